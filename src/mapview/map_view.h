@@ -1,0 +1,18 @@
+// The 3D map view's services used by the world and the simulation.
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+class MapView {
+public:
+    // Sets the target zoom, clamped to the zoom limits; with `immediate` the current zoom too.
+    static void SetZoom(float zoom, bool immediate);
+    // Centres the main camera on a packed hex (x | y << 16).
+    static void CenterOnHex(std::uint32_t packedHex);
+    // After a map is read or created: world size, imagery scales, camera and zoom limits.
+    static void SetMapSize();
+};
+
+}  // namespace vt

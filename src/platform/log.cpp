@@ -1,0 +1,103 @@
+#include "platform/log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace vt {
+
+namespace {
+
+constexpr char kLinePrefix[] = "KXLOG: ";
+constexpr std::size_t kPrefixBytes = sizeof kLinePrefix - 1;
+
+struct LogFile {
+    std::mutex mutex;
+    int fd = -1;
+    std::atomic<bool> open{false};
+};
+
+LogFile& TheLog() {
+    // Never destroyed: the World releases its game at exit and may still log.
+    static LogFile* log = new LogFile;
+    return *log;
+}
+
+void CloseLocked(LogFile& log) {
+    if (log.fd >= 0) ::close(log.fd);
+    log.fd = -1;
+    log.open.store(false, std::memory_order_relaxed);
+}
+
+void WriteWhole(int fd, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t put = ::write(fd, bytes, size);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return;  // a lost log line is not worth stopping the game for
+        bytes += put;
+        size -= static_cast<std::size_t>(put);
+    }
+}
+
+}  // namespace
+
+bool OpenLog(const char* path, LogOpenMode mode) {
+    LogFile& log = TheLog();
+    std::lock_guard lock(log.mutex);
+    CloseLocked(log);
+    if (path == nullptr || path[0] == '\0') return false;
+    int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK;
+    if (mode == LogOpenMode::kTruncate) flags |= O_TRUNC;
+    log.fd = ::open(path, flags, 0644);
+    log.open.store(log.fd >= 0, std::memory_order_relaxed);
+    return log.fd >= 0;
+}
+
+void CloseLog() {
+    LogFile& log = TheLog();
+    std::lock_guard lock(log.mutex);
+    CloseLocked(log);
+}
+
+bool IsLogOpen() { return TheLog().open.load(std::memory_order_relaxed); }
+
+void FlushLog() {
+    LogFile& log = TheLog();
+    std::lock_guard lock(log.mutex);
+    if (log.fd >= 0) ::fdatasync(log.fd);
+}
+
+void LogLine(const char* format, ...) {
+    LogFile& log = TheLog();
+    if (!log.open.load(std::memory_order_relaxed) || format == nullptr) return;
+
+    char line[kMaxLogLineBytes + 1];  // + the NUL that vsnprintf always writes
+    std::memcpy(line, kLinePrefix, kPrefixBytes);
+    const std::size_t room = sizeof line - kPrefixBytes;
+    va_list args;
+    va_start(args, format);
+    const int wanted = std::vsnprintf(line + kPrefixBytes, room, format, args);
+    va_end(args);
+    if (wanted < 0) return;
+    std::size_t size = kPrefixBytes + std::min(static_cast<std::size_t>(wanted), room - 1);
+    // A cut line, or a format without its "\n", would run into the next line's prefix.
+    if (line[size - 1] != '\n') {
+        if (size == kMaxLogLineBytes) {
+            line[size - 1] = '\n';
+        } else {
+            line[size++] = '\n';
+        }
+    }
+
+    std::lock_guard lock(log.mutex);
+    if (log.fd >= 0) WriteWhole(log.fd, line, size);
+}
+
+}  // namespace vt

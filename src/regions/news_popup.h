@@ -1,0 +1,21 @@
+// An entry of the news pop-up queue: the composed item the pop-up shows, the minute it was queued
+// and the item's priority. The queue owns the item.
+#pragma once
+
+#include <cstdint>
+
+#include "world/containers.h"
+
+namespace vt {
+
+struct NewsItem;
+
+struct NewsPopup : ListNode {
+    Ref<NewsItem> item;
+    std::uint32_t minute;
+    std::uint32_t priority;
+    std::uint8_t free24[8];
+};
+static_assert(sizeof(NewsPopup) == 32);
+
+}  // namespace vt

@@ -1,0 +1,56 @@
+// A research project: one tech or unit design a region researches, in the region's research list
+// ordered by ascending id. Bytes 4..43 are stored in game images, so the layout is fixed. The
+// record owns nothing beyond itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "world/containers.h"
+
+namespace vt {
+
+struct ResearchProject : ListNode {
+    std::int32_t item;              // Tech index (kind 1) or UnitClass index (kind 2)
+    std::uint8_t kind;
+    std::uint8_t reserved17[3];
+    std::uint32_t pendingFlags;     // changed on the pending pass
+    std::uint32_t confirmedFlags;   // changed on the confirmed pass and by the daily research
+    float remaining;                // research days still to do
+    std::uint32_t id;               // sequence of the creating command
+    std::uint32_t reserved36;
+    std::uint32_t reserved40;
+
+    static constexpr std::uint8_t kTech = 1;
+    static constexpr std::uint8_t kUnitDesign = 2;
+
+    // Bits of both flag words.
+    static constexpr std::uint32_t queuedFlag = 0x1;
+    static constexpr std::uint32_t heldFlag = 0x2;
+    static constexpr std::uint32_t completedFlag = 0x8000000;  // the word becomes exactly this
+    static constexpr std::uint32_t researchedLastDayFlag = 0x20000000;
+    static constexpr std::uint32_t chosenForDayFlag = 0x40000000;
+    static constexpr std::uint32_t cancelledFlag = 0x80000000;
+};
+
+static_assert(sizeof(ResearchProject) == 44);
+static_assert(std::is_trivially_copyable_v<ResearchProject>);
+// List records derive from ListNode, so they are not standard-layout and offsetof on them is only
+// conditionally supported; g++ supports it, and the checks guard the layout.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(ResearchProject, next) == 4);
+static_assert(offsetof(ResearchProject, prev) == 8);
+static_assert(offsetof(ResearchProject, item) == 12);
+static_assert(offsetof(ResearchProject, kind) == 16);
+static_assert(offsetof(ResearchProject, reserved17) == 17);
+static_assert(offsetof(ResearchProject, pendingFlags) == 20);
+static_assert(offsetof(ResearchProject, confirmedFlags) == 24);
+static_assert(offsetof(ResearchProject, remaining) == 28);
+static_assert(offsetof(ResearchProject, id) == 32);
+static_assert(offsetof(ResearchProject, reserved36) == 36);
+static_assert(offsetof(ResearchProject, reserved40) == 40);
+#pragma GCC diagnostic pop
+
+}  // namespace vt

@@ -1,0 +1,43 @@
+// The in-game interface state: what the player has selected and hovers, the current inbox and
+// mission items, and the flag words the screens read. The world and the simulation write the
+// selection fields; the game screens own the rest.
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+struct Hex;
+struct NewsItem;
+
+enum InterfaceStateBits : std::uint32_t {
+    kInterfacePaused = 0x40,
+    kInterfaceResumeAfterLoad = 0x80,
+};
+
+struct InterfaceState {
+    Hex* selectedHex = nullptr;
+    Hex* hoveredHex = nullptr;
+    std::uint32_t hoverWord = 0;          // the word after the two hex pointers
+    std::int32_t selectedRegionSlot = 0;
+    std::int32_t selectedTheatre = 0;
+    NewsItem* currentInboxItem = nullptr;
+    NewsItem* currentMissionItem = nullptr;
+    std::uint32_t stateWord = 0;          // see InterfaceStateBits
+    std::uint32_t refreshFlag = 0;        // 1 = the screens changed
+    std::uint32_t refreshOnSelect = 0;    // raise the refresh flag when a hex is selected
+    std::uint32_t tutorialOpen = 0;
+    std::uint32_t gameMode = 0;           // 0 scenario, 1 campaign, 2 sandbox, 3 host, 4 join
+    std::uint32_t scenarioFamily = 0;
+
+    // Zeroes the selection, hover, panel and list fields.
+    void Clear();
+    // Finds on the selected hex the first live facility of the kind and remembers it.
+    void PickFacilityOfKind(std::uint8_t kind);
+    // Zeroes the counters of the per-slot records and frees the per-slot entries of a game.
+    void ReleaseGameData();
+};
+
+InterfaceState& TheInterface();
+
+}  // namespace vt

@@ -1,0 +1,300 @@
+// The unit record: every military unit, facility, missile stock and placeholder on the map, 448
+// bytes. A game image stores bytes 4..447 byte for byte, so every offset is part of that format
+// (the comment gives it in bytes).
+//
+// Units live in the record heap: make them with NewRecord<Unit>() and free them with
+// DeleteRecord(unit), which releases what the unit owns (its name, paths and combat context) and
+// retires its handle. The first word, which images never store, holds the unit's own handle.
+// Never free a unit's block any other way (IntrusiveList::FreeAll, RemoveItem, Iterator::Erase):
+// its handle would go on naming freed memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "regions/slot_set.h"
+#include "regions/state_copy.h"
+#include "units/unit_handle.h"
+#include "units/unit_order.h"
+#include "world/containers.h"
+#include "world/record_heap.h"
+
+namespace vt {
+
+// Bits of Unit::unitFlags.
+inline constexpr std::uint32_t kUnitCovert = 0x20;
+inline constexpr std::uint32_t kUnitMissile = 0x800;
+inline constexpr std::uint32_t kUnitProducingFacility = 0x1000;
+inline constexpr std::uint32_t kUnitFacility = 0x2000;
+inline constexpr std::uint32_t kUnitDestroyed = 0x8000;
+inline constexpr std::uint32_t kUnitUpdatedThisMinute = 0x2000000;
+inline constexpr std::uint32_t kUnitUnregistered = 0x40000000;  // left out of counting and linking
+// Bits of Unit::unitFlags2.
+inline constexpr std::uint32_t kUnitAnchor = 0x400;
+inline constexpr std::uint32_t kUnitPurged = 0x80000000;
+// Bits of Unit::unitFlags3.
+inline constexpr std::uint32_t kUnitSelected = 0x1;
+inline constexpr std::uint32_t kUnitCombatContextValid = 0x40000000;
+
+inline constexpr std::uint8_t kNoFacilitySlot = 0xFF;
+inline constexpr std::uint8_t kComplexSlot = 6;
+inline constexpr std::uint8_t kNoFacingDirection = 6;
+
+struct Unit : ListNode {
+    // Gives the record its handle and clears the list links, the position and next hex, the
+    // destination, home, mission target and target hexes of both orders and the engaged hex. All
+    // other fields rely on the zero-filled allocation.
+    Unit();
+
+    // ---- Identity ----
+    std::uint16_t classId;               // 12: UnitClass index; 0 = none (bad entry, anchor unit)
+    std::int16_t pictureNumber;          // 14: 0 = the class's picture
+    StrRef name;                         // 16: custom name, owned; null = the generated name
+    std::uint8_t originSlot;             // 20
+    std::uint8_t classKind;              // 21: copy of UnitClass::kind
+    std::uint8_t ownerSlot;              // 22
+    std::uint8_t ownerHundreds;          // 23: while a new game loads, hundreds of the owner's id
+    std::uint16_t spotCountdown;         // 24: minutes until the daily spotting refresh
+    std::uint16_t spotTimer;             // 26: minute countdown of the visibility rules
+    std::uint32_t unitId;                // 28: (creator slot << 24) | 0x800000 | serial
+    std::uint8_t facilityBytes[4];       // 32: four bytes of a facility's data row
+    std::uint32_t commissionDate;        // 36: day number of completion
+    std::uint32_t orderMinute;           // 40: minute of the last new order
+    float combatValue;                   // 44
+    float combatValueNow;                // 48: reduced by damage
+    std::uint8_t scanMinutes;            // 52: minutes since the last long-range search
+    std::uint8_t shortCountdown;         // 53: minute countdowns (engagement, supply, cargo)
+    std::uint8_t mediumCountdown;        // 54
+    std::uint8_t longCountdown;          // 55
+
+    // ---- Position and movement ----
+    std::int16_t x;                      // 56: (0, 0) = not on the map
+    std::int16_t y;                      // 58
+    HexCoord nextHex;                    // 60: hex being stepped into, (0, 0) none
+    float facing;                        // 64: radians clockwise from north
+    float aimAngle;                      // 68: direction facing turns toward
+    float heading;                       // 72
+    float targetHeading;                 // 76
+    std::uint8_t free80[4];
+    std::uint8_t facingDirection;        // 84: hex direction 0..5 of the path step, 6 none
+    std::uint8_t free85;
+    std::uint8_t dispersalCount;         // 86
+    std::uint8_t launchesLeft;           // 87
+    std::uint8_t facilitySlot;           // 88: 0..5 edge slots, 6 the complex, 0xFF none
+    std::uint8_t hostedAircraft;         // 89
+    std::uint8_t hexStepMinutes;         // 90: step cost of the unit's own hex, 0 impassable
+    std::uint8_t free91;
+    float markerOffset[2];               // 92: marker position from the hex centre (pixels)
+
+    // ---- Stocks and ratings ----
+    float fuel;                          // 100
+    float supply;                        // 104
+    float reserveSupplies;               // 108: the reserve / cargo stock
+    std::int32_t stepMinutes;            // 112: flight range in hexes
+    float strength;                      // 116: at most 0 = dead; a facility's built size
+    float targetSize;                    // 120
+    float remainingCost;                 // 124
+    float quality;                       // 128: first rating factor
+    float equipment;                     // 132: second rating factor
+    float readiness;                     // 136: third rating factor
+    std::uint8_t trainingDaysLeft;       // 140
+    std::uint8_t killValue;              // 141
+    std::uint8_t fortification;          // 142: percent
+    std::uint8_t cooldown;               // 143
+    float speedFactor;                   // 144: fuel use factor
+    float storedGarrison;                // 148
+    float damage;                        // 152: 0..1
+    float condition;                     // 156: fourth rating factor
+    std::uint16_t kills;                 // 160
+    std::uint16_t tallyBits;             // 162
+    std::uint8_t garrisonCount[4];       // 164: by movement type
+    float markerVelocity[2];             // 168
+    std::uint32_t unitFlags;             // 176
+    std::uint32_t unitFlags2;            // 180
+    float moveRate;                      // 184: map pixels per minute
+    float moveRateRatio;                 // 188
+    float supplyDemand;                  // 192
+    std::uint8_t free196[4];
+
+    // ---- Orders ----
+    // Commands applied to the pending order and not executed yet; never below 0. Written from
+    // several threads: use CountPendingOrderChange / CountConfirmedOrderChange. While a data row
+    // is read it carries the row's load value instead.
+    std::int16_t pendingOrderChanges;    // 200
+    std::uint8_t free202[2];
+    UnitOrder confirmedOrder;            // 204
+    UnitOrder pendingOrder;              // 268
+
+    // ---- Links (handles into tables outside the record) ----
+    std::uint32_t engagedHex;            // 332: packed hex of the current engagement
+    UnitHandle linkedUnit;               // 336: the unit being fought
+    std::uint32_t paths[2];              // 340: move path handles: ordered route, return path
+    UnitHandle firstCarried;             // 348: on a carrier its first carried unit; on a
+                                         //      carried unit the next one of the same carrier
+    UnitHandle carrier;                  // 352
+    UnitHandle nextOnHex;                // 356
+    std::uint32_t unitFlags3;            // 360
+    std::uint8_t group;                  // 364: unit group 1..98, 0 none
+    std::uint8_t pointValue;             // 365
+    std::uint8_t groupMember;            // 366
+    std::uint8_t free367[17];
+    std::uint32_t saveKey;               // 384: the unit's key in a game image
+    std::uint8_t free388[4];
+    std::uint8_t queueIndex;             // 392: category 0 army, 1 air, 2 navy, 3 submarine
+    std::uint8_t movementType;           // 393: 0 land, 1 air, 2 sea, 3
+    std::uint8_t free394[2];
+    SlotSet spottedBy;                   // 396: region slots that see the unit
+    std::uint32_t unitClass;             // 428: class index (as classId), resolved at load
+    std::uint32_t queueEntry;            // 432: locator of the unit's queue entry, 0 none
+    std::uint32_t combatContext;         // 436: combat context handle, owned; 0 none
+    std::uint8_t free440[2];
+    std::uint16_t ordinal;               // 442: number within its region and class kind
+    std::uint8_t free444[4];
+
+    // ---- Operations ----
+    UnitHandle Handle() const { return UnitHandle::FromValue(tableWord); }
+
+    UnitOrder& Order(StateCopy copy) {
+        return copy == StateCopy::kConfirmed ? confirmedOrder : pendingOrder;
+    }
+    const UnitOrder& Order(StateCopy copy) const {
+        return copy == StateCopy::kConfirmed ? confirmedOrder : pendingOrder;
+    }
+
+    // Packed position word, x in the low half.
+    std::uint32_t PackedPosition() const {
+        return std::uint32_t(std::uint16_t(x)) | std::uint32_t(std::uint16_t(y)) << 16;
+    }
+    bool IsPlaced() const { return x != 0 || y != 0; }
+
+    // Copies bytes 4..447 of another unit: everything but the first word, so this record keeps
+    // its own handle. References are copied as they are, owned ones included (name, paths,
+    // combat context): the caller decides which of the two records keeps them and clears them
+    // in the other before either is freed.
+    void CopyFrom(const Unit& other);
+
+    // Releases what the unit owns: its custom name, its move paths and its combat context (the
+    // references are nulled).
+    void ReleaseOwned();
+};
+
+static_assert(sizeof(Unit) == 448);
+static_assert(std::is_trivially_copyable_v<Unit>);
+
+// Unit is not standard-layout (its list links live in the base class), which g++ still supports
+// for offsetof; the layout is the saved format, so it is checked field by field.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(Unit, next) == 4);
+static_assert(offsetof(Unit, prev) == 8);
+static_assert(offsetof(Unit, classId) == 12);
+static_assert(offsetof(Unit, pictureNumber) == 14);
+static_assert(offsetof(Unit, name) == 16);
+static_assert(offsetof(Unit, originSlot) == 20);
+static_assert(offsetof(Unit, classKind) == 21);
+static_assert(offsetof(Unit, ownerSlot) == 22);
+static_assert(offsetof(Unit, ownerHundreds) == 23);
+static_assert(offsetof(Unit, spotCountdown) == 24);
+static_assert(offsetof(Unit, spotTimer) == 26);
+static_assert(offsetof(Unit, unitId) == 28);
+static_assert(offsetof(Unit, facilityBytes) == 32);
+static_assert(offsetof(Unit, commissionDate) == 36);
+static_assert(offsetof(Unit, orderMinute) == 40);
+static_assert(offsetof(Unit, combatValue) == 44);
+static_assert(offsetof(Unit, combatValueNow) == 48);
+static_assert(offsetof(Unit, scanMinutes) == 52);
+static_assert(offsetof(Unit, shortCountdown) == 53);
+static_assert(offsetof(Unit, longCountdown) == 55);
+static_assert(offsetof(Unit, x) == 56);
+static_assert(offsetof(Unit, y) == 58);
+static_assert(offsetof(Unit, nextHex) == 60);
+static_assert(offsetof(Unit, facing) == 64);
+static_assert(offsetof(Unit, aimAngle) == 68);
+static_assert(offsetof(Unit, heading) == 72);
+static_assert(offsetof(Unit, targetHeading) == 76);
+static_assert(offsetof(Unit, facingDirection) == 84);
+static_assert(offsetof(Unit, dispersalCount) == 86);
+static_assert(offsetof(Unit, launchesLeft) == 87);
+static_assert(offsetof(Unit, facilitySlot) == 88);
+static_assert(offsetof(Unit, hostedAircraft) == 89);
+static_assert(offsetof(Unit, hexStepMinutes) == 90);
+static_assert(offsetof(Unit, markerOffset) == 92);
+static_assert(offsetof(Unit, fuel) == 100);
+static_assert(offsetof(Unit, supply) == 104);
+static_assert(offsetof(Unit, reserveSupplies) == 108);
+static_assert(offsetof(Unit, stepMinutes) == 112);
+static_assert(offsetof(Unit, strength) == 116);
+static_assert(offsetof(Unit, targetSize) == 120);
+static_assert(offsetof(Unit, remainingCost) == 124);
+static_assert(offsetof(Unit, quality) == 128);
+static_assert(offsetof(Unit, equipment) == 132);
+static_assert(offsetof(Unit, readiness) == 136);
+static_assert(offsetof(Unit, trainingDaysLeft) == 140);
+static_assert(offsetof(Unit, killValue) == 141);
+static_assert(offsetof(Unit, fortification) == 142);
+static_assert(offsetof(Unit, cooldown) == 143);
+static_assert(offsetof(Unit, speedFactor) == 144);
+static_assert(offsetof(Unit, storedGarrison) == 148);
+static_assert(offsetof(Unit, damage) == 152);
+static_assert(offsetof(Unit, condition) == 156);
+static_assert(offsetof(Unit, kills) == 160);
+static_assert(offsetof(Unit, tallyBits) == 162);
+static_assert(offsetof(Unit, garrisonCount) == 164);
+static_assert(offsetof(Unit, markerVelocity) == 168);
+static_assert(offsetof(Unit, unitFlags) == 176);
+static_assert(offsetof(Unit, unitFlags2) == 180);
+static_assert(offsetof(Unit, moveRate) == 184);
+static_assert(offsetof(Unit, moveRateRatio) == 188);
+static_assert(offsetof(Unit, supplyDemand) == 192);
+static_assert(offsetof(Unit, pendingOrderChanges) == 200);
+static_assert(offsetof(Unit, confirmedOrder) == 204);
+static_assert(offsetof(Unit, pendingOrder) == 268);
+static_assert(offsetof(Unit, confirmedOrder) + offsetof(UnitOrder, orderState) == 264);
+static_assert(offsetof(Unit, engagedHex) == 332);
+static_assert(offsetof(Unit, linkedUnit) == 336);
+static_assert(offsetof(Unit, paths) == 340);
+static_assert(offsetof(Unit, firstCarried) == 348);
+static_assert(offsetof(Unit, carrier) == 352);
+static_assert(offsetof(Unit, nextOnHex) == 356);
+static_assert(offsetof(Unit, unitFlags3) == 360);
+static_assert(offsetof(Unit, group) == 364);
+static_assert(offsetof(Unit, pointValue) == 365);
+static_assert(offsetof(Unit, groupMember) == 366);
+static_assert(offsetof(Unit, saveKey) == 384);
+static_assert(offsetof(Unit, queueIndex) == 392);
+static_assert(offsetof(Unit, movementType) == 393);
+static_assert(offsetof(Unit, spottedBy) == 396);
+static_assert(offsetof(Unit, unitClass) == 428);
+static_assert(offsetof(Unit, queueEntry) == 432);
+static_assert(offsetof(Unit, combatContext) == 436);
+static_assert(offsetof(Unit, ordinal) == 442);
+#pragma GCC diagnostic pop
+
+// Releases what the unit owns, retires its handle and frees the record.
+template <>
+void DeleteRecord<Unit>(Unit* unit);
+
+// Makes a purged record a new unit in place: what it owned is released, its old handle retired
+// (every reference to the old unit resolves to none), the record cleared and constructed again
+// with a new handle. Returns the record.
+Unit* ReuseUnitRecord(Unit* unit);
+
+// ---- Counting order changes (the unit's two-copy rule) ----
+
+std::int16_t PendingOrderChangeCount(const Unit& unit);
+// Pending pass: one more outstanding change. Counting before writing the pending order keeps a
+// concurrent refresh from overwriting the write.
+void CountPendingOrderChange(Unit& unit);
+// Confirmed pass, after writing the confirmed order: one change fewer when above 0; when none is
+// then outstanding the confirmed order is copied over the pending one. Returns true when it copied.
+bool CountConfirmedOrderChange(Unit& unit);
+
+// ---- Services of the movement and combat code that a unit's release calls ----
+
+// Releases a move path (its step array goes back to its pool).
+void ReleaseMovePath(std::uint32_t pathHandle);
+// Releases a combat context.
+void ReleaseCombatContext(std::uint32_t contextHandle);
+
+}  // namespace vt

@@ -1,0 +1,168 @@
+// The map's per-hex records: the 16-byte Hex and the 4-byte HexWord. Together they are the raw
+// content of a map file's hex block, so every byte and bit keeps its place; bits not named here
+// are kept as the map file holds them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace vt {
+
+inline constexpr int kTheatreCount = 32;
+inline constexpr int kAreasPerTheatre = 64;
+
+struct Hex {
+    std::uint8_t ownerSlot;           // region slot of the owner, 0 = nobody's
+    std::uint8_t claimSlot;           // slot of the owner the map gives the hex
+    std::uint8_t neighbourFlags;      // kNeighbour* bits; loyalty level in the high nibble
+    std::uint8_t weatherFlags;        // weather in the low nibble, link condition in the high nibble
+    std::uint8_t spreadLevel;         // development level 0..255
+    std::uint8_t terrainByte;         // terrain index in bits 0..4, kTerrain* bits
+    std::uint8_t presenceBits;        // kPresence* bits
+    std::uint8_t hexFlags;            // visibility class in bits 0..1, kHex* bits
+    std::uint8_t linkSlots[2];        // road or rail link per slot, kLink* bits
+    std::uint8_t linkStatePending;    // one link-state nibble per slot (slot 0 low)
+    std::uint8_t linkStateConfirmed;  // as linkStatePending, confirmed copy
+    std::uint16_t customName;         // index into the World's hex name pool, 0 = none
+    std::uint8_t theatreArea;         // area 0..63 within the theatre (low 6 bits)
+    std::uint8_t theatreByte;         // theatre index in bits 0..4
+
+    // neighbourFlags
+    enum : std::uint8_t {
+        kNeighbourWater = 0x01,         // some neighbour's terrain has terrain flag 0x1
+        kNeighbourTerrainFlag10 = 0x02, // some neighbour's terrain has terrain flag 0x10
+        kLoyaltyMask = 0xF0,
+    };
+    // weatherFlags
+    enum : std::uint8_t {
+        kWeatherMask = 0x0F,
+        kSnowCover = 0x04,
+        kWetGround = 0x08,
+        kLinkConditionMask = 0xF0,      // sixteenths of a link built
+        kLinkComplete = 0xF0,
+    };
+    // terrainByte
+    enum : std::uint8_t {
+        kTerrainIndexMask = 0x1F,
+        kHighGround = 0x10,             // terrain types 16..31
+        kFacilityGivesLevel = 0x20,
+        kFacilityConnectsWater = 0x40,
+    };
+    // presenceBits: bit (1 << category) for a unit of category 0..3, then:
+    enum : std::uint8_t {
+        kPresenceUnitMask = 0x0F,
+        kPresenceFacility = 0x10,
+        kPresenceShore = 0x20,          // own terrain has flag 0x1, some neighbour's has not
+        kPresenceContested = 0x40,
+        kPresenceLoyaltyPenalty = 0x80,
+    };
+    // hexFlags
+    enum : std::uint8_t {
+        kVisibilityClassMask = 0x03,
+        kSheltered = 0x04,              // terrain flag 0x20 or a sheltering facility
+        kPassageLent = 0x08,            // the hex lends a facility's passage value
+        kPassageEngineer = 0x10,        // an engineer stands on the hex
+        kPassageMarked = 0x20,
+        kPassageMask = 0x38,
+        kUrban = 0x40,
+    };
+    // linkSlots bytes: direction of end 0 in bits 0..2, of end 1 in bits 3..5 (0..5, 6 = none)
+    enum : std::uint8_t {
+        kLinkDirectionMask = 0x07,
+        kLinkNoNeighbour = 6,
+        kLinkRail = 0x40,               // clear: road
+        kLinkInUse = 0x80,
+        kLinkNewRoad = 182,
+        kLinkNewRail = 246,
+    };
+    // link-state nibbles
+    enum : std::uint8_t {
+        kLinkEnd0 = 0x1,
+        kLinkEnd1 = 0x2,
+        kLinkUnderConstruction = 0x4,
+        kLinkDecaying = 0x8,
+    };
+
+    int TerrainIndex() const { return terrainByte & kTerrainIndexMask; }
+    void SetTerrainIndex(int index) {
+        terrainByte = std::uint8_t((terrainByte & ~kTerrainIndexMask) | (index & kTerrainIndexMask));
+    }
+    bool IsHighGround() const { return (terrainByte & kHighGround) != 0; }
+
+    int Theatre() const { return theatreByte & 0x1F; }
+    int Area() const { return theatreArea & 0x3F; }
+    // Index into the World's theatre areas (theatre x 64 + area).
+    int TheatreAreaIndex() const { return Theatre() * kAreasPerTheatre + Area(); }
+
+    // Loyalty level 0..1 from the high nibble (0xF0 = 1.0).
+    float LoyaltyLevel() const { return float(neighbourFlags & kLoyaltyMask) / 240.0f; }
+    int Weather() const { return weatherFlags & kWeatherMask; }
+    int LinkCondition() const { return weatherFlags >> 4; }
+    int VisibilityClass() const { return hexFlags & kVisibilityClassMask; }
+    bool HasUnitOfCategory(int category) const { return (presenceBits >> category) & 1; }
+    bool HasFacility() const { return (presenceBits & kPresenceFacility) != 0; }
+
+    // The state nibble of link slot 0 or 1.
+    static int LinkState(std::uint8_t stateByte, int slot) { return (stateByte >> (4 * (slot & 1))) & 0xF; }
+};
+
+static_assert(std::is_trivially_copyable_v<Hex>);
+static_assert(sizeof(Hex) == 16);
+static_assert(offsetof(Hex, ownerSlot) == 0);
+static_assert(offsetof(Hex, claimSlot) == 1);
+static_assert(offsetof(Hex, neighbourFlags) == 2);
+static_assert(offsetof(Hex, weatherFlags) == 3);
+static_assert(offsetof(Hex, spreadLevel) == 4);
+static_assert(offsetof(Hex, terrainByte) == 5);
+static_assert(offsetof(Hex, presenceBits) == 6);
+static_assert(offsetof(Hex, hexFlags) == 7);
+static_assert(offsetof(Hex, linkSlots) == 8);
+static_assert(offsetof(Hex, linkStatePending) == 10);
+static_assert(offsetof(Hex, linkStateConfirmed) == 11);
+static_assert(offsetof(Hex, customName) == 12);
+static_assert(offsetof(Hex, theatreArea) == 14);
+static_assert(offsetof(Hex, theatreByte) == 15);
+
+// The per-hex word: population as a 16-bit mini-float and eight 2-bit resource levels.
+struct HexWord {
+    std::uint16_t population;      // mantissa in bits 2..15, exponent e in bits 0..1: x 16^e
+    std::uint16_t resourceLevels;  // level of product p (0..7) in bits 2p..2p+1
+
+    static constexpr std::uint32_t kLargestPopulation = 0xFFFCu << 12;  // 268,419,072
+
+    std::uint32_t Population() const { return DecodePopulation(population); }
+    void SetPopulation(std::uint32_t value) { population = EncodePopulation(value); }
+
+    static constexpr std::uint32_t DecodePopulation(std::uint16_t word) {
+        return std::uint32_t(word & 0xFFFC) << (4 * (word & 3));
+    }
+    // Shifts by four while the value does not fit 16 bits. A value too large even after three
+    // shifts is stored as the largest the word holds rather than wrapped.
+    static constexpr std::uint16_t EncodePopulation(std::uint32_t value) {
+        if (value > kLargestPopulation) return 0xFFFF;
+        std::uint32_t e = 0;
+        while (value >= 65536 && e < 3) {
+            value >>= 4;
+            ++e;
+        }
+        return std::uint16_t((value & 0xFFFC) | e);
+    }
+
+    // Level 0..3 of product 0..7; products 8 and above have none.
+    int ResourceLevel(int product) const {
+        return product >= 0 && product < 8 ? (resourceLevels >> (2 * product)) & 3 : 0;
+    }
+    void SetResourceLevel(int product, int level) {
+        if (product < 0 || product >= 8) return;
+        const int shift = 2 * product;
+        resourceLevels = std::uint16_t((resourceLevels & ~(3 << shift)) | ((level & 3) << shift));
+    }
+};
+
+static_assert(std::is_trivially_copyable_v<HexWord>);
+static_assert(sizeof(HexWord) == 4);
+static_assert(offsetof(HexWord, population) == 0);
+static_assert(offsetof(HexWord, resourceLevels) == 2);
+
+}  // namespace vt

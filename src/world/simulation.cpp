@@ -1,0 +1,100 @@
+#include "world/simulation.h"
+
+#include <cstring>
+
+#include "mapview/map_view.h"
+#include "screens/interface_state.h"
+#include "world/hex.h"
+#include "world/world.h"
+
+namespace vt {
+
+namespace {
+
+constexpr std::uint32_t kHeaderSize = 1512;
+constexpr std::uint32_t kVersion = 400;
+constexpr std::uint8_t kFacilityKindToPick = 6;
+
+// Wraps a signed column onto the map with a true modulo: a negative multiple of the width gives 0.
+std::uint16_t WrapColumn(std::int16_t x, std::int32_t width) {
+    std::int32_t wrapped = x % width;
+    if (wrapped < 0) wrapped += width;
+    return static_cast<std::uint16_t>(wrapped);
+}
+
+// The index of (x, y) on the current map, with x wrapped; false when there is no map or y lies off
+// it, in which case nothing may change.
+bool HexIndexOf(const World& world, HexCoord& at, std::int32_t& index) {
+    if (at == HexCoord()) {
+        index = 0;
+        return true;
+    }
+    const std::int32_t width = world.mapHeader.width;
+    if (!world.hexes || width <= 0 || at.y >= world.mapHeader.height) return false;
+    at.x = WrapColumn(static_cast<std::int16_t>(at.x), width);
+    index = std::int32_t(at.y) * width + at.x;
+    return true;
+}
+
+}  // namespace
+
+Simulation::Simulation() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
+
+void Simulation::Reset() {
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    headerSize = kHeaderSize;
+    version = kVersion;
+    stamp.SetFromLocalTime();
+    startDate = stamp.dayNumber;
+    currentDate = stamp.dayNumber;
+    lfsrState = 1;
+    daysPerRun = 1;
+    ClearSelection();
+}
+
+void Simulation::ClearSelection() {
+    InterfaceState& ui = TheInterface();
+    ui.selectedHex = nullptr;
+    ui.hoveredHex = nullptr;
+    ui.hoverWord = 0;
+    selectedHex = HexCoord();
+    cursorHex = 0;
+    viewHex = HexCoord();
+    viewHexIndex = 0;
+    MapView::SetZoom(1.0f, true);
+}
+
+void Simulation::SelectHex(std::uint16_t x, std::uint16_t y) {
+    World& world = TheWorld();
+    HexCoord at(x, y);
+    std::int32_t index;
+    if (!HexIndexOf(world, at, index)) return;
+
+    if (selectedHex == HexCoord() || !(selectedHex == at)) previousSelectedHex = selectedHex;
+    selectedHex = at;
+    cursorHex = index;
+
+    InterfaceState& ui = TheInterface();
+    ui.selectedHex = world.hexes ? world.hexes + index : nullptr;
+    ui.PickFacilityOfKind(kFacilityKindToPick);
+    if (index == 0) return;
+
+    const Hex& hex = world.hexes[index];
+    ui.selectedRegionSlot = hex.ownerSlot ? hex.ownerSlot : localSlot;
+    ui.selectedTheatre = hex.Theatre();
+    if (ui.refreshOnSelect) ui.refreshFlag = 1;
+}
+
+void Simulation::HoverHex(std::uint16_t x, std::uint16_t y) {
+    World& world = TheWorld();
+    HexCoord at(x, y);
+    std::int32_t index;
+    if (!HexIndexOf(world, at, index)) return;
+
+    if (viewHex == HexCoord() || !(viewHex == at)) previousViewHex = viewHex;
+    viewHex = at;
+    viewHexIndex = index;
+    TheInterface().hoveredHex = index ? world.hexes + index : nullptr;
+}
+
+}  // namespace vt

@@ -1,0 +1,203 @@
+// The Simulation header: the clock and the game's overall figures. It is the second member of the
+// World and the first 1,512 bytes of every game image, so every field keeps its byte offset.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "world/containers.h"
+#include "world/game_date.h"
+
+namespace vt {
+
+struct Simulation {
+    std::uint32_t headerSize;        // 1512
+    std::uint32_t gameChecksum;      // checksum of the game image
+    std::uint32_t version;           // 400
+    GameDate stamp;                  // local date and time of the last reset
+    GameDate saveStamp;              // local date and time of the last image write
+    std::uint8_t free36[8];
+    std::uint32_t reserved44;
+    std::uint8_t free48[4];
+    std::uint32_t imageDataOffset;
+    std::uint32_t imageBlockSizes[4];
+    std::uint8_t free72[12];
+    std::uint32_t poolBlockSize;
+    std::uint32_t poolRawSize;
+    std::int32_t hexNameCount;       // next custom hex-name index (starts at 1)
+    std::int32_t hexNameCapacity;    // bytes of the name pool
+    std::int32_t hexNameUsed;        // bytes used (starts at 1)
+    std::uint8_t free104[4];
+    std::int32_t terrainCount;
+    std::int32_t techCount;
+    std::int32_t unitClassCount;
+    std::int32_t personCount;
+    std::int32_t newsTemplateCount;
+    std::int32_t unitCount;
+    std::int32_t tradeItemCount;
+    std::int32_t commandCount;
+    std::int32_t visibilityMapSize;
+    std::int32_t hotspotCount;
+    std::int32_t reserved148;
+    std::int32_t unitGroupCount;
+    std::int32_t scenarioEventCount;
+    std::int32_t theatreCount;
+    std::int32_t theatreAreaCount;
+    std::uint8_t free168[44];
+    std::uint32_t terrainChecksum;
+    std::uint32_t techChecksum;
+    std::uint32_t unitChecksum;
+    std::uint32_t peopleChecksum;
+    char scenarioFolder[256];
+    char scenarioName[256];
+    HexCoord selectedHex;            // (0, 0) = none
+    std::int32_t cursorHex;          // index of the selected hex
+    HexCoord previousSelectedHex;
+    HexCoord viewHex;                // the hex under the mouse
+    std::int32_t viewHexIndex;       // 0 = none
+    HexCoord previousViewHex;
+    std::int32_t playMode;           // copy of the setup's play mode at game start
+    std::int32_t turnMode;           // 1 = the game runs in turns
+    std::int32_t victoryTech;
+    std::uint32_t lastCombatHex;     // packed hex; display only
+    std::int32_t openingNews;
+    std::int32_t sphereLeaderCount;
+    std::int32_t playableRegionCount;
+    std::int32_t regionTableCount;
+    std::uint32_t viewFlags;
+    std::int16_t trendValue;
+    std::uint8_t pad802[2];
+    std::int32_t editorTerrain;
+    std::int32_t hoverTerrain;
+    std::uint8_t free812[300];
+    std::uint32_t lastNewsHex;       // packed hex
+    std::uint8_t free1116[16];
+    std::uint32_t startDate;         // day numbers
+    std::uint32_t currentDate;
+    std::uint32_t victoryDate;       // 0 = none
+    std::uint8_t free1144[4];
+    std::int32_t daysElapsed;
+    std::uint8_t free1152[4];
+    std::int32_t regionCount;        // highest region slot in use
+    std::int32_t setupCount;
+    std::int32_t localSlot;
+    std::int32_t daysPerRun;         // always 1
+    std::uint8_t free1172[12];
+    std::uint32_t eventHighlightHex; // packed hex
+    std::uint8_t free1188[4];
+    HexCoord victoryHex;
+    std::int32_t winnerSlot;
+    std::int32_t victoryCode;        // 11 = won
+    std::uint32_t winnerSet[8];
+    std::uint8_t worldDefcon[3];     // current, minimum, maximum
+    std::uint8_t allianceNameSet;
+    std::uint8_t alliesLeaderSlot;
+    std::uint8_t axisLeaderSlot;
+    std::int16_t sphereShift;
+    std::uint8_t free1244[24];
+    std::uint32_t minute;            // the absolute game minute
+    std::uint32_t commandDelay;      // minutes between issuing and executing a command
+    std::int32_t turnCountdown;
+    std::int32_t minutesLeftInDay;   // 1440 down to 0
+    std::uint8_t dayPeriod;          // 0..11; the next three bytes stay 0 so an i32 read agrees
+    std::uint8_t pad1285[3];
+    std::uint32_t flags;             // see SimulationFlags
+    std::uint8_t speedLevel;         // level 0..6 last chosen (the level a pause resumes)
+    std::uint8_t pad1293[3];
+    std::int32_t minutesPerSecond;   // 0 = paused
+    std::uint32_t lfsrState;         // 12-bit shift register, never 0
+    std::uint32_t lastDraw;
+    std::uint8_t free1308[4];
+    std::uint32_t xorshiftState[2];
+    std::uint8_t free1320[16];
+    float unnamed1336;
+    std::int32_t largestArmyCount;
+    std::int32_t largestArmySlot;
+    std::int32_t mostFacilitiesCount;
+    std::int32_t mostFacilitiesSlot;
+    std::uint8_t sphereLevelCounts[8];
+    std::uint8_t sphereLevelCountsYesterday[8];
+    std::uint8_t free1372[12];
+    float hexSize[3];                // sqrt(hexScale x 0.1), the same again, hexScale x 0.25
+    std::int32_t relaxHexesPerMinute;
+    std::int32_t maxSpotRadius;
+    float frontIntensity[8];
+    struct Front {
+        std::int16_t x;
+        std::int16_t y;
+    } fronts[8];
+    std::uint8_t free1468[4];
+    std::int16_t seasonDistance;     // read sign-extended
+    std::uint8_t pad1474[2];
+    std::uint32_t loadFlags;
+    std::uint8_t free1480[32];
+
+    // Zeroes the selection and hover words and the front positions.
+    Simulation();
+    // Zeroes all 1,512 bytes and starts a fresh clock at today's local date.
+    void Reset();
+    void ClearSelection();
+    void SelectHex(std::uint16_t x, std::uint16_t y);
+    void HoverHex(std::uint16_t x, std::uint16_t y);
+
+    // The world's random generators. Only the simulation thread (and game start before it) draws.
+    // One xorshift step; the draw is the new second word.
+    std::uint32_t Draw();
+    // A draw scaled into [0, 1).
+    float DrawFraction();
+    // One step of the 12-bit shift register of the minute hex pass; returns the new state.
+    std::uint32_t StepShiftRegister();
+    // Game start: the shift register leaves 0, then x = game seed and y = the register.
+    void SeedGenerators(std::uint32_t gameSeed);
+};
+
+enum SimulationFlags : std::uint32_t {
+    kSimDayParity = 0x1,
+    kSimDailySequenceRunning = 0x2,
+    kSimTurnRunning = 0x4,
+    kSimFastestSpeed = 0x8,
+    kSimSecondAutosaveName = 0x80000000u,
+};
+
+static_assert(sizeof(Simulation) == 1512);
+static_assert(offsetof(Simulation, stamp) == 12);
+static_assert(offsetof(Simulation, imageDataOffset) == 52);
+static_assert(offsetof(Simulation, hexNameCount) == 92);
+static_assert(offsetof(Simulation, terrainCount) == 108);
+static_assert(offsetof(Simulation, theatreCount) == 160);
+static_assert(offsetof(Simulation, terrainChecksum) == 212);
+static_assert(offsetof(Simulation, scenarioFolder) == 228);
+static_assert(offsetof(Simulation, scenarioName) == 484);
+static_assert(offsetof(Simulation, selectedHex) == 740);
+static_assert(offsetof(Simulation, cursorHex) == 744);
+static_assert(offsetof(Simulation, viewHexIndex) == 756);
+static_assert(offsetof(Simulation, turnMode) == 768);
+static_assert(offsetof(Simulation, hoverTerrain) == 808);
+static_assert(offsetof(Simulation, lastNewsHex) == 1112);
+static_assert(offsetof(Simulation, startDate) == 1132);
+static_assert(offsetof(Simulation, currentDate) == 1136);
+static_assert(offsetof(Simulation, daysElapsed) == 1148);
+static_assert(offsetof(Simulation, regionCount) == 1156);
+static_assert(offsetof(Simulation, localSlot) == 1164);
+static_assert(offsetof(Simulation, eventHighlightHex) == 1184);
+static_assert(offsetof(Simulation, victoryHex) == 1192);
+static_assert(offsetof(Simulation, winnerSet) == 1204);
+static_assert(offsetof(Simulation, worldDefcon) == 1236);
+static_assert(offsetof(Simulation, sphereShift) == 1242);
+static_assert(offsetof(Simulation, minute) == 1268);
+static_assert(offsetof(Simulation, minutesLeftInDay) == 1280);
+static_assert(offsetof(Simulation, dayPeriod) == 1284);
+static_assert(offsetof(Simulation, flags) == 1288);
+static_assert(offsetof(Simulation, minutesPerSecond) == 1296);
+static_assert(offsetof(Simulation, lfsrState) == 1300);
+static_assert(offsetof(Simulation, xorshiftState) == 1312);
+static_assert(offsetof(Simulation, largestArmyCount) == 1340);
+static_assert(offsetof(Simulation, sphereLevelCountsYesterday) == 1364);
+static_assert(offsetof(Simulation, hexSize) == 1384);
+static_assert(offsetof(Simulation, relaxHexesPerMinute) == 1396);
+static_assert(offsetof(Simulation, frontIntensity) == 1404);
+static_assert(offsetof(Simulation, fronts) == 1436);
+static_assert(offsetof(Simulation, seasonDistance) == 1472);
+static_assert(offsetof(Simulation, loadFlags) == 1476);
+
+}  // namespace vt

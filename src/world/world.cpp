@@ -1,0 +1,333 @@
+#include "world/world.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "ai/hotspot.h"
+#include "mapview/map_view.h"
+#include "regions/diplomacy_offer.h"
+#include "regions/news.h"
+#include "regions/news_popup.h"
+#include "regions/region.h"
+#include "regions/research.h"
+#include "regions/treaty_type.h"
+#include "screens/interface_state.h"
+#include "sim/game_command.h"
+#include "sim/scenario_event.h"
+#include "sim/system_message.h"
+#include "sim/world_market.h"
+#include "units/region_event.h"
+#include "units/unit.h"
+#include "units/unit_class.h"
+#include "world/hex.h"
+#include "world/person.h"
+#include "world/pic_num.h"
+#include "world/tech.h"
+#include "world/terrain.h"
+#include "world/tutorial_entry.h"
+
+namespace vt {
+
+namespace {
+
+constexpr std::size_t kVoteTableBytes[2] = {2560, 2048};
+constexpr int kExtraRegionCount = 16;
+
+// Tables are zero-filled: the record handlers free string references they find before filling a
+// field, so a table must never hold leftovers.
+template <class T>
+T* AllocTable(std::size_t count) {
+    void* block = std::calloc(count, sizeof(T));
+    if (!block) throw std::bad_alloc();
+    return static_cast<T*>(block);
+}
+
+void FreeRegionRecord(Region* region) {
+    if (!region) return;
+    region->Release();
+    DeleteRecord(region);
+}
+
+// Records parked on a free list for reuse are in no list any more, so nothing else frees them.
+template <class T>
+void FreeParkedRecords(PtrArray& parked) {
+    for (std::int32_t i = 0; i < parked.Count(); ++i) DeleteRecord(static_cast<T*>(RecordAddress(parked.At(i))));
+    parked.Clear();
+}
+
+World g_programWorld;
+World* g_currentWorld = &g_programWorld;
+
+}  // namespace
+
+World& TheWorld() { return *g_currentWorld; }
+void SetCurrentWorld(World* world) { g_currentWorld = world ? world : &g_programWorld; }
+
+World::World() {
+    mapHeader.WriteFirstWords();
+    for (Theatre& t : theatres) t.Construct();
+    for (TheatreArea& a : theatreAreas) a.Construct();
+    gameSetup.WriteFirstWords();
+}
+
+World::~World() {
+    regionEventPool.Release();
+    for (auto& list : tutorialLists) list.FreeAll();
+    newsPopupQueue.ClearWith([](NewsPopup* p) {
+        if (p->item) NewsItem::Destroy(p->item.get());
+        DeleteRecord(p);
+    });
+    tradeItemFreeList.Release();
+    unitFreeList.Release();
+    for (PtrArray& pool : pathStepPools) pool.Release();
+    regionTechGrants.Release();
+    regionDesignGrants.Release();
+    relationRecords.Release();
+
+    ClearMessageQueue(messageQueue);
+
+    // Everything a game holds, so that a World made for a test leaves nothing behind.
+    FreeAll();
+    FreeMap();
+    FreeTerrainTypes();
+    std::free(unitClasses);
+    unitClasses = nullptr;
+    DestroyPersons();
+    std::free(techs);
+    techs = nullptr;
+    std::free(picNums);
+    picNums = nullptr;
+    for (RegionIdTexts& texts : regionIdTexts)
+        for (StrRef& s : texts.names) StrFree(s);
+    scenarioTexts.Clear();
+    gameSetup.ReleaseStrings();
+
+    for (TheatreArea& a : theatreAreas) a.Destroy();
+    for (Theatre& t : theatres) t.Destroy();
+    for (Continent& c : continents) c.Destroy();
+}
+
+void World::InitLocks() { locksReady_ = true; }
+void World::DeleteLocks() { locksReady_ = false; }
+
+void World::FreeTerrainTypes() {
+    if (terrainTypes) {
+        for (int i = 0; i < kTerrainTypeCount; ++i) StrFree(terrainTypes[i].name);
+        std::free(terrainTypes);
+        terrainTypes = nullptr;
+    }
+    std::free(terrainText);
+    terrainText = nullptr;
+    simulation.terrainCount = 0;
+}
+
+void World::DestroyPersons() {
+    if (!persons) return;
+    ReleasePortraits();
+    for (int i = 0; i < kPersonCount; ++i) persons[i].Destroy();
+    std::free(persons);
+    persons = nullptr;
+    simulation.personCount = 0;
+}
+
+void World::FreeMap() {
+    std::free(hexes);  // one block: the hexes, then their per-hex words
+    hexes = nullptr;
+    hexPopulation = nullptr;
+    std::free(hexUnitHeads);
+    hexUnitHeads = nullptr;
+    std::free(visibilityMap);
+    visibilityMap = nullptr;
+    std::free(newsHexMarkers);
+    newsHexMarkers = nullptr;
+    mapHeader.width = 0;
+    mapHeader.height = 0;
+    mapHeader.hexCount = 0;
+    simulation.visibilityMapSize = 0;
+}
+
+void World::Reset() {
+    FreeTerrainTypes();
+    std::free(unitClasses);
+    unitClasses = nullptr;
+    simulation.unitClassCount = 0;
+    DestroyPersons();
+    std::free(techs);
+    techs = nullptr;
+    FreeAll();
+    FreeMap();
+    std::free(picNums);
+    picNums = nullptr;
+
+    simulation.Reset();
+    AllocateTables();
+
+    simulation.hexNameCount = 1;
+    simulation.hexNameUsed = 0;
+    simulation.hexNameCapacity = 0;
+
+    defaultRegion = NewRecord<Region>();
+    defaultRegion->regionType = kRegionWorldOrganisation;
+    regionsByIndex[0] = defaultRegion;
+    regionsBySlot[0] = defaultRegion;
+    localRegion = nullptr;
+    localRegionSnapshot = nullptr;
+
+    worldMarket = NewRecord<WorldMarket>();
+    scratchRegion = NewRecord<Region>();
+
+    TheInterface().Clear();
+
+    // The theatres' names are released before the records are cleared for the next load.
+    simulation.theatreCount = kTheatreCount;
+    simulation.theatreAreaCount = kTheatreAreaCount;
+    for (Theatre& t : theatres) {
+        t.Destroy();
+        std::memset(static_cast<void*>(&t), 0, sizeof t);
+    }
+    for (TheatreArea& a : theatreAreas) {
+        a.Destroy();
+        std::memset(static_cast<void*>(&a), 0, sizeof a);
+    }
+
+    for (RegionIdTexts& texts : regionIdTexts)
+        for (StrRef& s : texts.names) StrFree(s);
+}
+
+void World::AllocateTables() {
+    terrainTypes = AllocTable<TerrainType>(kTerrainTypeCount);
+    simulation.terrainCount = kTerrainTypeCount;
+    for (int i = 0; i < kTerrainTypeCount; ++i) terrainTypes[i].SetAtlasCell(i);
+
+    unitClasses = AllocTable<UnitClass>(kUnitClassCount);
+    simulation.unitClassCount = kUnitClassCount;
+    persons = AllocTable<Person>(kPersonCount);
+    simulation.personCount = kPersonCount;
+    picNums = AllocTable<PicNum>(kPicNums);
+    techs = AllocTable<Tech>(kTechCount);
+    simulation.techCount = kTechCount;
+    newsTemplates = AllocTable<NewsTemplate*>(kNewsTemplates);
+    treatyTypes = AllocTable<TreatyType>(kTreatyTypes);
+    for (int i = 0; i < 2; ++i) voteTables[i] = AllocTable<std::uint8_t>(kVoteTableBytes[i]);
+    offers = AllocTable<DiplomacyOffer>(kRegionSlots);
+    for (int i = 0; i < kRegionSlots; ++i) new (&offers[i]) DiplomacyOffer();
+    anchorUnits = AllocTable<Unit*>(kRegionSlots);
+    hexNameOffsets = AllocTable<std::uint32_t>(kHexNameOffsets);
+}
+
+void World::FreeRegions() {
+    for (Region*& region : regionsByIndex) {
+        FreeRegionRecord(region);
+        region = nullptr;
+    }
+    for (Region*& region : regionsBySlot) region = nullptr;
+    DeleteRecord(worldMarket);
+    worldMarket = nullptr;
+    // The scratch record holds whole-record copies of real regions: their texts belong to those.
+    DeleteRecord(scratchRegion);
+    scratchRegion = nullptr;
+    localRegion = nullptr;
+    localRegionSnapshot = nullptr;
+    defaultRegion = nullptr;
+    viewedRegion = nullptr;
+}
+
+void World::FreeNewsTemplates() {
+    if (newsTemplates) {
+        for (int i = 0; i < kNewsTemplates; ++i) {
+            NewsTemplate::Destroy(newsTemplates[i]);
+        }
+        std::free(newsTemplates);
+        newsTemplates = nullptr;
+    }
+    if (treatyTypes) {
+        for (int i = 0; i < kTreatyTypes; ++i) treatyTypes[i].Destroy();
+        std::free(treatyTypes);
+        treatyTypes = nullptr;
+    }
+    for (std::uint8_t*& table : voteTables) {
+        std::free(table);
+        table = nullptr;
+    }
+    if (offers) {
+        for (int i = 0; i < kRegionSlots; ++i) offers[i].~DiplomacyOffer();
+        std::free(offers);
+        offers = nullptr;
+    }
+    std::free(anchorUnits);
+    anchorUnits = nullptr;
+}
+
+void World::FreeUnitQueues() {
+    for (int slot = 0; slot < kRegionSlots; ++slot) {
+        for (int q = 0; q < kUnitQueuesPerSlot; ++q) {
+            for (auto* set : {activeUnitQueues, reserveUnitQueues, incompleteUnitQueues, fourthUnitQueues,
+                              aiUnitLists}) {
+                std::free(set[slot][q]);
+                set[slot][q] = nullptr;
+            }
+        }
+        FreeRegionEventChain(regionEventStacks[slot]);
+        FreeRegionEventChain(regionEventLists[slot]);
+        influenceTotal[slot] = 0;
+        influenceShare[slot] = 0;
+        influenceTotalYesterday[slot] = 0;
+        influenceShareYesterday[slot] = 0;
+        influenceRank[slot] = 0;
+        influenceRankYesterday[slot] = 0;
+    }
+    influenceLeader = 0;
+}
+
+int World::FreeAll() {
+    FreeRegions();
+
+    units.DeleteAll();
+    FreeParkedRecords<Unit>(unitFreeList);
+    FreeParkedRecords<TradeItem>(tradeItemFreeList);
+
+    tradeItems.FreeAll();
+    for (auto& list : hotspotLists) list.FreeAll();
+    ClearScenarioEvents(scenarioEvents);
+    regionTechGrants.Clear();
+    regionDesignGrants.Clear();
+    relationRecords.Clear();
+
+    lastResearchProject = nullptr;
+    lastFoundUnit = nullptr;
+    lastFoundTradeItem = nullptr;
+
+    std::free(hexNameOffsets);
+    hexNameOffsets = nullptr;
+    std::free(hexNamePool);
+    hexNamePool = nullptr;
+    simulation.hexNameCount = 0;
+    simulation.hexNameCapacity = 0;
+    simulation.hexNameUsed = 0;
+
+    FreeNewsTemplates();
+    FreeUnitQueues();
+
+    for (int slot = 0; slot < kRegionSlots; ++slot) {
+        ClearNewsInbox(regionNews[slot]);
+        researchLists[slot].FreeAll();
+    }
+    ClearCommandList(commandQueue);
+
+    TheInterface().ReleaseGameData();
+
+    std::memset(static_cast<void*>(&simulation), 0, sizeof simulation);
+    TheInterface().selectedHex = nullptr;
+    TheInterface().hoveredHex = nullptr;
+    MapView::SetZoom(1.0f, true);
+
+    if (extraRegions) {
+        for (int i = 0; i < kExtraRegionCount; ++i) extraRegions[i].Release();
+        RecordFree(extraRegions, sizeof(Region) * kExtraRegionCount);
+        extraRegions = nullptr;
+    }
+    return 0;
+}
+
+}  // namespace vt

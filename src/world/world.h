@@ -1,0 +1,226 @@
+// The World: the one object that holds all game state. Its tables are allocated once per game by
+// Reset (before a scenario, map or saved game is loaded) and released by FreeAll when the game
+// ends. Every other subsystem reaches the game state through it.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "regions/trade_item.h"
+#include "shell/lobby_settings.h"
+#include "shell/player_slot.h"
+#include "world/containers.h"
+#include "world/game_setup.h"
+#include "world/map_header.h"
+#include "world/saved_game_header.h"
+#include "world/scenario_texts.h"
+#include "world/simulation.h"
+#include "world/theatre.h"
+#include "world/tutorial_entry.h"
+
+namespace vt {
+
+struct Region;
+struct Unit;
+struct UnitClass;
+struct TerrainType;
+struct Tech;
+struct PicNum;
+struct Person;
+struct NewsTemplate;
+struct NewsItem;
+struct NewsPopup;
+struct TreatyType;
+struct Hex;
+struct HexWord;
+struct WorldMarket;
+struct ResearchProject;
+struct CommandNode;
+struct MessageNode;
+struct Hotspot;
+struct ScenarioEventNode;
+struct DiplomacyOffer;
+struct TutorialEntry;
+struct UnitQueueEntry;
+struct RegionEvent;
+
+// Table sizes fixed by the game's data model (the record headers give the sizes of their own tables).
+constexpr int kRegionSlots = 256;
+constexpr int kRegionTableSize = 1024;
+constexpr int kPicNums = 1024;
+constexpr int kNewsTemplates = 4000;
+constexpr int kPlayerSlots = 32;
+constexpr int kUnitQueuesPerSlot = 6;
+constexpr int kPathStepPools = 16;
+constexpr int kHexNameOffsets = 65536;
+constexpr int kTechEffects = 128;
+constexpr int kUnitKindStats = 22 * 40;
+
+// The fourteen locks, each around one shared list (the simulation-step lock around each simulated
+// minute and around saving). All are re-entrant for the thread that holds them.
+enum class WorldLock : int {
+    Commands,
+    SystemMessages,
+    UnitList,
+    ResearchLists,
+    HexChains,
+    HexCopy,
+    News,
+    NewsPopups,
+    TradeItems,
+    MapOverlaySprites,
+    Chat,
+    SimulationStep,
+    RegionEvents,
+    RegionEventPool,
+    Count
+};
+
+// One lobby choice per region slot: government type, the region's byte at offset 128, its word at
+// offset 12 and the political position.
+struct LobbyChoice {
+    std::uint8_t governmentType;
+    std::uint8_t regionByte128;
+    std::uint16_t regionWord12;
+    float politicalPosition;
+};
+static_assert(sizeof(LobbyChoice) == 8);
+
+// Four alternative names per region id; they outlive the region's presence in a game.
+struct RegionIdTexts {
+    StrRef names[4];
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    void InitLocks();
+    void DeleteLocks();
+    std::recursive_mutex& Lock(WorldLock which) { return locks_[static_cast<int>(which)]; }
+
+    // Frees the previous game's tables and allocates fresh ones for the next load.
+    void Reset();
+    // Releases everything a game holds; returns 0.
+    int FreeAll();
+    void FreeTerrainTypes();
+    // Frees the hex arrays and the per-hex scratch maps.
+    void FreeMap();
+
+    // The region of a slot, or null.
+    Region* RegionAtSlot(int slot) const {
+        return slot >= 0 && slot < kRegionSlots ? regionsBySlot[slot] : nullptr;
+    }
+    std::int32_t HexCount() const { return hexes ? mapHeader.hexCount : 0; }
+
+    MapHeader mapHeader;
+    Simulation simulation;
+    Region* localRegion = nullptr;
+    Region* localRegionSnapshot = nullptr;
+    Region* defaultRegion = nullptr;
+    UnitClass* unitClasses = nullptr;
+    TerrainType* terrainTypes = nullptr;
+    Tech* techs = nullptr;
+    char* terrainText = nullptr;
+    PicNum* picNums = nullptr;
+    Continent continents[kContinentCount] = {};
+    Theatre theatres[kTheatreCount];
+    TheatreArea theatreAreas[kTheatreAreaCount];
+    NewsTemplate** newsTemplates = nullptr;  // kNewsTemplates entries; entry 0 stays empty
+    TreatyType* treatyTypes = nullptr;       // 128 records; index 0 unused
+    std::uint8_t* voteTables[2] = {};        // 2,560 and 2,048 bytes
+    Hex* hexes = nullptr;                    // index y x width + x
+    HexWord* hexPopulation = nullptr;        // in the same block, after the hexes
+    Ref<Unit>* hexUnitHeads = nullptr;       // head of each hex's unit chain
+    IntrusiveList<Unit> units;
+    WorldMarket* worldMarket = nullptr;
+    Region* regionsByIndex[kRegionTableSize] = {};
+    Region* regionsBySlot[kRegionSlots] = {};
+    IntrusiveList<TradeItem> tradeItems;
+    IntrusiveList<NewsItem> regionNews[kRegionSlots];
+    IntrusiveList<ResearchProject> researchLists[kRegionSlots];
+    Person* persons = nullptr;               // kPersonCount records
+    std::uint8_t* visibilityMap = nullptr;
+    std::uint8_t* newsHexMarkers = nullptr;
+    SavedGameHeader savedGameHeader = {};
+    IntrusiveList<CommandNode> commandQueue;
+    IntrusiveList<MessageNode> messageQueue;
+    Region* extraRegions = nullptr;          // 16 records carried by a saved game
+    IntrusiveList<Hotspot> hotspotLists[kRegionSlots];
+    IntrusiveList<ScenarioEventNode> scenarioEvents;
+    PlayerSlot playerSlots[kPlayerSlots] = {};
+    LobbyChoice lobbyChoices[kRegionSlots] = {};
+    Region* scratchRegion = nullptr;
+    std::uint32_t* hexNameOffsets = nullptr;  // kHexNameOffsets entries
+    char* hexNamePool = nullptr;
+    PtrArray regionTechGrants{4};
+    PtrArray regionDesignGrants{4};
+    PtrArray relationRecords{24};
+    PtrArray pathStepPools[kPathStepPools];
+    PtrArray unitFreeList{4};
+    PtrArray tradeItemFreeList{4};
+    DiplomacyOffer* offers = nullptr;        // one per region slot
+    TradeItem scratchTradeItems[2] = {};
+    RegionIdTexts regionIdTexts[kRegionIdCount] = {};
+
+    // Per-region working tables.
+    float techEffects[kRegionSlots][kTechEffects] = {};
+    float unitKindStats[kUnitKindStats][4] = {};  // {count, mean, maximum, minimum}
+    Unit* regionTransports[kRegionSlots] = {};
+    Region* viewedRegion = nullptr;
+    std::uint32_t movingUnitsInView = 0;     // display only
+    char saveNameBuffer[100] = {};
+
+    // One-entry caches of the lookups by id, cleared with the game.
+    ResearchProject* lastResearchProject = nullptr;
+    Unit* lastFoundUnit = nullptr;
+    TradeItem* lastFoundTradeItem = nullptr;
+
+    Unit** anchorUnits = nullptr;            // one anchor unit per region slot
+    IntrusiveList<NewsPopup> newsPopupQueue;
+    IntrusiveList<TutorialEntry> tutorialLists[kTutorialListCount];
+
+    // The influence ranking, per region slot.
+    float influenceTotal[kRegionSlots] = {};
+    float influenceShare[kRegionSlots] = {};
+    float influenceTotalYesterday[kRegionSlots] = {};
+    float influenceShareYesterday[kRegionSlots] = {};
+    std::int32_t influenceRank[kRegionSlots] = {};
+    std::int32_t influenceRankYesterday[kRegionSlots] = {};
+    std::int32_t influenceLeader = 0;
+    std::uint32_t activeRegions[8] = {};     // 256-bit set of active computer regions
+
+    // Unit queue blocks per region slot and queue (heap arrays of UnitQueueEntry).
+    UnitQueueEntry* activeUnitQueues[kRegionSlots][kUnitQueuesPerSlot] = {};
+    UnitQueueEntry* reserveUnitQueues[kRegionSlots][kUnitQueuesPerSlot] = {};
+    UnitQueueEntry* incompleteUnitQueues[kRegionSlots][kUnitQueuesPerSlot] = {};
+    UnitQueueEntry* fourthUnitQueues[kRegionSlots][kUnitQueuesPerSlot] = {};
+    Ref<RegionEvent> regionEventStacks[kRegionSlots] = {};
+    Ref<RegionEvent> regionEventLists[kRegionSlots] = {};
+    UnitQueueEntry* aiUnitLists[kRegionSlots][kUnitQueuesPerSlot] = {};
+    PtrArray regionEventPool{4};
+
+    GameSetup gameSetup;
+    ScenarioTexts scenarioTexts = {};
+    LobbySettings lobbySettings = {};
+
+private:
+    void AllocateTables();
+    void FreeRegions();
+    void FreeNewsTemplates();
+    void FreeUnitQueues();
+    void DestroyPersons();
+
+    std::recursive_mutex locks_[static_cast<int>(WorldLock::Count)];
+    bool locksReady_ = false;
+};
+
+// The world this program runs. Tests that need several worlds (two machines of a network game)
+// make their own and switch the current one for the code that runs on it.
+World& TheWorld();
+void SetCurrentWorld(World* world);  // null restores the program's own world
+
+}  // namespace vt
