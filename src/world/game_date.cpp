@@ -117,11 +117,16 @@ int GameDate::DaysInMonth() const {
 }
 
 void GameDate::AddMonths(int n) {
-    month = std::uint8_t(month + n);
-    if (month > 12) {
-        year = std::int16_t(year + (month - 1) / 12);
-        month = std::uint8_t((month - 1) % 12 + 1);
-    } else if (month == 0) {
+    // n counts 0..255 months. The sum is kept whole: wrapped to 8 bits, 15 December plus 250 months
+    // would land in June of the same year.
+    if (n < 0) n = 0;
+    if (n > 255) n = 255;
+    const int sum = month + n;
+    month = std::uint8_t(sum);
+    if (sum > 12) {
+        year = std::int16_t(year + (sum - 1) / 12);
+        month = std::uint8_t((sum - 1) % 12 + 1);
+    } else if (sum == 0) {
         year = std::int16_t(year - 1);
         month = 12;
     }

@@ -156,6 +156,7 @@ TEST_F(GameDateTest, AddMonthsCarriesIntoTheYearAndRecomputesTheDayNumber) {
         {{1999, 12, 15}, 12, {2000, 12, 15}},
         {{1999, 12, 15}, 0, {1999, 12, 15}},
         {{1999, 1, 15}, 240, {2019, 1, 15}},
+        {{1999, 12, 15}, 250, {2020, 10, 15}},  // past 255 in the month sum: no 8-bit wrap
         {{2001, 1, 31}, 1, {2001, 3, 3}},  // a 31st of February
         {{2000, 1, 31}, 1, {2000, 3, 2}},
     };
