@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/byte_ranges.h"
+
 #include <cstring>
 #include <new>
 #include <utility>
@@ -11,13 +13,8 @@
 namespace vt {
 namespace {
 
-using ByteRange = std::pair<std::size_t, std::size_t>;  // [first, end)
-
-bool InRanges(std::size_t i, const std::vector<ByteRange>& ranges) {
-    for (auto [from, to] : ranges)
-        if (i >= from && i < to) return true;
-    return false;
-}
+using testing::ByteRange;
+using testing::InRanges;
 
 TEST(RegionRecord, ConstructorSetsOnlyThePackedHexPositions) {
     // Build over a patterned block so that every byte the constructor writes shows.
