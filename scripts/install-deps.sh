@@ -6,7 +6,7 @@ set -euo pipefail
 kind=${1:-build}
 packages=(cmake ninja-build g++ pkg-config)
 case "$kind" in
-    test) packages+=(libgtest-dev libgmock-dev) ;;
+    test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;  # the test build builds everything
     bench) packages+=(libbenchmark-dev) ;;
 esac
 

@@ -1,0 +1,8 @@
+#include "world/data_schema.h"
+
+namespace vt {
+
+// The tables of these sections come with their records.
+void RegisterGuiSections() {}
+
+}  // namespace vt
