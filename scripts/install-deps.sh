@@ -4,7 +4,7 @@
 set -euo pipefail
 
 kind=${1:-build}
-packages=(cmake ninja-build g++ pkg-config)
+packages=(cmake ninja-build g++ pkg-config liblzo2-dev libpng-dev)
 case "$kind" in
     test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;  # the test build builds everything
     bench) packages+=(libbenchmark-dev) ;;

@@ -5,6 +5,8 @@
 
 namespace vt {
 
+class HapObject;
+
 class MapView {
 public:
     // Sets the target zoom, clamped to the zoom limits; with `immediate` the current zoom too.
@@ -13,6 +15,10 @@ public:
     static void CenterOnHex(std::uint32_t packedHex);
     // After a map is read or created: world size, imagery scales, camera and zoom limits.
     static void SetMapSize();
+    // Creates the minimap on first use; places it in `panel`, or only creates it when null.
+    static void AttachMinimap(HapObject* panel);
+    // Cuts the loaded imagery surface into the 256 x 256 imagery textures; negative on failure.
+    static std::int32_t SplitMapImage();
 };
 
 }  // namespace vt

@@ -1,11 +1,17 @@
 // Services of the map view that are not built yet.
 #include "mapview/map_view.h"
 #include "platform/pending_log.h"
+#include "platform/result_codes.h"
 
 namespace vt {
 
 void MapView::SetZoom(float, bool) { LogPendingOnce("MapView::SetZoom"); }
 void MapView::CenterOnHex(std::uint32_t) { LogPendingOnce("MapView::CenterOnHex"); }
 void MapView::SetMapSize() { LogPendingOnce("MapView::SetMapSize"); }
+void MapView::AttachMinimap(HapObject*) { LogPendingOnce("MapView::AttachMinimap"); }
+std::int32_t MapView::SplitMapImage() {
+    LogPendingOnce("MapView::SplitMapImage");
+    return kResultFail;
+}
 
 }  // namespace vt

@@ -18,6 +18,8 @@
 
 namespace vt {
 
+struct Unit;
+
 // Region::regionType.
 inline constexpr std::uint32_t kRegionEmpty = 0;
 inline constexpr std::uint32_t kRegionWorldOrganisation = 1;
@@ -547,6 +549,45 @@ struct Region {
     const SlotSet& SharedSightings() const { return confirmedState.accessSets[3]; }
 
     std::uint16_t& MissileProductionLimit() { return garrisonCapacity[3]; }
+
+    // ---- Actions that game commands carry (the command executor calls them) ----
+    // `confirmed` is the pass: false writes the pending copy at posting, true the confirmed copy
+    // at the execution minute. Slots and other words arrive as the command carried them; each
+    // handler checks what it uses.
+    void IssueBond(bool confirmed, std::uint32_t bondId, std::uint32_t termMonths);
+    void RepayBond(bool confirmed, std::uint32_t bondId);
+    void SetGovernmentType(bool confirmed, std::uint32_t type);
+    void MoveCapital(bool confirmed, std::uint32_t hexWord, std::uint32_t quiet);
+    void SetWorldOrganisationMember(bool confirmed, std::uint32_t join);
+    void DeclareWar(bool confirmed, std::uint32_t targetSlot, std::uint32_t, std::uint32_t);
+    void ExecuteOffer(std::uint32_t offerId, std::uint32_t proposerSlot, const char* offerText,
+                      std::uint32_t confirmedFlag);
+    void SurrenderTo(bool confirmed, std::uint32_t masterSlot, std::uint32_t, std::uint32_t,
+                     std::uint32_t, std::uint32_t);
+    void CancelTreaty(bool confirmed, std::uint32_t otherSlot, std::uint32_t treatyType,
+                      std::uint32_t quiet);
+    void CancelAllTreatiesWith(bool confirmed, std::uint32_t otherSlot, std::uint32_t quiet,
+                               std::uint32_t newsTemplateId);
+    void CancelTradeItemsWith(bool confirmed, std::uint32_t otherSlot, std::uint32_t = 0,
+                              std::uint32_t = 0);
+    void MobilizeForWar(bool confirmed, std::uint32_t);
+    void ShiftRelations(bool confirmed, std::uint32_t firstSlot, std::uint32_t secondSlot,
+                        std::int32_t amount);
+    void SpawnClaimantUnitAtHex(bool confirmed, std::uint32_t hexWord, std::uint32_t claimantSlot);
+    Unit* CreateUnit(bool confirmed, std::uint32_t id, std::uint32_t unitClass, float size,
+                     std::uint32_t hexWord, std::uint32_t extra);
+    Unit* CreateUnitWithCount(bool confirmed, std::uint32_t id, std::uint32_t unitClass,
+                              std::int32_t count, std::uint32_t extra);
+    void DisbandUnit(std::uint32_t unitId, std::int32_t);
+    void AddResearchProject(bool confirmed, std::uint32_t projectId, std::uint32_t kind,
+                            std::uint32_t item, std::uint32_t flags);
+    void CancelResearchProject(bool confirmed, std::uint32_t projectId, std::uint32_t);
+    void AddToStateByte(bool confirmed, std::uint32_t index, std::int32_t amount);
+
+    // A new id for a unit, research project or trade item of this region: slot << 24 | 0x800000
+    // | the next serial. 0 (no object) once the region's 8,388,607 serials are used up: callers
+    // then create nothing (an id past that would repeat one of the region's earlier ids).
+    [[nodiscard]] std::uint32_t NextObjectId();
 
     // Array views over neighbouring fields, as the daily figures address them: unit counts
     // (0..3 active by branch, 4 facilities, 5 in production, 6..9 reserve by branch), the two

@@ -32,6 +32,10 @@ struct ResearchProject : ListNode {
     static constexpr std::uint32_t researchedLastDayFlag = 0x20000000;
     static constexpr std::uint32_t chosenForDayFlag = 0x40000000;
     static constexpr std::uint32_t cancelledFlag = 0x80000000;
+
+    // Sets (set not 0) or clears `bits` in the flag word of the pass (regions/pending.cpp until
+    // built).
+    void SetFlags(bool confirmed, std::uint32_t bits, std::uint32_t set);
 };
 
 static_assert(sizeof(ResearchProject) == 44);

@@ -1,10 +1,17 @@
 // Services of the game screens that are not built yet.
 #include "platform/pending_log.h"
 #include "screens/interface_state.h"
+#include "screens/saved_game_loading.h"
+#include "world/text_reader.h"
 
 namespace vt {
 
 void InterfaceState::PickFacilityOfKind(std::uint8_t) { LogPendingOnce("InterfaceState::PickFacilityOfKind"); }
 void InterfaceState::ReleaseGameData() { LogPendingOnce("InterfaceState::ReleaseGameData"); }
+
+std::int32_t LoadSavedGame(const char*, const char*) {
+    LogPendingOnce("LoadSavedGame");
+    return kResultFail;
+}
 
 }  // namespace vt

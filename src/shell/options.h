@@ -73,6 +73,13 @@ struct Options {
 
     static constexpr int kFlagWordCount = 4;
 
+    // The whole record cleared, then every default (world/options_file.cpp).
+    void SetDefaults();
+    // The defaults, then the options file `name`.INI of the documents folder. Always 0.
+    std::int32_t Load(const char* name);
+    // Writes the options file `name`.INI to the documents folder. Always 0.
+    std::int32_t Save(const char* name);
+
     // Flag n of the four flag words taken as one 128-bit set (word n / 32, bit n % 32), the way a
     // layout's check box names an option. Out-of-range numbers read as clear and are not written.
     bool FlagBit(int n) const {

@@ -67,6 +67,10 @@ struct WorldMarket {
     float worldIndex;          // world inflation, within -0.05..0.05 once the statistics ran
     float worldPopulation;
     float worldGdp;
+
+    // Opening world prices and the default region's product prices, for a new game
+    // (world/world_market_values.cpp).
+    void InitDerivedValues();
 };
 
 static_assert(sizeof(WorldMarket) == 2552);

@@ -1,12 +1,11 @@
-// The row format in which scenario files (section OOB: units) and a map's facility list (section
-// OOF: facilities) give units: one unit per line, values in a fixed column order, separated by
-// commas. One table describes the columns; the row reader and the row writer both walk it.
+// The rows in which scenario files (section OOB: units) and a map's facility list (section OOF:
+// facilities) give units. The section reader reads and writes them through the data schema and
+// the OOB/OOF record handler (world/record_handlers_units.cpp); this file keeps the rules of the
+// rows that belong to the unit record.
 #pragma once
 
 #include <cstdint>
 #include <span>
-#include <string>
-#include <string_view>
 
 namespace vt {
 
@@ -23,26 +22,12 @@ struct OobColumn {
     std::uint16_t unitOffset;   // where they live in the unit record, or kHexNameColumn
 };
 
-// The hex-name column: read into the caller's text, never into the unit record.
+// The hex-name column: carried in the unit's class word while the row is read.
 inline constexpr std::uint16_t kHexNameColumn = 0xFFFF;
-// A hex name is written cut to this many characters.
-inline constexpr std::size_t kMaxOobHexName = 47;
 
-// The columns of a section's rows, in order (OOB 15, OOF 16: the facility's four bytes last).
+// The columns of a section's rows as the unit record lays them out (OOB 15, OOF 16: the
+// facility's four bytes last), for checking the schema's tables against the record.
 std::span<const OobColumn> OobColumns(OobSection section);
-
-// Reads one row (the text up to the first line end) into the unit, column by column. Values the
-// line does not hold are stored as 0 (a null name), so a short row overwrites the rest of the
-// record's row fields; values after the last column are ignored. The custom name replaces the
-// one the unit held. The hex name column goes to `hexName` (empty when the row has none).
-// Fields follow the data files' strict field rules: commas separate, a quoted value may hold
-// commas, an empty field reads as 0 or null, "//" starts a comment.
-void ReadOobRow(std::string_view line, OobSection section, Unit& unit, std::string& hexName);
-
-// The row of a unit, every value followed by ", " (the caller ends the line). `hexName` is the
-// custom name of the unit's hex, empty for none. A quote or line break inside a text would break
-// the row when it is read back, so they are written as an apostrophe and a blank.
-std::string WriteOobRow(const Unit& unit, OobSection section, std::string_view hexName);
 
 // The owner that a section's number gives its rows' units: the number is a region id, kept as
 // its last two digits (the owner byte) and its hundreds (the byte after it) until the load ends.

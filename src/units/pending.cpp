@@ -1,10 +1,69 @@
 // Services of the unit code that are not built yet.
 #include "platform/pending_log.h"
 #include "units/unit.h"
+#include "units/unit_class.h"
+#include "world/hex.h"
+#include "world/pic_num.h"
 
 namespace vt {
 
 void ReleaseMovePath(std::uint32_t) { LogPendingOnce("ReleaseMovePath"); }
 void ReleaseCombatContext(std::uint32_t) { LogPendingOnce("ReleaseCombatContext"); }
+
+// The order setters that game commands carry.
+void Unit::ActivateFromReserve(bool) { LogPendingOnce("Unit::ActivateFromReserve"); }
+void Unit::SetOrderFlags(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Unit::SetOrderFlags"); }
+void Unit::ResetSpeedFromOption(bool) { LogPendingOnce("Unit::ResetSpeedFromOption"); }
+void Unit::SetMissionTarget(bool, std::uint32_t) { LogPendingOnce("Unit::SetMissionTarget"); }
+void Unit::SetMissionParameter(bool, Unit*) { LogPendingOnce("Unit::SetMissionParameter"); }
+void Unit::SetTargetUnit(bool, Unit*) { LogPendingOnce("Unit::SetTargetUnit"); }
+void Unit::SetOptionBits(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Unit::SetOptionBits"); }
+void Unit::SetOption(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Unit::SetOption"); }
+void Unit::SetMissionCount(bool, std::uint32_t) { LogPendingOnce("Unit::SetMissionCount"); }
+void Unit::AddMissionCount(bool, std::int32_t) { LogPendingOnce("Unit::AddMissionCount"); }
+void Unit::SetMissionWord(bool, std::uint32_t) { LogPendingOnce("Unit::SetMissionWord"); }
+void Unit::LoadMeet(bool, std::uint32_t, Unit*, std::uint8_t, std::uint8_t, std::uint32_t, Unit*) {
+    LogPendingOnce("Unit::LoadMeet");
+}
+void Unit::SetTargetCategoryMask(bool, std::uint32_t) { LogPendingOnce("Unit::SetTargetCategoryMask"); }
+void Unit::SetSpeedPercent(bool, std::int32_t) { LogPendingOnce("Unit::SetSpeedPercent"); }
+
+// The facility and link actions that game commands carry.
+std::int32_t Hex::BuildFacility(bool, std::uint32_t, std::uint8_t, std::uint32_t, float, std::uint32_t, float,
+                                std::uint32_t) {
+    LogPendingOnce("Hex::BuildFacility");
+    return 0;
+}
+std::int32_t Hex::BuildLink(bool, std::uint32_t, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t, float) {
+    LogPendingOnce("Hex::BuildLink");
+    return 0;
+}
+void Hex::StandDownFacility(bool, std::uint8_t, std::uint32_t, std::uint32_t) { LogPendingOnce("Hex::StandDownFacility"); }
+void Hex::ActivateFacility(bool, std::uint8_t, std::uint32_t) { LogPendingOnce("Hex::ActivateFacility"); }
+void Hex::SetFacilityInactive(bool, std::uint8_t, std::uint32_t, std::uint32_t) {
+    LogPendingOnce("Hex::SetFacilityInactive");
+}
+void Hex::SetFacilityRunning(bool, std::uint8_t, std::uint32_t, std::uint32_t) {
+    LogPendingOnce("Hex::SetFacilityRunning");
+}
+void Hex::SetFacilityHold(bool, std::uint8_t, std::uint32_t, std::uint32_t) { LogPendingOnce("Hex::SetFacilityHold"); }
+void Hex::StandDownComplex(bool) { LogPendingOnce("Hex::StandDownComplex"); }
+void Hex::ResumeLinkConstruction(bool) { LogPendingOnce("Hex::ResumeLinkConstruction"); }
+void Hex::SetFacilityOrderFlag(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Hex::SetFacilityOrderFlag"); }
+void Hex::SetFacilityDestination(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Hex::SetFacilityDestination"); }
+void Hex::ChangeComplexLevel(bool, std::uint32_t) { LogPendingOnce("Hex::ChangeComplexLevel"); }
+void Hex::SetName(const char*) { LogPendingOnce("Hex::SetName"); }
+
+// Completing the rows of the data files.
+void UnitClass::PostLoad() { LogPendingOnce("UnitClass::PostLoad"); }
+void PicNum::LoadTextures() { LogPendingOnce("UnitModel::LoadTextures"); }
+// The unit is handed over: until units from rows are placed, the row's unit is released.
+void Unit::AddFromOobRow() {
+    LogPendingOnce("Unit::AddFromOobRow");
+    StrRef hexName = StrRef::FromOffset(unitClass);
+    StrFree(hexName);
+    unitClass = 0;
+    DeleteRecord(this);
+}
 
 }  // namespace vt

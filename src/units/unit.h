@@ -177,6 +177,29 @@ struct Unit : ListNode {
     // Releases what the unit owns: its custom name, its move paths and its combat context (the
     // references are nulled).
     void ReleaseOwned();
+
+    // ---- Order setters that game commands carry (units/pending.cpp until built) ----
+    // `confirmed` is the pass: false writes pendingOrder, true confirmedOrder; each keeps
+    // pendingOrderChanges by the two-copy rule.
+    void ActivateFromReserve(bool confirmed);
+    void SetOrderFlags(bool confirmed, std::uint32_t bits, std::uint32_t set);
+    void ResetSpeedFromOption(bool confirmed);
+    void SetMissionTarget(bool confirmed, std::uint32_t hexWord);
+    void SetMissionParameter(bool confirmed, Unit* unit);
+    void SetTargetUnit(bool confirmed, Unit* unit);
+    void SetOptionBits(bool confirmed, std::uint32_t bits, std::uint32_t set);
+    void SetOption(bool confirmed, std::uint32_t index, std::uint32_t value);
+    void SetMissionCount(bool confirmed, std::uint32_t count);
+    void AddMissionCount(bool confirmed, std::int32_t amount);
+    void SetMissionWord(bool confirmed, std::uint32_t word);
+    void LoadMeet(bool confirmed, std::uint32_t mission, Unit* target, std::uint8_t count,
+                  std::uint8_t flag, std::uint32_t hexWord, Unit* targetAgain);
+    void SetTargetCategoryMask(bool confirmed, std::uint32_t mask);
+    void SetSpeedPercent(bool confirmed, std::int32_t percent);
+
+    // Takes over a unit the loader built from an OOB or OOF row (its hex name still in unitClass):
+    // derives its figures, splits oversized rows and enters the result into the World's unit list.
+    void AddFromOobRow();
 };
 
 static_assert(sizeof(Unit) == 448);

@@ -188,6 +188,12 @@ struct UnitClass {
     };
 
     bool InUse() const { return bool(name); }
+
+    // Completes a UNITS row once its columns are read: derived figures, the availability letters
+    // turned into availabilityMask.
+    void PostLoad();
+    // Frees the class's name and output table (the table rows are image bytes: no destructor).
+    void Release();
 };
 
 static_assert(std::is_trivially_copyable_v<UnitClass>);

@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "platform/fp_mode.h"
@@ -39,6 +40,8 @@ void InGameRounding(Convert convert) {
 // day number read from a damaged file.
 std::int64_t Trunc(float value) { return static_cast<std::int64_t>(value); }
 
+std::atomic<const GameDate*> g_fixedLocalTime{nullptr};
+
 const char* MonthName(const char* list, int month) {
     const char* name = LocalizedText(list, month - 1);
     return name ? name : "";
@@ -51,7 +54,16 @@ GameDate::GameDate(std::uint32_t dayNumber_)
     ComputeCalendar();
 }
 
+ScopedLocalTimeOverride::ScopedLocalTimeOverride(const GameDate& fixed)
+    : fixed_(fixed), previous_(g_fixedLocalTime.exchange(&fixed_)) {}
+
+ScopedLocalTimeOverride::~ScopedLocalTimeOverride() { g_fixedLocalTime.store(previous_); }
+
 void GameDate::SetFromLocalTime() {
+    if (const GameDate* fixed = g_fixedLocalTime.load()) {
+        *this = *fixed;
+        return;
+    }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};

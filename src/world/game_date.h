@@ -39,6 +39,20 @@ struct GameDate {
 };
 static_assert(sizeof(GameDate) == 12);
 
+// Fixes the local clock that GameDate::SetFromLocalTime reads, for the life of the object, so that
+// tests and the data tools write reproducible stamps. Overrides nest.
+class ScopedLocalTimeOverride {
+public:
+    explicit ScopedLocalTimeOverride(const GameDate& fixed);
+    ~ScopedLocalTimeOverride();
+    ScopedLocalTimeOverride(const ScopedLocalTimeOverride&) = delete;
+    ScopedLocalTimeOverride& operator=(const ScopedLocalTimeOverride&) = delete;
+
+private:
+    GameDate fixed_;
+    const GameDate* previous_;
+};
+
 bool IsLeapYear(const GameDate& date);
 bool IsLeapYear(int year);
 

@@ -96,6 +96,11 @@ struct GameSetup {
     std::uint8_t regionPresentById[kRegionIdCount]; // 1 for the region ids that take part
     std::uint8_t free38950[3078];
 
+    // Frees the record's strings, zero-fills it whole and gives the setup block its defaults.
+    void Reset();
+    // The defaults of the setup block (the new-game options, a fresh seed); the rest is untouched.
+    void SetDefaults();
+
     // The first two words of the block, which the World writes when it is constructed.
     void WriteFirstWords() {
         messageKind = kSetupMessageKind;

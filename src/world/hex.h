@@ -12,6 +12,13 @@ namespace vt {
 inline constexpr int kTheatreCount = 32;
 inline constexpr int kAreasPerTheatre = 64;
 
+// Wraps a column onto a map `width` hexes wide with a true modulo: -1 gives width - 1 and a
+// negative multiple of the width gives 0. The width must be positive.
+inline std::int32_t WrapHexColumn(std::int32_t x, std::int32_t width) {
+    const std::int32_t wrapped = x % width;
+    return wrapped < 0 ? wrapped + width : wrapped;
+}
+
 struct Hex {
     std::uint8_t ownerSlot;           // region slot of the owner, 0 = nobody's
     std::uint8_t claimSlot;           // slot of the owner the map gives the hex
@@ -105,6 +112,31 @@ struct Hex {
 
     // The state nibble of link slot 0 or 1.
     static int LinkState(std::uint8_t stateByte, int slot) { return (stateByte >> (4 * (slot & 1))) & 0xF; }
+
+    // ---- Facility and link actions that game commands carry (built with the units) ----
+    // `confirmed` is the pass; `regionSlot` the issuing region. BuildFacility and BuildLink
+    // return 0 when they refuse.
+    std::int32_t BuildFacility(bool confirmed, std::uint32_t id, std::uint8_t regionSlot,
+                               std::uint32_t unitClass, float size, std::uint32_t, float,
+                               std::uint32_t);
+    std::int32_t BuildLink(bool confirmed, std::uint32_t id, std::uint8_t regionSlot,
+                           std::uint32_t linkClass, std::uint32_t direction, std::uint32_t, float);
+    void StandDownFacility(bool confirmed, std::uint8_t regionSlot, std::uint32_t facilitySlot,
+                           std::uint32_t value);
+    void ActivateFacility(bool confirmed, std::uint8_t regionSlot, std::uint32_t facilitySlot);
+    void SetFacilityInactive(bool confirmed, std::uint8_t regionSlot, std::uint32_t facilitySlot,
+                             std::uint32_t state);
+    void SetFacilityRunning(bool confirmed, std::uint8_t regionSlot, std::uint32_t facilitySlot,
+                            std::uint32_t value);
+    void SetFacilityHold(bool confirmed, std::uint8_t regionSlot, std::uint32_t facilitySlot,
+                         std::uint32_t value);
+    void StandDownComplex(bool confirmed);
+    void ResumeLinkConstruction(bool confirmed);
+    void SetFacilityOrderFlag(bool confirmed, std::uint32_t facilitySlot, std::uint32_t value);
+    void SetFacilityDestination(bool confirmed, std::uint32_t facilitySlot, std::uint32_t hexWord);
+    void ChangeComplexLevel(bool confirmed, std::uint32_t direction);
+    // Gives the hex a custom name from the World's hex name pool.
+    void SetName(const char* text);
 };
 
 static_assert(std::is_trivially_copyable_v<Hex>);

@@ -56,6 +56,9 @@ struct MapHeader {
         versionWord = kMapVersionWord;
     }
 
+    // The header of a new, empty map: default size and names, created now (world/map_file.cpp).
+    void SetDefaults();
+
     bool WrapsEastWest() const;
 };
 

@@ -16,6 +16,9 @@ struct PicNum {
     std::uint32_t textures[4];   // texture handles (the names until the textures are loaded)
     std::uint32_t skins[26];     // region skins 'A'..'Z', loaded lazily
     float pictureScale;          // 0 becomes 1.0
+
+    // Completes a PICNUMS row: the texture names become loaded textures, a scale of 0 becomes 1.0.
+    void LoadTextures();
 };
 static_assert(sizeof(PicNum) == 144);
 

@@ -15,13 +15,6 @@ constexpr std::uint32_t kHeaderSize = 1512;
 constexpr std::uint32_t kVersion = 400;
 constexpr std::uint8_t kFacilityKindToPick = 6;
 
-// Wraps a signed column onto the map with a true modulo: a negative multiple of the width gives 0.
-std::uint16_t WrapColumn(std::int16_t x, std::int32_t width) {
-    std::int32_t wrapped = x % width;
-    if (wrapped < 0) wrapped += width;
-    return static_cast<std::uint16_t>(wrapped);
-}
-
 // The index of (x, y) on the current map, with x wrapped; false when there is no map or y lies off
 // it, in which case nothing may change.
 bool HexIndexOf(const World& world, HexCoord& at, std::int32_t& index) {
@@ -31,7 +24,7 @@ bool HexIndexOf(const World& world, HexCoord& at, std::int32_t& index) {
     }
     const std::int32_t width = world.mapHeader.width;
     if (!world.hexes || width <= 0 || at.y >= world.mapHeader.height) return false;
-    at.x = WrapColumn(static_cast<std::int16_t>(at.x), width);
+    at.x = static_cast<std::uint16_t>(WrapHexColumn(static_cast<std::int16_t>(at.x), width));
     index = std::int32_t(at.y) * width + at.x;
     return true;
 }

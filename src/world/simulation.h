@@ -149,6 +149,30 @@ struct Simulation {
     std::uint32_t StepShiftRegister();
     // Game start: the shift register leaves 0, then x = game seed and y = the register.
     void SeedGenerators(std::uint32_t gameSeed);
+
+    // The lockstep gate's test: true outside a network game, and in one when every human player
+    // slot has acknowledged a minute late enough for its commands of this minute to have arrived.
+    // Built with the peer transport (sim/transport.cpp).
+    bool PeersAcknowledged() const;
+
+    // The clock of the current World, whose header this is (sim/simulation_thread.cpp). Both
+    // return 0, or the simulation thread's exit code (11 or 12) when the quit event stopped them.
+    std::int32_t RunDays(std::int32_t n);
+    std::int32_t RunDayTicks();
+    // Speed levels 0..6 (sim/speed.cpp); 0 is the pause.
+    std::int32_t SpeedLevel() const;
+    void SetSpeed(std::int32_t level, bool apply);
+
+    // The day around the minutes (sim): the totals cleared before a day, the daily sequence after
+    // it, and the commit after the days of a run.
+    void ClearDayTotals();
+    void DailyUpdate();
+    void EndOfDay(std::int32_t ignored);
+    // The minute's world passes (sim): weather fronts, oscillator and hex pass; scenario events.
+    void RunMinuteHexPass(std::int32_t minutesLeft);
+    void RunScenarioEvents(std::uint32_t catchUp);
+    // One staggered cabinet review (regions): pass = day period, first = the review's number.
+    void RunCabinetReviews(std::int32_t pass, std::int32_t first);
 };
 
 enum SimulationFlags : std::uint32_t {

@@ -38,6 +38,12 @@ struct Tech {
             column20 = 0x20,
         };
     };
+
+    // Frees the two texts (the table rows are image bytes: no destructor).
+    void Release() {
+        StrFree(name);
+        StrFree(description);
+    }
 };
 
 static_assert(std::is_trivially_copyable_v<Tech>);

@@ -21,6 +21,7 @@
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/hex.h"
+#include "world/map_file.h"
 #include "world/person.h"
 #include "world/pic_num.h"
 #include "world/tech.h"
@@ -91,11 +92,8 @@ World::~World() {
     FreeAll();
     FreeMap();
     FreeTerrainTypes();
-    std::free(unitClasses);
-    unitClasses = nullptr;
+    FreeUnitClassesAndTechs();
     DestroyPersons();
-    std::free(techs);
-    techs = nullptr;
     std::free(picNums);
     picNums = nullptr;
     for (RegionIdTexts& texts : regionIdTexts)
@@ -122,6 +120,20 @@ void World::FreeTerrainTypes() {
     simulation.terrainCount = 0;
 }
 
+void World::FreeUnitClassesAndTechs() {
+    if (unitClasses) {
+        for (int i = 0; i < kUnitClassCount; ++i) unitClasses[i].Release();
+        std::free(unitClasses);
+        unitClasses = nullptr;
+    }
+    simulation.unitClassCount = 0;
+    if (techs) {
+        for (int i = 0; i < kTechCount; ++i) techs[i].Release();
+        std::free(techs);
+        techs = nullptr;
+    }
+}
+
 void World::DestroyPersons() {
     if (!persons) return;
     ReleasePortraits();
@@ -145,16 +157,13 @@ void World::FreeMap() {
     mapHeader.height = 0;
     mapHeader.hexCount = 0;
     simulation.visibilityMapSize = 0;
+    FreeMapScratchTables();
 }
 
 void World::Reset() {
     FreeTerrainTypes();
-    std::free(unitClasses);
-    unitClasses = nullptr;
-    simulation.unitClassCount = 0;
+    FreeUnitClassesAndTechs();
     DestroyPersons();
-    std::free(techs);
-    techs = nullptr;
     FreeAll();
     FreeMap();
     std::free(picNums);
@@ -246,6 +255,10 @@ void World::FreeNewsTemplates() {
         std::free(treatyTypes);
         treatyTypes = nullptr;
     }
+    if (voteTables[0])
+        for (int i = 0; i < kWorldTreaties; ++i) WorldTreaties()[i].Destroy();
+    if (voteTables[1])
+        for (int i = 0; i < kVoteEntries; ++i) VoteEntries()[i].Destroy();
     for (std::uint8_t*& table : voteTables) {
         std::free(table);
         table = nullptr;
@@ -257,6 +270,24 @@ void World::FreeNewsTemplates() {
     }
     std::free(anchorUnits);
     anchorUnits = nullptr;
+}
+
+// Texts of the data-section rows go with the game's data; the rows start clear for the next load.
+void World::ClearDataSectionTables() {
+    auto destroyAll = [](auto& rows) {
+        for (auto& row : rows) row.Destroy();
+        std::memset(static_cast<void*>(&rows), 0, sizeof rows);
+    };
+    destroyAll(orderRows);
+    destroyAll(trainingProgrammes);
+    destroyAll(techEffectNames);
+    for (auto& group : cabinetPriorities) destroyAll(group);
+    std::memset(static_cast<void*>(spottingRecords), 0, sizeof spottingRecords);
+    std::memset(static_cast<void*>(cabinetConcerns), 0, sizeof cabinetConcerns);
+    std::memset(static_cast<void*>(buildSequence), 0, sizeof buildSequence);
+    std::memset(static_cast<void*>(unitWeighting), 0, sizeof unitWeighting);
+    std::memset(static_cast<void*>(missileWeighting), 0, sizeof missileWeighting);
+    std::memset(static_cast<void*>(aiRequestResponses), 0, sizeof aiRequestResponses);
 }
 
 void World::FreeUnitQueues() {
@@ -307,6 +338,7 @@ int World::FreeAll() {
     simulation.hexNameUsed = 0;
 
     FreeNewsTemplates();
+    ClearDataSectionTables();
     FreeUnitQueues();
 
     for (int slot = 0; slot < kRegionSlots; ++slot) {

@@ -3,14 +3,18 @@
 // ends. Every other subsystem reaches the game state through it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
+#include "ai/ai_tables.h"
 #include "regions/trade_item.h"
 #include "shell/lobby_settings.h"
 #include "shell/player_slot.h"
 #include "world/containers.h"
+#include "world/data_tables.h"
 #include "world/game_setup.h"
+#include "world/interface_tables.h"
 #include "world/map_header.h"
 #include "world/saved_game_header.h"
 #include "world/scenario_texts.h"
@@ -43,6 +47,8 @@ struct DiplomacyOffer;
 struct TutorialEntry;
 struct UnitQueueEntry;
 struct RegionEvent;
+struct MapImageView;
+class TextWriter;
 
 // Table sizes fixed by the game's data model (the record headers give the sizes of their own tables).
 constexpr int kRegionSlots = 256;
@@ -116,6 +122,28 @@ public:
     }
     std::int32_t HexCount() const { return hexes ? mapHeader.hexCount : 0; }
 
+    // Loads the scenario `name` (world/scenario_loader.cpp); the caller has reset the World.
+    std::int32_t LoadScenario(const char* name, std::int32_t ignored, std::uint32_t directiveFlags,
+                              std::int32_t useFileSetup);
+    // The map (world/map_file.cpp). ReadMapFile reads "MAPS\" name ".MAPX", or the map image
+    // given (the name is then ignored); WriteMapFile replaces "MAPS\" name ".MAPX" whole when
+    // `file` is null, else appends the map image to it.
+    std::int32_t ReadMapFile(const char* name, const MapImageView* image);
+    std::int32_t WriteMapFile(const char* name, TextWriter* file);
+    std::int32_t NewMap();
+    void PrepareMap();
+    std::int32_t LoadMapImagery();
+    static bool EnsureCompressionBuffers(std::uint32_t recordBytes, std::uint32_t fileBytes);
+    // A saved game.
+    std::int32_t LoadSavedGame(const char* name, const char* folder, std::int32_t keepSetup);
+
+    // Gives the region ids that take part their slots, merged ids sharing their root's
+    // (world/region_slots.cpp). Returns 1, also kept as Simulation::localSlot, when slot 1 is taken.
+    std::int32_t AssignRegionSlots();
+    // Rebuilds every live slot's techEffects row and adds its tech flag bits from the techs it
+    // knows (world/tech_effects.cpp); call it whenever knowledge changes.
+    void ComputeTechEffects();
+
     MapHeader mapHeader;
     Simulation simulation;
     Region* localRegion = nullptr;
@@ -166,6 +194,21 @@ public:
     TradeItem scratchTradeItems[2] = {};
     RegionIdTexts regionIdTexts[kRegionIdCount] = {};
 
+    // Data-section tables: filled by the record handlers, read by index. The world treaty and
+    // vote tables are the two blocks of voteTables.
+    OrderRow orderRows[kOrderRows] = {};
+    TrainingProgramme trainingProgrammes[kTrainingProgrammes] = {};
+    SpottingRecord spottingRecords[kSpottingRecords] = {};
+    TechEffectName techEffectNames[kTechEffectNames] = {};
+    CabinetPriority cabinetPriorities[kCabinetGroups][kCabinetEntries] = {};
+    CabinetConcern cabinetConcerns[kCabinetGroups][kCabinetEntries] = {};
+    BuildSequenceRow buildSequence[kBuildSequenceRows] = {};
+    WeightingRow unitWeighting[kUnitWeightingRows] = {};
+    WeightingRow missileWeighting[kMissileWeightingRows] = {};
+    AiRequestResponseRow aiRequestResponses[kAiRequestResponseRows] = {};
+    WorldTreaty* WorldTreaties() const { return reinterpret_cast<WorldTreaty*>(voteTables[0]); }
+    VoteEntry* VoteEntries() const { return reinterpret_cast<VoteEntry*>(voteTables[1]); }
+
     // Per-region working tables.
     float techEffects[kRegionSlots][kTechEffects] = {};
     float unitKindStats[kUnitKindStats][4] = {};  // {count, mean, maximum, minimum}
@@ -174,9 +217,16 @@ public:
     std::uint32_t movingUnitsInView = 0;     // display only
     char saveNameBuffer[100] = {};
 
-    // One-entry caches of the lookups by id, cleared with the game.
+    // Lookups by id (world/lookups.cpp) and their one-entry caches, cleared with the game. The
+    // unit lookup serves every thread without a lock on its cache: the cached unit counts only
+    // while its handle still resolves to it, so a freed or reused record is never read.
+    Unit* FindUnitById(std::uint32_t id);
+    ResearchProject* FindResearchProject(std::uint32_t id);
+    TradeItem* FindTradeItemById(std::uint32_t id);
+    Region* FindRegionById(std::uint32_t id) const;
     ResearchProject* lastResearchProject = nullptr;
-    Unit* lastFoundUnit = nullptr;
+    std::atomic<Unit*> lastFoundUnit{nullptr};
+    std::atomic<std::uint32_t> lastFoundUnitHandle{0};
     TradeItem* lastFoundTradeItem = nullptr;
 
     Unit** anchorUnits = nullptr;            // one anchor unit per region slot
@@ -207,12 +257,17 @@ public:
     ScenarioTexts scenarioTexts = {};
     LobbySettings lobbySettings = {};
 
+    // interface data tables: front-end and help-screen data read at start-up; a new game keeps them.
+    InterfaceTables interfaceTables;
+
 private:
     void AllocateTables();
     void FreeRegions();
     void FreeNewsTemplates();
     void FreeUnitQueues();
+    void ClearDataSectionTables();
     void DestroyPersons();
+    void FreeUnitClassesAndTechs();
 
     std::recursive_mutex locks_[static_cast<int>(WorldLock::Count)];
     bool locksReady_ = false;

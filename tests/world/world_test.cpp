@@ -14,8 +14,10 @@
 #include "sim/game_command.h"
 #include "sim/scenario_event.h"
 #include "units/unit.h"
+#include "units/unit_class.h"
 #include "world/hex.h"
 #include "world/person.h"
+#include "world/tech.h"
 #include "world/terrain.h"
 
 namespace vt {
@@ -147,6 +149,12 @@ TEST_F(WorldTest, ResetFillFreeAllAndResetAgainLeavesNothing) {
     StrSet(w.terrainTypes[1].name, "Steppe");
     StrSet(w.regionIdTexts[12899].names[3], "Old Name");
     StrSet(w.scenarioTexts.name, "Demo");
+    StrSet(w.orderRows[3].name, "Hold the line");
+    StrSet(w.unitClasses[1001].name, "Line infantry");
+    StrSet(w.techs[7].description, "Steam turbines");
+    StrSet(w.cabinetPriorities[1][4].texts[0], "Balance the budget");
+    StrSet(w.VoteEntries()[2].name, "Open the straits");
+    StrSet(w.WorldTreaties()[5].description, "Shared fisheries");
 
     EXPECT_EQ(w.FreeAll(), 0);
     EXPECT_TRUE(w.units.IsEmpty());

@@ -1,0 +1,29 @@
+// Services of the GUI toolkit whose own issues come later. Each stand-in does nothing the game
+// relies on, returns the neutral value and logs "not built yet" once.
+#include "gui/font.h"
+#include "gui/hap_object.h"
+#include "gui/hap_screen.h"
+#include "gui/styles.h"
+#include "platform/pending_log.h"
+
+namespace vt {
+
+HapObject* CreateHapObject(int) {
+    LogPendingOnce("CreateHapObject");
+    return nullptr;
+}
+
+void HapObject::ResolveLinks() { LogPendingOnce("HapObject::ResolveLinks"); }
+
+HapObject* HapScreen::ResolveDefaultParent() {
+    LogPendingOnce("HapScreen::ResolveDefaultParent");
+    return nullptr;
+}
+
+void ObStyle::ResolveFont() { LogPendingOnce("ObStyle::ResolveFont"); }
+
+void Font::LoadTexture() { LogPendingOnce("Font::LoadTexture"); }
+
+void Font::NormalizeGlyphRects() { LogPendingOnce("Font::NormalizeGlyphRects"); }
+
+}  // namespace vt

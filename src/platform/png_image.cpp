@@ -1,0 +1,78 @@
+#include "platform/png_image.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+namespace vt {
+
+namespace {
+
+bool Fail(RgbaImage& image, std::string* error, std::string reason) {
+    image = RgbaImage();
+    if (error) *error = std::move(reason);
+    return false;
+}
+
+// Frees libpng's decoder state however the decode ends.
+struct PngReadState {
+    png_image image;
+    PngReadState() {
+        std::memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+    }
+    ~PngReadState() { png_image_free(&image); }
+    PngReadState(const PngReadState&) = delete;
+    PngReadState& operator=(const PngReadState&) = delete;
+};
+
+}  // namespace
+
+bool DecodePng(const std::uint8_t* bytes, std::size_t size, RgbaImage& image, std::string* error) {
+    if (!bytes || size == 0) return Fail(image, error, "no data");
+    if (size < 8 || png_sig_cmp(bytes, 0, 8) != 0) return Fail(image, error, "not a PNG file");
+
+    PngReadState state;
+    if (!png_image_begin_read_from_memory(&state.image, bytes, size))
+        return Fail(image, error, std::string("bad PNG header: ") + state.image.message);
+    const std::uint32_t width = state.image.width;
+    const std::uint32_t height = state.image.height;
+    if (width == 0 || height == 0 || width > kMaxPngSide || height > kMaxPngSide ||
+        std::uint64_t(width) * height > kMaxPngPixels) {
+        char reason[96];
+        std::snprintf(reason, sizeof reason, "PNG of %u x %u pixels is larger than allowed", width, height);
+        return Fail(image, error, reason);
+    }
+
+    state.image.format = PNG_FORMAT_RGBA;
+    RgbaImage decoded;
+    decoded.width = width;
+    decoded.height = height;
+    decoded.pixels.resize(std::size_t(width) * height * 4);
+    if (!png_image_finish_read(&state.image, nullptr, decoded.pixels.data(), 0, nullptr))
+        return Fail(image, error, std::string("bad PNG data: ") + state.image.message);
+    image = std::move(decoded);
+    return true;
+}
+
+bool LoadPngFile(const std::filesystem::path& file, RgbaImage& image, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Fail(image, error, "cannot open " + file.string());
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    if (end <= 0) return Fail(image, error, file.string() + " is empty");
+    if (std::uint64_t(end) > kMaxPngFileBytes) return Fail(image, error, file.string() + " is too large");
+    in.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), end)) return Fail(image, error, "cannot read " + file.string());
+    if (!DecodePng(bytes.data(), bytes.size(), image, error)) {
+        if (error) *error = file.string() + ": " + *error;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vt

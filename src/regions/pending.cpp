@@ -1,0 +1,53 @@
+// Services of the regions whose own issues come later. Each stand-in does nothing the game relies
+// on, returns the neutral value and logs "not built yet" once.
+#include "platform/pending_log.h"
+#include "regions/region.h"
+#include "regions/research.h"
+#include "world/simulation.h"
+
+namespace vt {
+
+void Simulation::RunCabinetReviews(std::int32_t, std::int32_t) { LogPendingOnce("Simulation::RunCabinetReviews"); }
+
+// The actions that game commands carry.
+void Region::IssueBond(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Region::IssueBond"); }
+void Region::RepayBond(bool, std::uint32_t) { LogPendingOnce("Region::RepayBond"); }
+void Region::SetGovernmentType(bool, std::uint32_t) { LogPendingOnce("Region::SetGovernmentType"); }
+void Region::MoveCapital(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Region::MoveCapital"); }
+void Region::SetWorldOrganisationMember(bool, std::uint32_t) { LogPendingOnce("Region::SetWorldOrganisationMember"); }
+void Region::DeclareWar(bool, std::uint32_t, std::uint32_t, std::uint32_t) { LogPendingOnce("Region::DeclareWar"); }
+void Region::ExecuteOffer(std::uint32_t, std::uint32_t, const char*, std::uint32_t) {
+    LogPendingOnce("Region::ExecuteOffer");
+}
+void Region::SurrenderTo(bool, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
+    LogPendingOnce("Region::SurrenderTo");
+}
+void Region::CancelTreaty(bool, std::uint32_t, std::uint32_t, std::uint32_t) { LogPendingOnce("Region::CancelTreaty"); }
+void Region::CancelAllTreatiesWith(bool, std::uint32_t, std::uint32_t, std::uint32_t) {
+    LogPendingOnce("Region::CancelAllTreatiesWith");
+}
+void Region::CancelTradeItemsWith(bool, std::uint32_t, std::uint32_t, std::uint32_t) {
+    LogPendingOnce("Region::CancelTradeItemsWith");
+}
+void Region::MobilizeForWar(bool, std::uint32_t) { LogPendingOnce("Region::MobilizeForWar"); }
+void Region::ShiftRelations(bool, std::uint32_t, std::uint32_t, std::int32_t) { LogPendingOnce("Region::ShiftRelations"); }
+void Region::SpawnClaimantUnitAtHex(bool, std::uint32_t, std::uint32_t) {
+    LogPendingOnce("Region::SpawnClaimantUnitAtHex");
+}
+Unit* Region::CreateUnit(bool, std::uint32_t, std::uint32_t, float, std::uint32_t, std::uint32_t) {
+    LogPendingOnce("Region::CreateUnit");
+    return nullptr;
+}
+Unit* Region::CreateUnitWithCount(bool, std::uint32_t, std::uint32_t, std::int32_t, std::uint32_t) {
+    LogPendingOnce("Region::CreateUnitWithCount");
+    return nullptr;
+}
+void Region::DisbandUnit(std::uint32_t, std::int32_t) { LogPendingOnce("Region::DisbandUnit"); }
+void Region::AddResearchProject(bool, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
+    LogPendingOnce("Region::AddResearchProject");
+}
+void Region::CancelResearchProject(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Region::CancelResearchProject"); }
+void Region::AddToStateByte(bool, std::uint32_t, std::int32_t) { LogPendingOnce("Region::AddToStateByte"); }
+void ResearchProject::SetFlags(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("ResearchProject::SetFlags"); }
+
+}  // namespace vt

@@ -1,0 +1,10 @@
+#include "shell/app_settings.h"
+
+namespace vt {
+
+AppSettings& TheAppSettings() {
+    static AppSettings settings;
+    return settings;
+}
+
+}  // namespace vt

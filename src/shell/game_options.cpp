@@ -1,0 +1,10 @@
+#include "shell/game_options.h"
+
+namespace vt {
+
+Options& TheOptions() {
+    static Options options{};
+    return options;
+}
+
+}  // namespace vt

@@ -1,0 +1,454 @@
+#include "sim/command_executor.h"
+
+#include <array>
+#include <atomic>
+
+#include "platform/log.h"
+#include "regions/region.h"
+#include "regions/research.h"
+#include "regions/trade_item.h"
+#include "regions/two_copy.h"
+#include "shell/player_slot.h"
+#include "sim/transport.h"
+#include "units/unit.h"
+#include "world/hex.h"
+#include "world/world.h"
+
+namespace vt {
+
+namespace {
+
+const std::uint32_t* Args(const CommandContext& c) { return c.command.args; }
+std::int32_t Signed(std::uint32_t word) { return static_cast<std::int32_t>(word); }
+
+// ---- Region actions ----
+
+void IssueBond(CommandContext& c) { c.region.IssueBond(c.confirmed, c.command.sequence, Args(c)[0]); }
+void RepayBond(CommandContext& c) { c.region.RepayBond(c.confirmed, Args(c)[0]); }
+void SetGovernmentType(CommandContext& c) { c.region.SetGovernmentType(c.confirmed, Args(c)[0]); }
+void MoveCapital(CommandContext& c) { c.region.MoveCapital(c.confirmed, c.command.position, 0); }
+void SetWorldOrganisationMember(CommandContext& c) {
+    c.region.SetWorldOrganisationMember(c.confirmed, Args(c)[0]);
+}
+void DeclareWar(CommandContext& c) { c.region.DeclareWar(c.confirmed, Args(c)[0], 0, 0); }
+void ExecuteOffer(CommandContext& c) {
+    if (c.confirmed) c.region.ExecuteOffer(c.command.sequence, Args(c)[0], c.command.PayloadText(), 0);
+}
+void Surrender(CommandContext& c) { c.region.SurrenderTo(c.confirmed, Args(c)[0], 0, 0, 0, 0); }
+void CancelTreaty(CommandContext& c) { c.region.CancelTreaty(c.confirmed, Args(c)[0], Args(c)[1], Args(c)[2]); }
+void CancelAllTreaties(CommandContext& c) {
+    c.region.CancelAllTreatiesWith(c.confirmed, Args(c)[0], Args(c)[1], Args(c)[2]);
+}
+void CancelTradeWith(CommandContext& c) { c.region.CancelTradeItemsWith(c.confirmed, Args(c)[0]); }
+void MobilizeForWar(CommandContext& c) { c.region.MobilizeForWar(c.confirmed, 0); }
+void ShiftRelations(CommandContext& c) {
+    c.region.ShiftRelations(c.confirmed, Args(c)[0], Args(c)[1], Signed(Args(c)[2]));
+}
+void SpawnClaimantUnit(CommandContext& c) {
+    c.region.SpawnClaimantUnitAtHex(c.confirmed, c.command.position, Args(c)[0]);
+}
+
+// A dead trade item is skipped by the daily pass from then on; id 0 only forgets the lookup's
+// cached item.
+void CancelTradeItem(CommandContext& c) {
+    World& world = TheWorld();
+    if (Args(c)[0] == 0) {
+        world.lastFoundTradeItem = nullptr;
+        return;
+    }
+    TradeItem* item = world.FindTradeItemById(Args(c)[0]);
+    if (item && c.confirmed) item->kind = TradeItem::kDead;
+}
+
+void CreateUnit(CommandContext& c) {
+    c.region.CreateUnit(c.confirmed, c.command.sequence, Args(c)[0], c.command.ArgFloat(1),
+                        c.command.position, Args(c)[2]);
+}
+void CreateUnits(CommandContext& c) {
+    c.region.CreateUnitWithCount(c.confirmed, c.command.sequence, Args(c)[0], Signed(Args(c)[1]), Args(c)[2]);
+}
+void DisbandUnit(CommandContext& c) {
+    if (c.confirmed) c.region.DisbandUnit(Args(c)[0], -1);
+}
+void AddResearchProject(CommandContext& c) {
+    c.region.AddResearchProject(c.confirmed, c.command.sequence, Args(c)[0], Args(c)[1], Args(c)[2]);
+}
+void CancelResearchProject(CommandContext& c) { c.region.CancelResearchProject(c.confirmed, Args(c)[0], 1); }
+void SetResearchProjectFlags(CommandContext& c) {
+    World& world = TheWorld();
+    if (Args(c)[0] == 0) {
+        world.lastResearchProject = nullptr;
+        return;
+    }
+    if (ResearchProject* project = world.FindResearchProject(Args(c)[0]))
+        project->SetFlags(c.confirmed, Args(c)[1], Args(c)[2]);
+}
+void AddToStateByte(CommandContext& c) { c.region.AddToStateByte(c.confirmed, Args(c)[0], Signed(Args(c)[1])); }
+
+// ---- Hexes and facilities ----
+
+template <void (*Act)(CommandContext&, Hex&)>
+void OnHex(CommandContext& c) {
+    if (Hex* hex = CommandHex(c.command)) Act(c, *hex);
+}
+
+template <void (*Act)(CommandContext&, Hex&)>
+void OnOwnHex(CommandContext& c) {
+    Hex* hex = CommandHex(c.command);
+    if (hex && IsOwnHex(*hex, c.command)) Act(c, *hex);
+}
+
+void BuildFacility(CommandContext& c, Hex& h) {
+    h.BuildFacility(c.confirmed, c.command.sequence, c.command.regionSlot, Args(c)[0], c.command.ArgFloat(1), 0,
+                    0.0f, 0);
+}
+void BuildLink(CommandContext& c, Hex& h) {
+    h.BuildLink(c.confirmed, c.command.sequence, c.command.regionSlot, Args(c)[0], Args(c)[1], 0, 0.0f);
+}
+void StandDownFacility(CommandContext& c, Hex& h) {
+    h.StandDownFacility(c.confirmed, c.command.regionSlot, Args(c)[0], Args(c)[1]);
+}
+void ActivateFacility(CommandContext& c, Hex& h) { h.ActivateFacility(c.confirmed, c.command.regionSlot, Args(c)[0]); }
+void SetFacilityInactive(CommandContext& c, Hex& h) {
+    h.SetFacilityInactive(c.confirmed, c.command.regionSlot, Args(c)[0], Args(c)[1]);
+}
+void SetFacilityRunning(CommandContext& c, Hex& h) {
+    h.SetFacilityRunning(c.confirmed, c.command.regionSlot, Args(c)[0], Args(c)[1]);
+}
+void SetFacilityHold(CommandContext& c, Hex& h) {
+    h.SetFacilityHold(c.confirmed, c.command.regionSlot, Args(c)[0], Args(c)[1]);
+}
+void StandDownComplex(CommandContext& c, Hex& h) { h.StandDownComplex(c.confirmed); }
+void ResumeLinkConstruction(CommandContext& c, Hex& h) { h.ResumeLinkConstruction(c.confirmed); }
+void SetFacilityOrderFlag(CommandContext& c, Hex& h) { h.SetFacilityOrderFlag(c.confirmed, Args(c)[0], Args(c)[1]); }
+void SetFacilityDestination(CommandContext& c, Hex& h) {
+    h.SetFacilityDestination(c.confirmed, Args(c)[0], Args(c)[1]);
+}
+void ChangeComplexLevel(CommandContext& c, Hex& h) { h.ChangeComplexLevel(c.confirmed, Args(c)[0]); }
+
+// The name is given at posting, on the issuing machine only, and only to a hex of the issuer
+// (an unowned hex counts as the slot-0 record's).
+void SetHexName(CommandContext& c, Hex& h) {
+    if (c.confirmed) return;
+    const World& world = TheWorld();
+    const Region* owner = world.RegionAtSlot(h.ownerSlot);
+    if (!owner) owner = world.RegionAtSlot(0);
+    if (owner && owner->slotIndex == c.command.regionSlot) h.SetName(c.command.PayloadText());
+}
+
+// ---- Unit orders ----
+
+template <void (*Act)(CommandContext&, Unit&)>
+void OnUnit(CommandContext& c) {
+    if (Unit* unit = CommandUnit(Args(c)[0])) Act(c, *unit);
+}
+
+void ActivateUnit(CommandContext& c, Unit& u) { u.ActivateFromReserve(c.confirmed); }
+void SetUnitOrderFlags(CommandContext& c, Unit& u) { u.SetOrderFlags(c.confirmed, Args(c)[1], Args(c)[2]); }
+void ResetUnitSpeed(CommandContext& c, Unit& u) { u.ResetSpeedFromOption(c.confirmed); }
+void SetUnitMissionTarget(CommandContext& c, Unit& u) { u.SetMissionTarget(c.confirmed, c.command.position); }
+void SetUnitMissionParameter(CommandContext& c, Unit& u) {
+    u.SetMissionParameter(c.confirmed, CommandUnit(Args(c)[1]));
+}
+void SetUnitTarget(CommandContext& c, Unit& u) { u.SetTargetUnit(c.confirmed, CommandUnit(Args(c)[1])); }
+void SetUnitOptionBits(CommandContext& c, Unit& u) { u.SetOptionBits(c.confirmed, Args(c)[1], Args(c)[2]); }
+void SetUnitOption(CommandContext& c, Unit& u) { u.SetOption(c.confirmed, Args(c)[1], Args(c)[2]); }
+void SetUnitMissionCount(CommandContext& c, Unit& u) { u.SetMissionCount(c.confirmed, Args(c)[1]); }
+void AddUnitMissionCount(CommandContext& c, Unit& u) { u.AddMissionCount(c.confirmed, Signed(Args(c)[1])); }
+void SetUnitMissionWord(CommandContext& c, Unit& u) { u.SetMissionWord(c.confirmed, Args(c)[1]); }
+void SetUnitMission(CommandContext& c, Unit& u) {
+    Unit* target = CommandUnit(Args(c)[2]);
+    const auto count = static_cast<std::uint8_t>(Args(c)[3] & 0xFF);
+    const auto flag = static_cast<std::uint8_t>((Args(c)[3] >> 8) & 0xFF);
+    u.LoadMeet(c.confirmed, Args(c)[1], target, count, flag, c.command.position, target);
+}
+void SetUnitTargetCategories(CommandContext& c, Unit& u) { u.SetTargetCategoryMask(c.confirmed, Args(c)[1]); }
+void SetUnitSpeed(CommandContext& c, Unit& u) { u.SetSpeedPercent(c.confirmed, Signed(Args(c)[1])); }
+
+// ---- System commands ----
+
+// A peer's checksum report is compared in the confirmed pass; the comparison takes the block.
+void SyncCheck(CommandContext& c) {
+    if (!c.confirmed) return;
+    GameCommand& command = c.command;
+    if (std::int32_t(command.regionSlot) == TheWorld().simulation.localSlot) return;
+    const PayloadRef report = command.payload;
+    const std::uint32_t reportSize = command.payloadSize;
+    command.payload = PayloadRef();
+    command.payloadSize = 0;
+    TheSystemCommandServices().CompareSyncChecksums(command.regionSlot, command.args[0], reportSize, report);
+}
+void SetRegionType(CommandContext& c) {
+    if (c.confirmed) c.region.regionType = Args(c)[0];
+}
+void SetSpeed(CommandContext& c) { TheSystemCommandServices().SetSimulationSpeed(c.confirmed, Signed(Args(c)[0])); }
+void SaveGame(CommandContext& c) { TheSystemCommandServices().SaveMultiplayerGame(c.confirmed); }
+
+void RegionSetting(CommandContext& c) { ApplyRegionSetting(c); }
+void ScenarioEventFlag(CommandContext& c) { SetScenarioEventFlag(c); }
+void UnitOrderInline(CommandContext& c, Unit& u) { ApplyUnitOrderCommand(c, u); }
+
+struct CommandEntry {
+    std::uint32_t code;
+    CommandHandler handler;
+};
+
+// Every code that does more than count. Codes missing here count and do nothing else.
+constexpr CommandEntry kCommandTable[] = {
+    // Region settings: plain stores into the copy of the pass.
+    {CMD_SET_TAX_RATE, RegionSetting},
+    {CMD_SET_EXTRA_TAX_RATE, RegionSetting},
+    {CMD_SET_IMMIGRATION_FEE, RegionSetting},
+    {CMD_SET_SOCIAL_SPENDING, RegionSetting},
+    {CMD_SET_PRODUCT_PRICE_FACTOR, RegionSetting},
+    {CMD_SET_PRODUCT_VALUE_4, RegionSetting},
+    {CMD_SET_PRODUCT_VALUE_8, RegionSetting},
+    {CMD_SET_PRODUCT_EXPORT_SHARE, RegionSetting},
+    {CMD_SET_PRODUCT_MAX_IMPORT_PRICE, RegionSetting},
+    {CMD_SET_PRODUCT_FLAG_1, RegionSetting},
+    {CMD_SET_PRODUCT_FLAG_2, RegionSetting},
+    {CMD_SET_PRODUCT_FLAG_4, RegionSetting},
+    {CMD_SET_PRODUCT_EXPORT_TRANSFER, RegionSetting},
+    {CMD_SET_PRODUCT_MIN_EXPORT_PRICE, RegionSetting},
+    {CMD_SET_PRODUCT_VALUE_28, RegionSetting},
+    {CMD_SET_PRODUCT_VALUE_32, RegionSetting},
+    {CMD_SET_STATE_SWITCH, RegionSetting},
+    {CMD_SET_STATE_RELIGION, RegionSetting},
+    {CMD_SET_DEFCON, RegionSetting},
+    {CMD_SET_MILITARY_SALARIES, RegionSetting},
+    {CMD_SET_MILITARY_INTELLIGENCE, RegionSetting},
+    {CMD_SET_MILITARY_OPERATIONS, RegionSetting},
+    {CMD_SET_STATE_FLOAT, RegionSetting},
+    {CMD_SET_RESEARCH_SPENDING, RegionSetting},
+    {CMD_SET_CONSCRIPTION, RegionSetting},
+    {CMD_SET_AI_LEVEL, RegionSetting},
+    {CMD_SET_POLICY_FLAG_20, RegionSetting},
+    {CMD_SET_POLICY_FLAG_40, RegionSetting},
+    {CMD_SET_POLICY_FLAG_80, RegionSetting},
+    {CMD_SET_POLICY_FLAG_100, RegionSetting},
+    {CMD_SET_POLICY_FLAG_400, RegionSetting},
+    {CMD_SET_POLICY_FLAG_200, RegionSetting},
+    {CMD_SET_POLICY_BIT, RegionSetting},
+    {CMD_SET_POLICY_FLAG_2000, RegionSetting},
+    {CMD_SET_POLICY_FLAG_1000, RegionSetting},
+    {CMD_SET_POLICY_FLAG_8, RegionSetting},
+    {CMD_SET_POLICY_FLAG_10, RegionSetting},
+    {CMD_SET_POLICY_VALUE, RegionSetting},
+    {CMD_SET_POLICY_FLAG_800, RegionSetting},
+    {CMD_SET_INDEX_MASK, RegionSetting},
+    {CMD_SET_BUILD_SWITCH, RegionSetting},
+    {CMD_SET_SETTING_PAIR, RegionSetting},
+    {CMD_SET_SETTING_BYTES, RegionSetting},
+    {CMD_SET_POLICY_FLAG_2, RegionSetting},
+    {CMD_SET_POLICY_FLAG_4, RegionSetting},
+    {CMD_SET_PEACE_WITH, RegionSetting},
+    {CMD_SET_SLOT_FLAG, RegionSetting},
+    {CMD_SET_MOBILISATION, RegionSetting},
+    {CMD_SET_SETTING_BYTE_A, RegionSetting},
+    {CMD_SET_POSITION_WORD, RegionSetting},
+    {CMD_SET_FLOAT_SETTING, RegionSetting},
+    {CMD_SET_SETTING_BYTE_B, RegionSetting},
+    {CMD_SET_INDEX_BYTE_7, RegionSetting},
+    {CMD_SET_INDEX_BYTE_8, RegionSetting},
+    {CMD_SET_INDEX_BYTE_9, RegionSetting},
+    {CMD_SET_INDEX_BYTE_18, RegionSetting},
+    {CMD_SET_INDEX_BYTE_19, RegionSetting},
+    {CMD_SET_RECORD_BYTE, RegionSetting},
+    {CMD_SET_RECORD_HALF, RegionSetting},
+    {CMD_SET_RECORD_FLAGS, RegionSetting},
+    {CMD_SET_RECORD_MASK, RegionSetting},
+    {CMD_SET_DEFAULT_UNIT_OPTIONS, RegionSetting},
+    {CMD_CHANGE_RECORD_MASK, RegionSetting},
+    {CMD_SET_COUNTER_BIT, RegionSetting},
+    {CMD_ADD_TO_STATE_BYTE, AddToStateByte},
+
+    // Region actions.
+    {CMD_ISSUE_BOND, IssueBond},
+    {CMD_REPAY_BOND, RepayBond},
+    {CMD_SET_GOVERNMENT_TYPE, SetGovernmentType},
+    {CMD_MOVE_CAPITAL, MoveCapital},
+    {CMD_SET_WORLD_ORGANISATION_MEMBER, SetWorldOrganisationMember},
+    {CMD_DECLARE_WAR, DeclareWar},
+    {CMD_EXECUTE_OFFER, ExecuteOffer},
+    {CMD_SURRENDER, Surrender},
+    {CMD_CANCEL_TREATY, CancelTreaty},
+    {CMD_CANCEL_ALL_TREATIES, CancelAllTreaties},
+    {CMD_CANCEL_TRADE_WITH, CancelTradeWith},
+    {CMD_MOBILIZE_FOR_WAR, MobilizeForWar},
+    {CMD_SHIFT_RELATIONS, ShiftRelations},
+    {CMD_SPAWN_CLAIMANT_UNIT, SpawnClaimantUnit},
+    {CMD_CANCEL_TRADE_ITEM, CancelTradeItem},
+    {CMD_CREATE_UNIT, CreateUnit},
+    {CMD_CREATE_UNITS, CreateUnits},
+    {CMD_DISBAND_UNIT, DisbandUnit},
+    {CMD_ACTIVATE_UNIT, OnUnit<ActivateUnit>},
+    {CMD_ADD_RESEARCH_PROJECT, AddResearchProject},
+    {CMD_CANCEL_RESEARCH_PROJECT, CancelResearchProject},
+    {CMD_SET_RESEARCH_PROJECT_FLAGS, SetResearchProjectFlags},
+    {CMD_SET_SCENARIO_EVENT_FLAG, ScenarioEventFlag},
+
+    // Hexes and facilities.
+    {CMD_BUILD_FACILITY, OnHex<BuildFacility>},
+    {CMD_BUILD_LINK, OnHex<BuildLink>},
+    {CMD_STAND_DOWN_FACILITY, OnHex<StandDownFacility>},
+    {CMD_ACTIVATE_FACILITY, OnHex<ActivateFacility>},
+    {CMD_SET_FACILITY_INACTIVE, OnHex<SetFacilityInactive>},
+    {CMD_SET_FACILITY_RUNNING, OnHex<SetFacilityRunning>},
+    {CMD_SET_FACILITY_HOLD, OnHex<SetFacilityHold>},
+    {CMD_STAND_DOWN_COMPLEX, OnOwnHex<StandDownComplex>},
+    {CMD_RESUME_LINK_CONSTRUCTION, OnOwnHex<ResumeLinkConstruction>},
+    {CMD_SET_FACILITY_ORDER_FLAG, OnOwnHex<SetFacilityOrderFlag>},
+    {CMD_SET_FACILITY_DESTINATION, OnHex<SetFacilityDestination>},
+    {CMD_CHANGE_COMPLEX_LEVEL, OnOwnHex<ChangeComplexLevel>},
+    {CMD_SET_HEX_NAME, OnHex<SetHexName>},
+
+    // Unit orders.
+    {CMD_CANCEL_UNIT_ORDERS, OnUnit<UnitOrderInline>},
+    {CMD_ADD_UNIT_ORDER_BITS, OnUnit<UnitOrderInline>},
+    {CMD_SET_UNIT_ORDER_FLAGS, OnUnit<SetUnitOrderFlags>},
+    {CMD_SET_UNIT_DESTINATION, OnUnit<UnitOrderInline>},
+    {CMD_RESET_UNIT_SPEED, OnUnit<ResetUnitSpeed>},
+    {CMD_SET_UNIT_MISSION_TARGET, OnUnit<SetUnitMissionTarget>},
+    {CMD_SET_UNIT_MISSION_PARAMETER, OnUnit<SetUnitMissionParameter>},
+    {CMD_SET_UNIT_TARGET, OnUnit<SetUnitTarget>},
+    {CMD_CANCEL_UNIT_MOVE, OnUnit<UnitOrderInline>},
+    {CMD_CANCEL_UNIT_MISSION, OnUnit<UnitOrderInline>},
+    {CMD_SET_UNIT_TARGET_HEX, OnUnit<UnitOrderInline>},
+    {CMD_SET_UNIT_OPTION_BITS, OnUnit<SetUnitOptionBits>},
+    {CMD_SET_UNIT_OPTION_WORD, OnUnit<UnitOrderInline>},
+    {CMD_SET_UNIT_OPTION, OnUnit<SetUnitOption>},
+    {CMD_SET_UNIT_MISSION_COUNT, OnUnit<SetUnitMissionCount>},
+    {CMD_ADD_UNIT_MISSION_COUNT, OnUnit<AddUnitMissionCount>},
+    {CMD_SET_UNIT_MISSION_WORD, OnUnit<SetUnitMissionWord>},
+    {CMD_SET_UNIT_OPTIONS, OnUnit<UnitOrderInline>},
+    {CMD_SET_UNIT_MISSION, OnUnit<SetUnitMission>},
+    {CMD_SET_UNIT_TARGET_CATEGORIES, OnUnit<SetUnitTargetCategories>},
+    {CMD_SET_UNIT_SPEED, OnUnit<SetUnitSpeed>},
+
+    // System commands.
+    {CMD_SYNC_CHECK, SyncCheck},
+    {CMD_SET_REGION_TYPE, SetRegionType},
+    {CMD_SET_SPEED, SetSpeed},
+    {CMD_SAVE_GAME, SaveGame},
+};
+
+// Game codes are small and system codes sit just above the system bit, so one array indexed
+// directly holds them both.
+constexpr std::uint32_t kGameCodeLimit = 0x200;
+constexpr std::uint32_t kSystemCodeLimit = 0x10;
+
+class HandlerTable {
+public:
+    HandlerTable() {
+        for (const CommandEntry& entry : kCommandTable) *Slot(entry.code) = entry.handler;
+    }
+    // Null for a code outside both ranges.
+    std::atomic<CommandHandler>* Slot(std::uint32_t code) {
+        if (code < kGameCodeLimit) return &handlers_[code];
+        const std::uint32_t system = code - kSystemCommandBit;
+        if (code >= kSystemCommandBit && system < kSystemCodeLimit) return &handlers_[kGameCodeLimit + system];
+        return nullptr;
+    }
+
+private:
+    std::array<std::atomic<CommandHandler>, kGameCodeLimit + kSystemCodeLimit> handlers_{};
+};
+
+HandlerTable& Handlers() {
+    static HandlerTable* table = new HandlerTable;  // lives until the very end
+    return *table;
+}
+
+std::atomic<SystemCommandServices*>& CurrentServicesSlot() {
+    static std::atomic<SystemCommandServices*> slot{nullptr};
+    return slot;
+}
+
+}  // namespace
+
+// ---- Argument conventions ----
+
+Hex* CommandHex(const GameCommand& command) {
+    const World& world = TheWorld();
+    const std::int32_t width = world.mapHeader.width;
+    const std::int32_t y = command.HexY();
+    if (!world.hexes || width <= 0 || y < 0 || y >= world.mapHeader.height) return nullptr;
+    const std::int32_t x = WrapHexColumn(command.HexX(), width);
+    return &world.hexes[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+}
+
+bool IsOwnHex(const Hex& hex, const GameCommand& command) { return hex.ownerSlot == command.regionSlot; }
+
+Unit* CommandUnit(std::uint32_t unitId) { return unitId ? TheWorld().FindUnitById(unitId) : nullptr; }
+
+// ---- The table ----
+
+CommandHandler FindCommandHandler(std::uint32_t code) {
+    std::atomic<CommandHandler>* slot = Handlers().Slot(code);
+    return slot ? slot->load(std::memory_order_acquire) : nullptr;
+}
+
+ScopedCommandHandler::ScopedCommandHandler(std::uint32_t code, CommandHandler handler) : code_(code), previous_() {
+    if (std::atomic<CommandHandler>* slot = Handlers().Slot(code)) previous_ = slot->exchange(handler);
+}
+
+ScopedCommandHandler::~ScopedCommandHandler() {
+    if (std::atomic<CommandHandler>* slot = Handlers().Slot(code_)) slot->store(previous_);
+}
+
+// ---- The frame ----
+
+bool GameCommand::RunsOnThisMachine() const {
+    const World& world = TheWorld();
+    if (std::int32_t(regionSlot) == world.simulation.localSlot) return true;
+    const Region* region = world.RegionAtSlot(regionSlot);
+    if (!region || region->regionType == kRegionEmpty) return false;
+    const NetStage& stage = TheNetStage();
+    if (!stage.multiplayerGame) return true;
+    if (!stage.isHost) return false;
+    const std::uint32_t index = region->playerSlotIndex;
+    return index >= std::uint32_t(kPlayerSlots) || world.playerSlots[index].slotState != PlayerSlot::kSlotHuman;
+}
+
+void GameCommand::Execute(GameCommand* command, bool confirmed) {
+    if (!command) return;
+    Region* region = TheWorld().RegionAtSlot(command->regionSlot);
+    if (!region) {
+        LogLine("Skipped game command 0x%X: region slot %u holds no region", command->code, command->regionSlot);
+        return;
+    }
+    if (!confirmed && !command->IsSystemCommand() && !command->RunsOnThisMachine()) return;
+    CommandContext context{*command, *region, confirmed ? region->confirmedState : region->pendingState,
+                           confirmed};
+    // The pending pass counts first: a refresh of the pending copy that runs meanwhile on the
+    // simulation thread then finds a change outstanding and cannot overwrite what follows.
+    if (!confirmed) CountPendingChange(*region);
+    if (CommandHandler handler = FindCommandHandler(command->code)) handler(context);
+    if (confirmed) CountConfirmedChange(*region);
+}
+
+// ---- Services of the system commands ----
+
+void SystemCommandServices::SetSimulationSpeed(bool confirmed, std::int32_t minutesPerSecond) {
+    vt::SetSimulationSpeed(confirmed, minutesPerSecond);
+}
+void SystemCommandServices::SaveMultiplayerGame(bool confirmed) { vt::SaveMultiplayerGame(confirmed); }
+void SystemCommandServices::CompareSyncChecksums(std::uint8_t regionSlot, std::uint32_t reportWord,
+                                                 std::uint32_t reportSize, PayloadRef report) {
+    vt::CompareSyncChecksums(regionSlot, reportWord, reportSize, report);
+}
+
+SystemCommandServices& TheSystemCommandServices() {
+    static SystemCommandServices* defaults = new SystemCommandServices;  // lives until the very end
+    SystemCommandServices* services = CurrentServicesSlot().load(std::memory_order_acquire);
+    return services ? *services : *defaults;
+}
+
+ScopedSystemCommandServices::ScopedSystemCommandServices(SystemCommandServices& services)
+    : previous_(CurrentServicesSlot().exchange(&services, std::memory_order_acq_rel)) {}
+
+ScopedSystemCommandServices::~ScopedSystemCommandServices() {
+    CurrentServicesSlot().store(previous_, std::memory_order_release);
+}
+
+}  // namespace vt

@@ -1,0 +1,93 @@
+#include "sim/speed.h"
+
+#include <algorithm>
+
+#include "screens/interface_state.h"
+#include "shell/game_options.h"
+#include "sim/simulation_services.h"
+#include "world/localized_text.h"
+#include "world/simulation.h"
+
+namespace vt {
+
+namespace {
+
+constexpr int kSpeedChangePhrase = 35;
+constexpr int kLevelsBelowFastest = kFastestSpeedLevel;  // levels 0..5 are looked up in the table
+
+// The phrase comes from the language files, so it is not handed to printf: its first "%s" takes
+// the text and "%%" is a percent sign; anything else stays as written.
+std::string FormatWithOneText(const char* phrase, const char* text) {
+    std::string out;
+    bool substituted = false;
+    for (const char* p = phrase; *p; ++p) {
+        if (p[0] == '%' && p[1] == '%') {
+            out += '%';
+            ++p;
+        } else if (p[0] == '%' && p[1] == 's' && !substituted) {
+            out += text;
+            substituted = true;
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::int32_t SpeedRateOfLevel(const Options& options, std::int32_t level) {
+    level = std::clamp(level, kPauseSpeedLevel, kFastestSpeedLevel);
+    const std::int32_t rate = options.speedrateslices[level];
+    return (options.interfaceFlags & Options::InterfaceFlag::bspeeddouble) ? rate * 2 : rate;
+}
+
+std::string SpeedChangeChatText(std::int32_t level) {
+    const char* phrase = LocalizedText("localphrases", kSpeedChangePhrase);
+    if (!phrase) return {};
+    const char* name = LocalizedText("gamespeed", level);
+    return FormatWithOneText(phrase, name ? name : "");
+}
+
+std::int32_t Simulation::SpeedLevel() const {
+    const Options& options = TheOptions();
+    for (std::int32_t level = 0; level < kLevelsBelowFastest; ++level) {
+        if (minutesPerSecond <= SpeedRateOfLevel(options, level)) return level;
+    }
+    return kFastestSpeedLevel;
+}
+
+void Simulation::SetSpeed(std::int32_t level, bool apply) {
+    InterfaceState& ui = TheInterface();
+    flags &= ~kSimFastestSpeed;
+    ui.stateWord &= ~kInterfacePaused;
+    // Between two turns only the start of the next turn sets the game going.
+    if (turnMode == 1 && !(flags & kSimTurnRunning)) return;
+
+    // Levels come from buttons, hot keys and saved games: anything outside 0..6 is the nearest level.
+    level = std::clamp(level, kPauseSpeedLevel, kFastestSpeedLevel);
+    SimulationServices& services = TheSimulationServices();
+    const bool networkGame = services.IsNetworkGame();
+    if (networkGame && level != SpeedLevel()) {
+        const std::string text = SpeedChangeChatText(level);
+        if (!text.empty()) services.SendChatToAll(text.c_str());
+    }
+
+    const std::int32_t rate = SpeedRateOfLevel(TheOptions(), level);
+    if (level > kPauseSpeedLevel) {
+        ui.stateWord &= ~kInterfaceResumeAfterLoad;
+        speedLevel = static_cast<std::uint8_t>(level);
+    }
+    if (rate == 0) ui.stateWord |= kInterfacePaused;
+
+    if (!networkGame || apply) {
+        minutesPerSecond = rate;
+        if (!networkGame && level == kFastestSpeedLevel) flags |= kSimFastestSpeed;
+    }
+    // Every machine applies the rate when the command runs (and wakes its threads for it).
+    if (services.IsGameRunning()) services.PostSpeedCommand(rate);
+    ui.refreshFlag = 1;
+}
+
+}  // namespace vt

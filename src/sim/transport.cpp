@@ -1,0 +1,257 @@
+#include "sim/transport.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/log.h"
+#include "regions/region.h"
+#include "shell/player_slot.h"
+#include "shell/window_messages.h"
+#include "sim/command_queue.h"
+#include "sim/game_command.h"
+#include "sim/system_message.h"
+#include "world/world.h"
+
+namespace vt {
+
+namespace {
+
+NetStage g_programStage;
+NetStage* g_currentStage = &g_programStage;
+
+std::uint32_t ReadWord(const std::uint8_t* bytes, std::size_t offset) {
+    std::uint32_t word;
+    std::memcpy(&word, bytes + offset, sizeof word);
+    return word;
+}
+
+// Acknowledged minutes are written by the network thread and read at the lockstep gate.
+std::uint32_t LoadAckMinute(const PlayerSlot& slot) {
+    return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(slot.ackMinute))
+        .load(std::memory_order_acquire);
+}
+
+void StoreAckMinute(PlayerSlot& slot, std::uint32_t minute) {
+    std::atomic_ref<std::uint32_t>(slot.ackMinute).store(minute, std::memory_order_release);
+}
+
+// The player slot of a sender, or null when the sender holds none.
+PlayerSlot* SlotOfPlayer(World& world, std::uint32_t playerId) {
+    if (playerId == 0 || playerId == kNoPlayerId) return nullptr;
+    for (PlayerSlot& slot : world.playerSlots)
+        if (slot.playerId == playerId) return &slot;
+    return nullptr;
+}
+
+void ReceiveHeartbeat(std::uint32_t sender, const std::uint8_t* data, std::size_t size) {
+    if (size < sizeof(Heartbeat)) return;
+    const std::uint32_t slotIndex = ReadWord(data, offsetof(Heartbeat, playerSlot));
+    World& world = TheWorld();
+    if (slotIndex >= std::uint32_t(kPlayerSlots) || world.playerSlots[slotIndex].playerId != sender) {
+        LogLine("Ignored a heartbeat for player slot %u from player %08X", slotIndex, sender);
+        return;
+    }
+    StoreAckMinute(world.playerSlots[slotIndex], ReadWord(data, offsetof(Heartbeat, minute)));
+}
+
+// A received system message is queued for the window thread, which executes it. Its sender
+// slot is the one the transport's sender holds, whatever the message claims; only the host,
+// whose lobby messages may come before the slot table, is believed without a slot.
+void ReceiveSystemMessage(std::uint32_t sender, const std::uint8_t* data, std::size_t size) {
+    if (size < sizeof(SystemMessage)) return;
+    World& world = TheWorld();
+    const PlayerSlot* senderSlot = SlotOfPlayer(world, sender);
+    if (!senderSlot && (sender == 0 || sender != TheNetStage().hostPlayerId)) {
+        LogLine("Ignored a system message from player %08X, who holds no slot", sender);
+        return;
+    }
+    SystemMessage* message = NewRecord<SystemMessage>();
+    std::memcpy(static_cast<void*>(message), data, sizeof(SystemMessage));
+    message->payload = PayloadRef();
+    if (senderSlot) message->senderSlot = senderSlot->regionSlot;
+    if (message->payloadSize != 0) {
+        if (std::uint64_t(size) < std::uint64_t(sizeof(SystemMessage)) + message->payloadSize)
+            message->payloadSize = 0;  // incomplete: the message goes on without it
+        else
+            message->payload = CopyPayload(data + sizeof(SystemMessage), message->payloadSize);
+    }
+    MessageNode* node = NewRecord<MessageNode>();
+    node->message = message;
+    {
+        std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::SystemMessages));
+        world.messageQueue.PushBack(node);
+    }
+    PostWindowMessage(kWmSystemMessagesQueued, 0, 0);
+}
+
+}  // namespace
+
+// ---- Session state ----
+
+NetStage& TheNetStage() { return *g_currentStage; }
+void SetCurrentNetStage(NetStage* stage) { g_currentStage = stage ? stage : &g_programStage; }
+bool IsNetworkGame() { return TheNetStage().multiplayerGame != 0; }
+
+void NetStage::ResetRegionLeaders() {
+    std::lock_guard<std::mutex> guard(leadersLock_);
+    std::memset(leaderKnown_, 0, sizeof leaderKnown_);
+    std::memset(leader_, 0, sizeof leader_);
+    std::memset(handedOver_, 0, sizeof handedOver_);
+}
+
+std::uint32_t NetStage::RegionLeader(std::uint8_t regionSlot) {
+    std::lock_guard<std::mutex> guard(leadersLock_);
+    if (leaderKnown_[regionSlot]) return leader_[regionSlot];
+    // Only a leader found is kept: a region asked about before its player's slot arrived is
+    // asked about again.
+    World& world = TheWorld();
+    const Region* region = world.RegionAtSlot(regionSlot);
+    if (!region || region->playerSlotIndex >= std::uint32_t(kPlayerSlots)) return 0;
+    const PlayerSlot& slot = world.playerSlots[region->playerSlotIndex];
+    if (slot.slotState != PlayerSlot::kSlotHuman || slot.playerId == 0 || slot.playerId == kNoPlayerId)
+        return 0;
+    leaderKnown_[regionSlot] = true;
+    leader_[regionSlot] = slot.playerId;
+    return slot.playerId;
+}
+
+void NetStage::MarkHandedOver(std::uint8_t regionSlot) {
+    std::lock_guard<std::mutex> guard(leadersLock_);
+    handedOver_[regionSlot] = true;
+}
+
+bool NetStage::IsHandedOver(std::uint8_t regionSlot) const {
+    std::lock_guard<std::mutex> guard(leadersLock_);
+    return handedOver_[regionSlot];
+}
+
+// ---- The lockstep gate ----
+
+bool Simulation::PeersAcknowledged() const {
+    if (!IsNetworkGame()) return true;
+    // Early in the game no peer can owe a command for this minute yet.
+    if (minute <= commandDelay - 2u) return true;
+    const std::uint32_t needed = minute - commandDelay + 2u;
+    for (const PlayerSlot& slot : TheWorld().playerSlots)
+        if (slot.slotState == PlayerSlot::kSlotHuman && LoadAckMinute(slot) < needed) return false;
+    return true;
+}
+
+void SendHeartbeat(std::uint32_t minute) {
+    const Heartbeat beat{kHeartbeatKind, kHeartbeatSize, TheNetStage().localSlot, minute};
+    NetMessage::Send(&beat, 0, true, nullptr, 0);
+}
+
+// ---- Sending and receiving ----
+
+std::int32_t NetMessage::Send(const void* message, std::uint32_t targetPlayerId, bool loopback,
+                              const void* payload, std::uint32_t payloadSize) {
+    const NetStage& stage = TheNetStage();
+    if (!stage.sessionActive || !stage.transport || !message) return kResultFail;
+    if (payloadSize != 0 && !payload) return kResultFail;
+    const auto* head = static_cast<const std::uint8_t*>(message);
+    const std::uint32_t size = ReadWord(head, 4);
+    if (size < 8) return kResultFail;
+    std::vector<std::uint8_t> bytes(std::size_t(size) + payloadSize);
+    std::memcpy(bytes.data(), head, size);
+    if (payloadSize != 0) std::memcpy(bytes.data() + size, payload, payloadSize);
+    return stage.transport->Send(targetPlayerId, loopback, bytes.data(), bytes.size());
+}
+
+void ReceiveGameMessage(std::uint32_t senderPlayerId, const void* data, std::size_t size) {
+    if (!data || size < 8) return;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    switch (ReadWord(bytes, 0)) {
+    case kGameCommandKind:
+        ReceiveGameCommand(senderPlayerId, bytes, size);
+        return;
+    case kSystemMessageKind:
+        ReceiveSystemMessage(senderPlayerId, bytes, size);
+        return;
+    case kHeartbeatKind:
+        ReceiveHeartbeat(senderPlayerId, bytes, size);
+        return;
+    default:
+        return;  // the lobby's kinds are the session's own
+    }
+}
+
+// ---- The transport in memory ----
+
+MemoryNetwork::Endpoint& MemoryNetwork::Join(World& world, NetStage& stage, std::uint32_t playerId) {
+    auto endpoint = std::make_unique<Endpoint>();
+    endpoint->network_ = this;
+    endpoint->world_ = &world;
+    endpoint->stage_ = &stage;
+    endpoint->playerId_ = playerId;
+    stage.transport = endpoint.get();
+    std::lock_guard<std::mutex> guard(lock_);
+    endpoints_.push_back(std::move(endpoint));
+    return *endpoints_.back();
+}
+
+std::int32_t MemoryNetwork::Endpoint::Send(std::uint32_t targetPlayerId, bool loopback,
+                                           const std::uint8_t* bytes, std::size_t size) {
+    std::lock_guard<std::mutex> guard(network_->lock_);
+    bool delivered = false;
+    for (auto& to : network_->endpoints_) {
+        if (to.get() == this && !loopback) continue;
+        if (targetPlayerId != 0 && to->playerId_ != targetPlayerId) continue;
+        to->inbox_.push_back({playerId_, std::vector<std::uint8_t>(bytes, bytes + size)});
+        delivered = true;
+    }
+    return delivered || targetPlayerId == 0 ? 0 : kResultFail;
+}
+
+MemoryNetwork::Endpoint* MemoryNetwork::Find(std::uint32_t playerId) const {
+    for (const auto& endpoint : endpoints_)
+        if (endpoint->playerId_ == playerId) return endpoint.get();
+    return nullptr;
+}
+
+std::size_t MemoryNetwork::Pending(std::uint32_t playerId) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    const Endpoint* endpoint = Find(playerId);
+    return endpoint ? endpoint->inbox_.size() : 0;
+}
+
+std::size_t MemoryNetwork::DeliverTo(std::uint32_t playerId) {
+    World& previousWorld = TheWorld();
+    NetStage& previousStage = TheNetStage();
+    std::size_t count = 0;
+    for (;;) {
+        Endpoint::Message message;
+        Endpoint* endpoint;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            endpoint = Find(playerId);
+            if (!endpoint || endpoint->inbox_.empty()) break;
+            message = std::move(endpoint->inbox_.front());
+            endpoint->inbox_.pop_front();
+        }
+        SetCurrentWorld(endpoint->world_);
+        SetCurrentNetStage(endpoint->stage_);
+        ReceiveGameMessage(message.sender, message.bytes.data(), message.bytes.size());
+        ++count;
+    }
+    SetCurrentWorld(&previousWorld);
+    SetCurrentNetStage(&previousStage);
+    return count;
+}
+
+std::size_t MemoryNetwork::DeliverAll() {
+    std::size_t total = 0;
+    for (;;) {
+        std::vector<std::uint32_t> ids;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            for (const auto& endpoint : endpoints_) ids.push_back(endpoint->playerId_);
+        }
+        std::size_t round = 0;
+        for (std::uint32_t id : ids) round += DeliverTo(id);
+        if (round == 0) return total;
+        total += round;
+    }
+}
+
+}  // namespace vt

@@ -1,0 +1,71 @@
+// The geometry of the hex map, in one place: directions and neighbours, hex distance, and the two
+// rules for columns that leave the map.
+//
+// Hexes are addressed by column x and row y; odd columns sit half a hex lower than even ones.
+// Directions: 0 north-west, 1 north, 2 north-east, 3 south-west, 4 south, 5 south-east, so that
+// 5 - d is the opposite of d. The hex (0, 0) stands for "no hex" throughout the game: a neighbour
+// off the map is (0, 0), and so is every neighbour of (0, 0) itself.
+//
+// Columns wrap in two ways. Neighbours and distances wrap east-west only on a map whose flags ask
+// for it; a hex that a player or a command names (selection, hover, command arguments) always has
+// its x wrapped onto the map, whatever the flags say.
+#pragma once
+
+#include <cstdint>
+
+#include "world/containers.h"
+
+namespace vt {
+
+struct MapHeader;
+
+inline constexpr int kHexDirectionCount = 6;
+// A direction that leads nowhere (a link end without a neighbour).
+inline constexpr int kNoHexDirection = 6;
+
+constexpr int OppositeHexDirection(int direction) { return 5 - direction; }
+
+struct HexStep {
+    std::int8_t dx;
+    std::int8_t dy;
+};
+
+// The step from a hex in column x to its neighbour in direction 0..5.
+constexpr HexStep HexNeighbourStep(std::int32_t x, int direction) {
+    constexpr HexStep kEvenColumn[kHexDirectionCount] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {0, 1}, {1, 0}};
+    constexpr HexStep kOddColumn[kHexDirectionCount] = {{-1, 0}, {0, -1}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+    return (x & 1) ? kOddColumn[direction] : kEvenColumn[direction];
+}
+
+// What the geometry needs of a map: its size and whether it wraps east-west.
+struct HexMapShape {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool wrapsEastWest = false;
+
+    static HexMapShape Of(const MapHeader& header);
+
+    bool Contains(std::int32_t x, std::int32_t y) const {
+        return x >= 0 && x < width && y >= 0 && y < height;
+    }
+    // Index into the hex arrays of a hex on the map.
+    std::int32_t IndexOf(HexCoord at) const { return std::int32_t(at.y) * width + at.x; }
+};
+
+// The neighbour of `at` in direction 0..5: (0, 0) when it lies off the map, when `at` is (0, 0)
+// or when the direction is not 0..5. On a wrapping map only y can leave it and x is wrapped.
+HexCoord HexNeighbour(const HexMapShape& map, HexCoord at, int direction);
+
+// The direction 0..5 in which `to` is a neighbour of `from` (under the neighbour rule above), or
+// kNoHexDirection when it is none.
+int HexDirectionTo(const HexMapShape& map, HexCoord from, HexCoord to);
+
+// The number of hex steps between two hexes, going round the east-west seam on a wrapping map.
+std::int32_t HexDistance(const HexMapShape& map, HexCoord a, HexCoord b);
+
+// The rule for a hex a player or a command names: x (read as a signed 16-bit column) is wrapped
+// onto the map whatever its flags say; false when there is no map or y lies off it. (0, 0) stays
+// (0, 0) and is accepted.
+bool WrapHexArgument(const HexMapShape& map, HexCoord& at);
+
+}  // namespace vt

@@ -1,0 +1,14 @@
+// Services of the World whose own issues come later. Each stand-in does nothing the game relies
+// on, returns the neutral value and logs "not built yet" once.
+#include "platform/pending_log.h"
+#include "world/text_reader.h"
+#include "world/world.h"
+
+namespace vt {
+
+std::int32_t World::LoadSavedGame(const char*, const char*, std::int32_t) {
+    LogPendingOnce("World::LoadSavedGame");
+    return kResultFail;
+}
+
+}  // namespace vt

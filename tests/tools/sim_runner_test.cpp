@@ -1,0 +1,80 @@
+#include "sim_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/temp_folder.h"
+
+namespace vt::sim_tool {
+namespace {
+
+struct RunResult {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+RunResult RunWith(std::vector<std::string_view> args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = Run(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+TEST(SimRunner, TheDemoScenarioSummaryCountsWhatItsFilesDefine) {
+    const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--summary"});
+    ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
+    // The numbers of rows (and of REGIONINCL ids) in the demo's UNITS, TERRAIN, TTR, PEOPLE, OOB
+    // and OOF sections.
+    EXPECT_EQ(r.out,
+              "scenario: Solvane\n"
+              "regions: 6\n"
+              "unit_classes: 72\n"
+              "terrain_types: 19\n"
+              "techs: 15\n"
+              "persons: 19\n"
+              "units: 66\n"
+              "start_date: 2031-04-01\n");
+}
+
+TEST(SimRunner, BadCommandLinesAndMissingScenariosFailClearly) {
+    const test::TempFolder empty;
+    const std::string emptyData = empty.path().string();
+    const std::string missingData = emptyData + "/missing";
+    struct Case {
+        std::vector<std::string_view> args;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--scenario", "Solvane", "--fast"}, kExitUsage, "unknown option: --fast"},
+        {{"--summary"}, kExitUsage, "option --scenario is required"},
+        {{"--scenario"}, kExitUsage, "option --scenario needs a name"},
+        {{"--data=", "--scenario", "Solvane"}, kExitUsage, "option --data needs a folder"},
+        {{"Solvane"}, kExitUsage, "unexpected argument: Solvane"},
+        {{"--scenario", "../Solvane"}, kExitUsage, "plain file name"},
+        {{"--data", VT_DATA_DIR, "--scenario", "Nowhere"}, kExitFailure, "no scenario \"Nowhere\""},
+        {{"--data", emptyData, "--scenario=Solvane"}, kExitFailure, "no scenario \"Solvane\""},
+        {{"--data", missingData, "--scenario", "Solvane"}, kExitFailure, "data folder does not exist"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunWith(c.args);
+        SCOPED_TRACE(r.err);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_NE(r.err.find(c.message), std::string::npos);
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+TEST(SimRunner, HelpPrintsTheUsage) {
+    const RunResult r = RunWith({"--help"});
+    EXPECT_EQ(r.exitCode, kExitSuccess);
+    EXPECT_NE(r.out.find("Usage: vantorel-sim [--data DIR] --scenario NAME [--summary]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vt::sim_tool

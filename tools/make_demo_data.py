@@ -1,0 +1,2187 @@
+#!/usr/bin/env python3
+"""Writes the demo world in data/: the Solvane Reach, a small invented archipelago.
+
+The game reads the files this script writes (they are committed); nobody needs to run it. Run it
+after changing the world here; it rewrites every file it owns and then checks them:
+
+    tools/make_demo_data.py            # write data/ and check it
+    tools/make_demo_data.py --check    # only check the files already in data/
+
+The check parses the written files the way the game's sectioned reader does and verifies, for every
+positional section, that each line holds exactly the section's leading values and columns, that
+every value fits its column type, and that keyed sections use only known keys with no more values
+than the key takes. It also checks the references between tables (classes, techs, spotting rows,
+regions, news templates) and the ranges the record handlers enforce.
+
+The world (also importable by other tools, such as the map generator, from WORLD and MAP_PLAN):
+
+    The Solvane Reach: a western continent (Solvane Main) and an eastern chain of islands (the
+    Ostrel Isles) across a sound. Six regions plus the world organisation:
+
+    id    slot  name                  continent  theatre  capital
+    0     0     Concord of the Reach  -          -        -             (world organisation)
+    101   1     Velmora               1          1        Asterhold     (18, 28)
+    102   2     Drunmark              1          1        Brannoch      (30, 12)
+    103   3     Quessaly              1          1        Tirn Ammar    (28, 46)
+    104   4     Ostrel                2          2        Marrowport    (58, 26)
+    105   5     Yarrowind             2          2        Fennick Reach (74, 46)
+    106   6     Skellan Isles         2          2        Corvale       (83, 12)   (colony of 104)
+
+    Slots follow increasing region id, so the ids above get slots 1 to 6 in a new game.
+"""
+
+import os
+import sys
+import textwrap
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data"))
+
+# ---------------------------------------------------------------------------------------------
+# The world plan
+# ---------------------------------------------------------------------------------------------
+
+MAP_NAME = "Solvane"          # MAPS\Solvane.MAPX (made by the map generator), MAPS\Solvane.OOF
+DATA_SET = "Solvane"          # INI\Solvane.INI, named by inclfile: and re-read after a saved game
+WORLD_FILE = "SolvaneWorld"   # INI\SolvaneWorld.INI, the world's fixed tables, read once per load
+TEXT_FILE = "SolvaneText"     # Localize\LOCALEN\SolvaneText.CSV, the world's English texts
+SCENARIO = "Solvane"          # SCENARIO\VESKAR\Solvane.Scenario
+LANGUAGE = "LOCALEN"          # the default language folder
+
+START = (2031, 4, 1)          # the scenario's start date
+YEAR0 = 1900                  # class and tech years are counted from here
+
+# Map plan for the map generator: a 96 x 64 hex map that does not wrap east-west, in offset
+# coordinates (x column, y row). Land is the union of the ellipses (centre x, centre y, radius x,
+# radius y): hex (x, y) is land when ((x - cx) / rx)^2 + ((y - cy) / ry)^2 < 1 for one of them
+# (is_land below). A land hex belongs to the region whose capital or city on the same continent
+# is nearest, and its theatre is its continent's. Capitals and cities are urban hexes. Every hex
+# named below (capitals, cities, facility and unit hexes) is land of its region, and the hexes of
+# dockyards touch the sea (the check verifies both).
+MAP_PLAN = {
+    "width": 96,
+    "height": 64,
+    "hexScale": 16,
+    "continents": {
+        1: {"name": "Solvane Main", "theatre": 1,
+            "land": [(26, 30, 17, 24), (16, 22, 9, 10), (32, 46, 12, 9), (30, 12, 12, 7)]},
+        2: {"name": "Ostrel Isles", "theatre": 2,
+            "land": [(66, 25, 9, 7), (74, 46, 8, 6), (86, 12, 4, 3), (90, 20, 3, 2)]},
+    },
+    # High ground (terrain 16..18) and other features inside the land.
+    "uplands": [(30, 24, 6, 5), (68, 23, 3, 2)],
+    "mountains": [(31, 24, 3, 2)],
+    "woodland": [(12, 36, 5, 4), (38, 14, 4, 3), (76, 44, 3, 2)],
+    "wetland": [(22, 54, 5, 2)],
+    "lakes": [(22, 34, 2, 1)],
+}
+
+# Regions of the scenario. Fields named as the CVP keys they fill.
+REGIONS = [
+    {"id": 101, "name": "Velmora", "prefix": "Republic of", "alt": ["Velmoran Republic", "Velmora", "Free Velmora"],
+     "continent": 1, "theatre": 1, "govtype": 1, "flag": 1, "color": 0xFF2E7D4F,
+     "capital": ("Asterhold", 18, 28), "cities": [("Lusk Ferry", 12, 34), ("Orrin Gate", 20, 20)],
+     "pop": 14.2, "treasury": 2200.0, "debt": 0.45, "tech": 131.0, "gdpc": 31000.0,
+     "civ": 0.62, "mil": 0.55, "politic": 0.2, "avail": "AB", "sphere": 0.5, "civsphere": 0.4,
+     "influence": [(1, 0.6), (3, 0.3), (4, 0.5)], "defcon": 1, "wm": 1,
+     "adjective": "Velmoran", "people": "Velmorans",
+     "about": "A river republic on the western plains of Solvane Main, proud of its courts and its harvests.",
+     "motto": "Law before the river"},
+    {"id": 102, "name": "Drunmark", "prefix": "Kingdom of", "alt": ["Drunmark Crown", "Drunmark", "Northern Marches"],
+     "continent": 1, "theatre": 1, "govtype": 2, "flag": 2, "color": 0xFF8C2F39,
+     "capital": ("Brannoch", 30, 12), "cities": [("Harl", 22, 14), ("Stannow", 38, 10)],
+     "pop": 11.6, "treasury": 1400.0, "debt": 0.62, "tech": 127.0, "gdpc": 24500.0,
+     "civ": 0.51, "mil": 0.68, "politic": -0.3, "avail": "AB", "sphere": -0.5, "civsphere": -0.2,
+     "influence": [(1, 0.4), (3, 0.7)], "defcon": 2, "wm": 1,
+     "adjective": "Drunmarker", "people": "Drunmarkers",
+     "about": "A northern crown of mines and fortresses whose kings still ride the border every spring.",
+     "motto": "Iron keeps the hearth"},
+    {"id": 103, "name": "Quessaly", "prefix": "Commonwealth of", "alt": ["Quessalian Commonwealth", "Quessaly", "Southern Shore"],
+     "continent": 1, "theatre": 1, "govtype": 1, "flag": 3, "color": 0xFFD9A441,
+     "capital": ("Tirn Ammar", 28, 46), "cities": [("Ossery", 36, 42), ("Wend", 22, 52)],
+     "pop": 9.3, "treasury": 950.0, "debt": 0.38, "tech": 124.0, "gdpc": 19800.0,
+     "civ": 0.58, "mil": 0.47, "politic": 0.1, "avail": "AB", "sphere": 0.2, "civsphere": 0.3,
+     "influence": [(1, 0.5), (4, 0.6)], "defcon": 1, "wm": 1,
+     "adjective": "Quessalian", "people": "Quessalians",
+     "about": "Orchards, oil wells and a long southern shore; Quessaly trades with everyone and trusts no one.",
+     "motto": "The harvest is shared"},
+    {"id": 104, "name": "Ostrel", "prefix": "Federation of", "alt": ["Ostrel Commonwealth", "Ostrel", "The Sound Isles"],
+     "continent": 2, "theatre": 2, "govtype": 3, "flag": 4, "color": 0xFF2F5C9E,
+     "capital": ("Marrowport", 58, 26), "cities": [("Keeve", 70, 22)],
+     "pop": 7.8, "treasury": 1800.0, "debt": 0.51, "tech": 133.0, "gdpc": 33500.0,
+     "civ": 0.60, "mil": 0.58, "politic": 0.3, "avail": "AC", "sphere": 0.6, "civsphere": 0.5,
+     "influence": [(2, 0.8), (4, 0.4)], "defcon": 1, "wm": 1,
+     "adjective": "Ostreline", "people": "Ostrelines",
+     "about": "A seafaring federation whose dockyards build the fastest hulls of the Reach.",
+     "motto": "The tide answers"},
+    {"id": 105, "name": "Yarrowind", "prefix": "Free State of", "alt": ["Yarrowind Free State", "Yarrowind", "Windward Isle"],
+     "continent": 2, "theatre": 2, "govtype": 5, "flag": 5, "color": 0xFF7A4C9A,
+     "capital": ("Fennick Reach", 74, 46), "cities": [("Calder Bay", 67, 48)],
+     "pop": 4.1, "treasury": 420.0, "debt": 0.71, "tech": 121.0, "gdpc": 15200.0,
+     "civ": 0.44, "mil": 0.61, "politic": -0.4, "avail": "AC", "sphere": -0.3, "civsphere": -0.1,
+     "influence": [(2, 0.6), (3, -0.4)], "defcon": 2, "wm": 0,
+     "adjective": "Yarrowinder", "people": "Yarrowinders",
+     "about": "A windswept island of fishing towns, ruled by a council that remembers every old quarrel.",
+     "motto": "Hold fast"},
+    {"id": 106, "name": "Skellan Isles", "prefix": "the", "alt": ["Skellan Protectorate", "Skellan Isles", "The Skerries"],
+     "continent": 2, "theatre": 2, "govtype": 6, "flag": 6, "color": 0xFF4FA3A5,
+     "capital": ("Corvale", 83, 12), "cities": [],
+     "pop": 0.9, "treasury": 60.0, "debt": 0.2, "tech": 120.0, "gdpc": 21000.0,
+     "civ": 0.55, "mil": 0.40, "politic": 0.0, "avail": "AC", "sphere": 0.4, "civsphere": 0.3,
+     "influence": [(2, 0.7)], "defcon": 1, "wm": 0, "parent": 104,
+     "adjective": "Skellish", "people": "Skellanders",
+     "about": "Rocky isles of lighthouses and seabirds, governed from Marrowport since the Compact of the Sound.",
+     "motto": "Light for the lost"},
+]
+
+WORLD = {"map": MAP_PLAN, "regions": REGIONS, "start": START}
+
+
+def is_land(x, y):
+    for cont in MAP_PLAN["continents"].values():
+        for cx, cy, rx, ry in cont["land"]:
+            if ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 < 1.0:
+                return True
+    return False
+
+
+def neighbours(x, y):
+    """The six neighbours of an offset hex (columns of odd x sit half a hex lower)."""
+    dx = (-1, 0, 1, -1, 0, 1)
+    dy_even = (-1, -1, -1, 0, 1, 0)
+    dy_odd = (0, -1, 0, 1, 1, 1)
+    dy = dy_odd if x % 2 else dy_even
+    return [(x + dx[d], y + dy[d]) for d in range(6)]
+
+
+def continent_of(x, y):
+    for number, cont in MAP_PLAN["continents"].items():
+        for cx, cy, rx, ry in cont["land"]:
+            if ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 < 1.0:
+                return number
+    return 0
+
+
+def owner_of(x, y):
+    """The region a land hex belongs to under the plan (nearest capital or city seed)."""
+    cont = continent_of(x, y)
+    best, best_d = 0, None
+    for r in REGIONS:
+        if r["continent"] != cont:
+            continue
+        for _name, sx, sy in [r["capital"]] + r["cities"]:
+            d = (sx - x) ** 2 + (sy - y) ** 2
+            if best_d is None or d < best_d:
+                best, best_d = r["id"], d
+    return best
+
+CONTINENTS = [(1, "Solvane Main", 1), (2, "Ostrel Isles", 2)]
+
+# Theatres: index, name, second name, city-class base, reference hex, ordering value.
+CITY_CLASS_BASE = 20000
+THEATRES = [
+    (1, "Solvane Main", "Western theatre", CITY_CLASS_BASE, (28, 30), 1),
+    (2, "Ostrel Sound", "Eastern theatre", CITY_CLASS_BASE, (66, 25), 2),
+]
+
+# The eleven products (0..10); their English names are in Variables.INI.
+PRODUCTS = ["Grain", "Timber", "Stone", "Petroleum", "Coal", "Ore", "Alloys", "Electricity",
+            "Consumer goods", "Machinery", "Military supplies"]
+
+# ---------------------------------------------------------------------------------------------
+# Value formatting
+# ---------------------------------------------------------------------------------------------
+
+
+class Hex(int):
+    """An unsigned value written as 0x..., as the game writes hex fields."""
+
+
+class Raw(str):
+    """Text written as it stands (an empty field, for instance)."""
+
+
+def fmt_float(x):
+    s = "%.6f" % float(x)
+    s = s.rstrip("0")
+    return s + "0" if s.endswith(".") else s
+
+
+def fmt(v):
+    if isinstance(v, Raw):
+        return str(v)
+    if isinstance(v, str):
+        if '"' in v or "\n" in v or "\r" in v:
+            raise ValueError("text may not hold quotes or line breaks: %r" % v)
+        return '"%s"' % v
+    if isinstance(v, Hex):
+        return "0x%X" % int(v)
+    if isinstance(v, bool):
+        return "1" if v else "0"
+    if isinstance(v, int):
+        return str(v)
+    if isinstance(v, float):
+        return fmt_float(v)
+    raise TypeError(v)
+
+
+def row(*values):
+    return ", ".join(fmt(v) for v in values)
+
+
+class DataFile:
+    """One sectioned text file, built line by line."""
+
+    def __init__(self, path):
+        self.path = path
+        self.lines = []
+
+    def comment(self, text=""):
+        for line in text.split("\n"):
+            indent = line[:len(line) - len(line.lstrip())]
+            for part in textwrap.wrap(line, 92, subsequent_indent=indent + "  ") or [""]:
+                self.lines.append(("// " + part).rstrip())
+
+    def blank(self):
+        self.lines.append("")
+
+    def header(self, name, number=None):
+        self.lines.append("&&%s" % name if number is None else "&&%s %d" % (name, number))
+
+    def end(self):
+        # Closes the open section, so that comments and blank lines after it are not read as
+        # lines of a positional section.
+        self.lines.append("&&END")
+
+    def key(self, key, *values):
+        self.lines.append("%s\t%s" % (key, row(*values)) if values else key)
+
+    def line(self, *values):
+        self.lines.append(row(*values))
+
+    def raw(self, text):
+        self.lines.append(text)
+
+    def write(self):
+        full = os.path.join(ROOT, self.path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", newline="\n", encoding="ascii") as f:
+            f.write("\n".join(self.lines) + "\n")
+
+
+def positional(f, name, rows, number=None, notes=None):
+    """A positional section whose every line is a record. Only sections whose leading id rejects
+    a comment line (COMMENT_SAFE) may carry notes: one comment line before each row."""
+    f.header(name, number)
+    for i, r in enumerate(rows):
+        if notes:
+            assert name in COMMENT_SAFE, name
+            f.comment(notes[i])
+        f.line(*r)
+    f.end()
+
+
+# ---------------------------------------------------------------------------------------------
+# Unit classes
+# ---------------------------------------------------------------------------------------------
+
+# UNITS descriptors in order: (field, type, count). Types: s text, b byte, u16, i16, i int,
+# h hex, f float, bit (one column per mask of the given list).
+CLASS_FLAG_MASKS = [0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x400, 0x800, 0x2000,
+                    0x10000, 0x20000, 0x40000, 0x80000, 0x100000, 0x200000, 0x400000, 0x800000,
+                    0x1000000, 0x2000000, 0x4000000, 0x8000000, 0x10000000, 0x20000000,
+                    0x40000000, 0x80000000]
+CLASS_FLAG2_MASKS = [0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800,
+                     0x1000, 0x2000, 0x10000, 0x20000, 0x40000, 0x80000, 0x100000, 0x1000000,
+                     0x2000000, 0x4000000, 0x8000000, 0x10000000]
+
+UNIT_FIELDS = [
+    ("name", "s", 1), ("kind", "b", 1), ("picture", "u16", 1), ("intro", "b", 1),
+    ("retire", "b", 1), ("rarity", "b", 1), ("unitType", "b", 1), ("group", "b", 1),
+    ("reaction", "b", 1), ("signature", "b", 1), ("hosting", "b", 1), ("avail", "s", 1),
+    ("baseQuantity", "u16", 1), ("personnel", "u16", 1), ("successor", "u16", 1),
+    ("successor2", "u16", 1), ("d16", "u16", 1), ("d17", "u16", 1), ("speed", "u16", 1),
+    ("cargo", "u16", 1), ("sensors", "u16", 2), ("prereqs", "u16", 2), ("buildTime", "f", 1),
+    ("baseCost", "f", 1), ("materialA", "f", 1), ("product6Cost", "f", 1), ("materialB", "f", 1),
+    ("levelWeight", "f", 1), ("lift", "f", 1), ("range", "f", 1), ("warhead", "f", 1),
+    ("fuel", "f", 1), ("supplyUse", "f", 1), ("supplies", "f", 1), ("attack", "u16", 9),
+    ("defence", "u16", 4), ("ranges", "f", 4), ("flags", "bit", CLASS_FLAG_MASKS),
+    ("flags2", "bit", CLASS_FLAG2_MASKS), ("carrierMask", "b", 1), ("cargoWeight", "b", 1),
+    ("popThreshold", "f", 1), ("complexKinds", "b", 1), ("facilityRole", "b", 1),
+    ("fortification", "b", 1), ("d95", "b", 1), ("outputEffect", "b", 1),
+    ("garrisonSize", "b", 1), ("d98", "b", 1), ("d99", "b", 1), ("passage", "b", 1),
+    ("railPassage", "b", 1), ("inputMask", "u16", 1), ("linked", "u16", 2),
+    ("hostedTypes", "h", 1), ("sounds", "b", 6), ("d106", "b", 4),
+]
+
+# Class flag bits used below.
+CF_FACILITY, CF_MISSILE, CF_AREA_FIRE = 0x1, 0x2, 0x4
+CF_AIR_BASE = 0x100            # an air base when a facility
+CF_AMPHIBIOUS = 0x400000       # also moves as movement class 14; takes landing craft 20305
+CF_ENGINEER = 0x8000000
+CF2_OUTPUT, CF2_NO_LEND, CF2_PORT, CF2_BASE = 0x1, 0x2, 0x8, 0x10
+CF2_INDUSTRY, CF2_CITY, CF2_LINEAR, CF2_LINEAR_MARK = 0x20, 0x40, 0x80, 0x100
+CF2_COMPLEX, CF2_ONE_PER_HEX = 0x1000, 0x2000
+CF2_LONG_RANGE, CF2_NOT_ORDERABLE, CF2_START_DESIGN, CF2_NO_RESEARCH = 0x100000, 0x1000000, 0x2000000, 0x4000000
+
+# Military classes (UnitClass::kind, 0..21) and unit types (0..7: 0..2 army, 3..5 air, 6 navy,
+# 7 submarine). The kind groups follow the AI's branch masks: land 0..6, air 7 and 9..14,
+# missiles 8, sea 15..20.
+KINDS = ["Infantry", "Armour", "Artillery", "Reconnaissance", "Engineers", "Air defence",
+         "Land transport", "Attack helicopters", "Missiles", "Fighters", "Bombers", "Multirole aircraft",
+         "Drones", "Maritime patrol", "Air transport", "Frigates", "Destroyers", "Cruisers",
+         "Carriers", "Submarines", "Transport ships", "Special forces"]
+# Default strength of a unit of each kind (WMDATA battstrdefault).
+KIND_STRENGTH = [600, 45, 24, 30, 300, 18, 60, 12, 1, 12, 8, 12, 10, 4, 6, 1, 1, 1, 1, 1, 1, 60]
+LAND_KINDS, AIR_KINDS, SEA_KINDS, MISSILE_KINDS = 0x7F, 0x7E80, 0x1F8000, 0x100
+
+# Movement classes (UnitClass::group, the columns of TerrainType::classValues).
+MOVE = {"foot": 0, "wheeled": 1, "tracked": 2, "hover": 3, "ship": 6, "submarine": 7,
+        "landing": 8, "rail": 10, "fixedwing": 12, "rotary": 13, "coastal": 14, "road": 15}
+
+# Spotting rows (SPOTTING): index, name, range in map units (16 per hex), strength.
+SPOTTING = [
+    (1, "Eyes and binoculars", 40.0, 10),
+    (2, "Field optics", 64.0, 20),
+    (3, "Ground surveillance radar", 128.0, 30),
+    (4, "Air search radar", 480.0, 40),
+    (5, "Hull sonar", 80.0, 30),
+    (6, "Towed sonar array", 160.0, 40),
+    (7, "Surface search radar", 320.0, 35),
+    (8, "Signals intercept", 640.0, 15),
+]
+
+
+class UnitClassRow:
+    def __init__(self, cid, name, description, **values):
+        self.id = cid
+        self.description = description
+        self.v = {f: ([0] * c if isinstance(c, int) and c > 1 else 0) for f, t, c in UNIT_FIELDS}
+        self.v.update(name=name, avail="*")
+        for k, val in values.items():
+            if k not in self.v:
+                raise KeyError("unknown UNITS field %s" % k)
+            self.v[k] = val
+
+    def columns(self):
+        out = []
+        for field, typ, count in UNIT_FIELDS:
+            val = self.v[field]
+            if typ == "bit":
+                unknown = val & ~sum(count)
+                if unknown:
+                    raise ValueError("class %d: flag bits 0x%X have no column" % (self.id, unknown))
+                out += [1 if val & m else 0 for m in count]
+            elif count > 1:
+                if len(val) != count:
+                    raise ValueError("class %d: %s takes %d values" % (self.id, field, count))
+                out += [float(x) if typ == "f" else x for x in val]
+            elif typ == "f":
+                out.append(float(val))
+            elif typ == "h":
+                out.append(Hex(val))
+            else:
+                out.append(val)
+        return out
+
+
+def year(y):
+    return y - YEAR0
+
+
+def combat(name, cid, kind, unit_type, group, description, **v):
+    base = dict(kind=kind, unitType=unit_type, group=group, baseQuantity=KIND_STRENGTH[kind],
+                flags2=CF2_START_DESIGN)
+    base.update(v)
+    return UnitClassRow(cid, name, description, **base)
+
+
+def facility(name, cid, description, flags=0, flags2=0, **v):
+    base = dict(kind=0, unitType=0, baseQuantity=1, flags=CF_FACILITY | flags,
+                flags2=flags2, avail="*")
+    base.update(v)
+    return UnitClassRow(cid, name, description, **base)
+
+
+def build_unit_classes():
+    a = "A"
+    classes = [
+        # Army.
+        combat("Line infantry brigade", 1001, 0, 0, MOVE["foot"],
+               "Rifle battalions with light support weapons; the backbone of every army in the Reach.",
+               intro=year(1995), personnel=1, reaction=4, signature=6, avail=a, speed=12,
+               sensors=[1, 2], buildTime=0.05, baseCost=0.012, materialA=0.001, materialB=0.004,
+               fuel=0.002, supplyUse=0.5, supplies=0.02, successor=1002,
+               attack=[30, 8, 20, 4, 2, 0, 0, 0, 25], defence=[28, 18, 10, 20],
+               ranges=[16.0, 12.0, 0.0, 0.0], sounds=[1, 0, 0, 2, 0, 0]),
+        combat("Mechanised infantry brigade", 1002, 0, 0, MOVE["wheeled"],
+               "Infantry carried in armoured wheeled vehicles, quick along roads.",
+               intro=year(2012), personnel=1, reaction=5, signature=8, avail=a, speed=30,
+               sensors=[1, 3], prereqs=[2, 0], buildTime=0.08, baseCost=0.03, materialA=0.002,
+               materialB=0.01, fuel=0.01, supplyUse=0.5, supplies=0.03,
+               attack=[38, 16, 24, 6, 3, 0, 0, 0, 32], defence=[34, 24, 14, 22],
+               ranges=[16.0, 16.0, 0.0, 0.0], sounds=[1, 0, 0, 2, 0, 0]),
+        combat("Armoured regiment", 1101, 1, 1, MOVE["tracked"],
+               "Main battle tanks with their own recovery and fuel trains.",
+               intro=year(2008), personnel=4, reaction=6, signature=14, avail="B", speed=26,
+               sensors=[2, 3], prereqs=[6, 0], buildTime=1.2, baseCost=4.5, materialA=0.4,
+               materialB=0.6, product6Cost=0.2, fuel=0.3, supplyUse=2.0, supplies=0.4,
+               attack=[60, 70, 45, 4, 2, 0, 0, 0, 65], defence=[60, 70, 30, 40],
+               ranges=[32.0, 32.0, 0.0, 0.0], sounds=[3, 0, 0, 4, 0, 0]),
+        combat("Field artillery battalion", 1102, 2, 2, MOVE["tracked"],
+               "Self-propelled howitzers firing over the horizon.",
+               intro=year(2004), personnel=6, reaction=3, signature=10, avail=a, speed=22,
+               sensors=[2, 0], buildTime=0.9, baseCost=3.0, materialA=0.3, materialB=0.5,
+               fuel=0.2, supplyUse=1.0, supplies=0.6, flags=CF_AREA_FIRE,
+               attack=[55, 30, 50, 0, 0, 0, 20, 0, 10], defence=[12, 8, 6, 10],
+               ranges=[96.0, 96.0, 0.0, 64.0], sounds=[5, 5, 0, 4, 0, 0]),
+        combat("Coastal engineers", 1103, 4, 0, MOVE["wheeled"],
+               "Bridging and harbour engineers who fortify the ground around them and land from the sea.",
+               intro=year(2001), personnel=1, reaction=3, signature=6, avail="C", speed=20,
+               sensors=[1, 0], buildTime=0.06, baseCost=0.02, materialA=0.002, materialB=0.006,
+               fuel=0.004, supplyUse=0.5, supplies=0.02, flags=CF_ENGINEER | CF_AMPHIBIOUS,
+               attack=[14, 4, 6, 0, 0, 0, 0, 0, 12], defence=[20, 12, 8, 12],
+               ranges=[12.0, 0.0, 0.0, 0.0], sounds=[1, 0, 0, 2, 0, 0]),
+        combat("Air defence battery", 1104, 5, 2, MOVE["wheeled"],
+               "Radar-guided surface-to-air missiles on lorries.",
+               intro=year(2010), personnel=8, reaction=7, signature=9, avail=a, speed=24,
+               sensors=[4, 0], prereqs=[8, 0], buildTime=1.0, baseCost=6.0, materialA=0.3,
+               materialB=0.4, fuel=0.1, supplyUse=2.0, supplies=0.5,
+               attack=[2, 0, 0, 55, 50, 45, 0, 0, 0], defence=[10, 8, 6, 8],
+               ranges=[0.0, 160.0, 0.0, 0.0], sounds=[6, 0, 6, 4, 0, 0]),
+        combat("Lorry column", 1105, 6, 0, MOVE["road"],
+               "Trucks that carry troops and supplies along the roads.",
+               intro=year(1998), personnel=2, reaction=1, signature=8, avail=a, speed=40,
+               buildTime=0.1, baseCost=0.15, materialA=0.05, materialB=0.1, lift=12.0, fuel=0.05,
+               attack=[0] * 9, defence=[4, 2, 2, 2]),
+        # Air.
+        combat("Attack helicopter squadron", 2001, 7, 5, MOVE["rotary"],
+               "Gunships that hunt armour along valleys and coasts.",
+               intro=year(2006), personnel=3, reaction=8, signature=10, avail=a, speed=220,
+               sensors=[2, 3], buildTime=1.5, baseCost=22.0, materialA=0.6, materialB=0.4,
+               fuel=1.2, supplyUse=2.0, supplies=1.0, range=480.0,
+               attack=[40, 55, 35, 6, 0, 10, 12, 0, 20], defence=[10, 8, 12, 6],
+               ranges=[48.0, 32.0, 0.0, 0.0], sounds=[7, 0, 7, 8, 0, 0]),
+        combat("Fighter wing", 2101, 9, 3, MOVE["fixedwing"],
+               "Single-seat interceptors that guard the sky over their bases.",
+               intro=year(2009), personnel=3, reaction=9, signature=12, avail=a, speed=900,
+               sensors=[4, 0], prereqs=[7, 0], buildTime=2.0, baseCost=48.0, materialA=1.2,
+               materialB=0.8, product6Cost=0.4, fuel=4.0, supplyUse=4.0, supplies=2.0,
+               range=1600.0,
+               attack=[4, 2, 2, 70, 60, 55, 4, 0, 0], defence=[20, 40, 30, 20],
+               ranges=[0.0, 96.0, 0.0, 0.0], sounds=[9, 0, 9, 10, 0, 0]),
+        combat("Strike bomber wing", 2102, 10, 4, MOVE["fixedwing"],
+               "Two-seat bombers that carry guided bombs deep behind the front.",
+               intro=year(2005), personnel=2, reaction=6, signature=16, avail="B", speed=800,
+               sensors=[4, 0], prereqs=[10, 0], buildTime=2.5, baseCost=70.0, materialA=1.6,
+               materialB=1.2, fuel=6.0, supplyUse=3.0, supplies=3.0, range=2400.0,
+               flags=CF_AREA_FIRE,
+               attack=[45, 40, 45, 0, 0, 0, 35, 10, 0], defence=[12, 20, 20, 12],
+               ranges=[32.0, 0.0, 32.0, 32.0], sounds=[11, 11, 0, 10, 0, 0]),
+        combat("Maritime patrol squadron", 2103, 13, 5, MOVE["fixedwing"],
+               "Long-range patrol aircraft with sonobuoys and anti-ship missiles.",
+               intro=year(2003), personnel=12, reaction=5, signature=18, avail="C", speed=600,
+               sensors=[7, 6], buildTime=3.0, baseCost=90.0, materialA=2.0, materialB=1.5,
+               fuel=8.0, supplyUse=2.0, supplies=2.0, range=3200.0,
+               attack=[0, 0, 0, 2, 0, 0, 40, 45, 0], defence=[8, 12, 10, 8],
+               ranges=[0.0, 0.0, 96.0, 64.0], sounds=[11, 0, 0, 10, 0, 0]),
+        combat("Air transport squadron", 2104, 14, 5, MOVE["fixedwing"],
+               "Four-engine transports for troops and supplies.",
+               intro=year(1999), personnel=5, reaction=2, signature=20, avail=a, speed=650,
+               buildTime=2.0, baseCost=60.0, materialA=1.5, materialB=1.5, lift=20.0, fuel=6.0,
+               range=4000.0, attack=[0] * 9, defence=[2, 4, 2, 2], sounds=[11, 0, 0, 10, 0, 0]),
+        # Navy.
+        combat("Patrol frigate", 3001, 15, 6, MOVE["ship"],
+               "A general-purpose frigate with a helicopter deck and a towed sonar.",
+               intro=year(2007), personnel=180, reaction=6, signature=20, avail="C", speed=52,
+               sensors=[7, 6], prereqs=[5, 0], buildTime=60.0, baseCost=420.0, materialA=25.0,
+               materialB=30.0, product6Cost=20.0, fuel=60.0, supplyUse=6.0, supplies=30.0,
+               attack=[10, 8, 10, 30, 25, 25, 45, 40, 10], defence=[40, 30, 35, 30],
+               ranges=[64.0, 96.0, 96.0, 48.0], sounds=[12, 12, 12, 13, 0, 0]),
+        combat("Sound destroyer", 3002, 16, 6, MOVE["ship"],
+               "A large air-defence destroyer built in the Marrowport yards.",
+               intro=year(2016), personnel=240, reaction=7, signature=24, avail="C", speed=56,
+               sensors=[4, 7], prereqs=[5, 8], buildTime=90.0, baseCost=900.0, materialA=40.0,
+               materialB=45.0, product6Cost=30.0, fuel=90.0, supplyUse=8.0, supplies=40.0,
+               attack=[12, 10, 14, 60, 55, 50, 50, 30, 12], defence=[55, 45, 50, 40],
+               ranges=[64.0, 192.0, 128.0, 48.0], sounds=[12, 12, 12, 13, 0, 0]),
+        combat("Coastal submarine", 4001, 19, 7, MOVE["submarine"],
+               "A quiet diesel boat for the shallow seas of the Sound.",
+               intro=year(2011), personnel=45, reaction=6, signature=4, avail=a, speed=36,
+               sensors=[5, 6], prereqs=[9, 0], buildTime=80.0, baseCost=500.0, materialA=30.0,
+               materialB=25.0, fuel=40.0, supplyUse=6.0, supplies=20.0,
+               attack=[0, 0, 0, 0, 0, 0, 65, 50, 0], defence=[20, 10, 15, 25],
+               ranges=[0.0, 0.0, 96.0, 96.0], sounds=[14, 0, 0, 15, 0, 0]),
+        # Missile.
+        combat("Cruise missile", 5001, 8, 2, MOVE["fixedwing"],
+               "A subsonic land-attack missile launched from ships and coastal batteries.",
+               intro=year(2010), personnel=0, reaction=5, signature=3, avail="A", speed=850,
+               prereqs=[10, 0], buildTime=5.0, baseCost=2.5, materialA=0.2, materialB=0.3,
+               range=1800.0, warhead=0.45, fuel=1.0, supplyUse=1.0, supplies=1.0,
+               flags=CF_MISSILE | CF_AREA_FIRE, flags2=CF2_START_DESIGN,
+               carrierMask=0x10 | 0x4, cargoWeight=1,
+               attack=[40, 30, 50, 0, 0, 0, 45, 0, 0], defence=[0, 0, 0, 0],
+               sounds=[16, 16, 0, 17, 0, 0]),
+        # Command unit (placed at a capital when a region spawns one).
+        combat("Field headquarters", 6001, 0, 0, MOVE["wheeled"],
+               "The commander's staff, signals and escort. Lose it and the nation's will falters.",
+               intro=year(1990), personnel=1, reaction=5, signature=8, avail="*", speed=30,
+               baseQuantity=1, sensors=[3, 8], buildTime=5.0, baseCost=5.0, materialB=0.5,
+               fuel=0.5, supplyUse=1.0, supplies=0.5, flags2=0,
+               attack=[10, 4, 4, 2, 0, 0, 0, 0, 5], defence=[20, 15, 10, 15],
+               ranges=[16.0, 8.0, 0.0, 0.0]),
+        # Classes the rules name by number.
+        combat("Special operations team", 349, 21, 0, MOVE["foot"],
+               "Covert operatives; never a target in open combat.",
+               intro=year(1990), personnel=1, reaction=9, signature=1, avail="*", speed=14,
+               sensors=[2, 8], buildTime=0.5, baseCost=0.2, materialB=0.002, supplies=0.01,
+               flags2=0, attack=[12, 6, 10, 0, 0, 0, 0, 0, 15], defence=[8, 4, 4, 6],
+               ranges=[16.0, 0.0, 0.0, 0.0]),
+        combat("Garrison militia", 352, 0, 0, MOVE["foot"],
+               "Local volunteers who man the walls of a town; stored at its complex between alarms.",
+               intro=year(1960), personnel=1, reaction=2, signature=6, avail="*", speed=8,
+               baseQuantity=300, sensors=[1, 0], buildTime=0.02, baseCost=0.004,
+               materialB=0.002, supplies=0.01, flags2=0,
+               attack=[18, 4, 8, 2, 0, 0, 0, 0, 12], defence=[24, 12, 8, 16],
+               ranges=[12.0, 8.0, 0.0, 0.0]),
+        combat("Partisan band", 353, 0, 0, MOVE["foot"],
+               "Irregular fighters raised by a claimant region on contested ground.",
+               intro=year(1960), personnel=1, reaction=4, signature=3, avail="*", speed=12,
+               baseQuantity=200, sensors=[1, 0], buildTime=0.02, baseCost=0.003,
+               materialB=0.001, supplies=0.01, flags2=0,
+               attack=[16, 2, 6, 0, 0, 0, 0, 0, 14], defence=[14, 6, 4, 8],
+               ranges=[12.0, 0.0, 0.0, 0.0]),
+        combat("Irregular company", 354, 0, 0, MOVE["foot"],
+               "Armed townsfolk who rise when a claimant seizes their complex.",
+               intro=year(1960), personnel=1, reaction=3, signature=4, avail="*", speed=10,
+               baseQuantity=150, sensors=[1, 0], buildTime=0.02, baseCost=0.003,
+               materialB=0.001, supplies=0.01, flags2=0,
+               attack=[14, 2, 4, 0, 0, 0, 0, 0, 12], defence=[16, 6, 4, 8],
+               ranges=[12.0, 0.0, 0.0, 0.0]),
+        # Transports that carry land units over water.
+        combat("Troop transport", 20301, 20, 6, MOVE["ship"],
+               "A requisitioned ferry that carries land units across open water.",
+               intro=year(1980), personnel=40, reaction=1, signature=22, avail="*", speed=40,
+               baseQuantity=1, sensors=[1, 0], buildTime=20.0, baseCost=60.0, materialA=8.0,
+               materialB=10.0, lift=4000.0, fuel=20.0, flags2=0,
+               attack=[0] * 9, defence=[6, 4, 4, 4]),
+        combat("Landing craft", 20305, 20, 6, MOVE["landing"],
+               "Shallow-draught craft that put amphibious troops straight onto a beach.",
+               intro=year(1985), personnel=20, reaction=2, signature=12, avail="*", speed=30,
+               baseQuantity=1, sensors=[1, 0], buildTime=12.0, baseCost=30.0, materialA=4.0,
+               materialB=6.0, lift=2500.0, fuel=10.0, flags2=0,
+               attack=[0] * 9, defence=[6, 4, 4, 4]),
+    ]
+
+    # Producing facilities, each with an output table (RAWPROD).
+    def producer(cid, name, description, complex_kinds, inputs, effect, level):
+        return facility(name, cid, description, flags2=CF2_OUTPUT | CF2_INDUSTRY,
+                        complexKinds=complex_kinds, inputMask=inputs, outputEffect=effect,
+                        levelWeight=level, buildTime=40.0, baseCost=120.0, materialA=6.0,
+                        materialB=4.0, defence=[30, 20, 20, 40], intro=year(1970))
+
+    classes += [
+        producer(21010, "Grain cooperative", "Fields, silos and mills of a farming district.", 0x1, 0x0, 0, 2.0),
+        producer(21011, "Oil field", "Wells, pumps and a gathering station.", 0x2, 0x80, 0, 3.0),
+        producer(21012, "Alloy foundry", "Smelters that turn ore and coal into alloys.", 0x2, 0x30, 0, 3.0),
+        producer(21013, "Power station", "Turbines that feed the regional grid.", 0x4, 0x18, 0, 4.0),
+        producer(21014, "Munitions works", "Factories for shells, spares and rations.", 0x2, 0x2C0, 0, 4.0),
+    ]
+
+    # Bases: units are based and built there.
+    classes += [
+        facility("Army garrison base", 21020, "Barracks, depots and training grounds.",
+                 flags2=CF2_BASE, hosting=24, garrisonSize=6, hostedTypes=LAND_KINDS | 0x200000,
+                 complexKinds=0xF, levelWeight=1.0, buildTime=30.0, baseCost=80.0, materialA=3.0,
+                 materialB=3.0, defence=[40, 30, 30, 50], intro=year(1950)),
+        facility("Air station", 21021, "Runways, hardened shelters and fuel farms.",
+                 flags=CF_AIR_BASE, flags2=CF2_BASE, hosting=36, garrisonSize=4,
+                 hostedTypes=AIR_KINDS | MISSILE_KINDS, complexKinds=0xF, levelWeight=1.0,
+                 buildTime=45.0, baseCost=150.0, materialA=5.0, materialB=5.0,
+                 defence=[30, 30, 40, 40], intro=year(1955)),
+        facility("Naval dockyard", 21022, "Dry docks, quays and a sheltered anchorage.",
+                 flags2=CF2_BASE | CF2_PORT, hosting=12, garrisonSize=4, hostedTypes=SEA_KINDS,
+                 complexKinds=0x8, levelWeight=1.5, buildTime=60.0, baseCost=220.0,
+                 materialA=8.0, materialB=8.0, defence=[40, 30, 40, 50], intro=year(1950)),
+        facility("Research institute", 21030, "Laboratories and test ranges.",
+                 facilityRole=1, complexKinds=0x1 | 0x2, levelWeight=1.0, buildTime=40.0,
+                 baseCost=200.0, materialA=2.0, materialB=1.0, defence=[10, 10, 10, 20],
+                 intro=year(1960)),
+        facility("Signals station", 21031, "Listening masts and a staff of analysts.",
+                 facilityRole=4, garrisonSize=3, complexKinds=0xF, levelWeight=0.5,
+                 sensors=[8, 0], buildTime=25.0, baseCost=90.0, materialA=1.0, materialB=1.0,
+                 defence=[10, 10, 10, 20], intro=year(1965)),
+        facility("Coastal missile battery", 21032, "Launch rails and magazines for cruise missiles.",
+                 facilityRole=3, hosting=8, complexKinds=0x8, levelWeight=0.5,
+                 hostedTypes=MISSILE_KINDS, buildTime=30.0, baseCost=110.0, materialA=2.0,
+                 materialB=2.0, defence=[20, 20, 20, 30], intro=year(1990)),
+    ]
+
+    # Complexes: the kind of complex a new facility orders on an empty hex, and the minimal
+    # complex under links.
+    def complex_class(cid, name, description, kinds):
+        return facility(name, cid, description, flags2=CF2_COMPLEX | CF2_ONE_PER_HEX | CF2_NOT_ORDERABLE,
+                        complexKinds=kinds, levelWeight=0.5, buildTime=10.0, baseCost=20.0,
+                        materialA=1.0, materialB=1.0, passage=30, defence=[20, 15, 15, 30],
+                        intro=year(1900))
+
+    classes += [
+        complex_class(21002, "Rural depot", "The sheds and yards of a farming district.", 0x1),
+        complex_class(21003, "Industrial estate", "Workshops and warehouses around a rail spur.", 0x2),
+        complex_class(21004, "Harbour works", "Quays and cranes on a working waterfront.", 0x8),
+        complex_class(21006, "Energy park", "Substations, tanks and pipelines.", 0x4),
+        complex_class(21902, "Junction yard", "The yard that grows where roads and rails meet.", 0x0),
+    ]
+
+    # Classes that lend their values to hexes: built-up districts, roads and railways.
+    classes += [
+        facility("Built-up district", 21901, "Streets and houses; any hex marked built-up moves like this.",
+                 flags2=CF2_NOT_ORDERABLE | CF2_NO_RESEARCH, passage=20, intro=year(1900)),
+        facility("Road", 21903, "A metalled road; one segment per hex side.",
+                 flags2=CF2_LINEAR | CF2_NOT_ORDERABLE, passage=18, buildTime=4.0, baseCost=2.0,
+                 materialA=0.1, materialB=0.2, intro=year(1900)),
+        facility("Railway", 21904, "A double-track line; one segment per hex side.",
+                 flags2=CF2_LINEAR | CF2_LINEAR_MARK | CF2_NOT_ORDERABLE, passage=24,
+                 railPassage=6, buildTime=8.0, baseCost=6.0, materialA=0.4, materialB=0.4,
+                 intro=year(1900)),
+    ]
+
+    # City classes: three tiers of ten from the theatres' base. Within a tier the class is chosen
+    # by the population of the hex (thousands of people, populationThreshold); +9 is the capital.
+    sizes = [("hamlet", 0.0), ("village", 2.0), ("market town", 8.0), ("town", 20.0),
+             ("large town", 45.0), ("city", 90.0), ("large city", 250.0), ("metropolis", 700.0),
+             ("conurbation", 1500.0)]
+    tiers = ["Traditional", "Modern", "Advanced"]
+    for tier, word in enumerate(tiers):
+        for i, (size, threshold) in enumerate(sizes + [("capital", 0.0)]):
+            cid = CITY_CLASS_BASE + 10 * tier + i
+            level = (1.0 + i) * (1.0 + 0.5 * tier) if size != "capital" else 12.0 * (1.0 + 0.5 * tier)
+            if size == "capital":
+                reach = "the seat of government"
+            elif threshold == 0.0:
+                reach = "the smallest settlement"
+            else:
+                reach = "from %g thousand people" % threshold
+            classes.append(facility(
+                "%s %s" % (word, size), cid,
+                "A %s, tier %d of 3 (%s building): %s." % (size, tier + 1, word.lower(), reach),
+                flags2=CF2_CITY | CF2_COMPLEX | CF2_ONE_PER_HEX | CF2_NOT_ORDERABLE,
+                complexKinds=0xF, popThreshold=threshold, levelWeight=level, passage=20,
+                garrisonSize=2 + tier + i // 3, defence=[40 + 5 * i, 30, 30, 60 + 10 * tier],
+                intro=year(1900 + 50 * tier), fortification=10 + 5 * tier))
+    return classes
+
+
+# Output per day of one producing facility at full strength, by product (RAWPROD).
+RAWPROD = {
+    21010: {0: 40.0, 1: 6.0},
+    21011: {3: 60.0},
+    21012: {6: 18.0},
+    21013: {7: 120.0},
+    21014: {10: 25.0, 8: 5.0},
+}
+
+# ---------------------------------------------------------------------------------------------
+# Terrain
+# ---------------------------------------------------------------------------------------------
+
+T_WATER, T_WOOD, T_WET, T_URBAN, T_LAKE = 0x1, 0x2, 0x4, 0x8, 0x10
+
+
+def move_values(**by_class):
+    values = [0] * 16
+    for k, v in by_class.items():
+        values[MOVE[k]] = v
+    return values
+
+
+def land_moves(foot, wheeled, tracked, road=30, coastal=None):
+    return move_values(foot=foot, wheeled=wheeled, tracked=tracked, hover=max(wheeled, 40),
+                       landing=0, fixedwing=8, rotary=12, coastal=foot if coastal is None else coastal,
+                       road=road)
+
+
+WATER = dict(hover=30, fixedwing=8, rotary=12)
+# (index, name, description, six bytes, move values, defence factors, three ints, flags)
+# The six bytes and two of the three ints carry no rule yet; the third int is the level up to
+# which army units dig in. Indices 16 and up are high ground.
+TERRAIN = [
+    (0, "Open sea", "Deep water beyond the shelf.", [0] * 6,
+     move_values(ship=20, submarine=20, landing=60, **WATER), [1.0, 1.0, 1.0, 1.0], [0, 0, 0], T_WATER),
+    (1, "Shallows", "Coastal waters over the shelf.", [0] * 6,
+     move_values(ship=30, submarine=45, landing=25, coastal=60, **WATER), [1.0, 1.0, 1.0, 1.0], [0, 0, 0], T_WATER),
+    (2, "Lake", "Inland fresh water.", [0] * 6,
+     move_values(landing=30, coastal=60, **WATER), [1.0, 1.0, 1.0, 1.0], [0, 0, 0], T_WATER | T_LAKE),
+    (3, "Lowland", "Open rolling country.", [3, 2, 1, 0, 0, 0],
+     land_moves(60, 35, 40), [1.0, 1.0, 1.0, 1.0], [0, 0, 20], 0),
+    (4, "Farmland", "Fields, hedges and farm lanes.", [5, 2, 1, 0, 0, 0],
+     land_moves(60, 40, 45), [1.1, 1.0, 1.0, 1.0], [0, 0, 25], 0),
+    (5, "Woodland", "Broadleaf forest.", [1, 4, 1, 0, 0, 0],
+     land_moves(90, 120, 110), [1.5, 1.3, 1.4, 1.2], [0, 0, 40], T_WOOD),
+    (6, "Wetland", "Reed beds and slow channels.", [1, 1, 0, 0, 0, 0],
+     land_moves(120, 180, 200), [1.2, 1.0, 1.1, 1.0], [0, 0, 15], T_WET),
+    (7, "Heath", "Open moor of heather and gorse.", [1, 1, 1, 0, 0, 0],
+     land_moves(70, 50, 55), [1.0, 1.0, 1.0, 1.0], [0, 0, 20], 0),
+    (8, "Urban", "Streets, blocks and yards.", [8, 1, 2, 0, 0, 0],
+     land_moves(60, 30, 60, road=20), [2.0, 1.6, 1.8, 1.5], [0, 0, 60], T_URBAN),
+    (9, "Dunes", "Shifting sand behind the beaches.", [0, 0, 1, 0, 0, 0],
+     land_moves(90, 120, 90), [1.1, 1.0, 1.0, 1.0], [0, 0, 20], 0),
+    (10, "Scrubland", "Thorn and dry grass.", [1, 1, 1, 0, 0, 0],
+     land_moves(70, 50, 50), [1.1, 1.0, 1.0, 1.0], [0, 0, 20], 0),
+    (11, "Orchards", "Terraced orchards and vineyards.", [4, 3, 1, 0, 0, 0],
+     land_moves(75, 60, 70), [1.3, 1.1, 1.2, 1.0], [0, 0, 30], T_WOOD),
+    (12, "Pine forest", "Dark conifer forest.", [0, 5, 1, 0, 0, 0],
+     land_moves(100, 140, 120), [1.6, 1.4, 1.5, 1.3], [0, 0, 45], T_WOOD),
+    (13, "Salt flats", "Dry white pans near the southern shore.", [0, 0, 3, 0, 0, 0],
+     land_moves(60, 30, 35), [0.9, 1.0, 1.0, 1.0], [0, 0, 10], 0),
+    (14, "Rocky shore", "Cliffs and boulder beaches.", [0, 0, 3, 0, 0, 0],
+     land_moves(110, 160, 150), [1.4, 1.2, 1.2, 1.2], [0, 0, 35], 0),
+    (15, "Floodplain", "Rich wet meadows along the great rivers.", [4, 1, 0, 0, 0, 0],
+     land_moves(80, 70, 90), [1.0, 1.0, 1.0, 1.0], [0, 0, 15], T_WET),
+    (16, "Uplands", "Rolling hills and high pasture.", [2, 2, 2, 0, 0, 0],
+     land_moves(80, 70, 75), [1.4, 1.3, 1.3, 1.3], [0, 0, 40], 0),
+    (17, "Upland forest", "Wooded hills.", [1, 4, 2, 0, 0, 0],
+     land_moves(110, 150, 140), [1.7, 1.5, 1.6, 1.5], [0, 0, 55], T_WOOD),
+    (18, "Mountains", "Bare peaks and high passes.", [0, 1, 5, 0, 0, 0],
+     land_moves(160, 240, 0, road=60), [2.2, 1.8, 2.0, 2.0], [0, 0, 80], 0),
+]
+
+
+def terrain_columns(index, name, bytes6, moves, defence, ints3, flags):
+    cols = [name] + list(bytes6) + list(moves) + [float(x) for x in defence] + list(ints3)
+    cols += [1 if flags & m else 0 for m in (0x1, 0x2, 0x4, 0x8, 0x10, 0x20)]
+    cols += [32 * (index % 16), 32 * (index // 16), 32, 32]   # atlas cell: x, y, width, height
+    # 32 drawing layers in 16 pairs; layer 0 is the ground decal of this terrain, the others are
+    # left empty for the map view's own defaults.
+    for group in range(16):
+        if group == 0:
+            a_decal, a_alpha, a_flag1 = index + 1, 1.0, 1
+            a_scale = 1.0
+        else:
+            a_decal, a_alpha, a_flag1, a_scale = 0, 0.0, 0, 0.0
+        cols += [a_decal, a_alpha, 0, a_flag1, 0, 0.0, 0, 0,
+                 0, 0, 0.0, a_scale, 0, 0, 0, 0, 0.0, 0.0, 0, 0]
+    return cols
+
+
+# ---------------------------------------------------------------------------------------------
+# Technologies, people, training, government tables
+# ---------------------------------------------------------------------------------------------
+
+# Tech effect codes: 1..127 multiply TechEffect k by (1 + value); 200..231 set tech flag bits.
+EFFECTS = {8: "Training standards", 17: "Urban development", 122: "Guided weapon range",
+           124: "Signature management", 126: "Gun range", 30: "Agricultural yield",
+           31: "Industrial output", 32: "Grid efficiency", 40: "Naval construction"}
+
+# (index, name, description, category 2..6, year, prerequisites, effects [(code, value)],
+#  days, cost in millions, granted by level at load)
+TECHS = [
+    (1, "Coastal survey", "Charts of every reef and channel of the Reach.", 5, 1985, (0, 0), [(40, 0.05)], 60, 20, True),
+    (2, "Wheeled armour", "Light armoured vehicles on common lorry chassis.", 2, 2000, (0, 0), [(126, 0.05)], 120, 60, True),
+    (3, "Urban planning", "Zoning, sewers and tramways for growing towns.", 4, 1998, (0, 0), [(17, 0.5)], 150, 80, True),
+    (4, "Mass transit", "Commuter railways that knit a city to its suburbs.", 4, 2018, (3, 0), [(17, 0.4), (31, 0.05)], 240, 160, False),
+    (5, "Deep-water ports", "Dredged harbours for ocean-going hulls.", 5, 2002, (1, 0), [(40, 0.1)], 180, 120, True),
+    (6, "Composite armour", "Layered ceramic armour for heavy vehicles.", 2, 2006, (2, 0), [(126, 0.05)], 200, 150, True),
+    (7, "Turbofan engines", "Efficient engines for fast jets.", 3, 2007, (0, 0), [(126, 0.05)], 220, 180, True),
+    (8, "Phased-array radar", "Radars that steer their beams without moving.", 3, 2012, (7, 0), [(122, 0.1)], 260, 220, True),
+    (9, "Quiet propulsion", "Air-independent engines for submarines.", 5, 2010, (5, 0), [(124, 0.1)], 260, 200, True),
+    (10, "Guided munitions", "Bombs and missiles that find their own targets.", 3, 2008, (7, 0), [(122, 0.15)], 240, 200, True),
+    (11, "Precision farming", "Soil sensors and seed drills guided from the air.", 6, 2014, (0, 0), [(30, 0.08)], 180, 90, False),
+    (12, "Grid storage", "Great batteries that hold the night's wind for the morning.", 6, 2020, (0, 0), [(32, 0.1)], 220, 140, False),
+    (13, "Tidal arrays", "Turbines moored in the racing tides of the Sound.", 6, 2026, (12, 0), [(32, 0.12)], 300, 260, False),
+    (14, "Professional cadres", "Long-service instructors for every regiment.", 2, 1996, (0, 0), [(8, 0.1)], 120, 50, True),
+    (15, "Autonomous logistics", "Convoys that drive themselves along marked roads.", 2, 2027, (2, 12), [(31, 0.04)], 320, 280, False),
+]
+
+# Training levels (TRAINING): index, name, description, strength, days, flags, quality, cost.
+TRAINING = [
+    (1, "Basic training", "Twelve weeks of drill and fieldcraft.", 1.0, 84.0, 0x1, 0.45, 0.1),
+    (2, "Unit exercises", "Manoeuvres with live firing.", 1.0, 42.0, 0x1, 0.60, 0.2),
+    (3, "Combined arms school", "Training beside armour, artillery and air.", 0.5, 56.0, 0x3, 0.75, 0.4),
+    (4, "Special operations course", "Selection and training for covert work.", 0.2, 120.0, 0x7, 0.90, 0.8),
+]
+
+# Treaty types (RTREATIES): index, name, description, parent, two bytes, weight.
+TREATIES = [
+    (1, "Mutual defence pact", "Each side goes to war when the other is attacked.", 0, 1, 0, 3.0),
+    (2, "Embassy exchange", "Ambassadors and consulates in each other's capital.", 0, 0, 0, 0.5),
+    (3, "Trade agreement", "Lower tariffs and open markets.", 2, 0, 1, 1.0),
+    (4, "Peace accord", "An end to a war and a return of prisoners.", 0, 0, 0, 2.0),
+    (5, "Non-aggression pact", "A promise not to attack.", 2, 0, 0, 1.5),
+    (6, "Research sharing", "Joint laboratories and shared patents.", 2, 0, 1, 1.0),
+    (7, "Military access", "Armed forces may cross each other's ground.", 5, 1, 0, 1.5),
+    (10, "Friendship accord", "A standing friendship: each treats the other as an associate.", 2, 0, 0, 2.0),
+    (13, "Open skies", "Aircraft may overfly each other's territory.", 5, 0, 0, 0.8),
+    (14, "Sea passage", "Ships may use each other's waters and ports.", 5, 0, 0, 0.8),
+    (15, "Sound neutrality", "A pledge of neutrality towards every nation.", 0, 0, 0, 1.0),
+]
+
+# World organisation treaties (WTREATIES) and votes (WMVOTES).
+W_TREATIES = [
+    (1, "Charter of the Concord", "Membership of the Concord of the Reach.", 0, 1, 1.0),
+    (2, "Sound fisheries convention", "Shared quotas for the fishing grounds of the Sound.", 0, 0, 0.5),
+    (3, "Convention on missiles", "Limits on the number of long-range missiles.", 1, 0, 0.8),
+]
+VOTES = [
+    (0, "Admit a new member", "Should the applicant join the Concord?"),
+    (1, "Impose sanctions", "Should members stop trading with the offender?"),
+    (2, "Send peacekeepers", "Should the Concord send forces to keep the peace?"),
+]
+
+# Cabinet groups 0..5 and their priorities (CABPRIORITIES) and concerns (CABCONCERNS).
+CABINET_GROUPS = ["Defence", "Finance", "Foreign affairs", "Interior", "Trade", "Research"]
+CAB_PRIORITIES = [
+    # group, entry, weight, flagged, shift; name, short name, description, prompt
+    (0, 1, 3, 1, 2, "Secure the borders", "Borders", "Keep enough units at home to hold every border hex.", "Our borders are thinly held."),
+    (0, 2, 2, 1, 3, "Modern equipment", "Equipment", "Replace obsolete designs with modern ones.", "Our forces use old equipment."),
+    (1, 1, 3, 1, 1, "Balanced budget", "Budget", "Spend no more than the treasury takes in.", "The budget is in deficit."),
+    (1, 2, 2, 1, 4, "Low debt", "Debt", "Keep the national debt below half of the GDP.", "The national debt is too high."),
+    (2, 1, 2, 1, 2, "Good neighbours", "Neighbours", "Keep friendly relations with every neighbour.", "A neighbour distrusts us."),
+    (2, 2, 1, 1, 5, "Concord standing", "Concord", "Stand well with the Concord of the Reach.", "The Concord frowns on us."),
+    (3, 1, 3, 1, 0, "Public order", "Order", "Keep crime and unrest low.", "Unrest is growing."),
+    (3, 2, 2, 1, 3, "Full employment", "Jobs", "Keep unemployment below six per cent.", "Too many are out of work."),
+    (4, 1, 2, 1, 2, "Export surplus", "Exports", "Sell more abroad than we buy.", "We import more than we export."),
+    (4, 2, 1, 1, 6, "Secure fuel", "Fuel", "Hold a month's petroleum in store.", "Our fuel stocks are low."),
+    (5, 1, 2, 1, 1, "Research programme", "Research", "Keep at least three projects running.", "Our laboratories stand idle."),
+    (5, 2, 1, 1, 4, "New designs", "Designs", "Bring new unit designs into service.", "Our designs are falling behind."),
+]
+CAB_CONCERNS = {0: [(1, 0x3), (2, 0x4)], 1: [(1, 0x1), (2, 0x6)], 2: [(1, 0x2)],
+                3: [(1, 0x1), (2, 0x2)], 4: [(1, 0x1)], 5: [(1, 0x3)]}
+
+# People (PEOPLE): id, region id, first name, last name, title, office, role (1 head of state),
+# age, politic, race, cabinet trait, cabinet seat mask.
+PEOPLE = [
+    (1, 0, "Ysolde", "Kerrin", "Secretary-General", "Concord of the Reach", 1, 58, 0.0, 0, 0.5, 0x0),
+    (2, 0, "Auberon", "Quayle", "Deputy Secretary", "Concord of the Reach", 0, 51, 0.1, 0, 0.4, 0x0),
+    (3, 101, "Ansel", "Varrow", "President", "Party of the River", 1, 61, 0.2, 1, 0.6, 0x1),
+    (4, 101, "Mirela", "Quist", "Minister of Defence", "Party of the River", 0, 49, 0.3, 1, 0.4, 0x2),
+    (5, 101, "Tobin", "Hale", "Minister of Finance", "Civic League", 0, 55, -0.1, 1, 0.5, 0x4),
+    (6, 102, "Orrik", "Stannard", "Chancellor", "Crown Party", 1, 64, -0.4, 1, 0.7, 0x1),
+    (7, 102, "Helva", "Brune", "Marshal of the Marches", "Crown Party", 0, 57, -0.5, 1, 0.6, 0x2),
+    (8, 102, "Casimir", "Dunlow", "Treasurer", "Miners' Union", 0, 46, 0.1, 1, 0.3, 0x4),
+    (9, 103, "Lio", "Farrant", "First Speaker", "Harvest Alliance", 1, 53, 0.1, 1, 0.5, 0x1),
+    (10, 103, "Sabine", "Orrel", "Warden of the Shore", "Harvest Alliance", 0, 44, 0.2, 1, 0.4, 0x2),
+    (11, 103, "Denner", "Coyle", "Minister of Trade", "Oilmen's Circle", 0, 59, -0.2, 1, 0.5, 0x10),
+    (12, 104, "Maren", "Teague", "Premier", "Tidewater Party", 1, 50, 0.3, 2, 0.6, 0x1),
+    (13, 104, "Pell", "Aubrey", "First Sea Lord", "Tidewater Party", 0, 56, 0.2, 2, 0.5, 0x2),
+    (14, 104, "Isolde", "Varne", "Chancellor of the Exchequer", "Shipwrights' Guild", 0, 47, 0.4, 2, 0.4, 0x4),
+    (15, 105, "Corin", "Ashby", "Council Chair", "Windward Council", 1, 66, -0.4, 2, 0.6, 0x1),
+    (16, 105, "Tamsin", "Rooke", "Captain of the Militia", "Windward Council", 0, 41, -0.5, 2, 0.5, 0x2),
+    (17, 105, "Gideon", "Pryce", "Keeper of the Purse", "Fishers' Brotherhood", 0, 52, -0.2, 2, 0.3, 0x4),
+    (18, 106, "Fenna", "Lusk", "Governor", "Compact of the Sound", 1, 48, 0.1, 2, 0.5, 0x1),
+    (19, 106, "Bram", "Oakes", "Harbourmaster", "Compact of the Sound", 0, 60, 0.0, 2, 0.4, 0x10),
+]
+
+# ---------------------------------------------------------------------------------------------
+# News templates and scenario events
+# ---------------------------------------------------------------------------------------------
+
+# Template flags: 0x1 e-mail, 0x2 news, 0x4 pop-up, 0x8 objective, 0x10 briefing.
+# Parameter kinds: 1 region, 6 unit, 14 unit class, 15 treaty type, 31 map location.
+# (id, flags, category, reporter seat, priority, param kinds, title, short format, body, labels)
+NEWS = [
+    (1, 0x10 | 0x4, 1, 0, 90, [1, 0, 0, 0], "Welcome to the Solvane Reach",
+     "Briefing: %s", "You lead %s. Six nations share the Reach; keep yours prosperous and safe.", ["Close", "", "", ""]),
+    (2, 0x2, 1, 0, 40, [1, 0, 0, 0], "Harvest festival",
+     "Festival in %s", "Bonfires and fairs across %s lift the nation's spirits.", ["", "", "", ""]),
+    (3, 0x2, 1, 0, 50, [1, 1, 0, 0], "The Sound opens to trade",
+     "%s and %s trade", "%s and %s open their harbours to each other's merchants.", ["", "", "", ""]),
+    (4, 0x2 | 0x4, 1, 2, 95, [1, 1, 0, 0], "War declared",
+     "%s declares war", "After the recent incidents, %s has declared war on us. Reserves are being called up.",
+     ["", "", "", ""]),
+    (6, 0x2, 1, 0, 60, [1, 1, 0, 0], "A friend faces war",
+     "War on %s", "Our friend %s faces a declaration of war from %s.", ["", "", "", ""]),
+    (52, 0x1, 1, 4, 60, [1, 1, 0, 0], "A friend is attacked",
+     "%s attacks %s", "%s has attacked our friend %s. Our envoys await your instructions.", ["Noted", "", "", ""]),
+    (149, 0x2, 1, 0, 50, [1, 15, 1, 0], "Treaty signed",
+     "%s signs a %s", "%s has signed a %s with %s.", ["", "", "", ""]),
+    (281, 0x1, 1, 2, 70, [1, 31, 0, 0], "Partisans rise",
+     "Partisans of %s", "Partisans loyal to %s have risen near %s.", ["Noted", "", "", ""]),
+    (284, 0x2, 1, 0, 50, [1, 1, 31, 0], "Uprising reported",
+     "%s stirs an uprising", "Fighters for %s are in arms against %s near %s.", ["", "", "", ""]),
+    (285, 0x1, 1, 2, 70, [6, 31, 0, 0], "Irregulars attack",
+     "Irregulars attack %s", "Armed townsfolk have turned on %s near %s.", ["Noted", "", "", ""]),
+    (286, 0x2, 1, 0, 50, [1, 6, 31, 0], "Irregulars in action",
+     "Irregulars fight %s", "Irregulars fight the forces of %s (%s) near %s.", ["", "", "", ""]),
+    (288, 0x1, 1, 2, 70, [14, 31, 0, 0], "Complex seized",
+     "%s seized", "Irregulars have seized our %s near %s.", ["Noted", "", "", ""]),
+    (289, 0x2, 1, 0, 50, [1, 14, 31, 0], "Complex seized abroad",
+     "Seizure in %s", "In %s, irregulars have seized a %s near %s.", ["", "", "", ""]),
+    (300, 0x2, 1, 0, 40, [1, 1, 0, 0], "Peace agreed",
+     "%s makes peace", "%s and %s have made peace.", ["", "", "", ""]),
+]
+
+MINUTES_PER_DAY = 1440
+
+# Scenario events: (id, due minute, action, value, subject id, object id, int params,
+# float params, flag word, linked event, priority). Action 1 posts news template "value";
+# 24 scales approvals (f0 civilian, f1 military); 5 sets a treaty (value = type; p0 set).
+EVENTS = [
+    (1, 0, 1, 1, -1, 0, [0, 0, 0, 0], [0.0] * 4, 0x800, 0, 90),
+    (2, 10 * MINUTES_PER_DAY, 24, 2, 103, 0, [0, 0, 0, 0], [1.05, 0.0, 0.0, 0.0], 0x0, 0, 50),
+    (3, 30 * MINUTES_PER_DAY, 5, 3, 101, 105, [1, 0, 0, 0], [0.0] * 4, 0x4, 0, 50),
+    (4, 30 * MINUTES_PER_DAY, 1, 3, 101, 105, [0, 0, 0, 0], [0.0] * 4, 0x0, 3, 40),
+]
+
+EVENT_FLAG_COLUMNS_A = [0x1, 0x2, 0x4, 0x8, 0x10]
+EVENT_FLAG_COLUMNS_B = [0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800]
+EVENT_FLAG_COLUMNS_C = [0x1000, 0x2000, 0x4000]
+
+
+def event_columns(e):
+    eid, due, action, value, subject, obj, ip, fp, flags, linked, priority = e
+    cols = [eid, due, 0, action, value, subject, obj]
+    cols += [1 if flags & m else 0 for m in EVENT_FLAG_COLUMNS_A]
+    cols += list(ip) + [float(x) for x in fp]
+    cols += [1 if flags & m else 0 for m in EVENT_FLAG_COLUMNS_B]
+    cols += [linked, priority, 0, 0]
+    cols += [1 if flags & m else 0 for m in EVENT_FLAG_COLUMNS_C]
+    return cols
+
+
+# ---------------------------------------------------------------------------------------------
+# Section schemas, for the check
+# ---------------------------------------------------------------------------------------------
+
+
+def cols(*spec):
+    out = []
+    for item in spec:
+        if isinstance(item, tuple):
+            out += [item[0]] * item[1]
+        else:
+            out.append(item)
+    return out
+
+
+UNITS_COLUMNS = []
+for _f, _t, _c in UNIT_FIELDS:
+    UNITS_COLUMNS += ["bit"] * len(_c) if _t == "bit" else [_t] * _c
+
+TERRAIN_COLUMNS = cols("s", ("b", 6), ("i", 16), ("f", 4), ("i", 3), ("bit", 6), ("i", 4),
+                       *([("b", 1), ("f", 1), ("bit", 2), ("b", 1), ("f", 1), ("bit", 2),
+                          ("b", 2), ("f", 2), ("bit", 2), ("b", 2), ("f", 2), ("bit", 2)] * 16))
+OOB_COLUMNS = cols("u16", ("i16", 2), "s", "f", "i16", "u16", "s", "b", ("f", 2), "b", ("f", 4))
+
+# section: (number of leading values, column types)
+POSITIONAL = {
+    "UNITS": (1, UNITS_COLUMNS),
+    "TERRAIN": (0, TERRAIN_COLUMNS),
+    "OOB": (0, OOB_COLUMNS),
+    "OOF": (0, OOB_COLUMNS + ["b"] * 4),
+    "OBSTYLES": (0, cols(("b", 4), ("h", 9), "i")),
+    "BITMAPS": (0, cols("b", ("u16", 3), ("i", 16))),
+    "FONTWIDTH": (0, cols(("f", 4))),
+    "GROUPING": (0, cols(("i", 32))),
+    "REGIONINCL": (1, cols(("i", 32))),
+    "HOTKEYS": (3, cols("i", "i", "s", "i", "i")),
+    "RAWPROD": (1, cols(("f", 12))),
+    "CONTINENTS": (1, cols("s", "i")),
+    "CABPRIORITIES": (2, cols(("i", 3))),
+    "CABPRIORITIESTEXT": (2, cols(("s", 4))),
+    "CABCONCERNS": (1, cols("h")),
+    "RTREATIES": (1, cols(("b", 3), "f")),
+    "RTREATIESTEXT": (1, cols(("s", 2))),
+    "WTREATIES": (1, cols(("b", 2), "f")),
+    "WTREATIESTEXT": (1, cols(("s", 2))),
+    "WMVOTES": (1, []),
+    "WMVOTESTEXT": (1, cols(("s", 2))),
+    "PEOPLE": (1, cols("i", ("s", 4), "bit", ("i", 3), ("f", 4), ("i", 2), "f", ("f", 2), ("h", 7))),
+    "TRAINING": (1, cols("f", "f", "h", "f", "f")),
+    "TRAININGTEXT": (1, cols(("s", 2))),
+    "TTR": (1, cols("b", "b", "i16", ("i16", 2), ("b", 2), ("f", 2), "f", "f", ("f", 3), ("bit", 6), "f")),
+    "TTRTEXT": (1, cols(("s", 2))),
+    "BUILDSEQUENCE": (0, cols(("h", 16))),
+    "UNITWEIGHTING": (0, cols(("f", 30))),
+    "MISSILEWEIGHTING": (0, cols(("f", 30))),
+    "AIREQRESPONSE": (0, cols(("i", 24))),
+    "NEWSITEMS": (1, cols(("b", 7), ("bit", 2), "h", ("u16", 5), ("i", 4), ("f", 4), ("b", 4), "b", ("b", 4))),
+    "NEWSITEMSTEXT": (1, cols(("s", 9))),
+    "TIPOFDAY": (1, cols(("i", 7))),
+    "TIPOFDAYTEXT": (1, cols(("s", 2))),
+    "REGIONTEXT": (1, cols(("s", 4))),
+    "REGIONTECHS": (0, cols("u16")),
+    "REGIONUNITDESIGNS": (0, cols("u16")),
+    "REGIONPRODUCTS": (1, cols(("f", 3))),
+    "REGIONSOCIALS": (1, cols("f")),
+    "REGIONRELIGIONS": (1, cols("f")),
+    "SPOTTING": (1, cols("f", "i")),
+    "TECHEFFECTSTEXT": (1, cols("s")),
+    "TERRAINTEXT": (1, cols("s")),
+    "GUITRANS": (0, cols("s", "s")),
+    "UNITSTEXT": (1, cols("s")),
+    "CVPREL": (0, cols("i", "i", ("f", 3))),
+    "FILETEXT": (0, cols("s", "s")),
+    "SEVENTS": (0, cols(("h", 4), ("i", 3), ("bit", 5), ("i", 4), ("f", 4), ("bit", 7), "h", "i16", "h", "h", ("bit", 3))),
+    "THEATRESTEXT": (1, cols("s", "s", "i")),
+    "THEATRES": (1, cols("s", "s", "i", "i16", "i16")),
+}
+# Sections in which a comment line is harmless: its leading id reads as the default (0 or -1),
+# which the record handler rejects, so the line is skipped. In every other positional section a
+# comment or blank line is a record of its own.
+COMMENT_SAFE = {"UNITS", "PEOPLE", "TTR", "TTRTEXT", "NEWSITEMS", "NEWSITEMSTEXT", "UNITSTEXT",
+                "SPOTTING", "RAWPROD", "OOB", "OOF"}
+# Sections whose lines of fewer values are legal (a group list ends at its first 0).
+SHORT_LINES_ALLOWED = {"REGIONINCL", "GROUPING"}
+
+GMC_KEYS = {k: [t] for k, t in [
+    ("playsetfile:", "s"), ("inclfile:", "s"), ("nextupmap:", "s"), ("scenarioid:", "s"),
+    ("oldformat:", "bit"), ("maplevel:", "i"), ("mapmission:", "bit"), ("mapsplash:", "i16"),
+    ("campaignstart:", "bit"), ("cvictorycond:", "b"), ("numwinchoice:", "b"),
+    ("numlosechoice:", "b"), ("spherenn:", "b"), ("svictorycond:", "b"),
+    ("resources:", "b"), ("initialfunds:", "b"), ("reservelimit:", "b"), ("aistance:", "b"),
+    ("gamelength:", "b"), ("techtreedefault:", "b"), ("startyear:", "i"), ("turnlength:", "i"),
+    ("victorytech:", "i"), ("regionallies:", "i16"), ("regionaxis:", "i16"),
+    ("fastfwddays:", "f"), ("approvaleff:", "b"), ("wmdeff:", "b"), ("randomevents:", "b"),
+    ("defaultregion:", "u16"), ("relationseffect:", "b"), ("mapmusic:", "b"), ("mapgui:", "b")]}
+GMC_KEYS["difficulty:"] = ["b"] * 3
+GMC_KEYS["startymd:"] = ["i16", "b", "b"]
+GMC_KEYS["victoryymd:"] = ["i16", "b", "b"]
+GMC_KEYS["victoryhex:"] = ["i16", "i16"]
+for _k in ("fogofwar gamespeedlock teamplay norangemult advfogofwar nomisrangemult regionequip "
+           "nospotrangemult nocapitalmove limitdareffect limitmareffect wminvolve wmduse fastbuild "
+           "govchoice onlyhostspeed tbclocktype elimobserve grouployaltymerge groupresearchmerge "
+           "missilenolimit alliedvictory restricttechtrade campaigngame lockspload limitinscenario "
+           "hotrelations debtfree nounits regionfallunitdie thirdpartyrel unexpulsion dipunitreal "
+           "noelecsale regioncolkeepmil colonypartreat weathersystem battleatlantic noloypenalty "
+           "nosphere").split():
+    GMC_KEYS[_k + ":"] = ["bit"]
+
+CVP_KEYS = {}
+for _spec in ("regionname s|prefixname s|altregionname s*3|blocknum b|altblocknum b|continentnum b|"
+              "govtype b|flagnum i16|musictrack b*4|regioncolor h|politic f|refpopulation f|"
+              "poptotalarmy f|popminreserve f|treasury f|nationaldebtgdp f|techlevel f|civapproval f|"
+              "milapproval f|loyalty f|prodefficiency f|playeragenda b|playeraistance b|worldavail s|"
+              "armsavail s|worldintegrity f|treatyintegrity f|envrating f|domsubsidyrating f|"
+              "milsubsidyrating f|creditrating f|tourismrating f|literacy f|lifeexp f|unemployment f|"
+              "crimerate f|gdpc f|inflation f|alertlevel f|spawncmdunit bit|nocapland bit|"
+              "masterdata bit|inscenario bit|nonplayable bit|timeoutvictory bit|lossforceend bit|"
+              "keepregion bit|milspendsalary f|milspendmaint f|milspendresearch f|religionstate b|"
+              "defcon i|bwmmember bit|bconscript bit|forcesplan b|capitalx i16|capitaly i16|"
+              "influence b*4|influenceval f*4|fanaticism f|RacePrimary b|RaceSecondary b|"
+              "couppossibility f|revoltpossibility f|independencedesire f|parentloyalty f|"
+              "independencetarget h|sphere f|civiliansphere f|parentregion i16|theatrehome b").split("|"):
+    _k, _t = _spec.split()
+    _t, _n = (_t.split("*") + ["1"])[:2]
+    CVP_KEYS[_k] = [_t] * int(_n)
+assert len(CVP_KEYS) == 71, len(CVP_KEYS)
+
+WMDATA_KEYS = {"gdpcbase": ["f"], "wmrelrate": ["f"], "primerate": ["f"], "socadj": ["f"],
+               "battstrdefault": ["f"] * 22, "hexresmults": ["f"] * 8, "socialdefaults": ["f"] * 8}
+WMPRODDATA_KEYS = {k: ["f"] for k in ("wmbasecost wmfullcost wmnodeproduction wmprodperpersonmax "
+                                      "wmprodperpersonmin wmmargin wmurbanproduction").split()}
+WMPRODDATA_KEYS["bwmterrain"] = ["bit"]
+WMPRODDATA_KEYS["producefrom"] = ["f"] * 12
+MAP_KEYS = {"mapfile": ["s"]}
+FONTS_KEYS = {"fontimage": ["s"], "fontname": ["s"], "fontheight": ["i"], "fontflags": ["h"],
+              "fonttexwidth": ["i"], "fonttexheight": ["i"], "fonttexscale": ["f"],
+              "fonttexoffsetx": ["f"], "fonttexoffsety": ["f"]}
+HAPS_KEYS = {"hapname": ["s"], "autorefresh": ["bit"], "bpopupmenu": ["bit"],
+             "defaultparhap": ["s"], "defaultparob": ["s"], "buildnotes": ["s"]}
+HAPOB_KEYS = {"obName": ["s"], "obSysuse": ["i16"], "obFlags": ["h"], "obState": ["h"],
+              "obStyle": ["i"], "obUdef": ["i"], "obUdefxc": ["b"] * 4, "obAction": ["i"],
+              "obData": ["i"], "obDatafmt": ["i"], "ToolTip": ["s"], "ToolTipSel": ["s"],
+              "ToolTipGrid": ["s"], "obRect": ["i"] * 4, "obSyspar": ["i16"], "hapname": ["s"],
+              "obUdefxp": ["s"], "teText": ["s"], "teTextSel": ["s"], "teTmplt": ["s"],
+              "teLen": ["i"], "teJust": ["i"], "teEditFlags": ["h"], "bitmapstyles": ["i"] * 2,
+              "currframe": ["i"], "botredrange": ["f"], "topredrange": ["f"], "numstops": ["f"],
+              "tabsize": ["f"], "expnum": ["f"], "imax": ["i"], "defaultstyle": ["i"],
+              "headerhap": ["s"]}
+
+LOCALIZE_COUNTS = (
+    "departments 9, lansubdept 10, prosubdept 10, ressubdept 10, tresubdept 10, stasubdept 10, "
+    "opssubdept 10, defsubdept 10, unisubdept 10, socials 8, socialst 8, taxes 8, taxest 8, "
+    "politic 3, genders 2, production 8, industry 4, products 13, productsl 13, prodtabs 13, "
+    "prodtabsl 13, produnits 13, produnitss 13, weather 16, weatherground 4, weathertemp 4, "
+    "peopleattitude 5, defcons 5, milranks-army 10, milranks-airf 10, milranks-navy 10, "
+    "milranks-sub 10, milgroups-army 5, milgroups-airf 5, milgroups-navy 5, milgroups-sub 5, "
+    "milclass 22, milclassu 22, milclassshort 22, milclassabbr 22, milregions 33, milfuels 9, "
+    "milmove 16, miltype 10, milspecialty 5, milbranch 4, milbranchunit 4, milbranchunitsh 4, "
+    "buildmilbranch 4, buyunits 4, defdesigns 4, deffab 4, defdep 4, defres 4, deftitle1 2, "
+    "deftitle2 2, milplatformtype 5, milplatformtypeu 5, missileattack 8, loadmsg 3, slotinfo 6, "
+    "statmsg 4, hexspec 16, hexinfo 10, govtype 8, diprel 4, weaptype 4, weapdetail 4, "
+    "weaptarget 4, sattypes 3, satgrids 2, numsuffix 5, gametypes 4, gamespeed 7, gamevictory 15, "
+    "gamediff 5, gameresource 5, gametechdef 3, setadvfogofwar 2, setinitialfunds 4, "
+    "setreservelimit 3, setaistance 5, setspeedcontrol 2, offon 2, chatrel 6, ugstatus 7, "
+    "ugstatshort 7, religions 12, graphnames 9, buildstatus 8, emoticons 7, emailresponses 60, "
+    "tradeitems 13, tradeaccept 3, cabinetopinion 11, payfrequency 5, omncat 8, prodheader 7, "
+    "undeployed 6, techcategory 7, techcategoryu 7, techstatus 7, gridtech 5, playerstatus 6, "
+    "ordspeed 5, ordroute 5, ordlosstol 5, ordinitiative 5, ordformation 5, ordimportance 5, "
+    "ordcontact 4, ordpatrol 4, ordtarget 3, ordobjective 7, ordpattype 2, ordmistype 2, "
+    "bfcovertop 4, bfspytarget 4, bffundtarget 6, wmaid 2, gametbgrid 1, uitext 20, wintext 12, "
+    "losetext 12, losetextmp 12, errortext 4, grouplabel 4, publicopinion 5, hexmaprtpop 24, "
+    "hexmaprtug 11, hexmaprtdip 9, winlost 2, savedirnames 3, selecttitles 3, polpartyleft 6, "
+    "polpartycenter 6, polpartyright 6, polpartyother 6, minimapmenu 16, minimapoptmenu 10, "
+    "currencysymbol 6, yesnocap 2, wmopinion 7, staterel 5, productiontype 3, noitems 2, "
+    "monthsinyearl 12, monthsinyearsh 12, daynames 7, timeparts 2, datedays 2, dateyears 2, "
+    "dayhalves 2, endfill 4, localphrases 100, localwords 40, allowexpimp 2, unitorders 38, "
+    "wmstatus 2, wmvote 2, wmtrend 2, scortchtar 20, aloadtip 2, localadditions 40, "
+    "localrelate 8, landept 4, resdept 3, tredept 11, stadept 8, opsdept 4, defdept 4, unidept 4, "
+    "misdept 5, buildunits 5, deployunits 5, leaderattitude 4, cabinetdisposition 4, "
+    "emailoptions 7, landdev 3, complex 4, stance 4, stanceplural 4, unitdetails 6, transport 2, "
+    "defnodes 3, milstats 34, milspecs 30, milstatss 34, milspecss 30, chatoptions 4, chatopt 3, "
+    "chatfont 3, chathapsize 3, chattarget 4, prodexport 3, prodimport 3, missiletravel 4, "
+    "gridbondssell 2, gridbondsbuy 2, milselect 9, resinfo 4, resinfounit 4, emailcontrols 8, "
+    "resstate 4, scorelistsort 128, scorelisttitle 4, unitinit 5, landinit 5, airinit 5, "
+    "seainit 5, levelword 5, autobuild1 3, autobuild2 3, lobopt1206 4, lobopt120606 4, "
+    "lobopt120035 2, lobopt1231 3, lobopt1249 3, lobopt1825 5, regionoverview 3, leadass 5, "
+    "selairsupport 3, selactions 3, selmaxunits 5, gamelen 13, hotspotreq 10, satres 2, "
+    "colordepth 2, butgrid 20, listdata 26, emptyplatform 2, forcecontents 5, expwords 10, "
+    "hotrelations 5, lobbyheader 5, mildesignfav 3, unitstateicon 4, spherecolors 5, "
+    "spherenames 5, focusdefname 4, cilevel 6, proicons 5, missileicon 3, cwwords 20, "
+    "cwphrases 20, zoomopt 3, helplevels 4, cwalliance 10, bzfocus 4, bzpriority 4, "
+    "thdipfocus 4, thespfocus 4, thfocus 4, thpriority 4, selbzth 2, manuallang 2, objstatus 4, "
+    "objtype 5, paydays 5, qlineord 8")
+LOCALIZE_KEYS = {}
+for _item in LOCALIZE_COUNTS.split(", "):
+    _k, _n = _item.split()
+    LOCALIZE_KEYS[_k] = ["s"] * int(_n)
+assert len(LOCALIZE_KEYS) == 260, len(LOCALIZE_KEYS)
+
+KEYED = {"GMC": GMC_KEYS, "CVP": CVP_KEYS, "WMDATA": WMDATA_KEYS, "WMPRODDATA": WMPRODDATA_KEYS,
+         "MAP": MAP_KEYS, "FONTS": FONTS_KEYS, "HAPS": HAPS_KEYS, "HAPOB": HAPOB_KEYS,
+         "LOCALIZE": LOCALIZE_KEYS}
+
+
+# ---------------------------------------------------------------------------------------------
+# The files
+# ---------------------------------------------------------------------------------------------
+
+
+def region_by_id(rid):
+    for r in REGIONS:
+        if r["id"] == rid:
+            return r
+    raise KeyError(rid)
+
+
+def write_scenario():
+    f = DataFile("SCENARIO/VESKAR/%s.Scenario" % SCENARIO)
+    f.comment("The Solvane Reach -- the demo scenario of Vantorel.\n"
+              "\n"
+              "Six nations share an invented archipelago: Velmora, Drunmark and Quessaly on the\n"
+              "continent of Solvane Main, and Ostrel, Yarrowind and the Skellan Isles (a colony of\n"
+              "Ostrel) across the Ostrel Sound. The Concord of the Reach is the world organisation.\n"
+              "\n"
+              "The file begins in the game-setup section (GMC): the keys before the first section\n"
+              "line belong to it. Written by tools/make_demo_data.py.")
+    f.blank()
+    f.key("playsetfile:", "DEFAULT")
+    f.key("inclfile:", DATA_SET)
+    f.key("scenarioid:", "SOLVANE")
+    f.key("svictorycond:", 0)
+    f.key("difficulty:", 2, 2, 2)
+    f.key("resources:", 2)
+    f.key("initialfunds:", 2)
+    f.key("reservelimit:", 1)
+    f.key("aistance:", 2)
+    f.key("gamelength:", 0)
+    f.key("techtreedefault:", 1)
+    f.key("startyear:", START[0])
+    f.key("startymd:", *START)
+    f.comment("Velmora leads one camp and Drunmark the other.")
+    f.key("regionallies:", 101)
+    f.key("regionaxis:", 102)
+    f.key("defaultregion:", 101)
+    f.key("fastfwddays:", 0.0)
+    f.comment("Rules (keys not given keep the game's defaults).")
+    f.key("fogofwar:", 1)
+    f.key("regionequip:", 1)
+    f.key("wminvolve:", 1)
+    f.key("wmduse:", 1)
+    f.key("govchoice:", 1)
+    f.key("weathersystem:", 1)
+    f.key("thirdpartyrel:", 1)
+    f.key("colonypartreat:", 1)
+    f.key("approvaleff:", 1)
+    f.key("wmdeff:", 1)
+    f.key("randomevents:", 1)
+    f.key("relationseffect:", 1)
+    f.key("mapmusic:", 0)
+    f.key("mapgui:", 0)
+    f.blank()
+    f.comment("The map: MAPS\\%s.MAPX. Reading it ends this section." % MAP_NAME)
+    f.header("MAP")
+    f.key("mapfile", MAP_NAME)
+    f.end()
+    f.blank()
+    f.comment("The world's fixed tables, then the data set that a saved game reads again.")
+    f.raw("#include %s.INI INI\\" % WORLD_FILE)
+    f.raw("#include %s.INI INI\\" % DATA_SET)
+    f.blank()
+    write_regions(f)
+    f.blank()
+    f.comment("Facilities of the map (cities, bases, industry), as the map editor writes them.")
+    f.raw("#include %s.OOF MAPS\\" % MAP_NAME)
+    f.blank()
+    write_order_of_battle(f)
+    f.blank()
+    f.comment("The regions that take part. A region without a row here is not in the game.")
+    positional(f, "REGIONINCL", [(r["id"],) for r in REGIONS])
+    f.blank()
+    f.comment("Scripted events (times in minutes from the start; 1440 minutes to a day):\n"
+              "  1  at once: the welcome briefing to the player.\n"
+              "  2  day 10: a harvest festival lifts civilian approval in Quessaly.\n"
+              "  3  day 30: Velmora and Yarrowind sign a trade agreement (treaty type 3),\n"
+              "  4  and, once it is signed, every nation hears of it.")
+    positional(f, "SEVENTS", [event_columns(e) for e in EVENTS])
+    f.write()
+
+
+def write_regions(f):
+    f.comment("The world organisation: the slot-0 record.")
+    f.header("CVP", 0)
+    f.key("regionname", "Concord of the Reach")
+    f.key("prefixname", "the")
+    f.key("altregionname", "The Concord", "Concord of Nations", "The Reach Assembly")
+    f.key("govtype", 0)
+    f.key("regioncolor", Hex(0xFFB0B0B0))
+    f.key("refpopulation", 0.0)
+    f.key("treasury", 500.0)
+    f.key("techlevel", 125.0)
+    f.key("gdpc", 25000.0)
+    f.key("worldavail", "*")
+    f.key("armsavail", "*")
+    f.key("worldintegrity", 1.0)
+    f.key("nonplayable", 1)
+    f.blank()
+    for r in REGIONS:
+        cap_name, cx, cy = r["capital"]
+        f.comment("%s (%s), capital %s." % (r["name"], r["id"], cap_name))
+        f.header("CVP", r["id"])
+        f.key("regionname", r["name"])
+        f.key("prefixname", r["prefix"])
+        f.key("altregionname", *r["alt"])
+        f.key("continentnum", r["continent"])
+        f.key("govtype", r["govtype"])
+        f.key("flagnum", r["flag"])
+        f.key("regioncolor", Hex(r["color"]))
+        f.key("politic", r["politic"])
+        f.key("refpopulation", r["pop"])
+        f.key("poptotalarmy", float(round(r["pop"] * 3000)))
+        f.key("popminreserve", float(round(r["pop"] * 12000)))
+        f.key("treasury", r["treasury"])
+        f.key("nationaldebtgdp", r["debt"])
+        f.key("techlevel", r["tech"])
+        f.key("civapproval", r["civ"])
+        f.key("milapproval", r["mil"])
+        f.key("loyalty", 0.9)
+        f.key("prodefficiency", 0.82)
+        f.key("worldavail", r["avail"])
+        f.key("armsavail", r["avail"])
+        f.key("worldintegrity", 0.7)
+        f.key("treatyintegrity", 0.85)
+        f.key("envrating", 0.5)
+        f.key("creditrating", 0.65)
+        f.key("tourismrating", 0.4)
+        f.key("literacy", 0.95)
+        f.key("lifeexp", 78.0)
+        f.key("unemployment", 0.07)
+        f.key("crimerate", 0.04)
+        f.key("gdpc", r["gdpc"])
+        f.key("inflation", 0.025)
+        f.key("inscenario", 1)
+        f.key("defcon", r["defcon"])
+        f.key("bwmmember", r["wm"])
+        f.key("capitalx", cx)
+        f.key("capitaly", cy)
+        codes = [c for c, _ in r["influence"]] + [0] * (4 - len(r["influence"]))
+        values = [v for _, v in r["influence"]] + [0.0] * (4 - len(r["influence"]))
+        f.key("influence", *codes)
+        f.key("influenceval", *values)
+        f.key("fanaticism", 0.1)
+        f.key("RacePrimary", 1 if r["continent"] == 1 else 2)
+        f.key("couppossibility", 0.01)
+        f.key("revoltpossibility", 0.02)
+        f.key("sphere", r["sphere"])
+        f.key("civiliansphere", r["civsphere"])
+        if "parent" in r:
+            f.key("parentregion", r["parent"])
+            f.key("parentloyalty", 0.8)
+            f.key("independencedesire", 0.2)
+        f.key("theatrehome", r["theatre"])
+        f.blank()
+    f.comment("Opening stocks and output of the products (product, output base, extra demand,\n"
+              "stock) and the social spending levels, by region.")
+    products = {101: {0: 900.0, 1: 300.0, 4: 500.0, 8: 400.0}, 102: {2: 600.0, 4: 700.0, 5: 800.0, 6: 300.0},
+                103: {0: 700.0, 3: 1200.0, 8: 200.0}, 104: {3: 300.0, 7: 500.0, 9: 400.0},
+                105: {0: 200.0, 1: 250.0}, 106: {7: 60.0}}
+    socials = {101: [0.5, 0.6, 0.4], 102: [0.35, 0.4, 0.3], 103: [0.4, 0.45, 0.35],
+               104: [0.55, 0.6, 0.45], 105: [0.3, 0.35, 0.25], 106: [0.4, 0.4, 0.3]}
+    for rid, stocks in products.items():
+        positional(f, "REGIONPRODUCTS", [(p, 0.0, 0.0, s) for p, s in sorted(stocks.items())], rid)
+        positional(f, "REGIONSOCIALS", [(i, v) for i, v in enumerate(socials[rid])], rid)
+    f.blank()
+    f.comment("Relations at the start (other region, treaty type, three relation values). Type 0\n"
+              "sets the relation values only; type 1 is an alliance.")
+    relations = {
+        101: [(103, 0, 0.4, 0.3, 0.0), (104, 1, 0.7, 0.5, 0.0), (102, 0, -0.3, -0.1, 0.2)],
+        102: [(105, 1, 0.6, 0.4, 0.0), (101, 0, -0.3, -0.2, 0.3)],
+        103: [(101, 0, 0.4, 0.3, 0.0)],
+        104: [(101, 1, 0.7, 0.5, 0.0), (105, 0, -0.2, 0.0, 0.1)],
+    }
+    for rid, rels in relations.items():
+        positional(f, "CVPREL", rels, rid)
+    f.blank()
+    f.comment("Technologies and unit designs that a region has from the start besides those its\n"
+              "tech level gives it.")
+    positional(f, "REGIONTECHS", [(4,), (12,)], 104)
+    positional(f, "REGIONTECHS", [(11,)], 101)
+    positional(f, "REGIONTECHS", [(8,)], 103)
+    positional(f, "REGIONTECHS", [(9,)], 105)
+    positional(f, "REGIONUNITDESIGNS", [(1002,)], 102)
+    positional(f, "REGIONUNITDESIGNS", [(1104,)], 103)
+    positional(f, "REGIONUNITDESIGNS", [(3001,), (4001,)], 105)
+
+
+# Orders of battle: (class, x, y, count, start in reserve, name). Units at (0, 0) are placed at
+# their region's least loaded base when the game starts.
+OOB = {
+    101: [(1001, 18, 28, 2.0, 0, "1st Asterhold Rifles"), (1002, 20, 20, 1.0, 0, "Orrin Gate Mechanised"),
+          (1102, 18, 28, 1.0, 0, ""), (1104, 18, 28, 1.0, 0, ""), (2101, 0, 0, 1.0, 1, "Heron Wing"),
+          (1105, 0, 0, 1.0, 1, "")],
+    102: [(1001, 30, 12, 2.0, 0, "Brannoch Guards"), (1101, 22, 14, 1.0, 0, "Black Harl Regiment"),
+          (1102, 30, 12, 1.0, 0, ""), (2101, 0, 0, 1.0, 1, ""), (2102, 0, 0, 1.0, 1, "Iron Kites")],
+    103: [(1001, 28, 46, 2.0, 0, "Tirn Ammar Volunteers"), (1001, 36, 42, 1.0, 0, ""),
+          (1104, 28, 46, 1.0, 0, ""), (2001, 0, 0, 1.0, 1, "")],
+    104: [(1001, 58, 26, 1.0, 0, "Marrowport Fusiliers"), (1103, 70, 22, 1.0, 0, "Keeve Sappers"),
+          (3001, 58, 26, 2.0, 0, ""), (3002, 58, 26, 1.0, 0, "Tide Warden"), (4001, 58, 26, 1.0, 0, ""),
+          (2103, 0, 0, 1.0, 1, ""), (5001, 70, 22, 4.0, 0, "")],
+    105: [(1001, 74, 46, 1.0, 0, "Windward Rifles"), (4001, 67, 48, 1.0, 0, "Grey Seal"),
+          (3001, 67, 48, 1.0, 0, "")],
+    106: [(1103, 83, 12, 1.0, 0, "Corvale Watch")],
+}
+
+
+def write_order_of_battle(f):
+    f.comment("Orders of battle: one section per region (the section number is the owner's id).\n"
+              "Columns: class, x, y, hex name, count, reserve, ordinal, name, fortification,\n"
+              "quality, equipment, training days, strength (0: the class default), ordered size,\n"
+              "cost left, facing.")
+    for rid, units in OOB.items():
+        rows = []
+        for cid, x, y, count, reserve, name in units:
+            rows.append((cid, x, y, Raw(""), count, reserve, 0, name if name else Raw(""), 0, 0.6, 0.85, 0,
+                         0.0, 0.0, 0.0, 0.0))
+        positional(f, "OOB", rows, rid)
+
+
+def facilities():
+    """The facility list: (class, x, y, hex name, slot, owner id)."""
+    out = []
+    for r in REGIONS:
+        cap_name, cx, cy = r["capital"]
+        out.append((CITY_CLASS_BASE + 9, cx, cy, cap_name, 6, r["id"]))
+        for i, (name, x, y) in enumerate(r["cities"]):
+            out.append((CITY_CLASS_BASE + 5 - 2 * i, x, y, name, 6, r["id"]))
+        out.append((21020, cx, cy, "", 0, r["id"]))
+    add = [
+        (21021, 20, 20, 1, 101), (21030, 18, 28, 1, 101), (21031, 18, 28, 2, 101), (21010, 12, 34, 0, 101),
+        (21021, 30, 12, 1, 102), (21012, 38, 10, 0, 102), (21013, 22, 14, 0, 102), (21031, 30, 12, 2, 102),
+        (21011, 36, 42, 0, 103), (21010, 22, 52, 0, 103), (21021, 28, 46, 1, 103),
+        (21022, 58, 26, 1, 104), (21021, 70, 22, 0, 104), (21013, 58, 26, 2, 104), (21032, 70, 22, 1, 104),
+        (21030, 58, 26, 3, 104), (21014, 58, 26, 4, 104),
+        (21022, 67, 48, 0, 105), (21021, 74, 46, 1, 105),
+        (21022, 83, 12, 1, 106),
+    ]
+    out += [(c, x, y, "", slot, rid) for c, x, y, slot, rid in add]
+    return out
+
+
+def write_facility_list():
+    f = DataFile("MAPS/%s.OOF" % MAP_NAME)
+    f.comment("Facilities of the Solvane map: cities (slot 6, with the hex's name), bases and\n"
+              "industry. A facility belongs to the owner of its hex. The map editor rewrites this\n"
+              "file (without these comments) when it saves the map.")
+    rows = []
+    for cid, x, y, hexname, slot, _rid in facilities():
+        rows.append((cid, x, y, hexname if hexname else Raw(""), 0.0, 0, 0, Raw(""), slot,
+                     0.7, 1.0, 0, 1.0, 0.0, 0.0, 0.0, 0, 0, 0, 0))
+    positional(f, "OOF", rows, 0)
+    f.write()
+
+
+def write_world(classes):
+    f = DataFile("INI/%s.INI" % WORLD_FILE)
+    f.comment("The fixed tables of the Solvane Reach: world market, continents, theatres, terrain,\n"
+              "unit classes and their output, and the people of the six nations. Read once when\n"
+              "the scenario loads (a saved game keeps these tables in its image).\n"
+              "Written by tools/make_demo_data.py.")
+    f.blank()
+    f.comment("The world market. battstrdefault gives the default strength of each military class\n"
+              "(kind 0..21): " + ", ".join("%d %s" % (i, k) for i, k in enumerate(KINDS[:11])) + ",\n"
+              + ", ".join("%d %s" % (i + 11, k) for i, k in enumerate(KINDS[11:])) + ".")
+    f.header("WMDATA")
+    f.key("gdpcbase", 22000.0)
+    f.key("wmrelrate", 0.05)
+    f.key("primerate", 0.04)
+    f.key("socadj", 0.36)
+    f.key("battstrdefault", *[float(x) for x in KIND_STRENGTH])
+    f.key("hexresmults", 1.0, 1.2, 0.8, 1.5, 1.0, 0.6, 1.1, 0.9)
+    f.key("socialdefaults", 0.4, 0.45, 0.3, 0.25, 0.2, 0.3, 0.15, 0.1)
+    f.blank()
+    market = [
+        # base cost, full cost, node production, per person max, min, margin, urban, terrain,
+        # inputs {product: share}
+        (0, 80.0, 120.0, 40.0, 1.4, 0.8, 1.15, 0.0, 1, {}),
+        (1, 60.0, 95.0, 25.0, 0.6, 0.2, 1.15, 0.0, 1, {}),
+        (2, 30.0, 50.0, 30.0, 0.8, 0.3, 1.1, 0.0, 1, {}),
+        (3, 150.0, 220.0, 20.0, 0.9, 0.1, 1.2, 0.0, 1, {}),
+        (4, 55.0, 80.0, 25.0, 0.7, 0.2, 1.15, 0.0, 1, {}),
+        (5, 90.0, 140.0, 20.0, 0.6, 0.1, 1.15, 0.0, 1, {}),
+        (6, 260.0, 380.0, 0.0, 0.4, 0.1, 1.2, 0.2, 0, {4: 0.3, 5: 0.5}),
+        (7, 45.0, 70.0, 0.0, 2.0, 1.0, 1.1, 0.5, 0, {3: 0.2, 4: 0.3}),
+        (8, 180.0, 260.0, 0.0, 1.2, 0.5, 1.25, 1.0, 0, {1: 0.1, 6: 0.1, 7: 0.1}),
+        (9, 420.0, 600.0, 0.0, 0.3, 0.05, 1.25, 0.6, 0, {6: 0.4, 7: 0.1}),
+        (10, 350.0, 520.0, 0.0, 0.2, 0.05, 1.3, 0.3, 0, {3: 0.1, 6: 0.3, 9: 0.1}),
+    ]
+    for p, base, full, node, pmax, pmin, margin, urban, terrain, inputs in market:
+        f.comment("Product %d: %s." % (p, PRODUCTS[p]))
+        f.header("WMPRODDATA", p)
+        f.key("wmbasecost", base)
+        f.key("wmfullcost", full)
+        f.key("wmnodeproduction", node)
+        f.key("wmprodperpersonmax", pmax)
+        f.key("wmprodperpersonmin", pmin)
+        f.key("wmmargin", margin)
+        f.key("wmurbanproduction", urban)
+        f.key("bwmterrain", terrain)
+        f.key("producefrom", *[float(inputs.get(q, 0.0)) for q in range(12)])
+    f.blank()
+    f.comment("Continents (index, name, value).")
+    positional(f, "CONTINENTS", [(i, n, v) for i, n, v in CONTINENTS])
+    f.comment("Theatres (index, name, second name, first city class of its series, reference hex x,\n"
+              "y). City classes come in three tiers of ten from the base: base + 10 x tier + 0..8 by\n"
+              "population, + 9 the capital.")
+    positional(f, "THEATRES", [(i, n, n2, base, hx, hy) for i, n, n2, base, (hx, hy), _ in THEATRES])
+    f.blank()
+    f.comment("Terrain types, one line each from type 0. Types 16 and above are high ground.\n"
+              "Columns: name; six bytes; step minutes of the 16 movement classes (0 impassable):\n"
+              "  %s;\n"
+              "four defence factors; two values and the dig-in level; flags water, woodland,\n"
+              "wetland, urban, lake, protected; atlas cell x, y, width, height; 32 drawing layers.\n"
+              "  %s"
+              % (", ".join("%d %s" % (v, k) for k, v in sorted(MOVE.items(), key=lambda kv: kv[1])),
+                 "; ".join("%d %s" % (t[0], t[1]) for t in TERRAIN)))
+    positional(f, "TERRAIN", [terrain_columns(t[0], t[1], *t[3:]) for t in TERRAIN])
+    f.blank()
+    f.comment("Unit classes: the class id, then 132 values (see UNIT_FIELDS in the script for the\n"
+              "column names). Ids the rules name: 349 special operations, 352 garrison militia,\n"
+              "353 partisans, 354 irregulars, 6001 field headquarters, 20301 troop transport,\n"
+              "20305 landing craft, 21901 built-up district, 21903 road, 21904 railway,\n"
+              "21002/21003/21004/21006 complexes, 21902 junction yard, and the city series\n"
+              "%d..%d (three tiers of ten)." % (CITY_CLASS_BASE, CITY_CLASS_BASE + 29))
+    positional(f, "UNITS", [[c.id] + c.columns() for c in classes],
+               notes=["%d %s: %s" % (c.id, c.v["name"], c.description) for c in classes])
+    f.blank()
+    f.comment("Daily output of the producing facilities by product 0..11.")
+    positional(f, "RAWPROD", [[cid] + [float(out.get(p, 0.0)) for p in range(12)]
+                              for cid, out in sorted(RAWPROD.items())])
+    f.blank()
+    f.comment("People: id, region id, first and last name, title, office, modern figure, role\n"
+              "(1 head of state), age, picture (20000 none), politics, three values, race, a\n"
+              "value, cabinet trait, two values, cabinet seat mask, six words.")
+    positional(f, "PEOPLE", [(pid, rid, first, last, title, office, 1, role, age, 20000, politic,
+                              0.5, 0.5, 0.5, race, 0, trait, 0.7, 0.5, Hex(seats),
+                              Hex(0), Hex(0), Hex(0), Hex(0), Hex(0), Hex(0))
+                             for pid, rid, first, last, title, office, role, age, politic, race, trait, seats in PEOPLE])
+    f.write()
+
+
+def write_data_set():
+    f = DataFile("INI/%s.INI" % DATA_SET)
+    f.comment("The data set of the Solvane map (inclfile: %s). The scenario reads it, and a saved\n"
+              "game reads it again after loading to restore the texts and templates its image does\n"
+              "not keep; so everything here may be read twice. Written by tools/make_demo_data.py."
+              % DATA_SET)
+    f.blank()
+    f.comment("Sensors (index, range in map units -- 16 to a hex -- and strength): " +
+              "; ".join("%d %s" % (i, n) for i, n, _, _ in SPOTTING) + ".")
+    positional(f, "SPOTTING", [(i, rng, s) for i, _, rng, s in SPOTTING])
+    f.blank()
+    f.comment("Technologies: index, category, year - 1900, news on completion, two prerequisites,\n"
+              "two effect codes and values, days, cost, four factors, flags (tradeable, granted by\n"
+              "tech level at the start, ...).")
+    rows = []
+    for idx, _name, _desc, cat, yr, pre, effects, days, cost, granted in TECHS:
+        eff = list(effects) + [(0, 0.0)] * (2 - len(effects))
+        rows.append((idx, cat, year(yr), 0, pre[0], pre[1], eff[0][0], eff[1][0],
+                     float(eff[0][1]), float(eff[1][1]), float(days), float(cost),
+                     1.0, 1.0, 0.0, 1, 1 if granted else 0, 0, 0, 0, 0, 1.0))
+    positional(f, "TTR", rows)
+    f.blank()
+    f.comment("Training levels: index, strength, days, flags, quality, cost.")
+    positional(f, "TRAINING", [(i, s, d, Hex(fl), q, c) for i, _, _, s, d, fl, q, c in TRAINING])
+    f.blank()
+    f.comment("Treaty types: index, parent type, two bytes, weight.")
+    positional(f, "RTREATIES", [(i, p, b1, b2, w) for i, _, _, p, b1, b2, w in TREATIES])
+    f.comment("Treaties of the Concord and the questions it votes on.")
+    positional(f, "WTREATIES", [(i, b1, b2, w) for i, _, _, b1, b2, w in W_TREATIES])
+    positional(f, "WMVOTES", [(i,) for i, _, _ in VOTES])
+    f.blank()
+    f.comment("Cabinet priorities by group (%s): group, entry, weight, flagged, shift."
+              % ", ".join("%d %s" % (i, g) for i, g in enumerate(CABINET_GROUPS)))
+    positional(f, "CABPRIORITIES", [(g, e, w, fl, s) for g, e, w, fl, s, *_ in CAB_PRIORITIES])
+    for group, rows in CAB_CONCERNS.items():
+        positional(f, "CABCONCERNS", [(e, Hex(m)) for e, m in rows], group)
+    f.blank()
+    f.comment("News and e-mail templates: id, flags (1 e-mail, 2 news, 4 pop-up, 8 objective,\n"
+              "16 briefing), category, schedule kind and value, reporter seat, map marker,\n"
+              "priority, two option bits, a word, five values (the last the sound), four values,\n"
+              "four values, the kinds of the four parameters, the text action, four responses.")
+    rows = []
+    for nid, flags, cat, seat, prio, kinds, *_ in NEWS:
+        responses = [0, 0, 0, 0]
+        rows.append([nid, flags, cat, 0, 0, seat, 0, prio, 1 if flags & 0x4 else 0, 0, Hex(0),
+                     0, 0, 0, 0, 1 if flags & 0x4 else 0, 0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0]
+                    + list(kinds) + [1] + responses)
+    positional(f, "NEWSITEMS", rows)
+    f.blank()
+    write_ai_tables(f)
+    f.blank()
+    f.comment("The English texts of these tables and of the world's fixed tables.")
+    f.raw('#include %s.CSV "" 1' % TEXT_FILE)
+    f.write()
+
+
+def write_ai_tables(f):
+    f.comment("Computer players. BUILDSEQUENCE: three rows (levels) per branch -- land, air, sea --\n"
+              "of 16 build steps: military class in bits 0..4, bits 5..7 favour speed, cost or\n"
+              "firepower.")
+    land = [[0, 0, 1, 0, 2, 0, 5, 0, 1, 3, 0, 6, 0, 2, 4, 0],
+            [0x20, 1, 0, 2, 0, 1, 5, 0, 3, 1, 0, 6, 2, 0, 1, 4],
+            [0x80 | 1, 1, 2, 0, 1, 5, 2, 1, 0, 3, 1, 2, 6, 1, 0, 4]]
+    air = [[9, 9, 14, 9, 7, 9, 13, 9, 14, 9, 7, 9, 9, 13, 14, 9],
+           [9, 10, 9, 7, 9, 13, 10, 9, 14, 9, 10, 7, 9, 13, 9, 10],
+           [0x80 | 10, 9, 10, 11, 9, 10, 7, 13, 9, 10, 11, 9, 14, 10, 9, 7]]
+    sea = [[15, 15, 19, 15, 20, 15, 19, 15, 15, 19, 15, 20, 15, 19, 15, 15],
+           [15, 16, 19, 15, 16, 20, 19, 15, 16, 15, 19, 16, 20, 15, 19, 16],
+           [0x80 | 16, 16, 19, 17, 16, 19, 15, 16, 17, 19, 16, 20, 16, 19, 17, 16]]
+    positional(f, "BUILDSEQUENCE", [[Hex(w) for w in r] for r in land + air + sea])
+    f.comment("UNITWEIGHTING: two rows per military class (kind 0..21): the weights of the 30 class\n"
+              "attributes when the region favours its defence (first row) or attack (second row).")
+    rows = []
+    for kind in range(22):
+        air_kind = kind in (7, 9, 10, 11, 12, 13, 14)
+        sea_kind = kind >= 15 and kind <= 20
+        for attack in (0, 1):
+            w = [0.0] * 30
+            w[1] = 0.5                            # sensor range
+            w[4] = 0.3 if not air_kind else 0.1   # speed
+            for n in range(7, 15):
+                w[n] = 0.6 if attack else 0.3     # attack values
+            for n in range(17, 21):
+                w[n] = 0.3 if attack else 0.7     # defence values
+            w[3] = 0.4 if (air_kind or sea_kind) else 0.1
+            w[28] = 1.0                           # money cost
+            w[29] = 0.5                           # build cost
+            rows.append([round(x, 2) for x in w])
+    positional(f, "UNITWEIGHTING", rows)
+    f.comment("MISSILEWEIGHTING: two rows per missile target kind 0..3, as above.")
+    rows = []
+    for target in range(4):
+        for attack in (0, 1):
+            w = [0.0] * 30
+            w[3] = 1.0 if attack else 0.6   # range
+            w[4] = 0.3
+            w[7 + 2 * target] = 1.0
+            w[28] = 0.8
+            w[29] = 0.4
+            rows.append(w)
+    positional(f, "MISSILEWEIGHTING", rows)
+    f.comment("AIREQRESPONSE: sixteen rows of 24 numbers that tune how computer players answer\n"
+              "requests; no rule reads them yet, so they hold a plain ramp.")
+    positional(f, "AIREQRESPONSE", [[(r + c) % 10 for c in range(24)] for r in range(16)])
+
+
+def write_world_texts(classes):
+    f = DataFile("Localize/%s/%s.CSV" % (LANGUAGE, TEXT_FILE))
+    f.comment("English texts of the Solvane Reach. The data set INI\\%s.INI includes this file from\n"
+              "the language folder. Written by tools/make_demo_data.py." % DATA_SET)
+    f.blank()
+    f.comment("Region texts: adjective, people, description, motto.")
+    positional(f, "REGIONTEXT", [(r["id"], r["adjective"], r["people"], r["about"], r["motto"]) for r in REGIONS]
+               + [(0, "Concord", "the Concord", "The assembly of the nations of the Reach.", "Many shores, one sea")])
+    f.comment("Theatres: index, name, second name, ordering value.")
+    positional(f, "THEATRESTEXT", [(i, n, n2, order) for i, n, n2, _, _, order in THEATRES])
+    f.comment("Terrain names.")
+    positional(f, "TERRAINTEXT", [(t[0], t[1]) for t in TERRAIN])
+    f.comment("Unit class names (the same as in the UNITS lines; a translation replaces them here).")
+    positional(f, "UNITSTEXT", [(c.id, c.v["name"]) for c in classes])
+    f.comment("Technologies: index, name, description.")
+    positional(f, "TTRTEXT", [(t[0], t[1], t[2]) for t in TECHS])
+    f.comment("Training levels: index, name, description.")
+    positional(f, "TRAININGTEXT", [(i, n, d) for i, n, d, *_ in TRAINING])
+    f.comment("Treaties, Concord treaties and votes: index, name, description.")
+    positional(f, "RTREATIESTEXT", [(i, n, d) for i, n, d, *_ in TREATIES])
+    positional(f, "WTREATIESTEXT", [(i, n, d) for i, n, d, *_ in W_TREATIES])
+    positional(f, "WMVOTESTEXT", [(i, n, d) for i, n, d in VOTES])
+    f.comment("Cabinet priorities: group, entry, name, short name, description, complaint.")
+    positional(f, "CABPRIORITIESTEXT", [(g, e, n, s, d, p) for g, e, _, _, _, n, s, d, p in CAB_PRIORITIES])
+    f.comment("News texts: id, title, short format, three body formats, four response labels.\n"
+              "Each %s receives one parameter of the item in order.")
+    rows = []
+    for nid, _fl, _c, _s, _p, _k, title, short, body, labels in NEWS:
+        rows.append([nid, title, short, body, Raw(""), Raw("")] + [lb if lb else Raw("") for lb in labels])
+    positional(f, "NEWSITEMSTEXT", rows)
+    f.write()
+
+
+def write_local_text():
+    f = DataFile("Localize/%s/LocalText.CSV" % LANGUAGE)
+    f.comment("Texts the game reads at the start of every game: the names of technology effects\n"
+              "and the names shown for data files. Written by tools/make_demo_data.py.")
+    f.blank()
+    positional(f, "TECHEFFECTSTEXT", sorted(EFFECTS.items()))
+    positional(f, "FILETEXT", [("Solvane", "The Solvane Reach (demo)"), ("DEFAULT", "Default settings")])
+    f.write()
+
+
+def write_gui_texts():
+    f = DataFile("Localize/%s/LocalText-GUI.CSV" % LANGUAGE)
+    f.comment("GUI translations: the text in a layout and the text shown. English needs none but\n"
+              "a few to prove the table. Written by tools/make_demo_data.py.")
+    positional(f, "GUITRANS", [("OK", "OK"), ("Cancel", "Cancel"), ("Close", "Close")])
+    f.write()
+
+    f = DataFile("Localize/%s/Tipofday.CSV" % LANGUAGE)
+    f.comment("Tips of the day: index, seven values; then the texts.")
+    tips = [(0, "Supply lines", "Units far from a base run short of fuel and supplies; keep a road open behind them."),
+            (1, "The Concord", "Members of the Concord of the Reach vote on sanctions and peacekeepers."),
+            (2, "Cities grow", "A city's class follows its population; urban technologies raise it a tier.")]
+    positional(f, "TIPOFDAY", [(i, 1, 0, 0, 0, 0, 0, 0) for i, _, _ in tips])
+    positional(f, "TIPOFDAYTEXT", [(i, t, b) for i, t, b in tips])
+    f.write()
+
+
+# The word lists of Variables.INI.
+MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September",
+          "October", "November", "December"]
+LOCAL_PHRASES = {
+    0: "Player %d (%s) has left the game.", 30: "Selection %d: %d square units in %d hexes",
+    31: "%s %s", 35: "Game speed set to %s.", 36: "The game begins. Good luck!",
+    43: "No units", 45: "Carries cargo", 51: "Nothing to show", 53: "No orders",
+    63: "The other player runs a different version of the game.",
+    64: "The other player's data differ: %s.", 79: "Unknown", 86: "Player %d (%s): the session has ended.",
+    89: "No report this time.", 93: "A new day dawns over the Reach.", 94: "Nothing selected",
+}
+LOCAL_WORDS = {5: "per day", 6: "per year", 15: "At peace", 16: "At war", 17: "None", 18: "All",
+               21: "(none)", 31: "No games found", 36: "Stock", 37: "Demand"}
+LOCAL_ADDITIONS = {0: "Logging is off.", 5: "Logging is on for this game."}
+
+
+def padded(entries, count):
+    last = max(entries)
+    return [entries.get(i, Raw("")) for i in range(last + 1)][:count]
+
+
+def write_variables():
+    f = DataFile("Localize/%s/Variables.INI" % LANGUAGE)
+    f.comment("English word lists (section LOCALIZE; this file starts in it). Each key takes its\n"
+              "list of words in order; a list given short leaves the rest empty, so later issues\n"
+              "fill the lists as the screens that use them are built.\n"
+              "Written by tools/make_demo_data.py.")
+    f.blank()
+    lists = [
+        ("departments", ["Land", "Production", "Research", "Treasury", "State", "Operations", "Defence",
+                         "Units", "Missiles"]),
+        ("socials", ["Health", "Education", "Infrastructure", "Environment", "Family support",
+                     "Law enforcement", "Culture", "Social assistance"]),
+        ("taxes", ["Low income tax", "Middle income tax", "High income tax", "Corporate tax",
+                   "Sales tax", "Property tax", "Tariffs", "Fuel duty"]),
+        ("politic", ["Left", "Centre", "Right"]),
+        ("genders", ["Male", "Female"]),
+        ("products", PRODUCTS + ["Bonds", "Money"]),
+        ("productsl", [p.lower() for p in PRODUCTS] + ["bonds", "money"]),
+        ("produnits", ["t", "m3", "t", "bbl", "t", "t", "t", "MWh", "crates", "units", "tons",
+                       "bonds", "$"]),
+        ("defcons", ["Peace", "Watch", "Alert", "Mobilised", "War"]),
+        ("milclass", KINDS),
+        ("milbranch", ["Army", "Air force", "Navy", "Submarines"]),
+        ("govtype", ["None", "Republic", "Constitutional monarchy", "Federation", "Military council",
+                     "One-party state", "Colony", "Defunct"]),
+        ("diprel", ["Allied", "Friendly", "Neutral", "Hostile"]),
+        ("gametypes", ["Scenario", "Campaign", "Sandbox", "Network game"]),
+        ("gamespeed", ["Paused", "Slowest", "Slow", "Normal", "Fast", "Faster", "Fastest"]),
+        ("gamediff", ["Very easy", "Easy", "Normal", "Hard", "Very hard"]),
+        ("gameresource", ["Very scarce", "Scarce", "Normal", "Plentiful", "Very plentiful"]),
+        ("offon", ["Off", "On"]),
+        ("yesnocap", ["NO", "YES"]),
+        ("religions", ["Old Faith", "Tideworship", "Way of the Hearth", "Free Thought", "Lantern Church",
+                       "Harvest Rite", "Stone Circle", "Sea Kin", "Ember Creed", "Pilgrims of the Shore",
+                       "Quiet Order", "None"]),
+        ("slotinfo", ["Open", "Closed", "Computer", "Human", "Observer", "Ready"]),
+        ("wmstatus", ["Outside the Concord", "Member of the Concord"]),
+        ("wmvote", ["Against", "For"]),
+        ("wmtrend", ["Falling", "Rising"]),
+        ("monthsinyearl", MONTHS),
+        ("monthsinyearsh", [m[:3] for m in MONTHS]),
+        ("daynames", ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"]),
+        ("timeparts", ["hour", "minute"]),
+        ("datedays", ["day", "days"]),
+        ("dateyears", ["year", "years"]),
+        ("dayhalves", ["AM", "PM"]),
+        ("polpartyleft", ["Party of the River", "Miners' Union", "Fishers' Brotherhood", "Tidewater Party",
+                          "Workers' Front", "Green Shore"]),
+        ("polpartycenter", ["Civic League", "Harvest Alliance", "Compact of the Sound", "Shipwrights' Guild",
+                            "Centre Union", "Free Citizens"]),
+        ("polpartyright", ["Crown Party", "Windward Council", "Oilmen's Circle", "National Front",
+                           "Old Guard", "Order Party"]),
+        ("localphrases", padded(LOCAL_PHRASES, 100)),
+        ("localwords", padded(LOCAL_WORDS, 40)),
+        ("localadditions", padded(LOCAL_ADDITIONS, 40)),
+    ]
+    for key, words in lists:
+        f.key(key, *words)
+    f.write()
+
+
+def write_interface():
+    f = DataFile("INI/Styles.CSV")
+    f.comment("Interface styles: fill kind, three bytes, nine colour words (ARGB), font slot.\n"
+              "Then the bitmap table: texture page, three values, four rectangles.\n"
+              "Written by tools/make_demo_data.py.")
+    dark, panel, edge, text, hi = 0xE0101820, 0xF01C2A3A, 0xFF5A7A9A, 0xFFE8E4D8, 0xFFF2C14E
+    styles = [
+        (0, 0, 0, 0, [0] * 9, 0),                                                # nothing drawn
+        (1, 0, 0, 0, [panel, edge, edge, text, text, hi, hi, 0, 0], 0),           # panel
+        (2, 1, 0, 0, [dark, edge, hi, text, hi, hi, text, 0, 0], 0),              # button
+        (3, 0, 0, 0, [0, 0, 0, hi, hi, hi, hi, 0, 0], 1),                         # title text
+        (0, 0, 0, 0, [0, 0, 0, text, text, hi, hi, 0, 0], 0),                     # body text
+        (1, 0, 0, 0, [0x80F2C14E, hi, hi, dark, dark, dark, dark, 0, 0], 0),      # highlight
+    ]
+    positional(f, "OBSTYLES", [(k, b1, b2, b3, *[Hex(c) for c in colours], font)
+                               for k, b1, b2, b3, colours, font in styles])
+    positional(f, "BITMAPS", [(0, 1, 32, 32, 0, 0, 32, 32, 32, 0, 64, 32, 64, 0, 96, 32, 96, 0, 128, 32),
+                              (0, 1, 16, 16, 0, 32, 16, 48, 16, 32, 32, 48, 32, 32, 48, 48, 48, 32, 64, 48)])
+    f.write()
+
+    f = DataFile("HAPS/HAPCACHE.HAPX")
+    f.comment("Layouts the interface loads at the start of a game: the tool-tip panel and the\n"
+              "welcome pop-up of the demo. Written by tools/make_demo_data.py; the layout editor\n"
+              "rewrites it in its own form.")
+    screens = [
+        ("TOOLTIP", "Tool-tip panel: a box with one line of text.", [
+            (1, "TIPBOX", 1, 0, 1, (0, 0, 240, 40), {}),
+            (3, "TIPTEXT", 2, 1, 4, (6, 4, 234, 36), {"teText": "", "teLen": 255, "teJust": 0}),
+        ]),
+        ("WELCOME", "Welcome pop-up of the demo scenario.", [
+            (1, "WELCOMEBOX", 1, 0, 1, (0, 0, 420, 200), {}),
+            (3, "WELCOMETITLE", 2, 1, 3, (16, 12, 404, 40), {"teText": "The Solvane Reach", "teLen": 64, "teJust": 1}),
+            (3, "WELCOMEBODY", 3, 1, 4, (16, 48, 404, 150),
+             {"teText": "Six nations, one sound. Lead yours well.", "teLen": 255, "teJust": 0}),
+            (3, "WELCOMEOK", 4, 1, 2, (160, 160, 260, 188), {"teText": "OK", "teLen": 16, "teJust": 1}),
+        ]),
+    ]
+    for hapname, notes, objects in screens:
+        f.blank()
+        f.header("HAPS", 0)
+        f.key("hapname", hapname)
+        f.key("autorefresh", 0)
+        f.key("bpopupmenu", 0)
+        f.key("buildnotes", notes)
+        for obtype, name, sysuse, syspar, style, rect, extra in objects:
+            f.blank()
+            f.header("HAPOB", obtype)
+            f.key("obName", name)
+            f.key("obSysuse", sysuse)
+            f.key("obFlags", Hex(0))
+            f.key("obState", Hex(0))
+            f.key("obStyle", style)
+            f.key("obUdef", 0)
+            f.key("obRect", *rect)
+            f.key("obSyspar", syspar)
+            f.key("hapname", hapname)
+            for k, v in extra.items():
+                f.key(k, v if v != "" else Raw('""'))
+    f.write()
+
+    f = DataFile("Localize/%s/FONTS/FONTINFO.FONT" % LANGUAGE)
+    f.comment("Bitmap fonts: slot 0 the body font, slot 1 the title font. Each image is a grid of\n"
+              "16 x 8 cells holding characters 0..127; FONTWIDTH gives each glyph's rectangle\n"
+              "(left, top, right, bottom in image pixels). Written by tools/make_demo_data.py.")
+    for slot, image, name, cw, ch in ((0, "FONTBODY", "Reach Sans", 8, 16), (1, "FONTTITLE", "Reach Serif", 16, 32)):
+        f.blank()
+        f.header("FONTS", slot)
+        f.key("fontimage", image)
+        f.key("fontname", name)
+        f.key("fontheight", ch)
+        f.key("fontflags", Hex(0))
+        f.key("fonttexwidth", 16 * cw)
+        f.key("fonttexheight", 8 * ch)
+        f.key("fonttexscale", 1.0)
+        f.key("fonttexoffsetx", 0.0)
+        f.key("fonttexoffsety", 0.0)
+        f.end()
+        rects = []
+        for c in range(128):
+            x, y = (c % 16) * cw, (c // 16) * ch
+            rects.append((float(x), float(y), float(x + cw), float(y + ch)))
+        positional(f, "FONTWIDTH", rects, slot)
+    f.write()
+
+
+def write_readme():
+    f = DataFile("MAPS/README.txt")
+    f.lines = [
+        "MAPS holds the maps of the game: <name>.MAPX (the hex map, written by the map editor or",
+        "by the map generator in tools/) and <name>.OOF (its facility list).",
+        "",
+        "Solvane.MAPX, the demo map, is made by the map generator from MAP_PLAN in",
+        "tools/make_demo_data.py: %d x %d hexes, two continents, six regions." % (MAP_PLAN["width"], MAP_PLAN["height"]),
+        "Until it exists, the demo scenario loads without a map.",
+    ]
+    f.write()
+
+
+# ---------------------------------------------------------------------------------------------
+# The check
+# ---------------------------------------------------------------------------------------------
+
+INT_RANGES = {"b": (0, 255), "u16": (0, 65535), "i16": (-32768, 32767), "i": (-2 ** 31, 2 ** 31 - 1),
+              "bit": (0, 1)}
+
+
+def split_fields(text):
+    """Splits a line at commas outside quotes; returns the stripped fields."""
+    fields, cur, quoted = [], "", False
+    for ch in text:
+        if ch == '"':
+            quoted = not quoted
+            cur += ch
+        elif ch == "," and not quoted:
+            fields.append(cur.strip())
+            cur = ""
+        else:
+            cur += ch
+    if quoted:
+        raise ValueError("unclosed quote")
+    fields.append(cur.strip())
+    return fields
+
+
+def check_value(typ, field):
+    if typ == "s":
+        if field == "":
+            return
+        if not (field.startswith('"') and field.endswith('"') and len(field) >= 2):
+            raise ValueError("text %r is not quoted" % field)
+        return
+    if field == "":
+        raise ValueError("empty %s value" % typ)
+    if typ == "f":
+        float(field)
+        return
+    if typ == "h":
+        v = int(field, 16) if field.lower().startswith("0x") else int(field, 10)
+        if not 0 <= v < 2 ** 32:
+            raise ValueError("hex value %s out of range" % field)
+        if field.startswith("0") and not field.lower().startswith("0x") and field != "0":
+            raise ValueError("%s would read as octal" % field)
+        return
+    if field.startswith("0") and field != "0" and typ == "u16":
+        raise ValueError("%s would read as octal" % field)
+    v = int(field, 10)
+    lo, hi = INT_RANGES[typ]
+    if not lo <= v <= hi:
+        raise ValueError("%s value %d out of %d..%d" % (typ, v, lo, hi))
+
+
+def parse_file(path):
+    """Yields (line number, section, number, kind, payload) for every record line of a file."""
+    with open(path, "rb") as fh:
+        data = fh.read()
+    if not data.endswith(b"\n"):
+        raise ValueError("%s: the last line has no line break" % path)
+    text = data.decode("ascii")
+    start = None
+    name = os.path.basename(path)
+    if name.endswith(".Scenario"):
+        start = "GMC"
+    elif name == "Variables.INI":
+        start = "LOCALIZE"
+    section, number = start, 0
+    for n, line in enumerate(text.split("\n")[:-1], 1):
+        stripped = line.strip(" \t")
+        if stripped.startswith("&&"):
+            head = stripped[2:].replace("=", " ").replace(",", " ").split()
+            section = head[0] if head[0] != "END" else None
+            number = int(head[1]) if len(head) > 1 else 0
+            yield n, section, number, "header", None
+            continue
+        if stripped.startswith("#"):
+            yield n, section, number, "directive", stripped
+            continue
+        yield n, section, number, "line", stripped
+
+
+def check_files():
+    errors = []
+    sections_seen = {}
+    for dirpath, _dirs, files in os.walk(ROOT):
+        for name in sorted(files):
+            if name.endswith(".txt") or name.endswith(".MAPX"):
+                continue
+            path = os.path.join(dirpath, name)
+            rel = os.path.relpath(path, ROOT)
+            try:
+                records = list(parse_file(path))
+            except ValueError as e:
+                errors.append(str(e))
+                continue
+            for n, section, number, kind, payload in records:
+                where = "%s:%d" % (rel, n)
+                if kind == "header":
+                    if section is not None and section not in POSITIONAL and section not in KEYED:
+                        errors.append("%s: unknown section %s" % (where, section))
+                    if section is not None:
+                        sections_seen.setdefault(section, []).append(rel)
+                    continue
+                if kind == "directive":
+                    if section in POSITIONAL:
+                        errors.append("%s: directive inside positional section %s" % (where, section))
+                    continue
+                if section is None:
+                    continue
+                if section in POSITIONAL:
+                    lead, columns = POSITIONAL[section]
+                    if payload.startswith("//") and section in COMMENT_SAFE:
+                        continue
+                    if payload == "" or payload.startswith("//"):
+                        errors.append("%s: blank or comment line inside %s reads as a record" % (where, section))
+                        continue
+                    try:
+                        fields = split_fields(payload)
+                    except ValueError as e:
+                        errors.append("%s: %s" % (where, e))
+                        continue
+                    want = lead + len(columns)
+                    if len(fields) != want and not (section in SHORT_LINES_ALLOWED and len(fields) <= want):
+                        errors.append("%s: %s line holds %d values, wants %d" % (where, section, len(fields), want))
+                        continue
+                    for i, fld in enumerate(fields[lead:]):
+                        try:
+                            check_value(columns[i], fld)
+                        except ValueError as e:
+                            errors.append("%s: %s column %d: %s" % (where, section, i + 1, e))
+                    for fld in fields[:lead]:
+                        try:
+                            check_value("i", fld)
+                        except ValueError as e:
+                            errors.append("%s: %s leading value: %s" % (where, section, e))
+                elif section in KEYED:
+                    if payload == "" or payload.startswith("//"):
+                        continue
+                    parts = payload.split(None, 1)
+                    key = parts[0]
+                    table = KEYED[section]
+                    if key not in table:
+                        errors.append("%s: %s has no key %r" % (where, section, key))
+                        continue
+                    if len(parts) == 1:
+                        continue
+                    fields = split_fields(parts[1])
+                    types = table[key]
+                    if len(fields) > len(types):
+                        errors.append("%s: %s takes %d values, has %d" % (where, key, len(types), len(fields)))
+                        continue
+                    for i, fld in enumerate(fields):
+                        try:
+                            check_value(types[i], fld)
+                        except ValueError as e:
+                            errors.append("%s: %s value %d: %s" % (where, key, i + 1, e))
+    return errors
+
+
+def check_model(classes):
+    """References between the tables and the ranges the record handlers check."""
+    errors = []
+    ids = {c.id for c in classes}
+    techs = {t[0] for t in TECHS}
+    spotting = {s[0] for s in SPOTTING}
+    regions = {r["id"] for r in REGIONS}
+    news = {n[0] for n in NEWS}
+    if len(ids) != len(classes):
+        errors.append("duplicate unit class ids")
+    required = [20301, 20305, 21901, 21903, 21904, 349, 352, 353, 354, 6001, 21002, 21003, 21004, 21006, 21902]
+    required += [t[3] + k for t in THEATRES for k in range(30)]
+    for cid in required:
+        if cid not in ids:
+            errors.append("class %d is missing" % cid)
+    for c in classes:
+        v = c.v
+        if not 1 <= c.id <= 21999:
+            errors.append("class id %d out of range" % c.id)
+        if not 0 <= v["kind"] < 22:
+            errors.append("class %d: kind %d" % (c.id, v["kind"]))
+        if not 0 <= v["unitType"] <= 7 or not 0 <= v["group"] <= 15:
+            errors.append("class %d: unit type or movement class out of range" % c.id)
+        for s in v["sensors"]:
+            if s and s not in spotting:
+                errors.append("class %d: spotting row %d not defined" % (c.id, s))
+        for t in v["prereqs"]:
+            if t and t not in techs:
+                errors.append("class %d: tech %d not defined" % (c.id, t))
+        for s in (v["successor"], v["successor2"]):
+            if s and s not in ids:
+                errors.append("class %d: successor %d not defined" % (c.id, s))
+        if c.id in RAWPROD and not v["flags2"] & CF2_OUTPUT:
+            errors.append("RAWPROD for class %d that is no producing facility" % c.id)
+        if not v["baseQuantity"]:
+            errors.append("class %d has count word 0" % c.id)
+    for base in {t[3] for t in THEATRES}:
+        for tier in range(3):
+            thresholds = [next(c for c in classes if c.id == base + 10 * tier + i).v["popThreshold"] for i in range(9)]
+            if thresholds != sorted(thresholds) or thresholds[0] != 0.0:
+                errors.append("city tier %d of base %d: thresholds not rising from 0" % (tier, base))
+            for i in range(10):
+                c = next(c for c in classes if c.id == base + 10 * tier + i)
+                if (c.v["flags2"] & (CF2_CITY | CF2_COMPLEX)) != (CF2_CITY | CF2_COMPLEX) or not c.v["flags"] & CF_FACILITY:
+                    errors.append("city class %d lacks its flags" % c.id)
+    for t in TECHS:
+        for p in t[5]:
+            if p and p not in techs:
+                errors.append("tech %d: prerequisite %d not defined" % (t[0], p))
+        if not 2 <= t[3] <= 6:
+            errors.append("tech %d: category %d" % (t[0], t[3]))
+    for rid, units in OOB.items():
+        if rid not in regions:
+            errors.append("OOB of unknown region %d" % rid)
+        for u in units:
+            c = next((c for c in classes if c.id == u[0]), None)
+            if c is None:
+                errors.append("OOB class %d not defined" % u[0])
+            elif c.v["flags"] & CF_FACILITY:
+                errors.append("OOB row of facility class %d" % u[0])
+            if u[3] <= 0:
+                errors.append("OOB row with count %g" % u[3])
+            if 21000 <= u[0] <= 21999:
+                errors.append("OOB class %d would be lowered by 1000" % u[0])
+    for cid, x, y, _name, slot, rid in facilities():
+        c = next((c for c in classes if c.id == cid), None)
+        if c is None or not c.v["flags"] & CF_FACILITY:
+            errors.append("OOF class %d is no facility" % cid)
+        if (x, y) == (0, 0) or not 0 <= slot <= 6:
+            errors.append("OOF row of class %d at (%d, %d) slot %d" % (cid, x, y, slot))
+        if c is not None and c.v["flags2"] & CF2_COMPLEX and slot != 6:
+            errors.append("complex class %d not in slot 6" % cid)
+    seen = set()
+    for cid, x, y, _name, slot, rid in facilities():
+        if (x, y, slot) in seen:
+            errors.append("two facilities in slot %d of hex (%d, %d)" % (slot, x, y))
+        seen.add((x, y, slot))
+        if not is_land(x, y) or owner_of(x, y) != rid:
+            errors.append("facility %d at (%d, %d) is not on land of region %d" % (cid, x, y, rid))
+        if cid == 21022 and all(is_land(nx, ny) for nx, ny in neighbours(x, y)):
+            errors.append("dockyard at (%d, %d) does not touch the sea" % (x, y))
+    for rid, units in OOB.items():
+        for u in units:
+            if (u[1], u[2]) != (0, 0) and (not is_land(u[1], u[2]) or owner_of(u[1], u[2]) != rid):
+                errors.append("unit %d of region %d at (%d, %d) is not on its land" % (u[0], rid, u[1], u[2]))
+    for e in EVENTS:
+        if e[2] in (1, 24) and e[3] not in news:
+            errors.append("event %d posts unknown news %d" % (e[0], e[3]))
+        for rid in (e[4], e[5]):
+            if rid not in (-1, 0) and rid not in regions:
+                errors.append("event %d names unknown region %d" % (e[0], rid))
+        if e[9] and e[9] not in {x[0] for x in EVENTS}:
+            errors.append("event %d waits for unknown event %d" % (e[0], e[9]))
+    for p in PEOPLE:
+        if p[1] and p[1] not in regions:
+            errors.append("person %d of unknown region %d" % (p[0], p[1]))
+    for r in REGIONS:
+        if r["id"] in (109, 616, 889, 1188, 1389, 2609, 2989):
+            errors.append("region id %d has a special meaning to the rules" % r["id"])
+        if "parent" in r and r["parent"] not in regions:
+            errors.append("region %d: unknown master" % r["id"])
+    return errors
+
+
+def resolve(path):
+    """A data-file path (backslashes, any letter case) under data/, as the game resolves it."""
+    here = ROOT
+    for part in [p for p in path.replace("\\", "/").split("/") if p]:
+        match = [e for e in os.listdir(here) if e.lower() == part.lower()] if os.path.isdir(here) else []
+        if not match:
+            return None
+        here = os.path.join(here, match[0])
+    return here
+
+
+def load_sequence(path, depth=0):
+    """The sections of a file in the order the loader meets them, following #include."""
+    out = []
+    for _n, section, number, kind, payload in parse_file(path):
+        if kind == "header" and section is not None:
+            out.append((section, number))
+        elif kind == "directive" and payload.startswith("#include"):
+            args = payload.split()[1:]
+            name = args[0]
+            folder = args[1].strip('"') if len(args) > 1 else os.path.relpath(os.path.dirname(path), ROOT) + "/"
+            if len(args) > 2 and args[2] not in ("0", "N", "n", "No", "no"):
+                folder = "Localize/%s/%s" % (LANGUAGE, folder)
+            target = resolve(folder + name)
+            if target is None:
+                out.append(("MISSING", folder + name))
+            elif depth < 8:
+                out += load_sequence(target, depth + 1)
+    return out
+
+
+def check_load_order():
+    """What must come before what when the scenario loads, across its included files."""
+    errors = []
+    seq = load_sequence(os.path.join(ROOT, "SCENARIO", "VESKAR", SCENARIO + ".Scenario"))
+    missing = [s for s in seq if s[0] == "MISSING"]
+    errors += ["included file %s not found" % m[1] for m in missing]
+
+    def first(section, number=None):
+        for i, (s, n) in enumerate(seq):
+            if s == section and (number is None or n == number):
+                return i
+        return None
+
+    def before(a, b, what):
+        ia, ib = first(*a), first(*b)
+        if ia is None or ib is None or ia > ib:
+            errors.append("load order: %s" % what)
+
+    before(("MAP",), ("OOF",), "the map is read before the facilities that take its hex owners")
+    before(("CVP", 0), ("OOF",), "the slot-0 record numbers the units of the facility list")
+    before(("CVP", 0), ("OOB",), "the slot-0 record numbers the units of the orders of battle")
+    before(("UNITS",), ("UNITSTEXT",), "UNITS clears a class, so its names come after it")
+    before(("UNITS",), ("RAWPROD",), "RAWPROD needs the producing classes")
+    before(("TERRAIN",), ("TERRAINTEXT",), "terrain before its names")
+    before(("NEWSITEMS",), ("SEVENTS",), "news templates before the events that post them")
+    for r in REGIONS:
+        for sec in ("REGIONPRODUCTS", "REGIONSOCIALS", "CVPREL"):
+            if first(sec, r["id"]) is not None:
+                before(("CVP", r["id"]), (sec, r["id"]), "CVP %d before its %s" % (r["id"], sec))
+        before(("CVP", r["id"]), ("REGIONINCL",), "CVP %d before the presence rows" % r["id"])
+    return errors
+
+
+def main(argv):
+    classes = build_unit_classes()
+    if "--check" not in argv:
+        write_scenario()
+        write_world(classes)
+        write_data_set()
+        write_facility_list()
+        write_world_texts(classes)
+        write_local_text()
+        write_gui_texts()
+        write_variables()
+        write_interface()
+        write_readme()
+    errors = check_model(classes) + check_files() + check_load_order()
+    for e in errors:
+        print("error:", e, file=sys.stderr)
+    if errors:
+        return 1
+    print("data/ checked: %d unit classes, %d terrain types, %d techs, %d people, %d regions"
+          % (len(classes), len(TERRAIN), len(TECHS), len(PEOPLE), len(REGIONS)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
