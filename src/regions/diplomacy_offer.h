@@ -123,6 +123,8 @@ struct DiplomacyOffer {
 
     // Empties both halves and frees the texts; the slots, state, dates and the at-war bit stay.
     void Clear();
+    // Writes the offer's text form into `text` and returns it (null when it could not be written).
+    const char* WriteText();
 };
 
 static_assert(sizeof(DiplomacyOffer) == 608);

@@ -1,6 +1,7 @@
 // Services of the regions whose own issues come later. Each stand-in does nothing the game relies
 // on, returns the neutral value and logs "not built yet" once.
 #include "platform/pending_log.h"
+#include "regions/diplomacy_offer.h"
 #include "regions/region.h"
 #include "regions/research.h"
 #include "world/simulation.h"
@@ -48,6 +49,44 @@ void Region::AddResearchProject(bool, std::uint32_t, std::uint32_t, std::uint32_
 }
 void Region::CancelResearchProject(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Region::CancelResearchProject"); }
 void Region::AddToStateByte(bool, std::uint32_t, std::int32_t) { LogPendingOnce("Region::AddToStateByte"); }
+void Region::PostNews(std::uint8_t, std::uint32_t, const char*, std::uint32_t, std::uint32_t, std::uint32_t,
+                      std::uint32_t, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t) {
+    LogPendingOnce("Region::PostNews");
+}
+void Region::PostNewsToAll(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                           std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
+    LogPendingOnce("Region::PostNewsToAll");
+}
+void Region::CreateNewsItem(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, const char*, std::uint32_t,
+                            std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint8_t, std::uint8_t,
+                            std::uint32_t) {
+    LogPendingOnce("Region::CreateNewsItem");
+}
+const char* DiplomacyOffer::WriteText() {
+    LogPendingOnce("DiplomacyOffer::WriteText");
+    return nullptr;
+}
 void ResearchProject::SetFlags(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("ResearchProject::SetFlags"); }
+
+// What finishing a load asks of the regions.
+void Region::GrantTech(std::uint32_t) { LogPendingOnce("Region::GrantTech"); }
+void Region::GrantTechsOfKnownDesigns() { LogPendingOnce("Region::GrantTechsOfKnownDesigns"); }
+void Region::ApplyRelationRecord(const RelationRecord&) { LogPendingOnce("Region::ApplyRelationRecord"); }
+void Region::SetTreaty(bool, std::uint32_t, std::uint32_t, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t) {
+    LogPendingOnce("Region::SetTreaty");
+}
+const char* Region::GetDisplayName(std::uint32_t) {
+    LogPendingOnce("Region::GetDisplayName");
+    return "";
+}
+
+// Government.
+std::uint32_t Region::UpdatePartyPoll() {
+    LogPendingOnce("Region::UpdatePartyPoll");
+    return 0;
+}
+void Region::ChangeGovernment(std::uint8_t, std::uint16_t, bool, bool, bool, bool, bool) {
+    LogPendingOnce("Region::ChangeGovernment");
+}
 
 }  // namespace vt

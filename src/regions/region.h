@@ -19,6 +19,7 @@
 namespace vt {
 
 struct Unit;
+struct RelationRecord;
 
 // Region::regionType.
 inline constexpr std::uint32_t kRegionEmpty = 0;
@@ -583,6 +584,73 @@ struct Region {
                             std::uint32_t item, std::uint32_t flags);
     void CancelResearchProject(bool confirmed, std::uint32_t projectId, std::uint32_t);
     void AddToStateByte(bool confirmed, std::uint32_t index, std::int32_t amount);
+
+    // ---- Services that finishing a load calls ----
+    // Marks the tech known by the region and, recursively, its prerequisites not yet known.
+    void GrantTech(std::uint32_t tech);
+    // Grants the two prerequisite techs of every valid unit design the region knows.
+    void GrantTechsOfKnownDesigns();
+    // Applies one initial relation (section CVPREL) to the region's views of the other region.
+    void ApplyRelationRecord(const RelationRecord& record);
+    // Sets (`on` 1) or clears one treaty type between this region and another in the chosen copy.
+    void SetTreaty(bool confirmed, std::uint32_t treatyType, std::uint32_t on, std::uint8_t otherSlot,
+                   std::uint32_t, std::uint32_t, std::uint32_t);
+    // The eight social base costs, and the chosen copy's yearly budget.
+    void ComputeSocialCosts();
+    void ComputeBudget(bool confirmed);
+    // The region's display name (a cached text; empty for an absent region).
+    const char* GetDisplayName(std::uint32_t noParent);
+
+    // ---- News (regions/news) ----
+    // Raises the news or e-mail item of a template for this region, the recipient, when the
+    // template's filters let it through; floats travel in p1..p4 as their bits.
+    void PostNews(std::uint8_t subjectSlot, std::uint32_t templateId, const char* text, std::uint32_t p1,
+                  std::uint32_t p2, std::uint32_t p3, std::uint32_t p4, std::uint8_t extra,
+                  std::uint32_t allowNonLocal, std::uint32_t eventId, std::uint32_t allowDuringSetup);
+    // Posts news about this region, the subject, to every live region: the template by the
+    // recipient's relation to the subject (itself, allied, other, at war; 0 sends nothing).
+    void PostNewsToAll(std::uint32_t templateSelf, std::uint32_t templateAllied, std::uint32_t templateOther,
+                       std::uint32_t templateAtWar, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
+                       std::uint32_t p4, std::uint32_t eventId, std::uint32_t allowDuringSetup);
+
+    // ---- Government ----
+    // Recomputes the four party shares; returns the leading party 0..3.
+    std::uint32_t UpdatePartyPoll();
+    // The one routine that changes the government type, with its head of state, world opinion,
+    // ties to the master region and, in a revolution, treaties and relations.
+    void ChangeGovernment(std::uint8_t newType, std::uint16_t leader, bool opinion, bool revolution, bool silent,
+                          bool breakFromMaster, bool takeHexes);
+    // Builds a news item of the template for this region, the recipient, and delivers it. With
+    // `flag` set, an item for a region other than the local one is made only in a single-player
+    // game, or on the host for a computer-led recipient. The attached text is copied.
+    void CreateNewsItem(std::uint32_t flag, std::uint32_t templateId, std::uint32_t subjectSlot,
+                        std::uint32_t unused, const char* attachedText, std::uint32_t p1, std::uint32_t p2,
+                        std::uint32_t p3, std::uint32_t p4, std::uint32_t priorityBonus, std::uint8_t byte1,
+                        std::uint8_t byte2, std::uint32_t eventId);
+
+    // ---- Offers ----
+    // Builds an offer from this region to the receiver out of the arguments, writes its text and
+    // sends it to the receiver as a news item of the template, or has the receiver execute it at
+    // once (sim/trade_items.cpp). `unitIds` is 0-terminated; `unitQuantities` runs parallel to
+    // it (null: quantity 0). Money and goods are totals paid over `installments` (0 counts as 1).
+    void ProposeOffer(std::int32_t newsFlag, std::int32_t receiverSlot, std::int32_t templateId,
+                      std::int32_t firstParam, const std::uint32_t* unitIds, std::uint32_t tech,
+                      std::uint32_t offeredId, std::int32_t offeredTreaty, std::int32_t offeredTreatySense,
+                      std::int32_t requestedTreaty, std::int32_t requestedTreatySense, float proposerMoney,
+                      float receiverMoney, std::int32_t proposerProduct, float proposerQuantity,
+                      std::int32_t installments, std::int32_t receiverProduct, float receiverQuantity,
+                      const std::uint32_t* unitQuantities, std::int32_t executeNow);
+
+    // ---- The day of a region (sim) ----
+    // The capital and survival check: a lost capital is reported and cleared; a region left
+    // without hexes or population is eliminated.
+    void CheckSurvival(bool force, std::int32_t codeWin, std::int32_t codeLose);
+    // A defunct or computer-led region may come back to life.
+    void TryRevive();
+    // The day's research on the region's projects.
+    void UpdateResearch();
+    // The world organisation's day, on its own record (slot 0).
+    void RunWorldOrganisationDay();
 
     // A new id for a unit, research project or trade item of this region: slot << 24 | 0x800000
     // | the next serial. 0 (no object) once the region's 8,388,607 serials are used up: callers

@@ -36,8 +36,21 @@ struct InterfaceState {
     void PickFacilityOfKind(std::uint8_t kind);
     // Zeroes the counters of the per-slot records and frees the per-slot entries of a game.
     void ReleaseGameData();
+    // Recounts the local player's e-mail items.
+    void RecountMailItems();
 };
 
 InterfaceState& TheInterface();
+
+// The game controller's mode: the map editor, the menus and lobby, or a running game.
+inline constexpr std::uint32_t kGameUiMapEditor = 0;
+inline constexpr std::uint32_t kGameUiMenus = 1;
+inline constexpr std::uint32_t kGameUiRunning = 2;
+std::uint32_t GameUiMode();
+
+struct Unit;
+// The region's facility that hosts units of movement kind `kind` (0 land, 1 air, 2 sea) with the
+// smallest load, other hosting facilities with a penalty when `allowOthers`; null when none.
+Unit* FindLeastLoadedFacility(std::uint8_t regionSlot, std::int32_t kind, bool allowOthers);
 
 }  // namespace vt

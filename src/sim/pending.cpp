@@ -3,16 +3,36 @@
 // stand-in does nothing the game relies on, returns the neutral value and logs "not built yet"
 // once.
 #include "platform/pending_log.h"
+#include "regions/region.h"
 #include "sim/command_executor.h"
+#include "sim/daily_sequence.h"
+#include "sim/daily_services.h"
+#include "sim/game_start.h"
+#include "sim/hex_scan.h"
 #include "sim/simulation_services.h"
 #include "sim/transport.h"
 #include "world/simulation.h"
 
 namespace vt {
 
-void Simulation::ClearDayTotals() { LogPendingOnce("Simulation::ClearDayTotals"); }
-void Simulation::DailyUpdate() { LogPendingOnce("Simulation::DailyUpdate"); }
-void Simulation::EndOfDay(std::int32_t) { LogPendingOnce("Simulation::EndOfDay"); }
+// The later steps of the daily sequence.
+void ResetUnitClassDailyCounters() { LogPendingOnce("ResetUnitClassDailyCounters"); }
+void Simulation::UpdateWorldDefcon(std::int32_t) { LogPendingOnce("Simulation::UpdateWorldDefcon"); }
+void Simulation::WriteEconomyReport() { LogPendingOnce("Simulation::WriteEconomyReport"); }
+void Region::CheckSurvival(bool, std::int32_t, std::int32_t) { LogPendingOnce("Region::CheckSurvival"); }
+void Region::TryRevive() { LogPendingOnce("Region::TryRevive"); }
+void Region::UpdateResearch() { LogPendingOnce("Region::UpdateResearch"); }
+void Region::RunWorldOrganisationDay() { LogPendingOnce("Region::RunWorldOrganisationDay"); }
+bool DailyServices::EconomyReportSwitchedOn() {
+    LogPendingOnce("the console's economy-log switch");
+    return false;
+}
+
+// What beginning play asks of the game screens.
+void GameStartServices::ShowTitleBar() { LogPendingOnce("GameUi::ShowTitleBar"); }
+void GameStartServices::OpenTipOfTheDay() { LogPendingOnce("OpenHapAt"); }
+void GameStartServices::ShowNewsPanel() { LogPendingOnce("InterfaceState::SetPanelToggle"); }
+void Simulation::UpdateInfluenceRanking() { LogPendingOnce("Simulation::UpdateInfluenceRanking"); }
 void Simulation::RunMinuteHexPass(std::int32_t) { LogPendingOnce("Simulation::RunMinuteHexPass"); }
 void Simulation::RunScenarioEvents(std::uint32_t) { LogPendingOnce("Simulation::RunScenarioEvents"); }
 
@@ -33,5 +53,12 @@ void SimulationServices::SendChatToAll(const char*) { LogPendingOnce("ChatLine::
 void ApplyRegionSetting(CommandContext&) { LogPendingOnce("region setting commands"); }
 void ApplyUnitOrderCommand(CommandContext&, Unit&) { LogPendingOnce("unit order commands"); }
 void SetScenarioEventFlag(CommandContext&) { LogPendingOnce("CMD_SET_SCENARIO_EVENT_FLAG"); }
+
+// The facility and link steps of the daily hex scan.
+FacilityStepResult RunDailyFacilityStep(const HexScanSite&, Unit&) {
+    LogPendingOnce("RunDailyFacilityStep");
+    return {};
+}
+void RunDailyLinkStep(const HexScanSite&, int) { LogPendingOnce("RunDailyLinkStep"); }
 
 }  // namespace vt

@@ -4,6 +4,7 @@
 #include "units/unit_class.h"
 #include "world/hex.h"
 #include "world/pic_num.h"
+#include "world/world.h"
 
 namespace vt {
 
@@ -57,13 +58,25 @@ void Hex::SetName(const char*) { LogPendingOnce("Hex::SetName"); }
 // Completing the rows of the data files.
 void UnitClass::PostLoad() { LogPendingOnce("UnitClass::PostLoad"); }
 void PicNum::LoadTextures() { LogPendingOnce("UnitModel::LoadTextures"); }
-// The unit is handed over: until units from rows are placed, the row's unit is released.
-void Unit::AddFromOobRow() {
-    LogPendingOnce("Unit::AddFromOobRow");
-    StrRef hexName = StrRef::FromOffset(unitClass);
-    StrFree(hexName);
-    unitClass = 0;
-    DeleteRecord(this);
+
+// What finishing a load asks of the units.
+const char* Unit::FormatName(std::int32_t, std::int32_t) {
+    LogPendingOnce("Unit::FormatName");
+    return "";
+}
+void Unit::Destroy(std::int32_t) { LogPendingOnce("Unit::Destroy"); }
+void Unit::Loadinto(Unit*, std::int32_t) { LogPendingOnce("Unit::Loadinto"); }
+void Hex::TransferFacilities(std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t) {
+    LogPendingOnce("Hex::TransferFacilities");
+}
+
+// The day of the units.
+void World::DailyUnitUpkeep() { LogPendingOnce("World::DailyUnitUpkeep"); }
+
+// Hex capture.
+std::int32_t Hex::Capture(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
+    LogPendingOnce("Hex::Capture");
+    return 0;
 }
 
 }  // namespace vt

@@ -198,8 +198,17 @@ struct Unit : ListNode {
     void SetSpeedPercent(bool confirmed, std::int32_t percent);
 
     // Takes over a unit the loader built from an OOB or OOF row (its hex name still in unitClass):
-    // derives its figures, splits oversized rows and enters the result into the World's unit list.
+    // derives its figures, splits oversized rows and enters the result into the World's unit list
+    // (units/unit_rows.cpp).
     void AddFromOobRow();
+
+    // ---- Services of the unit code that finishing a load calls (units/pending.cpp until built) ----
+    // The unit's display name in a shared buffer.
+    const char* FormatName(std::int32_t allowLabel, std::int32_t showGroup);
+    // Takes the unit out of play (counts, hex chain, queues, carried units, paths).
+    void Destroy(std::int32_t flag);
+    // Loads the unit into `transport` (or its order's target unit when null) by the loading rules.
+    void Loadinto(Unit* transport, std::int32_t force);
 };
 
 static_assert(sizeof(Unit) == 448);

@@ -9,6 +9,8 @@
 
 namespace vt {
 
+struct Unit;
+
 inline constexpr int kTheatreCount = 32;
 inline constexpr int kAreasPerTheatre = 64;
 
@@ -137,6 +139,19 @@ struct Hex {
     void ChangeComplexLevel(bool confirmed, std::uint32_t direction);
     // Gives the hex a custom name from the World's hex name pool.
     void SetName(const char* text);
+
+    // ---- The hex's unit chain (units/hex_chain.cpp) ----
+    // The hex must be one of the current World's hexes. LinkUnit keeps the chain in unit-id order
+    // and marks the unit's kind in presenceBits; UnlinkUnit returns 1 when the unit was removed.
+    void LinkUnit(Unit* unit);
+    std::int32_t UnlinkUnit(Unit* unit);
+    // The hex passes to another region with its facilities (built with the units).
+    void TransferFacilities(std::uint8_t newOwnerSlot, std::uint32_t, std::uint32_t flag, std::uint32_t);
+    // The hex passes to `newOwner` with all that follows (facilities, reserve units, news, linked
+    // hexes); `spread` also takes undefended neighbours, `relationMask` the owner relations under
+    // which it may happen (15 any). Returns the number of hexes taken, 0 when nothing changed.
+    std::int32_t Capture(std::uint32_t newOwner, std::uint32_t spread, std::uint32_t relationMask,
+                         std::uint32_t category, std::uint32_t handOver, std::uint32_t activationFlag);
 };
 
 static_assert(std::is_trivially_copyable_v<Hex>);

@@ -324,7 +324,7 @@ std::int32_t World::ReadMapFile(const char* name, const MapImageView* image) {
 std::int32_t World::WriteMapFile(const char* name, TextWriter* file) {
     CompressionBuffers& buffers = TheCompressionBuffers();
     if (buffers.EnsureStringPool()) buffers.stringPool[0] = 0;
-    if (!hexes || mapHeader.hexCount <= 0) return kResultFail;
+    if (!hexes || mapHeader.hexCount <= 0 || (file && !file->IsOpen()) || (!file && !name)) return kResultFail;
 
     mapHeader.dataOffset = kMapDataOffset;
     const std::uint64_t rawBytes = std::uint64_t(mapHeader.hexCount) * kBytesPerHex;
@@ -358,11 +358,9 @@ std::int32_t World::WriteMapFile(const char* name, TextWriter* file) {
 
     const std::string_view bytes(reinterpret_cast<const char*>(buffers.fileBuffer), kMapDataOffset + compressed);
     if (file) {
-        if (!file->IsOpen()) return kResultFail;
         file->Write(bytes);
         return kResultOk;
     }
-    if (!name) return kResultFail;
     TextWriter writer;
     if (writer.Create(name, "MAPS\\", ".MAPX") != kResultOk) {
         LogLine("Map MAPS\\%s.MAPX cannot be created\n", name);

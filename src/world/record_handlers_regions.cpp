@@ -2,11 +2,13 @@
 // flags, texts, grants, products, social values, religions, relations and region groups to them,
 // the world market, raw production, continents and theatres.
 #include <cstring>
+#include <utility>
 
 #include "platform/log.h"
 #include "regions/region.h"
 #include "sim/world_market.h"
 #include "units/unit_class.h"
+#include "world/finish_load.h"
 #include "world/record_handlers_internal.h"
 
 namespace vt::handlers {
@@ -26,6 +28,10 @@ RegionGroupList g_groupList;
 RegionIdTexts g_regionTexts;
 RegionGrant g_grant;
 RelationRecord g_relation;
+// The availability masks of the region being read: its fields take the letters' texts while the
+// section is read and get the masks back at its end (the letters are kept aside for the load's end).
+std::uint32_t g_worldAvailMask = 0;
+std::uint32_t g_armsAvailMask = 0;
 
 // ---- CVP ----
 
@@ -40,7 +46,10 @@ Region* RegionForId(World& world, std::int32_t id) {
     }
     if (index >= kRegionTableSize) return nullptr;
     Region*& region = world.regionsByIndex[index];
-    if (!region) region = NewRecord<Region>();
+    if (!region) {
+        region = NewRecord<Region>();
+        ForgetAvailabilityLetters(*region);  // a record at an address a freed one had
+    }
     return region;
 }
 
@@ -50,12 +59,18 @@ std::int32_t BeginRegion(SectionFile& file) {
     Region* region = RegionForId(TheWorld(), id);
     if (!region) return kReject;
     region->regionId = static_cast<std::uint16_t>(id);
+    // A record read again (the data set after a saved game) holds masks, which the text fields
+    // must not take for texts.
+    g_worldAvailMask = std::exchange(region->worldavail, 0u);
+    g_armsAvailMask = std::exchange(region->armsavail, 0u);
     return Fill(file, region);
 }
 
 void EndRegion(SectionFile& file) {
     auto& region = *static_cast<Region*>(file.record);
     if (region.regionType == kRegionEmpty) region.regionType = kRegionComputer;
+    KeepAvailabilityLetters(region, StrRef::FromOffset(std::exchange(region.worldavail, g_worldAvailMask)),
+                            StrRef::FromOffset(std::exchange(region.armsavail, g_armsAvailMask)));
 }
 
 // ---- GROUPING and REGIONINCL ----

@@ -168,6 +168,23 @@ struct Simulation {
     void ClearDayTotals();
     void DailyUpdate();
     void EndOfDay(std::int32_t ignored);
+    // Play begins (sim/game_start.cpp): the local region chosen and shown, the opening news.
+    // Returns 0 when a game of play mode 1 found its human region, else 1.
+    std::int32_t BeginPlay(std::int32_t ignored1, std::int32_t ignored2);
+    // A new game turns the debt its scenario gives each region into twelve monthly bonds.
+    void CreateInitialDebt();
+    // The world DEFCON from the day's minimum and maximum; -1 proposes no level (sim).
+    void UpdateWorldDefcon(std::int32_t proposedLevel);
+    // Every region's economy written to the game log (sim).
+    void WriteEconomyReport();
+    // Charges every owned hex to its owner's day accumulators and settles the border contest
+    // (sim/hex_scan.cpp).
+    void DailyHexScan();
+    // The world totals, rankings, victory checks, front factors and season distance, once a day
+    // after every region's economy and once at game start (sim/world_statistics.cpp).
+    void UpdateWorldStatistics();
+    // The daily influence totals and ranking (sim).
+    void UpdateInfluenceRanking();
     // The minute's world passes (sim): weather fronts, oscillator and hex pass; scenario events.
     void RunMinuteHexPass(std::int32_t minutesLeft);
     void RunScenarioEvents(std::uint32_t catchUp);

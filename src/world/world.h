@@ -143,6 +143,12 @@ public:
     // Rebuilds every live slot's techEffects row and adds its tech flag bits from the techs it
     // knows (world/tech_effects.cpp); call it whenever knowledge changes.
     void ComputeTechEffects();
+    // Turns a loaded world into one the simulation can run (world/finish_load.cpp): `newGame` 1
+    // when a new game starts from a scenario (slots already assigned), 0 for a continued game and
+    // every other load. Returns 0.
+    std::int32_t FinishLoad(std::int32_t newGame);
+    // The daily upkeep of every region's units (units): supply, fuel, readiness, reserves.
+    void DailyUnitUpkeep();
 
     MapHeader mapHeader;
     Simulation simulation;

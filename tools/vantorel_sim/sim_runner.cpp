@@ -10,6 +10,7 @@
 #include "shell/game_options.h"
 #include "units/unit_class.h"
 #include "world/game_date.h"
+#include "world/hex.h"
 #include "world/person.h"
 #include "world/record_handlers.h"
 #include "world/scenario_loader.h"
@@ -118,8 +119,13 @@ LoadSummary SummarizeLoad() {
     if (world.persons)
         for (int id = 1; id < world.simulation.personCount && id < kPersonCount; ++id)
             summary.persons += world.persons[id].personId != 0;
-    summary.units = LoadCounts().unitRows;
+    summary.units = world.units.Count();
     summary.startDate = FormatDate(world.gameSetup.startymd.dayNumber);
+    if (world.hexes) {
+        summary.mapWidth = world.mapHeader.width;
+        summary.mapHeight = world.mapHeader.height;
+        for (std::int32_t i = 0; i < world.HexCount(); ++i) summary.ownedHexes += world.hexes[i].ownerSlot != 0;
+    }
     return summary;
 }
 
@@ -131,7 +137,9 @@ void PrintSummary(const LoadSummary& summary, std::string_view scenario, std::os
         << "techs: " << summary.techs << "\n"
         << "persons: " << summary.persons << "\n"
         << "units: " << summary.units << "\n"
-        << "start_date: " << summary.startDate << "\n";
+        << "start_date: " << summary.startDate << "\n"
+        << "map: " << summary.mapWidth << " x " << summary.mapHeight << "\n"
+        << "owned_hexes: " << summary.ownedHexes << "\n";
 }
 
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
@@ -175,6 +183,10 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         err << "vantorel-sim: the scenario \"" << a.scenario << "\" could not be read\n";
         return kExitFailure;
     }
+    // The game launcher merges region groups before it gives out slots; the runner has no
+    // launcher and starts the scenario as a new game as it stands.
+    world.AssignRegionSlots();
+    world.FinishLoad(1);
     if (a.summary) PrintSummary(SummarizeLoad(), a.scenario, out);
     else out << "vantorel-sim: loaded scenario " << a.scenario << "\n";
     return kExitSuccess;

@@ -31,8 +31,9 @@ struct ParsedRunnerArguments {
 ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args);
 void PrintUsage(std::ostream& out);
 
-// What a load put into the World: present region ids, unit classes, terrain types, techs and
-// persons defined, units made from rows, and the scenario's start date ("none" without one).
+// What a finished load put into the World: present region ids, unit classes, terrain types, techs
+// and persons defined, the units in the World's unit list, the scenario's start date ("none"
+// without one), the map's size (0 x 0 without a map) and the hexes a region owns.
 struct LoadSummary {
     int regions = 0;
     int unitClasses = 0;
@@ -41,11 +42,15 @@ struct LoadSummary {
     int persons = 0;
     int units = 0;
     std::string startDate;
+    int mapWidth = 0;
+    int mapHeight = 0;
+    int ownedHexes = 0;
 };
 LoadSummary SummarizeLoad();
 void PrintSummary(const LoadSummary& summary, std::string_view scenario, std::ostream& out);
 
-// The whole run; returns the process exit code.
+// The whole run: loads the scenario, gives its regions their slots and finishes the load as a new
+// game. Returns the process exit code.
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
 }  // namespace vt::sim_tool

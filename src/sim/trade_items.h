@@ -1,0 +1,87 @@
+// The daily settlement of the world's trade items: recurring payments and deliveries between two
+// regions, and bonds. Once a day the daily sequence walks World::tradeItems: interest accrues,
+// installments that fall due are paid (a shortfall is carried as arrears), ended contracts are
+// settled or turned into loans, ended bonds roll over, and a supplier whose goods contract ended
+// may propose a new one.
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+struct DiplomacyOffer;
+struct GameDate;
+struct Region;
+struct TradeItem;
+
+// One pass over World::tradeItems for the current day (Simulation::currentDate). Called by the
+// daily sequence only, after production and before the treasuries.
+void RunDailyTradeItems();
+
+// Products a trade item or an offer may carry: the eleven traded products 0..10. A goods item
+// naming any other product (from a game image or an executed offer) is refused.
+inline constexpr int kTradeProducts = 11;
+inline bool IsTradeProduct(int product) { return product >= 0 && product < kTradeProducts; }
+
+// Whether a payment of the item falls on the date, by its schedule kind (TradeItem::frequency):
+// 0 and 1 every day, 2 one weekday, 3 one day of the month (the last day of a shorter month), 4 one
+// day of the year (29 February counting only up to day 60). Other kinds never pay.
+bool PaymentFallsOn(const TradeItem& item, const GameDate& date);
+
+// The item's yearly interest rate: the rate itself when above 0, else the world prime rate plus
+// its magnitude.
+float EffectiveRate(const TradeItem& item, float primeRate);
+
+// A trade offer as the renewal of goods contracts proposes it: money and goods one way or the
+// other, over `installments` payments. Passed to Region::ProposeOffer with news flag 1, template
+// 400 and the proposer's slot as first news parameter; the offer is sent, never executed.
+struct TradeOfferTerms {
+    std::int32_t receiverSlot = 0;
+    float proposerMoney = 0.0f;        // total money the proposer pays
+    float receiverMoney = 0.0f;        // total money the receiver pays
+    std::int32_t proposerProduct = 0;  // product the proposer delivers
+    float proposerQuantity = 0.0f;
+    std::int32_t installments = 1;
+    std::int32_t receiverProduct = 0;  // product the receiver delivers
+    float receiverQuantity = 0.0f;
+};
+
+// The services that the trade-item pass and Region::ProposeOffer call in other parts of the game. The game runs with the
+// defaults, which call the real services by their own names; a test derives from the interface,
+// overrides what it wants to see and installs it with ScopedTradeItemServices.
+class TradeItemServices {
+public:
+    virtual ~TradeItemServices() = default;
+
+    // Region::PostNews on the recipient (text null, the trailing words 0).
+    virtual void PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId,
+                          std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4);
+    // Region::PostNewsToAll with one template for every group of recipients.
+    virtual void PostNewsToAll(Region& subject, std::uint32_t templateId, std::uint32_t p1,
+                               std::uint32_t p2, std::uint32_t p3, std::uint32_t p4);
+    // The yearly rate of a new bond of the region for the term (regions/budget.h).
+    virtual float GetBondInterestRate(const Region& region, std::int32_t termMonths);
+    // Region::ProposeOffer on the proposer with the renewal's terms.
+    virtual void ProposeTradeOffer(Region& proposer, const TradeOfferTerms& terms);
+    // Hands a built offer on: its text goes to the receiver as a news item of the template
+    // (Region::CreateNewsItem), or the receiver executes it at once (Region::ExecuteOffer). The
+    // offer is freed after the call.
+    virtual void SendOffer(Region& proposer, Region& receiver, DiplomacyOffer& offer, std::int32_t newsFlag,
+                           std::int32_t templateId, std::int32_t firstParam, bool executeNow);
+};
+
+// The table in use: the defaults unless a ScopedTradeItemServices is alive.
+TradeItemServices& TheTradeItemServices();
+
+class ScopedTradeItemServices {
+public:
+    explicit ScopedTradeItemServices(TradeItemServices& services);
+    ~ScopedTradeItemServices();
+    ScopedTradeItemServices(const ScopedTradeItemServices&) = delete;
+    ScopedTradeItemServices& operator=(const ScopedTradeItemServices&) = delete;
+
+private:
+    TradeItemServices* previous_;
+};
+
+}  // namespace vt

@@ -1,0 +1,99 @@
+#include "units/movement_rate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "units/unit.h"
+#include "units/unit_class.h"
+#include "world/float_convert.h"
+#include "world/world.h"
+
+namespace vt {
+
+namespace {
+
+constexpr std::uint8_t kRotaryWingGroup = 13;   // short hops, half speed while engaged in the air
+constexpr std::uint8_t kAirCategory = 1;
+constexpr std::uint8_t kArmyCategory = 0;
+constexpr std::uint8_t kSeaMovement = 2;
+constexpr std::uint8_t kSpeedCappedKind = 20;   // never faster than its normal speed
+constexpr std::uint32_t kAirEngaged = 0x80000;  // Unit::unitFlags
+constexpr int kArmyFuelEffect = 13;             // techEffects entry: army fuel consumption
+constexpr float kClassSpeedScale = 12.0f;
+constexpr float kFastClassSpeed = 12000.0f;     // above it the gain in speed is damped
+constexpr float kOneDayInMinutes = 0.000694444444f;  // 1 / 1440
+constexpr float kMapUnitsPerStep = 22.0f;
+constexpr float kMissileRangeLimit = 1000.0f;   // shorter missile ranges spend fuel faster
+
+bool IsMissile(const Unit& unit) { return (unit.unitFlags & kUnitMissile) != 0; }
+bool IsMissileClass(const UnitClass& c) { return (c.classFlags & UnitClass::ClassFlag::missile) != 0; }
+
+// Hexes the unit can cover on what it carries.
+std::int32_t RangeInHexes(const World& world, const Unit& unit, const UnitClass& c, float classSpeed, float hexScale) {
+    if (unit.strength == 0.0f && !IsMissile(unit)) return 0;
+    const float q = unit.speedFactor > 0.0f ? unit.speedFactor : 1.0f;
+    if (c.consumption == 0.0f) return std::max(world.mapHeader.width, world.mapHeader.height);
+    float a;
+    float b;
+    if (IsMissile(unit)) {
+        a = c.missileFuel;
+        b = 1.0f;
+    } else {
+        a = unit.reserveSupplies * 8.0f + unit.fuel;
+        b = unit.strength;
+    }
+    float consumption = c.consumption;
+    if (!IsMissileClass(c)) {
+        if (c.category == kArmyCategory) consumption = consumption * world.techEffects[unit.ownerSlot][kArmyFuelEffect];
+    } else if (!(world.gameSetup.ruleFlags & GameSetup::RuleFlag::nomisrangemult) && c.range < kMissileRangeLimit) {
+        const float h = world.simulation.hexSize[0];
+        consumption = consumption / (h - c.range * 0.001f * (h - 1.0f));
+    }
+    return TruncateToInt32(((classSpeed / hexScale) * (a / (b * consumption))) / q + 0.9f);
+}
+
+}  // namespace
+
+void ComputeMovementFigures(const World& world, Unit& unit, const UnitClass& c) {
+    const float hexScale = float(world.mapHeader.hexScale);
+    // Without a map scale nothing can move (a loaded map always has one).
+    if (c.speed == 0 || !(hexScale > 0.0f)) {
+        unit.moveRate = 0.0f;
+        unit.speedFactor = 0.0f;
+        return;
+    }
+    const float classSpeed = float(c.speed);
+    float s = float(unit.confirmedOrder.speedPercent) * 0.01f;
+    if (c.group == kRotaryWingGroup && (unit.unitFlags & kAirEngaged)) s = std::min(s, 0.5f);
+
+    const float d = classSpeed * kClassSpeedScale;
+    const float g = d > kFastClassSpeed ? std::sqrt(kFastClassSpeed / d) : 1.0f;
+    const float m = (d / hexScale) * kOneDayInMinutes * kMapUnitsPerStep;
+    const float k = world.mapHeader.lengthFactor;
+    if (c.group == kRotaryWingGroup) unit.moveRate = m * 0.25f * k * s * g;
+    else if (c.category == kAirCategory) unit.moveRate = m * 0.5f * k * s * g;
+    else unit.moveRate = k * m * s;
+    unit.moveRateRatio = unit.moveRate / m;
+
+    float factor = s > 1.0f ? s : 1.0f;
+    if ((unit.unitFlags & kAirEngaged) && !IsMissileClass(c)) factor = factor * 1.5f;
+    if (unit.movementType == kSeaMovement) factor = factor * 0.6f;
+    unit.speedFactor = factor;
+
+    unit.stepMinutes = RangeInHexes(world, unit, c, classSpeed, hexScale);
+}
+
+void RecomputeMovementRate(const World& world, Unit& unit) {
+    const std::int32_t classes = std::min(world.simulation.unitClassCount, kUnitClassCount);
+    if (!world.unitClasses || unit.classId >= std::uint32_t(std::max(classes, 0))) return;
+    const UnitClass& c = world.unitClasses[unit.classId];
+    if (c.speed != 0) {
+        UnitOrder& order = unit.confirmedOrder;
+        std::uint32_t percent = ((order.options & 3u) + 1) * 50;
+        if (unit.classKind == kSpeedCappedKind) percent = std::min(percent, 100u);
+        order.speedPercent = std::uint8_t(percent);
+    }
+    ComputeMovementFigures(world, unit, c);
+}
+
+}  // namespace vt

@@ -1,0 +1,278 @@
+#include "units/unit_placement.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/log.h"
+#include "regions/region.h"
+#include "units/combat_value.h"
+#include "units/hex_chain.h"
+#include "units/movement_rate.h"
+#include "units/unit.h"
+#include "units/unit_class.h"
+#include "world/finish_load.h"
+#include "world/hex.h"
+#include "world/lookups.h"
+#include "world/terrain.h"
+#include "world/world.h"
+
+namespace vt {
+
+namespace {
+
+constexpr std::uint8_t kAirMovement = 1;
+constexpr std::uint8_t kSeaMovement = 2;
+constexpr std::uint8_t kLandMovement = 0;
+constexpr std::uint32_t kTransportClass = 20301;
+constexpr std::uint32_t kCoastalTransportClass = 20305;  // for classes that move along coasts
+constexpr std::uint8_t kSpeedCappedKind = 20;
+constexpr std::uint8_t kDefaultSpeedPercent = 100;
+constexpr std::uint8_t kHighestSpeedPercent = 200;
+constexpr std::uint32_t kTransportMissionWord = 22;
+constexpr int kSupplyProduct = 10;
+
+// Unit::unitFlags bits that a move or a boarding clears.
+constexpr std::uint32_t kStoppedUnitFlags = 0x1 | 0x400 | 0x10000 | 0x20000 | 0x40000;
+constexpr std::uint32_t kStoppedUnitFlags2 = 0x2 | 0x100 | 0x800;
+constexpr std::uint32_t kMovedThisMinuteFlag3 = 0x100;
+constexpr std::uint32_t kFullySupplied = 0x4000000;
+constexpr std::uint32_t kLoadingCleared = 0x200000;
+// UnitOrder::orderWord bits.
+constexpr std::uint32_t kWaitingToBoard = 0x10000000;
+constexpr std::uint32_t kMoveBits = 0x40000 | 0x800000;
+constexpr std::uint32_t kKeptWithoutMission = 0x8000;
+// UnitOrder::missionFlags bit of a transport mission; UnitOrder::orderFlags bit of a missile order.
+constexpr std::uint32_t kTransportMission = 0x80000000u;
+constexpr std::uint32_t kMissileOrderFlag = 0x4000000;
+// The second option word's bits that a new transport starts without.
+constexpr std::uint32_t kTransportClearedOptions = 0xC;
+
+const UnitClass* ClassOf(const World& world, const Unit& unit) {
+    const std::int32_t classes = std::min(world.simulation.unitClassCount, kUnitClassCount);
+    if (!world.unitClasses || unit.classId == 0 || unit.classId >= classes) return nullptr;
+    return &world.unitClasses[unit.classId];
+}
+
+bool IsDestroyed(const Unit& unit) { return (unit.unitFlags & kUnitDestroyed) != 0; }
+bool IsInReserve(const UnitOrder& order) { return (order.orderState & kOrderStateInactive) != 0; }
+
+void MoveTo(Unit& unit, const Unit& base) {
+    unit.x = base.x;
+    unit.y = base.y;
+}
+
+// ---- Land units at sea ----
+
+bool StandsOnOpenWater(World& world, const Unit& unit) {
+    Hex* hex = HexAt(world, unit.x, unit.y);
+    if (!hex || !world.terrainTypes) return false;
+    if (!world.terrainTypes[hex->TerrainIndex()].IsWater()) return false;
+    return LiveFacilityInSlot(world, *hex, kComplexSlot) == nullptr;
+}
+
+// An active land unit on the map, not carried, on a water hex without a complex. Facilities stand
+// where they were built: they never board.
+bool NeedsTransport(World& world, const Unit& unit) {
+    if (IsDestroyed(unit) || unit.classId == 0 || (unit.unitFlags & kUnitFacility)) return false;
+    if (IsInReserve(unit.pendingOrder) || !unit.carrier.IsNone() || !unit.IsPlaced()) return false;
+    if (unit.movementType != kLandMovement || !world.RegionAtSlot(unit.ownerSlot)) return false;
+    return StandsOnOpenWater(world, unit);
+}
+
+std::uint8_t TransportSpeedPercent(std::uint8_t percent, std::uint8_t classKind) {
+    if (percent == 0) percent = kDefaultSpeedPercent;
+    if (percent > kHighestSpeedPercent) percent = kHighestSpeedPercent;
+    if (classKind == kSpeedCappedKind && percent > kDefaultSpeedPercent) percent = kDefaultSpeedPercent;
+    return percent;
+}
+
+// A fresh transport stands still: no path, no targets, the pending order as the confirmed one.
+void ResetOrdersOfStoppedUnit(Unit& unit) {
+    UnitOrder& order = unit.confirmedOrder;
+    order.targetUnit = UnitHandle::None();
+    order.missionParameter = UnitHandle::None();
+    order.targetHex = 0;
+    order.missionTarget = 0;
+    order.destination = HexCoord();
+    unit.nextHex = HexCoord();
+    unit.pendingOrder = unit.confirmedOrder;
+}
+
+void StopBoardedUnit(Unit& unit) {
+    UnitOrder& order = unit.confirmedOrder;
+    order.orderWord &= ~(kWaitingToBoard | kMoveBits);
+    order.targetUnit = UnitHandle::None();
+    order.missionCount = 0;
+    order.destination = HexCoord();
+    order.orderFlags &= ~0xFFu;
+    if ((order.orderWord & ~kKeptWithoutMission) == 0 && order.missionFlags == 0) order.missionWord = 0;
+    unit.unitFlags &= ~kStoppedUnitFlags;
+    unit.unitFlags2 &= ~kStoppedUnitFlags2;
+    unit.unitFlags3 &= ~kMovedThisMinuteFlag3;
+    unit.nextHex = HexCoord();
+    CountConfirmedOrderChange(unit);
+}
+
+// The unit leaves its hex and heads the transport's chain, handing over its reserve stock.
+void Board(World& world, Unit& unit, Unit& transport) {
+    if (Hex* hex = HexAt(world, unit.x, unit.y)) hex->UnlinkUnit(&unit);
+    unit.firstCarried = transport.firstCarried;
+    transport.firstCarried = UnitHandle::Of(&unit);
+    unit.carrier = UnitHandle::Of(&transport);
+    unit.x = 0;
+    unit.y = 0;
+    unit.markerOffset[0] = 0.0f;
+    unit.markerOffset[1] = 0.0f;
+    transport.reserveSupplies = transport.reserveSupplies + unit.reserveSupplies;
+    unit.reserveSupplies = 0.0f;
+    unit.unitFlags &= ~kFullySupplied;
+    RebalanceTransportSupplies(world, transport);
+    transport.unitFlags &= ~(kFullySupplied | kLoadingCleared);
+    StopBoardedUnit(unit);
+}
+
+// The unit boards at once when it fits; anything else (a missile, a unit that carries units, a
+// cargo too heavy) goes through the full loading rules.
+void LoadAboard(World& world, LoadFinishServices& services, Unit& unit, Unit& transport) {
+    const UnitClass* transportClass = ClassOf(world, transport);
+    if (!transportClass || (unit.unitFlags & kUnitMissile) || !unit.firstCarried.IsNone()) {
+        services.LoadInto(unit, transport);
+        return;
+    }
+    const float own = TotalWeight(unit, false, true, true);
+    const float load = CargoWeight(transport, false, true, true);
+    const float capacity = transportClass->liftCapacity * transport.strength;
+    if (own + load <= capacity) Board(world, unit, transport);
+    else services.LoadInto(unit, transport);
+}
+
+// A missile that is not on a transport mission forgets its missile order once aboard.
+void SettleMissileOrder(Unit& unit) {
+    if (!(unit.unitFlags & kUnitMissile)) return;
+    UnitOrder& order = unit.confirmedOrder;
+    if ((order.orderWord & kWaitingToBoard) || (order.missionFlags & kTransportMission)) return;
+    order.orderFlags &= ~kMissileOrderFlag;
+    order.targetUnit = UnitHandle::None();
+    order.missionCount = 0;
+    unit.pendingOrder = unit.confirmedOrder;
+}
+
+// The transport's mission is set in both copies with the counting of the order setters.
+void GiveTransportMission(Unit& transport) {
+    transport.confirmedOrder.missionWord = kTransportMissionWord;
+    CountConfirmedOrderChange(transport);
+    CountPendingOrderChange(transport);
+    transport.pendingOrder.missionWord = kTransportMissionWord;
+}
+
+void EmbarkUnit(World& world, LoadFinishServices& services, Unit& unit) {
+    Region& owner = *world.RegionAtSlot(unit.ownerSlot);
+    const UnitClass* unitClass = ClassOf(world, unit);
+    const bool coastal = unitClass && (unitClass->classFlags & UnitClass::ClassFlag::coastalMovement);
+    Unit* transport = services.CreateUnit(owner, 0, coastal ? kCoastalTransportClass : kTransportClass, 1.0f,
+                                          unit.PackedPosition());
+    if (!transport) return;
+    const UnitClass* transportClass = ClassOf(world, *transport);
+
+    transport->remainingCost = 0.0f;
+    UnitOrder& order = transport->confirmedOrder;
+    order.orderState &= ~(kOrderStateInactive | kOrderStateIncomplete);
+    order.orderFlags = 0;
+    owner.UnitCounts()[transport->queueIndex & 3] += 1;
+    order.options &= ~kTransportClearedOptions;
+
+    order.speedPercent = TransportSpeedPercent(order.speedPercent, transport->classKind);
+    if (transportClass) ComputeMovementFigures(world, *transport, *transportClass);
+
+    if (Hex* hex = HexAt(world, unit.x, unit.y)) {
+        hex->UnlinkUnit(transport);
+        hex->LinkUnit(transport);
+    }
+    order.optionBits = unit.confirmedOrder.optionBits;
+    order.options = unit.confirmedOrder.options;
+    order.homeHex = unit.confirmedOrder.homeHex;
+    transport->facing = unit.facing;
+    transport->aimAngle = unit.facing;
+    transport->quality = unit.quality;
+    transport->readiness = unit.readiness;
+    RebalanceTransportSupplies(world, *transport);
+    ComputeCombatValues(*transport);
+    ResetOrdersOfStoppedUnit(*transport);
+
+    LoadAboard(world, services, unit, *transport);
+    SettleMissileOrder(unit);
+    if (!unit.carrier.IsNone()) GiveTransportMission(*transport);
+}
+
+}  // namespace
+
+bool FitUnitToMap(const World& world, Unit& unit) {
+    const MapHeader& map = world.mapHeader;
+    if (!unit.IsPlaced() || !world.hexes || map.width <= 0) return true;
+    unit.x = std::int16_t(WrapHexColumn(unit.x, map.width));
+    return unit.y >= 0 && unit.y < map.height;
+}
+
+std::uint8_t HostedMovementType(const UnitClass& base) {
+    if (base.classFlags2 & UnitClass::ClassFlag2::navalBase) return kSeaMovement;
+    if (base.classFlags & UnitClass::ClassFlag::airBaseOrCarrier) return kAirMovement;
+    return kLandMovement;
+}
+
+bool KeepsReserveOf(const UnitClass& base, std::uint8_t movementType) {
+    return (base.classFlags2 & UnitClass::ClassFlag2::base) && base.facilityRole == UnitClass::kRoleMilitaryBase &&
+           base.aircraftCapacity != 0 && HostedMovementType(base) == movementType;
+}
+
+bool PlaceUnitWithoutHex(World& world, LoadFinishServices& services, Unit& unit, Region& owner) {
+    const bool incomplete = (unit.confirmedOrder.orderState & kOrderStateIncomplete) != 0;
+    if (Unit* base = services.FindLeastLoadedFacility(owner.slotIndex, unit.movementType, !incomplete)) {
+        MoveTo(unit, *base);
+        const UnitClass* baseClass = ClassOf(world, *base);
+        if (baseClass && KeepsReserveOf(*baseClass, unit.movementType))
+            unit.confirmedOrder.orderState |= kOrderStateInactive;
+        else
+            unit.confirmedOrder.orderState &= ~kOrderStateInactive;
+        return true;
+    }
+    const RegionState& state = owner.confirmedState;
+    if (unit.movementType == kLandMovement && (state.capitalx != 0 || state.capitaly != 0)) {
+        unit.x = state.capitalx;
+        unit.y = state.capitaly;
+        if (FitUnitToMap(world, unit)) return true;
+        unit.x = 0;  // a capital off the map is no capital
+        unit.y = 0;
+    }
+    unit.unitFlags |= kUnitDestroyed;
+    LogLine("Unit (%s) has No Base in Region %s!\n", services.UnitName(unit), services.DisplayName(owner));
+    return false;
+}
+
+void EmbarkLandUnitsAtSea(World& world, LoadFinishServices& services) {
+    // The transports made here join the unit list: the units to embark are chosen first.
+    std::vector<UnitHandle> landUnitsAtSea;
+    for (Unit* unit : world.units)
+        if (NeedsTransport(world, *unit)) landUnitsAtSea.push_back(unit->Handle());
+    for (UnitHandle handle : landUnitsAtSea)
+        if (Unit* unit = handle.get()) EmbarkUnit(world, services, *unit);
+}
+
+void RebalanceTransportSupplies(World& world, Unit& transport) {
+    const UnitClass* c = ClassOf(world, transport);
+    if (!c) return;
+    const float total = transport.reserveSupplies + transport.supply;
+    const float room = c->liftCapacity * transport.strength - CargoWeight(transport, false, true, true);
+    float limit = c->missileSupplies * transport.strength;
+    if (room > 0.0f) limit = limit + room;
+    limit = std::max(limit, 0.0f);
+    transport.supply = std::min(total, limit);
+    float rest = total - transport.supply;
+    const float kept = room > 0.0f ? std::min(rest, room) : 0.0f;
+    transport.reserveSupplies = kept;
+    rest = rest - kept;
+    if (rest != 0.0f)
+        if (Region* owner = world.RegionAtSlot(transport.ownerSlot))
+            owner->productRecords[kSupplyProduct].stock = owner->productRecords[kSupplyProduct].stock + rest;
+}
+
+}  // namespace vt

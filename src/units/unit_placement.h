@@ -1,0 +1,42 @@
+// Where the units of a freshly loaded world stand: positions checked against the map, the units of
+// a new game that stand nowhere sent to a base (or the capital), and land units left on water put
+// aboard a transport. World::FinishLoad runs these (world/finish_load_units.cpp) with its services.
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+class LoadFinishServices;
+struct Region;
+struct Unit;
+struct UnitClass;
+class World;
+
+// Brings a placed unit's column onto the map (x modulo the width, as the facility file is written)
+// and tells whether the unit may stand there: false when the World has a map and the unit's row
+// lies off it. Units at (0, 0) and worlds without a map always pass.
+bool FitUnitToMap(const World& world, Unit& unit);
+
+// The movement type a base hosts: 2 with the naval-base flag, 1 with the air-base flag, else 0.
+std::uint8_t HostedMovementType(const UnitClass& base);
+// A base where units of the class's movement type are kept in reserve: a base class (not of a
+// special role) with room for units that hosts that movement type.
+bool KeepsReserveOf(const UnitClass& base, std::uint8_t movementType);
+
+// A new game's unit (not a missile or facility) that stands nowhere goes to its region's least
+// loaded base for its movement type, in reserve where the base keeps such units; a land unit
+// without a base goes to the capital. Failing both it is marked destroyed and logged. Returns false
+// when it was destroyed.
+bool PlaceUnitWithoutHex(World& world, LoadFinishServices& services, Unit& unit, Region& owner);
+
+// Puts every active land unit that stands on water without a complex aboard a new transport of its
+// region (a new game's last step).
+void EmbarkLandUnitsAtSea(World& world, LoadFinishServices& services);
+
+// Shares a transport's supplies between its own store (up to its class's store, raised by the
+// cargo room left) and its reserve (up to that room); what does not fit goes to its region's
+// supply stock.
+void RebalanceTransportSupplies(World& world, Unit& transport);
+
+}  // namespace vt

@@ -1,0 +1,28 @@
+// Units entering the World's unit list: the list order and the units that scenario rows (sections
+// OOB and OOF) give. Unit::AddFromOobRow (declared with the unit) is defined in unit_rows.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "world/containers.h"
+
+namespace vt {
+
+struct Unit;
+struct UnitClass;
+struct WorldMarket;
+
+// Links a unit into the list, kept in ascending Unit::unitId from the head: the walk starts at the
+// tail and the unit goes after the first unit whose id is at most its own (equal ids keep their
+// arrival order). Takes the unit-list lock of the current World.
+void InsertUnitById(IntrusiveList<Unit>& units, Unit* unit);
+
+// The size a unit of the class has by default: 1.0 for classes counted in whole units, else the
+// world market's default for the class's kind (twice the kind-14 default for kind 14 of group 12).
+float DefaultUnitSize(const UnitClass& unitClass, const WorldMarket* market);
+
+// Rows giving more units than this are cut to it (a count read from a file must not make the
+// loader build without end).
+inline constexpr float kMaxUnitsPerRow = 1000.0f;
+
+}  // namespace vt

@@ -1,0 +1,96 @@
+// Finishing a load (World::FinishLoad, declared in world/world.h): the data files leave raw values
+// (populations in millions, zeros for whatever a scenario leaves out, region ids where slots are
+// needed, letters where masks are needed, unit references as stored keys); the finish turns them
+// into a world the simulation can run. The steps live in finish_load.cpp (the order),
+// finish_load_regions.cpp (regions and hexes) and finish_load_units.cpp (the unit passes).
+//
+// The finish calls services of subsystems built elsewhere (units, regions, the game screens)
+// through LoadFinishServices: the game uses the defaults, which call those services by their own
+// names; a test installs a recording double for the life of a ScopedLoadFinishServices.
+#pragma once
+
+#include <cstdint>
+
+#include "regions/state_copy.h"
+#include "world/record_heap.h"
+
+namespace vt {
+
+struct Hex;
+struct Region;
+struct RelationRecord;
+struct Unit;
+class World;
+
+class LoadFinishServices {
+public:
+    virtual ~LoadFinishServices() = default;
+
+    // The game controller's mode (kGameUiMapEditor, kGameUiMenus, kGameUiRunning).
+    virtual std::uint32_t InterfaceMode();
+
+    // Region::CreateUnit in the confirmed pass: a unit of the class for the region, entered into
+    // the World's unit list; null when none is made.
+    virtual Unit* CreateUnit(Region& owner, std::uint32_t id, std::uint32_t unitClass, float size,
+                             std::uint32_t hexWord);
+    virtual void GrantTech(Region& region, std::uint32_t tech);
+    virtual void GrantTechsOfKnownDesigns(Region& region);
+    virtual void ApplyRelationRecord(Region& region, const RelationRecord& record);
+    // Region::SetTreaty in the confirmed copy, setting the treaty.
+    virtual void SetTreaty(Region& region, std::uint32_t treatyType, std::uint8_t otherSlot, std::uint32_t a,
+                           std::uint32_t b, std::uint32_t c);
+    // Region::SurrenderTo in the confirmed pass with the further words 1, 0, 0, 0.
+    virtual void SurrenderTo(Region& region, std::uint8_t masterSlot);
+    virtual void ComputeSocialCosts(Region& region);
+    virtual void ComputeBudget(Region& region, StateCopy copy);
+    virtual const char* DisplayName(Region& region);
+
+    virtual const char* UnitName(Unit& unit);
+    // Unit::Destroy with the flag 1.
+    virtual void DestroyUnit(Unit& unit);
+    virtual Unit* FindLeastLoadedFacility(std::uint8_t regionSlot, std::int32_t kind, bool allowOthers);
+    // Unit::Loadinto for a unit that cannot simply board (it does not fit, is a missile or carries
+    // units itself).
+    virtual void LoadInto(Unit& cargo, Unit& transport);
+    // Hex::TransferFacilities to the new owner (further words 0, 0, 0).
+    virtual void TransferFacilities(Hex& hex, std::uint8_t newOwnerSlot);
+    virtual void RecountMailItems();
+};
+
+// The services in use: the defaults unless a ScopedLoadFinishServices is alive.
+LoadFinishServices& TheLoadFinishServices();
+
+class ScopedLoadFinishServices {
+public:
+    explicit ScopedLoadFinishServices(LoadFinishServices& services);
+    ~ScopedLoadFinishServices();
+    ScopedLoadFinishServices(const ScopedLoadFinishServices&) = delete;
+    ScopedLoadFinishServices& operator=(const ScopedLoadFinishServices&) = delete;
+
+private:
+    LoadFinishServices* previous_;
+};
+
+// ---- The availability letters of the regions (CVP keys worldavail and armsavail) ----
+//
+// The record fields hold masks only; the letters read from the data wait here until a new game's
+// fix-up turns them into masks, so that a second read of the data (after a saved game) never takes
+// a mask for a text.
+
+// Takes over the texts read for `region` (a null text: the key was not given, keeping what was
+// kept before).
+void KeepAvailabilityLetters(const Region& region, StrRef worldLetters, StrRef armsLetters);
+// The kept texts of `region` ("" when none).
+const char* KeptWorldLetters(const Region& region);
+const char* KeptArmsLetters(const Region& region);
+// Forgets what was kept for one region, or for every region.
+void ForgetAvailabilityLetters(const Region& region);
+void ForgetAvailabilityLetters();
+
+// The mask of a letters text: all ones with a '*' anywhere; else bit ((c - 64) mod 32) for each
+// leading character c of code 64 or more (lower case shares the bits of upper case); 0 becomes 1.
+std::uint32_t AvailabilityMask(const char* letters);
+// The first letter as 0..27 ('@' 0, 'A' 1, ...).
+std::uint8_t AvailabilityLetter(const char* letters);
+
+}  // namespace vt

@@ -1,0 +1,448 @@
+// The unit passes of finishing a load. Pass A makes every unit agree with its class, settles bad
+// entries, resolves the references a game image stored as save keys, places and counts a new game's
+// units, gathers the class statistics, picks city classes and links units into their hex chains.
+// Pass B (a continued game) removes transports that carry nothing.
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/log.h"
+#include "regions/region.h"
+#include "screens/interface_state.h"
+#include "shell/game_options.h"
+#include "shell/options.h"
+#include "units/combat_value.h"
+#include "units/hex_chain.h"
+#include "units/unit.h"
+#include "units/unit_class.h"
+#include "units/unit_placement.h"
+#include "world/data_tables.h"
+#include "world/finish_load.h"
+#include "world/finish_load_internal.h"
+#include "world/float_convert.h"
+#include "world/hex.h"
+#include "world/world.h"
+
+namespace vt::finish_load {
+
+namespace {
+
+constexpr std::uint32_t kDiscardPendingState = 0x1;       // Simulation::loadFlags
+constexpr std::uint32_t kKeepUnitFlags2Cheat = 0x2000000;  // Options::cheatFlags
+constexpr std::uint32_t kUnitFlags2ClearedAtLoad = 0x40 | 0x80 | 0x100 | 0x2000 | 0x8000 | 0x20000;
+constexpr std::uint32_t kClassDerivedUnitFlags = kUnitFacility | kUnitMissile | kUnitProducingFacility;
+constexpr std::uint32_t kLastRegionId = kRegionIdCount - 1;
+constexpr std::uint32_t kIdHundreds = 100;
+constexpr std::uint8_t kSubmarineCategory = 3;
+constexpr std::uint8_t kOwnMovementKind = 8;
+constexpr std::uint8_t kSubmarineMovement = 2;
+constexpr std::uint8_t kOwnMovementType = 3;
+constexpr std::uint16_t kRoadClass = 21902;               // stands only where a link was built
+constexpr std::uint8_t kBuiltLinkStates = 0x33;
+constexpr std::uint16_t kCommandUnitClass = 6001;
+constexpr std::uint16_t kEmptyTransportClasses[] = {20301, 20305};
+constexpr std::uint32_t kMissileLaunchOption = 0x2000;     // UnitOrder::optionBits
+constexpr std::uint32_t kQueuedAtComplex = 0x80000000u;    // UnitOrder::orderFlags
+constexpr std::uint8_t kUnitsPresentMark = TheatreArea::kAreaUnitsPresentBefore;
+constexpr std::uint8_t kCarrierSetB = 0x10;                // UnitClass::carrierMask
+constexpr int kCityLevelEffect = 17;
+constexpr int kCityTiers = 3;
+constexpr int kCityClassesPerTier = 10;
+constexpr int kCapitalCityClass = 9;                       // within a tier
+constexpr int kStatistics = 40;
+
+bool IsDestroyed(const Unit& unit) { return (unit.unitFlags & kUnitDestroyed) != 0; }
+bool IsFacility(const Unit& unit) { return (unit.unitFlags & kUnitFacility) != 0; }
+bool IsMissile(const Unit& unit) { return (unit.unitFlags & kUnitMissile) != 0; }
+bool IsAnchor(const Unit& unit) { return (unit.unitFlags2 & kUnitAnchor) != 0; }
+
+// The first unit from the head of the unit list for each save key, as references are resolved.
+class SaveKeyIndex {
+public:
+    explicit SaveKeyIndex(const IntrusiveList<Unit>& units) {
+        for (Unit* unit : units)
+            if (unit->saveKey != 0) first_.try_emplace(unit->saveKey, unit);
+    }
+    // The unit a stored reference names; none when no unit has the key or that unit is destroyed.
+    Unit* Resolve(std::uint32_t key) const {
+        const auto it = first_.find(key);
+        return it == first_.end() || IsDestroyed(*it->second) ? nullptr : it->second;
+    }
+    // The unit leaves the list: its key passes to the next unit in list order that has it.
+    void Forget(const IntrusiveList<Unit>& units, const Unit& removed) {
+        const auto it = first_.find(removed.saveKey);
+        if (it == first_.end() || it->second != &removed) return;
+        first_.erase(it);
+        for (Unit* unit : units)
+            if (unit->saveKey == removed.saveKey) {
+                first_.emplace(unit->saveKey, unit);
+                return;
+            }
+    }
+
+private:
+    std::unordered_map<std::uint32_t, Unit*> first_;
+};
+
+const UnitClass& ClassTableRow(const World& world, std::uint16_t classId) {
+    static const UnitClass kNoClass{};
+    return world.unitClasses ? world.unitClasses[classId] : kNoClass;
+}
+
+// ---- Steps 1 to 3: class, load flags, owner ----
+
+void TakeClass(const World& world, Unit& unit) {
+    // A class id equal to the count already lies past the table.
+    const std::int32_t classes = std::clamp(world.simulation.unitClassCount, 0, kUnitClassCount);
+    if (unit.classId >= classes) unit.classId = 0;
+    unit.unitClass = unit.classId;
+    const UnitClass& c = ClassTableRow(world, unit.classId);
+    unit.classKind = c.kind;
+    std::uint32_t flags = unit.unitFlags & ~kClassDerivedUnitFlags;
+    if (c.classFlags & UnitClass::ClassFlag::facility) flags |= kUnitFacility;
+    if (c.classFlags & UnitClass::ClassFlag::missile) flags |= kUnitMissile;
+    if (c.classFlags2 & UnitClass::ClassFlag2::outputFacility) flags |= kUnitProducingFacility;
+    unit.unitFlags = flags;
+    if (c.category == kSubmarineCategory) unit.movementType = kSubmarineMovement;
+    else if (c.kind == kOwnMovementKind) unit.movementType = kOwnMovementType;
+    else unit.movementType = c.category;
+    unit.queueIndex = c.category;
+}
+
+// A unit of a scenario row carries its owner as a region id; an anchor unit was made for its slot.
+void TakeOwnerSlot(const World& world, Unit& unit) {
+    if (IsAnchor(unit)) return;
+    const std::uint32_t id = std::min(std::uint32_t(unit.ownerHundreds) * kIdHundreds + unit.ownerSlot, kLastRegionId);
+    unit.ownerSlot = SlotOfRegionId(world, id);
+}
+
+// ---- Step 4: bad entries ----
+
+// `onMap` is false for a unit whose row lies off the map: it would index past the hex arrays.
+bool IsBadEntry(const World& world, const Unit& unit, bool onMap) {
+    if (IsAnchor(unit)) return false;
+    const UnitClass& c = ClassTableRow(world, unit.classId);
+    return (IsFacility(unit) && !unit.IsPlaced()) || !c.InUse() || c.baseQuantity == 0 || unit.classId == 0 ||
+           IsDestroyed(unit) || !onMap;
+}
+
+void ClearLinks(Unit& unit) {
+    unit.nextOnHex = UnitHandle::None();
+    unit.carrier = UnitHandle::None();
+    unit.firstCarried = UnitHandle::None();
+    unit.linkedUnit = UnitHandle::None();
+    for (UnitOrder* order : {&unit.confirmedOrder, &unit.pendingOrder}) {
+        order->missionParameter = UnitHandle::None();
+        order->targetUnit = UnitHandle::None();
+    }
+    unit.queueEntry = 0;
+}
+
+// Returns true when the unit was deleted (the map editor keeps no bad entry).
+bool SettleBadEntry(Finish& f, Unit& unit, SaveKeyIndex& keys) {
+    World& world = f.world;
+    if (!IsDestroyed(unit)) {
+        unit.unitFlags |= kUnitDestroyed;
+        LogLine("Unit (%s) has bad Units/Equipment Entry (#%d)\n", f.services.UnitName(unit), int(unit.classId));
+    }
+    if (!f.mapEditor) {
+        ClearLinks(unit);
+        return false;
+    }
+    if (Hex* hex = unit.IsPlaced() ? HexAt(world, unit.x, unit.y) : nullptr) hex->UnlinkUnit(&unit);
+    {
+        std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+        world.units.Unlink(&unit);
+    }
+    keys.Forget(world.units, unit);
+    DeleteRecord(&unit);
+    return true;
+}
+
+// ---- Step 5a: references ----
+
+void ResolveReference(const SaveKeyIndex& keys, UnitHandle& reference) {
+    if (!reference.IsNone()) reference = UnitHandle::Of(keys.Resolve(reference.value()));
+}
+
+void ResolveReferences(const SaveKeyIndex& keys, Unit& unit) {
+    for (UnitOrder* order : {&unit.confirmedOrder, &unit.pendingOrder}) {
+        ResolveReference(keys, order->missionParameter);
+        ResolveReference(keys, order->targetUnit);
+    }
+    ResolveReference(keys, unit.linkedUnit);
+    ResolveReference(keys, unit.firstCarried);
+    const bool wasCarried = !unit.carrier.IsNone();
+    ResolveReference(keys, unit.carrier);
+    if (wasCarried && unit.carrier.IsNone()) {
+        // Its transport is lost: the unit waits in reserve, off the map.
+        unit.firstCarried = UnitHandle::None();
+        unit.confirmedOrder.orderState |= kOrderStateInactive;
+        unit.pendingOrder.orderState |= kOrderStateInactive;
+        unit.x = 0;
+        unit.y = 0;
+    }
+}
+
+// ---- Step 5d: a new game's unit ----
+
+int MissileKind(const UnitClass& c) {
+    using F2 = UnitClass::ClassFlag2;
+    if (c.classFlags2 & (F2::missileKind20000 | F2::missileKind40000)) return 0;
+    return (c.classFlags2 & F2::missileKind10000) ? 2 : 3;
+}
+
+void CountUnitOfNewGame(World& world, Unit& unit, const UnitClass& c, Region& owner) {
+    const UnitOrder& order = unit.confirmedOrder;
+    if (order.orderState & kOrderStateIncomplete) {
+        owner.UnitCounts()[5] += 1;
+        return;
+    }
+    const bool reserve = (order.orderState & kOrderStateInactive) != 0;
+    if (IsMissile(unit)) {
+        std::int32_t* counts = (c.carrierMask & kCarrierSetB) ? owner.MissileCountsB() : owner.MissileCountsA();
+        counts[(reserve ? 4 : 0) + MissileKind(c)] += TruncateToInt32(unit.strength);
+    } else if (!IsFacility(unit)) {
+        owner.UnitCounts()[(reserve ? 6 : 0) + (unit.queueIndex & 3)] += 1;
+    }
+    if (const Hex* hex = unit.IsPlaced() ? HexAt(world, unit.x, unit.y) : nullptr)
+        world.theatreAreas[hex->TheatreAreaIndex()].slotStates[hex->ownerSlot] |= kUnitsPresentMark;
+}
+
+void SetUpUnitOfNewGame(Finish& f, Unit& unit, const UnitClass& c) {
+    World& world = f.world;
+    Region* owner = world.RegionAtSlot(unit.ownerSlot);
+    if (!IsFacility(unit)) {
+        UnitOrder& order = unit.confirmedOrder;
+        if (owner) {
+            if (unit.ordinal == 0 && unit.classKind < kUnitClassKinds)
+                unit.ordinal = ++owner->unitOrdinalByKind[unit.classKind];
+            order.optionBits = owner->confirmedState.orderDefaults[0];
+            order.options = owner->confirmedState.orderDefaults[1];
+            if (!IsMissile(unit) && !unit.IsPlaced()) PlaceUnitWithoutHex(world, f.services, unit, *owner);
+        }
+        order.homeHex = unit.PackedPosition();
+        if (IsMissile(unit)) {
+            if (c.classFlags2 & UnitClass::ClassFlag2::launchOption2000) order.optionBits |= kMissileLaunchOption;
+            order.orderState |= kOrderStateInactive;
+        }
+        if (unit.classId == kCommandUnitClass && owner) owner->regionFlags |= kRegionOwnsCommandUnit;
+    } else {
+        unit.spottedBy.Fill();
+        Hex* hex = unit.classId == kRoadClass ? HexAt(world, unit.x, unit.y) : nullptr;
+        if (hex && !(hex->linkStateConfirmed & kBuiltLinkStates)) {
+            unit.unitFlags |= kUnitDestroyed;
+            hex->customName = 0;
+        }
+    }
+    if (owner && !IsDestroyed(unit) && !(unit.unitFlags & kUnitUnregistered)) CountUnitOfNewGame(world, unit, c, *owner);
+    unit.pendingOrder = unit.confirmedOrder;
+}
+
+// ---- Step 5e: statistics ----
+
+int SumOf(const std::uint16_t (&values)[9], std::initializer_list<int> entries) {
+    int sum = 0;
+    for (int e : entries) sum += values[e];
+    return sum;
+}
+
+float StatisticValue(const World& world, int s, const UnitClass& c, const Unit& unit) {
+    const std::uint16_t(&a)[9] = c.attackValues;
+    const std::uint32_t rules = world.gameSetup.ruleFlags;
+    switch (s) {
+        case 2: return float(c.speed);
+        case 3: {
+            float v = c.range;
+            if ((c.classFlags & UnitClass::ClassFlag::missile) && !(rules & GameSetup::RuleFlag::nomisrangemult) &&
+                v < 1000.0f) {
+                const float h = world.simulation.hexSize[0];
+                v = v * (h - (h - 1.0f) * v * 0.001f);
+            }
+            return v;
+        }
+        case 5: {
+            float v = c.sensors[0] < kSpottingRecords ? world.spottingRecords[c.sensors[0]].range : 0.0f;
+            if (!(rules & GameSetup::RuleFlag::norangemult) && v < 200.0f) {
+                const float g = world.simulation.hexSize[1];
+                v = (g - (g - 1.0f) * v * 0.005f) * v + world.simulation.hexSize[2];
+            }
+            return v;
+        }
+        case 28: return float(c.cargoCapacity) * unit.strength;
+        case 29: return c.liftCapacity * unit.strength;
+        case 32: return float(c.aircraftCapacity);
+        case 34: {
+            const bool quartered = (c.classFlags & UnitClass::ClassFlag::wholeUnits) &&
+                                   (c.category == kSubmarineCategory || c.kind == kOwnMovementKind || c.category != 0);
+            return float(quartered ? c.cargoCapacity >> 2 : c.cargoCapacity);
+        }
+        case 35:
+            switch (c.kind) {
+                case 0: case 1: case 2: case 3: case 4: case 7: return float(SumOf(a, {1, 0, 8}));
+                case 5: case 9: case 21: return float(SumOf(a, {4, 3, 5}));
+                case 8: case 10: case 12: return float(SumOf(a, {1, 0, 8, 2, 6}));
+                case 11: return float(SumOf(a, {1, 0, 8, 2, 6, 3, 4}));
+                case 13: case 15: case 16: case 17: case 18: case 19: return float(SumOf(a, {6, 3, 7}));
+                case 6: case 14: case 20: return c.liftCapacity * unit.strength;
+                default: return 0.0f;
+            }
+        case 36: return float(SumOf(a, {1, 0, 8}));
+        case 37: return float(SumOf(a, {4, 3, 5}));
+        case 38: return float(SumOf(a, {7, 6}));
+        default:
+            if (s >= 8 && s <= 16) return float(a[s - 8]);
+            if (s >= 17 && s <= 20) return float(c.defenceValues[s - 17]);
+            return 0.0f;
+    }
+}
+
+void AddToStatistics(World& world, const UnitClass& c, const Unit& unit) {
+    if (c.kind >= kUnitClassKinds) return;
+    for (int s = 0; s < kStatistics; ++s) {
+        const float v = StatisticValue(world, s, c, unit);
+        float(&entry)[4] = world.unitKindStats[s * kUnitClassKinds + c.kind];  // count, mean, max, min
+        if (entry[0] == 0.0f) {
+            entry[0] = 1.0f;
+            entry[1] = entry[2] = entry[3] = v;
+        } else {
+            entry[2] = std::max(entry[2], v);
+            entry[3] = std::min(entry[3], v);
+            entry[1] = (entry[1] * entry[0] + v) / (entry[0] + 1.0f);
+            entry[0] = entry[0] + 1.0f;
+        }
+    }
+}
+
+// ---- Step 5e: the local region's counters ----
+
+void CountLocalUnit(World& world, UnitClass& c, const Unit& unit, const Hex& hex) {
+    const std::uint16_t amount = IsMissile(unit) ? std::uint16_t(TruncateToInt32(unit.strength)) : 1;
+    int group;
+    if (unit.confirmedOrder.orderState & kOrderStateIncomplete) {
+        const bool queued = (unit.confirmedOrder.orderFlags & kQueuedAtComplex) != 0;
+        (queued ? c.localInProduction : c.localOrdered) += amount;
+        group = queued ? kUnitCountQueued : kUnitCountInProduction;
+    } else if (!(unit.pendingOrder.orderState & kOrderStateInactive)) {
+        c.localActive += amount;
+        group = kUnitCountActive;
+    } else {
+        c.localReserve += amount;
+        group = kUnitCountReserve;
+    }
+    const int type = unit.movementType & 3;
+    world.theatres[hex.Theatre()].unitCounts[group][type] += 1;
+    world.theatreAreas[hex.TheatreAreaIndex()].unitCounts[group][type] += 1;
+}
+
+// ---- Step 5e: city classes ----
+
+bool IsCityComplexClass(const UnitClass& c) {
+    using F2 = UnitClass::ClassFlag2;
+    return (c.classFlags2 & F2::city) && (c.classFlags2 & F2::complex) && !(c.classFlags2 & F2::notResearchable);
+}
+
+// A city takes the class of its size within its theatre's city series: the tier from its region's
+// technology, the step from its hex's population (the capital has the top class of its tier).
+void ChooseCityClass(Finish& f, Unit& unit, const Region& owner, const Hex& hex) {
+    World& world = f.world;
+    const std::int32_t classes = std::clamp(world.simulation.unitClassCount, 0, kUnitClassCount);
+    const float level = world.techEffects[unit.ownerSlot][kCityLevelEffect];
+    const int tier = std::clamp(TruncateToInt32(level + 0.05f) - 1, 0, kCityTiers - 1);
+    const std::int64_t base = std::int64_t(world.theatres[hex.Theatre()].cityClassBase) + tier * kCityClassesPerTier;
+    // The series comes from the data: it must lie in the class table before it is read.
+    if (base < 1 || base + kCityClassesPerTier - 1 >= classes) return;
+
+    std::int64_t chosen;
+    const RegionState& state = owner.confirmedState;
+    if (state.capitalx == unit.x && state.capitaly == unit.y && owner.parentregion == 0) {
+        chosen = base + kCapitalCityClass;
+    } else {
+        const std::int32_t index = HexIndexOf(world, hex);
+        float p = float(HexWord::DecodePopulation(world.hexPopulation[index].population));
+        const Region* hexOwner = world.RegionAtSlot(hex.ownerSlot);
+        if (f.uiMode == kGameUiRunning && hexOwner && hexOwner->population != 0.0f && hexOwner->mapPopulation != 0.0f)
+            p = std::max(p + p * hexOwner->population / hexOwner->mapPopulation, 0.0f);
+        chosen = base + kCapitalCityClass - 1;
+        for (std::int64_t candidate = base; candidate < base + kCapitalCityClass; ++candidate) {
+            if (0.001f * p < world.unitClasses[candidate].populationThreshold) {
+                // A city smaller than the first threshold keeps the tier's smallest class.
+                chosen = std::max(candidate - 1, base);
+                break;
+            }
+        }
+    }
+    if (chosen == unit.classId) return;
+    if (!(world.unitClasses[chosen].classFlags & UnitClass::ClassFlag::facility)) return;
+    unit.classId = std::uint16_t(chosen);
+    unit.unitClass = std::uint32_t(chosen);
+}
+
+void SettleLiveUnit(Finish& f, Unit& unit) {
+    World& world = f.world;
+    Region* owner = world.RegionAtSlot(unit.ownerSlot);
+    if (IsDestroyed(unit) || unit.classId == 0 || !owner) return;
+    UnitClass& c = world.unitClasses[unit.classId];
+    AddToStatistics(world, c, unit);
+    Hex* hex = unit.IsPlaced() ? HexAt(world, unit.x, unit.y) : nullptr;
+    if (hex && unit.ownerSlot == world.simulation.localSlot) CountLocalUnit(world, c, unit, *hex);
+    if (hex && IsFacility(unit) && IsCityComplexClass(c)) ChooseCityClass(f, unit, *owner, *hex);
+    const bool active = !(unit.confirmedOrder.orderState & kOrderStateInactive) && unit.carrier.IsNone();
+    if (hex && (IsFacility(unit) || active)) hex->LinkUnit(&unit);
+}
+
+void PassAUnit(Finish& f, Unit& unit, SaveKeyIndex& keys) {
+    World& world = f.world;
+    TakeClass(world, unit);
+    if (!(TheOptions().cheatFlags & kKeepUnitFlags2Cheat)) unit.unitFlags2 &= ~kUnitFlags2ClearedAtLoad;
+    if (f.newGame) TakeOwnerSlot(world, unit);
+    const bool onMap = FitUnitToMap(world, unit);  // the column is wrapped onto the map
+    if (IsBadEntry(world, unit, onMap)) {
+        SettleBadEntry(f, unit, keys);
+        return;
+    }
+    ResolveReferences(keys, unit);
+    unit.nextOnHex = UnitHandle::None();
+    unit.queueEntry = 0;
+    ComputeCombatValues(unit);
+    if (f.newGame && unit.classId != 0 && !IsAnchor(unit))
+        SetUpUnitOfNewGame(f, unit, ClassTableRow(world, unit.classId));
+    SettleLiveUnit(f, unit);
+    if (!f.mapEditor && (world.simulation.loadFlags & kDiscardPendingState)) {
+        unit.pendingOrderChanges = 0;
+        unit.pendingOrder = unit.confirmedOrder;
+    }
+}
+
+bool IsEmptyTransport(const Unit& unit) {
+    if (IsDestroyed(unit) || unit.classId == 0) return false;
+    if ((unit.pendingOrder.orderState & kOrderStateInactive) || !unit.carrier.IsNone()) return false;
+    if (std::find(std::begin(kEmptyTransportClasses), std::end(kEmptyTransportClasses), unit.classId) ==
+        std::end(kEmptyTransportClasses))
+        return false;
+    const Unit* cargo = unit.firstCarried.get();
+    return !cargo || IsDestroyed(*cargo);
+}
+
+}  // namespace
+
+void RunUnitPassA(Finish& f) {
+    World& world = f.world;
+    SaveKeyIndex keys(world.units);
+    // A unit taken out of the list does not break the walk, which goes on with the unit after it.
+    for (Unit* unit = world.units.Head(); unit;) {
+        Unit* next = IntrusiveList<Unit>::Next(unit);
+        PassAUnit(f, *unit, keys);
+        unit = next;
+    }
+}
+
+void RemoveEmptyTransports(Finish& f) {
+    for (Unit* unit = f.world.units.Head(); unit;) {
+        Unit* next = IntrusiveList<Unit>::Next(unit);
+        if (IsEmptyTransport(*unit)) f.services.DestroyUnit(*unit);
+        unit = next;
+    }
+}
+
+}  // namespace vt::finish_load
