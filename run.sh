@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the release build and loads the demo scenario with the headless runner, printing what it
-# loaded.
+# Builds the release build and runs the demo scenario for 30 game days with the headless runner,
+# printing what it loaded, the date reached and every region's figures.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh build
 cmake --preset release >/dev/null
 cmake --build --preset release
-exec build/release/bin/vantorel-sim --data "$PWD/data" --scenario Solvane --summary "$@"
+exec build/release/bin/vantorel-sim --data "$PWD/data" --scenario Solvane --days 30 --summary "$@"

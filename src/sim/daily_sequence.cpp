@@ -76,7 +76,7 @@ void RunRegionEconomyStart(World& world, Region& region) {
     DailyServices& services = TheDailyServices();
     sim.lastDraw = sim.Draw();
     // The scenario's army beyond what stands on the map is held in reserve from the first day.
-    if (sim.daysElapsed == 0 && region.personnelInService < region.poptotalarmy)
+    if (sim.daysElapsed >= 0 && region.personnelInService < region.poptotalarmy)
         region.popminreserve += region.poptotalarmy - region.personnelInService;
     PublishScanCounts(region);
     services.CheckSurvival(region);
@@ -188,8 +188,8 @@ void Simulation::DailyUpdate() {
     ForEachRegionSlot(world, [&](Region* region) {
         if (!region || !KeepsDayTotals(*region)) return;
         services.PostChangeNews(*region);
-        CopyDayStartFigures(*region);
         services.ResetDailyAccumulators(*region);
+        CopyDayStartFigures(*region);
     });
     services.DailyHexScan();
     services.DailyUnitUpkeep();

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
+
+#include <xmmintrin.h>
 
 #include "regions/region.h"
 #include "screens/interface_state.h"
@@ -21,17 +24,18 @@ namespace vt {
 
 namespace {
 
-// Terrain flag 0x20 shelters a hex; the visibility class counts it with water as open ground.
+// Water and sheltering terrain (flag 0x20) give a hex the lowest visibility class of open land.
 constexpr std::uint32_t kTerrainWater = TerrainType::TerrainFlag::water;
 constexpr std::uint32_t kTerrainSheltered = TerrainType::TerrainFlag::sheltered;
 constexpr int kHexTerrainIndices = 32;  // the hex byte holds five bits of terrain index
 
-// Unit flags read by the scan.
-constexpr std::uint32_t kUnitPlaceholderFlags = kUnitFacility | kUnitDestroyed;
-constexpr std::uint32_t kUnitOutOfSupplyRule = 0x40000;
+// Unit, class and order bits read by the scan.
+constexpr std::uint32_t kUnitNotInField = kUnitFacility | kUnitDestroyed;
+constexpr std::uint32_t kUnitNoBorderDefence = 0x40000;
 constexpr std::uint32_t kUnitIgnoresRestraint = 0x400000;
 constexpr std::uint32_t kClassNoBorderDefence = 0x80000000u;
-constexpr std::uint32_t kOptionHoldFire = 0x4000;
+// A unit told to hold back (option 0x4000) defends a border only when its order engages (0x10000).
+constexpr std::uint32_t kOptionHoldBack = 0x4000;
 constexpr std::uint32_t kOrderWordEngage = 0x10000;
 
 // Region policy flags (confirmed copy) read by the scan.
@@ -64,12 +68,6 @@ HexScanServices& DefaultServices() {
 
 Region* RegionOfSlot(const World& world, int slot) { return world.RegionAtSlot(slot); }
 
-// The record charged for an owned hex: the owner's, or slot 0's when the slot holds none.
-Region* ChargedRegion(const World& world, std::uint8_t slot) {
-    Region* region = world.regionsBySlot[slot];
-    return region ? region : world.regionsBySlot[0];
-}
-
 bool AtWar(const Region* a, int x) {
     return a && x != a->slotIndex && a->confirmedState.atWarSet.Has(x);
 }
@@ -95,6 +93,27 @@ struct TerrainFacts {
     bool land = false;  // passable to the first movement class
 };
 
+// A product that hexes yield by their resource level, with its natural output per level.
+struct TerrainProduct {
+    std::uint8_t product = 0;
+    float natural[4] = {};
+};
+
+// What the scan reads of the owner of the hexes it is in: the owner usually holds a long run of
+// hexes, so its figures are read once per run. Anything the scan calls out to (facility and link
+// steps, capture, news) may change them, so the copy is dropped after every such call.
+struct OwnerDay {
+    std::uint8_t slot = 0;           // 0: nothing held
+    Region* region = nullptr;
+    bool producesOutput = false;     // not the world organisation
+    bool adjustsPopulation = false;  // holds people outside the hex words while a game runs
+    float population = 0.0f;
+    float mapPopulation = 0.0f;
+    float occupiedLoyalty = 0.0f;    // the loyalty factor of an occupied hex: from the approval
+    float urbanBoost = 1.0f;         // tech effect on urban product 7
+    float levels[kHexScanProducts] = {};
+};
+
 struct ScanContext {
     World& world;
     HexScanServices& services;
@@ -111,11 +130,14 @@ struct ScanContext {
     std::uint32_t currentDate = 0;
     std::uint32_t gameSeed = 0;
     std::int32_t localSlot = 0;
-    float hexresmults[8] = {};
+    float extractable[4] = {};       // what facilities may extract at each resource level
     float urbanProduction[kHexScanProducts] = {};
-    std::uint8_t terrainProducts[kHexScanProducts] = {};
+    TerrainProduct terrainProducts[kHexScanProducts];
     int terrainProductCount = 0;
     TerrainFacts terrain[kHexTerrainIndices];
+    // Index steps to the six neighbours of a hex away from the map's edges, by column parity.
+    std::int32_t innerSteps[2][kHexDirectionCount] = {};
+    OwnerDay owner;
 
     ScanContext(World& w, HexScanServices& s) : world(w), services(s) {}
 
@@ -133,6 +155,42 @@ struct ScanContext {
         if (nx < 0 || nx >= width || ny < 0 || ny >= height || (nx | ny) == 0) return -1;
         return ny * width + nx;
     }
+
+    // All six neighbours of the hex at `index`, -1 where a position comes out as (0, 0). True when
+    // the hex lies away from the map's edges, where all six exist.
+    bool Neighbours(std::int32_t x, std::int32_t y, std::int32_t index, std::int32_t (&out)[kHexDirectionCount]) const {
+        if (x > 0 && x < width - 1 && y > 0 && y < height - 1) {
+            const std::int32_t* steps = innerSteps[x & 1];
+            for (int d = 0; d < kHexDirectionCount; ++d) out[d] = index + steps[d];
+            return true;
+        }
+        for (int d = 0; d < kHexDirectionCount; ++d) out[d] = Neighbour(x, y, d);
+        return false;
+    }
+
+    // The owner's figures, read when the run of its hexes begins; null when the slot has no record
+    // (nor has slot 0).
+    const OwnerDay* Owner(std::uint8_t slot) {
+        if (owner.slot != slot) LoadOwner(slot);
+        return owner.region ? &owner : nullptr;
+    }
+    void ForgetOwner() { owner.slot = 0; }
+
+private:
+    void LoadOwner(std::uint8_t slot) {
+        owner.slot = slot;
+        Region* region = world.regionsBySlot[slot];
+        owner.region = region ? region : world.regionsBySlot[0];
+        if (!owner.region) return;
+        const Region& r = *owner.region;
+        owner.producesOutput = r.regionType != kRegionWorldOrganisation;
+        owner.population = r.population;
+        owner.mapPopulation = r.mapPopulation;
+        owner.adjustsPopulation = mode == kGameUiRunning && r.population != 0.0f && r.mapPopulation != 0.0f;
+        owner.occupiedLoyalty = std::max(0.0f, r.civapproval - 0.35f) * 4.0f;
+        owner.urbanBoost = world.techEffects[slot][kUrbanTechEffect];
+        for (int p = 0; p < kHexScanProducts; ++p) owner.levels[p] = r.confirmedState.productSettings[p].productionLevel;
+    }
 };
 
 void LoadTerrainFacts(ScanContext& ctx) {
@@ -147,11 +205,22 @@ void LoadTerrainFacts(ScanContext& ctx) {
 void LoadMarketFacts(ScanContext& ctx) {
     const WorldMarket* market = ctx.world.worldMarket;
     if (!market) return;
-    std::copy(std::begin(market->hexresmults), std::end(market->hexresmults), ctx.hexresmults);
+    std::copy(market->hexresmults + 4, market->hexresmults + 8, ctx.extractable);
     for (int p = 0; p < kHexScanProducts; ++p) {
         ctx.urbanProduction[p] = market->products[p].wmurbanproduction;
-        if (market->products[p].productFlags & WorldMarketProduct::bwmterrain)
-            ctx.terrainProducts[ctx.terrainProductCount++] = std::uint8_t(p);
+        if (!(market->products[p].productFlags & WorldMarketProduct::bwmterrain)) continue;
+        TerrainProduct& product = ctx.terrainProducts[ctx.terrainProductCount++];
+        product.product = std::uint8_t(p);
+        std::copy(market->hexresmults, market->hexresmults + 4, product.natural);
+    }
+}
+
+void LoadNeighbourSteps(ScanContext& ctx) {
+    for (int parity = 0; parity < 2; ++parity) {
+        for (int d = 0; d < kHexDirectionCount; ++d) {
+            const HexStep step = HexNeighbourStep(parity, d);
+            ctx.innerSteps[parity][d] = step.dy * ctx.width + step.dx;
+        }
     }
 }
 
@@ -172,12 +241,13 @@ bool AnyUnitAround(const ScanContext& ctx, std::int32_t x, std::int32_t y, bool 
         return (hex.presenceBits & Hex::kPresenceUnitMask) != 0 &&
                AnyUnitOnHex(ctx, index, [&](const Unit& unit) { return test(unit, hex); });
     };
-    const std::int32_t self = (x | y) == 0 ? -1 : y * ctx.width + x;
+    const std::int32_t index = y * ctx.width + x;
+    const std::int32_t self = (x | y) == 0 ? -1 : index;
     if (!neighboursFirst && self >= 0 && search(self)) return true;
-    for (int d = 0; d < kHexDirectionCount; ++d) {
-        const std::int32_t n = ctx.Neighbour(x, y, d);
+    std::int32_t neighbours[kHexDirectionCount];
+    ctx.Neighbours(x, y, index, neighbours);
+    for (const std::int32_t n : neighbours)
         if (n >= 0 && search(n)) return true;
-    }
     return neighboursFirst && self >= 0 && search(self);
 }
 
@@ -188,7 +258,7 @@ bool IsLiveFacility(const Unit& unit) {
 
 // A unit in the field: not a facility, not destroyed, not covert, with a class, not in reserve.
 const UnitClass* FieldUnitClass(const Unit& unit) {
-    if (unit.unitFlags & (kUnitPlaceholderFlags | kUnitCovert)) return nullptr;
+    if (unit.unitFlags & (kUnitNotInField | kUnitCovert)) return nullptr;
     if (unit.confirmedOrder.orderState & kOrderStateInactive) return nullptr;
     return UnitClassOf(unit);
 }
@@ -209,11 +279,11 @@ bool IsDefender(const Unit& unit, const Hex& standsOn, const Region& owner) {
     const bool armed = (unit.queueIndex == 0 && unitClass->attackValues[0] + unitClass->attackValues[1] > 0) ||
                        (unit.queueIndex == 2 && unitClass->attackValues[6] > 0);
     if (!armed) return false;
-    if ((unit.confirmedOrder.optionBits & kOptionHoldFire) && !(unit.confirmedOrder.orderWord & kOrderWordEngage))
+    if ((unit.confirmedOrder.optionBits & kOptionHoldBack) && !(unit.confirmedOrder.orderWord & kOrderWordEngage))
         return false;
     const bool supplied = unit.supply >= 0.99f * unit.strength * unitClass->supplyPerStrength;
     if (!supplied && standsOn.ownerSlot != unit.ownerSlot) return false;
-    return !(unit.unitFlags & kUnitOutOfSupplyRule);
+    return !(unit.unitFlags & kUnitNoBorderDefence);
 }
 
 // ---- Hostility of a unit toward the owner of the scanned hex (the contested check) ----
@@ -278,17 +348,19 @@ bool ThreatensHex(const ScanContext& ctx, const Unit& unit, const Hex& standsOn,
 
 // ---- The steps of one owned hex ----
 
-// The output factor of a hex of `level` owned by `owner`: a loyal hex works at two thirds and
-// gains with its level; one with the loyalty penalty works with its loyalty (or, occupied, with
-// the occupier's approval) and gains three times as fast with its level.
-float OutputFactor(const Hex& hex, std::uint32_t level, std::uint8_t owner, const Region* ownerRegion,
-                   bool noLoyaltyPenalty) {
-    if (noLoyaltyPenalty || !(hex.presenceBits & Hex::kPresenceLoyaltyPenalty))
-        return float(level) * 0.0026666666f + 0.6666666f;
-    const float g = owner == hex.claimSlot
-                        ? hex.LoyaltyLevel()
-                        : std::max(0.0f, (ownerRegion ? ownerRegion->civapproval : 0.0f) - 0.35f) * 4.0f;
+// The output factor of a hex of `level`: a loyal hex works at two thirds and gains with its level;
+// one with the loyalty penalty works with its loyalty (or, occupied, with the occupier's approval)
+// and gains three times as fast with its level.
+inline float LoyalOutputFactor(std::uint32_t level) { return float(level) * 0.0026666666f + 0.6666666f; }
+
+inline float PenalisedOutputFactor(const Hex& hex, std::uint32_t level, std::uint8_t owner, float occupiedLoyalty) {
+    const float g = owner == hex.claimSlot ? hex.LoyaltyLevel() : occupiedLoyalty;
     return (float(level) * 0.008f + g + 1.0f) * 0.33333334f;
+}
+
+// The hex's people with its share of those its owner holds outside the hex words.
+inline float SpreadPopulation(float pop, float population, float mapPopulation) {
+    return std::max(0.0f, pop + pop * population / mapPopulation);
 }
 
 // The border contest of a hex of level 0: the claimant, or the strongest region at war with the
@@ -304,8 +376,14 @@ std::uint8_t RunBorderContest(ScanContext& ctx, Hex& hex, std::int32_t x, std::i
     int claimantCount = 0;
     std::uint8_t best = 0;
     int top = 0;
-    for (int d = 0; d < kHexDirectionCount; ++d) {
-        const std::int32_t index = ctx.Neighbour(x, y, d);
+    std::int32_t neighbours[kHexDirectionCount];
+    if (ctx.Neighbours(x, y, y * ctx.width + x, neighbours)) {
+        // Inside a region's land every neighbour is the owner's: nothing can contest the hex.
+        unsigned foreign = 0;
+        for (const std::int32_t index : neighbours) foreign |= ctx.hexes[index].ownerSlot ^ o;
+        if (foreign == 0) return 0;
+    }
+    for (const std::int32_t index : neighbours) {
         if (index < 0) continue;
         const Hex& neighbour = ctx.hexes[index];
         const std::uint8_t n = neighbour.ownerSlot;
@@ -345,38 +423,48 @@ std::uint8_t RunBorderContest(ScanContext& ctx, Hex& hex, std::int32_t x, std::i
     return best;
 }
 
+// Adds to a product's day bases {outputBase, capacityBase, outputBaseB, outputBaseA} in one step:
+// each lane is the same single addition the field would get on its own, and a lane that gets
+// nothing adds -0, which leaves every value as it is.
+static_assert(offsetof(ProductRecord, capacityBase) == offsetof(ProductRecord, outputBase) + 4);
+static_assert(offsetof(ProductRecord, outputBaseB) == offsetof(ProductRecord, outputBase) + 8);
+static_assert(offsetof(ProductRecord, outputBaseA) == offsetof(ProductRecord, outputBase) + 12);
+inline void AddToDayBases(ProductRecord& product, __m128 amounts) {
+    float* bases = &product.outputBase;
+    _mm_storeu_ps(bases, _mm_add_ps(_mm_loadu_ps(bases), amounts));
+}
+
 // Natural and urban output of the hex into the owner's product bases (step 5); returns f.
-float ProduceHexOutput(const ScanContext& ctx, const Hex& hex, const HexWord& word, std::uint8_t owner, Region& region,
+float ProduceHexOutput(const ScanContext& ctx, const Hex& hex, const HexWord& word, const OwnerDay& owner,
                        std::uint32_t level, float pop, bool urban, bool hasFacility, float* remaining) {
-    const float f = OutputFactor(hex, level, owner, &region, ctx.noLoyaltyPenalty);
-    const ProductTradeSettings* settings = region.confirmedState.productSettings;
-    if (hasFacility) {
-        for (int p = 0; p < kHexScanProducts; ++p) remaining[p] = ctx.hexresmults[4 + word.ResourceLevel(p)];
-    }
+    const float f = (hex.presenceBits & Hex::kPresenceLoyaltyPenalty) && !ctx.noLoyaltyPenalty
+                        ? PenalisedOutputFactor(hex, level, owner.slot, owner.occupiedLoyalty)
+                        : LoyalOutputFactor(level);
+    ProductRecord* products = owner.region->productRecords;
     if (urban) {
         const float people = std::min(pop, kUrbanPopulationCap) * 0.00002f;
         for (int p = 0; p < kHexScanProducts; ++p) {
             float q = people * ctx.urbanProduction[p];
-            if (p == kTechBoostedUrbanProduct) q = q * ctx.world.techEffects[owner][kUrbanTechEffect];
+            if (p == kTechBoostedUrbanProduct) q = q * owner.urbanBoost;
             q = q * f;
-            ProductRecord& product = region.productRecords[p];
-            const float made = q * settings[p].productionLevel;
-            product.outputBaseB += made;
-            product.outputBase += made;
-            product.capacityBase += q;
+            const float made = q * owner.levels[p];
+            AddToDayBases(products[p], _mm_setr_ps(made, q, made, -0.0f));
         }
+    }
+    const unsigned resources = word.resourceLevels;
+    if (hasFacility) {
+        for (int p = 0; p < kHexScanProducts; ++p) remaining[p] = ctx.extractable[word.ResourceLevel(p)];
     }
     const float share = pop < kSmallPopulation ? pop * 0.0016f + 0.2f : 1.0f;
     for (int k = 0; k < ctx.terrainProductCount; ++k) {
-        const int p = ctx.terrainProducts[k];
-        const float natural = ctx.hexresmults[word.ResourceLevel(p)];
+        const TerrainProduct& terrain = ctx.terrainProducts[k];
+        const int p = terrain.product;
+        const unsigned resourceLevel = p < 8 ? (resources >> (2 * p)) & 3u : 0u;
+        const float natural = terrain.natural[resourceLevel];
         if (natural == 0.0f) continue;
         const float q = share * natural * f;
-        ProductRecord& product = region.productRecords[p];
-        const float made = q * settings[p].productionLevel;
-        product.outputBaseA += made;
-        product.outputBase += made;
-        product.capacityBase += q;
+        const float made = q * owner.levels[p];
+        AddToDayBases(products[p], _mm_setr_ps(made, q, -0.0f, made));
         if (hasFacility) remaining[p] -= natural;
     }
     return f;
@@ -440,8 +528,11 @@ void MarkTheatreArea(ScanContext& ctx, const Hex& hex, HexCoord at, std::uint8_t
 // The level a hex's facilities give it moves a step toward their target.
 std::uint32_t MoveLevelTowardFacilities(std::uint32_t level, const Region& region, float levelSum) {
     const float scaled = std::sqrt(std::sqrt(region.levelBase)) * 255.0f * levelSum;
-    const std::int64_t target = std::clamp<std::int64_t>(TruncateToInt64(scaled), 0, kLargestLevel);
-    const std::int64_t l = level;
+    // Kept within 0..255 whatever the level base holds (a negative one gives NaN).
+    const std::int32_t target = scaled >= float(kLargestLevel) ? kLargestLevel
+                                : scaled > 0.0f                 ? TruncateToInt32(scaled)
+                                                                : 0;
+    const std::int32_t l = std::int32_t(level);
     if (l < target) return std::uint32_t(std::min(target, l + target / 10 + 1));
     if (l > target) return std::uint32_t(std::max(target, l - l / 8 - 1));
     return level;
@@ -471,87 +562,93 @@ FacilitySums RunFacilities(ScanContext& ctx, const HexScanSite& site) {
 }
 
 void ScanOwnedHex(ScanContext& ctx, std::int32_t index, std::int32_t x, std::int32_t y) {
-    World& world = ctx.world;
     Hex& hex = ctx.hexes[index];
-    const HexWord& word = ctx.words[index];
-    std::uint8_t owner = hex.ownerSlot;
-    Region* region = ChargedRegion(world, owner);
-    if (!region) return;
+    std::uint8_t ownerSlot = hex.ownerSlot;
+    const OwnerDay* owner = ctx.Owner(ownerSlot);
+    if (!owner) return;
     const HexCoord at{std::uint16_t(x), std::uint16_t(y)};
     const std::uint32_t level = hex.spreadLevel;
+    const TerrainFacts& terrain = ctx.terrain[hex.TerrainIndex()];
     const bool urban = (hex.hexFlags & Hex::kUrban) != 0;
-    const bool land = urban || ctx.terrain[hex.TerrainIndex()].land;
+    const bool land = urban || terrain.land;
     const bool hasFacility = ctx.mode == kGameUiMapEditor ? HasLiveComplex(ctx, index)
                                                           : (hex.presenceBits & Hex::kPresenceFacility) != 0;
 
     // A hex that changes hands stays counted for its old owner today.
-    ++region->dayHexCount;
-    if (land) ++region->dayLandHexCount;
+    ++owner->region->dayHexCount;
+    if (land) ++owner->region->dayLandHexCount;
 
     if (hex.claimSlot != 0 && ctx.daysElapsed > 1 && level == 0) {
-        if (const std::uint8_t taker = RunBorderContest(ctx, hex, x, y, *region)) {
-            owner = taker;
-            region = ChargedRegion(world, owner);
-            if (!region) return;
+        if (const std::uint8_t taker = RunBorderContest(ctx, hex, x, y, *owner->region)) {
+            ctx.ForgetOwner();
+            ownerSlot = taker;
+            owner = ctx.Owner(ownerSlot);
+            if (!owner) return;
         }
     }
+    Region& region = *owner->region;
 
-    const std::uint32_t decoded = word.Population();
-    const float pop = AdjustedHexPopulation(decoded, *region, ctx.mode == kGameUiRunning);
+    const std::uint32_t decoded = ctx.words[index].Population();
+    float pop = float(decoded);
+    if (owner->adjustsPopulation) pop = SpreadPopulation(pop, owner->population, owner->mapPopulation);
 
-    float remaining[kHexScanProducts] = {};
+    float remaining[kHexScanProducts];
     float f = 0.0f;
-    if (level != 0 && region->regionType != kRegionWorldOrganisation)
-        f = ProduceHexOutput(ctx, hex, word, owner, *region, level, pop, urban, hasFacility, remaining);
+    if (level != 0 && owner->producesOutput) {
+        f = ProduceHexOutput(ctx, hex, ctx.words[index], *owner, level, pop, urban, hasFacility, remaining);
+    } else if (hasFacility) {
+        std::fill(std::begin(remaining), std::end(remaining), 0.0f);
+    }
 
-    AddPopulationSums(ctx, hex, index, at, *region, level, decoded, pop, urban);
-    const std::uint8_t visibility = UpdateLoyaltyAndVisibility(ctx, hex, urban, owner);
-    bool sheltered = (ctx.terrain[hex.TerrainIndex()].flags & kTerrainSheltered) != 0;
-
-    HexScanSite site;
-    site.hex = &hex;
-    site.index = index;
-    site.position = at;
-    site.level = level;
-    site.ownerSlot = owner;
-    site.claimSlot = hex.claimSlot;
-    site.region = region;
-    site.population = pop;
-    site.outputFactor = f;
-    site.remaining = remaining;
+    AddPopulationSums(ctx, hex, index, at, region, level, decoded, pop, urban);
+    const std::uint8_t visibility = UpdateLoyaltyAndVisibility(ctx, hex, urban, ownerSlot);
+    bool sheltered = (terrain.flags & kTerrainSheltered) != 0;
 
     constexpr std::uint8_t kLevelSourceBits = Hex::kFacilityGivesLevel | Hex::kFacilityConnectsWater;
-    if (hasFacility) {
-        const FacilitySums sums = RunFacilities(ctx, site);
-        sheltered |= sums.sheltered;
-        MarkTheatreArea(ctx, hex, at, owner, pop, land);
-        if (sums.levelSum > 0.0f) {
-            hex.spreadLevel = std::uint8_t(MoveLevelTowardFacilities(level, *region, sums.levelSum));
-            hex.terrainByte = std::uint8_t((hex.terrainByte & ~kLevelSourceBits) | Hex::kFacilityGivesLevel |
-                                           (sums.connectsWater ? Hex::kFacilityConnectsWater : 0));
-        } else {
-            hex.terrainByte &= std::uint8_t(~kLevelSourceBits);
+    const bool hasLinks = (hex.linkStateConfirmed & kLinkSlotsInUse) != 0;
+    if (hasFacility || hasLinks) {
+        HexScanSite site;
+        site.hex = &hex;
+        site.index = index;
+        site.position = at;
+        site.level = level;
+        site.ownerSlot = ownerSlot;
+        site.claimSlot = hex.claimSlot;
+        site.region = &region;
+        site.population = pop;
+        site.outputFactor = f;
+        site.remaining = hasFacility ? remaining : nullptr;
+        if (hasFacility) {
+            const FacilitySums sums = RunFacilities(ctx, site);
+            sheltered |= sums.sheltered;
+            MarkTheatreArea(ctx, hex, at, ownerSlot, pop, land);
+            if (sums.levelSum > 0.0f) {
+                hex.spreadLevel = std::uint8_t(MoveLevelTowardFacilities(level, region, sums.levelSum));
+                hex.terrainByte = std::uint8_t((hex.terrainByte & ~kLevelSourceBits) | Hex::kFacilityGivesLevel |
+                                               (sums.connectsWater ? Hex::kFacilityConnectsWater : 0));
+            } else {
+                hex.terrainByte &= std::uint8_t(~kLevelSourceBits);
+            }
         }
-    } else {
-        hex.terrainByte &= std::uint8_t(~kLevelSourceBits);
+        if (hasLinks) {
+            ctx.services.RunLinkStep(site, 0);
+            ctx.services.RunLinkStep(site, 1);
+        }
+        ctx.ForgetOwner();
     }
-
-    if (hex.linkStateConfirmed & kLinkSlotsInUse) {
-        ctx.services.RunLinkStep(site, 0);
-        ctx.services.RunLinkStep(site, 1);
-    }
+    if (!hasFacility) hex.terrainByte &= std::uint8_t(~kLevelSourceBits);
 
     hex.hexFlags = std::uint8_t((hex.hexFlags & ~(Hex::kVisibilityClassMask | Hex::kSheltered)) |
                                 (sheltered ? Hex::kSheltered : 0) | visibility);
 
     if (hex.presenceBits & Hex::kPresenceContested) {
         const bool threatened = AnyUnitAround(ctx, x, y, true, [&](const Unit& unit, const Hex& standsOn) {
-            return ThreatensHex(ctx, unit, standsOn, *region);
+            return ThreatensHex(ctx, unit, standsOn, region);
         });
         if (!threatened) hex.presenceBits &= std::uint8_t(~Hex::kPresenceContested);
     }
 
-    region->theatresPresent |= 1u << hex.Theatre();
+    region.theatresPresent |= 1u << hex.Theatre();
 }
 
 }  // namespace
@@ -561,13 +658,16 @@ void ScanOwnedHex(ScanContext& ctx, std::int32_t index, std::int32_t x, std::int
 float HexOutputFactor(const Hex& hex, std::uint32_t level) {
     const World& world = TheWorld();
     const bool noLoyaltyPenalty = (world.gameSetup.ruleFlags2 & GameSetup::RuleFlag2::noloypenalty) != 0;
-    return OutputFactor(hex, level, hex.ownerSlot, world.regionsBySlot[hex.ownerSlot], noLoyaltyPenalty);
+    if (noLoyaltyPenalty || !(hex.presenceBits & Hex::kPresenceLoyaltyPenalty)) return LoyalOutputFactor(level);
+    const Region* owner = world.regionsBySlot[hex.ownerSlot];
+    const float occupiedLoyalty = std::max(0.0f, (owner ? owner->civapproval : 0.0f) - 0.35f) * 4.0f;
+    return PenalisedOutputFactor(hex, level, hex.ownerSlot, occupiedLoyalty);
 }
 
 float AdjustedHexPopulation(std::uint32_t decodedPopulation, const Region& owner, bool gameRunning) {
     const float pop = float(decodedPopulation);
     if (!gameRunning || owner.mapPopulation == 0.0f || owner.population == 0.0f) return pop;
-    return std::max(0.0f, pop + pop * owner.population / owner.mapPopulation);
+    return SpreadPopulation(pop, owner.population, owner.mapPopulation);
 }
 
 // ---- The scan ----
@@ -593,12 +693,18 @@ void Simulation::DailyHexScan() {
     ctx.localSlot = localSlot;
     LoadTerrainFacts(ctx);
     LoadMarketFacts(ctx);
+    LoadNeighbourSteps(ctx);
 
     // Index order matters: a hex taken in the contest counts as its new owner's neighbour for the
     // hexes after it.
+    // The row below is read a little ahead: the border contest looks into it before the scan
+    // gets there.
+    constexpr std::int32_t kHexesPerLine = 64 / sizeof(Hex);
     std::int32_t index = 0;
     for (std::int32_t y = 0; y < ctx.height && index < count; ++y) {
+        const Hex* below = y + 1 < ctx.height ? ctx.hexes + index + ctx.width : nullptr;
         for (std::int32_t x = 0; x < ctx.width && index < count; ++x, ++index) {
+            if (below && x % kHexesPerLine == 0) __builtin_prefetch(below + x + 2 * kHexesPerLine);
             if (ctx.hexes[index].ownerSlot != 0) ScanOwnedHex(ctx, index, x, y);
         }
     }

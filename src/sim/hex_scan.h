@@ -35,7 +35,7 @@ struct HexScanSite {
     Region* region = nullptr;     // the owner's record (slot 0's when the slot has none)
     float population = 0.0f;      // the hex's people as the owner's figures adjust them
     float outputFactor = 0.0f;    // 0 when the hex produces nothing today (level 0, world organisation)
-    float* remaining = nullptr;   // per product: what facilities may still extract from the hex
+    float* remaining = nullptr;   // per product: what facilities may still extract (facility hexes only)
 };
 
 // What one facility gives back to the scan.

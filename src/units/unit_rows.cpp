@@ -34,11 +34,14 @@ const UnitClass* RowClass(const World& world, std::uint16_t classId) {
     return &world.unitClasses[classId];
 }
 
-// The live complex standing at (x, y) among the units entered so far.
+// The live complex standing at (x, y) among the units entered so far. Rows carry no unit flags
+// yet: a facility is known by its class.
 Unit* LiveComplexAt(const World& world, std::int16_t x, std::int16_t y) {
     for (Unit* unit : world.units) {
-        if ((unit->unitFlags & (kUnitFacility | kUnitDestroyed | kUnitUnregistered)) != kUnitFacility) continue;
-        if (unit->classId != 0 && unit->facilitySlot == kComplexSlot && unit->x == x && unit->y == y) return unit;
+        if (unit->unitFlags & (kUnitDestroyed | kUnitUnregistered)) continue;
+        if (unit->facilitySlot != kComplexSlot || unit->x != x || unit->y != y) continue;
+        const UnitClass* c = RowClass(world, unit->classId);
+        if (c && (c->classFlags & UnitClass::ClassFlag::facility)) return unit;
     }
     return nullptr;
 }

@@ -258,7 +258,7 @@ std::int32_t World::FinishLoad(std::int32_t newGame) {
         finish_load::ApplyGrantsAndRelations(finish);
         finish_load::FinishHexes(finish);
     }
-    finish_load::RunUnitPassA(finish);
+    finish_load::SettleUnits(finish);
     if (!finish.newGame) {
         finish_load::RemoveEmptyTransports(finish);
     } else if (!finish.mapEditor) {

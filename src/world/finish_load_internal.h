@@ -40,9 +40,9 @@ void FinishRegions(Finish& finish);
 void ApplyGrantsAndRelations(Finish& finish);
 // Hex owners (region ids to slots in a new game) and the day marks of the theatre areas.
 void FinishHexes(Finish& finish);
-// Unit pass A: classes, bad entries, references, placement, counters, statistics, hex chains.
-void RunUnitPassA(Finish& finish);
-// Unit pass B (a continued game): transports that carry nothing are destroyed.
+// The main unit pass: classes, bad entries, references, placement, counters, statistics, hex chains.
+void SettleUnits(Finish& finish);
+// A continued game's transports that carry nothing are destroyed.
 void RemoveEmptyTransports(Finish& finish);
 // A new game's regions: surrenders, relations from influence and sphere, budgets, day figures.
 void StartRegionsOfNewGame(Finish& finish);

@@ -67,7 +67,7 @@ bool HoldsItsSlot(const World& world, const Region* region) {
 
 const char* NameOf(Finish& f, Region& region) { return f.services.DisplayName(region); }
 
-// ---- Step 8: every slot ----
+// ---- Every slot ----
 
 void SettleSlot(Finish& f, Region& r, int slot) {
     World& world = f.world;
@@ -125,7 +125,7 @@ void FindOrMakeAnchor(Finish& f, Region& r, int slot) {
     if (world.anchorUnits) world.anchorUnits[slot] = anchor;
 }
 
-// ---- Step 9: a new game's region from the scenario's raw figures ----
+// ---- A new game's region from the scenario's raw figures ----
 
 void ScaleAndDefaultEconomy(Finish& f, Region& r) {
     const WorldMarket* market = f.world.worldMarket;
@@ -306,7 +306,7 @@ void SetUpRegionOfNewGame(Finish& f, Region& r, int slot) {
     r.pendingState = r.confirmedState;
 }
 
-// ---- Step 16: a new game's regions start ----
+// ---- A new game's regions start ----
 
 void SurrenderToMaster(Finish& f, Region& r) {
     if (!(r.regionFlags & kRegionKeep) || r.parentregion == 0) return;

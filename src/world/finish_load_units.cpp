@@ -1,7 +1,7 @@
-// The unit passes of finishing a load. Pass A makes every unit agree with its class, settles bad
-// entries, resolves the references a game image stored as save keys, places and counts a new game's
-// units, gathers the class statistics, picks city classes and links units into their hex chains.
-// Pass B (a continued game) removes transports that carry nothing.
+// The unit passes of finishing a load. The main pass makes every unit agree with its class, settles
+// bad entries, resolves the references a game image stored as save keys, places and counts a new
+// game's units, gathers the class statistics, picks city classes and links units into their hex
+// chains. A continued game then loses the transports that carry nothing.
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
@@ -89,7 +89,7 @@ const UnitClass& ClassTableRow(const World& world, std::uint16_t classId) {
     return world.unitClasses ? world.unitClasses[classId] : kNoClass;
 }
 
-// ---- Steps 1 to 3: class, load flags, owner ----
+// ---- Class, load flags, owner ----
 
 void TakeClass(const World& world, Unit& unit) {
     // A class id equal to the count already lies past the table.
@@ -116,7 +116,7 @@ void TakeOwnerSlot(const World& world, Unit& unit) {
     unit.ownerSlot = SlotOfRegionId(world, id);
 }
 
-// ---- Step 4: bad entries ----
+// ---- Bad entries ----
 
 // `onMap` is false for a unit whose row lies off the map: it would index past the hex arrays.
 bool IsBadEntry(const World& world, const Unit& unit, bool onMap) {
@@ -159,7 +159,7 @@ bool SettleBadEntry(Finish& f, Unit& unit, SaveKeyIndex& keys) {
     return true;
 }
 
-// ---- Step 5a: references ----
+// ---- References ----
 
 void ResolveReference(const SaveKeyIndex& keys, UnitHandle& reference) {
     if (!reference.IsNone()) reference = UnitHandle::Of(keys.Resolve(reference.value()));
@@ -184,7 +184,7 @@ void ResolveReferences(const SaveKeyIndex& keys, Unit& unit) {
     }
 }
 
-// ---- Step 5d: a new game's unit ----
+// ---- A new game's unit ----
 
 int MissileKind(const UnitClass& c) {
     using F2 = UnitClass::ClassFlag2;
@@ -239,7 +239,7 @@ void SetUpUnitOfNewGame(Finish& f, Unit& unit, const UnitClass& c) {
     unit.pendingOrder = unit.confirmedOrder;
 }
 
-// ---- Step 5e: statistics ----
+// ---- Class statistics ----
 
 int SumOf(const std::uint16_t (&values)[9], std::initializer_list<int> entries) {
     int sum = 0;
@@ -314,7 +314,7 @@ void AddToStatistics(World& world, const UnitClass& c, const Unit& unit) {
     }
 }
 
-// ---- Step 5e: the local region's counters ----
+// ---- The local region's counters ----
 
 void CountLocalUnit(World& world, UnitClass& c, const Unit& unit, const Hex& hex) {
     const std::uint16_t amount = IsMissile(unit) ? std::uint16_t(TruncateToInt32(unit.strength)) : 1;
@@ -335,7 +335,7 @@ void CountLocalUnit(World& world, UnitClass& c, const Unit& unit, const Hex& hex
     world.theatreAreas[hex.TheatreAreaIndex()].unitCounts[group][type] += 1;
 }
 
-// ---- Step 5e: city classes ----
+// ---- City classes ----
 
 bool IsCityComplexClass(const UnitClass& c) {
     using F2 = UnitClass::ClassFlag2;
@@ -391,7 +391,7 @@ void SettleLiveUnit(Finish& f, Unit& unit) {
     if (hex && (IsFacility(unit) || active)) hex->LinkUnit(&unit);
 }
 
-void PassAUnit(Finish& f, Unit& unit, SaveKeyIndex& keys) {
+void SettleUnit(Finish& f, Unit& unit, SaveKeyIndex& keys) {
     World& world = f.world;
     TakeClass(world, unit);
     if (!(TheOptions().cheatFlags & kKeepUnitFlags2Cheat)) unit.unitFlags2 &= ~kUnitFlags2ClearedAtLoad;
@@ -426,13 +426,13 @@ bool IsEmptyTransport(const Unit& unit) {
 
 }  // namespace
 
-void RunUnitPassA(Finish& f) {
+void SettleUnits(Finish& f) {
     World& world = f.world;
     SaveKeyIndex keys(world.units);
     // A unit taken out of the list does not break the walk, which goes on with the unit after it.
     for (Unit* unit = world.units.Head(); unit;) {
         Unit* next = IntrusiveList<Unit>::Next(unit);
-        PassAUnit(f, *unit, keys);
+        SettleUnit(f, *unit, keys);
         unit = next;
     }
 }

@@ -73,7 +73,7 @@ protected:
     float& civApprovalToday() { return region_->economyFigure1; }
     float& milApprovalToday() { return region_->economyFigure2; }
 
-    // Tax rates whose overall rate is 0.3 / 4 x 4 ... = 0.5 x ... : (1.0) / 4 + 0.01 + 0.15.
+    // Overall rate 1.0 / 4 + 0.26 / 26 + 0.05 + 0.04 + 0.05 + 0.01 = 0.41.
     void SetTaxRates() {
         const float rates[8] = {0.3f, 0.3f, 0.2f, 0.2f, 0.26f, 0.05f, 0.04f, 0.05f};
         for (int i = 0; i < 8; ++i) confirmed().taxRates[i] = rates[i];
@@ -152,26 +152,25 @@ TEST_F(UpdatePopulationTest, OneDayOfLiteracyCrimeBirthsDeathsMigrationReserveAn
 }
 
 TEST_F(UpdatePopulationTest, BirthsAreLowestAtAGdpPerCapitaOf23000) {
+    const Region start = region();
     auto birthsAt = [&](float gdpc) {
-        SetUp();
+        region() = start;
         region().gdpc = gdpc;
         UpdatePopulation(region());
-        const double births = region().birthsPerYear;
-        TearDown();
-        return births;
+        return double(region().birthsPerYear);
     };
     const double atPivot = birthsAt(23000.0f);
     // The term moves by 1000 / 23000 x 10 per thousand people, 434.78 on a million, either side.
     ExpectClose(birthsAt(22000.0f) - atPivot, 434.7826, 1e-3);
     ExpectClose(birthsAt(24000.0f) - atPivot, 434.7826, 1e-3);
-    SetUp();
 }
 
 TEST_F(UpdatePopulationTest, AnImmigrationFeeOf2000HalvesImmigration) {
+    const Region start = region();
     confirmed().immigrationFee = 500.0f;
     UpdatePopulation(region());
     const double atFee500 = region().taxBase9;
-    SetUp();
+    region() = start;
     confirmed().immigrationFee = 2000.0f;
     UpdatePopulation(region());
     ExpectClose(region().taxBase9, atFee500 * 0.5);
@@ -183,8 +182,8 @@ TEST_F(UpdatePopulationTest, ThePopulationNeverFallsBelowOne) {
     region().militaryCasualtiesToday = 10.0f;
     UpdatePopulation(region());
     EXPECT_EQ(region().economicPopulation, 1.0f);
-    // 0.5 + n, then raised by what the loss took below 1: population moves with the total.
-    ExpectClose(region().population, 0.5 - 0.5, 1e-3);
+    // 0.5 + n, then raised by 1 - (1.5 + n): what the loss took below 1 comes from nothing.
+    EXPECT_NEAR(region().population, 0.0, 1e-4);
 }
 
 TEST_F(UpdatePopulationTest, AFullReserveShrinksAndRecruitsNobody) {
@@ -414,17 +413,16 @@ TEST_F(UpdateGdpTest, TheCreditFactorStartsLowerWithHighInflation) {
         {7000.0f, 0.1242, 1.00079453},   // above 0.1: 0.9999
         {10000.0f, 0.0386, 1.00089976},  // 1.0
     };
+    const Region start = region();
     for (const CreditCase& c : cases) {
         SCOPED_TRACE(c.priceLevel);
-        SetUp();
+        region() = start;
         region().priceLevel = c.priceLevel;
         region().creditrating = 1.0f;  // not above 1: f x rating + 0.00005
         UpdateGdp(region());
         ExpectClose(region().inflation, c.inflation, 1e-3);
         ExpectClose(region().creditrating, c.creditrating, 2e-6);
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(UpdateGdpTest, VeryLowUnemploymentCutsProductionEfficiencyAndRaisesNews) {
@@ -447,19 +445,18 @@ TEST_F(UpdateGdpTest, AnUnderdevelopedRegionsUnemploymentIsCappedByItsDevelopmen
 }
 
 TEST_F(UpdateGdpTest, ATargetFarAboveThePriceLevelIsDampedAndCappedByTheWorld) {
-    confirmed().budgetExpenses = 5e10f;
-    market().worldPopulation = 3e6f;  // twice 1e6 is below it: the world caps the target
-    market().worldGdp = 2e10f;
-    region().refpopulation = 1e6f;
+    confirmed().budgetExpenses = 5e10f;  // t = 59,527.98, above twice the price level
+    const Region start = region();
     UpdateGdp(region());
-    // Undamped t is in the tens of thousands; damped ((4 x 10000 + t) / 3 x 1e6 + 1e10) / 2e6 is
-    // above 30 x (2e10 - 1.5e10) / (3e6 - 1e6) = 75,000 only if t were enormous; the cap holds
-    // at 75,000 here when the damped value exceeds it, else the damped value stands.
-    const double g = std::sqrt(0.68462246);
-    const double t = (g + 0.3) * (365.0 * 28000.0 + 5e10 - 2.1e8 + 3e9) / 1e6;
-    const double damped = ((40000.0 + t) / 3.0 * 1e6 + 1e10) / 2e6;
-    const double target = std::min(damped, 75000.0);
-    ExpectClose(region().gdpc, (88.0 * 12000.0 + 5000.0 + target + 10000.0) / 90.0);
+    // Damped: ((4 x 10000 + t) / 3 x 1e6 + 10000 x 1e6) / (1e6 + 1e6) = 21,588.00.
+    ExpectClose(region().gdpc, 12139.8666);
+
+    region() = start;
+    region().refpopulation = 1e6f;
+    market().worldPopulation = 3e6f;  // twice 1e6 is below it: at most 30 x (1.6e10 - 1.5e10) / 2e6
+    market().worldGdp = 1.6e10f;
+    UpdateGdp(region());
+    ExpectClose(region().gdpc, (88.0 * 12000.0 + 5000.0 + 15000.0 + 10000.0) / 90.0);
 }
 
 TEST_F(UpdateGdpTest, ARegionWithoutPopulationKeepsFiniteFigures) {

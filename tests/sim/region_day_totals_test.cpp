@@ -12,7 +12,6 @@
 
 #include "platform/fp_mode.h"
 #include "regions/region.h"
-#include "regions/two_copy.h"
 #include "shell/window_messages.h"
 #include "world/game_date.h"
 #include "world/record_heap.h"

@@ -28,8 +28,9 @@ RunResult RunWith(std::vector<std::string_view> args) {
 TEST(SimRunner, TheDemoScenarioSummaryCountsWhatItsFilesDefine) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--summary"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
-    // The numbers of rows (and of REGIONINCL ids) in the demo's UNITS, TERRAIN, TTR, PEOPLE, OOB
-    // and OOF sections.
+    // The numbers of rows (and of REGIONINCL ids) in the demo's UNITS, TERRAIN, TTR and PEOPLE
+    // sections; the 66 OOB and OOF rows give 70 units (four rows give two each); the map is the
+    // demo's MAPS\Solvane.MAPX, whose owners are the six regions.
     EXPECT_EQ(r.out,
               "scenario: Solvane\n"
               "regions: 6\n"
@@ -37,8 +38,10 @@ TEST(SimRunner, TheDemoScenarioSummaryCountsWhatItsFilesDefine) {
               "terrain_types: 19\n"
               "techs: 15\n"
               "persons: 19\n"
-              "units: 66\n"
-              "start_date: 2031-04-01\n");
+              "units: 70\n"
+              "start_date: 2031-04-01\n"
+              "map: 96 x 64\n"
+              "owned_hexes: 1827\n");
 }
 
 TEST(SimRunner, BadCommandLinesAndMissingScenariosFailClearly) {

@@ -1,13 +1,21 @@
 #include "sim_runner.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <ostream>
 #include <system_error>
 
 #include "platform/fp_mode.h"
 #include "platform/paths.h"
+#include "platform/pending_log.h"
+#include "regions/region.h"
 #include "screens/interface_state.h"
 #include "shell/game_options.h"
+#include "sim/autosave.h"
+#include "sim/daily_sequence.h"
+#include "sim/simulation_thread.h"
+#include "sim/world_hash.h"
 #include "units/unit_class.h"
 #include "world/game_date.h"
 #include "world/hex.h"
@@ -27,6 +35,9 @@ namespace {
 constexpr std::string_view kDataOption = "--data";
 constexpr std::string_view kScenarioOption = "--scenario";
 constexpr std::string_view kSummaryOption = "--summary";
+constexpr std::string_view kDaysOption = "--days";
+constexpr std::string_view kHashOption = "--hash";
+constexpr std::string_view kSeedOption = "--seed";
 
 ParsedRunnerArguments Refuse(std::string error) {
     ParsedRunnerArguments parsed;
@@ -45,6 +56,16 @@ bool TakeValue(std::span<const std::string_view> args, std::size_t& i, std::stri
         value = arg.substr(option.size() + 1);
     }
     return !value.empty();
+}
+
+// A whole decimal number within [low, high], the whole text and nothing else.
+template <class Number>
+bool ParseNumber(std::string_view text, Number low, Number high, Number& number) {
+    Number parsed{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end != text.data() + text.size() || parsed < low || parsed > high) return false;
+    number = parsed;
+    return true;
 }
 
 bool IsOption(std::string_view arg, std::string_view option) {
@@ -86,6 +107,15 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
             a.scenario = std::string(value);
         } else if (arg == kSummaryOption) {
             a.summary = true;
+        } else if (IsOption(arg, kDaysOption)) {
+            if (!TakeValue(args, i, kDaysOption, value) || !ParseNumber(value, 0, kMostDays, a.days))
+                return Refuse("option --days needs a whole number of days from 0 to " + std::to_string(kMostDays));
+            a.runDays = true;
+        } else if (arg == kHashOption) {
+            a.hash = true;
+        } else if (IsOption(arg, kSeedOption)) {
+            if (!TakeValue(args, i, kSeedOption, value) || !ParseNumber(value, 0u, 0xFFFFFFFFu, a.seed))
+                return Refuse("option --seed needs a whole number from 0 to 4294967295");
         } else if (arg.starts_with("-")) {
             return Refuse("unknown option: " + std::string(arg));
         } else {
@@ -98,10 +128,14 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
 }
 
 void PrintUsage(std::ostream& out) {
-    out << "Usage: vantorel-sim [--data DIR] --scenario NAME [--summary]\n"
+    out << "Usage: vantorel-sim [--data DIR] --scenario NAME [--summary] [--days N] [--hash] [--seed N]\n"
            "  --data DIR       the data folder (default: " << DefaultDataFolder().string() << ")\n"
            "  --scenario NAME  the scenario file NAME.Scenario of the scenario folder\n"
-           "  --summary        print what the scenario loaded, one \"key: value\" line each\n"
+           "  --summary        print what the scenario loaded, one \"key: value\" line each; after\n"
+           "                   days, also the date reached and one line per region\n"
+           "  --days N         begin play and run N whole game days at full speed (0 to " << kMostDays << ")\n"
+           "  --hash           print \"world-hash: \" and a hash of the shared world state\n"
+           "  --seed N         the game seed (default " << kDefaultGameSeed << "), so that runs repeat\n"
            "  --help           show this help and exit\n";
 }
 
@@ -140,6 +174,127 @@ void PrintSummary(const LoadSummary& summary, std::string_view scenario, std::os
         << "start_date: " << summary.startDate << "\n"
         << "map: " << summary.mapWidth << " x " << summary.mapHeight << "\n"
         << "owned_hexes: " << summary.ownedHexes << "\n";
+}
+
+// ---- Beginning play and running days ----
+//
+// The shell's launch is built later. Until then the runner takes its world-side steps itself, in
+// the launch's order; a step whose own issue comes later is named where it would run and skipped.
+
+namespace {
+
+void SkipLaunchStep(const char* step) { LogPendingOnce(step); }
+
+constexpr int kFastestSpeedLevel = 6;
+
+// Every record of slots 0..regionCount that is in play or the world organisation's.
+template <class Visit>
+void ForEachStartedRegion(World& world, Visit visit) {
+    const std::int32_t last = std::min(world.simulation.regionCount, kRegionSlots - 1);
+    for (std::int32_t slot = 0; slot <= last; ++slot) {
+        Region* region = world.RegionAtSlot(slot);
+        if (region && region->regionType != kRegionEmpty && region->regionType != kRegionDefunct) visit(*region);
+    }
+}
+
+bool IsFirstBuild(const World& world) {
+    return !(world.gameSetup.ruleFlags & GameSetup::RuleFlag::cameWithGameImage);
+}
+
+// The generators start from the game seed; the clock from the scenario's start date. The date is
+// fixed before the first world statistics (which read it) so that no run depends on the day it is
+// made.
+void StartTheClock(World& world, std::uint32_t gameSeed) {
+    Simulation& sim = world.simulation;
+    GameSetup& setup = world.gameSetup;
+    setup.gameSeed = gameSeed;
+    sim.SeedGenerators(setup.gameSeed);
+    sim.commandDelay = setup.commandDelay;
+    sim.playMode = static_cast<std::int32_t>(setup.localPlayerMode);
+    sim.turnMode = static_cast<std::int32_t>(setup.stepPauseMode);
+    if (setup.startymd.dayNumber != 0) sim.currentDate = setup.startymd.dayNumber;
+    sim.startDate = sim.currentDate;
+    sim.daysPerRun = 1;
+    if (IsFirstBuild(world)) {
+        sim.minute += 1;
+        sim.minutesLeftInDay = kMinutesPerDay - 1;
+    }
+    if (Region* organisation = world.RegionAtSlot(0)) organisation->loyalty = 1.0f;
+    sim.UpdateWorldStatistics();
+}
+
+// A world built from its files gets one complete first day before play begins: its hexes counted,
+// its population split between the hexes and the rest, its scenario debt turned into bonds.
+void PrepareFirstDay(World& world) {
+    Simulation& sim = world.simulation;
+    GameSetup& setup = world.gameSetup;
+    const std::uint32_t fogOfWar = setup.ruleFlags & GameSetup::RuleFlag::fogofwar;
+    setup.ruleFlags &= ~GameSetup::RuleFlag::fogofwar;
+
+    SkipLaunchStep("UpdateSpottingCoverage");
+    sim.DailyHexScan();
+    ForEachStartedRegion(world, [](Region& region) {
+        region.mapPopulation = region.mapPopulationToday;
+        region.population = region.refpopulation - region.mapPopulationToday;
+        region.hexWeightSum = 0.0f;
+    });
+    SkipLaunchStep("DistributePopulationToHexes");
+    SkipLaunchStep("Simulation::InitWeatherFronts");
+    sim.CreateInitialDebt();
+    sim.DailyUpdate();
+    sim.EndOfDay(0);
+    ForEachStartedRegion(world, [](Region& region) { CopyDayStartFigures(region); });
+    SkipLaunchStep("home bases of the first build");
+
+    setup.ruleFlags |= fogOfWar;
+}
+
+std::string RegionName(const Region& region) {
+    const char* name = StrGet(region.regionname);
+    return *name ? std::string(name) : "id " + std::to_string(region.regionId);
+}
+
+}  // namespace
+
+void BeginPlayAsLaunched(std::uint32_t gameSeed) {
+    World& world = TheWorld();
+    world.localRegion = world.RegionAtSlot(world.simulation.localSlot);
+    world.viewedRegion = world.localRegion;
+    StartTheClock(world, gameSeed);
+    if (IsFirstBuild(world)) PrepareFirstDay(world);
+    world.simulation.BeginPlay(0, 0);
+}
+
+std::int32_t RunWholeDays(std::int32_t days) {
+    World& world = TheWorld();
+    Options& options = TheOptions();
+    // The fastest level, no sleeps at the lockstep gate, and no autosaves of a headless run.
+    const std::int32_t fastest = options.speedrateslices[kFastestSpeedLevel];
+    world.simulation.minutesPerSecond = fastest > 0 ? fastest : 1;
+    TheSimulationThreadSettings().sleepTurnprocMs = 0;
+    options.autosaveturns = 0;
+    ResetAutosaveCountdown();
+    SimulationEvents& events = TheSimulationEvents();
+    events.quit.Reset();
+    events.run.Set();
+    for (std::int32_t day = 0; day < days; ++day) {
+        if (const std::int32_t code = RunSimulationPass()) return code;
+    }
+    return 0;
+}
+
+void PrintRunSummary(std::ostream& out) {
+    const World& world = TheWorld();
+    out << "date: " << FormatDate(world.simulation.currentDate) << "\n";
+    const std::int32_t last = std::min(world.simulation.regionCount, kRegionSlots - 1);
+    for (std::int32_t slot = 1; slot <= last; ++slot) {
+        const Region* region = world.RegionAtSlot(slot);
+        if (!region || (region->regionType != kRegionHuman && region->regionType != kRegionComputer)) continue;
+        char figures[160];
+        std::snprintf(figures, sizeof figures, "treasury=%.0f gdp=%.0f population=%.0f", double(region->treasury),
+                      double(region->gdp), double(region->refpopulation));
+        out << "region " << slot << " " << RegionName(*region) << ": " << figures << "\n";
+    }
 }
 
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
@@ -183,12 +338,23 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         err << "vantorel-sim: the scenario \"" << a.scenario << "\" could not be read\n";
         return kExitFailure;
     }
+    // The setup's seed is drawn from the clock; a fixed one makes runs repeat.
+    world.gameSetup.gameSeed = a.seed;
     // The game launcher merges region groups before it gives out slots; the runner has no
     // launcher and starts the scenario as a new game as it stands.
     world.AssignRegionSlots();
     world.FinishLoad(1);
     if (a.summary) PrintSummary(SummarizeLoad(), a.scenario, out);
     else out << "vantorel-sim: loaded scenario " << a.scenario << "\n";
+    if (a.runDays) {
+        BeginPlayAsLaunched(a.seed);
+        if (const std::int32_t code = RunWholeDays(a.days)) {
+            err << "vantorel-sim: the simulation stopped with code " << code << "\n";
+            return kExitFailure;
+        }
+        if (a.summary) PrintRunSummary(out);
+    }
+    if (a.hash) out << "world-hash: " << FormatWorldHash(HashWorldState(world)) << "\n";
     return kExitSuccess;
 }
 

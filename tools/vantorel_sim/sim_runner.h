@@ -1,7 +1,10 @@
 // The headless runner: loads a scenario of a data folder into the World without a window and,
-// when asked, prints what it loaded. Used by tests, benchmarks and for trying the game's data.
+// when asked, prints what it loaded; with a number of days it begins play and runs that many game
+// days at full speed, then prints the date reached and the regions' figures, or a hash of the
+// shared world state. Used by tests, benchmarks and for trying the game's data.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <span>
@@ -14,11 +17,19 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
+// Runs repeat: the game seed is fixed unless the command line gives another.
+inline constexpr std::uint32_t kDefaultGameSeed = 1;
+inline constexpr std::int32_t kMostDays = 100000;
+
 struct RunnerArguments {
     std::filesystem::path dataFolder;  // empty: the repository's data folder
     std::string scenario;
     bool summary = false;
     bool helpRequested = false;
+    bool runDays = false;              // --days given: play begins and the days run
+    std::int32_t days = 0;             // 0..kMostDays
+    bool hash = false;
+    std::uint32_t seed = kDefaultGameSeed;
 };
 
 struct ParsedRunnerArguments {
@@ -49,8 +60,18 @@ struct LoadSummary {
 LoadSummary SummarizeLoad();
 void PrintSummary(const LoadSummary& summary, std::string_view scenario, std::ostream& out);
 
+// The world-side steps of launching a loaded scenario as a new game, in the launch's order, up to
+// and including the beginning of play. The shell's launch will take its place.
+void BeginPlayAsLaunched(std::uint32_t gameSeed);
+// Runs whole game days through the simulation thread's own steps, without sleeping. Returns 0,
+// or the simulation thread's exit code.
+std::int32_t RunWholeDays(std::int32_t days);
+// "date: YYYY-MM-DD" and one line per human or computer region:
+// "region <slot> <name>: treasury=<t> gdp=<g> population=<p>".
+void PrintRunSummary(std::ostream& out);
+
 // The whole run: loads the scenario, gives its regions their slots and finishes the load as a new
-// game. Returns the process exit code.
+// game; with days, begins play and runs them. Returns the process exit code.
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
 }  // namespace vt::sim_tool

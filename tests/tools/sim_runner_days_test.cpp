@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim_runner.h"
+
+namespace vt::sim_tool {
+namespace {
+
+struct RunResult {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+RunResult RunWith(std::vector<std::string_view> args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = Run(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::string HashLine(const RunResult& r) {
+    const std::size_t at = r.out.find("world-hash: ");
+    return at == std::string::npos ? std::string() : r.out.substr(at);
+}
+
+bool IsHashLine(const std::string& line) {
+    const std::string_view prefix = "world-hash: ";
+    if (line.size() != prefix.size() + 16 + 1 || !line.starts_with(prefix) || line.back() != '\n') return false;
+    return std::all_of(line.begin() + prefix.size(), line.end() - 1,
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f'); });
+}
+
+// Lines "region <slot> <name>: treasury=<t> gdp=<g> population=<p>" of the output.
+int RegionLineCount(const std::string& out) {
+    int count = 0;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("region ")) continue;
+        const std::size_t colon = line.find(": treasury=");
+        EXPECT_NE(colon, std::string::npos) << line;
+        EXPECT_NE(line.find(" gdp=", colon), std::string::npos) << line;
+        EXPECT_NE(line.find(" population=", colon), std::string::npos) << line;
+        ++count;
+    }
+    return count;
+}
+
+TEST(SimRunnerDays, TwoRunsOfTheSameDaysEndInTheSameWorld) {
+    const RunResult first = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "60", "--hash"});
+    const RunResult second = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days=60", "--hash"});
+    const RunResult start = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "0", "--hash"});
+    const RunResult otherSeed =
+        RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "60", "--hash", "--seed", "7"});
+    for (const RunResult* r : {&first, &second, &start, &otherSeed}) {
+        ASSERT_EQ(r->exitCode, kExitSuccess) << r->err;
+        EXPECT_TRUE(IsHashLine(HashLine(*r))) << r->out;
+    }
+    EXPECT_EQ(HashLine(first), HashLine(second));
+    EXPECT_NE(HashLine(first), HashLine(start));
+    EXPECT_NE(HashLine(first), HashLine(otherSeed));
+}
+
+TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
+    const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "3", "--summary"});
+    ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
+    EXPECT_NE(r.out.find("\ndate: 2031-04-04\n"), std::string::npos) << r.out;
+    EXPECT_EQ(RegionLineCount(r.out), 6) << r.out;  // the demo's six regions, all led
+    EXPECT_EQ(r.out.find("world-hash"), std::string::npos);
+}
+
+TEST(SimRunnerDays, BadDayCountsAndSeedsAreRefused) {
+    struct Case {
+        std::vector<std::string_view> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--scenario", "Solvane", "--days"}, "option --days needs a whole number"},
+        {{"--scenario", "Solvane", "--days", "-1"}, "option --days needs a whole number"},
+        {{"--scenario", "Solvane", "--days", "3x"}, "option --days needs a whole number"},
+        {{"--scenario", "Solvane", "--days", "100001"}, "option --days needs a whole number"},
+        {{"--scenario", "Solvane", "--days", "99999999999999999999"}, "option --days needs a whole number"},
+        {{"--scenario", "Solvane", "--seed", "seven"}, "option --seed needs a whole number"},
+        {{"--scenario", "Solvane", "--seed=4294967296"}, "option --seed needs a whole number"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunWith(c.args);
+        SCOPED_TRACE(r.err);
+        EXPECT_EQ(r.exitCode, kExitUsage);
+        EXPECT_NE(r.err.find(c.message), std::string::npos);
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+}  // namespace
+}  // namespace vt::sim_tool
