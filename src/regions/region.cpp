@@ -31,4 +31,18 @@ void Region::Release() {
     }
 }
 
+void Region::CopyDayStartFigures() {
+    yesterdayTreasury = treasury;
+    yesterdayNationalDebt = loanDebt;
+    yesterdayRefPopulation = refpopulation;
+    civapprovalAtDayStart = civapproval;
+    yesterdayMilApproval = milapproval;
+    yesterdayGdpc = gdpc;
+    yesterdayHexCount = hexCount;
+    yesterdayDefcon = confirmedState.defcon;
+    yesterdayResearchEfficiency = researchRating;
+    yesterdayTechRank = techRank;
+    unitEntrySetYesterday = unitEntrySetToday;
+}
+
 }  // namespace vt

@@ -670,6 +670,8 @@ struct Region {
     // Only for the records of the region tables, which own their texts: whole-record copies (the
     // scratch and snapshot records) share the references and must not free them.
     void Release();
+    // Keeps today's opening figures as yesterday's (the day's news and trends compare with them).
+    void CopyDayStartFigures();
 
 private:
     unsigned char* FieldAt(std::size_t offset) { return reinterpret_cast<unsigned char*>(this) + offset; }

@@ -76,7 +76,7 @@ void RunRegionEconomyStart(World& world, Region& region) {
     DailyServices& services = TheDailyServices();
     sim.lastDraw = sim.Draw();
     // The scenario's army beyond what stands on the map is held in reserve from the first day.
-    if (sim.daysElapsed >= 0 && region.personnelInService < region.poptotalarmy)
+    if (sim.daysElapsed == 0 && region.personnelInService < region.poptotalarmy)
         region.popminreserve += region.poptotalarmy - region.personnelInService;
     PublishScanCounts(region);
     services.CheckSurvival(region);
@@ -154,20 +154,6 @@ void ClearRegionDayTotals(Region& region) {
 
 }  // namespace
 
-void CopyDayStartFigures(Region& region) {
-    region.yesterdayTreasury = region.treasury;
-    region.yesterdayNationalDebt = region.loanDebt;
-    region.yesterdayRefPopulation = region.refpopulation;
-    region.civapprovalAtDayStart = region.civapproval;
-    region.yesterdayMilApproval = region.milapproval;
-    region.yesterdayGdpc = region.gdpc;
-    region.yesterdayHexCount = region.hexCount;
-    region.yesterdayDefcon = region.confirmedState.defcon;
-    region.yesterdayResearchEfficiency = region.researchRating;
-    region.yesterdayTechRank = region.techRank;
-    region.unitEntrySetYesterday = region.unitEntrySetToday;
-}
-
 void Simulation::ClearDayTotals() {
     ForEachRegionSlot(TheWorld(), [](Region* region) {
         if (region && KeepsDayTotals(*region)) ClearRegionDayTotals(*region);
@@ -188,8 +174,8 @@ void Simulation::DailyUpdate() {
     ForEachRegionSlot(world, [&](Region* region) {
         if (!region || !KeepsDayTotals(*region)) return;
         services.PostChangeNews(*region);
+        region->CopyDayStartFigures();
         services.ResetDailyAccumulators(*region);
-        CopyDayStartFigures(*region);
     });
     services.DailyHexScan();
     services.DailyUnitUpkeep();

@@ -25,11 +25,6 @@ inline constexpr int kWorldDefconCurrent = 0;
 inline constexpr int kWorldDefconLowest = 1;
 inline constexpr int kWorldDefconHighest = 2;
 
-// The day-start copies: today's figures kept as yesterday's, which the screens and the change
-// news compare with. The daily sequence takes them at its start; a first build of a world takes
-// them after its first day.
-void CopyDayStartFigures(Region& region);
-
 // Zeroes the two daily counters of every unit class and the theatres' daily marks and counts
 // (sim: the world DEFCON's Part).
 void ResetUnitClassDailyCounters();

@@ -358,20 +358,6 @@ void ComputeBudgets(Finish& f, Region& r) {
     f.services.ComputeBudget(r, StateCopy::kPending);
 }
 
-void TakeDayStartFigures(Region& r) {
-    r.yesterdayTreasury = r.treasury;
-    r.yesterdayNationalDebt = r.loanDebt;
-    r.yesterdayRefPopulation = r.refpopulation;
-    r.civapprovalAtDayStart = r.civapproval;
-    r.yesterdayMilApproval = r.milapproval;
-    r.yesterdayGdpc = r.gdpc;
-    r.yesterdayHexCount = r.hexCount;
-    r.yesterdayDefcon = r.confirmedState.defcon;
-    r.yesterdayResearchEfficiency = r.researchRating;
-    r.yesterdayTechRank = r.techRank;
-    r.unitEntrySetYesterday = r.unitEntrySetToday;
-}
-
 }  // namespace
 
 void FinishRegions(Finish& f) {
@@ -436,7 +422,7 @@ void StartRegionsOfNewGame(Finish& f) {
             if (Region* o = LiveRegion(world, other); o && other != slot) SeedRelation(f, *r, *o, other);
         f.services.ComputeSocialCosts(*r);
         ComputeBudgets(f, *r);
-        TakeDayStartFigures(*r);
+        r->CopyDayStartFigures();
         r->pendingState = r->confirmedState;
         r->pendingChangeCount = 0;
     }

@@ -243,7 +243,7 @@ void PrepareFirstDay(World& world) {
     sim.CreateInitialDebt();
     sim.DailyUpdate();
     sim.EndOfDay(0);
-    ForEachStartedRegion(world, [](Region& region) { CopyDayStartFigures(region); });
+    ForEachStartedRegion(world, [](Region& region) { region.CopyDayStartFigures(); });
     SkipLaunchStep("home bases of the first build");
 
     setup.ruleFlags |= fogOfWar;
