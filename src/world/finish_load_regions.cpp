@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/log.h"
+#include "regions/budget.h"
 #include "regions/region.h"
 #include "regions/research.h"
 #include "sim/world_market.h"
@@ -27,7 +28,6 @@ constexpr std::uint32_t kDiscardPendingState = 0x1;  // Simulation::loadFlags
 constexpr std::uint8_t kDefunctGovernment = 7;
 constexpr std::uint8_t kElectedGovernment = 1;
 constexpr std::uint8_t kColonyGovernment = 6;
-constexpr int kGovernmentTypes = 8;
 // Regions that hold a treaty with everybody from the start.
 constexpr std::uint16_t kUniversalTreatyRegions[] = {2609, 109, 616};
 constexpr std::uint16_t kScheduledElectionRegion = 2989;
@@ -54,8 +54,6 @@ constexpr int kNoNodeProductionProduct = 7;
 constexpr float kGovernmentSupport[kGovernmentTypes] = {0.0f, 0.9f, 0.5f, 0.3f, 0.2f, 0.2f, 0.2f, 0.2f};
 // The tax rates 4..7 of the static tax table; a new game starts at half of them.
 constexpr float kStaticTaxRates[4] = {0.5f, 0.099f, 0.08f, 0.099f};
-// The preparedness factor of each government type (column 7 of the government factors).
-constexpr float kPreparednessFactor[kGovernmentTypes] = {1.0f, 1.0f, 1.0f, 0.5f, 0.7f, 1.0f, 0.7f, 0.7f};
 
 void DefaultIfZero(float& value, float fallback) {
     if (value == 0.0f) value = fallback;
@@ -344,17 +342,10 @@ void SeedRelation(Finish& f, Region& r, Region& o, int other) {
     if (r.regionFlags & kRegionUniversalTreaty) f.services.SetTreaty(r, kUniversalTreaty, std::uint8_t(other), 0, 0, 1);
 }
 
-float PreparednessCost(Region& r, const RegionState& state) {
-    const float* bases = r.MilitaryCostBases();
-    const float sum = bases[0] + bases[1] + bases[2];
-    const float factor = kPreparednessFactor[std::min<int>(r.govtype, kGovernmentTypes - 1)];
-    return sum * float(state.defcon * state.defcon) * factor * 0.1f;
-}
-
 void ComputeBudgets(Finish& f, Region& r) {
-    r.confirmedState.preparednessCost = PreparednessCost(r, r.confirmedState);
+    ComputeMilitaryPreparedness(r, true);
     f.services.ComputeBudget(r, StateCopy::kConfirmed);
-    r.pendingState.preparednessCost = PreparednessCost(r, r.pendingState);
+    ComputeMilitaryPreparedness(r, false);
     f.services.ComputeBudget(r, StateCopy::kPending);
 }
 

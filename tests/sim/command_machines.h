@@ -13,6 +13,7 @@
 #include "sim/game_command.h"
 #include "sim/transport.h"
 #include "world/hex.h"
+#include "world/map_file.h"
 #include "world/world.h"
 
 namespace vt::test {
@@ -73,16 +74,7 @@ public:
 
     // A blank map laid out as the map reader lays it out.
     void MakeMap(std::int32_t width, std::int32_t height) {
-        World& w = *world_;
-        w.FreeMap();
-        const std::size_t count = std::size_t(width) * std::size_t(height);
-        auto* block = static_cast<unsigned char*>(std::calloc(count, sizeof(Hex) + sizeof(HexWord)));
-        w.hexes = reinterpret_cast<Hex*>(block);
-        w.hexPopulation = reinterpret_cast<HexWord*>(block + count * sizeof(Hex));
-        w.hexUnitHeads = static_cast<Ref<Unit>*>(std::calloc(count, sizeof(Ref<Unit>)));
-        w.mapHeader.width = width;
-        w.mapHeader.height = height;
-        w.mapHeader.hexCount = width * height;
+        ASSERT_EQ(NewMapOfSize(*world_, width, height), 0);
     }
 
     std::int32_t QueuedCommands() const { return world_->commandQueue.Count(); }

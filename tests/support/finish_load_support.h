@@ -21,6 +21,7 @@
 #include "world/finish_load.h"
 #include "world/hex.h"
 #include "world/terrain.h"
+#include "world/map_file.h"
 #include "world/world.h"
 
 namespace vt::test {
@@ -159,20 +160,8 @@ protected:
 
     // A map of land hexes (terrain 0) built in the test.
     void MakeMap(int width, int height, bool wraps = false) {
-        World& w = world();
-        w.FreeMap();
-        const std::size_t count = std::size_t(width) * height;
-        w.hexes = static_cast<Hex*>(std::calloc(count, sizeof(Hex) + sizeof(HexWord)));
-        w.hexPopulation = reinterpret_cast<HexWord*>(w.hexes + count);
-        w.hexUnitHeads = static_cast<Ref<Unit>*>(std::calloc(count, sizeof(Ref<Unit>)));
-        MapHeader& m = w.mapHeader;
-        m.width = width;
-        m.height = height;
-        m.hexCount = std::int32_t(count);
-        m.hexScale = 16;
-        m.areaFactor = 1.0f;
-        m.lengthFactor = 1.0f;
-        m.flags = wraps ? std::uint32_t(kMapWrapsEastWest) : 0u;
+        ASSERT_EQ(NewMapOfSize(world(), width, height), 0);
+        world().mapHeader.flags = wraps ? std::uint32_t(kMapWrapsEastWest) : 0u;
     }
     Hex& HexAtXY(int x, int y) { return world().hexes[y * world().mapHeader.width + x]; }
 

@@ -1,3 +1,4 @@
+#include "world/map_file.h"
 #include "world/world.h"
 
 #include <gtest/gtest.h>
@@ -37,20 +38,8 @@ protected:
         EXPECT_EQ(RecordHeapBytesInUse(), heapAtStart_) << "records left behind";
     }
 
-    // A blank map of the given size, laid out as the map reader lays it out: one block of hexes
-    // followed by their per-hex words.
-    void MakeMap(std::int32_t width, std::int32_t height) {
-        World& w = *world_;
-        w.FreeMap();
-        const std::size_t count = std::size_t(width) * std::size_t(height);
-        auto* block = static_cast<unsigned char*>(std::calloc(count, sizeof(Hex) + sizeof(HexWord)));
-        w.hexes = reinterpret_cast<Hex*>(block);
-        w.hexPopulation = reinterpret_cast<HexWord*>(block + count * sizeof(Hex));
-        w.hexUnitHeads = static_cast<Ref<Unit>*>(std::calloc(count, sizeof(Ref<Unit>)));
-        w.mapHeader.width = width;
-        w.mapHeader.height = height;
-        w.mapHeader.hexCount = width * height;
-    }
+    // A blank map of the given size.
+    void MakeMap(std::int32_t width, std::int32_t height) { ASSERT_EQ(NewMapOfSize(*world_, width, height), 0); }
 
     World& world() { return *world_; }
 
