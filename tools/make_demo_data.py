@@ -1416,7 +1416,10 @@ def write_world(classes):
     f.key("primerate", 0.04)
     f.key("socadj", 0.36)
     f.key("battstrdefault", *[float(x) for x in KIND_STRENGTH])
-    f.key("hexresmults", 1.0, 1.2, 0.8, 1.5, 1.0, 0.6, 1.1, 0.9)
+    # hexresmults: a hex's natural output at resource levels 0..3, then the most that the hex
+    # yields at each level with its facilities' output (natural output included). The second four
+    # leave room for the largest RAWPROD table below (120 a day) on any hex.
+    f.key("hexresmults", 1.0, 1.2, 0.8, 1.5, 150.0, 200.0, 250.0, 300.0)
     f.key("socialdefaults", 0.4, 0.45, 0.3, 0.25, 0.2, 0.3, 0.15, 0.1)
     f.blank()
     market = [
@@ -1661,6 +1664,7 @@ MONTHS = ["January", "February", "March", "April", "May", "June", "July", "Augus
 LOCAL_PHRASES = {
     0: "Player %d (%s) has left the game.", 30: "Selection %d: %d square units in %d hexes",
     31: "%s %s", 35: "Game speed set to %s.", 36: "The game begins. Good luck!",
+    37: "A data check from another player arrived incomplete and was not compared.",
     43: "No units", 45: "Carries cargo", 51: "Nothing to show", 53: "No orders",
     63: "The other player runs a different version of the game.",
     64: "The other player's data differ: %s.", 79: "Unknown", 86: "Player %d (%s): the session has ended.",
@@ -1707,6 +1711,7 @@ def write_variables():
         ("gamediff", ["Very easy", "Easy", "Normal", "Hard", "Very hard"]),
         ("gameresource", ["Very scarce", "Scarce", "Normal", "Plentiful", "Very plentiful"]),
         ("offon", ["Off", "On"]),
+        ("chatrel", ["All", "Allies", "Neutral", "Enemies", "Group", "Self"]),
         ("yesnocap", ["NO", "YES"]),
         ("religions", ["Old Faith", "Tideworship", "Way of the Hearth", "Free Thought", "Lantern Church",
                        "Harvest Rite", "Stone Circle", "Sea Kin", "Ember Creed", "Pilgrims of the Shore",

@@ -59,6 +59,17 @@ struct NewsItem : ListNode {
     void FreeTexts();
     // Frees an unlinked item with its four texts.
     static void Destroy(NewsItem* item);
+
+    // Makes a fresh record an item: the links and the four locations cleared, everything else as
+    // allocated (zero).
+    void Init();
+    // Copies every field of `other` but the table word, links and text references included: a
+    // shallow copy, so the caller replaces whatever must not be shared.
+    void Assign(const NewsItem& other);
+    // Puts the item, composed, at the head of the inbox of region slot `slot`; the inbox owns it.
+    void AddToInbox(std::uint8_t slot);
+    // Turns the template and the parameters into the item's texts.
+    void ComposeText();
 };
 
 static_assert(sizeof(NewsItem) == 176);

@@ -2,6 +2,7 @@
 // on, returns the neutral value and logs "not built yet" once.
 #include "platform/pending_log.h"
 #include "regions/diplomacy_offer.h"
+#include "regions/news.h"
 #include "regions/region.h"
 #include "regions/research.h"
 #include "world/simulation.h"
@@ -9,6 +10,7 @@
 namespace vt {
 
 void Simulation::RunCabinetReviews(std::int32_t, std::int32_t) { LogPendingOnce("Simulation::RunCabinetReviews"); }
+void NewsItem::ComposeText() { LogPendingOnce("NewsItem::ComposeText"); }
 
 // The actions that game commands carry.
 void Region::IssueBond(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Region::IssueBond"); }
@@ -48,7 +50,6 @@ void Region::AddResearchProject(bool, std::uint32_t, std::uint32_t, std::uint32_
     LogPendingOnce("Region::AddResearchProject");
 }
 void Region::CancelResearchProject(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Region::CancelResearchProject"); }
-void Region::AddToStateByte(bool, std::uint32_t, std::int32_t) { LogPendingOnce("Region::AddToStateByte"); }
 void Region::PostNews(std::uint8_t, std::uint32_t, const char*, std::uint32_t, std::uint32_t, std::uint32_t,
                       std::uint32_t, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t) {
     LogPendingOnce("Region::PostNews");

@@ -579,6 +579,12 @@ struct Region {
                      std::uint32_t hexWord, std::uint32_t extra);
     Unit* CreateUnitWithCount(bool confirmed, std::uint32_t id, std::uint32_t unitClass,
                               std::int32_t count, std::uint32_t extra);
+    // Creates `count` finished units of the class for the region and places them at the hex
+    // (packed x | y << 16); `out`, when given, receives them in order (room for `count`).
+    // Returns the last unit made, or null (built with the units).
+    Unit* BuildAndPlaceUnits(std::uint32_t classId, std::int32_t count, std::uint32_t hexWord,
+                             std::uint32_t reserve, std::uint32_t fullCondition, Unit** out,
+                             std::uint32_t fullSupplies);
     void DisbandUnit(std::uint32_t unitId, std::int32_t);
     void AddResearchProject(bool confirmed, std::uint32_t projectId, std::uint32_t kind,
                             std::uint32_t item, std::uint32_t flags);

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "screens/unit_group.h"
 
 namespace vt {
 
@@ -29,6 +32,9 @@ struct InterfaceState {
     std::uint32_t tutorialOpen = 0;
     std::uint32_t gameMode = 0;           // 0 scenario, 1 campaign, 2 sandbox, 3 host, 4 join
     std::uint32_t scenarioFamily = 0;
+    // Ten lists of unit handle values per region slot; game images keep them as unit ids.
+    std::vector<std::vector<std::uint32_t>> unitLists = std::vector<std::vector<std::uint32_t>>(kUnitLists);
+    UnitGroup unitGroups[kUnitGroups] = {};
 
     // Zeroes the selection, hover, panel and list fields.
     void Clear();
@@ -36,9 +42,15 @@ struct InterfaceState {
     void PickFacilityOfKind(std::uint8_t kind);
     // Zeroes the counters of the per-slot records and frees the per-slot entries of a game.
     void ReleaseGameData();
+    // Empties the unit lists and clears the unit groups, freeing their names (screens/unit_group.cpp).
+    void ReleaseUnitListsAndGroups();
     // Recounts the local player's e-mail items.
     void RecountMailItems();
 };
+
+// Returns the screens to their neutral state (text entry ended, map action modes cancelled, side
+// panels retracted, pop-ups closed); a saved game's load calls it.
+void ResetInterfaceModes();
 
 InterfaceState& TheInterface();
 

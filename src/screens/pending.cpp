@@ -21,9 +21,6 @@ Unit* FindLeastLoadedFacility(std::uint8_t, std::int32_t, bool) {
     return nullptr;
 }
 
-std::int32_t LoadSavedGame(const char*, const char*) {
-    LogPendingOnce("LoadSavedGame");
-    return kResultFail;
-}
+void ResetInterfaceModes() { LogPendingOnce("ResetInterfaceModes"); }
 
 }  // namespace vt

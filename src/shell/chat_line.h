@@ -18,12 +18,19 @@ struct ChatLine : ListNode {
     StrRef text;                  // owned
 
     ChatLine() = default;
+    // A line from player slot `fromSlot` with a copy of `text`, made now; a mask of 0 addresses
+    // the sender alone (sim/chat.cpp).
+    ChatLine(std::uint32_t fromSlot, std::uint32_t recipientMask, const char* text);
     ~ChatLine() { StrFree(text); }
     ChatLine(const ChatLine&) = delete;
     ChatLine& operator=(const ChatLine&) = delete;
 
     // Frees an unlinked line with its text.
     static void Destroy(ChatLine* line) { DeleteRecord(line); }
+
+    // Shows the line here when this machine's player is among its readers and sends it to the
+    // other machines' players it addresses (sim/chat.cpp). kResultFail for a line without text.
+    std::int32_t Send() const;
 };
 
 static_assert(sizeof(ChatLine) == 28);

@@ -8,6 +8,7 @@
 #include "sim/simulation_services.h"
 #include "sim/simulation_thread.h"
 #include "world/localized_text.h"
+#include "world/saved_game.h"
 #include "world/world.h"
 
 namespace vt {
@@ -22,16 +23,6 @@ constexpr bool kAutosaveCompact = true;
 // The marker says "not counting yet": the first run then starts a full count.
 constexpr std::int32_t kCountdownUnset = INT32_MIN;
 std::atomic<std::int32_t> g_countdown{kCountdownUnset};
-
-// A name part from the settings or the language files becomes part of a file name: a separator
-// or a drive colon in it would put the save somewhere else.
-std::string FileNamePart(const char* text) {
-    std::string part = text ? text : "";
-    for (char& c : part) {
-        if (c == '/' || c == '\\' || c == ':') c = '_';
-    }
-    return part;
-}
 
 bool LeavesAutosavesToHost(const Options& options, SimulationServices& services) {
     return services.IsNetworkGame() && (options.miscFlags & Options::MiscFlag::nomplayautosave) &&
@@ -50,8 +41,10 @@ std::string AutosaveName(const World& world, const AutosaveNaming& naming) {
     const std::uint32_t number = (naming.cheatFlags & Options::CheatFlag::autosaveDayCount)
                                      ? static_cast<std::uint32_t>(sim.daysElapsed)
                                      : 1u + (sim.flags >> 31);
-    std::snprintf(name, sizeof name, "%s-%s-%u", FileNamePart(naming.label).c_str(),
-                  FileNamePart(naming.playerName).c_str(), number);
+    // The label and the player name come from the language files and the settings: each stays a
+    // part of one file name of the save folder.
+    std::snprintf(name, sizeof name, "%s-%s-%u", SaveNamePart(naming.label ? naming.label : "").c_str(),
+                  SaveNamePart(naming.playerName ? naming.playerName : "").c_str(), number);
     return name;
 }
 

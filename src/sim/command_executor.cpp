@@ -1,17 +1,30 @@
 #include "sim/command_executor.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "platform/log.h"
+#include "regions/budget.h"
+#include "regions/offer_text.h"
 #include "regions/region.h"
 #include "regions/research.h"
 #include "regions/trade_item.h"
 #include "regions/two_copy.h"
 #include "shell/player_slot.h"
+#include "sim/command_ownership.h"
+#include "sim/command_services.h"
+#include "sim/link_step.h"
+#include "sim/scenario_event.h"
 #include "sim/transport.h"
+#include "sim/unit_order_commands.h"
 #include "units/unit.h"
+#include "units/unit_class.h"
 #include "world/hex.h"
+#include "world/tech.h"
 #include "world/world.h"
 
 namespace vt {
@@ -21,31 +34,99 @@ namespace {
 const std::uint32_t* Args(const CommandContext& c) { return c.command.args; }
 std::int32_t Signed(std::uint32_t word) { return static_cast<std::int32_t>(word); }
 
+CommandServices& Services() { return TheCommandServices(); }
+
+// ---- Values that index the game's tables ----
+// A command carries them as a peer sent them; one outside its table changes nothing but the
+// count, the same verdict on every machine.
+
+bool IsGovernmentType(std::uint32_t type) { return type < std::uint32_t(kGovernmentTypes); }  // 0: no request
+
+bool IsUnitClassIndex(std::uint32_t index) {
+    const World& world = TheWorld();
+    const std::int32_t count = std::min(world.simulation.unitClassCount, kUnitClassCount);
+    return world.unitClasses && count > 0 && index < std::uint32_t(count);
+}
+
+bool IsTechIndex(std::uint32_t index) {
+    const World& world = TheWorld();
+    const std::int32_t count = std::min(world.simulation.techCount, kTechCount);
+    return world.techs && count > 0 && index < std::uint32_t(count);
+}
+
+bool IsResearchItem(std::uint32_t kind, std::uint32_t item) {
+    if (kind == ResearchProject::kTech) return IsTechIndex(item);
+    if (kind == ResearchProject::kUnitDesign) return IsUnitClassIndex(item);
+    return false;
+}
+
+constexpr std::uint32_t kHexDirections = 6;
+
+bool IsLinkClass(std::uint32_t linkClass) { return linkClass == kRoadClass || linkClass == kRailClass; }
+
+// One log line per machine for a refused command: the confirmed pass runs on every machine, the
+// pending pass on the issuing one only.
+template <class... Values>
+void Refuse(const CommandContext& c, const char* what, Values... values) {
+    if (!c.confirmed) return;
+    char reason[160];
+    std::snprintf(reason, sizeof reason, what, values...);
+    LogLine("Game command 0x%X of region slot %u refused: %s", c.command.code, c.command.regionSlot, reason);
+}
+
 // ---- Region actions ----
 
-void IssueBond(CommandContext& c) { c.region.IssueBond(c.confirmed, c.command.sequence, Args(c)[0]); }
-void RepayBond(CommandContext& c) { c.region.RepayBond(c.confirmed, Args(c)[0]); }
-void SetGovernmentType(CommandContext& c) { c.region.SetGovernmentType(c.confirmed, Args(c)[0]); }
-void MoveCapital(CommandContext& c) { c.region.MoveCapital(c.confirmed, c.command.position, 0); }
+void IssueBond(CommandContext& c) { Services().IssueBond(c.region, c.confirmed, c.command.sequence, Args(c)[0]); }
+// A bond is repaid by the region that issued it. An id that names no line reaches the handler,
+// which repays nothing: the line may have left the list since the command was posted, and both
+// passes must reach the handler alike.
+void RepayBond(CommandContext& c) {
+    const TradeItem* bond = TheWorld().FindTradeItemById(Args(c)[0]);
+    if (bond && !MayRepayBond(c.command, *bond)) {
+        Refuse(c, "bond 0x%X is slot %u's", Args(c)[0], unsigned(bond->payerSlot));
+        return;
+    }
+    Services().RepayBond(c.region, c.confirmed, Args(c)[0]);
+}
+void SetGovernmentType(CommandContext& c) {
+    const std::uint32_t type = Args(c)[0];
+    if (!IsGovernmentType(type)) {
+        Refuse(c, "government type %u", type);
+        return;
+    }
+    Services().SetGovernmentType(c.region, c.confirmed, type);
+}
+void MoveCapital(CommandContext& c) { Services().MoveCapital(c.region, c.confirmed, c.command.position, 0); }
 void SetWorldOrganisationMember(CommandContext& c) {
-    c.region.SetWorldOrganisationMember(c.confirmed, Args(c)[0]);
+    Services().SetWorldOrganisationMember(c.region, c.confirmed, Args(c)[0]);
 }
-void DeclareWar(CommandContext& c) { c.region.DeclareWar(c.confirmed, Args(c)[0], 0, 0); }
+void DeclareWar(CommandContext& c) { Services().DeclareWar(c.region, c.confirmed, Args(c)[0], 0, 0); }
+// The offer's text travels in the command, so that every machine carries out the same offer; every
+// machine checks it alike first. The text ends at its first NUL, within the payload.
 void ExecuteOffer(CommandContext& c) {
-    if (c.confirmed) c.region.ExecuteOffer(c.command.sequence, Args(c)[0], c.command.PayloadText(), 0);
+    if (!c.confirmed) return;
+    const char* text = c.command.PayloadText();
+    const std::string_view carried(text, strnlen(text, c.command.payloadSize));
+    if (const OfferFault fault = CheckOfferToExecute(carried, c.command.regionSlot, Args(c)[0])) {
+        Refuse(c, "offer %s", fault.reason);
+        return;
+    }
+    Services().ExecuteOffer(c.region, c.command.sequence, Args(c)[0], text, 0);
 }
-void Surrender(CommandContext& c) { c.region.SurrenderTo(c.confirmed, Args(c)[0], 0, 0, 0, 0); }
-void CancelTreaty(CommandContext& c) { c.region.CancelTreaty(c.confirmed, Args(c)[0], Args(c)[1], Args(c)[2]); }
+void Surrender(CommandContext& c) { Services().SurrenderTo(c.region, c.confirmed, Args(c)[0], 0, 0, 0, 0); }
+void CancelTreaty(CommandContext& c) {
+    Services().CancelTreaty(c.region, c.confirmed, Args(c)[0], Args(c)[1], Args(c)[2]);
+}
 void CancelAllTreaties(CommandContext& c) {
-    c.region.CancelAllTreatiesWith(c.confirmed, Args(c)[0], Args(c)[1], Args(c)[2]);
+    Services().CancelAllTreatiesWith(c.region, c.confirmed, Args(c)[0], Args(c)[1], Args(c)[2]);
 }
-void CancelTradeWith(CommandContext& c) { c.region.CancelTradeItemsWith(c.confirmed, Args(c)[0]); }
-void MobilizeForWar(CommandContext& c) { c.region.MobilizeForWar(c.confirmed, 0); }
+void CancelTradeWith(CommandContext& c) { Services().CancelTradeItemsWith(c.region, c.confirmed, Args(c)[0]); }
+void MobilizeForWar(CommandContext& c) { Services().MobilizeForWar(c.region, c.confirmed, 0); }
 void ShiftRelations(CommandContext& c) {
-    c.region.ShiftRelations(c.confirmed, Args(c)[0], Args(c)[1], Signed(Args(c)[2]));
+    Services().ShiftRelations(c.region, c.confirmed, Args(c)[0], Args(c)[1], Signed(Args(c)[2]));
 }
 void SpawnClaimantUnit(CommandContext& c) {
-    c.region.SpawnClaimantUnitAtHex(c.confirmed, c.command.position, Args(c)[0]);
+    Services().SpawnClaimantUnitAtHex(c.region, c.confirmed, c.command.position, Args(c)[0]);
 }
 
 // A dead trade item is skipped by the daily pass from then on; id 0 only forgets the lookup's
@@ -57,31 +138,67 @@ void CancelTradeItem(CommandContext& c) {
         return;
     }
     TradeItem* item = world.FindTradeItemById(Args(c)[0]);
-    if (item && c.confirmed) item->kind = TradeItem::kDead;
+    if (!item) return;
+    if (!MayCancelTradeItem(c.command, *item)) {
+        Refuse(c, "trade item 0x%X is between slots %u and %u", Args(c)[0], unsigned(item->payerSlot),
+               unsigned(item->payeeSlot));
+        return;
+    }
+    if (c.confirmed) item->kind = TradeItem::kDead;
 }
 
 void CreateUnit(CommandContext& c) {
-    c.region.CreateUnit(c.confirmed, c.command.sequence, Args(c)[0], c.command.ArgFloat(1),
-                        c.command.position, Args(c)[2]);
+    if (!IsUnitClassIndex(Args(c)[0])) {
+        Refuse(c, "unit class %u", Args(c)[0]);
+        return;
+    }
+    Services().CreateUnit(c.region, c.confirmed, c.command.sequence, Args(c)[0], c.command.ArgFloat(1),
+                          c.command.position, Args(c)[2]);
 }
 void CreateUnits(CommandContext& c) {
-    c.region.CreateUnitWithCount(c.confirmed, c.command.sequence, Args(c)[0], Signed(Args(c)[1]), Args(c)[2]);
+    if (!IsUnitClassIndex(Args(c)[0])) {
+        Refuse(c, "unit class %u", Args(c)[0]);
+        return;
+    }
+    Services().CreateUnitWithCount(c.region, c.confirmed, c.command.sequence, Args(c)[0], Signed(Args(c)[1]),
+                                   Args(c)[2]);
 }
+// An id that names no unit reaches the handler, which does nothing with it.
 void DisbandUnit(CommandContext& c) {
-    if (c.confirmed) c.region.DisbandUnit(Args(c)[0], -1);
+    if (!c.confirmed) return;
+    const Unit* unit = CommandUnit(Args(c)[0]);
+    if (unit && !MayOrderUnit(c.command, *unit)) {
+        Refuse(c, "unit 0x%X is slot %u's", Args(c)[0], unsigned(unit->ownerSlot));
+        return;
+    }
+    Services().DisbandUnit(c.region, Args(c)[0], -1);
 }
 void AddResearchProject(CommandContext& c) {
-    c.region.AddResearchProject(c.confirmed, c.command.sequence, Args(c)[0], Args(c)[1], Args(c)[2]);
+    if (!IsResearchItem(Args(c)[0], Args(c)[1])) {
+        Refuse(c, "research project kind %u, item %u", Args(c)[0], Args(c)[1]);
+        return;
+    }
+    Services().AddResearchProject(c.region, c.confirmed, c.command.sequence, Args(c)[0], Args(c)[1], Args(c)[2]);
 }
-void CancelResearchProject(CommandContext& c) { c.region.CancelResearchProject(c.confirmed, Args(c)[0], 1); }
+// A project lives in the list of the slot its id's top byte names; a region changes its own.
+bool IsOwnResearchProject(CommandContext& c, std::uint32_t projectId) {
+    if (MayChangeResearchProject(c.command, projectId)) return true;
+    Refuse(c, "research project 0x%X is slot %u's", projectId, projectId >> 24);
+    return false;
+}
+void CancelResearchProject(CommandContext& c) {
+    if (IsOwnResearchProject(c, Args(c)[0])) Services().CancelResearchProject(c.region, c.confirmed, Args(c)[0], 1);
+}
+// Id 0 only forgets the lookup's cached project.
 void SetResearchProjectFlags(CommandContext& c) {
     World& world = TheWorld();
     if (Args(c)[0] == 0) {
         world.lastResearchProject = nullptr;
         return;
     }
+    if (!IsOwnResearchProject(c, Args(c)[0])) return;
     if (ResearchProject* project = world.FindResearchProject(Args(c)[0]))
-        project->SetFlags(c.confirmed, Args(c)[1], Args(c)[2]);
+        Services().SetResearchProjectFlags(*project, c.confirmed, Args(c)[1], Args(c)[2]);
 }
 void AddToStateByte(CommandContext& c) { c.region.AddToStateByte(c.confirmed, Args(c)[0], Signed(Args(c)[1])); }
 
@@ -99,32 +216,50 @@ void OnOwnHex(CommandContext& c) {
 }
 
 void BuildFacility(CommandContext& c, Hex& h) {
-    h.BuildFacility(c.confirmed, c.command.sequence, c.command.regionSlot, Args(c)[0], c.command.ArgFloat(1), 0,
-                    0.0f, 0);
+    if (!IsUnitClassIndex(Args(c)[0])) {
+        Refuse(c, "facility class %u", Args(c)[0]);
+        return;
+    }
+    Services().BuildFacility(h, c.confirmed, c.command.sequence, c.command.regionSlot, Args(c)[0],
+                             c.command.ArgFloat(1), 0, 0.0f, 0);
 }
 void BuildLink(CommandContext& c, Hex& h) {
-    h.BuildLink(c.confirmed, c.command.sequence, c.command.regionSlot, Args(c)[0], Args(c)[1], 0, 0.0f);
+    if (!IsLinkClass(Args(c)[0]) || Args(c)[1] >= kHexDirections) {
+        Refuse(c, "link class %u, direction %u", Args(c)[0], Args(c)[1]);
+        return;
+    }
+    Services().BuildLink(h, c.confirmed, c.command.sequence, c.command.regionSlot, Args(c)[0], Args(c)[1], 0, 0.0f);
 }
 void StandDownFacility(CommandContext& c, Hex& h) {
-    h.StandDownFacility(c.confirmed, c.command.regionSlot, Args(c)[0], Args(c)[1]);
+    Services().StandDownFacility(h, c.confirmed, c.command.regionSlot, Args(c)[0], Args(c)[1]);
 }
-void ActivateFacility(CommandContext& c, Hex& h) { h.ActivateFacility(c.confirmed, c.command.regionSlot, Args(c)[0]); }
+void ActivateFacility(CommandContext& c, Hex& h) {
+    Services().ActivateFacility(h, c.confirmed, c.command.regionSlot, Args(c)[0]);
+}
 void SetFacilityInactive(CommandContext& c, Hex& h) {
-    h.SetFacilityInactive(c.confirmed, c.command.regionSlot, Args(c)[0], Args(c)[1]);
+    Services().SetFacilityInactive(h, c.confirmed, c.command.regionSlot, Args(c)[0], Args(c)[1]);
 }
 void SetFacilityRunning(CommandContext& c, Hex& h) {
-    h.SetFacilityRunning(c.confirmed, c.command.regionSlot, Args(c)[0], Args(c)[1]);
+    Services().SetFacilityRunning(h, c.confirmed, c.command.regionSlot, Args(c)[0], Args(c)[1]);
 }
 void SetFacilityHold(CommandContext& c, Hex& h) {
-    h.SetFacilityHold(c.confirmed, c.command.regionSlot, Args(c)[0], Args(c)[1]);
+    Services().SetFacilityHold(h, c.confirmed, c.command.regionSlot, Args(c)[0], Args(c)[1]);
 }
-void StandDownComplex(CommandContext& c, Hex& h) { h.StandDownComplex(c.confirmed); }
-void ResumeLinkConstruction(CommandContext& c, Hex& h) { h.ResumeLinkConstruction(c.confirmed); }
-void SetFacilityOrderFlag(CommandContext& c, Hex& h) { h.SetFacilityOrderFlag(c.confirmed, Args(c)[0], Args(c)[1]); }
+void StandDownComplex(CommandContext& c, Hex& h) { Services().StandDownComplex(h, c.confirmed); }
+void ResumeLinkConstruction(CommandContext& c, Hex& h) { Services().ResumeLinkConstruction(h, c.confirmed); }
+void SetFacilityOrderFlag(CommandContext& c, Hex& h) {
+    Services().SetFacilityOrderFlag(h, c.confirmed, Args(c)[0], Args(c)[1]);
+}
+// The destination's setter itself asks nothing of the hex's owner.
 void SetFacilityDestination(CommandContext& c, Hex& h) {
-    h.SetFacilityDestination(c.confirmed, Args(c)[0], Args(c)[1]);
+    if (!MayDirectFacilityAt(c.command, h)) {
+        Refuse(c, "facility hex %d,%d is slot %u's", int(c.command.HexX()), int(c.command.HexY()),
+               unsigned(h.ownerSlot));
+        return;
+    }
+    Services().SetFacilityDestination(h, c.confirmed, Args(c)[0], Args(c)[1]);
 }
-void ChangeComplexLevel(CommandContext& c, Hex& h) { h.ChangeComplexLevel(c.confirmed, Args(c)[0]); }
+void ChangeComplexLevel(CommandContext& c, Hex& h) { Services().ChangeComplexLevel(h, c.confirmed, Args(c)[0]); }
 
 // The name is given at posting, on the issuing machine only, and only to a hex of the issuer
 // (an unowned hex counts as the slot-0 record's).
@@ -133,37 +268,50 @@ void SetHexName(CommandContext& c, Hex& h) {
     const World& world = TheWorld();
     const Region* owner = world.RegionAtSlot(h.ownerSlot);
     if (!owner) owner = world.RegionAtSlot(0);
-    if (owner && owner->slotIndex == c.command.regionSlot) h.SetName(c.command.PayloadText());
+    if (owner && owner->slotIndex == c.command.regionSlot) Services().SetHexName(h, c.command.PayloadText());
 }
 
 // ---- Unit orders ----
 
+// The unit of args[0], when there is one and it is the command's region's.
 template <void (*Act)(CommandContext&, Unit&)>
 void OnUnit(CommandContext& c) {
-    if (Unit* unit = CommandUnit(Args(c)[0])) Act(c, *unit);
+    Unit* unit = CommandUnit(Args(c)[0]);
+    if (!unit) return;
+    if (!MayOrderUnit(c.command, *unit)) {
+        Refuse(c, "unit 0x%X is slot %u's", Args(c)[0], unsigned(unit->ownerSlot));
+        return;
+    }
+    Act(c, *unit);
 }
 
-void ActivateUnit(CommandContext& c, Unit& u) { u.ActivateFromReserve(c.confirmed); }
-void SetUnitOrderFlags(CommandContext& c, Unit& u) { u.SetOrderFlags(c.confirmed, Args(c)[1], Args(c)[2]); }
-void ResetUnitSpeed(CommandContext& c, Unit& u) { u.ResetSpeedFromOption(c.confirmed); }
-void SetUnitMissionTarget(CommandContext& c, Unit& u) { u.SetMissionTarget(c.confirmed, c.command.position); }
-void SetUnitMissionParameter(CommandContext& c, Unit& u) {
-    u.SetMissionParameter(c.confirmed, CommandUnit(Args(c)[1]));
+void ActivateUnit(CommandContext& c, Unit& u) { Services().ActivateFromReserve(u, c.confirmed); }
+void SetUnitOrderFlags(CommandContext& c, Unit& u) { Services().SetOrderFlags(u, c.confirmed, Args(c)[1], Args(c)[2]); }
+void ResetUnitSpeed(CommandContext& c, Unit& u) { Services().ResetSpeedFromOption(u, c.confirmed); }
+void SetUnitMissionTarget(CommandContext& c, Unit& u) {
+    Services().SetMissionTarget(u, c.confirmed, c.command.position);
 }
-void SetUnitTarget(CommandContext& c, Unit& u) { u.SetTargetUnit(c.confirmed, CommandUnit(Args(c)[1])); }
-void SetUnitOptionBits(CommandContext& c, Unit& u) { u.SetOptionBits(c.confirmed, Args(c)[1], Args(c)[2]); }
-void SetUnitOption(CommandContext& c, Unit& u) { u.SetOption(c.confirmed, Args(c)[1], Args(c)[2]); }
-void SetUnitMissionCount(CommandContext& c, Unit& u) { u.SetMissionCount(c.confirmed, Args(c)[1]); }
-void AddUnitMissionCount(CommandContext& c, Unit& u) { u.AddMissionCount(c.confirmed, Signed(Args(c)[1])); }
-void SetUnitMissionWord(CommandContext& c, Unit& u) { u.SetMissionWord(c.confirmed, Args(c)[1]); }
+void SetUnitMissionParameter(CommandContext& c, Unit& u) {
+    Services().SetMissionParameter(u, c.confirmed, CommandUnit(Args(c)[1]));
+}
+void SetUnitTarget(CommandContext& c, Unit& u) { Services().SetTargetUnit(u, c.confirmed, CommandUnit(Args(c)[1])); }
+void SetUnitOptionBits(CommandContext& c, Unit& u) { Services().SetOptionBits(u, c.confirmed, Args(c)[1], Args(c)[2]); }
+void SetUnitOption(CommandContext& c, Unit& u) { Services().SetOption(u, c.confirmed, Args(c)[1], Args(c)[2]); }
+void SetUnitMissionCount(CommandContext& c, Unit& u) { Services().SetMissionCount(u, c.confirmed, Args(c)[1]); }
+void AddUnitMissionCount(CommandContext& c, Unit& u) {
+    Services().AddMissionCount(u, c.confirmed, Signed(Args(c)[1]));
+}
+void SetUnitMissionWord(CommandContext& c, Unit& u) { Services().SetMissionWord(u, c.confirmed, Args(c)[1]); }
 void SetUnitMission(CommandContext& c, Unit& u) {
     Unit* target = CommandUnit(Args(c)[2]);
     const auto count = static_cast<std::uint8_t>(Args(c)[3] & 0xFF);
     const auto flag = static_cast<std::uint8_t>((Args(c)[3] >> 8) & 0xFF);
-    u.LoadMeet(c.confirmed, Args(c)[1], target, count, flag, c.command.position, target);
+    Services().LoadMeet(u, c.confirmed, Args(c)[1], target, count, flag, c.command.position, target);
 }
-void SetUnitTargetCategories(CommandContext& c, Unit& u) { u.SetTargetCategoryMask(c.confirmed, Args(c)[1]); }
-void SetUnitSpeed(CommandContext& c, Unit& u) { u.SetSpeedPercent(c.confirmed, Signed(Args(c)[1])); }
+void SetUnitTargetCategories(CommandContext& c, Unit& u) {
+    Services().SetTargetCategoryMask(u, c.confirmed, Args(c)[1]);
+}
+void SetUnitSpeed(CommandContext& c, Unit& u) { Services().SetSpeedPercent(u, c.confirmed, Signed(Args(c)[1])); }
 
 // ---- System commands ----
 
@@ -185,8 +333,6 @@ void SetSpeed(CommandContext& c) { TheSystemCommandServices().SetSimulationSpeed
 void SaveGame(CommandContext& c) { TheSystemCommandServices().SaveMultiplayerGame(c.confirmed); }
 
 void RegionSetting(CommandContext& c) { ApplyRegionSetting(c); }
-void ScenarioEventFlag(CommandContext& c) { SetScenarioEventFlag(c); }
-void UnitOrderInline(CommandContext& c, Unit& u) { ApplyUnitOrderCommand(c, u); }
 
 struct CommandEntry {
     std::uint32_t code;
@@ -285,7 +431,7 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_ADD_RESEARCH_PROJECT, AddResearchProject},
     {CMD_CANCEL_RESEARCH_PROJECT, CancelResearchProject},
     {CMD_SET_RESEARCH_PROJECT_FLAGS, SetResearchProjectFlags},
-    {CMD_SET_SCENARIO_EVENT_FLAG, ScenarioEventFlag},
+    {CMD_SET_SCENARIO_EVENT_FLAG, SetScenarioEventFlag},
 
     // Hexes and facilities.
     {CMD_BUILD_FACILITY, OnHex<BuildFacility>},
@@ -303,24 +449,24 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_SET_HEX_NAME, OnHex<SetHexName>},
 
     // Unit orders.
-    {CMD_CANCEL_UNIT_ORDERS, OnUnit<UnitOrderInline>},
-    {CMD_ADD_UNIT_ORDER_BITS, OnUnit<UnitOrderInline>},
+    {CMD_CANCEL_UNIT_ORDERS, OnUnit<CancelUnitOrders>},
+    {CMD_ADD_UNIT_ORDER_BITS, OnUnit<AddUnitOrderBits>},
     {CMD_SET_UNIT_ORDER_FLAGS, OnUnit<SetUnitOrderFlags>},
-    {CMD_SET_UNIT_DESTINATION, OnUnit<UnitOrderInline>},
+    {CMD_SET_UNIT_DESTINATION, OnUnit<SetUnitDestination>},
     {CMD_RESET_UNIT_SPEED, OnUnit<ResetUnitSpeed>},
     {CMD_SET_UNIT_MISSION_TARGET, OnUnit<SetUnitMissionTarget>},
     {CMD_SET_UNIT_MISSION_PARAMETER, OnUnit<SetUnitMissionParameter>},
     {CMD_SET_UNIT_TARGET, OnUnit<SetUnitTarget>},
-    {CMD_CANCEL_UNIT_MOVE, OnUnit<UnitOrderInline>},
-    {CMD_CANCEL_UNIT_MISSION, OnUnit<UnitOrderInline>},
-    {CMD_SET_UNIT_TARGET_HEX, OnUnit<UnitOrderInline>},
+    {CMD_CANCEL_UNIT_MOVE, OnUnit<CancelUnitMove>},
+    {CMD_CANCEL_UNIT_MISSION, OnUnit<CancelUnitMission>},
+    {CMD_SET_UNIT_TARGET_HEX, OnUnit<SetUnitTargetHex>},
     {CMD_SET_UNIT_OPTION_BITS, OnUnit<SetUnitOptionBits>},
-    {CMD_SET_UNIT_OPTION_WORD, OnUnit<UnitOrderInline>},
+    {CMD_SET_UNIT_OPTION_WORD, OnUnit<SetUnitOptionWord>},
     {CMD_SET_UNIT_OPTION, OnUnit<SetUnitOption>},
     {CMD_SET_UNIT_MISSION_COUNT, OnUnit<SetUnitMissionCount>},
     {CMD_ADD_UNIT_MISSION_COUNT, OnUnit<AddUnitMissionCount>},
     {CMD_SET_UNIT_MISSION_WORD, OnUnit<SetUnitMissionWord>},
-    {CMD_SET_UNIT_OPTIONS, OnUnit<UnitOrderInline>},
+    {CMD_SET_UNIT_OPTIONS, OnUnit<SetUnitOptions>},
     {CMD_SET_UNIT_MISSION, OnUnit<SetUnitMission>},
     {CMD_SET_UNIT_TARGET_CATEGORIES, OnUnit<SetUnitTargetCategories>},
     {CMD_SET_UNIT_SPEED, OnUnit<SetUnitSpeed>},
@@ -425,6 +571,17 @@ void GameCommand::Execute(GameCommand* command, bool confirmed) {
     if (!confirmed) CountPendingChange(*region);
     if (CommandHandler handler = FindCommandHandler(command->code)) handler(context);
     if (confirmed) CountConfirmedChange(*region);
+}
+
+// ---- Scenario events ----
+
+// Only bit 0 of the value counts; the other bits of the event's flag word stay.
+void SetScenarioEventFlag(CommandContext& c) {
+    if (!c.confirmed) return;
+    ScenarioEvent* event = FindScenarioEventById(c.command.args[0]);
+    if (!event) return;
+    const std::uint32_t fired = (c.command.args[1] & 1u) ? ScenarioEvent::fired : 0u;
+    event->eventFlags = (event->eventFlags & ~ScenarioEvent::fired) | fired;
 }
 
 // ---- Services of the system commands ----

@@ -61,8 +61,7 @@ private:
 
 // The plain setting stores of the region setting commands into context.state.
 void ApplyRegionSetting(CommandContext& context);
-// The unit order commands carried out on the unit's order copies without a unit handler.
-void ApplyUnitOrderCommand(CommandContext& context, Unit& unit);
+// The unit order commands carried out on the unit's order copies: sim/unit_order_commands.h.
 // The scenario event flag command (confirmed pass).
 void SetScenarioEventFlag(CommandContext& context);
 

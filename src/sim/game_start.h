@@ -12,6 +12,7 @@ namespace vt {
 
 struct Region;
 struct Unit;
+class World;
 
 // The opening news is only raised from a template that needs a named region text when the local
 // region's id has such a text.
@@ -31,6 +32,12 @@ inline constexpr std::uint8_t kMonthlySchedule = 3;
 // tip when that is not a tip number (the option file may hold anything) or the table has no tip
 // there.
 std::int32_t NextTipOfTheDay(std::int32_t current);
+
+// A world started for the first time takes the figures its map gives: the three hex-size floats
+// (sqrt(hexScale x 0.1) twice, then hexScale x 0.25) and the hexes the minute pass visits (hex
+// count / 720 + 1, every hex about twice a day). A game that comes with a game image keeps those
+// it stored.
+void SetNewWorldMapFigures(World& world);
 
 // What beginning play asks of the game screens, the map view and the news; behind one interface
 // so that a test can record them. The game runs with the defaults.

@@ -548,15 +548,24 @@ FacilitySums RunFacilities(ScanContext& ctx, const HexScanSite& site) {
     FacilitySums sums;
     Unit* unit = ctx.heads[site.index].get();
     while (unit) {
-        // The step may take the facility off the chain: the next one is found first.
-        Unit* next = unit->nextOnHex.get();
+        // The step may take the facility off the chain or free other units of the hex (a complex
+        // that falls takes its hex's units with it), so the next unit is held by handle and a
+        // freed one is never read: the walk then goes on at the first unit with a greater id (the
+        // chain is in id order). Units a step makes are garrison teams, no facilities: they are
+        // never stepped.
+        const UnitHandle next = unit->nextOnHex;
+        const std::uint32_t id = unit->unitId;
         if (IsLiveFacility(*unit) && UnitClassOf(*unit)) {
             const FacilityStepResult result = ctx.services.RunFacilityStep(site, *unit);
             sums.levelSum += result.levelWeight;
             sums.sheltered |= result.sheltered;
             sums.connectsWater |= result.connectsWater;
         }
-        unit = next;
+        unit = next.get();
+        if (!unit && !next.IsNone()) {
+            unit = ctx.heads[site.index].get();
+            while (unit && unit->unitId <= id) unit = unit->nextOnHex.get();
+        }
     }
     return sums;
 }

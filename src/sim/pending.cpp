@@ -3,6 +3,7 @@
 // stand-in does nothing the game relies on, returns the neutral value and logs "not built yet"
 // once.
 #include "platform/pending_log.h"
+#include "platform/result_codes.h"
 #include "regions/region.h"
 #include "sim/command_executor.h"
 #include "sim/daily_sequence.h"
@@ -10,6 +11,7 @@
 #include "sim/game_start.h"
 #include "sim/hex_scan.h"
 #include "sim/simulation_services.h"
+#include "sim/system_message.h"
 #include "sim/transport.h"
 #include "world/simulation.h"
 
@@ -33,32 +35,20 @@ void GameStartServices::ShowTitleBar() { LogPendingOnce("GameUi::ShowTitleBar");
 void GameStartServices::OpenTipOfTheDay() { LogPendingOnce("OpenHapAt"); }
 void GameStartServices::ShowNewsPanel() { LogPendingOnce("InterfaceState::SetPanelToggle"); }
 void Simulation::UpdateInfluenceRanking() { LogPendingOnce("Simulation::UpdateInfluenceRanking"); }
-void Simulation::RunMinuteHexPass(std::int32_t) { LogPendingOnce("Simulation::RunMinuteHexPass"); }
 void Simulation::RunScenarioEvents(std::uint32_t) { LogPendingOnce("Simulation::RunScenarioEvents"); }
 
 void SimulationServices::RunUnitScheduler(std::int32_t) { LogPendingOnce("World::RunUnitScheduler"); }
-std::int32_t SimulationServices::SaveGame(bool) {
-    LogPendingOnce("World::SaveGame");
-    return kResultFail;
-}
 void SimulationServices::PlayUiSound(std::int32_t, float) { LogPendingOnce("GameUi::PlayUiSound"); }
 bool SimulationServices::IsGameRunning() {
     LogPendingOnce("GameUi::mode");
     return false;
 }
-void SimulationServices::SendChatToAll(const char*) { LogPendingOnce("ChatLine::Send"); }
 
-// The work the command executor does itself for the region setting, unit order and scenario
-// event commands.
-void ApplyRegionSetting(CommandContext&) { LogPendingOnce("region setting commands"); }
-void ApplyUnitOrderCommand(CommandContext&, Unit&) { LogPendingOnce("unit order commands"); }
-void SetScenarioEventFlag(CommandContext&) { LogPendingOnce("CMD_SET_SCENARIO_EVENT_FLAG"); }
-
-// The facility and link steps of the daily hex scan.
-FacilityStepResult RunDailyFacilityStep(const HexScanSite&, Unit&) {
-    LogPendingOnce("RunDailyFacilityStep");
-    return {};
+// What the system messages of the lobby ask of the lobby and the launch.
+std::int32_t SystemMessageServices::LoadLobbyScenario() {
+    LogPendingOnce("LoadLobbyScenario");
+    return kResultFail;
 }
-void RunDailyLinkStep(const HexScanSite&, int) { LogPendingOnce("RunDailyLinkStep"); }
+void SystemMessageServices::LaunchGame() { LogPendingOnce("LaunchGame"); }
 
 }  // namespace vt

@@ -128,4 +128,8 @@ inline void ClearScenarioEvents(IntrusiveList<ScenarioEventNode>& list) {
     list.ClearWith(FreeScenarioEventNode);
 }
 
+// The first event of the current World's list, from its head, whose id is `eventId`; null when
+// none has it.
+ScenarioEvent* FindScenarioEventById(std::uint32_t eventId);
+
 }  // namespace vt

@@ -37,6 +37,7 @@ bool SimulationServices::PeersAcknowledged() { return TheWorld().simulation.Peer
 void SimulationServices::ClearDayTotals() { TheWorld().simulation.ClearDayTotals(); }
 void SimulationServices::DailyUpdate() { TheWorld().simulation.DailyUpdate(); }
 void SimulationServices::EndOfDay() { TheWorld().simulation.EndOfDay(0); }
+std::int32_t SimulationServices::SaveGame(bool compact) { return TheWorld().SaveGame(0, compact ? 1 : 0); }
 
 bool SimulationServices::IsNetworkGame() { return vt::IsNetworkGame(); }
 bool SimulationServices::IsHost() { return TheNetStage().isHost != 0; }

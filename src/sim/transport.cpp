@@ -68,6 +68,7 @@ void ReceiveSystemMessage(std::uint32_t sender, const std::uint8_t* data, std::s
     SystemMessage* message = NewRecord<SystemMessage>();
     std::memcpy(static_cast<void*>(message), data, sizeof(SystemMessage));
     message->payload = PayloadRef();
+    message->SetTransportSender(sender);
     if (senderSlot) message->senderSlot = senderSlot->regionSlot;
     if (message->payloadSize != 0) {
         if (std::uint64_t(size) < std::uint64_t(sizeof(SystemMessage)) + message->payloadSize)

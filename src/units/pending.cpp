@@ -1,5 +1,8 @@
 // Services of the unit code that are not built yet.
 #include "platform/pending_log.h"
+#include "regions/region.h"
+#include "sim/command_services.h"
+#include "sim/visibility.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/hex.h"
@@ -8,7 +11,7 @@
 
 namespace vt {
 
-void ReleaseMovePath(std::uint32_t) { LogPendingOnce("ReleaseMovePath"); }
+void DetachUnitQueueEntry(Unit&) { LogPendingOnce("DetachUnitQueueEntry"); }
 void ReleaseCombatContext(std::uint32_t) { LogPendingOnce("ReleaseCombatContext"); }
 
 // The order setters that game commands carry.
@@ -53,6 +56,7 @@ void Hex::ResumeLinkConstruction(bool) { LogPendingOnce("Hex::ResumeLinkConstruc
 void Hex::SetFacilityOrderFlag(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Hex::SetFacilityOrderFlag"); }
 void Hex::SetFacilityDestination(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Hex::SetFacilityDestination"); }
 void Hex::ChangeComplexLevel(bool, std::uint32_t) { LogPendingOnce("Hex::ChangeComplexLevel"); }
+void Hex::AdvanceLinkConstruction(int) { LogPendingOnce("Hex::AdvanceLinkConstruction"); }
 void Hex::SetName(const char*) { LogPendingOnce("Hex::SetName"); }
 
 // Completing the rows of the data files.
@@ -77,6 +81,24 @@ void World::DailyUnitUpkeep() { LogPendingOnce("World::DailyUnitUpkeep"); }
 std::int32_t Hex::Capture(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
     LogPendingOnce("Hex::Capture");
     return 0;
+}
+
+// The unit queues' copy of a unit's spotted-by set.
+void CopySpottedByToQueueEntry(Unit&) { LogPendingOnce("CopySpottedByToQueueEntry"); }
+
+// A new order makes the unit due at the next minute.
+void MakeUnitQueueEntryDue(Unit&) { LogPendingOnce("MakeUnitQueueEntryDue"); }
+
+// What the daily facility step asks of the unit code.
+void Unit::AdvanceConstruction() { LogPendingOnce("Unit::AdvanceConstruction"); }
+void Unit::SetHoldFlag(bool, std::uint32_t) { LogPendingOnce("Unit::SetHoldFlag"); }
+void Unit::CancelOrders(bool, std::uint32_t) { LogPendingOnce("Unit::CancelOrders"); }
+void Unit::SetInactive(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Unit::SetInactive"); }
+void Unit::DestroyFacility(std::int32_t, std::int32_t) { LogPendingOnce("Unit::DestroyFacility"); }
+Unit* Region::BuildAndPlaceUnits(std::uint32_t, std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t, Unit**,
+                                 std::uint32_t) {
+    LogPendingOnce("Region::BuildAndPlaceUnits");
+    return nullptr;
 }
 
 }  // namespace vt

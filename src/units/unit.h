@@ -209,6 +209,21 @@ struct Unit : ListNode {
     void Destroy(std::int32_t flag);
     // Loads the unit into `transport` (or its order's target unit when null) by the loading rules.
     void Loadinto(Unit* transport, std::int32_t force);
+
+    // ---- Services of the unit code that the daily facility step calls (units/pending.cpp until built) ----
+    // `confirmed` is the order copy, kept by the two-copy rule as the order setters keep it.
+    // The day's work of taking down a facility whose confirmed order has the stand-down bit.
+    void AdvanceConstruction();
+    // Sets (`on` non-zero) or clears the hold bit 0x40000000 of the copy's order flags.
+    void SetHoldFlag(bool confirmed, std::uint32_t on);
+    // Clears the unit's current mission in the copy.
+    void CancelOrders(bool confirmed, std::uint32_t);
+    // Sets (`inactive` non-zero) or clears the reserve bit of the copy's order state, moving the
+    // unit's manpower and counts with it.
+    void SetInactive(bool confirmed, std::uint32_t inactive, std::uint32_t force);
+    // Destroys a facility (re-made as class 0); a complex takes its hex's other facilities,
+    // reserve units and links with it.
+    void DestroyFacility(std::int32_t dispose, std::int32_t value);
 };
 
 static_assert(sizeof(Unit) == 448);
@@ -328,5 +343,8 @@ bool CountConfirmedOrderChange(Unit& unit);
 void ReleaseMovePath(std::uint32_t pathHandle);
 // Releases a combat context.
 void ReleaseCombatContext(std::uint32_t contextHandle);
+// Frees the unit's entry in its unit queue (the entry stops naming it); Unit::queueEntry is left
+// to the caller.
+void DetachUnitQueueEntry(Unit& unit);
 
 }  // namespace vt

@@ -34,4 +34,32 @@ static_assert(offsetof(DataIdentity, saveId) == 28);
 static_assert(offsetof(DataIdentity, programVersion) == 32);
 static_assert(offsetof(DataIdentity, senderSlot) == 44);
 
+class World;
+
+// The checksum words of the data a new game loaded (Simulation::gameChecksum, peopleChecksum,
+// unitChecksum, terrainChecksum, techChecksum), so that machines that loaded different data
+// notice it. Each covers what every machine with the same data holds alike: record fields, the
+// presence of texts (not their words, which the language files may change) and what references
+// name, never heap offsets or the fields this machine keeps for its own player. A saved game
+// carries the words in its image.
+std::uint32_t ComputeGameChecksum(const World& world);
+std::uint32_t ComputePeopleChecksum(const World& world);
+std::uint32_t ComputeUnitChecksum(const World& world);
+std::uint32_t ComputeTerrainChecksum(const World& world);
+std::uint32_t ComputeTechChecksum(const World& world);
+// Stores all five in the World's Simulation header; called once a new game's data is complete.
+void ComputeDataChecksums(World& world);
+
+// The record this machine sends (World::SendDataIdentity).
+DataIdentity LocalDataIdentity(const World& world, bool fromSavedGame);
+
+// What a peer's record differs in, in the order reported: the version, then the tags of the
+// fields ("GAM", "SCN", "MAP", "PPL", "Save Game", "UNI", "TER", "TTR").
+struct DataIdentityDifferences {
+    bool version = false;
+    const char* tags[8] = {};
+    int tagCount = 0;
+};
+DataIdentityDifferences CompareDataIdentity(const World& world, const DataIdentity& record);
+
 }  // namespace vt

@@ -11,10 +11,12 @@
 #include "screens/interface_state.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
+#include "sim/link_step.h"
 #include "sim/world_market.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_placement.h"
+#include "world/data_identity.h"
 #include "world/finish_load_internal.h"
 #include "world/hex.h"
 #include "world/person.h"
@@ -228,6 +230,29 @@ void ResetUnitClasses(World& world) {
     std::memset(world.unitKindStats, 0, sizeof world.unitKindStats);
 }
 
+// Facilities and links grow by size / build time a day, and a class without a build time builds in
+// a day instead (BuildTimeOf). Said at load, one line per class and a few lines at most, so that a
+// data set lacking them is noticed.
+void ReportClassesWithoutBuildTime(const World& world) {
+    constexpr int kClassesNamed = 4;
+    for (const std::uint32_t id : {kRoadClass, kRailClass}) {
+        const UnitClass* link = finish_load::ClassRecord(world, id);
+        if (!link || StrEmpty(link->name))
+            LogLine("Unit class %u (road or rail) is missing: its links build in a day", id);
+    }
+    const std::int32_t classes = std::clamp(world.simulation.unitClassCount, 0, kUnitClassCount);
+    int without = 0;
+    for (std::int32_t id = 1; world.unitClasses && id < classes; ++id) {
+        const UnitClass& c = world.unitClasses[id];
+        const bool builds = (c.classFlags & UnitClass::ClassFlag::facility) || id == std::int32_t(kRoadClass) ||
+                            id == std::int32_t(kRailClass);
+        if (StrEmpty(c.name) || !builds || c.buildTime > 0.0f) continue;
+        if (++without <= kClassesNamed)
+            LogLine("Unit class %d (%s) has no build time: it builds in a day", id, StrGet(c.name));
+    }
+    if (without > kClassesNamed) LogLine("%d more unit classes have no build time", without - kClassesNamed);
+}
+
 void DefaultPersons(World& world) {
     if (!world.persons) return;
     const int persons = std::clamp(world.simulation.personCount, 0, kPersonCount);
@@ -252,6 +277,7 @@ std::int32_t World::FinishLoad(std::int32_t newGame) {
     ClearSetupFlags(*this);
     ResetTheatres(*this, finish.newGame);
     ResetUnitClasses(*this);
+    ReportClassesWithoutBuildTime(*this);
     DefaultPersons(*this);
     if (!finish.mapEditor) {
         finish_load::FinishRegions(finish);
@@ -271,6 +297,8 @@ std::int32_t World::FinishLoad(std::int32_t newGame) {
     ComputeTechEffects();
     services.RecountMailItems();
     ForgetAvailabilityLetters();
+    // A new game's data is complete here; a continued game keeps the words its image carries.
+    if (finish.newGame && !finish.mapEditor) ComputeDataChecksums(*this);
     return 0;
 }
 

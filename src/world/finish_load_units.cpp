@@ -21,6 +21,7 @@
 #include "world/finish_load_internal.h"
 #include "world/float_convert.h"
 #include "world/hex.h"
+#include "world/spotting_range.h"
 #include "world/world.h"
 
 namespace vt::finish_load {
@@ -262,12 +263,8 @@ float StatisticValue(const World& world, int s, const UnitClass& c, const Unit& 
             return v;
         }
         case 5: {
-            float v = c.sensors[0] < kSpottingRecords ? world.spottingRecords[c.sensors[0]].range : 0.0f;
-            if (!(rules & GameSetup::RuleFlag::norangemult) && v < 200.0f) {
-                const float g = world.simulation.hexSize[1];
-                v = (g - (g - 1.0f) * v * 0.005f) * v + world.simulation.hexSize[2];
-            }
-            return v;
+            const float v = c.sensors[0] < kSpottingRecords ? world.spottingRecords[c.sensors[0]].range : 0.0f;
+            return ScaledSpottingRange(v, world.simulation, rules);
         }
         case 28: return float(c.cargoCapacity) * unit.strength;
         case 29: return c.liftCapacity * unit.strength;

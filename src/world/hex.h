@@ -114,6 +114,13 @@ struct Hex {
 
     // The state nibble of link slot 0 or 1.
     static int LinkState(std::uint8_t stateByte, int slot) { return (stateByte >> (4 * (slot & 1))) & 0xF; }
+    // Whether link slot 0 or 1 carries traffic (and so costs upkeep): an end present, neither being
+    // built nor paused, and the hex's links at least partly built. Reads the confirmed state.
+    bool LinkCarries(int slot) const {
+        const int state = LinkState(linkStateConfirmed, slot);
+        return (state & (kLinkEnd0 | kLinkEnd1)) && !(state & (kLinkUnderConstruction | kLinkDecaying)) &&
+               LinkCondition() != 0;
+    }
 
     // ---- Facility and link actions that game commands carry (built with the units) ----
     // `confirmed` is the pass; `regionSlot` the issuing region. BuildFacility and BuildLink
@@ -137,6 +144,8 @@ struct Hex {
     void SetFacilityOrderFlag(bool confirmed, std::uint32_t facilitySlot, std::uint32_t value);
     void SetFacilityDestination(bool confirmed, std::uint32_t facilitySlot, std::uint32_t hexWord);
     void ChangeComplexLevel(bool confirmed, std::uint32_t direction);
+    // The day's work on a paused link slot (0 or 1): the link is taken down step by step.
+    void AdvanceLinkConstruction(int slot);
     // Gives the hex a custom name from the World's hex name pool.
     void SetName(const char* text);
 

@@ -22,6 +22,11 @@ HexCoord HexNeighbour(const HexMapShape& map, HexCoord at, int direction) {
     return HexCoord(std::uint16_t(x), std::uint16_t(y));
 }
 
+void HexNeighbourIndices::OfEdgeHex(std::int32_t x, std::int32_t y, std::int32_t (&out)[kHexDirectionCount]) const {
+    const HexCoord at{std::uint16_t(x), std::uint16_t(y)};
+    for (int d = 0; d < kHexDirectionCount; ++d) out[d] = map_.IndexOf(HexNeighbour(map_, at, d));
+}
+
 int HexDirectionTo(const HexMapShape& map, HexCoord from, HexCoord to) {
     if (to == HexCoord()) return kNoHexDirection;
     for (int d = 0; d < kHexDirectionCount; ++d)

@@ -56,6 +56,38 @@ struct HexMapShape {
 // or when the direction is not 0..5. On a wrapping map only y can leave it and x is wrapped.
 HexCoord HexNeighbour(const HexMapShape& map, HexCoord at, int direction);
 
+// The same neighbours by index into the hex arrays, for passes that visit many hexes: index 0 (the
+// hex (0, 0)) wherever HexNeighbour gives (0, 0). Hexes away from the map's edges take a fixed
+// step per direction; only edge hexes go through HexNeighbour.
+class HexNeighbourIndices {
+public:
+    explicit HexNeighbourIndices(const HexMapShape& map) : map_(map) {
+        for (int parity = 0; parity < 2; ++parity) {
+            for (int d = 0; d < kHexDirectionCount; ++d) {
+                const HexStep step = HexNeighbourStep(parity, d);
+                innerSteps_[parity][d] = std::int32_t(step.dy) * map.width + step.dx;
+            }
+        }
+    }
+
+    // The six neighbours, in direction order, of the hex at (x, y) on the map, whose index is
+    // y x width + x.
+    void Of(std::int32_t x, std::int32_t y, std::int32_t index, std::int32_t (&out)[kHexDirectionCount]) const {
+        if (x > 0 && x < map_.width - 1 && y > 0 && y < map_.height - 1) {
+            const std::int32_t* steps = innerSteps_[x & 1];
+            for (int d = 0; d < kHexDirectionCount; ++d) out[d] = index + steps[d];
+            return;
+        }
+        OfEdgeHex(x, y, out);
+    }
+
+private:
+    void OfEdgeHex(std::int32_t x, std::int32_t y, std::int32_t (&out)[kHexDirectionCount]) const;
+
+    HexMapShape map_;
+    std::int32_t innerSteps_[2][kHexDirectionCount] = {};
+};
+
 // The direction 0..5 in which `to` is a neighbour of `from` (under the neighbour rule above), or
 // kNoHexDirection when it is none.
 int HexDirectionTo(const HexMapShape& map, HexCoord from, HexCoord to);

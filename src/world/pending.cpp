@@ -6,9 +6,4 @@
 
 namespace vt {
 
-std::int32_t World::LoadSavedGame(const char*, const char*, std::int32_t) {
-    LogPendingOnce("World::LoadSavedGame");
-    return kResultFail;
-}
-
 }  // namespace vt

@@ -188,6 +188,10 @@ struct Simulation {
     // The minute's world passes (sim): weather fronts, oscillator and hex pass; scenario events.
     void RunMinuteHexPass(std::int32_t minutesLeft);
     void RunScenarioEvents(std::uint32_t catchUp);
+    // The weather layer laid down at once (sim/hex_weather.cpp): the eight fronts placed with their
+    // intensities; every hex's weather bits and the season distance recomputed from them.
+    void InitWeatherFronts();
+    void UpdateHexWeather();
     // One staggered cabinet review (regions): pass = day period, first = the review's number.
     void RunCabinetReviews(std::int32_t pass, std::int32_t first);
 };

@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <system_error>
 
@@ -520,6 +521,22 @@ void TextWriter::Write(std::string_view bytes) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
 }
 
+std::uint64_t TextWriter::Tell() const {
+    if (!file_) return 0;
+    const off_t position = ::ftello(file_);
+    return position < 0 ? 0 : static_cast<std::uint64_t>(position);
+}
+
+bool TextWriter::Seek(std::uint64_t offset) {
+    if (!file_) return false;
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
+        ::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
 void TextWriter::WriteSectionHeader(const char* sectionName, std::int32_t recordNumber) {
     char line[64];
     const int n = std::snprintf(line, sizeof line, "\t%d, \r\n", recordNumber);
@@ -542,6 +559,14 @@ bool TextWriter::Close() {
     }
     if (!ok) fs::remove(partPath_, ec);
     return ok;
+}
+
+void TextWriter::Abandon() {
+    if (!file_) return;
+    std::fclose(file_);
+    file_ = nullptr;
+    std::error_code ec;
+    fs::remove(partPath_, ec);
 }
 
 }  // namespace vt

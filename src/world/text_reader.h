@@ -162,12 +162,19 @@ public:
     bool IsOpen() const { return file_ != nullptr; }
 
     void Write(std::string_view bytes);
+    // The write position from the start of the file (0 when no file is open), and a move of it;
+    // writing after a Seek overwrites what lies there. Seek returns false when it fails, and the
+    // file is then not put in place by Close.
+    std::uint64_t Tell() const;
+    bool Seek(std::uint64_t offset);
     // "&&", the name, TAB, the number as "%d, ", CR LF.
     void WriteSectionHeader(const char* sectionName, std::int32_t recordNumber);
     // CR, LF and the NUL byte that the reader turns into its terminator.
     void WriteFileEnd();
     // True when every byte reached the file and it replaced the old one.
     bool Close();
+    // Drops what was written: the file is removed and the old one, if any, stays as it was.
+    void Abandon();
 
 private:
     std::FILE* file_ = nullptr;

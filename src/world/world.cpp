@@ -79,8 +79,6 @@ World::~World() {
         if (p->item) NewsItem::Destroy(p->item.get());
         DeleteRecord(p);
     });
-    tradeItemFreeList.Release();
-    unitFreeList.Release();
     for (PtrArray& pool : pathStepPools) pool.Release();
     regionTechGrants.Release();
     regionDesignGrants.Release();
@@ -316,6 +314,7 @@ int World::FreeAll() {
 
     units.DeleteAll();
     FreeParkedRecords<Unit>(unitFreeList);
+    FreeParkedRecords<Unit>(retiredUnits);
     FreeParkedRecords<TradeItem>(tradeItemFreeList);
 
     tradeItems.FreeAll();
@@ -348,6 +347,7 @@ int World::FreeAll() {
     ClearCommandList(commandQueue);
 
     TheInterface().ReleaseGameData();
+    TheInterface().ReleaseUnitListsAndGroups();
 
     std::memset(static_cast<void*>(&simulation), 0, sizeof simulation);
     TheInterface().selectedHex = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -48,6 +49,7 @@ struct TutorialEntry;
 struct UnitQueueEntry;
 struct RegionEvent;
 struct MapImageView;
+struct DataIdentity;
 class TextWriter;
 
 // Table sizes fixed by the game's data model (the record headers give the sizes of their own tables).
@@ -134,8 +136,18 @@ public:
     void PrepareMap();
     std::int32_t LoadMapImagery();
     static bool EnsureCompressionBuffers(std::uint32_t recordBytes, std::uint32_t fileBytes);
-    // A saved game.
+    // Game images (world/game_image*.cpp): the whole changing state of a game in one block.
+    // WriteGameFile appends the image to an open file; ReadGameFile reads `size` bytes of image
+    // from memory (the caller keeps it) and never reads past them.
+    std::int32_t WriteGameFile(TextWriter* file, std::int32_t compact);
+    std::int32_t ReadGameFile(const std::uint8_t* image, std::size_t size, std::int32_t regionsOnly);
+    // Saved games (world/saved_game.cpp): saved under saveNameBuffer, loaded by name.
+    std::int32_t SaveGame(std::int32_t ignored, std::int32_t compact);
     std::int32_t LoadSavedGame(const char* name, const char* folder, std::int32_t keepSetup);
+    std::int32_t LoadSavedGameData(const char* name, std::int32_t ignored);
+    // Data identity (world/data_identity.cpp): sent once per launch, checked for each peer's.
+    void SendDataIdentity(std::int32_t fromSavedGame);
+    void CheckDataIdentity(const DataIdentity* record);
 
     // Gives the region ids that take part their slots, merged ids sharing their root's
     // (world/region_slots.cpp). Returns 1, also kept as Simulation::localSlot, when slot 1 is taken.
@@ -187,6 +199,10 @@ public:
     IntrusiveList<ScenarioEventNode> scenarioEvents;
     PlayerSlot playerSlots[kPlayerSlots] = {};
     LobbyChoice lobbyChoices[kRegionSlots] = {};
+    // The launch's gate for the choices network players send (sim/system_message.h): the player
+    // slots whose choices arrived (bit n = slot n), and whether choices are still taken.
+    std::uint32_t lobbyChoicesArrived = 0;
+    std::uint32_t lobbyChoicesOpen = 0;
     Region* scratchRegion = nullptr;
     std::uint32_t* hexNameOffsets = nullptr;  // kHexNameOffsets entries
     char* hexNamePool = nullptr;
@@ -195,6 +211,9 @@ public:
     PtrArray relationRecords{24};
     PtrArray pathStepPools[kPathStepPools];
     PtrArray unitFreeList{4};
+    // Dead units a compacting save took out of the unit list without recycling them: kept until
+    // the game ends, since a reference may still name them.
+    PtrArray retiredUnits{4};
     PtrArray tradeItemFreeList{4};
     DiplomacyOffer* offers = nullptr;        // one per region slot
     TradeItem scratchTradeItems[2] = {};

@@ -14,13 +14,19 @@
 #include "shell/game_options.h"
 #include "sim/autosave.h"
 #include "sim/daily_sequence.h"
+#include "sim/game_start.h"
+#include "sim/hex_weather.h"
+#include "sim/population_spread.h"
 #include "sim/simulation_thread.h"
+#include "sim/visibility.h"
 #include "sim/world_hash.h"
 #include "units/unit_class.h"
 #include "world/game_date.h"
 #include "world/hex.h"
+#include "world/hex_levels.h"
 #include "world/person.h"
 #include "world/record_handlers.h"
+#include "world/saved_game.h"
 #include "world/scenario_loader.h"
 #include "world/tech.h"
 #include "world/text_reader.h"
@@ -38,6 +44,8 @@ constexpr std::string_view kSummaryOption = "--summary";
 constexpr std::string_view kDaysOption = "--days";
 constexpr std::string_view kHashOption = "--hash";
 constexpr std::string_view kSeedOption = "--seed";
+constexpr std::string_view kLoadOption = "--load";
+constexpr std::string_view kSaveOption = "--save";
 
 ParsedRunnerArguments Refuse(std::string error) {
     ParsedRunnerArguments parsed;
@@ -116,26 +124,41 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
         } else if (IsOption(arg, kSeedOption)) {
             if (!TakeValue(args, i, kSeedOption, value) || !ParseNumber(value, 0u, 0xFFFFFFFFu, a.seed))
                 return Refuse("option --seed needs a whole number from 0 to 4294967295");
+            a.seedGiven = true;
+        } else if (IsOption(arg, kLoadOption)) {
+            if (!TakeValue(args, i, kLoadOption, value)) return Refuse("option --load needs a saved game file");
+            a.load = fs::path(value);
+        } else if (IsOption(arg, kSaveOption)) {
+            if (!TakeValue(args, i, kSaveOption, value)) return Refuse("option --save needs a file");
+            a.save = fs::path(value);
         } else if (arg.starts_with("-")) {
             return Refuse("unknown option: " + std::string(arg));
         } else {
             return Refuse("unexpected argument: " + std::string(arg));
         }
     }
-    if (!a.helpRequested && a.scenario.empty()) return Refuse("option --scenario is required");
+    if (!a.helpRequested) {
+        if (a.scenario.empty() && a.load.empty()) return Refuse("option --scenario is required, or --load");
+        if (!a.scenario.empty() && !a.load.empty()) return Refuse("options --scenario and --load exclude each other");
+        if (!a.load.empty() && a.seedGiven)
+            return Refuse("option --seed applies to --scenario: a saved game keeps its seed");
+    }
     parsed.ok = true;
     return parsed;
 }
 
 void PrintUsage(std::ostream& out) {
-    out << "Usage: vantorel-sim [--data DIR] --scenario NAME [--summary] [--days N] [--hash] [--seed N]\n"
+    out << "Usage: vantorel-sim [--data DIR] --scenario NAME [--summary] [--days N] [--hash] [--seed N] [--save FILE]\n"
+           "       vantorel-sim [--data DIR] --load FILE [--summary] [--days N] [--hash] [--save FILE]\n"
            "  --data DIR       the data folder (default: " << DefaultDataFolder().string() << ")\n"
            "  --scenario NAME  the scenario file NAME.Scenario of the scenario folder\n"
-           "  --summary        print what the scenario loaded, one \"key: value\" line each; after\n"
+           "  --load FILE      a saved game to continue, in place of a scenario\n"
+           "  --summary        print what was loaded, one \"key: value\" line each; after\n"
            "                   days, also the date reached and one line per region\n"
            "  --days N         begin play and run N whole game days at full speed (0 to " << kMostDays << ")\n"
            "  --hash           print \"world-hash: \" and a hash of the shared world state\n"
            "  --seed N         the game seed (default " << kDefaultGameSeed << "), so that runs repeat\n"
+           "  --save FILE      save the game reached in FILE after the run\n"
            "  --help           show this help and exit\n";
 }
 
@@ -216,6 +239,7 @@ void StartTheClock(World& world, std::uint32_t gameSeed) {
     sim.startDate = sim.currentDate;
     sim.daysPerRun = 1;
     if (IsFirstBuild(world)) {
+        SetNewWorldMapFigures(world);
         sim.minute += 1;
         sim.minutesLeftInDay = kMinutesPerDay - 1;
     }
@@ -231,15 +255,16 @@ void PrepareFirstDay(World& world) {
     const std::uint32_t fogOfWar = setup.ruleFlags & GameSetup::RuleFlag::fogofwar;
     setup.ruleFlags &= ~GameSetup::RuleFlag::fogofwar;
 
-    SkipLaunchStep("UpdateSpottingCoverage");
+    ComputeHexLevels(1);  // road mode: the cities' levels along the roads shape the first scan
     sim.DailyHexScan();
     ForEachStartedRegion(world, [](Region& region) {
         region.mapPopulation = region.mapPopulationToday;
         region.population = region.refpopulation - region.mapPopulationToday;
         region.hexWeightSum = 0.0f;
     });
-    SkipLaunchStep("DistributePopulationToHexes");
-    SkipLaunchStep("Simulation::InitWeatherFronts");
+    DistributePopulationToHexes();
+    ComputeHexLevels(0);
+    sim.InitWeatherFronts();
     sim.CreateInitialDebt();
     sim.DailyUpdate();
     sim.EndOfDay(0);
@@ -247,6 +272,24 @@ void PrepareFirstDay(World& world) {
     SkipLaunchStep("home bases of the first build");
 
     setup.ruleFlags |= fogOfWar;
+}
+
+// A new game from a prepared world: the scenario events that fell due before it run, then the
+// weather is laid down from the fronts the world came with.
+void CatchUpPreparedWorld(World& world) {
+    world.simulation.RunScenarioEvents(1);
+    world.simulation.UpdateHexWeather();
+}
+
+// The end of every launch: the local player's fog, and fronts and weather for a world that never
+// had fronts.
+void FinishLaunchLayers(World& world) {
+    Simulation& sim = world.simulation;
+    if (world.gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar) BuildLocalVisibilityMap();
+    if (!WeatherFrontsPlaced(sim)) {
+        sim.InitWeatherFronts();
+        sim.UpdateHexWeather();
+    }
 }
 
 std::string RegionName(const Region& region) {
@@ -262,7 +305,23 @@ void BeginPlayAsLaunched(std::uint32_t gameSeed) {
     world.viewedRegion = world.localRegion;
     StartTheClock(world, gameSeed);
     if (IsFirstBuild(world)) PrepareFirstDay(world);
+    else CatchUpPreparedWorld(world);
+    FinishLaunchLayers(world);
     world.simulation.BeginPlay(0, 0);
+}
+
+void BeginPlayOfLoadedGame() {
+    World& world = TheWorld();
+    Simulation& sim = world.simulation;
+    const GameSetup& setup = world.gameSetup;
+    world.localRegion = world.RegionAtSlot(sim.localSlot);
+    world.viewedRegion = world.localRegion;
+    // Every game start reseeds the generators from the game seed and the saved shift register.
+    sim.SeedGenerators(setup.gameSeed);
+    sim.commandDelay = setup.commandDelay;
+    sim.playMode = static_cast<std::int32_t>(setup.localPlayerMode);
+    sim.turnMode = static_cast<std::int32_t>(setup.stepPauseMode);
+    sim.BeginPlay(0, 0);
 }
 
 std::int32_t RunWholeDays(std::int32_t days) {
@@ -297,6 +356,26 @@ void PrintRunSummary(std::ostream& out) {
     }
 }
 
+namespace {
+
+// The scenario names a file of the scenario folder and nothing else.
+int CheckScenarioName(const std::string& scenario, const fs::path& data, std::ostream& err) {
+    if (!IsPlainFileName(scenario)) {
+        err << "vantorel-sim: the scenario must be a plain file name: " << scenario << "\n";
+        return kExitUsage;
+    }
+    const InterfaceState& ui = TheInterface();
+    const char* folder = ScenarioFolder(ui.gameMode, ui.scenarioFamily);
+    const std::string gamePath = std::string(folder) + scenario + ".Scenario";
+    if (!ResolveGamePath(data, gamePath)) {
+        err << "vantorel-sim: no scenario \"" << scenario << "\" in " << DisplayPath(data, folder) << "\n";
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+}  // namespace
+
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
     const ParsedRunnerArguments parsed = ParseArguments(args);
     if (!parsed.ok) {
@@ -316,16 +395,14 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         err << "vantorel-sim: the data folder does not exist: " << data.string() << "\n";
         return kExitFailure;
     }
-    if (!IsPlainFileName(a.scenario)) {
-        err << "vantorel-sim: the scenario must be a plain file name: " << a.scenario << "\n";
-        return kExitUsage;
-    }
-    const InterfaceState& ui = TheInterface();
-    const char* folder = ScenarioFolder(ui.gameMode, ui.scenarioFamily);
-    const std::string gamePath = std::string(folder) + a.scenario + ".Scenario";
-    if (!ResolveGamePath(data, gamePath)) {
-        err << "vantorel-sim: no scenario \"" << a.scenario << "\" in " << DisplayPath(data, folder) << "\n";
-        return kExitFailure;
+    const bool continuing = !a.load.empty();
+    if (continuing) {
+        if (!fs::is_regular_file(a.load, ec)) {
+            err << "vantorel-sim: no saved game at " << a.load.string() << "\n";
+            return kExitFailure;
+        }
+    } else if (const int code = CheckScenarioName(a.scenario, data, err); code != kExitSuccess) {
+        return code;
     }
 
     SetGameFloatingPointMode();
@@ -334,20 +411,31 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     TheOptions().SetDefaults();
     World& world = TheWorld();
     world.Reset();
-    if (world.LoadScenario(a.scenario.c_str(), 0, kScenarioFlagsLobby, 1) != kResultOk) {
-        err << "vantorel-sim: the scenario \"" << a.scenario << "\" could not be read\n";
-        return kExitFailure;
+    if (continuing) {
+        if (LoadSavedGameFile(world, a.load, nullptr, 0) != kResultOk) {
+            err << "vantorel-sim: the saved game " << a.load.string() << " could not be loaded\n";
+            return kExitFailure;
+        }
+        world.FinishLoad(0);
+        if (a.summary) PrintSummary(SummarizeLoad(), world.simulation.scenarioName, out);
+        else out << "vantorel-sim: loaded saved game " << a.load.string() << "\n";
+    } else {
+        if (world.LoadScenario(a.scenario.c_str(), 0, kScenarioFlagsLobby, 1) != kResultOk) {
+            err << "vantorel-sim: the scenario \"" << a.scenario << "\" could not be read\n";
+            return kExitFailure;
+        }
+        // The setup's seed is drawn from the clock; a fixed one makes runs repeat.
+        world.gameSetup.gameSeed = a.seed;
+        // The game launcher merges region groups before it gives out slots; the runner has no
+        // launcher and starts the scenario as a new game as it stands.
+        world.AssignRegionSlots();
+        world.FinishLoad(1);
+        if (a.summary) PrintSummary(SummarizeLoad(), a.scenario, out);
+        else out << "vantorel-sim: loaded scenario " << a.scenario << "\n";
     }
-    // The setup's seed is drawn from the clock; a fixed one makes runs repeat.
-    world.gameSetup.gameSeed = a.seed;
-    // The game launcher merges region groups before it gives out slots; the runner has no
-    // launcher and starts the scenario as a new game as it stands.
-    world.AssignRegionSlots();
-    world.FinishLoad(1);
-    if (a.summary) PrintSummary(SummarizeLoad(), a.scenario, out);
-    else out << "vantorel-sim: loaded scenario " << a.scenario << "\n";
     if (a.runDays) {
-        BeginPlayAsLaunched(a.seed);
+        if (continuing) BeginPlayOfLoadedGame();
+        else BeginPlayAsLaunched(a.seed);
         if (const std::int32_t code = RunWholeDays(a.days)) {
             err << "vantorel-sim: the simulation stopped with code " << code << "\n";
             return kExitFailure;
@@ -355,6 +443,13 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         if (a.summary) PrintRunSummary(out);
     }
     if (a.hash) out << "world-hash: " << FormatWorldHash(HashWorldState(world)) << "\n";
+    if (!a.save.empty()) {
+        if (WriteSavedGameFile(world, a.save, 0) != kResultOk) {
+            err << "vantorel-sim: the game could not be saved to " << a.save.string() << "\n";
+            return kExitFailure;
+        }
+        out << "vantorel-sim: saved the game to " << a.save.string() << "\n";
+    }
     return kExitSuccess;
 }
 

@@ -1,7 +1,8 @@
-// The headless runner: loads a scenario of a data folder into the World without a window and,
-// when asked, prints what it loaded; with a number of days it begins play and runs that many game
-// days at full speed, then prints the date reached and the regions' figures, or a hash of the
-// shared world state. Used by tests, benchmarks and for trying the game's data.
+// The headless runner: loads a scenario of a data folder, or a saved game, into the World without a
+// window and, when asked, prints what it loaded; with a number of days it begins play and runs
+// that many game days at full speed, then prints the date reached and the regions' figures, or a
+// hash of the shared world state; it can save the game reached. Used by tests, benchmarks and for
+// trying the game's data.
 #pragma once
 
 #include <cstdint>
@@ -24,12 +25,15 @@ inline constexpr std::int32_t kMostDays = 100000;
 struct RunnerArguments {
     std::filesystem::path dataFolder;  // empty: the repository's data folder
     std::string scenario;
+    std::filesystem::path load;        // a saved game to continue, in place of a scenario
+    std::filesystem::path save;        // where the game reached is saved after the run
     bool summary = false;
     bool helpRequested = false;
     bool runDays = false;              // --days given: play begins and the days run
     std::int32_t days = 0;             // 0..kMostDays
     bool hash = false;
     std::uint32_t seed = kDefaultGameSeed;
+    bool seedGiven = false;
 };
 
 struct ParsedRunnerArguments {
@@ -63,6 +67,9 @@ void PrintSummary(const LoadSummary& summary, std::string_view scenario, std::os
 // The world-side steps of launching a loaded scenario as a new game, in the launch's order, up to
 // and including the beginning of play. The shell's launch will take its place.
 void BeginPlayAsLaunched(std::uint32_t gameSeed);
+// The same for a loaded saved game: the generators reseeded from its game seed, the setup's
+// clock words taken over, play begun; its calendar and world stay as saved.
+void BeginPlayOfLoadedGame();
 // Runs whole game days through the simulation thread's own steps, without sleeping. Returns 0,
 // or the simulation thread's exit code.
 std::int32_t RunWholeDays(std::int32_t days);
@@ -71,7 +78,8 @@ std::int32_t RunWholeDays(std::int32_t days);
 void PrintRunSummary(std::ostream& out);
 
 // The whole run: loads the scenario, gives its regions their slots and finishes the load as a new
-// game; with days, begins play and runs them. Returns the process exit code.
+// game, or loads the saved game and finishes the load as a continued one; with days, begins play
+// and runs them; with a save file, saves the game reached. Returns the process exit code.
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
 }  // namespace vt::sim_tool

@@ -1,0 +1,137 @@
+// The minute hex and weather pass (Simulation::RunMinuteHexPass) on the full-size world (1850 x
+// 760 hexes, 220 regions, built in memory from a seed), loaded as the headless runner loads it
+// and begun as it begins play: 1,953 hexes a minute in shift-register order.
+//
+//   MinuteHexPass          the pass without fog of war: fronts, levels, contacts and weather
+//   MinuteHexPassWithFog   the same with fog of war and the local player's visibility map, so that
+//                          every visited hex also fades its visibility
+//
+// Each iteration is one game minute, the clock moving on as the simulation thread moves it.
+// Counters: us_per_minute; hexes_per_minute; allocs_per_minute (malloc, calloc and realloc calls
+// while the minutes run; not counted in sanitizer builds, which bring their own allocator).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "big_world.h"
+#include "sim/simulation_thread.h"
+#include "sim_runner.h"
+#include "world/game_setup.h"
+#include "world/text_reader.h"
+#include "world/world.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VT_COUNT_ALLOCATIONS 0
+#else
+#define VT_COUNT_ALLOCATIONS 1
+#endif
+
+#if VT_COUNT_ALLOCATIONS
+namespace {
+std::atomic<bool> g_countAllocations{false};
+std::atomic<std::uint64_t> g_allocations{0};
+void CountAllocation() {
+    if (g_countAllocations.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* malloc(std::size_t size) noexcept {
+    CountAllocation();
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    CountAllocation();
+    return __libc_calloc(count, size);
+}
+void* realloc(void* block, std::size_t size) noexcept {
+    CountAllocation();
+    return __libc_realloc(block, size);
+}
+}
+#endif
+
+namespace vt {
+namespace {
+
+constexpr std::int64_t kMinutes = 20000;  // about two weeks of game time
+
+// Loads the full-size world once and begins play; false (with the benchmark skipped) when it
+// cannot be built.
+bool LoadFullSizeWorld(benchmark::State& state) {
+    static bool loaded = false;
+    if (loaded) return true;
+    ScopedDataRoot root(big_world::DemoDataFolder());
+    std::string error;
+    if (!big_world::BuildBigWorld(TheWorld(), big_world::BigWorldOptions{}, nullptr, &error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    sim_tool::BeginPlayAsLaunched(sim_tool::kDefaultGameSeed);
+    loaded = true;
+    return true;
+}
+
+void TurnOnFog(World& world) {
+    world.gameSetup.ruleFlags |= GameSetup::RuleFlag::fogofwar;
+    if (world.visibilityMap) return;
+    const std::size_t count = std::size_t(world.HexCount());
+    world.visibilityMap = static_cast<std::uint8_t*>(std::malloc(count));
+    std::memset(world.visibilityMap, 200, count);
+}
+
+void RunMinutes(benchmark::State& state) {
+    Simulation& sim = TheWorld().simulation;
+    std::chrono::steady_clock::duration elapsed{};
+#if VT_COUNT_ALLOCATIONS
+    g_allocations.store(0);
+#endif
+    for (auto _ : state) {
+        if (sim.minutesLeftInDay <= 0) sim.minutesLeftInDay = kMinutesPerDay;
+#if VT_COUNT_ALLOCATIONS
+        g_countAllocations.store(true);
+#endif
+        const auto start = std::chrono::steady_clock::now();
+        sim.RunMinuteHexPass(sim.minutesLeftInDay);
+        elapsed += std::chrono::steady_clock::now() - start;
+#if VT_COUNT_ALLOCATIONS
+        g_countAllocations.store(false);
+#endif
+        sim.minute += 1;
+        sim.minutesLeftInDay -= 1;
+    }
+    const double minutes = double(state.iterations());
+    state.counters["us_per_minute"] = std::chrono::duration<double, std::micro>(elapsed).count() / minutes;
+    state.counters["hexes_per_minute"] = double(sim.relaxHexesPerMinute);
+#if VT_COUNT_ALLOCATIONS
+    state.counters["allocs_per_minute"] = double(g_allocations.load()) / minutes;
+#endif
+}
+
+void BM_MinuteHexPass(benchmark::State& state) {
+    if (!LoadFullSizeWorld(state)) return;
+    TheWorld().gameSetup.ruleFlags &= ~GameSetup::RuleFlag::fogofwar;
+    RunMinutes(state);
+}
+
+void BM_MinuteHexPassWithFog(benchmark::State& state) {
+    if (!LoadFullSizeWorld(state)) return;
+    TurnOnFog(TheWorld());
+    RunMinutes(state);
+}
+
+BENCHMARK(BM_MinuteHexPass)->Iterations(kMinutes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MinuteHexPassWithFog)->Iterations(kMinutes)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vt
+
+BENCHMARK_MAIN();

@@ -1,0 +1,454 @@
+#include "sim/visibility.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/log.h"
+#include "regions/region.h"
+#include "units/hex_chain.h"
+#include "units/unit.h"
+#include "units/unit_class.h"
+#include "world/data_tables.h"
+#include "world/float_convert.h"
+#include "world/hex.h"
+#include "world/hex_geometry.h"
+#include "world/lookups.h"
+#include "world/spotting_range.h"
+#include "world/world.h"
+
+namespace vt {
+
+namespace {
+
+// Half days until the unit code looks again at what a unit sees, by class kind.
+constexpr std::uint16_t kSpotTimerHalfDays[kUnitClassKinds] = {3, 1, 3, 3, 6, 6, 6, 1, 1, 2, 2,
+                                                               2, 3, 1, 6, 3, 3, 2, 2, 1, 6, 1};
+constexpr std::uint16_t kMinutesPerHalfDay = 720;
+
+// Unit flags the sight rules read.
+constexpr std::uint32_t kUnitSensorBoost = 0x40;     // every sensor reaches 60 further
+constexpr std::uint32_t kUnitInMotion = 0x100;       // moved this minute
+constexpr std::uint32_t kUnitAirEngaged = 0x80000;   // flying an air-combat profile
+constexpr std::uint32_t kUnitLanded = 0x100000;      // a carrier-borne aircraft down at its base
+constexpr std::int32_t kSensorBoost = 60;
+// Bits of the confirmed order's word.
+constexpr std::uint32_t kOrderAirborne = 0x8000;     // fired, flying or surfaced
+constexpr std::uint32_t kOrderMoveUnderWay = 0x800000;
+
+constexpr std::uint8_t kQueueLand = 0;
+constexpr std::uint8_t kQueueAir = 1;
+constexpr std::uint8_t kQueueSubmarine = 3;
+constexpr std::uint8_t kMovesOnLand = 0;
+constexpr std::uint8_t kMovesInAir = 1;
+constexpr std::uint8_t kAirCategory = 1;
+// Aircraft of this movement class spot while they are not down at their base.
+constexpr std::uint8_t kCarrierAircraftGroup = 13;
+// A class that is easily seen on enemy ground.
+constexpr std::uint16_t kConspicuousOnEnemyGroundClass = 6001;
+
+constexpr int kSignatureEffect = 124;  // techEffects entry that scales the owner's signatures
+constexpr int kSightProgramme = 1;     // Region::programmeLevel entry of the sighting programme
+constexpr float kLeastSightProgramme = 0.1f;
+constexpr float kSightPerProgrammeLevel = 20.0f;
+
+// Weather bits of Hex::weatherFlags.
+constexpr std::uint8_t kWeatherPrecipitation = 0x1;
+constexpr std::uint8_t kWeatherCloud = 0x2;
+
+// Nobody but the owner reaches a signature of 256: what owned hexes give stays below it.
+constexpr std::int32_t kSignatureAtFriendlyBase = 256;
+constexpr std::int32_t kSignatureGrounded = 30;
+constexpr std::int32_t kSignatureEngagedMost = 240;
+constexpr std::int32_t kMostOwnedHexSight = 254;
+constexpr std::int32_t kBrightestSight = 255;
+// Nearby units are searched for watchers at most this many hexes away.
+constexpr std::int32_t kWatcherSearchRadius = 8;
+
+// ---- Units ----
+
+bool IsDestroyed(const Unit& unit) { return (unit.unitFlags & kUnitDestroyed) != 0; }
+bool InReserve(const Unit& unit) { return (unit.confirmedOrder.orderState & kOrderStateInactive) != 0; }
+bool IsCarried(const Unit& unit) { return !unit.carrier.IsNone(); }
+
+// The unit's class while it has one.
+const UnitClass* ClassOf(const Unit& unit) { return unit.classId != 0 ? UnitClassOf(unit) : nullptr; }
+
+// A unit that takes part in sight at all: live, of a class and not held back in reserve.
+const UnitClass* ClassOfUnitInPlay(const Unit& unit) {
+    if (IsDestroyed(unit) || InReserve(unit)) return nullptr;
+    return ClassOf(unit);
+}
+
+std::int32_t SensorStrength(const Unit& unit, const SpottingRecord& row) {
+    const std::uint32_t boost = (unit.unitFlags & kUnitSensorBoost) ? kSensorBoost : 0;
+    return std::int32_t(std::uint32_t(row.strength) + boost);  // wraps as the game's i32 sum
+}
+
+// Calls `look(row)` for each row of the class's spotting pair until it returns true. A 0 ends the
+// pair; an index past the table names no row.
+template <class Look>
+void ForEachSpottingRow(const World& world, const UnitClass& unitClass, Look look) {
+    for (const std::uint16_t index : unitClass.sensors) {
+        if (index == 0) return;
+        if (index >= kSpottingRecords) continue;
+        if (look(world.spottingRecords[index])) return;
+    }
+}
+
+// ---- Regions (confirmed copies) ----
+
+bool AtWarWith(const Region* region, int slot) { return region && region->confirmedState.atWarSet.Has(slot); }
+bool AlliedWith(const Region* region, int slot) { return region && region->confirmedState.alliedSet.Has(slot); }
+
+bool SharesAny(const SlotSet& a, const SlotSet& b) {
+    for (int i = 0; i < 8; ++i)
+        if (a.words[i] & b.words[i]) return true;
+    return false;
+}
+
+// ---- The rebuild ----
+
+struct SightContext {
+    World& world;
+    VisibilityServices& services;
+    HexMapShape map;
+    Hex* hexes = nullptr;
+    std::uint8_t* visibility = nullptr;  // null: no map to paint
+    const Region* local = nullptr;
+    bool weather = false;
+    bool fogOfWar = false;
+    std::int32_t watcherRadius = 0;
+    // What each region's sighting programme lets it see anywhere, by slot.
+    std::int32_t programmeSight[kRegionSlots] = {};
+
+    SightContext(World& w, VisibilityServices& s) : world(w), services(s) {}
+
+    // The hex a unit stands on; null while it is not on the map.
+    Hex* HexOf(const Unit& unit) const {
+        if (!unit.IsPlaced() || !map.Contains(unit.x, unit.y)) return nullptr;
+        return &hexes[map.IndexOf(HexCoord(std::uint16_t(unit.x), std::uint16_t(unit.y)))];
+    }
+    std::uint8_t Weather(const Hex* hex) const { return weather && hex ? hex->weatherFlags : 0; }
+};
+
+// The reach of one row as a float: radius + 1, stretched on high ground for land units and cut by
+// the weather. `landUnit` and `airUnit` are the caller's reading of what the unit is. (The factors
+// are exact on whole reaches, so their order does not matter.)
+float SightReach(std::int32_t radius, const Hex* hex, std::uint8_t weatherFlags, bool landUnit, bool airUnit) {
+    float reach = float(std::int64_t(radius) + 1);
+    if (landUnit && hex && hex->IsHighGround()) reach *= 1.5f;
+    if (weatherFlags & kWeatherPrecipitation) reach *= 0.5f;
+    if (airUnit && (weatherFlags & kWeatherCloud)) reach *= 0.5f;
+    return reach;
+}
+
+// Allocates the map for the current hex count on first use (or after the map changed size), else
+// clears it. Returns null when it cannot be had.
+std::uint8_t* PrepareVisibilityMap(World& world) {
+    const std::int32_t count = world.HexCount();
+    if (count <= 0) return nullptr;
+    if (world.visibilityMap && world.simulation.visibilityMapSize == count) {
+        std::memset(world.visibilityMap, 0, std::size_t(count));
+        return world.visibilityMap;
+    }
+    std::free(world.visibilityMap);
+    world.visibilityMap = static_cast<std::uint8_t*>(std::calloc(std::size_t(count), 1));
+    world.simulation.visibilityMapSize = world.visibilityMap ? count : 0;
+    if (!world.visibilityMap) LogLine("Visibility map not built: no memory for %d hexes\n", count);
+    return world.visibilityMap;
+}
+
+void LightOwnedHexes(SightContext& ctx) {
+    const int slot = ctx.local ? ctx.local->slotIndex : 0;
+    if (!ctx.visibility || slot == 0) return;  // slot 0 stands for "nobody's" on the map
+    const std::int32_t count = ctx.world.HexCount();
+    for (std::int32_t i = 0; i < count; ++i)
+        if (ctx.hexes[i].ownerSlot == slot) ctx.visibility[i] = kOwnedHexSight[ctx.hexes[i].VisibilityClass()];
+}
+
+// The columns a square of half-width `radius` around column `cx` covers, each once: wrapped round
+// the seam on a wrapping map, cut at the edges on another.
+struct ColumnSpan {
+    std::int32_t first = 0;
+    std::int32_t count = 0;
+    bool wraps = false;
+};
+
+ColumnSpan ColumnsAround(const HexMapShape& map, std::int32_t cx, std::int32_t radius) {
+    ColumnSpan span;
+    if (map.wrapsEastWest) {
+        span.wraps = true;
+        if (std::int64_t(radius) * 2 + 1 >= map.width) {
+            span.count = map.width;
+        } else {
+            span.first = cx - radius;
+            span.count = 2 * radius + 1;
+        }
+        return span;
+    }
+    const std::int64_t first = std::max<std::int64_t>(0, std::int64_t(cx) - radius);
+    const std::int64_t last = std::min<std::int64_t>(map.width - 1, std::int64_t(cx) + radius);
+    span.first = std::int32_t(first);
+    span.count = last >= first ? std::int32_t(last - first + 1) : 0;
+    return span;
+}
+
+// Paints a sensor of reach `reach` (whole hexes) and strength `strength` round `at`.
+void PaintSensor(SightContext& ctx, HexCoord at, std::int32_t reach, std::int32_t strength) {
+    if (reach <= 0) return;  // no hex lies nearer than nothing
+    const HexMapShape& map = ctx.map;
+    const std::int32_t top = std::int32_t(std::max<std::int64_t>(0, std::int64_t(at.y) - reach));
+    const std::int32_t bottom = std::int32_t(std::min<std::int64_t>(map.height - 1, std::int64_t(at.y) + reach));
+    const ColumnSpan columns = ColumnsAround(map, at.x, reach);
+    const float fullReach = float(reach);
+    const float power = float(strength);
+    for (std::int32_t i = 0; i < columns.count; ++i) {
+        const std::int32_t x = columns.wraps ? WrapHexColumn(columns.first + i, map.width) : columns.first + i;
+        for (std::int32_t y = top; y <= bottom; ++y) {
+            if (x == 0 && y == 0) continue;
+            const HexCoord hex{std::uint16_t(x), std::uint16_t(y)};
+            const std::int32_t d = HexDistance(map, at, hex);
+            if (d >= reach) continue;
+            const std::int32_t v = TruncateToInt32(float(reach - d) / fullReach * power);
+            if (v <= kFaintestSight) continue;
+            std::uint8_t& cell = ctx.visibility[map.IndexOf(hex)];
+            cell = std::uint8_t(std::max<std::int32_t>(cell, std::min(v, kBrightestSight)));
+        }
+    }
+}
+
+bool SeenByLocalPlayer(const SightContext& ctx, const Unit& unit) {
+    return ctx.local && (unit.ownerSlot == ctx.local->slotIndex || ctx.local->SharedSightings().Has(unit.ownerSlot));
+}
+
+void PaintUnitSight(SightContext& ctx, const Unit& unit, const UnitClass& unitClass) {
+    const Hex* hex = ctx.HexOf(unit);
+    if (!hex || !CanSpot(unit, unitClass)) return;
+    const HexCoord at(std::uint16_t(unit.x), std::uint16_t(unit.y));
+    const std::uint8_t weather = ctx.Weather(hex);
+    ForEachSpottingRow(ctx.world, unitClass, [&](const SpottingRecord& row) {
+        const std::int32_t radius = SpottingRadius(ctx.world, unit, unitClass, row);
+        const float reach = SightReach(radius, hex, weather, unit.queueIndex == kQueueLand,
+                                       unit.movementType == kMovesInAir);
+        PaintSensor(ctx, at, TruncateToInt32(reach), SensorStrength(unit, row));
+        return false;
+    });
+}
+
+void SetSpotTimer(Unit& unit) {
+    const std::uint16_t halfDays = unit.classKind < kUnitClassKinds ? kSpotTimerHalfDays[unit.classKind] : 0;
+    unit.spotTimer = std::uint16_t(halfDays * kMinutesPerHalfDay);
+}
+
+// ---- Spotted-by sets ----
+
+// A live, active air base that can host aircraft stands on the hex.
+bool HexHasActiveAirBase(const World& world, const Hex& hex) {
+    for (const Unit* unit = FirstUnitOnHex(world, hex); unit; unit = unit->nextOnHex.get()) {
+        if ((unit->unitFlags & (kUnitFacility | kUnitDestroyed | kUnitUnregistered)) != kUnitFacility) continue;
+        if (InReserve(*unit)) continue;
+        const UnitClass* unitClass = ClassOf(*unit);
+        if (unitClass && (unitClass->classFlags & UnitClass::ClassFlag::airBaseOrCarrier) &&
+            unitClass->aircraftCapacity != 0)
+            return true;
+    }
+    return false;
+}
+
+std::int32_t BaseSignature(const World& world, const Unit& unit, const UnitClass& unitClass) {
+    const float techFactor = world.techEffects[unit.ownerSlot][kSignatureEffect];
+    const float fittings = std::min(10.0f * unit.equipment, 20.0f);
+    return TruncateToInt32((unit.quality + 1.2f) * 0.5f * float(unitClass.signature) * techFactor + fittings);
+}
+
+// How hard the unit is to see: its base signature as what it is doing changes it.
+std::int32_t Signature(const SightContext& ctx, const Unit& unit, const UnitClass& unitClass, const Hex* hex) {
+    const std::int64_t s = BaseSignature(ctx.world, unit, unitClass);
+    const std::uint32_t orderWord = unit.confirmedOrder.orderWord;
+    const Region* owner = ctx.world.RegionAtSlot(unit.ownerSlot);
+    if (unit.queueIndex == kQueueAir && !CanSpot(unit, unitClass)) {
+        // On the ground: hidden at a base of its own side, otherwise a sitting target.
+        const int hexOwner = hex ? hex->ownerSlot : -1;
+        const bool friendlyGround = hex && (hexOwner == unit.ownerSlot || AlliedWith(owner, hexOwner) ||
+                                            !AtWarWith(owner, hexOwner));
+        return friendlyGround && HexHasActiveAirBase(ctx.world, *hex) ? kSignatureAtFriendlyBase
+                                                                      : kSignatureGrounded;
+    }
+    if (unit.queueIndex == kQueueSubmarine) {
+        if (orderWord & kOrderAirborne) return std::int32_t(s / 2);
+        if (unit.unitFlags & kUnitInMotion) return std::int32_t(3 * s / 4);
+        return std::int32_t(s);
+    }
+    if (orderWord & kOrderAirborne) return std::int32_t(s / 4);
+    if (unitClass.category == kAirCategory && (unit.unitFlags & kUnitAirEngaged))
+        return std::int32_t(std::min<std::int64_t>(3 * s / 2, kSignatureEngagedMost));
+    if (unit.unitFlags & kUnitInMotion) return std::int32_t(s / 2);
+    if (unit.classId == kConspicuousOnEnemyGroundClass && hex) {
+        const int hexOwner = hex->ownerSlot;
+        if (hexOwner != unit.ownerSlot && !AlliedWith(owner, hexOwner) && AtWarWith(owner, hexOwner))
+            return std::int32_t(s / 2);
+    }
+    return std::int32_t(s);
+}
+
+// Who sees the unit from afar: its owner always, every other region by its sighting programme and,
+// on its own ground, by the hex's visibility class.
+void SetDistantWatchers(const SightContext& ctx, Unit& unit, const Hex* hex, std::int32_t signature) {
+    const std::int32_t last = std::min(ctx.world.simulation.regionCount, kRegionSlots - 1);
+    for (std::int32_t r = 0; r <= last; ++r) {
+        const Region* region = ctx.world.RegionAtSlot(r);
+        if (!region || region->regionType == kRegionEmpty) {
+            unit.spottedBy.Remove(r);
+        } else if (r == unit.ownerSlot) {
+            unit.spottedBy.Add(r);
+        } else {
+            std::int32_t sight = ctx.programmeSight[r];
+            if (hex && hex->ownerSlot == r)
+                sight = std::min(sight + std::int32_t(kOwnedHexSight[hex->VisibilityClass()]), kMostOwnedHexSight);
+            unit.spottedBy.Set(r, sight >= signature);
+        }
+    }
+}
+
+// Whether `watcher`, on `watcherHex` at `from`, sees a unit at `to` of the given signature.
+bool WatcherSees(const SightContext& ctx, const Unit& watcher, const UnitClass& watcherClass, const Hex& watcherHex,
+                 HexCoord from, HexCoord to, std::int32_t signature) {
+    const std::uint8_t weather = ctx.Weather(&watcherHex);
+    const std::int32_t d = HexDistance(ctx.map, from, to);
+    bool seen = false;
+    ForEachSpottingRow(ctx.world, watcherClass, [&](const SpottingRecord& row) {
+        const std::int32_t radius = SpottingRadius(ctx.world, watcher, watcherClass, row);
+        const float reach = SightReach(radius, &watcherHex, weather, watcher.movementType == kMovesOnLand,
+                                       watcher.movementType == kMovesInAir);
+        if (!(float(d) < reach)) return false;
+        std::int32_t v = TruncateToInt32(float(SensorStrength(watcher, row)) * (reach - float(d)) / reach);
+        if (weather & kWeatherCloud) v /= 2;
+        seen = v >= signature;
+        return seen;
+    });
+    return seen;
+}
+
+// Units of other regions near the unit may see it with their own sensors. A region is asked only
+// when nobody whose sight it shares sees the unit already.
+void AddNearbyWatchers(const SightContext& ctx, Unit& unit, std::int32_t signature) {
+    if (!ctx.HexOf(unit) || ctx.watcherRadius < 0) return;
+    const HexCoord to(std::uint16_t(unit.x), std::uint16_t(unit.y));
+    const std::int32_t radius = ctx.watcherRadius;
+    for (std::int32_t y = unit.y - radius; y <= unit.y + radius; ++y) {
+        if (y < 0 || y >= ctx.map.height) continue;
+        for (std::int32_t dx = -radius; dx <= radius; ++dx) {
+            const std::int32_t x = WrapHexColumn(unit.x + dx, ctx.map.width);
+            const HexCoord from{std::uint16_t(x), std::uint16_t(y)};
+            const Hex& hex = ctx.hexes[ctx.map.IndexOf(from)];
+            for (const Unit* watcher = FirstUnitOnHex(ctx.world, hex); watcher; watcher = watcher->nextOnHex.get()) {
+                const UnitClass* watcherClass = ClassOfUnitInPlay(*watcher);
+                const int o = watcher->ownerSlot;
+                if (!watcherClass || o == unit.ownerSlot || unit.spottedBy.Has(o)) continue;
+                const Region* region = ctx.world.RegionAtSlot(o);
+                if (!region) continue;  // a slot without a region sees nothing
+                const SlotSet& shared = region->SharedSightings();
+                if (shared.Has(unit.ownerSlot) || SharesAny(shared, unit.spottedBy)) continue;
+                if (!CanSpot(*watcher, *watcherClass)) continue;
+                if (WatcherSees(ctx, *watcher, *watcherClass, hex, from, to, signature)) unit.spottedBy.Add(o);
+            }
+        }
+    }
+}
+
+void UpdateSpottedBy(SightContext& ctx, Unit& unit, const UnitClass& unitClass) {
+    const Hex* hex = ctx.HexOf(unit);
+    const std::int32_t signature = Signature(ctx, unit, unitClass, hex);
+    const SlotSet before = unit.spottedBy;
+    SetDistantWatchers(ctx, unit, hex, signature);
+    AddNearbyWatchers(ctx, unit, signature);
+    if (!(unit.spottedBy == before) && unit.queueEntry != 0) ctx.services.RefreshQueueEntry(unit);
+}
+
+void ReadProgrammeSight(SightContext& ctx) {
+    for (int slot = 0; slot < kRegionSlots; ++slot) {
+        const Region* region = ctx.world.RegionAtSlot(slot);
+        const float level = region ? region->programmeLevel[kSightProgramme] : 0.0f;
+        ctx.programmeSight[slot] = level >= kLeastSightProgramme ? TruncateToInt32(kSightPerProgrammeLevel * level) : 0;
+    }
+}
+
+std::atomic<VisibilityServices*>& CurrentServicesSlot() {
+    static std::atomic<VisibilityServices*> slot{nullptr};
+    return slot;
+}
+
+VisibilityServices& DefaultServices() {
+    static VisibilityServices* services = new VisibilityServices;  // used until the very end
+    return *services;
+}
+
+}  // namespace
+
+bool CanSpot(const Unit& unit, const UnitClass& unitClass) {
+    if (unit.queueIndex != kQueueAir) return true;
+    if (unit.confirmedOrder.orderWord & kOrderAirborne) return true;
+    if (unit.unitFlags & kUnitInMotion) return true;
+    return unitClass.group == kCarrierAircraftGroup && !(unit.unitFlags & kUnitLanded);
+}
+
+std::int32_t SpottingRadius(const World& world, const Unit& unit, const UnitClass& unitClass,
+                            const SpottingRecord& row) {
+    const float range = ScaledSpottingRange(row.range, world.simulation, world.gameSetup.ruleFlags);
+    const std::int32_t hexScale = world.mapHeader.hexScale;
+    // Without a scale (no map loaded) a sensor covers its own hex and the ring round it.
+    std::int32_t n = hexScale > 0 ? std::int32_t(std::uint32_t(TruncateToInt32(range / float(hexScale))) + 1u) : 1;
+    const UnitOrder& order = unit.confirmedOrder;
+    if (order.orderWord & kOrderMoveUnderWay) {
+        const std::int64_t o = order.Option(0);
+        if (unit.queueIndex == kQueueAir && (o == 2 || o == 3)) n = std::int32_t((6 - o) * n / 5);
+        else n = std::int32_t((9 - o) * n / 10);
+        n = std::max(n, 1);
+    }
+    if ((unitClass.classFlags & UnitClass::ClassFlag::wholeUnits) && unit.strength < 1.0f)
+        n = std::max(TruncateToInt32(float(n) * unit.strength), 1);
+    return n;
+}
+
+void BuildLocalVisibilityMap() {
+    World& world = TheWorld();
+    if (world.HexCount() <= 0) return;
+    SightContext ctx(world, TheVisibilityServices());
+    ctx.map = HexMapShape::Of(world.mapHeader);
+    ctx.hexes = world.hexes;
+    ctx.visibility = PrepareVisibilityMap(world);
+    ctx.local = world.localRegion;
+    ctx.weather = (world.gameSetup.ruleFlags2 & GameSetup::RuleFlag2::weathersystem) != 0;
+    ctx.fogOfWar = (world.gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar) != 0;
+    ctx.watcherRadius = std::min(world.simulation.maxSpotRadius, kWatcherSearchRadius);
+    ReadProgrammeSight(ctx);
+
+    LightOwnedHexes(ctx);
+    for (Unit* unit = world.units.Head(); unit; unit = IntrusiveList<Unit>::Next(unit)) {
+        const UnitClass* unitClass = ClassOfUnitInPlay(*unit);
+        if (!unitClass || IsCarried(*unit)) continue;
+        SetSpotTimer(*unit);
+        if (ctx.visibility && SeenByLocalPlayer(ctx, *unit)) PaintUnitSight(ctx, *unit, *unitClass);
+        if (ctx.fogOfWar && !(unit->unitFlags & kUnitFacility)) UpdateSpottedBy(ctx, *unit, *unitClass);
+    }
+}
+
+// ---- Services ----
+
+void VisibilityServices::RefreshQueueEntry(Unit& unit) { CopySpottedByToQueueEntry(unit); }
+
+VisibilityServices& TheVisibilityServices() {
+    VisibilityServices* services = CurrentServicesSlot().load(std::memory_order_acquire);
+    return services ? *services : DefaultServices();
+}
+
+ScopedVisibilityServices::ScopedVisibilityServices(VisibilityServices& services)
+    : previous_(CurrentServicesSlot().exchange(&services, std::memory_order_acq_rel)) {}
+
+ScopedVisibilityServices::~ScopedVisibilityServices() {
+    CurrentServicesSlot().store(previous_, std::memory_order_release);
+}
+
+}  // namespace vt

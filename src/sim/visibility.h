@@ -1,0 +1,63 @@
+// Fog of war. The local player sees the map through World::visibilityMap, one byte per hex (0 not
+// at all, up to 255), and every region sees a unit when its slot is in the unit's
+// Unit::spottedBy set. BuildLocalVisibilityMap rebuilds both from scratch: at game start under
+// the rule fogofwar: and when the player switches fog on during a game. Between rebuilds the unit
+// code and the minute hex pass keep them up to date with the same sight rules, given here.
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+struct Unit;
+struct UnitClass;
+struct SpottingRecord;
+class World;
+
+// How well a region sees a hex it owns, by the hex's visibility class (Hex::hexFlags bits 0..1).
+inline constexpr std::uint8_t kOwnedHexSight[4] = {30, 60, 120, 240};
+// Sight of this much or less is too faint to lift the fog.
+inline constexpr std::int32_t kFaintestSight = 10;
+
+// Rebuilds the local visibility map (allocated on first use, one byte per hex of the current map)
+// and the spot timers of the units; under fogofwar: also every unit's spotted-by set. Call with the
+// current World's map and units in place, under the game's floating-point mode.
+void BuildLocalVisibilityMap();
+
+// Whether the unit's sensors work now: an air unit on the ground sees nothing.
+bool CanSpot(const Unit& unit, const UnitClass& unitClass);
+
+// The reach in hexes of one of the unit's spotting rows: the row's scaled range in hexes, cut
+// while the unit moves under orders that cost sight and, for a class whose sight follows its
+// strength, by the strength it has left.
+std::int32_t SpottingRadius(const World& world, const Unit& unit, const UnitClass& unitClass,
+                            const SpottingRecord& row);
+
+// ---- The services the rebuild calls ----
+// The game runs with the defaults; a test derives from the interface, overrides what it wants to
+// see and installs it for the life of a ScopedVisibilityServices.
+class VisibilityServices {
+public:
+    virtual ~VisibilityServices() = default;
+    // The unit queues keep a copy of each unit's spotted-by set in its entry for the unit routines
+    // (CopySpottedByToQueueEntry). Called when a rebuild changed the set of a unit that has one.
+    virtual void RefreshQueueEntry(Unit& unit);
+};
+
+VisibilityServices& TheVisibilityServices();
+
+class ScopedVisibilityServices {
+public:
+    explicit ScopedVisibilityServices(VisibilityServices& services);
+    ~ScopedVisibilityServices();
+    ScopedVisibilityServices(const ScopedVisibilityServices&) = delete;
+    ScopedVisibilityServices& operator=(const ScopedVisibilityServices&) = delete;
+
+private:
+    VisibilityServices* previous_;
+};
+
+// Copies Unit::spottedBy into the entry Unit::queueEntry names (units: the unit queues).
+void CopySpottedByToQueueEntry(Unit& unit);
+
+}  // namespace vt

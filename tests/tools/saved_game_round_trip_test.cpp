@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/fp_mode.h"
+#include "platform/result_codes.h"
+#include "platform/temp_folder.h"
+#include "shell/game_options.h"
+#include "sim_runner.h"
+#include "support/saved_game_support.h"
+#include "units/unit.h"
+#include "world/map_header.h"
+#include "world/record_handlers.h"
+#include "world/saved_game.h"
+#include "world/scenario_loader.h"
+#include "world/text_reader.h"
+#include "world/world.h"
+
+namespace vt::sim_tool {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::TempFolder;
+
+struct RunResult {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+RunResult RunWith(std::vector<std::string_view> args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = Run(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::string HashLine(const RunResult& r) {
+    const std::size_t at = r.out.find("world-hash: ");
+    return at == std::string::npos ? std::string() : r.out.substr(at, r.out.find('\n', at) - at);
+}
+
+// The demo scenario played for some days, with a record of every kind the game image stores.
+class DemoGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScopedGameFloatingPointMode fpMode;
+        ScopedDataRoot root(VT_DATA_DIR);
+        InitDataFiles();
+        TheOptions().SetDefaults();
+        World& world = TheWorld();
+        world.Reset();
+        ASSERT_EQ(world.LoadScenario("Solvane", 0, kScenarioFlagsLobby, 1), kResultOk);
+        world.gameSetup.gameSeed = 11;
+        world.AssignRegionSlots();
+        world.FinishLoad(1);
+        BeginPlayAsLaunched(11);
+        ASSERT_EQ(RunWholeDays(4), 0);
+        ASSERT_TRUE(testing::AddRecordsOfEveryKind(world));
+        ASSERT_GT(world.units.Count(), 0);
+    }
+    void TearDown() override { TheWorld().Reset(); }
+
+    fs::path File(const char* name) const { return folder_.path() / name; }
+
+    TempFolder folder_;
+};
+
+// Saves the current game to `file` with the clock fixed at `day`; the file's bytes.
+std::string SaveAt(const fs::path& file, std::uint32_t day) {
+    ScopedLocalTimeOverride clock{GameDate(day)};
+    EXPECT_EQ(WriteSavedGameFile(TheWorld(), file, 0), kResultOk);
+    return ReadFile(file);
+}
+
+std::string Part(const std::string& bytes, std::size_t from, std::size_t size) { return bytes.substr(from, size); }
+
+TEST_F(DemoGameTest, SaveLoadSaveGivesTheSameFileApartFromItsStamps) {
+    ScopedGameFloatingPointMode fpMode;
+    ScopedDataRoot root(VT_DATA_DIR);
+    World& world = TheWorld();
+    // Paused at the level a load resumes at, as a player saves.
+    world.simulation.SetSpeed(0, true);
+    world.simulation.speedLevel = 3;
+    const std::uint32_t today = world.simulation.currentDate;
+    const std::int32_t units = world.units.Count();
+    const std::int32_t tradeItems = world.tradeItems.Count();
+
+    const std::string first = SaveAt(File("first.SAV"), today);
+    ASSERT_EQ(LoadSavedGameFile(world, File("first.SAV"), nullptr, 0), kResultOk);
+    EXPECT_EQ(world.units.Count(), units);
+    EXPECT_EQ(world.tradeItems.Count(), tradeItems);
+    const std::string second = SaveAt(File("second.SAV"), today + 1);
+    ASSERT_EQ(LoadSavedGameFile(world, File("second.SAV"), nullptr, 0), kResultOk);
+    const std::string third = SaveAt(File("third.SAV"), today + 2);
+
+    // A loaded game saved again is the game that was saved.
+    const std::vector<std::size_t> differences = testing::DifferencesOutsideStamps(second, third);
+    EXPECT_TRUE(differences.empty()) << differences.size() << " bytes differ, the first at " << differences.front()
+                                     << " of " << second.size();
+
+    // The saved game's own parts of the first save come back unchanged: the header but for its
+    // stamps and offsets, the setup block and the map image but for its stamp.
+    const SavedGameHeader a = testing::HeaderOf(first);
+    const SavedGameHeader b = testing::HeaderOf(second);
+    EXPECT_EQ(a.gameImageOffset, b.gameImageOffset);
+    EXPECT_EQ(a.regionBlockOffset, b.regionBlockOffset);
+    EXPECT_EQ(0, std::memcmp(a.programVersion, b.programVersion, sizeof a.programVersion));
+    EXPECT_EQ(Part(first, kSavedGameSetupOffset, kSavedGameAreaSize - kSavedGameSetupOffset),
+              Part(second, kSavedGameSetupOffset, kSavedGameAreaSize - kSavedGameSetupOffset));
+    const std::string firstMap = first.substr(a.mapImageOffset);
+    const std::string secondMap = second.substr(b.mapImageOffset);
+    ASSERT_EQ(firstMap.size(), secondMap.size());
+    const std::size_t stampAt = offsetof(MapHeader, savedStamp);
+    EXPECT_EQ(Part(firstMap, 0, stampAt), Part(secondMap, 0, stampAt));
+    EXPECT_EQ(firstMap.substr(stampAt + sizeof(GameDate)), secondMap.substr(stampAt + sizeof(GameDate)));
+}
+
+TEST_F(DemoGameTest, TwoLoadsOfOneSaveContinuedGiveTheSameWorld) {
+    ASSERT_EQ(WriteSavedGameFile(TheWorld(), File("game.SAV"), 0), kResultOk);
+    const std::string file = File("game.SAV").string();
+    const std::string after = File("after.SAV").string();
+
+    const RunResult first = RunWith({"--data", VT_DATA_DIR, "--load", file, "--days", "3", "--hash"});
+    const RunResult second =
+        RunWith({"--data", VT_DATA_DIR, "--load", file, "--days=3", "--hash", "--save", after});
+    const RunResult still = RunWith({"--data", VT_DATA_DIR, "--load", file, "--days", "0", "--hash"});
+    for (const RunResult* r : {&first, &second, &still}) {
+        ASSERT_EQ(r->exitCode, kExitSuccess) << r->err;
+        EXPECT_FALSE(HashLine(*r).empty()) << r->out;
+    }
+    EXPECT_EQ(HashLine(first), HashLine(second));
+    EXPECT_NE(HashLine(first), HashLine(still));
+
+    // The game saved after the run loads again.
+    const RunResult resumed = RunWith({"--data", VT_DATA_DIR, "--load", after, "--summary", "--days", "1"});
+    ASSERT_EQ(resumed.exitCode, kExitSuccess) << resumed.err;
+    EXPECT_NE(resumed.out.find("scenario: Solvane\n"), std::string::npos) << resumed.out;
+    EXPECT_NE(resumed.out.find("\ndate: 2031-04-09\n"), std::string::npos) << resumed.out;
+}
+
+TEST(SimRunnerSavedGames, BadLoadAndSaveArgumentsAreRefused) {
+    TempFolder folder;
+    const std::string missing = (folder.path() / "missing.SAV").string();
+    const std::string junk = folder.Write("junk.SAV", std::string(3000, 'x')).string();
+    const std::string noFolder = (folder.path() / "no" / "such" / "x.SAV").string();
+    struct Case {
+        std::vector<std::string_view> args;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--load"}, kExitUsage, "option --load needs a saved game file"},
+        {{"--scenario", "Solvane", "--save"}, kExitUsage, "option --save needs a file"},
+        {{"--scenario", "Solvane", "--load", missing}, kExitUsage, "exclude each other"},
+        {{"--load", missing, "--seed", "3"}, kExitUsage, "a saved game keeps its seed"},
+        {{}, kExitUsage, "option --scenario is required, or --load"},
+        {{"--data", VT_DATA_DIR, "--load", missing}, kExitFailure, "no saved game at"},
+        {{"--data", VT_DATA_DIR, "--load", junk}, kExitFailure, "could not be loaded"},
+        {{"--data", VT_DATA_DIR, "--scenario", "Solvane", "--save", noFolder}, kExitFailure, "could not be saved"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunWith(c.args);
+        SCOPED_TRACE(r.err);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_NE(r.err.find(c.message), std::string::npos);
+    }
+    TheWorld().Reset();
+}
+
+}  // namespace
+}  // namespace vt::sim_tool
