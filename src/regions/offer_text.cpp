@@ -268,7 +268,8 @@ bool ParseOfferText(std::string_view text, OfferText& offer) {
 
 OfferFault CheckOfferToExecute(std::string_view text, std::uint8_t acceptorSlot, std::uint32_t proposerSlot) {
     World& world = TheWorld();
-    const Region* proposer = proposerSlot < std::uint32_t(kRegionSlots) ? world.RegionAtSlot(int(proposerSlot)) : nullptr;
+    const Region* proposer =
+        proposerSlot < std::uint32_t(kRegionSlots) ? world.RegionAtSlot(int(proposerSlot)) : nullptr;
     if (!IsInPlay(proposer)) return Fault("from slot %u, no region in play", proposerSlot);
     const auto proposerSlotByte = static_cast<std::uint8_t>(proposerSlot);
     if (proposerSlotByte == acceptorSlot) return Fault("from slot %u, the accepting region itself", proposerSlot);

@@ -432,6 +432,7 @@ void SettleUnits(Finish& f) {
         SettleUnit(f, *unit, keys);
         unit = next;
     }
+    world.unitReferencesHoldSaveKeys = false;
 }
 
 void RemoveEmptyTransports(Finish& f) {

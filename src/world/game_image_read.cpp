@@ -420,6 +420,7 @@ bool ImageReader::ReadUnits(SectionCursor& in) {
         // resolve them against the units' keys.
     }
     for (Unit* unit : world_.units) unitsById_[unit->unitId] = unit;  // the last of an id, as a lookup from the tail
+    world_.unitReferencesHoldSaveKeys = true;
     return true;
 }
 

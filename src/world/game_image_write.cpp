@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/log.h"
@@ -104,6 +105,7 @@ private:
     const bool compact_;
     const bool recycle_;  // compacting outside a network game: dead records are reused
     std::vector<Unit*> keyed_;  // the units written, by save key - 1
+    std::unordered_map<std::uint32_t, std::uint32_t> readKeys_;  // read key -> new key
     std::uint64_t block1Size_ = 0;
     std::uint64_t block2Size_ = 0;
     std::uint32_t poolRawSize_ = 0;
@@ -180,11 +182,18 @@ void ImageWriter::PurgeEmptyMissileStock(Unit& unit) {
 
 // Every unit to be written gets its key before any is stored, so that a reference to a unit later
 // in the list is written with that unit's key.
+//
+// A game saved between reading an image and finishing the load still holds the keys it was read
+// with in its references: those are mapped from the read keys to the new ones.
 void ImageWriter::AssignSaveKeys() {
     keyed_.clear();
+    readKeys_.clear();
+    const bool referencesHoldKeys = world_.unitReferencesHoldSaveKeys;
     for (Unit* unit : world_.units) {
         if (IsDestroyed(*unit)) continue;
         keyed_.push_back(unit);
+        if (referencesHoldKeys && unit->saveKey != 0 && unit->saveKey != kUnheldUnitKey)
+            readKeys_.try_emplace(unit->saveKey, std::uint32_t(keyed_.size()));
         unit->saveKey = std::uint32_t(keyed_.size());
     }
 }
@@ -207,6 +216,10 @@ void ImageWriter::ClearReferencesToDeadUnits(Unit& unit) {
 // load still sees that the reference was set.
 std::uint32_t ImageWriter::KeyOf(UnitHandle reference) const {
     if (reference.IsNone()) return 0;
+    if (world_.unitReferencesHoldSaveKeys) {
+        const auto it = readKeys_.find(reference.value());
+        return it == readKeys_.end() ? kUnheldUnitKey : it->second;
+    }
     const Unit* unit = reference.get();
     if (unit && unit->saveKey >= 1 && unit->saveKey <= keyed_.size() && keyed_[unit->saveKey - 1] == unit)
         return unit->saveKey;

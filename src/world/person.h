@@ -20,7 +20,7 @@ inline constexpr std::int32_t kNoPicture = 20000;
 inline constexpr std::uint32_t kHiResPortraitFlags = 21;
 
 struct Person {
-    std::int32_t personId;         // the record's index; portraits are cached by it
+    std::int32_t personId;         // the record's index (every row's); portraits are cached by it
     std::int32_t regionCode;       // primary region id
     StrRef firstName;
     StrRef lastName;
@@ -52,6 +52,8 @@ struct Person {
     int Age(std::uint32_t startDate, std::uint32_t currentDate) const;
     // Index into the three texts of the localized list "politic": left, centre, right.
     int PoliticIndex() const;
+    // A row the data set filled: every filled row has a name.
+    bool InUse() const { return bool(firstName) || bool(lastName); }
     // "first last" (or "last first" when reversed) in a static 32-byte buffer that the next call
     // overwrites; a fixed name when either name is missing.
     const char* DisplayName(bool reverse) const;

@@ -168,6 +168,7 @@ void World::Reset() {
     picNums = nullptr;
 
     simulation.Reset();
+    unitReferencesHoldSaveKeys = false;
     AllocateTables();
 
     simulation.hexNameCount = 1;
@@ -210,6 +211,7 @@ void World::AllocateTables() {
     unitClasses = AllocTable<UnitClass>(kUnitClassCount);
     simulation.unitClassCount = kUnitClassCount;
     persons = AllocTable<Person>(kPersonCount);
+    for (int i = 0; i < kPersonCount; ++i) persons[i].personId = i;
     simulation.personCount = kPersonCount;
     picNums = AllocTable<PicNum>(kPicNums);
     techs = AllocTable<Tech>(kTechCount);

@@ -214,6 +214,9 @@ public:
     // Dead units a compacting save took out of the unit list without recycling them: kept until
     // the game ends, since a reference may still name them.
     PtrArray retiredUnits{4};
+    // Set while the units' references still hold the save keys a game image stored them as: from
+    // reading the image until the load's finishing steps resolve them.
+    bool unitReferencesHoldSaveKeys = false;
     PtrArray tradeItemFreeList{4};
     DiplomacyOffer* offers = nullptr;        // one per region slot
     TradeItem scratchTradeItems[2] = {};

@@ -209,6 +209,7 @@ TEST_F(ExecutorTest, CancelTradeItemKillsTheItemAtItsMinute) {
     TradeItem* item = NewRecord<TradeItem>();
     item->itemId = 0x03800001;
     item->kind = 1;
+    item->payerSlot = 2;
     m().world().tradeItems.PushBack(item);
 
     GameCommand* command = MakeCommand(CMD_CANCEL_TRADE_ITEM, 2);

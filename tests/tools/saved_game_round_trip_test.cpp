@@ -100,10 +100,12 @@ TEST_F(DemoGameTest, SaveLoadSaveGivesTheSameFileApartFromItsStamps) {
     ASSERT_EQ(LoadSavedGameFile(world, File("second.SAV"), nullptr, 0), kResultOk);
     const std::string third = SaveAt(File("third.SAV"), today + 2);
 
-    // A loaded game saved again is the game that was saved.
-    const std::vector<std::size_t> differences = testing::DifferencesOutsideStamps(second, third);
-    EXPECT_TRUE(differences.empty()) << differences.size() << " bytes differ, the first at " << differences.front()
-                                     << " of " << second.size();
+    // A loaded game saved again is the game that was saved, whether it was played or loaded.
+    for (const auto& [before, after] : {std::pair{&first, &second}, std::pair{&second, &third}}) {
+        const std::vector<std::size_t> differences = testing::DifferencesOutsideStamps(*before, *after);
+        EXPECT_TRUE(differences.empty()) << differences.size() << " bytes differ, the first at "
+                                         << (differences.empty() ? 0 : differences.front()) << " of " << before->size();
+    }
 
     // The saved game's own parts of the first save come back unchanged: the header but for its
     // stamps and offsets, the setup block and the map image but for its stamp.

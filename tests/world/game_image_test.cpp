@@ -159,6 +159,7 @@ protected:
                                           &unit->pendingOrder.missionParameter, &unit->pendingOrder.targetUnit})
                 resolve(*reference);
         }
+        world().unitReferencesHoldSaveKeys = false;
     }
 
     Region* AddRegion(int slot, std::uint32_t type, const char* name) {
@@ -433,6 +434,15 @@ TEST_F(GameImageTest, AWrittenImageReadsBackToTheSameGameAndTheSameBytes) {
     EXPECT_EQ(w.simulation.hexNameCount, 2);
     EXPECT_STREQ(w.hexNamePool + w.hexNameOffsets[1], "Ridge");
 
+    EXPECT_EQ(Write(), first);
+}
+
+// A save made between reading an image and finishing the load keeps every unit reference.
+TEST_F(GameImageTest, AnImageWrittenBeforeTheLoadIsFinishedKeepsItsUnitReferences) {
+    Populate();
+    const Image first = Write();
+    ASSERT_EQ(Read(first), kResultOk);
+    ASSERT_TRUE(world().unitReferencesHoldSaveKeys);
     EXPECT_EQ(Write(), first);
 }
 

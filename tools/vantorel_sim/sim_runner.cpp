@@ -175,7 +175,7 @@ LoadSummary SummarizeLoad() {
             summary.techs += world.techs[id].defined != 0;
     if (world.persons)
         for (int id = 1; id < world.simulation.personCount && id < kPersonCount; ++id)
-            summary.persons += world.persons[id].personId != 0;
+            summary.persons += world.persons[id].InUse();
     summary.units = world.units.Count();
     summary.startDate = FormatDate(world.gameSetup.startymd.dayNumber);
     if (world.hexes) {
@@ -321,6 +321,8 @@ void BeginPlayOfLoadedGame() {
     sim.commandDelay = setup.commandDelay;
     sim.playMode = static_cast<std::int32_t>(setup.localPlayerMode);
     sim.turnMode = static_cast<std::int32_t>(setup.stepPauseMode);
+    CatchUpPreparedWorld(world);
+    FinishLaunchLayers(world);
     sim.BeginPlay(0, 0);
 }
 
