@@ -97,6 +97,9 @@ static_assert(offsetof(ProductRecord, outputBaseA) == 200);
 static_assert(offsetof(ProductRecord, extraUseToday) == 208);
 static_assert(offsetof(ProductRecord, flags) == 212);
 
+// The social category whose rating scales hex levels, at launch and in the daily scan.
+inline constexpr int kLevelSocialCategory = 2;
+
 struct Region {
     // Sets the packed hex positions the record holds to 0 and nothing else: the rest relies on
     // the zero-filled allocation (NewRecord).
@@ -186,7 +189,7 @@ struct Region {
     float readinessBase;                 // 31464
     float loyalty;                       // 31468
     float refpopulation;                 // 31472
-    float levelBase;                     // 31476
+    float levelBase;                     // 31476: follows socialRatings[kLevelSocialCategory]
     float hexWeightSum;                  // 31480
     float ruralPopulation;               // 31484
     float population;                    // 31488: population not held in the hex words

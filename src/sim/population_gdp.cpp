@@ -199,6 +199,7 @@ void UpdateSocialRatings(Region& r) {
             rating = (58.0f * rating + e * std::max(RootOrZero(level) * 0.5f, 0.05f + level)) * 0.016666668f;
         rating = std::min(rating, kMaxSocialRating);
     }
+    r.levelBase = r.socialRatings[kLevelSocialCategory];
 }
 
 bool AtWarWithActiveRegion(const Region& r) {

@@ -218,6 +218,7 @@ void DefaultSocialValues(World& world, Region& r) {
         if (value == 0.0f) value = std::max(base, std::min((base * dev + dev * dev * 0.2f) * 0.5f, 1.4f));
         DefaultIfZero(r.confirmedState.socialSpending[i], value);
     }
+    r.levelBase = r.socialRatings[kLevelSocialCategory];
 }
 
 void DefaultStateSettings(Region& r) {

@@ -39,7 +39,6 @@ constexpr int kLandAccessSet = 0;
 constexpr int kSeaAccessSet = 2;
 
 // Region::socialRatings entry that sets how far a region's facilities reach.
-constexpr int kLevelRating = 2;
 constexpr float kLevelScale = 255.0f;
 constexpr std::uint16_t kHighestLevel = 255;
 
@@ -419,7 +418,7 @@ void ComputeHexLevels(std::int32_t roadMode) {
         while (next < complexes.size() && complexes[next]->ownerSlot == slot) ++next;
         const Region* region = world.RegionAtSlot(slot);
         if (!region || region->regionType == kRegionEmpty) continue;
-        const float scale = kLevelScale * Root4(region->socialRatings[kLevelRating]);
+        const float scale = kLevelScale * Root4(region->socialRatings[kLevelSocialCategory]);
         for (std::size_t i = first; i < next; ++i) FloodFromComplex(world, flood, *region, *complexes[i], scale, roads);
     }
     flood.StoreLevels();
