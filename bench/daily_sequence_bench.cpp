@@ -7,7 +7,7 @@
 //   DailySequence         the day without its 1,440 minutes: what a day costs on top of them
 //   DailySequencePasses   the same with every pass of the sequence timed on its own
 //   DailySequenceOwnScan  the same with the hex scan's facility and link steps left out: what the
-//                         scan costs by itself while those steps are not built
+//                         scan costs by itself, and by difference what the two steps cost
 //   WholeDay              the runner's whole day, minutes included
 //
 // Counters: ms_per_day; peak_rss_MiB (getrusage ru_maxrss: the process's peak so far, the load of
@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_support.h"
 #include "big_world.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
@@ -36,44 +37,12 @@
 #include "world/text_reader.h"
 #include "world/world.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VT_COUNT_ALLOCATIONS 0
-#else
-#define VT_COUNT_ALLOCATIONS 1
-#endif
-
-#if VT_COUNT_ALLOCATIONS
-// Every heap allocation of the process goes through these while the benchmark program runs (the
-// C++ allocation functions call malloc); they count only while a day runs.
-namespace {
-std::atomic<bool> g_countAllocations{false};
-std::atomic<std::uint64_t> g_allocations{0};
-void CountAllocation() {
-    if (g_countAllocations.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace
-
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* block, std::size_t size);
-void* malloc(std::size_t size) noexcept {
-    CountAllocation();
-    return __libc_malloc(size);
-}
-void* calloc(std::size_t count, std::size_t size) noexcept {
-    CountAllocation();
-    return __libc_calloc(count, size);
-}
-void* realloc(void* block, std::size_t size) noexcept {
-    CountAllocation();
-    return __libc_realloc(block, size);
-}
-}
-#endif
 
 namespace vt {
 namespace {
+
+using bench::g_allocations;
+using bench::g_countAllocations;
 
 enum class WhichWorld { kDemo, kFullSize };
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bench_support.h"
 #include "big_world.h"
 #include "world/hex.h"
 #include "world/hex_levels.h"
@@ -21,12 +22,7 @@ namespace {
 bool LoadFullSizeWorld(benchmark::State& state) {
     static bool loaded = false;
     if (loaded) return true;
-    ScopedDataRoot root(big_world::DemoDataFolder());
-    std::string error;
-    if (!big_world::BuildBigWorld(TheWorld(), big_world::BigWorldOptions{}, nullptr, &error)) {
-        state.SkipWithError(error.c_str());
-        return false;
-    }
+    if (!bench::BuildFullSizeWorld(state)) return false;
     loaded = true;
     return true;
 }

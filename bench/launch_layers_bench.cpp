@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bench_support.h"
 #include "big_world.h"
 #include "regions/region.h"
 #include "sim/population_spread.h"
@@ -29,12 +30,7 @@ namespace {
 bool LoadFullSizeWorld(benchmark::State& state) {
     static bool loaded = false;
     if (loaded) return true;
-    ScopedDataRoot root(big_world::DemoDataFolder());
-    std::string error;
-    if (!big_world::BuildBigWorld(TheWorld(), big_world::BigWorldOptions{}, nullptr, &error)) {
-        state.SkipWithError(error.c_str());
-        return false;
-    }
+    if (!bench::BuildFullSizeWorld(state)) return false;
     TheWorld().simulation.SeedGenerators(1);
     loaded = true;
     return true;

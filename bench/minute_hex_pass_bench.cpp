@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench_support.h"
 #include "big_world.h"
 #include "sim/simulation_thread.h"
 #include "sim_runner.h"
@@ -25,42 +26,12 @@
 #include "world/text_reader.h"
 #include "world/world.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VT_COUNT_ALLOCATIONS 0
-#else
-#define VT_COUNT_ALLOCATIONS 1
-#endif
-
-#if VT_COUNT_ALLOCATIONS
-namespace {
-std::atomic<bool> g_countAllocations{false};
-std::atomic<std::uint64_t> g_allocations{0};
-void CountAllocation() {
-    if (g_countAllocations.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace
-
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* block, std::size_t size);
-void* malloc(std::size_t size) noexcept {
-    CountAllocation();
-    return __libc_malloc(size);
-}
-void* calloc(std::size_t count, std::size_t size) noexcept {
-    CountAllocation();
-    return __libc_calloc(count, size);
-}
-void* realloc(void* block, std::size_t size) noexcept {
-    CountAllocation();
-    return __libc_realloc(block, size);
-}
-}
-#endif
 
 namespace vt {
 namespace {
+
+using bench::g_allocations;
+using bench::g_countAllocations;
 
 constexpr std::int64_t kMinutes = 20000;  // about two weeks of game time
 
@@ -69,12 +40,7 @@ constexpr std::int64_t kMinutes = 20000;  // about two weeks of game time
 bool LoadFullSizeWorld(benchmark::State& state) {
     static bool loaded = false;
     if (loaded) return true;
-    ScopedDataRoot root(big_world::DemoDataFolder());
-    std::string error;
-    if (!big_world::BuildBigWorld(TheWorld(), big_world::BigWorldOptions{}, nullptr, &error)) {
-        state.SkipWithError(error.c_str());
-        return false;
-    }
+    if (!bench::BuildFullSizeWorld(state)) return false;
     sim_tool::BeginPlayAsLaunched(sim_tool::kDefaultGameSeed);
     loaded = true;
     return true;

@@ -53,8 +53,6 @@ namespace {
 constexpr int kTaxCategories = 8;
 constexpr int kSocialCategories = 8;
 constexpr int kExtraSpendingItems = 4;
-constexpr float kTaxCaps[kTaxCategories] = {0.65f, 0.65f, 0.65f, 0.65f, 0.5f, 0.099f, 0.08f, 0.099f};
-constexpr float kExtraTaxCap = 0.05f;
 constexpr int kTechSocialCost = 108;  // + social category
 
 const WorldMarket& Market() { return *TheWorld().worldMarket; }
@@ -231,15 +229,15 @@ void SetOverallTaxRate(const Region& region, float target) {
     const RegionState& s = region.pendingState;
     if (current == 0.0f) {
         for (int i = 0; i < kTaxCategories; ++i)
-            PostRegionCommand(region, CMD_SET_TAX_RATE, std::uint32_t(i), target * kTaxCaps[i]);
-        PostExtraTaxRate(region, target * kExtraTaxCap);
+            PostRegionCommand(region, CMD_SET_TAX_RATE, std::uint32_t(i), target * kTaxRateCaps[i]);
+        PostExtraTaxRate(region, target * kExtraTaxRateCap);
         return;
     }
     const float f = target / current;
     for (int i = 0; i < kTaxCategories; ++i)
         PostRegionCommand(region, CMD_SET_TAX_RATE, std::uint32_t(i),
-                          std::min(f * s.taxRates[i], kTaxCaps[i]));
-    PostExtraTaxRate(region, std::min(f * s.extraTaxRate, kExtraTaxCap));
+                          std::min(f * s.taxRates[i], kTaxRateCaps[i]));
+    PostExtraTaxRate(region, std::min(f * s.extraTaxRate, kExtraTaxRateCap));
 }
 
 float GetAverageSocialSpending(const Region& region) {

@@ -14,6 +14,11 @@ struct Region;
 
 // ---- Government factors: one row of 65 per government type ----
 
+// Ceilings of the eight tax rates and of the extra rate, the table the tax controls, the budget,
+// the setting commands and the cabinet's finance review share.
+inline constexpr float kTaxRateCaps[8] = {0.65f, 0.65f, 0.65f, 0.65f, 0.5f, 0.099f, 0.08f, 0.099f};
+inline constexpr float kExtraTaxRateCap = 0.05f;
+
 inline constexpr int kGovernmentTypes = 8;
 inline constexpr int kGovernmentFactorColumns = 65;
 

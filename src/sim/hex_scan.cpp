@@ -10,6 +10,7 @@
 #include "regions/region.h"
 #include "screens/interface_state.h"
 #include "sim/world_market.h"
+#include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/float_convert.h"
@@ -249,11 +250,6 @@ bool AnyUnitAround(const ScanContext& ctx, std::int32_t x, std::int32_t y, bool 
     for (const std::int32_t n : neighbours)
         if (n >= 0 && search(n)) return true;
     return neighboursFirst && self >= 0 && search(self);
-}
-
-bool IsLiveFacility(const Unit& unit) {
-    return (unit.unitFlags & kUnitFacility) && !(unit.unitFlags & (kUnitDestroyed | kUnitUnregistered)) &&
-           unit.classId != 0;
 }
 
 // A unit in the field: not a facility, not destroyed, not covert, with a class, not in reserve.

@@ -6,6 +6,7 @@
 #include "regions/region.h"
 #include "sim/facility_step.h"
 #include "sim/hex_scan.h"
+#include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/float_convert.h"
@@ -53,15 +54,6 @@ bool IsWaterHex(const World& world, const Hex& hex) {
     return world.terrainTypes[hex.TerrainIndex()].classValues[0] == 0;
 }
 
-const Unit* FirstLiveComplex(const World& world, std::int32_t index) {
-    for (const Unit* unit = world.hexUnitHeads[index].get(); unit; unit = unit->nextOnHex.get()) {
-        if ((unit->unitFlags & (kUnitFacility | kUnitDestroyed | kUnitUnregistered)) == kUnitFacility &&
-            unit->classId != 0 && unit->facilitySlot == kComplexSlot)
-            return unit;
-    }
-    return nullptr;
-}
-
 // ---- The day of one slot ----
 
 // Builds or repairs the slot: materials are asked for, the work is paid (or booked unpaid) and the
@@ -91,7 +83,7 @@ void AdvanceLink(const World& world, const HexScanSite& site, int slot, const Un
     float reach = std::min(1.0f, work / buildTime + float(dateStep + condition) * kConditionStep);
     // A link over water rests on the hex's complex and cannot run ahead of it.
     if (IsWaterHex(world, hex)) {
-        const Unit* complex = FirstLiveComplex(world, site.index);
+        const Unit* complex = LiveFacilityInSlot(world, hex, kComplexSlot);
         if ((complex ? complex->strength : 0.0f) < reach) return;
     }
     float cost;

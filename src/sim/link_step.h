@@ -13,10 +13,6 @@ namespace vt {
 
 struct Hex;
 
-// The unit classes that price a link: a road, or a rail where the slot's byte has Hex::kLinkRail.
-inline constexpr std::uint32_t kRoadClass = 21903;
-inline constexpr std::uint32_t kRailClass = 21904;
-
 // What the link step asks of the unit code. The game runs with the default, which calls the real
 // service; a test derives from it and installs its double for the life of a ScopedLinkStepServices.
 class LinkStepServices {

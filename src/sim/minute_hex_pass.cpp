@@ -7,10 +7,12 @@
 #include "regions/region.h"
 #include "regions/slot_set.h"
 #include "sim/hex_weather.h"
+#include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/float_convert.h"
 #include "sim/simulation_thread.h"
+#include "sim/visibility.h"
 #include "world/game_setup.h"
 #include "world/hex.h"
 #include "world/hex_geometry.h"
@@ -55,7 +57,6 @@ constexpr int kSightAccess = 3;
 
 // Visibility fades by 10 a visit down to the floor the player's own and shared land keeps.
 constexpr std::int32_t kVisibilityFade = 10;
-constexpr std::int32_t kVisibilityFloors[4] = {30, 60, 120, 240};
 constexpr std::int32_t kLargestVisibility = 254;
 constexpr float kLeastSightProgramme = 0.1f;
 constexpr float kSightProgrammeFloor = 20.0f;
@@ -69,9 +70,6 @@ constexpr std::int32_t kDefaultTransferCost = 40;
 constexpr std::int64_t kPortTransferFactor = 5;
 constexpr int kSeaTransferColumn = 10;
 constexpr int kLandTransferColumn = 15;
-constexpr std::uint32_t kBuiltUpClass = 21901;
-constexpr std::uint32_t kRoadClass = 21903;
-constexpr std::uint32_t kRailClass = 21904;
 constexpr std::uint32_t kLinearFacility = UnitClass::ClassFlag2::linear80;
 constexpr std::uint32_t kPortFacility = UnitClass::ClassFlag2::navalBase;
 
@@ -144,10 +142,7 @@ bool LinkLeads(const Hex& hex, int slot, int direction) {
            ((state & Hex::kLinkEnd1) && ((link >> 3) & Hex::kLinkDirectionMask) == direction);
 }
 
-bool IsLiveComplex(const Unit& unit) {
-    return (unit.unitFlags & (kUnitFacility | kUnitDestroyed | kUnitUnregistered)) == kUnitFacility &&
-           unit.classId != 0 && unit.facilitySlot == kComplexSlot;
-}
+bool IsLiveComplex(const Unit& unit) { return IsLiveFacility(unit) && unit.facilitySlot == kComplexSlot; }
 
 // A complex works while it is active; a port serves even while inactive.
 bool ComplexWorks(const Unit& unit, const UnitClass& unitClass) {
@@ -319,7 +314,7 @@ void MinuteHexPass::FadeVisibility(std::int32_t index, const Hex& hex) {
     std::int32_t floor = sightBonus_;
     const int owner = hex.ownerSlot;
     const bool seenLand = owner != 0 && (owner == localSlot_ || localSight_.Has(owner));
-    if (seenLand) floor += kVisibilityFloors[hex.VisibilityClass()];
+    if (seenLand) floor += kOwnedHexSight[hex.VisibilityClass()];
     const std::int32_t now = std::max(faded, floor);
     if (now != was) seen = std::uint8_t(std::min(now, kLargestVisibility));
 }

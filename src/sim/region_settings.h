@@ -11,12 +11,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "regions/budget.h"
+
 namespace vt {
 
-// Ceilings of the eight tax rates and of the extra rate, the table the tax controls, the budget
-// and the cabinet's finance review share.
-inline constexpr float kTaxRateCaps[8] = {0.65f, 0.65f, 0.65f, 0.65f, 0.5f, 0.099f, 0.08f, 0.099f};
-inline constexpr float kExtraTaxRateCap = 0.05f;
 // No command may raise the overall tax rate above this.
 inline constexpr float kMaxOverallTaxRate = 1.0f;
 // The highest level the spending controls offer (social, military, research and the four

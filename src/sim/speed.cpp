@@ -4,6 +4,7 @@
 
 #include "screens/interface_state.h"
 #include "shell/game_options.h"
+#include "sim/chat.h"
 #include "sim/simulation_services.h"
 #include "world/localized_text.h"
 #include "world/simulation.h"
@@ -14,26 +15,6 @@ namespace {
 
 constexpr int kSpeedChangePhrase = 35;
 constexpr int kLevelsBelowFastest = kFastestSpeedLevel;  // levels 0..5 are looked up in the table
-
-// The phrase comes from the language files, so it is not handed to printf: its first "%s" takes
-// the text and "%%" is a percent sign; anything else stays as written.
-std::string FormatWithOneText(const char* phrase, const char* text) {
-    std::string out;
-    bool substituted = false;
-    for (const char* p = phrase; *p; ++p) {
-        if (p[0] == '%' && p[1] == '%') {
-            out += '%';
-            ++p;
-        } else if (p[0] == '%' && p[1] == 's' && !substituted) {
-            out += text;
-            substituted = true;
-            ++p;
-        } else {
-            out += *p;
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -47,7 +28,7 @@ std::string SpeedChangeChatText(std::int32_t level) {
     const char* phrase = LocalizedText("localphrases", kSpeedChangePhrase);
     if (!phrase) return {};
     const char* name = LocalizedText("gamespeed", level);
-    return FormatWithOneText(phrase, name ? name : "");
+    return FormatPhraseWithText(phrase, name ? name : "");
 }
 
 std::int32_t Simulation::SpeedLevel() const {

@@ -42,11 +42,14 @@ Unit* FirstUnitOnHex(const World& world, const Hex& hex) {
     return index >= 0 && world.hexUnitHeads ? world.hexUnitHeads[index].get() : nullptr;
 }
 
+bool IsLiveFacility(const Unit& unit) {
+    return (unit.unitFlags & (kUnitFacility | kUnitDestroyed | kUnitUnregistered)) == kUnitFacility &&
+           unit.classId != 0;
+}
+
 Unit* LiveFacilityInSlot(const World& world, const Hex& hex, std::uint8_t slot) {
-    for (Unit* unit = FirstUnitOnHex(world, hex); unit; unit = NextOnHex(unit)) {
-        if ((unit->unitFlags & (kUnitFacility | kUnitDestroyed | kUnitUnregistered)) != kUnitFacility) continue;
-        if (unit->classId != 0 && unit->facilitySlot == slot) return unit;
-    }
+    for (Unit* unit = FirstUnitOnHex(world, hex); unit; unit = NextOnHex(unit))
+        if (IsLiveFacility(*unit) && unit->facilitySlot == slot) return unit;
     return nullptr;
 }
 

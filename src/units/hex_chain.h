@@ -16,6 +16,8 @@ Hex* HexAt(World& world, std::int32_t x, std::int32_t y);
 std::int32_t HexIndexOf(const World& world, const Hex& hex);
 // The first unit of a hex's chain, or null.
 Unit* FirstUnitOnHex(const World& world, const Hex& hex);
+// A facility that stands: not destroyed, not excluded by flag 0x40000000, of a class.
+bool IsLiveFacility(const Unit& unit);
 // The first facility of the hex's chain in facility slot `slot` that is live (not destroyed, of a
 // class, not excluded by flag 0x40000000), or null. Slot 6 is the hex's complex.
 Unit* LiveFacilityInSlot(const World& world, const Hex& hex, std::uint8_t slot);

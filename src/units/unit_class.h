@@ -12,6 +12,11 @@
 namespace vt {
 
 inline constexpr int kUnitClassCount = 22000;
+// Classes whose figures stand for map features rather than units: a built-up hex, a road and a
+// rail (a link slot whose byte has Hex::kLinkRail).
+inline constexpr std::uint32_t kBuiltUpClass = 21901;
+inline constexpr std::uint32_t kRoadClass = 21903;
+inline constexpr std::uint32_t kRailClass = 21904;
 
 // A class's per-product output (section RAWPROD): twelve floats, the first eleven used by product.
 struct UnitOutputTable {

@@ -24,9 +24,6 @@ using Flag2 = UnitClass::ClassFlag2;
 
 // Classes whose step values the map lends to hexes that hold no unit of them: built-up hexes
 // (Hex::kPassageLent) and the road and rail links.
-constexpr std::uint32_t kBuiltUpClass = 21901;
-constexpr std::uint32_t kRoadClass = 21903;
-constexpr std::uint32_t kRailClass = 21904;
 
 // Columns of TerrainType::classValues the floods move by.
 constexpr int kRoadModeColumn = 0;
