@@ -33,6 +33,9 @@ void Region::CancelTradeItemsWith(bool, std::uint32_t, std::uint32_t, std::uint3
     LogPendingOnce("Region::CancelTradeItemsWith");
 }
 void Region::MobilizeForWar(bool, std::uint32_t) { LogPendingOnce("Region::MobilizeForWar"); }
+void Region::SpreadWorldOpinion(float, float, float, float, float, float, float) {
+    LogPendingOnce("Region::SpreadWorldOpinion");
+}
 void Region::ShiftRelations(bool, std::uint32_t, std::uint32_t, std::int32_t) { LogPendingOnce("Region::ShiftRelations"); }
 void Region::SpawnClaimantUnitAtHex(bool, std::uint32_t, std::uint32_t) {
     LogPendingOnce("Region::SpawnClaimantUnitAtHex");
@@ -68,6 +71,15 @@ const char* DiplomacyOffer::WriteText() {
     return nullptr;
 }
 void ResearchProject::SetFlags(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("ResearchProject::SetFlags"); }
+float ResearchProject::GetDailyCost(std::uint32_t) const {
+    LogPendingOnce("ResearchProject::GetDailyCost");
+    return 0.0f;
+}
+std::uint32_t Region::HasPrerequisitesFor(const ResearchProject*, std::uint32_t, std::uint32_t) {
+    LogPendingOnce("Region::HasPrerequisitesFor");
+    return 0;
+}
+void Region::CompleteResearch(ResearchProject*) { LogPendingOnce("Region::CompleteResearch"); }
 
 // What finishing a load asks of the regions.
 void Region::GrantTech(std::uint32_t) { LogPendingOnce("Region::GrantTech"); }

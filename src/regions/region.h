@@ -20,6 +20,7 @@ namespace vt {
 
 struct Unit;
 struct RelationRecord;
+struct ResearchProject;
 
 // Region::regionType.
 inline constexpr std::uint32_t kRegionEmpty = 0;
@@ -575,6 +576,9 @@ struct Region {
     void CancelTradeItemsWith(bool confirmed, std::uint32_t otherSlot, std::uint32_t = 0,
                               std::uint32_t = 0);
     void MobilizeForWar(bool confirmed, std::uint32_t);
+    // A world-opinion event of `amount` on this region: its own ratings and every other region's
+    // relation toward it move by the amount scaled by the six weights.
+    void SpreadWorldOpinion(float amount, float w0, float w1, float w2, float w3, float w4, float w5);
     void ShiftRelations(bool confirmed, std::uint32_t firstSlot, std::uint32_t secondSlot,
                         std::int32_t amount);
     void SpawnClaimantUnitAtHex(bool confirmed, std::uint32_t hexWord, std::uint32_t claimantSlot);
@@ -658,6 +662,11 @@ struct Region {
     void TryRevive();
     // The day's research on the region's projects.
     void UpdateResearch();
+    // Non-zero when the region knows the prerequisite techs of the project or, without one, of
+    // the item of that kind.
+    std::uint32_t HasPrerequisitesFor(const ResearchProject* project, std::uint32_t kind, std::uint32_t item);
+    // Finishes the project: its item becomes known to the region.
+    void CompleteResearch(ResearchProject* project);
     // The world organisation's day, on its own record (slot 0).
     void RunWorldOrganisationDay();
 

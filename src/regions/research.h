@@ -36,6 +36,9 @@ struct ResearchProject : ListNode {
     // Sets (set not 0) or clears `bits` in the flag word of the pass (regions/pending.cpp until
     // built).
     void SetFlags(bool confirmed, std::uint32_t bits, std::uint32_t set);
+    // The money a day of research on the project costs the region in `slot` (regions/pending.cpp
+    // until built).
+    float GetDailyCost(std::uint32_t slot) const;
 };
 
 static_assert(sizeof(ResearchProject) == 44);

@@ -3,6 +3,7 @@
 #include "platform/pending_log.h"
 #include "platform/result_codes.h"
 #include "shell/app_settings.h"
+#include "shell/window_messages.h"
 #include "sim/command_executor.h"
 #include "world/map_file.h"
 #include "world/person.h"
@@ -63,5 +64,7 @@ void CompareSyncChecksums(std::uint8_t, std::uint32_t, std::uint32_t reportSize,
     LogPendingOnce("CompareSyncChecksums");
     FreePayloadBlock(report, reportSize);  // the report is handed over either way
 }
+
+void ReloadInterfaceGraphics(std::int32_t) { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }
 
 }  // namespace vt

@@ -14,6 +14,7 @@ namespace vt {
 inline constexpr std::uint32_t kWmApp = 0x8000;
 inline constexpr std::uint32_t kWmSystemMessagesQueued = kWmApp + 1;  // both parameters 0
 inline constexpr std::uint32_t kWmGameEvent = kWmApp + 2;             // wParam: a GameEventCode
+inline constexpr std::uint32_t kWmInterfaceSkinChanged = kWmApp + 3;  // wParam: the new skin level 0..9
 
 // The wParam codes of kWmGameEvent.
 enum GameEventCode : std::uint32_t {
@@ -67,5 +68,10 @@ WindowMessageQueue& TheWindowMessages();
 
 // Posts to the main window's queue, as the game's threads do.
 void PostWindowMessage(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam);
+
+// The window thread's answer to kWmInterfaceSkinChanged: reloads the interface graphics for the
+// skin level and calls the interface-refresh callback when one is registered (shell/pending.cpp
+// until built).
+void ReloadInterfaceGraphics(std::int32_t skinLevel);
 
 }  // namespace vt

@@ -7,6 +7,7 @@
 #include "sim/daily_sequence.h"
 #include "sim/population_gdp.h"
 #include "sim/production.h"
+#include "sim/programmes.h"
 #include "sim/region_day_totals.h"
 #include "sim/trade_items.h"
 #include "sim/world_market_day.h"
@@ -52,7 +53,11 @@ void DailyServices::RunWorldOrganisationDay(Region& region) { region.RunWorldOrg
 void DailyServices::ConsumeStocks(Region& region) { vt::ConsumeStocks(region); }
 void DailyServices::UpdatePopulation(Region& region) { vt::UpdatePopulation(region); }
 void DailyServices::UpdateTreasury(Region& region) { vt::UpdateTreasury(region); }
-void DailyServices::UpdateResearch(Region& region) { region.UpdateResearch(); }
+// The special programmes and foreign operations close the region's research day.
+void DailyServices::UpdateResearch(Region& region) {
+    region.UpdateResearch();
+    RunProgrammesAndOperations(region);
+}
 void DailyServices::UpdateGdp(Region& region) { vt::UpdateGdp(region); }
 void DailyServices::PublishDailyValues(Region& region) { vt::PublishDailyValues(region); }
 void DailyServices::CheckDailyThresholds(Region& region) { vt::CheckDailyThresholds(region); }

@@ -23,8 +23,6 @@ void Simulation::UpdateWorldDefcon(std::int32_t) { LogPendingOnce("Simulation::U
 void Simulation::WriteEconomyReport() { LogPendingOnce("Simulation::WriteEconomyReport"); }
 void Region::CheckSurvival(bool, std::int32_t, std::int32_t) { LogPendingOnce("Region::CheckSurvival"); }
 void Region::TryRevive() { LogPendingOnce("Region::TryRevive"); }
-void Region::UpdateResearch() { LogPendingOnce("Region::UpdateResearch"); }
-void Region::RunWorldOrganisationDay() { LogPendingOnce("Region::RunWorldOrganisationDay"); }
 bool DailyServices::EconomyReportSwitchedOn() {
     LogPendingOnce("the console's economy-log switch");
     return false;

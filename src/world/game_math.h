@@ -17,4 +17,8 @@ inline float RootOrZero(float x) { return x > 0.0f ? std::sqrt(x) : 0.0f; }
 inline float Root4(float x) { return RootOrZero(RootOrZero(x)); }
 inline float Root8(float x) { return RootOrZero(Root4(x)); }
 
+// Ten to the power y from basic operations only (world/game_math.cpp): 0 far below, infinity far
+// above the float range, NaN for NaN.
+float Pow10(float y);
+
 }  // namespace vt

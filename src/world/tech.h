@@ -39,6 +39,9 @@ struct Tech {
         };
     };
 
+    // The tech's weight 0..3 (world/pending.cpp until built).
+    int GetSizeClass() const;
+
     // Frees the two texts (the table rows are image bytes: no destructor).
     void Release() {
         StrFree(name);
