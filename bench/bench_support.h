@@ -37,6 +37,17 @@ inline bool BuildFullSizeWorld(benchmark::State& state) {
     return false;
 }
 
+// The full-size world, built the first time a benchmark of the program asks for it; `prepare`
+// then runs once on it. False, with the benchmark skipped, when it cannot be built.
+inline bool FullSizeWorldReady(benchmark::State& state, void (*prepare)() = nullptr) {
+    static bool ready = false;
+    if (ready) return true;
+    if (!BuildFullSizeWorld(state)) return false;
+    if (prepare) prepare();
+    ready = true;
+    return true;
+}
+
 }  // namespace vt::bench
 
 #if VT_COUNT_ALLOCATIONS

@@ -19,13 +19,7 @@
 namespace vt {
 namespace {
 
-bool LoadFullSizeWorld(benchmark::State& state) {
-    static bool loaded = false;
-    if (loaded) return true;
-    if (!bench::BuildFullSizeWorld(state)) return false;
-    loaded = true;
-    return true;
-}
+bool LoadFullSizeWorld(benchmark::State& state) { return bench::FullSizeWorldReady(state); }
 
 void BM_ComputeHexLevels(benchmark::State& state) {
     if (!LoadFullSizeWorld(state)) return;

@@ -28,12 +28,7 @@ namespace vt {
 namespace {
 
 bool LoadFullSizeWorld(benchmark::State& state) {
-    static bool loaded = false;
-    if (loaded) return true;
-    if (!bench::BuildFullSizeWorld(state)) return false;
-    TheWorld().simulation.SeedGenerators(1);
-    loaded = true;
-    return true;
+    return bench::FullSizeWorldReady(state, [] { TheWorld().simulation.SeedGenerators(1); });
 }
 
 // The regions as the launch hands them to the spread: what the hexes hold is counted, the rest of

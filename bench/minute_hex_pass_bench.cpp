@@ -38,12 +38,7 @@ constexpr std::int64_t kMinutes = 20000;  // about two weeks of game time
 // Loads the full-size world once and begins play; false (with the benchmark skipped) when it
 // cannot be built.
 bool LoadFullSizeWorld(benchmark::State& state) {
-    static bool loaded = false;
-    if (loaded) return true;
-    if (!bench::BuildFullSizeWorld(state)) return false;
-    sim_tool::BeginPlayAsLaunched(sim_tool::kDefaultGameSeed);
-    loaded = true;
-    return true;
+    return bench::FullSizeWorldReady(state, [] { sim_tool::BeginPlayAsLaunched(sim_tool::kDefaultGameSeed); });
 }
 
 void TurnOnFog(World& world) {

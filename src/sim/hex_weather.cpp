@@ -115,13 +115,6 @@ void AddNeighbourWeather(const Hex* hexes, const std::int32_t (&neighbours)[kHex
     }
 }
 
-std::uint8_t SkyFromScores(const WeatherScores& s) {
-    if (s.b > kRainAndCloudAbove) return kWeatherPrecipitation | kWeatherCloud;
-    if (s.b > kRainAbove) return kWeatherPrecipitation;
-    if (s.a > kCloudAbove) return kWeatherCloud;
-    return 0;
-}
-
 bool HasSnowCover(std::int32_t x, std::int32_t y, std::int32_t seasonDistance, std::int32_t snowDraw) {
     std::int32_t cold = y + 2 * (seasonDistance - kSeasonPivot);
     if (x >= kWarmBandFirstColumn && x <= kWarmBandLastColumn)
@@ -176,7 +169,7 @@ void Simulation::UpdateHexWeather() {
         neighbourIndices.Of(x, y, i, neighbours);
         AddNeighbourWeather(world.hexes, neighbours, scores);
 
-        std::uint8_t weather = SkyFromScores(scores);
+        std::uint8_t weather = SkyFromScores(scores.a, scores.b);
         if (HasSnowCover(x, y, seasonDistance, snowDraw)) weather |= Hex::kSnowCover;
         world.hexes[i].weatherFlags |= weather;
 
@@ -185,6 +178,13 @@ void Simulation::UpdateHexWeather() {
             ++y;
         }
     }
+}
+
+std::uint8_t SkyFromScores(float a, float b) {
+    if (b > kRainAndCloudAbove) return kWeatherPrecipitation | kWeatherCloud;
+    if (b > kRainAbove) return kWeatherPrecipitation;
+    if (a > kCloudAbove) return kWeatherCloud;
+    return 0;
 }
 
 }  // namespace vt

@@ -24,6 +24,10 @@ inline constexpr std::uint8_t kWeatherCloud = 0x02;
 // draw, and one after each front's distance.
 inline constexpr int kWeatherDrawsPerHex = 2 + kWeatherFrontCount;
 
+// The sky a hex gets from its two weather scores, at launch and in the minute pass: the second
+// score brings precipitation (with cloud above the higher mark), the first cloud alone.
+std::uint8_t SkyFromScores(float a, float b);
+
 // False for a header that never had fronts placed (a map or an old image): the last front still
 // at column 0, row 0, or without intensity.
 bool WeatherFrontsPlaced(const Simulation& sim);

@@ -87,9 +87,6 @@ constexpr float kRainCloudNeighbourA = 0.15f;  // on top of the rain
 constexpr float kRainCloudNeighbourB = 0.1f;
 constexpr float kCloudyNeighbourA = 0.09f;
 constexpr float kCloudyNeighbourB = 0.05f;
-constexpr float kRainAndCloudAbove = 1.4f;
-constexpr float kRainAbove = 0.9f;
-constexpr float kCloudAbove = 1.0f;
 constexpr std::uint32_t kSnowDrawRange = 30;
 constexpr std::uint32_t kMeltDrawRange = 20;
 // Temperature: rows further south are warmer, and so is the season away from its turning point;
@@ -508,9 +505,7 @@ void MinuteHexPass::UpdateWeather(Hex& hex, std::int32_t x, std::int32_t y,
 
     const std::uint8_t ground = hex.weatherFlags & kGroundWeather;
     std::uint8_t bits = hex.weatherFlags & std::uint8_t(~(kRainAndCloud | Hex::kWetGround));
-    if (b > kRainAndCloudAbove) bits |= kRainAndCloud;
-    else if (b > kRainAbove) bits |= kWeatherPrecipitation;
-    else if (a > kCloudAbove) bits |= kWeatherCloud;
+    bits |= SkyFromScores(a, b);
 
     std::int32_t temperature = y + seasonWarmth_;
     if (x >= kWarmBandFirstColumn && x <= kWarmBandLastColumn)
