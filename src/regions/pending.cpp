@@ -98,8 +98,6 @@ std::uint32_t Region::UpdatePartyPoll() {
     LogPendingOnce("Region::UpdatePartyPoll");
     return 0;
 }
-void Region::ChangeGovernment(std::uint8_t, std::uint16_t, bool, bool, bool, bool, bool) {
-    LogPendingOnce("Region::ChangeGovernment");
-}
+void Region::ChooseLeaders(std::uint32_t) { LogPendingOnce("Region::ChooseLeaders"); }
 
 }  // namespace vt

@@ -630,9 +630,35 @@ struct Region {
     // Recomputes the four party shares; returns the leading party 0..3.
     std::uint32_t UpdatePartyPoll();
     // The one routine that changes the government type, with its head of state, world opinion,
-    // ties to the master region and, in a revolution, treaties and relations.
+    // ties to the master region and, in a revolution, treaties and relations
+    // (sim/government_change.cpp).
     void ChangeGovernment(std::uint8_t newType, std::uint16_t leader, bool opinion, bool revolution, bool silent,
                           bool breakFromMaster, bool takeHexes);
+    // Chooses the region's head of state from the people of the world.
+    void ChooseLeaders(std::uint32_t flags);
+
+    // ---- Activation and colonies (sim/colonies.cpp) ----
+    // Makes the region a computer region with a clean slate: no wars, alliances, treaties or
+    // trade with anybody, independent.
+    void Activate();
+    // The hexes this region claims that `target` (or a colony of it) holds come back to it; a
+    // defunct region revives. `keepRelations` leaves a live region's relations with the target.
+    void HandOverClaimedHexes(std::uint8_t target, bool keepRelations);
+    // The colonies of this region go to its master, stay its own, pass to `heir` (this region
+    // defunct) or become independent (defunct, no heir).
+    void ReassignColonies(std::uint8_t heir);
+    // The region in slot `colony` becomes a colony of this region.
+    void MakeColony(std::uint8_t colony);
+    // This region leaves its master.
+    void ReleaseColony();
+
+    // ---- Survival and elimination (sim/survival.cpp) ----
+    // Shares out the hexes of the region in `slot` among its neighbours.
+    void PartitionTerritory(std::uint8_t slot);
+    // The region leaves play. Returns 1 when the game has ended or the local player has lost.
+    std::int32_t Dissolve(std::uint8_t heir, std::int32_t codeWin, std::int32_t codeLose);
+    // The region's units pass to the regions that receive them, or are destroyed.
+    void DisposeUnits(std::uint8_t heir);
     // Builds a news item of the template for this region, the recipient, and delivers it. With
     // `flag` set, an item for a region other than the local one is made only in a single-player
     // game, or on the host for a computer-led recipient. The attached text is copied.
@@ -656,7 +682,7 @@ struct Region {
 
     // ---- The day of a region (sim) ----
     // The capital and survival check: a lost capital is reported and cleared; a region left
-    // without hexes or population is eliminated.
+    // without hexes or population is eliminated (sim/survival.cpp).
     void CheckSurvival(bool force, std::int32_t codeWin, std::int32_t codeLose);
     // A defunct or computer-led region may come back to life.
     void TryRevive();

@@ -21,8 +21,6 @@ namespace vt {
 void ResetUnitClassDailyCounters() { LogPendingOnce("ResetUnitClassDailyCounters"); }
 void Simulation::UpdateWorldDefcon(std::int32_t) { LogPendingOnce("Simulation::UpdateWorldDefcon"); }
 void Simulation::WriteEconomyReport() { LogPendingOnce("Simulation::WriteEconomyReport"); }
-void Region::CheckSurvival(bool, std::int32_t, std::int32_t) { LogPendingOnce("Region::CheckSurvival"); }
-void Region::TryRevive() { LogPendingOnce("Region::TryRevive"); }
 bool DailyServices::EconomyReportSwitchedOn() {
     LogPendingOnce("the console's economy-log switch");
     return false;

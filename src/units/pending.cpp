@@ -69,6 +69,7 @@ const char* Unit::FormatName(std::int32_t, std::int32_t) {
     return "";
 }
 void Unit::Destroy(std::int32_t) { LogPendingOnce("Unit::Destroy"); }
+void Unit::ChangeOwner(std::uint8_t, std::uint8_t, std::uint32_t) { LogPendingOnce("Unit::ChangeOwner"); }
 void Unit::Loadinto(Unit*, std::int32_t) { LogPendingOnce("Unit::Loadinto"); }
 void Hex::TransferFacilities(std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t) {
     LogPendingOnce("Hex::TransferFacilities");

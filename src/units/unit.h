@@ -207,6 +207,8 @@ struct Unit : ListNode {
     const char* FormatName(std::int32_t allowLabel, std::int32_t showGroup);
     // Takes the unit out of play (counts, hex chain, queues, carried units, paths).
     void Destroy(std::int32_t flag);
+    // The unit passes to the region in `newOwnerSlot` (queues, counters, bases, carried units).
+    void ChangeOwner(std::uint8_t newOwnerSlot, std::uint8_t heirSlot, std::uint32_t);
     // Loads the unit into `transport` (or its order's target unit when null) by the loading rules.
     void Loadinto(Unit* transport, std::int32_t force);
 

@@ -1,0 +1,89 @@
+// The services that a region's changes of life call on other subsystems: the government change
+// (sim/government_change.cpp), survival and elimination (sim/survival.cpp), activation and
+// colonies (sim/colonies.cpp). The routines themselves are Region members (regions/region.h)
+// and call one another directly; what they ask of diplomacy, news, hexes and units goes through
+// this one table, so that a test can record it.
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+struct Hex;
+struct Region;
+struct Unit;
+
+// Government types the routines set.
+inline constexpr std::uint8_t kGovIndependent = 1;  // independence and revival; holds elections
+inline constexpr std::uint8_t kGovRevolutionary = 4;
+inline constexpr std::uint8_t kGovColony = 6;
+inline constexpr std::uint8_t kGovDefunct = 7;
+
+// Treaty types the routines set (numbers of the data's treaty table). Types 84 and 90
+// (kTreatyHighRelation, kTreatyFairRelation of regions/region_state.h) outlive a revolution.
+inline constexpr std::uint32_t kTreatyAlliance = 1;
+inline constexpr std::uint32_t kTreatyWithEverybody = 15;  // held by regions with kRegionUniversalTreaty
+
+class RegionLifecycleServices {
+public:
+    virtual ~RegionLifecycleServices() = default;
+
+    // ---- Diplomacy ----
+    // Region::SpreadWorldOpinion with the amount and the six weights.
+    virtual void SpreadWorldOpinion(Region& region, float amount, const float (&weights)[6]);
+    // Region::CancelAllTreatiesWith in the confirmed copy; news template 0 cancels quietly.
+    virtual void CancelAllTreatiesWith(Region& region, std::uint8_t otherSlot, std::uint32_t newsTemplateId);
+    // Region::CancelTradeItemsWith in the confirmed copy.
+    virtual void CancelTradeItemsWith(Region& region, std::uint8_t otherSlot);
+    // Region::SetTreaty: sets (`on`) or clears one treaty type with the other region in a copy.
+    virtual void SetTreaty(Region& region, bool confirmed, std::uint32_t treatyType, bool on, std::uint8_t otherSlot);
+    // Region::ChooseLeaders(0): a new head of state.
+    virtual void ChooseLeaders(Region& region);
+
+    // ---- News, chat and the interface ----
+    // Region::PostNews on the recipient about `subjectSlot`, with no text.
+    virtual void PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId, std::uint32_t p1,
+                          std::uint32_t p2, std::uint32_t p3, std::uint32_t p4);
+    // Region::PostNewsToAll about `subject`: the template by each recipient's relation to it
+    // (itself, allied, other, at war; 0 sends that group nothing).
+    virtual void PostNewsToAll(Region& subject, std::uint32_t templateSelf, std::uint32_t templateAllied,
+                               std::uint32_t templateOther, std::uint32_t templateAtWar, std::uint32_t p1,
+                               std::uint32_t p2, std::uint32_t p3, std::uint32_t p4);
+    // Region::GetDisplayName(0).
+    virtual const char* GetDisplayName(Region& region);
+    // A chat line addressed to this machine's player only (ChatLine::Send).
+    virtual void SendChatToLocalPlayer(const char* text);
+    // WM_APP+2 with the code (96 the player decides about a defeated region, 98 lost, 99 won).
+    virtual void PostGameEvent(std::uint32_t code);
+    // The interface's selected region (the region the code-96 decision is about).
+    virtual void SelectRegion(std::uint8_t slot);
+    virtual bool IsNetworkGame();
+
+    // ---- Hexes and units ----
+    // Hex::Capture for the new owner under any relation (kCaptureAnyRelation), no unit, further
+    // words 0, 1, 1.
+    virtual void CaptureHex(Hex& hex, std::uint8_t newOwnerSlot);
+    // Hex::TransferFacilities: the hex passes to the new owner with its facilities.
+    virtual void TransferFacilities(Hex& hex, std::uint8_t newOwnerSlot);
+    // Unit::Destroy(1).
+    virtual void DestroyUnit(Unit& unit);
+    // Unit::ChangeOwner to the new owner, with the heir of the disposal.
+    virtual void ChangeUnitOwner(Unit& unit, std::uint8_t newOwnerSlot, std::uint8_t heirSlot);
+};
+
+// The table in use: the defaults unless a ScopedRegionLifecycleServices is alive.
+RegionLifecycleServices& TheRegionLifecycleServices();
+
+// Makes `services` current for the life of the object; the previous table returns after.
+class ScopedRegionLifecycleServices {
+public:
+    explicit ScopedRegionLifecycleServices(RegionLifecycleServices& services);
+    ~ScopedRegionLifecycleServices();
+    ScopedRegionLifecycleServices(const ScopedRegionLifecycleServices&) = delete;
+    ScopedRegionLifecycleServices& operator=(const ScopedRegionLifecycleServices&) = delete;
+
+private:
+    RegionLifecycleServices* previous_;
+};
+
+}  // namespace vt
