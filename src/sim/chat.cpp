@@ -150,6 +150,30 @@ std::string FormatPhraseWithText(const char* phrase, const char* text) {
     return out;
 }
 
+std::string FormatPhraseWithNumberAndText(const char* phrase, std::int64_t number, const char* text) {
+    std::string out;
+    if (!phrase) return out;
+    bool numberUsed = false;
+    bool textUsed = false;
+    for (const char* p = phrase; *p; ++p) {
+        if (p[0] == '%' && p[1] == '%') {
+            out += '%';
+            ++p;
+        } else if (p[0] == '%' && p[1] == 'd' && !numberUsed) {
+            out += std::to_string(number);
+            numberUsed = true;
+            ++p;
+        } else if (p[0] == '%' && p[1] == 's' && !textUsed) {
+            out += text ? text : "";
+            textUsed = true;
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
 // ---- The history ----
 
 std::uint32_t AppendChatLine(ChatLine* line) {

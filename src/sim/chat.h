@@ -58,6 +58,9 @@ void SendChatNotice(const char* text);
 // A phrase of the language files with its first "%s" replaced by `text` and "%%" by "%"; every
 // other character stays as written, so a phrase can never act as a format.
 std::string FormatPhraseWithText(const char* phrase, const char* text);
+// The same with two values: the first "%d" becomes `number` and the first "%s" `text`, "%%" is
+// "%", and every other character (later "%d" or "%s" among them) stays as written.
+std::string FormatPhraseWithNumberAndText(const char* phrase, std::int64_t number, const char* text);
 
 // ---- The chat history of this machine ----
 

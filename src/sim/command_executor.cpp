@@ -18,6 +18,7 @@
 #include "sim/command_ownership.h"
 #include "sim/command_services.h"
 #include "sim/link_step.h"
+#include "sim/region_lifecycle.h"
 #include "sim/scenario_event.h"
 #include "sim/transport.h"
 #include "sim/unit_order_commands.h"
@@ -201,6 +202,92 @@ void SetResearchProjectFlags(CommandContext& c) {
         Services().SetResearchProjectFlags(*project, c.confirmed, Args(c)[1], Args(c)[2]);
 }
 void AddToStateByte(CommandContext& c) { c.region.AddToStateByte(c.confirmed, Args(c)[0], Signed(Args(c)[1])); }
+
+// ---- Government and colonies ----
+// The screens' decisions about the region's own government and about regions it has defeated.
+// They change the confirmed copies and other regions at the minute, alike on every machine;
+// posting does nothing.
+
+constexpr std::uint32_t kNewsUpheaval = 484;
+constexpr std::uint32_t kNewsUpheavalAtHome = 485;
+
+bool IsColonyOf(const Region& colony, const Region& master) {
+    return colony.parentregion != 0 && std::uint16_t(colony.parentregion) == master.regionId;
+}
+
+// The region args[0] names: a record in play in slots 1..regionCount; null (refused) otherwise,
+// and for the command's own region unless `mayBeOwn`.
+Region* OtherRegion(CommandContext& c, bool mayBeOwn) {
+    const World& world = TheWorld();
+    const std::uint32_t slot = Args(c)[0];
+    const std::uint32_t last = std::uint32_t(std::clamp(world.simulation.regionCount, 0, kRegionSlots - 1));
+    Region* other = slot >= 1 && slot <= last ? world.RegionAtSlot(int(slot)) : nullptr;
+    if (!other || other->regionType == kRegionEmpty) {
+        Refuse(c, "slot %u holds no region", slot);
+        return nullptr;
+    }
+    if (!mayBeOwn && slot == c.command.regionSlot) {
+        Refuse(c, "slot %u is the region's own", slot);
+        return nullptr;
+    }
+    return other;
+}
+
+// A region the command's region has defeated: gone from play, or already its colony. Only such a
+// region's fate is the command region's to decide.
+Region* DefeatedRegion(CommandContext& c) {
+    Region* other = OtherRegion(c, false);
+    if (other && other->regionType != kRegionDefunct && !IsColonyOf(*other, c.region)) {
+        Refuse(c, "slot %u is neither defunct nor the region's colony", Args(c)[0]);
+        return nullptr;
+    }
+    return other;
+}
+
+// Only a region in play overturns its own government.
+void GovernmentUpheaval(CommandContext& c) {
+    if (!c.confirmed) return;
+    Region& region = c.region;
+    if (region.regionType != kRegionHuman && region.regionType != kRegionComputer) {
+        Refuse(c, "region type %u is not in play", region.regionType);
+        return;
+    }
+    CommandServices& services = Services();
+    services.ChangeGovernment(region, kGovRevolutionary, 0, true, false, false, false, true);
+    services.PostNewsToAll(region, kNewsUpheaval, kNewsUpheaval, kNewsUpheaval, kNewsUpheaval, region.slotIndex, 0,
+                           0, 0);
+    services.PostNews(region, region.slotIndex, kNewsUpheavalAtHome, 0, 0, 0, 0);
+}
+void ReturnClaimedHexes(CommandContext& c) {
+    if (!c.confirmed) return;
+    Region* other = OtherRegion(c, false);
+    if (!other) return;
+    Services().HandOverClaimedHexes(*other, c.command.regionSlot, false);
+    Services().ReassignColonies(*other, 0);
+}
+void MakeColony(CommandContext& c) {
+    if (!c.confirmed) return;
+    Region* other = DefeatedRegion(c);
+    if (!other) return;
+    Services().HandOverClaimedHexes(*other, c.command.regionSlot, true);
+    Services().MakeColony(c.region, other->slotIndex);
+    Services().ReassignColonies(*other, 0);
+}
+void TakeOverColonies(CommandContext& c) {
+    if (!c.confirmed) return;
+    if (Region* other = DefeatedRegion(c)) Services().ReassignColonies(*other, c.command.regionSlot);
+}
+// Only the colony or its master ends the tie.
+void ReleaseColony(CommandContext& c) {
+    if (!c.confirmed) return;
+    Region* other = OtherRegion(c, true);
+    if (!other) return;
+    if (other != &c.region && !IsColonyOf(*other, c.region)) {
+        Refuse(c, "slot %u is not the region's colony", Args(c)[0]);
+        return;
+    }
+    Services().ReleaseColony(*other);
+}
 
 // ---- Hexes and facilities ----
 
@@ -432,6 +519,13 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_CANCEL_RESEARCH_PROJECT, CancelResearchProject},
     {CMD_SET_RESEARCH_PROJECT_FLAGS, SetResearchProjectFlags},
     {CMD_SET_SCENARIO_EVENT_FLAG, SetScenarioEventFlag},
+
+    // Government and colonies (an extension: the screens' decisions, made on every machine).
+    {CMD_GOVERNMENT_UPHEAVAL, GovernmentUpheaval},
+    {CMD_RETURN_CLAIMED_HEXES, ReturnClaimedHexes},
+    {CMD_MAKE_COLONY, MakeColony},
+    {CMD_TAKE_OVER_COLONIES, TakeOverColonies},
+    {CMD_RELEASE_COLONY, ReleaseColony},
 
     // Hexes and facilities.
     {CMD_BUILD_FACILITY, OnHex<BuildFacility>},

@@ -123,6 +123,14 @@ enum CommandCode : std::uint32_t {
     CMD_CANCEL_RESEARCH_PROJECT = 0x181,
     CMD_SET_RESEARCH_PROJECT_FLAGS = 0x182,
 
+    // Territory and government decisions taken on the screens. They travel as commands so that
+    // every machine makes them at the same minute; args[0] is the other region's slot.
+    CMD_GOVERNMENT_UPHEAVAL = 0x190,    // no arguments: the region's own government falls
+    CMD_RETURN_CLAIMED_HEXES = 0x191,
+    CMD_MAKE_COLONY = 0x192,
+    CMD_TAKE_OVER_COLONIES = 0x193,
+    CMD_RELEASE_COLONY = 0x194,         // the region itself or a colony of it
+
     // Hexes and facilities: the hex is the position argument.
     CMD_BUILD_FACILITY = 0x120,
     CMD_BUILD_LINK = 0x121,

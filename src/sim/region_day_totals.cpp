@@ -100,6 +100,8 @@ bool IsShortOf(const Region& region, int product) {
     return record.upkeepUse + record.stock < record.industryUse;
 }
 
+}  // namespace
+
 std::uint32_t DayNumberYearsLater(std::uint32_t dayNumber, int years) {
     GameDate date(dayNumber);
     date.ComputeCalendar();
@@ -107,6 +109,8 @@ std::uint32_t DayNumberYearsLater(std::uint32_t dayNumber, int years) {
     date.ComputeDayNumber();
     return date.dayNumber;
 }
+
+namespace {
 
 void HoldElection(Region& region, std::uint32_t leadingParty) {
     const World& world = TheWorld();

@@ -33,6 +33,9 @@ void PostChangeNews(Region& region);
 // and the election cycle.
 void CheckDailyThresholds(Region& region);
 
+// The day number of the same day and month `years` later.
+std::uint32_t DayNumberYearsLater(std::uint32_t dayNumber, int years);
+
 // ---- The services these call, behind one interface ----
 // The game runs with the defaults, which call the real services; a test derives from the
 // interface, overrides what it wants to see and installs it for the life of a

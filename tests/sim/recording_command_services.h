@@ -122,6 +122,30 @@ public:
         Note(CallText("SetResearchProjectFlags").Pass(c).Id(p.id).Id(bits).Num(set));
     }
 
+    void ChangeGovernment(Region& r, std::uint8_t type, std::uint16_t leader, bool opinion, bool revolution,
+                          bool silent, bool breakFromMaster, bool takeHexes) override {
+        Note(CallText("ChangeGovernment").In(r).Num(type).Num(leader).Num(opinion).Num(revolution).Num(silent)
+                 .Num(breakFromMaster).Num(takeHexes));
+    }
+    void PostNews(Region& recipient, std::uint8_t subject, std::uint32_t id, std::uint32_t p1, std::uint32_t p2,
+                  std::uint32_t p3, std::uint32_t p4) override {
+        Note(CallText("PostNews").In(recipient).Num(subject).Num(id).Num(p1).Num(p2).Num(p3).Num(p4));
+    }
+    void PostNewsToAll(Region& subject, std::uint32_t self, std::uint32_t allied, std::uint32_t other,
+                       std::uint32_t atWar, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
+                       std::uint32_t p4) override {
+        Note(CallText("PostNewsToAll").In(subject).Num(self).Num(allied).Num(other).Num(atWar).Num(p1).Num(p2)
+                 .Num(p3).Num(p4));
+    }
+    void HandOverClaimedHexes(Region& r, std::uint8_t target, bool keepRelations) override {
+        Note(CallText("HandOverClaimedHexes").In(r).Num(target).Num(keepRelations));
+    }
+    void ReassignColonies(Region& r, std::uint8_t heir) override {
+        Note(CallText("ReassignColonies").In(r).Num(heir));
+    }
+    void MakeColony(Region& r, std::uint8_t colony) override { Note(CallText("MakeColony").In(r).Num(colony)); }
+    void ReleaseColony(Region& r) override { Note(CallText("ReleaseColony").In(r)); }
+
     void BuildFacility(Hex& h, bool c, std::uint32_t id, std::uint8_t slot, std::uint32_t unitClass, float size,
                        std::uint32_t checkOnly, float initial, std::uint32_t facilitySlot) override {
         Note(CallText("BuildFacility").Pass(c).On(h).Id(id).Num(slot).Num(unitClass).Float(size).Num(checkOnly)

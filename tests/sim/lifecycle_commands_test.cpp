@@ -1,0 +1,176 @@
+// The commands that carry the screens' government and territory decisions: what each asks of the
+// regions, only at the minute, and who may decide about whom.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "command_machines.h"
+#include "platform/log.h"
+#include "platform/temp_folder.h"
+#include "recording_command_services.h"
+#include "regions/two_copy.h"
+#include "sim/command_executor.h"
+
+namespace vt {
+namespace {
+
+using test::Machine;
+using Calls = std::vector<std::string>;
+
+constexpr std::uint8_t kSlot = 2;
+
+// Region 2 (id 102) decides. Region 1 is in play on its own, 3 is defunct, 4 is region 2's
+// colony, 5 is region 1's colony, 6 is an empty record, 7 has no record; 8 holds a colony of
+// region 2 beyond the region count.
+class LifecycleCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        machine_ = std::make_unique<Machine>(kSlot);
+        const std::uint32_t types[] = {0, kRegionComputer, kRegionHuman, kRegionDefunct, kRegionComputer,
+                                       kRegionComputer, kRegionEmpty, 0, kRegionComputer};
+        for (std::uint8_t slot = 1; slot <= 8; ++slot) {
+            if (slot == 7) continue;
+            Region* r = machine_->AddRegion(slot, types[slot]);
+            r->regionId = std::uint16_t(100 + slot);
+        }
+        machine_->RegionAt(4).parentregion = 102;
+        machine_->RegionAt(5).parentregion = 101;
+        machine_->RegionAt(8).parentregion = 102;
+        machine_->simulation().regionCount = 7;
+        machine_->Use();
+        scope_ = std::make_unique<ScopedCommandServices>(services_);
+    }
+    void TearDown() override {
+        scope_.reset();
+        machine_.reset();
+    }
+
+    Machine& m() { return *machine_; }
+
+    struct Passes {
+        Calls pending;
+        Calls confirmed;
+        std::int16_t countAfterPending;
+        std::int16_t countAfterConfirmed;
+    };
+    Passes Run(std::uint32_t code, std::initializer_list<std::uint32_t> args) {
+        GameCommand* command = test::MakeCommand(code, kSlot);
+        int i = 0;
+        for (std::uint32_t a : args) command->args[i++] = a;
+        Passes p;
+        services_.calls.clear();
+        GameCommand::Execute(command, false);
+        p.pending = services_.calls;
+        p.countAfterPending = PendingChangeCount(m().RegionAt(kSlot));
+        services_.calls.clear();
+        GameCommand::Execute(command, true);
+        p.confirmed = services_.calls;
+        p.countAfterConfirmed = PendingChangeCount(m().RegionAt(kSlot));
+        GameCommand::Destroy(command);
+        return p;
+    }
+
+    test::RecordingCommandServices services_;
+
+private:
+    std::unique_ptr<Machine> machine_;
+    std::unique_ptr<ScopedCommandServices> scope_;
+};
+
+TEST_F(LifecycleCommandTest, EachCodeActsAtTheMinuteOnly) {
+    struct Case {
+        std::uint32_t code;
+        std::uint32_t slot;
+        Calls confirmed;
+    };
+    const Case cases[] = {
+        {CMD_GOVERNMENT_UPHEAVAL, 0,
+         {"ChangeGovernment region 2 4 0 1 0 0 0 1", "PostNewsToAll region 2 484 484 484 484 2 0 0 0",
+          "PostNews region 2 2 485 0 0 0 0"}},
+        {CMD_RETURN_CLAIMED_HEXES, 1, {"HandOverClaimedHexes region 1 2 0", "ReassignColonies region 1 0"}},
+        {CMD_RETURN_CLAIMED_HEXES, 3, {"HandOverClaimedHexes region 3 2 0", "ReassignColonies region 3 0"}},
+        {CMD_MAKE_COLONY, 3,
+         {"HandOverClaimedHexes region 3 2 1", "MakeColony region 2 3", "ReassignColonies region 3 0"}},
+        {CMD_MAKE_COLONY, 4,
+         {"HandOverClaimedHexes region 4 2 1", "MakeColony region 2 4", "ReassignColonies region 4 0"}},
+        {CMD_TAKE_OVER_COLONIES, 3, {"ReassignColonies region 3 2"}},
+        {CMD_TAKE_OVER_COLONIES, 4, {"ReassignColonies region 4 2"}},
+        {CMD_RELEASE_COLONY, 2, {"ReleaseColony region 2"}},
+        {CMD_RELEASE_COLONY, 4, {"ReleaseColony region 4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code 0x" << std::hex << c.code << std::dec << " slot " << c.slot);
+        const Passes p = Run(c.code, {c.slot});
+        EXPECT_TRUE(p.pending.empty());
+        EXPECT_EQ(p.confirmed, c.confirmed);
+        EXPECT_EQ(p.countAfterPending, 1);
+        EXPECT_EQ(p.countAfterConfirmed, 0);
+    }
+}
+
+// The minute's pass runs on every machine, including one that does not run the region.
+TEST_F(LifecycleCommandTest, APeerMakesTheSameDecisionAtTheMinute) {
+    m().simulation().localSlot = 1;
+    m().JoinNetworkGame(false, 1, 7);
+    const Passes p = Run(CMD_MAKE_COLONY, {3});
+    EXPECT_TRUE(p.pending.empty());
+    EXPECT_EQ(p.confirmed,
+              (Calls{"HandOverClaimedHexes region 3 2 1", "MakeColony region 2 3", "ReassignColonies region 3 0"}));
+}
+
+// Every refusal is the same on every machine: nothing called, the count kept, one log line.
+TEST_F(LifecycleCommandTest, DecisionsOutsideTheRegionsRightsAreRefused) {
+    struct Case {
+        const char* what;
+        std::uint32_t code;
+        std::uint32_t slot;
+    };
+    const Case cases[] = {
+        {"slot 0", CMD_RETURN_CLAIMED_HEXES, 0},
+        {"empty record", CMD_RETURN_CLAIMED_HEXES, 6},
+        {"no record", CMD_RETURN_CLAIMED_HEXES, 7},
+        {"beyond the region count", CMD_RETURN_CLAIMED_HEXES, 8},
+        {"beyond the region count", CMD_RELEASE_COLONY, 8},
+        {"beyond any slot", CMD_RETURN_CLAIMED_HEXES, 0xFFFFFFFF},
+        {"own slot", CMD_RETURN_CLAIMED_HEXES, 2},
+        {"own slot", CMD_MAKE_COLONY, 2},
+        {"a live region of its own", CMD_MAKE_COLONY, 1},
+        {"another's colony", CMD_MAKE_COLONY, 5},
+        {"own slot", CMD_TAKE_OVER_COLONIES, 2},
+        {"a live region of its own", CMD_TAKE_OVER_COLONIES, 1},
+        {"another's colony", CMD_TAKE_OVER_COLONIES, 5},
+        {"no colony", CMD_RELEASE_COLONY, 1},
+        {"another's colony", CMD_RELEASE_COLONY, 5},
+        {"defunct, no colony", CMD_RELEASE_COLONY, 3},
+        {"empty record", CMD_RELEASE_COLONY, 6},
+    };
+    test::TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << ": code 0x" << std::hex << c.code << std::dec << " slot "
+                                        << c.slot);
+        const std::string logFile = (folder.path() / "log.txt").string();
+        ASSERT_TRUE(OpenLog(logFile.c_str(), LogOpenMode::kTruncate));
+        const Passes p = Run(c.code, {c.slot});
+        CloseLog();
+        const std::string log = test::ReadFile(logFile);
+        EXPECT_TRUE(p.pending.empty());
+        EXPECT_TRUE(p.confirmed.empty());
+        EXPECT_EQ(p.countAfterPending, 1);
+        EXPECT_EQ(p.countAfterConfirmed, 0);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("refused"), std::string::npos) << log;
+    }
+}
+
+// A region out of play has no government to overturn (a defunct player's peer cannot revive it so).
+TEST_F(LifecycleCommandTest, ARegionOutOfPlayCannotOverturnItsGovernment) {
+    m().RegionAt(kSlot).regionType = kRegionDefunct;
+    const Passes p = Run(CMD_GOVERNMENT_UPHEAVAL, {});
+    EXPECT_TRUE(p.confirmed.empty());
+}
+
+}  // namespace
+}  // namespace vt
