@@ -548,6 +548,10 @@ struct Region {
     bool IsHuman() const { return regionType == kRegionHuman; }
     // In play: neither an empty record nor a defunct region.
     bool IsLive() const { return regionType != kRegionEmpty && regionType != kRegionDefunct; }
+    // A colony of `master`: its parentregion names the master's id (0 names nobody).
+    bool IsColonyOf(const Region& master) const {
+        return parentregion != 0 && master.regionId != 0 && std::uint16_t(parentregion) == master.regionId;
+    }
 
     // Regions whose sightings count as this region's own (the confirmed shared-sight set).
     SlotSet& SharedSightings() { return confirmedState.SharedSightSet(); }

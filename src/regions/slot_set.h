@@ -35,6 +35,18 @@ struct SlotSet {
     void Fill() {
         for (std::uint32_t& w : words) w = ~0u;
     }
+    // True when the two sets share a slot.
+    bool Intersects(const SlotSet& other) const {
+        for (int i = 0; i < 8; ++i)
+            if (words[i] & other.words[i]) return true;
+        return false;
+    }
+    // The number of slots the two sets share.
+    int CountCommon(const SlotSet& other) const {
+        int count = 0;
+        for (int i = 0; i < 8; ++i) count += __builtin_popcount(words[i] & other.words[i]);
+        return count;
+    }
     bool IsEmpty() const {
         for (std::uint32_t w : words)
             if (w) return false;

@@ -131,36 +131,21 @@ void SendChatNotice(const char* text) {
 
 void SimulationServices::SendChatToAll(const char* text) { SendChatNotice(text); }
 
-std::string FormatPhraseWithText(const char* phrase, const char* text) {
-    std::string out;
-    if (!phrase) return out;
-    bool substituted = false;
-    for (const char* p = phrase; *p; ++p) {
-        if (p[0] == '%' && p[1] == '%') {
-            out += '%';
-            ++p;
-        } else if (p[0] == '%' && p[1] == 's' && !substituted) {
-            out += text ? text : "";
-            substituted = true;
-            ++p;
-        } else {
-            out += *p;
-        }
-    }
-    return out;
-}
+namespace {
 
-std::string FormatPhraseWithNumberAndText(const char* phrase, std::int64_t number, const char* text) {
+// The one phrase formatter: the first "%s" takes `text`, the first "%d" takes the number when one
+// is given, "%%" is "%", and every other character stays as written.
+std::string FormatPhrase(const char* phrase, const std::int64_t* number, const char* text) {
     std::string out;
     if (!phrase) return out;
-    bool numberUsed = false;
+    bool numberUsed = number == nullptr;
     bool textUsed = false;
     for (const char* p = phrase; *p; ++p) {
         if (p[0] == '%' && p[1] == '%') {
             out += '%';
             ++p;
         } else if (p[0] == '%' && p[1] == 'd' && !numberUsed) {
-            out += std::to_string(number);
+            out += std::to_string(*number);
             numberUsed = true;
             ++p;
         } else if (p[0] == '%' && p[1] == 's' && !textUsed) {
@@ -172,6 +157,14 @@ std::string FormatPhraseWithNumberAndText(const char* phrase, std::int64_t numbe
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string FormatPhraseWithText(const char* phrase, const char* text) { return FormatPhrase(phrase, nullptr, text); }
+
+std::string FormatPhraseWithNumberAndText(const char* phrase, std::int64_t number, const char* text) {
+    return FormatPhrase(phrase, &number, text);
 }
 
 // ---- The history ----

@@ -42,42 +42,12 @@ float OrZero(float value) { return value == value ? value : 0.0f; }
 
 bool IsRecordInPlay(const Region* region) { return region && region->regionType != kRegionEmpty; }
 
-// Every other region with a record in play (type not 0), in slot order.
-template <class Visit>
-void ForEachOtherRegion(const Region& self, Visit visit) {
-    const World& world = TheWorld();
-    const int last = std::min(world.simulation.regionCount, kRegionSlots - 1);
-    for (int slot = 1; slot <= last; ++slot) {
-        Region* other = world.RegionAtSlot(slot);
-        if (!IsRecordInPlay(other) || other == &self) continue;
-        visit(*other);
-    }
-}
-
-// The region with the id, when it resolves to a record that holds a slot of the world.
-Region* RegionWithSlotById(std::uint16_t id) {
-    if (id == 0) return nullptr;
-    World& world = TheWorld();
-    Region* region = world.FindRegionById(id);
-    if (!region || region->slotIndex == 0 || world.RegionAtSlot(region->slotIndex) != region) return nullptr;
-    return region;
-}
-
-// The region's master: the region whose id is its parentregion, when that resolves to a slot.
-Region* MasterOf(const Region& region) {
-    return region.parentregion == 0 ? nullptr : RegionWithSlotById(std::uint16_t(region.parentregion));
-}
-
-bool IsColonyOf(const Region& colony, const Region& master) {
-    return colony.parentregion != 0 && master.regionId != 0 && std::uint16_t(colony.parentregion) == master.regionId;
-}
-
 // True when `region` stands on the master chain above `start` (its master, its master's master,
 // ...). The walk stops after as many steps as there are slots, so a chain that loops ends it.
 bool IsOnMasterChain(const Region& start, const Region& region) {
     const Region* at = &start;
     for (int step = 0; step < kRegionSlots; ++step) {
-        at = MasterOf(*at);
+        at = FindMaster(*at);
         if (!at) return false;
         if (at == &region) return true;
     }
@@ -182,7 +152,7 @@ void HandColonyComplexesToMasters() {
     for (int slot = 1; slot <= last; ++slot) {
         const Region* owner = world.RegionAtSlot(slot);
         if (!owner) continue;
-        if (const Region* master = MasterOf(*owner)) masterSlot[slot] = master->slotIndex;
+        if (const Region* master = FindMaster(*owner)) masterSlot[slot] = master->slotIndex;
     }
     const std::int32_t count = world.HexCount();
     for (std::int32_t i = 0; i < count; ++i) {
@@ -261,18 +231,13 @@ void WarmTowardGiver(Region& self, std::uint8_t target, std::int32_t handedBack)
     self.grievance[target] = (1.0f - f) * OrZero(self.grievance[target]);
 }
 
-void SpreadOpinion(Region& region, float amount, float w0, float w1, float w2, float w3, float w4, float w5) {
-    const float weights[6] = {w0, w1, w2, w3, w4, w5};
-    TheRegionLifecycleServices().SpreadWorldOpinion(region, amount, weights);
-}
-
 }  // namespace
 
 void Region::Activate() {
     World& world = TheWorld();
     const std::uint8_t s = slotIndex;
     regionType = kRegionComputer;
-    world.activeRegions[s >> 5] |= 1u << (s & 31);
+    world.activeRegions.Add(s);
     ClearRelationSets(pendingState);
     ClearRelationSets(confirmedState);
     ForEachOtherRegion(*this, [this](Region& other) { CutTiesBetween(*this, other); });
@@ -293,7 +258,7 @@ void Region::HandOverClaimedHexes(std::uint8_t target, bool keepRelations) {
         Hex& hex = world.hexes[i];
         if (hex.claimSlot != slotIndex || hex.ownerSlot == slotIndex) continue;
         const Region* owner = world.RegionAtSlot(hex.ownerSlot);
-        const bool held = hex.ownerSlot == target || (giver && owner && IsColonyOf(*owner, *giver));
+        const bool held = hex.ownerSlot == target || (giver && owner && owner->IsColonyOf(*giver));
         if (!held) continue;
         services.TransferFacilities(hex, slotIndex);
         ++handed;
@@ -315,11 +280,11 @@ void Region::ReassignColonies(std::uint8_t heir) {
     const int last = std::min(world.simulation.regionCount, kRegionSlots - 1);
     for (int slot = 1; slot <= last; ++slot) {
         Region* colony = world.RegionAtSlot(slot);
-        if (!colony || colony == this || !colony->IsLive() || !IsColonyOf(*colony, *this)) continue;
+        if (!colony || colony == this || !colony->IsLive() || !colony->IsColonyOf(*this)) continue;
         const std::uint8_t k = colony->slotIndex;
         if (!defunct) {
             // One step up only: a master chain that loops cannot lead this round.
-            Region* master = MasterOf(*this);
+            Region* master = FindMaster(*this);
             (master ? *master : *this).MakeColony(k);
             continue;
         }
@@ -369,7 +334,7 @@ void Region::MakeColony(std::uint8_t colony) {
 }
 
 void Region::ReleaseColony() {
-    Region* master = MasterOf(*this);
+    Region* master = FindMaster(*this);
     if (!master || master == this) return;
     const std::uint8_t m = master->slotIndex;
     const std::uint8_t c = slotIndex;

@@ -211,10 +211,6 @@ void AddToStateByte(CommandContext& c) { c.region.AddToStateByte(c.confirmed, Ar
 constexpr std::uint32_t kNewsUpheaval = 484;
 constexpr std::uint32_t kNewsUpheavalAtHome = 485;
 
-bool IsColonyOf(const Region& colony, const Region& master) {
-    return colony.parentregion != 0 && std::uint16_t(colony.parentregion) == master.regionId;
-}
-
 // The region args[0] names: a record in play in slots 1..regionCount; null (refused) otherwise,
 // and for the command's own region unless `mayBeOwn`.
 Region* OtherRegion(CommandContext& c, bool mayBeOwn) {
@@ -237,7 +233,7 @@ Region* OtherRegion(CommandContext& c, bool mayBeOwn) {
 // region's fate is the command region's to decide.
 Region* DefeatedRegion(CommandContext& c) {
     Region* other = OtherRegion(c, false);
-    if (other && other->regionType != kRegionDefunct && !IsColonyOf(*other, c.region)) {
+    if (other && other->regionType != kRegionDefunct && !other->IsColonyOf(c.region)) {
         Refuse(c, "slot %u is neither defunct nor the region's colony", Args(c)[0]);
         return nullptr;
     }
@@ -282,7 +278,7 @@ void ReleaseColony(CommandContext& c) {
     if (!c.confirmed) return;
     Region* other = OtherRegion(c, true);
     if (!other) return;
-    if (other != &c.region && !IsColonyOf(*other, c.region)) {
+    if (other != &c.region && !other->IsColonyOf(c.region)) {
         Refuse(c, "slot %u is not the region's colony", Args(c)[0]);
         return;
     }

@@ -23,28 +23,11 @@ constexpr std::uint32_t kNewsGovernmentChanged = 757;
 constexpr int kTermYears = 4;
 constexpr float kRevolutionGrievance = 0.1f;
 
-// Every other region with a record in play (type not 0), in slot order.
-template <class Visit>
-void ForEachOtherRegion(const Region& self, Visit visit) {
-    const World& world = TheWorld();
-    const int last = std::min(world.simulation.regionCount, kRegionSlots - 1);
-    for (int slot = 1; slot <= last; ++slot) {
-        Region* other = world.RegionAtSlot(slot);
-        if (!other || other == &self || other->regionType == kRegionEmpty) continue;
-        visit(*other);
-    }
-}
-
 // A leader index the people table holds; anything else (from scenario data) stands for none.
 std::uint16_t KnownLeader(std::uint16_t leader) {
     const World& world = TheWorld();
     const std::int32_t people = std::min(world.simulation.personCount, kPersonCount);
     return world.persons && leader < people ? leader : 0;
-}
-
-void SpreadOpinion(Region& region, float amount, float w0, float w1, float w2, float w3, float w4, float w5) {
-    const float weights[6] = {w0, w1, w2, w3, w4, w5};
-    TheRegionLifecycleServices().SpreadWorldOpinion(region, amount, weights);
 }
 
 // Independence pleases the world as far as the people back it; any other change displeases it as
@@ -113,8 +96,8 @@ void RecaptureClaimedHexes(const Region& self, std::uint8_t masterSlot) {
 // cool toward each other. A master that no longer resolves leaves only the tie to cut.
 void BreakFromMaster(Region& self, bool opinion, bool silent, bool takeHexes) {
     ForEachOtherRegion(self, [&](Region& other) { RestartTiesWith(self, other, silent); });
-    Region* master = TheWorld().FindRegionById(std::uint32_t(std::uint16_t(self.parentregion)));
-    if (master && master != &self && master->slotIndex != 0) {
+    Region* master = FindMaster(self);
+    if (master && master != &self) {
         const std::uint8_t m = master->slotIndex;
         const std::uint8_t s = self.slotIndex;
         if (takeHexes) RecaptureClaimedHexes(self, m);

@@ -203,11 +203,7 @@ void UpdateSocialRatings(Region& r) {
 }
 
 bool AtWarWithActiveRegion(const Region& r) {
-    const SlotSet& atWar = r.confirmedState.atWarSet;
-    const std::uint32_t* active = TheWorld().activeRegions;
-    for (int w = 0; w < 8; ++w)
-        if (atWar.words[w] & active[w]) return true;
-    return false;
+    return TheWorld().activeRegions.Intersects(r.confirmedState.atWarSet);
 }
 
 // War keeps a region at DEFCON 2 or higher, peace at 3 or lower; a sphere leader follows the world.

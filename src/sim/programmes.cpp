@@ -90,10 +90,7 @@ void UpdateLevels(Region& r) {
 // ---- Foreign operations ----
 
 int CountActiveAllies(const Region& r) {
-    const std::uint32_t* active = TheWorld().activeRegions;
-    int count = 0;
-    for (int w = 0; w < 8; ++w) count += std::popcount(r.confirmedState.alliedSet.words[w] & active[w]);
-    return count;
+    return TheWorld().activeRegions.CountCommon(r.confirmedState.alliedSet);
 }
 
 bool CanBeTargeted(const Region* target) {

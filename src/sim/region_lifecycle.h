@@ -5,12 +5,15 @@
 // this one table, so that a test can record it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+
+#include "regions/region.h"
+#include "world/world.h"
 
 namespace vt {
 
 struct Hex;
-struct Region;
 struct Unit;
 
 // Government types the routines set.
@@ -70,6 +73,27 @@ public:
     // Unit::ChangeOwner to the new owner, with the heir of the disposal.
     virtual void ChangeUnitOwner(Unit& unit, std::uint8_t newOwnerSlot, std::uint8_t heirSlot);
 };
+
+// ---- Helpers the routines share ----
+
+// Every other region with a record in play (type not 0), slots 1..regionCount in slot order.
+template <class Visit>
+void ForEachOtherRegion(const Region& self, Visit visit) {
+    const World& world = TheWorld();
+    const int last = std::min(world.simulation.regionCount, kRegionSlots - 1);
+    for (int slot = 1; slot <= last; ++slot) {
+        Region* other = world.RegionAtSlot(slot);
+        if (!other || other == &self || other->regionType == kRegionEmpty) continue;
+        visit(*other);
+    }
+}
+
+// The region's master: the region its parentregion names, when that resolves to a record that
+// holds a slot of the world (never the world organisation's); null without one.
+Region* FindMaster(const Region& region);
+
+// A world-opinion event through the services table, the six weights given one by one.
+void SpreadOpinion(Region& region, float amount, float w0, float w1, float w2, float w3, float w4, float w5);
 
 // The table in use: the defaults unless a ScopedRegionLifecycleServices is alive.
 RegionLifecycleServices& TheRegionLifecycleServices();

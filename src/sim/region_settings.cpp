@@ -120,10 +120,7 @@ void ChangeMaskByFlag(const SettingRow& row, CommandContext& c, const Target& ta
 }
 
 bool AtWarWithActiveRegion(const RegionState& state) {
-    const std::uint32_t* active = TheWorld().activeRegions;
-    for (int w = 0; w < 8; ++w)
-        if (state.atWarSet.words[w] & active[w]) return true;
-    return false;
+    return TheWorld().activeRegions.Intersects(state.atWarSet);
 }
 
 // A region at war with an active computer region cannot stand below DEFCON 2, one that is not

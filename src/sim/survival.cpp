@@ -47,21 +47,6 @@ Region* LiveRegionAt(const World& world, int slot) {
     return region && region->IsLive() ? region : nullptr;
 }
 
-// The master of a region, or null when it has none or its id no longer resolves. Id 0 (no master)
-// must not be looked up: it finds the world organisation's record.
-Region* MasterOf(const World& world, const Region& region) {
-    return region.parentregion > 0 ? world.FindRegionById(std::uint32_t(region.parentregion)) : nullptr;
-}
-
-bool SetHas(const std::uint32_t (&set)[8], int slot) {
-    return slot >= 0 && slot < kSlotSetSlots && (set[slot >> 5] >> (slot & 31) & 1u) != 0;
-}
-void SetRemove(std::uint32_t (&set)[8], int slot) {
-    if (slot >= 0 && slot < kSlotSetSlots) set[slot >> 5] &= ~(1u << (slot & 31));
-}
-void SetAdd(std::uint32_t (&set)[8], int slot) {
-    if (slot >= 0 && slot < kSlotSetSlots) set[slot >> 5] |= 1u << (slot & 31);
-}
 
 // ---- Capitals and hexes ----
 
@@ -196,7 +181,7 @@ void MarkClaimHolders(World& world, const Region& region) {
         Region* owner = world.RegionAtSlot(hex.ownerSlot);
         if (!owner) continue;
         owner->claimHolderMark |= kClaimHolderMarkBit;
-        if (Region* master = MasterOf(world, *owner)) master->claimHolderMark |= kClaimHolderMarkBit;
+        if (Region* master = FindMaster(*owner)) master->claimHolderMark |= kClaimHolderMarkBit;
     }
 }
 
@@ -246,7 +231,7 @@ float HeirScore(const World& world, const Region& eliminated, const Region* mast
 
 // The region that takes the hexes bordering no particular neighbour; 0 when no live region scores.
 std::uint8_t DefaultHeir(const World& world, const Region& eliminated) {
-    const Region* master = MasterOf(world, eliminated);
+    const Region* master = FindMaster(eliminated);
     float best = kNoHeirScore;
     std::uint8_t heir = 0;
     for (int slot = 1; slot <= LastRegionSlot(world); ++slot) {
@@ -382,14 +367,14 @@ private:
 
 // ---- The end of the game ----
 
-void CountSurvivors(const World& world, std::uint32_t (&survivors)[8], int& count) {
-    std::fill(std::begin(survivors), std::end(survivors), 0u);
+void CountSurvivors(const World& world, SlotSet& survivors, int& count) {
+    survivors.Clear();
     count = 0;
     const bool onlyInScenario = (world.gameSetup.ruleFlags & GameSetup::RuleFlag::limitinscenario) != 0;
     for (int slot = 1; slot <= LastRegionSlot(world); ++slot) {
         const Region* region = LiveRegionAt(world, slot);
         if (!region || (onlyInScenario && !(region->regionFlags & kRegionInScenario))) continue;
-        SetAdd(survivors, slot);
+        survivors.Add(slot);
         ++count;
     }
 }
@@ -398,14 +383,14 @@ void CountSurvivors(const World& world, std::uint32_t (&survivors)[8], int& coun
 std::int32_t CheckGameEnd(World& world, const Region& region, std::int32_t codeWin, std::int32_t codeLose) {
     Simulation& sim = world.simulation;
     if (sim.winnerSlot != 0) return 0;
-    std::uint32_t survivors[8];
+    SlotSet survivors;
     int count = 0;
     CountSurvivors(world, survivors, count);
     RegionLifecycleServices& services = TheRegionLifecycleServices();
     if (count == 1 || (region.regionFlags & kRegionLossForceEnd)) {
         sim.victoryCode = codeWin;
-        std::copy(std::begin(survivors), std::end(survivors), std::begin(sim.winnerSet));
-        services.PostGameEvent(SetHas(survivors, sim.localSlot) ? kGameEventGameWon : kGameEventGameLost);
+        std::copy(std::begin(survivors.words), std::end(survivors.words), std::begin(sim.winnerSet));
+        services.PostGameEvent(survivors.Has(sim.localSlot) ? kGameEventGameWon : kGameEventGameLost);
         return 1;
     }
     if (region.slotIndex == sim.localSlot) {
@@ -520,7 +505,7 @@ std::int32_t Region::Dissolve(std::uint8_t heir, std::int32_t codeWin, std::int3
     regionFlags |= kRegionDissolved;
     regionType = kRegionDefunct;
     govtype = kGovDefunct;
-    SetRemove(world.activeRegions, slotIndex);
+    world.activeRegions.Remove(slotIndex);
     parentregion = 0;
 
     DisposeUnits(heir);
@@ -562,9 +547,7 @@ void Region::DisposeUnits(std::uint8_t heir) {
 void Region::TryRevive() {
     if (regionType != kRegionDefunct) return;
     World& world = TheWorld();
-    bool atWarWithActive = false;
-    for (int slot = 0; slot < kSlotSetSlots && !atWarWithActive; ++slot)
-        atWarWithActive = SetHas(world.activeRegions, slot) && confirmedState.atWarSet.Has(slot);
+    const bool atWarWithActive = world.activeRegions.Intersects(confirmedState.atWarSet);
     if ((atWarWithActive && hexCount < kReviveHexesAtWar) || largestCityHex == kNoHex) return;
 
     std::uint32_t capital = kNoHex;
@@ -577,7 +560,7 @@ void Region::TryRevive() {
     regionType = kRegionComputer;
     // A live region is an active one: leaving it out would hide the revived region from every
     // rule that asks who is at war with an active region.
-    SetAdd(world.activeRegions, slotIndex);
+    world.activeRegions.Add(slotIndex);
     ChangeGovernment(kGovIndependent, 0, true, true, true, true, true);
     PostNewsToEveryLiveRegion(*this, kNewsRegionRevived, slotIndex, 0, 0, 0);
 }

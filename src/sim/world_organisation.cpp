@@ -30,10 +30,7 @@ std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 std::uint32_t Truncated(float value) { return static_cast<std::uint32_t>(TruncateToInt32(value)); }
 
 bool MeetsActiveRegions(const SlotSet& set) {
-    const std::uint32_t* active = TheWorld().activeRegions;
-    for (int w = 0; w < 8; ++w)
-        if (set.words[w] & active[w]) return true;
-    return false;
+    return TheWorld().activeRegions.Intersects(set);
 }
 
 bool HasSlot(const std::uint32_t (&set)[8], std::uint8_t slot) { return (set[slot >> 5] >> (slot & 31) & 1u) != 0; }

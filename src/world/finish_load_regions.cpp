@@ -69,7 +69,7 @@ const char* NameOf(Finish& f, Region& region) { return f.services.DisplayName(re
 
 void SettleSlot(Finish& f, Region& r, int slot) {
     World& world = f.world;
-    if (r.regionType != kRegionDefunct) AddSlot(world.activeRegions, slot);
+    if (r.regionType != kRegionDefunct) world.activeRegions.Add(slot);
     r.slotIndex = std::uint8_t(slot);
     if (slot == 0) {
         r.regionType = kRegionWorldOrganisation;
@@ -358,7 +358,7 @@ void FinishRegions(Finish& f) {
         DefaultIfZero(market->socadj, 0.36f);
         DefaultIfZero(market->referenceGdpc, market->gdpcbase);
     }
-    std::fill(std::begin(world.activeRegions), std::end(world.activeRegions), 0u);
+    world.activeRegions.Clear();
     const int last = LastSlot(world);
     for (int slot = 0; slot <= last; ++slot) {
         Region* r = world.regionsBySlot[slot];

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "ai/ai_tables.h"
+#include "regions/slot_set.h"
 #include "regions/trade_item.h"
 #include "shell/lobby_settings.h"
 #include "shell/player_slot.h"
@@ -269,7 +270,7 @@ public:
     std::int32_t influenceRank[kRegionSlots] = {};
     std::int32_t influenceRankYesterday[kRegionSlots] = {};
     std::int32_t influenceLeader = 0;
-    std::uint32_t activeRegions[8] = {};     // 256-bit set of active computer regions
+    SlotSet activeRegions = {};              // the regions in play (live, not defunct)
 
     // Unit queue blocks per region slot and queue (heap arrays of UnitQueueEntry).
     UnitQueueEntry* activeUnitQueues[kRegionSlots][kUnitQueuesPerSlot] = {};

@@ -227,7 +227,7 @@ TEST_F(ColoniesTest, ActivationLeavesNoTieWithAnybodyAndSettlesTheCounts) {
     Run([&] { self.Activate(); });
 
     EXPECT_EQ(self.regionType, kRegionComputer);
-    EXPECT_TRUE(world_->activeRegions[0] & 0x2u);
+    EXPECT_TRUE(world_->activeRegions.Has(1));
     for (int j = 2; j <= 5; ++j) {
         SCOPED_TRACE(j);
         for (const Region* r : {&self, &R(j)})

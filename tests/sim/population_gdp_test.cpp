@@ -241,7 +241,7 @@ protected:
         // At war with an active region, from DEFCON 1.
         confirmed().defcon = 1;
         confirmed().atWarSet.Add(2);
-        world().activeRegions[0] |= 1u << 2;
+        world().activeRegions.Add(2);
 
         r.tourismrating = 0.7f;
         r.envrating = 0.5f;
@@ -324,7 +324,7 @@ TEST_F(UpdateTreasuryTest, DefconStaysWithinItsWarAndPeaceLimits) {
         EXPECT_EQ(region().pendingState.defcon, c.expected);
     }
     // At war only with a region that is not active: peace limits.
-    world().activeRegions[0] = 0;
+    world().activeRegions.Clear();
     confirmed().atWarSet.Add(2);
     region().regionFlags = 0;
     confirmed().defcon = 5;

@@ -48,8 +48,6 @@ public:
     std::vector<NewsItem> items;
 };
 
-void AddSlot(std::uint32_t* set, int slot) { set[slot >> 5] |= 1u << (slot & 31); }
-
 // Computer regions in slots 1..3; slot 2 is the one whose day runs.
 class ProgrammesTest : public ::testing::Test {
 protected:
@@ -65,7 +63,7 @@ protected:
             r->milapproval = 0.5f;
             world_->regionsByIndex[slot] = r;
             world_->regionsBySlot[slot] = r;
-            AddSlot(world_->activeRegions, slot);
+            world_->activeRegions.Add(slot);
         }
         world_->simulation.regionCount = 3;
         world_->gameSetup.approvaleff = 1;

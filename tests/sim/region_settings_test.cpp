@@ -43,7 +43,8 @@ protected:
         machine_->AddRegion(kOwnSlot, kRegionHuman);
         machine_->AddRegion(kActiveSlot, kRegionComputer);
         machine_->AddRegion(kInactiveSlot, kRegionComputer);
-        machine_->world().activeRegions[0] = 1u << kActiveSlot;
+        machine_->world().activeRegions.Clear();
+        machine_->world().activeRegions.Add(kActiveSlot);
         machine_->Use();
     }
     void TearDown() override {

@@ -130,7 +130,7 @@ protected:
         r->population = 10.0f;
         world_->regionsByIndex[slot] = r;
         world_->regionsBySlot[slot] = r;
-        if (type != kRegionDefunct) world_->activeRegions[slot >> 5] |= 1u << (slot & 31);
+        if (type != kRegionDefunct) world_->activeRegions.Add(slot);
         sim().regionCount = std::max(sim().regionCount, slot);
         return *r;
     }
@@ -154,7 +154,7 @@ protected:
         a.confirmedState.atWarSet.Add(b.slotIndex);
         b.confirmedState.atWarSet.Add(a.slotIndex);
     }
-    bool Active(int slot) const { return world_->activeRegions[slot >> 5] >> (slot & 31) & 1u; }
+    bool Active(int slot) const { return world_->activeRegions.Has(slot); }
 
     void Check(bool force = false, std::int32_t codeWin = 2, std::int32_t codeLose = 96) {
         ScopedGameFloatingPointMode fp;
@@ -832,7 +832,7 @@ TEST_F(SurvivalTest, ADefunctRegionRevivesWhenItHoldsEnoughOfItsLand) {
         if (c.atWarWithActive) fallen.confirmedState.atWarSet.Add(3);
         if (c.atWarWithInactive) {
             enemy.regionType = kRegionDefunct;
-            world_->activeRegions[0] &= ~(1u << 3);
+            world_->activeRegions.Remove(3);
             fallen.confirmedState.atWarSet.Add(3);
         }
         Own(3, 3, c.ownsFirstCapital ? 4 : 2);

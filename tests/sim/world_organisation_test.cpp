@@ -101,7 +101,7 @@ protected:
     bool PendingMember() const { return region_->pendingState.stateFlags & kStateWorldOrgMember; }
     // With the treasury at 0 and the minute at 0, the region's seed is the game seed + its slot.
     void SetSeed(std::uint32_t k) { setup().gameSeed = k - 1; }
-    void MakeActiveRegion(int slot) { world_->activeRegions[slot >> 5] |= 1u << (slot & 31); }
+    void MakeActiveRegion(int slot) { world_->activeRegions.Add(slot); }
 
     void RunDay() {
         ScopedGameFloatingPointMode fp;

@@ -97,7 +97,7 @@ TEST_F(FinishLoadTest, ANewGameScalesTheScenarioFiguresAndRepairsWhatIsMissing) 
     EXPECT_EQ(small.pendingState.orderDefaults[0], 0x80021145u);
     EXPECT_EQ(small.confirmedState.policyFlags, 0x10100u | 0xa8u);
     // Slots and the active set.
-    EXPECT_TRUE(SlotSet{{world().activeRegions[0]}}.Has(3));
+    EXPECT_TRUE(world().activeRegions.Has(3));
     EXPECT_EQ(small.govtype, 1);
 }
 
@@ -330,7 +330,7 @@ TEST_F(FinishLoadTest, TheMapEditorRunsOnlyItsOwnSteps) {
     world().FinishLoad(0);
 
     EXPECT_EQ(r.refpopulation, 5.0f);
-    EXPECT_EQ(world().activeRegions[0], 0u);
+    EXPECT_TRUE(world().activeRegions.IsEmpty());
     EXPECT_EQ(services.CountOf("CreateUnit "), 0);
     EXPECT_EQ(HexAtXY(1, 1).presenceBits, 1);  // owners stay as the editor keeps them
     EXPECT_EQ(world().units.Count(), 1);  // the bad entry is deleted
