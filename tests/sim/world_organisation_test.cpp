@@ -398,6 +398,61 @@ TEST_F(WorldOrganisationAidTest, PricesClassesForARichMember) {
     EXPECT_NEAR(o.receiverMoney, 3.6e6f, 3.6e6f * 1e-5f);
 }
 
+// The day's choice p = (date + k) mod 12 picks money (11), nothing (7) or a product: shifting the
+// date from the fixture's p = 11 moves the choice.
+TEST_F(WorldOrganisationAidTest, OffersGoodsOfAProductInShortSupply) {
+    ProductRecord& wanted = region().productRecords[3];
+    wanted.totalDemand = 1.0e6f;  // q = 1e6 x 0.05 x 0.5 x 0.8 = 20,000
+    wanted.capacity = 0.0f;
+    wanted.stock = 0.0f;
+    wanted.price = 1000.0f;       // 10 x 1000 x q = 2e8 above the treasury of 1e8
+    org_->productRecords[3].stock = 1.0e6f;  // above 30 x q
+    auto goodsOffers = [this] {
+        std::vector<WorldOrganisationOffer> goods;
+        for (const WorldOrganisationOffer& o : services_.offers)
+            if (o.quantity != 0.0f || o.proposerMoney != 0.0f) goods.push_back(o);
+        return goods;
+    };
+
+    sim().currentDate += 4;  // p = 3
+    RunDay();
+    std::vector<WorldOrganisationOffer> goods = goodsOffers();
+    ASSERT_EQ(goods.size(), 1u);
+    EXPECT_EQ(goods[0].product, 3);
+    EXPECT_NEAR(goods[0].quantity, 20000.0f, 0.1f);
+    EXPECT_EQ(goods[0].installments, 90);
+    EXPECT_EQ(goods[0].proposerMoney, 0.0f);
+    EXPECT_EQ(goods[0].templateId, kNewsAidOffer);
+
+    // The organisation cannot spare 30 days of it: nothing.
+    services_ = RecordingServices();
+    org_->productRecords[3].stock = 6.0e5f;
+    RunDay();
+    EXPECT_TRUE(goodsOffers().empty());
+
+    // p = 7 never gives anything, whatever the stocks.
+    services_ = RecordingServices();
+    org_->productRecords[3].stock = 1.0e6f;
+    sim().currentDate -= 8;
+    RunDay();
+    EXPECT_TRUE(goodsOffers().empty());
+}
+
+// A member rich enough to pay is sold the tech at cost x max(1.5 - ds, 0.1).
+TEST_F(WorldOrganisationAidTest, SellsATechToARichMember) {
+    // The float nearest 1,157,950,000: t = trunc(x 0.00001) mod 20 = 11579 mod 20 = 19, and
+    // k = 1157 + 2 + 1,157,949,952 + 0 + 1 = 1,157,951,112: k mod 1000 = 112, k mod 10 = 2.
+    region().treasury = 1157950000.0f;
+    RunDay();
+    const WorldOrganisationOffer* sale = nullptr;
+    for (const WorldOrganisationOffer& o : services_.offers)
+        if (o.tech != 0) sale = &o;
+    ASSERT_NE(sale, nullptr) << ::testing::PrintToString(Describe(services_.offers));
+    EXPECT_EQ(sale->tech, 19u);
+    EXPECT_EQ(sale->templateId, kNewsSaleOffer);
+    EXPECT_NEAR(sale->receiverMoney, 7.0e5f, 1.0f);  // 1e6 x (1.5 - 0.8)
+}
+
 TEST_F(WorldOrganisationAidTest, NoClassesGuardsTheDivision) {
     sim().unitClassCount = 0;
     RunDay();
