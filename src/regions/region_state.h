@@ -162,6 +162,15 @@ struct RegionState {
     std::uint32_t& DefaultUnitOptionBits() { return orderDefaults[0]; }
     std::uint32_t& DefaultUnitOptions() { return orderDefaults[1]; }
 
+    // The capital as a packed hex word (x in the low half); 0 is no capital.
+    std::uint32_t PackedCapital() const {
+        return std::uint32_t(std::uint16_t(capitalx)) | std::uint32_t(std::uint16_t(capitaly)) << 16;
+    }
+    void SetPackedCapital(std::uint32_t packed) {
+        capitalx = std::int16_t(packed & 0xFFFF);
+        capitaly = std::int16_t(packed >> 16);
+    }
+
     SlotSet& FriendSet() { return treatySets[kTreatyFriend]; }
     SlotSet& HighRelationSet() { return treatySets[kTreatyHighRelation]; }
     SlotSet& FairRelationSet() { return treatySets[kTreatyFairRelation]; }

@@ -264,8 +264,7 @@ float RaiseTechLevel(ResearchDay& day) {
 
 void RecordFirstCapital(Region& r) {
     if (r.firstCapital != 0) return;
-    const RegionState& s = r.confirmedState;
-    r.firstCapital = std::uint32_t(std::uint16_t(s.capitalx)) | std::uint32_t(std::uint16_t(s.capitaly)) << 16;
+    r.firstCapital = r.confirmedState.PackedCapital();
 }
 
 }  // namespace

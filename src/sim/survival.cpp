@@ -50,16 +50,9 @@ Region* LiveRegionAt(const World& world, int slot) {
 
 // ---- Capitals and hexes ----
 
-std::uint32_t CapitalOf(const RegionState& state) {
-    return std::uint32_t(std::uint16_t(state.capitalx)) | std::uint32_t(std::uint16_t(state.capitaly)) << 16;
-}
-void SetCapital(RegionState& state, std::uint32_t packed) {
-    state.capitalx = std::int16_t(packed & 0xFFFF);
-    state.capitaly = std::int16_t(packed >> 16);
-}
 void SetCapitalInBothCopies(Region& region, std::uint32_t packed) {
-    SetCapital(region.confirmedState, packed);
-    SetCapital(region.pendingState, packed);
+    region.confirmedState.SetPackedCapital(packed);
+    region.pendingState.SetPackedCapital(packed);
 }
 
 // The hex at a packed position with x wrapped onto the map; null for (0, 0), a row off the map or
@@ -97,7 +90,7 @@ void PostNewsToEveryLiveRegion(Region& subject, std::uint32_t templateId, std::u
 void KeepCapitalOnOwnHex(Region& region, const Hex& capitalHex, std::uint32_t capital, std::uint32_t city) {
     if (capitalHex.hexFlags & Hex::kUrban) return;
     if (city == kNoHex) {
-        SetCapital(region.confirmedState, kNoHex);
+        region.confirmedState.SetPackedCapital(kNoHex);
         return;
     }
     RegionLifecycleServices& services = TheRegionLifecycleServices();
@@ -111,11 +104,11 @@ void KeepCapitalOnOwnHex(Region& region, const Hex& capitalHex, std::uint32_t ca
 void MoveCapitalFromLostHex(World& world, Region& region, std::uint8_t capturer, std::uint32_t capital,
                             std::uint32_t city) {
     if (world.gameSetup.svictorycond == kSuddenDeathVictoryCondition && world.simulation.daysElapsed >= 1) {
-        SetCapital(region.confirmedState, kNoHex);
+        region.confirmedState.SetPackedCapital(kNoHex);
         return;
     }
     if (city == kNoHex) {
-        SetCapital(region.confirmedState, kNoHex);
+        region.confirmedState.SetPackedCapital(kNoHex);
         return;
     }
     RegionLifecycleServices& services = TheRegionLifecycleServices();
@@ -125,7 +118,7 @@ void MoveCapitalFromLostHex(World& world, Region& region, std::uint8_t capturer,
 }
 
 void CheckCapital(World& world, Region& region) {
-    const std::uint32_t capital = CapitalOf(region.confirmedState);
+    const std::uint32_t capital = region.confirmedState.PackedCapital();
     const std::uint32_t city = region.largestCityHexToday;
     if (capital == kNoHex) {
         SetCapitalInBothCopies(region, city);
@@ -141,7 +134,7 @@ void CheckCapital(World& world, Region& region) {
 
 bool LivesOn(const Region& region, bool force) {
     return !force && region.hexCount >= 1 && region.population + region.mapPopulation >= 1.0f &&
-           CapitalOf(region.confirmedState) != kNoHex;
+           region.confirmedState.PackedCapital() != kNoHex;
 }
 
 // ---- Telling the survivors ----
@@ -421,7 +414,7 @@ public:
             if (const std::uint8_t r = OwnerOfHex(carrier->confirmedOrder.homeHex)) return r;
         }
         if (const std::uint8_t r = OwnerOfHex(unit.confirmedOrder.homeHex)) return r;
-        const std::uint32_t capital = CapitalOf(region_.confirmedState);
+        const std::uint32_t capital = region_.confirmedState.PackedCapital();
         return OwnerOfHex(capital != kNoHex ? capital : region_.largestCityHex);
     }
 

@@ -142,14 +142,9 @@ protected:
         if (slot != 0) ++R(slot).hexCount;
     }
     static void SetCapital(Region& r, std::uint32_t packed) {
-        for (RegionState* s : {&r.confirmedState, &r.pendingState}) {
-            s->capitalx = std::int16_t(packed & 0xFFFF);
-            s->capitaly = std::int16_t(packed >> 16);
-        }
+        for (RegionState* s : {&r.confirmedState, &r.pendingState}) s->SetPackedCapital(packed);
     }
-    static std::uint32_t Capital(const RegionState& s) {
-        return std::uint32_t(std::uint16_t(s.capitalx)) | std::uint32_t(std::uint16_t(s.capitaly)) << 16;
-    }
+    static std::uint32_t Capital(const RegionState& s) { return s.PackedCapital(); }
     static void War(Region& a, Region& b) {
         a.confirmedState.atWarSet.Add(b.slotIndex);
         b.confirmedState.atWarSet.Add(a.slotIndex);
