@@ -1227,6 +1227,19 @@ def write_scenario():
     f.write()
 
 
+# The yearly cost of raising the tech level depends on the level alone (10^(level / 20) x 48,000),
+# not on the size of the economy: at the levels of the Reach (120 to 133) it is 5e10 to 2e11 a
+# year, more than most of these small nations earn. Each nation spends on research at the level
+# that puts that cost at about 2% of its GDP.
+RESEARCH_SHARE_OF_GDP = 0.02
+
+
+def research_level(r):
+    gdp = r["pop"] * 1e6 * r["gdpc"]
+    tech_level_cost = 10.0 ** (r["tech"] * 0.05) * 48000.0
+    return round(min(1.0, RESEARCH_SHARE_OF_GDP * gdp / tech_level_cost), 3)
+
+
 def write_regions(f):
     f.comment("The world organisation: the slot-0 record.")
     f.header("CVP", 0)
@@ -1262,6 +1275,7 @@ def write_regions(f):
         f.key("treasury", r["treasury"])
         f.key("nationaldebtgdp", r["debt"])
         f.key("techlevel", r["tech"])
+        f.key("milspendresearch", research_level(r))
         f.key("civapproval", r["civ"])
         f.key("milapproval", r["mil"])
         f.key("loyalty", 0.9)
@@ -1276,7 +1290,9 @@ def write_regions(f):
         f.key("literacy", 0.95)
         f.key("lifeexp", 78.0)
         f.key("unemployment", 0.07)
-        f.key("crimerate", 0.04)
+        # Crime is counted on the scale of its daily formula (which keeps it between 1 and
+        # 1000): about 40 for a nation at peace that pays for its police.
+        f.key("crimerate", 40.0)
         f.key("gdpc", r["gdpc"])
         f.key("inflation", 0.025)
         f.key("inscenario", 1)
@@ -1305,8 +1321,14 @@ def write_regions(f):
     products = {101: {0: 900.0, 1: 300.0, 4: 500.0, 8: 400.0}, 102: {2: 600.0, 4: 700.0, 5: 800.0, 6: 300.0},
                 103: {0: 700.0, 3: 1200.0, 8: 200.0}, 104: {3: 300.0, 7: 500.0, 9: 400.0},
                 105: {0: 200.0, 1: 250.0}, 106: {7: 60.0}}
-    socials = {101: [0.5, 0.6, 0.4], 102: [0.35, 0.4, 0.3], 103: [0.4, 0.45, 0.35],
-               104: [0.55, 0.6, 0.45], 105: [0.3, 0.35, 0.25], 106: [0.4, 0.4, 0.3]}
+    # The social values are also the starting spending levels of the eight social categories,
+    # where 1.0 pays the category's base cost. At the tax rates every nation starts with, the
+    # taxes bring in close to half of GDP; these levels spend most of it, so that the budgets
+    # start near balance (money a budget leaves unspent is not part of GDP) and the ratings, and
+    # with them the civil approval, stay where a nation at peace keeps them.
+    socials = {101: [2.0, 2.0, 1.8, 1.6, 1.8, 1.8, 1.6, 1.8], 102: [1.6, 1.8, 1.6, 1.3, 1.4, 2.0, 1.4, 1.6],
+               103: [1.8, 2.0, 1.6, 1.4, 1.6, 1.6, 1.6, 1.6], 104: [2.0, 2.0, 2.0, 1.8, 2.0, 1.8, 1.8, 2.0],
+               105: [1.4, 1.6, 1.4, 1.1, 1.3, 1.8, 1.3, 1.4], 106: [1.6, 1.6, 1.4, 1.4, 1.4, 1.6, 1.4, 1.4]}
     for rid, stocks in products.items():
         positional(f, "REGIONPRODUCTS", [(p, 0.0, 0.0, s) for p, s in sorted(stocks.items())], rid)
         positional(f, "REGIONSOCIALS", [(i, v) for i, v in enumerate(socials[rid])], rid)
@@ -1412,7 +1434,9 @@ def write_world(classes):
               + ", ".join("%d %s" % (i + 11, k) for i, k in enumerate(KINDS[11:])) + ".")
     f.header("WMDATA")
     f.key("gdpcbase", 22000.0)
-    f.key("wmrelrate", 0.05)
+    # The world price index: the world's day raises it by a hundredth a year from about 1. Social
+    # costs, facility costs and the world organisation's prices all scale with it.
+    f.key("wmrelrate", 1.0)
     f.key("primerate", 0.04)
     f.key("socadj", 0.36)
     f.key("battstrdefault", *[float(x) for x in KIND_STRENGTH])
@@ -1427,17 +1451,23 @@ def write_world(classes):
         # inputs {product: share}. Node production scales every unit a region makes of the
         # product (hexes, cities and facilities alike), so a product with 0 here is never made:
         # the manufactured products 6..10 need it as much as the raw ones.
-        (0, 80.0, 120.0, 40.0, 1.4, 0.8, 1.15, 0.0, 1, {}),
-        (1, 60.0, 95.0, 25.0, 0.6, 0.2, 1.15, 0.0, 1, {}),
-        (2, 30.0, 50.0, 30.0, 0.8, 0.3, 1.1, 0.0, 1, {}),
-        (3, 150.0, 220.0, 20.0, 0.9, 0.1, 1.2, 0.0, 1, {}),
-        (4, 55.0, 80.0, 25.0, 0.7, 0.2, 1.15, 0.0, 1, {}),
-        (5, 90.0, 140.0, 20.0, 0.6, 0.1, 1.15, 0.0, 1, {}),
-        (6, 260.0, 380.0, 15.0, 0.4, 0.1, 1.2, 0.2, 0, {4: 0.3, 5: 0.5}),
-        (7, 45.0, 70.0, 30.0, 2.0, 1.0, 1.1, 0.5, 0, {3: 0.2, 4: 0.3}),
-        (8, 180.0, 260.0, 12.0, 1.2, 0.5, 1.25, 1.0, 0, {1: 0.1, 6: 0.1, 7: 0.1}),
-        (9, 420.0, 600.0, 6.0, 0.3, 0.05, 1.25, 0.6, 0, {6: 0.4, 7: 0.1}),
-        (10, 350.0, 520.0, 8.0, 0.2, 0.05, 1.3, 0.3, 0, {3: 0.1, 6: 0.3, 9: 0.1}),
+        #
+        # The yearly demand per person (max x the wealth share + min, at prices near the base
+        # cost) makes the goods the people buy worth about a fifth of GDP per head. Node
+        # production is set so that the Reach as a whole makes about what it needs of every
+        # product on the first day: each hex, city and facility of this small map stands for a
+        # great deal of land and industry, and the few factories of products 6..10 for more still.
+        (0, 80.0, 120.0, 137000.0, 8.4, 4.8, 1.15, 0.0, 1, {}),
+        (1, 60.0, 95.0, 50500.0, 3.6, 1.2, 1.15, 0.0, 1, {}),
+        (2, 30.0, 50.0, 71800.0, 4.8, 1.8, 1.1, 0.0, 1, {}),
+        (3, 150.0, 220.0, 87800.0, 5.4, 0.6, 1.2, 0.0, 1, {}),
+        (4, 55.0, 80.0, 134000.0, 4.2, 1.2, 1.15, 0.0, 1, {}),
+        (5, 90.0, 140.0, 52200.0, 3.6, 0.6, 1.15, 0.0, 1, {}),
+        (6, 260.0, 380.0, 2180000.0, 2.4, 0.6, 1.2, 0.2, 0, {4: 0.3, 5: 0.5}),
+        (7, 45.0, 70.0, 1220000.0, 12.0, 6.0, 1.1, 0.5, 0, {3: 0.2, 4: 0.3}),
+        (8, 180.0, 260.0, 7550000.0, 7.2, 3.0, 1.25, 1.0, 0, {1: 0.1, 6: 0.1, 7: 0.1}),
+        (9, 420.0, 600.0, 2690000.0, 1.8, 0.3, 1.25, 0.6, 0, {6: 0.4, 7: 0.1}),
+        (10, 350.0, 520.0, 557000.0, 1.2, 0.3, 1.3, 0.3, 0, {3: 0.1, 6: 0.3, 9: 0.1}),
     ]
     for p, base, full, node, pmax, pmin, margin, urban, terrain, inputs in market:
         f.comment("Product %d: %s." % (p, PRODUCTS[p]))
@@ -1666,7 +1696,7 @@ LOCAL_PHRASES = {
     31: "%s %s", 35: "Game speed set to %s.", 36: "The game begins. Good luck!",
     37: "A data check from another player arrived incomplete and was not compared.",
     43: "No units", 45: "Carries cargo", 51: "Nothing to show", 53: "No orders",
-    63: "The other player runs a different version of the game.",
+    57: "Region %d (%s) has been eliminated.", 63: "The other player runs a different version of the game.",
     64: "The other player's data differ: %s.", 79: "Unknown", 86: "Player %d (%s): the session has ended.",
     89: "No report this time.", 93: "A new day dawns over the Reach.", 94: "Nothing selected",
 }
