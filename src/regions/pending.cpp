@@ -88,16 +88,11 @@ void Region::ApplyRelationRecord(const RelationRecord&) { LogPendingOnce("Region
 void Region::SetTreaty(bool, std::uint32_t, std::uint32_t, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t) {
     LogPendingOnce("Region::SetTreaty");
 }
-const char* Region::GetDisplayName(std::uint32_t) {
-    LogPendingOnce("Region::GetDisplayName");
-    return "";
-}
 
-// Government.
-std::uint32_t Region::UpdatePartyPoll() {
-    LogPendingOnce("Region::UpdatePartyPoll");
-    return 0;
+// The launch flag of the game screens, which the hex counters read.
+bool GameLaunching() {
+    LogPendingOnce("GameLaunching");
+    return false;
 }
-void Region::ChooseLeaders(std::uint32_t) { LogPendingOnce("Region::ChooseLeaders"); }
 
 }  // namespace vt

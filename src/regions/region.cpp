@@ -1,5 +1,7 @@
 #include "regions/region.h"
 
+#include "world/world.h"
+
 namespace vt {
 
 // The record holds its positions as packed hex words; a record is always made zero-filled, and
@@ -43,6 +45,15 @@ void Region::CopyDayStartFigures() {
     yesterdayResearchEfficiency = researchRating;
     yesterdayTechRank = techRank;
     unitEntrySetYesterday = unitEntrySetToday;
+}
+
+Region* Region::FindMaster() const {
+    const std::uint16_t id = std::uint16_t(parentregion);
+    if (id == 0) return nullptr;  // id 0 would find the world organisation's record
+    const World& world = TheWorld();
+    Region* master = world.FindRegionById(id);
+    if (!master || master->slotIndex == 0 || world.RegionAtSlot(master->slotIndex) != master) return nullptr;
+    return master;
 }
 
 }  // namespace vt

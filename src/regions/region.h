@@ -43,6 +43,10 @@ inline constexpr std::uint32_t kRegionSphereLeader = 0x200;
 inline constexpr std::uint32_t kRegionDissolved = 0x400;
 inline constexpr std::uint32_t kRegionUniversalTreaty = 0x800;
 
+// Set while a game is being launched, until the lobby's choices are applied: hex changes then
+// are not counted as lost or gained (the interface owns the flag).
+bool GameLaunching();
+
 inline constexpr int kUnitClassKinds = 22;
 
 // The economy of one product in one region (216 bytes). "Per year" figures are yearly rates.
@@ -548,6 +552,9 @@ struct Region {
     bool IsHuman() const { return regionType == kRegionHuman; }
     // In play: neither an empty record nor a defunct region.
     bool IsLive() const { return regionType != kRegionEmpty && regionType != kRegionDefunct; }
+    // The region's master: the region its parentregion names, when that resolves to a record that
+    // holds a slot of the world (never the world organisation's); null without one.
+    Region* FindMaster() const;
     // A colony of `master`: its parentregion names the master's id (0 names nobody).
     bool IsColonyOf(const Region& master) const {
         return parentregion != 0 && master.regionId != 0 && std::uint16_t(parentregion) == master.regionId;
@@ -617,6 +624,11 @@ struct Region {
     void ComputeBudget(bool confirmed);
     // The region's display name (a cached text; empty for an absent region).
     const char* GetDisplayName(std::uint32_t noParent);
+    // Who leads the region: a player's name, a player slot's text, or the head of state's names
+    // (in a per-thread buffer that the next call overwrites; regions/region_names.cpp).
+    const char* GetLeaderName();
+    // Selects the region's capital hex and centres the main map camera on it.
+    void CentreMapOnCapital();
 
     // ---- News (regions/news) ----
     // Raises the news or e-mail item of a template for this region, the recipient, when the
@@ -630,16 +642,30 @@ struct Region {
                        std::uint32_t templateAtWar, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
                        std::uint32_t p4, std::uint32_t eventId, std::uint32_t allowDuringSetup);
 
+    // ---- Counters (regions/region_counters.cpp) ----
+    // A hex changed owner: the counts move by `delta` (floored at 0, the land counts only for a
+    // land hex) and, unless a game is being launched, the lost or gained tallies count it.
+    void AddHexCount(std::int32_t delta, bool isLand);
+    // As AddHexCount, with the tallies counted only when `countTallies` is set.
+    void CountHexChange(std::int32_t delta, bool isLand, bool countTallies);
+    // Combat losses: into the running tallies and the day's figure; the military ones also leave
+    // the army (poptotalarmy, floored at 0).
+    void AddMilitaryCasualties(float amount);
+    void AddCivilianCasualties(float amount);
+
     // ---- Government ----
     // Recomputes the four party shares; returns the leading party 0..3.
     std::uint32_t UpdatePartyPoll();
+    // The poll as the news shows it (at most 1,023 characters); the caller frees it (StrFree).
+    StrRef FormatPartyPoll();
     // The one routine that changes the government type, with its head of state, world opinion,
     // ties to the master region and, in a revolution, treaties and relations
     // (sim/government_change.cpp).
     void ChangeGovernment(std::uint8_t newType, std::uint16_t leader, bool opinion, bool revolution, bool silent,
                           bool breakFromMaster, bool takeHexes);
-    // Chooses the region's head of state from the people of the world.
-    void ChooseLeaders(std::uint32_t flags);
+    // Chooses the region's head of state (unless kept) and its six cabinet members from the
+    // people of the world.
+    void ChooseLeaders(std::uint32_t keepHeadOfState);
 
     // ---- Activation and colonies (sim/colonies.cpp) ----
     // Makes the region a computer region with a clean slate: no wars, alliances, treaties or

@@ -47,7 +47,7 @@ bool IsRecordInPlay(const Region* region) { return region && region->regionType 
 bool IsOnMasterChain(const Region& start, const Region& region) {
     const Region* at = &start;
     for (int step = 0; step < kRegionSlots; ++step) {
-        at = FindMaster(*at);
+        at = at->FindMaster();
         if (!at) return false;
         if (at == &region) return true;
     }
@@ -152,7 +152,7 @@ void HandColonyComplexesToMasters() {
     for (int slot = 1; slot <= last; ++slot) {
         const Region* owner = world.RegionAtSlot(slot);
         if (!owner) continue;
-        if (const Region* master = FindMaster(*owner)) masterSlot[slot] = master->slotIndex;
+        if (const Region* master = owner->FindMaster()) masterSlot[slot] = master->slotIndex;
     }
     const std::int32_t count = world.HexCount();
     for (std::int32_t i = 0; i < count; ++i) {
@@ -284,7 +284,7 @@ void Region::ReassignColonies(std::uint8_t heir) {
         const std::uint8_t k = colony->slotIndex;
         if (!defunct) {
             // One step up only: a master chain that loops cannot lead this round.
-            Region* master = FindMaster(*this);
+            Region* master = FindMaster();
             (master ? *master : *this).MakeColony(k);
             continue;
         }
@@ -334,7 +334,7 @@ void Region::MakeColony(std::uint8_t colony) {
 }
 
 void Region::ReleaseColony() {
-    Region* master = FindMaster(*this);
+    Region* master = FindMaster();
     if (!master || master == this) return;
     const std::uint8_t m = master->slotIndex;
     const std::uint8_t c = slotIndex;

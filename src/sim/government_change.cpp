@@ -96,7 +96,7 @@ void RecaptureClaimedHexes(const Region& self, std::uint8_t masterSlot) {
 // cool toward each other. A master that no longer resolves leaves only the tie to cut.
 void BreakFromMaster(Region& self, bool opinion, bool silent, bool takeHexes) {
     ForEachOtherRegion(self, [&](Region& other) { RestartTiesWith(self, other, silent); });
-    Region* master = FindMaster(self);
+    Region* master = self.FindMaster();
     if (master && master != &self) {
         const std::uint8_t m = master->slotIndex;
         const std::uint8_t s = self.slotIndex;

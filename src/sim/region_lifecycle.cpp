@@ -86,15 +86,6 @@ void RegionLifecycleServices::ChangeUnitOwner(Unit& unit, std::uint8_t newOwnerS
     unit.ChangeOwner(newOwnerSlot, heirSlot, 0);
 }
 
-Region* FindMaster(const Region& region) {
-    const std::uint16_t id = std::uint16_t(region.parentregion);
-    if (id == 0) return nullptr;  // id 0 would find the world organisation's record
-    const World& world = TheWorld();
-    Region* master = world.FindRegionById(id);
-    if (!master || master->slotIndex == 0 || world.RegionAtSlot(master->slotIndex) != master) return nullptr;
-    return master;
-}
-
 void SpreadOpinion(Region& region, float amount, float w0, float w1, float w2, float w3, float w4, float w5) {
     const float weights[6] = {w0, w1, w2, w3, w4, w5};
     TheRegionLifecycleServices().SpreadWorldOpinion(region, amount, weights);

@@ -88,10 +88,6 @@ void ForEachOtherRegion(const Region& self, Visit visit) {
     }
 }
 
-// The region's master: the region its parentregion names, when that resolves to a record that
-// holds a slot of the world (never the world organisation's); null without one.
-Region* FindMaster(const Region& region);
-
 // A world-opinion event through the services table, the six weights given one by one.
 void SpreadOpinion(Region& region, float amount, float w0, float w1, float w2, float w3, float w4, float w5);
 

@@ -174,7 +174,7 @@ void MarkClaimHolders(World& world, const Region& region) {
         Region* owner = world.RegionAtSlot(hex.ownerSlot);
         if (!owner) continue;
         owner->claimHolderMark |= kClaimHolderMarkBit;
-        if (Region* master = FindMaster(*owner)) master->claimHolderMark |= kClaimHolderMarkBit;
+        if (Region* master = owner->FindMaster()) master->claimHolderMark |= kClaimHolderMarkBit;
     }
 }
 
@@ -224,7 +224,7 @@ float HeirScore(const World& world, const Region& eliminated, const Region* mast
 
 // The region that takes the hexes bordering no particular neighbour; 0 when no live region scores.
 std::uint8_t DefaultHeir(const World& world, const Region& eliminated) {
-    const Region* master = FindMaster(eliminated);
+    const Region* master = eliminated.FindMaster();
     float best = kNoHeirScore;
     std::uint8_t heir = 0;
     for (int slot = 1; slot <= LastRegionSlot(world); ++slot) {
