@@ -26,4 +26,18 @@ private:
     std::fenv_t previous_;
 };
 
+// Rounds to the nearest for the life of the object, then restores the thread's rounding. The C
+// library rounds the last printed decimal in the thread's mode, and game threads round toward
+// zero; texts for the player show decimals rounded to the nearest (999.999 is "1000.00").
+class ScopedRoundToNearest {
+public:
+    ScopedRoundToNearest() : previous_(std::fegetround()) { std::fesetround(FE_TONEAREST); }
+    ~ScopedRoundToNearest() { std::fesetround(previous_); }
+    ScopedRoundToNearest(const ScopedRoundToNearest&) = delete;
+    ScopedRoundToNearest& operator=(const ScopedRoundToNearest&) = delete;
+
+private:
+    int previous_;
+};
+
 }  // namespace vt

@@ -1,12 +1,12 @@
 // The small bookkeeping of a region: territory counts and the lost/gained tallies that move when a
 // hex changes owner, the casualty tallies that combat adds to, and the party poll with its text.
-#include <cfenv>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 
+#include "platform/fp_mode.h"
 #include "regions/region.h"
 #include "world/localized_text.h"
 #include "world/person.h"
@@ -66,18 +66,6 @@ const char* PartyName(const Region& region, std::uint32_t party) {
     const char* name = list < kParties ? LocalizedText(kPartyNameLists[list], int(entry % kPartyNameVariants)) : nullptr;
     return name ? name : "";
 }
-
-// The poll shows its shares rounded to the nearest tenth, whatever mode the thread rounds in.
-class ScopedRoundToNearest {
-public:
-    ScopedRoundToNearest() : previous_(std::fegetround()) { std::fesetround(FE_TONEAREST); }
-    ~ScopedRoundToNearest() { std::fesetround(previous_); }
-    ScopedRoundToNearest(const ScopedRoundToNearest&) = delete;
-    ScopedRoundToNearest& operator=(const ScopedRoundToNearest&) = delete;
-
-private:
-    int previous_;
-};
 
 // Appends to the text, cutting what does not fit; the text stays terminated.
 class BoundedText {
@@ -173,7 +161,7 @@ std::uint32_t Region::UpdatePartyPoll() {
 
 // Without a valid ruling party there is no first line: the four parties are listed alike.
 StrRef Region::FormatPartyPoll() {
-    const ScopedRoundToNearest rounding;
+    const ScopedRoundToNearest rounding;  // the shares show to the nearest tenth
     BoundedText text;
     if (rulingParty < kParties) {
         const char* phrase = LocalizedText("localphrases", kRulingPartyPhrase);

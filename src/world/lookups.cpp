@@ -1,12 +1,12 @@
 #include "world/lookups.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/fp_mode.h"
 #include "regions/region.h"
 #include "regions/research.h"
 #include "regions/trade_item.h"
@@ -185,13 +185,10 @@ int Group(std::int32_t n) { return std::abs(n % 1000); }
 
 using NumberText = char[kMoneyTextSize];
 
-// The C library rounds the last decimal place in the thread's rounding mode, and game threads
-// round toward zero; the game shows decimals rounded to the nearest (999.999 is "1000.00").
+// Decimals are shown rounded to the nearest, whatever mode the thread rounds in.
 void FormatDecimals(NumberText& text, int decimals, double value) {
-    const int mode = std::fegetround();
-    std::fesetround(FE_TONEAREST);
+    const ScopedRoundToNearest rounding;
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::fesetround(mode);
 }
 
 void FormatNumber(NumberText& text, int decimals, bool abbreviate, bool coarse, double value) {
