@@ -157,12 +157,8 @@ const char* HeadOfStateName(const World& world, std::uint16_t headOfState, bool 
 
 // ---- The leader search ----
 
-bool HeldBy(const Person& person, std::uint8_t slot) { return (person.regionSet[slot >> 5] >> (slot & 31) & 1u) != 0; }
-void Hold(Person& person, std::uint8_t slot) { person.regionSet[slot >> 5] |= 1u << (slot & 31); }
-void Unhold(Person& person, std::uint8_t slot) { person.regionSet[slot >> 5] &= ~(1u << (slot & 31)); }
-
 bool Qualifies(const Person& person, PersonRole role, std::uint8_t slot) {
-    return person.role == role && person.pictureNumber != 0 && !HeldBy(person, slot);
+    return person.role == role && person.pictureNumber != 0 && !person.regionSet.Has(slot);
 }
 
 // k x rand() / 32767 from this machine's own generator; 0 in a network game, where every machine
@@ -205,20 +201,20 @@ struct LeaderSearch {
         });
         region.headOfState = std::uint16_t(winner);
         if (winner != 0)
-            for (std::uint32_t& word : world.persons[winner].regionSet) word = 0xFFFFFFFFu;
+            world.persons[winner].regionSet.Fill();
     }
 
     void ReleaseCabinet() {
         for (const CabinetSeat& seat : region.confirmedState.cabinetSeats)
             if (seat.postPerson > 0 && std::int64_t(seat.postPerson) < PersonCount())
-                Unhold(world.persons[seat.postPerson], region.slotIndex);
+                world.persons[seat.postPerson].regionSet.Remove(region.slotIndex);
     }
 
     void FillSeat(int s) {
         const std::int32_t winner = Best(kCabinetCandidate, [&](const Person& p, std::int32_t index) {
             return CabinetSeatScore(region, p, index, s, year) + RandomTerm(kCabinetRandomRange, networkGame);
         });
-        if (winner != 0) Hold(world.persons[winner], region.slotIndex);
+        if (winner != 0) world.persons[winner].regionSet.Add(region.slotIndex);
         CabinetSeat& seat = region.confirmedState.cabinetSeats[s];
         std::memcpy(&seat, &kNewCabinetSeatWord, sizeof kNewCabinetSeatWord);
         seat.postPerson = std::uint32_t(winner);

@@ -118,7 +118,7 @@ void InstallLeader(Region& self, std::uint16_t leader) {
         TheRegionLifecycleServices().ChooseLeaders(self);
         return;
     }
-    for (std::uint32_t& word : TheWorld().persons[leader].regionSet) word = ~0u;
+    TheWorld().persons[leader].regionSet.Fill();
     self.headOfState = leader;
 }
 

@@ -121,7 +121,7 @@ std::uint32_t ComputePeopleChecksum(const World& world) {
         KeepPresenceOnly(person.lastName);
         KeepPresenceOnly(person.thirdText);
         KeepPresenceOnly(person.fourthText);
-        std::memset(person.regionSet, 0, sizeof person.regionSet);
+        person.regionSet.Clear();
         bytes.Value(person);
     }
     return bytes.Checksum();

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "regions/slot_set.h"
 #include <type_traits>
 
 #include "world/record_heap.h"
@@ -38,7 +40,7 @@ struct Person {
     float values68[2];             // PEOPLE columns 17, 18
     std::uint32_t seatMask;        // bit s: suits cabinet seat s
     std::uint32_t values80[6];     // PEOPLE columns 20..25
-    std::uint32_t regionSet[8];    // regions holding the person (all bits for a head of state)
+    SlotSet regionSet;             // regions holding the person (all bits for a head of state)
     std::uint8_t free136[60];
 
     struct PersonFlag {

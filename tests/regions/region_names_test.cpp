@@ -273,7 +273,7 @@ protected:
         Candidate(7, 0, 9, 0, 2, 0.2f).personFlags = Person::PersonFlag::modernFigure;
         Person& held = Candidate(8, 0, 500, 0, 1, 0.2f);  // already this region's elsewhere
         held.seatMask = 0x3F;
-        held.regionSet[0] = 1u << 3;
+        held.regionSet.words[0] = 1u << 3;
     }
 
     Region& region() { return *region_; }
@@ -308,8 +308,8 @@ TEST_F(ChooseLeadersTest, ChoosesTheBestFreeCandidateForEachPost) {
     AddPeople();
     region().ChooseLeaders(0);
     EXPECT_EQ(region().headOfState, 4);  // the earlier of two equal scores
-    for (std::uint32_t word : person(4).regionSet) EXPECT_EQ(word, 0xFFFFFFFFu);
-    EXPECT_EQ(person(9).regionSet[0], 0u);
+    for (std::uint32_t word : person(4).regionSet.words) EXPECT_EQ(word, 0xFFFFFFFFu);
+    EXPECT_EQ(person(9).regionSet.words[0], 0u);
 
     const std::uint32_t expected[kCabinetSeats] = {5, 6, 7, 0, 0, 0};
     for (int s = 0; s < kCabinetSeats; ++s) {
@@ -320,7 +320,7 @@ TEST_F(ChooseLeadersTest, ChoosesTheBestFreeCandidateForEachPost) {
         EXPECT_EQ(first, kNewCabinetSeatWord);
         EXPECT_EQ(std::memcmp(&seat, &region().pendingState.cabinetSeats[s], sizeof seat), 0);
     }
-    for (int p : {5, 6, 7, 8}) EXPECT_EQ(person(p).regionSet[0], 1u << 3) << p;
+    for (int p : {5, 6, 7, 8}) EXPECT_EQ(person(p).regionSet.words[0], 1u << 3) << p;
 }
 
 TEST_F(ChooseLeadersTest, AHeadOfStateIsNeverChosenByAnotherRegion) {
@@ -348,7 +348,7 @@ TEST_F(ChooseLeadersTest, DismissedMembersAreFreeAgainForTheSameRegion) {
     EXPECT_EQ(SeatPerson(0), 5u);
     EXPECT_EQ(SeatPerson(1), 6u);
     EXPECT_EQ(SeatPerson(2), 7u);
-    EXPECT_EQ(person(1).regionSet[0], 0u);
+    EXPECT_EQ(person(1).regionSet.words[0], 0u);
 }
 
 TEST_F(ChooseLeadersTest, NobodyQualifiesGivesPersonZero) {
@@ -363,7 +363,7 @@ TEST_F(ChooseLeadersTest, NobodyQualifiesGivesPersonZero) {
         EXPECT_EQ(region().pendingState.cabinetSeats[s].postPerson, 0u);
         EXPECT_EQ(region().confirmedState.cabinetSeats[s].postStatus, 10000);
     }
-    for (std::uint32_t word : person(0).regionSet) EXPECT_EQ(word, 0u);
+    for (std::uint32_t word : person(0).regionSet.words) EXPECT_EQ(word, 0u);
 }
 
 TEST_F(ChooseLeadersTest, DefaultUnitOptionsAreSetOnce) {

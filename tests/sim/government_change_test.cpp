@@ -378,7 +378,7 @@ TEST_F(GovernmentChangeTest, AMasterThatNoLongerResolvesStillClearsTheTie) {
 TEST_F(GovernmentChangeTest, AGivenLeaderHoldsEveryRegionAndBecomesHeadOfState) {
     Change(4, 12, false, false, true, false, true);
     EXPECT_EQ(self().headOfState, 12);
-    for (std::uint32_t word : world().persons[12].regionSet) EXPECT_EQ(word, ~0u);
+    for (std::uint32_t word : world().persons[12].regionSet.words) EXPECT_EQ(word, ~0u);
     EXPECT_FALSE(services_.Called("ChooseLeaders"));
 }
 
