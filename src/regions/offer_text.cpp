@@ -141,7 +141,7 @@ const UnitClass* DesignInUse(const World& world, std::int32_t index) {
 }
 
 bool KnowsDesign(const UnitClass& design, std::uint8_t slot) {
-    return (design.knownBy[slot >> 5] >> (slot & 31) & 1u) != 0;
+    return design.knownBy.Has(slot);
 }
 
 const Hex* MapHex(const World& world, std::uint32_t packed) {

@@ -70,20 +70,8 @@ const char* DiplomacyOffer::WriteText() {
     LogPendingOnce("DiplomacyOffer::WriteText");
     return nullptr;
 }
-void ResearchProject::SetFlags(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("ResearchProject::SetFlags"); }
-float ResearchProject::GetDailyCost(std::uint32_t) const {
-    LogPendingOnce("ResearchProject::GetDailyCost");
-    return 0.0f;
-}
-std::uint32_t Region::HasPrerequisitesFor(const ResearchProject*, std::uint32_t, std::uint32_t) {
-    LogPendingOnce("Region::HasPrerequisitesFor");
-    return 0;
-}
-void Region::CompleteResearch(ResearchProject*) { LogPendingOnce("Region::CompleteResearch"); }
 
 // What finishing a load asks of the regions.
-void Region::GrantTech(std::uint32_t) { LogPendingOnce("Region::GrantTech"); }
-void Region::GrantTechsOfKnownDesigns() { LogPendingOnce("Region::GrantTechsOfKnownDesigns"); }
 void Region::ApplyRelationRecord(const RelationRecord&) { LogPendingOnce("Region::ApplyRelationRecord"); }
 void Region::SetTreaty(bool, std::uint32_t, std::uint32_t, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t) {
     LogPendingOnce("Region::SetTreaty");

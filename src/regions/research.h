@@ -33,13 +33,30 @@ struct ResearchProject : ListNode {
     static constexpr std::uint32_t chosenForDayFlag = 0x40000000;
     static constexpr std::uint32_t cancelledFlag = 0x80000000;
 
-    // Sets (set not 0) or clears `bits` in the flag word of the pass (regions/pending.cpp until
-    // built).
+    // Statuses for the local region's research screen.
+    static constexpr int kStatusResearching = 1;
+    static constexpr int kStatusWaiting = 2;
+    static constexpr int kStatusBlocked = 3;  // a prerequisite is unknown
+    static constexpr int kStatusHeld = 4;
+
+    // Sets (set not 0) or clears `bits` in the flag word of the pass.
     void SetFlags(bool confirmed, std::uint32_t bits, std::uint32_t set);
-    // The money a day of research on the project costs the region in `slot` (regions/pending.cpp
-    // until built).
+    // The money a day of research on the project costs the region in `slot` (0: at world prices).
     float GetDailyCost(std::uint32_t slot) const;
+    // The research days the item takes from scratch.
+    float GetDays() const;
+    // The tech's name or the design's; "" when the item names nothing.
+    const char* GetName() const;
+    // kStatusResearching .. kStatusHeld, as the local region sees the project.
+    int GetStatus() const;
+    // Prerequisite n (0 or 1) of the tech or design, 0 when none.
+    std::int32_t GetPrerequisite(int n) const;
+    // Factor n (0..3) of a tech; 0 for a design.
+    float GetTechFactor(int n) const;
 };
+
+// The name of tech t for texts; the localized word for an unknown tech when t names no tech in use.
+const char* GetTechName(std::int32_t t);
 
 static_assert(sizeof(ResearchProject) == 44);
 static_assert(std::is_trivially_copyable_v<ResearchProject>);

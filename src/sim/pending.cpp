@@ -30,7 +30,6 @@ bool DailyServices::EconomyReportSwitchedOn() {
 void GameStartServices::ShowTitleBar() { LogPendingOnce("GameUi::ShowTitleBar"); }
 void GameStartServices::OpenTipOfTheDay() { LogPendingOnce("OpenHapAt"); }
 void GameStartServices::ShowNewsPanel() { LogPendingOnce("InterfaceState::SetPanelToggle"); }
-void Simulation::UpdateInfluenceRanking() { LogPendingOnce("Simulation::UpdateInfluenceRanking"); }
 void Simulation::RunScenarioEvents(std::uint32_t) { LogPendingOnce("Simulation::RunScenarioEvents"); }
 
 void SimulationServices::RunUnitScheduler(std::int32_t) { LogPendingOnce("World::RunUnitScheduler"); }

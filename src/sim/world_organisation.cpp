@@ -33,8 +33,6 @@ bool MeetsActiveRegions(const SlotSet& set) {
     return TheWorld().activeRegions.Intersects(set);
 }
 
-bool HasSlot(const std::uint32_t (&set)[8], std::uint8_t slot) { return (set[slot >> 5] >> (slot & 31) & 1u) != 0; }
-
 bool IsMember(const Region& r) { return (r.confirmedState.stateFlags & kStateWorldOrgMember) != 0; }
 
 // What one visited region brings to the day's decisions.
@@ -73,7 +71,7 @@ std::int32_t TechCount(const World& world) {
 bool TechCountsAsKnown(const World& world, std::int32_t t, std::uint8_t slot) {
     if (t <= 0 || t >= TechCount(world)) return true;
     const Tech& tech = world.techs[t];
-    return tech.defined == 0 || HasSlot(tech.knownBy, slot);
+    return tech.defined == 0 || tech.knownBy.Has(slot);
 }
 
 bool PrerequisitesKnown(const World& world, const UnitClass& c, std::uint8_t slot) {
@@ -110,7 +108,7 @@ bool KnowsLaterClassOfChain(const World& world, const UnitClass& c, std::uint8_t
     for (int steps = 0; id != 0 && steps < kUnitClassCount; ++steps) {
         const UnitClass* next = ClassAt(world, id);
         if (!next) return false;
-        if (next->baseQuantity != 0 && PrerequisitesKnown(world, *next, slot) && HasSlot(next->knownBy, slot))
+        if (next->baseQuantity != 0 && PrerequisitesKnown(world, *next, slot) && next->knownBy.Has(slot))
             return true;
         id = next->successor;
     }
@@ -138,7 +136,7 @@ bool ClassSuitsRegion(const Visit& v, const UnitClass& c) {
 
 bool ClassIsOffered(const Visit& v, const UnitClass& c) {
     if (!ClassSuitsRegion(v, c)) return false;
-    if (PrerequisitesKnown(v.world, c, v.slot) && HasSlot(c.knownBy, v.slot)) return false;
+    if (PrerequisitesKnown(v.world, c, v.slot) && c.knownBy.Has(v.slot)) return false;
     if (KnowsLaterClassOfChain(v.world, c, v.slot)) return false;
     return PrerequisitesKnown(v.world, c, v.org.slotIndex) && c.group != 0;
 }
@@ -207,7 +205,7 @@ bool TechIsOffered(const Visit& v, std::int32_t t) {
     if (tech.factors[1] < 0.0f || tech.factors[0] < 0.0f) return false;
     if (!(float(tech.introYear) < r.techlevel + (tech.defined == 1 ? 10.0f : 1.0f))) return false;
     if (!(tech.days < 900.0f * v.ds * v.wi)) return false;
-    if (HasSlot(tech.knownBy, v.slot)) return false;
+    if (tech.knownBy.Has(v.slot)) return false;
     return TechCountsAsKnown(v.world, tech.prerequisites[0], v.slot) &&
            TechCountsAsKnown(v.world, tech.prerequisites[1], v.slot);
 }

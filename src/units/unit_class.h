@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "regions/slot_set.h"
 #include "world/record_heap.h"
 
 namespace vt {
@@ -91,7 +92,7 @@ struct UnitClass {
     std::uint8_t unreadD105[2];      // d105
     std::uint8_t unreadD106[4];      // d106
     std::uint8_t free194[2];
-    std::uint32_t knownBy[8];        // set of region slots that know the design
+    SlotSet knownBy;                 // set of region slots that know the design
     std::uint8_t free228[16];
     std::uint16_t localInProduction; // local region's units counted in production
     std::uint16_t localOrdered;      // local region's incomplete units not counted at a complex

@@ -141,7 +141,7 @@ std::uint32_t ComputeUnitChecksum(const World& world) {
         const UnitOutputTable output = unitClass.outputTable ? *unitClass.outputTable : UnitOutputTable{};
         unitClass.outputTable = nullptr;
         unitClass.availabilityMask = 0;
-        std::memset(unitClass.knownBy, 0, sizeof unitClass.knownBy);
+        unitClass.knownBy.Clear();
         unitClass.localInProduction = 0;
         unitClass.localOrdered = 0;
         unitClass.localActive = 0;
@@ -175,7 +175,7 @@ std::uint32_t ComputeTechChecksum(const World& world) {
         Tech tech = world.techs[i];
         KeepPresenceOnly(tech.name);
         KeepPresenceOnly(tech.description);
-        std::memset(tech.knownBy, 0, sizeof tech.knownBy);
+        tech.knownBy.Clear();
         bytes.Value(tech);
     }
     return bytes.Checksum();

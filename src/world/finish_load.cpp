@@ -156,10 +156,6 @@ std::uint8_t SlotOfRegionId(const World& world, std::uint32_t id) {
     return region ? region->slotIndex : 0;
 }
 
-void AddSlot(std::uint32_t (&set)[8], int slot) {
-    if (slot >= 0 && slot < kRegionSlots) set[slot >> 5] |= 1u << (slot & 31);
-}
-
 }  // namespace finish_load
 
 // ---- The world-wide steps ----

@@ -31,8 +31,6 @@ Region* LiveRegion(World& world, int slot);
 const UnitClass* ClassRecord(const World& world, std::uint32_t classId);
 // The slot of the record that region id `id` names (ids capped at 12,899); 0 without a record.
 std::uint8_t SlotOfRegionId(const World& world, std::uint32_t id);
-// Sets a slot's bit in a 256-bit set stored as eight words.
-void AddSlot(std::uint32_t (&set)[8], int slot);
 
 // Regions: world market defaults, slots and active set, defaults, anchors, the new-game set-up.
 void FinishRegions(Finish& finish);

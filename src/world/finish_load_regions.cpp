@@ -262,7 +262,7 @@ void GrantEraKnowledge(Finish& f, Region& r) {
         if (!c.InUse() || c.baseQuantity == 0) continue;
         const bool facility = (c.classFlags & UnitClass::ClassFlag::facility) != 0;
         const bool ofTheEra = c.introYear < era && (c.classFlags2 & kDesignsByLevel) && (c.availabilityMask & r.worldavail);
-        if (facility || ofTheEra) AddSlot(c.knownBy, r.slotIndex);
+        if (facility || ofTheEra) c.knownBy.Add(r.slotIndex);
     }
 }
 
@@ -389,7 +389,7 @@ void ApplyGrantsAndRelations(Finish& f) {
         std::memcpy(&grant, world.regionDesignGrants.ElementAt(i), sizeof grant);
         if (grant.item >= kUnitClassCount || !world.unitClasses) continue;
         Region* r = grant.regionId ? world.FindRegionById(grant.regionId) : nullptr;
-        if (HoldsItsSlot(world, r)) AddSlot(world.unitClasses[grant.item].knownBy, r->slotIndex);
+        if (HoldsItsSlot(world, r)) world.unitClasses[grant.item].knownBy.Add(r->slotIndex);
     }
     for (std::int32_t i = 0; i < world.relationRecords.Count(); ++i) {
         RelationRecord record;

@@ -7,9 +7,4 @@
 
 namespace vt {
 
-int Tech::GetSizeClass() const {
-    LogPendingOnce("Tech::GetSizeClass");
-    return 0;
-}
-
 }  // namespace vt

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "regions/slot_set.h"
 #include "world/record_heap.h"
 
 namespace vt {
@@ -26,7 +27,7 @@ struct Tech {
     float cost;
     float factors[4];              // TTR columns 12, 13, 14 and 21
     std::uint32_t techFlags;       // TechFlag bits
-    std::uint32_t knownBy[8];      // set of region slots that know the tech
+    SlotSet knownBy;               // set of region slots that know the tech
 
     struct TechFlag {
         enum : std::uint32_t {
@@ -39,8 +40,14 @@ struct Tech {
         };
     };
 
-    // The tech's weight 0..3 (world/pending.cpp until built).
+    // The tech's weight 0..3 (regions/research.cpp, like the other queries below).
     int GetSizeClass() const;
+    // n 0, 1: the two prerequisites; 2, 3: those of the first; 4, 5: those of the second; else 0.
+    std::int32_t GetPrerequisite(int n) const;
+    // 1 when tech t lies anywhere below this tech in the prerequisite tree, else 0.
+    int DependsOn(std::int32_t t) const;
+    // One effect line (slot n 0 or 1) in a 64-byte buffer that every call shares.
+    const char* FormatEffect(int n) const;
 
     // Frees the two texts (the table rows are image bytes: no destructor).
     void Release() {

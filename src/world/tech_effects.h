@@ -16,8 +16,7 @@ inline constexpr int kFlagEffectCount = 32;
 
 // Whether the region of `slot` knows the tech; a slot outside 0..255 knows nothing.
 inline bool TechKnownBySlot(const Tech& tech, int slot) {
-    if (!SlotSet::IsValidSlot(slot)) return false;
-    return (tech.knownBy[slot >> 5] >> (slot & 31) & 1u) != 0;
+    return tech.knownBy.Has(slot);
 }
 
 }  // namespace vt

@@ -330,12 +330,12 @@ protected:
             design.prerequisites[0] = 10;
         }
         world().unitClasses[201].prerequisites[1] = 12;  // a tech region 3 does not know
-        for (int index : {200, 201}) world().unitClasses[index].knownBy[0] |= 1u << kOther;
+        for (int index : {200, 201}) world().unitClasses[index].knownBy.Add(kOther);
         AddTradeItem(0x03800012, TradeItem::kContract, kOther, kSlot);
         AddTradeItem(0x01800020, TradeItem::kContract, kThird, kDefunct);
         AddTradeItem(0x03800021, TradeItem::kDead, kOther, kSlot);
     }
-    void KnowTech(int index, std::uint8_t slot) { world().techs[index].knownBy[slot >> 5] |= 1u << (slot & 31); }
+    void KnowTech(int index, std::uint8_t slot) { world().techs[index].knownBy.Add(slot); }
 
     // Posts the acceptance of `text` (with its terminating NUL, as it is posted) from `proposer`:
     // the refusal's line, or "" when the offer was carried out.

@@ -284,9 +284,9 @@ protected:
         // Tries pick 10000 / j mod 100: 0, 11, 50, 28, 66, 0, 0, 33, 0, 0.
         sim().unitClassCount = 100;
         for (int id : {11, 50, 28, 29, 66, 33}) MakeClass(id);
-        Cls(50).knownBy[0] = 1u << 1;     // already buildable
+        Cls(50).knownBy.Add(1);     // already buildable
         Cls(28).successor = 29;           // a later class of its chain is known
-        Cls(29).knownBy[0] = 1u << 1;
+        Cls(29).knownBy.Add(1);
         Cls(66).group = 0;
         Cls(33).prerequisites[0] = 5;     // the organisation does not know tech 5
         world_->techs[5].defined = 2;

@@ -158,7 +158,8 @@ TEST_F(WorldStatisticsTest, WorldTotalsTitlesRanksAndMigration) {
     tech.defined = 1;
     tech.effectKinds[0] = 13;
     tech.effectValues[0] = 0.5f;
-    tech.knownBy[0] = 1u << 1;
+    tech.knownBy.Clear();
+    tech.knownBy.Add(1);
     sim().techCount = 2;
 
     Run();

@@ -118,7 +118,7 @@ TEST_F(DemoGameChecksums, TwoMachinesWithTheSameDataAgreeAndDifferentDataShows) 
          [](Words x) { return x; }},
         {"this machine's counts of a class", [](World& w) { w.unitClasses[1].localActive = 9; },
          [](Words x) { return x; }},
-        {"who knows a tech", [](World& w) { w.techs[1].knownBy[0] ^= 0x6; }, [](Words x) { return x; }},
+        {"who knows a tech", [](World& w) { w.techs[1].knownBy.words[0] ^= 0x6; }, [](Words x) { return x; }},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);

@@ -192,7 +192,7 @@ TEST_F(FinishLoadTest, GrantsAndRelationsReachTheRegionsTheyNameAndSkipTheRest) 
 
     EXPECT_EQ(services.CountOf("GrantTech "), 1);
     EXPECT_TRUE(services.Called("GrantTech 1 7"));
-    EXPECT_TRUE(SlotSet{{world().unitClasses[300].knownBy[0]}}.Has(2));
+    EXPECT_TRUE(world().unitClasses[300].knownBy.Has(2));
     EXPECT_EQ(services.CountOf("ApplyRelationRecord "), 1);
     EXPECT_TRUE(services.Called("ApplyRelationRecord 1 102"));
     EXPECT_EQ(services.CountOf("GrantTechsOfKnownDesigns "), 3);  // every live region, slot 0 too

@@ -50,7 +50,7 @@ protected:
         tech.effectKinds[1] = std::uint8_t(code1);
         tech.effectValues[0] = value0;
         tech.effectValues[1] = value1;
-        for (int slot : knownBy) tech.knownBy[slot >> 5] |= 1u << (slot & 31);
+        for (int slot : knownBy) tech.knownBy.Add(slot);
         return tech;
     }
 
