@@ -4,12 +4,8 @@
 // once.
 #include "platform/pending_log.h"
 #include "platform/result_codes.h"
-#include "regions/region.h"
-#include "sim/command_executor.h"
-#include "sim/daily_sequence.h"
 #include "sim/daily_services.h"
 #include "sim/game_start.h"
-#include "sim/hex_scan.h"
 #include "sim/simulation_services.h"
 #include "sim/system_message.h"
 #include "sim/transport.h"
@@ -18,8 +14,6 @@
 namespace vt {
 
 // The later steps of the daily sequence.
-void ResetUnitClassDailyCounters() { LogPendingOnce("ResetUnitClassDailyCounters"); }
-void Simulation::UpdateWorldDefcon(std::int32_t) { LogPendingOnce("Simulation::UpdateWorldDefcon"); }
 void Simulation::WriteEconomyReport() { LogPendingOnce("Simulation::WriteEconomyReport"); }
 bool DailyServices::EconomyReportSwitchedOn() {
     LogPendingOnce("the console's economy-log switch");

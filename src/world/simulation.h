@@ -175,6 +175,8 @@ struct Simulation {
     void CreateInitialDebt();
     // The world DEFCON from the day's minimum and maximum; -1 proposes no level (sim).
     void UpdateWorldDefcon(std::int32_t proposedLevel);
+    // The victory screen's "go on playing": no victory date, condition, game length or campaign.
+    void ResumeAfterVictory();
     // Every region's economy written to the game log (sim).
     void WriteEconomyReport();
     // Charges every owned hex to its owner's day accumulators and settles the border contest
