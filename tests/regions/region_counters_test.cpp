@@ -13,6 +13,7 @@
 #include "world/person.h"
 #include "world/record_heap.h"
 #include "world/world.h"
+#include "support/region_fixture.h"
 
 namespace vt {
 namespace {
@@ -24,11 +25,8 @@ protected:
         world_ = std::make_unique<World>();
         SetCurrentWorld(world_.get());
         world_->Reset();
-        region_ = NewRecord<Region>();
+        region_ = PlaceRegion(*world_, 1);
         region_->regionType = kRegionComputer;
-        region_->slotIndex = 1;
-        world_->regionsByIndex[1] = region_;
-        world_->regionsBySlot[1] = region_;
         world_->simulation.regionCount = 1;
     }
     void TearDown() override {

@@ -17,6 +17,7 @@
 #include "world/person.h"
 #include "world/theatre.h"
 #include "world/world.h"
+#include "support/region_fixture.h"
 
 namespace vt {
 namespace {
@@ -39,13 +40,10 @@ protected:
     }
 
     Region& AddRegion(int slot, std::uint16_t id, const char* name = nullptr) {
-        Region* r = NewRecord<Region>();
+        Region* r = PlaceRegion(*world_, slot);
         r->regionType = kRegionComputer;
-        r->slotIndex = std::uint8_t(slot);
         r->regionId = id;
         if (name) r->regionname = StrDup(name);
-        world_->regionsByIndex[slot] = r;
-        world_->regionsBySlot[slot] = r;
         world_->gameSetup.regionIndexById[id] = std::uint16_t(slot);
         if (world_->simulation.regionCount < slot) world_->simulation.regionCount = slot;
         return *r;

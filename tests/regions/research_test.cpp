@@ -18,6 +18,7 @@
 #include "world/localized_text.h"
 #include "world/tech.h"
 #include "world/world.h"
+#include "support/region_fixture.h"
 
 namespace vt {
 namespace {
@@ -60,11 +61,8 @@ protected:
         SetCurrentWorld(world_.get());
         world_->Reset();
         for (int slot = 1; slot <= 2; ++slot) {
-            Region* region = NewRecord<Region>();
+            Region* region = PlaceRegion(*world_, slot);
             region->regionType = kRegionComputer;
-            region->slotIndex = std::uint8_t(slot);
-            world_->regionsByIndex[slot] = region;
-            world_->regionsBySlot[slot] = region;
         }
         world_->localRegion = world_->regionsBySlot[1];
         sim().regionCount = 2;

@@ -24,6 +24,7 @@
 #include "world/map_file.h"
 #include "world/record_heap.h"
 #include "world/world.h"
+#include "support/region_fixture.h"
 
 namespace vt {
 namespace {
@@ -123,13 +124,10 @@ protected:
     static constexpr int kWidth = 4;
 
     Region& AddRegion(int slot, std::uint32_t type = kRegionComputer) {
-        Region* region = NewRecord<Region>();
+        Region* region = PlaceRegion(*world_, slot);
         region->regionType = type;
-        region->slotIndex = std::uint8_t(slot);
         region->regionId = std::uint16_t(100 + slot);
         region->govtype = type == kRegionDefunct ? kGovDefunct : kGovIndependent;
-        world_->regionsByIndex[slot] = region;
-        world_->regionsBySlot[slot] = region;
         if (slot > world_->simulation.regionCount) world_->simulation.regionCount = slot;
         return *region;
     }

@@ -20,6 +20,7 @@
 #include "world/map_file.h"
 #include "world/person.h"
 #include "world/world.h"
+#include "support/region_fixture.h"
 
 namespace vt {
 namespace {
@@ -97,13 +98,10 @@ protected:
         SetCurrentWorld(world_.get());
         world_->Reset();
         for (int slot = 1; slot <= kRegions; ++slot) {
-            Region* r = NewRecord<Region>();
+            Region* r = PlaceRegion(*world_, slot);
             r->regionType = kRegionComputer;
-            r->slotIndex = std::uint8_t(slot);
             r->regionId = std::uint16_t(100 + slot);
             r->govtype = 2;
-            world_->regionsByIndex[slot] = r;
-            world_->regionsBySlot[slot] = r;
         }
         world_->simulation.regionCount = kRegions;
         self().headOfState = 7;

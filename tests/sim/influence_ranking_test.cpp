@@ -7,6 +7,7 @@
 #include "platform/fp_mode.h"
 #include "regions/region.h"
 #include "world/world.h"
+#include "support/region_fixture.h"
 
 namespace vt {
 namespace {
@@ -25,13 +26,10 @@ protected:
         SetCurrentWorld(world_.get());
         world_->Reset();
         for (int slot = 1; slot <= kSlots; ++slot) {
-            Region* region = NewRecord<Region>();
+            Region* region = PlaceRegion(*world_, slot);
             region->regionType = kRegionComputer;
-            region->slotIndex = std::uint8_t(slot);
             region->regionId = std::uint16_t(100 + slot);
             region->refpopulation = 1000.0f;
-            world_->regionsByIndex[slot] = region;
-            world_->regionsBySlot[slot] = region;
         }
         world_->simulation.regionCount = kSlots;
     }

@@ -17,6 +17,7 @@
 #include "world/map_file.h"
 #include "world/map_header.h"
 #include "world/world.h"
+#include "support/region_fixture.h"
 
 namespace vt {
 namespace {
@@ -121,15 +122,12 @@ protected:
     Hex& At(int x, int y) { return world_->hexes[y * kWidth + x]; }
 
     Region& AddRegion(int slot, std::uint32_t type = kRegionComputer) {
-        Region* r = NewRecord<Region>();
+        Region* r = PlaceRegion(*world_, slot);
         r->regionType = type;
-        r->slotIndex = std::uint8_t(slot);
         r->regionId = std::uint16_t(100 + slot);
         r->govtype = 1;
         r->regionFlags = kRegionInScenario;
         r->population = 10.0f;
-        world_->regionsByIndex[slot] = r;
-        world_->regionsBySlot[slot] = r;
         if (type != kRegionDefunct) world_->activeRegions.Add(slot);
         sim().regionCount = std::max(sim().regionCount, slot);
         return *r;

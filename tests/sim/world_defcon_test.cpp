@@ -12,6 +12,7 @@
 #include "world/game_setup.h"
 #include "world/theatre.h"
 #include "world/world.h"
+#include "support/region_fixture.h"
 
 namespace vt {
 namespace {
@@ -43,12 +44,9 @@ protected:
         SetCurrentWorld(world_.get());
         world_->Reset();
         for (int slot = 1; slot <= 3; ++slot) {
-            Region* region = NewRecord<Region>();
+            Region* region = PlaceRegion(*world_, slot);
             region->regionType = kRegionComputer;
-            region->slotIndex = std::uint8_t(slot);
             region->regionId = std::uint16_t(100 + slot);
-            world_->regionsByIndex[slot] = region;
-            world_->regionsBySlot[slot] = region;
         }
         sim().regionCount = 3;
         sim().localSlot = 1;
