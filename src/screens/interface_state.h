@@ -54,7 +54,8 @@ void ResetInterfaceModes();
 
 InterfaceState& TheInterface();
 
-// The game controller's mode: the map editor, the menus and lobby, or a running game.
+// The game controller's mode: the map editor, the menus and lobby, or a running game (the mode word
+// of GameUi, screens/game_ui.h, which also sets it).
 inline constexpr std::uint32_t kGameUiMapEditor = 0;
 inline constexpr std::uint32_t kGameUiMenus = 1;
 inline constexpr std::uint32_t kGameUiRunning = 2;

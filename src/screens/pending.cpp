@@ -10,12 +10,6 @@ void InterfaceState::PickFacilityOfKind(std::uint8_t) { LogPendingOnce("Interfac
 void InterfaceState::ReleaseGameData() { LogPendingOnce("InterfaceState::ReleaseGameData"); }
 void InterfaceState::RecountMailItems() { LogPendingOnce("InterfaceState::RecountMailItems"); }
 
-// Without the game controller no map editor and no game runs: the program is in its menus.
-std::uint32_t GameUiMode() {
-    LogPendingOnce("GameUi::mode");
-    return kGameUiMenus;
-}
-
 Unit* FindLeastLoadedFacility(std::uint8_t, std::int32_t, bool) {
     LogPendingOnce("FindLeastLoadedFacility");
     return nullptr;

@@ -1,0 +1,20 @@
+#include "screens/game_ui.h"
+
+#include "screens/interface_state.h"
+
+namespace vt {
+
+GameUi& TheGameUi() {
+    static GameUi* ui = new GameUi;  // outlives the World's release at exit
+    return *ui;
+}
+
+std::uint32_t GameUiMode() {
+    return static_cast<std::uint32_t>(TheGameUi().mode.load(std::memory_order_acquire));
+}
+
+void SetGameUiMode(std::uint32_t mode) {
+    TheGameUi().mode.store(static_cast<std::int32_t>(mode), std::memory_order_release);
+}
+
+}  // namespace vt
