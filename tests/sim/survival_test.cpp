@@ -415,6 +415,26 @@ TEST_F(SurvivalTest, TheLocalPlayerDecidesAboutAFallenEnemyWhoseLandItHolds) {
     EXPECT_EQ(services_.events, std::vector<std::uint32_t>{kGameEventClaimedHexes});
 }
 
+// The local region is this machine's player's whether or not it is still in play.
+TEST_F(SurvivalTest, AFallenLocalRegionStillHearsOfEliminationsAndDecides) {
+    AddRegion(3);
+    AddRegion(4);
+    Region& local = R(2);
+    local.regionType = kRegionDefunct;
+    world_->activeRegions.Remove(2);
+    War(*e_, local);
+    local.pendingState.atWarSet.Add(1);
+    Own(1, 1, 2);
+    At(1, 1).claimSlot = 1;
+    e_->hexCount = 0;
+    sim().daysElapsed = 5;
+    Check();
+    ASSERT_EQ(e_->regionType, kRegionDefunct);
+    EXPECT_EQ(services_.news, (std::vector<std::string>{"all 358 about 1: 1 1 0 0", "news 995 to 2 about 1: 1 0 0 0"}));
+    EXPECT_EQ(services_.selected, 1);
+    EXPECT_EQ(services_.events, std::vector<std::uint32_t>{kGameEventClaimedHexes});
+}
+
 TEST_F(SurvivalTest, NoDecisionForTheLocalPlayerInANetworkGameOnDayOneOrWhenNotAtWar) {
     struct Case {
         const char* name;
@@ -611,6 +631,45 @@ TEST_F(PartitionTest, HexesBesideNobodysLandGoToTheDefaultHeir) {
         c.arrange();
         Partition();
         EXPECT_EQ(services_.transfers, std::vector<std::string>{"3,2->" + Str(std::uint32_t(c.heir))});
+    }
+}
+
+TEST_F(PartitionTest, AnUnclaimedHexBesideNobodysLandGoesToTheDefaultHeirInOpenMode) {
+    // (5, 1), claimed by nobody: four neighbours of region 4, one of region 3 and one of nobody's
+    // land. The default heir is region 2, the enemy.
+    Own(5, 1, 1);
+    At(5, 1).claimSlot = 0;
+    for (const auto& [x, y] : {std::pair{5, 0}, {6, 1}, {5, 2}, {6, 2}}) Own(x, y, 4);
+    Own(4, 1, 0);
+    Partition();
+    EXPECT_EQ(services_.transfers, std::vector<std::string>{"5,1->2"});
+}
+
+TEST_F(PartitionTest, RegionsOutOfPlayTakeLandLikeAnyOther) {
+    struct Case {
+        const char* what;
+        bool atWar;
+        int defunctNeighbours;
+    };
+    // (5, 1) borders hexes of region 4, now defunct, and region 3's; nobody else is at war.
+    const Case cases[] = {
+        {"open mode: four against two", false, 4},
+        {"enemy mode: one, still at war with the fallen region", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        R(2).confirmedState.atWarSet.Clear();
+        e_->confirmedState.atWarSet.Clear();
+        Own(5, 1, 1);
+        const std::pair<int, int> around[] = {{5, 0}, {6, 1}, {5, 2}, {6, 2}};
+        for (int i = 0; i < c.defunctNeighbours; ++i) Own(around[i].first, around[i].second, 4);
+        R(4).regionType = kRegionDefunct;
+        world_->activeRegions.Remove(4);
+        if (c.atWar) War(*e_, R(4));
+        Partition();
+        EXPECT_EQ(services_.transfers, std::vector<std::string>{"5,1->4"});
     }
 }
 
