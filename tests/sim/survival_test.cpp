@@ -394,45 +394,40 @@ TEST_F(SurvivalTest, EliminationNewsAndChatOnlyAfterTheFirstDay) {
     EXPECT_TRUE(services_.chat.empty());
 }
 
+// The local region is this machine's player's whether or not it is still in play: a player whose
+// region has fallen still hears of the others and decides about their land.
 TEST_F(SurvivalTest, TheLocalPlayerDecidesAboutAFallenEnemyWhoseLandItHolds) {
-    Region& third = AddRegion(3);
-    Region& master = AddRegion(4);
-    third.parentregion = std::int16_t(master.regionId);
-    War(*e_, R(2));
-    War(*e_, third);
-    Own(1, 1, 2);
-    At(1, 1).claimSlot = 1;
-    Own(6, 4, 3);
-    At(6, 4).claimSlot = 1;
-    e_->hexCount = 0;
-    sim().daysElapsed = 5;
-    Check();
-    EXPECT_EQ(e_->regionType, kRegionDefunct);
-    EXPECT_TRUE(R(2).claimHolderMark & 1);
-    EXPECT_TRUE(third.claimHolderMark & 1);
-    EXPECT_TRUE(master.claimHolderMark & 1);
-    EXPECT_EQ(services_.selected, 1);
-    EXPECT_EQ(services_.events, std::vector<std::uint32_t>{kGameEventClaimedHexes});
-}
-
-// The local region is this machine's player's whether or not it is still in play.
-TEST_F(SurvivalTest, AFallenLocalRegionStillHearsOfEliminationsAndDecides) {
-    AddRegion(3);
-    AddRegion(4);
-    Region& local = R(2);
-    local.regionType = kRegionDefunct;
-    world_->activeRegions.Remove(2);
-    War(*e_, local);
-    local.pendingState.atWarSet.Add(1);
-    Own(1, 1, 2);
-    At(1, 1).claimSlot = 1;
-    e_->hexCount = 0;
-    sim().daysElapsed = 5;
-    Check();
-    ASSERT_EQ(e_->regionType, kRegionDefunct);
-    EXPECT_EQ(services_.news, (std::vector<std::string>{"all 358 about 1: 1 1 0 0", "news 995 to 2 about 1: 1 0 0 0"}));
-    EXPECT_EQ(services_.selected, 1);
-    EXPECT_EQ(services_.events, std::vector<std::uint32_t>{kGameEventClaimedHexes});
+    for (const bool localFallen : {false, true}) {
+        SCOPED_TRACE(localFallen ? "the local region has fallen too" : "the local region lives");
+        TearDown();
+        SetUp();
+        Region& third = AddRegion(3);
+        Region& master = AddRegion(4);
+        third.parentregion = std::int16_t(master.regionId);
+        Region& local = R(2);
+        if (localFallen) {
+            local.regionType = kRegionDefunct;
+            world_->activeRegions.Remove(2);
+        }
+        War(*e_, local);
+        local.pendingState.atWarSet.Add(1);
+        War(*e_, third);
+        Own(1, 1, 2);
+        At(1, 1).claimSlot = 1;
+        Own(6, 4, 3);
+        At(6, 4).claimSlot = 1;
+        e_->hexCount = 0;
+        sim().daysElapsed = 5;
+        Check();
+        EXPECT_EQ(e_->regionType, kRegionDefunct);
+        EXPECT_EQ(services_.news,
+                  (std::vector<std::string>{"all 358 about 1: 1 1 0 0", "news 995 to 2 about 1: 1 0 0 0"}));
+        EXPECT_TRUE(local.claimHolderMark & 1);
+        EXPECT_TRUE(third.claimHolderMark & 1);
+        EXPECT_TRUE(master.claimHolderMark & 1);
+        EXPECT_EQ(services_.selected, 1);
+        EXPECT_EQ(services_.events, std::vector<std::uint32_t>{kGameEventClaimedHexes});
+    }
 }
 
 TEST_F(SurvivalTest, NoDecisionForTheLocalPlayerInANetworkGameOnDayOneOrWhenNotAtWar) {
