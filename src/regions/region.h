@@ -575,14 +575,15 @@ struct Region {
     void SetGovernmentType(bool confirmed, std::uint32_t type);
     void MoveCapital(bool confirmed, std::uint32_t hexWord, std::uint32_t quiet);
     void SetWorldOrganisationMember(bool confirmed, std::uint32_t join);
-    void DeclareWar(bool confirmed, std::uint32_t targetSlot, std::uint32_t, std::uint32_t);
+    // `mutual`: the target answers in the same pass; `silent`: no news, side-taking or recall.
+    void DeclareWar(bool confirmed, std::uint32_t targetSlot, std::uint32_t mutual, std::uint32_t silent);
     void ExecuteOffer(std::uint32_t offerId, std::uint32_t proposerSlot, const char* offerText,
                       std::uint32_t confirmedFlag);
     void SurrenderTo(bool confirmed, std::uint32_t masterSlot, std::uint32_t, std::uint32_t,
                      std::uint32_t, std::uint32_t);
     void CancelTreaty(bool confirmed, std::uint32_t otherSlot, std::uint32_t treatyType,
-                      std::uint32_t quiet);
-    void CancelAllTreatiesWith(bool confirmed, std::uint32_t otherSlot, std::uint32_t quiet,
+                      std::uint32_t byOther);
+    void CancelAllTreatiesWith(bool confirmed, std::uint32_t otherSlot, std::uint32_t announce,
                                std::uint32_t newsTemplateId);
     void CancelTradeItemsWith(bool confirmed, std::uint32_t otherSlot, std::uint32_t = 0,
                               std::uint32_t = 0);
@@ -592,6 +593,20 @@ struct Region {
     void SpreadWorldOpinion(float amount, float w0, float w1, float w2, float w3, float w4, float w5);
     void ShiftRelations(bool confirmed, std::uint32_t firstSlot, std::uint32_t secondSlot,
                         std::int32_t amount);
+    // Grievance against the slot, with the relations and the sphere that follow it.
+    void AddGrievance(std::uint8_t slot, float amount);
+    void ImproveRelation(std::uint8_t slot, float amount);
+    // Moves the region's spheres toward (or away from) the sphere leader in `slot`.
+    void ShiftSphere(std::uint8_t slot, float sphereDelta, float civilianDelta);
+    // The war with the region ends on this side (sim/war.cpp).
+    void EndWarWith(bool confirmed, std::uint8_t otherSlot, std::uint32_t silent);
+    // A unit of the attacker attacked (kind 2) or entered a hex of (kind 3) this region. Returns 1
+    // when this region answers attacks from it with war, alike on every machine; the machine that
+    // runs this region posts the declaration.
+    std::int32_t ReactToAttack(std::uint8_t attackerSlot, std::uint32_t kind, std::uint32_t moveType);
+    // Rebuilds the slots whose hexes the region's units of the category (0 land, 1 air, 2 sea) may
+    // enter; null for another category.
+    SlotSet* RebuildMovementAccess(std::uint32_t category, std::uint8_t ownerSlot, std::uint32_t all);
     void SpawnClaimantUnitAtHex(bool confirmed, std::uint32_t hexWord, std::uint32_t claimantSlot);
     Unit* CreateUnit(bool confirmed, std::uint32_t id, std::uint32_t unitClass, float size,
                      std::uint32_t hexWord, std::uint32_t extra);
@@ -617,8 +632,11 @@ struct Region {
     // Applies one initial relation (section CVPREL) to the region's views of the other region.
     void ApplyRelationRecord(const RelationRecord& record);
     // Sets (`on` 1) or clears one treaty type between this region and another in the chosen copy.
+    // `cascade`: the child types follow; `opinion`: relations and world opinion move; `silent`: no
+    // news. Never counts a change: it runs inside commands and the load (sim/treaties.cpp).
     void SetTreaty(bool confirmed, std::uint32_t treatyType, std::uint32_t on, std::uint8_t otherSlot,
-                   std::uint32_t, std::uint32_t, std::uint32_t);
+                   std::uint32_t cascade, std::uint32_t opinion, std::uint32_t silent);
+    void SetAllianceTreaty(bool confirmed, std::uint8_t otherSlot);
     // The eight social base costs, and the chosen copy's yearly budget.
     void ComputeSocialCosts();
     void ComputeBudget(bool confirmed);

@@ -7,7 +7,6 @@
 #include "regions/region.h"
 #include "regions/region_state.h"
 #include "regions/slot_set.h"
-#include "regions/two_copy.h"
 #include "sim/region_lifecycle.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
@@ -69,29 +68,13 @@ void ClearRelationSets(RegionState& state) {
 }
 
 // `side` drops every treaty with the other region: the pending copy's bits through SetTreaty's
-// pending pass, the confirmed copy's through the cancellation with its own count. Returns how many
-// pending-copy clears the cancellation has no confirmed counterpart for.
-int DropTreatiesWith(Region& side, std::uint8_t otherSlot) {
+// pending pass, the confirmed copy's through the cancellation. Neither counts a change, so the
+// side's count stays where it was.
+void DropTreatiesWith(Region& side, std::uint8_t otherSlot) {
     RegionLifecycleServices& services = TheRegionLifecycleServices();
-    int pendingClears = 0;
-    int confirmedHeld = 0;
-    for (std::uint32_t type = 1; type < std::uint32_t(kTreatyTypes); ++type) {
-        if (side.confirmedState.treatySets[type].Has(otherSlot)) ++confirmedHeld;
-        if (!side.pendingState.treatySets[type].Has(otherSlot)) continue;
-        services.SetTreaty(side, false, type, false, otherSlot);
-        ++pendingClears;
-    }
-    CountPendingChange(side);
+    for (std::uint32_t type = 1; type < std::uint32_t(kTreatyTypes); ++type)
+        if (side.pendingState.treatySets[type].Has(otherSlot)) services.SetTreaty(side, false, type, false, otherSlot);
     services.CancelAllTreatiesWith(side, otherSlot, 0);
-    return std::max(pendingClears - confirmedHeld, 0);
-}
-
-// Each pending-pass clear raised the count by one; the cancellation's confirmed passes lower it
-// once per treaty the confirmed copy held. Clears of treaties only the pending copy held would
-// otherwise keep the count above 0 for good, and the pending copy would never follow the
-// confirmed one again.
-void SettleUnmatchedClears(Region& side, int unmatched) {
-    for (int i = 0; i < unmatched; ++i) CountConfirmedChangeAndRefresh(side);
 }
 
 // Activation's clean slate between this region and one other, both ways and in both copies.
@@ -105,12 +88,9 @@ void CutTiesBetween(Region& self, Region& other) {
     self.grievance[o] = 0.0f;
     other.grievance[s] = 0.0f;
 
-    SettleUnmatchedClears(self, DropTreatiesWith(self, o));
-    SettleUnmatchedClears(other, DropTreatiesWith(other, s));
-
-    CountPendingChange(self);
+    DropTreatiesWith(self, o);
+    DropTreatiesWith(other, s);
     services.CancelTradeItemsWith(self, o);
-    CountPendingChange(other);
     services.CancelTradeItemsWith(other, s);
 
     // Ending a truce can itself mark a war; the slate stays clean.

@@ -1,6 +1,8 @@
 #include "sim/region_lifecycle.h"
 
 #include "regions/region.h"
+#include "regions/two_copy.h"
+#include "sim/diplomacy.h"
 #include "shell/chat_line.h"
 #include "shell/window_messages.h"
 #include "screens/interface_state.h"
@@ -30,11 +32,13 @@ void RegionLifecycleServices::SpreadWorldOpinion(Region& region, float amount, c
 
 void RegionLifecycleServices::CancelAllTreatiesWith(Region& region, std::uint8_t otherSlot,
                                                     std::uint32_t newsTemplateId) {
-    region.CancelAllTreatiesWith(true, otherSlot, 1, newsTemplateId);
+    CancelAllTreatiesWithoutCount(region, true, otherSlot, 1, newsTemplateId);
+    RefreshPendingStateIfSettled(region);
 }
 
 void RegionLifecycleServices::CancelTradeItemsWith(Region& region, std::uint8_t otherSlot) {
-    region.CancelTradeItemsWith(true, otherSlot);
+    CancelTradeItemsWithoutCount(region, true, otherSlot);
+    RefreshPendingStateIfSettled(region);
 }
 
 void RegionLifecycleServices::SetTreaty(Region& region, bool confirmed, std::uint32_t treatyType, bool on,

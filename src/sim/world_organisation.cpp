@@ -4,6 +4,8 @@
 #include <bit>
 
 #include "regions/region.h"
+#include "regions/two_copy.h"
+#include "sim/diplomacy.h"
 #include "sim/world_market.h"
 #include "units/unit_class.h"
 #include "world/float_convert.h"
@@ -417,7 +419,8 @@ void WorldOrganisationServices::PostNewsToAll(Region& organisation, std::uint32_
 }
 
 void WorldOrganisationServices::CancelTradeItemsWith(Region& organisation, std::uint8_t regionSlot) {
-    organisation.CancelTradeItemsWith(true, regionSlot);
+    CancelTradeItemsWithoutCount(organisation, true, regionSlot);
+    RefreshPendingStateIfSettled(organisation);
 }
 
 void WorldOrganisationServices::SpreadWorldOpinion(Region& region, float amount, const float (&w)[6]) {

@@ -1,0 +1,75 @@
+#include "sim/diplomacy.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "regions/region.h"
+#include "screens/interface_state.h"
+#include "sim/game_command.h"
+#include "world/record_heap.h"
+#include "world/simulation.h"
+#include "world/world.h"
+
+namespace vt {
+
+namespace {
+
+std::atomic<DiplomacyServices*>& CurrentSlot() {
+    static std::atomic<DiplomacyServices*> slot{nullptr};
+    return slot;
+}
+
+}  // namespace
+
+void DiplomacyServices::PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId,
+                                 std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4,
+                                 std::uint8_t extra, bool allowNonLocal) {
+    recipient.PostNews(subjectSlot, templateId, nullptr, p1, p2, p3, p4, extra, allowNonLocal ? 1 : 0, 0, 0);
+}
+
+void DiplomacyServices::PostNewsToAll(Region& subject, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2,
+                                      std::uint32_t p3, std::uint32_t p4) {
+    subject.PostNewsToAll(templateId, templateId, templateId, templateId, p1, p2, p3, p4, 0, 0);
+}
+
+void DiplomacyServices::UpdateWorldDefcon(std::int32_t level) { TheWorld().simulation.UpdateWorldDefcon(level); }
+
+bool DiplomacyServices::RunsHere(std::uint8_t slot) {
+    GameCommand probe{};
+    probe.regionSlot = slot;
+    return probe.RunsOnThisMachine();
+}
+
+void DiplomacyServices::PostDeclareWar(std::uint8_t issuerSlot, std::uint8_t targetSlot) {
+    GameCommand* command = NewRecord<GameCommand>(std::uint32_t(CMD_DECLARE_WAR), issuerSlot);
+    if (!command) return;
+    command->args[0] = targetSlot;
+    GameCommand::Post(command);
+}
+
+bool DiplomacyServices::InRunningGame() { return GameUiMode() != kGameUiMapEditor; }
+
+void DiplomacyServices::BuildClaimantUnit(Region& claimant, std::uint32_t classId, std::uint32_t hexWord) {
+    claimant.BuildAndPlaceUnits(classId, 1, hexWord, 0, 0, nullptr, 1);
+}
+
+DiplomacyServices& TheDiplomacyServices() {
+    static DiplomacyServices* defaults = new DiplomacyServices;  // lives until the very end
+    DiplomacyServices* services = CurrentSlot().load(std::memory_order_acquire);
+    return services ? *services : *defaults;
+}
+
+ScopedDiplomacyServices::ScopedDiplomacyServices(DiplomacyServices& services)
+    : previous_(CurrentSlot().exchange(&services, std::memory_order_acq_rel)) {}
+
+ScopedDiplomacyServices::~ScopedDiplomacyServices() { CurrentSlot().store(previous_, std::memory_order_release); }
+
+Region* RegionInPlayAt(std::uint32_t slot) {
+    const World& world = TheWorld();
+    const std::uint32_t last = std::uint32_t(std::clamp(world.simulation.regionCount, 0, kRegionSlots - 1));
+    if (slot < 1 || slot > last) return nullptr;
+    Region* region = world.RegionAtSlot(int(slot));
+    return region && region->regionType != kRegionEmpty ? region : nullptr;
+}
+
+}  // namespace vt
