@@ -3,6 +3,7 @@
 // commands and claimant units are recorded by a double.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -75,6 +76,7 @@ constexpr std::uint32_t kGrandchild = 41;
 class DiplomacyTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        services_ = DiplomacyDouble();
         world_ = std::make_unique<World>();
         SetCurrentWorld(world_.get());
         world_->Reset();
@@ -379,6 +381,317 @@ TEST_F(DiplomacyTest, RelationRecordsAddOverwriteOrDeclareWar) {
         a.ApplyRelationRecord(RelationRecord{101, 102, 128, 9.0f, 9.0f, 9.0f});
     });
     EXPECT_EQ(a.relation[2], relation);
+}
+
+// ---- War and peace ----
+
+TEST_F(DiplomacyTest, DeclaringOnARegionAlreadyAtWarOnlyCounts) {
+    Region& a = AddRegion(1);
+    Region& b = AddRegion(2);
+    AtWar(a, b);
+    TreatyBoth(a, kPlain, 2);
+    Run([&] {
+        a.DeclareWar(false, 2, 0, 0);
+        EXPECT_EQ(PendingChangeCount(a), 1);
+        a.DeclareWar(true, 2, 0, 0);
+    });
+    EXPECT_TRUE(services_.news.empty());
+    EXPECT_TRUE(a.confirmedState.treatySets[kPlain].Has(2));
+    EXPECT_EQ(PendingChangeCount(a), 0);
+}
+
+TEST_F(DiplomacyTest, AnUnprovokedDeclarationProvokesTheAnswer) {
+    Region& a = AddRegion(1);
+    Region& b = AddRegion(2);
+    services_.runsHere.Add(2);
+    Run([&] { a.DeclareWar(true, 2, 0, 0); });
+    EXPECT_TRUE(a.confirmedState.atWarSet.Has(2));
+    EXPECT_FALSE(b.confirmedState.atWarSet.Has(1));  // the answer is a command of its own
+    EXPECT_TRUE(b.unprovokedWarBy.Has(1));
+    EXPECT_EQ(services_.declarations, std::vector<std::string>{"2->1"});
+    EXPECT_TRUE(services_.Posted("all 2 about 1: 1 2"));
+
+    // The answer is provoked: the treaties it ends cost it no opinion, and the war it joins is
+    // announced only once, by the aggressor.
+    const auto answer = [&](bool withTreaty) {
+        b.confirmedState.atWarSet.Remove(1);
+        b.unprovokedWarBy.Add(1);
+        b.worldintegrity = 0.25f;
+        b.confirmedState.treatySets[kPlain].Set(1, withTreaty);
+        services_.news.clear();
+        Run([&] { b.DeclareWar(true, 1, 0, 0); });
+        return b.worldintegrity;
+    };
+    const float without = answer(false);
+    EXPECT_TRUE(services_.news.empty());
+    EXPECT_EQ(answer(true), without);
+    EXPECT_FALSE(b.confirmedState.treatySets[kPlain].Has(1));
+    EXPECT_FALSE(b.unprovokedWarBy.Has(1));  // the causes empty once war is declared
+}
+
+TEST_F(DiplomacyTest, AMutualDeclarationIsAnsweredInTheSamePassAndOnlyARegionRunHereIsPosted) {
+    Region& a = AddRegion(1);
+    Region& b = AddRegion(2);
+    Run([&] { a.DeclareWar(true, 2, 1, 0); });
+    EXPECT_TRUE(b.confirmedState.atWarSet.Has(1));
+    EXPECT_TRUE(services_.declarations.empty());
+
+    Region& c = AddRegion(3);
+    Run([&] { a.DeclareWar(true, 3, 0, 0); });
+    EXPECT_FALSE(c.confirmedState.atWarSet.Has(1));
+    EXPECT_TRUE(services_.declarations.empty());  // slot 3 is not run here
+}
+
+TEST_F(DiplomacyTest, WarOnOnesOwnColonyFreesItAndCostsAQuarterOfTheOpinion) {
+    const auto relationsLoss = [&](bool colony) {
+        SetUp();
+        Region& a = AddRegion(1);
+        Region& t = AddRegion(2);
+        if (colony) t.parentregion = std::int16_t(a.regionId);
+        a.grievance[2] = 0.5f;  // keeps the usual loss within the rating's range
+        Run([&] { a.DeclareWar(true, 2, 1, 1); });
+        EXPECT_EQ(t.parentregion, 0);
+        return 0.25f - a.worldRelations;
+    };
+    const float usual = relationsLoss(false);
+    const float colonyWar = relationsLoss(true);
+    EXPECT_GT(usual, 0.0f);
+    EXPECT_NEAR(colonyWar, 0.25f * usual, 1e-6f);
+}
+
+TEST_F(DiplomacyTest, AThirdComputerRegionAlliedWithBothBreaksWithTheOneItLikesLess) {
+    for (const std::uint32_t type : {kRegionComputer, kRegionHuman}) {
+        SCOPED_TRACE(type);
+        SetUp();
+        Region& a = AddRegion(1);
+        Region& t = AddRegion(2);
+        Region& r = AddRegion(3, type);
+        Allied(r, a);
+        Allied(r, t);
+        r.relation[1] = -0.5f;  // likes the aggressor less
+        Run([&] { a.DeclareWar(true, 2, 1, 0); });
+        const bool breaks = type == kRegionComputer;
+        EXPECT_EQ(r.confirmedState.alliedSet.Has(1), !breaks);
+        EXPECT_EQ(a.confirmedState.alliedSet.Has(3), !breaks);
+        EXPECT_TRUE(r.confirmedState.alliedSet.Has(2));
+        EXPECT_EQ(services_.Posted("all 149 about 3: 3 1 1"), breaks);
+    }
+    // In a colony war a human region takes sides too, always against the colony.
+    SetUp();
+    Region& a = AddRegion(1);
+    Region& colony = AddRegion(2);
+    Region& r = AddRegion(3, kRegionHuman);
+    colony.parentregion = std::int16_t(a.regionId);
+    Allied(r, a);
+    Allied(r, colony);
+    Run([&] { a.DeclareWar(true, 2, 1, 0); });
+    EXPECT_FALSE(r.confirmedState.alliedSet.Has(2));
+    EXPECT_TRUE(r.confirmedState.alliedSet.Has(1));
+}
+
+TEST_F(DiplomacyTest, TheFirstSideToMakePeaceAnnouncesIt) {
+    Region& a = AddRegion(1);
+    Region& b = AddRegion(2);
+    AtWar(a, b);
+    Run([&] { a.EndWarWith(true, 2, 0); });
+    EXPECT_EQ(services_.news, std::vector<std::string>{"all 300 about 1: 1 2 0"});
+    services_.news.clear();
+    Run([&] { b.EndWarWith(true, 1, 0); });
+    EXPECT_TRUE(services_.news.empty());
+    EXPECT_FALSE(b.confirmedState.atWarSet.Has(1));
+}
+
+TEST_F(DiplomacyTest, ADeclarationRaisesDefconOneToTwo) {
+    Region& a = AddRegion(1);
+    AddRegion(2);
+    a.confirmedState.defcon = 1;
+    a.regionFlags |= kRegionSphereLeader;
+    Run([&] { a.DeclareWar(true, 2, 1, 1); });
+    EXPECT_EQ(a.confirmedState.defcon, 2);
+    EXPECT_EQ(services_.defcons.front(), 2);
+}
+
+// ---- Attacks and claims ----
+
+TEST_F(DiplomacyTest, OnlyTheFirstAttackOfAKindMovesOpinionByTheAttackersWeight) {
+    struct Case {
+        std::uint32_t moveType;
+        float grievance;
+    };
+    for (const Case c : {Case{0, 0.4f}, Case{1, 0.4f * 0.02f}, Case{3, 0.0f}}) {
+        SCOPED_TRACE(c.moveType);
+        SetUp();
+        Region& r = AddRegion(1);
+        AddRegion(2);
+        float expected = 0.0f;
+        Run([&] {
+            expected = 0.4f * (c.moveType == 1 ? 0.02f : c.moveType == 0 ? 1.0f : 0.0f);
+            EXPECT_EQ(r.ReactToAttack(2, 2, c.moveType), 0);
+        });
+        EXPECT_EQ(r.grievance[2], expected);
+        EXPECT_TRUE(r.attackedBy.Has(2));
+        const float integrity = r.worldintegrity;
+        Run([&] { r.ReactToAttack(2, 2, c.moveType); });
+        EXPECT_EQ(r.grievance[2], expected);
+        EXPECT_EQ(r.worldintegrity, integrity);
+    }
+}
+
+TEST_F(DiplomacyTest, AnAttackerAlreadyAtWarMovesNoOpinion) {
+    Region& r = AddRegion(1);
+    Region& attacker = AddRegion(2);
+    attacker.confirmedState.atWarSet.Add(1);
+    Run([&] { r.ReactToAttack(2, 3, 0); });
+    EXPECT_TRUE(r.invadedBy.Has(2));
+    EXPECT_EQ(r.grievance[2], 0.0f);
+    EXPECT_EQ(attacker.worldintegrity, 0.25f);
+}
+
+TEST_F(DiplomacyTest, OnlyANeutralAttackerIsAnsweredAndOnlyWhereTheRegionRuns) {
+    struct Case {
+        const char* name;
+        bool allied;
+        bool atWar;
+        bool runsHere;
+        std::int32_t result;
+        bool posted;
+    };
+    for (const Case c : {Case{"neutral", false, false, true, 1, true}, Case{"elsewhere", false, false, false, 1, false},
+                         Case{"allied", true, false, true, 0, false}, Case{"at war", false, true, true, 0, false}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Region& r = AddRegion(1);
+        AddRegion(2);
+        r.confirmedState.regionSettings[2].flags = 0x80000000u;
+        r.confirmedState.alliedSet.Set(2, c.allied);
+        r.confirmedState.atWarSet.Set(2, c.atWar);
+        services_.declarations.clear();
+        if (c.runsHere) services_.runsHere.Add(1);
+        std::int32_t result = -1;
+        Run([&] { result = r.ReactToAttack(2, 2, 0); });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(!services_.declarations.empty(), c.posted);
+    }
+}
+
+class ClaimTest : public DiplomacyTest {
+protected:
+    static constexpr int kHex = 5;  // x 1, y 1
+    static constexpr std::uint32_t kPacked = 1u | 1u << 16;
+
+    void SetUp() override {
+        DiplomacyTest::SetUp();
+        AddRegion(1);
+        Region& claimant = AddRegion(2);
+        claimant.confirmedState.atWarSet.Add(1);
+        Hex& hex = world_->hexes[kHex];
+        hex.ownerSlot = 1;
+        hex.claimSlot = 2;
+        hex.hexFlags |= Hex::kUrban;
+    }
+    Unit* PlaceUnit(std::uint8_t owner, std::uint32_t flags = 0) {
+        Unit* unit = NewRecord<Unit>();
+        units_.push_back(unit);
+        unit->classId = 7;
+        unit->unitClass = 7;
+        unit->ownerSlot = owner;
+        unit->unitFlags = flags;
+        unit->unitId = std::uint32_t(100 + units_.size());
+        Ref<Unit>& head = world_->hexUnitHeads[kHex];
+        unit->nextOnHex = UnitHandle::Of(head.get());
+        head = unit;
+        world_->hexes[kHex].presenceBits |= 0x1;
+        return unit;
+    }
+};
+
+TEST_F(ClaimTest, AnEmptyCityRisesForTheClaimant) {
+    Run([&] { R(1).SpawnClaimantUnitAtHex(true, kPacked, 2); });
+    EXPECT_EQ(services_.claimants, std::vector<std::string>{"2 class 353 at 65537"});
+    EXPECT_TRUE(services_.Posted("news 1 281 about 1: 2 65537"));
+    EXPECT_TRUE(services_.Posted("all 284 about 1: 2 1 65537"));
+}
+
+TEST_F(ClaimTest, ACityWithOneOwnUnitRisesWithAGarrisonAndTwoHoldIt) {
+    PlaceUnit(1);
+    Run([&] {
+        R(1).SpawnClaimantUnitAtHex(false, kPacked, 2);
+        R(1).SpawnClaimantUnitAtHex(true, kPacked, 2);
+    });
+    EXPECT_EQ(services_.claimants, std::vector<std::string>{"2 class 354 at 65537"});
+    PlaceUnit(1);
+    services_.claimants.clear();
+    Run([&] { R(1).SpawnClaimantUnitAtHex(true, kPacked, 2); });
+    EXPECT_TRUE(services_.claimants.empty());
+}
+
+TEST_F(ClaimTest, NoUprisingWithoutWarOrForAnUnknownClaimantOrOffTheMap) {
+    R(2).confirmedState.atWarSet.Remove(1);
+    Run([&] {
+        R(1).SpawnClaimantUnitAtHex(true, kPacked, 2);
+        R(2).confirmedState.atWarSet.Add(1);
+        R(1).SpawnClaimantUnitAtHex(true, kPacked, 9);
+        R(1).SpawnClaimantUnitAtHex(true, 1u | 40u << 16, 2);
+    });
+    EXPECT_TRUE(services_.claimants.empty());
+}
+
+// ---- Movement access ----
+
+TEST_F(DiplomacyTest, AccessSetsFollowPolicyTreatiesAndWars) {
+    struct Case {
+        const char* name;
+        std::uint32_t policy;
+        std::uint32_t category;
+        std::uint32_t all;
+        std::vector<int> open;  // slots 0..4 expected open
+    };
+    const std::vector<Case> cases = {
+        {"no policy", 0, 0, 0, {1}},
+        {"granted", 0x20, 0, 0, {1, 2}},
+        {"enemies, not the one in the second truce set", 0x80, 0, 0, {1, 3}},
+        {"neutral", 0x40, 0, 0, {1, 5}},
+        {"unowned land", 0x100, 0, 0, {0, 1}},
+        {"sea opens unowned by default", 0, 2, 0, {0, 1}},
+        {"sea closed", 0x400, 2, 0, {1}},
+        {"air everywhere", 0x800, 1, 0, {1, 2, 3, 5}},
+        {"all", 0, 0, 1, {1, 2, 3, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Region& r = AddRegion(1);
+        for (int slot = 2; slot <= 5; ++slot) AddRegion(slot);
+        r.confirmedState.policyFlags = c.policy;
+        r.confirmedState.accessSets[c.category].Add(2);
+        r.confirmedState.atWarSet.Add(3);
+        r.confirmedState.atWarSet.Add(4);
+        r.confirmedState.slotFlagSet.Add(4);
+        SlotSet* set = nullptr;
+        Run([&] { set = r.RebuildMovementAccess(c.category, 0, c.all); });
+        ASSERT_EQ(set, &r.accessMasks[c.category]);
+        for (int slot = 0; slot <= 5; ++slot) {
+            const bool open = std::find(c.open.begin(), c.open.end(), slot) != c.open.end();
+            EXPECT_EQ(set->Has(slot), open) << slot;
+        }
+    }
+    Run([&] { EXPECT_EQ(R(1).RebuildMovementAccess(3, 0, 0), nullptr); });
+}
+
+TEST_F(DiplomacyTest, OnAnAllysHexItsEnemiesOpenAndItsOwnSetIsRebuilt) {
+    Region& r = AddRegion(1);
+    Region& ally = AddRegion(2);
+    AddRegion(3);
+    r.confirmedState.alliedSet.Add(2);
+    r.confirmedState.policyFlags = 0x80;
+    ally.confirmedState.atWarSet.Add(3);
+    ally.accessMasks[0].Fill();
+    SlotSet* set = nullptr;
+    Run([&] { set = r.RebuildMovementAccess(0, 2, 0); });
+    EXPECT_TRUE(set->Has(3));
+    EXPECT_FALSE(set->Has(2));
+    EXPECT_TRUE(ally.accessMasks[0].Has(2));
+    EXPECT_FALSE(ally.accessMasks[0].Has(3));  // rebuilt: the ally has no policy bits
 }
 
 }  // namespace
