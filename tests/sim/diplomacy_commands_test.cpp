@@ -18,6 +18,7 @@
 #include "regions/two_copy.h"
 #include "sim/diplomacy.h"
 #include "sim/trade_items.h"
+#include "sim/world_hash.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_handle.h"
@@ -380,6 +381,94 @@ TEST_F(DiplomacyCommandsTest, LeavingAlwaysCostsOpinionAndJoiningPaysTheDuesOnce
     EXPECT_EQ(r.treasury, afterDues);
     EXPECT_EQ(services_.newsToAll, (std::vector<std::uint32_t>{94, 95}));
     EXPECT_FALSE(r.pendingState.stateFlags & kStateMembershipRequest);
+}
+
+// ---- Two machines ----
+
+// A war, a cancelled treaty and a bond issued on one machine: both machines end with the same
+// world, and the issuing machine's counts are back at 0.
+TEST(DiplomacyOnTwoMachines, BothMachinesEndAlikeAndTheIssuerSettles) {
+    std::unique_ptr<Machine> machines[2];
+    for (int i = 0; i < 2; ++i) {
+        machines[i] = std::make_unique<Machine>(std::uint8_t(i + 1));
+        Machine& m = *machines[i];
+        m.Use();
+        m.MakeMap(kWidth, kWidth);
+        for (int slot = 1; slot <= 3; ++slot) {
+            Region* r = m.AddRegion(std::uint8_t(slot), kRegionHuman, std::uint32_t(slot));
+            r->regionId = std::uint16_t(100 + slot);
+            r->worldintegrity = r->worldRelations = 0.5f;
+            r->creditrating = 1.0f;
+            r->gdp = 1.0e10f;
+            m.world().activeRegions.Add(slot);
+        }
+        m.simulation().regionCount = 3;
+        m.simulation().currentDate = StartDate().dayNumber;
+        TreatyType& plain = m.world().treatyTypes[kPlain];
+        plain.name = StrDup("plain");
+        plain.weight = 1.0f;
+        for (int slot : {1, 3}) {
+            for (RegionState* s : {&m.RegionAt(std::uint8_t(slot)).pendingState,
+                                   &m.RegionAt(std::uint8_t(slot)).confirmedState})
+                s->treatySets[kPlain].Add(slot == 1 ? 3 : 1);
+        }
+    }
+    QuietDiplomacy quiet;
+    ScopedDiplomacyServices scoped(quiet);
+    ScopedGameFloatingPointMode fp;
+
+    std::vector<GameCommand> sent;
+    Machine& issuer = *machines[0];
+    issuer.Use();
+    const auto post = [&](std::uint32_t code, std::uint32_t a0, std::uint32_t a1, std::uint32_t a2) {
+        GameCommand* command = MakeCommand(code, kSlot);
+        command->args[0] = a0;
+        command->args[1] = a1;
+        command->args[2] = a2;
+        GameCommand::Post(command);
+    };
+    post(CMD_DECLARE_WAR, 2, 0, 0);
+    post(CMD_CANCEL_TREATY, 3, kPlain, 0);
+    post(CMD_ISSUE_BOND, 12, 0, 0);
+    ASSERT_EQ(issuer.QueuedCommands(), 3);
+    EXPECT_EQ(PendingChangeCount(issuer.RegionAt(kSlot)), 6);  // three commands, each counted twice
+    EXPECT_TRUE(issuer.RegionAt(kSlot).pendingState.atWarSet.Has(2));
+    for (int i = 0; i < 3; ++i) sent.push_back(*issuer.QueuedCommand(i));
+
+    for (auto& m : machines) {
+        m->Use();
+        for (const GameCommand& wire : sent) {
+            GameCommand* command = MakeCommand(wire.code, wire.regionSlot);
+            *command = wire;
+            GameCommand::Execute(command, true);
+            GameCommand::Destroy(command);
+        }
+    }
+
+    // The executed commands leave the issuer's queue, as the minute step takes them out.
+    issuer.Use();
+    ClearCommandList(issuer.world().commandQueue);
+    Machine& other = *machines[1];
+    for (std::uint8_t slot = 1; slot <= 3; ++slot) {
+        SCOPED_TRACE(int(slot));
+        const Region& a = issuer.RegionAt(slot);
+        const Region& b = other.RegionAt(slot);
+        EXPECT_EQ(std::memcmp(&a.confirmedState, &b.confirmedState, sizeof(RegionState)), 0);
+        EXPECT_EQ(a.treasury, b.treasury);
+        EXPECT_EQ(a.loanDebt, b.loanDebt);
+    }
+    EXPECT_TRUE(issuer.RegionAt(kSlot).confirmedState.atWarSet.Has(2));
+    EXPECT_FALSE(issuer.RegionAt(kSlot).confirmedState.treatySets[kPlain].Has(3));
+    EXPECT_EQ(issuer.world().tradeItems.Count(), 1);
+    EXPECT_EQ(other.world().tradeItems.Count(), 1);
+    EXPECT_EQ(HashWorldState(issuer.world()), HashWorldState(other.world()));
+    for (std::uint8_t slot = 1; slot <= 3; ++slot) {
+        EXPECT_EQ(PendingChangeCount(issuer.RegionAt(slot)), 0) << int(slot);
+        EXPECT_EQ(std::memcmp(&issuer.RegionAt(slot).pendingState, &issuer.RegionAt(slot).confirmedState,
+                              sizeof(RegionState)),
+                  0)
+            << int(slot);
+    }
 }
 
 }  // namespace

@@ -154,7 +154,8 @@ void PrintUsage(std::ostream& out) {
            "  --scenario NAME  the scenario file NAME.Scenario of the scenario folder\n"
            "  --load FILE      a saved game to continue, in place of a scenario\n"
            "  --summary        print what was loaded, one \"key: value\" line each; after\n"
-           "                   days, also the date reached and one line per region\n"
+           "                   days, also the date reached and one line per region (its\n"
+           "                   figures, allies, wars and number of treaties)\n"
            "  --days N         begin play and run N whole game days at full speed (0 to " << kMostDays << ")\n"
            "  --hash           print \"world-hash: \" and a hash of the shared world state\n"
            "  --seed N         the game seed (default " << kDefaultGameSeed << "), so that runs repeat\n"
@@ -292,6 +293,25 @@ void FinishLaunchLayers(World& world) {
     }
 }
 
+// The slots of a set, "2,5", or "-" for none.
+std::string SlotList(const SlotSet& set) {
+    std::string list;
+    for (int slot = 0; slot < kSlotSetSlots; ++slot) {
+        if (!set.Has(slot)) continue;
+        if (!list.empty()) list += ",";
+        list += std::to_string(slot);
+    }
+    return list.empty() ? "-" : list;
+}
+
+// The treaties the region holds, one for each type and other region.
+int CountTreaties(const Region& region) {
+    int count = 0;
+    for (int type = 1; type < kTreatyTypes; ++type)
+        for (const std::uint32_t word : region.confirmedState.treatySets[type].words) count += __builtin_popcount(word);
+    return count;
+}
+
 std::string RegionName(const Region& region) {
     const char* name = StrGet(region.regionname);
     return *name ? std::string(name) : "id " + std::to_string(region.regionId);
@@ -354,7 +374,10 @@ void PrintRunSummary(std::ostream& out) {
         char figures[160];
         std::snprintf(figures, sizeof figures, "treasury=%.0f gdp=%.0f population=%.0f", double(region->treasury),
                       double(region->gdp), double(region->refpopulation));
-        out << "region " << slot << " " << RegionName(*region) << ": " << figures << "\n";
+        const RegionState& state = region->confirmedState;
+        out << "region " << slot << " " << RegionName(*region) << ": " << figures
+            << " allies=" << SlotList(state.alliedSet) << " war=" << SlotList(state.atWarSet)
+            << " treaties=" << CountTreaties(*region) << "\n";
     }
 }
 
