@@ -1786,6 +1786,7 @@ def write_variables():
         ("productsl", [p.lower() for p in PRODUCTS] + ["bonds", "money"]),
         ("produnits", ["t", "m3", "t", "bbl", "t", "t", "t", "MWh", "crates", "units", "tons",
                        "bonds", "$"]),
+        ("payfrequency", ["once", "daily", "weekly", "monthly", "yearly"]),
         ("defcons", ["Peace", "Watch", "Alert", "Mobilised", "War"]),
         ("milclass", KINDS),
         ("milbranch", ["Army", "Air force", "Navy", "Submarines"]),
