@@ -623,6 +623,10 @@ struct Region {
                             std::uint32_t item, std::uint32_t flags);
     void CancelResearchProject(bool confirmed, std::uint32_t projectId, std::uint32_t);
     void AddToStateByte(bool confirmed, std::uint32_t index, std::int32_t amount);
+    // The region's home base for land (0), air (1) or naval (2) units as a packed hex in `out`:
+    // the chosen one while it still holds a live base, else the base nearest the capital, else
+    // the capital for land units and 0 (none) for the others (sim/capital.cpp).
+    std::uint32_t& GetHomeBase(std::uint32_t& out, std::uint32_t kind);
 
     // ---- Services that finishing a load calls ----
     // Marks the tech known by the region and, recursively, its prerequisites not yet known.

@@ -15,6 +15,7 @@
 
 namespace vt {
 
+struct Hex;
 struct Region;
 
 // News templates the diplomacy raises.
@@ -88,6 +89,10 @@ Region* RegionInPlayAt(std::uint32_t slot);
 // in the confirmed pass a sphere leader's level goes to the world DEFCON (and, with
 // `mirrorPending`, the pending copy takes the confirmed level).
 void EaseDefconWithoutWar(Region& region, bool confirmed, bool mirrorPending);
+
+// The hex a packed position names, its column wrapped onto the map (the packed word is rewritten
+// with it); null when there is no map or the row lies off it.
+Hex* HexAtPacked(std::uint32_t& packed);
 
 // The cancellations without a count of their own: for the routines that call them inside a
 // command (the declaration of war, third regions taking sides) and for the region life-cycle

@@ -6,6 +6,8 @@
 #include "regions/region.h"
 #include "screens/interface_state.h"
 #include "sim/game_command.h"
+#include "units/hex_chain.h"
+#include "world/hex_geometry.h"
 #include "world/record_heap.h"
 #include "world/simulation.h"
 #include "world/world.h"
@@ -63,6 +65,14 @@ ScopedDiplomacyServices::ScopedDiplomacyServices(DiplomacyServices& services)
     : previous_(CurrentSlot().exchange(&services, std::memory_order_acq_rel)) {}
 
 ScopedDiplomacyServices::~ScopedDiplomacyServices() { CurrentSlot().store(previous_, std::memory_order_release); }
+
+Hex* HexAtPacked(std::uint32_t& packed) {
+    World& world = TheWorld();
+    HexCoord at = HexCoord::FromPacked(packed);
+    if (!WrapHexArgument(HexMapShape::Of(world.mapHeader), at)) return nullptr;
+    packed = at.Packed();
+    return HexAt(world, at.x, at.y);
+}
 
 Region* RegionInPlayAt(std::uint32_t slot) {
     const World& world = TheWorld();

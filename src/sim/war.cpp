@@ -378,10 +378,8 @@ int CountActiveLandUnits(const World& world, const Hex& hex) {
 void Region::SpawnClaimantUnitAtHex(bool confirmed, std::uint32_t hexWord, std::uint32_t claimantSlot) {
     if (!confirmed) return;
     World& world = TheWorld();
-    const std::int32_t x = std::int16_t(hexWord & 0xFFFF);
-    const std::int32_t y = std::int16_t(hexWord >> 16);
-    if (world.mapHeader.width <= 0) return;
-    Hex* hex = HexAt(world, WrapHexColumn(x, world.mapHeader.width), y);
+    std::uint32_t packed = hexWord;
+    Hex* hex = HexAtPacked(packed);
     Region* claimant = RegionInPlayAt(claimantSlot);
     if (!hex || !claimant || claimant == this) return;
     if (hex->ownerSlot != slotIndex || hex->claimSlot != claimantSlot || hex->claimSlot == hex->ownerSlot) return;
@@ -389,8 +387,6 @@ void Region::SpawnClaimantUnitAtHex(bool confirmed, std::uint32_t hexWord, std::
 
     DiplomacyServices& services = TheDiplomacyServices();
     const std::uint8_t c = claimant->slotIndex;
-    const std::uint32_t packed = std::uint32_t(std::uint16_t(WrapHexColumn(x, world.mapHeader.width))) |
-                                 std::uint32_t(std::uint16_t(y)) << 16;
     const int n = CountActiveLandUnits(world, *hex);
     const Unit* first = FirstUnitOnHex(world, *hex);
     if (hex->hexFlags & Hex::kUrban) {

@@ -22,6 +22,7 @@
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_handle.h"
+#include "units/unit_order.h"
 #include "world/game_date.h"
 #include "world/hex.h"
 #include "world/world.h"
@@ -194,7 +195,9 @@ TEST_F(DiplomacyCommandsTest, EveryCommandLeavesTheCountsWhereTheyWere) {
             R(1).pendingChangeCount = std::uint16_t(outstanding);
             Execute(c.code, c.args, c.position, [&] { c.between(*this); });
             EXPECT_EQ(PendingChangeCount(R(1)), outstanding);
-            if (!outstanding) EXPECT_TRUE(CopiesAgree(R(1)));
+            if (!outstanding) {
+                EXPECT_TRUE(CopiesAgree(R(1)));
+            }
             for (int slot : {2, 3}) {
                 EXPECT_EQ(PendingChangeCount(R(slot)), 0) << slot;
                 EXPECT_TRUE(CopiesAgree(R(slot))) << slot;
@@ -381,6 +384,52 @@ TEST_F(DiplomacyCommandsTest, LeavingAlwaysCostsOpinionAndJoiningPaysTheDuesOnce
     EXPECT_EQ(r.treasury, afterDues);
     EXPECT_EQ(services_.newsToAll, (std::vector<std::uint32_t>{94, 95}));
     EXPECT_FALSE(r.pendingState.stateFlags & kStateMembershipRequest);
+}
+
+TEST_F(DiplomacyCommandsTest, HomeBasesTheChosenOneTheNearestOrTheCapital) {
+    World& w = m().world();
+    constexpr std::uint32_t kAirfield = 30;
+    w.unitClasses[kAirfield].classFlags = UnitClass::ClassFlag::facility | UnitClass::ClassFlag::airBaseOrCarrier;
+    w.unitClasses[kAirfield].classFlags2 = UnitClass::ClassFlag2::base;
+    Region& r = R(1);
+    const auto homeBase = [&](std::uint32_t kind) {
+        std::uint32_t out = 0xDEAD;
+        r.GetHomeBase(out, kind);
+        return out;
+    };
+    for (std::uint32_t kind : {0u, 1u, 2u}) EXPECT_EQ(homeBase(kind), 0u) << kind;
+
+    r.confirmedState.SetPackedCapital(kCityPacked);
+    EXPECT_EQ(homeBase(0), kCityPacked);
+    EXPECT_EQ(homeBase(1), 0u);
+
+    const auto airfield = [&](int x, int y) {
+        Unit* unit = NewRecord<Unit>();
+        unit->classId = std::uint16_t(kAirfield);
+        unit->unitClass = kAirfield;
+        unit->unitFlags = kUnitFacility;
+        unit->ownerSlot = kSlot;
+        unit->x = std::int16_t(x);
+        unit->y = std::int16_t(y);
+        w.units.PushBack(unit);
+        const int hex = y * kWidth + x;
+        w.hexes[hex].ownerSlot = kSlot;
+        Ref<Unit>& head = w.hexUnitHeads[hex];
+        unit->nextOnHex = UnitHandle::Of(head.get());
+        head = unit;
+        return unit;
+    };
+    airfield(3, 3);
+    Unit* near = airfield(2, 1);
+    EXPECT_EQ(homeBase(1), 2u | 1u << 16);
+    EXPECT_EQ(homeBase(2), 0u);
+
+    r.confirmedState.homeBases[1] = 3u | 3u << 16;
+    EXPECT_EQ(homeBase(1), 3u | 3u << 16);
+    w.hexes[15].ownerSlot = 2;  // the chosen base's hex is lost: the nearest again
+    EXPECT_EQ(homeBase(1), 2u | 1u << 16);
+    near->confirmedOrder.orderState |= kOrderStateInactive;
+    EXPECT_EQ(homeBase(1), 3u | 3u << 16);  // lost hex, but still the region's facility
 }
 
 // ---- Two machines ----
