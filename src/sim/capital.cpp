@@ -23,7 +23,6 @@ namespace {
 constexpr std::uint32_t kNewsCapitalMoved = 328;
 constexpr std::uint32_t kNewsLeftWorldOrganisation = 94;
 constexpr std::uint32_t kNewsJoinedWorldOrganisation = 95;
-constexpr std::uint8_t kCityFacilitySlot = 6;
 constexpr std::uint32_t kHomeBaseKinds = 3;  // land, air, naval
 constexpr std::uint32_t kLandBase = 0;
 constexpr std::uint32_t kAirBase = 1;
@@ -53,7 +52,7 @@ void RegradeCityAt(World& world, std::uint32_t packed) {
     if (packed == 0) return;
     Hex* hex = HexAtPacked(packed);
     if (!hex) return;
-    Unit* city = LiveFacilityInSlot(world, *hex, kCityFacilitySlot);
+    Unit* city = LiveFacilityInSlot(world, *hex, kComplexSlot);
     if (!city || city->classId >= std::uint32_t(std::clamp(world.simulation.unitClassCount, 0, kUnitClassCount)))
         return;
     if (!IsCityClass(world.unitClasses[city->classId])) return;

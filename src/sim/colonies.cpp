@@ -7,6 +7,7 @@
 #include "regions/region.h"
 #include "regions/region_state.h"
 #include "regions/slot_set.h"
+#include "sim/diplomacy.h"
 #include "sim/region_lifecycle.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
@@ -35,9 +36,6 @@ float ClampRelation(float value, float lo, float hi) {
     if (!(value > lo)) return lo;
     return value > hi ? hi : value;
 }
-
-// A NaN read from a file counts as 0 where no bound is given.
-float OrZero(float value) { return value == value ? value : 0.0f; }
 
 bool IsRecordInPlay(const Region* region) { return region && region->regionType != kRegionEmpty; }
 
@@ -200,7 +198,7 @@ void ReviveBeside(Region& self, Region& target) {
 
 // A relation toward the target rises by f, but never above the cap, and never falls.
 float RaiseTowardCap(float value, float f, float cap) {
-    const float old = OrZero(value);
+    const float old = FiniteOrZero(value);
     return std::max(old, std::min(old + f, cap));
 }
 
@@ -211,7 +209,7 @@ void WarmTowardGiver(Region& self, std::uint8_t target, std::int32_t handedBack)
     const float cap = state.atWarSet.Has(target) && !state.alliedSet.Has(target) ? 0.0f : 1.0f;
     self.relation[target] = RaiseTowardCap(self.relation[target], f, cap);
     self.civilianRelation[target] = RaiseTowardCap(self.civilianRelation[target], f, cap);
-    self.grievance[target] = (1.0f - f) * OrZero(self.grievance[target]);
+    self.grievance[target] = (1.0f - f) * FiniteOrZero(self.grievance[target]);
 }
 
 }  // namespace
@@ -341,7 +339,7 @@ void Region::ReleaseColony() {
         if (hex.ownerSlot == m && hex.claimSlot == c) services.TransferFacilities(hex, c);
     }
 
-    const float x = 0.2f * std::min(OrZero(govSupport[kGovIndependent]), 1.0f);
+    const float x = 0.2f * std::min(FiniteOrZero(govSupport[kGovIndependent]), 1.0f);
     SpreadOpinion(*this, x, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
     SpreadOpinion(*this, -0.1f * x, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, -0.5f);
 

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "sim/region_lifecycle.h"
+
 namespace vt {
 
 struct Hex;
@@ -89,6 +91,17 @@ Region* RegionInPlayAt(std::uint32_t slot);
 // in the confirmed pass a sphere leader's level goes to the world DEFCON (and, with
 // `mirrorPending`, the pending copy takes the confirmed level).
 void EaseDefconWithoutWar(Region& region, bool confirmed, bool mirrorPending);
+
+// Every live region (in play, not defunct) other than `self`, slots 1..regionCount in order.
+template <class Visit>
+void ForEachLiveOther(const Region& self, Visit visit) {
+    ForEachOtherRegion(self, [&](Region& other) {
+        if (other.IsLive()) visit(other);
+    });
+}
+
+// A relation, grievance or rating read from a file may be NaN; it counts as 0.
+inline float FiniteOrZero(float value) { return value == value ? value : 0.0f; }
 
 // The hex a packed position names, its column wrapped onto the map (the packed word is rewritten
 // with it); null when there is no map or the row lies off it.

@@ -37,8 +37,7 @@ const TreatyType* DefinedTreatyType(std::uint32_t type) {
 float TreatyWeight(std::uint32_t type) {
     const World& world = TheWorld();
     if (type >= std::uint32_t(kTreatyTypes) || !world.treatyTypes) return 0.0f;
-    const float w = world.treatyTypes[type].weight;
-    return w == w ? w : 0.0f;
+    return FiniteOrZero(world.treatyTypes[type].weight);
 }
 
 bool Rule2(std::uint32_t bit) { return (TheWorld().gameSetup.ruleFlags2 & bit) != 0; }
@@ -48,8 +47,8 @@ void RefreshScreens() { TheInterface().refreshFlag = 1; }
 // Every live region other than `a` and `b` (slots 1..regionCount, in slot order).
 template <class Visit>
 void ForEachThirdRegion(const Region& a, const Region* b, Visit visit) {
-    ForEachOtherRegion(a, [&](Region& c) {
-        if (&c != b && c.IsLive()) visit(c);
+    ForEachLiveOther(a, [&](Region& c) {
+        if (&c != b) visit(c);
     });
 }
 
@@ -60,15 +59,13 @@ int AccessSetOfType(std::uint32_t type) {
     return -1;
 }
 
-float Finite(float value) { return value == value ? value : 0.0f; }
-
 // One view of a third region toward `toward` moves by its view toward `from` times k, less the
 // nearer it already is to 1; a view at 1 or above stays.
 void MoveViewToward(float* values, std::uint8_t toward, std::uint8_t from, float k) {
-    const float value = Finite(values[toward]);
+    const float value = FiniteOrZero(values[toward]);
     if (!(value < 1.0f)) return;
     const float f = value > 0.0f ? 1.0f - value : 1.0f;
-    values[toward] = value + Finite(values[from]) * k * f;
+    values[toward] = value + FiniteOrZero(values[from]) * k * f;
 }
 
 // Third regions move their three views of each party toward their view of the other party.

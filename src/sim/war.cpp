@@ -53,7 +53,6 @@ constexpr std::uint32_t kNewsFacilityRisesAtHome = 288;
 constexpr std::uint32_t kNewsFacilityRises = 289;
 constexpr std::uint32_t kClaimantUprisingClass = 353;
 constexpr std::uint32_t kClaimantGarrisonClass = 354;
-constexpr std::uint8_t kCityFacilitySlot = 6;
 
 constexpr std::uint32_t kAttackByUnit = 2;
 constexpr std::uint32_t kAttackByEntry = 3;
@@ -64,13 +63,6 @@ constexpr float kAttackWeights[4] = {1.0f, 0.02f, 0.2f, 0.0f};
 bool Rule2(std::uint32_t bit) { return (TheWorld().gameSetup.ruleFlags2 & bit) != 0; }
 bool ExtendedEmails() { return (TheOptions().miscFlags & Options::MiscFlag::bextemails) != 0; }
 void RefreshScreens() { TheInterface().refreshFlag = 1; }
-
-template <class Visit>
-void ForEachLiveOther(const Region& self, Visit visit) {
-    ForEachOtherRegion(self, [&](Region& c) {
-        if (c.IsLive()) visit(c);
-    });
-}
 
 void DeclareWarWithoutCount(Region& self, bool confirmed, std::uint8_t t, bool mutual, bool silent);
 
@@ -404,7 +396,7 @@ void Region::SpawnClaimantUnitAtHex(bool confirmed, std::uint32_t hexWord, std::
         return;
     }
     if (n != 0) return;
-    const Unit* facility = LiveFacilityInSlot(world, *hex, kCityFacilitySlot);
+    const Unit* facility = LiveFacilityInSlot(world, *hex, kComplexSlot);
     if (!facility) return;
     services.PostNews(*this, slotIndex, kNewsFacilityRisesAtHome, facility->classId, packed, 0, 0, 0, false);
     services.PostNewsToAll(*this, kNewsFacilityRises, slotIndex, facility->classId, packed, 0);

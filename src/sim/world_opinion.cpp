@@ -21,9 +21,6 @@ constexpr float kOneThird = 0.33333334f;
 constexpr float kOneSixThousandth = 0.00016666666f;
 constexpr std::int32_t kRegionIdLimit = 12900;
 
-// A value from a file may be NaN; it counts as 0.
-float Finite(float value) { return value == value ? value : 0.0f; }
-
 // Clamped to lo..hi; NaN becomes lo.
 float Clamp(float value, float lo, float hi) {
     if (!(value > lo)) return lo;
@@ -48,13 +45,6 @@ float SphereShare(const Region& r, const Region& c, float wSphere) {
     return g * Clamp(h, 0.0f, 1.0f);
 }
 
-template <class Visit>
-void ForEachLiveOther(const Region& self, Visit visit) {
-    ForEachOtherRegion(self, [&](Region& c) {
-        if (c.IsLive()) visit(c);
-    });
-}
-
 // One half of a relation gesture: this region and the other move toward each other by k(n), and
 // a sphere that is the weaker pulls toward the stronger.
 void RelationGesture(Region& self, Region& other, std::int32_t n) {
@@ -64,21 +54,21 @@ void RelationGesture(Region& self, Region& other, std::int32_t n) {
     if (n < 0) k = -k;
     const std::uint8_t o = other.slotIndex;
     const std::uint8_t s = self.slotIndex;
-    self.relation[o] = Finite(self.relation[o]) + k;
-    self.civilianRelation[o] = Finite(self.civilianRelation[o]) + 0.5f * k;
-    other.relation[s] = Finite(other.relation[s]) + k;
-    other.civilianRelation[s] = Finite(other.civilianRelation[s]) + 0.5f * k;
-    if (n < 0) other.grievance[s] = Finite(other.grievance[s]) - k * kOneThird;
+    self.relation[o] = FiniteOrZero(self.relation[o]) + k;
+    self.civilianRelation[o] = FiniteOrZero(self.civilianRelation[o]) + 0.5f * k;
+    other.relation[s] = FiniteOrZero(other.relation[s]) + k;
+    other.civilianRelation[s] = FiniteOrZero(other.civilianRelation[s]) + 0.5f * k;
+    if (n < 0) other.grievance[s] = FiniteOrZero(other.grievance[s]) - k * kOneThird;
     if (Rule2(GameSetup::RuleFlag2::nosphere)) return;
-    const float mine = Finite(self.sphere);
-    const float theirs = Finite(other.sphere);
+    const float mine = FiniteOrZero(self.sphere);
+    const float theirs = FiniteOrZero(other.sphere);
     const float m = std::fabs(mine - theirs) * k * 0.5f;
     if (!(self.regionFlags & kRegionSphereLeader) && std::fabs(theirs) > std::fabs(mine))
         self.sphere = mine + 0.5f * m * theirs;
     else
         other.sphere = theirs + 0.5f * m * mine;
-    self.sphere = Clamp(Finite(self.sphere), -1.0f, 1.0f);
-    other.sphere = Clamp(Finite(other.sphere), -1.0f, 1.0f);
+    self.sphere = Clamp(FiniteOrZero(self.sphere), -1.0f, 1.0f);
+    other.sphere = Clamp(FiniteOrZero(other.sphere), -1.0f, 1.0f);
 }
 
 }  // namespace
@@ -97,7 +87,7 @@ void Region::SpreadWorldOpinion(float amount, float wIntegrity, float wRelations
         const float x = d * w * a * e;
         worldintegrity = Clamp((x + 1.0f) * worldintegrity + 0.1f * x, 0.0f, 1.0f);
         domsubsidyrating = Clamp((x * kOneThird + 1.0f) * domsubsidyrating + 0.05f * x, 0.0f, 1.0f);
-        creditrating = std::max(0.0f, (0.05f * x + 1.0f) * Finite(creditrating));
+        creditrating = std::max(0.0f, (0.05f * x + 1.0f) * FiniteOrZero(creditrating));
         scoreWorld += 100.0f * x;
         scoreTotal += 50.0f * x;
     }
@@ -107,9 +97,9 @@ void Region::SpreadWorldOpinion(float amount, float wIntegrity, float wRelations
         const float civilian = Factor(wCivilian);
         ForEachLiveOther(*this, [&](Region& c) {
             const float f = y * SphereShare(*this, c, wSphere);
-            c.relation[slotIndex] = Finite(c.relation[slotIndex]) + f;
-            c.civilianRelation[slotIndex] = Finite(c.civilianRelation[slotIndex]) + a * wCivilian * 0.25f + 0.5f * f;
-            c.grievance[slotIndex] = std::max(0.0f, Finite(c.grievance[slotIndex]) - 0.02f * f);
+            c.relation[slotIndex] = FiniteOrZero(c.relation[slotIndex]) + f;
+            c.civilianRelation[slotIndex] = FiniteOrZero(c.civilianRelation[slotIndex]) + a * wCivilian * 0.25f + 0.5f * f;
+            c.grievance[slotIndex] = std::max(0.0f, FiniteOrZero(c.grievance[slotIndex]) - 0.02f * f);
             ShiftSphere(c.slotIndex, 0.5f * f, 0.25f * f + 0.125f * a * civilian);
         });
         scoreWorld += 100.0f * y;
@@ -119,7 +109,7 @@ void Region::SpreadWorldOpinion(float amount, float wIntegrity, float wRelations
         const float z = a * Factor(wGrievance) * e;
         ForEachLiveOther(*this, [&](Region& c) {
             const float f = z * SphereShare(*this, c, wSphere);
-            c.grievance[slotIndex] = std::max(0.0f, Finite(c.grievance[slotIndex]) - f);
+            c.grievance[slotIndex] = std::max(0.0f, FiniteOrZero(c.grievance[slotIndex]) - f);
         });
     }
     if (wCivilian != 0.0f) {
@@ -139,18 +129,18 @@ void Region::SpreadWorldOpinion(float amount, float wIntegrity, float wRelations
 }
 
 void Region::AddGrievance(std::uint8_t slot, float amount) {
-    float g = Finite(grievance[slot]);
+    float g = FiniteOrZero(grievance[slot]);
     if (amount < 0.5f) g = std::min(g, 1.5f);
     grievance[slot] = std::max(g + amount, 0.0f);
     const float x = -0.25f * amount;
-    relation[slot] = Finite(relation[slot]) + x;
-    civilianRelation[slot] = Finite(civilianRelation[slot]) + 0.6f * x;
+    relation[slot] = FiniteOrZero(relation[slot]) + x;
+    civilianRelation[slot] = FiniteOrZero(civilianRelation[slot]) + 0.6f * x;
     ShiftSphere(slot, x, 0.6f * x);
 }
 
 void Region::ImproveRelation(std::uint8_t slot, float x) {
-    relation[slot] = Finite(relation[slot]) + x;
-    civilianRelation[slot] = Finite(civilianRelation[slot]) + 0.6f * x;
+    relation[slot] = FiniteOrZero(relation[slot]) + x;
+    civilianRelation[slot] = FiniteOrZero(civilianRelation[slot]) + 0.6f * x;
     ShiftSphere(slot, x, 0.6f * x);
 }
 
@@ -187,9 +177,9 @@ void Region::ApplyRelationRecord(const RelationRecord& record) {
     const std::uint8_t o = other->slotIndex;
     const std::int32_t type = record.treatyType;
     if (type > 0 || type == -1) {
-        relation[o] = Finite(relation[o]) + record.relation;
-        civilianRelation[o] = Finite(civilianRelation[o]) + record.civilianRelation;
-        grievance[o] = Finite(grievance[o]) + record.grievance;
+        relation[o] = FiniteOrZero(relation[o]) + record.relation;
+        civilianRelation[o] = FiniteOrZero(civilianRelation[o]) + record.civilianRelation;
+        grievance[o] = FiniteOrZero(grievance[o]) + record.grievance;
     } else {
         relation[o] = record.relation;
         civilianRelation[o] = record.civilianRelation;
