@@ -47,7 +47,8 @@ std::string TradeItemRowText(const TradeItem& item) {
         text = frequency + " " + Amount(item, item.payment);
     else
         text = std::to_string(item.count) + "x " + frequency + " " + Amount(item, item.payment);
-    if (item.arrears != 0.0f) text += std::string(" ") + Word("localwords", kArrearsWord) + " " + Amount(item, item.arrears);
+    if (item.arrears != 0.0f)
+        text += std::string(" ") + Word("localwords", kArrearsWord) + " " + Amount(item, item.arrears);
     return text;
 }
 

@@ -28,6 +28,10 @@ constexpr std::uint32_t kLandBase = 0;
 constexpr std::uint32_t kAirBase = 1;
 constexpr std::uint32_t kNavalBase = 2;
 
+void SetMembership(RegionState& state, bool member) {
+    state.stateFlags = (state.stateFlags & ~kStateWorldOrgMember) | (member ? kStateWorldOrgMember : 0);
+}
+
 // The kind of units a facility is the base of, or -1 when it is no base.
 int BaseKindOf(const World& world, const Unit& unit) {
     if (!(unit.unitFlags & kUnitFacility) || unit.classId == 0 ||
@@ -147,7 +151,7 @@ void Region::SetWorldOrganisationMember(bool confirmed, std::uint32_t join) {
     if (!confirmed) {
         CountPendingChange(*this);
         pendingState.stateFlags |= kStateMembershipRequest;
-        pendingState.stateFlags = (pendingState.stateFlags & ~kStateWorldOrgMember) | (joining ? kStateWorldOrgMember : 0);
+        SetMembership(pendingState, joining);
         return;
     }
     DiplomacyServices& services = TheDiplomacyServices();
@@ -160,7 +164,7 @@ void Region::SetWorldOrganisationMember(bool confirmed, std::uint32_t join) {
         SpreadWorldOpinion(0.1f, 1.0f, 0.5f, 0.0f, 0.0f, 0.5f, 0.0f);
     }
     pendingState.stateFlags &= ~kStateMembershipRequest;
-    confirmedState.stateFlags = (confirmedState.stateFlags & ~kStateWorldOrgMember) | (joining ? kStateWorldOrgMember : 0);
+    SetMembership(confirmedState, joining);
     CountConfirmedChangeAndRefresh(*this);
 }
 

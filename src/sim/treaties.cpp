@@ -218,7 +218,8 @@ void Region::SetTreaty(bool confirmed, std::uint32_t type, std::uint32_t set, st
 
     if (cascade) {
         for (std::uint32_t child = 1; child < std::uint32_t(kTreatyTypes); ++child)
-            if (world.treatyTypes[child].parent == type) SetTreaty(confirmed, child, set, otherSlot, 1, opinion, silent);
+            if (world.treatyTypes[child].parent == type)
+                SetTreaty(confirmed, child, set, otherSlot, 1, opinion, silent);
     }
 
     if (confirmed && opinion && other && Rule2(GameSetup::RuleFlag2::thirdpartyrel))

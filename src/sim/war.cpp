@@ -162,7 +162,8 @@ void TakeSides(Region& self, Region& target, Region& r, bool colonyWar, bool sil
 void WeighTheDeclaration(Region& self, Region& target, bool provoked, bool attacked, bool colonyWar, bool silent) {
     const std::uint8_t s = self.slotIndex;
     const std::uint8_t t = target.slotIndex;
-    const bool sameSphere = (self.sphere > 0.0f && target.sphere > 0.0f) || (self.sphere < 0.0f && target.sphere < 0.0f);
+    const bool sameSphere =
+        (self.sphere > 0.0f && target.sphere > 0.0f) || (self.sphere < 0.0f && target.sphere < 0.0f);
     const float sf = sameSphere ? 0.5f : -0.8f;
     if (provoked) {
         if (!silent) {
