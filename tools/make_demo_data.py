@@ -1356,18 +1356,19 @@ def write_regions(f):
 
 
 # Orders of battle: (class, x, y, count, start in reserve, name). Units at (0, 0) are placed at
-# their region's least loaded base when the game starts.
+# their region's least loaded base when the game starts (land units at the capital while no base
+# is chosen); aircraft start at their region's air station.
 OOB = {
     101: [(1001, 18, 28, 2.0, 0, "1st Asterhold Rifles"), (1002, 20, 20, 1.0, 0, "Orrin Gate Mechanised"),
-          (1102, 18, 28, 1.0, 0, ""), (1104, 18, 28, 1.0, 0, ""), (2101, 0, 0, 1.0, 1, "Heron Wing"),
+          (1102, 18, 28, 1.0, 0, ""), (1104, 18, 28, 1.0, 0, ""), (2101, 20, 20, 1.0, 1, "Heron Wing"),
           (1105, 0, 0, 1.0, 1, "")],
     102: [(1001, 30, 12, 2.0, 0, "Brannoch Guards"), (1101, 22, 14, 1.0, 0, "Black Harl Regiment"),
-          (1102, 30, 12, 1.0, 0, ""), (2101, 0, 0, 1.0, 1, ""), (2102, 0, 0, 1.0, 1, "Iron Kites")],
+          (1102, 30, 12, 1.0, 0, ""), (2101, 30, 12, 1.0, 1, ""), (2102, 30, 12, 1.0, 1, "Iron Kites")],
     103: [(1001, 28, 46, 2.0, 0, "Tirn Ammar Volunteers"), (1001, 36, 42, 1.0, 0, ""),
-          (1104, 28, 46, 1.0, 0, ""), (2001, 0, 0, 1.0, 1, "")],
+          (1104, 28, 46, 1.0, 0, ""), (2001, 28, 46, 1.0, 1, "")],
     104: [(1001, 58, 26, 1.0, 0, "Marrowport Fusiliers"), (1103, 70, 22, 1.0, 0, "Keeve Sappers"),
           (3001, 58, 26, 2.0, 0, ""), (3002, 58, 26, 1.0, 0, "Tide Warden"), (4001, 58, 26, 1.0, 0, ""),
-          (2103, 0, 0, 1.0, 1, ""), (5001, 70, 22, 4.0, 0, "")],
+          (2103, 70, 22, 1.0, 1, ""), (5001, 70, 22, 4.0, 0, "")],
     105: [(1001, 74, 46, 1.0, 0, "Windward Rifles"), (4001, 67, 48, 1.0, 0, "Grey Seal"),
           (3001, 67, 48, 1.0, 0, "")],
     106: [(1103, 83, 12, 1.0, 0, "Corvale Watch")],
@@ -1732,6 +1733,12 @@ def write_variables():
                        "bonds", "$"]),
         ("defcons", ["Peace", "Watch", "Alert", "Mobilised", "War"]),
         ("milclass", KINDS),
+        ("milclassshort", ["Infantry", "Armour", "Artillery", "Recce", "Engineers", "Air Defence", "Transport",
+                           "Helo", "Missile", "Fighter", "Bomber", "Multirole", "Drone", "Patrol", "Airlift",
+                           "Frigate", "Destroyer", "Cruiser", "Carrier", "Submarine", "Transport", "Special"]),
+        ("milclassabbr", ["INF", "ARM", "ART", "REC", "ENG", "ADA", "LTR", "HEL", "MSL", "FTR", "BMB", "MRA",
+                          "UAV", "MPA", "ATR", "FFG", "DDG", "CG", "CV", "SS", "STR", "SOF"]),
+        ("numsuffix", ["th", "st", "nd", "rd", "th"]),
         ("milbranch", ["Army", "Air force", "Navy", "Submarines"]),
         ("govtype", ["None", "Republic", "Constitutional monarchy", "Federation", "Military council",
                      "One-party state", "Colony", "Defunct"]),

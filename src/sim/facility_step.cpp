@@ -330,7 +330,7 @@ void TopUpGarrison(Facility& f, const UnitClass& c) {
     if (u.garrisonCount[0] >= c.garrisonSize) return;
     const std::uint8_t n = std::uint8_t(c.garrisonSize - u.garrisonCount[0]);
     Unit* team = nullptr;
-    for (Unit* at = FirstUnitOnHex(f.world, f.hex); at; at = at->nextOnHex.get()) {
+    for (Unit* at = FirstUnitOnHex(f.world, f.hex); at; at = NextUnitOnHex(*at)) {
         if (Has(at->unitFlags, kUnitCovert) && at->facilitySlot == u.facilitySlot &&
             at->ownerSlot == f.site.ownerSlot && !Has(at->confirmedOrder.orderFlags, kOrderGarrisonTaken)) {
             team = at;
@@ -606,7 +606,7 @@ float EngineeringSupport(HexCoord at, std::uint8_t owner) {
         const Hex& hex = world.hexes[index];
         if (!(hex.presenceBits & kPresenceAnyUnit) || hex.ownerSlot != owner) continue;
         if (!(hex.hexFlags & Hex::kPassageEngineer) || !(hex.presenceBits & kPresenceArmy)) continue;
-        for (const Unit* v = world.hexUnitHeads[index].get(); v; v = v->nextOnHex.get()) {
+        for (const Unit* v = FirstUnitAtHexIndex(world.hexUnitHeads, index); v; v = NextUnitOnHex(*v)) {
             if (Has(v->unitFlags, kUnitNotEngineering) || v->ownerSlot != owner) continue;
             if (Has(v->confirmedOrder.orderWord, kOrderWordBusy)) continue;
             const UnitClass* c = UnitClassOf(*v);

@@ -60,7 +60,6 @@ void Hex::AdvanceLinkConstruction(int) { LogPendingOnce("Hex::AdvanceLinkConstru
 void Hex::SetName(const char*) { LogPendingOnce("Hex::SetName"); }
 
 // Completing the rows of the data files.
-void UnitClass::PostLoad() { LogPendingOnce("UnitClass::PostLoad"); }
 void PicNum::LoadTextures() { LogPendingOnce("UnitModel::LoadTextures"); }
 
 // What finishing a load asks of the units.

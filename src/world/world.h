@@ -118,6 +118,8 @@ public:
     void FreeTerrainTypes();
     // Frees the hex arrays and the per-hex scratch maps.
     void FreeMap();
+    // Frees the step arrays waiting in the path step pools (at the end of the World).
+    void FreePathStepPools();
 
     // The region of a slot, or null.
     Region* RegionAtSlot(int slot) const {
