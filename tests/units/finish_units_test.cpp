@@ -9,6 +9,7 @@
 #include "platform/fp_mode.h"
 #include "regions/region.h"
 #include "sim/world_market.h"
+#include "screens/game_ui.h"
 #include "support/finish_load_support.h"
 #include "units/hex_chain.h"
 #include "units/movement_rate.h"
@@ -39,7 +40,7 @@ std::vector<std::uint32_t> Ids(const IntrusiveList<Unit>& units) {
 
 std::vector<std::uint32_t> ChainIds(const World& world, const Hex& hex) {
     std::vector<std::uint32_t> ids;
-    for (Unit* unit = FirstUnitOnHex(world, hex); unit; unit = unit->nextOnHex.get()) ids.push_back(unit->unitId);
+    for (Unit* unit = FirstUnitOnHex(world, hex); unit; unit = NextUnitOnHex(*unit)) ids.push_back(unit->unitId);
     return ids;
 }
 
@@ -548,6 +549,37 @@ TEST_F(FinishUnitsTest, TheHexChainKeepsIdOrderAndThePresenceSummary) {
     for (Unit* u : {three, units[1], ten, units[2]}) EXPECT_EQ(hex.UnlinkUnit(u), 1);
     EXPECT_EQ(hex.presenceBits, 0xE0);
     EXPECT_EQ(FirstUnitOnHex(world(), hex), nullptr);
+}
+
+TEST_F(FinishUnitsTest, RelinkingAUnitInTheMiddleOfAChainOnlyMarksItsKind) {
+    Hex& hex = HexAtXY(2, 2);
+    std::vector<Unit*> units;
+    for (std::uint32_t id : {4u, 7u, 9u}) {
+        units.push_back(AddUnit(id, kInfantry, 2, 2, 1));
+        hex.LinkUnit(units.back());
+    }
+    EXPECT_EQ(hex.presenceBits, 0x1);
+    units[1]->queueIndex = 2;  // its kind changed since it was linked
+    hex.LinkUnit(units[1]);
+    EXPECT_EQ(ChainIds(world(), hex), (std::vector<std::uint32_t>{4, 7, 9}));
+    EXPECT_EQ(hex.presenceBits, 0x1 | 0x4);
+}
+
+TEST_F(FinishUnitsTest, TheMapEditorLinksUnitsWithoutThePresenceSummary) {
+    struct EditorMode {
+        EditorMode() { SetGameUiMode(kGameUiMapEditor); }
+        ~EditorMode() { SetGameUiMode(kGameUiMenus); }
+    } editor;
+    ASSERT_EQ(GameUiMode(), kGameUiMapEditor);
+    Hex& hex = HexAtXY(3, 3);
+    hex.presenceBits = 0x40;
+    Unit* unit = AddUnit(5, kInfantry, 3, 3, 1);
+    Unit* base = AddUnit(6, kBase, 3, 3, 1);
+    base->unitFlags |= kUnitFacility;
+    hex.LinkUnit(unit);
+    hex.LinkUnit(base);
+    EXPECT_EQ(ChainIds(world(), hex), (std::vector<std::uint32_t>{5, 6}));
+    EXPECT_EQ(hex.presenceBits, 0x40);
 }
 
 // ---- Movement figures ----
