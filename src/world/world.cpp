@@ -107,6 +107,7 @@ World::~World() {
 void World::FreePathStepPools() {
     for (int k = 0; k < kPathStepPools; ++k) {
         PtrArray& pool = pathStepPools[k];
+        // Pool k holds the step arrays of 16 << k bytes.
         while (const std::uint32_t array = pool.Pop()) RecordFree(RecordAddress(array), std::size_t(16) << k);
         pool.Release();
     }

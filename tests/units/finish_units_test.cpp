@@ -2,8 +2,10 @@
 // movement figures.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fp_mode.h"
@@ -580,6 +582,39 @@ TEST_F(FinishUnitsTest, TheMapEditorLinksUnitsWithoutThePresenceSummary) {
     hex.LinkUnit(base);
     EXPECT_EQ(ChainIds(world(), hex), (std::vector<std::uint32_t>{5, 6}));
     EXPECT_EQ(hex.presenceBits, 0x40);
+}
+
+TEST_F(FinishUnitsTest, AWalkBesideAThreadThatLinksAlwaysSeesTheWholeChainInOrder) {
+    Hex& hex = HexAtXY(4, 4);
+    for (std::uint32_t id : {10u, 20u, 30u}) hex.LinkUnit(AddUnit(id, kInfantry, 4, 4, 1));
+    // Units linked and unlinked again and again: at the head, in the middle and at the end.
+    std::vector<Unit*> passing = {AddUnit(5, kInfantry, 4, 4, 1), AddUnit(25, kInfantry, 4, 4, 1),
+                                  AddUnit(35, kInfantry, 4, 4, 1)};
+    std::atomic<bool> done{false};
+    std::thread linker([&] {
+        for (int round = 0; round < 3000; ++round)
+            for (Unit* unit : passing) {
+                hex.LinkUnit(unit);
+                hex.UnlinkUnit(unit);
+            }
+        done.store(true);
+    });
+    int walks = 0;
+    bool whole = true;
+    while (!done.load() || walks == 0) {
+        std::vector<std::uint32_t> fixed;
+        std::uint32_t last = 0;
+        for (const Unit* unit = FirstUnitOnHex(world(), hex); unit && fixed.size() < 10; unit = NextUnitOnHex(*unit)) {
+            whole &= unit->unitId > last;
+            last = unit->unitId;
+            if (unit->unitId % 10 == 0) fixed.push_back(unit->unitId);
+        }
+        whole &= fixed == std::vector<std::uint32_t>{10, 20, 30};
+        ++walks;
+    }
+    linker.join();
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(ChainIds(world(), hex), (std::vector<std::uint32_t>{10, 20, 30}));
 }
 
 // ---- Movement figures ----
