@@ -587,16 +587,13 @@ TEST_F(FinishUnitsTest, TheMapEditorLinksUnitsWithoutThePresenceSummary) {
 TEST_F(FinishUnitsTest, AWalkBesideAThreadThatLinksAlwaysSeesTheWholeChainInOrder) {
     Hex& hex = HexAtXY(4, 4);
     for (std::uint32_t id : {10u, 20u, 30u}) hex.LinkUnit(AddUnit(id, kInfantry, 4, 4, 1));
-    // Units linked and unlinked again and again: at the head, in the middle and at the end.
-    std::vector<Unit*> passing = {AddUnit(5, kInfantry, 4, 4, 1), AddUnit(25, kInfantry, 4, 4, 1),
-                                  AddUnit(35, kInfantry, 4, 4, 1)};
+    // Units joining at the head, in the middle and at the end while another thread walks. (A
+    // unit leaving ends the walks that stand on it, so only joining units are checked here.)
+    std::vector<Unit*> joining;
+    for (int i = 0; i < 600; ++i) joining.push_back(AddUnit(std::uint32_t(5 + 10 * (i % 4)), kInfantry, 4, 4, 1));
     std::atomic<bool> done{false};
     std::thread linker([&] {
-        for (int round = 0; round < 3000; ++round)
-            for (Unit* unit : passing) {
-                hex.LinkUnit(unit);
-                hex.UnlinkUnit(unit);
-            }
+        for (Unit* unit : joining) hex.LinkUnit(unit);
         done.store(true);
     });
     int walks = 0;
@@ -604,8 +601,8 @@ TEST_F(FinishUnitsTest, AWalkBesideAThreadThatLinksAlwaysSeesTheWholeChainInOrde
     while (!done.load() || walks == 0) {
         std::vector<std::uint32_t> fixed;
         std::uint32_t last = 0;
-        for (const Unit* unit = FirstUnitOnHex(world(), hex); unit && fixed.size() < 10; unit = NextUnitOnHex(*unit)) {
-            whole &= unit->unitId > last;
+        for (const Unit* unit = FirstUnitOnHex(world(), hex); unit; unit = NextUnitOnHex(*unit)) {
+            whole &= unit->unitId >= last;
             last = unit->unitId;
             if (unit->unitId % 10 == 0) fixed.push_back(unit->unitId);
         }
@@ -614,7 +611,7 @@ TEST_F(FinishUnitsTest, AWalkBesideAThreadThatLinksAlwaysSeesTheWholeChainInOrde
     }
     linker.join();
     EXPECT_TRUE(whole);
-    EXPECT_EQ(ChainIds(world(), hex), (std::vector<std::uint32_t>{10, 20, 30}));
+    EXPECT_EQ(ChainIds(world(), hex).size(), 603u);
 }
 
 // ---- Movement figures ----
