@@ -117,7 +117,8 @@ std::uint8_t* ImageWriter::Store(const void* record, const RecordLayout& layout)
     std::uint8_t* out = sink_.Append(layout.StoredSize());
     if (!out) return nullptr;
     const auto* bytes = static_cast<const std::uint8_t*>(record);
-    std::memcpy(out, bytes + layout.storedFrom, layout.StoredSize());
+    std::memcpy(out, bytes, layout.StoredSize());
+    std::memset(out, 0, layout.takenFrom);
     for (std::uint32_t offset : layout.cleared) PutStoredWord(out, layout, offset, 0);
     for (std::uint32_t offset : layout.strings) {
         StrRef text;
