@@ -262,6 +262,14 @@ TEST_F(SavedGameTest, AFileShorterThanItsHeaderAreaIsRejectedBeforeAnyImage) {
     Plant("Short", bytes);
     EXPECT_EQ(world().LoadSavedGame("Short", nullptr, 0), kResultFail);
     ExpectWorldAsItWas();
+
+    // A scenario's SAV section naming a damaged cached game: the scenario keeps what it has
+    // loaded so far, its texts with it.
+    folder_.Write("data/Cache/Damaged.SAV", bytes);
+    StrSet(world().scenarioTexts.name, "Solvane Reach");
+    EXPECT_EQ(world().LoadSavedGame("Damaged", "Cache\\", 0), kResultFail);
+    ExpectWorldAsItWas();
+    EXPECT_STREQ(StrGet(world().scenarioTexts.name), "Solvane Reach");
 }
 
 TEST_F(SavedGameTest, AnOofFileOfAMapWithoutFacilitiesIsItsHeaderLineAndTheFileEnd) {
