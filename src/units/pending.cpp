@@ -4,9 +4,7 @@
 #include "sim/command_services.h"
 #include "sim/visibility.h"
 #include "units/unit.h"
-#include "units/unit_class.h"
 #include "world/hex.h"
-#include "world/pic_num.h"
 #include "world/world.h"
 
 namespace vt {
@@ -56,8 +54,6 @@ void Hex::ResumeLinkConstruction(bool) { LogPendingOnce("Hex::ResumeLinkConstruc
 void Hex::SetFacilityOrderFlag(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Hex::SetFacilityOrderFlag"); }
 void Hex::ChangeComplexLevel(bool, std::uint32_t) { LogPendingOnce("Hex::ChangeComplexLevel"); }
 void Hex::AdvanceLinkConstruction(int) { LogPendingOnce("Hex::AdvanceLinkConstruction"); }
-
-// Completing the rows of the data files.
 
 // What finishing a load asks of the units.
 void Unit::Destroy(std::int32_t) { LogPendingOnce("Unit::Destroy"); }
