@@ -26,8 +26,8 @@ constexpr std::int32_t kFirstNameByte = 1;
 // The pool grows by at least this much at a time.
 constexpr std::int32_t kHexNamePoolStep = 0x40000;
 
-// The text of name `index`, bounded by the bytes the pool holds; empty for an index that names no
-// text.
+// The text of name `index`, ending at its terminator within the bytes the pool holds; empty for an
+// index that names no such text (a pool read from a file may lack the terminator).
 std::string_view HexNameText(const World& world, std::int32_t index) {
     const Simulation& sim = world.simulation;
     if (!world.hexNamePool || !world.hexNameOffsets || index < 1 || index >= sim.hexNameCount ||
@@ -37,7 +37,9 @@ std::string_view HexNameText(const World& world, std::int32_t index) {
     const std::int32_t used = std::min(sim.hexNameUsed, sim.hexNameCapacity);
     if (offset == 0 || used <= 0 || offset >= std::uint32_t(used)) return {};
     const char* text = world.hexNamePool + offset;
-    return std::string_view(text, strnlen(text, std::size_t(used) - offset));
+    const std::size_t room = std::size_t(used) - offset;
+    const std::size_t length = strnlen(text, room);
+    return length < room ? std::string_view(text, length) : std::string_view();
 }
 
 // Room for `bytes` more bytes in the pool: a new pool starts with its empty text; a full one grows
