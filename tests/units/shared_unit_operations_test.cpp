@@ -86,6 +86,10 @@ TEST_F(SharedUnitOperationsTest, HexNamesAreSharedClearedAndKeptWhenUnchanged) {
     sim.hexNameCount = kHexNameOffsets;
     HexAtXY(3, 3).SetName("Stannow");
     EXPECT_EQ(NameOf(3, 3), "Harl");
+
+    // A pool (as a file may give it) whose used bytes end inside the last name: no name.
+    sim.hexNameUsed = std::int32_t(world().hexNameOffsets[2]) + 2;
+    EXPECT_EQ(NameOf(3, 3), "(none)");
 }
 
 TEST_F(SharedUnitOperationsTest, TheNamePoolGrowsByWhatALongNameNeeds) {
