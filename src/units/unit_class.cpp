@@ -238,7 +238,7 @@ float UnitClass::SortValue(int n) const {
     case 1: {
         float best = 0.0f;
         for (const std::uint16_t sensor : sensors)
-            if (sensor < kSpottingRecords) best = std::max(best, world.spottingRecords[sensor].range);
+            if (sensor != 0 && sensor < kSpottingRecords) best = std::max(best, world.spottingRecords[sensor].range);
         return best;
     }
     case 2: return float(reaction) * 10.0f;

@@ -232,6 +232,14 @@ TEST_F(UnitClassTest, SortValuesAndGroups) {
     EXPECT_EQ(c.SortValue(91), byDefault);
     EXPECT_EQ(c.SortValue(15), 0.0f);
     EXPECT_EQ(c.SortValue(2), 40.0f);
+    world().spottingRecords[0].range = 500.0f;  // entry 0 is no sensor
+    world().spottingRecords[7].range = 90.0f;
+    world().spottingRecords[8].range = 120.0f;
+    c.sensors[0] = 8;
+    EXPECT_EQ(c.SortValue(1), 120.0f);
+    c.sensors[1] = 7;
+    c.sensors[0] = 0;
+    EXPECT_EQ(c.SortValue(1), 90.0f);
     EXPECT_EQ(c.SortValue(3), 2.0f * std::sqrt(200.0f));
     EXPECT_EQ(c.SortValue(7), 15.0f);
     c.classFlags |= F::noSortBoost;
