@@ -284,6 +284,15 @@ void ReleaseColony(CommandContext& c) {
     }
     Services().ReleaseColony(*other);
 }
+// The victory screen's "play on": every machine lifts the game's end conditions at the same minute.
+void ResumeAfterVictory(CommandContext& c) {
+    if (!c.confirmed) return;
+    if (c.region.regionType != kRegionHuman) {
+        Refuse(c, "region type %u is not a player's", c.region.regionType);
+        return;
+    }
+    TheWorld().simulation.ResumeAfterVictory();
+}
 
 // ---- Hexes and facilities ----
 
@@ -522,6 +531,7 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_MAKE_COLONY, MakeColony},
     {CMD_TAKE_OVER_COLONIES, TakeOverColonies},
     {CMD_RELEASE_COLONY, ReleaseColony},
+    {CMD_RESUME_AFTER_VICTORY, ResumeAfterVictory},
 
     // Hexes and facilities.
     {CMD_BUILD_FACILITY, OnHex<BuildFacility>},
@@ -644,6 +654,12 @@ bool GameCommand::RunsOnThisMachine() const {
     if (!stage.isHost) return false;
     const std::uint32_t index = region->playerSlotIndex;
     return index >= std::uint32_t(kPlayerSlots) || world.playerSlots[index].slotState != PlayerSlot::kSlotHuman;
+}
+
+bool RegionRunsHere(std::uint8_t slot) {
+    GameCommand probe{};
+    probe.regionSlot = slot;
+    return probe.RunsOnThisMachine();
 }
 
 void GameCommand::Execute(GameCommand* command, bool confirmed) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
@@ -662,12 +663,12 @@ Unit* FacilityStepServices::BuildUnitAt(Region& owner, std::uint32_t classId, He
 }
 
 void FacilityStepServices::PostNews(Region& recipient, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2) {
-    recipient.PostNews(recipient.slotIndex, templateId, nullptr, p1, p2, 0, 0, 0, 0, 0, 0);
+    TheNewsServices().PostNews(recipient, recipient.slotIndex, templateId, nullptr, p1, p2, 0, 0, 0, 0, 0, 0);
 }
 
 void FacilityStepServices::PostNewsToOthers(Region& subject, std::uint32_t templateId, std::uint32_t p1,
                                             std::uint32_t p2) {
-    subject.PostNewsToAll(0, templateId, templateId, templateId, p1, p2, 0, 0, 0, 0);
+    TheNewsServices().PostNewsToAll(subject, 0, templateId, templateId, templateId, p1, p2, 0, 0, 0, 0);
 }
 
 FacilityStepServices& TheFacilityStepServices() {

@@ -7,6 +7,7 @@
 
 #include <xmmintrin.h>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "screens/interface_state.h"
 #include "sim/world_market.h"
@@ -720,7 +721,7 @@ void Simulation::DailyHexScan() {
 std::uint32_t HexScanServices::InterfaceMode() { return GameUiMode(); }
 
 void HexScanServices::PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId) {
-    recipient.PostNews(subjectSlot, templateId, nullptr, 0, 0, 0, 0, 0, 0, 0, 0);
+    TheNewsServices().PostNews(recipient, subjectSlot, templateId, nullptr, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
 void HexScanServices::CaptureHex(Hex& hex, std::uint8_t newOwner) {

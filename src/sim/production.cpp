@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "regions/news_services.h"
 #include "regions/budget.h"
 #include "regions/region.h"
 #include "sim/world_market.h"
@@ -234,13 +235,13 @@ float ShortfallUnitValue(const ProductContext& c, int p) {
 
 void EconomyNews::PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId,
                            std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) {
-    recipient.PostNews(subjectSlot, templateId, nullptr, p1, p2, p3, p4, 0, 0, 0, 0);
+    TheNewsServices().PostNews(recipient, subjectSlot, templateId, nullptr, p1, p2, p3, p4, 0, 0, 0, 0);
 }
 
 void EconomyNews::PostNewsToAll(Region& subject, std::uint32_t selfId, std::uint32_t alliedId,
                                 std::uint32_t othersId, std::uint32_t atWarId, std::uint32_t p1,
                                 std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) {
-    subject.PostNewsToAll(selfId, alliedId, othersId, atWarId, p1, p2, p3, p4, 0, 0);
+    TheNewsServices().PostNewsToAll(subject, selfId, alliedId, othersId, atWarId, p1, p2, p3, p4, 0, 0);
 }
 
 EconomyNews& TheEconomyNews() { return *g_news; }

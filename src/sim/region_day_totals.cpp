@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "regions/two_copy.h"
 #include "shell/window_messages.h"
@@ -389,13 +390,13 @@ void CheckDailyThresholds(Region& region) {
 
 void DayTotalsServices::PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId,
                                  std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) {
-    recipient.PostNews(subjectSlot, templateId, nullptr, p1, p2, p3, p4, 0, 0, 0, 0);
+    TheNewsServices().PostNews(recipient, subjectSlot, templateId, nullptr, p1, p2, p3, p4, 0, 0, 0, 0);
 }
 
 void DayTotalsServices::PostNewsToAll(Region& subject, std::uint32_t templateSelf, std::uint32_t templateAllied,
                                       std::uint32_t templateOther, std::uint32_t templateAtWar, std::uint32_t p1,
                                       std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) {
-    subject.PostNewsToAll(templateSelf, templateAllied, templateOther, templateAtWar, p1, p2, p3, p4, 0, 0);
+    TheNewsServices().PostNewsToAll(subject, templateSelf, templateAllied, templateOther, templateAtWar, p1, p2, p3, p4, 0, 0);
 }
 
 std::uint32_t DayTotalsServices::UpdatePartyPoll(Region& region) { return region.UpdatePartyPoll(); }

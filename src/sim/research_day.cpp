@@ -7,8 +7,10 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <vector>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "regions/research.h"
 #include "shell/window_messages.h"
@@ -75,7 +77,11 @@ std::vector<OrderedProject>& OrderProjects(World& world, Region& region, Researc
     thread_local std::vector<OrderedProject> order;
     order.clear();
     std::uint32_t position = 0;
+    // Posting threads insert while the day runs; a project that only this machine's pending pass has
+    // made is not the others' yet and takes no part in the day.
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::ResearchLists));
     for (ResearchProject* project : world.researchLists[region.slotIndex]) {
+        if (project->IsPendingOnly()) continue;
         const bool knows = services.HasPrerequisitesFor(region, *project);
         order.push_back({OrderKey(*project, knows), position++, knows, project});
     }
@@ -306,12 +312,12 @@ int ResearchDayServices::GetSizeClass(const Tech& tech) { return tech.GetSizeCla
 
 void ResearchDayServices::PostNews(Region& region, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2,
                                    std::uint32_t p3, std::uint32_t p4) {
-    region.PostNews(region.slotIndex, templateId, nullptr, p1, p2, p3, p4, 0, 0, 0, 0);
+    TheNewsServices().PostNews(region, region.slotIndex, templateId, nullptr, p1, p2, p3, p4, 0, 0, 0, 0);
 }
 
 void ResearchDayServices::PostNewsToAll(Region& subject, std::uint32_t selfTemplate, std::uint32_t othersTemplate,
                                         std::uint32_t p1, std::uint32_t p2, std::uint32_t p3) {
-    subject.PostNewsToAll(selfTemplate, othersTemplate, othersTemplate, othersTemplate, p1, p2, p3, 0, 0, 0);
+    TheNewsServices().PostNewsToAll(subject, selfTemplate, othersTemplate, othersTemplate, othersTemplate, p1, p2, p3, 0, 0, 0);
 }
 
 void ResearchDayServices::RequestInterfaceReload(std::int32_t skinLevel) {

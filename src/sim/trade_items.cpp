@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "regions/budget.h"
 #include "regions/diplomacy_offer.h"
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "regions/trade_item.h"
 #include "sim/world_market.h"
@@ -530,12 +531,12 @@ void Region::ProposeOffer(std::int32_t newsFlag, std::int32_t receiverSlot, std:
 
 void TradeItemServices::PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId,
                                  std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) {
-    recipient.PostNews(subjectSlot, templateId, nullptr, p1, p2, p3, p4, 0, 0, 0, 0);
+    TheNewsServices().PostNews(recipient, subjectSlot, templateId, nullptr, p1, p2, p3, p4, 0, 0, 0, 0);
 }
 
 void TradeItemServices::PostNewsToAll(Region& subject, std::uint32_t templateId, std::uint32_t p1,
                                       std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) {
-    subject.PostNewsToAll(templateId, templateId, templateId, templateId, p1, p2, p3, p4, 0, 0);
+    TheNewsServices().PostNewsToAll(subject, templateId, templateId, templateId, templateId, p1, p2, p3, p4, 0, 0);
 }
 
 float TradeItemServices::GetBondInterestRate(const Region& region, std::int32_t termMonths) {
@@ -553,8 +554,8 @@ void TradeItemServices::SendOffer(Region& proposer, Region& receiver, DiplomacyO
     const char* text = offer.WriteText();
     if (!text) return;
     if (!executeNow) {
-        receiver.CreateNewsItem(std::uint32_t(newsFlag), std::uint32_t(templateId), proposer.slotIndex, 0, text,
-                                std::uint32_t(firstParam), 0, 0, 0, 0, 0, 0, 0);
+        TheNewsServices().CreateNewsItem(receiver, std::uint32_t(newsFlag), std::uint32_t(templateId),
+                                         proposer.slotIndex, text, std::uint32_t(firstParam), 0, 0, 0, 0, 0, 0);
         return;
     }
     // The id seeds the ids of the trade lines the offer makes; the bank record numbers them.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "sim/world_market.h"
 #include "units/unit_class.h"
@@ -408,12 +409,12 @@ void Region::RunWorldOrganisationDay() {
 
 void WorldOrganisationServices::PostNews(Region& recipient, std::uint32_t templateId, std::uint32_t p1,
                                          std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) {
-    recipient.PostNews(recipient.slotIndex, templateId, nullptr, p1, p2, p3, p4, 0, 0, 0, 0);
+    TheNewsServices().PostNews(recipient, recipient.slotIndex, templateId, nullptr, p1, p2, p3, p4, 0, 0, 0, 0);
 }
 
 void WorldOrganisationServices::PostNewsToAll(Region& organisation, std::uint32_t templateId, std::uint32_t p1,
                                               std::uint32_t p2) {
-    organisation.PostNewsToAll(templateId, templateId, templateId, templateId, p1, p2, 0, 0, 0, 0);
+    TheNewsServices().PostNewsToAll(organisation, templateId, templateId, templateId, templateId, p1, p2, 0, 0, 0, 0);
 }
 
 void WorldOrganisationServices::CancelTradeItemsWith(Region& organisation, std::uint8_t regionSlot) {

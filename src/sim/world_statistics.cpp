@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "shell/window_messages.h"
 #include "sim/transport.h"
@@ -471,12 +472,12 @@ void WorldStatisticsServices::UpdateInfluenceRanking() { TheWorld().simulation.U
 
 void WorldStatisticsServices::PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId,
                                        std::uint32_t p1) {
-    recipient.PostNews(subjectSlot, templateId, nullptr, p1, 0, 0, 0, 0, 0, 0, 0);
+    TheNewsServices().PostNews(recipient, subjectSlot, templateId, nullptr, p1, 0, 0, 0, 0, 0, 0, 0);
 }
 
 void WorldStatisticsServices::PostNewsToAll(Region& subject, std::uint32_t templateId, std::uint32_t p1,
                                             std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) {
-    subject.PostNewsToAll(templateId, templateId, templateId, templateId, p1, p2, p3, p4, 0, 0);
+    TheNewsServices().PostNewsToAll(subject, templateId, templateId, templateId, templateId, p1, p2, p3, p4, 0, 0);
 }
 
 void WorldStatisticsServices::SurrenderTo(Region& region, std::uint32_t winnerSlot) {

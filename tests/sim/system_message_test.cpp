@@ -287,6 +287,7 @@ protected:
         news->id = 5;
         news->paramKinds[0] = 10;  // a tech
         news->paramKinds[1] = 3;   // a plain number
+        news->shortFormat = StrDup("[%s] %s");
         client.world().newsTemplates[5] = news;
     }
 
@@ -334,10 +335,13 @@ TEST_F(NewsItemMessageTest, TextsFollowTheItemAtTheOffsetsItsFieldsHold) {
     const NewsItem& item = *client.world().regionNews[2].Head();
     EXPECT_EQ(item.templateId, 5u);
     EXPECT_EQ(item.recipient, 2);
-    EXPECT_FALSE(item.title);
-    EXPECT_STREQ(StrGet(item.bodyText), "pic");
     EXPECT_STREQ(StrGet(item.attachedText), "offer");
-    EXPECT_STREQ(StrGet(item.shortText), "display");
+    // The receiving machine composes the item in its own language from its own template: the
+    // title of a template without one is empty, and the sender's texts are replaced.
+    EXPECT_TRUE(item.title);
+    EXPECT_STREQ(StrGet(item.title), "");
+    EXPECT_STREQ(StrGet(item.bodyText), "");
+    EXPECT_STREQ(StrGet(item.shortText), "[] -1");
     EXPECT_EQ(TheInterface().refreshFlag, 1u);
 
     services.mode = kGameUiMenus;  // only while a game runs
