@@ -107,8 +107,8 @@ void HashMap(Hasher& h, const World& world) {
 }
 
 // Everything but the pending copy and its count, the interface's bytes, the name cache, the
-// command numbering (each machine numbers its own commands), the AI workers' block and the player
-// slot; texts by their characters.
+// command numbering (each machine numbers its own commands), the AI workers' block, the player
+// slot and the objective's event; texts by their characters.
 void HashRegion(Hasher& h, const Region& r) {
     h.Range(&r, 0, offsetof(Region, regionname));
     h.Text(r.regionname);
@@ -122,7 +122,8 @@ void HashRegion(Hasher& h, const Region& r) {
     h.Range(&r, offsetof(Region, marketSalesToday), offsetof(Region, pendingChangeCount));
     h.Range(&r, offsetof(Region, yesterdayTreasury), offsetof(Region, altregionname));
     for (const StrRef& name : r.altregionname) h.Text(name);
-    h.Range(&r, offsetof(Region, objectiveEventId), offsetof(Region, selectedItemKey));
+    // The objective's event is set where the objective's news is delivered: on one machine only.
+    h.Range(&r, offsetof(Region, objectiveEventId) + 4, offsetof(Region, selectedItemKey));
     h.Range(&r, offsetof(Region, selectedItemKey) + 4, offsetof(Region, playerSlotIndex));
     h.Range(&r, offsetof(Region, playerName) + sizeof r.playerName, sizeof(Region));
 }
