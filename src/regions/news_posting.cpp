@@ -1,5 +1,6 @@
 // Raising news: the one posting service decides whether a recipient gets an item today, builds it
 // and delivers a copy to every recipient's inbox on the machine that runs the recipient.
+#include <cstdlib>
 #include <mutex>
 #include <string_view>
 
