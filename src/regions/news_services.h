@@ -38,6 +38,17 @@ public:
                                 std::uint32_t p3, std::uint32_t p4, std::uint32_t bonus, std::uint8_t extra,
                                 std::uint32_t eventId);
 
+    // The two forms most areas post in: no text, no extra byte and no leave beyond the defaults.
+    void Post(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId, std::uint32_t p1 = 0,
+              std::uint32_t p2 = 0, std::uint32_t p3 = 0, std::uint32_t p4 = 0) {
+        PostNews(recipient, subjectSlot, templateId, nullptr, p1, p2, p3, p4);
+    }
+    void PostToAll(Region& subject, std::uint32_t templateSelf, std::uint32_t templateAllied,
+                   std::uint32_t templateOther, std::uint32_t templateAtWar, std::uint32_t p1 = 0, std::uint32_t p2 = 0,
+                   std::uint32_t p3 = 0, std::uint32_t p4 = 0) {
+        PostNewsToAll(subject, templateSelf, templateAllied, templateOther, templateAtWar, p1, p2, p3, p4);
+    }
+
     // ---- Texts that delivery composes with ----
     // Unit::FormatName with both options on.
     virtual const char* UnitName(Unit& unit);
