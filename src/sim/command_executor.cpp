@@ -9,6 +9,7 @@
 
 #include "platform/log.h"
 #include "regions/budget.h"
+#include "regions/news_services.h"
 #include "regions/offer_text.h"
 #include "regions/region.h"
 #include "regions/research.h"
@@ -250,9 +251,9 @@ void GovernmentUpheaval(CommandContext& c) {
     }
     CommandServices& services = Services();
     services.ChangeGovernment(region, kGovRevolutionary, 0, true, false, false, false, true);
-    services.PostNewsToAll(region, kNewsUpheaval, kNewsUpheaval, kNewsUpheaval, kNewsUpheaval, region.slotIndex, 0,
+    TheNewsServices().PostToAll(region, kNewsUpheaval, kNewsUpheaval, kNewsUpheaval, kNewsUpheaval, region.slotIndex, 0,
                            0, 0);
-    services.PostNews(region, region.slotIndex, kNewsUpheavalAtHome, 0, 0, 0, 0);
+    TheNewsServices().Post(region, region.slotIndex, kNewsUpheavalAtHome, 0, 0, 0, 0);
 }
 void ReturnClaimedHexes(CommandContext& c) {
     if (!c.confirmed) return;

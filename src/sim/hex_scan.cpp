@@ -415,7 +415,7 @@ std::uint8_t RunBorderContest(ScanContext& ctx, Hex& hex, std::int32_t x, std::i
     });
     if (defended) return 0;
     if (!(ctx.terrain[hex.TerrainIndex()].flags & kTerrainWater))
-        ctx.services.PostNews(owner, o, kNewsBorderHexLost);
+        TheNewsServices().Post(owner, o, kNewsBorderHexLost);
     ctx.services.CaptureHex(hex, best);
     return best;
 }
@@ -720,9 +720,6 @@ void Simulation::DailyHexScan() {
 
 std::uint32_t HexScanServices::InterfaceMode() { return GameUiMode(); }
 
-void HexScanServices::PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId) {
-    TheNewsServices().PostNews(recipient, subjectSlot, templateId, nullptr, 0, 0, 0, 0, 0, 0, 0, 0);
-}
 
 void HexScanServices::CaptureHex(Hex& hex, std::uint8_t newOwner) {
     hex.Capture(newOwner, 0, kCaptureAnyRelation, 0, 0, 0);

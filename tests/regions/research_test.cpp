@@ -11,6 +11,7 @@
 
 #include "platform/fp_mode.h"
 #include "regions/news_services.h"
+#include "support/area_news.h"
 #include "regions/region.h"
 #include "sim/command_queue.h"
 #include "sim/game_command.h"
@@ -529,12 +530,13 @@ TEST_F(ResearchTest, GrantTechsOfKnownDesigns) {
 // ---- The daily research with the real services ----
 
 // News goes nowhere in this fixture; everything else is the game's own.
-class QuietResearchServices final : public ResearchDayServices {
+class QuietResearchServices final : public ResearchDayServices, public AreaNews {
 public:
-    void PostNews(Region&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {
+    void Posted(Region&, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {
         ++news;
     }
-    void PostNewsToAll(Region&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {
+    void PostedToAll(Region&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                     std::uint32_t, std::uint32_t) override {
         ++news;
     }
     void RequestInterfaceReload(std::int32_t) override {}
@@ -565,6 +567,7 @@ TEST_F(ResearchTest, DailyResearchCompletesAProjectEndToEnd) {
     ResearchProject& project = AddProject(1, 0x01000001, P::kTech, 2, P::queuedFlag, 0.3f);
     QuietResearchServices services;
     ScopedResearchDayServices scoped(services);
+    ScopedNewsServices scopedNews(services);
 
     r.UpdateResearch();  // tech 1 unknown: blocked, nothing paid
     EXPECT_EQ(project.confirmedFlags, P::queuedFlag);

@@ -33,11 +33,11 @@ public:
         std::uint32_t p1;
     };
     void Posted(Region& recipient, std::uint8_t, std::uint32_t templateId, std::uint32_t p1, std::uint32_t,
-                  std::uint32_t, std::uint32_t) override {
+                std::uint32_t, std::uint32_t) override {
         items.push_back({recipient.slotIndex, templateId, p1});
     }
     void PostedToAll(Region&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                       std::uint32_t, std::uint32_t, std::uint32_t) override {
+                     std::uint32_t, std::uint32_t, std::uint32_t) override {
         ++toAll;
     }
     std::vector<Item> items;

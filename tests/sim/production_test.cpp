@@ -35,11 +35,11 @@ struct NewsRecord {
 class RecordingNews : public AreaNews {
 public:
     void Posted(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId, std::uint32_t p1,
-                  std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) override {
+                std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) override {
         posted.push_back({false, recipient.slotIndex, subjectSlot, {templateId, 0, 0, 0}, {p1, p2, p3, p4}});
     }
     void PostedToAll(Region& subject, std::uint32_t selfId, std::uint32_t alliedId, std::uint32_t othersId,
-                       std::uint32_t atWarId, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
+                     std::uint32_t atWarId, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
                        std::uint32_t p4) override {
         posted.push_back({true, subject.slotIndex, subject.slotIndex, {selfId, alliedId, othersId, atWarId},
                           {p1, p2, p3, p4}});

@@ -35,11 +35,11 @@ struct NewsItem {
 class RecordingNews : public AreaNews {
 public:
     void Posted(Region& recipient, std::uint8_t, std::uint32_t templateId, std::uint32_t p1, std::uint32_t,
-                  std::uint32_t, std::uint32_t) override {
+                std::uint32_t, std::uint32_t) override {
         items.push_back({recipient.slotIndex, templateId, p1});
     }
     void PostedToAll(Region&, std::uint32_t selfId, std::uint32_t alliedId, std::uint32_t othersId,
-                       std::uint32_t atWarId, std::uint32_t p1, std::uint32_t, std::uint32_t,
+                     std::uint32_t atWarId, std::uint32_t p1, std::uint32_t, std::uint32_t,
                        std::uint32_t) override {
         // Every live region, this one included, gets the same template.
         EXPECT_EQ(selfId, alliedId);
