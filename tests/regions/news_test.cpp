@@ -17,6 +17,7 @@
 #include "shell/player_slot.h"
 #include "sim/transport.h"
 #include "support/region_fixture.h"
+#include "support/scoped_word.h"
 #include "world/localized_text.h"
 #include "world/map_file.h"
 #include "world/map_header.h"
@@ -30,22 +31,6 @@ constexpr std::uint8_t kLocal = 1;
 constexpr std::uint32_t kToday = 2451700;
 
 std::uint32_t Hex(int x, int y) { return HexCoord(std::uint16_t(x), std::uint16_t(y)).Packed(); }
-
-// Sets one localized word for the life of the object, then puts the old one back.
-class ScopedWord {
-public:
-    ScopedWord(const char* list, int index, const char* text) : list_(list), index_(index) {
-        const char* old = LocalizedText(list, index);
-        old_ = old ? old : "";
-        SetLocalizedEntry(list, index, text);
-    }
-    ~ScopedWord() { SetLocalizedEntry(list_, index_, old_); }
-
-private:
-    const char* list_;
-    int index_;
-    std::string old_;
-};
 
 // What delivery asks of the rest of the game, recorded.
 class RecordingNews : public NewsServices {
@@ -213,6 +198,22 @@ TEST_F(NewsTest, RegionParametersCountDistinctRegions) {
     item.params[1] = 3;
     EXPECT_EQ(item.GetRegionParams(a, b), 2);
     EXPECT_EQ(b, 3u);
+}
+
+// The mail reader shows the raw variants on request; an objective raised by a scenario event shows
+// the variant its event chose, when that text exists.
+TEST_F(NewsTest, BodyTextsByVariant) {
+    NewsTemplate& t = Template(13, NewsTemplate::newsFlag, {}, "s", "zero");
+    t.bodyFormats[1] = StrDup("one");
+    t.bodyFormats[2] = StrDup("two");
+    Create(kLocal, 13);
+    const NewsItem& item = Newest(kLocal);
+    EXPECT_STREQ(item.GetBodyText(0), "zero");
+    EXPECT_STREQ(item.GetBodyText(2), "one");
+    EXPECT_STREQ(item.GetBodyText(9), "two");
+    NewsItem orphan{};
+    orphan.templateId = 14;  // no such template
+    EXPECT_STREQ(orphan.GetBodyText(1), "");
 }
 
 // ---- Posting ----
@@ -519,6 +520,24 @@ TEST_F(NewsTest, PopupsNeedTextAndThresholdWhilePopupOnlySoundsStillPlay) {
     Post(kLocal, 90, kLocal);  // about the player's own region: 10 + 10
     ASSERT_EQ(Popups(), 1);
     EXPECT_EQ(world().newsPopupQueue.Head()->priority, 20u);
+}
+
+// A template the player has hidden still delivers, but already removed, silently and unmarked;
+// with its keep bit its items stay as usual.
+TEST_F(NewsTest, HiddenTemplatesDeliverRemovedItems) {
+    NewsTemplate& t = Template(96, NewsTemplate::newsFlag, {31});
+    t.soundNumber = 4;
+    t.priority = 20;
+    t.optionFlags = NewsTemplate::hiddenFlag;
+    Create(kLocal, 96, Hex(4, 2));
+    EXPECT_TRUE(Newest(kLocal).newsFlags & NewsItem::removedFlag);
+    EXPECT_TRUE(news_.calls.empty());
+    EXPECT_EQ(world().newsHexMarkers ? world().newsHexMarkers[2 * 20 + 4] : 0, 0);
+
+    t.optionFlags |= NewsTemplate::keepHiddenItemsFlag;
+    Create(kLocal, 96, Hex(4, 2));
+    EXPECT_FALSE(Newest(kLocal).newsFlags & NewsItem::removedFlag);
+    EXPECT_EQ(news_.calls, Calls{"sound 4"});  // still no markers for a hidden template
 }
 
 TEST_F(NewsTest, MarkersFollowTheLocalInboxAndKeepToTheMap) {

@@ -24,6 +24,7 @@
 #include "world/tech.h"
 #include "world/world.h"
 #include "support/region_fixture.h"
+#include "support/scoped_word.h"
 
 namespace vt {
 namespace {
@@ -36,22 +37,6 @@ void ExpectClose(double actual, double expected) {
 
 bool Knows(const SlotSet& set, int slot) { return set.Has(slot); }
 void Learn(SlotSet& set, int slot) { set.Add(slot); }
-
-// Sets one localized word for the life of the object, then puts the old one back.
-class ScopedWord {
-public:
-    ScopedWord(const char* list, int index, const char* text) : list_(list), index_(index) {
-        const char* old = LocalizedText(list, index);
-        old_ = old ? old : "";
-        SetLocalizedEntry(list, index, text);
-    }
-    ~ScopedWord() { SetLocalizedEntry(list_, index_, old_); }
-
-private:
-    const char* list_;
-    int index_;
-    std::string old_;
-};
 
 constexpr int kTechs = 10;
 constexpr int kClasses = 10;
