@@ -7,12 +7,12 @@
 #include "regions/region.h"
 #include "sim/scenario_event.h"
 #include "units/unit.h"
+#include "units/unit_class.h"
 #include "world/data_tables.h"
 #include "world/hex.h"
 #include "world/person.h"
 #include "world/tech.h"
 #include "world/world.h"
-#include "units/unit_class.h"
 
 namespace vt {
 

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "mapview/map_view.h"
 #include "platform/log.h"
 #include "regions/diplomacy_offer.h"
 #include "regions/news.h"
 #include "regions/region.h"
-#include "mapview/map_view.h"
 #include "screens/interface_state.h"
 #include "shell/game_options.h"
 #include "shell/options.h"

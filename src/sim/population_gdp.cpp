@@ -7,8 +7,8 @@
 #include <bit>
 #include <limits>
 
-#include "regions/news_services.h"
 #include "regions/budget.h"
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "sim/production.h"
 #include "sim/world_market.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <bit>
 
-#include "regions/news_services.h"
 #include "regions/budget.h"
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "sim/world_market.h"
 #include "world/float_convert.h"

@@ -11,20 +11,20 @@
 
 #include "platform/fp_mode.h"
 #include "regions/news_services.h"
-#include "support/area_news.h"
 #include "regions/region.h"
 #include "sim/command_queue.h"
 #include "sim/game_command.h"
-#include "sim/world_hash.h"
 #include "sim/research_day.h"
+#include "sim/world_hash.h"
 #include "sim/world_market.h"
+#include "support/area_news.h"
+#include "support/region_fixture.h"
+#include "support/scoped_word.h"
 #include "units/unit_class.h"
 #include "world/game_date.h"
 #include "world/localized_text.h"
 #include "world/tech.h"
 #include "world/world.h"
-#include "support/region_fixture.h"
-#include "support/scoped_word.h"
 
 namespace vt {
 namespace {
