@@ -276,7 +276,10 @@ void NewsItem::Deliver() {
                 LogLine("News item %u for region slot %d not sent: player slot %u out of range", templateId, r, index);
                 continue;
             }
-            services.SendItem(*this, std::uint8_t(r), index == 0 ? 0 : world.playerSlots[index].playerId);
+            // A region no human player leads runs on the host.
+            const PlayerSlot& player = world.playerSlots[index];
+            const bool human = index != 0 && player.slotState == PlayerSlot::kSlotHuman;
+            services.SendItem(*this, std::uint8_t(r), human ? player.playerId : 0);
             continue;
         }
         NewsItem* copy = Duplicate();
