@@ -94,7 +94,6 @@ void KeepCapitalOnOwnHex(Region& region, const Hex& capitalHex, std::uint32_t ca
         region.confirmedState.SetPackedCapital(kNoHex);
         return;
     }
-    RegionLifecycleServices& services = TheRegionLifecycleServices();
     TheNewsServices().Post(region, region.slotIndex, kNewsCapitalMoved, capital, 0, 0, 0);
     PostNewsToEveryLiveRegion(region, kNewsCapitalMovedAbroad, region.slotIndex, city, capital, 0);
     SetCapitalInBothCopies(region, city);
@@ -112,7 +111,6 @@ void MoveCapitalFromLostHex(World& world, Region& region, std::uint8_t capturer,
         region.confirmedState.SetPackedCapital(kNoHex);
         return;
     }
-    RegionLifecycleServices& services = TheRegionLifecycleServices();
     TheNewsServices().Post(region, region.slotIndex, kNewsCapitalTaken, city, capturer, capital, 0);
     PostNewsToEveryLiveRegion(region, kNewsCapitalTakenAbroad, region.slotIndex, city, capturer, capital);
     SetCapitalInBothCopies(region, city);

@@ -139,7 +139,7 @@ void AccrueInterest(const TradeItem& item, Region& payer, Region& payee, float r
     payee.interestIncomeToday += interest;
 }
 
-void ReportShortfall(const TradeDay& day, const TradeItem& item, Region& payer, Region& payee, float shortfall) {
+void ReportShortfall(const TradeItem& item, Region& payer, Region& payee, float shortfall) {
     if (item.payerSlot == kBankSlot) return;
     NewsServices& news = TheNewsServices();
     const std::uint32_t payerSlot = item.payerSlot;
@@ -161,7 +161,7 @@ void ReportShortfall(const TradeDay& day, const TradeItem& item, Region& payer, 
 }
 
 // Pays the installment that falls today. True when it was the last one.
-bool PayInstallment(const TradeDay& day, TradeItem& item, Region& payer, Region& payee) {
+bool PayInstallment(TradeItem& item, Region& payer, Region& payee) {
     const float available = Available(payer, item);
     float due = item.payment;
     if (item.itemFlags & TradeItem::reducesAmountFlag) {
@@ -173,7 +173,7 @@ bool PayInstallment(const TradeDay& day, TradeItem& item, Region& payer, Region&
         const float shortfall = due - available;
         item.arrears += shortfall;
         transfer = available;
-        ReportShortfall(day, item, payer, payee, shortfall);
+        ReportShortfall(item, payer, payee, shortfall);
         // Only missed money counts against the payer's credit.
         if (!IsGoods(item)) {
             payer.creditrating *= 0.98f;
@@ -282,7 +282,7 @@ void SettleTradeItem(const TradeDay& day, TradeItem& item) {
     AddDayTotals(item, *payer, *payee, rate);
     if (!IsGoods(item)) AccrueInterest(item, *payer, *payee, rate);
 
-    bool ended = PaymentFallsOn(item, day.date) && PayInstallment(day, item, *payer, *payee);
+    bool ended = PaymentFallsOn(item, day.date) && PayInstallment(item, *payer, *payee);
     if (item.maturityDate == day.date.dayNumber) ended = true;
     if ((item.itemFlags & TradeItem::reducesAmountFlag) && item.amount < 1.0f && item.arrears < 1.0f) ended = true;
     if (!ended) return;
