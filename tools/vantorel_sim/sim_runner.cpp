@@ -352,7 +352,9 @@ namespace {
 // Every region's inbox is pruned once a day, in the place of the window thread's upkeep after each
 // step of a game with screens.
 void PruneInboxes(World& world) {
-    ForEachStartedRegion(world, [](Region& region) { region.PruneInbox(); });
+    const std::int32_t last = std::min(world.simulation.regionCount, kRegionSlots - 1);
+    for (std::int32_t slot = 0; slot <= last; ++slot)
+        if (Region* region = world.RegionAtSlot(slot)) region->PruneInbox();
 }
 
 }  // namespace
