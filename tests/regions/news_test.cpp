@@ -30,6 +30,12 @@ namespace {
 constexpr std::uint8_t kLocal = 1;
 constexpr std::uint32_t kToday = 2451700;
 
+std::uint32_t FloatBits(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 std::uint32_t Hex(int x, int y) { return HexCoord(std::uint16_t(x), std::uint16_t(y)).Packed(); }
 
 // What delivery asks of the rest of the game, recorded.
@@ -391,6 +397,7 @@ TEST_F(NewsTest, ShortFormatsTakeOnlyTheirOwnTextsAndNoOtherConversions) {
 
 TEST_F(NewsTest, ParameterTextsStayInsideTheirTables) {
     ScopedWord oil("products", 1, "Oil");
+    ScopedWord member("wmstatus", 1, "Member");
     world().simulation.personCount = 3;
     struct Case {
         std::uint8_t kind;
@@ -404,6 +411,10 @@ TEST_F(NewsTest, ParameterTextsStayInsideTheirTables) {
         {43, 2, "level 2"},      {43, 5, ""},          // sphere levels 0..4
         {44, 40, ""},            {21, 7, ""},          // theatres; kind 21 is always empty
         {14, 30000, ""},         {16, 500, ""},
+        // numbers: a count, money in millions, a percentage with and without its decimal
+        {3, 1500, "1,500"},      {4, FloatBits(2500000.0f), "$ 2.50 M"},
+        {5, FloatBits(1234.5f), "$ 1,234"}, {24, FloatBits(0.125f), "12.5 %"},
+        {25, FloatBits(0.456f), "46 %"},    {22, 3, "Member"},  // any non-zero value is entry 1
     };
     for (const Case& c : cases) {
         Template(71, NewsTemplate::newsFlag, {c.kind}, "%s");
