@@ -409,6 +409,9 @@ TEST_F(FinishUnitsTest, ALandUnitAtSeaBoardsANewTransport) {
     heavy.materialB = 50.0f;
     heavy.classFlags |= F::coastalMovement;
     Unit* tooHeavy = AddUnit(5, 13, 4, 1, 101);
+    // A facility stands where it was built, even on water: it never boards.
+    HexAtXY(6, 1).SetTerrainIndex(test::kWaterTerrain);
+    Unit* offshore = AddUnit(6, kBase, 6, 1, 101);
 
     world().FinishLoad(1);
 
@@ -439,6 +442,8 @@ TEST_F(FinishUnitsTest, ALandUnitAtSeaBoardsANewTransport) {
     // The cargo too heavy for the hold goes through the loading rules.
     EXPECT_TRUE(services.Called("LoadInto 5 " + std::to_string(services.created.back()->unitId)));
     EXPECT_TRUE(tooHeavy->carrier.IsNone());
+    EXPECT_TRUE(offshore->carrier.IsNone());
+    EXPECT_EQ(ChainIds(world(), HexAtXY(6, 1)), std::vector<std::uint32_t>{6});
 }
 
 // ---- Rows of the data files ----

@@ -180,7 +180,7 @@ TEST_F(DataIdentityTest, RecordCarriesTheChecksumsOrTheSaveId) {
     EXPECT_EQ(scenario.saveId, 0u);
     EXPECT_EQ(scenario.senderSlot, 3u);
     EXPECT_EQ(scenario.programVersion[0], kMajor);
-    EXPECT_EQ(scenario.programVersion[1], kProgramMinorVersion);
+    EXPECT_EQ(scenario.programVersion[1], 0u);
     EXPECT_EQ(scenario.programVersion[2], kBuild);
 
     const DataIdentity saved = LocalDataIdentity(world_, true);
