@@ -143,7 +143,7 @@ void MarkNewsHex(std::uint32_t packedHex, std::uint8_t mapMarker);
 // Rebuilds the grid from the local region's inbox.
 void RebuildNewsHexMarkers();
 
-struct World;
+class World;
 // The size of the table that a value of parameter kind `kind` indexes, or -1 for a kind whose value
 // is no table index (a list, a number, a region slot or a unit id are read with their own bounds).
 // Received items are refused and composed texts left empty outside these bounds.
