@@ -876,7 +876,8 @@ PEOPLE = [
 # ---------------------------------------------------------------------------------------------
 
 # Template flags: 0x1 e-mail, 0x2 news, 0x4 pop-up, 0x8 objective, 0x10 briefing.
-# Parameter kinds: 1 region, 6 unit, 14 unit class, 15 treaty type, 31 map location.
+# Parameter kinds: 1 region, 2 product, 3 whole number, 4 money, 6 unit, 14 unit class, 15 treaty
+# type, 24 and 25 percentages, 31 map location. Category 3 is the region's own government reporting.
 # (id, flags, category, reporter seat, priority, param kinds, title, short format, body, labels)
 NEWS = [
     (1, 0x10 | 0x4, 1, 0, 90, [1, 0, 0, 0], "Welcome to the Solvane Reach",
@@ -908,7 +909,30 @@ NEWS = [
      "Seizure in %s", "In %s, irregulars have seized a %s near %s.", ["", "", "", ""]),
     (300, 0x2, 1, 0, 40, [1, 1, 0, 0], "Peace agreed",
      "%s makes peace", "%s and %s have made peace.", ["", "", "", ""]),
+    (5, 0x8, 3, 0, 80, [1, 0, 0, 0], "Hold the Reach together",
+     "Objective: keep %s at peace", "Keep %s at peace with its neighbours until the year is out.",
+     ["Understood", "", "", ""]),
+    (55, 0x2, 1, 0, 30, [1, 0, 0, 0], "New territory",
+     "%s gains ground", "The borders of %s have grown since yesterday.", ["", "", "", ""]),
+    (111, 0x2, 1, 0, 35, [1, 2, 0, 0], "Severe shortage",
+     "%s short of %s", "%s has run short of %s; merchants cannot meet the demand.",
+     ["", "", "", ""]),
+    (112, 0x1 | 0x4, 3, 3, 55, [2, 3, 2, 25], "Our stocks are running out",
+     "Shortage of %s", "We lack %s: %s units a day go unmet. Our %s stocks cover only %s of our needs.",
+     ["Noted", "", "", ""]),
+    (325, 0x1, 3, 5, 45, [3, 4, 24, 0], "Bonds rolled over",
+     "Bonds rolled over", "Bonds we could not repay were rolled over for %s year(s): %s at %s interest.",
+     ["Noted", "", "", ""]),
+    (503, 0x2 | 0x4, 3, 0, 50, [3, 2, 0, 0], "New reserves",
+     "%s units of %s found", "Prospectors report new reserves: %s units of %s.", ["", "", "", ""]),
+    (507, 0x2, 3, 0, 50, [4, 0, 0, 0], "Windfall",
+     "A windfall of %s", "Trade and tourism bring the treasury an unexpected %s.", ["", "", "", ""]),
 ]
+
+# How often a template may be raised for the player's region: (schedule kind, value). Kind 0 is
+# always; 2 every value + 1 days; 10 once a day; 20 on a weekday; 30 on a day of the month;
+# 50 every value + 2 calls.
+NEWS_SCHEDULES = {55: (10, 0), 111: (2, 6), 112: (2, 13), 503: (30, 1), 507: (20, 3), 325: (50, 0)}
 
 MINUTES_PER_DAY = 1440
 
@@ -1567,7 +1591,8 @@ def write_data_set():
     rows = []
     for nid, flags, cat, seat, prio, kinds, *_ in NEWS:
         responses = [0, 0, 0, 0]
-        rows.append([nid, flags, cat, 0, 0, seat, 0, prio, 1 if flags & 0x4 else 0, 0, Hex(0),
+        schedule, value = NEWS_SCHEDULES.get(nid, (0, 0))
+        rows.append([nid, flags, cat, schedule, value, seat, 0, prio, 1 if flags & 0x4 else 0, 0, Hex(0),
                      0, 0, 0, 0, 1 if flags & 0x4 else 0, 0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0]
                     + list(kinds) + [1] + responses)
     positional(f, "NEWSITEMS", rows)
@@ -1698,7 +1723,7 @@ LOCAL_PHRASES = {
     37: "A data check from another player arrived incomplete and was not compared.",
     43: "No units", 45: "Carries cargo", 51: "Nothing to show", 53: "No orders",
     57: "Region %d (%s) has been eliminated.", 63: "The other player runs a different version of the game.",
-    64: "The other player's data differ: %s.", 79: "Unknown", 86: "Player %d (%s): the session has ended.",
+    64: "The other player's data differ: %s.", 79: "Unknown", 86: "(in government)",
     89: "No report this time.", 93: "A new day dawns over the Reach.", 94: "Nothing selected",
 }
 LOCAL_WORDS = {5: "per day", 6: "per year", 15: "At peace", 16: "At war", 17: "None", 18: "All",
@@ -1770,6 +1795,9 @@ def write_variables():
                             "Centre Union", "Free Citizens"]),
         ("polpartyright", ["Crown Party", "Windward Council", "Oilmen's Circle", "National Front",
                            "Old Guard", "Order Party"]),
+        ("polpartyother", ["Independents", "Pirate Coast League", "Lighthouse Keepers", "Reformers",
+                           "Islanders' Voice", "Unaligned"]),
+        ("expwords", ["by", "changes by", "per year", "at most", "at least", "", "", "", "", ""]),
         ("localphrases", padded(LOCAL_PHRASES, 100)),
         ("localwords", padded(LOCAL_WORDS, 40)),
         ("localadditions", padded(LOCAL_ADDITIONS, 40)),

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
@@ -136,11 +137,11 @@ void AnnounceCompletion(Facility& f, const UnitClass& c) {
     const std::uint32_t classId = f.unit.classId;
     const std::uint32_t position = f.unit.PackedPosition();
     if (Has(c.classFlags2, ClassFlag2::industrial)) {
-        f.services.PostNews(f.region, kNewsIndustryCompleted, classId, position);
+        TheNewsServices().Post(f.region, f.region.slotIndex, kNewsIndustryCompleted, classId, position);
     } else if (Has(c.classFlags2, ClassFlag2::base)) {
         const std::uint32_t news = IsActive(f.unit) ? kNewsBaseCompletedActive : kNewsBaseCompletedInactive;
-        f.services.PostNews(f.region, news, classId, position);
-        f.services.PostNewsToOthers(f.region, kNewsForeignBaseCompleted, f.region.slotIndex, classId);
+        TheNewsServices().Post(f.region, f.region.slotIndex, news, classId, position);
+        TheNewsServices().PostToAll(f.region, 0, kNewsForeignBaseCompleted, kNewsForeignBaseCompleted, kNewsForeignBaseCompleted, f.region.slotIndex, classId);
     }
 }
 
@@ -660,14 +661,7 @@ Unit* FacilityStepServices::BuildUnitAt(Region& owner, std::uint32_t classId, He
     return made;
 }
 
-void FacilityStepServices::PostNews(Region& recipient, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2) {
-    recipient.PostNews(recipient.slotIndex, templateId, nullptr, p1, p2, 0, 0, 0, 0, 0, 0);
-}
 
-void FacilityStepServices::PostNewsToOthers(Region& subject, std::uint32_t templateId, std::uint32_t p1,
-                                            std::uint32_t p2) {
-    subject.PostNewsToAll(0, templateId, templateId, templateId, p1, p2, 0, 0, 0, 0);
-}
 
 FacilityStepServices& TheFacilityStepServices() {
     FacilityStepServices* services = CurrentServicesSlot().load(std::memory_order_acquire);

@@ -7,6 +7,7 @@
 
 #include <xmmintrin.h>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "screens/interface_state.h"
 #include "sim/world_market.h"
@@ -414,7 +415,7 @@ std::uint8_t RunBorderContest(ScanContext& ctx, Hex& hex, std::int32_t x, std::i
     });
     if (defended) return 0;
     if (!(ctx.terrain[hex.TerrainIndex()].flags & kTerrainWater))
-        ctx.services.PostNews(owner, o, kNewsBorderHexLost);
+        TheNewsServices().Post(owner, o, kNewsBorderHexLost);
     ctx.services.CaptureHex(hex, best);
     return best;
 }
@@ -723,9 +724,6 @@ void Simulation::DailyHexScan() {
 
 std::uint32_t HexScanServices::InterfaceMode() { return GameUiMode(); }
 
-void HexScanServices::PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId) {
-    recipient.PostNews(subjectSlot, templateId, nullptr, 0, 0, 0, 0, 0, 0, 0, 0);
-}
 
 void HexScanServices::CaptureHex(Hex& hex, std::uint8_t newOwner) {
     hex.Capture(newOwner, 0, kCaptureAnyRelation, 0, 0, 0);

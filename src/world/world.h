@@ -255,7 +255,7 @@ public:
     ResearchProject* FindResearchProject(std::uint32_t id);
     TradeItem* FindTradeItemById(std::uint32_t id);
     Region* FindRegionById(std::uint32_t id) const;
-    ResearchProject* lastResearchProject = nullptr;
+    std::atomic<ResearchProject*> lastResearchProject = nullptr;  // shared by every posting thread
     std::atomic<Unit*> lastFoundUnit{nullptr};
     std::atomic<std::uint32_t> lastFoundUnitHandle{0};
     TradeItem* lastFoundTradeItem = nullptr;
