@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "regions/budget.h"
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "regions/region_state.h"
 #include "regions/trade_item.h"
@@ -83,8 +84,7 @@ void Region::IssueBond(bool confirmed, std::uint32_t bondId, std::uint32_t termM
             treasury += amount;
             loanDebt += amount;
             creditrating *= 0.99f;
-            TheTradeItemServices().PostNewsToAll(*this, kNewsBondIssued, years, slotIndex,
-                                                 std::bit_cast<std::uint32_t>(amount), 0);
+            TheNewsServices().PostAlikeToAll(*this, kNewsBondIssued, years, slotIndex, std::bit_cast<std::uint32_t>(amount));
         }
     }
     RefreshLocalScreens(*this);

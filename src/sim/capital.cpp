@@ -3,6 +3,7 @@
 // touches.
 #include <algorithm>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "regions/region_state.h"
 #include "regions/two_copy.h"
@@ -123,7 +124,7 @@ void Region::MoveCapital(bool confirmed, std::uint32_t hexWord, std::uint32_t qu
         return;
     }
     if (confirmed && old != 0 && !quiet)
-        TheDiplomacyServices().PostNewsToAll(*this, kNewsCapitalMoved, slotIndex, target, old, 0);
+        TheNewsServices().PostAlikeToAll(*this, kNewsCapitalMoved, slotIndex, target, old, 0);
     state.SetPackedCapital(target);
     if (!confirmed) return;
     RegradeCityAt(world, target);
@@ -154,13 +155,12 @@ void Region::SetWorldOrganisationMember(bool confirmed, std::uint32_t join) {
         SetMembership(pendingState, joining);
         return;
     }
-    DiplomacyServices& services = TheDiplomacyServices();
     if (!joining) {
-        services.PostNewsToAll(*this, kNewsLeftWorldOrganisation, slotIndex, 0, 0, 0);
+        TheNewsServices().PostAlikeToAll(*this, kNewsLeftWorldOrganisation, slotIndex, 0, 0, 0);
         SpreadWorldOpinion(-0.2f, 1.0f, 0.5f, 0.0f, 0.0f, 0.25f, -0.5f);
     } else if (!(confirmedState.stateFlags & kStateWorldOrgMember)) {
         treasury -= (0.02f - 0.01f * worldintegrity) * gdp * 0.05f;
-        services.PostNewsToAll(*this, kNewsJoinedWorldOrganisation, slotIndex, 0, 0, 0);
+        TheNewsServices().PostAlikeToAll(*this, kNewsJoinedWorldOrganisation, slotIndex, 0, 0, 0);
         SpreadWorldOpinion(0.1f, 1.0f, 0.5f, 0.0f, 0.0f, 0.5f, 0.0f);
     }
     pendingState.stateFlags &= ~kStateMembershipRequest;

@@ -1,7 +1,8 @@
 // Diplomacy between regions: treaties, war and peace, world opinion and relations, attacks and
 // claims, and the access sets that say whose hexes a region's units may enter. The routines are
-// Region members (regions/region.h); what they ask of news, the world DEFCON, command posting and
-// unit building goes through DiplomacyServices, so that a test can record it.
+// Region members (regions/region.h); they post news through the one news seam, and what they ask
+// of the world DEFCON, command posting and unit building goes through DiplomacyServices, so that
+// a test can record it.
 //
 // Change counts: of these routines only the command handlers count (Region::DeclareWar,
 // CancelTreaty, CancelAllTreatiesWith, CancelTradeItemsWith): +1 before the pending pass, -1 with
@@ -44,14 +45,6 @@ class DiplomacyServices {
 public:
     virtual ~DiplomacyServices() = default;
 
-    // Region::PostNews on the recipient about `subjectSlot`, with no text; `allowNonLocal` raises
-    // the item also for a region this machine does not lead.
-    virtual void PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId, std::uint32_t p1,
-                          std::uint32_t p2, std::uint32_t p3, std::uint32_t p4, std::uint8_t extra,
-                          bool allowNonLocal);
-    // Region::PostNewsToAll about `subject`, one template for every group of recipients.
-    virtual void PostNewsToAll(Region& subject, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2,
-                               std::uint32_t p3, std::uint32_t p4);
     // Simulation::UpdateWorldDefcon.
     virtual void UpdateWorldDefcon(std::int32_t level);
     // True when this machine runs the region in the slot (its own, in single player any, on the

@@ -23,24 +23,9 @@ std::atomic<DiplomacyServices*>& CurrentSlot() {
 
 }  // namespace
 
-void DiplomacyServices::PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId,
-                                 std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4,
-                                 std::uint8_t extra, bool allowNonLocal) {
-    recipient.PostNews(subjectSlot, templateId, nullptr, p1, p2, p3, p4, extra, allowNonLocal ? 1 : 0, 0, 0);
-}
-
-void DiplomacyServices::PostNewsToAll(Region& subject, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2,
-                                      std::uint32_t p3, std::uint32_t p4) {
-    subject.PostNewsToAll(templateId, templateId, templateId, templateId, p1, p2, p3, p4, 0, 0);
-}
-
 void DiplomacyServices::UpdateWorldDefcon(std::int32_t level) { TheWorld().simulation.UpdateWorldDefcon(level); }
 
-bool DiplomacyServices::RunsHere(std::uint8_t slot) {
-    GameCommand probe{};
-    probe.regionSlot = slot;
-    return probe.RunsOnThisMachine();
-}
+bool DiplomacyServices::RunsHere(std::uint8_t slot) { return RegionRunsHere(slot); }
 
 void DiplomacyServices::PostDeclareWar(std::uint8_t issuerSlot, std::uint8_t targetSlot) {
     GameCommand* command = NewRecord<GameCommand>(std::uint32_t(CMD_DECLARE_WAR), issuerSlot);

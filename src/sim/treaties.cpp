@@ -3,6 +3,7 @@
 // region's sets; callers that want it both ways call once for each side.
 #include <cmath>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "regions/region_state.h"
 #include "regions/treaty_type.h"
@@ -39,6 +40,9 @@ float TreatyWeight(std::uint32_t type) {
     if (type >= std::uint32_t(kTreatyTypes) || !world.treatyTypes) return 0.0f;
     return FiniteOrZero(world.treatyTypes[type].weight);
 }
+
+// News for a region this machine may not lead is raised all the same (it travels to its player).
+constexpr std::uint32_t kToAnyRegion = 1;
 
 bool Rule2(std::uint32_t bit) { return (TheWorld().gameSetup.ruleFlags2 & bit) != 0; }
 
@@ -85,14 +89,12 @@ void BringThirdRegionsCloser(Region& self, Region& other, std::uint32_t type, bo
 void AllianceStep(Region& self, Region* other, bool confirmed, bool on, std::uint8_t otherSlot, bool opinion,
                   bool silent) {
     RegionState& state = self.State(StateCopyFromFlag(confirmed));
-    DiplomacyServices& services = TheDiplomacyServices();
     if (confirmed && on && other && !other->confirmedState.alliedSet.Has(self.slotIndex) && !silent) {
         const World& world = TheWorld();
         if (TheOptions().miscFlags & Options::MiscFlag::bextemails)
             if (Region* local = world.RegionAtSlot(world.simulation.localSlot))
-                services.PostNews(*local, self.slotIndex, kNewsAllianceLocalEmail, self.slotIndex, otherSlot, 0, 0,
-                                  0, false);
-        services.PostNewsToAll(self, kNewsAllianceSigned, self.slotIndex, otherSlot, 0, 0);
+                TheNewsServices().Post(*local, self.slotIndex, kNewsAllianceLocalEmail, self.slotIndex, otherSlot);
+        TheNewsServices().PostAlikeToAll(self, kNewsAllianceSigned, self.slotIndex, otherSlot, 0, 0);
     }
     if (confirmed && !Rule2(GameSetup::RuleFlag2::colonypartreat)) {
         ForEachThirdRegion(self, other, [&](Region& colony) {
@@ -199,7 +201,7 @@ void Region::SetTreaty(bool confirmed, std::uint32_t type, std::uint32_t set, st
         case 24:
             if (confirmed && !silent) {
                 const std::uint32_t news = type == 18 ? kNewsTreaty18 : type == 21 ? kNewsTreaty21 : kNewsTreaty24;
-                TheDiplomacyServices().PostNews(*this, slotIndex, news, 0, 0, 0, 0, 0, false);
+                TheNewsServices().Post(*this, slotIndex, news, 0, 0, 0, 0);
             }
             break;
         default:
@@ -241,10 +243,10 @@ void CancelTreatyWithoutCount(Region& region, bool confirmed, std::uint8_t other
     if (!region.State(StateCopyFromFlag(confirmed)).treatySets[type].Has(otherSlot)) return;
     Region* other = TheWorld().RegionAtSlot(otherSlot);
     if (confirmed && other) {
-        DiplomacyServices& services = TheDiplomacyServices();
-        services.PostNews(*other, otherSlot, byOther ? kNewsTreatyCancelledByOther : kNewsTreatyCancelledOwn,
-                          region.slotIndex, type, 0, 0, 0, true);
-        services.PostNewsToAll(region, kNewsTreatyCancelled, region.slotIndex, type, otherSlot, 0);
+        NewsServices& news = TheNewsServices();
+        const std::uint32_t id = byOther ? kNewsTreatyCancelledByOther : kNewsTreatyCancelledOwn;
+        news.PostNews(*other, otherSlot, id, nullptr, region.slotIndex, type, 0, 0, 0, kToAnyRegion);
+        news.PostAlikeToAll(region, kNewsTreatyCancelled, region.slotIndex, type, otherSlot);
         if (!byOther) {
             const float w = TreatyWeight(type);
             region.SpreadWorldOpinion(-0.3f, w, w, 0.0f, 0.0f, 0.5f * w, -0.5f);
@@ -270,12 +272,12 @@ void CancelAllTreatiesWithoutCount(Region& region, bool confirmed, std::uint8_t 
     if (!confirmed) return;
     Region* other = TheWorld().RegionAtSlot(otherSlot);
     if (!other || other->parentregion != 0) return;
-    DiplomacyServices& services = TheDiplomacyServices();
+    NewsServices& news = TheNewsServices();
     if (newsTemplateId == kNewsTiesCutNotice) {
-        services.PostNews(*other, otherSlot, kNewsTiesCutNotice, region.slotIndex, otherSlot, 0, 0, 0, true);
+        news.PostNews(*other, otherSlot, kNewsTiesCutNotice, nullptr, region.slotIndex, otherSlot, 0, 0, 0, kToAnyRegion);
     } else if (cancelled > 0 && announce && newsTemplateId != 0) {
-        services.PostNews(*other, otherSlot, newsTemplateId, region.slotIndex, 0, 0, 0, 0, true);
-        services.PostNewsToAll(region, kNewsTiesCut, region.slotIndex, otherSlot, 0, 0);
+        news.PostNews(*other, otherSlot, newsTemplateId, nullptr, region.slotIndex, 0, 0, 0, 0, kToAnyRegion);
+        news.PostAlikeToAll(region, kNewsTiesCut, region.slotIndex, otherSlot);
     }
 }
 

@@ -4,6 +4,7 @@
 // and a region at war with the owner of a city it claims may raise an uprising there.
 #include <cmath>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "regions/region_state.h"
 #include "regions/two_copy.h"
@@ -96,7 +97,6 @@ std::uint32_t DeclarationNews(const Region& self, std::uint8_t t) {
 
 // The news a third region R (or the target itself) hears of the declaration.
 void TellThirdRegion(Region& self, Region& target, Region& r, bool attacked, bool silent) {
-    DiplomacyServices& services = TheDiplomacyServices();
     const std::uint8_t s = self.slotIndex;
     const std::uint8_t t = target.slotIndex;
     const RegionState& rs = r.confirmedState;
@@ -130,7 +130,7 @@ void TellThirdRegion(Region& self, Region& target, Region& r, bool attacked, boo
     }
     if (news == 0) return;
     if (&r != &target) target.warReportedFor.Add(s);
-    if (!silent) services.PostNews(r, s, news, p1, p2, 0, 0, extra, false);
+    if (!silent) TheNewsServices().PostNews(r, s, news, nullptr, p1, p2, 0, 0, extra, 0);
 }
 
 // A third region bound to both sides breaks with the side it likes less.
@@ -141,17 +141,16 @@ void TakeSides(Region& self, Region& target, Region& r, bool colonyWar, bool sil
     Region* x = &target;
     if (!colonyWar && r.relation[s] - r.grievance[s] < r.relation[t] - r.grievance[t]) x = &self;
     const RegionState& rs = r.confirmedState;
-    DiplomacyServices& services = TheDiplomacyServices();
     if (rs.alliedSet.Has(s) && rs.alliedSet.Has(t)) {
         CancelAllTreatiesWithoutCount(r, true, x->slotIndex, 1, 0);
         CancelTradeItemsWithoutCount(r, true, x->slotIndex);
         CancelAllTreatiesWithoutCount(*x, true, r.slotIndex, 1, 0);
         CancelTradeItemsWithoutCount(*x, true, r.slotIndex);
-        if (!silent) services.PostNewsToAll(r, kNewsTreatyCancelled, r.slotIndex, kTreatyTypeAlliance, x->slotIndex, 0);
+        if (!silent) TheNewsServices().PostAlikeToAll(r, kNewsTreatyCancelled, r.slotIndex, kTreatyTypeAlliance, x->slotIndex);
     } else if (rs.treatySets[kTreatyTypeFriend].Has(s) && rs.treatySets[kTreatyTypeFriend].Has(t)) {
         CancelTreatyWithoutCount(r, true, x->slotIndex, kTreatyTypeFriend, 1);
         CancelTreatyWithoutCount(*x, true, r.slotIndex, kTreatyTypeFriend, 1);
-        if (!silent) services.PostNewsToAll(r, kNewsTreatyCancelled, r.slotIndex, kTreatyTypeFriend, x->slotIndex, 0);
+        if (!silent) TheNewsServices().PostAlikeToAll(r, kNewsTreatyCancelled, r.slotIndex, kTreatyTypeFriend, x->slotIndex);
     } else {
         return;
     }
@@ -170,7 +169,7 @@ void WeighTheDeclaration(Region& self, Region& target, bool provoked, bool attac
             const std::uint32_t news = attacked                         ? kNewsProvokedWar
                                        : self.incidentsYesterday.Has(t) ? kNewsWarAfterIncident
                                                                         : kNewsWarDeclaredOnUs;
-            TheDiplomacyServices().PostNews(self, s, news, t, t, 0, 0, kExtraToTarget, false);
+            TheNewsServices().PostNews(self, s, news, nullptr, t, t, 0, 0, kExtraToTarget, 0);
         }
         const float x = target.grievance[s] - 1.0f;
         if (x < 0.0f) {
@@ -276,11 +275,11 @@ void DeclareWarWithoutCount(Region& self, bool confirmed, std::uint8_t t, bool m
         WeighTheDeclaration(self, *target, provoked, attacked, colonyWar, silent);
         MoveViewsOfTheAggressor(self, *target, colonyWar);
         if (!silent) {
-            services.PostNewsToAll(self, news, self.slotIndex, t, 0, 0);
+            TheNewsServices().PostAlikeToAll(self, news, self.slotIndex, t, 0, 0);
             const World& world = TheWorld();
             if (ExtendedEmails())
                 if (Region* local = world.RegionAtSlot(world.simulation.localSlot))
-                    services.PostNews(*local, self.slotIndex, kNewsWarLocalEmail, self.slotIndex, t, 0, 0, 0, false);
+                    TheNewsServices().Post(*local, self.slotIndex, kNewsWarLocalEmail, self.slotIndex, t, 0, 0);
         }
     }
     // The recall of this region's units from the target's soil comes with the unit queues.
@@ -307,7 +306,7 @@ void Region::EndWarWith(bool confirmed, std::uint8_t otherSlot, std::uint32_t si
     if (confirmed) {
         Region* other = TheWorld().RegionAtSlot(otherSlot);
         if (other && other->confirmedState.atWarSet.Has(slotIndex) && !silent)
-            TheDiplomacyServices().PostNewsToAll(*this, kNewsPeace, slotIndex, otherSlot, 0, 0);
+            TheNewsServices().PostAlikeToAll(*this, kNewsPeace, slotIndex, otherSlot, 0, 0);
         ForEachLiveOther(*this, [&](Region& i) {
             if (&i == other) return;
             if (other && i.IsColonyOf(*this)) {
@@ -384,14 +383,14 @@ void Region::SpawnClaimantUnitAtHex(bool confirmed, std::uint32_t hexWord, std::
     const Unit* first = FirstUnitOnHex(world, *hex);
     if (hex->hexFlags & Hex::kUrban) {
         if (n == 0) {
-            services.PostNews(*this, slotIndex, kNewsUprisingAtHome, c, packed, 0, 0, 0, false);
-            services.PostNewsToAll(*this, kNewsUprising, c, slotIndex, packed, 0);
+            TheNewsServices().Post(*this, slotIndex, kNewsUprisingAtHome, c, packed, 0, 0);
+            TheNewsServices().PostAlikeToAll(*this, kNewsUprising, c, slotIndex, packed, 0);
             services.BuildClaimantUnit(*claimant, kClaimantUprisingClass, packed);
         } else if (n == 1 && first && first->ownerSlot == slotIndex && !(first->unitFlags & kUnitDestroyed) &&
                    first->classId != 0 && !(first->confirmedOrder.orderState & kOrderStateInactive) &&
                    first->carrier.IsNone() && first->queueIndex == 0) {
-            services.PostNews(*this, slotIndex, kNewsGarrisonRisesAtHome, first->unitId, packed, 0, 0, 0, false);
-            services.PostNewsToAll(*this, kNewsGarrisonRises, slotIndex, first->unitId, packed, 0);
+            TheNewsServices().Post(*this, slotIndex, kNewsGarrisonRisesAtHome, first->unitId, packed, 0, 0);
+            TheNewsServices().PostAlikeToAll(*this, kNewsGarrisonRises, slotIndex, first->unitId, packed, 0);
             services.BuildClaimantUnit(*claimant, kClaimantGarrisonClass, packed);
         }
         return;
@@ -399,8 +398,8 @@ void Region::SpawnClaimantUnitAtHex(bool confirmed, std::uint32_t hexWord, std::
     if (n != 0) return;
     const Unit* facility = LiveFacilityInSlot(world, *hex, kComplexSlot);
     if (!facility) return;
-    services.PostNews(*this, slotIndex, kNewsFacilityRisesAtHome, facility->classId, packed, 0, 0, 0, false);
-    services.PostNewsToAll(*this, kNewsFacilityRises, slotIndex, facility->classId, packed, 0);
+    TheNewsServices().Post(*this, slotIndex, kNewsFacilityRisesAtHome, facility->classId, packed, 0, 0);
+    TheNewsServices().PostAlikeToAll(*this, kNewsFacilityRises, slotIndex, facility->classId, packed, 0);
     services.BuildClaimantUnit(*claimant, kClaimantGarrisonClass, packed);
 }
 

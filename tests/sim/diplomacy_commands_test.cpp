@@ -26,6 +26,7 @@
 #include "world/game_date.h"
 #include "world/hex.h"
 #include "world/world.h"
+#include "support/area_news.h"
 
 namespace vt {
 namespace {
@@ -42,12 +43,10 @@ constexpr int kOtherCityHex = 10;  // x 2, y 2
 constexpr std::uint32_t kOtherCityPacked = 2u | 2u << 16;
 
 // News and the world DEFCON go nowhere; no region posts an answer.
-class QuietDiplomacy : public DiplomacyServices {
+class QuietDiplomacy : public DiplomacyServices, public AreaNews {
 public:
-    void PostNews(Region&, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                  std::uint8_t, bool) override {}
-    void PostNewsToAll(Region&, std::uint32_t id, std::uint32_t, std::uint32_t, std::uint32_t,
-                       std::uint32_t) override {
+    void PostedToAll(Region&, std::uint32_t, std::uint32_t, std::uint32_t id, std::uint32_t, std::uint32_t,
+                     std::uint32_t, std::uint32_t, std::uint32_t) override {
         newsToAll.push_back(id);
     }
     void UpdateWorldDefcon(std::int32_t) override {}
@@ -109,6 +108,7 @@ public:
                  const std::function<void()>& between = {}) {
         ScopedGameFloatingPointMode fp;
         ScopedDiplomacyServices scoped(services_);
+        ScopedNewsServices news(services_);
         GameCommand* command = MakeCommand(code, kSlot);
         command->sequence = 0x01000005;
         command->position = position;
@@ -220,16 +220,8 @@ TEST_F(DiplomacyCommandsTest, ABondOfThirtyMonths) {
         limit = GetBondLimit(r);
     }
     ASSERT_GT(limit, 0.0f);
-    struct BondNews : TradeItemServices {
-        void PostNewsToAll(Region&, std::uint32_t id, std::uint32_t p1, std::uint32_t p2, std::uint32_t,
-                           std::uint32_t) override {
-            news.push_back({id, p1, p2});
-        }
-        std::vector<std::vector<std::uint32_t>> news;
-    } bondNews;
-    ScopedTradeItemServices scoped(bondNews);
     Execute(CMD_ISSUE_BOND, {30});
-    EXPECT_EQ(bondNews.news, (std::vector<std::vector<std::uint32_t>>{{323, 2, kSlot}}));
+    EXPECT_EQ(services_.newsToAll, std::vector<std::uint32_t>{323});
     TradeItem* bond = m().world().FindTradeItemById(0x01000005);
     ASSERT_NE(bond, nullptr);
     EXPECT_EQ(bond->kind, TradeItem::kBond);
@@ -464,6 +456,7 @@ TEST(DiplomacyOnTwoMachines, BothMachinesEndAlikeAndTheIssuerSettles) {
     }
     QuietDiplomacy quiet;
     ScopedDiplomacyServices scoped(quiet);
+    ScopedNewsServices news(quiet);
     ScopedGameFloatingPointMode fp;
 
     std::vector<GameCommand> sent;

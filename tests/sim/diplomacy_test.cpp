@@ -22,21 +22,22 @@
 #include "world/hex.h"
 #include "world/map_file.h"
 #include "world/world.h"
+#include "support/area_news.h"
 #include "support/region_fixture.h"
 
 namespace vt {
 namespace {
 
-class DiplomacyDouble : public DiplomacyServices {
+class DiplomacyDouble : public DiplomacyServices, public AreaNews {
 public:
-    void PostNews(Region& recipient, std::uint8_t subject, std::uint32_t id, std::uint32_t p1, std::uint32_t p2,
-                  std::uint32_t p3, std::uint32_t, std::uint8_t, bool) override {
+    void Posted(Region& recipient, std::uint8_t subject, std::uint32_t id, std::uint32_t p1, std::uint32_t p2,
+                std::uint32_t p3, std::uint32_t) override {
         news.push_back("news " + std::to_string(recipient.slotIndex) + " " + std::to_string(id) + " about " +
                        std::to_string(subject) + ": " + std::to_string(p1) + " " + std::to_string(p2) + " " +
                        std::to_string(p3));
     }
-    void PostNewsToAll(Region& subject, std::uint32_t id, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
-                       std::uint32_t) override {
+    void PostedToAll(Region& subject, std::uint32_t, std::uint32_t, std::uint32_t id, std::uint32_t,
+                     std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t) override {
         news.push_back("all " + std::to_string(id) + " about " + std::to_string(subject.slotIndex) + ": " +
                        std::to_string(p1) + " " + std::to_string(p2) + " " + std::to_string(p3));
     }
@@ -145,6 +146,7 @@ protected:
     void Run(F f) {
         ScopedGameFloatingPointMode fp;
         ScopedDiplomacyServices scoped(services_);
+        ScopedNewsServices news(services_);
         f();
     }
 
