@@ -226,6 +226,57 @@ TEST_F(DiplomacyTest, ColoniesShareTheirMastersTreatiesSilently) {
     EXPECT_EQ(b.relation[3], 0.0f);
 }
 
+TEST_F(DiplomacyTest, AnAllianceBringsThirdRegionsViewsOfTheTwoCloser) {
+    Region& a = AddRegion(1);
+    AddRegion(2);
+    Region& c = AddRegion(3);
+    world_->gameSetup.ruleFlags2 = GameSetup::RuleFlag2::thirdpartyrel;
+    c.relation[1] = 0.5f;
+    c.relation[2] = 0.4f;
+    c.relation[3] = 1.0f;  // its own slot, not a party
+    Run([&] { a.SetTreaty(true, kPlain, 1, 2, 0, 1, 1); });
+    float towardA = 0.0f;
+    float towardB = 0.0f;
+    Run([&] {
+        const float k = 0.005f * 1.0f;  // weight 1
+        towardA = 0.5f + 0.4f * k * (1.0f - 0.5f);
+        towardB = 0.4f + towardA * k * (1.0f - 0.4f);
+    });
+    EXPECT_EQ(c.relation[1], towardA);
+    EXPECT_EQ(c.relation[2], towardB);
+    EXPECT_EQ(c.grievance[1], 0.0f);
+}
+
+TEST_F(DiplomacyTest, AColonyFollowsItsMastersAllianceWithTheAlliesAssociations) {
+    Region& a = AddRegion(1);
+    AddRegion(2);
+    Region& colony = AddRegion(3);
+    colony.parentregion = std::int16_t(a.regionId);
+    colony.confirmedState.atWarSet.Add(2);
+    Run([&] { a.SetTreaty(true, kAlliance, 1, 2, 0, 0, 1); });
+    for (std::uint32_t type : {12u, 30u, kFriend}) {
+        EXPECT_TRUE(colony.confirmedState.treatySets[type].Has(2)) << type;
+        EXPECT_TRUE(colony.pendingState.treatySets[type].Has(2)) << type;
+    }
+    EXPECT_FALSE(colony.confirmedState.atWarSet.Has(2));
+    Run([&] { a.SetTreaty(true, kAlliance, 0, 2, 0, 0, 1); });
+    EXPECT_FALSE(colony.confirmedState.treatySets[kFriend].Has(2));
+}
+
+TEST_F(DiplomacyTest, ARegionWithTheUniversalTreatyRenewsItWithEveryoneAtPeace) {
+    Region& a = AddRegion(1);
+    Region& b = AddRegion(2);
+    AddRegion(3);
+    AddRegion(4, kRegionDefunct);
+    a.regionFlags |= kRegionUniversalTreaty;
+    AtWar(a, b);
+    Run([&] { a.EndWarWith(true, 2, 1); });
+    EXPECT_TRUE(a.confirmedState.treatySets[15].Has(3));
+    EXPECT_FALSE(a.confirmedState.treatySets[15].Has(2));  // the other party is left out
+    EXPECT_FALSE(a.confirmedState.treatySets[15].Has(4));
+    EXPECT_TRUE(services_.news.empty());
+}
+
 TEST_F(DiplomacyTest, TheLastWarEndingBringsDefconDownToThree) {
     struct Case {
         std::int32_t before;
