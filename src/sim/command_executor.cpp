@@ -427,6 +427,24 @@ void SaveGame(CommandContext& c) { TheSystemCommandServices().SaveMultiplayerGam
 
 void RegionSetting(CommandContext& c) { ApplyRegionSetting(c); }
 
+// The region commands whose handlers count the change themselves and refresh the pending copy.
+bool KeepsItsOwnCount(std::uint32_t code) {
+    switch (code) {
+        case CMD_ISSUE_BOND:
+        case CMD_REPAY_BOND:
+        case CMD_SET_GOVERNMENT_TYPE:
+        case CMD_MOVE_CAPITAL:
+        case CMD_SET_WORLD_ORGANISATION_MEMBER:
+        case CMD_DECLARE_WAR:
+        case CMD_CANCEL_TREATY:
+        case CMD_CANCEL_ALL_TREATIES:
+        case CMD_CANCEL_TRADE_WITH:
+            return true;
+        default:
+            return false;
+    }
+}
+
 struct CommandEntry {
     std::uint32_t code;
     CommandHandler handler;
@@ -677,7 +695,11 @@ void GameCommand::Execute(GameCommand* command, bool confirmed) {
     // simulation thread then finds a change outstanding and cannot overwrite what follows.
     if (!confirmed) CountPendingChange(*region);
     if (CommandHandler handler = FindCommandHandler(command->code)) handler(context);
-    if (confirmed) CountConfirmedChange(*region);
+    if (!confirmed) return;
+    // A handler that keeps its own count refreshes at 0, but on the issuing machine this exit's
+    // own change is still outstanding then: the refresh waits for it.
+    if (KeepsItsOwnCount(command->code)) CountConfirmedChangeAndRefresh(*region);
+    else CountConfirmedChange(*region);
 }
 
 // ---- Scenario events ----

@@ -190,8 +190,8 @@ TEST_F(DiplomacyCommandsTest, EveryCommandLeavesTheCountsWhereTheyWere) {
         for (const std::int16_t outstanding : {std::int16_t(0), std::int16_t(1)}) {
             SCOPED_TRACE(std::string(c.name) + (outstanding ? ", another change outstanding" : ""));
             SetUp();
+            SettlePendingState(R(1));
             c.before(*this);
-            if (!outstanding) SettlePendingState(R(1));
             R(1).pendingChangeCount = std::uint16_t(outstanding);
             Execute(c.code, c.args, c.position, [&] { c.between(*this); });
             EXPECT_EQ(PendingChangeCount(R(1)), outstanding);
