@@ -1,6 +1,8 @@
 #include "sim/minute_hex_pass.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cfenv>
 #include <cmath>
 #include <cstdlib>
 
@@ -98,6 +100,42 @@ constexpr std::int32_t kWarmBandFadeColumn = 827;
 constexpr std::int32_t kWarmBandWarmth = 40;
 constexpr std::int32_t kWarmBandFadePerColumn = 3;
 
+// What a neighbour's sky (its precipitation and cloud bits, 0..3) adds to the two scores, as two
+// additions each: the rain's or the cloud's, then the rain cloud's on top. An addition of 0 leaves a
+// score as it was, so every neighbour takes the same four additions whatever its sky.
+static_assert(kWeatherPrecipitation == 0x01 && kWeatherCloud == 0x02);
+constexpr std::uint8_t kNeighbourSky = kWeatherPrecipitation | kWeatherCloud;
+constexpr float kNeighbourFirstA[4] = {0.0f, kRainingNeighbourA, kCloudyNeighbourA, kRainingNeighbourA};
+constexpr float kNeighbourSecondA[4] = {0.0f, 0.0f, 0.0f, kRainCloudNeighbourA};
+constexpr float kNeighbourFirstB[4] = {0.0f, kRainingNeighbourB, kCloudyNeighbourB, kRainingNeighbourB};
+constexpr float kNeighbourSecondB[4] = {0.0f, 0.0f, 0.0f, kRainCloudNeighbourB};
+
+// A front's weight is reach / distance, the distance at least 1. The quotients of the distances a
+// map has are kept in a table, computed by that same division in the thread's rounding mode (and
+// again when the mode is another); farther fronts divide.
+constexpr std::int32_t kFrontWeightTableSize = 4096;
+
+struct FrontWeightTable {
+    int rounding = -1;
+    float weight[kFrontWeightTableSize];
+};
+
+float FrontWeightByDivision(std::int32_t distance) { return kFrontReach / std::max(float(distance), 1.0f); }
+
+const float* FrontWeights() {
+    thread_local FrontWeightTable table;
+    const int rounding = std::fegetround();
+    if (table.rounding != rounding) {
+        for (std::int32_t d = 0; d < kFrontWeightTableSize; ++d) table.weight[d] = FrontWeightByDivision(d);
+        table.rounding = rounding;
+    }
+    return table.weight;
+}
+
+// The minute's visits come 4,095 hexes apart and share no cache line: the lines of a visit are
+// fetched this many visits ahead, along the order the shift register gives.
+constexpr int kVisitsFetchedAhead = 16;
+
 constexpr std::uint8_t kRainAndCloud = kWeatherPrecipitation | kWeatherCloud;
 constexpr std::uint8_t kGroundWeather = Hex::kSnowCover | Hex::kWetGround;
 
@@ -156,12 +194,39 @@ const SlotSet& NoSlots() {
     return none;
 }
 
+// The order of the minute's visits: the residue classes r - 1 modulo 4095 of the register's states
+// r, each class in index order. Empty classes (on a map of fewer than 4,095 hexes) are passed over.
+class VisitOrder {
+public:
+    VisitOrder(std::uint32_t state, std::int64_t count) : state_(state), count_(count) { NextClass(); }
+
+    std::int64_t Index() const { return index_; }
+    void Advance() {
+        index_ += kShiftRegisterPeriod;
+        if (index_ >= count_) NextClass();
+    }
+
+private:
+    void NextClass() {
+        for (std::int32_t tries = 0; tries < kShiftRegisterPeriod; ++tries) {
+            state_ = Simulation::NextShiftRegisterState(state_);
+            index_ = std::int64_t(state_) - 1;
+            if (index_ >= 0 && index_ < count_) return;
+        }
+        index_ = 0;
+    }
+
+    std::uint32_t state_;
+    std::int64_t count_;
+    std::int64_t index_ = 0;
+};
+
 // Everything one minute's pass reads that does not change while it runs.
 class MinuteHexPass {
 public:
     MinuteHexPass(World& world, Simulation& sim, const HexMapShape& map, std::int32_t minutesLeft)
         : world_(world), sim_(sim), map_(map), neighbours_(map), hexes_(world.hexes), heads_(world.hexUnitHeads),
-          count_(world.HexCount()) {
+          facilityMarks_(world.hexFacilityMarks), count_(world.HexCount()), frontWeights_(FrontWeights()) {
         LoadTerrain();
         LoadLinkAndBuiltUpValues();
         LoadVisibility();
@@ -177,6 +242,7 @@ private:
     void LoadVisibility();
     void LoadWeather(std::int32_t minutesLeft);
 
+    void Prefetch(std::int64_t index) const;
     void VisitHex(std::int32_t index);
     void FadeVisibility(std::int32_t index, const Hex& hex);
     void RelaxLevel(Hex& hex, std::int32_t index, const std::int32_t (&around)[kHexDirectionCount]);
@@ -191,6 +257,8 @@ private:
 
     const TerrainFacts& Terrain(const Hex& hex) const { return terrain_[hex.TerrainIndex()]; }
     bool IsOpenWater(const Hex& hex, std::int32_t index) const;
+    bool MayHoldComplex(std::int32_t index) const;
+    bool ChainHasLiveComplex(std::int32_t index) const;
     bool HasLiveComplex(std::int32_t index) const;
     template <class Test>
     const UnitClass* WorkingComplex(std::int32_t index, Test test) const;
@@ -209,7 +277,9 @@ private:
     HexNeighbourIndices neighbours_;
     Hex* hexes_;
     Ref<Unit>* heads_;
+    const std::uint64_t* facilityMarks_;  // null: every chain is read
     std::int32_t count_;
+    const float* frontWeights_;
     TerrainFacts terrain_[kTerrainIndices];
     std::int32_t builtUpValue_ = 0;
     std::int32_t roadValue_ = 0;
@@ -281,14 +351,34 @@ void MinuteHexPass::LoadWeather(std::int32_t minutesLeft) {
 void MinuteHexPass::Run(std::int32_t hexesToVisit) {
     if ((sim_.lfsrState & kShiftRegisterMask) == 0) sim_.lfsrState = 1;  // a stuck register: game start's rule
     sim_.lfsrState &= kShiftRegisterMask;
+    VisitOrder ahead(sim_.lfsrState, count_);
+    for (int i = 0; i < kVisitsFetchedAhead; ++i) {
+        Prefetch(ahead.Index());
+        ahead.Advance();
+    }
     std::int32_t visited = 0;
     for (std::int32_t steps = 0; steps < kShiftRegisterPeriod && visited < hexesToVisit; ++steps) {
         const std::int64_t first = std::int64_t(sim_.StepShiftRegister()) - 1;
         for (std::int64_t index = first; index < count_; index += kShiftRegisterPeriod) {
+            Prefetch(ahead.Index());
+            ahead.Advance();
             VisitHex(std::int32_t(index));
             ++visited;
         }
     }
+}
+
+// The lines a visit reads and writes: the hex's own row and the rows above and below, three hexes
+// wide each (at most two lines a row), its visibility byte and its facility mark.
+void MinuteHexPass::Prefetch(std::int64_t index) const {
+    const std::int64_t width = map_.width;
+    const std::int64_t last = std::int64_t(count_) - 1;
+    for (const std::int64_t row : {index - width, index, index + width}) {
+        __builtin_prefetch(&hexes_[std::clamp<std::int64_t>(row - 1, 0, last)], 1);
+        __builtin_prefetch(&hexes_[std::clamp<std::int64_t>(row + 1, 0, last)], 1);
+    }
+    if (visibility_) __builtin_prefetch(&visibility_[index], 1);
+    if (facilityMarks_) __builtin_prefetch(&facilityMarks_[index >> 6]);
 }
 
 void MinuteHexPass::VisitHex(std::int32_t index) {
@@ -318,17 +408,28 @@ void MinuteHexPass::FadeVisibility(std::int32_t index, const Hex& hex) {
 
 // ---- Levels ----
 
-bool MinuteHexPass::HasLiveComplex(std::int32_t index) const {
+// A complex is a facility: a hex without the facility mark holds none, and its chain is not read.
+bool MinuteHexPass::MayHoldComplex(std::int32_t index) const {
     if (!heads_) return false;
+    if (!facilityMarks_ || ((facilityMarks_[index >> 6] >> (index & 63)) & 1u)) return true;
+    assert(!ChainHasLiveComplex(index) && "a live facility stands on a hex without the facility mark");
+    return false;
+}
+
+bool MinuteHexPass::ChainHasLiveComplex(std::int32_t index) const {
     for (const Unit* unit = heads_[index].get(); unit; unit = unit->nextOnHex.get())
         if (IsLiveComplex(*unit)) return true;
     return false;
 }
 
+bool MinuteHexPass::HasLiveComplex(std::int32_t index) const {
+    return MayHoldComplex(index) && ChainHasLiveComplex(index);
+}
+
 // The first live complex of the hex that works and passes `test`, as its class; null when none.
 template <class Test>
 const UnitClass* MinuteHexPass::WorkingComplex(std::int32_t index, Test test) const {
-    if (!heads_) return nullptr;
+    if (!MayHoldComplex(index)) return nullptr;
     for (const Unit* unit = heads_[index].get(); unit; unit = unit->nextOnHex.get()) {
         if (!IsLiveComplex(*unit)) continue;
         const UnitClass* unitClass = UnitClassOf(*unit);
@@ -475,7 +576,8 @@ void MinuteHexPass::UpdateWeather(Hex& hex, std::int32_t x, std::int32_t y,
         std::int32_t dx = std::abs(frontX_[j] - x + oscillator_.value);
         if (map_.wrapsEastWest && dx > map_.width / 2) dx = map_.width - dx;
         const std::int32_t dy = std::abs(frontY_[j] - y + oscillator_.offset);
-        weight[j] = kFrontReach / std::max(float(dx + 2 * dy), 1.0f);
+        const std::int32_t distance = dx + 2 * dy;
+        weight[j] = distance < kFrontWeightTableSize ? frontWeights_[distance] : FrontWeightByDivision(distance);
     }
     const float r1 = sim_.DrawFraction();
     const float r2 = sim_.DrawFraction();
@@ -489,18 +591,11 @@ void MinuteHexPass::UpdateWeather(Hex& hex, std::int32_t x, std::int32_t y,
     float a = kCalmA + frontsA + kNoiseInA * r2 + kTrendInA * trend;
     float b = frontsB + kTrendInB * trend;
     for (const std::int32_t n : around) {
-        const std::uint8_t bits = hexes_[n].weatherFlags;
-        if (bits & kWeatherPrecipitation) {
-            a += kRainingNeighbourA;
-            b += kRainingNeighbourB;
-            if (bits & kWeatherCloud) {
-                a += kRainCloudNeighbourA;
-                b += kRainCloudNeighbourB;
-            }
-        } else if (bits & kWeatherCloud) {
-            a += kCloudyNeighbourA;
-            b += kCloudyNeighbourB;
-        }
+        const int sky = hexes_[n].weatherFlags & kNeighbourSky;
+        a += kNeighbourFirstA[sky];
+        a += kNeighbourSecondA[sky];
+        b += kNeighbourFirstB[sky];
+        b += kNeighbourSecondB[sky];
     }
 
     const std::uint8_t ground = hex.weatherFlags & kGroundWeather;

@@ -53,6 +53,22 @@ Unit* LiveFacilityInSlot(const World& world, const Hex& hex, std::uint8_t slot) 
     return nullptr;
 }
 
+void UpdateFacilityMark(World& world, std::int32_t index) {
+    if (!world.hexFacilityMarks || !world.hexUnitHeads || index < 0 || index >= world.HexCount()) return;
+    bool live = false;
+    for (const Unit* unit = world.hexUnitHeads[index].get(); unit && !live; unit = NextOnHex(unit))
+        live = IsLiveFacility(*unit);
+    const std::uint64_t bit = std::uint64_t(1) << (index & 63);
+    std::uint64_t& word = world.hexFacilityMarks[index >> 6];
+    word = live ? word | bit : word & ~bit;
+}
+
+void RebuildFacilityMarks(World& world) {
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
+    const std::int32_t count = world.HexCount();
+    for (std::int32_t i = 0; i < count; ++i) UpdateFacilityMark(world, i);
+}
+
 void Hex::LinkUnit(Unit* unit) {
     World& world = TheWorld();
     Ref<Unit>* head = HeadOf(world, *this);
@@ -82,6 +98,7 @@ void Hex::LinkUnit(Unit* unit) {
         unit->nextOnHex = smaller->nextOnHex;
         smaller->nextOnHex = UnitHandle::Of(unit);
     }
+    UpdateFacilityMark(world, HexIndexOf(world, *this));
 }
 
 std::int32_t Hex::UnlinkUnit(Unit* unit) {
@@ -108,6 +125,7 @@ std::int32_t Hex::UnlinkUnit(Unit* unit) {
         }
     }
     unit->nextOnHex = UnitHandle::None();
+    UpdateFacilityMark(world, HexIndexOf(world, *this));
     return removed;
 }
 

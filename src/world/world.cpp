@@ -147,6 +147,8 @@ void World::FreeMap() {
     hexPopulation = nullptr;
     std::free(hexUnitHeads);
     hexUnitHeads = nullptr;
+    std::free(hexFacilityMarks);
+    hexFacilityMarks = nullptr;
     std::free(visibilityMap);
     visibilityMap = nullptr;
     std::free(newsHexMarkers);
