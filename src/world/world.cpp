@@ -171,6 +171,9 @@ void World::Reset() {
 
     simulation.Reset();
     unitReferencesHoldSaveKeys = false;
+    // A load reads the tech effects (a city's class) before it computes them: the last world's
+    // must not be what it reads.
+    std::memset(techEffects, 0, sizeof techEffects);
     AllocateTables();
 
     simulation.hexNameCount = 1;
