@@ -242,7 +242,7 @@ private:
     void LoadVisibility();
     void LoadWeather(std::int32_t minutesLeft);
 
-    void Prefetch(std::int64_t index) const;
+    [[gnu::always_inline]] void Prefetch(std::int64_t index) const;
     void VisitHex(std::int32_t index);
     void FadeVisibility(std::int32_t index, const Hex& hex);
     void RelaxLevel(Hex& hex, std::int32_t index, const std::int32_t (&around)[kHexDirectionCount]);
@@ -368,17 +368,25 @@ void MinuteHexPass::Run(std::int32_t hexesToVisit) {
     }
 }
 
+// The compiler takes a prefetch for work without effect: a function made only of prefetches that
+// it did not inline would be dropped with every call of it. The fetches are forced inline.
+[[gnu::always_inline]] inline void FetchHex(const Hex* hexes, std::int64_t at, std::int64_t last) {
+    __builtin_prefetch(hexes + std::min(std::max(at, std::int64_t{0}), last));
+}
+
 // The lines a visit reads and writes: the hex's own row and the rows above and below, three hexes
 // wide each (at most two lines a row), its visibility byte and its facility mark.
-void MinuteHexPass::Prefetch(std::int64_t index) const {
+inline void MinuteHexPass::Prefetch(std::int64_t index) const {
     const std::int64_t width = map_.width;
     const std::int64_t last = std::int64_t(count_) - 1;
-    for (const std::int64_t row : {index - width, index, index + width}) {
-        __builtin_prefetch(&hexes_[std::clamp<std::int64_t>(row - 1, 0, last)], 1);
-        __builtin_prefetch(&hexes_[std::clamp<std::int64_t>(row + 1, 0, last)], 1);
-    }
-    if (visibility_) __builtin_prefetch(&visibility_[index], 1);
-    if (facilityMarks_) __builtin_prefetch(&facilityMarks_[index >> 6]);
+    FetchHex(hexes_, index - width - 1, last);
+    FetchHex(hexes_, index - width + 1, last);
+    FetchHex(hexes_, index - 1, last);
+    FetchHex(hexes_, index + 1, last);
+    FetchHex(hexes_, index + width - 1, last);
+    FetchHex(hexes_, index + width + 1, last);
+    if (visibility_) __builtin_prefetch(visibility_ + index);
+    if (facilityMarks_) __builtin_prefetch(facilityMarks_ + (index >> 6));
 }
 
 void MinuteHexPass::VisitHex(std::int32_t index) {
