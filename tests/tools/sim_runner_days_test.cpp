@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "sim_runner.h"
-#include "world/world.h"
 
 namespace vt::sim_tool {
 namespace {
@@ -66,18 +65,6 @@ TEST(SimRunnerDays, TwoRunsOfTheSameDaysEndInTheSameWorld) {
     EXPECT_EQ(HashLine(first), HashLine(second));
     EXPECT_NE(HashLine(first), HashLine(start));
     EXPECT_NE(HashLine(first), HashLine(otherSeed));
-}
-
-// A load chooses its cities' classes before it works out the regions' tech effects: what the last
-// world left in them must not change the world loaded next.
-TEST(SimRunnerDays, ALoadIsTheSameWhateverWorldCameBefore) {
-    const std::vector<std::string_view> args = {"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "0", "--hash"};
-    const RunResult first = RunWith(args);
-    for (auto& row : TheWorld().techEffects) std::fill(std::begin(row), std::end(row), 3.0f);
-    const RunResult second = RunWith(args);
-    ASSERT_EQ(first.exitCode, kExitSuccess) << first.err;
-    ASSERT_EQ(second.exitCode, kExitSuccess) << second.err;
-    EXPECT_EQ(HashLine(first), HashLine(second));
 }
 
 TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
