@@ -243,7 +243,7 @@ private:
     void LoadWeather(std::int32_t minutesLeft);
 
     [[gnu::always_inline]] void Prefetch(std::int64_t index) const;
-    void VisitHex(std::int32_t index);
+    void VisitHex(std::int32_t index, std::int32_t x, std::int32_t y);
     void FadeVisibility(std::int32_t index, const Hex& hex);
     void RelaxLevel(Hex& hex, std::int32_t index, const std::int32_t (&around)[kHexDirectionCount]);
     bool HasHigherFeeder(const Hex& hex, std::int32_t index, const std::int32_t (&around)[kHexDirectionCount],
@@ -356,14 +356,27 @@ void MinuteHexPass::Run(std::int32_t hexesToVisit) {
         Prefetch(ahead.Index());
         ahead.Advance();
     }
+    // A class's hexes lie a whole number of rows and columns apart: the column and row move on
+    // by those rather than by a division per visit.
+    const std::int32_t columnStep = kShiftRegisterPeriod % map_.width;
+    const std::int32_t rowStep = kShiftRegisterPeriod / map_.width;
     std::int32_t visited = 0;
     for (std::int32_t steps = 0; steps < kShiftRegisterPeriod && visited < hexesToVisit; ++steps) {
         const std::int64_t first = std::int64_t(sim_.StepShiftRegister()) - 1;
+        if (first >= count_) continue;
+        std::int32_t x = std::int32_t(first % map_.width);
+        std::int32_t y = std::int32_t(first / map_.width);
         for (std::int64_t index = first; index < count_; index += kShiftRegisterPeriod) {
             Prefetch(ahead.Index());
             ahead.Advance();
-            VisitHex(std::int32_t(index));
+            VisitHex(std::int32_t(index), x, y);
             ++visited;
+            x += columnStep;
+            y += rowStep;
+            if (x >= map_.width) {
+                x -= map_.width;
+                ++y;
+            }
         }
     }
 }
@@ -389,9 +402,7 @@ inline void MinuteHexPass::Prefetch(std::int64_t index) const {
     if (facilityMarks_) __builtin_prefetch(facilityMarks_ + (index >> 6));
 }
 
-void MinuteHexPass::VisitHex(std::int32_t index) {
-    const std::int32_t x = index % map_.width;
-    const std::int32_t y = index / map_.width;
+void MinuteHexPass::VisitHex(std::int32_t index, std::int32_t x, std::int32_t y) {
     std::int32_t around[kHexDirectionCount];
     neighbours_.Of(x, y, index, around);
     Hex& hex = hexes_[index];
