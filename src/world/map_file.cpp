@@ -124,7 +124,8 @@ std::string MapFileGamePath(const char* name) { return std::string("MAPS\\") + n
 
 bool AllocateMapArrays(World& world, std::int64_t hexCount, bool zeroHexes) {
     world.hexes = AllocateHexBlock(hexCount, zeroHexes);
-    world.hexUnitHeads = static_cast<Ref<Unit>*>(AllocateLargeBlock(std::size_t(hexCount) * sizeof(Ref<Unit>), true));
+    // Most hexes have no units: the heads stay untouched zero pages until a chain starts.
+    world.hexUnitHeads = static_cast<Ref<Unit>*>(std::calloc(std::size_t(hexCount), sizeof(Ref<Unit>)));
     world.hexFacilityMarks = static_cast<std::uint64_t*>(std::calloc(std::size_t(hexCount + 63) / 64, 8));
     if (!world.hexes || !world.hexUnitHeads || !world.hexFacilityMarks) return false;
     world.hexPopulation = HexWordsOf(world.hexes, hexCount);
