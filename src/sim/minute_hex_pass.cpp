@@ -198,11 +198,17 @@ const SlotSet& NoSlots() {
 // r, each class in index order. Empty classes (on a map of fewer than 4,095 hexes) are passed over.
 class VisitOrder {
 public:
-    VisitOrder(std::uint32_t state, std::int64_t count) : state_(state), count_(count) { NextClass(); }
+    VisitOrder(std::uint32_t state, std::int64_t count, std::int32_t width)
+        : state_(state), count_(count), width_(width), columnStep_(kShiftRegisterPeriod % width) {
+        NextClass();
+    }
 
     std::int64_t Index() const { return index_; }
+    std::int32_t Column() const { return column_; }
     void Advance() {
         index_ += kShiftRegisterPeriod;
+        column_ += columnStep_;
+        if (column_ >= width_) column_ -= width_;
         if (index_ >= count_) NextClass();
     }
 
@@ -211,14 +217,18 @@ private:
         for (std::int32_t tries = 0; tries < kShiftRegisterPeriod; ++tries) {
             state_ = Simulation::NextShiftRegisterState(state_);
             index_ = std::int64_t(state_) - 1;
-            if (index_ >= 0 && index_ < count_) return;
+            if (index_ >= 0 && index_ < count_) break;
         }
-        index_ = 0;
+        if (index_ < 0 || index_ >= count_) index_ = 0;
+        column_ = std::int32_t(index_ % width_);
     }
 
     std::uint32_t state_;
     std::int64_t count_;
+    std::int32_t width_;
+    std::int32_t columnStep_;
     std::int64_t index_ = 0;
+    std::int32_t column_ = 0;
 };
 
 // Everything one minute's pass reads that does not change while it runs.
@@ -242,7 +252,7 @@ private:
     void LoadVisibility();
     void LoadWeather(std::int32_t minutesLeft);
 
-    [[gnu::always_inline]] void Prefetch(std::int64_t index) const;
+    [[gnu::always_inline]] void Prefetch(std::int64_t index, std::int32_t x) const;
     void VisitHex(std::int32_t index, std::int32_t x, std::int32_t y);
     void FadeVisibility(std::int32_t index, const Hex& hex);
     void RelaxLevel(Hex& hex, std::int32_t index, const std::int32_t (&around)[kHexDirectionCount]);
@@ -351,9 +361,9 @@ void MinuteHexPass::LoadWeather(std::int32_t minutesLeft) {
 void MinuteHexPass::Run(std::int32_t hexesToVisit) {
     if ((sim_.lfsrState & kShiftRegisterMask) == 0) sim_.lfsrState = 1;  // a stuck register: game start's rule
     sim_.lfsrState &= kShiftRegisterMask;
-    VisitOrder ahead(sim_.lfsrState, count_);
+    VisitOrder ahead(sim_.lfsrState, count_, map_.width);
     for (int i = 0; i < kVisitsFetchedAhead; ++i) {
-        Prefetch(ahead.Index());
+        Prefetch(ahead.Index(), ahead.Column());
         ahead.Advance();
     }
     // A class's hexes lie a whole number of rows and columns apart: the column and row move on
@@ -367,7 +377,7 @@ void MinuteHexPass::Run(std::int32_t hexesToVisit) {
         std::int32_t x = std::int32_t(first % map_.width);
         std::int32_t y = std::int32_t(first / map_.width);
         for (std::int64_t index = first; index < count_; index += kShiftRegisterPeriod) {
-            Prefetch(ahead.Index());
+            Prefetch(ahead.Index(), ahead.Column());
             ahead.Advance();
             VisitHex(std::int32_t(index), x, y);
             ++visited;
@@ -387,17 +397,19 @@ void MinuteHexPass::Run(std::int32_t hexesToVisit) {
     __builtin_prefetch(hexes + std::min(std::max(at, std::int64_t{0}), last));
 }
 
-// The lines a visit reads and writes: the hex's own row and the rows above and below, three hexes
-// wide each (at most two lines a row), its visibility byte and its facility mark.
-inline void MinuteHexPass::Prefetch(std::int64_t index) const {
+// The lines a visit to the hex at `index`, in column `x`, reads and writes: its own row three hexes
+// wide, the row above three wide and the one below one wide in an even column (the other way round
+// in an odd one; at most two lines for three hexes), its visibility byte and its facility mark.
+inline void MinuteHexPass::Prefetch(std::int64_t index, std::int32_t x) const {
     const std::int64_t width = map_.width;
     const std::int64_t last = std::int64_t(count_) - 1;
-    FetchHex(hexes_, index - width - 1, last);
-    FetchHex(hexes_, index - width + 1, last);
+    const std::int64_t wide = (x & 1) ? index + width : index - width;
+    const std::int64_t narrow = (x & 1) ? index - width : index + width;
+    FetchHex(hexes_, wide - 1, last);
+    FetchHex(hexes_, wide + 1, last);
     FetchHex(hexes_, index - 1, last);
     FetchHex(hexes_, index + 1, last);
-    FetchHex(hexes_, index + width - 1, last);
-    FetchHex(hexes_, index + width + 1, last);
+    FetchHex(hexes_, narrow, last);
     if (visibility_) __builtin_prefetch(visibility_ + index);
     if (facilityMarks_) __builtin_prefetch(facilityMarks_ + (index >> 6));
 }
