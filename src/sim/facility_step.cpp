@@ -274,11 +274,10 @@ void PayUpkeep(Facility& f, const UnitClass& c) {
     } else if (f.reserveBuild) {
         return;
     } else if (Has(u.confirmedOrder.orderFlags, kOrderHold)) {
-        // A held facility costs nothing and falls into disrepair, a little every other day.
-        if ((f.world.simulation.currentDate & 1u) != 0 && u.strength > 0.0f) {
-            u.strength -= kHeldDecayStep;
-            if (u.strength <= 0.0f) f.services.DestroyFacility(u);
-        }
+        // A held facility costs nothing and falls into disrepair, a little every other day; one
+        // with nothing left standing is pulled down, whatever the day.
+        if ((f.world.simulation.currentDate & 1u) != 0 && u.strength > 0.0f) u.strength -= kHeldDecayStep;
+        if (u.strength <= 0.0f) f.services.DestroyFacility(u);
         return;
     } else {
         charge = upkeep * u.strength * 0.125f;

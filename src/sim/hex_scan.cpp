@@ -603,13 +603,17 @@ void ScanOwnedHex(ScanContext& ctx, std::int32_t index, std::int32_t x, std::int
             MarkTheatreArea(ctx, hex, at, ownerSlot, pop, land);
             if (sums.levelSum > 0.0f) {
                 hex.spreadLevel = std::uint8_t(MoveLevelTowardFacilities(level, region, sums.levelSum));
-                hex.terrainByte = std::uint8_t((hex.terrainByte & ~kLevelSourceBits) | Hex::kFacilityGivesLevel |
-                                               (sums.connectsWater ? Hex::kFacilityConnectsWater : 0));
+                // The water connection stays with a hex while its facilities give it a level: a
+                // port stood down or lost beside other working facilities keeps its quays.
+                hex.terrainByte |= std::uint8_t(Hex::kFacilityGivesLevel |
+                                                (sums.connectsWater ? Hex::kFacilityConnectsWater : 0));
             } else {
                 hex.terrainByte &= std::uint8_t(~kLevelSourceBits);
             }
         }
         if (hasLinks) {
+            // Roads and rails work with the level the facilities have just given the hex.
+            site.level = hex.spreadLevel;
             ctx.services.RunLinkStep(site, 0);
             ctx.services.RunLinkStep(site, 1);
         }

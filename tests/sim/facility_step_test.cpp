@@ -452,17 +452,20 @@ TEST_F(FacilityStepTest, AClassWithoutBuildTimeBuildsInADay) {
 
 TEST_F(FacilityStepTest, AHeldFacilityDecaysOnOddDatesAndFallsAtZero) {
     struct Case {
+        const char* what;
         std::uint32_t date;
         float strength;
         float after;
         bool destroyed;
     } cases[] = {
-        {kEvenDate, 0.5f, 0.5f, false},
-        {kEvenDate + 1, 0.5f, 0.5f - 0.005f, false},
-        {kEvenDate + 1, 0.004f, 0.004f - 0.005f, true},
+        {"even date: no decay", kEvenDate, 0.5f, 0.5f, false},
+        {"odd date: decays", kEvenDate + 1, 0.5f, 0.5f - 0.005f, false},
+        {"odd date: decays to nothing and falls", kEvenDate + 1, 0.004f, 0.004f - 0.005f, true},
+        {"nothing left falls on an even date too", kEvenDate, 0.0f, 0.0f, true},
+        {"nothing left falls without decaying further", kEvenDate + 1, 0.0f, 0.0f, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.date);
+        SCOPED_TRACE(c.what);
         sim().currentDate = c.date;
         Unit& held = *PlaceFacility(2, 2, kBase);
         held.strength = c.strength;

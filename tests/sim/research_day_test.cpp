@@ -390,6 +390,17 @@ TEST_F(ResearchDayTest, TechLevelNewsWhenTheWholeLevelGrows) {
     EXPECT_NEAR(R(1).techLevelCostPerYear, 365.0f * 1313.555f, 20.0f);
 }
 
+// A research tech effect below 0 (a data row can give one) takes the efficiency root below 0: it
+// adds nothing rather than turning the efficiency, and with it the tech level, into NaN.
+TEST_F(ResearchDayTest, ANegativeResearchEffectAddsNothingToTheEfficiency) {
+    ScopedGameFloatingPointMode mode;
+    Rates(1)[2] = 1.0f;
+    world().techEffects[1][5] = -2.0f;
+    Run();
+    EXPECT_FLOAT_EQ(R(1).researchRating, 58.0f * 0.5f / 60.0f);
+    EXPECT_TRUE(std::isfinite(R(1).techlevel));
+}
+
 TEST_F(ResearchDayTest, FirstCapitalIsRecordedOnce) {
     ScopedGameFloatingPointMode mode;
     R(1).confirmedState.capitalx = 12;

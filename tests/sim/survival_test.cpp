@@ -394,25 +394,40 @@ TEST_F(SurvivalTest, EliminationNewsAndChatOnlyAfterTheFirstDay) {
     EXPECT_TRUE(services_.chat.empty());
 }
 
+// The local region is this machine's player's whether or not it is still in play: a player whose
+// region has fallen still hears of the others and decides about their land.
 TEST_F(SurvivalTest, TheLocalPlayerDecidesAboutAFallenEnemyWhoseLandItHolds) {
-    Region& third = AddRegion(3);
-    Region& master = AddRegion(4);
-    third.parentregion = std::int16_t(master.regionId);
-    War(*e_, R(2));
-    War(*e_, third);
-    Own(1, 1, 2);
-    At(1, 1).claimSlot = 1;
-    Own(6, 4, 3);
-    At(6, 4).claimSlot = 1;
-    e_->hexCount = 0;
-    sim().daysElapsed = 5;
-    Check();
-    EXPECT_EQ(e_->regionType, kRegionDefunct);
-    EXPECT_TRUE(R(2).claimHolderMark & 1);
-    EXPECT_TRUE(third.claimHolderMark & 1);
-    EXPECT_TRUE(master.claimHolderMark & 1);
-    EXPECT_EQ(services_.selected, 1);
-    EXPECT_EQ(services_.events, std::vector<std::uint32_t>{kGameEventClaimedHexes});
+    for (const bool localFallen : {false, true}) {
+        SCOPED_TRACE(localFallen ? "the local region has fallen too" : "the local region lives");
+        TearDown();
+        SetUp();
+        Region& third = AddRegion(3);
+        Region& master = AddRegion(4);
+        third.parentregion = std::int16_t(master.regionId);
+        Region& local = R(2);
+        if (localFallen) {
+            local.regionType = kRegionDefunct;
+            world_->activeRegions.Remove(2);
+        }
+        War(*e_, local);
+        local.pendingState.atWarSet.Add(1);
+        War(*e_, third);
+        Own(1, 1, 2);
+        At(1, 1).claimSlot = 1;
+        Own(6, 4, 3);
+        At(6, 4).claimSlot = 1;
+        e_->hexCount = 0;
+        sim().daysElapsed = 5;
+        Check();
+        EXPECT_EQ(e_->regionType, kRegionDefunct);
+        EXPECT_EQ(services_.news,
+                  (std::vector<std::string>{"all 358 about 1: 1 1 0 0", "news 995 to 2 about 1: 1 0 0 0"}));
+        EXPECT_TRUE(local.claimHolderMark & 1);
+        EXPECT_TRUE(third.claimHolderMark & 1);
+        EXPECT_TRUE(master.claimHolderMark & 1);
+        EXPECT_EQ(services_.selected, 1);
+        EXPECT_EQ(services_.events, std::vector<std::uint32_t>{kGameEventClaimedHexes});
+    }
 }
 
 TEST_F(SurvivalTest, NoDecisionForTheLocalPlayerInANetworkGameOnDayOneOrWhenNotAtWar) {
@@ -611,6 +626,45 @@ TEST_F(PartitionTest, HexesBesideNobodysLandGoToTheDefaultHeir) {
         c.arrange();
         Partition();
         EXPECT_EQ(services_.transfers, std::vector<std::string>{"3,2->" + Str(std::uint32_t(c.heir))});
+    }
+}
+
+TEST_F(PartitionTest, AnUnclaimedHexBesideNobodysLandGoesToTheDefaultHeirInOpenMode) {
+    // (5, 1), claimed by nobody: four neighbours of region 4, one of region 3 and one of nobody's
+    // land. The default heir is region 2, the enemy.
+    Own(5, 1, 1);
+    At(5, 1).claimSlot = 0;
+    for (const auto& [x, y] : {std::pair{5, 0}, {6, 1}, {5, 2}, {6, 2}}) Own(x, y, 4);
+    Own(4, 1, 0);
+    Partition();
+    EXPECT_EQ(services_.transfers, std::vector<std::string>{"5,1->2"});
+}
+
+TEST_F(PartitionTest, RegionsOutOfPlayTakeLandLikeAnyOther) {
+    struct Case {
+        const char* what;
+        bool atWar;
+        int defunctNeighbours;
+    };
+    // (5, 1) borders hexes of region 4, now defunct, and region 3's; nobody else is at war.
+    const Case cases[] = {
+        {"open mode: four against two", false, 4},
+        {"enemy mode: one, still at war with the fallen region", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        R(2).confirmedState.atWarSet.Clear();
+        e_->confirmedState.atWarSet.Clear();
+        Own(5, 1, 1);
+        const std::pair<int, int> around[] = {{5, 0}, {6, 1}, {5, 2}, {6, 2}};
+        for (int i = 0; i < c.defunctNeighbours; ++i) Own(around[i].first, around[i].second, 4);
+        R(4).regionType = kRegionDefunct;
+        world_->activeRegions.Remove(4);
+        if (c.atWar) War(*e_, R(4));
+        Partition();
+        EXPECT_EQ(services_.transfers, std::vector<std::string>{"5,1->4"});
     }
 }
 
