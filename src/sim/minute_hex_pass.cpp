@@ -1,8 +1,9 @@
 #include "sim/minute_hex_pass.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cassert>
-#include <cfenv>
 #include <cmath>
 #include <cstdlib>
 
@@ -111,12 +112,12 @@ constexpr float kNeighbourFirstB[4] = {0.0f, kRainingNeighbourB, kCloudyNeighbou
 constexpr float kNeighbourSecondB[4] = {0.0f, 0.0f, 0.0f, kRainCloudNeighbourB};
 
 // A front's weight is reach / distance, the distance at least 1. The quotients of the distances a
-// map has are kept in a table, computed by that same division in the thread's rounding mode (and
-// again when the mode is another); farther fronts divide.
+// map has are kept in a table, computed by that same division under the thread's floating-point
+// control word (and again when the word is another); farther fronts divide.
 constexpr std::int32_t kFrontWeightTableSize = 4096;
 
 struct FrontWeightTable {
-    int rounding = -1;
+    std::uint32_t controlWord = ~0u;
     float weight[kFrontWeightTableSize];
 };
 
@@ -124,10 +125,10 @@ float FrontWeightByDivision(std::int32_t distance) { return kFrontReach / std::m
 
 const float* FrontWeights() {
     thread_local FrontWeightTable table;
-    const int rounding = std::fegetround();
-    if (table.rounding != rounding) {
+    const std::uint32_t controlWord = _mm_getcsr() & ~std::uint32_t(0x3F);  // without the exception flags
+    if (table.controlWord != controlWord) {
         for (std::int32_t d = 0; d < kFrontWeightTableSize; ++d) table.weight[d] = FrontWeightByDivision(d);
-        table.rounding = rounding;
+        table.controlWord = controlWord;
     }
     return table.weight;
 }
