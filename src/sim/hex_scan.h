@@ -69,8 +69,6 @@ public:
     virtual ~HexScanServices() = default;
     // The interface mode: 0 map editor, 1 menus, 2 a running game.
     virtual std::uint32_t InterfaceMode();
-    // Region::PostNews on `recipient` with no text and no parameters.
-    virtual void PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId);
     // Hex::Capture for the border contest: the hex passes to `newOwner`.
     virtual void CaptureHex(Hex& hex, std::uint8_t newOwner);
     virtual FacilityStepResult RunFacilityStep(const HexScanSite& site, Unit& facility);

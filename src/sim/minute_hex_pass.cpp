@@ -443,13 +443,13 @@ void MinuteHexPass::FadeVisibility(std::int32_t index, const Hex& hex) {
 // A complex is a facility: a hex without the facility mark holds none, and its chain is not read.
 bool MinuteHexPass::MayHoldComplex(std::int32_t index) const {
     if (!heads_) return false;
-    if (!facilityMarks_ || ((facilityMarks_[index >> 6] >> (index & 63)) & 1u)) return true;
+    if (!facilityMarks_ || World::FacilityMarkSet(facilityMarks_, index)) return true;
     assert(!ChainHasLiveComplex(index) && "a live facility stands on a hex without the facility mark");
     return false;
 }
 
 bool MinuteHexPass::ChainHasLiveComplex(std::int32_t index) const {
-    for (const Unit* unit = heads_[index].get(); unit; unit = unit->nextOnHex.get())
+    for (const Unit* unit = FirstUnitAtHexIndex(heads_, index); unit; unit = NextUnitOnHex(*unit))
         if (IsLiveComplex(*unit)) return true;
     return false;
 }
@@ -462,7 +462,7 @@ bool MinuteHexPass::HasLiveComplex(std::int32_t index) const {
 template <class Test>
 const UnitClass* MinuteHexPass::WorkingComplex(std::int32_t index, Test test) const {
     if (!MayHoldComplex(index)) return nullptr;
-    for (const Unit* unit = heads_[index].get(); unit; unit = unit->nextOnHex.get()) {
+    for (const Unit* unit = FirstUnitAtHexIndex(heads_, index); unit; unit = NextUnitOnHex(*unit)) {
         if (!IsLiveComplex(*unit)) continue;
         const UnitClass* unitClass = UnitClassOf(*unit);
         if (unitClass && ComplexWorks(*unit, *unitClass) && test(*unitClass)) return unitClass;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "regions/budget.h"
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "sim/production.h"
 #include "sim/world_market.h"
@@ -318,7 +319,7 @@ void UpdateUnemployment(Region& r, float ratio) {
         // Too few people looking for work holds production back.
         r.prodefficiency = r.prodefficiency * (u * 0.18f + 0.99f);
         if (u < 0.03f)
-            TheEconomyNews().PostNews(r, r.slotIndex, kNewsLowUnemployment, std::bit_cast<std::uint32_t>(u), 0, 0, 0);
+            TheNewsServices().Post(r, r.slotIndex, kNewsLowUnemployment, std::bit_cast<std::uint32_t>(u), 0, 0, 0);
     } else if (u > 0.3f) {
         u = std::min(u, ratio >= 0.7f ? 0.9f : 1.0f - ratio);
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "shell/window_messages.h"
 #include "sim/chat.h"
@@ -81,7 +82,7 @@ bool OwnsHexAt(World& world, const Region& region, std::uint32_t packed) {
 
 void PostNewsToEveryLiveRegion(Region& subject, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2,
                                std::uint32_t p3, std::uint32_t p4) {
-    TheRegionLifecycleServices().PostNewsToAll(subject, templateId, templateId, templateId, templateId, p1, p2, p3,
+    TheNewsServices().PostToAll(subject, templateId, templateId, templateId, templateId, p1, p2, p3,
                                                p4);
 }
 
@@ -93,8 +94,7 @@ void KeepCapitalOnOwnHex(Region& region, const Hex& capitalHex, std::uint32_t ca
         region.confirmedState.SetPackedCapital(kNoHex);
         return;
     }
-    RegionLifecycleServices& services = TheRegionLifecycleServices();
-    services.PostNews(region, region.slotIndex, kNewsCapitalMoved, capital, 0, 0, 0);
+    TheNewsServices().Post(region, region.slotIndex, kNewsCapitalMoved, capital, 0, 0, 0);
     PostNewsToEveryLiveRegion(region, kNewsCapitalMovedAbroad, region.slotIndex, city, capital, 0);
     SetCapitalInBothCopies(region, city);
 }
@@ -111,8 +111,7 @@ void MoveCapitalFromLostHex(World& world, Region& region, std::uint8_t capturer,
         region.confirmedState.SetPackedCapital(kNoHex);
         return;
     }
-    RegionLifecycleServices& services = TheRegionLifecycleServices();
-    services.PostNews(region, region.slotIndex, kNewsCapitalTaken, city, capturer, capital, 0);
+    TheNewsServices().Post(region, region.slotIndex, kNewsCapitalTaken, city, capturer, capital, 0);
     PostNewsToEveryLiveRegion(region, kNewsCapitalTakenAbroad, region.slotIndex, city, capturer, capital);
     SetCapitalInBothCopies(region, city);
 }
@@ -162,7 +161,7 @@ void AnnounceElimination(World& world, Region& region) {
     const std::uint8_t slot = region.slotIndex;
     PostNewsToEveryLiveRegion(region, kNewsRegionEliminated, slot, slot, 0, 0);
     if (Region* local = LocalRegion(world))
-        TheRegionLifecycleServices().PostNews(*local, slot, LocalNewsAboutElimination(*local, slot), slot, 0, 0, 0);
+        TheNewsServices().Post(*local, slot, LocalNewsAboutElimination(*local, slot), slot, 0, 0, 0);
     SendEliminationChatLine(region);
 }
 

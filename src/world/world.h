@@ -118,6 +118,8 @@ public:
     void FreeTerrainTypes();
     // Frees the hex arrays and the per-hex scratch maps.
     void FreeMap();
+    // Frees the step arrays waiting in the path step pools (at the end of the World).
+    void FreePathStepPools();
 
     // The region of a slot, or null.
     Region* RegionAtSlot(int slot) const {
@@ -126,7 +128,12 @@ public:
     std::int32_t HexCount() const { return hexes ? mapHeader.hexCount : 0; }
     // Whether the facility mark of hex `index` (0..HexCount() - 1) is set.
     bool HasFacilityMark(std::int32_t index) const {
-        return hexFacilityMarks && ((hexFacilityMarks[index >> 6] >> (index & 63)) & 1u) != 0;
+        return hexFacilityMarks && FacilityMarkSet(hexFacilityMarks, index);
+    }
+    // The same in the marks themselves. Marks change under the hex-chain lock, each after the link
+    // it follows is published, and are read without it: a reader that sees a mark sees its chain.
+    static bool FacilityMarkSet(const std::uint64_t* marks, std::int32_t index) {
+        return ((__atomic_load_n(&marks[index >> 6], __ATOMIC_ACQUIRE) >> (index & 63)) & 1u) != 0;
     }
 
     // Loads the scenario `name` (world/scenario_loader.cpp); the caller has reset the World.
@@ -261,7 +268,7 @@ public:
     ResearchProject* FindResearchProject(std::uint32_t id);
     TradeItem* FindTradeItemById(std::uint32_t id);
     Region* FindRegionById(std::uint32_t id) const;
-    ResearchProject* lastResearchProject = nullptr;
+    std::atomic<ResearchProject*> lastResearchProject = nullptr;  // shared by every posting thread
     std::atomic<Unit*> lastFoundUnit{nullptr};
     std::atomic<std::uint32_t> lastFoundUnitHandle{0};
     TradeItem* lastFoundTradeItem = nullptr;

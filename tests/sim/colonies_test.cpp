@@ -5,6 +5,8 @@
 // formulas by hand.
 #include <gtest/gtest.h>
 
+#include "support/area_news.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -35,7 +37,7 @@ constexpr std::uint32_t kTruce = 3;
 // Diplomacy and the hex code as far as these routines see them: a treaty bit with the change
 // count of a command handler (pending pass +1, confirmed pass -1 and the refresh at 0), the
 // cancellations built on it, hexes changing hands.
-class LifecycleDouble : public RegionLifecycleServices {
+class LifecycleDouble : public RegionLifecycleServices, public AreaNews {
 public:
     void SpreadWorldOpinion(Region& region, float amount, const float (&w)[6]) override {
         opinion.push_back({float(region.slotIndex), amount, w[0], w[1], w[2], w[3], w[4], w[5]});
@@ -56,10 +58,10 @@ public:
         ApplyTreaty(region, confirmed, type, on, other);
     }
     void ChooseLeaders(Region&) override {}
-    void PostNews(Region&, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                  std::uint32_t) override {}
-    void PostNewsToAll(Region&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                       std::uint32_t, std::uint32_t, std::uint32_t) override {}
+    void Posted(Region&, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                std::uint32_t) override {}
+    void PostedToAll(Region&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                     std::uint32_t, std::uint32_t, std::uint32_t) override {}
     void CaptureHex(Hex& hex, std::uint8_t newOwner) override { hex.ownerSlot = newOwner; }
     void TransferFacilities(Hex& hex, std::uint8_t newOwner) override {
         transfers.push_back(std::to_string(hex.claimSlot) + ":" + std::to_string(hex.ownerSlot) + "->" +
@@ -177,6 +179,7 @@ protected:
     void Run(F f) {
         ScopedGameFloatingPointMode fp;
         ScopedRegionLifecycleServices scoped(services_);
+        ScopedNewsServices scopedNews(services_);
         f();
     }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/area_news.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +34,7 @@ constexpr int kHighGround = 17;
 constexpr std::uint32_t kArmyClass = 1;
 constexpr std::uint32_t kCityClass = 2;
 
-class RecordingScanServices : public HexScanServices {
+class RecordingScanServices : public HexScanServices, public AreaNews {
 public:
     struct FacilityCall {
         std::uint32_t unitId;
@@ -44,7 +46,8 @@ public:
     };
 
     std::uint32_t InterfaceMode() override { return mode; }
-    void PostNews(Region& recipient, std::uint8_t subject, std::uint32_t templateId) override {
+    void Posted(Region& recipient, std::uint8_t subject, std::uint32_t templateId, std::uint32_t, std::uint32_t,
+                std::uint32_t, std::uint32_t) override {
         news.push_back(std::to_string(templateId) + " to " + std::to_string(recipient.slotIndex) + " about " +
                        std::to_string(subject));
     }
@@ -166,6 +169,7 @@ protected:
 
     void Scan() {
         ScopedHexScanServices installed(services_);
+        ScopedNewsServices installedNews(services_);
         sim().DailyHexScan();
     }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/area_news.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -23,19 +25,19 @@ void ExpectClose(double actual, double expected, double relative = 2e-5) {
     EXPECT_NEAR(actual, expected, std::abs(expected) * relative + 1e-6) << "expected " << expected;
 }
 
-class RecordingEconomyNews : public EconomyNews {
+class RecordingEconomyNews : public AreaNews {
 public:
     struct Item {
         std::uint8_t recipient;
         std::uint32_t templateId;
         std::uint32_t p1;
     };
-    void PostNews(Region& recipient, std::uint8_t, std::uint32_t templateId, std::uint32_t p1, std::uint32_t,
-                  std::uint32_t, std::uint32_t) override {
+    void Posted(Region& recipient, std::uint8_t, std::uint32_t templateId, std::uint32_t p1, std::uint32_t,
+                std::uint32_t, std::uint32_t) override {
         items.push_back({recipient.slotIndex, templateId, p1});
     }
-    void PostNewsToAll(Region&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                       std::uint32_t, std::uint32_t, std::uint32_t) override {
+    void PostedToAll(Region&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                     std::uint32_t, std::uint32_t, std::uint32_t) override {
         ++toAll;
     }
     std::vector<Item> items;
@@ -82,7 +84,7 @@ protected:
 
     ScopedGameFloatingPointMode fpMode_;
     RecordingEconomyNews news_;
-    ScopedEconomyNews newsScope_{news_};
+    ScopedNewsServices newsScope_{news_};
 
 private:
     std::unique_ptr<World> world_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/area_news.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,15 +29,15 @@ std::string Str(std::uint32_t v) { return std::to_string(v); }
 
 // Records every service call as a line of text; hex transfers and unit changes act on the
 // records so that outcomes can be checked.
-class RecordingServices : public RegionLifecycleServices {
+class RecordingServices : public RegionLifecycleServices, public AreaNews {
 public:
-    void PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId, std::uint32_t p1,
-                  std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) override {
+    void Posted(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId, std::uint32_t p1,
+                std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) override {
         news.push_back("news " + Str(templateId) + " to " + Str(recipient.slotIndex) + " about " + Str(subjectSlot) +
                        ": " + Str(p1) + " " + Str(p2) + " " + Str(p3) + " " + Str(p4));
     }
-    void PostNewsToAll(Region& subject, std::uint32_t self, std::uint32_t allied, std::uint32_t other,
-                       std::uint32_t atWar, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
+    void PostedToAll(Region& subject, std::uint32_t self, std::uint32_t allied, std::uint32_t other,
+                     std::uint32_t atWar, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
                        std::uint32_t p4) override {
         EXPECT_TRUE(self == allied && allied == other && other == atWar) << "every live region gets the same news";
         news.push_back("all " + Str(self) + " about " + Str(subject.slotIndex) + ": " + Str(p1) + " " + Str(p2) + " " +
@@ -152,10 +154,12 @@ protected:
     void Check(bool force = false, std::int32_t codeWin = 2, std::int32_t codeLose = 96) {
         ScopedGameFloatingPointMode fp;
         ScopedRegionLifecycleServices scoped(services_);
+        ScopedNewsServices scopedNews(services_);
         e_->CheckSurvival(force, codeWin, codeLose);
     }
     void Partition() {
         ScopedRegionLifecycleServices scoped(services_);
+        ScopedNewsServices scopedNews(services_);
         e_->PartitionTerritory(1);
     }
 
@@ -259,6 +263,7 @@ TEST_F(SurvivalTest, APopulationBelowOneOrAForcedCheckEliminates) {
     SetCapital(other, P(6, 4));
     {
         ScopedRegionLifecycleServices scoped(services_);
+        ScopedNewsServices scopedNews(services_);
         other.CheckSurvival(true, 1, 99);
     }
     EXPECT_EQ(other.regionType, kRegionDefunct);
@@ -281,6 +286,7 @@ TEST_F(SurvivalTest, DissolveClearsTheRegionAndHandsItsStocksToTheOrganisation) 
     e_->parentregion = 103;
 
     ScopedRegionLifecycleServices scoped(services_);
+    ScopedNewsServices scopedNews(services_);
     EXPECT_EQ(e_->Dissolve(0, 2, 96), 0);
     EXPECT_EQ(e_->regionType, kRegionDefunct);
     EXPECT_EQ(e_->govtype, kGovDefunct);
@@ -324,6 +330,7 @@ TEST_F(SurvivalTest, TheGameEndsWhenOneSurvivorIsLeft) {
         sim().localSlot = c.localSlot;
         services_.events.clear();
         ScopedRegionLifecycleServices scoped(services_);
+        ScopedNewsServices scopedNews(services_);
         EXPECT_EQ(e_->Dissolve(0, 2, 96), c.result);
         EXPECT_EQ(services_.events, c.events);
         EXPECT_EQ(sim().victoryCode, c.victoryCode);
@@ -336,6 +343,7 @@ TEST_F(SurvivalTest, TheGameEndsWhenOneSurvivorIsLeft) {
 TEST_F(SurvivalTest, RegionsOutsideTheScenarioAreNoSurvivorsUnderLimitInScenario) {
     AddRegion(3).regionFlags = 0;
     ScopedRegionLifecycleServices scoped(services_);
+    ScopedNewsServices scopedNews(services_);
     EXPECT_EQ(e_->Dissolve(0, 2, 96), 0);  // regions 2 and 3 both count
 
     TearDown();
@@ -343,6 +351,7 @@ TEST_F(SurvivalTest, RegionsOutsideTheScenarioAreNoSurvivorsUnderLimitInScenario
     AddRegion(3).regionFlags = 0;
     setup().ruleFlags |= GameSetup::RuleFlag::limitinscenario;
     ScopedRegionLifecycleServices again(services_);
+    ScopedNewsServices againNews(services_);
     EXPECT_EQ(e_->Dissolve(0, 2, 96), 1);
     EXPECT_EQ(sim().winnerSet[0], 0x4u);
     EXPECT_EQ(services_.events, std::vector<std::uint32_t>{99});
@@ -724,6 +733,7 @@ protected:
     }
     void Dispose(std::uint8_t heir) {
         ScopedRegionLifecycleServices scoped(services_);
+        ScopedNewsServices scopedNews(services_);
         e_->DisposeUnits(heir);
     }
     static std::string Id(std::uint32_t serial, int owner = 1) {
@@ -890,6 +900,7 @@ TEST_F(SurvivalTest, ADefunctRegionRevivesWhenItHoldsEnoughOfItsLand) {
         services_.news.clear();
         {
             ScopedRegionLifecycleServices scoped(services_);
+            ScopedNewsServices scopedNews(services_);
             fallen.TryRevive();
         }
         if (c.capital == 0) {
@@ -912,6 +923,7 @@ TEST_F(SurvivalTest, OnlyDefunctRegionsRevive) {
     e_->firstCapital = P(3, 3);
     SetCapital(*e_, 0);
     ScopedRegionLifecycleServices scoped(services_);
+    ScopedNewsServices scopedNews(services_);
     e_->TryRevive();
     EXPECT_EQ(Capital(e_->confirmedState), 0u);
     EXPECT_TRUE(services_.news.empty());
