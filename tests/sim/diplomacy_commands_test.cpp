@@ -17,6 +17,7 @@
 #include "regions/treaty_type.h"
 #include "regions/two_copy.h"
 #include "sim/diplomacy.h"
+#include "sim/region_lifecycle.h"
 #include "sim/trade_items.h"
 #include "sim/world_hash.h"
 #include "units/unit.h"
@@ -422,6 +423,36 @@ TEST_F(DiplomacyCommandsTest, HomeBasesTheChosenOneTheNearestOrTheCapital) {
     EXPECT_EQ(homeBase(1), 2u | 1u << 16);
     near->confirmedOrder.orderState |= kOrderStateInactive;
     EXPECT_EQ(homeBase(1), 3u | 3u << 16);  // lost hex, but still the region's facility
+}
+
+// Activation calls the real treaty and trade cancellations: every region's count stays where it
+// was and the copies agree again, also with a treaty only the pending copy still held.
+TEST_F(DiplomacyCommandsTest, ActivationWithTheRealCancellationsLeavesTheCountsAlone) {
+    struct Lifecycle : RegionLifecycleServices {
+        void ChooseLeaders(Region&) override {}
+        void CaptureHex(Hex& hex, std::uint8_t owner) override { hex.ownerSlot = owner; }
+    } lifecycle;
+    ScopedRegionLifecycleServices scopedLifecycle(lifecycle);
+    for (int slot = 1; slot <= 3; ++slot) SettlePendingState(R(slot));
+    for (RegionState* s : {&R(1).pendingState, &R(1).confirmedState}) s->treatySets[kPlain].Add(2);
+    for (RegionState* s : {&R(2).pendingState, &R(2).confirmedState}) s->treatySets[kPlain].Add(1);
+    R(1).pendingState.treatySets[kPlain].Add(3);  // an offer on its way
+    R(1).pendingChangeCount = 1;
+    {
+        ScopedGameFloatingPointMode fp;
+        ScopedDiplomacyServices scoped(services_);
+        ScopedNewsServices news(services_);
+        R(1).Activate();
+    }
+    EXPECT_EQ(PendingChangeCount(R(1)), 1);
+    CountConfirmedChangeAndRefresh(R(1));
+    for (int slot = 1; slot <= 3; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(PendingChangeCount(R(slot)), 0);
+        EXPECT_TRUE(CopiesAgree(R(slot)));
+    }
+    EXPECT_FALSE(R(1).confirmedState.treatySets[kPlain].Has(2));
+    EXPECT_FALSE(R(2).confirmedState.treatySets[kPlain].Has(1));
 }
 
 // ---- Two machines ----
