@@ -101,6 +101,23 @@ struct TerrainProduct {
     float natural[4] = {};
 };
 
+// The products side by side, four to a vector: a hex's output of every product is worked out at
+// once, each lane with the same operations, in the same order, as the product on its own.
+constexpr int kProductLanes = 12;
+constexpr int kProductVectors = kProductLanes / 4;
+static_assert(kProductLanes >= kHexScanProducts && kProductLanes % 4 == 0);
+
+// The day bases of the owner's products that the hex output adds to, summed here while the scan
+// is in the owner's run of hexes and written back to the product records when the run ends, or
+// before anything else may read or change them: each base gets the same additions in the same
+// order as it would in the record.
+struct alignas(16) ProductDayBases {
+    float output[kProductLanes] = {};
+    float capacity[kProductLanes] = {};
+    float outputB[kProductLanes] = {};
+    float outputA[kProductLanes] = {};
+};
+
 // What the scan reads of the owner of the hexes it is in: the owner usually holds a long run of
 // hexes, so its figures are read once per run. Anything the scan calls out to (facility and link
 // steps, capture, news) may change them, so the copy is dropped after every such call.
@@ -112,8 +129,9 @@ struct OwnerDay {
     float population = 0.0f;
     float mapPopulation = 0.0f;
     float occupiedLoyalty = 0.0f;    // the loyalty factor of an occupied hex: from the approval
-    float urbanBoost = 1.0f;         // tech effect on urban product 7
-    float levels[kHexScanProducts] = {};
+    alignas(16) float urbanBoost[kProductLanes] = {};  // tech effect on urban product 7, 1 for the others
+    alignas(16) float levels[kProductLanes] = {};
+    ProductDayBases bases;           // summed for region's records, while region is set
 };
 
 struct ScanContext {
@@ -132,9 +150,15 @@ struct ScanContext {
     std::uint32_t gameSeed = 0;
     std::int32_t localSlot = 0;
     float extractable[4] = {};       // what facilities may extract at each resource level
-    float urbanProduction[kHexScanProducts] = {};
+    alignas(16) float urbanProduction[kProductLanes] = {};
     TerrainProduct terrainProducts[kHexScanProducts];
     int terrainProductCount = 0;
+    // The natural output of every product by the hex's resource levels: products 0-3 by the low
+    // byte of the levels, 4-7 by the high byte, and the rest (which have no level bits) at level
+    // 0; 0 for the products that hexes do not yield.
+    alignas(16) float naturalLow[256][4] = {};
+    alignas(16) float naturalHigh[256][4] = {};
+    alignas(16) float naturalRest[kProductLanes - 8] = {};
     TerrainFacts terrain[kHexTerrainIndices];
     HexNeighbourIndices geometry;
     OwnerDay owner;
@@ -155,14 +179,27 @@ struct ScanContext {
 
     // The owner's figures, read when the run of its hexes begins; null when the slot has no record
     // (nor has slot 0).
-    const OwnerDay* Owner(std::uint8_t slot) {
+    OwnerDay* Owner(std::uint8_t slot) {
         if (owner.slot != slot) LoadOwner(slot);
         return owner.region ? &owner : nullptr;
     }
-    void ForgetOwner() { owner.slot = 0; }
+    // Writes the owner's day bases back and drops the copy: before every call out of the scan.
+    void ForgetOwner() {
+        if (owner.slot != 0 && owner.region) {
+            ProductRecord* products = owner.region->productRecords;
+            for (int p = 0; p < kHexScanProducts; ++p) {
+                products[p].outputBase = owner.bases.output[p];
+                products[p].capacityBase = owner.bases.capacity[p];
+                products[p].outputBaseB = owner.bases.outputB[p];
+                products[p].outputBaseA = owner.bases.outputA[p];
+            }
+        }
+        owner.slot = 0;
+    }
 
 private:
     void LoadOwner(std::uint8_t slot) {
+        ForgetOwner();
         owner.slot = slot;
         Region* region = world.regionsBySlot[slot];
         owner.region = region ? region : world.regionsBySlot[0];
@@ -173,8 +210,15 @@ private:
         owner.mapPopulation = r.mapPopulation;
         owner.adjustsPopulation = mode == kGameUiRunning && r.population != 0.0f && r.mapPopulation != 0.0f;
         owner.occupiedLoyalty = std::max(0.0f, r.civapproval - 0.35f) * 4.0f;
-        owner.urbanBoost = world.techEffects[slot][kUrbanTechEffect];
-        for (int p = 0; p < kHexScanProducts; ++p) owner.levels[p] = r.confirmedState.productSettings[p].productionLevel;
+        for (int p = 0; p < kHexScanProducts; ++p) {
+            owner.urbanBoost[p] = p == kTechBoostedUrbanProduct ? world.techEffects[slot][kUrbanTechEffect] : 1.0f;
+            owner.levels[p] = r.confirmedState.productSettings[p].productionLevel;
+            const ProductRecord& product = r.productRecords[p];
+            owner.bases.output[p] = product.outputBase;
+            owner.bases.capacity[p] = product.capacityBase;
+            owner.bases.outputB[p] = product.outputBaseB;
+            owner.bases.outputA[p] = product.outputBaseA;
+        }
     }
 };
 
@@ -197,6 +241,13 @@ void LoadMarketFacts(ScanContext& ctx) {
         TerrainProduct& product = ctx.terrainProducts[ctx.terrainProductCount++];
         product.product = std::uint8_t(p);
         std::copy(market->hexresmults, market->hexresmults + 4, product.natural);
+        if (p >= 8) {
+            ctx.naturalRest[p - 8] = product.natural[0];
+            continue;
+        }
+        float (&byLevels)[256][4] = p < 4 ? ctx.naturalLow : ctx.naturalHigh;
+        const int shift = 2 * (p % 4);
+        for (int levels = 0; levels < 256; ++levels) byLevels[levels][p % 4] = product.natural[(levels >> shift) & 3];
     }
 }
 
@@ -388,55 +439,65 @@ std::uint8_t RunBorderContest(ScanContext& ctx, Hex& hex, std::int32_t x, std::i
         return IsDefender(unit, standsOn, owner);
     });
     if (defended) return 0;
+    ctx.ForgetOwner();  // the news and the capture may read the owners' records
     if (!(ctx.terrain[hex.TerrainIndex()].flags & kTerrainWater))
         TheNewsServices().Post(owner, o, kNewsBorderHexLost);
     ctx.services.CaptureHex(hex, best);
     return best;
 }
 
-// Adds to a product's day bases {outputBase, capacityBase, outputBaseB, outputBaseA} in one step:
-// each lane is the same single addition the field would get on its own, and a lane that gets
-// nothing adds -0, which leaves every value as it is.
-static_assert(offsetof(ProductRecord, capacityBase) == offsetof(ProductRecord, outputBase) + 4);
-static_assert(offsetof(ProductRecord, outputBaseB) == offsetof(ProductRecord, outputBase) + 8);
-static_assert(offsetof(ProductRecord, outputBaseA) == offsetof(ProductRecord, outputBase) + 12);
-inline void AddToDayBases(ProductRecord& product, __m128 amounts) {
-    float* bases = &product.outputBase;
-    _mm_storeu_ps(bases, _mm_add_ps(_mm_loadu_ps(bases), amounts));
+// Adds four products' amounts to their day bases, each lane the same single addition the
+// product's base would get on its own.
+inline void AddToDayBases(float* bases, __m128 amounts) {
+    _mm_store_ps(bases, _mm_add_ps(_mm_load_ps(bases), amounts));
 }
 
-// Natural and urban output of the hex into the owner's product bases (step 5); returns f.
-float ProduceHexOutput(const ScanContext& ctx, const Hex& hex, const HexWord& word, const OwnerDay& owner,
+// Natural and urban output of the hex into the owner's day bases (step 5); returns f.
+float ProduceHexOutput(const ScanContext& ctx, const Hex& hex, const HexWord& word, OwnerDay& owner,
                        std::uint32_t level, float pop, bool urban, bool hasFacility, float* remaining) {
     const float f = (hex.presenceBits & Hex::kPresenceLoyaltyPenalty) && !ctx.noLoyaltyPenalty
                         ? PenalisedOutputFactor(hex, level, owner.slot, owner.occupiedLoyalty)
                         : LoyalOutputFactor(level);
-    ProductRecord* products = owner.region->productRecords;
+    ProductDayBases& bases = owner.bases;
+    const __m128 factor = _mm_set1_ps(f);
     if (urban) {
-        const float people = std::min(pop, kUrbanPopulationCap) * 0.00002f;
-        for (int p = 0; p < kHexScanProducts; ++p) {
-            float q = people * ctx.urbanProduction[p];
-            if (p == kTechBoostedUrbanProduct) q = q * owner.urbanBoost;
-            q = q * f;
-            const float made = q * owner.levels[p];
-            AddToDayBases(products[p], _mm_setr_ps(made, q, made, -0.0f));
+        // The boost of every product but the boosted one is 1, which leaves the output as it is.
+        const __m128 people = _mm_set1_ps(std::min(pop, kUrbanPopulationCap) * 0.00002f);
+        for (int v = 0; v < kProductLanes; v += 4) {
+            __m128 q = _mm_mul_ps(people, _mm_load_ps(ctx.urbanProduction + v));
+            q = _mm_mul_ps(q, _mm_load_ps(owner.urbanBoost + v));
+            q = _mm_mul_ps(q, factor);
+            const __m128 made = _mm_mul_ps(q, _mm_load_ps(owner.levels + v));
+            AddToDayBases(bases.output + v, made);
+            AddToDayBases(bases.capacity + v, q);
+            AddToDayBases(bases.outputB + v, made);
         }
     }
     const unsigned resources = word.resourceLevels;
+    const float share = pop < kSmallPopulation ? pop * 0.0016f + 0.2f : 1.0f;
+    // A product the hex does not yield (natural output 0) adds -0, which leaves its bases as they are.
+    const float* natural[kProductVectors] = {ctx.naturalLow[resources & 0xFFu], ctx.naturalHigh[resources >> 8],
+                                             ctx.naturalRest};
+    const __m128 shared = _mm_set1_ps(share);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 nothing = _mm_set1_ps(-0.0f);
+    for (int v = 0; v < kProductVectors; ++v) {
+        const __m128 n = _mm_load_ps(natural[v]);
+        const __m128 yields = _mm_cmpneq_ps(n, zero);
+        const __m128 q = _mm_mul_ps(_mm_mul_ps(shared, n), factor);
+        const __m128 made = _mm_mul_ps(q, _mm_load_ps(owner.levels + 4 * v));
+        const __m128 addedQ = _mm_or_ps(_mm_and_ps(yields, q), _mm_andnot_ps(yields, nothing));
+        const __m128 addedMade = _mm_or_ps(_mm_and_ps(yields, made), _mm_andnot_ps(yields, nothing));
+        AddToDayBases(bases.output + 4 * v, addedMade);
+        AddToDayBases(bases.capacity + 4 * v, addedQ);
+        AddToDayBases(bases.outputA + 4 * v, addedMade);
+    }
     if (hasFacility) {
         for (int p = 0; p < kHexScanProducts; ++p) remaining[p] = ctx.extractable[word.ResourceLevel(p)];
-    }
-    const float share = pop < kSmallPopulation ? pop * 0.0016f + 0.2f : 1.0f;
-    for (int k = 0; k < ctx.terrainProductCount; ++k) {
-        const TerrainProduct& terrain = ctx.terrainProducts[k];
-        const int p = terrain.product;
-        const unsigned resourceLevel = p < 8 ? (resources >> (2 * p)) & 3u : 0u;
-        const float natural = terrain.natural[resourceLevel];
-        if (natural == 0.0f) continue;
-        const float q = share * natural * f;
-        const float made = q * owner.levels[p];
-        AddToDayBases(products[p], _mm_setr_ps(made, q, -0.0f, made));
-        if (hasFacility) remaining[p] -= natural;
+        for (int k = 0; k < ctx.terrainProductCount; ++k) {
+            const TerrainProduct& terrain = ctx.terrainProducts[k];
+            remaining[terrain.product] -= terrain.natural[word.ResourceLevel(terrain.product)];
+        }
     }
     return f;
 }
@@ -544,7 +605,7 @@ FacilitySums RunFacilities(ScanContext& ctx, const HexScanSite& site) {
 void ScanOwnedHex(ScanContext& ctx, std::int32_t index, std::int32_t x, std::int32_t y) {
     Hex& hex = ctx.hexes[index];
     std::uint8_t ownerSlot = hex.ownerSlot;
-    const OwnerDay* owner = ctx.Owner(ownerSlot);
+    OwnerDay* owner = ctx.Owner(ownerSlot);
     if (!owner) return;
     const HexCoord at{std::uint16_t(x), std::uint16_t(y)};
     const std::uint32_t level = hex.spreadLevel;
@@ -560,7 +621,6 @@ void ScanOwnedHex(ScanContext& ctx, std::int32_t index, std::int32_t x, std::int
 
     if (hex.claimSlot != 0 && ctx.daysElapsed > 1 && level == 0) {
         if (const std::uint8_t taker = RunBorderContest(ctx, hex, x, y, *owner->region)) {
-            ctx.ForgetOwner();
             ownerSlot = taker;
             owner = ctx.Owner(ownerSlot);
             if (!owner) return;
@@ -587,6 +647,8 @@ void ScanOwnedHex(ScanContext& ctx, std::int32_t index, std::int32_t x, std::int
     constexpr std::uint8_t kLevelSourceBits = Hex::kFacilityGivesLevel | Hex::kFacilityConnectsWater;
     const bool hasLinks = (hex.linkStateConfirmed & kLinkSlotsInUse) != 0;
     if (hasFacility || hasLinks) {
+        // The steps work on the owner's records and may change its figures.
+        ctx.ForgetOwner();
         HexScanSite site;
         site.hex = &hex;
         site.index = index;
@@ -618,7 +680,6 @@ void ScanOwnedHex(ScanContext& ctx, std::int32_t index, std::int32_t x, std::int
             ctx.services.RunLinkStep(site, 0);
             ctx.services.RunLinkStep(site, 1);
         }
-        ctx.ForgetOwner();
     }
     if (!hasFacility) hex.terrainByte &= std::uint8_t(~kLevelSourceBits);
 
@@ -690,6 +751,7 @@ void Simulation::DailyHexScan() {
             if (ctx.hexes[index].ownerSlot != 0) ScanOwnedHex(ctx, index, x, y);
         }
     }
+    ctx.ForgetOwner();
 }
 
 // ---- The services ----
