@@ -118,6 +118,40 @@ struct alignas(16) ProductDayBases {
     float outputA[kProductLanes] = {};
 };
 
+// A product record's day bases {outputBase, capacityBase, outputBaseB, outputBaseA}, which lie
+// side by side: four records' bases are turned into the four bases of four products and back.
+static_assert(offsetof(ProductRecord, capacityBase) == offsetof(ProductRecord, outputBase) + 4);
+static_assert(offsetof(ProductRecord, outputBaseB) == offsetof(ProductRecord, outputBase) + 8);
+static_assert(offsetof(ProductRecord, outputBaseA) == offsetof(ProductRecord, outputBase) + 12);
+static_assert(kProductSlots >= kProductLanes);  // the last lane reads a record the scan leaves alone
+
+void ReadDayBases(const ProductRecord* products, ProductDayBases& bases) {
+    for (int v = 0; v < kProductLanes; v += 4) {
+        // Each product's record in, each base out.
+        __m128 output = _mm_loadu_ps(&products[v].outputBase);
+        __m128 capacity = _mm_loadu_ps(&products[v + 1].outputBase);
+        __m128 outputB = _mm_loadu_ps(&products[v + 2].outputBase);
+        __m128 outputA = _mm_loadu_ps(&products[v + 3].outputBase);
+        _MM_TRANSPOSE4_PS(output, capacity, outputB, outputA);
+        _mm_store_ps(bases.output + v, output);
+        _mm_store_ps(bases.capacity + v, capacity);
+        _mm_store_ps(bases.outputB + v, outputB);
+        _mm_store_ps(bases.outputA + v, outputA);
+    }
+}
+
+void WriteDayBases(const ProductDayBases& bases, ProductRecord* products) {
+    for (int v = 0; v < kProductLanes; v += 4) {
+        __m128 first = _mm_load_ps(bases.output + v);
+        __m128 second = _mm_load_ps(bases.capacity + v);
+        __m128 third = _mm_load_ps(bases.outputB + v);
+        __m128 fourth = _mm_load_ps(bases.outputA + v);
+        _MM_TRANSPOSE4_PS(first, second, third, fourth);
+        const __m128 records[4] = {first, second, third, fourth};
+        for (int p = v; p < v + 4 && p < kHexScanProducts; ++p) _mm_storeu_ps(&products[p].outputBase, records[p - v]);
+    }
+}
+
 // What the scan reads of the owner of the hexes it is in: the owner usually holds a long run of
 // hexes, so its figures are read once per run. Anything the scan calls out to (facility and link
 // steps, capture, news) may change them, so the copy is dropped after every such call.
@@ -185,15 +219,7 @@ struct ScanContext {
     }
     // Writes the owner's day bases back and drops the copy: before every call out of the scan.
     void ForgetOwner() {
-        if (owner.slot != 0 && owner.region) {
-            ProductRecord* products = owner.region->productRecords;
-            for (int p = 0; p < kHexScanProducts; ++p) {
-                products[p].outputBase = owner.bases.output[p];
-                products[p].capacityBase = owner.bases.capacity[p];
-                products[p].outputBaseB = owner.bases.outputB[p];
-                products[p].outputBaseA = owner.bases.outputA[p];
-            }
-        }
+        if (owner.slot != 0 && owner.region) WriteDayBases(owner.bases, owner.region->productRecords);
         owner.slot = 0;
     }
 
@@ -213,12 +239,8 @@ private:
         for (int p = 0; p < kHexScanProducts; ++p) {
             owner.urbanBoost[p] = p == kTechBoostedUrbanProduct ? world.techEffects[slot][kUrbanTechEffect] : 1.0f;
             owner.levels[p] = r.confirmedState.productSettings[p].productionLevel;
-            const ProductRecord& product = r.productRecords[p];
-            owner.bases.output[p] = product.outputBase;
-            owner.bases.capacity[p] = product.capacityBase;
-            owner.bases.outputB[p] = product.outputBaseB;
-            owner.bases.outputA[p] = product.outputBaseA;
         }
+        ReadDayBases(r.productRecords, owner.bases);
     }
 };
 
