@@ -193,6 +193,7 @@ struct ScanContext {
     alignas(16) float naturalLow[256][4] = {};
     alignas(16) float naturalHigh[256][4] = {};
     alignas(16) float naturalRest[kProductLanes - 8] = {};
+    bool anyYielded[kProductVectors] = {};  // by the four products of a vector
     TerrainFacts terrain[kHexTerrainIndices];
     HexNeighbourIndices geometry;
     OwnerDay owner;
@@ -263,6 +264,7 @@ void LoadMarketFacts(ScanContext& ctx) {
         TerrainProduct& product = ctx.terrainProducts[ctx.terrainProductCount++];
         product.product = std::uint8_t(p);
         std::copy(market->hexresmults, market->hexresmults + 4, product.natural);
+        ctx.anyYielded[p / 4] = true;
         if (p >= 8) {
             ctx.naturalRest[p - 8] = product.natural[0];
             continue;
@@ -504,6 +506,7 @@ float ProduceHexOutput(const ScanContext& ctx, const Hex& hex, const HexWord& wo
     const __m128 zero = _mm_setzero_ps();
     const __m128 nothing = _mm_set1_ps(-0.0f);
     for (int v = 0; v < kProductVectors; ++v) {
+        if (!ctx.anyYielded[v]) continue;  // it would add -0 to every base
         const __m128 n = _mm_load_ps(natural[v]);
         const __m128 yields = _mm_cmpneq_ps(n, zero);
         const __m128 q = _mm_mul_ps(_mm_mul_ps(shared, n), factor);
