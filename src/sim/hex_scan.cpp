@@ -154,7 +154,8 @@ void WriteDayBases(const ProductDayBases& bases, ProductRecord* products) {
 
 // What the scan reads of the owner of the hexes it is in: the owner usually holds a long run of
 // hexes, so its figures are read once per run. Anything the scan calls out to (facility and link
-// steps, capture, news) may change them, so the copy is dropped after every such call.
+// steps, capture, news) may read its records or change its figures, so the day bases are written
+// back and the copy dropped before every such call.
 struct OwnerDay {
     std::uint8_t slot = 0;           // 0: nothing held
     Region* region = nullptr;
@@ -165,7 +166,7 @@ struct OwnerDay {
     float occupiedLoyalty = 0.0f;    // the loyalty factor of an occupied hex: from the approval
     alignas(16) float urbanBoost[kProductLanes] = {};  // tech effect on urban product 7, 1 for the others
     alignas(16) float levels[kProductLanes] = {};
-    ProductDayBases bases;           // summed for region's records, while region is set
+    ProductDayBases bases;           // the records' day bases with the run's output so far
 };
 
 struct ScanContext {

@@ -63,6 +63,12 @@ public:
     void RunLinkStep(const HexScanSite& site, int slot) override {
         linkCalls.push_back(std::to_string(site.index) + "/" + std::to_string(slot));
         linkLevels.push_back(site.level);
+        if (watchedProduct >= 0) {
+            // A step works on the owner's records: it sees them and adds to them.
+            ProductRecord& product = site.region->productRecords[watchedProduct];
+            watchedOutputSeen.push_back(product.outputBaseA);
+            product.outputBaseA += linkStepOutput;
+        }
     }
 
     std::uint32_t mode = kGameUiRunning;
@@ -72,6 +78,9 @@ public:
     std::vector<FacilityCall> facilityCalls;
     std::vector<std::string> linkCalls;
     std::vector<std::uint32_t> linkLevels;
+    int watchedProduct = -1;
+    float linkStepOutput = 0.0f;
+    std::vector<float> watchedOutputSeen;
 };
 
 // A 6 x 6 map of land, no hex owned; regions are added by the tests.
@@ -279,6 +288,28 @@ TEST_F(HexScanTest, NaturalOutputFollowsResourceLevelAndSmallPopulations) {
     EXPECT_EQ(a.productRecords[4].capacityBase, share * 4.0f * f);
     EXPECT_EQ(a.productRecords[9].outputBaseA, share * 0.5f * f);
     EXPECT_EQ(a.productRecords[3].outputBaseA, 0.0f);  // not a terrain product
+}
+
+TEST_F(HexScanTest, StepsSeeTheOutputOfTheHexesBeforeThemAndKeepWhatTheyAdd) {
+    Region& a = AddRegion(1);
+    WorldMarket& market = *world_->worldMarket;
+    market.products[4].productFlags = WorldMarketProduct::bwmterrain;
+    market.hexresmults[0] = 1.0f;
+    for (int x = 1; x <= 4; ++x) {
+        Own(x, 1, 1, 1, 10);
+        WordAt(x, 1).SetPopulation(800);
+    }
+    At(3, 1).linkStateConfirmed = Hex::kLinkEnd0;
+    services_.watchedProduct = 4;
+    services_.linkStepOutput = 100.0f;
+
+    Scan();
+
+    const float f = 10.0f * 0.0026666666f + 0.6666666f;  // each hex's output of product 4
+    const float beforeSteps = f + f + f;                  // the link hex's own output first
+    EXPECT_EQ(services_.watchedOutputSeen, (std::vector<float>{beforeSteps, beforeSteps + 100.0f}));
+    EXPECT_EQ(a.productRecords[4].outputBaseA, beforeSteps + 100.0f + 100.0f + f);
+    EXPECT_EQ(a.productRecords[4].outputBase, beforeSteps + f);
 }
 
 TEST_F(HexScanTest, LoyaltyPenaltyChangesTheOutputFactor) {
