@@ -23,11 +23,12 @@ public:
     void Release(Texture*) override {}
 };
 
-// The display and the game interface's imagery fields: no surface or texture is made yet.
+// The display and the game interface's imagery fields: no surface or texture is made yet; the
+// quality answers come from the settings.
 class PendingMapImageryDisplay final : public MapImageryDisplay {
 public:
-    bool MapBaseHiRes() const override { return false; }
-    std::uint32_t ColourDepth() const override { return 0; }
+    bool MapBaseHiRes() const override { return TheAppSettings().Has(AppSettings::SettingFlag::Mapbasehires); }
+    std::uint32_t ColourDepth() const override { return TheAppSettings().Gamerezbpp; }
     void ReleaseImagery() override {}
     std::int32_t LoadImagerySurface(const std::filesystem::path&, ImagerySurfaceFormat, std::int32_t*,
                                     std::int32_t*) override {
@@ -56,8 +57,6 @@ PortraitTextures& ShellPortraitTextures() {
 }
 
 // The network game services of the system commands.
-void AppSettings::Save() { LogPendingOnce("AppSettings::Save"); }
-
 void SetSimulationSpeed(bool, std::int32_t) { LogPendingOnce("SetSimulationSpeed"); }
 void SaveMultiplayerGame(bool) { LogPendingOnce("SaveMultiplayerGame"); }
 void CompareSyncChecksums(std::uint8_t, std::uint32_t, std::uint32_t reportSize, PayloadRef report) {
