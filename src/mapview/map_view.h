@@ -19,6 +19,8 @@ public:
     static void AttachMinimap(HapObject* panel);
     // Cuts the loaded imagery surface into the 256 x 256 imagery textures; negative on failure.
     static std::int32_t SplitMapImage();
+    // The camera's view and projection for the window's current size (after a device reset).
+    static void SetupViewAndProjection();
 };
 
 }  // namespace vt

@@ -46,6 +46,8 @@ struct InterfaceState {
     void ReleaseUnitListsAndGroups();
     // Recounts the local player's e-mail items.
     void RecountMailItems();
+    // Runs the calls the screens deferred to the next frame or timer tick.
+    void RunDeferredCalls();
 };
 
 // Returns the screens to their neutral state (text entry ended, map action modes cancelled, side

@@ -72,6 +72,9 @@ struct NetStage {
 
     // Keeps at most 15 characters of `name` (saved with the settings).
     void SetPlayerName(const char* name);
+    // The session object's start (with the lobby's handlers) and its end at shut-down.
+    std::int32_t Init(std::int32_t withLobby);
+    void Close();
 
     // ---- Who may speak for a region (the received-command rule) ----
 
