@@ -219,7 +219,9 @@ std::uint32_t GetMouseKeyState() {
     WindowSystem* window = TheApplication().window;
     if (window == nullptr) return 0;
     // Read once for the whole run, as the system's setting is.
-    static const bool swapped = window->ButtonsSwapped();
+    Application& app = TheApplication();
+    if (app.buttonsSwapped < 0) app.buttonsSwapped = window->ButtonsSwapped() ? 1 : 0;
+    const bool swapped = app.buttonsSwapped == 1;
     std::uint32_t keys = 0;
     if (window->KeyDown(kVkLButton)) keys |= swapped ? kMkRButton : kMkLButton;
     if (window->KeyDown(kVkRButton)) keys |= swapped ? kMkLButton : kMkRButton;
@@ -231,9 +233,12 @@ std::uint32_t GetMouseKeyState() {
 
 std::int64_t DefaultWindowProc(std::uint32_t message, std::uint32_t, std::int32_t) {
     if (message == kWmClose) {
+        // Closing destroys the window; a window already gone is not destroyed twice.
         WindowSystem* window = TheApplication().window;
-        if (window && window->HasWindow()) window->DestroyWindow();
-        MainWindowProc(kWmDestroy, 0, 0);
+        if (window && window->HasWindow()) {
+            window->DestroyWindow();
+            MainWindowProc(kWmDestroy, 0, 0);
+        }
     }
     return 0;
 }

@@ -53,6 +53,7 @@ struct Application {
     WindowSystem* window = nullptr;
     // A WM_QUIT met by a start-up pump, posted again so that the main loop still ends.
     bool quitPending = false;
+    std::int32_t buttonsSwapped = -1;  // the system's swapped mouse buttons, read at first use
     std::uint32_t quitCode = 0;
 
     std::int32_t clientWidth() const { return clientRect.right; }
