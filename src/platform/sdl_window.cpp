@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <thread>
 
 #include "platform/tick_clock.h"
 #include "platform/window_system.h"
@@ -243,6 +244,9 @@ public:
         SDL_Event event{};
         event.type = wakeEvent_;
         SDL_PushEvent(&event);
+        // SDL keeps per-thread data for the caller; the game's threads are not SDL's, so that
+        // data would outlive them.
+        if (std::this_thread::get_id() != windowThread_) SDL_TLSCleanup();
     }
 
     bool KeyDown(std::uint32_t virtualKey) const override {
@@ -423,6 +427,7 @@ private:
     bool popup_ = true;
     bool windowShownSent_ = false;
     Uint32 wakeEvent_ = static_cast<Uint32>(-1);
+    std::thread::id windowThread_ = std::this_thread::get_id();
     std::deque<WindowMessage> ready_;
     std::deque<WindowMessage> posted_;
     std::map<CursorShape, SDL_Cursor*> cursors_;

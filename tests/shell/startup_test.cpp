@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cfenv>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "shell/app_settings.h"
 #include "shell/application.h"
 #include "shell/game_options.h"
+#include "shell/window_messages.h"
 #include "sim/transport.h"
 #include "world/world.h"
 
@@ -283,6 +285,33 @@ TEST_F(StartupTest, AWindowClosedDuringTheSplashStillEndsTheProgram) {
     ASSERT_EQ(Run(WithData(), ~0ull), kExitSuccess);
     EXPECT_TRUE(InOrder(trace_, {"ShowSplashScreens", "GameUi::StopGame", "MainLoop", "WM_QUIT", "ShutDownApplication"}));
     EXPECT_FALSE(services_.Called("GameUi::ShowMainMenu"));
+}
+
+// The whole program on SDL's offscreen driver: a real hidden window with its GL device.
+TEST_F(StartupTest, TheGameRunsOnARealWindowAndEndsWhenItIsClosed) {
+    trace_.clear();
+    StartupOptions options;
+    options.videoDriver = "offscreen";
+    options.trace = &trace_;
+    options.onLoopPass = [](std::uint64_t pass) {
+        if (pass == 5) PostWindowMessage(kWmClose, 0, 0);
+    };
+    const std::vector<std::string_view> args = WithData({"-window"});
+    ASSERT_EQ(WinMain(args, out_, err_, options), kExitSuccess) << err_.str();
+    EXPECT_TRUE(InOrder(trace_, {"9 Display::Create", "10 device cursor", "23 started", "MainLoop",
+                                 "GameUi::StopGame", "WM_QUIT", "shut down", "AppSettings::Save"}));
+}
+
+// Where SDL would fall back on a driver that shows nothing, the program refuses to start.
+TEST_F(StartupTest, WithoutADisplayTheProgramEndsAtOnceWithAMessage) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    StartupOptions options;
+    const std::vector<std::string_view> args = WithData();
+    const int status = WinMain(args, out_, err_, options);
+    ::unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(status, kExitFailure);
+    EXPECT_NE(err_.str().find("no display found"), std::string::npos) << err_.str();
+    EXPECT_FALSE(fs::exists(Settings() / kUserSettingsFileName));  // nothing was started or saved
 }
 
 TEST_F(StartupTest, BadCommandLinesExitWithUsageErrorAndHelpPrintsUsage) {
