@@ -3,6 +3,8 @@
 #include <cfenv>
 
 #include "platform/fp_mode.h"
+#include "platform/paths.h"
+#include "platform/png_image.h"
 #include "platform/result_codes.h"
 #include "platform/tick_clock.h"
 #include "screens/game_ui.h"
@@ -13,6 +15,7 @@
 #include "shell/shell_services.h"
 #include "shell/window_messages.h"
 #include "world/scenario_loader.h"
+#include "world/text_reader.h"
 #include "world/world.h"
 
 namespace vt {
@@ -116,6 +119,29 @@ void OnDestroy() {
     app.PostQuit(0);
 }
 
+// The cursors and the icon: pictures of the data, made by the content tool.
+struct CursorPicture {
+    CursorShape shape;
+    const char* path;
+    std::int32_t hotX;
+    std::int32_t hotY;
+};
+constexpr CursorPicture kCursorPictures[] = {
+    {CursorShape::kArrow, "GRAPHICS\\SYSTEM\\IDC_ARROWN.PNG", 0, 0},
+    {CursorShape::kBusy, "GRAPHICS\\SYSTEM\\IDC_BUSYN.PNG", 16, 16},
+    {CursorShape::kBlank, "GRAPHICS\\SYSTEM\\IDC_BLANK.PNG", 0, 0},
+    {CursorShape::kTarget, "GRAPHICS\\SYSTEM\\IDC_TARGET.PNG", 16, 16},
+};
+constexpr const char* kIconPicture = "GRAPHICS\\SYSTEM\\ICON.PNG";
+
+// A picture of the data; empty when missing or damaged (the system's own then stands in).
+RgbaImage LoadDataPicture(const char* gamePath) {
+    RgbaImage image;
+    const PathResult path = ResolveGamePath(DataRoot(), gamePath);
+    if (path) LoadPngFile(path.path(), image);
+    return image;
+}
+
 }  // namespace
 
 Application& TheApplication() {
@@ -125,6 +151,12 @@ Application& TheApplication() {
 
 void Application::Init() {
     title = "Vantorel";
+    if (window) {
+        for (const CursorPicture& cursor : kCursorPictures) {
+            const RgbaImage image = LoadDataPicture(cursor.path);
+            if (!image.pixels.empty()) window->SetCursorImage(cursor.shape, image, cursor.hotX, cursor.hotY);
+        }
+    }
     currentCursor = arrowCursor;
     styleTable = std::make_unique<ObStyle[]>(kObStyleCount);
     bitmapTable = std::make_unique<BitmapRecord[]>(kBitmapRecordCount);
@@ -136,6 +168,8 @@ bool Application::CreateMainWindow() {
     windowStyle = kPopupWindowStyle;
     windowExStyle = kAppWindowExStyle;
     windowRect = IntRect{0, 0, screen.screenWidth, screen.screenHeight};
+    const RgbaImage icon = LoadDataPicture(kIconPicture);
+    if (!icon.pixels.empty()) window->SetIcon(icon);
     if (!window->CreateMainWindow(title, windowRect, true)) return false;
     window->SetCapture(true);
     return true;

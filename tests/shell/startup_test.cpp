@@ -137,6 +137,8 @@ TEST_F(StartupTest, AHeadlessRunStartsInOrderAndShutsDownInOrderWhenTheWindowClo
         "CoUninitialize", "AppSettings::Save"}));
     EXPECT_EQ(TheApplication().phase, 1u);  // set by WM_DESTROY
     EXPECT_TRUE(services_.Called("RunFrame"));  // the shown window was active: frames were drawn
+    EXPECT_EQ(window_.cursorImages, 4u);        // the cursors and the icon of the data
+    EXPECT_EQ(window_.iconWidth, 32u);
     EXPECT_TRUE(window_.popup);                 // the default: borderless, the screen's size
     EXPECT_EQ(window_.windowRect, (IntRect{0, 0, 1024, 768}));
 
