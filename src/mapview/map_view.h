@@ -21,6 +21,10 @@ public:
     static std::int32_t SplitMapImage();
     // The camera's view and projection for the window's current size (after a device reset).
     static void SetupViewAndProjection();
+    // A floating sprite over a packed hex: `kind` and `style` pick the picture, it lives `ticks`
+    // ticks, tinted `colour` (ARGB), `size` map units across.
+    static void AddOverlaySprite(std::uint32_t kind, std::uint32_t style, std::uint32_t ticks, std::uint32_t colour,
+                                 float size, std::uint32_t packedHex);
 };
 
 }  // namespace vt

@@ -212,7 +212,7 @@ struct LeaderSearch {
 
     void FillSeat(int s) {
         const std::int32_t winner = Best(kCabinetCandidate, [&](const Person& p, std::int32_t index) {
-            return CabinetSeatScore(region, p, index, s, year) + RandomTerm(kCabinetRandomRange, networkGame);
+            return CabinetSeatScore(region, p, index, s, year, RandomTerm(kCabinetRandomRange, networkGame));
         });
         if (winner != 0) world.persons[winner].regionSet.Add(region.slotIndex);
         CabinetSeat& seat = region.confirmedState.cabinetSeats[s];
@@ -280,7 +280,7 @@ float HeadOfStateScore(const Region& region, const Person& person, std::int32_t 
 }
 
 float CabinetSeatScore(const Region& region, const Person& person, std::int32_t index, int seat,
-                       std::int32_t year) {
+                       std::int32_t year, float random) {
     float base = 0.0f;
     if (person.regionCode == region.regionId) base = 400.0f;
     else if (person.secondaryRegionId == region.regionId) base = 300.0f;
@@ -288,7 +288,8 @@ float CabinetSeatScore(const Region& region, const Person& person, std::int32_t 
     if (person.race == region.RacePrimary) base += 100.0f;
     if (person.race == region.RaceSecondary) base += 50.0f;
     const std::int32_t spread = (index + seat) % (std::int32_t(region.slotIndex) + 1);
-    return base * LeaderEraFactor(person, year) - PoliticDistance(region, person) * 60.0f + float(spread) * 0.1f;
+    return base * LeaderEraFactor(person, year) - PoliticDistance(region, person) * 60.0f + random +
+           float(spread) * 0.1f;
 }
 
 void Region::ChooseLeaders(std::uint32_t keepHeadOfState) {
@@ -319,8 +320,7 @@ const char* CustomHexName(std::int32_t x, std::int32_t y) {
     const MapHeader& map = world.mapHeader;
     if (!world.hexes || !world.hexNameOffsets || !world.hexNamePool || map.width <= 0 || map.height <= 0)
         return nullptr;
-    x %= map.width;
-    if (x < 0) x += map.width;
+    x = WrapHexColumn(x, map.width);
     if (y < 0 || y >= map.height) return nullptr;
     const std::int64_t index = std::int64_t{y} * map.width + x;
     if (index >= world.HexCount()) return nullptr;
@@ -344,10 +344,7 @@ const char* FormatHexPlaceName(const TheatreArea& location) {
     const std::int32_t width = TheWorld().mapHeader.width;
     std::int32_t x = std::int16_t(at.x);
     const std::int32_t y = std::int16_t(at.y);
-    if (width > 0) {
-        x %= width;
-        if (x < 0) x += width;
-    }
+    if (width > 0) x = WrapHexColumn(x, width);
     if (const char* name = CustomHexName(x, y)) CopyBounded(out, kPlaceNameSize, name);
     else std::snprintf(out, kPlaceNameSize, "X:%03d Y:%03d", x, y);
     return out;

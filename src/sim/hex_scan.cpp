@@ -7,6 +7,7 @@
 
 #include <xmmintrin.h>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "screens/interface_state.h"
 #include "sim/world_market.h"
@@ -123,7 +124,6 @@ struct ScanContext {
     Ref<Unit>* heads = nullptr;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    bool wraps = false;
     std::uint32_t mode = kGameUiMenus;
     bool noLoyaltyPenalty = false;
     bool fogOfWar = false;
@@ -136,36 +136,20 @@ struct ScanContext {
     TerrainProduct terrainProducts[kHexScanProducts];
     int terrainProductCount = 0;
     TerrainFacts terrain[kHexTerrainIndices];
-    // Index steps to the six neighbours of a hex away from the map's edges, by column parity.
-    std::int32_t innerSteps[2][kHexDirectionCount] = {};
+    HexNeighbourIndices geometry;
     OwnerDay owner;
 
-    ScanContext(World& w, HexScanServices& s) : world(w), services(s) {}
+    ScanContext(World& w, HexScanServices& s)
+        : world(w), services(s), geometry(HexMapShape::Of(w.mapHeader)) {}
 
-    // Index of the neighbour of (x, y) in direction d, or -1 where the position comes out as
-    // (0, 0): off the map, the hex (0, 0) itself, and every neighbour of (0, 0).
-    std::int32_t Neighbour(std::int32_t x, std::int32_t y, int d) const {
-        if ((x | y) == 0) return -1;
-        const HexStep step = HexNeighbourStep(x, d);
-        std::int32_t nx = x + step.dx;
-        const std::int32_t ny = y + step.dy;
-        if (wraps) {
-            if (nx < 0) nx += width;
-            else if (nx >= width) nx -= width;
-        }
-        if (nx < 0 || nx >= width || ny < 0 || ny >= height || (nx | ny) == 0) return -1;
-        return ny * width + nx;
-    }
-
-    // All six neighbours of the hex at `index`, -1 where a position comes out as (0, 0). True when
-    // the hex lies away from the map's edges, where all six exist.
+    // All six neighbours of the hex at `index`, -1 where a position comes out as (0, 0): off the
+    // map, the hex (0, 0) itself, and every neighbour of (0, 0). True when the hex lies away from
+    // the map's edges, where all six exist (and none is (0, 0)).
     bool Neighbours(std::int32_t x, std::int32_t y, std::int32_t index, std::int32_t (&out)[kHexDirectionCount]) const {
-        if (x > 0 && x < width - 1 && y > 0 && y < height - 1) {
-            const std::int32_t* steps = innerSteps[x & 1];
-            for (int d = 0; d < kHexDirectionCount; ++d) out[d] = index + steps[d];
-            return true;
-        }
-        for (int d = 0; d < kHexDirectionCount; ++d) out[d] = Neighbour(x, y, d);
+        geometry.Of(x, y, index, out);
+        if (x > 0 && x < width - 1 && y > 0 && y < height - 1) return true;
+        for (std::int32_t& n : out)
+            if (n == 0) n = -1;
         return false;
     }
 
@@ -216,20 +200,11 @@ void LoadMarketFacts(ScanContext& ctx) {
     }
 }
 
-void LoadNeighbourSteps(ScanContext& ctx) {
-    for (int parity = 0; parity < 2; ++parity) {
-        for (int d = 0; d < kHexDirectionCount; ++d) {
-            const HexStep step = HexNeighbourStep(parity, d);
-            ctx.innerSteps[parity][d] = step.dy * ctx.width + step.dx;
-        }
-    }
-}
-
 // ---- Units on a hex ----
 
 template <class Test>
 bool AnyUnitOnHex(const ScanContext& ctx, std::int32_t index, Test&& test) {
-    for (Unit* unit = ctx.heads[index].get(); unit; unit = unit->nextOnHex.get())
+    for (Unit* unit = FirstUnitAtHexIndex(ctx.heads, index); unit; unit = NextUnitOnHex(*unit))
         if (test(*unit)) return true;
     return false;
 }
@@ -414,7 +389,7 @@ std::uint8_t RunBorderContest(ScanContext& ctx, Hex& hex, std::int32_t x, std::i
     });
     if (defended) return 0;
     if (!(ctx.terrain[hex.TerrainIndex()].flags & kTerrainWater))
-        ctx.services.PostNews(owner, o, kNewsBorderHexLost);
+        TheNewsServices().Post(owner, o, kNewsBorderHexLost);
     ctx.services.CaptureHex(hex, best);
     return best;
 }
@@ -542,14 +517,14 @@ struct FacilitySums {
 
 FacilitySums RunFacilities(ScanContext& ctx, const HexScanSite& site) {
     FacilitySums sums;
-    Unit* unit = ctx.heads[site.index].get();
+    Unit* unit = FirstUnitAtHexIndex(ctx.heads, site.index);
     while (unit) {
         // The step may take the facility off the chain or free other units of the hex (a complex
         // that falls takes its hex's units with it), so the next unit is held by handle and a
         // freed one is never read: the walk then goes on at the first unit with a greater id (the
         // chain is in id order). Units a step makes are garrison teams, no facilities: they are
         // never stepped.
-        const UnitHandle next = unit->nextOnHex;
+        const UnitHandle next = NextLinkOnHex(*unit);
         const std::uint32_t id = unit->unitId;
         if (IsLiveFacility(*unit) && UnitClassOf(*unit)) {
             const FacilityStepResult result = ctx.services.RunFacilityStep(site, *unit);
@@ -559,8 +534,8 @@ FacilitySums RunFacilities(ScanContext& ctx, const HexScanSite& site) {
         }
         unit = next.get();
         if (!unit && !next.IsNone()) {
-            unit = ctx.heads[site.index].get();
-            while (unit && unit->unitId <= id) unit = unit->nextOnHex.get();
+            unit = FirstUnitAtHexIndex(ctx.heads, site.index);
+            while (unit && unit->unitId <= id) unit = NextUnitOnHex(*unit);
         }
     }
     return sums;
@@ -629,13 +604,17 @@ void ScanOwnedHex(ScanContext& ctx, std::int32_t index, std::int32_t x, std::int
             MarkTheatreArea(ctx, hex, at, ownerSlot, pop, land);
             if (sums.levelSum > 0.0f) {
                 hex.spreadLevel = std::uint8_t(MoveLevelTowardFacilities(level, region, sums.levelSum));
-                hex.terrainByte = std::uint8_t((hex.terrainByte & ~kLevelSourceBits) | Hex::kFacilityGivesLevel |
-                                               (sums.connectsWater ? Hex::kFacilityConnectsWater : 0));
+                // The water connection stays with a hex while its facilities give it a level: a
+                // port stood down or lost beside other working facilities keeps its quays.
+                hex.terrainByte |= std::uint8_t(Hex::kFacilityGivesLevel |
+                                                (sums.connectsWater ? Hex::kFacilityConnectsWater : 0));
             } else {
                 hex.terrainByte &= std::uint8_t(~kLevelSourceBits);
             }
         }
         if (hasLinks) {
+            // Roads and rails work with the level the facilities have just given the hex.
+            site.level = hex.spreadLevel;
             ctx.services.RunLinkStep(site, 0);
             ctx.services.RunLinkStep(site, 1);
         }
@@ -688,7 +667,6 @@ void Simulation::DailyHexScan() {
     ctx.heads = world.hexUnitHeads;
     ctx.width = world.mapHeader.width;
     ctx.height = world.mapHeader.height;
-    ctx.wraps = world.mapHeader.WrapsEastWest();
     ctx.mode = ctx.services.InterfaceMode();
     ctx.noLoyaltyPenalty = (world.gameSetup.ruleFlags2 & GameSetup::RuleFlag2::noloypenalty) != 0;
     ctx.fogOfWar = (world.gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar) != 0;
@@ -698,7 +676,6 @@ void Simulation::DailyHexScan() {
     ctx.localSlot = localSlot;
     LoadTerrainFacts(ctx);
     LoadMarketFacts(ctx);
-    LoadNeighbourSteps(ctx);
 
     // Index order matters: a hex taken in the contest counts as its new owner's neighbour for the
     // hexes after it.
@@ -719,9 +696,6 @@ void Simulation::DailyHexScan() {
 
 std::uint32_t HexScanServices::InterfaceMode() { return GameUiMode(); }
 
-void HexScanServices::PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId) {
-    recipient.PostNews(subjectSlot, templateId, nullptr, 0, 0, 0, 0, 0, 0, 0, 0);
-}
 
 void HexScanServices::CaptureHex(Hex& hex, std::uint8_t newOwner) {
     hex.Capture(newOwner, 0, kCaptureAnyRelation, 0, 0, 0);

@@ -13,6 +13,7 @@
 #include "shell/options.h"
 #include "sim/link_step.h"
 #include "sim/world_market.h"
+#include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_placement.h"
@@ -119,11 +120,17 @@ const char* KeptArmsLetters(const Region& region) { return Kept(region, &KeptLet
 void ForgetAvailabilityLetters(const Region& region) { LettersTable().erase(&region); }
 void ForgetAvailabilityLetters() { LettersTable().clear(); }
 
-std::uint32_t AvailabilityMask(const char* letters) {
+std::uint32_t AvailabilityLetterBits(const char* letters) {
+    if (!letters) return 0;
     if (std::strchr(letters, '*')) return kEveryLetter;
     std::uint32_t mask = 0;
     for (const unsigned char* c = reinterpret_cast<const unsigned char*>(letters); *c >= kFirstLetterCode; ++c)
         mask |= 1u << ((*c - kFirstLetterCode) & 31);
+    return mask;
+}
+
+std::uint32_t AvailabilityMask(const char* letters) {
+    const std::uint32_t mask = AvailabilityLetterBits(letters);
     return mask != 0 ? mask : 1u;
 }
 
@@ -288,6 +295,8 @@ std::int32_t World::FinishLoad(std::int32_t newGame) {
         finish_load::FinishHexesOfNewGame(finish);
         EmbarkLandUnitsAtSea(*this, services);
     }
+    // Units were linked before the load settled which of them stand.
+    RebuildFacilityMarks(*this);
     if (IsLogOpen()) FlushLog();
     if (finish.newGame && !finish.mapEditor && worldMarket) worldMarket->InitDerivedValues();
     ComputeTechEffects();

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "mapview/map_view.h"
+#include "platform/large_block.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/result_codes.h"
@@ -90,7 +91,7 @@ bool IsUsableFileName(std::string_view name) { return name.empty() || IsPlainFil
 
 Hex* AllocateHexBlock(std::int64_t hexCount, bool zeroed) {
     const std::size_t bytes = std::size_t(hexCount) * kBytesPerHex;
-    return static_cast<Hex*>(zeroed ? std::calloc(bytes, 1) : std::malloc(bytes));
+    return static_cast<Hex*>(AllocateLargeBlock(bytes, zeroed));
 }
 
 HexWord* HexWordsOf(Hex* block, std::int64_t hexCount) {
@@ -123,8 +124,10 @@ std::string MapFileGamePath(const char* name) { return std::string("MAPS\\") + n
 
 bool AllocateMapArrays(World& world, std::int64_t hexCount, bool zeroHexes) {
     world.hexes = AllocateHexBlock(hexCount, zeroHexes);
+    // Most hexes have no units: the heads stay untouched zero pages until a chain starts.
     world.hexUnitHeads = static_cast<Ref<Unit>*>(std::calloc(std::size_t(hexCount), sizeof(Ref<Unit>)));
-    if (!world.hexes || !world.hexUnitHeads) return false;
+    world.hexFacilityMarks = static_cast<std::uint64_t*>(std::calloc(std::size_t(hexCount + 63) / 64, 8));
+    if (!world.hexes || !world.hexUnitHeads || !world.hexFacilityMarks) return false;
     world.hexPopulation = HexWordsOf(world.hexes, hexCount);
     return true;
 }
@@ -418,19 +421,19 @@ std::int32_t World::LoadMapImagery() {
     MapImageryDisplay& display = CurrentMapImageryDisplay();
     display.ReleaseImagery();
     std::int32_t result = kResultFail;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
     if (const std::optional<fs::path> file = ImageryFile(HeaderText(mapHeader.imageryName))) {
         const ImagerySurfaceFormat format = ChooseImagerySurfaceFormat(display.MapBaseHiRes(), display.ColourDepth());
-        std::int32_t width = 0;
-        std::int32_t height = 0;
         result = display.LoadImagerySurface(*file, format, &width, &height);
-        // Nothing to cut or scale down without a surface.
-        if (!Failed(result)) {
-            display.SetImagerySize(width, height);
-            result |= MapView::SplitMapImage();
-            display.SetImagerySize(width - 4, height);
-            result |= display.CreateMinimapTexture();
-        }
+        if (Failed(result)) width = height = 0;
     }
+    // Without a picture the map view still gets its size (0 x 0, never below) and an empty minimap
+    // texture, so nothing of the previous map's imagery stays behind.
+    display.SetImagerySize(width, height);
+    result |= MapView::SplitMapImage();
+    display.SetImagerySize(std::max(width - 4, 0), height);
+    result |= display.CreateMinimapTexture();
     display.ReleaseImagerySurface();
     display.CreateMapWorkTextures();
     return result;

@@ -2,13 +2,16 @@
 // movement figures.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fp_mode.h"
 #include "regions/region.h"
 #include "sim/world_market.h"
+#include "screens/game_ui.h"
 #include "support/finish_load_support.h"
 #include "units/hex_chain.h"
 #include "units/movement_rate.h"
@@ -39,7 +42,7 @@ std::vector<std::uint32_t> Ids(const IntrusiveList<Unit>& units) {
 
 std::vector<std::uint32_t> ChainIds(const World& world, const Hex& hex) {
     std::vector<std::uint32_t> ids;
-    for (Unit* unit = FirstUnitOnHex(world, hex); unit; unit = unit->nextOnHex.get()) ids.push_back(unit->unitId);
+    for (Unit* unit = FirstUnitOnHex(world, hex); unit; unit = NextUnitOnHex(*unit)) ids.push_back(unit->unitId);
     return ids;
 }
 
@@ -409,6 +412,9 @@ TEST_F(FinishUnitsTest, ALandUnitAtSeaBoardsANewTransport) {
     heavy.materialB = 50.0f;
     heavy.classFlags |= F::coastalMovement;
     Unit* tooHeavy = AddUnit(5, 13, 4, 1, 101);
+    // A facility stands where it was built, even on water: it never boards.
+    HexAtXY(6, 1).SetTerrainIndex(test::kWaterTerrain);
+    Unit* offshore = AddUnit(6, kBase, 6, 1, 101);
 
     world().FinishLoad(1);
 
@@ -439,6 +445,8 @@ TEST_F(FinishUnitsTest, ALandUnitAtSeaBoardsANewTransport) {
     // The cargo too heavy for the hold goes through the loading rules.
     EXPECT_TRUE(services.Called("LoadInto 5 " + std::to_string(services.created.back()->unitId)));
     EXPECT_TRUE(tooHeavy->carrier.IsNone());
+    EXPECT_TRUE(offshore->carrier.IsNone());
+    EXPECT_EQ(ChainIds(world(), HexAtXY(6, 1)), std::vector<std::uint32_t>{6});
 }
 
 // ---- Rows of the data files ----
@@ -548,6 +556,141 @@ TEST_F(FinishUnitsTest, TheHexChainKeepsIdOrderAndThePresenceSummary) {
     for (Unit* u : {three, units[1], ten, units[2]}) EXPECT_EQ(hex.UnlinkUnit(u), 1);
     EXPECT_EQ(hex.presenceBits, 0xE0);
     EXPECT_EQ(FirstUnitOnHex(world(), hex), nullptr);
+}
+
+// The facility mark of every hex against its chain: set exactly where a live facility stands.
+void ExpectFacilityMarksFollowChains(const World& world, const char* when) {
+    for (std::int32_t i = 0; i < world.HexCount(); ++i) {
+        bool live = false;
+        for (const Unit* unit = world.hexUnitHeads[i].get(); unit; unit = unit->nextOnHex.get())
+            live = live || IsLiveFacility(*unit);
+        EXPECT_EQ(world.HasFacilityMark(i), live) << "hex " << i << " " << when;
+    }
+}
+
+TEST_F(FinishUnitsTest, TheFacilityMarkFollowsTheLiveFacilitiesOfEachChain) {
+    Hex& hex = HexAtXY(2, 2);
+    const std::int32_t index = HexIndexOf(world(), hex);
+    auto facility = [&](std::uint32_t id, int x, int y) {
+        Unit* unit = AddUnit(id, kBase, x, y, 1);
+        unit->unitFlags |= kUnitFacility;
+        return unit;
+    };
+    Unit* soldier = AddUnit(1, kInfantry, 2, 2, 1);
+    hex.LinkUnit(soldier);
+    ExpectFacilityMarksFollowChains(world(), "with a unit that is no facility");
+    EXPECT_FALSE(world().HasFacilityMark(index));
+
+    Unit* first = facility(4, 2, 2);
+    Unit* second = facility(7, 2, 2);
+    hex.LinkUnit(first);
+    hex.LinkUnit(second);
+    EXPECT_TRUE(world().HasFacilityMark(index));
+    EXPECT_EQ(hex.UnlinkUnit(first), 1);
+    ExpectFacilityMarksFollowChains(world(), "after one of two facilities left");
+    EXPECT_TRUE(world().HasFacilityMark(index));
+
+    // Destroyed, excluded or without a class, a facility no longer stands.
+    for (const auto& [flag, classId] : {std::pair{kUnitDestroyed, kBase}, std::pair{kUnitUnregistered, kBase},
+                                        std::pair{0u, 0}}) {
+        second->unitFlags |= flag;
+        second->classId = std::uint16_t(classId);
+        UpdateFacilityMark(world(), index);
+        EXPECT_FALSE(world().HasFacilityMark(index)) << flag << " " << classId;
+        second->unitFlags &= ~flag;
+        second->classId = kBase;
+        UpdateFacilityMark(world(), index);
+        EXPECT_TRUE(world().HasFacilityMark(index));
+    }
+    // Passing to another region changes nothing of it.
+    second->ownerSlot = 0;
+    UpdateFacilityMark(world(), index);
+    EXPECT_TRUE(world().HasFacilityMark(index));
+    EXPECT_EQ(hex.UnlinkUnit(second), 1);
+    EXPECT_FALSE(world().HasFacilityMark(index));
+    ExpectFacilityMarksFollowChains(world(), "after the last facility left");
+
+    // A unit moved from one hex to another takes its mark along.
+    Hex& other = HexAtXY(5, 4);
+    hex.LinkUnit(second);
+    hex.UnlinkUnit(second);
+    other.LinkUnit(second);
+    ExpectFacilityMarksFollowChains(world(), "after a move");
+    EXPECT_TRUE(world().HasFacilityMark(HexIndexOf(world(), other)));
+    EXPECT_FALSE(world().HasFacilityMark(index));
+}
+
+TEST_F(FinishUnitsTest, ALoadSetsTheFacilityMarksOfTheFacilitiesThatStand) {
+    AddUnit(2, kBase, 3, 1, 1);
+    AddUnit(3, kComplex, 4, 4, 1)->facilitySlot = kComplexSlot;
+    AddUnit(4, kInfantry, 6, 2, 1);
+    AddUnit(5, kBase, 1, 3, 1)->unitFlags = kUnitDestroyed;  // kept by the load, but not standing
+    world().FinishLoad(0);
+    ExpectFacilityMarksFollowChains(world(), "after the load");
+    EXPECT_TRUE(world().HasFacilityMark(HexIndexOf(world(), HexAtXY(3, 1))));
+    EXPECT_TRUE(world().HasFacilityMark(HexIndexOf(world(), HexAtXY(4, 4))));
+    EXPECT_FALSE(world().HasFacilityMark(HexIndexOf(world(), HexAtXY(6, 2))));
+}
+
+TEST_F(FinishUnitsTest, RelinkingAUnitInTheMiddleOfAChainOnlyMarksItsKind) {
+    Hex& hex = HexAtXY(2, 2);
+    std::vector<Unit*> units;
+    for (std::uint32_t id : {4u, 7u, 9u}) {
+        units.push_back(AddUnit(id, kInfantry, 2, 2, 1));
+        hex.LinkUnit(units.back());
+    }
+    EXPECT_EQ(hex.presenceBits, 0x1);
+    units[1]->queueIndex = 2;  // its kind changed since it was linked
+    hex.LinkUnit(units[1]);
+    EXPECT_EQ(ChainIds(world(), hex), (std::vector<std::uint32_t>{4, 7, 9}));
+    EXPECT_EQ(hex.presenceBits, 0x1 | 0x4);
+}
+
+TEST_F(FinishUnitsTest, TheMapEditorLinksUnitsWithoutThePresenceSummary) {
+    struct EditorMode {
+        EditorMode() { SetGameUiMode(kGameUiMapEditor); }
+        ~EditorMode() { SetGameUiMode(kGameUiMenus); }
+    } editor;
+    ASSERT_EQ(GameUiMode(), kGameUiMapEditor);
+    Hex& hex = HexAtXY(3, 3);
+    hex.presenceBits = 0x40;
+    Unit* unit = AddUnit(5, kInfantry, 3, 3, 1);
+    Unit* base = AddUnit(6, kBase, 3, 3, 1);
+    base->unitFlags |= kUnitFacility;
+    hex.LinkUnit(unit);
+    hex.LinkUnit(base);
+    EXPECT_EQ(ChainIds(world(), hex), (std::vector<std::uint32_t>{5, 6}));
+    EXPECT_EQ(hex.presenceBits, 0x40);
+}
+
+TEST_F(FinishUnitsTest, AWalkBesideAThreadThatLinksAlwaysSeesTheWholeChainInOrder) {
+    Hex& hex = HexAtXY(4, 4);
+    for (std::uint32_t id : {10u, 20u, 30u}) hex.LinkUnit(AddUnit(id, kInfantry, 4, 4, 1));
+    // Units joining at the head, in the middle and at the end while another thread walks. (A
+    // unit leaving ends the walks that stand on it, so only joining units are checked here.)
+    std::vector<Unit*> joining;
+    for (int i = 0; i < 600; ++i) joining.push_back(AddUnit(std::uint32_t(5 + 10 * (i % 4)), kInfantry, 4, 4, 1));
+    std::atomic<bool> done{false};
+    std::thread linker([&] {
+        for (Unit* unit : joining) hex.LinkUnit(unit);
+        done.store(true);
+    });
+    int walks = 0;
+    bool whole = true;
+    while (!done.load() || walks == 0) {
+        std::vector<std::uint32_t> fixed;
+        std::uint32_t last = 0;
+        for (const Unit* unit = FirstUnitOnHex(world(), hex); unit; unit = NextUnitOnHex(*unit)) {
+            whole &= unit->unitId >= last;
+            last = unit->unitId;
+            if (unit->unitId % 10 == 0) fixed.push_back(unit->unitId);
+        }
+        whole &= fixed == std::vector<std::uint32_t>{10, 20, 30};
+        ++walks;
+    }
+    linker.join();
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(ChainIds(world(), hex).size(), 603u);
 }
 
 // ---- Movement figures ----
