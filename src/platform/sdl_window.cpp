@@ -215,17 +215,7 @@ public:
     bool PollMessage(WindowMessage& message) override {
         SDL_Event event;
         while (ready_.empty() && SDL_PollEvent(&event)) Translate(event);
-        if (!ready_.empty()) {
-            message = ready_.front();
-            ready_.pop_front();
-            return true;
-        }
-        if (!posted_.empty()) {
-            message = posted_.front();
-            posted_.pop_front();
-            return true;
-        }
-        return timers_.TakeDue(TickCountMs(), message);
+        return TakeNext(ready_, message);
     }
 
     void WaitMessage(std::uint32_t timeoutMs) override {
@@ -237,7 +227,6 @@ public:
         if (SDL_WaitEventTimeout(&event, static_cast<int>(wait)) == 1) Translate(event);
     }
 
-    void Post(const WindowMessage& message) override { posted_.push_back(message); }
 
     void WakeFromOtherThread() override {
         if (wakeEvent_ == static_cast<Uint32>(-1)) return;
@@ -429,7 +418,6 @@ private:
     Uint32 wakeEvent_ = static_cast<Uint32>(-1);
     std::thread::id windowThread_ = std::this_thread::get_id();
     std::deque<WindowMessage> ready_;
-    std::deque<WindowMessage> posted_;
     std::map<CursorShape, SDL_Cursor*> cursors_;
 };
 

@@ -45,6 +45,17 @@ IntRect WindowSystem::FrameAround(const IntRect& client, bool popup) {
 void WindowSystem::SetTimer(std::uint32_t id, std::uint32_t periodMs) { timers_.Set(id, periodMs, TickCountMs()); }
 void WindowSystem::KillTimer(std::uint32_t id) { timers_.Kill(id); }
 
+bool WindowSystem::TakeNext(std::deque<WindowMessage>& input, WindowMessage& message) {
+    for (std::deque<WindowMessage>* queue : {&input, &posted_}) {
+        if (!queue->empty()) {
+            message = queue->front();
+            queue->pop_front();
+            return true;
+        }
+    }
+    return timers_.TakeDue(TickCountMs(), message);
+}
+
 bool IsInvisibleVideoDriver(const std::string& driver) { return driver == "offscreen" || driver == "dummy"; }
 
 // ---- Headless ----
@@ -76,19 +87,7 @@ IntRect HeadlessWindowSystem::ClientRect() const {
     return IntRect{0, 0, windowRect.Width() - frame.Width(), windowRect.Height() - frame.Height()};
 }
 
-bool HeadlessWindowSystem::PollMessage(WindowMessage& message) {
-    if (!injected_.empty()) {
-        message = injected_.front();
-        injected_.pop_front();
-        return true;
-    }
-    if (!posted_.empty()) {
-        message = posted_.front();
-        posted_.pop_front();
-        return true;
-    }
-    return timers_.TakeDue(TickCountMs(), message);
-}
+bool HeadlessWindowSystem::PollMessage(WindowMessage& message) { return TakeNext(injected_, message); }
 
 void HeadlessWindowSystem::ClipCursor(const IntRect* rect) {
     ++clipCalls;

@@ -88,7 +88,7 @@ public:
     // Blocks until something may wait (an event, a wake-up, a timer) or `timeoutMs` passes.
     virtual void WaitMessage(std::uint32_t timeoutMs) = 0;
     // A message of the window thread to itself (WM_CLOSE, WM_QUIT), taken after those waiting.
-    virtual void Post(const WindowMessage& message) = 0;
+    void Post(const WindowMessage& message) { posted_.push_back(message); }
     // Wakes a WaitMessage of the window thread; safe from any thread.
     virtual void WakeFromOtherThread() = 0;
     void SetTimer(std::uint32_t id, std::uint32_t periodMs);
@@ -106,7 +106,12 @@ public:
     virtual void SetIcon(const RgbaImage& image) = 0;
 
 protected:
+    // The next message in the order the system hands them out: the window's input first, then
+    // the window thread's own posts, then a due timer.
+    bool TakeNext(std::deque<WindowMessage>& input, WindowMessage& message);
+
     WindowTimers timers_;
+    std::deque<WindowMessage> posted_;
 };
 
 // The headless form: no window, no system; a test injects messages and sets the input state,
@@ -124,7 +129,6 @@ public:
     IntRect WindowRect() const override { return windowRect; }
     bool PollMessage(WindowMessage& message) override;
     void WaitMessage(std::uint32_t) override {}
-    void Post(const WindowMessage& message) override { posted_.push_back(message); }
     void WakeFromOtherThread() override {}
     bool KeyDown(std::uint32_t virtualKey) const override { return virtualKey < 256 && keys[virtualKey]; }
     bool ButtonsSwapped() const override { return buttonsSwapped; }
@@ -160,7 +164,6 @@ public:
 
 private:
     std::deque<WindowMessage> injected_;
-    std::deque<WindowMessage> posted_;
 };
 
 // The SDL form over the system's display (src/platform/sdl_window.cpp). Null when SDL's video
