@@ -33,7 +33,7 @@ public:
         LogPendingOnce("Texture");
         return 0;
     }
-    bool UnitTexturesHighRes() const override { return false; }
+    bool UnitTexturesHighRes() const override { return TheAppSettings().Has(AppSettings::SettingFlag::Unitbitshires); }
 };
 
 // The display and the game interface's imagery fields: no surface or texture is made yet; the
