@@ -40,15 +40,6 @@ void Region::ShiftRelations(bool, std::uint32_t, std::uint32_t, std::int32_t) { 
 void Region::SpawnClaimantUnitAtHex(bool, std::uint32_t, std::uint32_t) {
     LogPendingOnce("Region::SpawnClaimantUnitAtHex");
 }
-Unit* Region::CreateUnit(bool, std::uint32_t, std::uint32_t, float, std::uint32_t, std::uint32_t) {
-    LogPendingOnce("Region::CreateUnit");
-    return nullptr;
-}
-Unit* Region::CreateUnitWithCount(bool, std::uint32_t, std::uint32_t, std::int32_t, std::uint32_t) {
-    LogPendingOnce("Region::CreateUnitWithCount");
-    return nullptr;
-}
-void Region::DisbandUnit(std::uint32_t, std::int32_t) { LogPendingOnce("Region::DisbandUnit"); }
 void Region::AddResearchProject(bool, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
     LogPendingOnce("Region::AddResearchProject");
 }

@@ -25,6 +25,9 @@ struct MovePath {
     static constexpr std::uint32_t kValid = 0x80000000u;
     static constexpr std::uint32_t kNoMoveLeft = 0x20;
 
+    // Gives the step array back to its pool; the path keeps its other fields.
+    void ReleaseSteps();
+
     // Valid and with moves left: the paths a game image keeps.
     bool IsKeptInImages() const { return (pathFlags & kValid) != 0 && (pathFlags & kNoMoveLeft) == 0; }
 };

@@ -148,6 +148,9 @@ struct Hex {
     void AdvanceLinkConstruction(int slot);
     // Gives the hex a custom name from the World's hex name pool.
     void SetName(const char* text);
+    // Adds `delta` to garrison byte k (movement type 0..3) of the hex's complex, kept within
+    // 0..255, and to its owner's garrison counter k; returns the new byte (0 without a complex).
+    std::int32_t AddComplexUnitCount(std::int32_t k, std::int32_t delta);
 
     // ---- The hex's unit chain (units/hex_chain.cpp) ----
     // The hex must be one of the current World's hexes. LinkUnit keeps the chain in unit-id order
