@@ -218,13 +218,13 @@ namespace {
 
 enum class Route { kUnit, kFacility, kReserve, kReserveMissile };
 
-// Entries below the count read when the queue's walk began, re-reading the block each time: an
-// update may have replaced it by a larger one.
-void WalkQueue(UnitQueueEntry** slotOfBlock, Route route, UnitUpdateServices& updates) {
-    const UnitQueueEntry* first = *slotOfBlock;
-    const std::uint32_t count = QueueBlockCount(first);
+// Entries below the count read when the queue's walk began; the block is read again after every
+// update, which may have replaced it by a larger one.
+void WalkQueue(UnitQueueEntry* const* slotOfBlock, Route route, UnitUpdateServices& updates) {
+    UnitQueueEntry* block = *slotOfBlock;
+    const std::uint32_t count = QueueBlockCount(block);
     for (std::uint32_t i = 1; i < count; ++i) {
-        UnitQueueEntry& entry = (*slotOfBlock)[i];
+        UnitQueueEntry& entry = block[i];
         if (entry.unit.IsNone()) continue;
         if (entry.delay > 0) {
             entry.delay -= 1;
@@ -245,6 +245,7 @@ void WalkQueue(UnitQueueEntry** slotOfBlock, Route route, UnitUpdateServices& up
         case Route::kReserve: updates.MinuteUpdateReserve(*unit, minutes); break;
         case Route::kReserveMissile: updates.MinuteUpdateReserveMissile(*unit, minutes); break;
         }
+        block = *slotOfBlock;
     }
 }
 
