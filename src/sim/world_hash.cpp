@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 
 #include "regions/region.h"
+#include "regions/research.h"
 #include "regions/trade_item.h"
 #include "sim/game_command.h"
 #include "sim/scenario_event.h"
@@ -204,6 +206,23 @@ void HashScenarioEvent(Hasher& h, const ScenarioEventNode& node) {
 }
 #pragma GCC diagnostic pop
 
+// A project's confirmed part, in list order; a project only this machine's pending pass has made
+// is not shared yet and is left out.
+void HashResearchLists(Hasher& h, const World& world) {
+    std::lock_guard<std::recursive_mutex> guard(const_cast<World&>(world).Lock(WorldLock::ResearchLists));
+    for (const IntrusiveList<ResearchProject>& list : world.researchLists) {
+        for (const ResearchProject* project : list) {
+            if (project->IsPendingOnly()) continue;
+            h.Value(project->id);
+            h.Value(project->kind);
+            h.Value(project->item);
+            h.Value(project->confirmedFlags);
+            h.Value(project->remaining);
+        }
+        h.Value(std::uint32_t(0xFFFFFFFFu));  // the end of a region's list
+    }
+}
+
 void HashCommand(Hasher& h, const GameCommand& command) {
     h.Range(&command, 0, offsetof(GameCommand, payload));
     if (command.payload) h.Bytes(command.payload.get(), command.payloadSize);
@@ -232,6 +251,7 @@ std::uint64_t HashWorldState(const World& world) {
     }
     h.Value(world.scenarioEvents.Count());
     for (const ScenarioEventNode* node : world.scenarioEvents) HashScenarioEvent(h, *node);
+    HashResearchLists(h, world);
     return h.value();
 }
 

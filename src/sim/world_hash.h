@@ -1,17 +1,20 @@
 // A hash of the world state every machine of a game shares: the clock and the generators, the
-// map, the regions, the units, the world market, the trade items and the queues of commands and
-// scenario events. Two machines (or two runs) that computed the same world give the same hash.
+// map, the regions, the units, the world market, the trade items, the research projects and the
+// queues of commands and scenario events. Two machines (or two runs) that computed the same world
+// give the same hash.
 // References are hashed by what they name: texts by their characters, units by their unit id.
 //
 // This is the one list of machine-local state: what one machine may hold or write while the
 // others do not, and which the hash therefore leaves out. Code that adds such state names it here.
-//  - Not hashed at all: the research lists (with the projects' pending flag words and the 0x180
-//    projects whose confirmed pass has not run), the inboxes and the pop-up queue, the news marker
-//    grid, the news templates (lastRaisedDate, skipCount), the theatres and their areas (the plan
-//    bits of their per-slot state bytes, and the counts of the daily unit upkeep), the unit classes
-//    (their local counters), World::offers, every hotspot list with its records and settings, the AI
-//    unit lists and the region event lists, and the Simulation fields other than those HashSimulation
-//    names (selection, speed, stamps, image bookkeeping, Simulation::lastNewsHex).
+//  - Of the research lists: the projects' pending flag words, and the 0x180 projects whose
+//    confirmed pass has not run (ResearchProject::IsPendingOnly).
+//  - Not hashed at all: the inboxes and the pop-up queue (each machine keeps only its own regions'
+//    news), the news marker grid, the news templates (lastRaisedDate, skipCount), the theatres and
+//    their areas (the plan bits of their per-slot state bytes, and the counts of the daily unit
+//    upkeep), the unit classes (their local counters), World::offers, every hotspot list with its
+//    records and settings, the AI unit lists and the region event lists, and the Simulation fields
+//    other than those HashSimulation names (selection, speed, stamps, image bookkeeping,
+//    Simulation::lastNewsHex).
 //  - Of the map: the pending link states.
 //  - Of a region: its pending copy and change count, Region::partyNameVariant (R+28, drawn at game
 //    start from the process generator), Region::seatFlagsByte (R+130, interface), the command serial,
