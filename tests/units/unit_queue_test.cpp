@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -552,6 +553,38 @@ TEST_F(RegionUnitsTest, APeersDisbandingOfAnotherRegionsUnitRefundsNothing) {
     EXPECT_EQ(region_->productRecords[10].stock, 0.0f);
     EXPECT_EQ(other.productRecords[10].stock, 0.0f);
     EXPECT_EQ(reserve->supply, 5.0f);
+}
+
+TEST_F(RegionUnitsTest, AUnitReMadeAsAFacilityClassStartsItsBuildInTheFacilityQueue) {
+    Unit* unit = Unit_(0x01000080, kTank, 1);
+    unit->strength = 3.0f;
+    unit->quality = 1.1f;
+    unit->confirmedOrder.missionWord = 4;
+    QueueUnitByState(world(), *unit);
+    const UnitQueueEntry* old = QueueEntryOf(world(), *unit);
+
+    unit->InitAsClass(false, kDepot, 2);  // the pending copy only; not entered anywhere
+    EXPECT_TRUE(unit->unitFlags & kUnitUnregistered);
+    EXPECT_EQ(unit->pendingOrder.orderState, kOrderStateInactive | kOrderStateIncomplete);
+    EXPECT_EQ(unit->confirmedOrder.missionWord, 4u);
+    EXPECT_EQ(QueueEntryOf(world(), *unit), old);
+
+    unit->InitAsClass(true, kDepot, 2);
+    EXPECT_EQ(unit->classId, kDepot);
+    EXPECT_EQ(unit->unitFlags, kUnitFacility);
+    EXPECT_EQ(unit->facilitySlot, 2);
+    EXPECT_EQ(unit->strength, 0.0f);
+    EXPECT_EQ(unit->targetSize, 1.0f);
+    EXPECT_EQ(unit->remainingCost, 4.0f);
+    EXPECT_EQ(unit->quality, 0.8f);
+    EXPECT_EQ(unit->confirmedOrder.targetCategories, 0x1F);
+    EXPECT_EQ(unit->confirmedOrder.missionWord, 0u);
+    EXPECT_EQ(std::memcmp(&unit->pendingOrder, &unit->confirmedOrder, sizeof(UnitOrder)), 0);  // refreshed
+    for (std::uint32_t word : unit->spottedBy.words) EXPECT_EQ(word, ~0u);
+    EXPECT_TRUE(old->unit.IsNone());
+    const UnitQueueEntry* entry = QueueEntryOf(world(), *unit);
+    ASSERT_EQ(entry, &Block(UnitQueueSet::kActive, 1, kFacilityQueue)[1]);
+    EXPECT_EQ(entry->spottedBy.words[7], ~0u);
 }
 
 TEST_F(RegionUnitsTest, StockUnitsAreFoundOnlyWhereTheyAreFree) {
