@@ -772,6 +772,11 @@ struct Region {
     // | the next serial. 0 (no object) once the region's 8,388,607 serials are used up: callers
     // then create nothing (an id past that would repeat one of the region's earlier ids).
     [[nodiscard]] std::uint32_t NextObjectId();
+    // Takes one off a unit counter of the region (units in production, in reserve, ...), which
+    // never falls below 0.
+    static void LowerCount(std::uint16_t& counter) {
+        if (counter > 0) counter -= 1;
+    }
     // Counts and queues a unit made for this region (CreateUnit's registering step).
     Unit* RegisterUnit(Unit& unit);
 

@@ -32,9 +32,7 @@ constexpr std::uint8_t kAllCategories = 0x0F;
 constexpr std::uint8_t kAllCategoriesAndFacilities = 0x1F;
 constexpr std::uint8_t kSubmarineCategory = 3;
 constexpr std::uint8_t kNavyCategory = 2;
-constexpr std::uint8_t kTenderKind = 8;           // moves as movement type 3; a naval class refunding whole
-constexpr std::uint8_t kTenderMovement = 3;
-constexpr std::uint8_t kSeaMovement = 2;
+constexpr std::uint8_t kTenderKind = 8;           // a naval kind that gives its materials back whole
 constexpr float kNewUnitQuality = 0.8f;
 constexpr float kCheapBuildCost = 1.5f;           // the build-cost cheat
 constexpr std::uint32_t kCheatCheapBuild = 0x4;
@@ -61,22 +59,12 @@ constexpr std::uint32_t kDeployOrder = 0x10000000;  // UnitOrder::orderWord
 constexpr std::uint32_t kActivationRequested = 0x4000000;
 constexpr std::uint32_t kDisbandedFlags2 = 0x8;
 
-void Lower(std::uint16_t& counter) {
-    if (counter > 0) counter -= 1;
-}
-
 bool IsFacilityClass(const UnitClass& c) { return (c.classFlags & UnitClass::ClassFlag::facility) != 0; }
 bool IsMissileClass(const UnitClass& c) { return (c.classFlags & UnitClass::ClassFlag::missile) != 0; }
 
 UnitClass* ClassAt(World& world, std::uint32_t index) {
     if (!world.unitClasses || index >= std::uint32_t(kUnitClassCount)) return nullptr;
     return &world.unitClasses[index];
-}
-
-std::uint8_t MovementTypeOf(const UnitClass& c) {
-    if (c.category == kSubmarineCategory) return kSeaMovement;
-    if (c.kind == kTenderKind) return kTenderMovement;
-    return c.category;
 }
 
 bool IsLocal(const World& world, std::uint8_t slot) { return std::int32_t(slot) == world.simulation.localSlot; }
@@ -123,7 +111,7 @@ IdSearch SearchId(World& world, std::uint32_t id) {
 // may still be looking at it.
 void DropPostedRecord(World& world, Unit& unit) {
     if (IsLocal(world, unit.ownerSlot))
-        if (UnitClass* c = ClassAt(world, unit.classId)) Lower(c->localOrdered);
+        if (UnitClass* c = ClassAt(world, unit.classId)) Region::LowerCount(c->localOrdered);
     std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
     world.units.Unlink(&unit);
     unit.unitFlags |= kUnitDestroyed;
@@ -200,14 +188,12 @@ Unit* Region::CreateUnit(bool registering, std::uint32_t id, std::uint32_t class
     unit->classId = std::uint16_t(classIndex);
     unit->unitClass = classIndex;
     unit->classKind = c->kind;
-    if (facility) unit->unitFlags |= kUnitFacility;
-    if (missile) unit->unitFlags |= kUnitMissile;
-    if (c->classFlags2 & UnitClass::ClassFlag2::outputFacility) unit->unitFlags |= kUnitProducingFacility;
+    unit->unitFlags |= UnitFlagsOfClass(*c);
     if (classIndex == kCovertClass) {
         unit->unitFlags |= kUnitCovert;
         unit->unitFlags3 |= kCovertUnitFlags3;
     }
-    unit->movementType = MovementTypeOf(*c);
+    unit->movementType = MovementTypeOfClass(*c);
     unit->queueIndex = c->category;
     unit->ownerSlot = slotIndex;
 
@@ -360,15 +346,15 @@ void Region::DisbandUnit(std::uint32_t unitId, std::int32_t refundSlot) {
         Materials refund;
         if (cost <= unit->remainingCost) {
             // Nothing built yet: nothing to give back.
-            if (!missile) Lower(unitsInProduction);
+            if (!missile) Region::LowerCount(unitsInProduction);
         } else if (!(order.orderState & kOrderStateIncomplete)) {
             refund = MaterialsOf(*c, unit->strength, market).Scaled(kRefundShare);
-            Lower(reserveUnitCounts[unit->queueIndex & 3]);
+            Region::LowerCount(reserveUnitCounts[unit->queueIndex & 3]);
         } else {
             const float paid = cost - unit->remainingCost;
             const Materials full = MaterialsOf(*c, unit->targetSize, market);
             refund = {full.product10 / cost * paid, full.product9 / cost * paid, full.product6 / cost * paid};
-            if (!missile) Lower(unitsInProduction);
+            if (!missile) Region::LowerCount(unitsInProduction);
         }
         refunded->productRecords[kProduct10].stock += refund.product10;
         refunded->productRecords[kProduct9].stock += refund.product9;
@@ -379,17 +365,17 @@ void Region::DisbandUnit(std::uint32_t unitId, std::int32_t refundSlot) {
     const bool local = IsLocal(world, unit->ownerSlot);
     if (order.orderFlags & kInProduction) {
         if (missile) {
-            Lower(missilesInProduction);
+            Region::LowerCount(missilesInProduction);
         } else {
             const std::int32_t width = world.mapHeader.width;
             if (width > 0)
                 if (Hex* hex = HexAt(world, WrapHexColumn(unit->x, width), unit->y))
                     hex->AddComplexUnitCount(unit->movementType, -1);
-            Lower(unitsInProduction);
+            Region::LowerCount(unitsInProduction);
         }
-        if (local && c) Lower(c->localInProduction);
+        if (local && c) Region::LowerCount(c->localInProduction);
     } else if ((unit->pendingOrder.orderState & kOrderStateIncomplete) && local && c) {
-        Lower(c->localOrdered);
+        Region::LowerCount(c->localOrdered);
     }
     unit->Destroy(1);
 }

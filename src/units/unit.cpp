@@ -30,7 +30,9 @@ constexpr float kNewUnitQuality = 0.8f;
 constexpr std::uint8_t kAllCategories = 0x0F;
 constexpr std::uint8_t kAllCategoriesAndFacilities = 0x1F;
 constexpr std::uint8_t kSubmarineCategory = 3;
-constexpr std::uint8_t kTenderKind = 8;
+constexpr std::uint8_t kOwnMovementKind = 8;
+constexpr std::uint8_t kSeaMovement = 2;
+constexpr std::uint8_t kOwnMovementType = 3;
 
 }  // namespace
 
@@ -78,6 +80,20 @@ Unit* ReuseUnitRecord(Unit* unit) {
     return ::new (static_cast<void*>(unit)) Unit();
 }
 
+std::uint32_t UnitFlagsOfClass(const UnitClass& c) {
+    std::uint32_t flags = 0;
+    if (c.classFlags & UnitClass::ClassFlag::facility) flags |= kUnitFacility;
+    if (c.classFlags & UnitClass::ClassFlag::missile) flags |= kUnitMissile;
+    if (c.classFlags2 & UnitClass::ClassFlag2::outputFacility) flags |= kUnitProducingFacility;
+    return flags;
+}
+
+std::uint8_t MovementTypeOfClass(const UnitClass& c) {
+    if (c.category == kSubmarineCategory) return kSeaMovement;
+    if (c.kind == kOwnMovementKind) return kOwnMovementType;
+    return c.category;
+}
+
 void Unit::InitAsClass(bool confirmed, std::uint32_t classIndex, std::uint8_t slot) {
     World& world = TheWorld();
     const UnitClass* c =
@@ -119,11 +135,9 @@ void Unit::InitAsClass(bool confirmed, std::uint32_t classIndex, std::uint8_t sl
         unitFlags = destroyed | (confirmed ? 0u : kUnitUnregistered);
         unitFlags2 = 0;
         if (c) {
-            if (c->classFlags & UnitClass::ClassFlag::facility) unitFlags |= kUnitFacility;
-            if (c->classFlags & UnitClass::ClassFlag::missile) unitFlags |= kUnitMissile;
-            if (c->classFlags2 & UnitClass::ClassFlag2::outputFacility) unitFlags |= kUnitProducingFacility;
+            unitFlags |= UnitFlagsOfClass(*c);
             classKind = c->kind;
-            movementType = c->category == kSubmarineCategory ? 2 : c->kind == kTenderKind ? 3 : c->category;
+            movementType = MovementTypeOfClass(*c);
             queueIndex = c->category;
         }
         facilitySlot = slot;

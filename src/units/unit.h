@@ -22,6 +22,8 @@
 
 namespace vt {
 
+struct UnitClass;
+
 // Bits of Unit::unitFlags.
 inline constexpr std::uint32_t kUnitCovert = 0x20;
 inline constexpr std::uint32_t kUnitMissile = 0x800;
@@ -366,6 +368,15 @@ void DeleteRecord<Unit>(Unit* unit);
 // (every reference to the old unit resolves to none), the record cleared and constructed again
 // with a new handle. Returns the record.
 Unit* ReuseUnitRecord(Unit* unit);
+
+// ---- What a unit takes from its class ----
+
+// The unit flags of the class: facility (kUnitFacility), missile (kUnitMissile) and producing
+// facility (kUnitProducingFacility).
+std::uint32_t UnitFlagsOfClass(const UnitClass& unitClass);
+inline constexpr std::uint32_t kClassDerivedUnitFlags = kUnitFacility | kUnitMissile | kUnitProducingFacility;
+// The movement type of the class's units: 2 (sea) for submarines, 3 for kind 8, else the category.
+std::uint8_t MovementTypeOfClass(const UnitClass& unitClass);
 
 // ---- Counting order changes (the unit's two-copy rule) ----
 

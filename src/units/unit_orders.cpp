@@ -40,10 +40,6 @@ void ChangeOrder(Unit& unit, bool confirmed, Write write) {
     if (confirmed) CountConfirmedOrderChange(unit);
 }
 
-void Lower(std::uint16_t& counter) {
-    if (counter > 0) counter -= 1;
-}
-
 void UpdateMovementValues(Unit& unit) {
     if (const UnitClass* c = UnitClassOf(unit)) ComputeMovementFigures(TheWorld(), unit, *c);
 }
@@ -55,17 +51,17 @@ void LeaveProduction(Unit& unit) {
     World& world = TheWorld();
     Region* owner = world.RegionAtSlot(unit.ownerSlot);
     if (unit.unitFlags & kUnitMissile) {
-        if (owner) Lower(owner->missilesInProduction);
+        if (owner) Region::LowerCount(owner->missilesInProduction);
     } else {
         const std::int32_t width = world.mapHeader.width;
         if (width > 0)
             if (Hex* hex = HexAt(world, WrapHexColumn(unit.x, width), unit.y))
                 hex->AddComplexUnitCount(unit.movementType, -1);
-        if (owner) Lower(owner->unitsInProduction);
+        if (owner) Region::LowerCount(owner->unitsInProduction);
     }
     if (std::int32_t(unit.ownerSlot) == world.simulation.localSlot) {
         if (UnitClass* c = const_cast<UnitClass*>(UnitClassOf(unit))) {
-            Lower(c->localInProduction);
+            Region::LowerCount(c->localInProduction);
             c->localOrdered += 1;
         }
     }

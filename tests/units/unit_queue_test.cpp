@@ -95,7 +95,9 @@ TEST_F(UnitQueueTest, BlocksStartAt64AndDoubleKeepingEveryLocator) {
             EXPECT_EQ(QueueBlockCapacity(block), 64u);
             EXPECT_EQ(QueueBlockCount(block), 2u);
         }
-        if (id == 63) EXPECT_EQ(QueueBlockCount(block), 64u);
+        if (id == 63) {
+            EXPECT_EQ(QueueBlockCount(block), 64u);
+        }
     }
     UnitQueueEntry* block = Block(UnitQueueSet::kActive, 1, 0);
     EXPECT_EQ(QueueBlockCapacity(block), 128u);
