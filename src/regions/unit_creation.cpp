@@ -80,7 +80,7 @@ void TakeDefaultOptions(const Region& region, Unit& unit) {
 // The unit's number among the region's units of its kind. Every machine takes it in the pass that
 // registers the unit, so a unit made in between on all machines cannot take it on one of them only.
 void TakeOrdinal(Region& region, Unit& unit) {
-    if (unit.classKind >= kUnitClassKinds) return;
+    if (unit.classId == 0 || unit.classKind >= kUnitClassKinds) return;  // an anchor has no kind
     std::uint16_t& counter = region.unitOrdinalByKind[unit.classKind];
     counter += 1;
     unit.ordinal = counter;
@@ -259,12 +259,15 @@ Unit* Region::RegisterUnit(Unit& unit) {
         if (!missile) TakeOrdinal(*this, unit);
     }
     unit.unitFlags &= ~kUnitUnregistered;
+    // A unit without a class (a region's anchor) is never built: it is not counted in production
+    // and, as at every rebuild of the queues, stands in no queue.
+    const bool classless = unit.classId == 0;
     if (!facility && !missile) {
-        unitsInProduction += 1;
+        if (!classless) unitsInProduction += 1;
         TakeDefaultOptions(*this, unit);
     }
     ComputeCombatValues(unit);
-    if (unit.unitFlags & kUnitDestroyed) return &unit;
+    if ((unit.unitFlags & kUnitDestroyed) || classless) return &unit;
     QueueUnitByState(world, unit);
     return &unit;
 }

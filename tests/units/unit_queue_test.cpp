@@ -484,6 +484,16 @@ TEST_F(RegionUnitsTest, ATakenIdCreatesNothingAndDropsThePostedRecord) {
     EXPECT_EQ(IntrusiveList<Unit>::Next(removed), made);
 }
 
+TEST_F(RegionUnitsTest, AnAnchorUnitIsNeitherCountedNorQueued) {
+    Unit* anchor = region_->CreateUnit(true, 0x00800077, 0, 0.0f, 0, 0);
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_FALSE(anchor->unitFlags & kUnitUnregistered);
+    EXPECT_EQ(anchor->queueEntry, 0u);
+    EXPECT_EQ(anchor->ordinal, 0);
+    EXPECT_EQ(region_->unitsInProduction, 0);
+    EXPECT_EQ(region_->unitOrdinalByKind[0], 0);
+}
+
 TEST_F(RegionUnitsTest, BuildCostsAndFacilities) {
     ScopedGameFloatingPointMode mode;
     const UnitClass& tank = world().unitClasses[kTank];
