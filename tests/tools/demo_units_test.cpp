@@ -4,6 +4,7 @@
 
 #include "platform/fp_mode.h"
 #include "platform/result_codes.h"
+#include "platform/temp_folder.h"
 #include "regions/region.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
@@ -12,6 +13,7 @@
 #include "units/unit.h"
 #include "units/unit_queue.h"
 #include "world/record_handlers.h"
+#include "world/saved_game.h"
 #include "world/scenario_loader.h"
 #include "world/text_reader.h"
 #include "world/world.h"
@@ -57,6 +59,15 @@ TEST(DemoUnits, EveryRegionHasItsAnchorAndEveryUnitInPlayOneQueueEntry) {
                        CountQueuedUnits(world, UnitQueueSet::kIncomplete);
     EXPECT_EQ(queued, inPlay);
     EXPECT_GT(inPlay, 60);
+
+    // A game read from its file has no queue entries until the queues are built again.
+    const test::TempFolder folder;
+    const auto file = folder.path() / "units.SAV";
+    ASSERT_EQ(WriteSavedGameFile(world, file, 0), kResultOk);
+    SetGameUiMode(kGameUiMenus);
+    ASSERT_EQ(LoadSavedGameFile(world, file, nullptr, 0), kResultOk);
+    for (const Unit* unit : world.units) EXPECT_EQ(unit->queueEntry, 0u);
+    EXPECT_EQ(world.BuildUnitQueues(), inPlay);
 
     world.Reset();
     SetGameUiMode(kGameUiMenus);
