@@ -316,6 +316,24 @@ TEST_F(UnitOrderTest, APendingChangeShowsAtOnceAndTheConfirmedCopyFollowsAtItsMi
     EXPECT_EQ(unit_->pendingOrder.missionWord, 7u);
 }
 
+TEST_F(UnitOrderTest, MissionTargetsAndOptionBitsReachTheirCopies) {
+    GameCommand target(CMD_SET_UNIT_MISSION_TARGET, std::uint8_t{1});
+    target.args[0] = unit_->unitId;
+    target.SetHex(6, 2);
+    GameCommand::Execute(&target, false);
+    EXPECT_EQ(unit_->pendingOrder.missionTarget, 0x20006u);
+    EXPECT_EQ(unit_->confirmedOrder.missionTarget, 0u);
+    GameCommand::Execute(&target, true);
+    EXPECT_EQ(unit_->confirmedOrder.missionTarget, 0x20006u);
+
+    unit_->confirmedOrder.optionBits = 0x1;
+    Pass(CMD_SET_UNIT_OPTION_BITS, true, 0x2010, 1);
+    EXPECT_EQ(unit_->confirmedOrder.optionBits, 0x2011u);
+    Pass(CMD_SET_UNIT_OPTION_BITS, true, 0x11, 0);
+    EXPECT_EQ(unit_->confirmedOrder.optionBits, 0x2000u);
+    EXPECT_EQ(unit_->pendingOrder.optionBits, 0x2000u);
+}
+
 TEST_F(UnitOrderTest, MissionCountsStayWithin0And255AndOptionsWithinTheirBits) {
     struct Case {
         std::uint8_t count;
