@@ -72,6 +72,24 @@ Unit* LiveFacilityInSlot(const World& world, const Hex& hex, std::uint8_t slot) 
     return nullptr;
 }
 
+void UpdateFacilityMark(World& world, std::int32_t index) {
+    if (!world.hexFacilityMarks || !world.hexUnitHeads || index < 0 || index >= world.HexCount()) return;
+    bool live = false;
+    for (const Unit* unit = LoadHead(world.hexUnitHeads[index]); unit && !live; unit = NextOnHex(unit))
+        live = IsLiveFacility(*unit);
+    const std::uint64_t bit = std::uint64_t(1) << (index & 63);
+    std::atomic_ref<std::uint64_t> word(world.hexFacilityMarks[index >> 6]);
+    if (((word.load(std::memory_order_relaxed) & bit) != 0) == live) return;
+    if (live) word.fetch_or(bit, std::memory_order_release);
+    else word.fetch_and(~bit, std::memory_order_release);
+}
+
+void RebuildFacilityMarks(World& world) {
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
+    const std::int32_t count = world.HexCount();
+    for (std::int32_t i = 0; i < count; ++i) UpdateFacilityMark(world, i);
+}
+
 void Hex::LinkUnit(Unit* unit) {
     World& world = TheWorld();
     Ref<Unit>* head = HeadOf(world, *this);
@@ -102,6 +120,7 @@ void Hex::LinkUnit(Unit* unit) {
         PublishLink(unit->nextOnHex, LoadLink(smaller->nextOnHex));
         PublishLink(smaller->nextOnHex, UnitHandle::Of(unit));
     }
+    UpdateFacilityMark(world, HexIndexOf(world, *this));
 }
 
 std::int32_t Hex::UnlinkUnit(Unit* unit) {
@@ -130,6 +149,7 @@ std::int32_t Hex::UnlinkUnit(Unit* unit) {
     }
     // A walker standing on the unit now ends its walk here.
     PublishLink(unit->nextOnHex, UnitHandle::None());
+    UpdateFacilityMark(world, HexIndexOf(world, *this));
     return removed;
 }
 

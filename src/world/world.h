@@ -127,6 +127,15 @@ public:
         return slot >= 0 && slot < kRegionSlots ? regionsBySlot[slot] : nullptr;
     }
     std::int32_t HexCount() const { return hexes ? mapHeader.hexCount : 0; }
+    // Whether the facility mark of hex `index` (0..HexCount() - 1) is set.
+    bool HasFacilityMark(std::int32_t index) const {
+        return hexFacilityMarks && FacilityMarkSet(hexFacilityMarks, index);
+    }
+    // The same in the marks themselves. Marks change under the hex-chain lock, each after the link
+    // it follows is published, and are read without it: a reader that sees a mark sees its chain.
+    static bool FacilityMarkSet(const std::uint64_t* marks, std::int32_t index) {
+        return ((__atomic_load_n(&marks[index >> 6], __ATOMIC_ACQUIRE) >> (index & 63)) & 1u) != 0;
+    }
 
     // Loads the scenario `name` (world/scenario_loader.cpp); the caller has reset the World.
     std::int32_t LoadScenario(const char* name, std::int32_t ignored, std::uint32_t directiveFlags,
@@ -203,6 +212,10 @@ public:
     Hex* hexes = nullptr;                    // index y x width + x
     HexWord* hexPopulation = nullptr;        // in the same block, after the hexes
     Ref<Unit>* hexUnitHeads = nullptr;       // head of each hex's unit chain
+    // One bit per hex (bit i % 64 of word i / 64): set exactly when a live facility stands in the
+    // hex's unit chain, so that passes over many hexes read a chain only where one can stand. Kept
+    // by UpdateFacilityMark (units/hex_chain.h), which the chain's link and unlink call.
+    std::uint64_t* hexFacilityMarks = nullptr;
     IntrusiveList<Unit> units;
     WorldMarket* worldMarket = nullptr;
     Region* regionsByIndex[kRegionTableSize] = {};
