@@ -6,6 +6,7 @@
 #include "platform/settings_store.h"
 #include "sim/simulation_thread.h"
 #include "sim/transport.h"
+#include "world/text_reader.h"
 
 namespace vt {
 
@@ -50,7 +51,8 @@ constexpr std::size_t kAddressChars = NetStage::kAddressChars;
 
 // Machine values first: the user's language defaults to the machine's.
 constexpr SettingValue kSettingValues[] = {
-    Text("Language File", [](AppSettings& s) { return s.languageFile; }, 15, "LOCALEN", SettingsScope::kMachine),
+    Text("Language File", [](AppSettings& s) { return s.languageFile; }, 15, kDefaultLanguageFolder.data(),
+         SettingsScope::kMachine),
     Text("VersionCode", [](AppSettings& s) { return s.VersionCode; }, 31, "KX7-XX-XX", SettingsScope::kMachine),
     Switch("VersionOSX", F::versionOsx, false, SettingsScope::kMachine),
 
