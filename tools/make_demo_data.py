@@ -1238,6 +1238,38 @@ def region_by_id(rid):
     raise KeyError(rid)
 
 
+def write_machine_settings():
+    """The machine's read-only settings beside the data, in the settings store's format."""
+    path = os.path.join(ROOT, "machine_settings.txt")
+    with open(path, "w", newline="\n", encoding="ascii") as f:
+        f.write("# Settings of this installation, read by the game and never written by it.\n"
+                "# Written by tools/make_demo_data.py.\n"
+                "\"Language File\" = string:\"LOCALEN\"\n")
+
+
+def write_map_editor_scenario():
+    """What -mapedit loads: the demo map with the world's tables, no regions in play."""
+    f = DataFile("SCENARIO/PALQUI/MapEditor.Scenario")
+    f.comment("The map editor's scenario: the demo map and the world's tables, so that -mapedit\n"
+              "opens the map of the Reach. Written by tools/make_demo_data.py.")
+    f.blank()
+    f.key("playsetfile:", "DEFAULT")
+    f.key("inclfile:", DATA_SET)
+    f.key("scenarioid:", "MAPEDITOR")
+    f.key("startyear:", START[0])
+    f.key("startymd:", *START)
+    f.blank()
+    f.header("MAP")
+    f.key("mapfile", MAP_NAME)
+    f.end()
+    f.blank()
+    f.raw("#include %s.INI INI\\" % WORLD_FILE)
+    f.raw("#include %s.INI INI\\" % DATA_SET)
+    f.blank()
+    f.raw("#include %s.OOF MAPS\\" % MAP_NAME)
+    f.write()
+
+
 def write_scenario():
     f = DataFile("SCENARIO/VESKAR/%s.Scenario" % SCENARIO)
     f.comment("The Solvane Reach -- the demo scenario of Vantorel.\n"
@@ -2158,7 +2190,7 @@ def check_files():
     sections_seen = {}
     for dirpath, _dirs, files in os.walk(ROOT):
         for name in sorted(files):
-            if name.endswith(".txt") or name.endswith(".MAPX"):
+            if name.endswith(".txt") or name.endswith(".MAPX") or name.endswith(".PNG"):
                 continue
             path = os.path.join(dirpath, name)
             rel = os.path.relpath(path, ROOT)
@@ -2403,6 +2435,8 @@ def main(argv):
     classes = build_unit_classes()
     if "--check" not in argv:
         write_scenario()
+        write_map_editor_scenario()
+        write_machine_settings()
         write_world(classes)
         write_data_set()
         write_facility_list()

@@ -19,15 +19,6 @@ void Region::SurrenderTo(bool, std::uint32_t, std::uint32_t, std::uint32_t, std:
     LogPendingOnce("Region::SurrenderTo");
 }
 void Region::MobilizeForWar(bool, std::uint32_t) { LogPendingOnce("Region::MobilizeForWar"); }
-Unit* Region::CreateUnit(bool, std::uint32_t, std::uint32_t, float, std::uint32_t, std::uint32_t) {
-    LogPendingOnce("Region::CreateUnit");
-    return nullptr;
-}
-Unit* Region::CreateUnitWithCount(bool, std::uint32_t, std::uint32_t, std::int32_t, std::uint32_t) {
-    LogPendingOnce("Region::CreateUnitWithCount");
-    return nullptr;
-}
-void Region::DisbandUnit(std::uint32_t, std::int32_t) { LogPendingOnce("Region::DisbandUnit"); }
 void DiplomacyOffer::ReadText(const char*, std::uint32_t) { LogPendingOnce("DiplomacyOffer::ReadText"); }
 void DiplomacyOffer::FormatSummary(char* buffer, std::size_t size) {
     LogPendingOnce("DiplomacyOffer::FormatSummary");

@@ -610,17 +610,33 @@ struct Region {
     // enter; null for another category.
     SlotSet* RebuildMovementAccess(std::uint32_t category, std::uint8_t ownerSlot, std::uint32_t all);
     void SpawnClaimantUnitAtHex(bool confirmed, std::uint32_t hexWord, std::uint32_t claimantSlot);
-    Unit* CreateUnit(bool confirmed, std::uint32_t id, std::uint32_t unitClass, float size,
-                     std::uint32_t hexWord, std::uint32_t extra);
-    Unit* CreateUnitWithCount(bool confirmed, std::uint32_t id, std::uint32_t unitClass,
-                              std::int32_t count, std::uint32_t extra);
+    // ---- The region's units (regions/unit_creation.cpp) ----
+    // Makes a unit of the class and size (the class's default size for 0) in production at the hex
+    // (packed x | y << 16) for this region. `registering` false is the pass at issue of a creation
+    // command: the record, flagged 0x40000000 and marked as this machine's own, joins the unit list
+    // and no queue, and null comes back for id 0. `registering` true makes (or, on the issuing
+    // machine, takes over the posted record of) a unit that is counted and queued; id 0 takes a new
+    // id. An id that a registered unit already has (destroyed or not) creates nothing and drops the
+    // posted record. createFlags: 1 activate on completion, 2 repeat the order, 4 launch option.
+    Unit* CreateUnit(bool registering, std::uint32_t id, std::uint32_t unitClass, float size,
+                     std::uint32_t hexWord, std::uint32_t createFlags);
+    // CreateUnit with a whole size at no hex.
+    Unit* CreateUnitWithCount(bool registering, std::uint32_t id, std::uint32_t unitClass,
+                              std::int32_t count, std::uint32_t createFlags);
+    // A finished unit of the class made at once (activated, or held in reserve stock with `intoStock`).
+    Unit* SpawnUnit(std::uint32_t unitClass, std::int32_t size, std::uint32_t createFlags, bool intoStock);
+    // The region's first stock unit of the class that matches createFlags and is free: a missile in
+    // stock (carrier null) or an air unit carried by `carrier`, without a target unit. Null when none.
+    Unit* FindQueuedUnit(std::uint32_t unitClass, std::uint32_t createFlags, Unit* carrier);
     // Creates `count` finished units of the class for the region and places them at the hex
     // (packed x | y << 16); `out`, when given, receives them in order (room for `count`).
     // Returns the last unit made, or null (built with the units).
     Unit* BuildAndPlaceUnits(std::uint32_t classId, std::int32_t count, std::uint32_t hexWord,
                              std::uint32_t reserve, std::uint32_t fullCondition, Unit** out,
                              std::uint32_t fullSupplies);
-    void DisbandUnit(std::uint32_t unitId, std::int32_t);
+    // Takes a unit in reserve or in production out of play, refunding its stocks and built
+    // materials to the region in `refundSlot` (-1: this region); nothing for an active unit.
+    void DisbandUnit(std::uint32_t unitId, std::int32_t refundSlot);
     // Finds or makes the project of a 0x180 command (its id is the command's sequence).
     ResearchProject* AddResearchProject(bool confirmed, std::uint32_t projectId, std::uint32_t kind,
                                         std::uint32_t item, std::uint32_t flags);
@@ -778,6 +794,13 @@ struct Region {
     // | the next serial. 0 (no object) once the region's 8,388,607 serials are used up: callers
     // then create nothing (an id past that would repeat one of the region's earlier ids).
     [[nodiscard]] std::uint32_t NextObjectId();
+    // Takes one off a unit counter of the region (units in production, in reserve, ...), which
+    // never falls below 0.
+    static void LowerCount(std::uint16_t& counter) {
+        if (counter > 0) counter -= 1;
+    }
+    // Counts and queues a unit made for this region (CreateUnit's registering step).
+    Unit* RegisterUnit(Unit& unit);
 
     // Array views over neighbouring fields, as the daily figures address them: unit counts
     // (0..3 active by branch, 4 facilities, 5 in production, 6..9 reserve by branch), the two

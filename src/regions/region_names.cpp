@@ -136,7 +136,7 @@ const char* PlayerSlotName(const PlayerSlot& slot) {
 
 const char* LocalPlayerName() {
     char* out = LeaderNameBuffer();
-    CopyBounded(out, kPlayerNameSize, TheSimulationThreadSettings().playerName.c_str());
+    CopyBounded(out, kPlayerNameSize, TheNetStage().playerName);
     return out;
 }
 

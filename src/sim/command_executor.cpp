@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -149,17 +150,24 @@ void CancelTradeItem(CommandContext& c) {
     if (c.confirmed) item->kind = TradeItem::kDead;
 }
 
+// A unit ordered by command is of a class in use (class 0 is the regions' anchor units only) and of
+// a size that is a number and not negative (0 builds the class's default size).
+bool IsOrderableUnitClass(std::uint32_t index) {
+    return index != 0 && IsUnitClassIndex(index) && TheWorld().unitClasses[index].baseQuantity != 0;
+}
+
 void CreateUnit(CommandContext& c) {
-    if (!IsUnitClassIndex(Args(c)[0])) {
-        Refuse(c, "unit class %u", Args(c)[0]);
+    const float size = c.command.ArgFloat(1);
+    if (!IsOrderableUnitClass(Args(c)[0]) || !std::isfinite(size) || size < 0.0f) {
+        Refuse(c, "unit class %u of size %g", Args(c)[0], double(size));
         return;
     }
-    Services().CreateUnit(c.region, c.confirmed, c.command.sequence, Args(c)[0], c.command.ArgFloat(1),
-                          c.command.position, Args(c)[2]);
+    Services().CreateUnit(c.region, c.confirmed, c.command.sequence, Args(c)[0], size, c.command.position,
+                          Args(c)[2]);
 }
 void CreateUnits(CommandContext& c) {
-    if (!IsUnitClassIndex(Args(c)[0])) {
-        Refuse(c, "unit class %u", Args(c)[0]);
+    if (!IsOrderableUnitClass(Args(c)[0]) || Signed(Args(c)[1]) < 0) {
+        Refuse(c, "unit class %u of size %d", Args(c)[0], Signed(Args(c)[1]));
         return;
     }
     Services().CreateUnitWithCount(c.region, c.confirmed, c.command.sequence, Args(c)[0], Signed(Args(c)[1]),

@@ -26,12 +26,8 @@ Ref<Unit>* HeadOf(World& world, const Hex& hex) {
 // passes of commands link preview units beside the simulation's walks). A link is therefore
 // published with a release store, once the unit it names is complete, and read with an acquire
 // load, so a walker never follows a half-written link or reaches a unit before its fields.
-Unit* LoadHead(const Ref<Unit>& head) {
-    return std::atomic_ref<Ref<Unit>>(const_cast<Ref<Unit>&>(head)).load(std::memory_order_acquire).get();
-}
-void PublishHead(Ref<Unit>& head, Unit* unit) {
-    std::atomic_ref<Ref<Unit>>(head).store(Ref<Unit>(unit), std::memory_order_release);
-}
+Unit* LoadHead(const Ref<Unit>& head) { return head.LoadAcquire(); }
+void PublishHead(Ref<Unit>& head, Unit* unit) { head.StoreRelease(unit); }
 UnitHandle LoadLink(const UnitHandle& link) {
     return std::atomic_ref<UnitHandle>(const_cast<UnitHandle&>(link)).load(std::memory_order_acquire);
 }

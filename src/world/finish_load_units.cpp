@@ -32,13 +32,10 @@ namespace {
 constexpr std::uint32_t kDiscardPendingState = 0x1;       // Simulation::loadFlags
 constexpr std::uint32_t kKeepUnitFlags2Cheat = 0x2000000;  // Options::cheatFlags
 constexpr std::uint32_t kUnitFlags2ClearedAtLoad = 0x40 | 0x80 | 0x100 | 0x2000 | 0x8000 | 0x20000;
-constexpr std::uint32_t kClassDerivedUnitFlags = kUnitFacility | kUnitMissile | kUnitProducingFacility;
 constexpr std::uint32_t kLastRegionId = kRegionIdCount - 1;
 constexpr std::uint32_t kIdHundreds = 100;
 constexpr std::uint8_t kSubmarineCategory = 3;
 constexpr std::uint8_t kOwnMovementKind = 8;
-constexpr std::uint8_t kSubmarineMovement = 2;
-constexpr std::uint8_t kOwnMovementType = 3;
 constexpr std::uint16_t kRoadClass = 21902;               // stands only where a link was built
 constexpr std::uint8_t kBuiltLinkStates = 0x33;
 constexpr std::uint16_t kCommandUnitClass = 6001;
@@ -96,14 +93,8 @@ void TakeClass(const World& world, Unit& unit) {
     unit.unitClass = unit.classId;
     const UnitClass& c = ClassTableRow(world, unit.classId);
     unit.classKind = c.kind;
-    std::uint32_t flags = unit.unitFlags & ~kClassDerivedUnitFlags;
-    if (c.classFlags & UnitClass::ClassFlag::facility) flags |= kUnitFacility;
-    if (c.classFlags & UnitClass::ClassFlag::missile) flags |= kUnitMissile;
-    if (c.classFlags2 & UnitClass::ClassFlag2::outputFacility) flags |= kUnitProducingFacility;
-    unit.unitFlags = flags;
-    if (c.category == kSubmarineCategory) unit.movementType = kSubmarineMovement;
-    else if (c.kind == kOwnMovementKind) unit.movementType = kOwnMovementType;
-    else unit.movementType = c.category;
+    unit.unitFlags = (unit.unitFlags & ~kClassDerivedUnitFlags) | UnitFlagsOfClass(c);
+    unit.movementType = MovementTypeOfClass(c);
     unit.queueIndex = c.category;
 }
 

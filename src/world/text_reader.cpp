@@ -15,7 +15,6 @@
 
 #include "platform/log.h"
 #include "platform/paths.h"
-#include "platform/settings_store.h"
 #include "world/section_file.h"
 
 namespace vt {
@@ -155,12 +154,6 @@ void SetDataRoot(fs::path root) { DataRootStorage() = std::move(root); }
 const fs::path& DataRoot() { return DataRootStorage(); }
 void SetLanguageFolder(std::string_view folder) { LanguageStorage() = std::string(folder); }
 const std::string& LanguageFolder() { return LanguageStorage(); }
-
-void LoadLanguageFolderSetting(const SettingsStore& settings) {
-    std::string folder = settings.ReadStringMachineFirst("Language File", kDefaultLanguageFolder);
-    if (folder.size() > kLanguageFolderChars) folder.resize(kLanguageFolderChars);
-    SetLanguageFolder(folder);
-}
 
 ScopedDataRoot::ScopedDataRoot(fs::path root, std::string_view language)
     : previousRoot_(DataRoot()), previousLanguage_(LanguageFolder()) {

@@ -48,6 +48,7 @@ struct ScenarioEventNode;
 struct DiplomacyOffer;
 struct TutorialEntry;
 struct UnitQueueEntry;
+enum class UnitQueueSet : std::uint8_t;
 struct RegionEvent;
 struct MapImageView;
 struct DataIdentity;
@@ -174,6 +175,24 @@ public:
     // The daily upkeep of every region's units (units): supply, fuel, readiness, reserves.
     void DailyUnitUpkeep();
 
+    // ---- The unit queues (units/unit_queue.cpp) ----
+    // Enters the unit in queue `queue` (0..5) of the set for region slot `slot`: the unit's old entry
+    // is freed first; the first free entry of the block is reused, else one is appended (the block
+    // doubles when full). The new entry is due at once.
+    void QueueUnit(UnitQueueSet set, int slot, int queue, Unit& unit);
+    // Empties the queues and enters every unit in play (not destroyed, not removed from play, of a
+    // class) by its state, recomputing the movement figures of those in the active set. Returns
+    // the number of units entered. Run at game start.
+    std::int32_t BuildUnitQueues();
+    // Empties every block of all 256 slots (the blocks are kept) and drops the units' locators.
+    void ClearUnitQueues();
+    // One game minute of the unit scheduler: every region slot from 1 to the region count, starting
+    // at (minutesLeftInDay mod regionCount) + 1, hands its due units to their minute updates and
+    // counts down the others. Nothing happens without regions.
+    void RunUnitScheduler(std::int32_t minutesLeftInDay);
+    // The table of a queue set.
+    UnitQueueEntry* (*UnitQueueTable(UnitQueueSet set))[kUnitQueuesPerSlot];
+
     MapHeader mapHeader;
     Simulation simulation;
     Region* localRegion = nullptr;
@@ -263,7 +282,8 @@ public:
 
     // Lookups by id (world/lookups.cpp) and their one-entry caches, cleared with the game. The
     // unit lookup serves every thread without a lock on its cache: the cached unit counts only
-    // while its handle still resolves to it, so a freed or reused record is never read.
+    // while its handle still resolves to it, so a freed or reused record is never read. It answers
+    // none for a destroyed unit and for a record only this machine holds (Unit::IsPostedHere).
     Unit* FindUnitById(std::uint32_t id);
     ResearchProject* FindResearchProject(std::uint32_t id);
     TradeItem* FindTradeItemById(std::uint32_t id);

@@ -82,20 +82,6 @@ TEST(TextReaderFile, PathsResolveWithoutRegardToCaseAndNeverLeaveTheRoot) {
 
 // ---- Lines ----
 
-TEST(TextReaderFile, TheLanguageFolderComesFromTheSettingsCutTo16Characters) {
-    const test::TempFolder folder;
-    const ScopedDataRoot keep(folder.path());
-    SettingsStore settings(folder.path() / "user.txt", folder.path() / "machine.txt");
-    LoadLanguageFolderSetting(settings);
-    EXPECT_EQ(LanguageFolder(), "LOCALEN");
-    settings.WriteString("Language File", "LOCALDE");
-    LoadLanguageFolderSetting(settings);
-    EXPECT_EQ(LanguageFolder(), "LOCALDE");
-    settings.WriteString("Language File", "LOCALIZEDNAMETOOLONG");
-    LoadLanguageFolderSetting(settings);
-    EXPECT_EQ(LanguageFolder(), "LOCALIZEDNAMETOO");
-}
-
 TEST(TextReaderLines, BlankAndCommentLinesAreLinesOfTheirOwn) {
     TextReader reader = FromText("first\r\n\r\n  // note\r\n\tthird\rfourth\nfifth\r\n&&NEXT 1\r\nlast");
     reader.NextLine();

@@ -17,6 +17,7 @@
 #include "regions/news.h"
 #include "regions/news_services.h"
 #include "regions/region.h"
+#include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/game_options.h"
 #include "sim/autosave.h"
@@ -28,6 +29,7 @@
 #include "sim/simulation_thread.h"
 #include "sim/visibility.h"
 #include "sim/world_hash.h"
+#include "units/unit_queue.h"
 #include "units/unit_class.h"
 #include "world/data_schema.h"
 #include "world/game_date.h"
@@ -172,8 +174,9 @@ void PrintUsage(std::ostream& out) {
            "  --scenario NAME  the scenario file NAME.Scenario of the scenario folder\n"
            "  --load FILE      a saved game to continue, in place of a scenario\n"
            "  --summary        print what was loaded, one \"key: value\" line each; after\n"
-           "                   days, also the date reached and one line per region (its\n"
-           "                   figures, allies, wars and number of treaties)\n"
+           "                   days, also the units in each queue set at the launch, the\n"
+           "                   date reached and one line per region (its figures, allies,\n"
+           "                   wars and number of treaties)\n"
            "  --days N         begin play and run N whole game days at full speed (0 to " << kMostDays << ")\n"
            "  --hash           print \"world-hash: \" and a hash of the shared world state\n"
            "  --news           after the run, print the local region's inbox (newest first) and the\n"
@@ -338,10 +341,18 @@ std::string RegionName(const Region& region) {
     return *name ? std::string(name) : "id " + std::to_string(region.regionId);
 }
 
+// The game's controller is in its game mode from the launch on, and every unit in play stands in
+// its region's queues before the clocks start.
+void EnterTheGame(World& world) {
+    SetGameUiMode(kGameUiRunning);
+    world.BuildUnitQueues();
+}
+
 }  // namespace
 
 void BeginPlayAsLaunched(std::uint32_t gameSeed) {
     World& world = TheWorld();
+    EnterTheGame(world);
     world.localRegion = world.RegionAtSlot(world.simulation.localSlot);
     world.viewedRegion = world.localRegion;
     StartTheClock(world, gameSeed);
@@ -353,6 +364,7 @@ void BeginPlayAsLaunched(std::uint32_t gameSeed) {
 
 void BeginPlayOfLoadedGame() {
     World& world = TheWorld();
+    EnterTheGame(world);
     Simulation& sim = world.simulation;
     const GameSetup& setup = world.gameSetup;
     world.localRegion = world.RegionAtSlot(sim.localSlot);
@@ -396,6 +408,13 @@ std::int32_t RunWholeDays(std::int32_t days) {
         PruneInboxes(world);
     }
     return 0;
+}
+
+void PrintQueueSummary(std::ostream& out) {
+    const World& world = TheWorld();
+    out << "queued_active: " << CountQueuedUnits(world, UnitQueueSet::kActive) << "\n"
+        << "queued_reserve: " << CountQueuedUnits(world, UnitQueueSet::kReserve) << "\n"
+        << "queued_incomplete: " << CountQueuedUnits(world, UnitQueueSet::kIncomplete) << "\n";
 }
 
 void PrintRunSummary(std::ostream& out) {
@@ -589,6 +608,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     if (a.runDays) {
         if (continuing) BeginPlayOfLoadedGame();
         else BeginPlayAsLaunched(a.seed);
+        if (a.summary) PrintQueueSummary(out);
         if (const std::int32_t code = RunWholeDays(a.days)) {
             err << "vantorel-sim: the simulation stopped with code " << code << "\n";
             return kExitFailure;
