@@ -14,14 +14,13 @@
 #include <thread>
 
 #include "platform/event.h"
+#include "world/simulation.h"  // the day's minutes
 
 namespace vt {
 
 class SettingsStore;
 class World;
 
-inline constexpr std::int32_t kMinutesPerDay = 1440;
-inline constexpr std::int32_t kMinutesPerDayPeriod = 120;
 inline constexpr std::int32_t kCabinetReviewInterval = 5;  // minutes between two reviews
 
 // Where the quit event found the thread: its exit codes.

@@ -1,14 +1,17 @@
 #include "sim_runner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <ostream>
 #include <system_error>
+#include <vector>
 
 #include "platform/fp_mode.h"
 #include "platform/paths.h"
 #include "platform/pending_log.h"
+#include "platform/regular_file.h"
 #include "regions/region.h"
 #include "screens/interface_state.h"
 #include "shell/game_options.h"
@@ -376,6 +379,42 @@ int CheckScenarioName(const std::string& scenario, const fs::path& data, std::os
     return kExitSuccess;
 }
 
+// What the load refused, as ": <file>: <why>" for the end of a message; the map's refusal
+// first when `mapFirst`. Empty when nothing was refused.
+std::string RefusedFileDetail(bool mapFirst) {
+    const std::vector<RefusedFile> refused = RefusedFiles();
+    if (refused.empty()) return {};
+    const RefusedFile* chosen = &refused.front();
+    if (mapFirst) {
+        const auto map = std::find_if(refused.begin(), refused.end(), [](const RefusedFile& file) {
+            std::string extension = fs::path(file.path).extension().string();
+            for (char& c : extension) c = char(std::toupper(static_cast<unsigned char>(c)));
+            return extension == ".MAPX";
+        });
+        if (map != refused.end()) chosen = &*map;
+    }
+    std::string detail = ": " + chosen->path + ": " + chosen->reason;
+    if (const std::size_t more = RefusedFileCount() - 1) detail += " (and " + std::to_string(more) + " more)";
+    return detail;
+}
+
+// A game runs only from files loaded whole: a scenario that leaves no map, or any file of the
+// load that was there but refused (a data file, an included file, the map), is refused as the
+// launch refuses it.
+int CheckLoadedWhole(const World& world, const std::string& what, bool needsMap, std::ostream& err) {
+    if (needsMap && !world.hexes) {
+        const std::string detail = RefusedFileDetail(true);
+        err << "vantorel-sim: " << what << " leaves no map" << (detail.empty() ? ": it names no map file" : detail)
+            << "\n";
+        return kExitFailure;
+    }
+    if (RefusedFileCount() != 0) {
+        err << "vantorel-sim: " << what << " was not loaded whole" << RefusedFileDetail(false) << "\n";
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
 }  // namespace
 
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
@@ -408,24 +447,29 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     }
 
     SetGameFloatingPointMode();
+    ClearRefusedFiles();
     ScopedDataRoot root(data);
     InitDataFiles();
     TheOptions().SetDefaults();
     World& world = TheWorld();
     world.Reset();
     if (continuing) {
+        const std::string what = "the saved game " + a.load.string();
         if (LoadSavedGameFile(world, a.load, nullptr, 0) != kResultOk) {
-            err << "vantorel-sim: the saved game " << a.load.string() << " could not be loaded\n";
+            err << "vantorel-sim: " << what << " could not be loaded" << RefusedFileDetail(false) << "\n";
             return kExitFailure;
         }
+        if (const int code = CheckLoadedWhole(world, what, true, err); code != kExitSuccess) return code;
         world.FinishLoad(0);
         if (a.summary) PrintSummary(SummarizeLoad(), world.simulation.scenarioName, out);
         else out << "vantorel-sim: loaded saved game " << a.load.string() << "\n";
     } else {
+        const std::string what = "the scenario \"" + a.scenario + "\"";
         if (world.LoadScenario(a.scenario.c_str(), 0, kScenarioFlagsLobby, 1) != kResultOk) {
-            err << "vantorel-sim: the scenario \"" << a.scenario << "\" could not be read\n";
+            err << "vantorel-sim: " << what << " could not be read" << RefusedFileDetail(false) << "\n";
             return kExitFailure;
         }
+        if (const int code = CheckLoadedWhole(world, what, true, err); code != kExitSuccess) return code;
         // The setup's seed is drawn from the clock; a fixed one makes runs repeat.
         world.gameSetup.gameSeed = a.seed;
         // The game launcher merges region groups before it gives out slots; the runner has no
