@@ -2,11 +2,11 @@
 
 #include <png.h>
 
-#include "platform/regular_file.h"
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "platform/regular_file.h"
 
 namespace vt {
 

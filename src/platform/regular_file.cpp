@@ -8,6 +8,8 @@
 #include <mutex>
 #include <new>
 
+#include "platform/file_descriptor.h"
+
 namespace vt {
 
 namespace fs = std::filesystem;
@@ -27,20 +29,6 @@ RefusedFileList& TheRefusedFiles() {
     static RefusedFileList list;
     return list;
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 FileBytes Refuse(const fs::path& file, FileRefusal refusal) {
     FileBytes result;
@@ -67,7 +55,7 @@ const char* FileRefusalText(FileRefusal refusal) {
 FileBytes ReadRegularFile(const fs::path& file, std::uint64_t maxBytes) {
     // O_NONBLOCK: opening a pipe for reading would otherwise wait for a writer, and a device may
     // wait too. It changes nothing for a regular file, which is all that is read.
-    const Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return Refuse(file, FileRefusal::kMissing);
         // A folder opens for reading on Linux; some systems refuse it with EISDIR instead.

@@ -135,7 +135,7 @@ void GameSetup::SettleRanges() {
         const Bound& b = bounds[i];
         settled[i] = b.value;
         if (b.value >= b.least && b.value <= b.most) continue;
-        // An option out of range is settled when the options are read; this is belt and braces.
+        // The options file may hold anything too: the default is brought into the range.
         settled[i] = std::clamp(b.fallback, b.least, b.most);
         LogLine("game setup: %s %lld outside %lld..%lld; %lld is used", b.name, static_cast<long long>(b.value),
                 static_cast<long long>(b.least), static_cast<long long>(b.most), static_cast<long long>(settled[i]));

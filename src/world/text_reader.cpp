@@ -1,16 +1,12 @@
 #include "world/text_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <system_error>
 
 #include "platform/log.h"

@@ -197,8 +197,8 @@ inline std::vector<Mutation> BuildSavedGameCorpus(const std::string& save) {
     return corpus;
 }
 
-// Every word of the saved clock (the Simulation header at the game image's start) and of the
-// setup block swept through the extremes, and cuts at an even spread of lengths: the run-control
+// Every word of the file header, of the saved clock (the Simulation header at the game image's
+// start) and of the setup block swept through the extremes, and cuts at an even spread of lengths: the run-control
 // fields a damaged save may carry reach the game whole, past every size check.
 inline std::vector<Mutation> BuildSavedGameSweep(const std::string& save) {
     const BaseLayout layout = LayoutOf(save);
@@ -219,6 +219,7 @@ inline std::vector<Mutation> BuildSavedGameSweep(const std::string& save) {
             }
         }
     };
+    sweepWords("file header", 0, sizeof(SavedGameHeader));
     sweepWords("clock", image, sizeof(Simulation));
     sweepWords("setup", kSavedGameSetupOffset, kSetupBlockSize);
     const std::size_t step = std::max<std::size_t>(1, save.size() / 160);
