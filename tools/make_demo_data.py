@@ -876,7 +876,8 @@ PEOPLE = [
 # ---------------------------------------------------------------------------------------------
 
 # Template flags: 0x1 e-mail, 0x2 news, 0x4 pop-up, 0x8 objective, 0x10 briefing.
-# Parameter kinds: 1 region, 6 unit, 14 unit class, 15 treaty type, 31 map location.
+# Parameter kinds: 1 region, 2 product, 3 whole number, 4 money, 6 unit, 14 unit class, 15 treaty
+# type, 24 and 25 percentages, 31 map location. Category 3 is the region's own government reporting.
 # (id, flags, category, reporter seat, priority, param kinds, title, short format, body, labels)
 NEWS = [
     (1, 0x10 | 0x4, 1, 0, 90, [1, 0, 0, 0], "Welcome to the Solvane Reach",
@@ -908,7 +909,30 @@ NEWS = [
      "Seizure in %s", "In %s, irregulars have seized a %s near %s.", ["", "", "", ""]),
     (300, 0x2, 1, 0, 40, [1, 1, 0, 0], "Peace agreed",
      "%s makes peace", "%s and %s have made peace.", ["", "", "", ""]),
+    (5, 0x8, 3, 0, 80, [1, 0, 0, 0], "Hold the Reach together",
+     "Objective: keep %s at peace", "Keep %s at peace with its neighbours until the year is out.",
+     ["Understood", "", "", ""]),
+    (55, 0x2, 1, 0, 30, [1, 0, 0, 0], "New territory",
+     "%s gains ground", "The borders of %s have grown since yesterday.", ["", "", "", ""]),
+    (111, 0x2, 1, 0, 35, [1, 2, 0, 0], "Severe shortage",
+     "%s short of %s", "%s has run short of %s; merchants cannot meet the demand.",
+     ["", "", "", ""]),
+    (112, 0x1 | 0x4, 3, 3, 55, [2, 3, 2, 25], "Our stocks are running out",
+     "Shortage of %s", "We lack %s: %s units a day go unmet. Our %s stocks cover only %s of our needs.",
+     ["Noted", "", "", ""]),
+    (325, 0x1, 3, 5, 45, [3, 4, 24, 0], "Bonds rolled over",
+     "Bonds rolled over", "Bonds we could not repay were rolled over for %s year(s): %s at %s interest.",
+     ["Noted", "", "", ""]),
+    (503, 0x2 | 0x4, 3, 0, 50, [3, 2, 0, 0], "New reserves",
+     "%s units of %s found", "Prospectors report new reserves: %s units of %s.", ["", "", "", ""]),
+    (507, 0x2, 3, 0, 50, [4, 0, 0, 0], "Windfall",
+     "A windfall of %s", "Trade and tourism bring the treasury an unexpected %s.", ["", "", "", ""]),
 ]
+
+# How often a template may be raised for the player's region: (schedule kind, value). Kind 0 is
+# always; 2 every value + 1 days; 10 once a day; 20 on a weekday; 30 on a day of the month;
+# 50 every value + 2 calls.
+NEWS_SCHEDULES = {55: (10, 0), 111: (2, 6), 112: (2, 13), 503: (30, 1), 507: (20, 3), 325: (50, 0)}
 
 MINUTES_PER_DAY = 1440
 
@@ -1356,18 +1380,19 @@ def write_regions(f):
 
 
 # Orders of battle: (class, x, y, count, start in reserve, name). Units at (0, 0) are placed at
-# their region's least loaded base when the game starts.
+# their region's least loaded base when the game starts (land units at the capital while no base
+# is chosen); aircraft start at their region's air station.
 OOB = {
     101: [(1001, 18, 28, 2.0, 0, "1st Asterhold Rifles"), (1002, 20, 20, 1.0, 0, "Orrin Gate Mechanised"),
-          (1102, 18, 28, 1.0, 0, ""), (1104, 18, 28, 1.0, 0, ""), (2101, 0, 0, 1.0, 1, "Heron Wing"),
+          (1102, 18, 28, 1.0, 0, ""), (1104, 18, 28, 1.0, 0, ""), (2101, 20, 20, 1.0, 1, "Heron Wing"),
           (1105, 0, 0, 1.0, 1, "")],
     102: [(1001, 30, 12, 2.0, 0, "Brannoch Guards"), (1101, 22, 14, 1.0, 0, "Black Harl Regiment"),
-          (1102, 30, 12, 1.0, 0, ""), (2101, 0, 0, 1.0, 1, ""), (2102, 0, 0, 1.0, 1, "Iron Kites")],
+          (1102, 30, 12, 1.0, 0, ""), (2101, 30, 12, 1.0, 1, ""), (2102, 30, 12, 1.0, 1, "Iron Kites")],
     103: [(1001, 28, 46, 2.0, 0, "Tirn Ammar Volunteers"), (1001, 36, 42, 1.0, 0, ""),
-          (1104, 28, 46, 1.0, 0, ""), (2001, 0, 0, 1.0, 1, "")],
+          (1104, 28, 46, 1.0, 0, ""), (2001, 28, 46, 1.0, 1, "")],
     104: [(1001, 58, 26, 1.0, 0, "Marrowport Fusiliers"), (1103, 70, 22, 1.0, 0, "Keeve Sappers"),
           (3001, 58, 26, 2.0, 0, ""), (3002, 58, 26, 1.0, 0, "Tide Warden"), (4001, 58, 26, 1.0, 0, ""),
-          (2103, 0, 0, 1.0, 1, ""), (5001, 70, 22, 4.0, 0, "")],
+          (2103, 70, 22, 1.0, 1, ""), (5001, 70, 22, 4.0, 0, "")],
     105: [(1001, 74, 46, 1.0, 0, "Windward Rifles"), (4001, 67, 48, 1.0, 0, "Grey Seal"),
           (3001, 67, 48, 1.0, 0, "")],
     106: [(1103, 83, 12, 1.0, 0, "Corvale Watch")],
@@ -1566,7 +1591,8 @@ def write_data_set():
     rows = []
     for nid, flags, cat, seat, prio, kinds, *_ in NEWS:
         responses = [0, 0, 0, 0]
-        rows.append([nid, flags, cat, 0, 0, seat, 0, prio, 1 if flags & 0x4 else 0, 0, Hex(0),
+        schedule, value = NEWS_SCHEDULES.get(nid, (0, 0))
+        rows.append([nid, flags, cat, schedule, value, seat, 0, prio, 1 if flags & 0x4 else 0, 0, Hex(0),
                      0, 0, 0, 0, 1 if flags & 0x4 else 0, 0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0]
                     + list(kinds) + [1] + responses)
     positional(f, "NEWSITEMS", rows)
@@ -1697,7 +1723,7 @@ LOCAL_PHRASES = {
     37: "A data check from another player arrived incomplete and was not compared.",
     43: "No units", 45: "Carries cargo", 51: "Nothing to show", 53: "No orders",
     57: "Region %d (%s) has been eliminated.", 63: "The other player runs a different version of the game.",
-    64: "The other player's data differ: %s.", 79: "Unknown", 86: "Player %d (%s): the session has ended.",
+    64: "The other player's data differ: %s.", 79: "Unknown", 86: "(in government)",
     89: "No report this time.", 93: "A new day dawns over the Reach.", 94: "Nothing selected",
 }
 LOCAL_WORDS = {5: "per day", 6: "per year", 15: "At peace", 16: "At war", 17: "None", 18: "All",
@@ -1732,6 +1758,12 @@ def write_variables():
                        "bonds", "$"]),
         ("defcons", ["Peace", "Watch", "Alert", "Mobilised", "War"]),
         ("milclass", KINDS),
+        ("milclassshort", ["Infantry", "Armour", "Artillery", "Recce", "Engineers", "Air Defence", "Transport",
+                           "Helo", "Missile", "Fighter", "Bomber", "Multirole", "Drone", "Patrol", "Airlift",
+                           "Frigate", "Destroyer", "Cruiser", "Carrier", "Submarine", "Transport", "Special"]),
+        ("milclassabbr", ["INF", "ARM", "ART", "REC", "ENG", "ADA", "LTR", "HEL", "MSL", "FTR", "BMB", "MRA",
+                          "UAV", "MPA", "ATR", "FFG", "DDG", "CG", "CV", "SS", "STR", "SOF"]),
+        ("numsuffix", ["th", "st", "nd", "rd", "th"]),
         ("milbranch", ["Army", "Air force", "Navy", "Submarines"]),
         ("govtype", ["None", "Republic", "Constitutional monarchy", "Federation", "Military council",
                      "One-party state", "Colony", "Defunct"]),
@@ -1763,6 +1795,9 @@ def write_variables():
                             "Centre Union", "Free Citizens"]),
         ("polpartyright", ["Crown Party", "Windward Council", "Oilmen's Circle", "National Front",
                            "Old Guard", "Order Party"]),
+        ("polpartyother", ["Independents", "Pirate Coast League", "Lighthouse Keepers", "Reformers",
+                           "Islanders' Voice", "Unaligned"]),
+        ("expwords", ["by", "changes by", "per year", "at most", "at least", "", "", "", "", ""]),
         ("localphrases", padded(LOCAL_PHRASES, 100)),
         ("localwords", padded(LOCAL_WORDS, 40)),
         ("localadditions", padded(LOCAL_ADDITIONS, 40)),

@@ -19,6 +19,10 @@ public:
     static void AttachMinimap(HapObject* panel);
     // Cuts the loaded imagery surface into the 256 x 256 imagery textures; negative on failure.
     static std::int32_t SplitMapImage();
+    // A floating sprite over a packed hex: `kind` and `style` pick the picture, it lives `ticks`
+    // ticks, tinted `colour` (ARGB), `size` map units across.
+    static void AddOverlaySprite(std::uint32_t kind, std::uint32_t style, std::uint32_t ticks, std::uint32_t colour,
+                                 float size, std::uint32_t packedHex);
 };
 
 }  // namespace vt

@@ -7,6 +7,9 @@ namespace vt {
 
 void MapView::SetZoom(float, bool) { LogPendingOnce("MapView::SetZoom"); }
 void MapView::CenterOnHex(std::uint32_t) { LogPendingOnce("MapView::CenterOnHex"); }
+void MapView::AddOverlaySprite(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, float, std::uint32_t) {
+    LogPendingOnce("MapView::AddOverlaySprite");
+}
 void MapView::SetMapSize() { LogPendingOnce("MapView::SetMapSize"); }
 void MapView::AttachMinimap(HapObject*) { LogPendingOnce("MapView::AttachMinimap"); }
 std::int32_t MapView::SplitMapImage() {

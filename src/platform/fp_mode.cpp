@@ -38,4 +38,6 @@ ScopedGameFloatingPointMode::ScopedGameFloatingPointMode() {
 
 ScopedGameFloatingPointMode::~ScopedGameFloatingPointMode() { std::fesetenv(&previous_); }
 
+std::uint32_t FloatingPointControlWord() { return _mm_getcsr(); }
+
 }  // namespace vt

@@ -4,6 +4,8 @@
 // with its creator's mode, but every game thread sets the mode itself rather than rely on that).
 #pragma once
 
+#include <cstdint>
+
 #include <cfenv>
 
 namespace vt {
@@ -12,6 +14,8 @@ namespace vt {
 // depend on flags a library may have left behind.
 void SetGameFloatingPointMode();
 bool IsGameFloatingPointMode();
+// The thread's SSE control and status register, read without changing it.
+std::uint32_t FloatingPointControlWord();
 
 // Sets the game mode for the life of the object and then restores the thread's whole previous
 // floating-point environment.

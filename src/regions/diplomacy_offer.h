@@ -125,7 +125,25 @@ struct DiplomacyOffer {
     void Clear();
     // Writes the offer's text form into `text` and returns it (null when it could not be written).
     const char* WriteText();
+    // Fills the offer from its text form (null does nothing); `swap` exchanges the two sides.
+    void ReadText(const char* text, std::uint32_t swap);
+    // The offer's summary for the mail reader, into `size` bytes of `buffer`.
+    void FormatSummary(char* buffer, std::size_t size);
 };
+
+// How a region judges an offer made to it (Region::EvaluateOffer's out-values).
+struct OfferEvaluation {
+    std::int32_t reason = 0;          // refusal reason code
+    float shortfall = 0.0f;           // value the region would want on top
+    bool hasTreaty = false;
+    float mutualTreatyWeight = 0.0f;
+    float moneyReceived = 0.0f;
+    float moneyGiven = 0.0f;
+    bool holdsItems = false;          // a half holds units, unit classes or techs
+};
+
+// The world's influence ranking as the news shows it, into `size` bytes of `buffer`.
+void FormatRegionRanking(char* buffer, std::size_t size);
 
 static_assert(sizeof(DiplomacyOffer) == 608);
 static_assert(offsetof(DiplomacyOffer, receiverSlot) == 0);

@@ -16,6 +16,8 @@ namespace vt {
 
 inline constexpr std::uint32_t kNewsTemplateCount = 4000;  // ids 1..3,999; entry 0 stays empty
 
+struct NewsTemplate;
+
 struct NewsItem : ListNode {
     // next runs toward the tail (older items), prev toward the head (newer ones).
     std::uint32_t templateId;
@@ -63,13 +65,35 @@ struct NewsItem : ListNode {
     // Makes a fresh record an item: the links and the four locations cleared, everything else as
     // allocated (zero).
     void Init();
+    // Makes a fresh record an item sent by the region of `senderSlot`: as Init, then unread
+    // e-mail (flags 0x21), no template and no reporting person.
+    void InitFromSender(std::uint8_t senderSlot);
     // Copies every field of `other` but the table word, links and text references included: a
     // shallow copy, so the caller replaces whatever must not be shared.
     void Assign(const NewsItem& other);
-    // Puts the item, composed, at the head of the inbox of region slot `slot`; the inbox owns it.
-    void AddToInbox(std::uint8_t slot);
-    // Turns the template and the parameters into the item's texts.
+    // A new unlinked item with every field and its own copies of the four texts.
+    NewsItem* Duplicate() const;
+    // The item's template, or null.
+    const NewsTemplate* Template() const;
+
+    // Composes the item and puts it at the head of the inbox of region slot `slot`, which then
+    // owns it. False when the item was not kept (an offer accepted automatically): it has been
+    // destroyed and the caller must not touch it again.
+    // `transportSender` is the network player id that sent a received item, 0 for one made here.
+    bool AddToInbox(std::uint8_t slot, std::uint32_t transportSender = 0);
+    // Delivers a copy to every recipient: into the inboxes of the regions this machine runs, and
+    // to the machines of the other human players. The item itself stays the caller's.
+    void Deliver();
+    // Turns the template and the parameters into the item's texts and locations (under the news
+    // lock; unit lookups nest the unit-list lock inside it).
     void ComposeText();
+
+    // The n-th map location of the item (packed hex), or 0.
+    std::uint32_t GetLocation(int n) const;
+    // The first two distinct region parameters: 0, 1 or 2 found.
+    int GetRegionParams(std::uint32_t& a, std::uint32_t& b) const;
+    // The text the mail reader shows for body variant 0..3.
+    const char* GetBodyText(int variant) const;
 };
 
 static_assert(sizeof(NewsItem) == 176);
@@ -108,6 +132,23 @@ static_assert(offsetof(NewsItem, eventId) == 172);
 
 // Empties an inbox, freeing every item with its texts.
 void ClearNewsInbox(IntrusiveList<NewsItem>& inbox);
+// Unlinks the iterator's current item, steps the iterator back to the item before it and destroys
+// the item. The caller holds the news lock.
+void RemoveNewsItemAt(IntrusiveList<NewsItem>::Iterator& at);
+
+// The news marker grid (one byte per hex, allocated at its first use), and the marker of a located
+// item written into the low four bits of its hex (x wraps; a row off the map marks nothing).
+std::uint8_t* NewsMarkerGrid();
+void MarkNewsHex(std::uint32_t packedHex, std::uint8_t mapMarker);
+// Rebuilds the grid from the local region's inbox.
+void RebuildNewsHexMarkers();
+
+class World;
+// The size of the table that a value of parameter kind `kind` indexes, or -1 for a kind whose value
+// is no table index (a list, a number, a region slot or a unit id are read with their own bounds).
+// Received items are refused and composed texts left empty outside these bounds.
+std::int64_t IndexedTableSize(const World& world, std::uint8_t kind);
+inline constexpr std::int64_t kSphereLevels = 5;
 
 struct NewsTemplate {
     std::uint16_t id;             // 1..3,999
@@ -138,6 +179,24 @@ struct NewsTemplate {
     std::uint32_t skipCount;      // run time: raises suppressed since then
     std::int32_t auxInts[4];
     std::uint8_t free116[40];
+
+    // flags bits.
+    static constexpr std::uint8_t emailFlag = 0x01;
+    static constexpr std::uint8_t newsFlag = 0x02;
+    static constexpr std::uint8_t popupFlag = 0x04;
+    static constexpr std::uint8_t objectiveFlag = 0x08;
+    static constexpr std::uint8_t briefingFlag = 0x10;
+    static constexpr std::uint8_t inboxFlags = 0x1B;
+
+    bool IsEmail() const { return flags & emailFlag; }
+    bool IsNews() const { return flags & newsFlag; }
+    bool IsEmailOrNews() const { return flags & (emailFlag | newsFlag); }
+    bool IsObjectiveOrBriefing() const { return flags & (objectiveFlag | briefingFlag); }
+    // Pause when raised: the data's bit, flipped by the player's toggle.
+    bool PausesWhenRaised() const {
+        return ((optionFlags & pauseWhenRaisedFlag) != 0) != ((optionFlags & pauseToggleFlag) != 0);
+    }
+    bool IsHidden() const { return optionFlags & hiddenFlag; }
 
     // optionFlags bits.
     static constexpr std::uint32_t pauseWhenRaisedFlag = 0x1;

@@ -10,7 +10,6 @@
 namespace vt {
 
 void Simulation::RunCabinetReviews(std::int32_t, std::int32_t) { LogPendingOnce("Simulation::RunCabinetReviews"); }
-void NewsItem::ComposeText() { LogPendingOnce("NewsItem::ComposeText"); }
 
 // The actions that game commands carry.
 void Region::IssueBond(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Region::IssueBond"); }
@@ -49,22 +48,18 @@ Unit* Region::CreateUnitWithCount(bool, std::uint32_t, std::uint32_t, std::int32
     return nullptr;
 }
 void Region::DisbandUnit(std::uint32_t, std::int32_t) { LogPendingOnce("Region::DisbandUnit"); }
-void Region::AddResearchProject(bool, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
-    LogPendingOnce("Region::AddResearchProject");
+void DiplomacyOffer::ReadText(const char*, std::uint32_t) { LogPendingOnce("DiplomacyOffer::ReadText"); }
+void DiplomacyOffer::FormatSummary(char* buffer, std::size_t size) {
+    LogPendingOnce("DiplomacyOffer::FormatSummary");
+    if (buffer && size) buffer[0] = '\0';
 }
-void Region::CancelResearchProject(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Region::CancelResearchProject"); }
-void Region::PostNews(std::uint8_t, std::uint32_t, const char*, std::uint32_t, std::uint32_t, std::uint32_t,
-                      std::uint32_t, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t) {
-    LogPendingOnce("Region::PostNews");
+void FormatRegionRanking(char* buffer, std::size_t size) {
+    LogPendingOnce("FormatRegionRanking");
+    if (buffer && size) buffer[0] = '\0';
 }
-void Region::PostNewsToAll(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                           std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
-    LogPendingOnce("Region::PostNewsToAll");
-}
-void Region::CreateNewsItem(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, const char*, std::uint32_t,
-                            std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint8_t, std::uint8_t,
-                            std::uint32_t) {
-    LogPendingOnce("Region::CreateNewsItem");
+float Region::EvaluateOffer(DiplomacyOffer&, OfferEvaluation&) {
+    LogPendingOnce("Region::EvaluateOffer");
+    return -2.0f;
 }
 const char* DiplomacyOffer::WriteText() {
     LogPendingOnce("DiplomacyOffer::WriteText");

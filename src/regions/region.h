@@ -20,6 +20,8 @@ namespace vt {
 
 struct Unit;
 struct RelationRecord;
+struct DiplomacyOffer;
+struct OfferEvaluation;
 struct ResearchProject;
 
 // Region::regionType.
@@ -604,9 +606,15 @@ struct Region {
                              std::uint32_t reserve, std::uint32_t fullCondition, Unit** out,
                              std::uint32_t fullSupplies);
     void DisbandUnit(std::uint32_t unitId, std::int32_t);
-    void AddResearchProject(bool confirmed, std::uint32_t projectId, std::uint32_t kind,
-                            std::uint32_t item, std::uint32_t flags);
-    void CancelResearchProject(bool confirmed, std::uint32_t projectId, std::uint32_t);
+    // Finds or makes the project of a 0x180 command (its id is the command's sequence).
+    ResearchProject* AddResearchProject(bool confirmed, std::uint32_t projectId, std::uint32_t kind,
+                                        std::uint32_t item, std::uint32_t flags);
+    // Cancels the project in the pass's flag word; with `cascade`, a tech's cancellation also
+    // cancels this region's live projects of the techs and designs that need it.
+    void CancelResearchProject(bool confirmed, std::uint32_t projectId, std::uint32_t cascade);
+    // Starts research of a tech (kind 1) or design (kind 2): the unknown prerequisite techs first,
+    // then the item, by posting research commands in this region's name.
+    void QueueResearch(std::uint32_t item, std::uint32_t kind);
     void AddToStateByte(bool confirmed, std::uint32_t index, std::int32_t amount);
 
     // ---- Services that finishing a load calls ----
@@ -641,6 +649,30 @@ struct Region {
     void PostNewsToAll(std::uint32_t templateSelf, std::uint32_t templateAllied, std::uint32_t templateOther,
                        std::uint32_t templateAtWar, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
                        std::uint32_t p4, std::uint32_t eventId, std::uint32_t allowDuringSetup);
+    // Builds an item of the template for this region, the recipient, and delivers it, without the
+    // schedule and thresholds of PostNews. With `checkLocal`, a recipient other than the local
+    // region must run on this machine. The attached text is copied.
+    void CreateNewsItem(std::uint32_t checkLocal, std::uint32_t templateId, std::uint32_t sender, const char* text,
+                        std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4, std::uint32_t bonus,
+                        std::uint8_t extra, std::uint32_t eventId);
+    // Queues the template's pop-up for the local region when its priority and the bonus reach
+    // the pop-up threshold; a pop-up-only template plays its sound.
+    void QueueNewsPopup(std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
+                        std::uint32_t p4, std::uint32_t bonus);
+    // Deletes removed and aged items from the region's inbox (the window thread, after each step).
+    void PruneInbox();
+
+    // ---- Figures (regions/region_figures.cpp) ----
+    // Tension with the region of slot `other` (0 and up), the relation score 0..1 and its level
+    // 0..4, the standing of kind 0..3 (army, wealth, integrity, approval) 0..1 and its level 0..2,
+    // the treaty types that bind the two regions (each side counted) and the dependents.
+    float GetTensionWith(std::uint8_t other) const;
+    float GetRelationScore(std::uint8_t other) const;
+    std::int32_t GetRelationLevel(std::uint8_t other) const;
+    float GetStanding(std::int32_t kind) const;
+    std::int32_t GetStandingLevel(std::int32_t kind) const;
+    std::int32_t CountTreatiesWith(std::uint8_t other) const;
+    std::int32_t CountDependents() const;
 
     // ---- Counters (regions/region_counters.cpp) ----
     // A hex changed owner: the counts move by `delta` (floored at 0, the land counts only for a
@@ -689,15 +721,9 @@ struct Region {
     std::int32_t Dissolve(std::uint8_t heir, std::int32_t codeWin, std::int32_t codeLose);
     // The region's units pass to the regions that receive them, or are destroyed.
     void DisposeUnits(std::uint8_t heir);
-    // Builds a news item of the template for this region, the recipient, and delivers it. With
-    // `flag` set, an item for a region other than the local one is made only in a single-player
-    // game, or on the host for a computer-led recipient. The attached text is copied.
-    void CreateNewsItem(std::uint32_t flag, std::uint32_t templateId, std::uint32_t subjectSlot,
-                        std::uint32_t unused, const char* attachedText, std::uint32_t p1, std::uint32_t p2,
-                        std::uint32_t p3, std::uint32_t p4, std::uint32_t priorityBonus, std::uint8_t byte1,
-                        std::uint8_t byte2, std::uint32_t eventId);
-
     // ---- Offers ----
+    // Judges an offer made to this region: -2 refused (reason set), else a score in -1..1.
+    float EvaluateOffer(DiplomacyOffer& offer, OfferEvaluation& out);
     // Builds an offer from this region to the receiver out of the arguments, writes its text and
     // sends it to the receiver as a news item of the template, or has the receiver execute it at
     // once (sim/trade_items.cpp). `unitIds` is 0-terminated; `unitQuantities` runs parallel to

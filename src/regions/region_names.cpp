@@ -212,7 +212,7 @@ struct LeaderSearch {
 
     void FillSeat(int s) {
         const std::int32_t winner = Best(kCabinetCandidate, [&](const Person& p, std::int32_t index) {
-            return CabinetSeatScore(region, p, index, s, year) + RandomTerm(kCabinetRandomRange, networkGame);
+            return CabinetSeatScore(region, p, index, s, year, RandomTerm(kCabinetRandomRange, networkGame));
         });
         if (winner != 0) world.persons[winner].regionSet.Add(region.slotIndex);
         CabinetSeat& seat = region.confirmedState.cabinetSeats[s];
@@ -280,7 +280,7 @@ float HeadOfStateScore(const Region& region, const Person& person, std::int32_t 
 }
 
 float CabinetSeatScore(const Region& region, const Person& person, std::int32_t index, int seat,
-                       std::int32_t year) {
+                       std::int32_t year, float random) {
     float base = 0.0f;
     if (person.regionCode == region.regionId) base = 400.0f;
     else if (person.secondaryRegionId == region.regionId) base = 300.0f;
@@ -288,7 +288,8 @@ float CabinetSeatScore(const Region& region, const Person& person, std::int32_t 
     if (person.race == region.RacePrimary) base += 100.0f;
     if (person.race == region.RaceSecondary) base += 50.0f;
     const std::int32_t spread = (index + seat) % (std::int32_t(region.slotIndex) + 1);
-    return base * LeaderEraFactor(person, year) - PoliticDistance(region, person) * 60.0f + float(spread) * 0.1f;
+    return base * LeaderEraFactor(person, year) - PoliticDistance(region, person) * 60.0f + random +
+           float(spread) * 0.1f;
 }
 
 void Region::ChooseLeaders(std::uint32_t keepHeadOfState) {

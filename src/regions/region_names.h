@@ -16,9 +16,10 @@ struct TheatreArea;
 float LeaderEraFactor(const Person& person, std::int32_t year);
 // The score of `person` as head of state of `region`, before the random term.
 float HeadOfStateScore(const Region& region, const Person& person, std::int32_t year);
-// The score of person number `index` for cabinet seat `seat` of `region`, before the random term.
+// The score of person number `index` for cabinet seat `seat` of `region` with the random term
+// `random`; the terms are added in their fixed order, so every machine sums them alike.
 float CabinetSeatScore(const Region& region, const Person& person, std::int32_t index, int seat,
-                       std::int32_t year);
+                       std::int32_t year, float random);
 
 // The custom place name of the hex (x wrapped by the map width), or null when it has none.
 const char* CustomHexName(std::int32_t x, std::int32_t y);

@@ -8,8 +8,13 @@
 #include <array>
 #include <cstdio>
 #include <iterator>
+#include <mutex>
+#include <vector>
 
+#include "platform/fp_mode.h"
+#include "regions/news_services.h"
 #include "regions/region.h"
+#include "sim/game_command.h"
 #include "sim/world_market.h"
 #include "units/unit_class.h"
 #include "world/float_convert.h"
@@ -342,6 +347,160 @@ void Region::GrantTechsOfKnownDesigns() {
         if (!IsValidDesign(c) || !c.knownBy.Has(int(slotIndex))) continue;
         for (const std::uint16_t p : c.prerequisites)
             if (p != 0) GrantTech(p);
+    }
+}
+
+// ---- The research commands ----
+
+namespace {
+
+constexpr std::uint32_t kNewsDesignQueued = 419;
+
+void PostResearchCommand(std::uint32_t code, std::uint8_t slot, std::uint32_t a0, std::uint32_t a1, std::uint32_t a2) {
+    GameCommand* command = NewRecord<GameCommand>(code, slot);
+    command->args[0] = a0;
+    command->args[1] = a1;
+    command->args[2] = a2;
+    GameCommand::Post(command);
+}
+
+// The newest project of the kind and item in the region's list (met first from the tail). With
+// `confirmedOnly` a project that only this machine's pending pass has made is passed over: the
+// other machines do not have it yet.
+ResearchProject* FindNewestProject(World& world, std::uint8_t slot, std::uint32_t kind, std::int64_t item,
+                                   bool confirmedOnly) {
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::ResearchLists));
+    IntrusiveList<ResearchProject>& list = world.researchLists[slot];
+    for (ResearchProject* p = list.Tail(); p; p = IntrusiveList<ResearchProject>::Prev(p))
+        if (p->kind == kind && p->item == item && !(confirmedOnly && p->IsPendingOnly())) return p;
+    return nullptr;
+}
+
+}  // namespace
+
+void InsertProjectById(IntrusiveList<ResearchProject>& list, ResearchProject* project) {
+    ResearchProject* at = list.Tail();
+    while (at && at->id > project->id) at = IntrusiveList<ResearchProject>::Prev(at);
+    list.InsertAfter(at, project);
+}
+
+ResearchProject* Region::AddResearchProject(bool confirmed, std::uint32_t projectId, std::uint32_t kind,
+                                            std::uint32_t item, std::uint32_t flags) {
+    World& world = TheWorld();
+    ResearchProject* project = world.FindResearchProject(projectId);
+    if (!project) {
+        // The pending pass runs on the posting thread, which may not be in the game's mode.
+        if (!confirmed) SetGameFloatingPointMode();
+        project = NewRecord<ResearchProject>();
+        project->item = std::int32_t(item);
+        project->kind = std::uint8_t(kind);
+        project->id = projectId;
+        project->pendingFlags = flags | ResearchProject::queuedFlag;
+        project->confirmedFlags = flags;
+        project->remaining = project->GetDays();
+        if (!confirmed) project->SetPendingOnly(true);
+        std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::ResearchLists));
+        InsertProjectById(world.researchLists[slotIndex], project);
+    }
+    if (confirmed) {
+        project->confirmedFlags |= ResearchProject::queuedFlag;
+        project->SetPendingOnly(false);
+    }
+    return project;
+}
+
+void Region::CancelResearchProject(bool confirmed, std::uint32_t projectId, std::uint32_t cascade) {
+    World& world = TheWorld();
+    ResearchProject* project = world.FindResearchProject(projectId);
+    if (!project) return;
+    auto word = [confirmed](ResearchProject& p) -> std::uint32_t& {
+        return confirmed ? p.confirmedFlags : p.pendingFlags;
+    };
+    word(*project) |= ResearchProject::cancelledFlag;
+    if (project->kind != ResearchProject::kTech || !cascade) return;
+    const std::int32_t cancelledTech = project->item;
+    auto cancelDependent = [&](std::uint32_t kind, std::int64_t item) {
+        ResearchProject* dependent = FindNewestProject(world, slotIndex, kind, item, confirmed);
+        if (!dependent) return;
+        const std::uint32_t flags = word(*dependent);
+        if ((flags & (ResearchProject::queuedFlag | ResearchProject::heldFlag)) &&
+            !(flags & ResearchProject::cancelledFlag))
+            CancelResearchProject(confirmed, dependent->id, 1);
+    };
+    const std::int32_t techs = TechLimit(world);
+    for (std::int32_t t = 0; t < techs; ++t) {
+        const Tech& tech = world.techs[t];
+        if (tech.defined != 0 &&
+            (tech.prerequisites[0] == cancelledTech || tech.prerequisites[1] == cancelledTech))
+            cancelDependent(ResearchProject::kTech, t);
+    }
+    const std::int32_t classes = UnitClassLimit(world);
+    for (std::int32_t c = 0; c < classes; ++c) {
+        const UnitClass& design = world.unitClasses[c];
+        if (IsValidDesign(design) &&
+            (design.prerequisites[0] == cancelledTech || design.prerequisites[1] == cancelledTech))
+            cancelDependent(ResearchProject::kUnitDesign, c);
+    }
+}
+
+void ResearchProject::PostFlagChange(const ResearchProject& project, std::uint32_t set) {
+    PostResearchCommand(CMD_SET_RESEARCH_PROJECT_FLAGS, std::uint8_t(TheWorld().simulation.localSlot), project.id,
+                        heldFlag, set);
+}
+
+// Depth first: each unknown prerequisite tech without a live project is queued (its own
+// prerequisites before it), then the item. The walk keeps its own stack and marks the techs it has
+// entered, so a loop in the data's prerequisites ends instead of recursing for ever.
+void Region::QueueResearch(std::uint32_t item, std::uint32_t kind) {
+    World& world = TheWorld();
+    const Simulation& sim = world.simulation;
+    struct Frame {
+        std::uint32_t kind;
+        std::uint32_t item;
+        int next;  // the prerequisite to look at next; 2 = the item itself
+    };
+    std::vector<Frame> stack;
+    std::vector<bool> entered(std::size_t(TechLimit(world)), false);
+    auto enter = [&](std::uint32_t k, std::uint32_t i) {
+        if (k == ResearchProject::kTech) {
+            if (i >= std::uint32_t(TechLimit(world))) return;
+            entered[i] = true;
+        } else if (k == ResearchProject::kUnitDesign) {
+            if (i >= std::uint32_t(UnitClassLimit(world))) return;
+            if (std::int32_t(slotIndex) == sim.localSlot && world.localRegion)
+                TheNewsServices().PostNews(*world.localRegion, std::uint8_t(sim.localSlot), kNewsDesignQueued, nullptr,
+                                           i, world.unitClasses[i].kind, 0, 0);
+        }
+        stack.push_back({k, i, 0});
+    };
+    enter(kind, item);
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next < 2) {
+            std::int32_t prerequisites[2] = {0, 0};
+            if (frame.kind == ResearchProject::kTech || frame.kind == ResearchProject::kUnitDesign)
+                ItemPrerequisites(world, frame.kind, frame.item, prerequisites);
+            const std::int32_t p = prerequisites[frame.next++];
+            if (p <= 0 || p >= TechLimit(world) || entered[p]) continue;
+            const Tech& tech = world.techs[p];
+            if (tech.defined == 0 || tech.knownBy.Has(int(slotIndex))) continue;
+            const ResearchProject* existing = FindNewestProject(world, slotIndex, ResearchProject::kTech, p, false);
+            if (!existing ||
+                (existing->pendingFlags & (ResearchProject::cancelledFlag | ResearchProject::completedFlag)))
+                enter(ResearchProject::kTech, std::uint32_t(p));
+            continue;
+        }
+        const Frame done = frame;
+        stack.pop_back();
+        ResearchProject* project = FindNewestProject(world, slotIndex, done.kind, done.item, false);
+        if (!project) {
+            PostResearchCommand(CMD_ADD_RESEARCH_PROJECT, slotIndex, done.kind, done.item, 0);
+            continue;
+        }
+        ResearchProject::PostFlagChange(*project, 0);
+        PostResearchCommand(CMD_SET_RESEARCH_PROJECT_FLAGS, slotIndex, project->id, ResearchProject::queuedFlag, 1);
+        PostResearchCommand(CMD_SET_RESEARCH_PROJECT_FLAGS, slotIndex, project->id,
+                            ResearchProject::cancelledFlag | ResearchProject::heldFlag, 0);
     }
 }
 

@@ -14,7 +14,8 @@ namespace vt {
 struct ResearchProject : ListNode {
     std::int32_t item;              // Tech index (kind 1) or UnitClass index (kind 2)
     std::uint8_t kind;
-    std::uint8_t reserved17[3];
+    std::uint8_t pendingOnly;       // 1 while only this machine's pending pass has made it
+    std::uint8_t reserved18[2];
     std::uint32_t pendingFlags;     // changed on the pending pass
     std::uint32_t confirmedFlags;   // changed on the confirmed pass and by the daily research
     float remaining;                // research days still to do
@@ -41,6 +42,13 @@ struct ResearchProject : ListNode {
 
     // Sets (set not 0) or clears `bits` in the flag word of the pass.
     void SetFlags(bool confirmed, std::uint32_t bits, std::uint32_t set);
+    // Posts the hold (set not 0) or release of the project, in the local region's name.
+    static void PostFlagChange(const ResearchProject& project, std::uint32_t set);
+    // A project that the issuing machine's pending pass made and whose confirmed pass has not run:
+    // the other machines do not have it yet, so no walk that decides a shared result may see it,
+    // and the world hash leaves it out.
+    bool IsPendingOnly() const { return pendingOnly != 0; }
+    void SetPendingOnly(bool on) { pendingOnly = on ? 1 : 0; }
     // The money a day of research on the project costs the region in `slot` (0: at world prices).
     float GetDailyCost(std::uint32_t slot) const;
     // The research days the item takes from scratch.
@@ -55,6 +63,10 @@ struct ResearchProject : ListNode {
     float GetTechFactor(int n) const;
 };
 
+// Links the project into a research list, which stays in ascending id order (a project goes after
+// those with an equal id). The caller holds the research-lists lock.
+void InsertProjectById(IntrusiveList<ResearchProject>& list, ResearchProject* project);
+
 // The name of tech t for texts; the localized word for an unknown tech when t names no tech in use.
 const char* GetTechName(std::int32_t t);
 
@@ -68,7 +80,7 @@ static_assert(offsetof(ResearchProject, next) == 4);
 static_assert(offsetof(ResearchProject, prev) == 8);
 static_assert(offsetof(ResearchProject, item) == 12);
 static_assert(offsetof(ResearchProject, kind) == 16);
-static_assert(offsetof(ResearchProject, reserved17) == 17);
+static_assert(offsetof(ResearchProject, pendingOnly) == 17);
 static_assert(offsetof(ResearchProject, pendingFlags) == 20);
 static_assert(offsetof(ResearchProject, confirmedFlags) == 24);
 static_assert(offsetof(ResearchProject, remaining) == 28);

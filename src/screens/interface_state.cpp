@@ -10,6 +10,16 @@ void InterfaceState::Clear() {
     selectedTheatre = 0;
     currentInboxItem = nullptr;
     currentMissionItem = nullptr;
+    currentBriefingItem = nullptr;
+    pendingPauseItem = nullptr;
+}
+
+void InterfaceState::HeldNewsItems(NewsItem* (&items)[kHeldItems]) const {
+    for (NewsItem*& item : items) item = nullptr;
+    items[0] = currentInboxItem;
+    items[1] = currentMissionItem;
+    items[2] = currentBriefingItem;
+    items[3] = pendingPauseItem;
 }
 
 InterfaceState& TheInterface() {

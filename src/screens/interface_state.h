@@ -26,6 +26,8 @@ struct InterfaceState {
     std::int32_t selectedTheatre = 0;
     NewsItem* currentInboxItem = nullptr;
     NewsItem* currentMissionItem = nullptr;
+    NewsItem* currentBriefingItem = nullptr;
+    NewsItem* pendingPauseItem = nullptr;
     std::uint32_t stateWord = 0;          // see InterfaceStateBits
     std::uint32_t refreshFlag = 0;        // 1 = the screens changed
     std::uint32_t refreshOnSelect = 0;    // raise the refresh flag when a hex is selected
@@ -46,6 +48,14 @@ struct InterfaceState {
     void ReleaseUnitListsAndGroups();
     // Recounts the local player's e-mail items.
     void RecountMailItems();
+    // The news items the screens hold open (the selected mail item, the open objective and
+    // briefing, the pause item, ...), which inbox pruning must spare; unused entries null.
+    static constexpr int kHeldItems = 8;
+    void HeldNewsItems(NewsItem* (&items)[kHeldItems]) const;
+    // Opens (on 1) or closes side panel `panel`.
+    void SetPanelToggle(std::int32_t panel, std::int32_t on);
+    // Closes the recorded briefing windows and forgets them.
+    void CloseBriefingWindows();
 };
 
 // Returns the screens to their neutral state (text entry ended, map action modes cancelled, side
@@ -60,6 +70,9 @@ inline constexpr std::uint32_t kGameUiMapEditor = 0;
 inline constexpr std::uint32_t kGameUiMenus = 1;
 inline constexpr std::uint32_t kGameUiRunning = 2;
 std::uint32_t GameUiMode();
+
+// The name of a sphere level 0..4 for texts (in a buffer the next call overwrites).
+const char* FormatSphereLevelName(std::int32_t level);
 
 struct Unit;
 // The region's facility that hosts units of movement kind `kind` (0 land, 1 air, 2 sea) with the

@@ -9,6 +9,12 @@ namespace vt {
 void InterfaceState::PickFacilityOfKind(std::uint8_t) { LogPendingOnce("InterfaceState::PickFacilityOfKind"); }
 void InterfaceState::ReleaseGameData() { LogPendingOnce("InterfaceState::ReleaseGameData"); }
 void InterfaceState::RecountMailItems() { LogPendingOnce("InterfaceState::RecountMailItems"); }
+void InterfaceState::SetPanelToggle(std::int32_t, std::int32_t) { LogPendingOnce("InterfaceState::SetPanelToggle"); }
+void InterfaceState::CloseBriefingWindows() { LogPendingOnce("InterfaceState::CloseBriefingWindows"); }
+const char* FormatSphereLevelName(std::int32_t) {
+    LogPendingOnce("FormatSphereLevelName");
+    return "";
+}
 
 Unit* FindLeastLoadedFacility(std::uint8_t, std::int32_t, bool) {
     LogPendingOnce("FindLeastLoadedFacility");

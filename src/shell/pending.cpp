@@ -7,6 +7,7 @@
 #include "sim/command_executor.h"
 #include "world/map_file.h"
 #include "world/person.h"
+#include "world/pic_num.h"
 
 namespace vt {
 
@@ -21,6 +22,15 @@ public:
     void Restore(Texture*) override { LogPendingOnce("Texture"); }
     bool HasDeviceTexture(const Texture*) const override { return false; }
     void Release(Texture*) override {}
+};
+
+class PendingModelTextures final : public ModelTextures {
+public:
+    std::uint32_t FindOrCreate(const char*, float) override {
+        LogPendingOnce("Texture");
+        return 0;
+    }
+    bool UnitTexturesHighRes() const override { return false; }
 };
 
 // The display and the game interface's imagery fields: no surface or texture is made yet.
@@ -48,6 +58,11 @@ public:
 MapImageryDisplay& ShellMapImageryDisplay() {
     static PendingMapImageryDisplay* display = new PendingMapImageryDisplay;  // outlives the World
     return *display;
+}
+
+ModelTextures& ShellModelTextures() {
+    static PendingModelTextures* textures = new PendingModelTextures;  // outlives the World
+    return *textures;
 }
 
 PortraitTextures& ShellPortraitTextures() {

@@ -7,6 +7,7 @@
 #include "platform/fp_mode.h"
 #include "platform/settings_store.h"
 #include "platform/user_folders.h"
+#include "world/text_reader.h"
 
 namespace vt {
 namespace fs = std::filesystem;
@@ -102,6 +103,7 @@ int RunProgram(std::span<const std::string_view> args, std::ostream& out, std::o
     const fs::path dataFolder = AbsoluteDataFolder(parsed.arguments.dataFolder);
     SettingsStore settings(folders->settings / kUserSettingsFileName, dataFolder / kMachineSettingsFileName);
     settings.Load();
+    LoadLanguageFolderSetting(settings);
     settings.WriteString(kDataFolderSetting, dataFolder.string());
     if (!settings.Save()) {
         // The game runs on without saved settings, as it always has when they cannot be written.

@@ -20,6 +20,7 @@ inline constexpr std::uint32_t kWmInterfaceSkinChanged = kWmApp + 3;  // wParam:
 enum GameEventCode : std::uint32_t {
     kGameEventRunEnded = 1,          // a run of the simulation thread (one day and its end) ended
     kGameEventDayEnded = 2,          // a day's daily sequence ran
+    kGameEventPauseItem = 3,         // news arrived that pauses the game (the interface's pause item)
     kGameEventClaimedHexes = 96,     // ask the player about an eliminated enemy's claimed hexes
     kGameEventElectionLost = 97,     // single player: the local region lost an election
     kGameEventGameLost = 98,

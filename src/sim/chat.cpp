@@ -135,11 +135,13 @@ namespace {
 
 // The one phrase formatter: the first "%s" takes `text`, the first "%d" takes the number when one
 // is given, "%%" is "%", and every other character stays as written.
-std::string FormatPhrase(const char* phrase, const std::int64_t* number, const char* text) {
+// Replaces "%%" by "%", the first "%d" by the number (when given) and the first `textCount` "%s"
+// by the texts in order; every other character stays as written.
+std::string FormatPhrase(const char* phrase, const std::int64_t* number, const char* const* texts, int textCount) {
     std::string out;
     if (!phrase) return out;
     bool numberUsed = number == nullptr;
-    bool textUsed = false;
+    int textsUsed = 0;
     for (const char* p = phrase; *p; ++p) {
         if (p[0] == '%' && p[1] == '%') {
             out += '%';
@@ -148,9 +150,9 @@ std::string FormatPhrase(const char* phrase, const std::int64_t* number, const c
             out += std::to_string(*number);
             numberUsed = true;
             ++p;
-        } else if (p[0] == '%' && p[1] == 's' && !textUsed) {
+        } else if (p[0] == '%' && p[1] == 's' && textsUsed < textCount) {
+            const char* text = texts[textsUsed++];
             out += text ? text : "";
-            textUsed = true;
             ++p;
         } else {
             out += *p;
@@ -161,10 +163,14 @@ std::string FormatPhrase(const char* phrase, const std::int64_t* number, const c
 
 }  // namespace
 
-std::string FormatPhraseWithText(const char* phrase, const char* text) { return FormatPhrase(phrase, nullptr, text); }
+std::string FormatPhraseWithText(const char* phrase, const char* text) { return FormatPhrase(phrase, nullptr, &text, 1); }
 
 std::string FormatPhraseWithNumberAndText(const char* phrase, std::int64_t number, const char* text) {
-    return FormatPhrase(phrase, &number, text);
+    return FormatPhrase(phrase, &number, &text, 1);
+}
+
+std::string FormatPhraseWithTexts(const char* phrase, const char* const (&texts)[4]) {
+    return FormatPhrase(phrase, nullptr, texts, 4);
 }
 
 // ---- The history ----

@@ -61,6 +61,9 @@ std::string FormatPhraseWithText(const char* phrase, const char* text);
 // The same with two values: the first "%d" becomes `number` and the first "%s" `text`, "%%" is
 // "%", and every other character (later "%d" or "%s" among them) stays as written.
 std::string FormatPhraseWithNumberAndText(const char* phrase, std::int64_t number, const char* text);
+// The same with four texts: the first four "%s" become the texts in order (later ones and every
+// "%d" stay as written) and "%%" is "%". The news formats of the data are filled with it.
+std::string FormatPhraseWithTexts(const char* phrase, const char* const (&texts)[4]);
 
 // ---- The chat history of this machine ----
 

@@ -182,10 +182,13 @@ void ShareMastersTreaties(Region& master, Region& colony) {
     ForEachOtherRegion(colony, [&](Region& other) {
         if (&other == &master) return;
         const std::uint8_t j = other.slotIndex;
-        for (std::uint32_t type = 1; type < std::uint32_t(kTreatyTypes); ++type) {
+        // Two runs, each over every treaty type: first the other region extends its treaties with
+        // the master to the colony, then the colony takes up the master's treaties with it. A
+        // treaty's side effects (news, wars ended, colonies following) come in that order.
+        for (std::uint32_t type = 1; type < std::uint32_t(kTreatyTypes); ++type)
             if (other.confirmedState.treatySets[type].Has(m)) SetTreatyInBothCopies(other, type, c);
+        for (std::uint32_t type = 1; type < std::uint32_t(kTreatyTypes); ++type)
             if (master.confirmedState.treatySets[type].Has(j)) SetTreatyInBothCopies(colony, type, j);
-        }
         const bool atWarWithMaster = other.confirmedState.atWarSet.Has(m);
         const bool alliedWithMaster = other.confirmedState.alliedSet.Has(m);
         for (RegionState* state : {&other.pendingState, &other.confirmedState}) {
@@ -245,11 +248,12 @@ void Region::Activate() {
 }
 
 void Region::HandOverClaimedHexes(std::uint8_t target, bool keepRelations) {
-    if (regionType == kRegionEmpty || target == slotIndex) return;
+    // A region gives nothing back to itself.
+    if (target == slotIndex) return;
     World& world = TheWorld();
     RegionLifecycleServices& services = TheRegionLifecycleServices();
+    // Any region record gives back what it and its colonies hold; slot 0 stands for nobody's land.
     Region* giver = target == 0 ? nullptr : world.RegionAtSlot(target);
-    if (giver && giver->regionType == kRegionEmpty) giver = nullptr;
 
     // Hexes held by the target or by a colony of the target; a region's own hexes never count.
     std::int32_t handed = 0;
@@ -270,7 +274,8 @@ void Region::HandOverClaimedHexes(std::uint8_t target, bool keepRelations) {
         if (giver) ReviveBeside(*this, *giver);
         return;
     }
-    if (!keepRelations) WarmTowardGiver(*this, target, handed);
+    // An empty record takes the hexes but has no relations to warm.
+    if (!keepRelations && IsLive()) WarmTowardGiver(*this, target, handed);
 }
 
 void Region::ReassignColonies(std::uint8_t heir) {

@@ -9,6 +9,7 @@
 
 #include "platform/log.h"
 #include "regions/budget.h"
+#include "regions/news_services.h"
 #include "regions/offer_text.h"
 #include "regions/region.h"
 #include "regions/research.h"
@@ -250,9 +251,9 @@ void GovernmentUpheaval(CommandContext& c) {
     }
     CommandServices& services = Services();
     services.ChangeGovernment(region, kGovRevolutionary, 0, true, false, false, false, true);
-    services.PostNewsToAll(region, kNewsUpheaval, kNewsUpheaval, kNewsUpheaval, kNewsUpheaval, region.slotIndex, 0,
+    TheNewsServices().PostToAll(region, kNewsUpheaval, kNewsUpheaval, kNewsUpheaval, kNewsUpheaval, region.slotIndex, 0,
                            0, 0);
-    services.PostNews(region, region.slotIndex, kNewsUpheavalAtHome, 0, 0, 0, 0);
+    TheNewsServices().Post(region, region.slotIndex, kNewsUpheavalAtHome, 0, 0, 0, 0);
 }
 void ReturnClaimedHexes(CommandContext& c) {
     if (!c.confirmed) return;
@@ -283,6 +284,15 @@ void ReleaseColony(CommandContext& c) {
         return;
     }
     Services().ReleaseColony(*other);
+}
+// The victory screen's "play on": every machine lifts the game's end conditions at the same minute.
+void ResumeAfterVictory(CommandContext& c) {
+    if (!c.confirmed) return;
+    if (c.region.regionType != kRegionHuman) {
+        Refuse(c, "region type %u is not a player's", c.region.regionType);
+        return;
+    }
+    TheWorld().simulation.ResumeAfterVictory();
 }
 
 // ---- Hexes and facilities ----
@@ -522,6 +532,7 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_MAKE_COLONY, MakeColony},
     {CMD_TAKE_OVER_COLONIES, TakeOverColonies},
     {CMD_RELEASE_COLONY, ReleaseColony},
+    {CMD_RESUME_AFTER_VICTORY, ResumeAfterVictory},
 
     // Hexes and facilities.
     {CMD_BUILD_FACILITY, OnHex<BuildFacility>},
@@ -644,6 +655,12 @@ bool GameCommand::RunsOnThisMachine() const {
     if (!stage.isHost) return false;
     const std::uint32_t index = region->playerSlotIndex;
     return index >= std::uint32_t(kPlayerSlots) || world.playerSlots[index].slotState != PlayerSlot::kSlotHuman;
+}
+
+bool RegionRunsHere(std::uint8_t slot) {
+    GameCommand probe{};
+    probe.regionSlot = slot;
+    return probe.RunsOnThisMachine();
 }
 
 void GameCommand::Execute(GameCommand* command, bool confirmed) {

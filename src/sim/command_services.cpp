@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "regions/research.h"
 #include "screens/interface_state.h"
@@ -92,15 +93,6 @@ void CommandServices::SetResearchProjectFlags(ResearchProject& p, bool confirmed
 void CommandServices::ChangeGovernment(Region& r, std::uint8_t newType, std::uint16_t leader, bool opinion,
                                        bool revolution, bool silent, bool breakFromMaster, bool takeHexes) {
     r.ChangeGovernment(newType, leader, opinion, revolution, silent, breakFromMaster, takeHexes);
-}
-void CommandServices::PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId,
-                               std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) {
-    recipient.PostNews(subjectSlot, templateId, nullptr, p1, p2, p3, p4, 0, 0, 0, 0);
-}
-void CommandServices::PostNewsToAll(Region& subject, std::uint32_t templateSelf, std::uint32_t templateAllied,
-                                    std::uint32_t templateOther, std::uint32_t templateAtWar, std::uint32_t p1,
-                                    std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) {
-    subject.PostNewsToAll(templateSelf, templateAllied, templateOther, templateAtWar, p1, p2, p3, p4, 0, 0);
 }
 void CommandServices::HandOverClaimedHexes(Region& r, std::uint8_t target, bool keepRelations) {
     r.HandOverClaimedHexes(target, keepRelations);

@@ -52,13 +52,6 @@ public:
     // ---- Government and colonies (the screens' decisions, made at the same minute everywhere) ----
     virtual void ChangeGovernment(Region& region, std::uint8_t newType, std::uint16_t leader, bool opinion,
                                   bool revolution, bool silent, bool breakFromMaster, bool takeHexes);
-    // Region::PostNews on the recipient about `subjectSlot`, with no text.
-    virtual void PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId, std::uint32_t p1,
-                          std::uint32_t p2, std::uint32_t p3, std::uint32_t p4);
-    // Region::PostNewsToAll about `subject`, one template per relation group.
-    virtual void PostNewsToAll(Region& subject, std::uint32_t templateSelf, std::uint32_t templateAllied,
-                               std::uint32_t templateOther, std::uint32_t templateAtWar, std::uint32_t p1,
-                               std::uint32_t p2, std::uint32_t p3, std::uint32_t p4);
     virtual void HandOverClaimedHexes(Region& region, std::uint8_t target, bool keepRelations);
     virtual void ReassignColonies(Region& region, std::uint8_t heir);
     virtual void MakeColony(Region& master, std::uint8_t colony);

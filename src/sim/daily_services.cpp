@@ -5,6 +5,7 @@
 #include "regions/budget.h"
 #include "regions/region.h"
 #include "sim/daily_sequence.h"
+#include "sim/economy_report.h"
 #include "sim/population_gdp.h"
 #include "sim/production.h"
 #include "sim/programmes.h"
@@ -70,6 +71,7 @@ void DailyServices::ComputeMilitaryPreparedness(Region& region, bool confirmed) 
     vt::ComputeMilitaryPreparedness(region, confirmed);
 }
 void DailyServices::ComputeBudget(Region& region, bool confirmed) { region.ComputeBudget(confirmed); }
+bool DailyServices::EconomyReportSwitchedOn() { return EconomyReportSwitch(); }
 void DailyServices::WriteEconomyReport() { TheSimulation().WriteEconomyReport(); }
 
 DailyServices& TheDailyServices() {

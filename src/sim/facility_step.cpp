@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
@@ -136,11 +137,11 @@ void AnnounceCompletion(Facility& f, const UnitClass& c) {
     const std::uint32_t classId = f.unit.classId;
     const std::uint32_t position = f.unit.PackedPosition();
     if (Has(c.classFlags2, ClassFlag2::industrial)) {
-        f.services.PostNews(f.region, kNewsIndustryCompleted, classId, position);
+        TheNewsServices().Post(f.region, f.region.slotIndex, kNewsIndustryCompleted, classId, position);
     } else if (Has(c.classFlags2, ClassFlag2::base)) {
         const std::uint32_t news = IsActive(f.unit) ? kNewsBaseCompletedActive : kNewsBaseCompletedInactive;
-        f.services.PostNews(f.region, news, classId, position);
-        f.services.PostNewsToOthers(f.region, kNewsForeignBaseCompleted, f.region.slotIndex, classId);
+        TheNewsServices().Post(f.region, f.region.slotIndex, news, classId, position);
+        TheNewsServices().PostToAll(f.region, 0, kNewsForeignBaseCompleted, kNewsForeignBaseCompleted, kNewsForeignBaseCompleted, f.region.slotIndex, classId);
     }
 }
 
@@ -274,11 +275,10 @@ void PayUpkeep(Facility& f, const UnitClass& c) {
     } else if (f.reserveBuild) {
         return;
     } else if (Has(u.confirmedOrder.orderFlags, kOrderHold)) {
-        // A held facility costs nothing and falls into disrepair, a little every other day.
-        if ((f.world.simulation.currentDate & 1u) != 0 && u.strength > 0.0f) {
-            u.strength -= kHeldDecayStep;
-            if (u.strength <= 0.0f) f.services.DestroyFacility(u);
-        }
+        // A held facility costs nothing and falls into disrepair, a little every other day; one
+        // with nothing left standing is pulled down, whatever the day.
+        if ((f.world.simulation.currentDate & 1u) != 0 && u.strength > 0.0f) u.strength -= kHeldDecayStep;
+        if (u.strength <= 0.0f) f.services.DestroyFacility(u);
         return;
     } else {
         charge = upkeep * u.strength * 0.125f;
@@ -330,7 +330,7 @@ void TopUpGarrison(Facility& f, const UnitClass& c) {
     if (u.garrisonCount[0] >= c.garrisonSize) return;
     const std::uint8_t n = std::uint8_t(c.garrisonSize - u.garrisonCount[0]);
     Unit* team = nullptr;
-    for (Unit* at = FirstUnitOnHex(f.world, f.hex); at; at = at->nextOnHex.get()) {
+    for (Unit* at = FirstUnitOnHex(f.world, f.hex); at; at = NextUnitOnHex(*at)) {
         if (Has(at->unitFlags, kUnitCovert) && at->facilitySlot == u.facilitySlot &&
             at->ownerSlot == f.site.ownerSlot && !Has(at->confirmedOrder.orderFlags, kOrderGarrisonTaken)) {
             team = at;
@@ -606,7 +606,7 @@ float EngineeringSupport(HexCoord at, std::uint8_t owner) {
         const Hex& hex = world.hexes[index];
         if (!(hex.presenceBits & kPresenceAnyUnit) || hex.ownerSlot != owner) continue;
         if (!(hex.hexFlags & Hex::kPassageEngineer) || !(hex.presenceBits & kPresenceArmy)) continue;
-        for (const Unit* v = world.hexUnitHeads[index].get(); v; v = v->nextOnHex.get()) {
+        for (const Unit* v = FirstUnitAtHexIndex(world.hexUnitHeads, index); v; v = NextUnitOnHex(*v)) {
             if (Has(v->unitFlags, kUnitNotEngineering) || v->ownerSlot != owner) continue;
             if (Has(v->confirmedOrder.orderWord, kOrderWordBusy)) continue;
             const UnitClass* c = UnitClassOf(*v);
@@ -661,14 +661,7 @@ Unit* FacilityStepServices::BuildUnitAt(Region& owner, std::uint32_t classId, He
     return made;
 }
 
-void FacilityStepServices::PostNews(Region& recipient, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2) {
-    recipient.PostNews(recipient.slotIndex, templateId, nullptr, p1, p2, 0, 0, 0, 0, 0, 0);
-}
 
-void FacilityStepServices::PostNewsToOthers(Region& subject, std::uint32_t templateId, std::uint32_t p1,
-                                            std::uint32_t p2) {
-    subject.PostNewsToAll(0, templateId, templateId, templateId, p1, p2, 0, 0, 0, 0);
-}
 
 FacilityStepServices& TheFacilityStepServices() {
     FacilityStepServices* services = CurrentServicesSlot().load(std::memory_order_acquire);

@@ -63,10 +63,6 @@ public:
     virtual void DestroyFacility(Unit& facility);
     // Region::BuildAndPlaceUnits of one unit of the class at the hex; the unit made, or null.
     virtual Unit* BuildUnitAt(Region& owner, std::uint32_t classId, HexCoord at);
-    // Region::PostNews on `recipient` about itself, with no text.
-    virtual void PostNews(Region& recipient, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2);
-    // Region::PostNewsToAll about `subject`: nothing to itself, the template to everybody else.
-    virtual void PostNewsToOthers(Region& subject, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2);
 };
 
 FacilityStepServices& TheFacilityStepServices();

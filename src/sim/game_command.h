@@ -130,6 +130,7 @@ enum CommandCode : std::uint32_t {
     CMD_MAKE_COLONY = 0x192,
     CMD_TAKE_OVER_COLONIES = 0x193,
     CMD_RELEASE_COLONY = 0x194,         // the region itself or a colony of it
+    CMD_RESUME_AFTER_VICTORY = 0x195,   // no arguments: a human player plays on after the victory
 
     // Hexes and facilities: the hex is the position argument.
     CMD_BUILD_FACILITY = 0x120,
@@ -278,5 +279,9 @@ static_assert(offsetof(CommandNode, command) == 12);
 void FreeCommandNode(CommandNode* node);
 // Empties a command list: every node, its command and the command's payload are freed.
 void ClearCommandList(IntrusiveList<CommandNode>& list);
+
+// True when this machine runs the region in `slot` (GameCommand::RunsOnThisMachine): the one test
+// of every rule that acts only where a region runs (commands, news delivery).
+bool RegionRunsHere(std::uint8_t slot);
 
 }  // namespace vt

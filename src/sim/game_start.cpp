@@ -7,6 +7,7 @@
 
 #include "mapview/map_view.h"
 #include "regions/news.h"
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "regions/trade_item.h"
 #include "screens/interface_state.h"
@@ -222,7 +223,7 @@ void GameStartServices::UpdateInfluenceRanking() { TheWorld().simulation.UpdateI
 void GameStartServices::SetMapZoom(float zoom, bool immediate) { MapView::SetZoom(zoom, immediate); }
 void GameStartServices::CenterMapOnHex(std::uint32_t packedHex) { MapView::CenterOnHex(packedHex); }
 void GameStartServices::CreateNewsItem(Region& recipient, std::uint32_t templateId, std::uint32_t subjectSlot) {
-    recipient.CreateNewsItem(1, templateId, subjectSlot, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0);
+    TheNewsServices().CreateNewsItem(recipient, 1, templateId, subjectSlot, nullptr, 0, 0, 0, 0, 0, 0, 0);
 }
 bool GameStartServices::IsNetworkGame() { return vt::IsNetworkGame(); }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/log.h"
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "regions/region_state.h"
 #include "sim/region_day_totals.h"
@@ -148,7 +149,7 @@ void Region::ChangeGovernment(std::uint8_t newType, std::uint16_t leader, bool o
     captureCounter = 0;
     threatLevel = 0;  // the pressure of lost hexes was on the old government
     if (!silent)
-        TheRegionLifecycleServices().PostNewsToAll(*this, kNewsGovernmentChanged, kNewsGovernmentChanged,
+        TheNewsServices().PostToAll(*this, kNewsGovernmentChanged, kNewsGovernmentChanged,
                                                    kNewsGovernmentChanged, kNewsGovernmentChanged, slotIndex, newType,
                                                    0, 0);
     govtype = newType;

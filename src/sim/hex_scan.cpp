@@ -7,6 +7,7 @@
 
 #include <xmmintrin.h>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "screens/interface_state.h"
 #include "sim/world_market.h"
@@ -229,7 +230,7 @@ void LoadNeighbourSteps(ScanContext& ctx) {
 
 template <class Test>
 bool AnyUnitOnHex(const ScanContext& ctx, std::int32_t index, Test&& test) {
-    for (Unit* unit = ctx.heads[index].get(); unit; unit = unit->nextOnHex.get())
+    for (Unit* unit = FirstUnitAtHexIndex(ctx.heads, index); unit; unit = NextUnitOnHex(*unit))
         if (test(*unit)) return true;
     return false;
 }
@@ -414,7 +415,7 @@ std::uint8_t RunBorderContest(ScanContext& ctx, Hex& hex, std::int32_t x, std::i
     });
     if (defended) return 0;
     if (!(ctx.terrain[hex.TerrainIndex()].flags & kTerrainWater))
-        ctx.services.PostNews(owner, o, kNewsBorderHexLost);
+        TheNewsServices().Post(owner, o, kNewsBorderHexLost);
     ctx.services.CaptureHex(hex, best);
     return best;
 }
@@ -542,14 +543,14 @@ struct FacilitySums {
 
 FacilitySums RunFacilities(ScanContext& ctx, const HexScanSite& site) {
     FacilitySums sums;
-    Unit* unit = ctx.heads[site.index].get();
+    Unit* unit = FirstUnitAtHexIndex(ctx.heads, site.index);
     while (unit) {
         // The step may take the facility off the chain or free other units of the hex (a complex
         // that falls takes its hex's units with it), so the next unit is held by handle and a
         // freed one is never read: the walk then goes on at the first unit with a greater id (the
         // chain is in id order). Units a step makes are garrison teams, no facilities: they are
         // never stepped.
-        const UnitHandle next = unit->nextOnHex;
+        const UnitHandle next = NextLinkOnHex(*unit);
         const std::uint32_t id = unit->unitId;
         if (IsLiveFacility(*unit) && UnitClassOf(*unit)) {
             const FacilityStepResult result = ctx.services.RunFacilityStep(site, *unit);
@@ -559,8 +560,8 @@ FacilitySums RunFacilities(ScanContext& ctx, const HexScanSite& site) {
         }
         unit = next.get();
         if (!unit && !next.IsNone()) {
-            unit = ctx.heads[site.index].get();
-            while (unit && unit->unitId <= id) unit = unit->nextOnHex.get();
+            unit = FirstUnitAtHexIndex(ctx.heads, site.index);
+            while (unit && unit->unitId <= id) unit = NextUnitOnHex(*unit);
         }
     }
     return sums;
@@ -629,13 +630,17 @@ void ScanOwnedHex(ScanContext& ctx, std::int32_t index, std::int32_t x, std::int
             MarkTheatreArea(ctx, hex, at, ownerSlot, pop, land);
             if (sums.levelSum > 0.0f) {
                 hex.spreadLevel = std::uint8_t(MoveLevelTowardFacilities(level, region, sums.levelSum));
-                hex.terrainByte = std::uint8_t((hex.terrainByte & ~kLevelSourceBits) | Hex::kFacilityGivesLevel |
-                                               (sums.connectsWater ? Hex::kFacilityConnectsWater : 0));
+                // The water connection stays with a hex while its facilities give it a level: a
+                // port stood down or lost beside other working facilities keeps its quays.
+                hex.terrainByte |= std::uint8_t(Hex::kFacilityGivesLevel |
+                                                (sums.connectsWater ? Hex::kFacilityConnectsWater : 0));
             } else {
                 hex.terrainByte &= std::uint8_t(~kLevelSourceBits);
             }
         }
         if (hasLinks) {
+            // Roads and rails work with the level the facilities have just given the hex.
+            site.level = hex.spreadLevel;
             ctx.services.RunLinkStep(site, 0);
             ctx.services.RunLinkStep(site, 1);
         }
@@ -719,9 +724,6 @@ void Simulation::DailyHexScan() {
 
 std::uint32_t HexScanServices::InterfaceMode() { return GameUiMode(); }
 
-void HexScanServices::PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId) {
-    recipient.PostNews(subjectSlot, templateId, nullptr, 0, 0, 0, 0, 0, 0, 0, 0);
-}
 
 void HexScanServices::CaptureHex(Hex& hex, std::uint8_t newOwner) {
     hex.Capture(newOwner, 0, kCaptureAnyRelation, 0, 0, 0);

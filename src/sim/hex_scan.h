@@ -29,7 +29,9 @@ struct HexScanSite {
     Hex* hex = nullptr;
     std::int32_t index = 0;
     HexCoord position;
-    std::uint32_t level = 0;      // the hex level at the start of the day's scan (after the contest)
+    // The hex level: for the facility step as the day's scan began (after the contest), for the
+    // link step as the facilities have just moved it.
+    std::uint32_t level = 0;
     std::uint8_t ownerSlot = 0;   // after the contest
     std::uint8_t claimSlot = 0;
     Region* region = nullptr;     // the owner's record (slot 0's when the slot has none)
@@ -67,8 +69,6 @@ public:
     virtual ~HexScanServices() = default;
     // The interface mode: 0 map editor, 1 menus, 2 a running game.
     virtual std::uint32_t InterfaceMode();
-    // Region::PostNews on `recipient` with no text and no parameters.
-    virtual void PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId);
     // Hex::Capture for the border contest: the hex passes to `newOwner`.
     virtual void CaptureHex(Hex& hex, std::uint8_t newOwner);
     virtual FacilityStepResult RunFacilityStep(const HexScanSite& site, Unit& facility);

@@ -139,12 +139,13 @@ void RunDailyLinkStep(const HexScanSite& site, int slot) {
     const UnitClass& linkClass = LinkClass(world, hex, slot);
     // Links are priced with the world's figures (those of slot 0), not their owner's.
     const FacilityCosts costs = FacilityCostsOf(linkClass, 0);
-    // Upkeep is for a link that carried traffic when the day began.
-    const bool carries = hex.LinkCarries(slot);
-    const bool unfinished = (state & Hex::kLinkUnderConstruction) ||
-                            (hex.weatherFlags & Hex::kLinkConditionMask) < Hex::kLinkComplete;
+    const bool building = (state & Hex::kLinkUnderConstruction) != 0;
+    const bool unfinished = building || (hex.weatherFlags & Hex::kLinkConditionMask) < Hex::kLinkComplete;
     if (unfinished && site.level != 0) AdvanceLink(world, site, slot, linkClass, costs);
-    if (carries) CountUpkeep(*site.region, costs.dailyUpkeep, (hex.linkSlots[slot] & Hex::kLinkRail) != 0);
+    // Upkeep is for a finished link that carries traffic after the day's work: a worn-out road
+    // repaired today is paid and counted today, one completed today only from tomorrow.
+    if (!building && hex.LinkCondition() != 0)
+        CountUpkeep(*site.region, costs.dailyUpkeep, (hex.linkSlots[slot] & Hex::kLinkRail) != 0);
 }
 
 // ---- The services ----

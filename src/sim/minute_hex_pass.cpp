@@ -320,7 +320,7 @@ void MinuteHexPass::FadeVisibility(std::int32_t index, const Hex& hex) {
 
 bool MinuteHexPass::HasLiveComplex(std::int32_t index) const {
     if (!heads_) return false;
-    for (const Unit* unit = heads_[index].get(); unit; unit = unit->nextOnHex.get())
+    for (const Unit* unit = FirstUnitAtHexIndex(heads_, index); unit; unit = NextUnitOnHex(*unit))
         if (IsLiveComplex(*unit)) return true;
     return false;
 }
@@ -329,7 +329,7 @@ bool MinuteHexPass::HasLiveComplex(std::int32_t index) const {
 template <class Test>
 const UnitClass* MinuteHexPass::WorkingComplex(std::int32_t index, Test test) const {
     if (!heads_) return nullptr;
-    for (const Unit* unit = heads_[index].get(); unit; unit = unit->nextOnHex.get()) {
+    for (const Unit* unit = FirstUnitAtHexIndex(heads_, index); unit; unit = NextUnitOnHex(*unit)) {
         if (!IsLiveComplex(*unit)) continue;
         const UnitClass* unitClass = UnitClassOf(*unit);
         if (unitClass && ComplexWorks(*unit, *unitClass) && test(*unitClass)) return unitClass;

@@ -13,13 +13,6 @@
 
 namespace vt {
 
-// The later steps of the daily sequence.
-void Simulation::WriteEconomyReport() { LogPendingOnce("Simulation::WriteEconomyReport"); }
-bool DailyServices::EconomyReportSwitchedOn() {
-    LogPendingOnce("the console's economy-log switch");
-    return false;
-}
-
 // What beginning play asks of the game screens.
 void GameStartServices::ShowTitleBar() { LogPendingOnce("GameUi::ShowTitleBar"); }
 void GameStartServices::OpenTipOfTheDay() { LogPendingOnce("OpenHapAt"); }

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 #include "regions/budget.h"
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "sim/production.h"
 #include "sim/world_market.h"
@@ -287,10 +289,9 @@ float GdpcTarget(const Region& r, float growth) {
     if (!(population > 0.0f)) return 0.0f;
     const float dues = GetWorldOrganisationDues(r, false);
     const RegionState& cs = r.confirmedState;
+    // Dues that outweigh the spending and production give a negative target; it pulls GDP per
+    // capita down like any other (UpdateUnemployment keeps its root defined).
     float t = (growth + 0.3f) * (365.0f * DailySpending(r) + cs.budgetExpenses - dues + cs.productionValue) / population;
-    // A negative target would take the unemployment formula below through the root of a
-    // negative number.
-    if (t < 0.0f) t = 0.0f;
 
     const float level = r.priceLevel;
     if (t > 2.0f * level) {
@@ -304,7 +305,11 @@ float GdpcTarget(const Region& r, float growth) {
 
 void UpdateUnemployment(Region& r, float ratio) {
     float& u = r.unemployment;
-    u = (58.0f * u + (u + 0.05f) / std::sqrt(ratio + 0.1f)) / 60.0f;
+    // The lower the target against the price level, the faster unemployment grows; a target a
+    // tenth of the price level or more below nothing has no root, and unemployment goes straight
+    // to the cap below, where the formula heads as the target falls toward that point.
+    const float root = RootOrZero(ratio + 0.1f);
+    u = root > 0.0f ? (58.0f * u + (u + 0.05f) / root) / 60.0f : std::numeric_limits<float>::infinity();
     const float development = r.wealthFactor;
     if (development < 0.7f && u > 1.0f - development) {
         u = 1.0f - development;
@@ -314,7 +319,7 @@ void UpdateUnemployment(Region& r, float ratio) {
         // Too few people looking for work holds production back.
         r.prodefficiency = r.prodefficiency * (u * 0.18f + 0.99f);
         if (u < 0.03f)
-            TheEconomyNews().PostNews(r, r.slotIndex, kNewsLowUnemployment, std::bit_cast<std::uint32_t>(u), 0, 0, 0);
+            TheNewsServices().Post(r, r.slotIndex, kNewsLowUnemployment, std::bit_cast<std::uint32_t>(u), 0, 0, 0);
     } else if (u > 0.3f) {
         u = std::min(u, ratio >= 0.7f ? 0.9f : 1.0f - ratio);
     }
@@ -414,7 +419,7 @@ void UpdateGdp(Region& region) {
     // The world statistics set the reference before the first day; until they have, the
     // development index keeps its value.
     const float reference = TheWorld().worldMarket->referenceGdpc;
-    if (reference > 0.0f) region.wealthFactor = std::sqrt(region.gdpc / reference + 0.1f);
+    if (reference > 0.0f) region.wealthFactor = RootOrZero(region.gdpc / reference + 0.1f);
     UpdateUnemployment(region, target / level);
     UpdateInflation(region);
     UpdateCreditRating(region, CreditFactor(region, target));

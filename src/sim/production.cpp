@@ -7,6 +7,7 @@
 #include <bit>
 
 #include "regions/budget.h"
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "sim/world_market.h"
 #include "world/float_convert.h"
@@ -15,9 +16,6 @@
 
 namespace vt {
 namespace {
-
-EconomyNews g_defaultNews;
-EconomyNews* g_news = &g_defaultNews;
 
 // Tech-effect entries the product economy reads.
 constexpr int kTechHighEndProduction = 18;  // production of products 8..10
@@ -167,7 +165,7 @@ float DemandAtPrice(const ProductContext& c, int p, float demand, float overallT
 
     const float priced = demand * e1 * Root4(e2) * (1.5f - overallTax);
     if (priced < demand * 0.5f && e2 < 0.65f && t.priceFactor > 1.8f)
-        TheEconomyNews().PostNews(r, r.slotIndex, kNewsPriceTooHigh, static_cast<std::uint32_t>(p), 0, 0, 0);
+        TheNewsServices().Post(r, r.slotIndex, kNewsPriceTooHigh, static_cast<std::uint32_t>(p), 0, 0, 0);
     return priced < demand ? priced : demand;
 }
 
@@ -202,17 +200,17 @@ void ConsumeShortage(const ProductContext& c, int p, float daily) {
     rec.flags |= 0x2u;
     const std::uint32_t slot = r.slotIndex;
     const std::uint32_t product = static_cast<std::uint32_t>(p);
-    EconomyNews& news = TheEconomyNews();
+    NewsServices& news = TheNewsServices();
     if (daily * 0.9f <= rec.stock) {
         // Nearly covered: no news.
     } else if (daily * 0.5f <= rec.stock) {
-        news.PostNewsToAll(r, kNewsShortage, kNewsShortage, kNewsShortage, kNewsShortage, slot, product, 0, 0);
+        news.PostToAll(r, kNewsShortage, kNewsShortage, kNewsShortage, kNewsShortage, slot, product, 0, 0);
     } else {
-        news.PostNewsToAll(r, kNewsSevereShortage, kNewsSevereShortage, kNewsSevereShortage,
+        news.PostToAll(r, kNewsSevereShortage, kNewsSevereShortage, kNewsSevereShortage,
                            kNewsSevereShortage, slot, product, 0, 0);
-        news.PostNewsToAll(r, 0, kNewsAllyShortage, 0, 0, slot, product, 0, 0);
+        news.PostToAll(r, 0, kNewsAllyShortage, 0, 0, slot, product, 0, 0);
         const std::uint32_t missing = static_cast<std::uint32_t>(TruncateToInt32(daily - rec.stock));
-        news.PostNews(r, r.slotIndex, kNewsOwnShortage, product, missing, product,
+        news.Post(r, r.slotIndex, kNewsOwnShortage, product, missing, product,
                       std::bit_cast<std::uint32_t>(rec.stock / daily));
     }
     if (rec.consumption > 0.0f && c.Market(p).wmprodperpersonmax > 0.0f)
@@ -231,22 +229,6 @@ float ShortfallUnitValue(const ProductContext& c, int p) {
 }
 
 }  // namespace
-
-void EconomyNews::PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId,
-                           std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) {
-    recipient.PostNews(subjectSlot, templateId, nullptr, p1, p2, p3, p4, 0, 0, 0, 0);
-}
-
-void EconomyNews::PostNewsToAll(Region& subject, std::uint32_t selfId, std::uint32_t alliedId,
-                                std::uint32_t othersId, std::uint32_t atWarId, std::uint32_t p1,
-                                std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) {
-    subject.PostNewsToAll(selfId, alliedId, othersId, atWarId, p1, p2, p3, p4, 0, 0);
-}
-
-EconomyNews& TheEconomyNews() { return *g_news; }
-
-ScopedEconomyNews::ScopedEconomyNews(EconomyNews& news) : previous_(g_news) { g_news = &news; }
-ScopedEconomyNews::~ScopedEconomyNews() { g_news = previous_; }
 
 void UpdateProduction(Region& region) {
     const ProductContext c(region);

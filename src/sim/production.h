@@ -12,35 +12,6 @@ namespace vt {
 
 struct Region;
 
-// The news the daily economy raises (shortages, prices, unemployment), behind one seam: the game
-// posts through the region news service, a test installs a recording double for its own life.
-class EconomyNews {
-public:
-    virtual ~EconomyNews() = default;
-    // Template `templateId` to `recipient` about the region of `subjectSlot`; floats travel as
-    // their bits.
-    virtual void PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId,
-                          std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4);
-    // To every live region about `subject`, the template picked by the recipient's relation to it
-    // (0 = none for that group).
-    virtual void PostNewsToAll(Region& subject, std::uint32_t selfId, std::uint32_t alliedId,
-                               std::uint32_t othersId, std::uint32_t atWarId, std::uint32_t p1,
-                               std::uint32_t p2, std::uint32_t p3, std::uint32_t p4);
-};
-
-EconomyNews& TheEconomyNews();
-
-class ScopedEconomyNews {
-public:
-    explicit ScopedEconomyNews(EconomyNews& news);
-    ~ScopedEconomyNews();
-    ScopedEconomyNews(const ScopedEconomyNews&) = delete;
-    ScopedEconomyNews& operator=(const ScopedEconomyNews&) = delete;
-
-private:
-    EconomyNews* previous_;
-};
-
 inline constexpr float kDaysPerYearInverse = 0.002739726f;  // a yearly figure's share of one day
 inline constexpr float kDaysPerYear = 365.0f;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "sim/production.h"
 #include "world/world.h"
@@ -36,13 +37,13 @@ void LaunchOneItem(Region& r) {
     if (kind < kProgrammeKinds && r.programmeStock[kind] > 0) {
         const float cost = r.gdpc * kLaunchCostPerGdpc;
         if (!(r.treasury > cost)) {
-            TheEconomyNews().PostNews(r, r.slotIndex, kNewsLaunchUnpaid, std::uint32_t(kind), 0, 0, 0);
+            TheNewsServices().Post(r, r.slotIndex, kNewsLaunchUnpaid, std::uint32_t(kind), 0, 0, 0);
         } else {
             CountUp(r.programmeLaunched[kind]);
             --r.programmeStock[kind];
             r.treasury -= cost;
-            TheEconomyNews().PostNews(r, r.slotIndex, kNewsProgrammeLaunched, std::uint32_t(kind), 0, 0, 0);
-            TheEconomyNews().PostNewsToAll(r, kNewsProgrammeLaunchSeen, kNewsProgrammeLaunchSeen,
+            TheNewsServices().Post(r, r.slotIndex, kNewsProgrammeLaunched, std::uint32_t(kind), 0, 0, 0);
+            TheNewsServices().PostToAll(r, kNewsProgrammeLaunchSeen, kNewsProgrammeLaunchSeen,
                                            kNewsProgrammeLaunchSeen, kNewsProgrammeLaunchSeen, r.slotIndex, 0, 0,
                                            0);
         }
@@ -55,7 +56,7 @@ void FinishItem(Region& r, int kind) {
     CountDown(r.pendingState.programmeOrders[kind]);
     CountUp(r.programmeStock[kind]);
     r.programmeDaysLeft[kind] = 0.0f;
-    TheEconomyNews().PostNews(r, r.slotIndex, kNewsProgrammeItemReady, std::uint32_t(kind), 0, 0, 0);
+    TheNewsServices().Post(r, r.slotIndex, kNewsProgrammeItemReady, std::uint32_t(kind), 0, 0, 0);
 }
 
 // A day's work on the item of one kind being built; an unpaid day is not lost, only postponed.
@@ -68,7 +69,7 @@ void BuildOneDay(Region& r, int kind) {
     if (daysLeft == 0.0f) daysLeft = ProgrammeBuildDays(kind);
     const float dailyCost = ProgrammeBuildCost(kind) * r.gdpc / ProgrammeBuildDays(kind);
     if (!(r.treasury > dailyCost)) {
-        TheEconomyNews().PostNews(r, r.slotIndex, kNewsProgrammeUnpaid, 0, 0, 0, 0);
+        TheNewsServices().Post(r, r.slotIndex, kNewsProgrammeUnpaid, 0, 0, 0, 0);
         return;
     }
     daysLeft -= 1.0f;
@@ -128,7 +129,7 @@ void RunCovertOperation(const Operation& op) {
     const float e = (op.effect + 1.0f) * 0.5f * level * level / shield;
     op.target.civapproval *= 1.0f - e * 0.01f;
     op.target.milapproval *= 1.0f - e / 300.0f;
-    TheEconomyNews().PostNews(op.actor, op.actor.slotIndex, kNewsCovertOperation, op.target.slotIndex, 0, 0, 0);
+    TheNewsServices().Post(op.actor, op.actor.slotIndex, kNewsCovertOperation, op.target.slotIndex, 0, 0, 0);
 }
 
 void PayTarget(const Operation& op) {
@@ -137,7 +138,7 @@ void PayTarget(const Operation& op) {
     ++op.target.operationHits[1];
     op.target.civapproval *= op.effect * 0.005f + 1.005f;
     op.target.milapproval *= 1.001f;
-    TheEconomyNews().PostNews(op.actor, op.actor.slotIndex, kNewsAidPaid, op.target.slotIndex, 0, 0, 0);
+    TheNewsServices().Post(op.actor, op.actor.slotIndex, kNewsAidPaid, op.target.slotIndex, 0, 0, 0);
 }
 
 void UnderminePublic(const Operation& op) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "regions/two_copy.h"
 #include "shell/window_messages.h"
@@ -75,12 +76,12 @@ std::uint32_t Bits(std::int64_t value) { return static_cast<std::uint32_t>(value
 
 void NewsToRegion(Region& region, std::uint32_t templateId, std::uint32_t p1 = 0, std::uint32_t p2 = 0,
                   std::uint32_t p3 = 0, std::uint32_t p4 = 0) {
-    TheDayTotalsServices().PostNews(region, region.slotIndex, templateId, p1, p2, p3, p4);
+    TheNewsServices().Post(region, region.slotIndex, templateId, p1, p2, p3, p4);
 }
 
 void NewsToAll(Region& region, std::uint32_t templateId, std::uint32_t p1 = 0, std::uint32_t p2 = 0,
                std::uint32_t p3 = 0, std::uint32_t p4 = 0) {
-    TheDayTotalsServices().PostNewsToAll(region, templateId, templateId, templateId, templateId, p1, p2, p3, p4);
+    TheNewsServices().PostToAll(region, templateId, templateId, templateId, templateId, p1, p2, p3, p4);
 }
 
 template <class T, std::size_t N>
@@ -120,7 +121,7 @@ void HoldElection(Region& region, std::uint32_t leadingParty) {
     if (leadingParty == region.rulingParty) {
         const float share = region.rulingParty < 4 ? region.partyShares[region.rulingParty] : 0.0f;
         NewsToRegion(region, share <= kNarrowMajority ? kNewsReelectedNarrowly : kNewsReelected);
-        services.PostNewsToAll(region, 0, kNewsReelectedAbroad, kNewsReelectedAbroad, kNewsReelectedAbroad, slot, 0,
+        TheNewsServices().PostToAll(region, 0, kNewsReelectedAbroad, kNewsReelectedAbroad, kNewsReelectedAbroad, slot, 0,
                                0, 0);
         return;
     }
@@ -387,16 +388,7 @@ void CheckDailyThresholds(Region& region) {
 
 // ---- The services ----
 
-void DayTotalsServices::PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId,
-                                 std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) {
-    recipient.PostNews(subjectSlot, templateId, nullptr, p1, p2, p3, p4, 0, 0, 0, 0);
-}
 
-void DayTotalsServices::PostNewsToAll(Region& subject, std::uint32_t templateSelf, std::uint32_t templateAllied,
-                                      std::uint32_t templateOther, std::uint32_t templateAtWar, std::uint32_t p1,
-                                      std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) {
-    subject.PostNewsToAll(templateSelf, templateAllied, templateOther, templateAtWar, p1, p2, p3, p4, 0, 0);
-}
 
 std::uint32_t DayTotalsServices::UpdatePartyPoll(Region& region) { return region.UpdatePartyPoll(); }
 

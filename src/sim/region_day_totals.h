@@ -43,13 +43,6 @@ std::uint32_t DayNumberYearsLater(std::uint32_t dayNumber, int years);
 class DayTotalsServices {
 public:
     virtual ~DayTotalsServices() = default;
-    // Region::PostNews on `recipient` with no text and the remaining arguments 0.
-    virtual void PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId,
-                          std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4);
-    // Region::PostNewsToAll on `subject`, event id 0, not during set-up.
-    virtual void PostNewsToAll(Region& subject, std::uint32_t templateSelf, std::uint32_t templateAllied,
-                               std::uint32_t templateOther, std::uint32_t templateAtWar, std::uint32_t p1,
-                               std::uint32_t p2, std::uint32_t p3, std::uint32_t p4);
     // Region::UpdatePartyPoll: the leading party 0..3.
     virtual std::uint32_t UpdatePartyPoll(Region& region);
     // Region::ChangeGovernment.

@@ -1,5 +1,6 @@
 #include "sim/region_lifecycle.h"
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "shell/chat_line.h"
 #include "shell/window_messages.h"
@@ -44,17 +45,7 @@ void RegionLifecycleServices::SetTreaty(Region& region, bool confirmed, std::uin
 
 void RegionLifecycleServices::ChooseLeaders(Region& region) { region.ChooseLeaders(0); }
 
-void RegionLifecycleServices::PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId,
-                                       std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) {
-    recipient.PostNews(subjectSlot, templateId, nullptr, p1, p2, p3, p4, 0, 0, 0, 0);
-}
 
-void RegionLifecycleServices::PostNewsToAll(Region& subject, std::uint32_t templateSelf,
-                                            std::uint32_t templateAllied, std::uint32_t templateOther,
-                                            std::uint32_t templateAtWar, std::uint32_t p1, std::uint32_t p2,
-                                            std::uint32_t p3, std::uint32_t p4) {
-    subject.PostNewsToAll(templateSelf, templateAllied, templateOther, templateAtWar, p1, p2, p3, p4, 0, 0);
-}
 
 const char* RegionLifecycleServices::GetDisplayName(Region& region) { return region.GetDisplayName(0); }
 

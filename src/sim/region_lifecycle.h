@@ -43,15 +43,6 @@ public:
     // Region::ChooseLeaders(0): a new head of state.
     virtual void ChooseLeaders(Region& region);
 
-    // ---- News, chat and the interface ----
-    // Region::PostNews on the recipient about `subjectSlot`, with no text.
-    virtual void PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId, std::uint32_t p1,
-                          std::uint32_t p2, std::uint32_t p3, std::uint32_t p4);
-    // Region::PostNewsToAll about `subject`: the template by each recipient's relation to it
-    // (itself, allied, other, at war; 0 sends that group nothing).
-    virtual void PostNewsToAll(Region& subject, std::uint32_t templateSelf, std::uint32_t templateAllied,
-                               std::uint32_t templateOther, std::uint32_t templateAtWar, std::uint32_t p1,
-                               std::uint32_t p2, std::uint32_t p3, std::uint32_t p4);
     // Region::GetDisplayName(0).
     virtual const char* GetDisplayName(Region& region);
     // A chat line addressed to this machine's player only (ChatLine::Send).

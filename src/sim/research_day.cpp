@@ -7,8 +7,10 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <vector>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "regions/research.h"
 #include "shell/window_messages.h"
@@ -75,7 +77,11 @@ std::vector<OrderedProject>& OrderProjects(World& world, Region& region, Researc
     thread_local std::vector<OrderedProject> order;
     order.clear();
     std::uint32_t position = 0;
+    // Posting threads insert while the day runs; a project that only this machine's pending pass has
+    // made is not the others' yet and takes no part in the day.
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::ResearchLists));
     for (ResearchProject* project : world.researchLists[region.slotIndex]) {
+        if (project->IsPendingOnly()) continue;
         const bool knows = services.HasPrerequisitesFor(region, *project);
         order.push_back({OrderKey(*project, knows), position++, knows, project});
     }
@@ -162,12 +168,12 @@ void AnnounceTech(ResearchDay& day, std::int32_t t) {
     Region& r = day.region;
     const Tech& tech = day.world.techs[t];
     const std::uint32_t slot = r.slotIndex;
-    day.services.PostNews(r, kNewsTechCompleted, std::uint32_t(t), r.activeResearchCount, day.slots, 0);
-    day.services.PostNews(r, kNewsTechLearned, std::uint32_t(t), 0, 0, 0);
-    day.services.PostNewsToAll(r, 0, kNewsForeignTechCompleted, slot, std::uint32_t(t), 0);
+    TheNewsServices().Post(r, r.slotIndex, kNewsTechCompleted, std::uint32_t(t), r.activeResearchCount, day.slots, 0);
+    TheNewsServices().Post(r, r.slotIndex, kNewsTechLearned, std::uint32_t(t), 0, 0, 0);
+    TheNewsServices().PostToAll(r, 0, kNewsForeignTechCompleted, kNewsForeignTechCompleted, kNewsForeignTechCompleted, slot, std::uint32_t(t), 0);
     if (tech.completionNews != 0) {
         const std::uint32_t news = std::uint32_t(std::uint16_t(tech.completionNews));
-        day.services.PostNewsToAll(r, news, news, slot, std::uint32_t(t), 0);
+        TheNewsServices().PostToAll(r, news, news, news, news, slot, std::uint32_t(t), 0);
     }
     r.techlevel += kTechLevelPerSizeClass * float(day.services.GetSizeClass(tech));
     const Simulation& sim = day.world.simulation;
@@ -180,9 +186,9 @@ void AnnounceTech(ResearchDay& day, std::int32_t t) {
 void AnnounceDesign(ResearchDay& day, std::int32_t u) {
     Region& r = day.region;
     const std::uint32_t kind = day.world.unitClasses[u].kind;
-    day.services.PostNews(r, kNewsDesignCompleted, std::uint32_t(u), kind, r.activeResearchCount, day.slots);
-    day.services.PostNews(r, kNewsDesignLearned, std::uint32_t(u), kind, 0, 0);
-    day.services.PostNewsToAll(r, 0, kNewsForeignDesignCompleted, r.slotIndex, std::uint32_t(u), kind);
+    TheNewsServices().Post(r, r.slotIndex, kNewsDesignCompleted, std::uint32_t(u), kind, r.activeResearchCount, day.slots);
+    TheNewsServices().Post(r, r.slotIndex, kNewsDesignLearned, std::uint32_t(u), kind, 0, 0);
+    TheNewsServices().PostToAll(r, 0, kNewsForeignDesignCompleted, kNewsForeignDesignCompleted, kNewsForeignDesignCompleted, r.slotIndex, std::uint32_t(u), kind);
 }
 
 // The item was checked when the project was made or loaded; one outside the tables (a data set
@@ -253,8 +259,8 @@ float RaiseTechLevel(ResearchDay& day) {
     r.techlevel += r.researchRating * r.researchRating * std::sqrt(day.rates[0] + 0.01f) / kDaysPerYear;
     const std::int32_t after = TruncateToInt32(r.techlevel);
     if (after > before) {
-        day.services.PostNews(r, kNewsTechLevelRaised, std::uint32_t(after), 0, 0, 0);
-        day.services.PostNewsToAll(r, kNewsTechLevelRaisedToAll, kNewsTechLevelRaisedToAll, r.slotIndex,
+        TheNewsServices().Post(r, r.slotIndex, kNewsTechLevelRaised, std::uint32_t(after), 0, 0, 0);
+        TheNewsServices().PostToAll(r, kNewsTechLevelRaisedToAll, kNewsTechLevelRaisedToAll, kNewsTechLevelRaisedToAll, kNewsTechLevelRaisedToAll, r.slotIndex,
                                    std::uint32_t(after), 0);
     }
     r.treasury -= due;
@@ -304,15 +310,7 @@ void ResearchDayServices::CompleteResearch(Region& region, ResearchProject& proj
 
 int ResearchDayServices::GetSizeClass(const Tech& tech) { return tech.GetSizeClass(); }
 
-void ResearchDayServices::PostNews(Region& region, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2,
-                                   std::uint32_t p3, std::uint32_t p4) {
-    region.PostNews(region.slotIndex, templateId, nullptr, p1, p2, p3, p4, 0, 0, 0, 0);
-}
 
-void ResearchDayServices::PostNewsToAll(Region& subject, std::uint32_t selfTemplate, std::uint32_t othersTemplate,
-                                        std::uint32_t p1, std::uint32_t p2, std::uint32_t p3) {
-    subject.PostNewsToAll(selfTemplate, othersTemplate, othersTemplate, othersTemplate, p1, p2, p3, 0, 0, 0);
-}
 
 void ResearchDayServices::RequestInterfaceReload(std::int32_t skinLevel) {
     PostWindowMessage(kWmInterfaceSkinChanged, std::uint32_t(skinLevel), 0);

@@ -42,13 +42,6 @@ public:
     virtual float GetDailyCost(const ResearchProject& project, std::uint8_t slot);
     virtual void CompleteResearch(Region& region, ResearchProject& project);
     virtual int GetSizeClass(const Tech& tech);
-    // Region::PostNews on the region about itself, with no text.
-    virtual void PostNews(Region& region, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2,
-                          std::uint32_t p3, std::uint32_t p4);
-    // Region::PostNewsToAll about `subject`: `selfTemplate` to the subject (0 sends it nothing),
-    // `othersTemplate` to every other live region.
-    virtual void PostNewsToAll(Region& subject, std::uint32_t selfTemplate, std::uint32_t othersTemplate,
-                               std::uint32_t p1, std::uint32_t p2, std::uint32_t p3);
     // Asks the window thread to reload the interface graphics for the level (the display is its own).
     virtual void RequestInterfaceReload(std::int32_t skinLevel);
 };

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "shell/window_messages.h"
 #include "sim/chat.h"
@@ -81,7 +82,7 @@ bool OwnsHexAt(World& world, const Region& region, std::uint32_t packed) {
 
 void PostNewsToEveryLiveRegion(Region& subject, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2,
                                std::uint32_t p3, std::uint32_t p4) {
-    TheRegionLifecycleServices().PostNewsToAll(subject, templateId, templateId, templateId, templateId, p1, p2, p3,
+    TheNewsServices().PostToAll(subject, templateId, templateId, templateId, templateId, p1, p2, p3,
                                                p4);
 }
 
@@ -93,8 +94,7 @@ void KeepCapitalOnOwnHex(Region& region, const Hex& capitalHex, std::uint32_t ca
         region.confirmedState.SetPackedCapital(kNoHex);
         return;
     }
-    RegionLifecycleServices& services = TheRegionLifecycleServices();
-    services.PostNews(region, region.slotIndex, kNewsCapitalMoved, capital, 0, 0, 0);
+    TheNewsServices().Post(region, region.slotIndex, kNewsCapitalMoved, capital, 0, 0, 0);
     PostNewsToEveryLiveRegion(region, kNewsCapitalMovedAbroad, region.slotIndex, city, capital, 0);
     SetCapitalInBothCopies(region, city);
 }
@@ -111,8 +111,7 @@ void MoveCapitalFromLostHex(World& world, Region& region, std::uint8_t capturer,
         region.confirmedState.SetPackedCapital(kNoHex);
         return;
     }
-    RegionLifecycleServices& services = TheRegionLifecycleServices();
-    services.PostNews(region, region.slotIndex, kNewsCapitalTaken, city, capturer, capital, 0);
+    TheNewsServices().Post(region, region.slotIndex, kNewsCapitalTaken, city, capturer, capital, 0);
     PostNewsToEveryLiveRegion(region, kNewsCapitalTakenAbroad, region.slotIndex, city, capturer, capital);
     SetCapitalInBothCopies(region, city);
 }
@@ -154,11 +153,15 @@ void SendEliminationChatLine(Region& region) {
     services.SendChatToLocalPlayer(line.c_str());
 }
 
+// The region this machine's player leads or watches from, whether or not it is still in play: a
+// player whose region has fallen still hears of the others.
+Region* LocalRegion(const World& world) { return world.RegionAtSlot(world.simulation.localSlot); }
+
 void AnnounceElimination(World& world, Region& region) {
     const std::uint8_t slot = region.slotIndex;
     PostNewsToEveryLiveRegion(region, kNewsRegionEliminated, slot, slot, 0, 0);
-    if (Region* local = LiveRegionAt(world, world.simulation.localSlot))
-        TheRegionLifecycleServices().PostNews(*local, slot, LocalNewsAboutElimination(*local, slot), slot, 0, 0, 0);
+    if (Region* local = LocalRegion(world))
+        TheNewsServices().Post(*local, slot, LocalNewsAboutElimination(*local, slot), slot, 0, 0, 0);
     SendEliminationChatLine(region);
 }
 
@@ -201,7 +204,7 @@ bool ChooseColonyHeir(World& world, Region& region, std::uint8_t& heir) {
     if (TheRegionLifecycleServices().IsNetworkGame() || day == 1) return true;
     MarkClaimHolders(world, region);
     heir = ClaimHolderHeir(world, region);
-    const Region* local = LiveRegionAt(world, world.simulation.localSlot);
+    const Region* local = LocalRegion(world);
     return !(local && IsMarkedEnemyOf(*local, region));
 }
 
@@ -291,11 +294,12 @@ private:
     }
 
     // Whether a neighbour's owner may take a hex in this mode: in enemy mode only a region at war
-    // with the eliminated one and not allied with it, in open mode any live region or nobody.
+    // with the eliminated one and not allied with it, in open mode any region or nobody. A region
+    // out of play takes land like any other: the land may bring it back (TryRevive).
     bool OwnerCounts(std::uint8_t owner, bool enemyMode) const {
         if (owner == 0) return !enemyMode;
-        const Region* region = LiveRegionAt(world_, owner);
-        if (!region) return false;
+        const Region* region = world_.RegionAtSlot(owner);
+        if (!region) return false;  // a hex of a slot without a record is nobody's to give
         if (!enemyMode) return true;
         return region->confirmedState.atWarSet.Has(slot_) && !region->confirmedState.alliedSet.Has(slot_);
     }
@@ -319,8 +323,9 @@ private:
                 best = neighbour.ownerSlot;
             }
         }
-        // A claim of slot 0 is no claim.
-        if (hex.claimSlot != 0 && counts_[hex.claimSlot] > 0) best = hex.claimSlot;
+        // The claimant takes the hex when it borders it; an unclaimed hex (claim 0) beside
+        // nobody's land goes, in open mode, to the default heir.
+        if (counts_[hex.claimSlot] > 0) best = hex.claimSlot;
         for (int i = 0; i < touchedCount; ++i) counts_[touched[i]] = 0;
         return best;
     }

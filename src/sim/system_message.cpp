@@ -61,13 +61,6 @@ bool SentByHost(const SystemMessage& message) {
 
 void RefreshScreens() { TheInterface().refreshFlag = 1; }
 
-// The regions this machine runs are the ones whose commands it may issue.
-bool RegionRunsHere(std::uint8_t slot) {
-    GameCommand probe{};
-    probe.regionSlot = slot;
-    return probe.RunsOnThisMachine();
-}
-
 // ---- The codes ----
 
 void ExecuteDataIdentity(const SystemMessage& message, std::uint32_t mode) {
@@ -112,8 +105,7 @@ void ExecuteNewsItem(const SystemMessage& message, std::uint32_t mode) {
     if (mode != kGameUiRunning || !message.payload) return;
     NewsItem* item = UnpackNewsItem(message.payload.get(), message.payloadSize);
     if (!item) return;
-    item->AddToInbox(item->recipient);
-    RefreshScreens();
+    if (item->AddToInbox(item->recipient, message.TransportSender())) RefreshScreens();
 }
 
 // Acknowledged minutes are read by the simulation thread at the lockstep gate.
@@ -219,26 +211,6 @@ std::uint32_t ReadWord(const std::uint8_t* bytes, std::size_t offset) {
 
 void WriteWord(std::uint8_t* bytes, std::size_t offset, std::uint32_t word) {
     std::memcpy(bytes + offset, &word, sizeof word);
-}
-
-// The parameter kinds whose value indexes a table, and the size of the table.
-std::int64_t IndexedTableSize(const World& world, std::uint8_t kind) {
-    const Simulation& sim = world.simulation;
-    auto bounded = [](std::int32_t count, int limit) { return std::int64_t(std::clamp(count, 0, limit)); };
-    switch (kind) {
-    case 7: return world.persons ? bounded(sim.personCount, kPersonCount) : 0;
-    case 10: return world.techs ? bounded(sim.techCount, kTechCount) : 0;
-    case 14:
-    case 28: return world.unitClasses ? bounded(sim.unitClassCount, kUnitClassCount) : 0;
-    case 15: return 128;  // treaty types
-    case 16: return kWorldTreaties;
-    case 17: return kVoteEntries;
-    case 19: return kTrainingProgrammes;
-    case 27: return kOrderRows;
-    case 42: return std::int64_t(kCabinetGroups) * kCabinetEntries;
-    case 44: return bounded(sim.theatreCount, kTheatreCount);
-    default: return -1;  // a list, a number, a region slot or a unit id: read with their own bounds
-    }
 }
 
 bool InMap(const World& world, std::uint32_t packed) {

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "regions/budget.h"
 #include "regions/diplomacy_offer.h"
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "regions/trade_item.h"
 #include "sim/world_market.h"
@@ -138,29 +139,29 @@ void AccrueInterest(const TradeItem& item, Region& payer, Region& payee, float r
     payee.interestIncomeToday += interest;
 }
 
-void ReportShortfall(const TradeDay& day, const TradeItem& item, Region& payer, Region& payee, float shortfall) {
+void ReportShortfall(const TradeItem& item, Region& payer, Region& payee, float shortfall) {
     if (item.payerSlot == kBankSlot) return;
-    TradeItemServices& news = day.services;
+    NewsServices& news = TheNewsServices();
     const std::uint32_t payerSlot = item.payerSlot;
     const std::uint32_t payeeSlot = item.payeeSlot;
     if (IsGoods(item)) {
-        news.PostNewsToAll(payer, kNewsGoodsMissedToAll, payerSlot, item.product, payeeSlot, 0);
-        news.PostNewsToAll(payer, kNewsGoodsShortfallToAll, payerSlot, item.product,
+        news.PostToAll(payer, kNewsGoodsMissedToAll, kNewsGoodsMissedToAll, kNewsGoodsMissedToAll, kNewsGoodsMissedToAll, payerSlot, item.product, payeeSlot, 0);
+        news.PostToAll(payer, kNewsGoodsShortfallToAll, kNewsGoodsShortfallToAll, kNewsGoodsShortfallToAll, kNewsGoodsShortfallToAll, payerSlot, item.product,
                            std::uint32_t(TruncateToInt32(shortfall)), payeeSlot);
-        news.PostNews(payer, item.payerSlot, kNewsGoodsMissedToPayer, item.product, 0, 0, 0);
+        news.Post(payer, item.payerSlot, kNewsGoodsMissedToPayer, item.product, 0, 0, 0);
         if (item.payeeSlot != kBankSlot)
-            news.PostNews(payee, item.payerSlot, kNewsGoodsMissedToPayee, payerSlot, item.product, 0, 0);
+            news.Post(payee, item.payerSlot, kNewsGoodsMissedToPayee, payerSlot, item.product, 0, 0);
     } else {
-        news.PostNewsToAll(payer, kNewsPaymentMissedToAll, payerSlot, payeeSlot, 0, 0);
-        news.PostNewsToAll(payer, kNewsArrearsToAll, payerSlot, payeeSlot, Bits(item.arrears), 0);
-        news.PostNews(payer, item.payerSlot, kNewsPaymentMissedToPayer, 0, 0, 0, 0);
+        news.PostToAll(payer, kNewsPaymentMissedToAll, kNewsPaymentMissedToAll, kNewsPaymentMissedToAll, kNewsPaymentMissedToAll, payerSlot, payeeSlot, 0, 0);
+        news.PostToAll(payer, kNewsArrearsToAll, kNewsArrearsToAll, kNewsArrearsToAll, kNewsArrearsToAll, payerSlot, payeeSlot, Bits(item.arrears), 0);
+        news.Post(payer, item.payerSlot, kNewsPaymentMissedToPayer, 0, 0, 0, 0);
         if (item.payeeSlot != kBankSlot)
-            news.PostNews(payee, item.payerSlot, kNewsPaymentMissedToPayee, payerSlot, Bits(item.arrears), 0, 0);
+            news.Post(payee, item.payerSlot, kNewsPaymentMissedToPayee, payerSlot, Bits(item.arrears), 0, 0);
     }
 }
 
 // Pays the installment that falls today. True when it was the last one.
-bool PayInstallment(const TradeDay& day, TradeItem& item, Region& payer, Region& payee) {
+bool PayInstallment(TradeItem& item, Region& payer, Region& payee) {
     const float available = Available(payer, item);
     float due = item.payment;
     if (item.itemFlags & TradeItem::reducesAmountFlag) {
@@ -172,7 +173,7 @@ bool PayInstallment(const TradeDay& day, TradeItem& item, Region& payer, Region&
         const float shortfall = due - available;
         item.arrears += shortfall;
         transfer = available;
-        ReportShortfall(day, item, payer, payee, shortfall);
+        ReportShortfall(item, payer, payee, shortfall);
         // Only missed money counts against the payer's credit.
         if (!IsGoods(item)) {
             payer.creditrating *= 0.98f;
@@ -209,7 +210,7 @@ void RollOverBond(const TradeDay& day, TradeItem& item, Region& payer) {
     maturity.ComputeDayNumber();
     item.maturityDate = maturity.dayNumber;
     item.rate = day.services.GetBondInterestRate(payer, item.termYears * kMonthsPerYear);
-    day.services.PostNews(payer, item.payerSlot, kNewsBondRolledOver, item.termYears, Bits(item.amount),
+    TheNewsServices().Post(payer, item.payerSlot, kNewsBondRolledOver, item.termYears, Bits(item.amount),
                           Bits(item.rate), 0);
 }
 
@@ -228,8 +229,8 @@ void ConvertToLoan(const TradeDay& day, TradeItem& item, Region& payer) {
     item.maturityDate = 0;
     item.rate = item.rate > 0.0f ? prime + item.rate : item.rate - prime;
     if (!IsGoods(item) && item.payeeSlot == kBankSlot) {
-        day.services.PostNews(payer, item.payerSlot, kNewsBankLoanToPayer, Bits(item.amount), Bits(item.payment), 0, 0);
-        day.services.PostNewsToAll(payer, kNewsBankLoanToAll, item.payerSlot, Bits(item.amount), 0, 0);
+        TheNewsServices().Post(payer, item.payerSlot, kNewsBankLoanToPayer, Bits(item.amount), Bits(item.payment), 0, 0);
+        TheNewsServices().PostToAll(payer, kNewsBankLoanToAll, kNewsBankLoanToAll, kNewsBankLoanToAll, kNewsBankLoanToAll, item.payerSlot, Bits(item.amount), 0, 0);
     }
 }
 
@@ -252,7 +253,7 @@ void SettleEndedContract(const TradeDay& day, TradeItem& item, Region& payer, Re
     }
     Transfer(payer, payee, item, lump);
     if (!IsGoods(item) && item.payeeSlot == kBankSlot)
-        day.services.PostNews(payer, item.payerSlot, kNewsBankLumpPaid, item.payerSlot, Bits(lump), 0, 0);
+        TheNewsServices().Post(payer, item.payerSlot, kNewsBankLumpPaid, item.payerSlot, Bits(lump), 0, 0);
     item.amount = 0.0f;
     item.kind = TradeItem::kDead;
     if (IsGoods(item) && std::int16_t(item.initialCount) > 0) ProposeRenewal(day, item, payer, payee);
@@ -281,7 +282,7 @@ void SettleTradeItem(const TradeDay& day, TradeItem& item) {
     AddDayTotals(item, *payer, *payee, rate);
     if (!IsGoods(item)) AccrueInterest(item, *payer, *payee, rate);
 
-    bool ended = PaymentFallsOn(item, day.date) && PayInstallment(day, item, *payer, *payee);
+    bool ended = PaymentFallsOn(item, day.date) && PayInstallment(item, *payer, *payee);
     if (item.maturityDate == day.date.dayNumber) ended = true;
     if ((item.itemFlags & TradeItem::reducesAmountFlag) && item.amount < 1.0f && item.arrears < 1.0f) ended = true;
     if (!ended) return;
@@ -528,15 +529,7 @@ void Region::ProposeOffer(std::int32_t newsFlag, std::int32_t receiverSlot, std:
 
 // ---- Default services ----
 
-void TradeItemServices::PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId,
-                                 std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) {
-    recipient.PostNews(subjectSlot, templateId, nullptr, p1, p2, p3, p4, 0, 0, 0, 0);
-}
 
-void TradeItemServices::PostNewsToAll(Region& subject, std::uint32_t templateId, std::uint32_t p1,
-                                      std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) {
-    subject.PostNewsToAll(templateId, templateId, templateId, templateId, p1, p2, p3, p4, 0, 0);
-}
 
 float TradeItemServices::GetBondInterestRate(const Region& region, std::int32_t termMonths) {
     return vt::GetBondInterestRate(region, termMonths);
@@ -553,8 +546,8 @@ void TradeItemServices::SendOffer(Region& proposer, Region& receiver, DiplomacyO
     const char* text = offer.WriteText();
     if (!text) return;
     if (!executeNow) {
-        receiver.CreateNewsItem(std::uint32_t(newsFlag), std::uint32_t(templateId), proposer.slotIndex, 0, text,
-                                std::uint32_t(firstParam), 0, 0, 0, 0, 0, 0, 0);
+        TheNewsServices().CreateNewsItem(receiver, std::uint32_t(newsFlag), std::uint32_t(templateId),
+                                         proposer.slotIndex, text, std::uint32_t(firstParam), 0, 0, 0, 0, 0, 0);
         return;
     }
     // The id seeds the ids of the trade lines the offer makes; the bank record numbers them.

@@ -53,12 +53,6 @@ class TradeItemServices {
 public:
     virtual ~TradeItemServices() = default;
 
-    // Region::PostNews on the recipient (text null, the trailing words 0).
-    virtual void PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId,
-                          std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4);
-    // Region::PostNewsToAll with one template for every group of recipients.
-    virtual void PostNewsToAll(Region& subject, std::uint32_t templateId, std::uint32_t p1,
-                               std::uint32_t p2, std::uint32_t p3, std::uint32_t p4);
     // The yearly rate of a new bond of the region for the term (regions/budget.h).
     virtual float GetBondInterestRate(const Region& region, std::int32_t termMonths);
     // Region::ProposeOffer on the proposer with the renewal's terms.

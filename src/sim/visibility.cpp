@@ -246,7 +246,7 @@ void SetSpotTimer(Unit& unit) {
 
 // A live, active air base that can host aircraft stands on the hex.
 bool HexHasActiveAirBase(const World& world, const Hex& hex) {
-    for (const Unit* unit = FirstUnitOnHex(world, hex); unit; unit = unit->nextOnHex.get()) {
+    for (const Unit* unit = FirstUnitOnHex(world, hex); unit; unit = NextUnitOnHex(*unit)) {
         if ((unit->unitFlags & (kUnitFacility | kUnitDestroyed | kUnitUnregistered)) != kUnitFacility) continue;
         if (InReserve(*unit)) continue;
         const UnitClass* unitClass = ClassOf(*unit);
@@ -343,7 +343,7 @@ void AddNearbyWatchers(const SightContext& ctx, Unit& unit, std::int32_t signatu
             const std::int32_t x = WrapHexColumn(unit.x + dx, ctx.map.width);
             const HexCoord from{std::uint16_t(x), std::uint16_t(y)};
             const Hex& hex = ctx.hexes[ctx.map.IndexOf(from)];
-            for (const Unit* watcher = FirstUnitOnHex(ctx.world, hex); watcher; watcher = watcher->nextOnHex.get()) {
+            for (const Unit* watcher = FirstUnitOnHex(ctx.world, hex); watcher; watcher = NextUnitOnHex(*watcher)) {
                 const UnitClass* watcherClass = ClassOfUnitInPlay(*watcher);
                 const int o = watcher->ownerSlot;
                 if (!watcherClass || o == unit.ownerSlot || unit.spottedBy.Has(o)) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "sim/daily_sequence.h"
 #include "sim/world_statistics.h"
@@ -36,7 +37,7 @@ bool SphereLeadersAtWar(const World& world) {
 void AnnounceWorldDefcon(World& world, std::uint8_t previous, std::uint8_t level) {
     if (!world.localRegion) return;
     const std::uint32_t templateId = level > previous ? kNewsWorldDefconRose : kNewsWorldDefconFell;
-    TheWorldStatisticsServices().PostNewsToAll(*world.localRegion, templateId, level, 0, 0, 0);
+    TheNewsServices().PostToAll(*world.localRegion, templateId, templateId, templateId, templateId, level);
 }
 
 void ResetTheatreArea(TheatreArea& area) {

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "regions/region.h"
+#include "regions/research.h"
 #include "regions/trade_item.h"
 #include "sim/game_command.h"
 #include "sim/scenario_event.h"
@@ -105,8 +107,8 @@ void HashMap(Hasher& h, const World& world) {
 }
 
 // Everything but the pending copy and its count, the interface's bytes, the name cache, the
-// command numbering (each machine numbers its own commands), the AI workers' block and the player
-// slot; texts by their characters.
+// command numbering (each machine numbers its own commands), the AI workers' block, the player
+// slot and the objective's event; texts by their characters.
 void HashRegion(Hasher& h, const Region& r) {
     h.Range(&r, 0, offsetof(Region, regionname));
     h.Text(r.regionname);
@@ -120,7 +122,8 @@ void HashRegion(Hasher& h, const Region& r) {
     h.Range(&r, offsetof(Region, marketSalesToday), offsetof(Region, pendingChangeCount));
     h.Range(&r, offsetof(Region, yesterdayTreasury), offsetof(Region, altregionname));
     for (const StrRef& name : r.altregionname) h.Text(name);
-    h.Range(&r, offsetof(Region, objectiveEventId), offsetof(Region, selectedItemKey));
+    // The objective's event is set where the objective's news is delivered: on one machine only.
+    h.Range(&r, offsetof(Region, objectiveEventId) + 4, offsetof(Region, selectedItemKey));
     h.Range(&r, offsetof(Region, selectedItemKey) + 4, offsetof(Region, playerSlotIndex));
     h.Range(&r, offsetof(Region, playerName) + sizeof r.playerName, sizeof(Region));
 }
@@ -169,6 +172,23 @@ void HashScenarioEvent(Hasher& h, const ScenarioEventNode& node) {
 }
 #pragma GCC diagnostic pop
 
+// A project's confirmed part, in list order; a project only this machine's pending pass has made
+// is not shared yet and is left out.
+void HashResearchLists(Hasher& h, const World& world) {
+    std::lock_guard<std::recursive_mutex> guard(const_cast<World&>(world).Lock(WorldLock::ResearchLists));
+    for (const IntrusiveList<ResearchProject>& list : world.researchLists) {
+        for (const ResearchProject* project : list) {
+            if (project->IsPendingOnly()) continue;
+            h.Value(project->id);
+            h.Value(project->kind);
+            h.Value(project->item);
+            h.Value(project->confirmedFlags);
+            h.Value(project->remaining);
+        }
+        h.Value(std::uint32_t(0xFFFFFFFFu));  // the end of a region's list
+    }
+}
+
 void HashCommand(Hasher& h, const GameCommand& command) {
     h.Range(&command, 0, offsetof(GameCommand, payload));
     if (command.payload) h.Bytes(command.payload.get(), command.payloadSize);
@@ -192,6 +212,7 @@ std::uint64_t HashWorldState(const World& world) {
     }
     h.Value(world.scenarioEvents.Count());
     for (const ScenarioEventNode* node : world.scenarioEvents) HashScenarioEvent(h, *node);
+    HashResearchLists(h, world);
     return h.value();
 }
 

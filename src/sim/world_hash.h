@@ -5,7 +5,9 @@
 //
 // Left out is what may differ between machines that agree on the game: the pending copies and
 // the change counts, the selection and the interface's bytes, caches, the AI workers' own fields,
-// heap offsets and unit handles. References are hashed by what they name: texts by their
+// heap offsets and unit handles; the news inboxes, templates' raise dates, pop-ups and markers (each
+// machine keeps only its own regions' news); the research projects that only this machine's pending
+// pass has made. References are hashed by what they name: texts by their
 // characters, units by their unit id.
 #pragma once
 

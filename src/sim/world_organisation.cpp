@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "sim/world_market.h"
 #include "units/unit_class.h"
@@ -48,10 +49,10 @@ struct Visit {
 
     void News(std::uint32_t templateId, std::uint32_t p1 = 0, std::uint32_t p2 = 0, std::uint32_t p3 = 0,
               std::uint32_t p4 = 0) {
-        services.PostNews(region, templateId, p1, p2, p3, p4);
+        TheNewsServices().Post(region, region.slotIndex, templateId, p1, p2, p3, p4);
     }
     void NewsToAll(std::uint32_t templateId, std::uint32_t p2 = 0) {
-        services.PostNewsToAll(org, templateId, slot, p2);
+        TheNewsServices().PostToAll(org, templateId, templateId, templateId, templateId, slot, p2);
     }
     WorldOrganisationOffer Offer(std::uint32_t templateId) const {
         WorldOrganisationOffer offer;
@@ -406,15 +407,7 @@ void Region::RunWorldOrganisationDay() {
 
 // ---- The services the game uses ----
 
-void WorldOrganisationServices::PostNews(Region& recipient, std::uint32_t templateId, std::uint32_t p1,
-                                         std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) {
-    recipient.PostNews(recipient.slotIndex, templateId, nullptr, p1, p2, p3, p4, 0, 0, 0, 0);
-}
 
-void WorldOrganisationServices::PostNewsToAll(Region& organisation, std::uint32_t templateId, std::uint32_t p1,
-                                              std::uint32_t p2) {
-    organisation.PostNewsToAll(templateId, templateId, templateId, templateId, p1, p2, 0, 0, 0, 0);
-}
 
 void WorldOrganisationServices::CancelTradeItemsWith(Region& organisation, std::uint8_t regionSlot) {
     organisation.CancelTradeItemsWith(true, regionSlot);

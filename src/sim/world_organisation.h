@@ -48,11 +48,6 @@ struct WorldOrganisationOffer {
 class WorldOrganisationServices {
 public:
     virtual ~WorldOrganisationServices() = default;
-    // Template `templateId` to `recipient` about itself; floats travel as their bits.
-    virtual void PostNews(Region& recipient, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2,
-                          std::uint32_t p3, std::uint32_t p4);
-    // The same template to every live region, about the organisation.
-    virtual void PostNewsToAll(Region& organisation, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2);
     // Every trade item the organisation pays to the region dies (confirmed pass).
     virtual void CancelTradeItemsWith(Region& organisation, std::uint8_t regionSlot);
     virtual void SpreadWorldOpinion(Region& region, float amount, const float (&weights)[6]);

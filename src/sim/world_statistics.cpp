@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "shell/window_messages.h"
 #include "sim/transport.h"
@@ -260,7 +261,7 @@ float ScoreFigure(const Region& region, int index) {
 
 void PostNewsToLocal(World& world, std::uint32_t templateId, std::uint32_t p1) {
     Region* local = world.RegionAtSlot(world.simulation.localSlot);
-    if (local) TheWorldStatisticsServices().PostNews(*local, local->slotIndex, templateId, p1);
+    if (local) TheNewsServices().Post(*local, local->slotIndex, templateId, p1);
 }
 
 void DeclareWinner(Simulation& simulation, int slot) {
@@ -406,7 +407,7 @@ void CountSphereLevels(World& world) {
         ++simulation.sphereLevelCounts[level];
         const int levelYesterday = SphereLevel(region->sphereYesterday);
         if (newsOfLevels && !(region->regionFlags & kRegionSphereLeader) && level != levelYesterday) {
-            TheWorldStatisticsServices().PostNewsToAll(*region, kNewsSphereLevelChanged, std::uint32_t(slot),
+            TheNewsServices().PostToAll(*region, kNewsSphereLevelChanged, kNewsSphereLevelChanged, kNewsSphereLevelChanged, kNewsSphereLevelChanged, std::uint32_t(slot),
                                                        std::uint32_t(level), std::uint32_t(levelYesterday), 0);
         }
         region->sphereYesterday = region->sphere;
@@ -469,15 +470,7 @@ void StepFrontFactors(Simulation& simulation) {
 
 void WorldStatisticsServices::UpdateInfluenceRanking() { TheWorld().simulation.UpdateInfluenceRanking(); }
 
-void WorldStatisticsServices::PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId,
-                                       std::uint32_t p1) {
-    recipient.PostNews(subjectSlot, templateId, nullptr, p1, 0, 0, 0, 0, 0, 0, 0);
-}
 
-void WorldStatisticsServices::PostNewsToAll(Region& subject, std::uint32_t templateId, std::uint32_t p1,
-                                            std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) {
-    subject.PostNewsToAll(templateId, templateId, templateId, templateId, p1, p2, p3, p4, 0, 0);
-}
 
 void WorldStatisticsServices::SurrenderTo(Region& region, std::uint32_t winnerSlot) {
     region.SurrenderTo(true, winnerSlot, 1, 1, 1, 0);

@@ -40,12 +40,6 @@ public:
     virtual ~WorldStatisticsServices() = default;
     // Simulation::UpdateInfluenceRanking of the current World.
     virtual void UpdateInfluenceRanking();
-    // Region::PostNews on `recipient` about `subjectSlot`, with no text and p2..p4 0.
-    virtual void PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId,
-                          std::uint32_t p1);
-    // Region::PostNewsToAll from `subject`, the same template for every group of recipients.
-    virtual void PostNewsToAll(Region& subject, std::uint32_t templateId, std::uint32_t p1,
-                               std::uint32_t p2, std::uint32_t p3, std::uint32_t p4);
     // Region::SurrenderTo in the confirmed pass, as a lost game hands every region to the winner.
     virtual void SurrenderTo(Region& region, std::uint32_t winnerSlot);
     // Tells the window thread the game has ended (WM_APP+2 with 98 lost or 99 won).

@@ -1,5 +1,6 @@
 #include "units/hex_chain.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "screens/interface_state.h"
@@ -21,9 +22,29 @@ Ref<Unit>* HeadOf(World& world, const Hex& hex) {
     return index >= 0 && world.hexUnitHeads ? &world.hexUnitHeads[index] : nullptr;
 }
 
-Unit* NextOnHex(const Unit* unit) { return unit->nextOnHex.get(); }
+// Chains change under the hex-chain lock while other threads walk them without it (the pending
+// passes of commands link preview units beside the simulation's walks). A link is therefore
+// published with a release store, once the unit it names is complete, and read with an acquire
+// load, so a walker never follows a half-written link or reaches a unit before its fields.
+Unit* LoadHead(const Ref<Unit>& head) {
+    return std::atomic_ref<Ref<Unit>>(const_cast<Ref<Unit>&>(head)).load(std::memory_order_acquire).get();
+}
+void PublishHead(Ref<Unit>& head, Unit* unit) {
+    std::atomic_ref<Ref<Unit>>(head).store(Ref<Unit>(unit), std::memory_order_release);
+}
+UnitHandle LoadLink(const UnitHandle& link) {
+    return std::atomic_ref<UnitHandle>(const_cast<UnitHandle&>(link)).load(std::memory_order_acquire);
+}
+void PublishLink(UnitHandle& link, UnitHandle next) {
+    std::atomic_ref<UnitHandle>(link).store(next, std::memory_order_release);
+}
+
+Unit* NextOnHex(const Unit* unit) { return LoadLink(unit->nextOnHex).get(); }
 
 }  // namespace
+
+Unit* NextUnitOnHex(const Unit& unit) { return NextOnHex(&unit); }
+UnitHandle NextLinkOnHex(const Unit& unit) { return LoadLink(unit.nextOnHex); }
 
 Hex* HexAt(World& world, std::int32_t x, std::int32_t y) {
     const MapHeader& map = world.mapHeader;
@@ -39,8 +60,10 @@ std::int32_t HexIndexOf(const World& world, const Hex& hex) {
 
 Unit* FirstUnitOnHex(const World& world, const Hex& hex) {
     const std::int32_t index = HexIndexOf(world, hex);
-    return index >= 0 && world.hexUnitHeads ? world.hexUnitHeads[index].get() : nullptr;
+    return index >= 0 && world.hexUnitHeads ? LoadHead(world.hexUnitHeads[index]) : nullptr;
 }
+
+Unit* FirstUnitAtHexIndex(const Ref<Unit>* heads, std::int64_t index) { return LoadHead(heads[index]); }
 
 bool IsLiveFacility(const Unit& unit) {
     return (unit.unitFlags & (kUnitFacility | kUnitDestroyed | kUnitUnregistered)) == kUnitFacility &&
@@ -65,49 +88,52 @@ void Hex::LinkUnit(Unit* unit) {
             presenceBits |= (unit->unitFlags & kUnitFacility) ? std::uint8_t(kPresenceFacility)
                                                              : std::uint8_t(1u << (unit->queueIndex & 3));
     }
-    if (!unit->nextOnHex.IsNone()) return;  // already in a chain
+    if (!LoadLink(unit->nextOnHex).IsNone()) return;  // already in a chain
 
     std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
-    Unit* first = head->get();
+    Unit* first = LoadHead(*head);
     if (first == unit) return;
     Unit* smaller = nullptr;
     for (Unit* at = first; at; at = NextOnHex(at)) {
         if (at == unit) return;
         if (at->unitId < unit->unitId) smaller = at;
     }
+    // The new unit's own link first, then the link that makes it reachable.
     if (!smaller) {
-        unit->nextOnHex = UnitHandle::Of(first);
-        *head = unit;
+        PublishLink(unit->nextOnHex, UnitHandle::Of(first));
+        PublishHead(*head, unit);
     } else {
-        unit->nextOnHex = smaller->nextOnHex;
-        smaller->nextOnHex = UnitHandle::Of(unit);
+        PublishLink(unit->nextOnHex, LoadLink(smaller->nextOnHex));
+        PublishLink(smaller->nextOnHex, UnitHandle::Of(unit));
     }
 }
 
 std::int32_t Hex::UnlinkUnit(Unit* unit) {
     World& world = TheWorld();
     Ref<Unit>* head = HeadOf(world, *this);
-    if (!unit || !head || !*head) return 0;
+    if (!unit || !head || !LoadHead(*head)) return 0;
 
     std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
     std::int32_t removed = 0;
-    Unit* first = head->get();
+    Unit* first = LoadHead(*head);
     if (!first) {
         presenceBits &= std::uint8_t(~kPresenceKinds);
     } else if (first == unit) {
-        *head = NextOnHex(unit);
-        if (!*head) presenceBits &= std::uint8_t(~kPresenceKinds);
+        Unit* next = NextOnHex(unit);
+        PublishHead(*head, next);
+        if (!next) presenceBits &= std::uint8_t(~kPresenceKinds);
         removed = 1;
     } else {
         for (Unit* at = first; Unit* next = NextOnHex(at); at = next) {
             if (next == unit) {
-                at->nextOnHex = unit->nextOnHex;
+                PublishLink(at->nextOnHex, LoadLink(unit->nextOnHex));
                 removed = 1;
                 break;
             }
         }
     }
-    unit->nextOnHex = UnitHandle::None();
+    // A walker standing on the unit now ends its walk here.
+    PublishLink(unit->nextOnHex, UnitHandle::None());
     return removed;
 }
 

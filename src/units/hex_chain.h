@@ -4,18 +4,29 @@
 
 #include <cstdint>
 
+#include "units/unit_handle.h"
+
 namespace vt {
 
 struct Hex;
 struct Unit;
 class World;
+template <class T>
+class Ref;
 
 // The hex at (x, y), or null when the World has no map or the position lies off it.
 Hex* HexAt(World& world, std::int32_t x, std::int32_t y);
 // The index of one of the World's hexes in the hex arrays, or -1 for a hex that is none of them.
 std::int32_t HexIndexOf(const World& world, const Hex& hex);
-// The first unit of a hex's chain, or null.
+// The first unit of a hex's chain, or null. Walks of a chain go through these two, which read
+// the links as the chain code publishes them, so they are safe beside a thread that links.
 Unit* FirstUnitOnHex(const World& world, const Hex& hex);
+// The next unit on the same hex, or null at the end of the chain; the link itself, for a walk
+// that must tell a freed next unit from the end of the chain.
+Unit* NextUnitOnHex(const Unit& unit);
+UnitHandle NextLinkOnHex(const Unit& unit);
+// The first unit of the chain of hex `index` in a table of chain heads (World::hexUnitHeads).
+Unit* FirstUnitAtHexIndex(const Ref<Unit>* heads, std::int64_t index);
 // A facility that stands: not destroyed, not excluded by flag 0x40000000, of a class.
 bool IsLiveFacility(const Unit& unit);
 // The first facility of the hex's chain in facility slot `slot` that is live (not destroyed, of a

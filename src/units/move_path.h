@@ -10,7 +10,15 @@
 
 namespace vt {
 
+inline constexpr int kMovePathWaypoints = 7;
+
 struct MovePath {
+    // Records come zero-filled from the record heap.
+    MovePath() = default;
+    // A path toward `to` along the waypoints (waypoint 0 the start): the first 44 bytes cleared,
+    // then Init.
+    MovePath(std::uint32_t to, const std::uint32_t (&waypoints)[kMovePathWaypoints]);
+
     std::uint32_t from;            // packed start hex (waypoint 0)
     std::uint32_t to;              // packed destination
     std::uint32_t waypoints[7];    // waypoint 0 = start; 0 ends the list
@@ -24,9 +32,36 @@ struct MovePath {
 
     static constexpr std::uint32_t kValid = 0x80000000u;
     static constexpr std::uint32_t kNoMoveLeft = 0x20;
+    static constexpr std::uint32_t kStepsReversed = 0x10;  // a byte d means the move 5 - d
+    static constexpr std::uint32_t kLoop = 0x8;            // at the end, again from waypoint 0
+    static constexpr std::uint32_t kPatrol = 0x4;          // turns at either end
+    static constexpr std::uint32_t kReturning = 0x2;       // runs back toward `from`
+    static constexpr std::uint32_t kBackward = 0x1;        // the cursor runs from the last byte
+    // Step bytes: the direction 0..5 (6 no move) in the low bits, and a mark.
+    static constexpr std::uint8_t kStepDirectionMask = 0x07;
+    static constexpr std::uint8_t kStepMark = 0x40;
 
     // Valid and with moves left: the paths a game image keeps.
     bool IsKeptInImages() const { return (pathFlags & kValid) != 0 && (pathFlags & kNoMoveLeft) == 0; }
+
+    // Re-aims the path: its steps go back to the pools, the record is cleared and takes the
+    // destination and waypoints; it is valid, and has no move left when the start or the
+    // destination is 0.
+    void Init(std::uint32_t to, const std::uint32_t (&waypoints)[kMovePathWaypoints]);
+    // Gives the step array back to the pool of its size class; cursor and length become 0.
+    void ReleaseSteps();
+    // Puts the cursor on the first step (the last for a backward path) and clears kNoMoveLeft.
+    void ResetCursor();
+    // The mark of the step under the cursor (0 or 1); 0 for an ended path or one without steps.
+    int CurrentStepFlag() const;
+    // Takes the result of a path search: `count` step bytes (copied into an array of the pools),
+    // the hex where the search ended, and whether the search stored the steps from the far end
+    // (walked backward, each byte read as the opposite direction). Any old array is given back
+    // first. A leg too long for the largest size class gets no array.
+    void TakeSearchResult(const std::uint8_t* searchSteps, std::int32_t count, std::uint32_t reached,
+                          bool storedFromEnd);
+    // The step bytes, null when the path has none.
+    std::uint8_t* Steps() const;
 };
 
 static_assert(sizeof(MovePath) == 64);
@@ -43,8 +78,18 @@ static_assert(offsetof(MovePath, steps) == 60);
 
 // A new zero-filled path block; returns its handle.
 std::uint32_t NewMovePath();
+// A new path toward `to` along the waypoints (MovePath's constructor); returns its handle.
+std::uint32_t NewMovePath(std::uint32_t to, const std::uint32_t (&waypoints)[kMovePathWaypoints]);
 // The path of a handle this process made (null for 0).
 MovePath* MovePathOf(std::uint32_t handle);
-// ReleaseMovePath (units/unit.h) frees the block of a handle made by NewMovePath.
+// ReleaseMovePath (units/unit.h) frees the block of a handle made by NewMovePath, its steps
+// going back to the pools.
+
+// Step arrays are pooled by size class: class k holds arrays of 16 << k bytes, k = 0..15.
+inline constexpr int kStepSizeClasses = 16;
+inline constexpr std::int32_t kSmallestStepArray = 16;
+// The smallest class whose arrays hold `length` steps (0 up to 16 steps), kStepSizeClasses when
+// no class does.
+int StepSizeClass(std::int32_t length);
 
 }  // namespace vt

@@ -56,6 +56,9 @@ std::span<const OobColumn> OobColumns(OobSection section) {
     return kOobColumns;
 }
 
+// A section number outside the region ids is held at the nearest one first: the load caps the
+// owner id at 12,899 anyway, and a number of 25,600 or more (or a negative one) split into the two
+// bytes as it stands would wrap round to the id of an unrelated region.
 void SetOobOwner(Unit& unit, std::int32_t sectionNumber) {
     const std::int32_t id = std::clamp<std::int32_t>(sectionNumber, 0, kLastRegionId);
     unit.ownerSlot = static_cast<std::uint8_t>(id % kOwnerDigits);

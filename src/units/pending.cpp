@@ -4,9 +4,7 @@
 #include "sim/command_services.h"
 #include "sim/visibility.h"
 #include "units/unit.h"
-#include "units/unit_class.h"
 #include "world/hex.h"
-#include "world/pic_num.h"
 #include "world/world.h"
 
 namespace vt {
@@ -54,20 +52,10 @@ void Hex::SetFacilityHold(bool, std::uint8_t, std::uint32_t, std::uint32_t) { Lo
 void Hex::StandDownComplex(bool) { LogPendingOnce("Hex::StandDownComplex"); }
 void Hex::ResumeLinkConstruction(bool) { LogPendingOnce("Hex::ResumeLinkConstruction"); }
 void Hex::SetFacilityOrderFlag(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Hex::SetFacilityOrderFlag"); }
-void Hex::SetFacilityDestination(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Hex::SetFacilityDestination"); }
 void Hex::ChangeComplexLevel(bool, std::uint32_t) { LogPendingOnce("Hex::ChangeComplexLevel"); }
 void Hex::AdvanceLinkConstruction(int) { LogPendingOnce("Hex::AdvanceLinkConstruction"); }
-void Hex::SetName(const char*) { LogPendingOnce("Hex::SetName"); }
-
-// Completing the rows of the data files.
-void UnitClass::PostLoad() { LogPendingOnce("UnitClass::PostLoad"); }
-void PicNum::LoadTextures() { LogPendingOnce("UnitModel::LoadTextures"); }
 
 // What finishing a load asks of the units.
-const char* Unit::FormatName(std::int32_t, std::int32_t) {
-    LogPendingOnce("Unit::FormatName");
-    return "";
-}
 void Unit::Destroy(std::int32_t) { LogPendingOnce("Unit::Destroy"); }
 void Unit::ChangeOwner(std::uint8_t, std::uint8_t, std::uint32_t) { LogPendingOnce("Unit::ChangeOwner"); }
 void Unit::Loadinto(Unit*, std::int32_t) { LogPendingOnce("Unit::Loadinto"); }

@@ -202,9 +202,20 @@ struct Unit : ListNode {
     // (units/unit_rows.cpp).
     void AddFromOobRow();
 
-    // ---- Services of the unit code that finishing a load calls (units/pending.cpp until built) ----
-    // The unit's display name in a shared buffer.
+    // ---- Names ----
+    // The unit's display name: its custom name, its number and kind, or its design name, as the
+    // local region sees it. The text stays valid until this thread's next call.
     const char* FormatName(std::int32_t allowLabel, std::int32_t showGroup);
+    // The number and kind with the design name (the label of mixed lists).
+    const char* FormatLabelPart(std::int32_t showGroup);
+    // Replaces the custom name (null clears it) under the unit-list lock; the stored copy.
+    const char* SetCustomName(const char* text);
+
+    // Reserve units at this base's hex of the movement type the base keeps; 0 for a unit that
+    // is not such a base.
+    std::int32_t CountBasedReserveUnits() const;
+
+    // ---- Services of the unit code that finishing a load calls (units/pending.cpp until built) ----
     // Takes the unit out of play (counts, hex chain, queues, carried units, paths).
     void Destroy(std::int32_t flag);
     // The unit passes to the region in `newOwnerSlot` (queues, counters, bases, carried units).
@@ -338,6 +349,10 @@ void CountPendingOrderChange(Unit& unit);
 // Confirmed pass, after writing the confirmed order: one change fewer when above 0; when none is
 // then outstanding the confirmed order is copied over the pending one. Returns true when it copied.
 bool CountConfirmedOrderChange(Unit& unit);
+
+// The "numsuffix" word of a number: entry 0 for 0, entries 1..3 for numbers ending in 1..3 (but
+// not 11..13 of a hundred), else `fallback`. Never null.
+const char* OrdinalSuffix(std::uint32_t n, const char* fallback);
 
 // ---- Services of the movement and combat code that a unit's release calls ----
 

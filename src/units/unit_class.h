@@ -194,13 +194,45 @@ struct UnitClass {
     };
 
     bool InUse() const { return bool(name); }
+    bool IsFacility() const { return (classFlags & ClassFlag::facility) != 0; }
+    bool IsMissile() const { return (classFlags & ClassFlag::missile) != 0; }
 
-    // Completes a UNITS row once its columns are read: derived figures, the availability letters
-    // turned into availabilityMask.
+    // Completes a UNITS row once its columns are read: derived figures, the money cost in full
+    // units, the category, the availability letters turned into availabilityMask, the role byte
+    // of a missile. Runs once per row.
     void PostLoad();
     // Frees the class's name and output table (the table rows are image bytes: no destructor).
     void Release();
+
+    // ---- Queries of the build and research lists and the computer players ----
+    // The branch the class is built for: submarines count with the navy, kind 8 is branch 3,
+    // else the category.
+    int Branch() const;
+    // Whether the region in `slot` (-1: none) may build, research or see the class. `branch` -1
+    // takes any branch; `researchCheck` below 256 asks that the design can be reached by
+    // research; `knownState` -1 takes any class, 0 the designs the region does not know yet, 1
+    // the known ones; `hideReplaced` hides a class whose successor qualifies; `userFilter`
+    // applies the list filters of the options; `missileFilter` 1 leaves out, 2 keeps only the
+    // missiles of the special kinds.
+    bool IsAvailableTo(int branch, int researchCheck, int slot, int hideReplaced, int knownState, int userFilter,
+                       int missileFilter) const;
+    // Attribute n of the class, by which lists sort and the computer players score designs.
+    float SortValue(int n) const;
+    // The class's worth to the region in `slot`: the attributes weighted by the weighting rows of
+    // its kind, blended by the region's order percentages.
+    float WeightedScore(int slot) const;
+    // 0..6: how the class fights (6 immune, 5 special missile, 3 area fire, then by its values).
+    int AttackRole() const;
+    // 0..3: 0 ships and aircraft, 1 long-range missiles, 2 long reach, 3 the rest.
+    int WeightGroup() const;
+    // The class's row number in the World's table, -1 for a record outside it.
+    std::int32_t Index() const;
 };
+
+// Whether class `classIndex` carries any of the user marks in `mask` (false outside the table).
+bool HasUserMark(std::int32_t classIndex, std::uint8_t mask);
+// Clears the mask bits from the user marks of every class.
+void ClearUnitClassUserMarks(std::uint8_t mask);
 
 static_assert(std::is_trivially_copyable_v<UnitClass>);
 static_assert(sizeof(UnitClass) == 256);

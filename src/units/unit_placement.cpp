@@ -71,7 +71,8 @@ bool StandsOnOpenWater(World& world, const Unit& unit) {
 }
 
 // An active land unit on the map, not carried, on a water hex without a complex. Facilities stand
-// where they were built: they never board.
+// where they were built: they never board, since boarding would take one off its hex (and out of
+// its hex's facility slot and output) to stand at (0, 0) in the hold of a transport made for it.
 bool NeedsTransport(World& world, const Unit& unit) {
     if (IsDestroyed(unit) || unit.classId == 0 || (unit.unitFlags & kUnitFacility)) return false;
     if (IsInReserve(unit.pendingOrder) || !unit.carrier.IsNone() || !unit.IsPlaced()) return false;

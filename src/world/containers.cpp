@@ -32,6 +32,12 @@ std::uint32_t PtrArray::Push(std::uint32_t value) {
     return value;
 }
 
+std::uint32_t PtrArray::Pop() {
+    if (count_ == 0) return 0;
+    --count_;
+    return At(count_);
+}
+
 void PtrArray::PushElement(const void* element) {
     if (count_ == capacity_) Grow();
     std::memcpy(ElementAt(count_), element, elementSize_);

@@ -232,7 +232,10 @@ public:
     std::int32_t Capacity() const { return capacity_; }
     bool IsEmpty() const { return count_ == 0; }
 
+    // Appends one word; a full array first grows to twice its count, at least 64.
     std::uint32_t Push(std::uint32_t value);
+    // Removes and returns the last word; 0 when the array is empty.
+    std::uint32_t Pop();
     // Appends one element of ElementSize() bytes.
     void PushElement(const void* element);
     // First word of element i (0-based); the caller keeps i below Count().

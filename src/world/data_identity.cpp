@@ -128,9 +128,7 @@ std::uint32_t ComputePeopleChecksum(const World& world) {
 }
 
 // Who knows a design changes in play, and the local counters and marks are this machine's own;
-// the output table counts by its values. The availability word is left out: it holds the
-// reference of its letters' text until the class's load turns them into the mask
-// (UnitClass::PostLoad).
+// the output table counts by its values.
 std::uint32_t ComputeUnitChecksum(const World& world) {
     ChecksumBytes bytes;
     const int count = RowCount(world.unitClasses, world.simulation.unitClassCount, kUnitClassCount);
@@ -140,7 +138,6 @@ std::uint32_t ComputeUnitChecksum(const World& world) {
         KeepPresenceOnly(unitClass.name);
         const UnitOutputTable output = unitClass.outputTable ? *unitClass.outputTable : UnitOutputTable{};
         unitClass.outputTable = nullptr;
-        unitClass.availabilityMask = 0;
         unitClass.knownBy.Clear();
         unitClass.localInProduction = 0;
         unitClass.localOrdered = 0;

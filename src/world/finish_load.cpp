@@ -119,11 +119,17 @@ const char* KeptArmsLetters(const Region& region) { return Kept(region, &KeptLet
 void ForgetAvailabilityLetters(const Region& region) { LettersTable().erase(&region); }
 void ForgetAvailabilityLetters() { LettersTable().clear(); }
 
-std::uint32_t AvailabilityMask(const char* letters) {
+std::uint32_t AvailabilityLetterBits(const char* letters) {
+    if (!letters) return 0;
     if (std::strchr(letters, '*')) return kEveryLetter;
     std::uint32_t mask = 0;
     for (const unsigned char* c = reinterpret_cast<const unsigned char*>(letters); *c >= kFirstLetterCode; ++c)
         mask |= 1u << ((*c - kFirstLetterCode) & 31);
+    return mask;
+}
+
+std::uint32_t AvailabilityMask(const char* letters) {
+    const std::uint32_t mask = AvailabilityLetterBits(letters);
     return mask != 0 ? mask : 1u;
 }
 

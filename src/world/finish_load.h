@@ -87,8 +87,11 @@ const char* KeptArmsLetters(const Region& region);
 void ForgetAvailabilityLetters(const Region& region);
 void ForgetAvailabilityLetters();
 
-// The mask of a letters text: all ones with a '*' anywhere; else bit ((c - 64) mod 32) for each
-// leading character c of code 64 or more (lower case shares the bits of upper case); 0 becomes 1.
+// The bits of a letters text: all ones with a '*' anywhere; else bit ((c - 64) mod 32) for each
+// leading character c of code 64 or more (lower case shares the bits of upper case); 0 for none.
+// A unit class takes these bits as they are.
+std::uint32_t AvailabilityLetterBits(const char* letters);
+// A region's mask of a letters text: its bits, where none becomes 1.
 std::uint32_t AvailabilityMask(const char* letters);
 // The first letter as 0..27 ('@' 0, 'A' 1, ...).
 std::uint8_t AvailabilityLetter(const char* letters);

@@ -145,6 +145,15 @@ void GameDate::AddMonths(int n) {
     ComputeDayNumber();
 }
 
+int GameDate::DayOfYear() const {
+    GameDate newYear;
+    newYear.year = year;
+    newYear.month = 1;
+    newYear.day = 1;
+    newYear.ComputeDayNumber();
+    return int(dayNumber - newYear.dayNumber) + 1;
+}
+
 GameDate GameDate::AtElapsedMinutes(std::uint32_t startDate, std::uint32_t minutes) {
     return GameDate(startDate + minutes / 1440);
 }

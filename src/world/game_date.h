@@ -25,6 +25,8 @@ struct GameDate {
     void ComputeDayNumber();
     void ComputeCalendar();
     int DaysInMonth() const;
+    // The date's day of its year: 1 for 1 January (the calendar fields must be set).
+    int DayOfYear() const;
     void AddMonths(int n);
     // The date of the game's start date plus minutes / 1440 whole days.
     static GameDate AtElapsedMinutes(std::uint32_t startDate, std::uint32_t minutes);

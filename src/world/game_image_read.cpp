@@ -268,8 +268,7 @@ bool ImageReader::PoolString(std::uint32_t offset, StrRef& text) {
 // words 0, the strings new copies from the pool. Every reference the record holds is one of them.
 bool ImageReader::Restore(void* record, const std::uint8_t* stored, const RecordLayout& layout) {
     auto* bytes = static_cast<std::uint8_t*>(record);
-    std::memcpy(bytes + layout.restoredFrom, stored + (layout.restoredFrom - layout.storedFrom),
-                layout.size - layout.restoredFrom);
+    std::memcpy(bytes + layout.restoredFrom, stored + layout.restoredFrom, layout.size - layout.restoredFrom);
     for (std::uint32_t offset : layout.cleared)
         if (offset >= layout.restoredFrom) std::memset(bytes + offset, 0, sizeof(std::uint32_t));
     for (std::uint32_t offset : layout.strings) {
@@ -343,14 +342,14 @@ bool ImageReader::ReadRegions() {
         }
         world_.regionsByIndex[slot] = nullptr;
         world_.regionsBySlot[slot] = nullptr;
-        // A zero-filled record is a slot without a region; slot 0 always holds the default region.
-        if (slot != 0 && IsZeroFilled(stored, sizeof(Region))) continue;
         Region* region = NewCharged<Region>();
         if (!region) return false;
         world_.regionsByIndex[slot] = region;
         world_.regionsBySlot[slot] = region;
         if (!Restore(region, stored, kRegionLayout)) return false;
-        region->slotIndex = std::uint8_t(slot);
+        // Every slot gets its record: a zero-filled one comes back as an empty region (type 0) as it
+        // was stored, so it is stored the same way again; any other record sits at its own slot.
+        if (slot == 0 || !IsZeroFilled(stored, sizeof(Region))) region->slotIndex = std::uint8_t(slot);
         region->playerSlotIndex = 0;
     }
     return true;
@@ -399,7 +398,7 @@ bool ImageReader::ReadUnits(SectionCursor& in) {
         const std::uint32_t flags = StoredWord(stored, kUnitLayout, kUnitFlagsOffset);
         const std::uint32_t flags2 = StoredWord(stored, kUnitLayout, kUnitFlags2Offset);
         std::uint16_t classId;
-        std::memcpy(&classId, stored + (kUnitClassIdOffset - kUnitLayout.storedFrom), sizeof classId);
+        std::memcpy(&classId, stored + kUnitClassIdOffset, sizeof classId);
         if ((flags & kUnitDestroyed) || (classId == 0 && !(flags2 & kUnitAnchor))) continue;
 
         Unit* unit = RestoreNew<Unit>(stored, kUnitLayout);

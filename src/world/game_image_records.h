@@ -1,6 +1,7 @@
 // How each record family is stored in a game image, described once for the writer and the reader
-// of world/game_image_write.cpp and world/game_image_read.cpp. A record is stored as its bytes
-// from `storedFrom` to its end; a string field holds a pool offset; a cleared word is written and
+// of world/game_image_write.cpp and world/game_image_read.cpp. A record is stored whole, at its
+// in-memory size, with the bytes before `takenFrom` written as zero (a list record's table word
+// belongs to the writing process); a string field holds a pool offset; a cleared word is written and
 // read as 0 (list links, caches, texts that the data files give again). Every reference a record
 // holds is one or the other, so a record read back keeps nothing of the file's reference words
 // but the strings made from its pool. Unit and command fields that need more are handled by their
@@ -33,13 +34,13 @@
 namespace vt::image {
 
 struct RecordLayout {
-    std::uint32_t size;          // bytes of the record in memory
-    std::uint32_t storedFrom;    // first byte stored; the bytes before it are not in the image
+    std::uint32_t size;          // bytes of the record, in memory and in the image
+    std::uint32_t takenFrom;     // first byte taken from the record; the bytes before it are stored as zero
     std::uint32_t restoredFrom;  // first byte the reader takes back (the rest keep constructed values)
     std::span<const std::uint32_t> strings;
     std::span<const std::uint32_t> cleared;
 
-    std::uint32_t StoredSize() const { return size - storedFrom; }
+    std::uint32_t StoredSize() const { return size; }
 };
 
 // List records: the links at 4 and 8 are record-heap offsets of the writing process.
@@ -151,17 +152,16 @@ inline constexpr int kSpottingRecordsStored = kSpottingRecords;
 inline constexpr int kCountTableSlots = 256;  // news and research count tables
 
 // A byte and a u32 inside a stored record, by the record's own offset.
-inline std::uint8_t StoredByte(const std::uint8_t* stored, const RecordLayout& layout, std::uint32_t offset) {
-    return stored[offset - layout.storedFrom];
+inline std::uint8_t StoredByte(const std::uint8_t* stored, const RecordLayout&, std::uint32_t offset) {
+    return stored[offset];
 }
-inline std::uint32_t StoredWord(const std::uint8_t* stored, const RecordLayout& layout, std::uint32_t offset) {
+inline std::uint32_t StoredWord(const std::uint8_t* stored, const RecordLayout&, std::uint32_t offset) {
     std::uint32_t value;
-    std::memcpy(&value, stored + (offset - layout.storedFrom), sizeof value);
+    std::memcpy(&value, stored + offset, sizeof value);
     return value;
 }
-inline void PutStoredWord(std::uint8_t* stored, const RecordLayout& layout, std::uint32_t offset,
-                          std::uint32_t value) {
-    std::memcpy(stored + (offset - layout.storedFrom), &value, sizeof value);
+inline void PutStoredWord(std::uint8_t* stored, const RecordLayout&, std::uint32_t offset, std::uint32_t value) {
+    std::memcpy(stored + offset, &value, sizeof value);
 }
 
 }  // namespace vt::image

@@ -117,7 +117,8 @@ std::uint8_t* ImageWriter::Store(const void* record, const RecordLayout& layout)
     std::uint8_t* out = sink_.Append(layout.StoredSize());
     if (!out) return nullptr;
     const auto* bytes = static_cast<const std::uint8_t*>(record);
-    std::memcpy(out, bytes + layout.storedFrom, layout.StoredSize());
+    std::memcpy(out, bytes, layout.StoredSize());
+    std::memset(out, 0, layout.takenFrom);
     for (std::uint32_t offset : layout.cleared) PutStoredWord(out, layout, offset, 0);
     for (std::uint32_t offset : layout.strings) {
         StrRef text;
@@ -198,6 +199,8 @@ void ImageWriter::AssignSaveKeys() {
     }
 }
 
+// Both order copies are tested, each word on its own (a confirmed word clears its pending twin
+// with it): a pending word naming a dead unit would load as none, so the running game drops it now.
 void ImageWriter::ClearReferencesToDeadUnits(Unit& unit) {
     for (int k = 0; k < 2; ++k) {
         UnitHandle UnitOrder::*word = k == 0 ? &UnitOrder::missionParameter : &UnitOrder::targetUnit;
@@ -259,6 +262,9 @@ void ImageWriter::RetireDeadUnit(Unit* unit) {
 
 void ImageWriter::WriteUnits() {
     std::lock_guard<std::recursive_mutex> guard(world_.Lock(WorldLock::UnitList));
+    // Every empty stock is purged before the walk, so that a reference to one later in the list is
+    // cleared too: after a compacting save the running game holds the references that a load of
+    // the save gives, and continuing either way is the same game.
     if (recycle_)
         for (Unit* unit : world_.units) PurgeEmptyMissileStock(*unit);
     AssignSaveKeys();

@@ -10,6 +10,7 @@
 namespace vt {
 
 struct Unit;
+struct Hotspot;
 
 inline constexpr int kTheatreCount = 32;
 inline constexpr int kAreasPerTheatre = 64;
@@ -146,8 +147,18 @@ struct Hex {
     void ChangeComplexLevel(bool confirmed, std::uint32_t direction);
     // The day's work on a paused link slot (0 or 1): the link is taken down step by step.
     void AdvanceLinkConstruction(int slot);
-    // Gives the hex a custom name from the World's hex name pool.
+    // Gives the hex a custom name from the World's hex name pool: an equal name already in the
+    // pool is shared, null or "" clears the name. With every name index taken nothing changes.
     void SetName(const char* text);
+    // The hex's custom name, or null when it has none.
+    const char* Name() const;
+    // Adds `delta` to garrison counter k (movement type 0..3) of the hex's complex, kept within
+    // 0..255, and to its owner's counter k; returns the complex's new count (0 without one).
+    std::int32_t AddComplexUnitCount(std::int32_t k, std::int32_t delta);
+    // The region's map marker at this hex, or null.
+    Hotspot* FindHotspot(std::uint8_t regionSlot) const;
+    // Complete units in reserve at this hex (pending order copy), of movement type k (-1 any).
+    std::int32_t CountReserveUnits(std::int32_t movementType) const;
 
     // ---- The hex's unit chain (units/hex_chain.cpp) ----
     // The hex must be one of the current World's hexes. LinkUnit keeps the chain in unit-id order

@@ -101,7 +101,7 @@ struct ComplexLend {
 };
 
 ComplexLend LendOfComplex(const World& world, const Hex& hex, int column) {
-    for (const Unit* unit = FirstUnitOnHex(world, hex); unit; unit = unit->nextOnHex.get()) {
+    for (const Unit* unit = FirstUnitOnHex(world, hex); unit; unit = NextUnitOnHex(*unit)) {
         if (!(unit->unitFlags & kUnitFacility) || (unit->unitFlags & kUnitUnregistered) ||
             unit->facilitySlot != kComplexSlot)
             continue;
@@ -337,7 +337,7 @@ struct FacilitySum {
 FacilitySum SumLevelFacilities(const World& world, const Hex& hex, bool roadMode) {
     FacilitySum sum;
     bool singleCounted = false;
-    for (const Unit* unit = FirstUnitOnHex(world, hex); unit; unit = unit->nextOnHex.get()) {
+    for (const Unit* unit = FirstUnitOnHex(world, hex); unit; unit = NextUnitOnHex(*unit)) {
         if (!IsServingFacility(*unit)) continue;
         const UnitClass* unitClass = UnitClassOf(*unit);
         if (!unitClass) continue;

@@ -62,12 +62,19 @@ Unit* World::FindUnitById(std::uint32_t id) {
 }
 
 ResearchProject* World::FindResearchProject(std::uint32_t id) {
-    if (lastResearchProject && lastResearchProject->id == id) return lastResearchProject;
+    if (id == 0) {
+        lastResearchProject = nullptr;
+        return nullptr;
+    }
+    // Projects stay allocated for the whole game, so a cached one can be read whichever thread
+    // replaced it meanwhile.
+    if (ResearchProject* cached = lastResearchProject.load(); cached && cached->id == id) return cached;
     // The id's top byte is the slot of the issuing region, whose list holds the project.
     std::lock_guard<std::recursive_mutex> guard(Lock(WorldLock::ResearchLists));
-    lastResearchProject = FindFromTail(researchLists[id >> 24],
-                                       [id](const ResearchProject& project) { return project.id == id; });
-    return lastResearchProject;
+    ResearchProject* found =
+        FindFromTail(researchLists[id >> 24], [id](const ResearchProject& project) { return project.id == id; });
+    lastResearchProject = found;
+    return found;
 }
 
 TradeItem* World::FindTradeItemById(std::uint32_t id) {

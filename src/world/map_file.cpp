@@ -433,19 +433,19 @@ std::int32_t World::LoadMapImagery() {
     MapImageryDisplay& display = CurrentMapImageryDisplay();
     display.ReleaseImagery();
     std::int32_t result = kResultFail;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
     if (const std::optional<fs::path> file = ImageryFile(HeaderText(mapHeader.imageryName))) {
         const ImagerySurfaceFormat format = ChooseImagerySurfaceFormat(display.MapBaseHiRes(), display.ColourDepth());
-        std::int32_t width = 0;
-        std::int32_t height = 0;
         result = display.LoadImagerySurface(*file, format, &width, &height);
-        // Nothing to cut or scale down without a surface.
-        if (!Failed(result)) {
-            display.SetImagerySize(width, height);
-            result |= MapView::SplitMapImage();
-            display.SetImagerySize(width - 4, height);
-            result |= display.CreateMinimapTexture();
-        }
+        if (Failed(result)) width = height = 0;
     }
+    // Without a picture the map view still gets its size (0 x 0, never below) and an empty minimap
+    // texture, so nothing of the previous map's imagery stays behind.
+    display.SetImagerySize(width, height);
+    result |= MapView::SplitMapImage();
+    display.SetImagerySize(std::max(width - 4, 0), height);
+    result |= display.CreateMinimapTexture();
     display.ReleaseImagerySurface();
     display.CreateMapWorkTextures();
     return result;

@@ -22,4 +22,26 @@ struct PicNum {
 };
 static_assert(sizeof(PicNum) == 144);
 
+inline constexpr int kPicNumTextures = 4;
+
+// What unit models need of the shell's texture list. The shell installs its implementation at
+// start-up; until then (and whenever none is installed) the shell's default answers.
+class ModelTextures {
+public:
+    // The texture of the data path `path` ("-GRAPHICS\MESHES\NAME.DDS", the leading '-' asking
+    // for a deferred load): the one already in the texture list with that path, compared without
+    // the '-', or a new DXT5 texture made with `scale`. A texture handle; 0 when none is made.
+    virtual std::uint32_t FindOrCreate(const char* path, float scale) = 0;
+    // The settings switch Unitbitshires: unit textures at full resolution.
+    virtual bool UnitTexturesHighRes() const = 0;
+
+protected:
+    ~ModelTextures() = default;
+};
+
+// Installs the textures the unit models use; null returns to the shell's default.
+void SetModelTextures(ModelTextures* textures);
+// The shell's default model textures (defined in the shell).
+ModelTextures& ShellModelTextures();
+
 }  // namespace vt

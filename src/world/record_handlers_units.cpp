@@ -56,6 +56,19 @@ void RepairClassReferences(UnitClass& unitClass, std::int32_t id) {
                 unsigned(sensor), kSpottingRecords);
         sensor = 0;
     }
+    // Successor designs and prerequisite techs are followed as table rows by the build lists.
+    for (std::uint16_t* next : {&unitClass.successor, &unitClass.secondSuccessor}) {
+        if (*next < kUnitClassCount) continue;
+        LogLine("UNITS: class %d names successor class %u, beyond the %d classes; it has none", id,
+                unsigned(*next), kUnitClassCount);
+        *next = 0;
+    }
+    for (std::uint16_t& tech : unitClass.prerequisites) {
+        if (tech < kTechCount) continue;
+        LogLine("UNITS: class %d needs tech %u, beyond the %d techs; it needs none", id, unsigned(tech),
+                kTechCount);
+        tech = 0;
+    }
 }
 
 void EndUnitClass(SectionFile& file) {

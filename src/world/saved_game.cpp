@@ -121,8 +121,16 @@ void ClearSetup(World& world) {
     world.scenarioTexts.Clear();
 }
 
-// A failed load leaves nothing half-read: the World is reset (and the setup with it when the load
-// was to replace it). The game-image reader resets the World itself when it fails.
+// A file whose header cannot describe it is refused before anything is read: the World and the
+// setup stay as they were, so a scenario whose cached saved game is damaged keeps what it loaded.
+std::int32_t RefuseFile(const char* label, const char* why) {
+    LogLine("Saved game %s rejected: %s", label, why);
+    return kResultFail;
+}
+
+// A load that fails once it has begun reading leaves nothing half-read: the World is reset (and the
+// setup with it when the load was to replace it). The game-image reader resets the World itself
+// when it fails.
 enum class WorldState : std::uint8_t { kNeedsReset, kAlreadyReset };
 
 std::int32_t RejectLoad(World& world, std::int32_t keepSetup, const char* label, const char* why,
@@ -384,7 +392,7 @@ std::int32_t LoadSavedGameBytes(World& world, const std::uint8_t* bytes, std::si
     const SavedGameHeader header = HeaderOf(bytes, size);
     SavedGameLayout layout;
     if (const std::string problem = LayoutProblem(header, size, layout); !problem.empty())
-        return RejectLoad(world, keepSetup, label, problem.c_str());
+        return RefuseFile(label, problem.c_str());
 
     world.savedGameHeader = header;
     if (keepSetup == 0) {
@@ -454,7 +462,7 @@ std::int32_t LoadSavedGameDataBytes(World& world, const std::uint8_t* bytes, std
     const SavedGameHeader header = HeaderOf(bytes, size);
     SavedGameLayout layout;
     if (const std::string problem = LayoutProblem(header, size, layout); !problem.empty())
-        return RejectLoad(world, 1, label, problem.c_str());
+        return RefuseFile(label, problem.c_str());
 
     world.savedGameHeader = header;
     CopySetupBlock(world.gameSetup, bytes);

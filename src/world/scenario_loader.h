@@ -10,7 +10,7 @@
 namespace vt {
 
 // The program's version as the setup block carries it: (minor << 8) | kProgramVersionBase.
-inline constexpr std::uint32_t kProgramMinorVersion = 1;
+inline constexpr std::uint32_t kProgramMinorVersion = 0;
 inline constexpr std::uint32_t kProgramVersionBase = 0x90013;
 inline constexpr std::uint32_t ProgramVersionWord() { return (kProgramMinorVersion << 8) | kProgramVersionBase; }
 

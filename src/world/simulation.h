@@ -177,6 +177,7 @@ struct Simulation {
     // The world DEFCON from the day's minimum and maximum; -1 proposes no level (sim).
     void UpdateWorldDefcon(std::int32_t proposedLevel);
     // The victory screen's "go on playing": no victory date, condition, game length or campaign.
+    // Only the handler of command 0x195 calls it, so every machine does it at the same minute.
     void ResumeAfterVictory();
     // Every region's economy written to the game log (sim).
     void WriteEconomyReport();

@@ -11,6 +11,7 @@
 
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/settings_store.h"
 #include "world/section_file.h"
 
 namespace vt {
@@ -26,7 +27,7 @@ fs::path& DataRootStorage() {
 }
 
 std::string& LanguageStorage() {
-    static std::string language = "LOCALEN";
+    static std::string language(kDefaultLanguageFolder);
     return language;
 }
 
@@ -92,7 +93,9 @@ std::uint32_t ParseWithBase(const char* p) {
 }
 
 // Plain decimal notation only ([sign] digits [. digits] [e [sign] digits]): words such as "nan"
-// or "inf" and hexadecimal floats read as 0, and the result is always a finite float.
+// or "inf" and hexadecimal floats read as 0, and the result is always a finite float: a number
+// too large for a float is held at the largest one, since an infinity from a data file would
+// spread into every formula that reads the field.
 float ParseFloat(const char* p) {
     while (IsBlank(*p)) ++p;
     const char* start = p;
@@ -148,6 +151,12 @@ void SetDataRoot(fs::path root) { DataRootStorage() = std::move(root); }
 const fs::path& DataRoot() { return DataRootStorage(); }
 void SetLanguageFolder(std::string_view folder) { LanguageStorage() = std::string(folder); }
 const std::string& LanguageFolder() { return LanguageStorage(); }
+
+void LoadLanguageFolderSetting(const SettingsStore& settings) {
+    std::string folder = settings.ReadStringMachineFirst("Language File", kDefaultLanguageFolder);
+    if (folder.size() > kLanguageFolderChars) folder.resize(kLanguageFolderChars);
+    SetLanguageFolder(folder);
+}
 
 ScopedDataRoot::ScopedDataRoot(fs::path root, std::string_view language)
     : previousRoot_(DataRoot()), previousLanguage_(LanguageFolder()) {

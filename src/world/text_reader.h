@@ -22,6 +22,7 @@
 
 namespace vt {
 
+class SettingsStore;
 
 // A data file is read whole; larger files are refused.
 inline constexpr std::uint64_t kMaxTextFileBytes = 268435456;
@@ -36,15 +37,20 @@ inline constexpr std::size_t kMaxStringFieldBytes = 65535;
 
 // The folder the data files are resolved under (default: the current folder) and the language
 // folder of the localized files ("Language File" of the settings, default "LOCALEN").
+inline constexpr std::string_view kDefaultLanguageFolder = "LOCALEN";
+inline constexpr std::size_t kLanguageFolderChars = 16;
 void SetDataRoot(std::filesystem::path root);
 const std::filesystem::path& DataRoot();
 void SetLanguageFolder(std::string_view folder);
 const std::string& LanguageFolder();
+// Takes the language folder from the settings ("Language File", the machine value first, cut to
+// 16 characters); the default stays when neither holds it.
+void LoadLanguageFolderSetting(const SettingsStore& settings);
 
 // Points the data root and language folder elsewhere for the life of the object (tests, tools).
 class ScopedDataRoot {
 public:
-    explicit ScopedDataRoot(std::filesystem::path root, std::string_view language = "LOCALEN");
+    explicit ScopedDataRoot(std::filesystem::path root, std::string_view language = kDefaultLanguageFolder);
     ~ScopedDataRoot();
     ScopedDataRoot(const ScopedDataRoot&) = delete;
     ScopedDataRoot& operator=(const ScopedDataRoot&) = delete;

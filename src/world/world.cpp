@@ -79,7 +79,6 @@ World::~World() {
         if (p->item) NewsItem::Destroy(p->item.get());
         DeleteRecord(p);
     });
-    for (PtrArray& pool : pathStepPools) pool.Release();
     regionTechGrants.Release();
     regionDesignGrants.Release();
     relationRecords.Release();
@@ -88,6 +87,7 @@ World::~World() {
 
     // Everything a game holds, so that a World made for a test leaves nothing behind.
     FreeAll();
+    FreePathStepPools();  // after the units, whose paths give their arrays back
     FreeMap();
     FreeTerrainTypes();
     FreeUnitClassesAndTechs();
@@ -102,6 +102,15 @@ World::~World() {
     for (TheatreArea& a : theatreAreas) a.Destroy();
     for (Theatre& t : theatres) t.Destroy();
     for (Continent& c : continents) c.Destroy();
+}
+
+void World::FreePathStepPools() {
+    for (int k = 0; k < kPathStepPools; ++k) {
+        PtrArray& pool = pathStepPools[k];
+        // Pool k holds the step arrays of 16 << k bytes.
+        while (const std::uint32_t array = pool.Pop()) RecordFree(RecordAddress(array), std::size_t(16) << k);
+        pool.Release();
+    }
 }
 
 void World::InitLocks() { locksReady_ = true; }

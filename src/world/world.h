@@ -118,6 +118,8 @@ public:
     void FreeTerrainTypes();
     // Frees the hex arrays and the per-hex scratch maps.
     void FreeMap();
+    // Frees the step arrays waiting in the path step pools (at the end of the World).
+    void FreePathStepPools();
 
     // The region of a slot, or null.
     Region* RegionAtSlot(int slot) const {
@@ -253,7 +255,7 @@ public:
     ResearchProject* FindResearchProject(std::uint32_t id);
     TradeItem* FindTradeItemById(std::uint32_t id);
     Region* FindRegionById(std::uint32_t id) const;
-    ResearchProject* lastResearchProject = nullptr;
+    std::atomic<ResearchProject*> lastResearchProject = nullptr;  // shared by every posting thread
     std::atomic<Unit*> lastFoundUnit{nullptr};
     std::atomic<std::uint32_t> lastFoundUnitHandle{0};
     TradeItem* lastFoundTradeItem = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/settings_store.h"
 #include "platform/user_folders.h"
 #include "temp_folder.h"
+#include "world/text_reader.h"
 
 namespace vt {
 namespace {
@@ -47,14 +48,16 @@ protected:
 TEST_F(StartupTest, RunSetsUpFoldersAndSettingsAndSaysNoDataIsLoaded) {
     const fs::path data = folder_.path() / "data";
     fs::create_directories(data);
-    folder_.Write("data/machine_settings.txt", "\"Language File\" = string:\"LOCALEN\"\n");
+    folder_.Write("data/machine_settings.txt", "\"Language File\" = string:\"LOCALDE\"\n");
     const std::string dataArg = data.string();
+    const ScopedDataRoot keepRootAndLanguage(DataRoot(), LanguageFolder());
     ASSERT_FALSE(IsGameFloatingPointMode());
     ASSERT_EQ(Run({"--data", dataArg}), kExitSuccess) << err_.str();
     EXPECT_EQ(out_.str(), "Vantorel: no game data is loaded yet (data folder: " + dataArg + ")\n");
     EXPECT_EQ(err_.str(), "");
     EXPECT_TRUE(IsGameFloatingPointMode());
     EXPECT_TRUE(fs::is_directory(Documents()));
+    EXPECT_EQ(LanguageFolder(), "LOCALDE");  // the localized files' folder comes from the settings
 
     SettingsStore settings(Settings() / kUserSettingsFileName, {});
     ASSERT_TRUE(settings.Load().userFileFound);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -290,16 +291,33 @@ TEST_F(ChooseLeadersTest, ScoresWorkedOutByHand) {
     EXPECT_NEAR(HeadOfStateScore(region(), person(2), 2020), 521.0f, 1e-3f);
     EXPECT_NEAR(HeadOfStateScore(region(), person(4), 2020), 698.0f, 1e-3f);
     // Seat 0 suits person 5: (1.5 x 400 + 50) x 1.1 + ((5 + 0) mod 4) x 0.1.
-    EXPECT_NEAR(CabinetSeatScore(region(), person(5), 5, 0, 2020), 715.1f, 1e-3f);
-    EXPECT_NEAR(CabinetSeatScore(region(), person(5), 5, 1, 2020), 440.2f, 1e-3f);
+    EXPECT_NEAR(CabinetSeatScore(region(), person(5), 5, 0, 2020, 0.0f), 715.1f, 1e-3f);
+    EXPECT_NEAR(CabinetSeatScore(region(), person(5), 5, 1, 2020, 0.0f), 440.2f, 1e-3f);
     // Secondary region and primary race: (1.5 x 300 + 50 + 100) x 1.1 - 0.5 x 60 + 0.3.
-    EXPECT_NEAR(CabinetSeatScore(region(), person(6), 6, 1, 2020), 630.3f, 1e-3f);
-    EXPECT_NEAR(CabinetSeatScore(region(), person(6), 6, 0, 2020), 410.2f, 1e-3f);
+    EXPECT_NEAR(CabinetSeatScore(region(), person(6), 6, 1, 2020, 0.0f), 630.3f, 1e-3f);
+    EXPECT_NEAR(CabinetSeatScore(region(), person(6), 6, 0, 2020, 0.0f), 410.2f, 1e-3f);
     // Secondary race only, modern: 50 x 0.9 + ((7 + 2) mod 4) x 0.1.
-    EXPECT_NEAR(CabinetSeatScore(region(), person(7), 7, 2, 2020), 45.1f, 1e-3f);
+    EXPECT_NEAR(CabinetSeatScore(region(), person(7), 7, 2, 2020, 0.0f), 45.1f, 1e-3f);
     // After 2030 the era adds nothing; a modern figure before 1930 counts for nothing.
     EXPECT_FLOAT_EQ(LeaderEraFactor(person(1), 2040), 1.0f);
     EXPECT_FLOAT_EQ(LeaderEraFactor(person(2), 1900), 0.0f);
+}
+
+// The cabinet score adds the random term before the spread term. Summed the other way round the
+// float result differs for some of the random values a draw can give.
+TEST_F(ChooseLeadersTest, TheCabinetScoreAddsTheRandomTermBeforeTheSpread) {
+    AddPeople();
+    const Person& p = person(7);
+    const float x = 50.0f * LeaderEraFactor(p, 2020) - std::fabs(p.politic - region().politic) * 60.0f;
+    const float spread = float((7 + 0) % 4) * 0.1f;
+    int orderShows = 0;
+    for (int k = 0; k <= 32767; ++k) {
+        const float r = float(45 * k) / 32767.0f;
+        const float inOrder = x + r + spread;
+        ASSERT_EQ(CabinetSeatScore(region(), p, 7, 0, 2020, r), inOrder) << k;
+        if (inOrder != x + spread + r) ++orderShows;
+    }
+    EXPECT_GT(orderShows, 0);
 }
 
 TEST_F(ChooseLeadersTest, ChoosesTheBestFreeCandidateForEachPost) {

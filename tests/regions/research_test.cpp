@@ -10,15 +10,21 @@
 #include <vector>
 
 #include "platform/fp_mode.h"
+#include "regions/news_services.h"
 #include "regions/region.h"
+#include "sim/command_queue.h"
+#include "sim/game_command.h"
 #include "sim/research_day.h"
+#include "sim/world_hash.h"
 #include "sim/world_market.h"
+#include "support/area_news.h"
+#include "support/region_fixture.h"
+#include "support/scoped_word.h"
 #include "units/unit_class.h"
 #include "world/game_date.h"
 #include "world/localized_text.h"
 #include "world/tech.h"
 #include "world/world.h"
-#include "support/region_fixture.h"
 
 namespace vt {
 namespace {
@@ -31,22 +37,6 @@ void ExpectClose(double actual, double expected) {
 
 bool Knows(const SlotSet& set, int slot) { return set.Has(slot); }
 void Learn(SlotSet& set, int slot) { set.Add(slot); }
-
-// Sets one localized word for the life of the object, then puts the old one back.
-class ScopedWord {
-public:
-    ScopedWord(const char* list, int index, const char* text) : list_(list), index_(index) {
-        const char* old = LocalizedText(list, index);
-        old_ = old ? old : "";
-        SetLocalizedEntry(list, index, text);
-    }
-    ~ScopedWord() { SetLocalizedEntry(list_, index_, old_); }
-
-private:
-    const char* list_;
-    int index_;
-    std::string old_;
-};
 
 constexpr int kTechs = 10;
 constexpr int kClasses = 10;
@@ -525,12 +515,13 @@ TEST_F(ResearchTest, GrantTechsOfKnownDesigns) {
 // ---- The daily research with the real services ----
 
 // News goes nowhere in this fixture; everything else is the game's own.
-class QuietResearchServices final : public ResearchDayServices {
+class QuietResearchServices final : public ResearchDayServices, public AreaNews {
 public:
-    void PostNews(Region&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {
+    void Posted(Region&, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {
         ++news;
     }
-    void PostNewsToAll(Region&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {
+    void PostedToAll(Region&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                     std::uint32_t, std::uint32_t) override {
         ++news;
     }
     void RequestInterfaceReload(std::int32_t) override {}
@@ -561,6 +552,7 @@ TEST_F(ResearchTest, DailyResearchCompletesAProjectEndToEnd) {
     ResearchProject& project = AddProject(1, 0x01000001, P::kTech, 2, P::queuedFlag, 0.3f);
     QuietResearchServices services;
     ScopedResearchDayServices scoped(services);
+    ScopedNewsServices scopedNews(services);
 
     r.UpdateResearch();  // tech 1 unknown: blocked, nothing paid
     EXPECT_EQ(project.confirmedFlags, P::queuedFlag);
@@ -594,6 +586,179 @@ TEST_F(ResearchTest, DailyResearchCompletesAProjectEndToEnd) {
     // 0.3 for the size class plus the day's slow rise: 0.485^2 x sqrt(0.01) / 365 < 1e-4.
     EXPECT_NEAR(r.techlevel - levelBefore, 0.3f, 1e-4f);
     ExpectClose(r.researchSpendingToday, 2 * 3e9 / 365 * 0.4);
+}
+
+// ---- The research commands ----
+
+class RecordingNews final : public NewsServices {
+public:
+    void PostNews(Region& recipient, std::uint8_t subject, std::uint32_t templateId, const char*, std::uint32_t p1,
+                  std::uint32_t p2, std::uint32_t, std::uint32_t, std::uint8_t, std::uint32_t, std::uint32_t,
+                  std::uint32_t) override {
+        calls.push_back("PostNews " + std::to_string(recipient.slotIndex) + " " + std::to_string(subject) + " " +
+                        std::to_string(templateId) + " " + std::to_string(p1) + " " + std::to_string(p2));
+    }
+    std::vector<std::string> calls;
+};
+
+// The commands that queuing posts, in posting order, each applied to the pending copy as it is
+// posted (this machine runs every region of a single-player game).
+class ResearchCommandTest : public ResearchTest {
+protected:
+    std::vector<std::string> Posted() {
+        std::vector<std::string> out;
+        for (const CommandNode* node : world().commandQueue) {
+            const GameCommand& c = *node->command.get();
+            char line[80];
+            std::snprintf(line, sizeof line, "%X s%u %X %X %X", c.code, c.regionSlot, c.args[0], c.args[1], c.args[2]);
+            out.push_back(line);
+        }
+        return out;
+    }
+    void RunConfirmedPasses() {
+        for (CommandNode* node : world().commandQueue) GameCommand::Execute(node->command.get(), true);
+    }
+    RecordingNews news_;
+    ScopedNewsServices scope_{news_};
+};
+
+using Lines = std::vector<std::string>;
+
+// Design 6 needs techs 1 and 2, which both need tech 3, which needs tech 4 (known): the unknown
+// techs are queued depth first, tech 3 once, then the design; the news goes to the local region.
+TEST_F(ResearchCommandTest, QueuingADesignQueuesItsUnknownPrerequisitesFirst) {
+    T(1, 2, 3);
+    T(2, 2, 3);
+    T(3, 2, 4);
+    Learn(T(4).knownBy, 1);
+    Design(6, 1, 2).kind = 9;
+    R(1).QueueResearch(6, ResearchProject::kUnitDesign);
+    EXPECT_EQ(Posted(), (Lines{"180 s1 1 3 0", "180 s1 1 1 0", "180 s1 1 2 0", "180 s1 2 6 0"}));
+    EXPECT_EQ(news_.calls, Lines{"PostNews 1 1 419 6 9"});
+    EXPECT_EQ(world().researchLists[1].Count(), 4);
+
+    // Another region's design: no news, and an item outside its table posts nothing.
+    news_.calls.clear();
+    R(2).QueueResearch(6, ResearchProject::kUnitDesign);
+    EXPECT_TRUE(news_.calls.empty());
+    const std::size_t before = Posted().size();
+    R(1).QueueResearch(kClasses, ResearchProject::kUnitDesign);
+    R(1).QueueResearch(kTechs, ResearchProject::kTech);
+    EXPECT_EQ(Posted().size(), before);
+}
+
+// An existing project is queued again by three flag changes, never a second project: a completed
+// one ends with 0x8000001, a cancelled prerequisite's project comes back instead of a new one.
+TEST_F(ResearchCommandTest, ExistingProjectsAreQueuedAgainByFlagChanges) {
+    T(5, 2, 7);
+    T(7);
+    AddProject(1, 0x01000001, ResearchProject::kTech, 5, ResearchProject::completedFlag);
+    AddProject(1, 0x01000002, ResearchProject::kTech, 7, ResearchProject::cancelledFlag | ResearchProject::heldFlag);
+    R(1).QueueResearch(5, ResearchProject::kTech);
+    // Tech 5's project is completed, so its prerequisite's cancelled project is looked at too.
+    EXPECT_EQ(Posted(), (Lines{"182 s1 1000002 2 0", "182 s1 1000002 1 1", "182 s1 1000002 80000002 0",
+                               "182 s1 1000001 2 0", "182 s1 1000001 1 1", "182 s1 1000001 80000002 0"}));
+    RunConfirmedPasses();
+    const ResearchProject* done = world().FindResearchProject(0x01000001);
+    const ResearchProject* again = world().FindResearchProject(0x01000002);
+    EXPECT_EQ(done->confirmedFlags, ResearchProject::completedFlag | ResearchProject::queuedFlag);
+    EXPECT_EQ(again->confirmedFlags, ResearchProject::queuedFlag);
+    EXPECT_EQ(again->pendingFlags, ResearchProject::queuedFlag);
+    EXPECT_EQ(world().researchLists[1].Count(), 2);
+}
+
+// The hold change is posted in the local region's name, so for another region's project the
+// ownership check refuses it; the third change clears the hold bit all the same.
+TEST_F(ResearchCommandTest, AnotherRegionsHeldProjectIsReleasedByItsOwnCommands) {
+    T(5);
+    ResearchProject& held =
+        AddProject(2, 0x02000001, ResearchProject::kTech, 5, ResearchProject::queuedFlag | ResearchProject::heldFlag);
+    R(2).QueueResearch(5, ResearchProject::kTech);
+    EXPECT_EQ(Posted(), (Lines{"182 s1 2000001 2 0", "182 s2 2000001 1 1", "182 s2 2000001 80000002 0"}));
+    RunConfirmedPasses();
+    EXPECT_EQ(held.pendingFlags, ResearchProject::queuedFlag);
+    EXPECT_EQ(held.confirmedFlags, ResearchProject::queuedFlag);
+}
+
+// Techs 1 and 2 need each other: queuing either ends, each queued once.
+TEST_F(ResearchCommandTest, APrerequisiteLoopEnds) {
+    T(1, 2, 2);
+    T(2, 2, 1);
+    R(1).QueueResearch(1, ResearchProject::kTech);
+    EXPECT_EQ(Posted(), (Lines{"180 s1 1 2 0", "180 s1 1 1 0"}));
+}
+
+// Cancelling tech 1 cancels, in this region's list, the live projects of what needs it (tech 2,
+// held tech 3 through tech 2, design 6); a completed project, another region's project and a
+// design's own dependants are left alone.
+TEST_F(ResearchCommandTest, CancellingATechCascadesThroughThisRegionsDependants) {
+    T(1);
+    T(2, 2, 1);
+    T(3, 2, 2);
+    T(4, 2, 1);
+    Design(6, 1);
+    Design(7, 3);
+    const std::uint32_t live = ResearchProject::queuedFlag;
+    ResearchProject& one = AddProject(1, 0x01000001, ResearchProject::kTech, 1, live);
+    ResearchProject& two = AddProject(1, 0x01000002, ResearchProject::kTech, 2, live);
+    ResearchProject& three = AddProject(1, 0x01000003, ResearchProject::kTech, 3, ResearchProject::heldFlag);
+    ResearchProject& four = AddProject(1, 0x01000004, ResearchProject::kTech, 4, ResearchProject::completedFlag);
+    ResearchProject& design = AddProject(1, 0x01000005, ResearchProject::kUnitDesign, 6, live);
+    ResearchProject& other = AddProject(2, 0x02000001, ResearchProject::kTech, 2, live);
+
+    R(1).CancelResearchProject(true, 0x01000001, 1);
+    constexpr std::uint32_t cancelled = ResearchProject::cancelledFlag;
+    EXPECT_EQ(one.confirmedFlags, live | cancelled);
+    EXPECT_EQ(two.confirmedFlags, live | cancelled);
+    EXPECT_EQ(three.confirmedFlags, ResearchProject::heldFlag | cancelled);
+    EXPECT_EQ(four.confirmedFlags, ResearchProject::completedFlag);
+    EXPECT_EQ(design.confirmedFlags, live | cancelled);
+    EXPECT_EQ(other.confirmedFlags, live);
+    EXPECT_EQ(one.pendingFlags, live) << "the confirmed pass writes the confirmed word only";
+
+    // A design project never cascades; the pending pass writes the pending word.
+    ResearchProject& design7 = AddProject(1, 0x01000006, ResearchProject::kUnitDesign, 7, live);
+    ResearchProject& tech3 = AddProject(1, 0x01000007, ResearchProject::kTech, 3, live);
+    R(1).CancelResearchProject(false, 0x01000006, 1);
+    EXPECT_EQ(design7.pendingFlags, live | cancelled);
+    EXPECT_EQ(tech3.pendingFlags, live);
+}
+
+// A project that only the pending pass has made is this machine's alone until its confirmed pass:
+// the cascade of a confirmed cancellation passes over it and the world hash leaves it out.
+TEST_F(ResearchCommandTest, PendingOnlyProjectsStayOutOfSharedDecisions) {
+    T(1);
+    T(2, 2, 1);
+    AddProject(1, 0x01000001, ResearchProject::kTech, 1);
+    const std::uint64_t before = HashWorldState(world());
+    ResearchProject* mine = R(1).AddResearchProject(false, 0x01000002, ResearchProject::kTech, 2, 0);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_TRUE(mine->IsPendingOnly());
+    EXPECT_EQ(mine->pendingFlags, ResearchProject::queuedFlag);
+    EXPECT_EQ(mine->confirmedFlags, 0u);
+    EXPECT_EQ(HashWorldState(world()), before);
+
+    R(1).CancelResearchProject(true, 0x01000001, 1);
+    EXPECT_EQ(mine->confirmedFlags, 0u);
+
+    EXPECT_EQ(R(1).AddResearchProject(true, 0x01000002, ResearchProject::kTech, 2, 0), mine);
+    EXPECT_FALSE(mine->IsPendingOnly());
+    EXPECT_EQ(mine->confirmedFlags, ResearchProject::queuedFlag);
+    EXPECT_NE(HashWorldState(world()), before);
+    EXPECT_EQ(world().researchLists[1].Count(), 2);
+}
+
+TEST_F(ResearchCommandTest, ProjectsAreKeptInIdOrder) {
+    IntrusiveList<ResearchProject>& list = world().researchLists[1];
+    for (std::uint32_t id : {5u, 2u, 9u, 5u, 1u}) {
+        ResearchProject* p = NewRecord<ResearchProject>();
+        p->id = id;
+        p->item = std::int32_t(list.Count());  // the order of insertion
+        InsertProjectById(list, p);
+    }
+    std::vector<std::pair<std::uint32_t, std::int32_t>> order;
+    for (const ResearchProject* p : list) order.push_back({p->id, p->item});
+    EXPECT_EQ(order, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{1, 4}, {2, 1}, {5, 0}, {5, 3}, {9, 2}}));
 }
 
 }  // namespace

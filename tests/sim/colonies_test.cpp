@@ -5,6 +5,8 @@
 // formulas by hand.
 #include <gtest/gtest.h>
 
+#include "support/area_news.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -35,7 +37,7 @@ constexpr std::uint32_t kTruce = 3;
 // Diplomacy and the hex code as far as these routines see them: a treaty bit with the change
 // count of a command handler (pending pass +1, confirmed pass -1 and the refresh at 0), the
 // cancellations built on it, hexes changing hands.
-class LifecycleDouble : public RegionLifecycleServices {
+class LifecycleDouble : public RegionLifecycleServices, public AreaNews {
 public:
     void SpreadWorldOpinion(Region& region, float amount, const float (&w)[6]) override {
         opinion.push_back({float(region.slotIndex), amount, w[0], w[1], w[2], w[3], w[4], w[5]});
@@ -56,10 +58,10 @@ public:
         ApplyTreaty(region, confirmed, type, on, other);
     }
     void ChooseLeaders(Region&) override {}
-    void PostNews(Region&, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                  std::uint32_t) override {}
-    void PostNewsToAll(Region&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                       std::uint32_t, std::uint32_t, std::uint32_t) override {}
+    void Posted(Region&, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                std::uint32_t) override {}
+    void PostedToAll(Region&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                     std::uint32_t, std::uint32_t, std::uint32_t) override {}
     void CaptureHex(Hex& hex, std::uint8_t newOwner) override { hex.ownerSlot = newOwner; }
     void TransferFacilities(Hex& hex, std::uint8_t newOwner) override {
         transfers.push_back(std::to_string(hex.claimSlot) + ":" + std::to_string(hex.ownerSlot) + "->" +
@@ -177,6 +179,7 @@ protected:
     void Run(F f) {
         ScopedGameFloatingPointMode fp;
         ScopedRegionLifecycleServices scoped(services_);
+        ScopedNewsServices scopedNews(services_);
         f();
     }
 
@@ -392,6 +395,42 @@ TEST_F(HandOverTest, WithoutAGiverADefunctRegionIsOnlyActivated) {
     EXPECT_FALSE(self.confirmedState.treatySets[kTreatyFairRelation].Has(0));
 }
 
+TEST_F(HandOverTest, EveryRegionRecordTakesBackAndGives) {
+    struct Case {
+        const char* name;
+        std::uint32_t selfType, targetType;
+        std::uint32_t typeAfter;
+        std::uint8_t govtypeAfter;
+        float relationAfter;  // toward the target, from 0.2
+    };
+    // Two hexes come back: f = min(2 / (3 + 1), 1) = 0.5.
+    const Case cases[] = {
+        {"an empty record takes its claims back but has no relations", kRegionEmpty, kRegionComputer, kRegionEmpty,
+         kGovIndependent, 0.2f},
+        {"an empty giver gives its colony's hexes too", kRegionComputer, kRegionEmpty, kRegionComputer,
+         kGovIndependent, 0.7f},
+        {"a defunct region revives in an empty giver's image", kRegionDefunct, kRegionEmpty, kRegionComputer, 3,
+         1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Region& self = R(1);
+        self.regionType = c.selfType;
+        R(2).regionType = c.targetType;
+        self.relation[2] = 0.2f;
+        services_ = LifecycleDouble();
+
+        Run([&] { self.HandOverClaimedHexes(2, false); });
+
+        EXPECT_EQ(services_.transfers, (std::vector<std::string>{"1:2->1", "1:3->1"}));
+        EXPECT_EQ(self.regionType, c.typeAfter);
+        EXPECT_EQ(self.govtype, c.govtypeAfter);
+        EXPECT_FLOAT_EQ(self.relation[2], c.relationAfter);
+    }
+}
+
 // ---- Making colonies ----
 
 TEST_F(ColoniesTest, AColonyIsMadeAndAlliedWithItsMaster) {
@@ -513,6 +552,30 @@ TEST_F(ColoniesTest, UnderSharedTreatiesTheColonyTakesItsMastersSide) {
     }
     EXPECT_FALSE(partner.confirmedState.atWarSet.Has(2));
     EXPECT_TRUE(CopiesAgree(colony));
+}
+
+// Each other region first extends all its treaties with the master to the colony, then the colony
+// takes up all the master's treaties with that region: the treaties' side effects follow that order.
+TEST_F(ColoniesTest, SharedTreatiesAreCopiedInTwoRunsPerRegion) {
+    world_->gameSetup.ruleFlags2 = GameSetup::RuleFlag2::colonypartreat;
+    Region& master = AddRegion(1);
+    AddRegion(2);
+    Region& other = AddRegion(3);
+    other.confirmedState.treatySets[10].Add(1);
+    other.confirmedState.treatySets[20].Add(1);
+    master.confirmedState.treatySets[5].Add(3);
+    master.confirmedState.treatySets[30].Add(3);
+
+    Run([&] { master.MakeColony(2); });
+
+    std::vector<std::string> copied;
+    for (const std::string& call : services_.calls)
+        if (call.rfind("treaty set", 0) == 0 && (call.find(" 3-2 ") != std::string::npos || call.find(" 2-3 ") != std::string::npos))
+            copied.push_back(call);
+    EXPECT_EQ(copied, (std::vector<std::string>{
+                          "treaty set 10 3-2 pending", "treaty set 10 3-2 confirmed", "treaty set 20 3-2 pending",
+                          "treaty set 20 3-2 confirmed", "treaty set 5 2-3 pending", "treaty set 5 2-3 confirmed",
+                          "treaty set 30 2-3 pending", "treaty set 30 2-3 confirmed"}));
 }
 
 // ---- Re-homing colonies ----

@@ -71,6 +71,7 @@ protected:
         own_ = AddUnit(kOwnUnit, kSlot);
         foreign_ = AddUnit(kForeignUnit, kOther);
         scope_ = std::make_unique<ScopedCommandServices>(services_);
+        newsScope_ = std::make_unique<ScopedNewsServices>(services_);
         logFile_ = (folder_.path() / "log.txt").string();
         ASSERT_TRUE(OpenLog(logFile_.c_str(), LogOpenMode::kTruncate));
     }
@@ -155,6 +156,7 @@ protected:
 private:
     std::unique_ptr<Machine> machine_;
     std::unique_ptr<ScopedCommandServices> scope_;
+    std::unique_ptr<ScopedNewsServices> newsScope_;
     test::TempFolder folder_;
     std::string logFile_;
 };

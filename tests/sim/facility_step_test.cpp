@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/area_news.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -41,7 +43,7 @@ constexpr std::uint32_t kHold = 0x40000000;
 constexpr std::uint32_t kQueuedAtComplex = 0x80000000u;
 constexpr std::uint32_t kStandDown = 0x20000000;
 
-class RecordingFacilityServices : public FacilityStepServices {
+class RecordingFacilityServices : public FacilityStepServices, public AreaNews {
 public:
     void AdvanceConstruction(Unit& facility) override { calls.push_back("advance " + Id(facility)); }
     void SetHoldFlag(Unit& unit, bool confirmed, bool on) override {
@@ -68,11 +70,13 @@ public:
         unit->unitClass = classId;
         return unit;
     }
-    void PostNews(Region& recipient, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2) override {
+    void Posted(Region& recipient, std::uint8_t, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2,
+                std::uint32_t, std::uint32_t) override {
         calls.push_back("news " + std::to_string(templateId) + " to " + std::to_string(recipient.slotIndex) + " " +
                         std::to_string(p1) + " " + std::to_string(p2));
     }
-    void PostNewsToOthers(Region& subject, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2) override {
+    void PostedToAll(Region& subject, std::uint32_t, std::uint32_t templateId, std::uint32_t, std::uint32_t,
+                     std::uint32_t p1, std::uint32_t p2, std::uint32_t, std::uint32_t) override {
         calls.push_back("news " + std::to_string(templateId) + " to all but " + std::to_string(subject.slotIndex) +
                         " " + std::to_string(p1) + " " + std::to_string(p2));
     }
@@ -245,6 +249,7 @@ protected:
 
     FacilityStepResult Step(Unit& unit) {
         ScopedFacilityStepServices installed(services_);
+        ScopedNewsServices installedNews(services_);
         return RunDailyFacilityStep(SiteAt(unit.x, unit.y), unit);
     }
 
@@ -452,17 +457,20 @@ TEST_F(FacilityStepTest, AClassWithoutBuildTimeBuildsInADay) {
 
 TEST_F(FacilityStepTest, AHeldFacilityDecaysOnOddDatesAndFallsAtZero) {
     struct Case {
+        const char* what;
         std::uint32_t date;
         float strength;
         float after;
         bool destroyed;
     } cases[] = {
-        {kEvenDate, 0.5f, 0.5f, false},
-        {kEvenDate + 1, 0.5f, 0.5f - 0.005f, false},
-        {kEvenDate + 1, 0.004f, 0.004f - 0.005f, true},
+        {"even date: no decay", kEvenDate, 0.5f, 0.5f, false},
+        {"odd date: decays", kEvenDate + 1, 0.5f, 0.5f - 0.005f, false},
+        {"odd date: decays to nothing and falls", kEvenDate + 1, 0.004f, 0.004f - 0.005f, true},
+        {"nothing left falls on an even date too", kEvenDate, 0.0f, 0.0f, true},
+        {"nothing left falls without decaying further", kEvenDate + 1, 0.0f, 0.0f, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.date);
+        SCOPED_TRACE(c.what);
         sim().currentDate = c.date;
         Unit& held = *PlaceFacility(2, 2, kBase);
         held.strength = c.strength;

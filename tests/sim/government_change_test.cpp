@@ -4,6 +4,8 @@
 // the treaty sets and hexes hold afterwards.
 #include <gtest/gtest.h>
 
+#include "support/area_news.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -31,7 +33,7 @@ struct Opinion {
 };
 
 // Records every call as text; treaties and captures are carried out on the records.
-class LifecycleDouble : public RegionLifecycleServices {
+class LifecycleDouble : public RegionLifecycleServices, public AreaNews {
 public:
     std::vector<std::string> calls;
     std::vector<Opinion> opinions;
@@ -54,14 +56,14 @@ public:
         Note("SetTreaty " + std::to_string(r.slotIndex) + " " + std::to_string(type) + " " + std::to_string(other));
     }
     void ChooseLeaders(Region& r) override { Note("ChooseLeaders " + std::to_string(r.slotIndex)); }
-    void PostNewsToAll(Region& subject, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
-                       std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) override {
+    void PostedToAll(Region& subject, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                     std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) override {
         Note("NewsToAll " + std::to_string(subject.slotIndex) + " " + std::to_string(a) + " " + std::to_string(b) +
              " " + std::to_string(c) + " " + std::to_string(d) + " " + std::to_string(p1) + " " +
              std::to_string(p2) + " " + std::to_string(p3) + " " + std::to_string(p4));
     }
-    void PostNews(Region& r, std::uint8_t, std::uint32_t id, std::uint32_t, std::uint32_t, std::uint32_t,
-                  std::uint32_t) override {
+    void Posted(Region& r, std::uint8_t, std::uint32_t id, std::uint32_t, std::uint32_t, std::uint32_t,
+                std::uint32_t) override {
         Note("News " + std::to_string(r.slotIndex) + " " + std::to_string(id));
     }
     void CaptureHex(Hex& hex, std::uint8_t newOwner) override {
@@ -127,6 +129,7 @@ protected:
     ScopedGameFloatingPointMode fpMode_;
     LifecycleDouble services_;
     ScopedRegionLifecycleServices scope_{services_};
+    ScopedNewsServices scope_News{services_};
 
 private:
     std::unique_ptr<World> world_;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/area_news.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +34,7 @@ constexpr int kHighGround = 17;
 constexpr std::uint32_t kArmyClass = 1;
 constexpr std::uint32_t kCityClass = 2;
 
-class RecordingScanServices : public HexScanServices {
+class RecordingScanServices : public HexScanServices, public AreaNews {
 public:
     struct FacilityCall {
         std::uint32_t unitId;
@@ -44,7 +46,8 @@ public:
     };
 
     std::uint32_t InterfaceMode() override { return mode; }
-    void PostNews(Region& recipient, std::uint8_t subject, std::uint32_t templateId) override {
+    void Posted(Region& recipient, std::uint8_t subject, std::uint32_t templateId, std::uint32_t, std::uint32_t,
+                std::uint32_t, std::uint32_t) override {
         news.push_back(std::to_string(templateId) + " to " + std::to_string(recipient.slotIndex) + " about " +
                        std::to_string(subject));
     }
@@ -59,6 +62,7 @@ public:
     }
     void RunLinkStep(const HexScanSite& site, int slot) override {
         linkCalls.push_back(std::to_string(site.index) + "/" + std::to_string(slot));
+        linkLevels.push_back(site.level);
     }
 
     std::uint32_t mode = kGameUiRunning;
@@ -67,6 +71,7 @@ public:
     std::vector<std::uint8_t> captures;
     std::vector<FacilityCall> facilityCalls;
     std::vector<std::string> linkCalls;
+    std::vector<std::uint32_t> linkLevels;
 };
 
 // A 6 x 6 map of land, no hex owned; regions are added by the tests.
@@ -164,6 +169,7 @@ protected:
 
     void Scan() {
         ScopedHexScanServices installed(services_);
+        ScopedNewsServices installedNews(services_);
         sim().DailyHexScan();
     }
 
@@ -384,6 +390,53 @@ TEST_F(HexScanTest, InactiveFacilitiesClearTheLevelSourceAndKeepTheLevel) {
     EXPECT_EQ(hex.spreadLevel, 90);
     EXPECT_EQ(hex.terrainByte & (Hex::kFacilityGivesLevel | Hex::kFacilityConnectsWater), 0);
     EXPECT_EQ(hex.TerrainIndex(), kLand);
+}
+
+TEST_F(HexScanTest, TheWaterConnectionStaysWhileTheFacilitiesGiveALevel) {
+    constexpr std::uint8_t kBoth = Hex::kFacilityGivesLevel | Hex::kFacilityConnectsWater;
+    struct Case {
+        const char* what;
+        std::uint8_t before;
+        bool facility;
+        float levelSum;
+        bool connectsWater;
+        std::uint8_t after;
+    } cases[] = {
+        {"a working port connects", 0, true, 0.2f, true, kBoth},
+        {"the port stood down beside a working facility keeps it", kBoth, true, 0.2f, false, kBoth},
+        {"a level source without a port never had it", 0, true, 0.2f, false, Hex::kFacilityGivesLevel},
+        {"no level sum clears both", kBoth, true, 0.0f, false, 0},
+        {"no facility clears both", kBoth, false, 0.0f, false, 0},
+    };
+    AddRegion(1).levelBase = 1.0f;
+    PlaceFacility(1, 1, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Hex& hex = Own(1, 1, 1, 1, 40);
+        hex.presenceBits = c.facility ? Hex::kPresenceFacility : 0;
+        hex.terrainByte = std::uint8_t(kLand | c.before);
+        services_.facilityResult = {c.levelSum, false, c.connectsWater};
+        Scan();
+        EXPECT_EQ(hex.terrainByte & kBoth, c.after);
+        EXPECT_EQ(hex.TerrainIndex(), kLand);
+    }
+}
+
+TEST_F(HexScanTest, LinksWorkWithTheLevelTheFacilitiesGaveTheHexToday) {
+    AddRegion(1).levelBase = 1.0f;
+    PlaceFacility(1, 1, 1);
+    Hex& hex = Own(1, 1, 1, 1, 0);
+    hex.presenceBits = Hex::kPresenceFacility;
+    hex.linkStateConfirmed = Hex::kLinkEnd0 | Hex::kLinkUnderConstruction;
+    Own(3, 1, 1, 1, 7).linkStateConfirmed = Hex::kLinkEnd0;  // no facility: its own level
+    services_.facilityResult = {0.785f, false, false};  // target 200: from level 0 the hex rises to 21
+
+    Scan();
+
+    ASSERT_EQ(services_.facilityCalls.size(), 1u);
+    EXPECT_EQ(services_.facilityCalls[0].level, 0u) << "facilities work with the level the day began with";
+    EXPECT_EQ(hex.spreadLevel, 21);
+    EXPECT_EQ(services_.linkLevels, (std::vector<std::uint32_t>{21, 21, 7, 7}));
 }
 
 TEST_F(HexScanTest, FacilityStepsRunForLiveFacilitiesInChainOrder) {

@@ -77,7 +77,8 @@ protected:
         return unit;
     }
 
-    void Record() { scope_ = std::make_unique<ScopedCommandServices>(services_); }
+    void Record() { scope_ = std::make_unique<ScopedCommandServices>(services_);
+        newsScope_ = std::make_unique<ScopedNewsServices>(services_); }
 
     GameCommand* Command(std::uint32_t code, std::vector<std::uint32_t> args = {}, std::int16_t x = 5,
                          std::int16_t y = 3) {
@@ -110,6 +111,7 @@ protected:
 private:
     std::unique_ptr<Machine> machine_;
     std::unique_ptr<ScopedCommandServices> scope_;
+    std::unique_ptr<ScopedNewsServices> newsScope_;
     Unit* unit_ = nullptr;
     Unit* other_ = nullptr;
 };

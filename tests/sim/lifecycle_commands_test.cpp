@@ -42,6 +42,7 @@ protected:
         machine_->simulation().regionCount = 7;
         machine_->Use();
         scope_ = std::make_unique<ScopedCommandServices>(services_);
+        newsScope_ = std::make_unique<ScopedNewsServices>(services_);
     }
     void TearDown() override {
         scope_.reset();
@@ -78,6 +79,7 @@ protected:
 private:
     std::unique_ptr<Machine> machine_;
     std::unique_ptr<ScopedCommandServices> scope_;
+    std::unique_ptr<ScopedNewsServices> newsScope_;
 };
 
 TEST_F(LifecycleCommandTest, EachCodeActsAtTheMinuteOnly) {

@@ -398,20 +398,46 @@ TEST_F(LinkStepTest, AWornLinkIsRepairedAndStillCounts) {
     EXPECT_EQ(Site().linkStateConfirmed, kRoadDone);
 }
 
+TEST_F(LinkStepTest, AFinishedLinkAtConditionZeroRepairedTodayPaysTodaysUpkeep) {
+    SetLinks(kRoadDone, 0x00);  // no engineers: the day's work is 0
+
+    Run(0);
+
+    // The first day's tenth: the condition rises to 0x10 and the road carries again.
+    EXPECT_EQ(Condition(), 0x10);
+    EXPECT_FLOAT_EQ(R(1).facilitySpendingB, 0.2f * kRoadStart * 16.0f);
+    EXPECT_EQ(R(1).scanCountA, 1);
+    EXPECT_FLOAT_EQ(R(1).roadUpkeepToday, 365.0f * kRoadUpkeep);
+}
+
+TEST_F(LinkStepTest, ALinkCompletedTodayPaysUpkeepFromTomorrow) {
+    PlaceEngineers();
+    SetLinks(kRoadBuilding, 0xE0);
+
+    Run(0);
+    EXPECT_EQ(Site().linkStateConfirmed, kRoadDone & Hex::kLinkEnd0);
+    EXPECT_EQ(R(1).scanCountA, 0);
+
+    Run(0);
+    EXPECT_EQ(R(1).scanCountA, 1);
+}
+
 TEST_F(LinkStepTest, WhatCountsNoUpkeep) {
     struct Case {
         const char* name;
         std::uint8_t state;
         std::uint8_t condition;
+        std::uint8_t level;
     };
     const Case cases[] = {
-        {"no end present", Hex::kLinkUnderConstruction, 0xF0},
-        {"being built", kRoadBuilding, 0xF0},
-        {"no condition yet", kRoadDone, 0x00},
+        {"no end present", Hex::kLinkUnderConstruction, 0xF0, 30},
+        {"being built", kRoadBuilding, 0xF0, 30},
+        {"no condition, and a level-0 hex cannot repair it", kRoadDone, 0x00, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         R(1).scanCountA = 0;
+        Site().spreadLevel = c.level;
         SetLinks(c.state, c.condition);
         Run(0);
         EXPECT_EQ(R(1).scanCountA, 0);

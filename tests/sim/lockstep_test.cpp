@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "command_machines.h"
+#include "platform/fp_mode.h"
+#include "regions/research.h"
 #include "regions/two_copy.h"
 #include "shell/window_messages.h"
 #include "sim/command_executor.h"
@@ -17,6 +19,9 @@
 #include "sim/simulation_services.h"
 #include "sim/simulation_thread.h"
 #include "sim/system_message.h"
+#include "sim/world_hash.h"
+#include "world/game_setup.h"
+#include "world/tech.h"
 
 namespace vt {
 namespace {
@@ -339,6 +344,106 @@ TEST_F(LockstepTest, MachinesFedTheSameCommandsEndWithTheSameSharedState) {
         EXPECT_EQ(std::get<1>(calls[1]), 4);
         EXPECT_EQ(std::get<2>(calls[1]), std::get<2>(speed.calls[&host.world()][1]));
     }
+}
+
+// Runs every machine one minute at a time until each has passed `lastMinute`, delivering between
+// steps, and calls `check` whenever all machines stand at the same minute.
+template <class Check>
+void RunTogether(LockstepTest& test, std::vector<std::unique_ptr<Machine>>& machines,
+                 std::vector<std::unique_ptr<MinuteCycle>>& cycles, MemoryNetwork& network, std::uint32_t lastMinute,
+                 Check check) {
+    for (int round = 0; round < 10000; ++round) {
+        bool behind = false;
+        for (std::size_t i = 0; i < machines.size(); ++i) {
+            Machine& m = *machines[i];
+            m.Use();
+            if (m.simulation().minute <= lastMinute && m.simulation().PeersAcknowledged())
+                ASSERT_EQ(cycles[i]->RunMinuteWork(), 0);
+            behind = behind || m.simulation().minute <= lastMinute;
+        }
+        network.DeliverAll();
+        const std::uint32_t minute = machines[0]->simulation().minute;
+        bool level = true;
+        for (auto& m : machines) level = level && m->simulation().minute == minute;
+        if (level) check(minute);
+        if (!behind) return;
+    }
+    (void)test;
+    FAIL() << "the machines did not get past minute " << lastMinute;
+}
+
+// A research project posted on one machine: that machine makes it at once for its own use, every
+// machine has it, confirmed, from its execution minute, and until then the shared state agrees.
+TEST_F(LockstepTest, AResearchProjectIsSharedFromItsMinuteAndHiddenFromTheHashBefore) {
+    LockstepServices services;
+    ScopedSimulationServices useServices(services);
+    ScopedGameFloatingPointMode mode;
+    for (auto& m : machines_) {
+        m->simulation().techCount = 5;
+        m->world().techs[3].defined = 1;
+    }
+    M(1).Use();
+    GameCommand* command = MakeCommand(CMD_ADD_RESEARCH_PROJECT, 2);
+    command->args[0] = ResearchProject::kTech;
+    command->args[1] = 3;
+    GameCommand::Post(command);
+    const ResearchProject* posted = M(1).world().researchLists[2].Head();
+    ASSERT_NE(posted, nullptr);
+    EXPECT_TRUE(posted->IsPendingOnly());
+    const std::uint32_t id = posted->id;
+    const std::uint32_t due = M(1).simulation().minute + M(1).simulation().commandDelay;
+    EXPECT_EQ(id >> 24, 2u);
+
+    int compared = 0;
+    RunTogether(*this, machines_, cycles_, network_, due + 1, [&](std::uint32_t minute) {
+        M(0).Use();
+        const std::uint64_t hash = HashWorldState(M(0).world());
+        for (int i = 1; i < kMachines; ++i) {
+            M(i).Use();
+            EXPECT_EQ(HashWorldState(M(i).world()), hash) << "machine " << i << " at minute " << minute;
+        }
+        ++compared;
+        for (int i = 0; i < kMachines; ++i) {
+            const ResearchProject* p = M(i).world().researchLists[2].Head();
+            if (minute <= due && i != 1) EXPECT_EQ(p, nullptr) << "machine " << i << " at minute " << minute;
+        }
+    });
+    EXPECT_GT(compared, int(due) - 2);
+    for (int i = 0; i < kMachines; ++i) {
+        const ResearchProject* p = M(i).world().researchLists[2].Head();
+        ASSERT_NE(p, nullptr) << "machine " << i;
+        EXPECT_EQ(p->id, id);
+        EXPECT_FALSE(p->IsPendingOnly());
+        EXPECT_EQ(p->confirmedFlags, ResearchProject::queuedFlag);
+        EXPECT_EQ(p->remaining, posted->remaining);
+        EXPECT_EQ(M(i).world().researchLists[2].Count(), 1);
+    }
+}
+
+// Playing on after a victory lifts the end conditions on every machine at the command's minute.
+TEST_F(LockstepTest, PlayingOnAfterAVictoryIsACommandEveryMachineRunsAtItsMinute) {
+    LockstepServices services;
+    ScopedSimulationServices useServices(services);
+    for (auto& m : machines_) {
+        m->simulation().victoryDate = 2451700;
+        m->world().gameSetup.svictorycond = 3;
+        m->world().gameSetup.gamelength = 12;
+        m->world().gameSetup.ruleFlags |= GameSetup::RuleFlag::campaigngame;
+    }
+    M(2).Use();
+    GameCommand::Post(MakeCommand(CMD_RESUME_AFTER_VICTORY, 3));
+    const std::uint32_t due = M(2).simulation().minute + M(2).simulation().commandDelay;
+    EXPECT_EQ(M(2).world().gameSetup.svictorycond, 3) << "the pending pass changes nothing";
+    RunTogether(*this, machines_, cycles_, network_, due + 1, [&](std::uint32_t minute) {
+        for (int i = 0; i < kMachines; ++i) {
+            const GameSetup& setup = M(i).world().gameSetup;
+            const bool cleared = minute > due;
+            EXPECT_EQ(setup.svictorycond == 0, cleared) << "machine " << i << " at minute " << minute;
+            EXPECT_EQ(setup.gamelength == 0, cleared);
+            EXPECT_EQ((setup.ruleFlags & GameSetup::RuleFlag::campaigngame) == 0, cleared);
+            EXPECT_EQ(M(i).simulation().victoryDate == 0, cleared);
+        }
+    });
 }
 
 }  // namespace

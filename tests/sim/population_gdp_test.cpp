@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/area_news.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -23,19 +25,19 @@ void ExpectClose(double actual, double expected, double relative = 2e-5) {
     EXPECT_NEAR(actual, expected, std::abs(expected) * relative + 1e-6) << "expected " << expected;
 }
 
-class RecordingEconomyNews : public EconomyNews {
+class RecordingEconomyNews : public AreaNews {
 public:
     struct Item {
         std::uint8_t recipient;
         std::uint32_t templateId;
         std::uint32_t p1;
     };
-    void PostNews(Region& recipient, std::uint8_t, std::uint32_t templateId, std::uint32_t p1, std::uint32_t,
-                  std::uint32_t, std::uint32_t) override {
+    void Posted(Region& recipient, std::uint8_t, std::uint32_t templateId, std::uint32_t p1, std::uint32_t,
+                std::uint32_t, std::uint32_t) override {
         items.push_back({recipient.slotIndex, templateId, p1});
     }
-    void PostNewsToAll(Region&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                       std::uint32_t, std::uint32_t, std::uint32_t) override {
+    void PostedToAll(Region&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                     std::uint32_t, std::uint32_t, std::uint32_t) override {
         ++toAll;
     }
     std::vector<Item> items;
@@ -82,7 +84,7 @@ protected:
 
     ScopedGameFloatingPointMode fpMode_;
     RecordingEconomyNews news_;
-    ScopedEconomyNews newsScope_{news_};
+    ScopedNewsServices newsScope_{news_};
 
 private:
     std::unique_ptr<World> world_;
@@ -457,6 +459,38 @@ TEST_F(UpdateGdpTest, ATargetFarAboveThePriceLevelIsDampedAndCappedByTheWorld) {
     market().worldGdp = 1.6e10f;
     UpdateGdp(region());
     ExpectClose(region().gdpc, (88.0 * 12000.0 + 5000.0 + 15000.0 + 10000.0) / 90.0);
+}
+
+// Dues above the spending and production give a negative target, which is no floor's business: it
+// pulls GDP per capita down. While its ratio to the price level stays above -0.1 the unemployment
+// formula holds; below that its root has no value and unemployment goes to its cap.
+TEST_F(UpdateGdpTest, ANegativeTargetPullsGdpPerCapitaDown) {
+    struct Case {
+        const char* what;
+        float gdp;  // dues 0.014 x gdp
+        bool capped;
+    } cases[] = {
+        {"just below nothing", 1.5e10f, false},
+        {"far below nothing", 1.5e12f, true},
+    };
+    const Region start = region();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        region() = start;
+        confirmed().budgetExpenses = 0.0f;
+        confirmed().productionValue = 0.0f;
+        region().gdp = c.gdp;
+        UpdateGdp(region());
+
+        const double t = (0.827419 + 0.3) * (365.0 * 28000.0 - 0.014 * c.gdp) / 1e6;  // g as above
+        const double ratio = t / 10000.0;
+        ASSERT_LT(t, 0.0);
+        EXPECT_EQ(ratio <= -0.1, c.capped);
+        ExpectClose(region().gdpc, (88.0 * 12000.0 + 5000.0 + t + 10000.0) / 90.0);
+        ExpectClose(region().unemployment, c.capped ? 1.0 - ratio : (58.0 * 0.1 + 0.15 / std::sqrt(ratio + 0.1)) / 60.0);
+        EXPECT_TRUE(std::isfinite(region().inflation));
+        EXPECT_TRUE(std::isfinite(region().creditrating));
+    }
 }
 
 TEST_F(UpdateGdpTest, ARegionWithoutPopulationKeepsFiniteFigures) {

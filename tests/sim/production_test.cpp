@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/area_news.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -30,14 +32,14 @@ struct NewsRecord {
     std::uint32_t params[4];
 };
 
-class RecordingNews : public EconomyNews {
+class RecordingNews : public AreaNews {
 public:
-    void PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId, std::uint32_t p1,
-                  std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) override {
+    void Posted(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId, std::uint32_t p1,
+                std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) override {
         posted.push_back({false, recipient.slotIndex, subjectSlot, {templateId, 0, 0, 0}, {p1, p2, p3, p4}});
     }
-    void PostNewsToAll(Region& subject, std::uint32_t selfId, std::uint32_t alliedId, std::uint32_t othersId,
-                       std::uint32_t atWarId, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
+    void PostedToAll(Region& subject, std::uint32_t selfId, std::uint32_t alliedId, std::uint32_t othersId,
+                     std::uint32_t atWarId, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
                        std::uint32_t p4) override {
         posted.push_back({true, subject.slotIndex, subject.slotIndex, {selfId, alliedId, othersId, atWarId},
                           {p1, p2, p3, p4}});
@@ -80,7 +82,7 @@ protected:
 
     ScopedGameFloatingPointMode fpMode_;
     RecordingNews news_;
-    ScopedEconomyNews newsScope_{news_};
+    ScopedNewsServices newsScope_{news_};
 
 private:
     std::unique_ptr<World> world_;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/area_news.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -30,14 +32,14 @@ struct NewsItem {
     bool operator==(const NewsItem&) const = default;
 };
 
-class RecordingNews : public EconomyNews {
+class RecordingNews : public AreaNews {
 public:
-    void PostNews(Region& recipient, std::uint8_t, std::uint32_t templateId, std::uint32_t p1, std::uint32_t,
-                  std::uint32_t, std::uint32_t) override {
+    void Posted(Region& recipient, std::uint8_t, std::uint32_t templateId, std::uint32_t p1, std::uint32_t,
+                std::uint32_t, std::uint32_t) override {
         items.push_back({recipient.slotIndex, templateId, p1});
     }
-    void PostNewsToAll(Region&, std::uint32_t selfId, std::uint32_t alliedId, std::uint32_t othersId,
-                       std::uint32_t atWarId, std::uint32_t p1, std::uint32_t, std::uint32_t,
+    void PostedToAll(Region&, std::uint32_t selfId, std::uint32_t alliedId, std::uint32_t othersId,
+                     std::uint32_t atWarId, std::uint32_t p1, std::uint32_t, std::uint32_t,
                        std::uint32_t) override {
         // Every live region, this one included, gets the same template.
         EXPECT_EQ(selfId, alliedId);
@@ -98,7 +100,7 @@ protected:
 
     ScopedGameFloatingPointMode fpMode_;
     RecordingNews news_;
-    ScopedEconomyNews newsScope_{news_};
+    ScopedNewsServices newsScope_{news_};
 
 private:
     std::unique_ptr<World> world_;

@@ -3,6 +3,8 @@
 // for with what the rules say it must ask for. Nothing is carried out.
 #pragma once
 
+#include "support/area_news.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -53,7 +55,7 @@ private:
     std::string text_;
 };
 
-class RecordingCommandServices : public CommandServices {
+class RecordingCommandServices : public CommandServices, public AreaNews {
 public:
     std::vector<std::string> calls;
 
@@ -127,12 +129,12 @@ public:
         Note(CallText("ChangeGovernment").In(r).Num(type).Num(leader).Num(opinion).Num(revolution).Num(silent)
                  .Num(breakFromMaster).Num(takeHexes));
     }
-    void PostNews(Region& recipient, std::uint8_t subject, std::uint32_t id, std::uint32_t p1, std::uint32_t p2,
-                  std::uint32_t p3, std::uint32_t p4) override {
+    void Posted(Region& recipient, std::uint8_t subject, std::uint32_t id, std::uint32_t p1, std::uint32_t p2,
+                std::uint32_t p3, std::uint32_t p4) override {
         Note(CallText("PostNews").In(recipient).Num(subject).Num(id).Num(p1).Num(p2).Num(p3).Num(p4));
     }
-    void PostNewsToAll(Region& subject, std::uint32_t self, std::uint32_t allied, std::uint32_t other,
-                       std::uint32_t atWar, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
+    void PostedToAll(Region& subject, std::uint32_t self, std::uint32_t allied, std::uint32_t other,
+                     std::uint32_t atWar, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
                        std::uint32_t p4) override {
         Note(CallText("PostNewsToAll").In(subject).Num(self).Num(allied).Num(other).Num(atWar).Num(p1).Num(p2)
                  .Num(p3).Num(p4));

@@ -44,6 +44,7 @@ protected:
         machine_->AddRegion(3, kRegionComputer);
         machine_->Use();
         scope_ = std::make_unique<ScopedCommandServices>(services_);
+        newsScope_ = std::make_unique<ScopedNewsServices>(services_);
     }
     void TearDown() override {
         scope_.reset();
@@ -88,6 +89,7 @@ protected:
 private:
     std::unique_ptr<Machine> machine_;
     std::unique_ptr<ScopedCommandServices> scope_;
+    std::unique_ptr<ScopedNewsServices> newsScope_;
 };
 
 using Calls = std::vector<std::string>;

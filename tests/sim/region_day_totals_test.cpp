@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/area_news.h"
+
 #include <cmath>
 #include <iterator>
 #include <memory>
@@ -22,16 +24,16 @@ namespace {
 
 // Records every service call as one line: "news N to R (p1 p2 p3 p4)" for news to one region,
 // "all S/A/O/W from R (p1 p2 p3 p4)" for news to all, and so on.
-class RecordingDayServices : public DayTotalsServices {
+class RecordingDayServices : public DayTotalsServices, public AreaNews {
 public:
-    void PostNews(Region& recipient, std::uint8_t subject, std::uint32_t templateId, std::uint32_t p1,
-                  std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) override {
+    void Posted(Region& recipient, std::uint8_t subject, std::uint32_t templateId, std::uint32_t p1,
+                std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) override {
         EXPECT_EQ(subject, recipient.slotIndex) << "the daily news is about the recipient itself";
         calls.push_back("news " + std::to_string(templateId) + " to " + std::to_string(recipient.slotIndex) +
                         Params(p1, p2, p3, p4));
     }
-    void PostNewsToAll(Region& subject, std::uint32_t self, std::uint32_t allied, std::uint32_t other,
-                       std::uint32_t atWar, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
+    void PostedToAll(Region& subject, std::uint32_t self, std::uint32_t allied, std::uint32_t other,
+                     std::uint32_t atWar, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
                        std::uint32_t p4) override {
         calls.push_back("all " + std::to_string(self) + "/" + std::to_string(allied) + "/" + std::to_string(other) +
                         "/" + std::to_string(atWar) + " from " + std::to_string(subject.slotIndex) +
@@ -105,6 +107,7 @@ protected:
     Calls Run(void (*pass)(Region&)) {
         services_.calls.clear();
         ScopedDayTotalsServices installed(services_);
+        ScopedNewsServices installedNews(services_);
         pass(region());
         return services_.calls;
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/area_news.h"
+
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -33,7 +35,7 @@ std::string Words(std::initializer_list<std::uint32_t> words) {
 
 // Records what the research asks of other subsystems. Prerequisites are known unless the project
 // id is listed; a completion does what the real one does to the flags.
-class RecordingResearchServices final : public ResearchDayServices {
+class RecordingResearchServices final : public ResearchDayServices, public AreaNews {
 public:
     bool HasPrerequisitesFor(Region&, const ResearchProject& project) override { return !blocked.count(project.id); }
     float GetDailyCost(const ResearchProject& project, std::uint8_t) override {
@@ -46,13 +48,13 @@ public:
         project.confirmedFlags = project.pendingFlags = ResearchProject::completedFlag;
     }
     int GetSizeClass(const Tech&) override { return sizeClass; }
-    void PostNews(Region& region, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
-                  std::uint32_t p4) override {
+    void Posted(Region& region, std::uint8_t, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2,
+                std::uint32_t p3, std::uint32_t p4) override {
         calls.push_back("news" + Words({templateId}) + " to" + Words({region.slotIndex}) + " p" +
                         Words({p1, p2, p3, p4}));
     }
-    void PostNewsToAll(Region& subject, std::uint32_t selfTemplate, std::uint32_t othersTemplate, std::uint32_t p1,
-                       std::uint32_t p2, std::uint32_t p3) override {
+    void PostedToAll(Region& subject, std::uint32_t selfTemplate, std::uint32_t othersTemplate, std::uint32_t,
+                     std::uint32_t, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t) override {
         calls.push_back("all from" + Words({subject.slotIndex}) + " self" + Words({selfTemplate}) + " others" +
                         Words({othersTemplate}) + " p" + Words({p1, p2, p3}));
     }
@@ -129,6 +131,7 @@ protected:
 
     void Run(int slot = 1) {
         ScopedResearchDayServices scoped(services);
+        ScopedNewsServices scopedNews(services);
         ScopedWorldStatisticsServices scopedEvents(events);
         R(slot).UpdateResearch();
     }
@@ -388,6 +391,17 @@ TEST_F(ResearchDayTest, TechLevelNewsWhenTheWholeLevelGrows) {
     EXPECT_EQ(services.calls, (Calls{"news 158 to 1 p 20 0 0 0", "all from 1 self 142 others 142 p 1 20 0"}));
     EXPECT_NEAR(R(1).treasury, 100000.0f - 1313.555f, 0.05f);
     EXPECT_NEAR(R(1).techLevelCostPerYear, 365.0f * 1313.555f, 20.0f);
+}
+
+// A research tech effect below 0 (a data row can give one) takes the efficiency root below 0: it
+// adds nothing rather than turning the efficiency, and with it the tech level, into NaN.
+TEST_F(ResearchDayTest, ANegativeResearchEffectAddsNothingToTheEfficiency) {
+    ScopedGameFloatingPointMode mode;
+    Rates(1)[2] = 1.0f;
+    world().techEffects[1][5] = -2.0f;
+    Run();
+    EXPECT_FLOAT_EQ(R(1).researchRating, 58.0f * 0.5f / 60.0f);
+    EXPECT_TRUE(std::isfinite(R(1).techlevel));
 }
 
 TEST_F(ResearchDayTest, FirstCapitalIsRecordedOnce) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/area_news.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,15 +29,15 @@ std::string Str(std::uint32_t v) { return std::to_string(v); }
 
 // Records every service call as a line of text; hex transfers and unit changes act on the
 // records so that outcomes can be checked.
-class RecordingServices : public RegionLifecycleServices {
+class RecordingServices : public RegionLifecycleServices, public AreaNews {
 public:
-    void PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId, std::uint32_t p1,
-                  std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) override {
+    void Posted(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId, std::uint32_t p1,
+                std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) override {
         news.push_back("news " + Str(templateId) + " to " + Str(recipient.slotIndex) + " about " + Str(subjectSlot) +
                        ": " + Str(p1) + " " + Str(p2) + " " + Str(p3) + " " + Str(p4));
     }
-    void PostNewsToAll(Region& subject, std::uint32_t self, std::uint32_t allied, std::uint32_t other,
-                       std::uint32_t atWar, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
+    void PostedToAll(Region& subject, std::uint32_t self, std::uint32_t allied, std::uint32_t other,
+                     std::uint32_t atWar, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
                        std::uint32_t p4) override {
         EXPECT_TRUE(self == allied && allied == other && other == atWar) << "every live region gets the same news";
         news.push_back("all " + Str(self) + " about " + Str(subject.slotIndex) + ": " + Str(p1) + " " + Str(p2) + " " +
@@ -152,10 +154,12 @@ protected:
     void Check(bool force = false, std::int32_t codeWin = 2, std::int32_t codeLose = 96) {
         ScopedGameFloatingPointMode fp;
         ScopedRegionLifecycleServices scoped(services_);
+        ScopedNewsServices scopedNews(services_);
         e_->CheckSurvival(force, codeWin, codeLose);
     }
     void Partition() {
         ScopedRegionLifecycleServices scoped(services_);
+        ScopedNewsServices scopedNews(services_);
         e_->PartitionTerritory(1);
     }
 
@@ -259,6 +263,7 @@ TEST_F(SurvivalTest, APopulationBelowOneOrAForcedCheckEliminates) {
     SetCapital(other, P(6, 4));
     {
         ScopedRegionLifecycleServices scoped(services_);
+        ScopedNewsServices scopedNews(services_);
         other.CheckSurvival(true, 1, 99);
     }
     EXPECT_EQ(other.regionType, kRegionDefunct);
@@ -281,6 +286,7 @@ TEST_F(SurvivalTest, DissolveClearsTheRegionAndHandsItsStocksToTheOrganisation) 
     e_->parentregion = 103;
 
     ScopedRegionLifecycleServices scoped(services_);
+    ScopedNewsServices scopedNews(services_);
     EXPECT_EQ(e_->Dissolve(0, 2, 96), 0);
     EXPECT_EQ(e_->regionType, kRegionDefunct);
     EXPECT_EQ(e_->govtype, kGovDefunct);
@@ -324,6 +330,7 @@ TEST_F(SurvivalTest, TheGameEndsWhenOneSurvivorIsLeft) {
         sim().localSlot = c.localSlot;
         services_.events.clear();
         ScopedRegionLifecycleServices scoped(services_);
+        ScopedNewsServices scopedNews(services_);
         EXPECT_EQ(e_->Dissolve(0, 2, 96), c.result);
         EXPECT_EQ(services_.events, c.events);
         EXPECT_EQ(sim().victoryCode, c.victoryCode);
@@ -336,6 +343,7 @@ TEST_F(SurvivalTest, TheGameEndsWhenOneSurvivorIsLeft) {
 TEST_F(SurvivalTest, RegionsOutsideTheScenarioAreNoSurvivorsUnderLimitInScenario) {
     AddRegion(3).regionFlags = 0;
     ScopedRegionLifecycleServices scoped(services_);
+    ScopedNewsServices scopedNews(services_);
     EXPECT_EQ(e_->Dissolve(0, 2, 96), 0);  // regions 2 and 3 both count
 
     TearDown();
@@ -343,6 +351,7 @@ TEST_F(SurvivalTest, RegionsOutsideTheScenarioAreNoSurvivorsUnderLimitInScenario
     AddRegion(3).regionFlags = 0;
     setup().ruleFlags |= GameSetup::RuleFlag::limitinscenario;
     ScopedRegionLifecycleServices again(services_);
+    ScopedNewsServices againNews(services_);
     EXPECT_EQ(e_->Dissolve(0, 2, 96), 1);
     EXPECT_EQ(sim().winnerSet[0], 0x4u);
     EXPECT_EQ(services_.events, std::vector<std::uint32_t>{99});
@@ -394,25 +403,40 @@ TEST_F(SurvivalTest, EliminationNewsAndChatOnlyAfterTheFirstDay) {
     EXPECT_TRUE(services_.chat.empty());
 }
 
+// The local region is this machine's player's whether or not it is still in play: a player whose
+// region has fallen still hears of the others and decides about their land.
 TEST_F(SurvivalTest, TheLocalPlayerDecidesAboutAFallenEnemyWhoseLandItHolds) {
-    Region& third = AddRegion(3);
-    Region& master = AddRegion(4);
-    third.parentregion = std::int16_t(master.regionId);
-    War(*e_, R(2));
-    War(*e_, third);
-    Own(1, 1, 2);
-    At(1, 1).claimSlot = 1;
-    Own(6, 4, 3);
-    At(6, 4).claimSlot = 1;
-    e_->hexCount = 0;
-    sim().daysElapsed = 5;
-    Check();
-    EXPECT_EQ(e_->regionType, kRegionDefunct);
-    EXPECT_TRUE(R(2).claimHolderMark & 1);
-    EXPECT_TRUE(third.claimHolderMark & 1);
-    EXPECT_TRUE(master.claimHolderMark & 1);
-    EXPECT_EQ(services_.selected, 1);
-    EXPECT_EQ(services_.events, std::vector<std::uint32_t>{kGameEventClaimedHexes});
+    for (const bool localFallen : {false, true}) {
+        SCOPED_TRACE(localFallen ? "the local region has fallen too" : "the local region lives");
+        TearDown();
+        SetUp();
+        Region& third = AddRegion(3);
+        Region& master = AddRegion(4);
+        third.parentregion = std::int16_t(master.regionId);
+        Region& local = R(2);
+        if (localFallen) {
+            local.regionType = kRegionDefunct;
+            world_->activeRegions.Remove(2);
+        }
+        War(*e_, local);
+        local.pendingState.atWarSet.Add(1);
+        War(*e_, third);
+        Own(1, 1, 2);
+        At(1, 1).claimSlot = 1;
+        Own(6, 4, 3);
+        At(6, 4).claimSlot = 1;
+        e_->hexCount = 0;
+        sim().daysElapsed = 5;
+        Check();
+        EXPECT_EQ(e_->regionType, kRegionDefunct);
+        EXPECT_EQ(services_.news,
+                  (std::vector<std::string>{"all 358 about 1: 1 1 0 0", "news 995 to 2 about 1: 1 0 0 0"}));
+        EXPECT_TRUE(local.claimHolderMark & 1);
+        EXPECT_TRUE(third.claimHolderMark & 1);
+        EXPECT_TRUE(master.claimHolderMark & 1);
+        EXPECT_EQ(services_.selected, 1);
+        EXPECT_EQ(services_.events, std::vector<std::uint32_t>{kGameEventClaimedHexes});
+    }
 }
 
 TEST_F(SurvivalTest, NoDecisionForTheLocalPlayerInANetworkGameOnDayOneOrWhenNotAtWar) {
@@ -614,6 +638,45 @@ TEST_F(PartitionTest, HexesBesideNobodysLandGoToTheDefaultHeir) {
     }
 }
 
+TEST_F(PartitionTest, AnUnclaimedHexBesideNobodysLandGoesToTheDefaultHeirInOpenMode) {
+    // (5, 1), claimed by nobody: four neighbours of region 4, one of region 3 and one of nobody's
+    // land. The default heir is region 2, the enemy.
+    Own(5, 1, 1);
+    At(5, 1).claimSlot = 0;
+    for (const auto& [x, y] : {std::pair{5, 0}, {6, 1}, {5, 2}, {6, 2}}) Own(x, y, 4);
+    Own(4, 1, 0);
+    Partition();
+    EXPECT_EQ(services_.transfers, std::vector<std::string>{"5,1->2"});
+}
+
+TEST_F(PartitionTest, RegionsOutOfPlayTakeLandLikeAnyOther) {
+    struct Case {
+        const char* what;
+        bool atWar;
+        int defunctNeighbours;
+    };
+    // (5, 1) borders hexes of region 4, now defunct, and region 3's; nobody else is at war.
+    const Case cases[] = {
+        {"open mode: four against two", false, 4},
+        {"enemy mode: one, still at war with the fallen region", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        R(2).confirmedState.atWarSet.Clear();
+        e_->confirmedState.atWarSet.Clear();
+        Own(5, 1, 1);
+        const std::pair<int, int> around[] = {{5, 0}, {6, 1}, {5, 2}, {6, 2}};
+        for (int i = 0; i < c.defunctNeighbours; ++i) Own(around[i].first, around[i].second, 4);
+        R(4).regionType = kRegionDefunct;
+        world_->activeRegions.Remove(4);
+        if (c.atWar) War(*e_, R(4));
+        Partition();
+        EXPECT_EQ(services_.transfers, std::vector<std::string>{"5,1->4"});
+    }
+}
+
 TEST_F(PartitionTest, RefusedTransfersEndThePasses) {
     for (int y = 1; y <= 3; ++y)
         for (int x = 2; x <= 4; ++x) Own(x, y, 1);
@@ -670,6 +733,7 @@ protected:
     }
     void Dispose(std::uint8_t heir) {
         ScopedRegionLifecycleServices scoped(services_);
+        ScopedNewsServices scopedNews(services_);
         e_->DisposeUnits(heir);
     }
     static std::string Id(std::uint32_t serial, int owner = 1) {
@@ -836,6 +900,7 @@ TEST_F(SurvivalTest, ADefunctRegionRevivesWhenItHoldsEnoughOfItsLand) {
         services_.news.clear();
         {
             ScopedRegionLifecycleServices scoped(services_);
+            ScopedNewsServices scopedNews(services_);
             fallen.TryRevive();
         }
         if (c.capital == 0) {
@@ -858,6 +923,7 @@ TEST_F(SurvivalTest, OnlyDefunctRegionsRevive) {
     e_->firstCapital = P(3, 3);
     SetCapital(*e_, 0);
     ScopedRegionLifecycleServices scoped(services_);
+    ScopedNewsServices scopedNews(services_);
     e_->TryRevive();
     EXPECT_EQ(Capital(e_->confirmedState), 0u);
     EXPECT_TRUE(services_.news.empty());

@@ -287,6 +287,7 @@ protected:
         news->id = 5;
         news->paramKinds[0] = 10;  // a tech
         news->paramKinds[1] = 3;   // a plain number
+        news->shortFormat = StrDup("[%s] %s");
         client.world().newsTemplates[5] = news;
     }
 
@@ -319,6 +320,41 @@ protected:
     }
 };
 
+// Items made for a region another machine runs travel there: the computer's to the host, a human
+// player's to that player's machine; a client posts nothing for regions it does not run.
+TEST_F(NewsItemMessageTest, ItemsTravelToTheMachineThatRunsTheirRecipient) {
+    for (Machine* m : {&host, &client, &other}) {
+        m->Use();
+        NewsTemplate* news = NewRecord<NewsTemplate>();
+        news->id = 6;
+        news->category = 1;
+        news->flags = NewsTemplate::newsFlag;
+        news->title = StrDup("T");
+        news->shortFormat = StrDup("about %s");
+        news->paramKinds[0] = 3;
+        m->world().newsTemplates[6] = news;
+        m->simulation().daysElapsed = 3;
+    }
+    client.Use();
+    client.RegionAt(3).CreateNewsItem(0, 6, 0, nullptr, 42, 0, 0, 0, 0, 0, 0);
+    client.RegionAt(3).PostNews(3, 6, nullptr, 43, 0, 0, 0, 0, 1, 0, 0);
+    EXPECT_EQ(network.Pending(kHostId), 1u);
+    network.DeliverAll();
+    RunQueue(host);
+    ASSERT_EQ(host.world().regionNews[3].Count(), 1);
+    EXPECT_STREQ(StrGet(host.world().regionNews[3].Head()->shortText), "about 42");
+
+    host.Use();
+    host.RegionAt(2).CreateNewsItem(0, 6, 0, nullptr, 44, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(network.Pending(kClientId), 1u);
+    EXPECT_EQ(network.Pending(kOtherClientId), 0u);
+    network.DeliverAll();
+    RunQueue(client);
+    ASSERT_EQ(client.world().regionNews[2].Count(), 1);
+    EXPECT_STREQ(StrGet(client.world().regionNews[2].Head()->shortText), "about 44");
+    EXPECT_EQ(host.world().regionNews[2].Count(), 0);
+}
+
 TEST_F(NewsItemMessageTest, TextsFollowTheItemAtTheOffsetsItsFieldsHold) {
     const std::vector<std::uint8_t> payload = PackedItem();
     ASSERT_EQ(payload.size(), 176u + 4 + 6 + 8);
@@ -334,10 +370,13 @@ TEST_F(NewsItemMessageTest, TextsFollowTheItemAtTheOffsetsItsFieldsHold) {
     const NewsItem& item = *client.world().regionNews[2].Head();
     EXPECT_EQ(item.templateId, 5u);
     EXPECT_EQ(item.recipient, 2);
-    EXPECT_FALSE(item.title);
-    EXPECT_STREQ(StrGet(item.bodyText), "pic");
     EXPECT_STREQ(StrGet(item.attachedText), "offer");
-    EXPECT_STREQ(StrGet(item.shortText), "display");
+    // The receiving machine composes the item in its own language from its own template: the
+    // title of a template without one is empty, and the sender's texts are replaced.
+    EXPECT_TRUE(item.title);
+    EXPECT_STREQ(StrGet(item.title), "");
+    EXPECT_STREQ(StrGet(item.bodyText), "");
+    EXPECT_STREQ(StrGet(item.shortText), "[] -1");
     EXPECT_EQ(TheInterface().refreshFlag, 1u);
 
     services.mode = kGameUiMenus;  // only while a game runs

@@ -3,6 +3,8 @@
 // formulas of the settlement, evaluated in the game's floating-point mode.
 #include <gtest/gtest.h>
 
+#include "support/area_news.h"
+
 #include <bit>
 #include <algorithm>
 #include <memory>
@@ -55,14 +57,14 @@ struct SentOffer {
     bool executeNow;
 };
 
-class RecordingServices : public TradeItemServices {
+class RecordingServices : public TradeItemServices, public AreaNews {
 public:
-    void PostNews(Region& recipient, std::uint8_t subject, std::uint32_t templateId, std::uint32_t p1,
-                  std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) override {
+    void Posted(Region& recipient, std::uint8_t subject, std::uint32_t templateId, std::uint32_t p1,
+                std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) override {
         news.push_back({recipient.slotIndex, subject, templateId, {p1, p2, p3, p4}});
     }
-    void PostNewsToAll(Region& subject, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2,
-                       std::uint32_t p3, std::uint32_t p4) override {
+    void PostedToAll(Region& subject, std::uint32_t templateId, std::uint32_t, std::uint32_t, std::uint32_t,
+                     std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) override {
         news.push_back({-1, subject.slotIndex, templateId, {p1, p2, p3, p4}});
     }
     float GetBondInterestRate(const Region&, std::int32_t termMonths) override {
@@ -176,6 +178,7 @@ protected:
     ScopedGameFloatingPointMode fpMode_;
     std::unique_ptr<RecordingServices> services_ = std::make_unique<RecordingServices>();
     ScopedTradeItemServices scopedServices_{*services_};
+    ScopedNewsServices scopedServices_News{*services_};
 
 private:
     std::size_t heapAtStart_ = 0;

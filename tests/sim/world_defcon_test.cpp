@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/area_news.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,14 +21,15 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-class RecordingNews final : public WorldStatisticsServices {
+class RecordingNews final : public WorldStatisticsServices, public AreaNews {
 public:
-    void PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId, std::uint32_t p1) override {
+    void Posted(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId, std::uint32_t p1, std::uint32_t,
+                std::uint32_t, std::uint32_t) override {
         calls.push_back("news " + std::to_string(templateId) + " to " + std::to_string(recipient.slotIndex) +
                         " about " + std::to_string(subjectSlot) + " p1 " + std::to_string(p1));
     }
-    void PostNewsToAll(Region& subject, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2,
-                       std::uint32_t p3, std::uint32_t p4) override {
+    void PostedToAll(Region& subject, std::uint32_t templateId, std::uint32_t, std::uint32_t, std::uint32_t,
+                     std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) override {
         calls.push_back("news " + std::to_string(templateId) + " to all from " + std::to_string(subject.slotIndex) +
                         " p " + std::to_string(p1) + " " + std::to_string(p2) + " " + std::to_string(p3) + " " +
                         std::to_string(p4));
@@ -70,6 +73,7 @@ protected:
     }
     void Update(std::int32_t proposed) {
         ScopedWorldStatisticsServices scoped(news);
+        ScopedNewsServices scopedNews(news);
         sim().UpdateWorldDefcon(proposed);
     }
     int Current() { return sim().worldDefcon[kWorldDefconCurrent]; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/area_news.h"
+
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -26,13 +28,14 @@ struct NewsRecord {
     bool operator==(const NewsRecord&) const = default;
 };
 
-class RecordingServices : public WorldOrganisationServices {
+class RecordingServices : public WorldOrganisationServices, public AreaNews {
 public:
-    void PostNews(Region& recipient, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
-                  std::uint32_t p4) override {
+    void Posted(Region& recipient, std::uint8_t, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2,
+                std::uint32_t p3, std::uint32_t p4) override {
         news.push_back({false, recipient.slotIndex, templateId, {p1, p2, p3, p4}});
     }
-    void PostNewsToAll(Region& organisation, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2) override {
+    void PostedToAll(Region& organisation, std::uint32_t templateId, std::uint32_t, std::uint32_t, std::uint32_t,
+                     std::uint32_t p1, std::uint32_t p2, std::uint32_t, std::uint32_t) override {
         news.push_back({true, organisation.slotIndex, templateId, {p1, p2, 0, 0}});
     }
     void CancelTradeItemsWith(Region& organisation, std::uint8_t regionSlot) override {
@@ -106,6 +109,7 @@ protected:
     void RunDay() {
         ScopedGameFloatingPointMode fp;
         ScopedWorldOrganisationServices scoped(services_);
+        ScopedNewsServices scopedNews(services_);
         org_->RunWorldOrganisationDay();
     }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/area_news.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -21,18 +23,19 @@ namespace {
 
 // Records the services the statistics call, in order. The influence ranking may name a leader,
 // as the real ranking would.
-class RecordingStatisticsServices final : public WorldStatisticsServices {
+class RecordingStatisticsServices final : public WorldStatisticsServices, public AreaNews {
 public:
     void UpdateInfluenceRanking() override {
         calls.push_back("ranking");
         if (leaderAfterRanking >= 0) TheWorld().influenceLeader = leaderAfterRanking;
     }
-    void PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId, std::uint32_t p1) override {
+    void Posted(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId, std::uint32_t p1, std::uint32_t,
+                std::uint32_t, std::uint32_t) override {
         calls.push_back("news " + std::to_string(templateId) + " to " + std::to_string(recipient.slotIndex) +
                         " about " + std::to_string(subjectSlot) + " p1 " + std::to_string(p1));
     }
-    void PostNewsToAll(Region& subject, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2,
-                       std::uint32_t p3, std::uint32_t p4) override {
+    void PostedToAll(Region& subject, std::uint32_t templateId, std::uint32_t, std::uint32_t, std::uint32_t,
+                     std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) override {
         calls.push_back("news " + std::to_string(templateId) + " to all from " + std::to_string(subject.slotIndex) +
                         " p " + std::to_string(p1) + " " + std::to_string(p2) + " " + std::to_string(p3) + " " +
                         std::to_string(p4));
@@ -101,6 +104,7 @@ protected:
 
     void Run() {
         ScopedWorldStatisticsServices scoped(services);
+        ScopedNewsServices scopedNews(services);
         sim().UpdateWorldStatistics();
     }
 

@@ -111,6 +111,14 @@ TEST_F(DemoGameTest, SaveLoadSaveGivesTheSameFileApartFromItsStamps) {
     // stamps and offsets, the setup block and the map image but for its stamp.
     const SavedGameHeader a = testing::HeaderOf(first);
     const SavedGameHeader b = testing::HeaderOf(second);
+    // The program version 9.0.19 in the header, and as 0x90013 in the setup block.
+    EXPECT_EQ(a.programVersion[0], 9u);
+    EXPECT_EQ(a.programVersion[1], 0u);
+    EXPECT_EQ(a.programVersion[2], 19u);
+    std::uint32_t setupVersion = 0;
+    std::memcpy(&setupVersion, first.data() + kSavedGameSetupOffset + offsetof(GameSetup, programVersion),
+                sizeof setupVersion);
+    EXPECT_EQ(setupVersion, 0x90013u);
     EXPECT_EQ(a.gameImageOffset, b.gameImageOffset);
     EXPECT_EQ(a.regionBlockOffset, b.regionBlockOffset);
     EXPECT_EQ(0, std::memcmp(a.programVersion, b.programVersion, sizeof a.programVersion));

@@ -98,5 +98,25 @@ TEST(SimRunnerDays, BadDayCountsAndSeedsAreRefused) {
     }
 }
 
+// The demo's news for the player: composed from the demo's own templates, none of them missing.
+TEST(SimRunnerDays, NewsOfTheRunComesFromTheDemoTemplates) {
+    const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "60", "--news"});
+    ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
+    EXPECT_NE(r.out.find("\nnews: 2031-05-31 111 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" short of Coal\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nmissing-news-templates:\n"), std::string::npos) << r.out;
+}
+
+// The report is full on the first day only; later days give the turn and the last two lines.
+TEST(SimRunnerDays, TheEconomyReportGoesToTheOutput) {
+    const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "2", "--economy-report"});
+    ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
+    EXPECT_NE(r.out.find("KXLOG: End of Turn 0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("KXLOG: End of Turn 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("KXLOG: Entire Map:\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("KXLOG: Entire Map:\n"), r.out.rfind("KXLOG: Entire Map:\n")) << "only the first day's";
+    EXPECT_NE(r.out.find("KXLOG: Current Controlfp: "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vt::sim_tool

@@ -2,13 +2,16 @@
 // movement figures.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fp_mode.h"
 #include "regions/region.h"
 #include "sim/world_market.h"
+#include "screens/game_ui.h"
 #include "support/finish_load_support.h"
 #include "units/hex_chain.h"
 #include "units/movement_rate.h"
@@ -39,7 +42,7 @@ std::vector<std::uint32_t> Ids(const IntrusiveList<Unit>& units) {
 
 std::vector<std::uint32_t> ChainIds(const World& world, const Hex& hex) {
     std::vector<std::uint32_t> ids;
-    for (Unit* unit = FirstUnitOnHex(world, hex); unit; unit = unit->nextOnHex.get()) ids.push_back(unit->unitId);
+    for (Unit* unit = FirstUnitOnHex(world, hex); unit; unit = NextUnitOnHex(*unit)) ids.push_back(unit->unitId);
     return ids;
 }
 
@@ -409,6 +412,9 @@ TEST_F(FinishUnitsTest, ALandUnitAtSeaBoardsANewTransport) {
     heavy.materialB = 50.0f;
     heavy.classFlags |= F::coastalMovement;
     Unit* tooHeavy = AddUnit(5, 13, 4, 1, 101);
+    // A facility stands where it was built, even on water: it never boards.
+    HexAtXY(6, 1).SetTerrainIndex(test::kWaterTerrain);
+    Unit* offshore = AddUnit(6, kBase, 6, 1, 101);
 
     world().FinishLoad(1);
 
@@ -439,6 +445,8 @@ TEST_F(FinishUnitsTest, ALandUnitAtSeaBoardsANewTransport) {
     // The cargo too heavy for the hold goes through the loading rules.
     EXPECT_TRUE(services.Called("LoadInto 5 " + std::to_string(services.created.back()->unitId)));
     EXPECT_TRUE(tooHeavy->carrier.IsNone());
+    EXPECT_TRUE(offshore->carrier.IsNone());
+    EXPECT_EQ(ChainIds(world(), HexAtXY(6, 1)), std::vector<std::uint32_t>{6});
 }
 
 // ---- Rows of the data files ----
@@ -548,6 +556,67 @@ TEST_F(FinishUnitsTest, TheHexChainKeepsIdOrderAndThePresenceSummary) {
     for (Unit* u : {three, units[1], ten, units[2]}) EXPECT_EQ(hex.UnlinkUnit(u), 1);
     EXPECT_EQ(hex.presenceBits, 0xE0);
     EXPECT_EQ(FirstUnitOnHex(world(), hex), nullptr);
+}
+
+TEST_F(FinishUnitsTest, RelinkingAUnitInTheMiddleOfAChainOnlyMarksItsKind) {
+    Hex& hex = HexAtXY(2, 2);
+    std::vector<Unit*> units;
+    for (std::uint32_t id : {4u, 7u, 9u}) {
+        units.push_back(AddUnit(id, kInfantry, 2, 2, 1));
+        hex.LinkUnit(units.back());
+    }
+    EXPECT_EQ(hex.presenceBits, 0x1);
+    units[1]->queueIndex = 2;  // its kind changed since it was linked
+    hex.LinkUnit(units[1]);
+    EXPECT_EQ(ChainIds(world(), hex), (std::vector<std::uint32_t>{4, 7, 9}));
+    EXPECT_EQ(hex.presenceBits, 0x1 | 0x4);
+}
+
+TEST_F(FinishUnitsTest, TheMapEditorLinksUnitsWithoutThePresenceSummary) {
+    struct EditorMode {
+        EditorMode() { SetGameUiMode(kGameUiMapEditor); }
+        ~EditorMode() { SetGameUiMode(kGameUiMenus); }
+    } editor;
+    ASSERT_EQ(GameUiMode(), kGameUiMapEditor);
+    Hex& hex = HexAtXY(3, 3);
+    hex.presenceBits = 0x40;
+    Unit* unit = AddUnit(5, kInfantry, 3, 3, 1);
+    Unit* base = AddUnit(6, kBase, 3, 3, 1);
+    base->unitFlags |= kUnitFacility;
+    hex.LinkUnit(unit);
+    hex.LinkUnit(base);
+    EXPECT_EQ(ChainIds(world(), hex), (std::vector<std::uint32_t>{5, 6}));
+    EXPECT_EQ(hex.presenceBits, 0x40);
+}
+
+TEST_F(FinishUnitsTest, AWalkBesideAThreadThatLinksAlwaysSeesTheWholeChainInOrder) {
+    Hex& hex = HexAtXY(4, 4);
+    for (std::uint32_t id : {10u, 20u, 30u}) hex.LinkUnit(AddUnit(id, kInfantry, 4, 4, 1));
+    // Units joining at the head, in the middle and at the end while another thread walks. (A
+    // unit leaving ends the walks that stand on it, so only joining units are checked here.)
+    std::vector<Unit*> joining;
+    for (int i = 0; i < 600; ++i) joining.push_back(AddUnit(std::uint32_t(5 + 10 * (i % 4)), kInfantry, 4, 4, 1));
+    std::atomic<bool> done{false};
+    std::thread linker([&] {
+        for (Unit* unit : joining) hex.LinkUnit(unit);
+        done.store(true);
+    });
+    int walks = 0;
+    bool whole = true;
+    while (!done.load() || walks == 0) {
+        std::vector<std::uint32_t> fixed;
+        std::uint32_t last = 0;
+        for (const Unit* unit = FirstUnitOnHex(world(), hex); unit; unit = NextUnitOnHex(*unit)) {
+            whole &= unit->unitId >= last;
+            last = unit->unitId;
+            if (unit->unitId % 10 == 0) fixed.push_back(unit->unitId);
+        }
+        whole &= fixed == std::vector<std::uint32_t>{10, 20, 30};
+        ++walks;
+    }
+    linker.join();
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(ChainIds(world(), hex).size(), 603u);
 }
 
 // ---- Movement figures ----

@@ -106,6 +106,8 @@ TEST_F(DemoGameChecksums, TwoMachinesWithTheSameDataAgreeAndDifferentDataShows) 
     const Change changes[] = {
         {"a unit class's speed", [](World& w) { w.unitClasses[1].speed += 1; },
          [](Words x) { return Words{x.game, x.people, ~x.unit, x.terrain, x.tech}; }},
+        {"a unit class's availability", [](World& w) { w.unitClasses[1].availabilityMask ^= 0x10; },
+         [](Words x) { return Words{x.game, x.people, ~x.unit, x.terrain, x.tech}; }},
         {"a terrain's defence", [](World& w) { w.terrainTypes[1].defenceFactors[0] += 1.0f; },
          [](Words x) { return Words{x.game, x.people, x.unit, ~x.terrain, x.tech}; }},
         {"a tech's year", [](World& w) { w.techs[1].introYear += 1; },
@@ -180,7 +182,7 @@ TEST_F(DataIdentityTest, RecordCarriesTheChecksumsOrTheSaveId) {
     EXPECT_EQ(scenario.saveId, 0u);
     EXPECT_EQ(scenario.senderSlot, 3u);
     EXPECT_EQ(scenario.programVersion[0], kMajor);
-    EXPECT_EQ(scenario.programVersion[1], kProgramMinorVersion);
+    EXPECT_EQ(scenario.programVersion[1], 0u);
     EXPECT_EQ(scenario.programVersion[2], kBuild);
 
     const DataIdentity saved = LocalDataIdentity(world_, true);

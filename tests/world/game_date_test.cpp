@@ -167,6 +167,14 @@ TEST_F(GameDateTest, AddMonthsCarriesIntoTheYearAndRecomputesTheDayNumber) {
     }
 }
 
+TEST_F(GameDateTest, TheDayOfTheYearCountsFromTheFirstOfJanuary) {
+    const std::pair<Ymd, int> cases[] = {
+        {{2001, 1, 1}, 1}, {{2001, 12, 31}, 365}, {{2000, 12, 31}, 366}, {{2000, 3, 1}, 61}, {{1900, 3, 1}, 60},
+    };
+    for (const auto& [ymd, day] : cases)
+        EXPECT_EQ(FromCalendar(ymd.year, ymd.month, ymd.day).DayOfYear(), day) << ymd.year << "-" << ymd.month;
+}
+
 TEST_F(GameDateTest, AtElapsedMinutesCountsWholeDays) {
     const std::uint32_t start = FromCalendar(1999, 12, 31).dayNumber;
     ExpectCalendar(GameDate::AtElapsedMinutes(start, 0), {1999, 12, 31});

@@ -42,9 +42,12 @@ namespace {
 
 using Image = std::vector<std::uint8_t>;
 
-constexpr std::size_t kUnitStored = sizeof(Unit) - 4;
-constexpr std::size_t kTradeStored = sizeof(TradeItem) - 4;
-constexpr std::size_t kNewsStored = sizeof(NewsItem) - 4;
+// Block 2 stores these records whole, their first four bytes zero.
+constexpr std::size_t kUnitStored = 448;
+constexpr std::size_t kTradeStored = 64;
+constexpr std::size_t kNewsStored = 176;
+constexpr std::size_t kResearchStored = 44;
+constexpr std::size_t kHotspotStored = 32;
 constexpr std::size_t kCountTable = 256 * 4;
 constexpr std::uint32_t kCarrierId = 0x01800001;
 constexpr std::uint32_t kCargoId = 0x01800002;
@@ -371,7 +374,11 @@ TEST_F(GameImageTest, AWrittenImageReadsBackToTheSameGameAndTheSameBytes) {
 
     World& w = world();
     ASSERT_EQ(w.simulation.regionCount, 3);
-    EXPECT_EQ(w.regionsBySlot[2], nullptr);
+    // The slot without a region was stored zero-filled and comes back as an empty region.
+    ASSERT_NE(w.regionsBySlot[2], nullptr);
+    EXPECT_EQ(w.regionsBySlot[2]->regionType, kRegionEmpty);
+    EXPECT_EQ(w.regionsByIndex[2], w.regionsBySlot[2]);
+    EXPECT_EQ(w.regionsBySlot[2]->regionname, nullptr);
     ASSERT_NE(w.regionsBySlot[1], nullptr);
     EXPECT_EQ(w.regionsByIndex[1], w.regionsBySlot[1]);
     EXPECT_STREQ(StrGet(w.regionsBySlot[1]->regionname), "Velmora");
@@ -474,8 +481,67 @@ TEST_F(GameImageTest, TheHeaderCarriesTheLayoutAndTheCountsWritten) {
         EXPECT_EQ(links[1], 0u);
     }
     std::uint32_t cargoCarrier;
-    std::memcpy(&cargoCarrier, parts.raw[1].data() + kUnitStored + offsetof(Unit, carrier) - 4, sizeof cargoCarrier);
+    std::memcpy(&cargoCarrier, parts.raw[1].data() + kUnitStored + offsetof(Unit, carrier), sizeof cargoCarrier);
     EXPECT_EQ(cargoCarrier, 1u);  // the carrier is the first unit written
+}
+
+// Block 2 section by section at the image's own record sizes: units, trade items, news items,
+// research projects and hotspots are whole records whose first four bytes are zero, so each field
+// lies at its record offset.
+TEST_F(GameImageTest, Block2HoldsWholeRecordsAtTheImageRecordSizes) {
+    Populate();
+    const UnpackedImage parts = Unpack(Write());
+    const Simulation& h = parts.header;
+    const std::vector<std::uint8_t>& b2 = parts.raw[1];
+    auto word = [&](std::size_t at) {
+        std::uint32_t value;
+        std::memcpy(&value, b2.data() + at, sizeof value);
+        return value;
+    };
+
+    std::size_t at = 0;
+    ASSERT_EQ(h.unitCount, 4);
+    for (int i = 0; i < h.unitCount; ++i) EXPECT_EQ(word(at + i * kUnitStored), 0u) << "unit " << i;
+    EXPECT_EQ(word(at + offsetof(Unit, unitId)), kCarrierId);
+    EXPECT_EQ(word(at + 2 * kUnitStored + offsetof(Unit, unitId)), kLancerId);
+    at += h.unitCount * kUnitStored;
+
+    ASSERT_EQ(h.tradeItemCount, 1);
+    EXPECT_EQ(word(at), 0u);
+    EXPECT_EQ(b2[at + offsetof(TradeItem, product)], 4);
+    at += kTradeStored;
+    ASSERT_EQ(h.commandCount, 2);
+    EXPECT_EQ(word(at + offsetof(GameCommand, code)), 0x13u);
+    at += 2 * 64;
+
+    EXPECT_EQ(word(at + 4 * 1), 1u);  // slot 1's news count
+    at += kCountTable;
+    EXPECT_EQ(word(at), 0u);
+    EXPECT_EQ(word(at + offsetof(NewsItem, templateId)), 7u);
+    at += kNewsStored;
+    EXPECT_EQ(word(at + 4 * 1), 1u);  // slot 1's research count
+    at += kCountTable;
+    EXPECT_EQ(word(at), 0u);
+    EXPECT_EQ(word(at + offsetof(ResearchProject, item)), 3u);
+    EXPECT_EQ(word(at + offsetof(ResearchProject, id)), 0x01000005u);
+    at += kResearchStored;
+
+    EXPECT_EQ(word(at + 4 * 12), 1u);  // unit list 12 holds the lancer
+    at += 2560 * 4;
+    EXPECT_EQ(word(at), kLancerId);
+    at += 4;
+
+    at += h.personCount * 196 + h.unitClassCount * 256 + h.techCount * 88 + h.terrainCount * 768;
+    ASSERT_EQ(h.newsTemplateCount, 1);
+    EXPECT_EQ(b2[at], 7);  // the template's id
+    at += 156 + 128 * 16 + 128 * 20 + 128 * 16 + 30 * 40 + 600 * 8;
+
+    ASSERT_EQ(h.hotspotCount, 1);
+    EXPECT_EQ(word(at), 0u);
+    EXPECT_EQ(b2[at + offsetof(Hotspot, ownerSlot)], 1);
+    at += kHotspotStored;
+    at += 256 * 32 + h.scenarioEventCount * 88 + h.theatreCount * 352 + h.theatreAreaCount * 364;
+    EXPECT_EQ(at, b2.size());
 }
 
 TEST_F(GameImageTest, AnEmptyGameHasAPoolOf256BytesAndNoHexNames) {
@@ -577,6 +643,24 @@ TEST_F(GameImageCompactionTest, CompactionPurgesEmptyMissileStocksAndRecyclesThe
     EXPECT_TRUE(UnitById(0x01800012)->carrier.IsNone());
 }
 
+// A compacting save clears in the running game every reference that a load of that save would
+// lose: also one to an empty missile stock later in the list, and a pending word on its own.
+TEST_F(GameImageCompactionTest, ACompactingSaveLeavesTheRunningGameWithTheReferencesALoadGets) {
+    Unit* carrier = UnitById(kCarrierId);  // first in the list, before the stock
+    carrier->pendingOrder.targetUnit = UnitHandle::Of(stock_);
+    carrier->pendingOrder.missionParameter = UnitHandle::Of(wreck_);
+    const Image image = Write(1);
+    EXPECT_TRUE(carrier->pendingOrder.targetUnit.IsNone());
+    EXPECT_TRUE(carrier->pendingOrder.missionParameter.IsNone());
+
+    ASSERT_EQ(Read(image), kResultOk);
+    ResolveSaveKeys();
+    Unit* loaded = UnitById(kCarrierId);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->pendingOrder.targetUnit.IsNone());
+    EXPECT_TRUE(loaded->pendingOrder.missionParameter.IsNone());
+}
+
 TEST_F(GameImageCompactionTest, InANetworkGameCompactionOnlyUnlinksTheDead) {
     stage_.multiplayerGame = 1;
     const Image image = Write(1);
@@ -640,17 +724,17 @@ TEST_F(GameImageTest, RecordsThatIndexPastTheirTablesAreDroppedAndBadPoolOffsets
     const Simulation& h = parts.header;
     std::vector<std::uint8_t>& sections = parts.raw[1];
     const std::size_t tradeAt = std::size_t(h.unitCount) * kUnitStored;
-    sections[tradeAt + offsetof(TradeItem, product) - 4] = 11;
+    sections[tradeAt + offsetof(TradeItem, product)] = 11;
     const std::size_t commandsAt = tradeAt + std::size_t(h.tradeItemCount) * kTradeStored;
     // The first queued command is slot 1's: its payload runs past the pool.
     PutWord(sections, commandsAt + offsetof(GameCommand, payloadSize), h.poolRawSize);
     const std::size_t newsAt = commandsAt + std::size_t(h.commandCount) * sizeof(GameCommand);
-    PutWord(sections, newsAt + kCountTable + offsetof(NewsItem, templateId) - 4, 4000);
+    PutWord(sections, newsAt + kCountTable + offsetof(NewsItem, templateId), 4000);
     const std::size_t researchAt = newsAt + kCountTable + kNewsStored;
-    PutWord(sections, researchAt + kCountTable + offsetof(ResearchProject, item) - 4, std::uint32_t(h.techCount));
+    PutWord(sections, researchAt + kCountTable + offsetof(ResearchProject, item), std::uint32_t(h.techCount));
     const std::size_t velmoraName = sizeof(WorldMarket) + sizeof(Region) + offsetof(Region, regionname);
     PutWord(parts.raw[0], velmoraName, h.poolRawSize + 10);
-    PutWord(sections, 2 * kUnitStored + offsetof(Unit, paths) - 4, h.poolRawSize - 8);
+    PutWord(sections, 2 * kUnitStored + offsetof(Unit, paths), h.poolRawSize - 8);
 
     ASSERT_EQ(Read(Pack(parts)), kResultOk);
     World& w = world();
@@ -759,7 +843,7 @@ TEST_F(GameImageTest, DamagedImagesAreRejectedAndLeaveTheWorldReset) {
              const std::size_t templateAt = sections.size() - std::size_t(parts.header.theatreAreaCount) * sizeof(TheatreArea) -
                                             std::size_t(parts.header.theatreCount) * sizeof(Theatre) -
                                             std::size_t(parts.header.scenarioEventCount) * sizeof(ScenarioEvent) -
-                                            256 * sizeof(UnitGroup) - std::size_t(parts.header.hotspotCount) * 28 -
+                                            256 * sizeof(UnitGroup) - std::size_t(parts.header.hotspotCount) * kHotspotStored -
                                             600 * 8 - 30 * 40 - 128 * 16 - 128 * 20 - 128 * 16 - sizeof(NewsTemplate);
              const std::uint16_t id = 4000;
              ASSERT_EQ(sections[templateAt], 7);

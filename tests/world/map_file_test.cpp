@@ -162,7 +162,8 @@ TEST_F(MapFileTest, NewMapHasTheDefaults) {
     EXPECT_EQ(TheHexScratchMap().count, 1406000);
     EXPECT_EQ(TheHexFloodFill().capacity, 11857);  // trunc(10 x sqrt(1,406,000))
     // The new map's imagery is "MAP", which this data root does not hold.
-    EXPECT_EQ(display_.calls, (std::vector<std::string>{"release", "release surface", "work textures"}));
+    EXPECT_EQ(display_.calls, (std::vector<std::string>{"release", "size 0x0", "size 0x0", "minimap",
+                                                        "release surface", "work textures"}));
 }
 
 TEST_F(MapFileTest, FreeMapReleasesTheArraysAndKeepsTheHeaderText) {
@@ -414,11 +415,13 @@ TEST_F(MapFileTest, ImageryIsLoadedFromTheMapsPicture) {
     EXPECT_EQ(display_.loadedFile, root_.path() / "Graphics/imagery/SOLVANE.png");
     EXPECT_EQ(display_.loadedFormat, ImagerySurfaceFormat::kR5G6B5);
 
-    // No picture: nothing to load, the work textures are still made and the result is a failure.
+    // No picture: nothing to load, but the size is set to nothing, the minimap texture is made
+    // (empty) with the work textures, and the result is a failure.
     std::strcpy(world_->mapHeader.imageryName, "Elsewhere");
     display_.calls.clear();
     EXPECT_LT(world_->LoadMapImagery(), 0);
-    EXPECT_EQ(display_.calls, (std::vector<std::string>{"release", "release surface", "work textures"}));
+    EXPECT_EQ(display_.calls, (std::vector<std::string>{"release", "size 0x0", "size 0x0", "minimap",
+                                                        "release surface", "work textures"}));
 }
 
 // The demo map that tools/make-demo-map writes from data/MAPS/Solvane.mapdesc.

@@ -267,6 +267,24 @@ TEST_F(RecordHandlersTest, UnitClassKindsAndSpottingReferencesOutsideTheirTables
     EXPECT_NE(lines.find("class 6 names spotting entry 65535"), std::string::npos) << lines;
 }
 
+TEST_F(RecordHandlersTest, SuccessorClassesAndPrerequisiteTechsOutsideTheirTablesAreNone) {
+    const test::TempFolder folder;
+    const std::string log = (folder.path() / "log.txt").string();
+    ASSERT_TRUE(OpenLog(log.c_str(), LogOpenMode::kTruncate));
+    // The successors are columns 15 and 16, the prerequisite techs columns 23 and 24.
+    Read("&&UNITS\r\n"
+         "7, \"Next\", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, , 0, 0, 22000, 21999, 0, 0, 0, 0, 0, 0, 2048, 5\r\n");
+    CloseLog();
+    const UnitClass& c = world().unitClasses[7];
+    EXPECT_EQ(c.successor, 0);
+    EXPECT_EQ(c.secondSuccessor, 21999);
+    EXPECT_EQ(c.prerequisites[0], 0);
+    EXPECT_EQ(c.prerequisites[1], 5);
+    const std::string lines = test::ReadFile(log);
+    EXPECT_NE(lines.find("class 7 names successor class 22000"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("class 7 needs tech 2048"), std::string::npos) << lines;
+}
+
 TEST_F(RecordHandlersTest, RawProductionReplacesTheBlockOfOutputFacilitiesOnly) {
     world().unitClasses[20].classFlags2 = UnitClass::ClassFlag2::outputFacility;
     world().unitClasses[21].classFlags = UnitClass::ClassFlag::facility;  // a facility, but no output

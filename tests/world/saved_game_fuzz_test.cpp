@@ -47,6 +47,24 @@ bool IsResetWorld(const World& world) {
            world.simulation.regionCount == 0;
 }
 
+// What a load refused before reading anything must leave as it found it.
+struct WorldMarks {
+    explicit WorldMarks(const World& world)
+        : hexes(world.hexes), region(world.RegionAtSlot(1)), units(world.units.Count()),
+          regionCount(world.simulation.regionCount), minute(world.simulation.minute) {}
+    bool operator==(const WorldMarks&) const = default;
+    const Hex* hexes;
+    const Region* region;
+    std::int32_t units;
+    std::int32_t regionCount;
+    std::uint32_t minute;
+};
+
+// A refused load leaves the World reset, or untouched when the file was refused unread.
+bool IsResetOrUntouched(const World& world, const WorldMarks& before) {
+    return IsResetWorld(world) || WorldMarks(world) == before;
+}
+
 class SavedGameFuzzTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -98,16 +116,18 @@ TEST_F(SavedGameFuzzTest, EveryMutationIsReadOrRefusedCleanly) {
         const ExactBytes input(m->bytes);
         const SavedGameHeader header = Peek<SavedGameHeader>(m->bytes, 0);
 
+        const WorldMarks beforeLoad(world_);
         if (LoadSavedGameBytes(world_, input.bytes.get(), input.size, nullptr, 0, "fuzz") == kResultOk) {
             ++accepted;
             world_.FinishLoad(0);
         } else {
             ++refused;
-            EXPECT_TRUE(IsResetWorld(world_));
+            EXPECT_TRUE(IsResetOrUntouched(world_, beforeLoad));
         }
 
+        const WorldMarks beforeLobbyRead(world_);
         if (LoadSavedGameDataBytes(world_, input.bytes.get(), input.size, "fuzz") != kResultOk) {
-            EXPECT_TRUE(IsResetWorld(world_));
+            EXPECT_TRUE(IsResetOrUntouched(world_, beforeLobbyRead));
         }
 
         // A damaged saved-game header stops the loads before the image: give the image reader the

@@ -163,6 +163,17 @@ protected:
         folder_.Write(fs::path("saves") / (std::string(name) + ".SAV"), bytes);
     }
 
+    // The small game still whole, its setup untouched.
+    void ExpectWorldAsItWas() {
+        const World& w = *world_;
+        EXPECT_NE(w.hexes, nullptr);
+        ASSERT_NE(w.RegionAtSlot(1), nullptr);
+        EXPECT_STREQ(StrGet(w.RegionAtSlot(1)->regionname), "Velmora");
+        EXPECT_EQ(w.simulation.regionCount, 2);
+        EXPECT_EQ(w.simulation.minute, kMinute);
+        EXPECT_EQ(w.gameSetup.gameSeed, kSeed);
+    }
+
     void ExpectResetWorld() {
         const World& w = *world_;
         EXPECT_EQ(w.hexes, nullptr);
@@ -251,7 +262,15 @@ TEST_F(SavedGameTest, AFileShorterThanItsHeaderAreaIsRejectedBeforeAnyImage) {
     std::memcpy(bytes.data(), &header, sizeof header);
     Plant("Short", bytes);
     EXPECT_EQ(world().LoadSavedGame("Short", nullptr, 0), kResultFail);
-    ExpectResetWorld();
+    ExpectWorldAsItWas();
+
+    // A scenario's SAV section naming a damaged cached game: the scenario keeps what it has
+    // loaded so far, its texts with it.
+    folder_.Write("data/Cache/Damaged.SAV", bytes);
+    StrSet(world().scenarioTexts.name, "Solvane Reach");
+    EXPECT_EQ(world().LoadSavedGame("Damaged", "Cache\\", 0), kResultFail);
+    ExpectWorldAsItWas();
+    EXPECT_STREQ(StrGet(world().scenarioTexts.name), "Solvane Reach");
 }
 
 TEST_F(SavedGameTest, AnOofFileOfAMapWithoutFacilitiesIsItsHeaderLineAndTheFileEnd) {
@@ -283,7 +302,7 @@ TEST_F(SavedGameTest, TheFileHasTheHeaderTheSetupBlockAndBothImagesInPlace) {
     EXPECT_EQ(header.gameImageOffset, 1024u);
     EXPECT_EQ(header.regionBlockOffset, 0u);
     EXPECT_EQ(header.programVersion[0], 9u);
-    EXPECT_EQ(header.programVersion[1], kProgramMinorVersion);
+    EXPECT_EQ(header.programVersion[1], 0u);
     EXPECT_EQ(header.programVersion[2], 19u);
     EXPECT_EQ(std::memcmp(&world().savedGameHeader, &header, sizeof header), 0);
 
@@ -340,7 +359,7 @@ TEST_F(SavedGameTest, ALoadRestoresTheGameComputesTheSaveIdAndPauses) {
     EXPECT_EQ(w.hexes[5].ownerSlot, 2);
     EXPECT_STREQ(w.hexNamePool + w.hexNameOffsets[w.hexes[8].customName], "Asterhold");
     EXPECT_EQ(w.gameSetup.gameSeed, kSeed);
-    EXPECT_EQ(w.gameSetup.programVersion, ProgramVersionWord());
+    EXPECT_EQ(w.gameSetup.programVersion, 0x90013u);
     EXPECT_EQ(w.gameSetup.savedGameFolder, StrRef());
     EXPECT_EQ(TheInterface().scenarioFamily, 2u);
     EXPECT_EQ(w.savedGameHeader.saveId, kSeed + kMinute + kShiftRegister);
@@ -351,6 +370,29 @@ TEST_F(SavedGameTest, ALoadRestoresTheGameComputesTheSaveIdAndPauses) {
     EXPECT_EQ(w.simulation.speedLevel, 3);
     EXPECT_EQ(TheInterface().stateWord & kInterfaceResumeAfterLoad, 0u);
     EXPECT_NE(TheInterface().stateWord & kInterfacePaused, 0u);
+}
+
+// The selection travels with the saved game, so that a loaded game saved again is the game that
+// was saved; words that name no hex of the loaded map stay cleared.
+TEST_F(SavedGameTest, ALoadKeepsTheSavedSelectionWhereItNamesAHexOfTheMap) {
+    world().simulation.SelectHex(3, 2);
+    world().simulation.HoverHex(5, 1);
+    std::string bytes = Save("Selected");
+    world().simulation.ClearSelection();
+    ASSERT_EQ(world().LoadSavedGame("Selected", nullptr, 0), kResultOk);
+    const Simulation& sim = world().simulation;
+    EXPECT_EQ(sim.selectedHex, HexCoord(3, 2));
+    EXPECT_EQ(sim.cursorHex, 2 * 6 + 3);
+    EXPECT_EQ(sim.viewHex, HexCoord(5, 1));
+    EXPECT_EQ(sim.viewHexIndex, 6 + 5);
+
+    const std::size_t image = HeaderIn(bytes).gameImageOffset;
+    Poke<std::int32_t>(bytes, image + offsetof(Simulation, cursorHex), 9999);
+    Plant("OffTheMap", bytes);
+    ASSERT_EQ(world().LoadSavedGame("OffTheMap", nullptr, 0), kResultOk);
+    EXPECT_EQ(sim.selectedHex, HexCoord());
+    EXPECT_EQ(sim.cursorHex, 0);
+    EXPECT_EQ(sim.viewHex, HexCoord(5, 1));
 }
 
 TEST_F(SavedGameTest, ASumOfZeroGivesSaveIdOneAndAVictoryDateTheFullGameLength) {
@@ -452,32 +494,43 @@ TEST_F(SavedGameTest, TheRegionBlockIsWrittenAfterTheMapAndCheckedButNotTakenOnL
     EXPECT_EQ(world().mapHeader.width, 6);
 }
 
-TEST_F(SavedGameTest, DamagedFilesAreRejectedAndLeaveAResetWorld) {
+// A file whose header offsets cannot describe it is refused before any image is read and leaves
+// the World and the setup as they were; one whose images fail once reading has begun leaves a
+// reset World (and setup, when the load was to replace it).
+TEST_F(SavedGameTest, DamagedFilesAreRefusedUnreadOrLeaveAResetWorld) {
     const std::string good = Save("Good");
     const SavedGameHeader header = HeaderIn(good);
+    enum Outcome { kRefusedUnread, kReset, kResetButLobbyReads };
     struct Case {
         const char* what;
         std::function<void(std::string&)> damage;
-        bool lobbyReadFails = true;  // the lobby read stops before the map image
+        Outcome outcome;
     };
     const Case cases[] = {
-        {"cut inside the header area", [](std::string& b) { b.resize(700); }},
-        {"cut inside the game image", [&](std::string& b) { b.resize(header.gameImageOffset + 1600); }},
-        {"cut at the map image", [&](std::string& b) { b.resize(header.mapImageOffset); }},
-        {"cut inside the map image", [&](std::string& b) { b.resize(header.mapImageOffset + 2100); }, false},
-        {"game image offset in the header area", [](std::string& b) { Poke<std::uint32_t>(b, 80, 512); }},
-        {"game image offset past the end", [](std::string& b) { Poke<std::uint32_t>(b, 80, 0x7FFFFFFF); }},
-        {"map image offset past the end", [](std::string& b) { Poke<std::uint32_t>(b, 88, 0xFFFFFFFF); }},
-        {"map image offset before the game image", [](std::string& b) { Poke<std::uint32_t>(b, 88, 1024); }},
-        {"map image offset inside the game image", [](std::string& b) { Poke<std::uint32_t>(b, 88, 1100); }},
-        {"region block past the end", [&](std::string& b) { Poke<std::uint32_t>(b, 92, header.mapImageOffset + 4); }},
-        {"region block wrapping round", [](std::string& b) { Poke<std::uint32_t>(b, 92, 0xFFFFFFF0u); }},
-        {"region block before the map", [](std::string& b) { Poke<std::uint32_t>(b, 92, 1500); }},
+        {"cut inside the header area", [](std::string& b) { b.resize(700); }, kRefusedUnread},
+        {"cut inside the game image", [&](std::string& b) { b.resize(header.gameImageOffset + 1600); }, kRefusedUnread},
+        {"cut at the map image", [&](std::string& b) { b.resize(header.mapImageOffset); }, kRefusedUnread},
+        {"cut inside the map image", [&](std::string& b) { b.resize(header.mapImageOffset + 2100); },
+         kResetButLobbyReads},
+        {"game image offset in the header area", [](std::string& b) { Poke<std::uint32_t>(b, 80, 512); },
+         kRefusedUnread},
+        {"game image offset past the end", [](std::string& b) { Poke<std::uint32_t>(b, 80, 0x7FFFFFFF); },
+         kRefusedUnread},
+        {"map image offset past the end", [](std::string& b) { Poke<std::uint32_t>(b, 88, 0xFFFFFFFF); },
+         kRefusedUnread},
+        {"map image offset before the game image", [](std::string& b) { Poke<std::uint32_t>(b, 88, 1024); },
+         kRefusedUnread},
+        {"map image offset inside the game image", [](std::string& b) { Poke<std::uint32_t>(b, 88, 1100); }, kReset},
+        {"region block past the end", [&](std::string& b) { Poke<std::uint32_t>(b, 92, header.mapImageOffset + 4); },
+         kRefusedUnread},
+        {"region block wrapping round", [](std::string& b) { Poke<std::uint32_t>(b, 92, 0xFFFFFFF0u); },
+         kRefusedUnread},
+        {"region block before the map", [](std::string& b) { Poke<std::uint32_t>(b, 92, 1500); }, kRefusedUnread},
         {"data set name leading elsewhere",
          [&](std::string& b) {
              std::memcpy(&b[header.mapImageOffset + offsetof(MapHeader, dataSetName)], "..\\x", 5);
          },
-         false},
+         kResetButLobbyReads},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -487,14 +540,19 @@ TEST_F(SavedGameTest, DamagedFilesAreRejectedAndLeaveAResetWorld) {
         BuildSmallGame(world());
         world().gameSetup.savedGameFolder = StrDup("somewhere");
         EXPECT_EQ(world().LoadSavedGame("Damaged", nullptr, 0), kResultFail);
-        ExpectResetWorld();
-        EXPECT_EQ(world().gameSetup.savedGameFolder, StrRef());  // the setup was reset too
+        if (c.outcome == kRefusedUnread) {
+            ExpectWorldAsItWas();
+            EXPECT_STREQ(StrGet(world().gameSetup.savedGameFolder), "somewhere");
+        } else {
+            ExpectResetWorld();
+            EXPECT_EQ(world().gameSetup.savedGameFolder, StrRef());  // the setup was reset too
+        }
 
         BuildSmallGame(world());
-        if (c.lobbyReadFails) {
-            EXPECT_EQ(world().LoadSavedGameData("Damaged", 0), kResultFail);
-            ExpectResetWorld();
-        }
+        if (c.outcome == kResetButLobbyReads) continue;  // the lobby read stops before the map image
+        EXPECT_EQ(world().LoadSavedGameData("Damaged", 0), kResultFail);
+        if (c.outcome == kRefusedUnread) ExpectWorldAsItWas();
+        else ExpectResetWorld();
     }
 }
 

@@ -162,7 +162,7 @@ TEST_F(ScenarioLoaderTest, ALobbyLaunchKeepsTheAgreedBlockButTakesTheRestFromThe
     EXPECT_EQ(setup().difficulty[0], 3);
     EXPECT_EQ(setup().ruleFlags, 0x1234u);
     EXPECT_EQ(setup().gameSeed, 0xDEADBEEFu);
-    EXPECT_EQ(setup().programVersion, ProgramVersionWord());
+    EXPECT_EQ(setup().programVersion, 0x90013u);
     EXPECT_EQ(setup().gamelength, 0);  // the agreed block's
     EXPECT_STREQ(StrGet(setup().inclfile), "Other");
     EXPECT_EQ(setup().startymd.dayNumber, DayNumber(1950, 6, 2));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings_store.h"
 #include "platform/temp_folder.h"
 
 namespace vt {
@@ -80,6 +81,20 @@ TEST(TextReaderFile, PathsResolveWithoutRegardToCaseAndNeverLeaveTheRoot) {
 }
 
 // ---- Lines ----
+
+TEST(TextReaderFile, TheLanguageFolderComesFromTheSettingsCutTo16Characters) {
+    const test::TempFolder folder;
+    const ScopedDataRoot keep(folder.path());
+    SettingsStore settings(folder.path() / "user.txt", folder.path() / "machine.txt");
+    LoadLanguageFolderSetting(settings);
+    EXPECT_EQ(LanguageFolder(), "LOCALEN");
+    settings.WriteString("Language File", "LOCALDE");
+    LoadLanguageFolderSetting(settings);
+    EXPECT_EQ(LanguageFolder(), "LOCALDE");
+    settings.WriteString("Language File", "LOCALIZEDNAMETOOLONG");
+    LoadLanguageFolderSetting(settings);
+    EXPECT_EQ(LanguageFolder(), "LOCALIZEDNAMETOO");
+}
 
 TEST(TextReaderLines, BlankAndCommentLinesAreLinesOfTheirOwn) {
     TextReader reader = FromText("first\r\n\r\n  // note\r\n\tthird\rfourth\nfifth\r\n&&NEXT 1\r\nlast");

@@ -3,20 +3,28 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <fstream>
+#include <mutex>
 #include <cstdio>
 #include <ostream>
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/fp_mode.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/pending_log.h"
 #include "platform/regular_file.h"
+#include "regions/news.h"
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "screens/interface_state.h"
 #include "shell/game_options.h"
 #include "sim/autosave.h"
 #include "sim/daily_sequence.h"
+#include "sim/economy_report.h"
 #include "sim/game_start.h"
 #include "sim/hex_weather.h"
 #include "sim/population_spread.h"
@@ -24,6 +32,7 @@
 #include "sim/visibility.h"
 #include "sim/world_hash.h"
 #include "units/unit_class.h"
+#include "world/data_schema.h"
 #include "world/game_date.h"
 #include "world/hex.h"
 #include "world/hex_levels.h"
@@ -31,6 +40,7 @@
 #include "world/record_handlers.h"
 #include "world/saved_game.h"
 #include "world/scenario_loader.h"
+#include "world/section_file.h"
 #include "world/tech.h"
 #include "world/text_reader.h"
 #include "world/world.h"
@@ -49,6 +59,8 @@ constexpr std::string_view kHashOption = "--hash";
 constexpr std::string_view kSeedOption = "--seed";
 constexpr std::string_view kLoadOption = "--load";
 constexpr std::string_view kSaveOption = "--save";
+constexpr std::string_view kNewsOption = "--news";
+constexpr std::string_view kEconomyReportOption = "--economy-report";
 
 ParsedRunnerArguments Refuse(std::string error) {
     ParsedRunnerArguments parsed;
@@ -124,6 +136,10 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
             a.runDays = true;
         } else if (arg == kHashOption) {
             a.hash = true;
+        } else if (arg == kNewsOption) {
+            a.news = true;
+        } else if (arg == kEconomyReportOption) {
+            a.economyReport = true;
         } else if (IsOption(arg, kSeedOption)) {
             if (!TakeValue(args, i, kSeedOption, value) || !ParseNumber(value, 0u, 0xFFFFFFFFu, a.seed))
                 return Refuse("option --seed needs a whole number from 0 to 4294967295");
@@ -151,8 +167,10 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
 }
 
 void PrintUsage(std::ostream& out) {
-    out << "Usage: vantorel-sim [--data DIR] --scenario NAME [--summary] [--days N] [--hash] [--seed N] [--save FILE]\n"
-           "       vantorel-sim [--data DIR] --load FILE [--summary] [--days N] [--hash] [--save FILE]\n"
+    out << "Usage: vantorel-sim [--data DIR] --scenario NAME [--summary] [--days N] [--hash] [--news]\n"
+           "                   [--economy-report] [--seed N] [--save FILE]\n"
+           "       vantorel-sim [--data DIR] --load FILE [--summary] [--days N] [--hash] [--news]\n"
+           "                   [--economy-report] [--save FILE]\n"
            "  --data DIR       the data folder (default: " << DefaultDataFolder().string() << ")\n"
            "  --scenario NAME  the scenario file NAME.Scenario of the scenario folder\n"
            "  --load FILE      a saved game to continue, in place of a scenario\n"
@@ -160,6 +178,9 @@ void PrintUsage(std::ostream& out) {
            "                   days, also the date reached and one line per region\n"
            "  --days N         begin play and run N whole game days at full speed (0 to " << kMostDays << ")\n"
            "  --hash           print \"world-hash: \" and a hash of the shared world state\n"
+           "  --news           after the run, print the local region's inbox (newest first) and the\n"
+           "                   ids of news templates the run raised that the data lacks\n"
+           "  --economy-report write the daily economy report, with the game log, to standard output\n"
            "  --seed N         the game seed (default " << kDefaultGameSeed << "), so that runs repeat\n"
            "  --save FILE      save the game reached in FILE after the run\n"
            "  --help           show this help and exit\n";
@@ -329,20 +350,37 @@ void BeginPlayOfLoadedGame() {
     sim.BeginPlay(0, 0);
 }
 
+namespace {
+
+// Every region's inbox is pruned once a day, in the place of the window thread's upkeep after each
+// step of a game with screens.
+void PruneInboxes(World& world) {
+    const std::int32_t last = std::min(world.simulation.regionCount, kRegionSlots - 1);
+    for (std::int32_t slot = 0; slot <= last; ++slot)
+        if (Region* region = world.RegionAtSlot(slot)) region->PruneInbox();
+}
+
+}  // namespace
+
 std::int32_t RunWholeDays(std::int32_t days) {
     World& world = TheWorld();
     Options& options = TheOptions();
-    // The fastest level, no sleeps at the lockstep gate, and no autosaves of a headless run.
+    // The fastest level, no sleeps at the lockstep gate, and no autosaves of a headless run. Nor
+    // does it pause: no player is there to resume it, so news that would pause the game for its
+    // player do not, and a turn-based game plays on as one turn (a pause would wait for ever).
     const std::int32_t fastest = options.speedrateslices[kFastestSpeedLevel];
     world.simulation.minutesPerSecond = fastest > 0 ? fastest : 1;
+    world.simulation.turnMode = 0;
     TheSimulationThreadSettings().sleepTurnprocMs = 0;
     options.autosaveturns = 0;
+    options.miscFlags &= ~(Options::MiscFlag::bpauseonevent | Options::MiscFlag::bpauseonobjective);
     ResetAutosaveCountdown();
     SimulationEvents& events = TheSimulationEvents();
     events.quit.Reset();
     events.run.Set();
     for (std::int32_t day = 0; day < days; ++day) {
         if (const std::int32_t code = RunSimulationPass()) return code;
+        PruneInboxes(world);
     }
     return 0;
 }
@@ -361,7 +399,90 @@ void PrintRunSummary(std::ostream& out) {
     }
 }
 
+void PrintNews(const std::set<std::uint32_t>& missingTemplates, std::ostream& out) {
+    World& world = TheWorld();
+    if (const Region* local = world.localRegion) {
+        std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::News));
+        for (const NewsItem* item : world.regionNews[local->slotIndex])
+            out << "news: " << FormatDate(item->date) << " " << item->templateId << " " << StrGet(item->shortText) << "\n";
+    }
+    out << "missing-news-templates:";
+    for (std::uint32_t id : missingTemplates) out << " " << id;
+    out << "\n";
+}
+
 namespace {
+
+// The language's word lists (its variables file starts in section LOCALIZE), which the program's
+// start-up reads before any game: the news and the reports name products, departments and parties
+// with them. A missing file leaves the lists empty.
+void ReadLanguageWordLists() {
+    const std::string folder = "Localize\\" + LanguageFolder() + "\\";
+    SectionFile variables("Variables", folder.c_str(), ".INI", kSectionLocalize, 0);
+}
+
+// The game log of a run, written to a temporary file of our own and copied to the runner's output
+// when the run ends; the file goes with the object.
+class GameLogCopy {
+public:
+    bool Open() {
+        std::string pattern = (fs::temp_directory_path() / "vantorel-sim-log-XXXXXX").string();
+        const int fd = mkstemp(pattern.data());
+        if (fd < 0) return false;
+        close(fd);
+        path_ = pattern;
+        return OpenLog(path_.c_str(), LogOpenMode::kTruncate);
+    }
+    void CopyTo(std::ostream& out) {
+        CloseLog();
+        std::ifstream in(path_, std::ios::binary);
+        out << in.rdbuf();
+    }
+    ~GameLogCopy() {
+        if (path_.empty()) return;
+        CloseLog();
+        std::error_code ec;
+        fs::remove(path_, ec);
+    }
+
+private:
+    std::string path_;
+};
+
+// Posts news as the game does, and notes the template ids that the data set lacks.
+class MissingTemplateRecorder final : public NewsServices {
+public:
+    void PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId, const char* text,
+                  std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4, std::uint8_t extra,
+                  std::uint32_t allowNonLocal, std::uint32_t eventId, std::uint32_t allowDuringSetup) override {
+        Note(templateId);
+        NewsServices::PostNews(recipient, subjectSlot, templateId, text, p1, p2, p3, p4, extra, allowNonLocal, eventId,
+                               allowDuringSetup);
+    }
+    void CreateNewsItem(Region& recipient, std::uint32_t checkLocal, std::uint32_t templateId, std::uint32_t sender,
+                        const char* text, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4,
+                        std::uint32_t bonus, std::uint8_t extra, std::uint32_t eventId) override {
+        Note(templateId);
+        NewsServices::CreateNewsItem(recipient, checkLocal, templateId, sender, text, p1, p2, p3, p4, bonus, extra,
+                                     eventId);
+    }
+    std::set<std::uint32_t> Missing() {
+        std::lock_guard<std::mutex> guard(lock_);
+        return missing_;
+    }
+
+private:
+    void Note(std::uint32_t templateId) {
+        const World& world = TheWorld();
+        if (templateId == 0) return;
+        const bool present = world.newsTemplates && templateId < kNewsTemplateCount && world.newsTemplates[templateId];
+        if (present) return;
+        std::lock_guard<std::mutex> guard(lock_);
+        missing_.insert(templateId);
+    }
+    std::mutex lock_;
+    std::set<std::uint32_t> missing_;
+};
 
 // The scenario names a file of the scenario folder and nothing else.
 int CheckScenarioName(const std::string& scenario, const fs::path& data, std::ostream& err) {
@@ -447,9 +568,20 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     }
 
     SetGameFloatingPointMode();
+    MissingTemplateRecorder newsRecorder;
+    ScopedNewsServices useNewsRecorder(newsRecorder);
+    GameLogCopy gameLog;
+    if (a.economyReport) {
+        if (!gameLog.Open()) {
+            err << "vantorel-sim: no temporary file for the game log\n";
+            return kExitFailure;
+        }
+        SetEconomyReportSwitch(true);
+    }
     ClearRefusedFiles();
     ScopedDataRoot root(data);
     InitDataFiles();
+    ReadLanguageWordLists();
     TheOptions().SetDefaults();
     World& world = TheWorld();
     world.Reset();
@@ -488,6 +620,11 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         }
         if (a.summary) PrintRunSummary(out);
     }
+    if (a.economyReport) {
+        SetEconomyReportSwitch(false);
+        gameLog.CopyTo(out);
+    }
+    if (a.news) PrintNews(newsRecorder.Missing(), out);
     if (a.hash) out << "world-hash: " << FormatWorldHash(HashWorldState(world)) << "\n";
     if (!a.save.empty()) {
         if (WriteSavedGameFile(world, a.save, 0) != kResultOk) {

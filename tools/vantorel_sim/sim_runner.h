@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <span>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,8 @@ struct RunnerArguments {
     bool runDays = false;              // --days given: play begins and the days run
     std::int32_t days = 0;             // 0..kMostDays
     bool hash = false;
+    bool news = false;                 // print the local inbox and the missing templates after the run
+    bool economyReport = false;        // the daily economy report, with the game log, on standard output
     std::uint32_t seed = kDefaultGameSeed;
     bool seedGiven = false;
 };
@@ -45,6 +48,9 @@ struct ParsedRunnerArguments {
 // `args` are the words after the program name.
 ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args);
 void PrintUsage(std::ostream& out);
+// The local region's inbox, newest first ("news: date id text"), then the template ids the run
+// raised that the data set lacks ("missing-news-templates: ..."), as --news prints them.
+void PrintNews(const std::set<std::uint32_t>& missingTemplates, std::ostream& out);
 
 // What a finished load put into the World: present region ids, unit classes, terrain types, techs
 // and persons defined, the units in the World's unit list, the scenario's start date ("none"
