@@ -35,6 +35,7 @@
 #include "sim_runner.h"
 #include "support/damage.h"
 #include "support/saved_game_corpus.h"
+#include "world/game_setup.h"
 #include "world/map_header.h"
 
 namespace vt::sim_tool {
@@ -635,6 +636,21 @@ TEST_F(DamagedFilesTest, ADamagedRunLengthRunsOneDayAPass) {
         return out.str().substr(out.str().find("world-hash: "));
     };
     EXPECT_EQ(hashOf(damaged), hashOf(base));
+}
+
+// A headless run has no player to resume a paused game: a saved turn-based game at the end of its
+// turn runs its days like any other, within the time limit.
+TEST_F(DamagedFilesTest, AGameThatWouldPauseItselfRunsItsDays) {
+    std::string save = save_;
+    Poke<std::uint32_t>(save, kSavedGameSetupOffset + offsetof(GameSetup, stepPauseMode), 1);
+    Poke<std::int32_t>(save, kSavedGameImageOffset + offsetof(Simulation, turnCountdown), 5);
+    const std::size_t flags = kSavedGameImageOffset + offsetof(Simulation, flags);
+    Poke<std::uint32_t>(save, flags, Peek<std::uint32_t>(save, flags) | kSimTurnRunning);
+    const DamageCase turnBased{Family::kSavedGame, "turn-based, 5 minutes left of its turn", {}, save};
+    shop_.limitSeconds = 60;
+    const std::vector<CaseResult> results = RunCases({&turnBased}, shop_, 1);
+    EXPECT_EQ(Fault(turnBased, results[0], shop_.limitSeconds), "");
+    EXPECT_EQ(results[0].exitCode, kExitSuccess) << results[0].err;
 }
 
 TEST_F(DamagedFilesTest, EveryDamagedFileIsLoadedOrRefusedCleanly) {
