@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: scripts/install-deps.sh [build|test|bench]
+# Usage: scripts/install-deps.sh [build|test|bench|screen]
+#   screen: what a person needs to look at the game's window on a machine without a screen
+#           (xvfb-run, xwininfo, import); CI never needs it.
 set -euo pipefail
 
 kind=${1:-build}
-packages=(cmake ninja-build g++ pkg-config liblzo2-dev libpng-dev)
+# The game's window and input (SDL2, which brings the GL and EGL headers); Mesa's software
+# renderer and its EGL vendor library, which the window tests draw with on SDL's offscreen driver.
+packages=(cmake ninja-build g++ pkg-config liblzo2-dev libpng-dev
+          libsdl2-dev libegl-dev libgl-dev libgbm-dev libgl1-mesa-dri libegl-mesa0)
 case "$kind" in
     test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;  # the test build builds everything
     bench) packages+=(libbenchmark-dev) ;;
+    screen) packages+=(xvfb xauth x11-utils imagemagick) ;;
 esac
 
 missing=()

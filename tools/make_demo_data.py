@@ -804,15 +804,22 @@ TRAINING = [
 TREATIES = [
     (1, "Mutual defence pact", "Each side goes to war when the other is attacked.", 0, 1, 0, 3.0),
     (2, "Embassy exchange", "Ambassadors and consulates in each other's capital.", 0, 0, 0, 0.5),
-    (3, "Trade agreement", "Lower tariffs and open markets.", 2, 0, 1, 1.0),
+    (3, "Truce", "The guns fall silent while the two sides talk; the war resumes if it ends.", 0, 0, 1, 1.0),
     (4, "Peace accord", "An end to a war and a return of prisoners.", 0, 0, 0, 2.0),
     (5, "Non-aggression pact", "A promise not to attack.", 2, 0, 0, 1.5),
     (6, "Research sharing", "Joint laboratories and shared patents.", 2, 0, 1, 1.0),
     (7, "Military access", "Armed forces may cross each other's ground.", 5, 1, 0, 1.5),
     (10, "Friendship accord", "A standing friendship: each treats the other as an associate.", 2, 0, 0, 2.0),
-    (13, "Open skies", "Aircraft may overfly each other's territory.", 5, 0, 0, 0.8),
-    (14, "Sea passage", "Ships may use each other's waters and ports.", 5, 0, 0, 0.8),
+    (12, "Security guarantee", "A pledge to stand by the other's independence.", 5, 0, 0, 1.5),
+    (13, "Land passage", "Troops may cross the granting nation's ground.", 7, 0, 0, 0.8),
+    (14, "Open skies", "Aircraft may overfly the granting nation's territory.", 5, 0, 0, 0.8),
     (15, "Sound neutrality", "A pledge of neutrality towards every nation.", 0, 0, 0, 1.0),
+    (18, "Arms embargo", "No arms are sold to the other nation.", 0, 0, 0, 0.5),
+    (21, "Trade embargo", "No goods are traded with the other nation.", 0, 0, 0, 0.8),
+    (24, "Travel ban", "No travel to or from the other nation.", 0, 0, 0, 0.3),
+    (30, "Intelligence sharing", "What one side's forces see, the other's see too.", 10, 0, 0, 1.0),
+    (84, "Close ties", "Long-standing warmth between the two nations.", 0, 0, 0, 0.5),
+    (90, "Cordial ties", "Fair relations between the two nations.", 84, 0, 0, 0.3),
 ]
 
 # World organisation treaties (WTREATIES) and votes (WMVOTES).
@@ -882,19 +889,62 @@ PEOPLE = [
 NEWS = [
     (1, 0x10 | 0x4, 1, 0, 90, [1, 0, 0, 0], "Welcome to the Solvane Reach",
      "Briefing: %s", "You lead %s. Six nations share the Reach; keep yours prosperous and safe.", ["Close", "", "", ""]),
-    (2, 0x2, 1, 0, 40, [1, 0, 0, 0], "Harvest festival",
-     "Festival in %s", "Bonfires and fairs across %s lift the nation's spirits.", ["", "", "", ""]),
+    (2, 0x2 | 0x4, 1, 0, 80, [1, 1, 0, 0], "War declared",
+     "%s declares war on %s", "%s has declared war on %s.", ["", "", "", ""]),
     (3, 0x2, 1, 0, 50, [1, 1, 0, 0], "The Sound opens to trade",
      "%s and %s trade", "%s and %s open their harbours to each other's merchants.", ["", "", "", ""]),
     (4, 0x2 | 0x4, 1, 2, 95, [1, 1, 0, 0], "War declared",
      "%s declares war", "After the recent incidents, %s has declared war on us. Reserves are being called up.",
      ["", "", "", ""]),
+    (5, 0x8, 3, 0, 80, [1, 0, 0, 0], "Hold the Reach together",
+     "Objective: keep %s at peace", "Keep %s at peace with its neighbours until the year is out.",
+     ["Understood", "", "", ""]),
     (6, 0x2, 1, 0, 60, [1, 1, 0, 0], "A friend faces war",
      "War on %s", "Our friend %s faces a declaration of war from %s.", ["", "", "", ""]),
+    (7, 0x2 | 0x4, 1, 0, 85, [1, 1, 0, 0], "An alliance broken by war",
+     "%s turns on %s", "%s has declared war on its own ally %s.", ["", "", "", ""]),
+    (8, 0x2 | 0x4, 1, 0, 80, [1, 1, 0, 0], "A peace broken",
+     "%s breaks the peace", "%s has broken its peace with %s and declared war.", ["", "", "", ""]),
+    (50, 0x1, 1, 4, 60, [1, 1, 0, 0], "Our ally goes to war",
+     "%s answers %s", "Our ally %s has declared war on %s, whose forces attacked it.", ["Noted", "", "", ""]),
+    (51, 0x1, 1, 4, 70, [1, 1, 0, 0], "We answer the attacks",
+     "War with %s", "After the attacks of %s we are at war with %s.", ["Noted", "", "", ""]),
     (52, 0x1, 1, 4, 60, [1, 1, 0, 0], "A friend is attacked",
      "%s attacks %s", "%s has attacked our friend %s. Our envoys await your instructions.", ["Noted", "", "", ""]),
-    (149, 0x2, 1, 0, 50, [1, 15, 1, 0], "Treaty signed",
-     "%s signs a %s", "%s has signed a %s with %s.", ["", "", "", ""]),
+    (53, 0x2, 1, 0, 70, [1, 1, 0, 0], "Attacks answered with war",
+     "%s answers %s", "%s has answered the attacks of %s with a declaration of war.", ["", "", "", ""]),
+    (54, 0x2, 1, 0, 70, [1, 1, 0, 0], "War in answer",
+     "%s fights back", "%s has declared war on %s, who struck first.", ["", "", "", ""]),
+    (55, 0x2, 1, 0, 30, [1, 0, 0, 0], "New territory",
+     "%s gains ground", "The borders of %s have grown since yesterday.", ["", "", "", ""]),
+    (94, 0x2, 1, 0, 50, [1, 0, 0, 0], "A member leaves the Concord",
+     "%s leaves the Concord", "%s has left the Concord of the Reach.", ["", "", "", ""]),
+    (95, 0x2, 1, 0, 50, [1, 0, 0, 0], "A new member of the Concord",
+     "%s joins the Concord", "%s has joined the Concord of the Reach and paid its dues.", ["", "", "", ""]),
+    (111, 0x2, 1, 0, 35, [1, 2, 0, 0], "Severe shortage",
+     "%s short of %s", "%s has run short of %s; merchants cannot meet the demand.",
+     ["", "", "", ""]),
+    (112, 0x1 | 0x4, 3, 3, 55, [2, 3, 2, 25], "Our stocks are running out",
+     "Shortage of %s", "We lack %s: %s units a day go unmet. Our %s stocks cover only %s of our needs.",
+     ["Noted", "", "", ""]),
+    (149, 0x2, 1, 0, 50, [1, 15, 1, 0], "Treaty cancelled",
+     "%s ends a %s", "%s has cancelled its %s with %s.", ["", "", "", ""]),
+    (169, 0x1 | 0x4, 1, 4, 90, [1, 1, 0, 0], "Our attacks answered",
+     "%s declares war", "%s has answered the attacks of our forces by declaring war on us.", ["Noted", "", "", ""]),
+    (210, 0x1, 1, 4, 40, [0, 0, 0, 0], "Travel rules changed",
+     "Travel rules changed", "Our rules on travel to and from abroad have changed.", ["Noted", "", "", ""]),
+    (212, 0x1, 1, 4, 40, [0, 0, 0, 0], "Trade embargo changed",
+     "Trade embargo changed", "Our trade embargo has changed.", ["Noted", "", "", ""]),
+    (218, 0x1, 1, 4, 40, [0, 0, 0, 0], "Arms embargo changed",
+     "Arms embargo changed", "Our embargo on the arms trade has changed.", ["Noted", "", "", ""]),
+    (246, 0x1 | 0x4, 1, 4, 70, [1, 1, 0, 0], "Ties cut",
+     "%s cuts its ties", "%s has cut every tie with %s.", ["Noted", "", "", ""]),
+    (248, 0x2, 1, 0, 50, [1, 1, 0, 0], "Treaties ended",
+     "%s ends its treaties", "%s has ended all its treaties with %s.", ["", "", "", ""]),
+    (275, 0x1, 1, 4, 60, [1, 15, 0, 0], "A treaty cancelled",
+     "%s cancels a %s", "%s has cancelled its %s with us.", ["Noted", "", "", ""]),
+    (276, 0x1, 1, 4, 50, [1, 15, 0, 0], "A treaty withdrawn",
+     "%s withdraws a %s", "As we asked, %s has withdrawn from its %s with us.", ["Noted", "", "", ""]),
     (281, 0x1, 1, 2, 70, [1, 31, 0, 0], "Partisans rise",
      "Partisans of %s", "Partisans loyal to %s have risen near %s.", ["Noted", "", "", ""]),
     (284, 0x2, 1, 0, 50, [1, 1, 31, 0], "Uprising reported",
@@ -903,30 +953,40 @@ NEWS = [
      "Irregulars attack %s", "Armed townsfolk have turned on %s near %s.", ["Noted", "", "", ""]),
     (286, 0x2, 1, 0, 50, [1, 6, 31, 0], "Irregulars in action",
      "Irregulars fight %s", "Irregulars fight the forces of %s (%s) near %s.", ["", "", "", ""]),
+    (287, 0x1, 3, 0, 40, [1, 2, 0, 0], "An ally runs short",
+     "%s short of %s", "Our ally %s has run short of %s; its envoys ask for our help.", ["Noted", "", "", ""]),
     (288, 0x1, 1, 2, 70, [14, 31, 0, 0], "Complex seized",
      "%s seized", "Irregulars have seized our %s near %s.", ["Noted", "", "", ""]),
     (289, 0x2, 1, 0, 50, [1, 14, 31, 0], "Complex seized abroad",
      "Seizure in %s", "In %s, irregulars have seized a %s near %s.", ["", "", "", ""]),
     (300, 0x2, 1, 0, 40, [1, 1, 0, 0], "Peace agreed",
      "%s makes peace", "%s and %s have made peace.", ["", "", "", ""]),
-    (5, 0x8, 3, 0, 80, [1, 0, 0, 0], "Hold the Reach together",
-     "Objective: keep %s at peace", "Keep %s at peace with its neighbours until the year is out.",
-     ["Understood", "", "", ""]),
-    (55, 0x2, 1, 0, 30, [1, 0, 0, 0], "New territory",
-     "%s gains ground", "The borders of %s have grown since yesterday.", ["", "", "", ""]),
-    (111, 0x2, 1, 0, 35, [1, 2, 0, 0], "Severe shortage",
-     "%s short of %s", "%s has run short of %s; merchants cannot meet the demand.",
-     ["", "", "", ""]),
-    (112, 0x1 | 0x4, 3, 3, 55, [2, 3, 2, 25], "Our stocks are running out",
-     "Shortage of %s", "We lack %s: %s units a day go unmet. Our %s stocks cover only %s of our needs.",
-     ["Noted", "", "", ""]),
+    (301, 0x2, 1, 0, 60, [1, 1, 0, 0], "Alliance signed",
+     "%s allies with %s", "%s and %s have signed a mutual defence pact.", ["", "", "", ""]),
+    (323, 0x2, 3, 0, 40, [3, 1, 4, 0], "Bonds issued",
+     "Bonds of %s year(s)", "Bonds of %s year(s) issued by %s raise %s.", ["", "", "", ""]),
     (325, 0x1, 3, 5, 45, [3, 4, 24, 0], "Bonds rolled over",
      "Bonds rolled over", "Bonds we could not repay were rolled over for %s year(s): %s at %s interest.",
      ["Noted", "", "", ""]),
+    (328, 0x2, 1, 0, 50, [1, 31, 31, 0], "A new capital",
+     "%s moves its capital", "%s has moved its capital to %s from %s.", ["", "", "", ""]),
+    (381, 0x2 | 0x4, 1, 2, 95, [1, 1, 0, 0], "War declared on us",
+     "%s declares war", "%s has declared war on us. Reserves are being called up.", ["", "", "", ""]),
     (503, 0x2 | 0x4, 3, 0, 50, [3, 2, 0, 0], "New reserves",
      "%s units of %s found", "Prospectors report new reserves: %s units of %s.", ["", "", "", ""]),
     (507, 0x2, 3, 0, 50, [4, 0, 0, 0], "Windfall",
      "A windfall of %s", "Trade and tourism bring the treasury an unexpected %s.", ["", "", "", ""]),
+    (509, 0x2, 3, 0, 40, [24, 0, 0, 0], "Confidence in our alliances",
+     "Confidence grows", "Our allies stand by us: confidence at home rises by %s.", ["", "", "", ""]),
+    (929, 0x1, 1, 4, 30, [1, 1, 0, 0], "Alliance report",
+     "%s and %s ally", "Our envoys report that %s and %s have signed a mutual defence pact.", ["Noted", "", "", ""]),
+    (930, 0x1, 1, 4, 30, [1, 1, 0, 0], "War report",
+     "%s at war with %s", "Our envoys report that %s has declared war on %s.", ["Noted", "", "", ""]),
+    (990, 0x1, 1, 4, 60, [1, 1, 0, 0], "Allies at war",
+     "%s and %s at war", "Two of our allies are at war: %s, whom we hold a grudge against, and %s.",
+     ["Noted", "", "", ""]),
+    (991, 0x1, 1, 4, 60, [1, 1, 0, 0], "Allies at war",
+     "%s and %s at war", "Two of our allies, %s and %s, are at war with each other.", ["Noted", "", "", ""]),
 ]
 
 # How often a template may be raised for the player's region: (schedule kind, value). Kind 0 is
@@ -942,7 +1002,7 @@ MINUTES_PER_DAY = 1440
 EVENTS = [
     (1, 0, 1, 1, -1, 0, [0, 0, 0, 0], [0.0] * 4, 0x800, 0, 90),
     (2, 10 * MINUTES_PER_DAY, 24, 2, 103, 0, [0, 0, 0, 0], [1.05, 0.0, 0.0, 0.0], 0x0, 0, 50),
-    (3, 30 * MINUTES_PER_DAY, 5, 3, 101, 105, [1, 0, 0, 0], [0.0] * 4, 0x4, 0, 50),
+    (3, 30 * MINUTES_PER_DAY, 5, 2, 101, 105, [1, 0, 0, 0], [0.0] * 4, 0x4, 0, 50),
     (4, 30 * MINUTES_PER_DAY, 1, 3, 101, 105, [0, 0, 0, 0], [0.0] * 4, 0x0, 3, 40),
 ]
 
@@ -1176,6 +1236,38 @@ def region_by_id(rid):
         if r["id"] == rid:
             return r
     raise KeyError(rid)
+
+
+def write_machine_settings():
+    """The machine's read-only settings beside the data, in the settings store's format."""
+    path = os.path.join(ROOT, "machine_settings.txt")
+    with open(path, "w", newline="\n", encoding="ascii") as f:
+        f.write("# Settings of this installation, read by the game and never written by it.\n"
+                "# Written by tools/make_demo_data.py.\n"
+                "\"Language File\" = string:\"LOCALEN\"\n")
+
+
+def write_map_editor_scenario():
+    """What -mapedit loads: the demo map with the world's tables, no regions in play."""
+    f = DataFile("SCENARIO/PALQUI/MapEditor.Scenario")
+    f.comment("The map editor's scenario: the demo map and the world's tables, so that -mapedit\n"
+              "opens the map of the Reach. Written by tools/make_demo_data.py.")
+    f.blank()
+    f.key("playsetfile:", "DEFAULT")
+    f.key("inclfile:", DATA_SET)
+    f.key("scenarioid:", "MAPEDITOR")
+    f.key("startyear:", START[0])
+    f.key("startymd:", *START)
+    f.blank()
+    f.header("MAP")
+    f.key("mapfile", MAP_NAME)
+    f.end()
+    f.blank()
+    f.raw("#include %s.INI INI\\" % WORLD_FILE)
+    f.raw("#include %s.INI INI\\" % DATA_SET)
+    f.blank()
+    f.raw("#include %s.OOF MAPS\\" % MAP_NAME)
+    f.write()
 
 
 def write_scenario():
@@ -1756,6 +1848,7 @@ def write_variables():
         ("productsl", [p.lower() for p in PRODUCTS] + ["bonds", "money"]),
         ("produnits", ["t", "m3", "t", "bbl", "t", "t", "t", "MWh", "crates", "units", "tons",
                        "bonds", "$"]),
+        ("payfrequency", ["once", "daily", "weekly", "monthly", "yearly"]),
         ("defcons", ["Peace", "Watch", "Alert", "Mobilised", "War"]),
         ("milclass", KINDS),
         ("milclassshort", ["Infantry", "Armour", "Artillery", "Recce", "Engineers", "Air Defence", "Transport",
@@ -2097,7 +2190,7 @@ def check_files():
     sections_seen = {}
     for dirpath, _dirs, files in os.walk(ROOT):
         for name in sorted(files):
-            if name.endswith(".txt") or name.endswith(".MAPX"):
+            if name.endswith(".txt") or name.endswith(".MAPX") or name.endswith(".PNG"):
                 continue
             path = os.path.join(dirpath, name)
             rel = os.path.relpath(path, ROOT)
@@ -2342,6 +2435,8 @@ def main(argv):
     classes = build_unit_classes()
     if "--check" not in argv:
         write_scenario()
+        write_map_editor_scenario()
+        write_machine_settings()
         write_world(classes)
         write_data_set()
         write_facility_list()

@@ -47,4 +47,10 @@ struct Font {
     void NormalizeGlyphRects();
 };
 
+// The font batches' device buffers: released before the display is reset, made again after.
+void ReleaseFontBuffers();
+void RecreateFontBuffers();
+// Frees the 16 font slots' fonts at shut-down.
+void FreeAllFonts();
+
 }  // namespace vt

@@ -118,4 +118,7 @@ protected:
 // A new object of the class of a type code 0..23, or null for a code without a class.
 HapObject* CreateHapObject(int type);
 
+// Hands a window message to the object's message operation; the object's result.
+std::int64_t SendObjectMessage(HapObject* object, std::uint32_t message, std::uint32_t wParam, std::int32_t lParam);
+
 }  // namespace vt

@@ -49,4 +49,7 @@ public:
     HapScreen* nextScreen = nullptr;  // the layout registry's link
 };
 
+// Loads the layout file `name` from the layout folder (once; it is then in the layout registry).
+HapScreen* LoadHap(const char* name);
+
 }  // namespace vt

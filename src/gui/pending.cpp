@@ -26,4 +26,18 @@ void Font::LoadTexture() { LogPendingOnce("Font::LoadTexture"); }
 
 void Font::NormalizeGlyphRects() { LogPendingOnce("Font::NormalizeGlyphRects"); }
 
+void ReleaseFontBuffers() { LogPendingOnce("ReleaseFontBuffers"); }
+void RecreateFontBuffers() { LogPendingOnce("RecreateFontBuffers"); }
+void FreeAllFonts() { LogPendingOnce("FreeAllFonts"); }
+
+HapScreen* LoadHap(const char*) {
+    LogPendingOnce("LoadHap");
+    return nullptr;
+}
+
+std::int64_t SendObjectMessage(HapObject*, std::uint32_t, std::uint32_t, std::int32_t) {
+    LogPendingOnce("HapObject::OnMessage");
+    return 0;
+}
+
 }  // namespace vt

@@ -19,6 +19,8 @@ public:
     static void AttachMinimap(HapObject* panel);
     // Cuts the loaded imagery surface into the 256 x 256 imagery textures; negative on failure.
     static std::int32_t SplitMapImage();
+    // The camera's view and projection for the window's current size (after a device reset).
+    static void SetupViewAndProjection();
     // A floating sprite over a packed hex: `kind` and `style` pick the picture, it lives `ticks`
     // ticks, tinted `colour` (ARGB), `size` map units across.
     static void AddOverlaySprite(std::uint32_t kind, std::uint32_t style, std::uint32_t ticks, std::uint32_t colour,

@@ -17,4 +17,6 @@ std::int32_t MapView::SplitMapImage() {
     return kResultFail;
 }
 
+void MapView::SetupViewAndProjection() { LogPendingOnce("MapView::SetupViewAndProjection"); }
+
 }  // namespace vt

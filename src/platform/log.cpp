@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace vt {
 
@@ -22,6 +23,9 @@ struct LogFile {
     std::mutex mutex;
     int fd = -1;
     std::atomic<bool> open{false};
+    std::atomic<bool> on{false};
+    std::string name;           // guarded by the mutex
+    bool truncateNext = false;  // guarded by the mutex
 };
 
 LogFile& TheLog() {
@@ -46,17 +50,54 @@ void WriteWhole(int fd, const char* bytes, std::size_t size) {
     }
 }
 
+// Opens the named file unless one is open; one attempt clears truncate-next whatever its outcome,
+// so a file that cannot be opened is tried again, appending, at the next line.
+void OpenNamedLocked(LogFile& log) {
+    if (log.fd >= 0 || log.name.empty()) return;
+    int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK;
+    if (log.truncateNext) flags |= O_TRUNC;
+    log.truncateNext = false;
+    log.fd = ::open(log.name.c_str(), flags, 0644);
+    log.open.store(log.fd >= 0, std::memory_order_relaxed);
+}
+
 }  // namespace
+
+void SetLogOn(bool on) { TheLog().on.store(on, std::memory_order_relaxed); }
+bool IsLogOn() { return TheLog().on.load(std::memory_order_relaxed); }
+
+void SetLogName(const char* path) {
+    LogFile& log = TheLog();
+    std::lock_guard lock(log.mutex);
+    log.name = path ? path : "";
+}
+
+std::string LogName() {
+    LogFile& log = TheLog();
+    std::lock_guard lock(log.mutex);
+    return log.name;
+}
+
+void SetLogTruncateNext(bool truncate) {
+    LogFile& log = TheLog();
+    std::lock_guard lock(log.mutex);
+    log.truncateNext = truncate;
+}
+
+void CloseLogFile() {
+    LogFile& log = TheLog();
+    std::lock_guard lock(log.mutex);
+    CloseLocked(log);
+}
 
 bool OpenLog(const char* path, LogOpenMode mode) {
     LogFile& log = TheLog();
     std::lock_guard lock(log.mutex);
     CloseLocked(log);
-    if (path == nullptr || path[0] == '\0') return false;
-    int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK;
-    if (mode == LogOpenMode::kTruncate) flags |= O_TRUNC;
-    log.fd = ::open(path, flags, 0644);
-    log.open.store(log.fd >= 0, std::memory_order_relaxed);
+    log.name = path ? path : "";
+    log.truncateNext = mode == LogOpenMode::kTruncate;
+    log.on.store(true, std::memory_order_relaxed);
+    OpenNamedLocked(log);
     return log.fd >= 0;
 }
 
@@ -64,6 +105,9 @@ void CloseLog() {
     LogFile& log = TheLog();
     std::lock_guard lock(log.mutex);
     CloseLocked(log);
+    log.on.store(false, std::memory_order_relaxed);
+    log.name.clear();
+    log.truncateNext = false;
 }
 
 bool IsLogOpen() { return TheLog().open.load(std::memory_order_relaxed); }
@@ -76,7 +120,7 @@ void FlushLog() {
 
 void LogLine(const char* format, ...) {
     LogFile& log = TheLog();
-    if (!log.open.load(std::memory_order_relaxed) || format == nullptr) return;
+    if (!log.on.load(std::memory_order_relaxed) || format == nullptr) return;
 
     char line[kMaxLogLineBytes + 1];  // + the NUL that vsnprintf always writes
     std::memcpy(line, kLinePrefix, kPrefixBytes);
@@ -96,7 +140,10 @@ void LogLine(const char* format, ...) {
         }
     }
 
+    // The open and the write share the lock: two threads writing their first lines at once open
+    // the file once.
     std::lock_guard lock(log.mutex);
+    OpenNamedLocked(log);
     if (log.fd >= 0) WriteWhole(log.fd, line, size);
 }
 

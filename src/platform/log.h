@@ -1,10 +1,15 @@
 // The game's optional log file. Every line begins "KXLOG: " and ends with "\n" (the formats
 // bring their own; one is added when missing). Lines are written whole, one write each, from any
-// thread; while no log is open they cost one atomic load and go nowhere.
+// thread; while logging is off they cost one atomic load and go nowhere.
+//
+// The log is set up by naming it and switching it on (the translation check and a game start do,
+// asking for the file to be started anew); the file itself opens at the first line written, and
+// a game stop only closes it, so that the next line reopens it for appending.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace vt {
 
@@ -14,9 +19,25 @@ inline constexpr std::size_t kMaxLogLineBytes = 255;
 
 enum class LogOpenMode : std::uint8_t { kAppend, kTruncate };
 
-// Opens (or creates) the log file, closing any log that was open. False when the file cannot be
-// opened; lines are then dropped until a later open succeeds.
+// ---- The game's log set-up (opened lazily) ----
+
+// Lines are written only while logging is on.
+void SetLogOn(bool on);
+bool IsLogOn();
+// The file the next open uses (empty: lines are dropped); the open file, if any, stays open.
+void SetLogName(const char* path);
+std::string LogName();
+// The next open starts the file anew instead of appending; every open attempt clears it.
+void SetLogTruncateNext(bool truncate);
+// Closes the file but keeps logging on and the name: the next line reopens it for appending.
+void CloseLogFile();
+
+// ---- Direct control ----
+
+// Names the log file, switches logging on and opens (or creates) it at once, closing any log that
+// was open. False when the file cannot be opened; each later line tries again, appending.
 bool OpenLog(const char* path, LogOpenMode mode = LogOpenMode::kAppend);
+// Closes the file, switches logging off and forgets the name.
 void CloseLog();
 bool IsLogOpen();
 // Asks the system to put the lines written so far on disk (for lines that must survive a crash).

@@ -49,6 +49,12 @@ public:
         PostNewsToAll(subject, templateSelf, templateAllied, templateOther, templateAtWar, p1, p2, p3, p4);
     }
 
+    // News about `subject` for every region with one template whatever the relation.
+    void PostAlikeToAll(Region& subject, std::uint32_t templateId, std::uint32_t p1 = 0, std::uint32_t p2 = 0,
+                        std::uint32_t p3 = 0, std::uint32_t p4 = 0) {
+        PostNewsToAll(subject, templateId, templateId, templateId, templateId, p1, p2, p3, p4);
+    }
+
     // ---- Texts that delivery composes with ----
     // Unit::FormatName with both options on.
     virtual const char* UnitName(Unit& unit);

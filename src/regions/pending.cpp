@@ -12,42 +12,13 @@ namespace vt {
 void Simulation::RunCabinetReviews(std::int32_t, std::int32_t) { LogPendingOnce("Simulation::RunCabinetReviews"); }
 
 // The actions that game commands carry.
-void Region::IssueBond(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Region::IssueBond"); }
-void Region::RepayBond(bool, std::uint32_t) { LogPendingOnce("Region::RepayBond"); }
-void Region::SetGovernmentType(bool, std::uint32_t) { LogPendingOnce("Region::SetGovernmentType"); }
-void Region::MoveCapital(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Region::MoveCapital"); }
-void Region::SetWorldOrganisationMember(bool, std::uint32_t) { LogPendingOnce("Region::SetWorldOrganisationMember"); }
-void Region::DeclareWar(bool, std::uint32_t, std::uint32_t, std::uint32_t) { LogPendingOnce("Region::DeclareWar"); }
 void Region::ExecuteOffer(std::uint32_t, std::uint32_t, const char*, std::uint32_t) {
     LogPendingOnce("Region::ExecuteOffer");
 }
 void Region::SurrenderTo(bool, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
     LogPendingOnce("Region::SurrenderTo");
 }
-void Region::CancelTreaty(bool, std::uint32_t, std::uint32_t, std::uint32_t) { LogPendingOnce("Region::CancelTreaty"); }
-void Region::CancelAllTreatiesWith(bool, std::uint32_t, std::uint32_t, std::uint32_t) {
-    LogPendingOnce("Region::CancelAllTreatiesWith");
-}
-void Region::CancelTradeItemsWith(bool, std::uint32_t, std::uint32_t, std::uint32_t) {
-    LogPendingOnce("Region::CancelTradeItemsWith");
-}
 void Region::MobilizeForWar(bool, std::uint32_t) { LogPendingOnce("Region::MobilizeForWar"); }
-void Region::SpreadWorldOpinion(float, float, float, float, float, float, float) {
-    LogPendingOnce("Region::SpreadWorldOpinion");
-}
-void Region::ShiftRelations(bool, std::uint32_t, std::uint32_t, std::int32_t) { LogPendingOnce("Region::ShiftRelations"); }
-void Region::SpawnClaimantUnitAtHex(bool, std::uint32_t, std::uint32_t) {
-    LogPendingOnce("Region::SpawnClaimantUnitAtHex");
-}
-Unit* Region::CreateUnit(bool, std::uint32_t, std::uint32_t, float, std::uint32_t, std::uint32_t) {
-    LogPendingOnce("Region::CreateUnit");
-    return nullptr;
-}
-Unit* Region::CreateUnitWithCount(bool, std::uint32_t, std::uint32_t, std::int32_t, std::uint32_t) {
-    LogPendingOnce("Region::CreateUnitWithCount");
-    return nullptr;
-}
-void Region::DisbandUnit(std::uint32_t, std::int32_t) { LogPendingOnce("Region::DisbandUnit"); }
 void DiplomacyOffer::ReadText(const char*, std::uint32_t) { LogPendingOnce("DiplomacyOffer::ReadText"); }
 void DiplomacyOffer::FormatSummary(char* buffer, std::size_t size) {
     LogPendingOnce("DiplomacyOffer::FormatSummary");
@@ -64,12 +35,6 @@ float Region::EvaluateOffer(DiplomacyOffer&, OfferEvaluation&) {
 const char* DiplomacyOffer::WriteText() {
     LogPendingOnce("DiplomacyOffer::WriteText");
     return nullptr;
-}
-
-// What finishing a load asks of the regions.
-void Region::ApplyRelationRecord(const RelationRecord&) { LogPendingOnce("Region::ApplyRelationRecord"); }
-void Region::SetTreaty(bool, std::uint32_t, std::uint32_t, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t) {
-    LogPendingOnce("Region::SetTreaty");
 }
 
 // The launch flag of the game screens, which the hex counters read.

@@ -577,14 +577,15 @@ struct Region {
     void SetGovernmentType(bool confirmed, std::uint32_t type);
     void MoveCapital(bool confirmed, std::uint32_t hexWord, std::uint32_t quiet);
     void SetWorldOrganisationMember(bool confirmed, std::uint32_t join);
-    void DeclareWar(bool confirmed, std::uint32_t targetSlot, std::uint32_t, std::uint32_t);
+    // `mutual`: the target answers in the same pass; `silent`: no news, side-taking or recall.
+    void DeclareWar(bool confirmed, std::uint32_t targetSlot, std::uint32_t mutual, std::uint32_t silent);
     void ExecuteOffer(std::uint32_t offerId, std::uint32_t proposerSlot, const char* offerText,
                       std::uint32_t confirmedFlag);
     void SurrenderTo(bool confirmed, std::uint32_t masterSlot, std::uint32_t, std::uint32_t,
                      std::uint32_t, std::uint32_t);
     void CancelTreaty(bool confirmed, std::uint32_t otherSlot, std::uint32_t treatyType,
-                      std::uint32_t quiet);
-    void CancelAllTreatiesWith(bool confirmed, std::uint32_t otherSlot, std::uint32_t quiet,
+                      std::uint32_t byOther);
+    void CancelAllTreatiesWith(bool confirmed, std::uint32_t otherSlot, std::uint32_t announce,
                                std::uint32_t newsTemplateId);
     void CancelTradeItemsWith(bool confirmed, std::uint32_t otherSlot, std::uint32_t = 0,
                               std::uint32_t = 0);
@@ -594,18 +595,48 @@ struct Region {
     void SpreadWorldOpinion(float amount, float w0, float w1, float w2, float w3, float w4, float w5);
     void ShiftRelations(bool confirmed, std::uint32_t firstSlot, std::uint32_t secondSlot,
                         std::int32_t amount);
+    // Grievance against the slot, with the relations and the sphere that follow it.
+    void AddGrievance(std::uint8_t slot, float amount);
+    void ImproveRelation(std::uint8_t slot, float amount);
+    // Moves the region's spheres toward (or away from) the sphere leader in `slot`.
+    void ShiftSphere(std::uint8_t slot, float sphereDelta, float civilianDelta);
+    // The war with the region ends on this side (sim/war.cpp).
+    void EndWarWith(bool confirmed, std::uint8_t otherSlot, std::uint32_t silent);
+    // A unit of the attacker attacked (kind 2) or entered a hex of (kind 3) this region. Returns 1
+    // when this region answers attacks from it with war, alike on every machine; the machine that
+    // runs this region posts the declaration.
+    std::int32_t ReactToAttack(std::uint8_t attackerSlot, std::uint32_t kind, std::uint32_t moveType);
+    // Rebuilds the slots whose hexes the region's units of the category (0 land, 1 air, 2 sea) may
+    // enter; null for another category.
+    SlotSet* RebuildMovementAccess(std::uint32_t category, std::uint8_t ownerSlot, std::uint32_t all);
     void SpawnClaimantUnitAtHex(bool confirmed, std::uint32_t hexWord, std::uint32_t claimantSlot);
-    Unit* CreateUnit(bool confirmed, std::uint32_t id, std::uint32_t unitClass, float size,
-                     std::uint32_t hexWord, std::uint32_t extra);
-    Unit* CreateUnitWithCount(bool confirmed, std::uint32_t id, std::uint32_t unitClass,
-                              std::int32_t count, std::uint32_t extra);
+    // ---- The region's units (regions/unit_creation.cpp) ----
+    // Makes a unit of the class and size (the class's default size for 0) in production at the hex
+    // (packed x | y << 16) for this region. `registering` false is the pass at issue of a creation
+    // command: the record, flagged 0x40000000 and marked as this machine's own, joins the unit list
+    // and no queue, and null comes back for id 0. `registering` true makes (or, on the issuing
+    // machine, takes over the posted record of) a unit that is counted and queued; id 0 takes a new
+    // id. An id that a registered unit already has (destroyed or not) creates nothing and drops the
+    // posted record. createFlags: 1 activate on completion, 2 repeat the order, 4 launch option.
+    Unit* CreateUnit(bool registering, std::uint32_t id, std::uint32_t unitClass, float size,
+                     std::uint32_t hexWord, std::uint32_t createFlags);
+    // CreateUnit with a whole size at no hex.
+    Unit* CreateUnitWithCount(bool registering, std::uint32_t id, std::uint32_t unitClass,
+                              std::int32_t count, std::uint32_t createFlags);
+    // A finished unit of the class made at once (activated, or held in reserve stock with `intoStock`).
+    Unit* SpawnUnit(std::uint32_t unitClass, std::int32_t size, std::uint32_t createFlags, bool intoStock);
+    // The region's first stock unit of the class that matches createFlags and is free: a missile in
+    // stock (carrier null) or an air unit carried by `carrier`, without a target unit. Null when none.
+    Unit* FindQueuedUnit(std::uint32_t unitClass, std::uint32_t createFlags, Unit* carrier);
     // Creates `count` finished units of the class for the region and places them at the hex
     // (packed x | y << 16); `out`, when given, receives them in order (room for `count`).
     // Returns the last unit made, or null (built with the units).
     Unit* BuildAndPlaceUnits(std::uint32_t classId, std::int32_t count, std::uint32_t hexWord,
                              std::uint32_t reserve, std::uint32_t fullCondition, Unit** out,
                              std::uint32_t fullSupplies);
-    void DisbandUnit(std::uint32_t unitId, std::int32_t);
+    // Takes a unit in reserve or in production out of play, refunding its stocks and built
+    // materials to the region in `refundSlot` (-1: this region); nothing for an active unit.
+    void DisbandUnit(std::uint32_t unitId, std::int32_t refundSlot);
     // Finds or makes the project of a 0x180 command (its id is the command's sequence).
     ResearchProject* AddResearchProject(bool confirmed, std::uint32_t projectId, std::uint32_t kind,
                                         std::uint32_t item, std::uint32_t flags);
@@ -616,6 +647,10 @@ struct Region {
     // then the item, by posting research commands in this region's name.
     void QueueResearch(std::uint32_t item, std::uint32_t kind);
     void AddToStateByte(bool confirmed, std::uint32_t index, std::int32_t amount);
+    // The region's home base for land (0), air (1) or naval (2) units as a packed hex in `out`:
+    // the chosen one while it still holds a live base, else the base nearest the capital, else
+    // the capital for land units and 0 (none) for the others (sim/capital.cpp).
+    std::uint32_t& GetHomeBase(std::uint32_t& out, std::uint32_t kind);
 
     // ---- Services that finishing a load calls ----
     // Marks the tech known by the region and, recursively, its prerequisites not yet known.
@@ -625,8 +660,11 @@ struct Region {
     // Applies one initial relation (section CVPREL) to the region's views of the other region.
     void ApplyRelationRecord(const RelationRecord& record);
     // Sets (`on` 1) or clears one treaty type between this region and another in the chosen copy.
+    // `cascade`: the child types follow; `opinion`: relations and world opinion move; `silent`: no
+    // news. Never counts a change: it runs inside commands and the load (sim/treaties.cpp).
     void SetTreaty(bool confirmed, std::uint32_t treatyType, std::uint32_t on, std::uint8_t otherSlot,
-                   std::uint32_t, std::uint32_t, std::uint32_t);
+                   std::uint32_t cascade, std::uint32_t opinion, std::uint32_t silent);
+    void SetAllianceTreaty(bool confirmed, std::uint8_t otherSlot);
     // The eight social base costs, and the chosen copy's yearly budget.
     void ComputeSocialCosts();
     void ComputeBudget(bool confirmed);
@@ -756,6 +794,13 @@ struct Region {
     // | the next serial. 0 (no object) once the region's 8,388,607 serials are used up: callers
     // then create nothing (an id past that would repeat one of the region's earlier ids).
     [[nodiscard]] std::uint32_t NextObjectId();
+    // Takes one off a unit counter of the region (units in production, in reserve, ...), which
+    // never falls below 0.
+    static void LowerCount(std::uint16_t& counter) {
+        if (counter > 0) counter -= 1;
+    }
+    // Counts and queues a unit made for this region (CreateUnit's registering step).
+    Unit* RegisterUnit(Unit& unit);
 
     // Array views over neighbouring fields, as the daily figures address them: unit counts
     // (0..3 active by branch, 4 facilities, 5 in production, 6..9 reserve by branch), the two

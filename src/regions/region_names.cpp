@@ -136,7 +136,7 @@ const char* PlayerSlotName(const PlayerSlot& slot) {
 
 const char* LocalPlayerName() {
     char* out = LeaderNameBuffer();
-    CopyBounded(out, kPlayerNameSize, TheSimulationThreadSettings().playerName.c_str());
+    CopyBounded(out, kPlayerNameSize, TheNetStage().playerName);
     return out;
 }
 
@@ -320,8 +320,7 @@ const char* CustomHexName(std::int32_t x, std::int32_t y) {
     const MapHeader& map = world.mapHeader;
     if (!world.hexes || !world.hexNameOffsets || !world.hexNamePool || map.width <= 0 || map.height <= 0)
         return nullptr;
-    x %= map.width;
-    if (x < 0) x += map.width;
+    x = WrapHexColumn(x, map.width);
     if (y < 0 || y >= map.height) return nullptr;
     const std::int64_t index = std::int64_t{y} * map.width + x;
     if (index >= world.HexCount()) return nullptr;
@@ -345,10 +344,7 @@ const char* FormatHexPlaceName(const TheatreArea& location) {
     const std::int32_t width = TheWorld().mapHeader.width;
     std::int32_t x = std::int16_t(at.x);
     const std::int32_t y = std::int16_t(at.y);
-    if (width > 0) {
-        x %= width;
-        if (x < 0) x += width;
-    }
+    if (width > 0) x = WrapHexColumn(x, width);
     if (const char* name = CustomHexName(x, y)) CopyBounded(out, kPlaceNameSize, name);
     else std::snprintf(out, kPlaceNameSize, "X:%03d Y:%03d", x, y);
     return out;

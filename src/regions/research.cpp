@@ -15,6 +15,7 @@
 #include "regions/news_services.h"
 #include "regions/region.h"
 #include "sim/game_command.h"
+#include "sim/unit_cost.h"
 #include "sim/world_market.h"
 #include "units/unit_class.h"
 #include "world/float_convert.h"
@@ -31,14 +32,11 @@ constexpr int kEffectChangeWord = 1;      // of "expwords"
 constexpr int kLargestSizeClass = 3;
 constexpr float kDaysToYears = 0.002739726f;  // 1 / 365
 constexpr float kSizeCostScale = 2.5e-10f;
-constexpr float kSmallestDesignSize = 2.0f;   // B never goes below it
 constexpr float kDesignBaseMoney = 0.09f;
 constexpr float kDesignFixedMoney = 0.9f;
 constexpr float kDesignAgeStep = 0.1f;
 constexpr int kFirstYearFacility = 95;    // years after 1900
 constexpr int kFirstYearOther = 20;
-constexpr std::uint8_t kDoubledSubtype = 12;
-constexpr std::uint8_t kDoubledKind = 14;
 
 // By design category: 0 army, 1 air, 2 navy, 3 submarine.
 constexpr float kDesignCostFactors[4] = {3.0f, 2.0f, 0.5f, 1.0f};
@@ -73,20 +71,8 @@ bool IsValidDesign(const UnitClass& c) {
 
 float WorldPriceIndex(const World& world) { return world.worldMarket ? world.worldMarket->wmrelrate : 1.0f; }
 
-// The strength a design's research is measured in.
-float DefaultSize(const World& world, const UnitClass& c) {
-    if (c.classFlags & UnitClass::ClassFlag::wholeUnits) return 1.0f;
-    const WorldMarket* market = world.worldMarket;
-    if (!market || c.kind >= std::size(market->battstrdefault)) return 1.0f;
-    if (c.group == kDoubledSubtype && c.kind == kDoubledKind) return 2.0f * market->battstrdefault[kDoubledKind];
-    return market->battstrdefault[c.kind];
-}
-
-// B: the design's build cost at its default size, never below 2 (NaN included).
-float DesignSize(const World& world, const UnitClass& c) {
-    const float size = c.buildTime * DefaultSize(world, c);
-    return size >= kSmallestDesignSize ? size : kSmallestDesignSize;
-}
+// B: the design's build cost at its default size.
+float DesignSize(const World& world, const UnitClass& c) { return UnitBuildCost(c, 0.0f, world.worldMarket); }
 
 std::size_t CategoryIndex(const UnitClass& c) { return std::min<std::size_t>(c.category, 3); }
 
@@ -242,7 +228,7 @@ float ResearchProject::GetDailyCost(std::uint32_t slot) const {
     if (kind == kUnitDesign) {
         const UnitClass* c = UnitClassAt(world, item);
         if (!c) return 0.0f;
-        const float defaultSize = DefaultSize(world, *c);
+        const float defaultSize = DefaultUnitSize(*c, world.worldMarket);
         const float money = DesignMoney(world, *c, defaultSize, slot);
         const std::size_t category = CategoryIndex(*c);
         return (money + kDesignFixedMoney) * kDesignCostFactors[category] /

@@ -35,6 +35,9 @@ struct TradeItem : ListNode {
     float reserved56;
     std::uint32_t itemId;         // 0 for a line that is not a live contract
 
+    // Copies every field of the other line but the table word: links too (callers clear them).
+    void Assign(const TradeItem& other);
+
     static constexpr std::uint8_t kContract = 0;
     static constexpr std::uint8_t kBond = 1;
     static constexpr std::uint8_t kDead = 255;

@@ -8,14 +8,55 @@
 
 namespace vt {
 
+class HapObject;
+
 struct GameUi {
     // kGameUiMapEditor (0), kGameUiMenus (1) or kGameUiRunning (2); see screens/interface_state.h.
     std::atomic<std::int32_t> mode{1};
+
+    // What the command line asked for.
+    std::int32_t commandLineSession = 0;  // 0 none, 1 "-host", 2 "-client"
+    std::int32_t commandLineMapEdit = 0;  // "-mapedit": the map editor instead of the front end
+    std::uint32_t translationCheck = 0;   // "-tcheck"
+    std::uint32_t logOnRequested = 0;     // "-logon": the game log is forced on
+
+    // The root objects: the one drawn and clicked, the editor's and game's, the menus'.
+    HapObject* activeRoot = nullptr;
+    HapObject* rootLayer = nullptr;
+    HapObject* backdropLayer1 = nullptr;
+
+    std::int32_t timerRefreshDone = 0;  // the timer's work ran since the last frame
+    std::uint32_t frameTick = 0;        // ms: the current frame's time stamp
+
+    // ---- Routines of the controller ----
+    void RunFrame();
+    std::int64_t OnKeyDown(std::uint32_t virtualKey);
+    std::int64_t OnKeyUp(std::uint32_t virtualKey);
+    std::int64_t OnMouseButton(std::uint32_t message, std::uint32_t keys, std::int32_t x, std::int32_t y);
+    std::int64_t OnMouseWheel(std::uint32_t wParam, std::int32_t x, std::int32_t y);
+    void OnSimulationNotice(std::uint32_t code);
+    void RefreshScreenObjects(HapObject* root, std::int32_t force);
+    void StopGame();
+    void LoadHapCache();
+    void ShowMainMenu();
+    void LoadInterfaceGraphics();
+    void StartGame(std::int32_t hasGameImage, std::int32_t resumeSavedGame);
+    void JoinOrHostFromCommandLine();
+    void ShowMapEditorScreens();
+    // Sound samples, interface textures and texture lists.
+    void ReleaseMedia();
 };
 
 GameUi& TheGameUi();
 
 // Sets the controller's mode word (the map editor, the menus and lobby, or a running game).
 void SetGameUiMode(std::uint32_t mode);
+
+// The screens' answers to the window thread's messages.
+void AutosaveMapIfDue(std::int32_t force);
+void RefreshOpenScreen();
+void OnChatLineAdded();
+void HandOverPlayerRegionToAi(std::uint32_t slot);
+void ReportVersionMismatch();
 
 }  // namespace vt

@@ -48,6 +48,8 @@ struct InterfaceState {
     void ReleaseUnitListsAndGroups();
     // Recounts the local player's e-mail items.
     void RecountMailItems();
+    // Runs the calls the screens deferred to the next frame or timer tick.
+    void RunDeferredCalls();
     // The news items the screens hold open (the selected mail item, the open objective and
     // briefing, the pause item, ...), which inbox pruning must spare; unused entries null.
     static constexpr int kHeldItems = 8;

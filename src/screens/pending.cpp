@@ -1,5 +1,6 @@
 // Services of the game screens that are not built yet.
 #include "platform/pending_log.h"
+#include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/saved_game_loading.h"
 #include "world/text_reader.h"
@@ -22,5 +23,41 @@ Unit* FindLeastLoadedFacility(std::uint8_t, std::int32_t, bool) {
 }
 
 void ResetInterfaceModes() { LogPendingOnce("ResetInterfaceModes"); }
+
+void InterfaceState::RunDeferredCalls() { LogPendingOnce("InterfaceState::RunDeferredCalls"); }
+
+void GameUi::RunFrame() { LogPendingOnce("GameUi::RunFrame"); }
+std::int64_t GameUi::OnKeyDown(std::uint32_t) {
+    LogPendingOnce("GameUi::OnKeyDown");
+    return 0;
+}
+std::int64_t GameUi::OnKeyUp(std::uint32_t) {
+    LogPendingOnce("GameUi::OnKeyUp");
+    return 0;
+}
+std::int64_t GameUi::OnMouseButton(std::uint32_t, std::uint32_t, std::int32_t, std::int32_t) {
+    LogPendingOnce("GameUi::OnMouseButton");
+    return 0;
+}
+std::int64_t GameUi::OnMouseWheel(std::uint32_t, std::int32_t, std::int32_t) {
+    LogPendingOnce("GameUi::OnMouseWheel");
+    return 0;
+}
+void GameUi::OnSimulationNotice(std::uint32_t) { LogPendingOnce("GameUi::OnSimulationNotice"); }
+void GameUi::RefreshScreenObjects(HapObject*, std::int32_t) { LogPendingOnce("GameUi::RefreshScreenObjects"); }
+void GameUi::StopGame() { LogPendingOnce("GameUi::StopGame"); }
+void GameUi::LoadHapCache() { LogPendingOnce("GameUi::LoadHapCache"); }
+void GameUi::ShowMainMenu() { LogPendingOnce("GameUi::ShowMainMenu"); }
+void GameUi::LoadInterfaceGraphics() { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }
+void GameUi::StartGame(std::int32_t, std::int32_t) { LogPendingOnce("GameUi::StartGame"); }
+void GameUi::JoinOrHostFromCommandLine() { LogPendingOnce("GameUi::JoinOrHostFromCommandLine"); }
+void GameUi::ShowMapEditorScreens() { LogPendingOnce("GameUi::ShowMapEditorScreens"); }
+void GameUi::ReleaseMedia() { LogPendingOnce("GameUi::ReleaseMedia"); }
+
+void AutosaveMapIfDue(std::int32_t) { LogPendingOnce("AutosaveMapIfDue"); }
+void RefreshOpenScreen() { LogPendingOnce("RefreshOpenScreen"); }
+void OnChatLineAdded() { LogPendingOnce("OnChatLineAdded"); }
+void HandOverPlayerRegionToAi(std::uint32_t) { LogPendingOnce("HandOverPlayerRegionToAi"); }
+void ReportVersionMismatch() { LogPendingOnce("ReportVersionMismatch"); }
 
 }  // namespace vt

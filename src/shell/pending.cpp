@@ -3,6 +3,9 @@
 #include "platform/pending_log.h"
 #include "platform/result_codes.h"
 #include "shell/app_settings.h"
+#include "shell/display.h"
+#include "shell/sound.h"
+#include "sim/transport.h"
 #include "shell/window_messages.h"
 #include "sim/command_executor.h"
 #include "world/map_file.h"
@@ -30,14 +33,15 @@ public:
         LogPendingOnce("Texture");
         return 0;
     }
-    bool UnitTexturesHighRes() const override { return false; }
+    bool UnitTexturesHighRes() const override { return TheAppSettings().Has(AppSettings::SettingFlag::Unitbitshires); }
 };
 
-// The display and the game interface's imagery fields: no surface or texture is made yet.
+// The display and the game interface's imagery fields: no surface or texture is made yet; the
+// quality answers come from the settings.
 class PendingMapImageryDisplay final : public MapImageryDisplay {
 public:
-    bool MapBaseHiRes() const override { return false; }
-    std::uint32_t ColourDepth() const override { return 0; }
+    bool MapBaseHiRes() const override { return TheAppSettings().Has(AppSettings::SettingFlag::Mapbasehires); }
+    std::uint32_t ColourDepth() const override { return TheAppSettings().Gamerezbpp; }
     void ReleaseImagery() override {}
     std::int32_t LoadImagerySurface(const std::filesystem::path&, ImagerySurfaceFormat, std::int32_t*,
                                     std::int32_t*) override {
@@ -71,8 +75,6 @@ PortraitTextures& ShellPortraitTextures() {
 }
 
 // The network game services of the system commands.
-void AppSettings::Save() { LogPendingOnce("AppSettings::Save"); }
-
 void SetSimulationSpeed(bool, std::int32_t) { LogPendingOnce("SetSimulationSpeed"); }
 void SaveMultiplayerGame(bool) { LogPendingOnce("SaveMultiplayerGame"); }
 void CompareSyncChecksums(std::uint8_t, std::uint32_t, std::uint32_t reportSize, PayloadRef report) {
@@ -81,5 +83,45 @@ void CompareSyncChecksums(std::uint8_t, std::uint32_t, std::uint32_t reportSize,
 }
 
 void ReloadInterfaceGraphics(std::int32_t) { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }
+
+// Sound (the sound manager and front end).
+SoundManager& TheSoundManager() {
+    static SoundManager manager;
+    return manager;
+}
+void SoundManager::Init() { LogPendingOnce("SoundManager::Init"); }
+void SoundManager::StopThread() { LogPendingOnce("SoundManager::StopThread"); }
+void SoundManager::Shutdown() { LogPendingOnce("SoundManager::Shutdown"); }
+bool SoundManager::OpenIntroStream() {
+    LogPendingOnce("SoundManager::OpenIntroStream");
+    return false;
+}
+void SoundManager::CloseIntroStream() {}
+void SetSoundEffects(bool, float) { LogPendingOnce("SetSoundEffects"); }
+void SetMenuMusic(bool, float) { LogPendingOnce("SetMenuMusic"); }
+
+// The network session object.
+std::int32_t NetStage::Init(std::int32_t) {
+    LogPendingOnce("NetStage::Init");
+    return kResultOk;
+}
+void NetStage::Close() { LogPendingOnce("NetStage::Close"); }
+
+// Textures, the quad batch, fades and the device cursor.
+Texture* CreateTextureFromFile(const char*, std::uint32_t, float, bool) {
+    LogPendingOnce("Texture");
+    return nullptr;
+}
+bool TextureHasDeviceTexture(const Texture*) { return false; }
+void DestroyTexture(Texture*) {}
+std::int32_t QuadBatch::Init() {
+    LogPendingOnce("QuadBatch::Init");
+    return kResultOk;
+}
+void Display::RunFade(std::int32_t, Texture*, Texture*, const IntRect&, std::uint32_t) {
+    LogPendingOnce("Display::RunFade");
+}
+void Display::SetDeviceCursorImage(std::int32_t) { LogPendingOnce("Display::SetDeviceCursorImage"); }
+void Display::DeleteAllTextures() { LogPendingOnce("Display::DeleteAllTextures"); }
 
 }  // namespace vt

@@ -1,20 +1,62 @@
 #include "shell/startup.h"
 
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <system_error>
 
+#include "gui/font.h"
+#include "gui/hap_screen.h"
+#include "platform/achievements.h"
+#include "platform/display_device.h"
 #include "platform/fp_mode.h"
+#include "platform/log.h"
+#include "platform/paths.h"
+#include "platform/result_codes.h"
 #include "platform/settings_store.h"
+#include "platform/tick_clock.h"
 #include "platform/user_folders.h"
+#include "platform/window_system.h"
+#include "screens/game_ui.h"
+#include "screens/interface_state.h"
+#include "shell/app_settings.h"
+#include "shell/application.h"
+#include "shell/display.h"
+#include "shell/game_options.h"
+#include "shell/shell_services.h"
+#include "shell/steam_stats.h"
+#include "shell/window_messages.h"
+#include "sim/random.h"
+#include "sim/transport.h"
+#include "world/record_handlers.h"
+#include "world/saved_game.h"
+#include "world/section_file.h"
 #include "world/text_reader.h"
+#include "world/world.h"
 
 namespace vt {
 namespace fs = std::filesystem;
 
 namespace {
 
+using F = AppSettings::SettingFlag;
+
 constexpr std::string_view kDataOption = "--data";
+constexpr std::uint32_t kSplashFadeMs = 1500;
+constexpr std::uint32_t kSplashHoldMs = 1000;
+constexpr std::uint32_t kFullColourFormat = 21;
+constexpr const char* kMapEditorScenario = "MapEditor";
+constexpr std::uint32_t kMapEditorFamily = 2;
+constexpr std::uint32_t kScenarioDirectiveFlags = 3;
+constexpr std::uint32_t kVariablesDirectiveFlags = 5;
+
+std::vector<std::string>* g_trace = nullptr;
+std::function<void(std::uint64_t)> g_onLoopPass;
+std::uint64_t g_loopPasses = 0;
 
 ParsedArguments Refuse(std::string error) {
     ParsedArguments parsed;
@@ -33,22 +75,186 @@ fs::path AbsoluteDataFolder(const fs::path& given) {
     return folder;
 }
 
-struct UserSetup {
-    fs::path documents;
-    fs::path settings;
+// A folder as the game keeps it: with its closing separator, cut to fit.
+void CopyFolder(char (&field)[kFolderChars], const fs::path& folder) {
+    std::string text = folder.string();
+    if (text.empty() || text.back() != '/') text += '/';
+    std::snprintf(field, sizeof field, "%s", text.c_str());
+}
+
+void CreateFolder(const char* folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);  // a folder that cannot be made shows when it is used
+}
+
+// The game's own options from the words left: a word with a blank goes in double quotes.
+std::string JoinCommandLine(const std::vector<std::string_view>& words) {
+    std::string line;
+    for (std::string_view word : words) {
+        if (!line.empty()) line += ' ';
+        const bool quote = word.find_first_of(" \t") != std::string_view::npos && word.find('"') == std::string_view::npos;
+        if (quote) line += '"';
+        line += word;
+        if (quote) line += '"';
+    }
+    return line;
+}
+
+// A value after an option; another option where the value would stand counts as none.
+std::optional<std::string> ReadOptionValue(TextReader& reader) {
+    if (reader.cursor && *reader.cursor == '-') return std::nullopt;
+    std::optional<std::string> value = reader.ReadString(nullptr, true);
+    if (value && value->empty()) return std::nullopt;
+    return value;
+}
+
+template <std::size_t N>
+void CopyCut(char (&field)[N], const std::string& text, std::size_t maxChars) {
+    const std::size_t length = std::min(text.size(), std::min(maxChars, N - 1));
+    std::memcpy(field, text.data(), length);
+    field[length] = '\0';
+}
+
+void ReadLocalizedTables() {
+    const std::string language = std::string("Localize\\") + TheAppSettings().languageFile + "\\";
+    struct Table {
+        const char* folder;
+        const char* name;
+        const char* extension;
+        std::uint32_t flags;
+    };
+    const Table tables[] = {
+        {language.c_str(), "Variables", ".INI", kVariablesDirectiveFlags},
+        {"INI\\", "Styles", ".CSV", 0},
+        {"INI\\", "Hotkeys", ".CSV", 0},
+        {"INI\\", "campaigns", ".CSV", 0},
+        {language.c_str(), "LocalText-GUI", ".CSV", 0},
+        {language.c_str(), "Tipofday", ".CSV", 0},
+        {language.c_str(), "LocalText-START", ".CSV", 0},
+    };
+    for (const Table& t : tables) {
+        TraceStartupStep(std::string("ReadTable ") + t.name + t.extension);
+        SectionFile file(t.name, t.folder, t.extension, 0, t.flags);  // a missing file is no error here
+    }
+}
+
+void SetSaveFolderFromOptions() {
+    Application& app = TheApplication();
+    const AppSettings& settings = TheAppSettings();
+    switch (TheOptions().savegameloc) {
+        case 1:
+            // The player's own path, used as it is.
+            std::snprintf(app.saveFolder, sizeof app.saveFolder, "%s", settings.saveGamePath);
+            break;
+        case 2:
+            std::snprintf(app.saveFolder, sizeof app.saveFolder, "%s", (std::string(app.documentsFolder) + "SteamCloud/").c_str());
+            CreateFolder(app.saveFolder);
+            break;
+        default:
+            std::snprintf(app.saveFolder, sizeof app.saveFolder, "%s", (std::string(app.documentsFolder) + "Savegame/").c_str());
+            CreateFolder(app.saveFolder);
+            break;
+    }
+    std::string folder = app.saveFolder;
+    for (char& c : folder) {
+        if (c == '\\') c = '/';
+    }
+    SetSaveFolder(folder);
+}
+
+void PrepareTranslationCheck() {
+    Application& app = TheApplication();
+    char logName[kFolderChars];
+    std::snprintf(logName, sizeof logName, "%s", (std::string(app.saveFolder) + "LOG-TRANS-CHECK.log").c_str());
+    SetLogOn(true);
+    SetLogName(logName);
+    SetLogTruncateNext(true);
+    if (TheWorld().interfaceTables.guiTranslations.Count() == 0) return;
+    // Every layout file is loaded once; its load checks the GUI texts against the table.
+    const PathResult folder = ResolveGamePath(DataRoot(), TheAppSettings().hapsDirectory);
+    if (!folder) return;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.path(), ec)) {
+        if (entry.is_directory(ec)) continue;
+        const std::string name = entry.path().filename().string();
+        constexpr std::string_view kLayoutExtension = ".HAPX";
+        if (name.size() <= kLayoutExtension.size()) continue;
+        std::string extension = name.substr(name.size() - kLayoutExtension.size());
+        for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (extension != kLayoutExtension) continue;
+        TheShellServices().LoadHap(name.substr(0, name.size() - kLayoutExtension.size()).c_str());
+    }
+}
+
+void HandGuiTablesToTheLoader() {
+    Application& app = TheApplication();
+    static GuiRecordTables tables;
+    static HapScreen* layoutRegistry = nullptr;
+    tables.styles = app.styleTable.get();
+    tables.bitmaps = app.bitmapTable.get();
+    tables.fontSlots = app.fontSlots;
+    tables.layoutRegistry = &layoutRegistry;
+    SetGuiRecordTables(&tables);
+}
+
+// The window layer and the display device the run uses.
+struct Platform {
+    std::unique_ptr<WindowSystem> window;
+    std::unique_ptr<DisplayDevice> device;
 };
 
-std::optional<UserSetup> SetUpUserFolders() {
-    std::optional<fs::path> documents = EnsureUserFolder(UserFolder::kDocuments);
-    std::optional<fs::path> settings = EnsureUserFolder(UserFolder::kSettings);
-    if (!documents || !settings) return std::nullopt;
-    return UserSetup{*documents, *settings};
+// Other threads post to the window's queue and wake the window thread through this.
+std::atomic<WindowSystem*> g_wakeWindow{nullptr};
+void WakeWindowThread() {
+    if (WindowSystem* window = g_wakeWindow.load()) window->WakeFromOtherThread();
+}
+
+// One process runs one game, but tests run several: every run starts from the zero state.
+void ResetRunState() {
+    TheApplication() = Application{};
+    GameUi& ui = TheGameUi();
+    ui.commandLineSession = 0;
+    ui.commandLineMapEdit = 0;
+    ui.translationCheck = 0;
+    ui.logOnRequested = 0;
+    ui.activeRoot = nullptr;
+    ui.timerRefreshDone = 0;
+    Display& display = TheDisplay();
+    display.fullScreen = 0;
+    display.adapter = 0;
+    display.presentParams = PresentParameters{};
+    display.cursorRunEvent.Reset();
+    display.cursorQuitEvent.Reset();
+    TheSteamStats().Clear();
+}
+
+void LeaveRun() {
+    // Fonts the GUI has not freed go with the run.
+    Application& app = TheApplication();
+    for (Font*& slot : app.fontSlots) {
+        Font* font = slot;
+        if (font == nullptr) continue;
+        for (Font*& other : app.fontSlots) {
+            if (other == font) other = nullptr;
+        }
+        delete font;
+    }
+    SetGuiRecordTables(nullptr);
+    TheWindowMessages().SetWakeFunction(nullptr);
+    g_wakeWindow.store(nullptr);
+    TheDisplay().UseDevice(nullptr);
+    TheApplication().window = nullptr;
 }
 
 }  // namespace
 
+void TraceStartupStep(std::string_view step) {
+    if (g_trace) g_trace->emplace_back(step);
+}
+
 ParsedArguments ParseProgramArguments(std::span<const std::string_view> args) {
     ParsedArguments parsed;
+    std::vector<std::string_view> gameWords;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -63,23 +269,304 @@ ParsedArguments ParseProgramArguments(std::span<const std::string_view> args) {
             }
             if (value.empty()) return Refuse("option --data needs a folder");
             parsed.arguments.dataFolder = fs::path(value);
-        } else if (arg.starts_with("-")) {
+        } else if (arg.starts_with("--")) {
             return Refuse("unknown option: " + std::string(arg));
         } else {
-            return Refuse("unexpected argument: " + std::string(arg));
+            gameWords.push_back(arg);
         }
     }
+    parsed.arguments.commandLine = JoinCommandLine(gameWords);
     parsed.ok = true;
     return parsed;
 }
 
 void PrintUsage(std::ostream& out) {
-    out << "Usage: vantorel [--data DIR]\n"
-           "  --data DIR  the game's data folder (default: the current folder)\n"
-           "  --help      show this help and exit\n";
+    out << "Usage: vantorel [--data DIR] [game options]\n"
+           "  --data DIR          the game's data folder (default: the current folder)\n"
+           "  --help              show this help and exit\n"
+           "Game options:\n"
+           "  -window             a 1024 x 768 window      -fullscreen   the whole screen\n"
+           "  -mapedit            the map editor           -tcheck       check the GUI translations\n"
+           "  -logon              the detailed game log\n"
+           "  -host NAME          host a network game      -client ADDRESS  join one\n"
+           "  -player NAME        the player's name        -pw PASSWORD  the session password\n";
 }
 
-int RunProgram(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+void ParseCommandLine(const char* commandLine) {
+    TraceStartupStep("ParseCommandLine");
+    if (commandLine == nullptr || commandLine[0] == '\0') return;
+    TextReader reader;
+    reader.OpenString(commandLine);
+    NetStage& stage = TheNetStage();
+    GameUi& ui = TheGameUi();
+    AppSettings& settings = TheAppSettings();
+    Application& app = TheApplication();
+
+    if (reader.FindKey("-host", false, false, false)) {
+        if (auto value = ReadOptionValue(reader)) CopyCut(stage.sessionName, *value, NetStage::kAddressChars);
+        ui.commandLineSession = 1;
+    }
+    if (reader.FindKey("-client", false, false, false)) {
+        if (auto value = ReadOptionValue(reader)) {
+            CopyCut(stage.lastHostAddress, *value, NetStage::kAddressChars);
+            CopyCut(stage.enumTarget, *value, NetStage::kAddressChars);
+        }
+        ui.commandLineSession = 2;
+    }
+    if (reader.FindKey("-player", false, false, false)) {
+        if (auto value = ReadOptionValue(reader)) stage.SetPlayerName(value->c_str());
+    }
+    if (reader.FindKey("-port", false, false, false)) reader.ReadInt(0);        // no effect
+    if (reader.FindKey("-maxplayers", false, false, false)) reader.ReadInt(0);  // no effect
+    if (reader.FindKey("-pw", false, false, false)) {
+        // Kept for the join's password check; never logged.
+        const auto value = ReadOptionValue(reader);
+        CopyCut(stage.password, value ? *value : std::string(), NetStage::kAddressChars);
+    }
+    std::snprintf(app.layoutFolder, sizeof app.layoutFolder, "%s", settings.hapsDirectory);
+    if (reader.FindKey("-haps", false, false, false)) {
+        const auto value = ReadOptionValue(reader);
+        std::snprintf(app.layoutFolder, sizeof app.layoutFolder, "%s\\", value ? value->c_str() : "HAPS\\");
+    }
+    if (reader.FindKey("-mapedit", false, false, false)) ui.commandLineMapEdit = 1;
+    if (reader.FindKey("-tcheck", false, false, false)) ui.translationCheck = 1;
+    if (reader.FindKey("-logon", false, false, false)) ui.logOnRequested = 1;
+    if (reader.FindKey("-window", false, false, false)) {
+        settings.SetFlag(F::UseWindowed, true);
+        settings.Gamerezx = 1024;
+        settings.Gamerezy = 768;
+    }
+    // Looked up last, so it wins over -window.
+    if (reader.FindKey("-fullscreen", false, false, false)) {
+        settings.SetFlag(F::UseWindowed, false);
+        settings.Gamerezx = 0;
+        settings.Gamerezy = 0;
+    }
+}
+
+void LoadFontList() {
+    TraceStartupStep("LoadFontList");
+    Application& app = TheApplication();
+    for (Font*& slot : app.fontSlots) slot = nullptr;
+    const std::string folder = std::string("Localize\\") + TheAppSettings().languageFile + "\\FONTS\\";
+    { SectionFile fonts("FONTINFO", folder.c_str(), ".FONT", 0, 0); }  // a missing file leaves every slot empty
+    TheShellServices().RecreateFontBuffers();
+}
+
+std::int32_t StartApplication() {
+    TraceStartupStep("StartApplication");
+    Application& app = TheApplication();
+    AppSettings& settings = TheAppSettings();
+    ShellServices& services = TheShellServices();
+
+    app.phase = 0;
+    TraceStartupStep("1 phase 0");
+    SetGameFloatingPointMode();
+    TraceStartupStep("2 floating-point mode");
+    TraceStartupStep("3 timer period");       // our sleeps need no finer timer
+    ProcessRandom().Seed(TickCountMs());
+    TraceStartupStep("4 runtime random seeded");
+    TraceStartupStep("5 system version");     // a constant above 50 on Linux
+    TraceStartupStep("6 accessibility keys"); // nothing to switch off
+    SetLanguageFolder(settings.languageFile);
+    TraceStartupStep("7 data root");
+    if (std::optional<fs::path> documents = EnsureUserFolder(UserFolder::kDocuments)) {
+        CopyFolder(app.documentsFolder, *documents);
+    }
+    TraceStartupStep("8 documents folder");
+    TraceStartupStep("9 Display::Create");
+    if (Failed(TheDisplay().Create(settings.Has(F::UseWindowed) ? 0 : 1))) return kResultFail;
+    app.deviceCursor = settings.Has(F::UseHWCursor) ? 0 : 1;
+    TraceStartupStep("10 device cursor");
+    if (!settings.Has(F::Nosoundinit)) services.InitSound();
+    TraceStartupStep("11 sound");
+    HandGuiTablesToTheLoader();
+    LoadFontList();
+    TraceStartupStep("12 fonts");
+    TheWorld().InitLocks();
+    TraceStartupStep("13 World::InitLocks");
+    services.InitNetStage(true);
+    TraceStartupStep("14 NetStage::Init");
+    TheSteamStats().Init();
+    TraceStartupStep("15 SteamStats::Init");
+    if (settings.Has(F::resetoptions)) {
+        TheOptions().SetDefaults();
+    } else {
+        TheOptions().Load(settings.optionsFile);
+    }
+    TraceStartupStep("16 options");
+    ReadLocalizedTables();
+    TraceStartupStep("17 tables");
+    SetSaveFolderFromOptions();
+    TraceStartupStep("18 save folder");
+    const Options& options = TheOptions();
+    services.SetSoundEffects((options.panelFlags & Options::PanelFlag::bsoundmute) != 0, options.opvolume[0]);
+    services.SetMenuMusic((options.panelFlags & Options::PanelFlag::bmusicmute) != 0, options.opvolume[1]);
+    TraceStartupStep("19 sound settings");
+    TraceStartupStep("20 session notification");  // session switches arrive as messages of their own
+    if (TheGameUi().logOnRequested) {
+        TheOptions().miscFlags |= Options::MiscFlag::outlogdef;
+        TheOptions().cheatFlags |= Options::CheatFlag::detailedLog;
+    }
+    TraceStartupStep("21 log requested");
+    if (TheGameUi().translationCheck) PrepareTranslationCheck();
+    TraceStartupStep("22 translation check");
+    TraceStartupStep("23 started");
+    return kResultOk;
+}
+
+std::int32_t ShowSplashScreens() {
+    TraceStartupStep("ShowSplashScreens");
+    Application& app = TheApplication();
+    ShellServices& services = TheShellServices();
+    TheDisplay().ClearToBlack();
+    TheDisplay().Present();
+    const bool fullColour = TheAppSettings().Has(F::Loadingbitshires);
+    Texture* first = services.LoadSplashImage("GRAPHICS\\PUBSPLASH.PNG", fullColour);
+    if (first) {
+        services.RunFade(1, first, nullptr, kSplashFadeMs);
+        app.quitRequested = 0;  // a key during the first picture does not skip the rest
+    }
+    Texture* second = services.LoadSplashImage("GRAPHICS\\SPLASH.PNG", fullColour);
+    services.RunFade(first ? 2 : 1, second, first, kSplashFadeMs);  // runs its time even without a picture
+    app.PumpMessagesFor(kSplashHoldMs);
+    services.DestroyImage(first);
+    Texture* third = services.LoadSplashImage("GRAPHICS\\SPLASHBOX.PNG", fullColour);
+    if (third) services.RunFade(2, third, second, kSplashFadeMs);
+    services.DestroyImage(third);
+    services.DestroyImage(second);
+    return kResultOk;
+}
+
+std::int32_t PlayIntroMusic() {
+    TraceStartupStep("PlayIntroMusic");
+    TheShellServices().PlayIntroStream();
+    return kResultOk;
+}
+
+void EnterMainMenu() {
+    TraceStartupStep("EnterMainMenu");
+    Application& app = TheApplication();
+    GameUi& ui = TheGameUi();
+    ShellServices& services = TheShellServices();
+    SetGameUiMode(kGameUiMenus);
+    services.LoadHapCache();
+    services.ShowMainMenu();
+    if (app.window) app.window->SetTimer(1, 250);
+    ui.activeRoot = nullptr;
+    app.DrainMessages();
+    ui.activeRoot = ui.backdropLayer1;
+    app.phase = 3;
+    if (ui.commandLineSession) services.JoinOrHostFromCommandLine();
+}
+
+void StartMapEditor() {
+    TraceStartupStep("StartMapEditor");
+    Application& app = TheApplication();
+    GameUi& ui = TheGameUi();
+    ShellServices& services = TheShellServices();
+    World& world = TheWorld();
+    SetGameUiMode(kGameUiMapEditor);
+    services.LoadHapCache();
+    world.Reset();
+    world.NewMap();
+    TheInterface().scenarioFamily = kMapEditorFamily;
+    std::snprintf(world.lobbySettings.scenarioName, sizeof world.lobbySettings.scenarioName, "%s", kMapEditorScenario);
+    world.Reset();
+    const std::int32_t loaded = world.LoadScenario(kMapEditorScenario, 0, kScenarioDirectiveFlags, 1);
+    TraceStartupStep(loaded >= 0 ? "MapEditor scenario loaded" : "MapEditor scenario missing");
+    if (ui.mode.load() == std::int32_t(kGameUiMapEditor)) {
+        if (loaded >= 0) {
+            world.FinishLoad(0);
+            if (ui.mode.load() == std::int32_t(kGameUiRunning)) services.RefreshOpenScreen();
+        }
+        world.gameSetup.ruleFlags &= ~GameSetup::RuleFlag::fogofwar;
+    }
+    world.simulation.localSlot = 0;
+    world.localRegion = world.RegionAtSlot(0);
+    world.localRegionSnapshot = world.RegionAtSlot(0);
+    services.StartGame(0, 0);
+    ui.activeRoot = ui.rootLayer;
+    app.phase = 1;
+    services.ShowMapEditorScreens();
+}
+
+void ShowIntroAndStart() {
+    TraceStartupStep("ShowIntroAndStart");
+    Application& app = TheApplication();
+    GameUi& ui = TheGameUi();
+    ShellServices& services = TheShellServices();
+    if (app.deviceCursor) {
+        app.HideDeviceCursor();
+    } else if (app.window) {
+        app.window->SetCursor(CursorShape::kNone);
+    }
+    if (!ui.commandLineSession && !ui.commandLineMapEdit) ShowSplashScreens();
+    services.LoadInterfaceGraphics();
+    if (!ui.commandLineMapEdit) PlayIntroMusic();
+    if (app.deviceCursor) {
+        services.SetDeviceCursorImage(0);
+        app.window->SetCursor(CursorShape::kNone);
+        app.window->ShowCursor(true);
+        TheDisplay().cursorRunEvent.Set();
+    } else {
+        app.currentCursor = app.arrowCursor;
+        if (app.window) app.window->SetCursor(app.currentCursor);
+    }
+    if (app.quitPending) return;  // the window was closed during the splash
+    if (ui.commandLineMapEdit) {
+        StartMapEditor();
+    } else {
+        EnterMainMenu();
+    }
+}
+
+void ShutDownApplication() {
+    TraceStartupStep("ShutDownApplication");
+    const bool soundStarted = !TheAppSettings().Has(F::Nosoundinit);
+    ShellServices& services = TheShellServices();
+    if (soundStarted) services.StopSoundThread();
+    services.ReleaseMedia();
+    if (soundStarted) services.ShutdownSound();
+    TheSteamStats().Shutdown();
+    services.CloseNetStage();
+    TheDisplay().Shutdown();
+    services.DeleteAllTextures();
+    TheWorld().DeleteLocks();
+    TraceStartupStep("shut down");
+}
+
+void CloseApplication() {
+    TheShellServices().CloseIntroStream();
+    PostWindowMessage(kWmClose, 0, 0);
+}
+
+bool RunMainLoopPass() {
+    Application& app = TheApplication();
+    if (g_onLoopPass) g_onLoopPass(g_loopPasses);
+    ++g_loopPasses;
+    if (app.quitPending) return false;
+    WindowMessage message;
+    if (app.PeekMessage(message)) {
+        DispatchWindowMessage(message);
+        return !app.quitPending;
+    }
+    if (app.quitPending) return false;
+    if (app.active) {
+        SleepMs(0);
+        TheShellServices().RunFrame();
+        TheGameUi().timerRefreshDone = 0;
+        TheShellServices().RunDeferredCalls();
+        TheSteamStats().RunCallbacks();
+        return true;
+    }
+    // Inactive: nothing is drawn; sleep until a message (or a timer) comes.
+    if (app.window) app.window->WaitMessage(250);
+    return true;
+}
+
+int WinMain(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+            const StartupOptions& options) {
     const ParsedArguments parsed = ParseProgramArguments(args);
     if (!parsed.ok) {
         err << "vantorel: " << parsed.error << "\n";
@@ -90,32 +577,97 @@ int RunProgram(std::span<const std::string_view> args, std::ostream& out, std::o
         PrintUsage(out);
         return kExitSuccess;
     }
+    g_trace = options.trace;
+    g_onLoopPass = options.onLoopPass;
+    g_loopPasses = 0;
+    struct ClearHooks {
+        ~ClearHooks() {
+            g_trace = nullptr;
+            g_onLoopPass = nullptr;
+        }
+    } clearHooks;
 
-    SetGameFloatingPointMode();
+    // The window layer first: with no display the program ends at once.
+    Platform platform;
+    WindowSystem* window = options.window;
+    if (window == nullptr) {
+        std::string error;
+        platform.window = CreateSdlWindowSystem(options.videoDriver, &error);
+        if (!platform.window) {
+            err << "vantorel: cannot start the display: " << error << "\n"
+                << "vantorel: the game needs a display; the headless demo runs with vantorel-sim (see README)\n";
+            return kExitFailure;
+        }
+        const bool askedFor = options.videoDriver != nullptr && platform.window->DriverName() == options.videoDriver;
+        if (IsInvisibleVideoDriver(platform.window->DriverName()) && !askedFor) {
+            err << "vantorel: no display found (the video driver would be \"" << platform.window->DriverName()
+                << "\", a window nobody could see or close)\n"
+                << "vantorel: the game needs a display; the headless demo runs with vantorel-sim (see README)\n";
+            return kExitFailure;
+        }
+        window = platform.window.get();
+    }
+    DisplayDevice* device = options.device;
+    if (device == nullptr) {
+        platform.device = CreateGlDisplayDevice(*window);
+        device = platform.device.get();
+    }
 
-    const std::optional<UserSetup> folders = SetUpUserFolders();
-    if (!folders) {
+    const std::optional<fs::path> settingsFolder = EnsureUserFolder(UserFolder::kSettings);
+    if (!EnsureUserFolder(UserFolder::kDocuments) || !settingsFolder) {
         err << "vantorel: cannot find or create the user folders (check HOME, XDG_DATA_HOME and "
                "XDG_CONFIG_HOME)\n";
         return kExitFailure;
     }
-
     const fs::path dataFolder = AbsoluteDataFolder(parsed.arguments.dataFolder);
-    SettingsStore settings(folders->settings / kUserSettingsFileName, dataFolder / kMachineSettingsFileName);
-    settings.Load();
-    LoadLanguageFolderSetting(settings);
-    settings.WriteString(kDataFolderSetting, dataFolder.string());
-    if (!settings.Save()) {
-        // The game runs on without saved settings, as it always has when they cannot be written.
-        err << "vantorel: warning: cannot write the settings file " << settings.userFile().string() << "\n";
-    }
-
     std::error_code ec;
     if (!fs::is_directory(dataFolder, ec)) {
         err << "vantorel: warning: the data folder does not exist: " << dataFolder.string() << "\n";
     }
-    out << "Vantorel: no game data is loaded yet (data folder: " << dataFolder.string() << ")\n";
-    return kExitSuccess;
+    SetDataRoot(dataFolder);
+    SettingsStore store(*settingsFolder / kUserSettingsFileName, dataFolder / kMachineSettingsFileName);
+    AppSettings& settings = TheAppSettings();
+    settings.UseStore(&store);
+    struct DetachStore {
+        ~DetachStore() { TheAppSettings().UseStore(nullptr); }
+    } detachStore;
+
+    ResetRunState();
+    Application& app = TheApplication();
+    app.window = window;
+    g_wakeWindow.store(window);
+    TheWindowMessages().SetWakeFunction(&WakeWindowThread);
+    TheDisplay().UseDevice(device);
+
+    app.Init();
+    TraceStartupStep("Application::Init");
+    settings.Load();
+    std::snprintf(settings.dataFolder, sizeof settings.dataFolder, "%s", dataFolder.c_str());
+    TraceStartupStep("AppSettings::Load");
+    TraceStartupStep("CoInitialize");
+    ParseCommandLine(parsed.arguments.commandLine.c_str());
+    if (Failed(StartApplication())) {
+        err << "vantorel: the display could not be created\n";
+        LeaveRun();
+        return kExitFailure;
+    }
+    ShowIntroAndStart();
+    TraceStartupStep("MainLoop");
+    while (RunMainLoopPass()) {
+    }
+    TraceStartupStep("WM_QUIT");
+    ShutDownApplication();
+    TraceStartupStep("CoUninitialize");
+    settings.Save();
+    TraceStartupStep("AppSettings::Save");
+    // No updater is ever downloaded, so none is run.
+    LeaveRun();
+    (void)out;
+    return static_cast<int>(app.quitCode);
+}
+
+int RunProgram(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+    return WinMain(args, out, err, StartupOptions{});
 }
 
 }  // namespace vt

@@ -1,13 +1,21 @@
-// The program's start-up, apart from `main` so that tests can run it.
+// The program's spine on the window thread: the entry (WinMain), the start-up sequence in its
+// fixed order, the command line, the splash and intro, the choice of front end or map editor,
+// the main loop and the shut-down. Apart from `main` so that tests can run it headless.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vt {
+
+class WindowSystem;
+class DisplayDevice;
 
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
@@ -19,6 +27,8 @@ inline constexpr const char* kDataFolderSetting = "Data Folder";
 struct ProgramArguments {
     std::filesystem::path dataFolder;  // as given; empty means the current folder
     bool helpRequested = false;
+    // The game's own options, joined into one line (values with blanks in double quotes).
+    std::string commandLine;
 };
 
 struct ParsedArguments {
@@ -27,13 +37,49 @@ struct ParsedArguments {
     std::string error;  // why the command line was refused, when !ok
 };
 
-// `args` are the words after the program name.
+// `args` are the words after the program name. "--data DIR" and "--help" are taken out; the rest
+// is the game's command line.
 ParsedArguments ParseProgramArguments(std::span<const std::string_view> args);
 
 void PrintUsage(std::ostream& out);
 
-// The whole run: command line, floating-point mode of the calling thread, user folders and
-// settings. Returns the process exit code.
+// How the program runs: on the system's display (the default), or on a window layer and display
+// device given by a test.
+struct StartupOptions {
+    WindowSystem* window = nullptr;  // null: the SDL window over the system's display
+    DisplayDevice* device = nullptr; // null: the GL device of that window
+    // A video driver to ask SDL for; a test that wants a real window asks for "offscreen", which
+    // is then accepted although nobody could see it.
+    const char* videoDriver = nullptr;
+    // Called at every pass of the main loop (tests post their messages here).
+    std::function<void(std::uint64_t pass)> onLoopPass;
+    // Receives the start-up and shut-down steps in their order, when set.
+    std::vector<std::string>* trace = nullptr;
+};
+
+// The whole run; returns the process exit status (the WM_QUIT code, or a failure).
+int WinMain(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+            const StartupOptions& options);
 int RunProgram(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+
+// ---- The steps (each one records itself in the trace) ----
+void ParseCommandLine(const char* commandLine);
+std::int32_t StartApplication();
+void ShowIntroAndStart();
+std::int32_t ShowSplashScreens();
+std::int32_t PlayIntroMusic();
+void EnterMainMenu();
+void StartMapEditor();
+void LoadFontList();
+void ShutDownApplication();
+// Closes the program as the window's close box would.
+void CloseApplication();
+
+// One pass of the main loop: a waiting message first, else a frame while the window is active,
+// else a wait. False once WM_QUIT has been met.
+bool RunMainLoopPass();
+
+// Adds a step to the trace when one is being recorded (tests' recording doubles use it too).
+void TraceStartupStep(std::string_view step);
 
 }  // namespace vt

@@ -8,6 +8,8 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/window_codes.h"
+
 namespace vt {
 
 // Message numbers. The application range starts at kWmApp; the game uses the first three.
@@ -25,12 +27,6 @@ enum GameEventCode : std::uint32_t {
     kGameEventElectionLost = 97,     // single player: the local region lost an election
     kGameEventGameLost = 98,
     kGameEventGameWon = 99,
-};
-
-struct WindowMessage {
-    std::uint32_t message;
-    std::uint32_t wParam;
-    std::int32_t lParam;
 };
 
 class WindowMessageQueue {

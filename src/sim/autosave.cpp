@@ -7,6 +7,7 @@
 #include "shell/game_options.h"
 #include "sim/simulation_services.h"
 #include "sim/simulation_thread.h"
+#include "sim/transport.h"
 #include "world/localized_text.h"
 #include "world/saved_game.h"
 #include "world/world.h"
@@ -66,7 +67,7 @@ void RunAutosaveCountdown(World& world) {
     naming.networkGame = services.IsNetworkGame();
     naming.cheatFlags = options.cheatFlags;
     naming.label = LocalizedText("localadditions", kAutosaveLabelEntry);
-    naming.playerName = TheSimulationThreadSettings().playerName.c_str();
+    naming.playerName = TheNetStage().playerName;
     const std::string name = AutosaveName(world, naming);
     std::snprintf(world.saveNameBuffer, sizeof world.saveNameBuffer, "%s", name.c_str());
     services.SaveGame(kAutosaveCompact);

@@ -7,7 +7,7 @@
 #include "regions/region.h"
 #include "regions/region_state.h"
 #include "regions/slot_set.h"
-#include "regions/two_copy.h"
+#include "sim/diplomacy.h"
 #include "sim/region_lifecycle.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
@@ -36,9 +36,6 @@ float ClampRelation(float value, float lo, float hi) {
     if (!(value > lo)) return lo;
     return value > hi ? hi : value;
 }
-
-// A NaN read from a file counts as 0 where no bound is given.
-float OrZero(float value) { return value == value ? value : 0.0f; }
 
 bool IsRecordInPlay(const Region* region) { return region && region->regionType != kRegionEmpty; }
 
@@ -69,29 +66,13 @@ void ClearRelationSets(RegionState& state) {
 }
 
 // `side` drops every treaty with the other region: the pending copy's bits through SetTreaty's
-// pending pass, the confirmed copy's through the cancellation with its own count. Returns how many
-// pending-copy clears the cancellation has no confirmed counterpart for.
-int DropTreatiesWith(Region& side, std::uint8_t otherSlot) {
+// pending pass, the confirmed copy's through the cancellation. Neither counts a change, so the
+// side's count stays where it was.
+void DropTreatiesWith(Region& side, std::uint8_t otherSlot) {
     RegionLifecycleServices& services = TheRegionLifecycleServices();
-    int pendingClears = 0;
-    int confirmedHeld = 0;
-    for (std::uint32_t type = 1; type < std::uint32_t(kTreatyTypes); ++type) {
-        if (side.confirmedState.treatySets[type].Has(otherSlot)) ++confirmedHeld;
-        if (!side.pendingState.treatySets[type].Has(otherSlot)) continue;
-        services.SetTreaty(side, false, type, false, otherSlot);
-        ++pendingClears;
-    }
-    CountPendingChange(side);
+    for (std::uint32_t type = 1; type < std::uint32_t(kTreatyTypes); ++type)
+        if (side.pendingState.treatySets[type].Has(otherSlot)) services.SetTreaty(side, false, type, false, otherSlot);
     services.CancelAllTreatiesWith(side, otherSlot, 0);
-    return std::max(pendingClears - confirmedHeld, 0);
-}
-
-// Each pending-pass clear raised the count by one; the cancellation's confirmed passes lower it
-// once per treaty the confirmed copy held. Clears of treaties only the pending copy held would
-// otherwise keep the count above 0 for good, and the pending copy would never follow the
-// confirmed one again.
-void SettleUnmatchedClears(Region& side, int unmatched) {
-    for (int i = 0; i < unmatched; ++i) CountConfirmedChangeAndRefresh(side);
 }
 
 // Activation's clean slate between this region and one other, both ways and in both copies.
@@ -105,12 +86,9 @@ void CutTiesBetween(Region& self, Region& other) {
     self.grievance[o] = 0.0f;
     other.grievance[s] = 0.0f;
 
-    SettleUnmatchedClears(self, DropTreatiesWith(self, o));
-    SettleUnmatchedClears(other, DropTreatiesWith(other, s));
-
-    CountPendingChange(self);
+    DropTreatiesWith(self, o);
+    DropTreatiesWith(other, s);
     services.CancelTradeItemsWith(self, o);
-    CountPendingChange(other);
     services.CancelTradeItemsWith(other, s);
 
     // Ending a truce can itself mark a war; the slate stays clean.
@@ -220,7 +198,7 @@ void ReviveBeside(Region& self, Region& target) {
 
 // A relation toward the target rises by f, but never above the cap, and never falls.
 float RaiseTowardCap(float value, float f, float cap) {
-    const float old = OrZero(value);
+    const float old = FiniteOrZero(value);
     return std::max(old, std::min(old + f, cap));
 }
 
@@ -231,7 +209,7 @@ void WarmTowardGiver(Region& self, std::uint8_t target, std::int32_t handedBack)
     const float cap = state.atWarSet.Has(target) && !state.alliedSet.Has(target) ? 0.0f : 1.0f;
     self.relation[target] = RaiseTowardCap(self.relation[target], f, cap);
     self.civilianRelation[target] = RaiseTowardCap(self.civilianRelation[target], f, cap);
-    self.grievance[target] = (1.0f - f) * OrZero(self.grievance[target]);
+    self.grievance[target] = (1.0f - f) * FiniteOrZero(self.grievance[target]);
 }
 
 }  // namespace
@@ -361,7 +339,7 @@ void Region::ReleaseColony() {
         if (hex.ownerSlot == m && hex.claimSlot == c) services.TransferFacilities(hex, c);
     }
 
-    const float x = 0.2f * std::min(OrZero(govSupport[kGovIndependent]), 1.0f);
+    const float x = 0.2f * std::min(FiniteOrZero(govSupport[kGovIndependent]), 1.0f);
     SpreadOpinion(*this, x, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
     SpreadOpinion(*this, -0.1f * x, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, -0.5f);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -149,17 +150,24 @@ void CancelTradeItem(CommandContext& c) {
     if (c.confirmed) item->kind = TradeItem::kDead;
 }
 
+// A unit ordered by command is of a class in use (class 0 is the regions' anchor units only) and of
+// a size that is a number and not negative (0 builds the class's default size).
+bool IsOrderableUnitClass(std::uint32_t index) {
+    return index != 0 && IsUnitClassIndex(index) && TheWorld().unitClasses[index].baseQuantity != 0;
+}
+
 void CreateUnit(CommandContext& c) {
-    if (!IsUnitClassIndex(Args(c)[0])) {
-        Refuse(c, "unit class %u", Args(c)[0]);
+    const float size = c.command.ArgFloat(1);
+    if (!IsOrderableUnitClass(Args(c)[0]) || !std::isfinite(size) || size < 0.0f) {
+        Refuse(c, "unit class %u of size %g", Args(c)[0], double(size));
         return;
     }
-    Services().CreateUnit(c.region, c.confirmed, c.command.sequence, Args(c)[0], c.command.ArgFloat(1),
-                          c.command.position, Args(c)[2]);
+    Services().CreateUnit(c.region, c.confirmed, c.command.sequence, Args(c)[0], size, c.command.position,
+                          Args(c)[2]);
 }
 void CreateUnits(CommandContext& c) {
-    if (!IsUnitClassIndex(Args(c)[0])) {
-        Refuse(c, "unit class %u", Args(c)[0]);
+    if (!IsOrderableUnitClass(Args(c)[0]) || Signed(Args(c)[1]) < 0) {
+        Refuse(c, "unit class %u of size %d", Args(c)[0], Signed(Args(c)[1]));
         return;
     }
     Services().CreateUnitWithCount(c.region, c.confirmed, c.command.sequence, Args(c)[0], Signed(Args(c)[1]),
@@ -427,6 +435,24 @@ void SaveGame(CommandContext& c) { TheSystemCommandServices().SaveMultiplayerGam
 
 void RegionSetting(CommandContext& c) { ApplyRegionSetting(c); }
 
+// The region commands whose handlers count the change themselves and refresh the pending copy.
+bool KeepsItsOwnCount(std::uint32_t code) {
+    switch (code) {
+        case CMD_ISSUE_BOND:
+        case CMD_REPAY_BOND:
+        case CMD_SET_GOVERNMENT_TYPE:
+        case CMD_MOVE_CAPITAL:
+        case CMD_SET_WORLD_ORGANISATION_MEMBER:
+        case CMD_DECLARE_WAR:
+        case CMD_CANCEL_TREATY:
+        case CMD_CANCEL_ALL_TREATIES:
+        case CMD_CANCEL_TRADE_WITH:
+            return true;
+        default:
+            return false;
+    }
+}
+
 struct CommandEntry {
     std::uint32_t code;
     CommandHandler handler;
@@ -677,7 +703,11 @@ void GameCommand::Execute(GameCommand* command, bool confirmed) {
     // simulation thread then finds a change outstanding and cannot overwrite what follows.
     if (!confirmed) CountPendingChange(*region);
     if (CommandHandler handler = FindCommandHandler(command->code)) handler(context);
-    if (confirmed) CountConfirmedChange(*region);
+    if (!confirmed) return;
+    // A handler that keeps its own count refreshes at 0, but on the issuing machine this exit's
+    // own change is still outstanding then: the refresh waits for it.
+    if (KeepsItsOwnCount(command->code)) CountConfirmedChangeAndRefresh(*region);
+    else CountConfirmedChange(*region);
 }
 
 // ---- Scenario events ----

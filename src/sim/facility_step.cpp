@@ -10,6 +10,7 @@
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "sim/world_market.h"
+#include "units/city_class.h"
 #include "units/combat_value.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
@@ -48,13 +49,7 @@ constexpr std::uint8_t kPresenceArmy = 0x1;
 constexpr int kTechMaterialUse = 3;
 constexpr int kTechTraining = 8;
 constexpr int kTechConstruction = 16;
-constexpr int kTechCityLevel = 17;
 constexpr int kTechInputUse = 24;  // + input product
-
-// City classes: three tiers of ten per theatre, the tenth of each the capital's.
-constexpr int kCityTiers = 3;
-constexpr std::int64_t kCityClassesPerTier = 10;
-constexpr std::int64_t kCapitalCityClass = 9;
 
 // Hosted-type groups of a base: the kinds of land, air, sea and missile units it takes.
 constexpr std::uint32_t kHostedGroups[4] = {0x7F, 0x7E80, 0x1F8000, 0x100};
@@ -212,39 +207,9 @@ void Build(Facility& f, const UnitClass& c) {
 
 // ---- City classes ----
 
-// A city takes the class of its size within its theatre's series: the tier from its owner's
-// technology, the step from the hex's people; the capital of a region of its own takes the top.
+// The daily step grades a city by the people its hex scan counted.
 void GrowCity(Facility& f, const UnitClass& c) {
-    const std::uint32_t cityBits = ClassFlag2::city | ClassFlag2::complex;
-    if ((c.classFlags2 & cityBits) != cityBits || Has(c.classFlags2, ClassFlag2::notResearchable)) return;
-    World& world = f.world;
-    Unit& u = f.unit;
-    const std::int32_t classes = std::clamp(world.simulation.unitClassCount, 0, kUnitClassCount);
-    const float cityLevel = TechEffectOf(world, f.slot, kTechCityLevel);
-    const int tier = std::clamp(TruncateToInt32(cityLevel + 0.05f) - 1, 0, kCityTiers - 1);
-    const std::int64_t base = std::int64_t(world.theatres[f.hex.Theatre()].cityClassBase) + tier * kCityClassesPerTier;
-    // The series comes from the data: it must lie in the class table before it is read.
-    if (base < 1 || base + kCapitalCityClass >= classes) return;
-
-    std::int64_t chosen = base + kCapitalCityClass - 1;
-    const Region* owner = f.owner;
-    if (owner && owner->confirmedState.capitalx == u.x && owner->confirmedState.capitaly == u.y &&
-        owner->parentregion == 0) {
-        chosen = base + kCapitalCityClass;
-    } else {
-        const float people = f.site.population * 0.001f;
-        for (std::int64_t candidate = base; candidate < base + kCapitalCityClass; ++candidate) {
-            if (people < world.unitClasses[candidate].populationThreshold) {
-                // A city below the first threshold keeps the tier's smallest class, not the
-                // class before the series.
-                chosen = std::max(candidate - 1, base);
-                break;
-            }
-        }
-    }
-    if (chosen == u.classId || !Has(world.unitClasses[chosen].classFlags, ClassFlag::facility)) return;
-    u.classId = std::uint16_t(chosen);
-    u.unitClass = std::uint32_t(chosen);
+    if (IsCityClass(c)) GradeCity(f.world, f.unit, f.owner, f.hex, f.site.population);
 }
 
 // A computer region with money and building materials to spare lets a finished, held facility run

@@ -12,6 +12,7 @@
 #include "regions/trade_item.h"
 #include "screens/interface_state.h"
 #include "shell/game_options.h"
+#include "sim/trade_items.h"
 #include "sim/transport.h"
 #include "sim/world_market.h"
 #include "units/unit.h"
@@ -137,21 +138,8 @@ TradeItem* NewInitialBond(World& world, Region& region, std::uint32_t maturityDa
     Region* bank = world.RegionAtSlot(0);
     const std::uint32_t itemId = bank ? bank->NextObjectId() : 0;
     if (itemId == 0) return nullptr;  // no id left: the bond would repeat another item's
-    TradeItem* bond = NewRecord<TradeItem>();
-    bond->kind = TradeItem::kBond;
-    bond->serial = region.bondSerial++;
-    bond->itemId = itemId;
-    bond->itemFlags = TradeItem::bearsInterestFlag;
-    bond->startDate = world.simulation.currentDate;
-    bond->payerSlot = region.slotIndex;
-    bond->payeeSlot = 0;
-    bond->frequency = kMonthlySchedule;
-    bond->scheduleDay = kInitialBondDay;
-    bond->maturityDate = maturityDate;
-    bond->amount = amount;
-    bond->rate = world.worldMarket ? world.worldMarket->primerate : 0.0f;
-    bond->termYears = 1;
-    return bond;
+    const float prime = world.worldMarket ? world.worldMarket->primerate : 0.0f;
+    return NewBond(region, itemId, kInitialBondDay, maturityDate, amount, prime, 1);
 }
 
 void CreateRegionDebt(World& world, Region& region) {

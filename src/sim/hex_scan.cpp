@@ -124,7 +124,6 @@ struct ScanContext {
     Ref<Unit>* heads = nullptr;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    bool wraps = false;
     std::uint32_t mode = kGameUiMenus;
     bool noLoyaltyPenalty = false;
     bool fogOfWar = false;
@@ -137,36 +136,20 @@ struct ScanContext {
     TerrainProduct terrainProducts[kHexScanProducts];
     int terrainProductCount = 0;
     TerrainFacts terrain[kHexTerrainIndices];
-    // Index steps to the six neighbours of a hex away from the map's edges, by column parity.
-    std::int32_t innerSteps[2][kHexDirectionCount] = {};
+    HexNeighbourIndices geometry;
     OwnerDay owner;
 
-    ScanContext(World& w, HexScanServices& s) : world(w), services(s) {}
+    ScanContext(World& w, HexScanServices& s)
+        : world(w), services(s), geometry(HexMapShape::Of(w.mapHeader)) {}
 
-    // Index of the neighbour of (x, y) in direction d, or -1 where the position comes out as
-    // (0, 0): off the map, the hex (0, 0) itself, and every neighbour of (0, 0).
-    std::int32_t Neighbour(std::int32_t x, std::int32_t y, int d) const {
-        if ((x | y) == 0) return -1;
-        const HexStep step = HexNeighbourStep(x, d);
-        std::int32_t nx = x + step.dx;
-        const std::int32_t ny = y + step.dy;
-        if (wraps) {
-            if (nx < 0) nx += width;
-            else if (nx >= width) nx -= width;
-        }
-        if (nx < 0 || nx >= width || ny < 0 || ny >= height || (nx | ny) == 0) return -1;
-        return ny * width + nx;
-    }
-
-    // All six neighbours of the hex at `index`, -1 where a position comes out as (0, 0). True when
-    // the hex lies away from the map's edges, where all six exist.
+    // All six neighbours of the hex at `index`, -1 where a position comes out as (0, 0): off the
+    // map, the hex (0, 0) itself, and every neighbour of (0, 0). True when the hex lies away from
+    // the map's edges, where all six exist (and none is (0, 0)).
     bool Neighbours(std::int32_t x, std::int32_t y, std::int32_t index, std::int32_t (&out)[kHexDirectionCount]) const {
-        if (x > 0 && x < width - 1 && y > 0 && y < height - 1) {
-            const std::int32_t* steps = innerSteps[x & 1];
-            for (int d = 0; d < kHexDirectionCount; ++d) out[d] = index + steps[d];
-            return true;
-        }
-        for (int d = 0; d < kHexDirectionCount; ++d) out[d] = Neighbour(x, y, d);
+        geometry.Of(x, y, index, out);
+        if (x > 0 && x < width - 1 && y > 0 && y < height - 1) return true;
+        for (std::int32_t& n : out)
+            if (n == 0) n = -1;
         return false;
     }
 
@@ -214,15 +197,6 @@ void LoadMarketFacts(ScanContext& ctx) {
         TerrainProduct& product = ctx.terrainProducts[ctx.terrainProductCount++];
         product.product = std::uint8_t(p);
         std::copy(market->hexresmults, market->hexresmults + 4, product.natural);
-    }
-}
-
-void LoadNeighbourSteps(ScanContext& ctx) {
-    for (int parity = 0; parity < 2; ++parity) {
-        for (int d = 0; d < kHexDirectionCount; ++d) {
-            const HexStep step = HexNeighbourStep(parity, d);
-            ctx.innerSteps[parity][d] = step.dy * ctx.width + step.dx;
-        }
     }
 }
 
@@ -693,7 +667,6 @@ void Simulation::DailyHexScan() {
     ctx.heads = world.hexUnitHeads;
     ctx.width = world.mapHeader.width;
     ctx.height = world.mapHeader.height;
-    ctx.wraps = world.mapHeader.WrapsEastWest();
     ctx.mode = ctx.services.InterfaceMode();
     ctx.noLoyaltyPenalty = (world.gameSetup.ruleFlags2 & GameSetup::RuleFlag2::noloypenalty) != 0;
     ctx.fogOfWar = (world.gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar) != 0;
@@ -703,7 +676,6 @@ void Simulation::DailyHexScan() {
     ctx.localSlot = localSlot;
     LoadTerrainFacts(ctx);
     LoadMarketFacts(ctx);
-    LoadNeighbourSteps(ctx);
 
     // Index order matters: a hex taken in the contest counts as its new owner's neighbour for the
     // hexes after it.

@@ -1,6 +1,9 @@
 #include "sim/minute_hex_pass.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 
@@ -98,6 +101,42 @@ constexpr std::int32_t kWarmBandFadeColumn = 827;
 constexpr std::int32_t kWarmBandWarmth = 40;
 constexpr std::int32_t kWarmBandFadePerColumn = 3;
 
+// What a neighbour's sky (its precipitation and cloud bits, 0..3) adds to the two scores, as two
+// additions each: the rain's or the cloud's, then the rain cloud's on top. An addition of 0 leaves a
+// score as it was, so every neighbour takes the same four additions whatever its sky.
+static_assert(kWeatherPrecipitation == 0x01 && kWeatherCloud == 0x02);
+constexpr std::uint8_t kNeighbourSky = kWeatherPrecipitation | kWeatherCloud;
+constexpr float kNeighbourFirstA[4] = {0.0f, kRainingNeighbourA, kCloudyNeighbourA, kRainingNeighbourA};
+constexpr float kNeighbourSecondA[4] = {0.0f, 0.0f, 0.0f, kRainCloudNeighbourA};
+constexpr float kNeighbourFirstB[4] = {0.0f, kRainingNeighbourB, kCloudyNeighbourB, kRainingNeighbourB};
+constexpr float kNeighbourSecondB[4] = {0.0f, 0.0f, 0.0f, kRainCloudNeighbourB};
+
+// A front's weight is reach / distance, the distance at least 1. The quotients of the distances a
+// map has are kept in a table, computed by that same division under the thread's floating-point
+// control word (and again when the word is another); farther fronts divide.
+constexpr std::int32_t kFrontWeightTableSize = 4096;
+
+struct FrontWeightTable {
+    std::uint32_t controlWord = ~0u;
+    float weight[kFrontWeightTableSize];
+};
+
+float FrontWeightByDivision(std::int32_t distance) { return kFrontReach / std::max(float(distance), 1.0f); }
+
+const float* FrontWeights() {
+    thread_local FrontWeightTable table;
+    const std::uint32_t controlWord = _mm_getcsr() & ~std::uint32_t(0x3F);  // without the exception flags
+    if (table.controlWord != controlWord) {
+        for (std::int32_t d = 0; d < kFrontWeightTableSize; ++d) table.weight[d] = FrontWeightByDivision(d);
+        table.controlWord = controlWord;
+    }
+    return table.weight;
+}
+
+// The minute's visits come 4,095 hexes apart and share no cache line: the lines of a visit are
+// fetched this many visits ahead, along the order the shift register gives.
+constexpr int kVisitsFetchedAhead = 16;
+
 constexpr std::uint8_t kRainAndCloud = kWeatherPrecipitation | kWeatherCloud;
 constexpr std::uint8_t kGroundWeather = Hex::kSnowCover | Hex::kWetGround;
 
@@ -156,12 +195,49 @@ const SlotSet& NoSlots() {
     return none;
 }
 
+// The order of the minute's visits: the residue classes r - 1 modulo 4095 of the register's states
+// r, each class in index order. Empty classes (on a map of fewer than 4,095 hexes) are passed over.
+class VisitOrder {
+public:
+    VisitOrder(std::uint32_t state, std::int64_t count, std::int32_t width)
+        : state_(state), count_(count), width_(width), columnStep_(kShiftRegisterPeriod % width) {
+        NextClass();
+    }
+
+    std::int64_t Index() const { return index_; }
+    std::int32_t Column() const { return column_; }
+    void Advance() {
+        index_ += kShiftRegisterPeriod;
+        column_ += columnStep_;
+        if (column_ >= width_) column_ -= width_;
+        if (index_ >= count_) NextClass();
+    }
+
+private:
+    void NextClass() {
+        for (std::int32_t tries = 0; tries < kShiftRegisterPeriod; ++tries) {
+            state_ = Simulation::NextShiftRegisterState(state_);
+            index_ = std::int64_t(state_) - 1;
+            if (index_ >= 0 && index_ < count_) break;
+        }
+        if (index_ < 0 || index_ >= count_) index_ = 0;
+        column_ = std::int32_t(index_ % width_);
+    }
+
+    std::uint32_t state_;
+    std::int64_t count_;
+    std::int32_t width_;
+    std::int32_t columnStep_;
+    std::int64_t index_ = 0;
+    std::int32_t column_ = 0;
+};
+
 // Everything one minute's pass reads that does not change while it runs.
 class MinuteHexPass {
 public:
     MinuteHexPass(World& world, Simulation& sim, const HexMapShape& map, std::int32_t minutesLeft)
         : world_(world), sim_(sim), map_(map), neighbours_(map), hexes_(world.hexes), heads_(world.hexUnitHeads),
-          count_(world.HexCount()) {
+          facilityMarks_(world.hexFacilityMarks), count_(world.HexCount()), frontWeights_(FrontWeights()) {
         LoadTerrain();
         LoadLinkAndBuiltUpValues();
         LoadVisibility();
@@ -177,7 +253,8 @@ private:
     void LoadVisibility();
     void LoadWeather(std::int32_t minutesLeft);
 
-    void VisitHex(std::int32_t index);
+    [[gnu::always_inline]] void Prefetch(std::int64_t index, std::int32_t x) const;
+    void VisitHex(std::int32_t index, std::int32_t x, std::int32_t y);
     void FadeVisibility(std::int32_t index, const Hex& hex);
     void RelaxLevel(Hex& hex, std::int32_t index, const std::int32_t (&around)[kHexDirectionCount]);
     bool HasHigherFeeder(const Hex& hex, std::int32_t index, const std::int32_t (&around)[kHexDirectionCount],
@@ -191,6 +268,8 @@ private:
 
     const TerrainFacts& Terrain(const Hex& hex) const { return terrain_[hex.TerrainIndex()]; }
     bool IsOpenWater(const Hex& hex, std::int32_t index) const;
+    bool MayHoldComplex(std::int32_t index) const;
+    bool ChainHasLiveComplex(std::int32_t index) const;
     bool HasLiveComplex(std::int32_t index) const;
     template <class Test>
     const UnitClass* WorkingComplex(std::int32_t index, Test test) const;
@@ -209,7 +288,9 @@ private:
     HexNeighbourIndices neighbours_;
     Hex* hexes_;
     Ref<Unit>* heads_;
+    const std::uint64_t* facilityMarks_;  // null: every chain is read
     std::int32_t count_;
+    const float* frontWeights_;
     TerrainFacts terrain_[kTerrainIndices];
     std::int32_t builtUpValue_ = 0;
     std::int32_t roadValue_ = 0;
@@ -281,19 +362,60 @@ void MinuteHexPass::LoadWeather(std::int32_t minutesLeft) {
 void MinuteHexPass::Run(std::int32_t hexesToVisit) {
     if ((sim_.lfsrState & kShiftRegisterMask) == 0) sim_.lfsrState = 1;  // a stuck register: game start's rule
     sim_.lfsrState &= kShiftRegisterMask;
+    VisitOrder ahead(sim_.lfsrState, count_, map_.width);
+    for (int i = 0; i < kVisitsFetchedAhead; ++i) {
+        Prefetch(ahead.Index(), ahead.Column());
+        ahead.Advance();
+    }
+    // A class's hexes lie a whole number of rows and columns apart: the column and row move on
+    // by those rather than by a division per visit.
+    const std::int32_t columnStep = kShiftRegisterPeriod % map_.width;
+    const std::int32_t rowStep = kShiftRegisterPeriod / map_.width;
     std::int32_t visited = 0;
     for (std::int32_t steps = 0; steps < kShiftRegisterPeriod && visited < hexesToVisit; ++steps) {
         const std::int64_t first = std::int64_t(sim_.StepShiftRegister()) - 1;
+        if (first >= count_) continue;
+        std::int32_t x = std::int32_t(first % map_.width);
+        std::int32_t y = std::int32_t(first / map_.width);
         for (std::int64_t index = first; index < count_; index += kShiftRegisterPeriod) {
-            VisitHex(std::int32_t(index));
+            Prefetch(ahead.Index(), ahead.Column());
+            ahead.Advance();
+            VisitHex(std::int32_t(index), x, y);
             ++visited;
+            x += columnStep;
+            y += rowStep;
+            if (x >= map_.width) {
+                x -= map_.width;
+                ++y;
+            }
         }
     }
 }
 
-void MinuteHexPass::VisitHex(std::int32_t index) {
-    const std::int32_t x = index % map_.width;
-    const std::int32_t y = index / map_.width;
+// The compiler takes a prefetch for work without effect: a function made only of prefetches that
+// it did not inline would be dropped with every call of it. The fetches are forced inline.
+[[gnu::always_inline]] inline void FetchHex(const Hex* hexes, std::int64_t at, std::int64_t last) {
+    __builtin_prefetch(hexes + std::min(std::max(at, std::int64_t{0}), last));
+}
+
+// The lines a visit to the hex at `index`, in column `x`, reads and writes: its own row three hexes
+// wide, the row above three wide and the one below one wide in an even column (the other way round
+// in an odd one; at most two lines for three hexes), its visibility byte and its facility mark.
+inline void MinuteHexPass::Prefetch(std::int64_t index, std::int32_t x) const {
+    const std::int64_t width = map_.width;
+    const std::int64_t last = std::int64_t(count_) - 1;
+    const std::int64_t wide = (x & 1) ? index + width : index - width;
+    const std::int64_t narrow = (x & 1) ? index - width : index + width;
+    FetchHex(hexes_, wide - 1, last);
+    FetchHex(hexes_, wide + 1, last);
+    FetchHex(hexes_, index - 1, last);
+    FetchHex(hexes_, index + 1, last);
+    FetchHex(hexes_, narrow, last);
+    if (visibility_) __builtin_prefetch(visibility_ + index);
+    if (facilityMarks_) __builtin_prefetch(facilityMarks_ + (index >> 6));
+}
+
+void MinuteHexPass::VisitHex(std::int32_t index, std::int32_t x, std::int32_t y) {
     std::int32_t around[kHexDirectionCount];
     neighbours_.Of(x, y, index, around);
     Hex& hex = hexes_[index];
@@ -318,17 +440,28 @@ void MinuteHexPass::FadeVisibility(std::int32_t index, const Hex& hex) {
 
 // ---- Levels ----
 
-bool MinuteHexPass::HasLiveComplex(std::int32_t index) const {
+// A complex is a facility: a hex without the facility mark holds none, and its chain is not read.
+bool MinuteHexPass::MayHoldComplex(std::int32_t index) const {
     if (!heads_) return false;
+    if (!facilityMarks_ || World::FacilityMarkSet(facilityMarks_, index)) return true;
+    assert(!ChainHasLiveComplex(index) && "a live facility stands on a hex without the facility mark");
+    return false;
+}
+
+bool MinuteHexPass::ChainHasLiveComplex(std::int32_t index) const {
     for (const Unit* unit = FirstUnitAtHexIndex(heads_, index); unit; unit = NextUnitOnHex(*unit))
         if (IsLiveComplex(*unit)) return true;
     return false;
 }
 
+bool MinuteHexPass::HasLiveComplex(std::int32_t index) const {
+    return MayHoldComplex(index) && ChainHasLiveComplex(index);
+}
+
 // The first live complex of the hex that works and passes `test`, as its class; null when none.
 template <class Test>
 const UnitClass* MinuteHexPass::WorkingComplex(std::int32_t index, Test test) const {
-    if (!heads_) return nullptr;
+    if (!MayHoldComplex(index)) return nullptr;
     for (const Unit* unit = FirstUnitAtHexIndex(heads_, index); unit; unit = NextUnitOnHex(*unit)) {
         if (!IsLiveComplex(*unit)) continue;
         const UnitClass* unitClass = UnitClassOf(*unit);
@@ -475,7 +608,8 @@ void MinuteHexPass::UpdateWeather(Hex& hex, std::int32_t x, std::int32_t y,
         std::int32_t dx = std::abs(frontX_[j] - x + oscillator_.value);
         if (map_.wrapsEastWest && dx > map_.width / 2) dx = map_.width - dx;
         const std::int32_t dy = std::abs(frontY_[j] - y + oscillator_.offset);
-        weight[j] = kFrontReach / std::max(float(dx + 2 * dy), 1.0f);
+        const std::int32_t distance = dx + 2 * dy;
+        weight[j] = distance < kFrontWeightTableSize ? frontWeights_[distance] : FrontWeightByDivision(distance);
     }
     const float r1 = sim_.DrawFraction();
     const float r2 = sim_.DrawFraction();
@@ -489,18 +623,11 @@ void MinuteHexPass::UpdateWeather(Hex& hex, std::int32_t x, std::int32_t y,
     float a = kCalmA + frontsA + kNoiseInA * r2 + kTrendInA * trend;
     float b = frontsB + kTrendInB * trend;
     for (const std::int32_t n : around) {
-        const std::uint8_t bits = hexes_[n].weatherFlags;
-        if (bits & kWeatherPrecipitation) {
-            a += kRainingNeighbourA;
-            b += kRainingNeighbourB;
-            if (bits & kWeatherCloud) {
-                a += kRainCloudNeighbourA;
-                b += kRainCloudNeighbourB;
-            }
-        } else if (bits & kWeatherCloud) {
-            a += kCloudyNeighbourA;
-            b += kCloudyNeighbourB;
-        }
+        const int sky = hexes_[n].weatherFlags & kNeighbourSky;
+        a += kNeighbourFirstA[sky];
+        a += kNeighbourSecondA[sky];
+        b += kNeighbourFirstB[sky];
+        b += kNeighbourSecondB[sky];
     }
 
     const std::uint8_t ground = hex.weatherFlags & kGroundWeather;

@@ -81,7 +81,7 @@ void NewsToRegion(Region& region, std::uint32_t templateId, std::uint32_t p1 = 0
 
 void NewsToAll(Region& region, std::uint32_t templateId, std::uint32_t p1 = 0, std::uint32_t p2 = 0,
                std::uint32_t p3 = 0, std::uint32_t p4 = 0) {
-    TheNewsServices().PostToAll(region, templateId, templateId, templateId, templateId, p1, p2, p3, p4);
+    TheNewsServices().PostAlikeToAll(region, templateId, p1, p2, p3, p4);
 }
 
 template <class T, std::size_t N>

@@ -2,6 +2,8 @@
 
 #include "regions/news_services.h"
 #include "regions/region.h"
+#include "regions/two_copy.h"
+#include "sim/diplomacy.h"
 #include "shell/chat_line.h"
 #include "shell/window_messages.h"
 #include "screens/interface_state.h"
@@ -31,11 +33,13 @@ void RegionLifecycleServices::SpreadWorldOpinion(Region& region, float amount, c
 
 void RegionLifecycleServices::CancelAllTreatiesWith(Region& region, std::uint8_t otherSlot,
                                                     std::uint32_t newsTemplateId) {
-    region.CancelAllTreatiesWith(true, otherSlot, 1, newsTemplateId);
+    CancelAllTreatiesWithoutCount(region, true, otherSlot, 1, newsTemplateId);
+    RefreshPendingStateIfSettled(region);
 }
 
 void RegionLifecycleServices::CancelTradeItemsWith(Region& region, std::uint8_t otherSlot) {
-    region.CancelTradeItemsWith(true, otherSlot);
+    CancelTradeItemsWithoutCount(region, true, otherSlot);
+    RefreshPendingStateIfSettled(region);
 }
 
 void RegionLifecycleServices::SetTreaty(Region& region, bool confirmed, std::uint32_t treatyType, bool on,
@@ -44,8 +48,6 @@ void RegionLifecycleServices::SetTreaty(Region& region, bool confirmed, std::uin
 }
 
 void RegionLifecycleServices::ChooseLeaders(Region& region) { region.ChooseLeaders(0); }
-
-
 
 const char* RegionLifecycleServices::GetDisplayName(Region& region) { return region.GetDisplayName(0); }
 

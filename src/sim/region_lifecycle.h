@@ -34,11 +34,14 @@ public:
     // ---- Diplomacy ----
     // Region::SpreadWorldOpinion with the amount and the six weights.
     virtual void SpreadWorldOpinion(Region& region, float amount, const float (&weights)[6]);
-    // Region::CancelAllTreatiesWith in the confirmed copy; news template 0 cancels quietly.
+    // The cancellation of Region::CancelAllTreatiesWith in the confirmed copy, without a count of
+    // its own; the pending copy follows when none of the region's changes is outstanding. News
+    // template 0 cancels quietly.
     virtual void CancelAllTreatiesWith(Region& region, std::uint8_t otherSlot, std::uint32_t newsTemplateId);
-    // Region::CancelTradeItemsWith in the confirmed copy.
+    // The same for Region::CancelTradeItemsWith.
     virtual void CancelTradeItemsWith(Region& region, std::uint8_t otherSlot);
-    // Region::SetTreaty: sets (`on`) or clears one treaty type with the other region in a copy.
+    // Region::SetTreaty: sets (`on`) or clears one treaty type with the other region in a copy
+    // (no count; the confirmed pass mirrors the changed sets into the pending copy).
     virtual void SetTreaty(Region& region, bool confirmed, std::uint32_t treatyType, bool on, std::uint8_t otherSlot);
     // Region::ChooseLeaders(0): a new head of state.
     virtual void ChooseLeaders(Region& region);

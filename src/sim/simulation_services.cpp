@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "screens/interface_state.h"
 #include "sim/game_command.h"
 #include "sim/transport.h"
 #include "world/record_heap.h"
@@ -26,6 +27,8 @@ SimulationServices& DefaultServices() {
 // Services whose own declarations are not in place yet have their default in sim/pending.cpp.
 
 void SimulationServices::ExecuteCommand(GameCommand& command) { GameCommand::Execute(&command, true); }
+void SimulationServices::RunUnitScheduler(std::int32_t minutesLeft) { TheWorld().RunUnitScheduler(minutesLeft); }
+bool SimulationServices::IsGameRunning() { return GameUiMode() == kGameUiRunning; }
 void SimulationServices::RunMinuteHexPass(std::int32_t minutesLeft) { TheWorld().simulation.RunMinuteHexPass(minutesLeft); }
 void SimulationServices::RunScenarioEvents(std::uint32_t catchUp) { TheWorld().simulation.RunScenarioEvents(catchUp); }
 void SimulationServices::RunCabinetReviews(std::int32_t pass, std::int32_t first) {

@@ -4,7 +4,6 @@
 
 #include "platform/fp_mode.h"
 #include "platform/log.h"
-#include "platform/settings_store.h"
 #include "platform/tick_clock.h"
 #include "shell/game_options.h"
 #include "shell/window_messages.h"
@@ -31,25 +30,11 @@ std::uint8_t DayPeriodOf(std::int32_t minutesLeft) {
 
 bool QuitRequested() { return TheSimulationEvents().quit.IsSet(); }
 
-std::uint32_t ReadSetting(const SettingsStore& store, const char* name, std::uint32_t fallback) {
-    return store.ReadNumber(SettingsScope::kUser, name, store.ReadNumber(SettingsScope::kMachine, name, fallback));
-}
-
 }  // namespace
 
 SimulationThreadSettings& TheSimulationThreadSettings() {
     static SimulationThreadSettings settings;
     return settings;
-}
-
-void LoadSimulationThreadSettings(const SettingsStore& store) {
-    SimulationThreadSettings& settings = TheSimulationThreadSettings();
-    const SimulationThreadSettings defaults;
-    settings.ackSlices = ReadSetting(store, "SysACKSlices", defaults.ackSlices);
-    settings.sleepTurnprocMs = ReadSetting(store, "SysSleepTurnprocDef", defaults.sleepTurnprocMs);
-    settings.sleepSkipPasses = ReadSetting(store, "SysSleepSkipDef", defaults.sleepSkipPasses);
-    settings.timePeriodMs = ReadSetting(store, "SysTimePeriod", defaults.timePeriodMs);
-    settings.playerName = store.ReadStringMachineFirst("Player Name", "");
 }
 
 SimulationEvents& TheSimulationEvents() {

@@ -18,7 +18,6 @@
 
 namespace vt {
 
-class SettingsStore;
 class World;
 
 inline constexpr std::int32_t kCabinetReviewInterval = 5;  // minutes between two reviews
@@ -34,7 +33,6 @@ struct SimulationThreadSettings {
     std::uint32_t sleepTurnprocMs = 5;  // "SysSleepTurnprocDef": sleep once per pass limit at the gate
     std::uint32_t sleepSkipPasses = 0;  // "SysSleepSkipDef": gate passes between two sleeps
     std::uint32_t timePeriodMs = 0;     // "SysTimePeriod": our sleeps need no finer timer, so unused
-    std::string playerName;             // "Player Name": the player part of autosave names
 
     // 0 is read as 1.
     std::uint32_t HeartbeatInterval() const { return ackSlices ? ackSlices : 1; }
@@ -42,8 +40,8 @@ struct SimulationThreadSettings {
     std::uint32_t GatePassesPerSleep() const { return sleepSkipPasses ? sleepSkipPasses : 120; }
 };
 
+// Filled from the settings at start-up (AppSettings::Load, which owns the values' names).
 SimulationThreadSettings& TheSimulationThreadSettings();
-void LoadSimulationThreadSettings(const SettingsStore& store);
 
 // The pair of manual-reset events the thread waits on: quit ends it, run lets it go on. Pausing
 // resets run; a speed above 0 sets it again.

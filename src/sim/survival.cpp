@@ -82,8 +82,7 @@ bool OwnsHexAt(World& world, const Region& region, std::uint32_t packed) {
 
 void PostNewsToEveryLiveRegion(Region& subject, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2,
                                std::uint32_t p3, std::uint32_t p4) {
-    TheNewsServices().PostToAll(subject, templateId, templateId, templateId, templateId, p1, p2, p3,
-                                               p4);
+    TheNewsServices().PostAlikeToAll(subject, templateId, p1, p2, p3, p4);
 }
 
 // The capital stands on a hex of the region: an urban hex keeps it; otherwise it moves to the

@@ -14,6 +14,11 @@ struct GameDate;
 struct Region;
 struct TradeItem;
 
+// A new bond of the region, not yet in the list: interest-bearing, monthly, paid by the region to
+// nobody, with the region's next bond serial and today as its start. Null when no record is left.
+TradeItem* NewBond(Region& region, std::uint32_t itemId, std::uint8_t scheduleDay, std::uint32_t maturityDate,
+                   float amount, float rate, std::uint8_t termYears);
+
 // One pass over World::tradeItems for the current day (Simulation::currentDate). Called by the
 // daily sequence only, after production and before the treasuries.
 void RunDailyTradeItems();

@@ -1,5 +1,7 @@
 #include "sim/transport.h"
 
+#include <cstdio>
+
 #include <atomic>
 #include <cstring>
 
@@ -92,6 +94,10 @@ void ReceiveSystemMessage(std::uint32_t sender, const std::uint8_t* data, std::s
 NetStage& TheNetStage() { return *g_currentStage; }
 void SetCurrentNetStage(NetStage* stage) { g_currentStage = stage ? stage : &g_programStage; }
 bool IsNetworkGame() { return TheNetStage().multiplayerGame != 0; }
+
+void NetStage::SetPlayerName(const char* name) {
+    std::snprintf(playerName, sizeof playerName, "%s", name ? name : "");
+}
 
 void NetStage::ResetRegionLeaders() {
     std::lock_guard<std::mutex> guard(leadersLock_);

@@ -59,6 +59,23 @@ struct NetStage {
     std::uint32_t sessionActive = 0;
     PeerTransport* transport = nullptr;
 
+    // ---- Names kept with the settings, and the command line's choices ----
+    static constexpr std::size_t kPlayerNameChars = 15;
+    static constexpr std::size_t kAddressChars = 259;
+    char playerName[kPlayerNameChars + 1] = "PLAYER";
+    char sessionName[kAddressChars + 1] = "New Game";
+    char providerName[kAddressChars + 1] = {};
+    char lastHostAddress[kAddressChars + 1] = "255.255.255.255";
+    char enumTarget[kAddressChars + 1] = {};  // the host a search asks first
+    // The session password given on the command line, for the join's check; never logged.
+    char password[kAddressChars + 1] = {};
+
+    // Keeps at most 15 characters of `name` (saved with the settings).
+    void SetPlayerName(const char* name);
+    // The session object's start (with the lobby's handlers) and its end at shut-down.
+    std::int32_t Init(std::int32_t withLobby);
+    void Close();
+
     // ---- Who may speak for a region (the received-command rule) ----
 
     // Forgets the leaders of the last game (a new game starts).

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 
 #include "regions/region.h"
@@ -18,6 +19,9 @@
 namespace vt {
 
 namespace {
+
+// Unit::unitFlags3 bits of this machine: the selection, the activation preview and the AI's marks.
+constexpr std::uint32_t kUnitFlags3Local = kUnitSelected | 0x200 | 0x1000 | 0x2000;
 
 // 64-bit FNV-1a: simple, byte-order free and the same on every machine.
 class Hasher {
@@ -106,26 +110,55 @@ void HashMap(Hasher& h, const World& world) {
     if (world.hexPopulation) h.Bytes(world.hexPopulation, sizeof(HexWord) * std::size_t(count));
 }
 
-// Everything but the pending copy and its count, the interface's bytes, the name cache, the
-// command numbering (each machine numbers its own commands), the AI workers' block, the player
-// slot and the objective's event; texts by their characters.
+// Parts of a record the hash treats apart: bytes it leaves out, and texts it hashes by their
+// characters. Kept in ascending offset order.
+struct RecordPart {
+    std::size_t offset;
+    std::size_t size;
+    bool text;
+};
+
+void HashRecordExcept(Hasher& h, const void* record, std::size_t size, std::initializer_list<RecordPart> parts) {
+    std::size_t at = 0;
+    for (const RecordPart& part : parts) {
+        h.Range(record, at, part.offset);
+        if (part.text) {
+            StrRef text;
+            std::memcpy(&text, static_cast<const unsigned char*>(record) + part.offset, sizeof text);
+            h.Text(text);
+        }
+        at = part.offset + part.size;
+    }
+    h.Range(record, at, size);
+}
+
+constexpr RecordPart Skip(std::size_t offset, std::size_t size) { return {offset, size, false}; }
+constexpr RecordPart Text(std::size_t offset) { return {offset, sizeof(StrRef), true}; }
+
+// This machine's own bytes of a region record (see world_hash.h), and its texts.
 void HashRegion(Hasher& h, const Region& r) {
-    h.Range(&r, 0, offsetof(Region, regionname));
-    h.Text(r.regionname);
-    h.Range(&r, offsetof(Region, regionname) + sizeof(StrRef), offsetof(Region, prefixname));
-    h.Text(r.prefixname);
-    h.Range(&r, offsetof(Region, prefixname) + sizeof(StrRef), offsetof(Region, seatFlagsByte));
-    h.Range(&r, offsetof(Region, seatFlagsByte) + 1, offsetof(Region, pendingState));
-    h.Range(&r, offsetof(Region, confirmedState), offsetof(Region, commandSerial));
-    h.Range(&r, offsetof(Region, commandSerial) + 4, offsetof(Region, displayNameCache));
-    h.Range(&r, offsetof(Region, displayNameCache) + 4, offsetof(Region, chosenEnemy));
-    h.Range(&r, offsetof(Region, marketSalesToday), offsetof(Region, pendingChangeCount));
-    h.Range(&r, offsetof(Region, yesterdayTreasury), offsetof(Region, altregionname));
-    for (const StrRef& name : r.altregionname) h.Text(name);
-    // The objective's event is set where the objective's news is delivered: on one machine only.
-    h.Range(&r, offsetof(Region, objectiveEventId) + 4, offsetof(Region, selectedItemKey));
-    h.Range(&r, offsetof(Region, selectedItemKey) + 4, offsetof(Region, playerSlotIndex));
-    h.Range(&r, offsetof(Region, playerName) + sizeof r.playerName, sizeof(Region));
+    HashRecordExcept(
+        h, &r, sizeof(Region),
+        {
+            Skip(offsetof(Region, partyNameVariant), sizeof r.partyNameVariant),
+            Text(offsetof(Region, regionname)),
+            Text(offsetof(Region, prefixname)),
+            Skip(offsetof(Region, seatFlagsByte), 1),
+            Skip(offsetof(Region, pendingState), sizeof(RegionState)),
+            Skip(offsetof(Region, commandSerial), sizeof r.commandSerial),
+            Skip(offsetof(Region, displayNameCache), sizeof r.displayNameCache),
+            Skip(offsetof(Region, chosenEnemy), 1),
+            Skip(offsetof(Region, warTarget), offsetof(Region, marketSalesToday) - offsetof(Region, warTarget)),
+            Skip(offsetof(Region, pendingChangeCount),
+                 offsetof(Region, yesterdayTreasury) - offsetof(Region, pendingChangeCount)),
+            Text(offsetof(Region, altregionname)),
+            Text(offsetof(Region, altregionname) + sizeof(StrRef)),
+            Text(offsetof(Region, altregionname) + 2 * sizeof(StrRef)),
+            Skip(offsetof(Region, objectiveEventId),
+                 offsetof(Region, selectedItemKey) + sizeof r.selectedItemKey - offsetof(Region, objectiveEventId)),
+            Skip(offsetof(Region, playerSlotIndex),
+                 offsetof(Region, playerName) + sizeof r.playerName - offsetof(Region, playerSlotIndex)),
+        });
 }
 
 void HashRegions(Hasher& h, const World& world) {
@@ -144,8 +177,9 @@ void HashOrder(Hasher& h, const UnitOrder& order) {
     h.Range(&order, offsetof(UnitOrder, missionMinute), sizeof(UnitOrder));
 }
 
-// List links, the handle word, move paths, the queue locator and the combat context are this
-// machine's own bookkeeping; the image key is written only when a game is saved.
+// List links, the handle word, the hex chain link (chains follow from the units' positions and
+// ids), move paths, the local marks, the queue locator and the combat context are this machine's
+// own bookkeeping; the image key is written only when a game is saved.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void HashUnit(Hasher& h, const Unit& u) {
@@ -157,10 +191,10 @@ void HashUnit(Hasher& h, const Unit& u) {
     h.UnitRef(u.linkedUnit);
     h.UnitRef(u.firstCarried);
     h.UnitRef(u.carrier);
-    h.UnitRef(u.nextOnHex);
-    h.Value(u.unitFlags3 & ~kUnitSelected);
+    h.Value(u.unitFlags3 & ~kUnitFlags3Local);
     h.Range(&u, offsetof(Unit, group), offsetof(Unit, saveKey));
-    h.Range(&u, offsetof(Unit, free388), offsetof(Unit, queueEntry));
+    h.Range(&u, offsetof(Unit, free388), offsetof(Unit, localMarks));
+    h.Range(&u, offsetof(Unit, free395), offsetof(Unit, queueEntry));
     h.Range(&u, offsetof(Unit, free440), sizeof(Unit));
 }
 
@@ -201,8 +235,13 @@ std::uint64_t HashWorldState(const World& world) {
     HashSimulation(h, world.simulation);
     HashMap(h, world);
     HashRegions(h, world);
-    h.Value(world.units.Count());
-    for (const Unit* unit : world.units) HashUnit(h, *unit);
+    std::int32_t units = 0;
+    for (const Unit* unit : world.units) {
+        if (unit->IsPostedHere()) continue;
+        HashUnit(h, *unit);
+        ++units;
+    }
+    h.Value(units);
     if (world.worldMarket) h.Value(*world.worldMarket);
     h.Value(world.tradeItems.Count());
     for (const TradeItem* item : world.tradeItems) HashTradeItem(h, *item);

@@ -5,6 +5,8 @@
 
 #include "regions/news_services.h"
 #include "regions/region.h"
+#include "regions/two_copy.h"
+#include "sim/diplomacy.h"
 #include "sim/world_market.h"
 #include "units/unit_class.h"
 #include "world/float_convert.h"
@@ -410,7 +412,8 @@ void Region::RunWorldOrganisationDay() {
 
 
 void WorldOrganisationServices::CancelTradeItemsWith(Region& organisation, std::uint8_t regionSlot) {
-    organisation.CancelTradeItemsWith(true, regionSlot);
+    CancelTradeItemsWithoutCount(organisation, true, regionSlot);
+    RefreshPendingStateIfSettled(organisation);
 }
 
 void WorldOrganisationServices::SpreadWorldOpinion(Region& region, float amount, const float (&w)[6]) {

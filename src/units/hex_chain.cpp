@@ -26,12 +26,8 @@ Ref<Unit>* HeadOf(World& world, const Hex& hex) {
 // passes of commands link preview units beside the simulation's walks). A link is therefore
 // published with a release store, once the unit it names is complete, and read with an acquire
 // load, so a walker never follows a half-written link or reaches a unit before its fields.
-Unit* LoadHead(const Ref<Unit>& head) {
-    return std::atomic_ref<Ref<Unit>>(const_cast<Ref<Unit>&>(head)).load(std::memory_order_acquire).get();
-}
-void PublishHead(Ref<Unit>& head, Unit* unit) {
-    std::atomic_ref<Ref<Unit>>(head).store(Ref<Unit>(unit), std::memory_order_release);
-}
+Unit* LoadHead(const Ref<Unit>& head) { return head.LoadAcquire(); }
+void PublishHead(Ref<Unit>& head, Unit* unit) { head.StoreRelease(unit); }
 UnitHandle LoadLink(const UnitHandle& link) {
     return std::atomic_ref<UnitHandle>(const_cast<UnitHandle&>(link)).load(std::memory_order_acquire);
 }
@@ -76,6 +72,24 @@ Unit* LiveFacilityInSlot(const World& world, const Hex& hex, std::uint8_t slot) 
     return nullptr;
 }
 
+void UpdateFacilityMark(World& world, std::int32_t index) {
+    if (!world.hexFacilityMarks || !world.hexUnitHeads || index < 0 || index >= world.HexCount()) return;
+    bool live = false;
+    for (const Unit* unit = LoadHead(world.hexUnitHeads[index]); unit && !live; unit = NextOnHex(unit))
+        live = IsLiveFacility(*unit);
+    const std::uint64_t bit = std::uint64_t(1) << (index & 63);
+    std::atomic_ref<std::uint64_t> word(world.hexFacilityMarks[index >> 6]);
+    if (((word.load(std::memory_order_relaxed) & bit) != 0) == live) return;
+    if (live) word.fetch_or(bit, std::memory_order_release);
+    else word.fetch_and(~bit, std::memory_order_release);
+}
+
+void RebuildFacilityMarks(World& world) {
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
+    const std::int32_t count = world.HexCount();
+    for (std::int32_t i = 0; i < count; ++i) UpdateFacilityMark(world, i);
+}
+
 void Hex::LinkUnit(Unit* unit) {
     World& world = TheWorld();
     Ref<Unit>* head = HeadOf(world, *this);
@@ -106,6 +120,7 @@ void Hex::LinkUnit(Unit* unit) {
         PublishLink(unit->nextOnHex, LoadLink(smaller->nextOnHex));
         PublishLink(smaller->nextOnHex, UnitHandle::Of(unit));
     }
+    UpdateFacilityMark(world, HexIndexOf(world, *this));
 }
 
 std::int32_t Hex::UnlinkUnit(Unit* unit) {
@@ -134,6 +149,7 @@ std::int32_t Hex::UnlinkUnit(Unit* unit) {
     }
     // A walker standing on the unit now ends its walk here.
     PublishLink(unit->nextOnHex, UnitHandle::None());
+    UpdateFacilityMark(world, HexIndexOf(world, *this));
     return removed;
 }
 

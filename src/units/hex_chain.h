@@ -33,4 +33,11 @@ bool IsLiveFacility(const Unit& unit);
 // class, not excluded by flag 0x40000000), or null. Slot 6 is the hex's complex.
 Unit* LiveFacilityInSlot(const World& world, const Hex& hex, std::uint8_t slot);
 
+// The facility mark of hex `index` (World::hexFacilityMarks) set again from its chain: set when a
+// live facility stands in it. The chain's link and unlink call it; so must whatever makes a
+// facility in a chain live or not live (destroyed, excluded, given or losing its class).
+void UpdateFacilityMark(World& world, std::int32_t index);
+// Every hex's facility mark set again from its chain, as a load finishes.
+void RebuildFacilityMarks(World& world);
+
 }  // namespace vt

@@ -28,11 +28,25 @@ constexpr float kMissileRangeLimit = 1000.0f;   // shorter missile ranges spend 
 bool IsMissile(const Unit& unit) { return (unit.unitFlags & kUnitMissile) != 0; }
 bool IsMissileClass(const UnitClass& c) { return (c.classFlags & UnitClass::ClassFlag::missile) != 0; }
 
-// Hexes the unit can cover on what it carries.
-std::int32_t RangeInHexes(const World& world, const Unit& unit, const UnitClass& c, float classSpeed, float hexScale) {
+constexpr std::uint8_t kMaxSpeedPercent = 200;
+constexpr std::uint8_t kNormalSpeedPercent = 100;
+
+// The confirmed speed percent within what the class allows: 0 means normal speed.
+void ClampSpeedPercent(Unit& unit) {
+    std::uint8_t& percent = unit.confirmedOrder.speedPercent;
+    if (percent == 0) percent = kNormalSpeedPercent;
+    if (percent > kMaxSpeedPercent) percent = kMaxSpeedPercent;
+    if (unit.classKind == kSpeedCappedKind && percent > kNormalSpeedPercent) percent = kNormalSpeedPercent;
+}
+
+}  // namespace
+
+std::int32_t RangeInHexes(const World& world, const Unit& unit, const UnitClass& c, bool armyMissilesUseFuelEffect) {
     if (unit.strength == 0.0f && !IsMissile(unit)) return 0;
+    const float hexScale = float(world.mapHeader.hexScale);
     const float q = unit.speedFactor > 0.0f ? unit.speedFactor : 1.0f;
     if (c.consumption == 0.0f) return std::max(world.mapHeader.width, world.mapHeader.height);
+    if (!(hexScale > 0.0f)) return 0;
     float a;
     float b;
     if (IsMissile(unit)) {
@@ -43,16 +57,17 @@ std::int32_t RangeInHexes(const World& world, const Unit& unit, const UnitClass&
         b = unit.strength;
     }
     float consumption = c.consumption;
-    if (!IsMissileClass(c)) {
-        if (c.category == kArmyCategory) consumption = consumption * world.techEffects[unit.ownerSlot][kArmyFuelEffect];
-    } else if (!(world.gameSetup.ruleFlags & GameSetup::RuleFlag::nomisrangemult) && c.range < kMissileRangeLimit) {
+    const bool shortRangeMissile = IsMissileClass(c) &&
+                                   !(world.gameSetup.ruleFlags & GameSetup::RuleFlag::nomisrangemult) &&
+                                   c.range < kMissileRangeLimit;
+    if (shortRangeMissile) {
         const float h = world.simulation.hexSize[0];
         consumption = consumption / (h - c.range * 0.001f * (h - 1.0f));
+    } else if (c.category == kArmyCategory && (!IsMissileClass(c) || armyMissilesUseFuelEffect)) {
+        consumption = consumption * world.techEffects[unit.ownerSlot][kArmyFuelEffect];
     }
-    return TruncateToInt32(((classSpeed / hexScale) * (a / (b * consumption))) / q + 0.9f);
+    return TruncateToInt32(((float(c.speed) / hexScale) * (a / (b * consumption))) / q + 0.9f);
 }
-
-}  // namespace
 
 void ComputeMovementFigures(const World& world, Unit& unit, const UnitClass& c) {
     const float hexScale = float(world.mapHeader.hexScale);
@@ -63,6 +78,7 @@ void ComputeMovementFigures(const World& world, Unit& unit, const UnitClass& c) 
         return;
     }
     const float classSpeed = float(c.speed);
+    ClampSpeedPercent(unit);
     float s = float(unit.confirmedOrder.speedPercent) * 0.01f;
     if (c.group == kRotaryWingGroup && (unit.unitFlags & kAirEngaged)) s = std::min(s, 0.5f);
 
@@ -80,19 +96,17 @@ void ComputeMovementFigures(const World& world, Unit& unit, const UnitClass& c) 
     if (unit.movementType == kSeaMovement) factor = factor * 0.6f;
     unit.speedFactor = factor;
 
-    unit.stepMinutes = RangeInHexes(world, unit, c, classSpeed, hexScale);
+    unit.stepMinutes = RangeInHexes(world, unit, c, false);
 }
+
+std::uint8_t SpeedPercentOfOption(const UnitOrder& order) { return std::uint8_t((order.Option(0) + 1) * 50); }
 
 void RecomputeMovementRate(const World& world, Unit& unit) {
     const std::int32_t classes = std::min(world.simulation.unitClassCount, kUnitClassCount);
     if (!world.unitClasses || unit.classId >= std::uint32_t(std::max(classes, 0))) return;
     const UnitClass& c = world.unitClasses[unit.classId];
-    if (c.speed != 0) {
-        UnitOrder& order = unit.confirmedOrder;
-        std::uint32_t percent = ((order.options & 3u) + 1) * 50;
-        if (unit.classKind == kSpeedCappedKind) percent = std::min(percent, 100u);
-        order.speedPercent = std::uint8_t(percent);
-    }
+    // The figures bring the percent within what the class allows.
+    if (c.speed != 0) unit.confirmedOrder.speedPercent = SpeedPercentOfOption(unit.confirmedOrder);
     ComputeMovementFigures(world, unit, c);
 }
 

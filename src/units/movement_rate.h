@@ -4,15 +4,31 @@
 // technology. Every machine must compute them alike: call under the game's floating-point mode.
 #pragma once
 
+#include <cstdint>
+
 namespace vt {
 
 struct Unit;
 struct UnitClass;
+struct UnitOrder;
 class World;
 
-// The figures for the speed percent the unit's confirmed order holds. A class of speed 0 gives a
-// move rate and speed factor of 0 and leaves the range as it is.
+// The figures for the speed percent the unit's confirmed order holds, which is first brought within
+// what the class allows (0 becomes 100, at most 200, at most 100 for class kind 20). A class of
+// speed 0 gives a move rate and speed factor of 0 and leaves the percent and the range as they are.
 void ComputeMovementFigures(const World& world, Unit& unit, const UnitClass& unitClass);
+
+// The unit's range in hexes on what it carries (Unit::stepMinutes), with its current fuel use
+// factor: 0 for a unit without strength that is no missile, the larger side of the map for a class
+// that spends nothing. An army class spends its region's fuel effect; a short-range missile class
+// (below 1000, unless the rule nomisrangemult is on) spends faster on large hexes. A new unit's
+// range (`armyMissilesUseFuelEffect`) also charges the fuel effect to an army missile class that
+// the short-range rule leaves alone.
+std::int32_t RangeInHexes(const World& world, const Unit& unit, const UnitClass& unitClass,
+                          bool armyMissilesUseFuelEffect);
+
+// The percent the speed option (option 0) stands for: 50, 100, 150 or 200.
+std::uint8_t SpeedPercentOfOption(const UnitOrder& order);
 
 // A new destination's recomputation: the confirmed speed percent is first taken from the unit's
 // speed option (50, 100, 150 or 200; at most 100 for class kind 20), then the figures follow. A unit

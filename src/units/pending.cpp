@@ -1,4 +1,6 @@
 // Services of the unit code that are not built yet.
+#include <atomic>
+
 #include "platform/pending_log.h"
 #include "regions/region.h"
 #include "sim/command_services.h"
@@ -9,26 +11,13 @@
 
 namespace vt {
 
-void DetachUnitQueueEntry(Unit&) { LogPendingOnce("DetachUnitQueueEntry"); }
 void ReleaseCombatContext(std::uint32_t) { LogPendingOnce("ReleaseCombatContext"); }
 
-// The order setters that game commands carry.
+// The unit actions that game commands carry.
 void Unit::ActivateFromReserve(bool) { LogPendingOnce("Unit::ActivateFromReserve"); }
-void Unit::SetOrderFlags(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Unit::SetOrderFlags"); }
-void Unit::ResetSpeedFromOption(bool) { LogPendingOnce("Unit::ResetSpeedFromOption"); }
-void Unit::SetMissionTarget(bool, std::uint32_t) { LogPendingOnce("Unit::SetMissionTarget"); }
-void Unit::SetMissionParameter(bool, Unit*) { LogPendingOnce("Unit::SetMissionParameter"); }
-void Unit::SetTargetUnit(bool, Unit*) { LogPendingOnce("Unit::SetTargetUnit"); }
-void Unit::SetOptionBits(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Unit::SetOptionBits"); }
-void Unit::SetOption(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Unit::SetOption"); }
-void Unit::SetMissionCount(bool, std::uint32_t) { LogPendingOnce("Unit::SetMissionCount"); }
-void Unit::AddMissionCount(bool, std::int32_t) { LogPendingOnce("Unit::AddMissionCount"); }
-void Unit::SetMissionWord(bool, std::uint32_t) { LogPendingOnce("Unit::SetMissionWord"); }
 void Unit::LoadMeet(bool, std::uint32_t, Unit*, std::uint8_t, std::uint8_t, std::uint32_t, Unit*) {
     LogPendingOnce("Unit::LoadMeet");
 }
-void Unit::SetTargetCategoryMask(bool, std::uint32_t) { LogPendingOnce("Unit::SetTargetCategoryMask"); }
-void Unit::SetSpeedPercent(bool, std::int32_t) { LogPendingOnce("Unit::SetSpeedPercent"); }
 
 // The facility and link actions that game commands carry.
 std::int32_t Hex::BuildFacility(bool, std::uint32_t, std::uint8_t, std::uint32_t, float, std::uint32_t, float,
@@ -72,11 +61,33 @@ std::int32_t Hex::Capture(std::uint32_t, std::uint32_t, std::uint32_t, std::uint
     return 0;
 }
 
-// The unit queues' copy of a unit's spotted-by set.
-void CopySpottedByToQueueEntry(Unit&) { LogPendingOnce("CopySpottedByToQueueEntry"); }
-
-// A new order makes the unit due at the next minute.
-void MakeUnitQueueEntryDue(Unit&) { LogPendingOnce("MakeUnitQueueEntryDue"); }
+// The minute updates. They are called for every due unit each minute, so each checks its own flag
+// before it asks for the log line.
+namespace {
+void LogMinuteUpdatePending(std::atomic<bool>& logged, const char* name) {
+    if (!logged.load(std::memory_order_relaxed) && !logged.exchange(true)) LogPendingOnce(name);
+}
+}  // namespace
+void Unit::MinuteUpdate(std::int32_t) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "Unit::MinuteUpdate");
+}
+void Unit::MinuteUpdateCarried(std::int32_t) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "Unit::MinuteUpdateCarried");
+}
+void Unit::MinuteUpdateFacility(std::int32_t) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "Unit::MinuteUpdateFacility");
+}
+void Unit::MinuteUpdateReserve(std::int32_t) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserve");
+}
+void Unit::MinuteUpdateReserveMissile(std::int32_t) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserveMissile");
+}
 
 // What the daily facility step asks of the unit code.
 void Unit::AdvanceConstruction() { LogPendingOnce("Unit::AdvanceConstruction"); }

@@ -3,7 +3,14 @@
 #include <cstring>
 #include <new>
 
+#include <mutex>
+
 #include "regions/two_copy.h"
+#include "sim/visibility.h"
+#include "units/move_path.h"
+#include "units/unit_class.h"
+#include "units/unit_queue.h"
+#include "world/world.h"
 
 namespace vt {
 
@@ -18,6 +25,14 @@ void ClearOrderHexes(UnitOrder& order) {
     order.missionTarget = 0;
     order.targetHex = 0;
 }
+
+constexpr float kNewUnitQuality = 0.8f;
+constexpr std::uint8_t kAllCategories = 0x0F;
+constexpr std::uint8_t kAllCategoriesAndFacilities = 0x1F;
+constexpr std::uint8_t kSubmarineCategory = 3;
+constexpr std::uint8_t kOwnMovementKind = 8;
+constexpr std::uint8_t kSeaMovement = 2;
+constexpr std::uint8_t kOwnMovementType = 3;
 
 }  // namespace
 
@@ -63,6 +78,88 @@ Unit* ReuseUnitRecord(Unit* unit) {
     ReleaseUnitHandle(unit->Handle());
     std::memset(static_cast<void*>(unit), 0, sizeof(Unit));
     return ::new (static_cast<void*>(unit)) Unit();
+}
+
+std::uint32_t UnitFlagsOfClass(const UnitClass& c) {
+    std::uint32_t flags = 0;
+    if (c.classFlags & UnitClass::ClassFlag::facility) flags |= kUnitFacility;
+    if (c.classFlags & UnitClass::ClassFlag::missile) flags |= kUnitMissile;
+    if (c.classFlags2 & UnitClass::ClassFlag2::outputFacility) flags |= kUnitProducingFacility;
+    return flags;
+}
+
+std::uint8_t MovementTypeOfClass(const UnitClass& c) {
+    if (c.category == kSubmarineCategory) return kSeaMovement;
+    if (c.kind == kOwnMovementKind) return kOwnMovementType;
+    return c.category;
+}
+
+void Unit::InitAsClass(bool confirmed, std::uint32_t classIndex, std::uint8_t slot) {
+    World& world = TheWorld();
+    const UnitClass* c =
+        world.unitClasses && classIndex < std::uint32_t(kUnitClassCount) ? &world.unitClasses[classIndex] : nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+        classId = std::uint16_t(classIndex);
+        unitClass = classIndex;
+        for (std::uint32_t& path : paths) {
+            if (path) ReleaseMovePath(path);
+            path = 0;
+        }
+
+        // A fresh start of the record's state; what it is (id, owner, place, name) stays.
+        const std::uint32_t destroyed = unitFlags & kUnitDestroyed;
+        unitFlags3 &= kUnitSelected;
+        ordinal = 0;
+        commissionDate = world.simulation.currentDate;
+        nextHex = HexCoord();
+        engagedHex = 0;
+        linkedUnit = UnitHandle::None();
+        carrier = UnitHandle::None();
+        firstCarried = UnitHandle::None();
+        facing = aimAngle = heading = targetHeading = 0.0f;
+        markerOffset[0] = markerOffset[1] = 0.0f;
+        markerVelocity[0] = markerVelocity[1] = 0.0f;
+        moveRate = moveRateRatio = speedFactor = 0.0f;
+        stepMinutes = 0;
+        fuel = supply = reserveSupplies = 0.0f;
+        equipment = condition = damage = 0.0f;
+        quality = kNewUnitQuality;
+        readiness = kNewUnitQuality;
+        spotCountdown = spotTimer = 0;
+        shortCountdown = mediumCountdown = longCountdown = 0;
+        cooldown = 0;
+        dispersalCount = 0;
+        pendingOrderChanges = 0;
+
+        unitFlags = destroyed | (confirmed ? 0u : kUnitUnregistered);
+        unitFlags2 = 0;
+        if (c) {
+            unitFlags |= UnitFlagsOfClass(*c);
+            classKind = c->kind;
+            movementType = MovementTypeOfClass(*c);
+            queueIndex = c->category;
+        }
+        facilitySlot = slot;
+        combatValue = combatValueNow = 0.0f;
+
+        const bool facility = unitFlags & kUnitFacility;
+        UnitOrder& order = Order(confirmed ? StateCopy::kConfirmed : StateCopy::kPending);
+        std::memset(static_cast<void*>(&order), 0, sizeof order);
+        order.orderState = kOrderStateInactive | kOrderStateIncomplete;
+        order.targetCategories = facility ? kAllCategoriesAndFacilities : kAllCategories;
+
+        strength = 0.0f;
+        targetSize = 1.0f;
+        remainingCost = c ? c->buildTime : 0.0f;
+        if (facility) {
+            spottedBy.Fill();
+            CopySpottedByToQueueEntry(*this);
+        }
+    }
+    if (!confirmed) return;
+    if (classIndex != 0 && !(unitFlags & kUnitDestroyed)) QueueUnitByState(world, *this);
+    if (PendingOrderChangeCount(*this) == 0) pendingOrder = confirmedOrder;
 }
 
 std::int16_t PendingOrderChangeCount(const Unit& unit) {

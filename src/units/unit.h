@@ -22,6 +22,8 @@
 
 namespace vt {
 
+struct UnitClass;
+
 // Bits of Unit::unitFlags.
 inline constexpr std::uint32_t kUnitCovert = 0x20;
 inline constexpr std::uint32_t kUnitMissile = 0x800;
@@ -36,6 +38,12 @@ inline constexpr std::uint32_t kUnitPurged = 0x80000000;
 // Bits of Unit::unitFlags3.
 inline constexpr std::uint32_t kUnitSelected = 0x1;
 inline constexpr std::uint32_t kUnitCombatContextValid = 0x40000000;
+
+// Bits of Unit::localMarks.
+// A record made by the pending pass of a creation command on the issuing machine alone: it shows
+// the new unit at once and is registered (or dropped) when the command executes. Walks that decide
+// shared results and the world hash leave it out.
+inline constexpr std::uint8_t kUnitPostedHere = 0x1;
 
 inline constexpr std::uint8_t kNoFacilitySlot = 0xFF;
 inline constexpr std::uint8_t kComplexSlot = 6;
@@ -143,7 +151,8 @@ struct Unit : ListNode {
     std::uint8_t free388[4];
     std::uint8_t queueIndex;             // 392: category 0 army, 1 air, 2 navy, 3 submarine
     std::uint8_t movementType;           // 393: 0 land, 1 air, 2 sea, 3
-    std::uint8_t free394[2];
+    std::uint8_t localMarks;             // 394: this machine's own marks (kUnitPostedHere), never shared
+    std::uint8_t free395;
     SlotSet spottedBy;                   // 396: region slots that see the unit
     std::uint32_t unitClass;             // 428: class index (as classId), resolved at load
     std::uint32_t queueEntry;            // 432: locator of the unit's queue entry, 0 none
@@ -167,6 +176,8 @@ struct Unit : ListNode {
         return std::uint32_t(std::uint16_t(x)) | std::uint32_t(std::uint16_t(y)) << 16;
     }
     bool IsPlaced() const { return x != 0 || y != 0; }
+    // A pending pass's record that exists on this machine only (see kUnitPostedHere).
+    bool IsPostedHere() const { return (localMarks & kUnitPostedHere) != 0; }
 
     // Copies bytes 4..447 of another unit: everything but the first word, so this record keeps
     // its own handle. References are copied as they are, owned ones included (name, paths,
@@ -178,7 +189,7 @@ struct Unit : ListNode {
     // references are nulled).
     void ReleaseOwned();
 
-    // ---- Order setters that game commands carry (units/pending.cpp until built) ----
+    // ---- Order setters that game commands carry (units/unit_orders.cpp) ----
     // `confirmed` is the pass: false writes pendingOrder, true confirmedOrder; each keeps
     // pendingOrderChanges by the two-copy rule.
     void ActivateFromReserve(bool confirmed);
@@ -196,11 +207,19 @@ struct Unit : ListNode {
                   std::uint8_t flag, std::uint32_t hexWord, Unit* targetAgain);
     void SetTargetCategoryMask(bool confirmed, std::uint32_t mask);
     void SetSpeedPercent(bool confirmed, std::int32_t percent);
+    // The player's disbanding of the unit: posts for the local region 0x152 clearing the production
+    // bit, 0x152 setting the hold bit, 0x152 setting the stand-down bit, then 0x111 (units/unit_orders.cpp).
+    void PostDisband();
 
     // Takes over a unit the loader built from an OOB or OOF row (its hex name still in unitClass):
     // derives its figures, splits oversized rows and enters the result into the World's unit list
     // (units/unit_rows.cpp).
     void AddFromOobRow();
+
+    // Re-makes the unit as a unit of class `classIndex` that is still to be built, in facility slot
+    // `slot`, in the order copy of the pass (`confirmed` false: the pending copy, and the record is
+    // flagged 0x40000000). The confirmed call enters it in its owner's queues.
+    void InitAsClass(bool confirmed, std::uint32_t classIndex, std::uint8_t slot);
 
     // ---- Names ----
     // The unit's display name: its custom name, its number and kind, or its design name, as the
@@ -222,6 +241,15 @@ struct Unit : ListNode {
     void ChangeOwner(std::uint8_t newOwnerSlot, std::uint8_t heirSlot, std::uint32_t);
     // Loads the unit into `transport` (or its order's target unit when null) by the loading rules.
     void Loadinto(Unit* transport, std::int32_t force);
+
+    // ---- The minute updates the unit scheduler calls (units/update, pending until built) ----
+    // Each runs the unit's minute with `minutes` since its last update (1..255) and leaves the
+    // unit's next delay in its queue entry, with the entry's elapsed minutes set to 0.
+    void MinuteUpdate(std::int32_t minutes);
+    void MinuteUpdateCarried(std::int32_t minutes);
+    void MinuteUpdateFacility(std::int32_t minutes);
+    void MinuteUpdateReserve(std::int32_t minutes);
+    void MinuteUpdateReserveMissile(std::int32_t minutes);
 
     // ---- Services of the unit code that the daily facility step calls (units/pending.cpp until built) ----
     // `confirmed` is the order copy, kept by the two-copy rule as the order setters keep it.
@@ -324,6 +352,7 @@ static_assert(offsetof(Unit, groupMember) == 366);
 static_assert(offsetof(Unit, saveKey) == 384);
 static_assert(offsetof(Unit, queueIndex) == 392);
 static_assert(offsetof(Unit, movementType) == 393);
+static_assert(offsetof(Unit, localMarks) == 394);
 static_assert(offsetof(Unit, spottedBy) == 396);
 static_assert(offsetof(Unit, unitClass) == 428);
 static_assert(offsetof(Unit, queueEntry) == 432);
@@ -339,6 +368,15 @@ void DeleteRecord<Unit>(Unit* unit);
 // (every reference to the old unit resolves to none), the record cleared and constructed again
 // with a new handle. Returns the record.
 Unit* ReuseUnitRecord(Unit* unit);
+
+// ---- What a unit takes from its class ----
+
+// The unit flags of the class: facility (kUnitFacility), missile (kUnitMissile) and producing
+// facility (kUnitProducingFacility).
+std::uint32_t UnitFlagsOfClass(const UnitClass& unitClass);
+inline constexpr std::uint32_t kClassDerivedUnitFlags = kUnitFacility | kUnitMissile | kUnitProducingFacility;
+// The movement type of the class's units: 2 (sea) for submarines, 3 for kind 8, else the category.
+std::uint8_t MovementTypeOfClass(const UnitClass& unitClass);
 
 // ---- Counting order changes (the unit's two-copy rule) ----
 

@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "regions/region.h"
+#include "sim/unit_cost.h"
 #include "sim/world_market.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
@@ -20,8 +21,6 @@ namespace {
 
 // Rows of this class add their count to the complex of their hex instead of making a unit.
 constexpr std::uint16_t kComplexStockClass = 352;
-constexpr std::uint8_t kDoubledDefaultGroup = 12;
-constexpr std::uint8_t kDoubledDefaultKind = 14;
 constexpr std::uint8_t kAllCategories = 0x0F;
 constexpr std::uint8_t kAllCategoriesAndFacilities = 0x1F;
 constexpr float kRowQuality = 0.8f;
@@ -55,11 +54,7 @@ std::uint8_t AddToMissionCount(std::uint8_t count, std::int32_t amount) {
 float RemainingCostOfRow(const Unit& unit, const UnitClass& c, const WorldMarket* market) {
     const float value = unit.remainingCost;
     if (value < 1.0f) return c.buildTime * unit.targetSize * value;
-    const float defaultSize = DefaultUnitSize(c, market);
-    const float s = unit.strength != 0.0f ? unit.strength : defaultSize;
-    const float k = s < defaultSize ? std::sqrt(defaultSize / s) : 1.0f;
-    const float cap = std::max(2.0f, s * c.buildTime * k);
-    return std::min(value, cap);
+    return std::min(value, UnitBuildCost(c, unit.strength, market));
 }
 
 void ScaleSizeAndStores(Unit& unit, float factor) {
@@ -114,14 +109,6 @@ void InsertUnitById(IntrusiveList<Unit>& units, Unit* unit) {
     Unit* at = units.Tail();
     while (at && at->unitId > unit->unitId) at = IntrusiveList<Unit>::Prev(at);
     units.InsertAfter(at, unit);
-}
-
-float DefaultUnitSize(const UnitClass& c, const WorldMarket* market) {
-    if (c.classFlags & UnitClass::ClassFlag::wholeUnits) return 1.0f;
-    if (!market || c.kind >= kUnitClassKinds) return 1.0f;
-    if (c.group == kDoubledDefaultGroup && c.kind == kDoubledDefaultKind)
-        return 2.0f * market->battstrdefault[kDoubledDefaultKind];
-    return market->battstrdefault[c.kind];
 }
 
 void Unit::AddFromOobRow() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "sim/unit_cost.h"
 #include "world/containers.h"
 
 namespace vt {
@@ -16,10 +17,6 @@ struct WorldMarket;
 // tail and the unit goes after the first unit whose id is at most its own (equal ids keep their
 // arrival order). Takes the unit-list lock of the current World.
 void InsertUnitById(IntrusiveList<Unit>& units, Unit* unit);
-
-// The size a unit of the class has by default: 1.0 for classes counted in whole units, else the
-// world market's default for the class's kind (twice the kind-14 default for kind 14 of group 12).
-float DefaultUnitSize(const UnitClass& unitClass, const WorldMarket* market);
 
 // Rows giving more units than this are cut to it (a count read from a file must not make the
 // loader build without end).

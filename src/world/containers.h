@@ -40,33 +40,38 @@ static_assert(sizeof(SortItem) == 20);
 template <class T>
 class IntrusiveList {
 public:
-    T* Head() const { return head_.get(); }
-    T* Tail() const { return tail_.get(); }
+    // Links are published with release stores and followed with acquire loads: some lists (the
+    // World's units) are changed under their lock on one thread while another walks them without
+    // it, and the walker must never follow a link to a node whose own links are not written yet.
+    T* Head() const { return head_.LoadAcquire(); }
+    T* Tail() const { return tail_.LoadAcquire(); }
     std::int32_t Count() const { return count_; }
     bool IsEmpty() const { return !head_; }
 
     // Element types may still be incomplete where a list is only declared.
     static T* Next(const T* node) {
         static_assert(std::is_base_of_v<ListNode, T>, "list elements derive from ListNode");
-        return static_cast<T*>(node->next.get());
+        return static_cast<T*>(node->next.LoadAcquire());
     }
-    static T* Prev(const T* node) { return static_cast<T*>(node->prev.get()); }
+    static T* Prev(const T* node) { return static_cast<T*>(node->prev.LoadAcquire()); }
 
     void PushBack(T* node) {
-        node->prev = Tail();
-        node->next = nullptr;
-        if (T* tail = Tail()) tail->next = node;
+        T* tail = Tail();
+        node->prev.StoreRelease(tail);
+        node->next.StoreRelease(nullptr);
+        if (tail) tail->next.StoreRelease(node);
         ++count_;
-        tail_ = node;
-        if (!head_) head_ = node;
+        tail_.StoreRelease(node);
+        if (!head_) head_.StoreRelease(node);
     }
 
     void PushFront(T* node) {
-        node->prev = nullptr;
-        node->next = Head();
-        if (T* head = Head()) head->prev = node;
-        else tail_ = node;
-        head_ = node;
+        T* head = Head();
+        node->prev.StoreRelease(nullptr);
+        node->next.StoreRelease(head);
+        if (head) head->prev.StoreRelease(node);
+        else tail_.StoreRelease(node);
+        head_.StoreRelease(node);
         ++count_;
     }
 
@@ -85,11 +90,11 @@ public:
             return;
         }
         T* after = Next(at);
-        node->prev = at;
-        node->next = after;
-        at->next = node;
-        if (after) after->prev = node;
-        else tail_ = node;
+        node->prev.StoreRelease(at);
+        node->next.StoreRelease(after);
+        at->next.StoreRelease(node);
+        if (after) after->prev.StoreRelease(node);
+        else tail_.StoreRelease(node);
         ++count_;
     }
 
@@ -97,12 +102,12 @@ public:
     void Unlink(T* node) {
         T* before = Prev(node);
         T* after = Next(node);
-        if (before) before->next = after;
-        else head_ = after;
-        if (after) after->prev = before;
-        else tail_ = before;
-        node->next = nullptr;
-        node->prev = nullptr;
+        if (before) before->next.StoreRelease(after);
+        else head_.StoreRelease(after);
+        if (after) after->prev.StoreRelease(before);
+        else tail_.StoreRelease(before);
+        node->next.StoreRelease(nullptr);
+        node->prev.StoreRelease(nullptr);
         --count_;
     }
 

@@ -13,6 +13,7 @@
 #include "shell/options.h"
 #include "sim/link_step.h"
 #include "sim/world_market.h"
+#include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_placement.h"
@@ -294,6 +295,8 @@ std::int32_t World::FinishLoad(std::int32_t newGame) {
         finish_load::FinishHexesOfNewGame(finish);
         EmbarkLandUnitsAtSea(*this, services);
     }
+    // Units were linked before the load settled which of them stand.
+    RebuildFacilityMarks(*this);
     if (IsLogOpen()) FlushLog();
     if (finish.newGame && !finish.mapEditor && worldMarket) worldMarket->InitDerivedValues();
     ComputeTechEffects();

@@ -11,6 +11,7 @@
 #include "screens/interface_state.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
+#include "units/city_class.h"
 #include "units/combat_value.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
@@ -31,13 +32,10 @@ namespace {
 constexpr std::uint32_t kDiscardPendingState = 0x1;       // Simulation::loadFlags
 constexpr std::uint32_t kKeepUnitFlags2Cheat = 0x2000000;  // Options::cheatFlags
 constexpr std::uint32_t kUnitFlags2ClearedAtLoad = 0x40 | 0x80 | 0x100 | 0x2000 | 0x8000 | 0x20000;
-constexpr std::uint32_t kClassDerivedUnitFlags = kUnitFacility | kUnitMissile | kUnitProducingFacility;
 constexpr std::uint32_t kLastRegionId = kRegionIdCount - 1;
 constexpr std::uint32_t kIdHundreds = 100;
 constexpr std::uint8_t kSubmarineCategory = 3;
 constexpr std::uint8_t kOwnMovementKind = 8;
-constexpr std::uint8_t kSubmarineMovement = 2;
-constexpr std::uint8_t kOwnMovementType = 3;
 constexpr std::uint16_t kRoadClass = 21902;               // stands only where a link was built
 constexpr std::uint8_t kBuiltLinkStates = 0x33;
 constexpr std::uint16_t kCommandUnitClass = 6001;
@@ -46,10 +44,6 @@ constexpr std::uint32_t kMissileLaunchOption = 0x2000;     // UnitOrder::optionB
 constexpr std::uint32_t kQueuedAtComplex = 0x80000000u;    // UnitOrder::orderFlags
 constexpr std::uint8_t kUnitsPresentMark = TheatreArea::kAreaUnitsPresentBefore;
 constexpr std::uint8_t kCarrierSetB = 0x10;                // UnitClass::carrierMask
-constexpr int kCityLevelEffect = 17;
-constexpr int kCityTiers = 3;
-constexpr int kCityClassesPerTier = 10;
-constexpr int kCapitalCityClass = 9;                       // within a tier
 constexpr int kStatistics = 40;
 
 bool IsDestroyed(const Unit& unit) { return (unit.unitFlags & kUnitDestroyed) != 0; }
@@ -99,14 +93,8 @@ void TakeClass(const World& world, Unit& unit) {
     unit.unitClass = unit.classId;
     const UnitClass& c = ClassTableRow(world, unit.classId);
     unit.classKind = c.kind;
-    std::uint32_t flags = unit.unitFlags & ~kClassDerivedUnitFlags;
-    if (c.classFlags & UnitClass::ClassFlag::facility) flags |= kUnitFacility;
-    if (c.classFlags & UnitClass::ClassFlag::missile) flags |= kUnitMissile;
-    if (c.classFlags2 & UnitClass::ClassFlag2::outputFacility) flags |= kUnitProducingFacility;
-    unit.unitFlags = flags;
-    if (c.category == kSubmarineCategory) unit.movementType = kSubmarineMovement;
-    else if (c.kind == kOwnMovementKind) unit.movementType = kOwnMovementType;
-    else unit.movementType = c.category;
+    unit.unitFlags = (unit.unitFlags & ~kClassDerivedUnitFlags) | UnitFlagsOfClass(c);
+    unit.movementType = MovementTypeOfClass(c);
     unit.queueIndex = c.category;
 }
 
@@ -334,45 +322,16 @@ void CountLocalUnit(World& world, UnitClass& c, const Unit& unit, const Hex& hex
 
 // ---- City classes ----
 
-bool IsCityComplexClass(const UnitClass& c) {
-    using F2 = UnitClass::ClassFlag2;
-    return (c.classFlags2 & F2::city) && (c.classFlags2 & F2::complex) && !(c.classFlags2 & F2::notResearchable);
-}
-
-// A city takes the class of its size within its theatre's city series: the tier from its region's
-// technology, the step from its hex's population (the capital has the top class of its tier).
+// The load grades a city by the people its hex holds, with the region's people outside the hex
+// words spread over them in a running game.
 void ChooseCityClass(Finish& f, Unit& unit, const Region& owner, const Hex& hex) {
     World& world = f.world;
-    const std::int32_t classes = std::clamp(world.simulation.unitClassCount, 0, kUnitClassCount);
-    const float level = world.techEffects[unit.ownerSlot][kCityLevelEffect];
-    const int tier = std::clamp(TruncateToInt32(level + 0.05f) - 1, 0, kCityTiers - 1);
-    const std::int64_t base = std::int64_t(world.theatres[hex.Theatre()].cityClassBase) + tier * kCityClassesPerTier;
-    // The series comes from the data: it must lie in the class table before it is read.
-    if (base < 1 || base + kCityClassesPerTier - 1 >= classes) return;
-
-    std::int64_t chosen;
-    const RegionState& state = owner.confirmedState;
-    if (state.capitalx == unit.x && state.capitaly == unit.y && owner.parentregion == 0) {
-        chosen = base + kCapitalCityClass;
-    } else {
-        const std::int32_t index = HexIndexOf(world, hex);
-        float p = float(HexWord::DecodePopulation(world.hexPopulation[index].population));
-        const Region* hexOwner = world.RegionAtSlot(hex.ownerSlot);
-        if (f.uiMode == kGameUiRunning && hexOwner && hexOwner->population != 0.0f && hexOwner->mapPopulation != 0.0f)
-            p = std::max(p + p * hexOwner->population / hexOwner->mapPopulation, 0.0f);
-        chosen = base + kCapitalCityClass - 1;
-        for (std::int64_t candidate = base; candidate < base + kCapitalCityClass; ++candidate) {
-            if (0.001f * p < world.unitClasses[candidate].populationThreshold) {
-                // A city smaller than the first threshold keeps the tier's smallest class.
-                chosen = std::max(candidate - 1, base);
-                break;
-            }
-        }
-    }
-    if (chosen == unit.classId) return;
-    if (!(world.unitClasses[chosen].classFlags & UnitClass::ClassFlag::facility)) return;
-    unit.classId = std::uint16_t(chosen);
-    unit.unitClass = std::uint32_t(chosen);
+    const std::int32_t index = HexIndexOf(world, hex);
+    float p = float(HexWord::DecodePopulation(world.hexPopulation[index].population));
+    const Region* hexOwner = world.RegionAtSlot(hex.ownerSlot);
+    if (f.uiMode == kGameUiRunning && hexOwner && hexOwner->population != 0.0f && hexOwner->mapPopulation != 0.0f)
+        p = std::max(p + p * hexOwner->population / hexOwner->mapPopulation, 0.0f);
+    GradeCity(world, unit, &owner, hex, p);
 }
 
 void SettleLiveUnit(Finish& f, Unit& unit) {
@@ -383,7 +342,7 @@ void SettleLiveUnit(Finish& f, Unit& unit) {
     AddToStatistics(world, c, unit);
     Hex* hex = unit.IsPlaced() ? HexAt(world, unit.x, unit.y) : nullptr;
     if (hex && unit.ownerSlot == world.simulation.localSlot) CountLocalUnit(world, c, unit, *hex);
-    if (hex && IsFacility(unit) && IsCityComplexClass(c)) ChooseCityClass(f, unit, *owner, *hex);
+    if (hex && IsFacility(unit) && IsCityClass(c)) ChooseCityClass(f, unit, *owner, *hex);
     const bool active = !(unit.confirmedOrder.orderState & kOrderStateInactive) && unit.carrier.IsNone();
     if (hex && (IsFacility(unit) || active)) hex->LinkUnit(&unit);
 }

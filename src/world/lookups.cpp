@@ -56,7 +56,9 @@ Unit* World::FindUnitById(std::uint32_t id) {
     if (Unit* cached = CachedUnit(*this); cached && cached->unitId == id) return NoneIfDestroyed(cached);
 
     std::lock_guard<std::recursive_mutex> guard(Lock(WorldLock::UnitList));
-    Unit* found = FindFromTail(units, [id](const Unit& unit) { return unit.unitId == id; });
+    // A pending pass's record exists on this machine only: commands executed everywhere must not
+    // find it.
+    Unit* found = FindFromTail(units, [id](const Unit& unit) { return unit.unitId == id && !unit.IsPostedHere(); });
     CacheUnit(*this, found);
     return found ? NoneIfDestroyed(found) : nullptr;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "mapview/map_view.h"
+#include "platform/large_block.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/regular_file.h"
@@ -94,7 +95,7 @@ bool IsUsableFileName(std::string_view name) { return name.empty() || IsPlainFil
 
 Hex* AllocateHexBlock(std::int64_t hexCount, bool zeroed) {
     const std::size_t bytes = std::size_t(hexCount) * kBytesPerHex;
-    return static_cast<Hex*>(zeroed ? std::calloc(bytes, 1) : std::malloc(bytes));
+    return static_cast<Hex*>(AllocateLargeBlock(bytes, zeroed));
 }
 
 HexWord* HexWordsOf(Hex* block, std::int64_t hexCount) {
@@ -127,8 +128,10 @@ std::string MapFileGamePath(const char* name) { return std::string("MAPS\\") + n
 
 bool AllocateMapArrays(World& world, std::int64_t hexCount, bool zeroHexes) {
     world.hexes = AllocateHexBlock(hexCount, zeroHexes);
+    // Most hexes have no units: the heads stay untouched zero pages until a chain starts.
     world.hexUnitHeads = static_cast<Ref<Unit>*>(std::calloc(std::size_t(hexCount), sizeof(Ref<Unit>)));
-    if (!world.hexes || !world.hexUnitHeads) return false;
+    world.hexFacilityMarks = static_cast<std::uint64_t*>(std::calloc(std::size_t(hexCount + 63) / 64, 8));
+    if (!world.hexes || !world.hexUnitHeads || !world.hexFacilityMarks) return false;
     world.hexPopulation = HexWordsOf(world.hexes, hexCount);
     return true;
 }

@@ -4,6 +4,8 @@
 // and a link resolves with one addition.
 #pragma once
 
+#include <atomic>
+
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -48,6 +50,17 @@ public:
     T& operator*() const { return *get(); }
     explicit operator bool() const { return offset_ != 0; }
     std::uint32_t offset() const { return offset_; }
+
+    // For links that other threads walk without the lock their writers hold: a link is published
+    // with a release store after the record it names is complete, and followed with an acquire
+    // load, so a walker never sees a half-written record.
+    T* LoadAcquire() const {
+        return static_cast<T*>(RecordAddress(
+            std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(offset_)).load(std::memory_order_acquire)));
+    }
+    void StoreRelease(T* p) {
+        std::atomic_ref<std::uint32_t>(offset_).store(RecordOffset(p), std::memory_order_release);
+    }
 
     friend bool operator==(Ref a, Ref b) { return a.offset_ == b.offset_; }
     friend bool operator==(Ref a, std::nullptr_t) { return a.offset_ == 0; }

@@ -151,8 +151,7 @@ std::string_view HexNameOfUnit(const World& world, const Unit& unit) {
     const MapHeader& map = world.mapHeader;
     if (!world.hexes || !world.hexNameOffsets || !world.hexNamePool || map.width <= 0 || map.height <= 0)
         return {};
-    int x = unit.x % map.width;
-    if (x < 0) x += map.width;
+    const int x = WrapHexColumn(unit.x, map.width);
     const int y = unit.y;
     if (y < 0 || y >= map.height) return {};
     const std::int64_t index = std::int64_t{y} * map.width + x;

@@ -2,6 +2,7 @@
 // World and the first 1,512 bytes of every game image, so every field keeps its byte offset.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -141,13 +142,20 @@ struct Simulation {
     void SelectHex(std::uint16_t x, std::uint16_t y);
     void HoverHex(std::uint16_t x, std::uint16_t y);
 
-    // The world's random generators. Only the simulation thread (and game start before it) draws.
+    // The world's random generators (sim/random.cpp). Only the simulation thread (and game start
+    // before it) draws. The minute pass draws several times for every hex it visits, so the two
+    // draws are defined below, in this header.
     // One xorshift step; the draw is the new second word.
     std::uint32_t Draw();
     // A draw scaled into [0, 1).
     float DrawFraction();
     // One step of the 12-bit shift register of the minute hex pass; returns the new state.
     std::uint32_t StepShiftRegister();
+    // The step of the shift register from `state`, without moving the World's register.
+    static std::uint32_t NextShiftRegisterState(std::uint32_t state) {
+        const std::uint32_t feedback = (state ^ (state >> 6) ^ (state >> 8) ^ (state >> 11)) & 1u;
+        return (state >> 1) | (feedback << 11);
+    }
     // Game start: the shift register leaves 0, then x = game seed and y = the register.
     void SeedGenerators(std::uint32_t gameSeed);
 
@@ -199,6 +207,28 @@ struct Simulation {
     // One staggered cabinet review (regions): pass = day period, first = the review's number.
     void RunCabinetReviews(std::int32_t pass, std::int32_t first);
 };
+
+inline std::uint32_t Simulation::Draw() {
+    std::uint32_t& x = xorshiftState[0];
+    std::uint32_t& y = xorshiftState[1];
+    const std::uint32_t t = x ^ (x << 10);
+    x = y;
+    y = y ^ (y >> 10) ^ t ^ (t >> 13);
+    return y;
+}
+
+// draw x 2^-32 with the draw converted to float by truncation, done in integers so that the result
+// is the same in every rounding mode and never reaches 1: only the 24 significant bits of a float
+// are kept.
+inline float Simulation::DrawFraction() {
+    std::uint32_t draw = Draw();
+    const int width = std::bit_width(draw);
+    if (width > 24) {
+        const int dropped = width - 24;
+        draw = (draw >> dropped) << dropped;
+    }
+    return float(draw) * 0x1p-32f;
+}
 
 inline constexpr std::int32_t kMinutesPerDay = 1440;
 inline constexpr std::int32_t kMinutesPerDayPeriod = 120;  // a day has 12 periods, 0..11

@@ -156,6 +156,8 @@ void World::FreeMap() {
     hexPopulation = nullptr;
     std::free(hexUnitHeads);
     hexUnitHeads = nullptr;
+    std::free(hexFacilityMarks);
+    hexFacilityMarks = nullptr;
     std::free(visibilityMap);
     visibilityMap = nullptr;
     std::free(newsHexMarkers);
@@ -178,6 +180,9 @@ void World::Reset() {
 
     simulation.Reset();
     unitReferencesHoldSaveKeys = false;
+    // A load reads the tech effects (a city's class) before it computes them: the last world's
+    // must not be what it reads.
+    std::memset(techEffects, 0, sizeof techEffects);
     AllocateTables();
 
     simulation.hexNameCount = 1;

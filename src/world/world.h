@@ -48,6 +48,7 @@ struct ScenarioEventNode;
 struct DiplomacyOffer;
 struct TutorialEntry;
 struct UnitQueueEntry;
+enum class UnitQueueSet : std::uint8_t;
 struct RegionEvent;
 struct MapImageView;
 struct DataIdentity;
@@ -126,6 +127,15 @@ public:
         return slot >= 0 && slot < kRegionSlots ? regionsBySlot[slot] : nullptr;
     }
     std::int32_t HexCount() const { return hexes ? mapHeader.hexCount : 0; }
+    // Whether the facility mark of hex `index` (0..HexCount() - 1) is set.
+    bool HasFacilityMark(std::int32_t index) const {
+        return hexFacilityMarks && FacilityMarkSet(hexFacilityMarks, index);
+    }
+    // The same in the marks themselves. Marks change under the hex-chain lock, each after the link
+    // it follows is published, and are read without it: a reader that sees a mark sees its chain.
+    static bool FacilityMarkSet(const std::uint64_t* marks, std::int32_t index) {
+        return ((__atomic_load_n(&marks[index >> 6], __ATOMIC_ACQUIRE) >> (index & 63)) & 1u) != 0;
+    }
 
     // Loads the scenario `name` (world/scenario_loader.cpp); the caller has reset the World.
     std::int32_t LoadScenario(const char* name, std::int32_t ignored, std::uint32_t directiveFlags,
@@ -165,6 +175,24 @@ public:
     // The daily upkeep of every region's units (units): supply, fuel, readiness, reserves.
     void DailyUnitUpkeep();
 
+    // ---- The unit queues (units/unit_queue.cpp) ----
+    // Enters the unit in queue `queue` (0..5) of the set for region slot `slot`: the unit's old entry
+    // is freed first; the first free entry of the block is reused, else one is appended (the block
+    // doubles when full). The new entry is due at once.
+    void QueueUnit(UnitQueueSet set, int slot, int queue, Unit& unit);
+    // Empties the queues and enters every unit in play (not destroyed, not removed from play, of a
+    // class) by its state, recomputing the movement figures of those in the active set. Returns
+    // the number of units entered. Run at game start.
+    std::int32_t BuildUnitQueues();
+    // Empties every block of all 256 slots (the blocks are kept) and drops the units' locators.
+    void ClearUnitQueues();
+    // One game minute of the unit scheduler: every region slot from 1 to the region count, starting
+    // at (minutesLeftInDay mod regionCount) + 1, hands its due units to their minute updates and
+    // counts down the others. Nothing happens without regions.
+    void RunUnitScheduler(std::int32_t minutesLeftInDay);
+    // The table of a queue set.
+    UnitQueueEntry* (*UnitQueueTable(UnitQueueSet set))[kUnitQueuesPerSlot];
+
     MapHeader mapHeader;
     Simulation simulation;
     Region* localRegion = nullptr;
@@ -184,6 +212,10 @@ public:
     Hex* hexes = nullptr;                    // index y x width + x
     HexWord* hexPopulation = nullptr;        // in the same block, after the hexes
     Ref<Unit>* hexUnitHeads = nullptr;       // head of each hex's unit chain
+    // One bit per hex (bit i % 64 of word i / 64): set exactly when a live facility stands in the
+    // hex's unit chain, so that passes over many hexes read a chain only where one can stand. Kept
+    // by UpdateFacilityMark (units/hex_chain.h), which the chain's link and unlink call.
+    std::uint64_t* hexFacilityMarks = nullptr;
     IntrusiveList<Unit> units;
     WorldMarket* worldMarket = nullptr;
     Region* regionsByIndex[kRegionTableSize] = {};
@@ -250,7 +282,8 @@ public:
 
     // Lookups by id (world/lookups.cpp) and their one-entry caches, cleared with the game. The
     // unit lookup serves every thread without a lock on its cache: the cached unit counts only
-    // while its handle still resolves to it, so a freed or reused record is never read.
+    // while its handle still resolves to it, so a freed or reused record is never read. It answers
+    // none for a destroyed unit and for a record only this machine holds (Unit::IsPostedHere).
     Unit* FindUnitById(std::uint32_t id);
     ResearchProject* FindResearchProject(std::uint32_t id);
     TradeItem* FindTradeItemById(std::uint32_t id);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +93,48 @@ TEST_F(LogTest, LinesFromManyThreadsStayWhole) {
         start = end + 1;
     }
     EXPECT_EQ(lines, kThreads * kLines);
+}
+
+// The set-up the translation check and a game start make: named, on, started anew at its first line.
+TEST_F(LogTest, LazyOpenFollowsTheSetUp) {
+    folder_.Write("LOG-test.log", "old game\n");
+    SetLogName(LogFile().c_str());
+    SetLogTruncateNext(true);
+    LogLine("off: dropped\n");  // logging is still off
+    EXPECT_FALSE(IsLogOpen());
+    EXPECT_EQ(Contents(), "old game\n");
+
+    SetLogOn(true);
+    LogLine("first\n");  // opens and empties the file
+    EXPECT_TRUE(IsLogOpen());
+    CloseLogFile();       // a game stop
+    EXPECT_FALSE(IsLogOpen());
+    LogLine("after stop\n");  // reopens, appending
+    EXPECT_EQ(Contents(), "KXLOG: first\nKXLOG: after stop\n");
+
+    CloseLog();
+    SetLogOn(true);  // on, but no name: nothing is written anywhere
+    LogLine("nowhere\n");
+    EXPECT_FALSE(IsLogOpen());
+    SetLogOn(false);
+    SetLogName(LogFile().c_str());
+    LogLine("off again\n");
+    EXPECT_FALSE(IsLogOpen());
+    EXPECT_EQ(Contents(), "KXLOG: first\nKXLOG: after stop\n");
+}
+
+TEST_F(LogTest, FirstLinesOfManyThreadsOpenTheFileOnce) {
+    folder_.Write("LOG-test.log", "stale\n");
+    SetLogName(LogFile().c_str());
+    SetLogTruncateNext(true);
+    SetLogOn(true);
+    // Were the file opened twice, the second truncating open would drop the first thread's lines.
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) threads.emplace_back([t] { LogLine("first line of %d\n", t); });
+    for (auto& thread : threads) thread.join();
+    const std::string text = Contents();
+    EXPECT_EQ(text.find("stale"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8) << text;
 }
 
 TEST(TraceTest, WritesNothing) {

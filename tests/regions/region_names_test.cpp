@@ -30,10 +30,8 @@ protected:
         SetCurrentWorld(world_.get());
         world_->Reset();
         SetCurrentNetStage(&stage_);
-        savedPlayerName_ = TheSimulationThreadSettings().playerName;
     }
     void TearDown() override {
-        TheSimulationThreadSettings().playerName = savedPlayerName_;
         ClearLocalizedLists();
         SetCurrentNetStage(nullptr);
         world_.reset();
@@ -65,7 +63,6 @@ protected:
 private:
     std::unique_ptr<World> world_;
     NetStage stage_;
-    std::string savedPlayerName_;
 };
 
 // ---- Display names ----
@@ -210,7 +207,7 @@ TEST_F(RegionNamesTest, LocalRegionOfASingleGameIsLedByThePlayer) {
     AddPerson(4, "Ana", "Bel");
     r.headOfState = 4;
     world().localRegion = &r;
-    TheSimulationThreadSettings().playerName = "Commander Rowan Hale";
+    TheNetStage().SetPlayerName("Commander Rowan Hale");
     EXPECT_STREQ(r.GetLeaderName(), "Commander Rowan");  // at most 15 characters
     SetNetworkGame(true);  // without a player slot: the head of state
     EXPECT_STREQ(r.GetLeaderName(), "AI - Ana Bel");

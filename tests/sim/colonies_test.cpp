@@ -34,9 +34,9 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr std::uint32_t kTruce = 3;
 
-// Diplomacy and the hex code as far as these routines see them: a treaty bit with the change
-// count of a command handler (pending pass +1, confirmed pass -1 and the refresh at 0), the
-// cancellations built on it, hexes changing hands.
+// Diplomacy and the hex code as far as these routines see them: a treaty bit with its mirror into
+// the pending copy, the cancellations built on it (no count of their own; a settled region's
+// pending copy follows), hexes changing hands.
 class LifecycleDouble : public RegionLifecycleServices, public AreaNews {
 public:
     void SpreadWorldOpinion(Region& region, float amount, const float (&w)[6]) override {
@@ -46,11 +46,11 @@ public:
         calls.push_back("cancel treaties " + Pair(region.slotIndex, other) + " news " + std::to_string(news));
         for (std::uint32_t t = 1; t < std::uint32_t(kTreatyTypes); ++t)
             if (region.confirmedState.treatySets[t].Has(other)) ApplyTreaty(region, true, t, false, other);
-        CountConfirmedChangeAndRefresh(region);
+        RefreshPendingStateIfSettled(region);
     }
     void CancelTradeItemsWith(Region& region, std::uint8_t other) override {
         tradeCancelled.push_back(Pair(region.slotIndex, other));
-        CountConfirmedChangeAndRefresh(region);
+        RefreshPendingStateIfSettled(region);
     }
     void SetTreaty(Region& region, bool confirmed, std::uint32_t type, bool on, std::uint8_t other) override {
         calls.push_back(std::string("treaty ") + (on ? "set " : "clear ") + std::to_string(type) + " " +
@@ -87,12 +87,7 @@ private:
         }
         // Ending a truce without an alliance is war again.
         if (type == kTruce && !on && !s.alliedSet.Has(other)) s.atWarSet.Add(other);
-        if (!confirmed) {
-            CountPendingChange(region);
-            return;
-        }
-        region.pendingState.treatySets[type] = s.treatySets[type];
-        CountConfirmedChangeAndRefresh(region);
+        if (confirmed) region.pendingState.treatySets[type] = s.treatySets[type];
     }
 };
 

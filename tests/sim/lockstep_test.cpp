@@ -357,8 +357,9 @@ void RunTogether(LockstepTest& test, std::vector<std::unique_ptr<Machine>>& mach
         for (std::size_t i = 0; i < machines.size(); ++i) {
             Machine& m = *machines[i];
             m.Use();
-            if (m.simulation().minute <= lastMinute && m.simulation().PeersAcknowledged())
+            if (m.simulation().minute <= lastMinute && m.simulation().PeersAcknowledged()) {
                 ASSERT_EQ(cycles[i]->RunMinuteWork(), 0);
+            }
             behind = behind || m.simulation().minute <= lastMinute;
         }
         network.DeliverAll();
@@ -405,7 +406,9 @@ TEST_F(LockstepTest, AResearchProjectIsSharedFromItsMinuteAndHiddenFromTheHashBe
         ++compared;
         for (int i = 0; i < kMachines; ++i) {
             const ResearchProject* p = M(i).world().researchLists[2].Head();
-            if (minute <= due && i != 1) EXPECT_EQ(p, nullptr) << "machine " << i << " at minute " << minute;
+            if (minute <= due && i != 1) {
+                EXPECT_EQ(p, nullptr) << "machine " << i << " at minute " << minute;
+            }
         }
     });
     EXPECT_GT(compared, int(due) - 2);

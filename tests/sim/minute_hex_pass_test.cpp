@@ -18,6 +18,7 @@
 #include "regions/region.h"
 #include "sim/game_start.h"
 #include "sim/hex_weather.h"
+#include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/game_setup.h"
@@ -208,6 +209,7 @@ protected:
         Ref<Unit>& head = world_->hexUnitHeads[Index(x, y)];
         unit->nextOnHex = UnitHandle::Of(head.get());
         head = unit;
+        UpdateFacilityMark(*world_, Index(x, y));
         At(x, y).presenceBits |= Hex::kPresenceFacility;
         return unit;
     }

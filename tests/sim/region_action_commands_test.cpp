@@ -18,6 +18,7 @@
 #include "regions/two_copy.h"
 #include "sim/command_executor.h"
 #include "sim/scenario_event.h"
+#include "units/unit_class.h"
 
 namespace vt {
 namespace {
@@ -137,6 +138,7 @@ TEST_F(RegionActionTest, EachCodeCallsItsActionWithThePassArgumentsAndSequence) 
         {CMD_CANCEL_RESEARCH_PROJECT, {0x2000003}, "CancelResearchProject pending region 2 0x2000003 1",
          "CancelResearchProject confirmed region 2 0x2000003 1"},
     };
+    m().world().unitClasses[120].baseQuantity = 1;  // a class in use
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code 0x" << std::hex << c.code);
         GameCommand* command = Command(c.code);
@@ -183,8 +185,18 @@ TEST_F(RegionActionTest, ValuesOutsideTheirTablesAreRefusedAtTheCommand) {
         {CMD_SET_GOVERNMENT_TYPE, {8}, false},
         {CMD_SET_GOVERNMENT_TYPE, {0xFFFFFFFF}, false},
         {CMD_CREATE_UNIT, {classes - 1, FloatBits(1.0f)}, true},
+        {CMD_CREATE_UNIT, {classes - 1, FloatBits(0.0f)}, true},
         {CMD_CREATE_UNIT, {classes, FloatBits(1.0f)}, false},
+        // Class 0 is the regions' anchor units only; a class not in use is not ordered; a size
+        // must be a number and not negative.
+        {CMD_CREATE_UNIT, {0, FloatBits(1.0f)}, false},
+        {CMD_CREATE_UNIT, {5, FloatBits(1.0f)}, false},
+        {CMD_CREATE_UNIT, {classes - 1, FloatBits(-1.0f)}, false},
+        {CMD_CREATE_UNIT, {classes - 1, 0x7FC00000}, false},
+        {CMD_CREATE_UNIT, {classes - 1, 0x7F800000}, false},
         {CMD_CREATE_UNITS, {classes - 1, 2}, true},
+        {CMD_CREATE_UNITS, {classes - 1, std::uint32_t(-2)}, false},
+        {CMD_CREATE_UNITS, {0, 2}, false},
         {CMD_CREATE_UNITS, {0x80000000, 2}, false},
         {CMD_ADD_RESEARCH_PROJECT, {1, techs - 1}, true},
         {CMD_ADD_RESEARCH_PROJECT, {1, techs}, false},
@@ -193,6 +205,7 @@ TEST_F(RegionActionTest, ValuesOutsideTheirTablesAreRefusedAtTheCommand) {
         {CMD_ADD_RESEARCH_PROJECT, {0, 5}, false},
         {CMD_ADD_RESEARCH_PROJECT, {3, 5}, false},
     };
+    m().world().unitClasses[classes - 1].baseQuantity = 1;  // in use; class 5 is not
     test::TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code 0x" << std::hex << c.code << " args " << std::dec << c.args[0]);

@@ -368,21 +368,6 @@ TEST_F(SimulationThreadTest, ADamagedMinuteCountStartsTheDayAfreshInsteadOfRunni
 
 // ---- The lockstep gate and the speed sleep ----
 
-TEST_F(SimulationThreadTest, TheThreadSettingsComeFromTheUserThenTheMachineValuesThenTheDefaults) {
-    test::TempFolder folder;
-    const auto user = folder.Write("settings.txt", "\"SysACKSlices\" = number:30\n\"Player Name\" = string:\"Ann\"\n");
-    const auto machine = folder.Write("machine.txt", "\"SysACKSlices\" = number:9\n\"SysSleepSkipDef\" = number:7\n");
-    SettingsStore store(user, machine);
-    store.Load();
-    LoadSimulationThreadSettings(store);
-    const SimulationThreadSettings& settings = TheSimulationThreadSettings();
-    EXPECT_EQ(settings.HeartbeatInterval(), 30u);
-    EXPECT_EQ(settings.GatePassesPerSleep(), 7u);
-    EXPECT_EQ(settings.sleepTurnprocMs, 5u);
-    EXPECT_EQ(settings.playerName, "Ann");
-    EXPECT_EQ(SimulationThreadSettings().GatePassesPerSleep(), 120u);  // 0 means 120
-}
-
 TEST_F(SimulationThreadTest, MinuteHundredWaitsUntilEveryHumanSlotAcknowledgedMinuteNinetyTwo) {
     NetStage stage;
     stage.multiplayerGame = 1;
@@ -693,7 +678,10 @@ TEST_F(SimulationThreadTest, TheSpeedCommandIsQueuedForTheLocalRegionAndAppliedI
 
 TEST_F(SimulationThreadTest, SinglePlayerAutosavesEverySeventhDayUnderTwoAlternatingNames) {
     SetLocalizedEntry("localadditions", 4, "Autosave");
-    TheSimulationThreadSettings().playerName = "Ann/Lee";
+    TheNetStage().SetPlayerName("Ann/Lee");
+    struct RestoreName {
+        ~RestoreName() { TheNetStage().SetPlayerName("PLAYER"); }
+    } restoreName;
     TheOptions().cheatFlags = Options::CheatFlag::endday;
     for (int day = 0; day < 21; ++day) ASSERT_EQ(sim().RunDays(1), 0);
     EXPECT_EQ(services_.saves,

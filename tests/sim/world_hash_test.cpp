@@ -129,6 +129,10 @@ TEST_F(WorldHashTest, EverySharedFigureCounts) {
         {"trade item", [](World& w) { w.tradeItems.Head()->amount = 251.0f; }},
         {"command", [](World& w) { w.commandQueue.Head()->command->args[0] = 4; }},
         {"command payload", [](World& w) { w.commandQueue.Head()->command->payload.get()[0] = 'O'; }},
+        // Capture and the government change write it on every machine.
+        {"threat level", [](World& w) { w.regionsBySlot[1]->threatLevel = 2; }},
+        {"alternative region name", [](World& w) { StrSet(w.regionsBySlot[1]->altregionname[2], "Vesk"); }},
+        {"unit removed from play", [](World& w) { w.units.Head()->unitFlags |= kUnitUnregistered; }},
     };
     const std::uint64_t unchanged = HashWorldState(*first_);
     for (const Case& c : cases) {
@@ -164,6 +168,20 @@ TEST_F(WorldHashTest, WhatOnlyThisMachineKeepsIsLeftOut) {
     unit.pendingOrderChanges = 2;
     unit.unitFlags3 |= kUnitSelected;
     unit.saveKey = 77;
+    // Drawn from this machine's own generator at game start, or set by its screens and AI.
+    r.partyNameVariant[2] = 3;
+    r.objectiveEventId = 8;
+    r.autoAcceptSet.Add(2);
+    r.chosenEnemy = 2;
+    unit.unitFlags3 |= 0x200 | 0x1000 | 0x2000;
+    unit.queueEntry = 0x1234;
+    unit.nextOnHex = UnitHandle::Of(w.units.Head());
+    // A creation command's record at posting, on the issuing machine only.
+    Unit* posted = NewRecord<Unit>();
+    posted->unitId = 0x01000005;
+    posted->unitFlags = kUnitUnregistered;
+    posted->localMarks = kUnitPostedHere;
+    w.units.PushBack(posted);
     EXPECT_EQ(HashWorldState(w), HashWorldState(*first_));
 }
 

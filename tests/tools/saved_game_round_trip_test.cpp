@@ -10,6 +10,8 @@
 #include "platform/fp_mode.h"
 #include "platform/result_codes.h"
 #include "platform/temp_folder.h"
+#include "screens/game_ui.h"
+#include "screens/interface_state.h"
 #include "shell/game_options.h"
 #include "sim_runner.h"
 #include "support/saved_game_support.h"
@@ -65,7 +67,10 @@ protected:
         ASSERT_TRUE(testing::AddRecordsOfEveryKind(world));
         ASSERT_GT(world.units.Count(), 0);
     }
-    void TearDown() override { TheWorld().Reset(); }
+    void TearDown() override {
+        TheWorld().Reset();
+        SetGameUiMode(kGameUiMenus);
+    }
 
     fs::path File(const char* name) const { return folder_.path() / name; }
 
@@ -93,6 +98,8 @@ TEST_F(DemoGameTest, SaveLoadSaveGivesTheSameFileApartFromItsStamps) {
     const std::int32_t tradeItems = world.tradeItems.Count();
 
     const std::string first = SaveAt(File("first.SAV"), today);
+    // Saved games are loaded from the menus, not into a running game.
+    SetGameUiMode(kGameUiMenus);
     ASSERT_EQ(LoadSavedGameFile(world, File("first.SAV"), nullptr, 0), kResultOk);
     EXPECT_EQ(world.units.Count(), units);
     EXPECT_EQ(world.tradeItems.Count(), tradeItems);

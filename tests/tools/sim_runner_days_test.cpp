@@ -37,7 +37,8 @@ bool IsHashLine(const std::string& line) {
                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f'); });
 }
 
-// Lines "region <slot> <name>: treasury=<t> gdp=<g> population=<p>" of the output.
+// Lines "region <slot> <name>: treasury=<t> gdp=<g> population=<p> allies=<slots> war=<slots>
+// treaties=<n>" of the output.
 int RegionLineCount(const std::string& out) {
     int count = 0;
     std::istringstream lines(out);
@@ -71,7 +72,15 @@ TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "3", "--summary"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
     EXPECT_NE(r.out.find("\ndate: 2031-04-04\n"), std::string::npos) << r.out;
+    // The units in each queue set at the launch: the demo's 70 units in play, none in production.
+    EXPECT_NE(r.out.find("\nqueued_active: 63\nqueued_reserve: 7\nqueued_incomplete: 0\n"), std::string::npos)
+        << r.out;
     EXPECT_EQ(RegionLineCount(r.out), 6) << r.out;  // the demo's six regions, all led
+    // The alliances of the scenario's relation rows are in place, both ways.
+    const std::size_t drunmark = r.out.find("region 2 ");
+    ASSERT_NE(drunmark, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" allies=5 war=- treaties=", drunmark), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" allies=2 war=- treaties=", drunmark), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("world-hash"), std::string::npos);
 }
 

@@ -558,6 +558,80 @@ TEST_F(FinishUnitsTest, TheHexChainKeepsIdOrderAndThePresenceSummary) {
     EXPECT_EQ(FirstUnitOnHex(world(), hex), nullptr);
 }
 
+// The facility mark of every hex against its chain: set exactly where a live facility stands.
+void ExpectFacilityMarksFollowChains(const World& world, const char* when) {
+    for (std::int32_t i = 0; i < world.HexCount(); ++i) {
+        bool live = false;
+        for (const Unit* unit = world.hexUnitHeads[i].get(); unit; unit = unit->nextOnHex.get())
+            live = live || IsLiveFacility(*unit);
+        EXPECT_EQ(world.HasFacilityMark(i), live) << "hex " << i << " " << when;
+    }
+}
+
+TEST_F(FinishUnitsTest, TheFacilityMarkFollowsTheLiveFacilitiesOfEachChain) {
+    Hex& hex = HexAtXY(2, 2);
+    const std::int32_t index = HexIndexOf(world(), hex);
+    auto facility = [&](std::uint32_t id, int x, int y) {
+        Unit* unit = AddUnit(id, kBase, x, y, 1);
+        unit->unitFlags |= kUnitFacility;
+        return unit;
+    };
+    Unit* soldier = AddUnit(1, kInfantry, 2, 2, 1);
+    hex.LinkUnit(soldier);
+    ExpectFacilityMarksFollowChains(world(), "with a unit that is no facility");
+    EXPECT_FALSE(world().HasFacilityMark(index));
+
+    Unit* first = facility(4, 2, 2);
+    Unit* second = facility(7, 2, 2);
+    hex.LinkUnit(first);
+    hex.LinkUnit(second);
+    EXPECT_TRUE(world().HasFacilityMark(index));
+    EXPECT_EQ(hex.UnlinkUnit(first), 1);
+    ExpectFacilityMarksFollowChains(world(), "after one of two facilities left");
+    EXPECT_TRUE(world().HasFacilityMark(index));
+
+    // Destroyed, excluded or without a class, a facility no longer stands.
+    for (const auto& [flag, classId] : {std::pair{kUnitDestroyed, kBase}, std::pair{kUnitUnregistered, kBase},
+                                        std::pair{0u, 0}}) {
+        second->unitFlags |= flag;
+        second->classId = std::uint16_t(classId);
+        UpdateFacilityMark(world(), index);
+        EXPECT_FALSE(world().HasFacilityMark(index)) << flag << " " << classId;
+        second->unitFlags &= ~flag;
+        second->classId = kBase;
+        UpdateFacilityMark(world(), index);
+        EXPECT_TRUE(world().HasFacilityMark(index));
+    }
+    // Passing to another region changes nothing of it.
+    second->ownerSlot = 0;
+    UpdateFacilityMark(world(), index);
+    EXPECT_TRUE(world().HasFacilityMark(index));
+    EXPECT_EQ(hex.UnlinkUnit(second), 1);
+    EXPECT_FALSE(world().HasFacilityMark(index));
+    ExpectFacilityMarksFollowChains(world(), "after the last facility left");
+
+    // A unit moved from one hex to another takes its mark along.
+    Hex& other = HexAtXY(5, 4);
+    hex.LinkUnit(second);
+    hex.UnlinkUnit(second);
+    other.LinkUnit(second);
+    ExpectFacilityMarksFollowChains(world(), "after a move");
+    EXPECT_TRUE(world().HasFacilityMark(HexIndexOf(world(), other)));
+    EXPECT_FALSE(world().HasFacilityMark(index));
+}
+
+TEST_F(FinishUnitsTest, ALoadSetsTheFacilityMarksOfTheFacilitiesThatStand) {
+    AddUnit(2, kBase, 3, 1, 1);
+    AddUnit(3, kComplex, 4, 4, 1)->facilitySlot = kComplexSlot;
+    AddUnit(4, kInfantry, 6, 2, 1);
+    AddUnit(5, kBase, 1, 3, 1)->unitFlags = kUnitDestroyed;  // kept by the load, but not standing
+    world().FinishLoad(0);
+    ExpectFacilityMarksFollowChains(world(), "after the load");
+    EXPECT_TRUE(world().HasFacilityMark(HexIndexOf(world(), HexAtXY(3, 1))));
+    EXPECT_TRUE(world().HasFacilityMark(HexIndexOf(world(), HexAtXY(4, 4))));
+    EXPECT_FALSE(world().HasFacilityMark(HexIndexOf(world(), HexAtXY(6, 2))));
+}
+
 TEST_F(FinishUnitsTest, RelinkingAUnitInTheMiddleOfAChainOnlyMarksItsKind) {
     Hex& hex = HexAtXY(2, 2);
     std::vector<Unit*> units;

@@ -144,6 +144,7 @@ TEST_F(WorldTest, ResetFillFreeAllAndResetAgainLeavesNothing) {
     StrSet(w.cabinetPriorities[1][4].texts[0], "Balance the budget");
     StrSet(w.VoteEntries()[2].name, "Open the straits");
     StrSet(w.WorldTreaties()[5].description, "Shared fisheries");
+    w.techEffects[4][17] = 2.0f;  // a load reads a city's tier from it before working it out
 
     EXPECT_EQ(w.FreeAll(), 0);
     EXPECT_TRUE(w.units.IsEmpty());
@@ -156,6 +157,7 @@ TEST_F(WorldTest, ResetFillFreeAllAndResetAgainLeavesNothing) {
     EXPECT_EQ(w.theatres[2].name, StrRef());
     EXPECT_EQ(w.regionIdTexts[12899].names[3], StrRef());
     EXPECT_EQ(w.regionsBySlot[0]->regionType, 1u);
+    EXPECT_EQ(w.techEffects[4][17], 0.0f);
     // The map is released by the reset; the destructor of the fixture's world releases the rest.
     EXPECT_EQ(w.hexes, nullptr);
     EXPECT_EQ(w.mapHeader.hexCount, 0);

@@ -20,6 +20,7 @@
 #include "regions/news.h"
 #include "regions/news_services.h"
 #include "regions/region.h"
+#include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/game_options.h"
 #include "sim/autosave.h"
@@ -31,6 +32,7 @@
 #include "sim/simulation_thread.h"
 #include "sim/visibility.h"
 #include "sim/world_hash.h"
+#include "units/unit_queue.h"
 #include "units/unit_class.h"
 #include "world/data_schema.h"
 #include "world/game_date.h"
@@ -175,7 +177,9 @@ void PrintUsage(std::ostream& out) {
            "  --scenario NAME  the scenario file NAME.Scenario of the scenario folder\n"
            "  --load FILE      a saved game to continue, in place of a scenario\n"
            "  --summary        print what was loaded, one \"key: value\" line each; after\n"
-           "                   days, also the date reached and one line per region\n"
+           "                   days, also the units in each queue set at the launch, the\n"
+           "                   date reached and one line per region (its figures, allies,\n"
+           "                   wars and number of treaties)\n"
            "  --days N         begin play and run N whole game days at full speed (0 to " << kMostDays << ")\n"
            "  --hash           print \"world-hash: \" and a hash of the shared world state\n"
            "  --news           after the run, print the local region's inbox (newest first) and the\n"
@@ -316,15 +320,42 @@ void FinishLaunchLayers(World& world) {
     }
 }
 
+// The slots of a set, "2,5", or "-" for none.
+std::string SlotList(const SlotSet& set) {
+    std::string list;
+    for (int slot = 0; slot < kSlotSetSlots; ++slot) {
+        if (!set.Has(slot)) continue;
+        if (!list.empty()) list += ",";
+        list += std::to_string(slot);
+    }
+    return list.empty() ? "-" : list;
+}
+
+// The treaties the region holds, one for each type and other region.
+int CountTreaties(const Region& region) {
+    int count = 0;
+    for (int type = 1; type < kTreatyTypes; ++type)
+        for (const std::uint32_t word : region.confirmedState.treatySets[type].words) count += __builtin_popcount(word);
+    return count;
+}
+
 std::string RegionName(const Region& region) {
     const char* name = StrGet(region.regionname);
     return *name ? std::string(name) : "id " + std::to_string(region.regionId);
+}
+
+// The game's controller is in its game mode from the launch on, and every unit in play stands in
+// its region's queues before the clocks start.
+void EnterTheGame(World& world) {
+    SetGameUiMode(kGameUiRunning);
+    world.BuildUnitQueues();
 }
 
 }  // namespace
 
 void BeginPlayAsLaunched(std::uint32_t gameSeed) {
     World& world = TheWorld();
+    EnterTheGame(world);
     world.localRegion = world.RegionAtSlot(world.simulation.localSlot);
     world.viewedRegion = world.localRegion;
     StartTheClock(world, gameSeed);
@@ -336,6 +367,7 @@ void BeginPlayAsLaunched(std::uint32_t gameSeed) {
 
 void BeginPlayOfLoadedGame() {
     World& world = TheWorld();
+    EnterTheGame(world);
     Simulation& sim = world.simulation;
     const GameSetup& setup = world.gameSetup;
     world.localRegion = world.RegionAtSlot(sim.localSlot);
@@ -385,6 +417,13 @@ std::int32_t RunWholeDays(std::int32_t days) {
     return 0;
 }
 
+void PrintQueueSummary(std::ostream& out) {
+    const World& world = TheWorld();
+    out << "queued_active: " << CountQueuedUnits(world, UnitQueueSet::kActive) << "\n"
+        << "queued_reserve: " << CountQueuedUnits(world, UnitQueueSet::kReserve) << "\n"
+        << "queued_incomplete: " << CountQueuedUnits(world, UnitQueueSet::kIncomplete) << "\n";
+}
+
 void PrintRunSummary(std::ostream& out) {
     const World& world = TheWorld();
     out << "date: " << FormatDate(world.simulation.currentDate) << "\n";
@@ -395,7 +434,10 @@ void PrintRunSummary(std::ostream& out) {
         char figures[160];
         std::snprintf(figures, sizeof figures, "treasury=%.0f gdp=%.0f population=%.0f", double(region->treasury),
                       double(region->gdp), double(region->refpopulation));
-        out << "region " << slot << " " << RegionName(*region) << ": " << figures << "\n";
+        const RegionState& state = region->confirmedState;
+        out << "region " << slot << " " << RegionName(*region) << ": " << figures
+            << " allies=" << SlotList(state.alliedSet) << " war=" << SlotList(state.atWarSet)
+            << " treaties=" << CountTreaties(*region) << "\n";
     }
 }
 
@@ -614,6 +656,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     if (a.runDays) {
         if (continuing) BeginPlayOfLoadedGame();
         else BeginPlayAsLaunched(a.seed);
+        if (a.summary) PrintQueueSummary(out);
         if (const std::int32_t code = RunWholeDays(a.days)) {
             err << "vantorel-sim: the simulation stopped with code " << code << "\n";
             return kExitFailure;

@@ -79,6 +79,8 @@ void BeginPlayOfLoadedGame();
 // Runs whole game days through the simulation thread's own steps, without sleeping. Returns 0,
 // or the simulation thread's exit code.
 std::int32_t RunWholeDays(std::int32_t days);
+// "queued_active: N", "queued_reserve: N" and "queued_incomplete: N": the units in each queue set.
+void PrintQueueSummary(std::ostream& out);
 // "date: YYYY-MM-DD" and one line per human or computer region:
 // "region <slot> <name>: treasury=<t> gdp=<g> population=<p>".
 void PrintRunSummary(std::ostream& out);

@@ -1,0 +1,122 @@
+// One minute of the unit scheduler (World::RunUnitScheduler) over 20,000 queued units of 220
+// regions: army, air and navy units, facilities, reserve units and missiles in stock. Each unit's
+// minute update is a stand-in that only leaves the unit's next delay (1 to 60 minutes, fixed per
+// unit: up to 60 or up to 600 minutes), so most units wait in any minute and the figure is mostly
+// the scheduler's own walk.
+//
+// Each iteration is one game minute, the day's minutes counting down as on the simulation thread.
+// Counters: us_per_minute; due_per_minute (updates called); allocs_per_minute (malloc, calloc and
+// realloc calls while the minutes run; not counted in sanitizer builds).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+
+#include "bench_support.h"
+#include "regions/region.h"
+#include "sim/simulation_thread.h"
+#include "units/unit.h"
+#include "units/unit_queue.h"
+#include "units/unit_rows.h"
+#include "world/world.h"
+
+namespace vt {
+namespace {
+
+using bench::g_allocations;
+using bench::g_countAllocations;
+
+constexpr int kRegions = 220;
+constexpr int kUnits = 20000;
+
+class DelayOnlyUpdates final : public UnitUpdateServices {
+public:
+    explicit DelayOnlyUpdates(std::uint16_t longest) : longest_(longest) {}
+    std::uint64_t calls = 0;
+    void MinuteUpdate(Unit& u, std::int32_t) override { Rest(u); }
+    void MinuteUpdateCarried(Unit& u, std::int32_t) override { Rest(u); }
+    void MinuteUpdateFacility(Unit& u, std::int32_t) override { Rest(u); }
+    void MinuteUpdateReserve(Unit& u, std::int32_t) override { Rest(u); }
+    void MinuteUpdateReserveMissile(Unit& u, std::int32_t) override { Rest(u); }
+
+private:
+    std::uint16_t longest_;
+    void Rest(Unit& u) {
+        ++calls;
+        if (UnitQueueEntry* entry = QueueEntryOf(TheWorld(), u)) {
+            entry->delay = std::uint16_t(1 + (u.unitId * 7919u) % longest_);
+            entry->elapsed = 0;
+        }
+    }
+};
+
+void BuildQueuedWorld(World& world) {
+    world.Reset();
+    for (int slot = 1; slot <= kRegions; ++slot) {
+        Region* region = NewRecord<Region>();
+        region->regionType = kRegionComputer;
+        region->slotIndex = std::uint8_t(slot);
+        world.regionsByIndex[slot] = region;
+        world.regionsBySlot[slot] = region;
+    }
+    world.simulation.regionCount = kRegions;
+    for (int i = 0; i < kUnits; ++i) {
+        Unit* unit = NewRecord<Unit>();
+        unit->unitId = 0x800000u | std::uint32_t(i + 1);
+        unit->ownerSlot = std::uint8_t(1 + i % kRegions);
+        unit->classId = 1;
+        switch (i % 10) {
+        case 7: unit->unitFlags |= kUnitFacility; break;
+        case 8: unit->confirmedOrder.orderState = kOrderStateInactive; break;
+        case 9:
+            unit->unitFlags |= kUnitMissile;
+            unit->confirmedOrder.orderState = kOrderStateInactive;
+            break;
+        default: unit->queueIndex = std::uint8_t(i % 3); break;
+        }
+        world.units.PushBack(unit);
+        QueueUnitByState(world, *unit);
+    }
+}
+
+// state.range(0): the longest delay a unit leaves.
+void BM_UnitSchedulerMinute(benchmark::State& state) {
+    World& world = TheWorld();
+    BuildQueuedWorld(world);
+    DelayOnlyUpdates updates(std::uint16_t(state.range(0)));
+    ScopedUnitUpdateServices use(updates);
+    // A first pass leaves every unit its delay; the minutes measured are the steady state.
+    std::int32_t left = kMinutesPerDay;
+    world.RunUnitScheduler(left--);
+    updates.calls = 0;
+    std::chrono::steady_clock::duration elapsed{};
+#if VT_COUNT_ALLOCATIONS
+    g_allocations.store(0);
+#endif
+    for (auto _ : state) {
+        if (left <= 0) left = kMinutesPerDay;
+#if VT_COUNT_ALLOCATIONS
+        g_countAllocations.store(true);
+#endif
+        const auto start = std::chrono::steady_clock::now();
+        world.RunUnitScheduler(left);
+        elapsed += std::chrono::steady_clock::now() - start;
+#if VT_COUNT_ALLOCATIONS
+        g_countAllocations.store(false);
+#endif
+        --left;
+    }
+    const double minutes = double(state.iterations());
+    state.counters["us_per_minute"] = std::chrono::duration<double, std::micro>(elapsed).count() / minutes;
+    state.counters["due_per_minute"] = double(updates.calls) / minutes;
+#if VT_COUNT_ALLOCATIONS
+    state.counters["allocs_per_minute"] = double(g_allocations.load()) / minutes;
+#endif
+    world.Reset();
+}
+BENCHMARK(BM_UnitSchedulerMinute)->Unit(benchmark::kMicrosecond)->Iterations(5000)->Arg(60)->Arg(600);
+
+}  // namespace
+}  // namespace vt
+
+BENCHMARK_MAIN();

@@ -1,0 +1,330 @@
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cfenv>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/display_device.h"
+#include "platform/fp_mode.h"
+#include "platform/log.h"
+#include "platform/settings_store.h"
+#include "platform/temp_folder.h"
+#include "platform/tick_clock.h"
+#include "platform/user_folders.h"
+#include "platform/window_system.h"
+#include "recording_shell_services.h"
+#include "screens/game_ui.h"
+#include "shell/app_settings.h"
+#include "shell/application.h"
+#include "shell/game_options.h"
+#include "shell/window_messages.h"
+#include "sim/transport.h"
+#include "world/world.h"
+
+namespace vt {
+namespace {
+
+namespace fs = std::filesystem;
+using F = AppSettings::SettingFlag;
+
+// Every reading of the clock is a millisecond later, so timed pumps end without real waiting.
+class SteppingClock final : public TickClock {
+public:
+    std::uint32_t NowMs() override { return now_.fetch_add(1) + 1; }
+    void SleepMs(std::uint32_t ms) override { now_.fetch_add(ms); }
+
+private:
+    std::atomic<std::uint32_t> now_{1000};
+};
+
+class FloatingPointEnvironmentGuard {
+public:
+    FloatingPointEnvironmentGuard() { std::fegetenv(&saved_); }
+    ~FloatingPointEnvironmentGuard() { std::fesetenv(&saved_); }
+
+private:
+    std::fenv_t saved_;
+};
+
+// The listed steps appear in the trace in this order (others may come between).
+::testing::AssertionResult InOrder(const std::vector<std::string>& trace, const std::vector<std::string>& steps) {
+    std::size_t at = 0;
+    for (const std::string& step : steps) {
+        while (at < trace.size() && trace[at] != step) ++at;
+        if (at == trace.size()) {
+            std::string all;
+            for (const std::string& t : trace) all += "  " + t + "\n";
+            return ::testing::AssertionFailure() << "step \"" << step << "\" missing or out of order in:\n" << all;
+        }
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    ~StartupTest() override {
+        TheNetStage().SetPlayerName("PLAYER");
+        std::snprintf(TheNetStage().sessionName, sizeof TheNetStage().sessionName, "%s", "New Game");
+        std::snprintf(TheNetStage().lastHostAddress, sizeof TheNetStage().lastHostAddress, "%s", "255.255.255.255");
+        TheOptions() = Options{};
+        TheAppSettings() = AppSettings{};
+        CloseLog();
+    }
+
+    // Runs the program headless; the window is closed at loop pass `closeAtPass`.
+    int Run(std::vector<std::string_view> args, std::uint64_t closeAtPass = 3) {
+        out_.str("");
+        err_.str("");
+        trace_.clear();
+        StartupOptions options;
+        options.window = &window_;
+        options.device = &device_;
+        options.trace = &trace_;
+        options.onLoopPass = [this, closeAtPass](std::uint64_t pass) {
+            if (pass == closeAtPass) window_.Inject(WindowMessage{kWmClose, 0, 0});
+        };
+        return WinMain(args, out_, err_, options);
+    }
+    std::vector<std::string_view> WithData(std::vector<std::string_view> more = {}) {
+        std::vector<std::string_view> args{"--data", data_};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    fs::path Documents() const { return folder_.path() / "documents"; }
+    fs::path Settings() const { return folder_.path() / "settings"; }
+
+    test::TempFolder folder_;
+    ScopedUserFolderOverride folders_{Documents(), Settings()};
+    FloatingPointEnvironmentGuard floatingPointGuard_;
+    SteppingClock clock_;
+    ScopedTickClockOverride clockOverride_{clock_};
+    test::RecordingShellServices services_;
+    ScopedShellServices servicesOverride_{services_};
+    HeadlessWindowSystem window_;
+    FakeDisplayDevice device_;
+    std::vector<std::string> trace_;
+    std::ostringstream out_;
+    std::ostringstream err_;
+    std::string data_ = VT_DATA_DIR;
+};
+
+TEST_F(StartupTest, AHeadlessRunStartsInOrderAndShutsDownInOrderWhenTheWindowCloses) {
+    ASSERT_FALSE(IsGameFloatingPointMode());
+    ASSERT_EQ(Run(WithData()), kExitSuccess) << err_.str();
+    EXPECT_TRUE(IsGameFloatingPointMode());
+    EXPECT_TRUE(InOrder(trace_, {
+        "Application::Init", "AppSettings::Load", "CoInitialize", "ParseCommandLine", "StartApplication",
+        "1 phase 0", "2 floating-point mode", "3 timer period", "4 runtime random seeded", "5 system version",
+        "6 accessibility keys", "7 data root", "8 documents folder", "9 Display::Create", "QuadBatch::Init",
+        "10 device cursor", "SoundManager::Init", "11 sound", "LoadFontList", "RecreateFontBuffers", "12 fonts",
+        "13 World::InitLocks", "NetStage::Init", "14 NetStage::Init", "15 SteamStats::Init", "16 options",
+        "ReadTable Variables.INI", "ReadTable Styles.CSV", "ReadTable Hotkeys.CSV", "ReadTable campaigns.CSV",
+        "ReadTable LocalText-GUI.CSV", "ReadTable Tipofday.CSV", "ReadTable LocalText-START.CSV", "17 tables",
+        "18 save folder", "SetSoundEffects 0", "SetMenuMusic 0", "19 sound settings", "20 session notification",
+        "21 log requested", "22 translation check", "23 started",
+        "ShowIntroAndStart", "ShowSplashScreens", "GameUi::LoadInterfaceGraphics", "PlayIntroMusic", "PlayIntroStream",
+        "SetDeviceCursorImage 0", "EnterMainMenu", "GameUi::LoadHapCache", "GameUi::ShowMainMenu", "MainLoop",
+        // The close: WM_CLOSE, WM_DESTROY, then the quit.
+        "SetSpeed 0 1", "GameUi::StopGame", "Options::Save", "WM_QUIT",
+        "ShutDownApplication", "SoundManager::StopThread", "GameUi::ReleaseMedia", "SoundManager::Shutdown",
+        "NetStage::Close", "ReleaseFontBuffers", "FreeAllFonts", "Display::DeleteAllTextures", "shut down",
+        "CoUninitialize", "AppSettings::Save"}));
+    EXPECT_EQ(TheApplication().phase, 1u);  // set by WM_DESTROY
+    EXPECT_TRUE(services_.Called("RunFrame"));  // the shown window was active: frames were drawn
+    EXPECT_EQ(window_.cursorImages, 4u);        // the cursors and the icon of the data
+    EXPECT_EQ(window_.iconWidth, 32u);
+    EXPECT_TRUE(window_.popup);                 // the default: borderless, the screen's size
+    EXPECT_EQ(window_.windowRect, (IntRect{0, 0, 1024, 768}));
+
+    SettingsStore saved(Settings() / kUserSettingsFileName, {});
+    ASSERT_TRUE(saved.Load().userFileFound);
+    EXPECT_EQ(saved.ReadNumber(SettingsScope::kUser, "UseWindowed", 9), 1u);
+    EXPECT_EQ(saved.ReadNumber(SettingsScope::kUser, "Gamerezx", 9), 1024u);  // the screen size, written back
+    EXPECT_EQ(saved.ReadString(SettingsScope::kUser, kDataFolderSetting, ""), data_);
+    EXPECT_TRUE(fs::is_directory(Documents() / "Savegame"));
+}
+
+TEST_F(StartupTest, TheCommandLineTable) {
+    struct Case {
+        std::string line;
+        std::uint32_t windowed;  // UseWindowed after the parse
+        std::uint32_t width;
+        std::uint32_t height;
+        std::int32_t session;
+        const char* sessionName;
+        const char* hostAddress;
+        const char* player;
+    };
+    const Case cases[] = {
+        {"", 1, 0, 0, 0, "New Game", "255.255.255.255", "PLAYER"},
+        {"-window -fullscreen", 0, 0, 0, 0, "New Game", "255.255.255.255", "PLAYER"},
+        {"-fullscreen -window", 0, 0, 0, 0, "New Game", "255.255.255.255", "PLAYER"},
+        {"-window", 1, 1024, 768, 0, "New Game", "255.255.255.255", "PLAYER"},
+        {"-host", 1, 0, 0, 1, "New Game", "255.255.255.255", "PLAYER"},
+        {"-host \"Friday Game\" -player Ann", 1, 0, 0, 1, "Friday Game", "255.255.255.255", "Ann"},
+        {"-host -player Ann", 1, 0, 0, 1, "New Game", "255.255.255.255", "Ann"},
+        {"-client", 1, 0, 0, 2, "New Game", "255.255.255.255", "PLAYER"},
+        {"-client 10.0.0.7", 1, 0, 0, 2, "New Game", "10.0.0.7", "PLAYER"},
+        {"-player ABCDEFGHIJKLMNOPQRST", 1, 0, 0, 0, "New Game", "255.255.255.255", "ABCDEFGHIJKLMNO"},
+        {"-Window -HOST x", 1, 0, 0, 0, "New Game", "255.255.255.255", "PLAYER"},  // case-sensitive
+    };
+    for (const Case& c : cases) {
+        NetStage stage;
+        SetCurrentNetStage(&stage);
+        GameUi& ui = TheGameUi();
+        ui.commandLineSession = 0;
+        AppSettings& settings = TheAppSettings();
+        settings = AppSettings{};
+        settings.Load();
+        ParseCommandLine(c.line.c_str());
+        EXPECT_EQ(settings.Has(F::UseWindowed) ? 1u : 0u, c.windowed) << c.line;
+        EXPECT_EQ(settings.Gamerezx, c.width) << c.line;
+        EXPECT_EQ(settings.Gamerezy, c.height) << c.line;
+        EXPECT_EQ(ui.commandLineSession, c.session) << c.line;
+        EXPECT_STREQ(stage.sessionName, c.sessionName) << c.line;
+        EXPECT_STREQ(stage.lastHostAddress, c.hostAddress) << c.line;
+        EXPECT_STREQ(stage.playerName, c.player) << c.line;
+        SetCurrentNetStage(nullptr);
+    }
+    TheGameUi().commandLineSession = 0;
+}
+
+TEST_F(StartupTest, WindowAloneIsSavedAtExitAndThePasswordIsKeptButNeverLogged) {
+    window_.metrics.screenWidth = window_.metrics.virtualWidth = 1280;
+    window_.metrics.screenHeight = window_.metrics.virtualHeight = 1024;
+    ASSERT_EQ(Run(WithData({"-window", "-logon", "-pw", "s3cret"})), kExitSuccess) << err_.str();
+    EXPECT_FALSE(window_.popup);  // a captioned window
+    EXPECT_STREQ(TheNetStage().password, "s3cret");
+    EXPECT_TRUE(TheOptions().cheatFlags & Options::CheatFlag::detailedLog);
+    SettingsStore saved(Settings() / kUserSettingsFileName, {});
+    saved.Load();
+    EXPECT_EQ(saved.ReadNumber(SettingsScope::kUser, "UseWindowed", 9), 1u);
+    EXPECT_EQ(saved.ReadNumber(SettingsScope::kUser, "Gamerezx", 9), 1024u);
+    EXPECT_EQ(saved.ReadNumber(SettingsScope::kUser, "Gamerezy", 9), 768u);
+    for (const std::string& step : trace_) EXPECT_EQ(step.find("s3cret"), std::string::npos) << step;
+    std::memset(TheNetStage().password, 0, sizeof TheNetStage().password);
+}
+
+TEST_F(StartupTest, TheSplashShowsItsPicturesInTheirOrder) {
+    services_.images = {{"GRAPHICS\\PUBSPLASH.PNG", true}, {"GRAPHICS\\SPLASH.PNG", true}, {"GRAPHICS\\SPLASHBOX.PNG", true}};
+    ASSERT_EQ(Run(WithData()), kExitSuccess);
+    EXPECT_TRUE(InOrder(trace_, {"ShowSplashScreens", "RunFade 1 PUBSPLASH.PNG none 1500",
+                                 "RunFade 2 SPLASH.PNG PUBSPLASH.PNG 1500", "RunFade 2 SPLASHBOX.PNG SPLASH.PNG 1500",
+                                 "GameUi::LoadInterfaceGraphics"}));
+
+    // Without the first picture the second fades in from black, and runs even when missing; a
+    // missing third picture is skipped.
+    services_.images = {};
+    services_.calls.clear();
+    ASSERT_EQ(Run(WithData()), kExitSuccess);
+    EXPECT_EQ(services_.Count("RunFade"), 1u);
+    EXPECT_TRUE(services_.Called("RunFade 1 none none 1500"));
+}
+
+TEST_F(StartupTest, TheMapEditorAndTheNetworkOptionsSkipTheSplash) {
+    ASSERT_EQ(Run(WithData({"-mapedit"})), kExitSuccess) << err_.str();
+    EXPECT_FALSE(services_.Called("LoadSplashImage"));
+    EXPECT_FALSE(services_.Called("PlayIntroStream"));
+    EXPECT_TRUE(InOrder(trace_, {"StartMapEditor", "GameUi::LoadHapCache", "MapEditor scenario loaded",
+                                 "GameUi::StartGame 0 0", "GameUi::ShowMapEditorScreens", "MainLoop"}));
+    EXPECT_FALSE(services_.Called("Options::Save"));  // not saved from the editor
+
+    services_.calls.clear();
+    ASSERT_EQ(Run(WithData({"-host"})), kExitSuccess);
+    EXPECT_FALSE(services_.Called("LoadSplashImage"));
+    EXPECT_TRUE(services_.Called("PlayIntroStream"));
+    EXPECT_TRUE(services_.Called("GameUi::JoinOrHostFromCommandLine"));
+}
+
+TEST_F(StartupTest, TheTranslationCheckSetsUpItsLogAndLoadsTheLayoutsOnlyWithATable) {
+    // Data without GUI translations: the log is set up, no layout is loaded.
+    TheWorld().interfaceTables.Clear();
+    const fs::path bare = folder_.path() / "bare-data";
+    folder_.Write("bare-data/HAPS/MENU.HAPX", "&&HAPSCREEN\n");
+    const std::string bareArg = bare.string();
+    ASSERT_EQ(Run({"--data", bareArg, "-tcheck"}), kExitSuccess);
+    EXPECT_TRUE(IsLogOn());
+    EXPECT_EQ(LogName(), (Documents() / "Savegame" / "LOG-TRANS-CHECK.log").string());
+    EXPECT_FALSE(services_.Called("LoadHap"));
+
+    // The demo data has its translations: every layout file is loaded once.
+    ASSERT_EQ(Run(WithData({"-tcheck"})), kExitSuccess);
+    EXPECT_EQ(services_.Count("LoadHap"), 1u);
+    EXPECT_TRUE(services_.Called("LoadHap HAPCACHE"));
+    TheWorld().interfaceTables.Clear();
+}
+
+TEST_F(StartupTest, ThePlayersOwnSavePathIsUsedAsItIsAndNotCreated) {
+    fs::create_directories(Documents());
+    folder_.Write("documents/Options.INI", "&&OPTIONS\nsavegameloc: 1\n&&END\n");
+    folder_.Write("settings/settings.txt", "\"SaveGame Path\" = string:\"" + (folder_.path() / "mine/").string() + "\"\n");
+    ASSERT_EQ(Run(WithData()), kExitSuccess) << err_.str();
+    EXPECT_EQ(TheOptions().savegameloc, 1);
+    EXPECT_STREQ(TheApplication().saveFolder, (folder_.path() / "mine/").c_str());
+    EXPECT_FALSE(fs::exists(folder_.path() / "mine"));
+}
+
+TEST_F(StartupTest, ADisplayThatCannotBeMadeEndsTheRunWithAMessage) {
+    window_.failCreate = true;
+    EXPECT_EQ(Run(WithData()), kExitFailure);
+    EXPECT_NE(err_.str().find("display could not be created"), std::string::npos) << err_.str();
+
+    window_.failCreate = false;
+    device_.createAttemptsToFail = 3;
+    EXPECT_EQ(Run(WithData()), kExitFailure);
+    EXPECT_FALSE(services_.Called("ShowSplashScreens"));
+}
+
+TEST_F(StartupTest, AWindowClosedDuringTheSplashStillEndsTheProgram) {
+    // The close arrives while the splash's timed pump runs: its quit must reach the main loop.
+    window_.Inject(WindowMessage{kWmClose, 0, 0});
+    ASSERT_EQ(Run(WithData(), ~0ull), kExitSuccess);
+    EXPECT_TRUE(InOrder(trace_, {"ShowSplashScreens", "GameUi::StopGame", "MainLoop", "WM_QUIT", "ShutDownApplication"}));
+    EXPECT_FALSE(services_.Called("GameUi::ShowMainMenu"));
+}
+
+// The whole program on SDL's offscreen driver: a real hidden window with its GL device.
+TEST_F(StartupTest, TheGameRunsOnARealWindowAndEndsWhenItIsClosed) {
+    trace_.clear();
+    StartupOptions options;
+    options.videoDriver = "offscreen";
+    options.trace = &trace_;
+    options.onLoopPass = [](std::uint64_t pass) {
+        if (pass == 5) PostWindowMessage(kWmClose, 0, 0);
+    };
+    const std::vector<std::string_view> args = WithData({"-window"});
+    ASSERT_EQ(WinMain(args, out_, err_, options), kExitSuccess) << err_.str();
+    EXPECT_TRUE(InOrder(trace_, {"9 Display::Create", "10 device cursor", "23 started", "MainLoop",
+                                 "GameUi::StopGame", "WM_QUIT", "shut down", "AppSettings::Save"}));
+}
+
+// Where SDL would fall back on a driver that shows nothing, the program refuses to start.
+TEST_F(StartupTest, WithoutADisplayTheProgramEndsAtOnceWithAMessage) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    StartupOptions options;
+    const std::vector<std::string_view> args = WithData();
+    const int status = WinMain(args, out_, err_, options);
+    ::unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(status, kExitFailure);
+    EXPECT_NE(err_.str().find("no display found"), std::string::npos) << err_.str();
+    EXPECT_FALSE(fs::exists(Settings() / kUserSettingsFileName));  // nothing was started or saved
+}
+
+TEST_F(StartupTest, BadCommandLinesExitWithUsageErrorAndHelpPrintsUsage) {
+    EXPECT_EQ(Run({"--data"}), kExitUsage);
+    EXPECT_EQ(Run({"--data="}), kExitUsage);
+    EXPECT_EQ(Run({"--bogus"}), kExitUsage);
+    EXPECT_NE(err_.str().find("Usage: vantorel"), std::string::npos);
+    EXPECT_EQ(Run({"--help"}), kExitSuccess);
+    EXPECT_NE(out_.str().find("--data DIR"), std::string::npos);
+    EXPECT_TRUE(trace_.empty());
+}
+
+}  // namespace
+}  // namespace vt

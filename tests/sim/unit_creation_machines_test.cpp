@@ -1,0 +1,151 @@
+// A unit ordered on one machine of a network game: the issuing machine shows it at once, and at the
+// command's minute every machine holds the same unit, with the same id, ordinal and queue entry.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "command_machines.h"
+#include "sim/command_executor.h"
+#include "sim/simulation_services.h"
+#include "sim/simulation_thread.h"
+#include "sim/world_hash.h"
+#include "units/unit.h"
+#include "units/unit_class.h"
+#include "units/unit_queue.h"
+
+namespace vt {
+namespace {
+
+using test::Machine;
+using test::MakeCommand;
+
+constexpr int kMachines = 2;
+constexpr std::uint32_t kHostId = 1;  // player ids 1 and 2 lead regions 1 and 2
+constexpr std::uint16_t kTank = 30;
+
+// The minute's work is the due commands and the unit scheduler; the rest stays still here.
+class SchedulerOnlyServices final : public SimulationServices {
+public:
+    void RunMinuteHexPass(std::int32_t) override {}
+    void RunScenarioEvents(std::uint32_t) override {}
+    void RunCabinetReviews(std::int32_t, std::int32_t) override {}
+    void PlayUiSound(std::int32_t, float) override {}
+};
+
+// Every unit sleeps ten minutes after each update, so the queue entries change with the minutes.
+class NappingUpdates final : public UnitUpdateServices {
+public:
+    void MinuteUpdate(Unit& unit, std::int32_t) override {
+        if (UnitQueueEntry* entry = QueueEntryOf(TheWorld(), unit)) {
+            entry->delay = 10;
+            entry->elapsed = 0;
+        }
+    }
+};
+
+class UnitCreationMachinesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TheSimulationEvents().quit.Reset();
+        for (int i = 0; i < kMachines; ++i) {
+            const auto region = static_cast<std::uint8_t>(i + 1);
+            auto m = std::make_unique<Machine>(region, 25);
+            m->Use();
+            for (std::uint8_t r = 1; r <= kMachines; ++r) {
+                m->AddRegion(r, kRegionHuman, r);
+                m->SetPlayerSlot(r, PlayerSlot::kSlotHuman, r, r);
+            }
+            m->SetPlayerSlot(0, PlayerSlot::kSlotHostReserved, 0, kNoPlayerId);
+            m->simulation().regionCount = kMachines;
+            m->simulation().minutesLeftInDay = kMinutesPerDay;
+            m->simulation().unitClassCount = 100;
+            UnitClass& tank = m->world().unitClasses[kTank];
+            StrSet(tank.name, "Tank");
+            tank.baseQuantity = 1;
+            tank.kind = 3;
+            tank.buildTime = 2.0f;
+            m->JoinNetworkGame(i == 0, region, kHostId);
+            network_.Join(m->world(), m->stage(), region);
+            cycles_.push_back(std::make_unique<MinuteCycle>(m->world()));
+            machines_.push_back(std::move(m));
+        }
+        // A unit each region has already, in play on both machines.
+        for (auto& m : machines_) {
+            m->Use();
+            for (std::uint8_t r = 1; r <= kMachines; ++r) m->RegionAt(r).CreateUnit(true, 0, kTank, 1.0f, 0, 0);
+        }
+    }
+    void TearDown() override {
+        cycles_.clear();
+        for (auto& m : machines_) m->stage().transport = nullptr;
+        machines_.clear();
+    }
+
+    Machine& M(int i) { return *machines_[std::size_t(i)]; }
+
+    // One minute on a machine once its gate is open; false while it waits for its peers.
+    bool Step(int i) {
+        M(i).Use();
+        if (!M(i).simulation().PeersAcknowledged()) return false;
+        EXPECT_EQ(cycles_[std::size_t(i)]->RunMinuteWork(), 0);
+        return true;
+    }
+
+    MemoryNetwork network_;
+    std::vector<std::unique_ptr<Machine>> machines_;
+    std::vector<std::unique_ptr<MinuteCycle>> cycles_;
+};
+
+TEST_F(UnitCreationMachinesTest, BothMachinesHoldTheOrderedUnitAndAgreeAtEveryMinute) {
+    SchedulerOnlyServices services;
+    ScopedSimulationServices useServices(services);
+    NappingUpdates updates;
+    ScopedUnitUpdateServices useUpdates(updates);
+
+    M(0).Use();
+    GameCommand* order = MakeCommand(CMD_CREATE_UNIT, 1);
+    order->args[0] = kTank;
+    order->SetArgFloat(1, 3.0f);
+    order->SetHex(4, 2);
+    GameCommand::Post(order);
+    const std::uint32_t id = order->sequence;
+    const std::uint32_t due = order->executeMinute;
+    // The issuing machine shows the unit at once, outside every queue.
+    const Unit* posted = M(0).world().units.Tail();
+    ASSERT_EQ(posted->unitId, id);
+    EXPECT_TRUE(posted->IsPostedHere());
+    EXPECT_EQ(posted->queueEntry, 0u);
+
+    int compared = 0;
+    for (int round = 0; round < 1000 && M(1).simulation().minute < due + 20; ++round) {
+        for (int i = 0; i < kMachines; ++i) Step(i);
+        network_.DeliverAll();
+        if (M(0).simulation().minute == M(1).simulation().minute) {
+            EXPECT_EQ(HashWorldState(M(0).world()), HashWorldState(M(1).world()))
+                << "minute " << M(0).simulation().minute;
+            ++compared;
+        }
+    }
+    ASSERT_GT(M(1).simulation().minute, due);
+    EXPECT_GT(compared, 10);
+
+    for (int i = 0; i < kMachines; ++i) {
+        SCOPED_TRACE(testing::Message() << "machine " << i);
+        World& world = M(i).world();
+        M(i).Use();
+        int withId = 0;
+        for (Unit* unit : world.units) withId += unit->unitId == id;
+        EXPECT_EQ(withId, 1);
+        Unit* unit = world.FindUnitById(id);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_FALSE(unit->unitFlags & kUnitUnregistered);
+        EXPECT_EQ(unit->ordinal, 2);
+        EXPECT_EQ(world.RegionAtSlot(1)->unitOrdinalByKind[3], 2);
+        EXPECT_EQ(QueueEntryOf(world, *unit), &QueueBlock(world, UnitQueueSet::kIncomplete, 1, 0)[2]);
+    }
+    EXPECT_EQ(M(0).world().units.Tail()->queueEntry, M(1).world().units.Tail()->queueEntry);
+}
+
+}  // namespace
+}  // namespace vt
