@@ -4,8 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
+
+#include "platform/regular_file.h"
 
 namespace vt {
 
@@ -59,16 +60,9 @@ bool DecodePng(const std::uint8_t* bytes, std::size_t size, RgbaImage& image, st
 }
 
 bool LoadPngFile(const std::filesystem::path& file, RgbaImage& image, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Fail(image, error, "cannot open " + file.string());
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    if (end <= 0) return Fail(image, error, file.string() + " is empty");
-    if (std::uint64_t(end) > kMaxPngFileBytes) return Fail(image, error, file.string() + " is too large");
-    in.seekg(0, std::ios::beg);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), end)) return Fail(image, error, "cannot read " + file.string());
-    if (!DecodePng(bytes.data(), bytes.size(), image, error)) {
+    const FileBytes loaded = ReadRegularFile(file, kMaxPngFileBytes);
+    if (!loaded.bytes) return Fail(image, error, file.string() + ": " + FileRefusalText(loaded.refusal));
+    if (!DecodePng(reinterpret_cast<const std::uint8_t*>(loaded.bytes.get()), loaded.size, image, error)) {
         if (error) *error = file.string() + ": " + *error;
         return false;
     }

@@ -11,7 +11,9 @@
 #include <system_error>
 #include <variant>
 
+#include "platform/file_descriptor.h"
 #include "platform/log.h"
+#include "platform/regular_file.h"
 
 namespace vt {
 namespace fs = std::filesystem;
@@ -193,48 +195,18 @@ std::string FormatSettingsText(const ValueMap& values) {
 
 // ---- Files ----
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now and reports whether the close succeeded (a late write error shows here).
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
 enum class ReadOutcome : std::uint8_t { kRead, kMissing, kUnreadable };
 
+// Under the rule of every game file: a pipe put in the file's place cannot hang the start.
 ReadOutcome ReadSmallFile(const fs::path& path, std::string& text) {
-    // Non-blocking so that a pipe put in the file's place cannot hang the start; it is refused below.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.get() < 0) return errno == ENOENT ? ReadOutcome::kMissing : ReadOutcome::kUnreadable;
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::uint64_t>(info.st_size) > SettingsStore::kMaxFileBytes) {
-        return ReadOutcome::kUnreadable;
-    }
+    const FileBytes read = ReadRegularFile(path, SettingsStore::kMaxFileBytes);
     text.clear();
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return ReadOutcome::kUnreadable;
-        if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-        if (text.size() > SettingsStore::kMaxFileBytes) return ReadOutcome::kUnreadable;
+    switch (read.refusal) {
+        case FileRefusal::kNone: text.assign(read.bytes.get(), read.size); return ReadOutcome::kRead;
+        case FileRefusal::kEmpty: return ReadOutcome::kRead;
+        case FileRefusal::kMissing: return ReadOutcome::kMissing;
+        default: return ReadOutcome::kUnreadable;
     }
-    return ReadOutcome::kRead;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

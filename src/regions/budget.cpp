@@ -264,8 +264,13 @@ float GetSocialSpending(const Region& region, int category, bool confirmed) {
 }
 
 std::int32_t GetLandArea(const Region& region) {
+    // Both figures come from files; a product that does not fit gives the nearest integer.
     const std::int64_t scale = TheWorld().mapHeader.hexScale;
-    const std::int64_t area = static_cast<std::int64_t>(region.landHexCount) * scale * scale;
+    std::int64_t area = 0;
+    if (__builtin_mul_overflow(std::int64_t(region.landHexCount), scale, &area) ||
+        __builtin_mul_overflow(area, scale, &area)) {
+        return region.landHexCount < 0 ? INT32_MIN : INT32_MAX;  // the scale is squared
+    }
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(area, INT32_MIN, INT32_MAX));
 }
 

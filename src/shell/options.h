@@ -77,6 +77,9 @@ struct Options {
     void SetDefaults();
     // The defaults, then the options file `name`.INI of the documents folder. Always 0.
     std::int32_t Load(const char* name);
+    // Options read from a file: the speed rates (minutes per second, which size the simulation's
+    // sleep) and the autosave interval out of range take their defaults, with a log line.
+    void SettleRanges();
     // Writes the options file `name`.INI to the documents folder. Always 0.
     std::int32_t Save(const char* name);
 

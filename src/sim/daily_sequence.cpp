@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "regions/region.h"
 #include "sim/daily_services.h"
@@ -212,7 +213,8 @@ void Simulation::EndOfDay(std::int32_t) {
         CloseRegionDay(*region);
     });
     if (services.EconomyReportSwitchedOn()) services.WriteEconomyReport();
-    daysElapsed += 1;
+    // A saved game's counter is checked when it is read; the count still stops at its limit.
+    if (daysElapsed < std::numeric_limits<std::int32_t>::max()) daysElapsed += 1;
 }
 
 }  // namespace vt

@@ -26,8 +26,6 @@ namespace {
 constexpr std::int32_t kPlayModeFirstHumanRegion = 1;
 constexpr int kRegionTextOfNamedRegion = 2;  // the third text of a region id
 constexpr std::uint8_t kNewsTemplateObjective = 0x08;  // NewsTemplate::flags: a mission item
-// A fresh world's minute pass visits one hex in 720 and one more: every hex about twice a day.
-constexpr std::int32_t kHexesPerRelaxShare = 720;
 
 std::atomic<GameStartServices*>& CurrentServicesSlot() {
     static std::atomic<GameStartServices*> slot{nullptr};
@@ -173,7 +171,7 @@ void SetNewWorldMapFigures(World& world) {
     sim.hexSize[0] = std::sqrt(scale * 0.1f);
     sim.hexSize[1] = sim.hexSize[0];
     sim.hexSize[2] = scale * 0.25f;
-    sim.relaxHexesPerMinute = world.HexCount() / kHexesPerRelaxShare + 1;
+    sim.relaxHexesPerMinute = HexPassRate(world.HexCount());
 }
 
 std::int32_t NextTipOfTheDay(std::int32_t current) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "regions/budget.h"
+#include "regions/region_state.h"  // the DEFCON range
 
 namespace vt {
 
@@ -20,9 +21,6 @@ inline constexpr float kMaxOverallTaxRate = 1.0f;
 // The highest level the spending controls offer (social, military, research and the four
 // further spending rates); 1.0 is the base.
 inline constexpr float kMaxSpendingLevel = 2.0f;
-// The range of DEFCON levels.
-inline constexpr std::int32_t kMinDefcon = 1;
-inline constexpr std::int32_t kMaxDefcon = 5;
 
 // The codes the region setting table serves, each once, in table order.
 std::vector<std::uint32_t> RegionSettingCodes();

@@ -14,13 +14,12 @@
 #include <thread>
 
 #include "platform/event.h"
+#include "world/simulation.h"  // the day's minutes
 
 namespace vt {
 
 class World;
 
-inline constexpr std::int32_t kMinutesPerDay = 1440;
-inline constexpr std::int32_t kMinutesPerDayPeriod = 120;
 inline constexpr std::int32_t kCabinetReviewInterval = 5;  // minutes between two reviews
 
 // Where the quit event found the thread: its exit codes.

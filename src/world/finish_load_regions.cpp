@@ -47,6 +47,8 @@ constexpr std::uint8_t kDefaultOrderPercent = 100;
 constexpr std::uint32_t kLevelGrantedTechs = Tech::TechFlag::grantedByLevel;
 constexpr std::uint32_t kDesignsByLevel = UnitClass::ClassFlag2::d85;
 constexpr int kIntroYearsBehindLevel = 15;
+// Tech levels count years past 1900; the era table (intro years of techs and designs) ends at 255.
+constexpr float kMostTechLevel = 1000.0f;
 constexpr int kProducts = kProductsUsed;
 constexpr int kNoNodeProductionProduct = 7;
 
@@ -140,7 +142,14 @@ void ScaleAndDefaultEconomy(Finish& f, Region& r) {
     r.gdp = r.refpopulation * r.gdpc;
     DefaultIfZero(r.loyalty, 1.0f);
     r.treasury = r.treasury + std::min(r.gdp * 0.02f, 1e10f);
-    r.alertlevel = float(r.confirmedState.defcon + 1) * 0.2f;
+    std::int32_t& defcon = r.confirmedState.defcon;
+    if (defcon < 0 || defcon > kMaxDefcon) {
+        const std::int32_t level = std::clamp(defcon, kMinDefcon, kMaxDefcon);
+        LogLine("Region (%s / %d): DEFCON %d outside 1..%d; %d is used\n", NameOf(f, r), int(r.regionId), defcon,
+                kMaxDefcon, level);
+        defcon = level;
+    }
+    r.alertlevel = float(defcon + 1) * 0.2f;
     // Without a world reference (no gdpcbase in the data) the ratio is taken as 0 rather than
     // spreading NaN through every figure that follows.
     const float reference = market ? market->referenceGdpc : 0.0f;
@@ -168,6 +177,12 @@ void DefaultRatings(Finish& f, Region& r) {
     if (r.techlevel == 0.0f) {
         LogLine("Region (%s / %d) has no tech level entry!\n", NameOf(f, r), int(r.regionId));
         r.techlevel = 30.0f;
+    } else if (!(r.techlevel >= 0.0f && r.techlevel <= kMostTechLevel)) {
+        // Tech levels are years past 1900 on the era table's scale; a level off it is a damaged line.
+        const float level = std::isnan(r.techlevel) ? 30.0f : std::clamp(r.techlevel, 0.0f, kMostTechLevel);
+        LogLine("Region (%s / %d): tech level %g outside 0..%g; %g is used\n", NameOf(f, r), int(r.regionId),
+                double(r.techlevel), double(kMostTechLevel), double(level));
+        r.techlevel = level;
     }
     r.confirmedState.policyFlags |= kNewGamePolicyFlags;
     if (r.regionFlags & kRegionSphereLeader) r.confirmedState.policyFlags |= kSphereLeaderPolicyFlags;
@@ -246,7 +261,7 @@ void DefaultStateSettings(Region& r) {
 // The techs and unit designs of the region's era: those at least 15 years behind its tech level.
 void GrantEraKnowledge(Finish& f, Region& r) {
     World& world = f.world;
-    const std::int32_t era = TruncateToInt32(r.techlevel) - kIntroYearsBehindLevel;
+    const std::int64_t era = std::int64_t(TruncateToInt32(r.techlevel)) - kIntroYearsBehindLevel;
     if (world.techs) {
         const int techs = std::clamp(world.simulation.techCount, 0, kTechCount);
         for (int t = 0; t < techs; ++t) {

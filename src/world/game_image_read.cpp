@@ -714,6 +714,11 @@ std::int32_t World::ReadGameFile(const std::uint8_t* image, std::size_t size, st
         Reset();
         return kResultFail;
     }
+    if (const std::string problem = SavedClockProblem(simulation); !problem.empty()) {
+        LogLine("Game image rejected: %s\n", problem.c_str());
+        Reset();
+        return kResultFail;
+    }
     // Names that reach paths must end inside their fields.
     simulation.scenarioFolder[sizeof simulation.scenarioFolder - 1] = 0;
     simulation.scenarioName[sizeof simulation.scenarioName - 1] = 0;

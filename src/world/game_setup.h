@@ -100,6 +100,9 @@ struct GameSetup {
     void Reset();
     // The defaults of the setup block (the new-game options, a fresh seed); the rest is untouched.
     void SetDefaults();
+    // A setup read from a file or a peer: the fields that size a wait or a countdown are brought
+    // into their ranges (out of range: the default, with a log line naming the field).
+    void SettleRanges();
 
     // The first two words of the block, which the World writes when it is constructed.
     void WriteFirstWords() {

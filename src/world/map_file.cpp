@@ -15,6 +15,7 @@
 #include "platform/large_block.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 #include "platform/result_codes.h"
 #include "world/float_convert.h"
 #include "world/hex.h"
@@ -85,6 +86,9 @@ void TerminateHeaderTexts(MapHeader& header) {
     TerminateHeaderText(header.spareText);
     TerminateHeaderText(header.dataSetName);
 }
+
+// A map file that a scenario names but that gives no map: the launch names it when it refuses.
+void NoteRefusedMap(const fs::path& file, std::string_view reason) { NoteRefusedFile(file, reason); }
 
 // An empty name names no file; any other must be a plain file name, as it becomes part of a path.
 bool IsUsableFileName(std::string_view name) { return name.empty() || IsPlainFileName(name); }
@@ -251,8 +255,9 @@ const char* MapHeaderProblem(const MapHeader& header, std::uint64_t imageSize) {
     if (header.hexCount != hexCount) return "its hex count is not width x height";
     if (hexCount > kMaxMapHexCount) return "it has more hexes than a map may hold";
     if (header.hexRecordSize != kHexRecordSize) return "its hex record size is not 16";
-    if (header.hexScale <= 0) return "its hex scale is not positive";
-    if (!(header.areaFactor > 0.0f) || !std::isfinite(header.areaFactor)) return "its area factor is not positive";
+    if (header.hexScale <= 0 || header.hexScale > kMaxMapHexScale) return "its hex scale is not 1 to 256";
+    if (!(header.areaFactor >= kMinMapAreaFactor && header.areaFactor <= kMaxMapAreaFactor))
+        return "its area factor is not 1/65536 to 65536";
     const std::uint64_t block1End = std::uint64_t(header.dataOffset) + header.block1Size;
     if (header.dataOffset < kMapHeaderSize || block1End > imageSize) return "its hex block lies outside the file";
     if (block1End + header.block2Size > imageSize) return "its second block lies outside the file";
@@ -269,6 +274,7 @@ std::int32_t World::ReadMapFile(const char* name, const MapImageView* image) {
     FileBytes file;
     MapImageView view;
     const char* label = "image";
+    fs::path mapPath;  // a map file's, for the refused-file list
     if (image) {
         view = *image;
     } else {
@@ -278,17 +284,23 @@ std::int32_t World::ReadMapFile(const char* name, const MapImageView* image) {
         const PathResult where = ResolveGamePath(DataRoot(), gamePath);
         if (!where) {
             LogLine("Map %s: %s\n", gamePath.c_str(), PathErrorText(where.error()));
+            NoteRefusedGameFile(DataRoot(), gamePath, PathErrorText(where.error()));
             return kResultFail;
         }
-        file = ReadWholeFile(where.path());
+        mapPath = where.path();
+        file = ReadWholeFile(mapPath);
         view = MapImageView{reinterpret_cast<const std::uint8_t*>(file.bytes.get()), file.size};
     }
     if (!view.bytes || view.size == 0) {
         LogLine("Map %s has no data\n", label);
+        // Files there but unreadable are noted by the reader; a missing or empty one is noted here.
+        if (!image && (file.refusal == FileRefusal::kMissing || file.refusal == FileRefusal::kEmpty))
+            NoteRefusedMap(mapPath, FileRefusalText(file.refusal));
         return kResultFail;
     }
     if (view.size < kMapDataOffset) {
         LogLine("Map %s rejected: %zu bytes, a map has at least %u\n", label, view.size, kMapDataOffset);
+        if (!image) NoteRefusedMap(mapPath, "shorter than a map header");
         return kResultFail;
     }
 
@@ -300,18 +312,21 @@ std::int32_t World::ReadMapFile(const char* name, const MapImageView* image) {
     // Block 2 is reserved: nothing reads its content, so it is only required to lie in the image.
     if (const char* problem = MapHeaderProblem(mapHeader, view.size)) {
         LogLine("Map %s rejected: %s\n", label, problem);
+        if (!image) NoteRefusedMap(mapPath, "rejected: " + std::string(problem));
         FreeMap();
         return kResultFail;
     }
     const std::int64_t hexCount = mapHeader.hexCount;
     if (!AllocateMapArrays(*this, hexCount, false)) {
         LogLine("Map %s rejected: no memory for %lld hexes\n", label, static_cast<long long>(hexCount));
+        if (!image) NoteRefusedMap(mapPath, "rejected: no memory for its hexes");
         FreeMap();
         return kResultFail;
     }
     if (!DecompressHexBlock(view, mapHeader, hexes)) {
         LogLine("Map %s rejected: its hex block does not unpack to %lld hexes\n", label,
                 static_cast<long long>(hexCount));
+        if (!image) NoteRefusedMap(mapPath, "rejected: its hex block does not unpack to its hexes");
         FreeMap();
         return kResultFail;
     }

@@ -19,6 +19,12 @@ inline constexpr std::uint32_t kBytesPerHex = 20;      // a Hex and its HexWord
 inline constexpr std::int32_t kMaxMapSide = 32767;
 // The header keeps hex count x 256 in a 32-bit word, which bounds the hex count a map may have.
 inline constexpr std::int64_t kMaxMapHexCount = 0x7FFFFFFF / 256;
+// Map distance units per hex (16 on every map the game makes) and the area factor derived from
+// it (hex scale squared / 256): figures far outside these are a damaged header, and the game's
+// integer arithmetic on them (areas, ranges in map units) would not fit.
+inline constexpr std::int32_t kMaxMapHexScale = 256;
+inline constexpr float kMinMapAreaFactor = 1.0f / 65536.0f;
+inline constexpr float kMaxMapAreaFactor = 65536.0f;
 
 // A map image in memory: a whole map file, or a saved game from the map image's start to its end.
 struct MapImageView {

@@ -48,6 +48,10 @@ constexpr std::array<std::uint32_t, 8> kDelays = {250, 100, 200, 400, 40, 10000,
 constexpr std::array<float, 16> kVolumes = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
                                             1.0f, 1.0f, 0.2f, 1.0f, 0.4f, 0.6f, 0.2f, 0.0f};
 constexpr std::array<std::int32_t, 7> kSpeedRates = {0, 5, 15, 30, 65, 140, 2000};
+// A rate may be doubled (the double-speed option); the largest keeps that within an integer.
+constexpr std::int32_t kMostSpeedRate = 1000000;
+constexpr std::int32_t kDefaultAutosaveDays = 7;
+constexpr std::int32_t kMostAutosaveDays = 36500;
 
 template <class T, std::size_t N>
 void CopyInto(T (&field)[N], const std::array<T, N>& values) {
@@ -97,7 +101,7 @@ void Options::SetDefaults() {
     CopyInto(opdelaysms, kDelays);
     emailfiltmask = 0x1F;
     emaildeldays = 30;
-    autosaveturns = 7;
+    autosaveturns = kDefaultAutosaveDays;
     opturnlength = 1440;
     optbtimer = 180;
     opdifficulty = 2;
@@ -121,7 +125,22 @@ std::int32_t Options::Load(const char* name) {
     Options* previous = SetOptionsTarget(this);
     SectionFile file(*documents, name, "", kOptionsExtension, kSectionOptions, 0);
     SetOptionsTarget(previous);
+    SettleRanges();
     return kResultOk;
+}
+
+void Options::SettleRanges() {
+    for (std::size_t level = 0; level < std::size(speedrateslices); ++level) {
+        if (speedrateslices[level] >= 0 && speedrateslices[level] <= kMostSpeedRate) continue;
+        LogLine("options: speed rate %d of level %zu outside 0..%d; %d is used", speedrateslices[level], level,
+                kMostSpeedRate, kSpeedRates[level]);
+        speedrateslices[level] = kSpeedRates[level];
+    }
+    if (autosaveturns < 0 || autosaveturns > kMostAutosaveDays) {
+        LogLine("options: autosave every %d days outside 0..%d; %d is used", autosaveturns, kMostAutosaveDays,
+                kDefaultAutosaveDays);
+        autosaveturns = kDefaultAutosaveDays;
+    }
 }
 
 std::int32_t Options::Save(const char* name) {

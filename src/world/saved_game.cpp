@@ -113,6 +113,7 @@ void CopySetupBlock(GameSetup& setup, const std::uint8_t* bytes) {
     std::memcpy(setup.Block(), bytes + kSavedGameSetupOffset, kSetupBlockSize);
     setup.WriteFirstWords();
     setup.scenarioCode[sizeof setup.scenarioCode - 1] = 0;
+    setup.SettleRanges();
 }
 
 void ClearSetup(World& world) {
@@ -414,6 +415,7 @@ std::int32_t LoadSavedGameBytes(World& world, const std::uint8_t* bytes, std::si
     if (layout.gameImageSize >= sizeof(Simulation))
         RestoreSelection(world, SelectionIn(bytes + layout.gameImageOffset));
     ClearUnknownHexSlots(world, label);
+    SettleHexPassRate(world.simulation, world.HexCount());
     // The 16 extra region records, when present, are checked above but not taken: nothing uses
     // them, and their bytes would bring another machine's references with them.
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -23,6 +24,9 @@ namespace vt {
 namespace {
 
 constexpr std::uint32_t kDefaultCommandDelay = 25;
+// A command delay of more than a day, or a turn or timer of more than a year, is a damaged file.
+constexpr std::int64_t kMostCommandDelay = 1440;
+constexpr std::int64_t kMostTimerValue = 366 * 1440;
 constexpr std::uint32_t kNetworkSessionWord = 2;
 constexpr std::uint8_t kDefaultResources = 2;
 constexpr std::uint8_t kDefaultTechTree = 1;
@@ -109,6 +113,39 @@ void GameSetup::SetDefaults() {
     gameSeed = low | (static_cast<std::uint32_t>(random.Next()) << kSeedHighShift);
 }
 
+void GameSetup::SettleRanges() {
+    const Options& options = TheOptions();
+    // Commands run this many minutes after they are given, and peers wait for each other's
+    // acknowledgements by it; a turn and the two lobby timers count down by the minute or second.
+    struct Bound {
+        const char* name;
+        std::int64_t value;
+        std::int64_t least;
+        std::int64_t most;
+        std::int64_t fallback;
+    };
+    const Bound bounds[] = {
+        {"command delay", commandDelay, 1, kMostCommandDelay, kDefaultCommandDelay},
+        {"turn length", turnlength, 1, kMostTimerValue, options.opturnlength},
+        {"turn timer", turnBasedTimer, 0, kMostTimerValue, options.optbtimer},
+        {"start-up timer", startupTimer, 0, kMostTimerValue, options.opstartuptimer},
+    };
+    std::int64_t settled[std::size(bounds)];
+    for (std::size_t i = 0; i < std::size(bounds); ++i) {
+        const Bound& b = bounds[i];
+        settled[i] = b.value;
+        if (b.value >= b.least && b.value <= b.most) continue;
+        // The options file may hold anything too: the default is brought into the range.
+        settled[i] = std::clamp(b.fallback, b.least, b.most);
+        LogLine("game setup: %s %lld outside %lld..%lld; %lld is used", b.name, static_cast<long long>(b.value),
+                static_cast<long long>(b.least), static_cast<long long>(b.most), static_cast<long long>(settled[i]));
+    }
+    commandDelay = static_cast<std::uint32_t>(settled[0]);
+    turnlength = static_cast<std::int32_t>(settled[1]);
+    turnBasedTimer = static_cast<std::int32_t>(settled[2]);
+    startupTimer = static_cast<std::int32_t>(settled[3]);
+}
+
 void GameSetup::Reset() {
     ReleaseStrings();
     std::memset(static_cast<void*>(this), 0, sizeof *this);
@@ -161,6 +198,8 @@ std::int32_t World::LoadScenario(const char* name, std::int32_t /*ignored*/, std
     } else if (gameSetup.victoryymd.dayNumber != 0) {
         gameSetup.gamelength = kGameLengthUntilVictoryDate;
     }
+
+    gameSetup.SettleRanges();
 
     if (gameSetup.scenarioid) {
         std::memset(gameSetup.scenarioCode, 0, sizeof gameSetup.scenarioCode);

@@ -1,8 +1,11 @@
 #include "world/simulation.h"
 
+#include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "mapview/map_view.h"
+#include "platform/log.h"
 #include "screens/interface_state.h"
 #include "world/hex.h"
 #include "world/world.h"
@@ -30,6 +33,55 @@ bool HexIndexOf(const World& world, HexCoord& at, std::int32_t& index) {
 }
 
 }  // namespace
+
+// ---- A saved clock ----
+
+namespace {
+
+constexpr std::int32_t kDayPeriods = kMinutesPerDay / kMinutesPerDayPeriod;
+
+struct ClockBound {
+    const char* name;
+    std::int64_t value;
+    std::int64_t least;
+    std::int64_t most;
+};
+
+}  // namespace
+
+std::string SavedClockProblem(Simulation& sim) {
+    if (sim.daysPerRun != 1) {
+        LogLine("Game image: days per run %d taken as 1", sim.daysPerRun);
+        sim.daysPerRun = 1;
+    }
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
+    // The day counter moves on by one each day and must be able to; the countdowns are counted
+    // down a minute at a time; the period and the level index tables.
+    const ClockBound bounds[] = {
+        {"days elapsed", sim.daysElapsed, 0, kLargest - 1},
+        {"minutes left in the day", sim.minutesLeftInDay, 0, kMinutesPerDay},
+        {"day period", sim.dayPeriod, 0, kDayPeriods - 1},
+        {"turn countdown", sim.turnCountdown, 0, kLargest},
+        {"minutes per second", sim.minutesPerSecond, 0, kLargest},
+        {"hex pass rate", sim.relaxHexesPerMinute, 0, kLargest},
+        {"spotting radius", sim.maxSpotRadius, 0, kLargest},
+    };
+    for (const ClockBound& b : bounds) {
+        if (b.value >= b.least && b.value <= b.most) continue;
+        char text[128];
+        std::snprintf(text, sizeof text, "%s %lld outside %lld..%lld", b.name, static_cast<long long>(b.value),
+                      static_cast<long long>(b.least), static_cast<long long>(b.most));
+        return text;
+    }
+    return {};
+}
+
+void SettleHexPassRate(Simulation& sim, std::int32_t hexCount) {
+    const std::int32_t most = HexPassRate(hexCount);
+    if (sim.relaxHexesPerMinute >= 0 && sim.relaxHexesPerMinute <= most) return;
+    LogLine("Game image: hex pass rate %d taken as %d", sim.relaxHexesPerMinute, most);
+    sim.relaxHexesPerMinute = most;
+}
 
 Simulation::Simulation() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
 

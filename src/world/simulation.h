@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "world/containers.h"
 #include "world/game_date.h"
@@ -228,6 +229,23 @@ inline float Simulation::DrawFraction() {
     }
     return float(draw) * 0x1p-32f;
 }
+
+inline constexpr std::int32_t kMinutesPerDay = 1440;
+inline constexpr std::int32_t kMinutesPerDayPeriod = 120;  // a day has 12 periods, 0..11
+
+// Hexes the minute hex pass visits each minute on a map of `hexCount` hexes: one in 720 and one
+// more, every hex about twice a day.
+inline constexpr std::int32_t kHexesPerRelaxShare = 720;
+constexpr std::int32_t HexPassRate(std::int32_t hexCount) { return hexCount / kHexesPerRelaxShare + 1; }
+
+// A game image comes from a file: the saved clock's fields that size a loop, a wait or an index
+// are checked when its header is read. The run length (`daysPerRun`, always 1) is set to 1 with a
+// log line; any other field out of its range refuses the image, and the reason is returned
+// (empty when the clock is sound).
+std::string SavedClockProblem(Simulation& sim);
+// Once the image's map is read: a hex-pass rate outside 0..HexPassRate(hexCount) (a damaged one
+// would walk the whole map every minute) takes the derived rate, with a log line.
+void SettleHexPassRate(Simulation& sim, std::int32_t hexCount);
 
 enum SimulationFlags : std::uint32_t {
     kSimDayParity = 0x1,

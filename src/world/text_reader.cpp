@@ -1,16 +1,12 @@
 #include "world/text_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <system_error>
 
 #include "platform/log.h"
@@ -168,35 +164,7 @@ ScopedDataRoot::~ScopedDataRoot() {
 
 // ---- Whole files ----
 
-FileBytes ReadWholeFile(const fs::path& file) {
-    FileBytes result;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return result;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-        static_cast<std::uint64_t>(info.st_size) > kMaxTextFileBytes) {
-        ::close(fd);
-        return result;
-    }
-    const auto size = static_cast<std::size_t>(info.st_size);
-    std::unique_ptr<char[]> bytes(new (std::nothrow) char[size]);
-    if (!bytes) {
-        ::close(fd);
-        return result;
-    }
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, bytes.get() + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (done == 0) return result;
-    result.bytes = std::move(bytes);
-    result.size = done;
-    return result;
-}
+FileBytes ReadWholeFile(const fs::path& file) { return ReadRegularFile(file, kMaxTextFileBytes); }
 
 // ---- Field text ----
 
@@ -476,14 +444,23 @@ void TextReader::IncludeFile(const std::string& name, const std::string& include
     }
     const std::optional<std::string> path = JoinGamePath(name.c_str(), includeFolder.c_str(), "");
     if (!path) return;
+    // What a file includes is part of it: an included file that is not there, or cannot be
+    // read, leaves the including file incomplete, and a launch refuses it.
     const PathResult where = ResolveGamePath(DataRoot(), *path);
-    if (!where) return;  // a file that cannot be read is skipped without a message
+    if (!where) {
+        LogLine("data file %s: \"#include %s\" not read: %s", Name(), name.c_str(), PathErrorText(where.error()));
+        NoteRefusedGameFile(DataRoot(), *path, std::string("included file ") + PathErrorText(where.error()));
+        return;
+    }
     if (IsOpenInChain(where.path())) {
         LogLine("data file %s: \"#include %s\" skipped: the file is already being read", Name(), name.c_str());
         return;
     }
     auto included = std::make_unique<TextReader>();
-    if (included->Load(where.path(), name.c_str(), includeFolder.c_str(), "") != kResultOk) return;
+    if (included->Load(where.path(), name.c_str(), includeFolder.c_str(), "") != kResultOk) {
+        LogLine("data file %s: \"#include %s\" not read", Name(), name.c_str());
+        return;
+    }
     ++top.includedFiles_;
     included->includer_ = this;
     included->includeDepth_ = includeDepth_ + 1;

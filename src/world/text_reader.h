@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/regular_file.h"
 #include "platform/result_codes.h"
 
 namespace vt {
@@ -54,13 +55,8 @@ private:
     std::string previousLanguage_;
 };
 
-// A file read whole into one block (not zero-filled); null with size 0 when there is none.
-struct FileBytes {
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
-};
-// Reads a regular file whole. Nothing for a missing, unreadable or empty file and for one larger
-// than kMaxTextFileBytes; a short read keeps the bytes actually read.
+// Reads a data file whole under the one rule for game files (platform/regular_file.h): a regular
+// file of 1 to kMaxTextFileBytes bytes; nothing otherwise, with the reason in `refusal`.
 FileBytes ReadWholeFile(const std::filesystem::path& file);
 
 // Text as a data file may hold it inside quotes: a quote would end the value early and a line

@@ -228,6 +228,29 @@ TEST_F(BudgetTest, SocialCostsFollowPopulationWealthAndTheRegionsChoices) {
     ExpectClose(GetSocialSpending(r, 5, true), 738720000.0 * 0.5);
 }
 
+// The hex scale and the count come from files; their product saturates instead of overflowing.
+TEST_F(BudgetTest, LandAreaSaturatesForExtremeScalesAndCounts) {
+    struct Case {
+        std::int32_t hexes;
+        std::int32_t scale;
+        std::int32_t area;
+    };
+    const Case cases[] = {
+        {100, 16, 25600},
+        {-3, 16, -768},
+        {INT32_MAX, 256, INT32_MAX},
+        {INT32_MAX, INT32_MAX, INT32_MAX},
+        {INT32_MIN, INT32_MAX, INT32_MIN},
+        {INT32_MIN, INT32_MIN, INT32_MIN},
+        {5, INT32_MIN, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        region().landHexCount = c.hexes;
+        world().mapHeader.hexScale = c.scale;
+        EXPECT_EQ(GetLandArea(region()), c.area) << c.hexes << " hexes at scale " << c.scale;
+    }
+}
+
 // ---- Rates and costs ----
 
 TEST_F(BudgetTest, OverallTaxRateWeighsTheCategories) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -167,6 +168,11 @@ TEST_F(DailySequenceTest, TheEndOfDayCommitsAndBudgetsBothCopies) {
     services_.economyReport = false;
     sim().EndOfDay(0);
     EXPECT_EQ(services_.calls.back(), "budget.pending:3");
+
+    // The day counter stops at its limit.
+    sim().daysElapsed = std::numeric_limits<std::int32_t>::max();
+    sim().EndOfDay(0);
+    EXPECT_EQ(sim().daysElapsed, std::numeric_limits<std::int32_t>::max());
 }
 
 TEST_F(DailySequenceTest, DayStartCopiesAreTakenBetweenTheChangeNewsAndTheReset) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +101,40 @@ TEST_F(FinishLoadTest, ANewGameScalesTheScenarioFiguresAndRepairsWhatIsMissing) 
     // Slots and the active set.
     EXPECT_TRUE(world().activeRegions.Has(3));
     EXPECT_EQ(small.govtype, 1);
+}
+
+// A scenario line can give any number; a tech level off the era table's scale and a DEFCON
+// outside its levels are brought onto them (and the arithmetic on them cannot overflow).
+TEST_F(FinishLoadTest, TechLevelsAndDefconsOffTheirScalesAreBroughtOntoThem) {
+    struct Case {
+        float techGiven;
+        float techKept;
+        std::int32_t defconGiven;
+        std::int32_t defconKept;
+    };
+    const Case cases[] = {
+        {3e9f, 1000.0f, std::numeric_limits<std::int32_t>::max(), 5},
+        {-1e30f, 0.0f, std::numeric_limits<std::int32_t>::min(), 1},
+        {std::numeric_limits<float>::quiet_NaN(), 30.0f, 6, 5},
+        {std::numeric_limits<float>::infinity(), 1000.0f, 0, 0},
+        {131.0f, 131.0f, 3, 3},
+    };
+    std::vector<Region*> regions;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Region* r = AddRegion(int(101 + i), int(1 + i), "Somewhere");
+        r->refpopulation = 1.0f;
+        r->techlevel = cases[i].techGiven;
+        r->confirmedState.defcon = cases[i].defconGiven;
+        regions.push_back(r);
+    }
+    CaptureLog();
+    world().FinishLoad(1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(regions[i]->techlevel, cases[i].techKept) << i;
+        EXPECT_EQ(regions[i]->confirmedState.defcon, cases[i].defconKept) << i;
+    }
+    EXPECT_NE(LogText().find("tech level 3e+09 outside 0..1000; 1000 is used"), std::string::npos) << LogText();
+    EXPECT_NE(LogText().find("DEFCON 6 outside 1..5; 5 is used"), std::string::npos) << LogText();
 }
 
 TEST_F(FinishLoadTest, AvailabilityLettersGiveMasksAndAFirstLetter) {

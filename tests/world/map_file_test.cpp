@@ -265,6 +265,8 @@ TEST_F(MapFileTest, BadHeadersAreRejectedAndLeaveNoMap) {
         {"hex record size 20", 8, 20},
         {"hex scale 0", 48, 0},
         {"negative hex scale", 48, -16},
+        {"hex scale 257", 48, 257},
+        {"largest hex scale", 48, 0x7FFFFFFF},
         {"block 1 past the end", 328, std::int64_t(block1) + 1},
         {"data offset past the end", 324, std::int64_t(good.size())},
         {"data offset inside the header", 324, 100},
@@ -279,7 +281,8 @@ TEST_F(MapFileTest, BadHeadersAreRejectedAndLeaveNoMap) {
         EXPECT_LT(world_->ReadMapFile(nullptr, &view), 0) << c.what;
         ExpectNoMap();
     }
-    for (const float factor : {0.0f, -1.0f, nan, std::numeric_limits<float>::infinity()}) {
+    for (const float factor : {0.0f, -1.0f, nan, std::numeric_limits<float>::infinity(), 1e-30f, 1e30f,
+                               std::numeric_limits<float>::max()}) {
         std::string bad = good;
         Poke<float>(bad, 52, factor);
         const MapImageView view = ViewOf(bad);

@@ -18,6 +18,7 @@
 #include "screens/saved_game_loading.h"
 #include "sim/simulation_services.h"
 #include "sim/transport.h"
+#include "shell/game_options.h"
 #include "sim/world_market.h"
 #include "support/saved_game_support.h"
 #include "units/unit.h"
@@ -553,6 +554,56 @@ TEST_F(SavedGameTest, DamagedFilesAreRefusedUnreadOrLeaveAResetWorld) {
         if (c.outcome == kRefusedUnread) ExpectWorldAsItWas();
         else ExpectResetWorld();
     }
+}
+
+// The fields of the saved clock and setup that size the simulation's loops and waits: a damaged
+// run length or hex-pass rate takes its rule's value; any other field out of range refuses the
+// load, so that no damaged save can make a day endless.
+TEST_F(SavedGameTest, RunControlFieldsOutOfRangeAreSettledOrRefused) {
+    TheOptions().SetDefaults();  // the setup's defaults come from the options
+    world().simulation.relaxHexesPerMinute = 0;  // no hex pass: within its range
+    const std::string good = Save("Good");
+    const std::size_t image = HeaderIn(good).gameImageOffset;
+    const auto clockField = [&](std::size_t offset, std::int32_t value) {
+        std::string bytes = good;
+        Poke<std::int32_t>(bytes, image + offset, value);
+        return bytes;
+    };
+    struct Refused {
+        const char* what;
+        std::size_t offset;
+        std::int32_t value;
+    };
+    const Refused refused[] = {
+        {"day counter at its limit", offsetof(Simulation, daysElapsed), INT32_MAX},
+        {"negative day counter", offsetof(Simulation, daysElapsed), -1},
+        {"a day of more than 1440 minutes", offsetof(Simulation, minutesLeftInDay), 1441},
+        {"negative minutes left", offsetof(Simulation, minutesLeftInDay), INT32_MIN},
+        {"day period 12", offsetof(Simulation, dayPeriod), 12},
+        {"negative turn countdown", offsetof(Simulation, turnCountdown), INT32_MIN},
+        {"negative speed", offsetof(Simulation, minutesPerSecond), -5},
+    };
+    for (const Refused& r : refused) {
+        Plant("Damaged", clockField(r.offset, r.value));
+        EXPECT_EQ(world().LoadSavedGame("Damaged", nullptr, 0), kResultFail) << r.what;
+        BuildSmallGame(world());
+    }
+
+    std::string settled = clockField(offsetof(Simulation, daysPerRun), 2048);
+    Poke<std::int32_t>(settled, image + offsetof(Simulation, relaxHexesPerMinute), INT32_MAX);
+    Poke<std::uint32_t>(settled, kSavedGameSetupOffset + offsetof(GameSetup, commandDelay), 0xFFFFFFFFu);
+    Poke<std::int32_t>(settled, kSavedGameSetupOffset + offsetof(GameSetup, turnlength), -1);
+    Plant("Settled", settled);
+    ASSERT_EQ(world().LoadSavedGame("Settled", nullptr, 0), kResultOk);
+    EXPECT_EQ(world().simulation.daysPerRun, 1);
+    EXPECT_EQ(world().simulation.relaxHexesPerMinute, HexPassRate(world().HexCount()));
+    EXPECT_EQ(world().gameSetup.commandDelay, 25u);
+    EXPECT_EQ(world().gameSetup.turnlength, 1440);
+
+    // A rate within its range is kept as saved.
+    Plant("Good", good);
+    ASSERT_EQ(world().LoadSavedGame("Good", nullptr, 0), kResultOk);
+    EXPECT_EQ(world().simulation.relaxHexesPerMinute, 0);
 }
 
 TEST_F(SavedGameTest, TheOofFileListsEveryFacilityWithItsHexName) {

@@ -357,6 +357,20 @@ TEST_F(OptionsFileTest, AMissingOrPartialFileLeavesTheDefaults) {
     EXPECT_EQ(std::memcmp(&options, &defaults, sizeof options), 0);
 }
 
+// The speed rates size the simulation's sleep (and may be doubled); the autosave interval counts
+// down by the day: out of range, each takes its default.
+TEST_F(OptionsFileTest, SpeedRatesAndTheAutosaveIntervalOutOfRangeTakeTheirDefaults) {
+    Options defaults;
+    defaults.SetDefaults();
+    folder_.Write("docs/Wild.INI",
+                  "speedrateslices:\t-5, 7, 2147483647, 30, 1000001, 140, 3000, \r\nautosaveturns:\t-1, \r\n");
+    Options options;
+    options.Load("Wild");
+    const std::int32_t expected[7] = {0, 7, 15, 30, 65, 140, 3000};
+    for (int level = 0; level < 7; ++level) EXPECT_EQ(options.speedrateslices[level], expected[level]) << level;
+    EXPECT_EQ(options.autosaveturns, defaults.autosaveturns);
+}
+
 TEST_F(OptionsFileTest, AnOptionsNameIsAPlainFileName) {
     folder_.Write("Escaped.INI", "popupalpha:\t99, \r\n");
     Options options;

@@ -1,12 +1,14 @@
 #include "sim_runner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <mutex>
 #include <cstdio>
 #include <ostream>
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/pending_log.h"
+#include "platform/regular_file.h"
 #include "regions/news.h"
 #include "regions/news_services.h"
 #include "regions/region.h"
@@ -394,11 +397,15 @@ void PruneInboxes(World& world) {
 std::int32_t RunWholeDays(std::int32_t days) {
     World& world = TheWorld();
     Options& options = TheOptions();
-    // The fastest level, no sleeps at the lockstep gate, and no autosaves of a headless run.
+    // The fastest level, no sleeps at the lockstep gate, and no autosaves of a headless run. Nor
+    // does it pause: no player is there to resume it, so news that would pause the game for its
+    // player do not, and a turn-based game plays on as one turn (a pause would wait for ever).
     const std::int32_t fastest = options.speedrateslices[kFastestSpeedLevel];
     world.simulation.minutesPerSecond = fastest > 0 ? fastest : 1;
+    world.simulation.turnMode = 0;
     TheSimulationThreadSettings().sleepTurnprocMs = 0;
     options.autosaveturns = 0;
+    options.miscFlags &= ~(Options::MiscFlag::bpauseonevent | Options::MiscFlag::bpauseonobjective);
     ResetAutosaveCountdown();
     SimulationEvents& events = TheSimulationEvents();
     events.quit.Reset();
@@ -535,6 +542,42 @@ int CheckScenarioName(const std::string& scenario, const fs::path& data, std::os
     return kExitSuccess;
 }
 
+// What the load refused, as ": <file>: <why>" for the end of a message; the map's refusal
+// first when `mapFirst`. Empty when nothing was refused.
+std::string RefusedFileDetail(bool mapFirst) {
+    const std::vector<RefusedFile> refused = RefusedFiles();
+    if (refused.empty()) return {};
+    const RefusedFile* chosen = &refused.front();
+    if (mapFirst) {
+        const auto map = std::find_if(refused.begin(), refused.end(), [](const RefusedFile& file) {
+            std::string extension = fs::path(file.path).extension().string();
+            for (char& c : extension) c = char(std::toupper(static_cast<unsigned char>(c)));
+            return extension == ".MAPX";
+        });
+        if (map != refused.end()) chosen = &*map;
+    }
+    std::string detail = ": " + chosen->path + ": " + chosen->reason;
+    if (const std::size_t more = RefusedFileCount() - 1) detail += " (and " + std::to_string(more) + " more)";
+    return detail;
+}
+
+// A game runs only from files loaded whole: a scenario that leaves no map, or any file of the
+// load that was there but refused (a data file, an included file, the map), is refused as the
+// launch refuses it.
+int CheckLoadedWhole(const World& world, const std::string& what, bool needsMap, std::ostream& err) {
+    if (needsMap && !world.hexes) {
+        const std::string detail = RefusedFileDetail(true);
+        err << "vantorel-sim: " << what << " leaves no map" << (detail.empty() ? ": it names no map file" : detail)
+            << "\n";
+        return kExitFailure;
+    }
+    if (RefusedFileCount() != 0) {
+        err << "vantorel-sim: " << what << " was not loaded whole" << RefusedFileDetail(false) << "\n";
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
 }  // namespace
 
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
@@ -577,6 +620,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         }
         SetEconomyReportSwitch(true);
     }
+    ClearRefusedFiles();
     ScopedDataRoot root(data);
     InitDataFiles();
     ReadLanguageWordLists();
@@ -584,18 +628,22 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     World& world = TheWorld();
     world.Reset();
     if (continuing) {
+        const std::string what = "the saved game " + a.load.string();
         if (LoadSavedGameFile(world, a.load, nullptr, 0) != kResultOk) {
-            err << "vantorel-sim: the saved game " << a.load.string() << " could not be loaded\n";
+            err << "vantorel-sim: " << what << " could not be loaded" << RefusedFileDetail(false) << "\n";
             return kExitFailure;
         }
+        if (const int code = CheckLoadedWhole(world, what, true, err); code != kExitSuccess) return code;
         world.FinishLoad(0);
         if (a.summary) PrintSummary(SummarizeLoad(), world.simulation.scenarioName, out);
         else out << "vantorel-sim: loaded saved game " << a.load.string() << "\n";
     } else {
+        const std::string what = "the scenario \"" + a.scenario + "\"";
         if (world.LoadScenario(a.scenario.c_str(), 0, kScenarioFlagsLobby, 1) != kResultOk) {
-            err << "vantorel-sim: the scenario \"" << a.scenario << "\" could not be read\n";
+            err << "vantorel-sim: " << what << " could not be read" << RefusedFileDetail(false) << "\n";
             return kExitFailure;
         }
+        if (const int code = CheckLoadedWhole(world, what, true, err); code != kExitSuccess) return code;
         // The setup's seed is drawn from the clock; a fixed one makes runs repeat.
         world.gameSetup.gameSeed = a.seed;
         // The game launcher merges region groups before it gives out slots; the runner has no
