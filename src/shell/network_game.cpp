@@ -2,14 +2,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/log.h"
 #include "regions/region.h"
 #include "screens/interface_state.h"
+#include "shell/chat_line.h"
 #include "shell/player_slot.h"
+#include "sim/chat.h"
 #include "sim/command_executor.h"
 #include "sim/simulation_thread.h"
 #include "sim/transport.h"
+#include "world/saved_game.h"
 #include "world/simulation.h"
 #include "world/world.h"
 
@@ -43,6 +48,32 @@ void SetSimulationSpeed(bool confirmed, std::int32_t minutesPerSecond) {
         ui.stateWord |= kInterfacePaused;
     else
         ui.stateWord &= ~kInterfacePaused;
+}
+
+// A save asked for while the game is paused is written at once on every machine, since no minute
+// runs before it; in a running game every machine writes it at the command's minute, so that all
+// save the same state.
+void SaveMultiplayerGame(bool confirmed) {
+    World& world = TheWorld();
+    const Simulation& simulation = world.simulation;
+    const bool paused = simulation.minutesPerSecond == 0;
+    if (confirmed == paused) return;
+
+    // The scenario's name comes from the host's data: it stays a part of one file name.
+    const std::string scenario =
+        SaveNamePart(std::string_view(simulation.scenarioName, strnlen(simulation.scenarioName, sizeof simulation.scenarioName)));
+    const std::uint32_t number = world.gameSetup.gameSeed + simulation.minute;
+    char name[sizeof world.saveNameBuffer];
+    std::snprintf(name, sizeof name, "MPSAVE-%s-%u", scenario.c_str(), number);
+    SetSaveName(world, name);
+    world.SaveGame(0, 0);  // a failure is logged by the save
+
+    if (!TheNetStage().isHost) return;
+    char text[sizeof world.saveNameBuffer + 16];
+    std::snprintf(text, sizeof text, "SAVEGAME:  %s", world.saveNameBuffer);
+    ChatLine* line = NewRecord<ChatLine>(0u, kEveryPlayerSlot, text);
+    line->Send();
+    ChatLine::Destroy(line);
 }
 
 // This machine keeps no checksum tables of its own, so a peer's report has nothing to be compared

@@ -74,9 +74,6 @@ PortraitTextures& ShellPortraitTextures() {
     return *textures;
 }
 
-// The network game's save command.
-void SaveMultiplayerGame(bool) { LogPendingOnce("SaveMultiplayerGame"); }
-
 void ReloadInterfaceGraphics(std::int32_t) { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }
 
 // Sound (the sound manager and front end).

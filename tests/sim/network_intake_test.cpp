@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "command_machines.h"
@@ -17,6 +18,7 @@
 #include "sim/simulation_thread.h"
 #include "sim/system_message.h"
 #include "world/game_setup.h"
+#include "world/saved_game.h"
 
 namespace vt {
 namespace {
@@ -245,6 +247,40 @@ TEST(SyncReportTest, ReportOfEveryTypeIsReleased) {
     const std::uint8_t bytes[24] = {1, 2, 3};
     for (std::uint32_t type = 0; type < 6; ++type) CompareSyncChecksums(2, type, sizeof bytes, CopyPayload(bytes, sizeof bytes));
     CompareSyncChecksums(2, 0, 0, PayloadRef());
+}
+
+// The save command: its pass follows the pause, its name the seed and minute, and the host
+// announces it to everyone.
+TEST_F(IntakeTest, MultiplayerSaveIsNamedFromSeedAndMinuteAndAnnouncedByTheHost) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "mpsave_test";
+    std::filesystem::remove_all(folder);
+    SetSaveFolder(folder);
+    for (Machine* m : {&host, &client}) {
+        std::snprintf(m->simulation().scenarioName, sizeof m->simulation().scenarioName, "Sol/vane");
+        m->world().gameSetup.gameSeed = 1000;
+        m->simulation().minute = 5000;
+        m->simulation().minutesPerSecond = 30;
+    }
+    host.Use();
+    SaveMultiplayerGame(false);  // running: only the confirmed pass saves
+    EXPECT_EQ(host.world().saveNameBuffer[0], '\0');
+    EXPECT_EQ(network.Pending(kClientId), 0u);
+
+    SaveMultiplayerGame(true);
+    EXPECT_STREQ(host.world().saveNameBuffer, "MPSAVE-Sol_vane-6000");
+    EXPECT_EQ(network.Pending(kClientId), 1u);  // "SAVEGAME:  MPSAVE-Sol_vane-6000"
+    // The save goes to the network games' own folder (this bare world has no map to write).
+    EXPECT_TRUE(std::filesystem::is_directory(folder / kMultiplayerSaveFolder));
+
+    client.Use();
+    client.simulation().minutesPerSecond = 0;
+    SaveMultiplayerGame(true);  // paused: only the pending pass saves
+    EXPECT_EQ(client.world().saveNameBuffer[0], '\0');
+    SaveMultiplayerGame(false);
+    EXPECT_STREQ(client.world().saveNameBuffer, "MPSAVE-Sol_vane-6000");
+    EXPECT_EQ(network.Pending(kHostId), 0u);  // only the host announces
+    SetSaveFolder({});
+    std::filesystem::remove_all(folder);
 }
 
 // ---- The regions handed to their players at launch ----
