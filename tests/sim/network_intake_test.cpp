@@ -162,6 +162,30 @@ TEST_F(IntakeTest, HostAnswersAJoinWithItsBlocksAndTheChosenScenarioToTheJoinerA
     third.stage().transport = nullptr;
 }
 
+// A speed command from a peer: its pending pass runs where it arrives, for its region's own
+// player only.
+TEST_F(IntakeTest, ReceivedRunningSpeedAppliesAtOnceAndAPauseWaitsForItsMinute) {
+    client.AddRegion(1, kRegionHuman, 1);
+    client.AddRegion(2, kRegionHuman, 2);
+    client.simulation().minutesPerSecond = 10;
+    std::uint32_t sequence = 0;
+    auto speed = [&](std::uint32_t sender, std::int32_t rate) {
+        GameCommand command(CMD_SET_SPEED, 1);
+        command.args[0] = static_cast<std::uint32_t>(rate);
+        command.sequence = (1u << 24) | ++sequence;
+        const std::vector<std::uint8_t> bytes = test::WireBytes(command);
+        ReceiveGameMessage(sender, bytes.data(), bytes.size());
+    };
+    speed(13, 40);       // not the region's player
+    speed(kHostId, -3);  // no such speed
+    speed(kHostId, 0);   // a pause waits for its minute
+    EXPECT_EQ(client.simulation().minutesPerSecond, 10);
+    speed(kHostId, 40);
+    EXPECT_EQ(client.simulation().minutesPerSecond, 40);
+    TheSimulationEvents().run.Reset();
+    TheAiWorkerEvents().run.Reset();
+}
+
 // ---- The speed command ----
 
 class SpeedTest : public ::testing::Test {
