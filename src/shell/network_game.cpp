@@ -97,7 +97,7 @@ void AssignRegionControl(World& world) {
     };
 
     if (!IsNetworkGame()) {
-        std::int32_t local = simulation.localSlot == 0 ? 1 : simulation.localSlot;
+        std::int32_t local = simulation.localSlot <= 0 ? 1 : simulation.localSlot;  // a damaged slot counts as none
         while (local <= simulation.regionCount && local < kRegionSlots && !playable(local)) ++local;
         Region* region = local <= simulation.regionCount ? playable(local) : nullptr;
         simulation.localSlot = region ? local : 0;
