@@ -84,19 +84,7 @@ void CompareSyncChecksums(std::uint8_t, std::uint32_t, std::uint32_t reportSize,
 
 void ReloadInterfaceGraphics(std::int32_t) { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }
 
-// Sound (the sound manager and front end).
-SoundManager& TheSoundManager() {
-    static SoundManager manager;
-    return manager;
-}
-void SoundManager::Init() { LogPendingOnce("SoundManager::Init"); }
-void SoundManager::StopThread() { LogPendingOnce("SoundManager::StopThread"); }
-void SoundManager::Shutdown() { LogPendingOnce("SoundManager::Shutdown"); }
-bool SoundManager::OpenIntroStream() {
-    LogPendingOnce("SoundManager::OpenIntroStream");
-    return false;
-}
-void SoundManager::CloseIntroStream() {}
+// The sound front end.
 void SetSoundEffects(bool, float) { LogPendingOnce("SetSoundEffects"); }
 void SetMenuMusic(bool, float) { LogPendingOnce("SetMenuMusic"); }
 
