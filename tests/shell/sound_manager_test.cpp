@@ -1,0 +1,175 @@
+#include "shell/sound.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/result_codes.h"
+#include "platform/temp_folder.h"
+#include "support/wave_bytes.h"
+
+namespace vt {
+namespace {
+
+// A null output that a test can keep looking at after the manager owns it.
+class TestOutput final : public SoundDevice {
+public:
+    explicit TestOutput(NullSoundDevice*& seen, bool opens = true) : opens_(opens) { seen = &null_; }
+    bool Open(Mixer& mixer) override { return opens_ && null_.Open(mixer); }
+    void Close() override { null_.Close(); }
+
+private:
+    bool opens_;
+    NullSoundDevice null_;
+};
+
+// 16-bit mono at the mix rate, every value 10,000: the mix shows a voice's gain directly.
+std::string Tone(int frames) {
+    std::string values;
+    for (int i = 0; i < frames; ++i) test::PutU16(values, 10000);
+    return test::PcmWave(1, kMixRate, 16, values);
+}
+
+struct SoundFixture : ::testing::Test {
+    test::TempFolder folder;
+    SoundManager manager;
+    NullSoundDevice* out = nullptr;
+
+    void Start(SoundSwitches switches = {}) {
+        ASSERT_EQ(manager.Init(std::make_unique<TestOutput>(out), switches, false), kResultOk);
+        manager.effectsVolume = 0.5f;
+    }
+    std::unique_ptr<SoundSample> Load(int frames = 100) { return manager.LoadSample(folder.Write("s.wav", Tone(frames))); }
+    // The left value of the next mixed frame.
+    int NextValue() {
+        out->ClearFrames();
+        out->Pull(1);
+        return out->Frames()[0];
+    }
+    std::size_t Playing(const SoundSample& s) {
+        std::size_t n = 0;
+        for (auto& v : s.voices) n += manager.mixer.IsPlaying(v->handle);
+        return n;
+    }
+};
+
+TEST_F(SoundFixture, QueuedRequestsPlayOnTheSoundThreadsPassAtTheirVolume) {
+    Start();
+    auto sample = Load();
+    manager.QueuePlay(sample.get(), 0, 0.0f);  // dropped
+    EXPECT_TRUE(manager.playQueue.empty());
+    manager.QueuePlay(sample.get(), 0, -1.0f);  // the effects volume
+    EXPECT_EQ(NextValue(), 0);                  // nothing plays before the pass
+    manager.ServeQueue();
+    EXPECT_EQ(sample->pending.load(), 0u);
+    EXPECT_EQ(NextValue(), 5000);
+    // A restart request rewinds the one voice and sets its volume.
+    out->Pull(50);
+    manager.QueuePlay(sample.get(), 1, 0.25f);
+    manager.ServeQueue();
+    EXPECT_EQ(NextValue(), 2500);
+    out->Pull(98);
+    EXPECT_EQ(NextValue(), 2500);  // the 100th frame, from the start again
+    EXPECT_EQ(NextValue(), 0);
+}
+
+TEST_F(SoundFixture, OtherBackEndTakesVolumesAsHundredthsOfADecibel) {
+    Start({false, false, 1});
+    for (const auto& [volume, gain] : {std::pair{1.0f, 1.0f}, {0.5f, 0.0031623f}, {0.0f, 0.0f}})
+        EXPECT_NEAR(manager.MixerGain(volume), gain, 1e-6f) << volume;
+    auto sample = Load();
+    manager.QueuePlay(sample.get(), 0, 0.75f);  // -2500: about 0.056
+    manager.ServeQueue();
+    EXPECT_EQ(NextValue(), 562);
+    EXPECT_FALSE(manager.OpenStream(folder.path() / "any.mp3"));  // no music on this back end
+}
+
+TEST_F(SoundFixture, OneWaitingRequestPerSampleUnlessSeveralVoicesAreAllowed) {
+    Start();
+    auto sample = Load();
+    manager.QueuePlay(sample.get(), 0, 1.0f);
+    manager.QueuePlay(sample.get(), 0, 1.0f);
+    EXPECT_EQ(manager.playQueue.size(), 1u);
+    manager.ServeQueue();
+    EXPECT_EQ(sample->voices.size(), 1u);
+
+    SoundManager several;
+    NullSoundDevice* out2 = nullptr;
+    ASSERT_EQ(several.Init(std::make_unique<TestOutput>(out2), {true, true, 1}, false), kResultOk);
+    auto shared = several.LoadSample(folder.Write("t.wav", Tone(100)));
+    for (int i = 0; i < 3; ++i) several.QueuePlay(shared.get(), 0, 0.5f);
+    EXPECT_EQ(several.playQueue.size(), 3u);
+    several.ServeQueue();
+    // "SoundSimDef" 1: the first voice and one extra sound together; the third request, no louder,
+    // found both busy and restarted the first.
+    ASSERT_EQ(shared->voices.size(), 2u);
+    EXPECT_EQ(shared->extraVoices, 1u);
+    out2->Pull(1);
+    EXPECT_EQ(out2->Frames()[0], 10000);
+}
+
+TEST_F(SoundFixture, BusyVoiceRestartsOnlyForAnEqualOrLouderSound) {
+    Start();
+    auto sample = Load();
+    sample->Play(0.5f);
+    out->Pull(40);
+    sample->Play(0.25f);  // quieter: ignored, it plays on at 0.5
+    EXPECT_EQ(sample->voices.front()->volume, 0.5f);
+    out->Pull(59);
+    EXPECT_EQ(NextValue(), 5000);  // frame 100, the last
+    EXPECT_EQ(Playing(*sample), 0u);
+
+    sample->Play(0.5f);
+    out->Pull(40);
+    sample->Play(1.0f);  // louder: applied, rewound, keeps playing
+    out->Pull(99);
+    EXPECT_EQ(NextValue(), 10000);  // still the 100th frame of the restarted sound
+    EXPECT_EQ(NextValue(), 0);
+}
+
+TEST_F(SoundFixture, WithoutOutputSamplesLoadSilentAndRequestsAreIgnored) {
+    // Never initialised ("Nosoundinit").
+    auto silent = Load();
+    ASSERT_EQ(silent->voices.size(), 1u);
+    EXPECT_EQ(silent->voices.front()->handle, 0u);
+    manager.QueuePlay(silent.get(), 0, 1.0f);
+    EXPECT_TRUE(manager.playQueue.empty());
+    // An output that cannot open turns sound off for the run.
+    EXPECT_EQ(manager.Init(std::make_unique<TestOutput>(out, false), {}, false), kResultFail);
+    EXPECT_EQ(manager.effectsOff, 1u);
+    manager.QueuePlay(silent.get(), 0, 1.0f);
+    EXPECT_TRUE(manager.playQueue.empty());
+    EXPECT_FALSE(manager.OpenIntroStream());
+}
+
+TEST_F(SoundFixture, MissingOrDamagedFilesGiveSilentSamples) {
+    Start();
+    for (const std::string& bytes : {std::string("RIFF junk"), Tone(10).substr(0, 50)}) {
+        auto sample = manager.LoadSample(folder.Write("bad.wav", bytes));
+        EXPECT_EQ(sample->voices.front()->handle, 0u);
+        EXPECT_EQ(sample->Play(1.0f), kResultFail);
+    }
+    auto none = manager.LoadSample(folder.path() / "none.wav");
+    EXPECT_EQ(none->fileName, (folder.path() / "none.wav").string());
+    manager.QueuePlay(none.get(), 0, 1.0f);
+    manager.ServeQueue();  // nothing to play, nothing breaks
+    EXPECT_EQ(NextValue(), 0);
+}
+
+TEST_F(SoundFixture, StoppingTheThreadDropsQueuedRequestsAndJoinsIt) {
+    ASSERT_EQ(manager.Init(std::make_unique<TestOutput>(out), {}, true), kResultOk);
+    auto sample = Load();
+    manager.StopThread();
+    EXPECT_FALSE(manager.thread.joinable());
+    manager.QueuePlay(sample.get(), 0, 1.0f);  // queued, but nobody serves it any more
+    manager.StopThread();
+    EXPECT_TRUE(manager.playQueue.empty());
+    EXPECT_EQ(NextValue(), 0);
+    sample.reset();  // the samples go before the output
+    manager.Shutdown();
+    EXPECT_EQ(manager.device, nullptr);
+}
+
+}  // namespace
+}  // namespace vt
