@@ -4,7 +4,6 @@
 #include "platform/result_codes.h"
 #include "shell/app_settings.h"
 #include "shell/display.h"
-#include "shell/sound.h"
 #include "sim/transport.h"
 #include "shell/window_messages.h"
 #include "sim/command_executor.h"
@@ -84,9 +83,6 @@ void CompareSyncChecksums(std::uint8_t, std::uint32_t, std::uint32_t reportSize,
 
 void ReloadInterfaceGraphics(std::int32_t) { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }
 
-// The sound front end.
-void SetSoundEffects(bool, float) { LogPendingOnce("SetSoundEffects"); }
-void SetMenuMusic(bool, float) { LogPendingOnce("SetMenuMusic"); }
 
 // The network session object.
 std::int32_t NetStage::Init(std::int32_t) {

@@ -9,7 +9,7 @@
 
 #include "platform/mp3_stream.h"
 #include "platform/temp_folder.h"
-#include "support/wave_bytes.h"
+#include "support/sound_bytes.h"
 
 namespace vt {
 namespace {
@@ -87,17 +87,7 @@ TEST(SoundMixerTest, VoicesPlayOnceSharingTheirSampleAtTheirVolume) {
     EXPECT_EQ(device.Frames(), (std::vector<std::int16_t>{32767, -32768}));
 }
 
-// Silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, 417 bytes each, empty side information).
-std::string SilentMp3(int frames) {
-    std::string frame(417, '\0');
-    frame[0] = char(0xFF);
-    frame[1] = char(0xFB);
-    frame[2] = char(0x90);
-    frame[3] = char(0xC0);
-    std::string s;
-    for (int i = 0; i < frames; ++i) s += frame;
-    return s;
-}
+using test::SilentMp3;
 
 TEST(SoundMixerTest, Mp3StreamLoopsWithoutEndAndDamagedFilesGiveNone) {
     test::TempFolder folder;

@@ -7,7 +7,7 @@
 
 #include "platform/result_codes.h"
 #include "platform/temp_folder.h"
-#include "support/wave_bytes.h"
+#include "support/sound_bytes.h"
 
 namespace vt {
 namespace {

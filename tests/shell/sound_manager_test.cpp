@@ -6,8 +6,10 @@
 #include <string>
 
 #include "platform/result_codes.h"
+#include "screens/game_ui.h"
+#include "world/text_reader.h"
 #include "platform/temp_folder.h"
-#include "support/wave_bytes.h"
+#include "support/sound_bytes.h"
 
 namespace vt {
 namespace {
@@ -169,6 +171,78 @@ TEST_F(SoundFixture, StoppingTheThreadDropsQueuedRequestsAndJoinsIt) {
     sample.reset();  // the samples go before the output
     manager.Shutdown();
     EXPECT_EQ(manager.device, nullptr);
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+// The player's settings act on the program's one sound manager; each test leaves it as it was.
+struct SoundSettingsFixture : ::testing::Test {
+    test::TempFolder folder;
+    SoundManager& manager = TheSoundManager();
+    NullSoundDevice* out = nullptr;
+
+    ~SoundSettingsFixture() override {
+        GameUi& ui = TheGameUi();
+        for (SoundSample*& s : ui.uiSounds) s = nullptr;  // the fixture owns what it put there
+        manager.StopThread();
+        manager.Shutdown();
+        manager.effectsVolume = manager.musicVolume = 0.0f;
+        manager.effectsOff = manager.musicOff = 0;
+    }
+};
+
+TEST_F(SoundSettingsFixture, EffectsSwitchStopsSoundsAndKeepsVolumesInRange) {
+    ASSERT_EQ(manager.Init(std::make_unique<TestOutput>(out), {}, false), kResultOk);
+    auto sample = manager.LoadSample(folder.Write("ui.wav", Tone(100)));
+    TheGameUi().uiSounds[5] = sample.get();
+    SetSoundEffects(false, 0.4f);
+    EXPECT_EQ(manager.effectsVolume, 0.4f);
+    sample->Play(1.0f);
+    ASSERT_TRUE(manager.mixer.IsPlaying(sample->voices.front()->handle));
+    // Out-of-range volumes leave the stored one, but the switch still acts.
+    SetSoundEffects(true, 1.5f);
+    EXPECT_EQ(manager.effectsVolume, 0.4f);
+    EXPECT_EQ(manager.effectsOff, 1u);
+    EXPECT_FALSE(manager.mixer.IsPlaying(sample->voices.front()->handle));
+    SetSoundEffects(false, -0.1f);
+    EXPECT_EQ(manager.effectsOff, 0u);
+    EXPECT_EQ(manager.effectsVolume, 0.4f);
+    out->Pull(1);
+    EXPECT_EQ(out->Frames()[0], 0);  // switched on again: nothing plays until asked
+}
+
+TEST_F(SoundSettingsFixture, EffectsStayOffWhenThereIsNoOutput) {
+    EXPECT_EQ(manager.Init(std::make_unique<TestOutput>(out, false), {}, false), kResultFail);
+    SetSoundEffects(false, 1.0f);
+    EXPECT_EQ(manager.effectsOff, 1u);
+}
+
+TEST_F(SoundSettingsFixture, MusicSwitchedOffAndOnComesBackAsTheMenuMusic) {
+    folder.Write("Sounds/Intro.MP3", test::SilentMp3(8));
+    folder.Write("Sounds/MENU.MP3", test::SilentMp3(8));
+    ScopedDataRoot root(folder.path());
+    ASSERT_EQ(manager.Init(std::make_unique<TestOutput>(out), {}, false), kResultOk);
+    SetMenuMusic(false, 0.7f);
+    ASSERT_TRUE(manager.OpenIntroStream());
+    SetMenuMusic(false, 0.3f);  // on while on: only the volume
+    EXPECT_TRUE(manager.musicStreamOpen);
+    EXPECT_EQ(manager.musicVolume, 0.3f);
+    SetMenuMusic(true, 2.0f);
+    EXPECT_FALSE(manager.musicStreamOpen);
+    EXPECT_FALSE(manager.mixer.HasMusic());
+    EXPECT_EQ(manager.musicOff, 1u);
+    EXPECT_EQ(manager.musicVolume, 0.3f);
+    SetMenuMusic(false, -1.0f);
+    EXPECT_TRUE(manager.mixer.HasMusic());
+    EXPECT_EQ(manager.musicOff, 0u);
+    // The intro stays silent once music is off when it would start.
+    manager.CloseIntroStream();
+    manager.musicOff = 1;
+    EXPECT_FALSE(manager.OpenIntroStream());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Builds small WAV file images for the sound tests: a RIFF/WAVE file with a format chunk and a
-// data chunk, and the pieces to put damaged ones together.
+// Builds small sound files for the tests: WAV images (a RIFF/WAVE file with a format chunk and a
+// data chunk, and the pieces to put damaged ones together) and a silent MP3.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +44,18 @@ inline std::string RiffWave(std::string_view chunks) {
 // A plain PCM file holding `samples` (raw little-endian sample bytes).
 inline std::string PcmWave(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, std::string_view samples) {
     return RiffWave(WaveChunk("fmt ", WaveFmtBody(1, channels, rate, bits)) + WaveChunk("data", samples));
+}
+
+// Silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, 417 bytes each, empty side information).
+inline std::string SilentMp3(int frames) {
+    std::string frame(417, '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(0xFB);
+    frame[2] = char(0x90);
+    frame[3] = char(0xC0);
+    std::string s;
+    for (int i = 0; i < frames; ++i) s += frame;
+    return s;
 }
 
 }  // namespace vt::test

@@ -1,0 +1,60 @@
+// The player's sound settings applied to the sound manager: the effects switch and volume, and the
+// menu music, which comes back when music is switched off and on again.
+#include <mutex>
+
+#include "platform/paths.h"
+#include "screens/game_ui.h"
+#include "shell/sound.h"
+#include "world/text_reader.h"
+
+namespace vt {
+
+namespace {
+
+// Guards the game's sample tables: first-use loading fills them from several threads, and
+// switching effects off walks them while the sound thread may add voices.
+std::mutex& SoundTablesLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+bool IsVolume(float volume) { return volume >= 0.0f && volume <= 1.0f; }
+
+}  // namespace
+
+void SetSoundEffects(bool mute, float volume) {
+    SoundManager& manager = TheSoundManager();
+    if (IsVolume(volume)) manager.effectsVolume = volume;
+    if (mute && !manager.effectsOff) {
+        std::lock_guard lock(SoundTablesLock());
+        GameUi& ui = TheGameUi();
+        for (SoundSample* sample : ui.militarySounds)
+            if (sample) sample->StopAll();
+        for (SoundSample* sample : ui.uiSounds)
+            if (sample) sample->StopAll();
+    }
+    // Without an output sound stays off for the run; the options cannot turn it back on.
+    const bool outputFailed = manager.initialised && manager.device == nullptr;
+    if (!outputFailed) manager.effectsOff = mute ? 1 : 0;
+}
+
+void SetMenuMusic(bool mute, float volume) {
+    SoundManager& manager = TheSoundManager();
+    if (IsVolume(volume)) manager.musicVolume = volume;
+    if (manager.musicStreamOpen) manager.SetStreamVolume(manager.musicVolume);
+    if (mute) {
+        if (!manager.musicOff) manager.CloseStream();
+        manager.musicOff = 1;
+        return;
+    }
+    if (!manager.musicOff) return;
+    // Back on after being off: the menu music, whatever played before.
+    if (!manager.musicStreamOpen) {
+        const PathResult path = ResolveGamePath(DataRoot(), "Sounds\\MENU.MP3");
+        if (path) manager.OpenStream(path.path());
+    }
+    manager.PlayStream(manager.musicVolume);
+    manager.musicOff = 0;
+}
+
+}  // namespace vt
