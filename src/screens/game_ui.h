@@ -51,6 +51,9 @@ struct GameUi {
     // 1..127, interface 1..63); filled and read under the sound front end's lock.
     SoundSample* militarySounds[128] = {};
     SoundSample* uiSounds[64] = {};
+    // Interface sound 1..63 at `volume` (negative: the options' interface volume), on any thread;
+    // the sound thread plays it later.
+    void PlayUiSound(std::int32_t number, float volume);
 };
 
 GameUi& TheGameUi();

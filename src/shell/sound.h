@@ -118,5 +118,7 @@ SoundManager& TheSoundManager();
 // The effects and the menu music, muted or at the volume given (0..1).
 void SetSoundEffects(bool mute, float volume);
 void SetMenuMusic(bool mute, float volume);
+// At exit, after the sound thread stopped: frees the game's loaded samples and empties their slots.
+void ReleaseSoundSamples();
 
 }  // namespace vt

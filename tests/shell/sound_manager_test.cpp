@@ -7,6 +7,8 @@
 
 #include "platform/result_codes.h"
 #include "screens/game_ui.h"
+#include "shell/game_options.h"
+#include "shell/options.h"
 #include "world/text_reader.h"
 #include "platform/temp_folder.h"
 #include "support/sound_bytes.h"
@@ -186,9 +188,8 @@ struct SoundSettingsFixture : ::testing::Test {
     NullSoundDevice* out = nullptr;
 
     ~SoundSettingsFixture() override {
-        GameUi& ui = TheGameUi();
-        for (SoundSample*& s : ui.uiSounds) s = nullptr;  // the fixture owns what it put there
         manager.StopThread();
+        ReleaseSoundSamples();
         manager.Shutdown();
         manager.effectsVolume = manager.musicVolume = 0.0f;
         manager.effectsOff = manager.musicOff = 0;
@@ -197,8 +198,8 @@ struct SoundSettingsFixture : ::testing::Test {
 
 TEST_F(SoundSettingsFixture, EffectsSwitchStopsSoundsAndKeepsVolumesInRange) {
     ASSERT_EQ(manager.Init(std::make_unique<TestOutput>(out), {}, false), kResultOk);
-    auto sample = manager.LoadSample(folder.Write("ui.wav", Tone(100)));
-    TheGameUi().uiSounds[5] = sample.get();
+    SoundSample* sample = manager.LoadSample(folder.Write("ui.wav", Tone(100))).release();
+    TheGameUi().uiSounds[5] = sample;
     SetSoundEffects(false, 0.4f);
     EXPECT_EQ(manager.effectsVolume, 0.4f);
     sample->Play(1.0f);
@@ -213,6 +214,48 @@ TEST_F(SoundSettingsFixture, EffectsSwitchStopsSoundsAndKeepsVolumesInRange) {
     EXPECT_EQ(manager.effectsVolume, 0.4f);
     out->Pull(1);
     EXPECT_EQ(out->Frames()[0], 0);  // switched on again: nothing plays until asked
+}
+
+TEST_F(SoundSettingsFixture, InterfaceSoundsLoadOnceAndRestartTheirVoice) {
+    folder.Write("SOUNDS/UI/020.WAV", Tone(100));
+    ScopedDataRoot root(folder.path());
+    ASSERT_EQ(manager.Init(std::make_unique<TestOutput>(out), {}, false), kResultOk);
+    manager.effectsVolume = 0.5f;
+    GameUi& ui = TheGameUi();
+    Options& options = TheOptions();
+    const Options saved = options;
+    options.opvolume[2] = 0.4f;
+    options.panelFlags &= ~Options::PanelFlag::bsoundmuteui;
+
+    for (int number : {0, 64, -3}) ui.PlayUiSound(number, 1.0f);  // nothing loaded, nothing queued
+    EXPECT_TRUE(manager.playQueue.empty());
+    ui.PlayUiSound(20, 0.0f);  // loads, but a zero volume plays nothing
+    SoundSample* sample = ui.uiSounds[20];
+    ASSERT_NE(sample, nullptr);
+    EXPECT_TRUE(manager.playQueue.empty());
+    ui.PlayUiSound(20, -1.0f);  // the interface volume of the options
+    EXPECT_EQ(ui.uiSounds[20], sample);
+    ASSERT_EQ(manager.playQueue.size(), 1u);
+    EXPECT_EQ(manager.playQueue.front().restart, 1u);
+    EXPECT_FLOAT_EQ(manager.playQueue.front().volume, 0.2f);
+    manager.ServeQueue();
+    out->Pull(1);
+    EXPECT_EQ(out->Frames()[0], 2000);
+    // Muted interface sounds: only the options' own volume is muted, a given one still plays.
+    options.panelFlags |= Options::PanelFlag::bsoundmuteui;
+    ui.PlayUiSound(20, -1.0f);
+    EXPECT_TRUE(manager.playQueue.empty());
+    ui.PlayUiSound(20, 1.0f);
+    EXPECT_EQ(manager.playQueue.size(), 1u);
+    // A missing file gives a silent sample, kept so that it is not looked for again.
+    ui.PlayUiSound(21, 1.0f);
+    ASSERT_NE(ui.uiSounds[21], nullptr);
+    EXPECT_EQ(ui.uiSounds[21]->voices.front()->handle, 0u);
+    options = saved;
+    manager.StopThread();
+    ReleaseSoundSamples();
+    EXPECT_EQ(ui.uiSounds[20], nullptr);
+    EXPECT_EQ(ui.uiSounds[21], nullptr);
 }
 
 TEST_F(SoundSettingsFixture, EffectsStayOffWhenThereIsNoOutput) {
