@@ -174,6 +174,7 @@ void SoundManager::ServeQueue() {
         }
         SoundSample* sample = request.sample;
         if (sample == nullptr) continue;
+        std::lock_guard voices(voiceLock);
         if (request.restart == 1) {
             SoundVoice& first = *sample->voices.front();
             if (!Failed(first.UpdateStatus())) {

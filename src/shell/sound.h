@@ -74,6 +74,9 @@ struct SoundManager {
     std::unique_ptr<ManualResetEvent> stopEvent;
     std::deque<SoundPlayRequest> playQueue;
     std::mutex queueLock;
+    // Held by the sound thread while it serves a request (it may add voices to the sample) and
+    // by whoever else walks a sample's voices while the thread runs.
+    std::mutex voiceLock;
     bool initialised = false;  // Init ran (not with "Nosoundinit")
     SoundSwitches switches;
     Mixer mixer;

@@ -45,6 +45,7 @@ void SetSoundEffects(bool mute, float volume) {
     if (IsVolume(volume)) manager.effectsVolume = volume;
     if (mute && !manager.effectsOff) {
         std::lock_guard lock(SoundTablesLock());
+        std::lock_guard voices(manager.voiceLock);  // the sound thread may be adding voices
         GameUi& ui = TheGameUi();
         for (SoundSample* sample : ui.militarySounds)
             if (sample) sample->StopAll();
