@@ -24,11 +24,6 @@ namespace {
 
 using F = AppSettings::SettingFlag;
 
-// The app's own notices from the network session (WM_APP's wParam).
-constexpr std::uint32_t kNetNoticeLeaving = 0x8000;  // a player left or the session was lost
-constexpr std::uint32_t kNetNoticePlayerLeft = 0x8001;
-constexpr std::uint32_t kNetNoticeChatLine = 4;
-constexpr std::uint32_t kNetNoticeSetupArrived = 5;
 constexpr std::uint32_t kGameTimerId = 1;
 
 bool IsFullScreen() { return TheDisplay().fullScreen != 0; }

@@ -73,14 +73,6 @@ PortraitTextures& ShellPortraitTextures() {
     return *textures;
 }
 
-// The network game services of the system commands.
-void SetSimulationSpeed(bool, std::int32_t) { LogPendingOnce("SetSimulationSpeed"); }
-void SaveMultiplayerGame(bool) { LogPendingOnce("SaveMultiplayerGame"); }
-void CompareSyncChecksums(std::uint8_t, std::uint32_t, std::uint32_t reportSize, PayloadRef report) {
-    LogPendingOnce("CompareSyncChecksums");
-    FreePayloadBlock(report, reportSize);  // the report is handed over either way
-}
-
 void ReloadInterfaceGraphics(std::int32_t) { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }
 
 

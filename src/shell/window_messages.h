@@ -18,6 +18,12 @@ inline constexpr std::uint32_t kWmSystemMessagesQueued = kWmApp + 1;  // both pa
 inline constexpr std::uint32_t kWmGameEvent = kWmApp + 2;             // wParam: a GameEventCode
 inline constexpr std::uint32_t kWmInterfaceSkinChanged = kWmApp + 3;  // wParam: the new skin level 0..9
 
+// The network session's notices (kWmApp's wParam).
+inline constexpr std::uint32_t kNetNoticeChatLine = 4;
+inline constexpr std::uint32_t kNetNoticeSetupArrived = 5;  // the host's setup block arrived
+inline constexpr std::uint32_t kNetNoticeLeaving = 0x8000;  // a player left or the session was lost
+inline constexpr std::uint32_t kNetNoticePlayerLeft = 0x8001;
+
 // The wParam codes of kWmGameEvent.
 enum GameEventCode : std::uint32_t {
     kGameEventRunEnded = 1,          // a run of the simulation thread (one day and its end) ended

@@ -80,7 +80,7 @@ std::uint32_t& Region::GetHomeBase(std::uint32_t& out, std::uint32_t kind) {
     if (stored != 0) {
         const Hex* hex = HexAtPacked(stored);
         if (hex && hex->ownerSlot == slotIndex) {
-            for (const Unit* unit = FirstUnitOnHex(world, *hex); unit; unit = unit->nextOnHex.get())
+            for (const Unit* unit = FirstUnitOnHex(world, *hex); unit; unit = NextUnitOnHex(*unit))
                 if (IsUsableBase(world, *unit, slotIndex, kind) && unit->carrier.IsNone()) return out = stored;
         }
     }

@@ -42,6 +42,11 @@ SimulationEvents& TheSimulationEvents() {
     return *events;
 }
 
+AiWorkerEvents& TheAiWorkerEvents() {
+    static AiWorkerEvents* events = new AiWorkerEvents;  // waited on until the very end
+    return *events;
+}
+
 // ---- The minute ----
 
 MinuteCycle::MinuteCycle(World& world) : world_(world) {}

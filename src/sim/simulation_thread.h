@@ -51,6 +51,13 @@ struct SimulationEvents {
 };
 SimulationEvents& TheSimulationEvents();
 
+// The same pair shared by all AI workers: a speed above 0 sets run, the game's stop sets quit.
+struct AiWorkerEvents {
+    ManualResetEvent quit;
+    ManualResetEvent run;
+};
+AiWorkerEvents& TheAiWorkerEvents();
+
 // The minutes of one day as the thread runs them, one at a time. The object lives for one call of
 // Simulation::RunDayTicks: the cabinet-review counter and the gate's pass count belong to it.
 // A harness that runs several machines in one thread calls the parts of a minute itself.

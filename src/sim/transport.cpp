@@ -7,11 +7,14 @@
 
 #include "platform/log.h"
 #include "regions/region.h"
+#include "screens/interface_state.h"
+#include "shell/lobby_settings.h"
 #include "shell/player_slot.h"
 #include "shell/window_messages.h"
 #include "sim/command_queue.h"
 #include "sim/game_command.h"
 #include "sim/system_message.h"
+#include "world/game_setup.h"
 #include "world/world.h"
 
 namespace vt {
@@ -85,6 +88,70 @@ void ReceiveSystemMessage(std::uint32_t sender, const std::uint8_t* data, std::s
         world.messageQueue.PushBack(node);
     }
     PostWindowMessage(kWmSystemMessagesQueued, 0, 0);
+}
+
+// The setup and lobby blocks speak for the whole game, so only the host's are believed.
+bool SentByHost(std::uint32_t sender, const char* what) {
+    if (sender != 0 && sender == TheNetStage().hostPlayerId) return true;
+    LogLine("Ignored %s from player %08X, who is not the host", what, sender);
+    return false;
+}
+
+// Both blocks are sent on as many bytes as their own size words say, so a block whose header
+// words are not its own is refused whole.
+bool HasHeader(const std::uint8_t* data, std::uint32_t kind, std::uint32_t size, const char* what) {
+    if (ReadWord(data, 0) == kind && ReadWord(data, 4) == size) return true;
+    LogLine("Ignored %s whose header words are %08X %u", what, ReadWord(data, 0), ReadWord(data, 4));
+    return false;
+}
+
+// The host's setup block: the seed, the rules and the command delay of the game to come. A game
+// that runs keeps the setup it began with.
+void ReceiveSetup(std::uint32_t sender, const std::uint8_t* data, std::size_t size) {
+    if (size != kSetupBlockSize) return;
+    if (!SentByHost(sender, "a setup block")) return;
+    if (!HasHeader(data, kSetupMessageKind, kSetupBlockSize, "a setup block")) return;
+    if (GameUiMode() == kGameUiRunning) {
+        LogLine("Ignored a setup block that arrived while the game runs");
+        return;
+    }
+    GameSetup& setup = TheWorld().gameSetup;
+    std::memcpy(setup.Block(), data, kSetupBlockSize);
+    setup.scenarioCode[sizeof setup.scenarioCode - 1] = '\0';  // read as a C string later
+    setup.SettleRanges();
+    PostWindowMessage(kWmApp, kNetNoticeSetupArrived, 0);
+}
+
+// The host's lobby block: the chosen scenario or saved game.
+void ReceiveLobbySettings(std::uint32_t sender, const std::uint8_t* data, std::size_t size) {
+    if (size != kLobbySettingsSize) return;
+    if (!SentByHost(sender, "a lobby block")) return;
+    if (!HasHeader(data, kLobbySettingsKind, kLobbySettingsSize, "a lobby block")) return;
+    LobbySettings& lobby = TheWorld().lobbySettings;
+    std::memcpy(&lobby, data, sizeof lobby);
+    lobby.scenarioName[sizeof lobby.scenarioName - 1] = '\0';  // copied, compared and formatted later
+    lobby.flags |= LobbySettings::fromHostFlag;
+}
+
+// The host tells a joining player what the lobby has chosen so far, and to that player alone.
+void AnswerJoinRequest(std::uint32_t sender) {
+    const NetStage& stage = TheNetStage();
+    if (!stage.isHost || sender == 0 || sender == kNoPlayerId) return;
+    World& world = TheWorld();
+    // Our own blocks go out with their own header words, whatever the lobby left in them.
+    LobbySettings lobby = world.lobbySettings;
+    lobby.kind = kLobbySettingsKind;
+    lobby.size = kLobbySettingsSize;
+    if (stage.sessionActive) NetMessage::Send(&lobby, sender, false, nullptr, 0);
+    std::uint8_t setup[kSetupBlockSize];
+    std::memcpy(setup, world.gameSetup.Block(), sizeof setup);
+    const std::uint32_t header[2] = {kSetupMessageKind, kSetupBlockSize};
+    std::memcpy(setup, header, sizeof header);
+    if (stage.sessionActive) NetMessage::Send(setup, sender, false, nullptr, 0);
+    if (lobby.scenarioName[0] != '\0') {
+        const SystemMessage chosen(SYS_SCENARIO_CHOSEN);
+        SystemMessage::Send(&chosen, sender);
+    }
 }
 
 }  // namespace
@@ -175,11 +242,20 @@ void ReceiveGameMessage(std::uint32_t senderPlayerId, const void* data, std::siz
     case kSystemMessageKind:
         ReceiveSystemMessage(senderPlayerId, bytes, size);
         return;
+    case kSetupMessageKind:
+        ReceiveSetup(senderPlayerId, bytes, size);
+        return;
+    case kJoinRequestKind:
+        AnswerJoinRequest(senderPlayerId);
+        return;
     case kHeartbeatKind:
         ReceiveHeartbeat(senderPlayerId, bytes, size);
         return;
+    case kLobbySettingsKind:
+        ReceiveLobbySettings(senderPlayerId, bytes, size);
+        return;
     default:
-        return;  // the lobby's kinds are the session's own
+        return;
     }
 }
 

@@ -27,6 +27,7 @@ class World;
 // Message kinds of the game (the high half 0x2 marks them).
 inline constexpr std::uint32_t kGameMessageKindMask = 0xFFFF0000u;
 inline constexpr std::uint32_t kGameMessageKinds = 0x20000u;
+inline constexpr std::uint32_t kJoinRequestKind = 0x20004u;  // a joining player asks the host for its settings
 inline constexpr std::uint32_t kHeartbeatKind = 0x20005u;
 inline constexpr std::uint32_t kHeartbeatSize = 16;
 
@@ -114,7 +115,10 @@ struct NetMessage {
 };
 
 // Handles one message that arrived from the player `senderPlayerId`: game commands are queued,
-// system messages queued for the window thread, heartbeats stored as acknowledged minutes.
+// system messages queued for the window thread, heartbeats stored as acknowledged minutes; the
+// host's setup block (only before a game runs) and lobby block replace this machine's, and a
+// host answers a join request with its lobby block, its setup block and, once a scenario is
+// chosen, the scenario-chosen system message.
 // Anything malformed or not allowed to its sender is logged and dropped; nothing a peer sends
 // can make this read or write out of bounds.
 void ReceiveGameMessage(std::uint32_t senderPlayerId, const void* data, std::size_t size);

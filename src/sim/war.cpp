@@ -360,7 +360,7 @@ bool IsActiveLandUnit(const Unit& unit) {
 int CountActiveLandUnits(const World& world, const Hex& hex) {
     if (!(hex.presenceBits & 0x1)) return 0;
     int n = 0;
-    for (const Unit* unit = FirstUnitOnHex(world, hex); unit; unit = unit->nextOnHex.get())
+    for (const Unit* unit = FirstUnitOnHex(world, hex); unit; unit = NextUnitOnHex(*unit))
         if (IsActiveLandUnit(*unit)) ++n;
     return n;
 }

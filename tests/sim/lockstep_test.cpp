@@ -145,7 +145,7 @@ void SetGovernment(CommandContext& c) {
 
 // The minute's other work does nothing here; due commands and heartbeats are the real ones.
 // Every confirmed pass is logged per machine, with the minute it ran at.
-class LockstepServices final : public SimulationServices {
+class LockstepServices : public SimulationServices {
 public:
     void ExecuteCommand(GameCommand& command) override {
         const std::uint32_t minute = TheWorld().simulation.minute;
@@ -344,6 +344,53 @@ TEST_F(LockstepTest, MachinesFedTheSameCommandsEndWithTheSameSharedState) {
         EXPECT_EQ(std::get<1>(calls[1]), 4);
         EXPECT_EQ(std::get<2>(calls[1]), std::get<2>(speed.calls[&host.world()][1]));
     }
+}
+
+// Heartbeats every 30 minutes and a command delay of 25: at minute 24 every machine waits for an
+// acknowledgement that no heartbeat brings yet, so each machine held at the gate acknowledges its
+// own minute and all go on.
+TEST_F(LockstepTest, MachinesGoOnWhenHeartbeatsAreRarerThanTheCommandDelay) {
+    class HeldServices final : public LockstepServices {
+    public:
+        bool PeersAcknowledged() override {
+            if (SimulationServices::PeersAcknowledged()) return true;
+            ++refusals;
+            TheSimulationEvents().quit.Set();  // one try per round: the network delivers between tries
+            return false;
+        }
+        int refusals = 0;
+    } services;
+    ScopedSimulationServices useServices(services);
+    TheSimulationThreadSettings().ackSlices = 30;
+    TheSimulationEvents().run.Set();
+    constexpr std::uint32_t kLast = 100;
+    bool atGate[kMachines] = {};
+    for (int i = 0; i < kMachines; ++i) M(i).simulation().minutesPerSecond = 2000;
+    for (int round = 0; round < 2000; ++round) {
+        bool behind = false;
+        for (int i = 0; i < kMachines; ++i) {
+            Machine& m = M(i);
+            m.Use();
+            if (m.simulation().minute >= kLast && !atGate[i]) continue;
+            behind = true;
+            TheSimulationEvents().quit.Reset();
+            if (!atGate[i]) {
+                if (m.simulation().minutesLeftInDay == 0) {
+                    m.simulation().minutesLeftInDay = kMinutesPerDay;
+                    m.simulation().currentDate += 1;
+                }
+                ASSERT_EQ(cycles_[std::size_t(i)]->RunMinuteWork(), 0);
+                atGate[i] = true;
+            }
+            if (cycles_[std::size_t(i)]->WaitAtGate() == 0) atGate[i] = false;
+        }
+        network_.DeliverAll();
+        if (!behind) break;
+    }
+    TheSimulationEvents().quit.Reset();
+    TheSimulationEvents().run.Reset();
+    for (int i = 0; i < kMachines; ++i) EXPECT_EQ(M(i).simulation().minute, kLast) << "machine " << i;
+    EXPECT_GT(services.refusals, 0);  // the gate did close on the way
 }
 
 // Runs every machine one minute at a time until each has passed `lastMinute`, delivering between
