@@ -9,6 +9,7 @@
 namespace vt {
 
 class HapObject;
+struct SoundSample;
 
 struct GameUi {
     // kGameUiMapEditor (0), kGameUiMenus (1) or kGameUiRunning (2); see screens/interface_state.h.
@@ -45,6 +46,14 @@ struct GameUi {
     void ShowMapEditorScreens();
     // Sound samples, interface textures and texture lists.
     void ReleaseMedia();
+
+    // The numbered sounds, each loaded on its first use and kept until ReleaseMedia (military
+    // 1..127, interface 1..63); filled and read under the sound front end's lock.
+    SoundSample* militarySounds[128] = {};
+    SoundSample* uiSounds[64] = {};
+    // Interface sound 1..63 at `volume` (negative: the options' interface volume), on any thread;
+    // the sound thread plays it later.
+    void PlayUiSound(std::int32_t number, float volume);
 };
 
 GameUi& TheGameUi();

@@ -4,7 +4,6 @@
 #include "platform/result_codes.h"
 #include "shell/app_settings.h"
 #include "shell/display.h"
-#include "shell/sound.h"
 #include "sim/transport.h"
 #include "shell/window_messages.h"
 #include "sim/command_executor.h"
@@ -76,21 +75,6 @@ PortraitTextures& ShellPortraitTextures() {
 
 void ReloadInterfaceGraphics(std::int32_t) { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }
 
-// Sound (the sound manager and front end).
-SoundManager& TheSoundManager() {
-    static SoundManager manager;
-    return manager;
-}
-void SoundManager::Init() { LogPendingOnce("SoundManager::Init"); }
-void SoundManager::StopThread() { LogPendingOnce("SoundManager::StopThread"); }
-void SoundManager::Shutdown() { LogPendingOnce("SoundManager::Shutdown"); }
-bool SoundManager::OpenIntroStream() {
-    LogPendingOnce("SoundManager::OpenIntroStream");
-    return false;
-}
-void SoundManager::CloseIntroStream() {}
-void SetSoundEffects(bool, float) { LogPendingOnce("SetSoundEffects"); }
-void SetMenuMusic(bool, float) { LogPendingOnce("SetMenuMusic"); }
 
 // The network session object.
 std::int32_t NetStage::Init(std::int32_t) {

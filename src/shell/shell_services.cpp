@@ -51,7 +51,10 @@ void ShellServices::StartGame(std::int32_t hasGameImage, std::int32_t resumeSave
 void ShellServices::JoinOrHostFromCommandLine() { TheGameUi().JoinOrHostFromCommandLine(); }
 void ShellServices::ShowMapEditorScreens() { TheGameUi().ShowMapEditorScreens(); }
 void ShellServices::RefreshOpenScreen() { vt::RefreshOpenScreen(); }
-void ShellServices::ReleaseMedia() { TheGameUi().ReleaseMedia(); }
+void ShellServices::ReleaseMedia() {
+    ReleaseSoundSamples();
+    TheGameUi().ReleaseMedia();
+}
 void ShellServices::SetupViewAndProjection() { MapView::SetupViewAndProjection(); }
 std::int64_t ShellServices::SendChar(HapObject* target, std::uint32_t character) {
     return SendObjectMessage(target, kWmChar, character, 0);

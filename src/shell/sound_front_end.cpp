@@ -1,0 +1,106 @@
+// The player's sound settings applied to the sound manager: the effects switch and volume, and the
+// menu music, which comes back when music is switched off and on again.
+#include <cstdio>
+#include <mutex>
+
+#include "platform/paths.h"
+#include "screens/game_ui.h"
+#include "shell/game_options.h"
+#include "shell/options.h"
+#include "shell/sound.h"
+#include "world/text_reader.h"
+
+namespace vt {
+
+namespace {
+
+// Guards the game's sample tables: first-use loading fills them from several threads, and
+// switching effects off walks them while the sound thread may add voices.
+std::mutex& SoundTablesLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+bool IsVolume(float volume) { return volume >= 0.0f && volume <= 1.0f; }
+
+// The table's sample for `number`, loaded from the file the pattern names on its first use; each
+// number is loaded once, whichever threads ask at the same time.
+SoundSample* FirstUseSample(SoundSample** table, std::int32_t number, const char* pattern) {
+    std::lock_guard lock(SoundTablesLock());
+    SoundSample*& slot = table[number];
+    if (slot == nullptr) {
+        char gamePath[40];
+        std::snprintf(gamePath, sizeof gamePath, pattern, int(number));
+        const PathResult path = ResolveGamePath(DataRoot(), gamePath);
+        // A missing file still gives a (silent) sample, so it is not looked for again.
+        slot = TheSoundManager().LoadSample(path ? path.path() : std::filesystem::path(gamePath)).release();
+    }
+    return slot;
+}
+
+}  // namespace
+
+void SetSoundEffects(bool mute, float volume) {
+    SoundManager& manager = TheSoundManager();
+    if (IsVolume(volume)) manager.effectsVolume = volume;
+    if (mute && !manager.effectsOff) {
+        std::lock_guard lock(SoundTablesLock());
+        std::lock_guard voices(manager.voiceLock);  // the sound thread may be adding voices
+        GameUi& ui = TheGameUi();
+        for (SoundSample* sample : ui.militarySounds)
+            if (sample) sample->StopAll();
+        for (SoundSample* sample : ui.uiSounds)
+            if (sample) sample->StopAll();
+    }
+    // Without an output sound stays off for the run; the options cannot turn it back on.
+    const bool outputFailed = manager.initialised && manager.device == nullptr;
+    if (!outputFailed) manager.effectsOff = mute ? 1 : 0;
+}
+
+void SetMenuMusic(bool mute, float volume) {
+    SoundManager& manager = TheSoundManager();
+    if (IsVolume(volume)) manager.musicVolume = volume;
+    if (manager.musicStreamOpen) manager.SetStreamVolume(manager.musicVolume);
+    if (mute) {
+        if (!manager.musicOff) manager.CloseStream();
+        manager.musicOff = 1;
+        return;
+    }
+    if (!manager.musicOff) return;
+    // Back on after being off: the menu music, whatever played before.
+    if (!manager.musicStreamOpen) {
+        const PathResult path = ResolveGamePath(DataRoot(), "Sounds\\MENU.MP3");
+        if (path) manager.OpenStream(path.path());
+    }
+    manager.PlayStream(manager.musicVolume);
+    manager.musicOff = 0;
+}
+
+void GameUi::PlayUiSound(std::int32_t number, float volume) {
+    SoundManager& manager = TheSoundManager();
+    if (manager.effectsOff) return;
+    if (volume < 0.0f) {
+        const Options& options = TheOptions();
+        volume = options.opvolume[2];
+        if (options.panelFlags & Options::PanelFlag::bsoundmuteui) return;
+    }
+    if (number < 1 || number > 63) return;
+    SoundSample* sample = FirstUseSample(uiSounds, number, "SOUNDS\\UI\\%03d.WAV");
+    // An interface sound always starts its one voice over.
+    manager.QueuePlay(sample, 1, manager.effectsVolume * volume);
+}
+
+void ReleaseSoundSamples() {
+    std::lock_guard lock(SoundTablesLock());
+    GameUi& ui = TheGameUi();
+    for (SoundSample*& sample : ui.militarySounds) {
+        delete sample;
+        sample = nullptr;
+    }
+    for (SoundSample*& sample : ui.uiSounds) {
+        delete sample;
+        sample = nullptr;
+    }
+}
+
+}  // namespace vt

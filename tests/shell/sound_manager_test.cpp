@@ -1,0 +1,292 @@
+#include "shell/sound.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/result_codes.h"
+#include "screens/game_ui.h"
+#include "shell/game_options.h"
+#include "shell/options.h"
+#include "world/text_reader.h"
+#include "platform/temp_folder.h"
+#include "support/sound_bytes.h"
+
+namespace vt {
+namespace {
+
+// A null output that a test can keep looking at after the manager owns it.
+class TestOutput final : public SoundDevice {
+public:
+    explicit TestOutput(NullSoundDevice*& seen, bool opens = true) : opens_(opens) { seen = &null_; }
+    bool Open(Mixer& mixer) override { return opens_ && null_.Open(mixer); }
+    void Close() override { null_.Close(); }
+
+private:
+    bool opens_;
+    NullSoundDevice null_;
+};
+
+// 16-bit mono at the mix rate, every value 10,000: the mix shows a voice's gain directly.
+std::string Tone(int frames) {
+    std::string values;
+    for (int i = 0; i < frames; ++i) test::PutU16(values, 10000);
+    return test::PcmWave(1, kMixRate, 16, values);
+}
+
+struct SoundFixture : ::testing::Test {
+    test::TempFolder folder;
+    SoundManager manager;
+    NullSoundDevice* out = nullptr;
+
+    void Start(SoundSwitches switches = {}) {
+        ASSERT_EQ(manager.Init(std::make_unique<TestOutput>(out), switches, false), kResultOk);
+        manager.effectsVolume = 0.5f;
+    }
+    std::unique_ptr<SoundSample> Load(int frames = 100) { return manager.LoadSample(folder.Write("s.wav", Tone(frames))); }
+    // The left value of the next mixed frame.
+    int NextValue() {
+        out->ClearFrames();
+        out->Pull(1);
+        return out->Frames()[0];
+    }
+    std::size_t Playing(const SoundSample& s) {
+        std::size_t n = 0;
+        for (auto& v : s.voices) n += manager.mixer.IsPlaying(v->handle);
+        return n;
+    }
+};
+
+TEST_F(SoundFixture, QueuedRequestsPlayOnTheSoundThreadsPassAtTheirVolume) {
+    Start();
+    auto sample = Load();
+    manager.QueuePlay(sample.get(), 0, 0.0f);  // dropped
+    EXPECT_TRUE(manager.playQueue.empty());
+    manager.QueuePlay(sample.get(), 0, -1.0f);  // the effects volume
+    EXPECT_EQ(NextValue(), 0);                  // nothing plays before the pass
+    manager.ServeQueue();
+    EXPECT_EQ(sample->pending.load(), 0u);
+    EXPECT_EQ(NextValue(), 5000);
+    // A restart request rewinds the one voice and sets its volume.
+    out->Pull(50);
+    manager.QueuePlay(sample.get(), 1, 0.25f);
+    manager.ServeQueue();
+    EXPECT_EQ(NextValue(), 2500);
+    out->Pull(98);
+    EXPECT_EQ(NextValue(), 2500);  // the 100th frame, from the start again
+    EXPECT_EQ(NextValue(), 0);
+}
+
+TEST_F(SoundFixture, OtherBackEndTakesVolumesAsHundredthsOfADecibel) {
+    Start({false, false, 1});
+    for (const auto& [volume, gain] : {std::pair{1.0f, 1.0f}, {0.5f, 0.0031623f}, {0.0f, 0.0f}})
+        EXPECT_NEAR(manager.MixerGain(volume), gain, 1e-6f) << volume;
+    auto sample = Load();
+    manager.QueuePlay(sample.get(), 0, 0.75f);  // -2500: about 0.056
+    manager.ServeQueue();
+    EXPECT_EQ(NextValue(), 562);
+    EXPECT_FALSE(manager.OpenStream(folder.path() / "any.mp3"));  // no music on this back end
+}
+
+TEST_F(SoundFixture, OneWaitingRequestPerSampleUnlessSeveralVoicesAreAllowed) {
+    Start();
+    auto sample = Load();
+    manager.QueuePlay(sample.get(), 0, 1.0f);
+    manager.QueuePlay(sample.get(), 0, 1.0f);
+    EXPECT_EQ(manager.playQueue.size(), 1u);
+    manager.ServeQueue();
+    EXPECT_EQ(sample->voices.size(), 1u);
+
+    SoundManager several;
+    NullSoundDevice* out2 = nullptr;
+    ASSERT_EQ(several.Init(std::make_unique<TestOutput>(out2), {true, true, 1}, false), kResultOk);
+    auto shared = several.LoadSample(folder.Write("t.wav", Tone(100)));
+    for (int i = 0; i < 3; ++i) several.QueuePlay(shared.get(), 0, 0.5f);
+    EXPECT_EQ(several.playQueue.size(), 3u);
+    several.ServeQueue();
+    // "SoundSimDef" 1: the first voice and one extra sound together; the third request, no louder,
+    // found both busy and restarted the first.
+    ASSERT_EQ(shared->voices.size(), 2u);
+    EXPECT_EQ(shared->extraVoices, 1u);
+    out2->Pull(1);
+    EXPECT_EQ(out2->Frames()[0], 10000);
+}
+
+TEST_F(SoundFixture, BusyVoiceRestartsOnlyForAnEqualOrLouderSound) {
+    Start();
+    auto sample = Load();
+    sample->Play(0.5f);
+    out->Pull(40);
+    sample->Play(0.25f);  // quieter: ignored, it plays on at 0.5
+    EXPECT_EQ(sample->voices.front()->volume, 0.5f);
+    out->Pull(59);
+    EXPECT_EQ(NextValue(), 5000);  // frame 100, the last
+    EXPECT_EQ(Playing(*sample), 0u);
+
+    sample->Play(0.5f);
+    out->Pull(40);
+    sample->Play(1.0f);  // louder: applied, rewound, keeps playing
+    out->Pull(99);
+    EXPECT_EQ(NextValue(), 10000);  // still the 100th frame of the restarted sound
+    EXPECT_EQ(NextValue(), 0);
+}
+
+TEST_F(SoundFixture, WithoutOutputSamplesLoadSilentAndRequestsAreIgnored) {
+    // Never initialised ("Nosoundinit").
+    auto silent = Load();
+    ASSERT_EQ(silent->voices.size(), 1u);
+    EXPECT_EQ(silent->voices.front()->handle, 0u);
+    manager.QueuePlay(silent.get(), 0, 1.0f);
+    EXPECT_TRUE(manager.playQueue.empty());
+    // An output that cannot open turns sound off for the run.
+    EXPECT_EQ(manager.Init(std::make_unique<TestOutput>(out, false), {}, false), kResultFail);
+    EXPECT_EQ(manager.effectsOff, 1u);
+    manager.QueuePlay(silent.get(), 0, 1.0f);
+    EXPECT_TRUE(manager.playQueue.empty());
+    EXPECT_FALSE(manager.OpenIntroStream());
+}
+
+TEST_F(SoundFixture, MissingOrDamagedFilesGiveSilentSamples) {
+    Start();
+    for (const std::string& bytes : {std::string("RIFF junk"), Tone(10).substr(0, 50)}) {
+        auto sample = manager.LoadSample(folder.Write("bad.wav", bytes));
+        EXPECT_EQ(sample->voices.front()->handle, 0u);
+        EXPECT_EQ(sample->Play(1.0f), kResultFail);
+    }
+    auto none = manager.LoadSample(folder.path() / "none.wav");
+    EXPECT_EQ(none->fileName, (folder.path() / "none.wav").string());
+    manager.QueuePlay(none.get(), 0, 1.0f);
+    manager.ServeQueue();  // nothing to play, nothing breaks
+    EXPECT_EQ(NextValue(), 0);
+}
+
+TEST_F(SoundFixture, StoppingTheThreadDropsQueuedRequestsAndJoinsIt) {
+    ASSERT_EQ(manager.Init(std::make_unique<TestOutput>(out), {}, true), kResultOk);
+    auto sample = Load();
+    manager.StopThread();
+    EXPECT_FALSE(manager.thread.joinable());
+    manager.QueuePlay(sample.get(), 0, 1.0f);  // queued, but nobody serves it any more
+    manager.StopThread();
+    EXPECT_TRUE(manager.playQueue.empty());
+    EXPECT_EQ(NextValue(), 0);
+    sample.reset();  // the samples go before the output
+    manager.Shutdown();
+    EXPECT_EQ(manager.device, nullptr);
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+// The player's settings act on the program's one sound manager; each test leaves it as it was.
+struct SoundSettingsFixture : ::testing::Test {
+    test::TempFolder folder;
+    SoundManager& manager = TheSoundManager();
+    NullSoundDevice* out = nullptr;
+
+    ~SoundSettingsFixture() override {
+        manager.StopThread();
+        ReleaseSoundSamples();
+        manager.Shutdown();
+        manager.effectsVolume = manager.musicVolume = 0.0f;
+        manager.effectsOff = manager.musicOff = 0;
+    }
+};
+
+TEST_F(SoundSettingsFixture, EffectsSwitchStopsSoundsAndKeepsVolumesInRange) {
+    ASSERT_EQ(manager.Init(std::make_unique<TestOutput>(out), {}, false), kResultOk);
+    SoundSample* sample = manager.LoadSample(folder.Write("ui.wav", Tone(100))).release();
+    TheGameUi().uiSounds[5] = sample;
+    SetSoundEffects(false, 0.4f);
+    EXPECT_EQ(manager.effectsVolume, 0.4f);
+    sample->Play(1.0f);
+    ASSERT_TRUE(manager.mixer.IsPlaying(sample->voices.front()->handle));
+    // Out-of-range volumes leave the stored one, but the switch still acts.
+    SetSoundEffects(true, 1.5f);
+    EXPECT_EQ(manager.effectsVolume, 0.4f);
+    EXPECT_EQ(manager.effectsOff, 1u);
+    EXPECT_FALSE(manager.mixer.IsPlaying(sample->voices.front()->handle));
+    SetSoundEffects(false, -0.1f);
+    EXPECT_EQ(manager.effectsOff, 0u);
+    EXPECT_EQ(manager.effectsVolume, 0.4f);
+    out->Pull(1);
+    EXPECT_EQ(out->Frames()[0], 0);  // switched on again: nothing plays until asked
+}
+
+TEST_F(SoundSettingsFixture, InterfaceSoundsLoadOnceAndRestartTheirVoice) {
+    folder.Write("SOUNDS/UI/020.WAV", Tone(100));
+    ScopedDataRoot root(folder.path());
+    ASSERT_EQ(manager.Init(std::make_unique<TestOutput>(out), {}, false), kResultOk);
+    manager.effectsVolume = 0.5f;
+    GameUi& ui = TheGameUi();
+    Options& options = TheOptions();
+    const Options saved = options;
+    options.opvolume[2] = 0.4f;
+    options.panelFlags &= ~Options::PanelFlag::bsoundmuteui;
+
+    for (int number : {0, 64, -3}) ui.PlayUiSound(number, 1.0f);  // nothing loaded, nothing queued
+    EXPECT_TRUE(manager.playQueue.empty());
+    ui.PlayUiSound(20, 0.0f);  // loads, but a zero volume plays nothing
+    SoundSample* sample = ui.uiSounds[20];
+    ASSERT_NE(sample, nullptr);
+    EXPECT_TRUE(manager.playQueue.empty());
+    ui.PlayUiSound(20, -1.0f);  // the interface volume of the options
+    EXPECT_EQ(ui.uiSounds[20], sample);
+    ASSERT_EQ(manager.playQueue.size(), 1u);
+    EXPECT_EQ(manager.playQueue.front().restart, 1u);
+    EXPECT_FLOAT_EQ(manager.playQueue.front().volume, 0.2f);
+    manager.ServeQueue();
+    out->Pull(1);
+    EXPECT_EQ(out->Frames()[0], 2000);
+    // Muted interface sounds: only the options' own volume is muted, a given one still plays.
+    options.panelFlags |= Options::PanelFlag::bsoundmuteui;
+    ui.PlayUiSound(20, -1.0f);
+    EXPECT_TRUE(manager.playQueue.empty());
+    ui.PlayUiSound(20, 1.0f);
+    EXPECT_EQ(manager.playQueue.size(), 1u);
+    // A missing file gives a silent sample, kept so that it is not looked for again.
+    ui.PlayUiSound(21, 1.0f);
+    ASSERT_NE(ui.uiSounds[21], nullptr);
+    EXPECT_EQ(ui.uiSounds[21]->voices.front()->handle, 0u);
+    options = saved;
+    manager.StopThread();
+    ReleaseSoundSamples();
+    EXPECT_EQ(ui.uiSounds[20], nullptr);
+    EXPECT_EQ(ui.uiSounds[21], nullptr);
+}
+
+TEST_F(SoundSettingsFixture, EffectsStayOffWhenThereIsNoOutput) {
+    EXPECT_EQ(manager.Init(std::make_unique<TestOutput>(out, false), {}, false), kResultFail);
+    SetSoundEffects(false, 1.0f);
+    EXPECT_EQ(manager.effectsOff, 1u);
+}
+
+TEST_F(SoundSettingsFixture, MusicSwitchedOffAndOnComesBackAsTheMenuMusic) {
+    folder.Write("Sounds/Intro.MP3", test::SilentMp3(8));
+    folder.Write("Sounds/MENU.MP3", test::SilentMp3(8));
+    ScopedDataRoot root(folder.path());
+    ASSERT_EQ(manager.Init(std::make_unique<TestOutput>(out), {}, false), kResultOk);
+    SetMenuMusic(false, 0.7f);
+    ASSERT_TRUE(manager.OpenIntroStream());
+    SetMenuMusic(false, 0.3f);  // on while on: only the volume
+    EXPECT_TRUE(manager.musicStreamOpen);
+    EXPECT_EQ(manager.musicVolume, 0.3f);
+    SetMenuMusic(true, 2.0f);
+    EXPECT_FALSE(manager.musicStreamOpen);
+    EXPECT_FALSE(manager.mixer.HasMusic());
+    EXPECT_EQ(manager.musicOff, 1u);
+    EXPECT_EQ(manager.musicVolume, 0.3f);
+    SetMenuMusic(false, -1.0f);
+    EXPECT_TRUE(manager.mixer.HasMusic());
+    EXPECT_EQ(manager.musicOff, 0u);
+    // The intro stays silent once music is off when it would start.
+    manager.CloseIntroStream();
+    manager.musicOff = 1;
+    EXPECT_FALSE(manager.OpenIntroStream());
+}
+
+}  // namespace
+}  // namespace vt
