@@ -78,7 +78,7 @@ void SetMenuMusic(bool mute, float volume) {
 
 void GameUi::PlayUiSound(std::int32_t number, float volume) {
     SoundManager& manager = TheSoundManager();
-    if (manager.effectsOff) return;
+    if (manager.effectsOff || !manager.initialised) return;  // nothing could play it
     if (volume < 0.0f) {
         const Options& options = TheOptions();
         volume = options.opvolume[2];

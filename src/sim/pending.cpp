@@ -19,7 +19,6 @@ void GameStartServices::OpenTipOfTheDay() { LogPendingOnce("OpenHapAt"); }
 void GameStartServices::ShowNewsPanel() { LogPendingOnce("InterfaceState::SetPanelToggle"); }
 void Simulation::RunScenarioEvents(std::uint32_t) { LogPendingOnce("Simulation::RunScenarioEvents"); }
 
-void SimulationServices::PlayUiSound(std::int32_t, float) { LogPendingOnce("GameUi::PlayUiSound"); }
 
 // What the system messages of the lobby ask of the lobby and the launch.
 std::int32_t SystemMessageServices::LoadLobbyScenario() {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "sim/game_command.h"
 #include "sim/transport.h"
@@ -28,6 +29,8 @@ SimulationServices& DefaultServices() {
 
 void SimulationServices::ExecuteCommand(GameCommand& command) { GameCommand::Execute(&command, true); }
 void SimulationServices::RunUnitScheduler(std::int32_t minutesLeft) { TheWorld().RunUnitScheduler(minutesLeft); }
+// The simulation thread's interface sounds (the turn end, news) go to the controller's sound front end.
+void SimulationServices::PlayUiSound(std::int32_t sound, float volume) { TheGameUi().PlayUiSound(sound, volume); }
 bool SimulationServices::IsGameRunning() { return GameUiMode() == kGameUiRunning; }
 void SimulationServices::RunMinuteHexPass(std::int32_t minutesLeft) { TheWorld().simulation.RunMinuteHexPass(minutesLeft); }
 void SimulationServices::RunScenarioEvents(std::uint32_t catchUp) { TheWorld().simulation.RunScenarioEvents(catchUp); }
