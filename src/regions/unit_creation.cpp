@@ -59,8 +59,6 @@ constexpr std::uint32_t kDeployOrder = 0x10000000;  // UnitOrder::orderWord
 constexpr std::uint32_t kActivationRequested = 0x4000000;
 constexpr std::uint32_t kDisbandedFlags2 = 0x8;
 
-bool IsFacilityClass(const UnitClass& c) { return (c.classFlags & UnitClass::ClassFlag::facility) != 0; }
-bool IsMissileClass(const UnitClass& c) { return (c.classFlags & UnitClass::ClassFlag::missile) != 0; }
 
 UnitClass* ClassAt(World& world, std::uint32_t index) {
     if (!world.unitClasses || index >= std::uint32_t(kUnitClassCount)) return nullptr;
@@ -182,8 +180,8 @@ Unit* Region::CreateUnit(bool registering, std::uint32_t id, std::uint32_t class
     }
 
     Unit* unit = NewUnitRecord(world, registering);
-    const bool facility = IsFacilityClass(*c);
-    const bool missile = IsMissileClass(*c);
+    const bool facility = c->IsFacility();
+    const bool missile = c->IsMissile();
     unit->unitId = id;
     unit->classId = std::uint16_t(classIndex);
     unit->unitClass = classIndex;

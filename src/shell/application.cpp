@@ -34,11 +34,6 @@ void Mute() {
     TheShellServices().SetMenuMusic(true, options.opvolume[1]);
 }
 
-void RestoreSound() {
-    const Options& options = TheOptions();
-    TheShellServices().SetSoundEffects((options.panelFlags & Options::PanelFlag::bsoundmute) != 0, options.opvolume[0]);
-    TheShellServices().SetMenuMusic((options.panelFlags & Options::PanelFlag::bmusicmute) != 0, options.opvolume[1]);
-}
 
 bool OptionOn(std::uint32_t miscFlag) { return (TheOptions().miscFlags & miscFlag) != 0; }
 
@@ -138,6 +133,12 @@ RgbaImage LoadDataPicture(const char* gamePath) {
 }
 
 }  // namespace
+
+void RestoreSound() {
+    const Options& options = TheOptions();
+    TheShellServices().SetSoundEffects((options.panelFlags & Options::PanelFlag::bsoundmute) != 0, options.opvolume[0]);
+    TheShellServices().SetMenuMusic((options.panelFlags & Options::PanelFlag::bmusicmute) != 0, options.opvolume[1]);
+}
 
 Application& TheApplication() {
     static Application* app = new Application;  // the window thread's object for the whole run

@@ -83,6 +83,9 @@ struct Application {
 
 Application& TheApplication();
 
+// Applies the options' sound and music switches and volumes to the sound front end.
+void RestoreSound();
+
 // The window procedure of the main window.
 std::int64_t MainWindowProc(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam);
 // What the system does with a message the game leaves alone (WM_CLOSE destroys the window).

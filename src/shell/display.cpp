@@ -265,12 +265,9 @@ std::int32_t Display::ResetDevice() {
 }
 
 void Display::CursorThreadProc() {
-    // SDL draws colour cursors itself, so there is nothing to move; the thread keeps the rhythm
-    // and looks at its quit event every 10 ms.
-    for (;;) {
-        if (ManualResetEvent::WaitAny(cursorQuitEvent, cursorRunEvent) == WaitOutcome::kFirst) return;
-        if (cursorQuitEvent.Wait(10)) return;
-    }
+    // SDL draws colour cursors itself, so there is nothing to move: the thread only waits to be
+    // told to end.
+    cursorQuitEvent.Wait();
 }
 
 void Display::Shutdown() {

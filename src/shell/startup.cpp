@@ -399,9 +399,7 @@ std::int32_t StartApplication() {
     TraceStartupStep("17 tables");
     SetSaveFolderFromOptions();
     TraceStartupStep("18 save folder");
-    const Options& options = TheOptions();
-    services.SetSoundEffects((options.panelFlags & Options::PanelFlag::bsoundmute) != 0, options.opvolume[0]);
-    services.SetMenuMusic((options.panelFlags & Options::PanelFlag::bmusicmute) != 0, options.opvolume[1]);
+    RestoreSound();
     TraceStartupStep("19 sound settings");
     TraceStartupStep("20 session notification");  // session switches arrive as messages of their own
     if (TheGameUi().logOnRequested) {
@@ -504,15 +502,7 @@ void ShowIntroAndStart() {
     if (!ui.commandLineSession && !ui.commandLineMapEdit) ShowSplashScreens();
     services.LoadInterfaceGraphics();
     if (!ui.commandLineMapEdit) PlayIntroMusic();
-    if (app.deviceCursor) {
-        services.SetDeviceCursorImage(0);
-        app.window->SetCursor(CursorShape::kNone);
-        app.window->ShowCursor(true);
-        TheDisplay().cursorRunEvent.Set();
-    } else {
-        app.currentCursor = app.arrowCursor;
-        if (app.window) app.window->SetCursor(app.currentCursor);
-    }
+    app.RestoreArrowCursor();
     if (app.quitPending) return;  // the window was closed during the splash
     if (ui.commandLineMapEdit) {
         StartMapEditor();

@@ -259,7 +259,7 @@ void GovernmentUpheaval(CommandContext& c) {
     }
     CommandServices& services = Services();
     services.ChangeGovernment(region, kGovRevolutionary, 0, true, false, false, false, true);
-    TheNewsServices().PostToAll(region, kNewsUpheaval, kNewsUpheaval, kNewsUpheaval, kNewsUpheaval, region.slotIndex, 0,
+    TheNewsServices().PostAlikeToAll(region, kNewsUpheaval, region.slotIndex, 0,
                            0, 0);
     TheNewsServices().Post(region, region.slotIndex, kNewsUpheavalAtHome, 0, 0, 0, 0);
 }

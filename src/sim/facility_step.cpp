@@ -626,8 +626,6 @@ Unit* FacilityStepServices::BuildUnitAt(Region& owner, std::uint32_t classId, He
     return made;
 }
 
-
-
 FacilityStepServices& TheFacilityStepServices() {
     FacilityStepServices* services = CurrentServicesSlot().load(std::memory_order_acquire);
     return services ? *services : DefaultServices();

@@ -149,8 +149,7 @@ void Region::ChangeGovernment(std::uint8_t newType, std::uint16_t leader, bool o
     captureCounter = 0;
     threatLevel = 0;  // the pressure of lost hexes was on the old government
     if (!silent)
-        TheNewsServices().PostToAll(*this, kNewsGovernmentChanged, kNewsGovernmentChanged,
-                                                   kNewsGovernmentChanged, kNewsGovernmentChanged, slotIndex, newType,
+        TheNewsServices().PostAlikeToAll(*this, kNewsGovernmentChanged, slotIndex, newType,
                                                    0, 0);
     govtype = newType;
     // The new term counts from the end of the old one; a region without elections gets none.

@@ -784,7 +784,6 @@ void Simulation::DailyHexScan() {
 
 std::uint32_t HexScanServices::InterfaceMode() { return GameUiMode(); }
 
-
 void HexScanServices::CaptureHex(Hex& hex, std::uint8_t newOwner) {
     hex.Capture(newOwner, 0, kCaptureAnyRelation, 0, 0, 0);
 }

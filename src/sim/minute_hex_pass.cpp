@@ -105,7 +105,7 @@ constexpr std::int32_t kWarmBandFadePerColumn = 3;
 // additions each: the rain's or the cloud's, then the rain cloud's on top. An addition of 0 leaves a
 // score as it was, so every neighbour takes the same four additions whatever its sky.
 static_assert(kWeatherPrecipitation == 0x01 && kWeatherCloud == 0x02);
-constexpr std::uint8_t kNeighbourSky = kWeatherPrecipitation | kWeatherCloud;
+constexpr std::uint8_t kRainAndCloud = kWeatherPrecipitation | kWeatherCloud;
 constexpr float kNeighbourFirstA[4] = {0.0f, kRainingNeighbourA, kCloudyNeighbourA, kRainingNeighbourA};
 constexpr float kNeighbourSecondA[4] = {0.0f, 0.0f, 0.0f, kRainCloudNeighbourA};
 constexpr float kNeighbourFirstB[4] = {0.0f, kRainingNeighbourB, kCloudyNeighbourB, kRainingNeighbourB};
@@ -137,7 +137,6 @@ const float* FrontWeights() {
 // fetched this many visits ahead, along the order the shift register gives.
 constexpr int kVisitsFetchedAhead = 16;
 
-constexpr std::uint8_t kRainAndCloud = kWeatherPrecipitation | kWeatherCloud;
 constexpr std::uint8_t kGroundWeather = Hex::kSnowCover | Hex::kWetGround;
 
 void MoveFrontsEast(Simulation& sim, const HexMapShape& map, std::int32_t minutesLeft) {
@@ -623,7 +622,7 @@ void MinuteHexPass::UpdateWeather(Hex& hex, std::int32_t x, std::int32_t y,
     float a = kCalmA + frontsA + kNoiseInA * r2 + kTrendInA * trend;
     float b = frontsB + kTrendInB * trend;
     for (const std::int32_t n : around) {
-        const int sky = hexes_[n].weatherFlags & kNeighbourSky;
+        const int sky = hexes_[n].weatherFlags & kRainAndCloud;
         a += kNeighbourFirstA[sky];
         a += kNeighbourSecondA[sky];
         b += kNeighbourFirstB[sky];

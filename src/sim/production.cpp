@@ -204,10 +204,9 @@ void ConsumeShortage(const ProductContext& c, int p, float daily) {
     if (daily * 0.9f <= rec.stock) {
         // Nearly covered: no news.
     } else if (daily * 0.5f <= rec.stock) {
-        news.PostToAll(r, kNewsShortage, kNewsShortage, kNewsShortage, kNewsShortage, slot, product, 0, 0);
+        news.PostAlikeToAll(r, kNewsShortage, slot, product, 0, 0);
     } else {
-        news.PostToAll(r, kNewsSevereShortage, kNewsSevereShortage, kNewsSevereShortage,
-                           kNewsSevereShortage, slot, product, 0, 0);
+        news.PostAlikeToAll(r, kNewsSevereShortage, slot, product, 0, 0);
         news.PostToAll(r, 0, kNewsAllyShortage, 0, 0, slot, product, 0, 0);
         const std::uint32_t missing = static_cast<std::uint32_t>(TruncateToInt32(daily - rec.stock));
         news.Post(r, r.slotIndex, kNewsOwnShortage, product, missing, product,

@@ -43,8 +43,7 @@ void LaunchOneItem(Region& r) {
             --r.programmeStock[kind];
             r.treasury -= cost;
             TheNewsServices().Post(r, r.slotIndex, kNewsProgrammeLaunched, std::uint32_t(kind), 0, 0, 0);
-            TheNewsServices().PostToAll(r, kNewsProgrammeLaunchSeen, kNewsProgrammeLaunchSeen,
-                                           kNewsProgrammeLaunchSeen, kNewsProgrammeLaunchSeen, r.slotIndex, 0, 0,
+            TheNewsServices().PostAlikeToAll(r, kNewsProgrammeLaunchSeen, r.slotIndex, 0, 0,
                                            0);
         }
     }

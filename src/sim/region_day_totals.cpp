@@ -388,8 +388,6 @@ void CheckDailyThresholds(Region& region) {
 
 // ---- The services ----
 
-
-
 std::uint32_t DayTotalsServices::UpdatePartyPoll(Region& region) { return region.UpdatePartyPoll(); }
 
 void DayTotalsServices::ChangeGovernment(Region& region, std::uint8_t newType, std::uint16_t leader, bool opinion,

@@ -173,7 +173,7 @@ void AnnounceTech(ResearchDay& day, std::int32_t t) {
     TheNewsServices().PostToAll(r, 0, kNewsForeignTechCompleted, kNewsForeignTechCompleted, kNewsForeignTechCompleted, slot, std::uint32_t(t), 0);
     if (tech.completionNews != 0) {
         const std::uint32_t news = std::uint32_t(std::uint16_t(tech.completionNews));
-        TheNewsServices().PostToAll(r, news, news, news, news, slot, std::uint32_t(t), 0);
+        TheNewsServices().PostAlikeToAll(r, news, slot, std::uint32_t(t), 0);
     }
     r.techlevel += kTechLevelPerSizeClass * float(day.services.GetSizeClass(tech));
     const Simulation& sim = day.world.simulation;
@@ -260,7 +260,7 @@ float RaiseTechLevel(ResearchDay& day) {
     const std::int32_t after = TruncateToInt32(r.techlevel);
     if (after > before) {
         TheNewsServices().Post(r, r.slotIndex, kNewsTechLevelRaised, std::uint32_t(after), 0, 0, 0);
-        TheNewsServices().PostToAll(r, kNewsTechLevelRaisedToAll, kNewsTechLevelRaisedToAll, kNewsTechLevelRaisedToAll, kNewsTechLevelRaisedToAll, r.slotIndex,
+        TheNewsServices().PostAlikeToAll(r, kNewsTechLevelRaisedToAll, r.slotIndex,
                                    std::uint32_t(after), 0);
     }
     r.treasury -= due;

@@ -145,15 +145,15 @@ void ReportShortfall(const TradeItem& item, Region& payer, Region& payee, float 
     const std::uint32_t payerSlot = item.payerSlot;
     const std::uint32_t payeeSlot = item.payeeSlot;
     if (IsGoods(item)) {
-        news.PostToAll(payer, kNewsGoodsMissedToAll, kNewsGoodsMissedToAll, kNewsGoodsMissedToAll, kNewsGoodsMissedToAll, payerSlot, item.product, payeeSlot, 0);
-        news.PostToAll(payer, kNewsGoodsShortfallToAll, kNewsGoodsShortfallToAll, kNewsGoodsShortfallToAll, kNewsGoodsShortfallToAll, payerSlot, item.product,
+        news.PostAlikeToAll(payer, kNewsGoodsMissedToAll, payerSlot, item.product, payeeSlot, 0);
+        news.PostAlikeToAll(payer, kNewsGoodsShortfallToAll, payerSlot, item.product,
                            std::uint32_t(TruncateToInt32(shortfall)), payeeSlot);
         news.Post(payer, item.payerSlot, kNewsGoodsMissedToPayer, item.product, 0, 0, 0);
         if (item.payeeSlot != kBankSlot)
             news.Post(payee, item.payerSlot, kNewsGoodsMissedToPayee, payerSlot, item.product, 0, 0);
     } else {
-        news.PostToAll(payer, kNewsPaymentMissedToAll, kNewsPaymentMissedToAll, kNewsPaymentMissedToAll, kNewsPaymentMissedToAll, payerSlot, payeeSlot, 0, 0);
-        news.PostToAll(payer, kNewsArrearsToAll, kNewsArrearsToAll, kNewsArrearsToAll, kNewsArrearsToAll, payerSlot, payeeSlot, Bits(item.arrears), 0);
+        news.PostAlikeToAll(payer, kNewsPaymentMissedToAll, payerSlot, payeeSlot, 0, 0);
+        news.PostAlikeToAll(payer, kNewsArrearsToAll, payerSlot, payeeSlot, Bits(item.arrears), 0);
         news.Post(payer, item.payerSlot, kNewsPaymentMissedToPayer, 0, 0, 0, 0);
         if (item.payeeSlot != kBankSlot)
             news.Post(payee, item.payerSlot, kNewsPaymentMissedToPayee, payerSlot, Bits(item.arrears), 0, 0);
@@ -230,7 +230,7 @@ void ConvertToLoan(const TradeDay& day, TradeItem& item, Region& payer) {
     item.rate = item.rate > 0.0f ? prime + item.rate : item.rate - prime;
     if (!IsGoods(item) && item.payeeSlot == kBankSlot) {
         TheNewsServices().Post(payer, item.payerSlot, kNewsBankLoanToPayer, Bits(item.amount), Bits(item.payment), 0, 0);
-        TheNewsServices().PostToAll(payer, kNewsBankLoanToAll, kNewsBankLoanToAll, kNewsBankLoanToAll, kNewsBankLoanToAll, item.payerSlot, Bits(item.amount), 0, 0);
+        TheNewsServices().PostAlikeToAll(payer, kNewsBankLoanToAll, item.payerSlot, Bits(item.amount), 0, 0);
     }
 }
 
@@ -528,8 +528,6 @@ void Region::ProposeOffer(std::int32_t newsFlag, std::int32_t receiverSlot, std:
 }
 
 // ---- Default services ----
-
-
 
 float TradeItemServices::GetBondInterestRate(const Region& region, std::int32_t termMonths) {
     return vt::GetBondInterestRate(region, termMonths);

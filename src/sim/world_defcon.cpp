@@ -37,7 +37,7 @@ bool SphereLeadersAtWar(const World& world) {
 void AnnounceWorldDefcon(World& world, std::uint8_t previous, std::uint8_t level) {
     if (!world.localRegion) return;
     const std::uint32_t templateId = level > previous ? kNewsWorldDefconRose : kNewsWorldDefconFell;
-    TheNewsServices().PostToAll(*world.localRegion, templateId, templateId, templateId, templateId, level);
+    TheNewsServices().PostAlikeToAll(*world.localRegion, templateId, level);
 }
 
 void ResetTheatreArea(TheatreArea& area) {

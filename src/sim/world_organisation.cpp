@@ -54,7 +54,7 @@ struct Visit {
         TheNewsServices().Post(region, region.slotIndex, templateId, p1, p2, p3, p4);
     }
     void NewsToAll(std::uint32_t templateId, std::uint32_t p2 = 0) {
-        TheNewsServices().PostToAll(org, templateId, templateId, templateId, templateId, slot, p2);
+        TheNewsServices().PostAlikeToAll(org, templateId, slot, p2);
     }
     WorldOrganisationOffer Offer(std::uint32_t templateId) const {
         WorldOrganisationOffer offer;
@@ -408,8 +408,6 @@ void Region::RunWorldOrganisationDay() {
 }
 
 // ---- The services the game uses ----
-
-
 
 void WorldOrganisationServices::CancelTradeItemsWith(Region& organisation, std::uint8_t regionSlot) {
     CancelTradeItemsWithoutCount(organisation, true, regionSlot);

@@ -407,7 +407,7 @@ void CountSphereLevels(World& world) {
         ++simulation.sphereLevelCounts[level];
         const int levelYesterday = SphereLevel(region->sphereYesterday);
         if (newsOfLevels && !(region->regionFlags & kRegionSphereLeader) && level != levelYesterday) {
-            TheNewsServices().PostToAll(*region, kNewsSphereLevelChanged, kNewsSphereLevelChanged, kNewsSphereLevelChanged, kNewsSphereLevelChanged, std::uint32_t(slot),
+            TheNewsServices().PostAlikeToAll(*region, kNewsSphereLevelChanged, std::uint32_t(slot),
                                                        std::uint32_t(level), std::uint32_t(levelYesterday), 0);
         }
         region->sphereYesterday = region->sphere;
@@ -469,8 +469,6 @@ void StepFrontFactors(Simulation& simulation) {
 // ---- Services ----
 
 void WorldStatisticsServices::UpdateInfluenceRanking() { TheWorld().simulation.UpdateInfluenceRanking(); }
-
-
 
 void WorldStatisticsServices::SurrenderTo(Region& region, std::uint32_t winnerSlot) {
     region.SurrenderTo(true, winnerSlot, 1, 1, 1, 0);

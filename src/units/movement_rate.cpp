@@ -26,7 +26,6 @@ constexpr float kMapUnitsPerStep = 22.0f;
 constexpr float kMissileRangeLimit = 1000.0f;   // shorter missile ranges spend fuel faster
 
 bool IsMissile(const Unit& unit) { return (unit.unitFlags & kUnitMissile) != 0; }
-bool IsMissileClass(const UnitClass& c) { return (c.classFlags & UnitClass::ClassFlag::missile) != 0; }
 
 constexpr std::uint8_t kMaxSpeedPercent = 200;
 constexpr std::uint8_t kNormalSpeedPercent = 100;
@@ -57,13 +56,13 @@ std::int32_t RangeInHexes(const World& world, const Unit& unit, const UnitClass&
         b = unit.strength;
     }
     float consumption = c.consumption;
-    const bool shortRangeMissile = IsMissileClass(c) &&
+    const bool shortRangeMissile = c.IsMissile() &&
                                    !(world.gameSetup.ruleFlags & GameSetup::RuleFlag::nomisrangemult) &&
                                    c.range < kMissileRangeLimit;
     if (shortRangeMissile) {
         const float h = world.simulation.hexSize[0];
         consumption = consumption / (h - c.range * 0.001f * (h - 1.0f));
-    } else if (c.category == kArmyCategory && (!IsMissileClass(c) || armyMissilesUseFuelEffect)) {
+    } else if (c.category == kArmyCategory && (!c.IsMissile() || armyMissilesUseFuelEffect)) {
         consumption = consumption * world.techEffects[unit.ownerSlot][kArmyFuelEffect];
     }
     return TruncateToInt32(((float(c.speed) / hexScale) * (a / (b * consumption))) / q + 0.9f);
@@ -92,7 +91,7 @@ void ComputeMovementFigures(const World& world, Unit& unit, const UnitClass& c) 
     unit.moveRateRatio = unit.moveRate / m;
 
     float factor = s > 1.0f ? s : 1.0f;
-    if ((unit.unitFlags & kAirEngaged) && !IsMissileClass(c)) factor = factor * 1.5f;
+    if ((unit.unitFlags & kAirEngaged) && !c.IsMissile()) factor = factor * 1.5f;
     if (unit.movementType == kSeaMovement) factor = factor * 0.6f;
     unit.speedFactor = factor;
 

@@ -29,10 +29,6 @@ void ClearOrderHexes(UnitOrder& order) {
 constexpr float kNewUnitQuality = 0.8f;
 constexpr std::uint8_t kAllCategories = 0x0F;
 constexpr std::uint8_t kAllCategoriesAndFacilities = 0x1F;
-constexpr std::uint8_t kSubmarineCategory = 3;
-constexpr std::uint8_t kOwnMovementKind = 8;
-constexpr std::uint8_t kSeaMovement = 2;
-constexpr std::uint8_t kOwnMovementType = 3;
 
 }  // namespace
 
@@ -88,11 +84,7 @@ std::uint32_t UnitFlagsOfClass(const UnitClass& c) {
     return flags;
 }
 
-std::uint8_t MovementTypeOfClass(const UnitClass& c) {
-    if (c.category == kSubmarineCategory) return kSeaMovement;
-    if (c.kind == kOwnMovementKind) return kOwnMovementType;
-    return c.category;
-}
+std::uint8_t MovementTypeOfClass(const UnitClass& c) { return std::uint8_t(c.Branch()); }
 
 void Unit::InitAsClass(bool confirmed, std::uint32_t classIndex, std::uint8_t slot) {
     World& world = TheWorld();

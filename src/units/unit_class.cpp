@@ -63,10 +63,6 @@ std::uint8_t MissileRoleOf(const UnitClass& c) {
 
 float Bit(std::uint32_t flags, int n) { return (flags >> n) & 1u ? 1.0f : 0.0f; }
 
-const Region* RegionInSlot(const World& world, int slot) {
-    return slot >= 0 && slot < kRegionSlots ? world.regionsBySlot[slot] : nullptr;
-}
-
 const UnitClass* ClassAt(const World& world, std::int64_t index) {
     return world.unitClasses && index >= 0 && index < kUnitClassCount ? &world.unitClasses[index] : nullptr;
 }
@@ -175,7 +171,7 @@ bool UnitClass::IsAvailableTo(int branch, int researchCheck, int slot, int hideR
     if ((classFlags2 & Flag2::notOrderable) && GameUiMode() == kGameUiRunning) return false;
 
     if (slot != -1) {
-        const Region* region = RegionInSlot(world, slot);
+        const Region* region = world.RegionAtSlot(slot);
         if (!region || index < 0) return false;
         if (knownState < 1 && (availabilityMask & region->worldavail) == 0) return false;
 
@@ -292,7 +288,7 @@ float UnitClass::SortValue(int n) const {
 
 float UnitClass::WeightedScore(int slot) const {
     const World& world = TheWorld();
-    const Region* region = RegionInSlot(world, slot);
+    const Region* region = world.RegionAtSlot(slot);
     if (!region) return 0.0f;
     const RegionState& state = region->State(StateCopy::kPending);
     const int b = Branch() & 3;

@@ -17,6 +17,7 @@
 #include "sim/scenario_event.h"
 #include "sim/system_message.h"
 #include "sim/world_market.h"
+#include "units/move_path.h"
 #include "units/region_event.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -107,8 +108,7 @@ World::~World() {
 void World::FreePathStepPools() {
     for (int k = 0; k < kPathStepPools; ++k) {
         PtrArray& pool = pathStepPools[k];
-        // Pool k holds the step arrays of 16 << k bytes.
-        while (const std::uint32_t array = pool.Pop()) RecordFree(RecordAddress(array), std::size_t(16) << k);
+        while (const std::uint32_t array = pool.Pop()) RecordFree(RecordAddress(array), std::size_t(kSmallestStepArray) << k);
         pool.Release();
     }
 }

@@ -564,8 +564,8 @@ std::string RefusedFileDetail(bool mapFirst) {
 // A game runs only from files loaded whole: a scenario that leaves no map, or any file of the
 // load that was there but refused (a data file, an included file, the map), is refused as the
 // launch refuses it.
-int CheckLoadedWhole(const World& world, const std::string& what, bool needsMap, std::ostream& err) {
-    if (needsMap && !world.hexes) {
+int CheckLoadedWhole(const World& world, const std::string& what, std::ostream& err) {
+    if (!world.hexes) {
         const std::string detail = RefusedFileDetail(true);
         err << "vantorel-sim: " << what << " leaves no map" << (detail.empty() ? ": it names no map file" : detail)
             << "\n";
@@ -633,7 +633,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
             err << "vantorel-sim: " << what << " could not be loaded" << RefusedFileDetail(false) << "\n";
             return kExitFailure;
         }
-        if (const int code = CheckLoadedWhole(world, what, true, err); code != kExitSuccess) return code;
+        if (const int code = CheckLoadedWhole(world, what, err); code != kExitSuccess) return code;
         world.FinishLoad(0);
         if (a.summary) PrintSummary(SummarizeLoad(), world.simulation.scenarioName, out);
         else out << "vantorel-sim: loaded saved game " << a.load.string() << "\n";
@@ -643,7 +643,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
             err << "vantorel-sim: " << what << " could not be read" << RefusedFileDetail(false) << "\n";
             return kExitFailure;
         }
-        if (const int code = CheckLoadedWhole(world, what, true, err); code != kExitSuccess) return code;
+        if (const int code = CheckLoadedWhole(world, what, err); code != kExitSuccess) return code;
         // The setup's seed is drawn from the clock; a fixed one makes runs repeat.
         world.gameSetup.gameSeed = a.seed;
         // The game launcher merges region groups before it gives out slots; the runner has no
