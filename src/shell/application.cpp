@@ -104,7 +104,7 @@ void OnDestroy() {
     // The game threads are stopped and joined before the units go, so no thread walks a list
     // that is being emptied; the World frees its units when it releases the game.
     services.StopGame();
-    if (TheGameUi().mode.load() != std::int32_t(kGameUiMapEditor)) services.SaveOptions();
+    if (GameUiMode() != kGameUiMapEditor) services.SaveOptions();
     app.RestoreArrowCursor();
     app.PostQuit(0);
 }
@@ -321,7 +321,7 @@ std::int64_t MainWindowProc(std::uint32_t message, std::uint32_t wParam, std::in
             if (wParam == kGameTimerId && ui.timerRefreshDone == 0) {
                 services.RunDeferredCalls();
                 services.RefreshScreenObjects();
-                if (ui.mode.load() == std::int32_t(kGameUiMapEditor) &&
+                if (GameUiMode() == kGameUiMapEditor &&
                     !TheAppSettings().Has(F::MapeditNoAutoBackup)) {
                     services.AutosaveMapIfDue();
                 }

@@ -473,10 +473,10 @@ void StartMapEditor() {
     world.Reset();
     const std::int32_t loaded = world.LoadScenario(kMapEditorScenario, 0, kScenarioDirectiveFlags, 1);
     TraceStartupStep(loaded >= 0 ? "MapEditor scenario loaded" : "MapEditor scenario missing");
-    if (ui.mode.load() == std::int32_t(kGameUiMapEditor)) {
+    if (GameUiMode() == kGameUiMapEditor) {
         if (loaded >= 0) {
             world.FinishLoad(0);
-            if (ui.mode.load() == std::int32_t(kGameUiRunning)) services.RefreshOpenScreen();
+            if (GameUiMode() == kGameUiRunning) services.RefreshOpenScreen();
         }
         world.gameSetup.ruleFlags &= ~GameSetup::RuleFlag::fogofwar;
     }

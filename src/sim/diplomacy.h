@@ -109,4 +109,8 @@ void CancelTradeItemsWithoutCount(Region& region, bool confirmed, std::uint8_t o
 void CancelTreatyWithoutCount(Region& region, bool confirmed, std::uint8_t otherSlot, std::uint32_t type,
                               std::uint32_t byOther);
 
+// Whether the game's second rule word has `bit`; and the interface's note that the screens changed.
+bool Rule2(std::uint32_t bit);
+void RefreshScreens();
+
 }  // namespace vt

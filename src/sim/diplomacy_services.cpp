@@ -67,4 +67,7 @@ Region* RegionInPlayAt(std::uint32_t slot) {
     return region && region->regionType != kRegionEmpty ? region : nullptr;
 }
 
+bool Rule2(std::uint32_t bit) { return (TheWorld().gameSetup.ruleFlags2 & bit) != 0; }
+void RefreshScreens() { TheInterface().refreshFlag = 1; }
+
 }  // namespace vt

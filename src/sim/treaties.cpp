@@ -44,10 +44,6 @@ float TreatyWeight(std::uint32_t type) {
 // News for a region this machine may not lead is raised all the same (it travels to its player).
 constexpr std::uint32_t kToAnyRegion = 1;
 
-bool Rule2(std::uint32_t bit) { return (TheWorld().gameSetup.ruleFlags2 & bit) != 0; }
-
-void RefreshScreens() { TheInterface().refreshFlag = 1; }
-
 // Every live region other than `a` and `b` (slots 1..regionCount, in slot order).
 template <class Visit>
 void ForEachThirdRegion(const Region& a, const Region* b, Visit visit) {

@@ -61,9 +61,7 @@ constexpr std::uint32_t kAnswerAttacksWithWar = 0x80000000u;
 // Weight of an attack by the attacking unit's movement type (land, air, sea, other).
 constexpr float kAttackWeights[4] = {1.0f, 0.02f, 0.2f, 0.0f};
 
-bool Rule2(std::uint32_t bit) { return (TheWorld().gameSetup.ruleFlags2 & bit) != 0; }
 bool ExtendedEmails() { return (TheOptions().miscFlags & Options::MiscFlag::bextemails) != 0; }
-void RefreshScreens() { TheInterface().refreshFlag = 1; }
 
 void DeclareWarWithoutCount(Region& self, bool confirmed, std::uint8_t t, bool mutual, bool silent);
 

@@ -31,7 +31,6 @@ float Clamp(float value, float lo, float hi) {
 float Factor(float weight) { return Clamp(weight, 0.0f, 1.0f); }
 
 bool Rule(std::uint32_t bit) { return (TheWorld().gameSetup.ruleFlags & bit) != 0; }
-bool Rule2(std::uint32_t bit) { return (TheWorld().gameSetup.ruleFlags2 & bit) != 0; }
 
 // How much an event reaches region `c`, by how near its sphere is to the region's (only with a
 // sphere weight and spheres in play).
