@@ -735,9 +735,13 @@ float HexOutputFactor(const Hex& hex, std::uint32_t level) {
     return PenalisedOutputFactor(hex, level, hex.ownerSlot, occupiedLoyalty);
 }
 
-float AdjustedHexPopulation(std::uint32_t decodedPopulation, const Region& owner, bool gameRunning) {
+float AdjustedHexPopulation(std::uint32_t decodedPopulation, const Region& owner, bool gameRunning,
+                            PopulationGrouping grouping) {
     const float pop = float(decodedPopulation);
     if (!gameRunning || owner.mapPopulation == 0.0f || owner.population == 0.0f) return pop;
+    if (grouping == PopulationGrouping::kDivideFirst) {
+        return std::max(0.0f, pop + pop / owner.mapPopulation * owner.population);
+    }
     return SpreadPopulation(pop, owner.population, owner.mapPopulation);
 }
 

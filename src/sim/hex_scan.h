@@ -57,8 +57,13 @@ void RunDailyLinkStep(const HexScanSite& site, int slot);
 float HexOutputFactor(const Hex& hex, std::uint32_t level);
 
 // The hex's decoded population as its owner's figures adjust it while a game runs: the people the
-// region holds outside the hex words are spread over the hexes in proportion.
-float AdjustedHexPopulation(std::uint32_t decodedPopulation, const Region& owner, bool gameRunning);
+// region holds outside the hex words are spread over the hexes in proportion, p + p x population
+// / spread population. The daily scan multiplies first; capture, transfer, the complex level and
+// the garrison rules divide first (p / spread x population). The two round apart, so each rule
+// keeps its own order.
+enum class PopulationGrouping : std::uint8_t { kMultiplyFirst, kDivideFirst };
+float AdjustedHexPopulation(std::uint32_t decodedPopulation, const Region& owner, bool gameRunning,
+                            PopulationGrouping grouping = PopulationGrouping::kMultiplyFirst);
 
 // ---- The services the scan calls ----
 // The game runs with the defaults, which call the real services; a test derives from the

@@ -11,6 +11,7 @@
 #include "units/unit_class.h"
 #include "world/float_convert.h"
 #include "world/hex.h"
+#include "world/hex_terrain.h"
 #include "world/terrain.h"
 #include "world/world.h"
 
@@ -49,10 +50,7 @@ const UnitClass& LinkClass(const World& world, const Hex& hex, int slot) {
 
 // ---- The hex ----
 
-bool IsWaterHex(const World& world, const Hex& hex) {
-    if ((hex.hexFlags & Hex::kUrban) || !world.terrainTypes) return false;
-    return world.terrainTypes[hex.TerrainIndex()].classValues[0] == 0;
-}
+bool IsWaterHex(const World& world, const Hex& hex) { return world.terrainTypes && !IsLandHex(world, hex); }
 
 // ---- The day of one slot ----
 

@@ -51,6 +51,12 @@ void Unit::Loadinto(Unit*, std::int32_t) { LogPendingOnce("Unit::Loadinto"); }
 void Hex::TransferFacilities(std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t) {
     LogPendingOnce("Hex::TransferFacilities");
 }
+void Hex::HandleReserveUnits(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+    LogPendingOnce("Hex::HandleReserveUnits");
+}
+void Hex::DisposeReserveUnits(std::int32_t, std::int32_t) { LogPendingOnce("Hex::DisposeReserveUnits"); }
+void Hex::RecomputePassageBits() { LogPendingOnce("Hex::RecomputePassageBits"); }
+void Unit::ReleaseStoredGarrison() { LogPendingOnce("Unit::ReleaseStoredGarrison"); }
 
 // The day of the units.
 void World::DailyUnitUpkeep() { LogPendingOnce("World::DailyUnitUpkeep"); }

@@ -265,6 +265,8 @@ struct Unit : ListNode {
     // Destroys a facility (re-made as class 0); a complex takes its hex's other facilities,
     // reserve units and links with it.
     void DestroyFacility(std::int32_t dispose, std::int32_t value);
+    // A complex turns its stored garrison into garrison units at its hex, one per whole 1.0.
+    void ReleaseStoredGarrison();
 };
 
 static_assert(sizeof(Unit) == 448);

@@ -165,6 +165,16 @@ struct Hex {
     // and marks the unit's kind in presenceBits; UnlinkUnit returns 1 when the unit was removed.
     void LinkUnit(Unit* unit);
     std::int32_t UnlinkUnit(Unit* unit);
+    // The reserve units based at this hex pass on with it: activated, kept, disbanded
+    // (`dispose`; `disbandStranded` for those that cannot be activated) or given to slot `giveTo`
+    // (-1 none). `category` limits the work to one movement category (0 land, 1 air, 2 sea, -1 all).
+    void HandleReserveUnits(std::int32_t dispose, std::int32_t disbandStranded, std::int32_t giveTo,
+                            std::int32_t category);
+    // HandleReserveUnits with both flags set.
+    void DisposeReserveUnits(std::int32_t giveTo, std::int32_t category);
+    // The passage bits (kPassageMask) set again from the active, uncarried units of the chain;
+    // the byte is written only when they change.
+    void RecomputePassageBits();
     // The hex passes to another region with its facilities (built with the units).
     void TransferFacilities(std::uint8_t newOwnerSlot, std::uint32_t, std::uint32_t flag, std::uint32_t);
     // The hex passes to `newOwner` with all that follows (facilities, reserve units, news, linked
