@@ -7,6 +7,8 @@
 
 namespace vt {
 
+void World::SetHexOwner(Hex& hex, std::uint8_t slot) { hex.ownerSlot = slot; }
+
 bool IsLandHex(const World& world, const Hex& hex) {
     if (hex.hexFlags & Hex::kUrban) return true;
     if (!world.terrainTypes) return false;

@@ -127,6 +127,9 @@ public:
         return slot >= 0 && slot < kRegionSlots ? regionsBySlot[slot] : nullptr;
     }
     std::int32_t HexCount() const { return hexes ? mapHeader.hexCount : 0; }
+    // The one way a hex of the World changes owner while a game runs (a load writes the records
+    // whole): whatever the passes keep of the owner beside the record follows it here.
+    void SetHexOwner(Hex& hex, std::uint8_t slot);
     // Whether the facility mark of hex `index` (0..HexCount() - 1) is set.
     bool HasFacilityMark(std::int32_t index) const {
         return hexFacilityMarks && FacilityMarkSet(hexFacilityMarks, index);
