@@ -665,7 +665,7 @@ def build_unit_classes():
                 "%s %s" % (word, size), cid,
                 "A %s, tier %d of 3 (%s building): %s." % (size, tier + 1, word.lower(), reach),
                 flags2=CF2_CITY | CF2_COMPLEX | CF2_ONE_PER_HEX | CF2_NOT_ORDERABLE,
-                complexKinds=0xF, popThreshold=threshold, levelWeight=level, passage=20,
+                complexKinds=0xB, popThreshold=threshold, levelWeight=level, passage=20,
                 garrisonSize=2 + tier + i // 3, defence=[40 + 5 * i, 30, 30, 60 + 10 * tier],
                 intro=year(1900 + 50 * tier), fortification=10 + 5 * tier))
     return classes

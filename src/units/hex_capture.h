@@ -1,0 +1,44 @@
+// What a hex's change of hands reads besides Hex::Capture itself: the relation class of an owner
+// as a capturer sees it, and the defender rules that keep a hex from being taken by the spread of
+// a capture (and, with their clauses chosen, decide whether a sortie meets opposition).
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+struct Hex;
+struct Region;
+struct Unit;
+class World;
+
+// Relation classes of a slot seen from a region, combined into relation masks.
+inline constexpr std::uint32_t kRelationSelf = 1;
+inline constexpr std::uint32_t kRelationAllied = 2;
+inline constexpr std::uint32_t kRelationOther = 4;
+inline constexpr std::uint32_t kRelationAtWar = 8;
+// A mask bit that also admits the slots of the region's friend set.
+inline constexpr std::uint32_t kRelationFriends = 0x10;
+
+// The class of `slot` from `region` by its confirmed sets: itself, at war, allied, else other.
+std::uint32_t RelationClassOf(const Region& region, std::uint8_t slot);
+// Whether `mask` admits `slot` as seen from `region` (kRelationFriends: or `slot` is a friend).
+bool RelationAdmits(const Region& region, std::uint8_t slot, std::uint32_t mask);
+
+// The clauses of the defender rules that a caller may leave out.
+struct DefenderClauses {
+    bool ableToFight = true;  // only units able to fight count
+    bool trespass = true;     // a friend's unit that trespasses on the capturer's policy counts
+};
+
+// Rule D1: `unit` on the hex at `unitHex` is a hostile defender against region `attacker` taking
+// the hex at `targetHex` (indexes into the World's hexes).
+bool IsHostileDefender(const World& world, const Unit& unit, std::int32_t unitHex, std::uint8_t attacker,
+                       std::int32_t targetHex, DefenderClauses clauses = {});
+// Rule D2: `unit` (on a neighbour of the hex at `targetHex`) defends that hex for its owner.
+bool IsOwnerDefender(const World& world, const Unit& unit, std::int32_t targetHex, DefenderClauses clauses = {});
+// The hex at `targetHex` is defended against `attacker`: a D1 unit on it or a neighbour, or a D2
+// unit on a neighbour. Only hexes with units of some branch are walked.
+bool IsHexDefended(const World& world, std::int32_t targetHex, std::uint8_t attacker, DefenderClauses clauses = {});
+
+}  // namespace vt
