@@ -297,6 +297,10 @@ std::int32_t World::FinishLoad(std::int32_t newGame) {
     }
     // Units were linked before the load settled which of them stand.
     RebuildFacilityMarks(*this);
+    // The passage bits follow the units of a hex whenever they change; a game starts with them
+    // set, so that engineers and built-up hexes count from the first day.
+    if (!finish.mapEditor)
+        for (std::int32_t i = 0; i < HexCount(); ++i) hexes[i].RecomputePassageBits();
     if (IsLogOpen()) FlushLog();
     if (finish.newGame && !finish.mapEditor && worldMarket) worldMarket->InitDerivedValues();
     ComputeTechEffects();
