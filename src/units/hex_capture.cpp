@@ -208,7 +208,8 @@ bool IsHostileDefender(const World& world, const Unit& unit, std::int32_t unitHe
     return !(unit.unitFlags & kUnitNeverCounted);
 }
 
-bool IsOwnerDefender(const World& world, const Unit& unit, std::int32_t targetHex, DefenderClauses clauses) {
+bool IsOwnerDefender(const World& world, const Unit& unit, std::int32_t unitHex, std::int32_t targetHex,
+                     DefenderClauses clauses) {
     const UnitClass* c = nullptr;
     if (!IsCandidateDefender(unit, c)) return false;
     const std::uint8_t ownerSlot = world.hexes[targetHex].ownerSlot;
@@ -219,10 +220,7 @@ bool IsOwnerDefender(const World& world, const Unit& unit, std::int32_t targetHe
                           unit.spottedBy.Intersects(owner->SharedSightings());
         if (!seen) return false;
     }
-    if (clauses.ableToFight) {
-        const std::int32_t unitHex = world.mapHeader.width * unit.y + unit.x;
-        if (!IsAbleToFight(world, unit, *c, unitHex)) return false;
-    }
+    if (clauses.ableToFight && !IsAbleToFight(world, unit, *c, unitHex)) return false;
     return !(unit.unitFlags & kUnitNeverCounted);
 }
 
@@ -234,7 +232,7 @@ bool IsHexDefended(const World& world, std::int32_t targetHex, std::uint8_t atta
         if (!(hex.presenceBits & kUnitsOfAnyBranch)) return false;
         for (const Unit* unit = FirstUnitOnHex(world, hex); unit; unit = NextUnitOnHex(*unit)) {
             if (IsHostileDefender(world, *unit, hexIndex, attacker, targetHex, clauses)) return true;
-            if (ownerRule && IsOwnerDefender(world, *unit, targetHex, clauses)) return true;
+            if (ownerRule && IsOwnerDefender(world, *unit, hexIndex, targetHex, clauses)) return true;
         }
         return false;
     };

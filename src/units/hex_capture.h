@@ -35,8 +35,10 @@ struct DefenderClauses {
 // the hex at `targetHex` (indexes into the World's hexes).
 bool IsHostileDefender(const World& world, const Unit& unit, std::int32_t unitHex, std::uint8_t attacker,
                        std::int32_t targetHex, DefenderClauses clauses = {});
-// Rule D2: `unit` (on a neighbour of the hex at `targetHex`) defends that hex for its owner.
-bool IsOwnerDefender(const World& world, const Unit& unit, std::int32_t targetHex, DefenderClauses clauses = {});
+// Rule D2: `unit` on the hex at `unitHex` (a neighbour of the hex at `targetHex`) defends that hex
+// for its owner.
+bool IsOwnerDefender(const World& world, const Unit& unit, std::int32_t unitHex, std::int32_t targetHex,
+                     DefenderClauses clauses = {});
 // The hex at `targetHex` is defended against `attacker`: a D1 unit on it or a neighbour, or a D2
 // unit on a neighbour. Only hexes with units of some branch are walked.
 bool IsHexDefended(const World& world, std::int32_t targetHex, std::uint8_t attacker, DefenderClauses clauses = {});

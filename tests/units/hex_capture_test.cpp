@@ -363,6 +363,7 @@ TEST_F(HexCaptureTest, TheFallenCapitalsTreasuryIsLootedWithNewsOnlyInWar) {
         std::uint32_t handOver;
         float loot;
         std::vector<std::string> news;
+        bool noReference = false;
     };
     // The capital's loot is 0.6 of the treasury; the city's own share of what is left (half, the
     // hex holding all the people) follows when the facilities change hands.
@@ -370,6 +371,8 @@ TEST_F(HexCaptureTest, TheFallenCapitalsTreasuryIsLootedWithNewsOnlyInWar) {
         {0.0f, 0, 0.0f, {"150 about 2", "167 to 2", "999 to 1"}},
         {1000.0f, 0, 800.0f, {"150 about 2", "167 to 2", "140 to 1", "141 to 2"}},
         {1000.0f, 1, 800.0f, {}},
+        // A region whose reference population was never set: an empty hex gives the tenth alone.
+        {1000.0f, 1, 100.0f, {}, true},
     };
     int x = 0;
     for (const Case& c : cases) {
@@ -378,8 +381,8 @@ TEST_F(HexCaptureTest, TheFallenCapitalsTreasuryIsLootedWithNewsOnlyInWar) {
         news_.lines.clear();
         Own(x, 2, 2);
         SetCapital(*p_, x, 2);
-        SetPopulation(x, 2, 5000);
-        p_->refpopulation = 5000.0f;  // the hex holds all the people
+        SetPopulation(x, 2, c.noReference ? 0 : 5000);
+        p_->refpopulation = c.noReference ? 0.0f : 5000.0f;  // the hex holds all the people
         p_->treasury = c.treasury;
         r_->treasury = 0.0f;
         Facility(70 + x, kCity, x, 2, 2, kComplexSlot);
