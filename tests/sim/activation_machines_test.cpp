@@ -20,32 +20,12 @@ namespace {
 
 using test::Machine;
 using test::MakeCommand;
+using test::NappingUpdates;
+using test::SchedulerOnlyServices;
 
 constexpr int kMachines = 2;
 constexpr std::uint32_t kHostId = 1;
 constexpr std::uint16_t kRifles = 30;
-
-class SchedulerOnlyServices final : public SimulationServices {
-public:
-    void RunMinuteHexPass(std::int32_t) override {}
-    void RunScenarioEvents(std::uint32_t) override {}
-    void RunCabinetReviews(std::int32_t, std::int32_t) override {}
-    void PlayUiSound(std::int32_t, float) override {}
-};
-
-class IdleUpdates final : public UnitUpdateServices {
-public:
-    void MinuteUpdate(Unit& unit, std::int32_t) override { Rest(unit); }
-    void MinuteUpdateReserve(Unit& unit, std::int32_t) override { Rest(unit); }
-
-private:
-    static void Rest(Unit& unit) {
-        if (UnitQueueEntry* entry = QueueEntryOf(TheWorld(), unit)) {
-            entry->delay = 10;
-            entry->elapsed = 0;
-        }
-    }
-};
 
 class ActivationMachinesTest : public ::testing::Test {
 protected:
@@ -55,13 +35,8 @@ protected:
             const auto region = static_cast<std::uint8_t>(i + 1);
             auto m = std::make_unique<Machine>(region, 25);
             m->Use();
-            for (std::uint8_t r = 1; r <= kMachines; ++r) {
-                m->AddRegion(r, kRegionHuman, r);
-                m->SetPlayerSlot(r, PlayerSlot::kSlotHuman, r, r);
-            }
-            m->SetPlayerSlot(0, PlayerSlot::kSlotHostReserved, 0, kNoPlayerId);
+            m->AddHumanRegions(kMachines);
             m->MakeMap(8, 8);
-            m->simulation().regionCount = kMachines;
             m->simulation().minutesLeftInDay = kMinutesPerDay;
             m->simulation().unitClassCount = 100;
             UnitClass& rifles = m->world().unitClasses[kRifles];
@@ -104,7 +79,7 @@ protected:
 TEST_F(ActivationMachinesTest, ThePreviewStaysOnTheIssuingMachineAndBothAgreeAtEveryMinute) {
     SchedulerOnlyServices services;
     ScopedSimulationServices useServices(services);
-    IdleUpdates updates;
+    NappingUpdates updates;
     ScopedUnitUpdateServices useUpdates(updates);
 
     M(0).Use();

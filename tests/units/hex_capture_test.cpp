@@ -10,6 +10,7 @@
 #include "sim/region_lifecycle.h"
 #include "support/area_news.h"
 #include "support/finish_load_support.h"
+#include "support/placing_activation.h"
 #include "units/hex_capture.h"
 #include "units/hex_chain.h"
 #include "units/region_event.h"
@@ -60,17 +61,6 @@ public:
     std::vector<std::uint32_t> events;
 };
 
-// Placing a unit links it into its hex's chain, as arriving there does.
-class PlacingActivation : public ReserveActivationServices {
-public:
-    Hex* PlaceAtHex(Unit& unit, std::uint32_t hexWord) override {
-        Hex* hex = HexAt(TheWorld(), std::int32_t(hexWord & 0xFFFF), std::int32_t(hexWord >> 16));
-        if (hex) hex->LinkUnit(&unit);
-        return hex;
-    }
-    void SetMoveOrder(Unit& unit, std::uint32_t target) override { moves.push_back({unit.unitId, target}); }
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> moves;
-};
 
 // An 8 x 8 land map; Velmora (slot 1) takes hexes of Drunmark (slot 2); Quessaly (slot 3) stands by.
 class HexCaptureTest : public test::FinishLoadTestBase {
@@ -187,7 +177,7 @@ protected:
     Region* q_ = nullptr;
     RecordingNews news_;
     RecordingLifecycle lifecycle_;
-    PlacingActivation activation_;
+    test::PlacingActivation activation_;
     std::unique_ptr<ScopedNewsServices> scopedNews_;
     std::unique_ptr<ScopedRegionLifecycleServices> scopedLifecycle_;
     std::unique_ptr<ScopedReserveActivationServices> scopedActivation_;

@@ -8,6 +8,7 @@
 #include "screens/interface_state.h"
 #include "sim/game_command.h"
 #include "support/finish_load_support.h"
+#include "support/placing_activation.h"
 #include "units/hex_chain.h"
 #include "units/reserve_activation.h"
 #include "units/unit_queue.h"
@@ -24,16 +25,6 @@ constexpr int kLandBase = 20;
 constexpr int kAirBase = 21;
 constexpr std::uint32_t kActivationWaiting = 0x4000000;
 
-class PlacingActivation : public ReserveActivationServices {
-public:
-    Hex* PlaceAtHex(Unit& unit, std::uint32_t hexWord) override {
-        Hex* hex = HexAt(TheWorld(), std::int32_t(hexWord & 0xFFFF), std::int32_t(hexWord >> 16));
-        if (hex) hex->LinkUnit(&unit);
-        return hex;
-    }
-    void SetMoveOrder(Unit& unit, std::uint32_t target) override { moves.push_back({unit.unitId, target}); }
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> moves;
-};
 
 // Drunmark (slot 2) keeps its reserve at a land base at (3, 3) and an air base at (5, 5).
 class ReserveActivationTest : public test::FinishLoadTestBase {
@@ -95,7 +86,7 @@ protected:
 
     Region* owner_ = nullptr;
     Unit* landBase_ = nullptr;
-    PlacingActivation placing_;
+    test::PlacingActivation placing_;
     std::unique_ptr<ScopedReserveActivationServices> scoped_;
 };
 
