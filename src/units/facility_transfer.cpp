@@ -157,7 +157,8 @@ std::int32_t Hex::TransferFacilities(std::uint8_t newOwnerSlot, std::uint32_t cl
         f->SetOrderFlags(true, kOrderRepeat, 0);
         f->confirmedOrder.orderFlags &= ~(kOrderStoodDown | kOrderDemolish);
         CountConfirmedOrderChange(*f);
-        if (fromEffective) fromEffective->pointTotal -= f->pointValue;
+        // The points are a count: a total that lost track of its facilities stops at 0.
+        if (fromEffective) fromEffective->pointTotal -= std::min<std::uint32_t>(fromEffective->pointTotal, f->pointValue);
         if (toEffective) toEffective->pointTotal += f->pointValue;
     }
 
