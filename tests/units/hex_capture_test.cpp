@@ -418,6 +418,49 @@ TEST_F(HexCaptureTest, TheSpreadTakesUndefendedEnemyNeighboursOnly) {
     EXPECT_TRUE(HexAtXY(defended.x, defended.y).presenceBits & Hex::kPresenceContested);
 }
 
+// Rule D1 from Velmora (1) taking a hex of Quessaly (3), its ally, against units of Drunmark (2)
+// standing on a hex of `standsOn`.
+TEST_F(HexCaptureTest, TheHostileDefenderRuleFollowsWarsAlliesAndTrespass) {
+    struct Case {
+        const char* name;
+        bool atWarWithR;      // Velmora and Drunmark at war
+        bool atWarWithTarget; // Quessaly and Drunmark at war
+        std::uint32_t policy; // Velmora's policy
+        int classId;
+        std::uint32_t unitFlags;
+        DefenderClauses clauses;
+        bool hostile;
+    };
+    const Case cases[] = {
+        {"at war with the capturer", true, false, 0, kInfantry, 0, {}, true},
+        {"at peace with both", false, false, 0, kInfantry, 0, {}, false},
+        {"at war with the ally whose hex it is", false, true, 0, kInfantry, 0, {}, true},
+        {"trespassing on an ally's land", false, false, 0x8, kInfantry, 0, {}, true},
+        {"trespassing, the clause left out", false, false, 0x8, kInfantry, 0, {true, false}, false},
+        {"trespassing with leave to ignore it", false, false, 0x8, kInfantry, 0x400000, {}, false},
+        {"an air unit does not fight for a hex", true, false, 0, kFighter, 0, {}, false},
+        {"an air unit counts without the clause", true, false, 0, kFighter, 0, {false, true}, true},
+        {"a unit never counted", true, false, 0, kInfantry, 0x40000, {}, false},
+    };
+    Own(4, 4, 3);
+    Own(4, 5, 3);
+    Ally(*r_, *q_);
+    std::uint32_t id = 700;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        r_->confirmedState.atWarSet.Set(2, c.atWarWithR);
+        p_->confirmedState.atWarSet.Set(1, c.atWarWithR);
+        q_->confirmedState.atWarSet.Set(2, c.atWarWithTarget);
+        p_->confirmedState.atWarSet.Set(3, c.atWarWithTarget);
+        r_->confirmedState.policyFlags = c.policy;
+        Unit* unit = MakeUnit(++id, c.classId, 4, 5, 2);
+        unit->unitFlags |= c.unitFlags;
+        const std::int32_t width = world().mapHeader.width;
+        EXPECT_EQ(IsHostileDefender(world(), *unit, 5 * width + 4, 1, 4 * width + 4, c.clauses), c.hostile);
+        HexAtXY(4, 5).UnlinkUnit(unit);
+    }
+}
+
 TEST_F(HexCaptureTest, TakingTheVictoryHexReportsAWinForTheLocalRegionAndALossForAnother) {
     for (const int local : {1, 2}) {
         const int x = local + 1;
