@@ -7,6 +7,7 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "sim/game_command.h"
+#include "sim/game_command.h"
 #include "support/finish_load_support.h"
 #include "support/placing_activation.h"
 #include "units/hex_chain.h"
@@ -167,6 +168,19 @@ TEST_F(ReserveActivationTest, EqualManpowerActivatesButTheRequestNeedsMoreThanIs
     EXPECT_FALSE(InReserve(*unit));
     EXPECT_FLOAT_EQ(owner_->popminreserve, 0.0f);
     EXPECT_FLOAT_EQ(owner_->poptotalarmy, 100.0f);
+
+    // With more free manpower than the unit needs the request posts the command, whose pending
+    // pass shows the unit at once.
+    owner_->popminreserve = 101.0f;
+    Unit* next = MakeUnit(11, kInfantry, 1, 1, true);
+    SetGameUiMode(kGameUiRunning);
+    EXPECT_EQ(next->RequestActivation(), 1);
+    SetGameUiMode(kGameUiMenus);
+    ASSERT_EQ(world().commandQueue.Count(), before + 1);
+    const GameCommand* posted = world().commandQueue.Tail()->command.get();
+    EXPECT_EQ(posted->code, std::uint32_t(CMD_ACTIVATE_UNIT));
+    EXPECT_EQ(posted->args[0], 11u);
+    EXPECT_TRUE(next->unitFlags3 & kUnitActivationPreview);
 }
 
 TEST_F(ReserveActivationTest, AUnitActivatedAtABaseWithADestinationMovesThereAtOnce) {
