@@ -43,10 +43,6 @@ constexpr std::uint16_t kHighestLevel = 255;
 constexpr std::int32_t kDefaultStepCost = 40;
 // A step that may not be taken.
 constexpr std::int32_t kNoStep = 0;
-// Terrain entries come from data files: a negative one counts as none (so no flood can gain value
-// as it spreads) and a huge one costs more than any value, without overflowing when doubled.
-constexpr std::int32_t kCostLimit = 0x10000;
-
 // The cheaper of two step costs, 0 meaning none.
 constexpr std::int32_t CheaperCost(std::int32_t a, std::int32_t b) {
     if (a == 0) return b;
@@ -54,9 +50,9 @@ constexpr std::int32_t CheaperCost(std::int32_t a, std::int32_t b) {
     return std::min(a, b);
 }
 
-std::int32_t TerrainCost(const TerrainType& terrain, int column) {
-    return std::clamp(terrain.classValues[column], 0, kCostLimit);
-}
+// Terrain entries held as every move reads them (a negative one is none, so no flood can gain
+// value as it spreads).
+std::int32_t TerrainCost(const TerrainType& terrain, int column) { return terrain.StepValue(column); }
 
 // In road mode a terrain's road value stands in when it is cheaper or the plain value is none.
 std::int32_t PreferRoad(const TerrainType& terrain, std::int32_t cost) {
@@ -70,11 +66,6 @@ std::int32_t LentCost(const UnitClass* unitClass, int column) {
     if (!unitClass) return 0;
     if (column != kAllFacilitiesColumn && (unitClass->classFlags2 & Flag2::noPassageLending)) return 0;
     return unitClass->passageCost;
-}
-
-const UnitClass* ClassWithId(const World& world, std::uint32_t id) {
-    const std::int32_t count = std::min(world.simulation.unitClassCount, kUnitClassCount);
-    return world.unitClasses && id < std::uint32_t(std::max(count, 0)) ? &world.unitClasses[id] : nullptr;
 }
 
 bool IsInReserve(const Unit& unit) { return (unit.confirmedOrder.orderState & kOrderStateInactive) != 0; }
@@ -136,9 +127,9 @@ public:
           roadMode_(roadMode),
           landColumn_(roadMode ? kRoadModeColumn : kAllFacilitiesColumn),
           weatherRule_((world.gameSetup.ruleFlags2 & GameSetup::RuleFlag2::weathersystem) != 0) {
-        builtUpCost_ = LentCost(ClassWithId(world, kBuiltUpClass), landColumn_);
-        roadCost_ = LentCost(ClassWithId(world, kRoadClass), landColumn_);
-        railCost_ = LentCost(ClassWithId(world, kRailClass), landColumn_);
+        builtUpCost_ = LentCost(UnitClassAt(kBuiltUpClass), landColumn_);
+        roadCost_ = LentCost(UnitClassAt(kRoadClass), landColumn_);
+        railCost_ = LentCost(UnitClassAt(kRailClass), landColumn_);
     }
 
     bool Ready() const {

@@ -64,6 +64,17 @@ struct TerrainType {
         atlasRect[kAtlasBottom] = top + kAtlasCell;
     }
     bool IsWater() const { return (terrainFlags & TerrainFlag::water) != 0; }
+
+    // The largest step value a move reads from a terrain.
+    static constexpr std::int32_t kStepValueLimit = 0x10000;
+    // The step value of movement class `column` (0..15) as every flood and path search reads it:
+    // the entries come from data files and game images, so a negative one counts as none (a step
+    // can never make a route cheaper) and a huge one is held at kStepValueLimit, which a cost can
+    // be summed and doubled from without overflowing.
+    std::int32_t StepValue(int column) const {
+        const std::int32_t value = classValues[column];
+        return value < 0 ? 0 : value > kStepValueLimit ? kStepValueLimit : value;
+    }
 };
 
 static_assert(std::is_trivially_copyable_v<TerrainType>);
