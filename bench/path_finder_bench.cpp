@@ -76,8 +76,14 @@ std::uint8_t OwnerOf(HexCoord at) {
     return world.hexes[HexMapShape::Of(world.mapHeader).IndexOf(at)].ownerSlot;
 }
 
+// The world as a launch leaves it for the searches: every unit in its region's queues, the bases
+// among them.
+bool WorldReady(benchmark::State& state) {
+    return bench::FullSizeWorldReady(state, [] { TheWorld().BuildUnitQueues(); });
+}
+
 void BM_FindPath(benchmark::State& state) {
-    if (!bench::FullSizeWorldReady(state)) return;
+    if (!WorldReady(state)) return;
     const Route route = FindRoute(std::int32_t(state.range(0)));
     if (!route.found) {
         state.SkipWithError("no route of that length over owned land");
@@ -104,7 +110,7 @@ void BM_FindPath(benchmark::State& state) {
 }
 
 void BM_FindNearestBase(benchmark::State& state) {
-    if (!bench::FullSizeWorldReady(state)) return;
+    if (!WorldReady(state)) return;
     const Route route = FindRoute(20);
     const UnitClass* foot = UnitClassAt(kFootClass);
     if (!route.found || !foot) {

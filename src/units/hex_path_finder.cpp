@@ -32,13 +32,6 @@ constexpr std::uint32_t kOrderFlagTakenDown = 0x20000000;
 constexpr std::uint32_t kOrderFlagStandDown = 0x80000000u;
 constexpr std::uint32_t kOrderStateStandingDown = 0x2;
 
-// The cheaper of two values, 0 meaning none.
-constexpr std::int32_t LowerNonZero(std::int32_t a, std::int32_t b) {
-    if (a == 0) return b;
-    if (b == 0) return a;
-    return std::min(a, b);
-}
-
 // How much leaving a hex of the mover's own side costs by how developed the hex is.
 std::int32_t SpreadFactor(std::uint8_t level) {
     if (level == 0) return 10;
@@ -106,7 +99,7 @@ std::int32_t HexStepCosts::TerrainValue(const TerrainType& terrain) const {
     if (rules_.moveClass < 0 || rules_.moveClass >= kMoveClassCount) return 0;
     const std::int32_t value = terrain.StepValue(rules_.moveClass);
     if (!rules_.useAltClass || value == 0) return value;
-    return LowerNonZero(value, terrain.StepValue(kAltMoveClass));
+    return CheaperStepValue(value, terrain.StepValue(kAltMoveClass));
 }
 
 std::int32_t HexStepCosts::LentValue(std::uint32_t classIndex) const {
@@ -181,10 +174,10 @@ void HexStepCosts::Leave(std::int32_t index) {
         if (kind_ == kLandKind) {
             const Lend complex = ComplexLend(index);
             if (complex.present) {
-                if (complex.classFlags2 & Flag2::linear80) value = LowerNonZero(value, complex.value);
+                if (complex.classFlags2 & Flag2::linear80) value = CheaperStepValue(value, complex.value);
                 else if ((complex.classFlags2 & Flag2::navalBase) && complex.value != 0) value = complex.value;
             }
-            if (hex.hexFlags & Hex::kPassageLent) value = LowerNonZero(value, builtUpValue_);
+            if (hex.hexFlags & Hex::kPassageLent) value = CheaperStepValue(value, builtUpValue_);
             for (int slot = 1; slot >= 0; --slot) {
                 if (!hex.LinkCarries(slot)) continue;
                 const std::uint8_t link = hex.linkSlots[slot];
@@ -219,7 +212,7 @@ std::int32_t HexStepCosts::CostTo(int direction, std::int32_t toIndex) const {
         for (int i = 0; i < fromLinkCount_; ++i) {
             const CarryingLink& link = fromLinks_[i];
             if (link.ends[0] != direction && link.ends[1] != direction) continue;
-            value = LowerNonZero(value, link.value);
+            value = CheaperStepValue(value, link.value);
             if (entry == 0) entry = LinkValueToward(toIndex, OppositeHexDirection(direction), false);
             break;
         }
@@ -252,13 +245,13 @@ std::int32_t HexStepCosts::GoalValue(std::int32_t index) const {
                                      !(order.orderFlags & kOrderFlagTakenDown) &&
                                      (!(order.orderState & kOrderStateStandingDown) ||
                                       !(order.orderFlags & kOrderFlagStandDown));
-        if (inService || standingHarbour) value = LowerNonZero(value, LentValue(*unitClass));
+        if (inService || standingHarbour) value = CheaperStepValue(value, LentValue(*unitClass));
     }
     if (moveClass == kSeaMoveClass) return value;
-    if (hex.hexFlags & Hex::kPassageLent) value = LowerNonZero(value, builtUpValue_);
+    if (hex.hexFlags & Hex::kPassageLent) value = CheaperStepValue(value, builtUpValue_);
     for (int slot = 1; slot >= 0; --slot)
         if (hex.LinkCarries(slot))
-            value = LowerNonZero(value, (hex.linkSlots[slot] & Hex::kLinkRail) ? railValue_ : roadValue_);
+            value = CheaperStepValue(value, (hex.linkSlots[slot] & Hex::kLinkRail) ? railValue_ : roadValue_);
     return value;
 }
 

@@ -43,13 +43,6 @@ constexpr std::uint16_t kHighestLevel = 255;
 constexpr std::int32_t kDefaultStepCost = 40;
 // A step that may not be taken.
 constexpr std::int32_t kNoStep = 0;
-// The cheaper of two step costs, 0 meaning none.
-constexpr std::int32_t CheaperCost(std::int32_t a, std::int32_t b) {
-    if (a == 0) return b;
-    if (b == 0) return a;
-    return std::min(a, b);
-}
-
 // Terrain entries held as every move reads them (a negative one is none, so no flood can gain
 // value as it spreads).
 std::int32_t TerrainCost(const TerrainType& terrain, int column) { return terrain.StepValue(column); }
@@ -84,7 +77,7 @@ struct ComplexLend {
     bool replaces = false;  // a naval base: the step costs its value
 
     std::int32_t ApplyTo(std::int32_t c) const {
-        if (caps) return CheaperCost(c, cost);
+        if (caps) return CheaperStepValue(c, cost);
         if (replaces) return cost;
         return c;
     }
@@ -245,7 +238,7 @@ private:
             if (cost <= 0) return;
             for (int end = 0; end < 2; ++end)
                 if (ends[end] < kHexDirectionCount)
-                    source.linkCost[ends[end]] = CheaperCost(source.linkCost[ends[end]], cost);
+                    source.linkCost[ends[end]] = CheaperStepValue(source.linkCost[ends[end]], cost);
         });
         return source;
     }
@@ -265,9 +258,9 @@ private:
             entry = PreferRoad(toTerrain, entry);
         }
         cost = from.complex.ApplyTo(cost);
-        if (from.hex->hexFlags & Hex::kPassageLent) cost = CheaperCost(cost, builtUpCost_);
+        if (from.hex->hexFlags & Hex::kPassageLent) cost = CheaperStepValue(cost, builtUpCost_);
         if (from.linkCost[direction] != 0) {
-            cost = CheaperCost(cost, from.linkCost[direction]);
+            cost = CheaperStepValue(cost, from.linkCost[direction]);
             if (entry == 0) entry = LinkCostToward(to, OppositeHexDirection(direction));
         }
         if (entry == 0 && !LendsPassage(to)) return kNoStep;

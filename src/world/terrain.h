@@ -77,6 +77,13 @@ struct TerrainType {
     }
 };
 
+// The cheaper of two step values, 0 meaning none: the one given when the other is none.
+constexpr std::int32_t CheaperStepValue(std::int32_t a, std::int32_t b) {
+    if (a == 0) return b;
+    if (b == 0) return a;
+    return a < b ? a : b;
+}
+
 static_assert(std::is_trivially_copyable_v<TerrainType>);
 static_assert(sizeof(TerrainType) == 768);
 static_assert(offsetof(TerrainType, name) == 0);
