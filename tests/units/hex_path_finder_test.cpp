@@ -9,9 +9,12 @@
 
 #include "regions/slot_set.h"
 #include "units/move_path.h"
+#include "units/unit.h"
+#include "units/unit_class.h"
 #include "world/hex.h"
 #include "world/map_file.h"
 #include "world/map_header.h"
+#include "world/record_heap.h"
 #include "world/terrain.h"
 #include "world/world.h"
 
@@ -31,6 +34,7 @@ protected:
         world_ = std::make_unique<World>();
         SetCurrentWorld(world_.get());
         world_->Reset();
+        world_->simulation.unitClassCount = kUnitClassCount;
         TerrainType* terrain = world_->terrainTypes;
         terrain[kLand].classValues[0] = 10;
         for (int c : {kFixedWingMoveClass, kRotaryMoveClass, kWaterClass}) {
@@ -202,6 +206,81 @@ TEST_F(HexPathFinderTest, StepCostsFollowOwnerWeatherAndHeldTerrainValues) {
     EXPECT_EQ(cost({}), 0);
     land.classValues[0] = 0x7FFFFFFF;
     EXPECT_EQ(cost({}), TerrainType::kStepValueLimit);
+}
+
+TEST_F(HexPathFinderTest, LinksComplexesAndBuiltUpHexesLendTheirValuesToLandSteps) {
+    using Flag2 = UnitClass::ClassFlag2;
+    constexpr std::uint32_t kRoadWorks = 50;  // caps the step out of its hex
+    constexpr std::uint32_t kHarbour = 51;    // sets it, even stood down
+    UnitClass* classes = world_->unitClasses;
+    classes[kBuiltUpClass].passageCost = 8;
+    classes[kRoadClass].passageCost = 5;
+    classes[kRoadClass].railPassageCost = 1;
+    classes[kRoadWorks].classFlags2 = Flag2::linear80;
+    classes[kRoadWorks].passageCost = 12;
+    classes[kHarbour].classFlags2 = Flag2::navalBase;
+    classes[kHarbour].passageCost = 50;
+    NewMap(6, 6);
+    const HexCoord from(2, 2);
+    const HexCoord east = HexNeighbour(Shape(), from, 5);
+    auto cost = [&](int direction) {
+        HexStepCosts costs(*world_, HexStepRules{});
+        costs.Leave(Shape().IndexOf(from));
+        return costs.CostTo(direction, Shape().IndexOf(HexNeighbour(Shape(), from, direction)));
+    };
+    auto complex = [&](std::uint32_t unitClass) {
+        Unit* unit = NewRecord<Unit>();
+        unit->classId = std::uint16_t(unitClass);
+        unit->unitClass = unitClass;
+        unit->unitId = 1;
+        unit->unitFlags = kUnitFacility;
+        unit->facilitySlot = kComplexSlot;
+        unit->x = 2;
+        unit->y = 2;
+        At(2, 2).LinkUnit(unit);
+        return unit;
+    };
+
+    // A road leaving by side 5: that step costs the road's value, the others the terrain's.
+    At(2, 2).linkSlots[0] = 5 | (kNoHexDirection << 3);
+    At(2, 2).linkStateConfirmed = Hex::kLinkEnd0;
+    At(2, 2).weatherFlags = Hex::kLinkComplete;
+    EXPECT_EQ(cost(5), 5);
+    EXPECT_EQ(cost(4), 10);
+    // A wall beyond is entered only where its own road meets this one.
+    At(east.x, east.y).SetTerrainIndex(kWall);
+    EXPECT_EQ(cost(5), 0);
+    At(east.x, east.y).linkSlots[1] = OppositeHexDirection(5);
+    At(east.x, east.y).linkStateConfirmed = Hex::kLinkEnd0 << 4;
+    At(east.x, east.y).weatherFlags = Hex::kLinkComplete;
+    EXPECT_EQ(cost(5), 5);
+    // A road being built carries nothing.
+    At(2, 2).linkStateConfirmed |= Hex::kLinkUnderConstruction;
+    EXPECT_EQ(cost(5), 0);
+
+    // A built-up hex lends its value to every side.
+    At(2, 2).hexFlags |= Hex::kPassageLent;
+    EXPECT_EQ(cost(4), 8);
+    At(2, 2).hexFlags = 0;
+
+    // A road-works complex caps the step; a harbour sets it, in service or not.
+    Unit* works = complex(kRoadWorks);
+    EXPECT_EQ(cost(4), 10);
+    works->unitFlags |= kUnitDestroyed;
+    Unit* harbour = complex(kHarbour);
+    harbour->unitId = 2;
+    EXPECT_EQ(cost(4), 50);
+    harbour->confirmedOrder.orderState |= kOrderStateInactive;
+    EXPECT_EQ(cost(4), 50);
+
+    // Ships take none of it: out of the harbour's hex into water at the default cost, onto land
+    // not at all.
+    HexStepCosts ship(*world_, HexStepRules{kSeaMoveClass, false, 0, 1});
+    const HexCoord south = HexNeighbour(Shape(), from, 4);
+    At(south.x, south.y).SetTerrainIndex(kWater);
+    ship.Leave(Shape().IndexOf(from));
+    EXPECT_EQ(ship.CostTo(4, Shape().IndexOf(south)), kDefaultHexStepCost);
+    EXPECT_EQ(ship.CostTo(3, Shape().IndexOf(HexNeighbour(Shape(), from, 3))), 0);
 }
 
 TEST_F(HexPathFinderTest, AnEnclosedGoalEndsAtTheBestHexWithANoMoveStep) {
