@@ -280,7 +280,7 @@ public:
           neighbours_(shape),
           costs_(world, HexStepRules{finder.moveClass, finder.useAltClass != 0, finder.ownershipWeight,
                                      std::uint8_t(finder.ownerSlot)}),
-          scratch_(TheHexScratchMap().values),
+          scratch_(TheHexScratchMap()),
           nodeCount_(nodeCount),
           bucketCount_(bucketCount) {}
 
@@ -293,6 +293,21 @@ private:
     HexCoord CoordOf(std::int32_t index) const {
         return HexCoord(std::uint16_t(index % shape_.width), std::uint16_t(index / shape_.width));
     }
+    // The scratch map as a search sees it, cleared at its start: a hex that this search has not
+    // written reads 0. The search writes only the low 16 bits of a cost.
+    void StartStamps() {
+        if (++scratch_.stampNumber == 0) {
+            std::memset(scratch_.stamps, 0, sizeof(std::uint16_t) * std::size_t(scratch_.count));
+            scratch_.stampNumber = 1;
+        }
+    }
+    std::uint16_t CostHeldAt(std::int32_t index) const {
+        return scratch_.stamps[index] == scratch_.stampNumber ? scratch_.values[index] : 0;
+    }
+    void HoldCost(std::int32_t index, std::uint32_t cost) {
+        scratch_.values[index] = std::uint16_t(cost);
+        scratch_.stamps[index] = scratch_.stampNumber;
+    }
     bool GoalAccepts(std::int32_t goalIndex, int direction) const;
     void Insert(std::uint32_t node, std::uint32_t total);
     // Writes `first` then the back directions from `node` to the start; the path ends at `end`.
@@ -303,7 +318,7 @@ private:
     HexMapShape shape_;
     HexNeighbourIndices neighbours_;
     HexStepCosts costs_;
-    std::uint16_t* scratch_;
+    HexScratchMap& scratch_;
     std::uint32_t& nodeCount_;
     std::uint32_t& bucketCount_;
     std::uint32_t open_ = kNoIndex;
@@ -353,7 +368,7 @@ std::int32_t PathSearch::Run() {
     const HexCoord goal = HexCoord::FromPacked(finder_.to);
     const std::int32_t goalIndex = shape_.IndexOf(goal);
     const std::uint32_t heuristic = std::uint32_t(finder_.heuristicWeight);
-    std::memset(scratch_, 0, sizeof(std::uint16_t) * std::size_t(world_.HexCount()));
+    StartStamps();
 
     nodeCount_ = 1;
     bucketCount_ = 1;
@@ -397,12 +412,13 @@ std::int32_t PathSearch::Run() {
             const std::int32_t stepCost = costs_.CostTo(direction, next);
             if (stepCost == 0) continue;
             const std::uint32_t cost = current.cost + std::uint32_t(stepCost);
-            if (scratch_[next] != 0 && scratch_[next] <= cost) continue;
+            const std::uint16_t held = CostHeldAt(next);
+            if (held != 0 && held <= cost) continue;
             const HexCoord nextCoord = CoordOf(next);
             const std::uint32_t created = nodeCount_++;
             g_nodes[created] = {cost, node, std::uint32_t(OppositeHexDirection(direction)), nextCoord.Packed(),
                                 kNoIndex};
-            scratch_[next] = std::uint16_t(cost);
+            HoldCost(next, cost);
             const std::uint32_t estimate = std::uint32_t(HexDistance(shape_, nextCoord, goal)) * heuristic;
             if (estimate < bestEstimate) {
                 bestEstimate = estimate;
@@ -430,7 +446,8 @@ std::int32_t HexPathFinder::Search() {
     // Positions come from unit records, orders and the command line: a hex off the map has no
     // path (and no index into the hex arrays).
     const HexScratchMap& scratch = TheHexScratchMap();
-    if (world.HexCount() <= 0 || !world.terrainTypes || !scratch.values || scratch.count != world.HexCount() ||
+    if (world.HexCount() <= 0 || !world.terrainTypes || !scratch.values || !scratch.stamps ||
+        scratch.count != world.HexCount() ||
         !shape.Contains(start.x, start.y) || !shape.Contains(goal.x, goal.y))
         return 0;
     distance = HexDistance(shape, start, goal);

@@ -66,7 +66,7 @@ int BaseKind(const UnitClass& unitClass) {
 
 // Whether the units of category `kind` (-1 any) on the base hex fill it.
 bool TooCrowded(const World& world, const Hex& hex, int kind) {
-    const std::uint8_t present = kind < 0 ? Hex::kPresenceUnitMask : std::uint8_t(1u << (kind & 7));
+    const std::uint8_t present = kind < 0 ? std::uint8_t(Hex::kPresenceUnitMask) : std::uint8_t(1u << (kind & 7));
     if (!(hex.presenceBits & present)) return false;
     std::int32_t count = 0;
     for (const Unit* unit = FirstUnitOnHex(world, hex); unit; unit = NextUnitOnHex(*unit)) {

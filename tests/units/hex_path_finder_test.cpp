@@ -335,6 +335,30 @@ TEST_F(HexPathFinderTest, EqualTotalsExpandTheFartherNodeFirstAndRunsRepeat) {
     EXPECT_EQ(std::vector<std::uint8_t>(finder.steps, finder.steps + finder.stepCount), first);
 }
 
+TEST_F(HexPathFinderTest, WhatOthersLeftInTheScratchMapDoesNotChangeASearch) {
+    NewMap(12, 9);
+    for (int y = 0; y < 8; ++y) At(6, y).SetTerrainIndex(kWall);
+    HexPathFinder& finder = Finder();
+    ASSERT_EQ(finder.FindPath(Packed(3, 3), Packed(9, 3)), 1);
+    const std::vector<std::uint8_t> steps(finder.steps, finder.steps + finder.stepCount);
+    const std::uint32_t nodes = finder.NodesUsed();
+
+    // A flood leaves low values everywhere, stamped or not by the last search; the stamp number
+    // also runs round once.
+    HexScratchMap& scratch = TheHexScratchMap();
+    for (const std::uint16_t number : {scratch.stampNumber, std::uint16_t(0xFFFF)}) {
+        SCOPED_TRACE(number);
+        scratch.stampNumber = number;
+        for (std::int32_t i = 0; i < scratch.count; ++i) {
+            scratch.values[i] = 1;
+            scratch.stamps[i] = 1;
+        }
+        ASSERT_EQ(finder.FindPath(Packed(3, 3), Packed(9, 3)), 1);
+        EXPECT_EQ(std::vector<std::uint8_t>(finder.steps, finder.steps + finder.stepCount), steps);
+        EXPECT_EQ(finder.NodesUsed(), nodes);
+    }
+}
+
 TEST_F(HexPathFinderTest, AMovePathTakesTheSearchResult) {
     NewMap(12, 9);
     HexPathFinder& finder = Finder();
