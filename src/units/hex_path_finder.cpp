@@ -42,6 +42,15 @@ std::int32_t SpreadFactor(std::uint8_t level) {
     return 0;
 }
 
+// The directions of the two ends of link slot `slot` of a hex, kNoHexDirection for an end the
+// slot's state does not have.
+void LinkEnds(const Hex& hex, int slot, int (&ends)[2]) {
+    const int state = Hex::LinkState(hex.linkStateConfirmed, slot);
+    const std::uint8_t link = hex.linkSlots[slot];
+    ends[0] = (state & Hex::kLinkEnd0) ? link & Hex::kLinkDirectionMask : kNoHexDirection;
+    ends[1] = (state & Hex::kLinkEnd1) ? (link >> 3) & Hex::kLinkDirectionMask : kNoHexDirection;
+}
+
 bool IsAircraftClass(int moveClass) { return moveClass == kFixedWingMoveClass || moveClass == kRotaryMoveClass; }
 
 // ---- The search's pools: fixed, reused from index 0 by every search, linked by index ----
@@ -127,17 +136,17 @@ HexStepCosts::Lend HexStepCosts::ComplexLend(std::int32_t index) const {
     return {LentValue(*unitClass), unitClass->classFlags2, true};
 }
 
-std::int32_t HexStepCosts::LinkValueToward(std::int32_t index, int direction, bool positiveOnly) const {
+std::int32_t HexStepCosts::LinkValue(const Hex& hex, int slot) const {
+    return (hex.linkSlots[slot] & Hex::kLinkRail) ? railValue_ : roadValue_;
+}
+
+std::int32_t HexStepCosts::LinkValueToward(std::int32_t index, int direction) const {
     const Hex& hex = world_.hexes[index];
     for (int slot = 1; slot >= 0; --slot) {
         if (!hex.LinkCarries(slot)) continue;
-        const std::uint8_t link = hex.linkSlots[slot];
-        const std::int32_t value = (link & Hex::kLinkRail) ? railValue_ : roadValue_;
-        if (positiveOnly && value <= 0) continue;
-        const int state = Hex::LinkState(hex.linkStateConfirmed, slot);
-        if (((state & Hex::kLinkEnd0) && (link & Hex::kLinkDirectionMask) == direction) ||
-            ((state & Hex::kLinkEnd1) && ((link >> 3) & Hex::kLinkDirectionMask) == direction))
-            return value;
+        int ends[2];
+        LinkEnds(hex, slot, ends);
+        if (ends[0] == direction || ends[1] == direction) return LinkValue(hex, slot);
     }
     return 0;
 }
@@ -179,15 +188,11 @@ void HexStepCosts::Leave(std::int32_t index) {
             }
             if (hex.hexFlags & Hex::kPassageLent) value = CheaperStepValue(value, builtUpValue_);
             for (int slot = 1; slot >= 0; --slot) {
-                if (!hex.LinkCarries(slot)) continue;
-                const std::uint8_t link = hex.linkSlots[slot];
-                const std::int32_t lent = (link & Hex::kLinkRail) ? railValue_ : roadValue_;
-                if (lent <= 0) continue;
-                const int state = Hex::LinkState(hex.linkStateConfirmed, slot);
+                const std::int32_t lent = LinkValue(hex, slot);
+                if (!hex.LinkCarries(slot) || lent <= 0) continue;
                 CarryingLink& carrying = fromLinks_[fromLinkCount_++];
                 carrying.value = lent;
-                carrying.ends[0] = (state & Hex::kLinkEnd0) ? link & Hex::kLinkDirectionMask : kNoHexDirection;
-                carrying.ends[1] = (state & Hex::kLinkEnd1) ? (link >> 3) & Hex::kLinkDirectionMask : kNoHexDirection;
+                LinkEnds(hex, slot, carrying.ends);
             }
         }
         fromValue_ = value;
@@ -213,7 +218,7 @@ std::int32_t HexStepCosts::CostTo(int direction, std::int32_t toIndex) const {
             const CarryingLink& link = fromLinks_[i];
             if (link.ends[0] != direction && link.ends[1] != direction) continue;
             value = CheaperStepValue(value, link.value);
-            if (entry == 0) entry = LinkValueToward(toIndex, OppositeHexDirection(direction), false);
+            if (entry == 0) entry = LinkValueToward(toIndex, OppositeHexDirection(direction));
             break;
         }
         if (entry == 0) {
@@ -250,8 +255,7 @@ std::int32_t HexStepCosts::GoalValue(std::int32_t index) const {
     if (moveClass == kSeaMoveClass) return value;
     if (hex.hexFlags & Hex::kPassageLent) value = CheaperStepValue(value, builtUpValue_);
     for (int slot = 1; slot >= 0; --slot)
-        if (hex.LinkCarries(slot))
-            value = CheaperStepValue(value, (hex.linkSlots[slot] & Hex::kLinkRail) ? railValue_ : roadValue_);
+        if (hex.LinkCarries(slot)) value = CheaperStepValue(value, LinkValue(hex, slot));
     return value;
 }
 

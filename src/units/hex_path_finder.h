@@ -73,9 +73,11 @@ private:
     std::int32_t LentValue(const UnitClass& unitClass) const;
     // The hex's complex as a lender of passage, when it counts for moving.
     Lend ComplexLend(std::int32_t index) const;
+    // What link slot `slot` of a hex lends, by whether it is a road or a rail.
+    std::int32_t LinkValue(const Hex& hex, int slot) const;
     // The value of the first link of hex `index` that carries traffic and has an end at
     // `direction`, 0 none.
-    std::int32_t LinkValueToward(std::int32_t index, int direction, bool positiveOnly) const;
+    std::int32_t LinkValueToward(std::int32_t index, int direction) const;
     std::int32_t OwnershipTerm(const Hex& hex) const;
 
     const World& world_;
