@@ -433,7 +433,11 @@ std::int32_t PathSearch::Run() {
         }
         if (expansions > budget || PoolsFull()) break;
     }
-    if (best == kNoIndex) return 0;
+    if (best == kNoIndex) {
+        // Not one step could be taken: the search ends where it started.
+        finder_.reached = finder_.from;
+        return 0;
+    }
     WriteSteps(HexPathFinder::kNoMove, best, g_nodes[best].hex);
     return 1;
 }

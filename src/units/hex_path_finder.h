@@ -132,7 +132,8 @@ public:
 
     // 0 at once when either hex is 0; otherwise the request is stored and searched.
     std::int32_t FindPath(std::uint32_t fromHex, std::uint32_t toHex);
-    // 1 when a path was written (complete or partial), 0 when there is none.
+    // 1 when a path was written (complete or partial), 0 when there is none; when not one step
+    // out of the start could be taken, reached is the start.
     std::int32_t Search();
 
     bool StoredFromEnd() const { return (resultFlags & kStoredFromEnd) != 0; }

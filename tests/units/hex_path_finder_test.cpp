@@ -127,6 +127,14 @@ TEST_F(HexPathFinderTest, WallsAreGoneRoundAndAWallGoalIsReachedByAStepIntoIt) {
     for (std::size_t i = 0; i + 1 < route.size(); ++i)
         EXPECT_NE(At(route[i].x, route[i].y).TerrainIndex(), kWall) << "step " << i;
     EXPECT_EQ(FollowSearchSteps(Shape(), HexCoord(3, 3), finder.steps, finder.stepCount, true), HexCoord(9, 3));
+
+    // A start walled in on every side has no path at all and ends where it is.
+    for (int d = 0; d < kHexDirectionCount; ++d) {
+        const HexCoord wall = HexNeighbour(Shape(), HexCoord(3, 3), d);
+        At(wall.x, wall.y).SetTerrainIndex(kWall);
+    }
+    EXPECT_EQ(finder.FindPath(Packed(3, 3), Packed(9, 3)), 0);
+    EXPECT_EQ(finder.reached, Packed(3, 3));
 }
 
 TEST_F(HexPathFinderTest, ForeignHexesAreEnteredOnlyAsTheGoal) {
