@@ -43,13 +43,9 @@ constexpr std::uint16_t kHighestLevel = 255;
 constexpr std::int32_t kDefaultStepCost = 40;
 // A step that may not be taken.
 constexpr std::int32_t kNoStep = 0;
-// Terrain entries held as every move reads them (a negative one is none, so no flood can gain
-// value as it spreads).
-std::int32_t TerrainCost(const TerrainType& terrain, int column) { return terrain.StepValue(column); }
-
 // In road mode a terrain's road value stands in when it is cheaper or the plain value is none.
 std::int32_t PreferRoad(const TerrainType& terrain, std::int32_t cost) {
-    const std::int32_t road = TerrainCost(terrain, kRoadColumn);
+    const std::int32_t road = terrain.StepValue(kRoadColumn);
     return road != 0 && (road < cost || cost == 0) ? road : cost;
 }
 
@@ -251,8 +247,8 @@ private:
 
     std::int32_t LandStepCost(const StepSource& from, int direction, const Hex& to) const {
         const TerrainType& toTerrain = TerrainOf(to);
-        std::int32_t cost = TerrainCost(*from.terrain, landColumn_);
-        std::int32_t entry = TerrainCost(toTerrain, landColumn_);
+        std::int32_t cost = from.terrain->StepValue(landColumn_);
+        std::int32_t entry = toTerrain.StepValue(landColumn_);
         if (roadMode_ && (cost != 0 || entry != 0)) {
             cost = PreferRoad(*from.terrain, cost);
             entry = PreferRoad(toTerrain, entry);
@@ -268,8 +264,8 @@ private:
     }
 
     std::int32_t SeaStepCost(const StepSource& from, const Hex& to) const {
-        if (TerrainCost(TerrainOf(to), kSeaColumn) == 0) return kNoStep;
-        const std::int32_t cost = TerrainCost(*from.terrain, kSeaColumn);
+        if (TerrainOf(to).StepValue(kSeaColumn) == 0) return kNoStep;
+        const std::int32_t cost = from.terrain->StepValue(kSeaColumn);
         return (cost == 0 ? kDefaultStepCost : cost) * from.weatherFactor;
     }
 
