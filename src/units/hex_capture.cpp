@@ -136,18 +136,6 @@ bool IsAbleToFight(const World& world, const Unit& unit, const UnitClass& c, std
 
 }  // namespace
 
-std::uint32_t RelationClassOf(const Region& region, std::uint8_t slot) {
-    if (slot == region.slotIndex) return kRelationSelf;
-    if (region.confirmedState.atWarSet.Has(slot)) return kRelationAtWar;
-    if (region.confirmedState.alliedSet.Has(slot)) return kRelationAllied;
-    return kRelationOther;
-}
-
-bool RelationAdmits(const Region& region, std::uint8_t slot, std::uint32_t mask) {
-    if (RelationClassOf(region, slot) & mask) return true;
-    return (mask & kRelationFriends) && region.confirmedState.treatySets[kTreatyFriend].Has(slot);
-}
-
 // ---- The defender rules ----
 
 bool IsHostileDefender(const World& world, const Unit& unit, std::int32_t unitHex, std::uint8_t attacker,

@@ -1,9 +1,10 @@
-// What a hex's change of hands reads besides Hex::Capture itself: the relation class of an owner
-// as a capturer sees it, and the defender rules that keep a hex from being taken by the spread of
+// What a hex's change of hands reads besides Hex::Capture itself: the defender rules that keep a hex from being taken by the spread of
 // a capture (and, with their clauses chosen, decide whether a sortie meets opposition).
 #pragma once
 
 #include <cstdint>
+
+#include "regions/relation_class.h"
 
 namespace vt {
 
@@ -11,19 +12,6 @@ struct Hex;
 struct Region;
 struct Unit;
 class World;
-
-// Relation classes of a slot seen from a region, combined into relation masks.
-inline constexpr std::uint32_t kRelationSelf = 1;
-inline constexpr std::uint32_t kRelationAllied = 2;
-inline constexpr std::uint32_t kRelationOther = 4;
-inline constexpr std::uint32_t kRelationAtWar = 8;
-// A mask bit that also admits the slots of the region's friend set.
-inline constexpr std::uint32_t kRelationFriends = 0x10;
-
-// The class of `slot` from `region` by its confirmed sets: itself, at war, allied, else other.
-std::uint32_t RelationClassOf(const Region& region, std::uint8_t slot);
-// Whether `mask` admits `slot` as seen from `region` (kRelationFriends: or `slot` is a friend).
-bool RelationAdmits(const Region& region, std::uint8_t slot, std::uint32_t mask);
 
 // The clauses of the defender rules that a caller may leave out.
 struct DefenderClauses {
