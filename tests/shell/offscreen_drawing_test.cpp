@@ -1,0 +1,124 @@
+// The game's drawing on the GL device over SDL's offscreen driver (Mesa's software renderer):
+// pixels read back from what the quad batch drew.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/display_device.h"
+#include "platform/result_codes.h"
+#include "platform/temp_folder.h"
+#include "platform/window_system.h"
+#include "shell/app_settings.h"
+#include "shell/application.h"
+#include "shell/display.h"
+#include "shell/quad_batch.h"
+#include "shell/texture.h"
+#include "support/png_bytes.h"
+#include "world/text_reader.h"
+
+namespace vt {
+namespace {
+
+constexpr int kSize = 256;
+
+// Channels may differ by a step or two between renderers.
+::testing::AssertionResult Near(std::uint32_t got, std::uint32_t want, int tolerance = 3) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int a = int((got >> shift) & 0xFF), b = int((want >> shift) & 0xFF);
+        if (std::abs(a - b) > tolerance) {
+            return ::testing::AssertionFailure() << std::hex << "pixel 0x" << got << ", expected about 0x" << want;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class OffscreenDrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        window_ = CreateSdlWindowSystem("offscreen", &error);
+        ASSERT_TRUE(window_) << error;
+        ASSERT_TRUE(window_->CreateMainWindow("Vantorel", IntRect{0, 0, kSize, kSize}, true));
+        device_ = CreateGlDisplayDevice(*window_);
+        ASSERT_TRUE(device_);
+        PresentParameters params;
+        params.backBufferWidth = kSize;
+        params.backBufferHeight = kSize;
+        ASSERT_EQ(device_->Create(0, params, true), kResultOk);
+        TheApplication() = Application{};
+        TheApplication().clientRect = IntRect{0, 0, kSize, kSize};
+        TheAppSettings() = AppSettings{};
+        TheAppSettings().Load();
+        TheAppSettings().SetFlag(AppSettings::SettingFlag::UseVideofix, false);
+        TheDisplay().UseDevice(device_.get());
+        ASSERT_EQ(TheQuadBatch().Init(), kResultOk);
+        device_->Clear(0xFF0000FFu);
+    }
+    void TearDown() override {
+        TheDisplay().DeleteAllTextures();
+        TheDisplay().UseDevice(nullptr);
+        if (device_) device_->Release();
+        TheApplication() = Application{};
+        TheAppSettings() = AppSettings{};
+    }
+    std::uint32_t Pixel(int x, int y) {
+        std::uint32_t argb = 0;
+        EXPECT_TRUE(device_->ReadPixel(x, y, argb));
+        return argb;
+    }
+
+    test::TempFolder folder_;
+    ScopedDataRoot root_{folder_.path()};
+    std::unique_ptr<WindowSystem> window_;
+    std::unique_ptr<DisplayDevice> device_;
+};
+
+TEST_F(OffscreenDrawingTest, ATexturedQuadDropsPixelsBelowAlphaEightAndBlendsTheRest) {
+    // Four columns: opaque red, alpha 4 green (dropped), alpha 8 white (kept), half-alpha black.
+    std::vector<std::uint8_t> pixels(4 * 4 * 4);
+    const std::uint8_t columns[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 4}, {255, 255, 255, 8}, {0, 0, 0, 128}};
+    for (int i = 0; i < 16; ++i) std::copy(columns[i % 4], columns[i % 4] + 4, &pixels[std::size_t(i) * 4]);
+    const auto png = test::EncodePng(4, 4, PNG_FORMAT_RGBA, pixels);
+    folder_.Write("Q.PNG", std::string(png.begin(), png.end()));
+    Texture texture("Q.PNG", kFormatA8R8G8B8, 1.0f, 0);
+    ASSERT_TRUE(texture.Has(Texture::TEX_LOADED));
+
+    // Point sampling, one texel to 16 x 16 pixels.
+    TheQuadBatch().DrawSignedRect(&texture, 0.0f, 0.0f, 0.0f, 64.0f, 64.0f, 0xFFFFFFFFu, nullptr, 1, 0.0f);
+    TheDisplay().FlushBatches();
+    EXPECT_TRUE(Near(Pixel(0, 0), 0xFFFF0000u));
+    EXPECT_TRUE(Near(Pixel(15, 63), 0xFFFF0000u));
+    EXPECT_TRUE(Near(Pixel(20, 10), 0xFF0000FFu));  // dropped: the clear colour shows
+    const std::uint32_t faint = Pixel(40, 10);     // 8 / 255 of white over blue
+    EXPECT_TRUE(Near(faint, 0xFF0808FFu, 2));
+    EXPECT_TRUE(Near(Pixel(56, 10), 0xFF00007Fu));  // half black over blue
+    EXPECT_TRUE(Near(Pixel(64, 10), 0xFF0000FFu));  // the quad ends at its last pixel
+    EXPECT_TRUE(Near(Pixel(10, 64), 0xFF0000FFu));
+}
+
+TEST_F(OffscreenDrawingTest, ARaisedFrameAndAFadeFrame) {
+    Display& display = TheDisplay();
+    ASSERT_EQ(display.DrawFrame(0, 0xFF404040u, 2, 0xFF804020u, 1, 100, 100, 140, 140), kResultOk);
+    display.FlushBatches();
+    EXPECT_TRUE(Near(Pixel(120, 120), 0xFF404040u));  // the fill
+    EXPECT_TRUE(Near(Pixel(120, 98), 0xFFBF9F8Fu));   // top edge: light
+    EXPECT_TRUE(Near(Pixel(98, 120), 0xFFBF9F8Fu));   // left edge
+    EXPECT_TRUE(Near(Pixel(120, 141), 0xFF402010u));  // bottom edge: dark
+    EXPECT_TRUE(Near(Pixel(141, 120), 0xFF402010u));
+    EXPECT_TRUE(Near(Pixel(97, 120), 0xFF0000FFu));   // outside the frame
+    EXPECT_TRUE(Near(Pixel(141, 98), 0xFF402010u));   // the corner goes to the dark edges drawn last
+
+    // The first frame of a fade-in: the picture under 229 / 255 of black.
+    folder_.Write("S.PNG", test::SolidPng(16, 16, 0xF0C080FFu));
+    Texture picture("S.PNG", kFormatA8R8G8B8, 1.0f, 0);
+    const IntRect source{0, 0, 16, 16};
+    TheQuadBatch().DrawSignedRect(&picture, 0.0f, 0.0f, 0.0f, 64.0f, 64.0f, 0xFFFFFFFFu, &source, 3, 0.0f);
+    TheQuadBatch().DrawSignedRect(nullptr, 0.0f, 0.0f, 0.0f, 64.0f, 64.0f, 229u << 24, nullptr, 0, 0.0f);
+    display.FlushBatches();
+    const auto faded = [](std::uint32_t c) { return c * 26 / 255; };
+    EXPECT_TRUE(Near(Pixel(30, 30), 0xFF000000u | faded(0xF0) << 16 | faded(0xC0) << 8 | faded(0x80)));
+}
+
+}  // namespace
+}  // namespace vt
