@@ -2,6 +2,7 @@
 // pixels read back from what the quad batch drew.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "shell/app_settings.h"
 #include "shell/application.h"
 #include "shell/display.h"
+#include "shell/mesh.h"
 #include "shell/quad_batch.h"
 #include "shell/texture.h"
 #include "support/png_bytes.h"
@@ -27,7 +29,9 @@ constexpr int kSize = 256;
     for (int shift = 0; shift < 24; shift += 8) {
         const int a = int((got >> shift) & 0xFF), b = int((want >> shift) & 0xFF);
         if (std::abs(a - b) > tolerance) {
-            return ::testing::AssertionFailure() << std::hex << "pixel 0x" << got << ", expected about 0x" << want;
+            char text[64];
+            std::snprintf(text, sizeof text, "pixel 0x%08X, expected about 0x%08X", got, want);
+            return ::testing::AssertionFailure() << text;
         }
     }
     return ::testing::AssertionSuccess();
@@ -118,6 +122,42 @@ TEST_F(OffscreenDrawingTest, ARaisedFrameAndAFadeFrame) {
     display.FlushBatches();
     const auto faded = [](std::uint32_t c) { return c * 26 / 255; };
     EXPECT_TRUE(Near(Pixel(30, 30), 0xFF000000u | faded(0xF0) << 16 | faded(0xC0) << 8 | faded(0x80)));
+}
+
+TEST_F(OffscreenDrawingTest, ATexturedMeshOnTheWorldFrame) {
+    // One square of side 1 in the file's x-z plane, which drawing turns onto the map; its texture is
+    // green.
+    folder_.Write("GRAPHICS/MESHES/SQUARE.x",
+                  "xof 0303txt 0032\n"
+                  "Mesh Square { 4; 0;0;0;, 1;0;0;, 1;0;1;, 0;0;1;; 1; 4;0,1,2,3;;\n"
+                  "  MeshTextureCoords { 4; 0;0;, 1;0;, 1;1;, 0;1;; }\n"
+                  "  MeshMaterialList { 1; 1; 0;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"grass.png\"; } } }\n"
+                  "}\n");
+    folder_.Write("GRAPHICS/MESHES/grass.DDS", std::string(test::SolidPng(8, 8, 0x00FF00FFu)));
+    Mesh mesh;
+    ASSERT_EQ(mesh.Load("GRAPHICS\\MESHES\\SQUARE.x"), kResultOk);
+    TheDisplay().ReloadDeferredTextures();
+    TheDisplay().CreatePreparedTextures();
+    ASSERT_TRUE(mesh.materialTextures[0]->Has(Texture::TEX_LOADED));
+
+    // The map view's own view and projection: 64 map units across the window, depth 0..1.
+    Matrix4 projection;
+    projection.m[0][0] = 1.0f / 32.0f;
+    projection.m[1][1] = 1.0f / 32.0f;
+    projection.m[2][2] = 0.01f;
+    projection.m[3][2] = 0.5f;
+    device_->SetTransform(TransformKind::kView, Matrix4{});
+    device_->SetTransform(TransformKind::kProjection, projection);
+    QuadBatch& batch = TheQuadBatch();
+    batch.BeginWorldFrame(0.0f, 0.0f, 0.0f, 0.0f, 0, 0xFF000000u);
+    batch.Apply(StageSetup::kTextureFactor);
+    const MeshPlacement at{1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    ASSERT_EQ(mesh.Draw(0.0f, 0.0f, -1, at, nullptr, 0xFFFFFFFFu, nullptr), kResultOk);
+    // The square covers map x 0..8 and y 0..8 (its file z stood up onto y): window pixels 128..160
+    // across and, y up, 96..128 down from the top.
+    EXPECT_TRUE(Near(Pixel(144, 112), 0xFF00FF00u));
+    EXPECT_TRUE(Near(Pixel(120, 112), 0xFF000000u));
+    EXPECT_TRUE(Near(Pixel(144, 135), 0xFF000000u));
 }
 
 }  // namespace
