@@ -189,11 +189,10 @@ void PrepareTranslationCheck() {
 void HandGuiTablesToTheLoader() {
     Application& app = TheApplication();
     static GuiRecordTables tables;
-    static HapScreen* layoutRegistry = nullptr;
     tables.styles = app.styleTable.get();
     tables.bitmaps = app.bitmapTable.get();
     tables.fontSlots = app.fontSlots;
-    tables.layoutRegistry = &layoutRegistry;
+    tables.layoutRegistry = &LayoutRegistryHead();
     SetGuiRecordTables(&tables);
 }
 
@@ -544,6 +543,8 @@ bool RunMainLoopPass() {
     if (app.quitPending) return false;
     if (app.active) {
         SleepMs(0);
+        // Pictures the background loader decoded get their device textures before the frame.
+        TheDisplay().CreatePreparedTextures();
         TheShellServices().RunFrame();
         TheGameUi().timerRefreshDone = 0;
         TheShellServices().RunDeferredCalls();
