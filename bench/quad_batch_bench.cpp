@@ -70,8 +70,8 @@ void DrawQuads(benchmark::State& state, bool videoFix) {
 
 void BM_ScreenQuadsBatched(benchmark::State& state) { DrawQuads(state, false); }
 void BM_ScreenQuadsOneByOne(benchmark::State& state) { DrawQuads(state, true); }
-BENCHMARK(BM_ScreenQuadsBatched)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScreenQuadsOneByOne)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenQuadsBatched)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScreenQuadsOneByOne)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vt
