@@ -69,6 +69,10 @@ struct GameUi {
     // Interface sound 1..63 at `volume` (negative: the options' interface volume), on any thread;
     // the sound thread plays it later.
     void PlayUiSound(std::int32_t number, float volume);
+    // Military sound 1..127 of an event between regions `regionA` and `regionB` at a packed hex
+    // (x | y << 16), on any thread: louder for the local region and its allies and in view,
+    // fading as the map is zoomed out.
+    void PlayMilitarySound(std::int32_t number, std::int32_t regionA, std::int32_t regionB, std::uint32_t location);
 };
 
 GameUi& TheGameUi();

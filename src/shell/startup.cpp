@@ -398,7 +398,7 @@ std::int32_t StartApplication() {
     TraceStartupStep("17 tables");
     SetSaveFolderFromOptions();
     TraceStartupStep("18 save folder");
-    RestoreSound();
+    ApplySoundSettings();
     TraceStartupStep("19 sound settings");
     TraceStartupStep("20 session notification");  // session switches arrive as messages of their own
     if (TheGameUi().logOnRequested) {
