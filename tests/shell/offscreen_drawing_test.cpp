@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <png.h>
 #include <cstdlib>
 #include <memory>
 
@@ -14,6 +16,8 @@
 #include "shell/application.h"
 #include "shell/display.h"
 #include "shell/mesh.h"
+#include "shell/startup.h"
+#include "platform/tick_clock.h"
 #include "shell/quad_batch.h"
 #include "shell/texture.h"
 #include "support/png_bytes.h"
@@ -158,6 +162,90 @@ TEST_F(OffscreenDrawingTest, ATexturedMeshOnTheWorldFrame) {
     EXPECT_TRUE(Near(Pixel(144, 112), 0xFF00FF00u));
     EXPECT_TRUE(Near(Pixel(120, 112), 0xFF000000u));
     EXPECT_TRUE(Near(Pixel(144, 135), 0xFF000000u));
+}
+
+// A clock that moves 5 ms at every wait and, when it passes one of the given times, takes a
+// picture of the window (the offscreen driver keeps what was presented).
+class FilmingClock final : public TickClock {
+public:
+    FilmingClock(DisplayDevice& device, std::vector<std::uint32_t> times) : device_(device), times_(std::move(times)) {}
+    std::uint32_t NowMs() override { return now_; }
+    void SleepMs(std::uint32_t ms) override {
+        const std::uint32_t before = now_;
+        now_ += std::max(ms, 5u);
+        for (std::uint32_t t : times_) {
+            if (before < t && now_ >= t) frames.push_back(Grab());
+        }
+    }
+    RgbaImage Grab() {
+        RgbaImage image;
+        image.width = std::uint32_t(kSize);
+        image.height = std::uint32_t(kSize) * 3 / 4;
+        image.pixels.resize(std::size_t(image.width) * image.height * 4);
+        for (std::uint32_t y = 0; y < image.height; ++y) {
+            for (std::uint32_t x = 0; x < image.width; ++x) {
+                std::uint32_t argb = 0;
+                device_.ReadPixel(std::int32_t(x), std::int32_t(y), argb);
+                std::uint8_t* p = &image.pixels[(std::size_t(y) * image.width + x) * 4];
+                p[0] = std::uint8_t(argb >> 16);
+                p[1] = std::uint8_t(argb >> 8);
+                p[2] = std::uint8_t(argb);
+                p[3] = 255;
+            }
+        }
+        return image;
+    }
+    std::vector<RgbaImage> frames;
+
+private:
+    DisplayDevice& device_;
+    std::vector<std::uint32_t> times_;
+    std::uint32_t now_ = 0;
+};
+
+std::uint32_t Brightness(const RgbaImage& image) {
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) sum += image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2];
+    return std::uint32_t(sum / (image.pixels.size() / 4));
+}
+
+// The splash sequence over the demo's own pictures, filmed at fixed times of a fake clock: the
+// publisher picture fading in, the cross-fade into the title, and the box picture at the end.
+// The frames are written as PNG files to splash_sequence/ beside the test for a person to see.
+TEST_F(OffscreenDrawingTest, TheSplashSequenceFadesThePicturesInAndAcross) {
+    ScopedDataRoot data(VT_DATA_DIR);
+    HeadlessWindowSystem input;  // no key or click comes
+    TheApplication().window = &input;
+    TheApplication().clientRect = IntRect{0, 0, kSize, kSize * 3 / 4};
+    FilmingClock clock(*device_, {300, 1450, 2250, 5400});
+    {
+        ScopedTickClockOverride use(clock);
+        ShowSplashScreens();
+    }
+    TheApplication().window = nullptr;
+    ASSERT_EQ(clock.frames.size(), 4u);
+    const std::filesystem::path folder = std::filesystem::current_path() / "splash_sequence";
+    std::filesystem::create_directories(folder);
+    for (std::size_t i = 0; i < clock.frames.size(); ++i) {
+        const RgbaImage& f = clock.frames[i];
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = f.width;
+        image.height = f.height;
+        image.format = PNG_FORMAT_RGBA;
+        const std::string file = (folder / ("frame" + std::to_string(i) + ".png")).string();
+        EXPECT_TRUE(png_image_write_to_file(&image, file.c_str(), 0, f.pixels.data(), 0, nullptr));
+    }
+    // Early in the first fade the picture is darker than when it has faded in.
+    EXPECT_LT(Brightness(clock.frames[0]), Brightness(clock.frames[1]));
+    // The title picture's gold banner edge shows only once the cross-fade has begun.
+    const auto pixel = [](const RgbaImage& f, std::uint32_t x, std::uint32_t y) {
+        const std::uint8_t* p = f.PixelAt(x, y);
+        return std::uint32_t(0xFF000000u | p[0] << 16 | p[1] << 8 | p[2]);
+    };
+    const std::uint32_t bannerEdge = pixel(clock.frames[3], 0, 0);  // the box picture's dark corner
+    EXPECT_TRUE(Near(bannerEdge, 0xFF2A2A2Au, 6));
+    EXPECT_NE(pixel(clock.frames[1], 128, 32), pixel(clock.frames[2], 128, 32));
 }
 
 }  // namespace
