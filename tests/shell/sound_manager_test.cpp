@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/result_codes.h"
@@ -349,6 +351,32 @@ TEST_F(SoundSettingsFixture, MilitarySoundsAreLouderForTheLocalRegionItsAlliesAn
     const std::int32_t nothing[4] = {0, 0, -1, -1};
     std::copy(nothing, nothing + 4, MapView::visibleHexRange);
     SetCurrentWorld(nullptr);
+}
+
+// The demo's intro music with the turn-end sound over it, mixed through the null output and
+// written as intro_with_turn_end.wav beside the test, so that a person can listen anywhere.
+TEST_F(SoundSettingsFixture, TheIntroMusicAndTheTurnEndSoundMixIntoAFile) {
+    ScopedDataRoot data(VT_DATA_DIR);
+    ASSERT_EQ(manager.Init(std::make_unique<TestOutput>(out), {}, false), kResultOk);
+    manager.effectsVolume = 1.0f;
+    manager.musicVolume = 0.8f;
+    ASSERT_TRUE(manager.OpenIntroStream());
+    out->Pull(kMixRate / 2);
+    TheGameUi().PlayUiSound(20, 1.0f);
+    manager.ServeQueue();
+    out->Pull(kMixRate * 2);
+    manager.CloseIntroStream();
+    const std::vector<std::int16_t>& frames = out->Frames();
+    ASSERT_EQ(frames.size(), std::size_t(kMixRate) * 5);  // 2.5 s of stereo
+    const auto loudness = [&](std::size_t from, std::size_t count) {
+        double sum = 0;
+        for (std::size_t i = from; i < from + count; ++i) sum += std::abs(double(frames[i]));
+        return sum / double(count);
+    };
+    EXPECT_GT(loudness(0, kMixRate), 100.0);  // the music plays from the start
+    std::string values(reinterpret_cast<const char*>(frames.data()), frames.size() * 2);
+    std::ofstream(std::filesystem::current_path() / "intro_with_turn_end.wav", std::ios::binary)
+        << test::PcmWave(2, kMixRate, 16, values);
 }
 
 }  // namespace
