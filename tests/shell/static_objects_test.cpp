@@ -14,6 +14,8 @@
 #include "shell/sound.h"
 #include "shell/texture.h"
 #include "world/containers.h"
+#include "world/tutorial_entry.h"
+#include "world/world.h"
 
 namespace vt {
 namespace {
@@ -98,6 +100,27 @@ TEST(StaticObjectsTest, TheLayoutCacheEmptiesTheRegistryAndLoadsOnce) {
     InterfaceState::StaticDestroy();
     EXPECT_EQ(state.pointerArrays, nullptr);
     ui.layoutCacheLoaded = false;
+}
+
+TEST(StaticObjectsTest, ReleasingTheMediaFreesTheInterfacesPicturesAndTutorials) {
+    FakeDisplayDevice device;
+    device.Create(0, PresentParameters{}, true);
+    TheDisplay().UseDevice(&device);
+    GameUi& ui = TheGameUi();
+    ui.skinPages[0] = new Texture(kFormatA8R8G8B8, 8, 8, 0);
+    ui.skinPages[27] = new Texture(kFormatA8R8G8B8, 8, 8, 0);
+    ui.flagSheets[9] = new Texture(kFormatA8R8G8B8, 8, 8, 0);
+    TheDisplay().cursorSheet = TheDisplay().CreateOffscreenSurface(256, 32, kFormatA8R8G8B8);
+    World& world = TheWorld();
+    world.tutorialLists[29].PushBack(NewRecord<TutorialEntry>());
+    ui.ReleaseMedia();
+    EXPECT_EQ(ui.skinPages[0], nullptr);
+    EXPECT_EQ(ui.flagSheets[9], nullptr);
+    EXPECT_EQ(TheDisplay().TextureCount(), 0);
+    EXPECT_EQ(device.liveTextures, 0u);
+    EXPECT_EQ(TheDisplay().cursorSheet, nullptr);
+    EXPECT_TRUE(world.tutorialLists[29].IsEmpty());
+    TheDisplay().UseDevice(nullptr);
 }
 
 }  // namespace
