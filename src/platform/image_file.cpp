@@ -12,11 +12,7 @@ namespace vt {
 
 namespace {
 
-bool Fail(RgbaImage& image, std::string* error, std::string reason) {
-    image = RgbaImage();
-    if (error) *error = std::move(reason);
-    return false;
-}
+bool Fail(RgbaImage& image, std::string* error, std::string reason) { return RefuseImage(image, error, std::move(reason)); }
 
 bool SizeAllowed(std::uint32_t width, std::uint32_t height) {
     return width > 0 && height > 0 && width <= kMaxPngSide && height <= kMaxPngSide &&

@@ -1,6 +1,7 @@
 #include "platform/x_file.h"
 
-#include <array>
+#include "platform/matrix.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -71,17 +72,9 @@ private:
     std::size_t pos_ = 0;
 };
 
-using Matrix = std::array<float, 16>;
+using Matrix = Matrix4;
 
-Matrix Identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
-
-Matrix Times(const Matrix& a, const Matrix& b) {
-    Matrix r{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 4; ++k) r[i * 4 + j] += a[i * 4 + k] * b[k * 4 + j];
-    return r;
-}
+Matrix Identity() { return Matrix4{}; }
 
 class Parser {
 public:
@@ -187,12 +180,12 @@ private:
                 Advance();
                 if (token_.kind != Token::kOpen) return Bad("a frame matrix without its body");
                 Advance();
-                if (!Floats(local.data(), 16)) return Bad("a frame matrix needs 16 numbers");
+                if (!Floats(&local.m[0][0], 16)) return Bad("a frame matrix needs 16 numbers");
                 if (!SkipBody(depth + 1)) return false;
                 continue;
             }
             // Children are placed by this frame, then by its parents.
-            if (!Object(Times(local, parent), depth + 1)) return false;
+            if (!Object(Multiply(local, parent), depth + 1)) return false;
         }
         Advance();
         return true;
@@ -242,10 +235,10 @@ private:
         for (XModel::Vertex& v : vertices) {
             float p[3];
             if (!Floats(p, 3)) return Bad("a mesh has fewer vertices than it says");
-            // Row vector through the frame.
-            v.x = p[0] * frame[0] + p[1] * frame[4] + p[2] * frame[8] + frame[12];
-            v.y = p[0] * frame[1] + p[1] * frame[5] + p[2] * frame[9] + frame[13];
-            v.z = p[0] * frame[2] + p[1] * frame[6] + p[2] * frame[10] + frame[14];
+            v.x = p[0];
+            v.y = p[1];
+            v.z = p[2];
+            TransformPoint(frame, v.x, v.y, v.z);
             v.u = v.v = 0.0f;
         }
         std::uint32_t faceCount = 0;

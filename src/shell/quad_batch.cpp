@@ -40,6 +40,18 @@ Uv SourceUv(const IntRect* source, float width, float height, float scale) {
     return uv;
 }
 
+// Mirroring exchanges the coordinates of both stages: across (u) and up and down (v).
+void Mirror(Uv& stage0, Uv& stage1, std::int32_t mirrorH, std::int32_t mirrorV) {
+    if (mirrorH) {
+        std::swap(stage0.u0, stage0.u1);
+        std::swap(stage1.u0, stage1.u1);
+    }
+    if (mirrorV) {
+        std::swap(stage0.v0, stage0.v1);
+        std::swap(stage1.v0, stage1.v1);
+    }
+}
+
 // The six vertices of a quad, BL, TL, BR, TR, BR, TL, with stage 1 spanning the whole quad.
 template <class V>
 void StoreQuad(V* out, const V& tl, const V& br, const V& bl, const V& tr) {
@@ -52,53 +64,6 @@ void StoreQuad(V* out, const V& tl, const V& br, const V& bl, const V& tr) {
 }
 
 }  // namespace
-
-Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
-    Matrix4 r;
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
-        }
-    }
-    return r;
-}
-
-Matrix4 TranslationMatrix(float x, float y, float z) {
-    Matrix4 r;
-    r.m[3][0] = x;
-    r.m[3][1] = y;
-    r.m[3][2] = z;
-    return r;
-}
-
-Matrix4 ScalingMatrix(float x, float y, float z) {
-    Matrix4 r;
-    r.m[0][0] = x;
-    r.m[1][1] = y;
-    r.m[2][2] = z;
-    return r;
-}
-
-Matrix4 YawPitchRollMatrix(float yaw, float pitch, float roll) {
-    Matrix4 rz, rx, ry;
-    const float cr = std::cos(roll), sr = std::sin(roll);
-    rz.m[0][0] = cr, rz.m[0][1] = sr, rz.m[1][0] = -sr, rz.m[1][1] = cr;
-    const float cp = std::cos(pitch), sp = std::sin(pitch);
-    rx.m[1][1] = cp, rx.m[1][2] = sp, rx.m[2][1] = -sp, rx.m[2][2] = cp;
-    const float cy = std::cos(yaw), sy = std::sin(yaw);
-    ry.m[0][0] = cy, ry.m[0][2] = -sy, ry.m[2][0] = sy, ry.m[2][2] = cy;
-    return Multiply(Multiply(rz, rx), ry);
-}
-
-void TransformPoint(const Matrix4& m, float& x, float& y, float& z) {
-    const float p[4] = {x, y, z, 1.0f};
-    float r[4];
-    for (int j = 0; j < 4; ++j) r[j] = p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j] + p[3] * m.m[3][j];
-    const float w = r[3] != 0.0f ? r[3] : 1.0f;
-    x = r[0] / w;
-    y = r[1] / w;
-    z = r[2] / w;
-}
 
 QuadBatch& TheQuadBatch() {
     static QuadBatch* batch = new QuadBatch;  // the display's drawing half, for the whole run
@@ -177,19 +142,12 @@ std::int32_t QuadBatch::AddScreenQuad(Texture* texture, float xTL, float yTL, fl
     }
     Uv uv;
     if (texture) uv = SourceUv(sourceRect, float(texture->levelDesc.width), float(texture->levelDesc.height), texture->scale);
-    float s1u0 = 0.0f, s1v0 = 0.0f, s1u1 = 1.0f, s1v1 = 1.0f;
-    if (mirrorH) {
-        std::swap(uv.u0, uv.u1);
-        std::swap(s1u0, s1u1);
-    }
-    if (mirrorV) {
-        std::swap(uv.v0, uv.v1);
-        std::swap(s1v0, s1v1);
-    }
-    ScreenVertex tl{xTL - 0.5f, yTL - 0.5f, z, 1.0f, colour, uv.u0, uv.v0, s1u0, s1v0};
-    ScreenVertex br{xBR - 0.5f, yBR - 0.5f, z, 1.0f, colour, uv.u1, uv.v1, s1u1, s1v1};
-    ScreenVertex bl{xBL - 0.5f, yBL - 0.5f, z, 1.0f, colour, uv.u0, uv.v1, s1u0, s1v1};
-    ScreenVertex tr{xTR - 0.5f, yTR - 0.5f, z, 1.0f, colour, uv.u1, uv.v0, s1u1, s1v0};
+    Uv stage1;
+    Mirror(uv, stage1, mirrorH, mirrorV);
+    ScreenVertex tl{xTL - 0.5f, yTL - 0.5f, z, 1.0f, colour, uv.u0, uv.v0, stage1.u0, stage1.v0};
+    ScreenVertex br{xBR - 0.5f, yBR - 0.5f, z, 1.0f, colour, uv.u1, uv.v1, stage1.u1, stage1.v1};
+    ScreenVertex bl{xBL - 0.5f, yBL - 0.5f, z, 1.0f, colour, uv.u0, uv.v1, stage1.u0, stage1.v1};
+    ScreenVertex tr{xTR - 0.5f, yTR - 0.5f, z, 1.0f, colour, uv.u1, uv.v0, stage1.u1, stage1.v0};
     if (angle != 0.0f) {
         const float cx = xTL + (xBR - xTL) * 0.5f;
         const float cy = yTL + (yBR - yTL) * 0.5f;
@@ -261,19 +219,12 @@ std::int32_t QuadBatch::AddWorldQuad(Texture* texture, float xTL, float yTL, flo
         const float h = float(texture->levelDesc.height ? texture->levelDesc.height : texture->imageInfo.height);
         uv = SourceUv(sourceRect, w, h, texture->scale);
     }
-    float s1u0 = 0.0f, s1v0 = 0.0f, s1u1 = 1.0f, s1v1 = 1.0f;
-    if (mirrorH) {
-        std::swap(uv.u0, uv.u1);
-        std::swap(s1u0, s1u1);
-    }
-    if (mirrorV) {
-        std::swap(uv.v0, uv.v1);
-        std::swap(s1v0, s1v1);
-    }
-    const WorldVertex tl{xTL, yTL, 0.0f, colour, uv.u0, uv.v0, s1u0, s1v0};
-    const WorldVertex br{xBR, yBR, 0.0f, colour, uv.u1, uv.v1, s1u1, s1v1};
-    const WorldVertex bl{xBL, yBL, 0.0f, colour, uv.u0, uv.v1, s1u0, s1v1};
-    const WorldVertex tr{xTR, yTR, 0.0f, colour, uv.u1, uv.v0, s1u1, s1v0};
+    Uv stage1;
+    Mirror(uv, stage1, mirrorH, mirrorV);
+    const WorldVertex tl{xTL, yTL, 0.0f, colour, uv.u0, uv.v0, stage1.u0, stage1.v0};
+    const WorldVertex br{xBR, yBR, 0.0f, colour, uv.u1, uv.v1, stage1.u1, stage1.v1};
+    const WorldVertex bl{xBL, yBL, 0.0f, colour, uv.u0, uv.v1, stage1.u0, stage1.v1};
+    const WorldVertex tr{xTR, yTR, 0.0f, colour, uv.u1, uv.v0, stage1.u1, stage1.v0};
     StoreQuad(&worldVertices[worldWritten], tl, br, bl, tr);
     worldWritten += 6;
     stageTexture[0] = deviceTexture;
