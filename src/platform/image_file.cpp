@@ -105,7 +105,9 @@ bool DecodeJpeg(const std::uint8_t* bytes, std::size_t size, RgbaImage& image, s
     info.err = jpeg_std_error(&jerr.manager);
     jerr.manager.error_exit = JpegFailed;
     jerr.manager.emit_message = JpegWarning;
-    RgbaImage decoded;  // no object with a destructor lives between setjmp and longjmp but this one
+    // Objects with destructors live outside the jump: a jump back skips nothing that owns memory.
+    RgbaImage decoded;
+    std::vector<std::uint8_t> row;
     if (setjmp(jerr.jump)) {
         jpeg_destroy_decompress(&info);
         return Fail(image, error, std::string("bad JPEG data: ") + jerr.message);
@@ -122,7 +124,7 @@ bool DecodeJpeg(const std::uint8_t* bytes, std::size_t size, RgbaImage& image, s
     decoded.width = info.output_width;
     decoded.height = info.output_height;
     decoded.pixels.assign(std::size_t(decoded.width) * decoded.height * 4, 255);
-    std::vector<std::uint8_t> row(std::size_t(decoded.width) * 3);
+    row.resize(std::size_t(decoded.width) * 3);
     while (info.output_scanline < info.output_height) {
         JSAMPROW rows[1] = {row.data()};
         const std::uint32_t y = info.output_scanline;
