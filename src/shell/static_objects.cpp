@@ -7,6 +7,7 @@
 #include "shell/sound.h"
 #include "shell/steam_stats.h"
 #include "sim/game_start.h"
+#include "units/hex_path_finder.h"
 #include "world/data_schema.h"
 #include "world/world.h"
 
@@ -27,6 +28,8 @@ StaticObjects::StaticObjects() {
     SetRow(StaticRow::kSteamStats, [] { TheSteamStats(); }, nullptr);
     SetRow(StaticRow::kGameStartRecord, [] { TheGameStartRecord(); }, nullptr);
     SetRow(StaticRow::kDataSchema, [] { InitDataSchema(); }, nullptr);
+    // The path search's node pool is zero-filled program data: reaching it is all it needs.
+    SetRow(StaticRow::kPathNodePool, [] { TheHexPathFinder(); }, nullptr);
     SetRow(StaticRow::kInterfaceState, [] { InterfaceState::StaticInit(); }, [] { InterfaceState::StaticDestroy(); });
     // The World is a static of its own whose destructor runs after main; building it here only
     // fixes when it is first reached.
