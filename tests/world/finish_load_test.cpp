@@ -113,9 +113,9 @@ TEST_F(FinishLoadTest, TechLevelsAndDefconsOffTheirScalesAreBroughtOntoThem) {
         std::int32_t defconKept;
     };
     const Case cases[] = {
-        {3e9f, 1000.0f, std::numeric_limits<std::int32_t>::max(), 5},
-        {-1e30f, 0.0f, std::numeric_limits<std::int32_t>::min(), 1},
-        {std::numeric_limits<float>::quiet_NaN(), 30.0f, 6, 5},
+        {3e9f, 1000.0f, std::numeric_limits<std::int32_t>::max(), 4},
+        {-1e30f, 0.0f, std::numeric_limits<std::int32_t>::min(), 0},
+        {std::numeric_limits<float>::quiet_NaN(), 30.0f, 5, 4},
         {std::numeric_limits<float>::infinity(), 1000.0f, 0, 0},
         {131.0f, 131.0f, 3, 3},
     };
@@ -134,7 +134,7 @@ TEST_F(FinishLoadTest, TechLevelsAndDefconsOffTheirScalesAreBroughtOntoThem) {
         EXPECT_EQ(regions[i]->confirmedState.defcon, cases[i].defconKept) << i;
     }
     EXPECT_NE(LogText().find("tech level 3e+09 outside 0..1000; 1000 is used"), std::string::npos) << LogText();
-    EXPECT_NE(LogText().find("DEFCON 6 outside 1..5; 5 is used"), std::string::npos) << LogText();
+    EXPECT_NE(LogText().find("DEFCON 5 outside 0..4; 4 is used"), std::string::npos) << LogText();
 }
 
 TEST_F(FinishLoadTest, AvailabilityLettersGiveMasksAndAFirstLetter) {
