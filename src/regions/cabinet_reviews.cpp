@@ -64,17 +64,21 @@ bool FindMinister(const Region& region, int post, Minister& out) {
 
 BudgetOutlook ReadBudgetOutlook(const Region& r) {
     const RegionState& cs = r.confirmedState;
+    // The links' and lines' upkeep is kept as a year's total (the day's scan prices each link for
+    // a year), while the other figures here are the day's: the ministers take a day of it, or a
+    // year of upkeep would count 365 times over.
+    const float infrastructurePerDay = r.infrastructureCost / kDaysPerYear;
     const float dailyCosts = r.unitUpkeep + r.researchSpending + r.milFacilityUpkeep + r.indFacilityUpkeep +
                              r.programmeSpending + r.dailyCostB;
     BudgetOutlook o;
     o.balanceBase = cs.budgetBalance - r.overdraftInterest - kDaysPerYear * dailyCosts +
-                    kDaysPerYear * (r.interestIncome + r.otherIncome - r.interestExpense - r.infrastructureCost);
+                    kDaysPerYear * (r.interestIncome + r.otherIncome - r.interestExpense - infrastructurePerDay);
     o.balance = o.balanceBase + r.marketSales - 0.5f * r.marketPurchases -
                 kDaysPerYear * (r.unpaidConstruction + r.unpaidUnitCost + r.missedPayments);
     o.yearlyExpenses = cs.productionValue + cs.budgetExpenses + r.overdraftInterest + kDaysPerYear * dailyCosts +
-                       kDaysPerYear * (r.interestExpense + r.infrastructureCost);
+                       kDaysPerYear * (r.interestExpense + infrastructurePerDay);
     o.dailyExpenses = (kDaysPerYear * dailyCosts + cs.productionValue + cs.budgetExpenses + r.overdraftInterest +
-                       kDaysPerYear * (r.interestExpense + r.infrastructureCost) + r.marketPurchases) /
+                       kDaysPerYear * (r.interestExpense + infrastructurePerDay) + r.marketPurchases) /
                       kDaysPerYear;
     o.daysOfMoney = (o.balance / kDaysPerYear + r.treasury) / o.dailyExpenses;
     return o;

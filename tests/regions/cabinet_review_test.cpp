@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/temp_folder.h"
 #include "regions/budget.h"
+#include "regions/cabinet_review.h"
 #include "regions/region.h"
 #include "regions/trade_item.h"
 #include "regions/two_copy.h"
@@ -32,10 +33,6 @@ namespace {
 
 constexpr int kSlot = 1;
 constexpr std::uint32_t kMinister = 7;
-constexpr int kTradePost = 0;
-constexpr int kResearchPost = 1;
-constexpr int kFinancePost = 2;
-constexpr int kDefencePost = 5;
 
 class RecordedNews : public AreaNews {
 public:
@@ -189,6 +186,24 @@ TEST_F(CabinetReviewTest, ForeignAffairsRatingsAreCappedAtOneAndNeedTheFinancePo
     region().ReviewForeignAffairsPost();
     EXPECT_EQ(region().reviewRatingB[3], 1.0f);
     EXPECT_EQ(region().reviewRatingA[3], 1.0f);
+}
+
+// ---- The budget as the ministers read it ----
+
+// The day's costs count for a year; the links' upkeep is already a year's, and counts once.
+TEST_F(CabinetReviewTest, TheBudgetOutlookCountsEachCostOnceAYear) {
+    Region& r = region();
+    confirmed().budgetBalance = 1e9f;
+    r.unitUpkeep = 1e6f;
+    r.infrastructureCost = 365e6f;
+    r.marketSales = 73e6f;
+    r.marketPurchases = 146e6f;
+    const BudgetOutlook o = ReadBudgetOutlook(r);
+    EXPECT_FLOAT_EQ(o.balanceBase, 1e9f - 365e6f - 365e6f);
+    EXPECT_FLOAT_EQ(o.balance, o.balanceBase + 73e6f - 73e6f);
+    EXPECT_FLOAT_EQ(o.yearlyExpenses, 365e6f + 365e6f + 365e6f);
+    EXPECT_FLOAT_EQ(o.dailyExpenses, (3.0f * 365e6f + 146e6f) / 365.0f);
+    EXPECT_FLOAT_EQ(o.daysOfMoney, (o.balance / 365.0f + 1e9f) / o.dailyExpenses);
 }
 
 // ---- Finance ----
