@@ -113,9 +113,9 @@ TEST(SimRunnerDays, BadDayCountsAndSeedsAreRefused) {
 TEST(SimRunnerDays, NewsOfTheRunComesFromTheDemoTemplates) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "60", "--news"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
-    // A shortage report from the region's own people, and the advisors' daily finance report.
-    EXPECT_NE(r.out.find(" 111 Velmoran short of "), std::string::npos) << r.out;
+    // The advisors' daily finance report, and their reports of free base places.
     EXPECT_NE(r.out.find(" 102 Approval at "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" base places free\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nmissing-news-templates:\n"), std::string::npos) << r.out;
 }
 
