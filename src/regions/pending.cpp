@@ -9,8 +9,6 @@
 
 namespace vt {
 
-void Simulation::RunCabinetReviews(std::int32_t, std::int32_t) { LogPendingOnce("Simulation::RunCabinetReviews"); }
-
 // The actions that game commands carry.
 void Region::ExecuteOffer(std::uint32_t, std::uint32_t, const char*, std::uint32_t) {
     LogPendingOnce("Region::ExecuteOffer");

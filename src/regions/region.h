@@ -737,6 +737,16 @@ struct Region {
     // people of the world.
     void ChooseLeaders(std::uint32_t keepHeadOfState);
 
+    // ---- The cabinet's daily reviews (regions/cabinet_*.cpp) ----
+    // Each reviews one post's domain for this region: concern flags, the minister's changes to
+    // the settings (written to both state copies), advisor news and the domain's two ratings.
+    void ReviewFinancePost();
+    void ReviewCabinetPost1();  // research
+    void ReviewTradePost();
+    void ReviewDefencePost();
+    void ReviewMilitaryMorale();
+    void ReviewForeignAffairsPost();
+
     // ---- Activation and colonies (sim/colonies.cpp) ----
     // Makes the region a computer region with a clean slate: no wars, alliances, treaties or
     // trade with anybody, independent.

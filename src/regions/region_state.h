@@ -16,9 +16,11 @@ inline constexpr int kProductSlots = 12;  // records per region; products 0..10 
 inline constexpr int kProductsUsed = 11;
 inline constexpr int kTreatyTypes = 128;
 inline constexpr int kCabinetSeats = 6;
-// The range of DEFCON levels (RegionState::defcon; 0 in a scenario that gives none).
-inline constexpr std::int32_t kMinDefcon = 1;
-inline constexpr std::int32_t kMaxDefcon = 5;
+// The one range of DEFCON levels (RegionState::defcon), higher = closer to war: 0 peace up to 4
+// war, the five words of the "defcons" list and the range of the world DEFCON. Data files,
+// commands and the defence minister keep every region within it.
+inline constexpr std::int32_t kMinDefcon = 0;
+inline constexpr std::int32_t kMaxDefcon = 4;
 inline constexpr int kAccessSets = 4;     // 0 land, 1 air, 2 sea, 3 shared sight
 inline constexpr int kHomeBases = 4;      // 0 land, 1 air, 2 naval, 3
 

@@ -32,11 +32,7 @@ constexpr int kEffectChangeWord = 1;      // of "expwords"
 constexpr int kLargestSizeClass = 3;
 constexpr float kDaysToYears = 0.002739726f;  // 1 / 365
 constexpr float kSizeCostScale = 2.5e-10f;
-constexpr float kDesignBaseMoney = 0.09f;
 constexpr float kDesignFixedMoney = 0.9f;
-constexpr float kDesignAgeStep = 0.1f;
-constexpr int kFirstYearFacility = 95;    // years after 1900
-constexpr int kFirstYearOther = 20;
 
 // By design category: 0 army, 1 air, 2 navy, 3 submarine.
 constexpr float kDesignCostFactors[4] = {3.0f, 2.0f, 0.5f, 1.0f};
@@ -69,26 +65,10 @@ bool IsValidDesign(const UnitClass& c) {
            !(c.classFlags & UnitClass::ClassFlag::facility) && c.baseQuantity != 0;
 }
 
-float WorldPriceIndex(const World& world) { return world.worldMarket ? world.worldMarket->wmrelrate : 1.0f; }
-
 // B: the design's build cost at its default size.
 float DesignSize(const World& world, const UnitClass& c) { return UnitBuildCost(c, 0.0f, world.worldMarket); }
 
 std::size_t CategoryIndex(const UnitClass& c) { return std::min<std::size_t>(c.category, 3); }
-
-// M: the money part of a design's daily cost, at the prices of the region in `slot`.
-float DesignMoney(const World& world, const UnitClass& c, float defaultSize, std::uint32_t slot) {
-    if (c.baseCost == 0.0f) return 0.0f;
-    const float base = c.baseCost * defaultSize + kDesignBaseMoney;
-    const float worldPrice = WorldPriceIndex(world);
-    const Region* region = slot != 0 && slot < std::uint32_t(kRegionSlots) ? world.regionsBySlot[slot] : nullptr;
-    const float price = region ? region->wealthFactor : worldPrice;
-    const int year = GameDate(world.simulation.currentDate).Year();
-    const bool facility = (c.classFlags & UnitClass::ClassFlag::facility) != 0;
-    const int first = std::max<int>(c.introYear, facility ? kFirstYearFacility : kFirstYearOther);
-    const int age = std::max(year - first - 1900, 0);
-    return price * (1.0f + kDesignAgeStep * float(age)) * worldPrice * base;
-}
 
 // The two prerequisites of the item, as stored; false when the item names no row of its table.
 bool ItemPrerequisites(const World& world, std::uint32_t kind, std::int64_t item, std::int32_t (&out)[2]) {
@@ -228,8 +208,7 @@ float ResearchProject::GetDailyCost(std::uint32_t slot) const {
     if (kind == kUnitDesign) {
         const UnitClass* c = UnitClassAt(world, item);
         if (!c) return 0.0f;
-        const float defaultSize = DefaultUnitSize(*c, world.worldMarket);
-        const float money = DesignMoney(world, *c, defaultSize, slot);
+        const float money = UnitMoneyTerm(*c, 0.0f, slot);
         const std::size_t category = CategoryIndex(*c);
         return (money + kDesignFixedMoney) * kDesignCostFactors[category] /
                (kDesignTimeFactors[category] * DesignSize(world, *c));

@@ -9,6 +9,7 @@
 #include "regions/region.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
+#include "sim/unit_cost.h"
 #include "sim/world_market.h"
 #include "units/city_class.h"
 #include "units/combat_value.h"
@@ -535,16 +536,9 @@ FacilityCosts FacilityCostsOf(const UnitClass& c, std::uint8_t ownerSlot) {
 
     const Region* owner = world.RegionAtSlot(ownerSlot);
     const float w = market->wmrelrate;
-    const float development = ownerSlot != 0 && owner ? owner->wealthFactor : w;
-    // Costs grow ten percent a year from the class's introduction, counted from 1995 at the earliest
-    // for facilities and from 1920 for other classes.
-    const std::int32_t earliest = Has(c.classFlags, ClassFlag::facility) ? 95 : 20;
-    const std::int32_t firstYear = std::max<std::int32_t>(c.introYear, earliest);
-    const std::int32_t years = std::max(0, GameDate(world.simulation.currentDate).Year() - 1900 - firstYear);
     const float m = DefaultUnitSize(c, market);
-    const float dated = development * (1.0f + 0.1f * float(years)) * w;
-    costs.start = dated * (m * c.baseCost + 0.09f);
-    costs.running = dated * (c.baseCost + 0.09f) * (m > 1.0f ? std::sqrt(m) : 1.0f);
+    costs.start = UnitMoneyTerm(c, 0.0f, ownerSlot);
+    costs.running = UnitPriceFactor(c, ownerSlot) * (c.baseCost + 0.09f) * (m > 1.0f ? std::sqrt(m) : 1.0f);
     if (noUpkeep) return costs;
     const float gdpc = owner ? owner->gdpc : 0.0f;
     const float k = infrastructure ? 12.0f : 32.0f;

@@ -70,6 +70,11 @@ struct TrainingProgramme {
     float experienceGain;
     float skillGains[4];           // one per Unit::garrisonCount skill byte; the file gives [0]
 
+    // The programme's length in whole days as a unit counts it down (in a byte): 0 for days that
+    // are not a number from 1 to 255 (from the data files or a game image), and such a programme
+    // is never run.
+    std::int32_t WholeDays() const { return days >= 1.0f && days < 256.0f ? std::int32_t(days) : 0; }
+
     void Destroy() {
         StrFree(name);
         StrFree(description);

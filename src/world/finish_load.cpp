@@ -255,6 +255,18 @@ void ReportClassesWithoutBuildTime(const World& world) {
     if (without > kClassesNamed) LogLine("%d more unit classes have no build time", without - kClassesNamed);
 }
 
+// A programme a unit could never finish (or would restart every day) is dropped whenever a unit
+// is given it; said at load so that the data set is mended.
+void ReportUnusableTrainingProgrammes(const World& world) {
+    for (int id = 1; id < kTrainingProgrammes; ++id) {
+        const TrainingProgramme& p = world.trainingProgrammes[id];
+        if (StrEmpty(p.name) && p.days == 0.0f) continue;
+        if (p.WholeDays() == 0)
+            LogLine("Training programme %d (%s) lasts %g days, not 1 to 255: it is never run", id, StrGet(p.name),
+                    double(p.days));
+    }
+}
+
 void DefaultPersons(World& world) {
     if (!world.persons) return;
     const int persons = std::clamp(world.simulation.personCount, 0, kPersonCount);
@@ -280,6 +292,7 @@ std::int32_t World::FinishLoad(std::int32_t newGame) {
     ResetTheatres(*this, finish.newGame);
     ResetUnitClasses(*this);
     ReportClassesWithoutBuildTime(*this);
+    ReportUnusableTrainingProgrammes(*this);
     DefaultPersons(*this);
     if (!finish.mapEditor) {
         finish_load::FinishRegions(finish);

@@ -143,10 +143,10 @@ void ScaleAndDefaultEconomy(Finish& f, Region& r) {
     DefaultIfZero(r.loyalty, 1.0f);
     r.treasury = r.treasury + std::min(r.gdp * 0.02f, 1e10f);
     std::int32_t& defcon = r.confirmedState.defcon;
-    if (defcon < 0 || defcon > kMaxDefcon) {
+    if (defcon < kMinDefcon || defcon > kMaxDefcon) {
         const std::int32_t level = std::clamp(defcon, kMinDefcon, kMaxDefcon);
-        LogLine("Region (%s / %d): DEFCON %d outside 1..%d; %d is used\n", NameOf(f, r), int(r.regionId), defcon,
-                kMaxDefcon, level);
+        LogLine("Region (%s / %d): DEFCON %d outside %d..%d; %d is used\n", NameOf(f, r), int(r.regionId), defcon,
+                kMinDefcon, kMaxDefcon, level);
         defcon = level;
     }
     r.alertlevel = float(defcon + 1) * 0.2f;

@@ -275,7 +275,7 @@ TEST_F(RegionSettingsTest, OutOfRangeIndexesAndValuesChangeNothingButTheCount) {
         {"price factor NaN", 0x33, {0, F(kNaN)}},
         {"export share above 1", 0x39, {0, F(1.5f)}},
         {"export transfer infinite", 0x41, {0, F(kInf)}},
-        {"DEFCON 0", 0x80, {0}},
+        {"DEFCON 5", 0x80, {5}},
         {"DEFCON 6", 0x80, {6}},
         {"DEFCON -1", 0x80, {0xFFFFFFFF}},
     };
@@ -330,11 +330,12 @@ TEST_F(RegionSettingsTest, DefconStaysAtTwoOrMoreAtWarWithAnActiveRegionAndAtThr
         std::int32_t stored;
     } cases[] = {
         {"war, 1", kActiveSlot, 1, 2},
-        {"war, 5", kActiveSlot, 5, 5},
+        {"war, 4", kActiveSlot, 4, 4},
+        {"peace, 0", 0, 0, 0},
         {"war, 3", kActiveSlot, 3, 3},
-        {"peace, 5", 0, 5, 3},
+        {"peace, 4", 0, 4, 3},
         {"peace, 1", 0, 1, 1},
-        {"war with an inactive region, 5", kInactiveSlot, 5, 3},
+        {"war with an inactive region, 4", kInactiveSlot, 4, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

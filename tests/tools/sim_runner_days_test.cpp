@@ -37,8 +37,8 @@ bool IsHashLine(const std::string& line) {
                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f'); });
 }
 
-// Lines "region <slot> <name>: treasury=<t> gdp=<g> population=<p> allies=<slots> war=<slots>
-// treaties=<n>" of the output.
+// Lines "region <slot> <name>: treasury=<t> gdp=<g> population=<p> tax=<rate> defcon=<level>
+// approval=<a> allies=<slots> war=<slots> treaties=<n>" of the output.
 int RegionLineCount(const std::string& out) {
     int count = 0;
     std::istringstream lines(out);
@@ -48,6 +48,8 @@ int RegionLineCount(const std::string& out) {
         EXPECT_NE(colon, std::string::npos) << line;
         EXPECT_NE(line.find(" gdp=", colon), std::string::npos) << line;
         EXPECT_NE(line.find(" population=", colon), std::string::npos) << line;
+        EXPECT_NE(line.find(" tax=0.", colon), std::string::npos) << line;
+        EXPECT_NE(line.find(" defcon=", colon), std::string::npos) << line;
         ++count;
     }
     return count;
@@ -115,8 +117,9 @@ TEST(SimRunnerDays, BadDayCountsAndSeedsAreRefused) {
 TEST(SimRunnerDays, NewsOfTheRunComesFromTheDemoTemplates) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "60", "--news"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
-    EXPECT_NE(r.out.find("\nnews: 2031-05-31 111 "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" short of Coal\n"), std::string::npos) << r.out;
+    // The advisors' daily finance report, and their reports of free base places.
+    EXPECT_NE(r.out.find(" 102 Approval at "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" base places free\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nmissing-news-templates:\n"), std::string::npos) << r.out;
 }
 

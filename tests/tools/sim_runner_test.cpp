@@ -38,7 +38,7 @@ TEST(SimRunner, TheDemoScenarioSummaryCountsWhatItsFilesDefine) {
               "unit_classes: 72\n"
               "terrain_types: 19\n"
               "techs: 15\n"
-              "persons: 19\n"
+              "persons: 44\n"
               "units: 78\n"
               "start_date: 2031-04-01\n"
               "map: 96 x 64\n"

@@ -113,9 +113,9 @@ TEST_F(FinishLoadTest, TechLevelsAndDefconsOffTheirScalesAreBroughtOntoThem) {
         std::int32_t defconKept;
     };
     const Case cases[] = {
-        {3e9f, 1000.0f, std::numeric_limits<std::int32_t>::max(), 5},
-        {-1e30f, 0.0f, std::numeric_limits<std::int32_t>::min(), 1},
-        {std::numeric_limits<float>::quiet_NaN(), 30.0f, 6, 5},
+        {3e9f, 1000.0f, std::numeric_limits<std::int32_t>::max(), 4},
+        {-1e30f, 0.0f, std::numeric_limits<std::int32_t>::min(), 0},
+        {std::numeric_limits<float>::quiet_NaN(), 30.0f, 5, 4},
         {std::numeric_limits<float>::infinity(), 1000.0f, 0, 0},
         {131.0f, 131.0f, 3, 3},
     };
@@ -134,7 +134,30 @@ TEST_F(FinishLoadTest, TechLevelsAndDefconsOffTheirScalesAreBroughtOntoThem) {
         EXPECT_EQ(regions[i]->confirmedState.defcon, cases[i].defconKept) << i;
     }
     EXPECT_NE(LogText().find("tech level 3e+09 outside 0..1000; 1000 is used"), std::string::npos) << LogText();
-    EXPECT_NE(LogText().find("DEFCON 6 outside 1..5; 5 is used"), std::string::npos) << LogText();
+    EXPECT_NE(LogText().find("DEFCON 5 outside 0..4; 4 is used"), std::string::npos) << LogText();
+}
+
+// A programme's days count down in a byte: days that are not 1 to 255 make it unusable, and the
+// load says so for every such row of the table.
+TEST_F(FinishLoadTest, TrainingProgrammesThatCannotRunAreReported) {
+    const struct {
+        float days;
+        std::int32_t wholeDays;
+    } cases[] = {{10.9f, 10}, {1.0f, 1}, {255.5f, 255}, {0.5f, 0}, {256.0f, 0},
+                 {std::numeric_limits<float>::quiet_NaN(), 0}, {-3.0f, 0}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        TrainingProgramme& p = world().trainingProgrammes[i + 1];
+        p.name = StrDup("Drill");
+        p.days = cases[i].days;
+        EXPECT_EQ(p.WholeDays(), cases[i].wholeDays) << cases[i].days;
+    }
+    CaptureLog();
+    world().FinishLoad(1);
+    const std::string log = LogText();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string line = "Training programme " + std::to_string(i + 1) + " (Drill) lasts ";
+        EXPECT_EQ(log.find(line) != std::string::npos, cases[i].wholeDays == 0) << line << "\n" << log;
+    }
 }
 
 TEST_F(FinishLoadTest, AvailabilityLettersGiveMasksAndAFirstLetter) {

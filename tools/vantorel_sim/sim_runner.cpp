@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "platform/pending_log.h"
 #include "platform/regular_file.h"
+#include "regions/budget.h"
 #include "regions/news.h"
 #include "regions/news_services.h"
 #include "regions/region.h"
@@ -280,6 +281,17 @@ bool IsFirstBuild(const World& world) {
     return !(world.gameSetup.ruleFlags & GameSetup::RuleFlag::cameWithGameImage);
 }
 
+// A first build gives every region in the world its head of state and six ministers, who review
+// their posts from the first day on.
+void ChooseEveryCabinet(World& world) {
+    SkipLaunchStep("ruling parties and cabinet ratings of a first build");
+    const std::int32_t last = std::min(world.simulation.regionCount, kRegionSlots - 1);
+    for (std::int32_t slot = 1; slot <= last; ++slot) {
+        Region* region = world.RegionAtSlot(slot);
+        if (region && region->regionType != kRegionEmpty) region->ChooseLeaders(0);
+    }
+}
+
 // The generators start from the game seed; the clock from the scenario's start date. The date is
 // fixed before the first world statistics (which read it) so that no run depends on the day it is
 // made.
@@ -301,6 +313,7 @@ void StartTheClock(World& world, std::uint32_t gameSeed) {
     }
     if (Region* organisation = world.RegionAtSlot(0)) organisation->loyalty = 1.0f;
     sim.UpdateWorldStatistics();
+    if (IsFirstBuild(world)) ChooseEveryCabinet(world);
 }
 
 // A world built from its files gets one complete first day before play begins: its hexes counted,
@@ -485,10 +498,11 @@ void PrintRunSummary(std::ostream& out) {
     for (std::int32_t slot = 1; slot <= last; ++slot) {
         const Region* region = world.RegionAtSlot(slot);
         if (!region || (region->regionType != kRegionHuman && region->regionType != kRegionComputer)) continue;
-        char figures[160];
-        std::snprintf(figures, sizeof figures, "treasury=%.0f gdp=%.0f population=%.0f", double(region->treasury),
-                      double(region->gdp), double(region->refpopulation));
         const RegionState& state = region->confirmedState;
+        char figures[224];
+        std::snprintf(figures, sizeof figures, "treasury=%.0f gdp=%.0f population=%.0f tax=%.4f defcon=%d approval=%.3f",
+                      double(region->treasury), double(region->gdp), double(region->refpopulation),
+                      double(GetOverallTaxRate(*region, true)), int(state.defcon), double(region->civapproval));
         out << "region " << slot << " " << RegionName(*region) << ": " << figures
             << " allies=" << SlotList(state.alliedSet) << " war=" << SlotList(state.atWarSet)
             << " treaties=" << CountTreaties(*region) << "\n";

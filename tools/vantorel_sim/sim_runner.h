@@ -87,7 +87,8 @@ std::int32_t RunWholeDays(std::int32_t days);
 // "queued_active: N", "queued_reserve: N" and "queued_incomplete: N": the units in each queue set.
 void PrintQueueSummary(std::ostream& out);
 // "date: YYYY-MM-DD" and one line per human or computer region:
-// "region <slot> <name>: treasury=<t> gdp=<g> population=<p>".
+// "region <slot> <name>: treasury=<t> gdp=<g> population=<p> tax=<overall rate> defcon=<level>
+// approval=<civil approval> allies=<slots> war=<slots> treaties=<n>".
 void PrintRunSummary(std::ostream& out);
 
 // What --path prints for the loaded world: the route the path finder finds from `from` to `to`
