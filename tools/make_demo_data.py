@@ -1156,6 +1156,7 @@ WMPRODDATA_KEYS = {k: ["f"] for k in ("wmbasecost wmfullcost wmnodeproduction wm
 WMPRODDATA_KEYS["bwmterrain"] = ["bit"]
 WMPRODDATA_KEYS["producefrom"] = ["f"] * 12
 MAP_KEYS = {"mapfile": ["s"]}
+SAV_KEYS = {"savfile": ["s"]}
 FONTS_KEYS = {"fontimage": ["s"], "fontname": ["s"], "fontheight": ["i"], "fontflags": ["h"],
               "fonttexwidth": ["i"], "fonttexheight": ["i"], "fonttexscale": ["f"],
               "fonttexoffsetx": ["f"], "fonttexoffsety": ["f"]}
@@ -1222,7 +1223,7 @@ for _item in LOCALIZE_COUNTS.split(", "):
 assert len(LOCALIZE_KEYS) == 260, len(LOCALIZE_KEYS)
 
 KEYED = {"GMC": GMC_KEYS, "CVP": CVP_KEYS, "WMDATA": WMDATA_KEYS, "WMPRODDATA": WMPRODDATA_KEYS,
-         "MAP": MAP_KEYS, "FONTS": FONTS_KEYS, "HAPS": HAPS_KEYS, "HAPOB": HAPOB_KEYS,
+         "MAP": MAP_KEYS, "SAV": SAV_KEYS, "FONTS": FONTS_KEYS, "HAPS": HAPS_KEYS, "HAPOB": HAPOB_KEYS,
          "LOCALIZE": LOCALIZE_KEYS}
 
 
@@ -1315,6 +1316,16 @@ def write_scenario():
     f.key("mapmusic:", 0)
     f.key("mapgui:", 0)
     f.blank()
+    f.comment("A launch (directive flag 4) takes the prepared game that the scenario's first build\n"
+              "saved, from the game's Cache folder; everything below is then left unread.")
+    f.raw("#ifset 4")
+    f.header("SAV")
+    f.key("savfile", "CACHED - %s" % SCENARIO)
+    f.end()
+    f.raw("#endifset")
+    f.blank()
+    f.comment("The lobby (flag 1) and a first build (flags 3) read the map and the data.")
+    f.raw("#ifset 3")
     f.comment("The map: MAPS\\%s.MAPX. Reading it ends this section." % MAP_NAME)
     f.header("MAP")
     f.key("mapfile", MAP_NAME)
@@ -1340,6 +1351,7 @@ def write_scenario():
               "  3  day 30: Velmora and Yarrowind sign a trade agreement (treaty type 3),\n"
               "  4  and, once it is signed, every nation hears of it.")
     positional(f, "SEVENTS", [event_columns(e) for e in EVENTS])
+    f.raw("#endifset")
     f.write()
 
 

@@ -9,6 +9,8 @@
 
 namespace vt {
 
+void Region::AbsorbFigures(Region&, Region&) { LogPendingOnce("Region::AbsorbFigures"); }
+
 void Simulation::RunCabinetReviews(std::int32_t, std::int32_t) { LogPendingOnce("Simulation::RunCabinetReviews"); }
 
 // The actions that game commands carry.
@@ -35,12 +37,6 @@ float Region::EvaluateOffer(DiplomacyOffer&, OfferEvaluation&) {
 const char* DiplomacyOffer::WriteText() {
     LogPendingOnce("DiplomacyOffer::WriteText");
     return nullptr;
-}
-
-// The launch flag of the game screens, which the hex counters read.
-bool GameLaunching() {
-    LogPendingOnce("GameLaunching");
-    return false;
 }
 
 }  // namespace vt

@@ -82,6 +82,8 @@ std::int32_t NetStage::Init(std::int32_t) {
     return kResultOk;
 }
 void NetStage::Close() { LogPendingOnce("NetStage::Close"); }
+void NetStage::StartGame() { LogPendingOnce("NetStage::StartGame"); }
+void NetStage::ResetSlotTable(std::uint32_t) { LogPendingOnce("NetStage::ResetSlotTable"); }
 
 // Textures, the quad batch, fades and the device cursor.
 Texture* CreateTextureFromFile(const char*, std::uint32_t, float, bool) {
