@@ -389,6 +389,8 @@ LaunchOutcome LaunchScenario(const std::string& scenario, std::uint32_t seed, co
         starter.StopAll();
         if (!LastLaunchReport().loaded) return outcome.Fail("could not be built");
         outcome.trace.push_back("load scenario " + scenario);
+        // A game from a prepared game just built is the game from one found.
+        PrepareLaunch();
         LaunchGame(nullptr);
         if (LastLaunchReport().builtFromFiles) return outcome.Fail("has a prepared game that could not be loaded");
     }
@@ -723,10 +725,10 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         }
         if (const int code = CheckLoadedWhole(world, what, err); code != kExitSuccess) return code;
         if (a.summary) PrintSummary(SummarizeLoad(), world.simulation.scenarioName, out);
-        else out << "vantorel-sim: loaded saved game " << a.load.string() << "\n";
+        else out << "vantorel-sim: launched saved game " << a.load.string() << "\n";
     } else {
         const std::string what = "the scenario \"" + a.scenario + "\"";
-        // What the lobby shows of the scenario before it is launched.
+        // The lobby's look at the scenario: a broken one is refused before the launch.
         {
             if (!ChooseScenario(world, a.scenario, a.seed)) {
                 err << "vantorel-sim: " << what << " could not be read" << RefusedFileDetail(false) << "\n";
@@ -734,7 +736,6 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
             }
             if (const int code = CheckLoadedWhole(world, what, err); code != kExitSuccess) return code;
             if (a.summary) PrintSummary(SummarizeLoad(), a.scenario, out);
-            else out << "vantorel-sim: loaded scenario " << a.scenario << "\n";
         }
         launch = LaunchScenario(a.scenario, a.seed, a.cacheFolder);
         if (!launch.ok) {
@@ -742,6 +743,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
             return kExitFailure;
         }
         if (const int code = CheckLoadedWhole(world, what, err); code != kExitSuccess) return code;
+        if (!a.summary) out << "vantorel-sim: launched scenario " << a.scenario << "\n";
     }
     if (a.summary) PrintLaunchSummary(launch, out);
     if (a.runDays) {
