@@ -322,7 +322,7 @@ void MergeGroup(World& world, std::uint16_t id, MergeState& state) {
         }
         MergeGroup(world, member, state);
         Region* part = RecordOfId(world, member);
-        Region::AbsorbFigures(*head, *part);
+        TheLaunchServices().AbsorbFigures(*head, *part);
         state.absorbed[member] = true;
         if (part->regionFlags & kRegionKeep) part->parentregion = std::int16_t(head->regionId);
         else setup.regionIndexById[member] = setup.regionIndexById[id];
@@ -452,6 +452,8 @@ void LaunchServices::PlayGameMusic(std::uint8_t track) {
     const PathResult path = ResolveGamePath(DataRoot(), file);
     if (path && sound.OpenStream(path.path())) sound.PlayStream(sound.musicVolume);
 }
+
+void LaunchServices::AbsorbFigures(Region& into, Region& from) { Region::AbsorbFigures(into, from); }
 
 LaunchServices& TheLaunchServices() {
     static LaunchServices defaults;

@@ -88,6 +88,8 @@ public:
     virtual void OpenWaitPanel();
     // The game music of a track (0 = none chosen).
     virtual void PlayGameMusic(std::uint8_t track);
+    // Region::AbsorbFigures: a merged region's figures into the head of its group.
+    virtual void AbsorbFigures(Region& into, Region& from);
 };
 LaunchServices& TheLaunchServices();
 
