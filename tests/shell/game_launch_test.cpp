@@ -58,7 +58,7 @@ GameDate Date(int year, int month, int day) {
     return date;
 }
 
-class GameStartTest : public ::testing::Test {
+class NewGameStartTest : public ::testing::Test {
 protected:
     static constexpr int kRegions = 3;
 
@@ -91,7 +91,7 @@ protected:
     ScopedLaunchServices useLaunch_{launch_};
 };
 
-TEST_F(GameStartTest, DifficultyMovesHumanAndComputerRatingsTheOtherWay) {
+TEST_F(NewGameStartTest, DifficultyMovesHumanAndComputerRatingsTheOtherWay) {
     World& w = m_.world();
     w.gameSetup.effectiveDifficulty[2] = 4;  // d = -0.2
     for (int slot = 1; slot <= kRegions; ++slot) {
@@ -116,7 +116,7 @@ TEST_F(GameStartTest, DifficultyMovesHumanAndComputerRatingsTheOtherWay) {
     EXPECT_FLOAT_EQ(computer.grievance[3], 0.0f);
 }
 
-TEST_F(GameStartTest, HotRelationsRewriteTheEffectAndScaleEveryPair) {
+TEST_F(NewGameStartTest, HotRelationsRewriteTheEffectAndScaleEveryPair) {
     World& w = m_.world();
     w.gameSetup.aistance = 2;
     w.gameSetup.effectiveDifficulty[2] = 2;  // d = 0
@@ -131,7 +131,7 @@ TEST_F(GameStartTest, HotRelationsRewriteTheEffectAndScaleEveryPair) {
     EXPECT_FLOAT_EQ(m_.RegionAt(1).relation[2], 0.0f);  // the human region takes no stance
 }
 
-TEST_F(GameStartTest, DrawnStancesFollowTheGameSeed) {
+TEST_F(NewGameStartTest, DrawnStancesFollowTheGameSeed) {
     const auto stances = [&](std::uint32_t seed) {
         test::Machine machine(1);
         machine.Use();
@@ -159,7 +159,7 @@ TEST_F(GameStartTest, DrawnStancesFollowTheGameSeed) {
     EXPECT_TRUE(differs);
 }
 
-TEST_F(GameStartTest, VictoryDatesFromTheGameLength) {
+TEST_F(NewGameStartTest, VictoryDatesFromTheGameLength) {
     struct Case {
         std::uint8_t condition;
         std::uint8_t length;
@@ -181,7 +181,7 @@ TEST_F(GameStartTest, VictoryDatesFromTheGameLength) {
     }
 }
 
-TEST_F(GameStartTest, ElectionsVictoryHexAndSelectionOfANewGame) {
+TEST_F(NewGameStartTest, ElectionsVictoryHexAndSelectionOfANewGame) {
     World& w = m_.world();
     const std::uint32_t start = Date(2031, 4, 1).dayNumber;
     w.gameSetup.startymd.dayNumber = start;
@@ -208,7 +208,7 @@ TEST_F(GameStartTest, ElectionsVictoryHexAndSelectionOfANewGame) {
     EXPECT_EQ(w.simulation.victoryHex, HexCoord(5, 3));  // wrapped
 }
 
-TEST_F(GameStartTest, SightRangeFromTheSpottingTable) {
+TEST_F(NewGameStartTest, SightRangeFromTheSpottingTable) {
     World& w = m_.world();
     w.mapHeader.hexScale = 16;
     w.simulation.hexSize[1] = 1.2649111f;  // sqrt(1.6)
@@ -222,7 +222,7 @@ TEST_F(GameStartTest, SightRangeFromTheSpottingTable) {
     EXPECT_EQ(ComputeMaxSpotRadius(w), 10);  // 100 x 1.5 / 16 = 9.375
 }
 
-TEST_F(GameStartTest, WorkersByGameKindWithTheLocalSlotLast) {
+TEST_F(NewGameStartTest, WorkersByGameKindWithTheLocalSlotLast) {
     World& w = m_.world();
     StartNewGame();
     EXPECT_EQ(starter_.started, (std::vector<std::string>{"simulation", "imagery", "worker 0", "worker 2", "worker 3",
@@ -243,13 +243,13 @@ TEST_F(GameStartTest, WorkersByGameKindWithTheLocalSlotLast) {
     (void)w;
 }
 
-TEST_F(GameStartTest, AFailedSimulationThreadFailsTheStartButTheStepsGoOn) {
+TEST_F(NewGameStartTest, AFailedSimulationThreadFailsTheStartButTheStepsGoOn) {
     starter_.simulationStarts = false;
     EXPECT_EQ(StartNewGame(), kResultFail);
     EXPECT_EQ(starter_.started.back(), "worker 1");
 }
 
-TEST_F(GameStartTest, TheLogIsNamedOnlyWhenLoggingIsAsked) {
+TEST_F(NewGameStartTest, TheLogIsNamedOnlyWhenLoggingIsAsked) {
     const test::TempFolder folder;
     SetLogName("");
     SetLogOn(false);
@@ -267,7 +267,7 @@ TEST_F(GameStartTest, TheLogIsNamedOnlyWhenLoggingIsAsked) {
     CloseLog();
 }
 
-TEST_F(GameStartTest, AnEmptyLeaderTextLeavesTheOpeningNews) {
+TEST_F(NewGameStartTest, AnEmptyLeaderTextLeavesTheOpeningNews) {
     World& w = m_.world();
     w.simulation.openingNews = 0;
     TheLobbyChoices().leaderText[0] = '\0';
@@ -281,7 +281,7 @@ TEST_F(GameStartTest, AnEmptyLeaderTextLeavesTheOpeningNews) {
 
 // ---- Region groups ----
 
-class MergeTest : public GameStartTest {
+class MergeTest : public NewGameStartTest {
 protected:
     Region& AddById(int index, std::uint16_t id, std::uint32_t flags = 0) {
         World& w = m_.world();
@@ -330,7 +330,7 @@ TEST_F(MergeTest, CyclesRepeatsAndMissingRecordsAreSkipped) {
 
 // ---- Home bases of a first build ----
 
-TEST_F(GameStartTest, FirstBuildHomeBasesTakeTheNearestOpenBaseOfEachKind) {
+TEST_F(NewGameStartTest, FirstBuildHomeBasesTakeTheNearestOpenBaseOfEachKind) {
     World& w = m_.world();
     constexpr std::uint32_t kBarracks = 30;
     constexpr std::uint32_t kPort = 31;
