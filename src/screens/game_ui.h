@@ -54,6 +54,10 @@ struct GameUi {
     std::int32_t LoadGameGraphics();
     void ShowGameScreens();
     void EndGame(std::int32_t how);
+    // The tutorial pop-up over the game (its backdrop, the pop-up menus closed, "POP_TUT" centred
+    // in it), and its removal with the tutorial panel.
+    void ShowTutorialPopup();
+    void CloseTutorialPopup();
     void ShowMapEditorScreens();
     // Sound samples, interface textures and texture lists.
     void ReleaseMedia();

@@ -55,6 +55,8 @@ std::int32_t GameUi::LoadGameGraphics() {
 }
 void GameUi::ShowGameScreens() { LogPendingOnce("GameUi::ShowGameScreens"); }
 void GameUi::EndGame(std::int32_t) { LogPendingOnce("GameUi::EndGame"); }
+void GameUi::ShowTutorialPopup() { LogPendingOnce("GameUi::ShowTutorialPopup"); }
+void GameUi::CloseTutorialPopup() { LogPendingOnce("GameUi::CloseTutorialPopup"); }
 void StepMailSelection(std::int32_t, std::int32_t, std::int32_t) { LogPendingOnce("StepMailSelection"); }
 void OpenHapAt(const char*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
     LogPendingOnce("OpenHapAt");
