@@ -13,7 +13,10 @@
 #include "platform/result_codes.h"
 #include "platform/temp_folder.h"
 #include "regions/region_state.h"
+#include "screens/game_ui.h"
 #include "screens/interface_state.h"
+#include "shell/lobby_settings.h"
+#include "regions/region.h"
 #include "shell/game_options.h"
 #include "sim/command_machines.h"
 #include "sim/simulation_thread.h"
@@ -40,6 +43,13 @@ public:
 
 class RecordingLaunch final : public LaunchServices {
 public:
+    std::int32_t LoadSavedGame(const char* name, const char*) override {
+        loads.push_back(name);
+        return kResultFail;
+    }
+    void EndGame(std::int32_t how) override { ends.push_back(how); }
+    std::vector<std::string> loads;
+    std::vector<std::int32_t> ends;
     std::int32_t LoadGameGraphics() override { return kResultOk; }
     void ShowGameScreens() override {}
     void PlayGameMusic(std::uint8_t) override {}
@@ -277,6 +287,54 @@ TEST_F(NewGameStartTest, AnEmptyLeaderTextLeavesTheOpeningNews) {
     StartNewGame();
     EXPECT_EQ(w.simulation.openingNews, kLeaderOpeningNews);
     TheLobbyChoices().leaderText[0] = '\0';
+}
+
+TEST_F(NewGameStartTest, ASavedGameThatDoesNotLoadEndsTheLaunchInTheMenu) {
+    World& w = m_.world();
+    w.lobbySettings.flags = LobbySettings::savedGameFlag;
+    std::snprintf(w.lobbySettings.scenarioName, sizeof w.lobbySettings.scenarioName, "%s", "Missing");
+    LaunchGame(nullptr);
+    EXPECT_EQ(launch_.loads, (std::vector<std::string>{"Missing"}));
+    EXPECT_EQ(launch_.ends, (std::vector<std::int32_t>{0}));
+    EXPECT_TRUE(GameLaunching());  // until the next lobby clears it
+    EXPECT_FALSE(LastLaunchReport().started);
+
+    // A name that is no plain file name is never loaded.
+    std::snprintf(w.lobbySettings.scenarioName, sizeof w.lobbySettings.scenarioName, "%s", "..\\Other");
+    LaunchGame(nullptr);
+    EXPECT_EQ(launch_.loads.size(), 1u);
+    EXPECT_EQ(launch_.ends.size(), 2u);
+    SetGameLaunching(false);
+}
+
+TEST_F(NewGameStartTest, ALobbyGovernmentCostsOpinionUnlessTheRegionFavoursIt) {
+    World& w = m_.world();
+    Region& local = m_.RegionAt(1);
+    struct Case {
+        std::uint8_t chosen;
+        float affinity;
+        bool costs;
+    };
+    for (const Case& c : {Case{2, 0.0f, false}, Case{3, 0.75f, false}, Case{3, 0.25f, true}}) {
+        local.govtype = 2;
+        local.govSupport[c.chosen] = c.affinity;
+        local.worldintegrity = 0.5f;
+        local.worldRelations = 0.5f;
+        m_.RegionAt(2).relation[1] = 0.0f;
+        TheLobbyChoices().govtype = c.chosen;
+        TheLobbyChoices().politic = 0.5f;
+        {
+            ScopedGameFloatingPointMode fp;
+            ApplyLobbyChoices(1);
+        }
+        EXPECT_EQ(local.govtype, c.chosen);
+        EXPECT_EQ(local.rulingParty, 2);
+        const bool changed = local.worldintegrity != 0.5f || local.worldRelations != 0.5f || m_.RegionAt(2).relation[1] != 0.0f;
+        EXPECT_EQ(changed, c.costs) << int(c.chosen) << " " << c.affinity;
+    }
+    EXPECT_EQ(GameUiMode(), kGameUiRunning);
+    SetGameUiMode(kGameUiMenus);
+    (void)w;
 }
 
 // ---- Region groups ----
