@@ -37,6 +37,7 @@ struct InterfaceState {
     std::uint32_t tutorialHover = 0;      // set by the hover code over the tutorial pop-up
     std::uint32_t tutorialIndex = 0;      // the slot of the current tutorial
     const TutorialEntry* tutorialStep = nullptr;
+    std::uint32_t groupCounts[32] = {};   // regions per continent group of the lobby's region list
     std::uint32_t gameMode = 0;           // 0 scenario, 1 campaign, 2 sandbox, 3 host, 4 join
     std::uint32_t scenarioFamily = 0;
     // Ten lists of unit handle values per region slot; game images keep them as unit ids.
