@@ -84,6 +84,7 @@ std::int32_t NetStage::Init(std::int32_t) {
 void NetStage::Close() { LogPendingOnce("NetStage::Close"); }
 void NetStage::StartGame() { LogPendingOnce("NetStage::StartGame"); }
 void NetStage::ResetSlotTable(std::uint32_t) { LogPendingOnce("NetStage::ResetSlotTable"); }
+void NetStage::SetSlotRegion(std::uint32_t, std::uint32_t) { LogPendingOnce("NetStage::SetSlotRegion"); }
 
 // Textures, the quad batch, fades and the device cursor.
 Texture* CreateTextureFromFile(const char*, std::uint32_t, float, bool) {

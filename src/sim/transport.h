@@ -80,6 +80,9 @@ struct NetStage {
     void StartGame();
     // A single-player game: the slot table holds this machine's player alone, in `playerSlot`.
     void ResetSlotTable(std::uint32_t playerSlot);
+    // The host binds a player slot to a region slot (its ready flag cleared) and sends the slot
+    // table to all; elsewhere nothing.
+    void SetSlotRegion(std::uint32_t playerSlot, std::uint32_t regionSlot);
 
     // ---- Who may speak for a region (the received-command rule) ----
 
