@@ -427,6 +427,12 @@ void ApplyLobbyChoices(std::int32_t hasGameImage) {
     if (IsNetworkGame()) SendLobbyChoices(world, hasGameImage);
 }
 
+bool NetworkPlayMayBegin() {
+    if (!AllLobbyChoicesArrived()) return false;
+    CloseLobbyChoices();
+    return true;
+}
+
 // ---- The services ----
 
 std::int32_t LaunchServices::LoadGameGraphics() { return TheGameUi().LoadGameGraphics(); }

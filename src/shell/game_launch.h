@@ -138,6 +138,10 @@ void SetFirstBuildHomeBases(World& world);
 // government, play begun and, in a network game, the choices sent and the wait panel opened.
 void ApplyLobbyChoices(std::int32_t hasGameImage);
 
+// A network launch waits (behind the wait panel) until every other human player's choices have
+// arrived; then play begins and later choices are refused. True once play may begin.
+bool NetworkPlayMayBegin();
+
 // Game start (GameUi::StartGame) on a given world: the rules of a new game (hasGameImage 1,
 // resumeSavedGame 0) or of a fresh world (hasGameImage 0), the calendar, the threads.
 std::int32_t StartGameOn(World& world, std::int32_t hasGameImage, std::int32_t resumeSavedGame);

@@ -20,6 +20,7 @@
 #include "shell/game_options.h"
 #include "sim/command_machines.h"
 #include "sim/simulation_thread.h"
+#include "sim/system_message.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_queue.h"
@@ -335,6 +336,19 @@ TEST_F(NewGameStartTest, ALobbyGovernmentCostsOpinionUnlessTheRegionFavoursIt) {
     EXPECT_EQ(GameUiMode(), kGameUiRunning);
     SetGameUiMode(kGameUiMenus);
     (void)w;
+}
+
+TEST_F(NewGameStartTest, NetworkPlayBeginsOnceEveryHumansChoicesArrivedAndThenRefusesMore) {
+    World& w = m_.world();
+    m_.JoinNetworkGame(true, 1, 11);
+    m_.SetPlayerSlot(1, PlayerSlot::kSlotHuman, 1, 11);
+    m_.SetPlayerSlot(2, PlayerSlot::kSlotHuman, 2, 12);
+    OpenLobbyChoices();
+    EXPECT_FALSE(NetworkPlayMayBegin());
+    EXPECT_EQ(w.lobbyChoicesOpen, 1u);
+    w.lobbyChoicesArrived |= 1u << 2;
+    EXPECT_TRUE(NetworkPlayMayBegin());
+    EXPECT_EQ(w.lobbyChoicesOpen, 0u);
 }
 
 // ---- Region groups ----
