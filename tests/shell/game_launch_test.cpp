@@ -17,6 +17,7 @@
 #include "screens/interface_state.h"
 #include "shell/lobby_settings.h"
 #include "regions/region.h"
+#include "shell/application.h"
 #include "shell/game_options.h"
 #include "sim/command_machines.h"
 #include "sim/simulation_thread.h"
@@ -269,13 +270,18 @@ TEST_F(NewGameStartTest, TheLogIsNamedOnlyWhenLoggingIsAsked) {
     EXPECT_FALSE(IsLogOn());
 
     TheOptions().miscFlags |= Options::MiscFlag::outlogdef;
+    Application& app = TheApplication();
+    const std::string savedFolder = app.saveFolder;
+    std::snprintf(app.saveFolder, sizeof app.saveFolder, "%s/", folder.path().string().c_str());
     {
         ScopedGameFloatingPointMode fp;
         StartGameOn(m_.world(), 1, 1);
     }
     EXPECT_TRUE(IsLogOn());
+    EXPECT_EQ(LogName().rfind(app.saveFolder, 0), 0u);
     EXPECT_NE(LogName().find("LOG-"), std::string::npos);
     CloseLog();
+    std::snprintf(app.saveFolder, sizeof app.saveFolder, "%s", savedFolder.c_str());
 }
 
 TEST_F(NewGameStartTest, AnEmptyLeaderTextLeavesTheOpeningNews) {
