@@ -38,6 +38,7 @@
 #include "world/scenario_loader.h"
 #include "world/section_file.h"
 #include "world/text_reader.h"
+#include "world/person.h"
 #include "world/world.h"
 
 namespace vt {
@@ -56,11 +57,6 @@ constexpr std::uint32_t kFirstHelpFlag = 0x1;
 LaunchServices* g_services = nullptr;
 LaunchReport g_report;
 
-std::uint8_t RulingPartyOf(float politic) {
-    if (politic < -0.4f) return 0;
-    if (politic <= 0.4f) return 1;
-    return 2;
-}
 
 // Every record of slots 0..regionCount in play or the world organisation's.
 template <class Visit>
@@ -86,7 +82,7 @@ void ReadLocalizedGameTexts() {
     SectionFile texts("LocalText", folder.c_str(), ".CSV", 0, 0);  // a missing file is no error here
 }
 
-// Steps 2 and 3: the world the lobby chose. 1 when it came with a game image, 0 when it was built
+// The world the lobby chose. 1 when it came with a game image, 0 when it was built
 // from its files, negative on failure.
 std::int32_t LoadChosenWorld(World& world, const char* savedGameFolder) {
     LobbySettings& lobby = world.lobbySettings;
@@ -150,7 +146,7 @@ void ColourAllianceLeaders(World& world) {
             axis->regioncolor = kDefaultAxisColour;
 }
 
-// Step 16: one complete first day of a world built from its files, with the fog of war off.
+// One complete first day of a world built from its files, with the fog of war off.
 void SimulateFirstDay(World& world) {
     Simulation& sim = world.simulation;
     GameSetup& setup = world.gameSetup;
@@ -176,7 +172,7 @@ void SimulateFirstDay(World& world) {
     setup.ruleFlags |= fogOfWar;
 }
 
-// Step 19: the prepared game of a first build is saved and the launch goes back to the menu.
+// The prepared game of a first build is saved and the launch goes back to the menu.
 void SavePreparedGame(World& world) {
     world.gameSetup.buildFlags &= ~GameSetup::BuildFlag::builtFromFiles;
     const char* scenario = world.lobbySettings.scenarioName;
@@ -201,7 +197,7 @@ const LaunchReport& LastLaunchReport() { return g_report; }
 
 namespace {
 
-// Steps 8 to 20 of the launch, on a world loaded and finished. A first build ends in the menu
+// The launch after the load, on a world loaded and finished. A first build ends in the menu
 // after saving its prepared game unless `playFirstBuild` (a world built in memory by a tool).
 void LaunchFinished(World& world, std::int32_t hasGameImage, bool playFirstBuild) {
     Simulation& sim = world.simulation;
@@ -411,7 +407,7 @@ void ApplyLobbyChoices(std::int32_t hasGameImage) {
     if (Region* local = world.localRegion) {
         local->lobbyWord = choices.lobbyWord;
         local->politic = choices.politic;
-        local->rulingParty = RulingPartyOf(local->politic);
+        local->rulingParty = std::uint8_t(PoliticSide(local->politic));
         if (!IsNetworkGame() && choices.govtype != local->govtype) {
             // A government chosen in the lobby costs world opinion unless the region favours it.
             const float affinity = choices.govtype < std::size(local->govSupport) ? local->govSupport[choices.govtype] : 0.0f;

@@ -37,6 +37,7 @@
 #include "world/saved_game.h"
 #include "sim/random.h"
 #include "world/scenario_loader.h"
+#include "world/person.h"
 #include "world/world.h"
 
 namespace vt {
@@ -74,11 +75,6 @@ GameThreadStarter* g_starter = nullptr;
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 float ClampSigned(float v) { return std::clamp(v, -1.0f, 1.0f); }
 
-std::uint8_t RulingPartyOf(float politic) {
-    if (politic < -0.4f) return 0;
-    if (politic <= 0.4f) return 1;
-    return 2;
-}
 
 template <class Visit>
 void ForEachRecord(World& world, Visit visit) {
@@ -107,7 +103,7 @@ void StartFreshWorld(World& world) {
             region->DisposeUnits(1);
             region->regionType = kRegionEmpty;
         }
-        region->rulingParty = RulingPartyOf(region->politic);
+        region->rulingParty = std::uint8_t(PoliticSide(region->politic));
         std::fill(std::begin(region->reviewRatingA), std::end(region->reviewRatingA), 0.0f);
         std::fill(std::begin(region->reviewRatingB), std::end(region->reviewRatingB), 0.5f);
         std::fill(std::begin(region->cabinetRatings3), std::end(region->cabinetRatings3), 0.5f);
@@ -272,7 +268,7 @@ void StartNewGame(World& world) {
 
     if (!network && local) {
         local->politic = choices.politic;
-        local->rulingParty = RulingPartyOf(local->politic);
+        local->rulingParty = std::uint8_t(PoliticSide(local->politic));
         local->ChooseLeaders(1);
         const std::uint8_t first = TheInterface().gameMode != 0 ? kEventResponsePlayer : 0;
         for (RegionState* state : {&local->pendingState, &local->confirmedState}) {
