@@ -34,6 +34,7 @@
 #include "sim/daily_services.h"
 #include "sim/hex_scan.h"
 #include "sim_runner.h"
+#include "world/record_handlers.h"
 #include "world/text_reader.h"
 #include "world/world.h"
 
@@ -54,14 +55,20 @@ bool LoadAndBeginPlay(benchmark::State& state, WhichWorld which) {
     World& world = TheWorld();
     ScopedDataRoot root(big_world::DemoDataFolder());
     std::string error;
-    const bool loaded = which == WhichWorld::kDemo
-                            ? big_world::LoadScenarioAsRunner(world, big_world::kDemoScenarioName, &error)
-                            : big_world::BuildBigWorld(world, big_world::BigWorldOptions{}, nullptr, &error);
-    if (!loaded) {
+    if (which == WhichWorld::kDemo) {
+        InitDataFiles();
+        TheOptions().SetDefaults();
+        world.Reset();
+        const sim_tool::LaunchOutcome launch =
+            sim_tool::LaunchScenario(big_world::kDemoScenarioName, sim_tool::kDefaultGameSeed, {});
+        if (!launch.ok) state.SkipWithError(launch.error.c_str());
+        return launch.ok;
+    }
+    if (!big_world::BuildBigWorld(world, big_world::BigWorldOptions{}, nullptr, &error)) {
         state.SkipWithError(error.c_str());
         return false;
     }
-    sim_tool::BeginPlayAsLaunched(sim_tool::kDefaultGameSeed);
+    sim_tool::PlayBuiltWorld();
     return true;
 }
 

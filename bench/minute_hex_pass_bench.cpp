@@ -38,7 +38,7 @@ constexpr std::int64_t kMinutes = 20000;  // about two weeks of game time
 // Loads the full-size world once and begins play; false (with the benchmark skipped) when it
 // cannot be built.
 bool LoadFullSizeWorld(benchmark::State& state) {
-    return bench::FullSizeWorldReady(state, [] { sim_tool::BeginPlayAsLaunched(sim_tool::kDefaultGameSeed); });
+    return bench::FullSizeWorldReady(state, [] { sim_tool::PlayBuiltWorld(); });
 }
 
 void TurnOnFog(World& world) {

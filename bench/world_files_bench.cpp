@@ -70,7 +70,7 @@ bool FullSizeWorldWithFiles(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return false;
     }
-    sim_tool::BeginPlayAsLaunched(sim_tool::kDefaultGameSeed);
+    sim_tool::PlayBuiltWorld();
     s.folder = fs::temp_directory_path() / ("vantorel-files-bench-" + std::to_string(getpid()));
     std::error_code ec;
     fs::create_directories(s.folder / "MAPS", ec);

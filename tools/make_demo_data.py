@@ -949,6 +949,8 @@ NEWS = [
      "%s fights back", "%s has declared war on %s, who struck first.", ["", "", "", ""]),
     (55, 0x2, 1, 0, 30, [1, 0, 0, 0], "New territory",
      "%s gains ground", "The borders of %s have grown since yesterday.", ["", "", "", ""]),
+    (105, 0x2, 1, 0, 30, [1, 0, 0, 0], "Territory lost",
+     "%s loses ground", "The borders of %s have shrunk since yesterday.", ["", "", "", ""]),
     (94, 0x2, 1, 0, 50, [1, 0, 0, 0], "A member leaves the Concord",
      "%s leaves the Concord", "%s has left the Concord of the Reach.", ["", "", "", ""]),
     (95, 0x2, 1, 0, 50, [1, 0, 0, 0], "A new member of the Concord",
@@ -1250,6 +1252,7 @@ WMPRODDATA_KEYS = {k: ["f"] for k in ("wmbasecost wmfullcost wmnodeproduction wm
 WMPRODDATA_KEYS["bwmterrain"] = ["bit"]
 WMPRODDATA_KEYS["producefrom"] = ["f"] * 12
 MAP_KEYS = {"mapfile": ["s"]}
+SAV_KEYS = {"savfile": ["s"]}
 FONTS_KEYS = {"fontimage": ["s"], "fontname": ["s"], "fontheight": ["i"], "fontflags": ["h"],
               "fonttexwidth": ["i"], "fonttexheight": ["i"], "fonttexscale": ["f"],
               "fonttexoffsetx": ["f"], "fonttexoffsety": ["f"]}
@@ -1316,7 +1319,7 @@ for _item in LOCALIZE_COUNTS.split(", "):
 assert len(LOCALIZE_KEYS) == 260, len(LOCALIZE_KEYS)
 
 KEYED = {"GMC": GMC_KEYS, "CVP": CVP_KEYS, "WMDATA": WMDATA_KEYS, "WMPRODDATA": WMPRODDATA_KEYS,
-         "MAP": MAP_KEYS, "FONTS": FONTS_KEYS, "HAPS": HAPS_KEYS, "HAPOB": HAPOB_KEYS,
+         "MAP": MAP_KEYS, "SAV": SAV_KEYS, "FONTS": FONTS_KEYS, "HAPS": HAPS_KEYS, "HAPOB": HAPOB_KEYS,
          "LOCALIZE": LOCALIZE_KEYS}
 
 
@@ -1409,6 +1412,16 @@ def write_scenario():
     f.key("mapmusic:", 0)
     f.key("mapgui:", 0)
     f.blank()
+    f.comment("A launch (directive flag 4) takes the prepared game that the scenario's first build\n"
+              "saved, from the game's Cache folder; everything below is then left unread.")
+    f.raw("#ifset 4")
+    f.header("SAV")
+    f.key("savfile", "CACHED - %s" % SCENARIO)
+    f.end()
+    f.raw("#endifset")
+    f.blank()
+    f.comment("The lobby (flag 1) and a first build (flags 3) read the map and the data.")
+    f.raw("#ifset 3")
     f.comment("The map: MAPS\\%s.MAPX. Reading it ends this section." % MAP_NAME)
     f.header("MAP")
     f.key("mapfile", MAP_NAME)
@@ -1434,6 +1447,7 @@ def write_scenario():
               "  3  day 30: Velmora and Yarrowind sign a trade agreement (treaty type 3),\n"
               "  4  and, once it is signed, every nation hears of it.")
     positional(f, "SEVENTS", [event_columns(e) for e in EVENTS])
+    f.raw("#endifset")
     f.write()
 
 
@@ -2286,8 +2300,8 @@ def check_files():
     sections_seen = {}
     for dirpath, _dirs, files in os.walk(ROOT):
         for name in sorted(files):
-            # Pictures, sounds and the map are binary; the notes are free text.
-            if name.endswith((".txt", ".MAPX", ".PNG", ".MP3", ".WAV")):
+            # Pictures, sounds and the map are binary, prepared games the build's; the notes are free text.
+            if name.endswith((".txt", ".MAPX", ".PNG", ".MP3", ".WAV", ".SAV")):
                 continue
             path = os.path.join(dirpath, name)
             rel = os.path.relpath(path, ROOT)

@@ -32,4 +32,7 @@ public:
                                  float size, std::uint32_t packedHex);
 };
 
+// The imagery loader thread: loads map imagery in the background until its quit event is set.
+std::int32_t ImageryLoaderThread(void* unused);
+
 }  // namespace vt

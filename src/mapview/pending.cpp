@@ -19,4 +19,9 @@ std::int32_t MapView::SplitMapImage() {
 
 void MapView::SetupViewAndProjection() { LogPendingOnce("MapView::SetupViewAndProjection"); }
 
+std::int32_t ImageryLoaderThread(void*) {
+    LogPendingOnce("ImageryLoaderThread");
+    return 0;
+}
+
 }  // namespace vt

@@ -9,6 +9,8 @@
 
 namespace vt {
 
+void Region::AbsorbFigures(Region&, Region&) { LogPendingOnce("Region::AbsorbFigures"); }
+
 // The actions that game commands carry.
 void Region::ExecuteOffer(std::uint32_t, std::uint32_t, const char*, std::uint32_t) {
     LogPendingOnce("Region::ExecuteOffer");
@@ -33,12 +35,6 @@ float Region::EvaluateOffer(DiplomacyOffer&, OfferEvaluation&) {
 const char* DiplomacyOffer::WriteText() {
     LogPendingOnce("DiplomacyOffer::WriteText");
     return nullptr;
-}
-
-// The launch flag of the game screens, which the hex counters read.
-bool GameLaunching() {
-    LogPendingOnce("GameLaunching");
-    return false;
 }
 
 }  // namespace vt

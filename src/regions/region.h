@@ -651,6 +651,14 @@ struct Region {
     // the chosen one while it still holds a live base, else the base nearest the capital, else
     // the capital for land units and 0 (none) for the others (sim/capital.cpp).
     std::uint32_t& GetHomeBase(std::uint32_t& out, std::uint32_t kind);
+    // The search behind it: the region's facility queue (active queue 4) in queue order for live,
+    // active base facilities of the kind that it owns; the first without a capital, else the one
+    // nearest the capital (the earlier on a tie). None found: the capital for land, 0 otherwise.
+    // `openBasesOnly` also leaves out classes whose base-block byte is set (a first build).
+    std::uint32_t SearchHomeBase(std::uint32_t kind, bool openBasesOnly);
+    // A region merged into this one at a first build: its money, reserves, army and
+    // population-weighted figures come into this region (built with the scenario events).
+    static void AbsorbFigures(Region& into, Region& from);
 
     // ---- Services that finishing a load calls ----
     // Marks the tech known by the region and, recursively, its prerequisites not yet known.

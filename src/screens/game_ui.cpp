@@ -1,5 +1,6 @@
 #include "screens/game_ui.h"
 
+#include "regions/region.h"
 #include "screens/interface_state.h"
 
 namespace vt {
@@ -15,6 +16,12 @@ std::uint32_t GameUiMode() {
 
 void SetGameUiMode(std::uint32_t mode) {
     TheGameUi().mode.store(static_cast<std::int32_t>(mode), std::memory_order_release);
+}
+
+bool GameLaunching() { return TheGameUi().launching.load(std::memory_order_acquire) != 0; }
+
+void SetGameLaunching(bool launching) {
+    TheGameUi().launching.store(launching ? 1u : 0u, std::memory_order_release);
 }
 
 }  // namespace vt

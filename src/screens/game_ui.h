@@ -16,6 +16,10 @@ struct SoundSample;
 struct GameUi {
     // kGameUiMapEditor (0), kGameUiMenus (1) or kGameUiRunning (2); see screens/interface_state.h.
     std::atomic<std::int32_t> mode{1};
+    // 1 from the start of a launch until the lobby choices are applied (the hex counters of the
+    // simulation read it through GameLaunching).
+    std::atomic<std::uint32_t> launching{0};
+    std::int32_t skinNumber = 0;  // the interface skin in use (the setup's mapgui)
 
     // What the command line asked for.
     std::int32_t commandLineSession = 0;  // 0 none, 1 "-host", 2 "-client"
@@ -55,8 +59,19 @@ struct GameUi {
     void CreateRootLayers();
     void ShowMainMenu();
     void LoadInterfaceGraphics();
-    void StartGame(std::int32_t hasGameImage, std::int32_t resumeSavedGame);
+    // Turns the loaded world into a running game (the launch and the map editor call it); 0, or a
+    // failure code when the simulation thread could not start.
+    std::int32_t StartGame(std::int32_t hasGameImage, std::int32_t resumeSavedGame);
     void JoinOrHostFromCommandLine();
+    // The game screens' graphics (0, or a failure code), the game screens shown, and the way back
+    // to the menu when a game ends or a launch fails.
+    std::int32_t LoadGameGraphics();
+    void ShowGameScreens();
+    void EndGame(std::int32_t how);
+    // The tutorial pop-up over the game (its backdrop, the pop-up menus closed, "POP_TUT" centred
+    // in it), and its removal with the tutorial panel.
+    void ShowTutorialPopup();
+    void CloseTutorialPopup();
     void ShowMapEditorScreens();
     // Releases the sound samples, the skin pages and flag sheets, the portraits, the cursor sheet
     // and the tutorial lists.
@@ -79,6 +94,8 @@ GameUi& TheGameUi();
 
 // Sets the controller's mode word (the map editor, the menus and lobby, or a running game).
 void SetGameUiMode(std::uint32_t mode);
+// Sets the controller's launching flag.
+void SetGameLaunching(bool launching);
 
 // The screens' answers to the window thread's messages.
 void AutosaveMapIfDue(std::int32_t force);
@@ -86,5 +103,10 @@ void RefreshOpenScreen();
 void OnChatLineAdded();
 void HandOverPlayerRegionToAi(std::uint32_t slot);
 void ReportVersionMismatch();
+// Steps the mail selection of the news screen from `from` forward (`which` picks the list).
+void StepMailSelection(std::int32_t from, std::int32_t step, std::int32_t which);
+// Opens a layout by name at a place (0x7fffffff: its own) with a parent (-1: the root).
+void OpenHapAt(const char* name, std::int32_t x, std::int32_t y, std::int32_t parent, std::int32_t width,
+               std::int32_t flags);
 
 }  // namespace vt

@@ -24,6 +24,8 @@ enum InterfaceStateBits : std::uint32_t {
     kInterfaceResumeAfterLoad = 0x80,
 };
 
+struct TutorialEntry;
+
 struct InterfaceState {
     Hex* selectedHex = nullptr;
     Hex* hoveredHex = nullptr;
@@ -37,7 +39,11 @@ struct InterfaceState {
     std::uint32_t stateWord = 0;          // see InterfaceStateBits
     std::uint32_t refreshFlag = 0;        // 1 = the screens changed
     std::uint32_t refreshOnSelect = 0;    // raise the refresh flag when a hex is selected
-    std::uint32_t tutorialOpen = 0;
+    std::uint32_t tutorialOpen = 0;       // 1 while a tutorial runs
+    std::uint32_t tutorialHover = 0;      // set by the hover code over the tutorial pop-up
+    std::uint32_t tutorialIndex = 0;      // the slot of the current tutorial
+    const TutorialEntry* tutorialStep = nullptr;
+    std::uint32_t groupCounts[32] = {};   // regions per continent group of the lobby's region list
     std::uint32_t gameMode = 0;           // 0 scenario, 1 campaign, 2 sandbox, 3 host, 4 join
     std::uint32_t scenarioFamily = 0;
     // Ten lists of unit handle values per region slot; game images keep them as unit ids.

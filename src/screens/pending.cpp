@@ -49,7 +49,18 @@ void GameUi::StopGame() { LogPendingOnce("GameUi::StopGame"); }
 void GameUi::CreateRootLayers() { LogPendingOnce("GameUi::CreateRootLayers"); }
 void GameUi::ShowMainMenu() { LogPendingOnce("GameUi::ShowMainMenu"); }
 void GameUi::LoadInterfaceGraphics() { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }
-void GameUi::StartGame(std::int32_t, std::int32_t) { LogPendingOnce("GameUi::StartGame"); }
+std::int32_t GameUi::LoadGameGraphics() {
+    LogPendingOnce("GameUi::LoadGameGraphics");
+    return 0;
+}
+void GameUi::ShowGameScreens() { LogPendingOnce("GameUi::ShowGameScreens"); }
+void GameUi::EndGame(std::int32_t) { LogPendingOnce("GameUi::EndGame"); }
+void GameUi::ShowTutorialPopup() { LogPendingOnce("GameUi::ShowTutorialPopup"); }
+void GameUi::CloseTutorialPopup() { LogPendingOnce("GameUi::CloseTutorialPopup"); }
+void StepMailSelection(std::int32_t, std::int32_t, std::int32_t) { LogPendingOnce("StepMailSelection"); }
+void OpenHapAt(const char*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+    LogPendingOnce("OpenHapAt");
+}
 void GameUi::JoinOrHostFromCommandLine() { LogPendingOnce("GameUi::JoinOrHostFromCommandLine"); }
 void GameUi::ShowMapEditorScreens() { LogPendingOnce("GameUi::ShowMapEditorScreens"); }
 

@@ -26,5 +26,8 @@ std::int32_t NetStage::Init(std::int32_t) {
     return kResultOk;
 }
 void NetStage::Close() { LogPendingOnce("NetStage::Close"); }
+void NetStage::StartGame() { LogPendingOnce("NetStage::StartGame"); }
+void NetStage::ResetSlotTable(std::uint32_t) { LogPendingOnce("NetStage::ResetSlotTable"); }
+void NetStage::SetSlotRegion(std::uint32_t, std::uint32_t) { LogPendingOnce("NetStage::SetSlotRegion"); }
 
 }  // namespace vt

@@ -21,6 +21,10 @@ struct PlayerSlot {
     std::uint32_t reserved12;
     char playerName[kPlayerNameSize];
 
+    // The text the lobby shows for the slot: the player's name, "AI", or the localized slot text
+    // of its state (shell/lobby.cpp).
+    const char* GetDisplayName() const;
+
     static constexpr std::uint8_t kSlotFree = 0;
     static constexpr std::uint8_t kSlotHuman = 2;
     static constexpr std::uint8_t kSlotComputer = 3;

@@ -13,6 +13,7 @@
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_order.h"
+#include "units/unit_queue.h"
 #include "world/hex.h"
 #include "world/hex_geometry.h"
 #include "world/world.h"
@@ -33,22 +34,23 @@ void SetMembership(RegionState& state, bool member) {
     state.stateFlags = (state.stateFlags & ~kStateWorldOrgMember) | (member ? kStateWorldOrgMember : 0);
 }
 
-// The kind of units a facility is the base of, or -1 when it is no base.
-int BaseKindOf(const World& world, const Unit& unit) {
+// The kind of units a facility is the base of, or -1 when it is no base. With `openBasesOnly`
+// a class whose base-block byte is set is no base either.
+int BaseKindOf(const World& world, const Unit& unit, bool openBasesOnly) {
     if (!(unit.unitFlags & kUnitFacility) || unit.classId == 0 ||
         unit.classId >= std::uint32_t(std::clamp(world.simulation.unitClassCount, 0, kUnitClassCount)))
         return -1;
     const UnitClass& c = world.unitClasses[unit.classId];
-    if (!(c.classFlags2 & UnitClass::ClassFlag2::base) || c.facilityRole != 0) return -1;
+    if (!(c.classFlags2 & UnitClass::ClassFlag2::base) || (openBasesOnly && c.facilityRole != 0)) return -1;
     if (c.classFlags2 & UnitClass::ClassFlag2::navalBase) return int(kNavalBase);
     if (c.classFlags & UnitClass::ClassFlag::airBaseOrCarrier) return int(kAirBase);
     return int(kLandBase);
 }
 
 // A live, active base of the kind, owned by the region.
-bool IsUsableBase(const World& world, const Unit& unit, std::uint8_t owner, std::uint32_t kind) {
+bool IsUsableBase(const World& world, const Unit& unit, std::uint8_t owner, std::uint32_t kind, bool openBasesOnly) {
     return unit.ownerSlot == owner && IsLiveFacility(unit) && !(unit.confirmedOrder.orderState & kOrderStateInactive) &&
-           BaseKindOf(world, unit) == int(kind);
+           BaseKindOf(world, unit, openBasesOnly) == int(kind);
 }
 
 // The city of a hex takes the class of its size, or the capital class of its tier. A capital move
@@ -75,34 +77,42 @@ std::uint32_t& Region::GetHomeBase(std::uint32_t& out, std::uint32_t kind) {
     out = 0;
     if (kind >= kHomeBaseKinds) return out;
     World& world = TheWorld();
-    const std::uint32_t capital = confirmedState.PackedCapital();
     std::uint32_t stored = confirmedState.homeBases[kind];
     if (stored != 0) {
         const Hex* hex = HexAtPacked(stored);
         if (hex && hex->ownerSlot == slotIndex) {
             for (const Unit* unit = FirstUnitOnHex(world, *hex); unit; unit = NextUnitOnHex(*unit))
-                if (IsUsableBase(world, *unit, slotIndex, kind) && unit->carrier.IsNone()) return out = stored;
+                if (IsUsableBase(world, *unit, slotIndex, kind, false) && unit->carrier.IsNone()) return out = stored;
         }
     }
-    // The region's facilities in the order of the world's unit list, until the facility queues
-    // hold them; the nearest to the capital wins, the first found on a tie or without a capital.
+    return out = SearchHomeBase(kind, false);
+}
+
+std::uint32_t Region::SearchHomeBase(std::uint32_t kind, bool openBasesOnly) {
+    if (kind >= kHomeBaseKinds) return 0;
+    World& world = TheWorld();
+    const std::uint32_t capital = confirmedState.PackedCapital();
     const HexMapShape map = HexMapShape::Of(world.mapHeader);
     const HexCoord home = HexCoord::FromPacked(capital);
+    const UnitQueueEntry* block = QueueBlock(world, UnitQueueSet::kActive, slotIndex, kFacilityQueue);
+    const std::uint32_t count = block ? QueueBlockCount(block) : 0;
     bool found = false;
+    std::uint32_t best = 0;
     std::int32_t nearest = 0;
-    for (const Unit* unit : world.units) {
-        if (!IsUsableBase(world, *unit, slotIndex, kind)) continue;
+    for (std::uint32_t i = 1; i < count; ++i) {
+        const Unit* unit = block[i].unit.get();
+        if (!unit || !IsUsableBase(world, *unit, slotIndex, kind, openBasesOnly)) continue;
         const HexCoord at(std::uint16_t(unit->x), std::uint16_t(unit->y));
-        if (capital == 0) return out = at.Packed();
+        if (capital == 0) return at.Packed();
         const std::int32_t d = HexDistance(map, at, home);
-        if (!found || d < nearest) {
-            out = at.Packed();
+        if (d < 0x7fffffff && (!found || d < nearest)) {
+            best = at.Packed();
             nearest = d;
             found = true;
         }
     }
-    if (!found && kind == kLandBase) out = capital;
-    return out;
+    if (!found && kind == kLandBase) return capital;
+    return best;
 }
 
 // Both passes count whether or not the move is accepted: the hex may change hands between them,

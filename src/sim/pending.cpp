@@ -25,6 +25,5 @@ std::int32_t SystemMessageServices::LoadLobbyScenario() {
     LogPendingOnce("LoadLobbyScenario");
     return kResultFail;
 }
-void SystemMessageServices::LaunchGame() { LogPendingOnce("LaunchGame"); }
 
 }  // namespace vt

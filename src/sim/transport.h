@@ -76,6 +76,13 @@ struct NetStage {
     // The session object's start (with the lobby's handlers) and its end at shut-down.
     std::int32_t Init(std::int32_t withLobby);
     void Close();
+    // The launch: the host stops taking players and sends the start; elsewhere nothing.
+    void StartGame();
+    // A single-player game: the slot table holds this machine's player alone, in `playerSlot`.
+    void ResetSlotTable(std::uint32_t playerSlot);
+    // The host binds a player slot to a region slot (its ready flag cleared) and sends the slot
+    // table to all; elsewhere nothing.
+    void SetSlotRegion(std::uint32_t playerSlot, std::uint32_t regionSlot);
 
     // ---- Who may speak for a region (the received-command rule) ----
 

@@ -48,11 +48,13 @@ int Person::Age(std::uint32_t startDate, std::uint32_t currentDate) const {
     return startAge + int(days / kDaysPerYear);
 }
 
-int Person::PoliticIndex() const {
+int PoliticSide(float politic) {
     if (politic < kPoliticLeftBound) return 0;
     if (politic > kPoliticRightBound) return 2;
     return 1;
 }
+
+int Person::PoliticIndex() const { return PoliticSide(politic); }
 
 const char* Person::DisplayName(bool reverse) const {
     static char buffer[32];

@@ -13,6 +13,10 @@
 
 namespace vt {
 
+// The side of a political position: 0 left (below -0.4), 1 centre (up to 0.4), 2 right. Persons,
+// parties and a region's ruling party follow it.
+int PoliticSide(float politic);
+
 struct Simulation;
 class Texture;  // the shell's managed texture; the world only passes pointers to it around
 

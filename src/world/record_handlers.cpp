@@ -34,8 +34,10 @@ void RecordServices::FinishUnitClass(UnitClass& unitClass) { unitClass.PostLoad(
 void RecordServices::AddUnitFromRow(Unit& unit) { unit.AddFromOobRow(); }
 void RecordServices::LoadModelTextures(PicNum& model) { model.LoadTextures(); }
 std::int32_t RecordServices::ReadMapFile(World& world, const char* name) { return world.ReadMapFile(name, nullptr); }
+// A scenario's prepared game keeps the setup that the scenario file and the lobby gave (its start
+// and victory dates, alliance leaders and rules), not the one it was built with.
 std::int32_t RecordServices::LoadSavedGame(const char* name, const char* folder) {
-    return vt::LoadSavedGame(name, folder);
+    return TheWorld().LoadSavedGame(name, folder, 1);
 }
 HapObject* RecordServices::CreateHapObject(int type) { return vt::CreateHapObject(type); }
 void RecordServices::ResolveDefaultParent(HapScreen& screen) { screen.ResolveDefaultParent(); }

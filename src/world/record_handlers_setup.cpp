@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "world/localized_word_lists.h"
 #include "world/record_handlers_internal.h"
+#include "world/saved_game.h"
 
 namespace vt::handlers {
 
@@ -51,7 +52,7 @@ void RegisterSetupHandlers() {
                      }));
     SetRecordHandler(kSectionSav, Handler(TakeFileName, [](SectionFile&) {
                          OpenNamedFile("cached saved game", [](const char* name) {
-                             CurrentRecordServices().LoadSavedGame(name, "Cache\\");
+                             CurrentRecordServices().LoadSavedGame(name, kPreparedGameFolder);
                          });
                      }));
 }

@@ -1,5 +1,7 @@
 #include "world/saved_game.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -294,6 +296,34 @@ void SetSaveFolder(fs::path folder) {
     choice.folder = std::move(folder);
 }
 
+namespace {
+
+struct PreparedGameFolderChoice {
+    std::mutex mutex;
+    fs::path folder;
+};
+
+PreparedGameFolderChoice& ThePreparedGameFolderChoice() {
+    static PreparedGameFolderChoice* choice = new PreparedGameFolderChoice;  // outlives the World
+    return *choice;
+}
+
+bool IsPreparedGameFolder(const char* folder) { return strcasecmp(folder, kPreparedGameFolder) == 0; }
+
+}  // namespace
+
+void SetPreparedGameFolder(fs::path folder) {
+    PreparedGameFolderChoice& choice = ThePreparedGameFolderChoice();
+    std::lock_guard lock(choice.mutex);
+    choice.folder = std::move(folder);
+}
+
+fs::path PreparedGameFolderOverride() {
+    PreparedGameFolderChoice& choice = ThePreparedGameFolderChoice();
+    std::lock_guard lock(choice.mutex);
+    return choice.folder;
+}
+
 std::optional<fs::path> SavedGameFolderByName() {
     std::optional<fs::path> folder = SaveFolder();
     if (folder && IsNetworkGame()) *folder /= kMultiplayerSaveFolder;
@@ -444,7 +474,9 @@ std::int32_t World::LoadSavedGame(const char* name, const char* folder, std::int
     }
     const std::string fileName = std::string(name) + kSavedGameExtension;
     PathResult where = PathResult::Failed(PathError::kNotFound);
-    if (folder) {
+    if (folder && IsPreparedGameFolder(folder) && !PreparedGameFolderOverride().empty()) {
+        where = ResolvePlainFileName(PreparedGameFolderOverride(), fileName);
+    } else if (folder) {
         // A folder of the game's own data ("Cache\", "Tutorials\").
         where = ResolveGamePath(DataRoot(), std::string(folder) + fileName);
     } else if (const std::optional<fs::path> saves = SavedGameFolderByName()) {

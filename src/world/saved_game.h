@@ -45,6 +45,12 @@ inline constexpr std::size_t kMaxSaveNameLength = 99;
 std::optional<std::filesystem::path> SaveFolder();
 // Start-up's choice (an empty path returns to the default).
 void SetSaveFolder(std::filesystem::path folder);
+// The game folder of the prepared games that scenarios name ("Cache\"): under the data root,
+// unless a folder of its own is chosen (the headless runner uses one per run, so that no run
+// depends on a prepared game an older build left). An empty path returns to the data root.
+inline constexpr const char* kPreparedGameFolder = "Cache\\";
+void SetPreparedGameFolder(std::filesystem::path folder);
+std::filesystem::path PreparedGameFolderOverride();
 // Where saves and loads by name go: the save folder, or its "Multiplayer" subfolder while a
 // network game is set up.
 std::optional<std::filesystem::path> SavedGameFolderByName();

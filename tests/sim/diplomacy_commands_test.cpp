@@ -21,6 +21,7 @@
 #include "sim/trade_items.h"
 #include "sim/world_hash.h"
 #include "units/unit.h"
+#include "units/unit_queue.h"
 #include "units/unit_class.h"
 #include "units/unit_handle.h"
 #include "units/unit_order.h"
@@ -405,6 +406,7 @@ TEST_F(DiplomacyCommandsTest, HomeBasesTheChosenOneTheNearestOrTheCapital) {
         unit->x = std::int16_t(x);
         unit->y = std::int16_t(y);
         w.units.PushBack(unit);
+        QueueUnitByState(w, *unit);  // the search walks the facility queue
         const int hex = y * kWidth + x;
         w.hexes[hex].ownerSlot = kSlot;
         Ref<Unit>& head = w.hexUnitHeads[hex];
@@ -423,6 +425,12 @@ TEST_F(DiplomacyCommandsTest, HomeBasesTheChosenOneTheNearestOrTheCapital) {
     EXPECT_EQ(homeBase(1), 2u | 1u << 16);
     near->confirmedOrder.orderState |= kOrderStateInactive;
     EXPECT_EQ(homeBase(1), 3u | 3u << 16);  // lost hex, but still the region's facility
+
+    // A first build also leaves out bases whose class blocks basing; play does not.
+    near->confirmedOrder.orderState &= ~kOrderStateInactive;
+    w.unitClasses[kAirfield].facilityRole = 1;
+    EXPECT_EQ(r.SearchHomeBase(1, true), 0u);
+    EXPECT_EQ(r.SearchHomeBase(1, false), 2u | 1u << 16);
 }
 
 // Activation calls the real treaty and trade cancellations: every region's count stays where it

@@ -46,7 +46,8 @@ TEST(DemoUnits, EveryRegionHasItsAnchorAndEveryUnitInPlayOneQueueEntry) {
     }
     EXPECT_EQ(regions, 6);
 
-    BeginPlayAsLaunched(kDefaultGameSeed);
+    const LaunchOutcome launch = LaunchScenario("Solvane", kDefaultGameSeed, {});
+    ASSERT_TRUE(launch.ok) << launch.error;
     EXPECT_EQ(GameUiMode(), kGameUiRunning);
     int inPlay = 0;
     for (Unit* unit : world.units) {

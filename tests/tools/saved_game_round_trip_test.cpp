@@ -58,11 +58,8 @@ protected:
         TheOptions().SetDefaults();
         World& world = TheWorld();
         world.Reset();
-        ASSERT_EQ(world.LoadScenario("Solvane", 0, kScenarioFlagsLobby, 1), kResultOk);
-        world.gameSetup.gameSeed = 11;
-        world.AssignRegionSlots();
-        world.FinishLoad(1);
-        BeginPlayAsLaunched(11);
+        const LaunchOutcome launch = LaunchScenario("Solvane", 11, {});
+        ASSERT_TRUE(launch.ok) << launch.error;
         ASSERT_EQ(RunWholeDays(4), 0);
         ASSERT_TRUE(testing::AddRecordsOfEveryKind(world));
         ASSERT_GT(world.units.Count(), 0);

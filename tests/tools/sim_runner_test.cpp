@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 
 namespace vt::sim_tool {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct RunResult {
     int exitCode;
@@ -29,20 +32,58 @@ TEST(SimRunner, TheDemoScenarioSummaryCountsWhatItsFilesDefine) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--summary"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
     // The numbers of rows (and of REGIONINCL ids) in the demo's UNITS, TERRAIN, TTR and PEOPLE
-    // sections; the 67 OOB and OOF rows give 71 units (four rows give two each), and finishing the
-    // load adds the six regions' anchor units and a transport for a land unit at sea; the map is the
-    // demo's MAPS\Solvane.MAPX, whose owners are the six regions.
-    EXPECT_EQ(r.out,
+    // sections, as the lobby reads the scenario; the 67 OOB and OOF rows give 71 units (four rows
+    // give two each); the map is the demo's MAPS\Solvane.MAPX, whose owners are the six regions.
+    EXPECT_EQ(r.out.substr(0, r.out.find("launch:")),
               "scenario: Solvane\n"
               "regions: 6\n"
               "unit_classes: 72\n"
               "terrain_types: 19\n"
               "techs: 15\n"
               "persons: 44\n"
-              "units: 78\n"
+              "units: 71\n"
               "start_date: 2031-04-01\n"
               "map: 96 x 64\n"
               "owned_hexes: 1827\n");
+}
+
+// The runner starts its game as the lobby does: the first launch builds the world from its files
+// and saves the prepared game, the second starts a new game from it; the threads are recorded,
+// the local region's worker last, and the lobby choices come after the start.
+TEST(SimRunner, TheLaunchBuildsThePreparedGameThenStartsFromIt) {
+    const test::TempFolder cache;
+    const std::string folder = cache.path().string();
+    const std::vector<std::string_view> args = {"--data", VT_DATA_DIR, "--scenario", "Solvane", "--summary",
+                                                "--cache", folder};
+    const RunResult first = RunWith(args);
+    ASSERT_EQ(first.exitCode, kExitSuccess) << first.err;
+    const std::string workers = "launch-step: thread simulation\nlaunch-step: thread imagery\n"
+                                "launch-step: thread worker 0\nlaunch-step: thread worker 2\n"
+                                "launch-step: thread worker 3\nlaunch-step: thread worker 4\n"
+                                "launch-step: thread worker 5\nlaunch-step: thread worker 6\n"
+                                "launch-step: thread worker 1\n";
+    EXPECT_EQ(first.out.substr(first.out.find("launch:")),
+              "launch: branch B, local slot 1, prepared game built\n"
+              "launch-step: load scenario Solvane\n"
+              "launch-step: assign region control\n"
+              "launch-step: start game A\n" + workers +
+              "launch-step: save CACHED - Solvane\n"
+              "launch-step: end game\n"
+              "launch-step: load scenario Solvane\n"
+              "launch-step: assign region control\n"
+              "launch-step: start game B\n" + workers +
+              "launch-step: apply lobby choices\n");
+    EXPECT_TRUE(fs::exists(cache.path() / "CACHED - Solvane.SAV"));
+
+    // The prepared game is found the next time, and a new game from it is the same game.
+    const RunResult second = RunWith(args);
+    ASSERT_EQ(second.exitCode, kExitSuccess) << second.err;
+    EXPECT_NE(second.out.find("launch: branch B, local slot 1, prepared game found\n"), std::string::npos);
+    EXPECT_EQ(second.out.find("start game A"), std::string::npos);
+    const RunResult builtHash = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "2", "--hash"});
+    const RunResult foundHash = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "2", "--hash",
+                                         "--cache", folder});
+    EXPECT_EQ(builtHash.out.substr(builtHash.out.find("world-hash")), foundHash.out.substr(foundHash.out.find("world-hash")));
 }
 
 TEST(SimRunner, BadCommandLinesAndMissingScenariosFailClearly) {

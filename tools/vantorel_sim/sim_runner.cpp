@@ -23,7 +23,12 @@
 #include "regions/region.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
+#include "shell/app_settings.h"
+#include "shell/game_launch.h"
 #include "shell/game_options.h"
+#include "shell/network_game.h"
+#include "sim/command_executor.h"
+#include "sim/random.h"
 #include "sim/autosave.h"
 #include "sim/daily_sequence.h"
 #include "sim/economy_report.h"
@@ -62,6 +67,7 @@ constexpr std::string_view kHashOption = "--hash";
 constexpr std::string_view kSeedOption = "--seed";
 constexpr std::string_view kLoadOption = "--load";
 constexpr std::string_view kSaveOption = "--save";
+constexpr std::string_view kCacheOption = "--cache";
 constexpr std::string_view kNewsOption = "--news";
 constexpr std::string_view kEconomyReportOption = "--economy-report";
 constexpr std::string_view kPathOption = "--path";
@@ -161,6 +167,9 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
         } else if (IsOption(arg, kLoadOption)) {
             if (!TakeValue(args, i, kLoadOption, value)) return Refuse("option --load needs a saved game file");
             a.load = fs::path(value);
+        } else if (IsOption(arg, kCacheOption)) {
+            if (!TakeValue(args, i, kCacheOption, value)) return Refuse("option --cache needs a folder");
+            a.cacheFolder = fs::path(value);
         } else if (IsOption(arg, kSaveOption)) {
             if (!TakeValue(args, i, kSaveOption, value)) return Refuse("option --save needs a file");
             a.save = fs::path(value);
@@ -193,7 +202,8 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
 
 void PrintUsage(std::ostream& out) {
     out << "Usage: vantorel-sim [--data DIR] --scenario NAME [--summary] [--days N] [--hash] [--news]\n"
-           "                   [--economy-report] [--seed N] [--save FILE] [--path X,Y X,Y [--class ID]]\n"
+           "                   [--economy-report] [--seed N] [--save FILE] [--cache DIR]\n"
+           "                   [--path X,Y X,Y [--class ID]]\n"
            "       vantorel-sim [--data DIR] --load FILE [--summary] [--days N] [--hash] [--news]\n"
            "                   [--economy-report] [--save FILE] [--path X,Y X,Y [--class ID]]\n"
            "  --data DIR       the data folder (default: " << DefaultDataFolder().string() << ")\n"
@@ -210,6 +220,8 @@ void PrintUsage(std::ostream& out) {
            "  --economy-report write the daily economy report, with the game log, to standard output\n"
            "  --seed N         the game seed (default " << kDefaultGameSeed << "), so that runs repeat\n"
            "  --save FILE      save the game reached in FILE after the run\n"
+           "  --cache DIR      the folder of the prepared games (\"CACHED - NAME.SAV\"): one is built\n"
+           "                   there when missing (default: a new folder of the run's own)\n"
            "  --path FROM TO   last of all, the route from hex FROM to hex TO (each x,y) for a unit\n"
            "                   of the region that holds FROM, free to enter every region: its steps,\n"
            "                   the hex reached and whether that is the goal; then the nearest base\n"
@@ -256,110 +268,201 @@ void PrintSummary(const LoadSummary& summary, std::string_view scenario, std::os
         << "owned_hexes: " << summary.ownedHexes << "\n";
 }
 
-// ---- Beginning play and running days ----
+// ---- Launching and running days ----
 //
-// The shell's launch is built later. Until then the runner takes its world-side steps itself, in
-// the launch's order; a step whose own issue comes later is named where it would run and skipped.
+// The runner launches its games as the lobby does: the scenario chosen (its setup read), then the
+// game's own launch. A scenario without a prepared game is built from its files and saved as its
+// prepared game; the runner then launches again from that. Its prepared games live in a folder of
+// the run's own, so that no run depends on a prepared game an older build left.
 
 namespace {
 
-void SkipLaunchStep(const char* step) { LogPendingOnce(step); }
-
 constexpr int kFastestSpeedLevel = 6;
+// The process's own generator starts from the tick count in the game; a run fixes it.
+constexpr std::uint32_t kProcessRandomSeed = 1;
 
-// Every record of slots 0..regionCount that is in play or the world organisation's.
-template <class Visit>
-void ForEachStartedRegion(World& world, Visit visit) {
-    const std::int32_t last = std::min(world.simulation.regionCount, kRegionSlots - 1);
-    for (std::int32_t slot = 0; slot <= last; ++slot) {
-        Region* region = world.RegionAtSlot(slot);
-        if (region && region->regionType != kRegionEmpty && region->regionType != kRegionDefunct) visit(*region);
+// The threads of a game are recorded, not started: the runner drives the simulation's steps
+// itself. Starting resets the events as the real threads' start does, stopping sets quit.
+class RecordingThreadStarter final : public GameThreadStarter {
+public:
+    explicit RecordingThreadStarter(std::vector<std::string>& trace) : trace_(trace) {}
+    bool StartSimulationThread() override {
+        TheSimulationEvents().quit.Reset();
+        TheSimulationEvents().run.Reset();
+        trace_.push_back("thread simulation");
+        return true;
     }
-}
-
-bool IsFirstBuild(const World& world) {
-    return !(world.gameSetup.ruleFlags & GameSetup::RuleFlag::cameWithGameImage);
-}
-
-// A first build gives every region in the world its head of state and six ministers, who review
-// their posts from the first day on.
-void ChooseEveryCabinet(World& world) {
-    SkipLaunchStep("ruling parties and cabinet ratings of a first build");
-    const std::int32_t last = std::min(world.simulation.regionCount, kRegionSlots - 1);
-    for (std::int32_t slot = 1; slot <= last; ++slot) {
-        Region* region = world.RegionAtSlot(slot);
-        if (region && region->regionType != kRegionEmpty) region->ChooseLeaders(0);
+    void StartImageryLoader() override { trace_.push_back("thread imagery"); }
+    void StartRegionWorker(std::uint32_t slot) override {
+        if (workers_++ == 0) {
+            TheAiWorkerEvents().quit.Reset();
+            TheAiWorkerEvents().run.Reset();
+        }
+        trace_.push_back("thread worker " + std::to_string(slot));
     }
-}
-
-// The generators start from the game seed; the clock from the scenario's start date. The date is
-// fixed before the first world statistics (which read it) so that no run depends on the day it is
-// made.
-void StartTheClock(World& world, std::uint32_t gameSeed) {
-    Simulation& sim = world.simulation;
-    GameSetup& setup = world.gameSetup;
-    setup.gameSeed = gameSeed;
-    sim.SeedGenerators(setup.gameSeed);
-    sim.commandDelay = setup.commandDelay;
-    sim.playMode = static_cast<std::int32_t>(setup.localPlayerMode);
-    sim.turnMode = static_cast<std::int32_t>(setup.stepPauseMode);
-    if (setup.startymd.dayNumber != 0) sim.currentDate = setup.startymd.dayNumber;
-    sim.startDate = sim.currentDate;
-    sim.daysPerRun = 1;
-    if (IsFirstBuild(world)) {
-        SetNewWorldMapFigures(world);
-        sim.minute += 1;
-        sim.minutesLeftInDay = kMinutesPerDay - 1;
+    void StopAll() override {
+        TheSimulationEvents().quit.Set();
+        TheAiWorkerEvents().quit.Set();
+        workers_ = 0;
     }
-    if (Region* organisation = world.RegionAtSlot(0)) organisation->loyalty = 1.0f;
-    sim.UpdateWorldStatistics();
-    if (IsFirstBuild(world)) ChooseEveryCabinet(world);
-}
 
-// A world built from its files gets one complete first day before play begins: its hexes counted,
-// its population split between the hexes and the rest, its scenario debt turned into bonds.
-void PrepareFirstDay(World& world) {
-    Simulation& sim = world.simulation;
-    GameSetup& setup = world.gameSetup;
-    const std::uint32_t fogOfWar = setup.ruleFlags & GameSetup::RuleFlag::fogofwar;
-    setup.ruleFlags &= ~GameSetup::RuleFlag::fogofwar;
+private:
+    std::vector<std::string>& trace_;
+    int workers_ = 0;
+};
 
-    ComputeHexLevels(1);  // road mode: the cities' levels along the roads shape the first scan
-    sim.DailyHexScan();
-    ForEachStartedRegion(world, [](Region& region) {
-        region.mapPopulation = region.mapPopulationToday;
-        region.population = region.refpopulation - region.mapPopulationToday;
-        region.hexWeightSum = 0.0f;
-    });
-    DistributePopulationToHexes();
-    ComputeHexLevels(0);
-    sim.InitWeatherFronts();
-    sim.CreateInitialDebt();
-    sim.DailyUpdate();
-    sim.EndOfDay(0);
-    ForEachStartedRegion(world, [](Region& region) { region.CopyDayStartFigures(); });
-    SkipLaunchStep("home bases of the first build");
-
-    setup.ruleFlags |= fogOfWar;
-}
-
-// A new game from a prepared world: the scenario events that fell due before it run, then the
-// weather is laid down from the fronts the world came with.
-void CatchUpPreparedWorld(World& world) {
-    world.simulation.RunScenarioEvents(1);
-    world.simulation.UpdateHexWeather();
-}
-
-// The end of every launch: the local player's fog, and fronts and weather for a world that never
-// had fronts.
-void FinishLaunchLayers(World& world) {
-    Simulation& sim = world.simulation;
-    if (world.gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar) BuildLocalVisibilityMap();
-    if (!WeatherFrontsPlaced(sim)) {
-        sim.InitWeatherFronts();
-        sim.UpdateHexWeather();
+// The game's launch services, with what the launch asks of them noted in the trace.
+class TracingLaunchServices final : public LaunchServices {
+public:
+    explicit TracingLaunchServices(std::vector<std::string>& trace) : trace_(trace) {}
+    std::int32_t LoadGameGraphics() override {
+        trace_.push_back("start game " + std::string(1, LastLaunchReport().branch));
+        return LaunchServices::LoadGameGraphics();
     }
+    void ShowGameScreens() override {
+        trace_.push_back("apply lobby choices");
+        LaunchServices::ShowGameScreens();
+    }
+    void EndGame(std::int32_t how) override {
+        trace_.push_back("end game");
+        LaunchServices::EndGame(how);
+    }
+    std::int32_t LoadSavedGame(const char* name, const char* folder) override {
+        trace_.push_back(std::string("load saved game ") + name);
+        return LaunchServices::LoadSavedGame(name, folder);
+    }
+    std::int32_t SaveGameAs(const char* name) override {
+        trace_.push_back(std::string("save ") + name);
+        return LaunchServices::SaveGameAs(name);
+    }
+    void ResetSlotTable(std::uint32_t playerSlot) override {
+        trace_.push_back("assign region control");
+        LaunchServices::ResetSlotTable(playerSlot);
+    }
+
+private:
+    std::vector<std::string>& trace_;
+};
+
+// A new empty folder of the run's own, removed with the object.
+class RunFolder {
+public:
+    bool Make() {
+        std::string pattern = (fs::temp_directory_path() / "vantorel-sim-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return false;
+        path_ = pattern;
+        return true;
+    }
+    const fs::path& Path() const { return path_; }
+    ~RunFolder() {
+        if (path_.empty()) return;
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+
+private:
+    fs::path path_;
+};
+
+// The save folder and the prepared games' folder of a run, given back at its end.
+class ScopedRunFolders {
+public:
+    ScopedRunFolders(const fs::path& saves, const fs::path& prepared) {
+        SetSaveFolder(saves);
+        SetPreparedGameFolder(prepared);
+    }
+    ~ScopedRunFolders() {
+        SetSaveFolder({});
+        SetPreparedGameFolder({});
+    }
+};
+
+// The lobby's choice of a scenario: its setup and its world read, the lobby's seed in the setup.
+bool ChooseScenario(World& world, const std::string& scenario, std::uint32_t seed) {
+    world.Reset();
+    if (world.LoadScenario(scenario.c_str(), 0, kScenarioFlagsLobby, 1) != kResultOk) return false;
+    world.gameSetup.gameSeed = seed;
+    std::snprintf(world.lobbySettings.scenarioName, sizeof world.lobbySettings.scenarioName, "%s", scenario.c_str());
+    world.lobbySettings.flags = 0;
+    return true;
 }
+
+// What every launch of a run shares: the options the game starts with, the generators fixed.
+void PrepareLaunch() {
+    TheAppSettings().settingFlags |= AppSettings::SettingFlag::resetoptions;
+    ProcessRandom().Seed(kProcessRandomSeed);
+    TheInterface().gameMode = 0;
+}
+
+}  // namespace
+
+LaunchOutcome LaunchScenario(const std::string& scenario, std::uint32_t seed, const fs::path& cacheFolder) {
+    LaunchOutcome outcome;
+    World& world = TheWorld();
+    RunFolder own;
+    fs::path folder = cacheFolder;
+    if (folder.empty()) {
+        if (!own.Make()) return outcome.Fail("no temporary folder for the prepared game");
+        folder = own.Path();
+    }
+    ScopedRunFolders folders(folder, folder);
+    RecordingThreadStarter starter(outcome.trace);
+    ScopedGameThreadStarter useStarter(starter);
+    TracingLaunchServices services(outcome.trace);
+    ScopedLaunchServices useServices(services);
+    PrepareLaunch();
+    if (!ChooseScenario(world, scenario, seed)) return outcome.Fail("could not be read");
+    outcome.trace.push_back("load scenario " + scenario);
+    LaunchGame(nullptr);
+    outcome.preparedBuilt = LastLaunchReport().builtFromFiles;
+    if (outcome.preparedBuilt) {
+        starter.StopAll();
+        if (!LastLaunchReport().loaded) return outcome.Fail("could not be built");
+        outcome.trace.push_back("load scenario " + scenario);
+        // A game from a prepared game just built is the game from one found.
+        PrepareLaunch();
+        LaunchGame(nullptr);
+        if (LastLaunchReport().builtFromFiles) return outcome.Fail("has a prepared game that could not be loaded");
+    }
+    if (!LastLaunchReport().started) return outcome.Fail("could not be launched");
+    outcome.branch = LastLaunchReport().branch;
+    outcome.ok = true;
+    return outcome;
+}
+
+LaunchOutcome LaunchSavedGame(const fs::path& file) {
+    LaunchOutcome outcome;
+    World& world = TheWorld();
+    // The launch loads saved games by plain name from the save folder: the file is given one.
+    RunFolder own;
+    if (!own.Make()) return outcome.Fail("no temporary folder for the saved game");
+    std::error_code ec;
+    fs::copy_file(file, own.Path() / (std::string(kContinuedGameName) + kSavedGameExtension), ec);
+    if (ec) return outcome.Fail("could not be read");
+    ScopedRunFolders folders(own.Path(), own.Path());
+    RecordingThreadStarter starter(outcome.trace);
+    ScopedGameThreadStarter useStarter(starter);
+    TracingLaunchServices services(outcome.trace);
+    ScopedLaunchServices useServices(services);
+    PrepareLaunch();
+    std::snprintf(world.lobbySettings.scenarioName, sizeof world.lobbySettings.scenarioName, "%s", kContinuedGameName);
+    world.lobbySettings.flags = LobbySettings::savedGameFlag;
+    LaunchGame(nullptr);
+    if (!LastLaunchReport().started) return outcome.Fail("could not be loaded");
+    outcome.branch = LastLaunchReport().branch;
+    outcome.ok = true;
+    return outcome;
+}
+
+void PlayBuiltWorld() {
+    std::vector<std::string> trace;
+    RecordingThreadStarter starter(trace);
+    ScopedGameThreadStarter useStarter(starter);
+    PrepareLaunch();
+    PlayWorldBuiltInMemory();
+}
+
+namespace {
 
 // The slots of a set, "2,5", or "-" for none.
 std::string SlotList(const SlotSet& set) {
@@ -385,43 +488,7 @@ std::string RegionName(const Region& region) {
     return *name ? std::string(name) : "id " + std::to_string(region.regionId);
 }
 
-// The game's controller is in its game mode from the launch on, and every unit in play stands in
-// its region's queues before the clocks start.
-void EnterTheGame(World& world) {
-    SetGameUiMode(kGameUiRunning);
-    world.BuildUnitQueues();
-}
-
 }  // namespace
-
-void BeginPlayAsLaunched(std::uint32_t gameSeed) {
-    World& world = TheWorld();
-    EnterTheGame(world);
-    world.localRegion = world.RegionAtSlot(world.simulation.localSlot);
-    world.viewedRegion = world.localRegion;
-    StartTheClock(world, gameSeed);
-    if (IsFirstBuild(world)) PrepareFirstDay(world);
-    else CatchUpPreparedWorld(world);
-    FinishLaunchLayers(world);
-    world.simulation.BeginPlay(0, 0);
-}
-
-void BeginPlayOfLoadedGame() {
-    World& world = TheWorld();
-    EnterTheGame(world);
-    Simulation& sim = world.simulation;
-    const GameSetup& setup = world.gameSetup;
-    world.localRegion = world.RegionAtSlot(sim.localSlot);
-    world.viewedRegion = world.localRegion;
-    // Every game start reseeds the generators from the game seed and the saved shift register.
-    sim.SeedGenerators(setup.gameSeed);
-    sim.commandDelay = setup.commandDelay;
-    sim.playMode = static_cast<std::int32_t>(setup.localPlayerMode);
-    sim.turnMode = static_cast<std::int32_t>(setup.stepPauseMode);
-    CatchUpPreparedWorld(world);
-    FinishLaunchLayers(world);
-    sim.BeginPlay(0, 0);
-}
 
 namespace {
 
@@ -463,15 +530,12 @@ std::int32_t RunWholeDays(std::int32_t days) {
     // does it pause: no player is there to resume it, so news that would pause the game for its
     // player do not, and a turn-based game plays on as one turn (a pause would wait for ever).
     const std::int32_t fastest = options.speedrateslices[kFastestSpeedLevel];
-    world.simulation.minutesPerSecond = fastest > 0 ? fastest : 1;
     world.simulation.turnMode = 0;
     TheSimulationThreadSettings().sleepTurnprocMs = 0;
     options.autosaveturns = 0;
     options.miscFlags &= ~(Options::MiscFlag::bpauseonevent | Options::MiscFlag::bpauseonobjective);
     ResetAutosaveCountdown();
-    SimulationEvents& events = TheSimulationEvents();
-    events.quit.Reset();
-    events.run.Set();
+    SetSimulationSpeed(false, fastest > 0 ? fastest : 1);
     DayOwnerChanges owners(world);
     for (std::int32_t day = 0; day < days; ++day) {
         owners.Start();
@@ -481,6 +545,19 @@ std::int32_t RunWholeDays(std::int32_t days) {
         PruneInboxes(world);
     }
     return 0;
+}
+
+void PrintLaunchSummary(const LaunchOutcome& launch, std::ostream& out) {
+    const World& world = TheWorld();
+    out << "launch: branch " << launch.branch << ", local slot " << world.simulation.localSlot << ", prepared game "
+        << (launch.preparedBuilt ? "built" : "found") << "\n";
+    for (const std::string& step : launch.trace) out << "launch-step: " << step << "\n";
+}
+
+void EndRun() {
+    // As the game's stop does: the threads' quit events are set.
+    TheSimulationEvents().quit.Set();
+    TheAiWorkerEvents().quit.Set();
 }
 
 void PrintQueueSummary(std::ostream& out) {
@@ -695,35 +772,38 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     TheOptions().SetDefaults();
     World& world = TheWorld();
     world.Reset();
+    LaunchOutcome launch;
     if (continuing) {
         const std::string what = "the saved game " + a.load.string();
-        if (LoadSavedGameFile(world, a.load, nullptr, 0) != kResultOk) {
-            err << "vantorel-sim: " << what << " could not be loaded" << RefusedFileDetail(false) << "\n";
+        launch = LaunchSavedGame(a.load);
+        if (!launch.ok) {
+            err << "vantorel-sim: " << what << " " << launch.error << RefusedFileDetail(false) << "\n";
             return kExitFailure;
         }
         if (const int code = CheckLoadedWhole(world, what, err); code != kExitSuccess) return code;
-        world.FinishLoad(0);
         if (a.summary) PrintSummary(SummarizeLoad(), world.simulation.scenarioName, out);
-        else out << "vantorel-sim: loaded saved game " << a.load.string() << "\n";
+        else out << "vantorel-sim: launched saved game " << a.load.string() << "\n";
     } else {
         const std::string what = "the scenario \"" + a.scenario + "\"";
-        if (world.LoadScenario(a.scenario.c_str(), 0, kScenarioFlagsLobby, 1) != kResultOk) {
-            err << "vantorel-sim: " << what << " could not be read" << RefusedFileDetail(false) << "\n";
+        // The lobby's look at the scenario: a broken one is refused before the launch.
+        {
+            if (!ChooseScenario(world, a.scenario, a.seed)) {
+                err << "vantorel-sim: " << what << " could not be read" << RefusedFileDetail(false) << "\n";
+                return kExitFailure;
+            }
+            if (const int code = CheckLoadedWhole(world, what, err); code != kExitSuccess) return code;
+            if (a.summary) PrintSummary(SummarizeLoad(), a.scenario, out);
+        }
+        launch = LaunchScenario(a.scenario, a.seed, a.cacheFolder);
+        if (!launch.ok) {
+            err << "vantorel-sim: " << what << " " << launch.error << RefusedFileDetail(false) << "\n";
             return kExitFailure;
         }
         if (const int code = CheckLoadedWhole(world, what, err); code != kExitSuccess) return code;
-        // The setup's seed is drawn from the clock; a fixed one makes runs repeat.
-        world.gameSetup.gameSeed = a.seed;
-        // The game launcher merges region groups before it gives out slots; the runner has no
-        // launcher and starts the scenario as a new game as it stands.
-        world.AssignRegionSlots();
-        world.FinishLoad(1);
-        if (a.summary) PrintSummary(SummarizeLoad(), a.scenario, out);
-        else out << "vantorel-sim: loaded scenario " << a.scenario << "\n";
+        if (!a.summary) out << "vantorel-sim: launched scenario " << a.scenario << "\n";
     }
+    if (a.summary) PrintLaunchSummary(launch, out);
     if (a.runDays) {
-        if (continuing) BeginPlayOfLoadedGame();
-        else BeginPlayAsLaunched(a.seed);
         if (a.summary) PrintQueueSummary(out);
         if (const std::int32_t code = RunWholeDays(a.days)) {
             err << "vantorel-sim: the simulation stopped with code " << code << "\n";
@@ -744,7 +824,11 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         }
         out << "vantorel-sim: saved the game to " << a.save.string() << "\n";
     }
-    if (a.path && !PrintPathQuery(a.pathFrom, a.pathTo, a.pathClass, out, err)) return kExitFailure;
+    if (a.path && !PrintPathQuery(a.pathFrom, a.pathTo, a.pathClass, out, err)) {
+        EndRun();
+        return kExitFailure;
+    }
+    EndRun();
     return kExitSuccess;
 }
 

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vt::sim_tool {
 
@@ -28,6 +29,7 @@ struct RunnerArguments {
     std::string scenario;
     std::filesystem::path load;        // a saved game to continue, in place of a scenario
     std::filesystem::path save;        // where the game reached is saved after the run
+    std::filesystem::path cacheFolder; // the prepared games' folder; empty: one of the run's own
     bool summary = false;
     bool helpRequested = false;
     bool runDays = false;              // --days given: play begins and the days run
@@ -75,12 +77,40 @@ struct LoadSummary {
 LoadSummary SummarizeLoad();
 void PrintSummary(const LoadSummary& summary, std::string_view scenario, std::ostream& out);
 
-// The world-side steps of launching a loaded scenario as a new game, in the launch's order, up to
-// and including the beginning of play. The shell's launch will take its place.
-void BeginPlayAsLaunched(std::uint32_t gameSeed);
-// The same for a loaded saved game: the generators reseeded from its game seed, the setup's
-// clock words taken over, play begun; its calendar and world stay as saved.
-void BeginPlayOfLoadedGame();
+// What a launch of the runner did: whether the game runs, why not, the launch's branch ('B' a
+// new game, 'C' a saved game), whether the scenario's prepared game was built by this launch, and
+// the steps the launch took in order (loads, saves, the threads it started, the lobby choices).
+struct LaunchOutcome {
+    bool ok = false;
+    std::string error;
+    char branch = 0;
+    bool preparedBuilt = false;
+    std::vector<std::string> trace;
+
+    LaunchOutcome& Fail(std::string why) {
+        ok = false;
+        error = std::move(why);
+        return *this;
+    }
+};
+
+// The name a continued saved game is launched under, in the run's own save folder.
+inline constexpr const char* kContinuedGameName = "Continued";
+
+// Launches the scenario as the game does from its lobby: the scenario chosen with `seed` as the
+// lobby's seed, then the game's launch; a scenario without a prepared game in `cacheFolder` (empty:
+// a new folder of the call's own) is built and saved there first, and launched again from it. The
+// game's threads are recorded, not started; the game waits for RunWholeDays.
+LaunchOutcome LaunchScenario(const std::string& scenario, std::uint32_t seed, const std::filesystem::path& cacheFolder);
+// Launches the saved game in `file` through the launch's saved-game branch.
+LaunchOutcome LaunchSavedGame(const std::filesystem::path& file);
+// A world that a tool built in memory and finished as a first build plays on (the full-size
+// world of the benchmarks).
+void PlayBuiltWorld();
+// "launch: branch B, local slot 1, prepared game built" and one "launch-step: ..." line per step.
+void PrintLaunchSummary(const LaunchOutcome& launch, std::ostream& out);
+// The end of a run: the game's threads are told to quit.
+void EndRun();
 // Runs whole game days through the simulation thread's own steps, without sleeping. Returns 0,
 // or the simulation thread's exit code.
 std::int32_t RunWholeDays(std::int32_t days);
@@ -99,9 +129,9 @@ void PrintRunSummary(std::ostream& out);
 bool PrintPathQuery(const std::int32_t (&from)[2], const std::int32_t (&to)[2], std::uint32_t unitClass,
                     std::ostream& out, std::ostream& err);
 
-// The whole run: loads the scenario, gives its regions their slots and finishes the load as a new
-// game, or loads the saved game and finishes the load as a continued one; with days, begins play
-// and runs them; with a save file, saves the game reached. Returns the process exit code.
+// The whole run: launches the scenario (building its prepared game first when there is none) or
+// the saved game; with days, runs them; with a save file, saves the game reached; with a path
+// query, prints it. Returns the process exit code.
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
 }  // namespace vt::sim_tool
