@@ -341,8 +341,9 @@ void Unit::ReleaseStoredGarrison() {
         }
         for (UnitOrder* o : {&confirmedOrder, &pendingOrder})
             if (o->missionCount > 0) --o->missionCount;
-        Unit* made = nullptr;
-        if (owner) owner->BuildAndPlaceUnits(kComplexStockClass, 1, PackedPosition(), 0, 0, &made, 1);
+        Unit* made = owner ? TheFacilityStepServices().BuildUnitAt(*owner, kComplexStockClass,
+                                                                   HexCoord::FromPacked(PackedPosition()))
+                           : nullptr;
         if (!made) break;  // no unit can be made: the rest waits
         made->strength *= a;
         made->quality = quality;
