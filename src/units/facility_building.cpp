@@ -141,7 +141,7 @@ std::int32_t Hex::BuildFacility(bool confirmed, std::uint32_t unitId, std::uint8
                                 float targetSize, std::uint32_t checkOnly, float initialSize, std::uint32_t slot) {
     World& world = TheWorld();
     const UnitClass* c = ClassRow(world, classId);
-    if (!c || !world.hexes) return 0;
+    if (!c || !c->InUse() || !world.hexes) return 0;
     const std::uint32_t uiMode = GameUiMode();
     const bool editing = uiMode == kGameUiMapEditor;
     const HexCoord at = HexCoordOf(world, *this);
