@@ -1533,14 +1533,14 @@ def facilities():
         (21022, 83, 12, 1, 106),
     ]
     out += [(c, x, y, "", slot, rid) for c, x, y, slot, rid in add]
-    out += [(c, x, y, "", slot, 101) for c, x, y, slot in facilities_under_construction()]
+    out += [(c, x, y, "", slot, 104) for c, x, y, slot in facilities_under_construction()]
     return out
 
 
 # Facilities still being built when the game starts: (class, x, y, slot) -> (size built, size to
 # reach, share of the cost left).
 UNDER_CONSTRUCTION = {
-    (21013, 18, 28, 3): (0.4, 1.0, 0.6),  # a power station at Asterhold
+    (21013, 70, 22, 2): (0.4, 1.0, 0.6),  # a power station beside the Keeve Sappers' camp
 }
 
 
