@@ -9,6 +9,7 @@
 #include "screens/interface_state.h"
 #include "sim/facility_step.h"
 #include "sim/game_command.h"
+#include "sim/simulation_services.h"
 #include "sim/world_market.h"
 #include "units/facility_rules.h"
 #include "units/hex_chain.h"
@@ -31,8 +32,10 @@ constexpr int kOrdinarySlots = 6;
 constexpr int kProducts = 11;
 constexpr std::uint8_t kUndevelopedBelow = 2;
 
-// News to the builder: a facility is ordered at a hex.
+// News to the builder: a facility is ordered at a hex; and the interface sound of the order.
 constexpr std::uint32_t kNewsFacilityOrdered = 133;
+constexpr std::int32_t kFacilityOrderedSound = 10;
+constexpr float kUiSoundVolume = -1.0f;  // the options' interface volume, silent when muted
 
 // The complex a facility of these complex kinds (UnitClass::complexKinds) orders on a hex without
 // one, in the order the kinds are tested.
@@ -252,6 +255,7 @@ std::int32_t Hex::BuildFacility(bool confirmed, std::uint32_t unitId, std::uint8
         if (world.simulation.localSlot == regionSlot && !GameLaunching()) {
             if (Region* local = world.RegionAtSlot(regionSlot))
                 TheNewsServices().Post(*local, regionSlot, kNewsFacilityOrdered, classId, at.Packed());
+            TheSimulationServices().PlayUiSound(kFacilityOrderedSound, kUiSoundVolume);
         }
         CountPendingOrderChange(*unit);
     }

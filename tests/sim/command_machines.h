@@ -11,6 +11,7 @@
 #include "regions/region.h"
 #include "shell/player_slot.h"
 #include "sim/game_command.h"
+#include "sim/simulation_services.h"
 #include "sim/transport.h"
 #include "world/hex.h"
 #include "world/map_file.h"
@@ -105,5 +106,15 @@ inline std::vector<std::uint8_t> WireBytes(const GameCommand& command, const voi
     if (payloadSize) std::memcpy(bytes.data() + sizeof head, payload, payloadSize);
     return bytes;
 }
+
+// The minute's work of the machine tests: the due commands and the unit scheduler; the hex pass,
+// the scenario events, the cabinet reviews and the sounds stay still.
+class SchedulerOnlyServices final : public SimulationServices {
+public:
+    void RunMinuteHexPass(std::int32_t) override {}
+    void RunScenarioEvents(std::uint32_t) override {}
+    void RunCabinetReviews(std::int32_t, std::int32_t) override {}
+    void PlayUiSound(std::int32_t, float) override {}
+};
 
 }  // namespace vt::test

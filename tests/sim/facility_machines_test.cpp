@@ -21,18 +21,11 @@ namespace {
 
 using test::Machine;
 using test::MakeCommand;
+using test::SchedulerOnlyServices;
 
 constexpr int kMachines = 2;
 constexpr std::uint32_t kHostId = 1;
 constexpr std::uint16_t kPlant = 30;
-
-class QuietMinutes final : public SimulationServices {
-public:
-    void RunMinuteHexPass(std::int32_t) override {}
-    void RunScenarioEvents(std::uint32_t) override {}
-    void RunCabinetReviews(std::int32_t, std::int32_t) override {}
-    void PlayUiSound(std::int32_t, float) override {}
-};
 
 class FacilityMachinesTest : public ::testing::Test {
 protected:
@@ -101,7 +94,7 @@ protected:
 };
 
 TEST_F(FacilityMachinesTest, AnOrderedAndAnActivatedFacilityAgreeOnBothMachines) {
-    QuietMinutes services;
+    SchedulerOnlyServices services;
     ScopedSimulationServices useServices(services);
 
     M(0).Use();

@@ -19,19 +19,11 @@ namespace {
 
 using test::Machine;
 using test::MakeCommand;
+using test::SchedulerOnlyServices;
 
 constexpr int kMachines = 2;
 constexpr std::uint32_t kHostId = 1;  // player ids 1 and 2 lead regions 1 and 2
 constexpr std::uint16_t kTank = 30;
-
-// The minute's work is the due commands and the unit scheduler; the rest stays still here.
-class SchedulerOnlyServices final : public SimulationServices {
-public:
-    void RunMinuteHexPass(std::int32_t) override {}
-    void RunScenarioEvents(std::uint32_t) override {}
-    void RunCabinetReviews(std::int32_t, std::int32_t) override {}
-    void PlayUiSound(std::int32_t, float) override {}
-};
 
 // Every unit sleeps ten minutes after each update, so the queue entries change with the minutes.
 class NappingUpdates final : public UnitUpdateServices {

@@ -29,7 +29,7 @@ TEST(SimRunner, TheDemoScenarioSummaryCountsWhatItsFilesDefine) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--summary"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
     // The numbers of rows (and of REGIONINCL ids) in the demo's UNITS, TERRAIN, TTR and PEOPLE
-    // sections; the 66 OOB and OOF rows give 70 units (four rows give two each), and finishing the
+    // sections; the 67 OOB and OOF rows give 71 units (four rows give two each), and finishing the
     // load adds the six regions' anchor units and a transport for a land unit at sea; the map is the
     // demo's MAPS\Solvane.MAPX, whose owners are the six regions.
     EXPECT_EQ(r.out,
@@ -39,7 +39,7 @@ TEST(SimRunner, TheDemoScenarioSummaryCountsWhatItsFilesDefine) {
               "terrain_types: 19\n"
               "techs: 15\n"
               "persons: 19\n"
-              "units: 77\n"
+              "units: 78\n"
               "start_date: 2031-04-01\n"
               "map: 96 x 64\n"
               "owned_hexes: 1827\n");

@@ -62,13 +62,7 @@ protected:
     }
 
     Unit* Standing(std::uint32_t id, int classId, int x, int y, std::uint8_t slot) {
-        Unit* unit = AddUnit(id, classId, x, y, 1);
-        unit->unitClass = std::uint32_t(classId);
-        unit->unitFlags |= kUnitFacility;
-        if (world().unitClasses[classId].classFlags2 & F2::outputFacility) unit->unitFlags |= kUnitProducingFacility;
-        unit->facilitySlot = slot;
-        HexAtXY(x, y).LinkUnit(unit);
-        return unit;
+        return AddFacilityUnit(id, classId, x, y, slot);
     }
     std::int32_t Check(Hex& hex, int classId, std::uint32_t slot = 0) {
         return hex.BuildFacility(false, 0, 1, std::uint32_t(classId), 1.0f, 1, 0.0f, slot);

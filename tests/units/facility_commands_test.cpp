@@ -34,13 +34,7 @@ protected:
         AddFacilityClass(kJunction).classFlags2 |= F2::complex | F2::linear80;
     }
     Unit* Standing(std::uint32_t id, int classId, int x, int y, std::uint8_t slot, float strength = 1.0f) {
-        Unit* unit = AddUnit(id, classId, x, y, 1, strength);
-        unit->unitClass = std::uint32_t(classId);
-        unit->unitFlags |= kUnitFacility;
-        unit->facilitySlot = slot;
-        unit->targetSize = strength;
-        HexAtXY(x, y).LinkUnit(unit);
-        return unit;
+        return AddFacilityUnit(id, classId, x, y, slot, strength);
     }
     int RaiseAll(Hex& hex, Unit& complex) {
         for (int i = 0; i < 10; ++i) {

@@ -69,13 +69,8 @@ protected:
 
     Unit* Facility(std::uint32_t id, int classId, int x, int y, std::uint8_t slot, float strength,
                    bool inactive = false) {
-        Unit* unit = AddUnit(id, classId, x, y, 1, strength);
-        unit->unitClass = std::uint32_t(classId);
-        unit->unitFlags |= kUnitFacility;
-        unit->facilitySlot = slot;
-        unit->targetSize = strength;
+        Unit* unit = AddFacilityUnit(id, classId, x, y, slot, strength);
         if (inactive) unit->confirmedOrder.orderState = unit->pendingOrder.orderState = kOrderStateInactive;
-        HexAtXY(x, y).LinkUnit(unit);
         return unit;
     }
     void BothPasses(Unit& unit, std::uint32_t inactive, std::uint32_t force = 0) {
