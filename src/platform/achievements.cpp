@@ -1,11 +1,9 @@
 #include "platform/achievements.h"
 
-#include <fstream>
-#include <iterator>
 #include <string_view>
-#include <system_error>
 
 #include "platform/file_pieces.h"
+#include "platform/regular_file.h"
 #include "platform/result_codes.h"
 
 namespace vt {
@@ -28,14 +26,9 @@ LocalFileAchievementStore::LocalFileAchievementStore(std::filesystem::path file,
 
 bool LocalFileAchievementStore::Init() {
     achieved_.clear();
-    std::string contents;
-    std::error_code ec;
     // A missing file is a player without achievements; anything but a small regular file is ignored.
-    if (std::filesystem::is_regular_file(file_, ec) && std::filesystem::file_size(file_, ec) <= kMaxFileBytes && !ec) {
-        std::ifstream in(file_, std::ios::binary);
-        contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::string_view text(contents);
+    const FileBytes file = ReadRegularFile(file_, kMaxFileBytes);
+    std::string_view text(file.bytes.get(), file.size);
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);

@@ -3,7 +3,13 @@
 
 #include <unistd.h>
 
+#include <cstddef>
+
 namespace vt {
+
+// Writes all `size` bytes to `fd`, again after an interrupted write; false when a write fails or
+// the descriptor takes no more.
+bool WriteWholeToFile(int fd, const void* bytes, std::size_t size);
 
 class FileDescriptor {
 public:

@@ -6,21 +6,24 @@
 
 #include <cerrno>
 
+#include "platform/file_descriptor.h"
 #include "platform/result_codes.h"
 
 namespace vt {
 
-namespace {
-
-void WriteWhole(int fd, const char* bytes, std::size_t size) {
+bool WriteWholeToFile(int fd, const void* bytes, std::size_t size) {
+    const char* at = static_cast<const char*>(bytes);
     while (size > 0) {
-        const ssize_t put = ::write(fd, bytes, size);
+        const ssize_t put = ::write(fd, at, size);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return;
-        bytes += put;
+        if (put <= 0) return false;
+        at += put;
         size -= static_cast<std::size_t>(put);
     }
+    return true;
 }
+
+namespace {
 
 int OpenForWrite(const std::filesystem::path& path, int modeFlags) {
     // Not blocking on open: a pipe or device put in a file's place must not hang the game.
@@ -48,7 +51,7 @@ std::int32_t WriteParts(int fd, std::span<const FilePiece> pieces) {
     if (fd < 0) return kResultFail;
     for (const FilePiece& piece : pieces) {
         if (piece.end) break;
-        if (piece.bytes != nullptr) WriteWhole(fd, static_cast<const char*>(piece.bytes), piece.size);
+        if (piece.bytes != nullptr) WriteWholeToFile(fd, piece.bytes, piece.size);
     }
     return kResultOk;
 }

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/file_descriptor.h"
+
 namespace vt {
 
 namespace {
@@ -38,16 +40,6 @@ void CloseLocked(LogFile& log) {
     if (log.fd >= 0) ::close(log.fd);
     log.fd = -1;
     log.open.store(false, std::memory_order_relaxed);
-}
-
-void WriteWhole(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, bytes, size);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return;  // a lost log line is not worth stopping the game for
-        bytes += put;
-        size -= static_cast<std::size_t>(put);
-    }
 }
 
 // Opens the named file unless one is open; one attempt clears truncate-next whatever its outcome,
@@ -144,7 +136,7 @@ void LogLine(const char* format, ...) {
     // the file once.
     std::lock_guard lock(log.mutex);
     OpenNamedLocked(log);
-    if (log.fd >= 0) WriteWhole(log.fd, line, size);
+    if (log.fd >= 0) WriteWholeToFile(log.fd, line, size);  // a lost log line does not stop the game
 }
 
 }  // namespace vt

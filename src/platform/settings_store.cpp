@@ -209,16 +209,6 @@ ReadOutcome ReadSmallFile(const fs::path& path, std::string& text) {
     }
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return true;
-}
-
 void SyncFolder(const fs::path& folder) {
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
@@ -232,7 +222,7 @@ bool ReplaceFileAtomically(const fs::path& target, std::string_view bytes) {
     temporary += ".tmp-" + std::to_string(::getpid());
     FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (file.get() < 0) return false;
-    const bool written = WriteAll(file.get(), bytes) && ::fsync(file.get()) == 0 && file.Close();
+    const bool written = WriteWholeToFile(file.get(), bytes.data(), bytes.size()) && ::fsync(file.get()) == 0 && file.Close();
     if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;

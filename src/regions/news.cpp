@@ -63,9 +63,7 @@ NewsItem* NewsItem::Duplicate() const {
 }
 
 const NewsTemplate* NewsItem::Template() const {
-    const World& world = TheWorld();
-    if (!world.newsTemplates || templateId == 0 || templateId >= kNewsTemplateCount) return nullptr;
-    return world.newsTemplates[templateId];
+    return TheWorld().NewsTemplateById(templateId);
 }
 
 namespace {

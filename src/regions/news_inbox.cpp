@@ -54,8 +54,7 @@ void Region::PruneInbox() {
 void Region::QueueNewsPopup(std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
                             std::uint32_t p4, std::uint32_t bonus) {
     World& world = TheWorld();
-    if (!world.newsTemplates || templateId == 0 || templateId >= kNewsTemplateCount) return;
-    const NewsTemplate* newsTemplate = world.newsTemplates[templateId];
+    const NewsTemplate* newsTemplate = world.NewsTemplateById(templateId);
     if (!newsTemplate || this != world.localRegion) return;
     const Options& options = TheOptions();
     const std::uint32_t priority = newsTemplate->priority + bonus;

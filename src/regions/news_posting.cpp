@@ -17,6 +17,7 @@
 #include "sim/transport.h"
 #include "units/unit.h"
 #include "world/game_date.h"
+#include "world/hex_geometry.h"
 #include "world/world.h"
 
 namespace vt {
@@ -74,11 +75,7 @@ Raise ApplySchedule(NewsTemplate& newsTemplate, std::uint32_t today) {
     return {false, newsTemplate.scheduleKind == 4};
 }
 
-NewsTemplate* FindTemplate(std::uint32_t templateId) {
-    const World& world = TheWorld();
-    if (!world.newsTemplates || templateId == 0 || templateId >= kNewsTemplateCount) return nullptr;
-    return world.newsTemplates[templateId];
-}
+NewsTemplate* FindTemplate(std::uint32_t templateId) { return TheWorld().NewsTemplateById(templateId); }
 
 // Remembers where the latest news for the local region happened: the first location or unit
 // parameter decides.
@@ -139,14 +136,11 @@ std::uint8_t* NewsMarkerGrid() {
 
 void MarkNewsHex(std::uint32_t packed, std::uint8_t marker) {
     World& world = TheWorld();
-    const MapHeader& map = world.mapHeader;
     std::uint8_t* grid = NewsMarkerGrid();
-    if (!grid || map.width <= 0) return;
-    std::int32_t x = std::int16_t(packed & 0xFFFF) % map.width;
-    if (x < 0) x += map.width;
-    const std::int32_t y = std::int16_t(packed >> 16);
-    if (y < 0 || y >= map.height) return;  // a row off the map marks nothing
-    const std::int64_t index = std::int64_t(y) * map.width + x;
+    const HexMapShape map = HexMapShape::Of(world.mapHeader);
+    HexCoord at = HexCoord::FromPacked(packed);
+    if (!grid || !WrapHexArgument(map, at)) return;  // a row off the map marks nothing
+    const std::int64_t index = map.IndexOf(at);
     if (index >= world.HexCount()) return;
     grid[index] = std::uint8_t((grid[index] & 0xF0) | ((marker + 1) & 0x0F));
 }

@@ -83,8 +83,7 @@ std::uint32_t MapLocation(std::uint32_t& param) {
         if (!yInMap) {
             param = 0;
         } else {
-            x %= map.width;
-            if (x < 0) x += map.width;
+            x = WrapHexColumn(x, map.width);
             param = HexCoord(std::uint16_t(x), std::uint16_t(y)).Packed();
         }
     } else if (!yInMap || x < 0 || x >= map.width) {

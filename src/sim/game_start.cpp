@@ -37,10 +37,6 @@ GameStartServices& DefaultServices() {
     return *services;
 }
 
-const NewsTemplate* FindNewsTemplate(const World& world, std::uint32_t id) {
-    if (!world.newsTemplates || id == 0 || id >= std::uint32_t(kNewsTemplates)) return nullptr;
-    return world.newsTemplates[id];
-}
 
 bool HasTipOfTheDay(std::int32_t index) {
     const TipOfDayEntry& tip = TheWorld().interfaceTables.tipsOfDay[index];
@@ -105,7 +101,7 @@ void RaiseOpeningNews(World& world, Region& local) {
     Simulation& sim = world.simulation;
     const std::uint32_t templateId = static_cast<std::uint32_t>(sim.openingNews);
     if (templateId == 0) return;
-    const NewsTemplate* newsTemplate = FindNewsTemplate(world, templateId);
+    const NewsTemplate* newsTemplate = world.NewsTemplateById(templateId);
     const bool needsRegionText = !newsTemplate || newsTemplate->textAction == kNewsActionNeedsRegionText;
     if (!needsRegionText || RegionIdHasNamedText(world, local)) {
         GameStartServices& services = TheGameStartServices();
@@ -123,7 +119,7 @@ void RestoreMissionItem(World& world, const Region& local) {
     if (local.objectiveEventId == 0) return;
     for (NewsItem* item : world.regionNews[local.slotIndex]) {
         if (item->newsFlags & NewsItem::removedFlag) continue;
-        const NewsTemplate* newsTemplate = FindNewsTemplate(world, item->templateId);
+        const NewsTemplate* newsTemplate = world.NewsTemplateById(item->templateId);
         if (!newsTemplate || (newsTemplate->optionFlags & NewsTemplate::hiddenFlag)) continue;
         if (!(newsTemplate->flags & kNewsTemplateObjective)) continue;
         if (item->eventId != local.objectiveEventId) continue;

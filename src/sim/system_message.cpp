@@ -226,7 +226,7 @@ const char* NewsItemFault(const World& world, const NewsItem& item) {
     if (item.reporterPerson != 0 && item.reporterPerson >= persons) return "reporting person outside the people table";
     for (std::uint32_t location : item.locations)
         if (location != 0 && !InMap(world, location)) return "location outside the map";
-    const NewsTemplate* newsTemplate = world.newsTemplates ? world.newsTemplates[item.templateId] : nullptr;
+    const NewsTemplate* newsTemplate = world.NewsTemplateById(item.templateId);
     if (!newsTemplate) return nullptr;
     for (int n = 0; n < 4; ++n) {
         const std::int64_t size = IndexedTableSize(world, newsTemplate->paramKinds[n]);

@@ -127,6 +127,10 @@ public:
         return slot >= 0 && slot < kRegionSlots ? regionsBySlot[slot] : nullptr;
     }
     std::int32_t HexCount() const { return hexes ? mapHeader.hexCount : 0; }
+    // The news template of id 1..3,999, or null (id 0, an id outside the table, an empty entry).
+    NewsTemplate* NewsTemplateById(std::uint32_t id) const {
+        return newsTemplates && id != 0 && id < std::uint32_t(kNewsTemplates) ? newsTemplates[id] : nullptr;
+    }
     // The one way a hex of the World changes owner while a game runs (a load writes the records
     // whole): whatever the passes keep of the owner beside the record follows it here.
     void SetHexOwner(Hex& hex, std::uint8_t slot);
