@@ -316,7 +316,7 @@ UNIT_FIELDS = [
 # Class flag bits used below.
 CF_FACILITY, CF_MISSILE, CF_AREA_FIRE = 0x1, 0x2, 0x4
 CF_AIR_BASE = 0x100            # an air base when a facility
-CF_AMPHIBIOUS = 0x400000       # also moves as movement class 14; takes landing craft 20305
+CF_AMPHIBIOUS = 0x400000       # moves at the lower of its own and class 14 values; takes landing craft 20305
 CF_ENGINEER = 0x8000000
 CF2_OUTPUT, CF2_NO_LEND, CF2_PORT, CF2_BASE = 0x1, 0x2, 0x8, 0x10
 CF2_INDUSTRY, CF2_CITY, CF2_LINEAR, CF2_LINEAR_MARK = 0x20, 0x40, 0x80, 0x100
@@ -334,9 +334,14 @@ KINDS = ["Infantry", "Armour", "Artillery", "Reconnaissance", "Engineers", "Air 
 KIND_STRENGTH = [600, 45, 24, 30, 300, 18, 60, 12, 1, 12, 8, 12, 10, 4, 6, 1, 1, 1, 1, 1, 1, 60]
 LAND_KINDS, AIR_KINDS, SEA_KINDS, MISSILE_KINDS = 0x7F, 0x7E80, 0x1F8000, 0x100
 
-# Movement classes (UnitClass::group, the columns of TerrainType::classValues).
-MOVE = {"foot": 0, "wheeled": 1, "tracked": 2, "hover": 3, "ship": 6, "submarine": 7,
-        "landing": 8, "rail": 10, "fixedwing": 12, "rotary": 13, "coastal": 14, "road": 15}
+# Movement classes (UnitClass::group, the columns of TerrainType::classValues). Some columns have
+# rules of their own in the game: 10 moves by sea (ships and submarines: sea access, the harbours'
+# rail values, the sea level flood), 12 and 13 fly over water nobody owns whatever their access,
+# 14 holds the values a coastal mover (class flag 0x400000) may take instead of its own and the
+# road values of the level flood, 15 takes every passage value a facility lends. The others are
+# land movers alike.
+MOVE = {"foot": 0, "wheeled": 1, "tracked": 2, "hover": 3, "landing": 8, "ship": 10,
+        "fixedwing": 12, "rotary": 13, "coastal": 14, "road": 15}
 
 # Spotting rows (SPOTTING): index, name, range in map units (16 per hex), strength.
 SPOTTING = [
@@ -504,7 +509,7 @@ def build_unit_classes():
                materialB=45.0, product6Cost=30.0, fuel=90.0, supplyUse=8.0, supplies=40.0,
                attack=[12, 10, 14, 60, 55, 50, 50, 30, 12], defence=[55, 45, 50, 40],
                ranges=[64.0, 192.0, 128.0, 48.0], sounds=[12, 12, 12, 13, 0, 0]),
-        combat("Coastal submarine", 4001, 19, 7, MOVE["submarine"],
+        combat("Coastal submarine", 4001, 19, 7, MOVE["ship"],
                "A quiet diesel boat for the shallow seas of the Sound.",
                intro=year(2011), personnel=45, reaction=6, signature=4, avail=a, speed=36,
                sensors=[5, 6], prereqs=[9, 0], buildTime=80.0, baseCost=500.0, materialA=30.0,
@@ -706,9 +711,9 @@ WATER = dict(hover=30, fixedwing=8, rotary=12)
 # which army units dig in. Indices 16 and up are high ground.
 TERRAIN = [
     (0, "Open sea", "Deep water beyond the shelf.", [0] * 6,
-     move_values(ship=20, submarine=20, landing=60, **WATER), [1.0, 1.0, 1.0, 1.0], [0, 0, 0], T_WATER),
+     move_values(ship=20, landing=60, **WATER), [1.0, 1.0, 1.0, 1.0], [0, 0, 0], T_WATER),
     (1, "Shallows", "Coastal waters over the shelf.", [0] * 6,
-     move_values(ship=30, submarine=45, landing=25, coastal=60, **WATER), [1.0, 1.0, 1.0, 1.0], [0, 0, 0], T_WATER),
+     move_values(ship=30, landing=25, coastal=60, **WATER), [1.0, 1.0, 1.0, 1.0], [0, 0, 0], T_WATER),
     (2, "Lake", "Inland fresh water.", [0] * 6,
      move_values(landing=30, coastal=60, **WATER), [1.0, 1.0, 1.0, 1.0], [0, 0, 0], T_WATER | T_LAKE),
     (3, "Lowland", "Open rolling country.", [3, 2, 1, 0, 0, 0],
@@ -1527,6 +1532,7 @@ def facilities():
         (21021, 20, 20, 1, 101), (21030, 18, 28, 1, 101), (21031, 18, 28, 2, 101), (21010, 12, 34, 0, 101),
         (21021, 30, 12, 1, 102), (21012, 38, 10, 0, 102), (21013, 22, 14, 0, 102), (21031, 30, 12, 2, 102),
         (21011, 36, 42, 0, 103), (21010, 22, 52, 0, 103), (21021, 28, 46, 1, 103),
+        (21022, 41, 41, 0, 103),  # Quessaly's yard on the sound: the main continent's one port
         (21022, 58, 26, 1, 104), (21021, 70, 22, 0, 104), (21013, 58, 26, 2, 104), (21032, 70, 22, 1, 104),
         (21030, 58, 26, 3, 104), (21014, 58, 26, 4, 104),
         (21022, 67, 48, 0, 105), (21021, 74, 46, 1, 105),

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "units/hex_path_finder.h"
 #include "units/unit.h"
 #include "world/record_heap.h"
 #include "world/world.h"
@@ -68,6 +69,10 @@ int MovePath::CurrentStepFlag() const {
     const std::uint8_t* bytes = Steps();
     if ((pathFlags & kNoMoveLeft) || !bytes || cursor < 0 || cursor >= length) return 0;
     return (bytes[cursor] & kStepMark) ? 1 : 0;
+}
+
+void MovePath::TakeSearchResult(const HexPathFinder& search) {
+    TakeSearchResult(search.steps, search.stepCount, search.reached, search.StoredFromEnd());
 }
 
 void MovePath::TakeSearchResult(const std::uint8_t* searchSteps, std::int32_t count, std::uint32_t reached,

@@ -10,6 +10,8 @@
 
 namespace vt {
 
+class HexPathFinder;
+
 inline constexpr int kMovePathWaypoints = 7;
 
 struct MovePath {
@@ -60,6 +62,8 @@ struct MovePath {
     // first. A leg too long for the largest size class gets no array.
     void TakeSearchResult(const std::uint8_t* searchSteps, std::int32_t count, std::uint32_t reached,
                           bool storedFromEnd);
+    // The same for the path finder's result (after a search that returned 1).
+    void TakeSearchResult(const HexPathFinder& search);
     // The step bytes, null when the path has none.
     std::uint8_t* Steps() const;
 };

@@ -34,6 +34,7 @@ inline constexpr std::uint32_t kUnitUpdatedThisMinute = 0x2000000;
 inline constexpr std::uint32_t kUnitUnregistered = 0x40000000;  // left out of counting and linking
 // Bits of Unit::unitFlags2.
 inline constexpr std::uint32_t kUnitAnchor = 0x400;
+inline constexpr std::uint32_t kUnitNoBaseFound = 0x4000;  // the last base search found nothing
 inline constexpr std::uint32_t kUnitPurged = 0x80000000;
 // Bits of Unit::unitFlags3.
 inline constexpr std::uint32_t kUnitSelected = 0x1;
@@ -247,6 +248,21 @@ struct Unit : ListNode {
     // Loads the unit into `transport` (or its order's target unit when null) by the loading rules.
     void Loadinto(Unit* transport, std::int32_t force);
 
+    // ---- Finding a base (units/nearest_base.cpp) ----
+    // The base (land base, airfield or port) of kind `kind` (-1: the unit's movement type) the
+    // unit should go to from hex `start`: its own region's first, preferring the start's theatre
+    // and area, then, unless `ownOnly`, those of regions whose relation to the owner is in
+    // `relationMask` (15 any; 0x10 adds the friend treaty) and that the owner may use.
+    // `needsHosting` asks for a base that hosts units, `stackCheck` refuses a crowded one, and
+    // `allowStartOwner` also opens the bases of the start hex's owner and its colonies. A land
+    // unit measures the way by a flood over the hexes it may cross, the others in straight hexes.
+    // Writes the base's packed hex to `out` (0 none) and remembers the base (FoundBase); with
+    // nothing found the unit gets kUnitNoBaseFound. `fallback`, when given, receives the nearest
+    // base the flood did not reach (null none). The words without names are not read.
+    void FindNearestBase(std::uint32_t* out, std::uint32_t start, std::int32_t ownOnly, std::int32_t needsHosting,
+                         std::int32_t kind, std::uint8_t stackCheck, std::uint32_t relationMask, std::uint32_t,
+                         std::int32_t allowStartOwner, std::uint32_t, std::uint32_t, Unit** fallback);
+
     // ---- The minute updates the unit scheduler calls (units/update, pending until built) ----
     // Each runs the unit's minute with `minutes` since its last update (1..255) and leaves the
     // unit's next delay in its queue entry, with the entry's elapsed minutes set to 0.
@@ -286,6 +302,9 @@ struct Unit : ListNode {
     // A complex turns its stored garrison into garrison units at its hex, one per whole 1.0.
     void ReleaseStoredGarrison();
 };
+
+// The base the last Unit::FindNearestBase chose; null when it found none or the base has gone.
+Unit* FoundBase();
 
 static_assert(sizeof(Unit) == 448);
 static_assert(std::is_trivially_copyable_v<Unit>);

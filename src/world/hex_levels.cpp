@@ -43,24 +43,9 @@ constexpr std::uint16_t kHighestLevel = 255;
 constexpr std::int32_t kDefaultStepCost = 40;
 // A step that may not be taken.
 constexpr std::int32_t kNoStep = 0;
-// Terrain entries come from data files: a negative one counts as none (so no flood can gain value
-// as it spreads) and a huge one costs more than any value, without overflowing when doubled.
-constexpr std::int32_t kCostLimit = 0x10000;
-
-// The cheaper of two step costs, 0 meaning none.
-constexpr std::int32_t CheaperCost(std::int32_t a, std::int32_t b) {
-    if (a == 0) return b;
-    if (b == 0) return a;
-    return std::min(a, b);
-}
-
-std::int32_t TerrainCost(const TerrainType& terrain, int column) {
-    return std::clamp(terrain.classValues[column], 0, kCostLimit);
-}
-
 // In road mode a terrain's road value stands in when it is cheaper or the plain value is none.
 std::int32_t PreferRoad(const TerrainType& terrain, std::int32_t cost) {
-    const std::int32_t road = TerrainCost(terrain, kRoadColumn);
+    const std::int32_t road = terrain.StepValue(kRoadColumn);
     return road != 0 && (road < cost || cost == 0) ? road : cost;
 }
 
@@ -70,11 +55,6 @@ std::int32_t LentCost(const UnitClass* unitClass, int column) {
     if (!unitClass) return 0;
     if (column != kAllFacilitiesColumn && (unitClass->classFlags2 & Flag2::noPassageLending)) return 0;
     return unitClass->passageCost;
-}
-
-const UnitClass* ClassWithId(const World& world, std::uint32_t id) {
-    const std::int32_t count = std::min(world.simulation.unitClassCount, kUnitClassCount);
-    return world.unitClasses && id < std::uint32_t(std::max(count, 0)) ? &world.unitClasses[id] : nullptr;
 }
 
 bool IsInReserve(const Unit& unit) { return (unit.confirmedOrder.orderState & kOrderStateInactive) != 0; }
@@ -93,7 +73,7 @@ struct ComplexLend {
     bool replaces = false;  // a naval base: the step costs its value
 
     std::int32_t ApplyTo(std::int32_t c) const {
-        if (caps) return CheaperCost(c, cost);
+        if (caps) return CheaperStepValue(c, cost);
         if (replaces) return cost;
         return c;
     }
@@ -136,9 +116,9 @@ public:
           roadMode_(roadMode),
           landColumn_(roadMode ? kRoadModeColumn : kAllFacilitiesColumn),
           weatherRule_((world.gameSetup.ruleFlags2 & GameSetup::RuleFlag2::weathersystem) != 0) {
-        builtUpCost_ = LentCost(ClassWithId(world, kBuiltUpClass), landColumn_);
-        roadCost_ = LentCost(ClassWithId(world, kRoadClass), landColumn_);
-        railCost_ = LentCost(ClassWithId(world, kRailClass), landColumn_);
+        builtUpCost_ = LentCost(UnitClassAt(kBuiltUpClass), landColumn_);
+        roadCost_ = LentCost(UnitClassAt(kRoadClass), landColumn_);
+        railCost_ = LentCost(UnitClassAt(kRailClass), landColumn_);
     }
 
     bool Ready() const {
@@ -254,7 +234,7 @@ private:
             if (cost <= 0) return;
             for (int end = 0; end < 2; ++end)
                 if (ends[end] < kHexDirectionCount)
-                    source.linkCost[ends[end]] = CheaperCost(source.linkCost[ends[end]], cost);
+                    source.linkCost[ends[end]] = CheaperStepValue(source.linkCost[ends[end]], cost);
         });
         return source;
     }
@@ -267,16 +247,16 @@ private:
 
     std::int32_t LandStepCost(const StepSource& from, int direction, const Hex& to) const {
         const TerrainType& toTerrain = TerrainOf(to);
-        std::int32_t cost = TerrainCost(*from.terrain, landColumn_);
-        std::int32_t entry = TerrainCost(toTerrain, landColumn_);
+        std::int32_t cost = from.terrain->StepValue(landColumn_);
+        std::int32_t entry = toTerrain.StepValue(landColumn_);
         if (roadMode_ && (cost != 0 || entry != 0)) {
             cost = PreferRoad(*from.terrain, cost);
             entry = PreferRoad(toTerrain, entry);
         }
         cost = from.complex.ApplyTo(cost);
-        if (from.hex->hexFlags & Hex::kPassageLent) cost = CheaperCost(cost, builtUpCost_);
+        if (from.hex->hexFlags & Hex::kPassageLent) cost = CheaperStepValue(cost, builtUpCost_);
         if (from.linkCost[direction] != 0) {
-            cost = CheaperCost(cost, from.linkCost[direction]);
+            cost = CheaperStepValue(cost, from.linkCost[direction]);
             if (entry == 0) entry = LinkCostToward(to, OppositeHexDirection(direction));
         }
         if (entry == 0 && !LendsPassage(to)) return kNoStep;
@@ -284,8 +264,8 @@ private:
     }
 
     std::int32_t SeaStepCost(const StepSource& from, const Hex& to) const {
-        if (TerrainCost(TerrainOf(to), kSeaColumn) == 0) return kNoStep;
-        const std::int32_t cost = TerrainCost(*from.terrain, kSeaColumn);
+        if (TerrainOf(to).StepValue(kSeaColumn) == 0) return kNoStep;
+        const std::int32_t cost = from.terrain->StepValue(kSeaColumn);
         return (cost == 0 ? kDefaultStepCost : cost) * from.weatherFactor;
     }
 

@@ -115,11 +115,13 @@ bool TestFlags(const ResearchProject& project, StateCopy which, std::uint32_t ma
 
 // ---- Unit weights ----
 
-const UnitClass* UnitClassOf(const Unit& unit) {
+const UnitClass* UnitClassOf(const Unit& unit) { return UnitClassAt(unit.unitClass); }
+
+const UnitClass* UnitClassAt(std::uint32_t index) {
     const World& world = TheWorld();
     const std::int32_t count = std::min(world.simulation.unitClassCount, kUnitClassCount);
-    if (!world.unitClasses || count <= 0 || unit.unitClass >= std::uint32_t(count)) return nullptr;
-    return &world.unitClasses[unit.unitClass];
+    if (!world.unitClasses || count <= 0 || index >= std::uint32_t(count)) return nullptr;
+    return &world.unitClasses[index];
 }
 
 namespace {

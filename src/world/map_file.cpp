@@ -153,11 +153,22 @@ bool AllocateHexNameTables(World& world) {
 void ReallocateHexScratchMap(std::int32_t hexCount) {
     HexScratchMap& scratch = g_hexScratchMap;
     std::free(scratch.values);
+    std::free(scratch.stamps);
     scratch.values = nullptr;
+    scratch.stamps = nullptr;
     scratch.count = 0;
+    scratch.stampNumber = 0;
     if (hexCount <= 0) return;
     scratch.values = static_cast<std::uint16_t*>(std::calloc(std::size_t(hexCount), sizeof(std::uint16_t)));
-    if (scratch.values) scratch.count = hexCount;
+    scratch.stamps = static_cast<std::uint16_t*>(std::calloc(std::size_t(hexCount), sizeof(std::uint16_t)));
+    if (scratch.values && scratch.stamps) {
+        scratch.count = hexCount;
+    } else {
+        std::free(scratch.values);
+        std::free(scratch.stamps);
+        scratch.values = nullptr;
+        scratch.stamps = nullptr;
+    }
 }
 
 std::optional<fs::path> ImageryFile(std::string_view imageryName) {

@@ -64,10 +64,14 @@ const char* MapHeaderProblem(const MapHeader& header, std::uint64_t imageSize);
 
 // ---- Per-map scratch tables shared by the flood fills and the path search ----
 
-// One u16 per hex, zero-filled when a map is prepared.
+// One u16 per hex, zero-filled when a map is prepared. The path search, which runs far more often
+// than the floods and reaches few hexes, does not clear the values: it stamps each hex it writes
+// with its own search number and reads a hex stamped by another search as 0.
 struct HexScratchMap {
     std::uint16_t* values = nullptr;
     std::int32_t count = 0;
+    std::uint16_t* stamps = nullptr;   // one per hex, as values
+    std::uint16_t stampNumber = 0;     // the current search's stamp, never 0 while searching
 };
 HexScratchMap& TheHexScratchMap();
 

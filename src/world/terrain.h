@@ -64,7 +64,25 @@ struct TerrainType {
         atlasRect[kAtlasBottom] = top + kAtlasCell;
     }
     bool IsWater() const { return (terrainFlags & TerrainFlag::water) != 0; }
+
+    // The largest step value a move reads from a terrain.
+    static constexpr std::int32_t kStepValueLimit = 0x10000;
+    // The step value of movement class `column` (0..15) as every flood and path search reads it:
+    // the entries come from data files and game images, so a negative one counts as none (a step
+    // can never make a route cheaper) and a huge one is held at kStepValueLimit, which a cost can
+    // be summed and doubled from without overflowing.
+    std::int32_t StepValue(int column) const {
+        const std::int32_t value = classValues[column];
+        return value < 0 ? 0 : value > kStepValueLimit ? kStepValueLimit : value;
+    }
 };
+
+// The cheaper of two step values, 0 meaning none: the one given when the other is none.
+constexpr std::int32_t CheaperStepValue(std::int32_t a, std::int32_t b) {
+    if (a == 0) return b;
+    if (b == 0) return a;
+    return a < b ? a : b;
+}
 
 static_assert(std::is_trivially_copyable_v<TerrainType>);
 static_assert(sizeof(TerrainType) == 768);

@@ -66,6 +66,8 @@ constexpr std::string_view kLoadOption = "--load";
 constexpr std::string_view kSaveOption = "--save";
 constexpr std::string_view kNewsOption = "--news";
 constexpr std::string_view kEconomyReportOption = "--economy-report";
+constexpr std::string_view kPathOption = "--path";
+constexpr std::string_view kClassOption = "--class";
 
 ParsedRunnerArguments Refuse(std::string error) {
     ParsedRunnerArguments parsed;
@@ -94,6 +96,15 @@ bool ParseNumber(std::string_view text, Number low, Number high, Number& number)
     if (error != std::errc() || end != text.data() + text.size() || parsed < low || parsed > high) return false;
     number = parsed;
     return true;
+}
+
+// A hex "x,y" of two whole numbers within the largest map side.
+bool ParseHexArgument(std::string_view text, std::int32_t (&hex)[2]) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return false;
+    constexpr std::int32_t kLargestSide = 0x7FFF;
+    return ParseNumber(text.substr(0, comma), 0, kLargestSide, hex[0]) &&
+           ParseNumber(text.substr(comma + 1), 0, kLargestSide, hex[1]);
 }
 
 bool IsOption(std::string_view arg, std::string_view option) {
@@ -155,6 +166,16 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
         } else if (IsOption(arg, kSaveOption)) {
             if (!TakeValue(args, i, kSaveOption, value)) return Refuse("option --save needs a file");
             a.save = fs::path(value);
+        } else if (arg == kPathOption) {
+            if (i + 2 >= args.size() || !ParseHexArgument(args[i + 1], a.pathFrom) ||
+                !ParseHexArgument(args[i + 2], a.pathTo))
+                return Refuse("option --path needs two hexes, each as x,y");
+            i += 2;
+            a.path = true;
+        } else if (IsOption(arg, kClassOption)) {
+            if (!TakeValue(args, i, kClassOption, value) || !ParseNumber(value, 0u, 0xFFFFFFFFu, a.pathClass))
+                return Refuse("option --class needs a unit class number");
+            a.pathClassGiven = true;
         } else if (arg.starts_with("-")) {
             return Refuse("unknown option: " + std::string(arg));
         } else {
@@ -166,6 +187,7 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
         if (!a.scenario.empty() && !a.load.empty()) return Refuse("options --scenario and --load exclude each other");
         if (!a.load.empty() && a.seedGiven)
             return Refuse("option --seed applies to --scenario: a saved game keeps its seed");
+        if (a.pathClassGiven && !a.path) return Refuse("option --class applies to --path");
     }
     parsed.ok = true;
     return parsed;
@@ -173,9 +195,9 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
 
 void PrintUsage(std::ostream& out) {
     out << "Usage: vantorel-sim [--data DIR] --scenario NAME [--summary] [--days N] [--hash] [--news]\n"
-           "                   [--economy-report] [--seed N] [--save FILE]\n"
+           "                   [--economy-report] [--seed N] [--save FILE] [--path X,Y X,Y [--class ID]]\n"
            "       vantorel-sim [--data DIR] --load FILE [--summary] [--days N] [--hash] [--news]\n"
-           "                   [--economy-report] [--save FILE]\n"
+           "                   [--economy-report] [--save FILE] [--path X,Y X,Y [--class ID]]\n"
            "  --data DIR       the data folder (default: " << DefaultDataFolder().string() << ")\n"
            "  --scenario NAME  the scenario file NAME.Scenario of the scenario folder\n"
            "  --load FILE      a saved game to continue, in place of a scenario\n"
@@ -190,6 +212,12 @@ void PrintUsage(std::ostream& out) {
            "  --economy-report write the daily economy report, with the game log, to standard output\n"
            "  --seed N         the game seed (default " << kDefaultGameSeed << "), so that runs repeat\n"
            "  --save FILE      save the game reached in FILE after the run\n"
+           "  --path FROM TO   last of all, the route from hex FROM to hex TO (each x,y) for a unit\n"
+           "                   of the region that holds FROM, free to enter every region: its steps,\n"
+           "                   the hex reached and whether that is the goal; then the nearest base\n"
+           "                   that unit finds from FROM\n"
+           "  --class ID       the unit class whose movement rules --path uses (default: class 0,\n"
+           "                   movement class 0 with no class flags)\n"
            "  --help           show this help and exit\n";
 }
 
@@ -744,6 +772,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         }
         out << "vantorel-sim: saved the game to " << a.save.string() << "\n";
     }
+    if (a.path && !PrintPathQuery(a.pathFrom, a.pathTo, a.pathClass, out, err)) return kExitFailure;
     return kExitSuccess;
 }
 

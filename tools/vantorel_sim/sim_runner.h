@@ -37,6 +37,11 @@ struct RunnerArguments {
     bool economyReport = false;        // the daily economy report, with the game log, on standard output
     std::uint32_t seed = kDefaultGameSeed;
     bool seedGiven = false;
+    bool path = false;                 // --path FROM TO: a route and the nearest base
+    std::int32_t pathFrom[2] = {};     // x, y
+    std::int32_t pathTo[2] = {};
+    bool pathClassGiven = false;       // --class ID: the rules of that unit class
+    std::uint32_t pathClass = 0;
 };
 
 struct ParsedRunnerArguments {
@@ -84,6 +89,14 @@ void PrintQueueSummary(std::ostream& out);
 // "date: YYYY-MM-DD" and one line per human or computer region:
 // "region <slot> <name>: treasury=<t> gdp=<g> population=<p>".
 void PrintRunSummary(std::ostream& out);
+
+// What --path prints for the loaded world: the route the path finder finds from `from` to `to`
+// (x, y) for a unit of class `unitClass` owned by the region that holds `from` and free to enter
+// every region ("path: ...", "path-hexes: ..."), then the base that unit's nearest base search
+// finds from `from` ("nearest-base: ..."). False, with the reason on `err`, for a hex off the map
+// or a class the data does not define.
+bool PrintPathQuery(const std::int32_t (&from)[2], const std::int32_t (&to)[2], std::uint32_t unitClass,
+                    std::ostream& out, std::ostream& err);
 
 // The whole run: loads the scenario, gives its regions their slots and finishes the load as a new
 // game, or loads the saved game and finishes the load as a continued one; with days, begins play

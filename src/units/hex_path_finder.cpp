@@ -1,0 +1,489 @@
+#include "units/hex_path_finder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "regions/region.h"
+#include "regions/slot_set.h"
+#include "units/hex_chain.h"
+#include "units/move_path.h"
+#include "units/unit.h"
+#include "units/unit_class.h"
+#include "world/hex.h"
+#include "world/lookups.h"
+#include "world/map_file.h"
+#include "world/terrain.h"
+#include "world/world.h"
+
+namespace vt {
+namespace {
+
+using Flag2 = UnitClass::ClassFlag2;
+
+constexpr int kLandKind = 0;
+constexpr int kAirKind = 1;
+constexpr int kSeaKind = 2;
+
+// Policy bit of RegionState::policyFlags: hexes of regions that granted access cost as the
+// region's own.
+constexpr std::uint32_t kPolicyUseGrantedAccess = 0x20;
+// Confirmed order bits of a complex that keep it lending passage to a goal hex while stood down.
+constexpr std::uint32_t kOrderFlagTakenDown = 0x20000000;
+constexpr std::uint32_t kOrderFlagStandDown = 0x80000000u;
+constexpr std::uint32_t kOrderStateStandingDown = 0x2;
+
+// How much leaving a hex of the mover's own side costs by how developed the hex is.
+std::int32_t SpreadFactor(std::uint8_t level) {
+    if (level == 0) return 10;
+    if (level == 1) return 4;
+    if (level < 8) return 3;
+    if (level < 64) return 2;
+    if (level < 128) return 1;
+    return 0;
+}
+
+// The directions of the two ends of link slot `slot` of a hex, kNoHexDirection for an end the
+// slot's state does not have.
+void LinkEnds(const Hex& hex, int slot, int (&ends)[2]) {
+    const int state = Hex::LinkState(hex.linkStateConfirmed, slot);
+    const std::uint8_t link = hex.linkSlots[slot];
+    ends[0] = (state & Hex::kLinkEnd0) ? link & Hex::kLinkDirectionMask : kNoHexDirection;
+    ends[1] = (state & Hex::kLinkEnd1) ? (link >> 3) & Hex::kLinkDirectionMask : kNoHexDirection;
+}
+
+bool IsAircraftClass(int moveClass) { return moveClass == kFixedWingMoveClass || moveClass == kRotaryMoveClass; }
+
+// ---- The search's pools: fixed, reused from index 0 by every search, linked by index ----
+
+constexpr std::uint32_t kNoIndex = 0xFFFFFFFFu;
+
+struct PathNode {
+    std::uint32_t cost;           // cost so far
+    std::uint32_t parent;         // kNoIndex for the start
+    std::uint32_t backDirection;  // from this hex to its parent, kNoHexDirection for the start
+    std::uint32_t hex;            // packed
+    std::uint32_t next;           // in its bucket while open, in the closed chain once expanded
+};
+static_assert(sizeof(PathNode) == 20);
+
+// The open nodes of one total cost, in descending cost so far.
+struct CostBucket {
+    std::uint32_t total;
+    std::uint32_t firstNode;
+    std::uint32_t next;  // the bucket of the next higher total
+};
+static_assert(sizeof(CostBucket) == 12);
+
+PathNode g_nodes[HexPathFinder::kNodePoolSize];
+CostBucket g_buckets[HexPathFinder::kBucketPoolSize];
+
+HexPathFinder g_pathFinder;
+
+}  // namespace
+
+int MoveClassAccessKind(int moveClass) {
+    if (moveClass == kSeaMoveClass) return kSeaKind;
+    return IsAircraftClass(moveClass) ? kAirKind : kLandKind;
+}
+
+// ---- Step costs ----
+
+HexStepCosts::HexStepCosts(const World& world, const HexStepRules& rules)
+    : world_(world),
+      rules_(rules),
+      kind_(MoveClassAccessKind(rules.moveClass)),
+      weatherRule_((world.gameSetup.ruleFlags2 & GameSetup::RuleFlag2::weathersystem) != 0) {
+    builtUpValue_ = LentValue(kBuiltUpClass);
+    roadValue_ = LentValue(kRoadClass);
+    railValue_ = LentValue(kRailClass);
+}
+
+bool HexStepCosts::MayEnter(const SlotSet* accessSet, const Hex& to) const {
+    if (!accessSet || accessSet->Has(to.ownerSlot)) return true;
+    return IsAircraftClass(rules_.moveClass) && to.ownerSlot == 0 &&
+           world_.terrainTypes[to.TerrainIndex()].IsWater();
+}
+
+std::int32_t HexStepCosts::TerrainValue(const TerrainType& terrain) const {
+    if (rules_.moveClass < 0 || rules_.moveClass >= kMoveClassCount) return 0;
+    const std::int32_t value = terrain.StepValue(rules_.moveClass);
+    if (!rules_.useAltClass || value == 0) return value;
+    return CheaperStepValue(value, terrain.StepValue(kAltMoveClass));
+}
+
+std::int32_t HexStepCosts::LentValue(std::uint32_t classIndex) const {
+    const UnitClass* unitClass = UnitClassAt(classIndex);
+    return unitClass ? LentValue(*unitClass) : 0;
+}
+
+// Ships take a facility's rail value; the lent-passage class takes every passage value; the
+// others take it unless the class keeps it from them.
+std::int32_t HexStepCosts::LentValue(const UnitClass& unitClass) const {
+    if (rules_.moveClass == kSeaMoveClass) return unitClass.railPassageCost;
+    if (rules_.moveClass == kLentPassageMoveClass) return unitClass.passageCost;
+    return (unitClass.classFlags2 & Flag2::noPassageLending) ? 0 : unitClass.passageCost;
+}
+
+// A complex in service lends passage; so does a naval base whatever its state.
+HexStepCosts::Lend HexStepCosts::ComplexLend(std::int32_t index) const {
+    if (world_.hexFacilityMarks && !world_.HasFacilityMark(index)) return {};
+    const Unit* complex = LiveFacilityInSlot(world_, world_.hexes[index], kComplexSlot);
+    if (!complex) return {};
+    const UnitClass* unitClass = UnitClassOf(*complex);
+    if (!unitClass) return {};
+    const bool inService = !(complex->confirmedOrder.orderState & kOrderStateInactive);
+    if (!inService && !(unitClass->classFlags2 & Flag2::navalBase)) return {};
+    return {LentValue(*unitClass), unitClass->classFlags2, true};
+}
+
+std::int32_t HexStepCosts::LinkValue(const Hex& hex, int slot) const {
+    return (hex.linkSlots[slot] & Hex::kLinkRail) ? railValue_ : roadValue_;
+}
+
+std::int32_t HexStepCosts::LinkValueToward(std::int32_t index, int direction) const {
+    const Hex& hex = world_.hexes[index];
+    for (int slot = 1; slot >= 0; --slot) {
+        if (!hex.LinkCarries(slot)) continue;
+        int ends[2];
+        LinkEnds(hex, slot, ends);
+        if (ends[0] == direction || ends[1] == direction) return LinkValue(hex, slot);
+    }
+    return 0;
+}
+
+// What leaving a hex costs for whose it is: little from the mover's own developed land (or land
+// of regions that granted it access, when it uses such access), more over open water, most from
+// anywhere else.
+std::int32_t HexStepCosts::OwnershipTerm(const Hex& hex) const {
+    if (rules_.ownershipWeight == 0) return 0;
+    const bool water = world_.terrainTypes[hex.TerrainIndex()].IsWater();
+    std::int32_t factor = 10;
+    if (rules_.moveClass == kFixedWingMoveClass && water) {
+        factor = 10;
+    } else if (hex.ownerSlot == 0 && water) {
+        factor = 3;
+    } else if (hex.ownerSlot == rules_.ownerSlot) {
+        factor = SpreadFactor(hex.spreadLevel);
+    } else if (const Region* region = world_.RegionAtSlot(rules_.ownerSlot)) {
+        const RegionState& state = region->confirmedState;
+        if ((state.policyFlags & kPolicyUseGrantedAccess) && state.accessSets[kind_].Has(hex.ownerSlot))
+            factor = SpreadFactor(hex.spreadLevel);
+    }
+    return factor * rules_.ownershipWeight;
+}
+
+void HexStepCosts::Leave(std::int32_t index) {
+    const Hex& hex = world_.hexes[index];
+    const TerrainType& terrain = world_.terrainTypes[hex.TerrainIndex()];
+    fromLinkCount_ = 0;
+    if (rules_.moveClass == kSeaMoveClass) {
+        fromValue_ = terrain.StepValue(kSeaMoveClass);
+    } else {
+        std::int32_t value = TerrainValue(terrain);
+        if (kind_ == kLandKind) {
+            const Lend complex = ComplexLend(index);
+            if (complex.present) {
+                if (complex.classFlags2 & Flag2::linear80) value = CheaperStepValue(value, complex.value);
+                else if ((complex.classFlags2 & Flag2::navalBase) && complex.value != 0) value = complex.value;
+            }
+            if (hex.hexFlags & Hex::kPassageLent) value = CheaperStepValue(value, builtUpValue_);
+            for (int slot = 1; slot >= 0; --slot) {
+                const std::int32_t lent = LinkValue(hex, slot);
+                if (!hex.LinkCarries(slot) || lent <= 0) continue;
+                CarryingLink& carrying = fromLinks_[fromLinkCount_++];
+                carrying.value = lent;
+                LinkEnds(hex, slot, carrying.ends);
+            }
+        }
+        fromValue_ = value;
+    }
+    ownershipTerm_ = OwnershipTerm(hex);
+    weatherFactor_ = 1;
+    if (weatherRule_) {
+        if (hex.weatherFlags & Hex::kWetGround) weatherFactor_ *= 2;
+        if (hex.weatherFlags & Hex::kSnowCover) weatherFactor_ *= 2;
+    }
+}
+
+std::int32_t HexStepCosts::CostTo(int direction, std::int32_t toIndex) const {
+    if (rules_.moveClass < 0 || rules_.moveClass >= kMoveClassCount) return 0;
+    const Hex& to = world_.hexes[toIndex];
+    const TerrainType& toTerrain = world_.terrainTypes[to.TerrainIndex()];
+    std::int32_t value = fromValue_;
+    if (rules_.moveClass == kSeaMoveClass) {
+        if (toTerrain.StepValue(kSeaMoveClass) == 0) return 0;
+    } else {
+        std::int32_t entry = TerrainValue(toTerrain);
+        for (int i = 0; i < fromLinkCount_; ++i) {
+            const CarryingLink& link = fromLinks_[i];
+            if (link.ends[0] != direction && link.ends[1] != direction) continue;
+            value = CheaperStepValue(value, link.value);
+            if (entry == 0) entry = LinkValueToward(toIndex, OppositeHexDirection(direction));
+            break;
+        }
+        if (entry == 0) {
+            const Lend complex = ComplexLend(toIndex);
+            const bool complexLends =
+                complex.present && (complex.classFlags2 & (Flag2::linear80 | Flag2::navalBase)) && complex.value != 0;
+            if (!complexLends && !((to.hexFlags & Hex::kPassageLent) && builtUpValue_ != 0)) return 0;
+        }
+    }
+    return ((value == 0 ? kDefaultHexStepCost : value) + ownershipTerm_) * weatherFactor_;
+}
+
+// The goal's own value: its terrain (without the coastal alternative), lowered by what its
+// complex lends (a stood-down harbour still counts unless it is being taken down) and, for land
+// movers, by a built-up hex's value and its links in any direction.
+std::int32_t HexStepCosts::GoalValue(std::int32_t index) const {
+    const int moveClass = rules_.moveClass;
+    if (moveClass < 0 || moveClass >= kMoveClassCount) return 0;
+    const Hex& hex = world_.hexes[index];
+    std::int32_t value = world_.terrainTypes[hex.TerrainIndex()].StepValue(moveClass);
+    if (IsAircraftClass(moveClass)) return value;
+    const Unit* complex = (world_.hexFacilityMarks && !world_.HasFacilityMark(index))
+                              ? nullptr
+                              : LiveFacilityInSlot(world_, hex, kComplexSlot);
+    if (const UnitClass* unitClass = complex ? UnitClassOf(*complex) : nullptr) {
+        const UnitOrder& order = complex->confirmedOrder;
+        const bool inService = !(order.orderState & kOrderStateInactive);
+        const bool standingHarbour = (unitClass->classFlags2 & Flag2::navalBase) &&
+                                     !(order.orderFlags & kOrderFlagTakenDown) &&
+                                     (!(order.orderState & kOrderStateStandingDown) ||
+                                      !(order.orderFlags & kOrderFlagStandDown));
+        if (inService || standingHarbour) value = CheaperStepValue(value, LentValue(*unitClass));
+    }
+    if (moveClass == kSeaMoveClass) return value;
+    if (hex.hexFlags & Hex::kPassageLent) value = CheaperStepValue(value, builtUpValue_);
+    for (int slot = 1; slot >= 0; --slot)
+        if (hex.LinkCarries(slot)) value = CheaperStepValue(value, LinkValue(hex, slot));
+    return value;
+}
+
+// ---- The search ----
+
+HexPathFinder& TheHexPathFinder() { return g_pathFinder; }
+
+std::int32_t HexPathFinder::FindPath(std::uint32_t fromHex, std::uint32_t toHex) {
+    if (fromHex == 0 || toHex == 0) return 0;
+    from = fromHex;
+    to = toHex;
+    return Search();
+}
+
+namespace {
+
+// The search state of one request: the open buckets, the closed chain and the counters live in
+// the path finder and the pools.
+class PathSearch {
+public:
+    PathSearch(HexPathFinder& finder, const World& world, const HexMapShape& shape, std::uint32_t& nodeCount,
+               std::uint32_t& bucketCount)
+        : finder_(finder),
+          world_(world),
+          shape_(shape),
+          neighbours_(shape),
+          costs_(world, HexStepRules{finder.moveClass, finder.useAltClass != 0, finder.ownershipWeight,
+                                     std::uint8_t(finder.ownerSlot)}),
+          scratch_(TheHexScratchMap()),
+          nodeCount_(nodeCount),
+          bucketCount_(bucketCount) {}
+
+    std::int32_t Run();
+
+private:
+    bool PoolsFull() const {
+        return nodeCount_ >= HexPathFinder::kNodePoolSize || bucketCount_ >= HexPathFinder::kBucketPoolSize;
+    }
+    HexCoord CoordOf(std::int32_t index) const {
+        return HexCoord(std::uint16_t(index % shape_.width), std::uint16_t(index / shape_.width));
+    }
+    // The scratch map as a search sees it, cleared at its start: a hex that this search has not
+    // written reads 0. The search writes only the low 16 bits of a cost.
+    void StartStamps() {
+        if (++scratch_.stampNumber == 0) {
+            std::memset(scratch_.stamps, 0, sizeof(std::uint16_t) * std::size_t(scratch_.count));
+            scratch_.stampNumber = 1;
+        }
+    }
+    std::uint16_t CostHeldAt(std::int32_t index) const {
+        return scratch_.stamps[index] == scratch_.stampNumber ? scratch_.values[index] : 0;
+    }
+    void HoldCost(std::int32_t index, std::uint32_t cost) {
+        scratch_.values[index] = std::uint16_t(cost);
+        scratch_.stamps[index] = scratch_.stampNumber;
+    }
+    bool GoalAccepts(std::int32_t goalIndex, int direction) const;
+    void Insert(std::uint32_t node, std::uint32_t total);
+    // Writes `first` then the back directions from `node` to the start; the path ends at `end`.
+    void WriteSteps(std::uint8_t first, std::uint32_t node, std::uint32_t end);
+
+    HexPathFinder& finder_;
+    const World& world_;
+    HexMapShape shape_;
+    HexNeighbourIndices neighbours_;
+    HexStepCosts costs_;
+    HexScratchMap& scratch_;
+    std::uint32_t& nodeCount_;
+    std::uint32_t& bucketCount_;
+    std::uint32_t open_ = kNoIndex;
+    std::uint32_t closed_ = kNoIndex;
+};
+
+// A goal the mover may step into is reached; so is one it could never stand on, or one of a
+// region it may not enter: the path still ends there. Otherwise the goal waits for a better side.
+bool PathSearch::GoalAccepts(std::int32_t goalIndex, int direction) const {
+    const Hex& goal = world_.hexes[goalIndex];
+    const bool mayEnter = costs_.MayEnter(finder_.accessSet, goal);
+    if (mayEnter && costs_.CostTo(direction, goalIndex) > 0) return true;
+    return costs_.GoalValue(goalIndex) == 0 || (finder_.accessSet && !finder_.accessSet->Has(goal.ownerSlot));
+}
+
+// Buckets run in ascending total; a bucket's nodes in descending cost so far, a new node going in
+// front of those that cost as much.
+void PathSearch::Insert(std::uint32_t node, std::uint32_t total) {
+    std::uint32_t* link = &open_;
+    while (*link != kNoIndex && g_buckets[*link].total < total) link = &g_buckets[*link].next;
+    if (*link != kNoIndex && g_buckets[*link].total == total) {
+        const std::uint32_t cost = g_nodes[node].cost;
+        std::uint32_t* place = &g_buckets[*link].firstNode;
+        while (*place != kNoIndex && g_nodes[*place].cost > cost) place = &g_nodes[*place].next;
+        g_nodes[node].next = *place;
+        *place = node;
+        return;
+    }
+    const std::uint32_t bucket = bucketCount_++;
+    g_buckets[bucket] = {total, node, *link};
+    *link = bucket;
+}
+
+void PathSearch::WriteSteps(std::uint8_t first, std::uint32_t node, std::uint32_t end) {
+    std::int32_t count = 0;
+    finder_.steps[count++] = first;
+    for (std::uint32_t at = node; at != kNoIndex && count < HexPathFinder::kMostSteps; at = g_nodes[at].parent) {
+        if (g_nodes[at].backDirection == std::uint32_t(kNoHexDirection)) break;
+        finder_.steps[count++] = std::uint8_t(g_nodes[at].backDirection);
+    }
+    finder_.stepCount = count;
+    finder_.reached = end;
+    finder_.resultFlags |= HexPathFinder::kStoredFromEnd;
+}
+
+std::int32_t PathSearch::Run() {
+    const HexCoord goal = HexCoord::FromPacked(finder_.to);
+    const std::int32_t goalIndex = shape_.IndexOf(goal);
+    const std::uint32_t heuristic = std::uint32_t(finder_.heuristicWeight);
+    StartStamps();
+
+    nodeCount_ = 1;
+    bucketCount_ = 1;
+    g_nodes[0] = {0, kNoIndex, std::uint32_t(kNoHexDirection), finder_.from, kNoIndex};
+    g_buckets[0] = {std::uint32_t(finder_.distance) * heuristic, 0, kNoIndex};
+    open_ = 0;
+    const std::int64_t d = finder_.distance;
+    const std::int64_t budget = std::min<std::int64_t>(3 * (d * (d + 1) + 800), HexPathFinder::kNodePoolSize);
+    std::uint32_t bestEstimate = 0x7FFFFFFF;
+    std::uint32_t best = kNoIndex;
+    bool parity = true;
+    std::int64_t expansions = 0;
+
+    while (open_ != kNoIndex) {
+        CostBucket& bucket = g_buckets[open_];
+        const std::uint32_t node = bucket.firstNode;
+        bucket.firstNode = g_nodes[node].next;
+        if (bucket.firstNode == kNoIndex) open_ = bucket.next;
+        g_nodes[node].next = closed_;
+        closed_ = node;
+        ++expansions;
+        parity = !parity;
+
+        const PathNode current = g_nodes[node];
+        const HexCoord at = HexCoord::FromPacked(current.hex);
+        const std::int32_t atIndex = shape_.IndexOf(at);
+        std::int32_t around[kHexDirectionCount];
+        neighbours_.Of(at.x, at.y, atIndex, around);
+        costs_.Leave(atIndex);
+        for (int k = 0; k < kHexDirectionCount; ++k) {
+            const int direction = parity ? 5 - k : k;
+            if (std::uint32_t(direction) == current.backDirection) continue;
+            const std::int32_t next = around[direction];
+            if (next == 0) continue;
+            if (next == goalIndex) {
+                if (!GoalAccepts(goalIndex, direction)) continue;
+                WriteSteps(std::uint8_t(OppositeHexDirection(direction)), node, finder_.to);
+                return 1;
+            }
+            if (!costs_.MayEnter(finder_.accessSet, world_.hexes[next])) continue;
+            const std::int32_t stepCost = costs_.CostTo(direction, next);
+            if (stepCost == 0) continue;
+            const std::uint32_t cost = current.cost + std::uint32_t(stepCost);
+            const std::uint16_t held = CostHeldAt(next);
+            if (held != 0 && held <= cost) continue;
+            const HexCoord nextCoord = CoordOf(next);
+            const std::uint32_t created = nodeCount_++;
+            g_nodes[created] = {cost, node, std::uint32_t(OppositeHexDirection(direction)), nextCoord.Packed(),
+                                kNoIndex};
+            HoldCost(next, cost);
+            const std::uint32_t estimate = std::uint32_t(HexDistance(shape_, nextCoord, goal)) * heuristic;
+            if (estimate < bestEstimate) {
+                bestEstimate = estimate;
+                best = created;
+            }
+            Insert(created, cost + estimate);
+            if (PoolsFull()) break;
+        }
+        if (expansions > budget || PoolsFull()) break;
+    }
+    if (best == kNoIndex) {
+        // Not one step could be taken: the search ends where it started.
+        finder_.reached = finder_.from;
+        return 0;
+    }
+    WriteSteps(HexPathFinder::kNoMove, best, g_nodes[best].hex);
+    return 1;
+}
+
+}  // namespace
+
+std::int32_t HexPathFinder::Search() {
+    nodeCount_ = 0;
+    bucketCount_ = 0;
+    const World& world = TheWorld();
+    const HexMapShape shape = HexMapShape::Of(world.mapHeader);
+    const HexCoord start = HexCoord::FromPacked(from);
+    const HexCoord goal = HexCoord::FromPacked(to);
+    // Positions come from unit records, orders and the command line: a hex off the map has no
+    // path (and no index into the hex arrays).
+    const HexScratchMap& scratch = TheHexScratchMap();
+    if (world.HexCount() <= 0 || !world.terrainTypes || !scratch.values || !scratch.stamps ||
+        scratch.count != world.HexCount() ||
+        !shape.Contains(start.x, start.y) || !shape.Contains(goal.x, goal.y))
+        return 0;
+    distance = HexDistance(shape, start, goal);
+    if (distance == 0) return 0;
+    if (distance == 1) {
+        const int direction = HexDirectionTo(shape, start, goal);
+        if (direction < kHexDirectionCount) {
+            steps[0] = std::uint8_t(direction);
+            resultFlags &= ~kStoredFromEnd;
+            stepCount = 1;
+            reached = to;
+            return 1;
+        }
+    }
+    PathSearch search(*this, world, shape, nodeCount_, bucketCount_);
+    return search.Run();
+}
+
+HexCoord FollowSearchSteps(const HexMapShape& map, HexCoord from, const std::uint8_t* steps, std::int32_t count,
+                           bool storedFromEnd) {
+    HexCoord at = from;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const int step = (storedFromEnd ? steps[count - 1 - i] : steps[i]) & MovePath::kStepDirectionMask;
+        if (step >= kHexDirectionCount) continue;
+        at = HexNeighbour(map, at, storedFromEnd ? OppositeHexDirection(step) : step);
+        if (at == HexCoord()) return at;
+    }
+    return at;
+}
+
+}  // namespace vt

@@ -1,0 +1,205 @@
+// The nearest base search on a small map: open land of region 1 (10 per step for land movers),
+// a strip of water that land movers cannot cross, and bases queued as the game queues facilities.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "regions/region.h"
+#include "support/region_fixture.h"
+#include "units/unit.h"
+#include "units/unit_class.h"
+#include "units/unit_queue.h"
+#include "world/hex.h"
+#include "world/map_file.h"
+#include "world/record_heap.h"
+#include "world/terrain.h"
+#include "world/world.h"
+
+namespace vt {
+namespace {
+
+using Flag = UnitClass::ClassFlag;
+using Flag2 = UnitClass::ClassFlag2;
+
+constexpr int kLand = 1;
+constexpr int kWater = 2;
+constexpr std::uint32_t kLandBase = 30;
+constexpr std::uint32_t kAirBase = 31;
+constexpr std::uint32_t kPort = 32;
+constexpr std::uint32_t kInfantry = 40;
+constexpr std::uint32_t kShip = 41;
+constexpr std::uint32_t kFighter = 42;
+constexpr int kWidth = 20;
+constexpr int kHeight = 10;
+
+std::uint32_t Packed(int x, int y) { return HexCoord(std::uint16_t(x), std::uint16_t(y)).Packed(); }
+
+class NearestBaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world_ = std::make_unique<World>();
+        SetCurrentWorld(world_.get());
+        world_->Reset();
+        world_->simulation.unitClassCount = kUnitClassCount;
+        TerrainType* terrain = world_->terrainTypes;
+        terrain[kLand].classValues[0] = 10;
+        terrain[kWater].classValues[10] = 20;
+        terrain[kWater].terrainFlags = TerrainType::TerrainFlag::water;
+        UnitClass* classes = world_->unitClasses;
+        classes[kLandBase].classFlags2 = Flag2::base;
+        classes[kAirBase].classFlags2 = Flag2::base;
+        classes[kAirBase].classFlags = Flag::airBaseOrCarrier;
+        classes[kPort].classFlags2 = Flag2::base | Flag2::navalBase;
+        classes[kShip].group = 10;
+        classes[kFighter].group = 12;
+
+        ASSERT_EQ(NewMapOfSize(*world_, kWidth, kHeight), 0);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                Hex& hex = At(x, y);
+                hex.SetTerrainIndex(x == 10 ? kWater : kLand);
+                hex.ownerSlot = x == 10 ? 0 : 1;
+                hex.theatreByte = 1;
+                hex.theatreArea = 2;
+            }
+        owner_ = AddRegion(1);
+    }
+    void TearDown() override {
+        world_.reset();
+        SetCurrentWorld(nullptr);
+    }
+
+    Region* AddRegion(int slot) {
+        Region* region = PlaceRegion(*world_, slot);
+        region->regionType = kRegionComputer;
+        if (slot > world_->simulation.regionCount) world_->simulation.regionCount = slot;
+        return region;
+    }
+
+    Hex& At(int x, int y) { return world_->hexes[y * kWidth + x]; }
+
+    Unit* Place(int x, int y, int owner, std::uint32_t unitClass, std::uint32_t flags, std::uint8_t category = 0) {
+        Unit* unit = NewRecord<Unit>();
+        world_->units.PushBack(unit);
+        unit->classId = std::uint16_t(unitClass);
+        unit->unitClass = unitClass;
+        unit->ownerSlot = std::uint8_t(owner);
+        unit->unitId = std::uint32_t(world_->units.Count());
+        unit->unitFlags = flags;
+        unit->queueIndex = category;
+        unit->movementType = category;
+        unit->x = std::int16_t(x);
+        unit->y = std::int16_t(y);
+        At(x, y).LinkUnit(unit);
+        return unit;
+    }
+    Unit* PlaceBase(int x, int y, std::uint32_t unitClass, int owner = 1) {
+        Unit* base = Place(x, y, owner, unitClass, kUnitFacility);
+        world_->QueueUnit(UnitQueueSet::kActive, owner, kFacilityQueue, *base);
+        return base;
+    }
+    // A mover that is not on the map (the search starts from the hex it is given).
+    Unit& Mover(std::uint32_t unitClass, std::uint8_t movementType) {
+        Unit* unit = NewRecord<Unit>();
+        world_->units.PushBack(unit);
+        unit->classId = std::uint16_t(unitClass);
+        unit->unitClass = unitClass;
+        unit->ownerSlot = 1;
+        unit->movementType = movementType;
+        return *unit;
+    }
+
+    struct Answer {
+        std::uint32_t out;
+        Unit* fallback;
+    };
+    Answer Search(Unit& mover, std::uint32_t start, int kind = -1, bool stackCheck = false, bool ownOnly = true,
+                  std::uint32_t relationMask = 15) {
+        Answer answer{0xDEAD, reinterpret_cast<Unit*>(1)};
+        mover.FindNearestBase(&answer.out, start, ownOnly, 0, kind, stackCheck, relationMask, 0, 0, 0, 0,
+                              &answer.fallback);
+        return answer;
+    }
+
+    std::unique_ptr<World> world_;
+    Region* owner_ = nullptr;
+};
+
+TEST_F(NearestBaseTest, ALandUnitWithNoReachableBaseGetsTheNearestUnreachableOneAsFallback) {
+    Unit* far = PlaceBase(17, 4, kLandBase);
+    Unit* near = PlaceBase(13, 4, kLandBase);
+    Unit& infantry = Mover(kInfantry, 0);
+    const Answer answer = Search(infantry, Packed(3, 4));
+    EXPECT_EQ(answer.out, 0u);
+    EXPECT_EQ(answer.fallback, near);
+    EXPECT_EQ(FoundBase(), nullptr);
+    EXPECT_TRUE(infantry.unitFlags2 & kUnitNoBaseFound);
+
+    // A base on this side is found, and the search clears the mark of the last one.
+    Unit* home = PlaceBase(6, 4, kLandBase);
+    const Answer found = Search(infantry, Packed(3, 4));
+    EXPECT_EQ(found.out, Packed(6, 4));
+    EXPECT_EQ(FoundBase(), home);
+    EXPECT_FALSE(infantry.unitFlags2 & kUnitNoBaseFound);
+    (void)far;
+}
+
+TEST_F(NearestBaseTest, ABaseInTheStartsAreaWinsOverANearerOneElsewhereInTheTheatre) {
+    At(3, 4).theatreArea = 1;
+    At(8, 8).theatreArea = 1;
+    PlaceBase(4, 4, kLandBase);   // the start's theatre, another area: nearer
+    PlaceBase(8, 8, kLandBase);   // the start's theatre and area
+    At(2, 4).theatreByte = 2;
+    PlaceBase(2, 4, kLandBase);   // another theatre: nearest of all
+    EXPECT_EQ(Search(Mover(kInfantry, 0), Packed(3, 4)).out, Packed(8, 8));
+}
+
+TEST_F(NearestBaseTest, TheStackingTestRefusesACrowdedBase) {
+    struct Case {
+        std::uint32_t baseClass;
+        std::uint8_t category;
+        int units;
+        bool refused;
+    };
+    const Case cases[] = {{kLandBase, 0, 7, false}, {kLandBase, 0, 8, true},
+                          {kAirBase, 1, 11, false}, {kAirBase, 1, 12, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "class " << c.baseClass << ", " << c.units << " units");
+        SetUp();
+        PlaceBase(5, 5, c.baseClass);
+        for (int i = 0; i < c.units; ++i) Place(5, 5, 1, kInfantry, 0, c.category);
+        Unit& mover = c.category == 0 ? Mover(kInfantry, 0) : Mover(kFighter, 1);
+        EXPECT_EQ(Search(mover, Packed(3, 4), -1, false).out, Packed(5, 5));
+        EXPECT_EQ(Search(mover, Packed(3, 4), -1, true).out, c.refused ? 0u : Packed(5, 5));
+    }
+}
+
+TEST_F(NearestBaseTest, ANavalUnitRanksPortsByStraightDistance) {
+    // Neither port is on the ship's water, and the nearer one lies far inland: ships measure the
+    // straight way. The ship starts in another theatre, where the first port of the start's area
+    // would be taken at once.
+    At(10, 5).theatreByte = 3;
+    PlaceBase(18, 2, kPort);
+    PlaceBase(4, 5, kPort);
+    EXPECT_EQ(Search(Mover(kShip, 2), Packed(10, 5)).out, Packed(4, 5));
+}
+
+TEST_F(NearestBaseTest, AnotherRegionsBaseServesWhenTheOwnerUsesItsGrantedAccess) {
+    Region* host = AddRegion(2);
+    for (int x = 0; x < 10; ++x) At(x, 0).ownerSlot = 2;
+    PlaceBase(5, 0, kLandBase, 2);
+    owner_->confirmedState.accessSets[0].Add(2);
+    Unit& infantry = Mover(kInfantry, 0);
+    EXPECT_EQ(Search(infantry, Packed(3, 4), -1, false, true).out, 0u);
+    EXPECT_EQ(Search(infantry, Packed(3, 4), -1, false, false).out, 0u);  // the policy is off
+
+    owner_->confirmedState.policyFlags |= 0x20;
+    EXPECT_EQ(Search(infantry, Packed(3, 4), -1, false, false).out, Packed(5, 0));
+    // Only allies asked for: the host is neither ally nor at war.
+    EXPECT_EQ(Search(infantry, Packed(3, 4), -1, false, false, 0x2).out, 0u);
+    host->confirmedState.alliedSet.Add(1);
+    EXPECT_EQ(Search(infantry, Packed(3, 4), -1, false, false, 0x2).out, Packed(5, 0));
+}
+
+}  // namespace
+}  // namespace vt
