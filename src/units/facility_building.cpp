@@ -46,11 +46,6 @@ struct ComplexChoice {
 constexpr ComplexChoice kComplexChoices[] = {{0x8, 21004}, {0x4, 21006}, {0x2, 21003}, {0x1, 21002}};
 constexpr std::uint8_t kOffshoreComplexKind = 0x8;
 
-const UnitClass* ClassRow(const World& world, std::uint32_t id) {
-    const std::int32_t count = std::min(world.simulation.unitClassCount, kUnitClassCount);
-    return world.unitClasses && id != 0 && std::int32_t(id) < count ? &world.unitClasses[id] : nullptr;
-}
-
 bool IsComplexClass(const UnitClass& c, std::uint32_t id) {
     return (c.classFlags2 & ClassFlag2::complex) || id == kLinkComplexClass;
 }
@@ -143,7 +138,7 @@ Unit* FacilityInSlotForPass(const World& world, const Hex& hex, std::uint32_t sl
 std::int32_t Hex::BuildFacility(bool confirmed, std::uint32_t unitId, std::uint8_t regionSlot, std::uint32_t classId,
                                 float targetSize, std::uint32_t checkOnly, float initialSize, std::uint32_t slot) {
     World& world = TheWorld();
-    const UnitClass* c = ClassRow(world, classId);
+    const UnitClass* c = UnitClassAt(classId);
     if (!c || !c->InUse() || !world.hexes) return 0;
     const std::uint32_t uiMode = GameUiMode();
     const bool editing = uiMode == kGameUiMapEditor;
@@ -180,7 +175,7 @@ std::int32_t Hex::BuildFacility(bool confirmed, std::uint32_t unitId, std::uint8
         if (!complexUnit) {
             const std::uint32_t ordered = ComplexClassFor(c->complexKinds);
             if (ordered != 0) {
-                k = ClassRow(world, ordered);
+                k = UnitClassAt(ordered);
                 if (!k || (k->classFlags2 & ClassFlag2::notOrderable)) return 0;
                 if (ordering) OrderFacility(*this, world, regionSlot, ordered);
             }
@@ -209,7 +204,7 @@ std::int32_t Hex::BuildFacility(bool confirmed, std::uint32_t unitId, std::uint8
     // A port needs water beside it, also when only a prerequisite is one.
     bool needsWater = (c->classFlags2 & ClassFlag2::navalBase) != 0;
     for (std::uint32_t id : c->linkedClasses)
-        if (const UnitClass* p = ClassRow(world, id)) needsWater = needsWater || (p->classFlags2 & ClassFlag2::navalBase);
+        if (const UnitClass* p = id != 0 ? UnitClassAt(id) : nullptr) needsWater = needsWater || (p->classFlags2 & ClassFlag2::navalBase);
     if (needsWater && !HasWaterNeighbour(world, at)) return 0;
     if (k && !ComplexFitsTerrain(world, *this, *k)) return 0;
 

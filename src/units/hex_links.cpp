@@ -61,11 +61,6 @@ Hex* NeighbourOf(World& world, const Hex& hex, int d) {
     return HexAt(world, n.x, n.y);
 }
 
-const UnitClass* ClassRow(const World& world, std::uint32_t id) {
-    const std::int32_t count = std::min(world.simulation.unitClassCount, kUnitClassCount);
-    return world.unitClasses && std::int32_t(id) < count ? &world.unitClasses[id] : nullptr;
-}
-
 }  // namespace
 
 void Hex::StartLink(bool confirmed, int slot, std::uint32_t linkClass) {
@@ -162,7 +157,7 @@ std::int32_t Hex::BuildLink(bool confirmed, std::uint32_t id, std::uint8_t regio
 void Hex::AdvanceLinkDecay(int slot) {
     if (slot < 0 || slot >= kLinkSlotCount) return;
     const World& world = TheWorld();
-    const UnitClass* linkClass = ClassRow(world, LinkClassIn(*this, linkStateConfirmed, slot));
+    const UnitClass* linkClass = UnitClassAt(LinkClassIn(*this, linkStateConfirmed, slot));
     const float cost = linkClass ? BuildTimeOf(*linkClass) : 1.0f;
     const float f = HexOutputFactor(*this, spreadLevel);
     const std::int32_t step = TruncateToInt32(f / cost * kDecayScale) + 1 +
