@@ -670,7 +670,7 @@ def build_unit_classes():
                 "%s %s" % (word, size), cid,
                 "A %s, tier %d of 3 (%s building): %s." % (size, tier + 1, word.lower(), reach),
                 flags2=CF2_CITY | CF2_COMPLEX | CF2_ONE_PER_HEX | CF2_NOT_ORDERABLE,
-                complexKinds=0xF, popThreshold=threshold, levelWeight=level, passage=20,
+                complexKinds=0xB, popThreshold=threshold, levelWeight=level, passage=20,
                 garrisonSize=2 + tier + i // 3, defence=[40 + 5 * i, 30, 30, 60 + 10 * tier],
                 intro=year(1900 + 50 * tier), fortification=10 + 5 * tier))
     return classes
@@ -932,8 +932,20 @@ NEWS = [
     (112, 0x1 | 0x4, 3, 3, 55, [2, 3, 2, 25], "Our stocks are running out",
      "Shortage of %s", "We lack %s: %s units a day go unmet. Our %s stocks cover only %s of our needs.",
      ["Noted", "", "", ""]),
+    (128, 0x1 | 0x4, 1, 2, 85, [1, 14, 31, 0], "Our base is threatened",
+     "Forces of %s near our base", "Forces of %s are closing on our %s near %s. Its reserves are called out.",
+     ["Noted", "", "", ""]),
+    (140, 0x1 | 0x4, 3, 5, 80, [1, 4, 0, 0], "Spoils of war",
+     "The treasury of %s seized", "Our forces have seized the treasury of %s: %s is ours.", ["Noted", "", "", ""]),
+    (141, 0x1 | 0x4, 3, 5, 90, [4, 1, 0, 0], "Our treasury lost",
+     "%s lost", "The state coffers are gone: %s fell into the hands of %s with the capital.", ["Noted", "", "", ""]),
     (149, 0x2, 1, 0, 50, [1, 15, 1, 0], "Treaty cancelled",
      "%s ends a %s", "%s has cancelled its %s with %s.", ["", "", "", ""]),
+    (150, 0x2 | 0x4, 1, 0, 90, [1, 31, 0, 0], "A capital falls",
+     "%s loses its capital", "The capital of %s at %s has fallen to enemy forces.", ["", "", "", ""]),
+    (167, 0x1 | 0x4, 1, 2, 99, [1, 31, 0, 0], "Our capital has fallen",
+     "The capital is lost", "Forces of %s have taken our capital at %s. The government has fled.",
+     ["Noted", "", "", ""]),
     (169, 0x1 | 0x4, 1, 4, 90, [1, 1, 0, 0], "Our attacks answered",
      "%s declares war", "%s has answered the attacks of our forces by declaring war on us.", ["Noted", "", "", ""]),
     (210, 0x1, 1, 4, 40, [0, 0, 0, 0], "Travel rules changed",
@@ -985,8 +997,19 @@ NEWS = [
      ["Noted", "", "", ""]),
     (328, 0x2, 1, 0, 50, [1, 31, 31, 0], "A new capital",
      "%s moves its capital", "%s has moved its capital to %s from %s.", ["", "", "", ""]),
+    (336, 0x2, 1, 0, 70, [1, 1, 31, 0], "A capital threatened",
+     "%s at the gates", "Forces of %s stand at the gates of the capital of %s at %s.", ["", "", "", ""]),
+    (337, 0x2, 1, 0, 60, [1, 1, 14, 31], "A base taken",
+     "%s takes a base", "%s has taken a %s of %s near %s.", ["", "", "", ""]),
     (381, 0x2 | 0x4, 1, 2, 95, [1, 1, 0, 0], "War declared on us",
      "%s declares war", "%s has declared war on us. Reserves are being called up.", ["", "", "", ""]),
+    (397, 0x2, 1, 0, 60, [1, 14, 31, 1], "A city taken",
+     "A city of %s falls", "The %s of %s at %s has fallen to %s.", ["", "", "", ""]),
+    (398, 0x1, 3, 3, 60, [1, 14, 31, 1], "Industry lost",
+     "Our industry lost", "Our %s near %s is in the hands of %s.", ["Noted", "", "", ""]),
+    (446, 0x1, 1, 2, 40, [1, 0, 0, 0], "Border land lost",
+     "Land lost on the border", "Enemy settlers and patrols have taken a border district from %s.",
+     ["Noted", "", "", ""]),
     (503, 0x2 | 0x4, 3, 0, 50, [3, 2, 0, 0], "New reserves",
      "%s units of %s found", "Prospectors report new reserves: %s units of %s.", ["", "", "", ""]),
     (507, 0x2, 3, 0, 50, [4, 0, 0, 0], "Windfall",
@@ -997,17 +1020,21 @@ NEWS = [
      "%s and %s ally", "Our envoys report that %s and %s have signed a mutual defence pact.", ["Noted", "", "", ""]),
     (930, 0x1, 1, 4, 30, [1, 1, 0, 0], "War report",
      "%s at war with %s", "Our envoys report that %s has declared war on %s.", ["Noted", "", "", ""]),
+    (999, 0x1 | 0x4, 3, 5, 60, [1, 31, 0, 0], "Empty coffers",
+     "Nothing to seize", "The treasury of %s was empty when we entered its capital at %s.", ["Noted", "", "", ""]),
     (990, 0x1, 1, 4, 60, [1, 1, 0, 0], "Allies at war",
      "%s and %s at war", "Two of our allies are at war: %s, whom we hold a grudge against, and %s.",
      ["Noted", "", "", ""]),
     (991, 0x1, 1, 4, 60, [1, 1, 0, 0], "Allies at war",
      "%s and %s at war", "Two of our allies, %s and %s, are at war with each other.", ["Noted", "", "", ""]),
+    (1000, 0x2, 1, 0, 60, [1, 14, 31, 1], "A city regained",
+     "A city returns", "%s has lost the %s at %s to %s, who claims it as its own.", ["", "", "", ""]),
 ]
 
 # How often a template may be raised for the player's region: (schedule kind, value). Kind 0 is
 # always; 2 every value + 1 days; 10 once a day; 20 on a weekday; 30 on a day of the month;
 # 50 every value + 2 calls.
-NEWS_SCHEDULES = {55: (10, 0), 111: (2, 6), 112: (2, 13), 503: (30, 1), 507: (20, 3), 325: (50, 0)}
+NEWS_SCHEDULES = {55: (10, 0), 446: (10, 0), 111: (2, 6), 112: (2, 13), 503: (30, 1), 507: (20, 3), 325: (50, 0)}
 
 MINUTES_PER_DAY = 1440
 
@@ -1465,11 +1492,12 @@ def write_regions(f):
         positional(f, "REGIONSOCIALS", [(i, v) for i, v in enumerate(socials[rid])], rid)
     f.blank()
     f.comment("Relations at the start (other region, treaty type, three relation values). Type 0\n"
-              "sets the relation values only; type 1 is an alliance.")
+              "sets the relation values only; type 1 is an alliance; -1 is a war (Velmora and Quessaly\n"
+              "dispute the southern marches from the first day).")
     relations = {
-        101: [(103, 0, 0.4, 0.3, 0.0), (104, 1, 0.7, 0.5, 0.0), (102, 0, -0.3, -0.1, 0.2)],
+        101: [(103, -1, -0.4, -0.3, 0.3), (104, 1, 0.7, 0.5, 0.0), (102, 0, -0.3, -0.1, 0.2)],
         102: [(105, 1, 0.6, 0.4, 0.0), (101, 0, -0.3, -0.2, 0.3)],
-        103: [(101, 0, 0.4, 0.3, 0.0)],
+        103: [(101, -1, -0.4, -0.3, 0.3)],
         104: [(101, 1, 0.7, 0.5, 0.0), (105, 0, -0.2, 0.0, 0.1)],
     }
     for rid, rels in relations.items():

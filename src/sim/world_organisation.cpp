@@ -11,6 +11,7 @@
 #include "units/unit_class.h"
 #include "world/float_convert.h"
 #include "world/game_date.h"
+#include "world/lookups.h"
 #include "world/tech.h"
 #include "world/world.h"
 
@@ -82,9 +83,7 @@ bool PrerequisitesKnown(const World& world, const UnitClass& c, std::uint8_t slo
 }
 
 const UnitClass* ClassAt(const World& world, std::uint32_t id) {
-    if (!world.unitClasses || world.simulation.unitClassCount <= 0) return nullptr;
-    const std::uint32_t count = std::min<std::uint32_t>(std::uint32_t(world.simulation.unitClassCount), kUnitClassCount);
-    return id < count ? &world.unitClasses[id] : nullptr;
+    return UnitClassAt(world, id);
 }
 
 float UnitPriceBase(const World& world, const UnitClass& c) {

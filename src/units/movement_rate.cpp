@@ -6,6 +6,7 @@
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/float_convert.h"
+#include "world/lookups.h"
 #include "world/world.h"
 
 namespace vt {
@@ -101,9 +102,9 @@ void ComputeMovementFigures(const World& world, Unit& unit, const UnitClass& c) 
 std::uint8_t SpeedPercentOfOption(const UnitOrder& order) { return std::uint8_t((order.Option(0) + 1) * 50); }
 
 void RecomputeMovementRate(const World& world, Unit& unit) {
-    const std::int32_t classes = std::min(world.simulation.unitClassCount, kUnitClassCount);
-    if (!world.unitClasses || unit.classId >= std::uint32_t(std::max(classes, 0))) return;
-    const UnitClass& c = world.unitClasses[unit.classId];
+    const UnitClass* known = UnitClassAt(world, unit.classId);
+    if (!known) return;
+    const UnitClass& c = *known;
     // The figures bring the percent within what the class allows.
     if (c.speed != 0) unit.confirmedOrder.speedPercent = SpeedPercentOfOption(unit.confirmedOrder);
     ComputeMovementFigures(world, unit, c);

@@ -7,6 +7,7 @@
 
 #include "regions/region.h"
 #include "regions/region_state.h"
+#include "regions/relation_class.h"
 #include "units/hex_chain.h"
 #include "units/hex_path_finder.h"
 #include "units/unit.h"
@@ -38,13 +39,6 @@ constexpr std::uint32_t kLandingCraftClass = 20305;
 // Policy bit: the region uses the access other regions granted it (and so their bases).
 constexpr std::uint32_t kPolicyUseGrantedAccess = 0x20;
 
-// Relations of another region to the unit's owner (the relation mask of the search).
-constexpr std::uint32_t kRelationSame = 0x1;
-constexpr std::uint32_t kRelationAllied = 0x2;
-constexpr std::uint32_t kRelationOther = 0x4;
-constexpr std::uint32_t kRelationAtWar = 0x8;
-constexpr std::uint32_t kRelationFriend = 0x10;
-constexpr std::uint32_t kAnyRelation = 0xF;
 
 // Units a base hex takes before it is too crowded: an airfield more than the others.
 constexpr std::int32_t kMostUnitsAtBase = 7;
@@ -245,17 +239,6 @@ BaseSearch::Candidate BaseSearch::Walk(int slot, std::uint32_t ceiling, int* wal
     return best;
 }
 
-// How region `other` stands to the owner, as a bit of the search's relation mask.
-bool RelationAllowed(const Region& other, std::uint8_t ownerSlot, std::uint32_t relationMask) {
-    if (relationMask == kAnyRelation) return true;
-    const RegionState& state = other.confirmedState;
-    std::uint32_t relation = kRelationOther;
-    if (other.slotIndex == ownerSlot) relation = kRelationSame;
-    else if (state.atWarSet.Has(ownerSlot)) relation = kRelationAtWar;
-    else if (state.alliedSet.Has(ownerSlot)) relation = kRelationAllied;
-    if (relationMask & relation) return true;
-    return (relationMask & kRelationFriend) && state.treatySets[kTreatyFriend].Has(ownerSlot);
-}
 
 }  // namespace
 
@@ -297,7 +280,7 @@ void Unit::FindNearestBase(std::uint32_t* out, std::uint32_t start, std::int32_t
             if (slot == ownerSlot || !other || other->regionType == kRegionEmpty ||
                 other->regionType == kRegionDefunct)
                 continue;
-            if (!RelationAllowed(*other, ownerSlot, relationMask)) continue;
+            if (!RelationAdmits(*other, ownerSlot, relationMask)) continue;
             const bool granted = baseKind >= 0 && baseKind < kAccessSets &&
                                  ownerState->accessSets[baseKind].Has(slot) && !ownerState->slotFlagSet.Has(slot);
             const bool startSide = allowStartOwner && startOwner != 0 &&

@@ -14,7 +14,6 @@ namespace vt {
 void ReleaseCombatContext(std::uint32_t) { LogPendingOnce("ReleaseCombatContext"); }
 
 // The unit actions that game commands carry.
-void Unit::ActivateFromReserve(bool) { LogPendingOnce("Unit::ActivateFromReserve"); }
 void Unit::LoadMeet(bool, std::uint32_t, Unit*, std::uint8_t, std::uint8_t, std::uint32_t, Unit*) {
     LogPendingOnce("Unit::LoadMeet");
 }
@@ -23,23 +22,14 @@ void Unit::LoadMeet(bool, std::uint32_t, Unit*, std::uint8_t, std::uint8_t, std:
 void Unit::Destroy(std::int32_t) { LogPendingOnce("Unit::Destroy"); }
 void Unit::ChangeOwner(std::uint8_t, std::uint8_t, std::uint32_t) { LogPendingOnce("Unit::ChangeOwner"); }
 void Unit::Loadinto(Unit*, std::int32_t) { LogPendingOnce("Unit::Loadinto"); }
-void Hex::TransferFacilities(std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t) {
-    LogPendingOnce("Hex::TransferFacilities");
+Hex* Unit::PlaceAtHex(std::uint32_t, bool, std::uint8_t) {
+    LogPendingOnce("Unit::PlaceAtHex");
+    return nullptr;
 }
-void Hex::HandleReserveUnits(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
-    LogPendingOnce("Hex::HandleReserveUnits");
-}
-void Hex::DisposeReserveUnits(std::int32_t, std::int32_t) { LogPendingOnce("Hex::DisposeReserveUnits"); }
-void Hex::RecomputePassageBits() { LogPendingOnce("Hex::RecomputePassageBits"); }
+void Unit::SetMoveOrder(std::uint32_t, bool, bool, const SlotSet*) { LogPendingOnce("Unit::SetMoveOrder"); }
 
 // The day of the units.
 void World::DailyUnitUpkeep() { LogPendingOnce("World::DailyUnitUpkeep"); }
-
-// Hex capture.
-std::int32_t Hex::Capture(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
-    LogPendingOnce("Hex::Capture");
-    return 0;
-}
 
 // The minute updates. They are called for every due unit each minute, so each checks its own flag
 // before it asks for the log line.

@@ -22,6 +22,7 @@
 
 namespace vt {
 
+struct Hex;
 struct UnitClass;
 
 // Bits of Unit::unitFlags.
@@ -38,6 +39,10 @@ inline constexpr std::uint32_t kUnitNoBaseFound = 0x4000;  // the last base sear
 inline constexpr std::uint32_t kUnitPurged = 0x80000000;
 // Bits of Unit::unitFlags3.
 inline constexpr std::uint32_t kUnitSelected = 0x1;
+// The unit is shown on its hex while its activation command is on its way (the issuing machine
+// only): linked into the hex's chain without marking the hex, its manpower held by its region.
+inline constexpr std::uint32_t kUnitActivationPreview = 0x200;
+inline constexpr std::uint32_t kUnitLargerStack = 0x400;  // stacks up to 17 units on an own base
 inline constexpr std::uint32_t kUnitCombatContextValid = 0x40000000;
 
 // Bits of Unit::localMarks.
@@ -198,7 +203,13 @@ struct Unit : ListNode {
     // ---- Order setters that game commands carry (units/unit_orders.cpp) ----
     // `confirmed` is the pass: false writes pendingOrder, true confirmedOrder; each keeps
     // pendingOrderChanges by the two-copy rule.
+    // The handler of the activation command (units/reserve_activation.cpp): the pending pass shows
+    // the unit on its hex and holds its manpower where its region runs; the confirmed pass decides
+    // on every machine whether it leaves the reserve.
     void ActivateFromReserve(bool confirmed);
+    // What the screens and the AI call: posts the activation when the free reserve manpower
+    // exceeds the unit's (a running game), or activates it at once in the map editor. 1 when done.
+    std::int32_t RequestActivation();
     void SetOrderFlags(bool confirmed, std::uint32_t bits, std::uint32_t set);
     void ResetSpeedFromOption(bool confirmed);
     void SetMissionTarget(bool confirmed, std::uint32_t hexWord);
@@ -247,6 +258,14 @@ struct Unit : ListNode {
     void ChangeOwner(std::uint8_t newOwnerSlot, std::uint8_t heirSlot, std::uint32_t);
     // Loads the unit into `transport` (or its order's target unit when null) by the loading rules.
     void Loadinto(Unit* transport, std::int32_t force);
+    // ---- Movement services (units/pending.cpp until built) ----
+    // The only way a unit comes to stand on a hex (packed); the unit is in no chain when called.
+    // Returns the hex it stands on, or null when it did not survive the arrival. `carriedAlong`: an
+    // aircraft moving with its carrier; `leftOwner`: owner slot of the hex just left (0 otherwise).
+    Hex* PlaceAtHex(std::uint32_t hexWord, bool carriedAlong, std::uint8_t leftOwner);
+    // Orders a move to the hex (packed) on the ordered route, or the return path with
+    // `useReturnPath`; `allowedOwners`, when given, is the owner's access set for the unit.
+    void SetMoveOrder(std::uint32_t target, bool useReturnPath, bool cancelRoute, const SlotSet* allowedOwners);
 
     // ---- Finding a base (units/nearest_base.cpp) ----
     // The base (land base, airfield or port) of kind `kind` (-1: the unit's movement type) the

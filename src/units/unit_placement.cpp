@@ -48,9 +48,7 @@ constexpr std::uint32_t kMissileOrderFlag = 0x4000000;
 constexpr std::uint32_t kTransportClearedOptions = 0xC;
 
 const UnitClass* ClassOf(const World& world, const Unit& unit) {
-    const std::int32_t classes = std::min(world.simulation.unitClassCount, kUnitClassCount);
-    if (!world.unitClasses || unit.classId == 0 || unit.classId >= classes) return nullptr;
-    return &world.unitClasses[unit.classId];
+    return unit.classId == 0 ? nullptr : UnitClassAt(world, unit.classId);
 }
 
 bool IsDestroyed(const Unit& unit) { return (unit.unitFlags & kUnitDestroyed) != 0; }

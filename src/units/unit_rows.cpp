@@ -13,6 +13,7 @@
 #include "units/unit_class.h"
 #include "world/float_convert.h"
 #include "world/hex.h"
+#include "world/lookups.h"
 #include "world/world.h"
 
 namespace vt {
@@ -28,9 +29,7 @@ constexpr float kRowQuality = 0.8f;
 constexpr std::int16_t kStartInReserve = 1;
 
 const UnitClass* RowClass(const World& world, std::uint16_t classId) {
-    const std::int32_t classes = std::min(world.simulation.unitClassCount, kUnitClassCount);
-    if (!world.unitClasses || classId == 0 || classId >= classes) return nullptr;
-    return &world.unitClasses[classId];
+    return classId == 0 ? nullptr : UnitClassAt(world, classId);
 }
 
 // The live complex standing at (x, y) among the units entered so far. Rows carry no unit flags

@@ -20,6 +20,7 @@
 #include "world/data_identity.h"
 #include "world/finish_load_internal.h"
 #include "world/hex.h"
+#include "world/lookups.h"
 #include "world/person.h"
 #include "world/world.h"
 
@@ -151,9 +152,7 @@ Region* LiveRegion(World& world, int slot) {
 }
 
 const UnitClass* ClassRecord(const World& world, std::uint32_t classId) {
-    const std::int32_t classes = std::min(world.simulation.unitClassCount, kUnitClassCount);
-    if (!world.unitClasses || classId == 0 || classId >= std::uint32_t(std::max(classes, 0))) return nullptr;
-    return &world.unitClasses[classId];
+    return classId == 0 ? nullptr : UnitClassAt(world, classId);
 }
 
 std::uint8_t SlotOfRegionId(const World& world, std::uint32_t id) {
@@ -297,6 +296,10 @@ std::int32_t World::FinishLoad(std::int32_t newGame) {
     }
     // Units were linked before the load settled which of them stand.
     RebuildFacilityMarks(*this);
+    // The passage bits follow the units of a hex whenever they change; a game starts with them
+    // set, so that engineers and built-up hexes count from the first day.
+    if (!finish.mapEditor)
+        for (std::int32_t i = 0; i < HexCount(); ++i) hexes[i].RecomputePassageBits();
     if (IsLogOpen()) FlushLog();
     if (finish.newGame && !finish.mapEditor && worldMarket) worldMarket->InitDerivedValues();
     ComputeTechEffects();

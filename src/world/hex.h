@@ -186,8 +186,12 @@ struct Hex {
     // The passage bits (kPassageMask) set again from the active, uncarried units of the chain;
     // the byte is written only when they change.
     void RecomputePassageBits();
-    // The hex passes to another region with its facilities (built with the units).
-    void TransferFacilities(std::uint8_t newOwnerSlot, std::uint32_t, std::uint32_t flag, std::uint32_t);
+    // The hex passes to `newOwnerSlot` with its facilities, their figures and its people; the only
+    // writer of the owner in a capture. `claimFollows` lets the claim follow the old owner's,
+    // `movePair` also moves the economic and hex population totals, `noLoot` takes no loot from a
+    // city. Returns 1, or 0 when the hex already belongs to the new owner.
+    std::int32_t TransferFacilities(std::uint8_t newOwnerSlot, std::uint32_t claimFollows, std::uint32_t movePair,
+                                    std::uint32_t noLoot);
     // The hex passes to `newOwner` with all that follows (facilities, reserve units, news, linked
     // hexes); `spread` also takes undefended neighbours, `relationMask` the owner relations under
     // which it may happen (15 any). Returns the number of hexes taken, 0 when nothing changed.

@@ -117,8 +117,9 @@ bool TestFlags(const ResearchProject& project, StateCopy which, std::uint32_t ma
 
 const UnitClass* UnitClassOf(const Unit& unit) { return UnitClassAt(unit.unitClass); }
 
-const UnitClass* UnitClassAt(std::uint32_t index) {
-    const World& world = TheWorld();
+const UnitClass* UnitClassAt(std::uint32_t index) { return UnitClassAt(TheWorld(), index); }
+
+const UnitClass* UnitClassAt(const World& world, std::uint32_t index) {
     const std::int32_t count = std::min(world.simulation.unitClassCount, kUnitClassCount);
     if (!world.unitClasses || count <= 0 || index >= std::uint32_t(count)) return nullptr;
     return &world.unitClasses[index];

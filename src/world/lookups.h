@@ -12,6 +12,7 @@
 
 namespace vt {
 
+class World;
 struct Region;
 struct Unit;
 struct UnitClass;
@@ -35,8 +36,10 @@ bool TestFlags(const ResearchProject& project, StateCopy which, std::uint32_t ma
 
 // The unit's class record, or null when the unit's class index names none in the class table.
 const UnitClass* UnitClassOf(const Unit& unit);
-// The class record of index `index` in the current World's class table, or null outside it.
+// The class record of index `index` in the current World's class table (or in `world`'s), or null
+// outside the classes the data defines.
 const UnitClass* UnitClassAt(std::uint32_t index);
+const UnitClass* UnitClassAt(const World& world, std::uint32_t index);
 
 // What a unit weighs: its own weight (class weight per point x strength), its supplies and the
 // reserve stock when `includeFuel`, and what it carries one level deep (carried units when

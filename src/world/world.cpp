@@ -322,6 +322,14 @@ void World::FreeUnitQueues() {
         influenceRank[slot] = 0;
         influenceRankYesterday[slot] = 0;
     }
+    {
+        // The spare event records go with the game.
+        std::lock_guard<std::recursive_mutex> guard(Lock(WorldLock::RegionEventPool));
+        while (!regionEventPool.IsEmpty()) {
+            Ref<RegionEvent> spare = Ref<RegionEvent>::FromOffset(regionEventPool.Pop());
+            FreeRegionEventChain(spare);
+        }
+    }
     influenceLeader = 0;
 }
 

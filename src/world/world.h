@@ -292,6 +292,16 @@ public:
     // while its handle still resolves to it, so a freed or reused record is never read. It answers
     // none for a destroyed unit and for a record only this machine holds (Unit::IsPostedHere).
     Unit* FindUnitById(std::uint32_t id);
+    // Region events (units/region_events.cpp): notes from the simulation to the AI worker of the
+    // region in `slot`, posted only where that region runs. One thread posts (the simulation
+    // thread), one takes each region's chain (its worker); records recycle through the pool.
+    void PostRegionEvent(std::int32_t slot, std::int32_t kind, std::int32_t amount, std::uint32_t hex,
+                         std::int32_t value, const Unit* unit);
+    // The worker's take: the region's whole chain, newest first (null when empty); the stack is
+    // left empty.
+    RegionEvent* TakeRegionEvents(std::int32_t slot);
+    // Hands a chain of handled events back to the pool.
+    void RecycleRegionEvents(RegionEvent* chain);
     ResearchProject* FindResearchProject(std::uint32_t id);
     TradeItem* FindTradeItemById(std::uint32_t id);
     Region* FindRegionById(std::uint32_t id) const;

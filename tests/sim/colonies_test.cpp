@@ -686,6 +686,39 @@ TEST_F(ReleaseTest, OnlyHexesTheMasterHoldsAndTheColonyClaimsComeBack) {
     EXPECT_FALSE(R(1).colonySet.Has(2));
 }
 
+// The same release through the real hand-over of hexes: the hexes, their counts and their people
+// return to the colony.
+TEST_F(ReleaseTest, TheRealHandOverMovesTheHexesWithTheirCountsAndPeople) {
+    class RealHandOver : public LifecycleDouble {
+    public:
+        void CaptureHex(Hex& hex, std::uint8_t owner) override { RegionLifecycleServices::CaptureHex(hex, owner); }
+        void TransferFacilities(Hex& hex, std::uint8_t owner) override {
+            RegionLifecycleServices::TransferFacilities(hex, owner);
+        }
+    } real;
+    SetHex(0, 2, 1);
+    SetHex(1, 2, 3);
+    SetHex(2, 1, 1);
+    world_->hexPopulation[0].SetPopulation(500);
+    R(1).hexCount = 2;
+    R(3).hexCount = 1;
+    R(1).refpopulation = 5000.0f;
+    R(2).refpopulation = 1000.0f;
+    {
+        ScopedGameFloatingPointMode fp;
+        ScopedRegionLifecycleServices scoped(real);
+        ScopedNewsServices scopedNews(real);
+        R(2).ReleaseColony();
+    }
+    EXPECT_EQ(At(0).ownerSlot, 2);
+    EXPECT_EQ(At(1).ownerSlot, 3);
+    EXPECT_EQ(At(2).ownerSlot, 1);
+    EXPECT_EQ(R(1).hexCount, 1);
+    EXPECT_EQ(R(2).hexCount, 1);
+    EXPECT_FLOAT_EQ(R(1).refpopulation, 4500.0f);
+    EXPECT_FLOAT_EQ(R(2).refpopulation, 1500.0f);
+}
+
 TEST_F(ReleaseTest, ReleaseWarmsBothSidesAndPleasesTheWorld) {
     struct Case {
         float support, x;

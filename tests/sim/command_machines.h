@@ -15,6 +15,7 @@
 #include "sim/transport.h"
 #include "world/hex.h"
 #include "world/map_file.h"
+#include "units/unit_queue.h"
 #include "world/world.h"
 
 namespace vt::test {
@@ -64,6 +65,17 @@ public:
         slot.playerId = playerId;
     }
 
+    // Regions 1..count, each led by the human player of the same number; player slot 0 is the
+    // host's reserved slot.
+    void AddHumanRegions(std::uint8_t count) {
+        for (std::uint8_t r = 1; r <= count; ++r) {
+            AddRegion(r, kRegionHuman, r);
+            SetPlayerSlot(r, PlayerSlot::kSlotHuman, r, r);
+        }
+        SetPlayerSlot(0, PlayerSlot::kSlotHostReserved, 0, kNoPlayerId);
+        world_->simulation.regionCount = count;
+    }
+
     // A network game as this machine sees it.
     void JoinNetworkGame(bool host, std::uint32_t localPlayerSlot, std::uint32_t hostPlayerId) {
         stage_.multiplayerGame = 1;
@@ -90,6 +102,31 @@ private:
     NetStage stage_;
 };
 
+// The minute's work is the due commands and the unit scheduler; the rest stays still.
+class SchedulerOnlyServices final : public SimulationServices {
+public:
+    void RunMinuteHexPass(std::int32_t) override {}
+    void RunScenarioEvents(std::uint32_t) override {}
+    void RunCabinetReviews(std::int32_t, std::int32_t) override {}
+    void PlayUiSound(std::int32_t, float) override {}
+};
+
+// Every unit in play or in reserve sleeps ten minutes after each update, so the queue entries
+// change with the minutes.
+class NappingUpdates final : public UnitUpdateServices {
+public:
+    void MinuteUpdate(Unit& unit, std::int32_t) override { Nap(unit); }
+    void MinuteUpdateReserve(Unit& unit, std::int32_t) override { Nap(unit); }
+
+private:
+    static void Nap(Unit& unit) {
+        if (UnitQueueEntry* entry = QueueEntryOf(TheWorld(), unit)) {
+            entry->delay = 10;
+            entry->elapsed = 0;
+        }
+    }
+};
+
 // A heap command for the current machine's world.
 inline GameCommand* MakeCommand(std::uint32_t code, std::uint8_t regionSlot) {
     return NewRecord<GameCommand>(code, regionSlot);
@@ -106,15 +143,5 @@ inline std::vector<std::uint8_t> WireBytes(const GameCommand& command, const voi
     if (payloadSize) std::memcpy(bytes.data() + sizeof head, payload, payloadSize);
     return bytes;
 }
-
-// The minute's work of the machine tests: the due commands and the unit scheduler; the hex pass,
-// the scenario events, the cabinet reviews and the sounds stay still.
-class SchedulerOnlyServices final : public SimulationServices {
-public:
-    void RunMinuteHexPass(std::int32_t) override {}
-    void RunScenarioEvents(std::uint32_t) override {}
-    void RunCabinetReviews(std::int32_t, std::int32_t) override {}
-    void PlayUiSound(std::int32_t, float) override {}
-};
 
 }  // namespace vt::test

@@ -536,6 +536,33 @@ TEST_F(PartitionTest, EnemiesTakeTheirBorderFirstThenTheNeighbourWithMostHexes) 
     EXPECT_EQ(e_->hexCount, 0);
 }
 
+// The same partition through the real hand-over of hexes: the owners and the counts follow.
+TEST_F(PartitionTest, TheRealHandOverGivesTheHexesAndTheirCounts) {
+    class RealHandOver : public RecordingServices {
+    public:
+        void TransferFacilities(Hex& hex, std::uint8_t newOwner) override {
+            RegionLifecycleServices::TransferFacilities(hex, newOwner);
+        }
+    } real;
+    Own(2, 3, 1);
+    Own(1, 2, 2);
+    Own(5, 1, 1);
+    for (const auto& [x, y] : {std::pair{5, 0}, {6, 1}, {5, 2}, {6, 2}}) Own(x, y, 4);
+    const int held2 = R(2).hexCount;
+    const int held4 = R(4).hexCount;
+    {
+        ScopedGameFloatingPointMode fp;
+        ScopedRegionLifecycleServices scoped(real);
+        ScopedNewsServices scopedNews(real);
+        e_->PartitionTerritory(1);
+    }
+    EXPECT_EQ(At(2, 3).ownerSlot, 2);
+    EXPECT_EQ(At(5, 1).ownerSlot, 4);
+    EXPECT_EQ(e_->hexCount, 0);
+    EXPECT_EQ(R(2).hexCount, held2 + 1);
+    EXPECT_EQ(R(4).hexCount, held4 + 1);
+}
+
 TEST_F(PartitionTest, AnEnemyAlliedWithTheRegionTakesNothingInEnemyMode) {
     Own(2, 3, 1);
     Own(1, 2, 2);

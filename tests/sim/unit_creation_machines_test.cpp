@@ -19,22 +19,12 @@ namespace {
 
 using test::Machine;
 using test::MakeCommand;
+using test::NappingUpdates;
 using test::SchedulerOnlyServices;
 
 constexpr int kMachines = 2;
 constexpr std::uint32_t kHostId = 1;  // player ids 1 and 2 lead regions 1 and 2
 constexpr std::uint16_t kTank = 30;
-
-// Every unit sleeps ten minutes after each update, so the queue entries change with the minutes.
-class NappingUpdates final : public UnitUpdateServices {
-public:
-    void MinuteUpdate(Unit& unit, std::int32_t) override {
-        if (UnitQueueEntry* entry = QueueEntryOf(TheWorld(), unit)) {
-            entry->delay = 10;
-            entry->elapsed = 0;
-        }
-    }
-};
 
 class UnitCreationMachinesTest : public ::testing::Test {
 protected:
@@ -44,12 +34,7 @@ protected:
             const auto region = static_cast<std::uint8_t>(i + 1);
             auto m = std::make_unique<Machine>(region, 25);
             m->Use();
-            for (std::uint8_t r = 1; r <= kMachines; ++r) {
-                m->AddRegion(r, kRegionHuman, r);
-                m->SetPlayerSlot(r, PlayerSlot::kSlotHuman, r, r);
-            }
-            m->SetPlayerSlot(0, PlayerSlot::kSlotHostReserved, 0, kNoPlayerId);
-            m->simulation().regionCount = kMachines;
+            m->AddHumanRegions(kMachines);
             m->simulation().minutesLeftInDay = kMinutesPerDay;
             m->simulation().unitClassCount = 100;
             UnitClass& tank = m->world().unitClasses[kTank];

@@ -81,6 +81,10 @@ TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
                             "\nlinks_built: ", "\nlinks_removed: "})
         EXPECT_NE(r.out.find(key), std::string::npos) << key << r.out;
     EXPECT_EQ(RegionLineCount(r.out), 6) << r.out;  // the demo's six regions, all led
+    // Velmora and Quessaly are at war: the border contest gives hexes to the other side.
+    const std::size_t changed = r.out.find("\nhexes_changed_owner: ");
+    ASSERT_NE(changed, std::string::npos) << r.out;
+    EXPECT_GT(std::stol(r.out.substr(changed + 22)), 0) << r.out;
     // The alliances of the scenario's relation rows are in place, both ways.
     const std::size_t drunmark = r.out.find("region 2 ");
     ASSERT_NE(drunmark, std::string::npos) << r.out;

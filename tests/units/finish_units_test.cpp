@@ -133,6 +133,20 @@ TEST_F(FinishUnitsTest, ColumnsWrapOntoTheMapAndUnitsLinkIntoTheirHexInIdOrder) 
     (void)later;
 }
 
+TEST_F(FinishUnitsTest, AFinishedLoadSetsThePassageBitsOfTheHexesUnits) {
+    AddClass(40, 1, 0).classFlags |= F::engineer;
+    AddUnit(1, 40, 2, 2, 1);
+    Unit* resting = AddUnit(2, 40, 4, 4, 1);
+    resting->confirmedOrder.orderState = kOrderStateInactive;
+    HexAtXY(5, 5).hexFlags = Hex::kPassageMarked;  // left over with no unit to set it
+
+    world().FinishLoad(0);
+
+    EXPECT_EQ(HexAtXY(2, 2).hexFlags & Hex::kPassageMask, Hex::kPassageEngineer);
+    EXPECT_EQ(HexAtXY(4, 4).hexFlags & Hex::kPassageMask, 0);
+    EXPECT_EQ(HexAtXY(5, 5).hexFlags & Hex::kPassageMask, 0);
+}
+
 // ---- References stored as keys ----
 
 TEST_F(FinishUnitsTest, StoredReferencesResolveToTheFirstUnitWithTheirKey) {

@@ -423,6 +423,27 @@ void PruneInboxes(World& world) {
         if (Region* region = world.RegionAtSlot(slot)) region->PruneInbox();
 }
 
+// Hexes whose owner differs at the end of a day from its start, summed over the days of the run.
+std::int64_t g_hexOwnerChanges = 0;
+
+class DayOwnerChanges {
+public:
+    explicit DayOwnerChanges(const World& world) : world_(world), owners_(std::size_t(world.HexCount())) {}
+    void Start() {
+        for (std::size_t i = 0; i < owners_.size(); ++i) owners_[i] = world_.hexes[i].ownerSlot;
+    }
+    std::int64_t Count() const {
+        std::int64_t changed = 0;
+        for (std::size_t i = 0; i < owners_.size() && i < std::size_t(world_.HexCount()); ++i)
+            changed += owners_[i] != world_.hexes[i].ownerSlot;
+        return changed;
+    }
+
+private:
+    const World& world_;
+    std::vector<std::uint8_t> owners_;
+};
+
 }  // namespace
 
 // What the days did to the facilities and links, from one look at them each day: facilities that
@@ -497,10 +518,14 @@ std::int32_t RunWholeDays(std::int32_t days) {
     SimulationEvents& events = TheSimulationEvents();
     events.quit.Reset();
     events.run.Set();
+    DayOwnerChanges owners(world);
     FacilityTally& tally = TheFacilityTally();
     tally.Look(world);
     for (std::int32_t day = 0; day < days; ++day) {
-        if (const std::int32_t code = RunSimulationPass()) return code;
+        owners.Start();
+        const std::int32_t code = RunSimulationPass();
+        g_hexOwnerChanges += owners.Count();
+        if (code) return code;
         PruneInboxes(world);
         tally.Look(world);
     }
@@ -517,6 +542,7 @@ void PrintQueueSummary(std::ostream& out) {
 void PrintRunSummary(std::ostream& out) {
     const World& world = TheWorld();
     out << "date: " << FormatDate(world.simulation.currentDate) << "\n";
+    out << "hexes_changed_owner: " << g_hexOwnerChanges << "\n";
     const std::int32_t last = std::min(world.simulation.regionCount, kRegionSlots - 1);
     for (std::int32_t slot = 1; slot <= last; ++slot) {
         const Region* region = world.RegionAtSlot(slot);

@@ -1,0 +1,33 @@
+// The relation class of a region slot as another region sees it, and relation masks of classes:
+// the one reading of "itself, allied, other or at war" for captures, base searches and defenders.
+#pragma once
+
+#include <cstdint>
+
+#include "regions/region.h"
+
+namespace vt {
+
+inline constexpr std::uint32_t kRelationSelf = 1;
+inline constexpr std::uint32_t kRelationAllied = 2;
+inline constexpr std::uint32_t kRelationOther = 4;
+inline constexpr std::uint32_t kRelationAtWar = 8;
+inline constexpr std::uint32_t kAnyRelation = 15;
+// A mask bit that also admits the slots of the region's friend set.
+inline constexpr std::uint32_t kRelationFriends = 0x10;
+
+// The class of `slot` from `region` by its confirmed sets: itself, at war, allied, else other.
+inline std::uint32_t RelationClassOf(const Region& region, std::uint8_t slot) {
+    if (slot == region.slotIndex) return kRelationSelf;
+    if (region.confirmedState.atWarSet.Has(slot)) return kRelationAtWar;
+    if (region.confirmedState.alliedSet.Has(slot)) return kRelationAllied;
+    return kRelationOther;
+}
+
+// Whether `mask` admits `slot` as seen from `region` (kRelationFriends: or `slot` is a friend).
+inline bool RelationAdmits(const Region& region, std::uint8_t slot, std::uint32_t mask) {
+    if (RelationClassOf(region, slot) & mask) return true;
+    return (mask & kRelationFriends) && region.confirmedState.treatySets[kTreatyFriend].Has(slot);
+}
+
+}  // namespace vt

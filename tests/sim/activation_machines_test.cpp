@@ -1,0 +1,127 @@
+// A reserve unit activated on one machine of a network game: the issuing machine shows it on its
+// hex at once, and both machines agree at every minute and hold the same active unit at the end.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "command_machines.h"
+#include "sim/command_executor.h"
+#include "sim/simulation_services.h"
+#include "sim/simulation_thread.h"
+#include "sim/world_hash.h"
+#include "units/hex_chain.h"
+#include "units/unit.h"
+#include "units/unit_class.h"
+#include "units/unit_queue.h"
+
+namespace vt {
+namespace {
+
+using test::Machine;
+using test::MakeCommand;
+using test::NappingUpdates;
+using test::SchedulerOnlyServices;
+
+constexpr int kMachines = 2;
+constexpr std::uint32_t kHostId = 1;
+constexpr std::uint16_t kRifles = 30;
+
+class ActivationMachinesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TheSimulationEvents().quit.Reset();
+        for (int i = 0; i < kMachines; ++i) {
+            const auto region = static_cast<std::uint8_t>(i + 1);
+            auto m = std::make_unique<Machine>(region, 25);
+            m->Use();
+            m->AddHumanRegions(kMachines);
+            m->MakeMap(8, 8);
+            m->simulation().minutesLeftInDay = kMinutesPerDay;
+            m->simulation().unitClassCount = 100;
+            UnitClass& rifles = m->world().unitClasses[kRifles];
+            StrSet(rifles.name, "Rifles");
+            rifles.baseQuantity = 1;
+            rifles.personnel = 100;
+            m->RegionAt(1).popminreserve = 1000.0f;
+            m->JoinNetworkGame(i == 0, region, kHostId);
+            network_.Join(m->world(), m->stage(), region);
+            cycles_.push_back(std::make_unique<MinuteCycle>(m->world()));
+            // Region 1 keeps a unit in its reserve at (3, 3), alike on both machines.
+            Unit* unit = m->RegionAt(1).CreateUnit(true, 0, kRifles, 1.0f, HexCoord(3, 3).Packed(), 0);
+            unit->confirmedOrder.orderState = kOrderStateInactive;
+            unit->pendingOrder.orderState = kOrderStateInactive;
+            QueueUnitByState(m->world(), *unit);
+            unitId_ = unit->unitId;
+            machines_.push_back(std::move(m));
+        }
+    }
+    void TearDown() override {
+        cycles_.clear();
+        for (auto& m : machines_) m->stage().transport = nullptr;
+        machines_.clear();
+    }
+
+    Machine& M(int i) { return *machines_[std::size_t(i)]; }
+    bool Step(int i) {
+        M(i).Use();
+        if (!M(i).simulation().PeersAcknowledged()) return false;
+        EXPECT_EQ(cycles_[std::size_t(i)]->RunMinuteWork(), 0);
+        return true;
+    }
+
+    MemoryNetwork network_;
+    std::vector<std::unique_ptr<Machine>> machines_;
+    std::vector<std::unique_ptr<MinuteCycle>> cycles_;
+    std::uint32_t unitId_ = 0;
+};
+
+TEST_F(ActivationMachinesTest, ThePreviewStaysOnTheIssuingMachineAndBothAgreeAtEveryMinute) {
+    SchedulerOnlyServices services;
+    ScopedSimulationServices useServices(services);
+    NappingUpdates updates;
+    ScopedUnitUpdateServices useUpdates(updates);
+
+    M(0).Use();
+    GameCommand* order = MakeCommand(CMD_ACTIVATE_UNIT, 1);
+    order->args[0] = unitId_;
+    GameCommand::Post(order);
+    const std::uint32_t due = order->executeMinute;
+    Unit* shown = M(0).world().FindUnitById(unitId_);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->unitFlags3 & kUnitActivationPreview);
+    EXPECT_EQ(FirstUnitOnHex(M(0).world(), *HexAt(M(0).world(), 3, 3)), shown);
+    EXPECT_EQ(HexAt(M(0).world(), 3, 3)->presenceBits, 0);
+    EXPECT_FLOAT_EQ(M(0).RegionAt(1).reservedActivationManpower, 100.0f);
+    M(1).Use();
+    EXPECT_EQ(FirstUnitOnHex(M(1).world(), *HexAt(M(1).world(), 3, 3)), nullptr);
+
+    int compared = 0;
+    for (int round = 0; round < 1000 && M(1).simulation().minute < due + 20; ++round) {
+        for (int i = 0; i < kMachines; ++i) Step(i);
+        network_.DeliverAll();
+        if (M(0).simulation().minute == M(1).simulation().minute) {
+            EXPECT_EQ(HashWorldState(M(0).world()), HashWorldState(M(1).world()))
+                << "minute " << M(0).simulation().minute;
+            ++compared;
+        }
+    }
+    ASSERT_GT(M(1).simulation().minute, due);
+    EXPECT_GT(compared, 10);
+
+    for (int i = 0; i < kMachines; ++i) {
+        SCOPED_TRACE(testing::Message() << "machine " << i);
+        M(i).Use();
+        World& world = M(i).world();
+        Unit* unit = world.FindUnitById(unitId_);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_FALSE(unit->confirmedOrder.orderState & kOrderStateInactive);
+        EXPECT_EQ(unit->unitFlags3 & kUnitActivationPreview, 0u);
+        EXPECT_FLOAT_EQ(M(i).RegionAt(1).popminreserve, 900.0f);
+        EXPECT_FLOAT_EQ(M(i).RegionAt(1).reservedActivationManpower, 0.0f);
+        EXPECT_EQ(QueueEntryOf(world, *unit), &QueueBlock(world, UnitQueueSet::kActive, 1, 0)[1]);
+    }
+}
+
+}  // namespace
+}  // namespace vt
