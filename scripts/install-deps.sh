@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: scripts/install-deps.sh [build|test|bench|screen]
+# Usage: scripts/install-deps.sh [build|test|bench|screen|content]
 #   screen: what a person needs to look at the game's window on a machine without a screen
 #           (xvfb-run, xwininfo, import); CI never needs it.
+#   content: what regenerating the demo's music needs (the MP3 encoder); the files are kept in data/.
 set -euo pipefail
 
 kind=${1:-build}
 # The game's window and input (SDL2, which brings the GL and EGL headers); Mesa's software
 # renderer and its EGL vendor library, which the window tests draw with on SDL's offscreen driver.
-# libmpg123 decodes the music (SDL's dummy and disk audio drivers need no sound package).
+# libmpg123 decodes the music (SDL's dummy and disk audio drivers need no sound package); libjpeg
+# the JPEG pictures.
 packages=(cmake ninja-build g++ pkg-config liblzo2-dev libpng-dev
           libsdl2-dev libegl-dev libgl-dev libgbm-dev libgl1-mesa-dri libegl-mesa0
-          libmpg123-dev)
+          libmpg123-dev libjpeg-dev)
 case "$kind" in
     test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;  # the test build builds everything
     bench) packages+=(libbenchmark-dev) ;;
     screen) packages+=(xvfb xauth x11-utils imagemagick) ;;
+    content) packages+=(lame) ;;
 esac
 
 missing=()

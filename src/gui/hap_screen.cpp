@@ -10,4 +10,24 @@ HapScreen::HapScreen() : HapScreenFields() {}
 
 HapScreen::~HapScreen() { ReleaseStrings(); }
 
+HapScreen*& LayoutRegistryHead() {
+    static HapScreen* head = nullptr;
+    return head;
+}
+
+void LinkIntoLayoutRegistry(HapScreen* screen) {
+    screen->nextScreen = LayoutRegistryHead();
+    LayoutRegistryHead() = screen;
+}
+
+void ClearLayoutRegistry() {
+    HapScreen* screen = LayoutRegistryHead();
+    LayoutRegistryHead() = nullptr;
+    while (screen) {
+        HapScreen* next = screen->nextScreen;
+        screen->nextScreen = nullptr;
+        screen = next;
+    }
+}
+
 }  // namespace vt

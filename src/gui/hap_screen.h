@@ -49,7 +49,16 @@ public:
     HapScreen* nextScreen = nullptr;  // the layout registry's link
 };
 
+// The layout registry: the head of the list of layout screens, linked by `nextScreen`.
+HapScreen*& LayoutRegistryHead();
+// Links a screen in front of the registry's first screen.
+void LinkIntoLayoutRegistry(HapScreen* screen);
+// Empties the registry: every screen's link is cleared; the screens stay allocated.
+void ClearLayoutRegistry();
+
 // Loads the layout file `name` from the layout folder (once; it is then in the layout registry).
 HapScreen* LoadHap(const char* name);
+// The registry's screen of that layout name; null when none (unnamed screens are never found).
+HapScreen* FindHap(const char* name);
 
 }  // namespace vt

@@ -30,6 +30,10 @@ void ReleaseFontBuffers() { LogPendingOnce("ReleaseFontBuffers"); }
 void RecreateFontBuffers() { LogPendingOnce("RecreateFontBuffers"); }
 void FreeAllFonts() { LogPendingOnce("FreeAllFonts"); }
 
+HapScreen* FindHap(const char*) {
+    LogPendingOnce("FindHap");
+    return nullptr;
+}
 HapScreen* LoadHap(const char*) {
     LogPendingOnce("LoadHap");
     return nullptr;

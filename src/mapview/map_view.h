@@ -9,6 +9,11 @@ class HapObject;
 
 class MapView {
 public:
+    // The hexes in view, {left, top, right, bottom} inclusive, and the current zoom (1 nearest).
+    // Kept by the map view's camera; until it runs nothing is in view.
+    static inline std::int32_t visibleHexRange[4] = {0, 0, -1, -1};
+    static inline float zoom = 1.0f;
+
     // Sets the target zoom, clamped to the zoom limits; with `immediate` the current zoom too.
     static void SetZoom(float zoom, bool immediate);
     // Centres the main camera on a packed hex (x | y << 16).

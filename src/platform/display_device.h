@@ -5,6 +5,7 @@
 // window thread calls a device.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +55,46 @@ struct DisplayViewport {
     bool operator==(const DisplayViewport&) const = default;
 };
 
+// A vertex of a screen quad: render-target pixels (the viewport clips them but does not move
+// them), a colour and two texture-coordinate pairs.
+struct ScreenVertex {
+    float x, y, z, rhw;
+    std::uint32_t colour;  // ARGB
+    float u0, v0, u1, v1;
+};
+static_assert(sizeof(ScreenVertex) == 36 && offsetof(ScreenVertex, colour) == 16 && offsetof(ScreenVertex, u1) == 28);
+
+// A vertex on the map plane, transformed by the world, view and projection matrices.
+struct WorldVertex {
+    float x, y, z;
+    std::uint32_t colour;  // ARGB
+    float u0, v0, u1, v1;
+};
+static_assert(sizeof(WorldVertex) == 32 && offsetof(WorldVertex, colour) == 12 && offsetof(WorldVertex, u1) == 24);
+
+enum class VertexKind : std::uint8_t { kScreen, kWorld };
+
+// How texture stage 0 makes a pixel's colour and alpha.
+enum class StageCombiner : std::uint8_t {
+    kDiffuse,               // the vertex colour alone
+    kTextureTimesDiffuse,   // the texture modulated by the vertex colour
+    kTextureTimesFactor,    // the texture modulated by the texture factor
+};
+
+// Sampling of a texture stage; mip filtering is a separate switch of the common states.
+enum class SamplerFilter : std::uint8_t { kNone, kPoint, kLinear, kAnisotropic };
+
+// Row-vector 4 x 4 matrix: a point p becomes p . M, so A x B applies A first.
+struct Matrix4 {
+    float m[4][4] = {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+    bool operator==(const Matrix4&) const = default;
+};
+
+enum class TransformKind : std::uint8_t { kWorld, kView, kProjection };
+
+// A device texture: a handle the device hands out; 0 is none.
+using DeviceTexture = std::uint32_t;
+
 class DisplayDevice {
 public:
     virtual ~DisplayDevice() = default;
@@ -82,7 +123,36 @@ public:
     virtual DisplayViewport GetViewport() = 0;
     // The back buffer's pixel at (x, y) from the top left, as ARGB; false when it cannot be read.
     virtual bool ReadPixel(std::int32_t x, std::int32_t y, std::uint32_t& argb) = 0;
+
+    // ---- Drawing ----
+    // Clears the depth buffer, and the colour target too when `target`.
+    virtual void ClearDepth(bool target, std::uint32_t argb) = 0;
+    // A texture of `width` x `height` RGBA pixels (rows top to bottom; null leaves it transparent
+    // black) with `mipLevels` levels (0: the whole chain, made from level 0). 0 on failure.
+    virtual DeviceTexture CreateTexture(std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba,
+                                        std::uint32_t mipLevels) = 0;
+    virtual void ReleaseTexture(DeviceTexture texture) = 0;
+    virtual void SetTexture(std::uint32_t stage, DeviceTexture texture) = 0;
+    // The common states every quad relies on: blending by source alpha, alpha test "at least 8",
+    // no depth test, no culling, no lighting, wrap addressing, stage 1 off.
+    virtual void ApplyCommonStates(bool mipFiltering) = 0;
+    virtual void SetStageCombiner(StageCombiner combiner) = 0;
+    // Stage 1 masks the alpha of stage 0 by its texture's alpha (on) or is off.
+    virtual void SetStage1Mask(bool on) = 0;
+    virtual void SetSamplerFilter(std::uint32_t stage, SamplerFilter filter) = 0;
+    virtual void SetTextureFactor(std::uint32_t argb) = 0;
+    virtual void SetTransform(TransformKind kind, const Matrix4& matrix) = 0;
+    // The dynamic vertex buffer: `bytes` copied in at `offset`. `discard` orphans what it held
+    // (earlier draws keep their data); otherwise the caller promises not to overwrite what a
+    // pending draw uses. False when the range does not fit.
+    virtual bool WriteVertices(std::uint32_t offset, const void* data, std::uint32_t bytes, bool discard) = 0;
+    // Draws triangles from the vertex buffer, `startVertex` counted in vertices of `kind`.
+    virtual void DrawTriangles(VertexKind kind, std::uint32_t startVertex, std::uint32_t triangles) = 0;
+    // Draws a triangle list held by the caller (mesh subsets).
+    virtual void DrawWorldTriangles(const WorldVertex* vertices, std::uint32_t vertexCount) = 0;
 };
+
+inline constexpr std::uint32_t kVertexBufferBytes = 21'600;
 
 // A device whose answers a test sets, recording every call; the headless game uses it too.
 class FakeDisplayDevice final : public DisplayDevice {
@@ -105,6 +175,20 @@ public:
     std::int32_t SetViewport(const DisplayViewport& v) override;
     DisplayViewport GetViewport() override { return viewport; }
     bool ReadPixel(std::int32_t, std::int32_t, std::uint32_t& argb) override;
+    void ClearDepth(bool target, std::uint32_t argb) override;
+    DeviceTexture CreateTexture(std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba,
+                                std::uint32_t mipLevels) override;
+    void ReleaseTexture(DeviceTexture texture) override;
+    void SetTexture(std::uint32_t stage, DeviceTexture texture) override;
+    void ApplyCommonStates(bool mipFiltering) override;
+    void SetStageCombiner(StageCombiner combiner) override;
+    void SetStage1Mask(bool on) override;
+    void SetSamplerFilter(std::uint32_t stage, SamplerFilter filter) override;
+    void SetTextureFactor(std::uint32_t argb) override;
+    void SetTransform(TransformKind kind, const Matrix4& matrix) override;
+    bool WriteVertices(std::uint32_t offset, const void* data, std::uint32_t bytes, bool discard) override;
+    void DrawTriangles(VertexKind kind, std::uint32_t startVertex, std::uint32_t triangles) override;
+    void DrawWorldTriangles(const WorldVertex* vertices, std::uint32_t vertexCount) override;
 
     // Answers.
     PixelFormat desktopFormat = PixelFormat::kX8R8G8B8;
@@ -130,6 +214,42 @@ public:
     PresentParameters params;
     DisplayViewport viewport;
     std::uint32_t clearColour = 0;
+    std::int32_t texturesToFail = 0;  // this many texture creations fail first
+
+    // What was drawn with.
+    struct TextureRecord {
+        std::uint32_t width;
+        std::uint32_t height;
+        std::uint32_t mipLevels;
+        std::vector<std::uint8_t> rgba;
+    };
+    std::vector<TextureRecord> textures;  // by handle - 1; a released one is emptied
+    std::uint32_t liveTextures = 0;
+    struct Write {
+        std::uint32_t offset;
+        std::uint32_t bytes;
+        bool discard;
+    };
+    std::vector<Write> writes;
+    struct Draw {
+        VertexKind kind;
+        std::uint32_t startVertex;
+        std::uint32_t triangles;
+        DeviceTexture texture0;
+        StageCombiner combiner;
+        SamplerFilter filter0;
+        std::vector<std::uint8_t> vertexBytes;  // the vertices drawn
+    };
+    std::vector<Draw> draws;
+    std::vector<std::uint8_t> vertexBuffer = std::vector<std::uint8_t>(kVertexBufferBytes);
+    DeviceTexture stageTextures[2] = {0, 0};
+    StageCombiner combiner = StageCombiner::kDiffuse;
+    bool stage1Mask = false;
+    SamplerFilter filters[2] = {SamplerFilter::kLinear, SamplerFilter::kLinear};
+    std::uint32_t textureFactor = 0xFFFFFFFFu;
+    Matrix4 transforms[3];
+    bool depthCleared = false;
+    bool targetCleared = false;
 };
 
 // The GL 3.3 device on the SDL window's context (src/platform/gl_display_device.cpp). Null when

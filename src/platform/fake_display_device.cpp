@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "platform/display_device.h"
 #include "platform/result_codes.h"
@@ -71,6 +72,95 @@ std::int32_t FakeDisplayDevice::SetViewport(const DisplayViewport& v) {
 bool FakeDisplayDevice::ReadPixel(std::int32_t, std::int32_t, std::uint32_t& argb) {
     argb = clearColour;
     return exists;
+}
+
+void FakeDisplayDevice::ClearDepth(bool target, std::uint32_t argb) {
+    calls.push_back(target ? "ClearDepth target" : "ClearDepth");
+    depthCleared = true;
+    targetCleared = target;
+    if (target) clearColour = argb;
+}
+
+DeviceTexture FakeDisplayDevice::CreateTexture(std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba,
+                                               std::uint32_t mipLevels) {
+    calls.push_back("CreateTexture " + std::to_string(width) + "x" + std::to_string(height));
+    if (texturesToFail > 0) {
+        --texturesToFail;
+        return 0;
+    }
+    if (!exists || width == 0 || height == 0) return 0;
+    TextureRecord record{width, height, mipLevels, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
+    if (rgba) std::memcpy(record.rgba.data(), rgba, record.rgba.size());
+    textures.push_back(std::move(record));
+    ++liveTextures;
+    return DeviceTexture(textures.size());
+}
+
+void FakeDisplayDevice::ReleaseTexture(DeviceTexture texture) {
+    if (texture == 0 || texture > textures.size()) return;
+    calls.push_back("ReleaseTexture " + std::to_string(texture));
+    textures[texture - 1] = TextureRecord{};
+    --liveTextures;
+}
+
+void FakeDisplayDevice::SetTexture(std::uint32_t stage, DeviceTexture texture) {
+    calls.push_back("SetTexture " + std::to_string(stage) + " " + std::to_string(texture));
+    if (stage < 2) stageTextures[stage] = texture;
+}
+
+void FakeDisplayDevice::ApplyCommonStates(bool mipFiltering) {
+    calls.push_back(mipFiltering ? "CommonStates mip" : "CommonStates");
+    filters[0] = SamplerFilter::kLinear;
+    stage1Mask = false;
+}
+
+void FakeDisplayDevice::SetStageCombiner(StageCombiner c) {
+    calls.push_back("Combiner " + std::to_string(int(c)));
+    combiner = c;
+}
+
+void FakeDisplayDevice::SetStage1Mask(bool on) {
+    calls.push_back(on ? "Stage1Mask on" : "Stage1Mask off");
+    stage1Mask = on;
+}
+
+void FakeDisplayDevice::SetSamplerFilter(std::uint32_t stage, SamplerFilter filter) {
+    calls.push_back("Filter " + std::to_string(stage) + " " + std::to_string(int(filter)));
+    if (stage < 2) filters[stage] = filter;
+}
+
+void FakeDisplayDevice::SetTextureFactor(std::uint32_t argb) {
+    calls.push_back("TextureFactor");
+    textureFactor = argb;
+}
+
+void FakeDisplayDevice::SetTransform(TransformKind kind, const Matrix4& matrix) {
+    calls.push_back("Transform " + std::to_string(int(kind)));
+    transforms[int(kind)] = matrix;
+}
+
+bool FakeDisplayDevice::WriteVertices(std::uint32_t offset, const void* data, std::uint32_t bytes, bool discard) {
+    calls.push_back(discard ? "WriteVertices discard" : "WriteVertices");
+    if (offset > vertexBuffer.size() || bytes > vertexBuffer.size() - offset) return false;
+    writes.push_back(Write{offset, bytes, discard});
+    std::memcpy(vertexBuffer.data() + offset, data, bytes);
+    return true;
+}
+
+void FakeDisplayDevice::DrawTriangles(VertexKind kind, std::uint32_t startVertex, std::uint32_t triangles) {
+    calls.push_back("DrawTriangles " + std::to_string(triangles));
+    const std::size_t stride = kind == VertexKind::kScreen ? sizeof(ScreenVertex) : sizeof(WorldVertex);
+    const std::size_t from = std::min(vertexBuffer.size(), startVertex * stride);
+    const std::size_t to = std::min(vertexBuffer.size(), from + std::size_t(triangles) * 3 * stride);
+    draws.push_back(Draw{kind, startVertex, triangles, stageTextures[0], combiner, filters[0],
+                         std::vector<std::uint8_t>(vertexBuffer.begin() + std::ptrdiff_t(from), vertexBuffer.begin() + std::ptrdiff_t(to))});
+}
+
+void FakeDisplayDevice::DrawWorldTriangles(const WorldVertex* vertices, std::uint32_t vertexCount) {
+    calls.push_back("DrawWorldTriangles " + std::to_string(vertexCount / 3));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(vertices);
+    draws.push_back(Draw{VertexKind::kWorld, 0, vertexCount / 3, stageTextures[0], combiner, filters[0],
+                         std::vector<std::uint8_t>(bytes, bytes + std::size_t(vertexCount) * sizeof(WorldVertex))});
 }
 
 }  // namespace vt

@@ -10,13 +10,15 @@
 
 namespace vt {
 
-namespace {
-
-bool Fail(RgbaImage& image, std::string* error, std::string reason) {
+bool RefuseImage(RgbaImage& image, std::string* error, std::string reason) {
     image = RgbaImage();
     if (error) *error = std::move(reason);
     return false;
 }
+
+namespace {
+
+bool Fail(RgbaImage& image, std::string* error, std::string reason) { return RefuseImage(image, error, std::move(reason)); }
 
 // Frees libpng's decoder state however the decode ends.
 struct PngReadState {

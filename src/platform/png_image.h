@@ -25,6 +25,10 @@ struct RgbaImage {
     }
 };
 
+// Empties `image`, says why in `error` (when given) and returns false: the end of every refused
+// picture file.
+bool RefuseImage(RgbaImage& image, std::string* error, std::string reason);
+
 // Decodes a PNG held in memory. On failure `image` is left empty and `error` (when given) says why.
 bool DecodePng(const std::uint8_t* bytes, std::size_t size, RgbaImage& image, std::string* error = nullptr);
 // Reads and decodes a PNG file.

@@ -95,8 +95,11 @@ void HeadlessWindowSystem::ClipCursor(const IntRect* rect) {
     clipRect = rect ? *rect : IntRect{};
 }
 
-void HeadlessWindowSystem::SetCursorImage(CursorShape, const RgbaImage&, std::int32_t, std::int32_t) {
+void HeadlessWindowSystem::SetCursorImage(CursorShape, const RgbaImage& image, std::int32_t hotX, std::int32_t hotY) {
     ++cursorImages;
+    lastCursorImage = image;
+    lastCursorHotspot[0] = hotX;
+    lastCursorHotspot[1] = hotY;
 }
 
 }  // namespace vt

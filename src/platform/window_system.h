@@ -160,6 +160,8 @@ public:
     CursorShape cursor = CursorShape::kArrow;
     bool cursorShown = true;
     std::uint32_t cursorImages = 0;
+    RgbaImage lastCursorImage;
+    std::int32_t lastCursorHotspot[2] = {0, 0};
     std::uint32_t iconWidth = 0;
 
 private:

@@ -9,6 +9,8 @@
 namespace vt {
 
 class HapObject;
+class HapScreen;
+class Texture;
 struct SoundSample;
 
 struct GameUi {
@@ -26,6 +28,15 @@ struct GameUi {
     HapObject* rootLayer = nullptr;
     HapObject* backdropLayer1 = nullptr;
 
+    // The cached layouts: "TOOLTIP", and whether the root layers and the cache were loaded.
+    HapScreen* tooltipLayout = nullptr;
+    bool layoutCacheLoaded = false;
+    // The interface's pictures: the 28 skin pages and the 10 flag sheets (null while not loaded).
+    static constexpr int kSkinPages = 28;
+    static constexpr int kFlagSheets = 10;
+    Texture* skinPages[kSkinPages] = {};
+    Texture* flagSheets[kFlagSheets] = {};
+
     std::int32_t timerRefreshDone = 0;  // the timer's work ran since the last frame
     std::uint32_t frameTick = 0;        // ms: the current frame's time stamp
 
@@ -38,13 +49,17 @@ struct GameUi {
     void OnSimulationNotice(std::uint32_t code);
     void RefreshScreenObjects(HapObject* root, std::int32_t force);
     void StopGame();
+    // Empties the layout registry; the first call also makes the root layers and loads the
+    // cached layouts (HAPCACHE).
     void LoadHapCache();
+    void CreateRootLayers();
     void ShowMainMenu();
     void LoadInterfaceGraphics();
     void StartGame(std::int32_t hasGameImage, std::int32_t resumeSavedGame);
     void JoinOrHostFromCommandLine();
     void ShowMapEditorScreens();
-    // Sound samples, interface textures and texture lists.
+    // Releases the sound samples, the skin pages and flag sheets, the portraits, the cursor sheet
+    // and the tutorial lists.
     void ReleaseMedia();
 
     // The numbered sounds, each loaded on its first use and kept until ReleaseMedia (military
@@ -54,6 +69,10 @@ struct GameUi {
     // Interface sound 1..63 at `volume` (negative: the options' interface volume), on any thread;
     // the sound thread plays it later.
     void PlayUiSound(std::int32_t number, float volume);
+    // Military sound 1..127 of an event between regions `regionA` and `regionB` at a packed hex
+    // (x | y << 16), on any thread: louder for the local region and its allies and in view,
+    // fading as the map is zoomed out.
+    void PlayMilitarySound(std::int32_t number, std::int32_t regionA, std::int32_t regionB, std::uint32_t location);
 };
 
 GameUi& TheGameUi();

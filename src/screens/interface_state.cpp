@@ -1,6 +1,59 @@
 #include "screens/interface_state.h"
 
+#include "gui/hap_object.h"
+#include "gui/hap_screen.h"
+#include "sim/chat.h"
+#include "world/containers.h"
+
 namespace vt {
+
+namespace {
+
+// The screen that catches clicks outside an open popup; its handlers come with the game screens.
+class PopupCatcherScreen final : public HapScreen {};
+
+constexpr std::int32_t kBoxObject = 1;
+constexpr std::int32_t kBackdropStyle = 1;
+constexpr std::uint32_t kObjectDirty = 0x1000000;
+
+}  // namespace
+
+InterfaceState& InterfaceState::StaticInit() {
+    InterfaceState& state = TheInterface();
+    if (state.popupCatcher) return state;  // once
+    state.popupCatcher = new PopupCatcherScreen;
+    LinkIntoLayoutRegistry(state.popupCatcher);
+    state.popupBackdrop = new HapObject(kBoxObject);
+    state.popupBackdrop->obStyle = kBackdropStyle;
+    state.popupBackdrop->obState = kObjectDirty;
+    state.plainScreen = new HapScreen;
+    LinkIntoLayoutRegistry(state.plainScreen);
+    state.staticLists = new IntrusiveList<ListNode>[kStaticLists]();
+    state.pointerArrays = new PtrArray[kPointerArrays];
+    for (int i = 0; i < kPointerArrays; ++i) state.pointerArrays[i].SetElementSize(sizeof(std::uint32_t));
+    for (std::uint32_t& head : state.listHeads) head = 0;
+    return state;
+}
+
+void InterfaceState::StaticDestroy() {
+    InterfaceState& state = TheInterface();
+    if (state.popupCatcher == nullptr) return;
+    delete[] state.pointerArrays;  // each frees its data block
+    state.pointerArrays = nullptr;
+    // The lists hold plain nodes that own nothing; the chat lines own their text.
+    for (int i = kStaticLists - 1; i >= 0; --i) state.staticLists[i].FreeAll();
+    ClearChatLines(ChatLines());
+    delete[] state.staticLists;
+    state.staticLists = nullptr;
+    // The screens may still be linked when no layout cache was loaded.
+    ClearLayoutRegistry();
+    delete state.plainScreen;
+    delete state.popupBackdrop;
+    delete state.popupCatcher;
+    state.plainScreen = nullptr;
+    state.popupBackdrop = nullptr;
+    state.popupCatcher = nullptr;
+}
 
 void InterfaceState::Clear() {
     selectedHex = nullptr;

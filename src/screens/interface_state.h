@@ -12,6 +12,12 @@ namespace vt {
 
 struct Hex;
 struct NewsItem;
+struct ListNode;
+class HapObject;
+class HapScreen;
+class PtrArray;
+template <class T>
+class IntrusiveList;
 
 enum InterfaceStateBits : std::uint32_t {
     kInterfacePaused = 0x40,
@@ -37,6 +43,23 @@ struct InterfaceState {
     // Ten lists of unit handle values per region slot; game images keep them as unit ids.
     std::vector<std::vector<std::uint32_t>> unitLists = std::vector<std::vector<std::uint32_t>>(kUnitLists);
     UnitGroup unitGroups[kUnitGroups] = {};
+
+    // ---- The interface's static objects ----
+    // Built at program start by StaticInit, released at exit by StaticDestroy: two unnamed screens
+    // in the layout registry (the popup catcher and a plain screen in front of it), the catcher's
+    // backdrop box, the deferred-call queue and fourteen lists of the screens, 2,560 pointer arrays
+    // and eight list heads. The chat history is the simulation's (sim/chat.h).
+    static constexpr int kStaticLists = 15;  // the deferred-call queue first
+    static constexpr int kPointerArrays = 2560;
+    static constexpr int kListHeads = 8;
+    HapScreen* popupCatcher = nullptr;
+    HapObject* popupBackdrop = nullptr;
+    HapScreen* plainScreen = nullptr;
+    IntrusiveList<ListNode>* staticLists = nullptr;
+    PtrArray* pointerArrays = nullptr;
+    std::uint32_t listHeads[kListHeads] = {};
+    static InterfaceState& StaticInit();
+    static void StaticDestroy();
 
     // Zeroes the selection, hover, panel and list fields.
     void Clear();

@@ -46,13 +46,12 @@ std::int64_t GameUi::OnMouseWheel(std::uint32_t, std::int32_t, std::int32_t) {
 void GameUi::OnSimulationNotice(std::uint32_t) { LogPendingOnce("GameUi::OnSimulationNotice"); }
 void GameUi::RefreshScreenObjects(HapObject*, std::int32_t) { LogPendingOnce("GameUi::RefreshScreenObjects"); }
 void GameUi::StopGame() { LogPendingOnce("GameUi::StopGame"); }
-void GameUi::LoadHapCache() { LogPendingOnce("GameUi::LoadHapCache"); }
+void GameUi::CreateRootLayers() { LogPendingOnce("GameUi::CreateRootLayers"); }
 void GameUi::ShowMainMenu() { LogPendingOnce("GameUi::ShowMainMenu"); }
 void GameUi::LoadInterfaceGraphics() { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }
 void GameUi::StartGame(std::int32_t, std::int32_t) { LogPendingOnce("GameUi::StartGame"); }
 void GameUi::JoinOrHostFromCommandLine() { LogPendingOnce("GameUi::JoinOrHostFromCommandLine"); }
 void GameUi::ShowMapEditorScreens() { LogPendingOnce("GameUi::ShowMapEditorScreens"); }
-void GameUi::ReleaseMedia() { LogPendingOnce("GameUi::ReleaseMedia"); }
 
 void AutosaveMapIfDue(std::int32_t) { LogPendingOnce("AutosaveMapIfDue"); }
 void RefreshOpenScreen() { LogPendingOnce("RefreshOpenScreen"); }

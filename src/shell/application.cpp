@@ -69,10 +69,10 @@ std::int64_t OnSysCommand(std::uint32_t message, std::uint32_t wParam, std::int3
             if (muteOnMinimize) Mute();
             break;
         case kScMaximize:
-            if (muteOnMinimize) RestoreSound();
+            if (muteOnMinimize) ApplySoundSettings();
             return 1;  // never maximised
         case kScRestore:
-            if (muteOnMinimize) RestoreSound();
+            if (muteOnMinimize) ApplySoundSettings();
             break;
         default: break;
     }
@@ -82,7 +82,7 @@ std::int64_t OnSysCommand(std::uint32_t message, std::uint32_t wParam, std::int3
 void OnSessionChange(std::uint32_t code) {
     if (!OptionOn(Options::MiscFlag::bmuteuserswitch)) return;
     if (code == kSessionConsoleDisconnect || code == kSessionLock) Mute();
-    if (code == kSessionConsoleConnect || code == kSessionUnlock) RestoreSound();
+    if (code == kSessionConsoleConnect || code == kSessionUnlock) ApplySoundSettings();
 }
 
 void OnNetworkNotice(std::uint32_t code, std::int32_t lParam) {
@@ -134,7 +134,7 @@ RgbaImage LoadDataPicture(const char* gamePath) {
 
 }  // namespace
 
-void RestoreSound() {
+void ApplySoundSettings() {
     const Options& options = TheOptions();
     TheShellServices().SetSoundEffects((options.panelFlags & Options::PanelFlag::bsoundmute) != 0, options.opvolume[0]);
     TheShellServices().SetMenuMusic((options.panelFlags & Options::PanelFlag::bmusicmute) != 0, options.opvolume[1]);

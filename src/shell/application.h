@@ -84,7 +84,7 @@ struct Application {
 Application& TheApplication();
 
 // Applies the options' sound and music switches and volumes to the sound front end.
-void RestoreSound();
+void ApplySoundSettings();
 
 // The window procedure of the main window.
 std::int64_t MainWindowProc(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam);

@@ -5,27 +5,22 @@
 // belongs to the window thread: no other thread calls the device.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/display_device.h"
 #include "platform/event.h"
+#include "shell/texture.h"
 
 namespace vt {
 
 class Texture;
 struct IntRect;
-
-// Managed textures as start-up uses them: a picture loaded at once from the data (format 0: the
-// texture's default; 21: A8R8G8B8), whether its device texture exists, and its release.
-Texture* CreateTextureFromFile(const char* path, std::uint32_t format, float scale, bool backgroundLoad);
-bool TextureHasDeviceTexture(const Texture* texture);
-void DestroyTexture(Texture* texture);
-
-// The quad batch that draws screen quads and world triangles with the display's device.
-struct QuadBatch {
-    static std::int32_t Init();
-};
+struct Surface;
 
 class Display {
 public:
@@ -54,12 +49,51 @@ public:
 
     bool HasCursorThread() const { return cursorThread_.joinable(); }
 
-    // ---- Drawing with pictures (the textures and fades of the drawing services) ----
-    // Fades `image` in over the client area, source rectangle `source` of the picture, in `ms`;
-    // mode 1 from black, 2 across from `previous`. Ends early when the quit flag is set.
-    void RunFade(std::int32_t mode, Texture* image, Texture* previous, const IntRect& source, std::uint32_t ms);
-    void SetDeviceCursorImage(std::int32_t index);
+    // ---- Textures and surfaces ----
+    // The Texture of a picture file ('-' in front defers it), made pending when new; null only
+    // when it cannot be allocated. A file whose load failed keeps its one Texture (TEX_FAILED).
+    Texture* FindOrLoadTexture(const char* fileName);
     void DeleteAllTextures();
+    // The background loader's pass (the imagery thread): decodes every pending texture's picture.
+    // The window thread makes their device textures at its next frame (CreatePreparedTextures).
+    void ReloadDeferredTextures();
+    void CreatePreparedTextures();
+    void LinkTexture(Texture* texture);
+    void UnlinkTexture(Texture* texture);
+    Texture* FirstTexture() const { return texturesHead_; }
+    std::int32_t TextureCount() const { return textureCount_; }
+    // A surface of the size and format (0: the back buffer's); null when there is no size.
+    std::unique_ptr<Surface> CreateOffscreenSurface(std::uint32_t width, std::uint32_t height, std::uint32_t format);
+    std::int32_t LoadSurfaceFromFile(std::unique_ptr<Surface>& slot, const char* fileName, std::uint32_t format);
+    std::int32_t LoadSurfaceFromPath(std::unique_ptr<Surface>& slot, const std::filesystem::path& file, std::uint32_t format);
+    // The texture whose id a record keeps; null when there is none.
+    Texture* TextureById(std::uint32_t id);
+
+    // ---- 2D drawing, fades and the device cursor ----
+    // Flags: 0x2 mirrors across, 0x4 up and down (only with a source rectangle).
+    std::int32_t DrawTexture(const IntRect* dest, Texture* texture, const IntRect* source, std::uint32_t flags,
+                             std::uint32_t colour, float angle);
+    std::int32_t FillRect(const IntRect& rect, std::uint32_t colour);
+    // Shading 0x1 raised, 0x2 sunken; thickness above 0 lies outside the rectangle, below 0 inside.
+    std::int32_t DrawFrame(std::int32_t noFill, std::uint32_t fillColour, std::int32_t thickness, std::uint32_t frameColour,
+                           std::uint32_t shading, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+    // Fades `image` in over the client area, source rectangle `source` of the picture, in `ms`;
+    // mode 1 from black, 0 out to black, 2 or more across from `previous`. Ends early when the
+    // quit flag is set.
+    std::int32_t RunFade(std::int32_t mode, Texture* image, Texture* previous, const IntRect& source, std::int32_t ms);
+    // Cuts cell `index` (0..7) of the cursor sheet into the device cursor.
+    std::int32_t SetDeviceCursorImage(std::int32_t index);
+    // Draws what the batches hold (screen, then world).
+    void FlushBatches();
+
+    std::mutex textureListLock;
+    std::atomic<std::uint32_t> pendingLoads{0};
+    std::atomic<std::int32_t> lastTextureError{0};
+    std::unique_ptr<Surface> cursorSheet;
+    // The map imagery picture and the size the map view works with.
+    std::unique_ptr<Surface> imagerySurface;
+    std::int32_t imageryWidth = 0;
+    std::int32_t imageryHeight = 0;
 
     PresentParameters presentParams;
     std::uint32_t adapter = 0;
@@ -82,6 +116,10 @@ private:
 
     DisplayDevice* device_ = nullptr;
     std::uint64_t physicalMemory_ = 0;
+    // The texture list: display objects, not World records, so it is a plain list of its own.
+    Texture* texturesHead_ = nullptr;
+    Texture* texturesTail_ = nullptr;
+    std::int32_t textureCount_ = 0;
     std::thread cursorThread_;
 };
 

@@ -9,6 +9,7 @@
 #include "screens/interface_state.h"
 #include "shell/app_settings.h"
 #include "shell/display.h"
+#include "shell/quad_batch.h"
 #include "shell/game_options.h"
 #include "shell/sound.h"
 #include "shell/window_messages.h"
@@ -86,19 +87,19 @@ void ShellServices::ReleaseFontBuffers() { vt::ReleaseFontBuffers(); }
 void ShellServices::FreeAllFonts() { vt::FreeAllFonts(); }
 
 Texture* ShellServices::LoadSplashImage(const char* path, bool fullColour) {
-    Texture* texture = CreateTextureFromFile(path, fullColour ? 21u : 0u, 1.0f, false);
-    if (texture && !TextureHasDeviceTexture(texture)) {
-        DestroyTexture(texture);
+    Texture* texture = new (std::nothrow) Texture(path, fullColour ? kFormatA8R8G8B8 : 0u, 1.0f, 0);
+    if (texture && !texture->texture) {
+        delete texture;
         return nullptr;
     }
     return texture;
 }
-void ShellServices::DestroyImage(Texture* image) { DestroyTexture(image); }
+void ShellServices::DestroyImage(Texture* image) { delete image; }
 void ShellServices::RunFade(std::int32_t mode, Texture* image, Texture* previous, std::uint32_t ms) {
     const IntRect source{0, 0, 1024, 768};
     TheDisplay().RunFade(mode, image, previous, source, ms);
 }
-void ShellServices::InitQuadBatch() { QuadBatch::Init(); }
+void ShellServices::InitQuadBatch() { TheQuadBatch().Init(); }
 void ShellServices::SetDeviceCursorImage(std::int32_t index) { TheDisplay().SetDeviceCursorImage(index); }
 void ShellServices::DeleteAllTextures() { TheDisplay().DeleteAllTextures(); }
 

@@ -1,14 +1,18 @@
 // The player's sound settings applied to the sound manager: the effects switch and volume, and the
 // menu music, which comes back when music is switched off and on again.
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 
+#include "mapview/map_view.h"
 #include "platform/paths.h"
+#include "regions/region.h"
 #include "screens/game_ui.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "shell/sound.h"
 #include "world/text_reader.h"
+#include "world/world.h"
 
 namespace vt {
 
@@ -101,6 +105,47 @@ void ReleaseSoundSamples() {
         delete sample;
         sample = nullptr;
     }
+}
+
+void GameUi::PlayMilitarySound(std::int32_t number, std::int32_t regionA, std::int32_t regionB, std::uint32_t location) {
+    SoundManager& manager = TheSoundManager();
+    const Options& options = TheOptions();
+    if (manager.effectsOff || !manager.initialised) return;
+    if (options.panelFlags & Options::PanelFlag::bsoundmuteshot) return;
+    if (number < 1 || number > 127) return;
+    SoundSample* sample = FirstUseSample(militarySounds, number, "SOUNDS\\Military\\%03d.WAV");
+
+    // Only reads of the World: the regions' sets and the map's width.
+    const World& world = TheWorld();
+    const Region* local = world.localRegion;
+    bool own = false;
+    bool allied = false;
+    if (local) {
+        const std::int32_t slot = local->slotIndex;
+        own = regionA == slot || regionB == slot;
+        const SlotSet& allies = local->pendingState.alliedSet;
+        allied = !own && ((SlotSet::IsValidSlot(regionA) && allies.Has(regionA)) ||
+                          (SlotSet::IsValidSlot(regionB) && allies.Has(regionB)));
+    }
+    const std::int32_t x = std::int16_t(location & 0xFFFF);
+    const std::int32_t y = std::int16_t(location >> 16);
+    const std::int32_t* view = MapView::visibleHexRange;
+    const std::int32_t width = world.mapHeader.width;
+    // A hex just west of the view's left edge is in view when its copy a map width east is.
+    const bool inView = y >= view[1] && y <= view[3] &&
+                        ((x >= view[0] && x <= view[2]) || (x < view[0] && x <= view[2] - width));
+    // Levels: in view 11 own, 12 otherwise; out of view 13 own, 14 allied, 15 otherwise.
+    const int level = inView ? (own ? 11 : 12) : (own ? 13 : allied ? 14 : 15);
+    float v = options.opvolume[7] * options.opvolume[level];
+    const float zoom = MapView::zoom;
+    if (zoom > 1.5f) {
+        const float floor = options.opvolume[10];
+        const float top = std::pow(options.zoomvalues[1], 0.25f);
+        if (top > 0.0f) v *= floor + (1.0f - floor) * (top - std::pow(zoom - 1.0f, 0.25f)) / top;
+    }
+    if (!(v > 0.01f)) return;
+    // Military sounds take a free or new voice, so several overlap.
+    manager.QueuePlay(sample, 0, v * manager.effectsVolume);
 }
 
 }  // namespace vt

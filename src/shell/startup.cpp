@@ -189,11 +189,10 @@ void PrepareTranslationCheck() {
 void HandGuiTablesToTheLoader() {
     Application& app = TheApplication();
     static GuiRecordTables tables;
-    static HapScreen* layoutRegistry = nullptr;
     tables.styles = app.styleTable.get();
     tables.bitmaps = app.bitmapTable.get();
     tables.fontSlots = app.fontSlots;
-    tables.layoutRegistry = &layoutRegistry;
+    tables.layoutRegistry = &LayoutRegistryHead();
     SetGuiRecordTables(&tables);
 }
 
@@ -399,7 +398,7 @@ std::int32_t StartApplication() {
     TraceStartupStep("17 tables");
     SetSaveFolderFromOptions();
     TraceStartupStep("18 save folder");
-    RestoreSound();
+    ApplySoundSettings();
     TraceStartupStep("19 sound settings");
     TraceStartupStep("20 session notification");  // session switches arrive as messages of their own
     if (TheGameUi().logOnRequested) {
@@ -544,6 +543,8 @@ bool RunMainLoopPass() {
     if (app.quitPending) return false;
     if (app.active) {
         SleepMs(0);
+        // Pictures the background loader decoded get their device textures before the frame.
+        TheDisplay().CreatePreparedTextures();
         TheShellServices().RunFrame();
         TheGameUi().timerRefreshDone = 0;
         TheShellServices().RunDeferredCalls();

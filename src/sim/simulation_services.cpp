@@ -31,6 +31,10 @@ void SimulationServices::ExecuteCommand(GameCommand& command) { GameCommand::Exe
 void SimulationServices::RunUnitScheduler(std::int32_t minutesLeft) { TheWorld().RunUnitScheduler(minutesLeft); }
 // The simulation thread's interface sounds (the turn end, news) go to the controller's sound front end.
 void SimulationServices::PlayUiSound(std::int32_t sound, float volume) { TheGameUi().PlayUiSound(sound, volume); }
+void SimulationServices::PlayMilitarySound(std::int32_t sound, std::int32_t regionA, std::int32_t regionB,
+                                           std::uint32_t location) {
+    TheGameUi().PlayMilitarySound(sound, regionA, regionB, location);
+}
 bool SimulationServices::IsGameRunning() { return GameUiMode() == kGameUiRunning; }
 void SimulationServices::RunMinuteHexPass(std::int32_t minutesLeft) { TheWorld().simulation.RunMinuteHexPass(minutesLeft); }
 void SimulationServices::RunScenarioEvents(std::uint32_t catchUp) { TheWorld().simulation.RunScenarioEvents(catchUp); }

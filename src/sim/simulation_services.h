@@ -24,6 +24,8 @@ public:
     virtual void SendHeartbeat(std::uint32_t minute);
     virtual bool PeersAcknowledged();
     virtual void PlayUiSound(std::int32_t sound, float volume);
+    // A military sound of an event between two regions at a packed hex (GameUi::PlayMilitarySound).
+    virtual void PlayMilitarySound(std::int32_t sound, std::int32_t regionA, std::int32_t regionB, std::uint32_t location);
 
     // ---- The day ----
     virtual void ClearDayTotals();

@@ -8,26 +8,12 @@
 #include <vector>
 
 #include "platform/temp_folder.h"
+#include "support/png_bytes.h"
 
 namespace vt {
 namespace {
 
-// Encodes pixels of the given libpng format into a PNG held in memory.
-std::vector<std::uint8_t> EncodePng(std::uint32_t width, std::uint32_t height, std::uint32_t format,
-                                    const std::vector<std::uint8_t>& pixels) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = format;
-    png_alloc_size_t size = 0;
-    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr));
-    std::vector<std::uint8_t> bytes(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr));
-    bytes.resize(size);
-    return bytes;
-}
+using test::EncodePng;
 
 std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size) {
     std::uint32_t crc = 0xFFFFFFFFu;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/result_codes.h"
@@ -11,6 +13,8 @@
 #include "shell/options.h"
 #include "world/text_reader.h"
 #include "platform/temp_folder.h"
+#include "mapview/map_view.h"
+#include "support/region_fixture.h"
 #include "support/sound_bytes.h"
 
 namespace vt {
@@ -286,6 +290,93 @@ TEST_F(SoundSettingsFixture, MusicSwitchedOffAndOnComesBackAsTheMenuMusic) {
     manager.CloseIntroStream();
     manager.musicOff = 1;
     EXPECT_FALSE(manager.OpenIntroStream());
+}
+
+TEST_F(SoundSettingsFixture, MilitarySoundsAreLouderForTheLocalRegionItsAlliesAndWhatIsInView) {
+    folder.Write("SOUNDS/Military/007.WAV", Tone(100));
+    ScopedDataRoot root(folder.path());
+    ASSERT_EQ(manager.Init(std::make_unique<TestOutput>(out), {}, false), kResultOk);
+    manager.effectsVolume = 1.0f;
+    auto world = std::make_unique<World>();
+    SetCurrentWorld(world.get());
+    world->mapHeader.width = 100;
+    world->localRegion = PlaceRegion(*world, 1);
+    world->localRegion->pendingState.alliedSet.Add(3);
+    Options& options = TheOptions();
+    const Options saved = options;
+    options.panelFlags &= ~Options::PanelFlag::bsoundmuteshot;
+    options.opvolume[7] = 1.0f;
+    for (int level = 11; level <= 15; ++level) options.opvolume[level] = float(level) / 100.0f;
+    const auto hex = [](int x, int y) { return std::uint32_t(x & 0xFFFF) | std::uint32_t(y) << 16; };
+    // The view reaches past the map's east edge: hex x 5 is in view through its copy at 105.
+    const std::int32_t view[4] = {95, 10, 110, 20};
+    std::copy(view, view + 4, MapView::visibleHexRange);
+    MapView::zoom = 1.0f;
+    const struct {
+        int a, b;
+        std::uint32_t at;
+        float volume;
+    } cases[] = {{1, 2, hex(50, 50), 0.13f}, {4, 3, hex(50, 50), 0.14f}, {5, 6, hex(50, 50), 0.15f},
+                 {2, 1, hex(100, 15), 0.11f}, {3, 4, hex(100, 15), 0.12f}, {5, 6, hex(5, 15), 0.12f},
+                 {5, 6, hex(15, 15), 0.15f}, {5, 6, hex(100, 21), 0.15f}};
+    GameUi& ui = TheGameUi();
+    for (const auto& c : cases) {
+        ui.PlayMilitarySound(7, c.a, c.b, c.at);
+        ASSERT_EQ(manager.playQueue.size(), 1u) << c.a << " " << c.b;
+        EXPECT_FLOAT_EQ(manager.playQueue.front().volume, c.volume) << c.a << " " << c.b;
+        EXPECT_EQ(manager.playQueue.front().restart, 0u);  // several may overlap
+        manager.ServeQueue();  // the sample may be asked for again
+    }
+    // Zoomed out beyond 1.5 the sound fades toward the floor; at 0.01 or less it is not played.
+    options.zoomvalues[1] = 16.0f;
+    options.opvolume[10] = 0.2f;
+    MapView::zoom = 5.0f;
+    ui.PlayMilitarySound(7, 5, 6, hex(50, 50));
+    ASSERT_EQ(manager.playQueue.size(), 1u);
+    EXPECT_NEAR(manager.playQueue.front().volume, 0.15f * (0.2f + 0.8f * (2.0f - std::sqrt(2.0f)) / 2.0f), 1e-5f);
+    manager.ServeQueue();  // the sample may be asked for again
+    options.opvolume[10] = 0.0f;
+    MapView::zoom = 17.0f;
+    ui.PlayMilitarySound(7, 5, 6, hex(50, 50));
+    EXPECT_TRUE(manager.playQueue.empty());
+    MapView::zoom = 1.0f;
+    // Numbers outside 1..127 load nothing; muted military sounds play nothing.
+    ui.PlayMilitarySound(0, 1, 2, hex(50, 50));
+    ui.PlayMilitarySound(128, 1, 2, hex(50, 50));
+    EXPECT_EQ(ui.militarySounds[0], nullptr);
+    options.panelFlags |= Options::PanelFlag::bsoundmuteshot;
+    ui.PlayMilitarySound(7, 1, 2, hex(50, 50));
+    EXPECT_TRUE(manager.playQueue.empty());
+    options = saved;
+    const std::int32_t nothing[4] = {0, 0, -1, -1};
+    std::copy(nothing, nothing + 4, MapView::visibleHexRange);
+    SetCurrentWorld(nullptr);
+}
+
+// The demo's intro music with the turn-end sound over it, mixed through the null output and
+// written as intro_with_turn_end.wav beside the test, so that a person can listen anywhere.
+TEST_F(SoundSettingsFixture, TheIntroMusicAndTheTurnEndSoundMixIntoAFile) {
+    ScopedDataRoot data(VT_DATA_DIR);
+    ASSERT_EQ(manager.Init(std::make_unique<TestOutput>(out), {}, false), kResultOk);
+    manager.effectsVolume = 1.0f;
+    manager.musicVolume = 0.8f;
+    ASSERT_TRUE(manager.OpenIntroStream());
+    out->Pull(kMixRate / 2);
+    TheGameUi().PlayUiSound(20, 1.0f);
+    manager.ServeQueue();
+    out->Pull(kMixRate * 2);
+    manager.CloseIntroStream();
+    const std::vector<std::int16_t>& frames = out->Frames();
+    ASSERT_EQ(frames.size(), std::size_t(kMixRate) * 5);  // 2.5 s of stereo
+    const auto loudness = [&](std::size_t from, std::size_t count) {
+        double sum = 0;
+        for (std::size_t i = from; i < from + count; ++i) sum += std::abs(double(frames[i]));
+        return sum / double(count);
+    };
+    EXPECT_GT(loudness(0, kMixRate), 100.0);  // the music plays from the start
+    std::string values(reinterpret_cast<const char*>(frames.data()), frames.size() * 2);
+    std::ofstream(std::filesystem::current_path() / "intro_with_turn_end.wav", std::ios::binary)
+        << test::PcmWave(2, kMixRate, 16, values);
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+// The controller's layouts and media: the layout cache loaded once, and everything the interface
+// loaded for the run released at its end.
+#include "gui/hap_screen.h"
+#include "screens/game_ui.h"
+#include "shell/display.h"
+#include "shell/sound.h"
+#include "shell/texture.h"
+#include "world/person.h"
+#include "world/tutorial_entry.h"
+#include "world/world.h"
+
+namespace vt {
+
+void GameUi::LoadHapCache() {
+    TheDisplay().ClearToBlack();
+    // The static screens leave the registry here; the layouts loaded next join it.
+    ClearLayoutRegistry();
+    if (!layoutCacheLoaded) {
+        layoutCacheLoaded = true;
+        CreateRootLayers();
+        LoadHap("HAPCACHE");
+        tooltipLayout = FindHap("TOOLTIP");
+    }
+}
+
+void GameUi::ReleaseMedia() {
+    ReleaseSoundSamples();
+    for (Texture*& page : skinPages) {
+        delete page;
+        page = nullptr;
+    }
+    for (Texture*& sheet : flagSheets) {
+        delete sheet;
+        sheet = nullptr;
+    }
+    ReleasePortraits();
+    TheDisplay().cursorSheet.reset();
+    for (auto& list : TheWorld().tutorialLists) list.FreeAll();
+}
+
+}  // namespace vt

@@ -1,0 +1,115 @@
+#include "shell/mesh.h"
+
+#include "platform/log.h"
+#include "platform/paths.h"
+#include "platform/regular_file.h"
+#include "platform/result_codes.h"
+#include "platform/x_file.h"
+#include "shell/display.h"
+#include "shell/quad_batch.h"
+#include "shell/texture.h"
+#include "world/text_reader.h"
+
+namespace vt {
+
+namespace {
+
+constexpr std::string_view kMeshTextureFolder = "GRAPHICS\\MESHES\\";
+constexpr std::size_t kTexturePathCapacity = 64;  // with its terminating NUL
+constexpr std::uint64_t kMaxMeshFileBytes = 64ull << 20;
+// Models are drawn eight times their file size, lying on the map plane.
+constexpr float kModelScale = 8.0f;
+constexpr float kStandUp = -1.5707964f;
+constexpr float kAboveMap = 0.1f;
+
+}  // namespace
+
+std::string MeshTexturePath(std::string_view textureFile) {
+    if (!IsPlainFileName(textureFile)) return {};
+    std::string path(kMeshTextureFolder);
+    path += textureFile;
+    if (path.size() + 1 > kTexturePathCapacity) return {};
+    path.replace(path.size() - 4, 4, ".DDS");
+    return path;
+}
+
+std::int32_t Mesh::Load(const char* fileName) {
+    const PathResult path = ResolveGamePath(DataRoot(), fileName ? fileName : "");
+    if (!path) {
+        LogLine("Mesh %s: %s\n", fileName ? fileName : "", PathErrorText(path.error()));
+        return kResultFail;
+    }
+    const FileBytes file = ReadRegularFile(path.path(), kMaxMeshFileBytes);
+    if (!file.bytes) {
+        LogLine("Mesh %s: %s\n", fileName, FileRefusalText(file.refusal));
+        return kResultFail;
+    }
+    XModel model;
+    std::string error;
+    if (!ParseXModel(std::string_view(file.bytes.get(), file.size), model, &error)) {
+        LogLine("Mesh %s: %s\n", fileName, error.c_str());
+        return kResultFail;
+    }
+    materialCount = std::uint32_t(model.materials.size());
+    materialTextures.assign(materialCount, nullptr);
+    for (std::uint32_t m = 0; m < materialCount; ++m) {
+        const std::string& name = model.materials[m].textureFile;
+        if (name.empty()) continue;
+        const std::string texturePath = MeshTexturePath(name);
+        if (texturePath.empty()) {
+            LogLine("Mesh %s: material %u names texture \"%s\", which is not a plain file name that fits; it has no texture\n",
+                    fileName, m, name.c_str());
+            continue;
+        }
+        materialTextures[m] = TheDisplay().FindOrLoadTexture(texturePath.c_str());
+    }
+    subsets_.assign(materialCount, {});
+    for (std::size_t t = 0; t < model.triangleMaterials.size(); ++t) {
+        std::vector<WorldVertex>& subset = subsets_[model.triangleMaterials[t]];
+        for (int c = 0; c < 3; ++c) {
+            const XModel::Vertex& v = model.vertices[model.indices[t * 3 + std::size_t(c)]];
+            subset.push_back(WorldVertex{v.x, v.y, v.z, 0xFFFFFFFFu, v.u, v.v, 0.0f, 0.0f});
+        }
+    }
+    loaded_ = true;
+    return kResultOk;
+}
+
+std::int32_t Mesh::Draw(float offsetX, float offsetY, std::int32_t subset, const MeshPlacement& placement,
+                        Texture* overrideTexture, std::uint32_t textureFactor, Texture* secondTexture) {
+    if (!loaded_) return kResultFail;
+    DisplayDevice* device = TheDisplay().Device();
+    if (device == nullptr || !device->Exists()) return kResultOk;
+    QuadBatch& batch = TheQuadBatch();
+    MatrixStack& stack = batch.matrixStack;
+    stack.Push();
+    stack.TranslateLocal(placement.x + offsetX, placement.y + offsetY, placement.z + kAboveMap);
+    stack.ScaleLocal(kModelScale * placement.scaleX, kModelScale * placement.scaleY, kModelScale * placement.scaleZ);
+    stack.RotateYawPitchRollLocal(0.0f, kStandUp, 0.0f);
+    stack.RotateYawPitchRollLocal(placement.yaw, placement.pitch, placement.roll);
+    device->SetTransform(TransformKind::kWorld, stack.Top());
+    device->SetTextureFactor(textureFactor);
+
+    const std::uint32_t first = subset < 0 ? 0 : std::uint32_t(subset);
+    const std::uint32_t last = subset < 0 ? materialCount : first + 1;
+    for (std::uint32_t s = first; s < last && s < materialCount; ++s) {
+        Texture* texture = overrideTexture ? overrideTexture : materialTextures[s];
+        if (texture == nullptr) continue;
+        if (!texture->texture) {
+            // Asked for again every frame it is still missing; drawn once it is there.
+            if (!texture->name.empty()) {
+                if (!texture->Has(Texture::TEX_FAILED)) texture->MarkPending();
+            } else if (texture->levelDesc.width != 0) {
+                texture->CreateDeviceTexture(texture->levelDesc.width, texture->levelDesc.height);
+            }
+        }
+        const DeviceTexture deviceTexture = texture->texture;
+        if (deviceTexture == 0) continue;
+        batch.SetTextures(deviceTexture, secondTexture ? secondTexture->texture.load() : 0, 0);
+        if (!subsets_[s].empty()) device->DrawWorldTriangles(subsets_[s].data(), std::uint32_t(subsets_[s].size()));
+    }
+    stack.Pop();
+    return kResultOk;
+}
+
+}  // namespace vt
