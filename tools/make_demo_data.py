@@ -1009,6 +1009,16 @@ NEWS = [
      "%s seized", "Irregulars have seized our %s near %s.", ["Noted", "", "", ""]),
     (289, 0x2, 1, 0, 50, [1, 14, 31, 0], "Complex seized abroad",
      "Seizure in %s", "In %s, irregulars have seized a %s near %s.", ["", "", "", ""]),
+    (133, 0x1, 3, 2, 30, [14, 31, 0, 0], "Construction ordered",
+     "%s ordered", "Work has begun on a %s near %s.", ["Noted", "", "", ""]),
+    (291, 0x1, 3, 2, 40, [14, 31, 0, 0], "Industry completed",
+     "%s completed", "Our new %s near %s has been completed and is at work.", ["Noted", "", "", ""]),
+    (293, 0x1, 3, 2, 40, [14, 31, 0, 0], "Base completed",
+     "%s ready", "Our new %s near %s is complete and manned.", ["Noted", "", "", ""]),
+    (294, 0x1, 3, 2, 40, [14, 31, 0, 0], "Base completed, unmanned",
+     "%s awaits crews", "Our new %s near %s is complete but waits for crews to man it.", ["Noted", "", "", ""]),
+    (387, 0x2, 1, 0, 30, [1, 14, 0, 0], "A new base abroad",
+     "%s builds a %s", "%s has completed a new %s.", ["", "", "", ""]),
     (300, 0x2, 1, 0, 40, [1, 1, 0, 0], "Peace agreed",
      "%s makes peace", "%s and %s have made peace.", ["", "", "", ""]),
     (301, 0x2, 1, 0, 60, [1, 1, 0, 0], "Alliance signed",
@@ -1633,7 +1643,19 @@ def facilities():
         (21022, 83, 12, 1, 106),
     ]
     out += [(c, x, y, "", slot, rid) for c, x, y, slot, rid in add]
+    out += [(c, x, y, "", slot, 104) for c, x, y, slot in facilities_under_construction()]
     return out
+
+
+# Facilities still being built when the game starts: (class, x, y, slot) -> (size built, size to
+# reach, share of the cost left).
+UNDER_CONSTRUCTION = {
+    (21013, 70, 22, 2): (0.4, 1.0, 0.6),  # a power station beside the Keeve Sappers' camp
+}
+
+
+def facilities_under_construction():
+    return [(c, x, y, slot) for c, x, y, slot in UNDER_CONSTRUCTION]
 
 
 def write_facility_list():
@@ -1643,8 +1665,9 @@ def write_facility_list():
               "file (without these comments) when it saves the map.")
     rows = []
     for cid, x, y, hexname, slot, _rid in facilities():
+        built, target, cost = UNDER_CONSTRUCTION.get((cid, x, y, slot), (1.0, 0.0, 0.0))
         rows.append((cid, x, y, hexname if hexname else Raw(""), 0.0, 0, 0, Raw(""), slot,
-                     0.7, 1.0, 0, 1.0, 0.0, 0.0, 0.0, 0, 0, 0, 0))
+                     0.7, 1.0, 0, built, target, cost, 0.0, 0, 0, 0, 0))
     positional(f, "OOF", rows, 0)
     f.write()
 

@@ -321,8 +321,14 @@ void BuildFacility(CommandContext& c, Hex& h) {
         Refuse(c, "facility class %u", Args(c)[0]);
         return;
     }
-    Services().BuildFacility(h, c.confirmed, c.command.sequence, c.command.regionSlot, Args(c)[0],
-                             c.command.ArgFloat(1), 0, 0.0f, 0);
+    // The size becomes the facility's target and its cost: a peer's size that is no number, or
+    // none at all, would reach the daily costs and the treasury.
+    const float size = c.command.ArgFloat(1);
+    if (!std::isfinite(size) || !(size > 0.0f)) {
+        Refuse(c, "facility size %g", double(size));
+        return;
+    }
+    Services().BuildFacility(h, c.confirmed, c.command.sequence, c.command.regionSlot, Args(c)[0], size, 0, 0.0f, 0);
 }
 void BuildLink(CommandContext& c, Hex& h) {
     if (!IsLinkClass(Args(c)[0]) || Args(c)[1] >= kHexDirections) {

@@ -547,10 +547,11 @@ FacilityCosts FacilityCostsOf(const UnitClass& c, std::uint8_t ownerSlot) {
     return costs;
 }
 
-float EngineeringSupport(HexCoord at, std::uint8_t owner) {
+EngineeringWork EngineersAround(HexCoord at, std::uint8_t owner) {
     const World& world = TheWorld();
     const HexMapShape map = HexMapShape::Of(world.mapHeader);
-    if (!world.hexes || !world.hexUnitHeads || !map.Contains(at.x, at.y)) return 0.0f;
+    EngineeringWork result;
+    if (!world.hexes || !world.hexUnitHeads || !map.Contains(at.x, at.y)) return result;
     HexCoord around[1 + kHexDirectionCount];
     int count = 0;
     around[count++] = at;
@@ -559,21 +560,33 @@ float EngineeringSupport(HexCoord at, std::uint8_t owner) {
         // Off the map a neighbour is the hex (0, 0), which is no hex: its engineers help nobody.
         if (n.x != 0 || n.y != 0) around[count++] = n;
     }
-    float support = 0.0f;
+    float work = 0.0f;
     for (int i = 0; i < count; ++i) {
         const std::int32_t index = map.IndexOf(around[i]);
         const Hex& hex = world.hexes[index];
         if (!(hex.presenceBits & kPresenceAnyUnit) || hex.ownerSlot != owner) continue;
+        if (hex.hexFlags & Hex::kPassageMarked) result.marked = true;
         if (!(hex.hexFlags & Hex::kPassageEngineer) || !(hex.presenceBits & kPresenceArmy)) continue;
         for (const Unit* v = FirstUnitAtHexIndex(world.hexUnitHeads, index); v; v = NextUnitOnHex(*v)) {
             if (Has(v->unitFlags, kUnitNotEngineering) || v->ownerSlot != owner) continue;
             if (Has(v->confirmedOrder.orderWord, kOrderWordBusy)) continue;
             const UnitClass* c = UnitClassOf(*v);
             if (!c || !Has(c->classFlags, ClassFlag::engineer)) continue;
-            support += v->quality * v->strength * v->readiness * std::max(0.0f, 1.0f - v->damage) * 0.02f;
+            work += v->quality * v->strength * v->readiness * std::max(0.0f, 1.0f - v->damage) * 0.02f;
         }
     }
-    return support > 1.0f ? std::sqrt(support) : support;
+    result.work = work;
+    return result;
+}
+
+float EngineeringSupport(HexCoord at, std::uint8_t owner) {
+    const float work = EngineersAround(at, owner).work;
+    return work > 1.0f ? std::sqrt(work) : work;
+}
+
+float EngineeringFactor(float work) {
+    const float factor = 1.0f + work;
+    return factor > 1.0f ? std::sqrt(factor) : factor;
 }
 
 // ---- The step ----
@@ -586,7 +599,7 @@ FacilityStepResult RunDailyFacilityStep(const HexScanSite& site, Unit& unit) {
                unit, unit.ownerSlot};
     if (Has(unit.confirmedOrder.orderFlags, kOrderStandDown)) {
         // Taking a facility down is the unit code's work; what is left of it still produces.
-        f.services.AdvanceConstruction(unit);
+        f.services.AdvanceDismantling(unit);
     } else {
         f.incomplete = unit.targetSize > unit.strength;
         f.counted = Has(unit.confirmedOrder.orderState, kOrderStateInactive) &&
@@ -606,13 +619,13 @@ FacilityStepResult RunDailyFacilityStep(const HexScanSite& site, Unit& unit) {
 
 // ---- The services ----
 
-void FacilityStepServices::AdvanceConstruction(Unit& facility) { facility.AdvanceConstruction(); }
+void FacilityStepServices::AdvanceDismantling(Unit& facility) { facility.AdvanceDismantling(); }
 void FacilityStepServices::SetHoldFlag(Unit& unit, bool confirmed, bool on) { unit.SetHoldFlag(confirmed, on ? 1 : 0); }
-void FacilityStepServices::CancelOrders(Unit& unit, bool confirmed) { unit.CancelOrders(confirmed, 0); }
+void FacilityStepServices::CancelOrders(Unit& unit, bool confirmed) { unit.CancelOrders(confirmed); }
 void FacilityStepServices::SetInactive(Unit& unit, bool confirmed, bool inactive) {
     unit.SetInactive(confirmed, inactive ? 1 : 0, 0);
 }
-void FacilityStepServices::DestroyFacility(Unit& facility) { facility.DestroyFacility(1, 0); }
+void FacilityStepServices::DestroyFacility(Unit& facility) { facility.DestroyFacility(1); }
 
 Unit* FacilityStepServices::BuildUnitAt(Region& owner, std::uint32_t classId, HexCoord at) {
     Unit* made = nullptr;

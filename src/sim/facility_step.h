@@ -42,9 +42,20 @@ FacilityCosts FacilityCostsOf(const UnitClass& facilityClass, std::uint8_t owner
 // in one day, so that the day's costs stay finite.
 float BuildTimeOf(const UnitClass& facilityClass);
 
-// The engineering support that region slot `owner` gives the hex at `at`: the engineers standing
-// on the hex and its six neighbours, the square root of their sum when it is above 1.
+// What the engineers of region slot `owner` do for the hex at `at`: those standing on the hex and
+// its six neighbours (hexes of that owner marked as holding an engineer and an army), each adding
+// 0.02 x strength x quality x readiness x (1 - damage). `marked` tells whether one of the seven
+// hexes of that owner with units is marked Hex::kPassageMarked.
+struct EngineeringWork {
+    float work = 0.0f;
+    bool marked = false;
+};
+EngineeringWork EngineersAround(HexCoord at, std::uint8_t owner);
+// The engineering support the facility and link steps build with: the work, its square root when
+// it is above 1.
 float EngineeringSupport(HexCoord at, std::uint8_t owner);
+// The engineering factor of building and taking down: 1 + the work, its square root when above 1.
+float EngineeringFactor(float work);
 
 // ---- The services the step calls ----
 // The game runs with the defaults, which call the real services; a test derives from the
@@ -53,13 +64,13 @@ float EngineeringSupport(HexCoord at, std::uint8_t owner);
 class FacilityStepServices {
 public:
     virtual ~FacilityStepServices() = default;
-    // Unit::AdvanceConstruction.
-    virtual void AdvanceConstruction(Unit& facility);
+    // Unit::AdvanceDismantling.
+    virtual void AdvanceDismantling(Unit& facility);
     // Unit::SetHoldFlag, Unit::CancelOrders and Unit::SetInactive on one order copy.
     virtual void SetHoldFlag(Unit& unit, bool confirmed, bool on);
     virtual void CancelOrders(Unit& unit, bool confirmed);
     virtual void SetInactive(Unit& unit, bool confirmed, bool inactive);
-    // Unit::DestroyFacility (1, 0).
+    // Unit::DestroyFacility(1).
     virtual void DestroyFacility(Unit& facility);
     // Region::BuildAndPlaceUnits of one unit of the class at the hex; the unit made, or null.
     virtual Unit* BuildUnitAt(Region& owner, std::uint32_t classId, HexCoord at);

@@ -129,7 +129,7 @@ void RunDailyLinkStep(const HexScanSite& site, int slot) {
     const int state = Hex::LinkState(hex.linkStateConfirmed, slot);
     if (!(state & kLinkEnds)) return;
     if (state & Hex::kLinkDecaying) {
-        TheLinkStepServices().AdvanceLinkConstruction(hex, slot);
+        TheLinkStepServices().AdvanceLinkDecay(hex, slot);
         return;
     }
 
@@ -148,7 +148,7 @@ void RunDailyLinkStep(const HexScanSite& site, int slot) {
 
 // ---- The services ----
 
-void LinkStepServices::AdvanceLinkConstruction(Hex& hex, int slot) { hex.AdvanceLinkConstruction(slot); }
+void LinkStepServices::AdvanceLinkDecay(Hex& hex, int slot) { hex.AdvanceLinkDecay(slot); }
 
 LinkStepServices& TheLinkStepServices() {
     LinkStepServices* services = CurrentServicesSlot().load(std::memory_order_acquire);

@@ -18,8 +18,8 @@ struct Hex;
 class LinkStepServices {
 public:
     virtual ~LinkStepServices() = default;
-    // Hex::AdvanceLinkConstruction: the day's work on a paused slot.
-    virtual void AdvanceLinkConstruction(Hex& hex, int slot);
+    // Hex::AdvanceLinkDecay: the day's work on a paused slot.
+    virtual void AdvanceLinkDecay(Hex& hex, int slot);
 };
 
 LinkStepServices& TheLinkStepServices();

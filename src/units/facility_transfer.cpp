@@ -67,8 +67,8 @@ Unit* EntryUnitAt(World& world, UnitQueueSet set, int slot, int queue, std::uint
 }
 
 void ResetActivatedUnit(Unit& unit) {
-    unit.CancelOrders(false, 0);
-    unit.CancelOrders(true, 0);
+    unit.CancelOrders(false);
+    unit.CancelOrders(true);
     unit.unitFlags &= ~kResetUnitFlags;
     unit.unitFlags2 &= ~kResetUnitFlags2;
     unit.dispersalCount = 0;

@@ -54,6 +54,13 @@ std::int32_t HexIndexOf(const World& world, const Hex& hex) {
     return index >= 0 && index < world.HexCount() ? std::int32_t(index) : -1;
 }
 
+HexCoord HexCoordOf(const World& world, const Hex& hex) {
+    const std::int32_t index = HexIndexOf(world, hex);
+    const std::int32_t width = world.mapHeader.width;
+    if (index < 0 || width <= 0) return HexCoord();
+    return HexCoord(std::uint16_t(index % width), std::uint16_t(index / width));
+}
+
 Unit* FirstUnitOnHex(const World& world, const Hex& hex) {
     const std::int32_t index = HexIndexOf(world, hex);
     return index >= 0 && world.hexUnitHeads ? LoadHead(world.hexUnitHeads[index]) : nullptr;

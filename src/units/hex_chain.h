@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "units/unit_handle.h"
+#include "world/containers.h"
 
 namespace vt {
 
@@ -18,6 +19,8 @@ class Ref;
 Hex* HexAt(World& world, std::int32_t x, std::int32_t y);
 // The index of one of the World's hexes in the hex arrays, or -1 for a hex that is none of them.
 std::int32_t HexIndexOf(const World& world, const Hex& hex);
+// The position of one of the World's hexes; (0, 0), which is no hex, for any other.
+HexCoord HexCoordOf(const World& world, const Hex& hex);
 // The first unit of a hex's chain, or null. Walks of a chain go through these two, which read
 // the links as the chain code publishes them, so they are safe beside a thread that links.
 Unit* FirstUnitOnHex(const World& world, const Hex& hex);

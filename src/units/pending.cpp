@@ -18,31 +18,6 @@ void Unit::LoadMeet(bool, std::uint32_t, Unit*, std::uint8_t, std::uint8_t, std:
     LogPendingOnce("Unit::LoadMeet");
 }
 
-// The facility and link actions that game commands carry.
-std::int32_t Hex::BuildFacility(bool, std::uint32_t, std::uint8_t, std::uint32_t, float, std::uint32_t, float,
-                                std::uint32_t) {
-    LogPendingOnce("Hex::BuildFacility");
-    return 0;
-}
-std::int32_t Hex::BuildLink(bool, std::uint32_t, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t, float) {
-    LogPendingOnce("Hex::BuildLink");
-    return 0;
-}
-void Hex::StandDownFacility(bool, std::uint8_t, std::uint32_t, std::uint32_t) { LogPendingOnce("Hex::StandDownFacility"); }
-void Hex::ActivateFacility(bool, std::uint8_t, std::uint32_t) { LogPendingOnce("Hex::ActivateFacility"); }
-void Hex::SetFacilityInactive(bool, std::uint8_t, std::uint32_t, std::uint32_t) {
-    LogPendingOnce("Hex::SetFacilityInactive");
-}
-void Hex::SetFacilityRunning(bool, std::uint8_t, std::uint32_t, std::uint32_t) {
-    LogPendingOnce("Hex::SetFacilityRunning");
-}
-void Hex::SetFacilityHold(bool, std::uint8_t, std::uint32_t, std::uint32_t) { LogPendingOnce("Hex::SetFacilityHold"); }
-void Hex::StandDownComplex(bool) { LogPendingOnce("Hex::StandDownComplex"); }
-void Hex::ResumeLinkConstruction(bool) { LogPendingOnce("Hex::ResumeLinkConstruction"); }
-void Hex::SetFacilityOrderFlag(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Hex::SetFacilityOrderFlag"); }
-void Hex::ChangeComplexLevel(bool, std::uint32_t) { LogPendingOnce("Hex::ChangeComplexLevel"); }
-void Hex::AdvanceLinkConstruction(int) { LogPendingOnce("Hex::AdvanceLinkConstruction"); }
-
 // What finishing a load asks of the units.
 void Unit::Destroy(std::int32_t) { LogPendingOnce("Unit::Destroy"); }
 void Unit::ChangeOwner(std::uint8_t, std::uint8_t, std::uint32_t) { LogPendingOnce("Unit::ChangeOwner"); }
@@ -52,7 +27,6 @@ Hex* Unit::PlaceAtHex(std::uint32_t, bool, std::uint8_t) {
     return nullptr;
 }
 void Unit::SetMoveOrder(std::uint32_t, bool, bool, const SlotSet*) { LogPendingOnce("Unit::SetMoveOrder"); }
-void Unit::ReleaseStoredGarrison() { LogPendingOnce("Unit::ReleaseStoredGarrison"); }
 
 // The day of the units.
 void World::DailyUnitUpkeep() { LogPendingOnce("World::DailyUnitUpkeep"); }
@@ -85,12 +59,7 @@ void Unit::MinuteUpdateReserveMissile(std::int32_t) {
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserveMissile");
 }
 
-// What the daily facility step asks of the unit code.
-void Unit::AdvanceConstruction() { LogPendingOnce("Unit::AdvanceConstruction"); }
-void Unit::SetHoldFlag(bool, std::uint32_t) { LogPendingOnce("Unit::SetHoldFlag"); }
-void Unit::CancelOrders(bool, std::uint32_t) { LogPendingOnce("Unit::CancelOrders"); }
-void Unit::SetInactive(bool, std::uint32_t, std::uint32_t) { LogPendingOnce("Unit::SetInactive"); }
-void Unit::DestroyFacility(std::int32_t, std::int32_t) { LogPendingOnce("Unit::DestroyFacility"); }
+// What the daily facility step and the garrison release ask of the region.
 Unit* Region::BuildAndPlaceUnits(std::uint32_t, std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t, Unit**,
                                  std::uint32_t) {
     LogPendingOnce("Region::BuildAndPlaceUnits");

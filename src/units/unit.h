@@ -50,6 +50,11 @@ inline constexpr std::uint32_t kUnitCombatContextValid = 0x40000000;
 // the new unit at once and is registered (or dropped) when the command executes. Walks that decide
 // shared results and the world hash leave it out.
 inline constexpr std::uint8_t kUnitPostedHere = 0x1;
+// What the pending pass of a facility's activation or deactivation did to its owner's promised
+// manpower (Region::reservedActivationManpower) on this machine: the confirmed pass undoes exactly
+// that, and machines that did not run the pending pass leave the figure alone.
+inline constexpr std::uint8_t kUnitActivationReserved = 0x2;
+inline constexpr std::uint8_t kUnitDeactivationCredited = 0x4;
 
 inline constexpr std::uint8_t kNoFacilitySlot = 0xFF;
 inline constexpr std::uint8_t kComplexSlot = 6;
@@ -286,20 +291,33 @@ struct Unit : ListNode {
     void MinuteUpdateReserve(std::int32_t minutes);
     void MinuteUpdateReserveMissile(std::int32_t minutes);
 
-    // ---- Services of the unit code that the daily facility step calls (units/pending.cpp until built) ----
+    // ---- Orders and facility state (units/order_reset.cpp, units/facility_state.cpp) ----
     // `confirmed` is the order copy, kept by the two-copy rule as the order setters keep it.
-    // The day's work of taking down a facility whose confirmed order has the stand-down bit.
-    void AdvanceConstruction();
+    // The order reset: mission, targets, movement and order words dropped, the speed option back to
+    // the owner's default. Counts three times in each pass (twice for a hovering unit that keeps
+    // station).
+    void CancelOrders(bool confirmed);
+    // A facility's built size; the incomplete bit and the cost left follow, then the combat values.
+    void SetStrength(float size);
+    // The size a facility is to reach; the incomplete bit and the cost left follow.
+    void SetTargetStrength(float size);
+    // Puts a facility under construction (`on`) or takes it out, with its owner's count of
+    // facilities under construction.
+    void SetUnderConstruction(bool confirmed, std::uint32_t on);
+    // Deactivates (`inactive` non-zero) or activates the unit, moving a base's manpower between
+    // its owner's reserve and army. An incomplete facility goes under construction instead of
+    // activating unless `force` is set.
+    void SetInactive(bool confirmed, std::uint32_t inactive, std::uint32_t force);
+    // Stands a facility down (`on`): it is taken apart day by day, at once with `demolish` where
+    // the hex allows.
+    void StandDown(bool confirmed, std::uint32_t on, std::uint32_t demolish);
     // Sets (`on` non-zero) or clears the hold bit 0x40000000 of the copy's order flags.
     void SetHoldFlag(bool confirmed, std::uint32_t on);
-    // Clears the unit's current mission in the copy.
-    void CancelOrders(bool confirmed, std::uint32_t);
-    // Sets (`inactive` non-zero) or clears the reserve bit of the copy's order state, moving the
-    // unit's manpower and counts with it.
-    void SetInactive(bool confirmed, std::uint32_t inactive, std::uint32_t force);
-    // Destroys a facility (re-made as class 0); a complex takes its hex's other facilities,
-    // reserve units and links with it.
-    void DestroyFacility(std::int32_t dispose, std::int32_t value);
+    // Destroys a facility (re-made as class 0); a complex takes its hex's other facilities and
+    // reserve units with it (given to nobody with `dispose`), and its links on a hex that is not land.
+    void DestroyFacility(std::int32_t dispose);
+    // One day of taking down a facility whose confirmed order has the stand-down bit.
+    void AdvanceDismantling();
     // A complex turns its stored garrison into garrison units at its hex, one per whole 1.0.
     void ReleaseStoredGarrison();
 };

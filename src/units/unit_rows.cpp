@@ -123,7 +123,8 @@ void Unit::AddFromOobRow() {
 
     const UnitClass* c = RowClass(world, classId);
     const bool facility = c && (c->classFlags & UnitClass::ClassFlag::facility);
-    const float count = storedGarrison;
+    // A count that is no number would make a garrison without end when it is released.
+    const float count = std::isfinite(storedGarrison) ? storedGarrison : 0.0f;
     const std::int16_t loadValue = pendingOrderChanges;
 
     if (!(count > 0.0f) && !facility) {

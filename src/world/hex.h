@@ -145,8 +145,19 @@ struct Hex {
     void SetFacilityOrderFlag(bool confirmed, std::uint32_t facilitySlot, std::uint32_t value);
     void SetFacilityDestination(bool confirmed, std::uint32_t facilitySlot, std::uint32_t hexWord);
     void ChangeComplexLevel(bool confirmed, std::uint32_t direction);
-    // The day's work on a paused link slot (0 or 1): the link is taken down step by step.
-    void AdvanceLinkConstruction(int slot);
+    // ---- Road and rail links (units/hex_links.cpp) ----
+    // Slots are 0 and 1; `confirmed` is the pass, which writes linkStateConfirmed (and then makes
+    // the pending byte equal to it) or linkStatePending.
+    // Starts an empty slot as a road, or a rail for the rail class.
+    void StartLink(bool confirmed, int slot, std::uint32_t linkClass);
+    // Writes the direction of end 0 or 1 of a slot; unless `force`, an end already present stays.
+    void SetLinkDirection(bool confirmed, int slot, int end, std::uint32_t direction, bool force);
+    // One day of decay of a paused slot: the link condition falls and at 0 the link is removed.
+    void AdvanceLinkDecay(int slot);
+    // Removes a slot and detaches the neighbours' ends that point back at this hex.
+    void RemoveLink(int slot);
+    // Clears a slot without touching the neighbours.
+    void ClearLinkSlot(int slot);
     // Gives the hex a custom name from the World's hex name pool: an equal name already in the
     // pool is shared, null or "" clears the name. With every name index taken nothing changes.
     void SetName(const char* text);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/log.h"
 #include "regions/region.h"
@@ -71,9 +72,51 @@ void RepairClassReferences(UnitClass& unitClass, std::int32_t id) {
     }
 }
 
+// Whether following the prerequisite facilities (UnitClass::linkedClasses) of the classes read so
+// far from class `from` reaches class `target`.
+bool PrerequisitesReach(const UnitClass* table, std::uint32_t from, std::uint32_t target) {
+    static std::vector<std::uint32_t> visitedStamp;
+    static std::uint32_t stamp = 0;
+    if (visitedStamp.size() != std::size_t(kUnitClassCount)) visitedStamp.assign(kUnitClassCount, 0);
+    if (++stamp == 0) {
+        std::fill(visitedStamp.begin(), visitedStamp.end(), 0);
+        stamp = 1;
+    }
+    std::vector<std::uint32_t> stack{from};
+    while (!stack.empty()) {
+        const std::uint32_t id = stack.back();
+        stack.pop_back();
+        if (id == target) return true;
+        if (id == 0 || id >= std::uint32_t(kUnitClassCount) || visitedStamp[id] == stamp) continue;
+        visitedStamp[id] = stamp;
+        for (std::uint16_t next : table[id].linkedClasses) stack.push_back(next);
+    }
+    return false;
+}
+
+// A facility's prerequisite facilities are ordered by posting their own builds, which order theirs
+// in turn: an id outside the table, the class itself or a cycle would never end. Such an entry is
+// dropped.
+void RepairPrerequisiteFacilities(UnitClass& unitClass, std::int32_t id) {
+    const UnitClass* table = TheWorld().unitClasses;
+    for (std::uint16_t& prerequisite : unitClass.linkedClasses) {
+        if (prerequisite == 0) continue;
+        const char* why = nullptr;
+        if (prerequisite >= kUnitClassCount)
+            why = "is beyond the table";
+        else if (std::int32_t(prerequisite) == id || (table && id >= 0 && PrerequisitesReach(table, prerequisite, std::uint32_t(id))))
+            why = "leads back to the class";
+        if (!why) continue;
+        LogLine("UNITS: class %d needs facility class %u, which %s; it needs none", id, unsigned(prerequisite), why);
+        prerequisite = 0;
+    }
+}
+
 void EndUnitClass(SectionFile& file) {
     auto& unitClass = *static_cast<UnitClass*>(file.record);
-    RepairClassReferences(unitClass, static_cast<std::int32_t>(&unitClass - TheWorld().unitClasses));
+    const auto id = static_cast<std::int32_t>(&unitClass - TheWorld().unitClasses);
+    RepairClassReferences(unitClass, id);
+    RepairPrerequisiteFacilities(unitClass, id);
     CurrentRecordServices().FinishUnitClass(unitClass);
 }
 

@@ -45,7 +45,7 @@ constexpr std::uint32_t kStandDown = 0x20000000;
 
 class RecordingFacilityServices : public FacilityStepServices, public AreaNews {
 public:
-    void AdvanceConstruction(Unit& facility) override { calls.push_back("advance " + Id(facility)); }
+    void AdvanceDismantling(Unit& facility) override { calls.push_back("advance " + Id(facility)); }
     void SetHoldFlag(Unit& unit, bool confirmed, bool on) override {
         calls.push_back("hold " + Id(unit) + Copy(confirmed) + (on ? " on" : " off"));
     }

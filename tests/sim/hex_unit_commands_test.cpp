@@ -190,7 +190,8 @@ TEST_F(HexUnitCommandsTest, HexAndUnitRowsCallTheirActionsWithThePassAndArgument
 
 // Link classes are the road and rail classes, directions the six hex sides; facility classes
 // index the class table. Anything else changes nothing but the count.
-TEST_F(HexUnitCommandsTest, LinkClassesDirectionsAndFacilityClassesOutsideTheirRangesAreRefused) {
+// A facility's size comes from a peer as float bits: only a finite size above 0 is built.
+TEST_F(HexUnitCommandsTest, LinkClassesDirectionsAndFacilityClassesAndSizesOutsideTheirRangesAreRefused) {
     Record();
     struct Case {
         std::uint32_t code;
@@ -201,8 +202,12 @@ TEST_F(HexUnitCommandsTest, LinkClassesDirectionsAndFacilityClassesOutsideTheirR
         {CMD_BUILD_LINK, 21903, 0, true},     {CMD_BUILD_LINK, 21904, 5, true},
         {CMD_BUILD_LINK, 21902, 0, false},    {CMD_BUILD_LINK, 21905, 0, false},
         {CMD_BUILD_LINK, 21903, 6, false},    {CMD_BUILD_LINK, 21903, 0xFFFFFFFF, false},
-        {CMD_BUILD_FACILITY, 21999, 0, true}, {CMD_BUILD_FACILITY, 22000, 0, false},
-        {CMD_BUILD_FACILITY, 0xFFFFFFFF, 0, false},
+        {CMD_BUILD_FACILITY, 21999, 0x3F800000, true},  {CMD_BUILD_FACILITY, 22000, 0x3F800000, false},
+        {CMD_BUILD_FACILITY, 0xFFFFFFFF, 0x3F800000, false},
+        {CMD_BUILD_FACILITY, 21999, 0, false},           // size 0
+        {CMD_BUILD_FACILITY, 21999, 0xBF800000, false},  // -1
+        {CMD_BUILD_FACILITY, 21999, 0x7FC00000, false},  // not a number
+        {CMD_BUILD_FACILITY, 21999, 0x7F800000, false},  // infinite
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code 0x" << std::hex << c.code << std::dec << " " << c.first << " "

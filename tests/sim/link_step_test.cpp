@@ -51,7 +51,7 @@ constexpr float kRailUpkeep = kRailRunning / 4.0f * 1.0f * 5.580357e-06f * 100.0
 
 class RecordingLinkServices : public LinkStepServices {
 public:
-    void AdvanceLinkConstruction(Hex& hex, int slot) override {
+    void AdvanceLinkDecay(Hex& hex, int slot) override {
         calls.push_back(std::to_string(&hex - TheWorld().hexes) + "/" + std::to_string(slot));
     }
     std::vector<std::string> calls;

@@ -195,6 +195,21 @@ protected:
         return unit;
     }
 
+    // A facility of region slot `owner` standing in facility slot `slot` (6: the complex) of the hex,
+    // built to `strength` and to be no bigger, linked into the hex's chain.
+    Unit* AddFacilityUnit(std::uint32_t id, int classId, int x, int y, std::uint8_t slot, float strength = 1.0f,
+                          int owner = 1) {
+        Unit* unit = AddUnit(id, classId, x, y, owner, strength);
+        unit->unitClass = std::uint32_t(classId);
+        unit->unitFlags |= kUnitFacility;
+        if (world().unitClasses[classId].classFlags2 & UnitClass::ClassFlag2::outputFacility)
+            unit->unitFlags |= kUnitProducingFacility;
+        unit->facilitySlot = slot;
+        unit->targetSize = strength;
+        HexAtXY(x, y).LinkUnit(unit);
+        return unit;
+    }
+
     // Opens a log file for the test; LogText reads what was written.
     void CaptureLog() {
         logFile_ = (folder_.path() / "log.txt").string();

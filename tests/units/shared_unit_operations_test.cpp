@@ -44,12 +44,7 @@ protected:
     }
 
     Unit* Facility(std::uint32_t id, int classId, int x, int y, std::uint8_t slot) {
-        Unit* unit = AddUnit(id, classId, x, y, 1);
-        unit->unitClass = std::uint32_t(classId);
-        unit->unitFlags |= kUnitFacility;
-        unit->facilitySlot = slot;
-        HexAtXY(x, y).LinkUnit(unit);
-        return unit;
+        return AddFacilityUnit(id, classId, x, y, slot);
     }
     std::string NameOf(int x, int y) {
         const char* name = HexAtXY(x, y).Name();

@@ -285,6 +285,34 @@ TEST_F(RecordHandlersTest, SuccessorClassesAndPrerequisiteTechsOutsideTheirTable
     EXPECT_NE(lines.find("class 7 needs tech 2048"), std::string::npos) << lines;
 }
 
+// Building a facility orders its prerequisite facilities, which order theirs: an id outside the
+// table, the class itself or a cycle would never end, so such an entry is dropped with a log line.
+TEST_F(RecordHandlersTest, PrerequisiteFacilitiesOutsideTheTableOrInACycleAreNone) {
+    const test::TempFolder folder;
+    const std::string log = (folder.path() / "log.txt").string();
+    ASSERT_TRUE(OpenLog(log.c_str(), LogOpenMode::kTruncate));
+    // The two prerequisite facilities are the 120th and 121st values after the class id.
+    const auto line = [](int id, int first, int second) {
+        std::string text = std::to_string(id) + ", \"Works\"";
+        for (int i = 0; i < 118; ++i) text += ", ";
+        return text + ", " + std::to_string(first) + ", " + std::to_string(second) + "\r\n";
+    };
+    Read("&&UNITS\r\n" + line(8, 8, 22000) + line(9, 10, 0) + line(10, 0, 9) + line(11, 9, 10));
+    CloseLog();
+    const auto linked = [this](int id) {
+        const UnitClass& c = world().unitClasses[id];
+        return std::vector<int>{c.linkedClasses[0], c.linkedClasses[1]};
+    };
+    EXPECT_EQ(linked(8), (std::vector<int>{0, 0}));
+    EXPECT_EQ(linked(9), (std::vector<int>{10, 0}));
+    EXPECT_EQ(linked(10), (std::vector<int>{0, 0}));  // 9 leads back to 10
+    EXPECT_EQ(linked(11), (std::vector<int>{9, 10}));
+    const std::string lines = test::ReadFile(log);
+    EXPECT_NE(lines.find("class 8 needs facility class 8, which leads back"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("class 8 needs facility class 22000, which is beyond"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("class 10 needs facility class 9, which leads back"), std::string::npos) << lines;
+}
+
 TEST_F(RecordHandlersTest, RawProductionReplacesTheBlockOfOutputFacilitiesOnly) {
     world().unitClasses[20].classFlags2 = UnitClass::ClassFlag2::outputFacility;
     world().unitClasses[21].classFlags = UnitClass::ClassFlag::facility;  // a facility, but no output

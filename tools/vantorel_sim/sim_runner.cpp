@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <cstdio>
 #include <ostream>
@@ -38,6 +39,8 @@
 #include "sim/simulation_thread.h"
 #include "sim/visibility.h"
 #include "sim/world_hash.h"
+#include "units/hex_chain.h"
+#include "units/unit.h"
 #include "units/unit_queue.h"
 #include "units/unit_class.h"
 #include "world/data_schema.h"
@@ -523,6 +526,62 @@ private:
 
 }  // namespace
 
+// What the days did to the facilities and links, from one look at them each day: facilities that
+// finished building, were stood down or left the map; link slots that came into use or were taken
+// out.
+struct FacilityTally {
+    struct State {
+        bool live = false;
+        bool incomplete = false;
+        bool stoodDown = false;
+    };
+    std::map<std::uint32_t, State> facilities;
+    std::vector<std::uint8_t> linkEnds;  // per hex, the confirmed ends of both slots
+    bool started = false;
+    std::int64_t completed = 0, stoodDown = 0, removed = 0, linksBuilt = 0, linksRemoved = 0;
+
+    void Look(const World& world) {
+        constexpr std::uint32_t kStandDown = 0x20000000;
+        std::map<std::uint32_t, State> now;
+        for (const Unit* u : world.units) {
+            if (!(u->unitFlags & kUnitFacility) || (u->unitFlags & kUnitUnregistered)) continue;
+            State& s = now[u->unitId];
+            s.live = IsLiveFacility(*u);
+            s.incomplete = (u->confirmedOrder.orderState & kOrderStateIncomplete) != 0;
+            s.stoodDown = (u->confirmedOrder.orderFlags & kStandDown) != 0;
+        }
+        const std::int32_t hexes = world.hexes ? world.HexCount() : 0;
+        std::vector<std::uint8_t> ends(std::size_t(std::max(hexes, 0)));
+        for (std::int32_t i = 0; i < hexes; ++i) ends[std::size_t(i)] = world.hexes[i].linkStateConfirmed & 0x33;
+        if (started) {
+            for (const auto& [id, before] : facilities) {
+                const auto after = now.find(id);
+                const bool liveAfter = after != now.end() && after->second.live;
+                if (before.live && !liveAfter) ++removed;
+                if (!liveAfter) continue;
+                if (before.incomplete && !after->second.incomplete) ++completed;
+                if (!before.stoodDown && after->second.stoodDown) ++stoodDown;
+            }
+            for (std::size_t i = 0; i < ends.size() && i < linkEnds.size(); ++i) {
+                for (int slot = 0; slot < 2; ++slot) {
+                    const bool was = (linkEnds[i] >> (4 * slot)) & 0x3;
+                    const bool is = (ends[i] >> (4 * slot)) & 0x3;
+                    linksBuilt += !was && is;
+                    linksRemoved += was && !is;
+                }
+            }
+        }
+        facilities = std::move(now);
+        linkEnds = std::move(ends);
+        started = true;
+    }
+};
+
+FacilityTally& TheFacilityTally() {
+    static FacilityTally tally;
+    return tally;
+}
+
 std::int32_t RunWholeDays(std::int32_t days) {
     World& world = TheWorld();
     Options& options = TheOptions();
@@ -537,12 +596,15 @@ std::int32_t RunWholeDays(std::int32_t days) {
     ResetAutosaveCountdown();
     SetSimulationSpeed(false, fastest > 0 ? fastest : 1);
     DayOwnerChanges owners(world);
+    FacilityTally& tally = TheFacilityTally();
+    tally.Look(world);
     for (std::int32_t day = 0; day < days; ++day) {
         owners.Start();
         const std::int32_t code = RunSimulationPass();
         g_hexOwnerChanges += owners.Count();
         if (code) return code;
         PruneInboxes(world);
+        tally.Look(world);
     }
     return 0;
 }
@@ -584,6 +646,12 @@ void PrintRunSummary(std::ostream& out) {
             << " allies=" << SlotList(state.alliedSet) << " war=" << SlotList(state.atWarSet)
             << " treaties=" << CountTreaties(*region) << "\n";
     }
+    const FacilityTally& tally = TheFacilityTally();
+    out << "facilities_completed: " << tally.completed << "\n"
+        << "facilities_stood_down: " << tally.stoodDown << "\n"
+        << "facilities_removed: " << tally.removed << "\n"
+        << "links_built: " << tally.linksBuilt << "\n"
+        << "links_removed: " << tally.linksRemoved << "\n";
 }
 
 void PrintNews(const std::set<std::uint32_t>& missingTemplates, std::ostream& out) {

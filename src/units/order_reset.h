@@ -1,0 +1,39 @@
+// The order reset: what a unit drops when its orders are cancelled, when a facility goes into or
+// out of service and when a reserve unit is called up. One routine (Unit::CancelOrders) serves the
+// cancel command, the facility state changes and the minute updates, so that every machine drops
+// the same things in the same order and counts the same number of times in both passes.
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+struct Unit;
+struct UnitOrder;
+
+// Keeps Unit::pendingOrderChanges by the two-copy rule across a routine that writes an order copy
+// in several steps: the pending pass counts every step up front (before it writes, so that a
+// refresh running meanwhile cannot undo the write); the confirmed pass counts one down at each
+// Step(), refreshing the pending order when none is left outstanding.
+class OrderCount {
+public:
+    OrderCount(bool confirmed, Unit& unit, int steps);
+    void Step();
+
+private:
+    bool confirmed_;
+    Unit& unit_;
+};
+
+// The confirmed pass ends the unit's engagement (its engaged hex, the unit fought, the air bits).
+void DropEngagement(Unit& unit);
+// The order copy's mission dropped: its target, behaviour bits and partner, and the mission row
+// when no order word is left.
+void ClearMission(UnitOrder& order);
+// The confirmed pass stops the unit on the map: its next step, its movement flags and its paths. A
+// unit halted short of a destination its first path does not reach is marked so.
+void StopOnTheMap(Unit& unit);
+// The order copy's destination and movement words dropped.
+void ClearMove(UnitOrder& order);
+
+}  // namespace vt

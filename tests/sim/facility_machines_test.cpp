@@ -1,0 +1,156 @@
+// A facility ordered and another activated on one machine of a network game: the issuing machine
+// shows the new facility at once, the other machine never sees that record, and both machines hold
+// the same world at every minute and the same facilities at the end.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "command_machines.h"
+#include "sim/command_executor.h"
+#include "sim/simulation_services.h"
+#include "sim/simulation_thread.h"
+#include "sim/world_hash.h"
+#include "units/hex_chain.h"
+#include "units/unit.h"
+#include "units/unit_class.h"
+#include "world/terrain.h"
+
+namespace vt {
+namespace {
+
+using test::Machine;
+using test::MakeCommand;
+using test::SchedulerOnlyServices;
+
+constexpr int kMachines = 2;
+constexpr std::uint32_t kHostId = 1;
+constexpr std::uint16_t kPlant = 30;
+
+class FacilityMachinesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TheSimulationEvents().quit.Reset();
+        for (int i = 0; i < kMachines; ++i) {
+            const auto region = static_cast<std::uint8_t>(i + 1);
+            auto m = std::make_unique<Machine>(region, 25);
+            m->Use();
+            for (std::uint8_t r = 1; r <= kMachines; ++r) {
+                m->AddRegion(r, kRegionHuman, r);
+                m->SetPlayerSlot(r, PlayerSlot::kSlotHuman, r, r);
+            }
+            m->SetPlayerSlot(0, PlayerSlot::kSlotHostReserved, 0, kNoPlayerId);
+            m->simulation().regionCount = kMachines;
+            m->simulation().minutesLeftInDay = kMinutesPerDay;
+            m->simulation().unitClassCount = 100;
+            m->MakeMap(8, 8);
+            m->world().terrainTypes[0].classValues[0] = 10;
+            for (std::int32_t h = 0; h < m->world().HexCount(); ++h) {
+                m->world().hexes[h].ownerSlot = 1;
+                m->world().hexes[h].spreadLevel = 5;
+            }
+            UnitClass& plant = m->world().unitClasses[kPlant];
+            StrSet(plant.name, "Plant");
+            plant.baseQuantity = 1;
+            plant.classFlags = UnitClass::ClassFlag::facility;
+            plant.buildTime = 2.0f;
+            m->JoinNetworkGame(i == 0, region, kHostId);
+            network_.Join(m->world(), m->stage(), region);
+            cycles_.push_back(std::make_unique<MinuteCycle>(m->world()));
+            machines_.push_back(std::move(m));
+        }
+        // An idle plant of region 1 stands on both machines.
+        for (auto& m : machines_) {
+            m->Use();
+            Unit* idle = m->RegionAt(1).CreateUnit(true, 0, kPlant, 1.0f, HexCoord(2, 2).Packed(), 0);
+            ASSERT_NE(idle, nullptr);
+            idle->InitAsClass(true, kPlant, 1);
+            idle->strength = 1.0f;
+            idle->targetSize = 1.0f;
+            idle->remainingCost = 0.0f;
+            idle->confirmedOrder.orderState = idle->pendingOrder.orderState = kOrderStateInactive;
+            HexAt(m->world(), 2, 2)->LinkUnit(idle);
+            idleId_ = idle->unitId;
+        }
+    }
+    void TearDown() override {
+        cycles_.clear();
+        for (auto& m : machines_) m->stage().transport = nullptr;
+        machines_.clear();
+    }
+
+    Machine& M(int i) { return *machines_[std::size_t(i)]; }
+    bool Step(int i) {
+        M(i).Use();
+        if (!M(i).simulation().PeersAcknowledged()) return false;
+        EXPECT_EQ(cycles_[std::size_t(i)]->RunMinuteWork(), 0);
+        return true;
+    }
+
+    MemoryNetwork network_;
+    std::vector<std::unique_ptr<Machine>> machines_;
+    std::vector<std::unique_ptr<MinuteCycle>> cycles_;
+    std::uint32_t idleId_ = 0;
+};
+
+TEST_F(FacilityMachinesTest, AnOrderedAndAnActivatedFacilityAgreeOnBothMachines) {
+    SchedulerOnlyServices services;
+    ScopedSimulationServices useServices(services);
+
+    M(0).Use();
+    GameCommand* build = MakeCommand(CMD_BUILD_FACILITY, 1);
+    build->args[0] = kPlant;
+    build->SetArgFloat(1, 2.0f);
+    build->SetHex(4, 2);
+    GameCommand::Post(build);
+    const std::uint32_t id = build->sequence;
+    GameCommand* activate = MakeCommand(CMD_ACTIVATE_FACILITY, 1);
+    activate->args[0] = 1;
+    activate->SetHex(2, 2);
+    GameCommand::Post(activate);
+    const std::uint32_t due = activate->executeMinute;
+
+    // The issuing machine shows the new plant at once; the other has no record of it.
+    const Unit* posted = FirstUnitOnHex(M(0).world(), *HexAt(M(0).world(), 4, 2));
+    ASSERT_NE(posted, nullptr);
+    EXPECT_EQ(posted->unitId, id);
+    EXPECT_TRUE(posted->IsPostedHere());
+    EXPECT_TRUE(posted->unitFlags & kUnitUnregistered);
+    EXPECT_EQ(HexAt(M(0).world(), 4, 2)->presenceBits, 0);
+    EXPECT_FALSE(M(0).world().FindUnitById(idleId_)->pendingOrder.orderState & kOrderStateInactive);
+    M(1).Use();
+    EXPECT_EQ(FirstUnitOnHex(M(1).world(), *HexAt(M(1).world(), 4, 2)), nullptr);
+
+    int compared = 0;
+    for (int round = 0; round < 1000 && M(1).simulation().minute < due + 20; ++round) {
+        for (int i = 0; i < kMachines; ++i) Step(i);
+        network_.DeliverAll();
+        if (M(0).simulation().minute == M(1).simulation().minute) {
+            EXPECT_EQ(HashWorldState(M(0).world()), HashWorldState(M(1).world()))
+                << "minute " << M(0).simulation().minute;
+            ++compared;
+        }
+    }
+    ASSERT_GT(M(1).simulation().minute, due);
+    EXPECT_GT(compared, 10);
+
+    for (int i = 0; i < kMachines; ++i) {
+        SCOPED_TRACE(testing::Message() << "machine " << i);
+        World& world = M(i).world();
+        M(i).Use();
+        Unit* plant = world.FindUnitById(id);
+        ASSERT_NE(plant, nullptr);
+        EXPECT_FALSE(plant->unitFlags & kUnitUnregistered);
+        EXPECT_EQ(plant->confirmedOrder.orderState & 3u, 3u);  // under construction toward 2.0
+        EXPECT_EQ(plant->targetSize, 2.0f);
+        EXPECT_EQ(FirstUnitOnHex(world, *HexAt(world, 4, 2)), plant);
+        EXPECT_EQ(NextUnitOnHex(*plant), nullptr);
+        Unit* idle = world.FindUnitById(idleId_);
+        EXPECT_EQ(idle->confirmedOrder.orderState & 3u, 0u);
+        EXPECT_EQ(idle->pendingOrderChanges, 0);
+        EXPECT_EQ(plant->pendingOrderChanges, 0);
+    }
+}
+
+}  // namespace
+}  // namespace vt
