@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "command_machines.h"
+#include "networked_machines.h"
 #include "sim/command_executor.h"
 #include "sim/simulation_services.h"
 #include "sim/simulation_thread.h"
@@ -24,55 +24,32 @@ using test::NappingUpdates;
 using test::SchedulerOnlyServices;
 
 constexpr int kMachines = 2;
-constexpr std::uint32_t kHostId = 1;
 constexpr std::uint16_t kRifles = 30;
 
-class ActivationMachinesTest : public ::testing::Test {
+class ActivationMachinesTest : public test::NetworkedMachinesTest {
 protected:
     void SetUp() override {
-        TheSimulationEvents().quit.Reset();
         for (int i = 0; i < kMachines; ++i) {
-            const auto region = static_cast<std::uint8_t>(i + 1);
-            auto m = std::make_unique<Machine>(region, 25);
-            m->Use();
-            m->AddHumanRegions(kMachines);
-            m->MakeMap(8, 8);
-            m->simulation().minutesLeftInDay = kMinutesPerDay;
-            m->simulation().unitClassCount = 100;
-            UnitClass& rifles = m->world().unitClasses[kRifles];
-            StrSet(rifles.name, "Rifles");
-            rifles.baseQuantity = 1;
-            rifles.personnel = 100;
-            m->RegionAt(1).popminreserve = 1000.0f;
-            m->JoinNetworkGame(i == 0, region, kHostId);
-            network_.Join(m->world(), m->stage(), region);
-            cycles_.push_back(std::make_unique<MinuteCycle>(m->world()));
+            AddMachine([](Machine& m) {
+                m.AddHumanRegions(kMachines);
+                m.MakeMap(8, 8);
+                m.simulation().minutesLeftInDay = kMinutesPerDay;
+                m.simulation().unitClassCount = 100;
+                UnitClass& rifles = m.world().unitClasses[kRifles];
+                StrSet(rifles.name, "Rifles");
+                rifles.baseQuantity = 1;
+                rifles.personnel = 100;
+                m.RegionAt(1).popminreserve = 1000.0f;
+            });
             // Region 1 keeps a unit in its reserve at (3, 3), alike on both machines.
-            Unit* unit = m->RegionAt(1).CreateUnit(true, 0, kRifles, 1.0f, HexCoord(3, 3).Packed(), 0);
+            Machine& m = M(i);
+            Unit* unit = m.RegionAt(1).CreateUnit(true, 0, kRifles, 1.0f, HexCoord(3, 3).Packed(), 0);
             unit->confirmedOrder.orderState = kOrderStateInactive;
             unit->pendingOrder.orderState = kOrderStateInactive;
-            QueueUnitByState(m->world(), *unit);
+            QueueUnitByState(m.world(), *unit);
             unitId_ = unit->unitId;
-            machines_.push_back(std::move(m));
         }
     }
-    void TearDown() override {
-        cycles_.clear();
-        for (auto& m : machines_) m->stage().transport = nullptr;
-        machines_.clear();
-    }
-
-    Machine& M(int i) { return *machines_[std::size_t(i)]; }
-    bool Step(int i) {
-        M(i).Use();
-        if (!M(i).simulation().PeersAcknowledged()) return false;
-        EXPECT_EQ(cycles_[std::size_t(i)]->RunMinuteWork(), 0);
-        return true;
-    }
-
-    MemoryNetwork network_;
-    std::vector<std::unique_ptr<Machine>> machines_;
-    std::vector<std::unique_ptr<MinuteCycle>> cycles_;
     std::uint32_t unitId_ = 0;
 };
 

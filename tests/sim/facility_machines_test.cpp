@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "command_machines.h"
+#include "networked_machines.h"
 #include "sim/command_executor.h"
 #include "sim/simulation_services.h"
 #include "sim/simulation_thread.h"
@@ -24,40 +24,33 @@ using test::MakeCommand;
 using test::SchedulerOnlyServices;
 
 constexpr int kMachines = 2;
-constexpr std::uint32_t kHostId = 1;
 constexpr std::uint16_t kPlant = 30;
 
-class FacilityMachinesTest : public ::testing::Test {
+class FacilityMachinesTest : public test::NetworkedMachinesTest {
 protected:
     void SetUp() override {
-        TheSimulationEvents().quit.Reset();
         for (int i = 0; i < kMachines; ++i) {
-            const auto region = static_cast<std::uint8_t>(i + 1);
-            auto m = std::make_unique<Machine>(region, 25);
-            m->Use();
-            for (std::uint8_t r = 1; r <= kMachines; ++r) {
-                m->AddRegion(r, kRegionHuman, r);
-                m->SetPlayerSlot(r, PlayerSlot::kSlotHuman, r, r);
-            }
-            m->SetPlayerSlot(0, PlayerSlot::kSlotHostReserved, 0, kNoPlayerId);
-            m->simulation().regionCount = kMachines;
-            m->simulation().minutesLeftInDay = kMinutesPerDay;
-            m->simulation().unitClassCount = 100;
-            m->MakeMap(8, 8);
-            m->world().terrainTypes[0].classValues[0] = 10;
-            for (std::int32_t h = 0; h < m->world().HexCount(); ++h) {
-                m->world().hexes[h].ownerSlot = 1;
-                m->world().hexes[h].spreadLevel = 5;
-            }
-            UnitClass& plant = m->world().unitClasses[kPlant];
-            StrSet(plant.name, "Plant");
-            plant.baseQuantity = 1;
-            plant.classFlags = UnitClass::ClassFlag::facility;
-            plant.buildTime = 2.0f;
-            m->JoinNetworkGame(i == 0, region, kHostId);
-            network_.Join(m->world(), m->stage(), region);
-            cycles_.push_back(std::make_unique<MinuteCycle>(m->world()));
-            machines_.push_back(std::move(m));
+            AddMachine([](Machine& m) {
+                for (std::uint8_t r = 1; r <= kMachines; ++r) {
+                    m.AddRegion(r, kRegionHuman, r);
+                    m.SetPlayerSlot(r, PlayerSlot::kSlotHuman, r, r);
+                }
+                m.SetPlayerSlot(0, PlayerSlot::kSlotHostReserved, 0, kNoPlayerId);
+                m.simulation().regionCount = kMachines;
+                m.simulation().minutesLeftInDay = kMinutesPerDay;
+                m.simulation().unitClassCount = 100;
+                m.MakeMap(8, 8);
+                m.world().terrainTypes[0].classValues[0] = 10;
+                for (std::int32_t h = 0; h < m.world().HexCount(); ++h) {
+                    m.world().hexes[h].ownerSlot = 1;
+                    m.world().hexes[h].spreadLevel = 5;
+                }
+                UnitClass& plant = m.world().unitClasses[kPlant];
+                StrSet(plant.name, "Plant");
+                plant.baseQuantity = 1;
+                plant.classFlags = UnitClass::ClassFlag::facility;
+                plant.buildTime = 2.0f;
+            });
         }
         // An idle plant of region 1 stands on both machines.
         for (auto& m : machines_) {
@@ -73,23 +66,6 @@ protected:
             idleId_ = idle->unitId;
         }
     }
-    void TearDown() override {
-        cycles_.clear();
-        for (auto& m : machines_) m->stage().transport = nullptr;
-        machines_.clear();
-    }
-
-    Machine& M(int i) { return *machines_[std::size_t(i)]; }
-    bool Step(int i) {
-        M(i).Use();
-        if (!M(i).simulation().PeersAcknowledged()) return false;
-        EXPECT_EQ(cycles_[std::size_t(i)]->RunMinuteWork(), 0);
-        return true;
-    }
-
-    MemoryNetwork network_;
-    std::vector<std::unique_ptr<Machine>> machines_;
-    std::vector<std::unique_ptr<MinuteCycle>> cycles_;
     std::uint32_t idleId_ = 0;
 };
 

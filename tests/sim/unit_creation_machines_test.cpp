@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "command_machines.h"
+#include "networked_machines.h"
 #include "sim/command_executor.h"
 #include "sim/simulation_services.h"
 #include "sim/simulation_thread.h"
@@ -23,29 +23,22 @@ using test::NappingUpdates;
 using test::SchedulerOnlyServices;
 
 constexpr int kMachines = 2;
-constexpr std::uint32_t kHostId = 1;  // player ids 1 and 2 lead regions 1 and 2
 constexpr std::uint16_t kTank = 30;
 
-class UnitCreationMachinesTest : public ::testing::Test {
+class UnitCreationMachinesTest : public test::NetworkedMachinesTest {
 protected:
     void SetUp() override {
-        TheSimulationEvents().quit.Reset();
         for (int i = 0; i < kMachines; ++i) {
-            const auto region = static_cast<std::uint8_t>(i + 1);
-            auto m = std::make_unique<Machine>(region, 25);
-            m->Use();
-            m->AddHumanRegions(kMachines);
-            m->simulation().minutesLeftInDay = kMinutesPerDay;
-            m->simulation().unitClassCount = 100;
-            UnitClass& tank = m->world().unitClasses[kTank];
-            StrSet(tank.name, "Tank");
-            tank.baseQuantity = 1;
-            tank.kind = 3;
-            tank.buildTime = 2.0f;
-            m->JoinNetworkGame(i == 0, region, kHostId);
-            network_.Join(m->world(), m->stage(), region);
-            cycles_.push_back(std::make_unique<MinuteCycle>(m->world()));
-            machines_.push_back(std::move(m));
+            AddMachine([](Machine& m) {
+                m.AddHumanRegions(kMachines);
+                m.simulation().minutesLeftInDay = kMinutesPerDay;
+                m.simulation().unitClassCount = 100;
+                UnitClass& tank = m.world().unitClasses[kTank];
+                StrSet(tank.name, "Tank");
+                tank.baseQuantity = 1;
+                tank.kind = 3;
+                tank.buildTime = 2.0f;
+            });
         }
         // A unit each region has already, in play on both machines.
         for (auto& m : machines_) {
@@ -53,25 +46,6 @@ protected:
             for (std::uint8_t r = 1; r <= kMachines; ++r) m->RegionAt(r).CreateUnit(true, 0, kTank, 1.0f, 0, 0);
         }
     }
-    void TearDown() override {
-        cycles_.clear();
-        for (auto& m : machines_) m->stage().transport = nullptr;
-        machines_.clear();
-    }
-
-    Machine& M(int i) { return *machines_[std::size_t(i)]; }
-
-    // One minute on a machine once its gate is open; false while it waits for its peers.
-    bool Step(int i) {
-        M(i).Use();
-        if (!M(i).simulation().PeersAcknowledged()) return false;
-        EXPECT_EQ(cycles_[std::size_t(i)]->RunMinuteWork(), 0);
-        return true;
-    }
-
-    MemoryNetwork network_;
-    std::vector<std::unique_ptr<Machine>> machines_;
-    std::vector<std::unique_ptr<MinuteCycle>> cycles_;
 };
 
 TEST_F(UnitCreationMachinesTest, BothMachinesHoldTheOrderedUnitAndAgreeAtEveryMinute) {

@@ -1,0 +1,55 @@
+// Machines of one network game joined over an in-memory network, each stepping its own minute
+// cycle: the frame that the tests of commands travelling between machines share.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "command_machines.h"
+#include "sim/simulation_thread.h"
+#include "sim/transport.h"
+
+namespace vt::test {
+
+class NetworkedMachinesTest : public ::testing::Test {
+protected:
+    static constexpr std::uint32_t kHostId = 1;  // player ids 1, 2 … lead regions 1, 2 …
+
+    // Machine i + 1 of the game, whose local region is region i + 1; `prepare` sets up its world
+    // before it joins. The first machine made is the host.
+    template <class Prepare>
+    void AddMachine(Prepare&& prepare) {
+        if (machines_.empty()) TheSimulationEvents().quit.Reset();
+        const auto region = static_cast<std::uint8_t>(machines_.size() + 1);
+        auto m = std::make_unique<Machine>(region, 25);
+        m->Use();
+        prepare(*m);
+        m->JoinNetworkGame(machines_.empty(), region, kHostId);
+        network_.Join(m->world(), m->stage(), region);
+        cycles_.push_back(std::make_unique<MinuteCycle>(m->world()));
+        machines_.push_back(std::move(m));
+    }
+    void TearDown() override {
+        cycles_.clear();
+        for (auto& m : machines_) m->stage().transport = nullptr;
+        machines_.clear();
+    }
+
+    Machine& M(int i) { return *machines_[std::size_t(i)]; }
+    // One minute on a machine once its gate is open; false while it waits for its peers.
+    bool Step(int i) {
+        M(i).Use();
+        if (!M(i).simulation().PeersAcknowledged()) return false;
+        EXPECT_EQ(cycles_[std::size_t(i)]->RunMinuteWork(), 0);
+        return true;
+    }
+
+    MemoryNetwork network_;
+    std::vector<std::unique_ptr<Machine>> machines_;
+    std::vector<std::unique_ptr<MinuteCycle>> cycles_;
+};
+
+}  // namespace vt::test
