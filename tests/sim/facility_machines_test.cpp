@@ -97,16 +97,7 @@ TEST_F(FacilityMachinesTest, AnOrderedAndAnActivatedFacilityAgreeOnBothMachines)
     M(1).Use();
     EXPECT_EQ(FirstUnitOnHex(M(1).world(), *HexAt(M(1).world(), 4, 2)), nullptr);
 
-    int compared = 0;
-    for (int round = 0; round < 1000 && M(1).simulation().minute < due + 20; ++round) {
-        for (int i = 0; i < kMachines; ++i) Step(i);
-        network_.DeliverAll();
-        if (M(0).simulation().minute == M(1).simulation().minute) {
-            EXPECT_EQ(HashWorldState(M(0).world()), HashWorldState(M(1).world()))
-                << "minute " << M(0).simulation().minute;
-            ++compared;
-        }
-    }
+    const int compared = RunComparingPast(due + 20);
     ASSERT_GT(M(1).simulation().minute, due);
     EXPECT_GT(compared, 10);
 

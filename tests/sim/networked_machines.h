@@ -11,6 +11,7 @@
 #include "command_machines.h"
 #include "sim/simulation_thread.h"
 #include "sim/transport.h"
+#include "sim/world_hash.h"
 
 namespace vt::test {
 
@@ -45,6 +46,24 @@ protected:
         if (!M(i).simulation().PeersAcknowledged()) return false;
         EXPECT_EQ(cycles_[std::size_t(i)]->RunMinuteWork(), 0);
         return true;
+    }
+
+    // Steps every machine, delivering between rounds, until the last one has passed `minute` (at
+    // most 1,000 rounds), and compares the worlds' hashes whenever the first and the last stand at
+    // one minute; returns how many minutes were compared.
+    int RunComparingPast(std::uint32_t minute) {
+        const int last = int(machines_.size()) - 1;
+        int compared = 0;
+        for (int round = 0; round < 1000 && M(last).simulation().minute < minute; ++round) {
+            for (int i = 0; i <= last; ++i) Step(i);
+            network_.DeliverAll();
+            if (M(0).simulation().minute == M(last).simulation().minute) {
+                EXPECT_EQ(HashWorldState(M(0).world()), HashWorldState(M(last).world()))
+                    << "minute " << M(0).simulation().minute;
+                ++compared;
+            }
+        }
+        return compared;
     }
 
     MemoryNetwork network_;
