@@ -9,13 +9,8 @@
 
 namespace vt {
 
-// Cabinet posts (seat k of RegionState::cabinetSeats) and the review domains of the ratings.
-inline constexpr int kTradePost = 0;
-inline constexpr int kResearchPost = 1;
-inline constexpr int kFinancePost = 2;
-inline constexpr int kForeignAffairsPost = 3;
-inline constexpr int kMilitaryMoralePost = 4;
-inline constexpr int kDefencePost = 5;
+// The cabinet posts (kTradePost … kDefencePost, regions/region_state.h) are also the review
+// domains of the ratings.
 
 // Periods of the day (1..11 run passes) in which each review runs.
 inline constexpr std::int32_t kFinanceReviewPeriod = 4;

@@ -70,6 +70,12 @@ static_assert(offsetof(TargetPolicy, operationLevel) == 19);
 
 // One cabinet post (20 bytes); seat k is post k: 0 trade, 1 research, 2 finance, 3 foreign
 // affairs, 4 military morale, 5 defence.
+inline constexpr int kTradePost = 0;
+inline constexpr int kResearchPost = 1;
+inline constexpr int kFinancePost = 2;
+inline constexpr int kForeignAffairsPost = 3;
+inline constexpr int kMilitaryMoralePost = 4;
+inline constexpr int kDefencePost = 5;
 struct CabinetSeat {
     std::uint8_t postFilled;      // non-zero when the post exists
     std::uint8_t seatByte1;       // 2 in a new seat record

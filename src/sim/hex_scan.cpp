@@ -339,10 +339,7 @@ bool IsVisibleTo(const ScanContext& ctx, const Unit& unit, const Region& o) {
     const int u = unit.ownerSlot;
     if (!ctx.fogOfWar || u == o.slotIndex || unit.spottedBy.Has(o.slotIndex)) return true;
     const SlotSet& sharedSight = o.confirmedState.accessSets[kAccessSight];
-    if (sharedSight.Has(u)) return true;
-    for (int w = 0; w < 8; ++w)
-        if (sharedSight.words[w] & unit.spottedBy.words[w]) return true;
-    return false;
+    return sharedSight.Has(u) || sharedSight.Intersects(unit.spottedBy);
 }
 
 bool IsHostileTo(const ScanContext& ctx, const Unit& unit, const Hex& standsOn, const Region& owner) {

@@ -295,9 +295,8 @@ float UnitClass::WeightedScore(int slot) const {
     const float a = float(state.orderPercents[b]) / 100.0f;
     const float c = float(state.orderPercents[4 + b]) / 100.0f;
     // The defence seat's request word carries the war-footing bits (RegionState +15324).
-    constexpr int kDefenceSeat = 5;
     constexpr std::uint32_t kCheapUnitsWanted = 0x20;
-    const bool cheapWanted = (state.cabinetSeats[kDefenceSeat].postRequests & kCheapUnitsWanted) != 0;
+    const bool cheapWanted = (state.cabinetSeats[kDefencePost].postRequests & kCheapUnitsWanted) != 0;
 
     float score = 0.0f;
     for (int n = 1; n <= 29; ++n) {
