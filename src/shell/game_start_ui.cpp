@@ -27,17 +27,20 @@
 #include "sim/autosave.h"
 #include "sim/chat.h"
 #include "sim/game_start.h"
+#include "sim/random.h"
 #include "sim/simulation_thread.h"
 #include "sim/transport.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/float_convert.h"
 #include "world/game_date.h"
+#include "world/hex.h"
+#include "world/hex_geometry.h"
 #include "world/localized_text.h"
-#include "world/saved_game.h"
-#include "sim/random.h"
-#include "world/scenario_loader.h"
+#include "world/lookups.h"
 #include "world/person.h"
+#include "world/saved_game.h"
+#include "world/scenario_loader.h"
 #include "world/world.h"
 
 namespace vt {
@@ -163,10 +166,7 @@ void DestroyUnitsWhere(World& world, bool (*doomed)(const World&, const Unit&)) 
 }
 
 const UnitClass* ClassOf(const World& world, const Unit& unit) {
-    if (!world.unitClasses || unit.classId == 0 ||
-        unit.classId >= std::uint32_t(std::clamp(world.simulation.unitClassCount, 0, kUnitClassCount)))
-        return nullptr;
-    return &world.unitClasses[unit.classId];
+    return unit.classId == 0 ? nullptr : UnitClassAt(world, unit.classId);
 }
 
 bool NotKeptWithoutUnits(const World&, const Unit& unit) {
@@ -232,7 +232,7 @@ void SetVictoryHex(World& world) {
     const std::int32_t y = std::int16_t(setup.victoryhex.y);
     bool off = y < 0 || y >= height;
     if (world.mapHeader.WrapsEastWest() && width > 0) {
-        x = ((x % width) + width) % width;
+        x = WrapHexColumn(x, width);
     } else {
         off = off || x < 0 || x >= width;
     }
@@ -426,9 +426,9 @@ std::int32_t CommonTail(World& world) {
     if (sim.selectedHex == HexCoord()) {
         sim.SelectHex(std::uint16_t(world.mapHeader.width / 2), std::uint16_t(world.mapHeader.height / 2));
     } else if (world.hexes && world.mapHeader.width > 0) {
-        const std::int32_t width = world.mapHeader.width;
-        const std::int32_t x = ((std::int32_t(sim.selectedHex.x) % width) + width) % width;
-        const std::int64_t index = std::int64_t(sim.selectedHex.y) * width + x;
+        const HexMapShape map = HexMapShape::Of(world.mapHeader);
+        HexCoord at = sim.selectedHex;
+        const std::int64_t index = WrapHexArgument(map, at) ? map.IndexOf(at) : world.HexCount();
         TheInterface().selectedHex = index < world.HexCount() ? world.hexes + index : nullptr;
     }
     setup.ruleFlags &= ~GameSetup::RuleFlag::cheatsUsed;
