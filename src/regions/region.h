@@ -18,6 +18,7 @@
 
 namespace vt {
 
+struct Hex;
 struct Unit;
 struct RelationRecord;
 struct DiplomacyOffer;
@@ -610,6 +611,19 @@ struct Region {
     // enter; null for another category.
     SlotSet* RebuildMovementAccess(std::uint32_t category, std::uint8_t ownerSlot, std::uint32_t all);
     void SpawnClaimantUnitAtHex(bool confirmed, std::uint32_t hexWord, std::uint32_t claimantSlot);
+    // ---- The small tests all unit code shares (units/hex_rules.cpp); confirmed state only ----
+    // Whether the region sees the unit: fog off, its own unit, spotted by it, an owner that shares
+    // its sight with the region, or spotted by one of those.
+    bool CanSeeUnit(const Unit& unit) const;
+    // Whether the region's units of movement type `movementType` may enter the hex: its own hexes
+    // always, unowned water unless policy 0x400, unowned land only with policy 0x100, a foreign
+    // hex only with policy 0x20 and its owner in the region's access set.
+    bool MayEnterHex(const Hex& hex, std::uint32_t movementType) const;
+    // Whether `unit`, standing on the hex `unitHex` (packed), is hostile to a unit of this region
+    // at the reference hex `referenceHex` (packed; 0 none: nothing is hostile): war with its owner,
+    // wars of the reference hex's owner and master, of the friends on whose ground it stands, and
+    // trespass under policy 0x8.
+    bool IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const;
     // ---- The region's units (regions/unit_creation.cpp) ----
     // Makes a unit of the class and size (the class's default size for 0) in production at the hex
     // (packed x | y << 16) for this region. `registering` false is the pass at issue of a creation

@@ -5,6 +5,7 @@
 #include "regions/region.h"
 #include "sim/command_services.h"
 #include "sim/visibility.h"
+#include "units/daily_upkeep.h"
 #include "units/unit.h"
 #include "world/hex.h"
 #include "world/world.h"
@@ -27,9 +28,46 @@ Hex* Unit::PlaceAtHex(std::uint32_t, bool, std::uint8_t) {
     return nullptr;
 }
 void Unit::SetMoveOrder(std::uint32_t, bool, bool, const SlotSet*) { LogPendingOnce("Unit::SetMoveOrder"); }
+std::uint32_t Unit::ReturnToBase(bool, bool, std::uint8_t, std::uint32_t) {
+    LogPendingOnce("Unit::ReturnToBase");
+    return 0;
+}
+void Unit::SetSpeed(std::int32_t) { LogPendingOnce("Unit::SetSpeed"); }
+std::int32_t Unit::Retreat(std::uint32_t) {
+    LogPendingOnce("Unit::Retreat");
+    return 0;
+}
+
+// The shared hex tests and the steps of the minute update.
+bool Region::CanSeeUnit(const Unit&) const {
+    LogPendingOnce("Region::CanSeeUnit");
+    return true;
+}
+bool Region::MayEnterHex(const Hex&, std::uint32_t) const {
+    LogPendingOnce("Region::MayEnterHex");
+    return false;
+}
+bool Region::IsUnitHostileAt(const Unit&, std::uint32_t, std::uint32_t) const {
+    LogPendingOnce("Region::IsUnitHostileAt");
+    return false;
+}
+std::int32_t Unit::HexStepCost(std::uint32_t) const {
+    LogPendingOnce("Unit::HexStepCost");
+    return 0;
+}
+void Unit::CheckMoveHold() { LogPendingOnce("Unit::CheckMoveHold"); }
+std::int32_t Unit::StepTowardHeading() {
+    LogPendingOnce("Unit::StepTowardHeading");
+    return 0;
+}
 
 // The day of the units.
 void World::DailyUnitUpkeep() { LogPendingOnce("World::DailyUnitUpkeep"); }
+void ProduceUnitForDay(UnitUpkeepDay&, Unit&) { LogPendingOnce("ProduceUnitForDay"); }
+void ActiveUnitDailyUpkeep(UnitUpkeepDay&, Unit&) { LogPendingOnce("ActiveUnitDailyUpkeep"); }
+void ReserveUnitDailyUpkeep(UnitUpkeepDay&, Unit&) { LogPendingOnce("ReserveUnitDailyUpkeep"); }
+void RecordUnitCargoCapacity(Region&, const Unit&) { LogPendingOnce("RecordUnitCargoCapacity"); }
+void RecordUnitClassStatistics(World&, const Unit&) { LogPendingOnce("RecordUnitClassStatistics"); }
 
 // The minute updates. They are called for every due unit each minute, so each checks its own flag
 // before it asks for the log line.

@@ -266,6 +266,29 @@ struct Unit : ListNode {
     // Orders a move to the hex (packed) on the ordered route, or the return path with
     // `useReturnPath`; `allowedOwners`, when given, is the owner's access set for the unit.
     void SetMoveOrder(std::uint32_t target, bool useReturnPath, bool cancelRoute, const SlotSet* allowedOwners);
+    // The move home: to a base, a carrier ship or an airborne tanker by the home rules, limited to
+    // owners whose relation to the unit's owner is in `relationMask` (1 self, 2 allied, 4 neutral,
+    // 8 at war, 16 the friend treaty; 15 any). Returns the hex the unit now heads for: its
+    // destination, or its own hex when nothing changed.
+    std::uint32_t ReturnToBase(bool ownBasesOnly, bool forceSearch, std::uint8_t noTanker, std::uint32_t relationMask);
+    // Sets the speed percent (-1: from the speed option; 0: keep the current one, 100 when none)
+    // and recomputes the move rate, its ratio, the fuel use factor and the range.
+    void SetSpeed(std::int32_t percent);
+    // Falls back one hex away from the attacker's hex (packed), or sends an aircraft home. 1 when
+    // a retreat was ordered, 0 when no hex qualified.
+    std::int32_t Retreat(std::uint32_t attackerHex);
+
+    // ---- Steps of the minute update shared with other unit code (units/hex_rules.cpp) ----
+    // Minutes one step onto the hex (packed) takes this unit: its terrain's value for the
+    // unit's movement class, coastal stepping, and the cheaper offers of a complex, a flagged hex
+    // and the links on it. 0 is impassable.
+    std::int32_t HexStepCost(std::uint32_t hexWord) const;
+    // Whether a land unit about to step into its next hex must hold: the stacking limit, enemy
+    // contact and access rights. Sets or clears the held and check-requested order flags.
+    void CheckMoveHold();
+    // A unit on a hex it cannot cross orders a one-hex move to the best passable neighbour toward
+    // its facing; the step cost of the last passable neighbour tried (0 when none was passable).
+    std::int32_t StepTowardHeading();
 
     // ---- Finding a base (units/nearest_base.cpp) ----
     // The base (land base, airfield or port) of kind `kind` (-1: the unit's movement type) the

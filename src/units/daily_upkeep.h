@@ -1,0 +1,37 @@
+// The daily unit upkeep: once a game day World::DailyUnitUpkeep walks every region's units in
+// production, active and in reserve, in queue order, and hands each to its step below. The steps
+// share the region's figures of the day through UnitUpkeepDay.
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+class World;
+struct Region;
+struct Unit;
+
+// One region's day, as the walk hands it to the step of each of its units.
+struct UnitUpkeepDay {
+    World& world;
+    Region& region;
+    // How fast the region builds today (its DEFCON, government and technology).
+    float productionFactor = 1.0f;
+};
+
+// A unit in production (queues 0 to 3 and 5 of the incomplete set) gets its day of building.
+void ProduceUnitForDay(UnitUpkeepDay& day, Unit& unit);
+// An active unit (queues 0 to 3 of the active set) costs its upkeep and drifts; garrisons are
+// absorbed into their complexes and army units dig in.
+void ActiveUnitDailyUpkeep(UnitUpkeepDay& day, Unit& unit);
+// A reserve unit (queues 0 to 3 and 5 of the reserve set) costs its reduced upkeep, drifts and
+// follows its training programme.
+void ReserveUnitDailyUpkeep(UnitUpkeepDay& day, Unit& unit);
+
+// The statistics each step records for its unit: the free cargo capacity of the unit's branch
+// (every set) ...
+void RecordUnitCargoCapacity(Region& region, const Unit& unit);
+// ... and the day's class statistics of World::unitKindStats (active and reserve units).
+void RecordUnitClassStatistics(World& world, const Unit& unit);
+
+}  // namespace vt
