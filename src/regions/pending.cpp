@@ -28,7 +28,7 @@ void FormatRegionRanking(char* buffer, std::size_t size) {
     LogPendingOnce("FormatRegionRanking");
     if (buffer && size) buffer[0] = '\0';
 }
-float Region::EvaluateOffer(DiplomacyOffer&, OfferEvaluation&) {
+float Region::EvaluateOffer(DiplomacyOffer&, OfferEvaluation&, bool) {
     LogPendingOnce("Region::EvaluateOffer");
     return -2.0f;
 }

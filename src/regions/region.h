@@ -793,7 +793,10 @@ struct Region {
     void DisposeUnits(std::uint8_t heir);
     // ---- Offers ----
     // Judges an offer made to this region: -2 refused (reason set), else a score in -1..1.
-    float EvaluateOffer(DiplomacyOffer& offer, OfferEvaluation& out);
+    // `forExecution`: the judgement behind an executed offer's relation effect, which runs on every
+    // machine and so reads the confirmed allied and at-war sets; every other caller (the computer
+    // players, the inbox, the pop-up) judges on the pending sets.
+    float EvaluateOffer(DiplomacyOffer& offer, OfferEvaluation& out, bool forExecution = false);
     // Builds an offer from this region to the receiver out of the arguments, writes its text and
     // sends it to the receiver as a news item of the template, or has the receiver execute it at
     // once (sim/trade_items.cpp). `unitIds` is 0-terminated; `unitQuantities` runs parallel to
