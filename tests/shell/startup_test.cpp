@@ -24,6 +24,7 @@
 #include "shell/game_launch.h"
 #include "shell/game_options.h"
 #include "shell/shell_services.h"
+#include "shell/tutorials.h"
 #include "shell/window_messages.h"
 #include "sim/transport.h"
 #include "world/world.h"
@@ -150,6 +151,14 @@ TEST_F(StartupTest, AHeadlessRunStartsInOrderAndShutsDownInOrderWhenTheWindowClo
     EXPECT_EQ(saved.ReadNumber(SettingsScope::kUser, "Gamerezx", 9), 1024u);  // the screen size, written back
     EXPECT_EQ(saved.ReadString(SettingsScope::kUser, kDataFolderSetting, ""), data_);
     EXPECT_TRUE(fs::is_directory(Documents() / "Savegame"));
+}
+
+TEST_F(StartupTest, TheDemoTutorialsAreReadAtStartAndNamedByTheirFirstStep) {
+    ASSERT_EQ(Run(WithData()), kExitSuccess) << err_.str();
+    const World& world = TheWorld();
+    EXPECT_STREQ(TutorialName(world, 1), "Finding your way");
+    EXPECT_STREQ(TutorialName(world, 2), "Running the treasury");
+    EXPECT_FALSE(TutorialEnabled(world, 3));
 }
 
 TEST_F(StartupTest, TheCommandLineTable) {
