@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/fp_mode.h"
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "support/area_news.h"
 #include "support/region_fixture.h"
@@ -16,6 +17,9 @@
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_queue.h"
+#include "world/game_setup.h"
+#include "world/hex_geometry.h"
+#include "world/map_header.h"
 #include "world/hex.h"
 #include "world/map_file.h"
 #include "world/record_heap.h"
@@ -222,6 +226,123 @@ TEST_F(MoveOrderTest, FastClassesAreDampedAndRangeFollowsFuelAndStrength) {
     EXPECT_EQ(unit->stepMinutes, 7);
 }
 
+// ---- The move order ----
+
+TEST_F(MoveOrderTest, AMoveOrderWritesBothCopiesAndMakesTheUnitDue) {
+    world_->unitClasses[kInfantry].supplyPerStrength = 1.0f;
+    Unit* unit = Place(kInfantry, 2, 2);
+    unit->unitFlags |= kUnitUpdatedThisMinute | 0x40000;
+    unit->unitFlags2 |= 0x100 | 0x10000;
+    unit->dispersalCount = 3;
+    unit->confirmedOrder.missionWord = 7;
+    QueueEntryOf(*world_, *unit)->delay = 40;
+    unit->SetMoveOrder(Packed(6, 4), false, true, nullptr);
+    for (const UnitOrder* order : {&unit->confirmedOrder, &unit->pendingOrder}) {
+        EXPECT_EQ(order->destination, HexCoord(6, 4));
+        EXPECT_TRUE(order->orderFlags & 0x10);  // infantry without supplies asks for the hold check
+        EXPECT_EQ(order->missionWord, 0u);
+    }
+    EXPECT_EQ(unit->pendingOrderChanges, 0);
+    EXPECT_EQ(QueueEntryOf(*world_, *unit)->delay, 0);
+    EXPECT_FALSE(unit->unitFlags & (kUnitUpdatedThisMinute | 0x40000));
+    EXPECT_FALSE(unit->unitFlags2 & (0x100 | 0x10000));
+    EXPECT_EQ(unit->dispersalCount, 0);
+    EXPECT_EQ(unit->orderMinute, 5000u);
+    EXPECT_TRUE(unit->confirmedOrder.orderWord & 0x40000);
+    const MovePath* route = MovePathOf(unit->paths[0]);
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->from, Packed(2, 2));
+    EXPECT_EQ(route->to, Packed(6, 4));
+    EXPECT_EQ(route->pathFlags, MovePath::kValid);
+    EXPECT_GT(unit->moveRate, 0.0f);
+
+    // A move home on the return path without cancelling leaves the route's moves and the mission
+    // row; a supplied fighting unit asks for no hold check.
+    unit->supply = 0.99f;
+    unit->confirmedOrder.missionWord = 7;
+    unit->SetMoveOrder(Packed(3, 8), true, false, nullptr);
+    EXPECT_EQ(route->pathFlags, MovePath::kValid);
+    EXPECT_EQ(unit->confirmedOrder.missionWord, 7u);
+    EXPECT_FALSE(unit->confirmedOrder.orderFlags & 0x10);
+    ASSERT_NE(MovePathOf(unit->paths[1]), nullptr);
+    EXPECT_EQ(MovePathOf(unit->paths[1])->to, Packed(3, 8));
+    unit->SetMoveOrder(Packed(3, 9), false, true, nullptr);
+    EXPECT_TRUE(MovePathOf(unit->paths[1])->pathFlags & MovePath::kNoMoveLeft);
+    EXPECT_FALSE(MovePathOf(unit->paths[1])->pathFlags & MovePath::kValid);
+}
+
+TEST_F(MoveOrderTest, ASeaTargetOnLandMovesToTheWater) {
+    // A port on (13, 2) facing south-west; (13, 6) has none.
+    Unit* port = PlaceFacility(kPort, 13, 2, 3);
+    struct Case {
+        int tx, ty;
+        int ex, ey;
+        const char* what;
+    } const cases[] = {
+        {13, 5, kSeaColumn, 5, "land beside the ship: its own hex"},
+        {kSeaColumn, 8, kSeaColumn, 8, "water stays"},
+        {13, 2, kSeaColumn, 3, "the sea side of the port"},
+        {13, 8, kSeaColumn, 8, "the first water neighbour"},
+        {16, 8, kSeaColumn, 5, "no water beside it: walked back"},
+    };
+    for (const Case& c : cases) {
+        Unit* ship = Place(kShip, kSeaColumn, 5);
+        ship->SetMoveOrder(Packed(c.tx, c.ty), false, true, nullptr);
+        EXPECT_EQ(ship->confirmedOrder.destination, HexCoord(std::uint16_t(c.ex), std::uint16_t(c.ey))) << c.what;
+        EXPECT_EQ(ship->pendingOrder.destination, ship->confirmedOrder.destination) << c.what;
+    }
+    // Only the first port of the hex is looked at: one facing land leaves the coast rule.
+    port->facilitySlot = 5;
+    Unit* ship = Place(kShip, kSeaColumn, 5);
+    ship->SetMoveOrder(Packed(13, 2), false, true, nullptr);
+    EXPECT_EQ(ship->confirmedOrder.destination, HexCoord(kSeaColumn, 2));
+}
+
+TEST_F(MoveOrderTest, AnImpassableTargetIsWalkedBackTowardTheUnit) {
+    At(8, 8).SetTerrainIndex(kMountain);
+    At(7, 7).SetTerrainIndex(kMountain);
+    Unit* unit = Place(kInfantry, 2, 2);
+    unit->SetMoveOrder(Packed(8, 8), false, true, nullptr);
+    EXPECT_EQ(unit->confirmedOrder.destination, HexCoord(6, 6));
+
+    // With nothing passable on the way the target is the unit's own hex; unit flag 0x20 keeps it.
+    for (int i = 3; i <= 6; ++i) At(i, i).SetTerrainIndex(kMountain);
+    unit->SetMoveOrder(Packed(8, 8), false, true, nullptr);
+    EXPECT_EQ(unit->confirmedOrder.destination, HexCoord(2, 2));
+    unit->unitFlags |= kUnitCovert;
+    unit->SetMoveOrder(Packed(8, 8), false, true, nullptr);
+    EXPECT_EQ(unit->confirmedOrder.destination, HexCoord(8, 8));
+
+    // An owner outside the access set sends the walk all the way back.
+    unit->unitFlags &= ~kUnitCovert;
+    SlotSet allowed{};
+    allowed.Add(2);
+    unit->SetMoveOrder(Packed(2, 9), false, true, &allowed);
+    EXPECT_EQ(unit->confirmedOrder.destination, HexCoord(2, 2));
+    allowed.Add(1);
+    unit->SetMoveOrder(Packed(2, 9), false, true, &allowed);
+    EXPECT_EQ(unit->confirmedOrder.destination, HexCoord(2, 9));
+}
+
+TEST_F(MoveOrderTest, OnAWrappingMapTheWalkGoesTheShorterWayRound) {
+    constexpr int kWide = 1850;
+    ASSERT_EQ(NewMapOfSize(*world_, kWide, 4), 0);
+    world_->mapHeader.flags = kMapWrapsEastWest;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < kWide; ++x) world_->hexes[y * kWide + x].SetTerrainIndex(kLand);
+    world_->hexes[kWide + 1100].SetTerrainIndex(kMountain);
+    Unit* unit = Place(kInfantry, 0, 0);
+    unit->x = 100;
+    unit->y = 1;
+    unit->SetMoveOrder(Packed(1100, 1), false, true, nullptr);
+    EXPECT_EQ(unit->confirmedOrder.destination, HexCoord(1101, 1));
+
+    // Without the wrap the walk goes west.
+    world_->mapHeader.flags = 0;
+    unit->SetMoveOrder(Packed(1100, 1), false, true, nullptr);
+    EXPECT_EQ(unit->confirmedOrder.destination, HexCoord(1099, 1));
+}
+
 // ---- The move home ----
 
 TEST_F(MoveOrderTest, AThirdReturnRequestOfOneKindChangesNothing) {
@@ -312,6 +433,140 @@ TEST_F(MoveOrderTest, ADestinationBesideAHomeWithoutABaseSearchesWithoutForce) {
     other->confirmedOrder.destination = HexCoord(2, 3);
     other->ReturnToBase(false, false, 0, 15);
     EXPECT_EQ(other->confirmedOrder.homeHex, Packed(18, 10));
+}
+
+// ---- The retreat ----
+
+class RetreatTest : public MoveOrderTest {
+protected:
+    void SetUp() override {
+        MoveOrderTest::SetUp();
+        news_.news.clear();
+        scoped_ = std::make_unique<ScopedNewsServices>(news_);
+        enemy_ = AddRegion(2);
+        owner_->confirmedState.atWarSet.Add(2);
+        enemy_->confirmedState.atWarSet.Add(1);
+    }
+    void TearDown() override {
+        scoped_.reset();
+        MoveOrderTest::TearDown();
+    }
+    // The direction of the neighbour the unit was ordered to, or -1.
+    int OrderedDirection(const Unit& unit) {
+        const HexMapShape map = HexMapShape::Of(world_->mapHeader);
+        const HexCoord to = unit.confirmedOrder.destination;
+        if (to == HexCoord() || unit.paths[1] == 0) return -1;
+        const int d = HexDirectionTo(map, HexCoord(std::uint16_t(unit.x), std::uint16_t(unit.y)), to);
+        return d == kNoHexDirection ? -1 : d;
+    }
+    std::uint32_t Neighbour(int x, int y, int d) {
+        return HexNeighbour(HexMapShape::Of(world_->mapHeader), HexCoord(std::uint16_t(x), std::uint16_t(y)), d)
+            .Packed();
+    }
+    Hex& NeighbourHex(int x, int y, int d) {
+        const HexCoord n = HexCoord::FromPacked(Neighbour(x, y, d));
+        return At(n.x, n.y);
+    }
+
+    NewsRecorder news_;
+    std::unique_ptr<ScopedNewsServices> scoped_;
+    Region* enemy_ = nullptr;
+};
+
+TEST_F(RetreatTest, TheUnitTurnsFromTheAttackerStepByStep) {
+    // Attacked from the north (direction 1), with the directions before the expected one closed.
+    const int order[6] = {4, 5, 3, 2, 0, 1};
+    for (int closed = 0; closed <= 6; ++closed) {
+        SetUp();
+        for (int i = 0; i < closed; ++i) NeighbourHex(5, 5, order[i]).SetTerrainIndex(kMountain);
+        Unit* unit = Place(kInfantry, 5, 5);
+        const std::int32_t result = unit->Retreat(Neighbour(5, 5, 1));
+        if (closed == 6) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(unit->paths[1], 0u);
+            EXPECT_TRUE(news_.news.empty());
+        } else {
+            EXPECT_EQ(result, 1) << closed;
+            EXPECT_EQ(OrderedDirection(*unit), order[closed]) << closed;
+            EXPECT_TRUE(unit->unitFlags & 0x40000);
+            EXPECT_EQ(news_.news, std::vector<std::string>{"1 131 about 1: " + std::to_string(unit->unitId) + " 0 0 0"});
+        }
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(RetreatTest, AttackedOnItsOwnHexTheUnitFallsBackFromItsFacing) {
+    Unit* unit = Place(kInfantry, 5, 5);
+    unit->facing = -0.1f;  // north
+    unit->unitFlags |= 0x800000;
+    EXPECT_EQ(unit->Retreat(unit->PackedPosition()), 1);
+    EXPECT_EQ(OrderedDirection(*unit), 4);
+    EXPECT_FALSE(unit->unitFlags & 0x800000);
+
+    // An attacker's hex that is no neighbour orders nothing.
+    Unit* other = Place(kInfantry, 5, 5);
+    other->unitFlags |= 0x800000;
+    EXPECT_EQ(other->Retreat(Packed(9, 9)), 0);
+    EXPECT_EQ(other->paths[1], 0u);
+    EXPECT_FALSE(other->unitFlags & 0x800000);
+}
+
+TEST_F(RetreatTest, OnlyASeenEnemyOfItsOwnKindBlocksAHex) {
+    const std::uint32_t attacker = Neighbour(5, 5, 1);
+    const HexCoord south = HexCoord::FromPacked(Neighbour(5, 5, 4));
+    struct Case {
+        std::uint32_t enemyClass;
+        bool seen;
+        int expected;
+        const char* what;
+    } const cases[] = {
+        {kInfantry, true, 5, "a seen enemy of its kind"},
+        {kFighter, true, 4, "an enemy of another category"},
+        {kInfantry, false, 4, "an enemy out of sight"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        world_->gameSetup.ruleFlags |= GameSetup::RuleFlag::fogofwar;
+        Unit* enemy = Place(c.enemyClass, south.x, south.y, 2);
+        if (c.seen) enemy->spottedBy.Add(1);
+        Unit* unit = Place(kInfantry, 5, 5);
+        EXPECT_EQ(unit->Retreat(attacker), 1) << c.what;
+        EXPECT_EQ(OrderedDirection(*unit), c.expected) << c.what;
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(RetreatTest, AShipTakesClosedForeignWaterWithoutAComplex) {
+    // The sea column belongs to region 2, whose waters region 1 may not enter.
+    for (int y = 0; y < kHeight; ++y) At(kSeaColumn, y).ownerSlot = 2;
+    enemy_->confirmedState.atWarSet.Remove(1);
+    owner_->confirmedState.atWarSet.Remove(2);
+    Unit* ship = Place(kShip, kSeaColumn, 5);
+    EXPECT_EQ(ship->Retreat(Neighbour(kSeaColumn, 5, 4)), 1);
+    EXPECT_EQ(OrderedDirection(*ship), 1);
+
+    // A complex on that water closes it: the ship falls back toward the attacker, the last water.
+    Unit* ship2 = Place(kShip, kSeaColumn, 5);
+    const HexCoord north = HexCoord::FromPacked(Neighbour(kSeaColumn, 5, 1));
+    PlaceFacility(kPort, north.x, north.y, kComplexSlot, 2);
+    EXPECT_EQ(ship2->Retreat(Neighbour(kSeaColumn, 5, 4)), 1);
+    EXPECT_EQ(OrderedDirection(*ship2), 4);
+}
+
+TEST_F(RetreatTest, AnAircraftGoesHomeInstead) {
+    Unit* base = PlaceFacility(kAirBase, 15, 3, kComplexSlot);
+    Unit* fighter = Place(kFighter, 4, 3);
+    fighter->SetSpeed(-1);
+    EXPECT_EQ(fighter->Retreat(Neighbour(4, 3, 1)), 1);
+    EXPECT_EQ(fighter->confirmedOrder.homeHex, base->PackedPosition());
+    EXPECT_TRUE(fighter->unitFlags & 0x40000);
+    EXPECT_TRUE(news_.news.empty());
+    // Also with no base anywhere.
+    Unit* another = Place(kFighter, 4, 3);
+    base->unitFlags |= kUnitDestroyed;
+    EXPECT_EQ(another->Retreat(Neighbour(4, 3, 1)), 1);
 }
 
 }  // namespace
