@@ -28,29 +28,6 @@ Hex* Unit::PlaceAtHex(std::uint32_t, bool, std::uint8_t) {
     return nullptr;
 }
 
-// The shared hex tests and the steps of the minute update.
-bool Region::CanSeeUnit(const Unit&) const {
-    LogPendingOnce("Region::CanSeeUnit");
-    return true;
-}
-bool Region::MayEnterHex(const Hex&, std::uint32_t) const {
-    LogPendingOnce("Region::MayEnterHex");
-    return false;
-}
-bool Region::IsUnitHostileAt(const Unit&, std::uint32_t, std::uint32_t) const {
-    LogPendingOnce("Region::IsUnitHostileAt");
-    return false;
-}
-std::int32_t Unit::HexStepCost(std::uint32_t) const {
-    LogPendingOnce("Unit::HexStepCost");
-    return 0;
-}
-void Unit::CheckMoveHold() { LogPendingOnce("Unit::CheckMoveHold"); }
-std::int32_t Unit::StepTowardHeading() {
-    LogPendingOnce("Unit::StepTowardHeading");
-    return 0;
-}
-
 // The day of the units.
 void World::DailyUnitUpkeep() { LogPendingOnce("World::DailyUnitUpkeep"); }
 void ProduceUnitForDay(UnitUpkeepDay&, Unit&) { LogPendingOnce("ProduceUnitForDay"); }
