@@ -44,11 +44,10 @@ constexpr std::uint32_t kNewsAllyBetween = 991;
 constexpr std::uint32_t kNewsAllyAttacked = 3;
 constexpr std::uint32_t kNewsProvokedWar = 51;
 
-// The recall of units from the target's soil: the land and naval queues, the flag that lets a unit
-// go anywhere (dropped), and the mark of a recalled unit's mission.
+// The recall of units from the target's soil: the land and naval queues and the mark of a recalled
+// unit's mission.
 constexpr int kRecalledLandQueue = 0;
 constexpr int kRecalledNavalQueue = 2;
-constexpr std::uint32_t kUnitGoesAnywhere = 0x400000;
 constexpr std::uint32_t kMissionRecalled = 0x400000;
 
 constexpr std::uint8_t kExtraToTarget = 1;
@@ -251,7 +250,7 @@ void RecallUnitsFrom(Region& self, std::uint8_t t) {
             if (!unit || !unit->IsPlaced() || (unit->unitFlags & kUnitCovert)) continue;
             const Hex* hex = HexAt(world, unit->x, unit->y);
             if (!hex || hex->ownerSlot != t) continue;
-            unit->unitFlags &= ~kUnitGoesAnywhere;
+            unit->unitFlags &= ~kUnitIgnoresAccess;
             unit->quality *= 0.5f;
             unit->readiness *= 0.5f;
             ComputeCombatValues(*unit);

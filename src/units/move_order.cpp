@@ -30,7 +30,6 @@ using Flag2 = UnitClass::ClassFlag2;
 
 constexpr std::uint8_t kAirCategory = 1;
 constexpr std::uint8_t kNavyCategory = 2;
-constexpr std::uint8_t kSubmarineCategory = 3;
 constexpr std::uint8_t kLandMovement = 0;
 constexpr std::uint8_t kAirMovement = 1;
 constexpr std::uint8_t kSeaMovement = 2;
@@ -54,12 +53,9 @@ constexpr std::uint32_t kNewMoveAwaitsPath = 0x40000;
 constexpr std::uint32_t kTargetKeepsUnitOrder = 0x8;
 constexpr std::uint32_t kEngagementGroup = 0xFF0000;  // bits 16 to 23
 constexpr std::uint32_t kKeepsMissionOnReturn = 0x100000;
-// UnitOrder::orderFlags: ask the minute update to check the move hold before the next step.
-constexpr std::uint32_t kHoldCheckRequested = 0x10;
 // RegionState::policyFlags: the region uses the access that other regions grant it.
 constexpr std::uint32_t kPolicyUseGrantedAccess = 0x20;
 
-constexpr float kFullSupplyShare = 0.99f;
 constexpr float kHalfTank = 0.5f;
 constexpr std::int32_t kFastReturnPercent = 150;
 constexpr std::int32_t kNormalReturnPercent = 100;
@@ -68,20 +64,8 @@ bool IsActive(const Unit& unit) { return !(unit.confirmedOrder.orderState & kOrd
 bool IsWater(const World& world, const Hex& hex) {
     return world.terrainTypes && world.terrainTypes[hex.TerrainIndex()].IsWater();
 }
-Hex* HexOfWord(World& world, std::uint32_t packed) {
-    const HexCoord at = HexCoord::FromPacked(packed);
-    return HexAt(world, at.x, at.y);
-}
 std::int32_t Distance(const World& world, std::uint32_t a, std::uint32_t b) {
     return HexDistance(HexMapShape::Of(world.mapHeader), HexCoord::FromPacked(a), HexCoord::FromPacked(b));
-}
-
-// A fighting unit with supplies for nearly a whole attack moves without the hold check.
-bool IsFullySuppliedFighter(const Unit& unit) {
-    const UnitClass* c = UnitClassOf(unit);
-    if (!c || (c->classFlags & Flag::neverExemptFromHold)) return false;
-    if (c->supplyPerStrength * unit.strength * kFullSupplyShare > unit.supply) return false;
-    return c->attackValues[0] != 0 || c->attackValues[1] != 0;
 }
 
 // ---- Adjusting the target ----
@@ -89,7 +73,7 @@ bool IsFullySuppliedFighter(const Unit& unit) {
 // A ship sent onto land goes to the water beside it: its own hex when the land is next to it, the
 // sea side of a port on that hex, else the first water neighbour.
 std::uint32_t SeaTargetOffLand(World& world, const Unit& unit, std::uint32_t target) {
-    Hex* hex = HexOfWord(world, target);
+    Hex* hex = HexAtPacked(world, target);
     if (!hex || IsWater(world, *hex)) return target;
     const std::uint32_t here = unit.PackedPosition();
     if (Distance(world, target, here) < 2) return here;
@@ -143,7 +127,7 @@ HexCoord StepTowardUnit(const World& world, HexCoord target, std::int32_t ux, st
 std::uint32_t WalkBackToPassable(World& world, Unit& unit, std::uint32_t target, const SlotSet* allowed) {
     const std::uint32_t here = unit.PackedPosition();
     if (target == here || (unit.unitFlags & kGoesAnywhere)) return target;
-    const Hex* asked = HexOfWord(world, target);
+    const Hex* asked = HexAtPacked(world, target);
     const bool ownerAllowed = !allowed || allowed->Has(asked ? asked->ownerSlot : 0);
     // Once on the map every pass brings the target a row or a column nearer, so the walk ends
     // within a map's length; the bound only stops a unit recorded off the map from walking forever.
@@ -326,10 +310,10 @@ void Unit::SetMoveOrder(std::uint32_t target, bool useReturnPath, bool cancelRou
         CountPendingOrderChange(*this);
         pendingOrder.destination = HexCoord::FromPacked(target);
     }
-    const bool holdCheck = queueIndex != kAirCategory && queueIndex != kSubmarineCategory && !IsFullySuppliedFighter(*this);
-    if (holdCheck) {
+    // A unit that the move hold may stop asks for the check before its next step.
+    if (!IsExemptFromMoveHold(StateCopy::kPending)) {
         CountPendingOrderChange(*this);
-        pendingOrder.orderFlags |= kHoldCheckRequested;
+        pendingOrder.orderFlags |= kOrderFlagHoldCheck;
     }
 
     if (movementType == kSeaMovement) target = SeaTargetOffLand(world, *this, target);
@@ -342,7 +326,7 @@ void Unit::SetMoveOrder(std::uint32_t target, bool useReturnPath, bool cancelRou
         SetSpeed(-1);
         CountConfirmedOrderChange(*this);
     }
-    if (holdCheck) SetOrderFlags(true, kHoldCheckRequested, 1);
+    if (!IsExemptFromMoveHold(StateCopy::kConfirmed)) SetOrderFlags(true, kOrderFlagHoldCheck, 1);
 }
 
 // ---- The move home ----
@@ -358,7 +342,7 @@ std::uint32_t Unit::ReturnToBase(bool ownBasesOnly, bool forceSearch, std::uint8
     const std::int32_t range = stepMinutes;
     const std::uint32_t destination = order.destination.Packed();
     // A destination that names no hex of the map is no destination.
-    const Hex* dHex = destination != 0 ? HexOfWord(world, destination) : nullptr;
+    const Hex* dHex = destination != 0 ? HexAtPacked(world, destination) : nullptr;
     const bool dUsable = dHex && MayUseHexOf(world, *this, dHex->ownerSlot, relationMask);
     const std::int32_t dD = dHex ? Distance(world, here, destination) : 0;
     const bool nearHome = Distance(world, destination, order.homeHex) < 2;
@@ -420,7 +404,7 @@ std::uint32_t Unit::ReturnToBase(bool ownBasesOnly, bool forceSearch, std::uint8
         if (dU <= range) {
             if (unitFlags & kHomeIsUnit) {
                 searchBase = false;
-            } else if (const Hex* g = HexOfWord(world, order.homeHex);
+            } else if (const Hex* g = HexAtPacked(world, order.homeHex);
                        g && !(g->presenceBits & Hex::kPresenceContested) &&
                        MayUseHexOf(world, *this, g->ownerSlot, relationMask) &&
                        BaseServes(world, *this, *g, ownBasesOnly)) {

@@ -19,7 +19,9 @@ namespace {
 
 constexpr std::uint8_t kAirCategory = 1;
 // Unit::unitFlags.
-constexpr std::uint32_t kRetreating = 0x40000;   // cleared by the next move order
+// Set while the unit falls back (the next move order clears it): it is not sent back again and
+// is not spared a move hold.
+constexpr std::uint32_t kRetreating = kUnitNeverExempt;
 constexpr std::uint32_t kRetreatAsked = 0x800000;
 constexpr std::uint32_t kNotCountedOnHex = kUnitFacility | kUnitDestroyed | kUnitCovert;
 constexpr std::uint32_t kNewsRetreat = 131;

@@ -410,6 +410,7 @@ TEST_F(MoveOrderTest, ATankerBehindTheUnitCountsDouble) {
     behind->fuel = 9.0f;
     ahead->fuel = 9.0f;
     fighter->unitFlags2 = 0;
+    fighter->confirmedOrder.destination = HexCoord();
     fighter->ReturnToBase(false, true, 0, 15);
     EXPECT_EQ(fighter->confirmedOrder.homeHex, 0u);
     EXPECT_FALSE(fighter->unitFlags & kHomeIsTanker);
@@ -477,6 +478,7 @@ TEST_F(RetreatTest, TheUnitTurnsFromTheAttackerStepByStep) {
     // Attacked from the north (direction 1), with the directions before the expected one closed.
     const int order[6] = {4, 5, 3, 2, 0, 1};
     for (int closed = 0; closed <= 6; ++closed) {
+        TearDown();
         SetUp();
         for (int i = 0; i < closed; ++i) NeighbourHex(5, 5, order[i]).SetTerrainIndex(kMountain);
         Unit* unit = Place(kInfantry, 5, 5);
@@ -491,9 +493,7 @@ TEST_F(RetreatTest, TheUnitTurnsFromTheAttackerStepByStep) {
             EXPECT_TRUE(unit->unitFlags & 0x40000);
             EXPECT_EQ(news_.news, std::vector<std::string>{"1 131 about 1: " + std::to_string(unit->unitId) + " 0 0 0"});
         }
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(RetreatTest, AttackedOnItsOwnHexTheUnitFallsBackFromItsFacing) {
@@ -526,6 +526,7 @@ TEST_F(RetreatTest, OnlyASeenEnemyOfItsOwnKindBlocksAHex) {
         {kInfantry, false, 4, "an enemy out of sight"},
     };
     for (const Case& c : cases) {
+        TearDown();
         SetUp();
         world_->gameSetup.ruleFlags |= GameSetup::RuleFlag::fogofwar;
         Unit* enemy = Place(c.enemyClass, south.x, south.y, 2);
@@ -533,9 +534,7 @@ TEST_F(RetreatTest, OnlyASeenEnemyOfItsOwnKindBlocksAHex) {
         Unit* unit = Place(kInfantry, 5, 5);
         EXPECT_EQ(unit->Retreat(attacker), 1) << c.what;
         EXPECT_EQ(OrderedDirection(*unit), c.expected) << c.what;
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(RetreatTest, AShipTakesClosedForeignWaterWithoutAComplex) {
