@@ -93,5 +93,63 @@ TEST_F(UnitStatisticsTest, TheFirstUnitOfAKindSetsEveryFigureAndLaterOnesAverage
     EXPECT_EQ(Stat(0, 29)[0], 0.0f);  // other kinds untouched
 }
 
+TEST_F(UnitStatisticsTest, TheProductionFactorFollowsDefconAndGovernment) {
+    struct Case {
+        std::int32_t defcon;
+        std::uint8_t govtype;
+        float factor;
+    };
+    const Case cases[] = {
+        {2, 4, 1.5f},                            // at DEFCON 2 or lower the technology alone
+        {0, 0, 1.5f},
+        {4, 0, (1.0f + 0.125f * 2.0f) * 1.5f},
+        {5, 4, (1.0f + 0.125f * 3.0f * 0.5f) * 1.5f},
+    };
+    world().techEffects[1][15] = 1.5f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defcon);
+        region_->confirmedState.defcon = c.defcon;
+        region_->govtype = c.govtype;
+        EXPECT_FLOAT_EQ(UnitProductionFactor(world(), *region_), c.factor);
+    }
+}
+
+TEST_F(UnitStatisticsTest, TheDayGivesLiveRegionsTheirTargetsAndWalksTheUnitsOfDefunctOnesToo) {
+    region_->confirmedState.milspendmaint = 4.0f;    // softened to 2
+    region_->confirmedState.milspendsalary = 0.99f;
+    region_->alertlevel = 1.0f;
+    region_->govtype = 4;                             // alert factor 1.4
+    region_->moraleResearchTerm = 2.0f;
+    region_->worldOrgFlags = 1;
+    region_->economyFigure1 = 0.64f;
+    region_->economyFigure2 = 0.25f;
+    region_->popminreserve = 1000.0f;
+    region_->personnelInService = 10.0f;
+    region_->gdpc = 3.0f;
+    Region* human = AddRegion(103, 3, "Velm");
+    human->regionType = kRegionHuman;
+    human->confirmedState.milspendmaint = 4.0f;
+    human->confirmedState.milspendsalary = 0.99f;
+    human->alertlevel = 1.0f;
+    human->govtype = 4;
+    human->moraleResearchTerm = 2.0f;
+    world().gameSetup.effectiveDifficulty[0] = 4;  // takes 1.2 where a computer region takes 0.6
+    Region* defunct = AddRegion(104, 4, "Hald");
+    defunct->regionType = kRegionDefunct;
+    defunct->unitMoraleTarget = 7.0f;
+    AddClass(kTank, 1, 0).buildTime = 3.0f;
+    defunct->CreateUnit(true, 0, kTank, 1.0f, 1 | 1 << 16, 0);  // no site: disbanded when walked
+    ASSERT_EQ(defunct->unitsInProduction, 1);
+
+    world().DailyUnitUpkeep();
+    EXPECT_NEAR(region_->unitMoraleTarget, (0.7f + 0.6f + 0.2f + 1.6f + 1.4177447f * 1.6f + 1.0f) / 6.0f + 0.12f,
+                1e-5f);
+    EXPECT_NEAR(region_->unitEfficiencyTarget, (1.4177447f * 0.8f + 1.6f + 0.8f + 0.5f) * 0.2f + 0.1f, 1e-5f);
+    EXPECT_NEAR(human->unitMoraleTarget, region_->unitMoraleTarget - 0.12f - 0.1f, 1e-5f);
+    EXPECT_FLOAT_EQ(region_->personnelCost, (1000.0f * 0.04f + 10.0f) * 3.0f * 2.0f);
+    EXPECT_EQ(defunct->unitMoraleTarget, 7.0f);
+    EXPECT_EQ(defunct->unitsInProduction, 0);
+}
+
 }  // namespace
 }  // namespace vt
