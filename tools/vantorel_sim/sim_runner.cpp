@@ -631,7 +631,8 @@ void PrintQueueSummary(std::ostream& out) {
 }
 
 // The region's units in a queue set: its branch queues 0 to 3 and, for `withQueue5`, the missiles
-// of queue 5 (facilities are not counted).
+// of queue 5 (facilities and spent records, such as a missile run merged into its stock, are not
+// counted).
 std::int32_t CountRegionUnits(World& world, UnitQueueSet set, int slot, bool withQueue5) {
     std::int32_t count = 0;
     for (int queue : {0, 1, 2, 3, 5}) {
@@ -640,7 +641,7 @@ std::int32_t CountRegionUnits(World& world, UnitQueueSet set, int slot, bool wit
         const std::uint32_t entries = QueueBlockCount(block);
         for (std::uint32_t i = 1; i < entries; ++i) {
             const Unit* unit = block[i].unit.get();
-            count += unit && !(unit->unitFlags & kUnitFacility);
+            count += unit && !(unit->unitFlags & (kUnitFacility | kUnitDestroyed));
         }
     }
     return count;
