@@ -28,9 +28,10 @@ constexpr std::uint8_t kOwnMovementKind = 8;
 constexpr std::int32_t kCargoByteMax = 255;
 constexpr int kProductionEffect = 15;      // tech effect on how fast units are built
 constexpr std::uint32_t kWorldOrgBonus = 0x1;  // Region::worldOrgFlags
-constexpr int kProducedQueues[] = {0, 1, 2, 3, kMissileStockQueue};
+// Queue 5 of the incomplete set holds the missiles in production, of the reserve set the stocks.
+constexpr int kProducedQueues[] = {0, 1, 2, 3, 5};
 constexpr int kActiveQueues[] = {0, 1, 2, 3};
-constexpr int kReserveQueues[] = {0, 1, 2, 3, kMissileStockQueue};
+constexpr int kReserveQueues[] = {0, 1, 2, 3, 5};
 
 // Cargo places of a class per unit: classes counted in whole units carry a quarter, except the
 // army's own units.
