@@ -208,17 +208,22 @@ TEST_F(UnitProductionTest, AUnitWithoutItsSiteIsDisbanded) {
         {"on another region's hex", 2, 0x7F},
         {"without a base for its type", 1, 0x100},
     };
+    world().unitClasses[kInfantry].materialA = 10.0f;  // product 9
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Unit* unit = Order(kInfantry);
+        unit->remainingCost = 1.5f;  // half built
         const std::uint16_t inProduction = region_->unitsInProduction;
+        const float stock = region_->productRecords[9].stock;
         HexAtXY(2, 2).ownerSlot = c.hexOwner;
         world().unitClasses[kLandComplex].hostedTypes = c.hostedTypes;
         region_->unitsInProductionByBranch[0] = 0;
         Day();
         EXPECT_EQ(region_->unitsInProduction, inProduction - 1);
         EXPECT_EQ(region_->unitsInProductionByBranch[0], 0);
-        EXPECT_FLOAT_EQ(unit->remainingCost, 3.0f);
+        EXPECT_FLOAT_EQ(unit->remainingCost, 1.5f);
+        // The half that was built comes back as materials.
+        EXPECT_NEAR(region_->productRecords[9].stock, stock + (10.0f + 0.09f) / 3.0f * 1.5f, 1e-4f);
         HexAtXY(2, 2).ownerSlot = 1;
         world().unitClasses[kLandComplex].hostedTypes = 0x7F;
         unit->strength = 0.0f;  // out of the way of the next case
