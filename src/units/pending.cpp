@@ -29,12 +29,8 @@ Hex* Unit::PlaceAtHex(std::uint32_t, bool, std::uint8_t) {
 }
 
 // The day of the units.
-void World::DailyUnitUpkeep() { LogPendingOnce("World::DailyUnitUpkeep"); }
-void ProduceUnitForDay(UnitUpkeepDay&, Unit&) { LogPendingOnce("ProduceUnitForDay"); }
 void ActiveUnitDailyUpkeep(UnitUpkeepDay&, Unit&) { LogPendingOnce("ActiveUnitDailyUpkeep"); }
 void ReserveUnitDailyUpkeep(UnitUpkeepDay&, Unit&) { LogPendingOnce("ReserveUnitDailyUpkeep"); }
-void RecordUnitCargoCapacity(Region&, const Unit&) { LogPendingOnce("RecordUnitCargoCapacity"); }
-void RecordUnitClassStatistics(World&, const Unit&) { LogPendingOnce("RecordUnitClassStatistics"); }
 
 // The minute updates. They are called for every due unit each minute, so each checks its own flag
 // before it asks for the log line.
