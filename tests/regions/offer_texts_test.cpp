@@ -1,0 +1,188 @@
+// The readable forms of an offer (its halves, its summary, the region ranking) and the lookups of
+// the offer screen: every text stays inside the caller's buffer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "regions/diplomacy_offer.h"
+#include "regions/offer_texts.h"
+#include "regions/region.h"
+#include "regions/trade_item.h"
+#include "units/unit.h"
+#include "units/unit_order.h"
+#include "world/hex.h"
+#include "world/localized_text.h"
+#include "world/world.h"
+#include "support/region_fixture.h"
+
+namespace vt {
+namespace {
+
+class OfferTextsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world_ = std::make_unique<World>();
+        SetCurrentWorld(world_.get());
+        world_->Reset();
+        SetLocalizedList("payfrequency", {"once", "daily", "weekly", "monthly", "yearly"});
+        SetLocalizedList("localwords", {"", "", "", "", "", "owed", "Cancel"});
+        SetLocalizedEntry("localphrases", 2, " (%s in arrears)");
+        SetLocalizedEntry("localphrases", 20, "Values: %s offered, %s asked");
+        SetLocalizedEntry("localphrases", 21, "%s asks for:");
+        SetLocalizedEntry("localphrases", 22, "Message:");
+        SetLocalizedEntry("localphrases", 25, "%s offers:");
+        SetLocalizedEntry("localphrases", 38, "Territory %s: %s square units in %s hexes");
+    }
+    void TearDown() override {
+        ClearLocalizedLists();
+        world_.reset();
+        SetCurrentWorld(nullptr);
+    }
+    std::string Half(const OfferHalf& half, std::size_t size = 4096) {
+        std::string buffer(size, '\0');
+        const std::size_t n = DiplomacyOffer::FormatHalf(half, buffer.data(), size);
+        buffer.resize(n);
+        return buffer;
+    }
+    std::unique_ptr<World> world_;
+};
+
+TEST_F(OfferTextsTest, ALineCopiedFromAContractShowsTheLiveLineWhileItLasts) {
+    TradeItem* live = NewRecord<TradeItem>();
+    live->itemId = 77;
+    live->count = 5;
+    live->frequency = 3;
+    live->payment = 500.0f;
+    world_->tradeItems.PushBack(live);
+    OfferHalf half;
+    TradeItem* copy = NewRecord<TradeItem>();
+    copy->itemId = 77;
+    copy->count = 2;
+    copy->frequency = 3;
+    copy->payment = 100.0f;
+    half.tradeItems.Push(RecordOffset(copy));
+
+    std::string text = Half(half);
+    EXPECT_EQ(text.rfind("Cancel 5x monthly ", 0), 0u) << text;
+    EXPECT_NE(text.find("500"), std::string::npos) << text;
+
+    world_->tradeItems.Unlink(live);
+    DeleteRecord(live);
+    world_->lastFoundTradeItem = nullptr;
+    text = Half(half);
+    EXPECT_EQ(text.rfind("Cancel 2x monthly ", 0), 0u) << text;
+    EXPECT_NE(text.find("100"), std::string::npos) << text;
+
+    copy->arrears = 40.0f;
+    EXPECT_NE(Half(half).find(" in arrears)"), std::string::npos);
+}
+
+TEST_F(OfferTextsTest, AHexListCountsItsEntriesUpToTheFirstZero) {
+    world_->mapHeader.hexScale = 16;
+    OfferHalf half;
+    half.hexListMask = 0x2;
+    for (std::uint32_t hex : {0x00010001u, 0x00020001u, 0u, 0x00030001u}) half.hexLists[1].Push(hex);
+    EXPECT_EQ(Half(half), "Territory 2: 512 square units in 2 hexes\n");
+}
+
+TEST_F(OfferTextsTest, EveryTextStaysInsideItsBuffer) {
+    Region* proposer = PlaceRegion(*world_, 2);
+    proposer->regionType = 3;
+    proposer->regionname = StrDup(std::string(60, 'N').c_str());
+    DiplomacyOffer offer;
+    offer.proposerSlot = 2;
+    offer.message = StrDup(std::string(300, 'm').c_str());
+    for (int i = 0; i < 40; ++i) {
+        TradeItem* line = NewRecord<TradeItem>();
+        line->frequency = 3;
+        line->count = 12;
+        line->payment = 3.0e38f;  // the widest amount a peer's text can carry
+        offer.offered.tradeItems.Push(RecordOffset(line));
+    }
+    for (std::size_t size : {1u, 40u, 100u, 300u, 1000u}) {
+        std::string buffer(size + 16, '#');
+        const std::size_t n = offer.FormatSummary(buffer.data(), size);
+        EXPECT_LT(n, size);
+        EXPECT_EQ(std::strlen(buffer.c_str()), n);
+        EXPECT_EQ(buffer.substr(size), std::string(16, '#')) << size;
+    }
+}
+
+TEST_F(OfferTextsTest, TheRankingSkipsARankATieLeftEmptyAndStopsAfterTwelve) {
+    world_->simulation.regionCount = 20;
+    world_->simulation.localSlot = 5;
+    for (int slot = 1; slot <= 20; ++slot) {
+        Region* region = PlaceRegion(*world_, slot);
+        region->regionType = 3;
+        region->regionname = StrDup(("Region" + std::to_string(slot)).c_str());
+        world_->influenceRank[slot] = slot == 4 ? 3 : slot;  // slots 3 and 4 share rank 3
+        world_->influenceShare[slot] = 0.05f;
+    }
+    char buffer[1024];
+    FormatRegionRanking(buffer, sizeof buffer);
+    const std::string text = buffer;
+    EXPECT_NE(text.find("3 : 5.0% - Region3\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n4 : "), std::string::npos) << text;
+    EXPECT_NE(text.find("\n5 : 5.0% - Region5 <<<<<\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("12 : "), std::string::npos);
+    EXPECT_EQ(text.find("13 : "), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 2), "\n\n");
+
+    char small[70];
+    FormatRegionRanking(small, sizeof small);
+    EXPECT_LT(std::strlen(small), sizeof small);
+}
+
+TEST_F(OfferTextsTest, NextLiveRegionWrapsSkipsAndGivesUpWhenNoneQualifies) {
+    world_->simulation.regionCount = 4;
+    for (int slot = 1; slot <= 4; ++slot) PlaceRegion(*world_, slot)->regionType = slot == 2 ? 5 : 3;
+    EXPECT_EQ(NextLiveRegion(4, 1, 0), 1);
+    EXPECT_EQ(NextLiveRegion(1, 1, 0), 3);   // 2 is defunct
+    EXPECT_EQ(NextLiveRegion(1, 1, 3), 4);   // 3 is skipped
+    EXPECT_EQ(NextLiveRegion(1, 0, 0), 4);   // 0 steps back
+    for (int slot = 1; slot <= 4; ++slot) world_->regionsBySlot[slot]->regionType = 5;
+    EXPECT_EQ(NextLiveRegion(3, 1, 0), 3);
+}
+
+TEST_F(OfferTextsTest, FindNthUnitAtHexCountsOnlyStandingUnitsAndNeedsTheOrderBit) {
+    world_->mapHeader.width = 4;
+    world_->mapHeader.hexCount = 16;
+    world_->hexes = static_cast<Hex*>(std::calloc(16, sizeof(Hex)));
+    Hex* hex = &world_->hexes[1 * 4 + 2];  // (2, 1)
+    auto add = [&](std::uint32_t flags, std::uint32_t state, int x) {
+        Unit* unit = NewRecord<Unit>();
+        unit->classId = 7;
+        unit->x = std::int16_t(x);
+        unit->y = 1;
+        unit->unitFlags = flags;
+        unit->confirmedOrder.orderState = state;
+        world_->units.PushBack(unit);
+        return unit;
+    };
+    add(kUnitFacility, kOrderStateIncomplete, 2);  // does not count
+    add(0, kOrderStateIncomplete, 3);              // another hex
+    add(0, 0, 2);                                  // the first that counts lacks the bit
+    Unit* second = add(0, kOrderStateIncomplete, 2);
+    EXPECT_EQ(FindNthUnitAtHex(hex, 0), nullptr);
+    EXPECT_EQ(FindNthUnitAtHex(hex, 1), second);
+    EXPECT_EQ(FindNthUnitAtHex(hex, 2), nullptr);
+    EXPECT_EQ(FindNthUnitAtHex(nullptr, 0), nullptr);
+}
+
+TEST(UnitClassIconTest, TheSheetIsCappedAtFour) {
+    const struct {
+        std::uint16_t picture;
+        std::int32_t sheet, index;
+    } cases[] = {{0x0012, 1, 0x12}, {0x0105, 2, 0x05}, {0x0312, 4, 0x12}, {0x0512, 4, 0x12}};
+    for (const auto& c : cases) {
+        const UnitClassIcon icon = UnitClassIconOf(c.picture);
+        EXPECT_EQ(icon.sheet, c.sheet) << c.picture;
+        EXPECT_EQ(icon.index, c.index) << c.picture;
+    }
+}
+
+}  // namespace
+}  // namespace vt
