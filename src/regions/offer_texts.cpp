@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "ai/hotspot.h"
 #include "regions/diplomacy_offer.h"
 #include "regions/offer_items.h"
 #include "regions/region.h"
@@ -323,6 +324,14 @@ Unit* FindNthUnitAtHex(const Hex* hex, std::int32_t n) {
         if ((unit->unitFlags & kUncountedUnitFlags) || unit->classId == 0 || unit->x != x || unit->y != y) continue;
         if (n-- == 0) return (unit->confirmedOrder.orderState & kOrderStateIncomplete) ? unit : nullptr;
     }
+    return nullptr;
+}
+
+Hotspot* FindHotspotByPosition(std::int32_t slot, std::uint32_t position) {
+    World& world = TheWorld();
+    if (slot < 0 || slot >= kRegionSlots) return nullptr;
+    for (Hotspot* hotspot : world.hotspotLists[slot])
+        if (hotspot->hex.Packed() == position) return hotspot;
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 namespace vt {
 
 struct Hex;
+struct Hotspot;
 struct OfferHalf;
 struct Unit;
 struct UnitClass;
@@ -20,6 +21,9 @@ std::int32_t NextLiveRegion(std::int32_t start, std::int32_t step, std::int32_t 
 // The n-th (from 0) unit that stands on the hex and counts there (not a missile, facility,
 // destroyed or covert unit, and of a class), when it is under construction; null otherwise.
 Unit* FindNthUnitAtHex(const Hex* hex, std::int32_t n);
+
+// The first hotspot of region `slot` at the packed position; null when none.
+Hotspot* FindHotspotByPosition(std::int32_t slot, std::uint32_t position);
 
 // Where a design's icon is: sheet 1..4 of the interface's icon sheets and the index on it.
 struct UnitClassIcon {

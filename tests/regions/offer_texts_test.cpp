@@ -6,14 +6,20 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "regions/diplomacy_offer.h"
 #include "regions/offer_texts.h"
 #include "regions/region.h"
+#include "regions/news_actions.h"
 #include "regions/trade_item.h"
+#include "regions/trade_item_list.h"
+#include "regions/treaty_type.h"
+#include "units/unit_class.h"
 #include "units/unit.h"
 #include "units/unit_order.h"
 #include "world/hex.h"
+#include "world/tech.h"
 #include "world/localized_text.h"
 #include "world/world.h"
 #include "support/region_fixture.h"
@@ -170,6 +176,82 @@ TEST_F(OfferTextsTest, FindNthUnitAtHexCountsOnlyStandingUnitsAndNeedsTheOrderBi
     EXPECT_EQ(FindNthUnitAtHex(hex, 1), second);
     EXPECT_EQ(FindNthUnitAtHex(hex, 2), nullptr);
     EXPECT_EQ(FindNthUnitAtHex(nullptr, 0), nullptr);
+}
+
+class RecordingListBox : public TradeItemListBox {
+public:
+    void SaveSelection() override { rows.push_back("save"); }
+    void Clear() override { rows.push_back("clear"); }
+    void AddTextRow(const std::string& text, std::uint32_t item, std::uint8_t kind) override {
+        rows.push_back(text + " | " + std::to_string(item) + " | " + std::to_string(kind));
+    }
+    void RestoreSelection() override { rows.push_back("restore"); }
+    std::vector<std::string> rows;
+};
+
+TEST_F(OfferTextsTest, TheOfferScreenListsEachItemWithItsRowKind) {
+    world_->simulation.localSlot = 1;
+    world_->simulation.unitClassCount = 10;
+    world_->simulation.techCount = 10;
+    world_->mapHeader.hexScale = 1;
+    SetLocalizedEntry("localphrases", 32, "Design %s");
+    world_->treatyTypes[5].name = StrDup("Trade pact");
+    world_->unitClasses[3].name = StrDup("Lancer");
+    world_->unitClasses[4].name = StrDup("Harrier");
+    world_->techs[6].defined = 1;
+    world_->techs[6].name = StrDup("Radar");
+    world_->techs[6].cost = 10.0f;
+    Unit* missile = NewRecord<Unit>();
+    missile->classId = 3;
+    missile->ownerSlot = 1;
+    missile->strength = 5.0f;
+    missile->unitFlags = kUnitMissile;
+    world_->units.PushBack(missile);
+
+    OfferHalf half;
+    half.treaties[5] = 0x81;
+    half.units.Push(missile->Handle().value());
+    half.quantities.Push(0);
+    half.unitClasses.Push(4);
+    half.hexListMask = 0x1;
+    half.hexLists[0].Push(0x00010001);
+    half.techs.Push(6);
+    RecordingListBox list;
+    half.RecalcAndFillList(&list);
+    const std::vector<std::string> expected = {
+        "save",
+        "clear",
+        "Cancel Trade pact | 5 | 0",
+        "5/5 Lancer | " + std::to_string(missile->Handle().value()) + " | 7",
+        "Design Harrier | 4 | 5",
+        "Territory 1: 1 square units in 1 hexes | 1 | 3",
+        "Radar | 6 | 4",
+        "restore",
+    };
+    EXPECT_EQ(list.rows, expected);
+    EXPECT_FALSE(half.halfFlags & OfferHalf::emptyFlag);
+    EXPECT_GE(half.value, 10.0f);  // the tech's cost at least
+
+    OfferHalf empty;
+    empty.RecalcAndFillList(nullptr);
+    EXPECT_TRUE(empty.halfFlags & OfferHalf::emptyFlag);
+    EXPECT_EQ(empty.value, 0.0f);
+}
+
+TEST_F(OfferTextsTest, OpeningThePopupStartsTheWorkingOfferAfresh) {
+    PlaceRegion(*world_, 2)->regionType = 3;
+    DiplomacyOffer& offer = world_->offers[2];
+    offer.message = StrDup("old");
+    offer.offerFlags = DiplomacyOffer::atWarFlag;
+    offer.sentDate = 100;
+    offer.offered.treaties[4] = 1;
+    OpenDiplomacyPopup(2, nullptr, 1);
+    EXPECT_EQ(world_->offers[2].offered.treaties[4], 0);
+    EXPECT_FALSE(offer.message);
+    EXPECT_EQ(offer.offerFlags, 0u);
+    EXPECT_EQ(offer.state, 3);
+    EXPECT_EQ(offer.sentDate, 0u);
+    OpenDiplomacyPopup(300, nullptr, 0);  // no such slot: nothing happens
 }
 
 TEST(UnitClassIconTest, TheSheetIsCappedAtFour) {
