@@ -22,6 +22,7 @@
 #include "world/tech.h"
 #include "world/localized_text.h"
 #include "world/world.h"
+#include "support/recording_list_box.h"
 #include "support/region_fixture.h"
 
 namespace vt {
@@ -178,17 +179,6 @@ TEST_F(OfferTextsTest, FindNthUnitAtHexCountsOnlyStandingUnitsAndNeedsTheOrderBi
     EXPECT_EQ(FindNthUnitAtHex(nullptr, 0), nullptr);
 }
 
-class RecordingListBox : public TradeItemListBox {
-public:
-    void SaveSelection() override { rows.push_back("save"); }
-    void Clear() override { rows.push_back("clear"); }
-    void AddTextRow(const std::string& text, std::uint32_t item, std::uint8_t kind) override {
-        rows.push_back(text + " | " + std::to_string(item) + " | " + std::to_string(kind));
-    }
-    void RestoreSelection() override { rows.push_back("restore"); }
-    std::vector<std::string> rows;
-};
-
 TEST_F(OfferTextsTest, TheOfferScreenListsEachItemWithItsRowKind) {
     world_->simulation.localSlot = 1;
     world_->simulation.unitClassCount = 10;
@@ -228,7 +218,7 @@ TEST_F(OfferTextsTest, TheOfferScreenListsEachItemWithItsRowKind) {
         "Radar | 6 | 4",
         "restore",
     };
-    EXPECT_EQ(list.rows, expected);
+    EXPECT_EQ(list.calls, expected);
     EXPECT_FALSE(half.halfFlags & OfferHalf::emptyFlag);
     EXPECT_GE(half.value, 10.0f);  // the tech's cost at least
 
