@@ -131,6 +131,20 @@ TEST_F(OfferValuationTest, BalancedHalvesScoreNothingAndTheWorldOrganisationGain
     EXPECT_FLOAT_EQ(Evaluate(), 0.4f);
 }
 
+TEST_F(OfferValuationTest, ThePopupPredictsTheOtherSidesAnswer) {
+    // The proposer (slot 2) asks what the region in slot 1 would say.
+    Region& proposer = *world_->regionsBySlot[kProposer];
+    DiplomacyOffer offer;
+    EXPECT_EQ(proposer.PredictOfferReply(offer, kReceiver), 1);  // nothing either way: undecided
+    EXPECT_EQ(offer.proposerSlot, kProposer);
+    EXPECT_EQ(offer.receiverSlot, kReceiver);
+    AddMoneyLine(offer.offered, 50.0f);
+    EXPECT_EQ(proposer.PredictOfferReply(offer, kReceiver), 2);
+    offer.Clear();
+    AddMoneyLine(offer.requested, 5.0f);  // money asked of the other side
+    EXPECT_EQ(proposer.PredictOfferReply(offer, kReceiver), 0);
+}
+
 TEST_F(OfferValuationTest, TheGiverCountsAnOpenEndedLineWithTheSquaredPayments) {
     OfferHalf half;
     AddMoneyLine(half, 10.0f, 3, 0);  // monthly, open-ended: 6 x 6 payments
