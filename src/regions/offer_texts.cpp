@@ -74,7 +74,7 @@ std::string Money(float value) {
     return money;
 }
 
-// Text written into a caller's buffer: every piece is cut to the room left, the buffer always
+// Text written into a caller's buffer: everything added is cut to the room left, the buffer always
 // ends in a NUL, and the writer stops adding lines once fewer than kLineRoom bytes remain.
 class TextOut {
 public:

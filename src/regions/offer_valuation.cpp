@@ -370,7 +370,7 @@ void OfferHalf::RecalcAndFillList(TradeItemListBox* list) {
         float price = 1.0f;
         if (line.itemFlags & TradeItem::productLineFlag)
             price = local && line.product <= kLastProduct ? local->productRecords[line.product].unitCost : 0.0f;
-        const float v = line.payment * price * float(line.count != 0 ? line.count : 1);
+        const float v = line.payment * price * float(line.count > 0 ? line.count : 1);
         total += copy->itemId != 0 ? -v : v;
     }
     for (std::int32_t i = 0; i < units.Count(); ++i) {
