@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "regions/diplomacy_offer.h"
+#include "regions/news_services.h"
 #include "regions/region.h"
 #include "regions/region_state.h"
 #include "regions/trade_item.h"
@@ -143,6 +144,12 @@ TEST_F(OfferValuationTest, ThePopupPredictsTheOtherSidesAnswer) {
     offer.Clear();
     AddMoneyLine(offer.requested, 5.0f);  // money asked of the other side
     EXPECT_EQ(proposer.PredictOfferReply(offer, kReceiver), 0);
+}
+
+TEST_F(OfferValuationTest, TheInboxNeverAcceptsATextThatIsNoOfferToItsRegion) {
+    NewsServices services;
+    EXPECT_FALSE(services.WouldAcceptOffer(receiver(), "no offer here"));
+    EXPECT_FALSE(services.WouldAcceptOffer(receiver(), ""));
 }
 
 TEST_F(OfferValuationTest, TheGiverCountsAnOpenEndedLineWithTheSquaredPayments) {
