@@ -118,6 +118,38 @@ TEST_F(OfferTextsTest, EveryTextStaysInsideItsBuffer) {
     }
 }
 
+TEST_F(OfferTextsTest, TheSummaryNamesTheProposerListsBothHalvesAndTellsTheTerm) {
+    SetLocalizedEntry("localphrases", 23, "Valid until %s.");
+    SetLocalizedEntry("localphrases", 24, "Expired on %s.");
+    world_->treatyTypes[4].name = StrDup("Peace");
+    Region* proposer = PlaceRegion(*world_, 2);
+    proposer->regionType = 3;
+    proposer->regionname = StrDup("Ostmark");
+    world_->simulation.currentDate = 1000;
+    DiplomacyOffer offer;
+    offer.proposerSlot = 2;
+    offer.offered.treaties[4] = 1;
+    TradeItem* line = NewRecord<TradeItem>();
+    line->payment = 250.0f;
+    offer.requested.tradeItems.Push(RecordOffset(line));
+    offer.message = StrDup("Let us end this.");
+    offer.expiryDate = 1000;
+    char buffer[4096];
+    offer.FormatSummary(buffer, sizeof buffer);
+    std::string text = buffer;
+    const std::size_t offers = text.find("Ostmark offers:\n Peace\n");
+    const std::size_t asks = text.find("Ostmark asks for:\n once $");
+    const std::size_t values = text.find("Values: $ 0 offered, $ 250 asked\n");
+    const std::size_t note = text.find("Message:\nLet us end this.\n");
+    const std::size_t term = text.find("Valid until ");
+    EXPECT_TRUE(offers < asks && asks < values && values < note && note < term) << text;
+    EXPECT_EQ(text.substr(text.size() - 2), "\n\n");
+
+    offer.expiryDate = 999;  // a day late
+    offer.FormatSummary(buffer, sizeof buffer);
+    EXPECT_NE(std::string(buffer).find("Expired on "), std::string::npos) << buffer;
+}
+
 TEST_F(OfferTextsTest, TheRankingSkipsARankATieLeftEmptyAndStopsAfterTwelve) {
     world_->simulation.regionCount = 20;
     world_->simulation.localSlot = 5;
