@@ -2010,7 +2010,13 @@ TUTORIAL_TEXTS = [
 MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September",
           "October", "November", "December"]
 LOCAL_PHRASES = {
-    0: "Player %d (%s) has left the game.", 30: "Selection %d: %d square units in %d hexes",
+    0: "Player %d (%s) has left the game.",
+    # The lines of diplomacy offers: their items, values, message and term.
+    2: " (%s in arrears)", 10: "Technology: %s", 11: "Unit: %s", 12: "Design: %s",
+    20: "Value offered %s, value asked %s", 21: "%s asks in return:", 22: "Message:",
+    23: "Valid until %s.", 24: "Expired on %s.", 25: "%s offers:", 32: "Design %s",
+    38: "Territory %s: %s square units in %s hexes",
+    30: "Selection %d: %d square units in %d hexes",
     31: "%s %s", 35: "Game speed set to %s.", 36: "The game begins. Good luck!",
     37: "A data check from another player arrived incomplete and was not compared.",
     43: "No units", 45: "Carries cargo", 51: "Nothing to show", 53: "No orders",
@@ -2018,8 +2024,20 @@ LOCAL_PHRASES = {
     64: "The other player's data differ: %s.", 79: "Unknown", 86: "(in government)",
     89: "No report this time.", 93: "A new day dawns over the Reach.", 94: "Nothing selected",
 }
-LOCAL_WORDS = {5: "per day", 6: "per year", 15: "At peace", 16: "At war", 17: "None", 18: "All",
-               21: "(none)", 31: "No games found", 36: "Stock", 37: "Demand"}
+# 5 comes before the arrears of a trade line, 6 before an item offered for cancelling, 36 and 37
+# after missiles carried by units and missiles held by launch facilities.
+LOCAL_WORDS = {5: "owed", 6: "Cancel", 15: "At peace", 16: "At war", 17: "None", 18: "All",
+               21: "(none)", 31: "No games found", 36: "carried", 37: "in silos"}
+# The captions of the response buttons of news and e-mail items, by response number.
+EMAIL_RESPONSES = {
+    1: "Approve", 2: "Dismiss", 3: "Later", 5: "Diplomacy", 6: "Open the department", 7: "Show the region",
+    8: "End the alliance", 9: "Negotiate", 11: "See to it", 12: "Accept the offer", 13: "Refuse the offer",
+    14: "Reply", 15: "Keep for later", 18: "Agree", 29: "Go ahead", 30: "Never show again", 33: "Protest",
+    35: "Cancel the treaty", 36: "Break off relations", 39: "Operations", 40: "Defence", 41: "Treasury",
+    42: "Production", 43: "Research", 44: "Denounce", 49: "Show on the map", 50: "Show the unit",
+    51: "Open talks", 55: "Warm relations", 56: "Cool relations", 57: "Accept and trust",
+    58: "Acknowledge", 59: "Carry out",
+}
 LOCAL_ADDITIONS = {0: "Logging is off.", 5: "Logging is on for this game."}
 
 
@@ -2048,7 +2066,11 @@ def write_variables():
         ("productsl", [p.lower() for p in PRODUCTS] + ["bonds", "money"]),
         ("produnits", ["t", "m3", "t", "bbl", "t", "t", "t", "MWh", "crates", "units", "tons",
                        "bonds", "$"]),
+        ("prodtabs", ["Grain", "Timber", "Stone", "Oil", "Coal", "Ore", "Alloys", "Power", "Goods",
+                      "Machines", "Supplies", "Bonds", "Money"]),
         ("payfrequency", ["once", "daily", "weekly", "monthly", "yearly"]),
+        ("weaptype", ["ballistic missiles", "rockets", "cruise missiles", "guided missiles"]),
+        ("emailresponses", padded(EMAIL_RESPONSES, 60)),
         ("defcons", ["Peace", "Watch", "Alert", "Mobilised", "War"]),
         ("milclass", KINDS),
         ("milclassshort", ["Infantry", "Armour", "Artillery", "Recce", "Engineers", "Air Defence", "Transport",

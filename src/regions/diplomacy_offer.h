@@ -11,6 +11,8 @@
 
 namespace vt {
 
+class TradeItemListBox;
+
 // A growable array of 32-bit words whose storage lives in the record heap: {element size,
 // capacity, data, count}, 16 bytes as an offer half lays it out. Grows to twice its count, at
 // least 64 entries, and never shrinks.
@@ -77,6 +79,9 @@ struct OfferHalf {
     // Empties the half: treaties, hex lists, trade lines (deleted), units, techs and designs;
     // array storage is kept. The half is then marked empty.
     void Clear();
+    // Recomputes the value the offer screen shows for the half and its empty mark; with a list
+    // box, also lists the half's items, one row each (regions/offer_valuation.cpp).
+    void RecalcAndFillList(TradeItemListBox* list);
 
 private:
     void DeleteTradeItems();
@@ -127,8 +132,11 @@ struct DiplomacyOffer {
     const char* WriteText();
     // Fills the offer from its text form (null does nothing); `swap` exchanges the two sides.
     void ReadText(const char* text, std::uint32_t swap);
-    // The offer's summary for the mail reader, into `size` bytes of `buffer`.
-    void FormatSummary(char* buffer, std::size_t size);
+    // The offer's summary for the mail reader, into `size` bytes of `buffer` (always terminated;
+    // lines are cut to the room left). Returns the length (regions/offer_texts.cpp).
+    std::size_t FormatSummary(char* buffer, std::size_t size);
+    // The lines of one half, the same way.
+    static std::size_t FormatHalf(const OfferHalf& half, char* buffer, std::size_t size);
 };
 
 // How a region judges an offer made to it (Region::EvaluateOffer's out-values).

@@ -76,6 +76,9 @@ std::string NewsServices::RegionRanking() {
 bool NewsServices::WouldAcceptOffer(Region& local, const char* offerText) {
     DiplomacyOffer offer;
     offer.ReadText(offerText, 0);
+    // A text that does not read as an offer to this region is no offer: judged as it stands it
+    // would be an empty one from the world organisation, which scores its bonus.
+    if (offer.receiverSlot != local.slotIndex || offer.receiverSlot == 0) return false;
     OfferEvaluation verdict;
     const float value = local.EvaluateOffer(offer, verdict);
     return verdict.reason == 0 && verdict.shortfall == 0.0f && !verdict.hasTreaty && value > 0.0f;

@@ -20,18 +20,6 @@ void Region::SurrenderTo(bool, std::uint32_t, std::uint32_t, std::uint32_t, std:
 }
 void Region::MobilizeForWar(bool, std::uint32_t) { LogPendingOnce("Region::MobilizeForWar"); }
 void DiplomacyOffer::ReadText(const char*, std::uint32_t) { LogPendingOnce("DiplomacyOffer::ReadText"); }
-void DiplomacyOffer::FormatSummary(char* buffer, std::size_t size) {
-    LogPendingOnce("DiplomacyOffer::FormatSummary");
-    if (buffer && size) buffer[0] = '\0';
-}
-void FormatRegionRanking(char* buffer, std::size_t size) {
-    LogPendingOnce("FormatRegionRanking");
-    if (buffer && size) buffer[0] = '\0';
-}
-float Region::EvaluateOffer(DiplomacyOffer&, OfferEvaluation&, bool) {
-    LogPendingOnce("Region::EvaluateOffer");
-    return -2.0f;
-}
 const char* DiplomacyOffer::WriteText() {
     LogPendingOnce("DiplomacyOffer::WriteText");
     return nullptr;

@@ -23,6 +23,8 @@ struct Unit;
 struct RelationRecord;
 struct DiplomacyOffer;
 struct OfferEvaluation;
+struct OfferHalf;
+struct NewsItem;
 struct ResearchProject;
 
 // Region::regionType.
@@ -797,6 +799,20 @@ struct Region {
     // machine and so reads the confirmed allied and at-war sets; every other caller (the computer
     // players, the inbox, the pop-up) judges on the pending sets.
     float EvaluateOffer(DiplomacyOffer& offer, OfferEvaluation& out, bool forExecution = false);
+    // The value of one half of an offer to this region, as its receiver (`receiving`) or its giver.
+    // Money lines add their value to *moneyOut; *veto (when given) becomes the reason code of what
+    // the region will not take (4 arms at war, 5 territory, 7 a product it lacks, 8 a unit it
+    // cannot base); *holdsItems is set by units, designs and techs (regions/offer_valuation.cpp).
+    float ValueOfferHalf(const OfferHalf& half, bool receiving, float* moneyOut, bool allied, bool atWar,
+                         std::int32_t* veto, bool* holdsItems);
+    // How the region in `otherSlot` would answer the offer from this region: 2 accept, 0 refuse
+    // (a reason, or money asked of it), 1 undecided. Fills the offer's two slots.
+    std::int32_t PredictOfferReply(DiplomacyOffer& offer, std::uint8_t otherSlot);
+    // Carries out the response `action` of a news or e-mail item for this region, the local one
+    // (regions/news_actions.cpp): 1 when the item may be treated as done, 0 when it stays.
+    std::int32_t RunNewsItemAction(NewsItem& item, std::int32_t action);
+    // Opens the diplomacy pop-up on a proposal of peace (treaty type 4 both ways) to the region.
+    void OpenTreatyProposal(std::uint8_t otherSlot);
     // Builds an offer from this region to the receiver out of the arguments, writes its text and
     // sends it to the receiver as a news item of the template, or has the receiver execute it at
     // once (sim/trade_items.cpp). `unitIds` is 0-terminated; `unitQuantities` runs parallel to

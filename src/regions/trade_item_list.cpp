@@ -22,15 +22,6 @@ const char* Word(const char* list, int index) {
     return text ? text : "";
 }
 
-std::string Amount(const TradeItem& item, float value) {
-    char money[kMoneyTextSize];
-    if (item.itemFlags & TradeItem::productLineFlag)
-        FormatMoney(money, false, 0, Word("prodtabs", item.product), false, Word("produnits", item.product), true,
-                    false, double(value));
-    else
-        FormatMoney(money, true, 0, nullptr, false, nullptr, false, false, double(value));
-    return money;
-}
 
 struct Row {
     std::string text;
@@ -40,15 +31,27 @@ struct Row {
 
 }  // namespace
 
-std::string TradeItemRowText(const TradeItem& item) {
-    const std::string frequency = Word("payfrequency", item.frequency);
-    std::string text;
-    if (item.count == 0 || item.frequency == 0)
-        text = frequency + " " + Amount(item, item.payment);
+std::string TradeLineAmount(const TradeItem& item, float value, const char* productList) {
+    char money[kMoneyTextSize];
+    if (item.itemFlags & TradeItem::productLineFlag)
+        FormatMoney(money, false, 0, Word(productList, item.product), false, Word("produnits", item.product), true,
+                    false, double(value));
     else
-        text = std::to_string(item.count) + "x " + frequency + " " + Amount(item, item.payment);
+        FormatMoney(money, true, 0, nullptr, false, nullptr, false, false, double(value));
+    return money;
+}
+
+std::string TradeLineText(const TradeItem& item, const char* productList) {
+    const std::string frequency = Word("payfrequency", item.frequency);
+    const std::string amount = TradeLineAmount(item, item.payment, productList);
+    if (item.count == 0 || item.frequency == 0) return frequency + " " + amount;
+    return std::to_string(item.count) + "x " + frequency + " " + amount;
+}
+
+std::string TradeItemRowText(const TradeItem& item) {
+    std::string text = TradeLineText(item, "prodtabs");
     if (item.arrears != 0.0f)
-        text += std::string(" ") + Word("localwords", kArrearsWord) + " " + Amount(item, item.arrears);
+        text += std::string(" ") + Word("localwords", kArrearsWord) + " " + TradeLineAmount(item, item.arrears, "prodtabs");
     return text;
 }
 

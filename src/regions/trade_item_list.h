@@ -26,10 +26,21 @@ public:
 inline constexpr std::uint8_t kTreatyRow = 0;
 inline constexpr std::uint8_t kMoneyLineRow = 1;
 inline constexpr std::uint8_t kProductLineRow = 6;
+// The other rows of an offer half's list (the item is the unit handle, the design index, the list
+// number 1..4 or the tech index).
+inline constexpr std::uint8_t kOfferUnitRow = 2;
+inline constexpr std::uint8_t kOfferTerritoryRow = 3;
+inline constexpr std::uint8_t kOfferTechRow = 4;
+inline constexpr std::uint8_t kOfferDesignRow = 5;
+inline constexpr std::uint8_t kOfferMissileRow = 7;
 
 // A trade line as its row shows it: "3x monthly $ 1,000", or without a count for an open-ended or
 // one-off line; a product line shows the product's words with the amount; arrears follow.
 std::string TradeItemRowText(const TradeItem& item);
+// The parts of it: the amount alone (money, or a quantity with the product's words from the list
+// `productList`, "prodtabs" or "products", and "produnits"), and the line without its arrears.
+std::string TradeLineAmount(const TradeItem& item, float value, const char* productList);
+std::string TradeLineText(const TradeItem& item, const char* productList);
 
 // Fills the list with the rows from the payer to the payee. The trade lines are read under the
 // trade-item lock: saving a game may move dead lines out of the list meanwhile.

@@ -65,6 +65,7 @@ void InterfaceState::Clear() {
     currentMissionItem = nullptr;
     currentBriefingItem = nullptr;
     pendingPauseItem = nullptr;
+    replyItem = nullptr;
 }
 
 void InterfaceState::ClearDeferredCalls() {
@@ -77,6 +78,7 @@ void InterfaceState::HeldNewsItems(NewsItem* (&items)[kHeldItems]) const {
     items[1] = currentMissionItem;
     items[2] = currentBriefingItem;
     items[3] = pendingPauseItem;
+    items[4] = replyItem;
 }
 
 InterfaceState& TheInterface() {

@@ -36,6 +36,7 @@ struct InterfaceState {
     NewsItem* currentMissionItem = nullptr;
     NewsItem* currentBriefingItem = nullptr;
     NewsItem* pendingPauseItem = nullptr;
+    NewsItem* replyItem = nullptr;        // the item the player answers by mail
     std::uint32_t stateWord = 0;          // see InterfaceStateBits
     std::uint32_t refreshFlag = 0;        // 1 = the screens changed
     std::uint32_t refreshOnSelect = 0;    // raise the refresh flag when a hex is selected
@@ -110,6 +111,11 @@ struct InterfaceState {
     void SetPanelToggle(std::int32_t panel, std::int32_t on);
     // Closes the recorded briefing windows and forgets them.
     void CloseBriefingWindows();
+    // Opens department `department` of the game screens on sub-tab `subTab` (-1: the one it
+    // showed last).
+    void OpenDepartment(std::int32_t department, std::int32_t subTab);
+    // Selects the map hex of a packed position (x low, y high).
+    void SelectHexPacked(std::uint32_t packedHex);
 };
 
 // Cancels the current map action mode and the path placement, and asks for a refresh.
@@ -135,5 +141,9 @@ struct Unit;
 // The region's facility that hosts units of movement kind `kind` (0 land, 1 air, 2 sea) with the
 // smallest load, other hosting facilities with a penalty when `allowOthers`; null when none.
 Unit* FindLeastLoadedFacility(std::uint8_t regionSlot, std::int32_t kind, bool allowOthers);
+// Centres the map on the unit.
+void CentreMapOnUnit(Unit& unit);
+// Resupplies the local player's units on the hex.
+void ResupplyUnitsAtHex(std::int32_t x, std::int32_t y);
 
 }  // namespace vt

@@ -12,6 +12,10 @@ void InterfaceState::ReleaseGameData() { LogPendingOnce("InterfaceState::Release
 void InterfaceState::RecountMailItems() { LogPendingOnce("InterfaceState::RecountMailItems"); }
 void InterfaceState::SetPanelToggle(std::int32_t, std::int32_t) { LogPendingOnce("InterfaceState::SetPanelToggle"); }
 void InterfaceState::CloseBriefingWindows() { LogPendingOnce("InterfaceState::CloseBriefingWindows"); }
+void InterfaceState::OpenDepartment(std::int32_t, std::int32_t) { LogPendingOnce("InterfaceState::OpenDepartment"); }
+void InterfaceState::SelectHexPacked(std::uint32_t) { LogPendingOnce("InterfaceState::SelectHexPacked"); }
+void CentreMapOnUnit(Unit&) { LogPendingOnce("CentreMapOnUnit"); }
+void ResupplyUnitsAtHex(std::int32_t, std::int32_t) { LogPendingOnce("ResupplyUnitsAtHex"); }
 const char* FormatSphereLevelName(std::int32_t) {
     LogPendingOnce("FormatSphereLevelName");
     return "";

@@ -80,9 +80,10 @@ ResearchProject* World::FindResearchProject(std::uint32_t id) {
 }
 
 TradeItem* World::FindTradeItemById(std::uint32_t id) {
-    if (lastFoundTradeItem && lastFoundTradeItem->itemId == id) return lastFoundTradeItem;
-    lastFoundTradeItem = FindFromTail(tradeItems, [id](const TradeItem& item) { return item.itemId == id; });
-    return lastFoundTradeItem;
+    if (TradeItem* cached = lastFoundTradeItem.load(); cached && cached->itemId == id) return cached;
+    TradeItem* found = FindFromTail(tradeItems, [id](const TradeItem& item) { return item.itemId == id; });
+    lastFoundTradeItem = found;
+    return found;
 }
 
 Region* World::FindRegionById(std::uint32_t id) const {

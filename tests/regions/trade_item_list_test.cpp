@@ -13,21 +13,11 @@
 #include "regions/treaty_type.h"
 #include "world/localized_text.h"
 #include "world/world.h"
+#include "support/recording_list_box.h"
 #include "support/region_fixture.h"
 
 namespace vt {
 namespace {
-
-class RecordingListBox : public TradeItemListBox {
-public:
-    void SaveSelection() override { calls.push_back("save"); }
-    void Clear() override { calls.push_back("clear"); }
-    void AddTextRow(const std::string& text, std::uint32_t item, std::uint8_t kind) override {
-        calls.push_back(text + " | " + std::to_string(item) + " | " + std::to_string(kind));
-    }
-    void RestoreSelection() override { calls.push_back("restore"); }
-    std::vector<std::string> calls;
-};
 
 class TradeItemListTest : public ::testing::Test {
 protected:
