@@ -365,9 +365,11 @@ void Unit::Loadinto(Unit* transport, std::int32_t force) {
     const bool transportMission = OnTransportMission(*this);
     const UnitClass* unitClass = UnitClassOf(*this);
     const UnitClass* tClass = t ? UnitClassOf(*t) : nullptr;
-    const bool unusable = !t || (t->unitFlags & kUnitDestroyed) || t->classId == 0 || !tClass || !IsActive(*t) ||
-                          IsCarried(*t);
-    if (!t || !unitClass || (unusable && !transportMission) || !tClass) {
+    // A transport that is gone (destroyed, or of no class) takes nobody, not even on a transport
+    // mission; an inactive or carried one only a unit on such a mission.
+    const bool gone = !t || !tClass || (t->unitFlags & kUnitDestroyed) || t->classId == 0;
+    const bool unusable = gone || !IsActive(*t) || IsCarried(*t);
+    if (!unitClass || gone || (unusable && !transportMission)) {
         o.orderWord &= ~kWaitingToBoard;
         SettleMissileOrder(*this);
         return;

@@ -245,8 +245,10 @@ void Unit::LoadMeet(bool confirmed, std::uint32_t orderId, Unit* partner, std::u
         if (Unit* carrierUnit = carrier.get()) {
             if (carrierUnit->movementType == kAirMovement) flagsA |= kAirCarried;
             if (carrierUnit->movementType == kSeaMovement) flagsA |= kSeaCarried;
-            // Only a carrier of the unit's own region is sent along.
-            if (hasTarget && carrierUnit->ownerSlot == ownerSlot)
+            // Only a carrier of the unit's own region is sent along, and only one on the map (a
+            // carried carrier moves with its own, and a damaged chain could lead back here).
+            if (hasTarget && carrierUnit->ownerSlot == ownerSlot && carrierUnit != this &&
+                carrierUnit->carrier.IsNone())
                 carrierUnit->LoadMeet(confirmed, kMoveOrder, nullptr, option6, 0, targetHex, nullptr);
         }
         if (!hasTarget) flagsA &= ~kMovesTheUnit;

@@ -3,33 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 
-#include "regions/region.h"
-#include "support/region_fixture.h"
-#include "units/hex_chain.h"
+#include "support/coast_map.h"
 #include "units/move_path.h"
-#include "units/unit.h"
-#include "units/unit_class.h"
-#include "world/hex.h"
 #include "world/hex_geometry.h"
-#include "world/map_file.h"
-#include "world/record_heap.h"
-#include "world/terrain.h"
-#include "world/world.h"
 
 namespace vt {
 namespace {
 
 using Flag2 = UnitClass::ClassFlag2;
 
-constexpr int kLand = 1;
-constexpr int kWater = 2;
 constexpr std::uint32_t kInfantry = 40;
 constexpr std::uint32_t kShip = 42;
 constexpr std::uint32_t kPort = 44;
-constexpr int kWidth = 16;
-constexpr int kHeight = 8;
 
 // Rows of the orders table.
 constexpr std::uint32_t kMove = 1;
@@ -37,65 +23,22 @@ constexpr std::uint32_t kHold = 2;       // mission fields only
 constexpr std::uint32_t kPatrol = 3;
 constexpr std::uint32_t kAttack = 4;
 
-std::uint32_t Packed(int x, int y) { return HexCoord(std::uint16_t(x), std::uint16_t(y)).Packed(); }
-
-class MissionsTest : public ::testing::Test {
+class MissionsTest : public test::CoastMapTest {
 protected:
     void SetUp() override {
-        world_ = std::make_unique<World>();
-        SetCurrentWorld(world_.get());
-        world_->Reset();
-        world_->simulation.unitClassCount = kUnitClassCount;
-        TerrainType* terrain = world_->terrainTypes;
-        terrain[kLand].classValues[0] = 10;
-        terrain[kWater].classValues[10] = 20;
-        terrain[kWater].terrainFlags = TerrainType::TerrainFlag::water;
-        UnitClass* classes = world_->unitClasses;
-        classes[kInfantry].speed = 10;
-        classes[kShip].group = 10;
-        classes[kShip].category = 2;
-        classes[kShip].speed = 20;
-        classes[kPort].classFlags2 = Flag2::navalBase | Flag2::base;
-        world_->orderRows[kMove].missionFlags = 0x10000;
-        world_->orderRows[kHold].missionFlags = 0x100;
-        world_->orderRows[kPatrol].missionFlags = 0x100000;
-        world_->orderRows[kAttack].missionFlags = 0x80000 | 0x10000;
-
-        ASSERT_EQ(NewMapOfSize(*world_, kWidth, kHeight), 0);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                Hex& hex = At(x, y);
-                hex.SetTerrainIndex(x >= 10 ? kWater : kLand);
-                hex.ownerSlot = x >= 10 ? 0 : 1;
-            }
-        owner_ = PlaceRegion(*world_, 1);
-        owner_->regionType = kRegionComputer;
-        other_ = PlaceRegion(*world_, 2);
-        other_->regionType = kRegionComputer;
-        world_->simulation.regionCount = 2;
-        owner_->confirmedState.orderDefaults[1] = owner_->pendingState.orderDefaults[1] = 0x2000;  // option 6 = 2
-    }
-    void TearDown() override {
-        world_.reset();
-        SetCurrentWorld(nullptr);
-    }
-
-    Hex& At(int x, int y) { return world_->hexes[y * kWidth + x]; }
-
-    Unit* Make(int x, int y, std::uint32_t unitClass, std::uint8_t category = 0, int owner = 1) {
-        Unit* unit = NewRecord<Unit>();
-        world_->units.PushBack(unit);
-        unit->classId = std::uint16_t(unitClass);
-        unit->unitClass = unitClass;
-        unit->ownerSlot = std::uint8_t(owner);
-        unit->unitId = std::uint32_t(world_->units.Count());
-        unit->queueIndex = category;
-        unit->movementType = category;
-        unit->strength = 1.0f;
-        unit->x = std::int16_t(x);
-        unit->y = std::int16_t(y);
-        if (x || y) At(x, y).LinkUnit(unit);
-        return unit;
+        CoastMapTest::SetUp();
+        ClassAt(kInfantry).speed = 10;
+        UnitClass& ship = ClassAt(kShip);
+        ship.group = 10;
+        ship.category = 2;
+        ship.speed = 20;
+        ClassAt(kPort).classFlags2 = Flag2::navalBase | Flag2::base;
+        W().orderRows[kMove].missionFlags = 0x10000;
+        W().orderRows[kHold].missionFlags = 0x100;
+        W().orderRows[kPatrol].missionFlags = 0x100000;
+        W().orderRows[kAttack].missionFlags = 0x80000 | 0x10000;
+        Region& owner = RegionOf(1);
+        owner.confirmedState.orderDefaults[1] = owner.pendingState.orderDefaults[1] = 0x2000;  // option 6 = 2
     }
 
     // Both passes of one mission command.
@@ -104,10 +47,6 @@ protected:
         unit.LoadMeet(false, row, partner, option6, count, hex, partner);
         unit.LoadMeet(true, row, partner, option6, count, hex, partner);
     }
-
-    std::unique_ptr<World> world_;
-    Region* owner_ = nullptr;
-    Region* other_ = nullptr;
 };
 
 TEST_F(MissionsTest, ARowWithoutMovementSetsTheMissionFieldsWithoutMoving) {
@@ -194,8 +133,8 @@ TEST_F(MissionsTest, ANavalUnitSentToLandGoesToTheWaterBesideIt) {
     Unit* port = Make(9, 5, kPort, 0);
     port->unitFlags = kUnitFacility;
     port->facilitySlot = 2;
-    const HexCoord facing = HexNeighbour(HexMapShape::Of(world_->mapHeader), HexCoord(9, 5), 2);
-    ASSERT_TRUE(world_->terrainTypes[At(facing.x, facing.y).TerrainIndex()].IsWater());
+    const HexCoord facing = HexNeighbour(HexMapShape::Of(W().mapHeader), HexCoord(9, 5), 2);
+    ASSERT_TRUE(W().terrainTypes[At(facing.x, facing.y).TerrainIndex()].IsWater());
     Unit* far = Make(14, 1, kShip, 2);
     Order(*far, kMove, Packed(9, 5));
     EXPECT_EQ(far->confirmedOrder.destination, facing);

@@ -3,39 +3,24 @@
 // launch sound and the war declaration are recorded.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "regions/region.h"
 #include "sim/diplomacy.h"
 #include "sim/simulation_services.h"
-#include "support/region_fixture.h"
-#include "units/unit.h"
-#include "units/unit_class.h"
+#include "support/coast_map.h"
 #include "units/unit_movement_services.h"
-#include "world/hex.h"
-#include "world/map_file.h"
-#include "world/record_heap.h"
-#include "world/terrain.h"
-#include "world/world.h"
 
 namespace vt {
 namespace {
 
 using Flag = UnitClass::ClassFlag;
 
-constexpr int kLand = 1;
-constexpr int kWater = 2;
 constexpr std::uint32_t kInfantry = 40;
 constexpr std::uint32_t kCarrier = 42;
 constexpr std::uint32_t kFighter = 43;
 constexpr std::uint32_t kBomber = 44;   // strikes a whole hex
 constexpr std::uint32_t kComplex = 45;
-constexpr int kWidth = 16;
-constexpr int kHeight = 8;
-
-std::uint32_t Packed(int x, int y) { return HexCoord(std::uint16_t(x), std::uint16_t(y)).Packed(); }
 
 struct Recorder : UnitMovementServices, DiplomacyServices, SimulationServices {
     std::vector<std::string> calls;
@@ -44,7 +29,7 @@ struct Recorder : UnitMovementServices, DiplomacyServices, SimulationServices {
         calls.push_back("move " + std::to_string(target & 0xFFFF) + "," + std::to_string(target >> 16));
     }
     Hex* PlaceAtHex(Unit&, std::uint32_t hexWord) override {
-        return &world->hexes[(hexWord >> 16) * kWidth + (hexWord & 0xFFFF)];
+        return &world->hexes[(hexWord >> 16) * test::CoastMapTest::kWidth + (hexWord & 0xFFFF)];
     }
     bool RunsHere(std::uint8_t) override { return true; }
     void PostDeclareWar(std::uint8_t issuer, std::uint8_t target) override {
@@ -55,74 +40,38 @@ struct Recorder : UnitMovementServices, DiplomacyServices, SimulationServices {
     }
 };
 
-class SortieTest : public ::testing::Test {
+class SortieTest : public test::CoastMapTest {
 protected:
-    void SetUp() override {
-        world_ = std::make_unique<World>();
-        SetCurrentWorld(world_.get());
-        world_->Reset();
-        recorder_.world = world_.get();
-        world_->simulation.unitClassCount = kUnitClassCount;
-        TerrainType* terrain = world_->terrainTypes;
-        terrain[kLand].classValues[0] = 10;
-        terrain[kWater].classValues[10] = 20;
-        terrain[kWater].terrainFlags = TerrainType::TerrainFlag::water;
-        UnitClass* classes = world_->unitClasses;
-        classes[kCarrier].category = 2;
-        classes[kCarrier].cargoCapacity = 24;
-        classes[kCarrier].reaction = 5;
-        for (const std::uint32_t c : {kFighter, kBomber}) {
-            classes[c].category = 1;
-            classes[c].carrierMask = 0x4;  // from ships
-            classes[c].attackValues[0] = 5;
-            classes[c].attackValues[2] = 5;
-            classes[c].soundNumbers[0] = 7;
-        }
-        classes[kBomber].classFlags = Flag::areaFire;
-        classes[kInfantry].attackValues[0] = 3;
+    // Region 2 holds the north of the land, region 3 the south.
+    std::uint8_t LandOwner(int, int y) const override { return y < 4 ? 2 : 3; }
 
-        ASSERT_EQ(NewMapOfSize(*world_, kWidth, kHeight), 0);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                Hex& hex = At(x, y);
-                hex.SetTerrainIndex(x >= 10 ? kWater : kLand);
-                hex.ownerSlot = x >= 10 ? 0 : (y < 4 ? 2 : 3);
-            }
-        for (int slot = 1; slot <= 3; ++slot) {
-            Region* r = PlaceRegion(*world_, slot);
-            r->regionType = kRegionComputer;
+    void SetUp() override {
+        CoastMapTest::SetUp();
+        recorder_.world = &W();
+        UnitClass& carrier = ClassAt(kCarrier);
+        carrier.category = 2;
+        carrier.cargoCapacity = 24;
+        carrier.reaction = 5;
+        for (const std::uint32_t c : {kFighter, kBomber}) {
+            UnitClass& aircraft = ClassAt(c);
+            aircraft.category = 1;
+            aircraft.carrierMask = 0x4;  // from ships
+            aircraft.attackValues[0] = 5;
+            aircraft.attackValues[2] = 5;
+            aircraft.soundNumbers[0] = 7;
         }
-        world_->simulation.regionCount = 3;
+        ClassAt(kBomber).classFlags = Flag::areaFire;
+        ClassAt(kInfantry).attackValues[0] = 3;
         Launcher().confirmedState.atWarSet.Set(2, true);
-        world_->RegionAtSlot(2)->confirmedState.atWarSet.Set(1, true);
+        RegionOf(2).confirmedState.atWarSet.Set(1, true);
 
         carrier_ = Make(12, 3, kCarrier, 2, 1);
         carrier_->strength = 30.0f;
         carrier_->quality = carrier_->equipment = carrier_->readiness = 0.5f;
     }
-    void TearDown() override {
-        world_.reset();
-        SetCurrentWorld(nullptr);
-    }
 
-    Region& Launcher() { return *world_->RegionAtSlot(1); }
-    Hex& At(int x, int y) { return world_->hexes[y * kWidth + x]; }
+    Region& Launcher() { return RegionOf(1); }
 
-    Unit* Make(int x, int y, std::uint32_t unitClass, std::uint8_t category, int owner) {
-        Unit* unit = NewRecord<Unit>();
-        world_->units.PushBack(unit);
-        unit->classId = std::uint16_t(unitClass);
-        unit->unitClass = unitClass;
-        unit->ownerSlot = std::uint8_t(owner);
-        unit->unitId = std::uint32_t(world_->units.Count());
-        unit->queueIndex = category;
-        unit->movementType = category;
-        unit->strength = 1.0f;
-        unit->x = std::int16_t(x);
-        unit->y = std::int16_t(y);
-        if (x || y) At(x, y).LinkUnit(unit);
-        return unit;
-    }
     // A stock of `pieces` aboard the carrier, aimed at `target` or at the hex.
     Unit* Stock(std::uint32_t unitClass, float pieces, Unit* target, std::uint32_t hex = 0) {
         Unit* stock = Make(0, 0, unitClass, 1, 1);
@@ -135,7 +84,6 @@ protected:
         return stock;
     }
 
-    std::unique_ptr<World> world_;
     Recorder recorder_;
     ScopedUnitMovementServices movement_{recorder_};
     ScopedDiplomacyServices diplomacy_{recorder_};
@@ -151,7 +99,7 @@ TEST_F(SortieTest, TheCarriersAllowanceComesFromItsStrengthOrPlacesAndOnePieceLe
     } const cases[] = {{4.0f, 0, 2}, {30.0f, 24, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.strength);
-        world_->unitClasses[kCarrier].cargoCapacity = c.places;
+        ClassAt(kCarrier).cargoCapacity = c.places;
         carrier_->strength = c.strength;
         carrier_->launchesLeft = 0;
         Unit* enemy = Make(9, 2, kInfantry, 0, 2);
@@ -209,9 +157,9 @@ TEST_F(SortieTest, AStrikeAtTheComplexOfARegionAtPeaceDeclaresWar) {
     complex->facilitySlot = kComplexSlot;
     Unit* stock = Stock(kFighter, 3.0f, nullptr, Packed(9, 5));
     EXPECT_EQ(stock->LaunchSortie(2), 2);
-    EXPECT_TRUE(world_->RegionAtSlot(3)->invadedBy.Has(1));
+    EXPECT_TRUE(RegionOf(3).invadedBy.Has(1));
     EXPECT_EQ(recorder_.calls.back(), "war 1 on 3");
-    EXPECT_FALSE(world_->RegionAtSlot(2)->invadedBy.Has(1));
+    EXPECT_FALSE(RegionOf(2).invadedBy.Has(1));
 }
 
 }  // namespace
