@@ -6,6 +6,7 @@
 
 #include "support/coast_map.h"
 #include "units/move_path.h"
+#include "units/unit_queue.h"
 #include "world/hex_geometry.h"
 
 namespace vt {
@@ -22,6 +23,7 @@ constexpr std::uint32_t kMove = 1;
 constexpr std::uint32_t kHold = 2;       // mission fields only
 constexpr std::uint32_t kPatrol = 3;
 constexpr std::uint32_t kAttack = 4;
+constexpr std::uint32_t kMeet = 5;
 
 class MissionsTest : public test::CoastMapTest {
 protected:
@@ -37,6 +39,7 @@ protected:
         W().orderRows[kHold].missionFlags = 0x100;
         W().orderRows[kPatrol].missionFlags = 0x100000;
         W().orderRows[kAttack].missionFlags = 0x80000 | 0x10000;
+        W().orderRows[kMeet].missionFlags = 0x10000000;
         Region& owner = RegionOf(1);
         owner.confirmedState.orderDefaults[1] = owner.pendingState.orderDefaults[1] = 0x2000;  // option 6 = 2
     }
@@ -149,6 +152,32 @@ TEST_F(MissionsTest, TheWalkBackEndsOnAnEnterableHexUnlessTheUnitGoesAnywhere) {
     anywhere->unitFlags = 0x20;
     Order(*anywhere, kMove, Packed(13, 4));
     EXPECT_EQ(anywhere->confirmedOrder.destination, HexCoord(13, 4));
+}
+
+// A unit meets a ship of its own region at the ship's nearest port (9, 5), which the ship is sent to;
+// a ship of another region is never given the order.
+TEST_F(MissionsTest, APartnerToMeetIsSentToItsNearestBaseOnlyWhenItIsTheUnitsRegions) {
+    Unit* port = Make(9, 5, kPort, 0);
+    port->unitFlags = kUnitFacility;
+    port->facilitySlot = kComplexSlot;
+    W().QueueUnit(UnitQueueSet::kActive, 1, kFacilityQueue, *port);
+    Unit* ship = Make(13, 5, kShip, 2);
+    Unit* unit = Make(3, 5, kInfantry);
+    Order(*unit, kMeet, 0, ship);
+    EXPECT_EQ(unit->confirmedOrder.targetUnit, ship->Handle());
+    EXPECT_EQ(ship->confirmedOrder.missionWord, kMove);
+    EXPECT_FALSE(ship->confirmedOrder.destination == HexCoord());
+    EXPECT_EQ(unit->confirmedOrder.orderWord & 0x40000, 0x40000u);
+    EXPECT_EQ(unit->confirmedOrder.destination, HexCoord(9, 5));
+    EXPECT_EQ(ship->pendingOrderChanges, 0);
+    EXPECT_EQ(unit->pendingOrderChanges, 0);
+
+    Unit* foreign = Make(13, 6, kShip, 2, 2);
+    Unit* other = Make(3, 6, kInfantry);
+    Order(*other, kMeet, 0, foreign);
+    EXPECT_EQ(foreign->confirmedOrder.missionWord, 0u);
+    EXPECT_EQ(foreign->confirmedOrder.destination, HexCoord());
+    EXPECT_EQ(other->confirmedOrder.orderWord & 0x40000, 0u);
 }
 
 }  // namespace
