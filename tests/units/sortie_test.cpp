@@ -31,7 +31,8 @@ struct Recorder : UnitMovementServices, DiplomacyServices, SimulationServices {
     Hex* PlaceAtHex(Unit&, std::uint32_t hexWord) override {
         return &world->hexes[(hexWord >> 16) * test::CoastMapTest::kWidth + (hexWord & 0xFFFF)];
     }
-    bool RunsHere(std::uint8_t) override { return true; }
+    bool runsHere = true;
+    bool RunsHere(std::uint8_t) override { return runsHere; }
     void PostDeclareWar(std::uint8_t issuer, std::uint8_t target) override {
         calls.push_back("war " + std::to_string(issuer) + " on " + std::to_string(target));
     }
@@ -160,6 +161,14 @@ TEST_F(SortieTest, AStrikeAtTheComplexOfARegionAtPeaceDeclaresWar) {
     EXPECT_TRUE(RegionOf(3).invadedBy.Has(1));
     EXPECT_EQ(recorder_.calls.back(), "war 1 on 3");
     EXPECT_FALSE(RegionOf(2).invadedBy.Has(1));
+
+    // Where the launcher does not run, the intrusion is marked all the same but nothing is posted.
+    RegionOf(3).invadedBy.Set(1, false);
+    recorder_.runsHere = false;
+    recorder_.calls.clear();
+    EXPECT_EQ(stock->LaunchSortie(1), 1);
+    EXPECT_TRUE(RegionOf(3).invadedBy.Has(1));
+    for (const std::string& call : recorder_.calls) EXPECT_EQ(call.rfind("war", 0), std::string::npos);
 }
 
 }  // namespace
