@@ -34,13 +34,9 @@ constexpr std::uint32_t kReadyToLoad = 0x1000000;    // with kLanded: a launcher
 constexpr std::uint32_t kFullySupplied = 0x4000000;
 constexpr std::uint32_t kLoadingCleared = 0x200000;
 constexpr std::uint32_t kMissionMoveFlags = 0x10000 | 0x20000;
-constexpr std::uint32_t kAirEngaged = 0x80 | 0x80000;
-constexpr std::uint32_t kHomeIsCarrierOrTanker = 0x1000000 | 0x20000000;
-constexpr std::uint32_t kMissionEndUnitFlags = 0x10000 | 0x20000 | 0x200000 | 0x4000000;
 // Unit::unitFlags2.
 constexpr std::uint32_t kDelivered = 0x10;
 constexpr std::uint32_t kBaseChosenForDelivery = 0x200;
-constexpr std::uint32_t kMissionEndFlags2 = 0x40 | 0x80 | 0x100 | 0x2000 | 0x10000 | 0x20000;
 // Unit::unitFlags3.
 constexpr std::uint32_t kStackCombatContextValid = 0x40000000;
 // UnitOrder::orderWord.
@@ -48,15 +44,12 @@ constexpr std::uint32_t kWaitingToBoard = 0x10000000;
 constexpr std::uint32_t kTransportKinds = 0x08 | 0x10;
 constexpr std::uint32_t kDeliverToBase = 0x08;
 constexpr std::uint32_t kHeadingForDestination = 0x800000;
-constexpr std::uint32_t kStationBits = 0x40000 | 0x800000;
 // UnitOrder::missionFlags, orderFlags and optionBits.
 constexpr std::uint32_t kTransportMission = 0x80000000u;
 constexpr std::uint32_t kMissileOrderFlag = 0x4000000;
-constexpr std::uint32_t kOptionBitDroppedOnCancel = 0x20000;
 constexpr std::uint32_t kLaunchOptionBit = 0x2000;
 // Region::FindQueuedUnit's creation flag of a stock made with the launch option.
 constexpr std::uint32_t kCreateLaunchOption = 0x4;
-constexpr std::uint32_t kDefaultedOptions = 0x3000;
 // Region policy: the region's units may use the ground of those that granted access.
 constexpr std::uint32_t kPolicyLetsPass = 0x20;
 
@@ -178,40 +171,6 @@ void StopAboard(Unit& unit) {
     CountConfirmedOrderChange(unit);
 }
 
-// The transport's delivery is done: its mission ends in three counted stages.
-void EndDelivery(World& world, Unit& t) {
-    UnitOrder& o = t.confirmedOrder;
-    DropEngagement(t);
-    t.unitFlags &= ~kAirEngaged;
-    ClearMission(o);
-    if (!(t.unitFlags & kHomeIsCarrierOrTanker)) o.targetUnit = UnitHandle::None();
-    o.targetHex = 0;
-    CountConfirmedOrderChange(t);
-
-    const UnitClass* tc = UnitClassOf(t);
-    if (tc && tc->group == kHoveringGroup && !(t.unitFlags & kLanded) && IsActive(t)) {
-        o.orderWord &= kStationBits;
-        for (std::uint32_t handle : t.paths)
-            if (MovePath* path = MovePathOf(handle)) path->pathFlags |= MovePath::kNoMoveLeft;
-    } else {
-        StopAboard(t);
-        o.orderWord = 0;
-    }
-
-    o.missionFlags = 0;
-    o.missionWord = 0;
-    o.orderFlags = 0;
-    o.missionCount = 0;
-    o.optionBits &= ~kOptionBitDroppedOnCancel;
-    if (const Region* owner = world.RegionAtSlot(t.ownerSlot))
-        o.options = (o.options & ~kDefaultedOptions) | (owner->confirmedState.orderDefaults[1] & kDefaultedOptions);
-    t.trainingDaysLeft = 0;
-    t.dispersalCount = 0;
-    t.unitFlags2 &= ~kMissionEndFlags2;
-    t.unitFlags &= ~kMissionEndUnitFlags;
-    CountConfirmedOrderChange(t);
-}
-
 // Boarders of the same delivery waiting on the transport's hex: live, active army units of the
 // transport's owner on a transport mission toward `target` that fit into the room left.
 bool JoinsDelivery(const Unit& u, const Unit& t, const UnitClass& tClass, std::uint32_t target) {
@@ -315,7 +274,7 @@ void Deliver(World& world, Unit& unit, Unit& t, const UnitClass& tClass) {
     }
     if (Distance(world, t.PackedPosition(), target) < 2) {
         unit.unitFlags2 |= kDelivered;
-        EndDelivery(world, t);
+        t.CancelOrders(true);  // the delivery is done: the transport's mission ends
         if (base) base->unitFlags2 |= kBaseChosenForDelivery;
         return;
     }

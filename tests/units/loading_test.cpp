@@ -185,5 +185,23 @@ TEST_F(LoadingTest, ATransportSettingOffTakesEveryWaitingBoarderOfTheDelivery) {
     EXPECT_EQ(movement_.calls.front(), "move 1 14,3");
 }
 
+// A delivery to a hex beside the transport is made at once: the boarder is marked delivered and
+// the transport's mission ends.
+TEST_F(LoadingTest, ADeliveryBesideTheTransportEndsItsMissionAtOnce) {
+    Unit* ship = Ship(10, 3, 10.0f);
+    ship->confirmedOrder.missionWord = 22;
+    ship->confirmedOrder.targetHex = Packed(11, 3);
+    Unit* troops = Make(10, 3, kInfantry);
+    troops->confirmedOrder.orderWord = 0x10 | kWaitingToBoard;
+    troops->confirmedOrder.missionFlags = 0x80000000u;
+    troops->confirmedOrder.targetHex = Packed(11, 3);
+    troops->Loadinto(ship, 0);
+    EXPECT_EQ(troops->carrier, ship->Handle());
+    EXPECT_TRUE(troops->unitFlags2 & 0x10);
+    EXPECT_EQ(ship->confirmedOrder.missionWord, 0u);
+    EXPECT_EQ(ship->confirmedOrder.targetHex, 0u);
+    EXPECT_TRUE(movement_.calls.empty());
+}
+
 }  // namespace
 }  // namespace vt
