@@ -282,7 +282,7 @@ void Deliver(World& world, Unit& unit, Unit& t, const UnitClass& tClass) {
 }
 
 // Step toward the transport: to its destination, or where it stands.
-void GoToTransport(World& world, Unit& unit, const Unit& t) {
+void GoToTransport(Unit& unit, const Unit& t) {
     if (IsMissileUnit(unit)) return;
     std::uint32_t goal = t.confirmedOrder.destination.Packed();
     if (goal == 0) goal = t.PackedPosition();
@@ -293,7 +293,6 @@ void GoToTransport(World& world, Unit& unit, const Unit& t) {
         const std::uint32_t leadsTo = (path->pathFlags & MovePath::kReturning) ? path->from : path->to;
         if (leadsTo == goal) return;
     }
-    (void)world;
     TheUnitMovementServices().SetMoveOrder(unit, goal);
 }
 
@@ -340,7 +339,7 @@ void Unit::Loadinto(Unit* transport, std::int32_t force) {
     const bool goesToIt = (!missile && !transportMission && !besideIt) ||
                           (tClass->group == kHoveringGroup && !(t->unitFlags & kLanded) && !transportMission);
     if (goesToIt) {
-        GoToTransport(world, *this, *t);
+        GoToTransport(*this, *t);
         SettleMissileOrder(*this);
         return;
     }
