@@ -325,6 +325,7 @@ CF_FACILITY, CF_MISSILE, CF_AREA_FIRE = 0x1, 0x2, 0x4
 CF_AIR_BASE = 0x100            # an air base when a facility
 CF_AMPHIBIOUS = 0x400000       # moves at the lower of its own and class 14 values; takes landing craft 20305
 CF_ENGINEER = 0x8000000
+CF_LANDS_ON_CARRIERS = 0x100000
 CF2_OUTPUT, CF2_NO_LEND, CF2_PORT, CF2_BASE = 0x1, 0x2, 0x8, 0x10
 CF2_INDUSTRY, CF2_CITY, CF2_LINEAR, CF2_LINEAR_MARK = 0x20, 0x40, 0x80, 0x100
 CF2_COMPLEX, CF2_ONE_PER_HEX = 0x1000, 0x2000
@@ -523,6 +524,29 @@ def build_unit_classes():
                materialB=25.0, fuel=40.0, supplyUse=6.0, supplies=20.0,
                attack=[0, 0, 0, 0, 0, 0, 65, 50, 0], defence=[20, 10, 15, 25],
                ranges=[0.0, 0.0, 96.0, 96.0], sounds=[14, 0, 0, 15, 0, 0]),
+        combat("Fleet carrier", 3003, 18, 6, MOVE["ship"],
+               "A flat-top with a hangar for a carrier fighter squadron; it launches sorties far from land.",
+               intro=year(2014), personnel=900, reaction=4, signature=30, avail="C", speed=48,
+               hosting=24, cargo=24, sensors=[4, 7], prereqs=[5, 8], buildTime=150.0, baseCost=2400.0,
+               materialA=90.0, materialB=110.0, product6Cost=60.0, fuel=120.0, supplyUse=10.0,
+               supplies=60.0, flags=CF_AIR_BASE,
+               attack=[4, 2, 2, 20, 15, 15, 10, 0, 0], defence=[60, 50, 40, 40],
+               ranges=[0.0, 64.0, 32.0, 0.0], sounds=[12, 12, 12, 13, 0, 0]),
+        combat("Missile cruiser", 3004, 17, 6, MOVE["ship"],
+               "A cruiser whose vertical launch cells carry cruise missiles to sea.",
+               intro=year(2012), personnel=330, reaction=6, signature=26, avail="C", speed=54,
+               cargo=8, sensors=[4, 7], prereqs=[5, 10], buildTime=110.0, baseCost=1300.0,
+               materialA=55.0, materialB=60.0, product6Cost=35.0, fuel=100.0, supplyUse=9.0,
+               supplies=45.0, attack=[14, 10, 16, 50, 45, 40, 45, 30, 14], defence=[55, 45, 45, 40],
+               ranges=[64.0, 160.0, 128.0, 48.0], sounds=[12, 12, 12, 13, 0, 0]),
+        combat("Carrier fighter squadron", 2105, 9, 3, MOVE["fixedwing"],
+               "Navalised fighters with folding wings and arrester hooks, launched from fleet carriers.",
+               intro=year(2014), personnel=3, reaction=9, signature=12, avail="C", speed=880,
+               sensors=[4, 0], prereqs=[7, 0], buildTime=2.2, baseCost=55.0, materialA=1.3,
+               materialB=0.9, product6Cost=0.4, fuel=4.0, supplyUse=4.0, supplies=2.0,
+               range=1400.0, flags=CF_LANDS_ON_CARRIERS, carrierMask=0x4, cargoWeight=1,
+               attack=[20, 18, 30, 65, 55, 50, 35, 0, 0], defence=[20, 40, 30, 20],
+               ranges=[16.0, 96.0, 32.0, 0.0], sounds=[9, 0, 9, 10, 0, 0]),
         # Missile.
         combat("Cruise missile", 5001, 8, 2, MOVE["fixedwing"],
                "A subsonic land-attack missile launched from ships and coastal batteries.",
@@ -803,6 +827,21 @@ TECHS = [
     (14, "Professional cadres", "Long-service instructors for every regiment.", 2, 1996, (0, 0), [(8, 0.1)], 120, 50, True),
     (15, "Autonomous logistics", "Convoys that drive themselves along marked roads.", 2, 2027, (2, 12), [(31, 0.04)], 320, 280, False),
 ]
+
+# The orders table (ORDERS, ORDERSTEXT): id, name, mission bits (merged into a unit's order word),
+# extra bits (merged into its mission flags). Order 1 is the move that carriers and partners are sent
+# with; the others show a patrol, a meeting with a partner and an attack.
+ORDERS = [
+    (1, "Move", 0x10000, 0),
+    (2, "Patrol", 0x100000, 0),
+    (3, "Meet transport", 0x10000000 | 0x10000, 0),
+    (4, "Attack", 0x80000 | 0x100, 0),
+]
+
+
+def bits32(word):
+    return [1 if word >> i & 1 else 0 for i in range(32)]
+
 
 # Training levels (TRAINING): index, name, description, strength, days, flags, quality, cost.
 TRAINING = [
@@ -1200,6 +1239,9 @@ POSITIONAL = {
     "WMVOTES": (1, []),
     "WMVOTESTEXT": (1, cols(("s", 2))),
     "PEOPLE": (1, cols("i", ("s", 4), "bit", ("i", 3), ("f", 4), ("i", 2), "f", ("f", 2), ("h", 7))),
+    "ORDERS": (1, cols("s", "h", ("b", 4), ("bit", 32), ("b", 12), "b", ("bit", 32), "b", ("bit", 32), "i",
+                       ("i", 4), ("f", 4))),
+    "ORDERSTEXT": (1, cols("s")),
     "TRAINING": (1, cols("f", "f", "h", "f", "f")),
     "TRAININGTEXT": (1, cols(("s", 2))),
     "TTR": (1, cols("b", "b", "i16", ("i16", 2), ("b", 2), ("f", 2), "f", "f", ("f", 3), ("bit", 6), "f")),
@@ -1649,6 +1691,7 @@ OOB = {
           (1104, 28, 46, 1.0, 0, ""), (2001, 28, 46, 1.0, 1, ""), (2001, 28, 46, 1.0, 0, "", 0.9)],
     104: [(1001, 58, 26, 1.0, 0, "Marrowport Fusiliers"), (1103, 70, 22, 1.0, 0, "Keeve Sappers"),
           (3001, 58, 26, 2.0, 0, ""), (3002, 58, 26, 1.0, 0, "Tide Warden"), (4001, 58, 26, 1.0, 0, ""),
+          (3003, 58, 26, 1.0, 0, "Gull Reach"), (3004, 58, 26, 1.0, 0, ""),
           (2103, 70, 22, 1.0, 1, ""), (5001, 70, 22, 4.0, 0, ""), (5001, 0, 0, 2.0, 1, "Sound battery stock"),
           (5001, 0, 0, 1.0, 0, "", 0.9), (3001, 58, 26, 1.0, 0, "", 0.6)],
     105: [(1001, 74, 46, 1.0, 0, "Windward Rifles"), (4001, 67, 48, 1.0, 0, "Grey Seal"),
@@ -1842,6 +1885,8 @@ def write_data_set():
     positional(f, "TTR", rows)
     f.blank()
     f.comment("Training levels: index, strength, days, flags, quality, cost.")
+    positional(f, "ORDERS", [[i, n, Hex(0)] + [0] * 4 + bits32(0) + [0] * 12 + [0] + bits32(a) + [0] + bits32(b) +
+                             [0] + [0] * 4 + [0.0] * 4 for i, n, a, b in ORDERS])
     positional(f, "TRAINING", [(i, s, d, Hex(fl), q, c) for i, _, _, s, d, fl, q, c in TRAINING])
     f.blank()
     f.comment("Treaty types: index, parent type, two bytes, weight.")
@@ -1943,6 +1988,7 @@ def write_world_texts(classes):
     f.comment("Technologies: index, name, description.")
     positional(f, "TTRTEXT", [(t[0], t[1], t[2]) for t in TECHS])
     f.comment("Training levels: index, name, description.")
+    positional(f, "ORDERSTEXT", [(i, n) for i, n, *_ in ORDERS])
     positional(f, "TRAININGTEXT", [(i, n, d) for i, n, d, *_ in TRAINING])
     f.comment("Treaties, Concord treaties and votes: index, name, description.")
     positional(f, "RTREATIESTEXT", [(i, n, d) for i, n, d, *_ in TREATIES])

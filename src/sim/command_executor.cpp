@@ -409,11 +409,17 @@ void AddUnitMissionCount(CommandContext& c, Unit& u) {
     Services().AddMissionCount(u, c.confirmed, Signed(Args(c)[1]));
 }
 void SetUnitMissionWord(CommandContext& c, Unit& u) { Services().SetMissionWord(u, c.confirmed, Args(c)[1]); }
+// The order id names a row of the orders table; one past it would read beyond the table.
 void SetUnitMission(CommandContext& c, Unit& u) {
-    Unit* target = CommandUnit(Args(c)[2]);
-    const auto count = static_cast<std::uint8_t>(Args(c)[3] & 0xFF);
-    const auto flag = static_cast<std::uint8_t>((Args(c)[3] >> 8) & 0xFF);
-    Services().LoadMeet(u, c.confirmed, Args(c)[1], target, count, flag, c.command.position, target);
+    const std::uint32_t orderId = Args(c)[1];
+    if (orderId >= std::uint32_t(kOrderRows)) {
+        Refuse(c, "order %u", orderId);
+        return;
+    }
+    Unit* partner = CommandUnit(Args(c)[2]);
+    const auto option6 = static_cast<std::uint8_t>(Args(c)[3] & 0xFF);
+    const auto missionCount = static_cast<std::uint8_t>((Args(c)[3] >> 8) & 0xFF);
+    Services().LoadMeet(u, c.confirmed, orderId, partner, option6, missionCount, c.command.position, partner);
 }
 void SetUnitTargetCategories(CommandContext& c, Unit& u) {
     Services().SetTargetCategoryMask(u, c.confirmed, Args(c)[1]);

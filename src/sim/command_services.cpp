@@ -173,9 +173,9 @@ void CommandServices::AddMissionCount(Unit& u, bool confirmed, std::int32_t amou
     u.AddMissionCount(confirmed, amount);
 }
 void CommandServices::SetMissionWord(Unit& u, bool confirmed, std::uint32_t word) { u.SetMissionWord(confirmed, word); }
-void CommandServices::LoadMeet(Unit& u, bool confirmed, std::uint32_t mission, Unit* target, std::uint8_t count,
-                               std::uint8_t flag, std::uint32_t hexWord, Unit* targetAgain) {
-    u.LoadMeet(confirmed, mission, target, count, flag, hexWord, targetAgain);
+void CommandServices::LoadMeet(Unit& u, bool confirmed, std::uint32_t orderId, Unit* partner, std::uint8_t option6,
+                               std::uint8_t missionCount, std::uint32_t targetHex, Unit* partnerAgain) {
+    u.LoadMeet(confirmed, orderId, partner, option6, missionCount, targetHex, partnerAgain);
 }
 void CommandServices::SetTargetCategoryMask(Unit& u, bool confirmed, std::uint32_t mask) {
     u.SetTargetCategoryMask(confirmed, mask);

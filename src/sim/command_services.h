@@ -92,8 +92,8 @@ public:
     virtual void SetMissionCount(Unit& unit, bool confirmed, std::uint32_t count);
     virtual void AddMissionCount(Unit& unit, bool confirmed, std::int32_t amount);
     virtual void SetMissionWord(Unit& unit, bool confirmed, std::uint32_t word);
-    virtual void LoadMeet(Unit& unit, bool confirmed, std::uint32_t mission, Unit* target, std::uint8_t count,
-                          std::uint8_t flag, std::uint32_t hexWord, Unit* targetAgain);
+    virtual void LoadMeet(Unit& unit, bool confirmed, std::uint32_t orderId, Unit* partner, std::uint8_t option6,
+                          std::uint8_t missionCount, std::uint32_t targetHex, Unit* partnerAgain);
     virtual void SetTargetCategoryMask(Unit& unit, bool confirmed, std::uint32_t mask);
     virtual void SetSpeedPercent(Unit& unit, bool confirmed, std::int32_t percent);
     // The unit's queue entry waits no longer: the unit is updated at the next minute.

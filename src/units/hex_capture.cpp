@@ -138,12 +138,9 @@ bool IsAbleToFight(const World& world, const Unit& unit, const UnitClass& c, std
 
 // ---- The defender rules ----
 
-bool IsHostileDefender(const World& world, const Unit& unit, std::int32_t unitHex, std::uint8_t attacker,
-                       std::int32_t targetHex, DefenderClauses clauses) {
-    const UnitClass* c = nullptr;
-    if (!IsCandidateDefender(unit, c)) return false;
+bool IsHostileAt(const World& world, std::uint8_t u, std::int32_t unitHex, std::uint8_t attacker,
+                 std::int32_t targetHex, const Unit* trespasser) {
     const Region* r = RegionOrNull(world, attacker);
-    const std::uint8_t u = unit.ownerSlot;
     bool hostile = false;
     const bool plainCase = attacker == 0 || u == 0 || u == attacker || (r && r->confirmedState.alliedSet.Has(u));
     if (!plainCase && r) {
@@ -173,16 +170,16 @@ bool IsHostileDefender(const World& world, const Unit& unit, std::int32_t unitHe
                    r->confirmedState.atWarSet.Has(x);
         };
         hostile = AtWar(r, u) || atWarWithU(h) || (n != h && atWarWithU(n)) || sidesWith(m) || sidesWith(mm);
-        if (!hostile && clauses.trespass && (r->confirmedState.policyFlags & kPolicyTrespassDefends) &&
-            !(unit.unitFlags & kUnitIgnoresTrespass)) {
+        if (!hostile && trespasser && (r->confirmedState.policyFlags & kPolicyTrespassDefends) &&
+            !(trespasser->unitFlags & kUnitIgnoresTrespass)) {
             for (const std::uint8_t x : {m, mm}) {
-                if (x == 0 || at.ownerSlot == u || unit.movementType == kUnboundMovement) continue;
+                if (x == 0 || at.ownerSlot == u || trespasser->movementType == kUnboundMovement) continue;
                 if (!(RelationClassOf(*r, x) & (kRelationSelf | kRelationAllied)) &&
                     !r->confirmedState.treatySets[kTreatyFriend].Has(x))
                     continue;
                 const bool mayPass = owner && (owner->confirmedState.policyFlags & kPolicyLetsPass) &&
-                                     unit.movementType < kAccessSets &&
-                                     owner->confirmedState.accessSets[unit.movementType].Has(at.ownerSlot);
+                                     trespasser->movementType < kAccessSets &&
+                                     owner->confirmedState.accessSets[trespasser->movementType].Has(at.ownerSlot);
                 if (!mayPass) {
                     hostile = true;
                     break;
@@ -190,8 +187,15 @@ bool IsHostileDefender(const World& world, const Unit& unit, std::int32_t unitHe
             }
         }
     }
-    if (!hostile) hostile = AtWar(r, u);
-    if (!hostile) return false;
+    return hostile || AtWar(r, u);
+}
+
+bool IsHostileDefender(const World& world, const Unit& unit, std::int32_t unitHex, std::uint8_t attacker,
+                       std::int32_t targetHex, DefenderClauses clauses) {
+    const UnitClass* c = nullptr;
+    if (!IsCandidateDefender(unit, c)) return false;
+    if (!IsHostileAt(world, unit.ownerSlot, unitHex, attacker, targetHex, clauses.trespass ? &unit : nullptr))
+        return false;
     if (clauses.ableToFight && !IsAbleToFight(world, unit, *c, unitHex)) return false;
     return !(unit.unitFlags & kUnitNeverCounted);
 }

@@ -19,6 +19,11 @@ struct DefenderClauses {
     bool trespass = true;     // a friend's unit that trespasses on the capturer's policy counts
 };
 
+// The war tests of rule D1: a unit of region `ownerSlot` standing on the hex at `unitHex` is hostile
+// to region `attacker` taking the hex at `targetHex` (indexes into the World's hexes); with
+// `trespasser`, that unit, the trespass clause too.
+bool IsHostileAt(const World& world, std::uint8_t ownerSlot, std::int32_t unitHex, std::uint8_t attacker,
+                 std::int32_t targetHex, const Unit* trespasser);
 // Rule D1: `unit` on the hex at `unitHex` is a hostile defender against region `attacker` taking
 // the hex at `targetHex` (indexes into the World's hexes).
 bool IsHostileDefender(const World& world, const Unit& unit, std::int32_t unitHex, std::uint8_t attacker,

@@ -1,6 +1,7 @@
 #include "units/order_reset.h"
 
 #include "regions/region.h"
+#include "regions/two_copy.h"
 #include "units/move_path.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -81,6 +82,18 @@ void OrderCount::Step() {
     if (confirmed_) CountConfirmedOrderChange(unit_);
 }
 
+void HoldOrderChanges(Unit& unit, int steps) {
+    for (int i = 0; i < steps; ++i) CountPendingOrderChange(unit);
+}
+
+void ReleaseOrderChanges(Unit& unit, int steps) {
+    for (int i = 0; i < steps; ++i) CountDownChange(unit.pendingOrderChanges);
+}
+
+int OrderResetSteps(const Unit& unit, bool confirmed) {
+    return KeepsStation(unit, unit.Order(confirmed ? StateCopy::kConfirmed : StateCopy::kPending)) ? 2 : 3;
+}
+
 void DropEngagement(Unit& unit) {
     unit.engagedHex = 0;
     unit.linkedUnit = UnitHandle::None();
@@ -125,7 +138,7 @@ void Unit::CancelOrders(bool confirmed) {
     UnitOrder& o = Order(confirmed ? StateCopy::kConfirmed : StateCopy::kPending);
     // Nothing before the station test changes what it reads.
     const bool keepsStation = KeepsStation(*this, o);
-    OrderCount count(confirmed, *this, keepsStation ? 2 : 3);
+    OrderCount count(confirmed, *this, OrderResetSteps(*this, confirmed));
 
     if (confirmed) DropEngagement(*this);
     ClearMission(o);

@@ -25,6 +25,26 @@ private:
     Unit& unit_;
 };
 
+// Raises the unit's count of outstanding order changes by `steps` / lowers it by `steps` without a
+// refresh (never below 0). For Uncounted.
+void HoldOrderChanges(Unit& unit, int steps);
+void ReleaseOrderChanges(Unit& unit, int steps);
+
+// Runs `change`, which counts `steps` changes of the unit by the two-copy rule, so that the unit's
+// count ends where it was: the confirmed pass raises the steps first (its decrements then refresh
+// the pending order at 0 and take nothing that another command raised); the pending pass lowers
+// them after. For routines that count once for a whole command, or touch a unit in one pass only.
+template <class Change>
+void Uncounted(bool confirmed, Unit& unit, int steps, Change change) {
+    if (confirmed) HoldOrderChanges(unit, steps);
+    change();
+    if (!confirmed) ReleaseOrderChanges(unit, steps);
+}
+
+// The changes Unit::CancelOrders counts in the copy of the pass: two for a hovering unit that keeps
+// station, else three.
+int OrderResetSteps(const Unit& unit, bool confirmed);
+
 // The confirmed pass ends the unit's engagement (its engaged hex, the unit fought, the air bits).
 void DropEngagement(Unit& unit);
 // The order copy's mission dropped: its target, behaviour bits and partner, and the mission row

@@ -14,15 +14,10 @@ namespace vt {
 
 void ReleaseCombatContext(std::uint32_t) { LogPendingOnce("ReleaseCombatContext"); }
 
-// The unit actions that game commands carry.
-void Unit::LoadMeet(bool, std::uint32_t, Unit*, std::uint8_t, std::uint8_t, std::uint32_t, Unit*) {
-    LogPendingOnce("Unit::LoadMeet");
-}
-
 // What finishing a load asks of the units.
 void Unit::Destroy(std::int32_t) { LogPendingOnce("Unit::Destroy"); }
 void Unit::ChangeOwner(std::uint8_t, std::uint8_t, std::uint32_t) { LogPendingOnce("Unit::ChangeOwner"); }
-void Unit::Loadinto(Unit*, std::int32_t) { LogPendingOnce("Unit::Loadinto"); }
+void Unit::ReturnToReserve() { LogPendingOnce("Unit::ReturnToReserve"); }
 Hex* Unit::PlaceAtHex(std::uint32_t, bool, std::uint8_t) {
     LogPendingOnce("Unit::PlaceAtHex");
     return nullptr;

@@ -230,8 +230,13 @@ struct Unit : ListNode {
     void SetMissionCount(bool confirmed, std::uint32_t count);
     void AddMissionCount(bool confirmed, std::int32_t amount);
     void SetMissionWord(bool confirmed, std::uint32_t word);
-    void LoadMeet(bool confirmed, std::uint32_t mission, Unit* target, std::uint8_t count,
-                  std::uint8_t flag, std::uint32_t hexWord, Unit* targetAgain);
+    // Gives the unit the mission of row `orderId` of the orders table toward `targetHex` (packed, 0
+    // none), with `partner` (a transport or carrier to meet, or a unit to attack; null none):
+    // the current mission cancelled, the row merged, the move path built, its carrier and partner
+    // sent where the mission needs them (units/missions.cpp). `option6` 255 keeps the default speed
+    // option; `missionCount` 255 is unlimited. The seventh word is the partner again, unread.
+    void LoadMeet(bool confirmed, std::uint32_t orderId, Unit* partner, std::uint8_t option6,
+                  std::uint8_t missionCount, std::uint32_t targetHex, Unit* partnerAgain);
     void SetTargetCategoryMask(bool confirmed, std::uint32_t mask);
     void SetSpeedPercent(bool confirmed, std::int32_t percent);
     // The player's disbanding of the unit: posts for the local region 0x152 clearing the production
@@ -266,8 +271,17 @@ struct Unit : ListNode {
     void Destroy(std::int32_t flag);
     // The unit passes to the region in `newOwnerSlot` (queues, counters, bases, carried units).
     void ChangeOwner(std::uint8_t newOwnerSlot, std::uint8_t heirSlot, std::uint32_t);
-    // Loads the unit into `transport` (or its order's target unit when null) by the loading rules.
+    // Loads the unit into `transport` (or its order's target unit when null) by the loading rules:
+    // aboard when it fits (always with `force`), sent toward the transport when it is elsewhere
+    // (units/loading.cpp). The one way a unit boards.
     void Loadinto(Unit* transport, std::int32_t force);
+    // Moves the unit's strength (all of it when its mission count is 255) into its region's reserve
+    // unit of the same class and ends its mission.
+    void ReturnToReserve();
+    // A stock unit (aircraft on a carrier or base, missiles in a launcher) launches up to `maxCount`
+    // pieces at its target as a new unit on the carrier's hex (units/sortie.cpp). The pieces
+    // launched; 0 when the strike was refused or cancelled.
+    std::int32_t LaunchSortie(std::int32_t maxCount);
     // ---- Movement services (units/pending.cpp until built) ----
     // The only way a unit comes to stand on a hex (packed); the unit is in no chain when called.
     // Returns the hex it stands on, or null when it did not survive the arrival. `carriedAlong`: an

@@ -31,19 +31,6 @@ constexpr std::uint8_t kHighestSpeedPercent = 200;
 constexpr std::uint32_t kTransportMissionWord = 22;
 constexpr int kSupplyProduct = 10;
 
-// Unit::unitFlags bits that a move or a boarding clears.
-constexpr std::uint32_t kStoppedUnitFlags = 0x1 | 0x400 | 0x10000 | 0x20000 | 0x40000;
-constexpr std::uint32_t kStoppedUnitFlags2 = 0x2 | 0x100 | 0x800;
-constexpr std::uint32_t kMovedThisMinuteFlag3 = 0x100;
-constexpr std::uint32_t kFullySupplied = 0x4000000;
-constexpr std::uint32_t kLoadingCleared = 0x200000;
-// UnitOrder::orderWord bits.
-constexpr std::uint32_t kWaitingToBoard = 0x10000000;
-constexpr std::uint32_t kMoveBits = 0x40000 | 0x800000;
-constexpr std::uint32_t kKeptWithoutMission = 0x8000;
-// UnitOrder::missionFlags bit of a transport mission; UnitOrder::orderFlags bit of a missile order.
-constexpr std::uint32_t kTransportMission = 0x80000000u;
-constexpr std::uint32_t kMissileOrderFlag = 0x4000000;
 // The second option word's bits that a new transport starts without.
 constexpr std::uint32_t kTransportClearedOptions = 0xC;
 
@@ -97,65 +84,6 @@ void ResetOrdersOfStoppedUnit(Unit& unit) {
     unit.pendingOrder = unit.confirmedOrder;
 }
 
-void StopBoardedUnit(Unit& unit) {
-    UnitOrder& order = unit.confirmedOrder;
-    order.orderWord &= ~(kWaitingToBoard | kMoveBits);
-    order.targetUnit = UnitHandle::None();
-    order.missionCount = 0;
-    order.destination = HexCoord();
-    order.orderFlags &= ~0xFFu;
-    if ((order.orderWord & ~kKeptWithoutMission) == 0 && order.missionFlags == 0) order.missionWord = 0;
-    unit.unitFlags &= ~kStoppedUnitFlags;
-    unit.unitFlags2 &= ~kStoppedUnitFlags2;
-    unit.unitFlags3 &= ~kMovedThisMinuteFlag3;
-    unit.nextHex = HexCoord();
-    CountConfirmedOrderChange(unit);
-}
-
-// The unit leaves its hex and heads the transport's chain, handing over its reserve stock.
-void Board(World& world, Unit& unit, Unit& transport) {
-    if (Hex* hex = HexAt(world, unit.x, unit.y)) hex->UnlinkUnit(&unit);
-    unit.firstCarried = transport.firstCarried;
-    transport.firstCarried = UnitHandle::Of(&unit);
-    unit.carrier = UnitHandle::Of(&transport);
-    unit.x = 0;
-    unit.y = 0;
-    unit.markerOffset[0] = 0.0f;
-    unit.markerOffset[1] = 0.0f;
-    transport.reserveSupplies = transport.reserveSupplies + unit.reserveSupplies;
-    unit.reserveSupplies = 0.0f;
-    unit.unitFlags &= ~kFullySupplied;
-    RebalanceTransportSupplies(world, transport);
-    transport.unitFlags &= ~(kFullySupplied | kLoadingCleared);
-    StopBoardedUnit(unit);
-}
-
-// The unit boards at once when it fits; anything else (a missile, a unit that carries units, a
-// cargo too heavy) goes through the full loading rules.
-void LoadAboard(World& world, LoadFinishServices& services, Unit& unit, Unit& transport) {
-    const UnitClass* transportClass = ClassOf(world, transport);
-    if (!transportClass || (unit.unitFlags & kUnitMissile) || !unit.firstCarried.IsNone()) {
-        services.LoadInto(unit, transport);
-        return;
-    }
-    const float own = TotalWeight(unit, false, true, true);
-    const float load = CargoWeight(transport, false, true, true);
-    const float capacity = transportClass->liftCapacity * transport.strength;
-    if (own + load <= capacity) Board(world, unit, transport);
-    else services.LoadInto(unit, transport);
-}
-
-// A missile that is not on a transport mission forgets its missile order once aboard.
-void SettleMissileOrder(Unit& unit) {
-    if (!(unit.unitFlags & kUnitMissile)) return;
-    UnitOrder& order = unit.confirmedOrder;
-    if ((order.orderWord & kWaitingToBoard) || (order.missionFlags & kTransportMission)) return;
-    order.orderFlags &= ~kMissileOrderFlag;
-    order.targetUnit = UnitHandle::None();
-    order.missionCount = 0;
-    unit.pendingOrder = unit.confirmedOrder;
-}
-
 // The transport's mission is set in both copies with the counting of the order setters.
 void GiveTransportMission(Unit& transport) {
     transport.confirmedOrder.missionWord = kTransportMissionWord;
@@ -198,8 +126,7 @@ void EmbarkUnit(World& world, LoadFinishServices& services, Unit& unit) {
     ComputeCombatValues(*transport);
     ResetOrdersOfStoppedUnit(*transport);
 
-    LoadAboard(world, services, unit, *transport);
-    SettleMissileOrder(unit);
+    services.LoadInto(unit, *transport);
     if (!unit.carrier.IsNone()) GiveTransportMission(*transport);
 }
 

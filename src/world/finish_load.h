@@ -49,8 +49,7 @@ public:
     // Unit::Destroy with the flag 1.
     virtual void DestroyUnit(Unit& unit);
     virtual Unit* FindLeastLoadedFacility(std::uint8_t regionSlot, std::int32_t kind, bool allowOthers);
-    // Unit::Loadinto for a unit that cannot simply board (it does not fit, is a missile or carries
-    // units itself).
+    // Unit::Loadinto (transport, 0): a land unit left at sea boards its new transport.
     virtual void LoadInto(Unit& cargo, Unit& transport);
     // Hex::TransferFacilities to the new owner (further words 0, 0, 0).
     virtual void TransferFacilities(Hex& hex, std::uint8_t newOwnerSlot);

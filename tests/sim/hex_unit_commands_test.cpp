@@ -166,6 +166,9 @@ TEST_F(HexUnitCommandsTest, HexAndUnitRowsCallTheirActionsWithThePassAndArgument
         {CMD_SET_UNIT_MISSION, {kUnitId, 12, kOtherUnitId, 0xAB0103}, 4, 2,
          "LoadMeet %s 0x2800001 12 0x2800002 3 1 0x20004 0x2800002"},
         {CMD_SET_UNIT_MISSION, {kUnitId, 12, 0, 0}, 4, 2, "LoadMeet %s 0x2800001 12 none 0 0 0x20004 none"},
+        {CMD_SET_UNIT_MISSION, {kUnitId, 255, 0, 0}, 4, 2, "LoadMeet %s 0x2800001 255 none 0 0 0x20004 none"},
+        {CMD_SET_UNIT_MISSION, {kUnitId, 256, 0, 0}, 4, 2, ""},         // past the orders table
+        {CMD_SET_UNIT_MISSION, {kUnitId, 0xFFFFFFFF, 0, 0}, 4, 2, ""},
         {CMD_SET_UNIT_TARGET_CATEGORIES, {kUnitId, 0x1F}, 5, 3, "SetTargetCategoryMask %s 0x2800001 0x1F"},
         {CMD_SET_UNIT_SPEED, {kUnitId, 150}, 5, 3, "SetSpeedPercent %s 0x2800001 150"},
         {CMD_SET_UNIT_SPEED, {0x2800099, 150}, 5, 3, ""},  // no such unit

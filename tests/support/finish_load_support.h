@@ -97,8 +97,10 @@ public:
                (allowOthers ? " others" : " own"));
         return base;
     }
+    // Recorded, then boarded by the real loading rules.
     void LoadInto(Unit& cargo, Unit& transport) override {
         Record("LoadInto " + std::to_string(cargo.unitId) + " " + std::to_string(transport.unitId));
+        LoadFinishServices::LoadInto(cargo, transport);
     }
     void TransferFacilities(Hex&, std::uint8_t newOwner) override {
         Record("TransferFacilities to " + std::to_string(newOwner));

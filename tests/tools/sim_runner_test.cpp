@@ -37,11 +37,11 @@ TEST(SimRunner, TheDemoScenarioSummaryCountsWhatItsFilesDefine) {
     EXPECT_EQ(r.out.substr(0, r.out.find("launch:")),
               "scenario: Solvane\n"
               "regions: 6\n"
-              "unit_classes: 72\n"
+              "unit_classes: 75\n"
               "terrain_types: 19\n"
               "techs: 15\n"
               "persons: 44\n"
-              "units: 79\n"
+              "units: 81\n"
               "start_date: 2031-04-01\n"
               "map: 96 x 64\n"
               "owned_hexes: 1827\n");

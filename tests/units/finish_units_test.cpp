@@ -457,8 +457,16 @@ TEST_F(FinishUnitsTest, ALandUnitAtSeaBoardsANewTransport) {
     EXPECT_TRUE(onLand->carrier.IsNone());
     EXPECT_TRUE(inPort->carrier.IsNone());
     // The cargo too heavy for the hold goes through the loading rules.
-    EXPECT_TRUE(services.Called("LoadInto 5 " + std::to_string(services.created.back()->unitId)));
+    // Every boarding goes through the loading rules; the cargo too heavy for the hold stays.
+    EXPECT_TRUE(services.Called("LoadInto 1 " + std::to_string(transport->unitId)));
+    Unit* heavyTransport = nullptr;
+    for (Unit* u : services.created)
+        if (u->PackedPosition() == HexCoord(4, 1).Packed()) heavyTransport = u;
+    ASSERT_NE(heavyTransport, nullptr);
+    EXPECT_TRUE(services.Called("LoadInto 5 " + std::to_string(heavyTransport->unitId)));
     EXPECT_TRUE(tooHeavy->carrier.IsNone());
+    EXPECT_TRUE(tooHeavy->IsPlaced());
+    EXPECT_EQ(tooHeavy->confirmedOrder.orderWord & 0x10000000u, 0u);  // no longer waiting to board
     EXPECT_TRUE(offshore->carrier.IsNone());
     EXPECT_EQ(ChainIds(world(), HexAtXY(6, 1)), std::vector<std::uint32_t>{6});
 }

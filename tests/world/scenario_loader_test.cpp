@@ -120,9 +120,17 @@ TEST_F(ScenarioLoaderTest, TheDemoScenarioLoadsIntoTheWorldAndTheSetup) {
     EXPECT_EQ(w.scenarioEvents.Count(), 4);
     EXPECT_EQ(w.scenarioEvents.Head()->event->eventId, 1u);  // due at once
     EXPECT_EQ(services.maps, (std::vector<std::string>{"Solvane"}));
-    EXPECT_EQ(services.units.size(), 75u);
-    EXPECT_EQ(services.finishedClasses.size(), 72u);
+    EXPECT_EQ(services.units.size(), 77u);
+    EXPECT_EQ(services.finishedClasses.size(), 75u);
     EXPECT_EQ(w.simulation.terrainCount, 19);
+
+    // The orders table: the move, a patrol, a meeting with a partner and an attack.
+    const std::pair<std::uint32_t, const char*> orders[] = {
+        {0x10000, "Move"}, {0x100000, "Patrol"}, {0x10010000, "Meet transport"}, {0x80100, "Attack"}};
+    for (int id = 1; id <= 4; ++id) {
+        EXPECT_EQ(w.orderRows[id].missionFlags, orders[id - 1].first);
+        EXPECT_STREQ(StrGet(w.orderRows[id].name), orders[id - 1].second);
+    }
 }
 
 // ---- GameSetup ----

@@ -1,0 +1,393 @@
+// Boarding: a unit (the cargo) goes aboard another (the transport), a ship or aircraft taking
+// troops, a carrier or launcher taking a missile. The one way a unit boards: the minute updates,
+// the mobilisation and the load finishing of a new game all come here.
+#include <algorithm>
+#include <cstdint>
+
+#include "regions/region.h"
+#include "units/combat_value.h"
+#include "units/hex_chain.h"
+#include "units/move_path.h"
+#include "units/order_reset.h"
+#include "units/unit.h"
+#include "units/unit_class.h"
+#include "units/unit_movement_services.h"
+#include "units/unit_placement.h"
+#include "units/unit_queue.h"
+#include "world/float_convert.h"
+#include "world/hex.h"
+#include "world/hex_geometry.h"
+#include "world/lookups.h"
+#include "world/terrain.h"
+#include "world/world.h"
+
+namespace vt {
+
+namespace {
+
+using F = UnitClass::ClassFlag;
+using F2 = UnitClass::ClassFlag2;
+
+// Unit::unitFlags.
+constexpr std::uint32_t kLanded = 0x100000;          // a transport at rest, ready to take cargo
+constexpr std::uint32_t kReadyToLoad = 0x1000000;    // with kLanded: a launcher ready anywhere
+constexpr std::uint32_t kFullySupplied = 0x4000000;
+constexpr std::uint32_t kLoadingCleared = 0x200000;
+constexpr std::uint32_t kMissionMoveFlags = 0x10000 | 0x20000;
+// Unit::unitFlags2.
+constexpr std::uint32_t kDelivered = 0x10;
+constexpr std::uint32_t kBaseChosenForDelivery = 0x200;
+// Unit::unitFlags3.
+constexpr std::uint32_t kStackCombatContextValid = 0x40000000;
+// UnitOrder::orderWord.
+constexpr std::uint32_t kWaitingToBoard = 0x10000000;
+constexpr std::uint32_t kTransportKinds = 0x08 | 0x10;
+constexpr std::uint32_t kDeliverToBase = 0x08;
+constexpr std::uint32_t kHeadingForDestination = 0x800000;
+// UnitOrder::missionFlags, orderFlags and optionBits.
+constexpr std::uint32_t kTransportMission = 0x80000000u;
+constexpr std::uint32_t kMissileOrderFlag = 0x4000000;
+constexpr std::uint32_t kLaunchOptionBit = 0x2000;
+// Region::FindQueuedUnit's creation flag of a stock made with the launch option.
+constexpr std::uint32_t kCreateLaunchOption = 0x4;
+// Region policy: the region's units may use the ground of those that granted access.
+constexpr std::uint32_t kPolicyLetsPass = 0x20;
+
+constexpr std::uint8_t kSeaMovement = 2;
+constexpr std::uint8_t kUnboundMovement = 3;
+constexpr std::uint8_t kHoveringGroup = 13;
+constexpr std::uint8_t kArmyBranch = 0;
+constexpr std::uint8_t kFacilityCarrierBit = UnitClass::kCarrierFacility;
+constexpr std::uint8_t kKindExemptFromWholeSlots = 8;
+
+bool IsMissileUnit(const Unit& unit) { return (unit.unitFlags & kUnitMissile) != 0; }
+bool IsActive(const Unit& unit) { return !(unit.confirmedOrder.orderState & kOrderStateInactive); }
+bool IsCarried(const Unit& unit) { return !unit.carrier.IsNone(); }
+bool OnTransportMission(const Unit& unit) { return (unit.confirmedOrder.missionFlags & kTransportMission) != 0; }
+
+HexMapShape MapOf(const World& world) { return HexMapShape::Of(world.mapHeader); }
+std::int32_t Distance(const World& world, std::uint32_t a, std::uint32_t b) {
+    return HexDistance(MapOf(world), HexCoord::FromPacked(a), HexCoord::FromPacked(b));
+}
+
+// The weight a transport carries: its cargo with strength (the units with their stores).
+float LoadOf(const Unit& transport) { return CargoWeight(transport, false, true, true); }
+// What boarding adds: the unit with its stores and, one level deep, what it carries.
+float BoardingWeight(const Unit& unit) { return TotalWeight(unit, false, true, true); }
+float CargoCapacity(const UnitClass& c, const Unit& transport) { return c.liftCapacity * transport.strength; }
+
+// The missile places the transport's cargo takes.
+float MissilePlacesUsed(const Unit& transport) {
+    float used = 0.0f;
+    if (IsCarried(transport)) return used;
+    for (const Unit* c = transport.firstCarried.get(); c; c = c->firstCarried.get())
+        if (const UnitClass* cc = UnitClassOf(*c); cc && c->strength > 0.0f)
+            used = used + float(cc->cargoWeight) * c->strength;
+    return used;
+}
+
+// A missile may go aboard the transport from where the transport stands (step 3's hex rules and
+// the class's carrier mask).
+bool MissileMayBoardThere(World& world, const Unit& missile, const UnitClass& missileClass, const Unit& t,
+                          const UnitClass& tClass) {
+    bool hexAllows = false;
+    if (const Hex* hex = HexAt(world, t.x, t.y)) {
+        const Region* owner = world.RegionAtSlot(missile.ownerSlot);
+        bool judged = hex->ownerSlot == missile.ownerSlot || t.movementType == kUnboundMovement;
+        if (!judged && owner && (owner->confirmedState.policyFlags & kPolicyLetsPass) && t.movementType < 4)
+            judged = owner->confirmedState.accessSets[t.movementType].Has(hex->ownerSlot);
+        hexAllows = judged && hex->spreadLevel != 0;
+    }
+    if (!hexAllows && (t.unitFlags & (kReadyToLoad | kLanded)) != (kReadyToLoad | kLanded)) return false;
+    const std::uint8_t bit = (t.unitFlags & kUnitFacility) ? kFacilityCarrierBit : std::uint8_t(1u << (tClass.category & 7));
+    return (missileClass.carrierMask & bit) != 0;
+}
+
+// A unit beside a ship boards from the coast: a coastal mover, or a harbour complex on its hex.
+bool BoardsFromTheCoast(World& world, const Unit& unit, const UnitClass& unitClass, const Unit& t) {
+    if (t.movementType != kSeaMovement) return false;
+    if (Distance(world, unit.PackedPosition(), t.PackedPosition()) >= 2) return false;
+    if (unitClass.classFlags & F::coastalMovement) return true;
+    const Hex* hex = HexAt(world, unit.x, unit.y);
+    const Unit* complex = hex ? LiveFacilityInSlot(world, *hex, kComplexSlot) : nullptr;
+    if (!complex || !IsActive(*complex)) return false;
+    const UnitClass* cc = UnitClassOf(*complex);
+    return cc && (cc->classFlags2 & F2::navalBase);
+}
+
+// Room aboard. A missile needs places by its class's weight within the transport's missile
+// places, and no more than the transport's places per piece (a quarter of them on a class of
+// whole units other than an army class, kind 8 excepted) nor the places left.
+bool Fits(const Unit& unit, const UnitClass& unitClass, const Unit& t, const UnitClass& tClass) {
+    if (!IsMissileUnit(unit)) return BoardingWeight(unit) + LoadOf(t) <= CargoCapacity(tClass, t);
+    const float load = MissilePlacesUsed(t);
+    const float own = float(unitClass.cargoWeight);
+    const float capacity = float(tClass.cargoCapacity) * t.strength;
+    std::int32_t slots = tClass.cargoCapacity;
+    if ((tClass.classFlags & F::wholeUnits) && !(tClass.category == 0 && tClass.kind != kKindExemptFromWholeSlots))
+        slots /= 4;
+    const std::int32_t free = TruncateToInt32(capacity - load);
+    return own + load <= capacity && own <= float(std::min(slots, free));
+}
+
+void CopyConfirmedOverPending(Unit& unit) { unit.pendingOrder = unit.confirmedOrder; }
+
+// The missile's boarding mission is over.
+void EndBoardingMission(Unit& missile) {
+    UnitOrder& o = missile.confirmedOrder;
+    o.orderWord &= ~kWaitingToBoard;
+    o.missionFlags &= ~kTransportMission;
+    o.targetUnit = UnitHandle::None();
+    o.missionCount = 0;
+    CopyConfirmedOverPending(missile);
+}
+
+// One missile of the region moves from its waiting counter to its embarked counter.
+void CountMissileAboard(Region& owner, const UnitClass& missileClass) {
+    std::int32_t* counts = (missileClass.carrierMask & kFacilityCarrierBit) ? owner.MissileCountsB()
+                                                                             : owner.MissileCountsA();
+    int index = 3;
+    if (missileClass.classFlags2 & (F2::missileKind20000 | F2::missileKind40000)) index = 0;
+    else if (missileClass.classFlags2 & F2::missileKind10000) index = 2;
+    counts[4 + index] -= 1;
+    counts[index] += 1;
+}
+
+void LoseOnePiece(Unit& missile) {
+    missile.strength = missile.strength - 1.0f;
+    if (missile.strength < 1.0f) missile.strength = 0.0f;
+}
+
+// The order copy and flags of a unit whose movement is stopped as it goes aboard, with one change
+// counted down.
+void StopAboard(Unit& unit) {
+    UnitOrder& o = unit.confirmedOrder;
+    o.orderWord &= ~kWaitingToBoard;
+    unit.unitFlags &= ~kMissionMoveFlags;
+    o.targetUnit = UnitHandle::None();
+    o.missionCount = 0;
+    StopOnTheMap(unit, true);
+    ClearMove(o, true);
+    CountConfirmedOrderChange(unit);
+}
+
+// Boarders of the same delivery waiting on the transport's hex: live, active army units of the
+// transport's owner on a transport mission toward `target` that fit into the room left.
+bool JoinsDelivery(const Unit& u, const Unit& t, const UnitClass& tClass, std::uint32_t target) {
+    if (u.queueIndex != kArmyBranch || (u.unitFlags & (kUnitDestroyed | kUnitFacility)) || u.classId == 0) return false;
+    if (u.strength <= 0.0f || !IsActive(u) || IsCarried(u) || u.ownerSlot != t.ownerSlot) return false;
+    if (!(u.confirmedOrder.orderWord & kTransportKinds) || u.confirmedOrder.targetHex != target) return false;
+    return BoardingWeight(u) + LoadOf(t) <= CargoCapacity(tClass, t);
+}
+
+// The transport sets off for the delivery's target and takes the other waiting boarders along.
+// Each boarder leaves the hex's chain (and may start the same walk for the next), so the walk
+// goes on from the last unit tried by unit id, the order the chain keeps, rather than by links
+// that a boarding undoes.
+void SailWithBoarders(World& world, Unit& t, const UnitClass& tClass, std::uint32_t target) {
+    TheUnitMovementServices().SetMoveOrder(t, target);
+    const std::uint32_t at = t.PackedPosition();
+    Hex* hex = HexAt(world, t.x, t.y);
+    if (!hex) return;
+    std::uint32_t lastTried = 0;
+    bool anyTried = false;
+    for (;;) {
+        Unit* next = nullptr;
+        for (Unit* u = FirstUnitOnHex(world, *hex); u; u = NextUnitOnHex(*u))
+            if (!anyTried || u->unitId > lastTried) {
+                if (JoinsDelivery(*u, t, tClass, target)) {
+                    next = u;
+                    break;
+                }
+            }
+        if (!next || t.PackedPosition() != at) return;
+        anyTried = true;
+        lastTried = next->unitId;
+        next->confirmedOrder.targetUnit = t.Handle();
+        next->Loadinto(&t, 0);
+    }
+}
+
+// Links the boarding unit (and what it carried) into the transport's chain and stops it.
+void LinkAboard(World& world, Unit& unit, Unit& t) {
+    UnitMovementServices& services = TheUnitMovementServices();
+    // The boarder's own cargo: missiles go back to the reserve, the rest follow it aboard.
+    Unit* last = &unit;
+    Unit* cargo = unit.firstCarried.get();
+    unit.firstCarried = UnitHandle::None();
+    while (cargo) {
+        Unit* following = cargo->firstCarried.get();
+        cargo->firstCarried = UnitHandle::None();
+        if (IsMissileUnit(*cargo)) {
+            cargo->confirmedOrder.missionCount = kUnlimitedMissions;
+            services.ReturnToReserve(*cargo);
+            services.Destroy(*cargo);
+        } else {
+            cargo->carrier = t.Handle();
+            last->firstCarried = cargo->Handle();
+            last = cargo;
+        }
+        cargo = following;
+    }
+    last->firstCarried = t.firstCarried;
+    t.firstCarried = unit.Handle();
+    unit.carrier = t.Handle();
+
+    unit.x = 0;
+    unit.y = 0;
+    if (UnitQueueEntry* entry = QueueEntryOf(world, unit)) {
+        entry->hexX = 0;
+        entry->hexY = 0;
+    }
+    unit.markerOffset[0] = 0.0f;
+    unit.markerOffset[1] = 0.0f;
+    if (!IsMissileUnit(unit)) {
+        t.reserveSupplies = t.reserveSupplies + unit.reserveSupplies;
+        unit.reserveSupplies = 0.0f;
+        unit.unitFlags &= ~kFullySupplied;
+        RebalanceTransportSupplies(world, t);
+    }
+    t.unitFlags &= ~(kFullySupplied | kLoadingCleared);
+    StopAboard(unit);
+}
+
+// The boarder was carried to the transport on a delivery: the transport delivers at once when the
+// target (or the base found near it) is at hand, otherwise it sets off with the other boarders.
+void Deliver(World& world, Unit& unit, Unit& t, const UnitClass& tClass) {
+    const std::uint32_t kind = unit.confirmedOrder.orderWord & kTransportKinds;
+    if (!kind) return;
+    std::uint32_t target = unit.confirmedOrder.targetHex;
+    Unit* base = nullptr;
+    if (kind & kDeliverToBase) {
+        const Hex* hex = HexAt(world, std::int16_t(target & 0xFFFF), std::int16_t(target >> 16));
+        const bool landward = hex && world.terrainTypes &&
+                              (world.terrainTypes[hex->TerrainIndex()].StepValue(0) != 0 ||
+                               (hex->hexFlags & Hex::kUrban));
+        if (landward) {
+            std::uint32_t found = 0;
+            unit.FindNearestBase(&found, target, 0, 0, -1, 0, 15, 0, 0, 0, 0, nullptr);
+            if (found != 0) {
+                target = found;
+                base = FoundBase();
+            }
+        }
+    }
+    if (Distance(world, t.PackedPosition(), target) < 2) {
+        unit.unitFlags2 |= kDelivered;
+        t.CancelOrders(true);  // the delivery is done: the transport's mission ends
+        if (base) base->unitFlags2 |= kBaseChosenForDelivery;
+        return;
+    }
+    SailWithBoarders(world, t, tClass, target);
+}
+
+// Step toward the transport: to its destination, or where it stands.
+void GoToTransport(Unit& unit, const Unit& t) {
+    if (IsMissileUnit(unit)) return;
+    std::uint32_t goal = t.confirmedOrder.destination.Packed();
+    if (goal == 0) goal = t.PackedPosition();
+    if (unit.PackedPosition() == goal) return;
+    const UnitOrder& o = unit.confirmedOrder;
+    if (o.destination.Packed() == goal && (o.orderWord & kHeadingForDestination)) return;
+    if (const MovePath* path = MovePathOf(unit.paths[0])) {
+        const std::uint32_t leadsTo = (path->pathFlags & MovePath::kReturning) ? path->from : path->to;
+        if (leadsTo == goal) return;
+    }
+    TheUnitMovementServices().SetMoveOrder(unit, goal);
+}
+
+// A missile that waits for no transport forgets its missile order.
+void SettleMissileOrder(Unit& unit) {
+    if (!IsMissileUnit(unit)) return;
+    UnitOrder& o = unit.confirmedOrder;
+    if ((o.orderWord & kWaitingToBoard) || (o.missionFlags & kTransportMission)) return;
+    o.orderFlags &= ~kMissileOrderFlag;
+    o.targetUnit = UnitHandle::None();
+    o.missionCount = 0;
+    CopyConfirmedOverPending(unit);
+}
+
+}  // namespace
+
+void Unit::Loadinto(Unit* transport, std::int32_t force) {
+    World& world = TheWorld();
+    UnitOrder& o = confirmedOrder;
+    const bool missile = IsMissileUnit(*this);
+    Unit* t = transport ? transport : o.targetUnit.get();
+    if (t == this || (missile && o.missionCount == 0)) t = nullptr;
+    if (missile && strength < 1.0f) {
+        strength = 0.0f;
+        return;
+    }
+
+    const bool transportMission = OnTransportMission(*this);
+    const UnitClass* unitClass = UnitClassOf(*this);
+    const UnitClass* tClass = t ? UnitClassOf(*t) : nullptr;
+    // A transport that is gone (destroyed, or of no class) takes nobody, not even on a transport
+    // mission; an inactive or carried one only a unit on such a mission.
+    const bool gone = !t || !tClass || (t->unitFlags & kUnitDestroyed) || t->classId == 0;
+    const bool unusable = gone || !IsActive(*t) || IsCarried(*t);
+    if (!unitClass || gone || (unusable && !transportMission)) {
+        o.orderWord &= ~kWaitingToBoard;
+        SettleMissileOrder(*this);
+        return;
+    }
+
+    if (missile && !transportMission && !MissileMayBoardThere(world, *this, *unitClass, *t, *tClass)) return;
+
+    const bool besideIt = PackedPosition() == t->PackedPosition() || BoardsFromTheCoast(world, *this, *unitClass, *t);
+    const bool goesToIt = (!missile && !transportMission && !besideIt) ||
+                          (tClass->group == kHoveringGroup && !(t->unitFlags & kLanded) && !transportMission);
+    if (goesToIt) {
+        GoToTransport(*this, *t);
+        SettleMissileOrder(*this);
+        return;
+    }
+    if (!force && !Fits(*this, *unitClass, *t, *tClass)) {
+        o.orderWord &= ~kWaitingToBoard;
+        SettleMissileOrder(*this);
+        return;
+    }
+
+    Unit* boarder = this;
+    if (!missile) {
+        if (Hex* hex = HexAt(world, x, y)) {
+            hex->UnlinkUnit(this);
+            hex->RecomputePassageBits();
+        }
+    } else {
+        if (o.missionCount != kUnlimitedMissions) o.missionCount = std::uint8_t(o.missionCount - 1);
+        const float capacity = float(tClass->cargoCapacity) * t->strength;
+        const float own = float(unitClass->cargoWeight);
+        if (o.missionCount == 0 || strength < 2.0f ||
+            (!o.targetUnit.IsNone() && capacity < MissilePlacesUsed(*t) + 2.0f * own && force == 0))
+            EndBoardingMission(*this);
+        Region* owner = world.RegionAtSlot(ownerSlot);
+        if (!owner) return;
+        CountMissileAboard(*owner, *unitClass);
+        if (!(t->unitFlags & kUnitFacility)) {
+            const std::uint32_t mode = (o.optionBits & kLaunchOptionBit) ? kCreateLaunchOption : 0;
+            if (Unit* stack = owner->FindQueuedUnit(classId, mode, t)) {
+                stack->strength = stack->strength + 1.0f;
+                ComputeCombatValues(*stack);
+                stack->unitFlags3 &= ~kStackCombatContextValid;
+                LoseOnePiece(*this);
+                RebalanceTransportSupplies(world, *t);
+                t->unitFlags &= ~kFullySupplied;
+                return;
+            }
+        }
+        LoseOnePiece(*this);
+        boarder = owner->SpawnUnit(classId, 1, 0, false);
+        if (!boarder) {
+            SettleMissileOrder(*this);
+            return;
+        }
+    }
+
+    LinkAboard(world, *boarder, *t);
+    if (!IsMissileUnit(*boarder)) Deliver(world, *boarder, *t, *tClass);
+    SettleMissileOrder(*this);
+}
+
+}  // namespace vt
