@@ -7,6 +7,7 @@
 #include "sim/visibility.h"
 #include "units/daily_upkeep.h"
 #include "units/unit.h"
+#include "units/update/minute_update.h"
 #include "world/hex.h"
 #include "world/world.h"
 
@@ -53,10 +54,6 @@ void LogMinuteUpdatePending(std::atomic<bool>& logged, const char* name) {
     if (!logged.load(std::memory_order_relaxed) && !logged.exchange(true)) LogPendingOnce(name);
 }
 }  // namespace
-void Unit::MinuteUpdate(std::int32_t) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::MinuteUpdate");
-}
 void Unit::MinuteUpdateCarried(std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateCarried");
@@ -73,6 +70,27 @@ void Unit::MinuteUpdateReserveMissile(std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserveMissile");
 }
+
+// The phases of the minute update of the main categories.
+#define VT_PENDING_PHASE(name)                                   \
+    void name(MinuteUpdateContext&) {                            \
+        static std::atomic<bool> logged{false};                  \
+        LogMinuteUpdatePending(logged, #name);                   \
+    }
+VT_PENDING_PHASE(RunEarlyChecks)
+VT_PENDING_PHASE(RunGroundChecks)
+VT_PENDING_PHASE(RunMovement)
+VT_PENDING_PHASE(RunMissionStep)
+VT_PENDING_PHASE(RunEngagement)
+VT_PENDING_PHASE(RunResupply)
+VT_PENDING_PHASE(RunMissileReload)
+VT_PENDING_PHASE(RunInitiative)
+VT_PENDING_PHASE(RunStackDispersal)
+VT_PENDING_PHASE(RunBaseAndTransportSteps)
+VT_PENDING_PHASE(RunCovertAndVisibility)
+VT_PENDING_PHASE(EndMainBlock)
+VT_PENDING_PHASE(RunSpottingRefresh)
+#undef VT_PENDING_PHASE
 
 // What the daily facility step and the garrison release ask of the region.
 Unit* Region::BuildAndPlaceUnits(std::uint32_t, std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t, Unit**,
