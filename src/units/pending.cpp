@@ -72,25 +72,58 @@ void Unit::MinuteUpdateReserveMissile(std::int32_t) {
 }
 
 // The phases of the minute update of the main categories.
-#define VT_PENDING_PHASE(name)                                   \
-    void name(MinuteUpdateContext&) {                            \
-        static std::atomic<bool> logged{false};                  \
-        LogMinuteUpdatePending(logged, #name);                   \
-    }
-VT_PENDING_PHASE(RunEarlyChecks)
-VT_PENDING_PHASE(RunGroundChecks)
-VT_PENDING_PHASE(RunMovement)
-VT_PENDING_PHASE(RunMissionStep)
-VT_PENDING_PHASE(RunEngagement)
-VT_PENDING_PHASE(RunResupply)
-VT_PENDING_PHASE(RunMissileReload)
-VT_PENDING_PHASE(RunInitiative)
-VT_PENDING_PHASE(RunStackDispersal)
-VT_PENDING_PHASE(RunBaseAndTransportSteps)
-VT_PENDING_PHASE(RunCovertAndVisibility)
-VT_PENDING_PHASE(EndMainBlock)
-VT_PENDING_PHASE(RunSpottingRefresh)
-#undef VT_PENDING_PHASE
+void RunEarlyChecks(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunEarlyChecks");
+}
+void RunGroundChecks(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunGroundChecks");
+}
+void RunMovement(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunMovement");
+}
+void RunMissionStep(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunMissionStep");
+}
+void RunEngagement(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunEngagement");
+}
+void RunResupply(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunResupply");
+}
+void RunMissileReload(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunMissileReload");
+}
+void RunInitiative(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunInitiative");
+}
+void RunStackDispersal(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunStackDispersal");
+}
+void RunBaseAndTransportSteps(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunBaseAndTransportSteps");
+}
+void RunCovertAndVisibility(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunCovertAndVisibility");
+}
+void EndMainBlock(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "EndMainBlock");
+}
+void RunSpottingRefresh(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunSpottingRefresh");
+}
 
 // What the daily facility step and the garrison release ask of the region.
 Unit* Region::BuildAndPlaceUnits(std::uint32_t, std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t, Unit**,

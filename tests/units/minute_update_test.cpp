@@ -19,6 +19,7 @@ constexpr int kLand = 0;
 constexpr int kSteep = 2;  // a step that does not fit a byte
 constexpr int kInfantry = 40;
 constexpr int kMissile = 41;
+constexpr int kFighter = 42;
 
 class MinuteUpdateTest : public FinishLoadTestBase {
 protected:
@@ -32,6 +33,7 @@ protected:
         for (int slot = 1; slot <= 4; ++slot) regions[slot] = AddRegion(100 + slot, slot);
         AddMoverClass(kInfantry, 0, 0).reaction = 2;
         AddMoverClass(kMissile, 0, 0);
+        AddMoverClass(kFighter, 1, 12);
         world().gameSetup.effectiveDifficulty[0] = 2;
         regions[1]->confirmedState.defcon = 5;
         unit = PlaceUnit(1, kInfantry, 5, 5, 1);
@@ -197,6 +199,23 @@ TEST_F(MinuteUpdateTest, StandingRightsOpenTheHexOwnerAndItsMasterOrColonies) {
     HexAtXY(5, 5).ownerSlot = 1;
     Update();
     EXPECT_FALSE(mask.Has(2) || mask.Has(3) || mask.Has(4));
+}
+
+TEST_F(MinuteUpdateTest, AnAirUnitsAccessIsRebuiltFromItsHomeHex) {
+    // Region 1 may enter its allies' enemies (policy 0x80); its ally 2 owns the home airfield's hex
+    // and is at war with region 4.
+    regions[1]->confirmedState.policyFlags = 0x80;
+    SetAllied(*regions[1], *regions[2]);
+    SetAtWar(*regions[2], *regions[4]);
+    HexAtXY(2, 2).ownerSlot = 2;
+    Unit* fighter = PlaceUnit(2, kFighter, 5, 5, 1);
+    Arm();
+    const SlotSet& mask = regions[1]->accessMasks[1];
+    fighter->MinuteUpdate(1);
+    EXPECT_FALSE(mask.Has(4)) << "from its own hex";
+    fighter->confirmedOrder.homeHex = HexCoord(2, 2).Packed();
+    fighter->MinuteUpdate(1);
+    EXPECT_TRUE(mask.Has(4)) << "from its home hex";
 }
 
 TEST_F(MinuteUpdateTest, FlightRangeAndStepCostOfTheOwnHex) {
