@@ -28,16 +28,6 @@ Hex* Unit::PlaceAtHex(std::uint32_t, bool, std::uint8_t) {
     LogPendingOnce("Unit::PlaceAtHex");
     return nullptr;
 }
-void Unit::SetMoveOrder(std::uint32_t, bool, bool, const SlotSet*) { LogPendingOnce("Unit::SetMoveOrder"); }
-std::uint32_t Unit::ReturnToBase(bool, bool, std::uint8_t, std::uint32_t) {
-    LogPendingOnce("Unit::ReturnToBase");
-    return 0;
-}
-void Unit::SetSpeed(std::int32_t) { LogPendingOnce("Unit::SetSpeed"); }
-std::int32_t Unit::Retreat(std::uint32_t) {
-    LogPendingOnce("Unit::Retreat");
-    return 0;
-}
 
 // The day of the units.
 void World::DailyUnitUpkeep() { LogPendingOnce("World::DailyUnitUpkeep"); }
