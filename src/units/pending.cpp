@@ -7,6 +7,7 @@
 #include "sim/visibility.h"
 #include "units/daily_upkeep.h"
 #include "units/unit.h"
+#include "units/update/minute_update.h"
 #include "world/hex.h"
 #include "world/world.h"
 
@@ -34,10 +35,6 @@ void LogMinuteUpdatePending(std::atomic<bool>& logged, const char* name) {
     if (!logged.load(std::memory_order_relaxed) && !logged.exchange(true)) LogPendingOnce(name);
 }
 }  // namespace
-void Unit::MinuteUpdate(std::int32_t) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::MinuteUpdate");
-}
 void Unit::MinuteUpdateCarried(std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateCarried");
@@ -53,6 +50,60 @@ void Unit::MinuteUpdateReserve(std::int32_t) {
 void Unit::MinuteUpdateReserveMissile(std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserveMissile");
+}
+
+// The phases of the minute update of the main categories.
+void RunEarlyChecks(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunEarlyChecks");
+}
+void RunGroundChecks(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunGroundChecks");
+}
+void RunMovement(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunMovement");
+}
+void RunMissionStep(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunMissionStep");
+}
+void RunEngagement(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunEngagement");
+}
+void RunResupply(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunResupply");
+}
+void RunMissileReload(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunMissileReload");
+}
+void RunInitiative(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunInitiative");
+}
+void RunStackDispersal(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunStackDispersal");
+}
+void RunBaseAndTransportSteps(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunBaseAndTransportSteps");
+}
+void RunCovertAndVisibility(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunCovertAndVisibility");
+}
+void EndMainBlock(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "EndMainBlock");
+}
+void RunSpottingRefresh(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunSpottingRefresh");
 }
 
 // What the daily facility step and the garrison release ask of the region.

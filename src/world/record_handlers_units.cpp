@@ -29,6 +29,12 @@ constexpr std::int32_t kAliasedClassesFirst = 21000;
 constexpr std::int32_t kAliasedClassesLast = 21999;
 constexpr std::int32_t kAliasedClassesOffset = 1000;
 constexpr std::uint8_t kFallbackClassKind = 0;
+// Unit types 0..7 index the attack values by target type; movement classes 0..15 the step
+// minutes of a terrain.
+constexpr std::uint8_t kUnitTypes = 8;
+constexpr std::uint8_t kMovementClasses = 16;
+constexpr std::uint8_t kFallbackUnitType = 0;
+constexpr std::uint8_t kFallbackMovementClass = 0;
 
 // ---- UNITS ----
 
@@ -43,13 +49,24 @@ std::int32_t BeginUnitClass(SectionFile& file) {
     return Fill(file, &unitClass);
 }
 
-// Kinds index the 22-entry tables of unit kinds and sensors index the spotting table: values that
-// would read past them are repaired here, once, instead of at every use.
+// Kinds index the 22-entry tables of unit kinds, unit types the attack values, movement classes the
+// terrains' step minutes and sensors the spotting table: values that would read past them are
+// repaired here, once, instead of at every use.
 void RepairClassReferences(UnitClass& unitClass, std::int32_t id) {
     if (unitClass.kind >= kUnitClassKinds) {
         LogLine("UNITS: class %d has kind %u, which is not a kind of unit; kind %u is used", id,
                 unsigned(unitClass.kind), unsigned(kFallbackClassKind));
         unitClass.kind = kFallbackClassKind;
+    }
+    if (unitClass.unitType >= kUnitTypes) {
+        LogLine("UNITS: class %d has unit type %u, which is not a type of unit; type %u is used", id,
+                unsigned(unitClass.unitType), unsigned(kFallbackUnitType));
+        unitClass.unitType = kFallbackUnitType;
+    }
+    if (unitClass.group >= kMovementClasses) {
+        LogLine("UNITS: class %d has movement class %u, which is not a movement class; class %u is used", id,
+                unsigned(unitClass.group), unsigned(kFallbackMovementClass));
+        unitClass.group = kFallbackMovementClass;
     }
     for (std::uint16_t& sensor : unitClass.sensors) {
         if (sensor < kSpottingRecords) continue;

@@ -19,6 +19,7 @@
 #include "screens/interface_state.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
+#include "units/unit_queue.h"
 #include "units/unit_rows.h"
 #include "world/data_tables.h"
 #include "world/finish_load.h"
@@ -262,6 +263,13 @@ protected:
         unit->nextHex = HexCoord(std::uint16_t(x), std::uint16_t(y));
         HexAtXY(x, y).LinkUnit(unit);
         return unit;
+    }
+
+    // Enters the unit in its owner's queue by its confirmed state (active, reserve or in
+    // production; the queue of its branch or kind) and returns its entry.
+    UnitQueueEntry* Enqueue(Unit& unit) {
+        QueueUnitByState(world(), unit);
+        return QueueEntryOf(world(), unit);
     }
 
     // Opens a log file for the test; LogText reads what was written.

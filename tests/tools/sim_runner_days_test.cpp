@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -86,6 +87,21 @@ TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
     for (const char* key : {"\nfacilities_completed: ", "\nfacilities_stood_down: ", "\nfacilities_removed: ",
                             "\nlinks_built: ", "\nlinks_removed: "})
         EXPECT_NE(r.out.find(key), std::string::npos) << key << r.out;
+    // The minute updates of the last day and the units with a destination, by category: the demo's
+    // army, navy and submarines have units in play, each updated at least every 127 minutes (its
+    // aircraft stand at their bases, carried).
+    const std::size_t updates = r.out.find("\nminute_updates_last_day: army=");
+    ASSERT_NE(updates, std::string::npos) << r.out;
+    int army = 0, air = 0, navy = 0, submarine = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + updates, "\nminute_updates_last_day: army=%d air=%d navy=%d submarine=%d",
+                          &army, &air, &navy, &submarine),
+              4)
+        << r.out;
+    EXPECT_GT(army, 0);
+    EXPECT_GE(air, 0);
+    EXPECT_GT(navy, 0);
+    EXPECT_GT(submarine, 0);
+    EXPECT_NE(r.out.find("\nunits_with_destination: army="), std::string::npos) << r.out;
     EXPECT_EQ(RegionLineCount(r.out), 6) << r.out;  // the demo's six regions, all led
     // Velmora and Quessaly are at war: the border contest gives hexes to the other side.
     const std::size_t changed = r.out.find("\nhexes_changed_owner: ");

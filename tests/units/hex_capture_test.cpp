@@ -90,7 +90,7 @@ protected:
         base.hostedTypes = 0x7F;
         AddFacilityClass(kCity).classFlags2 |= F2::city | F2::complex;
         AddFacilityClass(kRoadWorks).classFlags2 |= F2::linear80 | F2::linear100;
-        War(*r_, *p_);
+        SetAtWar(*r_, *p_);
         r_->confirmedState.policyFlags = kEnterEnemyLand;
         scopedNews_ = std::make_unique<ScopedNewsServices>(news_);
         scopedLifecycle_ = std::make_unique<ScopedRegionLifecycleServices>(lifecycle_);
@@ -104,14 +104,6 @@ protected:
         FinishLoadTestBase::TearDown();
     }
 
-    static void War(Region& a, Region& b) {
-        a.confirmedState.atWarSet.Add(b.slotIndex);
-        b.confirmedState.atWarSet.Add(a.slotIndex);
-    }
-    static void Ally(Region& a, Region& b) {
-        a.confirmedState.alliedSet.Add(b.slotIndex);
-        b.confirmedState.alliedSet.Add(a.slotIndex);
-    }
     void Own(int x, int y, int slot) {
         HexAtXY(x, y).ownerSlot = std::uint8_t(slot);
         HexAtXY(x, y).claimSlot = std::uint8_t(slot);
@@ -444,7 +436,7 @@ TEST_F(HexCaptureTest, TheHostileDefenderRuleFollowsWarsAlliesAndTrespass) {
     };
     Own(4, 4, 3);
     Own(4, 5, 3);
-    Ally(*r_, *q_);
+    SetAllied(*r_, *q_);
     std::uint32_t id = 700;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include "world/game_setup.h"
 #include "world/hex.h"
 #include "world/hex_geometry.h"
+#include "world/map_header.h"
 
 namespace vt::test {
 namespace {
@@ -237,6 +238,13 @@ TEST_F(HexRulesTest, StepCostTakesTheCheapestOfferUnlessTheClassFlies) {
     EXPECT_EQ(infantry->HexStepCost(Packed(12, 5)), 0);
     EXPECT_EQ(infantry->HexStepCost(Packed(5, 10)), 0);
     EXPECT_EQ(infantry->HexStepCost(Packed(-1, 5)), 0);
+    // A map that wraps east-west brings the column round; rows never wrap.
+    world().mapHeader.flags |= kMapWrapsEastWest;
+    HexAtXY(11, 5).SetTerrainIndex(kRock);
+    EXPECT_EQ(infantry->HexStepCost(Packed(-1, 5)), 0) << "the rock at the far edge";
+    EXPECT_EQ(infantry->HexStepCost(Packed(12, 5)), 6);
+    EXPECT_EQ(infantry->HexStepCost(Packed(23, 5)), 0) << "column 11 again";
+    EXPECT_EQ(infantry->HexStepCost(Packed(5, -1)), 0);
 }
 
 TEST_F(HexRulesTest, ACoastalMoverPaysTheCoastalColumnNextToPassableGround) {

@@ -244,24 +244,30 @@ TEST_F(RecordHandlersTest, UnitClassLinesReplaceTheWholeClassAndAreFinished) {
     EXPECT_EQ(services.finishedClasses, (std::vector<int>{12, 12, 21999}));
 }
 
-TEST_F(RecordHandlersTest, UnitClassKindsAndSpottingReferencesOutsideTheirTablesAreRepaired) {
+TEST_F(RecordHandlersTest, UnitClassKindsTypesMovementClassesAndSpottingReferencesOutsideTheirTablesAreRepaired) {
     const test::TempFolder folder;
     const std::string log = (folder.path() / "log.txt").string();
     ASSERT_TRUE(OpenLog(log.c_str(), LogOpenMode::kTruncate));
-    // Columns: name, kind, ..., the two spotting entries are columns 21 and 22.
+    // Columns: name, kind, ..., unit type 6, movement class 7, the two spotting entries 21 and 22.
     Read("&&UNITS\r\n"
-         "5, \"Odd\", 22, 0, 0, 0, 0, 0, 0, 0, 0, 0, , 0, 0, 0, 0, 0, 0, 0, 0, 600, 599\r\n"
-         "6, \"Fine\", 21, 0, 0, 0, 0, 0, 0, 0, 0, 0, , 0, 0, 0, 0, 0, 0, 0, 0, 65535, 3\r\n");
+         "5, \"Odd\", 22, 0, 0, 0, 0, 8, 16, 0, 0, 0, , 0, 0, 0, 0, 0, 0, 0, 0, 600, 599\r\n"
+         "6, \"Fine\", 21, 0, 0, 0, 0, 7, 15, 0, 0, 0, , 0, 0, 0, 0, 0, 0, 0, 0, 65535, 3\r\n");
     CloseLog();
     const UnitClass& odd = world().unitClasses[5];
     EXPECT_EQ(odd.kind, 0);
     EXPECT_EQ(odd.sensors[0], 0);
     EXPECT_EQ(odd.sensors[1], 599);
+    EXPECT_EQ(odd.unitType, 0);
+    EXPECT_EQ(odd.group, 0);
     const UnitClass& fine = world().unitClasses[6];
     EXPECT_EQ(fine.kind, 21);
     EXPECT_EQ(fine.sensors[0], 0);
     EXPECT_EQ(fine.sensors[1], 3);
+    EXPECT_EQ(fine.unitType, 7);
+    EXPECT_EQ(fine.group, 15);
     const std::string lines = test::ReadFile(log);
+    EXPECT_NE(lines.find("class 5 has unit type 8"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("class 5 has movement class 16"), std::string::npos) << lines;
     EXPECT_NE(lines.find("class 5 has kind 22"), std::string::npos) << lines;
     EXPECT_NE(lines.find("class 5 names spotting entry 600"), std::string::npos) << lines;
     EXPECT_NE(lines.find("class 6 names spotting entry 65535"), std::string::npos) << lines;

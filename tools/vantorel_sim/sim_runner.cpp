@@ -583,8 +583,29 @@ FacilityTally& TheFacilityTally() {
     return tally;
 }
 
+// Counts the minute updates of the main categories that the scheduler runs, by category, and
+// passes each on to the unit's own update.
+class CountingUnitUpdates final : public UnitUpdateServices {
+public:
+    std::int64_t byCategory[4] = {};
+    void MinuteUpdate(Unit& unit, std::int32_t minutes) override {
+        ++byCategory[unit.queueIndex & 3];
+        UnitUpdateServices::MinuteUpdate(unit, minutes);
+    }
+    void Clear() {
+        for (std::int64_t& count : byCategory) count = 0;
+    }
+};
+
+CountingUnitUpdates& TheCountingUnitUpdates() {
+    static CountingUnitUpdates updates;
+    return updates;
+}
+
 std::int32_t RunWholeDays(std::int32_t days) {
     World& world = TheWorld();
+    CountingUnitUpdates& updates = TheCountingUnitUpdates();
+    const ScopedUnitUpdateServices counting(updates);
     Options& options = TheOptions();
     // The fastest level, no sleeps at the lockstep gate, and no autosaves of a headless run. Nor
     // does it pause: no player is there to resume it, so news that would pause the game for its
@@ -600,6 +621,7 @@ std::int32_t RunWholeDays(std::int32_t days) {
     FacilityTally& tally = TheFacilityTally();
     tally.Look(world);
     for (std::int32_t day = 0; day < days; ++day) {
+        updates.Clear();  // what is left counted is the last day's
         owners.Start();
         const std::int32_t code = RunSimulationPass();
         g_hexOwnerChanges += owners.Count();
@@ -667,6 +689,18 @@ void PrintRunSummary(std::ostream& out) {
             << " units_reserve=" << CountRegionUnits(world, UnitQueueSet::kReserve, slot, true)
             << " units_in_production=" << CountRegionUnits(world, UnitQueueSet::kIncomplete, slot, true) << "\n";
     }
+    // The minute updates of the last day, and the units with somewhere to go, by category.
+    std::int64_t heading[4] = {};
+    for (const Unit* unit : world.units) {
+        if ((unit->unitFlags & (kUnitFacility | kUnitDestroyed)) || unit->IsPostedHere()) continue;
+        if (unit->queueIndex < 4 && unit->confirmedOrder.destination.Packed() != 0) ++heading[unit->queueIndex];
+    }
+    const auto byCategory = [&out](const char* key, const std::int64_t (&counts)[4]) {
+        out << key << ": army=" << counts[0] << " air=" << counts[1] << " navy=" << counts[2]
+            << " submarine=" << counts[3] << "\n";
+    };
+    byCategory("minute_updates_last_day", TheCountingUnitUpdates().byCategory);
+    byCategory("units_with_destination", heading);
     const FacilityTally& tally = TheFacilityTally();
     out << "facilities_completed: " << tally.completed << "\n"
         << "facilities_stood_down: " << tally.stoodDown << "\n"

@@ -1,0 +1,82 @@
+// The minute update of a unit of the four main categories (army, air, navy, submarines): the
+// values its phases share, and the phases in the order the update runs them. The scheduler calls
+// Unit::MinuteUpdate for each due unit that is not carried; the update ends by telling the
+// scheduler, through the unit's queue entry, after how many minutes to call it again.
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+struct Hex;
+struct Region;
+struct SlotSet;
+struct Unit;
+struct UnitClass;
+
+// Bits of Unit::unitFlags that pace the update (with the quiet flag kUnitUpdatedThisMinute).
+inline constexpr std::uint32_t kUnitInMotion = 0x100;           // turned or moved this minute: delay 0
+inline constexpr std::uint32_t kUnitUncappedDelay = 0x4000000;  // the delay may pass 127 minutes
+inline constexpr std::uint32_t kUnitLoadingGoesOn = 0x8000000;  // loading next minute: delay 0
+inline constexpr std::uint32_t kUnitDisperses = 0x10000000;     // the stack dispersal runs
+
+// The countdowns' periods in minutes.
+inline constexpr std::uint8_t kShortCountdownPeriod = 3;
+inline constexpr std::uint8_t kMediumCountdownPeriod = 6;
+inline constexpr std::uint8_t kLongCountdownPeriod = 18;
+inline constexpr std::uint16_t kSpotCountdownPeriod = 1440;
+// The longest delay between two updates unless the unit lifts the cap.
+inline constexpr std::int32_t kLongestUpdateDelay = 127;
+// What a quiet unit sleeps on top at the fastest game speed: two days.
+inline constexpr std::int32_t kFastestSpeedExtraDelay = 2880;
+
+// What the update's first steps compute once and every phase reads.
+struct MinuteUpdateContext {
+    Unit* unit = nullptr;
+    const UnitClass* unitClass = nullptr;
+    Hex* ownHex = nullptr;   // the hex the unit stands on
+    Hex* baseHex = nullptr;  // an air unit's home hex when it has one, else ownHex
+    bool wasQuiet = false;   // the quiet flag was set on entry
+    std::uint8_t movementClass = 0;
+    std::uint8_t movementType = 0;
+    Region* owner = nullptr;
+    SlotSet* accessMask = nullptr;  // the owner's rebuilt access for the movement type; null for
+                                    // a missile and for movement type 3
+    bool ownHexPassable = false;    // the owner may enter the unit's hex
+    bool engageFlag8000AtStart = false;
+    // Prepared by the early checks for the later phases.
+    std::int32_t supplyLevel = 0;
+    std::int32_t withdrawSetting = 0;
+    std::int32_t withdrawOption = 0;
+    std::int32_t stepInterval = 0;
+    std::int32_t stepMode = 0;
+};
+
+// The long countdown's period at a game's effective difficulty: 54 at 0, 36 at 1, else 18.
+std::uint8_t LongCountdownPeriod(std::uint8_t effectiveDifficulty);
+
+// The phases, in the order the update runs them (units/update/; each in its own file).
+// The stranded step, following a target, a return request, rotary-wing and low-fuel handling, the
+// loss of a stranded unit and hosted aircraft over capacity: for every unit.
+void RunEarlyChecks(MinuteUpdateContext& context);
+// A unit that is not a missile on its ground: leaving an illegal hex, region events, capture,
+// garrison release, reserve units at the hex, withdrawal.
+void RunGroundChecks(MinuteUpdateContext& context);
+// Turning, the move hold, movement along the paths, contact ahead and arrival at hexes.
+void RunMovement(MinuteUpdateContext& context);
+// The mission step of a unit under way once its mission minute has come, or the end of its move.
+void RunMissionStep(MinuteUpdateContext& context);
+// The main block of a unit that is not a missile, each phase when its countdown has run out or by
+// its own condition.
+void RunEngagement(MinuteUpdateContext& context);
+void RunResupply(MinuteUpdateContext& context);
+void RunMissileReload(MinuteUpdateContext& context);
+void RunInitiative(MinuteUpdateContext& context);
+void RunStackDispersal(MinuteUpdateContext& context);
+void RunBaseAndTransportSteps(MinuteUpdateContext& context);
+void RunCovertAndVisibility(MinuteUpdateContext& context);
+void EndMainBlock(MinuteUpdateContext& context);
+// The daily refresh of who sees the unit.
+void RunSpottingRefresh(MinuteUpdateContext& context);
+
+}  // namespace vt
