@@ -12,14 +12,10 @@ namespace vt {
 void Region::AbsorbFigures(Region&, Region&) { LogPendingOnce("Region::AbsorbFigures"); }
 
 // The actions that game commands carry.
-void Region::ExecuteOffer(std::uint32_t, std::uint32_t, const char*, std::uint32_t) {
-    LogPendingOnce("Region::ExecuteOffer");
-}
 void Region::SurrenderTo(bool, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
     LogPendingOnce("Region::SurrenderTo");
 }
 void Region::MobilizeForWar(bool, std::uint32_t) { LogPendingOnce("Region::MobilizeForWar"); }
-void DiplomacyOffer::ReadText(const char*, std::uint32_t) { LogPendingOnce("DiplomacyOffer::ReadText"); }
 void DiplomacyOffer::FormatSummary(char* buffer, std::size_t size) {
     LogPendingOnce("DiplomacyOffer::FormatSummary");
     if (buffer && size) buffer[0] = '\0';
@@ -32,9 +28,10 @@ float Region::EvaluateOffer(DiplomacyOffer&, OfferEvaluation&, bool) {
     LogPendingOnce("Region::EvaluateOffer");
     return -2.0f;
 }
-const char* DiplomacyOffer::WriteText() {
-    LogPendingOnce("DiplomacyOffer::WriteText");
-    return nullptr;
+float Region::ValueOfferHalf(OfferHalf&, bool, float*, bool, bool, std::int32_t*, bool*) {
+    LogPendingOnce("Region::ValueOfferHalf");
+    return 0.0f;
 }
+void OfferHalf::RecalcAndFillList(TradeItemListBox*) { LogPendingOnce("OfferHalf::RecalcAndFillList"); }
 
 }  // namespace vt

@@ -22,6 +22,7 @@ struct Hex;
 struct Unit;
 struct RelationRecord;
 struct DiplomacyOffer;
+struct OfferHalf;
 struct OfferEvaluation;
 struct ResearchProject;
 
@@ -580,8 +581,13 @@ struct Region {
     void SetWorldOrganisationMember(bool confirmed, std::uint32_t join);
     // `mutual`: the target answers in the same pass; `silent`: no news, side-taking or recall.
     void DeclareWar(bool confirmed, std::uint32_t targetSlot, std::uint32_t mutual, std::uint32_t silent);
-    void ExecuteOffer(std::uint32_t offerId, std::uint32_t proposerSlot, const char* offerText,
-                      std::uint32_t confirmedFlag);
+    // Carries out the offer text from the proposer that this region accepted: both halves or
+    // neither (regions/offer_execution.cpp). `sequence` is the accepting command's; `quiet` posts
+    // no news.
+    void ExecuteOffer(std::uint32_t sequence, std::uint32_t proposerSlot, const char* offerText, std::uint32_t quiet);
+    // This region gives the half to the region of `receiverSlot`: with `dryRun` only the code of
+    // the first item it cannot deliver (-1 when it can deliver all); else it delivers what it can.
+    std::int32_t DeliverOfferHalf(std::uint32_t sequence, OfferHalf& half, std::uint32_t receiverSlot, bool dryRun);
     void SurrenderTo(bool confirmed, std::uint32_t masterSlot, std::uint32_t, std::uint32_t,
                      std::uint32_t, std::uint32_t);
     void CancelTreaty(bool confirmed, std::uint32_t otherSlot, std::uint32_t treatyType,
@@ -797,6 +803,12 @@ struct Region {
     // machine and so reads the confirmed allied and at-war sets; every other caller (the computer
     // players, the inbox, the pop-up) judges on the pending sets.
     float EvaluateOffer(DiplomacyOffer& offer, OfferEvaluation& out, bool forExecution = false);
+    // The value of one half of an offer to this region, as its receiver or as its giver, judged
+    // with the other region allied or at war as given. Adds the money lines to *moneyOut (may be
+    // null), sets *veto to a refusal reason, and *holdsItems when the half holds units, designs or
+    // techs.
+    float ValueOfferHalf(OfferHalf& half, bool receiving, float* moneyOut, bool allied, bool atWar,
+                         std::int32_t* veto, bool* holdsItems);
     // Builds an offer from this region to the receiver out of the arguments, writes its text and
     // sends it to the receiver as a news item of the template, or has the receiver execute it at
     // once (sim/trade_items.cpp). `unitIds` is 0-terminated; `unitQuantities` runs parallel to

@@ -22,6 +22,7 @@ void Unit::LoadMeet(bool, std::uint32_t, Unit*, std::uint8_t, std::uint8_t, std:
 // What finishing a load asks of the units.
 void Unit::Destroy(std::int32_t) { LogPendingOnce("Unit::Destroy"); }
 void Unit::ChangeOwner(std::uint8_t, std::uint8_t, std::uint32_t) { LogPendingOnce("Unit::ChangeOwner"); }
+void Unit::GiveStrengthToRegion(std::uint8_t, std::int32_t) { LogPendingOnce("Unit::GiveStrengthToRegion"); }
 void Unit::Loadinto(Unit*, std::int32_t) { LogPendingOnce("Unit::Loadinto"); }
 Hex* Unit::PlaceAtHex(std::uint32_t, bool, std::uint8_t) {
     LogPendingOnce("Unit::PlaceAtHex");

@@ -13,6 +13,7 @@
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/float_convert.h"
+#include "world/tech.h"
 #include "world/world.h"
 
 namespace vt {
@@ -80,9 +81,12 @@ ResearchProject* World::FindResearchProject(std::uint32_t id) {
 }
 
 TradeItem* World::FindTradeItemById(std::uint32_t id) {
-    if (lastFoundTradeItem && lastFoundTradeItem->itemId == id) return lastFoundTradeItem;
-    lastFoundTradeItem = FindFromTail(tradeItems, [id](const TradeItem& item) { return item.itemId == id; });
-    return lastFoundTradeItem;
+    // Dead lines are parked, never freed, during a game, so a cached line stays readable whichever
+    // thread replaced it meanwhile.
+    if (TradeItem* cached = lastFoundTradeItem.load(); cached && cached->itemId == id) return cached;
+    TradeItem* found = FindFromTail(tradeItems, [id](const TradeItem& item) { return item.itemId == id; });
+    lastFoundTradeItem = found;
+    return found;
 }
 
 Region* World::FindRegionById(std::uint32_t id) const {
@@ -114,6 +118,12 @@ bool TestFlags(const ResearchProject& project, StateCopy which, std::uint32_t ma
 }
 
 // ---- Unit weights ----
+
+const Tech* DefinedTechAt(const World& world, std::int64_t index) {
+    const std::int32_t count = world.techs ? std::min(world.simulation.techCount, kTechCount) : 0;
+    if (index <= 0 || index >= count || !world.techs[index].defined) return nullptr;
+    return &world.techs[index];
+}
 
 const UnitClass* UnitClassOf(const Unit& unit) { return UnitClassAt(unit.unitClass); }
 

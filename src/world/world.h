@@ -308,7 +308,7 @@ public:
     std::atomic<ResearchProject*> lastResearchProject = nullptr;  // shared by every posting thread
     std::atomic<Unit*> lastFoundUnit{nullptr};
     std::atomic<std::uint32_t> lastFoundUnitHandle{0};
-    TradeItem* lastFoundTradeItem = nullptr;
+    std::atomic<TradeItem*> lastFoundTradeItem{nullptr};  // read by the valuations on the AI workers too
 
     Unit** anchorUnits = nullptr;            // one anchor unit per region slot
     IntrusiveList<NewsPopup> newsPopupQueue;

@@ -216,13 +216,13 @@ TEST_F(ExecutorTest, CancelTradeItemKillsTheItemAtItsMinute) {
     command->args[0] = item->itemId;
     Pending(command);
     EXPECT_EQ(item->kind, 1);
-    EXPECT_EQ(m().world().lastFoundTradeItem, item);
+    EXPECT_EQ(m().world().lastFoundTradeItem.load(), item);
     Confirmed(command);
     EXPECT_EQ(item->kind, TradeItem::kDead);
 
     command->args[0] = 0;  // only forgets the cached item
     Confirmed(command);
-    EXPECT_EQ(m().world().lastFoundTradeItem, nullptr);
+    EXPECT_EQ(m().world().lastFoundTradeItem.load(), nullptr);
     GameCommand::Destroy(command);
 }
 

@@ -264,7 +264,7 @@ TEST_F(RegionActionTest, ProjectFlagsReachTheFoundProjectAndIdZeroForgetsTheCach
     ASSERT_EQ(m().world().FindTradeItemById(0x03800001), item);
     GameCommand* forget = Command(CMD_CANCEL_TRADE_ITEM, {0});
     GameCommand::Execute(forget, false);
-    EXPECT_EQ(m().world().lastFoundTradeItem, nullptr);
+    EXPECT_EQ(m().world().lastFoundTradeItem.load(), nullptr);
     EXPECT_EQ(item->kind, 1);
     GameCommand::Destroy(forget);
 

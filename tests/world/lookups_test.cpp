@@ -137,9 +137,9 @@ TEST_F(LookupsTest, TradeItemLookupCachesTheLastFound) {
     world().tradeItems.PushBack(second);
 
     EXPECT_EQ(world().FindTradeItemById(0x00800010), first);
-    EXPECT_EQ(world().lastFoundTradeItem, first);
+    EXPECT_EQ(world().lastFoundTradeItem.load(), first);
     EXPECT_EQ(world().FindTradeItemById(0x00800099), nullptr);
-    EXPECT_EQ(world().lastFoundTradeItem, nullptr);
+    EXPECT_EQ(world().lastFoundTradeItem.load(), nullptr);
 }
 
 // ---- Regions ----
