@@ -14,6 +14,7 @@
 #include "regions/region.h"
 #include "regions/trade_item.h"
 #include "regions/treaty_type.h"
+#include "sim/game_command.h"
 #include "support/area_news.h"
 #include "support/region_fixture.h"
 #include "units/hex_chain.h"
@@ -201,6 +202,24 @@ TEST_F(OfferExecutionTest, AHalfThatCannotBeDeliveredStopsBothAndEachSideIsTold)
     Accept();
     EXPECT_EQ(news_.items, (std::vector<std::string>{"403:2:1:1", "404:1:2:0"}));
     EXPECT_EQ(R(1).treasury, 5000.0f);
+}
+
+TEST_F(OfferExecutionTest, AnAcceptanceCommandTellsBothSidesTooWhenAHalfFails) {
+    R(1).treasury = 999.0f;
+    Offer();
+    AddLine(offer_->offered, 1000.0f);
+    const std::string text = offer_->WriteText();
+    GameCommand* command = NewRecord<GameCommand>(std::uint32_t(CMD_EXECUTE_OFFER), std::uint8_t(2));
+    command->args[0] = 1;
+    command->SetPayload(text.c_str(), std::uint32_t(text.size() + 1));
+    {
+        ScopedNewsServices useNews(news_);
+        GameCommand::Execute(command, false);
+        EXPECT_TRUE(news_.items.empty());
+        GameCommand::Execute(command, true);
+    }
+    GameCommand::Destroy(command);
+    EXPECT_EQ(news_.items, (std::vector<std::string>{"404:2:1:0", "403:1:2:2"}));
 }
 
 TEST_F(OfferExecutionTest, TheWorldOrganisationNeverFailsForMoneyGoodsTechsOrDesigns) {
