@@ -28,7 +28,7 @@ float Region::EvaluateOffer(DiplomacyOffer&, OfferEvaluation&, bool) {
     LogPendingOnce("Region::EvaluateOffer");
     return -2.0f;
 }
-float Region::ValueOfferHalf(OfferHalf&, bool, float*, bool, bool, std::int32_t*, bool*) {
+float Region::ValueOfferHalf(const OfferHalf&, bool, float*, bool, bool, std::int32_t*, bool*) {
     LogPendingOnce("Region::ValueOfferHalf");
     return 0.0f;
 }

@@ -803,11 +803,11 @@ struct Region {
     // machine and so reads the confirmed allied and at-war sets; every other caller (the computer
     // players, the inbox, the pop-up) judges on the pending sets.
     float EvaluateOffer(DiplomacyOffer& offer, OfferEvaluation& out, bool forExecution = false);
-    // The value of one half of an offer to this region, as its receiver or as its giver, judged
-    // with the other region allied or at war as given. Adds the money lines to *moneyOut (may be
-    // null), sets *veto to a refusal reason, and *holdsItems when the half holds units, designs or
-    // techs.
-    float ValueOfferHalf(OfferHalf& half, bool receiving, float* moneyOut, bool allied, bool atWar,
+    // The value of one half of an offer to this region, as its receiver (`receiving`) or its giver.
+    // Money lines add their value to *moneyOut; *veto (when given) becomes the reason code of what
+    // the region will not take (4 arms at war, 5 territory, 7 a product it lacks, 8 a unit it
+    // cannot base); *holdsItems is set by units, designs and techs (regions/offer_valuation.cpp).
+    float ValueOfferHalf(const OfferHalf& half, bool receiving, float* moneyOut, bool allied, bool atWar,
                          std::int32_t* veto, bool* holdsItems);
     // Builds an offer from this region to the receiver out of the arguments, writes its text and
     // sends it to the receiver as a news item of the template, or has the receiver execute it at

@@ -81,8 +81,6 @@ ResearchProject* World::FindResearchProject(std::uint32_t id) {
 }
 
 TradeItem* World::FindTradeItemById(std::uint32_t id) {
-    // Dead lines are parked, never freed, during a game, so a cached line stays readable whichever
-    // thread replaced it meanwhile.
     if (TradeItem* cached = lastFoundTradeItem.load(); cached && cached->itemId == id) return cached;
     TradeItem* found = FindFromTail(tradeItems, [id](const TradeItem& item) { return item.itemId == id; });
     lastFoundTradeItem = found;

@@ -308,7 +308,8 @@ public:
     std::atomic<ResearchProject*> lastResearchProject = nullptr;  // shared by every posting thread
     std::atomic<Unit*> lastFoundUnit{nullptr};
     std::atomic<std::uint32_t> lastFoundUnitHandle{0};
-    std::atomic<TradeItem*> lastFoundTradeItem{nullptr};  // read by the valuations on the AI workers too
+    // Read by the offer valuations on the AI workers as well as on the simulation thread.
+    std::atomic<TradeItem*> lastFoundTradeItem{nullptr};
 
     Unit** anchorUnits = nullptr;            // one anchor unit per region slot
     IntrusiveList<NewsPopup> newsPopupQueue;
