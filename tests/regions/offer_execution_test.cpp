@@ -339,6 +339,22 @@ TEST_F(OfferExecutionTest, ATextForOtherRegionsIsNotCarriedOut) {
     EXPECT_EQ(R(2).treasury, 5000.0f);
 }
 
+TEST_F(OfferExecutionTest, SendingStampsTheOfferAndMarksWarAsTheReceiverSeesIt) {
+    sim().localSlot = 1;
+    sim().minute = 777;
+    R(2).pendingState.atWarSet.Add(1);
+    ScopedNewsServices useNews(news_);
+    Offer().Send();
+    EXPECT_EQ(offer_->sentDate, kToday);
+    EXPECT_EQ(offer_->sentMinute, 777u);
+    EXPECT_EQ(std::string(StrGet(offer_->text)).rfind("DIPOFFER\n2, 1, 0, 0, 2451600, 777, 2451600, 0, 1\n", 0), 0u);
+    R(2).pendingState.alliedSet.Add(1);  // an ally is never at war with it
+    offer_->offerFlags |= DiplomacyOffer::incomingFlag;
+    offer_->Send();
+    EXPECT_FALSE(offer_->offerFlags & DiplomacyOffer::atWarFlag);
+    EXPECT_EQ(news_.items, (std::vector<std::string>{"400:2:1:0", "405:2:1:0"}));
+}
+
 TEST_F(OfferExecutionTest, TheRelationEffectFollowsTheAcceptorsJudgement) {
     handover_.judgement = 0.5f;
     handover_.value = 2.02f;  // a = gdp / 1,500 = 1: x = 2.02, f = sqrt(2.02)
