@@ -1149,6 +1149,36 @@ NEWS = [
     (989, 0x1, 3, 4, 30, [0, 0, 0, 0], "Bonds could be repaid",
      "Repayment possible", "The treasury could repay our dearest bond if the finance minister were allowed.",
      ["Noted", "", "", ""]),
+    # Diplomacy offers. The offer itself travels attached to the item; the offer texts show it.
+    (400, 0x1, 1, 4, 60, [1, 0, 0, 0], "A proposal from abroad",
+     "Offer from %s", "The envoys of %s bring us a proposal. Its terms follow.",
+     ["Accept", "Decline", "Answer", "Always accept"]),
+    (401, 0x1, 1, 4, 40, [1, 0, 0, 0], "Our proposal declined",
+     "%s declines", "%s has declined our proposal.", ["Noted", "", "", ""]),
+    (402, 0x1, 1, 4, 50, [1, 0, 0, 0], "Agreement carried out",
+     "Agreement with %s", "Our agreement with %s has been carried out as written.", ["Noted", "", "", ""]),
+    (403, 0x1, 1, 4, 50, [1, 3, 0, 0], "We could not keep our word",
+     "Agreement with %s failed", "Our agreement with %s fell through: we could not deliver our part "
+     "(obstacle %s).", ["Noted", "", "", ""]),
+    (404, 0x1, 1, 4, 50, [1, 0, 0, 0], "They could not keep their word",
+     "Agreement with %s failed", "Our agreement with %s fell through: they could not deliver their part.",
+     ["Noted", "", "", ""]),
+    (405, 0x1, 1, 4, 60, [1, 0, 0, 0], "An answer to our proposal",
+     "Counter-offer from %s", "%s answers our proposal with terms of its own. They follow.",
+     ["Accept", "Decline", "Answer", "Always accept"]),
+    (165, 0x1, 1, 4, 40, [1, 0, 0, 0], "A proposal lapsed",
+     "Offer of %s lapsed", "The proposal of %s was accepted too late; its term had run out.", ["Noted", "", "", ""]),
+    (166, 0x1, 1, 4, 40, [1, 0, 0, 0], "No dealings with the enemy",
+     "No deal with %s", "We are at war with %s; its proposal, made in peacetime, no longer stands.",
+     ["Noted", "", "", ""]),
+    (219, 0x1, 1, 4, 60, [0, 0, 0, 0], "Aid from the Concord",
+     "The Concord offers aid", "The Concord of the Reach offers us its help. Its terms follow.",
+     ["Accept", "Decline", "Answer", "Always accept"]),
+    (189, 0x1, 1, 4, 50, [0, 0, 0, 0], "The Concord offers a sale",
+     "A sale by the Concord", "The Concord of the Reach offers to sell us what we lack. Its terms follow.",
+     ["Accept", "Decline", "Answer", "Always accept"]),
+    (981, 0x2, 1, 0, 50, [1, 1, 0, 0], "Territory changes hands",
+     "%s cedes land", "%s has handed territory over to %s by treaty.", ["", "", "", ""]),
     # The opening news of a game whose player named a leader in the lobby.
     (LEADER_OPENING_NEWS, 0x10 | 0x4, 1, 0, 90, [0, 0, 0, 0], "A new leader takes office",
      "A new leader", "The nation has a new leader, and the Reach watches what comes next.", ["Close", "", "", ""]),
@@ -1157,6 +1187,12 @@ NEWS = [
      "Objective: lead the Reach", "When the Concord's long term ends, the nation with the highest total "
      "score leads the Reach. Build, trade and keep the peace to earn it.", ["Understood", "", "", ""]),
 ]
+
+# Text actions and responses of the templates that carry an offer: text action 20 follows the
+# body with the offer's summary; responses 12 accept, 13 decline, 14 answer in the diplomacy
+# window, 57 accept and accept the sender's later offers unasked. Other templates: text action 1
+# and no responses.
+NEWS_ACTIONS = {nid: (20, [12, 13, 14, 57]) for nid in (400, 405, 219, 189)}
 
 # How often a template may be raised for the player's region: (schedule kind, value). Kind 0 is
 # always; 2 every value + 1 days; 10 once a day; 20 on a weekday; 30 on a day of the month;
@@ -1907,11 +1943,11 @@ def write_data_set():
               "four values, the kinds of the four parameters, the text action, four responses.")
     rows = []
     for nid, flags, cat, seat, prio, kinds, *_ in NEWS:
-        responses = [0, 0, 0, 0]
+        text_action, responses = NEWS_ACTIONS.get(nid, (1, [0, 0, 0, 0]))
         schedule, value = NEWS_SCHEDULES.get(nid, (0, 0))
         rows.append([nid, flags, cat, schedule, value, seat, 0, prio, 1 if flags & 0x4 else 0, 0, Hex(0),
                      0, 0, 0, 0, 1 if flags & 0x4 else 0, 0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0]
-                    + list(kinds) + [1] + responses)
+                    + list(kinds) + [text_action] + responses)
     positional(f, "NEWSITEMS", rows)
     f.blank()
     write_ai_tables(f)

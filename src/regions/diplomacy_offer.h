@@ -11,6 +11,7 @@
 
 namespace vt {
 
+class TextReader;
 class TradeItemListBox;
 
 // A growable array of 32-bit words whose storage lives in the record heap: {element size,
@@ -83,9 +84,41 @@ struct OfferHalf {
     // box, also lists the half's items, one row each (regions/offer_valuation.cpp).
     void RecalcAndFillList(TradeItemListBox* list);
 
+    // Item kinds of AddItem.
+    static constexpr std::int32_t kItemTreaty = 1;     // value: type, or 1000 + type to cancel it
+    static constexpr std::int32_t kItemTradeLine = 3;  // from the pop-up's template; value: product, 11+ money
+    static constexpr std::int32_t kItemTech = 4;
+    static constexpr std::int32_t kItemUnitClass = 5;
+    static constexpr std::int32_t kItemUnit = 6;       // value: the unit's handle
+    static constexpr std::int32_t kItemHexList = 8;    // value: list 1..4
+    // Row kinds of RemoveItem (the kinds of the half's list rows).
+    static constexpr std::int32_t kRowTreaty = 0;
+    static constexpr std::int32_t kRowMoneyLine = 1;   // value: the line's record offset
+    static constexpr std::int32_t kRowUnit = 2;        // value: the unit's handle
+    static constexpr std::int32_t kRowHexList = 3;
+    static constexpr std::int32_t kRowTech = 4;
+    static constexpr std::int32_t kRowUnitClass = 5;
+    static constexpr std::int32_t kRowProductLine = 6;
+    static constexpr std::int32_t kRowMissileUnit = 7;
+
+    // Adds one item. With `otherGives` the region of `otherSlot` gives the half to the local
+    // region, else the local region gives it to `otherSlot`; a tech or design brings along the
+    // prerequisite techs the receiver lacks. `unitQuantity` is what the pop-up holds for a unit
+    // (0: the whole unit). A treaty outside 1..127 or a hex list outside 1..4 adds nothing.
+    void AddItem(std::int32_t kind, std::uint32_t value, std::uint8_t otherSlot, bool otherGives, bool recalc,
+                 std::uint32_t unitQuantity = 0);
+    // Removes the item of a list row; a tech takes the techs and designs that need it along.
+    void RemoveItem(std::int32_t rowKind, std::uint32_t value, bool recalc);
+
 private:
     void DeleteTradeItems();
 };
+
+// Whether the treaty type at `index`, or one of its ancestors, is non-zero in `treaties` (128
+// bytes). A parent outside the table ends the chain, and so does a chain longer than the table.
+bool HasTreatyOrAncestor(const std::uint8_t* treaties, std::int32_t index);
+// Clears every treaty of the half that an ancestor type in the half already implies.
+void RemoveImpliedTreaties(OfferHalf& half);
 
 static_assert(sizeof(OfferHalf) == 284);
 static_assert(offsetof(OfferHalf, treaties) == 0);
@@ -128,10 +161,20 @@ struct DiplomacyOffer {
 
     // Empties both halves and frees the texts; the slots, state, dates and the at-war bit stay.
     void Clear();
-    // Writes the offer's text form into `text` and returns it (null when it could not be written).
+    // Writes the offer's text form into `text` (replacing the old one) and returns it.
     const char* WriteText();
-    // Fills the offer from its text form (null does nothing); `swap` exchanges the two sides.
+    // Writes the six lists of one half.
+    void WriteHalf(const OfferHalf& half);
+    // Enlarges `text` by n bytes, keeping what is written.
+    void GrowText(std::int32_t n);
+    // Fills the offer from its text form (null does nothing); `swap` exchanges the two sides. It
+    // appends to the record and overwrites treaty entries, and drops lines it cannot hold.
     void ReadText(const char* text, std::uint32_t swap);
+    // Reads the six lists of one half from the reader's current line.
+    void ReadHalf(TextReader& reader, OfferHalf& half);
+    // Stamps the working offer, writes its text and delivers it to its receiver as news 400
+    // (405 for a reply) from the local region.
+    void Send();
     // The offer's summary for the mail reader, into `size` bytes of `buffer` (always terminated;
     // lines are cut to the room left). Returns the length (regions/offer_texts.cpp).
     std::size_t FormatSummary(char* buffer, std::size_t size);

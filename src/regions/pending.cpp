@@ -12,17 +12,9 @@ namespace vt {
 void Region::AbsorbFigures(Region&, Region&) { LogPendingOnce("Region::AbsorbFigures"); }
 
 // The actions that game commands carry.
-void Region::ExecuteOffer(std::uint32_t, std::uint32_t, const char*, std::uint32_t) {
-    LogPendingOnce("Region::ExecuteOffer");
-}
 void Region::SurrenderTo(bool, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
     LogPendingOnce("Region::SurrenderTo");
 }
 void Region::MobilizeForWar(bool, std::uint32_t) { LogPendingOnce("Region::MobilizeForWar"); }
-void DiplomacyOffer::ReadText(const char*, std::uint32_t) { LogPendingOnce("DiplomacyOffer::ReadText"); }
-const char* DiplomacyOffer::WriteText() {
-    LogPendingOnce("DiplomacyOffer::WriteText");
-    return nullptr;
-}
 
 }  // namespace vt

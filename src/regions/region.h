@@ -22,6 +22,7 @@ struct Hex;
 struct Unit;
 struct RelationRecord;
 struct DiplomacyOffer;
+struct OfferHalf;
 struct OfferEvaluation;
 struct OfferHalf;
 struct NewsItem;
@@ -582,8 +583,13 @@ struct Region {
     void SetWorldOrganisationMember(bool confirmed, std::uint32_t join);
     // `mutual`: the target answers in the same pass; `silent`: no news, side-taking or recall.
     void DeclareWar(bool confirmed, std::uint32_t targetSlot, std::uint32_t mutual, std::uint32_t silent);
-    void ExecuteOffer(std::uint32_t offerId, std::uint32_t proposerSlot, const char* offerText,
-                      std::uint32_t confirmedFlag);
+    // Carries out the offer text from the proposer that this region accepted: both halves or
+    // neither (regions/offer_execution.cpp). `sequence` is the accepting command's; `quiet` posts
+    // no news.
+    void ExecuteOffer(std::uint32_t sequence, std::uint32_t proposerSlot, const char* offerText, std::uint32_t quiet);
+    // This region gives the half to the region of `receiverSlot`: with `dryRun` only the code of
+    // the first item it cannot deliver (-1 when it can deliver all); else it delivers what it can.
+    std::int32_t DeliverOfferHalf(std::uint32_t sequence, OfferHalf& half, std::uint32_t receiverSlot, bool dryRun);
     void SurrenderTo(bool confirmed, std::uint32_t masterSlot, std::uint32_t, std::uint32_t,
                      std::uint32_t, std::uint32_t);
     void CancelTreaty(bool confirmed, std::uint32_t otherSlot, std::uint32_t treatyType,

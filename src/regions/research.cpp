@@ -60,10 +60,6 @@ std::int32_t BoundedPrerequisite(const World& world, std::int32_t p) {
     return p > 0 && p < TechLimit(world) ? p : 0;
 }
 
-bool IsValidDesign(const UnitClass& c) {
-    return c.name && !(c.classFlags2 & UnitClass::ClassFlag2::notOrderable) &&
-           !(c.classFlags & UnitClass::ClassFlag::facility) && c.baseQuantity != 0;
-}
 
 // B: the design's build cost at its default size.
 float DesignSize(const World& world, const UnitClass& c) { return UnitBuildCost(c, 0.0f, world.worldMarket); }
@@ -99,6 +95,11 @@ bool KnowsPrerequisites(const World& world, std::uint32_t slot, std::uint32_t ki
 }
 
 }  // namespace
+
+bool IsValidDesign(const UnitClass& c) {
+    return c.name && !(c.classFlags2 & UnitClass::ClassFlag2::notOrderable) &&
+           !(c.classFlags & UnitClass::ClassFlag::facility) && c.baseQuantity != 0;
+}
 
 // ---- Techs ----
 

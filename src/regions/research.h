@@ -11,6 +11,8 @@
 
 namespace vt {
 
+struct UnitClass;
+
 struct ResearchProject : ListNode {
     std::int32_t item;              // Tech index (kind 1) or UnitClass index (kind 2)
     std::uint8_t kind;
@@ -66,6 +68,9 @@ struct ResearchProject : ListNode {
 // Links the project into a research list, which stays in ascending id order (a project goes after
 // those with an equal id). The caller holds the research-lists lock.
 void InsertProjectById(IntrusiveList<ResearchProject>& list, ResearchProject* project);
+
+// A design a region can order and hand over: named, not a facility, orderable and in use.
+bool IsValidDesign(const UnitClass& c);
 
 // The name of tech t for texts; the localized word for an unknown tech when t names no tech in use.
 const char* GetTechName(std::int32_t t);

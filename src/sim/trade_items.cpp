@@ -548,10 +548,8 @@ void TradeItemServices::SendOffer(Region& proposer, Region& receiver, DiplomacyO
                                          proposer.slotIndex, text, std::uint32_t(firstParam), 0, 0, 0, 0, 0, 0);
         return;
     }
-    // The id seeds the ids of the trade lines the offer makes; the bank record numbers them.
-    Region* bank = TheWorld().RegionAtSlot(kBankSlot);
-    const std::uint32_t id = bank ? bank->NextObjectId() : 0;
-    if (id) receiver.ExecuteOffer(id, proposer.slotIndex, text, 1);
+    // No command carries it: the contracts it makes take their ids from the bank record's serial.
+    receiver.ExecuteOffer(0, proposer.slotIndex, text, 1);
 }
 
 TradeItemServices& TheTradeItemServices() { return *g_services.load(std::memory_order_acquire); }

@@ -19,6 +19,7 @@ void ReleaseCombatContext(std::uint32_t) { LogPendingOnce("ReleaseCombatContext"
 void Unit::Destroy(std::int32_t) { LogPendingOnce("Unit::Destroy"); }
 void Unit::ChangeOwner(std::uint8_t, std::uint8_t, std::uint32_t) { LogPendingOnce("Unit::ChangeOwner"); }
 void Unit::ReturnToReserve() { LogPendingOnce("Unit::ReturnToReserve"); }
+void Unit::GiveStrengthToRegion(std::uint8_t, std::int32_t) { LogPendingOnce("Unit::GiveStrengthToRegion"); }
 Hex* Unit::PlaceAtHex(std::uint32_t, bool, std::uint8_t) {
     LogPendingOnce("Unit::PlaceAtHex");
     return nullptr;

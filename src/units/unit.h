@@ -271,6 +271,9 @@ struct Unit : ListNode {
     void Destroy(std::int32_t flag);
     // The unit passes to the region in `newOwnerSlot` (queues, counters, bases, carried units).
     void ChangeOwner(std::uint8_t newOwnerSlot, std::uint8_t heirSlot, std::uint32_t);
+    // Moves up to n of the unit's strength (at most its whole strength) into the reserve unit of
+    // the same class of the region in `slot`, creating that unit when missing (missile stocks).
+    void GiveStrengthToRegion(std::uint8_t slot, std::int32_t n);
     // Loads the unit into `transport` (or its order's target unit when null) by the loading rules:
     // aboard when it fits (always with `force`), sent toward the transport when it is elsewhere
     // (units/loading.cpp). The one way a unit boards.

@@ -13,6 +13,7 @@
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/float_convert.h"
+#include "world/tech.h"
 #include "world/world.h"
 
 namespace vt {
@@ -115,6 +116,12 @@ bool TestFlags(const ResearchProject& project, StateCopy which, std::uint32_t ma
 }
 
 // ---- Unit weights ----
+
+const Tech* DefinedTechAt(const World& world, std::int64_t index) {
+    const std::int32_t count = world.techs ? std::min(world.simulation.techCount, kTechCount) : 0;
+    if (index <= 0 || index >= count || !world.techs[index].defined) return nullptr;
+    return &world.techs[index];
+}
 
 const UnitClass* UnitClassOf(const Unit& unit) { return UnitClassAt(unit.unitClass); }
 

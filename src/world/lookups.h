@@ -17,6 +17,7 @@ struct Region;
 struct Unit;
 struct UnitClass;
 struct ResearchProject;
+struct Tech;
 
 // ---- Regions ----
 
@@ -31,6 +32,11 @@ bool TestCabinetFlag(const Region& region, int seat, std::uint32_t mask);
 
 // True when `mask` shares a bit with the project's pending or confirmed flag word.
 bool TestFlags(const ResearchProject& project, StateCopy which, std::uint32_t mask);
+
+// ---- Techs ----
+
+// The tech of a non-zero index below the loaded count whose row is defined, else null.
+const Tech* DefinedTechAt(const World& world, std::int64_t index);
 
 // ---- Units ----
 

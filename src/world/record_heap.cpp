@@ -134,6 +134,15 @@ StrRef StrDupN(const char* text, std::size_t n) {
     return StrRef(block + kStrHeader);
 }
 
+StrRef StrAlloc(std::size_t capacity) {
+    const std::size_t total = kStrHeader + capacity;
+    char* block = static_cast<char*>(RecordAlloc(total));
+    const std::uint32_t size32 = static_cast<std::uint32_t>(total);
+    std::memcpy(block, &size32, sizeof size32);
+    std::memset(block + kStrHeader, 0, capacity);
+    return StrRef(block + kStrHeader);
+}
+
 StrRef StrDup(const char* text) { return StrDupN(text, std::size_t(-1)); }
 
 void StrFree(StrRef& s) {

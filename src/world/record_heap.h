@@ -90,6 +90,7 @@ using StrRef = Ref<char>;
 
 StrRef StrDup(const char* text);                  // a copy; null gives a null reference
 StrRef StrDupN(const char* text, std::size_t n);  // at most n characters
+StrRef StrAlloc(std::size_t capacity);            // `capacity` zero bytes for a text to be written
 void StrFree(StrRef& s);                          // frees and nulls the reference
 const char* StrGet(StrRef s);                     // the text, or "" for a null reference
 inline bool StrEmpty(StrRef s) { return !s || *s.get() == 0; }

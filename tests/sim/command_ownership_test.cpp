@@ -358,7 +358,9 @@ protected:
 };
 
 // Each case: the offer, and the part of the refusal's line it must produce ("" = carried out).
-TEST_F(OfferCheckTest, EveryItemMustExistBeItsGiversAndCarryNoNegativeAmount) {
+// Only what makes a text unsafe to read is refused here; whether each side can deliver its half
+// is the dry run's question, answered on every machine with its codes and news.
+TEST_F(OfferCheckTest, EveryItemMustBeReadableWithinItsTableAndCarryNoNegativeAmount) {
     struct Case {
         const char* what;
         std::string text;
@@ -381,29 +383,30 @@ TEST_F(OfferCheckTest, EveryItemMustExistBeItsGiversAndCarryNoNegativeAmount) {
         {"product 11", Offer({"", "1, 0, 3, 12, 11, 5\n"}), "trade line of product 11"},
         {"the giver's contract", Offer({"", "0, 0x3800012, 3, 0, 0, 0\n"}), ""},
         {"the receiver gives up its side", Offer({}, {"", "0, 0x3800012, 3, 0, 0, 0\n"}), ""},
-        {"a contract of others", Offer({"", "0, 0x1800020, 3, 0, 0, 0\n"}), "contract 0x1800020 not slot 3's"},
-        {"a dead contract", Offer({"", "0, 0x3800021, 3, 0, 0, 0\n"}), "contract 0x3800021 not in force"},
-        {"no such contract", Offer({"", "0, 0x3800099, 3, 0, 0, 0\n"}), "contract 0x3800099 not in force"},
+        {"a contract of others", Offer({"", "0, 0x1800020, 3, 0, 0, 0\n"}), ""},
+        {"a dead contract", Offer({"", "0, 0x3800021, 3, 0, 0, 0\n"}), ""},
+        {"no such contract", Offer({"", "0, 0x3800099, 3, 0, 0, 0\n"}), ""},
         {"the giver's unit", Offer({"", "", "0x3800001, 0\n"}, {"", "", "0x2800001, 1\n"}), ""},
-        {"the receiver's unit offered", Offer({"", "", "0x2800001, 0\n"}), "unit 0x2800001 not slot 3's"},
-        {"no such unit", Offer({"", "", "0x3800099, 0\n"}), "unit 0x3800099 not found"},
+        {"the receiver's unit offered", Offer({"", "", "0x2800001, 0\n"}), ""},
+        {"no such unit", Offer({"", "", "0x3800099, 0\n"}), ""},
         {"negative quantity", Offer({"", "", "0x3800001, -2\n"}), "unit 0x3800001 in quantity -2"},
         {"the giver's and the receiver's hexes", Offer({"", "", "", "0, 1, 1\n1, 5, 3\n2, 9, 1\n"}), ""},
-        {"a third region's hex", Offer({"", "", "", "0, 2, 2\n"}), "hex 0x20002 of slot 1"},
+        {"a third region's hex", Offer({"", "", "", "0, 2, 2\n"}), ""},
         {"a hex off the map", Offer({"", "", "", "0, 1, 6\n"}), "hex 0x60001 off the map"},
         {"hex list 4", Offer({"", "", "", "4, 1, 1\n"}), "hex list 4"},
         {"an entry 0 ends its hex list", Offer({"", "", "", "0, 0, 0\n0, 2, 2\n1, 1, 1\n"}), ""},
         {"a known tech", Offer({"", "", "", "", "10\n11\n"}, {"", "", "", "", "10\n"}), ""},
-        {"an unknown tech", Offer({"", "", "", "", "12\n"}), "tech 12 unknown to slot 3"},
-        {"a tech the receiver gives without knowing it", Offer({}, {"", "", "", "", "11\n"}),
-         "tech 11 unknown to slot 2"},
-        {"an undefined tech", Offer({"", "", "", "", "13\n"}), "tech 13 not defined"},
+        {"an unknown tech", Offer({"", "", "", "", "12\n"}), ""},
+        {"a tech the receiver gives without knowing it", Offer({}, {"", "", "", "", "11\n"}), ""},
+        {"an undefined tech", Offer({"", "", "", "", "13\n"}), ""},
+        {"a tech beyond the table", Offer({"", "", "", "", "100\n"}), "tech 100 outside the table"},
+        {"a negative tech", Offer({"", "", "", "", "-4\n"}), "tech -4 outside the table"},
         {"an entry 0 ends the techs", Offer({"", "", "", "", "0\n12\n"}), ""},
         {"a known design", Offer({"", "", "", "", "", "200\n"}), ""},
-        {"a design needing an unknown tech", Offer({"", "", "", "", "", "201\n"}), "design 201 needs tech 12"},
-        {"an unknown design", Offer({"", "", "", "", "", "202\n"}), "design 202 unknown to slot 3"},
-        {"a design not in use", Offer({"", "", "", "", "", "203\n"}), "design 203 not in use"},
-        {"a design beyond the table", Offer({"", "", "", "", "", "22000\n"}), "design 22000 not in use"},
+        {"a design needing an unknown tech", Offer({"", "", "", "", "", "201\n"}), ""},
+        {"an unknown design", Offer({"", "", "", "", "", "202\n"}), ""},
+        {"a design not in use", Offer({"", "", "", "", "", "203\n"}), ""},
+        {"a design beyond the table", Offer({"", "", "", "", "", "22000\n"}), "design 22000 outside the table"},
         {"no DIPOFFER line", "ITEMSOFFER\n-1\n", "is no whole offer"},
         {"no requested half", Offer({}).substr(0, Offer({}).find("ITEMSREQUEST")), "is no whole offer"},
         {"a list left open", Offer({}).substr(0, Offer({}).rfind("-1\n")), "is no whole offer"},

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <cstdio>
 #include <ostream>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -602,6 +603,37 @@ CountingUnitUpdates& TheCountingUnitUpdates() {
     return updates;
 }
 
+// The diplomacy offers of a run, per region slot, from the news that carry and answer them:
+// every offer travels to its receiver attached to an item; news 402 tells each side of an
+// executed offer, 403 and 404 each side of a failed one, and 165 and 166 the acceptor of one
+// that lapsed or was refused for war.
+struct OfferTally {
+    std::map<int, std::int64_t> sent, received, executed, refused;
+
+    void Note(const Region& recipient, std::uint32_t templateId, std::uint32_t sender, const char* text,
+              std::uint32_t p1) {
+        constexpr std::uint32_t kExecuted = 402, kOwnFailure = 403, kOtherFailure = 404, kLapsed = 165,
+                                kRefusedForWar = 166;
+        const int slot = recipient.slotIndex;
+        if (templateId == kExecuted) {
+            ++executed[slot];
+        } else if (templateId == kOwnFailure || templateId == kOtherFailure) {
+            ++refused[slot];
+        } else if (templateId == kLapsed || templateId == kRefusedForWar) {
+            ++refused[slot];
+            if (p1 < std::uint32_t(kRegionSlots)) ++refused[int(p1)];
+        } else if (text && std::string_view(text).substr(0, 8) == "DIPOFFER") {
+            ++received[slot];
+            if (sender < std::uint32_t(kRegionSlots)) ++sent[int(sender)];
+        }
+    }
+};
+
+OfferTally& TheOfferTally() {
+    static OfferTally tally;
+    return tally;
+}
+
 std::int32_t RunWholeDays(std::int32_t days) {
     World& world = TheWorld();
     CountingUnitUpdates& updates = TheCountingUnitUpdates();
@@ -701,6 +733,18 @@ void PrintRunSummary(std::ostream& out) {
     };
     byCategory("minute_updates_last_day", TheCountingUnitUpdates().byCategory);
     byCategory("units_with_destination", heading);
+    const OfferTally& offers = TheOfferTally();
+    for (std::int32_t slot = 0; slot <= last; ++slot) {
+        const auto count = [slot](const std::map<int, std::int64_t>& m) {
+            const auto found = m.find(slot);
+            return found == m.end() ? std::int64_t(0) : found->second;
+        };
+        const std::int64_t figures[4] = {count(offers.sent), count(offers.received), count(offers.executed),
+                                         count(offers.refused)};
+        if (!figures[0] && !figures[1] && !figures[2] && !figures[3]) continue;
+        out << "offers " << slot << ": sent=" << figures[0] << " received=" << figures[1]
+            << " executed=" << figures[2] << " refused=" << figures[3] << "\n";
+    }
     const FacilityTally& tally = TheFacilityTally();
     out << "facilities_completed: " << tally.completed << "\n"
         << "facilities_stood_down: " << tally.stoodDown << "\n"
@@ -759,13 +803,14 @@ private:
     std::string path_;
 };
 
-// Posts news as the game does, and notes the template ids that the data set lacks.
+// Posts news as the game does, and notes the template ids that the data set lacks and the offers.
 class MissingTemplateRecorder final : public NewsServices {
 public:
     void PostNews(Region& recipient, std::uint8_t subjectSlot, std::uint32_t templateId, const char* text,
                   std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4, std::uint8_t extra,
                   std::uint32_t allowNonLocal, std::uint32_t eventId, std::uint32_t allowDuringSetup) override {
         Note(templateId);
+        NoteOffer(recipient, templateId, subjectSlot, text, p1);
         NewsServices::PostNews(recipient, subjectSlot, templateId, text, p1, p2, p3, p4, extra, allowNonLocal, eventId,
                                allowDuringSetup);
     }
@@ -773,6 +818,7 @@ public:
                         const char* text, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4,
                         std::uint32_t bonus, std::uint8_t extra, std::uint32_t eventId) override {
         Note(templateId);
+        NoteOffer(recipient, templateId, sender, text, p1);
         NewsServices::CreateNewsItem(recipient, checkLocal, templateId, sender, text, p1, p2, p3, p4, bonus, extra,
                                      eventId);
     }
@@ -782,6 +828,11 @@ public:
     }
 
 private:
+    void NoteOffer(const Region& recipient, std::uint32_t templateId, std::uint32_t sender, const char* text,
+                   std::uint32_t p1) {
+        std::lock_guard<std::mutex> guard(lock_);
+        TheOfferTally().Note(recipient, templateId, sender, text, p1);
+    }
     void Note(std::uint32_t templateId) {
         const World& world = TheWorld();
         if (templateId == 0) return;
