@@ -64,8 +64,6 @@ std::int32_t Unit::StepTowardHeading() {
 // The day of the units.
 void World::DailyUnitUpkeep() { LogPendingOnce("World::DailyUnitUpkeep"); }
 void ProduceUnitForDay(UnitUpkeepDay&, Unit&) { LogPendingOnce("ProduceUnitForDay"); }
-void ActiveUnitDailyUpkeep(UnitUpkeepDay&, Unit&) { LogPendingOnce("ActiveUnitDailyUpkeep"); }
-void ReserveUnitDailyUpkeep(UnitUpkeepDay&, Unit&) { LogPendingOnce("ReserveUnitDailyUpkeep"); }
 void RecordUnitCargoCapacity(Region&, const Unit&) { LogPendingOnce("RecordUnitCargoCapacity"); }
 void RecordUnitClassStatistics(World&, const Unit&) { LogPendingOnce("RecordUnitClassStatistics"); }
 
