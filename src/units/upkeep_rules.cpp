@@ -13,13 +13,12 @@ namespace vt {
 
 namespace {
 
-constexpr std::uint8_t kSecondMissileSet = 0x10;  // UnitClass::carrierMask
-constexpr int kMoraleTechEffect = 8;              // World::techEffects entry of unit morale
+constexpr int kMoraleTechEffect = 8;  // World::techEffects entry of unit morale
 
 }  // namespace
 
 std::int32_t& DayMissileStrength(Region& region, const UnitClass& c, bool reserve) {
-    const bool second = (c.carrierMask & kSecondMissileSet) != 0;
+    const bool second = (c.carrierMask & UnitClass::kCarrierFacility) != 0;
     std::int32_t* set = reserve ? (second ? region.reserveMissileStrengthB : region.reserveMissileStrength)
                                 : (second ? region.activeMissileStrengthB : region.activeMissileStrength);
     return set[c.MissileKind()];
