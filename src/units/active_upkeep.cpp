@@ -2,7 +2,6 @@
 // hexes wear morale down, army units dig in, garrisons with no enemy in sight are absorbed into
 // the complex of their hex, and a sphere leader's troops abroad slowly pull their host its way.
 #include <algorithm>
-#include <cmath>
 
 #include "regions/region.h"
 #include "sim/unit_cost.h"
@@ -147,7 +146,7 @@ void DigIn(World& world, Unit& unit, const Hex& hex) {
             f += EngineerHelp(world, *neighbour, hex.ownerSlot);
     }
     f += EngineerHelp(world, hex, hex.ownerSlot);
-    if (f > 1.0f) f = std::sqrt(f);
+    if (f > 1.0f) f = RootOrZero(f);
     const int gain = std::max(1, TruncateToInt32(f + 0.8f));
     unit.fortification = std::uint8_t(std::min({int(unit.fortification) + gain, top + gain, kFortificationMax}));
 }

@@ -276,6 +276,26 @@ TEST_F(UnitUpkeepTest, AGarrisonWithoutEnemiesInSightGoesIntoItsComplexUpToTheHe
     }
 }
 
+TEST_F(UnitUpkeepTest, ASphereLeadersTroopsAbroadPullTheirHostTowardIt) {
+    own_->regionFlags |= kRegionSphereLeader;
+    world().simulation.alliesLeaderSlot = kOwn;
+    for (Region* r : {own_, enemy_}) r->milapproval = r->civapproval = 0.5f;
+    enemy_->relation[kOwn] = enemy_->civilianRelation[kOwn] = 0.5f;
+    HexAtXY(5, 5).ownerSlot = kEnemy;
+    Active(*MakeUnit(kInfantry, 5, 5));
+    EXPECT_FLOAT_EQ(enemy_->sphere, 0.000001f);
+    EXPECT_FLOAT_EQ(enemy_->milapproval, 0.5f * 1.000005f);
+    EXPECT_FLOAT_EQ(enemy_->civapproval, 0.5f * 0.999995f);
+    EXPECT_FLOAT_EQ(enemy_->relation[kOwn], 0.5f * 0.999995f);
+    EXPECT_FLOAT_EQ(enemy_->civilianRelation[kOwn], 0.5f * 0.999995f);
+    // On its own ground, or under the nosphere rule for the sphere, nothing moves.
+    Active(*MakeUnit(kInfantry, 5, 4));
+    world().gameSetup.ruleFlags2 |= GameSetup::RuleFlag2::nosphere;
+    Active(*MakeUnit(kInfantry, 5, 5));
+    EXPECT_FLOAT_EQ(enemy_->sphere, 0.000001f);
+    EXPECT_FLOAT_EQ(own_->milapproval, 0.5f);
+}
+
 TEST_F(UnitUpkeepTest, ASpecialUnitPaysItsMissionRowAndIsNotCounted) {
     Programme(3, 10.0f, 2.0f);
     Programme(0, 1.0f, 7.0f);
