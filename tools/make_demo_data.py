@@ -1098,6 +1098,16 @@ NEWS = [
     (444, 0x1, 3, 6, 40, [0, 0, 0, 0], "Discontent in the forces",
      "Forces discontented", "With approval low and the forces on alert, the officers grumble.",
      ["Noted", "", "", ""]),
+    (304, 0x1, 3, 6, 35, [0, 0, 0, 0], "Reserves exhausted",
+     "Reserves exhausted", "We have no trained reserves left to man new units; they wait in the depots.",
+     ["Noted", "", "", ""]),
+    (460, 0x1, 3, 6, 30, [6, 0, 0, 0], "Unit completed",
+     "%s completed", "%s has left the yards and joined the reserve.", ["Noted", "", "", ""]),
+    (461, 0x1, 3, 6, 30, [6, 0, 0, 0], "Unit commissioned",
+     "%s commissioned", "%s is complete, manned and ready for its orders.", ["Noted", "", "", ""]),
+    (462, 0x1, 3, 6, 35, [6, 0, 0, 0], "Unit waits for crews",
+     "%s waits for crews", "%s is complete, but our reserves are too thin to man it; it stays in the reserve.",
+     ["Noted", "", "", ""]),
     (989, 0x1, 3, 4, 30, [0, 0, 0, 0], "Bonds could be repaid",
      "Repayment possible", "The treasury could repay our dearest bond if the finance minister were allowed.",
      ["Noted", "", "", ""]),
@@ -1598,22 +1608,25 @@ def write_regions(f):
     positional(f, "REGIONUNITDESIGNS", [(3001,), (4001,)], 105)
 
 
-# Orders of battle: (class, x, y, count, start in reserve, name). Units at (0, 0) are placed at
-# their region's least loaded base when the game starts (land units at the capital while no base
-# is chosen); aircraft start at their region's air station.
+# Orders of battle: (class, x, y, count, start in reserve, name[, cost left]). Units at (0, 0) are
+# placed at their region's least loaded base when the game starts (land units at the capital while
+# no base is chosen); aircraft start at their region's air station. A row with a cost left is still
+# in production at the base of its hex: below 1.0 the share of its full cost still to pay.
 OOB = {
     101: [(1001, 18, 28, 2.0, 0, "1st Asterhold Rifles"), (1002, 20, 20, 1.0, 0, "Orrin Gate Mechanised"),
           (1102, 18, 28, 1.0, 0, ""), (1104, 18, 28, 1.0, 0, ""), (2101, 20, 20, 1.0, 1, "Heron Wing"),
-          (1105, 0, 0, 1.0, 1, "")],
+          (1105, 0, 0, 1.0, 1, ""), (1101, 18, 28, 1.0, 0, "", 0.9)],
     102: [(1001, 30, 12, 2.0, 0, "Brannoch Guards"), (1101, 22, 14, 1.0, 0, "Black Harl Regiment"),
-          (1102, 30, 12, 1.0, 0, ""), (2101, 30, 12, 1.0, 1, ""), (2102, 30, 12, 1.0, 1, "Iron Kites")],
+          (1102, 30, 12, 1.0, 0, ""), (2101, 30, 12, 1.0, 1, ""), (2102, 30, 12, 1.0, 1, "Iron Kites"),
+          (2101, 30, 12, 1.0, 0, "", 0.95)],
     103: [(1001, 28, 46, 2.0, 0, "Tirn Ammar Volunteers"), (1001, 36, 42, 1.0, 0, ""),
-          (1104, 28, 46, 1.0, 0, ""), (2001, 28, 46, 1.0, 1, "")],
+          (1104, 28, 46, 1.0, 0, ""), (2001, 28, 46, 1.0, 1, ""), (2001, 28, 46, 1.0, 0, "", 0.9)],
     104: [(1001, 58, 26, 1.0, 0, "Marrowport Fusiliers"), (1103, 70, 22, 1.0, 0, "Keeve Sappers"),
           (3001, 58, 26, 2.0, 0, ""), (3002, 58, 26, 1.0, 0, "Tide Warden"), (4001, 58, 26, 1.0, 0, ""),
-          (2103, 70, 22, 1.0, 1, ""), (5001, 70, 22, 4.0, 0, "")],
+          (2103, 70, 22, 1.0, 1, ""), (5001, 70, 22, 4.0, 0, ""), (5001, 0, 0, 2.0, 1, "Sound battery stock"),
+          (5001, 0, 0, 1.0, 0, "", 0.9), (3001, 58, 26, 1.0, 0, "", 0.6)],
     105: [(1001, 74, 46, 1.0, 0, "Windward Rifles"), (4001, 67, 48, 1.0, 0, "Grey Seal"),
-          (3001, 67, 48, 1.0, 0, "")],
+          (3001, 67, 48, 1.0, 0, ""), (4001, 67, 48, 1.0, 0, "", 0.5)],
     106: [(1103, 83, 12, 1.0, 0, "Corvale Watch")],
 }
 
@@ -1625,9 +1638,9 @@ def write_order_of_battle(f):
               "cost left, facing.")
     for rid, units in OOB.items():
         rows = []
-        for cid, x, y, count, reserve, name in units:
+        for cid, x, y, count, reserve, name, *cost_left in units:
             rows.append((cid, x, y, Raw(""), count, reserve, 0, name if name else Raw(""), 0, 0.6, 0.85, 0,
-                         0.0, 0.0, 0.0, 0.0))
+                         0.0, 0.0, cost_left[0] if cost_left else 0.0, 0.0))
         positional(f, "OOB", rows, rid)
 
 

@@ -20,6 +20,10 @@ struct UnitUpkeepDay {
     float productionFactor = 1.0f;
 };
 
+// How fast the region builds today: faster the nearer its DEFCON is to war (as far as its form of
+// government lets it), times its technology's production multiplier.
+float UnitProductionFactor(const World& world, const Region& region);
+
 // A unit in production (queues 0 to 3 and 5 of the incomplete set) gets its day of building.
 void ProduceUnitForDay(UnitUpkeepDay& day, Unit& unit);
 // An active unit (queues 0 to 3 of the active set) costs its upkeep and drifts; garrisons are

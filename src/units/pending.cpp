@@ -5,7 +5,6 @@
 #include "regions/region.h"
 #include "sim/command_services.h"
 #include "sim/visibility.h"
-#include "units/daily_upkeep.h"
 #include "units/unit.h"
 #include "world/hex.h"
 #include "world/world.h"
@@ -61,11 +60,6 @@ std::int32_t Unit::StepTowardHeading() {
     return 0;
 }
 
-// The day of the units.
-void World::DailyUnitUpkeep() { LogPendingOnce("World::DailyUnitUpkeep"); }
-void ProduceUnitForDay(UnitUpkeepDay&, Unit&) { LogPendingOnce("ProduceUnitForDay"); }
-void RecordUnitCargoCapacity(Region&, const Unit&) { LogPendingOnce("RecordUnitCargoCapacity"); }
-void RecordUnitClassStatistics(World&, const Unit&) { LogPendingOnce("RecordUnitClassStatistics"); }
 
 // The minute updates. They are called for every due unit each minute, so each checks its own flag
 // before it asks for the log line.

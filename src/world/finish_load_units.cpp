@@ -13,6 +13,7 @@
 #include "shell/options.h"
 #include "units/city_class.h"
 #include "units/combat_value.h"
+#include "units/daily_upkeep.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -22,7 +23,6 @@
 #include "world/finish_load_internal.h"
 #include "world/float_convert.h"
 #include "world/hex.h"
-#include "world/spotting_range.h"
 #include "world/world.h"
 
 namespace vt::finish_load {
@@ -34,8 +34,6 @@ constexpr std::uint32_t kKeepUnitFlags2Cheat = 0x2000000;  // Options::cheatFlag
 constexpr std::uint32_t kUnitFlags2ClearedAtLoad = 0x40 | 0x80 | 0x100 | 0x2000 | 0x8000 | 0x20000;
 constexpr std::uint32_t kLastRegionId = kRegionIdCount - 1;
 constexpr std::uint32_t kIdHundreds = 100;
-constexpr std::uint8_t kSubmarineCategory = 3;
-constexpr std::uint8_t kOwnMovementKind = 8;
 constexpr std::uint16_t kRoadClass = 21902;               // stands only where a link was built
 constexpr std::uint8_t kBuiltLinkStates = 0x33;
 constexpr std::uint16_t kCommandUnitClass = 6001;
@@ -44,7 +42,6 @@ constexpr std::uint32_t kMissileLaunchOption = 0x2000;     // UnitOrder::optionB
 constexpr std::uint32_t kQueuedAtComplex = 0x80000000u;    // UnitOrder::orderFlags
 constexpr std::uint8_t kUnitsPresentMark = TheatreArea::kAreaUnitsPresentBefore;
 constexpr std::uint8_t kCarrierSetB = 0x10;                // UnitClass::carrierMask
-constexpr int kStatistics = 40;
 
 bool IsDestroyed(const Unit& unit) { return (unit.unitFlags & kUnitDestroyed) != 0; }
 bool IsFacility(const Unit& unit) { return (unit.unitFlags & kUnitFacility) != 0; }
@@ -222,77 +219,6 @@ void SetUpUnitOfNewGame(Finish& f, Unit& unit, const UnitClass& c) {
     unit.pendingOrder = unit.confirmedOrder;
 }
 
-// ---- Class statistics ----
-
-int SumOf(const std::uint16_t (&values)[9], std::initializer_list<int> entries) {
-    int sum = 0;
-    for (int e : entries) sum += values[e];
-    return sum;
-}
-
-float StatisticValue(const World& world, int s, const UnitClass& c, const Unit& unit) {
-    const std::uint16_t(&a)[9] = c.attackValues;
-    const std::uint32_t rules = world.gameSetup.ruleFlags;
-    switch (s) {
-        case 2: return float(c.speed);
-        case 3: {
-            float v = c.range;
-            if ((c.classFlags & UnitClass::ClassFlag::missile) && !(rules & GameSetup::RuleFlag::nomisrangemult) &&
-                v < 1000.0f) {
-                const float h = world.simulation.hexSize[0];
-                v = v * (h - (h - 1.0f) * v * 0.001f);
-            }
-            return v;
-        }
-        case 5: {
-            const float v = c.sensors[0] < kSpottingRecords ? world.spottingRecords[c.sensors[0]].range : 0.0f;
-            return ScaledSpottingRange(v, world.simulation, rules);
-        }
-        case 28: return float(c.cargoCapacity) * unit.strength;
-        case 29: return c.liftCapacity * unit.strength;
-        case 32: return float(c.aircraftCapacity);
-        case 34: {
-            const bool quartered = (c.classFlags & UnitClass::ClassFlag::wholeUnits) &&
-                                   (c.category == kSubmarineCategory || c.kind == kOwnMovementKind || c.category != 0);
-            return float(quartered ? c.cargoCapacity >> 2 : c.cargoCapacity);
-        }
-        case 35:
-            switch (c.kind) {
-                case 0: case 1: case 2: case 3: case 4: case 7: return float(SumOf(a, {1, 0, 8}));
-                case 5: case 9: case 21: return float(SumOf(a, {4, 3, 5}));
-                case 8: case 10: case 12: return float(SumOf(a, {1, 0, 8, 2, 6}));
-                case 11: return float(SumOf(a, {1, 0, 8, 2, 6, 3, 4}));
-                case 13: case 15: case 16: case 17: case 18: case 19: return float(SumOf(a, {6, 3, 7}));
-                case 6: case 14: case 20: return c.liftCapacity * unit.strength;
-                default: return 0.0f;
-            }
-        case 36: return float(SumOf(a, {1, 0, 8}));
-        case 37: return float(SumOf(a, {4, 3, 5}));
-        case 38: return float(SumOf(a, {7, 6}));
-        default:
-            if (s >= 8 && s <= 16) return float(a[s - 8]);
-            if (s >= 17 && s <= 20) return float(c.defenceValues[s - 17]);
-            return 0.0f;
-    }
-}
-
-void AddToStatistics(World& world, const UnitClass& c, const Unit& unit) {
-    if (c.kind >= kUnitClassKinds) return;
-    for (int s = 0; s < kStatistics; ++s) {
-        const float v = StatisticValue(world, s, c, unit);
-        float(&entry)[4] = world.unitKindStats[s * kUnitClassKinds + c.kind];  // count, mean, max, min
-        if (entry[0] == 0.0f) {
-            entry[0] = 1.0f;
-            entry[1] = entry[2] = entry[3] = v;
-        } else {
-            entry[2] = std::max(entry[2], v);
-            entry[3] = std::min(entry[3], v);
-            entry[1] = (entry[1] * entry[0] + v) / (entry[0] + 1.0f);
-            entry[0] = entry[0] + 1.0f;
-        }
-    }
-}
-
 // ---- The local region's counters ----
 
 void CountLocalUnit(World& world, UnitClass& c, const Unit& unit, const Hex& hex) {
@@ -333,7 +259,7 @@ void SettleLiveUnit(Finish& f, Unit& unit) {
     Region* owner = world.RegionAtSlot(unit.ownerSlot);
     if (IsDestroyed(unit) || unit.classId == 0 || !owner) return;
     UnitClass& c = world.unitClasses[unit.classId];
-    AddToStatistics(world, c, unit);
+    RecordUnitClassStatistics(world, unit);
     Hex* hex = unit.IsPlaced() ? HexAt(world, unit.x, unit.y) : nullptr;
     if (hex && unit.ownerSlot == world.simulation.localSlot) CountLocalUnit(world, c, unit, *hex);
     if (hex && IsFacility(unit) && IsCityClass(c)) ChooseCityClass(f, unit, *owner, *hex);

@@ -91,7 +91,9 @@ TEST_F(DemoGameTest, SaveLoadSaveGivesTheSameFileApartFromItsStamps) {
     world.simulation.SetSpeed(0, true);
     world.simulation.speedLevel = 3;
     const std::uint32_t today = world.simulation.currentDate;
-    const std::int32_t units = world.units.Count();
+    // A save leaves out the records the days have spent (a missile run merged into its stock).
+    std::int32_t units = 0;
+    for (const Unit* unit : world.units) units += !(unit->unitFlags & kUnitDestroyed);
     const std::int32_t tradeItems = world.tradeItems.Count();
 
     const std::string first = SaveAt(File("first.SAV"), today);

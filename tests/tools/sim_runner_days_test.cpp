@@ -38,7 +38,8 @@ bool IsHashLine(const std::string& line) {
 }
 
 // Lines "region <slot> <name>: treasury=<t> gdp=<g> population=<p> tax=<rate> defcon=<level>
-// approval=<a> allies=<slots> war=<slots> treaties=<n>" of the output.
+// approval=<a> allies=<slots> war=<slots> treaties=<n> units_active=<n> units_reserve=<n>
+// units_in_production=<n>" of the output.
 int RegionLineCount(const std::string& out) {
     int count = 0;
     std::istringstream lines(out);
@@ -50,6 +51,9 @@ int RegionLineCount(const std::string& out) {
         EXPECT_NE(line.find(" population=", colon), std::string::npos) << line;
         EXPECT_NE(line.find(" tax=0.", colon), std::string::npos) << line;
         EXPECT_NE(line.find(" defcon=", colon), std::string::npos) << line;
+        EXPECT_NE(line.find(" units_active=", colon), std::string::npos) << line;
+        EXPECT_NE(line.find(" units_reserve=", colon), std::string::npos) << line;
+        EXPECT_NE(line.find(" units_in_production=", colon), std::string::npos) << line;
         ++count;
     }
     return count;
@@ -74,9 +78,9 @@ TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "3", "--summary"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
     EXPECT_NE(r.out.find("\ndate: 2031-04-04\n"), std::string::npos) << r.out;
-    // The units in each queue set at the launch: the demo's 72 units in play (facilities, those
-    // being built among them, stand in the active set), none in production.
-    EXPECT_NE(r.out.find("\nqueued_active: 65\nqueued_reserve: 7\nqueued_incomplete: 0\n"), std::string::npos)
+    // The units in each queue set at the launch: the demo's 79 units (facilities, those being
+    // built among them, stand in the active set), six of them still in production.
+    EXPECT_NE(r.out.find("\nqueued_active: 65\nqueued_reserve: 8\nqueued_incomplete: 6\n"), std::string::npos)
         << r.out;
     // What the days did to facilities and links.
     for (const char* key : {"\nfacilities_completed: ", "\nfacilities_stood_down: ", "\nfacilities_removed: ",

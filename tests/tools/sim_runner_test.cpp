@@ -32,7 +32,7 @@ TEST(SimRunner, TheDemoScenarioSummaryCountsWhatItsFilesDefine) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--summary"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
     // The numbers of rows (and of REGIONINCL ids) in the demo's UNITS, TERRAIN, TTR and PEOPLE
-    // sections, as the lobby reads the scenario; the 68 OOB and OOF rows give 72 units (four rows
+    // sections, as the lobby reads the scenario; the 75 OOB and OOF rows give 79 units (four rows
     // give two each); the map is the demo's MAPS\Solvane.MAPX, whose owners are the six regions.
     EXPECT_EQ(r.out.substr(0, r.out.find("launch:")),
               "scenario: Solvane\n"
@@ -41,7 +41,7 @@ TEST(SimRunner, TheDemoScenarioSummaryCountsWhatItsFilesDefine) {
               "terrain_types: 19\n"
               "techs: 15\n"
               "persons: 44\n"
-              "units: 72\n"
+              "units: 79\n"
               "start_date: 2031-04-01\n"
               "map: 96 x 64\n"
               "owned_hexes: 1827\n");

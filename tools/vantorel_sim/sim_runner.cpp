@@ -42,6 +42,7 @@
 #include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_queue.h"
+#include "units/unit_queue.h"
 #include "units/unit_class.h"
 #include "world/data_schema.h"
 #include "world/game_date.h"
@@ -629,8 +630,25 @@ void PrintQueueSummary(std::ostream& out) {
         << "queued_incomplete: " << CountQueuedUnits(world, UnitQueueSet::kIncomplete) << "\n";
 }
 
+// The region's units in a queue set: its branch queues 0 to 3 and, for `withQueue5`, the missiles
+// of queue 5 (facilities and spent records, such as a missile run merged into its stock, are not
+// counted).
+std::int32_t CountRegionUnits(World& world, UnitQueueSet set, int slot, bool withQueue5) {
+    std::int32_t count = 0;
+    for (int queue : {0, 1, 2, 3, 5}) {
+        if (queue == 5 && !withQueue5) continue;
+        const UnitQueueEntry* block = QueueBlock(world, set, slot, queue);
+        const std::uint32_t entries = QueueBlockCount(block);
+        for (std::uint32_t i = 1; i < entries; ++i) {
+            const Unit* unit = block[i].unit.get();
+            count += unit && !(unit->unitFlags & (kUnitFacility | kUnitDestroyed));
+        }
+    }
+    return count;
+}
+
 void PrintRunSummary(std::ostream& out) {
-    const World& world = TheWorld();
+    World& world = TheWorld();
     out << "date: " << FormatDate(world.simulation.currentDate) << "\n";
     out << "hexes_changed_owner: " << g_hexOwnerChanges << "\n";
     const std::int32_t last = std::min(world.simulation.regionCount, kRegionSlots - 1);
@@ -644,7 +662,10 @@ void PrintRunSummary(std::ostream& out) {
                       double(GetOverallTaxRate(*region, true)), int(state.defcon), double(region->civapproval));
         out << "region " << slot << " " << RegionName(*region) << ": " << figures
             << " allies=" << SlotList(state.alliedSet) << " war=" << SlotList(state.atWarSet)
-            << " treaties=" << CountTreaties(*region) << "\n";
+            << " treaties=" << CountTreaties(*region)
+            << " units_active=" << CountRegionUnits(world, UnitQueueSet::kActive, slot, false)
+            << " units_reserve=" << CountRegionUnits(world, UnitQueueSet::kReserve, slot, true)
+            << " units_in_production=" << CountRegionUnits(world, UnitQueueSet::kIncomplete, slot, true) << "\n";
     }
     const FacilityTally& tally = TheFacilityTally();
     out << "facilities_completed: " << tally.completed << "\n"

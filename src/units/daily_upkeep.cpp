@@ -1,0 +1,203 @@
+// The daily unit upkeep: the frame that walks every region's units once a day, the two targets the
+// region's units drift toward, and the statistics every step records for its unit.
+#include "units/daily_upkeep.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "regions/budget.h"
+#include "regions/region.h"
+#include "units/unit_queue.h"
+#include "units/unit.h"
+#include "units/unit_class.h"
+#include "world/data_tables.h"
+#include "world/float_convert.h"
+#include "world/game_math.h"
+#include "world/game_setup.h"
+#include "world/lookups.h"
+#include "world/spotting_range.h"
+#include "world/world.h"
+
+namespace vt {
+
+namespace {
+
+constexpr int kStatistics = 40;
+constexpr std::uint8_t kSubmarineCategory = 3;
+constexpr std::uint8_t kOwnMovementKind = 8;
+constexpr std::int32_t kCargoByteMax = 255;
+constexpr int kProductionEffect = 15;      // tech effect on how fast units are built
+constexpr std::uint32_t kWorldOrgBonus = 0x1;  // Region::worldOrgFlags
+// Queue 5 of the incomplete set holds the missiles in production, of the reserve set the stocks.
+constexpr int kProducedQueues[] = {0, 1, 2, 3, 5};
+constexpr int kActiveQueues[] = {0, 1, 2, 3};
+constexpr int kReserveQueues[] = {0, 1, 2, 3, 5};
+
+// Cargo places of a class per unit: classes counted in whole units carry a quarter, except the
+// army's own units.
+std::int32_t CargoPlaces(const UnitClass& c) {
+    const bool quartered = (c.classFlags & UnitClass::ClassFlag::wholeUnits) &&
+                           (c.category == kSubmarineCategory || c.kind == kOwnMovementKind || c.category != 0);
+    return quartered ? c.cargoCapacity >> 2 : c.cargoCapacity;
+}
+
+int SumOf(const std::uint16_t (&values)[9], std::initializer_list<int> entries) {
+    int sum = 0;
+    for (int e : entries) sum += values[e];
+    return sum;
+}
+
+float StatisticValue(const World& world, int s, const UnitClass& c, const Unit& unit) {
+    const std::uint16_t(&a)[9] = c.attackValues;
+    const std::uint32_t rules = world.gameSetup.ruleFlags;
+    switch (s) {
+        case 2: return float(c.speed);
+        case 3: {
+            float v = c.range;
+            if ((c.classFlags & UnitClass::ClassFlag::missile) && !(rules & GameSetup::RuleFlag::nomisrangemult) &&
+                v < 1000.0f) {
+                const float h = world.simulation.hexSize[0];
+                v = v * (h - (h - 1.0f) * v * 0.001f);
+            }
+            return v;
+        }
+        case 5: {
+            const float v = c.sensors[0] < kSpottingRecords ? world.spottingRecords[c.sensors[0]].range : 0.0f;
+            return ScaledSpottingRange(v, world.simulation, rules);
+        }
+        case 28: return float(c.cargoCapacity) * unit.strength;
+        case 29: return c.liftCapacity * unit.strength;
+        case 32: return float(c.aircraftCapacity);
+        case 34: return float(CargoPlaces(c));
+        case 35:
+            switch (c.kind) {
+                case 0: case 1: case 2: case 3: case 4: case 7: return float(SumOf(a, {1, 0, 8}));
+                case 5: case 9: case 21: return float(SumOf(a, {4, 3, 5}));
+                case 8: case 10: case 12: return float(SumOf(a, {1, 0, 8, 2, 6}));
+                case 11: return float(SumOf(a, {1, 0, 8, 2, 6, 3, 4}));
+                case 13: case 15: case 16: case 17: case 18: case 19: return float(SumOf(a, {6, 3, 7}));
+                case 6: case 14: case 20: return c.liftCapacity * unit.strength;
+                default: return 0.0f;
+            }
+        case 36: return float(SumOf(a, {1, 0, 8}));
+        case 37: return float(SumOf(a, {4, 3, 5}));
+        case 38: return float(SumOf(a, {7, 6}));
+        default:
+            if (s >= 8 && s <= 16) return float(a[s - 8]);
+            if (s >= 17 && s <= 20) return float(c.defenceValues[s - 17]);
+            return 0.0f;
+    }
+}
+
+// What a transport's carried units take of its cargo places. A chain is at most as long as there
+// are units, which also ends a chain that a damaged file has closed into a loop.
+float CarriedCargoLoad(const Unit& transport) {
+    float load = 0.0f;
+    std::uint32_t visited = 0;
+    for (const Unit* carried = transport.firstCarried.get(); carried && visited < kMaxUnitHandleSlots;
+         carried = carried->firstCarried.get(), ++visited) {
+        if (const UnitClass* c = UnitClassOf(*carried)) load += float(c->cargoWeight) * carried->strength;
+    }
+    return load;
+}
+
+// What the region spends on its forces, softened above 1 so that spending far past the norm buys
+// little more.
+float SoftenedSpending(float level) { return level > 1.0f ? RootOrZero(level) : level; }
+
+// The morale and efficiency the region's units drift toward: their alert, training and what the
+// region spends on them; a human player's units on a harder setting settle lower.
+void ComputeUnitTargets(const World& world, Region& region) {
+    const RegionState& state = region.confirmedState;
+    const float m = SoftenedSpending(state.milspendmaint);
+    const float p = SoftenedSpending(state.milspendsalary);
+    const float k = region.regionType == kRegionHuman ? 0.3f * float(world.gameSetup.effectiveDifficulty[0]) : 0.6f;
+    const bool bonus = region.worldOrgFlags & kWorldOrgBonus;
+    const float rootM = RootOrZero(m + 0.01f);
+    const float rootP = RootOrZero(p + 0.01f);
+    region.unitMoraleTarget =
+        (region.alertlevel * 0.5f * GovernmentFactor(region.govtype, kGovFactorAlert) + 0.6f +
+         region.moraleResearchTerm * 0.1f + (2.2f - k) + rootM * 1.6f + rootP) *
+        0.16666667f;
+    if (bonus) region.unitMoraleTarget += 0.12f;
+    region.unitEfficiencyTarget = (rootM * 0.8f + rootP * 1.6f + RootOrZero(region.economyFigure1) +
+                                   RootOrZero(region.economyFigure2)) *
+                                  0.2f;
+    if (bonus) region.unitEfficiencyTarget += 0.1f;
+}
+
+// Walks one queue of the region: the count is read once, the block again for every entry, since a
+// step may move units into this queue (and so replace its block) or out of it.
+template <class Step>
+void WalkQueue(World& world, UnitQueueSet set, int slot, int queue, Step step) {
+    const std::uint32_t count = QueueBlockCount(QueueBlock(world, set, slot, queue));
+    for (std::uint32_t i = 1; i < count; ++i) {
+        UnitQueueEntry* block = QueueBlock(world, set, slot, queue);
+        Unit* unit = block ? block[i].unit.get() : nullptr;
+        if (unit) step(*unit);
+    }
+}
+
+}  // namespace
+
+float UnitProductionFactor(const World& world, const Region& region) {
+    float f = 1.0f;
+    const std::int32_t defcon = region.confirmedState.defcon;
+    if (defcon > 2) f = 1.0f + 0.125f * float(defcon - 2) * GovernmentFactor(region.govtype, kGovFactorUnitProduction);
+    return f * world.techEffects[region.slotIndex][kProductionEffect];
+}
+
+void World::DailyUnitUpkeep() {
+    const int regions = std::min(simulation.regionCount, kRegionSlots - 1);
+    for (int r = 1; r <= regions; ++r) {
+        Region* region = regionsBySlot[r];
+        if (region && region->regionType != kRegionEmpty && region->regionType != kRegionDefunct)
+            ComputeUnitTargets(*this, *region);
+    }
+    // A defunct region's units are still looked after: they may yet pass to another region.
+    for (int r = 1; r <= regions; ++r) {
+        Region* region = regionsBySlot[r];
+        if (!region || region->regionType == kRegionEmpty) continue;
+        UnitUpkeepDay day{*this, *region, UnitProductionFactor(*this, *region)};
+        for (int queue : kProducedQueues)
+            WalkQueue(*this, UnitQueueSet::kIncomplete, r, queue, [&](Unit& unit) { ProduceUnitForDay(day, unit); });
+        for (int queue : kActiveQueues)
+            WalkQueue(*this, UnitQueueSet::kActive, r, queue, [&](Unit& unit) { ActiveUnitDailyUpkeep(day, unit); });
+        for (int queue : kReserveQueues)
+            WalkQueue(*this, UnitQueueSet::kReserve, r, queue, [&](Unit& unit) { ReserveUnitDailyUpkeep(day, unit); });
+        region->personnelCost = (region->popminreserve * 0.04f + region->personnelInService) * region->gdpc * 2.0f;
+    }
+}
+
+void RecordUnitCargoCapacity(Region& region, const Unit& unit) {
+    const UnitClass* c = UnitClassOf(unit);
+    if (!c || c->cargoCapacity == 0) return;
+    const float load = unit.carrier.IsNone() ? CarriedCargoLoad(unit) : 0.0f;
+    const std::int32_t free = TruncateToInt32(float(c->cargoCapacity) * unit.strength - load);
+    // An overloaded transport has no place free (the byte cannot hold less).
+    const auto v = std::uint8_t(std::clamp(std::min(CargoPlaces(*c), free), 0, kCargoByteMax));
+    const int branch = unit.queueIndex & 3;
+    region.cargoCapacityMax[branch] = std::max(region.cargoCapacityMax[branch], v);
+    region.cargoCapacityMin[branch] =
+        region.cargoCapacityMin[branch] == 0 ? v : std::min(region.cargoCapacityMin[branch], v);
+}
+
+void RecordUnitClassStatistics(World& world, const Unit& unit) {
+    const UnitClass* c = UnitClassAt(world, unit.classId);
+    if (!c || c->kind >= kUnitClassKinds) return;
+    for (int s = 0; s < kStatistics; ++s) {
+        const float v = StatisticValue(world, s, *c, unit);
+        float(&entry)[4] = world.unitKindStats[s * kUnitClassKinds + c->kind];  // count, mean, max, min
+        if (entry[0] == 0.0f) {
+            entry[0] = 1.0f;
+            entry[1] = entry[2] = entry[3] = v;
+        } else {
+            entry[2] = std::max(entry[2], v);
+            entry[3] = std::min(entry[3], v);
+            entry[1] = (entry[1] * entry[0] + v) / (entry[0] + 1.0f);
+            entry[0] = entry[0] + 1.0f;
+        }
+    }
+}
+
+}  // namespace vt
