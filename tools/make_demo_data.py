@@ -48,6 +48,13 @@ SCENARIO = "Solvane"          # SCENARIO\VESKAR\Solvane.Scenario
 LANGUAGE = "LOCALEN"          # the default language folder
 
 START = (2031, 4, 1)          # the scenario's start date
+TUTORIAL_WORLD = "Brennoch"   # the tutorials' world: its prepared game is copied to Cache\Brennoch
+TUTORIAL_START = (2019, 12, 31)
+# Victory condition 4: when the end date comes (50 years on, gamelength 0), the highest total
+# score wins; its news template is 1612 + 4.
+VICTORY_CONDITION = 4
+VICTORY_NEWS_BASE = 1612
+LEADER_OPENING_NEWS = 499
 YEAR0 = 1900                  # class and tech years are counted from here
 
 # Map plan for the map generator: a 96 x 64 hex map that does not wrap east-west, in offset
@@ -1111,6 +1118,13 @@ NEWS = [
     (989, 0x1, 3, 4, 30, [0, 0, 0, 0], "Bonds could be repaid",
      "Repayment possible", "The treasury could repay our dearest bond if the finance minister were allowed.",
      ["Noted", "", "", ""]),
+    # The opening news of a game whose player named a leader in the lobby.
+    (LEADER_OPENING_NEWS, 0x10 | 0x4, 1, 0, 90, [0, 0, 0, 0], "A new leader takes office",
+     "A new leader", "The nation has a new leader, and the Reach watches what comes next.", ["Close", "", "", ""]),
+    # The opening news of the scenario's victory condition (1612 + the condition).
+    (VICTORY_NEWS_BASE + VICTORY_CONDITION, 0x8 | 0x4, 3, 0, 85, [0, 0, 0, 0], "How the Reach is won",
+     "Objective: lead the Reach", "When the Concord's long term ends, the nation with the highest total "
+     "score leads the Reach. Build, trade and keep the peace to earn it.", ["Understood", "", "", ""]),
 ]
 
 # How often a template may be raised for the player's region: (schedule kind, value). Kind 0 is
@@ -1205,6 +1219,8 @@ POSITIONAL = {
     "NEWSITEMS": (1, cols(("b", 7), ("bit", 2), "h", ("u16", 5), ("i", 4), ("f", 4), ("b", 4), "b", ("b", 4))),
     "NEWSITEMSTEXT": (1, cols(("s", 9))),
     "TIPOFDAY": (1, cols(("i", 7))),
+    "TUTORIAL": (1, cols(("i", 14))),
+    "TUTORIALTEXT": (1, cols(("s", 2))),
     "TIPOFDAYTEXT": (1, cols(("s", 2))),
     "REGIONTEXT": (1, cols(("s", 4))),
     "REGIONTECHS": (0, cols("u16")),
@@ -1395,21 +1411,36 @@ def write_map_editor_scenario():
     f.write()
 
 
-def write_scenario():
-    f = DataFile("SCENARIO/VESKAR/%s.Scenario" % SCENARIO)
-    f.comment("The Solvane Reach -- the demo scenario of Vantorel.\n"
-              "\n"
-              "Six nations share an invented archipelago: Velmora, Drunmark and Quessaly on the\n"
-              "continent of Solvane Main, and Ostrel, Yarrowind and the Skellan Isles (a colony of\n"
-              "Ostrel) across the Ostrel Sound. The Concord of the Reach is the world organisation.\n"
-              "\n"
-              "The file begins in the game-setup section (GMC): the keys before the first section\n"
-              "line belong to it. Written by tools/make_demo_data.py.")
+def write_scenarios():
+    """The demo scenario for the scenario lobby, the same for the campaign lobby (its default
+    campaign), and the tutorials' world."""
+    write_scenario("SCENARIO/VESKAR/%s.Scenario" % SCENARIO, SCENARIO)
+    write_scenario("CAMPAIGN/%s.Scenario" % SCENARIO, SCENARIO)
+    write_scenario("SCENARIO/VESKAR/%s.Scenario" % TUTORIAL_WORLD, TUTORIAL_WORLD)
+
+
+def write_scenario(path, name):
+    tutorial = name == TUTORIAL_WORLD
+    f = DataFile(path)
+    if tutorial:
+        f.comment("Brennoch -- the world of the tutorials: the Reach on the eve of 2020, a quiet year\n"
+                  "to learn in. Its prepared game is kept as Cache\\%s.SAV, which the tutorials load.\n"
+                  "Written by tools/make_demo_data.py." % TUTORIAL_WORLD)
+    else:
+        f.comment("The Solvane Reach -- the demo scenario of Vantorel.\n"
+                  "\n"
+                  "Six nations share an invented archipelago: Velmora, Drunmark and Quessaly on the\n"
+                  "continent of Solvane Main, and Ostrel, Yarrowind and the Skellan Isles (a colony of\n"
+                  "Ostrel) across the Ostrel Sound. The Concord of the Reach is the world organisation.\n"
+                  "\n"
+                  "The file begins in the game-setup section (GMC): the keys before the first section\n"
+                  "line belong to it. Written by tools/make_demo_data.py.")
+    start = TUTORIAL_START if tutorial else START
     f.blank()
     f.key("playsetfile:", "DEFAULT")
     f.key("inclfile:", DATA_SET)
-    f.key("scenarioid:", "SOLVANE")
-    f.key("svictorycond:", 0)
+    f.key("scenarioid:", "BRENNO" if tutorial else "SOLVANE")
+    f.key("svictorycond:", 0 if tutorial else VICTORY_CONDITION)
     f.key("difficulty:", 2, 2, 2)
     f.key("resources:", 2)
     f.key("initialfunds:", 2)
@@ -1417,8 +1448,11 @@ def write_scenario():
     f.key("aistance:", 2)
     f.key("gamelength:", 0)
     f.key("techtreedefault:", 1)
-    f.key("startyear:", START[0])
-    f.key("startymd:", *START)
+    f.key("startyear:", start[0])
+    f.key("startymd:", *start)
+    if not tutorial:
+        f.comment("The Concord's term ends fifty years on: then the highest total score leads the Reach.")
+        f.key("victoryymd:", start[0] + 50, start[1], start[2])
     f.comment("Velmora leads one camp and Drunmark the other.")
     f.key("regionallies:", 101)
     f.key("regionaxis:", 102)
@@ -1444,7 +1478,7 @@ def write_scenario():
               "saved, from the game's Cache folder; everything below is then left unread.")
     f.raw("#ifset 4")
     f.header("SAV")
-    f.key("savfile", "CACHED - %s" % SCENARIO)
+    f.key("savfile", "CACHED - %s" % name)
     f.end()
     f.raw("#endifset")
     f.blank()
@@ -1948,6 +1982,15 @@ def write_gui_texts():
     f.comment("GUI translations: the text in a layout and the text shown. English needs none but\n"
               "a few to prove the table. Written by tools/make_demo_data.py.")
     positional(f, "GUITRANS", [("OK", "OK"), ("Cancel", "Cancel"), ("Close", "Close")])
+    f.blank()
+    f.comment("Tutorials, played in the world of %s: each TUTORIAL section (numbered 1..29) lists the\n"
+              "steps of one tutorial, each line a step: an ignored first field, thirteen values the\n"
+              "tutorial screen reads, and last the step's row of TUTORIALTEXT. A tutorial's name is\n"
+              "the title of its first step's text." % TUTORIAL_WORLD)
+    for number, steps in TUTORIALS:
+        positional(f, "TUTORIAL", [(0,) + (0,) * 13 + (text,) for text in steps], number)
+    f.comment("Tutorial texts: row, title, text.")
+    positional(f, "TUTORIALTEXT", [(i, title if title else Raw(""), text) for i, title, text in TUTORIAL_TEXTS])
     f.write()
 
     f = DataFile("Localize/%s/Tipofday.CSV" % LANGUAGE)
@@ -1958,6 +2001,17 @@ def write_gui_texts():
     positional(f, "TIPOFDAY", [(i, 1, 0, 0, 0, 0, 0, 0) for i, _, _ in tips])
     positional(f, "TIPOFDAYTEXT", [(i, t, b) for i, t, b in tips])
     f.write()
+
+
+# The tutorials (number, rows of TUTORIALTEXT of their steps) and their texts.
+TUTORIALS = [(1, [0, 1, 2]), (2, [3, 4])]
+TUTORIAL_TEXTS = [
+    (0, "Finding your way", "Drag the map to look around the Reach; the wheel zooms. Your nation is outlined in gold."),
+    (1, "", "Click a city to see what it makes and who lives there. The panel on the right follows your choice."),
+    (2, "", "Time stands still until you choose a speed. Pick one in the top bar and watch the first day pass."),
+    (3, "Running the treasury", "The budget screen shows what comes in and what goes out each day."),
+    (4, "", "Raise a tax a little and watch approval: people pay, but they remember."),
+]
 
 
 # The word lists of Variables.INI.
@@ -2075,13 +2129,18 @@ def write_interface():
     f.write()
 
     f = DataFile("HAPS/HAPCACHE.HAPX")
-    f.comment("Layouts the interface loads at the start of a game: the tool-tip panel and the\n"
+    f.comment("Layouts the interface loads at the start of a game: the tool-tip panels and the\n"
               "welcome pop-up of the demo. Written by tools/make_demo_data.py; the layout editor\n"
               "rewrites it in its own form.")
     screens = [
         ("TOOLTIP", "Tool-tip panel: a box with one line of text.", [
             (1, "TIPBOX", 1, 0, 1, (0, 0, 240, 40), {}),
             (3, "TIPTEXT", 2, 1, 4, (6, 4, 234, 36), {"teText": "", "teLen": 255, "teJust": 0}),
+        ]),
+        ("TOOLTIPMAP", "The map's tool-tip: the hex under the pointer and what stands on it.", [
+            (1, "MAPTIPBOX", 1, 0, 1, (0, 0, 260, 56), {}),
+            (3, "MAPTIPHEX", 2, 1, 3, (6, 4, 254, 24), {"teText": "", "teLen": 64, "teJust": 0}),
+            (3, "MAPTIPTEXT", 3, 1, 4, (6, 28, 254, 52), {"teText": "", "teLen": 255, "teJust": 0}),
         ]),
         ("WELCOME", "Welcome pop-up of the demo scenario.", [
             (1, "WELCOMEBOX", 1, 0, 1, (0, 0, 420, 200), {}),
@@ -2589,7 +2648,7 @@ def check_load_order():
 def main(argv):
     classes = build_unit_classes()
     if "--check" not in argv:
-        write_scenario()
+        write_scenarios()
         write_map_editor_scenario()
         write_machine_settings()
         write_world(classes)

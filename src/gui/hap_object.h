@@ -16,6 +16,9 @@ class HapScreen;
 
 inline constexpr int kHapObjectTypeCount = 24;  // type codes 0..23
 
+// obFlags bit 31: the object's tool-tip fields name layouts (screens), not texts.
+inline constexpr std::uint32_t kObjectTipsNameLayouts = 0x80000000u;
+
 // Type codes with fields of their own in the layout block.
 enum HapObjectType : int {
     kHapTypeString = 3,

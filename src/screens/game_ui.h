@@ -34,6 +34,10 @@ struct GameUi {
 
     // The cached layouts: "TOOLTIP", and whether the root layers and the cache were loaded.
     HapScreen* tooltipLayout = nullptr;
+    // The map's tool-tip layout ("TOOLTIPMAP", set at game start) and the map area's box, whose
+    // first tool-tip slot names it.
+    HapScreen* mapTooltipLayout = nullptr;
+    HapObject* mapAreaBox = nullptr;
     bool layoutCacheLoaded = false;
     // The interface's pictures: the 28 skin pages and the 10 flag sheets (null while not loaded).
     static constexpr int kSkinPages = 28;
@@ -58,6 +62,11 @@ struct GameUi {
     void LoadHapCache();
     void CreateRootLayers();
     void ShowMainMenu();
+    // The game root's modal state dropped: its modal count and the byte after it zeroed, its
+    // modal flag (obFlags bit 22) cleared.
+    void ReleaseGameRootModal();
+    // Shows layout `name` on the front end's root (the menus and lobbies).
+    void ShowFrontEndLayout(const char* name);
     void LoadInterfaceGraphics();
     // Turns the loaded world into a running game (the launch and the map editor call it); 0, or a
     // failure code when the simulation thread could not start.

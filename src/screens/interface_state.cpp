@@ -67,6 +67,10 @@ void InterfaceState::Clear() {
     pendingPauseItem = nullptr;
 }
 
+void InterfaceState::ClearDeferredCalls() {
+    if (staticLists) staticLists[0].FreeAll();  // the queue's nodes own nothing else
+}
+
 void InterfaceState::HeldNewsItems(NewsItem* (&items)[kHeldItems]) const {
     for (NewsItem*& item : items) item = nullptr;
     items[0] = currentInboxItem;

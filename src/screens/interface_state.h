@@ -43,8 +43,19 @@ struct InterfaceState {
     std::uint32_t tutorialHover = 0;      // set by the hover code over the tutorial pop-up
     std::uint32_t tutorialIndex = 0;      // the slot of the current tutorial
     const TutorialEntry* tutorialStep = nullptr;
-    std::uint32_t groupCounts[32] = {};   // regions per continent group of the lobby's region list
+    // Counters of the listed items per group, one row of 32 per list panel: the panel fillers
+    // count into the row of the panel being refreshed (`lastPanelIndex`), the header rows show them.
+    static constexpr int kListPanels = 100;
+    static constexpr int kPanelGroups = 32;
+    std::uint32_t panelGroupCounts[kListPanels][kPanelGroups] = {};
+    std::uint32_t lastPanelIndex = 0;     // the list panel being refreshed (only non-zero ones stored)
     std::uint32_t gameMode = 0;           // 0 scenario, 1 campaign, 2 sandbox, 3 host, 4 join
+    std::int32_t lobbySelectedSlot = 0;   // the player slot picked in the lobby's player list
+    std::uint32_t selectedHostEntry = 0;  // the host picked in the join lobby's host list (0 = none)
+    // HotspotDefaults: the five settings (force, support, third, event kind, priority) a new map
+    // marker copies into its setting bytes; the marker screens change them.
+    static constexpr int kHotspotDefaults = 5;
+    std::uint32_t hotspotDefaults[kHotspotDefaults] = {};
     std::uint32_t scenarioFamily = 0;
     // Ten lists of unit handle values per region slot; game images keep them as unit ids.
     std::vector<std::vector<std::uint32_t>> unitLists = std::vector<std::vector<std::uint32_t>>(kUnitLists);
@@ -69,6 +80,14 @@ struct InterfaceState {
 
     // Zeroes the selection, hover, panel and list fields.
     void Clear();
+    // Enters lobby `mode` (0 and 2 scenario, 1 campaign, 3 host, 4 join): the setup and lobby
+    // blocks emptied, the menu music, a joining player's wait for the host's settings, the
+    // lobby's layout (shell/lobby.cpp).
+    void EnterLobby(std::uint32_t mode);
+    // The group counters of the list panel being refreshed.
+    std::uint32_t (&CurrentGroupCounts())[kPanelGroups] {
+        return panelGroupCounts[lastPanelIndex < std::uint32_t(kListPanels) ? lastPanelIndex : 0];
+    }
     // Finds on the selected hex the first live facility of the kind and remembers it.
     void PickFacilityOfKind(std::uint8_t kind);
     // Zeroes the counters of the per-slot records and frees the per-slot entries of a game.
@@ -79,6 +98,10 @@ struct InterfaceState {
     void RecountMailItems();
     // Runs the calls the screens deferred to the next frame or timer tick.
     void RunDeferredCalls();
+    // Empties the deferred-call queue (a game starts or stops).
+    void ClearDeferredCalls();
+    // Arms the placement of unit class `classId` on the map (0 forgets the remembered class).
+    void StartPlacement(std::uint32_t classId);
     // The news items the screens hold open (the selected mail item, the open objective and
     // briefing, the pause item, ...), which inbox pruning must spare; unused entries null.
     static constexpr int kHeldItems = 8;
@@ -88,6 +111,9 @@ struct InterfaceState {
     // Closes the recorded briefing windows and forgets them.
     void CloseBriefingWindows();
 };
+
+// Cancels the current map action mode and the path placement, and asks for a refresh.
+void CancelMapActionMode();
 
 // Returns the screens to their neutral state (text entry ended, map action modes cancelled, side
 // panels retracted, pop-ups closed); a saved game's load calls it.

@@ -23,6 +23,9 @@ Unit* FindLeastLoadedFacility(std::uint8_t, std::int32_t, bool) {
 }
 
 void ResetInterfaceModes() { LogPendingOnce("ResetInterfaceModes"); }
+void CancelMapActionMode() { LogPendingOnce("CancelMapActionMode"); }
+void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceState::StartPlacement"); }
+void GameUi::ReleaseGameRootModal() { LogPendingOnce("GameUi::ReleaseGameRootModal"); }
 
 void InterfaceState::RunDeferredCalls() { LogPendingOnce("InterfaceState::RunDeferredCalls"); }
 
@@ -48,6 +51,7 @@ void GameUi::RefreshScreenObjects(HapObject*, std::int32_t) { LogPendingOnce("Ga
 void GameUi::StopGame() { LogPendingOnce("GameUi::StopGame"); }
 void GameUi::CreateRootLayers() { LogPendingOnce("GameUi::CreateRootLayers"); }
 void GameUi::ShowMainMenu() { LogPendingOnce("GameUi::ShowMainMenu"); }
+void GameUi::ShowFrontEndLayout(const char*) { LogPendingOnce("GameUi::ShowFrontEndLayout"); }
 void GameUi::LoadInterfaceGraphics() { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }
 std::int32_t GameUi::LoadGameGraphics() {
     LogPendingOnce("GameUi::LoadGameGraphics");

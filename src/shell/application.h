@@ -77,6 +77,11 @@ struct Application {
     // Clips the pointer: to `rect` (client coordinates) or, for null, the window; with `reapply`
     // the saved rectangle again.
     void ClipCursorTo(const IntRect* rect, std::int32_t reapply);
+    // Release the focus object, the hover object and the active text entry (each with its
+    // highlight or editing state and its owner told); nothing when there is none.
+    void ReleaseFocus();
+    void ReleaseHover();
+    void EndTextEntry();
     // Posts WM_QUIT with `code` to the window thread.
     void PostQuit(std::uint32_t code);
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/hap_screen.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/pending_log.h"
@@ -46,6 +47,8 @@ namespace vt {
 namespace {
 
 constexpr const char* kPreparedGamePrefix = "CACHED - ";
+constexpr std::uint32_t kRefreshTimerId = 1;
+constexpr std::uint32_t kRefreshTimerMs = 250;
 constexpr int kLobbyJoinedPhrase = 36;
 constexpr std::uint32_t kHomeBaseKinds = 3;
 constexpr std::uint32_t kEveryRegionMask = 0xFFFFFFFFu;
@@ -445,14 +448,23 @@ void LaunchServices::ResetSlotTable(std::uint32_t playerSlot) { TheNetStage().Re
 void LaunchServices::LoadInterfaceGraphics(std::int32_t) { TheGameUi().LoadInterfaceGraphics(); }
 void LaunchServices::StepMailSelection(std::int32_t which) { vt::StepMailSelection(0, 1, which); }
 void LaunchServices::OpenWaitPanel() { OpenHapAt("MULTIWAIT1", 0x7fffffff, -1, -1, 0x7fffffff, 0); }
-void LaunchServices::PlayGameMusic(std::uint8_t track) {
+HapScreen* LaunchServices::FindLayout(const char* name) { return FindHap(name); }
+void LaunchServices::StartRefreshTimer() {
+    if (WindowSystem* window = TheApplication().window) window->SetTimer(kRefreshTimerId, kRefreshTimerMs);
+}
+
+void PlayMusicStream(const char* gameFile) {
     SoundManager& sound = TheSoundManager();
     sound.CloseStream();
     if (sound.musicOff) return;
+    const PathResult path = ResolveGamePath(DataRoot(), gameFile);
+    if (path && sound.OpenStream(path.path())) sound.PlayStream(sound.musicVolume);
+}
+
+void LaunchServices::PlayGameMusic(std::uint8_t track) {
     char file[64];
     std::snprintf(file, sizeof file, "Sounds\\Music\\%02u.mp3", unsigned(track));
-    const PathResult path = ResolveGamePath(DataRoot(), file);
-    if (path && sound.OpenStream(path.path())) sound.PlayStream(sound.musicVolume);
+    PlayMusicStream(file);
 }
 
 void LaunchServices::AbsorbFigures(Region& into, Region& from) { Region::AbsorbFigures(into, from); }

@@ -8,6 +8,7 @@
 
 namespace vt {
 
+class HapScreen;
 class World;
 struct Region;
 
@@ -86,12 +87,20 @@ public:
     virtual void StepMailSelection(std::int32_t which);
     // OpenHapAt of the wait panel "MULTIWAIT1".
     virtual void OpenWaitPanel();
+    // FindHap: the loaded layout of that name, or null.
+    virtual HapScreen* FindLayout(const char* name);
+    // Window timer 1, the interface's refresh every 250 ms.
+    virtual void StartRefreshTimer();
     // The game music of a track (0 = none chosen).
     virtual void PlayGameMusic(std::uint8_t track);
     // Region::AbsorbFigures: a merged region's figures into the head of its group.
     virtual void AbsorbFigures(Region& into, Region& from);
 };
 LaunchServices& TheLaunchServices();
+
+// Closes the music stream and, unless music is switched off, plays the data's stream `gameFile`
+// at the music volume, looping.
+void PlayMusicStream(const char* gameFile);
 
 class ScopedLaunchServices {
 public:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ai/ai_player.h"
+#include "gui/hap_object.h"
 #include "mapview/map_view.h"
 #include "platform/log.h"
 #include "platform/pending_log.h"
@@ -72,6 +73,7 @@ constexpr float kUnscaledSightLimit = 200.0f;
 constexpr int kLogOnAddition = 5;
 constexpr std::size_t kMaxLogPathChars = 259;
 constexpr std::int32_t kChatToEveryone = 5;
+constexpr const char* kMapTooltipLayout = "TOOLTIPMAP";
 
 GameThreadStarter* g_starter = nullptr;
 
@@ -165,12 +167,28 @@ void DestroyUnitsWhere(World& world, bool (*doomed)(const World&, const Unit&)) 
     }
 }
 
-const UnitClass* ClassOf(const World& world, const Unit& unit) {
-    return unit.classId == 0 ? nullptr : UnitClassAt(world, unit.classId);
-}
-
 bool NotKeptWithoutUnits(const World&, const Unit& unit) {
     return !(unit.unitFlags & kUnitFacility) && !(unit.unitFlags2 & kUnitAnchor) && unit.classId != kCommandUnitClass;
+}
+
+// Rule nounits: the game starts with the facilities, the anchor units and the command units
+// alone; what stays starts with a clean tally (the word after the damage and condition terms).
+void KeepOnlyFacilitiesAndAnchors(World& world) {
+    Unit* unit = world.units.Head();
+    while (unit) {
+        Unit* next = IntrusiveList<Unit>::Next(unit);  // the unit may leave the list
+        if (NotKeptWithoutUnits(world, *unit)) {
+            unit->Destroy(1);
+        } else {
+            unit->kills = 0;
+            unit->tallyBits = 0;
+        }
+        unit = next;
+    }
+}
+
+const UnitClass* ClassOf(const World& world, const Unit& unit) {
+    return unit.classId == 0 ? nullptr : UnitClassAt(world, unit.classId);
 }
 
 bool BlockedMissile(const World& world, const Unit& unit) {
@@ -329,7 +347,7 @@ void StartNewGame(World& world) {
         }
     });
 
-    if (setup.ruleFlags2 & GameSetup::RuleFlag2::nounits) DestroyUnitsWhere(world, NotKeptWithoutUnits);
+    if (setup.ruleFlags2 & GameSetup::RuleFlag2::nounits) KeepOnlyFacilitiesAndAnchors(world);
     if (!(setup.ruleFlags & GameSetup::RuleFlag::wmduse)) {
         const std::int32_t classes = std::clamp(sim.unitClassCount, 0, kUnitClassCount);
         for (std::int32_t id = 1; world.unitClasses && id < classes; ++id) {
@@ -366,6 +384,40 @@ void StartNewGame(World& world) {
             for (RegionState* state : {&region.pendingState, &region.confirmedState})
                 std::fill(state->aiLevels, state->aiLevels + 3, std::uint8_t(0));
         });
+}
+
+// The screens start a game in their neutral state: no text entry, focus, hover, modal window,
+// map action or remembered placement, and the tag overlay off.
+void ResetInterfaceForGame() {
+    Application& app = TheApplication();
+    app.EndTextEntry();
+    CancelMapActionMode();
+    TheOptions().overlayFlags &= ~Options::OverlayFlag::ovshowtagsset;
+    TheInterface().StartPlacement(0);
+    TheGameUi().ReleaseGameRootModal();
+    app.ReleaseFocus();
+    app.ReleaseHover();
+    app.EndTextEntry();
+}
+
+// A new map marker's settings: force 1, support as the player left it, third 1, event kind 8,
+// priority 2.
+void SetHotspotDefaults(InterfaceState& state) {
+    state.hotspotDefaults[0] = 1;
+    state.hotspotDefaults[2] = 1;
+    state.hotspotDefaults[3] = 8;
+    state.hotspotDefaults[4] = 2;
+}
+
+// The map's tool-tips come from the "TOOLTIPMAP" layout (none when the layout is missing).
+void AttachMapTooltip() {
+    GameUi& ui = TheGameUi();
+    ui.mapTooltipLayout = TheLaunchServices().FindLayout(kMapTooltipLayout);
+    HapObject* map = ui.mapAreaBox;
+    if (!map) return;
+    StrFree(map->ToolTip);
+    if (ui.mapTooltipLayout) map->ToolTip = StrDup(kMapTooltipLayout);
+    map->obFlags |= kObjectTipsNameLayouts;
 }
 
 // Whether the region slot is led by a human player of the session.
@@ -433,11 +485,14 @@ std::int32_t CommonTail(World& world) {
     }
     setup.ruleFlags &= ~GameSetup::RuleFlag::cheatsUsed;
     for (Unit* unit : world.units) unit->unitFlags3 &= ~kUnitSelected;
+    SetHotspotDefaults(TheInterface());
     {
         std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::Chat));
         ClearChatLines(ChatLines());
     }
+    TheInterface().ClearDeferredCalls();
     std::int32_t result = TheLaunchServices().LoadGameGraphics();
+    TheLaunchServices().StartRefreshTimer();
 
     GameThreadStarter& starter = TheGameThreadStarter();
     if (!starter.StartSimulationThread()) result = kResultFail;
@@ -446,6 +501,7 @@ std::int32_t CommonTail(World& world) {
 
     OpenGameLog(world);
     ResetAutosaveCountdown();
+    AttachMapTooltip();
     if (GameUiMode() != kGameUiMapEditor)
         TheLaunchServices().PlayGameMusic(world.localRegion ? world.localRegion->musictrack[0] : 0);
     return result;
@@ -480,6 +536,7 @@ std::int32_t StartGameOn(World& world, std::int32_t hasGameImage, std::int32_t r
     Simulation& sim = world.simulation;
     const GameSetup& setup = world.gameSetup;
     if (TheGameUi().logOnRequested) TheOptions().miscFlags |= Options::MiscFlag::outlogdef;
+    ResetInterfaceForGame();
     world.BuildUnitQueues();
     sim.SeedGenerators(setup.gameSeed);
     sim.commandDelay = setup.commandDelay;

@@ -9,6 +9,44 @@ namespace vt {
 
 class World;
 
+// Lobby modes (InterfaceState::gameMode): the scenario lobby, the campaign lobby, the sandbox
+// (shown as the scenario lobby), hosting and joining a network game.
+inline constexpr std::uint32_t kLobbyScenario = 0;
+inline constexpr std::uint32_t kLobbyCampaign = 1;
+inline constexpr std::uint32_t kLobbySandbox = 2;
+inline constexpr std::uint32_t kLobbyHost = 3;
+inline constexpr std::uint32_t kLobbyJoin = 4;
+
+// The campaign the campaign lobby always opens with (a scenario of the campaign folder).
+inline constexpr const char* kDefaultCampaign = "Solvane";
+
+// What entering a lobby asks of the sound, the screens and the window; a test stands in.
+class LobbyServices {
+public:
+    virtual ~LobbyServices() = default;
+    // The menu music ("Sounds\MENU.MP3", looping), unless music is switched off.
+    virtual void PlayMenuMusic();
+    // LobbySettings::SelectScenario: loads scenario `name` of the family's folder for the lobby.
+    virtual void SelectScenario(const char* name, std::uint32_t family);
+    // Shows the layout `name` on the front end's root (FindHap and the screen's Show).
+    virtual void ShowLayout(const char* name);
+    // One pause of a joining player's wait: the window's messages dispatched (the session's
+    // notices among them), then the thread yields rather than spinning.
+    virtual void WaitAWhile();
+};
+LobbyServices& TheLobbyServices();
+
+class ScopedLobbyServices {
+public:
+    explicit ScopedLobbyServices(LobbyServices& services);
+    ~ScopedLobbyServices();
+    ScopedLobbyServices(const ScopedLobbyServices&) = delete;
+    ScopedLobbyServices& operator=(const ScopedLobbyServices&) = delete;
+
+private:
+    LobbyServices* previous_;
+};
+
 // Binds player slot `playerSlot` (0..31) to region slot `regionSlot`: the region the player held
 // before and a human who held the target region are freed first. Nothing for a slot without a
 // region. The session sends the new slot table.

@@ -26,6 +26,10 @@ struct LobbySettings {
     static constexpr std::uint32_t hostSettingsFlag = 0x8;   // the host's settings arrived / loaded
     static constexpr std::uint32_t savedRowFlag = 0x10;      // copied from a saved-game row
     static constexpr std::uint32_t forceReloadFlag = 0x20;   // load and send again, same name or not
+
+    // The lobby's choice of scenario `name` (a saved game with `savedGame`) of the family's
+    // folder: loaded for the lobby and, on the host, sent to the players.
+    void SelectScenario(const char* name, std::int32_t savedGame, std::uint32_t family);
 };
 
 static_assert(sizeof(LobbySettings) == 128);

@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "regions/region.h"
+#include "screens/interface_state.h"
 #include "sim/transport.h"
 #include "world/theatre.h"
 #include "world/world.h"
@@ -37,8 +38,9 @@ int ContinentAtPosition(const World& world, int position) {
 
 }  // namespace
 
-void FillRegionList(RegionListBox& list, bool grouped, std::uint32_t (&groupCounts)[32]) {
+void FillRegionList(RegionListBox& list, bool grouped) {
     World& world = TheWorld();
+    std::uint32_t(&groupCounts)[InterfaceState::kPanelGroups] = TheInterface().CurrentGroupCounts();
     list.SaveSelectionAndClear();
     std::vector<Item> groups[kRegionListGroups];
     std::fill(groupCounts, groupCounts + kRegionListGroups, 0u);

@@ -38,7 +38,8 @@ public:
     virtual void LayoutAndRestoreSelection() = 0;
 };
 
-// Fills the list; the regions per group are counted into `groupCounts` (16 used).
-void FillRegionList(RegionListBox& list, bool grouped, std::uint32_t (&groupCounts)[32]);
+// Fills the list; the regions per group are counted into the interface's group counters of the
+// list panel being refreshed (16 used), which the group headers show.
+void FillRegionList(RegionListBox& list, bool grouped);
 
 }  // namespace vt

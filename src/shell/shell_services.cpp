@@ -9,6 +9,7 @@
 #include "screens/interface_state.h"
 #include "shell/app_settings.h"
 #include "shell/display.h"
+#include "shell/game_launch.h"
 #include "shell/quad_batch.h"
 #include "shell/game_options.h"
 #include "shell/sound.h"
@@ -42,7 +43,11 @@ void ShellServices::OnSimulationNotice(std::uint32_t code) { TheGameUi().OnSimul
 void ShellServices::RefreshScreenObjects() { TheGameUi().RefreshScreenObjects(TheGameUi().activeRoot, 0); }
 void ShellServices::RunDeferredCalls() { TheInterface().RunDeferredCalls(); }
 void ShellServices::AutosaveMapIfDue() { vt::AutosaveMapIfDue(0); }
-void ShellServices::StopGame() { TheGameUi().StopGame(); }
+void ShellServices::StopGame() {
+    TheGameUi().StopGame();
+    // Whatever started the game's threads joins them, so none outlives the data it works on.
+    TheGameThreadStarter().StopAll();
+}
 void ShellServices::LoadHapCache() { TheGameUi().LoadHapCache(); }
 void ShellServices::ShowMainMenu() { TheGameUi().ShowMainMenu(); }
 void ShellServices::LoadInterfaceGraphics() { TheGameUi().LoadInterfaceGraphics(); }

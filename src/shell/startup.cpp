@@ -26,6 +26,7 @@
 #include "shell/app_settings.h"
 #include "shell/application.h"
 #include "shell/display.h"
+#include "shell/game_launch.h"
 #include "shell/game_options.h"
 #include "shell/shell_services.h"
 #include "shell/steam_stats.h"
@@ -512,6 +513,10 @@ void ShowIntroAndStart() {
 
 void ShutDownApplication() {
     TraceStartupStep("ShutDownApplication");
+    // The game's threads (a game's or the map editor's) are joined before anything they use goes;
+    // a stop that already ran leaves nothing to join.
+    TheGameThreadStarter().StopAll();
+    TraceStartupStep("game threads joined");
     const bool soundStarted = !TheAppSettings().Has(F::Nosoundinit);
     ShellServices& services = TheShellServices();
     if (soundStarted) services.StopSoundThread();

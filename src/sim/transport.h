@@ -9,6 +9,7 @@
 // table as it stood when the game began.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/event.h"
 #include "platform/result_codes.h"
 
 namespace vt {
@@ -59,6 +61,9 @@ struct NetStage {
     std::uint32_t hostPlayerId = 0;
     std::uint32_t sessionActive = 0;
     PeerTransport* transport = nullptr;
+    // A connection to a host is under way; the session sets `connectEvent` once it stands.
+    std::atomic<std::uint32_t> connecting{0};
+    ManualResetEvent connectEvent;
 
     // ---- Names kept with the settings, and the command line's choices ----
     static constexpr std::size_t kPlayerNameChars = 15;
@@ -76,6 +81,8 @@ struct NetStage {
     // The session object's start (with the lobby's handlers) and its end at shut-down.
     std::int32_t Init(std::int32_t withLobby);
     void Close();
+    // The addresses the session offers to host and search on (after Init).
+    void CreateAddresses();
     // The launch: the host stops taking players and sends the start; elsewhere nothing.
     void StartGame();
     // A single-player game: the slot table holds this machine's player alone, in `playerSlot`.

@@ -10,6 +10,7 @@
 #include "units/unit_class.h"
 #include "world/finish_load.h"
 #include "world/record_handlers_internal.h"
+#include "world/theatre.h"
 
 namespace vt::handlers {
 
@@ -69,6 +70,10 @@ std::int32_t BeginRegion(SectionFile& file) {
 void EndRegion(SectionFile& file) {
     auto& region = *static_cast<Region*>(file.record);
     if (region.regionType == kRegionEmpty) region.regionType = kRegionComputer;
+    // The lobby groups regions by continent in 16 groups: a region outside them is in none.
+    if (region.continentnum >= kContinentCount)
+        LogLine("REGION %u: continent %u is outside 0..%d; the region is in no continent group",
+                unsigned(region.regionId), unsigned(region.continentnum), kContinentCount - 1);
     KeepAvailabilityLetters(region, StrRef::FromOffset(std::exchange(region.worldavail, g_worldAvailMask)),
                             StrRef::FromOffset(std::exchange(region.armsavail, g_armsAvailMask)));
 }

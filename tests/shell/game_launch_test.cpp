@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/hap_object.h"
+#include "gui/hap_screen.h"
 #include "platform/fp_mode.h"
 #include "platform/log.h"
 #include "platform/result_codes.h"
@@ -52,7 +54,14 @@ public:
     void EndGame(std::int32_t how) override { ends.push_back(how); }
     std::vector<std::string> loads;
     std::vector<std::int32_t> ends;
-    std::int32_t LoadGameGraphics() override { return kResultOk; }
+    std::int32_t LoadGameGraphics() override {
+        steps.push_back("graphics");
+        return kResultOk;
+    }
+    void StartRefreshTimer() override { steps.push_back("timer"); }
+    HapScreen* FindLayout(const char* name) override { return name == std::string("TOOLTIPMAP") ? tooltipMap : nullptr; }
+    HapScreen* tooltipMap = nullptr;
+    std::vector<std::string> steps;
     void ShowGameScreens() override {}
     void PlayGameMusic(std::uint8_t) override {}
     void AbsorbFigures(Region& into, Region& from) override {
@@ -447,6 +456,64 @@ TEST_F(NewGameStartTest, FirstBuildHomeBasesTakeTheNearestOpenBaseOfEachKind) {
     SetFirstBuildHomeBases(w);
     EXPECT_EQ(other.confirmedState.homeBases[0], HexCoord(8, 2).Packed());
     EXPECT_EQ(m_.RegionAt(1).confirmedState.homeBases[0], 0u);
+}
+
+TEST_F(NewGameStartTest, NoUnitsKeepsFacilitiesAnchorsAndCommandUnitsWithACleanTally) {
+    World& w = m_.world();
+    const auto add = [&](std::uint32_t classId, std::uint32_t flags, std::uint32_t flags2) {
+        Unit* unit = NewRecord<Unit>();
+        unit->classId = std::uint16_t(classId);
+        unit->unitFlags = flags;
+        unit->unitFlags2 = flags2;
+        unit->kills = 7;
+        unit->tallyBits = 3;
+        w.units.PushBack(unit);
+        return unit;
+    };
+    Unit* facility = add(30, kUnitFacility, 0);
+    Unit* anchor = add(31, 0, kUnitAnchor);
+    Unit* command = add(kCommandUnitClass, 0, 0);
+    Unit* troops = add(32, 0, 0);
+    w.gameSetup.ruleFlags2 |= GameSetup::RuleFlag2::nounits;
+    StartNewGame();
+    for (const Unit* kept : {facility, anchor, command}) {
+        EXPECT_EQ(kept->kills, 0);
+        EXPECT_EQ(kept->tallyBits, 0);
+    }
+    EXPECT_EQ(troops->kills, 7);  // destroyed, not tidied
+}
+
+// The start puts the screens in their neutral state, resets the marker defaults and the
+// deferred calls, and starts the refresh timer after the game graphics, before the threads.
+TEST_F(NewGameStartTest, TheInterfaceStartsNeutralAndTheTimerRunsBeforeTheThreads) {
+    InterfaceState& ui = TheInterface();
+    InterfaceState::StaticInit();
+    ui.staticLists[0].PushBack(NewRecord<ListNode>());
+    ui.hotspotDefaults[1] = 6;  // the player's own choice stays
+    TheOptions().overlayFlags |= Options::OverlayFlag::ovshowtagsset;
+    StartNewGame();
+    EXPECT_TRUE(ui.staticLists[0].IsEmpty());
+    EXPECT_EQ(std::vector<std::uint32_t>(ui.hotspotDefaults, ui.hotspotDefaults + 5),
+              (std::vector<std::uint32_t>{1, 6, 1, 8, 2}));
+    EXPECT_FALSE(TheOptions().overlayFlags & Options::OverlayFlag::ovshowtagsset);
+    EXPECT_EQ(launch_.steps, (std::vector<std::string>{"graphics", "timer"}));
+    ASSERT_FALSE(starter_.started.empty());
+    EXPECT_EQ(starter_.started.front(), "simulation");
+    EXPECT_EQ(TheGameUi().mapTooltipLayout, nullptr);  // no TOOLTIPMAP layout loaded
+}
+
+TEST_F(NewGameStartTest, TheMapAreaTakesItsToolTipsFromTheMapLayout) {
+    GameUi& ui = TheGameUi();
+    HapScreen layout;
+    launch_.tooltipMap = &layout;
+    HapObject map(1);
+    ui.mapAreaBox = &map;
+    StartNewGame();
+    EXPECT_EQ(ui.mapTooltipLayout, &layout);
+    EXPECT_STREQ(StrGet(map.ToolTip), "TOOLTIPMAP");
+    EXPECT_TRUE(map.obFlags & kObjectTipsNameLayouts);
+    ui.mapAreaBox = nullptr;
+    ui.mapTooltipLayout = nullptr;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "regions/region.h"
+#include "screens/interface_state.h"
 #include "sim/command_machines.h"
 #include "world/theatre.h"
 #include "world/world.h"
@@ -37,7 +38,9 @@ public:
 
 class RegionListTest : public ::testing::Test {
 protected:
+    static constexpr std::uint32_t kPanel = 7;  // the lobby panel being refreshed
     void SetUp() override {
+        TheInterface().lastPanelIndex = kPanel;
         m_.Use();
         World& w = m_.world();
         for (int slot = 1; slot <= 5; ++slot) {
@@ -48,13 +51,14 @@ protected:
         w.simulation.regionCount = 5;
     }
     std::vector<std::string> Fill(bool grouped = false) {
-        FillRegionList(list_, grouped, counts_);
+        FillRegionList(list_, grouped);
         return list_.rows;
     }
+    void TearDown() override { TheInterface().lastPanelIndex = 0; }
+    const std::uint32_t* counts_ = TheInterface().panelGroupCounts[kPanel];
 
     test::Machine m_{1};
     RecordingRegionList list_;
-    std::uint32_t counts_[32] = {};
 };
 
 TEST_F(RegionListTest, FiltersAdmitEveryLiveRegionOrTheScenarioOnes) {
@@ -97,6 +101,7 @@ TEST_F(RegionListTest, GroupsFollowTheContinentNumbersAndOnlyTheExpandedOneShows
     EXPECT_EQ(Fill(true), (std::vector<std::string>{"group 1", "group 0", "1 fixed"}));
     EXPECT_EQ(counts_[0], 1u);
     EXPECT_EQ(counts_[2], 1u);
+    EXPECT_EQ(TheInterface().panelGroupCounts[0][0], 0u);  // other panels keep their counts
     for (int c = 0; c < 4; ++c) w.continents[c].Destroy();
 }
 

@@ -21,7 +21,10 @@
 #include "screens/game_ui.h"
 #include "shell/app_settings.h"
 #include "shell/application.h"
+#include "shell/game_launch.h"
 #include "shell/game_options.h"
+#include "shell/shell_services.h"
+#include "shell/tutorials.h"
 #include "shell/window_messages.h"
 #include "sim/transport.h"
 #include "world/world.h"
@@ -150,6 +153,14 @@ TEST_F(StartupTest, AHeadlessRunStartsInOrderAndShutsDownInOrderWhenTheWindowClo
     EXPECT_TRUE(fs::is_directory(Documents() / "Savegame"));
 }
 
+TEST_F(StartupTest, TheDemoTutorialsAreReadAtStartAndNamedByTheirFirstStep) {
+    ASSERT_EQ(Run(WithData()), kExitSuccess) << err_.str();
+    const World& world = TheWorld();
+    EXPECT_STREQ(TutorialName(world, 1), "Finding your way");
+    EXPECT_STREQ(TutorialName(world, 2), "Running the treasury");
+    EXPECT_FALSE(TutorialEnabled(world, 3));
+}
+
 TEST_F(StartupTest, TheCommandLineTable) {
     struct Case {
         std::string line;
@@ -227,8 +238,23 @@ TEST_F(StartupTest, TheSplashShowsItsPicturesInTheirOrder) {
     EXPECT_TRUE(services_.Called("RunFade 1 none none 1500"));
 }
 
+// Counts the stops of the game's threads.
+class CountingStarter final : public GameThreadStarter {
+public:
+    void StopAll() override { ++stops; }
+    int stops = 0;
+};
+
 TEST_F(StartupTest, TheMapEditorAndTheNetworkOptionsSkipTheSplash) {
+    CountingStarter starter;
+    ScopedGameThreadStarter useStarter(starter);
     ASSERT_EQ(Run(WithData({"-mapedit"})), kExitSuccess) << err_.str();
+    // The map editor's game threads are joined on the way out.
+    EXPECT_TRUE(InOrder(trace_, {"GameUi::StartGame 0 0", "ShutDownApplication", "game threads joined"}));
+    EXPECT_EQ(starter.stops, 1);
+    ShellServices defaults;
+    defaults.StopGame();  // the window's destruction stops them too
+    EXPECT_EQ(starter.stops, 2);
     EXPECT_FALSE(services_.Called("LoadSplashImage"));
     EXPECT_FALSE(services_.Called("PlayIntroStream"));
     EXPECT_TRUE(InOrder(trace_, {"StartMapEditor", "GameUi::LoadHapCache", "MapEditor scenario loaded",

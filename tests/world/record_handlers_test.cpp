@@ -529,6 +529,17 @@ TEST_F(RecordHandlersTest, RegionInclusionMarksPresenceEvenWithoutARegion) {
     EXPECT_EQ(test::ReadFile(log).find("region 103"), std::string::npos);  // an empty list needs no merge
 }
 
+TEST_F(RecordHandlersTest, AContinentOutsideTheGroupsIsLogged) {
+    const test::TempFolder folder;
+    const std::string log = (folder.path() / "log.txt").string();
+    ASSERT_TRUE(OpenLog(log.c_str(), LogOpenMode::kTruncate));
+    Read("&&CVP 104\r\ncontinentnum\t20\r\n&&CVP 105\r\ncontinentnum\t15\r\n");
+    CloseLog();
+    EXPECT_EQ(world().FindRegionById(104)->continentnum, 20);  // kept as read; the lists skip it
+    EXPECT_NE(test::ReadFile(log).find("REGION 104: continent 20"), std::string::npos);
+    EXPECT_EQ(test::ReadFile(log).find("REGION 105"), std::string::npos);
+}
+
 TEST_F(RecordHandlersTest, GrantAndRelationRowsFillTheirLists) {
     Read("&&CVP 101\r\nregionname\t\"A\"\r\n"
          "&&REGIONTECHS 104\r\n4\r\n12\r\n"
