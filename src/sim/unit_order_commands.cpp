@@ -5,7 +5,6 @@
 #include "sim/command_services.h"
 #include "units/move_path.h"
 #include "units/order_reset.h"
-#include "units/movement_rate.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/lookups.h"
@@ -49,14 +48,14 @@ void AddUnitOrderBits(CommandContext& c, Unit& unit) {
 void SetUnitDestination(CommandContext& c, Unit& unit) {
     OrderCount count = Count(c, unit, 1);
     unit.Order(c.Copy()).destination = HexCoord::FromPacked(c.command.position);
-    if (c.confirmed) RecomputeMovementRate(TheWorld(), unit);
+    if (c.confirmed) unit.SetSpeed(-1);
     count.Step();
 }
 
 void CancelUnitMove(CommandContext& c, Unit& unit) {
     OrderCount count = Count(c, unit, 1);
-    if (c.confirmed) StopOnTheMap(unit);
-    ClearMove(unit.Order(c.Copy()));
+    if (c.confirmed) StopOnTheMap(unit, true);
+    ClearMove(unit.Order(c.Copy()), true);
     count.Step();
 }
 

@@ -7,15 +7,18 @@
 #include "regions/news_services.h"
 #include "regions/region.h"
 #include "regions/region_state.h"
+#include "regions/relation_class.h"
 #include "regions/two_copy.h"
 #include "screens/interface_state.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "sim/diplomacy.h"
 #include "sim/region_lifecycle.h"
+#include "units/combat_value.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_order.h"
+#include "units/unit_queue.h"
 #include "world/game_setup.h"
 #include "world/hex.h"
 #include "world/world.h"
@@ -40,6 +43,12 @@ constexpr std::uint32_t kNewsAllyBetweenGrieved = 990;
 constexpr std::uint32_t kNewsAllyBetween = 991;
 constexpr std::uint32_t kNewsAllyAttacked = 3;
 constexpr std::uint32_t kNewsProvokedWar = 51;
+
+// The recall of units from the target's soil: the land and naval queues and the mark of a recalled
+// unit's mission.
+constexpr int kRecalledLandQueue = 0;
+constexpr int kRecalledNavalQueue = 2;
+constexpr std::uint32_t kMissionRecalled = 0x400000;
 
 constexpr std::uint8_t kExtraToTarget = 1;
 constexpr std::uint8_t kExtraToFriend = 4;
@@ -227,6 +236,31 @@ void MoveViewsOfTheAggressor(Region& self, Region& target, bool colonyWar) {
     });
 }
 
+// An unprovoked aggressor's land and naval units standing on the target's soil fall back, shaken
+// and without supplies. Going home may move entries of the queue being walked (a new block when
+// one fills up), so the block is read again for every entry; entries added meanwhile wait for the
+// next walk.
+void RecallUnitsFrom(Region& self, std::uint8_t t) {
+    World& world = TheWorld();
+    for (const int queue : {kRecalledLandQueue, kRecalledNavalQueue}) {
+        const std::uint32_t count = QueueBlockCount(QueueBlock(world, UnitQueueSet::kActive, self.slotIndex, queue));
+        for (std::uint32_t i = 1; i < count; ++i) {
+            const UnitQueueEntry* block = QueueBlock(world, UnitQueueSet::kActive, self.slotIndex, queue);
+            Unit* unit = block ? block[i].unit.get() : nullptr;
+            if (!unit || !unit->IsPlaced() || (unit->unitFlags & kUnitCovert)) continue;
+            const Hex* hex = HexAt(world, unit->x, unit->y);
+            if (!hex || hex->ownerSlot != t) continue;
+            unit->unitFlags &= ~kUnitIgnoresAccess;
+            unit->quality *= 0.5f;
+            unit->readiness *= 0.5f;
+            ComputeCombatValues(*unit);
+            unit->supply = 0.0f;
+            unit->ReturnToBase(false, true, 0, kAnyRelation);
+            unit->confirmedOrder.missionFlags |= kMissionRecalled;
+        }
+    }
+}
+
 void ForgetCausesOfWar(Region& self, std::uint8_t t) {
     for (SlotSet* set : {&self.attackedBy, &self.invadedBy, &self.unprovokedWarBy, &self.warReportedFor})
         set->Remove(t);
@@ -280,7 +314,7 @@ void DeclareWarWithoutCount(Region& self, bool confirmed, std::uint8_t t, bool m
                     TheNewsServices().Post(*local, self.slotIndex, kNewsWarLocalEmail, self.slotIndex, t, 0, 0);
         }
     }
-    // The recall of this region's units from the target's soil comes with the unit queues.
+    if (!silent && !provoked) RecallUnitsFrom(self, t);
     ForgetCausesOfWar(self, t);
     ColoniesJoinTheWar(self, *target, true);
     RefreshScreens();

@@ -116,12 +116,14 @@ std::int32_t HexStepCosts::LentValue(std::uint32_t classIndex) const {
     return unitClass ? LentValue(*unitClass) : 0;
 }
 
-// Ships take a facility's rail value; the lent-passage class takes every passage value; the
-// others take it unless the class keeps it from them.
-std::int32_t HexStepCosts::LentValue(const UnitClass& unitClass) const {
-    if (rules_.moveClass == kSeaMoveClass) return unitClass.railPassageCost;
-    if (rules_.moveClass == kLentPassageMoveClass) return unitClass.passageCost;
+std::int32_t LentStepValue(const UnitClass& unitClass, int moveClass) {
+    if (moveClass == kSeaMoveClass) return unitClass.railPassageCost;
+    if (moveClass == kLentPassageMoveClass) return unitClass.passageCost;
     return (unitClass.classFlags2 & Flag2::noPassageLending) ? 0 : unitClass.passageCost;
+}
+
+std::int32_t HexStepCosts::LentValue(const UnitClass& unitClass) const {
+    return LentStepValue(unitClass, rules_.moveClass);
 }
 
 // A complex in service lends passage; so does a naval base whatever its state.
@@ -231,18 +233,20 @@ std::int32_t HexStepCosts::CostTo(int direction, std::int32_t toIndex) const {
     return ((value == 0 ? kDefaultHexStepCost : value) + ownershipTerm_) * weatherFactor_;
 }
 
-// The goal's own value: its terrain (without the coastal alternative), lowered by what its
-// complex lends (a stood-down harbour still counts unless it is being taken down) and, for land
-// movers, by a built-up hex's value and its links in any direction.
+// The goal's own value: its terrain (without the coastal alternative), lowered by what stands on
+// it unless the mover flies.
 std::int32_t HexStepCosts::GoalValue(std::int32_t index) const {
     const int moveClass = rules_.moveClass;
     if (moveClass < 0 || moveClass >= kMoveClassCount) return 0;
-    const Hex& hex = world_.hexes[index];
-    std::int32_t value = world_.terrainTypes[hex.TerrainIndex()].StepValue(moveClass);
+    const std::int32_t value = world_.terrainTypes[world_.hexes[index].TerrainIndex()].StepValue(moveClass);
     if (IsAircraftClass(moveClass)) return value;
-    const Unit* complex = (world_.hexFacilityMarks && !world_.HasFacilityMark(index))
-                              ? nullptr
-                              : LiveFacilityInSlot(world_, hex, kComplexSlot);
+    return LowerByHexOffers(world_, index, moveClass, value);
+}
+
+std::int32_t LowerByHexOffers(const World& world, std::int32_t index, int moveClass, std::int32_t value) {
+    const Hex& hex = world.hexes[index];
+    const Unit* complex =
+        (world.hexFacilityMarks && !world.HasFacilityMark(index)) ? nullptr : LiveFacilityInSlot(world, hex, kComplexSlot);
     if (const UnitClass* unitClass = complex ? UnitClassOf(*complex) : nullptr) {
         const UnitOrder& order = complex->confirmedOrder;
         const bool inService = !(order.orderState & kOrderStateInactive);
@@ -250,12 +254,17 @@ std::int32_t HexStepCosts::GoalValue(std::int32_t index) const {
                                      !(order.orderFlags & kOrderFlagTakenDown) &&
                                      (!(order.orderState & kOrderStateStandingDown) ||
                                       !(order.orderFlags & kOrderFlagStandDown));
-        if (inService || standingHarbour) value = CheaperStepValue(value, LentValue(*unitClass));
+        if (inService || standingHarbour) value = CheaperStepValue(value, LentStepValue(*unitClass, moveClass));
     }
     if (moveClass == kSeaMoveClass) return value;
-    if (hex.hexFlags & Hex::kPassageLent) value = CheaperStepValue(value, builtUpValue_);
+    const auto lent = [&](std::uint32_t classIndex) {
+        const UnitClass* unitClass = UnitClassAt(world, classIndex);
+        return unitClass ? LentStepValue(*unitClass, moveClass) : 0;
+    };
+    if (hex.hexFlags & Hex::kPassageLent) value = CheaperStepValue(value, lent(kBuiltUpClass));
     for (int slot = 1; slot >= 0; --slot)
-        if (hex.LinkCarries(slot)) value = CheaperStepValue(value, LinkValue(hex, slot));
+        if (hex.LinkCarries(slot))
+            value = CheaperStepValue(value, lent((hex.linkSlots[slot] & Hex::kLinkRail) ? kRailClass : kRoadClass));
     return value;
 }
 

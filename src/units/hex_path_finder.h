@@ -37,6 +37,18 @@ inline constexpr std::int32_t kDefaultHexStepCost = 40;
 // RegionState::accessSets and Region::accessMasks its moves are judged by.
 int MoveClassAccessKind(int moveClass);
 
+// What a class standing on a hex (a complex, a built-up hex, a road or a rail) lends to movement
+// class `moveClass` as a step value: ships its rail value, the lent-passage class every passage
+// value, the others the passage value unless the class keeps it from them. 0 lends nothing.
+std::int32_t LentStepValue(const UnitClass& unitClass, int moveClass);
+
+// A step value `value` of hex `index` for movement class `moveClass` (0..15) lowered by what the
+// hex offers: its complex while in service (a harbour also while stood down and not being taken
+// down), then, except for ships, a built-up hex and the links that carry traffic. An offer of 0 is
+// none, and a value of 0 takes any offer. The aircraft classes take no offers; the caller leaves
+// them out.
+std::int32_t LowerByHexOffers(const World& world, std::int32_t index, int moveClass, std::int32_t value);
+
 // The mover whose steps are priced.
 struct HexStepRules {
     std::int32_t moveClass = 0;       // 0..15

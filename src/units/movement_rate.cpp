@@ -101,13 +101,20 @@ void ComputeMovementFigures(const World& world, Unit& unit, const UnitClass& c) 
 
 std::uint8_t SpeedPercentOfOption(const UnitOrder& order) { return std::uint8_t((order.Option(0) + 1) * 50); }
 
-void RecomputeMovementRate(const World& world, Unit& unit) {
-    const UnitClass* known = UnitClassAt(world, unit.classId);
+void Unit::SetSpeed(std::int32_t percent) {
+    const World& world = TheWorld();
+    const UnitClass* known = UnitClassOf(*this);
     if (!known) return;
     const UnitClass& c = *known;
-    // The figures bring the percent within what the class allows.
-    if (c.speed != 0) unit.confirmedOrder.speedPercent = SpeedPercentOfOption(unit.confirmedOrder);
-    ComputeMovementFigures(world, unit, c);
+    // An immobile class keeps its percent; the figures below bring any percent within what the
+    // class allows. A percent beyond the byte is held at the byte's top rather than wrapped, so
+    // that an order for more than the top speed never comes out as a crawl.
+    if (c.speed != 0) {
+        std::uint8_t& stored = confirmedOrder.speedPercent;
+        if (percent == -1) stored = SpeedPercentOfOption(confirmedOrder);
+        else if (percent != 0) stored = std::uint8_t(std::clamp<std::int32_t>(percent, 0, 255));
+    }
+    ComputeMovementFigures(world, *this, c);
 }
 
 }  // namespace vt

@@ -13,6 +13,8 @@ struct UnitClass;
 struct UnitOrder;
 class World;
 
+// Unit::SetSpeed (units/unit.h) is the routine the game calls: it sets the percent and then runs this.
+//
 // The figures for the speed percent the unit's confirmed order holds, which is first brought within
 // what the class allows (0 becomes 100, at most 200, at most 100 for class kind 20). A class of
 // speed 0 gives a move rate and speed factor of 0 and leaves the percent and the range as they are.
@@ -29,10 +31,5 @@ std::int32_t RangeInHexes(const World& world, const Unit& unit, const UnitClass&
 
 // The percent the speed option (option 0) stands for: 50, 100, 150 or 200.
 std::uint8_t SpeedPercentOfOption(const UnitOrder& order);
-
-// A new destination's recomputation: the confirmed speed percent is first taken from the unit's
-// speed option (50, 100, 150 or 200; at most 100 for class kind 20), then the figures follow. A unit
-// whose class index names no class is left alone.
-void RecomputeMovementRate(const World& world, Unit& unit);
 
 }  // namespace vt

@@ -94,12 +94,12 @@ void ClearMission(UnitOrder& o) {
     if (o.orderWord == 0) o.missionWord = 0;
 }
 
-void StopOnTheMap(Unit& unit) {
+void StopOnTheMap(Unit& unit, bool cancelRoute) {
     unit.nextHex = HexCoord();
     unit.unitFlags &= ~kMoveOrderFlags;
     unit.unitFlags2 &= ~kMovingFlags2;
     if (MovePath* first = MovePathOf(unit.paths[0])) {
-        MarkNoMoveLeft(*first);
+        if (cancelRoute) MarkNoMoveLeft(*first);
         const MovePath* second = MovePathOf(unit.paths[1]);
         const bool secondIsValid = second && (second->pathFlags & MovePath::kValid);
         if (!secondIsValid && !(unit.confirmedOrder.destination == HexCoord()) &&
@@ -112,11 +112,11 @@ void StopOnTheMap(Unit& unit) {
     unit.unitFlags3 &= ~kMovingFlags3;
 }
 
-void ClearMove(UnitOrder& o) {
+void ClearMove(UnitOrder& o, bool cancelRoute) {
     o.destination = HexCoord();
     o.orderWord &= ~kMoveOrderWordBits;
     o.orderFlags &= ~kOrderFlagsLowByte;
-    if ((o.orderWord & ~kOrderWordIgnoredForMission) == 0 && o.missionFlags == 0) o.missionWord = 0;
+    if (cancelRoute && (o.orderWord & ~kOrderWordIgnoredForMission) == 0 && o.missionFlags == 0) o.missionWord = 0;
 }
 
 // Mission, targets, movement and order words dropped and the speed option back to the owner's
@@ -137,8 +137,8 @@ void Unit::CancelOrders(bool confirmed) {
     if (keepsStation) {
         KeepStation(confirmed, *this, o);
     } else {
-        if (confirmed) StopOnTheMap(*this);
-        ClearMove(o);
+        if (confirmed) StopOnTheMap(*this, true);
+        ClearMove(o, true);
         count.Step();
         o.orderWord = 0;
     }

@@ -31,9 +31,13 @@ void DropEngagement(Unit& unit);
 // when no order word is left.
 void ClearMission(UnitOrder& order);
 // The confirmed pass stops the unit on the map: its next step, its movement flags and its paths. A
-// unit halted short of a destination its first path does not reach is marked so.
-void StopOnTheMap(Unit& unit);
-// The order copy's destination and movement words dropped.
-void ClearMove(UnitOrder& order);
+// unit halted short of a destination its first path does not reach is marked so. `cancelRoute`
+// also ends the ordered route; without it the route keeps its moves (a new move order that only
+// re-aims the return path). Every stop of a move under way (the cancel commands, the order reset,
+// a new move order) goes through here.
+void StopOnTheMap(Unit& unit, bool cancelRoute);
+// The order copy's destination and movement words dropped; with `cancelRoute` the mission row too
+// when no mission or order word is left to need it.
+void ClearMove(UnitOrder& order, bool cancelRoute);
 
 }  // namespace vt

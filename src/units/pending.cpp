@@ -26,39 +26,6 @@ Hex* Unit::PlaceAtHex(std::uint32_t, bool, std::uint8_t) {
     LogPendingOnce("Unit::PlaceAtHex");
     return nullptr;
 }
-void Unit::SetMoveOrder(std::uint32_t, bool, bool, const SlotSet*) { LogPendingOnce("Unit::SetMoveOrder"); }
-std::uint32_t Unit::ReturnToBase(bool, bool, std::uint8_t, std::uint32_t) {
-    LogPendingOnce("Unit::ReturnToBase");
-    return 0;
-}
-void Unit::SetSpeed(std::int32_t) { LogPendingOnce("Unit::SetSpeed"); }
-std::int32_t Unit::Retreat(std::uint32_t) {
-    LogPendingOnce("Unit::Retreat");
-    return 0;
-}
-
-// The shared hex tests and the steps of the minute update.
-bool Region::CanSeeUnit(const Unit&) const {
-    LogPendingOnce("Region::CanSeeUnit");
-    return true;
-}
-bool Region::MayEnterHex(const Hex&, std::uint32_t) const {
-    LogPendingOnce("Region::MayEnterHex");
-    return false;
-}
-bool Region::IsUnitHostileAt(const Unit&, std::uint32_t, std::uint32_t) const {
-    LogPendingOnce("Region::IsUnitHostileAt");
-    return false;
-}
-std::int32_t Unit::HexStepCost(std::uint32_t) const {
-    LogPendingOnce("Unit::HexStepCost");
-    return 0;
-}
-void Unit::CheckMoveHold() { LogPendingOnce("Unit::CheckMoveHold"); }
-std::int32_t Unit::StepTowardHeading() {
-    LogPendingOnce("Unit::StepTowardHeading");
-    return 0;
-}
 
 
 // The minute updates. They are called for every due unit each minute, so each checks its own flag

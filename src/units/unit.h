@@ -31,10 +31,15 @@ inline constexpr std::uint32_t kUnitMissile = 0x800;
 inline constexpr std::uint32_t kUnitProducingFacility = 0x1000;
 inline constexpr std::uint32_t kUnitFacility = 0x2000;
 inline constexpr std::uint32_t kUnitDestroyed = 0x8000;
+inline constexpr std::uint32_t kUnitNeverExempt = 0x40000;     // never retreats, never spared a hold
+inline constexpr std::uint32_t kUnitIgnoresAccess = 0x400000;  // never trespassing, never held at a border
+// The quiet flag of the minute update: set as the update begins, cleared by anything the unit does
+// (a move order, a step, an attack, a load); a unit quiet twice in a row may sleep longer.
 inline constexpr std::uint32_t kUnitUpdatedThisMinute = 0x2000000;
 inline constexpr std::uint32_t kUnitUnregistered = 0x40000000;  // left out of counting and linking
 // Bits of Unit::unitFlags2.
 inline constexpr std::uint32_t kUnitAnchor = 0x400;
+inline constexpr std::uint32_t kUnitNextHexFull = 0x20;   // set while the hex stepped into is full
 inline constexpr std::uint32_t kUnitNoBaseFound = 0x4000;  // the last base search found nothing
 inline constexpr std::uint32_t kUnitPurged = 0x80000000;
 // Bits of Unit::unitFlags3.
@@ -187,6 +192,11 @@ struct Unit : ListNode {
         return std::uint32_t(std::uint16_t(x)) | std::uint32_t(std::uint16_t(y)) << 16;
     }
     bool IsPlaced() const { return x != 0 || y != 0; }
+    // Stores a step cost in hexStepMinutes: held at 255, since a larger cost cut to a byte could
+    // read 0, impassable, and strand the unit; a negative cost counts as 0.
+    void SetHexStepMinutes(std::int32_t minutes) {
+        hexStepMinutes = std::uint8_t(minutes < 0 ? 0 : minutes > 255 ? 255 : minutes);
+    }
     // A pending pass's record that exists on this machine only (see kUnitPostedHere).
     bool IsPostedHere() const { return (localMarks & kUnitPostedHere) != 0; }
 
@@ -286,6 +296,11 @@ struct Unit : ListNode {
     // Whether a land unit about to step into its next hex must hold: the stacking limit, enemy
     // contact and access rights. Sets or clears the held and check-requested order flags.
     void CheckMoveHold();
+    // Whether the unit is never held by CheckMoveHold (so a move order need not ask for the check):
+    // an air or submarine unit, a sea unit, one whose order copy has option bit 0x20000, or a
+    // fighting unit that still carries the supplies for an attack. IsExemptFromMoveHold is the one
+    // test; SetMoveOrder asks it before it sets the hold-check request 0x10.
+    bool IsExemptFromMoveHold(StateCopy copy) const;
     // A unit on a hex it cannot cross orders a one-hex move to the best passable neighbour toward
     // its facing; the step cost of the last passable neighbour tried (0 when none was passable).
     std::int32_t StepTowardHeading();

@@ -17,6 +17,16 @@ namespace vt {
 inline constexpr std::uint32_t kOrderStateInactive = 0x1;    // inactive or in reserve
 inline constexpr std::uint32_t kOrderStateIncomplete = 0x2;  // under construction / in production
 
+// Bits of UnitOrder::orderWord.
+inline constexpr std::uint32_t kOrderWordNewMove = 0x40000;       // a new move order awaits its path
+inline constexpr std::uint32_t kOrderWordMoveUnderWay = 0x800000;
+inline constexpr std::uint32_t kOrderWordCrowdedStacking = 0x8000; // the lower stacking limit
+// Bits of UnitOrder::orderFlags: the move hold of the minute update.
+inline constexpr std::uint32_t kOrderFlagMoveHeld = 0x1;
+inline constexpr std::uint32_t kOrderFlagHoldCheck = 0x10;       // check the hold each minute
+// Bits of UnitOrder::optionBits.
+inline constexpr std::uint32_t kOptionNeverHeld = 0x20000;
+
 // UnitOrder::missionCount value for unlimited missions.
 inline constexpr std::uint8_t kUnlimitedMissions = 255;
 

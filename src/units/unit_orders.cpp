@@ -9,7 +9,6 @@
 #include "sim/game_command.h"
 #include "units/hex_chain.h"
 #include "units/move_path.h"
-#include "units/movement_rate.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/hex.h"
@@ -38,10 +37,6 @@ void ChangeOrder(Unit& unit, bool confirmed, Write write) {
     if (!confirmed) CountPendingOrderChange(unit);
     write(unit.Order(CopyOf(confirmed)));
     if (confirmed) CountConfirmedOrderChange(unit);
-}
-
-void UpdateMovementValues(Unit& unit) {
-    if (const UnitClass* c = UnitClassOf(unit)) ComputeMovementFigures(TheWorld(), unit, *c);
 }
 
 // The unit leaves production: its region's count of units (or missiles) in production falls, a unit
@@ -89,8 +84,7 @@ void Unit::ResetSpeedFromOption(bool confirmed) {
         MovePath* path = MovePathOf(paths[0]);
         if (!path) return;
         path->ReleaseSteps();
-        confirmedOrder.speedPercent = SpeedPercentOfOption(confirmedOrder);
-        UpdateMovementValues(*this);
+        SetSpeed(-1);
     });
 }
 
@@ -150,12 +144,7 @@ void Unit::SetTargetCategoryMask(bool confirmed, std::uint32_t mask) {
 // movement figures then follow, which also keep the percent within what the class allows.
 void Unit::SetSpeedPercent(bool confirmed, std::int32_t percent) {
     ChangeOrder(*this, confirmed, [&](UnitOrder&) {
-        if (!confirmed) return;
-        std::uint8_t& speed = confirmedOrder.speedPercent;
-        if (percent == -1) speed = SpeedPercentOfOption(confirmedOrder);
-        else if (percent == 0) speed = speed != 0 ? speed : 100;
-        else speed = std::uint8_t(percent);
-        UpdateMovementValues(*this);
+        if (confirmed) SetSpeed(percent);
     });
 }
 

@@ -21,4 +21,10 @@ inline float Root8(float x) { return RootOrZero(Root4(x)); }
 // above the float range, NaN for NaN.
 float Pow10(float y);
 
+// The angle of the vector (b, a) in radians, in (-pi, pi], from basic operations and square
+// roots only (world/game_math.cpp): atan2 of the C library with the same quadrants. A bearing
+// clockwise from north is Atan2(dx, -dy), plus a full turn when negative. Atan2(0, 0) is 0; NaN in
+// gives NaN out.
+double Atan2(double a, double b);
+
 }  // namespace vt

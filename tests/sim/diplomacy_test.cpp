@@ -17,6 +17,7 @@
 #include "sim/diplomacy.h"
 #include "units/unit.h"
 #include "units/unit_handle.h"
+#include "units/unit_queue.h"
 #include "world/data_tables.h"
 #include "world/game_setup.h"
 #include "world/hex.h"
@@ -562,6 +563,58 @@ TEST_F(DiplomacyTest, ADeclarationRaisesDefconOneToTwo) {
     Run([&] { a.DeclareWar(true, 2, 1, 1); });
     EXPECT_EQ(a.confirmedState.defcon, 2);
     EXPECT_EQ(services_.defcons.front(), 2);
+}
+
+TEST_F(DiplomacyTest, AnUnprovokedAggressorRecallsItsLandAndNavalUnitsFromTheTargetsSoil) {
+    Region& a = AddRegion(1);
+    AddRegion(2);
+    AddRegion(3);
+    AddRegion(4);
+    for (int slot : {2, 3, 4}) world_->hexes[kWidth + slot - 1].ownerSlot = std::uint8_t(slot);  // (slot - 1, 1)
+    world_->hexes[2 * kWidth + 2].ownerSlot = 1;
+    const auto unitAt = [&](int queue, int x, int y, std::uint32_t flags = 0) {
+        Unit* unit = NewRecord<Unit>();
+        units_.push_back(unit);
+        unit->unitId = 0x1800000u + std::uint32_t(units_.size());
+        unit->ownerSlot = 1;
+        unit->queueIndex = std::uint8_t(queue);
+        unit->movementType = std::uint8_t(queue);
+        unit->x = std::int16_t(x);
+        unit->y = std::int16_t(y);
+        unit->unitFlags = flags | 0x400000;
+        unit->quality = unit->readiness = 0.8f;
+        unit->supply = 5.0f;
+        world_->QueueUnit(UnitQueueSet::kActive, 1, queue, *unit);
+        return unit;
+    };
+    const auto recalled = [](const Unit& unit) {
+        return unit.quality == 0.4f && unit.readiness == 0.4f && unit.supply == 0.0f &&
+               !(unit.unitFlags & 0x400000) && (unit.confirmedOrder.missionFlags & 0x400000) &&
+               (unit.unitFlags2 & 0x100);
+    };
+    Unit* land = unitAt(0, 1, 1);
+    Unit* ship = unitAt(2, 1, 1);
+    Unit* aircraft = unitAt(1, 1, 1);
+    Unit* atHome = unitAt(0, 2, 2);
+    Unit* covert = unitAt(0, 1, 1, kUnitCovert);
+    Unit* nowhere = unitAt(0, 0, 0);
+    world_->hexes[0].ownerSlot = 2;
+    Run([&] { a.DeclareWar(true, 2, 0, 0); });
+    EXPECT_TRUE(recalled(*land));
+    EXPECT_TRUE(recalled(*ship));
+    for (const Unit* unit : {aircraft, atHome, covert, nowhere}) EXPECT_EQ(unit->supply, 5.0f);
+
+    // A provoked or a silent declaration recalls nobody.
+    Unit* onThree = unitAt(0, 2, 1);
+    Unit* onFour = unitAt(0, 3, 1);
+    a.attackedBy.Add(3);
+    Run([&] {
+        a.DeclareWar(true, 3, 0, 0);
+        a.DeclareWar(true, 4, 0, 1);
+    });
+    EXPECT_TRUE(a.confirmedState.atWarSet.Has(3) && a.confirmedState.atWarSet.Has(4));
+    EXPECT_EQ(onThree->supply, 5.0f);
+    EXPECT_EQ(onFour->supply, 5.0f);
 }
 
 // ---- Attacks and claims ----

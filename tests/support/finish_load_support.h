@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -206,6 +209,55 @@ protected:
             unit->unitFlags |= kUnitProducingFacility;
         unit->facilitySlot = slot;
         unit->targetSize = strength;
+        HexAtXY(x, y).LinkUnit(unit);
+        return unit;
+    }
+
+    // ---- Worlds for the unit rules: terrain, relations, units standing on hexes ----
+
+    // Terrain `index` with step minutes by movement class (column, minutes), water or not.
+    TerrainType& SetTerrain(int index, std::initializer_list<std::pair<int, std::int32_t>> classValues,
+                            bool water = false) {
+        TerrainType& terrain = world().terrainTypes[index];
+        for (const auto& [column, minutes] : classValues) terrain.classValues[column] = minutes;
+        terrain.terrainFlags = water ? TerrainType::TerrainFlag::water : 0u;
+        return terrain;
+    }
+    // Every hex of the map: the terrain and the owner slot.
+    void FillMap(int terrain, int owner) {
+        for (int y = 0; y < world().mapHeader.height; ++y)
+            for (int x = 0; x < world().mapHeader.width; ++x) {
+                HexAtXY(x, y).SetTerrainIndex(terrain);
+                HexAtXY(x, y).ownerSlot = std::uint8_t(owner);
+            }
+    }
+    // Both regions at war with each other, or allied.
+    static void SetAtWar(Region& a, Region& b) {
+        a.confirmedState.atWarSet.Add(b.slotIndex);
+        b.confirmedState.atWarSet.Add(a.slotIndex);
+    }
+    static void SetAllied(Region& a, Region& b) {
+        a.confirmedState.alliedSet.Add(b.slotIndex);
+        b.confirmedState.alliedSet.Add(a.slotIndex);
+    }
+    // A class counted in the table (UnitClassAt finds it) of a movement class and unit type.
+    UnitClass& AddMoverClass(int id, std::uint8_t category, std::uint8_t moveClass, std::uint8_t unitType = 0) {
+        UnitClass& c = AddClass(id, 0, category);
+        c.group = moveClass;
+        c.unitType = unitType;
+        world().simulation.unitClassCount = std::max(world().simulation.unitClassCount, id + 1);
+        return c;
+    }
+    // An active unit of the class standing on (x, y) in its hex chain, category and movement type
+    // from its class (a submarine moves as a ship).
+    Unit* PlaceUnit(std::uint32_t id, int classId, int x, int y, int owner, float strength = 1.0f) {
+        Unit* unit = AddUnit(id, classId, x, y, owner, strength);
+        const UnitClass& c = world().unitClasses[classId];
+        unit->unitClass = std::uint32_t(classId);
+        unit->classKind = c.kind;
+        unit->queueIndex = c.category;
+        unit->movementType = c.category == 3 ? 2 : c.category;
+        unit->nextHex = HexCoord(std::uint16_t(x), std::uint16_t(y));
         HexAtXY(x, y).LinkUnit(unit);
         return unit;
     }

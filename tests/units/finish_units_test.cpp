@@ -774,9 +774,10 @@ TEST_F(FinishUnitsTest, ANewDestinationTakesTheSpeedFromTheOption) {
     for (const Case& c : cases) {
         world().unitClasses[kTransport].kind = c.kind;
         Unit* unit = AddUnit(1, kTransport, 1, 1, 1);
+        unit->unitClass = kTransport;
         unit->classKind = c.kind;
         unit->confirmedOrder.options = c.option;
-        RecomputeMovementRate(world(), *unit);
+        unit->SetSpeed(-1);
         EXPECT_EQ(unit->confirmedOrder.speedPercent, c.percent) << int(c.kind) << " " << c.option;
         EXPECT_EQ(unit->pendingOrder.speedPercent, 0);  // the confirmed copy only
     }

@@ -1,0 +1,303 @@
+// The small tests all unit code shares (sight, entry, hostility, step cost) and the two steps of
+// the minute update built on them: the move hold of a land unit about to step into its next hex,
+// and the step off a hex a unit cannot cross, toward its facing.
+#include <cstdint>
+
+#include "regions/region.h"
+#include "regions/relation_class.h"
+#include "units/direction_rules.h"
+#include "units/hex_chain.h"
+#include "units/hex_path_finder.h"
+#include "units/unit.h"
+#include "units/unit_class.h"
+#include "world/game_setup.h"
+#include "world/hex.h"
+#include "world/hex_geometry.h"
+#include "world/lookups.h"
+#include "world/map_header.h"
+#include "world/terrain.h"
+#include "world/world.h"
+
+namespace vt {
+namespace {
+
+using Flag = UnitClass::ClassFlag;
+
+// Bits of RegionState::policyFlags.
+constexpr std::uint32_t kPolicyHostileToTrespassers = 0x8;  // trespassers on friends' ground are foes
+constexpr std::uint32_t kPolicyUseGrantedAccess = 0x20;
+constexpr std::uint32_t kPolicyEnterUnownedLand = 0x100;
+constexpr std::uint32_t kPolicyAvoidUnownedWater = 0x400;
+
+constexpr std::uint32_t kSpecialMovementType = 3;  // goes anywhere
+constexpr int kStackingLimit = 17;
+constexpr int kCrowdedStackingLimit = 10;
+constexpr int kUnitTypeCount = 9;  // entries of UnitClass::attackValues
+
+// Whether the region has the use of `slot`'s hexes for units of the movement type (0..2).
+bool AccessGranted(const Region& region, std::uint8_t slot, std::uint32_t movementType) {
+    const RegionState& state = region.confirmedState;
+    return (state.policyFlags & kPolicyUseGrantedAccess) && movementType < kSpecialMovementType &&
+           state.accessSets[movementType].Has(slot);
+}
+
+bool IsAllied(const Region& region, std::uint8_t slot) { return RelationClassOf(region, slot) == kRelationAllied; }
+
+// Allied, or a friend by treaty.
+bool IsFriend(const Region& region, std::uint8_t slot) {
+    return IsAllied(region, slot) || region.confirmedState.treatySets[kTreatyFriend].Has(slot);
+}
+
+// Whether the region in `slot` (none: not) is at war with `other`.
+bool SlotAtWarWith(const World& world, std::uint8_t slot, std::uint8_t other) {
+    const Region* region = world.RegionAtSlot(slot);
+    return region && region->confirmedState.atWarSet.Has(other);
+}
+
+// The slot of the master of the region in `slot`, 0 when it has none (or no region is there).
+std::uint8_t MasterSlotOf(const World& world, std::uint8_t slot) {
+    const Region* region = world.RegionAtSlot(slot);
+    if (!region || region->parentregion == 0) return 0;
+    return RegionSlot(region->FindMaster());
+}
+
+// Whether `unit`, standing on `hex` (packed `hexWord`), counts as a hostile contact of `mover`
+// (of `region`) whose reference hex is `referenceHex`: a live, active unit with a class that the
+// region sees, that is hostile there or whose owner it is at war with, and that can attack the
+// mover's unit type.
+bool IsHostileContact(const Region& region, const UnitClass& moverClass, const Unit& unit, std::uint32_t referenceHex,
+                      std::uint32_t hexWord) {
+    if (unit.unitFlags & (kUnitFacility | kUnitDestroyed | kUnitCovert)) return false;
+    if (unit.classId == 0 || (unit.confirmedOrder.orderState & kOrderStateInactive)) return false;
+    if (!region.CanSeeUnit(unit)) return false;
+    if (!region.IsUnitHostileAt(unit, referenceHex, hexWord) && !region.confirmedState.atWarSet.Has(unit.ownerSlot))
+        return false;
+    const UnitClass* unitClass = UnitClassOf(unit);
+    return unitClass && moverClass.unitType < kUnitTypeCount && unitClass->attackValues[moverClass.unitType] != 0;
+}
+
+bool HasHostileContact(const World& world, const Region& region, const UnitClass& moverClass, const Hex& hex,
+                       HexCoord at, std::uint32_t referenceHex) {
+    for (const Unit* unit = FirstUnitOnHex(world, hex); unit; unit = NextUnitOnHex(*unit))
+        if (IsHostileContact(region, moverClass, *unit, referenceHex, at.Packed())) return true;
+    return false;
+}
+
+}  // namespace
+
+// ---- The four shared tests ----
+
+bool Region::CanSeeUnit(const Unit& unit) const {
+    if (!(TheWorld().gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar)) return true;
+    if (unit.ownerSlot == slotIndex || unit.spottedBy.Has(slotIndex)) return true;
+    const SlotSet& shared = SharedSightings();
+    return shared.Has(unit.ownerSlot) || unit.spottedBy.Intersects(shared);
+}
+
+bool Region::MayEnterHex(const Hex& hex, std::uint32_t movementType) const {
+    if (hex.ownerSlot == slotIndex || movementType == kSpecialMovementType) return true;
+    const std::uint32_t policy = confirmedState.policyFlags;
+    if (hex.ownerSlot == 0) {
+        const TerrainType* terrain = TheWorld().terrainTypes;
+        if (terrain && terrain[hex.TerrainIndex()].IsWater()) return !(policy & kPolicyAvoidUnownedWater);
+        return (policy & kPolicyEnterUnownedLand) != 0;
+    }
+    return AccessGranted(*this, hex.ownerSlot, movementType);
+}
+
+bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const {
+    World& world = TheWorld();
+    const std::uint8_t own = slotIndex;
+    const std::uint8_t o = unit.ownerSlot;
+    if (referenceHex == 0 || own == 0 || o == 0 || o == own || IsAllied(*this, o)) return false;
+    const Hex* reference = HexAtPacked(world, referenceHex);
+    if (!reference) return false;
+
+    // The reference hex's owner and its master, when they are this region's friends.
+    const std::uint8_t a = reference->ownerSlot;
+    const Region* aRegion = world.RegionAtSlot(a);
+    const std::uint8_t master = aRegion && aRegion->parentregion != 0 ? RegionSlot(aRegion->FindMaster()) : a;
+    std::uint8_t aFriend = 0;
+    std::uint8_t masterFriend = 0;
+    if (master != 0 && master != own && IsFriend(*this, master)) {
+        aFriend = a;
+        masterFriend = master;
+    }
+
+    // The owner of the ground the unit stands on and its master, unless they are the unit's own.
+    const Hex* ground = HexAtPacked(world, unitHex);
+    const std::uint8_t n = ground ? ground->ownerSlot : 0;
+    const std::uint8_t nm = n != 0 ? MasterSlotOf(world, n) : 0;
+    const std::uint8_t grounds[2] = {std::uint8_t(n != o ? n : 0), std::uint8_t(nm != o ? nm : 0)};
+
+    if (RelationClassOf(*this, o) == kRelationAtWar) return true;
+    if (masterFriend != 0 && SlotAtWarWith(world, masterFriend, o)) return true;
+    if (aFriend != 0 && aFriend != masterFriend && SlotAtWarWith(world, aFriend, o)) return true;
+
+    // Standing on a friend's ground whose wars are ours.
+    const Region* owner = world.RegionAtSlot(o);
+    if (owner) {
+        for (const std::uint8_t x : grounds) {
+            if (x == 0 || !IsFriend(*owner, x)) continue;
+            if (SlotAtWarWith(world, x, masterFriend) || SlotAtWarWith(world, x, aFriend) ||
+                confirmedState.atWarSet.Has(x))
+                return true;
+        }
+    }
+
+    // Trespassing on the ground of this region or of its friends.
+    if (!(confirmedState.policyFlags & kPolicyHostileToTrespassers) || (unit.unitFlags & kUnitIgnoresAccess) ||
+        !owner || !ground)
+        return false;
+    bool friendlyGround = false;
+    for (const std::uint8_t x : grounds)
+        if (x != 0 && (x == own || IsFriend(*this, x))) friendlyGround = true;
+    return friendlyGround && !owner->MayEnterHex(*ground, unit.movementType);
+}
+
+std::int32_t Unit::HexStepCost(std::uint32_t hexWord) const {
+    const World& world = TheWorld();
+    const Hex* hex = HexAtPacked(world, hexWord);
+    const UnitClass* unitClass = UnitClassOf(*this);
+    if (!hex || !unitClass || !world.terrainTypes || unitClass->group >= kMoveClassCount) return 0;
+    const int moveClass = unitClass->group;
+    const TerrainType& terrain = world.terrainTypes[hex->TerrainIndex()];
+    std::int32_t cost = terrain.StepValue(moveClass);
+
+    // A coastal mover may take the coastal column: onto a hex it cannot cross when it can cross a
+    // neighbour, or wherever that column is cheaper.
+    const std::int32_t coastal = terrain.StepValue(kAltMoveClass);
+    if ((unitClass->classFlags & Flag::coastalMovement) && coastal != 0) {
+        if (cost == 0) {
+            const HexMapShape shape = HexMapShape::Of(world.mapHeader);
+            const HexCoord at = HexCoordOf(world, *hex);
+            for (int d = 0; d < kHexDirectionCount; ++d) {
+                const HexCoord n = HexNeighbour(shape, at, d);
+                if (n.Packed() == 0) continue;
+                const Hex& neighbour = world.hexes[shape.IndexOf(n)];
+                if (world.terrainTypes[neighbour.TerrainIndex()].StepValue(moveClass) != 0) {
+                    cost = coastal;
+                    break;
+                }
+            }
+        } else if (coastal < cost) {
+            cost = coastal;
+        }
+    }
+    if (moveClass == kFixedWingMoveClass || moveClass == kRotaryMoveClass) return cost;
+    return LowerByHexOffers(world, HexIndexOf(world, *hex), moveClass, cost);
+}
+
+// ---- The move hold ----
+
+bool Unit::IsExemptFromMoveHold(StateCopy copy) const {
+    if (queueIndex == 1 || queueIndex == 3 || movementType == 2) return true;
+    if (Order(copy).optionBits & kOptionNeverHeld) return true;
+    const UnitClass* unitClass = UnitClassOf(*this);
+    if (!unitClass || (unitClass->classFlags & Flag::neverExemptFromHold) || (unitFlags & kUnitNeverExempt))
+        return false;
+    return unitClass->supplyPerStrength * strength * 0.99f <= supply &&
+           (unitClass->attackValues[0] != 0 || unitClass->attackValues[1] != 0);
+}
+
+void Unit::CheckMoveHold() {
+    World& world = TheWorld();
+    std::uint32_t& flags = confirmedOrder.orderFlags;
+    const auto release = [&flags] {
+        if (flags & (kOrderFlagMoveHeld | kOrderFlagHoldCheck)) flags &= ~(kOrderFlagMoveHeld | kOrderFlagHoldCheck);
+    };
+    const auto hold = [&flags] { flags |= kOrderFlagMoveHeld; };
+
+    const UnitClass* unitClass = UnitClassOf(*this);
+    if (unitClass && unitClass->group == kRotaryMoveClass) {
+        flags &= ~0xFFu;
+        return;
+    }
+    if (!(confirmedOrder.orderWord & kOrderWordMoveUnderWay)) {
+        flags &= ~kOrderFlagMoveHeld;
+        return;
+    }
+    const HexCoord here = HexCoord::FromPacked(PackedPosition());
+    const Hex* next = HexAtPacked(world, nextHex.Packed());
+    const Region* region = world.RegionAtSlot(ownerSlot);
+    if (here == nextHex || !next || !region || !unitClass) return release();
+
+    // Stacking: too many of the owner's units of this category on the next hex already.
+    if (movementType == 0 && next->HasUnitOfCategory(queueIndex)) {
+        int count = 0;
+        for (const Unit* unit = FirstUnitOnHex(world, *next); unit; unit = NextUnitOnHex(*unit)) {
+            if (unit->unitFlags & (kUnitFacility | kUnitDestroyed | kUnitCovert)) continue;
+            if (unit->classId == 0 || (unit->confirmedOrder.orderState & kOrderStateInactive)) continue;
+            count += unit->queueIndex == queueIndex && unit->ownerSlot == ownerSlot;
+        }
+        const int limit = (confirmedOrder.orderWord & kOrderWordCrowdedStacking) ? kCrowdedStackingLimit : kStackingLimit;
+        if (count > limit) {
+            unitFlags2 |= kUnitNextHexFull;
+            return hold();
+        }
+    }
+    if (IsExemptFromMoveHold(StateCopy::kConfirmed)) return release();
+
+    const auto closedTo = [&](std::uint8_t owner) {
+        return owner != 0 && owner != region->slotIndex && movementType != kSpecialMovementType &&
+               !AccessGranted(*region, owner, movementType);
+    };
+    const Hex* destination = HexAtPacked(world, confirmedOrder.destination.Packed());
+    const bool closedDestination = destination && closedTo(destination->ownerSlot);
+
+    const HexMapShape shape = HexMapShape::Of(world.mapHeader);
+    // Contact around the next hex (or a closed border on the way to a closed destination)?
+    bool contact = false;
+    for (int d = 0; d < kHexDirectionCount && !contact; ++d) {
+        const HexCoord n = HexNeighbour(shape, nextHex, d);
+        if (n.Packed() == 0) continue;
+        const Hex& neighbour = world.hexes[shape.IndexOf(n)];
+        if (closedDestination && closedTo(neighbour.ownerSlot)) contact = true;
+        else if (neighbour.presenceBits & Hex::kPresenceUnitMask)
+            contact = HasHostileContact(world, *region, *unitClass, neighbour, n, nextHex.Packed());
+    }
+    if (!contact) {
+        if (next->ownerSlot == region->slotIndex || movementType == kSpecialMovementType) return release();
+        if (AccessGranted(*region, next->ownerSlot, movementType) || (unitFlags & kUnitIgnoresAccess)) return release();
+        return hold();
+    }
+
+    // A unit already in contact may step on beside the enemy, but not into it.
+    bool inContact = false;
+    for (int d = 0; d < kHexDirectionCount && !inContact; ++d) {
+        const HexCoord n = HexNeighbour(shape, here, d);
+        if (n.Packed() == 0) continue;
+        inContact = HasHostileContact(world, *region, *unitClass, world.hexes[shape.IndexOf(n)], n, here.Packed());
+    }
+    if (!inContact) return hold();
+    if (!(next->presenceBits & Hex::kPresenceUnitMask)) return release();
+    if (HasHostileContact(world, *region, *unitClass, *next, nextHex, here.Packed())) return hold();
+    return release();
+}
+
+// ---- The step off a hex the unit cannot cross ----
+
+std::int32_t Unit::StepTowardHeading() {
+    World& world = TheWorld();
+    const HexCoord here = HexCoord::FromPacked(PackedPosition());
+    if (here.Packed() == 0 || !world.hexes) return 0;
+    const HexMapShape shape = HexMapShape::Of(world.mapHeader);
+    const Region* region = world.RegionAtSlot(ownerSlot);
+    int order[kHexDirectionCount];
+    DirectionsAround(FacingDirection(facing), order);
+    std::int32_t result = 0;
+    for (const int direction : order) {
+        const HexCoord n = HexNeighbour(shape, here, direction);
+        if (n.Packed() == 0) continue;
+        const std::int32_t cost = HexStepCost(n.Packed());
+        if (cost <= 0) continue;
+        result = cost;
+        if (region && region->MayEnterHex(world.hexes[shape.IndexOf(n)], movementType)) {
+            SetMoveOrder(n.Packed(), true, movementType != 2, nullptr);
+            return cost;
+        }
+    }
+    return result;
+}
+
+}  // namespace vt
