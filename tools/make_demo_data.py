@@ -843,12 +843,20 @@ def bits32(word):
     return [1 if word >> i & 1 else 0 for i in range(32)]
 
 
-# Training levels (TRAINING): index, name, description, strength, days, flags, quality, cost.
+# Training programmes (TRAINING): index, name, description, fee per unit of strength a day (money,
+# as unit costs count it), days, branches that may take it (bit 1 << branch: 1 army, 2 air force,
+# 4 navy, 8 submarines), experience gained over the programme (hundredths), skill points gained
+# over it (whole points, given out evenly a day: at least one a day). Programmes 1 to 4 leave a
+# training grade on the unit. Army fees are per soldier; air and sea fees per aircraft or ship.
 TRAINING = [
-    (1, "Basic training", "Twelve weeks of drill and fieldcraft.", 1.0, 84.0, 0x1, 0.45, 0.1),
-    (2, "Unit exercises", "Manoeuvres with live firing.", 1.0, 42.0, 0x1, 0.60, 0.2),
-    (3, "Combined arms school", "Training beside armour, artillery and air.", 0.5, 56.0, 0x3, 0.75, 0.4),
-    (4, "Special operations course", "Selection and training for covert work.", 0.2, 120.0, 0x7, 0.90, 0.8),
+    (1, "Basic training", "Four weeks of drill and fieldcraft.", 40.0, 28.0, 0x1, 10.0, 28.0),
+    (2, "Unit exercises", "Two weeks of manoeuvres with live firing.", 90.0, 14.0, 0x1, 8.0, 28.0),
+    (3, "Combined arms school", "Three weeks beside armour, artillery and air support.", 150.0, 21.0, 0x1,
+     15.0, 42.0),
+    (4, "Special operations course", "Six weeks of selection and training for covert work.", 300.0, 42.0, 0x1,
+     25.0, 84.0),
+    (5, "Fleet and squadron work-up", "A month of sorties and sea trials before deployment.", 25000.0, 30.0, 0xE,
+     12.0, 30.0),
 ]
 
 # Treaty types (RTREATIES): index, name, description, parent, two bytes, weight.
@@ -1920,10 +1928,10 @@ def write_data_set():
                      1.0, 1.0, 0.0, 1, 1 if granted else 0, 0, 0, 0, 0, 1.0))
     positional(f, "TTR", rows)
     f.blank()
-    f.comment("Training levels: index, strength, days, flags, quality, cost.")
     positional(f, "ORDERS", [[i, n, Hex(0)] + [0] * 4 + bits32(0) + [0] * 12 + [0] + bits32(a) + [0] + bits32(b) +
                              [0] + [0] * 4 + [0.0] * 4 for i, n, a, b in ORDERS])
-    positional(f, "TRAINING", [(i, s, d, Hex(fl), q, c) for i, _, _, s, d, fl, q, c in TRAINING])
+    f.comment("Training programmes: index, fee per strength a day, days, branch mask, experience gain, skill gain.")
+    positional(f, "TRAINING", [(i, fee, d, Hex(m), xp, sk) for i, _, _, fee, d, m, xp, sk in TRAINING])
     f.blank()
     f.comment("Treaty types: index, parent type, two bytes, weight.")
     positional(f, "RTREATIES", [(i, p, b1, b2, w) for i, _, _, p, b1, b2, w in TREATIES])
@@ -2023,8 +2031,9 @@ def write_world_texts(classes):
     positional(f, "UNITSTEXT", [(c.id, c.v["name"]) for c in classes])
     f.comment("Technologies: index, name, description.")
     positional(f, "TTRTEXT", [(t[0], t[1], t[2]) for t in TECHS])
-    f.comment("Training levels: index, name, description.")
+    f.comment("Orders: index, name.")
     positional(f, "ORDERSTEXT", [(i, n) for i, n, *_ in ORDERS])
+    f.comment("Training programmes: index, name, description.")
     positional(f, "TRAININGTEXT", [(i, n, d) for i, n, d, *_ in TRAINING])
     f.comment("Treaties, Concord treaties and votes: index, name, description.")
     positional(f, "RTREATIESTEXT", [(i, n, d) for i, n, d, *_ in TREATIES])

@@ -10,6 +10,7 @@ namespace vt {
 class World;
 struct Region;
 struct Unit;
+struct UnitClass;
 
 // One region's day, as the walk hands it to the step of each of its units.
 struct UnitUpkeepDay {
@@ -31,6 +32,11 @@ void ActiveUnitDailyUpkeep(UnitUpkeepDay& day, Unit& unit);
 // A reserve unit (queues 0 to 3 and 5 of the reserve set) costs its reduced upkeep, drifts and
 // follows its training programme.
 void ReserveUnitDailyUpkeep(UnitUpkeepDay& day, Unit& unit);
+
+// The day's figure of missile strength that a missile of the class adds to in its region: active
+// or in reserve (`reserve`), by the class's missile kind, in the second set for classes carried by
+// carrier mask 0x10.
+std::int32_t& DayMissileStrength(Region& region, const UnitClass& unitClass, bool reserve);
 
 // The statistics each step records for its unit: the free cargo capacity of the unit's branch
 // (every set) ...

@@ -5,7 +5,6 @@
 #include "regions/region.h"
 #include "sim/command_services.h"
 #include "sim/visibility.h"
-#include "units/daily_upkeep.h"
 #include "units/unit.h"
 #include "units/update/minute_update.h"
 #include "world/hex.h"
@@ -25,9 +24,6 @@ Hex* Unit::PlaceAtHex(std::uint32_t, bool, std::uint8_t) {
     return nullptr;
 }
 
-// The day of the units.
-void ActiveUnitDailyUpkeep(UnitUpkeepDay&, Unit&) { LogPendingOnce("ActiveUnitDailyUpkeep"); }
-void ReserveUnitDailyUpkeep(UnitUpkeepDay&, Unit&) { LogPendingOnce("ReserveUnitDailyUpkeep"); }
 
 // The minute updates. They are called for every due unit each minute, so each checks its own flag
 // before it asks for the log line.

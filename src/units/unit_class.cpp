@@ -335,6 +335,11 @@ int UnitClass::AttackRole() const {
     return 0;
 }
 
+int UnitClass::MissileKind() const {
+    if (classFlags2 & (Flag2::missileKind20000 | Flag2::missileKind40000)) return 0;
+    return (classFlags2 & Flag2::missileKind10000) ? 2 : 3;
+}
+
 int UnitClass::WeightGroup() const {
     if (unitType >= 4) return 0;
     if (classFlags2 & Flag2::longRangeMissile) return 1;

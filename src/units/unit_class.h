@@ -225,6 +225,9 @@ struct UnitClass {
     int AttackRole() const;
     // 0..3: 0 ships and aircraft, 1 long-range missiles, 2 long reach, 3 the rest.
     int WeightGroup() const;
+    // The kind a missile of the class counts under in its region's missile figures: 0 for the
+    // special kinds (0x20000, 0x40000), else 2 with 0x10000 and 3 without.
+    int MissileKind() const;
     // The class's row number in the World's table, -1 for a record outside it.
     std::int32_t Index() const;
 };

@@ -42,7 +42,6 @@ constexpr std::uint32_t kMissileProductionHeld = 0x1;
 constexpr std::uint32_t kLanded = 0x100000;
 // UnitClass::classFlags2 of special missiles, which never join a stock by their creation flags.
 constexpr std::uint32_t kSpecialMissileKinds = 0x70000;
-constexpr std::uint32_t kMissileKindStrategic = 0x60000;
 // The words of a repeated order (commands 0x110 and 0x113): built again with the same wishes.
 constexpr std::uint32_t kRepeatCreateFlags = 0x2;
 constexpr std::uint32_t kCreateActivate = 0x1;
@@ -109,15 +108,6 @@ bool IsBaseOfType(const Unit& facility, int type) {
     case 0: return !naval && !air;
     default: return false;
     }
-}
-
-// Where a missile of the class is counted by kind, and in which of the two arrays.
-std::int32_t& ReserveMissileStrength(Region& region, const UnitClass& c) {
-    int kind = 0;
-    if (!(c.classFlags2 & kMissileKindStrategic))
-        kind = 2 + ((c.classFlags2 & UnitClass::ClassFlag2::missileKind10000) ? 0 : 1);
-    return (c.carrierMask & UnitClass::kCarrierFacility) ? region.reserveMissileStrengthB[kind]
-                                                         : region.reserveMissileStrength[kind];
 }
 
 std::uint32_t RepeatWord(bool activate, bool variant) {
@@ -391,7 +381,7 @@ void Production::FinishMissile() {
     if (stock) {
         stock->strength += unit_.strength;
         ComputeCombatValues(*stock);
-        ReserveMissileStrength(region_, class_) += TruncateToInt32(unit_.strength);
+        DayMissileStrength(region_, class_, true) += TruncateToInt32(unit_.strength);
         if (repeat_) {
             order.orderFlags &= ~kCountedAtComplex;
         } else {

@@ -172,12 +172,6 @@ void ResolveReferences(const SaveKeyIndex& keys, Unit& unit) {
 
 // ---- A new game's unit ----
 
-int MissileKind(const UnitClass& c) {
-    using F2 = UnitClass::ClassFlag2;
-    if (c.classFlags2 & (F2::missileKind20000 | F2::missileKind40000)) return 0;
-    return (c.classFlags2 & F2::missileKind10000) ? 2 : 3;
-}
-
 void CountUnitOfNewGame(World& world, Unit& unit, const UnitClass& c, Region& owner) {
     const UnitOrder& order = unit.confirmedOrder;
     if (order.orderState & kOrderStateIncomplete) {
@@ -187,7 +181,7 @@ void CountUnitOfNewGame(World& world, Unit& unit, const UnitClass& c, Region& ow
     const bool reserve = (order.orderState & kOrderStateInactive) != 0;
     if (IsMissile(unit)) {
         std::int32_t* counts = (c.carrierMask & kCarrierSetB) ? owner.MissileCountsB() : owner.MissileCountsA();
-        counts[(reserve ? 4 : 0) + MissileKind(c)] += TruncateToInt32(unit.strength);
+        counts[(reserve ? 4 : 0) + c.MissileKind()] += TruncateToInt32(unit.strength);
     } else if (!IsFacility(unit)) {
         owner.UnitCounts()[(reserve ? 6 : 0) + (unit.queueIndex & 3)] += 1;
     }

@@ -15,6 +15,7 @@
 #include "support/placing_activation.h"
 #include "units/daily_upkeep.h"
 #include "units/unit_queue.h"
+#include "world/float_convert.h"
 
 namespace vt {
 namespace {
@@ -298,9 +299,16 @@ TEST_F(UnitProductionTest, ARepeatedMissileWithAStockIsMergedIntoItAndStartsAgai
 
     Unit* run = Order(kRocket, 2.0f, 0x2, 0);
     const std::int32_t commands = world().commandQueue.Count();
-    for (int day = 0; day < 4; ++day) Day();
+    // The day's figure is cleared each day as the daily sequence does; the stock's own upkeep adds
+    // the strength it holds at the end of the day, the completions what they brought.
+    std::int32_t produced = 0;
+    for (int day = 0; day < 4; ++day) {
+        region_->reserveMissileStrength[3] = 0;
+        Day();
+        produced += region_->reserveMissileStrength[3] - TruncateToInt32(stock->strength);
+    }
     EXPECT_FLOAT_EQ(stock->strength, 9.0f);
-    EXPECT_EQ(region_->reserveMissileStrength[3], 4);
+    EXPECT_EQ(produced, 4);
     EXPECT_EQ(SetOf(*run), UnitQueueSet::kIncomplete);
     EXPECT_FALSE(Finished(*run));
     EXPECT_FLOAT_EQ(run->remainingCost, 2.0f);
