@@ -134,7 +134,7 @@ REGIONS = [
      "capital": ("Corvale", 83, 12), "cities": [],
      "pop": 0.9, "treasury": 60.0, "debt": 0.2, "tech": 120.0, "gdpc": 21000.0,
      "civ": 0.55, "mil": 0.40, "politic": 0.0, "avail": "AC", "sphere": 0.4, "civsphere": 0.3,
-     "influence": [(2, 0.7)], "defcon": 1, "wm": 0, "parent": 104,
+     "influence": [(2, 0.7)], "defcon": 1, "wm": 1, "parent": 104,
      "adjective": "Skellish", "people": "Skellanders",
      "about": "Rocky isles of lighthouses and seabirds, governed from Marrowport since the Compact of the Sound.",
      "motto": "Light for the lost"},
@@ -1185,6 +1185,12 @@ NEWS = [
     (189, 0x1, 1, 4, 50, [0, 0, 0, 0], "The Concord offers a sale",
      "A sale by the Concord", "The Concord of the Reach offers to sell us what we lack. Its terms follow.",
      ["Accept", "Decline", "Answer", "Always accept"]),
+    (108, 0x2, 1, 0, 60, [0, 0, 0, 0], "The Concord stands with us",
+     "The Concord backs our cause", "The Concord of the Reach has declared its support for us in this war.",
+     ["", "", "", ""]),
+    (185, 0x2, 1, 0, 40, [1, 0, 0, 0], "The Concord takes a side",
+     "The Concord backs %s", "The Concord of the Reach has declared its support for %s in its war.",
+     ["", "", "", ""]),
     (981, 0x2, 1, 0, 50, [1, 1, 0, 0], "Territory changes hands",
      "%s cedes land", "%s has handed territory over to %s by treaty.", ["", "", "", ""]),
     # The opening news of a game whose player named a leader in the lobby.
@@ -1649,6 +1655,7 @@ def write_regions(f):
         f.key("worldintegrity", 0.7)
         f.key("treatyintegrity", 0.85)
         f.key("envrating", 0.5)
+        f.key("domsubsidyrating", 0.6)
         f.key("creditrating", 0.65)
         f.key("tourismrating", 0.4)
         f.key("literacy", 0.95)

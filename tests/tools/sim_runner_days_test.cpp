@@ -149,6 +149,15 @@ TEST(SimRunnerDays, NewsOfTheRunComesFromTheDemoTemplates) {
 }
 
 // The report is full on the first day only; later days give the turn and the last two lines.
+// The Concord's aid reaches its poorest member in the demo's first half-year: the offers travel as
+// e-mail from the organisation (slot 0) to the Skellan Isles (slot 6).
+TEST(SimRunnerDays, TheConcordsAidOffersArriveInTheDemo) {
+    const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "180", "--summary"});
+    ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
+    EXPECT_NE(r.out.find("\noffers 0: sent=1 received=0 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\noffers 6: sent=0 received=1 "), std::string::npos) << r.out;
+}
+
 TEST(SimRunnerDays, TheEconomyReportGoesToTheOutput) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "2", "--economy-report"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
