@@ -96,6 +96,11 @@ static_assert(offsetof(CabinetSeat, concernFlags) == 16);
 inline constexpr std::uint32_t kNewCabinetSeatWord = 0x27100201u;
 
 // Bits of RegionState::stateFlags.
+// Bits of RegionState::policyFlags that rule where the region's units go.
+inline constexpr std::uint32_t kPolicyHostileToTrespassers = 0x8;  // a friend's trespassing unit is a foe
+inline constexpr std::uint32_t kPolicyUseGrantedAccess = 0x20;     // units pass where access is granted
+inline constexpr std::uint32_t kPolicyEnterUnownedLand = 0x100;
+inline constexpr std::uint32_t kPolicyAvoidUnownedWater = 0x400;
 inline constexpr std::uint32_t kStateWorldOrgMember = 0x1;       // data-file key bwmmember
 inline constexpr std::uint32_t kStateMembershipRequest = 0x2;    // pending copy only
 inline constexpr std::uint32_t kStateBondIssueRequest = 0x8;     // pending copy only

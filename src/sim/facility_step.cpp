@@ -78,8 +78,6 @@ bool IsLive(const Unit& unit) {
     return (unit.unitFlags & (kUnitFacility | kUnitDestroyed | kUnitUnregistered)) == kUnitFacility &&
            unit.classId != 0;
 }
-bool IsActive(const Unit& unit) { return !Has(unit.confirmedOrder.orderState, kOrderStateInactive); }
-
 // The unit's class while it has one: the step may change it or take it away.
 const UnitClass* ClassNow(const Unit& unit) { return unit.classId != 0 ? UnitClassOf(unit) : nullptr; }
 

@@ -41,8 +41,6 @@ constexpr std::uint32_t kOptionHoldBack = 0x4000;
 constexpr std::uint32_t kOrderWordEngage = 0x10000;
 
 // Region policy flags (confirmed copy) read by the scan.
-constexpr std::uint32_t kPolicyRestrainsForeignUnits = 0x8;
-constexpr std::uint32_t kPolicyUsesAccess = 0x20;
 constexpr int kAccessLand = 0;
 constexpr int kAccessSight = 3;
 
@@ -373,12 +371,12 @@ bool IsHostileTo(const ScanContext& ctx, const Unit& unit, const Hex& standsOn, 
         if (AtWar(xr, p) || AtWar(xr, oTied) || AtWar(o, x)) return true;
     }
 
-    if (!(owner.confirmedState.policyFlags & kPolicyRestrainsForeignUnits) || (unit.unitFlags & kUnitIgnoresRestraint))
+    if (!(owner.confirmedState.policyFlags & kPolicyHostileToTrespassers) || (unit.unitFlags & kUnitIgnoresRestraint))
         return false;
     auto sidesWithOwner = [&](int x) { return x != 0 && (x == oSlot || Allied(o, x) || InFriendTreaty(o, x)); };
     if (!sidesWithOwner(nOther) && !sidesWithOwner(nMaster)) return false;
     if (n == u || unit.movementType == 3) return false;
-    const bool usesAccess = unitOwner && (unitOwner->confirmedState.policyFlags & kPolicyUsesAccess);
+    const bool usesAccess = unitOwner && (unitOwner->confirmedState.policyFlags & kPolicyUseGrantedAccess);
     const bool hasAccess = usesAccess && unit.movementType < kAccessSets &&
                            unitOwner->confirmedState.accessSets[unit.movementType].Has(n);
     return !hasAccess;
@@ -570,7 +568,7 @@ void MarkTheatreArea(ScanContext& ctx, const Hex& hex, HexCoord at, std::uint8_t
     if (SlotSet::IsValidSlot(ctx.localSlot)) {
         const Region* local = ctx.world.regionsBySlot[ctx.localSlot];
         const bool counts = owner == ctx.localSlot ||
-                            (local && (local->confirmedState.policyFlags & kPolicyUsesAccess) &&
+                            (local && (local->confirmedState.policyFlags & kPolicyUseGrantedAccess) &&
                              local->confirmedState.accessSets[kAccessLand].Has(owner));
         if (counts) {
             ++area.localAccessCount;

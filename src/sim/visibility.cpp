@@ -31,7 +31,6 @@ constexpr std::uint16_t kMinutesPerHalfDay = 720;
 constexpr std::uint32_t kUnitSensorBoost = 0x40;     // every sensor reaches 60 further
 constexpr std::uint32_t kUnitInMotion = 0x100;       // moved this minute
 constexpr std::uint32_t kUnitAirEngaged = 0x80000;   // flying an air-combat profile
-constexpr std::uint32_t kUnitLanded = 0x100000;      // a carrier-borne aircraft down at its base
 constexpr std::int32_t kSensorBoost = 60;
 // Bits of the confirmed order's word.
 constexpr std::uint32_t kOrderAirborne = 0x8000;     // fired, flying or surfaced
@@ -44,7 +43,6 @@ constexpr std::uint8_t kMovesOnLand = 0;
 constexpr std::uint8_t kMovesInAir = 1;
 constexpr std::uint8_t kAirCategory = 1;
 // Aircraft of this movement class spot while they are not down at their base.
-constexpr std::uint8_t kCarrierAircraftGroup = 13;
 // A class that is easily seen on enemy ground.
 constexpr std::uint16_t kConspicuousOnEnemyGroundClass = 6001;
 
@@ -68,10 +66,7 @@ constexpr std::int32_t kWatcherSearchRadius = 8;
 
 // ---- Units ----
 
-bool IsDestroyed(const Unit& unit) { return (unit.unitFlags & kUnitDestroyed) != 0; }
 bool InReserve(const Unit& unit) { return (unit.confirmedOrder.orderState & kOrderStateInactive) != 0; }
-bool IsCarried(const Unit& unit) { return !unit.carrier.IsNone(); }
-
 // The unit's class while it has one.
 const UnitClass* ClassOf(const Unit& unit) { return unit.classId != 0 ? UnitClassOf(unit) : nullptr; }
 
@@ -391,7 +386,7 @@ bool CanSpot(const Unit& unit, const UnitClass& unitClass) {
     if (unit.queueIndex != kQueueAir) return true;
     if (unit.confirmedOrder.orderWord & kOrderAirborne) return true;
     if (unit.unitFlags & kUnitInMotion) return true;
-    return unitClass.group == kCarrierAircraftGroup && !(unit.unitFlags & kUnitLanded);
+    return unitClass.group == kHoveringGroup && !(unit.unitFlags & kUnitLanded);
 }
 
 std::int32_t SpottingRadius(const World& world, const Unit& unit, const UnitClass& unitClass,

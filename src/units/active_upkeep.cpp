@@ -45,9 +45,6 @@ constexpr int kSpecialMissionRows = 20;
 constexpr std::uint32_t kFirstSpecialMissionWord = 50;
 constexpr float kSpherePull = 0.000001f;
 
-bool IsActive(const Unit& unit) { return !(unit.confirmedOrder.orderState & kOrderStateInactive); }
-bool IsDestroyed(const Unit& unit) { return (unit.unitFlags & kUnitDestroyed) != 0; }
-
 // A fighting unit of the chain: no facility, not destroyed, not covert, of a class and active.
 bool IsActiveTrooper(const Unit& unit) {
     return !(unit.unitFlags & (kUnitFacility | kUnitDestroyed | kUnitCovert)) && unit.classId != 0 && IsActive(unit);

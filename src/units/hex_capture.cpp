@@ -33,8 +33,6 @@ using F = UnitClass::ClassFlag;
 using F2 = UnitClass::ClassFlag2;
 
 // Confirmed policy bits read here.
-constexpr std::uint32_t kPolicyTrespassDefends = 0x8;     // a friend's trespassing unit is an enemy
-constexpr std::uint32_t kPolicyLetsPass = 0x20;           // the region's units may pass through others' land
 constexpr std::uint32_t kPolicyProtectsIndustry = 0x10;   // output facilities of marked products keep more
 constexpr std::uint32_t kPolicyKeepsConquests = 0x8000;   // a puppet keeps what it takes
 // Unit::unitFlags bits read here.
@@ -48,7 +46,6 @@ constexpr std::uint32_t kOptionWithdrawn = 0x4000;
 constexpr std::uint32_t kOrderWordHolds = 0x10000;
 constexpr std::uint32_t kOrderWordLendsPassage = 0x20;
 // Movement type that never trespasses.
-constexpr std::uint8_t kUnboundMovement = 3;
 constexpr std::uint8_t kUnitsOfAnyBranch = Hex::kPresenceUnitMask;
 constexpr float kCapitalLootShare = 0.5f;
 constexpr float kCapitalTreasuryShare = 0.1f;
@@ -106,8 +103,6 @@ bool AlliedOrFriend(const Region& region, std::uint8_t slot) {
     return region.confirmedState.alliedSet.Has(slot) || region.confirmedState.treatySets[kTreatyFriend].Has(slot);
 }
 
-bool IsActive(const Unit& unit) { return !(unit.confirmedOrder.orderState & kOrderStateInactive); }
-bool IsCarried(const Unit& unit) { return !unit.carrier.IsNone(); }
 // Units of the chain that shared rules may see: not this machine's own previews.
 bool IsShared(const Unit& unit) { return !(unit.unitFlags & kUnitUnregistered) && !unit.IsPostedHere(); }
 
@@ -170,14 +165,14 @@ bool IsHostileAt(const World& world, std::uint8_t u, std::int32_t unitHex, std::
                    r->confirmedState.atWarSet.Has(x);
         };
         hostile = AtWar(r, u) || atWarWithU(h) || (n != h && atWarWithU(n)) || sidesWith(m) || sidesWith(mm);
-        if (!hostile && trespasser && (r->confirmedState.policyFlags & kPolicyTrespassDefends) &&
+        if (!hostile && trespasser && (r->confirmedState.policyFlags & kPolicyHostileToTrespassers) &&
             !(trespasser->unitFlags & kUnitIgnoresTrespass)) {
             for (const std::uint8_t x : {m, mm}) {
                 if (x == 0 || at.ownerSlot == u || trespasser->movementType == kUnboundMovement) continue;
                 if (!(RelationClassOf(*r, x) & (kRelationSelf | kRelationAllied)) &&
                     !r->confirmedState.treatySets[kTreatyFriend].Has(x))
                     continue;
-                const bool mayPass = owner && (owner->confirmedState.policyFlags & kPolicyLetsPass) &&
+                const bool mayPass = owner && (owner->confirmedState.policyFlags & kPolicyUseGrantedAccess) &&
                                      trespasser->movementType < kAccessSets &&
                                      owner->confirmedState.accessSets[trespasser->movementType].Has(at.ownerSlot);
                 if (!mayPass) {

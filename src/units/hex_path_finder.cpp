@@ -26,7 +26,6 @@ constexpr int kSeaKind = 2;
 
 // Policy bit of RegionState::policyFlags: hexes of regions that granted access cost as the
 // region's own.
-constexpr std::uint32_t kPolicyUseGrantedAccess = 0x20;
 // Confirmed order bits of a complex that keep it lending passage to a goal hex while stood down.
 constexpr std::uint32_t kOrderFlagTakenDown = 0x20000000;
 constexpr std::uint32_t kOrderFlagStandDown = 0x80000000u;

@@ -24,12 +24,7 @@ namespace {
 using Flag = UnitClass::ClassFlag;
 
 // Bits of RegionState::policyFlags.
-constexpr std::uint32_t kPolicyHostileToTrespassers = 0x8;  // trespassers on friends' ground are foes
-constexpr std::uint32_t kPolicyUseGrantedAccess = 0x20;
-constexpr std::uint32_t kPolicyEnterUnownedLand = 0x100;
-constexpr std::uint32_t kPolicyAvoidUnownedWater = 0x400;
 
-constexpr std::uint32_t kSpecialMovementType = 3;  // goes anywhere
 constexpr int kStackingLimit = 17;
 constexpr int kCrowdedStackingLimit = 10;
 constexpr int kUnitTypeCount = 9;  // entries of UnitClass::attackValues
@@ -37,7 +32,7 @@ constexpr int kUnitTypeCount = 9;  // entries of UnitClass::attackValues
 // Whether the region has the use of `slot`'s hexes for units of the movement type (0..2).
 bool AccessGranted(const Region& region, std::uint8_t slot, std::uint32_t movementType) {
     const RegionState& state = region.confirmedState;
-    return (state.policyFlags & kPolicyUseGrantedAccess) && movementType < kSpecialMovementType &&
+    return (state.policyFlags & kPolicyUseGrantedAccess) && movementType < kUnboundMovement &&
            state.accessSets[movementType].Has(slot);
 }
 
@@ -95,7 +90,7 @@ bool Region::CanSeeUnit(const Unit& unit) const {
 }
 
 bool Region::MayEnterHex(const Hex& hex, std::uint32_t movementType) const {
-    if (hex.ownerSlot == slotIndex || movementType == kSpecialMovementType) return true;
+    if (hex.ownerSlot == slotIndex || movementType == kUnboundMovement) return true;
     const std::uint32_t policy = confirmedState.policyFlags;
     if (hex.ownerSlot == 0) {
         const TerrainType* terrain = TheWorld().terrainTypes;
@@ -239,7 +234,7 @@ void Unit::CheckMoveHold() {
     if (IsExemptFromMoveHold(StateCopy::kConfirmed)) return release();
 
     const auto closedTo = [&](std::uint8_t owner) {
-        return owner != 0 && owner != region->slotIndex && movementType != kSpecialMovementType &&
+        return owner != 0 && owner != region->slotIndex && movementType != kUnboundMovement &&
                !AccessGranted(*region, owner, movementType);
     };
     const Hex* destination = HexAtPacked(world, confirmedOrder.destination.Packed());
@@ -257,7 +252,7 @@ void Unit::CheckMoveHold() {
             contact = HasHostileContact(world, *region, *unitClass, neighbour, n, nextHex.Packed());
     }
     if (!contact) {
-        if (next->ownerSlot == region->slotIndex || movementType == kSpecialMovementType) return release();
+        if (next->ownerSlot == region->slotIndex || movementType == kUnboundMovement) return release();
         if (AccessGranted(*region, next->ownerSlot, movementType) || (unitFlags & kUnitIgnoresAccess)) return release();
         return hold();
     }

@@ -29,8 +29,7 @@ using F = UnitClass::ClassFlag;
 using F2 = UnitClass::ClassFlag2;
 
 // Unit::unitFlags.
-constexpr std::uint32_t kLanded = 0x100000;          // a transport at rest, ready to take cargo
-constexpr std::uint32_t kReadyToLoad = 0x1000000;    // with kLanded: a launcher ready anywhere
+constexpr std::uint32_t kReadyToLoad = 0x1000000;    // with kUnitLanded: a launcher ready anywhere
 constexpr std::uint32_t kFullySupplied = 0x4000000;
 constexpr std::uint32_t kLoadingCleared = 0x200000;
 constexpr std::uint32_t kMissionMoveFlags = 0x10000 | 0x20000;
@@ -51,18 +50,12 @@ constexpr std::uint32_t kLaunchOptionBit = 0x2000;
 // Region::FindQueuedUnit's creation flag of a stock made with the launch option.
 constexpr std::uint32_t kCreateLaunchOption = 0x4;
 // Region policy: the region's units may use the ground of those that granted access.
-constexpr std::uint32_t kPolicyLetsPass = 0x20;
 
-constexpr std::uint8_t kSeaMovement = 2;
-constexpr std::uint8_t kUnboundMovement = 3;
-constexpr std::uint8_t kHoveringGroup = 13;
 constexpr std::uint8_t kArmyBranch = 0;
 constexpr std::uint8_t kFacilityCarrierBit = UnitClass::kCarrierFacility;
 constexpr std::uint8_t kKindExemptFromWholeSlots = 8;
 
 bool IsMissileUnit(const Unit& unit) { return (unit.unitFlags & kUnitMissile) != 0; }
-bool IsActive(const Unit& unit) { return !(unit.confirmedOrder.orderState & kOrderStateInactive); }
-bool IsCarried(const Unit& unit) { return !unit.carrier.IsNone(); }
 bool OnTransportMission(const Unit& unit) { return (unit.confirmedOrder.missionFlags & kTransportMission) != 0; }
 
 HexMapShape MapOf(const World& world) { return HexMapShape::Of(world.mapHeader); }
@@ -94,11 +87,11 @@ bool MissileMayBoardThere(World& world, const Unit& missile, const UnitClass& mi
     if (const Hex* hex = HexAt(world, t.x, t.y)) {
         const Region* owner = world.RegionAtSlot(missile.ownerSlot);
         bool judged = hex->ownerSlot == missile.ownerSlot || t.movementType == kUnboundMovement;
-        if (!judged && owner && (owner->confirmedState.policyFlags & kPolicyLetsPass) && t.movementType < 4)
+        if (!judged && owner && (owner->confirmedState.policyFlags & kPolicyUseGrantedAccess) && t.movementType < 4)
             judged = owner->confirmedState.accessSets[t.movementType].Has(hex->ownerSlot);
         hexAllows = judged && hex->spreadLevel != 0;
     }
-    if (!hexAllows && (t.unitFlags & (kReadyToLoad | kLanded)) != (kReadyToLoad | kLanded)) return false;
+    if (!hexAllows && (t.unitFlags & (kReadyToLoad | kUnitLanded)) != (kReadyToLoad | kUnitLanded)) return false;
     const std::uint8_t bit = (t.unitFlags & kUnitFacility) ? kFacilityCarrierBit : std::uint8_t(1u << (tClass.category & 7));
     return (missileClass.carrierMask & bit) != 0;
 }
@@ -337,7 +330,7 @@ void Unit::Loadinto(Unit* transport, std::int32_t force) {
 
     const bool besideIt = PackedPosition() == t->PackedPosition() || BoardsFromTheCoast(world, *this, *unitClass, *t);
     const bool goesToIt = (!missile && !transportMission && !besideIt) ||
-                          (tClass->group == kHoveringGroup && !(t->unitFlags & kLanded) && !transportMission);
+                          (tClass->group == kHoveringGroup && !(t->unitFlags & kUnitLanded) && !transportMission);
     if (goesToIt) {
         GoToTransport(*this, *t);
         SettleMissileOrder(*this);

@@ -62,9 +62,6 @@ constexpr int kSpeedOption = 0;
 constexpr int kDefaultsOption = 6;
 constexpr std::uint8_t kAirBranch = 1;
 constexpr std::uint8_t kSubmarineBranch = 3;
-constexpr std::uint8_t kAirMovement = 1;
-constexpr std::uint8_t kSeaMovement = 2;
-constexpr std::uint8_t kHoveringGroup = 13;
 constexpr std::uint8_t kNoRelationLimit = 15;
 
 bool HasHex(std::uint32_t packed) { return (packed & 0xFFFF) != 0 || (packed >> 16) != 0; }

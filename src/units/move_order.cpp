@@ -30,11 +30,6 @@ using Flag2 = UnitClass::ClassFlag2;
 
 constexpr std::uint8_t kAirCategory = 1;
 constexpr std::uint8_t kNavyCategory = 2;
-constexpr std::uint8_t kLandMovement = 0;
-constexpr std::uint8_t kAirMovement = 1;
-constexpr std::uint8_t kSeaMovement = 2;
-constexpr std::uint8_t kSpecialMovement = 3;
-constexpr std::uint8_t kHoveringGroup = 13;  // UnitClass::group: rotary wing
 
 // Unit::unitFlags.
 constexpr std::uint32_t kGoesAnywhere = 0x20;          // may be sent to any hex as it stands
@@ -54,13 +49,11 @@ constexpr std::uint32_t kTargetKeepsUnitOrder = 0x8;
 constexpr std::uint32_t kEngagementGroup = 0xFF0000;  // bits 16 to 23
 constexpr std::uint32_t kKeepsMissionOnReturn = 0x100000;
 // RegionState::policyFlags: the region uses the access that other regions grant it.
-constexpr std::uint32_t kPolicyUseGrantedAccess = 0x20;
 
 constexpr float kHalfTank = 0.5f;
 constexpr std::int32_t kFastReturnPercent = 150;
 constexpr std::int32_t kNormalReturnPercent = 100;
 
-bool IsActive(const Unit& unit) { return !(unit.confirmedOrder.orderState & kOrderStateInactive); }
 bool IsWater(const World& world, const Hex& hex) {
     return world.terrainTypes && world.terrainTypes[hex.TerrainIndex()].IsWater();
 }
@@ -158,7 +151,7 @@ void PreparePath(Unit& unit, std::uint32_t target, bool useReturnPath) {
 // than 15, only the owners the mask admits.
 bool MayUseHexOf(const World& world, const Unit& unit, std::uint8_t ownerSlot, std::uint32_t mask) {
     const Region* own = world.RegionAtSlot(unit.ownerSlot);
-    bool usable = ownerSlot == unit.ownerSlot || unit.movementType == kSpecialMovement;
+    bool usable = ownerSlot == unit.ownerSlot || unit.movementType == kUnboundMovement;
     if (!usable && own && unit.movementType < kAccessSets)
         usable = (own->confirmedState.policyFlags & kPolicyUseGrantedAccess) &&
                  own->confirmedState.accessSets[unit.movementType].Has(ownerSlot);

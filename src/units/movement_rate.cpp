@@ -13,10 +13,8 @@ namespace vt {
 
 namespace {
 
-constexpr std::uint8_t kRotaryWingGroup = 13;   // short hops, half speed while engaged in the air
 constexpr std::uint8_t kAirCategory = 1;
 constexpr std::uint8_t kArmyCategory = 0;
-constexpr std::uint8_t kSeaMovement = 2;
 constexpr std::uint8_t kSpeedCappedKind = 20;   // never faster than its normal speed
 constexpr std::uint32_t kAirEngaged = 0x80000;  // Unit::unitFlags
 constexpr int kArmyFuelEffect = 13;             // techEffects entry: army fuel consumption
@@ -80,13 +78,13 @@ void ComputeMovementFigures(const World& world, Unit& unit, const UnitClass& c) 
     const float classSpeed = float(c.speed);
     ClampSpeedPercent(unit);
     float s = float(unit.confirmedOrder.speedPercent) * 0.01f;
-    if (c.group == kRotaryWingGroup && (unit.unitFlags & kAirEngaged)) s = std::min(s, 0.5f);
+    if (c.group == kHoveringGroup && (unit.unitFlags & kAirEngaged)) s = std::min(s, 0.5f);
 
     const float d = classSpeed * kClassSpeedScale;
     const float g = d > kFastClassSpeed ? std::sqrt(kFastClassSpeed / d) : 1.0f;
     const float m = (d / hexScale) * kOneDayInMinutes * kMapUnitsPerStep;
     const float k = world.mapHeader.lengthFactor;
-    if (c.group == kRotaryWingGroup) unit.moveRate = m * 0.25f * k * s * g;
+    if (c.group == kHoveringGroup) unit.moveRate = m * 0.25f * k * s * g;
     else if (c.category == kAirCategory) unit.moveRate = m * 0.5f * k * s * g;
     else unit.moveRate = k * m * s;
     unit.moveRateRatio = unit.moveRate / m;

@@ -37,7 +37,6 @@ constexpr std::uint32_t kPolicyTransportsEverywhere = 0x10000;
 constexpr std::uint32_t kTroopTransportClass = 20301;
 constexpr std::uint32_t kLandingCraftClass = 20305;
 // Policy bit: the region uses the access other regions granted it (and so their bases).
-constexpr std::uint32_t kPolicyUseGrantedAccess = 0x20;
 
 
 // Units a base hex takes before it is too crowded: an airfield more than the others.
@@ -49,8 +48,6 @@ constexpr int kAirBaseKind = 1;
 constexpr int kTierElsewhere = 0;
 constexpr int kTierTheatre = 1;
 constexpr int kTierArea = 2;
-
-bool IsActive(const Unit& unit) { return !(unit.confirmedOrder.orderState & kOrderStateInactive); }
 
 // 2 a port, 1 an airfield, 0 a land base.
 int BaseKind(const UnitClass& unitClass) {

@@ -14,7 +14,6 @@ namespace {
 
 // Unit::unitFlags.
 constexpr std::uint32_t kAirEngaged = 0x80 | 0x80000;         // in an air engagement
-constexpr std::uint32_t kLanded = 0x100000;                   // a hovering unit at its base
 constexpr std::uint32_t kHomeIsCarrierOrTanker = 0x1000000 | 0x20000000;  // targetUnit is home
 constexpr std::uint32_t kMoveOrderFlags = 0x1 | 0x400 | 0x40000;         // dropped with every move
 constexpr std::uint32_t kResetByCancelledOrders = 0x10000 | 0x20000 | 0x200000 | 0x4000000;
@@ -36,7 +35,6 @@ constexpr std::uint32_t kOptionBitDroppedOnCancel = 0x20000;
 // UnitOrder::options: the bits that the region's default unit options give back.
 constexpr std::uint32_t kDefaultedOptions = 0x3000;
 
-constexpr std::uint8_t kHoveringGroup = 13;  // UnitClass::group: keeps station when its orders go
 
 void MarkNoMoveLeft(MovePath& path) { path.pathFlags |= MovePath::kNoMoveLeft; }
 
@@ -51,7 +49,7 @@ void RetireSecondPath(Unit& unit) {
 // A hovering unit in the air keeps station instead of dropping its movement.
 bool KeepsStation(const Unit& unit, const UnitOrder& o) {
     const UnitClass* unitClass = UnitClassOf(unit);
-    return unitClass && unitClass->group == kHoveringGroup && !(unit.unitFlags & kLanded) &&
+    return unitClass && unitClass->group == kHoveringGroup && !(unit.unitFlags & kUnitLanded) &&
            !(o.orderState & kOrderStateInactive);
 }
 

@@ -46,8 +46,6 @@ constexpr std::int32_t kStackLimit = 10;
 constexpr std::int32_t kLargerStackLimit = 17;
 constexpr std::int32_t kCrowdedWithAirBase = 14;
 constexpr std::int32_t kCrowded = 7;
-constexpr std::uint8_t kAirMovement = 1;
-constexpr std::uint8_t kSeaMovement = 2;
 
 StateCopy CopyOf(bool confirmed) { return confirmed ? StateCopy::kConfirmed : StateCopy::kPending; }
 

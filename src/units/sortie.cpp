@@ -35,7 +35,6 @@ using F = UnitClass::ClassFlag;
 using F2 = UnitClass::ClassFlag2;
 
 // Unit::unitFlags.
-constexpr std::uint32_t kLanded = 0x100000;
 constexpr std::uint32_t kFullySupplied = 0x4000000;
 constexpr std::uint32_t kAirborne = 0x100;
 constexpr std::uint32_t kTypeDowngrade80000 = 0x80000;
@@ -45,15 +44,12 @@ constexpr std::uint32_t kStrikeExempt = 0x20;
 constexpr std::uint32_t kCarrierLaunching = 0x8000;
 constexpr std::uint32_t kTargetSharedWithStock = 0x800;
 constexpr std::uint32_t kCarrierPassesTarget = 0x200;
-constexpr std::uint8_t kAirMovement = 1;
 constexpr std::uint8_t kAirBranch = 1;
 constexpr std::uint8_t kSubmarineBranch = 3;
-constexpr std::uint8_t kHoveringGroup = 13;
 constexpr std::int32_t kMostLaunchesPerCycle = 10;
 constexpr std::uint8_t kLongestCooldown = 250;
 constexpr std::uint8_t kBadWeather = 0xD;
 
-bool IsCarried(const Unit& unit) { return !unit.carrier.IsNone(); }
 bool InReserve(const Unit& unit) { return (unit.confirmedOrder.orderState & kOrderStateInactive) != 0; }
 
 std::int32_t IndexOfPacked(const World& world, std::uint32_t packed) {
@@ -83,7 +79,7 @@ bool IsAirborne(const Unit& t, const UnitClass& tc) {
     if (t.queueIndex == kSubmarineBranch) return true;
     if (t.queueIndex == kAirBranch && (t.confirmedOrder.orderWord & kCarrierLaunching)) return true;
     if (t.unitFlags & kAirborne) return true;
-    return tc.group == kHoveringGroup && !(t.unitFlags & kLanded);
+    return tc.group == kHoveringGroup && !(t.unitFlags & kUnitLanded);
 }
 
 // The unit type the attack value is read for.
@@ -272,7 +268,7 @@ std::int32_t Unit::LaunchSortie(std::int32_t maxCount) {
 
     // The carrier's launch cycle.
     c.confirmedOrder.orderWord |= kCarrierLaunching;
-    c.unitFlags &= ~kLanded;
+    c.unitFlags &= ~kUnitLanded;
     if (c.launchesLeft == 0) c.launchesLeft = LaunchAllowance(c, *cc);
     const std::int32_t n = std::min({maxCount, std::int32_t(c.launchesLeft), TruncateToInt32(strength)});
     c.launchesLeft = n < c.launchesLeft ? std::uint8_t(c.launchesLeft - n) : 0;

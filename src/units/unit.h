@@ -32,6 +32,7 @@ inline constexpr std::uint32_t kUnitProducingFacility = 0x1000;
 inline constexpr std::uint32_t kUnitFacility = 0x2000;
 inline constexpr std::uint32_t kUnitDestroyed = 0x8000;
 inline constexpr std::uint32_t kUnitNeverExempt = 0x40000;     // never retreats, never spared a hold
+inline constexpr std::uint32_t kUnitLanded = 0x100000;         // at rest: a hovering unit at its base, a transport ready for cargo
 inline constexpr std::uint32_t kUnitIgnoresAccess = 0x400000;  // never trespassing, never held at a border
 // The quiet flag of the minute update: set as the update begins, cleared by anything the unit does
 // (a move order, a step, an attack, a load); a unit quiet twice in a row may sleep longer.
@@ -60,6 +61,12 @@ inline constexpr std::uint8_t kUnitPostedHere = 0x1;
 // that, and machines that did not run the pending pass leave the figure alone.
 inline constexpr std::uint8_t kUnitActivationReserved = 0x2;
 inline constexpr std::uint8_t kUnitDeactivationCredited = 0x4;
+
+// Unit::movementType (and the movement type a base hosts).
+inline constexpr std::uint8_t kLandMovement = 0;
+inline constexpr std::uint8_t kAirMovement = 1;
+inline constexpr std::uint8_t kSeaMovement = 2;
+inline constexpr std::uint8_t kUnboundMovement = 3;  // goes anywhere, never asks for access
 
 inline constexpr std::uint8_t kNoFacilitySlot = 0xFF;
 inline constexpr std::uint8_t kComplexSlot = 6;
@@ -514,5 +521,11 @@ void ReleaseCombatContext(std::uint32_t contextHandle);
 // Frees the unit's entry in its unit queue (the entry stops naming it); Unit::queueEntry is left
 // to the caller.
 void DetachUnitQueueEntry(Unit& unit);
+
+// The unit's standing in its confirmed order and record: active (not inactive or in reserve),
+// aboard a carrier, destroyed.
+inline bool IsActive(const Unit& unit) { return !(unit.confirmedOrder.orderState & kOrderStateInactive); }
+inline bool IsCarried(const Unit& unit) { return !unit.carrier.IsNone(); }
+inline bool IsDestroyed(const Unit& unit) { return (unit.unitFlags & kUnitDestroyed) != 0; }
 
 }  // namespace vt

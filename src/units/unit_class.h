@@ -18,6 +18,9 @@ inline constexpr int kUnitClassCount = 22000;
 inline constexpr std::uint32_t kBuiltUpClass = 21901;
 inline constexpr std::uint32_t kRoadClass = 21903;
 inline constexpr std::uint32_t kRailClass = 21904;
+// UnitClass::group of rotary-wing aircraft: they hover, keep station when their orders go, cross
+// unowned water and are never held at a border.
+inline constexpr std::uint8_t kHoveringGroup = 13;
 
 // A class's per-product output (section RAWPROD): twelve floats, the first eleven used by product.
 struct UnitOutputTable {

@@ -20,9 +20,6 @@ namespace vt {
 
 namespace {
 
-constexpr std::uint8_t kAirMovement = 1;
-constexpr std::uint8_t kSeaMovement = 2;
-constexpr std::uint8_t kLandMovement = 0;
 constexpr std::uint32_t kTransportClass = 20301;
 constexpr std::uint32_t kCoastalTransportClass = 20305;  // for classes that move along coasts
 constexpr std::uint8_t kSpeedCappedKind = 20;
@@ -38,7 +35,6 @@ const UnitClass* ClassOf(const World& world, const Unit& unit) {
     return unit.classId == 0 ? nullptr : UnitClassAt(world, unit.classId);
 }
 
-bool IsDestroyed(const Unit& unit) { return (unit.unitFlags & kUnitDestroyed) != 0; }
 bool IsInReserve(const UnitOrder& order) { return (order.orderState & kOrderStateInactive) != 0; }
 
 void MoveTo(Unit& unit, const Unit& base) {

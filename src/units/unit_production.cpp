@@ -39,7 +39,6 @@ constexpr std::uint32_t kDeployOrder = 0x10000000;
 // Region::productionHoldFlags.
 constexpr std::uint32_t kMissileProductionHeld = 0x1;
 // Unit::unitFlags.
-constexpr std::uint32_t kLanded = 0x100000;
 // UnitClass::classFlags2 of special missiles, which never join a stock by their creation flags.
 constexpr std::uint32_t kSpecialMissileKinds = 0x70000;
 // The words of a repeated order (commands 0x110 and 0x113): built again with the same wishes.
@@ -78,9 +77,6 @@ int ProducerType(const UnitClass& c) {
     if (c.kind == kOwnMovementKind) return 3;
     return c.category & 3;
 }
-
-bool IsActive(const Unit& facility) { return !(facility.confirmedOrder.orderState & kOrderStateInactive); }
-bool IsCarried(const Unit& unit) { return !unit.carrier.IsNone(); }
 
 // A facility of the chain where units are built for the movement type: a base with places.
 const UnitClass* ProductionFacilityClass(const Unit& facility, int movementType) {
@@ -343,7 +339,7 @@ void Production::FinishUnit() {
     order.optionBits = region_.confirmedState.orderDefaults[0];
     order.options = region_.confirmedState.orderDefaults[1];
     order.orderFlags |= kFinishedByProduction;
-    if (unit_.movementType != 0) unit_.unitFlags |= kLanded;
+    if (unit_.movementType != 0) unit_.unitFlags |= kUnitLanded;
     ComputeCombatValues(unit_);
 
     if (repeat_) PostRepeat(CMD_CREATE_UNIT);

@@ -43,7 +43,6 @@ constexpr std::uint32_t kQueuedAtComplex = 0x80000000u;    // UnitOrder::orderFl
 constexpr std::uint8_t kUnitsPresentMark = TheatreArea::kAreaUnitsPresentBefore;
 constexpr std::uint8_t kCarrierSetB = 0x10;                // UnitClass::carrierMask
 
-bool IsDestroyed(const Unit& unit) { return (unit.unitFlags & kUnitDestroyed) != 0; }
 bool IsFacility(const Unit& unit) { return (unit.unitFlags & kUnitFacility) != 0; }
 bool IsMissile(const Unit& unit) { return (unit.unitFlags & kUnitMissile) != 0; }
 bool IsAnchor(const Unit& unit) { return (unit.unitFlags2 & kUnitAnchor) != 0; }

@@ -43,8 +43,6 @@ bool InitLzo() {
     return ready;
 }
 
-bool IsDestroyed(const Unit& unit) { return (unit.unitFlags & kUnitDestroyed) != 0; }
-
 // True when a reference names a unit that is gone or destroyed (a compacting save clears those).
 bool NamesDeadUnit(UnitHandle reference) {
     if (reference.IsNone()) return false;

@@ -136,8 +136,6 @@ const UnitClass* UnitClassAt(const World& world, std::uint32_t index) {
 namespace {
 
 bool IsMissile(const Unit& unit) { return (unit.unitFlags & kUnitMissile) != 0; }
-bool IsCarried(const Unit& unit) { return !unit.carrier.IsNone(); }
-
 float OwnWeight(const Unit& unit) {
     const UnitClass* unitClass = UnitClassOf(unit);
     return unitClass ? unitClass->materialB * unit.strength : 0.0f;

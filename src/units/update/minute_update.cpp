@@ -23,7 +23,6 @@ namespace {
 constexpr std::uint32_t kFreeMovingClassA = 20301;
 constexpr std::uint32_t kFreeMovingClassB = 20305;
 constexpr std::uint32_t kPolicyFreeMovingClasses = 0x10000;
-constexpr std::uint32_t kSpecialMovementType = 3;
 // Order bits that keep a unit from the long sleep unless its move is held: a move under way, a
 // return requested.
 constexpr std::uint32_t kOrderWordBusy = 0x800002;
@@ -87,7 +86,7 @@ bool Prologue(World& world, MinuteUpdateContext& c, std::int32_t minutes) {
     if (unit.unitFlags & kUnitInMotion) unit.unitFlags3 &= ~kUnitCombatContextValid;
     if (!c.ownHex || !c.unitClass || !c.owner) return false;
 
-    if (!(unit.unitFlags & kUnitMissile) && c.movementType != kSpecialMovementType)
+    if (!(unit.unitFlags & kUnitMissile) && c.movementType != kUnboundMovement)
         c.accessMask = RebuildAccess(c);
     c.ownHexPassable = c.owner->MayEnterHex(*c.ownHex, c.movementType);
     unit.stepMinutes = RangeInHexes(world, unit, *c.unitClass, false);
