@@ -27,7 +27,6 @@ constexpr std::uint32_t kOrderStoodDown = 0x20000000;
 constexpr std::uint32_t kOrderDemolish = 0x2000000;
 constexpr std::uint32_t kOrderRepeat = 0x8000000;
 // Unit::unitFlags bit of a unit bound to its base.
-constexpr std::uint32_t kUnitHeldAtBase = 0x100000;
 // What the order reset clears on the unit itself when a reserve unit is activated at its base.
 constexpr std::uint32_t kResetUnitFlags = 0x4230000;
 constexpr std::uint32_t kResetUnitFlags2 = 0x321C0;
@@ -222,7 +221,7 @@ void Hex::HandleReserveUnits(std::int32_t dispose, std::int32_t disbandStranded,
                 if (stayed < kActivationAttempts) {
                     u->ActivateFromReserve(false);
                     u->ActivateFromReserve(true);
-                    u->unitFlags &= ~kUnitHeldAtBase;
+                    u->unitFlags &= ~kUnitLanded;
                 }
                 if (!IsActiveCopy(*u)) {
                     if (disbandStranded) owner->DisbandUnit(u->unitId, giveTo);
@@ -243,7 +242,7 @@ void Hex::HandleReserveUnits(std::int32_t dispose, std::int32_t disbandStranded,
                 if (now && ManpowerOf(*u) <= now->popminreserve) {
                     u->ActivateFromReserve(false);
                     u->ActivateFromReserve(true);
-                    u->unitFlags &= ~kUnitHeldAtBase;
+                    u->unitFlags &= ~kUnitLanded;
                 }
                 if (!IsActiveCopy(*u)) continue;
                 activated = true;
@@ -255,7 +254,7 @@ void Hex::HandleReserveUnits(std::int32_t dispose, std::int32_t disbandStranded,
         UnitQueueEntry* block = QueueBlock(world, UnitQueueSet::kActive, slot, q);
         for (std::uint32_t i = 1; block && i < QueueBlockCount(block); ++i)
             if (block[i].PackedHex() == at)
-                if (Unit* u = block[i].unit.get()) u->unitFlags &= ~kUnitHeldAtBase;
+                if (Unit* u = block[i].unit.get()) u->unitFlags &= ~kUnitLanded;
     }
     for (int q = queues.first; q <= queues.last; ++q) {
         for (std::uint32_t i = 1; i < QueueBlockCount(QueueBlock(world, UnitQueueSet::kIncomplete, slot, q)); ++i) {

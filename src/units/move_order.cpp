@@ -33,7 +33,6 @@ constexpr std::uint8_t kNavyCategory = 2;
 
 // Unit::unitFlags.
 constexpr std::uint32_t kGoesAnywhere = 0x20;          // may be sent to any hex as it stands
-constexpr std::uint32_t kTankerBusy = 0x100000;        // a tanker that cannot take a unit now
 constexpr std::uint32_t kHomeIsCarrier = 0x1000000;    // the home is the ship in targetUnit
 constexpr std::uint32_t kHomeIsTanker = 0x20000000;    // the home is the tanker in targetUnit
 constexpr std::uint32_t kHomeIsUnit = kHomeIsCarrier | kHomeIsTanker;
@@ -242,7 +241,7 @@ void ConsiderTankers(World& world, Unit& unit, const UnitClass& own) {
     std::int32_t bestScore = 0;
     std::int32_t bestDistance = 0;
     ForEachQueuedHomeUnit(world, unit, kAirCategory, [&](Unit& tanker, const UnitClass& c) {
-        if ((tanker.unitFlags & kTankerBusy) || !(c.classFlags & Flag::tanker) || !(tanker.fuel >= fuelNeeded)) return;
+        if ((tanker.unitFlags & kUnitLanded) || !(c.classFlags & Flag::tanker) || !(tanker.fuel >= fuelNeeded)) return;
         const std::int32_t d = Distance(world, tanker.PackedPosition(), here);
         std::int32_t score = d;
         if (facing) {
