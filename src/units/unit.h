@@ -274,8 +274,10 @@ struct Unit : ListNode {
     std::int32_t CountBasedReserveUnits() const;
 
     // ---- Services of the unit code that finishing a load calls (units/pending.cpp until built) ----
-    // Takes the unit out of play (counts, hex chain, queues, carried units, paths).
-    void Destroy(std::int32_t flag);
+    // Takes the unit out of play (counts, hex chain, queues, carried units, paths). `noLosses` 0:
+    // destroyed in action (the owner's loss tallies and casualties are recorded); 1: disbanding,
+    // merging, loading and other removals. Returns the units destroyed that count as losses.
+    std::int32_t Destroy(std::int32_t noLosses);
     // The unit passes to the region in `newOwnerSlot` (queues, counters, bases, carried units).
     void ChangeOwner(std::uint8_t newOwnerSlot, std::uint8_t heirSlot, std::uint32_t);
     // Moves up to n of the unit's strength (at most its whole strength) into the reserve unit of
@@ -292,6 +294,22 @@ struct Unit : ListNode {
     // pieces at its target as a new unit on the carrier's hex (units/sortie.cpp). The pieces
     // launched; 0 when the strike was refused or cancelled.
     std::int32_t LaunchSortie(std::int32_t maxCount);
+    // ---- Combat (units/pending.cpp until built) ----
+    // This unit fires on `target` when hostility, trespass, range and sight allow it. Non-zero when
+    // an attack took place (1 after a bombardment, else what ResolveCombat returned); 0 when there
+    // was no engagement, and then the unit has been disengaged.
+    std::int32_t BeginCombat(Unit* target);
+    // Bombards every eligible unit of the hex (packed) with the weight of the first hit.
+    void AttackHexUnits(std::uint32_t packedHex, float weight);
+    // The attacker's bookkeeping after an attack of kind 0..3 (facing, effects, supplies,
+    // experience, ratings, reload time, flight figures).
+    void PlayAttackEffect(std::int32_t attackKind);
+    // The exchange of fire with `target` at the range ratio. 1 when fire was exchanged, 0 when the
+    // target was already destroyed or this unit has no attack value against it.
+    std::int32_t ResolveCombat(Unit* target, std::int32_t attackKind, float rangeRatio);
+    // Takes `loss` strength points off the unit (and its share off its cargo); the military
+    // casualties counted, 0 when the unit had no strength.
+    float ApplyLosses(float loss);
     // ---- Movement services (units/pending.cpp until built) ----
     // The only way a unit comes to stand on a hex (packed); the unit is in no chain when called.
     // Returns the hex it stands on, or null when it did not survive the arrival. `carriedAlong`: an
