@@ -338,12 +338,13 @@ TEST_F(ScenarioEventTest, TheFiltersStopAnEventBeforeItsActionAndKeepItRepeating
         event.eventFlags = c.flags | ScenarioEvent::repeat;
         MinutePass();
         EXPECT_EQ(event.HasFired(), c.runs);
-        EXPECT_EQ((event.eventFlags & ScenarioEvent::repeat) != 0, !c.runs);
+        EXPECT_EQ(event.dueMinute, c.runs ? 100u : 101u);  // tried again next minute
         event.dueMinute = 0;
         world().scenarioEventCursor.Reset();
     }
+    ClearScenarioEvents(world().scenarioEvents);
 
-    // Human-led and dissolved subjects, defunct objects and the network game.
+    // A human-led subject, at the due minute and in the catch-up pass.
     ScenarioEvent& event = AddCondition(11, 101, kNoneFired);
     event.eventFlags = ScenarioEvent::subjectNotHuman;
     world().simulation.minute = 101;
@@ -354,29 +355,33 @@ TEST_F(ScenarioEventTest, TheFiltersStopAnEventBeforeItsActionAndKeepItRepeating
     CatchUpPass();  // not at its due minute: a human subject is no hindrance
     EXPECT_TRUE(event.HasFired());
 
-    ScenarioEvent& dissolved = AddCondition(12, 102, kNoneFired);
+    // A dissolved subject, a defunct object, and the local region in a network game.
+    auto tryAt = [this](ScenarioEvent& e) {
+        ++world().simulation.minute;
+        e.dueMinute = world().simulation.minute;
+        MinutePass();
+        return e.HasFired();
+    };
+    ScenarioEvent& dissolved = AddCondition(12, 0, kNoneFired);
     R(1).regionFlags |= kRegionDissolved;
-    MinutePass();
-    EXPECT_FALSE(dissolved.HasFired());
+    EXPECT_FALSE(tryAt(dissolved));
     dissolved.eventFlags = ScenarioEvent::allowDissolved;
-    MinutePass();
-    EXPECT_TRUE(dissolved.HasFired());
+    EXPECT_TRUE(tryAt(dissolved));
     R(1).regionFlags = 0;
 
-    ScenarioEvent& defunctObject = AddCondition(13, 102, kNoneFired);
+    ScenarioEvent& defunctObject = AddCondition(13, 0, kNoneFired);
     defunctObject.objectId = 103;
     R(3).regionType = kRegionDefunct;
-    MinutePass();
-    EXPECT_FALSE(defunctObject.HasFired());
+    EXPECT_FALSE(tryAt(defunctObject));
+    defunctObject.eventFlags = ScenarioEvent::allowDefunct;
+    EXPECT_TRUE(tryAt(defunctObject));
 
-    ScenarioEvent& local = AddCondition(14, 102, kNoneFired);
+    ScenarioEvent& local = AddCondition(14, 0, kNoneFired);
     local.subjectId = -1;
     stage_.multiplayerGame = 1;
-    MinutePass();
-    EXPECT_FALSE(local.HasFired());
+    EXPECT_FALSE(tryAt(local));
     stage_.multiplayerGame = 0;
-    MinutePass();
-    EXPECT_TRUE(local.HasFired());
+    EXPECT_TRUE(tryAt(local));
 }
 
 // ---- The news at the common end ----
