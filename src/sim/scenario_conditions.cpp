@@ -274,7 +274,7 @@ bool DesignsKnown(const Condition& c) {
     for (std::int32_t p : {c.p1, c.p2, c.p3}) {
         if (p > 0) {
             const UnitClass* design = UnitClassAt(c.world, std::uint32_t(p));
-            if (design && KnowsOrUndefined(c.world, design->prerequisites[0], slot) &&
+            if (design && design->InUse() && KnowsOrUndefined(c.world, design->prerequisites[0], slot) &&
                 KnowsOrUndefined(c.world, design->prerequisites[1], slot) && design->knownBy.Has(slot))
                 return true;
         }

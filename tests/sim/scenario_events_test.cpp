@@ -672,7 +672,36 @@ TEST_F(ScenarioConditionTest, EachKindTestsItsPartOfTheWorld) {
         {"20: a row off the map is no hex", 20, 5, 3, 60, -1.0f, -1.0f, 0, 0, false},
         {"21: an undefined tech counts as known", 21, 7, 0, 0, 0, 0, 0, 0, true},
         {"22: a class past the table is no design", 22, 30000, 0, 0, 0, 0, 0, 0, false},
+        {"22: a known design whose techs are not defined", 22, 5, 0, 0, 0, 0, 0, 0, true,
+         [](T& t) {
+             t.world().simulation.unitClassCount = 10;
+             StrSet(t.world().unitClasses[5].name, "Frigate");
+             t.world().unitClasses[5].knownBy.Add(1);
+         }},
+        {"23: the theatre's reserve of type 1 above f0", 23, 5, 3, 2, 3.5f, 0, 0, 0, true,
+         [](T& t) {
+             t.world().hexes[2 * 8 + 3].theatreByte = 1;
+             t.world().theatres[1].unitCounts[kUnitCountReserve][1] = 4;
+         }},
+        {"23: not the local region", 23, 5, 3, 2, 3.5f, 0, 0, 0, false,
+         [](T& t) {
+             t.world().hexes[2 * 8 + 3].theatreByte = 1;
+             t.world().theatres[1].unitCounts[kUnitCountReserve][1] = 4;
+             t.world().localRegion = &t.R(2);
+         }},
+        {"24: the area's day mark 0x80", 24, 1, 3, 2, 0, 0, 0, 0, true,
+         [](T& t) {
+             t.world().hexes[2 * 8 + 3].theatreByte = 1;
+             t.world().hexes[2 * 8 + 3].theatreArea = 2;
+             t.world().theatreAreas[kAreasPerTheatre + 2].slotStates[1] = TheatreArea::kAreaLocalAccessBefore;
+         }},
         {"24: a row off the map is no hex", 24, 1, 3, 60, 0, 0, 0, 0, false},
+        {"27: the local reserve of a design above -f1", 27, 5, 0, 0, 0, -2.0f, 0, 0, true,
+         [](T& t) {
+             t.world().simulation.unitClassCount = 10;
+             StrSet(t.world().unitClasses[5].name, "Frigate");
+             t.world().unitClasses[5].localReserve = 3;
+         }},
         {"26: a class past the table counts nothing", 26, 30000, 0, 0, 0, -5.0f, 0, 0, false},
         {"28: product 11 is past the products", 28, 11, 0, 0, 0, -1.0f, 0, 0, false},
         {"28: stock above f1", 28, 3, 0, 0, 0, 10.0f, 0, 0, true,
