@@ -15,6 +15,7 @@
 #include "sim/scenario_event_run.h"
 #include "sim/transport.h"
 #include "support/area_news.h"
+#include "support/region_fixture.h"
 #include "units/unit_class.h"
 #include "world/map_file.h"
 #include "world/text_reader.h"
@@ -59,12 +60,9 @@ public:
         SetCurrentWorld(world_.get());
         world_->Reset();
         for (int slot = 1; slot <= 3; ++slot) {
-            Region* region = NewRecord<Region>();
+            Region* region = PlaceRegion(*world_, slot);
             region->regionType = kRegionComputer;
-            region->slotIndex = std::uint8_t(slot);
             region->regionId = std::uint16_t(100 + slot);
-            world_->regionsByIndex[slot] = region;
-            world_->regionsBySlot[slot] = region;
             world_->activeRegions.Add(slot);
         }
         world_->simulation.regionCount = 3;
