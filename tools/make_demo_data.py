@@ -1233,9 +1233,10 @@ MINUTES_PER_DAY = 1440
 # float params, flag word, linked event, priority[, second linked event, repeat count]). Action 1
 # posts news template "value"; 24 scales approvals (f0 civilian, f1 military); 5 sets a treaty
 # (value = type; p0 set); 2 declares war and 3 makes peace; 6 offers a treaty (value = type); 22
-# grants the tech p0; 34 builds the facility class "value" at hex (p2, p3); 44 hands the hexes of
-# the rectangle (p0, p1)-(p2, p3) to the object; 11 names the victory hex (p0, p1); 13 sets the
-# subject's DEFCON; 45 is a condition (p0 its kind: 3 at war with at least p1 regions).
+# grants the tech p0; 34 builds the facility class "value" at hex (p2, p3), complete with p1 set;
+# 44 hands the hexes of the rectangle (p0, p1)-(p2, p3) to the object; 11 names the victory hex
+# (p0, p1); 13 sets the subject's DEFCON; 45 is a condition (p0 its kind: 3 at war with at least
+# p1 regions; 9 with p1 5, the subject stands).
 EVENT_FLAG_NOT_AT_WAR = 0x4
 EVENT_FLAG_REPEAT = 0x80
 EVENT_FLAG_SINGLE_PLAYER = 0x800
@@ -1252,7 +1253,7 @@ EVENTS = [
     # tidal arrays; Velmora opens a research institute at Lusk Ferry.
     (20, 90 * DAY, 6, 5, 104, 103, [0, 0, 0, 0], [0.0] * 4, 0x0, 0, 50),
     (21, 150 * DAY, 22, 621, 104, 0, [13, 0, 0, 0], [0.0] * 4, 0x0, 0, 50),
-    (22, 180 * DAY, 34, 21030, 101, 0, [0, 0, 12, 34], [0.0] * 4, 0x0, 0, 50),
+    (22, 180 * DAY, 34, 21030, 101, 0, [0, 1, 12, 34], [0.0] * 4, 0x0, 0, 50),
     # The Windward war: Yarrowind attacks the Skellan Isles; a condition notices the war and two
     # events wait for it (the Isles' alert, then the news of both); peace follows, and the Isles
     # cede their western skerries.
