@@ -479,7 +479,8 @@ void Action::TechsAndDesigns() {
             world.ComputeTechEffects();
             headStart = overdue;
         }
-        if (services.RunsHere(slot)) services.QueueResearch(s, std::uint32_t(c), ResearchProject::kUnitDesign, headStart);
+        if (services.RunsHere(slot))
+            services.QueueResearch(s, std::uint32_t(c), ResearchProject::kUnitDesign, headStart);
         run.newsParams[1] = c;
     }
     FireWithNews();
@@ -509,8 +510,8 @@ void Action::BuildFacility() {
     HexCoord at;
     Hex* hex = HexOf(P(2), P(3), &at);
     if (!hex && P(2) == 0 && P(3) == 0 && run.subjectSlot != 0) {
-        const HexCoord site = HexCoord::FromPacked(services.SurveyBuildSite(run.subjectSlot, std::uint32_t(event.value)));
-        hex = HexOf(site.x, site.y, &at);
+        const std::uint32_t site = services.SurveyBuildSite(run.subjectSlot, std::uint32_t(event.value));
+        hex = HexOf(HexCoord::FromPacked(site).x, HexCoord::FromPacked(site).y, &at);
     }
     if (!hex) {
         Fire();
@@ -554,7 +555,8 @@ void Action::DamageFacility() {
     if (!HasSubject()) return;
     Unit* facility = nullptr;
     if (P(0) == 0 && P(1) == 0) {
-        facility = NearestFacility(*run.subject, HexCoord::FromPacked(run.subject->confirmedState.PackedCapital()), P(2));
+        const HexCoord capital = HexCoord::FromPacked(run.subject->confirmedState.PackedCapital());
+        facility = NearestFacility(*run.subject, capital, P(2));
     } else if (const Hex* hex = HexOf(P(0), P(1)); hex && hex->ownerSlot == run.subjectSlot) {
         facility = FirstFacilityOn(*hex, P(2));
     }

@@ -429,14 +429,16 @@ TEST_F(ScenarioMapActionTest, UnitsAreBuiltOnlyForACountAGameCanHold) {
             EXPECT_EQ(services_.offeredIds.back(), 0u);
         }
     }
-    EXPECT_NE(LogText().find("Scenario event 7 builds no units: a count of 10001 is not 1 to 10000"), std::string::npos);
+    EXPECT_NE(LogText().find("Scenario event 7 builds no units: a count of 10001 is not 1 to 10000"),
+              std::string::npos);
 }
 
 TEST_F(ScenarioMapActionTest, UnitsBuiltForTheSubjectGoToTheGivenHexOrTheHomeBase) {
     event_.value = kArmyClass;
     Run(10, {2, 3, -1, 4});  // x counted from the right edge
     Run(10, {2, 0, 3, 9});   // a row off the map: no hex, nothing built
-    EXPECT_EQ(services_.calls, std::vector<std::string>{"build 1 class 50 x2 at " + std::to_string(Packed(7, 4)) + " 011"});
+    const std::string built = "build 1 class 50 x2 at " + std::to_string(Packed(7, 4)) + " 011";
+    EXPECT_EQ(services_.calls, std::vector<std::string>{built});
     Run(9, {2});
     EXPECT_EQ(services_.calls.back(), "offer 0 to 1 189 0");
 }
