@@ -523,6 +523,116 @@ TEST_F(ScenarioMapActionTest, UnitWalksLeaveOutRecordsOnlyThisMachineHolds) {
     EXPECT_EQ(counted->quality, 0.25f) << "another hex";
 }
 
+TEST_F(ScenarioMapActionTest, RegionStatesAreSetInTheHexsTheatreOrArea) {
+    HexAtXY(3, 3).theatreByte = 2;
+    HexAtXY(3, 3).theatreArea = 5;
+    Theatre& theatre = world().theatres[2];
+    TheatreArea& area = world().theatreAreas[2 * kAreasPerTheatre + 5];
+    theatre.SetRegionState(1, 1, 1);
+    Run(25, {2, -1, 3, 3});
+    EXPECT_EQ(theatre.RegionState(1, 0), 2);
+    EXPECT_EQ(theatre.RegionState(1, 1), 1) << "a negative value leaves its field";
+    Run(33, {-1, 3, 3, 3});
+    EXPECT_EQ(area.RegionState(1, 1), 3);
+    EXPECT_EQ(area.RegionState(1, 0), 0);
+    EXPECT_EQ(theatre.RegionState(1, 1), 1);
+    event_.subjectId = 0;  // no subject: the hex's owner
+    HexAtXY(3, 3).ownerSlot = 2;
+    Run(25, {1, -1, 3, 3});
+    EXPECT_EQ(theatre.RegionState(2, 0), 1);
+}
+
+// Actions 41 and 70 look through the subject's facility queue for the facility nearest the capital
+// or the given hex; 41 damages or destroys it, 36 every facility of a hex, 63 and 64 change the
+// points of complexes.
+TEST_F(ScenarioMapActionTest, FacilitiesAreFoundDamagedAndScored) {
+    AddFacilityClass(kWorksClass + 1);
+    regions_[1]->confirmedState.SetPackedCapital(Packed(1, 1));
+    Unit* far = AddFacilityUnit(0x20, kWorksClass, 6, 6, 0);
+    Unit* near = AddFacilityUnit(0x21, kWorksClass, 2, 2, 0);
+    Unit* other = AddFacilityUnit(0x22, kWorksClass + 1, 1, 2, 0);
+    for (Unit* u : {far, near, other}) Enqueue(*u);
+
+    const ScenarioEventRun nearCapital = Run(70, {0, 0, kWorksClass});
+    EXPECT_EQ(nearCapital.newsParams[0], std::int32_t(Packed(2, 2)));
+    EXPECT_EQ(nearCapital.newsParams[1], kWorksClass);
+    EXPECT_EQ(nearCapital.newsTemplate, 300);
+    EXPECT_EQ(Run(70, {6, 5, 0}).newsParams[0], std::int32_t(Packed(6, 6)));
+    ClearFired();
+    EXPECT_EQ(Run(70, {0, 0, 99}).newsTemplate, 0);
+    EXPECT_FALSE(Fired());
+
+    event_.floatParams[0] = 0.25f;
+    Run(41, {0, 0, kWorksClass});
+    EXPECT_FLOAT_EQ(near->strength, 0.75f);
+    EXPECT_FLOAT_EQ(far->strength, 1.0f);
+    ClearFired();
+    Run(41, {5, 5, 0});  // no facility there
+    EXPECT_FALSE(Fired());
+    HexAtXY(6, 6).ownerSlot = 2;
+    Run(41, {6, 6, 0});  // not the subject's hex
+    EXPECT_FALSE(Fired());
+
+    event_.floatParams[0] = 0.5f;
+    AddFacilityUnit(0x23, kWorksClass + 1, 2, 2, 1);
+    Run(36, {2, 2});
+    EXPECT_FLOAT_EQ(near->strength, 0.375f);
+    EXPECT_FLOAT_EQ(LiveFacilityInSlot(world(), HexAtXY(2, 2), 1)->strength, 0.5f);
+    event_.floatParams[0] = 1.0f;
+    Run(36, {1, 2});
+    EXPECT_FALSE(IsLiveFacility(*other));
+
+    Unit* complex = Complex(0x30, 3, 3);
+    Run(63, {3, 3, 9, 0});
+    EXPECT_EQ(complex->pointValue, 9);
+    Run(63, {3, 3, 0, 2});
+    EXPECT_EQ(complex->pointValue, 11);
+    regions_[1]->confirmedState.SetPackedCapital(Packed(3, 3));
+    Run(64, {0, 0, 4, 0});  // every live region's capital complex
+    EXPECT_EQ(complex->pointValue, 4);
+}
+
+// Actions 40, 43 and 48 bring a defunct region back and hand it what they name.
+TEST_F(ScenarioMapActionTest, ARegionBroughtBackTakesItsClaimsAndItsCapital) {
+    Region& o = *regions_[3];
+    o.regionType = kRegionDefunct;
+    o.regionFlags |= kRegionDissolved;
+    for (const auto& [x, y] : {std::pair{5, 5}, std::pair{5, 6}, std::pair{6, 6}}) HexAtXY(x, y).claimSlot = 3;
+    HexAtXY(6, 6).ownerSlot = 2;
+    HexAtXY(5, 5).hexFlags |= Hex::kUrban;
+    Run(40, {5, 5, 1}, 3);
+    EXPECT_TRUE(o.IsLive());
+    EXPECT_EQ(handOver_.handed, (std::vector<std::uint32_t>{Packed(5, 5), Packed(5, 6)}));
+    EXPECT_EQ(o.parentregion, 101) << "p2 1: the subject's colony";
+    EXPECT_EQ(o.confirmedState.PackedCapital(), Packed(5, 5));
+    EXPECT_TRUE(Fired());
+    event_.subjectId = 0;  // any owner
+    handOver_.handed.clear();
+    Run(40, {0, 0, 0}, 3);
+    EXPECT_EQ(handOver_.handed, std::vector<std::uint32_t>{Packed(6, 6)});
+
+    // 43: the owned hexes of the named hex's theatre area.
+    for (const auto& [x, y] : {std::pair{1, 1}, std::pair{1, 2}, std::pair{7, 7}}) HexAtXY(x, y).theatreArea = 9;
+    HexAtXY(1, 2).ownerSlot = 0;
+    handOver_.handed.clear();
+    Run(43, {1, 1}, 2);
+    EXPECT_EQ(handOver_.handed, (std::vector<std::uint32_t>{Packed(1, 1), Packed(7, 7)}));
+
+    // 48: the subject back in play, its capital moved only onto a city hex.
+    Region& s = *regions_[2];
+    s.regionType = kRegionDefunct;
+    s.regionFlags |= kRegionDissolved;
+    event_.subjectId = 102;
+    HexAtXY(2, 6).hexFlags |= Hex::kUrban;
+    Run(48, {2, 6});
+    EXPECT_TRUE(s.IsLive());
+    EXPECT_EQ(s.regionFlags & kRegionDissolved, 0u);
+    EXPECT_EQ(s.pendingState.PackedCapital(), Packed(2, 6));
+    EXPECT_EQ(s.confirmedState.PackedCapital(), Packed(2, 6));
+    Run(48, {3, 6});
+    EXPECT_EQ(s.confirmedState.PackedCapital(), Packed(2, 6));
+}
+
 TEST_F(ScenarioMapActionTest, LinksAndClaimsFollowTheirParameters) {
     event_.value = 1;
     event_.floatParams[0] = 1.0f;
