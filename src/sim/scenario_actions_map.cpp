@@ -67,6 +67,15 @@ void MapEventServices::QueueResearch(Region& region, std::uint32_t item, std::ui
     region.QueueResearch(item, kind, headStart);
 }
 
+Hex* ScenarioEventHex(World& world, std::int32_t x, std::int32_t y, HexCoord* at) {
+    const HexMapShape map = HexMapShape::Of(world.mapHeader);
+    if ((x == 0 && y == 0) || map.width <= 0 || y < 0 || y >= map.height || !world.hexes) return nullptr;
+    const HexCoord coord(std::uint16_t(WrapHexColumn(x, map.width)), std::uint16_t(y));
+    if (coord == HexCoord()) return nullptr;
+    if (at) *at = coord;
+    return &world.hexes[map.IndexOf(coord)];
+}
+
 namespace {
 
 MapEventServices& DefaultServices() {
@@ -144,15 +153,8 @@ struct Action {
     bool HasObject() const { return run.object && run.objectSlot != 0; }
     HexMapShape Map() const { return HexMapShape::Of(world.mapHeader); }
 
-    // The hex that two parameters name: x wrapped onto the map (a negative x counts from the
-    // right edge), y on the map; (0, 0), a row off the map and a map without hexes name none.
     Hex* HexOf(std::int32_t x, std::int32_t y, HexCoord* at = nullptr) const {
-        const HexMapShape map = Map();
-        if ((x == 0 && y == 0) || map.width <= 0 || y < 0 || y >= map.height || !world.hexes) return nullptr;
-        const HexCoord coord(std::uint16_t(WrapHexColumn(x, map.width)), std::uint16_t(y));
-        if (coord == HexCoord()) return nullptr;
-        if (at) *at = coord;
-        return &world.hexes[map.IndexOf(coord)];
+        return ScenarioEventHex(world, x, y, at);
     }
     // The packed position a marker field of the simulation takes: x wrapped on a map that wraps,
     // else any position off the map is (0, 0).

@@ -5,10 +5,19 @@
 
 #include <cstdint>
 
+#include "world/containers.h"
+
 namespace vt {
 
+class World;
+struct Hex;
 struct Region;
 struct Unit;
+
+// The hex that two scenario event parameters name: x wrapped onto the map (a negative x counts
+// from the right edge), y on the map. (0, 0), a row off the map and a map without hexes name none
+// (null); `at`, when given, receives the position of the hex found.
+Hex* ScenarioEventHex(World& world, std::int32_t x, std::int32_t y, HexCoord* at = nullptr);
 
 // The most units one event may build: a count beyond this is a damaged scenario or game image,
 // not a force a game can hold, and builds nothing.
