@@ -369,8 +369,10 @@ ResearchProject* Region::AddResearchProject(bool confirmed, std::uint32_t projec
         project->pendingFlags = flags | ResearchProject::queuedFlag;
         project->confirmedFlags = flags;
         project->remaining = project->GetDays();
-        // A head start from a command is taken only when it is a plain positive number of days.
-        if (headStart > 0.0f && headStart < kHeadStartDaysLimit) {
+        // A head start from a command is taken only when it is a plain positive number no larger
+        // than the minutes the game has run (a catch-up's lateness never is; a peer's claim of more
+        // is no head start at all).
+        if (headStart > 0.0f && headStart < kHeadStartDaysLimit && headStart <= float(world.simulation.minute)) {
             const float left = project->remaining - headStart;
             project->remaining = std::min(project->remaining, std::max(left, 1.0f));
         }
