@@ -243,10 +243,11 @@ struct Action {
             if (IsLiveFacility(*unit) && (classId <= 0 || unit->classId == std::uint32_t(classId))) return unit;
         return nullptr;
     }
-    // f0 of 1 or more destroys the facility, a smaller one takes that share of its size.
+    // f0 of 1 or more destroys the facility as damage does, a smaller one takes that share of its
+    // size.
     void Damage(Unit& facility) {
         if (F(0) >= 1.0f) {
-            facility.DestroyFacility(0);
+            facility.DestroyFacility(1);
             return;
         }
         facility.SetStrength(facility.strength * (1.0f - F(0)));
