@@ -24,10 +24,6 @@ bool RunRegionEventAction(ScenarioEventRun&, ScenarioActionEnd&) {
     LogPendingOnce("RunRegionEventAction");
     return false;
 }
-bool RunMapEventAction(ScenarioEventRun&, ScenarioActionEnd&) {
-    LogPendingOnce("RunMapEventAction");
-    return false;
-}
 
 
 // What the system messages of the lobby ask of the lobby and the launch.

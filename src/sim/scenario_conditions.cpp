@@ -8,6 +8,7 @@
 
 #include "regions/region.h"
 #include "regions/research.h"
+#include "sim/scenario_actions_map.h"
 #include "sim/scenario_event.h"
 #include "sim/scenario_event_run.h"
 #include "sim/transport.h"
@@ -128,7 +129,7 @@ bool RegionFigures(const Condition& c) {
 }
 
 bool HexOwner(const Condition& c) {
-    const Hex* hex = ScenarioEventHex(c.p2, c.p3);
+    const Hex* hex = ScenarioEventHex(c.world, c.p2, c.p3);
     if (!hex) return false;
     const int owner = hex->ownerSlot;
     const RegionState& state = c.subject.confirmedState;
@@ -230,7 +231,7 @@ bool SocialFigures(const Condition& c) {
 bool SharedUnit(const Unit& unit) { return !(unit.unitFlags & kUnitUnregistered); }
 
 bool HexUnitsAndComplex(const Condition& c) {
-    const Hex* hex = ScenarioEventHex(c.p2, c.p3);
+    const Hex* hex = ScenarioEventHex(c.world, c.p2, c.p3);
     if (!hex) return false;
     for (const Unit* unit = FirstUnitOnHex(c.world, *hex); unit; unit = NextUnitOnHex(*unit)) {
         if (unit->ownerSlot == c.subject.slotIndex && std::int32_t(unit->classId) == c.p1 && SharedUnit(*unit) &&
@@ -300,13 +301,13 @@ const std::uint32_t* TheatreCounter(const World& world, const Hex& hex, std::int
 
 bool TheatreCount(const Condition& c) {
     if (!LocalSinglePlayer(c) || c.f0 == 0.0f) return false;
-    const Hex* hex = ScenarioEventHex(c.p2, c.p3);
+    const Hex* hex = ScenarioEventHex(c.world, c.p2, c.p3);
     const std::uint32_t* counter = hex ? TheatreCounter(c.world, *hex, c.p1) : nullptr;
     return counter && std::int64_t(TruncateToInt32(c.f0)) < std::int64_t(*counter);
 }
 
 bool AreaDayMark(const Condition& c) {
-    const Hex* hex = ScenarioEventHex(c.p2, c.p3);
+    const Hex* hex = ScenarioEventHex(c.world, c.p2, c.p3);
     if (!hex) return false;
     const int theatre = hex->theatreByte & (kTheatreCount - 1);
     const std::uint8_t state =

@@ -9,8 +9,6 @@
 #include "regions/region.h"
 #include "sim/scenario_event_run.h"
 #include "sim/transport.h"
-#include "units/hex_chain.h"
-#include "world/hex.h"
 #include "world/world.h"
 
 namespace vt {
@@ -208,14 +206,6 @@ ScenarioEvent* FindScenarioEventById(std::uint32_t eventId) {
         if (event && event->eventId == eventId) return event;
     }
     return nullptr;
-}
-
-Hex* ScenarioEventHex(std::int32_t x, std::int32_t y) {
-    World& world = TheWorld();
-    if (x == 0 && y == 0) return nullptr;
-    const std::int32_t width = world.mapHeader.width;
-    if (!world.hexes || width <= 0) return nullptr;
-    return HexAt(world, WrapHexColumn(x, width), y);
 }
 
 void ScenarioEvent::Execute(std::uint32_t catchUp) {

@@ -7,7 +7,6 @@
 
 namespace vt {
 
-struct Hex;
 struct Region;
 struct ScenarioEvent;
 
@@ -26,10 +25,6 @@ struct ScenarioEventRun {
 // How an action ends: at the common end (repeat cleared unless a condition, dissolved flags, news),
 // or at once with nothing more done (the event keeps `repeat`).
 enum class ScenarioActionEnd : std::uint8_t { kCommonEnd, kReturnAtOnce };
-
-// The hex an event's parameters name: x is taken modulo the map width (a negative x counts from
-// the right edge); (0, 0) names no hex, and neither does a row off the map or a World without one.
-Hex* ScenarioEventHex(std::int32_t x, std::int32_t y);
 
 // The actions on regions, diplomacy, government, region figures, other events and the game
 // (sim/scenario_actions_regions.cpp). False when `action` is none of theirs.
