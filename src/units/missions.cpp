@@ -95,7 +95,6 @@ std::uint32_t NavalTarget(World& world, const HexMapShape& map, const Unit& unit
     return target;
 }
 
-
 std::int32_t StepToward(std::int32_t from, std::int32_t to, std::int32_t wrapWidth) {
     if (from == to) return from;
     std::int32_t delta = to - from;

@@ -23,6 +23,7 @@
 #include "world/map_file.h"
 #include "world/map_header.h"
 #include "world/record_heap.h"
+#include "world/terrain.h"
 #include "world/world.h"
 
 namespace vt {
@@ -438,6 +439,9 @@ TEST_F(MobilisationTest, DeploymentHexesFollowTheHashWithItsSign) {
         std::uint32_t unitId;
         bool wraps;
         std::uint32_t expected;
+        std::uint32_t home = 0;
+        bool enterable = false;  // the hexes take the unit's movement class
+        bool access = false;     // the region's units may use nobody's ground
     };
     auto P = [](std::uint32_t x, std::uint32_t y) { return x | y << 16; };
     const Case cases[] = {
@@ -449,14 +453,25 @@ TEST_F(MobilisationTest, DeploymentHexesFollowTheHashWithItsSign) {
         {"the same on a map that does not wrap", 889, kAirMovement, 305, 0x01800005, false, 0},
         {"aircraft of the western region, north of the map", 889, kAirMovement, 306, 0x01800006, true, 0},
         {"land unit without a home: the capital", 101, kLandMovement, 1000, 5, true, P(3, 7)},
+        {"land unit at home", 101, kLandMovement, 1000, 5, true, P(4, 5), P(4, 5), true, true},
+        {"land unit whose home it may not use", 101, kLandMovement, 1000, 5, true, P(3, 7), P(4, 5), true, false},
+        {"land unit whose home it cannot stand on", 101, kLandMovement, 1000, 5, true, P(3, 7), P(4, 5), false, true},
+        {"aircraft scattered round its home", 101, kAirMovement, 1000, 0x01800005, true, P(3, 105), P(8, 100), true,
+         true},
+        {"aircraft that may not land there: the capital", 101, kAirMovement, 1000, 0x01800005, true, P(3, 7),
+         P(8, 100), false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         r_->regionId = c.regionId;
         world_->simulation.minute = c.minute;
         world_->mapHeader.flags = c.wraps ? std::uint32_t(kMapWrapsEastWest) : 0u;
+        world_->terrainTypes[0].classValues[0] = c.enterable ? 10 : 0;
+        for (SlotSet& mask : r_->accessMasks) mask.Clear();
+        if (c.access) r_->accessMasks[c.movement == kAirMovement ? 1 : 0].Add(0);
         Unit* unit = NewUnit(kArmyClass, 1, c.unitId);
         unit->movementType = c.movement;
+        unit->confirmedOrder.homeHex = c.home;
         EXPECT_EQ(DeploymentHex(*world_, *r_, *unit), c.expected);
     }
 }
