@@ -407,8 +407,10 @@ TEST_F(MobilisationTest, CitiesAreStruckInOrderOfTheirHexesWeights) {
     EXPECT_EQ(R(2).confirmedState.policyFlags, 0u);
 }
 
+// An aircraft sent at a city is spent for the strikes: the air group does not start again.
 TEST_F(MobilisationTest, OnlyAnArmedAircraftIsSentAtACity) {
     Facility(kCityClass, 40, 2, 2, 2, kComplexQueue);
+    Facility(kCityClass, 41, 2, 9, 9, kComplexQueue);
     Waiting(kAirClass, 20);
     Unit* armed = Waiting(kAirClass, 21);
     Waiting(kAirMissileClass, 30)->strength = 1.0f;
