@@ -12,6 +12,7 @@
 
 #include "regions/news_services.h"
 #include "regions/region.h"
+#include "regions/state_copy.h"
 #include "sim/region_lifecycle.h"
 #include "sim/simulation_services.h"
 #include "units/hex_chain.h"
@@ -58,10 +59,6 @@ constexpr float kPopulationWeight = 0.000001f;
 // Weights of a strike target's hex by the kind of each facility on it: the lower, the sooner.
 constexpr float kKindWeights[16] = {0.0f,  -2.0f,  -10.0f, -25.0f, 0.0f,  -1.0f,  -1.0f, -10.0f,
                                     -10.0f, -12.0f, -50.0f, -15.0f, -30.0f, -2.0f, -5.0f, -35.0f};
-
-RegionState& CopyOf(Region& region, bool confirmed) {
-    return confirmed ? region.confirmedState : region.pendingState;
-}
 
 Unit* DeploymentCarrier(const World& world, const Region& region) {
     return world.anchorUnits ? world.anchorUnits[region.slotIndex] : nullptr;
@@ -475,7 +472,7 @@ int StrikeTargetKind(const UnitClass& c) {
 void Region::MobilizeForWar(bool confirmed, std::uint32_t nested) {
     World& world = TheWorld();
     Unit* carrier = DeploymentCarrier(world, *this);
-    RegionState& s = CopyOf(*this, confirmed);
+    RegionState& s = State(StateCopyFromFlag(confirmed));
     if (!carrier || !HasCause(world, s)) return;
 
     MobilisationServices& services = TheMobilisationServices();
