@@ -22,10 +22,6 @@ void Unit::ReturnToReserve() { LogPendingOnce("Unit::ReturnToReserve"); }
 void Unit::GiveStrengthToRegion(std::uint8_t, std::int32_t) { LogPendingOnce("Unit::GiveStrengthToRegion"); }
 
 // Combat.
-std::int32_t Unit::ResolveCombat(Unit*, std::int32_t, float) {
-    LogPendingOnce("Unit::ResolveCombat");
-    return 0;
-}
 float Unit::ApplyLosses(float) {
     LogPendingOnce("Unit::ApplyLosses");
     return 0.0f;
