@@ -97,6 +97,61 @@ TEST_F(CombatResolutionTest, ANeutralTrespasserOnFriendlyGroundIsEngagedUnderPol
     }
 }
 
+TEST_F(CombatResolutionTest, ABombardmentHitsTheWholeHexButSubmarinesAndAircraftAloft) {
+    for (float& r : world().unitClasses[kArtilleryClass].ranges) r = 100.0f;
+    HexAtXY(2, 4).ownerSlot = 2;
+    // Small units, so that the shock of two hits stays below its cap of 1.
+    world().unitClasses[kTankClass].classFlags |= Flag::wholeUnits;
+    Unit* artillery = Fighting(nextId++, kArtilleryClass, 2, 2, 1, 1.0f);
+    Unit* target = Fighting(nextId++, kTankClass, 2, 4, 2, 1.0f);
+    Unit* other = Fighting(nextId++, kTankClass, 2, 4, 2, 1.0f);
+    Unit* own = Fighting(nextId++, kTankClass, 2, 4, 1);
+    Unit* sub = Fighting(nextId++, kSubClass, 2, 4, 2);
+    Unit* aloft = Fighting(nextId++, kFighterClass, 2, 4, 2);
+    aloft->unitFlags |= 0x100;
+    Unit* parked = Fighting(nextId++, kFighterClass, 2, 4, 2);
+    Unit* complex = AddFacilityUnit(nextId++, kDepotClass, 2, 4, kComplexSlot, 5.0f, 2);
+    ASSERT_EQ(artillery->BeginCombat(target), 1);
+    EXPECT_EQ(artillery->engagedHex, target->PackedPosition());
+    EXPECT_GT(other->damage, 0.0f);
+    EXPECT_GT(own->damage, 0.0f);  // whatever its owner
+    EXPECT_GT(parked->damage, 0.0f);
+    EXPECT_EQ(sub->damage, 0.0f);
+    EXPECT_EQ(aloft->damage, 0.0f);
+    // The aimed-at unit is hit in the walk and once more; the complex in the walk and after it.
+    // (The first hit's shock lowers the target's readiness a little before the second.)
+    EXPECT_NEAR(target->damage, 2.0f * other->damage, 0.01f * other->damage);
+    int complexHits = 0;
+    for (const NewsLine& line : news.lines) complexHits += line.templateId == 144 && line.p1 == complex->classId;
+    EXPECT_EQ(complexHits, 2);
+
+    // On a third region's ground the bombardment needs a war with that region; open water without
+    // a complex needs none.
+    SetAllied(*regions[2], *regions[3]);
+    struct Case {
+        const char* name;
+        bool water, complex, atWarWithGround;
+        std::int32_t fired;
+    };
+    const Case cases[] = {
+        {"land", false, false, false, 0},
+        {"water", true, false, false, 1},
+        {"water with a complex", true, true, false, 0},
+        {"land at war", false, false, true, 1},
+    };
+    int x = 5;
+    for (const Case& c : cases) {
+        if (c.atWarWithGround) SetAtWar(*regions[1], *regions[3]);
+        HexAtXY(x, 4).ownerSlot = 3;
+        HexAtXY(x, 4).SetTerrainIndex(c.water ? kCombatWater : kCombatLand);
+        if (c.complex) AddFacilityUnit(nextId++, kDepotClass, x, 4, kComplexSlot, 5.0f, 3);
+        Unit* gun = Fighting(nextId++, kArtilleryClass, x, 2, 1);
+        Unit* ship = Fighting(nextId++, kShipClass, x, 4, 2);
+        EXPECT_EQ(gun->BeginCombat(ship), c.fired) << c.name;
+        x += 2;
+    }
+}
+
 TEST_F(CombatResolutionTest, EightStackedUnitsFireAtSevenEighths) {
     float gained[2] = {};
     for (int stacked : {7, 8}) {
