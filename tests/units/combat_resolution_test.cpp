@@ -354,3 +354,45 @@ TEST_F(CombatResolutionTest, AMissilesAttackKeepsNoBookkeeping) {
 
 }  // namespace
 }  // namespace vt::test
+
+namespace vt::test {
+namespace {
+
+TEST_F(CombatResolutionTest, AnAircraftFliesItsAttackOnAirCombatFigures) {
+    constexpr int kStrikeFighterClass = 80;  // air, type 5
+    Armed(AddMoverClass(kStrikeFighterClass, 1, 12, 5)).speed = 300;
+    world().unitClasses[kFighterClass].speed = 300;
+    struct Case {
+        const char* name;
+        int attackerClass, targetClass;
+        bool targetAloft;
+        std::uint32_t targetFlags;
+        std::uint32_t attackerFlags;  // of 0x80 and 0x80000 after the attack
+    };
+    const Case cases[] = {
+        {"on a ground unit", kFighterClass, kTankClass, false, 0, 0x80000},
+        {"on a parked aircraft", kFighterClass, kFighterClass, false, 0, 0x80000},
+        {"on a fighter in an attack", kFighterClass, kFighterClass, true, 0x80000, 0x80000},
+        {"type 4 on a fighter", kFighterClass, kFighterClass, true, 0, 0},
+        {"type 5 on a fighter", kStrikeFighterClass, kFighterClass, true, 0, 0x80},
+        {"type 5 on a type 5", kStrikeFighterClass, kStrikeFighterClass, true, 0, 0},
+    };
+    int x = 1;
+    for (const Case& c : cases) {
+        Unit* attacker = Fighting(nextId++, c.attackerClass, x, 3, 1);
+        Unit* target = Fighting(nextId++, c.targetClass, x, 4, 2);
+        if (c.targetAloft) target->unitFlags |= 0x100;
+        target->unitFlags |= c.targetFlags;
+        EXPECT_EQ(attacker->BeginCombat(target), 1) << c.name;
+        EXPECT_EQ(attacker->unitFlags & 0x80080u, c.attackerFlags) << c.name;
+        if (c.attackerFlags & 0x80000) {
+            EXPECT_EQ(attacker->confirmedOrder.speedPercent, 50) << c.name;
+            EXPECT_FLOAT_EQ(attacker->speedFactor, 1.5f) << c.name;
+            EXPECT_EQ(attacker->stepMinutes, 20) << c.name;  // no fuel use: the larger map side
+        }
+        x += 2;
+    }
+}
+
+}  // namespace
+}  // namespace vt::test
