@@ -636,6 +636,11 @@ struct Region {
     // wars of the reference hex's owner and master, of the friends on whose ground it stands, and
     // trespass under policy 0x8.
     bool IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const;
+    // Whether a unit of this region at `referenceHex` may bombard `unit` on `unitHex` (both packed):
+    // on the ground of a third region (land, or water with a complex) only when this region, or a
+    // friend whose hex it fires from, is at war with that ground's owner or master. A unit that can
+    // never be hostile (IsUnitHostileAt's first exclusions) may not be bombarded.
+    bool MayBombardAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const;
     // ---- The region's units (regions/unit_creation.cpp) ----
     // Makes a unit of the class and size (the class's default size for 0) in production at the hex
     // (packed x | y << 16) for this region. `registering` false is the pass at issue of a creation

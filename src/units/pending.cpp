@@ -12,24 +12,10 @@
 
 namespace vt {
 
-void ReleaseCombatContext(std::uint32_t) { LogPendingOnce("ReleaseCombatContext"); }
-
 // What finishing a load asks of the units.
 void Unit::ChangeOwner(std::uint8_t, std::uint8_t, std::uint32_t) { LogPendingOnce("Unit::ChangeOwner"); }
 void Unit::ReturnToReserve() { LogPendingOnce("Unit::ReturnToReserve"); }
 void Unit::GiveStrengthToRegion(std::uint8_t, std::int32_t) { LogPendingOnce("Unit::GiveStrengthToRegion"); }
-
-// Combat.
-std::int32_t Unit::BeginCombat(Unit*) {
-    LogPendingOnce("Unit::BeginCombat");
-    return 0;
-}
-void Unit::AttackHexUnits(std::uint32_t, float) { LogPendingOnce("Unit::AttackHexUnits"); }
-void Unit::PlayAttackEffect(std::int32_t) { LogPendingOnce("Unit::PlayAttackEffect"); }
-std::int32_t Unit::ResolveCombat(Unit*, std::int32_t, float) {
-    LogPendingOnce("Unit::ResolveCombat");
-    return 0;
-}
 
 // Unloading, and the links a destroyed facility leaves behind.
 void Unit::UnloadAllCargo(std::int32_t) { LogPendingOnce("Unit::UnloadAllCargo"); }
