@@ -35,9 +35,13 @@ inline constexpr std::uint32_t kRegionHuman = 2;
 inline constexpr std::uint32_t kRegionComputer = 3;
 inline constexpr std::uint32_t kRegionDefunct = 5;
 
+// The class of a region's command unit: given at game start where the rules ask for one, and the
+// region falls with it.
+inline constexpr std::uint16_t kCommandUnitClass = 6001;
+
 // Bits of Region::regionFlags.
 inline constexpr std::uint32_t kRegionSpawnCommandUnit = 0x1;
-inline constexpr std::uint32_t kRegionOwnsCommandUnit = 0x2;
+inline constexpr std::uint32_t kRegionOwnsCommandUnit = 0x2;  // its unit of kCommandUnitClass stands
 inline constexpr std::uint32_t kRegionNoCapitalLand = 0x4;
 inline constexpr std::uint32_t kRegionMasterData = 0x8;
 inline constexpr std::uint32_t kRegionInScenario = 0x10;

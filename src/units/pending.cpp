@@ -13,19 +13,13 @@
 namespace vt {
 
 // What finishing a load asks of the units.
-std::int32_t Unit::Destroy(std::int32_t) {
-    LogPendingOnce("Unit::Destroy");
-    return 0;
-}
 void Unit::ChangeOwner(std::uint8_t, std::uint8_t, std::uint32_t) { LogPendingOnce("Unit::ChangeOwner"); }
 void Unit::ReturnToReserve() { LogPendingOnce("Unit::ReturnToReserve"); }
 void Unit::GiveStrengthToRegion(std::uint8_t, std::int32_t) { LogPendingOnce("Unit::GiveStrengthToRegion"); }
 
-// Combat.
-float Unit::ApplyLosses(float) {
-    LogPendingOnce("Unit::ApplyLosses");
-    return 0.0f;
-}
+// Unloading, and the links a destroyed facility leaves behind.
+void Unit::UnloadAllCargo(std::int32_t) { LogPendingOnce("Unit::UnloadAllCargo"); }
+void Hex::ConnectLink(int) { LogPendingOnce("Hex::ConnectLink"); }
 Hex* Unit::PlaceAtHex(std::uint32_t, bool, std::uint8_t) {
     LogPendingOnce("Unit::PlaceAtHex");
     return nullptr;
