@@ -100,27 +100,30 @@ TEST_F(CombatResolutionTest, ANeutralTrespasserOnFriendlyGroundIsEngagedUnderPol
 TEST_F(CombatResolutionTest, ABombardmentHitsTheWholeHexButSubmarinesAndAircraftAloft) {
     for (float& r : world().unitClasses[kArtilleryClass].ranges) r = 100.0f;
     HexAtXY(2, 4).ownerSlot = 2;
-    // Small units, so that the shock of two hits stays below its cap of 1.
-    world().unitClasses[kTankClass].classFlags |= Flag::wholeUnits;
-    Unit* artillery = Fighting(nextId++, kArtilleryClass, 2, 2, 1, 1.0f);
-    Unit* target = Fighting(nextId++, kTankClass, 2, 4, 2, 1.0f);
-    Unit* other = Fighting(nextId++, kTankClass, 2, 4, 2, 1.0f);
-    Unit* own = Fighting(nextId++, kTankClass, 2, 4, 1);
-    Unit* sub = Fighting(nextId++, kSubClass, 2, 4, 2);
-    Unit* aloft = Fighting(nextId++, kFighterClass, 2, 4, 2);
+    // Light hits on units counted whole, so that every unit survives them.
+    for (int c : {kTankClass, kSubClass, kFighterClass, kDepotClass}) {
+        world().unitClasses[c].classFlags |= Flag::wholeUnits;
+        world().unitClasses[c].signature = 70;  // the weights pass through unchanged
+    }
+    Unit* artillery = Fighting(nextId++, kArtilleryClass, 2, 2, 1, 0.01f);
+    Unit* target = Fighting(nextId++, kTankClass, 2, 4, 2, 5.0f);
+    Unit* other = Fighting(nextId++, kTankClass, 2, 4, 2, 5.0f);
+    Unit* own = Fighting(nextId++, kTankClass, 2, 4, 1, 5.0f);
+    Unit* sub = Fighting(nextId++, kSubClass, 2, 4, 2, 5.0f);
+    Unit* aloft = Fighting(nextId++, kFighterClass, 2, 4, 2, 5.0f);
     aloft->unitFlags |= 0x100;
-    Unit* parked = Fighting(nextId++, kFighterClass, 2, 4, 2);
+    Unit* parked = Fighting(nextId++, kFighterClass, 2, 4, 2, 5.0f);
     Unit* complex = AddFacilityUnit(nextId++, kDepotClass, 2, 4, kComplexSlot, 5.0f, 2);
+    complex->quality = complex->readiness = complex->condition = 0.8f;
+    ComputeCombatValues(*complex);
     ASSERT_EQ(artillery->BeginCombat(target), 1);
     EXPECT_EQ(artillery->engagedHex, target->PackedPosition());
-    EXPECT_GT(other->damage, 0.0f);
-    EXPECT_GT(own->damage, 0.0f);  // whatever its owner
-    EXPECT_GT(parked->damage, 0.0f);
-    EXPECT_EQ(sub->damage, 0.0f);
-    EXPECT_EQ(aloft->damage, 0.0f);
-    // The aimed-at unit is hit in the walk and once more; the complex in the walk and after it.
-    // (The first hit's shock lowers the target's readiness a little before the second.)
-    EXPECT_NEAR(target->damage, 2.0f * other->damage, 0.01f * other->damage);
+    for (const Unit* hit : {other, own, parked}) EXPECT_LT(hit->strength, 5.0f) << hit->unitId;  // whatever its owner
+    EXPECT_EQ(sub->strength, 5.0f);
+    EXPECT_EQ(aloft->strength, 5.0f);
+    // The aimed-at unit, first in the walk, is hit at the full weight and once more: 2 / 0.8 of
+    // the second unit's loss.
+    EXPECT_NEAR((5.0f - target->strength) / (5.0f - other->strength), 2.5f, 0.01f);
     int complexHits = 0;
     for (const NewsLine& line : news.lines) complexHits += line.templateId == 144 && line.p1 == complex->classId;
     EXPECT_EQ(complexHits, 2);
@@ -392,6 +395,78 @@ TEST_F(CombatResolutionTest, AnAircraftFliesItsAttackOnAirCombatFigures) {
         }
         x += 2;
     }
+}
+
+}  // namespace
+}  // namespace vt::test
+
+namespace vt::test {
+namespace {
+
+// With losses taken: the cap on what an attacker can take, a facility's scale and the weights of
+// a bombardment.
+TEST_F(CombatResolutionTest, TheLossCapOfAnAttackerWithoutAreaFire) {
+    struct Case {
+        const char* name;
+        int attackerClass;
+        bool wholeUnits;
+        float attackerStrength, expectedLoss;
+    };
+    const Case cases[] = {
+        {"its own strength", kTankClass, false, 1.0f, 1.0f},
+        {"ten times for whole units", kTankClass, true, 1.0f, 10.0f},
+        {"area fire: only the target's", kArtilleryClass, false, 1.0f, 50.0f},
+    };
+    int x = 1;
+    for (const Case& c : cases) {
+        UnitClass& ac = world().unitClasses[c.attackerClass];
+        ac.classFlags = (ac.classFlags & ~Flag::wholeUnits) | (c.wholeUnits ? Flag::wholeUnits : 0u);
+        std::fill(std::begin(ac.attackValues), std::end(ac.attackValues), std::uint16_t(5000));
+        Unit* attacker = Fighting(nextId++, c.attackerClass, x, 6, 1, c.attackerStrength);
+        Unit* target = Fighting(nextId++, kTankClass, x, 7, 2, 50.0f);
+        attacker->ResolveCombat(target, c.attackerClass == kArtilleryClass ? kBombardment : kDirectFire, 1.0f);
+        EXPECT_FLOAT_EQ(50.0f - target->strength, c.expectedLoss) << c.name;
+        x += 2;
+    }
+}
+
+TEST_F(CombatResolutionTest, AFacilityTakesItsHitScaledByItsSize) {
+    world().unitClasses[kDepotClass].classFlags |= Flag::wholeUnits;
+    world().unitClasses[kTankClass].classFlags |= Flag::wholeUnits;
+    float loss[2] = {};
+    for (int facility : {0, 1}) {
+        Unit* attacker = Fighting(nextId++, kTankClass, 3 + 4 * facility, 6, 1, 0.5f);
+        Unit* target = facility ? AddFacilityUnit(nextId++, kDepotClass, 7, 7, 0, 3.0f, 2)
+                                : Fighting(nextId++, kTankClass, 3, 7, 2, 3.0f);
+        target->quality = target->readiness = target->condition = 0.8f;
+        ComputeCombatValues(*target);
+        attacker->ResolveCombat(target, kDirectFire, 1.0f);
+        loss[facility] = 3.0f - target->strength;
+    }
+    EXPECT_GT(loss[0], 0.0f);
+    EXPECT_NEAR(loss[1], 3.025f * loss[0], 1e-4f);
+}
+
+TEST_F(CombatResolutionTest, ABombardmentsWeightFallsOverTheFirstFiveUnits) {
+    world().unitClasses[kTankClass].classFlags |= Flag::wholeUnits;
+    world().unitClasses[kTankClass].signature = 70;  // the weights pass through unchanged
+    world().unitClasses[kDepotClass].classFlags |= Flag::wholeUnits;
+    world().unitClasses[kDepotClass].signature = 70;
+    Unit* gun = Fighting(nextId++, kArtilleryClass, 4, 2, 1, 0.01f);
+    std::vector<Unit*> targets;
+    for (int i = 0; i < 7; ++i) targets.push_back(Fighting(nextId++, kTankClass, 4, 5, 2, 5.0f));
+    Unit* complex = AddFacilityUnit(nextId++, kDepotClass, 4, 5, kComplexSlot, 5.0f, 2);
+    complex->quality = complex->readiness = complex->condition = 0.8f;
+    ComputeCombatValues(*complex);
+    gun->AttackHexUnits(HexCoord(4, 5).Packed(), 0.5f);
+    EXPECT_EQ(gun->engagedHex, HexCoord(4, 5).Packed());
+    const float first = 5.0f - targets[0]->strength;
+    ASSERT_GT(first, 0.0f);
+    const float weights[7] = {1.0f, 0.8f, 0.64f, 0.512f, 0.4096f, 0.4096f, 0.4096f};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_NEAR((5.0f - targets[i]->strength) / first, weights[i], 1e-3f) << "unit " << i;
+    // The complex (last in the chain) is hit in the walk and again, both at 0.4096 of the weight.
+    EXPECT_GT(5.0f - complex->strength, 0.0f);
 }
 
 }  // namespace
