@@ -25,10 +25,6 @@ bool RunRegionEventAction(ScenarioEventRun&, ScenarioActionEnd&) {
     LogPendingOnce("RunRegionEventAction");
     return false;
 }
-bool RunMapEventAction(ScenarioEventRun&, ScenarioActionEnd&) {
-    LogPendingOnce("RunMapEventAction");
-    return false;
-}
 void TestScenarioCondition(ScenarioEventRun&) { LogPendingOnce("TestScenarioCondition"); }
 
 
