@@ -30,6 +30,11 @@ public:
     // ticks, tinted `colour` (ARGB), `size` map units across.
     static void AddOverlaySprite(std::uint32_t kind, std::uint32_t style, std::uint32_t ticks, std::uint32_t colour,
                                  float size, std::uint32_t packedHex);
+    // A timed flash over a packed hex, shifted by a unit marker's offset (map pixels): `a`, `b`
+    // and `c` pick the picture and its timing (it lives b x c x 2 ticks), tinted `colour` (ARGB),
+    // `scale` x 64 pixels across. Shown only while the game window is active.
+    static void AddOverlaySprite(std::uint32_t packedHex, float offsetX, float offsetY, std::uint32_t a,
+                                 std::uint32_t b, std::uint32_t c, std::uint32_t colour, float scale);
 };
 
 // The imagery loader thread: loads map imagery in the background until its quit event is set.

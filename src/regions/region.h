@@ -35,9 +35,13 @@ inline constexpr std::uint32_t kRegionHuman = 2;
 inline constexpr std::uint32_t kRegionComputer = 3;
 inline constexpr std::uint32_t kRegionDefunct = 5;
 
+// The class of a region's command unit: given at game start where the rules ask for one, and the
+// region falls with it.
+inline constexpr std::uint16_t kCommandUnitClass = 6001;
+
 // Bits of Region::regionFlags.
 inline constexpr std::uint32_t kRegionSpawnCommandUnit = 0x1;
-inline constexpr std::uint32_t kRegionOwnsCommandUnit = 0x2;
+inline constexpr std::uint32_t kRegionOwnsCommandUnit = 0x2;  // its unit of kCommandUnitClass stands
 inline constexpr std::uint32_t kRegionNoCapitalLand = 0x4;
 inline constexpr std::uint32_t kRegionMasterData = 0x8;
 inline constexpr std::uint32_t kRegionInScenario = 0x10;
@@ -641,6 +645,11 @@ struct Region {
     // wars of the reference hex's owner and master, of the friends on whose ground it stands, and
     // trespass under policy 0x8.
     bool IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const;
+    // Whether a unit of this region at `referenceHex` may bombard `unit` on `unitHex` (both packed):
+    // on the ground of a third region (land, or water with a complex) only when this region, or a
+    // friend whose hex it fires from, is at war with that ground's owner or master. A unit that can
+    // never be hostile (IsUnitHostileAt's first exclusions) may not be bombarded.
+    bool MayBombardAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const;
     // ---- The region's units (regions/unit_creation.cpp) ----
     // Makes a unit of the class and size (the class's default size for 0) in production at the hex
     // (packed x | y << 16) for this region. `registering` false is the pass at issue of a creation

@@ -349,8 +349,8 @@ void Region::DisbandUnit(std::uint32_t unitId, std::int32_t refundSlot) {
             // Nothing built yet: nothing to give back.
             if (!missile) Region::LowerCount(unitsInProduction);
         } else if (!(order.orderState & kOrderStateIncomplete)) {
+            // The unit leaves the reserve count in Unit::Destroy below, once.
             refund = MaterialsOf(*c, unit->strength, market).Scaled(kRefundShare);
-            Region::LowerCount(reserveUnitCounts[unit->queueIndex & 3]);
         } else {
             const float paid = cost - unit->remainingCost;
             const Materials full = MaterialsOf(*c, unit->targetSize, market);

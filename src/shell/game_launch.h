@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "regions/region.h"  // kCommandUnitClass
+
 namespace vt {
 
 class HapScreen;
@@ -27,8 +29,6 @@ LobbyChoices& TheLobbyChoices();
 inline constexpr std::int32_t kLeaderOpeningNews = 499;
 // The first of the victory news templates: 1612 + the victory condition.
 inline constexpr std::uint32_t kVictoryNewsBase = 1612;
-// The class of the command unit a region may be given at game start.
-inline constexpr std::uint32_t kCommandUnitClass = 6001;
 // The alliance leaders a setup without its own choice gets.
 inline constexpr std::uint16_t kDefaultAlliesLeaderId = 2989;
 inline constexpr std::uint16_t kDefaultAxisLeaderId = 889;

@@ -41,8 +41,6 @@ constexpr float kTransportUpkeepShare = 0.4f;
 constexpr float kWeatherWear = 0.98f;
 constexpr int kCrowdLimit = 7;
 constexpr int kFortificationMax = 100;
-constexpr int kSpecialMissionRows = 20;
-constexpr std::uint32_t kFirstSpecialMissionWord = 50;
 constexpr float kSpherePull = 0.000001f;
 
 // A fighting unit of the chain: no facility, not destroyed, not covert, of a class and active.
@@ -206,9 +204,7 @@ void ActiveUnitDailyUpkeep(UnitUpkeepDay& day, Unit& unit) {
     const bool local = IsLocalRegion(world, region);
     if (unit.unitFlags & kUnitCovert) {
         if (unit.confirmedOrder.missionFlags & 0xFF) {
-            const std::uint32_t row = unit.confirmedOrder.missionWord - kFirstSpecialMissionWord;
-            const int p = row < kSpecialMissionRows ? int(row) : 0;
-            region.specialMissionCost += world.trainingProgrammes[p].costPerStrength * unit.strength;
+            region.specialMissionCost += SpecialMissionOf(world, unit.confirmedOrder).costPerStrength * unit.strength;
         }
     } else {
         const int branch = unit.queueIndex & 3;

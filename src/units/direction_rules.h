@@ -16,6 +16,8 @@ struct HexMapShape;
 inline constexpr float kFacingFullTurn = 6.2831855f;
 inline constexpr float kFacingSectorBounds[5] = {0.5235990f, 1.5707960f, 2.6179941f, 3.6651909f, 4.7123890f};
 inline constexpr float kFacingNorthUpperBound = 5.7595868f;
+// The bearing of each hex direction 0..5, radians clockwise from north.
+inline constexpr float kHexDirectionBearings[6] = {5.2359872f, 0.0f, 1.0471970f, 4.1887898f, 3.1415927f, 2.0943949f};
 
 // The hex direction a facing points into (a negative facing counts from a full turn): 1 from
 // 330 to 30 degrees, then 2, 5, 4, 3 and 0 clockwise, sixty degrees each.

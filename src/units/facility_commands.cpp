@@ -11,6 +11,7 @@
 #include "units/order_reset.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
+#include "world/float_convert.h"
 #include "world/hex.h"
 #include "world/lookups.h"
 #include "world/terrain.h"
@@ -47,10 +48,6 @@ void ActOnFacility(Unit* facility, bool confirmed, Act act) {
     OrderCount count(confirmed, *facility, 1);
     act(*facility);
     count.Step();
-}
-
-bool FirstTerrainValueIsZero(const World& world, const Hex& hex) {
-    return world.terrainTypes && world.terrainTypes[hex.TerrainIndex()].classValues[0] == 0;
 }
 
 bool IsActiveIn(const Unit& unit, bool confirmed) {
@@ -101,6 +98,18 @@ void ChangeLinks(Hex& hex, bool confirmed, Change change) {
 
 }  // namespace
 
+bool ClosedToMarching(const World& world, const Hex& hex) {
+    return world.terrainTypes && world.terrainTypes[hex.TerrainIndex()].classValues[0] == 0;
+}
+
+void BoundLinkConditionByComplex(const World& world, Hex& hex, float strength) {
+    if (!ClosedToMarching(world, hex)) return;
+    const std::int32_t built = std::clamp(TruncateToInt32(strength * 240.0f), 0, 0xF0);
+    const std::uint8_t condition =
+        std::uint8_t(std::min<std::int32_t>(hex.weatherFlags & Hex::kLinkConditionMask, built) & 0xF0);
+    hex.weatherFlags = std::uint8_t((hex.weatherFlags & Hex::kWeatherMask) | condition);
+}
+
 std::int32_t ComplexLevelCap(const Hex& hex, bool confirmed) {
     const World& world = TheWorld();
     const std::int32_t index = HexIndexOf(world, hex);
@@ -137,7 +146,7 @@ void Hex::StandDownFacility(bool confirmed, std::uint8_t regionSlot, std::uint32
         f.StandDown(confirmed, 1, demolish);
         const UnitClass* c = UnitClassOf(f);
         if (!c) return;
-        if (slot == kComplexSlot && (c->classFlags2 & ClassFlag2::linear80) && FirstTerrainValueIsZero(world, *this))
+        if (slot == kComplexSlot && (c->classFlags2 & ClassFlag2::linear80) && ClosedToMarching(world, *this))
             StandDownComplex(confirmed);
         if (!confirmed || c->aircraftCapacity == 0 || !HasLiveBase(world, *this)) return;
         std::int32_t kind = 0;

@@ -29,4 +29,11 @@ Unit* FacilityInSlotForPass(const World& world, const Hex& hex, std::uint32_t sl
 // another region than its claimant. `confirmed` is the pass whose copies are read.
 std::int32_t ComplexLevelCap(const Hex& hex, bool confirmed);
 
+// Whether marching troops (the first movement class) cannot enter the hex's terrain: a complex
+// there carries the hex's links, so what it loses the links lose. Without a terrain table: no.
+bool ClosedToMarching(const World& world, const Hex& hex);
+// A complex of `strength` on a hex closed to marching bounds the hex's link condition: it falls to
+// at most strength x 240 (in whole sixteenths); the weather nibble stays.
+void BoundLinkConditionByComplex(const World& world, Hex& hex, float strength);
+
 }  // namespace vt

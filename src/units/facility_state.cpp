@@ -9,6 +9,7 @@
 #include "sim/facility_step.h"
 #include "sim/hex_scan.h"
 #include "units/combat_value.h"
+#include "units/facility_rules.h"
 #include "units/hex_chain.h"
 #include "units/order_reset.h"
 #include "units/unit.h"
@@ -305,12 +306,7 @@ void Unit::AdvanceDismantling() {
     }
     if (facilitySlot == kComplexSlot) {
         // What is left of the complex bounds the hex's links and its other facilities.
-        if (world.terrainTypes && world.terrainTypes[hex->TerrainIndex()].classValues[0] == 0) {
-            const std::int32_t built = std::clamp(TruncateToInt32(strength * 240.0f), 0, 0xF0);
-            const std::uint8_t progress =
-                std::uint8_t(std::min<std::int32_t>(hex->weatherFlags & Hex::kLinkConditionMask, built) & 0xF0);
-            hex->weatherFlags = std::uint8_t((hex->weatherFlags & Hex::kWeatherMask) | progress);
-        }
+        BoundLinkConditionByComplex(world, *hex, strength);
         for (Unit* u = FirstUnitOnHex(world, *hex); u; u = NextUnitOnHex(*u)) {
             if (u != this && IsLiveFacility(*u) && u->facilitySlot < kComplexSlot && u->strength > strength)
                 u->strength = strength;

@@ -100,39 +100,65 @@ bool Region::MayEnterHex(const Hex& hex, std::uint32_t movementType) const {
     return AccessGranted(*this, hex.ownerSlot, movementType);
 }
 
-bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const {
-    World& world = TheWorld();
-    const std::uint8_t own = slotIndex;
+namespace {
+
+// The sides of a hostility test of `region` toward `unit`: the owner of the reference hex and its
+// master when they are the region's friends (else 0), and the owner of the ground the unit stands
+// on and that owner's master unless they are the unit's own (else 0).
+struct HostilitySides {
+    std::uint8_t referenceOwner = 0;   // hA
+    std::uint8_t referenceMaster = 0;  // mA
+    std::uint8_t grounds[2] = {};      // hD, mD
+    const Hex* ground = nullptr;
+    const Region* unitOwner = nullptr;
+};
+
+// False when nothing about the unit can be hostile: no reference hex, no owner on either side, the
+// region's own or an ally's unit.
+bool FindHostilitySides(const World& world, const Region& region, const Unit& unit, std::uint32_t referenceHex,
+                        std::uint32_t unitHex, HostilitySides& sides) {
+    const std::uint8_t own = region.slotIndex;
     const std::uint8_t o = unit.ownerSlot;
-    if (referenceHex == 0 || own == 0 || o == 0 || o == own || IsAllied(*this, o)) return false;
+    if (referenceHex == 0 || own == 0 || o == 0 || o == own || IsAllied(region, o)) return false;
     const Hex* reference = HexAtPacked(world, referenceHex);
     if (!reference) return false;
 
-    // The reference hex's owner and its master, when they are this region's friends.
     const std::uint8_t a = reference->ownerSlot;
     const Region* aRegion = world.RegionAtSlot(a);
     const std::uint8_t master = aRegion && aRegion->parentregion != 0 ? RegionSlot(aRegion->FindMaster()) : a;
-    std::uint8_t aFriend = 0;
-    std::uint8_t masterFriend = 0;
-    if (master != 0 && master != own && IsFriend(*this, master)) {
-        aFriend = a;
-        masterFriend = master;
+    if (master != 0 && master != own && IsFriend(region, master)) {
+        sides.referenceOwner = a;
+        sides.referenceMaster = master;
     }
 
-    // The owner of the ground the unit stands on and its master, unless they are the unit's own.
-    const Hex* ground = HexAtPacked(world, unitHex);
-    const std::uint8_t n = ground ? ground->ownerSlot : 0;
+    sides.ground = HexAtPacked(world, unitHex);
+    const std::uint8_t n = sides.ground ? sides.ground->ownerSlot : 0;
     const std::uint8_t nm = n != 0 ? MasterSlotOf(world, n) : 0;
-    const std::uint8_t grounds[2] = {std::uint8_t(n != o ? n : 0), std::uint8_t(nm != o ? nm : 0)};
+    sides.grounds[0] = n != o ? n : 0;
+    sides.grounds[1] = nm != o ? nm : 0;
+    sides.unitOwner = world.RegionAtSlot(o);
+    return true;
+}
+
+}  // namespace
+
+bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const {
+    World& world = TheWorld();
+    HostilitySides sides;
+    if (!FindHostilitySides(world, *this, unit, referenceHex, unitHex, sides)) return false;
+    const std::uint8_t own = slotIndex;
+    const std::uint8_t o = unit.ownerSlot;
+    const std::uint8_t aFriend = sides.referenceOwner;
+    const std::uint8_t masterFriend = sides.referenceMaster;
 
     if (RelationClassOf(*this, o) == kRelationAtWar) return true;
     if (masterFriend != 0 && SlotAtWarWith(world, masterFriend, o)) return true;
     if (aFriend != 0 && aFriend != masterFriend && SlotAtWarWith(world, aFriend, o)) return true;
 
     // Standing on a friend's ground whose wars are ours.
-    const Region* owner = world.RegionAtSlot(o);
+    const Region* owner = sides.unitOwner;
     if (owner) {
-        for (const std::uint8_t x : grounds) {
+        for (const std::uint8_t x : sides.grounds) {
             if (x == 0 || !IsFriend(*owner, x)) continue;
             if (SlotAtWarWith(world, x, masterFriend) || SlotAtWarWith(world, x, aFriend) ||
                 confirmedState.atWarSet.Has(x))
@@ -142,12 +168,30 @@ bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::
 
     // Trespassing on the ground of this region or of its friends.
     if (!(confirmedState.policyFlags & kPolicyHostileToTrespassers) || (unit.unitFlags & kUnitIgnoresAccess) ||
-        !owner || !ground)
+        !owner || !sides.ground)
         return false;
     bool friendlyGround = false;
-    for (const std::uint8_t x : grounds)
+    for (const std::uint8_t x : sides.grounds)
         if (x != 0 && (x == own || IsFriend(*this, x))) friendlyGround = true;
-    return friendlyGround && !owner->MayEnterHex(*ground, unit.movementType);
+    return friendlyGround && !owner->MayEnterHex(*sides.ground, unit.movementType);
+}
+
+bool Region::MayBombardAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const {
+    World& world = TheWorld();
+    HostilitySides sides;
+    if (!FindHostilitySides(world, *this, unit, referenceHex, unitHex, sides)) return false;
+    const std::uint8_t ground = sides.grounds[0];
+    const std::uint8_t groundMaster = sides.grounds[1];
+    // The unit on its own ground, and open water without a complex, may always be bombarded.
+    if (ground == 0 || !sides.ground) return true;
+    const bool water = world.terrainTypes && world.terrainTypes[sides.ground->TerrainIndex()].IsWater();
+    if (water && !LiveFacilityInSlot(world, *sides.ground, kComplexSlot)) return true;
+
+    const std::uint8_t hA = sides.referenceOwner;
+    const std::uint8_t mA = sides.referenceMaster;
+    if (confirmedState.atWarSet.Has(ground)) return true;
+    if (mA != 0 && (SlotAtWarWith(world, mA, ground) || SlotAtWarWith(world, hA, ground))) return true;
+    return groundMaster != 0 && (SlotAtWarWith(world, mA, groundMaster) || SlotAtWarWith(world, hA, groundMaster));
 }
 
 std::int32_t Unit::HexStepCost(std::uint32_t hexWord) const {

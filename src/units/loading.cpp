@@ -30,7 +30,6 @@ using F2 = UnitClass::ClassFlag2;
 
 // Unit::unitFlags.
 constexpr std::uint32_t kReadyToLoad = 0x1000000;    // with kUnitLanded: a launcher ready anywhere
-constexpr std::uint32_t kFullySupplied = 0x4000000;
 constexpr std::uint32_t kLoadingCleared = 0x200000;
 constexpr std::uint32_t kMissionMoveFlags = 0x10000 | 0x20000;
 // Unit::unitFlags2.
@@ -237,10 +236,10 @@ void LinkAboard(World& world, Unit& unit, Unit& t) {
     if (!IsMissileUnit(unit)) {
         t.reserveSupplies = t.reserveSupplies + unit.reserveSupplies;
         unit.reserveSupplies = 0.0f;
-        unit.unitFlags &= ~kFullySupplied;
+        unit.unitFlags &= ~kUnitFullySupplied;
         RebalanceTransportSupplies(world, t);
     }
-    t.unitFlags &= ~(kFullySupplied | kLoadingCleared);
+    t.unitFlags &= ~(kUnitFullySupplied | kLoadingCleared);
     StopAboard(unit);
 }
 
@@ -366,7 +365,7 @@ void Unit::Loadinto(Unit* transport, std::int32_t force) {
                 stack->unitFlags3 &= ~kStackCombatContextValid;
                 LoseOnePiece(*this);
                 RebalanceTransportSupplies(world, *t);
-                t->unitFlags &= ~kFullySupplied;
+                t->unitFlags &= ~kUnitFullySupplied;
                 return;
             }
         }

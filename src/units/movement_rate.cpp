@@ -67,17 +67,21 @@ std::int32_t RangeInHexes(const World& world, const Unit& unit, const UnitClass&
     return TruncateToInt32(((float(c.speed) / hexScale) * (a / (b * consumption))) / q + 0.9f);
 }
 
-void ComputeMovementFigures(const World& world, Unit& unit, const UnitClass& c) {
+namespace {
+
+// Without a class speed or a map scale nothing can move (a loaded map always has a scale): the
+// move rate and the speed factor are then 0 and the answer is false.
+bool SetStillUnlessMobile(const World& world, Unit& unit, const UnitClass& c) {
+    if (c.speed != 0 && float(world.mapHeader.hexScale) > 0.0f) return true;
+    unit.moveRate = 0.0f;
+    unit.speedFactor = 0.0f;
+    return false;
+}
+
+// The figures at speed factor s (the percent as a fraction).
+void ApplySpeedFactor(const World& world, Unit& unit, const UnitClass& c, float s) {
     const float hexScale = float(world.mapHeader.hexScale);
-    // Without a map scale nothing can move (a loaded map always has one).
-    if (c.speed == 0 || !(hexScale > 0.0f)) {
-        unit.moveRate = 0.0f;
-        unit.speedFactor = 0.0f;
-        return;
-    }
     const float classSpeed = float(c.speed);
-    ClampSpeedPercent(unit);
-    float s = float(unit.confirmedOrder.speedPercent) * 0.01f;
     if (c.group == kHoveringGroup && (unit.unitFlags & kAirEngaged)) s = std::min(s, 0.5f);
 
     const float d = classSpeed * kClassSpeedScale;
@@ -95,6 +99,21 @@ void ComputeMovementFigures(const World& world, Unit& unit, const UnitClass& c) 
     unit.speedFactor = factor;
 
     unit.stepMinutes = RangeInHexes(world, unit, c, false);
+}
+
+}  // namespace
+
+void ComputeMovementFigures(const World& world, Unit& unit, const UnitClass& c) {
+    if (!SetStillUnlessMobile(world, unit, c)) return;
+    ClampSpeedPercent(unit);
+    ApplySpeedFactor(world, unit, c, float(unit.confirmedOrder.speedPercent) * 0.01f);
+}
+
+void ComputeAirCombatFigures(const World& world, Unit& unit, const UnitClass& c) {
+    if (!SetStillUnlessMobile(world, unit, c)) return;
+    unit.confirmedOrder.speedPercent = 50;
+    // Exactly one half: the percent times 0.01 need not give the same bits in every rounding mode.
+    ApplySpeedFactor(world, unit, c, 0.5f);
 }
 
 std::uint8_t SpeedPercentOfOption(const UnitOrder& order) { return std::uint8_t((order.Option(0) + 1) * 50); }

@@ -20,6 +20,10 @@ class World;
 // speed 0 gives a move rate and speed factor of 0 and leaves the percent and the range as they are.
 void ComputeMovementFigures(const World& world, Unit& unit, const UnitClass& unitClass);
 
+// The figures of an aircraft in an air attack: half speed (the percent becomes 50) with the attack's
+// fuel use. The unit must already carry its air-engagement flag (0x80000).
+void ComputeAirCombatFigures(const World& world, Unit& unit, const UnitClass& unitClass);
+
 // The unit's range in hexes on what it carries (Unit::stepMinutes), with its current fuel use
 // factor: 0 for a unit without strength that is no missile, the larger side of the map for a class
 // that spends nothing. An army class spends its region's fuel effect; a short-range missile class

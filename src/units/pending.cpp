@@ -12,33 +12,15 @@
 
 namespace vt {
 
-void ReleaseCombatContext(std::uint32_t) { LogPendingOnce("ReleaseCombatContext"); }
-
 // What finishing a load asks of the units.
-std::int32_t Unit::Destroy(std::int32_t) {
-    LogPendingOnce("Unit::Destroy");
-    return 0;
-}
 void Unit::ChangeOwner(std::uint8_t, std::uint8_t, std::uint32_t) { LogPendingOnce("Unit::ChangeOwner"); }
 void Unit::ReturnToReserve() { LogPendingOnce("Unit::ReturnToReserve"); }
 void Unit::UnloadCargoUnit(Unit*) { LogPendingOnce("Unit::UnloadCargoUnit"); }
 void Unit::GiveStrengthToRegion(std::uint8_t, std::int32_t) { LogPendingOnce("Unit::GiveStrengthToRegion"); }
 
-// Combat.
-std::int32_t Unit::BeginCombat(Unit*) {
-    LogPendingOnce("Unit::BeginCombat");
-    return 0;
-}
-void Unit::AttackHexUnits(std::uint32_t, float) { LogPendingOnce("Unit::AttackHexUnits"); }
-void Unit::PlayAttackEffect(std::int32_t) { LogPendingOnce("Unit::PlayAttackEffect"); }
-std::int32_t Unit::ResolveCombat(Unit*, std::int32_t, float) {
-    LogPendingOnce("Unit::ResolveCombat");
-    return 0;
-}
-float Unit::ApplyLosses(float) {
-    LogPendingOnce("Unit::ApplyLosses");
-    return 0.0f;
-}
+// Unloading, and the links a destroyed facility leaves behind.
+void Unit::UnloadAllCargo(std::int32_t) { LogPendingOnce("Unit::UnloadAllCargo"); }
+void Hex::ConnectLink(int) { LogPendingOnce("Hex::ConnectLink"); }
 Hex* Unit::PlaceAtHex(std::uint32_t, bool, std::uint8_t) {
     LogPendingOnce("Unit::PlaceAtHex");
     return nullptr;

@@ -35,7 +35,6 @@ using F = UnitClass::ClassFlag;
 using F2 = UnitClass::ClassFlag2;
 
 // Unit::unitFlags.
-constexpr std::uint32_t kFullySupplied = 0x4000000;
 constexpr std::uint32_t kAirborne = 0x100;
 constexpr std::uint32_t kTypeDowngrade80000 = 0x80000;
 constexpr std::uint32_t kTypeDowngrade80 = 0x80;
@@ -274,7 +273,7 @@ std::int32_t Unit::LaunchSortie(std::int32_t maxCount) {
     c.launchesLeft = n < c.launchesLeft ? std::uint8_t(c.launchesLeft - n) : 0;
     if (c.launchesLeft == 0) c.cooldown = Cooldown(world, c, *cc);
     c.equipment = c.equipment + 0.001f;
-    c.unitFlags &= ~kFullySupplied;
+    c.unitFlags &= ~kUnitFullySupplied;
 
     const std::int32_t cIndex = IndexOfPacked(world, c.PackedPosition());
     if (a == world.localRegion || LocalSees(world, cIndex)) {

@@ -37,6 +37,9 @@ inline constexpr std::uint32_t kUnitIgnoresAccess = 0x400000;  // never trespass
 // The quiet flag of the minute update: set as the update begins, cleared by anything the unit does
 // (a move order, a step, an attack, a load); a unit quiet twice in a row may sleep longer.
 inline constexpr std::uint32_t kUnitUpdatedThisMinute = 0x2000000;
+// Supplied to the full: the minute update may let the unit sleep longer. Every loss, boarding and
+// sortie clears it.
+inline constexpr std::uint32_t kUnitFullySupplied = 0x4000000;
 inline constexpr std::uint32_t kUnitUnregistered = 0x40000000;  // left out of counting and linking
 // Bits of Unit::unitFlags2.
 inline constexpr std::uint32_t kUnitAnchor = 0x400;
@@ -273,10 +276,13 @@ struct Unit : ListNode {
     // is not such a base.
     std::int32_t CountBasedReserveUnits() const;
 
-    // ---- Services of the unit code that finishing a load calls (units/pending.cpp until built) ----
-    // Takes the unit out of play (counts, hex chain, queues, carried units, paths). `noLosses` 0:
-    // destroyed in action (the owner's loss tallies and casualties are recorded); 1: disbanding,
-    // merging, loading and other removals. Returns the units destroyed that count as losses.
+    // ---- Services of the unit code that finishing a load calls ----
+    // Takes the unit out of play (counts, hex chain, queues, carried units, paths; units/losses.cpp).
+    // `noLosses` 0: destroyed in action (the owner's loss tallies and casualties are recorded); 1:
+    // disbanding, merging, loading and other removals. Returns the units destroyed that count as
+    // losses: 1 for the unit unless it is a facility, a missile or a covert unit, plus its cargo's.
+    // The record stays in the unit list, marked destroyed; a second call only unlinks and
+    // releases again.
     std::int32_t Destroy(std::int32_t noLosses);
     // The unit passes to the region in `newOwnerSlot` (queues, counters, bases, carried units).
     void ChangeOwner(std::uint8_t newOwnerSlot, std::uint8_t heirSlot, std::uint32_t);
@@ -311,8 +317,12 @@ struct Unit : ListNode {
     // target was already destroyed or this unit has no attack value against it.
     std::int32_t ResolveCombat(Unit* target, std::int32_t attackKind, float rangeRatio);
     // Takes `loss` strength points off the unit (and its share off its cargo); the military
-    // casualties counted, 0 when the unit had no strength.
+    // casualties counted, 0 when the unit had no strength (units/losses.cpp).
     float ApplyLosses(float loss);
+    // ---- Unloading (units/pending.cpp until built) ----
+    // Empties the unit's hold: units are set down at its hex (and destroyed with `destroyCargo`),
+    // missiles go back to the stock, and the aircraft based on it take off.
+    void UnloadAllCargo(std::int32_t destroyCargo);
     // ---- Movement services (units/pending.cpp until built) ----
     // The only way a unit comes to stand on a hex (packed); the unit is in no chain when called.
     // Returns the hex it stands on, or null when it did not survive the arrival. `carriedAlong`: an
@@ -548,5 +558,18 @@ void DetachUnitQueueEntry(Unit& unit);
 inline bool IsActive(const Unit& unit) { return !(unit.confirmedOrder.orderState & kOrderStateInactive); }
 inline bool IsCarried(const Unit& unit) { return !unit.carrier.IsNone(); }
 inline bool IsDestroyed(const Unit& unit) { return (unit.unitFlags & kUnitDestroyed) != 0; }
+
+// Visits the units `carrier` carries, in chain order (each carried unit's firstCarried names the
+// next). The next unit is read before `visit` runs, so the visit may destroy or unload the unit it
+// is given. A chain that loops (a damaged game image) ends after as many steps as units can exist.
+template <class Visit>
+void ForEachCarried(const Unit& carrier, Visit visit) {
+    Unit* next = carrier.firstCarried.get();
+    for (std::uint32_t steps = 0; next && steps < kMaxUnitHandleSlots; ++steps) {
+        Unit* carried = next;
+        next = carried->firstCarried.get();
+        visit(*carried);
+    }
+}
 
 }  // namespace vt

@@ -12,6 +12,7 @@
 #include "sim/unit_cost.h"
 #include "units/combat_value.h"
 #include "units/daily_upkeep.h"
+#include "units/direction_rules.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -62,9 +63,8 @@ constexpr std::uint32_t kNewsReserveManpowerShort = 304;
 // Producible type masks (UnitClass::hostedTypes) by movement type.
 constexpr std::uint32_t kProducibleMask[4] = {0x7F, 0x7E80, 0x1F8000, 0x100};
 
-// Facing of a unit finished at a yard or air base, by the facility's slot (radians clockwise from
-// north); slot 6 leaves the facing as it is.
-constexpr float kFacingBySlot[6] = {5.235987f, 0.0f, 1.0471970f, 4.1887898f, 3.1415927f, 2.0943949f};
+// A unit finished at a yard or air base faces the direction of the facility's slot
+// (kHexDirectionBearings); slot 6 leaves the facing as it is.
 
 bool IsMissileClass(const UnitClass& c) { return c.IsMissile(); }
 bool IsLocal(const World& world, const Region& region) {
@@ -325,7 +325,7 @@ void Production::FinishUnit() {
             const bool fits = unit_.movementType == 2 ? (c->classFlags2 & UnitClass::ClassFlag2::navalBase) != 0
                                                       : (c->classFlags & UnitClass::ClassFlag::airBaseOrCarrier) != 0;
             if (!fits) continue;
-            if (u->facilitySlot < 6) unit_.facing = unit_.aimAngle = kFacingBySlot[u->facilitySlot];
+            if (u->facilitySlot < 6) unit_.facing = unit_.aimAngle = kHexDirectionBearings[u->facilitySlot];
             break;
         }
     }

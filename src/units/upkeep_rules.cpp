@@ -14,6 +14,8 @@ namespace vt {
 namespace {
 
 constexpr int kMoraleTechEffect = 8;  // World::techEffects entry of unit morale
+constexpr std::uint32_t kFirstSpecialMissionWord = 50;
+constexpr std::uint32_t kSpecialMissionRows = 20;
 
 }  // namespace
 
@@ -22,6 +24,11 @@ std::int32_t& DayMissileStrength(Region& region, const UnitClass& c, bool reserv
     std::int32_t* set = reserve ? (second ? region.reserveMissileStrengthB : region.reserveMissileStrength)
                                 : (second ? region.activeMissileStrengthB : region.activeMissileStrength);
     return set[c.MissileKind()];
+}
+
+const TrainingProgramme& SpecialMissionOf(const World& world, const UnitOrder& order) {
+    const std::uint32_t row = order.missionWord - kFirstSpecialMissionWord;
+    return world.trainingProgrammes[row < kSpecialMissionRows ? row : 0];
 }
 
 UnitClass* CountedClassOf(World& world, const Unit& unit) {

@@ -11,6 +11,8 @@ namespace vt {
 
 struct Hex;
 struct Region;
+struct TrainingProgramme;
+struct UnitOrder;
 struct Unit;
 struct UnitClass;
 class World;
@@ -18,6 +20,11 @@ class World;
 // Bits of UnitOrder::missionFlags.
 inline constexpr std::uint32_t kMissionTraining = 0x1000000;   // a reserve unit in training
 inline constexpr std::uint32_t kMissionTransport = 0x80000000u;
+
+// The special mission a covert unit's order runs: the mission words 50 to 69 name the first twenty
+// rows of the training table, whose cost per strength is what the mission costs a day and what the
+// unit holds of its region's special points; any other word reads row 0.
+const TrainingProgramme& SpecialMissionOf(const World& world, const UnitOrder& order);
 
 // The unit's class, whose counters of the local region's units the upkeep raises; null for a unit
 // without one.

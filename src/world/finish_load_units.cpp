@@ -36,7 +36,6 @@ constexpr std::uint32_t kLastRegionId = kRegionIdCount - 1;
 constexpr std::uint32_t kIdHundreds = 100;
 constexpr std::uint16_t kRoadClass = 21902;               // stands only where a link was built
 constexpr std::uint8_t kBuiltLinkStates = 0x33;
-constexpr std::uint16_t kCommandUnitClass = 6001;
 constexpr std::uint16_t kEmptyTransportClasses[] = {20301, 20305};
 constexpr std::uint32_t kMissileLaunchOption = 0x2000;     // UnitOrder::optionBits
 constexpr std::uint32_t kQueuedAtComplex = 0x80000000u;    // UnitOrder::orderFlags

@@ -13,7 +13,10 @@
 #include "regions/region.h"
 #include "sim/region_lifecycle.h"
 #include "shell/window_messages.h"
+#include "units/hex_chain.h"
+#include "units/move_path.h"
 #include "units/unit.h"
+#include "units/unit_queue.h"
 #include "world/hex.h"
 #include "world/localized_text.h"
 #include "world/map_file.h"
@@ -881,6 +884,51 @@ TEST_F(DisposeUnitsTest, TheWalkSurvivesUnitsFreedMovedAndMadeWhileItRuns) {
     int regionUnits = 0;
     for (const Unit* unit : world_->units) regionUnits += unit->ownerSlot == 1;
     EXPECT_EQ(regionUnits, 3);
+}
+
+// The disposal with the real destruction: each unit leaves its region's counts once, its hex's
+// chain, its queue entry and its paths; the cargo of a destroyed carrier goes with it.
+TEST_F(DisposeUnitsTest, DestroyedUnitsLeaveTheirCountsChainsQueuesAndPathsOnce) {
+    SetCapital(*e_, 0);
+    e_->activeUnitCounts[0] = 3;
+    e_->activeUnitCounts[2] = 1;
+    e_->reserveUnitCounts[0] = 1;
+    const auto unitOn = [&](std::uint32_t serial, int x, int y) -> Unit& {
+        Unit& unit = AddUnit(serial);
+        Place(unit, x, y);
+        At(x, y).LinkUnit(&unit);
+        QueueUnitByState(*world_, unit);
+        return unit;
+    };
+    Unit& tank = unitOn(1, 6, 1);  // nobody's hex: nobody takes it
+    tank.paths[0] = NewMovePath();
+    tank.paths[1] = NewMovePath();
+    Unit& reserve = unitOn(2, 6, 1);
+    reserve.confirmedOrder.orderState = kOrderStateInactive;
+    Unit& ship = unitOn(3, 6, 2);
+    ship.classId = 2;
+    ship.queueIndex = 2;
+    Unit& cargo = AddUnit(4);  // aboard the ship
+    cargo.carrier = ship.Handle();
+    ship.firstCarried = cargo.Handle();
+    services_.onDestroy = [](Unit& unit) { unit.Destroy(1); };
+
+    Dispose(0);
+    for (Unit* unit : {&tank, &reserve, &ship, &cargo}) {
+        EXPECT_TRUE(unit->unitFlags & kUnitDestroyed) << unit->unitId;
+        EXPECT_EQ(unit->queueEntry, 0u);
+        EXPECT_EQ(unit->paths[0] | unit->paths[1], 0u);
+    }
+    EXPECT_EQ(services_.units,
+              (std::vector<std::string>{"destroy " + Id(1), "destroy " + Id(2), "destroy " + Id(3)}))
+        << "the cargo went with its ship";
+    EXPECT_EQ(FirstUnitOnHex(*world_, At(6, 1)), nullptr);
+    EXPECT_EQ(FirstUnitOnHex(*world_, At(6, 2)), nullptr);
+    EXPECT_EQ(CountQueuedUnits(*world_, UnitQueueSet::kActive) + CountQueuedUnits(*world_, UnitQueueSet::kReserve), 0);
+    EXPECT_EQ(e_->activeUnitCounts[0], 3 - 2) << "the tank and the cargo";
+    EXPECT_EQ(e_->activeUnitCounts[2], 0);
+    EXPECT_EQ(e_->reserveUnitCounts[0], 0);
+    for (std::int32_t tally : e_->unitsLost) EXPECT_EQ(tally, 0) << "a disposal is no loss in action";
 }
 
 // ---- Revival ----

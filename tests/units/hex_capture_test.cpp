@@ -269,8 +269,10 @@ TEST_F(HexCaptureTest, OnlyEightReserveUnitsTryToLeaveAFullBaseAndThoseThatStayA
         for (std::size_t i = 0; i < reserve.size(); ++i) {
             EXPECT_TRUE(reserve[i]->confirmedOrder.orderState & kOrderStateInactive) << i;
             // The first eight were tried and wait for room; the ninth was not tried, unless the
-            // disbanded ones left room in the count of those that stay.
-            EXPECT_EQ((reserve[i]->confirmedOrder.orderFlags & 0x4000000u) != 0, i < 8 || disband) << i;
+            // disbanded ones left room in the count of those that stay: then every one was tried
+            // and, finding no room, disbanded.
+            if (disband) EXPECT_TRUE(IsDestroyed(*reserve[i])) << i;
+            else EXPECT_EQ((reserve[i]->confirmedOrder.orderFlags & 0x4000000u) != 0, i < 8) << i;
         }
         // A disbanded unit gives its supplies back.
         EXPECT_FLOAT_EQ(p_->productRecords[10].stock - stock, disband ? 9.0f : 0.0f);

@@ -557,12 +557,13 @@ TEST_F(RegionUnitsTest, DisbandingRefundsWhatWasBuilt) {
     Unit* reserve = Unit_(0x01000050, kTank, 1, kOrderStateInactive);
     reserve->strength = 2.0f;
     reserve->targetSize = 4.0f;
-    r.reserveUnitCounts[3] = 0;
+    r.reserveUnitCounts[3] = 2;
     reserve->queueIndex = 3;
     r.DisbandUnit(reserve->unitId, -1);
     EXPECT_FLOAT_EQ(stock(10), 0.9f * (2.0f + 0.09f) * 0.5f);
     EXPECT_FLOAT_EQ(stock(9), 0.9f * (4.0f + 0.09f));
-    EXPECT_EQ(r.reserveUnitCounts[3], 0);  // held at 0
+    EXPECT_EQ(r.reserveUnitCounts[3], 1) << "the unit leaves the reserve count once";
+    EXPECT_TRUE(IsDestroyed(*reserve));
 
     // An active unit is disbanded otherwise.
     r.productRecords[10].stock = 0.0f;

@@ -509,6 +509,21 @@ void PruneInboxes(World& world) {
 // Hexes whose owner differs at the end of a day from its start, summed over the days of the run.
 std::int64_t g_hexOwnerChanges = 0;
 
+// Units destroyed in action during the run. Their owners' loss tallies (Region::unitsLost, entry
+// 0, which only grows) count every unit lost in action once, so the run's total is what that
+// entry gained over all regions. A removal (disbanding, merging, a garrison taken into its
+// complex) is no loss and is not counted. The figure is the runner's own: nothing is added to the
+// world, so nothing is saved or hashed for it.
+std::int64_t g_unitsDestroyedInAction = 0;
+
+std::int64_t UnitsLostInAction(const World& world) {
+    std::int64_t lost = 0;
+    const std::int32_t last = std::min(world.simulation.regionCount, kRegionSlots - 1);
+    for (std::int32_t slot = 0; slot <= last; ++slot)
+        if (const Region* region = world.RegionAtSlot(slot)) lost += region->unitsLost[0];
+    return lost;
+}
+
 class DayOwnerChanges {
 public:
     explicit DayOwnerChanges(const World& world) : world_(world), owners_(std::size_t(world.HexCount())) {}
@@ -656,8 +671,10 @@ std::int32_t RunWholeDays(std::int32_t days) {
     for (std::int32_t day = 0; day < days; ++day) {
         updates.Clear();  // what is left counted is the last day's
         owners.Start();
+        const std::int64_t lostBefore = UnitsLostInAction(world);
         const std::int32_t code = RunSimulationPass();
         g_hexOwnerChanges += owners.Count();
+        g_unitsDestroyedInAction += UnitsLostInAction(world) - lostBefore;
         if (code) return code;
         PruneInboxes(world);
         tally.Look(world);
@@ -725,6 +742,7 @@ void PrintRunSummary(std::ostream& out) {
     World& world = TheWorld();
     out << "date: " << FormatDate(world.simulation.currentDate) << "\n";
     out << "hexes_changed_owner: " << g_hexOwnerChanges << "\n";
+    out << "units_destroyed: " << g_unitsDestroyedInAction << "\n";
     const std::int32_t last = std::min(world.simulation.regionCount, kRegionSlots - 1);
     for (std::int32_t slot = 1; slot <= last; ++slot) {
         const Region* region = world.RegionAtSlot(slot);

@@ -1,0 +1,71 @@
+// A unit's combat context: its attack value against each target type and its defence value against
+// each attack kind, worked out once from its ratings, class, terrain and hex and reused for every
+// shot it fires or takes until something they depend on changes. The context belongs to its unit
+// (Unit::combatContext, a record-heap handle); it lives only in memory, so game images store 0 and
+// a loaded unit computes it afresh. It is valid while the unit's kUnitCombatContextValid bit is
+// set: whatever changes the figures (ComputeCombatValues, an attack, a loss, a move) clears the bit.
+//
+// The attack kinds: 0 direct fire, 1 air attack, 2 bombardment, 3 assault (direct fire on army
+// units on a protected hex).
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+struct Hex;
+struct TerrainType;
+struct Unit;
+struct UnitClass;
+class World;
+
+inline constexpr std::int32_t kDirectFire = 0;
+inline constexpr std::int32_t kAirAttack = 1;
+inline constexpr std::int32_t kBombardment = 2;
+inline constexpr std::int32_t kAssault = 3;
+
+struct CombatContext {
+    float attack[12];      // by the target's unit type (0..7 are used)
+    float defence[4];      // by attack kind
+    float assaultAttack;   // used by assault (kind 3)
+    Hex* hex;              // the unit's hex when the context was worked out
+    const TerrainType* terrain;
+};
+
+// The unit's context, worked out now when it is not valid (allocated on first use, zero-filled).
+// Never null. Call on the simulation thread.
+CombatContext& CurrentCombatContext(Unit& unit);
+// The context a handle names (null for 0).
+CombatContext* CombatContextOf(std::uint32_t handle);
+// ReleaseCombatContext (units/unit.h) frees the block of a handle.
+
+// The class's twelve consecutive combat values beginning with its attack values (the eight target
+// types, the assault value, then the words that follow them in the class record).
+std::uint16_t ClassCombatWord(const UnitClass& unitClass, int index);
+
+// An air unit in the air: it has attacked (order bit 0x8000), it is in motion, or it hovers and has
+// not landed. An air unit that is not airborne stands on the ground and is a land target.
+bool IsAirborne(const Unit& unit);
+bool IsGroundedAircraft(const Unit& unit);
+
+// Whether a hex is protected ground for an army unit: a sheltered hex, or (under the weather rule)
+// one whose weather has both of its low bits.
+bool IsProtectedHex(const World& world, const Hex& hex);
+
+// A weapon range widened for the hex scale (ranges below 400, unless the rule norangemult is on):
+// r x (s - 0.0025 x r x (s - 1)) + q, with s the simulation's hex size and q its quarter scale.
+float WidenedWeaponRange(const World& world, float range);
+
+// The kind of attack `attacker` makes on `target`: an aircraft attacks from the air, or bombards
+// with an area-fire weapon; a surface unit bombards with one, else fires directly, or assaults an
+// army unit on protected ground. Nothing bombards a submarine or an aircraft in the air.
+std::int32_t AttackKindAgainst(const World& world, const Unit& attacker, const Unit& target);
+// The share of a full hit the attacker's weapon carries to the target at their distance: 1 from
+// the same or the next hex up to the weapon's reach, falling linearly beyond, 0 out of range.
+float WeaponRangeRatio(const World& world, const Unit& attacker, const Unit& target);
+
+// The hex distance between two packed hexes on the current map (the short way across the seam of
+// a wrapping map).
+std::int32_t HexDistanceBetween(const World& world, std::uint32_t from, std::uint32_t to);
+
+}  // namespace vt
