@@ -21,10 +21,6 @@ void GameStartServices::ShowNewsPanel() { LogPendingOnce("InterfaceState::SetPan
 void Simulation::RunScenarioEvents(std::uint32_t) { LogPendingOnce("Simulation::RunScenarioEvents"); }
 
 // What a scenario event's run asks of its actions and conditions.
-bool RunRegionEventAction(ScenarioEventRun&, ScenarioActionEnd&) {
-    LogPendingOnce("RunRegionEventAction");
-    return false;
-}
 bool RunMapEventAction(ScenarioEventRun&, ScenarioActionEnd&) {
     LogPendingOnce("RunMapEventAction");
     return false;

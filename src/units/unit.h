@@ -545,5 +545,8 @@ void DetachUnitQueueEntry(Unit& unit);
 inline bool IsActive(const Unit& unit) { return !(unit.confirmedOrder.orderState & kOrderStateInactive); }
 inline bool IsCarried(const Unit& unit) { return !unit.carrier.IsNone(); }
 inline bool IsDestroyed(const Unit& unit) { return (unit.unitFlags & kUnitDestroyed) != 0; }
+// A unit every machine holds alike, which rules that decide shared results may count: not left
+// out of counting, and not a record that only this machine's pending pass made.
+inline bool IsSharedUnit(const Unit& unit) { return !(unit.unitFlags & kUnitUnregistered) && !unit.IsPostedHere(); }
 
 }  // namespace vt
