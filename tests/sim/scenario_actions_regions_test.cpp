@@ -401,6 +401,50 @@ TEST_F(ScenarioActionsTest, IndexesAtTheEdgesOfTheirTablesTakeEffect) {
     EXPECT_EQ(R(1).pendingState.policyFlags, 1u);
 }
 
+// ---- Other events ----
+
+TEST_F(ScenarioActionsTest, ChoiceSettlesTheLocalMailOfTheEventsItNames) {
+    AddTemplate(710).flags = NewsTemplate::emailFlag;
+    AddTemplate(711).flags = NewsTemplate::objectiveFlag | NewsTemplate::newsFlag;
+    auto mail = [&](std::uint32_t templateId, std::uint32_t eventId) {
+        NewsItem* item = NewRecord<NewsItem>();
+        item->Init();
+        item->templateId = templateId;
+        item->eventId = eventId;
+        world().regionNews[3].PushBack(item);
+        return item;
+    };
+    NewsItem* plain = mail(710, 2);
+    mail(711, 2);
+    NewsItem* ofAnother = mail(710, 1);
+    event_->value = 500;
+    Params(2, 4, 77, 0);  // events 2 and 77 (missing) get choice 4
+    ASSERT_TRUE(Run(61));
+    EXPECT_EQ(other_->choice, 4);
+    EXPECT_TRUE(plain->newsFlags & NewsItem::removedFlag);
+    EXPECT_FALSE(ofAnother->newsFlags & NewsItem::removedFlag);
+    EXPECT_EQ(world().newsTemplates[711]->flags, NewsTemplate::objectiveFlag);
+    EXPECT_TRUE(Fired());
+    EXPECT_EQ(news_, 500);
+
+    event_->eventFlags = 0;
+    Params(77, 4, 78, 79);
+    ASSERT_TRUE(Run(61));
+    EXPECT_FALSE(Fired());  // no named event exists
+    EXPECT_EQ(news_, 500);
+}
+
+TEST_F(ScenarioActionsTest, StanceBitReachesTheConfirmedWordAlone) {
+    R(1).pendingState.stateFlags = kStateBondIssueRequest;  // this machine's own request
+    Params(-1, 2, 1);
+    ASSERT_TRUE(Run(55));
+    EXPECT_EQ(R(1).playeraistance, 2);
+    EXPECT_EQ(R(1).confirmedState.stateFlags, 0x4000u);
+    EXPECT_EQ(R(1).pendingState.stateFlags, 0x4000u | kStateBondIssueRequest);
+    for (const RegionState* s : {&R(1).pendingState, &R(1).confirmedState})
+        EXPECT_EQ(std::vector<int>(s->aiLevels, s->aiLevels + 4), (std::vector<int>{70, 70, 70, 0}));
+}
+
 // ---- Points of every region and unit ----
 
 TEST_F(ScenarioActionsTest, UnitPointsCountOnlyUnitsEveryMachineHolds) {
