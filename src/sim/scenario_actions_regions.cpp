@@ -173,13 +173,17 @@ void SetTreatyByEvent(ScenarioEventRun& run) {
 }
 
 // Actions 6 and 7: an offer of treaty type |t| (entered for t > 0, cancelled for t < 0), unless
-// the subject already stands where the offer would take it. False when t names no treaty type.
+// the subject already stands where the offer would take it. True when the offer went out.
 bool ProposeTreatyOffer(ScenarioEventRun& run, std::int32_t t) {
     const std::int64_t type = t < 0 ? -std::int64_t(t) : std::int64_t(t);
-    if (type < 1 || type >= kTreatyTypes) return false;
+    if (type < 1 || type >= kTreatyTypes) {
+        LogLine("Scenario event %u names treaty type %lld, which is not one of types 1..%d",
+                unsigned(run.event.eventId), static_cast<long long>(type), kTreatyTypes - 1);
+        return false;
+    }
     Region& s = *run.subject;
     const bool held = s.confirmedState.treatySets[type].Has(run.objectSlot);
-    if (held == (t > 0)) return true;
+    if (held == (t > 0)) return false;
     const std::int32_t* p = IntParams(run);
     const float* f = FloatParams(run);
     // An event of the game's first minute settles its offer at once: the scenario starts with it.

@@ -19,7 +19,9 @@
 #include "sim/command_services.h"
 #include "sim/scenario_event.h"
 #include "sim/scenario_event_run.h"
+#include "regions/diplomacy_offer.h"
 #include "sim/simulation_services.h"
+#include "sim/trade_items.h"
 #include "sim/world_statistics.h"
 #include "units/unit.h"
 #include "world/person.h"
@@ -37,6 +39,19 @@ public:
     std::int32_t SaveGame(bool) override {
         names.emplace_back(TheWorld().saveNameBuffer);
         return 0;
+    }
+};
+
+// The offers sent, reduced to receiver, template, treaty entries and whether settled at once.
+class RecordingOffers : public TradeItemServices {
+public:
+    std::vector<std::string> sent;
+    void SendOffer(Region&, Region& receiver, DiplomacyOffer& offer, std::int32_t, std::int32_t templateId,
+                   std::int32_t, bool executeNow) override {
+        std::string text = "to " + std::to_string(receiver.slotIndex) + " template " + std::to_string(templateId);
+        for (int t = 1; t < kOfferTreatySlots; ++t)
+            if (offer.offered.treaties[t]) text += " treaty " + std::to_string(t) + ":" + std::to_string(offer.offered.treaties[t]);
+        sent.push_back(text + (executeNow ? " now" : ""));
     }
 };
 
@@ -99,6 +114,7 @@ public:
         ScopedNewsServices news(recorder_);
         ScopedSimulationServices saves(saves_);
         ScopedWorldStatisticsServices gameEnd(gameEnd_);
+        ScopedTradeItemServices offers(offers_);
         const bool mine = RunRegionEventAction(run, end_);
         news_ = run.newsTemplate;
         std::copy(std::begin(run.newsParams), std::end(run.newsParams), params_);
@@ -141,6 +157,7 @@ public:
     RecordingCommandServices recorder_;
     RecordingSaves saves_;
     RecordingGameEnd gameEnd_;
+    RecordingOffers offers_;
     ScenarioActionEnd end_ = ScenarioActionEnd::kCommonEnd;
     std::int32_t news_ = 0;
     std::int32_t params_[4] = {};
@@ -399,6 +416,30 @@ TEST_F(ScenarioActionsTest, IndexesAtTheEdgesOfTheirTablesTakeEffect) {
     ASSERT_TRUE(Run(67));
     EXPECT_EQ(R(1).confirmedState.policyFlags, 1u);
     EXPECT_EQ(R(1).pendingState.policyFlags, 1u);
+}
+
+TEST_F(ScenarioActionsTest, TreatyOffersGoOutOnlyWhereTheTreatyWouldChange) {
+    R(1).confirmedState.treatySets[5].Add(2);
+    event_->value = 5;  // already held: nothing
+    ASSERT_TRUE(Run(6));
+    EXPECT_FALSE(Fired());
+    event_->value = -5;  // cancel it
+    ASSERT_TRUE(Run(6));
+    EXPECT_TRUE(Fired());
+    EXPECT_EQ(news_, 0);
+    event_->value = 130;  // no such type
+    event_->eventFlags = 0;
+    ASSERT_TRUE(Run(6));
+    EXPECT_FALSE(Fired());
+
+    event_->value = 600;
+    event_->eventFlags = 0;
+    event_->dueMinute = 0;  // the scenario's opening: settled at once
+    Params(0, 7);
+    ASSERT_TRUE(Run(7));
+    EXPECT_TRUE(Fired());
+    EXPECT_EQ(news_, 600);
+    EXPECT_EQ(offers_.sent, (std::vector<std::string>{"to 2 template 400 treaty 5:129", "to 2 template 400 treaty 7:1 now"}));
 }
 
 // ---- Other events ----
