@@ -233,9 +233,10 @@ void GoToWarWithout(Region& region, std::uint8_t enemySlot) {
     state.peaceSet.Remove(enemySlot);
     state.slotFlagSet.Remove(enemySlot);
     state.defcon = std::max(state.defcon, kWarDefcon);
-    CommandServices& services = TheCommandServices();
-    services.CancelAllTreatiesWith(region, true, enemySlot, 1, 0);
-    services.CancelTradeItemsWith(region, true, enemySlot);
+    // No command stands behind this war, so the cancellations take no count of their own.
+    RegionLifecycleServices& services = TheRegionLifecycleServices();
+    services.CancelAllTreatiesWith(region, enemySlot, 0);
+    services.CancelTradeItemsWith(region, enemySlot);
     region.relation[enemySlot] = std::min(region.relation[enemySlot], -0.5f);
     region.civilianRelation[enemySlot] = std::min(region.civilianRelation[enemySlot], 0.0f);
     region.pendingState = region.confirmedState;

@@ -578,7 +578,9 @@ TEST_F(ScenarioActionsTest, WarWithoutDeclarationReachesTheColoniesUnderTheirRul
     R(3).parentregion = 101;  // a colony of the subject
     R(1).confirmedState.peaceSet.Add(2);
     R(1).relation[2] = 0.4f;
+    R(1).pendingChangeCount = 1;  // a command of the player's is under way
     ASSERT_TRUE(Run(17));
+    EXPECT_EQ(R(1).pendingChangeCount, 1);  // and keeps its count: no command stands behind this war
     for (auto [a, b] : {std::pair{1, 2}, std::pair{2, 1}, std::pair{3, 2}, std::pair{2, 3}})
         EXPECT_TRUE(R(a).confirmedState.atWarSet.Has(b)) << a << " " << b;
     EXPECT_FALSE(R(1).confirmedState.peaceSet.Has(2));
