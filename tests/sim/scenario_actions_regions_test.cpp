@@ -24,6 +24,7 @@
 #include "sim/trade_items.h"
 #include "sim/world_statistics.h"
 #include "units/unit.h"
+#include "units/unit_queue.h"
 #include "world/person.h"
 #include "world/record_heap.h"
 #include "world/world.h"
@@ -591,7 +592,15 @@ TEST_F(ScenarioActionsTest, WarWithoutDeclarationReachesTheColoniesUnderTheirRul
 }
 
 TEST_F(ScenarioActionsTest, WarFootingActivatesReservesAndNamesTheEnemyEverywhere) {
+    const std::pair<int, int> queued[] = {{1, 0}, {1, 3}, {1, kFacilityQueue}, {2, 0}};  // slot, queue
+    for (auto [slot, queue] : queued)
+        world().QueueUnit(UnitQueueSet::kReserve, slot, queue, AddUnit(std::uint8_t(slot), 0));
+    Params(1);
     ASSERT_TRUE(Run(39));
+    EXPECT_EQ(recorder_.calls, (std::vector<std::string>{"ActivateFromReserve pending 0x1800001",
+                                                         "ActivateFromReserve confirmed 0x1800001",
+                                                         "ActivateFromReserve pending 0x1800002",
+                                                         "ActivateFromReserve confirmed 0x1800002"}));
     for (const RegionState* s : {&R(1).pendingState, &R(1).confirmedState}) {
         EXPECT_EQ(s->cabinetSeats[5].postRequests, 0x18u);
         EXPECT_EQ(s->cabinetSeats[0].postRequests, 0x2u);
