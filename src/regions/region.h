@@ -659,15 +659,19 @@ struct Region {
     // Takes a unit in reserve or in production out of play, refunding its stocks and built
     // materials to the region in `refundSlot` (-1: this region); nothing for an active unit.
     void DisbandUnit(std::uint32_t unitId, std::int32_t refundSlot);
-    // Finds or makes the project of a 0x180 command (its id is the command's sequence).
+    // Finds or makes the project of a 0x180 command (its id is the command's sequence). A project
+    // made here starts `headStart` research days along (never below 1 day left): the days a
+    // scenario's catch-up found it overdue, carried by the command so that every machine makes it
+    // alike.
     ResearchProject* AddResearchProject(bool confirmed, std::uint32_t projectId, std::uint32_t kind,
-                                        std::uint32_t item, std::uint32_t flags);
+                                        std::uint32_t item, std::uint32_t flags, float headStart = 0.0f);
     // Cancels the project in the pass's flag word; with `cascade`, a tech's cancellation also
     // cancels this region's live projects of the techs and designs that need it.
     void CancelResearchProject(bool confirmed, std::uint32_t projectId, std::uint32_t cascade);
     // Starts research of a tech (kind 1) or design (kind 2): the unknown prerequisite techs first,
-    // then the item, by posting research commands in this region's name.
-    void QueueResearch(std::uint32_t item, std::uint32_t kind);
+    // then the item, by posting research commands in this region's name. The item's own command
+    // carries `headStart` (see AddResearchProject).
+    void QueueResearch(std::uint32_t item, std::uint32_t kind, float headStart = 0.0f);
     void AddToStateByte(bool confirmed, std::uint32_t index, std::int32_t amount);
     // The region's home base for land (0), air (1) or naval (2) units as a packed hex in `out`:
     // the chosen one while it still holds a live base, else the base nearest the capital, else

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -188,7 +189,9 @@ void AddResearchProject(CommandContext& c) {
         Refuse(c, "research project kind %u, item %u", Args(c)[0], Args(c)[1]);
         return;
     }
-    Services().AddResearchProject(c.region, c.confirmed, c.command.sequence, Args(c)[0], Args(c)[1], Args(c)[2]);
+    // args[3]: the research days a scenario's catch-up gives the new project (float bits, 0 none).
+    Services().AddResearchProject(c.region, c.confirmed, c.command.sequence, Args(c)[0], Args(c)[1], Args(c)[2],
+                                  std::bit_cast<float>(Args(c)[3]));
 }
 // A project lives in the list of the slot its id's top byte names; a region changes its own.
 bool IsOwnResearchProject(CommandContext& c, std::uint32_t projectId) {

@@ -21,10 +21,6 @@ void GameStartServices::ShowNewsPanel() { LogPendingOnce("InterfaceState::SetPan
 void Simulation::RunScenarioEvents(std::uint32_t) { LogPendingOnce("Simulation::RunScenarioEvents"); }
 
 // What a scenario event's run asks of its actions and conditions.
-bool RunMapEventAction(ScenarioEventRun&, ScenarioActionEnd&) {
-    LogPendingOnce("RunMapEventAction");
-    return false;
-}
 void TestScenarioCondition(ScenarioEventRun&) { LogPendingOnce("TestScenarioCondition"); }
 
 

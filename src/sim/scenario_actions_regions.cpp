@@ -25,6 +25,7 @@
 #include "sim/command_services.h"
 #include "sim/region_day_totals.h"
 #include "sim/region_lifecycle.h"
+#include "sim/scenario_actions_map.h"
 #include "sim/scenario_event.h"
 #include "sim/scenario_event_run.h"
 #include "sim/simulation_services.h"
@@ -382,15 +383,12 @@ void MoveCapitalByEvent(ScenarioEventRun& run) {
     Region& s = *run.subject;
     World& world = TheWorld();
     const std::int32_t* p = IntParams(run);
-    if ((p[0] != 0 || p[1] != 0) && world.mapHeader.width > 0) {
-        const std::int32_t x = WrapHexColumn(p[0], world.mapHeader.width);
-        const Hex* hex = HexAt(world, x, p[1]);
-        const std::uint32_t packed = std::uint32_t(std::uint16_t(x)) | std::uint32_t(std::uint16_t(p[1])) << 16;
-        if (hex && hex->ownerSlot == s.slotIndex && packed != s.confirmedState.PackedCapital()) {
-            CommandServices& services = TheCommandServices();
-            services.MoveCapital(s, false, packed, 1);
-            services.MoveCapital(s, true, packed, 1);
-        }
+    HexCoord at;
+    const Hex* hex = ScenarioEventHex(world, p[0], p[1], &at);
+    if (hex && hex->ownerSlot == s.slotIndex && at.Packed() != s.confirmedState.PackedCapital()) {
+        CommandServices& services = TheCommandServices();
+        services.MoveCapital(s, false, at.Packed(), 1);
+        services.MoveCapital(s, true, at.Packed(), 1);
     }
     FireWithNews(run);
 }
@@ -701,8 +699,10 @@ void ChangePointsByEvent(ScenarioEventRun& run) {
             ChangePoints(*region, p, p[2] != 4);
         }
         if (p[2] > 2) {
+            // A pending pass on another thread may add to the list meanwhile.
+            std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
             for (const Unit* unit : world.units) {
-                if (IsDestroyed(*unit) || !IsSharedUnit(*unit)) continue;
+                if (!IsSharedLiveUnit(*unit)) continue;
                 Region* owner = world.RegionAtSlot(unit->ownerSlot);
                 if (!owner) continue;
                 Region* master = owner->FindMaster();

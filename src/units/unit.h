@@ -548,5 +548,7 @@ inline bool IsDestroyed(const Unit& unit) { return (unit.unitFlags & kUnitDestro
 // A unit every machine holds alike, which rules that decide shared results may count: not left
 // out of counting, and not a record that only this machine's pending pass made.
 inline bool IsSharedUnit(const Unit& unit) { return !(unit.unitFlags & kUnitUnregistered) && !unit.IsPostedHere(); }
+// A shared unit that is still in the game: not destroyed, and of a class.
+inline bool IsSharedLiveUnit(const Unit& unit) { return !IsDestroyed(unit) && unit.classId != 0 && IsSharedUnit(unit); }
 
 }  // namespace vt

@@ -25,6 +25,7 @@
 #include "sim/world_statistics.h"
 #include "units/unit.h"
 #include "units/unit_queue.h"
+#include "world/map_file.h"
 #include "world/person.h"
 #include "world/record_heap.h"
 #include "world/world.h"
@@ -80,6 +81,7 @@ public:
         world_->simulation.localSlot = 3;
         world_->localRegion = &R(3);
         world_->simulation.personCount = 20;
+        ASSERT_EQ(NewMapOfSize(*world_, 8, 4), 0);
         event_ = AddEvent(1);
         other_ = AddEvent(2);
     }
@@ -147,6 +149,7 @@ public:
         Unit* unit = NewRecord<Unit>();
         unit->unitId = std::uint32_t(owner) << 24 | 0x800000 | std::uint32_t(world_->units.Count() + 1);
         unit->ownerSlot = owner;
+        unit->classId = 1;
         unit->pointValue = points;
         world_->units.PushBack(unit);
         return *unit;
@@ -441,6 +444,18 @@ TEST_F(ScenarioActionsTest, TreatyOffersGoOutOnlyWhereTheTreatyWouldChange) {
     EXPECT_TRUE(Fired());
     EXPECT_EQ(news_, 600);
     EXPECT_EQ(offers_.sent, (std::vector<std::string>{"to 2 template 400 treaty 5:129", "to 2 template 400 treaty 7:1 now"}));
+}
+
+TEST_F(ScenarioActionsTest, CapitalMovesToAHexOfTheSubjectCountingNegativeColumnsFromTheRight) {
+    world().hexes[2 * 8 + 7].ownerSlot = 1;
+    world().hexes[1 * 8 + 3].ownerSlot = 2;
+    const std::int32_t places[][2] = {{-1, 2}, {3, 1}, {0, 0}, {2, 9}};  // the first alone is the subject's
+    for (auto [x, y] : places) {
+        Params(x, y);
+        ASSERT_TRUE(Run(29));
+    }
+    EXPECT_EQ(recorder_.calls, (std::vector<std::string>{"MoveCapital pending region 1 0x20007 1",
+                                                         "MoveCapital confirmed region 1 0x20007 1"}));
 }
 
 // ---- Other events ----
