@@ -117,7 +117,6 @@ void ExecuteOffer(CommandContext& c) {
     }
     Services().ExecuteOffer(c.region, c.command.sequence, Args(c)[0], text, 0);
 }
-void Surrender(CommandContext& c) { Services().SurrenderTo(c.region, c.confirmed, Args(c)[0], 0, 0, 0, 0); }
 void CancelTreaty(CommandContext& c) {
     Services().CancelTreaty(c.region, c.confirmed, Args(c)[0], Args(c)[1], Args(c)[2]);
 }
@@ -239,6 +238,22 @@ Region* OtherRegion(CommandContext& c, bool mayBeOwn) {
         return nullptr;
     }
     return other;
+}
+
+// A surrender goes to a live region other than the surrendering one; slot 0 surrenders to nobody
+// and leaves only the survival check. Money, stocks and hexes move to the named record, so a slot
+// that names none is refused before anything moves.
+void Surrender(CommandContext& c) {
+    const std::uint32_t target = Args(c)[0];
+    if (target != 0) {
+        const Region* other = OtherRegion(c, false);
+        if (!other) return;
+        if (other->regionType == kRegionDefunct) {
+            Refuse(c, "slot %u is out of play", target);
+            return;
+        }
+    }
+    Services().SurrenderTo(c.region, c.confirmed, target, 0, 0, 0, 0);
 }
 
 // A region the command's region has defeated: gone from play, or already its colony. Only such a

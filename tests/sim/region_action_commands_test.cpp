@@ -43,6 +43,7 @@ protected:
         machine_->AddRegion(1, kRegionComputer);
         machine_->AddRegion(kSlot, kRegionHuman);
         machine_->AddRegion(3, kRegionComputer);
+        machine_->simulation().regionCount = 3;
         machine_->Use();
         scope_ = std::make_unique<ScopedCommandServices>(services_);
         newsScope_ = std::make_unique<ScopedNewsServices>(services_);
