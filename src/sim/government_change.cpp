@@ -24,13 +24,6 @@ constexpr std::uint32_t kNewsGovernmentChanged = 757;
 constexpr int kTermYears = 4;
 constexpr float kRevolutionGrievance = 0.1f;
 
-// A leader index the people table holds; anything else (from scenario data) stands for none.
-std::uint16_t KnownLeader(std::uint16_t leader) {
-    const World& world = TheWorld();
-    const std::int32_t people = std::min(world.simulation.personCount, kPersonCount);
-    return world.persons && leader < people ? leader : 0;
-}
-
 // Independence pleases the world as far as the people back it; any other change displeases it as
 // far as they do not.
 void SpreadChangeOfGovernmentOpinion(Region& region, std::uint8_t newType) {
@@ -114,16 +107,22 @@ void BreakFromMaster(Region& self, bool opinion, bool silent, bool takeHexes) {
     self.parentregion = 0;
 }
 
-void InstallLeader(Region& self, std::uint16_t leader) {
+}  // namespace
+
+std::uint16_t KnownLeader(std::uint16_t leader) {
+    const World& world = TheWorld();
+    const std::int32_t people = std::min(world.simulation.personCount, kPersonCount);
+    return world.persons && leader < people ? leader : 0;
+}
+
+void InstallHeadOfState(Region& region, std::uint16_t leader) {
     if (leader == 0) {
-        TheRegionLifecycleServices().ChooseLeaders(self);
+        TheRegionLifecycleServices().ChooseLeaders(region);
         return;
     }
     TheWorld().persons[leader].regionSet.Fill();
-    self.headOfState = leader;
+    region.headOfState = leader;
 }
-
-}  // namespace
 
 void Region::ChangeGovernment(std::uint8_t newType, std::uint16_t leader, bool opinion, bool revolution, bool silent,
                               bool breakFromMaster, bool takeHexes) {
@@ -145,7 +144,7 @@ void Region::ChangeGovernment(std::uint8_t newType, std::uint16_t leader, bool o
     if (opinion) SpreadChangeOfGovernmentOpinion(*this, newType);
     if (revolution) MakeRevolution(*this, silent);
     if (breakFromMaster && parentregion != 0) BreakFromMaster(*this, opinion, silent, takeHexes);
-    InstallLeader(*this, leader);
+    InstallHeadOfState(*this, leader);
     captureCounter = 0;
     threatLevel = 0;  // the pressure of lost hexes was on the old government
     if (!silent)

@@ -6,7 +6,6 @@
 #include "platform/result_codes.h"
 #include "sim/daily_services.h"
 #include "sim/game_start.h"
-#include "sim/scenario_event_run.h"
 #include "sim/simulation_services.h"
 #include "sim/system_message.h"
 #include "sim/transport.h"
@@ -18,13 +17,6 @@ namespace vt {
 void GameStartServices::ShowTitleBar() { LogPendingOnce("GameUi::ShowTitleBar"); }
 void GameStartServices::OpenTipOfTheDay() { LogPendingOnce("OpenHapAt"); }
 void GameStartServices::ShowNewsPanel() { LogPendingOnce("InterfaceState::SetPanelToggle"); }
-
-// What a scenario event's run asks of its actions and conditions.
-bool RunRegionEventAction(ScenarioEventRun&, ScenarioActionEnd&) {
-    LogPendingOnce("RunRegionEventAction");
-    return false;
-}
-
 
 // What the system messages of the lobby ask of the lobby and the launch.
 std::int32_t SystemMessageServices::LoadLobbyScenario() {

@@ -87,6 +87,12 @@ void ForEachOtherRegion(const Region& self, Visit visit) {
     }
 }
 
+// A leader index the people table holds; anything else (from scenario data) stands for none (0).
+std::uint16_t KnownLeader(std::uint16_t leader);
+// The region's new head of state: the person `leader` (a known index), who then holds every
+// region's bit, or one chosen from the people of the world for 0.
+void InstallHeadOfState(Region& region, std::uint16_t leader);
+
 // A world-opinion event through the services table, the six weights given one by one.
 void SpreadOpinion(Region& region, float amount, float w0, float w1, float w2, float w3, float w4, float w5);
 

@@ -184,12 +184,6 @@ struct Action {
     const Hex* HexOfUnit(const Unit& unit) const {
         return unit.IsPlaced() ? HexAt(world, unit.x, unit.y) : nullptr;
     }
-    // A unit that every machine has: not destroyed, of a class, and not a record that only this
-    // machine's pending pass made.
-    static bool IsSharedLiveUnit(const Unit& unit) {
-        return !IsDestroyed(unit) && unit.classId != 0 && !unit.IsPostedHere() &&
-               !(unit.unitFlags & kUnitUnregistered);
-    }
     // The unit list, walked under its lock (a pending pass on another thread may add to it).
     template <class Visit>
     void ForEachSharedLiveUnit(Visit visit) {

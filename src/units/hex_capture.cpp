@@ -103,13 +103,10 @@ bool AlliedOrFriend(const Region& region, std::uint8_t slot) {
     return region.confirmedState.alliedSet.Has(slot) || region.confirmedState.treatySets[kTreatyFriend].Has(slot);
 }
 
-// Units of the chain that shared rules may see: not this machine's own previews.
-bool IsShared(const Unit& unit) { return !(unit.unitFlags & kUnitUnregistered) && !unit.IsPostedHere(); }
-
 // The first unit tests of both defender rules: a fighting unit in play.
 bool IsCandidateDefender(const Unit& unit, const UnitClass*& unitClass) {
     if (unit.unitFlags & (kUnitFacility | kUnitDestroyed | kUnitCovert)) return false;
-    if (!IsShared(unit) || unit.classId == 0 || !IsActive(unit)) return false;
+    if (!IsSharedUnit(unit) || unit.classId == 0 || !IsActive(unit)) return false;
     unitClass = UnitClassOf(unit);
     return unitClass != nullptr;
 }
@@ -236,7 +233,7 @@ void Hex::RecomputePassageBits() {
     std::uint8_t bits = 0;
     if (presenceBits & (kPresenceUnitMask | kPresenceFacility)) {
         for (const Unit* unit = FirstUnitOnHex(world, *this); unit; unit = NextUnitOnHex(*unit)) {
-            if ((unit->unitFlags & kUnitDestroyed) || !IsShared(*unit) || !IsActive(*unit) || IsCarried(*unit))
+            if ((unit->unitFlags & kUnitDestroyed) || !IsSharedUnit(*unit) || !IsActive(*unit) || IsCarried(*unit))
                 continue;
             const UnitClass* c = UnitClassOf(*unit);
             if (!c) continue;

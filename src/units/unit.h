@@ -558,6 +558,11 @@ void DetachUnitQueueEntry(Unit& unit);
 inline bool IsActive(const Unit& unit) { return !(unit.confirmedOrder.orderState & kOrderStateInactive); }
 inline bool IsCarried(const Unit& unit) { return !unit.carrier.IsNone(); }
 inline bool IsDestroyed(const Unit& unit) { return (unit.unitFlags & kUnitDestroyed) != 0; }
+// A unit every machine holds alike, which rules that decide shared results may count: not left
+// out of counting, and not a record that only this machine's pending pass made.
+inline bool IsSharedUnit(const Unit& unit) { return !(unit.unitFlags & kUnitUnregistered) && !unit.IsPostedHere(); }
+// A shared unit that is still in the game: not destroyed, and of a class.
+inline bool IsSharedLiveUnit(const Unit& unit) { return !IsDestroyed(unit) && unit.classId != 0 && IsSharedUnit(unit); }
 
 // Visits the units `carrier` carries, in chain order (each carried unit's firstCarried names the
 // next). The next unit is read before `visit` runs, so the visit may destroy or unload the unit it
