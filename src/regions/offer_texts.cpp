@@ -125,11 +125,18 @@ std::string TerritoryLine(const OfferHalf& half, int k) {
 std::string TradeLineRow(const TradeItem& copy, const char* productList, bool withArrearsPhrase) {
     const TradeItem line = ShownTradeLine(copy);
     std::string text = copy.itemId != 0 ? std::string(Word("localwords", kCancelWord)) : std::string();
-    text += " " + TradeLineText(line, productList);
+    text += ' ';
+    text += TradeLineText(line, productList);
     if (line.arrears != 0.0f) {
         const std::string arrears = TradeLineAmount(line, line.arrears, productList);
-        text += withArrearsPhrase ? FormatPhraseWithText(Phrase(kArrearsPhrase), arrears.c_str())
-                                  : " " + std::string(Word("localwords", kArrearsWord)) + " " + arrears;
+        if (withArrearsPhrase) {
+            text += FormatPhraseWithText(Phrase(kArrearsPhrase), arrears.c_str());
+        } else {
+            text += ' ';
+            text += Word("localwords", kArrearsWord);
+            text += ' ';
+            text += arrears;
+        }
     }
     return text;
 }
