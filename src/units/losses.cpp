@@ -212,7 +212,7 @@ std::int32_t Unit::Destroy(std::int32_t noLosses) {
     combatValueNow = 0.0f;
 
     if (hex && !(unitFlags & kUnitMissile)) hex->RecomputePassageBits();
-    TheInterface().refreshFlag = 1;
+    RequestScreenRefresh();
     ReleaseOwned();
     if (!destroyedBefore) unitFlags2 |= kUnitPurged;
     unitFlags |= kUnitDestroyed;

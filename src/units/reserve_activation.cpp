@@ -229,7 +229,7 @@ void ConfirmedPass(World& world, Unit& unit) {
                 if (stack > (FirstActiveAirBase(world, *hex) ? kCrowdedWithAirBase : kCrowded))
                     unit.unitFlags |= kUnitOverstacked;
             }
-            if (std::int32_t(unit.ownerSlot) == world.simulation.localSlot) TheInterface().refreshFlag = 1;
+            if (std::int32_t(unit.ownerSlot) == world.simulation.localSlot) RequestScreenRefresh();
         }
         // A unit that did not survive its arrival still gives back what its preview held.
         EndPreview(unit, owner);
