@@ -88,10 +88,6 @@ void RunGroundChecks(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunGroundChecks");
 }
-void RunMovement(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunMovement");
-}
 void RunMissionStep(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunMissionStep");
