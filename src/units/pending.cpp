@@ -29,6 +29,7 @@ std::int32_t Unit::Destroy(std::int32_t) {
 }
 void Unit::ChangeOwner(std::uint8_t, std::uint8_t, std::uint32_t) { LogPendingOnce("Unit::ChangeOwner"); }
 void Unit::ReturnToReserve() { LogPendingOnce("Unit::ReturnToReserve"); }
+void Unit::UnloadCargoUnit(Unit*) { LogPendingOnce("Unit::UnloadCargoUnit"); }
 void Unit::GiveStrengthToRegion(std::uint8_t, std::int32_t) { LogPendingOnce("Unit::GiveStrengthToRegion"); }
 
 // Combat.

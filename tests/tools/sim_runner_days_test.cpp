@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/temp_folder.h"
 #include "sim_runner.h"
 
 namespace vt::sim_tool {
@@ -176,6 +177,44 @@ TEST(SimRunnerDays, TheConcordsAidOffersArriveInTheDemo) {
     EXPECT_EQ(r.out.find("\noffers 0: sent=0 "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\noffers 6: sent=0 received="), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("\noffers 6: sent=0 received=0 "), std::string::npos) << r.out;
+}
+
+// The events of the run's summary: "events_fired: <n> of <events>: <ids>", the ids.
+std::vector<std::string> FiredEvents(const RunResult& r) {
+    const std::size_t at = r.out.find("\nevents_fired: ");
+    if (at == std::string::npos) return {};
+    const std::size_t ids = r.out.find(": ", r.out.find(" of ", at)) + 2;
+    std::istringstream list(r.out.substr(ids, r.out.find('\n', ids) - ids));
+    std::vector<std::string> fired;
+    for (std::string id; std::getline(list, id, ',');) fired.push_back(id);
+    return fired;
+}
+
+// The demo year in two halves: the scenario's events fire as the year goes on (the player's
+// objective as the game starts, the rest at their days), and a game saved at mid-year, loaded twice
+// and played to the year's end, ends in the same world both times with the same events fired.
+TEST(SimRunnerDays, TheDemoYearsEventsFireAndTwoLoadsOfAMidYearSaveAgree) {
+    const test::TempFolder folder;
+    const std::string mid = (folder.path() / "mid.SAV").string();
+    const RunResult first =
+        RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "180", "--summary", "--save", mid});
+    ASSERT_EQ(first.exitCode, kExitSuccess) << first.err;
+    const std::vector<std::string> firstHalf = FiredEvents(first);
+    EXPECT_NE(std::find(firstHalf.begin(), firstHalf.end(), "5"), firstHalf.end()) << first.out;
+    EXPECT_NE(first.out.find("\nevents_fired: " + std::to_string(firstHalf.size()) + " of 15: "), std::string::npos)
+        << first.out;
+
+    const std::vector<std::string_view> rest = {"--data", VT_DATA_DIR, "--load", mid, "--days", "185", "--summary",
+                                                "--hash"};
+    const RunResult once = RunWith(rest);
+    const RunResult again = RunWith(rest);
+    for (const RunResult* r : {&once, &again}) {
+        ASSERT_EQ(r->exitCode, kExitSuccess) << r->err;
+        EXPECT_TRUE(IsHashLine(HashLine(*r))) << r->out;
+    }
+    EXPECT_EQ(HashLine(once), HashLine(again));
+    EXPECT_EQ(FiredEvents(once), FiredEvents(again));
+    EXPECT_GE(FiredEvents(once).size(), firstHalf.size());
 }
 
 TEST(SimRunnerDays, TheEconomyReportGoesToTheOutput) {

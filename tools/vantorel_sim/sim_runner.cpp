@@ -37,6 +37,7 @@
 #include "sim/game_start.h"
 #include "sim/hex_weather.h"
 #include "sim/population_spread.h"
+#include "sim/scenario_event.h"
 #include "sim/simulation_thread.h"
 #include "sim/visibility.h"
 #include "sim/world_hash.h"
@@ -720,6 +721,25 @@ std::int32_t CountRegionUnits(World& world, UnitQueueSet set, int slot, bool wit
     return count;
 }
 
+namespace {
+
+// "events_fired: <n> of <events>: <ids>": the scenario events whose last run took effect (or whose
+// condition held), in list order; "-" for none.
+void PrintScenarioEventSummary(const World& world, std::ostream& out) {
+    std::string fired;
+    int count = 0;
+    for (const ScenarioEventNode* node : world.scenarioEvents) {
+        const ScenarioEvent* event = node->event.get();
+        if (!event || !event->HasFired()) continue;
+        if (count++ != 0) fired += ",";
+        fired += std::to_string(event->eventId);
+    }
+    out << "events_fired: " << count << " of " << world.scenarioEvents.Count() << ": "
+        << (fired.empty() ? "-" : fired) << "\n";
+}
+
+}  // namespace
+
 void PrintRunSummary(std::ostream& out) {
     World& world = TheWorld();
     out << "date: " << FormatDate(world.simulation.currentDate) << "\n";
@@ -785,6 +805,7 @@ void PrintRunSummary(std::ostream& out) {
         << "facilities_removed: " << tally.removed << "\n"
         << "links_built: " << tally.linksBuilt << "\n"
         << "links_removed: " << tally.linksRemoved << "\n";
+    PrintScenarioEventSummary(world, out);
 }
 
 void PrintNews(const std::set<std::uint32_t>& missingTemplates, std::ostream& out) {
