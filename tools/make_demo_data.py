@@ -1193,6 +1193,20 @@ NEWS = [
      ["", "", "", ""]),
     (981, 0x2, 1, 0, 50, [1, 1, 0, 0], "Territory changes hands",
      "%s cedes land", "%s has handed territory over to %s by treaty.", ["", "", "", ""]),
+    # News of the scenario's scripted events later in the year.
+    (621, 0x2, 1, 0, 55, [1, 0, 0, 0], "Tides harnessed",
+     "%s harnesses the tides", "Engineers of %s have moored the first tidal arrays in the racing waters "
+     "of the Sound.", ["", "", "", ""]),
+    (622, 0x2, 1, 0, 50, [1, 0, 0, 0], "A new research institute",
+     "%s opens an institute", "%s has opened a research institute at Lusk Ferry, its laboratories "
+     "funded for a decade.", ["", "", "", ""]),
+    (623, 0x2 | 0x4, 1, 0, 70, [1, 0, 0, 0], "The Windward war alarms the Reach",
+     "%s at war", "With %s at war, every harbour of the Isles doubles its watch.", ["", "", "", ""]),
+    (624, 0x2 | 0x4, 1, 0, 75, [1, 1, 0, 0], "Peace in the Windward Isles",
+     "%s and %s make peace", "%s and %s have signed a peace; the Skerries fall silent.", ["", "", "", ""]),
+    (625, 0x2, 1, 0, 60, [0, 0, 0, 0], "The Deepwater Mark",
+     "A prize in the Sound", "The Concord names the Deepwater Mark, in the heart of the Sound, the prize "
+     "of the Reach: whoever holds it leads.", ["", "", "", ""]),
     # The opening news of a game whose player named a leader in the lobby.
     (LEADER_OPENING_NEWS, 0x10 | 0x4, 1, 0, 90, [0, 0, 0, 0], "A new leader takes office",
      "A new leader", "The nation has a new leader, and the Reach watches what comes next.", ["Close", "", "", ""]),
@@ -1216,14 +1230,49 @@ NEWS_SCHEDULES = {55: (10, 0), 446: (10, 0), 111: (2, 6), 112: (2, 13), 503: (30
 MINUTES_PER_DAY = 1440
 
 # Scenario events: (id, due minute, action, value, subject id, object id, int params,
-# float params, flag word, linked event, priority). Action 1 posts news template "value";
-# 24 scales approvals (f0 civilian, f1 military); 5 sets a treaty (value = type; p0 set).
+# float params, flag word, linked event, priority[, second linked event, repeat count]). Action 1
+# posts news template "value"; 24 scales approvals (f0 civilian, f1 military); 5 sets a treaty
+# (value = type; p0 set); 2 declares war and 3 makes peace; 6 offers a treaty (value = type); 22
+# grants the tech p0; 34 builds the facility class "value" at hex (p2, p3), complete with p1 set;
+# 44 hands the hexes of the rectangle (p0, p1)-(p2, p3) to the object; 11 names the victory hex
+# (p0, p1); 13 sets the subject's DEFCON; 45 is a condition (p0 its kind: 3 at war with at least
+# p1 regions; 9 with p1 5, the subject stands).
+EVENT_FLAG_NOT_AT_WAR = 0x4
+EVENT_FLAG_REPEAT = 0x80
+EVENT_FLAG_SINGLE_PLAYER = 0x800
+DAY = MINUTES_PER_DAY
 EVENTS = [
-    (1, 0, 1, 1, -1, 0, [0, 0, 0, 0], [0.0] * 4, 0x800, 0, 90),
-    (2, 10 * MINUTES_PER_DAY, 24, 2, 103, 0, [0, 0, 0, 0], [1.05, 0.0, 0.0, 0.0], 0x0, 0, 50),
-    (3, 30 * MINUTES_PER_DAY, 5, 2, 101, 105, [1, 0, 0, 0], [0.0] * 4, 0x4, 0, 50),
-    (4, 30 * MINUTES_PER_DAY, 1, 3, 101, 105, [0, 0, 0, 0], [0.0] * 4, 0x0, 3, 40),
+    (1, 0, 1, 1, -1, 0, [0, 0, 0, 0], [0.0] * 4, EVENT_FLAG_SINGLE_PLAYER, 0, 90),
+    (2, 10 * DAY, 24, 2, 103, 0, [0, 0, 0, 0], [1.05, 0.0, 0.0, 0.0], 0x0, 0, 50),
+    (3, 30 * DAY, 5, 2, 101, 105, [1, 0, 0, 0], [0.0] * 4, 0x4, 0, 50),
+    (4, 30 * DAY, 1, 3, 101, 105, [0, 0, 0, 0], [0.0] * 4, 0x0, 3, 40),
+    # The player's objective, set as the game starts: a condition (9 with p1 5: the player's nation
+    # stands) that holds at once and posts the objective.
+    (5, 0, 45, 5, -1, 0, [9, 5, 0, 0], [0.0] * 4, EVENT_FLAG_SINGLE_PLAYER, 0, 85),
+    # Later in the year: Ostrel proposes a non-aggression pact to Quessaly; Ostrel completes its
+    # tidal arrays; Velmora opens a research institute at Lusk Ferry.
+    (20, 90 * DAY, 6, 5, 104, 103, [0, 0, 0, 0], [0.0] * 4, 0x0, 0, 50),
+    (21, 150 * DAY, 22, 621, 104, 0, [13, 0, 0, 0], [0.0] * 4, 0x0, 0, 50),
+    (22, 180 * DAY, 34, 21030, 101, 0, [0, 1, 12, 34], [0.0] * 4, 0x0, 0, 50),
+    # The Windward war: Yarrowind attacks the Skellan Isles; a condition notices the war and two
+    # events wait for it (the Isles' alert, then the news of both); peace follows, and the Isles
+    # cede their western skerries.
+    (23, 240 * DAY, 2, 2, 105, 106, [1, 0, 0, 0], [0.0] * 4, EVENT_FLAG_NOT_AT_WAR, 0, 50),
+    (24, 240 * DAY, 45, 0, 105, 0, [3, 1, 0, 0], [0.0] * 4, EVENT_FLAG_REPEAT, 0, 40),
+    (25, 241 * DAY, 13, 1, 106, 0, [0, 0, 0, 0], [0.0] * 4, 0x0, 24, 50),
+    (26, 241 * DAY, 1, 623, 105, 0, [0, 0, 0, 0], [0.0] * 4, 0x0, 24, 40, 25, 0),
+    (27, 300 * DAY, 3, 624, 105, 106, [0, 0, 0, 0], [0.0] * 4, 0x0, 23, 50),
+    (28, 301 * DAY, 44, 981, 106, 105, [88, 19, 91, 19], [0.0] * 4, 0x0, 27, 50),
+    # The prize of the Reach: a hex of open sea that no army can take.
+    (29, 320 * DAY, 11, 625, 101, 0, [48, 30, 0, 0], [0.0] * 4, 0x0, 0, 50),
 ]
+
+# The border war: on the first day Drunmark declares war on Velmora (action 2; p0 bit 0x1 records
+# the attack). Its own block, with an id of its own.
+WAR_EVENTS = [
+    (90, 0, 2, 0, 102, 101, [0x1, 0, 0, 0], [0.0] * 4, 0x0, 0, 80),
+]
+EVENTS = EVENTS + WAR_EVENTS
 
 EVENT_FLAG_COLUMNS_A = [0x1, 0x2, 0x4, 0x8, 0x10]
 EVENT_FLAG_COLUMNS_B = [0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800]
@@ -1231,12 +1280,13 @@ EVENT_FLAG_COLUMNS_C = [0x1000, 0x2000, 0x4000]
 
 
 def event_columns(e):
-    eid, due, action, value, subject, obj, ip, fp, flags, linked, priority = e
+    eid, due, action, value, subject, obj, ip, fp, flags, linked, priority = e[:11]
+    second, repeat_count = e[11:13] if len(e) > 11 else (0, 0)
     cols = [eid, due, 0, action, value, subject, obj]
     cols += [1 if flags & m else 0 for m in EVENT_FLAG_COLUMNS_A]
     cols += list(ip) + [float(x) for x in fp]
     cols += [1 if flags & m else 0 for m in EVENT_FLAG_COLUMNS_B]
-    cols += [linked, priority, 0, 0]
+    cols += [linked, priority, second, repeat_count]
     cols += [1 if flags & m else 0 for m in EVENT_FLAG_COLUMNS_C]
     return cols
 
@@ -1750,6 +1800,19 @@ OOB = {
     106: [(1103, 83, 12, 1.0, 0, "Corvale Watch")],
 }
 
+# The border war: Drunmark and Velmora face each other across the Harl march from the first day,
+# with army, air and naval units near the border and a Velmoran carrier with its fighter wing on
+# the west coast. Kept in its own block (its rows join the orders of battle above).
+WAR_OOB = {
+    101: [(1001, 19, 18, 1.0, 0, "Border Rifles"), (1002, 20, 19, 1.0, 0, "Border Lancers"),
+          (2101, 20, 20, 1.0, 0, "Marsh Harriers"), (3001, 10, 15, 1.0, 0, "Lusk Patrol"),
+          (3003, 10, 15, 1.0, 0, "Asterhold"), (2105, 10, 15, 1.0, 0, "Asterhold Wing")],
+    102: [(1001, 22, 15, 1.0, 0, "Harl Pikes"), (1101, 21, 16, 1.0, 0, "March Dragoons"),
+          (2102, 22, 14, 1.0, 0, "Harl Kites"), (3001, 13, 13, 1.0, 0, "Brannoch Picket")],
+}
+for _rid, _rows in WAR_OOB.items():
+    OOB[_rid] = OOB[_rid] + _rows
+
 
 def write_order_of_battle(f):
     f.comment("Orders of battle: one section per region (the section number is the owner's id).\n"
@@ -2120,7 +2183,7 @@ LOCAL_PHRASES = {
     43: "No units", 45: "Carries cargo", 51: "Nothing to show", 53: "No orders",
     57: "Region %d (%s) has been eliminated.", 63: "The other player runs a different version of the game.",
     64: "The other player's data differ: %s.", 79: "Unknown", 86: "(in government)",
-    89: "No report this time.", 93: "A new day dawns over the Reach.", 94: "Nothing selected",
+    89: "No report this time.", 93: "Region %d (%s) has surrendered.", 94: "Nothing selected",
 }
 # 5 comes before the arrears of a trade line, 6 before an item offered for cancelling, 36 and 37
 # after missiles carried by units and missiles held by launch facilities.
@@ -2675,13 +2738,14 @@ def check_model(classes):
             if (u[1], u[2]) != (0, 0) and (not is_land(u[1], u[2]) or owner_of(u[1], u[2]) != rid):
                 errors.append("unit %d of region %d at (%d, %d) is not on its land" % (u[0], rid, u[1], u[2]))
     for e in EVENTS:
-        if e[2] in (1, 24) and e[3] not in news:
+        if e[2] in (1, 2, 3, 11, 22, 44, 45) and e[3] and e[3] not in news:
             errors.append("event %d posts unknown news %d" % (e[0], e[3]))
         for rid in (e[4], e[5]):
             if rid not in (-1, 0) and rid not in regions:
                 errors.append("event %d names unknown region %d" % (e[0], rid))
-        if e[9] and e[9] not in {x[0] for x in EVENTS}:
-            errors.append("event %d waits for unknown event %d" % (e[0], e[9]))
+        for linked in [e[9]] + list(e[11:12]):
+            if linked and linked not in {x[0] for x in EVENTS}:
+                errors.append("event %d waits for unknown event %d" % (e[0], linked))
     for p in PEOPLE:
         if p[1] and p[1] not in regions:
             errors.append("person %d of unknown region %d" % (p[0], p[1]))

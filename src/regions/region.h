@@ -594,15 +594,24 @@ struct Region {
     // This region gives the half to the region of `receiverSlot`: with `dryRun` only the code of
     // the first item it cannot deliver (-1 when it can deliver all); else it delivers what it can.
     std::int32_t DeliverOfferHalf(std::uint32_t sequence, OfferHalf& half, std::uint32_t receiverSlot, bool dryRun);
-    void SurrenderTo(bool confirmed, std::uint32_t masterSlot, std::uint32_t, std::uint32_t,
-                     std::uint32_t, std::uint32_t);
+    // The region gives itself up to the live region in `targetSlot` (sim/surrender.cpp): every hex
+    // handed over by capture (news and chat unless `quiet`), or with `merge` handed over with its
+    // facilities (`mergeFacilities` lets the claims follow), war ended, alliance and access both
+    // ways, money, reserves and stocks moved and, with `passKnowledge`, what it knows shared; then
+    // it leaves play. Target 0 without a merge only runs the forced survival check; any other slot
+    // that names no live region besides this one does nothing.
+    void SurrenderTo(bool confirmed, std::uint32_t targetSlot, std::uint32_t merge, std::uint32_t mergeFacilities,
+                     std::uint32_t passKnowledge, std::uint32_t quiet);
     void CancelTreaty(bool confirmed, std::uint32_t otherSlot, std::uint32_t treatyType,
                       std::uint32_t byOther);
     void CancelAllTreatiesWith(bool confirmed, std::uint32_t otherSlot, std::uint32_t announce,
                                std::uint32_t newsTemplateId);
     void CancelTradeItemsWith(bool confirmed, std::uint32_t otherSlot, std::uint32_t = 0,
                               std::uint32_t = 0);
-    void MobilizeForWar(bool confirmed, std::uint32_t);
+    // The region goes to war footing (sim/mobilisation.cpp): war declared on its target, the units
+    // waiting in its deployment carrier deployed, missiles loaded, its enemies mobilised in turn
+    // (`nested`: this is such an enemy, which mobilises nobody) and their best cities struck.
+    void MobilizeForWar(bool confirmed, std::uint32_t nested);
     // A world-opinion event of `amount` on this region: its own ratings and every other region's
     // relation toward it move by the amount scaled by the six weights.
     void SpreadWorldOpinion(float amount, float w0, float w1, float w2, float w3, float w4, float w5);
@@ -668,15 +677,19 @@ struct Region {
     // Takes a unit in reserve or in production out of play, refunding its stocks and built
     // materials to the region in `refundSlot` (-1: this region); nothing for an active unit.
     void DisbandUnit(std::uint32_t unitId, std::int32_t refundSlot);
-    // Finds or makes the project of a 0x180 command (its id is the command's sequence).
+    // Finds or makes the project of a 0x180 command (its id is the command's sequence). A project
+    // made here starts `headStart` research days along (never below 1 day left): the days a
+    // scenario's catch-up found it overdue, carried by the command so that every machine makes it
+    // alike.
     ResearchProject* AddResearchProject(bool confirmed, std::uint32_t projectId, std::uint32_t kind,
-                                        std::uint32_t item, std::uint32_t flags);
+                                        std::uint32_t item, std::uint32_t flags, float headStart = 0.0f);
     // Cancels the project in the pass's flag word; with `cascade`, a tech's cancellation also
     // cancels this region's live projects of the techs and designs that need it.
     void CancelResearchProject(bool confirmed, std::uint32_t projectId, std::uint32_t cascade);
     // Starts research of a tech (kind 1) or design (kind 2): the unknown prerequisite techs first,
-    // then the item, by posting research commands in this region's name.
-    void QueueResearch(std::uint32_t item, std::uint32_t kind);
+    // then the item, by posting research commands in this region's name. The item's own command
+    // carries `headStart` (see AddResearchProject).
+    void QueueResearch(std::uint32_t item, std::uint32_t kind, float headStart = 0.0f);
     void AddToStateByte(bool confirmed, std::uint32_t index, std::int32_t amount);
     // The region's home base for land (0), air (1) or naval (2) units as a packed hex in `out`:
     // the chosen one while it still holds a live base, else the base nearest the capital, else
@@ -687,8 +700,10 @@ struct Region {
     // nearest the capital (the earlier on a tie). None found: the capital for land, 0 otherwise.
     // `openBasesOnly` also leaves out classes whose base-block byte is set (a first build).
     std::uint32_t SearchHomeBase(std::uint32_t kind, bool openBasesOnly);
-    // A region merged into this one at a first build: its money, reserves, army and
-    // population-weighted figures come into this region (built with the scenario events).
+    // A region merged into the head of its group at a first build: it keeps its slot as defunct
+    // (keepregion) or leaves it empty, and unless the head keeps its own data (masterdata) its
+    // money, reserves, army, stocks and population-weighted figures come into the head
+    // (sim/surrender.cpp).
     static void AbsorbFigures(Region& into, Region& from);
 
     // ---- Services that finishing a load calls ----

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <iterator>
 #include <mutex>
@@ -321,12 +322,16 @@ void Region::GrantTechsOfKnownDesigns() {
 namespace {
 
 constexpr std::uint32_t kNewsDesignQueued = 419;
+// Anything at or above this is no head start a game can mean (NaN fails both tests).
+constexpr float kHeadStartDaysLimit = 1.0e9f;
 
-void PostResearchCommand(std::uint32_t code, std::uint8_t slot, std::uint32_t a0, std::uint32_t a1, std::uint32_t a2) {
+void PostResearchCommand(std::uint32_t code, std::uint8_t slot, std::uint32_t a0, std::uint32_t a1, std::uint32_t a2,
+                         std::uint32_t a3 = 0) {
     GameCommand* command = NewRecord<GameCommand>(code, slot);
     command->args[0] = a0;
     command->args[1] = a1;
     command->args[2] = a2;
+    command->args[3] = a3;
     GameCommand::Post(command);
 }
 
@@ -351,7 +356,7 @@ void InsertProjectById(IntrusiveList<ResearchProject>& list, ResearchProject* pr
 }
 
 ResearchProject* Region::AddResearchProject(bool confirmed, std::uint32_t projectId, std::uint32_t kind,
-                                            std::uint32_t item, std::uint32_t flags) {
+                                            std::uint32_t item, std::uint32_t flags, float headStart) {
     World& world = TheWorld();
     ResearchProject* project = world.FindResearchProject(projectId);
     if (!project) {
@@ -364,6 +369,13 @@ ResearchProject* Region::AddResearchProject(bool confirmed, std::uint32_t projec
         project->pendingFlags = flags | ResearchProject::queuedFlag;
         project->confirmedFlags = flags;
         project->remaining = project->GetDays();
+        // A head start from a command is taken only when it is a plain positive number no larger
+        // than the minutes the game has run (a catch-up's lateness never is; a peer's claim of more
+        // is no head start at all).
+        if (headStart > 0.0f && headStart < kHeadStartDaysLimit && headStart <= float(world.simulation.minute)) {
+            const float left = project->remaining - headStart;
+            project->remaining = std::min(project->remaining, std::max(left, 1.0f));
+        }
         if (!confirmed) project->SetPendingOnly(true);
         std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::ResearchLists));
         InsertProjectById(world.researchLists[slotIndex], project);
@@ -417,7 +429,7 @@ void ResearchProject::PostFlagChange(const ResearchProject& project, std::uint32
 // Depth first: each unknown prerequisite tech without a live project is queued (its own
 // prerequisites before it), then the item. The walk keeps its own stack and marks the techs it has
 // entered, so a loop in the data's prerequisites ends instead of recursing for ever.
-void Region::QueueResearch(std::uint32_t item, std::uint32_t kind) {
+void Region::QueueResearch(std::uint32_t item, std::uint32_t kind, float headStart) {
     World& world = TheWorld();
     const Simulation& sim = world.simulation;
     struct Frame {
@@ -460,7 +472,9 @@ void Region::QueueResearch(std::uint32_t item, std::uint32_t kind) {
         stack.pop_back();
         ResearchProject* project = FindNewestProject(world, slotIndex, done.kind, done.item, false);
         if (!project) {
-            PostResearchCommand(CMD_ADD_RESEARCH_PROJECT, slotIndex, done.kind, done.item, 0);
+            const bool isItem = done.kind == kind && done.item == item;
+            PostResearchCommand(CMD_ADD_RESEARCH_PROJECT, slotIndex, done.kind, done.item, 0,
+                                isItem ? std::bit_cast<std::uint32_t>(headStart) : 0u);
             continue;
         }
         ResearchProject::PostFlagChange(*project, 0);

@@ -26,6 +26,19 @@ enum InterfaceStateBits : std::uint32_t {
 };
 
 struct TutorialEntry;
+struct Unit;
+
+// What one facility survey of a region and class found: the best instance of each standing
+// (active, in reserve, under construction, standing down) and the hex where one more would best
+// stand (packed, 0 none). Each caller gets its own record: the survey runs on the window thread
+// and on the simulation thread.
+struct FacilitySurvey {
+    Unit* activePick = nullptr;
+    Unit* reservePick = nullptr;
+    Unit* incompletePick = nullptr;
+    Unit* workingPick = nullptr;
+    std::uint32_t buildSite = 0;
+};
 
 struct InterfaceState {
     Hex* selectedHex = nullptr;
@@ -133,6 +146,8 @@ struct InterfaceState {
     void OpenDepartment(std::int32_t department, std::int32_t subTab);
     // Selects the map hex of a packed position (x low, y high).
     void SelectHexPacked(std::uint32_t packedHex);
+    // Surveys the facilities of class `classId` on the region's hexes (nothing for class 0).
+    FacilitySurvey SurveyFacilityClass(std::uint8_t regionSlot, std::uint32_t classId);
 };
 
 // Cancels the current map action mode and the path placement, and asks for a refresh.

@@ -2,6 +2,7 @@
 #include "platform/pending_log.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
+#include "screens/link_paths.h"
 #include "screens/saved_game_loading.h"
 #include "world/text_reader.h"
 
@@ -14,6 +15,13 @@ void InterfaceState::SetPanelToggle(std::int32_t, std::int32_t) { LogPendingOnce
 void InterfaceState::CloseBriefingWindows() { LogPendingOnce("InterfaceState::CloseBriefingWindows"); }
 void InterfaceState::OpenDepartment(std::int32_t, std::int32_t) { LogPendingOnce("InterfaceState::OpenDepartment"); }
 void InterfaceState::SelectHexPacked(std::uint32_t) { LogPendingOnce("InterfaceState::SelectHexPacked"); }
+FacilitySurvey InterfaceState::SurveyFacilityClass(std::uint8_t, std::uint32_t) {
+    LogPendingOnce("InterfaceState::SurveyFacilityClass");
+    return {};
+}
+void SetLinksAlongLine(std::uint32_t, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint8_t) {
+    LogPendingOnce("SetLinksAlongLine");
+}
 void CentreMapOnUnit(Unit&) { LogPendingOnce("CentreMapOnUnit"); }
 void ResupplyUnitsAtHex(std::int32_t, std::int32_t) { LogPendingOnce("ResupplyUnitsAtHex"); }
 const char* FormatSphereLevelName(std::int32_t) {

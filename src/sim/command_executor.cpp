@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -116,7 +117,6 @@ void ExecuteOffer(CommandContext& c) {
     }
     Services().ExecuteOffer(c.region, c.command.sequence, Args(c)[0], text, 0);
 }
-void Surrender(CommandContext& c) { Services().SurrenderTo(c.region, c.confirmed, Args(c)[0], 0, 0, 0, 0); }
 void CancelTreaty(CommandContext& c) {
     Services().CancelTreaty(c.region, c.confirmed, Args(c)[0], Args(c)[1], Args(c)[2]);
 }
@@ -188,7 +188,9 @@ void AddResearchProject(CommandContext& c) {
         Refuse(c, "research project kind %u, item %u", Args(c)[0], Args(c)[1]);
         return;
     }
-    Services().AddResearchProject(c.region, c.confirmed, c.command.sequence, Args(c)[0], Args(c)[1], Args(c)[2]);
+    // args[3]: the research days a scenario's catch-up gives the new project (float bits, 0 none).
+    Services().AddResearchProject(c.region, c.confirmed, c.command.sequence, Args(c)[0], Args(c)[1], Args(c)[2],
+                                  std::bit_cast<float>(Args(c)[3]));
 }
 // A project lives in the list of the slot its id's top byte names; a region changes its own.
 bool IsOwnResearchProject(CommandContext& c, std::uint32_t projectId) {
@@ -236,6 +238,22 @@ Region* OtherRegion(CommandContext& c, bool mayBeOwn) {
         return nullptr;
     }
     return other;
+}
+
+// A surrender goes to a live region other than the surrendering one; slot 0 surrenders to nobody
+// and leaves only the survival check. Money, stocks and hexes move to the named record, so a slot
+// that names none is refused before anything moves.
+void Surrender(CommandContext& c) {
+    const std::uint32_t target = Args(c)[0];
+    if (target != 0) {
+        const Region* other = OtherRegion(c, false);
+        if (!other) return;
+        if (other->regionType == kRegionDefunct) {
+            Refuse(c, "slot %u is out of play", target);
+            return;
+        }
+    }
+    Services().SurrenderTo(c.region, c.confirmed, target, 0, 0, 0, 0);
 }
 
 // A region the command's region has defeated: gone from play, or already its colony. Only such a

@@ -77,8 +77,8 @@ void CommandServices::CreateUnitWithCount(Region& r, bool confirmed, std::uint32
 }
 void CommandServices::DisbandUnit(Region& r, std::uint32_t unitId, std::int32_t a) { r.DisbandUnit(unitId, a); }
 void CommandServices::AddResearchProject(Region& r, bool confirmed, std::uint32_t projectId, std::uint32_t kind,
-                                         std::uint32_t item, std::uint32_t flags) {
-    r.AddResearchProject(confirmed, projectId, kind, item, flags);
+                                         std::uint32_t item, std::uint32_t flags, float headStart) {
+    r.AddResearchProject(confirmed, projectId, kind, item, flags, headStart);
 }
 void CommandServices::CancelResearchProject(Region& r, bool confirmed, std::uint32_t projectId, std::uint32_t a) {
     r.CancelResearchProject(confirmed, projectId, a);

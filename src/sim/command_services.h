@@ -44,7 +44,7 @@ public:
                                      std::int32_t count, std::uint32_t extra);
     virtual void DisbandUnit(Region& region, std::uint32_t unitId, std::int32_t a);
     virtual void AddResearchProject(Region& region, bool confirmed, std::uint32_t projectId, std::uint32_t kind,
-                                    std::uint32_t item, std::uint32_t flags);
+                                    std::uint32_t item, std::uint32_t flags, float headStart);
     virtual void CancelResearchProject(Region& region, bool confirmed, std::uint32_t projectId, std::uint32_t a);
     virtual void SetResearchProjectFlags(ResearchProject& project, bool confirmed, std::uint32_t bits,
                                          std::uint32_t set);

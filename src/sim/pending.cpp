@@ -18,18 +18,12 @@ namespace vt {
 void GameStartServices::ShowTitleBar() { LogPendingOnce("GameUi::ShowTitleBar"); }
 void GameStartServices::OpenTipOfTheDay() { LogPendingOnce("OpenHapAt"); }
 void GameStartServices::ShowNewsPanel() { LogPendingOnce("InterfaceState::SetPanelToggle"); }
-void Simulation::RunScenarioEvents(std::uint32_t) { LogPendingOnce("Simulation::RunScenarioEvents"); }
 
 // What a scenario event's run asks of its actions and conditions.
 bool RunRegionEventAction(ScenarioEventRun&, ScenarioActionEnd&) {
     LogPendingOnce("RunRegionEventAction");
     return false;
 }
-bool RunMapEventAction(ScenarioEventRun&, ScenarioActionEnd&) {
-    LogPendingOnce("RunMapEventAction");
-    return false;
-}
-void TestScenarioCondition(ScenarioEventRun&) { LogPendingOnce("TestScenarioCondition"); }
 
 
 // What the system messages of the lobby ask of the lobby and the launch.

@@ -74,6 +74,14 @@ void RegionLifecycleServices::TransferFacilities(Hex& hex, std::uint8_t newOwner
     hex.TransferFacilities(newOwnerSlot, 0, 0, 0);
 }
 
+void RegionLifecycleServices::HandOverHex(Hex& hex, std::uint8_t newOwnerSlot, std::uint32_t activationFlag) {
+    hex.Capture(newOwnerSlot, 0, kCaptureAnyRelation, 0, 1, activationFlag);
+}
+
+void RegionLifecycleServices::MergeHex(Hex& hex, std::uint8_t newOwnerSlot, std::uint32_t claimFollows) {
+    hex.TransferFacilities(newOwnerSlot, claimFollows, 0, 0);
+}
+
 void RegionLifecycleServices::DestroyUnit(Unit& unit) { unit.Destroy(1); }
 
 void RegionLifecycleServices::ChangeUnitOwner(Unit& unit, std::uint8_t newOwnerSlot, std::uint8_t heirSlot) {

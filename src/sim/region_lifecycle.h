@@ -62,6 +62,11 @@ public:
     virtual void CaptureHex(Hex& hex, std::uint8_t newOwnerSlot);
     // Hex::TransferFacilities: the hex passes to the new owner with its facilities.
     virtual void TransferFacilities(Hex& hex, std::uint8_t newOwnerSlot);
+    // A surrender's hand-over of one hex: Hex::Capture for the new owner under any relation, no
+    // spread, as a hand-over, with `activationFlag` as its last word.
+    virtual void HandOverHex(Hex& hex, std::uint8_t newOwnerSlot, std::uint32_t activationFlag);
+    // A merge's hand-over of one hex: Hex::TransferFacilities with `claimFollows`.
+    virtual void MergeHex(Hex& hex, std::uint8_t newOwnerSlot, std::uint32_t claimFollows);
     // Unit::Destroy(1).
     virtual void DestroyUnit(Unit& unit);
     // Unit::ChangeOwner to the new owner, with the heir of the disposal.

@@ -31,6 +31,11 @@ struct ScenarioEvent {
     std::int32_t intParams[4];
     float floatParams[4];
 
+    // Runs the event once: the filters, the linked events, the action or condition and the common
+    // end with its news (sim/scenario_event.cpp). `catchUp` is 1 in the catch-up pass at game start.
+    void Execute(std::uint32_t catchUp);
+    bool HasFired() const { return (eventFlags & fired) != 0; }
+
     // eventFlags bits from the row.
     static constexpr std::uint32_t notAllied = 0x1;
     static constexpr std::uint32_t alliedOrAtWar = 0x2;
@@ -127,6 +132,11 @@ inline void FreeScenarioEventNode(ScenarioEventNode* node) {
 inline void ClearScenarioEvents(IntrusiveList<ScenarioEventNode>& list) {
     list.ClearWith(FreeScenarioEventNode);
 }
+
+// The random extra delay an event waits after its due minute, drawn from its id and the game seed
+// alone, so that every machine draws the same: (id x id + seed) mod range, plus 1 for the minute
+// the countdown takes at the due minute itself.
+std::uint32_t DrawScenarioEventDelay(std::uint32_t eventId, std::uint32_t gameSeed, std::uint32_t range);
 
 // The first event of the current World's list, from its head, whose id is `eventId`; null when
 // none has it.

@@ -144,9 +144,9 @@ std::uint32_t LocalNewsAboutElimination(const Region& local, std::uint8_t slot) 
     return kNewsOtherEliminated;
 }
 
-void SendEliminationChatLine(Region& region) {
+void SendEliminationChatLine(Region& region, int phraseNumber) {
     RegionLifecycleServices& services = TheRegionLifecycleServices();
-    const char* phrase = LocalizedText("localphrases", kEliminatedRegionPhrase);
+    const char* phrase = LocalizedText("localphrases", phraseNumber);
     if (!phrase) return;
     const std::string line =
         FormatPhraseWithNumberAndText(phrase, region.slotIndex, services.GetDisplayName(region));
@@ -156,14 +156,6 @@ void SendEliminationChatLine(Region& region) {
 // The region this machine's player leads or watches from, whether or not it is still in play: a
 // player whose region has fallen still hears of the others.
 Region* LocalRegion(const World& world) { return world.RegionAtSlot(world.simulation.localSlot); }
-
-void AnnounceElimination(World& world, Region& region) {
-    const std::uint8_t slot = region.slotIndex;
-    PostNewsToEveryLiveRegion(region, kNewsRegionEliminated, slot, slot, 0, 0);
-    if (Region* local = LocalRegion(world))
-        TheNewsServices().Post(*local, slot, LocalNewsAboutElimination(*local, slot), slot, 0, 0, 0);
-    SendEliminationChatLine(region);
-}
 
 // ---- The heir of an eliminated region's colonies ----
 
@@ -455,6 +447,15 @@ void DisposeUnit(World& world, const Region& region, Unit& unit, std::uint8_t he
 
 }  // namespace
 
+void AnnounceElimination(Region& region, int phraseNumber) {
+    World& world = TheWorld();
+    const std::uint8_t slot = region.slotIndex;
+    PostNewsToEveryLiveRegion(region, kNewsRegionEliminated, slot, slot, 0, 0);
+    if (Region* local = LocalRegion(world))
+        TheNewsServices().Post(*local, slot, LocalNewsAboutElimination(*local, slot), slot, 0, 0, 0);
+    SendEliminationChatLine(region, phraseNumber);
+}
+
 // ---- Region members ----
 
 void Region::CheckSurvival(bool force, std::int32_t codeWin, std::int32_t codeLose) {
@@ -470,7 +471,7 @@ void Region::CheckSurvival(bool force, std::int32_t codeWin, std::int32_t codeLo
 
     const std::int32_t day = world.simulation.daysElapsed;
     if (hexCount > 0) PartitionTerritory(slotIndex);
-    if (day > 1) AnnounceElimination(world, *this);
+    if (day > 1) AnnounceElimination(*this, kEliminatedRegionPhrase);
     const std::int32_t ended = Dissolve(0, codeWin, codeLose);
     std::uint8_t heir = 0;
     if (ended == 0 && day >= 1 && slotIndex != world.simulation.localSlot &&

@@ -234,28 +234,6 @@ void UpdateRegions(World& world, float immigrationShare, float emigrationShare) 
 
 bool IsIndependentLiveRegion(const Region* region) { return region && region->IsLive() && region->parentregion == 0; }
 
-int CountRegionsAtSphereLevels(const World& world, int lowest, int highest) {
-    int count = 0;
-    for (int slot = 1; slot <= LastSlot(world.simulation); ++slot) {
-        const Region* region = world.RegionAtSlot(slot);
-        if (!IsIndependentLiveRegion(region)) continue;
-        const int level = SphereLevel(region->sphere);
-        if (level >= lowest && level <= highest) ++count;
-    }
-    return count;
-}
-
-float ScoreFigure(const Region& region, int index) {
-    switch (index) {
-        case 0: return region.scoreTotal;
-        case 1: return region.scoreWorld;
-        case 2: return region.scoreCreditTerm;
-        case 3: return region.scoreTechTerm;
-        case 4: return region.scoreDomestic;
-        default: return region.scoreMilitary;
-    }
-}
-
 void PostNewsToLocal(World& world, std::uint32_t templateId, std::uint32_t p1) {
     Region* local = world.RegionAtSlot(world.simulation.localSlot);
     if (local) TheNewsServices().Post(*local, local->slotIndex, templateId, p1);
@@ -478,6 +456,28 @@ ScopedWorldStatisticsServices::ScopedWorldStatisticsServices(WorldStatisticsServ
 ScopedWorldStatisticsServices::~ScopedWorldStatisticsServices() { g_services = previous_; }
 
 // ---- Free functions ----
+
+int CountRegionsAtSphereLevels(const World& world, int lowest, int highest) {
+    int count = 0;
+    for (int slot = 1; slot <= LastSlot(world.simulation); ++slot) {
+        const Region* region = world.RegionAtSlot(slot);
+        if (!IsIndependentLiveRegion(region)) continue;
+        const int level = SphereLevel(region->sphere);
+        if (level >= lowest && level <= highest) ++count;
+    }
+    return count;
+}
+
+float ScoreFigure(const Region& region, int index) {
+    switch (index) {
+        case 0: return region.scoreTotal;
+        case 1: return region.scoreWorld;
+        case 2: return region.scoreCreditTerm;
+        case 3: return region.scoreTechTerm;
+        case 4: return region.scoreDomestic;
+        default: return region.scoreMilitary;
+    }
+}
 
 int SphereLevel(float sphere) { return std::clamp(2 - TruncateToInt32(sphere * -3.0f), 0, kSphereLevels - 1); }
 

@@ -11,6 +11,7 @@
 namespace vt {
 
 struct Region;
+class World;
 
 // News templates the statistics raise.
 inline constexpr std::uint32_t kNewsVictoryDateIn = 268;        // p1 = days left (1..99)
@@ -67,6 +68,11 @@ private:
 // A sphere figure's level: 2 - trunc(sphere x -3), kept within 0..4 (0 and 1 lean to the axis
 // leader, 3 and 4 to the allies leader).
 int SphereLevel(float sphere);
+// The live regions without a master whose sphere level lies in lowest..highest.
+int CountRegionsAtSphereLevels(const World& world, int lowest, int highest);
+// Score figure `index` of the region: 0 total, 1 world, 2 credit term, 3 tech term, 4 domestic,
+// 5 (and any other) military.
+float ScoreFigure(const Region& region, int index);
 
 // Days between the date and the 31st day of its year, counted the shorter way round the year:
 // 30 on 1 January, 0 on 31 January.

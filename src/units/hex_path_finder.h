@@ -49,6 +49,11 @@ std::int32_t LentStepValue(const UnitClass& unitClass, int moveClass);
 // them out.
 std::int32_t LowerByHexOffers(const World& world, std::int32_t index, int moveClass, std::int32_t value);
 
+// The hex value rule of a mission's target: whether a unit of the class could stand on hex `at`
+// (on the map): its movement class's value there, a coastal mover's value of the coastal class
+// beside water it can use, or a passage lent by what stands on it (units/missions.cpp).
+bool IsHexEnterable(const World& world, const HexMapShape& map, const UnitClass& unitClass, HexCoord at);
+
 // The mover whose steps are priced.
 struct HexStepRules {
     std::int32_t moveClass = 0;       // 0..15

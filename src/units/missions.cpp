@@ -95,24 +95,6 @@ std::uint32_t NavalTarget(World& world, const HexMapShape& map, const Unit& unit
     return target;
 }
 
-// Whether the unit could stand on the hex: its movement class's value there, a coastal mover's
-// value of the coastal class beside water it can use, or a passage lent by what stands on it.
-bool IsEnterable(const World& world, const HexMapShape& map, const UnitClass& c, HexCoord at) {
-    const std::int32_t index = map.IndexOf(at);
-    HexStepRules rules;
-    rules.moveClass = c.group;
-    if (HexStepCosts(world, rules).GoalValue(index) != 0) return true;
-    if (!(c.classFlags & F::coastalMovement) || c.group >= kMoveClassCount) return false;
-    const TerrainType& terrain = world.terrainTypes[world.hexes[index].TerrainIndex()];
-    if (terrain.StepValue(kAltMoveClass) == 0) return false;
-    for (int d = 0; d < kHexDirectionCount; ++d) {
-        const HexCoord n = HexNeighbour(map, at, d);
-        if (n == HexCoord()) continue;
-        if (world.terrainTypes[world.hexes[map.IndexOf(n)].TerrainIndex()].StepValue(c.group) != 0) return true;
-    }
-    return false;
-}
-
 std::int32_t StepToward(std::int32_t from, std::int32_t to, std::int32_t wrapWidth) {
     if (from == to) return from;
     std::int32_t delta = to - from;
@@ -138,7 +120,7 @@ std::uint32_t AdjustTarget(World& world, Unit& unit, const UnitClass& c, std::ui
     if (!map.Contains(u.x, u.y)) return target;
     t = HexCoord::FromPacked(target);
     const std::int32_t wrapWidth = map.wrapsEastWest ? map.width : 0;
-    while (!(t == u) && !IsEnterable(world, map, c, t)) {
+    while (!(t == u) && !IsHexEnterable(world, map, c, t)) {
         t = HexCoord(std::uint16_t(StepToward(t.x, u.x, wrapWidth)), std::uint16_t(StepToward(t.y, u.y, 0)));
         unit.pendingOrder.destination = t;
     }
@@ -218,6 +200,22 @@ void MeetAtBase(bool confirmed, Unit& unit, MissionRun& run, Unit& partner, std:
 }
 
 }  // namespace
+
+bool IsHexEnterable(const World& world, const HexMapShape& map, const UnitClass& c, HexCoord at) {
+    const std::int32_t index = map.IndexOf(at);
+    HexStepRules rules;
+    rules.moveClass = c.group;
+    if (HexStepCosts(world, rules).GoalValue(index) != 0) return true;
+    if (!(c.classFlags & F::coastalMovement) || c.group >= kMoveClassCount) return false;
+    const TerrainType& terrain = world.terrainTypes[world.hexes[index].TerrainIndex()];
+    if (terrain.StepValue(kAltMoveClass) == 0) return false;
+    for (int d = 0; d < kHexDirectionCount; ++d) {
+        const HexCoord n = HexNeighbour(map, at, d);
+        if (n == HexCoord()) continue;
+        if (world.terrainTypes[world.hexes[map.IndexOf(n)].TerrainIndex()].StepValue(c.group) != 0) return true;
+    }
+    return false;
+}
 
 void Unit::LoadMeet(bool confirmed, std::uint32_t orderId, Unit* partner, std::uint8_t option6,
                     std::uint8_t missionCount, std::uint32_t targetHex, Unit*) {

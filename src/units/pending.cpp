@@ -23,6 +23,7 @@ void LogMinuteUpdatePending(std::atomic<bool>& logged, const char* name) {
 // What finishing a load asks of the units.
 void Unit::ChangeOwner(std::uint8_t, std::uint8_t, std::uint32_t) { LogPendingOnce("Unit::ChangeOwner"); }
 void Unit::ReturnToReserve() { LogPendingOnce("Unit::ReturnToReserve"); }
+void Unit::UnloadCargoUnit(Unit*) { LogPendingOnce("Unit::UnloadCargoUnit"); }
 void Unit::GiveStrengthToRegion(std::uint8_t, std::int32_t) { LogPendingOnce("Unit::GiveStrengthToRegion"); }
 
 // Unloading, and the links a destroyed facility leaves behind.
@@ -71,10 +72,6 @@ void RunEarlyChecks(MinuteUpdateContext&) {
 void RunGroundChecks(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunGroundChecks");
-}
-void RunMovement(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunMovement");
 }
 void RunMissionStep(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};

@@ -293,6 +293,9 @@ struct Unit : ListNode {
     // aboard when it fits (always with `force`), sent toward the transport when it is elsewhere
     // (units/loading.cpp). The one way a unit boards.
     void Loadinto(Unit* transport, std::int32_t force);
+    // Called on a carrier: takes `cargo` out of the carried chain and sets it down at its confirmed
+    // target hex, or at the carrier's own hex when that is (0, 0).
+    void UnloadCargoUnit(Unit* cargo);
     // Moves the unit's strength (all of it when its mission count is 255) into its region's reserve
     // unit of the same class and ends its mission.
     void ReturnToReserve();

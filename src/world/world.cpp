@@ -344,6 +344,7 @@ int World::FreeAll() {
     tradeItems.FreeAll();
     for (auto& list : hotspotLists) list.FreeAll();
     ClearScenarioEvents(scenarioEvents);
+    scenarioEventCursor.Reset();
     regionTechGrants.Clear();
     regionDesignGrants.Clear();
     relationRecords.Clear();

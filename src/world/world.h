@@ -86,6 +86,19 @@ enum class WorldLock : int {
     Count
 };
 
+// The place the minute pass of the scenario events starts from: every event before `node` (null:
+// past the end) was due before `minute` and can never be due again. Valid only for a list of
+// `count` events; anything that moves due minutes back (the catch-up pass) or replaces the list
+// resets it, and the next pass walks from the head.
+struct ScenarioEventCursor {
+    ScenarioEventNode* node = nullptr;
+    std::uint32_t minute = 0;
+    std::int32_t count = 0;
+    bool valid = false;
+
+    void Reset() { *this = ScenarioEventCursor{}; }
+};
+
 // One lobby choice per region slot: government type, the region's byte at offset 128, its word at
 // offset 12 and the political position.
 struct LobbyChoice {
@@ -239,6 +252,8 @@ public:
     Region* extraRegions = nullptr;          // 16 records carried by a saved game
     IntrusiveList<Hotspot> hotspotLists[kRegionSlots];
     IntrusiveList<ScenarioEventNode> scenarioEvents;
+    // Where the minute pass of the scenario events starts (sim/scenario_event.cpp).
+    ScenarioEventCursor scenarioEventCursor;
     PlayerSlot playerSlots[kPlayerSlots] = {};
     LobbyChoice lobbyChoices[kRegionSlots] = {};
     // The launch's gate for the choices network players send (sim/system_message.h): the player

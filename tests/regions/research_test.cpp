@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -665,6 +666,42 @@ TEST_F(ResearchCommandTest, ExistingProjectsAreQueuedAgainByFlagChanges) {
     EXPECT_EQ(again->confirmedFlags, ResearchProject::queuedFlag);
     EXPECT_EQ(again->pendingFlags, ResearchProject::queuedFlag);
     EXPECT_EQ(world().researchLists[1].Count(), 2);
+}
+
+// A scenario's catch-up gives the item's project a head start, carried by the item's own 0x180 so
+// that the machine that posts it and the machines that only execute it make the same project:
+// lowered by the head start, never below one day left, and never by a head start that is no
+// plain positive number or more than the minutes the game has run.
+TEST_F(ResearchCommandTest, AHeadStartTravelsWithTheItemsOwnCommand) {
+    T(3);
+    T(5, 2, 3).days = 900.0f;
+    T(6).days = 40.0f;
+    T(7).days = 40.0f;
+    sim().minute = 5000;
+    R(1).QueueResearch(5, ResearchProject::kTech, 600.0f);
+    std::vector<std::uint32_t> headStarts;
+    for (const CommandNode* node : world().commandQueue) headStarts.push_back(node->command->args[3]);
+    EXPECT_EQ(headStarts, (std::vector<std::uint32_t>{0u, std::bit_cast<std::uint32_t>(600.0f)}));
+    RunConfirmedPasses();
+
+    struct Case {
+        std::int32_t item;
+        float headStart;
+        float remaining;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::uint32_t id = 0x02000100;
+    for (const Case& c : {Case{5, 600.0f, 300.0f}, Case{6, 600.0f, 1.0f}, Case{7, nan, 40.0f},
+                          Case{7, -5.0f, 40.0f}, Case{7, 5001.0f, 40.0f}}) {
+        SCOPED_TRACE(c.headStart);
+        // What an executing machine does with the command: it makes the project there.
+        ResearchProject* made = R(2).AddResearchProject(true, ++id, ResearchProject::kTech, std::uint32_t(c.item), 0,
+                                                        c.headStart);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->remaining, c.remaining);
+    }
+    for (const ResearchProject* p : world().researchLists[1])
+        EXPECT_EQ(p->remaining, p->item == 5 ? 300.0f : 0.0f) << "the posting machine's project, item " << p->item;
 }
 
 // The hold change is posted in the local region's name, so for another region's project the

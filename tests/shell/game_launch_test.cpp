@@ -22,6 +22,7 @@
 #include "shell/application.h"
 #include "shell/game_options.h"
 #include "sim/command_machines.h"
+#include "sim/scenario_event.h"
 #include "sim/simulation_thread.h"
 #include "sim/system_message.h"
 #include "units/unit.h"
@@ -485,6 +486,35 @@ TEST_F(NewGameStartTest, NoUnitsKeepsFacilitiesAnchorsAndCommandUnitsWithACleanT
 
 // The start puts the screens in their neutral state, resets the marker defaults and the
 // deferred calls, and starts the refresh timer after the game graphics, before the threads.
+// The catch-up pass of the scenario events runs when a new game starts from a prepared world, not
+// when a world built from its files starts one minute in, nor when a saved game goes on: an event
+// left behind the minute counter (a condition that holds at once) fires only in the first case.
+TEST_F(NewGameStartTest, OnlyANewGameFromAPreparedWorldCatchesUpOnItsEvents) {
+    struct Case {
+        std::int32_t hasGameImage;
+        std::int32_t resume;
+        bool caughtUp;
+    };
+    for (const Case& c : {Case{1, 0, true}, Case{1, 1, false}, Case{0, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << "image " << c.hasGameImage << " resume " << c.resume);
+        World& w = m_.world();
+        ClearScenarioEvents(w.scenarioEvents);
+        w.scenarioEventCursor.Reset();
+        ScenarioEvent* event = NewRecord<ScenarioEvent>();
+        event->eventId = 1;
+        event->action = 45;
+        event->intParams[0] = 10;  // holds at once
+        event->subjectId = 102;
+        w.scenarioEvents.PushBack(ScenarioEventNode::MakeFor(event));
+        w.simulation.minute = 50;
+        {
+            ScopedGameFloatingPointMode fp;
+            StartGameOn(w, c.hasGameImage, c.resume);
+        }
+        EXPECT_EQ(event->HasFired(), c.caughtUp);
+    }
+}
+
 TEST_F(NewGameStartTest, TheInterfaceStartsNeutralAndTheTimerRunsBeforeTheThreads) {
     InterfaceState& ui = TheInterface();
     InterfaceState::StaticInit();

@@ -174,5 +174,49 @@ TEST_F(LifecycleCommandTest, ARegionOutOfPlayCannotOverturnItsGovernment) {
     EXPECT_TRUE(p.confirmed.empty());
 }
 
+// A surrender moves money, stocks and hexes to the record its slot names: only a live region other
+// than the surrendering one takes it, and slot 0 surrenders to nobody (the survival check alone).
+// A refusal is one log line, alike on every machine; the count is kept as for any command.
+TEST_F(LifecycleCommandTest, ASurrenderGoesOnlyToALiveRegionOrToNobody) {
+    struct Case {
+        const char* what;
+        std::uint32_t slot;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"nobody", 0, true},
+        {"a live region", 1, true},
+        {"its own colony", 4, true},
+        {"own slot", 2, false},
+        {"defunct", 3, false},
+        {"empty record", 6, false},
+        {"no record", 7, false},
+        {"beyond the region count", 8, false},
+        {"beyond any slot", 0xFFFFFFFF, false},
+    };
+    test::TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << ": slot " << c.slot);
+        const std::string logFile = (folder.path() / "log.txt").string();
+        ASSERT_TRUE(OpenLog(logFile.c_str(), LogOpenMode::kTruncate));
+        const Passes p = Run(CMD_SURRENDER, {c.slot});
+        CloseLog();
+        const std::string log = test::ReadFile(logFile);
+        EXPECT_EQ(p.countAfterPending, 1);
+        EXPECT_EQ(p.countAfterConfirmed, 0);
+        if (c.taken) {
+            const std::string args = " region 2 " + std::to_string(c.slot) + " 0 0 0 0";
+            EXPECT_EQ(p.pending, Calls{"SurrenderTo pending" + args});
+            EXPECT_EQ(p.confirmed, Calls{"SurrenderTo confirmed" + args});
+            EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+            continue;
+        }
+        EXPECT_TRUE(p.pending.empty());
+        EXPECT_TRUE(p.confirmed.empty());
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("refused"), std::string::npos) << log;
+    }
+}
+
 }  // namespace
 }  // namespace vt

@@ -114,8 +114,10 @@ public:
         Note(CallText("DisbandUnit").In(r).Id(unitId).Num(a));
     }
     void AddResearchProject(Region& r, bool c, std::uint32_t id, std::uint32_t kind, std::uint32_t item,
-                            std::uint32_t flags) override {
-        Note(CallText("AddResearchProject").Pass(c).In(r).Id(id).Num(kind).Num(item).Num(flags));
+                            std::uint32_t flags, float headStart) override {
+        CallText call = CallText("AddResearchProject").Pass(c).In(r).Id(id).Num(kind).Num(item).Num(flags);
+        if (headStart != 0.0f) call.Float(headStart);  // a catch-up's head start, in days
+        Note(call);
     }
     void CancelResearchProject(Region& r, bool c, std::uint32_t id, std::uint32_t a) override {
         Note(CallText("CancelResearchProject").Pass(c).In(r).Id(id).Num(a));

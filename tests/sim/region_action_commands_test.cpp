@@ -43,6 +43,7 @@ protected:
         machine_->AddRegion(1, kRegionComputer);
         machine_->AddRegion(kSlot, kRegionHuman);
         machine_->AddRegion(3, kRegionComputer);
+        machine_->simulation().regionCount = 3;
         machine_->Use();
         scope_ = std::make_unique<ScopedCommandServices>(services_);
         newsScope_ = std::make_unique<ScopedNewsServices>(services_);
@@ -135,6 +136,10 @@ TEST_F(RegionActionTest, EachCodeCallsItsActionWithThePassArgumentsAndSequence) 
          "AddResearchProject confirmed region 2 0x2000007 1 17 3"},
         {CMD_ADD_RESEARCH_PROJECT, {2, 120, 0}, "AddResearchProject pending region 2 0x2000007 2 120 0",
          "AddResearchProject confirmed region 2 0x2000007 2 120 0"},
+        // The fourth word: the research days a scenario's catch-up gives the project.
+        {CMD_ADD_RESEARCH_PROJECT, {1, 17, 0, FloatBits(600.0f)},
+         "AddResearchProject pending region 2 0x2000007 1 17 0 600",
+         "AddResearchProject confirmed region 2 0x2000007 1 17 0 600"},
         {CMD_CANCEL_RESEARCH_PROJECT, {0x2000003}, "CancelResearchProject pending region 2 0x2000003 1",
          "CancelResearchProject confirmed region 2 0x2000003 1"},
     };

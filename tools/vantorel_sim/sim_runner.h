@@ -119,7 +119,8 @@ void PrintQueueSummary(std::ostream& out);
 // "date: YYYY-MM-DD" and one line per human or computer region:
 // "region <slot> <name>: treasury=<t> gdp=<g> population=<p> tax=<overall rate> defcon=<level>
 // approval=<civil approval> allies=<slots> war=<slots> treaties=<n> units_active=<n> units_reserve=<n>
-// units_in_production=<n>" (units of the branches and missile stocks; facilities are not counted).
+// units_in_production=<n>" (units of the branches and missile stocks; facilities are not counted);
+// at the end "events_fired: <n> of <events>: <ids>", the scenario events that have fired.
 void PrintRunSummary(std::ostream& out);
 
 // What --path prints for the loaded world: the route the path finder finds from `from` to `to`
