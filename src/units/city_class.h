@@ -1,7 +1,8 @@
 // The class of a city facility within its theatre's city series: three tiers of ten classes, the
 // tier from the owner's city technology, classes 0..8 of a tier graded by the city's people and
-// class 9 the capital's. The load finishing, the daily facility step and a capital move grade
-// cities by this one rule; each counts the city's people as its own moment asks.
+// class 9 the capital's. The load finishing, the daily facility step, a capital move and a city
+// that survives a hit grade cities by this one rule; each counts the city's people as its own
+// moment asks.
 #pragma once
 
 namespace vt {

@@ -75,8 +75,9 @@ std::int32_t RangeInHexes(const World& world, const Unit& unit, const UnitClass&
 
 namespace {
 
-// Without a class speed or a map scale nothing can move (a loaded map always has a scale).
-bool CanMove(const World& world, Unit& unit, const UnitClass& c) {
+// Without a class speed or a map scale nothing can move (a loaded map always has a scale): the
+// move rate and the speed factor are then 0 and the answer is false.
+bool SetStillUnlessMobile(const World& world, Unit& unit, const UnitClass& c) {
     if (c.speed != 0 && float(world.mapHeader.hexScale) > 0.0f) return true;
     unit.moveRate = 0.0f;
     unit.speedFactor = 0.0f;
@@ -109,13 +110,13 @@ void ApplySpeedFactor(const World& world, Unit& unit, const UnitClass& c, float 
 }  // namespace
 
 void ComputeMovementFigures(const World& world, Unit& unit, const UnitClass& c) {
-    if (!CanMove(world, unit, c)) return;
+    if (!SetStillUnlessMobile(world, unit, c)) return;
     ClampSpeedPercent(unit);
     ApplySpeedFactor(world, unit, c, float(unit.confirmedOrder.speedPercent) * 0.01f);
 }
 
 void ComputeAirCombatFigures(const World& world, Unit& unit, const UnitClass& c) {
-    if (!CanMove(world, unit, c)) return;
+    if (!SetStillUnlessMobile(world, unit, c)) return;
     unit.confirmedOrder.speedPercent = 50;
     // Exactly one half: the percent times 0.01 need not give the same bits in every rounding mode.
     ApplySpeedFactor(world, unit, c, 0.5f);

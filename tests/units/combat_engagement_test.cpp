@@ -240,5 +240,37 @@ TEST_F(CombatEngagementTest, AttackBookkeepingKeepsItsBounds) {
     EXPECT_EQ(plane->cooldown, 0);
 }
 
+TEST_F(CombatEngagementTest, TheAttackerAimsAtItsTargetAndTheLocalPlayerNotesItsFights) {
+    struct Case {
+        int tx, ty;
+        bool turret;
+        float facing, angle;
+        int localSlot;
+        bool noted;
+    };
+    const Case cases[] = {
+        {5, 2, false, 0.0f, 0.0f, 1, true},                  // north
+        {5, 8, false, 0.0f, 3.1415927f, 2, true},            // south, the target's side is local
+        {7, 4, false, 0.0f, 1.0471970f, 3, false},           // north-east, nobody local involved
+        {3, 6, true, 4.0f, 4.1887898f - 4.0f, 1, true},      // south-west, turret relative to facing
+        {5, 2, true, 1.0f, 6.2831855f - 1.0f, 1, true},      // north, a negative turn wraps
+    };
+    int id = 1;
+    for (const Case& c : cases) {
+        world().unitClasses[kTankClass].classFlags =
+            c.turret ? world().unitClasses[kTankClass].classFlags | Flag::turret
+                     : world().unitClasses[kTankClass].classFlags & ~Flag::turret;
+        world().simulation.localSlot = c.localSlot;
+        world().simulation.lastCombatHex = 0;
+        Unit* tank = Fighting(id++, kTankClass, 5, 5, 1);
+        Unit* target = Fighting(id++, kTankClass, c.tx, c.ty, 2);
+        tank->facing = c.facing;
+        tank->linkedUnit = target->Handle();
+        tank->PlayAttackEffect(kDirectFire);
+        EXPECT_FLOAT_EQ(c.turret ? tank->targetHeading : tank->aimAngle, c.angle) << c.tx << "," << c.ty;
+        EXPECT_EQ(world().simulation.lastCombatHex, c.noted ? target->PackedPosition() : 0u) << c.tx << "," << c.ty;
+    }
+}
+
 }  // namespace
 }  // namespace vt::test

@@ -97,6 +97,64 @@ TEST_F(CombatResolutionTest, ANeutralTrespasserOnFriendlyGroundIsEngagedUnderPol
     }
 }
 
+TEST_F(CombatResolutionTest, ABombardmentHitsTheWholeHexButSubmarinesAndAircraftAloft) {
+    for (float& r : world().unitClasses[kArtilleryClass].ranges) r = 100.0f;
+    HexAtXY(2, 4).ownerSlot = 2;
+    // Light hits on units counted whole, so that every unit survives them.
+    for (int c : {kTankClass, kSubClass, kFighterClass, kDepotClass}) {
+        world().unitClasses[c].classFlags |= Flag::wholeUnits;
+        world().unitClasses[c].signature = 70;  // the weights pass through unchanged
+    }
+    Unit* artillery = Fighting(nextId++, kArtilleryClass, 2, 2, 1, 0.01f);
+    Unit* target = Fighting(nextId++, kTankClass, 2, 4, 2, 5.0f);
+    Unit* other = Fighting(nextId++, kTankClass, 2, 4, 2, 5.0f);
+    Unit* own = Fighting(nextId++, kTankClass, 2, 4, 1, 5.0f);
+    Unit* sub = Fighting(nextId++, kSubClass, 2, 4, 2, 5.0f);
+    Unit* aloft = Fighting(nextId++, kFighterClass, 2, 4, 2, 5.0f);
+    aloft->unitFlags |= 0x100;
+    Unit* parked = Fighting(nextId++, kFighterClass, 2, 4, 2, 5.0f);
+    Unit* complex = AddFacilityUnit(nextId++, kDepotClass, 2, 4, kComplexSlot, 5.0f, 2);
+    complex->quality = complex->readiness = complex->condition = 0.8f;
+    ComputeCombatValues(*complex);
+    ASSERT_EQ(artillery->BeginCombat(target), 1);
+    EXPECT_EQ(artillery->engagedHex, target->PackedPosition());
+    for (const Unit* hit : {other, own, parked}) EXPECT_LT(hit->strength, 5.0f) << hit->unitId;  // whatever its owner
+    EXPECT_EQ(sub->strength, 5.0f);
+    EXPECT_EQ(aloft->strength, 5.0f);
+    // The aimed-at unit, first in the walk, is hit at the full weight and once more: 2 / 0.8 of
+    // the second unit's loss.
+    EXPECT_NEAR((5.0f - target->strength) / (5.0f - other->strength), 2.5f, 0.01f);
+    int complexHits = 0;
+    for (const NewsLine& line : news.lines) complexHits += line.templateId == 144 && line.p1 == complex->classId;
+    EXPECT_EQ(complexHits, 2);
+
+    // On a third region's ground the bombardment needs a war with that region; open water without
+    // a complex needs none.
+    SetAllied(*regions[2], *regions[3]);
+    struct Case {
+        const char* name;
+        bool water, complex, atWarWithGround;
+        std::int32_t fired;
+    };
+    const Case cases[] = {
+        {"land", false, false, false, 0},
+        {"water", true, false, false, 1},
+        {"water with a complex", true, true, false, 0},
+        {"land at war", false, false, true, 1},
+    };
+    int x = 5;
+    for (const Case& c : cases) {
+        if (c.atWarWithGround) SetAtWar(*regions[1], *regions[3]);
+        HexAtXY(x, 4).ownerSlot = 3;
+        HexAtXY(x, 4).SetTerrainIndex(c.water ? kCombatWater : kCombatLand);
+        if (c.complex) AddFacilityUnit(nextId++, kDepotClass, x, 4, kComplexSlot, 5.0f, 3);
+        Unit* gun = Fighting(nextId++, kArtilleryClass, x, 2, 1);
+        Unit* ship = Fighting(nextId++, kShipClass, x, 4, 2);
+        EXPECT_EQ(gun->BeginCombat(ship), c.fired) << c.name;
+        x += 2;
+    }
+}
+
 TEST_F(CombatResolutionTest, EightStackedUnitsFireAtSevenEighths) {
     float gained[2] = {};
     for (int stacked : {7, 8}) {
@@ -295,6 +353,120 @@ TEST_F(CombatResolutionTest, AMissilesAttackKeepsNoBookkeeping) {
     // The survivor is pushed to the front of the scheduler and its values follow its shock.
     EXPECT_GT(target->damage, 0.0f);
     EXPECT_FALSE(target->unitFlags & kUnitUpdatedThisMinute);
+}
+
+}  // namespace
+}  // namespace vt::test
+
+namespace vt::test {
+namespace {
+
+TEST_F(CombatResolutionTest, AnAircraftFliesItsAttackOnAirCombatFigures) {
+    constexpr int kStrikeFighterClass = 80;  // air, type 5
+    Armed(AddMoverClass(kStrikeFighterClass, 1, 12, 5)).speed = 300;
+    world().unitClasses[kFighterClass].speed = 300;
+    struct Case {
+        const char* name;
+        int attackerClass, targetClass;
+        bool targetAloft;
+        std::uint32_t targetFlags;
+        std::uint32_t attackerFlags;  // of 0x80 and 0x80000 after the attack
+    };
+    const Case cases[] = {
+        {"on a ground unit", kFighterClass, kTankClass, false, 0, 0x80000},
+        {"on a parked aircraft", kFighterClass, kFighterClass, false, 0, 0x80000},
+        {"on a fighter in an attack", kFighterClass, kFighterClass, true, 0x80000, 0x80000},
+        {"type 4 on a fighter", kFighterClass, kFighterClass, true, 0, 0},
+        {"type 5 on a fighter", kStrikeFighterClass, kFighterClass, true, 0, 0x80},
+        {"type 5 on a type 5", kStrikeFighterClass, kStrikeFighterClass, true, 0, 0},
+    };
+    int x = 1;
+    for (const Case& c : cases) {
+        Unit* attacker = Fighting(nextId++, c.attackerClass, x, 3, 1);
+        Unit* target = Fighting(nextId++, c.targetClass, x, 4, 2);
+        if (c.targetAloft) target->unitFlags |= 0x100;
+        target->unitFlags |= c.targetFlags;
+        EXPECT_EQ(attacker->BeginCombat(target), 1) << c.name;
+        EXPECT_EQ(attacker->unitFlags & 0x80080u, c.attackerFlags) << c.name;
+        if (c.attackerFlags & 0x80000) {
+            EXPECT_EQ(attacker->confirmedOrder.speedPercent, 50) << c.name;
+            EXPECT_FLOAT_EQ(attacker->speedFactor, 1.5f) << c.name;
+            EXPECT_EQ(attacker->stepMinutes, 20) << c.name;  // no fuel use: the larger map side
+        }
+        x += 2;
+    }
+}
+
+}  // namespace
+}  // namespace vt::test
+
+namespace vt::test {
+namespace {
+
+// With losses taken: the cap on what an attacker can take, a facility's scale and the weights of
+// a bombardment.
+TEST_F(CombatResolutionTest, TheLossCapOfAnAttackerWithoutAreaFire) {
+    struct Case {
+        const char* name;
+        int attackerClass;
+        bool wholeUnits;
+        float attackerStrength, expectedLoss;
+    };
+    const Case cases[] = {
+        {"its own strength", kTankClass, false, 1.0f, 1.0f},
+        {"ten times for whole units", kTankClass, true, 1.0f, 10.0f},
+        {"area fire: only the target's", kArtilleryClass, false, 1.0f, 50.0f},
+    };
+    int x = 1;
+    for (const Case& c : cases) {
+        UnitClass& ac = world().unitClasses[c.attackerClass];
+        ac.classFlags = (ac.classFlags & ~Flag::wholeUnits) | (c.wholeUnits ? Flag::wholeUnits : 0u);
+        std::fill(std::begin(ac.attackValues), std::end(ac.attackValues), std::uint16_t(5000));
+        Unit* attacker = Fighting(nextId++, c.attackerClass, x, 6, 1, c.attackerStrength);
+        Unit* target = Fighting(nextId++, kTankClass, x, 7, 2, 50.0f);
+        attacker->ResolveCombat(target, c.attackerClass == kArtilleryClass ? kBombardment : kDirectFire, 1.0f);
+        EXPECT_FLOAT_EQ(50.0f - target->strength, c.expectedLoss) << c.name;
+        x += 2;
+    }
+}
+
+TEST_F(CombatResolutionTest, AFacilityTakesItsHitScaledByItsSize) {
+    world().unitClasses[kDepotClass].classFlags |= Flag::wholeUnits;
+    world().unitClasses[kTankClass].classFlags |= Flag::wholeUnits;
+    float loss[2] = {};
+    for (int facility : {0, 1}) {
+        Unit* attacker = Fighting(nextId++, kTankClass, 3 + 4 * facility, 6, 1, 0.5f);
+        Unit* target = facility ? AddFacilityUnit(nextId++, kDepotClass, 7, 7, 0, 3.0f, 2)
+                                : Fighting(nextId++, kTankClass, 3, 7, 2, 3.0f);
+        target->quality = target->readiness = target->condition = 0.8f;
+        ComputeCombatValues(*target);
+        attacker->ResolveCombat(target, kDirectFire, 1.0f);
+        loss[facility] = 3.0f - target->strength;
+    }
+    EXPECT_GT(loss[0], 0.0f);
+    EXPECT_NEAR(loss[1], 3.025f * loss[0], 1e-4f);
+}
+
+TEST_F(CombatResolutionTest, ABombardmentsWeightFallsOverTheFirstFiveUnits) {
+    world().unitClasses[kTankClass].classFlags |= Flag::wholeUnits;
+    world().unitClasses[kTankClass].signature = 70;  // the weights pass through unchanged
+    world().unitClasses[kDepotClass].classFlags |= Flag::wholeUnits;
+    world().unitClasses[kDepotClass].signature = 70;
+    Unit* gun = Fighting(nextId++, kArtilleryClass, 4, 2, 1, 0.01f);
+    std::vector<Unit*> targets;
+    for (int i = 0; i < 7; ++i) targets.push_back(Fighting(nextId++, kTankClass, 4, 5, 2, 5.0f));
+    Unit* complex = AddFacilityUnit(nextId++, kDepotClass, 4, 5, kComplexSlot, 5.0f, 2);
+    complex->quality = complex->readiness = complex->condition = 0.8f;
+    ComputeCombatValues(*complex);
+    gun->AttackHexUnits(HexCoord(4, 5).Packed(), 0.5f);
+    EXPECT_EQ(gun->engagedHex, HexCoord(4, 5).Packed());
+    const float first = 5.0f - targets[0]->strength;
+    ASSERT_GT(first, 0.0f);
+    const float weights[7] = {1.0f, 0.8f, 0.64f, 0.512f, 0.4096f, 0.4096f, 0.4096f};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_NEAR((5.0f - targets[i]->strength) / first, weights[i], 1e-3f) << "unit " << i;
+    // The complex (last in the chain) is hit in the walk and again, both at 0.4096 of the weight.
+    EXPECT_GT(5.0f - complex->strength, 0.0f);
 }
 
 }  // namespace
