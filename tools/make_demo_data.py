@@ -1267,6 +1267,13 @@ EVENTS = [
     (29, 320 * DAY, 11, 625, 101, 0, [48, 30, 0, 0], [0.0] * 4, 0x0, 0, 50),
 ]
 
+# The border war: on the first day Drunmark declares war on Velmora (action 2; p0 bit 0x1 records
+# the attack). Its own block, with an id of its own.
+WAR_EVENTS = [
+    (90, 0, 2, 0, 102, 101, [0x1, 0, 0, 0], [0.0] * 4, 0x0, 0, 80),
+]
+EVENTS = EVENTS + WAR_EVENTS
+
 EVENT_FLAG_COLUMNS_A = [0x1, 0x2, 0x4, 0x8, 0x10]
 EVENT_FLAG_COLUMNS_B = [0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800]
 EVENT_FLAG_COLUMNS_C = [0x1000, 0x2000, 0x4000]
@@ -1792,6 +1799,19 @@ OOB = {
           (3001, 67, 48, 1.0, 0, ""), (4001, 67, 48, 1.0, 0, "", 0.5)],
     106: [(1103, 83, 12, 1.0, 0, "Corvale Watch")],
 }
+
+# The border war: Drunmark and Velmora face each other across the Harl march from the first day,
+# with army, air and naval units near the border and a Velmoran carrier with its fighter wing on
+# the west coast. Kept in its own block (its rows join the orders of battle above).
+WAR_OOB = {
+    101: [(1001, 19, 18, 1.0, 0, "Border Rifles"), (1002, 20, 19, 1.0, 0, "Border Lancers"),
+          (2101, 20, 20, 1.0, 0, "Marsh Harriers"), (3001, 10, 15, 1.0, 0, "Lusk Patrol"),
+          (3003, 10, 15, 1.0, 0, "Asterhold"), (2105, 10, 15, 1.0, 0, "Asterhold Wing")],
+    102: [(1001, 22, 15, 1.0, 0, "Harl Pikes"), (1101, 21, 16, 1.0, 0, "March Dragoons"),
+          (2102, 22, 14, 1.0, 0, "Harl Kites"), (3001, 13, 13, 1.0, 0, "Brannoch Picket")],
+}
+for _rid, _rows in WAR_OOB.items():
+    OOB[_rid] = OOB[_rid] + _rows
 
 
 def write_order_of_battle(f):

@@ -201,7 +201,7 @@ void Region::ComputeBudget(bool confirmed) {
     ComputeTaxYields(*this, state);
     state.budgetExpenses = ExpensesOf(*this, confirmed);
     state.budgetBalance = state.budgetIncome - state.budgetExpenses + state.tradeIncome - state.productionValue;
-    TheInterface().refreshFlag = 1;
+    RequestScreenRefresh();
 }
 
 void Region::ComputeSocialCosts() {

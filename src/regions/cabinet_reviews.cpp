@@ -108,7 +108,7 @@ void Simulation::RunCabinetReviews(std::int32_t period, std::int32_t firstSlot) 
         Region* region = world.RegionAtSlot(slot);
         if (!HasWorkingCabinet(region)) continue;
         RunReviewOfPeriod(*region, period);
-        if (slot == localSlot) TheInterface().refreshFlag = 1;
+        if (slot == localSlot) RequestScreenRefresh();
     }
 }
 

@@ -288,7 +288,7 @@ void NewsItem::Deliver() {
             if (!newsTemplate->IsObjectiveOrBriefing() && newsTemplate->PausesWhenRaised() &&
                 OptionOn(options.miscFlags, Options::MiscFlag::bpauseonevent))
                 services.ShowPauseItem(*copy);
-            TheInterface().refreshFlag = 1;
+            RequestScreenRefresh();
         }
     }
 }
@@ -321,14 +321,14 @@ bool NewsItem::AddToInbox(std::uint8_t slot, std::uint32_t transportSender) {
             Destroy(this);
             return false;
         }
-        if (OptionOn(options.interfaceFlags, Options::InterfaceFlag::sidescreens)) TheInterface().refreshFlag = 1;
+        if (OptionOn(options.interfaceFlags, Options::InterfaceFlag::sidescreens)) RequestScreenRefresh();
     } else {
         std::uint32_t a = 0;
         std::uint32_t b = 0;
         GetRegionParams(a, b);
         const std::uint32_t local = std::uint32_t(world.simulation.localSlot);
         if (a == local || b == local) {
-            TheInterface().refreshFlag = 1;
+            RequestScreenRefresh();
             if (priority > kLoudNewsPriority) sound = kLoudNewsSound;
         }
     }

@@ -351,7 +351,7 @@ void Region::ExecuteOffer(std::uint32_t sequence, std::uint32_t proposerSlot, co
                           std::uint32_t quiet) {
     World& world = TheWorld();
     struct RefreshOnLeave {
-        ~RefreshOnLeave() { TheInterface().refreshFlag = 1; }
+        ~RefreshOnLeave() { RequestScreenRefresh(); }
     } refresh;
     DiplomacyOffer offer;
     offer.ReadText(offerText, 0);

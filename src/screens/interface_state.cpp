@@ -86,4 +86,6 @@ InterfaceState& TheInterface() {
     return *state;
 }
 
+void RequestScreenRefresh() { TheInterface().refreshFlag = 1; }
+
 }  // namespace vt

@@ -3,6 +3,7 @@
 // selection fields; the game screens own the rest.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -51,7 +52,23 @@ struct InterfaceState {
     NewsItem* pendingPauseItem = nullptr;
     NewsItem* replyItem = nullptr;        // the item the player answers by mail
     std::uint32_t stateWord = 0;          // see InterfaceStateBits
-    std::uint32_t refreshFlag = 0;        // 1 = the screens changed
+    // 1 = the screens changed. Raised by the simulation and network threads, taken by the window
+    // thread: raise it only through RequestScreenRefresh().
+    struct RefreshFlag {
+        std::atomic<std::uint32_t> value{0};
+        RefreshFlag() = default;
+        RefreshFlag(const RefreshFlag& other) : value(other.load()) {}
+        RefreshFlag& operator=(const RefreshFlag& other) {
+            value.store(other.load(), std::memory_order_release);
+            return *this;
+        }
+        // The window thread clears it (and tests set it) with a plain assignment.
+        RefreshFlag& operator=(std::uint32_t v) {
+            value.store(v, std::memory_order_release);
+            return *this;
+        }
+        std::uint32_t load() const { return value.load(std::memory_order_acquire); }
+    } refreshFlag;
     std::uint32_t refreshOnSelect = 0;    // raise the refresh flag when a hex is selected
     std::uint32_t tutorialOpen = 0;       // 1 while a tutorial runs
     std::uint32_t tutorialHover = 0;      // set by the hover code over the tutorial pop-up
@@ -141,6 +158,10 @@ void CancelMapActionMode();
 void ResetInterfaceModes();
 
 InterfaceState& TheInterface();
+
+// Marks the screens for a refresh from the World: the one setter of InterfaceState::refreshFlag,
+// safe from any thread.
+void RequestScreenRefresh();
 
 // The game controller's mode: the map editor, the menus and lobby, or a running game (the mode word
 // of GameUi, screens/game_ui.h, which also sets it).

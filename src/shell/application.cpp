@@ -93,7 +93,7 @@ void OnNetworkNotice(std::uint32_t code, std::int32_t lParam) {
     if (code == kNetNoticeSetupArrived && TheWorld().gameSetup.programVersion != ProgramVersionWord()) {
         services.ReportVersionMismatch();
     }
-    TheInterface().refreshFlag = 1;
+    RequestScreenRefresh();
 }
 
 void OnDestroy() {

@@ -43,7 +43,7 @@ void SetSimulationSpeed(bool confirmed, std::int32_t minutesPerSecond) {
     }
     // A pause resets no event: the threads reset their own run events when they see the rate 0.
     InterfaceState& ui = TheInterface();
-    ui.refreshFlag = 1;
+    RequestScreenRefresh();
     if (minutesPerSecond == 0)
         ui.stateWord |= kInterfacePaused;
     else

@@ -70,7 +70,7 @@ void AdvanceTutorial(std::int32_t next) {
             ui.tutorialIndex = slot;
             break;
         }
-        ui.refreshFlag = 1;
+        RequestScreenRefresh();
         return;
     }
     ui.tutorialOpen = 0;

@@ -29,7 +29,7 @@ constexpr std::uint32_t kMonthsPerYear = 12;
 constexpr std::uint32_t kLongestBondTermMonths = 3071;
 
 void RefreshLocalScreens(const Region& region) {
-    if (std::int32_t(region.slotIndex) == TheWorld().simulation.localSlot) TheInterface().refreshFlag = 1;
+    if (std::int32_t(region.slotIndex) == TheWorld().simulation.localSlot) RequestScreenRefresh();
 }
 
 }  // namespace

@@ -68,6 +68,6 @@ Region* RegionInPlayAt(std::uint32_t slot) {
 }
 
 bool Rule2(std::uint32_t bit) { return (TheWorld().gameSetup.ruleFlags2 & bit) != 0; }
-void RefreshScreens() { TheInterface().refreshFlag = 1; }
+void RefreshScreens() { RequestScreenRefresh(); }
 
 }  // namespace vt

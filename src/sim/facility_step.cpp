@@ -9,6 +9,7 @@
 #include "regions/region.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
+#include "sim/cheat_gate.h"
 #include "sim/unit_cost.h"
 #include "sim/world_market.h"
 #include "units/city_class.h"
@@ -194,7 +195,7 @@ void Build(Facility& f, const UnitClass& c) {
     b.usedToday += materialB;
 
     u.strength = std::min(u.strength + gain, std::max(u.targetSize, 1.0f));
-    if (Has(TheOptions().cheatFlags, Options::CheatFlag::breakground) && f.counted) u.strength = u.targetSize;
+    if (SimulationCheatOn(Options::CheatFlag::breakground) && f.counted) u.strength = u.targetSize;
 
     if (u.strength >= u.targetSize) {
         Complete(f, c);

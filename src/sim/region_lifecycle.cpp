@@ -60,6 +60,7 @@ void RegionLifecycleServices::SendChatToLocalPlayer(const char* text) {
 }
 
 void RegionLifecycleServices::PostGameEvent(std::uint32_t code) { PostWindowMessage(kWmGameEvent, code, 0); }
+void PostLifecycleGameEvent(std::uint32_t code) { TheRegionLifecycleServices().PostGameEvent(code); }
 
 void RegionLifecycleServices::SelectRegion(std::uint8_t slot) { TheInterface().selectedRegionSlot = slot; }
 

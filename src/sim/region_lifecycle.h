@@ -98,6 +98,8 @@ void SpreadOpinion(Region& region, float amount, float w0, float w1, float w2, f
 
 // The table in use: the defaults unless a ScopedRegionLifecycleServices is alive.
 RegionLifecycleServices& TheRegionLifecycleServices();
+// The game's end event through the table in use (the poster EndTheGame takes).
+void PostLifecycleGameEvent(std::uint32_t code);
 
 // Makes `services` current for the life of the object; the previous table returns after.
 class ScopedRegionLifecycleServices {

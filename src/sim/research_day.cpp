@@ -14,6 +14,7 @@
 #include "regions/region.h"
 #include "regions/research.h"
 #include "shell/window_messages.h"
+#include "sim/game_end.h"
 #include "sim/world_statistics.h"
 #include "units/unit_class.h"
 #include "world/float_convert.h"
@@ -141,14 +142,8 @@ void SetDailyProgress(ResearchDay& day) {
 
 void DeclareResearchVictory(World& world, Region& region) {
     Simulation& sim = world.simulation;
-    sim.victoryCode = kVictoryResearch;
-    SlotSet winners;
-    std::copy(std::begin(sim.winnerSet), std::end(sim.winnerSet), std::begin(winners.words));
-    winners.Add(region.slotIndex);
-    std::copy(std::begin(winners.words), std::end(winners.words), std::begin(sim.winnerSet));
     sim.winnerSlot = region.slotIndex;
-    const bool localWins = region.slotIndex == sim.localSlot;
-    TheWorldStatisticsServices().PostGameEvent(localWins ? kGameEventGameWon : kGameEventGameLost);
+    EndTheGameWithWinner(sim, kVictoryResearch, region.slotIndex, PostStatisticsGameEvent);
 }
 
 // Whichever region completes a skin tech, every machine switches to its level.

@@ -8,6 +8,7 @@
 #include "shell/game_options.h"
 #include "shell/window_messages.h"
 #include "sim/autosave.h"
+#include "sim/cheat_gate.h"
 #include "sim/game_command.h"
 #include "sim/simulation_services.h"
 #include "world/world.h"
@@ -191,7 +192,7 @@ std::int32_t Simulation::RunDayTicks() {
 std::int32_t Simulation::RunDays(std::int32_t n) {
     SimulationServices& services = TheSimulationServices();
     for (std::int32_t day = 0; day < n; ++day) {
-        if (!(TheOptions().cheatFlags & Options::CheatFlag::endday)) {
+        if (!SimulationCheatOn(Options::CheatFlag::endday)) {
             if (const std::int32_t code = RunDayTicks()) return code;
         }
         currentDate += 1;

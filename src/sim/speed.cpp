@@ -68,7 +68,7 @@ void Simulation::SetSpeed(std::int32_t level, bool apply) {
     }
     // Every machine applies the rate when the command runs (and wakes its threads for it).
     if (services.IsGameRunning()) services.PostSpeedCommand(rate);
-    ui.refreshFlag = 1;
+    RequestScreenRefresh();
 }
 
 }  // namespace vt

@@ -16,6 +16,7 @@
 #include "regions/region.h"
 #include "shell/window_messages.h"
 #include "sim/chat.h"
+#include "sim/game_end.h"
 #include "sim/region_lifecycle.h"
 #include "units/unit.h"
 #include "world/hex.h"
@@ -375,16 +376,12 @@ std::int32_t CheckGameEnd(World& world, const Region& region, std::int32_t codeW
     SlotSet survivors;
     int count = 0;
     CountSurvivors(world, survivors, count);
-    RegionLifecycleServices& services = TheRegionLifecycleServices();
     if (count == 1 || (region.regionFlags & kRegionLossForceEnd)) {
-        sim.victoryCode = codeWin;
-        std::copy(std::begin(survivors.words), std::end(survivors.words), std::begin(sim.winnerSet));
-        services.PostGameEvent(survivors.Has(sim.localSlot) ? kGameEventGameWon : kGameEventGameLost);
+        EndTheGame(sim, codeWin, survivors, WinnerSetChange::kReplace, PostLifecycleGameEvent);
         return 1;
     }
     if (region.slotIndex == sim.localSlot) {
-        sim.victoryCode = codeLose;
-        services.PostGameEvent(kGameEventGameLost);
+        EndTheGame(sim, codeLose, SlotSet{}, WinnerSetChange::kAdd, PostLifecycleGameEvent);
         return 1;
     }
     return 0;

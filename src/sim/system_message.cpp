@@ -59,7 +59,7 @@ bool SentByHost(const SystemMessage& message) {
     return stage.hostPlayerId != 0 && sender == stage.hostPlayerId;
 }
 
-void RefreshScreens() { TheInterface().refreshFlag = 1; }
+void RefreshScreens() { RequestScreenRefresh(); }
 
 // ---- The codes ----
 

@@ -9,6 +9,7 @@
 #include "regions/news_services.h"
 #include "regions/region.h"
 #include "shell/window_messages.h"
+#include "sim/game_end.h"
 #include "sim/transport.h"
 #include "sim/world_market.h"
 #include "world/float_convert.h"
@@ -45,10 +46,6 @@ Region* LiveRegionAt(const World& world, int slot) {
 bool InScenario(const World& world, const Region& region) {
     if (!(world.gameSetup.ruleFlags & GameSetup::RuleFlag::limitinscenario)) return true;
     return (region.regionFlags & kRegionInScenario) != 0;
-}
-
-void AddToSlotSet(std::uint32_t (&set)[8], int slot) {
-    if (SlotSet::IsValidSlot(slot)) set[slot >> 5] |= 1u << (slot & 31);
 }
 
 // ---- Totals and rankings ----
@@ -242,14 +239,10 @@ void PostNewsToLocal(World& world, std::uint32_t templateId, std::uint32_t p1) {
     if (local) TheNewsServices().Post(*local, local->slotIndex, templateId, p1);
 }
 
-void DeclareWinner(Simulation& simulation, int slot) {
+// The game ends with one winner, who is also the game's named winner.
+void DeclareWinner(Simulation& simulation, int slot, std::int32_t victoryCode) {
     simulation.winnerSlot = slot;
-    AddToSlotSet(simulation.winnerSet, slot);
-}
-
-void EndGame(Simulation& simulation, std::int32_t victoryCode, bool localWins) {
-    simulation.victoryCode = victoryCode;
-    TheWorldStatisticsServices().PostGameEvent(localWins ? kGameEventGameWon : kGameEventGameLost);
+    EndTheGameWithWinner(simulation, victoryCode, slot, PostStatisticsGameEvent);
 }
 
 // Days from today to the victory date (negative once it has passed).
@@ -272,7 +265,8 @@ void CheckInfluenceVictory(World& world) {
 
     const int winner = world.influenceLeader;
     if (winner <= 0 || !world.RegionAtSlot(winner)) return;
-    DeclareWinner(simulation, winner);
+    // Named first: the surrenders below must not end the game a second time.
+    simulation.winnerSlot = winner;
     const bool localWins = winner == simulation.localSlot;
     for (int slot = 1; slot <= LastSlot(simulation); ++slot) {
         Region* region = world.RegionAtSlot(slot);
@@ -281,7 +275,7 @@ void CheckInfluenceVictory(World& world) {
         if (!InScenario(world, *region)) continue;
         TheWorldStatisticsServices().SurrenderTo(*region, std::uint32_t(winner));
     }
-    EndGame(simulation, localWins ? kVictoryCodeInfluenceWon : kVictoryCodeInfluenceLost, localWins);
+    DeclareWinner(simulation, winner, localWins ? kVictoryCodeInfluenceWon : kVictoryCodeInfluenceLost);
 }
 
 // A side wins once at most one region (levels 0 and 1: below two) leans to the other.
@@ -291,9 +285,8 @@ void CheckSphereVictory(World& world) {
     if (CountRegionsAtSphereLevels(world, 0, 1) < 2) winner = simulation.alliesLeaderSlot;
     else if (CountRegionsAtSphereLevels(world, 3, 4) <= 1) winner = simulation.axisLeaderSlot;
     if (winner == 0) return;
-    DeclareWinner(simulation, winner);
     const bool localWins = winner == simulation.localSlot;
-    EndGame(simulation, localWins ? kVictoryCodeSpheresWon : kVictoryCodeSpheresLost, localWins);
+    DeclareWinner(simulation, winner, localWins ? kVictoryCodeSpheresWon : kVictoryCodeSpheresLost);
 }
 
 int HighestScoringSlot(const World& world, int figure) {
@@ -314,14 +307,12 @@ void EndGameAtVictoryDate(World& world, int condition) {
     Simulation& simulation = world.simulation;
     const Region* local = world.RegionAtSlot(simulation.localSlot);
     if (local && (local->regionFlags & kRegionTimeoutVictory)) {
-        AddToSlotSet(simulation.winnerSet, simulation.localSlot);
-        EndGame(simulation, kVictoryCodeTimeout, true);
+        EndTheGameWithWinner(simulation, kVictoryCodeTimeout, simulation.localSlot, PostStatisticsGameEvent);
     } else if (condition >= kVictoryFirstScore && condition <= kVictoryLastScore) {
         const int winner = HighestScoringSlot(world, condition - kVictoryFirstScore);
-        AddToSlotSet(simulation.winnerSet, winner);
-        EndGame(simulation, kVictoryCodeScore, winner == simulation.localSlot);
+        EndTheGameWithWinner(simulation, kVictoryCodeScore, winner, PostStatisticsGameEvent);
     } else {
-        EndGame(simulation, kVictoryCodeLost, false);
+        EndTheGame(simulation, kVictoryCodeLost, SlotSet{}, WinnerSetChange::kAdd, PostStatisticsGameEvent);
     }
 }
 
@@ -347,9 +338,7 @@ void CheckAlliedVictory(World& world) {
         if (slot != simulation.localSlot && !local->confirmedState.alliedSet.Has(slot)) return;
         winners.Add(slot);
     }
-    std::copy(std::begin(winners.words), std::end(winners.words), std::begin(simulation.winnerSet));
-    const bool localWins = winners.Has(simulation.localSlot);
-    EndGame(simulation, kVictoryCodeAllied, localWins);
+    EndTheGame(simulation, kVictoryCodeAllied, winners, WinnerSetChange::kReplace, PostStatisticsGameEvent);
 }
 
 void CheckVictory(World& world) {
@@ -453,6 +442,7 @@ void WorldStatisticsServices::SurrenderTo(Region& region, std::uint32_t winnerSl
 }
 
 void WorldStatisticsServices::PostGameEvent(std::uint32_t code) { PostWindowMessage(kWmGameEvent, code, 0); }
+void PostStatisticsGameEvent(std::uint32_t code) { TheWorldStatisticsServices().PostGameEvent(code); }
 
 bool WorldStatisticsServices::IsNetworkGame() { return vt::IsNetworkGame(); }
 

@@ -50,6 +50,8 @@ public:
 
 // The table in use: the defaults unless a ScopedWorldStatisticsServices is alive.
 WorldStatisticsServices& TheWorldStatisticsServices();
+// The game's end event through the table in use (the poster EndTheGame takes).
+void PostStatisticsGameEvent(std::uint32_t code);
 
 // Makes `services` current for the life of the object; the previous table returns after.
 class ScopedWorldStatisticsServices {

@@ -9,6 +9,7 @@
 #include "regions/news_services.h"
 #include "regions/region.h"
 #include "screens/interface_state.h"
+#include "sim/game_end.h"
 #include "sim/hex_scan.h"
 #include "sim/region_lifecycle.h"
 #include "units/combat_value.h"
@@ -629,10 +630,7 @@ std::int32_t HexCaptureRun::TakeThisHex(std::uint8_t newOwner, const Region& cap
     Simulation& sim = world_.simulation;
     if (handOver == 0 && !(sim.victoryHex.x == 0 && sim.victoryHex.y == 0) &&
         sim.victoryHex.Packed() == PackedOf(world_, index_)) {
-        sim.victoryCode = kVictoryByHex;
-        sim.winnerSet[newOwner / 32] |= 1u << (newOwner % 32);
-        TheRegionLifecycleServices().PostGameEvent(std::int32_t(newOwner) == sim.localSlot ? kGameEventGameWon
-                                                                                             : kGameEventGameLost);
+        EndTheGameWithWinner(sim, kVictoryByHex, int(newOwner), PostLifecycleGameEvent);
     }
     return 1;
 }

@@ -120,8 +120,9 @@ std::int32_t CountOut(World& world, Unit& unit, Region* owner, bool inAction) {
         if (const Hex* home = HexAtPacked(world, order.homeHex); home && order.homeHex != 0) {
             Unit* base = LiveFacilityInSlot(world, *home, unit.facilitySlot);
             if (base && base->ownerSlot == unit.ownerSlot && base->garrisonCount[0] != 0) {
-                const std::int32_t place = std::clamp(TruncateToInt32(unit.targetSize), 0, std::int32_t(base->garrisonCount[0]));
-                base->garrisonCount[0] = std::uint8_t(base->garrisonCount[0] - place);
+                const std::int32_t held = base->garrisonCount[0];
+                const std::int32_t place = std::clamp(TruncateToInt32(unit.targetSize), 0, held);
+                base->garrisonCount[0] = std::uint8_t(held - place);
             }
         }
         return 0;
@@ -130,8 +131,8 @@ std::int32_t CountOut(World& world, Unit& unit, Region* owner, bool inAction) {
     if (owner) {
         if (inAction)
             for (std::int32_t& tally : owner->unitsLost) ++tally;
-        // The daily counts hold active units and complete reserve units of a class; a unit still
-        // in production is counted among those, and a unit without a class nowhere.
+        // The daily counts hold the active units and the complete reserve units of a class: a unit
+        // still in production is counted with the production, and a unit without a class nowhere.
         const int category = unit.queueIndex & 3;
         const std::uint32_t state = order.orderState;
         if (unit.classId != 0 && !(state & kOrderStateInactive))
@@ -211,7 +212,7 @@ std::int32_t Unit::Destroy(std::int32_t noLosses) {
     combatValueNow = 0.0f;
 
     if (hex && !(unitFlags & kUnitMissile)) hex->RecomputePassageBits();
-    TheInterface().refreshFlag = 1;
+    RequestScreenRefresh();
     ReleaseOwned();
     if (!destroyedBefore) unitFlags2 |= kUnitPurged;
     unitFlags |= kUnitDestroyed;

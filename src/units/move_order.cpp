@@ -159,20 +159,6 @@ bool MayUseHexOf(const World& world, const Unit& unit, std::uint8_t ownerSlot, s
     return (mask & kRelationOther) != 0;  // nobody's hex
 }
 
-// A base in the hex's chain that keeps units of the movement type; with `hosting`, one that also
-// hosts units.
-bool HoldsBaseFor(const World& world, const Hex& hex, std::uint8_t movementType, bool hosting) {
-    for (const Unit* u = FirstUnitOnHex(world, hex); u; u = NextUnitOnHex(*u)) {
-        if (!(u->unitFlags & kUnitFacility) || !IsLiveFacility(*u) || !IsActive(*u) || !u->carrier.IsNone())
-            continue;
-        const UnitClass* c = UnitClassOf(*u);
-        if (!c || !(c->classFlags2 & Flag2::base) || c->facilityRole != UnitClass::kRoleMilitaryBase) continue;
-        if (HostedMovementType(*c) != movementType) continue;
-        if (!hosting || c->aircraftCapacity != 0) return true;
-    }
-    return false;
-}
-
 // A base of the unit's kind on the hex that it may use: any usable one, or with `ownOnly` one of
 // its own region that hosts units.
 bool BaseServes(const World& world, const Unit& unit, const Hex& hex, bool ownOnly) {
@@ -276,6 +262,20 @@ bool CountReturnRequest(Unit& unit, bool ownBasesOnly) {
 }
 
 }  // namespace
+
+// A base in the hex's chain that keeps units of the movement type; with `hosting`, one that also
+// hosts units.
+bool HoldsBaseFor(const World& world, const Hex& hex, std::uint8_t movementType, bool hosting) {
+    for (const Unit* u = FirstUnitOnHex(world, hex); u; u = NextUnitOnHex(*u)) {
+        if (!(u->unitFlags & kUnitFacility) || !IsLiveFacility(*u) || !IsActive(*u) || !u->carrier.IsNone())
+            continue;
+        const UnitClass* c = UnitClassOf(*u);
+        if (!c || !(c->classFlags2 & Flag2::base) || c->facilityRole != UnitClass::kRoleMilitaryBase) continue;
+        if (HostedMovementType(*c) != movementType) continue;
+        if (!hosting || c->aircraftCapacity != 0) return true;
+    }
+    return false;
+}
 
 // ---- The move order ----
 

@@ -39,6 +39,21 @@ void ClampSpeedPercent(Unit& unit) {
 
 }  // namespace
 
+float AdjustedFuelConsumption(const World& world, const Unit& unit, const UnitClass& c,
+                              bool armyMissilesUseFuelEffect) {
+    float consumption = c.consumption;
+    const bool shortRangeMissile = c.IsMissile() &&
+                                   !(world.gameSetup.ruleFlags & GameSetup::RuleFlag::nomisrangemult) &&
+                                   c.range < kMissileRangeLimit;
+    if (shortRangeMissile) {
+        const float h = world.simulation.hexSize[0];
+        consumption = consumption / (h - c.range * 0.001f * (h - 1.0f));
+    } else if (c.category == kArmyCategory && (!c.IsMissile() || armyMissilesUseFuelEffect)) {
+        consumption = consumption * world.techEffects[unit.ownerSlot][kArmyFuelEffect];
+    }
+    return consumption;
+}
+
 std::int32_t RangeInHexes(const World& world, const Unit& unit, const UnitClass& c, bool armyMissilesUseFuelEffect) {
     if (unit.strength == 0.0f && !IsMissile(unit)) return 0;
     const float hexScale = float(world.mapHeader.hexScale);
@@ -54,16 +69,7 @@ std::int32_t RangeInHexes(const World& world, const Unit& unit, const UnitClass&
         a = unit.reserveSupplies * 8.0f + unit.fuel;
         b = unit.strength;
     }
-    float consumption = c.consumption;
-    const bool shortRangeMissile = c.IsMissile() &&
-                                   !(world.gameSetup.ruleFlags & GameSetup::RuleFlag::nomisrangemult) &&
-                                   c.range < kMissileRangeLimit;
-    if (shortRangeMissile) {
-        const float h = world.simulation.hexSize[0];
-        consumption = consumption / (h - c.range * 0.001f * (h - 1.0f));
-    } else if (c.category == kArmyCategory && (!c.IsMissile() || armyMissilesUseFuelEffect)) {
-        consumption = consumption * world.techEffects[unit.ownerSlot][kArmyFuelEffect];
-    }
+    const float consumption = AdjustedFuelConsumption(world, unit, c, armyMissilesUseFuelEffect);
     return TruncateToInt32(((float(c.speed) / hexScale) * (a / (b * consumption))) / q + 0.9f);
 }
 

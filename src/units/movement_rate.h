@@ -33,6 +33,11 @@ void ComputeAirCombatFigures(const World& world, Unit& unit, const UnitClass& un
 std::int32_t RangeInHexes(const World& world, const Unit& unit, const UnitClass& unitClass,
                           bool armyMissilesUseFuelEffect);
 
+// The class's fuel consumption as the unit spends it: a short-range missile class (below 1000,
+// unless the rule nomisrangemult is on) spends faster on large hexes, an army class (an army
+// missile class only with `armyMissilesUseFuelEffect`) by its region's fuel effect.
+float AdjustedFuelConsumption(const World& world, const Unit& unit, const UnitClass& unitClass,
+                              bool armyMissilesUseFuelEffect);
 // The percent the speed option (option 0) stands for: 50, 100, 150 or 200.
 std::uint8_t SpeedPercentOfOption(const UnitOrder& order);
 

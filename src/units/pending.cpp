@@ -12,6 +12,14 @@
 
 namespace vt {
 
+// Placeholders called for many units each minute check their own flag before they ask for the
+// log line.
+namespace {
+void LogMinuteUpdatePending(std::atomic<bool>& logged, const char* name) {
+    if (!logged.load(std::memory_order_relaxed) && !logged.exchange(true)) LogPendingOnce(name);
+}
+}  // namespace
+
 // What finishing a load asks of the units.
 void Unit::ChangeOwner(std::uint8_t, std::uint8_t, std::uint32_t) { LogPendingOnce("Unit::ChangeOwner"); }
 void Unit::ReturnToReserve() { LogPendingOnce("Unit::ReturnToReserve"); }
@@ -21,19 +29,24 @@ void Unit::GiveStrengthToRegion(std::uint8_t, std::int32_t) { LogPendingOnce("Un
 // Unloading, and the links a destroyed facility leaves behind.
 void Unit::UnloadAllCargo(std::int32_t) { LogPendingOnce("Unit::UnloadAllCargo"); }
 void Hex::ConnectLink(int) { LogPendingOnce("Hex::ConnectLink"); }
-Hex* Unit::PlaceAtHex(std::uint32_t, bool, std::uint8_t) {
-    LogPendingOnce("Unit::PlaceAtHex");
-    return nullptr;
+
+// Spotting, interception and convoy raids on arrival.
+void Unit::SpotOnArrival() {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "Unit::SpotOnArrival");
+}
+Hex* Unit::InterceptMissileAt(Hex& hex) {
+    LogPendingOnce("Unit::InterceptMissileAt");
+    return &hex;
+}
+void Unit::RaidConvoysAt(Hex&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "Unit::RaidConvoysAt");
 }
 
 
 // The minute updates. They are called for every due unit each minute, so each checks its own flag
 // before it asks for the log line.
-namespace {
-void LogMinuteUpdatePending(std::atomic<bool>& logged, const char* name) {
-    if (!logged.load(std::memory_order_relaxed) && !logged.exchange(true)) LogPendingOnce(name);
-}
-}  // namespace
 void Unit::MinuteUpdateCarried(std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateCarried");
@@ -59,10 +72,6 @@ void RunEarlyChecks(MinuteUpdateContext&) {
 void RunGroundChecks(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunGroundChecks");
-}
-void RunMovement(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunMovement");
 }
 void RunMissionStep(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};

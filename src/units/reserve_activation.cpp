@@ -212,6 +212,10 @@ void ConfirmedPass(World& world, Unit& unit) {
         owner->poptotalarmy += manpower;
         MoveCounts(world, unit, hex, *owner);
         QueueUnitByState(world, unit);
+        // The preview ends before the unit is placed for real: placed, it marks its hex as every
+        // machine's copy does, and a unit that does not survive its arrival still gives back what
+        // its preview held.
+        EndPreview(unit, owner);
         bool placed = true;
         if (hex) {
             if (const UnitClass* c = UnitClassOf(unit)) ComputeMovementFigures(world, unit, *c);
@@ -229,10 +233,8 @@ void ConfirmedPass(World& world, Unit& unit) {
                 if (stack > (FirstActiveAirBase(world, *hex) ? kCrowdedWithAirBase : kCrowded))
                     unit.unitFlags |= kUnitOverstacked;
             }
-            if (std::int32_t(unit.ownerSlot) == world.simulation.localSlot) TheInterface().refreshFlag = 1;
+            if (std::int32_t(unit.ownerSlot) == world.simulation.localSlot) RequestScreenRefresh();
         }
-        // A unit that did not survive its arrival still gives back what its preview held.
-        EndPreview(unit, owner);
         if (!placed) {
             CountConfirmedOrderChange(unit);
             return;

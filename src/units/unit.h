@@ -328,6 +328,17 @@ struct Unit : ListNode {
     // Returns the hex it stands on, or null when it did not survive the arrival. `carriedAlong`: an
     // aircraft moving with its carrier; `leftOwner`: owner slot of the hex just left (0 otherwise).
     Hex* PlaceAtHex(std::uint32_t hexWord, bool carriedAlong, std::uint8_t leftOwner);
+    // Whether the unit can take ground and hold it (units/arrival.cpp): a class that may defend,
+    // with an attack against land units (army) or ships (navy), not waiting for an attack order,
+    // with the supplies of an attack or on its own region's hex, and not retreating.
+    bool IsFightingUnit() const;
+    // ---- Blocks of the arrival that come with spotting and interception (units/pending.cpp) ----
+    // The unit, just linked on its new hex, refreshes who sees it and what it sees.
+    void SpotOnArrival();
+    // A missile arriving over foreign ground may be shot down: the hex, or null when it was.
+    Hex* InterceptMissileAt(Hex& hex);
+    // A warship on open sea may raid the enemy's convoys.
+    void RaidConvoysAt(Hex& hex);
     // Orders a move to the hex (packed) on the ordered route, or the return path with
     // `useReturnPath`; `allowedOwners`, when given, is the owner's access set for the unit.
     void SetMoveOrder(std::uint32_t target, bool useReturnPath, bool cancelRoute, const SlotSet* allowedOwners);

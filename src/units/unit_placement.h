@@ -8,6 +8,7 @@
 namespace vt {
 
 class LoadFinishServices;
+struct Hex;
 struct Region;
 struct Unit;
 struct UnitClass;
@@ -23,6 +24,9 @@ std::uint8_t HostedMovementType(const UnitClass& base);
 // A base where units of the class's movement type are kept in reserve: a base class (not of a
 // special role) with room for units that hosts that movement type.
 bool KeepsReserveOf(const UnitClass& base, std::uint8_t movementType);
+// Whether the hex's chain holds a live, active military base that keeps units of the movement
+// type; with `hosting`, one that also hosts units (units/move_order.cpp).
+bool HoldsBaseFor(const World& world, const Hex& hex, std::uint8_t movementType, bool hosting);
 
 // A new game's unit (not a missile or facility) that stands nowhere goes to its region's least
 // loaded base for its movement type, in reserve where the base keeps such units; a land unit

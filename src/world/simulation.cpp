@@ -127,7 +127,7 @@ void Simulation::SelectHex(std::uint16_t x, std::uint16_t y) {
     const Hex& hex = world.hexes[index];
     ui.selectedRegionSlot = hex.ownerSlot ? hex.ownerSlot : localSlot;
     ui.selectedTheatre = hex.Theatre();
-    if (ui.refreshOnSelect) ui.refreshFlag = 1;
+    if (ui.refreshOnSelect) RequestScreenRefresh();
 }
 
 void Simulation::HoverHex(std::uint16_t x, std::uint16_t y) {

@@ -162,7 +162,7 @@ TEST_F(CabinetReviewTest, APassReachesEveryTwentyFourthSlotOfRegionsWithPeopleAn
     for (int slot = 0; slot <= 30; ++slot) EXPECT_EQ(reviewed(slot), slot == 3 || slot == 27) << slot;
     // Morale has no cap: about 100 x 0.02 = 2.
     EXPECT_GT(world().RegionAtSlot(27)->reviewRatingB[4], 1.9f);
-    EXPECT_EQ(TheInterface().refreshFlag, 1u);
+    EXPECT_EQ(TheInterface().refreshFlag.load(), 1u);
 
     world().simulation.RunCabinetReviews(6, 5);
     world().simulation.RunCabinetReviews(6, 0);  // the world organisation is never reviewed
@@ -175,7 +175,7 @@ TEST_F(CabinetReviewTest, APassReachesEveryTwentyFourthSlotOfRegionsWithPeopleAn
     // A period without a review still marks the local region's screens.
     TheInterface().refreshFlag = 0;
     world().simulation.RunCabinetReviews(1, 3);
-    EXPECT_EQ(TheInterface().refreshFlag, 1u);
+    EXPECT_EQ(TheInterface().refreshFlag.load(), 1u);
 }
 
 TEST_F(CabinetReviewTest, ForeignAffairsRatingsAreCappedAtOneAndNeedTheFinancePost) {

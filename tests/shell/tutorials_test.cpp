@@ -78,7 +78,7 @@ TEST_F(TutorialsTest, AdvancingFindsTheNextTutorialAroundTheTable) {
     ui.tutorialIndex = 1;
     AdvanceTutorial(1);  // the only one: it stays, and the screens refresh
     EXPECT_EQ(ui.tutorialIndex, 1u);
-    EXPECT_EQ(ui.refreshFlag, 1u);
+    EXPECT_EQ(ui.refreshFlag.load(), 1u);
 
     AddTutorial(29, 5, "Last");
     AddTutorial(2, 6, "");  // never reached

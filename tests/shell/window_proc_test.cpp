@@ -131,7 +131,7 @@ TEST_F(WindowProcTest, MinimiseMaximiseAndSessionSwitchesFollowTheOptions) {
 TEST_F(WindowProcTest, MessagesOfOtherThreadsReachTheirHandlers) {
     Send(kWmApp, 0x8001, 0);
     EXPECT_EQ(services_.calls, (std::vector<std::string>{"SetSpeed 0 0"}));  // paused, nothing handed over
-    EXPECT_EQ(TheInterface().refreshFlag, 1u);
+    EXPECT_EQ(TheInterface().refreshFlag.load(), 1u);
 
     services_.calls.clear();
     TheInterface().refreshFlag = 0;
@@ -143,7 +143,7 @@ TEST_F(WindowProcTest, MessagesOfOtherThreadsReachTheirHandlers) {
     TheWorld().gameSetup.programVersion = ProgramVersionWord();
     Send(kWmApp, 5, 0);
     EXPECT_TRUE(services_.calls.empty());
-    EXPECT_EQ(TheInterface().refreshFlag, 1u);
+    EXPECT_EQ(TheInterface().refreshFlag.load(), 1u);
     TheWorld().gameSetup.programVersion = ProgramVersionWord() + 0x100;
     Send(kWmApp, 5, 0);
     Send(kWmApp, 0x104, 0);  // a chat line (low byte 4)

@@ -257,7 +257,7 @@ TEST_F(SpeedTest, RunningSpeedSetsItsLevelAndWakesTheThreadsAndAPauseKeepsTheLev
     EXPECT_EQ(m.simulation().speedLevel, 1);  // the pause button resumes at the last level
     EXPECT_TRUE(TheSimulationEvents().run.IsSet());  // the thread resets its own event
     EXPECT_NE(TheInterface().stateWord & kInterfacePaused, 0u);
-    EXPECT_EQ(TheInterface().refreshFlag, 1u);
+    EXPECT_EQ(TheInterface().refreshFlag.load(), 1u);
 
     // A peer's negative speed changes nothing.
     SetSimulationSpeed(false, -5);

@@ -625,7 +625,7 @@ TEST_F(SimulationThreadTest, SetSpeedChoosesTheRateOfTheLevel) {
         EXPECT_EQ((sim().flags & kSimFastestSpeed) != 0, c.fastest);
         EXPECT_EQ((TheInterface().stateWord & kInterfacePaused) != 0, c.paused);
         EXPECT_EQ((TheInterface().stateWord & kInterfaceResumeAfterLoad) != 0, c.level <= 0);
-        EXPECT_EQ(TheInterface().refreshFlag, 1u);
+        EXPECT_EQ(TheInterface().refreshFlag.load(), 1u);
     }
     EXPECT_TRUE(services_.CallsOf("speedcommand").empty()) << "no game is running";
 }

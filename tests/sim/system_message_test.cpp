@@ -255,7 +255,7 @@ TEST_F(SystemMessageExchange, ScenarioChoiceLoadsOnClientsInTheLobbyOnlyFromTheH
         RunQueue(*c.on);
         EXPECT_EQ(services.loads, c.loads);
         EXPECT_EQ((c.on->world().lobbySettings.flags & LobbySettings::hostSettingsFlag) != 0, c.settingsFlag);
-        EXPECT_EQ(TheInterface().refreshFlag, c.refresh ? 1u : 0u);
+        EXPECT_EQ(TheInterface().refreshFlag.load(), c.refresh ? 1u : 0u);
         EXPECT_EQ(c.on->world().gameSetup.gameSeed, 1234u);  // the host's setup stands
     }
 }
@@ -377,7 +377,7 @@ TEST_F(NewsItemMessageTest, TextsFollowTheItemAtTheOffsetsItsFieldsHold) {
     EXPECT_STREQ(StrGet(item.title), "");
     EXPECT_STREQ(StrGet(item.bodyText), "");
     EXPECT_STREQ(StrGet(item.shortText), "[] -1");
-    EXPECT_EQ(TheInterface().refreshFlag, 1u);
+    EXPECT_EQ(TheInterface().refreshFlag.load(), 1u);
 
     services.mode = kGameUiMenus;  // only while a game runs
     EXPECT_EQ(DeliverToClient(payload), 0);

@@ -80,9 +80,9 @@ TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "3", "--summary"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
     EXPECT_NE(r.out.find("\ndate: 2031-04-04\n"), std::string::npos) << r.out;
-    // The units in each queue set at the launch: the demo's 81 units (facilities, those being
+    // The units in each queue set at the launch: the demo's 91 units (facilities, those being
     // built among them, stand in the active set), six of them still in production.
-    EXPECT_NE(r.out.find("\nqueued_active: 67\nqueued_reserve: 8\nqueued_incomplete: 6\n"), std::string::npos)
+    EXPECT_NE(r.out.find("\nqueued_active: 77\nqueued_reserve: 8\nqueued_incomplete: 6\n"), std::string::npos)
         << r.out;
     // What the days did to facilities and links.
     for (const char* key : {"\nfacilities_completed: ", "\nfacilities_stood_down: ", "\nfacilities_removed: ",
@@ -149,6 +149,23 @@ TEST(SimRunnerDays, NewsOfTheRunComesFromTheDemoTemplates) {
     EXPECT_NE(r.out.find("\nmissing-news-templates:\n"), std::string::npos) << r.out;
 }
 
+// The border war's forces: after days the summary gives each region's live units by category and
+// its hexes, and the hexes units took; two runs agree.
+TEST(SimRunnerDays, TheSummaryCountsEachRegionsForcesAndTheHexesTaken) {
+    const std::vector<std::string_view> args = {"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "2", "--summary",
+                                           "--hash", "--seed", "7"};
+    const RunResult first = RunWith(args);
+    ASSERT_EQ(first.exitCode, kExitSuccess) << first.err;
+    // Velmora with its border force (two army units, an air wing, a patrol ship and a carrier with
+    // its fighter wing) and Drunmark with its own.
+    EXPECT_NE(first.out.find("\nforces 1: army=7 air=2 navy=2 submarine=0 owned_hexes="), std::string::npos)
+        << first.out;
+    EXPECT_NE(first.out.find("\nforces 2: army=6 air=1 navy=1 submarine=0 owned_hexes="), std::string::npos)
+        << first.out;
+    EXPECT_NE(first.out.find("\nhexes_captured: "), std::string::npos) << first.out;
+    EXPECT_EQ(HashLine(first), HashLine(RunWith(args)));
+}
+
 // The report is full on the first day only; later days give the turn and the last two lines.
 // The Concord's aid reaches its poorest member in the demo's first half-year: the offers travel as
 // e-mail from the organisation (slot 0) to the Skellan Isles (slot 6). How often depends on how the
@@ -189,7 +206,7 @@ TEST(SimRunnerDays, TheDemoYearsEventsFireAndTwoLoadsOfAMidYearSaveAgree) {
     ASSERT_EQ(first.exitCode, kExitSuccess) << first.err;
     const std::vector<std::string> firstHalf = FiredEvents(first);
     EXPECT_NE(std::find(firstHalf.begin(), firstHalf.end(), "5"), firstHalf.end()) << first.out;
-    EXPECT_NE(first.out.find("\nevents_fired: " + std::to_string(firstHalf.size()) + " of 15: "), std::string::npos)
+    EXPECT_NE(first.out.find("\nevents_fired: " + std::to_string(firstHalf.size()) + " of 16: "), std::string::npos)
         << first.out;
 
     const std::vector<std::string_view> rest = {"--data", VT_DATA_DIR, "--load", mid, "--days", "185", "--summary",

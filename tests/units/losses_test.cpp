@@ -203,7 +203,7 @@ TEST_F(LossesTest, DestroyingAUnitTakesItOutOfPlayAndCountsItOnce) {
     EXPECT_EQ(tank->combatValue, 0.0f);
     EXPECT_TRUE(IsDestroyed(*tank));
     EXPECT_TRUE(tank->unitFlags2 & kUnitPurged);
-    EXPECT_EQ(TheInterface().refreshFlag, 1u);
+    EXPECT_EQ(TheInterface().refreshFlag.load(), 1u);
 
     // Again: nothing more is counted.
     EXPECT_EQ(tank->Destroy(0), 0);

@@ -111,7 +111,8 @@ TEST_F(MinuteUpdateTest, TheNextDelayFollowsQuietnessDefconReactionAndMotion) {
         {"in motion", 1, true, kUnitInMotion, 0, 0, 0, false, 0, 0},
         {"loading goes on", 1, true, kUnitLoadingGoesOn, 0, 0, 0, false, 0, 0},
         {"a move under way", 1, true, 0, kOrderWordMoveUnderWay, 0, 0, false, 0, 0},
-        {"a move under way but held", 1, true, 0, kOrderWordMoveUnderWay, kOrderFlagMoveHeld, 0, false, 0, 41},
+        // The hold is released at once (no hex ahead), so the unit moves this minute.
+        {"a move under way, its hold released", 1, true, 0, kOrderWordMoveUnderWay, kOrderFlagMoveHeld, 0, false, 0, 0},
         {"a return requested, not held", 1, true, 0, 0x2, 0x10, 0, false, 0, 2},
         {"visibility countdown 5", 1, true, 0, 0, 0, 5, false, 0, 4},
         {"fastest speed, uncapped", 5, true, kUnitUncappedDelay, 0, 0, 0, true, 2, 2887},

@@ -117,10 +117,10 @@ TEST_F(ScenarioLoaderTest, TheDemoScenarioLoadsIntoTheWorldAndTheSetup) {
     EXPECT_EQ(w.regionTechGrants.Count(), 5);
     EXPECT_EQ(w.regionDesignGrants.Count(), 4);
     EXPECT_EQ(w.relationRecords.Count(), 8);
-    EXPECT_EQ(w.scenarioEvents.Count(), 15);
+    EXPECT_EQ(w.scenarioEvents.Count(), 16);
     EXPECT_EQ(w.scenarioEvents.Head()->event->eventId, 1u);  // due at once
     EXPECT_EQ(services.maps, (std::vector<std::string>{"Solvane"}));
-    EXPECT_EQ(services.units.size(), 77u);
+    EXPECT_EQ(services.units.size(), 87u);
     EXPECT_EQ(services.finishedClasses.size(), 75u);
     EXPECT_EQ(w.simulation.terrainCount, 19);
 

@@ -41,6 +41,7 @@
 #include "sim/simulation_thread.h"
 #include "sim/visibility.h"
 #include "sim/world_hash.h"
+#include "units/arrival.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_queue.h"
@@ -619,6 +620,23 @@ CountingUnitUpdates& TheCountingUnitUpdates() {
     return updates;
 }
 
+// Counts the hexes units take as they arrive, passing each capture on.
+class CountingArrivals final : public ArrivalServices {
+public:
+    std::int64_t hexesCaptured = 0;
+    std::int32_t Capture(Hex& hex, std::uint8_t capturer, bool noHostileNeighbour, std::uint32_t relationMask,
+                         std::uint32_t category) override {
+        const std::int32_t taken = ArrivalServices::Capture(hex, capturer, noHostileNeighbour, relationMask, category);
+        hexesCaptured += taken;
+        return taken;
+    }
+};
+
+CountingArrivals& TheCountingArrivals() {
+    static CountingArrivals arrivals;
+    return arrivals;
+}
+
 // The diplomacy offers of a run, per region slot, from the news that carry and answer them:
 // every offer travels to its receiver attached to an item; news 402 tells each side of an
 // executed offer, 403 and 404 each side of a failed one, and 165 and 166 the acceptor of one
@@ -654,6 +672,7 @@ std::int32_t RunWholeDays(std::int32_t days) {
     World& world = TheWorld();
     CountingUnitUpdates& updates = TheCountingUnitUpdates();
     const ScopedUnitUpdateServices counting(updates);
+    const ScopedArrivalServices countingArrivals(TheCountingArrivals());
     Options& options = TheOptions();
     // The fastest level, no sleeps at the lockstep gate, and no autosaves of a headless run. Nor
     // does it pause: no player is there to resume it, so news that would pause the game for its
@@ -771,6 +790,21 @@ void PrintRunSummary(std::ostream& out) {
     };
     byCategory("minute_updates_last_day", TheCountingUnitUpdates().byCategory);
     byCategory("units_with_destination", heading);
+    // Each region's live units by category and its hexes, and the hexes units captured.
+    for (std::int32_t slot = 1; slot <= last; ++slot) {
+        const Region* region = world.RegionAtSlot(slot);
+        if (!region || !region->IsLive()) continue;
+        std::int64_t live[4] = {};
+        for (const Unit* unit : world.units)
+            if (unit->ownerSlot == slot && unit->queueIndex < 4 && unit->classId != 0 && !unit->IsPostedHere() &&
+                !(unit->unitFlags & (kUnitFacility | kUnitDestroyed)) && IsActive(*unit))
+                ++live[unit->queueIndex];
+        std::int64_t hexes = 0;
+        for (std::int32_t i = 0; i < world.HexCount(); ++i) hexes += world.hexes[i].ownerSlot == slot;
+        out << "forces " << slot << ": army=" << live[0] << " air=" << live[1] << " navy=" << live[2]
+            << " submarine=" << live[3] << " owned_hexes=" << hexes << "\n";
+    }
+    out << "hexes_captured: " << TheCountingArrivals().hexesCaptured << "\n";
     const OfferTally& offers = TheOfferTally();
     for (std::int32_t slot = 0; slot <= last; ++slot) {
         const auto count = [slot](const std::map<int, std::int64_t>& m) {

@@ -93,6 +93,7 @@ bool Prologue(World& world, MinuteUpdateContext& c, std::int32_t minutes) {
     if (c.accessMask) AddStandingRights(world, unit, *c.ownHex, *c.accessMask);
     if (unit.hexStepMinutes == 0 || (!(unit.unitFlags & kUnitInMotion) && unit.longCountdown == 0))
         unit.SetHexStepMinutes(unit.HexStepCost(unit.PackedPosition()));
+    PrepareStepRules(c);
     return true;
 }
 
@@ -104,6 +105,7 @@ bool RunPhases(MinuteUpdateContext& c) {
     if (!(unit.unitFlags & kUnitMissile)) RunGroundChecks(c);
     if (unit.unitFlags & kUnitDestroyed) return false;
     RunMovement(c);
+    if (unit.unitFlags & kUnitDestroyed) return false;
     RunMissionStep(c);
     if (unit.unitFlags & kUnitMissile) return true;
 
@@ -172,6 +174,7 @@ void Unit::MinuteUpdate(std::int32_t minutes) {
     World& world = TheWorld();
     MinuteUpdateContext context;
     context.unit = this;
+    context.minutes = minutes;
     if (Prologue(world, context, minutes) && !RunPhases(context)) return;
     Epilogue(world, context);
 }

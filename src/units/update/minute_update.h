@@ -6,13 +6,17 @@
 
 #include <cstdint>
 
+#include "world/containers.h"
+
 namespace vt {
 
 struct Hex;
+struct MovePath;
 struct Region;
 struct SlotSet;
 struct Unit;
 struct UnitClass;
+class World;
 
 // Bits of Unit::unitFlags that pace the update (with the quiet flag kUnitUpdatedThisMinute).
 inline constexpr std::uint32_t kUnitInMotion = 0x100;           // turned or moved this minute: delay 0
@@ -48,9 +52,29 @@ struct MinuteUpdateContext {
     std::int32_t supplyLevel = 0;
     std::int32_t withdrawSetting = 0;
     std::int32_t withdrawOption = 0;
-    std::int32_t stepInterval = 0;
-    std::int32_t stepMode = 0;
+    std::int32_t stepInterval = 0;  // the path finder's cost estimate per hex
+    std::int32_t stepMode = 0;      // the weight of who owns the hexes a path leaves
+    std::int32_t minutes = 0;       // minutes since the unit's last update
+    bool rotaryNoLanding = false;   // a rotary-wing aircraft cannot land on its hex
+    bool contactOnNextHex = false;  // an enemy able to fight the unit holds the hex ahead
 };
+
+// ---- Movement along paths (units/update/movement.cpp), shared with the mission step ----
+// The path the unit follows: its return path while that is valid, else its ordered route.
+MovePath* PathInUse(const Unit& unit);
+// The hex under a marker at map pixel (px, py) (columns 18 pixels apart, rows 22, even columns
+// 11 higher; the slanted band between columns split by the 6/11 slope), (0, 0) off the map; on a
+// map that wraps east-west the column is wrapped.
+HexCoord HexUnderMarker(const World& world, float px, float py);
+// The path moves one step along; a used-up stretch ends at its waypoint (a patrol turns back, a
+// loop starts again, any other path ends) and the next stretch is searched.
+void AdvanceMovePath(World& world, MovePath& path);
+// Points the marker at the centre of the next hex at the unit's speed over the step's minutes and
+// aims the unit there; an army unit facing away one hex short of its goal backs up.
+void AimAtNextHex(World& world, MinuteUpdateContext& context);
+// The path finder's cost estimate per hex and ownership weight for the unit (by its category,
+// speed option, movement class and order).
+void PrepareStepRules(MinuteUpdateContext& context);
 
 // The long countdown's period at a game's effective difficulty: 54 at 0, 36 at 1, else 18.
 std::uint8_t LongCountdownPeriod(std::uint8_t effectiveDifficulty);

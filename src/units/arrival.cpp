@@ -1,0 +1,556 @@
+// Unit::PlaceAtHex: the one way a unit comes to stand on a hex. Every step of a moving unit and
+// every unit that is built, unloaded, launched or handed over arrives here, so this is where the
+// right to stand on a hex is tested, trespassers are reported and sent home, fighting units take
+// enemy ground, units adopt their bases, crowded hexes slow a move and the victory unit ends the
+// game. Runs on the simulation thread; draws nothing at random itself.
+#include "units/arrival.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "regions/region.h"
+#include "regions/region_state.h"
+#include "regions/relation_class.h"
+#include "screens/interface_state.h"
+#include "sim/game_end.h"
+#include "units/hex_chain.h"
+#include "units/order_reset.h"
+#include "units/unit.h"
+#include "units/unit_class.h"
+#include "units/unit_placement.h"
+#include "units/unit_queue.h"
+#include "world/float_convert.h"
+#include "world/game_setup.h"
+#include "world/hex.h"
+#include "world/hex_geometry.h"
+#include "world/lookups.h"
+#include "world/world.h"
+
+namespace vt {
+
+namespace {
+
+using F = UnitClass::ClassFlag;
+using F2 = UnitClass::ClassFlag2;
+
+// Unit::unitFlags read or written on arrival.
+constexpr std::uint32_t kUnitCaptureFailed = 0x40;
+constexpr std::uint32_t kUnitMoving = 0x100;
+constexpr std::uint32_t kUnitRetreating = 0x40000;
+constexpr std::uint32_t kUnitRightOfPassage = 0x400000;
+constexpr std::uint32_t kUnitHomeIsCarrier = 0x1000000;
+constexpr std::uint32_t kUnitCaptureTried = 0x4000000;
+constexpr std::uint32_t kUnitHomeIsTanker = 0x20000000;
+// Unit::unitFlags2: cleared on every arrival; 0x1000 the intrusion has been reported.
+constexpr std::uint32_t kUnit2ClearedOnArrival = 0x8 | 0x1000;
+constexpr std::uint32_t kUnit2IntrusionReported = 0x1000;
+// UnitOrder::orderWord.
+constexpr std::uint32_t kOrderWordMissionBits = 0xFF0000;
+constexpr std::uint32_t kOrderWordAttackOrder = 0x10000;
+constexpr std::uint32_t kOrderWordReturnBits = 0x2 | 0x4;
+constexpr std::uint32_t kOrderWordSettlesHex = 0xFFFF00;
+// UnitOrder::orderFlags: supplies are drawn at this hex.
+constexpr std::uint32_t kOrderFlagDrawSupplies = 0x4;
+// UnitOrder::optionBits.
+constexpr std::uint32_t kOptionWaitsForAttack = 0x4000;
+constexpr std::uint32_t kOptionsStayPut = 0x40024000;
+// UnitOrder::missionFlags: the unit withdrew from ground it could not hold.
+constexpr std::uint32_t kMissionWithdrew = 0x400000;
+// RegionState::policyFlags.
+constexpr std::uint32_t kPolicyUseAccess = 0x20;
+constexpr std::uint32_t kPolicyReportsIntruders = 0x8;
+// The region kind whose units take no part in the map's rules.
+constexpr std::uint32_t kRegionTypeInert = 4;
+// The classes that never trespass (transport ships of the free-moving kind).
+constexpr std::uint16_t kFreeMovingClassA = 20301;
+constexpr std::uint16_t kFreeMovingClassB = 20305;
+// The movement class that hovers (rotary wing): bases only with an air base.
+constexpr std::uint8_t kHoveringMovementClass = 13;
+// Weather bits of a hex that slow the reload of an army unit.
+constexpr std::uint8_t kBadWeatherBits = 0x1 | 0x4 | 0x8;
+constexpr std::uint8_t kLongestReload = 250;
+// Region events.
+constexpr std::int32_t kEventAirIntruder = 11;
+constexpr std::int32_t kEventNavalIntruder = 7;
+constexpr std::int32_t kEventLandIntruder = 2;
+constexpr std::int32_t kEventLandIntruderNear = 4;
+// Units of a region and category that make a hex crowded.
+constexpr int kCrowdedHexUnits = 8;
+constexpr std::uint32_t kCrowdedHexDelay = 30;
+// News to the owner of a hex entered by a unit of a region it does not go to war with.
+constexpr std::uint32_t kNewsIntruder = 127;
+
+// The relation of the unit's owner toward a slot on arrival: itself, allied (which wins over a
+// war), at war, else neutral, as mask codes.
+std::uint32_t RelationOnArrival(const Region& region, std::uint8_t slot) {
+    if (slot == region.slotIndex) return kRelationSelf;
+    if (region.confirmedState.alliedSet.Has(slot)) return kRelationAllied;
+    if (region.confirmedState.atWarSet.Has(slot)) return kRelationAtWar;
+    return kRelationOther;
+}
+
+bool IsLiveAndActive(const Unit& u) { return !IsDestroyed(u) && u.classId != 0 && IsActive(u); }
+
+// A unit of the chain that may hold the hex against `region`'s unit: no facility, not covert,
+// live, active, fighting, and hostile to it by `hostile`.
+template <class Hostile>
+bool HexHoldsDefender(const World& world, const Hex& hex, Hostile hostile) {
+    if (!(hex.presenceBits & Hex::kPresenceUnitMask)) return false;
+    for (const Unit* d = FirstUnitOnHex(world, hex); d; d = NextUnitOnHex(*d)) {
+        if (d->unitFlags & (kUnitFacility | kUnitCovert)) continue;
+        if (!IsLiveAndActive(*d) || !hostile(*d)) continue;
+        if (d->IsFightingUnit()) return true;
+    }
+    return false;
+}
+
+// Whether a hostile fighting unit stands next to the hex: hostile by the region's test or by a
+// relation in `mask`.
+bool HostileNeighbour(World& world, const Region& region, HexCoord at, std::uint32_t mask) {
+    const HexMapShape shape = HexMapShape::Of(world.mapHeader);
+    for (int d = 0; d < kHexDirectionCount; ++d) {
+        const HexCoord n = HexNeighbour(shape, at, d);
+        if (n.x == 0 && n.y == 0) continue;
+        const Hex* hex = HexAtPacked(world, n.Packed());
+        if (!hex) continue;
+        const bool found = HexHoldsDefender(world, *hex, [&](const Unit& u) {
+            return region.IsUnitHostileAt(u, at.Packed(), n.Packed()) ||
+                   (RelationOnArrival(region, u.ownerSlot) & mask) != 0;
+        });
+        if (found) return true;
+    }
+    return false;
+}
+
+// The reload countdown the unit starts with on its new hex.
+void RearmReload(const World& world, Unit& unit, const UnitClass& c, const Hex& hex) {
+    if (c.missileSupplies == 0.0f && c.cargoCapacity == 0) {
+        unit.cooldown = 0;
+        return;
+    }
+    switch (unit.queueIndex) {
+        case 0: {
+            float t = 35.0f / std::sqrt(unit.quality + 0.1f) / std::sqrt(unit.readiness + 0.1f) /
+                      std::sqrt(std::sqrt(unit.equipment + 1.0f));
+            t = (t - unit.condition * 9.0f) / (float(std::min<std::uint8_t>(c.reaction, 10)) * 0.1f + 1.0f) * 0.5f;
+            t = std::max(t, 2.0f);
+            if ((world.gameSetup.ruleFlags2 & GameSetup::RuleFlag2::weathersystem) && (hex.weatherFlags & kBadWeatherBits))
+                t = t * 2.0f;
+            unit.cooldown = std::uint8_t(std::min<std::int32_t>(TruncateToInt32(t), kLongestReload));
+            break;
+        }
+        case 2:
+        case 3: unit.cooldown = std::uint8_t(std::min<std::int32_t>(unit.cooldown + 2, kLongestReload)); break;
+        default: break;  // aircraft keep their countdown
+    }
+}
+
+// The supplies a capture costs: an eighth of an attack's supplies per hex taken.
+void PayForCapture(Unit& unit, const UnitClass& c, std::int32_t taken) {
+    if (taken != 0)
+        unit.supply = std::max(0.0f, unit.supply - unit.strength * c.supplyPerStrength * 0.99f * 0.125f * float(taken));
+    unit.unitFlags &= ~kUnitCaptureTried;
+}
+
+bool CarriesAttackSupplies(const Unit& unit, const UnitClass& c) {
+    return unit.supply >= 0.99f * c.supplyPerStrength * unit.strength;
+}
+
+// Region events to the owner of a hex (or its master) about an intruder it has seen.
+void ReportIntruder(World& world, ArrivalServices& services, const Unit& unit, const Region& hexOwner, HexCoord at) {
+    const Region* addressee = hexOwner.parentregion != 0 ? hexOwner.FindMaster() : &hexOwner;
+    if (!addressee) return;
+    const std::int32_t slot = addressee->slotIndex;
+    switch (unit.queueIndex) {
+        case 1: services.PostRegionEvent(slot, kEventAirIntruder, 2000, at.Packed(), unit); break;
+        case 2: {
+            services.PostRegionEvent(slot, kEventNavalIntruder, 1000, at.Packed(), unit);
+            if (world.gameSetup.effectiveDifficulty[0] > 1) {
+                const HexMapShape shape = HexMapShape::Of(world.mapHeader);
+                for (int d = kHexDirectionCount - 1; d >= 0; --d)
+                    services.PostRegionEvent(slot, kEventNavalIntruder, 1000, HexNeighbour(shape, at, d).Packed(), unit);
+            }
+            break;
+        }
+        case 3: break;
+        default:
+            services.PostRegionEvent(slot, kEventLandIntruder, 1500, at.Packed(), unit);
+            services.PostRegionEvent(slot, kEventLandIntruderNear, 1500, at.Packed(), unit);
+            break;
+    }
+}
+
+// The state one arrival works on.
+struct Arrival {
+    World& world;
+    ArrivalServices& services;
+    Unit& unit;
+    const UnitClass& unitClass;
+    Region& owner;
+    Hex& hex;
+    HexCoord at;
+    std::uint8_t movementType;
+    std::uint8_t left;         // owner of the hex left
+    std::uint8_t leftSide;     // that owner, or its master
+    bool mayCapture = false;
+    std::uint32_t relation = 0;
+    bool standing = false;
+    bool legal = false;
+    std::uint8_t capturer = 0;
+};
+
+// A unit fighting beside an ally: it came from the ally's (or a friend's) ground into a hex of a
+// region the ally is at war with, and takes the hex for the ally.
+void FightForAlly(Arrival& a) {
+    if (a.leftSide == 0) return;
+    const RegionState& s = a.owner.confirmedState;
+    const bool friendly = (a.leftSide != a.owner.slotIndex && s.alliedSet.Has(a.leftSide)) ||
+                          s.treatySets[kTreatyFriend].Has(a.leftSide);
+    if (!friendly || a.hex.ownerSlot == a.leftSide) return;
+    const Region* ally = a.world.RegionAtSlot(a.leftSide);
+    const Region* leftRegion = a.world.RegionAtSlot(a.left);
+    if (!ally || !leftRegion) return;
+    if (ally->confirmedState.alliedSet.Has(a.hex.ownerSlot) || !ally->confirmedState.atWarSet.Has(a.hex.ownerSlot))
+        return;
+    if ((ally->regionFlags & kRegionNoCapitalLand) || (leftRegion->regionFlags & kRegionNoCapitalLand)) return;
+    a.capturer = a.left;
+    a.relation = kRelationAtWar;
+    a.mayCapture = a.unit.IsFightingUnit();
+}
+
+// The trespass rule; true when the capture or withdrawal of step 10 follows.
+bool Trespass(Arrival& a) {
+    Region* hexOwner = a.world.RegionAtSlot(a.hex.ownerSlot);
+    const bool seen = hexOwner && hexOwner->CanSeeUnit(a.unit);
+    const std::uint32_t f = a.unit.unitFlags;
+    if ((f & (kUnitRightOfPassage | kUnitRetreating)) || a.hex.ownerSlot == 0 || !hexOwner ||
+        (f & (kUnitHomeIsCarrier | kUnitLanded)) == (kUnitHomeIsCarrier | kUnitLanded) ||
+        a.unit.classId == kFreeMovingClassA || a.unit.classId == kFreeMovingClassB) {
+        a.mayCapture = false;
+        return true;
+    }
+    bool inMask = true;
+    if (a.movementType < kUnboundMovement) {
+        const SlotSet* mask = a.owner.RebuildMovementAccess(a.movementType, 0, 0);
+        inMask = mask && mask->Has(a.hex.ownerSlot);
+    }
+    if (!inMask) {
+        StopOnTheMap(a.unit, true);
+        ClearMove(a.unit.confirmedOrder, true);
+        CountConfirmedOrderChange(a.unit);
+        a.services.ReturnToBase(a.unit);
+        a.unit.unitFlags |= kUnitRightOfPassage;
+        a.mayCapture = false;
+    } else if (a.relation == kRelationOther) {
+        if (!seen && !a.mayCapture) return true;
+        if (a.services.ReactToAttack(*hexOwner, a.owner.slotIndex, a.movementType) == 0)
+            a.services.PostIntruderNews(*hexOwner, a.movementType, a.owner.slotIndex, a.at.Packed());
+        a.relation = RelationOnArrival(a.owner, a.hex.ownerSlot);
+    }
+    if (seen) {
+        if (!(a.unit.unitFlags2 & kUnit2IntrusionReported) &&
+            (a.relation == kRelationAtWar || (hexOwner->confirmedState.policyFlags & kPolicyReportsIntruders))) {
+            ReportIntruder(a.world, a.services, a.unit, *hexOwner, a.at);
+            a.unit.unitFlags2 |= kUnit2IntrusionReported;
+        }
+        hexOwner->unitEntrySetToday.Add(a.owner.slotIndex);
+    }
+    return true;
+}
+
+// Step 10: the trespasser takes the hex, or withdraws from ground it cannot hold.
+void CaptureOrWithdraw(Arrival& a) {
+    Unit& u = a.unit;
+    const UnitOrder& order = u.confirmedOrder;
+    if (a.mayCapture) {
+        if (a.relation == kRelationAtWar || (order.orderWord & kOrderWordAttackOrder)) {
+            a.hex.presenceBits |= Hex::kPresenceContested;
+            if (Unit* complex = LiveFacilityInSlot(a.world, a.hex, kComplexSlot);
+                complex && complex->storedGarrison != 0.0f)
+                complex->ReleaseStoredGarrison();
+            for (const Unit* f = FirstUnitOnHex(a.world, a.hex); f; f = NextUnitOnHex(*f)) {
+                const UnitClass* fc = (f->unitFlags & kUnitFacility) ? UnitClassOf(*f) : nullptr;
+                if (fc && IsLiveAndActive(*f) && (fc->classFlags2 & F2::base)) {
+                    a.hex.HandleReserveUnits(0, 0, -1, -1);
+                    break;
+                }
+            }
+        }
+        const bool defended = HexHoldsDefender(a.world, a.hex, [&](const Unit& d) {
+            return a.owner.IsUnitHostileAt(d, a.at.Packed(), a.at.Packed()) ||
+                   a.owner.confirmedState.atWarSet.Has(d.ownerSlot);
+        });
+        if (defended) {
+            if (a.relation == kRelationAtWar) u.unitFlags |= kUnitCaptureFailed;
+            a.mayCapture = false;
+            return;
+        }
+        const std::uint32_t mask = a.relation == kRelationAtWar ? kRelationAtWar : (kRelationAtWar | kRelationOther);
+        const bool hostileNear = HostileNeighbour(a.world, a.owner, a.at, mask);
+        const std::int32_t taken = a.services.Capture(a.hex, a.capturer, !hostileNear, mask, u.queueIndex);
+        PayForCapture(u, a.unitClass, taken);
+        return;
+    }
+    if ((u.unitFlags & kUnitRightOfPassage) && !(order.orderWord & kOrderWordMissionBits) &&
+        !(order.optionBits & kOptionWaitsForAttack)) {
+        a.services.ReturnToBase(u);
+        return;
+    }
+    const bool fullyFitForBattle = !(a.unitClass.classFlags & F::neverExemptFromHold) &&
+                                   CarriesAttackSupplies(u, a.unitClass) &&
+                                   (a.unitClass.attackValues[0] != 0 || a.unitClass.attackValues[1] != 0);
+    if (a.movementType == kLandMovement && (u.queueIndex == 0 || u.queueIndex == 2) &&
+        (!fullyFitForBattle || (u.unitFlags & kUnitRetreating)) && !(order.orderWord & kOrderWordMissionBits) &&
+        (a.owner.confirmedState.aiLevels[0] > 0 || order.Option(3) != 0) && !(order.optionBits & kOptionsStayPut)) {
+        a.services.ReturnToBase(u);
+        u.confirmedOrder.missionFlags |= kMissionWithdrew;
+    }
+}
+
+// Step 11: a unit on its own (or usable) developed ground draws supplies at a base and adopts it.
+void UseBase(Arrival& a) {
+    if (!a.standing || a.hex.spreadLevel == 0 || a.hex.ownerSlot == 0) return;
+    Unit& u = a.unit;
+    const bool hovering = a.unitClass.group == kHoveringMovementClass;
+    const Unit* base = nullptr;
+    bool airBase = false;
+    for (const Unit* f = FirstUnitOnHex(a.world, a.hex); f; f = NextUnitOnHex(*f)) {
+        if (!(f->unitFlags & kUnitFacility) || !IsLiveAndActive(*f) || (f->unitFlags & kUnitUnregistered)) continue;
+        const UnitClass* fc = UnitClassOf(*f);
+        if (!fc) continue;
+        if (!base && (fc->classFlags2 & F2::base)) base = f;
+        if (fc->classFlags & F::airBaseOrCarrier) airBase = true;
+    }
+    if (base) {
+        if (hovering && !airBase) return;
+        u.confirmedOrder.orderFlags |= kOrderFlagDrawSupplies;
+        if (!(u.unitFlags & kUnitCovert) && u.confirmedOrder.destination == a.at &&
+            HoldsBaseFor(a.world, a.hex, u.movementType, false)) {
+            u.confirmedOrder.homeHex = a.at.Packed();
+            u.unitFlags &= ~(kUnitHomeIsCarrier | kUnitHomeIsTanker);
+        }
+        return;
+    }
+    if (!hovering && !CarriesAttackSupplies(u, a.unitClass) && !(u.confirmedOrder.orderWord & kOrderWordReturnBits))
+        u.confirmedOrder.orderFlags |= kOrderFlagDrawSupplies;
+}
+
+// Step 12: an aircraft that lands on carriers takes the first carrier of its region on the hex
+// with room as its home.
+void AdoptCarrier(Arrival& a) {
+    Unit& u = a.unit;
+    const std::uint32_t cf = a.unitClass.classFlags;
+    if (!(cf & (F::landsOnCarriers | F::carriersOnly)) || a.at.Packed() == u.confirmedOrder.homeHex ||
+        !a.hex.HasUnitOfCategory(2))
+        return;
+    const std::uint32_t wanted = (cf & F::landsOnCarriers) ? (F::airBaseOrCarrier | F::lightCarrier) : F::airBaseOrCarrier;
+    for (Unit* ship = FirstUnitOnHex(a.world, a.hex); ship; ship = NextUnitOnHex(*ship)) {
+        const UnitClass* sc = UnitClassOf(*ship);
+        if (!sc || ship->queueIndex != 2 || !(sc->classFlags & wanted) || ship->ownerSlot != u.ownerSlot) continue;
+        if (ship->hostedAircraft >= sc->aircraftCapacity) continue;
+        u.confirmedOrder.homeHex = u.confirmedOrder.destination.Packed();
+        u.confirmedOrder.targetUnit = ship->Handle();
+        u.unitFlags |= kUnitHomeIsCarrier;
+        return;
+    }
+}
+
+// Step 13: eight or more units of the region and category on a hex that is not the destination
+// hold the moving unit's next mission step for half an hour.
+void DelayInCrowd(Arrival& a) {
+    Unit& u = a.unit;
+    UnitOrder& order = u.confirmedOrder;
+    if (!(order.orderWord & kOrderWordMoveUnderWay) || a.unitClass.group == kHoveringMovementClass) return;
+    const int c = a.unitClass.category;
+    if (!a.hex.HasUnitOfCategory(c)) return;
+    int count = 0;
+    for (const Unit* o = FirstUnitOnHex(a.world, a.hex); o; o = NextUnitOnHex(*o))
+        if (!(o->unitFlags & (kUnitFacility | kUnitCovert)) && IsLiveAndActive(*o) && o->queueIndex == c &&
+            o->ownerSlot == u.ownerSlot)
+            ++count;
+    const std::uint32_t minute = a.world.simulation.minute;
+    if (count >= kCrowdedHexUnits && !(order.destination == a.at) && order.missionMinute < minute)
+        order.missionMinute = minute + kCrowdedHexDelay;
+}
+
+// Step 15: on owned ground a fighting unit takes the hex (for itself, the ally it came from, or the
+// ally whose hex it is).
+bool HoldGround(Arrival& a) {
+    Unit& u = a.unit;
+    if (a.hex.ownerSlot == 0) {
+        u.RaidConvoysAt(a.hex);
+        return true;
+    }
+    if (!a.mayCapture) return true;
+    const RegionState& s = a.owner.confirmedState;
+    std::uint8_t capturer = a.owner.slotIndex;
+    if (a.leftSide != 0 && ((a.leftSide != a.owner.slotIndex && s.alliedSet.Has(a.leftSide)) ||
+                            s.treatySets[kTreatyFriend].Has(a.leftSide)))
+        capturer = a.left;
+    const std::uint8_t o = a.hex.ownerSlot;
+    if ((o != a.owner.slotIndex && s.alliedSet.Has(o)) || s.treatySets[kTreatyFriend].Has(o)) capturer = o;
+    const bool hostileNear = HostileNeighbour(a.world, a.owner, a.at, kRelationAtWar);
+    const std::int32_t taken = a.services.Capture(a.hex, capturer, !hostileNear, kRelationAtWar, u.queueIndex);
+    if (IsDestroyed(u)) return false;
+    PayForCapture(u, a.unitClass, taken);
+    return true;
+}
+
+// Step 16: the units the unit carries come due with it.
+void WakeCarried(World& world, Unit& unit) {
+    int guard = 0;
+    for (Unit* c = unit.firstCarried.get(); c && guard < 65536; c = c->firstCarried.get(), ++guard)
+        if (UnitQueueEntry* entry = QueueEntryOf(world, *c)) entry->delay = std::uint16_t(entry->delay % 18);
+}
+
+}  // namespace
+
+bool Unit::IsFightingUnit() const {
+    const UnitClass* c = UnitClassOf(*this);
+    if (!c || (c->classFlags & F::neverDefender) || (unitFlags & kUnitRetreating)) return false;
+    const bool attacks = (queueIndex == 0 && (c->attackValues[0] != 0 || c->attackValues[1] != 0)) ||
+                         (queueIndex == 2 && c->attackValues[6] != 0);
+    if (!attacks) return false;
+    if ((confirmedOrder.optionBits & kOptionWaitsForAttack) && !(confirmedOrder.orderWord & kOrderWordAttackOrder))
+        return false;
+    if (CarriesAttackSupplies(*this, *c)) return true;
+    const Hex* hex = HexAtPacked(TheWorld(), PackedPosition());
+    return hex && hex->ownerSlot == ownerSlot;
+}
+
+Hex* Unit::PlaceAtHex(std::uint32_t hexWord, bool carriedAlong, std::uint8_t leftOwner) {
+    World& world = TheWorld();
+    Hex* hex = HexAtPacked(world, hexWord);
+    // A hex off the map (from an order field or a capital) is no hex: the unit stays where it
+    // stood, in the chain of its old hex.
+    if (!hex) {
+        Hex* old = HexAtPacked(world, PackedPosition());
+        if (old && IsPlaced() && !IsDestroyed(*this) && classId != 0 && IsActive(*this) && !IsCarried(*this))
+            old->LinkUnit(this);
+        return old;
+    }
+    const HexCoord at = HexCoordOf(world, *hex);
+    const UnitClass* c = UnitClassOf(*this);
+
+    // Landed aircraft that take this carrier as their home move with it.
+    if (c && (c->classFlags & (F::airBaseOrCarrier | F::lightCarrier)) && IsPlaced())
+        if (Hex* old = HexAtPacked(world, PackedPosition()); old && old != hex && old->HasUnitOfCategory(1)) {
+            Unit* a = FirstUnitOnHex(world, *old);
+            while (a) {
+                Unit* next = NextUnitOnHex(*a);
+                if (a->queueIndex == 1 && (a->unitFlags & kUnitLanded) && a->confirmedOrder.targetUnit == Handle()) {
+                    old->UnlinkUnit(a);
+                    a->PlaceAtHex(hexWord, true, 0);
+                }
+                a = next;
+            }
+        }
+
+    x = at.x;
+    y = at.y;
+    if (UnitQueueEntry* entry = QueueEntryOf(world, *this)) {
+        entry->hexX = at.x;
+        entry->hexY = at.y;
+    }
+    unitFlags3 &= ~kUnitCombatContextValid;
+    unitFlags2 &= ~kUnit2ClearedOnArrival;
+
+    Region* owner = world.RegionAtSlot(ownerSlot);
+    std::uint8_t leftSide = leftOwner;
+    if (leftOwner != 0 && owner)
+        if (const Region* leftRegion = world.RegionAtSlot(leftOwner);
+            leftRegion && leftRegion->parentregion != 0 && std::uint16_t(leftRegion->parentregion) != owner->regionId) {
+            const Region* master = leftRegion->FindMaster();
+            leftSide = master ? master->slotIndex : 0;
+        }
+
+    if (IsDestroyed(*this) || classId == 0 || !c || !IsActive(*this) || IsCarried(*this)) return hex;
+    hex->LinkUnit(this);
+    SpotOnArrival();
+
+    const bool missile = (unitFlags & kUnitMissile) != 0;
+    if (GameUiMode() != kGameUiRunning || missile || carriedAlong || !owner || owner->regionType == kRegionTypeInert)
+        return missile ? InterceptMissileAt(*hex) : hex;
+    RearmReload(world, *this, *c, *hex);
+
+    ArrivalServices& services = TheArrivalServices();
+    Arrival a{world, services, *this, *c, *owner, *hex, at, movementType, leftOwner, leftSide};
+    const RegionState& s = owner->confirmedState;
+    a.mayCapture = IsFightingUnit() && !(owner->regionFlags & kRegionNoCapitalLand);
+    a.relation = RelationOnArrival(*owner, hex->ownerSlot);
+    const std::uint8_t accessSet = std::min<std::uint8_t>(movementType, kAccessSets - 1);
+    a.standing = hex->ownerSlot == owner->slotIndex || movementType == kUnboundMovement ||
+                 ((s.policyFlags & kPolicyUseAccess) && s.accessSets[accessSet].Has(hex->ownerSlot));
+    a.legal = s.accessSets[accessSet].Has(hex->ownerSlot);
+    if (a.legal) unitFlags &= ~kUnitRightOfPassage;
+    a.capturer = owner->slotIndex;
+    FightForAlly(a);
+
+    // Rights on the hex, then (trespassers only) capture or withdrawal.
+    if (a.legal) {
+        if (a.relation == kRelationSelf && !(unitFlags & kUnitMoving) && !(confirmedOrder.orderWord & kOrderWordSettlesHex)) {
+            if (c->classFlags & F::engineer) hex->hexFlags |= Hex::kPassageEngineer;
+            if (c->classFlags & F::marksPassage) hex->hexFlags |= Hex::kPassageMarked;
+        }
+    } else if (!(unitFlags & kUnitCovert)) {
+        Trespass(a);
+        CaptureOrWithdraw(a);
+    }
+
+    UseBase(a);
+    AdoptCarrier(a);
+    DelayInCrowd(a);
+
+    if (!(unitFlags & (kUnitRightOfPassage | kUnitRetreating))) {
+        if (!HoldGround(a)) return nullptr;
+        WakeCarried(world, *this);
+    }
+
+    const HexCoord victoryHex = world.simulation.victoryHex;
+    if (classId == kVictoryUnitClass && !(victoryHex.x == 0 && victoryHex.y == 0) && victoryHex == at)
+        services.EndGameAtVictoryHex(owner->slotIndex);
+    return hex;
+}
+
+// ---- The services ----
+
+std::int32_t ArrivalServices::Capture(Hex& hex, std::uint8_t capturer, bool noHostileNeighbour,
+                                      std::uint32_t relationMask, std::uint32_t category) {
+    return hex.Capture(capturer, noHostileNeighbour ? 1u : 0u, relationMask, category, 0, 0);
+}
+std::int32_t ArrivalServices::ReactToAttack(Region& owner, std::uint8_t intruderSlot, std::uint32_t movementType) {
+    return owner.ReactToAttack(intruderSlot, 2, movementType);
+}
+void ArrivalServices::PostIntruderNews(Region& owner, std::uint32_t movementType, std::uint8_t intruderSlot,
+                                       std::uint32_t hexWord) {
+    owner.PostNews(owner.slotIndex, kNewsIntruder, nullptr, movementType, intruderSlot, intruderSlot, hexWord, 0, 0, 0, 0);
+}
+void ArrivalServices::PostRegionEvent(std::int32_t slot, std::int32_t kind, std::int32_t amount, std::uint32_t hexWord,
+                                      const Unit& unit) {
+    TheWorld().PostRegionEvent(slot, kind, amount, hexWord, 4, &unit);
+}
+void ArrivalServices::ReturnToBase(Unit& unit) { unit.ReturnToBase(false, true, 0, kAnyRelation); }
+void ArrivalServices::EndGameAtVictoryHex(std::uint8_t winnerSlot) {
+    EndTheGameWithWinner(TheWorld().simulation, kVictoryUnitReachedHex, winnerSlot);
+}
+
+namespace {
+std::atomic<ArrivalServices*>& CurrentArrivalServices() {
+    static std::atomic<ArrivalServices*> slot{nullptr};
+    return slot;
+}
+}  // namespace
+
+ArrivalServices& TheArrivalServices() {
+    static ArrivalServices* defaults = new ArrivalServices;  // lives until the very end
+    ArrivalServices* services = CurrentArrivalServices().load(std::memory_order_acquire);
+    return services ? *services : *defaults;
+}
+
+ScopedArrivalServices::ScopedArrivalServices(ArrivalServices& services)
+    : previous_(CurrentArrivalServices().exchange(&services, std::memory_order_acq_rel)) {}
+
+ScopedArrivalServices::~ScopedArrivalServices() { CurrentArrivalServices().store(previous_, std::memory_order_release); }
+
+}  // namespace vt
