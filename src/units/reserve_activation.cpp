@@ -212,6 +212,9 @@ void ConfirmedPass(World& world, Unit& unit) {
         owner->poptotalarmy += manpower;
         MoveCounts(world, unit, hex, *owner);
         QueueUnitByState(world, unit);
+        // The preview ends before the unit arrives, so that its arrival marks the hex as on every
+        // other machine (and a unit that does not survive still gives back what its preview held).
+        EndPreview(unit, owner);
         bool placed = true;
         if (hex) {
             if (const UnitClass* c = UnitClassOf(unit)) ComputeMovementFigures(world, unit, *c);
@@ -231,8 +234,6 @@ void ConfirmedPass(World& world, Unit& unit) {
             }
             if (std::int32_t(unit.ownerSlot) == world.simulation.localSlot) RequestScreenRefresh();
         }
-        // A unit that did not survive its arrival still gives back what its preview held.
-        EndPreview(unit, owner);
         if (!placed) {
             CountConfirmedOrderChange(unit);
             return;
