@@ -111,7 +111,7 @@ TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
     // The alliances of the scenario's relation rows are in place, both ways.
     const std::size_t drunmark = r.out.find("region 2 ");
     ASSERT_NE(drunmark, std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" allies=5 war=- treaties=", drunmark), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" allies=5 war=1 treaties=", drunmark), std::string::npos) << r.out;  // the border war
     EXPECT_NE(r.out.find(" allies=2 war=- treaties=", drunmark), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("world-hash"), std::string::npos);
 }
