@@ -227,6 +227,32 @@ TEST_F(MovementTest, ArmyUnitFacingAwayOneHexShortBacksUp) {
     EXPECT_GT(u->markerVelocity[1], 0.0f);  // the marker still goes south
 }
 
+TEST_F(MovementTest, StepIsPricedTowardTheHexUnderTheMarker) {
+    // The marker has run two hexes south of (x, 2), past its next hex (x, 3): the step is priced
+    // into the neighbour on the way, (x, 3), whatever (x, 4) would cost, and the move ends there.
+    SetTerrain(1, {});
+    struct Case {
+        bool wayBlocked;
+        bool farBlocked;
+        bool blocked;
+    };
+    int x = 1;
+    for (const Case& c : {Case{true, false, true}, Case{false, true, false}}) {
+        if (c.wayBlocked) HexAtXY(x, 3).SetTerrainIndex(1);
+        if (c.farBlocked) HexAtXY(x, 4).SetTerrainIndex(1);
+        Unit* u = PlaceUnit(std::uint32_t(x), kTank, x, 2, 1);
+        Stepping(*u, x, 3);
+        u->markerOffset[1] = 44.0f;
+        MinuteUpdateContext ctx = Context(*u);
+        RunMovement(ctx);
+        EXPECT_EQ((u->unitFlags & 0x80000000u) != 0, c.blocked) << "column " << x;
+        EXPECT_EQ(u->markerOffset[1], c.blocked ? 0.0f : 44.0f) << "column " << x;
+        EXPECT_EQ(u->hexStepMinutes, c.blocked ? 0 : 10) << "column " << x;
+        EXPECT_EQ(u->PackedPosition(), HexCoord(std::uint16_t(x), 2).Packed());
+        x += 2;
+    }
+}
+
 TEST_F(MovementTest, UnitGlidesIntoItsNextHexAndArrives) {
     SetGameUiMode(kGameUiMenus);
     Unit* u = PlaceUnit(1, kTank, 2, 2, 1);

@@ -12,6 +12,7 @@
 #include "mapview/map_view.h"
 #include "regions/region.h"
 #include "units/combat_value.h"
+#include "units/direction_rules.h"
 #include "units/hex_chain.h"
 #include "units/hex_path_finder.h"
 #include "units/move_path.h"
@@ -184,17 +185,21 @@ void HexCentre(HexCoord at, float& px, float& py) {
 
 float MapPixelWidth(const World& world) { return float(world.mapHeader.width * kColumnPixels); }
 
-// The step cost from the unit's hex into `to`: the hex entered decides whether the step can be
-// made, the hex left what it costs (40 minutes when it names nothing), doubled on wet ground and
-// again under snow.
-std::int32_t PriceStep(const World& world, const MinuteUpdateContext& c, const Hex& to, std::uint32_t toWord) {
+// The step cost from the unit's hex into its neighbour in `direction` (0..5): the hex entered
+// decides whether the step can be made, the hex left what it costs (40 minutes when it names
+// nothing), doubled on wet ground and again under snow. 0 when the neighbour lies off the map.
+std::int32_t PriceStep(const World& world, const MinuteUpdateContext& c, int direction) {
     const Unit& unit = *c.unit;
-    if (c.accessMask && !c.accessMask->Has(to.ownerSlot)) {
-        const bool flownOver = to.ownerSlot == 0 && world.terrainTypes[to.TerrainIndex()].IsWater() &&
+    const HexCoord n = HexNeighbour(HexMapShape::Of(world.mapHeader), HexCoord::FromPacked(unit.PackedPosition()),
+                                    direction);
+    const Hex* to = n.Packed() != 0 ? HexAtPacked(world, n.Packed()) : nullptr;
+    if (!to) return 0;
+    if (c.accessMask && !c.accessMask->Has(to->ownerSlot)) {
+        const bool flownOver = to->ownerSlot == 0 && world.terrainTypes[to->TerrainIndex()].IsWater() &&
                                (c.movementClass == kFixedWingMoveClass || c.movementClass == kRotaryMoveClass);
         if (!flownOver) return 0;
     }
-    if (unit.HexStepCost(toWord) == 0) return 0;
+    if (unit.HexStepCost(n.Packed()) == 0) return 0;
     std::int32_t cost = unit.HexStepCost(unit.PackedPosition());
     if (cost == 0) cost = kDefaultHexStepCost;
     if (world.gameSetup.ruleFlags2 & GameSetup::RuleFlag2::weathersystem) {
@@ -218,8 +223,13 @@ bool CrossIntoHex(World& world, MinuteUpdateContext& c) {
     HexCentre(HexCoord::FromPacked(unit.PackedPosition()), cx, cy);
     const HexCoord m = HexUnderMarker(world, cx + unit.markerOffset[0], cy + unit.markerOffset[1]);
     if (m.Packed() == unit.PackedPosition()) return true;
-    Hex* to = (m.x == 0 && m.y == 0) ? nullptr : HexAtPacked(world, m.Packed());
-    const std::int32_t cost = to ? PriceStep(world, c, *to, m.Packed()) : 0;
+    // The step is priced toward the hex under the marker: into that hex when it is a neighbour,
+    // else into the neighbour on the way there. A marker off the map has nowhere to go.
+    const std::int32_t cost =
+        m.Packed() == 0
+            ? 0
+            : PriceStep(world, c,
+                        DirectionTowardUnit(HexMapShape::Of(world.mapHeader), unit.x, unit.y, m.x, m.y));
     unit.SetHexStepMinutes(cost);
     if (cost == 0) {
         unit.unitFlags |= kUnitStepBlocked;
