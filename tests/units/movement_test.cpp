@@ -253,6 +253,34 @@ TEST_F(MovementTest, StepIsPricedTowardTheHexUnderTheMarker) {
     }
 }
 
+TEST_F(MovementTest, NavalStepIsPricedByTheSeaColumnOfBothTerrains) {
+    // Open sea: 5 minutes for the ships' own class, 30 by the sea column; a shore hex the ships'
+    // class could cross but the sea column cannot, which a ship enters only from a harbour.
+    SetTerrain(2, {{2, 5}, {10, 30}}, true);
+    SetTerrain(3, {{2, 7}});
+    constexpr int kHarbour = 21;
+    AddFacilityClass(kHarbour).classFlags2 |= UnitClass::ClassFlag2::navalBase;
+    struct Case {
+        int toTerrain;
+        bool harbour;
+        int minutes;  // 0: blocked
+    };
+    int x = 1;
+    for (const Case& c : {Case{2, false, 30}, Case{3, false, 0}, Case{3, true, 30}}) {
+        HexAtXY(x, 1).SetTerrainIndex(2);
+        HexAtXY(x, 2).SetTerrainIndex(c.toTerrain);
+        if (c.harbour) AddFacilityUnit(std::uint32_t(500 + x), kHarbour, x, 1, 0);
+        Unit* u = PlaceUnit(std::uint32_t(x), kShip, x, 1, 1);
+        Stepping(*u, x, 0);
+        u->markerOffset[1] = 22.0f;
+        MinuteUpdateContext ctx = Context(*u);
+        RunMovement(ctx);
+        EXPECT_EQ(u->hexStepMinutes, c.minutes) << "column " << x;
+        EXPECT_EQ((u->unitFlags & 0x80000000u) != 0, c.minutes == 0) << "column " << x;
+        x += 2;
+    }
+}
+
 TEST_F(MovementTest, UnitGlidesIntoItsNextHexAndArrives) {
     SetGameUiMode(kGameUiMenus);
     Unit* u = PlaceUnit(1, kTank, 2, 2, 1);

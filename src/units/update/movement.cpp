@@ -188,6 +188,7 @@ float MapPixelWidth(const World& world) { return float(world.mapHeader.width * k
 // The step cost from the unit's hex into its neighbour in `direction` (0..5): the hex entered
 // decides whether the step can be made, the hex left what it costs (40 minutes when it names
 // nothing), doubled on wet ground and again under snow. 0 when the neighbour lies off the map.
+// Both hexes are valued by the unit's own step cost, except a naval unit's (see below).
 std::int32_t PriceStep(const World& world, const MinuteUpdateContext& c, int direction) {
     const Unit& unit = *c.unit;
     const HexCoord n = HexNeighbour(HexMapShape::Of(world.mapHeader), HexCoord::FromPacked(unit.PackedPosition()),
@@ -199,8 +200,23 @@ std::int32_t PriceStep(const World& world, const MinuteUpdateContext& c, int dir
                                (c.movementClass == kFixedWingMoveClass || c.movementClass == kRotaryMoveClass);
         if (!flownOver) return 0;
     }
-    if (unit.HexStepCost(n.Packed()) == 0) return 0;
-    std::int32_t cost = unit.HexStepCost(unit.PackedPosition());
+    std::int32_t entered;
+    std::int32_t cost;
+    if (c.movementType == kSeaMovement) {
+        // A ship goes by the sea column of both terrains, whatever stands on them; a mover of a
+        // land class among the ships still comes ashore from a harbour onto its own terrain.
+        const TerrainType& toTerrain = world.terrainTypes[to->TerrainIndex()];
+        entered = toTerrain.StepValue(kSeaMoveClass);
+        if (entered == 0 && c.movementClass != kSeaMoveClass && c.movementClass != kFixedWingMoveClass &&
+            c.movementClass != kRotaryMoveClass && c.movementClass < kMoveClassCount &&
+            HoldsActiveFacility(world, *c.ownHex, F2::navalBase, 0))
+            entered = toTerrain.StepValue(c.movementClass);
+        cost = world.terrainTypes[c.ownHex->TerrainIndex()].StepValue(kSeaMoveClass);
+    } else {
+        entered = unit.HexStepCost(n.Packed());
+        cost = unit.HexStepCost(unit.PackedPosition());
+    }
+    if (entered == 0) return 0;
     if (cost == 0) cost = kDefaultHexStepCost;
     if (world.gameSetup.ruleFlags2 & GameSetup::RuleFlag2::weathersystem) {
         if (c.ownHex->weatherFlags & Hex::kWetGround) cost *= 2;
