@@ -303,5 +303,51 @@ TEST_F(MovementTest, UnitGlidesIntoItsNextHexAndArrives) {
     EXPECT_TRUE(u->confirmedOrder.orderFlags & kOrderFlagMoveHeld);
 }
 
+TEST_F(MovementTest, ArrivalReadsSupplyLandingAndPassageOffTheNewHex) {
+    // Development 3 (supply level 2) on water without a complex, where a rotary-wing aircraft
+    // could not land; the unit left a hex its owner might not stand on.
+    SetGameUiMode(kGameUiMenus);
+    SetTerrain(4, {{0, 10}}, true);
+    HexAtXY(2, 3).SetTerrainIndex(4);
+    HexAtXY(2, 3).spreadLevel = 3;
+    Unit* u = PlaceUnit(1, kTank, 2, 2, 1);
+    Stepping(*u, 2, 3);
+    u->markerOffset[1] = 22.0f;
+    MinuteUpdateContext ctx = Context(*u);
+    ctx.ownHexPassable = false;
+    RunMovement(ctx);
+    ASSERT_EQ(u->PackedPosition(), HexCoord(2, 3).Packed());
+    EXPECT_EQ(ctx.ownHex, &HexAtXY(2, 3));
+    EXPECT_EQ(ctx.supplyLevel, 2);
+    EXPECT_TRUE(ctx.rotaryNoLanding);
+    EXPECT_TRUE(ctx.ownHexPassable);
+}
+
+TEST_F(MovementTest, OwnHexValuesBySpreadWaterAndComplex) {
+    SetTerrain(4, {{0, 10}}, true);
+    struct Case {
+        std::uint8_t spread;
+        bool water;
+        bool complex;
+        int supplyLevel;
+        bool noLanding;
+    };
+    int x = 1;
+    for (const Case& c : {Case{0, false, false, 0, false}, Case{1, true, false, 0, true},
+                          Case{3, true, true, 2, false}, Case{255, false, false, 254, false}}) {
+        Hex& hex = HexAtXY(x, 1);
+        hex.spreadLevel = c.spread;
+        if (c.water) hex.SetTerrainIndex(4);
+        if (c.complex) AddFacilityUnit(std::uint32_t(600 + x), kDepot, x, 1, kComplexSlot);
+        Unit* u = PlaceUnit(std::uint32_t(x), kTank, x, 1, 1);
+        MinuteUpdateContext ctx = Context(*u);
+        ctx.supplyLevel = -1;
+        ReadOwnHex(world(), ctx);
+        EXPECT_EQ(ctx.supplyLevel, c.supplyLevel) << "column " << x;
+        EXPECT_EQ(ctx.rotaryNoLanding, c.noLanding) << "column " << x;
+        x += 2;
+    }
+}
+
 }  // namespace
 }  // namespace vt

@@ -14,6 +14,7 @@
 #include "world/hex.h"
 #include "world/lookups.h"
 #include "world/simulation.h"
+#include "world/terrain.h"
 #include "world/world.h"
 
 namespace vt {
@@ -88,7 +89,7 @@ bool Prologue(World& world, MinuteUpdateContext& c, std::int32_t minutes) {
 
     if (!(unit.unitFlags & kUnitMissile) && c.movementType != kUnboundMovement)
         c.accessMask = RebuildAccess(c);
-    c.ownHexPassable = c.owner->MayEnterHex(*c.ownHex, c.movementType);
+    ReadOwnHex(world, c);
     unit.stepMinutes = RangeInHexes(world, unit, *c.unitClass, false);
     if (c.accessMask) AddStandingRights(world, unit, *c.ownHex, *c.accessMask);
     if (unit.hexStepMinutes == 0 || (!(unit.unitFlags & kUnitInMotion) && unit.longCountdown == 0))
@@ -164,6 +165,14 @@ void Epilogue(World& world, MinuteUpdateContext& c) {
 }
 
 }  // namespace
+
+void ReadOwnHex(const World& world, MinuteUpdateContext& c) {
+    const Hex& hex = *c.ownHex;
+    c.ownHexPassable = c.owner->MayEnterHex(hex, c.movementType);
+    c.supplyLevel = std::max(0, std::int32_t(hex.spreadLevel) - 1);
+    c.rotaryNoLanding =
+        world.terrainTypes[hex.TerrainIndex()].IsWater() && !LiveFacilityInSlot(world, hex, kComplexSlot);
+}
 
 std::uint8_t LongCountdownPeriod(std::uint8_t effectiveDifficulty) {
     if (effectiveDifficulty < 2) return std::uint8_t(kLongCountdownPeriod * (3 - effectiveDifficulty));

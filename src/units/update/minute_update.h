@@ -76,6 +76,12 @@ void AimAtNextHex(World& world, MinuteUpdateContext& context);
 // speed option, movement class and order).
 void PrepareStepRules(MinuteUpdateContext& context);
 
+// The values the phases read off the unit's hex (context.ownHex): whether its owner may stand
+// there, the supply level there (the hex's development less one, never below 0) and whether a
+// rotary-wing aircraft cannot land there (water without a live complex). The prologue reads them
+// for the hex the unit starts on and the movement again on each hex it arrives at.
+void ReadOwnHex(const World& world, MinuteUpdateContext& context);
+
 // The long countdown's period at a game's effective difficulty: 54 at 0, 36 at 1, else 18.
 std::uint8_t LongCountdownPeriod(std::uint8_t effectiveDifficulty);
 

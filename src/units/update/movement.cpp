@@ -225,11 +225,6 @@ std::int32_t PriceStep(const World& world, const MinuteUpdateContext& c, int dir
     return std::min<std::int32_t>(cost, 255);
 }
 
-// A hex of water without a live complex, where a rotary-wing aircraft cannot land.
-bool NoRotaryLanding(const World& world, const Hex& hex) {
-    return world.terrainTypes[hex.TerrainIndex()].IsWater() && !LiveFacilityInSlot(world, hex, kComplexSlot);
-}
-
 // Crossing into the hex under the marker: the path advances and the unit arrives there. False
 // when the unit did not survive the arrival.
 bool CrossIntoHex(World& world, MinuteUpdateContext& c) {
@@ -280,8 +275,7 @@ bool CrossIntoHex(World& world, MinuteUpdateContext& c) {
     unit.markerOffset[0] = dx;
     unit.markerOffset[1] = cy + unit.markerOffset[1] - ny;
 
-    c.ownHexPassable = c.owner->MayEnterHex(*arrived, c.movementType);
-    c.rotaryNoLanding = NoRotaryLanding(world, *arrived);
+    ReadOwnHex(world, c);
     if (unit.confirmedOrder.destination == HexCoordOf(world, *arrived)) {
         unit.facingDirection = kNoFacingDirection;
         unit.shortCountdown = 0;
