@@ -40,7 +40,6 @@ constexpr std::uint32_t kUnitMoving = 0x100;
 constexpr std::uint32_t kUnitRetreating = 0x40000;
 constexpr std::uint32_t kUnitRightOfPassage = 0x400000;
 constexpr std::uint32_t kUnitHomeIsCarrier = 0x1000000;
-constexpr std::uint32_t kUnitCaptureTried = 0x4000000;
 constexpr std::uint32_t kUnitHomeIsTanker = 0x20000000;
 // Unit::unitFlags2: cleared on every arrival; 0x1000 the intrusion has been reported.
 constexpr std::uint32_t kUnit2ClearedOnArrival = 0x8 | 0x1000;
@@ -150,7 +149,7 @@ void RearmReload(const World& world, Unit& unit, const UnitClass& c, const Hex& 
 void PayForCapture(Unit& unit, const UnitClass& c, std::int32_t taken) {
     if (taken != 0)
         unit.supply = std::max(0.0f, unit.supply - unit.strength * c.supplyPerStrength * 0.99f * 0.125f * float(taken));
-    unit.unitFlags &= ~kUnitCaptureTried;
+    unit.unitFlags &= ~kUnitFullySupplied;
 }
 
 bool CarriesAttackSupplies(const Unit& unit, const UnitClass& c) {

@@ -38,7 +38,6 @@ constexpr std::uint8_t kUnboundKind = 8;  // class kind that moves as movement t
 // Unit::unitFlags of the air engagement.
 constexpr std::uint32_t kUnitDogfighting = 0x80;     // a type-5 attacker met a fighter not yet attacking
 constexpr std::uint32_t kUnitAirEngaged = 0x80000;  // flies an attack on air-combat figures
-constexpr std::uint32_t kUnitOutOfSupply = 0x4000000;  // cleared by every attack
 // UnitOrder::orderWord.
 constexpr std::uint32_t kKeepEngagement = 0x200;
 constexpr std::uint32_t kEngagementBits = 0xFF00;
@@ -267,7 +266,7 @@ void Unit::PlayAttackEffect(std::int32_t attackKind) {
 
     supply = supply - c.supplyPerStrength * strength * 0.99f * m;
     if (supply < 0.0f) supply = 0.0f;
-    unitFlags &= ~kUnitOutOfSupply;
+    unitFlags &= ~kUnitFullySupplied;
 
     if (equipment < 1.0f) equipment = equipment + 0.001f;
     if (condition < 1.0f) condition = condition + 0.01f;

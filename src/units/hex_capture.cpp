@@ -40,7 +40,6 @@ constexpr std::uint32_t kPolicyKeepsConquests = 0x8000;   // a puppet keeps what
 constexpr std::uint32_t kUnitIgnoresTrespass = 0x400000;
 constexpr std::uint32_t kUnitNeverCounted = 0x40000;
 constexpr std::uint32_t kUnitExempt = 0x100;              // sets no passage bit
-constexpr std::uint32_t kUnitCaptureCleared = 0x4000000;
 constexpr std::uint32_t kUnit2CaptureCleared = 0x8;
 // Order bits: a unit standing down from combat (option bit) unless held in place (word bit).
 constexpr std::uint32_t kOptionWithdrawn = 0x4000;
@@ -449,7 +448,7 @@ void HexCaptureRun::FacilityEffects(Unit& f, std::uint8_t newOwner, std::uint32_
         f.fuel = 0.0f;
         f.supply = 0.0f;
         f.reserveSupplies = 0.0f;
-        f.unitFlags &= ~kUnitCaptureCleared;
+        f.unitFlags &= ~kUnitFullySupplied;
         f.unitFlags2 &= ~kUnit2CaptureCleared;
         if (!facilityHandled_ && p) TheNewsServices().PostAlikeToAll(*p, kNewsBaseTaken, newOwner, pSlot, f.classId, here);
         facilityHandled_ = true;

@@ -37,7 +37,6 @@ constexpr std::uint32_t kOrderWordAwaitingActivation = 0x2000000;
 // UnitOrder::missionFlags bits 23, 24, 27 and 28, cleared by an activation.
 constexpr std::uint32_t kActivationMissionMask = 0xE67FFFFFu;
 // Unit flags an activation sets or clears.
-constexpr std::uint32_t kUnitCaptureReady = 0x4000000;
 constexpr std::uint32_t kUnitOverstacked = 0x10000000;
 constexpr std::uint32_t kUnitAutoMission = 0x800000;
 constexpr std::uint32_t kUnit2Reserved = 0x8;
@@ -207,7 +206,7 @@ void ConfirmedPass(World& world, Unit& unit) {
         unit.unitFlags3 &= ~kUnitLargerStack;
         unit.unitFlags2 &= ~kUnit2Reserved;
         order.orderFlags &= ~kReserveTimeBits;
-        unit.unitFlags &= ~kUnitCaptureReady;
+        unit.unitFlags &= ~kUnitFullySupplied;
         owner->popminreserve = std::max(owner->popminreserve - manpower, 0.0f);
         owner->poptotalarmy += manpower;
         MoveCounts(world, unit, hex, *owner);

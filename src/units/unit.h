@@ -37,8 +37,8 @@ inline constexpr std::uint32_t kUnitIgnoresAccess = 0x400000;  // never trespass
 // The quiet flag of the minute update: set as the update begins, cleared by anything the unit does
 // (a move order, a step, an attack, a load); a unit quiet twice in a row may sleep longer.
 inline constexpr std::uint32_t kUnitUpdatedThisMinute = 0x2000000;
-// Supplied to the full: the minute update may let the unit sleep longer. Every loss, boarding and
-// sortie clears it.
+// Supplied to the full: the minute update may let the unit sleep past the 127-minute cap. Every
+// loss, attack, arrival, capture, boarding and sortie clears it.
 inline constexpr std::uint32_t kUnitFullySupplied = 0x4000000;
 inline constexpr std::uint32_t kUnitUnregistered = 0x40000000;  // left out of counting and linking
 // Bits of Unit::unitFlags2.

@@ -115,9 +115,9 @@ TEST_F(MinuteUpdateTest, TheNextDelayFollowsQuietnessDefconReactionAndMotion) {
         {"a move under way, its hold released", 1, true, 0, kOrderWordMoveUnderWay, kOrderFlagMoveHeld, 0, false, 0, 0},
         {"a return requested, not held", 1, true, 0, 0x2, 0x10, 0, false, 0, 2},
         {"visibility countdown 5", 1, true, 0, 0, 0, 5, false, 0, 4},
-        {"fastest speed, uncapped", 5, true, kUnitUncappedDelay, 0, 0, 0, true, 2, 2887},
+        {"fastest speed, uncapped", 5, true, kUnitFullySupplied, 0, 0, 0, true, 2, 2887},
         {"fastest speed, capped", 5, true, 0, 0, 0, 0, true, 2, 127},
-        {"fastest speed, busy", 5, false, kUnitUncappedDelay, 0, 0, 0, true, 2, 2},
+        {"fastest speed, busy", 5, false, kUnitFullySupplied, 0, 0, 0, true, 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

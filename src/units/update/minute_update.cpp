@@ -156,7 +156,7 @@ void Epilogue(World& world, MinuteUpdateContext& c) {
     if (unit.spotTimer != 0) delay = std::min(delay, std::int32_t(unit.spotTimer) - 1);
     if (delay > 0 && longAllowed && quiet && (world.simulation.flags & kSimFastestSpeed))
         delay += kFastestSpeedExtraDelay;
-    if (!(unit.unitFlags & kUnitUncappedDelay)) delay = std::min(delay, kLongestUpdateDelay);
+    if (!(unit.unitFlags & kUnitFullySupplied)) delay = std::min(delay, kLongestUpdateDelay);
 
     if (UnitQueueEntry* entry = QueueEntryOf(world, unit)) {
         entry->delay = std::uint16_t(std::clamp(delay, 0, 0xFFFF));

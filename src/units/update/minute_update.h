@@ -20,7 +20,6 @@ class World;
 
 // Bits of Unit::unitFlags that pace the update (with the quiet flag kUnitUpdatedThisMinute).
 inline constexpr std::uint32_t kUnitInMotion = 0x100;           // turned or moved this minute: delay 0
-inline constexpr std::uint32_t kUnitUncappedDelay = 0x4000000;  // the delay may pass 127 minutes
 inline constexpr std::uint32_t kUnitLoadingGoesOn = 0x8000000;  // loading next minute: delay 0
 inline constexpr std::uint32_t kUnitDisperses = 0x10000000;     // the stack dispersal runs
 

@@ -43,7 +43,6 @@ constexpr float kAngleTolerance = 0.001f;
 // Unit::unitFlags.
 constexpr std::uint32_t kUnitTrackedVehicle = 0x80000;  // unit types 4 and 5 fight as type 3
 constexpr std::uint32_t kUnitHeavyVehicle = 0x80;       // unit type 5 fights as type 4
-constexpr std::uint32_t kUnitCaptureTried = 0x4000000;
 constexpr std::uint32_t kUnitStepBlocked = 0x80000000u;
 // UnitOrder::orderFlags.
 constexpr std::uint32_t kOrderFlagOutOfFuel = 0x2;
@@ -130,7 +129,7 @@ void RunDry(const World& world, MinuteUpdateContext& c) {
     Unit& unit = *c.unit;
     unit.fuel = 0.0f;
     if (c.unitClass->IsMissile()) return;
-    unit.unitFlags &= ~kUnitCaptureTried;
+    unit.unitFlags &= ~kUnitFullySupplied;
     const bool supplyPoint = c.ownHexPassable && c.supplyLevel > 0 && HoldsActiveFacility(world, *c.ownHex, F2::base, 0);
     if (!supplyPoint) {
         unit.confirmedOrder.orderFlags |= kOrderFlagOutOfFuel;
@@ -495,7 +494,7 @@ void RunMovement(MinuteUpdateContext& c) {
     WearWhileMoving(world, c);
     unit.fuel -= use;
     if (unit.fuel < 0.01f) unit.fuel = 0.0f;
-    unit.unitFlags &= ~kUnitCaptureTried;
+    unit.unitFlags &= ~kUnitFullySupplied;
     unit.unitFlags |= kUnitInMotion;
     // Display only: how many moving units the local player has in view.
     const std::int32_t* view = MapView::visibleHexRange;
