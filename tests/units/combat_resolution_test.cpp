@@ -305,7 +305,9 @@ TEST_F(CombatResolutionTest, ANavalKillWarnsTheNeighbourhoodAboveTheLowestDiffic
         for (const RegionEvent& e : events) EXPECT_EQ(e.kind, 7);
         // Oldest last: the attacker's hex, then its neighbours from direction 5 down to 0.
         EXPECT_EQ(events.back().hex, ship->PackedPosition());
-        if (difficulty > 1) EXPECT_EQ(events.front().hex, HexCoord(6, 4).Packed());  // direction 0 of an odd column
+        if (difficulty > 1) {
+            EXPECT_EQ(events.front().hex, HexCoord(6, 4).Packed());  // direction 0 of an odd column
+        }
     }
 }
 
