@@ -43,6 +43,9 @@ constexpr float kDismantlingPace = 10.0f;
 constexpr float kCompleteSize = 1.0f;
 constexpr float kGarrisonUnit = 1.0f;
 constexpr float kGarrisonSplitAbove = 1.2f;  // a rest below this goes whole into the last unit
+// More stored units than a complex could ever have held (a damaged image): one unit comes out and
+// the rest stays, rather than a flood of records.
+constexpr float kMostGarrisonUnits = 10000.0f;
 
 StateCopy CopyOf(bool confirmed) { return confirmed ? StateCopy::kConfirmed : StateCopy::kPending; }
 
@@ -344,8 +347,12 @@ void Unit::ReleaseStoredGarrison() {
         made->strength *= a;
         made->quality = quality;
         made->readiness = owner->unitEfficiencyTarget;
-        // An amount so large that taking one unit off leaves it as it was would never end.
-        if (storedGarrison == before) break;
+        // An amount so large that taking one unit off leaves it as it was (or, under the game's
+        // rounding toward zero, takes off only its last digit) would never end.
+        if (storedGarrison == before || before > kMostGarrisonUnits) {
+            storedGarrison = before;
+            break;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/fp_mode.h"
 #include "sim/facility_step.h"
 #include "support/finish_load_support.h"
 #include "units/hex_chain.h"
@@ -280,9 +281,17 @@ TEST_F(FacilityStateTest, AStoredGarrisonIsReleasedInWholeUnitsAndAHopelessAmoun
     complex->storedGarrison = 1e30f;  // taking 1.0 off leaves it as it was
     complex->ReleaseStoredGarrison();
     EXPECT_EQ(maker.made.size(), 1u);
+    {
+        // Under the game's rounding toward zero, taking 1.0 off a huge amount takes off its last
+        // digit instead: still one unit, and the amount stays.
+        ScopedGameFloatingPointMode gameMode;
+        complex->ReleaseStoredGarrison();
+        EXPECT_EQ(maker.made.size(), 2u);
+        EXPECT_EQ(complex->storedGarrison, 1e30f);
+    }
     maker.refuse = true;  // no unit can be made: the release stops
     complex->ReleaseStoredGarrison();
-    EXPECT_EQ(maker.made.size(), 1u);
+    EXPECT_EQ(maker.made.size(), 2u);
 }
 
 }  // namespace
