@@ -222,7 +222,8 @@ TEST_F(MovementTest, ArmyUnitFacingAwayOneHexShortBacksUp) {
     u->moveRate = 1.0f;
     MinuteUpdateContext ctx = Context(*u);
     AimAtNextHex(world(), ctx);
-    EXPECT_NEAR(u->aimAngle, 0.0f, 0.001f);
+    // North: 0, or a hair below a full turn under the game's rounding toward zero.
+    EXPECT_NEAR(std::remainder(u->aimAngle, 6.2831853f), 0.0f, 0.001f);
     EXPECT_EQ(u->confirmedOrder.speedPercent, 35);
     EXPECT_GT(u->markerVelocity[1], 0.0f);  // the marker still goes south
 }
