@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -22,7 +23,9 @@
 #include "regions/news_services.h"
 #include "regions/region.h"
 #include "regions/region_state.h"
+#include "regions/slot_set.h"
 #include "sim/command_services.h"
+#include "sim/game_end.h"
 #include "sim/region_day_totals.h"
 #include "sim/region_lifecycle.h"
 #include "sim/scenario_actions_map.h"
@@ -30,7 +33,6 @@
 #include "sim/scenario_event_run.h"
 #include "sim/simulation_services.h"
 #include "sim/world_statistics.h"
-#include "shell/window_messages.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_queue.h"
@@ -519,15 +521,14 @@ void WarFooting(ScenarioEventRun& run) {
     FireWithNews(run);
 }
 
+// The local region wins when it is anywhere in the winner set, named by this event or before.
 void DeclareVictoryByEvent(ScenarioEventRun& run) {
     Simulation& sim = TheWorld().simulation;
-    const std::uint8_t slot = run.subjectSlot;
-    sim.victoryCode = IntParams(run)[0];
-    sim.winnerSet[slot / 32] |= 1u << (slot % 32);
-    sim.winnerSlot = slot;
-    const int local = sim.localSlot;
-    const bool localWins = local >= 0 && local < kRegionSlots && (sim.winnerSet[local / 32] & (1u << (local % 32)));
-    TheWorldStatisticsServices().PostGameEvent(localWins ? kGameEventGameWon : kGameEventGameLost);
+    SlotSet winners{};
+    std::copy(std::begin(sim.winnerSet), std::end(sim.winnerSet), winners.words);
+    winners.Add(run.subjectSlot);
+    EndTheGame(sim, IntParams(run)[0], winners, WinnerSetChange::kReplace, PostStatisticsGameEvent);
+    sim.winnerSlot = run.subjectSlot;
     Fire(run);
 }
 
