@@ -29,7 +29,6 @@ constexpr std::uint16_t kMinutesPerHalfDay = 720;
 
 // Unit flags the sight rules read.
 constexpr std::uint32_t kUnitSensorBoost = 0x40;     // every sensor reaches 60 further
-constexpr std::uint32_t kUnitInMotion = 0x100;       // moved this minute
 constexpr std::uint32_t kUnitAirEngaged = 0x80000;   // flying an air-combat profile
 constexpr std::int32_t kSensorBoost = 60;
 // Bits of the confirmed order's word.

@@ -36,11 +36,6 @@ using F2 = UnitClass::ClassFlag2;
 
 // Unit::unitFlags read or written on arrival.
 constexpr std::uint32_t kUnitCaptureFailed = 0x40;
-constexpr std::uint32_t kUnitMoving = 0x100;
-constexpr std::uint32_t kUnitRetreating = 0x40000;
-constexpr std::uint32_t kUnitRightOfPassage = 0x400000;
-constexpr std::uint32_t kUnitHomeIsCarrier = 0x1000000;
-constexpr std::uint32_t kUnitHomeIsTanker = 0x20000000;
 // Unit::unitFlags2: cleared on every arrival; 0x1000 the intrusion has been reported.
 constexpr std::uint32_t kUnit2ClearedOnArrival = 0x8 | 0x1000;
 constexpr std::uint32_t kUnit2IntrusionReported = 0x1000;
@@ -57,8 +52,6 @@ constexpr std::uint32_t kOptionsStayPut = 0x40024000;
 // UnitOrder::missionFlags: the unit withdrew from ground it could not hold.
 constexpr std::uint32_t kMissionWithdrew = 0x400000;
 // RegionState::policyFlags.
-constexpr std::uint32_t kPolicyUseAccess = 0x20;
-constexpr std::uint32_t kPolicyReportsIntruders = 0x8;
 // The region kind whose units take no part in the map's rules.
 constexpr std::uint32_t kRegionTypeInert = 4;
 // The classes that never trespass (transport ships of the free-moving kind).
@@ -223,7 +216,7 @@ bool Trespass(Arrival& a) {
     Region* hexOwner = a.world.RegionAtSlot(a.hex.ownerSlot);
     const bool seen = hexOwner && hexOwner->CanSeeUnit(a.unit);
     const std::uint32_t f = a.unit.unitFlags;
-    if ((f & (kUnitRightOfPassage | kUnitRetreating)) || a.hex.ownerSlot == 0 || !hexOwner ||
+    if ((f & (kUnitIgnoresAccess | kUnitNeverExempt)) || a.hex.ownerSlot == 0 || !hexOwner ||
         (f & (kUnitHomeIsCarrier | kUnitLanded)) == (kUnitHomeIsCarrier | kUnitLanded) ||
         a.unit.classId == kFreeMovingClassA || a.unit.classId == kFreeMovingClassB) {
         a.mayCapture = false;
@@ -239,7 +232,7 @@ bool Trespass(Arrival& a) {
         ClearMove(a.unit.confirmedOrder, true);
         CountConfirmedOrderChange(a.unit);
         a.services.ReturnToBase(a.unit);
-        a.unit.unitFlags |= kUnitRightOfPassage;
+        a.unit.unitFlags |= kUnitIgnoresAccess;
         a.mayCapture = false;
     } else if (a.relation == kRelationOther) {
         if (!seen && !a.mayCapture) return true;
@@ -249,7 +242,7 @@ bool Trespass(Arrival& a) {
     }
     if (seen) {
         if (!(a.unit.unitFlags2 & kUnit2IntrusionReported) &&
-            (a.relation == kRelationAtWar || (hexOwner->confirmedState.policyFlags & kPolicyReportsIntruders))) {
+            (a.relation == kRelationAtWar || (hexOwner->confirmedState.policyFlags & kPolicyHostileToTrespassers))) {
             ReportIntruder(a.world, a.services, a.unit, *hexOwner, a.at);
             a.unit.unitFlags2 |= kUnit2IntrusionReported;
         }
@@ -291,7 +284,7 @@ void CaptureOrWithdraw(Arrival& a) {
         PayForCapture(u, a.unitClass, taken);
         return;
     }
-    if ((u.unitFlags & kUnitRightOfPassage) && !(order.orderWord & kOrderWordMissionBits) &&
+    if ((u.unitFlags & kUnitIgnoresAccess) && !(order.orderWord & kOrderWordMissionBits) &&
         !(order.optionBits & kOptionWaitsForAttack)) {
         a.services.ReturnToBase(u);
         return;
@@ -300,7 +293,7 @@ void CaptureOrWithdraw(Arrival& a) {
                                    CarriesAttackSupplies(u, a.unitClass) &&
                                    (a.unitClass.attackValues[0] != 0 || a.unitClass.attackValues[1] != 0);
     if (a.movementType == kLandMovement && (u.queueIndex == 0 || u.queueIndex == 2) &&
-        (!fullyFitForBattle || (u.unitFlags & kUnitRetreating)) && !(order.orderWord & kOrderWordMissionBits) &&
+        (!fullyFitForBattle || (u.unitFlags & kUnitNeverExempt)) && !(order.orderWord & kOrderWordMissionBits) &&
         (a.owner.confirmedState.aiLevels[0] > 0 || order.Option(3) != 0) && !(order.optionBits & kOptionsStayPut)) {
         a.services.ReturnToBase(u);
         u.confirmedOrder.missionFlags |= kMissionWithdrew;
@@ -407,7 +400,7 @@ void WakeCarried(World& world, Unit& unit) {
 
 bool Unit::IsFightingUnit() const {
     const UnitClass* c = UnitClassOf(*this);
-    if (!c || (c->classFlags & F::neverDefender) || (unitFlags & kUnitRetreating)) return false;
+    if (!c || (c->classFlags & F::neverDefender) || (unitFlags & kUnitNeverExempt)) return false;
     const bool attacks = (queueIndex == 0 && (c->attackValues[0] != 0 || c->attackValues[1] != 0)) ||
                          (queueIndex == 2 && c->attackValues[6] != 0);
     if (!attacks) return false;
@@ -480,15 +473,15 @@ Hex* Unit::PlaceAtHex(std::uint32_t hexWord, bool carriedAlong, std::uint8_t lef
     a.relation = RelationOnArrival(*owner, hex->ownerSlot);
     const std::uint8_t accessSet = std::min<std::uint8_t>(movementType, kAccessSets - 1);
     a.standing = hex->ownerSlot == owner->slotIndex || movementType == kUnboundMovement ||
-                 ((s.policyFlags & kPolicyUseAccess) && s.accessSets[accessSet].Has(hex->ownerSlot));
+                 ((s.policyFlags & kPolicyUseGrantedAccess) && s.accessSets[accessSet].Has(hex->ownerSlot));
     a.legal = s.accessSets[accessSet].Has(hex->ownerSlot);
-    if (a.legal) unitFlags &= ~kUnitRightOfPassage;
+    if (a.legal) unitFlags &= ~kUnitIgnoresAccess;
     a.capturer = owner->slotIndex;
     FightForAlly(a);
 
     // Rights on the hex, then (trespassers only) capture or withdrawal.
     if (a.legal) {
-        if (a.relation == kRelationSelf && !(unitFlags & kUnitMoving) && !(confirmedOrder.orderWord & kOrderWordSettlesHex)) {
+        if (a.relation == kRelationSelf && !(unitFlags & kUnitInMotion) && !(confirmedOrder.orderWord & kOrderWordSettlesHex)) {
             if (c->classFlags & F::engineer) hex->hexFlags |= Hex::kPassageEngineer;
             if (c->classFlags & F::marksPassage) hex->hexFlags |= Hex::kPassageMarked;
         }
@@ -501,7 +494,7 @@ Hex* Unit::PlaceAtHex(std::uint32_t hexWord, bool carriedAlong, std::uint8_t lef
     AdoptCarrier(a);
     DelayInCrowd(a);
 
-    if (!(unitFlags & (kUnitRightOfPassage | kUnitRetreating))) {
+    if (!(unitFlags & (kUnitIgnoresAccess | kUnitNeverExempt))) {
         if (!HoldGround(a)) return nullptr;
         WakeCarried(world, *this);
     }

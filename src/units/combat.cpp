@@ -36,8 +36,6 @@ constexpr std::uint8_t kSubmarineCategory = 3;
 constexpr std::uint8_t kUnboundKind = 8;  // class kind that moves as movement type 3
 
 // Unit::unitFlags of the air engagement.
-constexpr std::uint32_t kUnitDogfighting = 0x80;     // a type-5 attacker met a fighter not yet attacking
-constexpr std::uint32_t kUnitAirEngaged = 0x80000;  // flies an attack on air-combat figures
 // UnitOrder::orderWord.
 constexpr std::uint32_t kKeepEngagement = 0x200;
 constexpr std::uint32_t kEngagementBits = 0xFF00;

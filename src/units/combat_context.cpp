@@ -26,7 +26,6 @@ using TFlag = TerrainType::TerrainFlag;
 
 constexpr std::uint8_t kAirCategory = 1;
 constexpr std::uint32_t kAttackedBit = 0x8000;      // UnitOrder::orderWord: the unit has attacked
-constexpr std::uint32_t kUnitInMotion = 0x100;       // Unit::unitFlags
 constexpr std::uint32_t kHalvedWhileMoving = 0x40000000;  // UnitClass::classFlags
 // Unit::unitFlags bits that pair with terrain specialities; 0x10 is the shelter speciality.
 constexpr std::uint32_t kShelterSpeciality = 0x10;

@@ -41,8 +41,6 @@ constexpr std::uint8_t kNavyCategory = 2;
 constexpr std::uint8_t kBomberType = 1;  // UnitClass::unitType that takes bombardment and fire apart
 
 // Unit::unitFlags of the air engagement (see the engagement).
-constexpr std::uint32_t kUnitDogfighting = 0x80;
-constexpr std::uint32_t kUnitAirEngaged = 0x80000;
 
 constexpr int kStackedWithoutPenalty = 7;
 constexpr int kRetreatToleranceOption = 8;

@@ -37,9 +37,6 @@ using F2 = UnitClass::ClassFlag2;
 constexpr std::uint32_t kPolicyProtectsIndustry = 0x10;   // output facilities of marked products keep more
 constexpr std::uint32_t kPolicyKeepsConquests = 0x8000;   // a puppet keeps what it takes
 // Unit::unitFlags bits read here.
-constexpr std::uint32_t kUnitIgnoresTrespass = 0x400000;
-constexpr std::uint32_t kUnitNeverCounted = 0x40000;
-constexpr std::uint32_t kUnitExempt = 0x100;              // sets no passage bit
 constexpr std::uint32_t kUnit2CaptureCleared = 0x8;
 // Order bits: a unit standing down from combat (option bit) unless held in place (word bit).
 constexpr std::uint32_t kOptionWithdrawn = 0x4000;
@@ -163,7 +160,7 @@ bool IsHostileAt(const World& world, std::uint8_t u, std::int32_t unitHex, std::
         };
         hostile = AtWar(r, u) || atWarWithU(h) || (n != h && atWarWithU(n)) || sidesWith(m) || sidesWith(mm);
         if (!hostile && trespasser && (r->confirmedState.policyFlags & kPolicyHostileToTrespassers) &&
-            !(trespasser->unitFlags & kUnitIgnoresTrespass)) {
+            !(trespasser->unitFlags & kUnitIgnoresAccess)) {
             for (const std::uint8_t x : {m, mm}) {
                 if (x == 0 || at.ownerSlot == u || trespasser->movementType == kUnboundMovement) continue;
                 if (!(RelationClassOf(*r, x) & (kRelationSelf | kRelationAllied)) &&
@@ -189,7 +186,7 @@ bool IsHostileDefender(const World& world, const Unit& unit, std::int32_t unitHe
     if (!IsHostileAt(world, unit.ownerSlot, unitHex, attacker, targetHex, clauses.trespass ? &unit : nullptr))
         return false;
     if (clauses.ableToFight && !IsAbleToFight(world, unit, *c, unitHex)) return false;
-    return !(unit.unitFlags & kUnitNeverCounted);
+    return !(unit.unitFlags & kUnitNeverExempt);
 }
 
 bool IsOwnerDefender(const World& world, const Unit& unit, std::int32_t unitHex, std::int32_t targetHex,
@@ -205,7 +202,7 @@ bool IsOwnerDefender(const World& world, const Unit& unit, std::int32_t unitHex,
         if (!seen) return false;
     }
     if (clauses.ableToFight && !IsAbleToFight(world, unit, *c, unitHex)) return false;
-    return !(unit.unitFlags & kUnitNeverCounted);
+    return !(unit.unitFlags & kUnitNeverExempt);
 }
 
 bool IsHexDefended(const World& world, std::int32_t targetHex, std::uint8_t attacker, DefenderClauses clauses) {
@@ -242,7 +239,7 @@ void Hex::RecomputePassageBits() {
                     bits |= kPassageLent;
                 continue;
             }
-            if (unit->unitFlags & kUnitExempt) continue;
+            if (unit->unitFlags & kUnitInMotion) continue;
             if (c->classFlags & F::engineer) bits |= kPassageEngineer;
             if ((c->classFlags & F::marksPassageLent) && (unit->confirmedOrder.orderWord & kOrderWordLendsPassage))
                 bits |= kPassageLent;

@@ -33,9 +33,7 @@ constexpr std::uint8_t kNavyCategory = 2;
 
 // Unit::unitFlags.
 constexpr std::uint32_t kGoesAnywhere = 0x20;          // may be sent to any hex as it stands
-constexpr std::uint32_t kHomeIsCarrier = 0x1000000;    // the home is the ship in targetUnit
-constexpr std::uint32_t kHomeIsTanker = 0x20000000;    // the home is the tanker in targetUnit
-constexpr std::uint32_t kHomeIsUnit = kHomeIsCarrier | kHomeIsTanker;
+constexpr std::uint32_t kHomeIsUnit = kUnitHomeIsCarrier | kUnitHomeIsTanker;
 // Unit::unitFlags2: the return attempts, and the flag that keeps the ordered route's place.
 constexpr std::uint32_t kReturnOrdered = 0x100;
 constexpr std::uint32_t kReturnAskedAgain = 0x2000;
@@ -209,7 +207,7 @@ void ConsiderCarriers(World& world, Unit& unit, const UnitClass& own) {
     if (!best || (order.homeHex != 0 && bestDistance >= Distance(world, order.homeHex, here))) return;
     order.homeHex = best->PackedPosition();
     order.targetUnit = UnitHandle::Of(best);
-    unit.unitFlags |= kHomeIsCarrier;
+    unit.unitFlags |= kUnitHomeIsCarrier;
 }
 
 // The best airborne tanker with fuel for the unit: the nearest, one behind the unit counting
@@ -243,7 +241,7 @@ void ConsiderTankers(World& world, Unit& unit, const UnitClass& own) {
     UnitOrder& order = unit.confirmedOrder;
     if (!best || (order.homeHex != 0 && bestDistance >= Distance(world, order.homeHex, here))) return;
     order.homeHex = best->PackedPosition();
-    unit.unitFlags |= kHomeIsTanker;
+    unit.unitFlags |= kUnitHomeIsTanker;
     order.targetUnit = UnitHandle::Of(best);
 }
 
@@ -382,7 +380,7 @@ std::uint32_t Unit::ReturnToBase(bool ownBasesOnly, bool forceSearch, std::uint8
                 const UnitClass* c = UnitClassOf(*u);
                 if (u->queueIndex != kNavyCategory || !c || !(c->classFlags & deck) || u->ownerSlot != ownerSlot)
                     continue;
-                unitFlags |= kHomeIsCarrier;
+                unitFlags |= kUnitHomeIsCarrier;
                 order.homeHex = destination;
                 order.targetUnit = UnitHandle::Of(u);
                 return destination;

@@ -16,7 +16,6 @@ namespace {
 constexpr std::uint8_t kAirCategory = 1;
 constexpr std::uint8_t kArmyCategory = 0;
 constexpr std::uint8_t kSpeedCappedKind = 20;   // never faster than its normal speed
-constexpr std::uint32_t kAirEngaged = 0x80000;  // Unit::unitFlags
 constexpr int kArmyFuelEffect = 13;             // techEffects entry: army fuel consumption
 constexpr float kClassSpeedScale = 12.0f;
 constexpr float kFastClassSpeed = 12000.0f;     // above it the gain in speed is damped
@@ -88,7 +87,7 @@ bool SetStillUnlessMobile(const World& world, Unit& unit, const UnitClass& c) {
 void ApplySpeedFactor(const World& world, Unit& unit, const UnitClass& c, float s) {
     const float hexScale = float(world.mapHeader.hexScale);
     const float classSpeed = float(c.speed);
-    if (c.group == kHoveringGroup && (unit.unitFlags & kAirEngaged)) s = std::min(s, 0.5f);
+    if (c.group == kHoveringGroup && (unit.unitFlags & kUnitAirEngaged)) s = std::min(s, 0.5f);
 
     const float d = classSpeed * kClassSpeedScale;
     const float g = d > kFastClassSpeed ? std::sqrt(kFastClassSpeed / d) : 1.0f;
@@ -100,7 +99,7 @@ void ApplySpeedFactor(const World& world, Unit& unit, const UnitClass& c, float 
     unit.moveRateRatio = unit.moveRate / m;
 
     float factor = s > 1.0f ? s : 1.0f;
-    if ((unit.unitFlags & kAirEngaged) && !c.IsMissile()) factor = factor * 1.5f;
+    if ((unit.unitFlags & kUnitAirEngaged) && !c.IsMissile()) factor = factor * 1.5f;
     if (unit.movementType == kSeaMovement) factor = factor * 0.6f;
     unit.speedFactor = factor;
 

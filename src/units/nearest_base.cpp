@@ -31,7 +31,6 @@ constexpr std::int32_t kFloodBudget = 4920;
 constexpr std::uint32_t kNoDistance = 0x7FFFFFFF;
 
 // A unit flag that lets the unit go anywhere its region is not held back by a truce.
-constexpr std::uint32_t kUnitGoesAnywhere = 0x400000;
 // Policy bit: the troop transports and landing craft may enter every region.
 constexpr std::uint32_t kPolicyTransportsEverywhere = 0x10000;
 constexpr std::uint32_t kTroopTransportClass = 20301;
@@ -255,7 +254,7 @@ void Unit::FindNearestBase(std::uint32_t* out, std::uint32_t start, std::int32_t
         SlotSet access{};
         if (owner) {
             const bool transport = unitClass == kTroopTransportClass || unitClass == kLandingCraftClass;
-            const bool everywhere = (unitFlags & kUnitGoesAnywhere) ||
+            const bool everywhere = (unitFlags & kUnitIgnoresAccess) ||
                                     (transport && (owner->confirmedState.policyFlags & kPolicyTransportsEverywhere));
             access = *owner->RebuildMovementAccess(0, startOwner, everywhere ? 1 : 0);
         }

@@ -24,9 +24,6 @@ constexpr std::uint32_t kInProduction = 0x80000000u;  // counted at its complex 
 constexpr std::uint32_t kWorkHeld = 0x40000000u;
 constexpr std::uint32_t kStoodDown = 0x20000000u;
 // Unit::unitFlags.
-constexpr std::uint32_t kHomeIsCarrier = 0x1000000;
-constexpr std::uint32_t kHomeIsCarrierBits = 0x1100000;  // with the landed bit
-constexpr std::uint32_t kHomeIsTanker = 0x20000000;
 // Unit::unitFlags3.
 constexpr std::uint32_t kMovingFlags3 = 0x100;
 
@@ -101,8 +98,8 @@ void Unit::SetTargetUnit(bool confirmed, Unit* unit) {
         order.targetUnit = UnitHandle::Of(unit);
         if (!confirmed) return;
         // A new target ends a home on a carrier or a tanker.
-        if (unitFlags & kHomeIsCarrier) unitFlags &= ~kHomeIsCarrierBits;
-        if (unitFlags & kHomeIsTanker) unitFlags &= ~kHomeIsTanker;
+        if (unitFlags & kUnitHomeIsCarrier) unitFlags &= ~(kUnitHomeIsCarrier | kUnitLanded);
+        if (unitFlags & kUnitHomeIsTanker) unitFlags &= ~kUnitHomeIsTanker;
     });
 }
 

@@ -19,7 +19,6 @@ struct UnitClass;
 class World;
 
 // Bits of Unit::unitFlags that pace the update (with the quiet flag kUnitUpdatedThisMinute).
-inline constexpr std::uint32_t kUnitInMotion = 0x100;           // turned or moved this minute: delay 0
 inline constexpr std::uint32_t kUnitLoadingGoesOn = 0x8000000;  // loading next minute: delay 0
 inline constexpr std::uint32_t kUnitDisperses = 0x10000000;     // the stack dispersal runs
 

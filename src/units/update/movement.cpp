@@ -41,8 +41,6 @@ constexpr float kTwoPi = 6.28318531f;
 constexpr float kTurnPerMinute = 0.10471976f;  // six degrees
 constexpr float kAngleTolerance = 0.001f;
 // Unit::unitFlags.
-constexpr std::uint32_t kUnitTrackedVehicle = 0x80000;  // unit types 4 and 5 fight as type 3
-constexpr std::uint32_t kUnitHeavyVehicle = 0x80;       // unit type 5 fights as type 4
 constexpr std::uint32_t kUnitStepBlocked = 0x80000000u;
 // UnitOrder::orderFlags.
 constexpr std::uint32_t kOrderFlagOutOfFuel = 0x2;
@@ -90,8 +88,8 @@ bool IsLiveAndActive(const Unit& u) { return !IsDestroyed(u) && u.classId != 0 &
 // The unit type by which enemies in the hex ahead are judged able to fight the mover.
 int ContactTargetType(const Unit& unit, const UnitClass& c) {
     int t = c.unitType;
-    if ((t == 4 || t == 5) && (unit.unitFlags & kUnitTrackedVehicle)) t = 3;
-    if (t == 5 && (unit.unitFlags & kUnitHeavyVehicle)) t = 4;
+    if ((t == 4 || t == 5) && (unit.unitFlags & kUnitAirEngaged)) t = 3;
+    if (t == 5 && (unit.unitFlags & kUnitDogfighting)) t = 4;
     return t;
 }
 
