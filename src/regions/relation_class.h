@@ -24,6 +24,14 @@ inline std::uint32_t RelationClassOf(const Region& region, std::uint8_t slot) {
     return kRelationOther;
 }
 
+// The same class with an alliance winning over a war (the reading of a unit arriving on a hex).
+inline std::uint32_t RelationClassAlliedFirst(const Region& region, std::uint8_t slot) {
+    if (slot == region.slotIndex) return kRelationSelf;
+    if (region.confirmedState.alliedSet.Has(slot)) return kRelationAllied;
+    if (region.confirmedState.atWarSet.Has(slot)) return kRelationAtWar;
+    return kRelationOther;
+}
+
 // Whether `mask` admits `slot` as seen from `region` (kRelationFriends: or `slot` is a friend).
 inline bool RelationAdmits(const Region& region, std::uint8_t slot, std::uint32_t mask) {
     if (RelationClassOf(region, slot) & mask) return true;

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "regions/region.h"
+#include "regions/relation_class.h"
 #include "regions/research.h"
 #include "sim/scenario_actions_map.h"
 #include "sim/scenario_event.h"
@@ -29,7 +30,6 @@ constexpr float kSpreadUnit = 0.0001f;
 constexpr std::uint32_t kSpreadSeedRange = 10000;
 constexpr int kCabinetSeatCount = 6;
 constexpr int kSocialCategories = 8;
-constexpr std::uint32_t kFriendMaskBit = 0x10;
 constexpr std::uint32_t kResearchEnded = ResearchProject::cancelledFlag | ResearchProject::completedFlag;
 
 // Sphere levels that count with their neighbour: the lowest counts with 1, the highest with 3.
@@ -131,15 +131,7 @@ bool RegionFigures(const Condition& c) {
 bool HexOwner(const Condition& c) {
     const Hex* hex = ScenarioEventHex(c.world, c.p2, c.p3);
     if (!hex) return false;
-    const int owner = hex->ownerSlot;
-    const RegionState& state = c.subject.confirmedState;
-    std::int32_t code = 4;
-    if (owner == c.subject.slotIndex) code = 1;
-    else if (state.atWarSet.Has(owner)) code = 8;
-    else if (state.alliedSet.Has(owner)) code = 2;
-    const std::int32_t mask = c.p1 == 0 ? 1 : c.p1;
-    if (mask & code) return true;
-    return (mask & kFriendMaskBit) && state.treatySets[kTreatyFriend].Has(owner);
+    return RelationAdmits(c.subject, hex->ownerSlot, c.p1 == 0 ? kRelationSelf : std::uint32_t(c.p1));
 }
 
 bool LeadsOrFollows(const Region& subject, int leaderSlot) {

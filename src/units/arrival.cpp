@@ -73,15 +73,6 @@ constexpr std::uint32_t kCrowdedHexDelay = 30;
 // News to the owner of a hex entered by a unit of a region it does not go to war with.
 constexpr std::uint32_t kNewsIntruder = 127;
 
-// The relation of the unit's owner toward a slot on arrival: itself, allied (which wins over a
-// war), at war, else neutral, as mask codes.
-std::uint32_t RelationOnArrival(const Region& region, std::uint8_t slot) {
-    if (slot == region.slotIndex) return kRelationSelf;
-    if (region.confirmedState.alliedSet.Has(slot)) return kRelationAllied;
-    if (region.confirmedState.atWarSet.Has(slot)) return kRelationAtWar;
-    return kRelationOther;
-}
-
 bool IsLiveAndActive(const Unit& u) { return !IsDestroyed(u) && u.classId != 0 && IsActive(u); }
 
 // A unit of the chain that may hold the hex against `region`'s unit: no facility, not covert,
@@ -108,7 +99,7 @@ bool HostileNeighbour(World& world, const Region& region, HexCoord at, std::uint
         if (!hex) continue;
         const bool found = HexHoldsDefender(world, *hex, [&](const Unit& u) {
             return region.IsUnitHostileAt(u, at.Packed(), n.Packed()) ||
-                   (RelationOnArrival(region, u.ownerSlot) & mask) != 0;
+                   (RelationClassAlliedFirst(region, u.ownerSlot) & mask) != 0;
         });
         if (found) return true;
     }
@@ -238,7 +229,7 @@ bool Trespass(Arrival& a) {
         if (!seen && !a.mayCapture) return true;
         if (a.services.ReactToAttack(*hexOwner, a.owner.slotIndex, a.movementType) == 0)
             a.services.PostIntruderNews(*hexOwner, a.movementType, a.owner.slotIndex, a.at.Packed());
-        a.relation = RelationOnArrival(a.owner, a.hex.ownerSlot);
+        a.relation = RelationClassAlliedFirst(a.owner, a.hex.ownerSlot);
     }
     if (seen) {
         if (!(a.unit.unitFlags2 & kUnit2IntrusionReported) &&
@@ -470,7 +461,7 @@ Hex* Unit::PlaceAtHex(std::uint32_t hexWord, bool carriedAlong, std::uint8_t lef
     Arrival a{world, services, *this, *c, *owner, *hex, at, movementType, leftOwner, leftSide};
     const RegionState& s = owner->confirmedState;
     a.mayCapture = IsFightingUnit() && !(owner->regionFlags & kRegionNoCapitalLand);
-    a.relation = RelationOnArrival(*owner, hex->ownerSlot);
+    a.relation = RelationClassAlliedFirst(*owner, hex->ownerSlot);
     const std::uint8_t accessSet = std::min<std::uint8_t>(movementType, kAccessSets - 1);
     a.standing = hex->ownerSlot == owner->slotIndex || movementType == kUnboundMovement ||
                  ((s.policyFlags & kPolicyUseGrantedAccess) && s.accessSets[accessSet].Has(hex->ownerSlot));
