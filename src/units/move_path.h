@@ -64,6 +64,8 @@ struct MovePath {
                           bool storedFromEnd);
     // The same for the path finder's result (after a search that returned 1).
     void TakeSearchResult(const HexPathFinder& search);
+    // The hex the path ends at: its start while it runs back toward it, else its destination.
+    std::uint32_t GetDestination() const { return (pathFlags & kReturning) ? from : to; }
     // The step bytes, null when the path has none.
     std::uint8_t* Steps() const;
 };

@@ -6,6 +6,7 @@
 #include "sim/command_services.h"
 #include "sim/visibility.h"
 #include "units/unit.h"
+#include "units/update/engagement.h"
 #include "units/update/minute_update.h"
 #include "world/hex.h"
 #include "world/world.h"
@@ -25,6 +26,12 @@ void Unit::ChangeOwner(std::uint8_t, std::uint8_t, std::uint32_t) { LogPendingOn
 void Unit::ReturnToReserve() { LogPendingOnce("Unit::ReturnToReserve"); }
 void Unit::UnloadCargoUnit(Unit*) { LogPendingOnce("Unit::UnloadCargoUnit"); }
 void Unit::GiveStrengthToRegion(std::uint8_t, std::int32_t) { LogPendingOnce("Unit::GiveStrengthToRegion"); }
+std::int32_t Unit::RelocateToHomeBase() {
+    LogPendingOnce("Unit::RelocateToHomeBase");
+    return 0;
+}
+void Unit::Disband(std::uint32_t) { LogPendingOnce("Unit::Disband"); }
+void Unit::SeekMissionTarget(const SlotSet*) { LogPendingOnce("Unit::SeekMissionTarget"); }
 
 // Unloading, and the links a destroyed facility leaves behind.
 void Unit::UnloadAllCargo(std::int32_t) { LogPendingOnce("Unit::UnloadAllCargo"); }
@@ -108,6 +115,10 @@ void RunCovertAndVisibility(MinuteUpdateContext&) {
 void EndMainBlock(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "EndMainBlock");
+}
+void RunWideAreaSearch(MinuteUpdateContext&, EngagementState&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunWideAreaSearch");
 }
 void RunSpottingRefresh(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};

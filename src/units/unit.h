@@ -304,6 +304,18 @@ struct Unit : ListNode {
     // Moves the unit's strength (all of it when its mission count is 255) into its region's reserve
     // unit of the same class and ends its mission.
     void ReturnToReserve();
+    // A unit standing at a base of its kind on its owner's ground (a ship also at its home port up
+    // to one hex away) enters the reserve there; 1 when it did, 0 when nothing was done or the
+    // unit did not survive.
+    std::int32_t RelocateToHomeBase();
+    // Takes the unit out of play without a fight: its stocks and manpower go back to its region
+    // and its worth as goods (`sell` 0) or as money (else); the owner is told and the unit ends
+    // destroyed.
+    void Disband(std::uint32_t sell);
+    // The automatic mission of an idle fit land or sea unit: scores its six neighbouring hexes and
+    // orders a move into the best one. `accessMask`: the owner's access for the unit's movement
+    // type, or null.
+    void SeekMissionTarget(const SlotSet* accessMask);
     // A stock unit (aircraft on a carrier or base, missiles in a launcher) launches up to `maxCount`
     // pieces at its target as a new unit on the carrier's hex (units/sortie.cpp). The pieces
     // launched; 0 when the strike was refused or cancelled.

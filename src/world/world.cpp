@@ -179,6 +179,7 @@ void World::Reset() {
     picNums = nullptr;
 
     simulation.Reset();
+    unitActivity = {};
     unitReferencesHoldSaveKeys = false;
     // A load reads the tech effects (a city's class) before it computes them: the last world's
     // must not be what it reads.

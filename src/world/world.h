@@ -13,6 +13,7 @@
 #include "regions/trade_item.h"
 #include "shell/lobby_settings.h"
 #include "shell/player_slot.h"
+#include "units/unit_activity.h"
 #include "world/containers.h"
 #include "world/data_tables.h"
 #include "world/game_setup.h"
@@ -300,6 +301,7 @@ public:
     Unit* regionTransports[kRegionSlots] = {};
     Region* viewedRegion = nullptr;
     std::uint32_t movingUnitsInView = 0;     // display only
+    UnitActivityCounts unitActivity;         // machine-local counts for summaries, off the hash
     char saveNameBuffer[100] = {};
 
     // Lookups by id (world/lookups.cpp) and their one-entry caches, cleared with the game. The

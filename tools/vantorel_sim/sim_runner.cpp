@@ -805,6 +805,23 @@ void PrintRunSummary(std::ostream& out) {
             << " submarine=" << live[3] << " owned_hexes=" << hexes << "\n";
     }
     out << "hexes_captured: " << TheCountingArrivals().hexesCaptured << "\n";
+    // What the units did over the run.
+    const UnitActivityCounts& did = world.unitActivity;
+    out << "units_moved_in_and_out: unloaded=" << did.unitsUnloaded << " entered_reserve=" << did.unitsEnteredReserve
+        << " lost_stranded=" << did.unitsLostStranded << " trespassers_ordered_out=" << did.trespassersOrderedOut
+        << "\n";
+    out << "missions: missiles_spent=" << did.missilesSpent << " aircraft_attacks=" << did.aircraftAttacks
+        << " aircraft_landed=" << did.aircraftLanded << "\n";
+    out << "engagements: nearby=" << did.attacksNearby << " mission_hex=" << did.attacksMissionHex
+        << " contact_hex=" << did.attacksContactHex << " wide_area_targets=" << did.wideAreaTargetsFound
+        << " missiles_launched_on_orders=" << did.missilesLaunchedOnOrders
+        << " missiles_intercepted=" << did.missilesIntercepted << " convoy_raids=" << did.convoyRaids << "\n";
+    char reinforced[32];
+    std::snprintf(reinforced, sizeof reinforced, "%.2f", did.strengthReinforced);
+    out << "logistics: missiles_loaded=" << did.missilesLoaded << " units_resupplied=" << did.unitsResupplied
+        << " strength_reinforced=" << reinforced << " automatic_moves=" << did.automaticMoves
+        << " support_events=" << did.supportEventsPosted << " owner_changes=" << did.ownerChanges
+        << " units_disbanded=" << did.unitsDisbanded << " units_built=" << did.unitsBuilt << "\n";
     const OfferTally& offers = TheOfferTally();
     for (std::int32_t slot = 0; slot <= last; ++slot) {
         const auto count = [slot](const std::map<int, std::int64_t>& m) {

@@ -1,0 +1,38 @@
+// What the units did over a run, counted for the headless runner's summary and the statistics
+// screens. Machine-local: the simulation only adds to it, never reads it, and it stays off the
+// world hash.
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+struct UnitActivityCounts {
+    // Unloading, early checks, mission step.
+    std::int64_t unitsUnloaded = 0;           // units put out of a carrier
+    std::int64_t unitsEnteredReserve = 0;     // units that went back into the reserve
+    std::int64_t unitsLostStranded = 0;       // units lost in the early checks (stranded)
+    std::int64_t trespassersOrderedOut = 0;   // units ordered off ground they may not stand on
+    std::int64_t missilesSpent = 0;           // missiles that reached their target and exploded
+    std::int64_t aircraftAttacks = 0;         // mission attacks made by aircraft
+    std::int64_t aircraftLanded = 0;          // aircraft that landed at the end of a flight
+    // Engagement, search, spotting, interception.
+    std::int64_t attacksNearby = 0;           // ring search of the own and neighbouring hexes
+    std::int64_t attacksMissionHex = 0;       // attacks on the mission target hex
+    std::int64_t attacksContactHex = 0;       // attacks at the contact hex
+    std::int64_t wideAreaTargetsFound = 0;    // targets recorded by the wide-area search
+    std::int64_t missilesLaunchedOnOrders = 0;  // carried missiles launched on standing orders
+    std::int64_t missilesIntercepted = 0;
+    std::int64_t convoyRaids = 0;
+    // Logistics and the life cycle.
+    std::int64_t missilesLoaded = 0;          // missiles loaded into carriers
+    std::int64_t unitsResupplied = 0;
+    double strengthReinforced = 0.0;
+    std::int64_t automaticMoves = 0;          // moves ordered by the automatic missions
+    std::int64_t supportEventsPosted = 0;
+    std::int64_t ownerChanges = 0;
+    std::int64_t unitsDisbanded = 0;
+    std::int64_t unitsBuilt = 0;
+};
+
+}  // namespace vt

@@ -1,0 +1,26 @@
+// The engagement phase of the minute update (RunEngagement): the values its steps share, and the
+// wide-area search that ends its ring-search path.
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+struct MinuteUpdateContext;
+
+struct EngagementState {
+    float reaches[4] = {};             // weapon reach against categories 0..3, widened
+    float reach = 0.0f;                // the largest of the four
+    bool airEngagedAtStart = false;    // kUnitAirEngaged before the phase cleared it
+    bool launched = false;             // a carried missile was launched this minute
+    bool ownHexOnly = false;           // the order's option bit 0x800
+    bool engaged = false;              // an attack took place
+};
+
+// The wide-area search: every few minutes, over the active units of the other regions within the
+// unit's reach, the most rewarding hostile unit becomes the unit's recorded target (confirmed
+// order's parameter and mission target); no shot is fired. Runs after the ring search, the
+// ordered target and the mission target hex have engaged nothing.
+void RunWideAreaSearch(MinuteUpdateContext& context, EngagementState& state);
+
+}  // namespace vt

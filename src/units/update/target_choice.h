@@ -1,0 +1,43 @@
+// The target rules that every search of a hostile unit shares: the ring search around a unit, the
+// engagement at its contact hex, the wide-area search, the automatic missions and the searches of
+// facilities and carried missiles. Each rule is written here once.
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+struct Unit;
+
+// A value divided by a defence value. A defence value that is not above 0 (0, negative or not a
+// number) gives 0: a search candidate with it scores 0 and is never chosen (nor a tie), and in a
+// sum of such quotients it adds nothing while its unit still counts. Every machine of a network
+// game treats it alike.
+inline float AttackQuotient(float value, float defence) { return defence > 0.0f ? value / defence : 0.0f; }
+
+// The column of the attacker's attack values that a shot at `target` uses: the target's class's
+// unit type, except 0 for an aircraft on the ground, 3 for type 4 or 5 engaged in the air
+// (kUnitAirEngaged) and 4 for type 5 that is dogfighting (kUnitDogfighting without
+// kUnitAirEngaged).
+std::int32_t TargetAttackColumn(const Unit& target);
+
+// Whether `target` is only a minor target for an attacker of movement type `attackerMovementType`:
+// of the attacker's movement type, neither an aircraft nor a submarine, and harmless (a class that
+// never stands fast, short of supplies for one attack, no attack value against types 0 and 1, or
+// kUnitNeverExempt). Every other target with a score is a threat.
+bool IsMinorTarget(const Unit& target, std::uint8_t attackerMovementType);
+
+// The best threat and the best minor target of a search: a candidate replaces the best of its
+// group when its score is greater, or equal with a smaller unit id. Scores of 0 or less never
+// take part. The threat wins when there is one.
+struct TargetRanking {
+    Unit* bestThreat = nullptr;
+    float threatScore = 0.0f;
+    Unit* bestMinor = nullptr;
+    float minorScore = 0.0f;
+
+    void Offer(Unit& candidate, float score, bool minor);
+    Unit* Chosen() const { return bestThreat ? bestThreat : bestMinor; }
+};
+
+}  // namespace vt
