@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/combat_fixture.h"
+#include "support/minute_update_context.h"
 #include "units/combat_context.h"
 #include "units/hex_chain.h"
 #include "units/update/engagement.h"
@@ -36,19 +37,7 @@ protected:
         return Fighting(id, classId, x, y, 2, strength);
     }
 
-    MinuteUpdateContext Context(Unit& u) {
-        MinuteUpdateContext c;
-        c.unit = &u;
-        c.unitClass = &world().unitClasses[u.classId];
-        c.ownHex = &HexAtXY(u.x, u.y);
-        c.baseHex = c.ownHex;
-        c.owner = world().RegionAtSlot(u.ownerSlot);
-        c.movementType = u.movementType;
-        c.movementClass = c.unitClass->group;
-        c.ownHexPassable = true;
-        c.minutes = 1;
-        return c;
-    }
+    MinuteUpdateContext Context(Unit& u) { return PhaseContext(world(), u); }
 
     // Runs the engagement phase now (its countdown and reload run out) and returns the unit it
     // attacked, null for none.
