@@ -192,6 +192,26 @@ TEST_F(EngagementPhaseTest, UnitsThatNeverSearch) {
     EXPECT_EQ(u->scanMinutes, 255);
 }
 
+TEST_F(EngagementPhaseTest, AHoveringAircraftThatFiredHoldsWhereItIsUnlessItsMissionMovesIt) {
+    struct Case {
+        std::uint32_t missionBits;
+        bool holds;
+    };
+    int x = 3;
+    for (const Case& c : {Case{0, true}, Case{0x10000, false}}) {
+        Unit* helicopter = Attacker(std::uint32_t(x), kHelicopterClass, x, 2);
+        helicopter->unitFlags |= kUnitLanded;
+        helicopter->confirmedOrder.orderWord |= 0x8000 | c.missionBits;
+        helicopter->shortCountdown = 2;  // the phase itself does not run
+        MinuteUpdateContext ctx = Context(*helicopter);
+        RunEngagement(ctx);
+        EXPECT_TRUE(ctx.engageFlag8000AtStart);
+        EXPECT_EQ(helicopter->unitFlags & kUnitLanded, 0u);
+        EXPECT_EQ(helicopter->pendingOrder.destination == HexCoord(std::uint16_t(x), 2), c.holds) << c.missionBits;
+        x += 2;
+    }
+}
+
 TEST_F(EngagementPhaseTest, ContactHexFightsOnlyTheOwnCategoryWithAWeaponThatReachesIt) {
     struct Case {
         const char* name;
