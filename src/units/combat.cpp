@@ -13,6 +13,7 @@
 #include "units/direction_rules.h"
 #include "units/hex_chain.h"
 #include "units/movement_rate.h"
+#include "units/order_reset.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/float_convert.h"
@@ -38,7 +39,6 @@ constexpr std::uint8_t kUnboundKind = 8;  // class kind that moves as movement t
 // Unit::unitFlags of the air engagement.
 // UnitOrder::orderWord.
 constexpr std::uint32_t kKeepEngagement = 0x200;
-constexpr std::uint32_t kEngagementBits = 0xFF00;
 constexpr std::uint32_t kHasAttacked = 0x8000;
 // World::techEffects entries of the range of area-fire weapons.
 constexpr int kRangeEffect122 = 122;
@@ -60,22 +60,9 @@ float RangeEffect(const World& world, std::uint8_t slot, const UnitClass& c) {
 bool IsTypeFourOrFive(std::uint8_t type) { return type == kFighterType || type == kAttackerType5; }
 
 // The attacker leaves the target: engagement and mission target dropped, unless its order keeps
-// the engagement. The simulation's own order change, so the two copies are brought together.
-void Disengage(Unit& unit) {
-    UnitOrder& order = unit.confirmedOrder;
-    if (order.orderWord & kKeepEngagement) return;
-    unit.engagedHex = 0;
-    unit.linkedUnit = UnitHandle::None();
-    unit.unitFlags &= ~(kUnitDogfighting | kUnitAirEngaged);
-    order.missionTarget = 0;
-    order.missionParameter = UnitHandle::None();
-    order.orderWord &= ~kEngagementBits;
-    if (order.orderWord == 0) order.missionWord = 0;
-    CountConfirmedOrderChange(unit);
-}
-
+// the engagement.
 std::int32_t Refuse(Unit& unit) {
-    Disengage(unit);
+    if (!(unit.confirmedOrder.orderWord & kKeepEngagement)) Disengage(unit);
     return 0;
 }
 

@@ -73,13 +73,6 @@ HexSurvey Survey(const World& world, const MinuteUpdateContext& c, const Hex& he
     return survey;
 }
 
-// The unit gives up its engagement and its mission target: the simulation's own order change.
-void Disengage(Unit& unit) {
-    DropEngagement(unit);
-    ClearMission(unit.confirmedOrder);
-    CountConfirmedOrderChange(unit);
-}
-
 bool IsEngaged(const Unit& unit) {
     return !unit.linkedUnit.IsNone() || unit.engagedHex != 0 || (unit.unitFlags & (kUnitAirEngaged | kUnitDogfighting)) ||
            (unit.confirmedOrder.orderWord & kEngagementBits);
