@@ -11,6 +11,7 @@
 #include "units/update/engagement.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "regions/region.h"
 #include "units/combat_context.h"
