@@ -22,10 +22,8 @@ void LogMinuteUpdatePending(std::atomic<bool>& logged, const char* name) {
 }  // namespace
 
 // What finishing a load asks of the units.
-void Unit::ChangeOwner(std::uint8_t, std::uint8_t, std::uint32_t) { LogPendingOnce("Unit::ChangeOwner"); }
 void Unit::ReturnToReserve() { LogPendingOnce("Unit::ReturnToReserve"); }
 void Unit::UnloadCargoUnit(Unit*) { LogPendingOnce("Unit::UnloadCargoUnit"); }
-void Unit::GiveStrengthToRegion(std::uint8_t, std::int32_t) { LogPendingOnce("Unit::GiveStrengthToRegion"); }
 std::int32_t Unit::RelocateToHomeBase() {
     LogPendingOnce("Unit::RelocateToHomeBase");
     return 0;
