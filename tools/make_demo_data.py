@@ -1238,6 +1238,15 @@ NEWS = [
      "score leads the Reach. Build, trade and keep the peace to earn it.", ["Understood", "", "", ""]),
 ]
 
+# Disbanding and selling units: what the owner is told when a unit is stood down for its goods
+# (465) or sold (85). p1 the unit's class, p2 the class kind (not shown), p3 the sale's money.
+NEWS += [
+    (465, 0x2, 3, 0, 20, [14, 0, 0, 0], "A unit disbanded",
+     "%s disbanded", "Our %s has been disbanded; its stores and equipment return to our stocks.", ["", "", "", ""]),
+    (85, 0x2, 3, 0, 25, [14, 0, 4, 0], "A unit sold",
+     "%s sold", "Our %s has been sold%s for %s.", ["", "", "", ""]),
+]
+
 # Text actions and responses of the templates that carry an offer: text action 20 follows the
 # body with the offer's summary; responses 12 accept, 13 decline, 14 answer in the diplomacy
 # window, 57 accept and accept the sender's later offers unasked. Other templates: text action 1

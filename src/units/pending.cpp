@@ -28,7 +28,6 @@ std::int32_t Unit::RelocateToHomeBase() {
     LogPendingOnce("Unit::RelocateToHomeBase");
     return 0;
 }
-void Unit::Disband(std::uint32_t) { LogPendingOnce("Unit::Disband"); }
 void Unit::SeekMissionTarget(const SlotSet*) { LogPendingOnce("Unit::SeekMissionTarget"); }
 
 // Unloading, and the links a destroyed facility leaves behind.
@@ -121,13 +120,6 @@ void RunWideAreaSearch(MinuteUpdateContext&, EngagementState&) {
 void RunSpottingRefresh(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunSpottingRefresh");
-}
-
-// What the daily facility step and the garrison release ask of the region.
-Unit* Region::BuildAndPlaceUnits(std::uint32_t, std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t, Unit**,
-                                 std::uint32_t) {
-    LogPendingOnce("Region::BuildAndPlaceUnits");
-    return nullptr;
 }
 
 }  // namespace vt

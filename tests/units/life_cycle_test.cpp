@@ -289,5 +289,170 @@ TEST_F(LifeCycleTest, AStrengthTransferMovesWholePointsIntoTheOtherRegionsStock)
     EXPECT_EQ(brennic_->FindQueuedUnit(kMissile, 0, nullptr), made);
 }
 
+// ---- Disbanding ----
+
+TEST_F(LifeCycleTest, DisbandingReturnsManpowerOnlyForActiveUnits) {
+    struct Case {
+        const char* name;
+        bool reserve;
+        float army, army2, reserve2;
+    };
+    const Case cases[] = {
+        {"active", false, 1000.0f, 800.0f, 200.0f},
+        {"active, a small army", false, 150.0f, 0.0f, 200.0f},
+        {"in reserve", true, 1000.0f, 1000.0f, 0.0f},
+    };
+    std::uint32_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        aldmoor_->poptotalarmy = c.army;
+        aldmoor_->popminreserve = 0.0f;
+        Unit* unit = Make(id++, kInfantry, 2, 2, 1, 2.0f, c.reserve);
+        unit->Disband(0);
+        EXPECT_TRUE(IsDestroyed(*unit));
+        EXPECT_FLOAT_EQ(aldmoor_->poptotalarmy, c.army2);
+        EXPECT_FLOAT_EQ(aldmoor_->popminreserve, c.reserve2);
+    }
+    EXPECT_EQ(aldmoor_->activeUnitCounts[0] + aldmoor_->reserveUnitCounts[0], 0);
+    EXPECT_EQ(world().unitActivity.unitsDisbanded, 3);
+}
+
+TEST_F(LifeCycleTest, ADisbandedUnitGivesBackItsStocksAndTheGoodsOfItsStrengthOrTheDefault) {
+    for (const float strength : {2.0f, 0.0f}) {
+        SCOPED_TRACE(strength);
+        for (ProductRecord& p : aldmoor_->productRecords) p.stock = 0.0f;
+        Unit* unit = Make(strength == 0.0f ? 2 : 1, kInfantry, 2, 2, 1, strength);
+        unit->supply = 5.0f;
+        unit->reserveSupplies = 2.0f;
+        unit->fuel = 7.0f;
+        unit->Disband(0);
+        const float s = strength != 0.0f ? strength : 4.0f;
+        const float goods = 0.9f * (1.0f * s + 0.09f);
+        EXPECT_FLOAT_EQ(Stock(aldmoor_, 10), 2.0f + 5.0f + goods);
+        EXPECT_FLOAT_EQ(Stock(aldmoor_, 3), 7.0f);
+        EXPECT_FLOAT_EQ(Stock(aldmoor_, 9), goods);
+        EXPECT_FLOAT_EQ(Stock(aldmoor_, 6), goods);
+        EXPECT_EQ(unit->supply + unit->fuel + unit->reserveSupplies + unit->strength, 0.0f);
+    }
+}
+
+TEST_F(LifeCycleTest, ASoldUnitBringsItsDesignsWorthAndItsGoodsAtTheLowerPrice) {
+    SetYear(2020);
+    UnitClass& plain = world().unitClasses[kPlain];
+    plain.introYear = 60;
+    Unit* unit = Make(1, kPlain, 2, 2, 1, 1.0f);
+    unit->Disband(1);
+    EXPECT_FLOAT_EQ(aldmoor_->treasury, 0.63f);
+
+    plain.availabilityMask = 0xFFFFFFFFu;
+    aldmoor_->treasury = 0.0f;
+    Make(2, kPlain, 2, 2, 1, 1.0f)->Disband(1);
+    EXPECT_FLOAT_EQ(aldmoor_->treasury, 0.504f);
+
+    // The infantry's goods at the lower of the region's and the world's prices.
+    UnitClass& infantry = world().unitClasses[kInfantry];
+    infantry.introYear = 60;
+    aldmoor_->treasury = 0.0f;
+    aldmoor_->productRecords[10].price = 2.0f;
+    world().worldMarket->products[10].wmfullcost = 3.0f;
+    aldmoor_->productRecords[9].price = 5.0f;
+    world().worldMarket->products[9].wmfullcost = 1.0f;
+    aldmoor_->productRecords[6].price = 0.0f;
+    Make(3, kInfantry, 2, 2, 1, 2.0f)->Disband(1);
+    const float g = 2.0f + 0.09f;
+    EXPECT_FLOAT_EQ(aldmoor_->treasury, 0.63f + 0.9f * g * 2.0f + 0.9f * g * 1.0f);
+    EXPECT_FLOAT_EQ(Stock(aldmoor_, 9), 0.0f) << "sold, not given back as goods";
+}
+
+TEST_F(LifeCycleTest, ASalesPriceRisesTenPercentAYearOfServiceAtTheRegionsPriceLevel) {
+    struct Case {
+        const char* name;
+        int year;
+        std::uint8_t designYear;
+        bool facility;
+        int slot;
+        float years;
+    };
+    const Case cases[] = {
+        {"a design of 1995 in 2020", 2020, 95, false, 1, 25.0f},
+        {"a facility of 1980 counts from 1995", 2020, 80, true, 1, 25.0f},
+        {"a design of 1980 counts from 1980", 2020, 80, false, 1, 40.0f},
+        {"a date before the design", 1990, 95, false, 1, 0.0f},
+        {"the world organisation pays at the world price twice", 2020, 95, false, 0, 25.0f},
+    };
+    world().worldMarket->wmrelrate = 1.5f;
+    std::uint32_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetYear(c.year);
+        UnitClass& plain = world().unitClasses[kPlain];
+        plain.introYear = c.designYear;
+        plain.baseCost = 1.0f;
+        plain.classFlags = c.facility ? std::uint32_t(F::facility) : 0u;
+        Region* region = world().RegionAtSlot(c.slot);
+        region->priceLevel = 2.0f;
+        region->treasury = 0.0f;
+        Unit* unit = Make(id++, kPlain, 2, 2, c.slot, 4.0f);  // the default strength
+        unit->Disband(1);
+        const float price = c.slot == 0 ? 1.5f : 2.0f;
+        const float cost = ((0.1f * c.years + 1.0f) * price) * 1.5f * (1.0f * 4.0f + 0.09f);
+        const float v = (cost + 0.9f) * (float(2 * c.designYear) + 20.0f) * 0.005f;
+        EXPECT_FLOAT_EQ(region->treasury, v);
+    }
+}
+
+// ---- Building ----
+
+TEST_F(LifeCycleTest, UnitsBuiltWithoutAHexStandAtTheCapitalOrGoIntoTheReserve) {
+    aldmoor_->confirmedState.SetPackedCapital(P(3, 3));
+    aldmoor_->unitsInProduction = 4;
+    Unit* out[3] = {};
+    Unit* last = aldmoor_->BuildAndPlaceUnits(kInfantry, 3, 0, 0, 1, out, 0);
+    EXPECT_EQ(last, out[2]);
+    for (Unit* unit : out) {
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->PackedPosition(), P(3, 3));
+        EXPECT_TRUE(IsActive(*unit));
+        EXPECT_FALSE(unit->confirmedOrder.orderState & kOrderStateIncomplete);
+        EXPECT_EQ(unit->strength, 4.0f) << "the default strength";
+        EXPECT_FLOAT_EQ(unit->quality, 1.2f);
+        EXPECT_FLOAT_EQ(unit->equipment, 5.0f);
+        EXPECT_TRUE(QueuedIn(*unit, UnitQueueSet::kActive, 1, 0));
+        EXPECT_EQ(std::memcmp(&unit->pendingOrder, &unit->confirmedOrder, sizeof(UnitOrder)), 0);
+    }
+    EXPECT_EQ(FirstUnitOnHex(world(), HexAtXY(3, 3)) != nullptr, true);
+    EXPECT_EQ(aldmoor_->activeUnitCounts[0], 3);
+    EXPECT_EQ(aldmoor_->unitsInProduction, 4) << "finished at once, never counted in production";
+
+    brennic_->confirmedState.SetPackedCapital(0);
+    Unit* held[3] = {};
+    brennic_->BuildAndPlaceUnits(kInfantry, 3, 0, 0, 0, held, 0);
+    for (Unit* unit : held) {
+        ASSERT_NE(unit, nullptr);
+        EXPECT_FALSE(IsActive(*unit));
+        EXPECT_TRUE(QueuedIn(*unit, UnitQueueSet::kReserve, 2, 0));
+    }
+    EXPECT_EQ(brennic_->reserveUnitCounts[0], 3);
+    EXPECT_EQ(brennic_->activeUnitCounts[0], 0);
+    EXPECT_EQ(world().unitActivity.unitsBuilt, 6);
+}
+
+TEST_F(LifeCycleTest, AMissileClassIsBuiltAsOneStockAndTheCommandUnitMarksItsRegion) {
+    Unit* sentinel = reinterpret_cast<Unit*>(0x1);
+    Unit* out[4] = {nullptr, sentinel, sentinel, sentinel};
+    aldmoor_->BuildAndPlaceUnits(kMissile, 4, P(2, 2), 0, 0, out, 0);
+    ASSERT_NE(out[0], nullptr);
+    EXPECT_EQ(out[0]->strength, 4.0f);
+    EXPECT_FALSE(IsActive(*out[0]));
+    EXPECT_EQ(out[1], sentinel);
+    EXPECT_EQ(out[3], sentinel);
+
+    AddClass(kCommandUnitClass, 0, 0);
+    Unit* command = aldmoor_->BuildAndPlaceUnits(kCommandUnitClass, 1, P(2, 2), 1, 0, nullptr, 0);
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(aldmoor_->regionFlags & kRegionOwnsCommandUnit);
+    EXPECT_EQ(aldmoor_->reserveUnitCounts[0], 1);
+}
+
 }  // namespace
 }  // namespace vt
