@@ -1305,6 +1305,14 @@ WAR_EVENTS = [
 ]
 EVENTS = EVENTS + WAR_EVENTS
 
+# Units built at once: a day after the Windward war comes, the Skellan Isles raise two brigades of
+# line infantry at their home base (action 10: p0 the count, p1 2 active with full supplies, p2 and
+# p3 0 the home base; linked to the condition that notices the war). Its own block and id.
+MUSTER_EVENTS = [
+    (30, 242 * DAY, 10, 1001, 106, 0, [2, 2, 0, 0], [0.0] * 4, 0x0, 24, 50),
+]
+EVENTS = EVENTS + MUSTER_EVENTS
+
 EVENT_FLAG_COLUMNS_A = [0x1, 0x2, 0x4, 0x8, 0x10]
 EVENT_FLAG_COLUMNS_B = [0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800]
 EVENT_FLAG_COLUMNS_C = [0x1000, 0x2000, 0x4000]
