@@ -130,8 +130,9 @@ void ChangeSidesCondition(Unit& unit, const Region* from, std::uint8_t newOwnerS
 
 }  // namespace
 
-// keepCondition: #11's disposal of a leaving region's units passes the heir's slot here, so a unit
-// that goes to an heir keeps its condition; defections and stranded reserve units pass 0.
+// keepCondition: the disposal of a leaving region's units (Region::DisposeUnits, through the
+// life-cycle services) passes the heir's slot here, so a unit that goes to an heir keeps its
+// condition; defections, deals and stranded reserve units pass 0.
 void Unit::ChangeOwner(std::uint8_t newOwnerSlot, std::uint8_t keepCondition, std::uint32_t asDeal) {
     World& world = TheWorld();
     Region* to = world.RegionAtSlot(newOwnerSlot);
