@@ -88,10 +88,6 @@ void RunEngagement(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunEngagement");
 }
-void RunResupply(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunResupply");
-}
 void RunMissileReload(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunMissileReload");

@@ -179,6 +179,19 @@ void EmbarkLandUnitsAtSea(World& world, LoadFinishServices& services) {
         if (Unit* unit = handle.get()) EmbarkUnit(world, services, *unit);
 }
 
+float FreeCargoWeight(const Unit& transport, const UnitClass& c) {
+    return c.liftCapacity * transport.strength - CargoWeight(transport, false, true, true);
+}
+
+float SupplyLimit(const Unit& unit, const UnitClass& c) {
+    float limit = c.missileSupplies * unit.strength;
+    if (!IsCarried(unit) && !unit.firstCarried.IsNone() && unit.reserveSupplies == 0.0f) {
+        const float room = FreeCargoWeight(unit, c);
+        if (room < 0.0f) limit = std::max(limit + room, 0.0f);
+    }
+    return limit;
+}
+
 void RebalanceTransportSupplies(World& world, Unit& transport) {
     const UnitClass* c = ClassOf(world, transport);
     if (!c) return;
