@@ -88,10 +88,6 @@ void RunEngagement(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunEngagement");
 }
-void RunMissileReload(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunMissileReload");
-}
 void RunInitiative(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunInitiative");

@@ -196,18 +196,18 @@ void RebalanceTransportSupplies(World& world, Unit& transport) {
     const UnitClass* c = ClassOf(world, transport);
     if (!c) return;
     const float total = transport.reserveSupplies + transport.supply;
-    const float room = c->liftCapacity * transport.strength - CargoWeight(transport, false, true, true);
-    float limit = c->missileSupplies * transport.strength;
-    if (room > 0.0f) limit = limit + room;
-    limit = std::max(limit, 0.0f);
-    transport.supply = std::min(total, limit);
+    const float room = FreeCargoWeight(transport, *c);
+    transport.reserveSupplies = 0.0f;
+    transport.supply = std::min(total, SupplyLimit(transport, *c));
     float rest = total - transport.supply;
-    const float kept = room > 0.0f ? std::min(rest, room) : 0.0f;
-    transport.reserveSupplies = kept;
-    rest = rest - kept;
+    if (rest > 0.0f && room > 0.0f) {
+        transport.reserveSupplies = std::min(rest, room);
+        rest = rest - transport.reserveSupplies;
+    }
     if (rest != 0.0f)
         if (Region* owner = world.RegionAtSlot(transport.ownerSlot))
             owner->productRecords[kSupplyProduct].stock = owner->productRecords[kSupplyProduct].stock + rest;
+    transport.unitFlags &= ~kUnitFullySupplied;
 }
 
 }  // namespace vt

@@ -47,9 +47,10 @@ float FreeCargoWeight(const Unit& transport, const UnitClass& transportClass);
 // by (never below 0).
 float SupplyLimit(const Unit& unit, const UnitClass& unitClass);
 
-// Shares a transport's supplies between its own store (up to its class's store, raised by the
-// cargo room left) and its reserve (up to that room); what does not fit goes to its region's
-// supply stock.
+// Shares a transport's supplies and reserve between its own store (up to its supply limit, lowered
+// by an overloaded hold) and its reserve (up to the cargo room left); what does not fit goes to its
+// region's supply stock, and the transport is no longer fully supplied. The one re-split: boarding,
+// the load finishing and the missile reload all come here.
 void RebalanceTransportSupplies(World& world, Unit& transport);
 
 }  // namespace vt

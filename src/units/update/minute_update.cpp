@@ -113,7 +113,7 @@ bool RunPhases(MinuteUpdateContext& c) {
     c.engageFlag8000AtStart = (unit.confirmedOrder.orderWord & kOrderWordCrowdedStacking) != 0;
     if (unit.shortCountdown == 0) RunEngagement(c);
     if (unit.mediumCountdown == 0) RunResupply(c);
-    if (unit.longCountdown == 0 || (unit.unitFlags & kUnitLoadingGoesOn)) RunMissileReload(c);
+    RunMissileReload(c);  // its entry runs every minute, the loading by its own countdown
     if (unit.longCountdown == 0) {
         RunInitiative(c);
         if (unit.unitFlags & kUnitDisperses) RunStackDispersal(c);

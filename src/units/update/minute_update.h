@@ -98,6 +98,8 @@ void RunMissionStep(MinuteUpdateContext& context);
 // its own condition.
 void RunEngagement(MinuteUpdateContext& context);
 void RunResupply(MinuteUpdateContext& context);
+// Runs every minute of the main block: a switch to selected loading is taken at once, the loading
+// itself when the long countdown has run out or while loading goes on.
 void RunMissileReload(MinuteUpdateContext& context);
 void RunInitiative(MinuteUpdateContext& context);
 void RunStackDispersal(MinuteUpdateContext& context);
