@@ -115,10 +115,9 @@ struct HostilitySides {
 
 // False when nothing about the unit can be hostile: no reference hex, no owner on either side, the
 // region's own or an ally's unit.
-bool FindHostilitySides(const World& world, const Region& region, const Unit& unit, std::uint32_t referenceHex,
+bool FindHostilitySides(const World& world, const Region& region, std::uint8_t o, std::uint32_t referenceHex,
                         std::uint32_t unitHex, HostilitySides& sides) {
     const std::uint8_t own = region.slotIndex;
-    const std::uint8_t o = unit.ownerSlot;
     if (referenceHex == 0 || own == 0 || o == 0 || o == own || IsAllied(region, o)) return false;
     const Hex* reference = HexAtPacked(world, referenceHex);
     if (!reference) return false;
@@ -142,29 +141,45 @@ bool FindHostilitySides(const World& world, const Region& region, const Unit& un
 
 }  // namespace
 
-bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const {
-    World& world = TheWorld();
-    HostilitySides sides;
-    if (!FindHostilitySides(world, *this, unit, referenceHex, unitHex, sides)) return false;
-    const std::uint8_t own = slotIndex;
-    const std::uint8_t o = unit.ownerSlot;
+namespace {
+
+// Tests 1 to 4 of the hostility of a unit of slot `o`: war with its owner, wars of the reference
+// hex's owner and master, of the friends on whose ground it stands.
+bool AtWarThere(const World& world, const Region& region, std::uint8_t o, const HostilitySides& sides) {
     const std::uint8_t aFriend = sides.referenceOwner;
     const std::uint8_t masterFriend = sides.referenceMaster;
-
-    if (RelationClassOf(*this, o) == kRelationAtWar) return true;
+    if (RelationClassOf(region, o) == kRelationAtWar) return true;
     if (masterFriend != 0 && SlotAtWarWith(world, masterFriend, o)) return true;
     if (aFriend != 0 && aFriend != masterFriend && SlotAtWarWith(world, aFriend, o)) return true;
 
     // Standing on a friend's ground whose wars are ours.
-    const Region* owner = sides.unitOwner;
-    if (owner) {
+    if (const Region* owner = sides.unitOwner) {
         for (const std::uint8_t x : sides.grounds) {
             if (x == 0 || !IsFriend(*owner, x)) continue;
             if (SlotAtWarWith(world, x, masterFriend) || SlotAtWarWith(world, x, aFriend) ||
-                confirmedState.atWarSet.Has(x))
+                region.confirmedState.atWarSet.Has(x))
                 return true;
         }
     }
+    return false;
+}
+
+}  // namespace
+
+bool Region::IsSlotHostileAt(std::uint8_t ownerSlot, std::uint32_t referenceHex, std::uint32_t unitHex) const {
+    const World& world = TheWorld();
+    HostilitySides sides;
+    return FindHostilitySides(world, *this, ownerSlot, referenceHex, unitHex, sides) &&
+           AtWarThere(world, *this, ownerSlot, sides);
+}
+
+bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const {
+    World& world = TheWorld();
+    HostilitySides sides;
+    if (!FindHostilitySides(world, *this, unit.ownerSlot, referenceHex, unitHex, sides)) return false;
+    if (AtWarThere(world, *this, unit.ownerSlot, sides)) return true;
+    const std::uint8_t own = slotIndex;
+    const Region* owner = sides.unitOwner;
 
     // Trespassing on the ground of this region or of its friends.
     if (!(confirmedState.policyFlags & kPolicyHostileToTrespassers) || (unit.unitFlags & kUnitIgnoresAccess) ||
@@ -179,7 +194,7 @@ bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::
 bool Region::MayBombardAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const {
     World& world = TheWorld();
     HostilitySides sides;
-    if (!FindHostilitySides(world, *this, unit, referenceHex, unitHex, sides)) return false;
+    if (!FindHostilitySides(world, *this, unit.ownerSlot, referenceHex, unitHex, sides)) return false;
     const std::uint8_t ground = sides.grounds[0];
     const std::uint8_t groundMaster = sides.grounds[1];
     // The unit on its own ground, and open water without a complex, may always be bombarded.

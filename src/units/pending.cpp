@@ -31,7 +31,6 @@ std::int32_t Unit::RelocateToHomeBase() {
     return 0;
 }
 void Unit::Disband(std::uint32_t) { LogPendingOnce("Unit::Disband"); }
-void Unit::SeekMissionTarget(const SlotSet*) { LogPendingOnce("Unit::SeekMissionTarget"); }
 
 // Unloading, and the links a destroyed facility leaves behind.
 void Unit::UnloadAllCargo(std::int32_t) { LogPendingOnce("Unit::UnloadAllCargo"); }
