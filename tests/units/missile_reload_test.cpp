@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/coast_map.h"
+#include "units/unit_placement.h"
 #include "units/unit_queue.h"
 #include "units/update/minute_update.h"
 
@@ -164,6 +165,40 @@ TEST_F(MissileReloadTest, AFullLauncherOrOneWithoutSupplyOrIllegallyPlacedLoadsN
     At(3, 3).spreadLevel = 0;  // a missile goes aboard only where its side supplies the hex
     EXPECT_TRUE(Run()) << "tried again next minute";
     EXPECT_EQ(Aboard(), 0.0f);
+}
+
+// The re-split of a transport of lift 5 and store 10 per point: an overloaded hold lowers the store
+// it may keep (never below 0); free weight keeps the surplus in the reserve up to that weight.
+TEST_F(MissileReloadTest, TheResplitLowersTheStoreOfAnOverloadedTransportAndKeepsTheSurplusInItsRoom) {
+    ClassAt(kLauncher).liftCapacity = 5.0f;
+    ClassAt(kLauncher).missileSupplies = 10.0f;
+    ClassAt(kMissile + 10).materialB = 1.0f;  // cargo of weight 1 per point
+    struct Case {
+        const char* name;
+        float cargo, store, supplies, reserve;
+        float suppliesAfter, reserveAfter, toStock;
+    } const cases[] = {
+        {"overloaded by 2", 7.0f, 10.0f, 10.0f, 3.0f, 8.0f, 0.0f, 5.0f},
+        {"overloaded past the store", 9.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f},
+        {"room of 3", 2.0f, 10.0f, 10.0f, 5.0f, 10.0f, 3.0f, 2.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ClassAt(kLauncher).missileSupplies = k.store;
+        Unit* t = Make(2, 2, kLauncher);
+        Unit* cargo = Make(0, 0, kMissile + 10, 0, 1, k.cargo);
+        cargo->carrier = t->Handle();
+        t->firstCarried = cargo->Handle();
+        t->supply = k.supplies;
+        t->reserveSupplies = k.reserve;
+        t->unitFlags |= kUnitFullySupplied;
+        const float stock = RegionOf(1).productRecords[10].stock;
+        RebalanceTransportSupplies(W(), *t);
+        EXPECT_FLOAT_EQ(t->supply, k.suppliesAfter);
+        EXPECT_FLOAT_EQ(t->reserveSupplies, k.reserveAfter);
+        EXPECT_FLOAT_EQ(RegionOf(1).productRecords[10].stock - stock, k.toStock);
+        EXPECT_FALSE(t->unitFlags & kUnitFullySupplied);
+    }
 }
 
 }  // namespace
