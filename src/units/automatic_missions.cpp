@@ -75,7 +75,7 @@ struct Search {
     bool IsHostileGround(const Hex& hex, HexCoord at) const {
         const std::uint8_t x = hex.ownerSlot;
         if (x == 0 || x == region.slotIndex || region.confirmedState.alliedSet.Has(x)) return false;
-        return region.IsSlotHostileAt(x, ownHex, at.Packed());
+        return region.IsHexOwnerHostileAt(ownHex, at.Packed());
     }
     bool IsSea() const { return movementType == kSeaMovement; }
 };

@@ -143,9 +143,9 @@ bool FindHostilitySides(const World& world, const Region& region, std::uint8_t o
 
 namespace {
 
-// Tests 1 to 4 of the hostility of a unit of slot `o`: war with its owner, wars of the reference
-// hex's owner and master, of the friends on whose ground it stands.
-bool AtWarThere(const World& world, const Region& region, std::uint8_t o, const HostilitySides& sides) {
+// The wars that make the side in `o` hostile (the found sides): the region's own, those of the
+// friends that own the reference hex, and those of the friends on whose ground the side stands.
+bool HostileByWar(const World& world, const Region& region, std::uint8_t o, const HostilitySides& sides) {
     const std::uint8_t aFriend = sides.referenceOwner;
     const std::uint8_t masterFriend = sides.referenceMaster;
     if (RelationClassOf(region, o) == kRelationAtWar) return true;
@@ -153,7 +153,8 @@ bool AtWarThere(const World& world, const Region& region, std::uint8_t o, const 
     if (aFriend != 0 && aFriend != masterFriend && SlotAtWarWith(world, aFriend, o)) return true;
 
     // Standing on a friend's ground whose wars are ours.
-    if (const Region* owner = sides.unitOwner) {
+    const Region* owner = sides.unitOwner;
+    if (owner) {
         for (const std::uint8_t x : sides.grounds) {
             if (x == 0 || !IsFriend(*owner, x)) continue;
             if (SlotAtWarWith(world, x, masterFriend) || SlotAtWarWith(world, x, aFriend) ||
@@ -166,19 +167,21 @@ bool AtWarThere(const World& world, const Region& region, std::uint8_t o, const 
 
 }  // namespace
 
-bool Region::IsSlotHostileAt(std::uint8_t ownerSlot, std::uint32_t referenceHex, std::uint32_t unitHex) const {
-    const World& world = TheWorld();
+bool Region::IsHexOwnerHostileAt(std::uint32_t referenceHex, std::uint32_t hexWord) const {
+    World& world = TheWorld();
+    const Hex* hex = HexAtPacked(world, hexWord);
+    if (!hex) return false;
     HostilitySides sides;
-    return FindHostilitySides(world, *this, ownerSlot, referenceHex, unitHex, sides) &&
-           AtWarThere(world, *this, ownerSlot, sides);
+    const std::uint8_t o = hex->ownerSlot;
+    return FindHostilitySides(world, *this, o, referenceHex, hexWord, sides) && HostileByWar(world, *this, o, sides);
 }
 
 bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const {
     World& world = TheWorld();
     HostilitySides sides;
     if (!FindHostilitySides(world, *this, unit.ownerSlot, referenceHex, unitHex, sides)) return false;
-    if (AtWarThere(world, *this, unit.ownerSlot, sides)) return true;
     const std::uint8_t own = slotIndex;
+    if (HostileByWar(world, *this, unit.ownerSlot, sides)) return true;
     const Region* owner = sides.unitOwner;
 
     // Trespassing on the ground of this region or of its friends.
@@ -209,7 +212,7 @@ bool Region::MayBombardAt(const Unit& unit, std::uint32_t referenceHex, std::uin
     return groundMaster != 0 && (SlotAtWarWith(world, mA, groundMaster) || SlotAtWarWith(world, hA, groundMaster));
 }
 
-std::int32_t Unit::HexStepCost(std::uint32_t hexWord) const {
+std::int32_t Unit::HexStepCost(std::uint32_t hexWord, int approach) const {
     const World& world = TheWorld();
     const Hex* hex = HexAtPacked(world, hexWord);
     const UnitClass* unitClass = UnitClassOf(*this);
@@ -225,7 +228,8 @@ std::int32_t Unit::HexStepCost(std::uint32_t hexWord) const {
         if (cost == 0) {
             const HexMapShape shape = HexMapShape::Of(world.mapHeader);
             const HexCoord at = HexCoordOf(world, *hex);
-            for (int d = 0; d < kHexDirectionCount; ++d) {
+            const bool approaching = approach >= 0 && approach < kHexDirectionCount;
+            for (int d = approaching ? approach : 0; d < (approaching ? approach + 1 : kHexDirectionCount); ++d) {
                 const HexCoord n = HexNeighbour(shape, at, d);
                 if (n.Packed() == 0) continue;
                 const Hex& neighbour = world.hexes[shape.IndexOf(n)];
