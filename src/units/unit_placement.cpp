@@ -183,6 +183,16 @@ float FreeCargoWeight(const Unit& transport, const UnitClass& c) {
     return c.liftCapacity * transport.strength - CargoWeight(transport, false, true, true);
 }
 
+float MissilePlacesUsed(const Unit& transport) {
+    float used = 0.0f;
+    if (IsCarried(transport)) return used;
+    ForEachCarried(transport, [&](const Unit& c) {
+        if (const UnitClass* cc = UnitClassOf(c); cc && c.strength > 0.0f)
+            used = used + float(cc->cargoWeight) * c.strength;
+    });
+    return used;
+}
+
 float SupplyLimit(const Unit& unit, const UnitClass& c) {
     float limit = c.missileSupplies * unit.strength;
     if (!IsCarried(unit) && !unit.firstCarried.IsNone() && unit.reserveSupplies == 0.0f) {

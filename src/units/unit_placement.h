@@ -42,6 +42,9 @@ void EmbarkLandUnitsAtSea(World& world, LoadFinishServices& services);
 // units it carries with their stores (nothing counted aboard a transport that is itself carried).
 // Negative when the hold is overloaded.
 float FreeCargoWeight(const Unit& transport, const UnitClass& transportClass);
+// The missile places a transport's cargo takes (none counted aboard a transport that is itself
+// carried).
+float MissilePlacesUsed(const Unit& transport);
 // The supplies a unit may hold: its class's store per strength point times its strength; a unit
 // that stands free, carries units and holds no reserve stock gives up what its hold is overloaded
 // by (never below 0).

@@ -9,6 +9,7 @@
 #include "units/unit.h"
 #include "units/unit_activity.h"
 #include "units/unit_class.h"
+#include "units/unit_placement.h"
 #include "units/unit_queue.h"
 #include "units/update/minute_update.h"
 #include "world/float_convert.h"
@@ -38,16 +39,6 @@ std::uint8_t KindMask(std::uint8_t selected) {
     if (selected & 0x10) mask |= 0x04;
     if (selected & 0x20) mask |= 0x20;
     return mask;
-}
-
-// The missile places the carrier's cargo takes (none counted aboard a carrier that is carried).
-float MissileLoad(const Unit& carrier) {
-    float load = 0.0f;
-    if (IsCarried(carrier)) return load;
-    ForEachCarried(carrier, [&](const Unit& carried) {
-        if (const UnitClass* c = UnitClassOf(carried)) load = load + float(c->cargoWeight) * carried.strength;
-    });
-    return load;
 }
 
 // The places one minute may load: the class's places per strength point (a quarter of them for a
@@ -97,7 +88,7 @@ int Reload(World& world, MinuteUpdateContext& ctx) {
     const UnitClass& c = *ctx.unitClass;
     if (c.cargoCapacity == 0 || !ctx.ownHexPassable || ctx.supplyLevel <= 0) return 0;
     if (ctx.movementType == kAirMovement && !IsGroundedAircraft(carrier)) return 0;
-    const float load = MissileLoad(carrier);
+    const float load = MissilePlacesUsed(carrier);
     if (!(float(c.cargoCapacity) * carrier.strength > load)) return 0;
 
     const UnitOrder& order = carrier.confirmedOrder;
