@@ -1229,6 +1229,12 @@ NEWS = [
     (625, 0x2, 1, 0, 60, [0, 0, 0, 0], "The Deepwater Mark",
      "A prize in the Sound", "The Concord names the Deepwater Mark, in the heart of the Sound, the prize "
      "of the Reach: whoever holds it leads.", ["", "", "", ""]),
+    # Losses in battle: the demo war's units now resupply, reinforce and advance on their own, and
+    # its fights reach the point where units are destroyed.
+    (399, 0x2, 3, 2, 50, [14, 0, 0, 0], "Enemy unit destroyed",
+     "An enemy %s destroyed", "Our forces have destroyed an enemy %s.", ["", "", "", ""]),
+    (459, 0x1, 3, 2, 60, [6, 31, 0, 0], "Unit lost",
+     "Our %s lost", "Our %s has been destroyed near %s.", ["Noted", "", "", ""]),
     # The opening news of a game whose player named a leader in the lobby.
     (LEADER_OPENING_NEWS, 0x10 | 0x4, 1, 0, 90, [0, 0, 0, 0], "A new leader takes office",
      "A new leader", "The nation has a new leader, and the Reach watches what comes next.", ["Close", "", "", ""]),

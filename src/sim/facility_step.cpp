@@ -519,8 +519,6 @@ FacilityStepResult LevelAndHexBits(const Unit& unit) {
 
 // ---- Shared with the link step ----
 
-float BuildTimeOf(const UnitClass& c) { return c.buildTime > 0.0f ? c.buildTime : 1.0f; }
-
 FacilityCosts FacilityCostsOf(const UnitClass& c, std::uint8_t ownerSlot) {
     const World& world = TheWorld();
     FacilityCosts costs;

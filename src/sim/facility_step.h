@@ -38,10 +38,6 @@ struct FacilityCosts {
 };
 FacilityCosts FacilityCostsOf(const UnitClass& facilityClass, std::uint8_t ownerSlot);
 
-// A class's build time as a divisor: a class that gives none (0, negative or not a number) builds
-// in one day, so that the day's costs stay finite.
-float BuildTimeOf(const UnitClass& facilityClass);
-
 // What the engineers of region slot `owner` do for the hex at `at`: those standing on the hex and
 // its six neighbours (hexes of that owner marked as holding an engineer and an army), each adding
 // 0.02 x strength x quality x readiness x (1 - damage). `marked` tells whether one of the seven

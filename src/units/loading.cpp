@@ -68,16 +68,6 @@ float LoadOf(const Unit& transport) { return CargoWeight(transport, false, true,
 float BoardingWeight(const Unit& unit) { return TotalWeight(unit, false, true, true); }
 float CargoCapacity(const UnitClass& c, const Unit& transport) { return c.liftCapacity * transport.strength; }
 
-// The missile places the transport's cargo takes.
-float MissilePlacesUsed(const Unit& transport) {
-    float used = 0.0f;
-    if (IsCarried(transport)) return used;
-    for (const Unit* c = transport.firstCarried.get(); c; c = c->firstCarried.get())
-        if (const UnitClass* cc = UnitClassOf(*c); cc && c->strength > 0.0f)
-            used = used + float(cc->cargoWeight) * c->strength;
-    return used;
-}
-
 // A missile may go aboard the transport from where the transport stands (step 3's hex rules and
 // the class's carrier mask).
 bool MissileMayBoardThere(World& world, const Unit& missile, const UnitClass& missileClass, const Unit& t,

@@ -28,7 +28,6 @@ std::int32_t Unit::RelocateToHomeBase() {
     LogPendingOnce("Unit::RelocateToHomeBase");
     return 0;
 }
-void Unit::SeekMissionTarget(const SlotSet*) { LogPendingOnce("Unit::SeekMissionTarget"); }
 
 // Unloading, and the links a destroyed facility leaves behind.
 void Unit::UnloadAllCargo(std::int32_t) { LogPendingOnce("Unit::UnloadAllCargo"); }
@@ -80,14 +79,6 @@ void RunGroundChecks(MinuteUpdateContext&) {
 void RunMissionStep(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunMissionStep");
-}
-void RunResupply(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunResupply");
-}
-void RunMissileReload(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunMissileReload");
 }
 void RunInitiative(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};

@@ -366,4 +366,6 @@ void UnitClass::Release() {
     outputTable = nullptr;
 }
 
+float BuildTimeOf(const UnitClass& c) { return c.buildTime > 0.0f ? c.buildTime : 1.0f; }
+
 }  // namespace vt

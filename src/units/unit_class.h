@@ -235,6 +235,10 @@ struct UnitClass {
     std::int32_t Index() const;
 };
 
+// A class's build time (its cost per unit of size) as a divisor: a class that gives none (0,
+// negative or not a number) counts as 1, so that build days, costs and replacement rates stay finite.
+float BuildTimeOf(const UnitClass& unitClass);
+
 // Whether class `classIndex` carries any of the user marks in `mask` (false outside the table).
 bool HasUserMark(std::int32_t classIndex, std::uint8_t mask);
 // Clears the mask bits from the user marks of every class.

@@ -179,22 +179,45 @@ void EmbarkLandUnitsAtSea(World& world, LoadFinishServices& services) {
         if (Unit* unit = handle.get()) EmbarkUnit(world, services, *unit);
 }
 
+float FreeCargoWeight(const Unit& transport, const UnitClass& c) {
+    return c.liftCapacity * transport.strength - CargoWeight(transport, false, true, true);
+}
+
+float MissilePlacesUsed(const Unit& transport) {
+    float used = 0.0f;
+    if (IsCarried(transport)) return used;
+    ForEachCarried(transport, [&](const Unit& c) {
+        if (const UnitClass* cc = UnitClassOf(c); cc && c.strength > 0.0f)
+            used = used + float(cc->cargoWeight) * c.strength;
+    });
+    return used;
+}
+
+float SupplyLimit(const Unit& unit, const UnitClass& c) {
+    float limit = c.missileSupplies * unit.strength;
+    if (!IsCarried(unit) && !unit.firstCarried.IsNone() && unit.reserveSupplies == 0.0f) {
+        const float room = FreeCargoWeight(unit, c);
+        if (room < 0.0f) limit = std::max(limit + room, 0.0f);
+    }
+    return limit;
+}
+
 void RebalanceTransportSupplies(World& world, Unit& transport) {
     const UnitClass* c = ClassOf(world, transport);
     if (!c) return;
     const float total = transport.reserveSupplies + transport.supply;
-    const float room = c->liftCapacity * transport.strength - CargoWeight(transport, false, true, true);
-    float limit = c->missileSupplies * transport.strength;
-    if (room > 0.0f) limit = limit + room;
-    limit = std::max(limit, 0.0f);
-    transport.supply = std::min(total, limit);
+    const float room = FreeCargoWeight(transport, *c);
+    transport.reserveSupplies = 0.0f;
+    transport.supply = std::min(total, SupplyLimit(transport, *c));
     float rest = total - transport.supply;
-    const float kept = room > 0.0f ? std::min(rest, room) : 0.0f;
-    transport.reserveSupplies = kept;
-    rest = rest - kept;
+    if (rest > 0.0f && room > 0.0f) {
+        transport.reserveSupplies = std::min(rest, room);
+        rest = rest - transport.reserveSupplies;
+    }
     if (rest != 0.0f)
         if (Region* owner = world.RegionAtSlot(transport.ownerSlot))
             owner->productRecords[kSupplyProduct].stock = owner->productRecords[kSupplyProduct].stock + rest;
+    transport.unitFlags &= ~kUnitFullySupplied;
 }
 
 }  // namespace vt

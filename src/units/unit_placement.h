@@ -38,9 +38,22 @@ bool PlaceUnitWithoutHex(World& world, LoadFinishServices& services, Unit& unit,
 // region (a new game's last step).
 void EmbarkLandUnitsAtSea(World& world, LoadFinishServices& services);
 
-// Shares a transport's supplies between its own store (up to its class's store, raised by the
-// cargo room left) and its reserve (up to that room); what does not fit goes to its region's
-// supply stock.
+// The weight a transport may still take: its lift per strength point times its strength, less the
+// units it carries with their stores (nothing counted aboard a transport that is itself carried).
+// Negative when the hold is overloaded.
+float FreeCargoWeight(const Unit& transport, const UnitClass& transportClass);
+// The missile places a transport's cargo takes (none counted aboard a transport that is itself
+// carried).
+float MissilePlacesUsed(const Unit& transport);
+// The supplies a unit may hold: its class's store per strength point times its strength; a unit
+// that stands free, carries units and holds no reserve stock gives up what its hold is overloaded
+// by (never below 0).
+float SupplyLimit(const Unit& unit, const UnitClass& unitClass);
+
+// Shares a transport's supplies and reserve between its own store (up to its supply limit, lowered
+// by an overloaded hold) and its reserve (up to the cargo room left); what does not fit goes to its
+// region's supply stock, and the transport is no longer fully supplied. The one re-split: boarding,
+// the load finishing and the missile reload all come here.
 void RebalanceTransportSupplies(World& world, Unit& transport);
 
 }  // namespace vt

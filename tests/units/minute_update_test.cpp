@@ -109,7 +109,8 @@ TEST_F(MinuteUpdateTest, TheNextDelayFollowsQuietnessDefconReactionAndMotion) {
         {"quiet at DEFCON 9 still waits 2", 9, true, 0, 0, 0, 0, false, 0, 2},
         {"busy last minute: the short countdown", 1, false, 0, 0, 0, 0, false, 0, 2},
         {"in motion", 1, true, kUnitInMotion, 0, 0, 0, false, 0, 0},
-        {"loading goes on", 1, true, kUnitLoadingGoesOn, 0, 0, 0, false, 0, 0},
+        // The reload finds nothing to load for a unit without missile places: the flag ends.
+        {"loading flag of a unit that loads nothing", 1, true, kUnitLoadingGoesOn, 0, 0, 0, false, 0, 41},
         {"a move under way", 1, true, 0, kOrderWordMoveUnderWay, 0, 0, false, 0, 0},
         // The hold is released at once (no hex ahead), so the unit moves this minute.
         {"a move under way, its hold released", 1, true, 0, kOrderWordMoveUnderWay, kOrderFlagMoveHeld, 0, false, 0, 0},

@@ -115,7 +115,7 @@ bool RunPhases(MinuteUpdateContext& c) {
     RunEngagement(c);
     if (unit.unitFlags & kUnitDestroyed) return false;
     if (unit.mediumCountdown == 0) RunResupply(c);
-    if (unit.longCountdown == 0 || (unit.unitFlags & kUnitLoadingGoesOn)) RunMissileReload(c);
+    RunMissileReload(c);  // its entry runs every minute, the loading by its own countdown
     if (unit.longCountdown == 0) {
         RunInitiative(c);
         if (unit.unitFlags & kUnitDisperses) RunStackDispersal(c);

@@ -100,6 +100,8 @@ void RunMissionStep(MinuteUpdateContext& context);
 // itself (reach, launches, searches, the common end) runs when the short countdown is 0.
 void RunEngagement(MinuteUpdateContext& context);
 void RunResupply(MinuteUpdateContext& context);
+// Runs every minute of the main block: a switch to selected loading is taken at once, the loading
+// itself when the long countdown has run out or while loading goes on.
 void RunMissileReload(MinuteUpdateContext& context);
 void RunInitiative(MinuteUpdateContext& context);
 void RunStackDispersal(MinuteUpdateContext& context);
