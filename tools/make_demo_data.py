@@ -1238,6 +1238,15 @@ NEWS = [
      "score leads the Reach. Build, trade and keep the peace to earn it.", ["Understood", "", "", ""]),
 ]
 
+# News of units lost where they stood: a unit on ground it can neither cross nor leave (an aircraft
+# out of fuel over the sea, a ship aground) is lost in its minute's early checks.
+NEWS += [
+    (362, 0x2, 1, 2, 55, [6, 0, 0, 0], "A unit lost where it stood",
+     "%s lost", "Our %s could neither hold nor leave its position and has been lost.", ["", "", "", ""]),
+    (363, 0x2, 1, 2, 55, [6, 0, 0, 0], "An aircraft lost",
+     "%s lost", "Our %s ran out of fuel and range with nowhere to land and has been lost.", ["", "", "", ""]),
+]
+
 # Text actions and responses of the templates that carry an offer: text action 20 follows the
 # body with the offer's summary; responses 12 accept, 13 decline, 14 answer in the diplomacy
 # window, 57 accept and accept the sender's later offers unasked. Other templates: text action 1

@@ -125,6 +125,9 @@ TEST_F(MinuteUpdateTest, TheNextDelayFollowsQuietnessDefconReactionAndMotion) {
         world().unitClasses[kInfantry].reaction = c.reaction;
         world().simulation.flags = c.fastest ? kSimFastestSpeed : 0u;
         unit->unitFlags = c.unitFlags | (c.quietOnEntry ? kUnitUpdatedThisMinute : 0u);
+        // In motion this minute: the unit turns (the early checks clear the flag of the minute before).
+        unit->facing = 0.0f;
+        unit->aimAngle = (c.unitFlags & kUnitInMotion) ? 1.0f : 0.0f;
         unit->confirmedOrder.orderWord = c.orderWord;
         unit->confirmedOrder.orderFlags = c.orderFlags;
         unit->spotTimer = std::uint16_t(c.visibility + 1);

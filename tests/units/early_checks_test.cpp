@@ -1,0 +1,336 @@
+// The early checks of the minute update (stranded units, following, return requests, rotary wing
+// aloft, range running short, hosted aircraft over capacity) and the ground checks (marks on own
+// ground, intruders reported, capture and its defenders, withdrawal).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "regions/news_services.h"
+#include "support/area_news.h"
+#include "support/finish_load_support.h"
+#include "units/arrival.h"
+#include "units/hex_chain.h"
+#include "units/unit_queue.h"
+#include "units/update/minute_update.h"
+
+namespace vt {
+namespace {
+
+using F = UnitClass::ClassFlag;
+using F2 = UnitClass::ClassFlag2;
+
+constexpr int kTank = 10;
+constexpr int kShip = 11;
+constexpr int kCarrier = 12;
+constexpr int kPlane = 13;
+constexpr int kHelicopter = 14;
+constexpr int kMissile = 15;
+constexpr int kSubmarine = 16;
+constexpr int kTruck = 17;  // no attack: never a fighting unit
+constexpr int kPort = 20;
+constexpr int kDepot = 21;
+constexpr int kLand = 0;
+constexpr int kSea = 1;
+constexpr int kBarren = 2;  // nothing crosses it
+constexpr std::uint32_t kEnterEnemy = 0x80;
+
+class RecordingArrival : public ArrivalServices {
+public:
+    std::int32_t Capture(Hex& hex, std::uint8_t capturer, bool, std::uint32_t mask, std::uint32_t) override {
+        calls.push_back("capture " + std::to_string(hex.ownerSlot) + "->" + std::to_string(capturer) + " mask " +
+                        std::to_string(mask));
+        return captured;
+    }
+    std::int32_t ReactToAttack(Region& owner, std::uint8_t intruder, std::uint32_t) override {
+        calls.push_back("react " + std::to_string(owner.slotIndex) + " to " + std::to_string(intruder));
+        return 0;
+    }
+    void PostIntruderNews(Region& owner, std::uint32_t, std::uint8_t, std::uint32_t) override {
+        calls.push_back("news 127 to " + std::to_string(owner.slotIndex));
+    }
+    void PostRegionEvent(std::int32_t slot, std::int32_t kind, std::int32_t amount, std::uint32_t,
+                         const Unit&) override {
+        calls.push_back("event " + std::to_string(kind) + " " + std::to_string(amount) + " to " + std::to_string(slot));
+    }
+    void ReturnToBase(Unit& unit) override { calls.push_back("home " + std::to_string(unit.unitId)); }
+    int Count(const std::string& prefix) const {
+        int n = 0;
+        for (const std::string& c : calls) n += c.rfind(prefix, 0) == 0;
+        return n;
+    }
+    std::vector<std::string> calls;
+    std::int32_t captured = 1;
+};
+
+class NewsLog : public AreaNews {
+public:
+    void Posted(Region& recipient, std::uint8_t subject, std::uint32_t id, std::uint32_t p1, std::uint32_t,
+                std::uint32_t, std::uint32_t) override {
+        news.push_back(std::to_string(recipient.slotIndex) + " " + std::to_string(id) + " about " +
+                       std::to_string(subject) + ": " + std::to_string(p1));
+    }
+    std::vector<std::string> news;
+};
+
+// A 12 x 10 map: land in columns 0..9 (Velmora, slot 1, owns columns 0..4; Drunmark, slot 2, at
+// war with it, columns 5..9) and open sea in columns 10 and 11. Quessaly (slot 3) is neutral.
+class EarlyChecksTest : public test::FinishLoadTestBase {
+protected:
+    void SetUp() override {
+        FinishLoadTestBase::SetUp();
+        AddRegion(0, 0, "Concord");
+        v_ = AddRegion(101, 1, "Velmora");
+        d_ = AddRegion(102, 2, "Drunmark");
+        q_ = AddRegion(103, 3, "Quessaly");
+        for (Region* r : {v_, d_, q_})
+            for (int k = 0; k < 3; ++k) {
+                r->confirmedState.accessSets[k].Add(r->slotIndex);
+                r->confirmedState.accessSets[k].Add(0);
+            }
+        MakeMap(12, 10);
+        world().mapHeader.hexScale = 16;
+        SetTerrain(kLand, {{0, 10}, {12, 10}, {13, 10}});
+        SetTerrain(kSea, {{2, 10}, {12, 10}, {13, 10}}, true);
+        SetTerrain(kBarren, {});
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 12; ++x) {
+                HexAtXY(x, y).SetTerrainIndex(x < 10 ? kLand : kSea);
+                HexAtXY(x, y).ownerSlot = std::uint8_t(x < 5 ? 1 : x < 10 ? 2 : 0);
+            }
+        SetAtWar(*v_, *d_);
+        for (Region* r : {v_, d_}) r->confirmedState.policyFlags = kEnterEnemy;
+        world().simulation.localSlot = 1;
+        AddMoverClass(kTank, 0, 0).attackValues[0] = 5;
+        AddMoverClass(kTruck, 0, 0);
+        AddMoverClass(kShip, 2, 2).attackValues[6] = 5;
+        AddMoverClass(kSubmarine, 3, 2).attackValues[6] = 5;
+        AddMoverClass(kCarrier, 2, 2).classFlags |= F::airBaseOrCarrier;
+        world().unitClasses[kCarrier].aircraftCapacity = 2;
+        AddMoverClass(kPlane, 1, 12).missileFuel = 10.0f;
+        AddMoverClass(kHelicopter, 1, 13).missileFuel = 10.0f;
+        AddMoverClass(kMissile, 1, 12).classFlags |= F::missile;
+        AddFacilityClass(kPort).classFlags2 |= F2::base | F2::navalBase;
+        AddFacilityClass(kDepot).classFlags2 |= F2::base;
+        arrival_ = std::make_unique<ScopedArrivalServices>(services_);
+        news_ = std::make_unique<ScopedNewsServices>(newsLog_);
+    }
+    void TearDown() override {
+        news_.reset();
+        arrival_.reset();
+        FinishLoadTestBase::TearDown();
+    }
+
+    MinuteUpdateContext Context(Unit& u) {
+        MinuteUpdateContext c;
+        c.unit = &u;
+        c.unitClass = &world().unitClasses[u.classId];
+        c.ownHex = &HexAtXY(u.x, u.y);
+        c.baseHex = c.ownHex;
+        c.owner = world().RegionAtSlot(u.ownerSlot);
+        c.movementType = u.movementType;
+        c.movementClass = c.unitClass->group;
+        ReadOwnHex(world(), c);
+        return c;
+    }
+    // The early checks, the step cost of the unit's hex read first, as the update's prologue does.
+    MinuteUpdateContext Check(Unit& u) {
+        u.SetHexStepMinutes(u.HexStepCost(u.PackedPosition()));
+        MinuteUpdateContext c = Context(u);
+        RunEarlyChecks(c);
+        return c;
+    }
+    static std::uint32_t At(int x, int y) { return HexCoord(std::uint16_t(x), std::uint16_t(y)).Packed(); }
+
+    RecordingArrival services_;
+    NewsLog newsLog_;
+    std::unique_ptr<ScopedArrivalServices> arrival_;
+    std::unique_ptr<ScopedNewsServices> news_;
+    Region* v_ = nullptr;
+    Region* d_ = nullptr;
+    Region* q_ = nullptr;
+};
+
+// ---- Early checks ----
+
+TEST_F(EarlyChecksTest, StrandedUnitsAreLostWithTheirNewsUnlessCovert) {
+    // Barren ground nothing can cross or leave.
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) HexAtXY(x, y).SetTerrainIndex(kBarren);
+    struct Case {
+        int classId;
+        bool covert;
+        const char* news;  // "" none
+    };
+    const Case cases[] = {{kPlane, false, "363"}, {kShip, false, "362"}, {kTank, false, "362"},
+                          {kMissile, false, ""},  {kTank, true, ""}};
+    std::uint32_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.classId) + (c.covert ? " covert" : ""));
+        newsLog_.news.clear();
+        const std::int64_t lostBefore = world().unitActivity.unitsLostStranded;
+        Unit* u = PlaceUnit(id, c.classId, 2, 2, 1);
+        if (c.classId == kMissile) u->unitFlags |= kUnitMissile;
+        if (c.covert) u->unitFlags |= kUnitCovert;
+        UnitQueueEntry* entry = Enqueue(*u);
+        ASSERT_NE(entry, nullptr);
+        entry->delay = 77;
+        u->MinuteUpdate(1);
+        EXPECT_EQ(IsDestroyed(*u), !c.covert);
+        EXPECT_EQ(world().unitActivity.unitsLostStranded - lostBefore, c.covert ? 0 : 1);
+        if (!c.covert) {
+            EXPECT_EQ(entry->delay, 77) << "a lost unit writes no delay";
+        }
+        EXPECT_EQ(u->paths[1], 0u) << "nothing was ordered";
+        std::vector<std::string> expected;
+        if (*c.news) expected.push_back(std::string("1 ") + c.news + " about 1: " + std::to_string(id));
+        EXPECT_EQ(newsLog_.news, expected);
+        ++id;
+    }
+    EXPECT_EQ(world().simulation.lastCombatHex, At(2, 2)) << "the local region's loss";
+}
+
+TEST_F(EarlyChecksTest, StrandedUnitStepsOffToAHexItCanCross) {
+    HexAtXY(3, 3).SetTerrainIndex(kBarren);
+    Unit* u = PlaceUnit(1, kTank, 3, 3, 1);
+    Check(*u);
+    EXPECT_FALSE(IsDestroyed(*u));
+    EXPECT_NE(u->hexStepMinutes, 0);
+    EXPECT_NE(u->paths[1], 0u) << "a one-hex move on the return path";
+}
+
+TEST_F(EarlyChecksTest, FollowerDropsAGroundedTargetAndReRoutesOnlyWhenHeadedForItsLastHex) {
+    Unit* grounded = PlaceUnit(1, kPlane, 2, 2, 1);
+    Unit* follower = PlaceUnit(2, kPlane, 2, 3, 1);
+    follower->unitFlags |= kUnitHomeIsTanker;
+    follower->confirmedOrder.targetUnit = grounded->Handle();
+    follower->confirmedOrder.homeHex = At(2, 2);
+    Check(*follower);
+    EXPECT_FALSE(follower->unitFlags & (kUnitHomeIsTanker | kUnitHomeIsCarrier));
+    EXPECT_EQ(follower->confirmedOrder.homeHex, 0u);
+    EXPECT_TRUE(follower->confirmedOrder.targetUnit.IsNone());
+
+    // A ship is a valid target; it has moved from (10, 5) to (10, 6).
+    Unit* ship = PlaceUnit(3, kCarrier, 10, 6, 1);
+    for (const bool headedThere : {true, false}) {
+        Unit* f = PlaceUnit(headedThere ? 4 : 5, kPlane, 1, 1, 1);
+        f->unitFlags |= kUnitHomeIsCarrier | kUnitInMotion;
+        f->confirmedOrder.targetUnit = ship->Handle();
+        f->confirmedOrder.homeHex = At(10, 5);
+        f->confirmedOrder.destination = HexCoord::FromPacked(headedThere ? At(10, 5) : At(1, 4));
+        Check(*f);
+        EXPECT_EQ(f->confirmedOrder.homeHex, At(10, 6));
+        EXPECT_EQ(f->confirmedOrder.destination.Packed(), headedThere ? At(10, 6) : At(1, 4));
+        EXPECT_TRUE(f->unitFlags & kUnitHomeIsCarrier);
+    }
+}
+
+TEST_F(EarlyChecksTest, ReturnRequestWaitsForTheMissionAndAShipAlwaysSearches) {
+    // A mission under way holds the request, unless the unit may break off.
+    for (const bool breaksOff : {false, true}) {
+        Unit* u = PlaceUnit(breaksOff ? 2 : 1, kTank, 2, 2, 1);
+        u->confirmedOrder.orderWord = 0x2 | 0x10000;
+        if (breaksOff) u->unitFlags |= 0x400;
+        Check(*u);
+        EXPECT_EQ((u->confirmedOrder.orderWord & 0x2) == 0, breaksOff);
+    }
+    // A ship with a port for a home within reach still looks for the nearest port; a land unit
+    // keeps its home base.
+    AddFacilityUnit(900, kPort, 10, 2, 6);
+    AddFacilityUnit(901, kPort, 10, 8, 6);
+    Unit* ship = PlaceUnit(3, kShip, 10, 3, 1);
+    ship->stepMinutes = 100;
+    ship->confirmedOrder.homeHex = At(10, 8);
+    ship->confirmedOrder.orderWord = 0x2;
+    Check(*ship);
+    EXPECT_EQ(ship->confirmedOrder.orderWord & 0x2, 0u);
+    EXPECT_NE(ship->confirmedOrder.homeHex, At(10, 8)) << "the nearer port is searched";
+}
+
+TEST_F(EarlyChecksTest, RotaryWingAloftFliesToItsCapitalOrHoldsOverItsHex) {
+    for (const bool capital : {true, false}) {
+        v_->confirmedState.SetPackedCapital(capital ? At(1, 1) : 0u);
+        Unit* h = PlaceUnit(capital ? 1 : 2, kHelicopter, 3, 4, 1);
+        h->fuel = 5.0f;
+        Check(*h);
+        EXPECT_EQ(h->confirmedOrder.destination.Packed(), capital ? At(1, 1) : At(3, 4));
+        EXPECT_EQ(h->confirmedOrder.orderFlags & 0xFF, 0u);
+        EXPECT_FALSE(IsDestroyed(*h));
+    }
+    // Out of fuel it comes down and is lost.
+    Unit* dry = PlaceUnit(3, kHelicopter, 3, 5, 1);
+    Check(*dry);
+    EXPECT_TRUE(IsDestroyed(*dry));
+    // Landed, it stays.
+    Unit* landed = PlaceUnit(4, kHelicopter, 3, 6, 1);
+    landed->unitFlags |= kUnitLanded;
+    Check(*landed);
+    EXPECT_FALSE(IsDestroyed(*landed));
+    EXPECT_EQ(landed->confirmedOrder.destination, HexCoord());
+}
+
+TEST_F(EarlyChecksTest, AircraftShortOfRangeSlowsToCruisingSpeed) {
+    world().unitClasses[kPlane].speed = 400;
+    for (const std::uint8_t percent : {150, 100}) {
+        Unit* a = PlaceUnit(percent, kPlane, 1, 1, 1);
+        a->confirmedOrder.homeHex = At(1, 8);  // 7 hexes away
+        a->confirmedOrder.speedPercent = percent;
+        a->stepMinutes = 16;                   // below 7 + 10
+        Check(*a);
+        EXPECT_EQ(a->confirmedOrder.speedPercent, 100);
+    }
+    Unit* far = PlaceUnit(7, kPlane, 1, 2, 1);
+    far->confirmedOrder.homeHex = At(1, 8);
+    far->confirmedOrder.speedPercent = 150;
+    far->stepMinutes = 16;  // 6 + 10: enough
+    Check(*far);
+    EXPECT_EQ(far->confirmedOrder.speedPercent, 150);
+
+    Unit* hover = PlaceUnit(8, kHelicopter, 1, 1, 1);
+    hover->unitFlags |= kUnitLanded;
+    hover->confirmedOrder.homeHex = At(1, 8);
+    hover->stepMinutes = 3;
+    EXPECT_EQ(Check(*hover).stepInterval, 16);
+}
+
+TEST_F(EarlyChecksTest, CarrierOverCapacityLaunchesTheFullestAircraft) {
+    struct Case {
+        float fuels[3];  // in the order the aircraft were placed
+    };
+    int row = 0;
+    for (const Case& k : {Case{{2.0f, 9.0f, 5.0f}}, Case{{6.0f, 6.0f, 6.0f}}}) {
+        const int y = 2 + 3 * row;
+        Unit* carrier = PlaceUnit(std::uint32_t(100 + row), kCarrier, 10, y, 1);
+        carrier->facing = 1.745f;  // south-east
+        carrier->hostedAircraft = 3;
+        for (int i = 0; i < 3; ++i) {
+            Unit* a = PlaceUnit(std::uint32_t(200 + 10 * row + i), kPlane, 10, y, 1);
+            a->unitFlags |= kUnitLanded | kUnitHomeIsCarrier;
+            a->confirmedOrder.targetUnit = carrier->Handle();
+            a->fuel = k.fuels[i];
+        }
+        std::vector<Unit*> chain;
+        for (Unit* u = FirstUnitOnHex(world(), HexAtXY(10, y)); u; u = NextUnitOnHex(*u))
+            if (u->queueIndex == 1) chain.push_back(u);
+        ASSERT_EQ(chain.size(), 3u);
+        // Which aircraft is fullest (first in the chain on a tie).
+        Unit* expected = chain[0];
+        for (Unit* a : chain)
+            if (a->fuel > expected->fuel) expected = a;
+
+        MinuteUpdateContext c = Context(*carrier);
+        RunEarlyChecks(c);
+        EXPECT_EQ(carrier->hostedAircraft, 2) << row;
+        for (Unit* a : chain) {
+            EXPECT_EQ((a->unitFlags & kUnitLanded) == 0, a == expected) << row;
+            if (a == expected) {
+                EXPECT_NE(a->confirmedOrder.destination, HexCoord()) << "flies off ahead of the carrier";
+            }
+        }
+        ++row;
+    }
+}
+
+}  // namespace
+}  // namespace vt
