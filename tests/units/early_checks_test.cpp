@@ -134,11 +134,13 @@ protected:
         ReadOwnHex(world(), c);
         return c;
     }
-    // The early checks, the step cost of the unit's hex read first, as the update's prologue does.
+    // The early checks, then the ground checks unless the unit is a missile or was lost; the step
+    // cost of the unit's hex is read first, as the update's prologue does.
     MinuteUpdateContext Check(Unit& u) {
         u.SetHexStepMinutes(u.HexStepCost(u.PackedPosition()));
         MinuteUpdateContext c = Context(u);
         RunEarlyChecks(c);
+        if (!IsDestroyed(u) && !(u.unitFlags & kUnitMissile)) RunGroundChecks(c);
         return c;
     }
     static std::uint32_t At(int x, int y) { return HexCoord(std::uint16_t(x), std::uint16_t(y)).Packed(); }
@@ -330,6 +332,133 @@ TEST_F(EarlyChecksTest, CarrierOverCapacityLaunchesTheFullestAircraft) {
         }
         ++row;
     }
+}
+
+// ---- Ground checks ----
+
+TEST_F(EarlyChecksTest, UnitAtRestMarksOnlyItsOwnGround) {
+    world().unitClasses[kTruck].classFlags |= F::engineer;
+    SetAllied(*v_, *q_);
+    for (int y = 0; y < 10; ++y) HexAtXY(4, y).ownerSlot = 3;
+    v_->confirmedState.accessSets[0].Add(3);
+    Unit* home = PlaceUnit(1, kTruck, 2, 2, 1);
+    Unit* ally = PlaceUnit(2, kTruck, 4, 2, 1);
+    Check(*home);
+    Check(*ally);
+    EXPECT_TRUE(HexAtXY(2, 2).hexFlags & Hex::kPassageEngineer);
+    EXPECT_FALSE(HexAtXY(4, 2).hexFlags & Hex::kPassageEngineer);
+    EXPECT_TRUE(services_.calls.empty());
+}
+
+TEST_F(EarlyChecksTest, SeenIntrudersAreReportedOnceByTheirCategory) {
+    struct Case {
+        int classId;
+        int x;
+        std::uint8_t difficulty;
+        int events;
+        const char* first;
+    };
+    const Case cases[] = {{kPlane, 7, 0, 1, "event 11 2000 to 2"}, {kShip, 10, 1, 1, "event 7 1000 to 2"},
+                          {kShip, 10, 2, 7, "event 7 1000 to 2"},  {kSubmarine, 10, 2, 0, ""},
+                          {kTruck, 7, 0, 2, "event 2 1500 to 2"}};
+    // The open sea of columns 10 and 11 belongs to Drunmark here.
+    for (int y = 0; y < 10; ++y)
+        for (int x = 10; x < 12; ++x) HexAtXY(x, y).ownerSlot = 2;
+    std::uint32_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.classId) + " at difficulty " + std::to_string(c.difficulty));
+        services_.calls.clear();
+        world().gameSetup.effectiveDifficulty[0] = c.difficulty;
+        Unit* u = PlaceUnit(id++, c.classId, c.x, 4, 1);
+        Check(*u);
+        EXPECT_EQ(services_.Count("event"), c.events);
+        if (c.events) {
+            EXPECT_EQ(services_.calls[0], c.first);
+        }
+        EXPECT_TRUE(u->unitFlags2 & 0x1000) << "reported";
+        EXPECT_TRUE(d_->unitEntrySetToday.Has(1));
+        services_.calls.clear();
+        Check(*u);
+        EXPECT_EQ(services_.Count("event"), 0) << "once";
+    }
+}
+
+TEST_F(EarlyChecksTest, SuppliedDefenderStopsACaptureAndAnUnsuppliedOneOnForeignGroundDoesNot) {
+    world().unitClasses[kTank].supplyPerStrength = 0.5f;
+    // A supplied defender on its own hex.
+    Unit* defender = PlaceUnit(1, kTank, 6, 2, 2);
+    defender->supply = 1.0f;
+    Unit* attacker = PlaceUnit(2, kTank, 6, 2, 1);
+    attacker->supply = 1.0f;
+    Check(*attacker);
+    EXPECT_EQ(services_.Count("capture"), 0);
+    EXPECT_TRUE(attacker->unitFlags & 0x40);
+
+    // An unsupplied Drunmark unit on Quessaly's ground is no defender there.
+    for (int y = 0; y < 10; ++y) HexAtXY(8, y).ownerSlot = 3;
+    v_->confirmedState.atWarSet.Add(3);
+    q_->confirmedState.atWarSet.Add(1);
+    PlaceUnit(3, kTank, 8, 6, 2);
+    Unit* second = PlaceUnit(4, kTank, 8, 6, 1);
+    second->supply = 1.0f;
+    services_.captured = 2;
+    Check(*second);
+    EXPECT_EQ(services_.Count("capture 3->1 mask 8"), 1);
+    EXPECT_FALSE(second->unitFlags & 0x40);
+    EXPECT_FLOAT_EQ(second->supply, 1.0f - 0.5f * 1.0f * 0.99f * 0.125f * 2.0f);
+
+    // The cost never takes supplies below nothing; a capture that fails leaves the flag clear again
+    // at the next minute.
+    Unit* poor = PlaceUnit(5, kTank, 7, 8, 1, 0.1f);
+    poor->supply = 0.1f;
+    poor->unitFlags |= kUnitFullySupplied;
+    services_.captured = 40;
+    Check(*poor);
+    EXPECT_EQ(poor->supply, 0.0f);
+    EXPECT_FALSE(poor->unitFlags & kUnitFullySupplied);
+}
+
+TEST_F(EarlyChecksTest, RegionThatTakesNoLandNeverCapturesAndWithdrawsByItsSetting) {
+    v_->regionFlags |= kRegionNoCapitalLand;
+    Unit* tank = PlaceUnit(9, kTank, 7, 7, 1);
+    Check(*tank);
+    EXPECT_EQ(services_.Count("capture"), 0);
+    EXPECT_EQ(services_.Count("home"), 0) << "it can hold the ground";
+
+    // A unit that cannot hold enemy ground withdraws when its region or its order says so.
+    struct Case {
+        std::uint8_t setting;
+        int option3;
+        bool withdraws;
+    };
+    std::uint32_t id = 1;
+    for (const Case& c : {Case{0, 0, false}, Case{50, 0, true}, Case{0, 1, true}}) {
+        services_.calls.clear();
+        v_->confirmedState.aiLevels[0] = c.setting;
+        Unit* u = PlaceUnit(id, kTruck, 6, int(id), 1);
+        u->confirmedOrder.SetOption(3, std::uint32_t(c.option3));
+        Check(*u);
+        EXPECT_EQ(services_.Count("capture"), 0);
+        EXPECT_EQ(services_.Count("home"), c.withdraws ? 1 : 0) << id;
+        EXPECT_EQ((u->confirmedOrder.missionFlags & 0x400000) != 0, c.withdraws) << id;
+        ++id;
+    }
+}
+
+TEST_F(EarlyChecksTest, TrespasserWithoutLeaveIsOrderedOut) {
+    for (int y = 0; y < 10; ++y) HexAtXY(3, y).ownerSlot = 3;  // neutral, closed to Velmora
+    Unit* u = PlaceUnit(1, kTank, 3, 3, 1);
+    const std::int64_t before = world().unitActivity.trespassersOrderedOut;
+    Check(*u);
+    EXPECT_GE(services_.Count("home 1"), 1);
+    EXPECT_TRUE(u->unitFlags & 0x400000);
+    EXPECT_EQ(services_.Count("capture"), 0);
+    EXPECT_EQ(world().unitActivity.trespassersOrderedOut - before, 1);
+    // With its right of passage it is sent home each minute it has no mission, but not counted again.
+    services_.calls.clear();
+    Check(*u);
+    EXPECT_EQ(services_.Count("home 1"), 1);
+    EXPECT_EQ(world().unitActivity.trespassersOrderedOut - before, 1);
 }
 
 }  // namespace

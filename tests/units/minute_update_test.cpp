@@ -186,6 +186,8 @@ TEST_F(MinuteUpdateTest, StandingRightsOpenTheHexOwnerAndItsMasterOrColonies) {
     regions[2]->parentregion = 103;
     regions[4]->parentregion = 103;
     Arm();
+    // A covert unit: the ground checks leave its region's access as the prologue made it.
+    unit->unitFlags |= kUnitCovert;
     const SlotSet& mask = regions[1]->accessMasks[0];
 
     HexAtXY(5, 5).ownerSlot = 2;

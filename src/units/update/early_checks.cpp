@@ -1,7 +1,9 @@
 // The early checks of a unit's minute update, before it moves: a unit on a hex its movement class
 // cannot cross steps off it or is lost, a follower keeps its target in view, a return request is
 // carried out, a rotary-wing aircraft aloft keeps flying somewhere, an aircraft short of range
-// slows down, and a ship or base hosting more grounded aircraft than it holds sends one off.
+// slows down, and a ship or base hosting more grounded aircraft than it holds sends one off. Then
+// the ground checks of a unit that is not a missile: its rights on the hex it stands on (trespass,
+// the hex's owner told, capture or withdrawal; units/hex_rights.cpp).
 //
 // Runs for every unit every minute: nothing here allocates.
 #include <algorithm>
@@ -12,10 +14,12 @@
 #include "regions/region_state.h"
 #include "regions/relation_class.h"
 #include "sim/simulation_services.h"
+#include "units/arrival.h"
 #include "units/combat_context.h"
 #include "units/combat_effects.h"
 #include "units/direction_rules.h"
 #include "units/hex_chain.h"
+#include "units/hex_rights.h"
 #include "units/move_path.h"
 #include "units/order_reset.h"
 #include "units/unit.h"
@@ -31,10 +35,8 @@ namespace vt {
 
 namespace {
 
-// Unit::unitFlags: a return request is carried out even while a mission is under way; the last
-// capture failed against defenders.
+// Unit::unitFlags: a return request is carried out even while a mission is under way.
 constexpr std::uint32_t kUnitReturnsDuringMission = 0x400;
-constexpr std::uint32_t kUnitCaptureFailed = 0x40;
 // Unit::unitFlags2: a return asked for own bases only keeps to them solely on the missions below.
 constexpr std::uint32_t kUnit2MissionBaseSearch = 0x2000;
 constexpr std::uint32_t kMissionWordsOwnBases[] = {39, 40};
@@ -242,6 +244,25 @@ void RunEarlyChecks(MinuteUpdateContext& c) {
     PrepareLaterPhases(world, c);
     SaveFuelForTheWayHome(world, c);
     LaunchSurplusAircraft(world, c);
+}
+
+void RunGroundChecks(MinuteUpdateContext& c) {
+    World& world = TheWorld();
+    Unit& unit = *c.unit;
+    Region& owner = *c.owner;
+    Hex& hex = *c.ownHex;
+    const std::uint8_t hexOwner = hex.ownerSlot;
+
+    const bool legal = owner.confirmedState.accessSets[std::min<std::uint8_t>(c.movementType, kAccessSets - 1)].Has(hexOwner);
+    if (legal) unit.unitFlags &= ~kUnitIgnoresAccess;
+    HexRights rights{world,        TheArrivalServices(), unit, *c.unitClass, owner, hex, HexCoordOf(world, hex),
+                     c.movementType, owner.slotIndex};
+    rights.relation = RelationClassAlliedFirst(owner, hexOwner);
+    rights.mayCapture = unit.IsFightingUnit() && !(owner.regionFlags & kRegionNoCapitalLand);
+    // An aircraft based on an ally's ground fights that ally's war; the capture stays its own.
+    const std::uint8_t baseOwner = c.baseHex->ownerSlot;
+    FightBesideAlly(rights, SideOfGround(world, owner, baseOwner), baseOwner);
+    ApplyRightsOnHex(rights, legal);
 }
 
 }  // namespace vt
