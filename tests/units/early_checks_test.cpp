@@ -10,6 +10,7 @@
 #include "regions/news_services.h"
 #include "support/area_news.h"
 #include "support/finish_load_support.h"
+#include "support/recording_arrival.h"
 #include "units/arrival.h"
 #include "units/hex_chain.h"
 #include "units/unit_queue.h"
@@ -20,6 +21,7 @@ namespace {
 
 using F = UnitClass::ClassFlag;
 using F2 = UnitClass::ClassFlag2;
+using test::RecordingArrival;
 
 constexpr int kTank = 10;
 constexpr int kShip = 11;
@@ -36,33 +38,6 @@ constexpr int kSea = 1;
 constexpr int kBarren = 2;  // nothing crosses it
 constexpr std::uint32_t kEnterEnemy = 0x80;
 
-class RecordingArrival : public ArrivalServices {
-public:
-    std::int32_t Capture(Hex& hex, std::uint8_t capturer, bool, std::uint32_t mask, std::uint32_t) override {
-        calls.push_back("capture " + std::to_string(hex.ownerSlot) + "->" + std::to_string(capturer) + " mask " +
-                        std::to_string(mask));
-        return captured;
-    }
-    std::int32_t ReactToAttack(Region& owner, std::uint8_t intruder, std::uint32_t) override {
-        calls.push_back("react " + std::to_string(owner.slotIndex) + " to " + std::to_string(intruder));
-        return 0;
-    }
-    void PostIntruderNews(Region& owner, std::uint32_t, std::uint8_t, std::uint32_t) override {
-        calls.push_back("news 127 to " + std::to_string(owner.slotIndex));
-    }
-    void PostRegionEvent(std::int32_t slot, std::int32_t kind, std::int32_t amount, std::uint32_t,
-                         const Unit&) override {
-        calls.push_back("event " + std::to_string(kind) + " " + std::to_string(amount) + " to " + std::to_string(slot));
-    }
-    void ReturnToBase(Unit& unit) override { calls.push_back("home " + std::to_string(unit.unitId)); }
-    int Count(const std::string& prefix) const {
-        int n = 0;
-        for (const std::string& c : calls) n += c.rfind(prefix, 0) == 0;
-        return n;
-    }
-    std::vector<std::string> calls;
-    std::int32_t captured = 1;
-};
 
 class NewsLog : public AreaNews {
 public:
@@ -358,9 +333,11 @@ TEST_F(EarlyChecksTest, SeenIntrudersAreReportedOnceByTheirCategory) {
         int events;
         const char* first;
     };
-    const Case cases[] = {{kPlane, 7, 0, 1, "event 11 2000 to 2"}, {kShip, 10, 1, 1, "event 7 1000 to 2"},
-                          {kShip, 10, 2, 7, "event 7 1000 to 2"},  {kSubmarine, 10, 2, 0, ""},
-                          {kTruck, 7, 0, 2, "event 2 1500 to 2"}};
+    const Case cases[] = {{kPlane, 7, 0, 1, "event 11 to 2 amount 2000"},
+                          {kShip, 10, 1, 1, "event 7 to 2 amount 1000"},
+                          {kShip, 10, 2, 7, "event 7 to 2 amount 1000"},
+                          {kSubmarine, 10, 2, 0, ""},
+                          {kTruck, 7, 0, 2, "event 2 to 2 amount 1500"}};
     // The open sea of columns 10 and 11 belongs to Drunmark here.
     for (int y = 0; y < 10; ++y)
         for (int x = 10; x < 12; ++x) HexAtXY(x, y).ownerSlot = 2;
@@ -369,7 +346,8 @@ TEST_F(EarlyChecksTest, SeenIntrudersAreReportedOnceByTheirCategory) {
         SCOPED_TRACE(std::to_string(c.classId) + " at difficulty " + std::to_string(c.difficulty));
         services_.calls.clear();
         world().gameSetup.effectiveDifficulty[0] = c.difficulty;
-        Unit* u = PlaceUnit(id++, c.classId, c.x, 4, 1);
+        Unit* u = PlaceUnit(id, c.classId, c.x, int(id), 1);  // a row each: a capture changes the owner
+        ++id;
         Check(*u);
         EXPECT_EQ(services_.Count("event"), c.events);
         if (c.events) {
@@ -407,8 +385,7 @@ TEST_F(EarlyChecksTest, SuppliedDefenderStopsACaptureAndAnUnsuppliedOneOnForeign
     EXPECT_FALSE(second->unitFlags & 0x40);
     EXPECT_FLOAT_EQ(second->supply, 1.0f - 0.5f * 1.0f * 0.99f * 0.125f * 2.0f);
 
-    // The cost never takes supplies below nothing; a capture that fails leaves the flag clear again
-    // at the next minute.
+    // The cost never takes supplies below nothing, and the unit is no longer fully supplied.
     Unit* poor = PlaceUnit(5, kTank, 7, 8, 1, 0.1f);
     poor->supply = 0.1f;
     poor->unitFlags |= kUnitFullySupplied;
