@@ -29,7 +29,6 @@ constexpr int kTruck = 14;  // no attack: never a fighting unit
 constexpr std::uint32_t kEnterEnemy = 0x80;
 constexpr std::uint32_t kEnterGranted = 0x20;
 
-
 // A 10 x 8 land map: Velmora (slot 1) owns columns 0..4, Drunmark (slot 2, at war with it) owns
 // columns 5..9; Quessaly (slot 3) is neutral.
 class ArrivalTest : public test::FinishLoadTestBase {
