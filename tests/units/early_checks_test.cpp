@@ -361,6 +361,29 @@ TEST_F(EarlyChecksTest, SeenIntrudersAreReportedOnceByTheirCategory) {
     }
 }
 
+TEST_F(EarlyChecksTest, AircraftBasedOnAnAllysGroundFightsTheAllysWar) {
+    // Velmora is at peace with Drunmark and enters neutral ground; its ally Quessaly (column 4) is
+    // at war with Drunmark.
+    v_->confirmedState.atWarSet = SlotSet();
+    d_->confirmedState.atWarSet = SlotSet();
+    v_->confirmedState.policyFlags |= 0x40;
+    for (int y = 0; y < 10; ++y) HexAtXY(4, y).ownerSlot = 3;
+    SetAllied(*v_, *q_);
+    SetAtWar(*q_, *d_);
+    for (const bool allyBase : {true, false}) {
+        services_.calls.clear();
+        Unit* a = PlaceUnit(allyBase ? 1 : 2, kPlane, 7, allyBase ? 1 : 2, 1);
+        a->confirmedOrder.homeHex = allyBase ? At(4, 1) : At(2, 1);
+        a->SetHexStepMinutes(10);
+        MinuteUpdateContext c = Context(*a);
+        c.baseHex = &HexAtXY(allyBase ? 4 : 2, 1);
+        RunEarlyChecks(c);
+        RunGroundChecks(c);
+        EXPECT_EQ(services_.Count("react"), allyBase ? 0 : 1) << allyBase;
+        EXPECT_EQ(services_.Count("event 11 to 2"), allyBase ? 1 : 0) << allyBase;
+    }
+}
+
 TEST_F(EarlyChecksTest, SuppliedDefenderStopsACaptureAndAnUnsuppliedOneOnForeignGroundDoesNot) {
     world().unitClasses[kTank].supplyPerStrength = 0.5f;
     // A supplied defender on its own hex.
