@@ -214,15 +214,18 @@ TEST_F(EarlyChecksTest, ReturnRequestWaitsForTheMissionAndAShipAlwaysSearches) {
     }
     // A ship with a port for a home within reach still looks for the nearest port; a land unit
     // keeps its home base.
-    AddFacilityUnit(900, kPort, 10, 2, 6);
-    AddFacilityUnit(901, kPort, 10, 8, 6);
+    for (const std::uint32_t at : {At(4, 2), At(0, 8)}) {
+        const HexCoord h = HexCoord::FromPacked(at);
+        Unit* port = AddFacilityUnit(at, kPort, h.x, h.y, 6);
+        ASSERT_NE(Enqueue(*port), nullptr);
+    }
     Unit* ship = PlaceUnit(3, kShip, 10, 3, 1);
     ship->stepMinutes = 100;
-    ship->confirmedOrder.homeHex = At(10, 8);
+    ship->confirmedOrder.homeHex = At(0, 8);
     ship->confirmedOrder.orderWord = 0x2;
     Check(*ship);
     EXPECT_EQ(ship->confirmedOrder.orderWord & 0x2, 0u);
-    EXPECT_NE(ship->confirmedOrder.homeHex, At(10, 8)) << "the nearer port is searched";
+    EXPECT_EQ(ship->confirmedOrder.homeHex, At(4, 2)) << "the nearer port is searched";
 }
 
 TEST_F(EarlyChecksTest, RotaryWingAloftFliesToItsCapitalOrHoldsOverItsHex) {
