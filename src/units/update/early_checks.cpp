@@ -45,7 +45,7 @@ constexpr std::uint32_t kOrderWordReturnRequested = 0x2;
 constexpr std::uint32_t kOrderWordOwnBasesOnly = 0x4;
 constexpr std::uint32_t kOrderWordMissionBits = 0xFF0000;
 constexpr std::uint32_t kOrderFlagsLowByte = 0xFF;
-// Movement classes: rotary wing, and the fixed-wing class that cannot land on open water.
+// Movement classes: rotary wing, and the flying class, which cannot set down on open water.
 constexpr std::uint8_t kHoveringMovementClass = 13;
 constexpr std::uint8_t kFlyingMovementClass = 12;
 // An aircraft slows to cruising speed when its range is within this many hexes of the way home.
@@ -58,7 +58,8 @@ constexpr std::uint32_t kNewsStrandedUnit = 362;
 // The flash of a lost unit.
 constexpr std::uint32_t kLossFlashB = 16, kLossFlashC = 100;
 constexpr std::uint32_t kLossFlashColour = 0xBFFFFFFFu;
-// The minutes after the first command's execution before a region's standing withdrawal applies.
+// A region's standing withdrawal applies once its first commands could have executed: the command
+// delay plus these minutes into the game.
 constexpr std::uint32_t kWithdrawalGraceMinutes = 5;
 constexpr std::int32_t kWithdrawOptionWeight = 30;
 
@@ -108,8 +109,8 @@ void CarryOutReturnRequest(MinuteUpdateContext& c) {
     unit.ReturnToBase(ownBasesOnly, forceSearch, 0, kAnyRelation);
 }
 
-// A rotary-wing aircraft in the air (or a fixed-wing one over open water with nowhere to land)
-// cannot stop: it flies on to its destination, its home, a base, its capital, or holds over its
+// A rotary-wing aircraft in the air (or an aircraft of the flying class over open water with
+// nowhere to land) cannot stop: it flies on to its destination, its home, a base, its capital, or holds over its
 // hex. Out of fuel it comes down and is lost.
 void KeepAircraftAloft(MinuteUpdateContext& c) {
     Unit& unit = *c.unit;
