@@ -10,6 +10,7 @@
 #include "regions/news_services.h"
 #include "support/area_news.h"
 #include "support/finish_load_support.h"
+#include "support/minute_update_context.h"
 #include "support/recording_arrival.h"
 #include "units/arrival.h"
 #include "units/hex_chain.h"
@@ -97,15 +98,9 @@ protected:
         FinishLoadTestBase::TearDown();
     }
 
+    // The prologue's values, with those it reads off the unit's hex.
     MinuteUpdateContext Context(Unit& u) {
-        MinuteUpdateContext c;
-        c.unit = &u;
-        c.unitClass = &world().unitClasses[u.classId];
-        c.ownHex = &HexAtXY(u.x, u.y);
-        c.baseHex = c.ownHex;
-        c.owner = world().RegionAtSlot(u.ownerSlot);
-        c.movementType = u.movementType;
-        c.movementClass = c.unitClass->group;
+        MinuteUpdateContext c = test::PhaseContext(world(), u);
         ReadOwnHex(world(), c);
         return c;
     }
