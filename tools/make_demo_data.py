@@ -1244,6 +1244,15 @@ NEWS = [
      "score leads the Reach. Build, trade and keep the peace to earn it.", ["Understood", "", "", ""]),
 ]
 
+# News of units lost where they stood: a unit on ground it can neither cross nor leave (an aircraft
+# out of fuel over the sea, a ship aground) is lost in its minute's early checks.
+NEWS += [
+    (362, 0x2, 1, 2, 55, [6, 0, 0, 0], "A unit lost where it stood",
+     "%s lost", "Our %s could neither hold nor leave its position and has been lost.", ["", "", "", ""]),
+    (363, 0x2, 1, 2, 55, [6, 0, 0, 0], "An aircraft lost",
+     "%s lost", "Our %s ran out of fuel and range with nowhere to land and has been lost.", ["", "", "", ""]),
+]
+
 # Disbanding and selling units: what the owner is told when a unit is stood down for its goods
 # (465) or sold (85). p1 the unit's class, p2 the class kind (not shown), p3 the sale's money.
 NEWS += [

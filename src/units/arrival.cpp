@@ -15,7 +15,7 @@
 #include "screens/interface_state.h"
 #include "sim/game_end.h"
 #include "units/hex_chain.h"
-#include "units/order_reset.h"
+#include "units/hex_rights.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_placement.h"
@@ -34,39 +34,19 @@ namespace {
 using F = UnitClass::ClassFlag;
 using F2 = UnitClass::ClassFlag2;
 
-// Unit::unitFlags read or written on arrival.
-constexpr std::uint32_t kUnitCaptureFailed = 0x40;
-// Unit::unitFlags2: cleared on every arrival; 0x1000 the intrusion has been reported.
+// Unit::unitFlags2: cleared on every arrival (0x1000: the intrusion has been reported).
 constexpr std::uint32_t kUnit2ClearedOnArrival = 0x8 | 0x1000;
-constexpr std::uint32_t kUnit2IntrusionReported = 0x1000;
 // UnitOrder::orderWord.
-constexpr std::uint32_t kOrderWordMissionBits = 0xFF0000;
-constexpr std::uint32_t kOrderWordAttackOrder = 0x10000;
 constexpr std::uint32_t kOrderWordReturnBits = 0x2 | 0x4;
-constexpr std::uint32_t kOrderWordSettlesHex = 0xFFFF00;
 // UnitOrder::orderFlags: supplies are drawn at this hex.
 constexpr std::uint32_t kOrderFlagDrawSupplies = 0x4;
-// UnitOrder::optionBits.
-constexpr std::uint32_t kOptionWaitsForAttack = 0x4000;
-constexpr std::uint32_t kOptionsStayPut = 0x40024000;
-// UnitOrder::missionFlags: the unit withdrew from ground it could not hold.
-constexpr std::uint32_t kMissionWithdrew = 0x400000;
-// RegionState::policyFlags.
 // The region kind whose units take no part in the map's rules.
 constexpr std::uint32_t kRegionTypeInert = 4;
-// The classes that never trespass (transport ships of the free-moving kind).
-constexpr std::uint16_t kFreeMovingClassA = 20301;
-constexpr std::uint16_t kFreeMovingClassB = 20305;
 // The movement class that hovers (rotary wing): bases only with an air base.
 constexpr std::uint8_t kHoveringMovementClass = 13;
 // Weather bits of a hex that slow the reload of an army unit.
 constexpr std::uint8_t kBadWeatherBits = 0x1 | 0x4 | 0x8;
 constexpr std::uint8_t kLongestReload = 250;
-// Region events.
-constexpr std::int32_t kEventAirIntruder = 11;
-constexpr std::int32_t kEventNavalIntruder = 7;
-constexpr std::int32_t kEventLandIntruder = 2;
-constexpr std::int32_t kEventLandIntruderNear = 4;
 // Units of a region and category that make a hex crowded.
 constexpr int kCrowdedHexUnits = 8;
 constexpr std::uint32_t kCrowdedHexDelay = 30;
@@ -74,37 +54,6 @@ constexpr std::uint32_t kCrowdedHexDelay = 30;
 constexpr std::uint32_t kNewsIntruder = 127;
 
 bool IsLiveAndActive(const Unit& u) { return !IsDestroyed(u) && u.classId != 0 && IsActive(u); }
-
-// A unit of the chain that may hold the hex against `region`'s unit: no facility, not covert,
-// live, active, fighting, and hostile to it by `hostile`.
-template <class Hostile>
-bool HexHoldsDefender(const World& world, const Hex& hex, Hostile hostile) {
-    if (!(hex.presenceBits & Hex::kPresenceUnitMask)) return false;
-    for (const Unit* d = FirstUnitOnHex(world, hex); d; d = NextUnitOnHex(*d)) {
-        if (d->unitFlags & (kUnitFacility | kUnitCovert)) continue;
-        if (!IsLiveAndActive(*d) || !hostile(*d)) continue;
-        if (d->IsFightingUnit()) return true;
-    }
-    return false;
-}
-
-// Whether a hostile fighting unit stands next to the hex: hostile by the region's test or by a
-// relation in `mask`.
-bool HostileNeighbour(World& world, const Region& region, HexCoord at, std::uint32_t mask) {
-    const HexMapShape shape = HexMapShape::Of(world.mapHeader);
-    for (int d = 0; d < kHexDirectionCount; ++d) {
-        const HexCoord n = HexNeighbour(shape, at, d);
-        if (n.x == 0 && n.y == 0) continue;
-        const Hex* hex = HexAtPacked(world, n.Packed());
-        if (!hex) continue;
-        const bool found = HexHoldsDefender(world, *hex, [&](const Unit& u) {
-            return region.IsUnitHostileAt(u, at.Packed(), n.Packed()) ||
-                   (RelationClassAlliedFirst(region, u.ownerSlot) & mask) != 0;
-        });
-        if (found) return true;
-    }
-    return false;
-}
 
 // The reload countdown the unit starts with on its new hex.
 void RearmReload(const World& world, Unit& unit, const UnitClass& c, const Hex& hex) {
@@ -129,167 +78,13 @@ void RearmReload(const World& world, Unit& unit, const UnitClass& c, const Hex& 
     }
 }
 
-// The supplies a capture costs: an eighth of an attack's supplies per hex taken.
-void PayForCapture(Unit& unit, const UnitClass& c, std::int32_t taken) {
-    if (taken != 0)
-        unit.supply = std::max(0.0f, unit.supply - unit.strength * c.supplyPerStrength * 0.99f * 0.125f * float(taken));
-    unit.unitFlags &= ~kUnitFullySupplied;
-}
-
-bool CarriesAttackSupplies(const Unit& unit, const UnitClass& c) {
-    return unit.supply >= 0.99f * c.supplyPerStrength * unit.strength;
-}
-
-// Region events to the owner of a hex (or its master) about an intruder it has seen.
-void ReportIntruder(World& world, ArrivalServices& services, const Unit& unit, const Region& hexOwner, HexCoord at) {
-    const Region* addressee = hexOwner.parentregion != 0 ? hexOwner.FindMaster() : &hexOwner;
-    if (!addressee) return;
-    const std::int32_t slot = addressee->slotIndex;
-    switch (unit.queueIndex) {
-        case 1: services.PostRegionEvent(slot, kEventAirIntruder, 2000, at.Packed(), unit); break;
-        case 2: {
-            services.PostRegionEvent(slot, kEventNavalIntruder, 1000, at.Packed(), unit);
-            if (world.gameSetup.effectiveDifficulty[0] > 1) {
-                const HexMapShape shape = HexMapShape::Of(world.mapHeader);
-                for (int d = kHexDirectionCount - 1; d >= 0; --d)
-                    services.PostRegionEvent(slot, kEventNavalIntruder, 1000, HexNeighbour(shape, at, d).Packed(), unit);
-            }
-            break;
-        }
-        case 3: break;
-        default:
-            services.PostRegionEvent(slot, kEventLandIntruder, 1500, at.Packed(), unit);
-            services.PostRegionEvent(slot, kEventLandIntruderNear, 1500, at.Packed(), unit);
-            break;
-    }
-}
-
 // The state one arrival works on.
-struct Arrival {
-    World& world;
-    ArrivalServices& services;
-    Unit& unit;
-    const UnitClass& unitClass;
-    Region& owner;
-    Hex& hex;
-    HexCoord at;
-    std::uint8_t movementType;
+struct Arrival : HexRights {
     std::uint8_t left;         // owner of the hex left
     std::uint8_t leftSide;     // that owner, or its master
-    bool mayCapture = false;
-    std::uint32_t relation = 0;
     bool standing = false;
     bool legal = false;
-    std::uint8_t capturer = 0;
 };
-
-// A unit fighting beside an ally: it came from the ally's (or a friend's) ground into a hex of a
-// region the ally is at war with, and takes the hex for the ally.
-void FightForAlly(Arrival& a) {
-    if (a.leftSide == 0) return;
-    const RegionState& s = a.owner.confirmedState;
-    const bool friendly = (a.leftSide != a.owner.slotIndex && s.alliedSet.Has(a.leftSide)) ||
-                          s.treatySets[kTreatyFriend].Has(a.leftSide);
-    if (!friendly || a.hex.ownerSlot == a.leftSide) return;
-    const Region* ally = a.world.RegionAtSlot(a.leftSide);
-    const Region* leftRegion = a.world.RegionAtSlot(a.left);
-    if (!ally || !leftRegion) return;
-    if (ally->confirmedState.alliedSet.Has(a.hex.ownerSlot) || !ally->confirmedState.atWarSet.Has(a.hex.ownerSlot))
-        return;
-    if ((ally->regionFlags & kRegionNoCapitalLand) || (leftRegion->regionFlags & kRegionNoCapitalLand)) return;
-    a.capturer = a.left;
-    a.relation = kRelationAtWar;
-    a.mayCapture = a.unit.IsFightingUnit();
-}
-
-// The trespass rule; true when the capture or withdrawal of step 10 follows.
-bool Trespass(Arrival& a) {
-    Region* hexOwner = a.world.RegionAtSlot(a.hex.ownerSlot);
-    const bool seen = hexOwner && hexOwner->CanSeeUnit(a.unit);
-    const std::uint32_t f = a.unit.unitFlags;
-    if ((f & (kUnitIgnoresAccess | kUnitNeverExempt)) || a.hex.ownerSlot == 0 || !hexOwner ||
-        (f & (kUnitHomeIsCarrier | kUnitLanded)) == (kUnitHomeIsCarrier | kUnitLanded) ||
-        a.unit.classId == kFreeMovingClassA || a.unit.classId == kFreeMovingClassB) {
-        a.mayCapture = false;
-        return true;
-    }
-    bool inMask = true;
-    if (a.movementType < kUnboundMovement) {
-        const SlotSet* mask = a.owner.RebuildMovementAccess(a.movementType, 0, 0);
-        inMask = mask && mask->Has(a.hex.ownerSlot);
-    }
-    if (!inMask) {
-        StopOnTheMap(a.unit, true);
-        ClearMove(a.unit.confirmedOrder, true);
-        CountConfirmedOrderChange(a.unit);
-        a.services.ReturnToBase(a.unit);
-        a.unit.unitFlags |= kUnitIgnoresAccess;
-        a.mayCapture = false;
-    } else if (a.relation == kRelationOther) {
-        if (!seen && !a.mayCapture) return true;
-        if (a.services.ReactToAttack(*hexOwner, a.owner.slotIndex, a.movementType) == 0)
-            a.services.PostIntruderNews(*hexOwner, a.movementType, a.owner.slotIndex, a.at.Packed());
-        a.relation = RelationClassAlliedFirst(a.owner, a.hex.ownerSlot);
-    }
-    if (seen) {
-        if (!(a.unit.unitFlags2 & kUnit2IntrusionReported) &&
-            (a.relation == kRelationAtWar || (hexOwner->confirmedState.policyFlags & kPolicyHostileToTrespassers))) {
-            ReportIntruder(a.world, a.services, a.unit, *hexOwner, a.at);
-            a.unit.unitFlags2 |= kUnit2IntrusionReported;
-        }
-        hexOwner->unitEntrySetToday.Add(a.owner.slotIndex);
-    }
-    return true;
-}
-
-// Step 10: the trespasser takes the hex, or withdraws from ground it cannot hold.
-void CaptureOrWithdraw(Arrival& a) {
-    Unit& u = a.unit;
-    const UnitOrder& order = u.confirmedOrder;
-    if (a.mayCapture) {
-        if (a.relation == kRelationAtWar || (order.orderWord & kOrderWordAttackOrder)) {
-            a.hex.presenceBits |= Hex::kPresenceContested;
-            if (Unit* complex = LiveFacilityInSlot(a.world, a.hex, kComplexSlot);
-                complex && complex->storedGarrison != 0.0f)
-                complex->ReleaseStoredGarrison();
-            for (const Unit* f = FirstUnitOnHex(a.world, a.hex); f; f = NextUnitOnHex(*f)) {
-                const UnitClass* fc = (f->unitFlags & kUnitFacility) ? UnitClassOf(*f) : nullptr;
-                if (fc && IsLiveAndActive(*f) && (fc->classFlags2 & F2::base)) {
-                    a.hex.HandleReserveUnits(0, 0, -1, -1);
-                    break;
-                }
-            }
-        }
-        const bool defended = HexHoldsDefender(a.world, a.hex, [&](const Unit& d) {
-            return a.owner.IsUnitHostileAt(d, a.at.Packed(), a.at.Packed()) ||
-                   a.owner.confirmedState.atWarSet.Has(d.ownerSlot);
-        });
-        if (defended) {
-            if (a.relation == kRelationAtWar) u.unitFlags |= kUnitCaptureFailed;
-            a.mayCapture = false;
-            return;
-        }
-        const std::uint32_t mask = a.relation == kRelationAtWar ? kRelationAtWar : (kRelationAtWar | kRelationOther);
-        const bool hostileNear = HostileNeighbour(a.world, a.owner, a.at, mask);
-        const std::int32_t taken = a.services.Capture(a.hex, a.capturer, !hostileNear, mask, u.queueIndex);
-        PayForCapture(u, a.unitClass, taken);
-        return;
-    }
-    if ((u.unitFlags & kUnitIgnoresAccess) && !(order.orderWord & kOrderWordMissionBits) &&
-        !(order.optionBits & kOptionWaitsForAttack)) {
-        a.services.ReturnToBase(u);
-        return;
-    }
-    const bool fullyFitForBattle = !(a.unitClass.classFlags & F::neverExemptFromHold) &&
-                                   CarriesAttackSupplies(u, a.unitClass) &&
-                                   (a.unitClass.attackValues[0] != 0 || a.unitClass.attackValues[1] != 0);
-    if (a.movementType == kLandMovement && (u.queueIndex == 0 || u.queueIndex == 2) &&
-        (!fullyFitForBattle || (u.unitFlags & kUnitNeverExempt)) && !(order.orderWord & kOrderWordMissionBits) &&
-        (a.owner.confirmedState.aiLevels[0] > 0 || order.Option(3) != 0) && !(order.optionBits & kOptionsStayPut)) {
-        a.services.ReturnToBase(u);
-        u.confirmedOrder.missionFlags |= kMissionWithdrew;
-    }
-}
 
 // Step 11: a unit on its own (or usable) developed ground draws supplies at a base and adopts it.
 void UseBase(Arrival& a) {
@@ -389,19 +184,6 @@ void WakeCarried(World& world, Unit& unit) {
 
 }  // namespace
 
-bool Unit::IsFightingUnit() const {
-    const UnitClass* c = UnitClassOf(*this);
-    if (!c || (c->classFlags & F::neverDefender) || (unitFlags & kUnitNeverExempt)) return false;
-    const bool attacks = (queueIndex == 0 && (c->attackValues[0] != 0 || c->attackValues[1] != 0)) ||
-                         (queueIndex == 2 && c->attackValues[6] != 0);
-    if (!attacks) return false;
-    if ((confirmedOrder.optionBits & kOptionWaitsForAttack) && !(confirmedOrder.orderWord & kOrderWordAttackOrder))
-        return false;
-    if (CarriesAttackSupplies(*this, *c)) return true;
-    const Hex* hex = HexAtPacked(TheWorld(), PackedPosition());
-    return hex && hex->ownerSlot == ownerSlot;
-}
-
 Hex* Unit::PlaceAtHex(std::uint32_t hexWord, bool carriedAlong, std::uint8_t leftOwner) {
     World& world = TheWorld();
     Hex* hex = HexAtPacked(world, hexWord);
@@ -440,13 +222,7 @@ Hex* Unit::PlaceAtHex(std::uint32_t hexWord, bool carriedAlong, std::uint8_t lef
     unitFlags2 &= ~kUnit2ClearedOnArrival;
 
     Region* owner = world.RegionAtSlot(ownerSlot);
-    std::uint8_t leftSide = leftOwner;
-    if (leftOwner != 0 && owner)
-        if (const Region* leftRegion = world.RegionAtSlot(leftOwner);
-            leftRegion && leftRegion->parentregion != 0 && std::uint16_t(leftRegion->parentregion) != owner->regionId) {
-            const Region* master = leftRegion->FindMaster();
-            leftSide = master ? master->slotIndex : 0;
-        }
+    const std::uint8_t leftSide = owner ? SideOfGround(world, *owner, leftOwner) : leftOwner;
 
     if (IsDestroyed(*this) || classId == 0 || !c || !IsActive(*this) || IsCarried(*this)) return hex;
     hex->LinkUnit(this);
@@ -458,7 +234,7 @@ Hex* Unit::PlaceAtHex(std::uint32_t hexWord, bool carriedAlong, std::uint8_t lef
     RearmReload(world, *this, *c, *hex);
 
     ArrivalServices& services = TheArrivalServices();
-    Arrival a{world, services, *this, *c, *owner, *hex, at, movementType, leftOwner, leftSide};
+    Arrival a{{world, services, *this, *c, *owner, *hex, at, movementType, owner->slotIndex}, leftOwner, leftSide};
     const RegionState& s = owner->confirmedState;
     a.mayCapture = IsFightingUnit() && !(owner->regionFlags & kRegionNoCapitalLand);
     a.relation = RelationClassAlliedFirst(*owner, hex->ownerSlot);
@@ -467,19 +243,11 @@ Hex* Unit::PlaceAtHex(std::uint32_t hexWord, bool carriedAlong, std::uint8_t lef
                  ((s.policyFlags & kPolicyUseGrantedAccess) && s.accessSets[accessSet].Has(hex->ownerSlot));
     a.legal = s.accessSets[accessSet].Has(hex->ownerSlot);
     if (a.legal) unitFlags &= ~kUnitIgnoresAccess;
-    a.capturer = owner->slotIndex;
-    FightForAlly(a);
+    // A unit that came from an ally's (or a friend's) ground takes the hex for the ally.
+    if (FightBesideAlly(a, a.leftSide, a.left)) a.capturer = a.left;
 
     // Rights on the hex, then (trespassers only) capture or withdrawal.
-    if (a.legal) {
-        if (a.relation == kRelationSelf && !(unitFlags & kUnitInMotion) && !(confirmedOrder.orderWord & kOrderWordSettlesHex)) {
-            if (c->classFlags & F::engineer) hex->hexFlags |= Hex::kPassageEngineer;
-            if (c->classFlags & F::marksPassage) hex->hexFlags |= Hex::kPassageMarked;
-        }
-    } else if (!(unitFlags & kUnitCovert)) {
-        Trespass(a);
-        CaptureOrWithdraw(a);
-    }
+    ApplyRightsOnHex(a, a.legal);
 
     UseBase(a);
     AdoptCarrier(a);

@@ -281,9 +281,7 @@ void Unit::SetMoveOrder(std::uint32_t target, bool useReturnPath, bool cancelRou
     World& world = TheWorld();
 
     // The move under way stops, and the confirmed order drops it.
-    StopOnTheMap(*this, cancelRoute);
-    ClearMove(confirmedOrder, cancelRoute);
-    CountConfirmedOrderChange(*this);
+    StopMoveUnderWay(*this, cancelRoute);
 
     // The new order is acted on at the next minute.
     confirmedOrder.orderWord |= kNewMoveAwaitsPath;

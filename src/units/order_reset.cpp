@@ -136,6 +136,12 @@ void ClearMove(UnitOrder& o, bool cancelRoute) {
     if (cancelRoute && (o.orderWord & ~kOrderWordIgnoredForMission) == 0 && o.missionFlags == 0) o.missionWord = 0;
 }
 
+void StopMoveUnderWay(Unit& unit, bool cancelRoute) {
+    StopOnTheMap(unit, cancelRoute);
+    ClearMove(unit.confirmedOrder, cancelRoute);
+    CountConfirmedOrderChange(unit);
+}
+
 // Mission, targets, movement and order words dropped and the speed option back to the owner's
 // default. Counts three times in each pass (twice for a hovering unit that keeps station).
 void Unit::CancelOrders(bool confirmed) {

@@ -62,5 +62,8 @@ void StopOnTheMap(Unit& unit, bool cancelRoute);
 // The order copy's destination and movement words dropped; with `cancelRoute` the mission row too
 // when no mission or order word is left to need it.
 void ClearMove(UnitOrder& order, bool cancelRoute);
+// The move under way stopped as a new move order stops it: the unit halts on the map and its
+// confirmed order drops the move (one change, counted by the two-copy rule).
+void StopMoveUnderWay(Unit& unit, bool cancelRoute);
 
 }  // namespace vt

@@ -68,14 +68,6 @@ void Unit::MinuteUpdateReserveMissile(std::int32_t) {
 }
 
 // The phases of the minute update of the main categories.
-void RunEarlyChecks(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunEarlyChecks");
-}
-void RunGroundChecks(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunGroundChecks");
-}
 void RunMissionStep(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunMissionStep");

@@ -9,12 +9,15 @@
 #include "screens/interface_state.h"
 #include "shell/window_messages.h"
 #include "support/finish_load_support.h"
+#include "support/recording_arrival.h"
 #include "units/arrival.h"
 #include "units/hex_chain.h"
 #include "units/unit_queue.h"
 
 namespace vt {
 namespace {
+
+using test::RecordingArrival;
 
 using F = UnitClass::ClassFlag;
 
@@ -25,40 +28,6 @@ constexpr int kPlane = 13;
 constexpr int kTruck = 14;  // no attack: never a fighting unit
 constexpr std::uint32_t kEnterEnemy = 0x80;
 constexpr std::uint32_t kEnterGranted = 0x20;
-
-class RecordingArrival : public ArrivalServices {
-public:
-    std::int32_t Capture(Hex& hex, std::uint8_t capturer, bool noHostileNeighbour, std::uint32_t mask,
-                         std::uint32_t) override {
-        calls.push_back("capture " + std::to_string(hex.ownerSlot) + "->" + std::to_string(capturer) + " mask " +
-                        std::to_string(mask) + (noHostileNeighbour ? " free" : " hostile near"));
-        if (hex.ownerSlot == capturer) return 0;
-        hex.ownerSlot = capturer;
-        return captured;
-    }
-    std::int32_t ReactToAttack(Region& owner, std::uint8_t intruder, std::uint32_t) override {
-        calls.push_back("react " + std::to_string(owner.slotIndex) + " to " + std::to_string(intruder));
-        return 0;
-    }
-    void PostIntruderNews(Region& owner, std::uint32_t, std::uint8_t, std::uint32_t) override {
-        calls.push_back("news 127 to " + std::to_string(owner.slotIndex));
-    }
-    void PostRegionEvent(std::int32_t slot, std::int32_t kind, std::int32_t, std::uint32_t, const Unit&) override {
-        calls.push_back("event " + std::to_string(kind) + " to " + std::to_string(slot));
-    }
-    void ReturnToBase(Unit& unit) override { calls.push_back("home " + std::to_string(unit.unitId)); }
-    void EndGameAtVictoryHex(std::uint8_t winner) override {
-        ArrivalServices::EndGameAtVictoryHex(winner);  // the real end, posted to the window queue
-        calls.push_back("victory " + std::to_string(winner));
-    }
-    int Count(const std::string& prefix) const {
-        int n = 0;
-        for (const std::string& c : calls) n += c.rfind(prefix, 0) == 0;
-        return n;
-    }
-    std::vector<std::string> calls;
-    std::int32_t captured = 1;
-};
 
 // A 10 x 8 land map: Velmora (slot 1) owns columns 0..4, Drunmark (slot 2, at war with it) owns
 // columns 5..9; Quessaly (slot 3) is neutral.

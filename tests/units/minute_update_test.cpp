@@ -126,6 +126,9 @@ TEST_F(MinuteUpdateTest, TheNextDelayFollowsQuietnessDefconReactionAndMotion) {
         world().unitClasses[kInfantry].reaction = c.reaction;
         world().simulation.flags = c.fastest ? kSimFastestSpeed : 0u;
         unit->unitFlags = c.unitFlags | (c.quietOnEntry ? kUnitUpdatedThisMinute : 0u);
+        // In motion this minute: the unit turns (the early checks clear the flag of the minute before).
+        unit->facing = 0.0f;
+        unit->aimAngle = (c.unitFlags & kUnitInMotion) ? 1.0f : 0.0f;
         unit->confirmedOrder.orderWord = c.orderWord;
         unit->confirmedOrder.orderFlags = c.orderFlags;
         unit->spotTimer = std::uint16_t(c.visibility + 1);
@@ -184,6 +187,8 @@ TEST_F(MinuteUpdateTest, StandingRightsOpenTheHexOwnerAndItsMasterOrColonies) {
     regions[2]->parentregion = 103;
     regions[4]->parentregion = 103;
     Arm();
+    // A covert unit: the ground checks leave its region's access as the prologue made it.
+    unit->unitFlags |= kUnitCovert;
     const SlotSet& mask = regions[1]->accessMasks[0];
 
     HexAtXY(5, 5).ownerSlot = 2;

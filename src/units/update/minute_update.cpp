@@ -94,7 +94,6 @@ bool Prologue(World& world, MinuteUpdateContext& c, std::int32_t minutes) {
     if (c.accessMask) AddStandingRights(world, unit, *c.ownHex, *c.accessMask);
     if (unit.hexStepMinutes == 0 || (!(unit.unitFlags & kUnitInMotion) && unit.longCountdown == 0))
         unit.SetHexStepMinutes(unit.HexStepCost(unit.PackedPosition()));
-    PrepareStepRules(c);
     return true;
 }
 
