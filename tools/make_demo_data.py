@@ -1238,6 +1238,24 @@ NEWS = [
      "score leads the Reach. Build, trade and keep the peace to earn it.", ["Understood", "", "", ""]),
 ]
 
+# Missile impacts of the unit minute update: a warhead of mass effect tells the region struck
+# (template by warhead kind, parameters: the attacker, the place) and everyone else (parameters:
+# none, the attacker, the region struck, the place).
+NEWS += [
+    (190, 0x2 | 0x4, 1, 2, 95, [1, 31, 0, 0], "Struck by a terror weapon",
+     "%s strikes us", "%s has struck our territory with a weapon of mass destruction.", ["", "", "", ""]),
+    (365, 0x2 | 0x4, 1, 2, 95, [1, 31, 0, 0], "Struck by a poison warhead",
+     "%s poisons our land", "A missile of %s has spread poison over our territory.", ["", "", "", ""]),
+    (366, 0x2 | 0x4, 1, 2, 95, [1, 31, 0, 0], "Struck by a gas warhead",
+     "%s gasses our land", "A missile of %s has released gas over our territory.", ["", "", "", ""]),
+    (11, 0x2, 1, 0, 90, [0, 1, 1, 31], "A terror weapon used",
+     "%s%s strikes %s", "%s%s has struck %s with a weapon of mass destruction.", ["", "", "", ""]),
+    (367, 0x2, 1, 0, 85, [0, 1, 1, 31], "A poison warhead used",
+     "%s%s poisons %s", "%s%s has struck %s with a poison warhead.", ["", "", "", ""]),
+    (368, 0x2, 1, 0, 85, [0, 1, 1, 31], "A gas warhead used",
+     "%s%s gasses %s", "%s%s has struck %s with a gas warhead.", ["", "", "", ""]),
+]
+
 # Text actions and responses of the templates that carry an offer: text action 20 follows the
 # body with the offer's summary; responses 12 accept, 13 decline, 14 answer in the diplomacy
 # window, 57 accept and accept the sender's later offers unasked. Other templates: text action 1

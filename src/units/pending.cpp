@@ -80,10 +80,6 @@ void RunGroundChecks(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunGroundChecks");
 }
-void RunMissionStep(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunMissionStep");
-}
 void RunEngagement(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunEngagement");

@@ -182,11 +182,9 @@ void HexCentre(HexCoord at, float& px, float& py) {
 
 float MapPixelWidth(const World& world) { return float(world.mapHeader.width * kColumnPixels); }
 
-// The step cost from the unit's hex into its neighbour in `direction` (0..5): the hex entered
-// decides whether the step can be made, the hex left what it costs (40 minutes when it names
-// nothing), doubled on wet ground and again under snow. 0 when the neighbour lies off the map.
-// Both hexes are valued by the unit's own step cost, except a naval unit's (see below).
-std::int32_t PriceStep(const World& world, const MinuteUpdateContext& c, int direction) {
+}  // namespace
+
+std::int32_t PriceStep(const World& world, const MinuteUpdateContext& c, int direction, bool bySeaColumn) {
     const Unit& unit = *c.unit;
     const HexCoord n = HexNeighbour(HexMapShape::Of(world.mapHeader), HexCoord::FromPacked(unit.PackedPosition()),
                                     direction);
@@ -199,9 +197,9 @@ std::int32_t PriceStep(const World& world, const MinuteUpdateContext& c, int dir
     }
     std::int32_t entered;
     std::int32_t cost;
-    if (c.movementType == kSeaMovement) {
-        // A ship goes by the sea column of both terrains, whatever stands on them; a mover of a
-        // land class among the ships still comes ashore from a harbour onto its own terrain.
+    if (bySeaColumn) {
+        // By the sea column of both terrains, whatever stands on them; a mover of a land class
+        // among the ships still comes ashore from a harbour onto its own terrain.
         const TerrainType& toTerrain = world.terrainTypes[to->TerrainIndex()];
         entered = toTerrain.StepValue(kSeaMoveClass);
         if (entered == 0 && c.movementClass != kSeaMoveClass && c.movementClass != kFixedWingMoveClass &&
@@ -222,6 +220,8 @@ std::int32_t PriceStep(const World& world, const MinuteUpdateContext& c, int dir
     return std::min<std::int32_t>(cost, 255);
 }
 
+namespace {
+
 // Crossing into the hex under the marker: the path advances and the unit arrives there. False
 // when the unit did not survive the arrival.
 bool CrossIntoHex(World& world, MinuteUpdateContext& c) {
@@ -237,7 +237,8 @@ bool CrossIntoHex(World& world, MinuteUpdateContext& c) {
         m.Packed() == 0
             ? 0
             : PriceStep(world, c,
-                        DirectionTowardUnit(HexMapShape::Of(world.mapHeader), unit.x, unit.y, m.x, m.y));
+                        DirectionTowardUnit(HexMapShape::Of(world.mapHeader), unit.x, unit.y, m.x, m.y),
+                        c.movementType == kSeaMovement);
     unit.SetHexStepMinutes(cost);
     if (cost == 0) {
         unit.unitFlags |= kUnitStepBlocked;
@@ -325,7 +326,7 @@ HexCoord HexUnderMarker(const World& world, float px, float py) {
     return HexCoord(std::uint16_t(col), std::uint16_t(row));
 }
 
-void AdvanceMovePath(World& world, MovePath& p) {
+void AdvanceMovePath(World& world, MovePath& p, bool endHere) {
     if (p.pathFlags & MovePath::kNoMoveLeft) return;
     const HexMapShape shape = HexMapShape::Of(world.mapHeader);
     if (const std::uint8_t* steps = p.Steps(); steps && p.length > 0) {
@@ -338,10 +339,11 @@ void AdvanceMovePath(World& world, MovePath& p) {
         if (p.cursor >= 0 && p.cursor < p.length) return;
     }
     p.ReleaseSteps();
-    if (p.waypointIndex >= 0 && p.waypointIndex < kMovePathWaypoints && p.position == p.waypoints[p.waypointIndex]) {
+    if (endHere ||
+        (p.waypointIndex >= 0 && p.waypointIndex < kMovePathWaypoints && p.position == p.waypoints[p.waypointIndex])) {
         const bool returning = (p.pathFlags & MovePath::kReturning) != 0;
         bool restarted = false;
-        if (p.position == (returning ? p.from : p.to)) {
+        if (endHere || p.position == (returning ? p.from : p.to)) {
             if (p.pathFlags & MovePath::kPatrol) {
                 p.pathFlags ^= MovePath::kBackward | MovePath::kReturning;
             } else if (p.pathFlags & MovePath::kLoop) {
@@ -464,9 +466,10 @@ void RunMovement(MinuteUpdateContext& c) {
 
     if (!(unit.unitFlags & kUnitMissile) && (unit.confirmedOrder.orderFlags & kOrderFlagsMoveHold)) unit.CheckMoveHold();
 
-    // A step held by the move hold waits where it is until the hold is released.
+    // A step held by the move hold waits where it is until the hold is released. A missile is
+    // never held: nothing checks its hold, so its arrivals' hold marks would stop it for good.
     if (!(unit.confirmedOrder.orderWord & kOrderWordMoveUnderWay) ||
-        (unit.confirmedOrder.orderFlags & kOrderFlagMoveHeld))
+        ((unit.confirmedOrder.orderFlags & kOrderFlagMoveHeld) && !(unit.unitFlags & kUnitMissile)))
         return;
     const std::uint32_t nextWord = unit.nextHex.Packed();
     if (unit.queueIndex == 0 || unit.queueIndex == 2) {
