@@ -11,6 +11,7 @@
 #include "shell/options.h"
 #include "sim/simulation_services.h"
 #include "support/combat_fixture.h"
+#include "support/update_context.h"
 #include "units/combat_value.h"
 #include "units/move_path.h"
 #include "units/unit.h"
@@ -83,17 +84,8 @@ protected:
         world().simulation.unitClassCount = kUnitClassCount;
     }
     MinuteUpdateContext Context(Unit& u) {
-        MinuteUpdateContext c;
-        c.unit = &u;
-        c.unitClass = &world().unitClasses[u.classId];
-        c.ownHex = &HexAtXY(u.x, u.y);
-        c.baseHex = c.ownHex;
-        c.owner = world().RegionAtSlot(u.ownerSlot);
-        c.movementType = u.movementType;
-        c.movementClass = c.unitClass->group;
-        c.ownHexPassable = true;
+        MinuteUpdateContext c = UpdateContextFor(world(), u);
         c.supplyLevel = 1;
-        c.minutes = 1;
         return c;
     }
     void Step(Unit& u) {
@@ -193,7 +185,8 @@ TEST_F(MissionStepTest, MissileEngagingItsTargetDoesNotAlsoStrikeTheHex) {
         cls.classFlags = c.areaFire ? (cls.classFlags | F::areaFire) : (cls.classFlags & ~F::areaFire);
         Unit* target = Fighting(std::uint32_t(100 + y), kTankClass, 9, y, 2);
         Unit* bystander = Fighting(std::uint32_t(200 + y), kTankClass, 9, y, 2);
-        Unit* complex = c.areaFire ? nullptr : AddFacilityUnit(std::uint32_t(400 + y), kDepotClass, 9, y, kComplexSlot, 10.0f, 2);
+        Unit* complex =
+            c.areaFire ? nullptr : AddFacilityUnit(std::uint32_t(400 + y), kDepotClass, 9, y, kComplexSlot, 10.0f, 2);
         if (complex) {
             complex->quality = complex->readiness = complex->condition = 0.8f;
             ComputeCombatValues(*complex);
@@ -250,7 +243,8 @@ TEST_F(MissionStepTest, ImpactUnseenByTheLocalPlayerShowsNothingWithoutAWarhead)
     world().visibilityMap = fog.data();
     world().simulation.localSlot = 3;
     for (const bool warhead : {false, true}) {
-        world().unitClasses[kMissileClass].classFlags2 = warhead ? std::uint32_t(F2::missileKind10000 | F2::missileKind40000) : 0u;
+        world().unitClasses[kMissileClass].classFlags2 =
+            warhead ? std::uint32_t(F2::missileKind10000 | F2::missileKind40000) : 0u;
         sounds.sounds.clear();
         Unit* m = Missile(warhead ? 2 : 1, 12, warhead ? 6 : 2);
         Step(*m);

@@ -5,6 +5,7 @@
 
 #include "regions/region.h"
 #include "support/combat_fixture.h"
+#include "support/update_context.h"
 #include "units/hex_path_finder.h"
 #include "units/move_path.h"
 #include "units/unit.h"
@@ -44,17 +45,8 @@ protected:
         finder.useAltClass = 0;
     }
     MinuteUpdateContext Context(Unit& u) {
-        MinuteUpdateContext c;
-        c.unit = &u;
-        c.unitClass = &world().unitClasses[u.classId];
-        c.ownHex = &HexAtXY(u.x, u.y);
-        c.baseHex = c.ownHex;
-        c.owner = world().RegionAtSlot(u.ownerSlot);
-        c.movementType = u.movementType;
-        c.movementClass = c.unitClass->group;
-        c.ownHexPassable = true;
+        MinuteUpdateContext c = UpdateContextFor(world(), u);
         c.supplyLevel = 1;
-        c.minutes = 1;
         TheHexPathFinder().moveClass = c.movementClass;
         TheHexPathFinder().ownerSlot = u.ownerSlot;
         return c;

@@ -109,6 +109,10 @@ void ChooseNextStep(World& world, MinuteUpdateContext& context);
 // The direction 0..5 of the path's step under its cursor (a reversed path's read as the opposite
 // move); 6 when the path has ended or has no step there.
 std::uint8_t PathStepDirection(const MovePath& path);
+// The move under way stops as every stop of the minute update stops it: next hex, paths,
+// destination and movement words dropped, the mission row when nothing else needs it, one change
+// of the confirmed order counted.
+void StopMoveUnderWay(Unit& unit);
 // The main block of a unit that is not a missile, each phase when its countdown has run out or by
 // its own condition.
 void RunEngagement(MinuteUpdateContext& context);

@@ -16,6 +16,7 @@
 #include "sim/simulation_services.h"
 #include "units/combat_effects.h"
 #include "units/direction_rules.h"
+#include "units/combat_context.h"
 #include "units/hex_chain.h"
 #include "units/move_path.h"
 #include "units/order_reset.h"
@@ -97,18 +98,6 @@ bool HoldsAirBase(const World& world, const Hex& hex) {
         if (fc && (fc->classFlags & F::airBaseOrCarrier)) return true;
     }
     return false;
-}
-
-std::int32_t Distance(const World& world, std::uint32_t a, std::uint32_t b) {
-    return HexDistance(HexMapShape::Of(world.mapHeader), HexCoord::FromPacked(a), HexCoord::FromPacked(b));
-}
-
-// The move is stopped as every stop of a move under way stops it: next hex, paths, destination
-// and movement words dropped, one change counted.
-void StopMove(Unit& unit) {
-    StopOnTheMap(unit, true);
-    ClearMove(unit.confirmedOrder, true);
-    CountConfirmedOrderChange(unit);
 }
 
 // ---- Target pursuit ----
@@ -356,7 +345,7 @@ bool ArriveAtDestination(World& world, MinuteUpdateContext& c) {
     }
 
     if (!(o.orderWord & kAirborne) || (o.orderFlags & kStoppedOrWaiting)) {
-        if (o.homeHex != 0 && Distance(world, here, o.homeHex) < 2) unit.unitFlags2 &= ~kReturnMarksNearHome;
+        if (o.homeHex != 0 && HexDistanceBetween(world, here, o.homeHex) < 2) unit.unitFlags2 &= ~kReturnMarksNearHome;
         if (air && o.homeHex != 0 && here == o.homeHex && LandAtHome(world, c)) sentOn = true;
     }
 
@@ -376,7 +365,7 @@ bool ArriveAtDestination(World& world, MinuteUpdateContext& c) {
                                   (air && landed && o.destination.Packed() == here));
     if (!ends) return true;
     const std::uint32_t holds = o.orderFlags & kOrderFlagsLowByte;
-    StopMove(unit);
+    StopMoveUnderWay(unit);
     o.orderFlags |= holds;
     if (!c.owner->IsHuman() && (o.orderWord & kFillUpRequest)) o.orderWord |= kComputerFillUp;
     return false;

@@ -13,6 +13,7 @@
 #include "regions/region.h"
 #include "regions/region_state.h"
 #include "regions/relation_class.h"
+#include "units/combat_context.h"
 #include "units/hex_chain.h"
 #include "units/move_path.h"
 #include "units/order_reset.h"
@@ -72,10 +73,6 @@ constexpr float kLongFlightTanks = 3.0f;
 // Products of the owner's stocks.
 constexpr int kFuelProduct = 3;
 constexpr int kSupplyProduct = 10;
-
-std::int32_t Distance(const World& world, std::uint32_t a, std::uint32_t b) {
-    return HexDistance(HexMapShape::Of(world.mapHeader), HexCoord::FromPacked(a), HexCoord::FromPacked(b));
-}
 
 // Whether the owner may use a hex of `slot`: its own, or one whose access it was granted in the
 // access set `accessSet`.
@@ -137,9 +134,10 @@ void WatchFuel(World& world, MinuteUpdateContext& c) {
                      OwnerMayUse(*c.owner, unit.ownerSlot, home->ownerSlot, kAirMovement);
         }
         if (!usable) o.homeHex = 0;
-        else if (2 * Distance(world, here, o.homeHex) < unit.stepMinutes) return;
+        else if (2 * HexDistanceBetween(world, here, o.homeHex) < unit.stepMinutes) return;
     }
-    if (o.homeHex != 0 && o.destination.Packed() == o.homeHex && Distance(world, here, o.homeHex) <= unit.stepMinutes)
+    if (o.homeHex != 0 && o.destination.Packed() == o.homeHex &&
+        HexDistanceBetween(world, here, o.homeHex) <= unit.stepMinutes)
         return;
 
     unit.unitFlags2 &= ~kUnitReturnAskedAgainAnywhere;
@@ -198,7 +196,7 @@ bool CheckReach(const World& world, MinuteUpdateContext& c, const MovePath& p) {
         unit.unitFlags2 |= kUnitGoalClosed;
         return false;
     }
-    if (Distance(world, p.searchEnd, p.to) > 1) {
+    if (HexDistanceBetween(world, p.searchEnd, p.to) > 1) {
         if (c.movementType == kLandMovement) {
             RequestSeaTransport(unit, p.to);
             return false;
@@ -226,8 +224,8 @@ void PrepareStep(World& world, MinuteUpdateContext& c) {
     if (!d || !HoldsUsableAirBase(world, *d)) return;
     if (c.movementType != kUnboundMovement && !OwnerMayUse(*c.owner, unit.ownerSlot, d->ownerSlot, c.movementType))
         return;
-    if (!(float(Distance(world, unit.PackedPosition(), goal)) > kLongFlightShareOfRange * float(unit.stepMinutes)))
-        return;
+    const float distance = float(HexDistanceBetween(world, unit.PackedPosition(), goal));
+    if (!(distance > kLongFlightShareOfRange * float(unit.stepMinutes))) return;
     float& fuelStock = c.owner->productRecords[kFuelProduct].stock;
     const float tanks = kLongFlightTanks * cls.missileFuel * unit.strength;
     if (!(fuelStock > tanks)) return;
@@ -237,12 +235,6 @@ void PrepareStep(World& world, MinuteUpdateContext& c) {
     c.owner->productRecords[kSupplyProduct].stock += unit.supply;
     unit.supply = 0.0f;
     unit.SetSpeed(-1);
-}
-
-void StopMove(Unit& unit) {
-    StopOnTheMap(unit, true);
-    ClearMove(unit.confirmedOrder, true);
-    CountConfirmedOrderChange(unit);
 }
 
 // The step chosen and priced: 6 is a glide to the centre of the unit's own hex.
@@ -301,6 +293,12 @@ void ChooseStep(World& world, MinuteUpdateContext& c) {
 
 }  // namespace
 
+void StopMoveUnderWay(Unit& unit) {
+    StopOnTheMap(unit, true);
+    ClearMove(unit.confirmedOrder, true);
+    CountConfirmedOrderChange(unit);
+}
+
 std::uint8_t PathStepDirection(const MovePath& p) {
     const std::uint8_t* steps = p.Steps();
     if (!steps || (p.pathFlags & MovePath::kNoMoveLeft) || p.cursor < 0 || p.cursor >= p.length)
@@ -337,7 +335,7 @@ void ChooseNextStep(World& world, MinuteUpdateContext& c) {
     ChooseStep(world, c);
 
     if (o.orderWord & kOrderWordMoveUnderWay) AimAtNextHex(world, c);
-    else if (!(o.orderWord & kSeaTransportRequested)) StopMove(unit);
+    else if (!(o.orderWord & kSeaTransportRequested)) StopMoveUnderWay(unit);
 }
 
 }  // namespace vt
