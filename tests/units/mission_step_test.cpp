@@ -168,6 +168,54 @@ TEST_F(MissionStepTest, ArrivalNeedsTheMarkerWithinThreePixelsOfTheCentre) {
     }
 }
 
+TEST_F(MissionStepTest, PatrolRouteTurnsBackAtItsEndAndAPlainRouteEnds) {
+    for (const bool patrol : {true, false}) {
+        const int y = patrol ? 3 : 7;
+        const std::uint32_t from = HexCoord(2, std::uint16_t(y)).Packed();
+        const std::uint32_t to = HexCoord(6, std::uint16_t(y)).Packed();
+        Unit* u = Fighting(std::uint32_t(y), kTankClass, 6, y, 1);
+        u->moveRate = 1.0f;
+        const std::uint32_t waypoints[kMovePathWaypoints] = {from, to, 0, 0, 0, 0, 0};
+        u->paths[0] = NewMovePath(to, waypoints);
+        MovePath* route = MovePathOf(u->paths[0]);
+        route->waypointIndex = 1;
+        route->position = to;
+        if (patrol) route->pathFlags |= MovePath::kPatrol;
+        UnitOrder& o = u->confirmedOrder;
+        o.orderWord = kNewMove | kMoveUnderWay | (patrol ? 0x100000u : 0u);
+        o.destination = HexCoord::FromPacked(to);
+        Step(*u);
+        if (patrol) {
+            // Back toward the start: the next step west is under way (not a request for transport,
+            // though the stretch back ends far from the route's far end).
+            EXPECT_EQ(o.destination.Packed(), from);
+            EXPECT_TRUE(route->pathFlags & MovePath::kReturning);
+            EXPECT_LT(u->facingDirection, kNoFacingDirection);
+            EXPECT_TRUE(o.orderWord & kMoveUnderWay);
+            EXPECT_EQ(o.orderWord & 0x8, 0u);
+        } else {
+            EXPECT_TRUE(route->pathFlags & MovePath::kNoMoveLeft);
+            EXPECT_EQ(o.destination, HexCoord());
+            EXPECT_EQ(o.orderWord & kMoveUnderWay, 0u);
+        }
+    }
+}
+
+TEST_F(MissionStepTest, RotaryWingWithNowhereToGoCircles) {
+    world().unitClasses[kHelicopterClass].speed = 200;
+    Unit* h = Fighting(1, kHelicopterClass, 4, 4, 1, 1.0f);  // an odd id turns clockwise
+    h->confirmedOrder.orderWord = kNewMove | kMoveUnderWay;
+    h->confirmedOrder.destination = HexCoord(4, 4);
+    h->aimAngle = 0.0f;
+    Step(*h);
+    EXPECT_TRUE(h->unitFlags & 0x400);
+    // A radian is north-east: (5, 3) from an even column, by the return path.
+    EXPECT_EQ(h->confirmedOrder.destination, HexCoord(5, 3));
+    const MovePath* ret = MovePathOf(h->paths[1]);
+    ASSERT_NE(ret, nullptr);
+    EXPECT_TRUE(ret->pathFlags & MovePath::kValid);
+}
+
 TEST_F(MissionStepTest, MissileEngagingItsTargetDoesNotAlsoStrikeTheHex) {
     // Without an engaged target a missile strikes its hex: a bombarding one every unit there, any
     // other the complex.

@@ -181,12 +181,23 @@ void RequestSeaTransport(Unit& unit, std::uint32_t routeEnd) {
     }
 }
 
-// What the reach of the path says (a path searched short of its goal). False when the choice
-// ends here: the goal is closed or out of reach over land.
+// The hex the path's last search aimed at: the waypoint it is heading for (the destination of a
+// plain path), else its destination.
+std::uint32_t StretchGoal(const MovePath& p) {
+    if (p.waypointIndex >= 0 && p.waypointIndex < kMovePathWaypoints && p.waypoints[p.waypointIndex] != 0)
+        return p.waypoints[p.waypointIndex];
+    return p.to;
+}
+
+// What the reach of the path says (a path searched short of the waypoint it heads for). False
+// when the choice ends here: the goal is closed or out of reach over land.
 bool CheckReach(const World& world, MinuteUpdateContext& c, const MovePath& p) {
     Unit& unit = *c.unit;
-    // A path never searched yet (its search end still nothing) has told nothing of its reach.
-    if (!(unit.confirmedOrder.orderWord & kOrderWordNewMove) || p.searchEnd == 0 || p.searchEnd == p.to ||
+    // A path never searched yet (its search end still nothing) has told nothing of its reach. A
+    // stretch is measured against the waypoint it was searched toward: a patrol on its way back
+    // or a route between waypoints is not short of its destination.
+    const std::uint32_t goalOfSearch = StretchGoal(p);
+    if (!(unit.confirmedOrder.orderWord & kOrderWordNewMove) || p.searchEnd == 0 || p.searchEnd == goalOfSearch ||
         c.movementType == kAirMovement)
         return true;
     if (unit.unitFlags2 & kUnitReturnOrdered) unit.unitFlags2 |= kUnitReturnAskedAgainAnywhere;
@@ -196,7 +207,7 @@ bool CheckReach(const World& world, MinuteUpdateContext& c, const MovePath& p) {
         unit.unitFlags2 |= kUnitGoalClosed;
         return false;
     }
-    if (HexDistanceBetween(world, p.searchEnd, p.to) > 1) {
+    if (HexDistanceBetween(world, p.searchEnd, goalOfSearch) > 1) {
         if (c.movementType == kLandMovement) {
             RequestSeaTransport(unit, p.to);
             return false;
