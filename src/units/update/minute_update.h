@@ -64,6 +64,9 @@ MovePath* PathInUse(const Unit& unit);
 // 11 higher; the slanted band between columns split by the 6/11 slope), (0, 0) off the map; on a
 // map that wraps east-west the column is wrapped.
 HexCoord HexUnderMarker(const World& world, float px, float py);
+// The direction 0..5 of the path's step under its cursor (a reversed path's read as the opposite
+// move); 6 when the path has ended or has no step there.
+std::uint8_t PathStepDirection(const MovePath& path);
 // The path moves one step along; a used-up stretch ends at its waypoint (a patrol turns back, a
 // loop starts again, any other path ends) and the next stretch is searched. With `endHere` the
 // path counts as standing at its end wherever it is (a unit that arrived somewhere else).
@@ -106,9 +109,6 @@ void RunMissionStep(MinuteUpdateContext& context);
 // aircraft's fuel watch, then the next step read off the path, priced and set going, and the
 // marker aimed at the next hex.
 void ChooseNextStep(World& world, MinuteUpdateContext& context);
-// The direction 0..5 of the path's step under its cursor (a reversed path's read as the opposite
-// move); 6 when the path has ended or has no step there.
-std::uint8_t PathStepDirection(const MovePath& path);
 // The move under way stops as every stop of the minute update stops it: next hex, paths,
 // destination and movement words dropped, the mission row when nothing else needs it, one change
 // of the confirmed order counted.

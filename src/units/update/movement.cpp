@@ -326,15 +326,21 @@ HexCoord HexUnderMarker(const World& world, float px, float py) {
     return HexCoord(std::uint16_t(col), std::uint16_t(row));
 }
 
+std::uint8_t PathStepDirection(const MovePath& p) {
+    const std::uint8_t* steps = p.Steps();
+    if (!steps || (p.pathFlags & MovePath::kNoMoveLeft) || p.cursor < 0 || p.cursor >= p.length)
+        return kNoFacingDirection;
+    int dir = steps[p.cursor] & MovePath::kStepDirectionMask;
+    if ((p.pathFlags & MovePath::kStepsReversed) && dir < kNoFacingDirection) dir = 5 - dir;
+    return std::uint8_t(std::min(dir, int(kNoFacingDirection)));
+}
+
 void AdvanceMovePath(World& world, MovePath& p, bool endHere) {
     if (p.pathFlags & MovePath::kNoMoveLeft) return;
     const HexMapShape shape = HexMapShape::Of(world.mapHeader);
     if (const std::uint8_t* steps = p.Steps(); steps && p.length > 0) {
-        if (p.cursor >= 0 && p.cursor < p.length) {
-            int dir = steps[p.cursor] & MovePath::kStepDirectionMask;
-            if ((p.pathFlags & MovePath::kStepsReversed) && dir < kNoHexDirection) dir = 5 - dir;
-            if (dir < kNoHexDirection) p.position = HexNeighbour(shape, HexCoord::FromPacked(p.position), dir).Packed();
-        }
+        if (const int dir = PathStepDirection(p); dir < kNoHexDirection)
+            p.position = HexNeighbour(shape, HexCoord::FromPacked(p.position), dir).Packed();
         p.cursor += (p.pathFlags & MovePath::kBackward) ? -1 : 1;
         if (p.cursor >= 0 && p.cursor < p.length) return;
     }

@@ -310,15 +310,6 @@ void StopMoveUnderWay(Unit& unit) {
     CountConfirmedOrderChange(unit);
 }
 
-std::uint8_t PathStepDirection(const MovePath& p) {
-    const std::uint8_t* steps = p.Steps();
-    if (!steps || (p.pathFlags & MovePath::kNoMoveLeft) || p.cursor < 0 || p.cursor >= p.length)
-        return kNoFacingDirection;
-    int dir = steps[p.cursor] & MovePath::kStepDirectionMask;
-    if ((p.pathFlags & MovePath::kStepsReversed) && dir < kNoFacingDirection) dir = 5 - dir;
-    return std::uint8_t(std::min(dir, int(kNoFacingDirection)));
-}
-
 void ChooseNextStep(World& world, MinuteUpdateContext& c) {
     Unit& unit = *c.unit;
     UnitOrder& o = unit.confirmedOrder;
