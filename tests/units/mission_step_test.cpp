@@ -11,7 +11,7 @@
 #include "shell/options.h"
 #include "sim/simulation_services.h"
 #include "support/combat_fixture.h"
-#include "support/update_context.h"
+#include "support/minute_update_context.h"
 #include "units/combat_value.h"
 #include "units/move_path.h"
 #include "units/unit.h"
@@ -84,7 +84,7 @@ protected:
         world().simulation.unitClassCount = kUnitClassCount;
     }
     MinuteUpdateContext Context(Unit& u) {
-        MinuteUpdateContext c = UpdateContextFor(world(), u);
+        MinuteUpdateContext c = PhaseContext(world(), u);
         c.supplyLevel = 1;
         return c;
     }

@@ -7,7 +7,7 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "support/finish_load_support.h"
-#include "support/update_context.h"
+#include "support/minute_update_context.h"
 #include "units/hex_chain.h"
 #include "units/move_path.h"
 #include "units/update/minute_update.h"
@@ -43,7 +43,7 @@ protected:
         AddMoverClass(kTruck, 0, 0, 0);
         AddFacilityClass(kDepot).classFlags2 |= UnitClass::ClassFlag2::base;
     }
-    MinuteUpdateContext Context(Unit& u, int minutes = 1) { return test::UpdateContextFor(world(), u, minutes); }
+    MinuteUpdateContext Context(Unit& u, int minutes = 1) { return test::PhaseContext(world(), u, minutes); }
     // A unit stepping toward (nx, ny), its marker still on its hex centre.
     void Stepping(Unit& u, int nx, int ny) {
         u.nextHex = HexCoord(std::uint16_t(nx), std::uint16_t(ny));

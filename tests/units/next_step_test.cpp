@@ -5,7 +5,7 @@
 
 #include "regions/region.h"
 #include "support/combat_fixture.h"
-#include "support/update_context.h"
+#include "support/minute_update_context.h"
 #include "units/hex_path_finder.h"
 #include "units/move_path.h"
 #include "units/unit.h"
@@ -45,7 +45,7 @@ protected:
         finder.useAltClass = 0;
     }
     MinuteUpdateContext Context(Unit& u) {
-        MinuteUpdateContext c = UpdateContextFor(world(), u);
+        MinuteUpdateContext c = PhaseContext(world(), u);
         c.supplyLevel = 1;
         TheHexPathFinder().moveClass = c.movementClass;
         TheHexPathFinder().ownerSlot = u.ownerSlot;
