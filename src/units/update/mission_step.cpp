@@ -91,15 +91,6 @@ constexpr int kSupplyProduct = 10;
 
 bool IsLiveAndActive(const Unit& u) { return !IsDestroyed(u) && u.classId != 0 && IsActive(u) && !IsCarried(u); }
 
-bool HoldsAirBase(const World& world, const Hex& hex) {
-    for (const Unit* f = FirstUnitOnHex(world, hex); f; f = NextUnitOnHex(*f)) {
-        if (!(f->unitFlags & kUnitFacility) || !IsLiveFacility(*f) || !IsActive(*f)) continue;
-        const UnitClass* fc = UnitClassOf(*f);
-        if (fc && (fc->classFlags & F::airBaseOrCarrier)) return true;
-    }
-    return false;
-}
-
 // ---- Target pursuit ----
 
 void PursueTarget(MinuteUpdateContext& c, bool missile) {
@@ -261,9 +252,10 @@ bool LandAtHome(World& world, MinuteUpdateContext& c) {
         if (!landed) Land(world, c, host);
         return false;
     }
-    bool mayLand;
-    if (c.movementClass == kRotaryWingClass) mayLand = c.ownHexPassable && HoldsAirBase(world, *c.ownHex);
-    else mayLand = c.ownHexPassable && !c.rotaryNoLanding && c.supplyLevel > 0;
+    // A rotary-wing aircraft lands at an air base, any other on supplied ground.
+    const bool mayLand = c.ownHexPassable && (c.movementClass == kRotaryWingClass
+                                                  ? HoldsActiveFacility(world, *c.ownHex, 0, F::airBaseOrCarrier)
+                                                  : !c.rotaryNoLanding && c.supplyLevel > 0);
     if (!mayLand) {
         unit.ReturnToBase(false, true, 0, kAnyRelation);
         return true;
@@ -299,7 +291,8 @@ void CheckStack(const World& world, MinuteUpdateContext& c) {
         ++count;
     }
     const bool air = c.movementType == kAirMovement;
-    const std::int32_t limit = air && HoldsAirBase(world, *c.ownHex) ? kAirBaseStackLimit : kStackLimit;
+    const bool airBase = air && HoldsActiveFacility(world, *c.ownHex, 0, F::airBaseOrCarrier);
+    const std::int32_t limit = airBase ? kAirBaseStackLimit : kStackLimit;
     if (count > limit) unit.unitFlags |= kUnitDisperses;
 }
 

@@ -112,16 +112,6 @@ bool ContactAhead(const World& world, const MinuteUpdateContext& c, const Hex& n
     return false;
 }
 
-// Whether the hex holds an active facility whose class has all of `flags2` and `flags`.
-bool HoldsActiveFacility(const World& world, const Hex& hex, std::uint32_t flags2, std::uint32_t flags) {
-    for (const Unit* f = FirstUnitOnHex(world, hex); f; f = NextUnitOnHex(*f)) {
-        if (!(f->unitFlags & kUnitFacility) || !IsLiveAndActive(*f)) continue;
-        const UnitClass* fc = UnitClassOf(*f);
-        if (fc && (fc->classFlags2 & flags2) == flags2 && (fc->classFlags & flags) == flags) return true;
-    }
-    return false;
-}
-
 // The unit has run dry: it stops where it can be supplied, else out of fuel.
 void RunDry(const World& world, MinuteUpdateContext& c) {
     Unit& unit = *c.unit;
@@ -183,6 +173,15 @@ void HexCentre(HexCoord at, float& px, float& py) {
 float MapPixelWidth(const World& world) { return float(world.mapHeader.width * kColumnPixels); }
 
 }  // namespace
+
+bool HoldsActiveFacility(const World& world, const Hex& hex, std::uint32_t flags2, std::uint32_t flags) {
+    for (const Unit* f = FirstUnitOnHex(world, hex); f; f = NextUnitOnHex(*f)) {
+        if (!IsLiveFacility(*f) || !IsActive(*f)) continue;
+        const UnitClass* fc = UnitClassOf(*f);
+        if (fc && (fc->classFlags2 & flags2) == flags2 && (fc->classFlags & flags) == flags) return true;
+    }
+    return false;
+}
 
 std::int32_t PriceStep(const World& world, const MinuteUpdateContext& c, int direction, bool bySeaColumn) {
     const Unit& unit = *c.unit;
