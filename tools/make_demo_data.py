@@ -1253,6 +1253,24 @@ NEWS += [
      "%s lost", "Our %s ran out of fuel and range with nowhere to land and has been lost.", ["", "", "", ""]),
 ]
 
+# Missile impacts of the unit minute update: a warhead of mass effect tells the region struck
+# (template by warhead kind, parameters: the attacker, the place) and everyone else (parameters:
+# none, the attacker, the region struck, the place).
+NEWS += [
+    (190, 0x2 | 0x4, 1, 2, 95, [1, 31, 0, 0], "Struck by a terror weapon",
+     "%s strikes us", "%s has struck our territory with a weapon of mass destruction.", ["", "", "", ""]),
+    (365, 0x2 | 0x4, 1, 2, 95, [1, 31, 0, 0], "Struck by a poison warhead",
+     "%s poisons our land", "A missile of %s has spread poison over our territory.", ["", "", "", ""]),
+    (366, 0x2 | 0x4, 1, 2, 95, [1, 31, 0, 0], "Struck by a gas warhead",
+     "%s gasses our land", "A missile of %s has released gas over our territory.", ["", "", "", ""]),
+    (11, 0x2, 1, 0, 90, [0, 1, 1, 31], "A terror weapon used",
+     "%s%s strikes %s", "%s%s has struck %s with a weapon of mass destruction.", ["", "", "", ""]),
+    (367, 0x2, 1, 0, 85, [0, 1, 1, 31], "A poison warhead used",
+     "%s%s poisons %s", "%s%s has struck %s with a poison warhead.", ["", "", "", ""]),
+    (368, 0x2, 1, 0, 85, [0, 1, 1, 31], "A gas warhead used",
+     "%s%s gasses %s", "%s%s has struck %s with a gas warhead.", ["", "", "", ""]),
+]
+
 # Disbanding and selling units: what the owner is told when a unit is stood down for its goods
 # (465) or sold (85). p1 the unit's class, p2 the class kind (not shown), p3 the sale's money.
 NEWS += [

@@ -68,10 +68,6 @@ void Unit::MinuteUpdateReserveMissile(std::int32_t) {
 }
 
 // The phases of the minute update of the main categories.
-void RunMissionStep(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunMissionStep");
-}
 void RunInitiative(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunInitiative");

@@ -64,9 +64,23 @@ MovePath* PathInUse(const Unit& unit);
 // 11 higher; the slanted band between columns split by the 6/11 slope), (0, 0) off the map; on a
 // map that wraps east-west the column is wrapped.
 HexCoord HexUnderMarker(const World& world, float px, float py);
+// The direction 0..5 of the path's step under its cursor (a reversed path's read as the opposite
+// move); 6 when the path has ended or has no step there.
+std::uint8_t PathStepDirection(const MovePath& path);
 // The path moves one step along; a used-up stretch ends at its waypoint (a patrol turns back, a
-// loop starts again, any other path ends) and the next stretch is searched.
-void AdvanceMovePath(World& world, MovePath& path);
+// loop starts again, any other path ends) and the next stretch is searched. With `endHere` the
+// path counts as standing at its end wherever it is (a unit that arrived somewhere else).
+void AdvanceMovePath(World& world, MovePath& path, bool endHere = false);
+// Whether the hex holds a live facility in service whose class has all of `flags2` and `flags`
+// (a supply point, an air base, a harbour).
+bool HoldsActiveFacility(const World& world, const Hex& hex, std::uint32_t flags2, std::uint32_t flags);
+// The step cost from the unit's hex into its neighbour in `direction` (0..5): the hex entered
+// decides whether the step can be made, the hex left what it costs (40 minutes when it names
+// nothing), doubled on wet ground and again under snow, held within a byte. 0 when the neighbour
+// lies off the map or belongs to an owner outside the unit's access. Both hexes are valued by the
+// unit's own step cost, or with `bySeaColumn` by the sea column of their terrains (a naval unit,
+// or a path step marked as a sea crossing).
+std::int32_t PriceStep(const World& world, const MinuteUpdateContext& context, int direction, bool bySeaColumn);
 // Points the marker at the centre of the next hex at the unit's speed over the step's minutes and
 // aims the unit there; an army unit facing away one hex short of its goal backs up.
 void AimAtNextHex(World& world, MinuteUpdateContext& context);
@@ -94,6 +108,14 @@ void RunGroundChecks(MinuteUpdateContext& context);
 void RunMovement(MinuteUpdateContext& context);
 // The mission step of a unit under way once its mission minute has come, or the end of its move.
 void RunMissionStep(MinuteUpdateContext& context);
+// The part of the mission step for a unit whose move goes on (units/update/next_step.cpp): an
+// aircraft's fuel watch, then the next step read off the path, priced and set going, and the
+// marker aimed at the next hex.
+void ChooseNextStep(World& world, MinuteUpdateContext& context);
+// The move under way stops as every stop of the minute update stops it: next hex, paths,
+// destination and movement words dropped, the mission row when nothing else needs it, one change
+// of the confirmed order counted.
+void StopMoveUnderWay(Unit& unit);
 // The main block of a unit that is not a missile, each phase when its countdown has run out or by
 // its own condition.
 // The engagement block: on every update the minutes toward the wide-area search add up; the phase

@@ -112,16 +112,6 @@ bool ContactAhead(const World& world, const MinuteUpdateContext& c, const Hex& n
     return false;
 }
 
-// Whether the hex holds an active facility whose class has all of `flags2` and `flags`.
-bool HoldsActiveFacility(const World& world, const Hex& hex, std::uint32_t flags2, std::uint32_t flags) {
-    for (const Unit* f = FirstUnitOnHex(world, hex); f; f = NextUnitOnHex(*f)) {
-        if (!(f->unitFlags & kUnitFacility) || !IsLiveAndActive(*f)) continue;
-        const UnitClass* fc = UnitClassOf(*f);
-        if (fc && (fc->classFlags2 & flags2) == flags2 && (fc->classFlags & flags) == flags) return true;
-    }
-    return false;
-}
-
 // The unit has run dry: it stops where it can be supplied, else out of fuel.
 void RunDry(const World& world, MinuteUpdateContext& c) {
     Unit& unit = *c.unit;
@@ -182,11 +172,18 @@ void HexCentre(HexCoord at, float& px, float& py) {
 
 float MapPixelWidth(const World& world) { return float(world.mapHeader.width * kColumnPixels); }
 
-// The step cost from the unit's hex into its neighbour in `direction` (0..5): the hex entered
-// decides whether the step can be made, the hex left what it costs (40 minutes when it names
-// nothing), doubled on wet ground and again under snow. 0 when the neighbour lies off the map.
-// Both hexes are valued by the unit's own step cost, except a naval unit's (see below).
-std::int32_t PriceStep(const World& world, const MinuteUpdateContext& c, int direction) {
+}  // namespace
+
+bool HoldsActiveFacility(const World& world, const Hex& hex, std::uint32_t flags2, std::uint32_t flags) {
+    for (const Unit* f = FirstUnitOnHex(world, hex); f; f = NextUnitOnHex(*f)) {
+        if (!IsLiveFacility(*f) || !IsActive(*f)) continue;
+        const UnitClass* fc = UnitClassOf(*f);
+        if (fc && (fc->classFlags2 & flags2) == flags2 && (fc->classFlags & flags) == flags) return true;
+    }
+    return false;
+}
+
+std::int32_t PriceStep(const World& world, const MinuteUpdateContext& c, int direction, bool bySeaColumn) {
     const Unit& unit = *c.unit;
     const HexCoord n = HexNeighbour(HexMapShape::Of(world.mapHeader), HexCoord::FromPacked(unit.PackedPosition()),
                                     direction);
@@ -199,9 +196,9 @@ std::int32_t PriceStep(const World& world, const MinuteUpdateContext& c, int dir
     }
     std::int32_t entered;
     std::int32_t cost;
-    if (c.movementType == kSeaMovement) {
-        // A ship goes by the sea column of both terrains, whatever stands on them; a mover of a
-        // land class among the ships still comes ashore from a harbour onto its own terrain.
+    if (bySeaColumn) {
+        // By the sea column of both terrains, whatever stands on them; a mover of a land class
+        // among the ships still comes ashore from a harbour onto its own terrain.
         const TerrainType& toTerrain = world.terrainTypes[to->TerrainIndex()];
         entered = toTerrain.StepValue(kSeaMoveClass);
         if (entered == 0 && c.movementClass != kSeaMoveClass && c.movementClass != kFixedWingMoveClass &&
@@ -222,6 +219,8 @@ std::int32_t PriceStep(const World& world, const MinuteUpdateContext& c, int dir
     return std::min<std::int32_t>(cost, 255);
 }
 
+namespace {
+
 // Crossing into the hex under the marker: the path advances and the unit arrives there. False
 // when the unit did not survive the arrival.
 bool CrossIntoHex(World& world, MinuteUpdateContext& c) {
@@ -237,7 +236,8 @@ bool CrossIntoHex(World& world, MinuteUpdateContext& c) {
         m.Packed() == 0
             ? 0
             : PriceStep(world, c,
-                        DirectionTowardUnit(HexMapShape::Of(world.mapHeader), unit.x, unit.y, m.x, m.y));
+                        DirectionTowardUnit(HexMapShape::Of(world.mapHeader), unit.x, unit.y, m.x, m.y),
+                        c.movementType == kSeaMovement);
     unit.SetHexStepMinutes(cost);
     if (cost == 0) {
         unit.unitFlags |= kUnitStepBlocked;
@@ -325,23 +325,30 @@ HexCoord HexUnderMarker(const World& world, float px, float py) {
     return HexCoord(std::uint16_t(col), std::uint16_t(row));
 }
 
-void AdvanceMovePath(World& world, MovePath& p) {
+std::uint8_t PathStepDirection(const MovePath& p) {
+    const std::uint8_t* steps = p.Steps();
+    if (!steps || (p.pathFlags & MovePath::kNoMoveLeft) || p.cursor < 0 || p.cursor >= p.length)
+        return kNoFacingDirection;
+    int dir = steps[p.cursor] & MovePath::kStepDirectionMask;
+    if ((p.pathFlags & MovePath::kStepsReversed) && dir < kNoFacingDirection) dir = 5 - dir;
+    return std::uint8_t(std::min(dir, int(kNoFacingDirection)));
+}
+
+void AdvanceMovePath(World& world, MovePath& p, bool endHere) {
     if (p.pathFlags & MovePath::kNoMoveLeft) return;
     const HexMapShape shape = HexMapShape::Of(world.mapHeader);
     if (const std::uint8_t* steps = p.Steps(); steps && p.length > 0) {
-        if (p.cursor >= 0 && p.cursor < p.length) {
-            int dir = steps[p.cursor] & MovePath::kStepDirectionMask;
-            if ((p.pathFlags & MovePath::kStepsReversed) && dir < kNoHexDirection) dir = 5 - dir;
-            if (dir < kNoHexDirection) p.position = HexNeighbour(shape, HexCoord::FromPacked(p.position), dir).Packed();
-        }
+        if (const int dir = PathStepDirection(p); dir < kNoHexDirection)
+            p.position = HexNeighbour(shape, HexCoord::FromPacked(p.position), dir).Packed();
         p.cursor += (p.pathFlags & MovePath::kBackward) ? -1 : 1;
         if (p.cursor >= 0 && p.cursor < p.length) return;
     }
     p.ReleaseSteps();
-    if (p.waypointIndex >= 0 && p.waypointIndex < kMovePathWaypoints && p.position == p.waypoints[p.waypointIndex]) {
+    if (endHere ||
+        (p.waypointIndex >= 0 && p.waypointIndex < kMovePathWaypoints && p.position == p.waypoints[p.waypointIndex])) {
         const bool returning = (p.pathFlags & MovePath::kReturning) != 0;
         bool restarted = false;
-        if (p.position == (returning ? p.from : p.to)) {
+        if (endHere || p.position == (returning ? p.from : p.to)) {
             if (p.pathFlags & MovePath::kPatrol) {
                 p.pathFlags ^= MovePath::kBackward | MovePath::kReturning;
             } else if (p.pathFlags & MovePath::kLoop) {
@@ -464,9 +471,10 @@ void RunMovement(MinuteUpdateContext& c) {
 
     if (!(unit.unitFlags & kUnitMissile) && (unit.confirmedOrder.orderFlags & kOrderFlagsMoveHold)) unit.CheckMoveHold();
 
-    // A step held by the move hold waits where it is until the hold is released.
+    // A step held by the move hold waits where it is until the hold is released. A missile is
+    // never held: nothing checks its hold, so its arrivals' hold marks would stop it for good.
     if (!(unit.confirmedOrder.orderWord & kOrderWordMoveUnderWay) ||
-        (unit.confirmedOrder.orderFlags & kOrderFlagMoveHeld))
+        ((unit.confirmedOrder.orderFlags & kOrderFlagMoveHeld) && !(unit.unitFlags & kUnitMissile)))
         return;
     const std::uint32_t nextWord = unit.nextHex.Packed();
     if (unit.queueIndex == 0 || unit.queueIndex == 2) {
