@@ -23,18 +23,11 @@ void LogMinuteUpdatePending(std::atomic<bool>& logged, const char* name) {
 
 // What finishing a load asks of the units.
 void Unit::ChangeOwner(std::uint8_t, std::uint8_t, std::uint32_t) { LogPendingOnce("Unit::ChangeOwner"); }
-void Unit::ReturnToReserve() { LogPendingOnce("Unit::ReturnToReserve"); }
-void Unit::UnloadCargoUnit(Unit*) { LogPendingOnce("Unit::UnloadCargoUnit"); }
 void Unit::GiveStrengthToRegion(std::uint8_t, std::int32_t) { LogPendingOnce("Unit::GiveStrengthToRegion"); }
-std::int32_t Unit::RelocateToHomeBase() {
-    LogPendingOnce("Unit::RelocateToHomeBase");
-    return 0;
-}
 void Unit::Disband(std::uint32_t) { LogPendingOnce("Unit::Disband"); }
 void Unit::SeekMissionTarget(const SlotSet*) { LogPendingOnce("Unit::SeekMissionTarget"); }
 
-// Unloading, and the links a destroyed facility leaves behind.
-void Unit::UnloadAllCargo(std::int32_t) { LogPendingOnce("Unit::UnloadAllCargo"); }
+// The links a destroyed facility leaves behind.
 void Hex::ConnectLink(int) { LogPendingOnce("Hex::ConnectLink"); }
 
 // Spotting, interception and convoy raids on arrival.
