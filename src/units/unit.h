@@ -300,8 +300,9 @@ struct Unit : ListNode {
     void Loadinto(Unit* transport, std::int32_t force);
     // ---- Unloading and the reserve (units/unloading.cpp) ----
     // Called on a carrier: takes `cargo` out of the carried chain and sets it down at its confirmed
-    // target hex, or at the carrier's own hex when that is (0, 0). A unit set down away from the
-    // carrier loses a fifth of its first rating unless its class moves along coasts.
+    // target hex, or at the carrier's own hex when that is (0, 0) or off the map; with neither on
+    // the map it stays aboard. A unit set down away from the carrier loses a fifth of its first
+    // rating unless its class moves along coasts.
     void UnloadCargoUnit(Unit* cargo);
     // Called on the unit that held `missile` (its carrier, or the unit being updated): moves the
     // missile's strength (all of it when its confirmed mission count is 255, else at most that

@@ -101,6 +101,14 @@ void Unit::UnloadCargoUnit(Unit* cargo) {
     if (!cargo) return;
     World& world = TheWorld();
     Unit& c = *cargo;
+    // The ordered hex, when it is one of the map's; else the carrier's own hex. A carrier off the
+    // map (a region's deployment carrier) with no landing place ordered keeps the unit aboard
+    // rather than set it down nowhere.
+    const std::uint32_t carrierHex = PackedPosition();
+    std::uint32_t landing = c.confirmedOrder.targetHex;
+    if (landing == 0 || !HexAtPacked(world, landing)) landing = carrierHex;
+    if (landing == 0 || !HexAtPacked(world, landing)) return;
+
     TakeOutOfChain(*this, c);
     c.SetSpeed(0);
 
@@ -111,11 +119,8 @@ void Unit::UnloadCargoUnit(Unit* cargo) {
     c.confirmedOrder.homeHex = 0;
     c.pendingOrder.homeHex = 0;
 
-    // The ordered hex, when it is one of the map's; else the carrier's own hex. Troops put ashore
-    // away from the carrier lose some of their edge, unless their class is made for the coast.
-    const std::uint32_t carrierHex = PackedPosition();
-    std::uint32_t landing = c.confirmedOrder.targetHex;
-    if (landing == 0 || !HexAtPacked(world, landing)) landing = carrierHex;
+    // Troops put ashore away from the carrier lose some of their edge, unless their class is made
+    // for the coast.
     if (landing != carrierHex && !(cc && (cc->classFlags & Flag::coastalMovement)))
         c.quality = c.quality * kRatingKeptAwayFromCarrier;
 

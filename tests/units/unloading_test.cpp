@@ -136,6 +136,20 @@ TEST_F(UnloadingTest, AUnitSetDownAwayFromTheCarrierLosesAFifthOfItsEdgeUnlessIt
     }
 }
 
+TEST_F(UnloadingTest, ACarrierOffTheMapKeepsAUnitWithoutALandingPlaceAboard) {
+    At(12, 3).UnlinkUnit(carrier_);
+    carrier_->x = carrier_->y = 0;   // as a region's deployment carrier waits
+    Unit* stays = Aboard(kInfantry, 0);
+    Unit* lands = Aboard(kInfantry, 0, Packed(9, 3));
+    carrier_->UnloadCargoUnit(stays);
+    carrier_->UnloadCargoUnit(lands);
+    EXPECT_EQ(Chain(*carrier_), std::vector<Unit*>{stays});
+    EXPECT_EQ(stays->carrier, carrier_->Handle());
+    EXPECT_FLOAT_EQ(stays->damage, 0.1f);
+    EXPECT_EQ(FirstUnitOnHex(W(), At(0, 0)), nullptr);
+    EXPECT_TRUE(StandsOn(*lands, 9, 3));
+}
+
 TEST_F(UnloadingTest, TheFirstDelayAfterUnloadingFollowsTheUnitsBranch) {
     struct Case {
         std::uint32_t unitClass;
@@ -243,7 +257,9 @@ TEST_F(UnloadingTest, AReturnedMissileJoinsItsClassesStockOrMakesOneOfItsWholeMi
 
         const Unit* now = owner.FindQueuedUnit(c.unitClass, 0, nullptr);
         ASSERT_NE(now, nullptr);
-        if (stock) EXPECT_EQ(now, stock);
+        if (stock) {
+            EXPECT_EQ(now, stock);
+        }
         EXPECT_FLOAT_EQ(now->strength, c.stockAfter) << c.unitClass << " count " << int(c.missionCount);
         EXPECT_FLOAT_EQ(missile->strength, c.missileAfter);
         EXPECT_EQ(reserve, c.moved);
