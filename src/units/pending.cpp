@@ -22,9 +22,6 @@ void LogMinuteUpdatePending(std::atomic<bool>& logged, const char* name) {
 }  // namespace
 
 // What finishing a load asks of the units.
-void Unit::ChangeOwner(std::uint8_t, std::uint8_t, std::uint32_t) { LogPendingOnce("Unit::ChangeOwner"); }
-void Unit::GiveStrengthToRegion(std::uint8_t, std::int32_t) { LogPendingOnce("Unit::GiveStrengthToRegion"); }
-void Unit::Disband(std::uint32_t) { LogPendingOnce("Unit::Disband"); }
 void Unit::SeekMissionTarget(const SlotSet*) { LogPendingOnce("Unit::SeekMissionTarget"); }
 
 // The links a destroyed facility leaves behind.
@@ -112,13 +109,6 @@ void RunWideAreaSearch(MinuteUpdateContext&, EngagementState&) {
 void RunSpottingRefresh(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunSpottingRefresh");
-}
-
-// What the daily facility step and the garrison release ask of the region.
-Unit* Region::BuildAndPlaceUnits(std::uint32_t, std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t, Unit**,
-                                 std::uint32_t) {
-    LogPendingOnce("Region::BuildAndPlaceUnits");
-    return nullptr;
 }
 
 }  // namespace vt
