@@ -267,16 +267,21 @@ void Unit::PlayAttackEffect(std::int32_t attackKind) {
         cooldown = 0;
         return;
     }
-    float t = 35.0f / RootOrZero(quality + 0.1f) / RootOrZero(readiness + 0.1f) / Root4(equipment + 1.0f);
-    t = (t - condition * 9.0f) / (1.0f + 0.1f * float(std::min<std::uint8_t>(c.reaction, 10))) * m;
+    const float slowdown = attackKind == kBombardment && queueIndex != kAirCategory ? 4.0f : 1.0f;
+    cooldown = ReloadMinutes(world, *this, c, m, slowdown);
+}
+
+std::uint8_t ReloadMinutes(const World& world, const Unit& unit, const UnitClass& c, float m, float slowdown) {
+    float t = 35.0f / RootOrZero(unit.quality + 0.1f) / RootOrZero(unit.readiness + 0.1f) / Root4(unit.equipment + 1.0f);
+    t = (t - unit.condition * 9.0f) / (1.0f + 0.1f * float(std::min<std::uint8_t>(c.reaction, 10))) * m;
     t = std::max(t, 2.0f);
-    if (attackKind == kBombardment && queueIndex != kAirCategory) t = t * 4.0f;
+    if (slowdown != 1.0f) t = t * slowdown;
     if (world.gameSetup.ruleFlags2 & GameSetup::RuleFlag2::weathersystem) {
-        const Hex* here = HexAtPacked(world, PackedPosition());
+        const Hex* here = HexAtPacked(world, unit.PackedPosition());
         if (here && (here->Weather() & (0x1 | Hex::kSnowCover | Hex::kWetGround))) t = t * 2.0f;
     }
     // An endless or undefined wait (a unit without ratings) counts as the longest.
-    cooldown = std::uint8_t(t < float(kMaxReload) ? TruncateToInt32(t) : kMaxReload);
+    return std::uint8_t(t < float(kMaxReload) ? TruncateToInt32(t) : kMaxReload);
 }
 
 }  // namespace vt

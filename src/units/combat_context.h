@@ -75,6 +75,12 @@ std::int32_t AttackKindAgainst(const World& world, const Unit& attacker, const U
 // the same or the next hex up to the weapon's reach, falling linearly beyond, 0 out of range.
 float WeaponRangeRatio(const World& world, const Unit& attacker, const Unit& target);
 
+// The minutes a unit needs to reload after it fired: 35 / sqrt(first rating + 0.1) / sqrt(third
+// rating + 0.1) / fourth root of (second rating + 1), less nine times the fourth rating, shortened
+// by the class's reaction and scaled by `m`; at least 2, then times `slowdown` (a ground
+// bombardment's 4) and doubled in bad weather under the weather rule; at most 250.
+std::uint8_t ReloadMinutes(const World& world, const Unit& unit, const UnitClass& c, float m, float slowdown);
+
 // The hex distance between two packed hexes on the current map (the short way across the seam of
 // a wrapping map).
 std::int32_t HexDistanceBetween(const World& world, std::uint32_t from, std::uint32_t to);

@@ -202,7 +202,7 @@ void LinkAboard(World& world, Unit& unit, Unit& t) {
         cargo->firstCarried = UnitHandle::None();
         if (IsMissileUnit(*cargo)) {
             cargo->confirmedOrder.missionCount = kUnlimitedMissions;
-            services.ReturnToReserve(*cargo);
+            services.ReturnToReserve(unit, *cargo);
             services.Destroy(*cargo);
         } else {
             cargo->carrier = t.Handle();

@@ -263,16 +263,20 @@ bool CountReturnRequest(Unit& unit, bool ownBasesOnly) {
 
 // A base in the hex's chain that keeps units of the movement type; with `hosting`, one that also
 // hosts units.
-bool HoldsBaseFor(const World& world, const Hex& hex, std::uint8_t movementType, bool hosting) {
-    for (const Unit* u = FirstUnitOnHex(world, hex); u; u = NextUnitOnHex(*u)) {
+Unit* MilitaryBaseFor(const World& world, const Hex& hex, std::uint8_t movementType, bool hosting) {
+    for (Unit* u = FirstUnitOnHex(world, hex); u; u = NextUnitOnHex(*u)) {
         if (!(u->unitFlags & kUnitFacility) || !IsLiveFacility(*u) || !IsActive(*u) || !u->carrier.IsNone())
             continue;
         const UnitClass* c = UnitClassOf(*u);
         if (!c || !(c->classFlags2 & Flag2::base) || c->facilityRole != UnitClass::kRoleMilitaryBase) continue;
         if (HostedMovementType(*c) != movementType) continue;
-        if (!hosting || c->aircraftCapacity != 0) return true;
+        if (!hosting || c->aircraftCapacity != 0) return u;
     }
-    return false;
+    return nullptr;
+}
+
+bool HoldsBaseFor(const World& world, const Hex& hex, std::uint8_t movementType, bool hosting) {
+    return MilitaryBaseFor(world, hex, movementType, hosting) != nullptr;
 }
 
 // ---- The move order ----

@@ -22,15 +22,8 @@ void LogMinuteUpdatePending(std::atomic<bool>& logged, const char* name) {
 }  // namespace
 
 // What finishing a load asks of the units.
-void Unit::ReturnToReserve() { LogPendingOnce("Unit::ReturnToReserve"); }
-void Unit::UnloadCargoUnit(Unit*) { LogPendingOnce("Unit::UnloadCargoUnit"); }
-std::int32_t Unit::RelocateToHomeBase() {
-    LogPendingOnce("Unit::RelocateToHomeBase");
-    return 0;
-}
 
-// Unloading, and the links a destroyed facility leaves behind.
-void Unit::UnloadAllCargo(std::int32_t) { LogPendingOnce("Unit::UnloadAllCargo"); }
+// The links a destroyed facility leaves behind.
 void Hex::ConnectLink(int) { LogPendingOnce("Hex::ConnectLink"); }
 
 // Spotting, interception and convoy raids on arrival.

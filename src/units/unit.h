@@ -303,12 +303,17 @@ struct Unit : ListNode {
     // aboard when it fits (always with `force`), sent toward the transport when it is elsewhere
     // (units/loading.cpp). The one way a unit boards.
     void Loadinto(Unit* transport, std::int32_t force);
+    // ---- Unloading and the reserve (units/unloading.cpp) ----
     // Called on a carrier: takes `cargo` out of the carried chain and sets it down at its confirmed
-    // target hex, or at the carrier's own hex when that is (0, 0).
+    // target hex, or at the carrier's own hex when that is (0, 0) or off the map; with neither on
+    // the map it stays aboard. A unit set down away from the carrier loses a fifth of its first
+    // rating unless its class moves along coasts.
     void UnloadCargoUnit(Unit* cargo);
-    // Moves the unit's strength (all of it when its mission count is 255) into its region's reserve
-    // unit of the same class and ends its mission.
-    void ReturnToReserve();
+    // Called on the unit that held `missile` (its carrier, or the unit being updated): moves the
+    // missile's strength (all of it when its confirmed mission count is 255, else at most that
+    // count) into its region's reserve stock of the same class, made when missing, moves the
+    // region's missile counts with it and ends the missile's mission.
+    void ReturnToReserve(Unit* missile);
     // A unit standing at a base of its kind on its owner's ground (a ship also at its home port up
     // to one hex away) enters the reserve there; 1 when it did, 0 when nothing was done or the
     // unit did not survive.
@@ -341,9 +346,8 @@ struct Unit : ListNode {
     // Takes `loss` strength points off the unit (and its share off its cargo); the military
     // casualties counted, 0 when the unit had no strength (units/losses.cpp).
     float ApplyLosses(float loss);
-    // ---- Unloading (units/pending.cpp until built) ----
     // Empties the unit's hold: units are set down at its hex (and destroyed with `destroyCargo`),
-    // missiles go back to the stock, and the aircraft based on it take off.
+    // missiles go back to the stock, and the aircraft based on it take off (units/unloading.cpp).
     void UnloadAllCargo(std::int32_t destroyCargo);
     // ---- Movement services (units/pending.cpp until built) ----
     // The only way a unit comes to stand on a hex (packed); the unit is in no chain when called.

@@ -19,7 +19,7 @@ void UnitMovementServices::SetMoveOrder(Unit& unit, std::uint32_t target) {
     unit.SetMoveOrder(target, false, true, nullptr);
 }
 Hex* UnitMovementServices::PlaceAtHex(Unit& unit, std::uint32_t hexWord) { return unit.PlaceAtHex(hexWord, false, 0); }
-void UnitMovementServices::ReturnToReserve(Unit& unit) { unit.ReturnToReserve(); }
+void UnitMovementServices::ReturnToReserve(Unit& holder, Unit& missile) { holder.ReturnToReserve(&missile); }
 void UnitMovementServices::Destroy(Unit& unit) { unit.Destroy(1); }
 
 UnitMovementServices& TheUnitMovementServices() {

@@ -17,8 +17,8 @@ public:
     virtual void SetMoveOrder(Unit& unit, std::uint32_t target);
     // Unit::PlaceAtHex: the hex the unit stands on, or null when it did not survive the arrival.
     virtual Hex* PlaceAtHex(Unit& unit, std::uint32_t hexWord);
-    // Unit::ReturnToReserve: the unit's strength back into its region's reserve stock.
-    virtual void ReturnToReserve(Unit& unit);
+    // Unit::ReturnToReserve on `holder`: the missile's strength back into its region's reserve stock.
+    virtual void ReturnToReserve(Unit& holder, Unit& missile);
     // Unit::Destroy with the flag 1.
     virtual void Destroy(Unit& unit);
 };

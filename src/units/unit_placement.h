@@ -27,6 +27,8 @@ bool KeepsReserveOf(const UnitClass& base, std::uint8_t movementType);
 // Whether the hex's chain holds a live, active military base that keeps units of the movement
 // type; with `hosting`, one that also hosts units (units/move_order.cpp).
 bool HoldsBaseFor(const World& world, const Hex& hex, std::uint8_t movementType, bool hosting);
+// The first such base of the chain, or null.
+Unit* MilitaryBaseFor(const World& world, const Hex& hex, std::uint8_t movementType, bool hosting);
 
 // A new game's unit (not a missile or facility) that stands nowhere goes to its region's least
 // loaded base for its movement type, in reserve where the base keeps such units; a land unit

@@ -29,9 +29,9 @@ struct RecordingMovement : UnitMovementServices {
                         std::to_string(target >> 16));
     }
     Hex* PlaceAtHex(Unit&, std::uint32_t) override { return nullptr; }
-    void ReturnToReserve(Unit& unit) override {
+    void ReturnToReserve(Unit& holder, Unit& unit) override {
         calls.push_back("reserve " + std::to_string(unit.unitId) + " count " +
-                        std::to_string(unit.confirmedOrder.missionCount));
+                        std::to_string(unit.confirmedOrder.missionCount) + " from " + std::to_string(holder.unitId));
     }
     void Destroy(Unit& unit) override { calls.push_back("destroy " + std::to_string(unit.unitId)); }
 };
@@ -122,8 +122,8 @@ TEST_F(LoadingTest, ABoarderCarryingMissilesReturnsThemAndBringsItsOtherCargoAlo
 
     EXPECT_EQ(Chain(*ship), (std::vector<Unit*>{troops, vehicle, earlier}));
     EXPECT_EQ(vehicle->carrier, ship->Handle());
-    EXPECT_EQ(movement_.calls, (std::vector<std::string>{"reserve 6 count 255", "destroy 6", "reserve 4 count 255",
-                                                          "destroy 4"}));
+    EXPECT_EQ(movement_.calls, (std::vector<std::string>{"reserve 6 count 255 from 3", "destroy 6",
+                                                          "reserve 4 count 255 from 3", "destroy 4"}));
 }
 
 TEST_F(LoadingTest, AMissileJoiningAStackAboardMakesItOneStrongerAndKeepsTheRest) {
