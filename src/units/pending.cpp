@@ -4,7 +4,6 @@
 #include "platform/pending_log.h"
 #include "regions/region.h"
 #include "sim/command_services.h"
-#include "sim/visibility.h"
 #include "units/unit.h"
 #include "units/update/engagement.h"
 #include "units/update/minute_update.h"
@@ -37,11 +36,7 @@ void Unit::SeekMissionTarget(const SlotSet*) { LogPendingOnce("Unit::SeekMission
 void Unit::UnloadAllCargo(std::int32_t) { LogPendingOnce("Unit::UnloadAllCargo"); }
 void Hex::ConnectLink(int) { LogPendingOnce("Hex::ConnectLink"); }
 
-// Spotting, interception and convoy raids on arrival.
-void Unit::SpotOnArrival() {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::SpotOnArrival");
-}
+// Interception and convoy raids on arrival.
 Hex* Unit::InterceptMissileAt(Hex& hex) {
     LogPendingOnce("Unit::InterceptMissileAt");
     return &hex;
@@ -50,7 +45,6 @@ void Unit::RaidConvoysAt(Hex&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::RaidConvoysAt");
 }
-
 
 // The minute updates. They are called for every due unit each minute, so each checks its own flag
 // before it asks for the log line.
@@ -119,10 +113,6 @@ void EndMainBlock(MinuteUpdateContext&) {
 void RunWideAreaSearch(MinuteUpdateContext&, EngagementState&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunWideAreaSearch");
-}
-void RunSpottingRefresh(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunSpottingRefresh");
 }
 
 // What the daily facility step and the garrison release ask of the region.
