@@ -457,6 +457,19 @@ std::int32_t SpottingRadius(const World& world, const Unit& unit, const UnitClas
     return n;
 }
 
+std::int32_t ComputeMaxSpotRadius(const World& world) {
+    const Simulation& sim = world.simulation;
+    float range = 0.0f;
+    for (const SpottingRecord& row : world.spottingRecords) range = std::max(range, row.range);
+    // The game start stretches the largest range with its own grouping of the factors.
+    if (!(world.gameSetup.ruleFlags & GameSetup::RuleFlag::norangemult) && range < kLongestStretchedSpotRange) {
+        const float h = sim.hexSize[1];
+        range = range * (h - (h - 1.0f) * 0.005f * range) + sim.hexSize[2];
+    }
+    const std::int32_t scale = std::max(world.mapHeader.hexScale, 1);
+    return TruncateToInt32(range * kHighGroundStretch / float(scale)) + 1;
+}
+
 void BuildLocalVisibilityMap() {
     World& world = TheWorld();
     if (world.HexCount() <= 0) return;

@@ -34,6 +34,11 @@ enum class SightRules : std::uint8_t { kRebuild, kPlay };
 // current World's map and units in place, under the game's floating-point mode.
 void BuildLocalVisibilityMap();
 
+// The largest spotting radius in hexes, from the largest range of the spotting table (stretched as
+// every short range is unless norangemult:) and the map's hex scale; set in
+// Simulation::maxSpotRadius whenever a game starts, since the watcher searches look that far.
+std::int32_t ComputeMaxSpotRadius(const World& world);
+
 // Whether the unit's sensors work now: an air unit on the ground sees nothing.
 bool CanSpot(const Unit& unit, const UnitClass& unitClass);
 
