@@ -36,16 +36,6 @@ void Unit::SeekMissionTarget(const SlotSet*) { LogPendingOnce("Unit::SeekMission
 void Unit::UnloadAllCargo(std::int32_t) { LogPendingOnce("Unit::UnloadAllCargo"); }
 void Hex::ConnectLink(int) { LogPendingOnce("Hex::ConnectLink"); }
 
-// Interception and convoy raids on arrival.
-Hex* Unit::InterceptMissileAt(Hex& hex) {
-    LogPendingOnce("Unit::InterceptMissileAt");
-    return &hex;
-}
-void Unit::RaidConvoysAt(Hex&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::RaidConvoysAt");
-}
-
 // The minute updates. They are called for every due unit each minute, so each checks its own flag
 // before it asks for the log line.
 void Unit::MinuteUpdateCarried(std::int32_t) {
