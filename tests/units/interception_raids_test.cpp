@@ -4,6 +4,7 @@
 // draws of the world generator, the stock sunk and the raider's gains).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -29,32 +30,6 @@ constexpr int kBallistic = 20;  // combat type 5
 constexpr int kCruise = 21;     // combat type 4
 constexpr int kWarship = 22;    // navy, fires on ships
 constexpr std::uint8_t kLossSound = 9;
-
-struct NewsLine {
-    int recipient;  // -1: to every region
-    int subject;
-    std::uint32_t templateId;  // for every region: the template for the others
-    std::uint32_t p1, p2, p3, p4;
-    bool operator==(const NewsLine&) const = default;
-};
-
-class RecordingNews final : public AreaNews {
-public:
-    void Posted(Region& recipient, std::uint8_t subject, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2,
-                std::uint32_t p3, std::uint32_t p4) override {
-        lines.push_back({recipient.slotIndex, subject, templateId, p1, p2, p3, p4});
-    }
-    void PostedToAll(Region& subject, std::uint32_t templateSelf, std::uint32_t templateAllied,
-                     std::uint32_t templateOther, std::uint32_t templateAtWar, std::uint32_t p1, std::uint32_t p2,
-                     std::uint32_t p3, std::uint32_t p4) override {
-        EXPECT_EQ(templateAllied, templateOther);
-        EXPECT_EQ(templateOther, templateAtWar);
-        lines.push_back({-1, subject.slotIndex, templateAtWar, p1, p2, p3, p4});
-        selfTemplates.push_back(templateSelf);
-    }
-    std::vector<NewsLine> lines;
-    std::vector<std::uint32_t> selfTemplates;
-};
 
 struct Sound {
     std::int32_t number, regionA, regionB;
@@ -87,7 +62,7 @@ protected:
         ship.supplyPerStrength = 0.1f;
     }
 
-    RecordingNews news;
+    NewsLineRecorder news;
     ScopedNewsServices scopedNews{news};
     RecordingSounds sounds;
     ScopedSimulationServices scopedSounds{sounds};
@@ -172,7 +147,7 @@ TEST_F(InterceptionTest, AnInterceptedMissileIsGoneFromItsArrivalWithTheNews) {
     EXPECT_TRUE(IsDestroyed(*m));
     EXPECT_EQ(FirstUnitOnHex(world(), HexAtXY(6, 2)), nullptr);
     EXPECT_EQ(news.lines, (std::vector<NewsLine>{{2, 2, 309, 1, 0, 0, 0}, {-1, 2, 311, 1, 2, 0, 0}}));
-    EXPECT_EQ(news.selfTemplates, std::vector<std::uint32_t>{311});
+    EXPECT_EQ(news.toAllTemplates, (std::vector<std::array<std::uint32_t, 4>>{{311, 311, 311, 311}}));
     EXPECT_EQ(sounds.played, (std::vector<Sound>{{kLossSound, 1, 2, at}}));
     EXPECT_EQ(world().simulation.lastCombatHex, at);
 }
@@ -314,8 +289,8 @@ TEST_F(ConvoyRaidTest, ARaidSinksStockAndTheRaiderGains) {
 
     const std::uint32_t at = HexCoord(401, 101).Packed();
     EXPECT_EQ(news.lines, (std::vector<NewsLine>{{2, 2, 1828, at, std::uint32_t(sunk), d.product, d.product},
-                                                 {-1, 2, 1829, 2, at, 0, 0}}));
-    EXPECT_EQ(news.selfTemplates, std::vector<std::uint32_t>{0});
+                                                 {-1, 2, 0, 2, at, 0, 0}}));
+    EXPECT_EQ(news.toAllTemplates, (std::vector<std::array<std::uint32_t, 4>>{{0, 1829, 1829, 1829}}));
     EXPECT_EQ(sounds.played, (std::vector<Sound>{{37, 1, 0, at}}));
     EXPECT_EQ(world().simulation.lastCombatHex, at);
     std::vector<std::pair<int, int>> events;
