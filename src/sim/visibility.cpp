@@ -394,8 +394,8 @@ void UpdateSpottedBy(const SightContext& ctx, Unit& unit, const UnitClass& unitC
     if (!(unit.spottedBy == before) && unit.queueEntry != 0) ctx.services.RefreshQueueEntry(unit);
 }
 
-// One sensor of `spotter` (owned by `owner`) at `at`, of float reach `reach` and strength
-// `strength`, looks at every hex nearer than the whole reach.
+// One sensor of a unit of `owner` standing at `at`, of reach `reach` and strength `strength`, looks
+// at every hex nearer than its whole reach; what it sees there fades with the exact reach.
 void SpotWithSensor(const SightContext& ctx, const Region& owner, HexCoord at, float reach, std::int32_t strength) {
     const std::int32_t whole = TruncateToInt32(reach);
     const float power = float(strength);
