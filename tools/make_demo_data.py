@@ -1851,6 +1851,15 @@ WAR_OOB = {
 for _rid, _rows in WAR_OOB.items():
     OOB[_rid] = OOB[_rid] + _rows
 
+# Contact on the Harl march: a Velmoran armoured regiment holds the border hex next to the March
+# Dragoons at (21, 16), so the engagement phase's search of the neighbouring hexes finds a foe
+# within reach from the first day. Kept in its own block (its row joins the orders of battle).
+CONTACT_OOB = {
+    101: [(1101, 21, 17, 1.0, 0, "Harl Vanguard")],
+}
+for _rid, _rows in CONTACT_OOB.items():
+    OOB[_rid] = OOB[_rid] + _rows
+
 
 def write_order_of_battle(f):
     f.comment("Orders of battle: one section per region (the section number is the owner's id).\n"

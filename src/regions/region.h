@@ -645,6 +645,10 @@ struct Region {
     // wars of the reference hex's owner and master, of the friends on whose ground it stands, and
     // trespass under policy 0x8.
     bool IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const;
+    // Whether the owner of the hex `hexWord` (packed) is hostile to a unit of this region at
+    // `referenceHex` by the wars alone (IsUnitHostileAt's rules without trespass), as a side that
+    // stands on its own ground: false for an unowned hex, this region's own or an ally's.
+    bool IsHexOwnerHostileAt(std::uint32_t referenceHex, std::uint32_t hexWord) const;
     // Whether a unit of this region at `referenceHex` may bombard `unit` on `unitHex` (both packed):
     // on the ground of a third region (land, or water with a complex) only when this region, or a
     // friend whose hex it fires from, is at war with that ground's owner or master. A unit that can

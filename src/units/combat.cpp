@@ -13,6 +13,7 @@
 #include "units/direction_rules.h"
 #include "units/hex_chain.h"
 #include "units/movement_rate.h"
+#include "units/order_reset.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/float_convert.h"
@@ -38,7 +39,6 @@ constexpr std::uint8_t kUnboundKind = 8;  // class kind that moves as movement t
 // Unit::unitFlags of the air engagement.
 // UnitOrder::orderWord.
 constexpr std::uint32_t kKeepEngagement = 0x200;
-constexpr std::uint32_t kEngagementBits = 0xFF00;
 constexpr std::uint32_t kHasAttacked = 0x8000;
 // World::techEffects entries of the range of area-fire weapons.
 constexpr int kRangeEffect122 = 122;
@@ -60,22 +60,9 @@ float RangeEffect(const World& world, std::uint8_t slot, const UnitClass& c) {
 bool IsTypeFourOrFive(std::uint8_t type) { return type == kFighterType || type == kAttackerType5; }
 
 // The attacker leaves the target: engagement and mission target dropped, unless its order keeps
-// the engagement. The simulation's own order change, so the two copies are brought together.
-void Disengage(Unit& unit) {
-    UnitOrder& order = unit.confirmedOrder;
-    if (order.orderWord & kKeepEngagement) return;
-    unit.engagedHex = 0;
-    unit.linkedUnit = UnitHandle::None();
-    unit.unitFlags &= ~(kUnitDogfighting | kUnitAirEngaged);
-    order.missionTarget = 0;
-    order.missionParameter = UnitHandle::None();
-    order.orderWord &= ~kEngagementBits;
-    if (order.orderWord == 0) order.missionWord = 0;
-    CountConfirmedOrderChange(unit);
-}
-
+// the engagement.
 std::int32_t Refuse(Unit& unit) {
-    Disengage(unit);
+    if (!(unit.confirmedOrder.orderWord & kKeepEngagement)) Disengage(unit);
     return 0;
 }
 
@@ -111,25 +98,30 @@ std::int32_t AttackKindAgainst(const World& world, const Unit& attacker, const U
     return kDirectFire;
 }
 
+float WeaponReach(const World& world, std::uint8_t ownerSlot, const UnitClass& c, int category) {
+    float r = c.ranges[category & 3];
+    if (r == 0.0f) return r;
+    if (HasAreaFire(c) || (c.category == kAirCategory && c.kind != kUnboundKind) || category != 0)
+        r = WidenedWeaponRange(world, r);
+    if (ownerSlot != 0 && HasAreaFire(c) && (category == 0 || category == 2)) r = r * RangeEffect(world, ownerSlot, c);
+    return r;
+}
+
+float RangeFraction(const World& world, float reach, std::int32_t distance) {
+    const std::int64_t steps = distance != 0 ? std::int64_t(distance) - 1 : 0;
+    const std::int64_t need = steps * world.mapHeader.hexScale + 1;
+    // A range beyond what the counter holds reaches every hex of the map.
+    const std::int64_t n = reach != 0.0f ? (reach < 1e9f ? TruncateToInt64(reach) : std::int64_t(1e9)) + 1 : 1;
+    if (n < need || n <= 0) return 0.0f;
+    return float(n - need + 1) / float(n);
+}
+
 float WeaponRangeRatio(const World& world, const Unit& attacker, const Unit& target) {
     const UnitClass* known = UnitClassOf(attacker);
     if (!known) return 0.0f;
-    const UnitClass& c = *known;
     const std::int32_t targetKind = IsGroundedAircraft(target) ? 0 : (target.queueIndex & 3);
-    std::int32_t steps = HexDistanceBetween(world, attacker.PackedPosition(), target.PackedPosition());
-    if (steps != 0) --steps;
-    const std::int64_t need = std::int64_t(steps) * world.mapHeader.hexScale + 1;
-    float r = c.ranges[targetKind];
-    if (r != 0.0f) {
-        if (HasAreaFire(c) || (c.category == kAirCategory && c.kind != kUnboundKind) || targetKind != 0)
-            r = WidenedWeaponRange(world, r);
-        if (attacker.ownerSlot != 0 && HasAreaFire(c) && (targetKind == 0 || targetKind == 2))
-            r = r * RangeEffect(world, attacker.ownerSlot, c);
-    }
-    // A range beyond what the counter holds reaches every hex of the map.
-    const std::int64_t n = r != 0.0f ? (r < 1e9f ? TruncateToInt64(r) : std::int64_t(1e9)) + 1 : 1;
-    if (n < need || n <= 0) return 0.0f;
-    return float(n - need + 1) / float(n);
+    const std::int32_t distance = HexDistanceBetween(world, attacker.PackedPosition(), target.PackedPosition());
+    return RangeFraction(world, WeaponReach(world, attacker.ownerSlot, *known, targetKind), distance);
 }
 
 // ---- What the local player sees of a fight ----

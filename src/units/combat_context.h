@@ -56,6 +56,17 @@ bool IsProtectedHex(const World& world, const Hex& hex);
 // r x (s - 0.0025 x r x (s - 1)) + q, with s the simulation's hex size and q its quarter scale.
 float WidenedWeaponRange(const World& world, float range);
 
+// How far a unit of `unitClass` owned by `ownerSlot` reaches against target category 0..3: the
+// class range, widened for the hex scale against aircraft, ships and submarines (against army
+// units only for an area-fire weapon or a class that moves by air), then, for an area-fire weapon
+// against army units and ships, scaled by the owner's range effect (122 or 126). A range of 0
+// reaches nothing beyond the next hex.
+float WeaponReach(const World& world, std::uint8_t ownerSlot, const UnitClass& unitClass, int category);
+// The share of a full hit a weapon of widened reach `reach` carries over `distance` hexes (the
+// distance, less one, counts as that many hex scales plus one): (n - need + 1) / n with
+// n = trunc(reach) + 1, 0 out of reach; 1 on the own and the next hex.
+float RangeFraction(const World& world, float reach, std::int32_t distance);
+
 // The kind of attack `attacker` makes on `target`: an aircraft attacks from the air, or bombards
 // with an area-fire weapon; a surface unit bombards with one, else fires directly, or assaults an
 // army unit on protected ground. Nothing bombards a submarine or an aircraft in the air.

@@ -115,10 +115,9 @@ struct HostilitySides {
 
 // False when nothing about the unit can be hostile: no reference hex, no owner on either side, the
 // region's own or an ally's unit.
-bool FindHostilitySides(const World& world, const Region& region, const Unit& unit, std::uint32_t referenceHex,
+bool FindHostilitySides(const World& world, const Region& region, std::uint8_t o, std::uint32_t referenceHex,
                         std::uint32_t unitHex, HostilitySides& sides) {
     const std::uint8_t own = region.slotIndex;
-    const std::uint8_t o = unit.ownerSlot;
     if (referenceHex == 0 || own == 0 || o == 0 || o == own || IsAllied(region, o)) return false;
     const Hex* reference = HexAtPacked(world, referenceHex);
     if (!reference) return false;
@@ -142,16 +141,14 @@ bool FindHostilitySides(const World& world, const Region& region, const Unit& un
 
 }  // namespace
 
-bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const {
-    World& world = TheWorld();
-    HostilitySides sides;
-    if (!FindHostilitySides(world, *this, unit, referenceHex, unitHex, sides)) return false;
-    const std::uint8_t own = slotIndex;
-    const std::uint8_t o = unit.ownerSlot;
+namespace {
+
+// The wars that make the side in `o` hostile (the found sides): the region's own, those of the
+// friends that own the reference hex, and those of the friends on whose ground the side stands.
+bool HostileByWar(const World& world, const Region& region, std::uint8_t o, const HostilitySides& sides) {
     const std::uint8_t aFriend = sides.referenceOwner;
     const std::uint8_t masterFriend = sides.referenceMaster;
-
-    if (RelationClassOf(*this, o) == kRelationAtWar) return true;
+    if (RelationClassOf(region, o) == kRelationAtWar) return true;
     if (masterFriend != 0 && SlotAtWarWith(world, masterFriend, o)) return true;
     if (aFriend != 0 && aFriend != masterFriend && SlotAtWarWith(world, aFriend, o)) return true;
 
@@ -161,10 +158,31 @@ bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::
         for (const std::uint8_t x : sides.grounds) {
             if (x == 0 || !IsFriend(*owner, x)) continue;
             if (SlotAtWarWith(world, x, masterFriend) || SlotAtWarWith(world, x, aFriend) ||
-                confirmedState.atWarSet.Has(x))
+                region.confirmedState.atWarSet.Has(x))
                 return true;
         }
     }
+    return false;
+}
+
+}  // namespace
+
+bool Region::IsHexOwnerHostileAt(std::uint32_t referenceHex, std::uint32_t hexWord) const {
+    World& world = TheWorld();
+    const Hex* hex = HexAtPacked(world, hexWord);
+    if (!hex) return false;
+    HostilitySides sides;
+    const std::uint8_t o = hex->ownerSlot;
+    return FindHostilitySides(world, *this, o, referenceHex, hexWord, sides) && HostileByWar(world, *this, o, sides);
+}
+
+bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const {
+    World& world = TheWorld();
+    HostilitySides sides;
+    if (!FindHostilitySides(world, *this, unit.ownerSlot, referenceHex, unitHex, sides)) return false;
+    const std::uint8_t own = slotIndex;
+    if (HostileByWar(world, *this, unit.ownerSlot, sides)) return true;
+    const Region* owner = sides.unitOwner;
 
     // Trespassing on the ground of this region or of its friends.
     if (!(confirmedState.policyFlags & kPolicyHostileToTrespassers) || (unit.unitFlags & kUnitIgnoresAccess) ||
@@ -179,7 +197,7 @@ bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::
 bool Region::MayBombardAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const {
     World& world = TheWorld();
     HostilitySides sides;
-    if (!FindHostilitySides(world, *this, unit, referenceHex, unitHex, sides)) return false;
+    if (!FindHostilitySides(world, *this, unit.ownerSlot, referenceHex, unitHex, sides)) return false;
     const std::uint8_t ground = sides.grounds[0];
     const std::uint8_t groundMaster = sides.grounds[1];
     // The unit on its own ground, and open water without a complex, may always be bombarded.
@@ -194,7 +212,7 @@ bool Region::MayBombardAt(const Unit& unit, std::uint32_t referenceHex, std::uin
     return groundMaster != 0 && (SlotAtWarWith(world, mA, groundMaster) || SlotAtWarWith(world, hA, groundMaster));
 }
 
-std::int32_t Unit::HexStepCost(std::uint32_t hexWord) const {
+std::int32_t Unit::HexStepCost(std::uint32_t hexWord, int approach) const {
     const World& world = TheWorld();
     const Hex* hex = HexAtPacked(world, hexWord);
     const UnitClass* unitClass = UnitClassOf(*this);
@@ -210,7 +228,8 @@ std::int32_t Unit::HexStepCost(std::uint32_t hexWord) const {
         if (cost == 0) {
             const HexMapShape shape = HexMapShape::Of(world.mapHeader);
             const HexCoord at = HexCoordOf(world, *hex);
-            for (int d = 0; d < kHexDirectionCount; ++d) {
+            const bool approaching = approach >= 0 && approach < kHexDirectionCount;
+            for (int d = approaching ? approach : 0; d < (approaching ? approach + 1 : kHexDirectionCount); ++d) {
                 const HexCoord n = HexNeighbour(shape, at, d);
                 if (n.Packed() == 0) continue;
                 const Hex& neighbour = world.hexes[shape.IndexOf(n)];

@@ -1,9 +1,13 @@
 #include "units/update/target_choice.h"
 
 #include "units/combat_context.h"
+#include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
+#include "world/hex.h"
 #include "world/lookups.h"
+#include "world/terrain.h"
+#include "world/world.h"
 
 namespace vt {
 
@@ -11,6 +15,15 @@ namespace {
 constexpr std::uint8_t kAirCategory = 1;
 constexpr std::uint8_t kSubmarineCategory = 3;
 }  // namespace
+
+bool IsTargetCandidate(const Unit& unit) {
+    return !(unit.unitFlags & (kUnitFacility | kUnitCovert | kUnitDestroyed)) && unit.classId != 0 && IsActive(unit);
+}
+
+bool IsOpenWater(const World& world, const Hex& hex) {
+    return world.terrainTypes && world.terrainTypes[hex.TerrainIndex()].IsWater() &&
+           !LiveFacilityInSlot(world, hex, kComplexSlot);
+}
 
 std::int32_t TargetAttackColumn(const Unit& target) {
     if (IsGroundedAircraft(target)) return 0;

@@ -7,7 +7,16 @@
 
 namespace vt {
 
+struct Hex;
 struct Unit;
+class World;
+
+// A unit on a hex that a search or a survey of the hex takes into account at all: not a facility,
+// not covert, not destroyed, of a class, and active.
+bool IsTargetCandidate(const Unit& unit);
+
+// Open water without a live complex: there anyone's units may be bombarded and approached.
+bool IsOpenWater(const World& world, const Hex& hex);
 
 // A value divided by a defence value. A defence value that is not above 0 (0, negative or not a
 // number) gives 0: a search candidate with it scores 0 and is never chosen (nor a tie), and in a
