@@ -1271,6 +1271,22 @@ NEWS += [
      "%s%s gasses %s", "%s%s has struck %s with a gas warhead.", ["", "", "", ""]),
 ]
 
+# Missile interception and convoy raids, the chances of a unit's arrival: 309 to the region whose
+# interceptors shot a missile down and 311 to every region; 1828 to the region whose convoys were
+# raided (where, how much of which product) and 1829 to the others. Kept in their own block.
+ARRIVAL_CHANCE_NEWS = [
+    (309, 0x1 | 0x4, 3, 5, 70, [1, 0, 0, 0], "A missile shot down",
+     "Missile of %s downed", "Our interceptors have shot down a missile fired by %s.", ["Noted", "", "", ""]),
+    (311, 0x2, 1, 0, 45, [1, 1, 0, 0], "A missile intercepted",
+     "%s missile downed", "A missile fired by %s was shot down over the territory of %s.", ["", "", "", ""]),
+    (1828, 0x1 | 0x4, 3, 5, 75, [31, 3, 2, 2], "Our convoys raided",
+     "Convoy sunk near %s", "Enemy warships have raided our convoys near %s: %s units of %s went down with "
+     "them. Our %s supplies were short already.", ["Noted", "", "", ""]),
+    (1829, 0x2, 1, 0, 40, [1, 31, 0, 0], "Convoys raided",
+     "Convoys of %s raided", "Warships have raided the convoys of %s near %s.", ["", "", "", ""]),
+]
+NEWS = NEWS + ARRIVAL_CHANCE_NEWS
+
 # Disbanding and selling units: what the owner is told when a unit is stood down for its goods
 # (465) or sold (85). p1 the unit's class, p2 the class kind (not shown), p3 the sale's money.
 NEWS += [

@@ -155,10 +155,6 @@ bool NetworkPlayMayBegin();
 // resumeSavedGame 0) or of a fresh world (hasGameImage 0), the calendar, the threads.
 std::int32_t StartGameOn(World& world, std::int32_t hasGameImage, std::int32_t resumeSavedGame);
 
-// The largest spotting range of the world scaled to whole hexes: the sight range every nearby
-// search looks over.
-std::int32_t ComputeMaxSpotRadius(const World& world);
-
 // The victory date of a new game from the setup (day number; 0 = none).
 std::uint32_t ComputeVictoryDate(const World& world, std::uint32_t currentDate);
 

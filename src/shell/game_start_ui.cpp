@@ -31,6 +31,7 @@
 #include "sim/random.h"
 #include "sim/simulation_thread.h"
 #include "sim/transport.h"
+#include "sim/visibility.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/float_convert.h"
@@ -69,7 +70,6 @@ constexpr std::uint8_t kVictoryConditionDate = 14;
 constexpr std::uint8_t kVictoryConditionTimeout = 25;
 constexpr std::uint32_t kMissileKindMask = 0x70000;
 constexpr std::uint32_t kMissileClassBlocked = 0x1000000;
-constexpr float kUnscaledSightLimit = 200.0f;
 constexpr int kLogOnAddition = 5;
 constexpr std::size_t kMaxLogPathChars = 259;
 constexpr std::int32_t kChatToEveryone = 5;
@@ -484,6 +484,9 @@ std::int32_t CommonTail(World& world) {
         TheInterface().selectedHex = index < world.HexCount() ? world.hexes + index : nullptr;
     }
     setup.ruleFlags &= ~GameSetup::RuleFlag::cheatsUsed;
+    // A new game has its sight radius from its own start; a saved game without one, and a world
+    // built here, get it now, before any unit looks round.
+    if (sim.maxSpotRadius == 0) sim.maxSpotRadius = ComputeMaxSpotRadius(world);
     for (Unit* unit : world.units) unit->unitFlags3 &= ~kUnitSelected;
     SetHotspotDefaults(TheInterface());
     {
@@ -508,18 +511,6 @@ std::int32_t CommonTail(World& world) {
 }
 
 }  // namespace
-
-std::int32_t ComputeMaxSpotRadius(const World& world) {
-    const Simulation& sim = world.simulation;
-    float range = 0.0f;
-    for (const SpottingRecord& row : world.spottingRecords) range = std::max(range, row.range);
-    if (!(world.gameSetup.ruleFlags & GameSetup::RuleFlag::norangemult) && range < kUnscaledSightLimit) {
-        const float h = sim.hexSize[1];
-        range = range * (h - (h - 1.0f) * 0.005f * range) + sim.hexSize[2];
-    }
-    const std::int32_t scale = std::max(world.mapHeader.hexScale, 1);
-    return TruncateToInt32(double(range * 1.5f / float(scale))) + 1;
-}
 
 std::uint32_t ComputeVictoryDate(const World& world, std::uint32_t currentDate) {
     const GameSetup& setup = world.gameSetup;

@@ -62,6 +62,8 @@ constexpr std::int32_t kMostOwnedHexSight = 254;
 constexpr std::int32_t kBrightestSight = 255;
 // Nearby units are searched for watchers at most this many hexes away.
 constexpr std::int32_t kWatcherSearchRadius = 8;
+// High ground stretches sight by half; the radius of the watcher searches allows for it.
+constexpr float kHighGroundStretch = 1.5f;
 
 // ---- Units ----
 
@@ -96,17 +98,24 @@ void ForEachSpottingRow(const World& world, const UnitClass& unitClass, Look loo
 bool AtWarWith(const Region* region, int slot) { return region && region->confirmedState.atWarSet.Has(slot); }
 bool AlliedWith(const Region* region, int slot) { return region && region->confirmedState.alliedSet.Has(slot); }
 
-bool SharesAny(const SlotSet& a, const SlotSet& b) {
-    for (int i = 0; i < 8; ++i)
-        if (a.words[i] & b.words[i]) return true;
-    return false;
-}
+// ---- The rules of sight ----
 
-// ---- The rebuild ----
+// The points where the rebuild at launch and the refreshes in play part (see SightRules).
+struct SightRuleSet {
+    bool cutsSlowAircraft;      // a moving aircraft at speed option 0 or 1 sees less
+    bool watcherStrengthFirst;  // strength x (reach - d) / reach, else (reach - d) / reach x strength
+    bool watchersWrapEveryMap;  // the watcher search wraps its columns whatever the map
+};
+constexpr SightRuleSet kRuleSets[] = {
+    {true, true, true},     // SightRules::kRebuild
+    {false, false, false},  // SightRules::kPlay
+};
+const SightRuleSet& RulesOf(SightRules rules) { return kRuleSets[static_cast<int>(rules)]; }
 
 struct SightContext {
     World& world;
     VisibilityServices& services;
+    SightRules rules;
     HexMapShape map;
     Hex* hexes = nullptr;
     std::uint8_t* visibility = nullptr;  // null: no map to paint
@@ -114,14 +123,20 @@ struct SightContext {
     bool weather = false;
     bool fogOfWar = false;
     std::int32_t watcherRadius = 0;
-    // What each region's sighting programme lets it see anywhere, by slot.
-    std::int32_t programmeSight[kRegionSlots] = {};
 
-    SightContext(World& w, VisibilityServices& s) : world(w), services(s) {}
+    SightContext(World& w, SightRules r) : world(w), services(TheVisibilityServices()), rules(r) {
+        map = HexMapShape::Of(w.mapHeader);
+        hexes = w.hexes;
+        visibility = w.visibilityMap;
+        local = w.localRegion;
+        weather = (w.gameSetup.ruleFlags2 & GameSetup::RuleFlag2::weathersystem) != 0;
+        fogOfWar = (w.gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar) != 0;
+        watcherRadius = std::min(w.simulation.maxSpotRadius, kWatcherSearchRadius);
+    }
 
-    // The hex a unit stands on; null while it is not on the map.
+    // The hex a unit stands on; null while it is not on the map (or there is no map).
     Hex* HexOf(const Unit& unit) const {
-        if (!unit.IsPlaced() || !map.Contains(unit.x, unit.y)) return nullptr;
+        if (!hexes || !unit.IsPlaced() || !map.Contains(unit.x, unit.y)) return nullptr;
         return &hexes[map.IndexOf(HexCoord(std::uint16_t(unit.x), std::uint16_t(unit.y)))];
     }
     std::uint8_t Weather(const Hex* hex) const { return weather && hex ? hex->weatherFlags : 0; }
@@ -132,10 +147,18 @@ struct SightContext {
 // are exact on whole reaches, so their order does not matter.)
 float SightReach(std::int32_t radius, const Hex* hex, std::uint8_t weatherFlags, bool landUnit, bool airUnit) {
     float reach = float(std::int64_t(radius) + 1);
-    if (landUnit && hex && hex->IsHighGround()) reach *= 1.5f;
+    if (landUnit && hex && hex->IsHighGround()) reach *= kHighGroundStretch;
     if (weatherFlags & kWeatherPrecipitation) reach *= 0.5f;
     if (airUnit && (weatherFlags & kWeatherCloud)) reach *= 0.5f;
     return reach;
+}
+
+// The reach of one of the unit's own rows (for painting and for spotting round it): high ground
+// stretches the sight of an army unit, whatever its movement.
+float OwnSightReach(const SightContext& ctx, const Unit& unit, const UnitClass& unitClass, const SpottingRecord& row,
+                    const Hex* hex) {
+    const std::int32_t radius = SpottingRadius(ctx.world, unit, unitClass, row, ctx.rules);
+    return SightReach(radius, hex, ctx.Weather(hex), unit.queueIndex == kQueueLand, unit.movementType == kMovesInAir);
 }
 
 // Allocates the map for the current hex count on first use (or after the map changed size), else
@@ -189,28 +212,37 @@ ColumnSpan ColumnsAround(const HexMapShape& map, std::int32_t cx, std::int32_t r
     return span;
 }
 
-// Paints a sensor of reach `reach` (whole hexes) and strength `strength` round `at`.
-void PaintSensor(SightContext& ctx, HexCoord at, std::int32_t reach, std::int32_t strength) {
-    if (reach <= 0) return;  // no hex lies nearer than nothing
-    const HexMapShape& map = ctx.map;
-    const std::int32_t top = std::int32_t(std::max<std::int64_t>(0, std::int64_t(at.y) - reach));
-    const std::int32_t bottom = std::int32_t(std::min<std::int64_t>(map.height - 1, std::int64_t(at.y) + reach));
-    const ColumnSpan columns = ColumnsAround(map, at.x, reach);
-    const float fullReach = float(reach);
-    const float power = float(strength);
+// Visits every hex of the map in the square of half-width `radius` round `at` once, columns in the
+// outer loop, the hex (0, 0) left out: `visit(hex)`. However large the radius, the window is
+// clipped to the map.
+template <class Visit>
+void ForEachHexInSquare(const HexMapShape& map, HexCoord at, std::int32_t radius, Visit visit) {
+    if (radius < 0 || map.width <= 0 || map.height <= 0) return;
+    const std::int32_t top = std::int32_t(std::max<std::int64_t>(0, std::int64_t(at.y) - radius));
+    const std::int32_t bottom = std::int32_t(std::min<std::int64_t>(map.height - 1, std::int64_t(at.y) + radius));
+    const ColumnSpan columns = ColumnsAround(map, at.x, radius);
     for (std::int32_t i = 0; i < columns.count; ++i) {
         const std::int32_t x = columns.wraps ? WrapHexColumn(columns.first + i, map.width) : columns.first + i;
         for (std::int32_t y = top; y <= bottom; ++y) {
             if (x == 0 && y == 0) continue;
-            const HexCoord hex{std::uint16_t(x), std::uint16_t(y)};
-            const std::int32_t d = HexDistance(map, at, hex);
-            if (d >= reach) continue;
-            const std::int32_t v = TruncateToInt32(float(reach - d) / fullReach * power);
-            if (v <= kFaintestSight) continue;
-            std::uint8_t& cell = ctx.visibility[map.IndexOf(hex)];
-            cell = std::uint8_t(std::max<std::int32_t>(cell, std::min(v, kBrightestSight)));
+            visit(HexCoord{std::uint16_t(x), std::uint16_t(y)});
         }
     }
+}
+
+// Paints a sensor of reach `reach` (whole hexes) and strength `strength` round `at`.
+void PaintSensor(SightContext& ctx, HexCoord at, std::int32_t reach, std::int32_t strength) {
+    if (reach <= 0) return;  // no hex lies nearer than nothing
+    const float fullReach = float(reach);
+    const float power = float(strength);
+    ForEachHexInSquare(ctx.map, at, reach, [&](HexCoord hex) {
+        const std::int32_t d = HexDistance(ctx.map, at, hex);
+        if (d >= reach) return;
+        const std::int32_t v = TruncateToInt32(float(reach - d) / fullReach * power);
+        if (v <= kFaintestSight) return;
+        std::uint8_t& cell = ctx.visibility[ctx.map.IndexOf(hex)];
+        cell = std::uint8_t(std::max<std::int32_t>(cell, std::min(v, kBrightestSight)));
+    });
 }
 
 bool SeenByLocalPlayer(const SightContext& ctx, const Unit& unit) {
@@ -219,14 +251,10 @@ bool SeenByLocalPlayer(const SightContext& ctx, const Unit& unit) {
 
 void PaintUnitSight(SightContext& ctx, const Unit& unit, const UnitClass& unitClass) {
     const Hex* hex = ctx.HexOf(unit);
-    if (!hex || !CanSpot(unit, unitClass)) return;
+    if (!ctx.visibility || !hex || !CanSpot(unit, unitClass)) return;
     const HexCoord at(std::uint16_t(unit.x), std::uint16_t(unit.y));
-    const std::uint8_t weather = ctx.Weather(hex);
     ForEachSpottingRow(ctx.world, unitClass, [&](const SpottingRecord& row) {
-        const std::int32_t radius = SpottingRadius(ctx.world, unit, unitClass, row);
-        const float reach = SightReach(radius, hex, weather, unit.queueIndex == kQueueLand,
-                                       unit.movementType == kMovesInAir);
-        PaintSensor(ctx, at, TruncateToInt32(reach), SensorStrength(unit, row));
+        PaintSensor(ctx, at, TruncateToInt32(OwnSightReach(ctx, unit, unitClass, row, hex)), SensorStrength(unit, row));
         return false;
     });
 }
@@ -287,6 +315,12 @@ std::int32_t Signature(const SightContext& ctx, const Unit& unit, const UnitClas
     return std::int32_t(s);
 }
 
+// What a region's sighting programme lets it see anywhere.
+std::int32_t ProgrammeSight(const Region& region) {
+    const float level = region.programmeLevel[kSightProgramme];
+    return level >= kLeastSightProgramme ? TruncateToInt32(kSightPerProgrammeLevel * level) : 0;
+}
+
 // Who sees the unit from afar: its owner always, every other region by its sighting programme and,
 // on its own ground, by the hex's visibility class.
 void SetDistantWatchers(const SightContext& ctx, Unit& unit, const Hex* hex, std::int32_t signature) {
@@ -298,7 +332,7 @@ void SetDistantWatchers(const SightContext& ctx, Unit& unit, const Hex* hex, std
         } else if (r == unit.ownerSlot) {
             unit.spottedBy.Add(r);
         } else {
-            std::int32_t sight = ctx.programmeSight[r];
+            std::int32_t sight = ProgrammeSight(*region);
             if (hex && hex->ownerSlot == r)
                 sight = std::min(sight + std::int32_t(kOwnedHexSight[hex->VisibilityClass()]), kMostOwnedHexSight);
             unit.spottedBy.Set(r, sight >= signature);
@@ -306,18 +340,21 @@ void SetDistantWatchers(const SightContext& ctx, Unit& unit, const Hex* hex, std
     }
 }
 
-// Whether `watcher`, on `watcherHex` at `from`, sees a unit at `to` of the given signature.
+// Whether `watcher`, on `watcherHex` at distance `d` from a unit of the given signature, sees it.
+// A land watcher's sight stretches on high ground.
 bool WatcherSees(const SightContext& ctx, const Unit& watcher, const UnitClass& watcherClass, const Hex& watcherHex,
-                 HexCoord from, HexCoord to, std::int32_t signature) {
+                 std::int32_t d, std::int32_t signature) {
     const std::uint8_t weather = ctx.Weather(&watcherHex);
-    const std::int32_t d = HexDistance(ctx.map, from, to);
+    const bool strengthFirst = RulesOf(ctx.rules).watcherStrengthFirst;
     bool seen = false;
     ForEachSpottingRow(ctx.world, watcherClass, [&](const SpottingRecord& row) {
-        const std::int32_t radius = SpottingRadius(ctx.world, watcher, watcherClass, row);
+        const std::int32_t radius = SpottingRadius(ctx.world, watcher, watcherClass, row, ctx.rules);
         const float reach = SightReach(radius, &watcherHex, weather, watcher.movementType == kMovesOnLand,
                                        watcher.movementType == kMovesInAir);
         if (!(float(d) < reach)) return false;
-        std::int32_t v = TruncateToInt32(float(SensorStrength(watcher, row)) * (reach - float(d)) / reach);
+        const float strength = float(SensorStrength(watcher, row));
+        const float left = reach - float(d);
+        std::int32_t v = TruncateToInt32(strengthFirst ? strength * left / reach : left / reach * strength);
         if (weather & kWeatherCloud) v /= 2;
         seen = v >= signature;
         return seen;
@@ -325,34 +362,30 @@ bool WatcherSees(const SightContext& ctx, const Unit& watcher, const UnitClass& 
     return seen;
 }
 
-// Units of other regions near the unit may see it with their own sensors. A region is asked only
-// when nobody whose sight it shares sees the unit already.
+// Units of other regions near the unit may see it with their own sensors. A watcher is asked only
+// when its region does not see the unit already (by itself or through a region whose sight it
+// shares); its distance is worked out once per hex.
 void AddNearbyWatchers(const SightContext& ctx, Unit& unit, std::int32_t signature) {
     if (!ctx.HexOf(unit) || ctx.watcherRadius < 0) return;
     const HexCoord to(std::uint16_t(unit.x), std::uint16_t(unit.y));
-    const std::int32_t radius = ctx.watcherRadius;
-    for (std::int32_t y = unit.y - radius; y <= unit.y + radius; ++y) {
-        if (y < 0 || y >= ctx.map.height) continue;
-        for (std::int32_t dx = -radius; dx <= radius; ++dx) {
-            const std::int32_t x = WrapHexColumn(unit.x + dx, ctx.map.width);
-            const HexCoord from{std::uint16_t(x), std::uint16_t(y)};
-            const Hex& hex = ctx.hexes[ctx.map.IndexOf(from)];
-            for (const Unit* watcher = FirstUnitOnHex(ctx.world, hex); watcher; watcher = NextUnitOnHex(*watcher)) {
-                const UnitClass* watcherClass = ClassOfUnitInPlay(*watcher);
-                const int o = watcher->ownerSlot;
-                if (!watcherClass || o == unit.ownerSlot || unit.spottedBy.Has(o)) continue;
-                const Region* region = ctx.world.RegionAtSlot(o);
-                if (!region) continue;  // a slot without a region sees nothing
-                const SlotSet& shared = region->SharedSightings();
-                if (shared.Has(unit.ownerSlot) || SharesAny(shared, unit.spottedBy)) continue;
-                if (!CanSpot(*watcher, *watcherClass)) continue;
-                if (WatcherSees(ctx, *watcher, *watcherClass, hex, from, to, signature)) unit.spottedBy.Add(o);
-            }
+    HexMapShape searched = ctx.map;
+    if (RulesOf(ctx.rules).watchersWrapEveryMap) searched.wrapsEastWest = true;
+    ForEachHexInSquare(searched, to, ctx.watcherRadius, [&](HexCoord from) {
+        const Hex& hex = ctx.hexes[ctx.map.IndexOf(from)];
+        std::int32_t d = -1;
+        for (const Unit* watcher = FirstUnitOnHex(ctx.world, hex); watcher; watcher = NextUnitOnHex(*watcher)) {
+            const UnitClass* watcherClass = ClassOfUnitInPlay(*watcher);
+            if (!watcherClass) continue;
+            const Region* region = ctx.world.RegionAtSlot(watcher->ownerSlot);
+            if (!region || region->CanSeeUnit(unit)) continue;  // a slot without a region sees nothing
+            if (!CanSpot(*watcher, *watcherClass)) continue;
+            if (d < 0) d = HexDistance(ctx.map, from, to);
+            if (WatcherSees(ctx, *watcher, *watcherClass, hex, d, signature)) unit.spottedBy.Add(watcher->ownerSlot);
         }
-    }
+    });
 }
 
-void UpdateSpottedBy(SightContext& ctx, Unit& unit, const UnitClass& unitClass) {
+void UpdateSpottedBy(const SightContext& ctx, Unit& unit, const UnitClass& unitClass) {
     const Hex* hex = ctx.HexOf(unit);
     const std::int32_t signature = Signature(ctx, unit, unitClass, hex);
     const SlotSet before = unit.spottedBy;
@@ -361,12 +394,27 @@ void UpdateSpottedBy(SightContext& ctx, Unit& unit, const UnitClass& unitClass) 
     if (!(unit.spottedBy == before) && unit.queueEntry != 0) ctx.services.RefreshQueueEntry(unit);
 }
 
-void ReadProgrammeSight(SightContext& ctx) {
-    for (int slot = 0; slot < kRegionSlots; ++slot) {
-        const Region* region = ctx.world.RegionAtSlot(slot);
-        const float level = region ? region->programmeLevel[kSightProgramme] : 0.0f;
-        ctx.programmeSight[slot] = level >= kLeastSightProgramme ? TruncateToInt32(kSightPerProgrammeLevel * level) : 0;
-    }
+// One sensor of a unit of `owner` standing at `at`, of reach `reach` and strength `strength`, looks
+// at every hex nearer than its whole reach; what it sees there fades with the exact reach.
+void SpotWithSensor(const SightContext& ctx, const Region& owner, HexCoord at, float reach, std::int32_t strength) {
+    const std::int32_t whole = TruncateToInt32(reach);
+    const float power = float(strength);
+    ForEachHexInSquare(ctx.map, at, whole, [&](HexCoord where) {
+        const Hex& hex = ctx.hexes[ctx.map.IndexOf(where)];
+        Unit* target = FirstUnitOnHex(ctx.world, hex);
+        if (!target) return;
+        const std::int32_t d = HexDistance(ctx.map, at, where);
+        if (d >= whole) return;
+        const std::int32_t value = TruncateToInt32((reach - float(d)) / reach * power);
+        for (; target; target = NextUnitOnHex(*target)) {
+            if (target->unitFlags & kUnitFacility) continue;
+            const UnitClass* targetClass = ClassOfUnitInPlay(*target);
+            if (!targetClass || owner.CanSeeUnit(*target)) continue;
+            if (value < Signature(ctx, *target, *targetClass, &hex)) continue;
+            target->spottedBy.Add(owner.slotIndex);
+            if (target->queueEntry != 0) ctx.services.RefreshQueueEntry(*target);
+        }
+    });
 }
 
 std::atomic<VisibilityServices*>& CurrentServicesSlot() {
@@ -389,7 +437,7 @@ bool CanSpot(const Unit& unit, const UnitClass& unitClass) {
 }
 
 std::int32_t SpottingRadius(const World& world, const Unit& unit, const UnitClass& unitClass,
-                            const SpottingRecord& row) {
+                            const SpottingRecord& row, SightRules rules) {
     const float range = ScaledSpottingRange(row.range, world.simulation, world.gameSetup.ruleFlags);
     const std::int32_t hexScale = world.mapHeader.hexScale;
     // Without a scale (no map loaded) a sensor covers its own hex and the ring round it.
@@ -397,36 +445,70 @@ std::int32_t SpottingRadius(const World& world, const Unit& unit, const UnitClas
     const UnitOrder& order = unit.confirmedOrder;
     if (order.orderWord & kOrderMoveUnderWay) {
         const std::int64_t o = order.Option(0);
-        if (unit.queueIndex == kQueueAir && (o == 2 || o == 3)) n = std::int32_t((6 - o) * n / 5);
-        else n = std::int32_t((9 - o) * n / 10);
-        n = std::max(n, 1);
+        const bool aircraft = unit.queueIndex == kQueueAir;
+        if (aircraft && (o == 2 || o == 3)) {
+            n = std::max(std::int32_t((6 - o) * n / 5), 1);
+        } else if (!aircraft || RulesOf(rules).cutsSlowAircraft) {
+            n = std::max(std::int32_t((9 - o) * n / 10), 1);
+        }
     }
     if ((unitClass.classFlags & UnitClass::ClassFlag::wholeUnits) && unit.strength < 1.0f)
         n = std::max(TruncateToInt32(float(n) * unit.strength), 1);
     return n;
 }
 
+std::int32_t ComputeMaxSpotRadius(const World& world) {
+    const Simulation& sim = world.simulation;
+    float range = 0.0f;
+    for (const SpottingRecord& row : world.spottingRecords) range = std::max(range, row.range);
+    // The game start stretches the largest range with its own grouping of the factors.
+    if (!(world.gameSetup.ruleFlags & GameSetup::RuleFlag::norangemult) && range < kLongestStretchedSpotRange) {
+        const float h = sim.hexSize[1];
+        range = range * (h - (h - 1.0f) * 0.005f * range) + sim.hexSize[2];
+    }
+    const std::int32_t scale = std::max(world.mapHeader.hexScale, 1);
+    return TruncateToInt32(range * kHighGroundStretch / float(scale)) + 1;
+}
+
 void BuildLocalVisibilityMap() {
     World& world = TheWorld();
     if (world.HexCount() <= 0) return;
-    SightContext ctx(world, TheVisibilityServices());
-    ctx.map = HexMapShape::Of(world.mapHeader);
-    ctx.hexes = world.hexes;
+    SightContext ctx(world, SightRules::kRebuild);
     ctx.visibility = PrepareVisibilityMap(world);
-    ctx.local = world.localRegion;
-    ctx.weather = (world.gameSetup.ruleFlags2 & GameSetup::RuleFlag2::weathersystem) != 0;
-    ctx.fogOfWar = (world.gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar) != 0;
-    ctx.watcherRadius = std::min(world.simulation.maxSpotRadius, kWatcherSearchRadius);
-    ReadProgrammeSight(ctx);
 
     LightOwnedHexes(ctx);
     for (Unit* unit = world.units.Head(); unit; unit = IntrusiveList<Unit>::Next(unit)) {
         const UnitClass* unitClass = ClassOfUnitInPlay(*unit);
         if (!unitClass || IsCarried(*unit)) continue;
         SetSpotTimer(*unit);
-        if (ctx.visibility && SeenByLocalPlayer(ctx, *unit)) PaintUnitSight(ctx, *unit, *unitClass);
+        if (SeenByLocalPlayer(ctx, *unit)) PaintUnitSight(ctx, *unit, *unitClass);
         if (ctx.fogOfWar && !(unit->unitFlags & kUnitFacility)) UpdateSpottedBy(ctx, *unit, *unitClass);
     }
+}
+
+void RearmSpotTimer(Unit& unit) { SetSpotTimer(unit); }
+
+void PaintUnitSightLocally(const Unit& unit) {
+    SightContext ctx(TheWorld(), SightRules::kPlay);
+    if (const UnitClass* unitClass = ClassOf(unit)) PaintUnitSight(ctx, unit, *unitClass);
+}
+
+void DecideWhoSeesUnit(Unit& unit) {
+    const SightContext ctx(TheWorld(), SightRules::kPlay);
+    if (const UnitClass* unitClass = ClassOf(unit)) UpdateSpottedBy(ctx, unit, *unitClass);
+}
+
+void SpotUnitsAround(const Unit& unit) {
+    const SightContext ctx(TheWorld(), SightRules::kPlay);
+    const UnitClass* unitClass = ClassOf(unit);
+    const Hex* hex = ctx.HexOf(unit);
+    const Region* owner = ctx.world.RegionAtSlot(unit.ownerSlot);
+    if (!ctx.fogOfWar || !unitClass || !hex || !owner) return;
+    const HexCoord at(std::uint16_t(unit.x), std::uint16_t(unit.y));
+    ForEachSpottingRow(ctx.world, *unitClass, [&](const SpottingRecord& row) {
+        SpotWithSensor(ctx, *owner, at, OwnSightReach(ctx, unit, *unitClass, row, hex), SensorStrength(unit, row));
+        return false;
+    });
 }
 
 // ---- Services ----

@@ -4,7 +4,6 @@
 #include "platform/pending_log.h"
 #include "regions/region.h"
 #include "sim/command_services.h"
-#include "sim/visibility.h"
 #include "units/unit.h"
 #include "units/update/engagement.h"
 #include "units/update/minute_update.h"
@@ -21,25 +20,8 @@ void LogMinuteUpdatePending(std::atomic<bool>& logged, const char* name) {
 }
 }  // namespace
 
-// What finishing a load asks of the units.
-
 // The links a destroyed facility leaves behind.
 void Hex::ConnectLink(int) { LogPendingOnce("Hex::ConnectLink"); }
-
-// Spotting, interception and convoy raids on arrival.
-void Unit::SpotOnArrival() {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::SpotOnArrival");
-}
-Hex* Unit::InterceptMissileAt(Hex& hex) {
-    LogPendingOnce("Unit::InterceptMissileAt");
-    return &hex;
-}
-void Unit::RaidConvoysAt(Hex&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::RaidConvoysAt");
-}
-
 
 // The minute updates. They are called for every due unit each minute, so each checks its own flag
 // before it asks for the log line.
@@ -84,10 +66,6 @@ void EndMainBlock(MinuteUpdateContext&) {
 void RunWideAreaSearch(MinuteUpdateContext&, EngagementState&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunWideAreaSearch");
-}
-void RunSpottingRefresh(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunSpottingRefresh");
 }
 
 }  // namespace vt

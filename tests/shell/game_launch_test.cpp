@@ -25,6 +25,7 @@
 #include "sim/scenario_event.h"
 #include "sim/simulation_thread.h"
 #include "sim/system_message.h"
+#include "sim/visibility.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_queue.h"
@@ -242,6 +243,17 @@ TEST_F(NewGameStartTest, SightRangeFromTheSpottingTable) {
     EXPECT_EQ(ComputeMaxSpotRadius(w), 11);
     w.gameSetup.ruleFlags |= GameSetup::RuleFlag::norangemult;
     EXPECT_EQ(ComputeMaxSpotRadius(w), 10);  // 100 x 1.5 / 16 = 9.375
+
+    // A new game sets it at its start; a saved game keeps its own and gets one only when it has none.
+    w.simulation.maxSpotRadius = 3;
+    StartGameOn(w, 1, 0);
+    EXPECT_EQ(w.simulation.maxSpotRadius, 10);
+    w.simulation.maxSpotRadius = 3;
+    StartGameOn(w, 1, 1);
+    EXPECT_EQ(w.simulation.maxSpotRadius, 3);
+    w.simulation.maxSpotRadius = 0;
+    StartGameOn(w, 1, 1);
+    EXPECT_EQ(w.simulation.maxSpotRadius, 10);
 }
 
 TEST_F(NewGameStartTest, WorkersByGameKindWithTheLocalSlotLast) {

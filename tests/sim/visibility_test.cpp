@@ -12,6 +12,7 @@
 #include "regions/region.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
+#include "units/update/minute_update.h"
 #include "world/hex.h"
 #include "world/map_file.h"
 #include "world/record_heap.h"
@@ -367,6 +368,7 @@ TEST_F(VisibilityTest, SpottingRadiusScalesTheRangeAndCutsItForMovesAndLosses) {
         std::uint16_t unitClass;
         float strength;
         std::int32_t radius;
+        SightRules rules = SightRules::kRebuild;
     };
     // With hex size 2 and its quarter-scale figure 4: range 40 becomes (2 - 40 x 0.005) x 40 + 4
     // = 76, 4.75 hexes, so 5; range 199 becomes 203.995, so 13; 250 is not stretched: 16.
@@ -380,6 +382,12 @@ TEST_F(VisibilityTest, SpottingRadiusScalesTheRangeAndCutsItForMovesAndLosses) {
         {"aircraft moving, option 2", 40.0f, true, 1, 0x800000, 2, kSpotter, 1.0f, 4},  // 4 x 5 / 5
         {"aircraft moving, option 3", 40.0f, true, 1, 0x800000, 3, kSpotter, 1.0f, 3},  // 3 x 5 / 5
         {"aircraft moving, option 1", 40.0f, true, 1, 0x800000, 1, kSpotter, 1.0f, 4},  // 8 x 5 / 10
+        // In play a moving aircraft keeps its whole reach at speed options 0 and 1, and only a
+        // moving aircraft does.
+        {"in play: aircraft moving, option 1", 40.0f, true, 1, 0x800000, 1, kSpotter, 1.0f, 5, SightRules::kPlay},
+        {"in play: aircraft moving, option 0", 40.0f, true, 1, 0x800000, 0, kSpotter, 1.0f, 5, SightRules::kPlay},
+        {"in play: aircraft moving, option 2", 40.0f, true, 1, 0x800000, 2, kSpotter, 1.0f, 4, SightRules::kPlay},
+        {"in play: moving, speed option 3", 40.0f, true, 0, 0x800000, 3, kSpotter, 1.0f, 3, SightRules::kPlay},
         {"moving, never below 1", 1.0f, false, 0, 0x800000, 3, kSpotter, 1.0f, 1},     // 6 x 1 / 10
         {"half strength", 40.0f, true, 0, 0, 0, kWholeUnits, 0.5f, 2},
         {"a tenth left, never below 1", 40.0f, true, 0, 0, 0, kWholeUnits, 0.1f, 1},
@@ -392,7 +400,7 @@ TEST_F(VisibilityTest, SpottingRadiusScalesTheRangeAndCutsItForMovesAndLosses) {
         unit.confirmedOrder.SetOption(0, c.speedOption);
         unit.strength = c.strength;
         const SpottingRecord row{c.range, 40};
-        EXPECT_EQ(SpottingRadius(*world_, unit, world_->unitClasses[c.unitClass], row), c.radius) << c.what;
+        EXPECT_EQ(SpottingRadius(*world_, unit, world_->unitClasses[c.unitClass], row, c.rules), c.radius) << c.what;
     }
 }
 
@@ -692,6 +700,198 @@ TEST_F(VisibilityTest, AChangedSetReachesTheUnitsQueueEntry) {
     BuildLocalVisibilityMap();
     EXPECT_EQ(services.refreshes, 2);
 }
+
+// ---- Sight in play: the daily refresh and arrival ----
+
+// A unit whose signature is 10 (class byte 0, so only its fittings count) and 1.
+constexpr std::uint16_t kPlain = 10;
+
+class SightInPlayTest : public VisibilityTest {
+protected:
+    void SetUp() override {
+        VisibilityTest::SetUp();
+        MakeClass(kPlain, 0).signature = 0;
+    }
+    // A unit of region `owner` that any sensor reaching `signature` sees.
+    Unit& Target(int x, int y, int owner, float equipment = 1.0f) {
+        Unit& unit = Place(x, y, owner, kPlain);
+        unit.equipment = equipment;  // signature trunc(10 x equipment)
+        return unit;
+    }
+    void RefreshDaily(Unit& unit) {
+        MinuteUpdateContext context;
+        context.unit = &unit;
+        RunSpottingRefresh(context);
+    }
+    // Every byte of the map is 0 after a rebuild with no local units or ground.
+    bool MapIsDark() {
+        for (int i = 0; i < kWidth * kHeight; ++i)
+            if (world_->visibilityMap[i] != 0) return false;
+        return true;
+    }
+};
+
+TEST_F(SightInPlayTest, AWatchersSightKeepsTheGroupingOfItsRules) {
+    // Strength 3 and reach 3 at distance 2: the rebuild takes 3 x 1 / 3 = 1, play takes 1 / 3 x 3,
+    // a hair below 1 when rounding toward zero. A unit of signature 1 is seen by one, not the other.
+    world_->spottingRecords[5] = {16.0f, 3};
+    MakeClass(11, 5);
+    Unit& unit = Target(10, 6, 1, 0.1f);
+    Place(12, 6, 2, 11);
+    BuildLocalVisibilityMap();
+    EXPECT_TRUE(unit.spottedBy.Has(2));
+    DecideWhoSeesUnit(unit);
+    EXPECT_FALSE(unit.spottedBy.Has(2));
+    EXPECT_TRUE(unit.spottedBy.Has(1));
+}
+
+TEST_F(SightInPlayTest, ADailyRefreshDecidesWhoSeesTheUnitAndWhomItSees) {
+    RecordingServices services;
+    ScopedVisibilityServices installed(services);
+    AddRegion(5).regionType = kRegionEmpty;  // a slot whose region has gone
+    Unit& spotter = Place(10, 6, 1, kSpotter);  // reach 4 (whole reach 4), strength 40
+    spotter.spottedBy.Add(5);
+    spotter.queueEntry = 3;
+    // Trunc((4 - d) / 4 x 40): 30 at distance 1, 20 at 2, 10 at 3; distance 4 is not looked at.
+    Unit& near = Target(11, 6, 2, 3.0f);        // signature 20 at distance 1: seen
+    Unit& far = Place(10, 8, 2, kBlind);        // signature 110 at distance 2: not seen
+    Unit& edge = Target(10, 9, 2, 1.0f);        // signature 10 at distance 3: seen
+    Unit& beyond = Target(10, 10, 2, 0.0f);     // signature 0 at distance 4: not looked at
+    Unit& building = Target(11, 6, 2, 0.0f);    // facilities are never spotted this way
+    building.unitFlags |= kUnitFacility;
+    Unit& reserve = Target(9, 6, 2, 0.0f);
+    reserve.confirmedOrder.orderState = kOrderStateInactive;
+    near.queueEntry = 9;
+
+    RefreshDaily(spotter);
+    EXPECT_TRUE(spotter.spottedBy.Has(1));   // the owner always
+    EXPECT_FALSE(spotter.spottedBy.Has(5));  // the gone region loses its bit
+    EXPECT_TRUE(near.spottedBy.Has(1));
+    EXPECT_FALSE(far.spottedBy.Has(1));
+    EXPECT_TRUE(edge.spottedBy.Has(1));
+    EXPECT_FALSE(beyond.spottedBy.Has(1));
+    EXPECT_FALSE(building.spottedBy.Has(1));
+    EXPECT_FALSE(reserve.spottedBy.Has(1));
+    // The spotter's own changed set and the spotted unit's set reached their entries.
+    EXPECT_EQ(services.refreshes, 2);
+
+    // Without fog of war nothing changes.
+    setup().ruleFlags &= ~std::uint32_t(GameSetup::RuleFlag::fogofwar);
+    spotter.spottedBy.Add(5);
+    near.spottedBy = SlotSet();
+    RefreshDaily(spotter);
+    EXPECT_TRUE(spotter.spottedBy.Has(5));
+    EXPECT_FALSE(near.spottedBy.Has(1));
+    EXPECT_EQ(services.refreshes, 2);
+}
+
+TEST_F(SightInPlayTest, WhatTheRefreshLeavesOutByTheUnitsState) {
+    // A region that shares its sight with the spotter's already sees this one: not tested again.
+    R(1).SharedSightings().Add(3);
+    Unit& shared = Target(11, 6, 2, 0.0f);
+    shared.spottedBy.Add(3);
+    // A grounded aircraft is looked at by others but sees nothing itself.
+    Unit& plane = Place(10, 6, 1, kSpotter, 1, 1);
+    Unit& nearPlane = Target(9, 6, 2, 0.0f);
+    GiveProgrammeSight(4, 200);
+    RefreshDaily(plane);
+    EXPECT_TRUE(plane.spottedBy.Has(4));
+    EXPECT_FALSE(nearPlane.spottedBy.Has(1));
+
+    // A facility keeps its set (everybody sees it) and spots with its sensors.
+    Unit& post = Place(4, 6, 1, kSpotter);
+    post.unitFlags |= kUnitFacility;
+    post.spottedBy = SlotSet();
+    post.spottedBy.Add(3);
+    Unit& seen = Target(5, 6, 2, 0.0f);
+    RefreshDaily(post);
+    EXPECT_FALSE(post.spottedBy.Has(1));
+    EXPECT_TRUE(post.spottedBy.Has(3));
+    EXPECT_TRUE(seen.spottedBy.Has(1));
+
+    Unit& spotter = Place(10, 6, 1, kSpotter);
+    RefreshDaily(spotter);
+    EXPECT_FALSE(shared.spottedBy.Has(1));
+}
+
+TEST_F(SightInPlayTest, AnArmyUnitOnHighGroundSeesFurtherThanAShipThere) {
+    // Reach 4 x 1.5 = 6: at distance 5, trunc(1 / 6 x 40) = 6 reaches a signature of 6.
+    At(4, 3).terrainByte = Hex::kHighGround;
+    At(14, 3).terrainByte = Hex::kHighGround;
+    Place(4, 3, 1, kSpotter);
+    Unit& ship = Place(14, 3, 1, kSpotter, 2, 0);  // a navy unit, even one that moves as land
+    Unit& byArmy = Target(4, 8, 2, 0.6f);
+    Unit& byShip = Target(14, 8, 2, 0.6f);
+    for (Unit* unit = world_->units.Head(); unit; unit = IntrusiveList<Unit>::Next(unit))
+        if (unit->ownerSlot == 1) SpotUnitsAround(*unit);
+    EXPECT_TRUE(byArmy.spottedBy.Has(1));
+    EXPECT_FALSE(byShip.spottedBy.Has(1));
+
+    // The same rule holds for what they paint.
+    BuildLocalVisibilityMap();
+    std::memset(world_->visibilityMap, 0, kWidth * kHeight);
+    ship.SpotOnArrival();
+    EXPECT_EQ(Seen(14, 6), 0);   // distance 3 of reach 4: 10, too faint
+    EXPECT_EQ(Seen(14, 5), 20);
+    Unit& army = *world_->units.Head();
+    army.SpotOnArrival();
+    EXPECT_EQ(Seen(4, 6), 20);  // distance 3 of reach 6: trunc(3 / 6 x 40)
+    EXPECT_EQ(Seen(4, 8), 0);   // distance 5: 6, too faint
+}
+
+TEST_F(SightInPlayTest, ArrivalNeedsFogOfWarAndAVisibilityMap) {
+    Unit& unit = Place(10, 6, 1, kSpotter);
+    Unit& other = Target(11, 6, 2, 0.0f);
+    unit.spotTimer = 5;
+    unit.SpotOnArrival();  // no map yet
+    EXPECT_EQ(unit.spotTimer, 5);
+    EXPECT_FALSE(unit.spottedBy.Has(1));
+    EXPECT_FALSE(other.spottedBy.Has(1));
+
+    setup().ruleFlags &= ~std::uint32_t(GameSetup::RuleFlag::fogofwar);
+    BuildLocalVisibilityMap();
+    std::memset(world_->visibilityMap, 0, kWidth * kHeight);
+    unit.spotTimer = 5;
+    unit.SpotOnArrival();
+    EXPECT_EQ(unit.spotTimer, 5);
+    EXPECT_TRUE(MapIsDark());
+    EXPECT_FALSE(other.spottedBy.Has(1));
+}
+
+TEST_F(SightInPlayTest, WhatAnArrivalPaintsAndSpotsByWhoseUnitItIs) {
+    BuildLocalVisibilityMap();
+    struct Case {
+        const char* what;
+        int owner;
+        std::uint16_t unitClass;
+        std::uint8_t queue;
+        std::uint32_t unitFlags;
+        bool paints, spots, retested;
+    };
+    const Case cases[] = {
+        {"the local player's unit", 1, kSpotter, 0, 0, true, true, true},
+        {"another region's unit", 3, kSpotter, 0, 0, false, true, true},
+        {"an aircraft on the ground", 1, kSpotter, 1, 0, false, false, true},
+        {"a facility", 1, kSpotter, 0, kUnitFacility, true, true, false},
+        {"a unit without sensors", 1, kBlind, 0, 0, false, false, true},
+    };
+    GiveProgrammeSight(4, 200);  // a region that sees every unit from afar
+    for (const Case& c : cases) {
+        std::memset(world_->visibilityMap, 0, kWidth * kHeight);
+        Unit& unit = Place(10, 6, c.owner, c.unitClass, c.queue, c.queue);
+        unit.unitFlags |= c.unitFlags;
+        unit.classKind = 4;
+        Unit& other = Target(11, 6, 2, 0.0f);
+        unit.SpotOnArrival();
+        EXPECT_EQ(unit.spotTimer, 4320) << c.what;
+        EXPECT_EQ(Seen(10, 6) == 40, c.paints) << c.what;
+        EXPECT_EQ(other.spottedBy.Has(c.owner), c.spots) << c.what;
+        EXPECT_EQ(unit.spottedBy.Has(4), c.retested) << c.what;
+        unit.unitFlags |= kUnitDestroyed;  // out of the next case
+        other.unitFlags |= kUnitDestroyed;
+    }
+}
+
 
 }  // namespace
 }  // namespace vt

@@ -3,9 +3,12 @@
 // PostedToAll and is installed with ScopedNewsServices.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "regions/news_services.h"
+#include "regions/region.h"
 
 namespace vt {
 
@@ -34,6 +37,34 @@ public:
                        std::uint32_t p3, std::uint32_t p4, std::uint32_t, std::uint32_t) final {
         PostedToAll(subject, templateSelf, templateAllied, templateOther, templateAtWar, p1, p2, p3, p4);
     }
+};
+
+// A news line as the tests compare them: the recipient's slot (-1 for news to every region), the
+// subject's slot, the template (for news to every region, the subject's own) and the parameters.
+struct NewsLine {
+    int recipient;
+    int subject;
+    std::uint32_t templateId;
+    std::uint32_t p1, p2, p3, p4;
+    bool operator==(const NewsLine&) const = default;
+};
+
+// Records every line posted; news to every region also keeps its four templates (itself, allied,
+// other, at war).
+class NewsLineRecorder : public AreaNews {
+public:
+    void Posted(Region& recipient, std::uint8_t subject, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2,
+                std::uint32_t p3, std::uint32_t p4) override {
+        lines.push_back({recipient.slotIndex, subject, templateId, p1, p2, p3, p4});
+    }
+    void PostedToAll(Region& subject, std::uint32_t templateSelf, std::uint32_t templateAllied,
+                     std::uint32_t templateOther, std::uint32_t templateAtWar, std::uint32_t p1, std::uint32_t p2,
+                     std::uint32_t p3, std::uint32_t p4) override {
+        lines.push_back({-1, subject.slotIndex, templateSelf, p1, p2, p3, p4});
+        toAllTemplates.push_back({templateSelf, templateAllied, templateOther, templateAtWar});
+    }
+    std::vector<NewsLine> lines;
+    std::vector<std::array<std::uint32_t, 4>> toAllTemplates;
 };
 
 }  // namespace vt

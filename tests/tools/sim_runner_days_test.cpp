@@ -163,6 +163,15 @@ TEST(SimRunnerDays, TheSummaryCountsEachRegionsForcesAndTheHexesTaken) {
     EXPECT_NE(first.out.find("\nforces 2: army=6 air=1 navy=1 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
     EXPECT_NE(first.out.find("\nhexes_captured: "), std::string::npos) << first.out;
+    // Under fog of war the two sides' border forces stand within sight of each other: each side
+    // sees some of the other's units.
+    for (const char* line : {"\nspotted 1: foreign_units=%d", "\nspotted 2: foreign_units=%d"}) {
+        const std::size_t at = first.out.find(std::string(line).substr(0, 11));
+        ASSERT_NE(at, std::string::npos) << first.out;
+        int seen = 0;
+        ASSERT_EQ(std::sscanf(first.out.c_str() + at, line, &seen), 1) << first.out;
+        EXPECT_GE(seen, 1) << line;
+    }
     EXPECT_EQ(HashLine(first), HashLine(RunWith(args)));
 }
 

@@ -20,27 +20,6 @@ using Flag2 = UnitClass::ClassFlag2;
 
 constexpr int kCityClass = 70;
 
-struct NewsLine {
-    int recipient;
-    int subject;
-    std::uint32_t templateId;
-    std::uint32_t p1, p2, p3, p4;
-    bool operator==(const NewsLine&) const = default;
-};
-
-class RecordingCombatNews final : public AreaNews {
-public:
-    void Posted(Region& recipient, std::uint8_t subject, std::uint32_t templateId, std::uint32_t p1, std::uint32_t p2,
-                std::uint32_t p3, std::uint32_t p4) override {
-        lines.push_back({recipient.slotIndex, subject, templateId, p1, p2, p3, p4});
-    }
-    void PostedToAll(Region& subject, std::uint32_t templateSelf, std::uint32_t, std::uint32_t, std::uint32_t,
-                     std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4) override {
-        lines.push_back({-1, subject.slotIndex, templateSelf, p1, p2, p3, p4});
-    }
-    std::vector<NewsLine> lines;
-};
-
 class CombatResolutionTest : public CombatFixture {
 protected:
     void SetUp() override {
@@ -59,7 +38,7 @@ protected:
         return out;
     }
 
-    RecordingCombatNews news;
+    NewsLineRecorder news;
     ScopedNewsServices scopedNews{news};
     std::uint32_t nextId = 1;
 };

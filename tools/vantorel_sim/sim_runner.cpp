@@ -822,6 +822,18 @@ void PrintRunSummary(std::ostream& out) {
         << " strength_reinforced=" << reinforced << " automatic_moves=" << did.automaticMoves
         << " support_events=" << did.supportEventsPosted << " owner_changes=" << did.ownerChanges
         << " units_disbanded=" << did.unitsDisbanded << " units_built=" << did.unitsBuilt << "\n";
+    // What each region sees of the others' units at the end: the live units of other regions whose
+    // spotted-by set holds it (facilities, seen by all, left out).
+    for (std::int32_t slot = 1; slot <= last; ++slot) {
+        const Region* region = world.RegionAtSlot(slot);
+        if (!region || !region->IsLive()) continue;
+        std::int64_t foreign = 0;
+        for (const Unit* unit : world.units)
+            if (unit->ownerSlot != slot && unit->classId != 0 && !unit->IsPostedHere() &&
+                !(unit->unitFlags & (kUnitFacility | kUnitDestroyed)) && unit->spottedBy.Has(slot))
+                ++foreign;
+        out << "spotted " << slot << ": foreign_units=" << foreign << "\n";
+    }
     const OfferTally& offers = TheOfferTally();
     for (std::int32_t slot = 0; slot <= last; ++slot) {
         const auto count = [slot](const std::map<int, std::int64_t>& m) {
