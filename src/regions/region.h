@@ -645,6 +645,14 @@ struct Region {
     // wars of the reference hex's owner and master, of the friends on whose ground it stands, and
     // trespass under policy 0x8.
     bool IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const;
+    // The wars of IsUnitHostileAt without the unit and its trespass: whether units of the region in
+    // `slot` standing on `groundHex` (packed) are hostile to this region's units at `referenceHex`.
+    // `groundHex` 0 leaves the ground out, which judges the whole region at once; a hex owner's
+    // own region is judged on its hex.
+    bool IsSlotHostileAt(std::uint8_t slot, std::uint32_t referenceHex, std::uint32_t groundHex) const;
+    // Whether the region sees a unit through a spotted-by set (the unit's own or its queue entry's
+    // copy): spotted by the region or by one that shares its sight with it.
+    bool SeesThroughSpottedSet(const SlotSet& spottedBy) const;
     // Whether a unit of this region at `referenceHex` may bombard `unit` on `unitHex` (both packed):
     // on the ground of a third region (land, or water with a complex) only when this region, or a
     // friend whose hex it fires from, is at war with that ground's owner or master. A unit that can

@@ -64,6 +64,12 @@ std::int32_t AttackKindAgainst(const World& world, const Unit& attacker, const U
 // the same or the next hex up to the weapon's reach, falling linearly beyond, 0 out of range.
 float WeaponRangeRatio(const World& world, const Unit& attacker, const Unit& target);
 
+// The attacker leaves its target: engaged hex and unit, air-engagement flags, mission target and
+// parameter and the engagement bits of its order cleared (the mission row too when no order bit
+// is left), unless its order keeps the engagement (bit 0x200). The simulation's own order change,
+// so the two copies are brought together.
+void DisengageUnit(Unit& unit);
+
 // The hex distance between two packed hexes on the current map (the short way across the seam of
 // a wrapping map).
 std::int32_t HexDistanceBetween(const World& world, std::uint32_t from, std::uint32_t to);

@@ -84,9 +84,12 @@ bool HasHostileContact(const World& world, const Region& region, const UnitClass
 
 bool Region::CanSeeUnit(const Unit& unit) const {
     if (!(TheWorld().gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar)) return true;
-    if (unit.ownerSlot == slotIndex || unit.spottedBy.Has(slotIndex)) return true;
-    const SlotSet& shared = SharedSightings();
-    return shared.Has(unit.ownerSlot) || unit.spottedBy.Intersects(shared);
+    return unit.ownerSlot == slotIndex || SharedSightings().Has(unit.ownerSlot) ||
+           SeesThroughSpottedSet(unit.spottedBy);
+}
+
+bool Region::SeesThroughSpottedSet(const SlotSet& spottedBy) const {
+    return spottedBy.Has(slotIndex) || spottedBy.Intersects(SharedSightings());
 }
 
 bool Region::MayEnterHex(const Hex& hex, std::uint32_t movementType) const {
@@ -115,10 +118,9 @@ struct HostilitySides {
 
 // False when nothing about the unit can be hostile: no reference hex, no owner on either side, the
 // region's own or an ally's unit.
-bool FindHostilitySides(const World& world, const Region& region, const Unit& unit, std::uint32_t referenceHex,
-                        std::uint32_t unitHex, HostilitySides& sides) {
+bool FindHostilitySides(const World& world, const Region& region, std::uint8_t o, std::uint32_t referenceHex,
+                        std::uint32_t unitHex, HostilitySides& sides, bool withGround = true) {
     const std::uint8_t own = region.slotIndex;
-    const std::uint8_t o = unit.ownerSlot;
     if (referenceHex == 0 || own == 0 || o == 0 || o == own || IsAllied(region, o)) return false;
     const Hex* reference = HexAtPacked(world, referenceHex);
     if (!reference) return false;
@@ -131,7 +133,7 @@ bool FindHostilitySides(const World& world, const Region& region, const Unit& un
         sides.referenceMaster = master;
     }
 
-    sides.ground = HexAtPacked(world, unitHex);
+    sides.ground = withGround ? HexAtPacked(world, unitHex) : nullptr;
     const std::uint8_t n = sides.ground ? sides.ground->ownerSlot : 0;
     const std::uint8_t nm = n != 0 ? MasterSlotOf(world, n) : 0;
     sides.grounds[0] = n != o ? n : 0;
@@ -140,31 +142,44 @@ bool FindHostilitySides(const World& world, const Region& region, const Unit& un
     return true;
 }
 
-}  // namespace
-
-bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const {
-    World& world = TheWorld();
-    HostilitySides sides;
-    if (!FindHostilitySides(world, *this, unit, referenceHex, unitHex, sides)) return false;
-    const std::uint8_t own = slotIndex;
-    const std::uint8_t o = unit.ownerSlot;
+// The wars that make units of slot `o` hostile to `region` on the sides found: with the region, with
+// its friends at the reference hex, or of a friend of `o` on whose ground they stand.
+bool WarsMakeHostile(const World& world, const Region& region, std::uint8_t o, const HostilitySides& sides) {
     const std::uint8_t aFriend = sides.referenceOwner;
     const std::uint8_t masterFriend = sides.referenceMaster;
 
-    if (RelationClassOf(*this, o) == kRelationAtWar) return true;
+    if (RelationClassOf(region, o) == kRelationAtWar) return true;
     if (masterFriend != 0 && SlotAtWarWith(world, masterFriend, o)) return true;
     if (aFriend != 0 && aFriend != masterFriend && SlotAtWarWith(world, aFriend, o)) return true;
 
     // Standing on a friend's ground whose wars are ours.
-    const Region* owner = sides.unitOwner;
-    if (owner) {
+    if (const Region* owner = sides.unitOwner) {
         for (const std::uint8_t x : sides.grounds) {
             if (x == 0 || !IsFriend(*owner, x)) continue;
             if (SlotAtWarWith(world, x, masterFriend) || SlotAtWarWith(world, x, aFriend) ||
-                confirmedState.atWarSet.Has(x))
+                region.confirmedState.atWarSet.Has(x))
                 return true;
         }
     }
+    return false;
+}
+
+}  // namespace
+
+bool Region::IsSlotHostileAt(std::uint8_t slot, std::uint32_t referenceHex, std::uint32_t groundHex) const {
+    const World& world = TheWorld();
+    HostilitySides sides;
+    return FindHostilitySides(world, *this, slot, referenceHex, groundHex, sides, groundHex != 0) &&
+           WarsMakeHostile(world, *this, slot, sides);
+}
+
+bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const {
+    World& world = TheWorld();
+    HostilitySides sides;
+    if (!FindHostilitySides(world, *this, unit.ownerSlot, referenceHex, unitHex, sides)) return false;
+    if (WarsMakeHostile(world, *this, unit.ownerSlot, sides)) return true;
+    const std::uint8_t own = slotIndex;
+    const Region* owner = sides.unitOwner;
 
     // Trespassing on the ground of this region or of its friends.
     if (!(confirmedState.policyFlags & kPolicyHostileToTrespassers) || (unit.unitFlags & kUnitIgnoresAccess) ||
@@ -179,7 +194,7 @@ bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::
 bool Region::MayBombardAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const {
     World& world = TheWorld();
     HostilitySides sides;
-    if (!FindHostilitySides(world, *this, unit, referenceHex, unitHex, sides)) return false;
+    if (!FindHostilitySides(world, *this, unit.ownerSlot, referenceHex, unitHex, sides)) return false;
     const std::uint8_t ground = sides.grounds[0];
     const std::uint8_t groundMaster = sides.grounds[1];
     // The unit on its own ground, and open water without a complex, may always be bombarded.

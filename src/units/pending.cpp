@@ -6,7 +6,6 @@
 #include "sim/command_services.h"
 #include "sim/visibility.h"
 #include "units/unit.h"
-#include "units/update/engagement.h"
 #include "units/update/minute_update.h"
 #include "world/hex.h"
 #include "world/world.h"
@@ -115,10 +114,6 @@ void RunCovertAndVisibility(MinuteUpdateContext&) {
 void EndMainBlock(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "EndMainBlock");
-}
-void RunWideAreaSearch(MinuteUpdateContext&, EngagementState&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunWideAreaSearch");
 }
 void RunSpottingRefresh(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
