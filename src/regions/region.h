@@ -650,6 +650,8 @@ struct Region {
     // `groundHex` 0 leaves the ground out, which judges the whole region at once; a hex owner's
     // own region is judged on its hex.
     bool IsSlotHostileAt(std::uint8_t slot, std::uint32_t referenceHex, std::uint32_t groundHex) const;
+    // Every slot whose whole region IsSlotHostileAt(slot, referenceHex, 0) holds hostile, at once.
+    SlotSet SlotsHostileAt(std::uint32_t referenceHex) const;
     // Whether the region sees a unit through a spotted-by set (the unit's own or its queue entry's
     // copy): spotted by the region or by one that shares its sight with it.
     bool SeesThroughSpottedSet(const SlotSet& spottedBy) const;

@@ -118,20 +118,27 @@ struct HostilitySides {
 
 // False when nothing about the unit can be hostile: no reference hex, no owner on either side, the
 // region's own or an ally's unit.
-bool FindHostilitySides(const World& world, const Region& region, std::uint8_t o, std::uint32_t referenceHex,
-                        std::uint32_t unitHex, HostilitySides& sides, bool withGround = true) {
-    const std::uint8_t own = region.slotIndex;
-    if (referenceHex == 0 || own == 0 || o == 0 || o == own || IsAllied(region, o)) return false;
+// The reference sides alone: false when there is no reference hex.
+bool FindReferenceFriends(const World& world, const Region& region, std::uint32_t referenceHex,
+                          HostilitySides& sides) {
+    if (referenceHex == 0) return false;
     const Hex* reference = HexAtPacked(world, referenceHex);
     if (!reference) return false;
-
     const std::uint8_t a = reference->ownerSlot;
     const Region* aRegion = world.RegionAtSlot(a);
     const std::uint8_t master = aRegion && aRegion->parentregion != 0 ? RegionSlot(aRegion->FindMaster()) : a;
-    if (master != 0 && master != own && IsFriend(region, master)) {
+    if (master != 0 && master != region.slotIndex && IsFriend(region, master)) {
         sides.referenceOwner = a;
         sides.referenceMaster = master;
     }
+    return true;
+}
+
+bool FindHostilitySides(const World& world, const Region& region, std::uint8_t o, std::uint32_t referenceHex,
+                        std::uint32_t unitHex, HostilitySides& sides, bool withGround = true) {
+    const std::uint8_t own = region.slotIndex;
+    if (own == 0 || o == 0 || o == own || IsAllied(region, o)) return false;
+    if (!FindReferenceFriends(world, region, referenceHex, sides)) return false;
 
     sides.ground = withGround ? HexAtPacked(world, unitHex) : nullptr;
     const std::uint8_t n = sides.ground ? sides.ground->ownerSlot : 0;
@@ -171,6 +178,26 @@ bool Region::IsSlotHostileAt(std::uint8_t slot, std::uint32_t referenceHex, std:
     HostilitySides sides;
     return FindHostilitySides(world, *this, slot, referenceHex, groundHex, sides, groundHex != 0) &&
            WarsMakeHostile(world, *this, slot, sides);
+}
+
+SlotSet Region::SlotsHostileAt(std::uint32_t referenceHex) const {
+    const World& world = TheWorld();
+    SlotSet hostile{};
+    HostilitySides sides;
+    if (slotIndex == 0 || !FindReferenceFriends(world, *this, referenceHex, sides)) return hostile;
+    hostile = confirmedState.atWarSet;
+    const auto addWarsOf = [&](std::uint8_t slot) {
+        if (const Region* friendRegion = world.RegionAtSlot(slot))
+            for (int w = 0; w < 8; ++w) hostile.words[w] |= friendRegion->confirmedState.atWarSet.words[w];
+    };
+    if (sides.referenceMaster != 0) addWarsOf(sides.referenceMaster);
+    if (sides.referenceOwner != 0 && sides.referenceOwner != sides.referenceMaster) addWarsOf(sides.referenceOwner);
+    // Never the region itself, nobody's slot 0, or an ally at peace.
+    hostile.Remove(slotIndex);
+    hostile.Remove(0);
+    for (int w = 0; w < 8; ++w)
+        hostile.words[w] &= ~(confirmedState.alliedSet.words[w] & ~confirmedState.atWarSet.words[w]);
+    return hostile;
 }
 
 bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const {

@@ -164,6 +164,23 @@ TEST_F(WideAreaSearchTest, WhichRegionsAndUnitsAreCandidates) {
     EXPECT_EQ(Search(*unit), enemy);
 }
 
+TEST_F(WideAreaSearchTest, TheWarsOfAFriendWhoseGroundTheUnitStandsOnAreItsOwn) {
+    regions[1]->confirmedState.treatySets[kTreatyFriend].Add(4);
+    SetAtWar(*regions[4], *regions[3]);
+    OwnHex(5, 5, 4);
+    Unit* unit = Searcher();
+    Unit* enemyOfFriend = Target(10, kTankClass, 6, 5, 3);
+    EXPECT_EQ(Search(*unit), enemyOfFriend);
+    // The regions hostile at once are those hostile one by one.
+    const SlotSet hostile = regions[1]->SlotsHostileAt(unit->PackedPosition());
+    for (int slot = 0; slot <= 4; ++slot)
+        EXPECT_EQ(hostile.Has(slot), regions[1]->IsSlotHostileAt(std::uint8_t(slot), unit->PackedPosition(), 0)) << slot;
+    EXPECT_TRUE(hostile.Has(2) && hostile.Has(3) && !hostile.Has(4));
+    OwnHex(5, 5, 1);
+    unit->confirmedOrder.missionParameter = UnitHandle::None();
+    EXPECT_EQ(Search(*unit), nullptr) << "on its own ground the friend's war is not the unit's";
+}
+
 TEST_F(WideAreaSearchTest, EntriesWithoutAHexAndAircraftOnTheirShipAreNotCandidates) {
     Unit* unit = Searcher();
     Unit* loaded = Target(10, kTankClass, 6, 5);

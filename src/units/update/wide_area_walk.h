@@ -44,13 +44,6 @@ struct WideAreaCandidate {
     Hex* hex = nullptr;           // that hex
 };
 
-// Whether every unit of the region in `slot` is hostile to the owner's units at `referenceHex`:
-// not the owner, not an ally at peace, and at war with the owner or with the owner's friends at
-// the reference hex.
-inline bool IsRegionHostileTo(const Region& owner, std::uint8_t slot, std::uint32_t referenceHex) {
-    return owner.IsSlotHostileAt(slot, referenceHex, 0);
-}
-
 // Walks the candidates of the scan in a fixed order (region slots upward, categories 0 to 3, queue
 // entries in block order) and calls visit(const WideAreaCandidate&) for each entry that lies within
 // the category's reach and that the owner sees (under fog of war: through the entry's spotted-by
@@ -65,19 +58,23 @@ void WalkWideArea(World& world, const WideAreaScan& scan, Visit&& visit) {
     const bool wraps = map.WrapsEastWest();
     const std::int32_t halfWidth = map.width / 2;
     const bool fog = (world.gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar) != 0;
-    const SlotSet& intruders = owner.unitEntrySetToday;
-    const SlotSet& intrudersYesterday = owner.unitEntrySetYesterday;
+    // The regions whose every unit is hostile (not the owner, not an ally at peace, at war with the
+    // owner or with its friends at the reference hex), and those that intruded today or yesterday.
+    const SlotSet hostileRegions = owner.SlotsHostileAt(scan.referenceHex);
+    SlotSet looked = hostileRegions;
+    for (int w = 0; w < 8; ++w)
+        looked.words[w] |= owner.unitEntrySetToday.words[w] | owner.unitEntrySetYesterday.words[w];
     const std::int32_t ox = scan.origin.x;
     const std::int32_t oy = scan.origin.y;
     const std::int32_t regions = std::min(world.simulation.regionCount, kRegionSlots - 1);
 
     WideAreaCandidate c;
     for (std::int32_t r = 1; r <= regions; ++r) {
+        if (!looked.Has(r)) continue;
         const Region* region = world.RegionAtSlot(r);
         if (!region || region->regionType == kRegionEmpty) continue;
         const std::uint8_t slot = std::uint8_t(r);
-        const bool hostile = IsRegionHostileTo(owner, slot, scan.referenceHex);
-        if (!hostile && !intruders.Has(slot) && !intrudersYesterday.Has(slot)) continue;
+        const bool hostile = hostileRegions.Has(slot);
         const bool seen = !fog || owner.SharedSightings().Has(slot);
         c.slot = slot;
         c.regionHostile = hostile;
