@@ -116,9 +116,8 @@ struct HostilitySides {
     const Region* unitOwner = nullptr;
 };
 
-// False when nothing about the unit can be hostile: no reference hex, no owner on either side, the
-// region's own or an ally's unit.
-// The reference sides alone: false when there is no reference hex.
+// The friends at the reference hex alone (its owner and master when the master is the region's
+// friend): false when there is no reference hex.
 bool FindReferenceFriends(const World& world, const Region& region, std::uint32_t referenceHex,
                           HostilitySides& sides) {
     if (referenceHex == 0) return false;
@@ -134,6 +133,8 @@ bool FindReferenceFriends(const World& world, const Region& region, std::uint32_
     return true;
 }
 
+// False when nothing about units of slot `o` can be hostile: no reference hex, no owner on either
+// side, the region's own or an ally's. `withGround` false leaves the ground they stand on out.
 bool FindHostilitySides(const World& world, const Region& region, std::uint8_t o, std::uint32_t referenceHex,
                         std::uint32_t unitHex, HostilitySides& sides, bool withGround = true) {
     const std::uint8_t own = region.slotIndex;
