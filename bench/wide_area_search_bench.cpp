@@ -24,6 +24,7 @@
 #include "big_world.h"
 #include "regions/region.h"
 #include "sim_runner.h"
+#include "units/combat_context.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -79,7 +80,10 @@ void PrepareSearchers() {
                 s.context.owner = region;
                 s.context.movementType = unit->movementType;
                 if (!s.context.unitClass || !s.context.ownHex) continue;
-                s.state.reach = WeaponReaches(world, *s.context.unitClass, unit->ownerSlot, s.state.reaches);
+                for (int k = 0; k < 4; ++k) {
+                    s.state.reaches[k] = WeaponReach(world, unit->ownerSlot, *s.context.unitClass, k);
+                    s.state.reach = std::max(s.state.reach, s.state.reaches[k]);
+                }
                 searchers.push_back(s);
             }
         }

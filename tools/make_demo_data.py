@@ -1238,6 +1238,15 @@ NEWS = [
      "score leads the Reach. Build, trade and keep the peace to earn it.", ["Understood", "", "", ""]),
 ]
 
+# The reports of the fights that the wide-area search leads units into: a unit that destroys a
+# recorded target, and the unit lost.
+NEWS += [
+    (399, 0x1, 3, 2, 50, [14, 0, 0, 0], "Enemy unit destroyed",
+     "%s destroyed", "Our forces have destroyed an enemy %s.", ["Noted", "", "", ""]),
+    (459, 0x1, 3, 2, 60, [6, 31, 0, 0], "Unit lost",
+     "%s lost", "Our %s has been destroyed near %s.", ["Noted", "", "", ""]),
+]
+
 # Text actions and responses of the templates that carry an offer: text action 20 follows the
 # body with the offer's summary; responses 12 accept, 13 decline, 14 answer in the diplomacy
 # window, 57 accept and accept the sender's later offers unasked. Other templates: text action 1
@@ -1833,6 +1842,15 @@ WAR_OOB = {
           (2102, 22, 14, 1.0, 0, "Harl Kites"), (3001, 13, 13, 1.0, 0, "Brannoch Picket")],
 }
 for _rid, _rows in WAR_OOB.items():
+    OOB[_rid] = OOB[_rid] + _rows
+
+# Contact on the Harl march: a Velmoran armoured regiment holds the border hex next to the March
+# Dragoons at (21, 16), so the engagement phase's search of the neighbouring hexes finds a foe
+# within reach from the first day. Kept in its own block (its row joins the orders of battle).
+CONTACT_OOB = {
+    101: [(1101, 21, 17, 1.0, 0, "Harl Vanguard")],
+}
+for _rid, _rows in CONTACT_OOB.items():
     OOB[_rid] = OOB[_rid] + _rows
 
 

@@ -645,12 +645,13 @@ struct Region {
     // wars of the reference hex's owner and master, of the friends on whose ground it stands, and
     // trespass under policy 0x8.
     bool IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const;
-    // The wars of IsUnitHostileAt without the unit and its trespass: whether units of the region in
-    // `slot` standing on `groundHex` (packed) are hostile to this region's units at `referenceHex`.
-    // `groundHex` 0 leaves the ground out, which judges the whole region at once; a hex owner's
-    // own region is judged on its hex.
-    bool IsSlotHostileAt(std::uint8_t slot, std::uint32_t referenceHex, std::uint32_t groundHex) const;
-    // Every slot whose whole region IsSlotHostileAt(slot, referenceHex, 0) holds hostile, at once.
+    // Whether the owner of the hex `hexWord` (packed) is hostile to a unit of this region at
+    // `referenceHex` by the wars alone (IsUnitHostileAt's rules without trespass), as a side that
+    // stands on its own ground: false for an unowned hex, this region's own or an ally's.
+    bool IsHexOwnerHostileAt(std::uint32_t referenceHex, std::uint32_t hexWord) const;
+    // Every slot whose whole region is hostile to this region's units at `referenceHex` by the wars
+    // alone (IsUnitHostileAt's rules with neither ground nor trespass): not this region, not an ally
+    // at peace, at war with this region or with its friends that own or rule the reference hex.
     SlotSet SlotsHostileAt(std::uint32_t referenceHex) const;
     // Whether the region sees a unit through a spotted-by set (the unit's own or its queue entry's
     // copy): spotted by the region or by one that shares its sight with it.

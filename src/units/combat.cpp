@@ -13,9 +13,9 @@
 #include "units/direction_rules.h"
 #include "units/hex_chain.h"
 #include "units/movement_rate.h"
+#include "units/order_reset.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
-#include "units/update/target_choice.h"
 #include "world/float_convert.h"
 #include "world/game_math.h"
 #include "world/game_setup.h"
@@ -34,12 +34,15 @@ using Flag = UnitClass::ClassFlag;
 constexpr std::uint8_t kArmyCategory = 0;
 constexpr std::uint8_t kAirCategory = 1;
 constexpr std::uint8_t kSubmarineCategory = 3;
+constexpr std::uint8_t kUnboundKind = 8;  // class kind that moves as movement type 3
 
 // Unit::unitFlags of the air engagement.
 // UnitOrder::orderWord.
 constexpr std::uint32_t kKeepEngagement = 0x200;
-constexpr std::uint32_t kEngagementBits = 0xFF00;
 constexpr std::uint32_t kHasAttacked = 0x8000;
+// World::techEffects entries of the range of area-fire weapons.
+constexpr int kRangeEffect122 = 122;
+constexpr int kRangeEffect126 = 126;
 constexpr int kFighterType = 4;
 constexpr int kAttackerType5 = 5;
 
@@ -49,10 +52,17 @@ constexpr std::int32_t kMaxReload = 250;
 
 bool HasAreaFire(const UnitClass& c) { return (c.classFlags & Flag::areaFire) != 0; }
 
+// The area-fire range effect of the attacker's region.
+float RangeEffect(const World& world, std::uint8_t slot, const UnitClass& c) {
+    return world.techEffects[slot][(c.classFlags & Flag::rangeEffect122) ? kRangeEffect122 : kRangeEffect126];
+}
+
 bool IsTypeFourOrFive(std::uint8_t type) { return type == kFighterType || type == kAttackerType5; }
 
+// The attacker leaves the target: engagement and mission target dropped, unless its order keeps
+// the engagement.
 std::int32_t Refuse(Unit& unit) {
-    DisengageUnit(unit);
+    if (!(unit.confirmedOrder.orderWord & kKeepEngagement)) Disengage(unit);
     return 0;
 }
 
@@ -73,21 +83,6 @@ void SetAirCombatFlight(World& world, Unit& attacker, const UnitClass& c, const 
 
 }  // namespace
 
-// ---- Leaving an engagement ----
-
-void DisengageUnit(Unit& unit) {
-    UnitOrder& order = unit.confirmedOrder;
-    if (order.orderWord & kKeepEngagement) return;
-    unit.engagedHex = 0;
-    unit.linkedUnit = UnitHandle::None();
-    unit.unitFlags &= ~(kUnitDogfighting | kUnitAirEngaged);
-    order.missionTarget = 0;
-    order.missionParameter = UnitHandle::None();
-    order.orderWord &= ~kEngagementBits;
-    if (order.orderWord == 0) order.missionWord = 0;
-    CountConfirmedOrderChange(unit);
-}
-
 // ---- Kind and range of an attack ----
 
 std::int32_t AttackKindAgainst(const World& world, const Unit& attacker, const Unit& target) {
@@ -103,19 +98,30 @@ std::int32_t AttackKindAgainst(const World& world, const Unit& attacker, const U
     return kDirectFire;
 }
 
+float WeaponReach(const World& world, std::uint8_t ownerSlot, const UnitClass& c, int category) {
+    float r = c.ranges[category & 3];
+    if (r == 0.0f) return r;
+    if (HasAreaFire(c) || (c.category == kAirCategory && c.kind != kUnboundKind) || category != 0)
+        r = WidenedWeaponRange(world, r);
+    if (ownerSlot != 0 && HasAreaFire(c) && (category == 0 || category == 2)) r = r * RangeEffect(world, ownerSlot, c);
+    return r;
+}
+
+float RangeFraction(const World& world, float reach, std::int32_t distance) {
+    const std::int64_t steps = distance != 0 ? std::int64_t(distance) - 1 : 0;
+    const std::int64_t need = steps * world.mapHeader.hexScale + 1;
+    // A range beyond what the counter holds reaches every hex of the map.
+    const std::int64_t n = reach != 0.0f ? (reach < 1e9f ? TruncateToInt64(reach) : std::int64_t(1e9)) + 1 : 1;
+    if (n < need || n <= 0) return 0.0f;
+    return float(n - need + 1) / float(n);
+}
+
 float WeaponRangeRatio(const World& world, const Unit& attacker, const Unit& target) {
     const UnitClass* known = UnitClassOf(attacker);
     if (!known) return 0.0f;
-    const UnitClass& c = *known;
     const std::int32_t targetKind = IsGroundedAircraft(target) ? 0 : (target.queueIndex & 3);
-    std::int32_t steps = HexDistanceBetween(world, attacker.PackedPosition(), target.PackedPosition());
-    if (steps != 0) --steps;
-    const std::int64_t need = std::int64_t(steps) * world.mapHeader.hexScale + 1;
-    const float r = WeaponReach(world, c, attacker.ownerSlot, targetKind);
-    // A range beyond what the counter holds reaches every hex of the map.
-    const std::int64_t n = r != 0.0f ? (r < 1e9f ? TruncateToInt64(r) : std::int64_t(1e9)) + 1 : 1;
-    if (n < need || n <= 0) return 0.0f;
-    return float(n - need + 1) / float(n);
+    const std::int32_t distance = HexDistanceBetween(world, attacker.PackedPosition(), target.PackedPosition());
+    return RangeFraction(world, WeaponReach(world, attacker.ownerSlot, *known, targetKind), distance);
 }
 
 // ---- What the local player sees of a fight ----
@@ -238,12 +244,12 @@ void Unit::PlayAttackEffect(std::int32_t attackKind) {
     if (attackKind == kBombardment) {
         const std::int32_t distance = HexDistanceBetween(world, PackedPosition(), point);
         float r = c.ranges[0];
-        if (r != 0.0f && WidensArmyRange(c))
+        if (r != 0.0f && (HasAreaFire(c) || (c.category == kAirCategory && c.kind != kUnboundKind)))
             r = WidenedWeaponRange(world, r);
         const std::int32_t hexScale = world.mapHeader.hexScale;
         const std::int64_t reach = hexScale > 0 ? TruncateToInt64(r / float(hexScale)) : 0;
         if (distance > reach + 1) {
-            const float t = RangeTechEffect(world, ownerSlot, c);
+            const float t = RangeEffect(world, ownerSlot, c);
             m = t * t;
         }
     }

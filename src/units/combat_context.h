@@ -56,6 +56,17 @@ bool IsProtectedHex(const World& world, const Hex& hex);
 // r x (s - 0.0025 x r x (s - 1)) + q, with s the simulation's hex size and q its quarter scale.
 float WidenedWeaponRange(const World& world, float range);
 
+// How far a unit of `unitClass` owned by `ownerSlot` reaches against target category 0..3: the
+// class range, widened for the hex scale against aircraft, ships and submarines (against army
+// units only for an area-fire weapon or a class that moves by air), then, for an area-fire weapon
+// against army units and ships, scaled by the owner's range effect (122 or 126). A range of 0
+// reaches nothing beyond the next hex.
+float WeaponReach(const World& world, std::uint8_t ownerSlot, const UnitClass& unitClass, int category);
+// The share of a full hit a weapon of widened reach `reach` carries over `distance` hexes (the
+// distance, less one, counts as that many hex scales plus one): (n - need + 1) / n with
+// n = trunc(reach) + 1, 0 out of reach; 1 on the own and the next hex.
+float RangeFraction(const World& world, float reach, std::int32_t distance);
+
 // The kind of attack `attacker` makes on `target`: an aircraft attacks from the air, or bombards
 // with an area-fire weapon; a surface unit bombards with one, else fires directly, or assaults an
 // army unit on protected ground. Nothing bombards a submarine or an aircraft in the air.
@@ -63,12 +74,6 @@ std::int32_t AttackKindAgainst(const World& world, const Unit& attacker, const U
 // The share of a full hit the attacker's weapon carries to the target at their distance: 1 from
 // the same or the next hex up to the weapon's reach, falling linearly beyond, 0 out of range.
 float WeaponRangeRatio(const World& world, const Unit& attacker, const Unit& target);
-
-// The attacker leaves its target: engaged hex and unit, air-engagement flags, mission target and
-// parameter and the engagement bits of its order cleared (the mission row too when no order bit
-// is left), unless its order keeps the engagement (bit 0x200). The simulation's own order change,
-// so the two copies are brought together.
-void DisengageUnit(Unit& unit);
 
 // The hex distance between two packed hexes on the current map (the short way across the seam of
 // a wrapping map).

@@ -133,15 +133,15 @@ bool FindReferenceFriends(const World& world, const Region& region, std::uint32_
     return true;
 }
 
-// False when nothing about units of slot `o` can be hostile: no reference hex, no owner on either
-// side, the region's own or an ally's. `withGround` false leaves the ground they stand on out.
+// False when nothing about the unit can be hostile: no reference hex, no owner on either side, the
+// region's own or an ally's unit.
 bool FindHostilitySides(const World& world, const Region& region, std::uint8_t o, std::uint32_t referenceHex,
-                        std::uint32_t unitHex, HostilitySides& sides, bool withGround = true) {
+                        std::uint32_t unitHex, HostilitySides& sides) {
     const std::uint8_t own = region.slotIndex;
     if (own == 0 || o == 0 || o == own || IsAllied(region, o)) return false;
     if (!FindReferenceFriends(world, region, referenceHex, sides)) return false;
 
-    sides.ground = withGround ? HexAtPacked(world, unitHex) : nullptr;
+    sides.ground = HexAtPacked(world, unitHex);
     const std::uint8_t n = sides.ground ? sides.ground->ownerSlot : 0;
     const std::uint8_t nm = n != 0 ? MasterSlotOf(world, n) : 0;
     sides.grounds[0] = n != o ? n : 0;
@@ -150,18 +150,22 @@ bool FindHostilitySides(const World& world, const Region& region, std::uint8_t o
     return true;
 }
 
-// The wars that make units of slot `o` hostile to `region` on the sides found: with the region, with
-// its friends at the reference hex, or of a friend of `o` on whose ground they stand.
-bool WarsMakeHostile(const World& world, const Region& region, std::uint8_t o, const HostilitySides& sides) {
+}  // namespace
+
+namespace {
+
+// The wars that make the side in `o` hostile (the found sides): the region's own, those of the
+// friends that own the reference hex, and those of the friends on whose ground the side stands.
+bool HostileByWar(const World& world, const Region& region, std::uint8_t o, const HostilitySides& sides) {
     const std::uint8_t aFriend = sides.referenceOwner;
     const std::uint8_t masterFriend = sides.referenceMaster;
-
     if (RelationClassOf(region, o) == kRelationAtWar) return true;
     if (masterFriend != 0 && SlotAtWarWith(world, masterFriend, o)) return true;
     if (aFriend != 0 && aFriend != masterFriend && SlotAtWarWith(world, aFriend, o)) return true;
 
     // Standing on a friend's ground whose wars are ours.
-    if (const Region* owner = sides.unitOwner) {
+    const Region* owner = sides.unitOwner;
+    if (owner) {
         for (const std::uint8_t x : sides.grounds) {
             if (x == 0 || !IsFriend(*owner, x)) continue;
             if (SlotAtWarWith(world, x, masterFriend) || SlotAtWarWith(world, x, aFriend) ||
@@ -174,11 +178,13 @@ bool WarsMakeHostile(const World& world, const Region& region, std::uint8_t o, c
 
 }  // namespace
 
-bool Region::IsSlotHostileAt(std::uint8_t slot, std::uint32_t referenceHex, std::uint32_t groundHex) const {
-    const World& world = TheWorld();
+bool Region::IsHexOwnerHostileAt(std::uint32_t referenceHex, std::uint32_t hexWord) const {
+    World& world = TheWorld();
+    const Hex* hex = HexAtPacked(world, hexWord);
+    if (!hex) return false;
     HostilitySides sides;
-    return FindHostilitySides(world, *this, slot, referenceHex, groundHex, sides, groundHex != 0) &&
-           WarsMakeHostile(world, *this, slot, sides);
+    const std::uint8_t o = hex->ownerSlot;
+    return FindHostilitySides(world, *this, o, referenceHex, hexWord, sides) && HostileByWar(world, *this, o, sides);
 }
 
 SlotSet Region::SlotsHostileAt(std::uint32_t referenceHex) const {
@@ -205,8 +211,8 @@ bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::
     World& world = TheWorld();
     HostilitySides sides;
     if (!FindHostilitySides(world, *this, unit.ownerSlot, referenceHex, unitHex, sides)) return false;
-    if (WarsMakeHostile(world, *this, unit.ownerSlot, sides)) return true;
     const std::uint8_t own = slotIndex;
+    if (HostileByWar(world, *this, unit.ownerSlot, sides)) return true;
     const Region* owner = sides.unitOwner;
 
     // Trespassing on the ground of this region or of its friends.
@@ -237,7 +243,7 @@ bool Region::MayBombardAt(const Unit& unit, std::uint32_t referenceHex, std::uin
     return groundMaster != 0 && (SlotAtWarWith(world, mA, groundMaster) || SlotAtWarWith(world, hA, groundMaster));
 }
 
-std::int32_t Unit::HexStepCost(std::uint32_t hexWord) const {
+std::int32_t Unit::HexStepCost(std::uint32_t hexWord, int approach) const {
     const World& world = TheWorld();
     const Hex* hex = HexAtPacked(world, hexWord);
     const UnitClass* unitClass = UnitClassOf(*this);
@@ -253,7 +259,8 @@ std::int32_t Unit::HexStepCost(std::uint32_t hexWord) const {
         if (cost == 0) {
             const HexMapShape shape = HexMapShape::Of(world.mapHeader);
             const HexCoord at = HexCoordOf(world, *hex);
-            for (int d = 0; d < kHexDirectionCount; ++d) {
+            const bool approaching = approach >= 0 && approach < kHexDirectionCount;
+            for (int d = approaching ? approach : 0; d < (approaching ? approach + 1 : kHexDirectionCount); ++d) {
                 const HexCoord n = HexNeighbour(shape, at, d);
                 if (n.Packed() == 0) continue;
                 const Hex& neighbour = world.hexes[shape.IndexOf(n)];

@@ -98,6 +98,12 @@ void DropEngagement(Unit& unit) {
     unit.unitFlags &= ~kAirEngaged;
 }
 
+void Disengage(Unit& unit) {
+    DropEngagement(unit);
+    ClearMission(unit.confirmedOrder);
+    CountConfirmedOrderChange(unit);
+}
+
 void ClearMission(UnitOrder& o) {
     o.missionTarget = 0;
     o.orderWord &= ~kMissionBehaviour;

@@ -47,6 +47,9 @@ int OrderResetSteps(const Unit& unit, bool confirmed);
 
 // The confirmed pass ends the unit's engagement (its engaged hex, the unit fought, the air bits).
 void DropEngagement(Unit& unit);
+// The unit gives up its engagement and its mission target (DropEngagement and ClearMission of the
+// confirmed order), one executed order change of the simulation's own.
+void Disengage(Unit& unit);
 // The order copy's mission dropped: its target, behaviour bits and partner, and the mission row
 // when no order word is left.
 void ClearMission(UnitOrder& order);

@@ -374,8 +374,10 @@ struct Unit : ListNode {
     // ---- Steps of the minute update shared with other unit code (units/hex_rules.cpp) ----
     // Minutes one step onto the hex (packed) takes this unit: its terrain's value for the
     // unit's movement class, coastal stepping, and the cheaper offers of a complex, a flagged hex
-    // and the links on it. 0 is impassable.
-    std::int32_t HexStepCost(std::uint32_t hexWord) const;
+    // and the links on it. 0 is impassable. `approach` 0..5: the step is an approach in that
+    // direction, and the coastal rule asks only whether the hex beyond, in the same direction, can
+    // be crossed (instead of any of the six neighbours).
+    std::int32_t HexStepCost(std::uint32_t hexWord, int approach = 6) const;
     // Whether a land unit about to step into its next hex must hold: the stacking limit, enemy
     // contact and access rights. Sets or clears the held and check-requested order flags.
     void CheckMoveHold();

@@ -7,6 +7,7 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "support/finish_load_support.h"
+#include "support/minute_update_context.h"
 #include "units/hex_chain.h"
 #include "units/move_path.h"
 #include "units/update/minute_update.h"
@@ -42,19 +43,7 @@ protected:
         AddMoverClass(kTruck, 0, 0, 0);
         AddFacilityClass(kDepot).classFlags2 |= UnitClass::ClassFlag2::base;
     }
-    MinuteUpdateContext Context(Unit& u, int minutes = 1) {
-        MinuteUpdateContext c;
-        c.unit = &u;
-        c.unitClass = &world().unitClasses[u.classId];
-        c.ownHex = &HexAtXY(u.x, u.y);
-        c.baseHex = c.ownHex;
-        c.owner = world().RegionAtSlot(u.ownerSlot);
-        c.movementType = u.movementType;
-        c.movementClass = c.unitClass->group;
-        c.ownHexPassable = true;
-        c.minutes = minutes;
-        return c;
-    }
+    MinuteUpdateContext Context(Unit& u, int minutes = 1) { return test::PhaseContext(world(), u, minutes); }
     // A unit stepping toward (nx, ny), its marker still on its hex centre.
     void Stepping(Unit& u, int nx, int ny) {
         u.nextHex = HexCoord(std::uint16_t(nx), std::uint16_t(ny));

@@ -68,7 +68,10 @@ protected:
         context.owner = world().RegionAtSlot(unit.ownerSlot);
         context.movementType = unit.movementType;
         EngagementState state;
-        state.reach = WeaponReaches(world(), *context.unitClass, unit.ownerSlot, state.reaches);
+        for (int k = 0; k < 4; ++k) {
+            state.reaches[k] = WeaponReach(world(), unit.ownerSlot, *context.unitClass, k);
+            state.reach = std::max(state.reach, state.reaches[k]);
+        }
         RunWideAreaSearch(context, state);
         return unit.confirmedOrder.missionParameter.get();
     }
@@ -171,11 +174,9 @@ TEST_F(WideAreaSearchTest, TheWarsOfAFriendWhoseGroundTheUnitStandsOnAreItsOwn) 
     Unit* unit = Searcher();
     Unit* enemyOfFriend = Target(10, kTankClass, 6, 5, 3);
     EXPECT_EQ(Search(*unit), enemyOfFriend);
-    // The regions hostile at once are those hostile one by one.
     const SlotSet hostile = regions[1]->SlotsHostileAt(unit->PackedPosition());
-    for (int slot = 0; slot <= 4; ++slot)
-        EXPECT_EQ(hostile.Has(slot), regions[1]->IsSlotHostileAt(std::uint8_t(slot), unit->PackedPosition(), 0)) << slot;
-    EXPECT_TRUE(hostile.Has(2) && hostile.Has(3) && !hostile.Has(4));
+    EXPECT_TRUE(hostile.Has(2) && hostile.Has(3));
+    EXPECT_FALSE(hostile.Has(0) || hostile.Has(1) || hostile.Has(4));
     OwnHex(5, 5, 1);
     unit->confirmedOrder.missionParameter = UnitHandle::None();
     EXPECT_EQ(Search(*unit), nullptr) << "on its own ground the friend's war is not the unit's";

@@ -111,7 +111,9 @@ bool RunPhases(MinuteUpdateContext& c) {
     if (unit.unitFlags & kUnitMissile) return true;
 
     c.engageFlag8000AtStart = (unit.confirmedOrder.orderWord & kOrderWordCrowdedStacking) != 0;
-    if (unit.shortCountdown == 0) RunEngagement(c);
+    // The engagement block runs on every update (its phase itself when the short countdown is 0).
+    RunEngagement(c);
+    if (unit.unitFlags & kUnitDestroyed) return false;
     if (unit.mediumCountdown == 0) RunResupply(c);
     if (unit.longCountdown == 0 || (unit.unitFlags & kUnitLoadingGoesOn)) RunMissileReload(c);
     if (unit.longCountdown == 0) {

@@ -96,6 +96,8 @@ void RunMovement(MinuteUpdateContext& context);
 void RunMissionStep(MinuteUpdateContext& context);
 // The main block of a unit that is not a missile, each phase when its countdown has run out or by
 // its own condition.
+// The engagement block: on every update the minutes toward the wide-area search add up; the phase
+// itself (reach, launches, searches, the common end) runs when the short countdown is 0.
 void RunEngagement(MinuteUpdateContext& context);
 void RunResupply(MinuteUpdateContext& context);
 void RunMissileReload(MinuteUpdateContext& context);

@@ -7,9 +7,16 @@
 
 namespace vt {
 
+struct Hex;
 struct Unit;
-struct UnitClass;
 class World;
+
+// A unit on a hex that a search or a survey of the hex takes into account at all: not a facility,
+// not covert, not destroyed, of a class, and active.
+bool IsTargetCandidate(const Unit& unit);
+
+// Open water without a live complex: there anyone's units may be bombarded and approached.
+bool IsOpenWater(const World& world, const Hex& hex);
 
 // A value divided by a defence value. A defence value that is not above 0 (0, negative or not a
 // number) gives 0: a search candidate with it scores 0 and is never chosen (nor a tie), and in a
@@ -41,24 +48,6 @@ struct TargetRanking {
     void Offer(Unit& candidate, float score, bool minor);
     Unit* Chosen() const { return bestThreat ? bestThreat : bestMinor; }
 };
-
-// ---- Weapon reach ----
-
-// Whether the class's range against army targets is widened for the hex scale: an area-fire weapon,
-// or a class that moves by air. Ranges against the other categories are always widened.
-bool WidensArmyRange(const UnitClass& unitClass);
-// The range technology of the region in `slot` for the class's area-fire weapon (effect 122 or
-// 126 as the class selects).
-float RangeTechEffect(const World& world, std::uint8_t slot, const UnitClass& unitClass);
-// The reach of the class's weapon against target category 0..3 for a unit of the region in
-// `ownerSlot`, in map distance units: the class's range, widened for the hex scale
-// (WidenedWeaponRange) as WidensArmyRange says, and for an area-fire weapon of a region (slot not
-// 0) against army and navy targets scaled by RangeTechEffect. A range of 0 stays 0.
-float WeaponReach(const World& world, const UnitClass& unitClass, std::uint8_t ownerSlot, int category);
-// The four reaches into `reaches`; returns the largest.
-float WeaponReaches(const World& world, const UnitClass& unitClass, std::uint8_t ownerSlot, float (&reaches)[4]);
-
-// ---- Candidates ----
 
 // An aircraft at rest on the ship it calls home (kUnitHomeIsCarrier and kUnitLanded, its home
 // unit standing on its hex): the searches over the air queues pass it over.

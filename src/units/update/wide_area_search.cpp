@@ -12,6 +12,7 @@
 #include "regions/region.h"
 #include "units/combat_context.h"
 #include "units/hex_chain.h"
+#include "units/order_reset.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/update/engagement.h"
@@ -149,7 +150,7 @@ private:
         if (!first) return false;
         const std::uint8_t hexOwner = hex.ownerSlot;
         if (hexOwner == 0 || hexOwner == unit_.ownerSlot) return false;
-        if (!owner_.IsSlotHostileAt(hexOwner, referenceHex_, hexWord)) return false;
+        if (!owner_.IsHexOwnerHostileAt(referenceHex_, hexWord)) return false;
 
         CurrentCombatContext(unit_);
         float total = 0.0f;
@@ -214,7 +215,7 @@ void SearchWideArea(World& world, MinuteUpdateContext& context, const Engagement
         return;
     }
     if (order.orderWord & kKeepsTargetUnfound) return;
-    if (!order.missionParameter.IsNone() || order.missionTarget != 0) DisengageUnit(unit);
+    if (!order.missionParameter.IsNone() || order.missionTarget != 0) Disengage(unit);
 }
 
 }  // namespace
