@@ -1247,6 +1247,15 @@ NEWS += [
      "%s lost", "Our %s has been destroyed near %s.", ["Noted", "", "", ""]),
 ]
 
+# Disbanding and selling units: what the owner is told when a unit is stood down for its goods
+# (465) or sold (85). p1 the unit's class, p2 the class kind (not shown), p3 the sale's money.
+NEWS += [
+    (465, 0x2, 3, 0, 20, [14, 0, 0, 0], "A unit disbanded",
+     "%s disbanded", "Our %s has been disbanded; its stores and equipment return to our stocks.", ["", "", "", ""]),
+    (85, 0x2, 3, 0, 25, [14, 0, 4, 0], "A unit sold",
+     "%s sold", "Our %s has been sold%s for %s.", ["", "", "", ""]),
+]
+
 # Text actions and responses of the templates that carry an offer: text action 20 follows the
 # body with the offer's summary; responses 12 accept, 13 decline, 14 answer in the diplomacy
 # window, 57 accept and accept the sender's later offers unasked. Other templates: text action 1
@@ -1304,6 +1313,14 @@ WAR_EVENTS = [
     (90, 0, 2, 0, 102, 101, [0x1, 0, 0, 0], [0.0] * 4, 0x0, 0, 80),
 ]
 EVENTS = EVENTS + WAR_EVENTS
+
+# Units built at once: a day after the Windward war comes, the Skellan Isles raise two brigades of
+# line infantry at their home base (action 10: p0 the count, p1 2 active with full supplies, p2 and
+# p3 0 the home base; linked to the condition that notices the war). Its own block and id.
+MUSTER_EVENTS = [
+    (30, 242 * DAY, 10, 1001, 106, 0, [2, 2, 0, 0], [0.0] * 4, 0x0, 24, 50),
+]
+EVENTS = EVENTS + MUSTER_EVENTS
 
 EVENT_FLAG_COLUMNS_A = [0x1, 0x2, 0x4, 0x8, 0x10]
 EVENT_FLAG_COLUMNS_B = [0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800]

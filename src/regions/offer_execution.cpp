@@ -146,7 +146,9 @@ OfferExecutionServices* g_services = &DefaultServices();
 
 // ---- Default services ----
 
-void OfferExecutionServices::ChangeUnitOwner(Unit& unit, std::uint8_t slot) { unit.ChangeOwner(slot, slot, 0); }
+// A dealt unit goes by the deal's rules: part of it into the receiver's stocks by the game's level,
+// the rest to the receiver's home base; its condition suffers as a defector's does.
+void OfferExecutionServices::ChangeUnitOwner(Unit& unit, std::uint8_t slot) { unit.ChangeOwner(slot, 0, 1); }
 
 void OfferExecutionServices::GiveStrengthToRegion(Unit& unit, std::uint8_t slot, std::int32_t n) {
     unit.GiveStrengthToRegion(slot, n);

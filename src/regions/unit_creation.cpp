@@ -30,14 +30,10 @@ constexpr std::uint32_t kCovertClass = 349;       // always shown by its design 
 constexpr std::uint32_t kCovertUnitFlags3 = 0x20000000;
 constexpr std::uint8_t kAllCategories = 0x0F;
 constexpr std::uint8_t kAllCategoriesAndFacilities = 0x1F;
-constexpr std::uint8_t kSubmarineCategory = 3;
-constexpr std::uint8_t kNavyCategory = 2;
-constexpr std::uint8_t kTenderKind = 8;           // a naval kind that gives its materials back whole
 constexpr float kNewUnitQuality = 0.8f;
 constexpr float kCheapBuildCost = 1.5f;           // the build-cost cheat
 constexpr std::uint32_t kCheatCheapBuild = 0x4;
 constexpr float kRefundShare = 0.9f;              // of a finished unit's materials
-constexpr float kMaterialBase = 0.09f;
 
 // Product slots of the refunds.
 constexpr int kProductFuel = 3;
@@ -137,16 +133,8 @@ struct Materials {
 };
 
 Materials MaterialsOf(const UnitClass& c, float size, const WorldMarket* market) {
-    const float s = size != 0.0f ? size : DefaultUnitSize(c, market);
-    Materials m;
-    if (c.materialB != 0.0f) {
-        m.product10 = c.materialB * s + kMaterialBase;
-        if (c.category == kSubmarineCategory || (c.category == kNavyCategory && c.kind != kTenderKind))
-            m.product10 = m.product10 * 0.5f;
-    }
-    if (c.materialA != 0.0f) m.product9 = c.materialA * s + kMaterialBase;
-    if (c.product6Cost != 0.0f) m.product6 = c.product6Cost * s + kMaterialBase;
-    return m;
+    return {UnitMaterialTerm(c, kProduct10, size, market), UnitMaterialTerm(c, kProduct9, size, market),
+            UnitMaterialTerm(c, kProduct6, size, market)};
 }
 
 }  // namespace

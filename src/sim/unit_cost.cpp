@@ -66,11 +66,22 @@ float UnitMaterialTerm(const UnitClass& c, int product, float size, const WorldM
     return term;
 }
 
-float UnitPriceFactor(const UnitClass& c, std::uint32_t ownerSlot) {
+namespace {
+
+// The owner's wealth, or the world price index for slot 0 and a slot without a region.
+float OwnerPrice(std::uint32_t ownerSlot) {
+    const World& world = TheWorld();
+    const Region* owner = ownerSlot != 0 ? world.RegionAtSlot(std::int32_t(ownerSlot)) : nullptr;
+    return owner ? owner->wealthFactor : WorldPriceIndex(world.worldMarket);
+}
+
+}  // namespace
+
+float UnitPriceFactor(const UnitClass& c, std::uint32_t ownerSlot) { return UnitPriceFactorAt(c, OwnerPrice(ownerSlot)); }
+
+float UnitPriceFactorAt(const UnitClass& c, float price) {
     const World& world = TheWorld();
     const float worldPrice = WorldPriceIndex(world.worldMarket);
-    const Region* owner = ownerSlot != 0 ? world.RegionAtSlot(std::int32_t(ownerSlot)) : nullptr;
-    const float price = owner ? owner->wealthFactor : worldPrice;
     const bool facility = (c.classFlags & UnitClass::ClassFlag::facility) != 0;
     const std::int32_t first = std::max<std::int32_t>(c.introYear, facility ? kFirstCostedFacilityYear : kFirstCostedYear);
     const std::int32_t age = std::max(0, GameDate(world.simulation.currentDate).Year() - 1900 - first);
@@ -78,12 +89,16 @@ float UnitPriceFactor(const UnitClass& c, std::uint32_t ownerSlot) {
 }
 
 float UnitMoneyTerm(const UnitClass& c, float size, std::uint32_t ownerSlot) {
+    return UnitMoneyTermAt(c, size, OwnerPrice(ownerSlot));
+}
+
+float UnitMoneyTermAt(const UnitClass& c, float size, float price) {
     if (c.baseCost == 0.0f) return 0.0f;
     const float defaultSize = DefaultUnitSize(c, TheWorld().worldMarket);
     const float s = size != 0.0f ? size : defaultSize;
     float base = c.baseCost * s + kTermBase;
     if (s < defaultSize) base *= std::sqrt(defaultSize / s);
-    return UnitPriceFactor(c, ownerSlot) * base;
+    return UnitPriceFactorAt(c, price) * base;
 }
 
 float UnitWeightedCost(const UnitClass& c, const Region& owner, bool missile) {

@@ -35,11 +35,15 @@ float UnitMaterialTerm(const UnitClass& unitClass, int product, float size, cons
 // (the world price index for slot 0 or a slot without a region) x the world price index, + 10 % for
 // every year the design has been in service (counted from 1920, or 1995 for facilities).
 float UnitPriceFactor(const UnitClass& unitClass, std::uint32_t ownerSlot);
+// The same factor with the owner's price given (`price` in place of the owner's wealth).
+float UnitPriceFactorAt(const UnitClass& unitClass, float price);
 
 // The money term (M) of a unit of `size` (the default size when 0) for the owner: the class's money
 // cost at that size + 0.09, dearer per unit of size for a unit below the default size, at the
 // owner's prices; 0 for a class that costs no money.
 float UnitMoneyTerm(const UnitClass& unitClass, float size, std::uint32_t ownerSlot);
+// The money term at the owner's price `price` (a sale values a unit at its region's price level).
+float UnitMoneyTermAt(const UnitClass& unitClass, float size, float price);
 
 // The weighted cost (W) of a unit of the class at its default size, with the owner's cost factors
 // of the material products; a tenth of it for a missile.

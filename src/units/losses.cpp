@@ -131,19 +131,24 @@ std::int32_t CountOut(World& world, Unit& unit, Region* owner, bool inAction) {
     if (owner) {
         if (inAction)
             for (std::int32_t& tally : owner->unitsLost) ++tally;
-        // The daily counts hold the active units and the complete reserve units of a class: a unit
-        // still in production is counted with the production, and a unit without a class nowhere.
-        const int category = unit.queueIndex & 3;
-        const std::uint32_t state = order.orderState;
-        if (unit.classId != 0 && !(state & kOrderStateInactive))
-            Region::LowerCount(owner->activeUnitCounts[category]);
-        else if (unit.classId != 0 && !(state & kOrderStateIncomplete))
-            Region::LowerCount(owner->reserveUnitCounts[category]);
+        if (std::uint16_t* count = UnitCountOf(*owner, unit)) Region::LowerCount(*count);
     }
     return 1;
 }
 
 }  // namespace
+
+std::uint16_t* UnitCountOf(Region& region, const Unit& unit) {
+    // The daily counts hold the active units and the complete reserve units of a class: a unit
+    // still in production is counted with the production, and a unit without a class, a facility,
+    // a missile and a covert unit nowhere.
+    if ((unit.unitFlags & (kUnitFacility | kUnitMissile | kUnitCovert)) || unit.classId == 0) return nullptr;
+    const int category = unit.queueIndex & 3;
+    const std::uint32_t state = unit.confirmedOrder.orderState;
+    if (!(state & kOrderStateInactive)) return &region.activeUnitCounts[category];
+    if (!(state & kOrderStateIncomplete)) return &region.reserveUnitCounts[category];
+    return nullptr;
+}
 
 float Unit::ApplyLosses(float loss) {
     const float s = strength;

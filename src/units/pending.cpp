@@ -21,15 +21,12 @@ void LogMinuteUpdatePending(std::atomic<bool>& logged, const char* name) {
 }  // namespace
 
 // What finishing a load asks of the units.
-void Unit::ChangeOwner(std::uint8_t, std::uint8_t, std::uint32_t) { LogPendingOnce("Unit::ChangeOwner"); }
 void Unit::ReturnToReserve() { LogPendingOnce("Unit::ReturnToReserve"); }
 void Unit::UnloadCargoUnit(Unit*) { LogPendingOnce("Unit::UnloadCargoUnit"); }
-void Unit::GiveStrengthToRegion(std::uint8_t, std::int32_t) { LogPendingOnce("Unit::GiveStrengthToRegion"); }
 std::int32_t Unit::RelocateToHomeBase() {
     LogPendingOnce("Unit::RelocateToHomeBase");
     return 0;
 }
-void Unit::Disband(std::uint32_t) { LogPendingOnce("Unit::Disband"); }
 void Unit::SeekMissionTarget(const SlotSet*) { LogPendingOnce("Unit::SeekMissionTarget"); }
 
 // Unloading, and the links a destroyed facility leaves behind.
@@ -114,13 +111,6 @@ void EndMainBlock(MinuteUpdateContext&) {
 void RunSpottingRefresh(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunSpottingRefresh");
-}
-
-// What the daily facility step and the garrison release ask of the region.
-Unit* Region::BuildAndPlaceUnits(std::uint32_t, std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t, Unit**,
-                                 std::uint32_t) {
-    LogPendingOnce("Region::BuildAndPlaceUnits");
-    return nullptr;
 }
 
 }  // namespace vt

@@ -131,6 +131,12 @@ void MoveCounts(World& world, Unit& unit, const Hex* hex, Region& owner) {
     }
 }
 
+}  // namespace
+
+bool IsAtOwnBase(const Hex& hex, const Unit& unit) { return AtOwnBase(TheWorld(), hex, unit, true); }
+
+namespace {
+
 void PendingPass(World& world, Unit& unit) {
     CountPendingOrderChange(unit);
     Region* owner = world.RegionAtSlot(unit.ownerSlot);

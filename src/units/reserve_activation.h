@@ -20,6 +20,11 @@ public:
 
 ReserveActivationServices& TheReserveActivationServices();
 
+// Whether the unit stands at a base of its kind on its owner's own hex: a live, active base facility
+// of the hex in a facility slot that keeps reserve units of the unit's movement type (confirmed
+// copies). A reserve unit there may stay in the reserve.
+bool IsAtOwnBase(const Hex& hex, const Unit& unit);
+
 // Makes `services` current for the life of the object.
 class ScopedReserveActivationServices {
 public:

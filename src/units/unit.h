@@ -23,6 +23,7 @@
 namespace vt {
 
 struct Hex;
+struct Region;
 struct UnitClass;
 
 // Bits of Unit::unitFlags.
@@ -289,8 +290,12 @@ struct Unit : ListNode {
     // The record stays in the unit list, marked destroyed; a second call only unlinks and
     // releases again.
     std::int32_t Destroy(std::int32_t noLosses);
-    // The unit passes to the region in `newOwnerSlot` (queues, counters, bases, carried units).
-    void ChangeOwner(std::uint8_t newOwnerSlot, std::uint8_t heirSlot, std::uint32_t);
+    // The unit passes to the region in `newOwnerSlot` with its counts, queue entry and missile
+    // counters; its orders end and it takes the new owner's defaults (units/change_of_owner.cpp).
+    // `keepCondition` non-zero keeps its training, morale, experience and readiness; `asDeal` gives
+    // part of it to the new owner's stocks and sends it to the new owner's home base. A unit being
+    // built is disbanded in the new owner's favour instead, a command or covert unit destroyed.
+    void ChangeOwner(std::uint8_t newOwnerSlot, std::uint8_t keepCondition, std::uint32_t asDeal);
     // Moves up to n of the unit's strength (at most its whole strength) into the reserve unit of
     // the same class of the region in `slot`, creating that unit when missing (missile stocks).
     void GiveStrengthToRegion(std::uint8_t slot, std::int32_t n);
@@ -582,6 +587,13 @@ void ReleaseCombatContext(std::uint32_t contextHandle);
 // Frees the unit's entry in its unit queue (the entry stops naming it); Unit::queueEntry is left
 // to the caller.
 void DetachUnitQueueEntry(Unit& unit);
+
+// The count of the unit's region that holds it by its confirmed state: the active or the reserve
+// count of its category, or null for a unit that no such count holds (one in production, a
+// facility, a missile, a covert unit, a unit without a class). Every routine that moves a unit
+// into or out of a region's counts goes through it, so that each count moves once
+// (units/losses.cpp).
+std::uint16_t* UnitCountOf(Region& region, const Unit& unit);
 
 // The unit's standing in its confirmed order and record: active (not inactive or in reserve),
 // aboard a carrier, destroyed.

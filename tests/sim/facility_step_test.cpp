@@ -22,6 +22,7 @@
 #include "sim/world_market.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
+#include "units/unit_queue.h"
 #include "world/hex.h"
 #include "world/map_file.h"
 #include "world/record_heap.h"
@@ -64,6 +65,8 @@ public:
     Unit* BuildUnitAt(Region& owner, std::uint32_t classId, HexCoord at) override {
         calls.push_back("build " + std::to_string(classId) + " for " + std::to_string(owner.slotIndex) + " at " +
                         std::to_string(at.x) + "," + std::to_string(at.y));
+        // The region's own building: the unit joins the World's unit list, which frees it.
+        if (realBuild) return FacilityStepServices::BuildUnitAt(owner, classId, at);
         Unit* unit = NewRecord<Unit>();
         made.push_back(unit);
         unit->classId = std::uint16_t(classId);
@@ -86,6 +89,7 @@ public:
 
     std::vector<std::string> calls;
     std::vector<Unit*> made;
+    bool realBuild = false;
 };
 
 // A 6 x 6 map owned by region 1 (a computer region) at development level 100, fully loyal; every
@@ -651,6 +655,29 @@ TEST_F(FacilityStepTest, AnIntelligenceFacilityTopsUpItsGarrisonTeam) {
         EXPECT_EQ(team.facilitySlot, 4u);
         EXPECT_EQ(signals.garrisonCount[0], 3u);
     }
+}
+
+TEST_F(FacilityStepTest, TheRegionBuildsAMissingGarrisonTeamOnTheFacilitysHex) {
+    sim().unitClassCount = 350;
+    Class(349).kind = 0;
+    services_.realBuild = true;
+    Unit& signals = *PlaceFacility(3, 3, kSignals, 4);
+    signals.garrisonCount[0] = 1;
+    Step(signals);
+    Unit* team = nullptr;
+    for (Unit* unit : world_->units)
+        if (unit->classId == 349) team = unit;
+    ASSERT_NE(team, nullptr);
+    EXPECT_EQ(team->ownerSlot, 1);
+    EXPECT_EQ(team->PackedPosition(), HexCoord(3, 3).Packed());
+    EXPECT_TRUE(team->unitFlags & kUnitCovert);
+    EXPECT_TRUE(IsActive(*team));
+    EXPECT_FALSE(team->confirmedOrder.orderState & kOrderStateIncomplete);
+    EXPECT_NE(QueueEntryOf(*world_, *team), nullptr);
+    EXPECT_EQ(team->strength, 2.0f);
+    EXPECT_EQ(team->targetSize, 2.0f);
+    EXPECT_EQ(team->facilitySlot, 4u);
+    EXPECT_EQ(signals.garrisonCount[0], 3u);
 }
 
 TEST_F(FacilityStepTest, ACityTakesTheClassOfItsSize) {

@@ -78,6 +78,10 @@ public:
     }
     void ChangeUnitOwner(Unit& unit, std::uint8_t newOwner, std::uint8_t heir) override {
         units.push_back("give " + Str(unit.unitId) + " to " + Str(newOwner) + " heir " + Str(heir));
+        if (realChangeOwner) {
+            RegionLifecycleServices::ChangeUnitOwner(unit, newOwner, heir);
+            return;
+        }
         unit.ownerSlot = newOwner;
         if (onChangeOwner) onChangeOwner(unit);
     }
@@ -88,6 +92,7 @@ public:
     int selected = -1;
     bool networkGame = false;
     bool refuseTransfers = false;
+    bool realChangeOwner = false;
     std::function<void(Unit&)> onDestroy, onChangeOwner;
 };
 
@@ -929,6 +934,47 @@ TEST_F(DisposeUnitsTest, DestroyedUnitsLeaveTheirCountsChainsQueuesAndPathsOnce)
     EXPECT_EQ(e_->activeUnitCounts[2], 0);
     EXPECT_EQ(e_->reserveUnitCounts[0], 0);
     for (std::int32_t tally : e_->unitsLost) EXPECT_EQ(tally, 0) << "a disposal is no loss in action";
+}
+
+// The disposal with the real change of owner: each unit leaves its region's counts and enters its
+// receiver's once, its queue entry in the receiver's queues; going to the heir it keeps its
+// condition.
+TEST_F(DisposeUnitsTest, UnitsHandedOverMoveTheirCountsAndQueueEntriesOnce) {
+    services_.realChangeOwner = true;
+    e_->activeUnitCounts[0] = 2;
+    e_->reserveUnitCounts[0] = 1;
+    const auto unitOn = [&](std::uint32_t serial, int x, int y, bool reserve) -> Unit& {
+        Unit& unit = AddUnit(serial);
+        Place(unit, x, y);
+        unit.quality = 0.7f;
+        if (reserve) unit.confirmedOrder.orderState = unit.pendingOrder.orderState = kOrderStateInactive;
+        else At(x, y).LinkUnit(&unit);
+        QueueUnitByState(*world_, unit);
+        return unit;
+    };
+    Unit& first = unitOn(1, 1, 1, false);    // on region 2's hex
+    Unit& second = unitOn(2, 2, 2, false);   // on region 3's hex
+    Unit& reserve = unitOn(3, 1, 1, true);   // called up on region 2's ground
+    R(2).popminreserve = 100.0f;
+
+    Dispose(2);
+    EXPECT_EQ(first.ownerSlot, 2);
+    EXPECT_EQ(second.ownerSlot, 3);
+    EXPECT_EQ(reserve.ownerSlot, 2);
+    EXPECT_EQ(e_->activeUnitCounts[0], 0);
+    EXPECT_EQ(e_->reserveUnitCounts[0], 0);
+    EXPECT_EQ(R(2).activeUnitCounts[0], 2) << "the reserve unit counted once, as active";
+    EXPECT_EQ(R(2).reserveUnitCounts[0], 0);
+    EXPECT_EQ(R(3).activeUnitCounts[0], 1);
+    for (Unit* unit : {&first, &second, &reserve}) {
+        const UnitQueueEntry* entry = QueueEntryOf(*world_, *unit);
+        const UnitQueueEntry* block = QueueBlock(*world_, UnitQueueSet::kActive, unit->ownerSlot, 0);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry > block && entry < block + QueueBlockCount(block)) << unit->unitId;
+        EXPECT_EQ(unit->quality, 0.7f) << "kept: the heir's slot is passed as the condition flag";
+    }
+    EXPECT_EQ(CountQueuedUnits(*world_, UnitQueueSet::kActive), 3);
+    EXPECT_EQ(CountQueuedUnits(*world_, UnitQueueSet::kReserve), 0);
 }
 
 // ---- Revival ----

@@ -207,7 +207,7 @@ TEST(SimRunnerDays, TheDemoYearsEventsFireAndTwoLoadsOfAMidYearSaveAgree) {
     ASSERT_EQ(first.exitCode, kExitSuccess) << first.err;
     const std::vector<std::string> firstHalf = FiredEvents(first);
     EXPECT_NE(std::find(firstHalf.begin(), firstHalf.end(), "5"), firstHalf.end()) << first.out;
-    EXPECT_NE(first.out.find("\nevents_fired: " + std::to_string(firstHalf.size()) + " of 16: "), std::string::npos)
+    EXPECT_NE(first.out.find("\nevents_fired: " + std::to_string(firstHalf.size()) + " of 17: "), std::string::npos)
         << first.out;
 
     const std::vector<std::string_view> rest = {"--data", VT_DATA_DIR, "--load", mid, "--days", "185", "--summary",
@@ -221,6 +221,8 @@ TEST(SimRunnerDays, TheDemoYearsEventsFireAndTwoLoadsOfAMidYearSaveAgree) {
     EXPECT_EQ(HashLine(once), HashLine(again));
     EXPECT_EQ(FiredEvents(once), FiredEvents(again));
     EXPECT_GE(FiredEvents(once).size(), firstHalf.size());
+    // The Skellan Isles muster two brigades when the Windward war comes, built at once.
+    EXPECT_NE(once.out.find(" units_built=2\n"), std::string::npos) << once.out;
 }
 
 TEST(SimRunnerDays, TheEconomyReportGoesToTheOutput) {

@@ -279,6 +279,26 @@ TEST_F(HexCaptureTest, OnlyEightReserveUnitsTryToLeaveAFullBaseAndThoseThatStayA
     }
 }
 
+TEST_F(HexCaptureTest, ReserveUnitsThatCannotBeCalledUpPassToTheReceiverWithoutTheWalkMissingOne) {
+    // The walk goes on by index while each unit leaves the block for the receiver's queues.
+    Own(3, 3, 2);
+    p_->popminreserve = 0.0f;
+    p_->reserveUnitCounts[0] = 3;
+    std::vector<Unit*> reserve;
+    for (std::uint32_t i = 0; i < 3; ++i) reserve.push_back(MakeUnit(30 + i, kInfantry, 3, 3, 2, true));
+    HexAtXY(3, 3).HandleReserveUnits(0, 0, 3, -1);
+    for (Unit* unit : reserve) {
+        EXPECT_EQ(unit->ownerSlot, 3) << unit->unitId;
+        const UnitQueueEntry* entry = QueueEntryOf(world(), *unit);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->unit, unit->Handle());
+    }
+    EXPECT_EQ(p_->reserveUnitCounts[0], 0);
+    EXPECT_EQ(q_->activeUnitCounts[0] + q_->reserveUnitCounts[0], 3);
+    const UnitQueueEntry* block = QueueBlock(world(), UnitQueueSet::kReserve, 2, 0);
+    for (std::uint32_t i = 1; i < QueueBlockCount(block); ++i) EXPECT_TRUE(block[i].unit.IsNone());
+}
+
 TEST_F(HexCaptureTest, TheSeaCategoryTakesTheNavyAndTheSubmarinesTogether) {
     Own(3, 3, 2);
     p_->popminreserve = 1.0e6f;

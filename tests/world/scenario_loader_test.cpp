@@ -117,7 +117,7 @@ TEST_F(ScenarioLoaderTest, TheDemoScenarioLoadsIntoTheWorldAndTheSetup) {
     EXPECT_EQ(w.regionTechGrants.Count(), 5);
     EXPECT_EQ(w.regionDesignGrants.Count(), 4);
     EXPECT_EQ(w.relationRecords.Count(), 8);
-    EXPECT_EQ(w.scenarioEvents.Count(), 16);
+    EXPECT_EQ(w.scenarioEvents.Count(), 17);  // with the Isles' muster of two brigades
     EXPECT_EQ(w.scenarioEvents.Head()->event->eventId, 1u);  // due at once
     EXPECT_EQ(services.maps, (std::vector<std::string>{"Solvane"}));
     EXPECT_EQ(services.units.size(), 88u);
