@@ -5,9 +5,11 @@
 // back and checked against it.
 //
 //   make-big-world [--seed N] [--data DIR] [--out DIR] [--width N] [--height N] [--regions N]
+//                  [--bloc-units N]
 //
 // Defaults: seed 1, the repository's data folder, vantorel-big-world-<seed> in the system's
-// temporary folder, and the full size (1850 x 760 hexes, 214 generated regions); a smaller world
+// temporary folder, and the full size (1850 x 760 hexes, 214 generated regions, two warring blocs
+// of 5,000 army units each); a smaller world
 // is quicker to profile. Then, for instance:
 //
 //   vantorel-sim --data <out> --scenario BigWorld --days 30 --summary
@@ -46,7 +48,8 @@ struct Arguments {
 };
 
 constexpr const char* kUsage =
-    "usage: make-big-world [--seed N] [--data DIR] [--out DIR] [--width N] [--height N] [--regions N]";
+    "usage: make-big-world [--seed N] [--data DIR] [--out DIR] [--width N] [--height N] [--regions N]"
+    " [--bloc-units N]";
 
 template <class Number>
 Number ParseNumber(std::string_view option, std::string_view value) {
@@ -71,6 +74,8 @@ Arguments ParseArguments(int argc, char** argv) {
             a.options.height = ParseNumber<std::int32_t>(arg, value);
         } else if (arg == "--regions") {
             a.options.regions = ParseNumber<std::int32_t>(arg, value);
+        } else if (arg == "--bloc-units") {
+            a.options.blocUnits = ParseNumber<std::int32_t>(arg, value);
         } else if (arg == "--data") {
             a.data = fs::path(value);
         } else if (arg == "--out") {
@@ -149,6 +154,7 @@ void PrintWorld(const World& world, const BigWorld& made) {
                 c.roadHexes, double(c.people) / 1e6);
     std::printf("units: %d in the world, %d of them facilities (rows: %d units, %d facilities generated)\n",
                 world.units.Count(), facilities, c.unitRows, c.facilityRows);
+    std::printf("blocs: %d units of two blocs at war, %d pairs of regions at war\n", c.blocUnitRows, c.wars);
 }
 
 int Run(const Arguments& a) {

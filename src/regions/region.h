@@ -649,6 +649,13 @@ struct Region {
     // `referenceHex` by the wars alone (IsUnitHostileAt's rules without trespass), as a side that
     // stands on its own ground: false for an unowned hex, this region's own or an ally's.
     bool IsHexOwnerHostileAt(std::uint32_t referenceHex, std::uint32_t hexWord) const;
+    // Every slot whose whole region is hostile to this region's units at `referenceHex` by the wars
+    // alone (IsUnitHostileAt's rules with neither ground nor trespass): not this region, not an ally
+    // at peace, at war with this region or with its friends that own or rule the reference hex.
+    SlotSet SlotsHostileAt(std::uint32_t referenceHex) const;
+    // Whether the region sees a unit through a spotted-by set (the unit's own or its queue entry's
+    // copy): spotted by the region or by one that shares its sight with it.
+    bool SeesThroughSpottedSet(const SlotSet& spottedBy) const;
     // Whether a unit of this region at `referenceHex` may bombard `unit` on `unitHex` (both packed):
     // on the ground of a third region (land, or water with a complex) only when this region, or a
     // friend whose hex it fires from, is at war with that ground's owner or master. A unit that can

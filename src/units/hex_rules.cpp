@@ -84,9 +84,12 @@ bool HasHostileContact(const World& world, const Region& region, const UnitClass
 
 bool Region::CanSeeUnit(const Unit& unit) const {
     if (!(TheWorld().gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar)) return true;
-    if (unit.ownerSlot == slotIndex || unit.spottedBy.Has(slotIndex)) return true;
-    const SlotSet& shared = SharedSightings();
-    return shared.Has(unit.ownerSlot) || unit.spottedBy.Intersects(shared);
+    return unit.ownerSlot == slotIndex || SharedSightings().Has(unit.ownerSlot) ||
+           SeesThroughSpottedSet(unit.spottedBy);
+}
+
+bool Region::SeesThroughSpottedSet(const SlotSet& spottedBy) const {
+    return spottedBy.Has(slotIndex) || spottedBy.Intersects(SharedSightings());
 }
 
 bool Region::MayEnterHex(const Hex& hex, std::uint32_t movementType) const {
@@ -113,22 +116,30 @@ struct HostilitySides {
     const Region* unitOwner = nullptr;
 };
 
+// The friends at the reference hex alone (its owner and master when the master is the region's
+// friend): false when there is no reference hex.
+bool FindReferenceFriends(const World& world, const Region& region, std::uint32_t referenceHex,
+                          HostilitySides& sides) {
+    if (referenceHex == 0) return false;
+    const Hex* reference = HexAtPacked(world, referenceHex);
+    if (!reference) return false;
+    const std::uint8_t a = reference->ownerSlot;
+    const Region* aRegion = world.RegionAtSlot(a);
+    const std::uint8_t master = aRegion && aRegion->parentregion != 0 ? RegionSlot(aRegion->FindMaster()) : a;
+    if (master != 0 && master != region.slotIndex && IsFriend(region, master)) {
+        sides.referenceOwner = a;
+        sides.referenceMaster = master;
+    }
+    return true;
+}
+
 // False when nothing about the unit can be hostile: no reference hex, no owner on either side, the
 // region's own or an ally's unit.
 bool FindHostilitySides(const World& world, const Region& region, std::uint8_t o, std::uint32_t referenceHex,
                         std::uint32_t unitHex, HostilitySides& sides) {
     const std::uint8_t own = region.slotIndex;
-    if (referenceHex == 0 || own == 0 || o == 0 || o == own || IsAllied(region, o)) return false;
-    const Hex* reference = HexAtPacked(world, referenceHex);
-    if (!reference) return false;
-
-    const std::uint8_t a = reference->ownerSlot;
-    const Region* aRegion = world.RegionAtSlot(a);
-    const std::uint8_t master = aRegion && aRegion->parentregion != 0 ? RegionSlot(aRegion->FindMaster()) : a;
-    if (master != 0 && master != own && IsFriend(region, master)) {
-        sides.referenceOwner = a;
-        sides.referenceMaster = master;
-    }
+    if (own == 0 || o == 0 || o == own || IsAllied(region, o)) return false;
+    if (!FindReferenceFriends(world, region, referenceHex, sides)) return false;
 
     sides.ground = HexAtPacked(world, unitHex);
     const std::uint8_t n = sides.ground ? sides.ground->ownerSlot : 0;
@@ -174,6 +185,26 @@ bool Region::IsHexOwnerHostileAt(std::uint32_t referenceHex, std::uint32_t hexWo
     HostilitySides sides;
     const std::uint8_t o = hex->ownerSlot;
     return FindHostilitySides(world, *this, o, referenceHex, hexWord, sides) && HostileByWar(world, *this, o, sides);
+}
+
+SlotSet Region::SlotsHostileAt(std::uint32_t referenceHex) const {
+    const World& world = TheWorld();
+    SlotSet hostile{};
+    HostilitySides sides;
+    if (slotIndex == 0 || !FindReferenceFriends(world, *this, referenceHex, sides)) return hostile;
+    hostile = confirmedState.atWarSet;
+    const auto addWarsOf = [&](std::uint8_t slot) {
+        if (const Region* friendRegion = world.RegionAtSlot(slot))
+            for (int w = 0; w < 8; ++w) hostile.words[w] |= friendRegion->confirmedState.atWarSet.words[w];
+    };
+    if (sides.referenceMaster != 0) addWarsOf(sides.referenceMaster);
+    if (sides.referenceOwner != 0 && sides.referenceOwner != sides.referenceMaster) addWarsOf(sides.referenceOwner);
+    // Never the region itself, nobody's slot 0, or an ally at peace.
+    hostile.Remove(slotIndex);
+    hostile.Remove(0);
+    for (int w = 0; w < 8; ++w)
+        hostile.words[w] &= ~(confirmedState.alliedSet.words[w] & ~confirmedState.atWarSet.words[w]);
+    return hostile;
 }
 
 bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const {

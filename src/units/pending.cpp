@@ -5,7 +5,6 @@
 #include "regions/region.h"
 #include "sim/command_services.h"
 #include "units/unit.h"
-#include "units/update/engagement.h"
 #include "units/update/minute_update.h"
 #include "world/hex.h"
 #include "world/world.h"
@@ -62,10 +61,6 @@ void RunCovertAndVisibility(MinuteUpdateContext&) {
 void EndMainBlock(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "EndMainBlock");
-}
-void RunWideAreaSearch(MinuteUpdateContext&, EngagementState&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunWideAreaSearch");
 }
 
 }  // namespace vt

@@ -157,10 +157,11 @@ TEST(SimRunnerDays, TheSummaryCountsEachRegionsForcesAndTheHexesTaken) {
     const RunResult first = RunWith(args);
     ASSERT_EQ(first.exitCode, kExitSuccess) << first.err;
     // Velmora with its border force (two army units and the armoured regiment in contact, an air
-    // wing, a patrol ship and a carrier with its fighter wing) and Drunmark with its own.
+    // wing, a patrol ship and a carrier with its fighter wing) and Drunmark with its own, whose
+    // patrol ship Velmora's forces seek out and sink within the two days.
     EXPECT_NE(first.out.find("\nforces 1: army=8 air=2 navy=2 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
-    EXPECT_NE(first.out.find("\nforces 2: army=6 air=1 navy=1 submarine=0 owned_hexes="), std::string::npos)
+    EXPECT_NE(first.out.find("\nforces 2: army=6 air=1 navy=0 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
     EXPECT_NE(first.out.find("\nhexes_captured: "), std::string::npos) << first.out;
     // Under fog of war the two sides' border forces stand within sight of each other: each side

@@ -97,6 +97,8 @@ const char* OptionsProblem(const BigWorldOptions& o) {
         return "the map size is not one a map file can hold";
     if (o.regions < 1) return "the world needs at least one generated region";
     if (o.ownedPercent < 0 || o.ownedPercent > 90) return "the owned share must be 0 to 90 per cent";
+    if (o.blocUnits < 0 || o.blocUnits > 100000) return "the units of a bloc must be 0 to 100000";
+    if (o.blocRegions < 1 || o.blocRegions > 100) return "a bloc must have 1 to 100 regions";
     return nullptr;
 }
 
@@ -139,7 +141,7 @@ BigWorld GenerateBigWorld(const BigWorldOptions& options, const DemoCorner& corn
     const MapPlan plan = PlanMap(options, corner);
     BigWorld world;
     world.counts = plan.counts;
-    world.sections = WriteSections(options, plan.regions, world.counts);
+    world.sections = WriteSections(options, plan, world.counts);
     world.mapImage = MapImageOf(plan, demoHeader);
     return world;
 }

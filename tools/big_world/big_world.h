@@ -35,6 +35,10 @@ struct BigWorldOptions {
     std::int32_t height = 760;
     std::int32_t regions = 214;      // generated, besides the demo's own six; 248 at most
     std::int32_t ownedPercent = 40;  // of all hexes, the demo's corner included
+    // Two blocs of western regions at war with each other, each with this many army units of its
+    // own besides the regions' orders of battle, half of them along the borders with the other bloc.
+    std::int32_t blocUnits = 5000;
+    std::int32_t blocRegions = 16;   // regions of each bloc
 };
 
 // What the generator made.
@@ -45,6 +49,8 @@ struct BigWorldCounts {
     std::int32_t cities = 0;   // capitals included
     std::int32_t facilityRows = 0;
     std::int32_t unitRows = 0;
+    std::int32_t blocUnitRows = 0;  // of them, the units of the two warring blocs
+    std::int32_t wars = 0;          // pairs of regions at war from the start
     std::int32_t roadHexes = 0;
     std::uint64_t people = 0;  // on the generated map
 };

@@ -44,7 +44,8 @@ enum class Stream : std::uint64_t {
     kFigures,
     kRegionNames,
     kCityNames,
-    kUnits
+    kUnits,
+    kBlocs
 };
 Random StreamOf(std::uint32_t seed, Stream stream);
 
@@ -82,9 +83,9 @@ struct MapPlan {
 MapPlan PlanMap(const BigWorldOptions& options, const DemoCorner& corner);
 
 // The scenario sections of the planned regions: their records, products, social spending and
-// relations, their orders of battle, the facilities of their cities and their inclusion.
-std::string WriteSections(const BigWorldOptions& options, const std::vector<PlannedRegion>& regions,
-                          BigWorldCounts& counts);
+// relations, the wars of the two blocs, their orders of battle, the facilities of their cities
+// and their inclusion.
+std::string WriteSections(const BigWorldOptions& options, const MapPlan& plan, BigWorldCounts& counts);
 
 // The map file image of the plan with the demo header's scale, flags and names.
 std::vector<std::uint8_t> MapImageOf(const MapPlan& plan, const MapHeader& demoHeader);

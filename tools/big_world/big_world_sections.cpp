@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "big_world_internal.h"
+#include "world/hex_geometry.h"
 
 namespace vt::big_world {
 
@@ -221,17 +222,137 @@ void WriteFacilities(SectionWriter& out, const std::vector<PlannedRegion>& regio
     out.End();
 }
 
+// ---- The two warring blocs ----
+
+// The generated region that holds a hex of the plan (owners are written as region ids: the
+// hundreds in the presence byte), or -1 for none.
+std::int32_t PlannedOwnerIndex(const Hex& hex, const std::vector<std::int32_t>& indexOfId) {
+    const std::int32_t id = std::int32_t(hex.presenceBits) * 100 + hex.ownerSlot;
+    return id > 0 && id < std::int32_t(indexOfId.size()) ? indexOfId[std::size_t(id)] : -1;
+}
+
+// Western regions with land, ordered across the continent by their capitals' columns and dealt
+// out to the two blocs in turn, so that neighbours tend to end up on opposite sides; every region
+// of one bloc is at war with every region of the other. Each bloc's units are shared out among its
+// regions, half of each region's on hexes at the border with the other bloc (all of them on its
+// land anywhere when it has no such border).
+class BlocWriter {
+public:
+    BlocWriter(const BigWorldOptions& options, const MapPlan& plan, BigWorldCounts& counts)
+        : options_(options), plan_(plan), counts_(counts), random_(StreamOf(options.seed, Stream::kBlocs)) {}
+
+    void Choose() {
+        std::vector<std::size_t> west;
+        for (std::size_t r = 0; r < plan_.regions.size(); ++r)
+            if (plan_.regions[r].theatre == 1 && plan_.regions[r].hexes > 0 && !plan_.regions[r].cities.empty())
+                west.push_back(r);
+        std::stable_sort(west.begin(), west.end(), [&](std::size_t a, std::size_t b) {
+            const HexCoord ca = plan_.regions[a].cities.front().at, cb = plan_.regions[b].cities.front().at;
+            return ca.x != cb.x ? ca.x < cb.x : ca.y < cb.y;
+        });
+        const std::size_t each = std::min<std::size_t>(std::size_t(options_.blocRegions), west.size() / 2);
+        bloc_.assign(plan_.regions.size(), -1);
+        for (std::size_t i = 0; i < 2 * each; ++i) {
+            members_[i % 2].push_back(west[i]);
+            bloc_[west[i]] = std::int32_t(i % 2);
+        }
+    }
+
+    void WriteWars(SectionWriter& out) {
+        for (const std::size_t a : members_[0])
+            for (const std::size_t b : members_[1]) {
+                out.Header("CVPREL", plan_.regions[a].id);
+                out.Line(std::to_string(plan_.regions[b].id) + ", -1, -0.8, -0.6, 0.5");
+                out.End();
+                ++counts_.wars;
+            }
+    }
+
+    void WriteUnits(SectionWriter& out) {
+        if (members_[0].empty() || options_.blocUnits <= 0) return;
+        FindHexes();
+        for (int side = 0; side < 2; ++side) {
+            const std::vector<std::size_t>& members = members_[side];
+            for (std::size_t m = 0; m < members.size(); ++m) {
+                const std::size_t r = members[m];
+                const std::int32_t share = options_.blocUnits / std::int32_t(members.size()) +
+                                           (std::int32_t(m) < options_.blocUnits % std::int32_t(members.size()));
+                if (land_[r].empty()) continue;
+                out.Header("OOB", plan_.regions[r].id);
+                for (std::int32_t u = 0; u < share; ++u) {
+                    const std::vector<HexCoord>& from = (u % 2 == 0 && !border_[r].empty()) ? border_[r] : land_[r];
+                    const HexCoord at = from[random_.Below(std::uint32_t(from.size()))];
+                    out.UnitRow(ClassFor(random_.Below(20)), at, "1.0", false, "");
+                    ++counts_.blocUnitRows;
+                }
+                out.End();
+            }
+        }
+    }
+
+private:
+    // Infantry, armour, artillery and air defence, 9 : 5 : 4 : 2.
+    static int ClassFor(std::uint32_t pick) {
+        if (pick < 9) return kInfantry;
+        if (pick < 14) return kArmour;
+        if (pick < 18) return kArtillery;
+        return kAirDefence;
+    }
+
+    void FindHexes() {
+        std::vector<std::int32_t> indexOfId(kRegionIdSpace, -1);
+        for (std::size_t r = 0; r < plan_.regions.size(); ++r)
+            if (plan_.regions[r].id < kRegionIdSpace) indexOfId[plan_.regions[r].id] = std::int32_t(r);
+        land_.assign(plan_.regions.size(), {});
+        border_.assign(plan_.regions.size(), {});
+        const HexMapShape shape{plan_.width, plan_.height, false};
+        for (std::int32_t y = 0; y < plan_.height; ++y) {
+            for (std::int32_t x = 0; x < plan_.width; ++x) {
+                const Hex& hex = plan_.hexes[std::size_t(y) * std::size_t(plan_.width) + std::size_t(x)];
+                const std::int32_t r = PlannedOwnerIndex(hex, indexOfId);
+                if (r < 0 || bloc_[std::size_t(r)] < 0) continue;
+                const HexCoord at{std::uint16_t(x), std::uint16_t(y)};
+                land_[std::size_t(r)].push_back(at);
+                for (int d = 0; d < kHexDirectionCount; ++d) {
+                    const HexCoord n = HexNeighbour(shape, at, d);
+                    if (n.Packed() == 0) continue;
+                    const std::int32_t other = PlannedOwnerIndex(plan_.hexes[std::size_t(shape.IndexOf(n))], indexOfId);
+                    if (other >= 0 && bloc_[std::size_t(other)] >= 0 &&
+                        bloc_[std::size_t(other)] != bloc_[std::size_t(r)]) {
+                        border_[std::size_t(r)].push_back(at);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    static constexpr std::int32_t kRegionIdSpace = 65536;
+
+    const BigWorldOptions& options_;
+    const MapPlan& plan_;
+    BigWorldCounts& counts_;
+    Random random_;
+    std::vector<std::size_t> members_[2];
+    std::vector<std::int32_t> bloc_;  // by region index: 0, 1, or -1 for neither
+    std::vector<std::vector<HexCoord>> land_, border_;
+};
+
 }  // namespace
 
-std::string WriteSections(const BigWorldOptions& options, const std::vector<PlannedRegion>& regions,
-                          BigWorldCounts& counts) {
+std::string WriteSections(const BigWorldOptions& options, const MapPlan& plan, BigWorldCounts& counts) {
+    const std::vector<PlannedRegion>& regions = plan.regions;
     SectionWriter out(counts);
+    BlocWriter blocs(options, plan, counts);
+    blocs.Choose();
     Random figures = StreamOf(options.seed, Stream::kFigures);
     out.Line("");
     out.Line("// The generated regions of the full-size test world (seed " + std::to_string(options.seed) + ").");
     for (const PlannedRegion& region : regions) WriteRegion(out, figures, region);
     WriteRelations(out, figures, regions);
+    blocs.WriteWars(out);
     for (const PlannedRegion& region : regions) WriteOrderOfBattle(out, region);
+    blocs.WriteUnits(out);
     WriteFacilities(out, regions);
     out.Header("REGIONINCL");
     for (const PlannedRegion& region : regions) out.Line(std::to_string(region.id));

@@ -54,4 +54,11 @@ void TargetRanking::Offer(Unit& candidate, float score, bool minor) {
     bestScore = score;
 }
 
+bool RestsOnItsCarrier(const Unit& unit) {
+    constexpr std::uint32_t kAtRestOnShip = kUnitHomeIsCarrier | kUnitLanded;
+    if ((unit.unitFlags & kAtRestOnShip) != kAtRestOnShip) return false;
+    const Unit* home = unit.confirmedOrder.targetUnit.get();
+    return home && home->PackedPosition() == unit.PackedPosition();
+}
+
 }  // namespace vt

@@ -49,4 +49,8 @@ struct TargetRanking {
     Unit* Chosen() const { return bestThreat ? bestThreat : bestMinor; }
 };
 
+// An aircraft at rest on the ship it calls home (kUnitHomeIsCarrier and kUnitLanded, its home
+// unit standing on its hex): the searches over the air queues pass it over.
+bool RestsOnItsCarrier(const Unit& unit);
+
 }  // namespace vt

@@ -1,0 +1,120 @@
+// The walk of a wide-area search: over the active units of every other region that is hostile to
+// the searching side or has intruded on it, as far as the searcher reaches in each category. The
+// walk makes the cheap decisions (whole regions first, then per queue entry the integer box, the
+// sight through the entry's copy of the spotted-by set and the hex distance) and hands every entry
+// that passes to the caller, who applies its own candidate tests and valuation: the unit's search
+// of its minute update, and the searches of facilities and carried missiles.
+//
+// Everything it reads is the shared state of the simulation thread; it writes nothing and
+// allocates nothing.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "regions/region.h"
+#include "units/hex_chain.h"
+#include "units/unit_queue.h"
+#include "world/game_setup.h"
+#include "world/hex.h"
+#include "world/hex_geometry.h"
+#include "world/map_header.h"
+#include "world/simulation.h"
+#include "world/world.h"
+
+namespace vt {
+
+struct WideAreaScan {
+    const Region* owner = nullptr;   // the searching side
+    HexCoord origin;                 // where distances are measured from
+    std::uint32_t referenceHex = 0;  // packed: where the searcher counts as standing for hostility
+    std::int32_t reach[4] = {};      // in hexes, by target category; 0 is not searched
+    std::int32_t shortestReach = 2;  // a category reaching less is not searched
+};
+
+struct WideAreaCandidate {
+    Unit* unit = nullptr;
+    UnitQueueEntry* entry = nullptr;
+    std::uint8_t slot = 0;        // the unit's region
+    std::int32_t category = 0;    // the queue it was found in
+    bool regionHostile = false;   // the whole region is hostile: no per-unit test is needed
+    std::int32_t distance = 0;    // hex distance from the origin to the entry's hex
+    HexCoord at;                  // the entry's hex, its column on the map
+    Hex* hex = nullptr;           // that hex
+};
+
+// Walks the candidates of the scan in a fixed order (region slots upward, categories 0 to 3, queue
+// entries in block order) and calls visit(const WideAreaCandidate&) for each entry that lies within
+// the category's reach and that the owner sees (under fog of war: through the entry's spotted-by
+// copy, or because the region shares its sight with the owner). Ties between candidates are
+// therefore decided by that order.
+template <class Visit>
+void WalkWideArea(World& world, const WideAreaScan& scan, Visit&& visit) {
+    const Region& owner = *scan.owner;
+    const MapHeader& map = world.mapHeader;
+    const HexMapShape shape = HexMapShape::Of(map);
+    if (!world.hexes || map.width <= 0) return;
+    const bool wraps = map.WrapsEastWest();
+    const std::int32_t halfWidth = map.width / 2;
+    const bool fog = (world.gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar) != 0;
+    // The regions whose every unit is hostile (not the owner, not an ally at peace, at war with the
+    // owner or with its friends at the reference hex), and those that intruded today or yesterday.
+    const SlotSet hostileRegions = owner.SlotsHostileAt(scan.referenceHex);
+    SlotSet looked = hostileRegions;
+    for (int w = 0; w < 8; ++w)
+        looked.words[w] |= owner.unitEntrySetToday.words[w] | owner.unitEntrySetYesterday.words[w];
+    const std::int32_t ox = scan.origin.x;
+    const std::int32_t oy = scan.origin.y;
+    const std::int32_t regions = std::min(world.simulation.regionCount, kRegionSlots - 1);
+
+    WideAreaCandidate c;
+    for (std::int32_t r = 1; r <= regions; ++r) {
+        if (!looked.Has(r)) continue;
+        const Region* region = world.RegionAtSlot(r);
+        if (!region || region->regionType == kRegionEmpty) continue;
+        const std::uint8_t slot = std::uint8_t(r);
+        const bool hostile = hostileRegions.Has(slot);
+        const bool seen = !fog || owner.SharedSightings().Has(slot);
+        c.slot = slot;
+        c.regionHostile = hostile;
+
+        for (int k = 0; k < 4; ++k) {
+            const std::int32_t reach = scan.reach[k];
+            if (reach == 0 || reach < scan.shortestReach) continue;
+            UnitQueueEntry* block = QueueBlock(world, UnitQueueSet::kActive, r, k);
+            if (!block) continue;
+            const std::uint32_t count = std::min(QueueBlockCount(block), QueueBlockCapacity(block));
+            c.category = k;
+            for (std::uint32_t i = 1; i < count; ++i) {
+                UnitQueueEntry& entry = block[i];
+                const std::int32_t tx = entry.hexX;
+                const std::int32_t ty = entry.hexY;
+                if (entry.unit.IsNone() || (tx == 0 && ty == 0)) continue;
+                if (std::abs(ty - oy) > reach) continue;
+                std::int32_t dx = tx - ox;
+                if (wraps) {
+                    if (dx > halfWidth) dx -= map.width;
+                    else if (dx < -halfWidth) dx += map.width;
+                }
+                if (std::abs(dx) > reach) continue;
+                if (!seen && !owner.SeesThroughSpottedSet(entry.spottedBy)) continue;
+                const std::int32_t column = wraps ? WrapHexColumn(tx, map.width) : tx;
+                if (!shape.Contains(column, ty)) continue;  // an entry off the map names no hex
+                const HexCoord at{std::uint16_t(column), std::uint16_t(ty)};
+                const std::int32_t d = HexDistance(shape, scan.origin, at);
+                if (d > reach) continue;
+                Unit* unit = entry.unit.get();
+                if (!unit) continue;
+                c.unit = unit;
+                c.entry = &entry;
+                c.distance = d;
+                c.at = at;
+                c.hex = &world.hexes[shape.IndexOf(at)];
+                visit(c);
+            }
+        }
+    }
+}
+
+}  // namespace vt
