@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,30 @@ namespace vt::bench {
 // own allocator).
 inline std::atomic<bool> g_countAllocations{false};
 inline std::atomic<std::uint64_t> g_allocations{0};
+
+// One measured stretch of a benchmark's loop: allocations are counted from construction to
+// destruction, and the stretch's wall time is added to `elapsed`.
+class MeasuredStretch {
+public:
+    explicit MeasuredStretch(std::chrono::steady_clock::duration& elapsed) : elapsed_(elapsed) {
+#if VT_COUNT_ALLOCATIONS
+        g_countAllocations.store(true);
+#endif
+        start_ = std::chrono::steady_clock::now();
+    }
+    ~MeasuredStretch() {
+        elapsed_ += std::chrono::steady_clock::now() - start_;
+#if VT_COUNT_ALLOCATIONS
+        g_countAllocations.store(false);
+#endif
+    }
+    MeasuredStretch(const MeasuredStretch&) = delete;
+    MeasuredStretch& operator=(const MeasuredStretch&) = delete;
+
+private:
+    std::chrono::steady_clock::duration& elapsed_;
+    std::chrono::steady_clock::time_point start_;
+};
 
 // Builds the full-size world (1850 x 760 hexes, 220 regions, from a fixed seed) into the current
 // World; false, with the benchmark skipped, when it cannot be built.

@@ -43,7 +43,6 @@ namespace vt {
 namespace {
 
 using bench::g_allocations;
-using bench::g_countAllocations;
 
 enum class WhichWorld { kDemo, kFullSize };
 
@@ -117,15 +116,8 @@ void RunDays(benchmark::State& state, Day runDay) {
     g_allocations.store(0);
 #endif
     for (auto _ : state) {
-#if VT_COUNT_ALLOCATIONS
-        g_countAllocations.store(true);
-#endif
-        const auto start = std::chrono::steady_clock::now();
+        const bench::MeasuredStretch stretch(elapsed);
         runDay();
-        elapsed += std::chrono::steady_clock::now() - start;
-#if VT_COUNT_ALLOCATIONS
-        g_countAllocations.store(false);
-#endif
     }
     const double days = double(state.iterations());
     state.counters["ms_per_day"] = std::chrono::duration<double, std::milli>(elapsed).count() / days;

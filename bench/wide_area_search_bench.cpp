@@ -148,10 +148,7 @@ void BM_WideAreaSearchDay(benchmark::State& state) {
     g_allocations.store(0);
 #endif
     for (auto _ : state) {
-#if VT_COUNT_ALLOCATIONS
-        g_countAllocations.store(true);
-#endif
-        const auto start = std::chrono::steady_clock::now();
+        const bench::MeasuredStretch stretch(elapsed);
         for (Searcher& s : searchers) {
             Unit& unit = *s.unit;
             if ((unit.unitId + std::uint64_t(minute)) % kEngagementPeriod != 0) continue;
@@ -161,10 +158,6 @@ void BM_WideAreaSearchDay(benchmark::State& state) {
             ++updates;
             searches += unit.scanMinutes == 0 && before != 0;
         }
-        elapsed += std::chrono::steady_clock::now() - start;
-#if VT_COUNT_ALLOCATIONS
-        g_countAllocations.store(false);
-#endif
         ++minute;
     }
     const double minutes = double(state.iterations());
