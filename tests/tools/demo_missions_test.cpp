@@ -8,6 +8,7 @@
 #include "regions/region.h"
 #include "shell/game_options.h"
 #include "sim_runner.h"
+#include "tools/demo_launch.h"
 #include "units/combat_context.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -53,14 +54,9 @@ std::uint32_t NearestLandOf(const World& world, int enemy, std::uint32_t from) {
 }
 
 TEST(DemoMissions, OrderedUnitsOfTheBorderWarSetOffAndStrike) {
-    ScopedGameFloatingPointMode fpMode;
-    ScopedDataRoot root(VT_DATA_DIR);
-    InitDataFiles();
-    TheOptions().SetDefaults();
+    const DemoLaunch demo;
+    ASSERT_TRUE(demo.outcome.ok) << demo.outcome.error;
     World& world = TheWorld();
-    world.Reset();
-    const LaunchOutcome launch = LaunchScenario("Solvane", kDefaultGameSeed, {});
-    ASSERT_TRUE(launch.ok) << launch.error;
 
     // Velmora (slot 1) and the region it is at war with.
     const Region* velmora = world.RegionAtSlot(1);

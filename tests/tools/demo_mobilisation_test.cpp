@@ -10,6 +10,7 @@
 #include "screens/interface_state.h"
 #include "shell/game_options.h"
 #include "sim_runner.h"
+#include "tools/demo_launch.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_queue.h"
@@ -52,14 +53,9 @@ bool StandsOn(World& world, const Unit& unit, std::uint32_t packed) {
 }
 
 TEST(DemoMobilisation, VelmorasWaitingForcesLeaveItsCarrierForTheirHomeHexesAndAShipWithNoPortOnTheMapStays) {
-    ScopedGameFloatingPointMode fpMode;
-    ScopedDataRoot root(VT_DATA_DIR);
-    InitDataFiles();
-    TheOptions().SetDefaults();
+    const DemoLaunch demo;
+    ASSERT_TRUE(demo.outcome.ok) << demo.outcome.error;
     World& world = TheWorld();
-    world.Reset();
-    const LaunchOutcome launch = LaunchScenario("Solvane", kDefaultGameSeed, {});
-    ASSERT_TRUE(launch.ok) << launch.error;
     ASSERT_EQ(RunWholeDays(1), 0);   // the border war begins on the first day
 
     Region* velmora = world.FindRegionById(101);
