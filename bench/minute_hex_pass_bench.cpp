@@ -31,7 +31,6 @@ namespace vt {
 namespace {
 
 using bench::g_allocations;
-using bench::g_countAllocations;
 
 constexpr std::int64_t kMinutes = 20000;  // about two weeks of game time
 
@@ -57,15 +56,10 @@ void RunMinutes(benchmark::State& state) {
 #endif
     for (auto _ : state) {
         if (sim.minutesLeftInDay <= 0) sim.minutesLeftInDay = kMinutesPerDay;
-#if VT_COUNT_ALLOCATIONS
-        g_countAllocations.store(true);
-#endif
-        const auto start = std::chrono::steady_clock::now();
-        sim.RunMinuteHexPass(sim.minutesLeftInDay);
-        elapsed += std::chrono::steady_clock::now() - start;
-#if VT_COUNT_ALLOCATIONS
-        g_countAllocations.store(false);
-#endif
+        {
+            const bench::MeasuredStretch stretch(elapsed);
+            sim.RunMinuteHexPass(sim.minutesLeftInDay);
+        }
         sim.minute += 1;
         sim.minutesLeftInDay -= 1;
     }

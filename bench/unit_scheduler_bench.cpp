@@ -24,7 +24,6 @@ namespace vt {
 namespace {
 
 using bench::g_allocations;
-using bench::g_countAllocations;
 
 constexpr int kRegions = 220;
 constexpr int kUnits = 20000;
@@ -95,15 +94,10 @@ void BM_UnitSchedulerMinute(benchmark::State& state) {
 #endif
     for (auto _ : state) {
         if (left <= 0) left = kMinutesPerDay;
-#if VT_COUNT_ALLOCATIONS
-        g_countAllocations.store(true);
-#endif
-        const auto start = std::chrono::steady_clock::now();
-        world.RunUnitScheduler(left);
-        elapsed += std::chrono::steady_clock::now() - start;
-#if VT_COUNT_ALLOCATIONS
-        g_countAllocations.store(false);
-#endif
+        {
+            const bench::MeasuredStretch stretch(elapsed);
+            world.RunUnitScheduler(left);
+        }
         --left;
     }
     const double minutes = double(state.iterations());
