@@ -158,24 +158,21 @@ struct Walk {
 // the missiles are kept aside for loading.
 void Deploy(World& world, Region& region, Unit& carrier, Walk& walk, Groups& groups, std::vector<UnitHandle>& missiles) {
     MobilisationServices& services = TheMobilisationServices();
-    // Unloading takes the unit out of the chain, so the next link is read before it goes.
-    for (Unit* unit = carrier.firstCarried.get(); unit;) {
-        Unit* next = NextCarried(*unit);
-        if (IsMissile(*unit)) {
-            missiles.push_back(unit->Handle());
-        } else {
-            if (walk.Takes()) {
-                if (unit->queueIndex < kFacilityGroup) groups.Add(unit->queueIndex, *unit);
-                unit->confirmedOrder.targetHex = DeploymentHex(world, region, *unit);
-                services.UnloadCargoUnit(carrier, *unit);
-                if (const UnitClass* c = UnitClassOf(*unit))
-                    unit->fuel = c->missileFuel * unit->strength * kDeployedFuelFactor;
-                services.ResetOrders(*unit);
-            }
-            walk.Advance();
+    // Unloading takes the unit out of the chain; the walk has read the next link before.
+    ForEachCarried(carrier, [&](Unit& unit) {
+        if (IsMissile(unit)) {
+            missiles.push_back(unit.Handle());
+            return;
         }
-        unit = next;
-    }
+        if (walk.Takes()) {
+            if (unit.queueIndex < kFacilityGroup) groups.Add(unit.queueIndex, unit);
+            unit.confirmedOrder.targetHex = DeploymentHex(world, region, unit);
+            services.UnloadCargoUnit(carrier, unit);
+            if (const UnitClass* c = UnitClassOf(unit)) unit.fuel = c->missileFuel * unit.strength * kDeployedFuelFactor;
+            services.ResetOrders(unit);
+        }
+        walk.Advance();
+    });
 }
 
 bool IsLaunchFacility(const Unit& unit, std::uint8_t slot) {

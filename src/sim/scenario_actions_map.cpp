@@ -262,6 +262,23 @@ struct Action {
             complex.pointValue = std::uint8_t(complex.pointValue + P(3));
     }
 
+    // Item `item` of the kind goes to research. In a catch-up every machine first grants its
+    // prerequisite techs and the project's head start is the time it is overdue; the machine
+    // that decides for the region queues it.
+    template <class Prerequisites>
+    void ResearchOverdue(Region& s, std::uint32_t kind, std::int32_t item, const Prerequisites& prerequisites,
+                         float overdue) {
+        float headStart = 0.0f;
+        if (run.catchUp) {
+            for (const auto p : prerequisites)
+                if (DefinedTechAt(world, p)) s.GrantTech(std::uint32_t(p));
+            world.ComputeTechEffects();
+            headStart = overdue;
+        }
+        if (services.RunsHere(s.slotIndex)) services.QueueResearch(s, std::uint32_t(item), kind, headStart);
+        run.newsParams[1] = item;
+    }
+
     bool Run();
 
     void GiveUnits();
@@ -438,17 +455,8 @@ void Action::TechsAndDesigns() {
     // Tech p1 otherwise by research. Every machine grants the catch-up's prerequisites here; the
     // project itself is made by the command the deciding machine posts, which carries the head start.
     if (const Tech* tech = DefinedTechAt(world, P(1));
-        tech && !tech->knownBy.Has(slot) && !HasLiveProject(world, slot, ResearchProject::kTech, P(1))) {
-        float headStart = 0.0f;
-        if (run.catchUp) {
-            for (const std::int16_t p : tech->prerequisites)
-                if (DefinedTechAt(world, p)) s.GrantTech(std::uint32_t(p));
-            world.ComputeTechEffects();
-            headStart = overdue;
-        }
-        if (services.RunsHere(slot)) services.QueueResearch(s, std::uint32_t(P(1)), ResearchProject::kTech, headStart);
-        run.newsParams[1] = P(1);
-    }
+        tech && !tech->knownBy.Has(slot) && !HasLiveProject(world, slot, ResearchProject::kTech, P(1)))
+        ResearchOverdue(s, ResearchProject::kTech, P(1), tech->prerequisites, overdue);
     // Designs made known: p2 always, p3 only in a catch-up that found it long overdue (by the
     // design's build figure).
     for (int i = 2; i < 4; ++i) {
@@ -468,18 +476,8 @@ void Action::TechsAndDesigns() {
     const std::int32_t c = P(3);
     const UnitClass* design = c > 0 ? UnitClassAt(world, std::uint32_t(c)) : nullptr;
     if (design && IsValidDesign(*design) && DesignUnusable(world, *design, slot) &&
-        !HasLiveProject(world, slot, ResearchProject::kUnitDesign, c)) {
-        float headStart = 0.0f;
-        if (run.catchUp) {
-            for (const std::uint16_t p : design->prerequisites)
-                if (DefinedTechAt(world, p)) s.GrantTech(p);
-            world.ComputeTechEffects();
-            headStart = overdue;
-        }
-        if (services.RunsHere(slot))
-            services.QueueResearch(s, std::uint32_t(c), ResearchProject::kUnitDesign, headStart);
-        run.newsParams[1] = c;
-    }
+        !HasLiveProject(world, slot, ResearchProject::kUnitDesign, c))
+        ResearchOverdue(s, ResearchProject::kUnitDesign, c, design->prerequisites, overdue);
     FireWithNews();
 }
 

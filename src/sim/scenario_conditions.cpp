@@ -283,9 +283,8 @@ bool LocalSinglePlayer(const Condition& c) { return !IsNetworkGame() && &c.subje
 const std::uint32_t* TheatreCounter(const World& world, const Hex& hex, std::int32_t p1) {
     constexpr int kGroups[3] = {kUnitCountActive, kUnitCountReserve, kUnitCountInProduction};
     constexpr std::int32_t kAreaAccess = 10;
-    const int theatre = hex.theatreByte & (kTheatreCount - 1);
-    const TheatreArea& area = world.theatreAreas[theatre * kAreasPerTheatre + (hex.theatreArea & (kAreasPerTheatre - 1))];
-    if (p1 >= 1 && p1 <= 9) return &world.theatres[theatre].unitCounts[kGroups[(p1 - 1) / 3]][(p1 - 1) % 3];
+    const TheatreArea& area = world.theatreAreas[hex.TheatreAreaIndex()];
+    if (p1 >= 1 && p1 <= 9) return &world.theatres[hex.Theatre()].unitCounts[kGroups[(p1 - 1) / 3]][(p1 - 1) % 3];
     if (p1 == kAreaAccess) return &area.localAccessCount;
     if (p1 >= 11 && p1 <= 19) return &area.unitCounts[kGroups[(p1 - 11) / 3]][(p1 - 11) % 3];
     return nullptr;
@@ -301,10 +300,7 @@ bool TheatreCount(const Condition& c) {
 bool AreaDayMark(const Condition& c) {
     const Hex* hex = ScenarioEventHex(c.world, c.p2, c.p3);
     if (!hex) return false;
-    const int theatre = hex->theatreByte & (kTheatreCount - 1);
-    const std::uint8_t state =
-        c.world.theatreAreas[theatre * kAreasPerTheatre + (hex->theatreArea & (kAreasPerTheatre - 1))]
-            .slotStates[c.subject.slotIndex];
+    const std::uint8_t state = c.world.theatreAreas[hex->TheatreAreaIndex()].slotStates[c.subject.slotIndex];
     if (c.p1 == 1) return (state & TheatreArea::kAreaLocalAccessBefore) != 0;
     if (c.p1 == 2) return (state & TheatreArea::kAreaUnitsPresentBefore) != 0;
     return false;

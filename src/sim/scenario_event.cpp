@@ -28,15 +28,9 @@ constexpr std::uint32_t kLastActionCode = 75;
 // game has only just begun, and its events are not late).
 constexpr std::uint32_t kCatchUpFromMinute = 2;
 
-bool IsEmptyOrDefunct(const Region& region) {
-    return region.regionType == kRegionEmpty || region.regionType == kRegionDefunct;
-}
-
 // Dissolved, and neither empty nor defunct: a region whose record still plays but that the
 // events leave alone unless they allow it.
-bool IsDissolvedInPlay(const Region& region) {
-    return (region.regionFlags & kRegionDissolved) && !IsEmptyOrDefunct(region);
-}
+bool IsDissolvedInPlay(const Region& region) { return (region.regionFlags & kRegionDissolved) && region.IsLive(); }
 
 // An event's linked event has fired; a missing one has not.
 bool LinkedFired(std::uint32_t eventId) {
@@ -221,7 +215,7 @@ void ScenarioEvent::Execute(std::uint32_t catchUp) {
     if (!subject) return;
     const bool dueNow = dueMinute == sim.minute;
     if ((eventFlags & subjectNotHuman) && subject->IsHuman() && dueNow) return;
-    if (!(eventFlags & allowDefunct) && IsEmptyOrDefunct(*subject)) return;
+    if (!(eventFlags & allowDefunct) && !subject->IsLive()) return;
     if (IsDissolvedInPlay(*subject) && !(eventFlags & allowDissolved)) return;
 
     Region* objectRecord = objectId == -1 ? world.localRegion : world.FindRegionById(std::uint32_t(objectId));
@@ -231,7 +225,7 @@ void ScenarioEvent::Execute(std::uint32_t catchUp) {
     if ((eventFlags & notInCatchUp) && inCatchUp) return;
 
     if (object) {
-        if (!(eventFlags & allowDefunct) && IsEmptyOrDefunct(*object)) return;
+        if (!(eventFlags & allowDefunct) && !object->IsLive()) return;
         if (!ObjectRelationAllows(eventFlags, *subject, *object)) return;
         if ((eventFlags & objectNotHuman) && object->IsHuman() && dueNow) return;
         if (IsDissolvedInPlay(*object) && !(eventFlags & allowDissolved)) return;
@@ -241,8 +235,8 @@ void ScenarioEvent::Execute(std::uint32_t catchUp) {
     if (!LinkedEventsAllow(*this)) return;
 
     eventFlags = (eventFlags & ~fired) | hasStarted;
-    const bool subjectWasGone = IsEmptyOrDefunct(*subject);
-    const bool objectWasGone = object && IsEmptyOrDefunct(*object);
+    const bool subjectWasGone = !subject->IsLive();
+    const bool objectWasGone = object && !object->IsLive();
 
     ScenarioEventRun run{*this};
     run.subject = subject;
