@@ -7,21 +7,19 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 
 #include "regions/region.h"
 #include "regions/region_state.h"
 #include "regions/relation_class.h"
 #include "screens/interface_state.h"
 #include "sim/game_end.h"
+#include "units/combat_context.h"
 #include "units/hex_chain.h"
 #include "units/hex_rights.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_placement.h"
 #include "units/unit_queue.h"
-#include "world/float_convert.h"
-#include "world/game_setup.h"
 #include "world/hex.h"
 #include "world/hex_geometry.h"
 #include "world/lookups.h"
@@ -44,39 +42,11 @@ constexpr std::uint32_t kOrderFlagDrawSupplies = 0x4;
 constexpr std::uint32_t kRegionTypeInert = 4;
 // The movement class that hovers (rotary wing): bases only with an air base.
 constexpr std::uint8_t kHoveringMovementClass = 13;
-// Weather bits of a hex that slow the reload of an army unit.
-constexpr std::uint8_t kBadWeatherBits = 0x1 | 0x4 | 0x8;
-constexpr std::uint8_t kLongestReload = 250;
 // Units of a region and category that make a hex crowded.
 constexpr int kCrowdedHexUnits = 8;
 constexpr std::uint32_t kCrowdedHexDelay = 30;
 // News to the owner of a hex entered by a unit of a region it does not go to war with.
 constexpr std::uint32_t kNewsIntruder = 127;
-
-bool IsLiveAndActive(const Unit& u) { return !IsDestroyed(u) && u.classId != 0 && IsActive(u); }
-
-// The reload countdown the unit starts with on its new hex.
-void RearmReload(const World& world, Unit& unit, const UnitClass& c, const Hex& hex) {
-    if (c.missileSupplies == 0.0f && c.cargoCapacity == 0) {
-        unit.cooldown = 0;
-        return;
-    }
-    switch (unit.queueIndex) {
-        case 0: {
-            float t = 35.0f / std::sqrt(unit.quality + 0.1f) / std::sqrt(unit.readiness + 0.1f) /
-                      std::sqrt(std::sqrt(unit.equipment + 1.0f));
-            t = (t - unit.condition * 9.0f) / (float(std::min<std::uint8_t>(c.reaction, 10)) * 0.1f + 1.0f) * 0.5f;
-            t = std::max(t, 2.0f);
-            if ((world.gameSetup.ruleFlags2 & GameSetup::RuleFlag2::weathersystem) && (hex.weatherFlags & kBadWeatherBits))
-                t = t * 2.0f;
-            unit.cooldown = std::uint8_t(std::min<std::int32_t>(TruncateToInt32(t), kLongestReload));
-            break;
-        }
-        case 2:
-        case 3: unit.cooldown = std::uint8_t(std::min<std::int32_t>(unit.cooldown + 2, kLongestReload)); break;
-        default: break;  // aircraft keep their countdown
-    }
-}
 
 // The state one arrival works on.
 struct Arrival : HexRights {
@@ -231,7 +201,7 @@ Hex* Unit::PlaceAtHex(std::uint32_t hexWord, bool carriedAlong, std::uint8_t lef
     const bool missile = (unitFlags & kUnitMissile) != 0;
     if (GameUiMode() != kGameUiRunning || missile || carriedAlong || !owner || owner->regionType == kRegionTypeInert)
         return missile ? InterceptMissileAt(*hex) : hex;
-    RearmReload(world, *this, *c, *hex);
+    cooldown = ReloadOnArrival(world, *this, *c);
 
     ArrivalServices& services = TheArrivalServices();
     Arrival a{{world, services, *this, *c, *owner, *hex, at, movementType, owner->slotIndex}, leftOwner, leftSide};

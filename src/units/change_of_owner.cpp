@@ -67,6 +67,13 @@ void AddStock(Region* region, int product, float amount) {
     if (region) region->productRecords[product].stock += amount;
 }
 
+// The unit's reserve supplies go back to the stocks of the region it leaves.
+void HandBackReserveSupplies(Unit& unit, Region* from) {
+    AddStock(from, kProductSupplies, unit.reserveSupplies);
+    unit.unitFlags &= ~kUnitFullySupplied;
+    unit.reserveSupplies = 0.0f;
+}
+
 // A dealt unit keeps the fraction f of itself; the new owner's stocks take the rest of its goods,
 // supplies and fuel.
 void SplitDealtGoods(World& world, Unit& unit, const Region* from, Region& to) {
@@ -175,9 +182,7 @@ void Unit::ChangeOwner(std::uint8_t newOwnerSlot, std::uint8_t keepCondition, st
                 to->GetHomeBase(home, movementType);
                 SplitDealtGoods(world, *this, from, *to);
             }
-            AddStock(from, kProductSupplies, reserveSupplies);
-            unitFlags &= ~kUnitFullySupplied;
-            reserveSupplies = 0.0f;
+            HandBackReserveSupplies(*this, from);
         }
 
         MoveCount(from, *to, *this);
@@ -211,9 +216,7 @@ void Unit::ChangeOwner(std::uint8_t newOwnerSlot, std::uint8_t keepCondition, st
             else ReturnToBase(false, true, 0, kAnyOwner);
         }
         if (reserveSupplies > 0.0f && hex && hex->spreadLevel > 0) {
-            AddStock(from, kProductSupplies, reserveSupplies);
-            unitFlags &= ~kUnitFullySupplied;
-            reserveSupplies = 0.0f;
+            HandBackReserveSupplies(*this, from);
         }
         if (!keepCondition) ChangeSidesCondition(*this, from, newOwnerSlot);
     } else if (c) {

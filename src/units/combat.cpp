@@ -33,6 +33,7 @@ using Flag = UnitClass::ClassFlag;
 
 constexpr std::uint8_t kArmyCategory = 0;
 constexpr std::uint8_t kAirCategory = 1;
+constexpr std::uint8_t kNavyCategory = 2;
 constexpr std::uint8_t kSubmarineCategory = 3;
 constexpr std::uint8_t kUnboundKind = 8;  // class kind that moves as movement type 3
 
@@ -282,6 +283,16 @@ std::uint8_t ReloadMinutes(const World& world, const Unit& unit, const UnitClass
     }
     // An endless or undefined wait (a unit without ratings) counts as the longest.
     return std::uint8_t(t < float(kMaxReload) ? TruncateToInt32(t) : kMaxReload);
+}
+
+std::uint8_t ReloadOnArrival(const World& world, const Unit& unit, const UnitClass& c) {
+    if (c.missileSupplies == 0.0f && c.cargoCapacity == 0) return 0;
+    switch (unit.queueIndex & 3) {
+        case kAirCategory: return unit.cooldown;
+        case kNavyCategory:
+        case kSubmarineCategory: return std::uint8_t(std::min<std::int32_t>(unit.cooldown + 2, kMaxReload));
+        default: return ReloadMinutes(world, unit, c, 0.5f, 1.0f);
+    }
 }
 
 }  // namespace vt

@@ -80,6 +80,10 @@ float WeaponRangeRatio(const World& world, const Unit& attacker, const Unit& tar
 // by the class's reaction and scaled by `m`; at least 2, then times `slowdown` (a ground
 // bombardment's 4) and doubled in bad weather under the weather rule; at most 250.
 std::uint8_t ReloadMinutes(const World& world, const Unit& unit, const UnitClass& c, float m, float slowdown);
+// The reload countdown a unit starts with where it is set down: none for a class without supplies
+// or cargo to fire, an aircraft keeps its own, a ship waits two minutes more (at most 250), and an
+// army unit half the reload of an attack.
+std::uint8_t ReloadOnArrival(const World& world, const Unit& unit, const UnitClass& c);
 
 // The hex distance between two packed hexes on the current map (the short way across the seam of
 // a wrapping map).

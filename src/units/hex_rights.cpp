@@ -45,8 +45,6 @@ constexpr std::int32_t kEventNavalIntruder = 7;
 constexpr std::int32_t kEventLandIntruder = 2;
 constexpr std::int32_t kEventLandIntruderNear = 4;
 
-bool IsLiveAndActive(const Unit& u) { return !IsDestroyed(u) && u.classId != 0 && IsActive(u); }
-
 // A unit of the chain that may hold the hex against `region`'s unit: no facility, not covert,
 // live, active, fighting, and hostile to it by `hostile`.
 template <class Hostile>
@@ -235,6 +233,8 @@ void PayForCapture(Unit& unit, const UnitClass& c, std::int32_t taken) {
         unit.supply = std::max(0.0f, unit.supply - unit.strength * c.supplyPerStrength * 0.99f * 0.125f * float(taken));
     unit.unitFlags &= ~kUnitFullySupplied;
 }
+
+bool IsLiveAndActive(const Unit& u) { return !IsDestroyed(u) && u.classId != 0 && IsActive(u); }
 
 bool CarriesAttackSupplies(const Unit& unit, const UnitClass& c) {
     return unit.supply >= 0.99f * c.supplyPerStrength * unit.strength;

@@ -55,6 +55,8 @@ bool HostileNeighbour(World& world, const Region& region, HexCoord at, std::uint
 // What taking `taken` hexes costs the unit: an eighth of an attack's supplies per hex, never below
 // nothing; the unit is no longer fully supplied.
 void PayForCapture(Unit& unit, const UnitClass& unitClass, std::int32_t taken);
+// A unit in play: not destroyed, of a class, active.
+bool IsLiveAndActive(const Unit& unit);
 // Whether the unit carries the supplies of one attack.
 bool CarriesAttackSupplies(const Unit& unit, const UnitClass& unitClass);
 

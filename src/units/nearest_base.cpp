@@ -30,7 +30,6 @@ UnitHandle g_foundBase;
 constexpr std::int32_t kFloodBudget = 4920;
 constexpr std::uint32_t kNoDistance = 0x7FFFFFFF;
 
-// A unit flag that lets the unit go anywhere its region is not held back by a truce.
 // Policy bit: the troop transports and landing craft may enter every region.
 constexpr std::uint32_t kPolicyTransportsEverywhere = 0x10000;
 constexpr std::uint32_t kTroopTransportClass = 20301;

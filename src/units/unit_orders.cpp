@@ -23,7 +23,6 @@ namespace {
 constexpr std::uint32_t kInProduction = 0x80000000u;  // counted at its complex and by its region
 constexpr std::uint32_t kWorkHeld = 0x40000000u;
 constexpr std::uint32_t kStoodDown = 0x20000000u;
-// Unit::unitFlags.
 // Unit::unitFlags3.
 constexpr std::uint32_t kMovingFlags3 = 0x100;
 

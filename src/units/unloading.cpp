@@ -28,17 +28,12 @@ using Flag = UnitClass::ClassFlag;
 using Flag2 = UnitClass::ClassFlag2;
 
 constexpr std::uint8_t kAirCategory = 1;
-constexpr std::uint8_t kNavyCategory = 2;
-constexpr std::uint8_t kSubmarineCategory = 3;
 constexpr int kSupplyProduct = 10;
 
-// Unloading: the disorder of a unit just set down, the share of its first rating it keeps when
-// set down away from the carrier, the reload a ship adds, and the longest delay.
+// Unloading: the disorder of a unit just set down, and the share of its first rating it keeps when
+// set down away from the carrier.
 constexpr float kDisorderAfterUnloading = 0.6f;
 constexpr float kRatingKeptAwayFromCarrier = 0.8f;
-constexpr float kArmyReloadShare = 0.5f;
-constexpr std::int32_t kShipReloadAdded = 2;
-constexpr std::int32_t kLongestDelay = 250;
 
 // UnitOrder::optionBits: a stock of the launch option; Region::FindQueuedUnit's flag for it.
 constexpr std::uint32_t kLaunchOptionBit = 0x2000;
@@ -74,19 +69,6 @@ void TakeOutOfChain(Unit& carrier, Unit& cargo) {
     cargo.carrier = UnitHandle::None();
 }
 
-// The delay before the unloaded unit may fire: none for a class without supplies or cargo to
-// fire, an aircraft keeps its own, a ship waits two minutes more, and an army unit half the
-// reload of an attack.
-std::uint8_t DelayAfterUnloading(const World& world, const Unit& unit, const UnitClass& c) {
-    if (c.missileSupplies == 0.0f && c.cargoCapacity == 0) return 0;
-    switch (unit.queueIndex & 3) {
-    case kAirCategory: return unit.cooldown;
-    case kNavyCategory:
-    case kSubmarineCategory: return std::uint8_t(std::min(std::int32_t(unit.cooldown) + kShipReloadAdded, kLongestDelay));
-    default: return ReloadMinutes(world, unit, c, kArmyReloadShare, 1.0f);
-    }
-}
-
 // The reserve queue a unit enters: the facility queues for a facility, the missile stock for a
 // missile, else its branch.
 int ReserveQueueOf(const Unit& unit, const UnitClass* c) {
@@ -113,7 +95,7 @@ void Unit::UnloadCargoUnit(Unit* cargo) {
     c.SetSpeed(0);
 
     const UnitClass* cc = UnitClassOf(c);
-    if (cc) c.cooldown = DelayAfterUnloading(world, c, *cc);
+    if (cc) c.cooldown = ReloadOnArrival(world, c, *cc);
     c.unitFlags &= ~kUnitFullySupplied;
     c.damage = kDisorderAfterUnloading;
     c.confirmedOrder.homeHex = 0;
