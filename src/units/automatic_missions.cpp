@@ -36,7 +36,7 @@ using F2 = UnitClass::ClassFlag2;
 // UnitOrder::orderWord: a move under way; the mission bits that make a near goal final.
 constexpr std::uint32_t kGoalBits = 0xFF0000;
 constexpr int kReturnOption = 6;
-constexpr int kAssault = 8;  // the assault value among the attack values
+constexpr int kAssaultValue = 8;  // the assault value among the attack values
 // Region events asking for support: land and sea, with amount and value.
 constexpr std::int32_t kLandSupportEvent = 2;
 constexpr std::int32_t kSeaSupportEvent = 7;
@@ -105,16 +105,15 @@ void WeighHostileUnits(Search& s, const Hex& x, HexCoord at, bool candidateProte
     const UnitClass& vc = s.unitClass;
     const bool xProtected = IsProtectedHex(s.world, x);
     for (const Unit* e = FirstUnitOnHex(s.world, x); e; e = NextUnitOnHex(*e)) {
-        if (e->unitFlags & (kUnitFacility | kUnitCovert | kUnitDestroyed)) continue;
-        if (e->queueIndex != v.queueIndex || e->classId == 0 || !IsActive(*e)) continue;
+        if (!IsTargetCandidate(*e) || e->queueIndex != v.queueIndex) continue;
         const UnitClass* ec = UnitClassOf(*e);
         if (!ec || !s.region.CanSeeUnit(*e) || !s.region.IsUnitHostileAt(*e, s.ownHex, at.Packed())) continue;
         ++balance.count;
-        const float a1 = xProtected ? float(vc.attackValues[kAssault])
+        const float a1 = xProtected ? float(vc.attackValues[kAssaultValue])
                                     : float(vc.attackValues[ec->unitType & 7]) * v.strength * v.quality;
         const float d1 = float(ec->defenceValues[AttackKindAgainst(s.world, v, *e) & 3]) * e->strength * e->quality;
         balance.ours += AttackQuotient(a1, d1);
-        const float a2 = candidateProtected ? float(ec->attackValues[kAssault])
+        const float a2 = candidateProtected ? float(ec->attackValues[kAssaultValue])
                                             : float(ec->attackValues[vc.unitType & 7]) * e->strength * e->quality;
         const float d2 = float(vc.defenceValues[AttackKindAgainst(s.world, *e, v) & 3]) * v.strength * v.quality;
         balance.theirs += AttackQuotient(a2, d2);

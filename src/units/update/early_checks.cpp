@@ -19,6 +19,7 @@
 #include "units/combat_effects.h"
 #include "units/direction_rules.h"
 #include "units/hex_chain.h"
+#include "units/hex_path_finder.h"
 #include "units/hex_rights.h"
 #include "units/move_path.h"
 #include "units/order_reset.h"
@@ -45,9 +46,6 @@ constexpr std::uint32_t kOrderWordReturnRequested = 0x2;
 constexpr std::uint32_t kOrderWordOwnBasesOnly = 0x4;
 constexpr std::uint32_t kOrderWordMissionBits = 0xFF0000;
 constexpr std::uint32_t kOrderFlagsLowByte = 0xFF;
-// Movement classes: rotary wing, and the flying class, which cannot set down on open water.
-constexpr std::uint8_t kHoveringMovementClass = 13;
-constexpr std::uint8_t kFlyingMovementClass = 12;
 // An aircraft slows to cruising speed when its range is within this many hexes of the way home.
 constexpr std::int32_t kRangeMarginHexes = 10;
 constexpr std::int32_t kCruisingPercent = 100;
@@ -115,7 +113,7 @@ void CarryOutReturnRequest(MinuteUpdateContext& c) {
 void KeepAircraftAloft(MinuteUpdateContext& c) {
     Unit& unit = *c.unit;
     if (unit.unitFlags & kUnitLanded) return;
-    if (c.movementClass != kHoveringMovementClass && !(c.movementClass == kFlyingMovementClass && c.rotaryNoLanding))
+    if (c.movementClass != kHoveringGroup && !(c.movementClass == kFixedWingMoveClass && c.rotaryNoLanding))
         return;
     UnitOrder& order = unit.confirmedOrder;
     if (unit.fuel == 0.0f) {
@@ -175,7 +173,7 @@ void SaveFuelForTheWayHome(const World& world, MinuteUpdateContext& c) {
     const std::int32_t distance = HexDistanceBetween(world, unit.PackedPosition(), home);
     if (unit.stepMinutes >= distance + kRangeMarginHexes) return;
     if (unit.confirmedOrder.speedPercent > kCruisingPercent) unit.SetSpeed(kCruisingPercent);
-    if (c.movementClass == kHoveringMovementClass) c.stepInterval = kShortRangeHoveringStepInterval;
+    if (c.movementClass == kHoveringGroup) c.stepInterval = kShortRangeHoveringStepInterval;
 }
 
 // The share of a full tank an aircraft holds (0 for a class or strength without a tank).

@@ -68,10 +68,6 @@ int SearchDirection(float facing, int i) {
     return FacingDirection(a);
 }
 
-std::uint32_t BaseHexWord(const World& world, const MinuteUpdateContext& c) {
-    return HexCoordOf(world, *c.baseHex).Packed();
-}
-
 // The counting pass: whether the hex holds a candidate the owner sees and that is hostile (or whose
 // owner it is at war with).
 bool HoldsHostileCandidate(const World& world, const MinuteUpdateContext& c, const Hex& hex, std::uint32_t base) {
@@ -85,12 +81,11 @@ bool HoldsHostileCandidate(const World& world, const MinuteUpdateContext& c, con
 }
 
 // The choosing pass over a hex's chain (of category `onlyCategory` alone when not -1): the most
-// rewarding hostile unit the owner sees, a threat before a minor target.
-Unit* ChooseTargetOnHex(World& world, MinuteUpdateContext& c, const Hex& hex, int onlyCategory) {
+// rewarding unit the owner sees that is hostile to it at `base`, a threat before a minor target.
+Unit* ChooseTargetOnHex(World& world, MinuteUpdateContext& c, const Hex& hex, std::uint32_t base, int onlyCategory) {
     Unit& unit = *c.unit;
     const UnitClass& uc = *c.unitClass;
     const Region& owner = *c.owner;
-    const std::uint32_t base = BaseHexWord(world, c);
     const Unit* ordered = unit.confirmedOrder.missionParameter.get();
     const std::uint8_t mask = unit.confirmedOrder.targetCategories;
     TargetRanking ranking;
@@ -207,7 +202,7 @@ bool SearchAround(World& world, MinuteUpdateContext& c, const EngagementState& s
         if (!hex) continue;
         if ((hex->presenceBits & kAnyCategoryPresent) && HoldsHostileCandidate(world, c, *hex, base)) {
             CurrentCombatContext(unit);
-            if (Unit* target = ChooseTargetOnHex(world, c, *hex, -1); target && unit.BeginCombat(target) != 0) {
+            if (Unit* target = ChooseTargetOnHex(world, c, *hex, base, -1); target && unit.BeginCombat(target) != 0) {
                 ++world.unitActivity.attacksNearby;
                 return true;
             }
@@ -227,8 +222,8 @@ void EngageAtContactHex(World& world, MinuteUpdateContext& c) {
     const int category = unit.queueIndex;
     if (category >= kCategories || c.unitClass->ranges[category] == 0.0f) return;
     CurrentCombatContext(unit);
-    if (Unit* target = ChooseTargetOnHex(world, c, *hex, category); target && unit.BeginCombat(target) != 0)
-        ++world.unitActivity.attacksContactHex;
+    Unit* target = ChooseTargetOnHex(world, c, *hex, BaseHexWord(world, c), category);
+    if (target && unit.BeginCombat(target) != 0) ++world.unitActivity.attacksContactHex;
 }
 
 // The weight its carried units take on the carrier, counted as places.

@@ -10,11 +10,11 @@
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_queue.h"
+#include "units/update/target_choice.h"
 #include "world/game_setup.h"
 #include "world/hex.h"
 #include "world/lookups.h"
 #include "world/simulation.h"
-#include "world/terrain.h"
 #include "world/world.h"
 
 namespace vt {
@@ -171,8 +171,11 @@ void ReadOwnHex(const World& world, MinuteUpdateContext& c) {
     const Hex& hex = *c.ownHex;
     c.ownHexPassable = c.owner->MayEnterHex(hex, c.movementType);
     c.supplyLevel = std::max(0, std::int32_t(hex.spreadLevel) - 1);
-    c.rotaryNoLanding =
-        world.terrainTypes[hex.TerrainIndex()].IsWater() && !LiveFacilityInSlot(world, hex, kComplexSlot);
+    c.rotaryNoLanding = IsOpenWater(world, hex);
+}
+
+std::uint32_t BaseHexWord(const World& world, const MinuteUpdateContext& c) {
+    return HexCoordOf(world, *c.baseHex).Packed();
 }
 
 std::uint8_t LongCountdownPeriod(std::uint8_t effectiveDifficulty) {

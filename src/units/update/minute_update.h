@@ -94,6 +94,9 @@ void PrepareStepRules(MinuteUpdateContext& context);
 // for the hex the unit starts on and the movement again on each hex it arrives at.
 void ReadOwnHex(const World& world, MinuteUpdateContext& context);
 
+// The packed hex where the unit counts as standing when hostility is judged: its base hex.
+std::uint32_t BaseHexWord(const World& world, const MinuteUpdateContext& context);
+
 // The long countdown's period at a game's effective difficulty: 54 at 0, 36 at 1, else 18.
 std::uint8_t LongCountdownPeriod(std::uint8_t effectiveDifficulty);
 

@@ -18,11 +18,13 @@
 #include "units/direction_rules.h"
 #include "units/combat_context.h"
 #include "units/hex_chain.h"
+#include "units/hex_path_finder.h"
 #include "units/move_path.h"
 #include "units/order_reset.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/update/minute_update.h"
+#include "units/update/target_choice.h"
 #include "shell/options.h"
 #include "world/game_math.h"
 #include "world/game_setup.h"
@@ -66,9 +68,6 @@ constexpr std::uint32_t kUnitLongFlight = 0x40000;
 constexpr std::uint32_t kReturnMarksNearHome = 0x40 | 0x80 | 0x100 | 0x20000;
 // Unit::unitFlags3.
 constexpr std::uint32_t kUnitMovingFlag3 = 0x40000000;
-// Movement classes.
-constexpr std::uint8_t kFixedWingClass = 12;
-constexpr std::uint8_t kRotaryWingClass = 13;
 // Missile impacts.
 constexpr std::uint32_t kWarheadKindsOfMassEffect = F2::missileKind20000 | F2::missileKind40000;
 constexpr std::uint32_t kImpactFlashColour = 0x9FFFFFFF;
@@ -253,7 +252,7 @@ bool LandAtHome(World& world, MinuteUpdateContext& c) {
         return false;
     }
     // A rotary-wing aircraft lands at an air base, any other on supplied ground.
-    const bool mayLand = c.ownHexPassable && (c.movementClass == kRotaryWingClass
+    const bool mayLand = c.ownHexPassable && (c.movementClass == kHoveringGroup
                                                   ? HoldsActiveFacility(world, *c.ownHex, 0, F::airBaseOrCarrier)
                                                   : !c.rotaryNoLanding && c.supplyLevel > 0);
     if (!mayLand) {
@@ -285,10 +284,7 @@ void CheckStack(const World& world, MinuteUpdateContext& c) {
     if (!c.ownHex->HasUnitOfCategory(category)) return;
     std::int32_t count = 0;
     for (const Unit* u = FirstUnitOnHex(world, *c.ownHex); u; u = NextUnitOnHex(*u)) {
-        if ((u->unitFlags & (kUnitFacility | kUnitCovert)) || IsDestroyed(*u) || u->classId == 0 || !IsActive(*u) ||
-            u->queueIndex != category)
-            continue;
-        ++count;
+        if (IsTargetCandidate(*u) && u->queueIndex == category) ++count;
     }
     const bool air = c.movementType == kAirMovement;
     const bool airBase = air && HoldsActiveFacility(world, *c.ownHex, 0, F::airBaseOrCarrier);
@@ -348,13 +344,13 @@ bool ArriveAtDestination(World& world, MinuteUpdateContext& c) {
         unit.unitFlags &= ~kUnitInMotion;
         unit.unitFlags3 &= ~kUnitMovingFlag3;
     }
-    if (c.movementClass == kRotaryWingClass && !landed && !RouteGoesOn(unit) && !sentOn) Loiter(world, c);
+    if (c.movementClass == kHoveringGroup && !landed && !RouteGoesOn(unit) && !sentOn) Loiter(world, c);
     if (!air || landed) CheckStack(world, c);
 
     // The end of the move.
     const bool goesOn = RouteGoesOn(unit);
     const bool ends = !sentOn && ((!air && !goesOn) ||
-                                  (air && c.movementClass == kFixedWingClass && !goesOn && !c.rotaryNoLanding) ||
+                                  (air && c.movementClass == kFixedWingMoveClass && !goesOn && !c.rotaryNoLanding) ||
                                   (air && landed && o.destination.Packed() == here));
     if (!ends) return true;
     const std::uint32_t holds = o.orderFlags & kOrderFlagsLowByte;

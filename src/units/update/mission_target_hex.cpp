@@ -168,7 +168,7 @@ void TurnToMissionTargetHex(World& world, MinuteUpdateContext& c, const Engageme
         if (IsEngaged(unit)) Disengage(unit);
         return;
     }
-    const std::uint32_t base = HexCoordOf(world, *c.baseHex).Packed();
+    const std::uint32_t base = BaseHexWord(world, c);
     const std::int32_t distance = HexDistanceBetween(world, unit.PackedPosition(), target);
     const float fraction = RangeFraction(world, s.reaches[0], distance);
     if (fraction > 0.0f) FireOnHex(world, c, target, fraction, base);

@@ -20,6 +20,7 @@
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/update/minute_update.h"
+#include "units/update/target_choice.h"
 #include "world/float_convert.h"
 #include "world/game_math.h"
 #include "world/game_setup.h"
@@ -49,8 +50,7 @@ constexpr std::uint32_t kOrderFlagsMoveHold = 0x1 | 0x10;
 // UnitOrder::orderWord.
 constexpr std::uint32_t kOrderWordReversing = 0x400;   // never backs up
 constexpr std::uint32_t kOrderWordAirborne = 0x8000;   // the turret angle is relative
-// Movement classes and map pixels.
-constexpr std::uint8_t kHoveringMovementClass = 13;
+// Map pixels.
 constexpr std::int32_t kColumnPixels = 18;
 constexpr std::int32_t kRowPixels = 22;
 constexpr float kSlopeBand = 6.0f / 11.0f;
@@ -83,8 +83,6 @@ bool TurnToward(float& angle, float& target, float allowed, bool dry) {
     return true;
 }
 
-bool IsLiveAndActive(const Unit& u) { return !IsDestroyed(u) && u.classId != 0 && IsActive(u); }
-
 // The unit type by which enemies in the hex ahead are judged able to fight the mover.
 int ContactTargetType(const Unit& unit, const UnitClass& c) {
     int t = c.unitType;
@@ -99,10 +97,9 @@ bool ContactAhead(const World& world, const MinuteUpdateContext& c, const Hex& n
     const int category = unit.queueIndex;
     if (!next.HasUnitOfCategory(category)) return false;
     const int t = ContactTargetType(unit, *c.unitClass);
-    const std::uint32_t base = HexCoordOf(world, *c.baseHex).Packed();
+    const std::uint32_t base = BaseHexWord(world, c);
     for (const Unit* d = FirstUnitOnHex(world, next); d; d = NextUnitOnHex(*d)) {
-        if (d->queueIndex != category || (d->unitFlags & (kUnitFacility | kUnitCovert)) || !IsLiveAndActive(*d))
-            continue;
+        if (d->queueIndex != category || !IsTargetCandidate(*d)) continue;
         if (!c.owner->CanSeeUnit(*d)) continue;
         if (!c.owner->IsUnitHostileAt(*d, base, nextWord) && !c.owner->confirmedState.atWarSet.Has(d->ownerSlot))
             continue;
@@ -121,7 +118,7 @@ void RunDry(const World& world, MinuteUpdateContext& c) {
     const bool supplyPoint = c.ownHexPassable && c.supplyLevel > 0 && HoldsActiveFacility(world, *c.ownHex, F2::base, 0);
     if (!supplyPoint) {
         unit.confirmedOrder.orderFlags |= kOrderFlagOutOfFuel;
-    } else if (c.movementClass != kHoveringMovementClass ||
+    } else if (c.movementClass != kHoveringGroup ||
                HoldsActiveFacility(world, *c.ownHex, 0, F::airBaseOrCarrier)) {
         unit.confirmedOrder.orderFlags |= kOrderFlagAtSupplyPoint;
     }
@@ -277,7 +274,7 @@ bool CrossIntoHex(World& world, MinuteUpdateContext& c) {
         unit.facingDirection = kNoFacingDirection;
         unit.shortCountdown = 0;
     }
-    if (c.movementClass != kHoveringMovementClass) unit.confirmedOrder.orderFlags |= kOrderFlagMoveHeld;
+    if (c.movementClass != kHoveringGroup) unit.confirmedOrder.orderFlags |= kOrderFlagMoveHeld;
     return true;
 }
 
@@ -431,7 +428,7 @@ void PrepareStepRules(MinuteUpdateContext& c) {
         c.stepInterval = kStepIntervals[row][order.Option(1) & 3];
     }
     c.stepMode = 1;
-    if (c.movementClass == kHoveringMovementClass) {
+    if (c.movementClass == kHoveringGroup) {
         c.stepInterval *= 2;
         c.stepMode = 0;
     } else if (order.orderWord & 0x10000) {

@@ -20,10 +20,10 @@
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/update/minute_update.h"
+#include "units/update/target_choice.h"
 #include "world/hex.h"
 #include "world/hex_geometry.h"
 #include "world/lookups.h"
-#include "world/terrain.h"
 #include "world/world.h"
 
 namespace vt {
@@ -54,8 +54,7 @@ constexpr std::uint32_t kUnitSeaTransportAsked = 0x20000;
 constexpr std::uint32_t kUnitLongFlight = 0x40000;
 // The orders table's row of a naval transport mission.
 constexpr std::uint32_t kTransportMissionWord = 22;
-// Movement classes, class kinds and categories.
-constexpr std::uint8_t kRotaryWingClass = 13;
+// Class kinds and categories.
 constexpr std::uint8_t kAirCategory = 1;
 constexpr std::uint8_t kUnboundKind = 8;
 // Fuel thresholds of an aircraft in flight.
@@ -104,7 +103,7 @@ bool NextHexFriendlySupplied(const World& world, const MinuteUpdateContext& c) {
     const Hex* next = HexAt(world, unit.nextHex.x, unit.nextHex.y);
     if (!next || !OwnerMayUse(*c.owner, unit.ownerSlot, next->ownerSlot, kAirMovement) || next->spreadLevel == 0)
         return false;
-    return !world.terrainTypes[next->TerrainIndex()].IsWater() || LiveFacilityInSlot(world, *next, kComplexSlot);
+    return !IsOpenWater(world, *next);
 }
 
 // An aircraft in flight keeps an eye on its fuel: over friendly supplied ground it stops to refuel
@@ -118,7 +117,7 @@ void WatchFuel(World& world, MinuteUpdateContext& c) {
     if (!(fullTank > 0.0f)) return;  // no tank, or no strength: nothing to watch
     const float r = unit.fuel / fullTank;
 
-    if (c.movementClass != kRotaryWingClass && c.ownHexPassable && c.supplyLevel > 0 && !c.rotaryNoLanding) {
+    if (c.movementClass != kHoveringGroup && c.ownHexPassable && c.supplyLevel > 0 && !c.rotaryNoLanding) {
         if (r < kRefuelBelow || (r < kRefuelUnlessFriendlyBelow && !NextHexFriendlySupplied(world, c)))
             o.orderFlags |= kWaitingAtSupplyPoint;
         return;
@@ -224,7 +223,7 @@ void PrepareStep(World& world, MinuteUpdateContext& c) {
     Unit& unit = *c.unit;
     const UnitClass& cls = *c.unitClass;
     UnitOrder& o = unit.confirmedOrder;
-    if (c.movementClass == kRotaryWingClass && unit.nextHex == o.destination && o.speedPercent > kDescentPercent)
+    if (c.movementClass == kHoveringGroup && unit.nextHex == o.destination && o.speedPercent > kDescentPercent)
         unit.SetSpeed(kDescentPercent);
 
     if (!(unit.unitFlags & kUnitLanded) || cls.category != kAirCategory || cls.kind == kUnboundKind ||

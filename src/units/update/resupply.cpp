@@ -13,6 +13,7 @@
 #include "units/combat_context.h"
 #include "units/combat_value.h"
 #include "units/hex_chain.h"
+#include "units/hex_path_finder.h"
 #include "units/unit.h"
 #include "units/unit_activity.h"
 #include "units/unit_class.h"
@@ -48,7 +49,6 @@ constexpr int kFuelProduct = 3;
 constexpr int kSupplyProduct = 10;
 constexpr float kFull = 0.001f;          // needs at most this count as met
 constexpr float kPerDay = 0.004166667f;  // 1 / 240
-constexpr std::uint8_t kRotaryGroup = 12;
 
 struct Needs {
     float fuel = 0.0f;
@@ -144,7 +144,6 @@ void Reinforce(const MinuteUpdateContext& c, Region& owner, float rate) {
     supplies.usedToday += taken;
     u.strength += taken / cls.materialB;
     ComputeCombatValues(u);
-    u.unitFlags3 &= ~kUnitCombatContextValid;
     TheWorld().unitActivity.strengthReinforced += double(taken / cls.materialB);
 }
 
@@ -162,7 +161,6 @@ void Resupply(World& world, MinuteUpdateContext& c, std::int32_t level) {
         if (n.strengthGap > 0.0f) {
             u.strength = u.targetSize;
             ComputeCombatValues(u);
-            u.unitFlags3 &= ~kUnitCombatContextValid;
         }
         if (!owner.IsHuman()) u.confirmedOrder.orderWord &= ~kOrderWordComputerRequest;
         u.unitFlags |= kUnitFullySupplied;
@@ -219,7 +217,7 @@ void Resupply(World& world, MinuteUpdateContext& c, std::int32_t level) {
 // Step 7: the requests that a full unit no longer needs.
 void ClearMetRequests(Unit& u, const UnitClass& cls) {
     const float fuelCapacity = cls.missileFuel * u.strength;
-    const float g = cls.group == kRotaryGroup ? 0.5f : cls.group == kHoveringGroup ? 1.0f : 0.25f;
+    const float g = cls.group == kFixedWingMoveClass ? 0.5f : cls.group == kHoveringGroup ? 1.0f : 0.25f;
     UnitOrder& o = u.confirmedOrder;
     if (u.fuel >= fuelCapacity * 0.99f * g) o.orderFlags &= ~kOrderFlagReturnWhenRefuelled;
     if (u.fuel >= fuelCapacity * 0.95f && u.supply >= 0.95f * SupplyLimit(u, cls)) {

@@ -199,8 +199,7 @@ void SearchWideArea(World& world, MinuteUpdateContext& context, const Engagement
     WideAreaScan scan;
     scan.owner = &owner;
     scan.origin = HexCoord::FromPacked(unit.PackedPosition());
-    const Hex* reference = context.baseHex ? context.baseHex : context.ownHex;
-    scan.referenceHex = reference ? HexCoordOf(world, *reference).Packed() : unit.PackedPosition();
+    scan.referenceHex = BaseHexWord(world, context);
     for (int k = 0; k < 4; ++k) scan.reach[k] = ReachInHexes(state.reaches[k], hexScale);
 
     Search search(world, unit, owner, scan.referenceHex, scan.reach[0]);
