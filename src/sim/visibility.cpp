@@ -7,6 +7,7 @@
 
 #include "platform/log.h"
 #include "regions/region.h"
+#include "units/combat_context.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -417,6 +418,18 @@ void SpotWithSensor(const SightContext& ctx, const Region& owner, HexCoord at, f
     });
 }
 
+// The unit's sensors spot the foreign units round it (see SpotUnitsAround).
+void SpotAround(const SightContext& ctx, const Unit& unit, const UnitClass& unitClass) {
+    const Hex* hex = ctx.HexOf(unit);
+    const Region* owner = ctx.world.RegionAtSlot(unit.ownerSlot);
+    if (!ctx.fogOfWar || !hex || !owner) return;
+    const HexCoord at(std::uint16_t(unit.x), std::uint16_t(unit.y));
+    ForEachSpottingRow(ctx.world, unitClass, [&](const SpottingRecord& row) {
+        SpotWithSensor(ctx, *owner, at, OwnSightReach(ctx, unit, unitClass, row, hex), SensorStrength(unit, row));
+        return false;
+    });
+}
+
 std::atomic<VisibilityServices*>& CurrentServicesSlot() {
     static std::atomic<VisibilityServices*> slot{nullptr};
     return slot;
@@ -490,7 +503,8 @@ void RearmSpotTimer(Unit& unit) { SetSpotTimer(unit); }
 
 void PaintUnitSightLocally(const Unit& unit) {
     SightContext ctx(TheWorld(), SightRules::kPlay);
-    if (const UnitClass* unitClass = ClassOf(unit)) PaintUnitSight(ctx, unit, *unitClass);
+    const UnitClass* unitClass = ClassOf(unit);
+    if (unitClass && SeenByLocalPlayer(ctx, unit)) PaintUnitSight(ctx, unit, *unitClass);
 }
 
 void DecideWhoSeesUnit(Unit& unit) {
@@ -500,15 +514,15 @@ void DecideWhoSeesUnit(Unit& unit) {
 
 void SpotUnitsAround(const Unit& unit) {
     const SightContext ctx(TheWorld(), SightRules::kPlay);
+    if (const UnitClass* unitClass = ClassOf(unit)) SpotAround(ctx, unit, *unitClass);
+}
+
+void LookRound(Unit& unit) {
+    const SightContext ctx(TheWorld(), SightRules::kPlay);
     const UnitClass* unitClass = ClassOf(unit);
-    const Hex* hex = ctx.HexOf(unit);
-    const Region* owner = ctx.world.RegionAtSlot(unit.ownerSlot);
-    if (!ctx.fogOfWar || !unitClass || !hex || !owner) return;
-    const HexCoord at(std::uint16_t(unit.x), std::uint16_t(unit.y));
-    ForEachSpottingRow(ctx.world, *unitClass, [&](const SpottingRecord& row) {
-        SpotWithSensor(ctx, *owner, at, OwnSightReach(ctx, unit, *unitClass, row, hex), SensorStrength(unit, row));
-        return false;
-    });
+    if (!unitClass) return;
+    if (!(unit.unitFlags & kUnitFacility)) UpdateSpottedBy(ctx, unit, *unitClass);
+    if (!IsGroundedAircraft(unit)) SpotAround(ctx, unit, *unitClass);
 }
 
 // ---- Services ----

@@ -53,8 +53,9 @@ std::int32_t SpottingRadius(const World& world, const Unit& unit, const UnitClas
 // Re-arms the countdown after which the unit looks round again: 720 minutes times its class
 // kind's factor.
 void RearmSpotTimer(Unit& unit);
-// Paints the unit's sensors onto the local visibility map (raising bytes only); nothing without a
-// map. The caller decides whether the local player shares what the unit sees.
+// Paints the unit's sensors onto the local visibility map (raising bytes only) when the local
+// player sees what the unit sees (its own unit, or one of a region sharing its sightings with it);
+// nothing without a map.
 void PaintUnitSightLocally(const Unit& unit);
 // Decides anew which regions see the unit: the distant sight of every region, then the watchers
 // within min(8, Simulation::maxSpotRadius) hexes. A changed set reaches the unit's queue entry.
@@ -63,6 +64,9 @@ void DecideWhoSeesUnit(Unit& unit);
 // whose signature the sensor reaches is seen by that owner from now on (and its queue entry is
 // told at once). Nothing under open sight (no fogofwar:).
 void SpotUnitsAround(const Unit& unit);
+// The unit's look round: who sees it (a facility keeps the set it has, all regions see it), then,
+// unless it is an aircraft on the ground, whom it sees.
+void LookRound(Unit& unit);
 
 // ---- The services the rebuild calls ----
 // The game runs with the defaults; a test derives from the interface, overrides what it wants to

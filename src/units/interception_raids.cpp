@@ -175,7 +175,7 @@ void Unit::RaidConvoysAt(Hex& hex) {
     world.PostRegionEvent(a, kEventNavalThreat, 10000, at, 4, nullptr);
     world.PostRegionEvent(a, kEventSupplyThreat, 1500, at, 2, nullptr);
 
-    supply = std::max(0.0f, supply - c->supplyPerStrength * strength * 0.99f);
+    supply = std::max(0.0f, supply - oneAttack);
     unitFlags &= ~kUnitFullySupplied;
     kills += 1;
     equipment += 0.01f;

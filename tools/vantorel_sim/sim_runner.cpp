@@ -790,19 +790,21 @@ void PrintRunSummary(std::ostream& out) {
     };
     byCategory("minute_updates_last_day", TheCountingUnitUpdates().byCategory);
     byCategory("units_with_destination", heading);
-    // Each region's live units by category and its hexes, and the hexes units captured.
+    // Each region's live units by category and its hexes (one pass over each), and the hexes units
+    // captured.
+    std::int64_t live[kRegionSlots][4] = {};
+    for (const Unit* unit : world.units)
+        if (unit->queueIndex < 4 && unit->classId != 0 && !unit->IsPostedHere() &&
+            !(unit->unitFlags & (kUnitFacility | kUnitDestroyed)) && IsActive(*unit))
+            ++live[unit->ownerSlot][unit->queueIndex];
+    std::int64_t ownedHexes[kRegionSlots] = {};
+    for (std::int32_t i = 0; i < world.HexCount(); ++i) ++ownedHexes[world.hexes[i].ownerSlot];
     for (std::int32_t slot = 1; slot <= last; ++slot) {
         const Region* region = world.RegionAtSlot(slot);
         if (!region || !region->IsLive()) continue;
-        std::int64_t live[4] = {};
-        for (const Unit* unit : world.units)
-            if (unit->ownerSlot == slot && unit->queueIndex < 4 && unit->classId != 0 && !unit->IsPostedHere() &&
-                !(unit->unitFlags & (kUnitFacility | kUnitDestroyed)) && IsActive(*unit))
-                ++live[unit->queueIndex];
-        std::int64_t hexes = 0;
-        for (std::int32_t i = 0; i < world.HexCount(); ++i) hexes += world.hexes[i].ownerSlot == slot;
-        out << "forces " << slot << ": army=" << live[0] << " air=" << live[1] << " navy=" << live[2]
-            << " submarine=" << live[3] << " owned_hexes=" << hexes << "\n";
+        out << "forces " << slot << ": army=" << live[slot][0] << " air=" << live[slot][1]
+            << " navy=" << live[slot][2] << " submarine=" << live[slot][3] << " owned_hexes=" << ownedHexes[slot]
+            << "\n";
     }
     out << "hexes_captured: " << TheCountingArrivals().hexesCaptured << "\n";
     // What the units did over the run.
