@@ -1,7 +1,6 @@
 // The daily look round of a unit in its minute update: who sees it, then what it sees. Under open
 // sight (no fogofwar:) every region sees every unit, and nothing changes.
 #include "sim/visibility.h"
-#include "units/combat_context.h"
 #include "units/unit.h"
 #include "units/update/minute_update.h"
 #include "world/game_setup.h"
@@ -12,8 +11,7 @@ namespace vt {
 void RunSpottingRefresh(MinuteUpdateContext& context) {
     Unit& unit = *context.unit;
     if (!(TheWorld().gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar) || unit.classId == 0) return;
-    if (!(unit.unitFlags & kUnitFacility)) DecideWhoSeesUnit(unit);
-    if (!IsGroundedAircraft(unit)) SpotUnitsAround(unit);
+    LookRound(unit);
 }
 
 }  // namespace vt
