@@ -5,6 +5,8 @@
 #include "regions/region.h"
 #include "sim/command_services.h"
 #include "units/unit.h"
+#include "units/special/facility_update.h"
+#include "units/special/hostility.h"
 #include "units/update/minute_update.h"
 #include "world/hex.h"
 #include "world/world.h"
@@ -61,6 +63,70 @@ void RunCovertAndVisibility(MinuteUpdateContext&) {
 void EndMainBlock(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "EndMainBlock");
+}
+
+void RunAirTransportRequest(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunAirTransportRequest");
+}
+void BoardPairedTransport(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "BoardPairedTransport");
+}
+void RunSeaEmbarkation(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunSeaEmbarkation");
+}
+void RunTransportShipUpkeep(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunTransportShipUpkeep");
+}
+void DeliverCargo(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "DeliverCargo");
+}
+void GatherPassengers(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "GatherPassengers");
+}
+void RunCovertOperation(MinuteUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunCovertOperation");
+}
+
+// The facility's engagement section.
+void RunFacilityEngagement(World&, FacilityUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunFacilityEngagement");
+}
+void RunFacilityTargetSearch(World&, FacilityUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RunFacilityTargetSearch");
+}
+void FinishFacilityEngagement(World&, FacilityUpdateContext&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "FinishFacilityEngagement");
+}
+void RecoverFacilityDisorder(Unit&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "RecoverFacilityDisorder");
+}
+
+// The hostility of long-range candidates.
+HostilityOrigin HostilityOriginAt(const World&, const Region&, const Hex&) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "HostilityOriginAt");
+    return {};
+}
+bool Unit::IsHostileCandidate(const Unit&, const Hex&, std::int32_t, const HostilityOrigin&) const {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "Unit::IsHostileCandidate");
+    return false;
+}
+bool Unit::IsHostileHexOwner(const Hex&, std::int32_t, const HostilityOrigin&) const {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "Unit::IsHostileHexOwner");
+    return false;
 }
 
 }  // namespace vt

@@ -23,6 +23,7 @@
 namespace vt {
 
 struct Hex;
+struct HostilityOrigin;
 struct Region;
 struct UnitClass;
 
@@ -413,6 +414,23 @@ struct Unit : ListNode {
     void FindNearestBase(std::uint32_t* out, std::uint32_t start, std::int32_t ownOnly, std::int32_t needsHosting,
                          std::int32_t kind, std::uint8_t stackCheck, std::uint32_t relationMask, std::uint32_t,
                          std::int32_t allowStartOwner, std::uint32_t, std::uint32_t, Unit** fallback);
+
+    // ---- Weapon ranges and hostility of the special-queue updates (units/special) ----
+    // How far the unit's weapons reach against target category 0..3 (army, air, navy,
+    // submarines), in map units: WeaponReach of its class and owner; 0 without a class.
+    float EffectiveRange(int category) const;
+    // The largest of the four.
+    float LongestEffectiveRange() const;
+    // The hexes a search reaches against the category: the effective range over the map's hex
+    // scale, truncated, plus one.
+    std::int32_t RangeInHexes(int category) const;
+    // The hostility test of a long-range candidate (a unit of a region the search does not hold at
+    // war) judged on hex `hex` with range kind `rangeKind` (the port rule applies to kind 2 only),
+    // for the side whose relation values `origin` gives. True: the candidate is evaluated.
+    bool IsHostileCandidate(const Unit& candidate, const Hex& hex, std::int32_t rangeKind,
+                            const HostilityOrigin& origin) const;
+    // The hostility of a hex's owner for a bombardment of the units of category `queue` on it.
+    bool IsHostileHexOwner(const Hex& hex, std::int32_t queue, const HostilityOrigin& origin) const;
 
     // ---- The minute updates the unit scheduler calls (units/update, pending until built) ----
     // Each runs the unit's minute with `minutes` since its last update (1..255) and leaves the

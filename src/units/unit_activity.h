@@ -33,6 +33,24 @@ struct UnitActivityCounts {
     std::int64_t ownerChanges = 0;
     std::int64_t unitsDisbanded = 0;
     std::int64_t unitsBuilt = 0;
+    // Initiative, stacks, merging and splitting.
+    std::int64_t unitsDispersed = 0;          // units that left an overfull stack
+    std::int64_t unitsMerged = 0;             // merges carried out (one unit absorbed each)
+    std::int64_t unitsSplit = 0;              // splits carried out (one new unit each)
+    std::int64_t unitsDefected = 0;
+    std::int64_t unitsDisbandedIdle = 0;      // computer-led units given up after a long idleness
+    // Covert operations.
+    std::int64_t covertStarted = 0;
+    std::int64_t covertCaught = 0;
+    std::int64_t covertSucceeded = 0;
+    // Transport of units.
+    std::int64_t unitsCarriedByAir = 0;       // passengers that boarded a transport aircraft
+    std::int64_t unitsCarriedBySea = 0;       // units that embarked on a transport ship
+    std::int64_t transportShipsMade = 0;      // transport ships made at ports for them
+    // Facilities, by the slot of the facility's owner: attacks on a unit on the own or a
+    // neighbouring hex, and attacks on the target a long-range search left it holding.
+    std::int64_t facilityAttacksAdjacent[256] = {};
+    std::int64_t facilityAttacksHeld[256] = {};
 };
 
 }  // namespace vt

@@ -824,6 +824,26 @@ void PrintRunSummary(std::ostream& out) {
         << " strength_reinforced=" << reinforced << " automatic_moves=" << did.automaticMoves
         << " support_events=" << did.supportEventsPosted << " owner_changes=" << did.ownerChanges
         << " units_disbanded=" << did.unitsDisbanded << " units_built=" << did.unitsBuilt << "\n";
+    out << "stacks: dispersed=" << did.unitsDispersed << " merged=" << did.unitsMerged << " split=" << did.unitsSplit
+        << " defected=" << did.unitsDefected << " disbanded_idle=" << did.unitsDisbandedIdle << "\n";
+    out << "covert: started=" << did.covertStarted << " caught=" << did.covertCaught
+        << " succeeded=" << did.covertSucceeded << "\n";
+    out << "transport: by_air=" << did.unitsCarriedByAir << " by_sea=" << did.unitsCarriedBySea
+        << " ships_made=" << did.transportShipsMade << "\n";
+    // The facilities' fighting: attacks by each region's facilities and the facilities that end
+    // the run holding a target of a long-range search.
+    for (std::int32_t slot = 1; slot <= last; ++slot) {
+        const Region* region = world.RegionAtSlot(slot);
+        if (!region || !region->IsLive()) continue;
+        std::int64_t holding = 0;
+        for (const Unit* unit : world.units)
+            if (unit->ownerSlot == slot && (unit->unitFlags & kUnitFacility) && unit->classId != 0 &&
+                !(unit->unitFlags & kUnitDestroyed) && !unit->IsPostedHere() &&
+                !unit->confirmedOrder.missionParameter.IsNone())
+                ++holding;
+        out << "facilities " << slot << ": attacks_adjacent=" << did.facilityAttacksAdjacent[slot]
+            << " attacks_on_held_target=" << did.facilityAttacksHeld[slot] << " holding_target=" << holding << "\n";
+    }
     // What each region sees of the others' units at the end: the live units of other regions whose
     // spotted-by set holds it (facilities, seen by all, left out).
     for (std::int32_t slot = 1; slot <= last; ++slot) {

@@ -119,8 +119,11 @@ bool RunPhases(MinuteUpdateContext& c) {
         RunInitiative(c);
         if (unit.unitFlags & kUnitDisperses) RunStackDispersal(c);
     }
+    if (unit.unitFlags & kUnitDestroyed || c.updateEnded) return false;
     RunBaseAndTransportSteps(c);
+    if (unit.unitFlags & kUnitDestroyed || c.updateEnded) return false;
     RunCovertAndVisibility(c);
+    if (unit.unitFlags & kUnitDestroyed || c.updateEnded) return false;
     EndMainBlock(c);
     return true;
 }

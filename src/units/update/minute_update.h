@@ -55,6 +55,9 @@ struct MinuteUpdateContext {
     std::int32_t minutes = 0;       // minutes since the unit's last update
     bool rotaryNoLanding = false;   // a rotary-wing aircraft cannot land on its hex
     bool contactOnNextHex = false;  // an enemy able to fight the unit holds the hex ahead
+    // A step ended the update (the unit went into the reserve, was disbanded or handed on): the
+    // phases after it do not run and no next delay is written, so the entry stays due.
+    bool updateEnded = false;
 };
 
 // ---- Movement along paths (units/update/movement.cpp), shared with the mission step ----
@@ -128,11 +131,31 @@ void RunResupply(MinuteUpdateContext& context);
 // Runs every minute of the main block: a switch to selected loading is taken at once, the loading
 // itself when the long countdown has run out or while loading goes on.
 void RunMissileReload(MinuteUpdateContext& context);
+// The computer-player automation of the unit (units/update/initiative.cpp): defection, return for
+// supply, supply requests, home-port gathering, automatic missions, idleness.
 void RunInitiative(MinuteUpdateContext& context);
+// Thinning out an overfull stack (units/update/stack_dispersal.cpp).
 void RunStackDispersal(MinuteUpdateContext& context);
+// The last stretch of the main block, in its order (units/update/housekeeping.cpp): at-base status,
+// merge, split, end of withdrawal, relocation and disband requests, order-word conversions, the
+// transport steps, the presence mark; then the covert operation and the local visibility
+// painting; then the end of the block. A step may set context.updateEnded or destroy the unit.
 void RunBaseAndTransportSteps(MinuteUpdateContext& context);
 void RunCovertAndVisibility(MinuteUpdateContext& context);
 void EndMainBlock(MinuteUpdateContext& context);
+// The transport steps of the last stretch (units/update/transport.cpp), each run by the stretch
+// when its order bit is set: asking for a transport aircraft, boarding the paired one, embarking
+// on a transport ship made at a port, the upkeep of such a ship, the delivery of cargo and the
+// gathering of passengers.
+void RunAirTransportRequest(MinuteUpdateContext& context);
+void BoardPairedTransport(MinuteUpdateContext& context);
+void RunSeaEmbarkation(MinuteUpdateContext& context);
+void RunTransportShipUpkeep(MinuteUpdateContext& context);
+void DeliverCargo(MinuteUpdateContext& context);
+void GatherPassengers(MinuteUpdateContext& context);
+// The operation of a covert unit (units/update/covert.cpp): infiltration, detection, sabotage,
+// theft, incitement and the way home.
+void RunCovertOperation(MinuteUpdateContext& context);
 // The daily refresh of who sees the unit.
 void RunSpottingRefresh(MinuteUpdateContext& context);
 
