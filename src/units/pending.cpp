@@ -48,10 +48,6 @@ void RunInitiative(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunInitiative");
 }
-void RunStackDispersal(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunStackDispersal");
-}
 void RunBaseAndTransportSteps(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunBaseAndTransportSteps");
