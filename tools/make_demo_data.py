@@ -1312,6 +1312,13 @@ NEWS += [
      "%s sold", "Our %s has been sold%s for %s.", ["", "", "", ""]),
 ]
 
+# Unit initiative: a demoralised unit goes over to the enemy it fights (486, to every region;
+# parameters: the region it left, the unit, the region it joined).
+NEWS += [
+    (486, 0x2, 1, 0, 60, [1, 6, 1, 0], "A unit changes sides",
+     "%s loses %s to %s", "Its morale broken, a unit of %s, %s, has gone over to %s.", ["", "", "", ""]),
+]
+
 # Text actions and responses of the templates that carry an offer: text action 20 follows the
 # body with the offer's summary; responses 12 accept, 13 decline, 14 answer in the diplomacy
 # window, 57 accept and accept the sender's later offers unasked. Other templates: text action 1

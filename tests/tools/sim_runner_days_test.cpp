@@ -158,9 +158,10 @@ TEST(SimRunnerDays, TheSummaryCountsEachRegionsForcesAndTheHexesTaken) {
     ASSERT_EQ(first.exitCode, kExitSuccess) << first.err;
     // Velmora with its border force (two army units and the armoured regiment in contact, an air
     // wing, a patrol ship and a carrier with its fighter wing) and Drunmark with its own, whose
-    // patrol ship Velmora's forces seek out and sink within the two days; the border fight costs
-    // Velmora one of its army units.
-    EXPECT_NE(first.out.find("\nforces 1: army=7 air=2 navy=2 submarine=0 owned_hexes="), std::string::npos)
+    // patrol ship Velmora's forces seek out and sink within the two days; Velmora's army units act
+    // on their own initiative (falling back when weak or short of supplies) and all come out of
+    // the border fight.
+    EXPECT_NE(first.out.find("\nforces 1: army=8 air=2 navy=2 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
     EXPECT_NE(first.out.find("\nforces 2: army=6 air=1 navy=0 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
