@@ -52,18 +52,6 @@ void RunStackDispersal(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunStackDispersal");
 }
-void RunBaseAndTransportSteps(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunBaseAndTransportSteps");
-}
-void RunCovertAndVisibility(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunCovertAndVisibility");
-}
-void EndMainBlock(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "EndMainBlock");
-}
 
 void RunAirTransportRequest(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
