@@ -383,6 +383,37 @@ TEST_F(HousekeepingTest, PresenceMarkAndOrderWordConversions) {
     EXPECT_EQ(stale->confirmedOrder.orderWord, 0u);
 }
 
+TEST_F(HousekeepingTest, RefusedRelocationIsTurnedIntoAReturnOrDropped) {
+    // Away from any base the unit cannot enter the reserve, so the request is answered by the order
+    // word alone.
+    struct Case {
+        const char* what;
+        bool human;
+        std::uint32_t flags2;
+        std::uint32_t orderWord;  // from 0x2000005
+    } const cases[] = {
+        {"computer-led", false, 0, 0x80000001u},
+        {"human-led", true, 0, 0x2000007},
+        {"relocation only", false, 0x2000, 0x2000001},
+    };
+    int y = 1;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        RegionOf(1).regionType = k.human ? kRegionHuman : kRegionComputer;
+        Unit* u = Soldier(2, y++, 1.0f);
+        u->unitFlags2 = k.flags2;
+        u->confirmedOrder.orderWord = 0x4 | 0x2000000 | 0x1;
+        const MinuteUpdateContext c = Run(*u);
+        EXPECT_FALSE(c.updateEnded);
+        EXPECT_EQ(u->confirmedOrder.orderWord, k.orderWord);
+    }
+    // A move under way holds the request back.
+    Unit* moving = Soldier(5, 5, 1.0f);
+    moving->confirmedOrder.orderWord = 0x4 | 0x800000;
+    Run(*moving);
+    EXPECT_EQ(moving->confirmedOrder.orderWord, 0x4u | 0x800000u);
+}
+
 // ---- Visibility painting and the end of the block ----
 
 TEST_F(HousekeepingTest, LocalPaintingRearmsTheTimerAndPaintsOnlyWhenDue) {
