@@ -291,25 +291,31 @@ TEST_F(HousekeepingTest, WithdrawalEndsOnDevelopedGroundWithoutAThreatNextToIt) 
         std::uint16_t enemyAttack;  // the enemy's attack on army units
         bool enemy;
         bool ends;
+        bool fog = false;  // under fog of war the enemy is not spotted
     } const cases[] = {
         {"spread 1", 1, 0, false, false},
         {"nobody near", 2, 0, false, true},
         {"harmless enemy", 2, 0, true, true},
         {"enemy able to fight", 2, 5, true, false},
+        {"unseen enemy", 2, 5, true, true, true},
     };
-    int y = 1;
+    int i = 0;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        At(2, y).spreadLevel = k.spread;
-        Unit* u = Soldier(2, y, 1.0f);
+        W().gameSetup.ruleFlags = k.fog ? GameSetup::RuleFlag::fogofwar : 0u;
+        // Columns 2 and 6, every other row: no case stands next to another's enemy.
+        const int x = i < 4 ? 2 : 6;
+        const int y = 1 + 2 * (i % 4);
+        ++i;
+        At(x, y).spreadLevel = k.spread;
+        Unit* u = Soldier(x, y, 1.0f);
         u->confirmedOrder.missionFlags = kWithdraw;
         if (k.enemy) {
-            Make(3, y, kTank, 0, 2);  // on a neighbour
+            Make(x + 1, y, kTank, 0, 2);  // on a neighbour
             ClassAt(kTank).attackValues[0] = k.enemyAttack;
         }
         Run(*u);
         EXPECT_EQ(u->confirmedOrder.missionFlags == 0, k.ends);
-        y += 2;
     }
 }
 
