@@ -42,19 +42,6 @@ void Unit::MinuteUpdateReserveMissile(std::int32_t) {
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserveMissile");
 }
 
-// The phases of the minute update of the main categories.
-void RunBaseAndTransportSteps(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunBaseAndTransportSteps");
-}
-void RunCovertAndVisibility(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunCovertAndVisibility");
-}
-void EndMainBlock(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "EndMainBlock");
-}
 
 void RunAirTransportRequest(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
