@@ -29,10 +29,6 @@ void Unit::MinuteUpdateCarried(std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateCarried");
 }
-void Unit::MinuteUpdateFacility(std::int32_t) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::MinuteUpdateFacility");
-}
 void Unit::MinuteUpdateReserve(std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserve");
@@ -69,6 +65,24 @@ void GatherPassengers(MinuteUpdateContext&) {
 void RunCovertOperation(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunCovertOperation");
+}
+
+// The facility's supply, cargo and sensor sections.
+void Unit::ResupplyFacility(std::int32_t, std::int32_t) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "Unit::ResupplyFacility");
+}
+void Unit::ShareStores() {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "Unit::ShareStores");
+}
+void Unit::LoadStockMissile(std::int32_t) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "Unit::LoadStockMissile");
+}
+void Unit::SweepSensors(std::int32_t) {
+    static std::atomic<bool> logged{false};
+    LogMinuteUpdatePending(logged, "Unit::SweepSensors");
 }
 
 // The facility's engagement section.

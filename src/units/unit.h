@@ -47,6 +47,9 @@ inline constexpr std::uint32_t kUnitUpdatedThisMinute = 0x2000000;
 // Supplied to the full: the minute update may let the unit sleep past the 127-minute cap. Every
 // loss, attack, arrival, capture, boarding and sortie clears it.
 inline constexpr std::uint32_t kUnitFullySupplied = 0x4000000;
+// The missile loading flag: a launcher or carrier goes on loading missiles at its next update,
+// which comes the next minute.
+inline constexpr std::uint32_t kUnitLoadingGoesOn = 0x8000000;
 inline constexpr std::uint32_t kUnitUnregistered = 0x40000000;  // left out of counting and linking
 // Bits of Unit::unitFlags2.
 inline constexpr std::uint32_t kUnitAnchor = 0x400;
@@ -440,6 +443,20 @@ struct Unit : ListNode {
     void MinuteUpdateFacility(std::int32_t minutes);
     void MinuteUpdateReserve(std::int32_t minutes);
     void MinuteUpdateReserveMissile(std::int32_t minutes);
+    // The facility update's sections after its engagement (units/special, pending until built).
+    // `minutes` is the update's own argument; `supplyLevel` is the spread level of the facility's
+    // hex less one, read as the update begins. Each section decides by its own tests whether it
+    // does anything.
+    // The supply section: the facility draws from its owner's stocks (while not replenished and
+    // where supplyLevel is above 0), then shares its stores with the units around it.
+    void ResupplyFacility(std::int32_t minutes, std::int32_t supplyLevel);
+    void ShareStores();
+    // The cargo section: a launcher loads a missile from its owner's stock; the outcome is the
+    // missile loading flag kUnitLoadingGoesOn.
+    void LoadStockMissile(std::int32_t supplyLevel);
+    // The sensor section: the sweep reloads the sensor countdown (spotTimer) and marks what the
+    // facility sees on the local player's visibility map.
+    void SweepSensors(std::int32_t supplyLevel);
 
     // ---- Orders and facility state (units/order_reset.cpp, units/facility_state.cpp) ----
     // `confirmed` is the order copy, kept by the two-copy rule as the order setters keep it.

@@ -162,6 +162,112 @@ TEST_F(CombatEngagementTest, ContextIsKeptUntilStaleAndFreedWithItsUnit) {
     EXPECT_EQ(RecordHeapBytesInUse(), before);
 }
 
+// The ground's factor in a land unit's defence: the terrain's, floored, raised by a live complex
+// (tripled against air attack by a sheltering one) and doubled in bad weather under the weather
+// rule, in that order.
+TEST_F(CombatEngagementTest, ContextGroundFactorFloorComplexAndWeather) {
+    struct Case {
+        const char* name;
+        float terrain;
+        std::uint16_t complexRating;  // 0: no complex on the hex
+        bool complexInReserve;
+        bool weatherRule;
+        std::uint8_t weather;
+        bool shelteredHex;
+        float direct;  // the factor against direct fire and against air attack
+        float air;
+    };
+    const Case cases[] = {
+        {"no factor at all counts as 1", 0.0f, 0, false, false, 0, false, 1.0f, 1.0f},
+        {"below 0.3 counts as 1", 0.29f, 0, false, false, 0, false, 1.0f, 1.0f},
+        {"exactly 0.3 stays", 0.3f, 0, false, false, 0, false, 0.3f, 0.3f},
+        {"a weaker complex leaves the terrain, tripled", 1.5f, 1, false, false, 0, false, 1.5f, 4.5f},
+        {"a stronger complex, tripled", 0.5f, 2, false, false, 0, false, 2.0f, 6.0f},
+        {"a complex in reserve gives nothing", 0.5f, 2, true, false, 0, false, 0.5f, 0.5f},
+        {"wet ground doubles before the floor", 0.2f, 0, false, true, Hex::kWetGround, false, 0.4f, 0.4f},
+        {"doubled and still below the floor", 0.1f, 0, false, true, Hex::kWetGround, false, 1.0f, 1.0f},
+        {"snow doubles after the complex", 0.5f, 2, false, true, Hex::kSnowCover, false, 4.0f, 12.0f},
+        {"no doubling without the rule", 0.5f, 0, false, false, Hex::kWetGround, false, 0.5f, 0.5f},
+        {"a sheltered hex alone does not double", 0.5f, 0, false, true, 0x3, true, 0.5f, 0.5f},
+    };
+    UnitClass& depot = world().unitClasses[kDepotClass];
+    depot.classFlags2 |= UnitClass::ClassFlag2::sheltering;
+    int x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++x;
+        for (float& f : world().terrainTypes[kCombatLand].defenceFactors) f = c.terrain;
+        world().gameSetup.ruleFlags2 = c.weatherRule ? GameSetup::RuleFlag2::weathersystem : 0u;
+        Hex& hex = HexAtXY(x, 8);
+        hex.weatherFlags = c.weather;
+        if (c.shelteredHex) hex.hexFlags |= Hex::kSheltered;
+        if (c.complexRating != 0) {
+            depot.defenceValues[3] = c.complexRating;
+            Unit* complex = AddFacilityUnit(200 + x, kDepotClass, x, 8, kComplexSlot);
+            if (c.complexInReserve) complex->confirmedOrder.orderState |= kOrderStateInactive;
+        }
+        Unit* tank = Fighting(x, kTankClass, x, 8, 1, 1.0f);
+        const CombatContext& context = CurrentCombatContext(*tank);
+        const float t = tank->combatValue * 100.0f;
+        EXPECT_FLOAT_EQ(context.defence[kDirectFire], c.direct * t + 1.0f);
+        EXPECT_FLOAT_EQ(context.defence[kAirAttack], c.air * t + 1.0f);
+    }
+}
+
+// A unit in reserve defends at half and attacks in full; a class that fires at half while moving
+// attacks at half and defends in full; a class without ratings attacks with nothing and defends
+// with its strength alone; an aircraft in the air ignores the ground, its complex and the weather.
+TEST_F(CombatEngagementTest, ContextOfReserveMovingUnratedAndAirborneUnits) {
+    Unit* active = Fighting(1, kTankClass, 2, 2, 1);
+    const CombatContext reference = CurrentCombatContext(*active);
+    Unit* reserve = Fighting(2, kTankClass, 3, 2, 1);
+    reserve->confirmedOrder.orderState |= kOrderStateInactive;
+    const CombatContext& halved = CurrentCombatContext(*reserve);
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(halved.defence[k] - 10.0f, 0.5f * (reference.defence[k] - 10.0f));
+    EXPECT_EQ(halved.attack[0], reference.attack[0]);
+    EXPECT_EQ(halved.assaultAttack, reference.assaultAttack);
+
+    world().unitClasses[kTankClass].classFlags |= 0x40000000;
+    Unit* moving = Fighting(3, kTankClass, 4, 2, 1);
+    moving->unitFlags |= kUnitInMotion;
+    const CombatContext& slowed = CurrentCombatContext(*moving);
+    for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(slowed.attack[i], 0.5f * reference.attack[i]) << i;
+    EXPECT_FLOAT_EQ(slowed.assaultAttack, 0.5f * reference.assaultAttack);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(slowed.defence[k], reference.defence[k]);
+
+    UnitClass& unrated = world().unitClasses[kArtilleryClass];
+    std::fill(std::begin(unrated.attackValues), std::end(unrated.attackValues), std::uint16_t(0));
+    std::fill(std::begin(unrated.defenceValues), std::end(unrated.defenceValues), std::uint16_t(0));
+    unrated.combatRating9 = 0;
+    const CombatContext& bare = CurrentCombatContext(*Fighting(4, kArtilleryClass, 5, 2, 1, 7.0f));
+    for (float a : bare.attack) EXPECT_EQ(a, 0.0f);
+    EXPECT_EQ(bare.assaultAttack, 0.0f);
+    for (float d : bare.defence) EXPECT_EQ(d, 7.0f);
+
+    for (float& f : world().terrainTypes[kCombatLand].defenceFactors) f = 0.5f;
+    world().gameSetup.ruleFlags2 = GameSetup::RuleFlag2::weathersystem;
+    HexAtXY(6, 2).weatherFlags = Hex::kWetGround;
+    world().unitClasses[kDepotClass].defenceValues[3] = 3;
+    AddFacilityUnit(90, kDepotClass, 6, 2, kComplexSlot);
+    Unit* flying = Fighting(5, kFighterClass, 6, 2, 1);
+    flying->unitFlags |= kUnitInMotion;
+    ComputeCombatValues(*flying);
+    const CombatContext& air = CurrentCombatContext(*flying);
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(air.defence[k], flying->combatValue * 100.0f + 10.0f) << k;
+}
+
+// A unit whose column lies beyond the seam of a wrapping map is valued on the hex of its wrapped
+// column.
+TEST_F(CombatEngagementTest, ContextOfAUnitBeyondTheSeamUsesItsWrappedColumn) {
+    world().mapHeader.flags |= kMapWrapsEastWest;
+    Unit* tank = Fighting(1, kTankClass, 3, 7, 1);
+    for (const int x : {23, -17}) {
+        tank->x = std::int16_t(x);
+        tank->unitFlags3 &= ~kUnitCombatContextValid;
+        EXPECT_EQ(CurrentCombatContext(*tank).hex, &HexAtXY(3, 7)) << x;
+    }
+}
+
 TEST_F(CombatEngagementTest, FriendsAndNobodyAreNeverEngaged) {
     SetAllied(*regions[1], *regions[2]);
     SetAtWar(*regions[1], *regions[3]);

@@ -29,11 +29,6 @@ constexpr std::uint32_t kPolicyFreeMovingClasses = 0x10000;
 constexpr std::uint32_t kOrderWordBusy = 0x800002;
 constexpr std::uint32_t kOrderFlagsHeldMove = 0x7;
 
-template <class T>
-void CountDown(T& countdown, std::int32_t minutes) {
-    countdown = std::int32_t(countdown) >= minutes ? T(countdown - minutes) : T(0);
-}
-
 // The owner's access for the movement type rebuilt for this minute, with the rights of standing
 // on the unit's hex: its owner, and that owner's master or colonies.
 SlotSet* RebuildAccess(MinuteUpdateContext& c) {
@@ -65,8 +60,7 @@ void AddStandingRights(const World& world, const Unit& unit, const Hex& hex, Slo
 // on no hex of the map, is of no class or has no region (then only the end runs).
 bool Prologue(World& world, MinuteUpdateContext& c, std::int32_t minutes) {
     Unit& unit = *c.unit;
-    c.wasQuiet = (unit.unitFlags & kUnitUpdatedThisMinute) != 0;
-    unit.unitFlags |= kUnitUpdatedThisMinute;
+    c.wasQuiet = EnterMinuteUpdate(unit);
     unit.unitFlags2 &= ~kUnitNextHexFull;
 
     c.unitClass = UnitClassOf(unit);
@@ -139,11 +133,11 @@ void Epilogue(World& world, MinuteUpdateContext& c) {
     const bool longAllowed = c.wasQuiet && (busy == 0 || (order.orderFlags & kOrderFlagsHeldMove));
     const bool moveNow = busy != 0 && (order.orderFlags & 0xFF) == 0;
 
-    if (unit.shortCountdown == 0) unit.shortCountdown = kShortCountdownPeriod;
-    if (unit.mediumCountdown == 0) unit.mediumCountdown = kMediumCountdownPeriod;
+    ReloadCountdown(unit.shortCountdown, kShortCountdownPeriod);
+    ReloadCountdown(unit.mediumCountdown, kMediumCountdownPeriod);
     if (unit.longCountdown == 0) unit.longCountdown = LongCountdownPeriod(world.gameSetup.effectiveDifficulty[0]);
 
-    const bool quiet = (unit.unitFlags & kUnitUpdatedThisMinute) != 0;
+    const bool quiet = StillIdle(unit);
     std::int32_t delay;
     if ((unit.unitFlags & (kUnitLoadingGoesOn | kUnitInMotion)) || moveNow) {
         delay = 0;
@@ -154,15 +148,8 @@ void Epilogue(World& world, MinuteUpdateContext& c) {
     } else {
         delay = std::int32_t(unit.shortCountdown) - 1;
     }
-    if (unit.spotTimer != 0) delay = std::min(delay, std::int32_t(unit.spotTimer) - 1);
-    if (delay > 0 && longAllowed && quiet && (world.simulation.flags & kSimFastestSpeed))
-        delay += kFastestSpeedExtraDelay;
-    if (!(unit.unitFlags & kUnitFullySupplied)) delay = std::min(delay, kLongestUpdateDelay);
-
-    if (UnitQueueEntry* entry = QueueEntryOf(world, unit)) {
-        entry->delay = std::uint16_t(std::clamp(delay, 0, 0xFFFF));
-        entry->elapsed = 0;
-    }
+    delay = SleepLongerAtTopSpeed(world, WakeForSensors(unit, delay), longAllowed && quiet);
+    WriteNextDelay(world, unit, CapUnlessReplenished(unit, delay));
 }
 
 }  // namespace

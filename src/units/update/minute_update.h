@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "units/special/special_frame.h"
 #include "world/containers.h"
 
 namespace vt {
@@ -18,19 +19,11 @@ struct Unit;
 struct UnitClass;
 class World;
 
-// Bits of Unit::unitFlags that pace the update (with the quiet flag kUnitUpdatedThisMinute).
-inline constexpr std::uint32_t kUnitLoadingGoesOn = 0x8000000;  // loading next minute: delay 0
-inline constexpr std::uint32_t kUnitDisperses = 0x10000000;     // the stack dispersal runs
+// A bit of Unit::unitFlags that paces the update (with the quiet flag kUnitUpdatedThisMinute and
+// the loading flag kUnitLoadingGoesOn of units/unit.h).
+inline constexpr std::uint32_t kUnitDisperses = 0x10000000;  // the stack dispersal runs
 
-// The countdowns' periods in minutes.
-inline constexpr std::uint8_t kShortCountdownPeriod = 3;
-inline constexpr std::uint8_t kMediumCountdownPeriod = 6;
-inline constexpr std::uint8_t kLongCountdownPeriod = 18;
 inline constexpr std::uint16_t kSpotCountdownPeriod = 1440;
-// The longest delay between two updates unless the unit lifts the cap.
-inline constexpr std::int32_t kLongestUpdateDelay = 127;
-// What a quiet unit sleeps on top at the fastest game speed: two days.
-inline constexpr std::int32_t kFastestSpeedExtraDelay = 2880;
 
 // What the update's first steps compute once and every phase reads.
 struct MinuteUpdateContext {
