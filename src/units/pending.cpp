@@ -94,10 +94,6 @@ void RunCovertOperation(MinuteUpdateContext&) {
 }
 
 // The facility's engagement section.
-void RunFacilityEngagement(World&, FacilityUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunFacilityEngagement");
-}
 void RunFacilityTargetSearch(World&, FacilityUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunFacilityTargetSearch");
