@@ -265,5 +265,59 @@ TEST_F(FacilityEngagementTest, TheGates) {
     EXPECT_EQ(AdjacentAttacks(), 0);
 }
 
+TEST_F(FacilityEngagementTest, TheHeldTargetStep) {
+    // With nothing beside it, a facility that reaches two hexes fires at the target it holds.
+    world().unitClasses[kDepotClass].ranges[0] = 40.0f;
+    Unit* facility = Facility(1, 5, 5);
+    Unit* held = Enemy(2, kTankClass, 5, 7);
+    facility->confirmedOrder.missionParameter = held->Handle();
+    facility->confirmedOrder.missionTarget = held->PackedPosition();
+    EXPECT_EQ(Engage(*facility), held);
+    EXPECT_LT(held->strength, 10.0f);
+    EXPECT_EQ(HeldAttacks(), 1);
+    EXPECT_EQ(AdjacentAttacks(), 0);
+
+    // A held target that has gone (destroyed, into the reserve, aboard a carrier) is let go with
+    // the whole engagement, even under an order that keeps it.
+    struct Case {
+        const char* name;
+        void (*gone)(Unit& held, Unit& carrier);
+    };
+    const Case cases[] = {
+        {"destroyed", [](Unit& u, Unit&) { u.unitFlags |= kUnitDestroyed; }},
+        {"inactive", [](Unit& u, Unit&) { u.confirmedOrder.orderState |= kOrderStateInactive; }},
+        {"carried", [](Unit& u, Unit& carrier) { u.carrier = carrier.Handle(); }},
+        {"classless", [](Unit& u, Unit&) { u.classId = 0; }},
+    };
+    world().unitClasses[kDepotClass].ranges[0] = 1.0f;  // no search after the step
+    int x = 1;
+    for (const Case& c : cases) {
+        Unit* f = Facility(std::uint32_t(100 + x), x, 10);
+        Unit* target = Enemy(std::uint32_t(200 + x), kTankClass, x + 1, 8);
+        Unit* carrier = Enemy(std::uint32_t(300 + x), kShipClass, 0, 0);
+        c.gone(*target, *carrier);
+        UnitOrder& order = f->confirmedOrder;
+        order.missionParameter = target->Handle();
+        order.missionTarget = target->PackedPosition();
+        order.orderWord |= 0x200 | 0x100;
+        order.missionWord = 7;
+        f->engagedHex = target->PackedPosition();
+        f->linkedUnit = target->Handle();
+        f->unitFlags |= 0x80 | 0x80000;
+        f->pendingOrderChanges = 1;
+        Run(*f);
+        EXPECT_TRUE(order.missionParameter.IsNone()) << c.name;
+        EXPECT_EQ(order.missionTarget, 0u) << c.name;
+        EXPECT_EQ(order.orderWord & 0xFF00, 0u) << c.name;
+        EXPECT_EQ(order.missionWord, 0u) << c.name;
+        EXPECT_EQ(f->engagedHex, 0u) << c.name;
+        EXPECT_TRUE(f->linkedUnit.IsNone()) << c.name;
+        EXPECT_EQ(f->unitFlags & (0x80 | 0x80000), 0u) << c.name;
+        EXPECT_EQ(f->pendingOrderChanges, 0) << c.name;
+        x += 3;
+    }
+    EXPECT_EQ(HeldAttacks(), 1);
+}
+
 }  // namespace
 }  // namespace vt::test

@@ -13,6 +13,7 @@
 #include "units/combat_context.h"
 #include "units/direction_rules.h"
 #include "units/hex_chain.h"
+#include "units/order_reset.h"
 #include "units/special/facility_update.h"
 #include "units/special/hostility.h"
 #include "units/unit.h"
@@ -125,6 +126,18 @@ bool EngageAdjacent(World& world, FacilityUpdateContext& c) {
     return false;
 }
 
+// The held target is fired on while it is still on the map; one destroyed, gone into the reserve
+// or taken aboard a carrier is let go with the whole engagement.
+void EngageHeldTarget(World& world, Unit& facility) {
+    Unit* held = facility.confirmedOrder.missionParameter.get();
+    if (!held) return;
+    if (!IsDestroyed(*held) && held->classId != 0 && IsActive(*held) && !IsCarried(*held)) {
+        if (facility.BeginCombat(held) != 0) ++world.unitActivity.facilityAttacksHeld[facility.ownerSlot];
+        return;
+    }
+    Disengage(facility);
+}
+
 }  // namespace
 
 void RunFacilityEngagement(World& world, FacilityUpdateContext& c) {
@@ -162,6 +175,8 @@ void RunFacilityEngagement(World& world, FacilityUpdateContext& c) {
 
     if (!EngageAdjacent(world, c)) {
         // A facility knocked out by return fire ends its section here.
+        if (IsDestroyed(facility)) return;
+        EngageHeldTarget(world, facility);
         if (IsDestroyed(facility)) return;
         if (!(c.longestRange < float(world.mapHeader.hexScale))) RunFacilityTargetSearch(world, c);
     }
