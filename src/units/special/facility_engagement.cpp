@@ -7,8 +7,6 @@
 //
 // Runs for every awake facility every few minutes: the count pass over a hex is a few flag and
 // set tests, and only a hex with an eligible enemy brings combat contexts up to date.
-#include <iterator>
-
 #include "regions/region.h"
 #include "units/combat_context.h"
 #include "units/direction_rules.h"
@@ -85,10 +83,7 @@ Unit* ChooseOnHex(World& world, FacilityUpdateContext& c, const HostilityOrigin&
         if (kind == kBombardment && landing.ownerSlot != 0 && !IsOpenWater(world, landing) &&
             !facility.IsHostileCandidate(*u, landing, kBombardment, origin))
             continue;
-        const std::int32_t column = TargetAttackColumn(*u);
-        if (column < 0 || column >= std::int32_t(std::size(own.attack))) continue;
-        const float attack = kind == kAssault ? own.assaultAttack : own.attack[column];
-        float score = AttackQuotient(attack, target.defence[kind]);
+        float score = ShotScore(own, target, kind, TargetAttackColumn(*u));
         if (u == held) score = score * 2.0f;
         ranking.Offer(*u, score, IsMinorTarget(*u, facility.movementType));
     }

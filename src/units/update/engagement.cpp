@@ -88,10 +88,7 @@ Unit* ChooseTargetOnHex(World& world, MinuteUpdateContext& c, const Hex& hex, st
         const std::int32_t kind = AttackKindAgainst(world, unit, *v);
         if (kind == kBombardment && hex.ownerSlot != 0 && !IsOpenWater(world, hex) && !owner.MayBombardAt(*v, base, at))
             continue;
-        const std::int32_t column = TargetAttackColumn(*v);
-        if (column < 0 || column >= std::int32_t(std::size(own.attack))) continue;
-        const float attack = kind == kAssault ? own.assaultAttack : own.attack[column];
-        float score = AttackQuotient(attack, target.defence[kind]);
+        float score = ShotScore(own, target, kind, TargetAttackColumn(*v));
         if (v == ordered) score = score * 2.0f;
         ranking.Offer(*v, score, IsMinorTarget(*v, unit.movementType));
     }
