@@ -704,7 +704,23 @@ def build_unit_classes():
                 complexKinds=0xB, popThreshold=threshold, levelWeight=level, passage=20,
                 garrisonSize=2 + tier + i // 3, defence=[40 + 5 * i, 30, 30, 60 + 10 * tier],
                 intro=year(1900 + 50 * tier), fortification=10 + 5 * tier))
+    arm_border_facilities(classes)
     return classes
+
+
+# Armed facilities on the Harl march: the coastal missile battery carries its own guns, reaching six
+# map hexes against army units and ships, and Velmora keeps one beside its air station at (20, 20),
+# within reach of Drunmark's border units, so that a facility has a foe in range from the first day
+# of the border war. Kept in its own block: the class's arms are set here, the battery's row joins
+# the facility list.
+BATTERY_ARMS = {21032: dict(ranges=[96.0, 0.0, 96.0, 0.0], attack=[40, 50, 0, 0, 0, 0, 30, 20, 0])}
+BORDER_FACILITIES = [(21032, 20, 20, 2, 101)]
+
+
+def arm_border_facilities(classes):
+    for row in classes:
+        for field, value in BATTERY_ARMS.get(row.id, {}).items():
+            row.v[field] = value
 
 
 # Output per day of one producing facility at full strength, by product (RAWPROD).
@@ -1943,7 +1959,7 @@ def facilities():
         (21022, 67, 48, 0, 105), (21021, 74, 46, 1, 105),
         (21022, 83, 12, 1, 106),
     ]
-    out += [(c, x, y, "", slot, rid) for c, x, y, slot, rid in add]
+    out += [(c, x, y, "", slot, rid) for c, x, y, slot, rid in add + BORDER_FACILITIES]
     out += [(c, x, y, "", slot, 104) for c, x, y, slot in facilities_under_construction()]
     return out
 
