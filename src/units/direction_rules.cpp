@@ -14,6 +14,16 @@ int FacingDirection(float facing) {
     return 0;
 }
 
+int NeighbourSearchDirection(float facing, int i) {
+    constexpr int kTurns[kNeighbourSearchHexes] = {0, 0, 1, -1, 2, -2, 3};
+    constexpr float kSixtyDegrees = 1.0471976f;
+    float a = facing + float(kTurns[i]) * kSixtyDegrees;
+    if (a > kFacingFullTurn) a = a - kFacingFullTurn;
+    else if (a < 0.0f) a = a + kFacingFullTurn;
+    // FacingDirection adds a turn once more to an angle still negative.
+    return FacingDirection(a);
+}
+
 void DirectionsAround(int direction, int (&order)[6]) {
     for (int i = 0; i < 6; ++i) {
         int c = (i & 1) == 0 ? direction - i / 2 : direction + 1 + i / 2;

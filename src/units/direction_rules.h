@@ -23,6 +23,13 @@ inline constexpr float kHexDirectionBearings[6] = {5.2359872f, 0.0f, 1.0471970f,
 // 330 to 30 degrees, then 2, 5, 4, 3 and 0 clockwise, sixty degrees each.
 int FacingDirection(float facing);
 
+// The hexes a unit looks at for an enemy beside it: its own hex (0), then the six neighbours by
+// their turn from the facing in sixty-degree steps: ahead, right, left, right and left again,
+// behind (1..6).
+inline constexpr int kNeighbourSearchHexes = 7;
+// The direction of neighbour search hex i (1..6) of a unit facing `facing`.
+int NeighbourSearchDirection(float facing, int i);
+
 // The six directions in the order a unit tries them around `direction` (0..5): that direction,
 // the two sixty degrees to either side, the two a hundred and twenty degrees away, the opposite.
 void DirectionsAround(int direction, int (&order)[6]);

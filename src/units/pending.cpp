@@ -86,10 +86,6 @@ void Unit::SweepSensors(std::int32_t) {
 }
 
 // The facility's engagement section.
-void RunFacilityEngagement(World&, FacilityUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunFacilityEngagement");
-}
 void RunFacilityTargetSearch(World&, FacilityUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunFacilityTargetSearch");

@@ -54,20 +54,6 @@ constexpr std::uint8_t kAnyCategoryPresent = 0xF;
 constexpr std::int32_t kLeastFlightRangeToFight = 8;
 constexpr int kCategories = 4;
 
-// The seven hexes of the search: the own hex, then the six around it by their turn from the
-// facing in sixty-degree steps: ahead, right, left, right and left again, behind.
-constexpr int kSearchHexes = 7;
-constexpr int kSearchTurns[kSearchHexes] = {0, 0, 1, -1, 2, -2, 3};
-constexpr float kSixtyDegrees = 1.0471976f;
-
-// The direction of search hex i (1..6) of a unit facing `facing`.
-int SearchDirection(float facing, int i) {
-    float a = facing + float(kSearchTurns[i]) * kSixtyDegrees;
-    if (a > kFacingFullTurn) a = a - kFacingFullTurn;
-    else if (a < 0.0f) a = a + kFacingFullTurn;
-    return FacingDirection(a);
-}
-
 // The counting pass: whether the hex holds a candidate the owner sees and that is hostile (or whose
 // owner it is at war with).
 bool HoldsHostileCandidate(const World& world, const MinuteUpdateContext& c, const Hex& hex, std::uint32_t base) {
@@ -102,10 +88,7 @@ Unit* ChooseTargetOnHex(World& world, MinuteUpdateContext& c, const Hex& hex, st
         const std::int32_t kind = AttackKindAgainst(world, unit, *v);
         if (kind == kBombardment && hex.ownerSlot != 0 && !IsOpenWater(world, hex) && !owner.MayBombardAt(*v, base, at))
             continue;
-        const std::int32_t column = TargetAttackColumn(*v);
-        if (column < 0 || column >= std::int32_t(std::size(own.attack))) continue;
-        const float attack = kind == kAssault ? own.assaultAttack : own.attack[column];
-        float score = AttackQuotient(attack, target.defence[kind]);
+        float score = ShotScore(own, target, kind, TargetAttackColumn(*v));
         if (v == ordered) score = score * 2.0f;
         ranking.Offer(*v, score, IsMinorTarget(*v, unit.movementType));
     }
@@ -195,8 +178,8 @@ bool SearchAround(World& world, MinuteUpdateContext& c, const EngagementState& s
     const HexMapShape shape = HexMapShape::Of(world.mapHeader);
     const HexCoord here = HexCoord::FromPacked(unit.PackedPosition());
     const std::uint32_t base = BaseHexWord(world, c);
-    for (int i = 0; i < kSearchHexes; ++i) {
-        const HexCoord at = i == 0 ? here : HexNeighbour(shape, here, SearchDirection(unit.facing, i));
+    for (int i = 0; i < kNeighbourSearchHexes; ++i) {
+        const HexCoord at = i == 0 ? here : HexNeighbour(shape, here, NeighbourSearchDirection(unit.facing, i));
         if (at == HexCoord()) continue;
         const Hex* hex = HexAt(world, at.x, at.y);
         if (!hex) continue;

@@ -1,5 +1,7 @@
 #include "units/update/target_choice.h"
 
+#include <iterator>
+
 #include "units/combat_context.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
@@ -23,6 +25,13 @@ bool IsTargetCandidate(const Unit& unit) {
 bool IsOpenWater(const World& world, const Hex& hex) {
     return world.terrainTypes && world.terrainTypes[hex.TerrainIndex()].IsWater() &&
            !LiveFacilityInSlot(world, hex, kComplexSlot);
+}
+
+float ShotScore(const CombatContext& attacker, const CombatContext& target, std::int32_t kind, std::int32_t column) {
+    if (column < 0 || column >= std::int32_t(std::size(attacker.attack)) || kind < 0 ||
+        kind >= std::int32_t(std::size(target.defence)))
+        return 0.0f;
+    return AttackQuotient(kind == kAssault ? attacker.assaultAttack : attacker.attack[column], target.defence[kind]);
 }
 
 std::int32_t TargetAttackColumn(const Unit& target) {

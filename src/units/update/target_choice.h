@@ -7,6 +7,7 @@
 
 namespace vt {
 
+struct CombatContext;
 struct Hex;
 struct Unit;
 class World;
@@ -23,6 +24,11 @@ bool IsOpenWater(const World& world, const Hex& hex);
 // sum of such quotients it adds nothing while its unit still counts. Every machine of a network
 // game treats it alike.
 inline float AttackQuotient(float value, float defence) { return defence > 0.0f ? value / defence : 0.0f; }
+
+// What a shot of attack kind `kind` at the target type `column` is worth: the attacker's attack
+// value (its assault value for an assault) over the target's defence against the kind, by the
+// zero-defence rule of AttackQuotient. 0 for a column outside the attack values.
+float ShotScore(const CombatContext& attacker, const CombatContext& target, std::int32_t kind, std::int32_t column);
 
 // The column of the attacker's attack values that a shot at `target` uses: the target's class's
 // unit type, except 0 for an aircraft on the ground, 3 for type 4 or 5 engaged in the air
