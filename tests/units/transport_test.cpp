@@ -319,6 +319,28 @@ TEST_F(TransportTest, AnEmbarkationWithoutAShipClassOrAPortFailsAndResetsTheMiss
     }
 }
 
+TEST_F(TransportTest, AUnitTooHeavyForItsNewShipStaysAshoreAndTheEmptyShipGoesAtItsNextUpdate) {
+    Facility(9, 3, kPort, 4);
+    Unit* u = Passenger(9, 3);
+    u->strength = 11.0f;  // weighs 22, the ship lifts 20
+    u->confirmedOrder.missionFlags = kSeaWanted;
+    MinuteUpdateContext c = Context(*u);
+    RunSeaEmbarkation(c);
+    EXPECT_FALSE(c.updateEnded);
+    EXPECT_TRUE(u->carrier.IsNone());
+    ASSERT_EQ(W().unitActivity.transportShipsMade, 1);
+    EXPECT_EQ(W().unitActivity.unitsCarriedBySea, 0);
+
+    Unit* ship = nullptr;
+    for (Unit* x = FirstUnitOnHex(W(), At(9, 3)); x; x = NextUnitOnHex(*x))
+        if (x->classId == kShip) ship = x;
+    ASSERT_NE(ship, nullptr);
+    MinuteUpdateContext shipContext = Context(*ship);
+    RunTransportShipUpkeep(shipContext);
+    EXPECT_TRUE(IsDestroyed(*ship));
+    EXPECT_TRUE(shipContext.updateEnded);
+}
+
 TEST_F(TransportTest, AUnitAwayFromAPortHeadsForTheNearestOne) {
     Facility(9, 5, kPort, 4);
     Unit* u = Passenger(6, 5);
