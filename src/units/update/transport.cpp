@@ -35,7 +35,6 @@ using F = UnitClass::ClassFlag;
 using F2 = UnitClass::ClassFlag2;
 
 // UnitOrder::orderWord.
-constexpr std::uint32_t kSeaTransportWanted = 0x8;
 constexpr std::uint32_t kAirTransportWanted = 0x10;
 constexpr std::uint32_t kBoardTransport = 0x10000000;
 constexpr std::uint32_t kDeliverCargo = 0x4000000;  // on a carried unit: the unload request
