@@ -43,14 +43,6 @@ void Unit::MinuteUpdateReserveMissile(std::int32_t) {
 }
 
 // The phases of the minute update of the main categories.
-void RunInitiative(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunInitiative");
-}
-void RunStackDispersal(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunStackDispersal");
-}
 void RunBaseAndTransportSteps(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunBaseAndTransportSteps");

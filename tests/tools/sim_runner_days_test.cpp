@@ -80,9 +80,9 @@ TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "3", "--summary"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
     EXPECT_NE(r.out.find("\ndate: 2031-04-04\n"), std::string::npos) << r.out;
-    // The units in each queue set at the launch: the demo's 92 units (facilities, those being
+    // The units in each queue set at the launch: the demo's 93 units (facilities, those being
     // built among them, stand in the active set), six of them still in production.
-    EXPECT_NE(r.out.find("\nqueued_active: 78\nqueued_reserve: 8\nqueued_incomplete: 6\n"), std::string::npos)
+    EXPECT_NE(r.out.find("\nqueued_active: 79\nqueued_reserve: 8\nqueued_incomplete: 6\n"), std::string::npos)
         << r.out;
     // What the days did to facilities and links.
     for (const char* key : {"\nfacilities_completed: ", "\nfacilities_stood_down: ", "\nfacilities_removed: ",
@@ -158,9 +158,10 @@ TEST(SimRunnerDays, TheSummaryCountsEachRegionsForcesAndTheHexesTaken) {
     ASSERT_EQ(first.exitCode, kExitSuccess) << first.err;
     // Velmora with its border force (two army units and the armoured regiment in contact, an air
     // wing, a patrol ship and a carrier with its fighter wing) and Drunmark with its own, whose
-    // patrol ship Velmora's forces seek out and sink within the two days; the border fight costs
-    // Velmora one of its army units.
-    EXPECT_NE(first.out.find("\nforces 1: army=7 air=2 navy=2 submarine=0 owned_hexes="), std::string::npos)
+    // patrol ship Velmora's forces seek out and sink within the two days; Velmora's army units act
+    // on their own initiative (falling back when weak or short of supplies) and all come out of
+    // the border fight.
+    EXPECT_NE(first.out.find("\nforces 1: army=8 air=2 navy=2 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
     EXPECT_NE(first.out.find("\nforces 2: army=6 air=1 navy=0 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
