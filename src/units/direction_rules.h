@@ -19,6 +19,15 @@ inline constexpr float kFacingNorthUpperBound = 5.7595868f;
 // The bearing of each hex direction 0..5, radians clockwise from north.
 inline constexpr float kHexDirectionBearings[6] = {5.2359872f, 0.0f, 1.0471970f, 4.1887898f, 3.1415927f, 2.0943949f};
 
+// A ship or aircraft set down at a facility in slot `slot` faces along that side of the hex: true
+// and `facing` set for an edge slot 0..5; the complex (6), no slot (0xFF) or any other value
+// leaves `facing` as it was and gives false.
+inline bool FaceAlongFacilitySlot(std::uint8_t slot, float& facing) {
+    if (slot >= 6) return false;
+    facing = kHexDirectionBearings[slot];
+    return true;
+}
+
 // The hex direction a facing points into (a negative facing counts from a full turn): 1 from
 // 330 to 30 degrees, then 2, 5, 4, 3 and 0 clockwise, sixty degrees each.
 int FacingDirection(float facing);

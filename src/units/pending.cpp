@@ -38,30 +38,6 @@ void Unit::MinuteUpdateReserveMissile(std::int32_t) {
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserveMissile");
 }
 
-void RunAirTransportRequest(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunAirTransportRequest");
-}
-void BoardPairedTransport(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "BoardPairedTransport");
-}
-void RunSeaEmbarkation(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunSeaEmbarkation");
-}
-void RunTransportShipUpkeep(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunTransportShipUpkeep");
-}
-void DeliverCargo(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "DeliverCargo");
-}
-void GatherPassengers(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "GatherPassengers");
-}
 void RunCovertOperation(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunCovertOperation");

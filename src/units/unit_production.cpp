@@ -325,7 +325,7 @@ void Production::FinishUnit() {
             const bool fits = unit_.movementType == 2 ? (c->classFlags2 & UnitClass::ClassFlag2::navalBase) != 0
                                                       : (c->classFlags & UnitClass::ClassFlag::airBaseOrCarrier) != 0;
             if (!fits) continue;
-            if (u->facilitySlot < 6) unit_.facing = unit_.aimAngle = kHexDirectionBearings[u->facilitySlot];
+            if (FaceAlongFacilitySlot(u->facilitySlot, unit_.facing)) unit_.aimAngle = unit_.facing;
             break;
         }
     }

@@ -260,10 +260,8 @@ std::int32_t Unit::RelocateToHomeBase() {
 
     // A ship or aircraft at a facility on one side of the hex points along that side; the complex,
     // or a slot no side has, leaves its facing as it was.
-    if ((movementType == kAirMovement || movementType == kSeaMovement) && baseSlot < kHexDirectionCount) {
-        facing = kHexDirectionBearings[baseSlot];
+    if ((movementType == kAirMovement || movementType == kSeaMovement) && FaceAlongFacilitySlot(baseSlot, facing))
         aimAngle = facing;
-    }
 
     ComputeCombatValues(*this);
     RequestScreenRefresh();

@@ -70,6 +70,8 @@ void AdvanceMovePath(World& world, MovePath& path, bool endHere = false);
 // Whether the hex holds a live facility in service whose class has all of `flags2` and `flags`
 // (a supply point, an air base, a harbour).
 bool HoldsActiveFacility(const World& world, const Hex& hex, std::uint32_t flags2, std::uint32_t flags);
+// The first such facility of the hex's chain, or null (a port whose slot a ship made there faces).
+Unit* ActiveFacilityOn(const World& world, const Hex& hex, std::uint32_t flags2, std::uint32_t flags);
 // The step cost from the unit's hex into its neighbour in `direction` (0..5): the hex entered
 // decides whether the step can be made, the hex left what it costs (40 minutes when it names
 // nothing), doubled on wet ground and again under snow, held within a byte. 0 when the neighbour

@@ -171,13 +171,17 @@ float MapPixelWidth(const World& world) { return float(world.mapHeader.width * k
 
 }  // namespace
 
-bool HoldsActiveFacility(const World& world, const Hex& hex, std::uint32_t flags2, std::uint32_t flags) {
-    for (const Unit* f = FirstUnitOnHex(world, hex); f; f = NextUnitOnHex(*f)) {
+Unit* ActiveFacilityOn(const World& world, const Hex& hex, std::uint32_t flags2, std::uint32_t flags) {
+    for (Unit* f = FirstUnitOnHex(world, hex); f; f = NextUnitOnHex(*f)) {
         if (!IsLiveFacility(*f) || !IsActive(*f)) continue;
         const UnitClass* fc = UnitClassOf(*f);
-        if (fc && (fc->classFlags2 & flags2) == flags2 && (fc->classFlags & flags) == flags) return true;
+        if (fc && (fc->classFlags2 & flags2) == flags2 && (fc->classFlags & flags) == flags) return f;
     }
-    return false;
+    return nullptr;
+}
+
+bool HoldsActiveFacility(const World& world, const Hex& hex, std::uint32_t flags2, std::uint32_t flags) {
+    return ActiveFacilityOn(world, hex, flags2, flags) != nullptr;
 }
 
 std::int32_t PriceStep(const World& world, const MinuteUpdateContext& c, int direction, bool bySeaColumn) {
