@@ -197,21 +197,10 @@ Unit* NearestTransportAircraft(World& world, const Unit& unit, std::uint8_t want
 // A new transport ship of the passenger's region at its hex, in service and queued; null when
 // none could be made or it did not survive being set down.
 Unit* MakeTransportShip(World& world, Region& owner, Unit& passenger, std::uint32_t shipClass) {
-    const std::uint32_t at = passenger.PackedPosition();
-    Unit* ship = owner.CreateUnit(true, 0, shipClass, 1.0f, at, 0);
+    // Made finished at once, counted, queued and set down on the passenger's hex.
+    Unit* ship = owner.MakeFinishedUnit(shipClass, 1.0f, passenger.PackedPosition(), false);
     if (!ship || IsDestroyed(*ship)) return ship;
-    UnitOrder& o = ship->confirmedOrder;
-    ship->remainingCost = 0.0f;
-    o.orderState &= ~(kOrderStateInactive | kOrderStateIncomplete);
-    o.orderFlags = 0;
-    // The ship is made finished: it leaves the count of units in production for its branch's.
-    Region::LowerCount(owner.unitsInProduction);
-    if (std::uint16_t* count = UnitCountOf(owner, *ship)) ++*count;
-    world.QueueUnit(UnitQueueSet::kActive, ship->ownerSlot, ship->queueIndex, *ship);
-    o.options &= ~kShipDroppedOptions;
-    ship->SetSpeed(0);
-    if (Hex* hex = HexAtPacked(world, at)) hex->UnlinkUnit(ship);
-    ship->PlaceAtHex(at, false, 0);
+    ship->confirmedOrder.options &= ~kShipDroppedOptions;
     RequestScreenRefresh();
     ++world.unitActivity.transportShipsMade;
     return ship;
