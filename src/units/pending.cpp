@@ -89,10 +89,6 @@ void GatherPassengers(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "GatherPassengers");
 }
-void RunCovertOperation(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunCovertOperation");
-}
 
 // The facility's engagement section.
 void RunFacilityEngagement(World&, FacilityUpdateContext&) {
