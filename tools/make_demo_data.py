@@ -1962,6 +1962,15 @@ CONTACT_OOB = {
 for _rid, _rows in CONTACT_OOB.items():
     OOB[_rid] = OOB[_rid] + _rows
 
+# A covert team in the border war: Drunmark's special operations team waits at its garrison base in
+# Brannoch (its home base: the facility of its slot 0 there) for an operation order, which no
+# computer player gives yet; the runner's --mission option gives one by hand.
+COVERT_OOB = {
+    102: [(349, 30, 12, 1.0, 0, "Brannoch Listeners")],
+}
+for _rid, _rows in COVERT_OOB.items():
+    OOB[_rid] = OOB[_rid] + _rows
+
 
 def write_order_of_battle(f):
     f.comment("Orders of battle: one section per region (the section number is the owner's id).\n"

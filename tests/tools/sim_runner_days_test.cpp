@@ -80,9 +80,9 @@ TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "3", "--summary"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
     EXPECT_NE(r.out.find("\ndate: 2031-04-04\n"), std::string::npos) << r.out;
-    // The units in each queue set at the launch: the demo's 92 units (facilities, those being
+    // The units in each queue set at the launch: the demo's 93 units (facilities, those being
     // built among them, stand in the active set), six of them still in production.
-    EXPECT_NE(r.out.find("\nqueued_active: 78\nqueued_reserve: 8\nqueued_incomplete: 6\n"), std::string::npos)
+    EXPECT_NE(r.out.find("\nqueued_active: 79\nqueued_reserve: 8\nqueued_incomplete: 6\n"), std::string::npos)
         << r.out;
     // What the days did to facilities and links.
     for (const char* key : {"\nfacilities_completed: ", "\nfacilities_stood_down: ", "\nfacilities_removed: ",
@@ -139,6 +139,42 @@ TEST(SimRunnerDays, BadDayCountsAndSeedsAreRefused) {
     }
 }
 
+// An order given by hand on a day of the run: the demo's covert team at Brannoch takes a
+// sabotage order toward Asterhold; a mission the command line cannot give is refused.
+TEST(SimRunnerDays, AMissionReachesItsUnitOnItsDayAndBadOnesAreRefused) {
+    struct Case {
+        std::vector<std::string_view> args;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--scenario", "Solvane", "--mission", "0", "349", "61", "30,12", "18,28"}, kExitUsage,
+         "option --mission needs --days beyond its day"},
+        {{"--scenario", "Solvane", "--days", "1", "--mission", "1", "349", "61", "30,12", "18,28"}, kExitUsage,
+         "option --mission needs --days beyond its day"},
+        {{"--scenario", "Solvane", "--days", "1", "--mission", "0", "349", "256", "30,12", "18,28"}, kExitUsage,
+         "option --mission needs a day, a unit class, an order from 0 to 255 and two hexes"},
+        {{"--scenario", "Solvane", "--days", "1", "--mission", "0", "349", "61", "30,12"}, kExitUsage,
+         "option --mission needs a day"},
+        {{"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "1", "--mission", "0", "349", "61", "31,12",
+          "18,28"},
+         kExitFailure, "no unit of class 349 at 31,12 to take the mission"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunWith(c.args);
+        SCOPED_TRACE(r.err);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_NE(r.err.find(c.message), std::string::npos);
+    }
+
+    const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "2", "--summary",
+                                 "--mission", "0", "349", "61", "30,12", "18,28"});
+    ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
+    EXPECT_NE(r.out.find("mission: order 61 for the class 349 unit at 30,12 toward 18,28\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("date: 2031-04-03\n"), std::string::npos) << r.out;
+}
+
 // The demo's news for the player: composed from the demo's own templates, none of them missing.
 TEST(SimRunnerDays, NewsOfTheRunComesFromTheDemoTemplates) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "60", "--news"});
@@ -162,7 +198,8 @@ TEST(SimRunnerDays, TheSummaryCountsEachRegionsForcesAndTheHexesTaken) {
     // Velmora one of its army units.
     EXPECT_NE(first.out.find("\nforces 1: army=7 air=2 navy=2 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
-    EXPECT_NE(first.out.find("\nforces 2: army=6 air=1 navy=0 submarine=0 owned_hexes="), std::string::npos)
+    // Drunmark's army counts its covert team.
+    EXPECT_NE(first.out.find("\nforces 2: army=7 air=1 navy=0 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
     EXPECT_NE(first.out.find("\nhexes_captured: "), std::string::npos) << first.out;
     // Under fog of war the two sides' border forces stand within sight of each other: each side

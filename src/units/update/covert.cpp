@@ -37,7 +37,6 @@ namespace {
 
 using F2 = UnitClass::ClassFlag2;
 
-constexpr std::uint32_t kCovertClass = 349;
 // The low byte of UnitOrder::missionFlags: any bit is an operation under way.
 constexpr std::uint32_t kOperationBits = 0xFF;
 constexpr std::uint32_t kOperationTheft = 0x02;
@@ -162,7 +161,7 @@ void DestroyCovertUnit(MinuteUpdateContext& c, Region* owner, float operationStr
 void StartOperation(World& world, Unit& u, Region& owner, float operationStrength) {
     if (operationStrength < u.strength) {
         Unit* made[1] = {nullptr};
-        owner.BuildAndPlaceUnits(kCovertClass, 1, u.PackedPosition(), 0, 0, made, 1);
+        owner.BuildAndPlaceUnits(kCovertUnitClass, 1, u.PackedPosition(), 0, 0, made, 1);
         if (Unit* stays = made[0]) {
             stays->strength = u.strength - operationStrength;
             stays->targetSize = u.targetSize - operationStrength;
