@@ -1319,6 +1319,58 @@ NEWS += [
      "%s loses %s to %s", "Its morale broken, a unit of %s, %s, has gone over to %s.", ["", "", "", ""]),
 ]
 
+# Covert operations of the special operations teams (class 349). An operation is an order of rows
+# 61, 62 and 64 (a move with the operation's bit in the mission flags: 0x04 sabotage, 0x02 theft,
+# 0x08 incitement); the order's row less 50 is its programme, whose first figure is the strength
+# that goes out (and, as for every programme, the fee a day per point of it) and whose days are how
+# long the team stays before it gives up. The teams' own branch mask is 0: no unit trains on them.
+COVERT_ORDERS = [
+    (61, "Sabotage operation", 0x10000, 0x04),
+    (62, "Intelligence theft", 0x10000, 0x02),
+    (64, "Unrest operation", 0x10000, 0x08),
+]
+ORDERS += COVERT_ORDERS
+TRAINING += [
+    (11, "Sabotage raid", "A small team slips in, damages a facility and slips out.", 1.0, 5.0, 0x0, 0.0, 0.0),
+    (12, "Intelligence theft", "Agents lift research papers and design drawings.", 1.0, 10.0, 0x0, 0.0, 0.0),
+    (14, "Unrest campaign", "Agitators stir up the streets against the government.", 2.0, 14.0, 0x0, 0.0, 0.0),
+]
+# Their news: caught (29 to the owner: where and by whom; 25 to the region that caught them; 30 to
+# everyone), given up (818), and what succeeded, told to both sides (sabotage 856/847 and 857/848,
+# theft of a technology 841/833 and of a design 908/907, unrest 890/881). Parameter 0 is not shown.
+NEWS += [
+    (29, 0x2 | 0x4, 3, 5, 70, [1, 31, 0, 0], "Agents caught",
+     "Our agents caught by %s", "Our agents have been caught by %s near %s.", ["", "", "", ""]),
+    (25, 0x2 | 0x4, 3, 5, 70, [1, 0, 31, 0], "Foreign agents caught",
+     "Agents of %s caught", "Our security service has caught agents of %s%s near %s.", ["", "", "", ""]),
+    (30, 0x2, 1, 0, 50, [1, 1, 0, 0], "A spy affair",
+     "%s catches agents of %s", "%s has caught agents of %s on its territory.", ["", "", "", ""]),
+    (818, 0x2, 3, 5, 40, [1, 0, 31, 0], "An operation given up",
+     "Operation abandoned", "Our team in the territory of %s%s has given up its operation near %s.",
+     ["", "", "", ""]),
+    (856, 0x2, 3, 5, 60, [14, 1, 31, 0], "Sabotage",
+     "%s of %s sabotaged", "Our agents have sabotaged a %s of %s near %s.", ["", "", "", ""]),
+    (857, 0x2, 3, 5, 60, [14, 1, 31, 0], "Sabotage",
+     "%s of %s put out of action", "Our agents have put a %s of %s out of action near %s.", ["", "", "", ""]),
+    (847, 0x2 | 0x4, 3, 5, 70, [14, 31, 0, 0], "Sabotage",
+     "%s sabotaged", "Saboteurs have damaged our %s near %s.", ["", "", "", ""]),
+    (848, 0x2 | 0x4, 3, 5, 70, [14, 1, 31, 0], "Sabotage",
+     "%s sabotaged by %s", "Our %s has been sabotaged by agents of %s near %s.", ["", "", "", ""]),
+    (841, 0x2 | 0x4, 3, 5, 70, [1, 10, 31, 0], "A technology stolen",
+     "Secrets of %s", "Our agents have brought back from %s the secret of %s, found near %s.", ["", "", "", ""]),
+    (833, 0x2 | 0x4, 3, 5, 70, [10, 31, 0, 0], "A technology lost",
+     "%s stolen", "Foreign agents have stolen our work on %s near %s.", ["", "", "", ""]),
+    (908, 0x2 | 0x4, 3, 5, 70, [1, 14, 0, 31], "A design stolen",
+     "Plans from %s", "Our agents have brought back from %s the plans of the %s%s, found near %s.",
+     ["", "", "", ""]),
+    (907, 0x2 | 0x4, 3, 5, 70, [14, 0, 31, 0], "A design lost",
+     "%s plans stolen", "Foreign agents have stolen the plans of our %s%s near %s.", ["", "", "", ""]),
+    (890, 0x2, 3, 5, 60, [0, 1, 31, 0], "Unrest stirred up",
+     "Unrest in %s%s", "%sOur agitators have stirred up unrest in %s near %s.", ["", "", "", ""]),
+    (881, 0x2 | 0x4, 3, 5, 70, [0, 31, 0, 0], "Unrest",
+     "%sUnrest near %s", "%sForeign agitators have stirred up unrest near %s.", ["", "", "", ""]),
+]
+
 # Text actions and responses of the templates that carry an offer: text action 20 follows the
 # body with the offer's summary; responses 12 accept, 13 decline, 14 answer in the diplomacy
 # window, 57 accept and accept the sender's later offers unasked. Other templates: text action 1
@@ -1931,6 +1983,15 @@ CONTACT_OOB = {
     101: [(1101, 21, 17, 1.0, 0, "Harl Vanguard")],
 }
 for _rid, _rows in CONTACT_OOB.items():
+    OOB[_rid] = OOB[_rid] + _rows
+
+# A covert team in the border war: Drunmark's special operations team waits at its garrison base in
+# Brannoch (its home base: the facility of its slot 0 there) for an operation order, which no
+# computer player gives yet; the runner's --mission option gives one by hand.
+COVERT_OOB = {
+    102: [(349, 30, 12, 1.0, 0, "Brannoch Listeners")],
+}
+for _rid, _rows in COVERT_OOB.items():
     OOB[_rid] = OOB[_rid] + _rows
 
 

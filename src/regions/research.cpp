@@ -349,6 +349,18 @@ ResearchProject* FindNewestProject(World& world, std::uint8_t slot, std::uint32_
 
 }  // namespace
 
+ResearchProject* FindSharedProject(World& world, std::uint8_t slot, std::uint32_t kind, std::int64_t item) {
+    return FindNewestProject(world, slot, kind, item, true);
+}
+
+void CancelSharedProject(World& world, Region& region, std::uint32_t kind, std::int64_t item) {
+    const ResearchProject* p = FindSharedProject(world, region.slotIndex, kind, item);
+    if (!p) return;
+    const std::uint32_t id = p->id;
+    region.CancelResearchProject(false, id, 0);
+    region.CancelResearchProject(true, id, 0);
+}
+
 void InsertProjectById(IntrusiveList<ResearchProject>& list, ResearchProject* project) {
     ResearchProject* at = list.Tail();
     while (at && at->id > project->id) at = IntrusiveList<ResearchProject>::Prev(at);

@@ -11,7 +11,9 @@
 
 namespace vt {
 
+struct Region;
 struct UnitClass;
+class World;
 
 struct ResearchProject : ListNode {
     std::int32_t item;              // Tech index (kind 1) or UnitClass index (kind 2)
@@ -68,6 +70,15 @@ struct ResearchProject : ListNode {
 // Links the project into a research list, which stays in ascending id order (a project goes after
 // those with an equal id). The caller holds the research-lists lock.
 void InsertProjectById(IntrusiveList<ResearchProject>& list, ResearchProject* project);
+
+// The region's newest project of the kind and item that every machine has: the last one met from
+// the tail of its research list, passing over a project that only this machine's pending pass has
+// made (the other machines do not have it yet). Null when there is none. Takes the research-lists
+// lock, so every walk that decides a shared result sees the list alike.
+ResearchProject* FindSharedProject(World& world, std::uint8_t slot, std::uint32_t kind, std::int64_t item);
+// That project of the region cancelled in both copies (the pending pass, then the confirmed one),
+// as every machine cancels it; nothing when there is none.
+void CancelSharedProject(World& world, Region& region, std::uint32_t kind, std::int64_t item);
 
 // A design a region can order and hand over: named, not a facility, orderable and in use.
 bool IsValidDesign(const UnitClass& c);

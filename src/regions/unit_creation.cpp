@@ -26,8 +26,6 @@ namespace vt {
 
 namespace {
 
-constexpr std::uint32_t kCovertClass = 349;       // always shown by its design name, never a target
-constexpr std::uint32_t kCovertUnitFlags3 = 0x20000000;
 constexpr std::uint8_t kAllCategories = 0x0F;
 constexpr std::uint8_t kAllCategoriesAndFacilities = 0x1F;
 constexpr float kNewUnitQuality = 0.8f;
@@ -175,10 +173,7 @@ Unit* Region::CreateUnit(bool registering, std::uint32_t id, std::uint32_t class
     unit->unitClass = classIndex;
     unit->classKind = c->kind;
     unit->unitFlags |= UnitFlagsOfClass(*c);
-    if (classIndex == kCovertClass) {
-        unit->unitFlags |= kUnitCovert;
-        unit->unitFlags3 |= kCovertUnitFlags3;
-    }
+    MarkCovertUnit(*unit);
     unit->movementType = MovementTypeOfClass(*c);
     unit->queueIndex = c->category;
     unit->ownerSlot = slotIndex;

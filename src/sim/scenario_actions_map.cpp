@@ -395,28 +395,10 @@ void Action::ChangeUnitRatings() {
 
 // ---- Techs and designs ----
 
-// The region's newest project of the kind and item that every machine has (one that only this
-// machine's pending pass made is passed over), or null.
-ResearchProject* SharedProject(World& world, std::uint8_t slot, std::uint32_t kind, std::int32_t item) {
-    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::ResearchLists));
-    IntrusiveList<ResearchProject>& list = world.researchLists[slot];
-    for (ResearchProject* p = list.Tail(); p; p = IntrusiveList<ResearchProject>::Prev(p))
-        if (p->kind == kind && p->item == item && !p->IsPendingOnly()) return p;
-    return nullptr;
-}
-
 // A project still under way in the confirmed copy (not cancelled, not completed).
 bool HasLiveProject(World& world, std::uint8_t slot, std::uint32_t kind, std::int32_t item) {
-    const ResearchProject* p = SharedProject(world, slot, kind, item);
+    const ResearchProject* p = FindSharedProject(world, slot, kind, item);
     return p && !(p->confirmedFlags & (ResearchProject::cancelledFlag | ResearchProject::completedFlag));
-}
-
-void CancelProject(World& world, Region& region, std::uint32_t kind, std::int32_t item) {
-    const ResearchProject* p = SharedProject(world, region.slotIndex, kind, item);
-    if (!p) return;
-    const std::uint32_t id = p->id;
-    region.CancelResearchProject(false, id, 0);
-    region.CancelResearchProject(true, id, 0);
 }
 
 // A design the region cannot use yet: it does not know it, or lacks one of its prerequisite techs.
@@ -446,7 +428,7 @@ void Action::TechsAndDesigns() {
         const Tech* tech = DefinedTechAt(world, t);
         if (!tech || tech->knownBy.Has(slot)) continue;
         if (i == 1 && !(run.catchUp && due <= minute - tech->days)) continue;
-        CancelProject(world, s, ResearchProject::kTech, t);
+        CancelSharedProject(world, s, ResearchProject::kTech, t);
         s.GrantTech(std::uint32_t(t));
         world.ComputeTechEffects();
         event.intParams[i] = 0;
@@ -464,7 +446,7 @@ void Action::TechsAndDesigns() {
         const UnitClass* design = c > 0 ? UnitClassAt(world, std::uint32_t(c)) : nullptr;
         if (!design || !IsValidDesign(*design) || !DesignUnusable(world, *design, slot)) continue;
         if (i == 3 && !(run.catchUp && due <= minute - design->buildTime)) continue;
-        CancelProject(world, s, ResearchProject::kUnitDesign, c);
+        CancelSharedProject(world, s, ResearchProject::kUnitDesign, c);
         world.unitClasses[c].knownBy.Add(slot);
         s.GrantTechsOfKnownDesigns();
         granted = true;

@@ -38,11 +38,6 @@ void Unit::MinuteUpdateReserveMissile(std::int32_t) {
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserveMissile");
 }
 
-void RunCovertOperation(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunCovertOperation");
-}
-
 // The facility's supply, cargo and sensor sections.
 void Unit::ResupplyFacility(std::int32_t, std::int32_t) {
     static std::atomic<bool> logged{false};

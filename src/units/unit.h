@@ -600,6 +600,15 @@ Unit* ReuseUnitRecord(Unit* unit);
 // facility (kUnitProducingFacility).
 std::uint32_t UnitFlagsOfClass(const UnitClass& unitClass);
 inline constexpr std::uint32_t kClassDerivedUnitFlags = kUnitFacility | kUnitMissile | kUnitProducingFacility;
+// The class of covert units (always shown by its design name, never a target): whatever makes a
+// unit of it, a creation or a row of the data files, marks it covert with MarkCovertUnit.
+inline constexpr std::uint32_t kCovertUnitClass = 349;
+inline constexpr std::uint32_t kCovertUnitFlags3 = 0x20000000;
+inline void MarkCovertUnit(Unit& unit) {
+    if (unit.classId != kCovertUnitClass) return;
+    unit.unitFlags |= kUnitCovert;
+    unit.unitFlags3 |= kCovertUnitFlags3;
+}
 // The movement type of the class's units: 2 (sea) for submarines, 3 for kind 8, else the category.
 std::uint8_t MovementTypeOfClass(const UnitClass& unitClass);
 

@@ -116,6 +116,14 @@ bool ReachableByResearch(const World& world, const UnitClass& c, std::int32_t in
 
 }  // namespace
 
+bool RegionKnowsDesign(const World& world, std::int64_t index, int slot) {
+    if (index == 0) return true;
+    const std::int64_t loaded = std::min(world.simulation.unitClassCount, kUnitClassCount);
+    if (!world.unitClasses || index < 0 || index >= loaded) return false;
+    const UnitClass& c = world.unitClasses[index];
+    return c.InUse() && c.baseQuantity != 0 && IsKnownBy(world, c, std::int32_t(index), slot);
+}
+
 // ---- Completing a row ----
 
 void UnitClass::PostLoad() {

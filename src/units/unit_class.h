@@ -12,6 +12,8 @@
 
 namespace vt {
 
+class World;
+
 inline constexpr int kUnitClassCount = 22000;
 // Classes whose figures stand for map features rather than units: a built-up hex, a road and a
 // rail (a link slot whose byte has Hex::kLinkRail).
@@ -321,5 +323,10 @@ static_assert(offsetof(UnitClass, localReserve) == 250);
 static_assert(offsetof(UnitClass, scratchBits) == 252);
 static_assert(offsetof(UnitClass, userMarks) == 253);
 static_assert(offsetof(UnitClass, free254) == 254);
+
+// Whether the region in `slot` knows design `index`: design 0 always; any other only inside the
+// loaded table, named and in use (a non-zero count word), with each prerequisite tech known to the
+// region or naming no defined tech, and with the region in the design's known-by set.
+bool RegionKnowsDesign(const World& world, std::int64_t index, int slot);
 
 }  // namespace vt

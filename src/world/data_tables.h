@@ -74,6 +74,10 @@ struct TrainingProgramme {
     // are not a number from 1 to 255 (from the data files or a game image), and such a programme
     // is never run.
     std::int32_t WholeDays() const { return days >= 1.0f && days < 256.0f ? std::int32_t(days) : 0; }
+    // A covert operation's row (the mission words 50 to 69) gives in its first figure the strength
+    // that goes out on the operation; what the team costs a day is that same figure for each point
+    // of its strength, so one number serves the operation and the upkeep.
+    float OperationStrength() const { return costPerStrength; }
 
     void Destroy() {
         StrFree(name);

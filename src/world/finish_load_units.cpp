@@ -89,6 +89,8 @@ void TakeClass(const World& world, Unit& unit) {
     const UnitClass& c = ClassTableRow(world, unit.classId);
     unit.classKind = c.kind;
     unit.unitFlags = (unit.unitFlags & ~kClassDerivedUnitFlags) | UnitFlagsOfClass(c);
+    // A team of the covert class from an order of battle is as covert as one made in play.
+    MarkCovertUnit(unit);
     unit.movementType = MovementTypeOfClass(c);
     unit.queueIndex = c.category;
 }

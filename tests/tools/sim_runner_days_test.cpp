@@ -139,6 +139,42 @@ TEST(SimRunnerDays, BadDayCountsAndSeedsAreRefused) {
     }
 }
 
+// An order given by hand on a day of the run: the demo's covert team at Brannoch takes a
+// sabotage order toward Asterhold; a mission the command line cannot give is refused.
+TEST(SimRunnerDays, AMissionReachesItsUnitOnItsDayAndBadOnesAreRefused) {
+    struct Case {
+        std::vector<std::string_view> args;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--scenario", "Solvane", "--mission", "0", "349", "61", "30,12", "18,28"}, kExitUsage,
+         "option --mission needs --days beyond its day"},
+        {{"--scenario", "Solvane", "--days", "1", "--mission", "1", "349", "61", "30,12", "18,28"}, kExitUsage,
+         "option --mission needs --days beyond its day"},
+        {{"--scenario", "Solvane", "--days", "1", "--mission", "0", "349", "256", "30,12", "18,28"}, kExitUsage,
+         "option --mission needs a day, a unit class, an order from 0 to 255 and two hexes"},
+        {{"--scenario", "Solvane", "--days", "1", "--mission", "0", "349", "61", "30,12"}, kExitUsage,
+         "option --mission needs a day"},
+        {{"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "1", "--mission", "0", "349", "61", "31,12",
+          "18,28"},
+         kExitFailure, "no unit of class 349 at 31,12 to take the mission"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunWith(c.args);
+        SCOPED_TRACE(r.err);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_NE(r.err.find(c.message), std::string::npos);
+    }
+
+    const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "2", "--summary",
+                                 "--mission", "0", "349", "61", "30,12", "18,28"});
+    ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
+    EXPECT_NE(r.out.find("mission: order 61 for the class 349 unit at 30,12 toward 18,28\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("date: 2031-04-03\n"), std::string::npos) << r.out;
+}
+
 // The demo's news for the player: composed from the demo's own templates, none of them missing.
 TEST(SimRunnerDays, NewsOfTheRunComesFromTheDemoTemplates) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "60", "--news"});
@@ -163,7 +199,8 @@ TEST(SimRunnerDays, TheSummaryCountsEachRegionsForcesAndTheHexesTaken) {
     // the border fight.
     EXPECT_NE(first.out.find("\nforces 1: army=8 air=2 navy=2 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
-    EXPECT_NE(first.out.find("\nforces 2: army=6 air=1 navy=0 submarine=0 owned_hexes="), std::string::npos)
+    // Drunmark's army counts its covert team.
+    EXPECT_NE(first.out.find("\nforces 2: army=7 air=1 navy=0 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
     EXPECT_NE(first.out.find("\nhexes_captured: "), std::string::npos) << first.out;
     // Under fog of war the two sides' border forces stand within sight of each other: each side

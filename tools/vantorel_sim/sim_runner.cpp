@@ -34,6 +34,7 @@
 #include "sim/autosave.h"
 #include "sim/daily_sequence.h"
 #include "sim/economy_report.h"
+#include "sim/game_command.h"
 #include "sim/game_start.h"
 #include "sim/hex_weather.h"
 #include "sim/population_spread.h"
@@ -79,6 +80,7 @@ constexpr std::string_view kNewsOption = "--news";
 constexpr std::string_view kEconomyReportOption = "--economy-report";
 constexpr std::string_view kPathOption = "--path";
 constexpr std::string_view kClassOption = "--class";
+constexpr std::string_view kMissionOption = "--mission";
 
 ParsedRunnerArguments Refuse(std::string error) {
     ParsedRunnerArguments parsed;
@@ -190,6 +192,15 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
             if (!TakeValue(args, i, kClassOption, value) || !ParseNumber(value, 0u, 0xFFFFFFFFu, a.pathClass))
                 return Refuse("option --class needs a unit class number");
             a.pathClassGiven = true;
+        } else if (arg == kMissionOption) {
+            if (i + 5 >= args.size() || !ParseNumber(args[i + 1], 0, kMostDays, a.missionDay) ||
+                !ParseNumber(args[i + 2], 0u, 0xFFFFFFFFu, a.missionClass) ||
+                !ParseNumber(args[i + 3], 0u, std::uint32_t(kOrderRows - 1), a.missionOrder) ||
+                !ParseHexArgument(args[i + 4], a.missionFrom) || !ParseHexArgument(args[i + 5], a.missionTo))
+                return Refuse("option --mission needs a day, a unit class, an order from 0 to " +
+                              std::to_string(kOrderRows - 1) + " and two hexes, each as x,y");
+            i += 5;
+            a.mission = true;
         } else if (arg.starts_with("-")) {
             return Refuse("unknown option: " + std::string(arg));
         } else {
@@ -202,6 +213,8 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
         if (!a.load.empty() && a.seedGiven)
             return Refuse("option --seed applies to --scenario: a saved game keeps its seed");
         if (a.pathClassGiven && !a.path) return Refuse("option --class applies to --path");
+        if (a.mission && (!a.runDays || a.missionDay >= a.days))
+            return Refuse("option --mission needs --days beyond its day");
     }
     parsed.ok = true;
     return parsed;
@@ -210,7 +223,7 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
 void PrintUsage(std::ostream& out) {
     out << "Usage: vantorel-sim [--data DIR] --scenario NAME [--summary] [--days N] [--hash] [--news]\n"
            "                   [--economy-report] [--seed N] [--save FILE] [--cache DIR]\n"
-           "                   [--path X,Y X,Y [--class ID]]\n"
+           "                   [--path X,Y X,Y [--class ID]] [--mission DAY CLASS ORDER X,Y X,Y]\n"
            "       vantorel-sim [--data DIR] --load FILE [--summary] [--days N] [--hash] [--news]\n"
            "                   [--economy-report] [--save FILE] [--path X,Y X,Y [--class ID]]\n"
            "  --data DIR       the data folder (default: " << DefaultDataFolder().string() << ")\n"
@@ -235,6 +248,10 @@ void PrintUsage(std::ostream& out) {
            "                   that unit finds from FROM\n"
            "  --class ID       the unit class whose movement rules --path uses (default: class 0,\n"
            "                   movement class 0 with no class flags)\n"
+           "  --mission DAY CLASS ORDER FROM TO\n"
+           "                   before day DAY of the run (0 the first), the first unit of class CLASS\n"
+           "                   on hex FROM gets order ORDER of the orders table toward hex TO, posted in\n"
+           "                   its owner's name as the unit screens post it\n"
            "  --help           show this help and exit\n";
 }
 
@@ -1007,6 +1024,32 @@ std::string RefusedFileDetail(bool mapFirst) {
 // A game runs only from files loaded whole: a scenario that leaves no map, or any file of the
 // load that was there but refused (a data file, an included file, the map), is refused as the
 // launch refuses it.
+// Posts the order of --mission for the first unit of the class on the hex, in its owner's name
+// (command 0x164: no partner, option 6 unchanged, no mission count). False when the hex holds no
+// such unit.
+bool GiveMission(World& world, const RunnerArguments& a, std::ostream& out, std::ostream& err) {
+    const std::int32_t (&from)[2] = a.missionFrom;
+    const Hex* hex = HexAt(world, from[0], from[1]);
+    Unit* unit = hex ? FirstUnitOnHex(world, *hex) : nullptr;
+    while (unit && (unit->classId != a.missionClass || (unit->unitFlags & (kUnitFacility | kUnitDestroyed)) ||
+                    !IsActive(*unit) || IsCarried(*unit)))
+        unit = NextUnitOnHex(*unit);
+    if (!unit) {
+        err << "vantorel-sim: no unit of class " << a.missionClass << " at " << from[0] << "," << from[1]
+            << " to take the mission\n";
+        return false;
+    }
+    GameCommand* command = NewRecord<GameCommand>(CMD_SET_UNIT_MISSION, unit->ownerSlot);
+    command->args[0] = unit->unitId;
+    command->args[1] = a.missionOrder;
+    command->args[3] = 0xFF;  // option 6 unchanged, mission count 0
+    command->position = HexCoord(std::uint16_t(a.missionTo[0]), std::uint16_t(a.missionTo[1])).Packed();
+    GameCommand::Post(command);
+    out << "mission: order " << a.missionOrder << " for the class " << a.missionClass << " unit at " << from[0]
+        << "," << from[1] << " toward " << a.missionTo[0] << "," << a.missionTo[1] << "\n";
+    return true;
+}
+
 int CheckLoadedWhole(const World& world, const std::string& what, std::ostream& err) {
     if (!world.hexes) {
         const std::string detail = RefusedFileDetail(true);
@@ -1103,7 +1146,16 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     if (a.summary) PrintLaunchSummary(launch, out);
     if (a.runDays) {
         if (a.summary) PrintQueueSummary(out);
-        if (const std::int32_t code = RunWholeDays(a.days)) {
+        const std::int32_t before = a.mission ? a.missionDay : a.days;
+        std::int32_t code = RunWholeDays(before);
+        if (code == 0 && a.mission) {
+            if (!GiveMission(world, a, out, err)) {
+                EndRun();
+                return kExitFailure;
+            }
+            code = RunWholeDays(a.days - before);
+        }
+        if (code) {
             err << "vantorel-sim: the simulation stopped with code " << code << "\n";
             return kExitFailure;
         }

@@ -44,6 +44,15 @@ struct RunnerArguments {
     std::int32_t pathTo[2] = {};
     bool pathClassGiven = false;       // --class ID: the rules of that unit class
     std::uint32_t pathClass = 0;
+    // --mission DAY CLASS ORDER FROM TO: before day DAY of the run, the first unit of class CLASS on
+    // hex FROM gets order ORDER of the orders table toward hex TO, as its owner's screens post it
+    // (an order that no part of the game gives on its own yet, such as a covert operation).
+    bool mission = false;
+    std::int32_t missionDay = 0;
+    std::uint32_t missionClass = 0;
+    std::uint32_t missionOrder = 0;
+    std::int32_t missionFrom[2] = {};
+    std::int32_t missionTo[2] = {};
 };
 
 struct ParsedRunnerArguments {
