@@ -99,18 +99,6 @@ void RunFacilityEngagement(World&, FacilityUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunFacilityEngagement");
 }
-void RunFacilityTargetSearch(World&, FacilityUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunFacilityTargetSearch");
-}
-void FinishFacilityEngagement(World&, FacilityUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "FinishFacilityEngagement");
-}
-void RecoverFacilityDisorder(Unit&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RecoverFacilityDisorder");
-}
 
 // The hostility of long-range candidates.
 HostilityOrigin HostilityOriginAt(const World&, const Region&, const Hex&) {
