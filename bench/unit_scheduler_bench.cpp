@@ -7,13 +7,21 @@
 // Each iteration is one game minute, the day's minutes counting down as on the simulation thread.
 // Counters: us_per_minute; due_per_minute (updates called); allocs_per_minute (malloc, calloc and
 // realloc calls while the minutes run; not counted in sanitizer builds).
+//
+// FullSizeUnitMinute runs the real minute updates on the full-size world of make-big-world (about
+// 20,000 units and bases: two blocs at war, the rest of the world at peace with units of every
+// category) after its first day has run: the scheduler's minute with the simulation's minute
+// counter moving on, the hex pass and the daily sequence left out. Counters as above, with
+// us_per_update (the minute's time over the updates called) and peak_rss_MiB.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdint>
 
 #include "bench_support.h"
 #include "regions/region.h"
+#include "sim_runner.h"
 #include "sim/simulation_thread.h"
 #include "units/unit.h"
 #include "units/unit_queue.h"
@@ -109,6 +117,63 @@ void BM_UnitSchedulerMinute(benchmark::State& state) {
     world.Reset();
 }
 BENCHMARK(BM_UnitSchedulerMinute)->Unit(benchmark::kMicrosecond)->Iterations(5000)->Arg(60)->Arg(600);
+
+// The real updates, counted.
+class CountedUpdates final : public UnitUpdateServices {
+public:
+    std::uint64_t calls = 0;
+    void MinuteUpdate(Unit& u, std::int32_t m) override { ++calls, UnitUpdateServices::MinuteUpdate(u, m); }
+    void MinuteUpdateCarried(Unit& u, std::int32_t m) override {
+        ++calls, UnitUpdateServices::MinuteUpdateCarried(u, m);
+    }
+    void MinuteUpdateFacility(Unit& u, std::int32_t m) override {
+        ++calls, UnitUpdateServices::MinuteUpdateFacility(u, m);
+    }
+    void MinuteUpdateReserve(Unit& u, std::int32_t m) override {
+        ++calls, UnitUpdateServices::MinuteUpdateReserve(u, m);
+    }
+    void MinuteUpdateReserveMissile(Unit& u, std::int32_t m) override {
+        ++calls, UnitUpdateServices::MinuteUpdateReserveMissile(u, m);
+    }
+};
+
+void BM_FullSizeUnitMinute(benchmark::State& state) {
+    if (!bench::FullSizeWorldReady(state, [] {
+            sim_tool::PlayBuiltWorld();
+            sim_tool::RunWholeDays(1);  // every unit has had its first update and left a delay
+        }))
+        return;
+    World& world = TheWorld();
+    CountedUpdates updates;
+    ScopedUnitUpdateServices use(updates);
+    std::int32_t left = kMinutesPerDay;
+    std::chrono::steady_clock::duration elapsed{};
+#if VT_COUNT_ALLOCATIONS
+    g_allocations.store(0);
+#endif
+    for (auto _ : state) {
+        if (left <= 0) left = kMinutesPerDay;
+        {
+            const bench::MeasuredStretch stretch(elapsed);
+            world.RunUnitScheduler(left);
+        }
+        ++world.simulation.minute;
+        --left;
+    }
+    const double minutes = double(state.iterations());
+    const double us = std::chrono::duration<double, std::micro>(elapsed).count();
+    state.counters["us_per_minute"] = us / minutes;
+    state.counters["due_per_minute"] = double(updates.calls) / minutes;
+    state.counters["us_per_update"] = updates.calls ? us / double(updates.calls) : 0.0;
+    state.counters["units"] = double(world.units.Count());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
+#if VT_COUNT_ALLOCATIONS
+    state.counters["allocs_per_minute"] = double(g_allocations.load()) / minutes;
+#endif
+}
+BENCHMARK(BM_FullSizeUnitMinute)->Unit(benchmark::kMicrosecond)->Iterations(1440);
 
 }  // namespace
 }  // namespace vt

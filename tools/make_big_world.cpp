@@ -5,7 +5,7 @@
 // back and checked against it.
 //
 //   make-big-world [--seed N] [--data DIR] [--out DIR] [--width N] [--height N] [--regions N]
-//                  [--bloc-units N]
+//                  [--bloc-units N] [--peace-units N]
 //
 // Defaults: seed 1, the repository's data folder, vantorel-big-world-<seed> in the system's
 // temporary folder, and the full size (1850 x 760 hexes, 214 generated regions, two warring blocs
@@ -49,7 +49,7 @@ struct Arguments {
 
 constexpr const char* kUsage =
     "usage: make-big-world [--seed N] [--data DIR] [--out DIR] [--width N] [--height N] [--regions N]"
-    " [--bloc-units N]";
+    " [--bloc-units N] [--peace-units N]";
 
 template <class Number>
 Number ParseNumber(std::string_view option, std::string_view value) {
@@ -76,6 +76,8 @@ Arguments ParseArguments(int argc, char** argv) {
             a.options.regions = ParseNumber<std::int32_t>(arg, value);
         } else if (arg == "--bloc-units") {
             a.options.blocUnits = ParseNumber<std::int32_t>(arg, value);
+        } else if (arg == "--peace-units") {
+            a.options.peaceUnits = ParseNumber<std::int32_t>(arg, value);
         } else if (arg == "--data") {
             a.data = fs::path(value);
         } else if (arg == "--out") {
@@ -155,6 +157,7 @@ void PrintWorld(const World& world, const BigWorld& made) {
     std::printf("units: %d in the world, %d of them facilities (rows: %d units, %d facilities generated)\n",
                 world.units.Count(), facilities, c.unitRows, c.facilityRows);
     std::printf("blocs: %d units of two blocs at war, %d pairs of regions at war\n", c.blocUnitRows, c.wars);
+    std::printf("at peace: %d units of every category\n", c.peaceUnitRows);
 }
 
 int Run(const Arguments& a) {

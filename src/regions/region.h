@@ -115,6 +115,13 @@ static_assert(offsetof(ProductRecord, flags) == 212);
 // The social category whose rating scales hex levels, at launch and in the daily scan.
 inline constexpr int kLevelSocialCategory = 2;
 
+// The relation of a region toward a slot (Region::RelationTo): bits, so that callers test a class
+// by mask (itself or allied is mask 3).
+inline constexpr std::uint32_t kRelationSelf = 1;
+inline constexpr std::uint32_t kRelationAllied = 2;
+inline constexpr std::uint32_t kRelationOther = 4;
+inline constexpr std::uint32_t kRelationAtWar = 8;
+
 struct Region {
     // Sets the packed hex positions the record holds to 0 and nothing else: the rest relies on
     // the zero-filled allocation (NewRecord).
@@ -568,6 +575,15 @@ struct Region {
     // A colony of `master`: its parentregion names the master's id (0 names nobody).
     bool IsColonyOf(const Region& master) const {
         return parentregion != 0 && master.regionId != 0 && std::uint16_t(parentregion) == master.regionId;
+    }
+
+    // The relation of this region toward `slot` by its confirmed sets: itself, at war (a war
+    // outranks an alliance when both bits are set), allied, else other.
+    std::uint32_t RelationTo(std::uint8_t slot) const {
+        if (slot == slotIndex) return kRelationSelf;
+        if (confirmedState.atWarSet.Has(slot)) return kRelationAtWar;
+        if (confirmedState.alliedSet.Has(slot)) return kRelationAllied;
+        return kRelationOther;
     }
 
     // Regions whose sightings count as this region's own (the confirmed shared-sight set).

@@ -8,21 +8,13 @@
 
 namespace vt {
 
-inline constexpr std::uint32_t kRelationSelf = 1;
-inline constexpr std::uint32_t kRelationAllied = 2;
-inline constexpr std::uint32_t kRelationOther = 4;
-inline constexpr std::uint32_t kRelationAtWar = 8;
 inline constexpr std::uint32_t kAnyRelation = 15;
 // A mask bit that also admits the slots of the region's friend set.
 inline constexpr std::uint32_t kRelationFriends = 0x10;
 
-// The class of `slot` from `region` by its confirmed sets: itself, at war, allied, else other.
-inline std::uint32_t RelationClassOf(const Region& region, std::uint8_t slot) {
-    if (slot == region.slotIndex) return kRelationSelf;
-    if (region.confirmedState.atWarSet.Has(slot)) return kRelationAtWar;
-    if (region.confirmedState.alliedSet.Has(slot)) return kRelationAllied;
-    return kRelationOther;
-}
+// The class of `slot` from `region` by its confirmed sets (Region::RelationTo: itself, at war,
+// allied, else other; the kRelation* bits live beside it in regions/region.h).
+inline std::uint32_t RelationClassOf(const Region& region, std::uint8_t slot) { return region.RelationTo(slot); }
 
 // The same class with an alliance winning over a war (the reading of a unit arriving on a hex).
 inline std::uint32_t RelationClassAlliedFirst(const Region& region, std::uint8_t slot) {

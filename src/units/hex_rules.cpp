@@ -5,9 +5,11 @@
 
 #include "regions/region.h"
 #include "regions/relation_class.h"
+#include "units/combat_context.h"
 #include "units/direction_rules.h"
 #include "units/hex_chain.h"
 #include "units/hex_path_finder.h"
+#include "units/special/hostility.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/game_setup.h"
@@ -103,46 +105,38 @@ bool Region::MayEnterHex(const Hex& hex, std::uint32_t movementType) const {
     return AccessGranted(*this, hex.ownerSlot, movementType);
 }
 
+HostilityOrigin HostilityOriginAt(const World& world, const Region& region, const Hex& relationHex) {
+    HostilityOrigin origin;
+    const std::uint8_t a = relationHex.ownerSlot;
+    const Region* aRegion = world.RegionAtSlot(a);
+    const std::uint8_t master = aRegion && aRegion->parentregion != 0 ? RegionSlot(aRegion->FindMaster()) : a;
+    if (master != 0 && master != region.slotIndex && IsFriend(region, master)) {
+        origin.controller = master;
+        origin.hexOwner = a;
+    }
+    return origin;
+}
+
 namespace {
 
-// The sides of a hostility test of `region` toward `unit`: the owner of the reference hex and its
-// master when they are the region's friends (else 0), and the owner of the ground the unit stands
-// on and that owner's master unless they are the unit's own (else 0).
+// The sides of a hostility test of `region` toward a unit of slot `o`: the friends that own and
+// rule the hex the region's unit stands at (HostilityOriginAt), and the owner of the ground the
+// unit stands on and that owner's master unless they are the unit's own (else 0).
 struct HostilitySides {
-    std::uint8_t referenceOwner = 0;   // hA
-    std::uint8_t referenceMaster = 0;  // mA
-    std::uint8_t grounds[2] = {};      // hD, mD
+    HostilityOrigin origin;
+    std::uint8_t grounds[2] = {};      // the ground's owner and its master
     const Hex* ground = nullptr;
     const Region* unitOwner = nullptr;
 };
 
-// The friends at the reference hex alone (its owner and master when the master is the region's
-// friend): false when there is no reference hex.
-bool FindReferenceFriends(const World& world, const Region& region, std::uint32_t referenceHex,
-                          HostilitySides& sides) {
-    if (referenceHex == 0) return false;
-    const Hex* reference = HexAtPacked(world, referenceHex);
-    if (!reference) return false;
-    const std::uint8_t a = reference->ownerSlot;
-    const Region* aRegion = world.RegionAtSlot(a);
-    const std::uint8_t master = aRegion && aRegion->parentregion != 0 ? RegionSlot(aRegion->FindMaster()) : a;
-    if (master != 0 && master != region.slotIndex && IsFriend(region, master)) {
-        sides.referenceOwner = a;
-        sides.referenceMaster = master;
-    }
-    return true;
-}
-
-// False when nothing about the unit can be hostile: no reference hex, no owner on either side, the
-// region's own or an ally's unit.
-bool FindHostilitySides(const World& world, const Region& region, std::uint8_t o, std::uint32_t referenceHex,
-                        std::uint32_t unitHex, HostilitySides& sides) {
+// False when nothing of slot `o` can be hostile: the region is slot 0's, no owner, the region's
+// own or an ally's. Fills the ground sides from `ground` (null: none).
+bool FindGroundSides(const World& world, const Region& region, std::uint8_t o, const Hex* ground,
+                     HostilitySides& sides) {
     const std::uint8_t own = region.slotIndex;
     if (own == 0 || o == 0 || o == own || IsAllied(region, o)) return false;
-    if (!FindReferenceFriends(world, region, referenceHex, sides)) return false;
-
-    sides.ground = HexAtPacked(world, unitHex);
-    const std::uint8_t n = sides.ground ? sides.ground->ownerSlot : 0;
+    sides.ground = ground;
+    const std::uint8_t n = ground ? ground->ownerSlot : 0;
     const std::uint8_t nm = n != 0 ? MasterSlotOf(world, n) : 0;
     sides.grounds[0] = n != o ? n : 0;
     sides.grounds[1] = nm != o ? nm : 0;
@@ -150,15 +144,20 @@ bool FindHostilitySides(const World& world, const Region& region, std::uint8_t o
     return true;
 }
 
-}  // namespace
-
-namespace {
+// The same from packed hexes: false also when there is no reference hex.
+bool FindHostilitySides(const World& world, const Region& region, std::uint8_t o, std::uint32_t referenceHex,
+                        std::uint32_t unitHex, HostilitySides& sides) {
+    const Hex* reference = referenceHex != 0 ? HexAtPacked(world, referenceHex) : nullptr;
+    if (!reference) return false;
+    sides.origin = HostilityOriginAt(world, region, *reference);
+    return FindGroundSides(world, region, o, HexAtPacked(world, unitHex), sides);
+}
 
 // The wars that make the side in `o` hostile (the found sides): the region's own, those of the
 // friends that own the reference hex, and those of the friends on whose ground the side stands.
 bool HostileByWar(const World& world, const Region& region, std::uint8_t o, const HostilitySides& sides) {
-    const std::uint8_t aFriend = sides.referenceOwner;
-    const std::uint8_t masterFriend = sides.referenceMaster;
+    const std::uint8_t aFriend = sides.origin.hexOwner;
+    const std::uint8_t masterFriend = sides.origin.controller;
     if (RelationClassOf(region, o) == kRelationAtWar) return true;
     if (masterFriend != 0 && SlotAtWarWith(world, masterFriend, o)) return true;
     if (aFriend != 0 && aFriend != masterFriend && SlotAtWarWith(world, aFriend, o)) return true;
@@ -176,6 +175,37 @@ bool HostileByWar(const World& world, const Region& region, std::uint8_t o, cons
     return false;
 }
 
+// Trespass under the region's policy 0x8: `unit` stands, without the right to, on the ground of
+// the region or of one of its friends (its own ground never counts; neither does a unit that
+// goes anywhere or one that never asks for access).
+bool Trespasses(const Region& region, const Unit& unit, const HostilitySides& sides) {
+    const Region* owner = sides.unitOwner;
+    if (!(region.confirmedState.policyFlags & kPolicyHostileToTrespassers) || (unit.unitFlags & kUnitIgnoresAccess) ||
+        !owner || !sides.ground)
+        return false;
+    bool friendlyGround = false;
+    for (const std::uint8_t x : sides.grounds)
+        if (x != 0 && (x == region.slotIndex || IsFriend(region, x))) friendlyGround = true;
+    return friendlyGround && !owner->MayEnterHex(*sides.ground, unit.movementType);
+}
+
+// Whether the region may fire on the ground the unit stands on: its own ground, and open water
+// without a complex, always; the ground of a third region only when the region, or the friends
+// whose hex it fires from, is at war with that ground's owner or master.
+bool MayBombardGround(const World& world, const Region& region, const HostilitySides& sides) {
+    const std::uint8_t ground = sides.grounds[0];
+    const std::uint8_t groundMaster = sides.grounds[1];
+    if (ground == 0 || !sides.ground) return true;
+    const bool water = world.terrainTypes && world.terrainTypes[sides.ground->TerrainIndex()].IsWater();
+    if (water && !LiveFacilityInSlot(world, *sides.ground, kComplexSlot)) return true;
+
+    const std::uint8_t hA = sides.origin.hexOwner;
+    const std::uint8_t mA = sides.origin.controller;
+    if (region.confirmedState.atWarSet.Has(ground)) return true;
+    if (mA != 0 && (SlotAtWarWith(world, mA, ground) || SlotAtWarWith(world, hA, ground))) return true;
+    return groundMaster != 0 && (SlotAtWarWith(world, mA, groundMaster) || SlotAtWarWith(world, hA, groundMaster));
+}
+
 }  // namespace
 
 bool Region::IsHexOwnerHostileAt(std::uint32_t referenceHex, std::uint32_t hexWord) const {
@@ -190,15 +220,16 @@ bool Region::IsHexOwnerHostileAt(std::uint32_t referenceHex, std::uint32_t hexWo
 SlotSet Region::SlotsHostileAt(std::uint32_t referenceHex) const {
     const World& world = TheWorld();
     SlotSet hostile{};
-    HostilitySides sides;
-    if (slotIndex == 0 || !FindReferenceFriends(world, *this, referenceHex, sides)) return hostile;
+    const Hex* reference = referenceHex != 0 ? HexAtPacked(world, referenceHex) : nullptr;
+    if (slotIndex == 0 || !reference) return hostile;
+    const HostilityOrigin origin = HostilityOriginAt(world, *this, *reference);
     hostile = confirmedState.atWarSet;
     const auto addWarsOf = [&](std::uint8_t slot) {
         if (const Region* friendRegion = world.RegionAtSlot(slot))
             for (int w = 0; w < 8; ++w) hostile.words[w] |= friendRegion->confirmedState.atWarSet.words[w];
     };
-    if (sides.referenceMaster != 0) addWarsOf(sides.referenceMaster);
-    if (sides.referenceOwner != 0 && sides.referenceOwner != sides.referenceMaster) addWarsOf(sides.referenceOwner);
+    if (origin.controller != 0) addWarsOf(origin.controller);
+    if (origin.hexOwner != 0 && origin.hexOwner != origin.controller) addWarsOf(origin.hexOwner);
     // Never the region itself, nobody's slot 0, or an ally at peace.
     hostile.Remove(slotIndex);
     hostile.Remove(0);
@@ -211,36 +242,39 @@ bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::
     World& world = TheWorld();
     HostilitySides sides;
     if (!FindHostilitySides(world, *this, unit.ownerSlot, referenceHex, unitHex, sides)) return false;
-    const std::uint8_t own = slotIndex;
-    if (HostileByWar(world, *this, unit.ownerSlot, sides)) return true;
-    const Region* owner = sides.unitOwner;
-
-    // Trespassing on the ground of this region or of its friends.
-    if (!(confirmedState.policyFlags & kPolicyHostileToTrespassers) || (unit.unitFlags & kUnitIgnoresAccess) ||
-        !owner || !sides.ground)
-        return false;
-    bool friendlyGround = false;
-    for (const std::uint8_t x : sides.grounds)
-        if (x != 0 && (x == own || IsFriend(*this, x))) friendlyGround = true;
-    return friendlyGround && !owner->MayEnterHex(*sides.ground, unit.movementType);
+    return HostileByWar(world, *this, unit.ownerSlot, sides) || Trespasses(*this, unit, sides);
 }
 
 bool Region::MayBombardAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const {
     World& world = TheWorld();
     HostilitySides sides;
-    if (!FindHostilitySides(world, *this, unit.ownerSlot, referenceHex, unitHex, sides)) return false;
-    const std::uint8_t ground = sides.grounds[0];
-    const std::uint8_t groundMaster = sides.grounds[1];
-    // The unit on its own ground, and open water without a complex, may always be bombarded.
-    if (ground == 0 || !sides.ground) return true;
-    const bool water = world.terrainTypes && world.terrainTypes[sides.ground->TerrainIndex()].IsWater();
-    if (water && !LiveFacilityInSlot(world, *sides.ground, kComplexSlot)) return true;
+    return FindHostilitySides(world, *this, unit.ownerSlot, referenceHex, unitHex, sides) &&
+           MayBombardGround(world, *this, sides);
+}
 
-    const std::uint8_t hA = sides.referenceOwner;
-    const std::uint8_t mA = sides.referenceMaster;
-    if (confirmedState.atWarSet.Has(ground)) return true;
-    if (mA != 0 && (SlotAtWarWith(world, mA, ground) || SlotAtWarWith(world, hA, ground))) return true;
-    return groundMaster != 0 && (SlotAtWarWith(world, mA, groundMaster) || SlotAtWarWith(world, hA, groundMaster));
+// ---- The same tests from a facility's side, with the relation values worked out once ----
+
+bool Unit::IsHostileCandidate(const Unit& candidate, const Hex& hex, std::int32_t rangeKind,
+                              const HostilityOrigin& origin) const {
+    const World& world = TheWorld();
+    const Region* region = world.RegionAtSlot(ownerSlot);
+    HostilitySides sides;
+    sides.origin = origin;
+    if (!region || !FindGroundSides(world, *region, candidate.ownerSlot, &hex, sides)) return false;
+    if (!HostileByWar(world, *region, candidate.ownerSlot, sides) && !Trespasses(*region, candidate, sides))
+        return false;
+    // Fire on a hex (kind 2) must also be allowed on the ground the candidate stands on.
+    return rangeKind != kBombardment || MayBombardGround(world, *region, sides);
+}
+
+bool Unit::IsHostileHexOwner(const Hex& hex, std::int32_t queue, const HostilityOrigin& origin) const {
+    const World& world = TheWorld();
+    if (queue < 0 || queue > 3 || !hex.HasUnitOfCategory(queue) || !FirstUnitOnHex(world, hex)) return false;
+    const Region* region = world.RegionAtSlot(ownerSlot);
+    HostilitySides sides;
+    sides.origin = origin;
+    const std::uint8_t o = hex.ownerSlot;
+    return region && FindGroundSides(world, *region, o, &hex, sides) && HostileByWar(world, *region, o, sides);
 }
 
 std::int32_t Unit::HexStepCost(std::uint32_t hexWord, int approach) const {

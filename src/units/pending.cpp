@@ -6,7 +6,6 @@
 #include "sim/command_services.h"
 #include "units/unit.h"
 #include "units/special/facility_update.h"
-#include "units/special/hostility.h"
 #include "units/update/minute_update.h"
 #include "world/hex.h"
 #include "world/world.h"
@@ -98,23 +97,6 @@ void RunCovertOperation(MinuteUpdateContext&) {
 void RunFacilityEngagement(World&, FacilityUpdateContext&) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "RunFacilityEngagement");
-}
-
-// The hostility of long-range candidates.
-HostilityOrigin HostilityOriginAt(const World&, const Region&, const Hex&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "HostilityOriginAt");
-    return {};
-}
-bool Unit::IsHostileCandidate(const Unit&, const Hex&, std::int32_t, const HostilityOrigin&) const {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::IsHostileCandidate");
-    return false;
-}
-bool Unit::IsHostileHexOwner(const Hex&, std::int32_t, const HostilityOrigin&) const {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::IsHostileHexOwner");
-    return false;
 }
 
 }  // namespace vt

@@ -99,6 +99,7 @@ const char* OptionsProblem(const BigWorldOptions& o) {
     if (o.ownedPercent < 0 || o.ownedPercent > 90) return "the owned share must be 0 to 90 per cent";
     if (o.blocUnits < 0 || o.blocUnits > 100000) return "the units of a bloc must be 0 to 100000";
     if (o.blocRegions < 1 || o.blocRegions > 100) return "a bloc must have 1 to 100 regions";
+    if (o.peaceUnits < 0 || o.peaceUnits > 100000) return "the units at peace must be 0 to 100000";
     return nullptr;
 }
 

@@ -39,6 +39,10 @@ struct BigWorldOptions {
     // own besides the regions' orders of battle, half of them along the borders with the other bloc.
     std::int32_t blocUnits = 5000;
     std::int32_t blocRegions = 16;   // regions of each bloc
+    // Units of every category shared out among the regions outside the blocs, at peace: army units
+    // in their cities, aircraft at the capital (some in reserve), ships and submarines at a coastal
+    // capital, missiles in stock.
+    std::int32_t peaceUnits = 4800;
 };
 
 // What the generator made.
@@ -50,6 +54,7 @@ struct BigWorldCounts {
     std::int32_t facilityRows = 0;
     std::int32_t unitRows = 0;
     std::int32_t blocUnitRows = 0;  // of them, the units of the two warring blocs
+    std::int32_t peaceUnitRows = 0;  // and the units of the regions at peace
     std::int32_t wars = 0;          // pairs of regions at war from the start
     std::int32_t roadHexes = 0;
     std::uint64_t people = 0;  // on the generated map

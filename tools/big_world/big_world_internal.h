@@ -45,7 +45,8 @@ enum class Stream : std::uint64_t {
     kRegionNames,
     kCityNames,
     kUnits,
-    kBlocs
+    kBlocs,
+    kPeaceForces
 };
 Random StreamOf(std::uint32_t seed, Stream stream);
 

@@ -22,7 +22,12 @@ constexpr int kArtillery = 1102;
 constexpr int kAirDefence = 1104;
 constexpr int kLorries = 1105;
 constexpr int kFighters = 2101;
+constexpr int kBombers = 2102;
+constexpr int kAirTransport = 2104;
 constexpr int kFrigate = 3001;
+constexpr int kDestroyer = 3002;
+constexpr int kSubmarine = 4001;
+constexpr int kCruiseMissile = 5001;
 constexpr int kHeadquarters = 6001;
 // Facilities: the capital and city complexes, and the works of a city.
 constexpr int kCapitalComplex = 20009;
@@ -202,6 +207,40 @@ void WriteOrderOfBattle(SectionWriter& out, const PlannedRegion& region) {
     out.End();
 }
 
+// The forces of a region at peace, `count` units of every category: army units in its cities,
+// aircraft at the capital (bombers and transports in reserve), ships and submarines at a coastal
+// capital (army units inland), cruise missiles in stock. Twenty picks in turn: infantry 6, armour
+// 2, artillery 2, fighters 2, bombers 1, air transports 1, frigates 1, destroyers 1, submarines
+// 1, missiles 1, infantry in reserve 2.
+void WritePeaceForces(SectionWriter& out, const PlannedRegion& region, std::int32_t count, std::int32_t& rows) {
+    if (count <= 0 || region.cities.empty()) return;
+    const PlannedCity& capital = region.cities.front();
+    out.Header("OOB", region.id);
+    for (std::int32_t u = 0; u < count; ++u) {
+        const PlannedCity& city = region.cities[std::size_t(u) % region.cities.size()];
+        int unitClass = kInfantry;
+        HexCoord at = city.at;
+        bool reserve = false;
+        switch (u % 20) {
+        case 6: case 7: unitClass = kArmour; break;
+        case 8: case 9: unitClass = kArtillery; break;
+        case 10: case 11: unitClass = kFighters; at = capital.at; break;
+        case 12: unitClass = kBombers; at = capital.at; reserve = true; break;
+        case 13: unitClass = kAirTransport; at = capital.at; reserve = true; break;
+        case 14: unitClass = capital.coastal ? kFrigate : kInfantry; break;
+        case 15: unitClass = capital.coastal ? kDestroyer : kArmour; break;
+        case 16: unitClass = capital.coastal ? kSubmarine : kArtillery; break;
+        case 17: unitClass = kCruiseMissile; at = capital.at; reserve = true; break;
+        case 18: case 19: reserve = true; break;
+        default: break;
+        }
+        if (unitClass == kFrigate || unitClass == kDestroyer || unitClass == kSubmarine) at = capital.at;
+        out.UnitRow(unitClass, at, "1.0", reserve, "");
+        ++rows;
+    }
+    out.End();
+}
+
 void WriteFacilities(SectionWriter& out, const std::vector<PlannedRegion>& regions) {
     out.Header("OOF", 0);
     for (const PlannedRegion& region : regions) {
@@ -257,6 +296,8 @@ public:
             bloc_[west[i]] = std::int32_t(i % 2);
         }
     }
+
+    bool InBloc(std::size_t region) const { return region < bloc_.size() && bloc_[region] >= 0; }
 
     void WriteWars(SectionWriter& out) {
         for (const std::size_t a : members_[0])
@@ -353,6 +394,14 @@ std::string WriteSections(const BigWorldOptions& options, const MapPlan& plan, B
     blocs.WriteWars(out);
     for (const PlannedRegion& region : regions) WriteOrderOfBattle(out, region);
     blocs.WriteUnits(out);
+    std::vector<std::size_t> atPeace;
+    for (std::size_t r = 0; r < regions.size(); ++r)
+        if (!blocs.InBloc(r) && regions[r].hexes > 0 && !regions[r].cities.empty()) atPeace.push_back(r);
+    for (std::size_t i = 0; i < atPeace.size(); ++i) {
+        const std::int32_t n = std::int32_t(atPeace.size());
+        const std::int32_t share = options.peaceUnits / n + (std::int32_t(i) < options.peaceUnits % n);
+        WritePeaceForces(out, regions[atPeace[i]], share, counts.peaceUnitRows);
+    }
     WriteFacilities(out, regions);
     out.Header("REGIONINCL");
     for (const PlannedRegion& region : regions) out.Line(std::to_string(region.id));
