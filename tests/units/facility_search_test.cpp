@@ -300,6 +300,71 @@ TEST_F(FacilitySearchTest, AGroundedAircraftIsAnArmyTargetWithinTheArmyRange) {
     EXPECT_EQ(Search(*unit), grounded);
 }
 
+TEST_F(FacilitySearchTest, AnIntrudersUnitIsFoundOnlyWhereItIsHostile) {
+    regions[1]->confirmedState.atWarSet.Remove(3);
+    regions[3]->confirmedState.atWarSet.Remove(1);
+    regions[1]->unitEntrySetYesterday.Add(3);
+    Unit* unit = Facility();
+    Unit* intruder = Target(10, kTankClass, 6, 5, 3);  // on the facility's region's ground
+    EXPECT_EQ(Search(*unit), nullptr) << "a neutral's unit where the region does not turn trespassers away";
+    regions[1]->confirmedState.policyFlags |= kPolicyHostileToTrespassers;
+    EXPECT_EQ(Search(*unit), intruder);
+    SetAllied(*regions[1], *regions[3]);
+    Forget(*unit);
+    EXPECT_EQ(Search(*unit), nullptr) << "an ally's unit never, even recorded as an intruder";
+}
+
+// ---- Bombarded hexes ----
+
+// The battery fires on whole hexes of region 2. Units not in a queue stand on the hex only.
+TEST_F(FacilitySearchTest, AHexCountsItsCategoryAloneAndTiesGoToTheLowerId) {
+    Unit* unit = Facility(kBatteryClass);
+    OwnHex(7, 5, 2);
+    Target(12, kTankClass, 7, 5);
+    Unit* lower = Target(11, kTankClass, 7, 5);
+    Unit* depot = Fighting(9, kDepotClass, 7, 5, 2);
+    depot->unitFlags |= kUnitFacility;
+    SetDefence(*depot, 0.01f);
+    Unit* ship = Fighting(8, kShipClass, 7, 5, 2);  // another category, not in a queue
+    SetDefence(*ship, 0.01f);
+    EXPECT_EQ(Search(*unit), lower);
+}
+
+TEST_F(FacilitySearchTest, AHarmlessUnitStandsForTheHexOnlyWhenNoOtherScored) {
+    Unit* unit = Facility(kBatteryClass);
+    OwnHex(7, 5, 2);
+    Unit* threat = Target(10, kTankClass, 7, 5, 2, 10.0f);  // 1
+    Unit* harmless = Target(11, kTankClass, 7, 5, 2, 1.0f);  // 10, but out of supplies
+    harmless->supply = 0.0f;
+    EXPECT_EQ(Search(*unit), threat);
+    SetDefence(*threat, 0.0f);
+    Forget(*unit);
+    EXPECT_EQ(Search(*unit), harmless);
+}
+
+// Hex A two hexes away holds a (score 1) and b (2/3): 1.67 / 5 = 0.33. Hex B next door holds c
+// (0.7): 0.7 / 2 = 0.35. Holding a lifts hex A to 2.67 / 5, holding b to 2.33 / 5 and b beats a there.
+TEST_F(FacilitySearchTest, TheHeldTargetCountsDoubleInTheSumAndOnItsHex) {
+    struct Case {
+        int held;  // 0 none, 1 a, 2 b
+        int chosen;
+    };
+    for (const Case& c : {Case{0, 3}, Case{1, 1}, Case{2, 2}}) {
+        SCOPED_TRACE(c.held);
+        Unit* unit = Facility(kBatteryClass);
+        OwnHex(7, 5, 2);
+        OwnHex(6, 5, 2);
+        Unit* a = Target(10, kTankClass, 7, 5, 2, 10.0f);
+        Unit* b = Target(11, kTankClass, 7, 5, 2, 15.0f);
+        Unit* cc = Target(12, kTankClass, 6, 5, 2, 10.0f / 0.7f);
+        Unit* units[] = {nullptr, a, b, cc};
+        if (c.held) unit->confirmedOrder.missionParameter = units[c.held]->Handle();
+        EXPECT_EQ(Search(*unit), units[c.chosen]);
+        TearDown();
+        SetUp();
+    }
+}
+
 // ---- What the facility keeps ----
 
 TEST_F(FacilitySearchTest, ASearchFindingNothingDropsAnEarlierTargetUnlessItWasOrdered) {

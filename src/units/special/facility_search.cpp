@@ -153,6 +153,8 @@ LongRangeSearch LongRangeSearchOf(World& world, Unit& searcher, const Region& ow
     const Hex* relation = nullptr;
     if (searcher.movementType == kAirMovement && searcher.confirmedOrder.homeHex != 0)
         relation = HexAtPacked(world, searcher.confirmedOrder.homeHex);
+    // A carried missile stands nowhere itself: it fights from its carrier's hex.
+    if (!relation && carrier) relation = HexAtPacked(world, carrier->PackedPosition());
     if (!relation) relation = own.hex;
     if (!relation) relation = HexAtPacked(world, searcher.PackedPosition());
     search.relationHex = relation;

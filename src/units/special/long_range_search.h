@@ -32,8 +32,8 @@ struct LongRangeSearch {
 // Unit::EffectiveRange gives them): a missile reaches one hex more than its flight range, at most
 // 9, in every category its class reaches at all, and searches from its carrier's position; any
 // other unit reaches its range in whole hexes plus one. Its relation hex is its home hex for an
-// air unit with one on the map, else the hex its combat context was worked out on (made current
-// here), else its own.
+// air unit with one on the map, else its carrier's hex for a carried missile, else the hex its
+// combat context was worked out on (made current here), else its own.
 LongRangeSearch LongRangeSearchOf(World& world, Unit& searcher, const Region& owner, const float ranges[4]);
 
 // The unit the search values most, null when nothing scored above 0. Equal scores go to the unit
