@@ -704,7 +704,23 @@ def build_unit_classes():
                 complexKinds=0xB, popThreshold=threshold, levelWeight=level, passage=20,
                 garrisonSize=2 + tier + i // 3, defence=[40 + 5 * i, 30, 30, 60 + 10 * tier],
                 intro=year(1900 + 50 * tier), fortification=10 + 5 * tier))
+    arm_border_facilities(classes)
     return classes
+
+
+# Armed facilities on the Harl march: the coastal missile battery carries its own guns, reaching six
+# map hexes against army units and ships, and Velmora keeps one beside its air station at (20, 20),
+# within reach of Drunmark's border units, so that a facility has a foe in range from the first day
+# of the border war. Kept in its own block: the class's arms are set here, the battery's row joins
+# the facility list.
+BATTERY_ARMS = {21032: dict(ranges=[96.0, 0.0, 96.0, 0.0], attack=[40, 50, 0, 0, 0, 0, 30, 20, 0])}
+BORDER_FACILITIES = [(21032, 20, 20, 2, 101)]
+
+
+def arm_border_facilities(classes):
+    for row in classes:
+        for field, value in BATTERY_ARMS.get(row.id, {}).items():
+            row.v[field] = value
 
 
 # Output per day of one producing facility at full strength, by product (RAWPROD).
@@ -1294,6 +1310,13 @@ NEWS += [
      "%s disbanded", "Our %s has been disbanded; its stores and equipment return to our stocks.", ["", "", "", ""]),
     (85, 0x2, 3, 0, 25, [14, 0, 4, 0], "A unit sold",
      "%s sold", "Our %s has been sold%s for %s.", ["", "", "", ""]),
+]
+
+# Unit initiative: a demoralised unit goes over to the enemy it fights (486, to every region;
+# parameters: the region it left, the unit, the region it joined).
+NEWS += [
+    (486, 0x2, 1, 0, 60, [1, 6, 1, 0], "A unit changes sides",
+     "%s loses %s to %s", "Its morale broken, a unit of %s, %s, has gone over to %s.", ["", "", "", ""]),
 ]
 
 # Text actions and responses of the templates that carry an offer: text action 20 follows the
@@ -1943,7 +1966,7 @@ def facilities():
         (21022, 67, 48, 0, 105), (21021, 74, 46, 1, 105),
         (21022, 83, 12, 1, 106),
     ]
-    out += [(c, x, y, "", slot, rid) for c, x, y, slot, rid in add]
+    out += [(c, x, y, "", slot, rid) for c, x, y, slot, rid in add + BORDER_FACILITIES]
     out += [(c, x, y, "", slot, 104) for c, x, y, slot in facilities_under_construction()]
     return out
 

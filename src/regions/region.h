@@ -701,6 +701,11 @@ struct Region {
     Unit* BuildAndPlaceUnits(std::uint32_t classId, std::int32_t count, std::uint32_t hexWord,
                              std::uint32_t reserve, std::uint32_t fullCondition, Unit** out,
                              std::uint32_t fullSupplies);
+    // Makes a unit of the class and size finished at once at the hex (packed): out of the
+    // production counts, counted among the region's units of its state and entered in the queue of
+    // that state; unless it goes `inReserve`, set going at speed 0 and placed on its hex (where it
+    // may be lost: the caller checks). Null when no unit could be made.
+    Unit* MakeFinishedUnit(std::uint32_t classId, float size, std::uint32_t hexWord, bool inReserve);
     // Takes a unit in reserve or in production out of play, refunding its stocks and built
     // materials to the region in `refundSlot` (-1: this region); nothing for an active unit.
     void DisbandUnit(std::uint32_t unitId, std::int32_t refundSlot);

@@ -53,6 +53,13 @@ constexpr std::int32_t kMaxReload = 250;
 
 bool HasAreaFire(const UnitClass& c) { return (c.classFlags & Flag::areaFire) != 0; }
 
+// Whether the class's range against `category` is widened for the hex scale: against aircraft,
+// ships and submarines always; against army units only for area fire or a class that moves by air
+// (kind 8 excepted).
+bool WidensRangeAgainst(const UnitClass& c, int category) {
+    return category != 0 || HasAreaFire(c) || (c.category == kAirCategory && c.kind != kUnboundKind);
+}
+
 // The area-fire range effect of the attacker's region.
 float RangeEffect(const World& world, std::uint8_t slot, const UnitClass& c) {
     return world.techEffects[slot][(c.classFlags & Flag::rangeEffect122) ? kRangeEffect122 : kRangeEffect126];
@@ -102,8 +109,7 @@ std::int32_t AttackKindAgainst(const World& world, const Unit& attacker, const U
 float WeaponReach(const World& world, std::uint8_t ownerSlot, const UnitClass& c, int category) {
     float r = c.ranges[category & 3];
     if (r == 0.0f) return r;
-    if (HasAreaFire(c) || (c.category == kAirCategory && c.kind != kUnboundKind) || category != 0)
-        r = WidenedWeaponRange(world, r);
+    if (WidensRangeAgainst(c, category)) r = WidenedWeaponRange(world, r);
     if (ownerSlot != 0 && HasAreaFire(c) && (category == 0 || category == 2)) r = r * RangeEffect(world, ownerSlot, c);
     return r;
 }
@@ -245,8 +251,7 @@ void Unit::PlayAttackEffect(std::int32_t attackKind) {
     if (attackKind == kBombardment) {
         const std::int32_t distance = HexDistanceBetween(world, PackedPosition(), point);
         float r = c.ranges[0];
-        if (r != 0.0f && (HasAreaFire(c) || (c.category == kAirCategory && c.kind != kUnboundKind)))
-            r = WidenedWeaponRange(world, r);
+        if (r != 0.0f && WidensRangeAgainst(c, 0)) r = WidenedWeaponRange(world, r);
         const std::int32_t hexScale = world.mapHeader.hexScale;
         const std::int64_t reach = hexScale > 0 ? TruncateToInt64(r / float(hexScale)) : 0;
         if (distance > reach + 1) {

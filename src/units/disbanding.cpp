@@ -121,6 +121,34 @@ void Unit::Disband(std::uint32_t sell) {
     Destroy(1);
 }
 
+Unit* Region::MakeFinishedUnit(std::uint32_t classId, float size, std::uint32_t hexWord, bool inReserve) {
+    World& world = TheWorld();
+    Unit* unit = CreateUnit(true, 0, classId, size, hexWord, 0);
+    if (!unit) return nullptr;
+    // Finished at once: it leaves the production counts that its creation raised.
+    UnitOrder& order = unit->confirmedOrder;
+    order.orderState &= ~kOrderStateIncomplete;
+    unit->remainingCost = 0.0f;
+    order.orderFlags = 0;
+    if (inReserve) order.orderState |= kOrderStateInactive;
+    else order.orderState &= ~kOrderStateInactive;
+    if (unit->unitFlags & kUnitFacility) LowerCount(facilitiesUnderConstruction);
+    else LowerCount(unitsInProduction);
+    if (std::int32_t(slotIndex) == world.simulation.localSlot) LowerCount(world.unitClasses[classId].localOrdered);
+
+    if (std::uint16_t* counted = UnitCountOf(*this, *unit)) *counted = std::uint16_t(*counted + 1);
+    if (classId == kCommandUnitClass) regionFlags |= kRegionOwnsCommandUnit;
+    // The entry of the unit's production queue is given up for one in the queue of its state.
+    if (!IsDestroyed(*unit)) QueueUnitByState(world, *unit);
+    if (inReserve) return unit;
+
+    unit->SetSpeed(0);
+    const std::int32_t width = world.mapHeader.width;
+    if (Hex* hex = width > 0 ? HexAt(world, WrapHexColumn(unit->x, width), unit->y) : nullptr) hex->UnlinkUnit(unit);
+    unit->PlaceAtHex(unit->PackedPosition(), false, 0);
+    return unit;
+}
+
 Unit* Region::BuildAndPlaceUnits(std::uint32_t classId, std::int32_t count, std::uint32_t hexWord,
                                  std::uint32_t reserve, std::uint32_t fullCondition, Unit** out,
                                  std::uint32_t fullSupplies) {
@@ -142,34 +170,11 @@ Unit* Region::BuildAndPlaceUnits(std::uint32_t classId, std::int32_t count, std:
     if (at == 0 && !inReserve) at = confirmedState.PackedCapital();
     if (at == 0) inReserve = true;
     const float size = DefaultUnitSize(*c, world.worldMarket);
-    const bool local = std::int32_t(slotIndex) == world.simulation.localSlot;
 
     Unit* last = nullptr;
     for (std::int32_t i = 0; i < count; ++i) {
-        Unit* unit = CreateUnit(true, 0, classId, size, at, 0);
+        Unit* unit = MakeFinishedUnit(classId, size, at, inReserve);
         if (!unit) break;
-        // Finished at once: it leaves the production counts that its creation raised.
-        UnitOrder& order = unit->confirmedOrder;
-        order.orderState &= ~kOrderStateIncomplete;
-        unit->remainingCost = 0.0f;
-        order.orderFlags = 0;
-        if (inReserve) order.orderState |= kOrderStateInactive;
-        else order.orderState &= ~kOrderStateInactive;
-        if (unit->unitFlags & kUnitFacility) LowerCount(facilitiesUnderConstruction);
-        else LowerCount(unitsInProduction);
-        if (local) LowerCount(c->localOrdered);
-
-        if (std::uint16_t* counted = UnitCountOf(*this, *unit)) *counted = std::uint16_t(*counted + 1);
-        if (classId == kCommandUnitClass) regionFlags |= kRegionOwnsCommandUnit;
-        if (!IsDestroyed(*unit)) QueueUnitByState(world, *unit);
-
-        if (!inReserve) {
-            unit->SetSpeed(0);
-            const std::int32_t width = world.mapHeader.width;
-            if (Hex* hex = width > 0 ? HexAt(world, WrapHexColumn(unit->x, width), unit->y) : nullptr)
-                hex->UnlinkUnit(unit);
-            unit->PlaceAtHex(unit->PackedPosition(), false, 0);
-        }
         // A unit lost on its own arrival keeps nothing and is not handed out.
         if (IsDestroyed(*unit)) continue;
 

@@ -132,12 +132,6 @@ void SetSpeedFromOption(Unit& unit, const UnitClass& c) {
     ComputeMovementFigures(TheWorld(), unit, c);
 }
 
-// A unit that is short of supplies (or of a kind that always is) goes by its base to resupply.
-bool NeedsResupplyOnTheWay(const Unit& unit, const UnitClass& c) {
-    if (unit.queueIndex == kAirBranch || unit.queueIndex == kSubmarineBranch) return false;
-    return (c.classFlags & F::neverExemptFromHold) || unit.supply < 0.99f * c.supplyPerStrength * unit.strength ||
-           (c.attackValues[0] == 0 && c.attackValues[1] == 0) || (unit.unitFlags & kUnitNeedsResupply);
-}
 
 class MissionRun {
 public:
@@ -165,7 +159,7 @@ public:
             order_.destination = HexCoord::FromPacked(t);
             if (confirmed_ && c_) SetSpeedFromOption(unit_, *c_);
         }
-        if (resupplyTest && c_ && NeedsResupplyOnTheWay(unit_, *c_)) {
+        if (resupplyTest && c_ && IsUnfitToAct(unit_, *c_)) {
             order_.orderFlags |= kOrderFlagResupply;
             if (confirmed_) unit_.unitFlags3 &= ~kMovingFlags3;
         }
@@ -195,7 +189,7 @@ void MeetAtBase(bool confirmed, Unit& unit, MissionRun& run, Unit& partner, std:
     flagsA |= kMeetsAtBase;
     run.MoveToward(base, false, false);
     const UnitClass* c = UnitClassOf(unit);
-    if (c && NeedsResupplyOnTheWay(unit, *c))
+    if (c && IsUnfitToAct(unit, *c))
         Uncounted(true, unit, 1, [&] { unit.SetOrderFlags(true, kOrderFlagResupply, 1); });
 }
 
@@ -278,6 +272,14 @@ void Unit::LoadMeet(bool confirmed, std::uint32_t orderId, Unit* partner, std::u
     if (automatic) Uncounted(confirmed, *this, 1, [&] { SetOptionBits(confirmed, kOptionBitAutomatic, 1); });
     if (confirmed && playerUnit) unitFlags2 &= kPlayerKeptFlags2;
     if (confirmed) CountConfirmedOrderChange(*this);
+}
+
+// A unit that is unfit to act (short of supplies, or of a kind that always is) goes by its base
+// to resupply.
+bool IsUnfitToAct(const Unit& unit, const UnitClass& c) {
+    if (unit.queueIndex == kAirBranch || unit.queueIndex == kSubmarineBranch) return false;
+    return (c.classFlags & F::neverExemptFromHold) || unit.supply < 0.99f * c.supplyPerStrength * unit.strength ||
+           (c.attackValues[0] == 0 && c.attackValues[1] == 0) || (unit.unitFlags & kUnitNeedsResupply);
 }
 
 }  // namespace vt

@@ -42,27 +42,6 @@ void Unit::MinuteUpdateReserveMissile(std::int32_t) {
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserveMissile");
 }
 
-// The phases of the minute update of the main categories.
-void RunInitiative(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunInitiative");
-}
-void RunStackDispersal(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunStackDispersal");
-}
-void RunBaseAndTransportSteps(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunBaseAndTransportSteps");
-}
-void RunCovertAndVisibility(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunCovertAndVisibility");
-}
-void EndMainBlock(MinuteUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "EndMainBlock");
-}
 
 void RunAirTransportRequest(MinuteUpdateContext&) {
     static std::atomic<bool> logged{false};

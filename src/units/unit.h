@@ -627,6 +627,10 @@ inline bool IsDestroyed(const Unit& unit) { return (unit.unitFlags & kUnitDestro
 inline bool IsSharedUnit(const Unit& unit) { return !(unit.unitFlags & kUnitUnregistered) && !unit.IsPostedHere(); }
 // A shared unit that is still in the game: not destroyed, and of a class.
 inline bool IsSharedLiveUnit(const Unit& unit) { return !IsDestroyed(unit) && unit.classId != 0 && IsSharedUnit(unit); }
+// A land or sea unit that is unfit to act on its own: short of the supplies of one attack, without
+// a first or second attack value, of a class or flag that never spares it the move hold. Air and
+// submarine units never are (units/missions.cpp).
+bool IsUnfitToAct(const Unit& unit, const UnitClass& unitClass);
 
 // Visits the units `carrier` carries, in chain order (each carried unit's firstCarried names the
 // next). The next unit is read before `visit` runs, so the visit may destroy or unload the unit it

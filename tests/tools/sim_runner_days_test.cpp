@@ -80,9 +80,9 @@ TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "3", "--summary"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
     EXPECT_NE(r.out.find("\ndate: 2031-04-04\n"), std::string::npos) << r.out;
-    // The units in each queue set at the launch: the demo's 92 units (facilities, those being
+    // The units in each queue set at the launch: the demo's 93 units (facilities, those being
     // built among them, stand in the active set), six of them still in production.
-    EXPECT_NE(r.out.find("\nqueued_active: 78\nqueued_reserve: 8\nqueued_incomplete: 6\n"), std::string::npos)
+    EXPECT_NE(r.out.find("\nqueued_active: 79\nqueued_reserve: 8\nqueued_incomplete: 6\n"), std::string::npos)
         << r.out;
     // What the days did to facilities and links.
     for (const char* key : {"\nfacilities_completed: ", "\nfacilities_stood_down: ", "\nfacilities_removed: ",
@@ -158,9 +158,10 @@ TEST(SimRunnerDays, TheSummaryCountsEachRegionsForcesAndTheHexesTaken) {
     ASSERT_EQ(first.exitCode, kExitSuccess) << first.err;
     // Velmora with its border force (two army units and the armoured regiment in contact, an air
     // wing, a patrol ship and a carrier with its fighter wing) and Drunmark with its own, whose
-    // patrol ship Velmora's forces seek out and sink within the two days; the border fight costs
-    // Velmora one of its army units.
-    EXPECT_NE(first.out.find("\nforces 1: army=7 air=2 navy=2 submarine=0 owned_hexes="), std::string::npos)
+    // patrol ship Velmora's forces seek out and sink within the two days; Velmora's army units act
+    // on their own initiative (falling back when weak or short of supplies) and all come out of
+    // the border fight.
+    EXPECT_NE(first.out.find("\nforces 1: army=8 air=2 navy=2 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
     EXPECT_NE(first.out.find("\nforces 2: army=6 air=1 navy=0 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
@@ -178,21 +179,25 @@ TEST(SimRunnerDays, TheSummaryCountsEachRegionsForcesAndTheHexesTaken) {
 }
 
 // The report is full on the first day only; later days give the turn and the last two lines.
-// The Concord's aid reaches its poorest member in the demo's first half-year: the offers travel as
-// e-mail from the organisation (slot 0) to the Skellan Isles (slot 6). How often depends on how the
-// Isles fare, which the scenario's events change; every offer sent arrives.
+// The Concord's aid reaches its poorest members in the demo's first half-year: the offers travel as
+// e-mail from the organisation (slot 0), most of them to the Skellan Isles (slot 6). Who gets them
+// and how often depends on how the regions fare, which the scenario's events and the war change;
+// every offer sent arrives.
 TEST(SimRunnerDays, TheConcordsAidOffersArriveInTheDemo) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "180", "--summary"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
-    int sent = 0, received = 0;
-    const std::size_t organisation = r.out.find("\noffers 0: ");
-    const std::size_t isles = r.out.find("\noffers 6: ");
-    ASSERT_NE(organisation, std::string::npos) << r.out;
-    ASSERT_NE(isles, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + organisation, "\noffers 0: sent=%d received=0 ", &sent), 1) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + isles, "\noffers 6: sent=0 received=%d ", &received), 1) << r.out;
-    EXPECT_GE(sent, 1);
-    EXPECT_EQ(received, sent);
+    int organisationSent = 0, islesReceived = 0, sent = 0, received = 0;
+    for (std::size_t at = r.out.find("\noffers "); at != std::string::npos; at = r.out.find("\noffers ", at + 1)) {
+        int slot = 0, s = 0, g = 0;
+        ASSERT_EQ(std::sscanf(r.out.c_str() + at, "\noffers %d: sent=%d received=%d ", &slot, &s, &g), 3) << r.out;
+        if (slot == 0) organisationSent = s;
+        if (slot == 6) islesReceived = g;
+        sent += s;
+        received += g;
+    }
+    EXPECT_GE(organisationSent, 1) << r.out;
+    EXPECT_GE(islesReceived, 1) << r.out;
+    EXPECT_EQ(received, sent) << r.out;
 }
 
 // The events of the run's summary: "events_fired: <n> of <events>: <ids>", the ids.

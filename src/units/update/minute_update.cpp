@@ -115,10 +115,7 @@ bool RunPhases(MinuteUpdateContext& c) {
     if (unit.unitFlags & kUnitDestroyed) return false;
     if (unit.mediumCountdown == 0) RunResupply(c);
     RunMissileReload(c);  // its entry runs every minute, the loading by its own countdown
-    if (unit.longCountdown == 0) {
-        RunInitiative(c);
-        if (unit.unitFlags & kUnitDisperses) RunStackDispersal(c);
-    }
+    if (unit.longCountdown == 0) RunInitiative(c);  // which thins out an overfull stack
     if (unit.unitFlags & kUnitDestroyed || c.updateEnded) return false;
     RunBaseAndTransportSteps(c);
     if (unit.unitFlags & kUnitDestroyed || c.updateEnded) return false;

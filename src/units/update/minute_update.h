@@ -132,9 +132,14 @@ void RunResupply(MinuteUpdateContext& context);
 // itself when the long countdown has run out or while loading goes on.
 void RunMissileReload(MinuteUpdateContext& context);
 // The computer-player automation of the unit (units/update/initiative.cpp): defection, return for
-// supply, supply requests, home-port gathering, automatic missions, idleness.
+// supply, supply requests, home-port gathering, automatic missions, the stack dispersal when the
+// stack-too-large flag is set, idleness. Runs when the long countdown is 0; a defector destroyed
+// on the way, a unit disbanded and a stack dispersal that disbanded the unit end the update.
 void RunInitiative(MinuteUpdateContext& context);
-// Thinning out an overfull stack (units/update/stack_dispersal.cpp).
+// Thinning out an overfull stack (units/update/stack_dispersal.cpp): the owner's surplus units of
+// the category on the unit's hex step to the least crowded safe neighbours, are sent back to a
+// base or home, or, computer-led and asked too often, disbanded. Sets context.updateEnded when the
+// unit itself was disbanded.
 void RunStackDispersal(MinuteUpdateContext& context);
 // The last stretch of the main block, in its order (units/update/housekeeping.cpp): at-base status,
 // merge, split, end of withdrawal, relocation and disband requests, order-word conversions, the
