@@ -5,7 +5,6 @@
 #include "regions/region.h"
 #include "sim/command_services.h"
 #include "units/unit.h"
-#include "units/special/facility_update.h"
 #include "units/update/minute_update.h"
 #include "world/hex.h"
 #include "world/world.h"
@@ -54,20 +53,6 @@ void Unit::LoadStockMissile(std::int32_t) {
 void Unit::SweepSensors(std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::SweepSensors");
-}
-
-// The facility's engagement section.
-void RunFacilityTargetSearch(World&, FacilityUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RunFacilityTargetSearch");
-}
-void FinishFacilityEngagement(World&, FacilityUpdateContext&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "FinishFacilityEngagement");
-}
-void RecoverFacilityDisorder(Unit&) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "RecoverFacilityDisorder");
 }
 
 }  // namespace vt

@@ -55,6 +55,28 @@ struct TargetRanking {
     Unit* Chosen() const { return bestThreat ? bestThreat : bestMinor; }
 };
 
+// The hexes a search reaches with a weapon reach of `reach` map units: one more than the whole hexes
+// it covers (a reach beyond any map counts as 1e9 hexes); 0 for no reach or no hex scale.
+std::int32_t SearchReachInHexes(float reach, std::int32_t hexScale);
+
+// The divisor of a search score at hex distance d: d x d + 1, formed as an integer.
+float SearchDistanceDivisor(std::int32_t d);
+
+// Whether the attacker's confirmed order engages targets of the target's category.
+bool EngagesCategoryOf(const Unit& attacker, const Unit& target);
+
+// The attacker's value against `target` for attack kind `kind`: its attack value for the target's
+// column (the assault value for kind 3) over the target's defence against the kind (AttackQuotient),
+// doubled for the target the attacker holds. Both combat contexts are made current, the target's
+// first.
+float AttackValueAgainst(Unit& attacker, Unit& target, std::int32_t kind);
+
+// What a unit keeps of a long-range search: the best target becomes its held target (the confirmed
+// order's parameter and mission target hex) unless it holds it already; a search that found none
+// drops a held target or a mission target hex (Disengage) unless the target was given by an order
+// (mission behaviour bits 8 to 15, or 17). True when a new target was taken.
+bool HoldSearchedTarget(Unit& unit, Unit* best);
+
 // An aircraft at rest on the ship it calls home (kUnitHomeIsCarrier and kUnitLanded, its home
 // unit standing on its hex): the searches over the air queues pass it over.
 bool RestsOnItsCarrier(const Unit& unit);

@@ -31,7 +31,6 @@ namespace {
 constexpr std::uint32_t kAttacksMissionHex = 0x400 | 0x800 | 0x4000;  // the mission target hex is attacked
 constexpr std::uint32_t kMissionHexAttackBits = 0x4C00;
 constexpr std::uint32_t kAttackedThisUpdate = 0x8000;
-constexpr std::uint32_t kKeepsTargetUnfound = 0x2FF00;  // a target kept when the search finds none
 // UnitOrder::optionBits: engage on the own hex only.
 constexpr std::uint32_t kOptionOwnHexOnly = 0x800;
 // UnitOrder::orderFlags: the mission target hex is being attacked and the unit has fired.
@@ -40,11 +39,8 @@ constexpr std::uint32_t kOrderFlagFiresOnMissionHex = 0x20;
 constexpr std::int32_t kShortestInterval = 12;
 constexpr std::int32_t kIntervalAfterAttack = 5;  // times longer after an attack in the same update
 constexpr std::uint8_t kScanMinutesCap = 255;
-// A reach beyond this many hexes covers any map.
-constexpr float kLongestReachInHexes = 1.0e9f;
 
 constexpr int kAirCategory = 1;
-constexpr int kAttackColumns = 12;
 
 // Minutes that must pass between two searches: fewer for a quick class, a ready unit and a region
 // on alert, never fewer than 12; five times as many when the unit has just attacked.
@@ -54,30 +50,6 @@ std::int32_t SearchInterval(const UnitClass& unitClass, const Unit& unit, const 
     if (interval < kShortestInterval) interval = kShortestInterval;
     if (unit.confirmedOrder.orderWord & kAttackedThisUpdate) interval *= kIntervalAfterAttack;
     return interval;
-}
-
-// A reach in map distance units as whole hexes: one more than the full hexes it covers; 0 for none.
-std::int32_t ReachInHexes(float reach, std::int32_t hexScale) {
-    if (reach == 0.0f) return 0;
-    const float hexes = reach / float(hexScale);
-    return (hexes < kLongestReachInHexes ? TruncateToInt32(hexes) : TruncateToInt32(kLongestReachInHexes)) + 1;
-}
-
-float DistanceDivisor(std::int32_t d) { return float(std::int64_t(d) * d + 1); }
-
-bool InCategoryMask(const UnitOrder& order, const Unit& target) {
-    return target.queueIndex < 8 && (order.targetCategories >> target.queueIndex & 1u);
-}
-
-// The attacker's value against `target` for attack column `column` and defence `kind`, counted
-// double for the attacker's recorded target.
-float ValueAgainst(Unit& attacker, const CombatContext& own, Unit& target, const CombatContext& its,
-                   std::int32_t kind, bool assault) {
-    const std::int32_t column = TargetAttackColumn(target);
-    const float attack = assault ? own.assaultAttack : column < kAttackColumns ? own.attack[column] : 0.0f;
-    float value = AttackQuotient(attack, its.defence[kind]);
-    if (attacker.confirmedOrder.missionParameter == target.Handle()) value = value * 2.0f;
-    return value;
 }
 
 class Search {
@@ -108,7 +80,7 @@ public:
         }
         float value = 0.0f;
         if (!ValueUnit(target, kind, candidate.distance, value)) return;
-        const float score = value / DistanceDivisor(candidate.distance);
+        const float score = value / SearchDistanceDivisor(candidate.distance);
         if (score > bestScore_) {
             bestScore_ = score;
             best_ = &target;
@@ -123,13 +95,7 @@ private:
     bool ValueUnit(Unit& target, std::int32_t kind, std::int32_t d, float& value) {
         if (target.unitFlags & kUnitFacility) return false;
         if (target.queueIndex == kAirCategory && d > armyReach_ && IsGroundedAircraft(target)) return false;
-        if (!InCategoryMask(unit_.confirmedOrder, target)) {
-            value = 0.0f;
-            return true;
-        }
-        const CombatContext& its = CurrentCombatContext(target);
-        const CombatContext& own = CurrentCombatContext(unit_);
-        value = ValueAgainst(unit_, own, target, its, kind, kind == kAssault);
+        value = EngagesCategoryOf(unit_, target) ? AttackValueAgainst(unit_, target, kind) : 0.0f;
         return true;
     }
 
@@ -161,20 +127,20 @@ private:
             if (!owner_.CanSeeUnit(*u)) continue;
             const std::uint32_t standsOn = u->PackedPosition();
             if (!MayBombard(*u, standsOn)) continue;
-            if (!InCategoryMask(unit_.confirmedOrder, *u)) continue;  // a value of 0 takes no part
+            if (!EngagesCategoryOf(unit_, *u)) continue;  // a value of 0 takes no part
             const CombatContext& its = CurrentCombatContext(*u);
-            const CombatContext& own = CurrentCombatContext(unit_);
+            CurrentCombatContext(unit_);
             // A context worked out on another hex is judged there too.
             if (its.hex) {
                 const HexCoord contextAt = HexCoordOf(world_, *its.hex);
                 if (contextAt.Packed() != standsOn && !MayBombard(*u, contextAt.Packed())) continue;
             }
-            const float value = ValueAgainst(unit_, own, *u, its, kBombardment, false);
+            const float value = AttackValueAgainst(unit_, *u, kBombardment);
             if (value == 0.0f) continue;
             total = total + value;
             ranking.Offer(*u, value, IsMinorTarget(*u, unit_.movementType));
         }
-        score = total / DistanceDivisor(d);
+        score = total / SearchDistanceDivisor(d);
         representative = ranking.Chosen();
         return true;
     }
@@ -192,7 +158,6 @@ private:
 void SearchWideArea(World& world, MinuteUpdateContext& context, const EngagementState& state) {
     Unit& unit = *context.unit;
     const Region& owner = *context.owner;
-    UnitOrder& order = unit.confirmedOrder;
     const std::int32_t hexScale = world.mapHeader.hexScale;
 
     CurrentCombatContext(unit);
@@ -200,21 +165,12 @@ void SearchWideArea(World& world, MinuteUpdateContext& context, const Engagement
     scan.owner = &owner;
     scan.origin = HexCoord::FromPacked(unit.PackedPosition());
     scan.referenceHex = BaseHexWord(world, context);
-    for (int k = 0; k < 4; ++k) scan.reach[k] = ReachInHexes(state.reaches[k], hexScale);
+    for (int k = 0; k < 4; ++k) scan.reach[k] = SearchReachInHexes(state.reaches[k], hexScale);
 
     Search search(world, unit, owner, scan.referenceHex, scan.reach[0]);
     WalkWideArea(world, scan, [&search](const WideAreaCandidate& candidate) { search.Consider(candidate); });
 
-    Unit* best = search.Best();
-    if (best) {
-        if (order.missionParameter == best->Handle()) return;
-        order.missionParameter = best->Handle();
-        order.missionTarget = best->PackedPosition();
-        ++world.unitActivity.wideAreaTargetsFound;
-        return;
-    }
-    if (order.orderWord & kKeepsTargetUnfound) return;
-    if (!order.missionParameter.IsNone() || order.missionTarget != 0) Disengage(unit);
+    if (HoldSearchedTarget(unit, search.Best())) ++world.unitActivity.wideAreaTargetsFound;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 // of its minute update, and the searches of facilities and carried missiles.
 //
 // Everything it reads is the shared state of the simulation thread; it writes nothing and
-// allocates nothing.
+// allocates nothing. The entry handed to the visitor is valid only until the visitor queues a unit.
 #pragma once
 
 #include <algorithm>
@@ -82,11 +82,12 @@ void WalkWideArea(World& world, const WideAreaScan& scan, Visit&& visit) {
         for (int k = 0; k < 4; ++k) {
             const std::int32_t reach = scan.reach[k];
             if (reach == 0 || reach < scan.shortestReach) continue;
-            UnitQueueEntry* block = QueueBlock(world, UnitQueueSet::kActive, r, k);
-            if (!block) continue;
-            const std::uint32_t count = std::min(QueueBlockCount(block), QueueBlockCapacity(block));
             c.category = k;
-            for (std::uint32_t i = 1; i < count; ++i) {
+            // The block is looked up again for every entry: a visitor that queues a unit may make
+            // the block move when it doubles.
+            for (std::uint32_t i = 1;; ++i) {
+                UnitQueueEntry* block = QueueBlock(world, UnitQueueSet::kActive, r, k);
+                if (!block || i >= std::min(QueueBlockCount(block), QueueBlockCapacity(block))) break;
                 UnitQueueEntry& entry = block[i];
                 const std::int32_t tx = entry.hexX;
                 const std::int32_t ty = entry.hexY;
