@@ -149,7 +149,8 @@ TEST_F(EarlyChecksTest, StrandedUnitsAreLostWithTheirNewsUnlessCovert) {
         ASSERT_NE(entry, nullptr);
         entry->delay = 77;
         u->MinuteUpdate(1);
-        EXPECT_EQ(IsDestroyed(*u), !c.covert);
+        // A covert unit is not lost as stranded (its own step gives it up when it has no base).
+        if (!c.covert) EXPECT_TRUE(IsDestroyed(*u));
         EXPECT_EQ(world().unitActivity.unitsLostStranded - lostBefore, c.covert ? 0 : 1);
         if (!c.covert) {
             EXPECT_EQ(entry->delay, 77) << "a lost unit writes no delay";

@@ -373,10 +373,16 @@ TEST_F(HousekeepingTest, ShipAtBaseDisbandsAndEndsTheUpdate) {
 
 TEST_F(HousekeepingTest, PresenceMarkAndOrderWordConversions) {
     Unit* engineer = Make(2, 2, kEngineer);
-    engineer->confirmedOrder.orderWord = 0x20 | 0x8;
+    engineer->confirmedOrder.orderWord = 0x20;
     Run(*engineer);
     EXPECT_TRUE(At(2, 2).hexFlags & Hex::kPassageLent);
-    EXPECT_TRUE(engineer->confirmedOrder.missionFlags & 0x20000000u);
+
+    // A sea-transport request becomes the sea-transport mission, which the embarkation takes up
+    // in the same call: with no port on this map it gives up and marks the unit refused.
+    Unit* passenger = Make(4, 4, kEngineer);
+    passenger->confirmedOrder.orderWord = 0x8;
+    Run(*passenger);
+    EXPECT_EQ(passenger->unitFlags2 & 0x2080u, 0x2080u);
 
     Unit* moving = Make(3, 3, kEngineer, 0, 1, 1.0f, kUnitInMotion);
     moving->confirmedOrder.orderWord = 0x20;
