@@ -712,8 +712,10 @@ def build_unit_classes():
 # map hexes against army units and ships, and Velmora keeps one beside its air station at (20, 20),
 # within reach of Drunmark's border units, so that a facility has a foe in range from the first day
 # of the border war. Kept in its own block: the class's arms are set here, the battery's row joins
-# the facility list.
-BATTERY_ARMS = {21032: dict(ranges=[96.0, 0.0, 96.0, 0.0], attack=[40, 50, 0, 0, 0, 0, 30, 20, 0])}
+# the facility list. Its magazines (supplies per unit of strength, and the salvos a full load fires)
+# are what lets it fire at all: a facility with neither stores nor cargo space never engages.
+BATTERY_ARMS = {21032: dict(ranges=[96.0, 0.0, 96.0, 0.0], attack=[40, 50, 0, 0, 0, 0, 30, 20, 0],
+                            supplies=4.0, supplyUse=40.0)}
 BORDER_FACILITIES = [(21032, 20, 20, 2, 101)]
 
 

@@ -212,6 +212,22 @@ TEST(SimRunnerDays, TheSummaryCountsEachRegionsForcesAndTheHexesTaken) {
         ASSERT_EQ(std::sscanf(first.out.c_str() + at, line, &seen), 1) << first.out;
         EXPECT_GE(seen, 1) << line;
     }
+    // Velmora's coastal battery at (20, 20) reaches across the border: its long-range search finds
+    // one of Drunmark's border units, holds it and fires on it in later sections. Drunmark's
+    // facilities have nothing in reach.
+    long long adjacent = -1, onHeld = -1, holding = -1;
+    const std::size_t velmora = first.out.find("\nfacilities 1: ");
+    ASSERT_NE(velmora, std::string::npos) << first.out;
+    ASSERT_EQ(std::sscanf(first.out.c_str() + velmora,
+                          "\nfacilities 1: attacks_adjacent=%lld attacks_on_held_target=%lld holding_target=%lld",
+                          &adjacent, &onHeld, &holding),
+              3)
+        << first.out;
+    EXPECT_GT(onHeld, 0) << first.out;
+    EXPECT_EQ(holding, 1) << first.out;
+    EXPECT_NE(first.out.find("\nfacilities 2: attacks_adjacent=0 attacks_on_held_target=0 holding_target=0\n"),
+              std::string::npos)
+        << first.out;
     EXPECT_EQ(HashLine(first), HashLine(RunWith(args)));
 }
 
