@@ -21,6 +21,13 @@ inline constexpr std::uint32_t kOrderStateIncomplete = 0x2;  // under constructi
 inline constexpr std::uint32_t kOrderWordNewMove = 0x40000;       // a new move order awaits its path
 inline constexpr std::uint32_t kOrderWordMoveUnderWay = 0x800000;
 inline constexpr std::uint32_t kOrderWordCrowdedStacking = 0x8000; // the lower stacking limit
+// The transport requests of the order word, and the mission bit of a sea transport.
+inline constexpr std::uint32_t kOrderWordAirTransportWanted = 0x10;
+inline constexpr std::uint32_t kOrderWordDeliverCargo = 0x4000000;   // on a carried unit: unload request
+inline constexpr std::uint32_t kOrderWordGatherPassengers = 0x8000000;
+inline constexpr std::uint32_t kOrderWordBoardTransport = 0x10000000;
+inline constexpr std::uint32_t kOrderWordAirborneOrMoving = 0x808000;
+inline constexpr std::uint32_t kMissionSeaTransport = 0x20000000;     // UnitOrder::missionFlags
 // Bits of UnitOrder::orderFlags: the move hold of the minute update.
 inline constexpr std::uint32_t kOrderFlagMoveHeld = 0x1;
 inline constexpr std::uint32_t kOrderFlagHoldCheck = 0x10;       // check the hold each minute

@@ -33,21 +33,15 @@ constexpr std::uint32_t kMissionSplit = 0x2000000;
 constexpr std::uint32_t kMissionWithdraw = 0x400000;
 constexpr std::uint32_t kMissionDisbandAtBase = 0x18000000;
 constexpr std::uint32_t kMissionDisbandSold = 0x10000000;  // passed on to Unit::Disband
-constexpr std::uint32_t kMissionSeaTransport = 0x20000000;
 // UnitOrder::orderWord.
 constexpr std::uint32_t kOrderReturnRequested = 0x2;
 constexpr std::uint32_t kOrderRelocate = 0x4;
 constexpr std::uint32_t kOrderSeaTransportWanted = 0x8;
-constexpr std::uint32_t kOrderAirTransportWanted = 0x10;
 constexpr std::uint32_t kOrderMarkHex = 0x20;
 constexpr std::uint32_t kOrderAirborne = 0x8000;
-constexpr std::uint32_t kOrderAirborneOrMoving = 0x808000;
 constexpr std::uint32_t kOrderRelocateBlocked = 0xFF8002;
 constexpr std::uint32_t kOrderSeaEmbarkBlocked = 0xFF8000;
 constexpr std::uint32_t kOrderOnlyStale = 0x2000000;  // alone it asks for nothing any more
-constexpr std::uint32_t kOrderDeliverCargo = 0x4000000;
-constexpr std::uint32_t kOrderGatherPassengers = 0x8000000;
-constexpr std::uint32_t kOrderBoardPaired = 0x10000000;
 constexpr std::uint32_t kOrderAtBaseCheck = 0x40000000;
 constexpr std::uint32_t kOrderRelocationRefused = 0x80000000u;
 constexpr std::uint32_t kOrderRelocationDropped = 0x2000004;
@@ -83,7 +77,7 @@ void UpdateAtBaseStatus(World& world, MinuteUpdateContext& c) {
         return;
     }
     if (c.movementType == kAirMovement) {
-        if (orderWord & kOrderAirborneOrMoving) {
+        if (orderWord & kOrderWordAirborneOrMoving) {
             unit.unitFlags &= ~kUnitLanded;
             return;
         }
@@ -101,7 +95,7 @@ void UpdateAtBaseStatus(World& world, MinuteUpdateContext& c) {
     if (!(orderWord & kOrderAtBaseCheck) && !(unit.unitFlags & kUnitLanded) && c.movementType != kSeaMovement)
         return;
     unit.unitFlags &= ~kUnitLanded;
-    if ((unit.unitFlags & kUnitInMotion) || (orderWord & kOrderAirborneOrMoving)) return;
+    if ((unit.unitFlags & kUnitInMotion) || (orderWord & kOrderWordAirborneOrMoving)) return;
 
     if (c.movementType == kSeaMovement) {
         // A ship is at base at its home port or one hex off it.
@@ -345,17 +339,17 @@ void RunBaseAndTransportSteps(MinuteUpdateContext& c) {
     if (confirmed.orderWord & kOrderSeaTransportWanted) confirmed.missionFlags |= kMissionSeaTransport;
 
     // The transport steps, each by its own condition as the list reaches it.
-    if ((order.orderWord & kOrderAirTransportWanted) && !RunStep(c, RunAirTransportRequest)) return;
-    if ((order.orderWord & kOrderBoardPaired) && !RunStep(c, BoardPairedTransport)) return;
+    if ((order.orderWord & kOrderWordAirTransportWanted) && !RunStep(c, RunAirTransportRequest)) return;
+    if ((order.orderWord & kOrderWordBoardTransport) && !RunStep(c, BoardPairedTransport)) return;
     if ((order.missionFlags & kMissionSeaTransport) && !(order.orderWord & kOrderSeaEmbarkBlocked) &&
         !RunStep(c, RunSeaEmbarkation))
         return;
     if ((unit.classId == kTransportShipClass || unit.classId == kTransportShipClassLarge) &&
         !RunStep(c, RunTransportShipUpkeep))
         return;
-    if ((order.orderWord & kOrderDeliverCargo) && !RunStep(c, DeliverCargo)) return;
+    if ((order.orderWord & kOrderWordDeliverCargo) && !RunStep(c, DeliverCargo)) return;
     if (order.orderWord & kOrderMarkHex) MarkPresence(c);
-    if (order.orderWord & kOrderGatherPassengers) GatherPassengers(c);
+    if (order.orderWord & kOrderWordGatherPassengers) GatherPassengers(c);
 }
 
 void RunCovertAndVisibility(MinuteUpdateContext& c) {

@@ -35,14 +35,8 @@ using F = UnitClass::ClassFlag;
 using F2 = UnitClass::ClassFlag2;
 
 // UnitOrder::orderWord.
-constexpr std::uint32_t kAirTransportWanted = 0x10;
-constexpr std::uint32_t kBoardTransport = 0x10000000;
-constexpr std::uint32_t kDeliverCargo = 0x4000000;  // on a carried unit: the unload request
-constexpr std::uint32_t kGatherPassengers = 0x8000000;
-constexpr std::uint32_t kFlyingOrMoving = 0x808000;
 constexpr std::uint32_t kMissionBits = 0xFF0000;
-// UnitOrder::missionFlags and optionBits.
-constexpr std::uint32_t kSeaTransportMission = 0x20000000;
+// UnitOrder::optionBits.
 constexpr std::uint32_t kOptionBusy = 0x40000000;
 // UnitOrder::options: the speed and stance options a new ship does not take over.
 constexpr std::uint32_t kShipDroppedOptions = 0x4 | 0x8;
@@ -106,7 +100,7 @@ void TraceBaseSearch(const char* label, const World& world, Unit& unit, std::uin
 // A carried unit is asked to go ashore: it is updated at the next minute and its carrier's minute
 // update of carried units puts it down.
 void RequestUnload(World& world, Unit& cargo) {
-    cargo.confirmedOrder.orderWord |= kDeliverCargo;
+    cargo.confirmedOrder.orderWord |= kOrderWordDeliverCargo;
     cargo.orderMinute = world.simulation.minute;
     cargo.dispersalCount = 0;
     cargo.unitFlags &= ~kUnitUpdatedThisMinute;
@@ -151,7 +145,7 @@ void KeepOrDissolvePair(Unit& unit) {
         t->confirmedOrder.targetUnit = UnitHandle::None();
     }
     o.targetUnit = UnitHandle::None();
-    o.orderWord &= ~kBoardTransport;
+    o.orderWord &= ~kOrderWordBoardTransport;
     unit.unitFlags &= ~kPairedWithTransport;
 }
 
@@ -175,7 +169,7 @@ Unit* NearestTransportAircraft(World& world, const Unit& unit, std::uint8_t want
         if (!v || v == &unit || (v->unitFlags & (kUnitUnregistered | kUnitFacility))) continue;
         if (!IsActiveTransport(v) || v->ownerSlot != unit.ownerSlot || v->queueIndex != 1) continue;
         const UnitOrder& o = v->confirmedOrder;
-        if ((o.orderWord & ~kFlyingOrMoving) || o.missionFlags || (o.optionBits & kOptionBusy)) continue;
+        if ((o.orderWord & ~kOrderWordAirborneOrMoving) || o.missionFlags || (o.optionBits & kOptionBusy)) continue;
         const UnitClass* vc = UnitClassOf(*v);
         if (!vc || (wantGroup != kCargoSearchAnyGroup && vc->group != wantGroup)) continue;
         if (weight != 0.0f) {
@@ -271,7 +265,7 @@ void RunAirTransportRequest(MinuteUpdateContext& c) {
     World& world = TheWorld();
     Unit& unit = *c.unit;
     UnitOrder& o = unit.confirmedOrder;
-    if (!(o.orderWord & kAirTransportWanted)) return;
+    if (!(o.orderWord & kOrderWordAirTransportWanted)) return;
     if (unit.unitFlags & kPairedWithTransport) {
         KeepOrDissolvePair(unit);
         return;
@@ -308,7 +302,7 @@ void RunAirTransportRequest(MinuteUpdateContext& c) {
     if (meet != here) unit.SetMoveOrder(meet, false, true, c.accessMask);
     else StopMoveUnderWay(unit);
     o.targetUnit = v->Handle();
-    o.orderWord |= kBoardTransport;
+    o.orderWord |= kOrderWordBoardTransport;
     unit.unitFlags |= kPairedWithTransport;
     v->confirmedOrder.targetUnit = unit.Handle();
     v->unitFlags |= kTransportReserved;
@@ -318,7 +312,7 @@ void RunAirTransportRequest(MinuteUpdateContext& c) {
 // named for); once aboard its own update is over.
 void BoardPairedTransport(MinuteUpdateContext& c) {
     Unit& unit = *c.unit;
-    if (!(unit.confirmedOrder.orderWord & kBoardTransport)) return;
+    if (!(unit.confirmedOrder.orderWord & kOrderWordBoardTransport)) return;
     if (Board(TheWorld(), unit, nullptr)) c.updateEnded = true;
 }
 
@@ -328,7 +322,7 @@ void RunSeaEmbarkation(MinuteUpdateContext& c) {
     World& world = TheWorld();
     Unit& unit = *c.unit;
     UnitOrder& o = unit.confirmedOrder;
-    if (!(o.missionFlags & kSeaTransportMission) || (o.orderWord & (kMissionBits | kFlyingOrMoving))) return;
+    if (!(o.missionFlags & kMissionSeaTransport) || (o.orderWord & (kMissionBits | kOrderWordAirborneOrMoving))) return;
 
     Unit* port = c.ownHex ? PortOn(world, *c.ownHex) : nullptr;
     if (!port) {
@@ -358,7 +352,7 @@ void RunSeaEmbarkation(MinuteUpdateContext& c) {
         return;
     }
     FitOutShip(world, *ship, *UnitClassAt(world, shipClass), unit, portSlot);
-    o.missionFlags &= ~kSeaTransportMission;
+    o.missionFlags &= ~kMissionSeaTransport;
 
     if (!Board(world, unit, ship)) return;  // too heavy: the empty ship goes at its next update
     ship->SetMissionWord(true, kShipMissionWord);
@@ -415,7 +409,7 @@ void DeliverCargo(MinuteUpdateContext& c) {
     World& world = TheWorld();
     Unit& t = *c.unit;
     UnitOrder& o = t.confirmedOrder;
-    if (!(o.orderWord & kDeliverCargo)) return;
+    if (!(o.orderWord & kOrderWordDeliverCargo)) return;
     const UnitClass& tc = *c.unitClass;
     const std::uint32_t here = t.PackedPosition();
 
@@ -436,7 +430,7 @@ void DeliverCargo(MinuteUpdateContext& c) {
         return;
     }
     RequestUnloadAll(world, t, 0, false);
-    o.orderWord &= ~kDeliverCargo;
+    o.orderWord &= ~kOrderWordDeliverCargo;
     if (tc.group == kHoveringGroup) {
         StopMoveUnderWay(t);
         t.ReturnToBase(false, false, 0, kAnyRelation);
@@ -449,10 +443,10 @@ void GatherPassengers(MinuteUpdateContext& c) {
     World& world = TheWorld();
     Unit& carrier = *c.unit;
     UnitOrder& o = carrier.confirmedOrder;
-    if (!(o.orderWord & kGatherPassengers)) return;
+    if (!(o.orderWord & kOrderWordGatherPassengers)) return;
     const UnitClass& cc = *c.unitClass;
     if (!(cc.liftCapacity > 0.0f)) {
-        o.orderWord &= ~kGatherPassengers;
+        o.orderWord &= ~kOrderWordGatherPassengers;
         return;
     }
     const HexMapShape map = HexMapShape::Of(world.mapHeader);
