@@ -1987,6 +1987,15 @@ CONTACT_OOB = {
 for _rid, _rows in CONTACT_OOB.items():
     OOB[_rid] = OOB[_rid] + _rows
 
+# A crowded muster in the border war: eight Drunmark companies packed onto the Harl road hex at
+# (24, 14), one more than a hex holds, so the stack dispersal thins them out onto the neighbours.
+# Kept in its own block (its rows join the orders of battle).
+STACK_OOB = {
+    102: [(1001, 24, 14, 1.0, 0, "Harl Muster %d" % (i + 1)) for i in range(8)],
+}
+for _rid, _rows in STACK_OOB.items():
+    OOB[_rid] = OOB[_rid] + _rows
+
 # A covert team in the border war: Drunmark's special operations team waits at its garrison base in
 # Brannoch (its home base: the facility of its slot 0 there) for an operation order, which no
 # computer player gives yet; the runner's --mission option gives one by hand.

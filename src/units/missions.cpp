@@ -143,7 +143,9 @@ public:
         std::uint32_t t = target;
         if (confirmed_ && c_) {
             t = AdjustTarget(world_, unit_, *c_, target);
-            std::uint32_t waypoints[kMovePathWaypoints] = {unit_.PackedPosition()};
+            // The route runs from the unit's hex to the target as a move order's does: with no
+            // first waypoint the search would have nothing to head for and the unit would stay.
+            const std::uint32_t waypoints[kMovePathWaypoints] = {unit_.PackedPosition(), t};
             MovePath* path = MovePathOf(unit_.paths[0]);
             if (path) {
                 path->ReleaseSteps();

@@ -80,10 +80,15 @@ TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "3", "--summary"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
     EXPECT_NE(r.out.find("\ndate: 2031-04-04\n"), std::string::npos) << r.out;
-    // The units in each queue set at the launch: the demo's 93 units (facilities, those being
+    // The units in each queue set at the launch: the demo's 101 units (facilities, those being
     // built among them, stand in the active set), six of them still in production.
-    EXPECT_NE(r.out.find("\nqueued_active: 80\nqueued_reserve: 8\nqueued_incomplete: 6\n"), std::string::npos)
+    EXPECT_NE(r.out.find("\nqueued_active: 88\nqueued_reserve: 8\nqueued_incomplete: 6\n"), std::string::npos)
         << r.out;
+    // Drunmark's muster of eight on one hex is one company too many: the stack dispersal sends
+    // one off to a neighbour.
+    const std::size_t stacks = r.out.find("\nstacks: dispersed=");
+    ASSERT_NE(stacks, std::string::npos) << r.out;
+    EXPECT_GT(std::stol(r.out.substr(stacks + 19)), 0) << r.out;
     // What the days did to facilities and links.
     for (const char* key : {"\nfacilities_completed: ", "\nfacilities_stood_down: ", "\nfacilities_removed: ",
                             "\nlinks_built: ", "\nlinks_removed: "})
@@ -173,6 +178,8 @@ TEST(SimRunnerDays, AMissionReachesItsUnitOnItsDayAndBadOnesAreRefused) {
     EXPECT_NE(r.out.find("mission: order 61 for the class 349 unit at 30,12 toward 18,28\n"), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("date: 2031-04-03\n"), std::string::npos) << r.out;
+    // The team heads for its target rather than staying at home, so the operation starts.
+    EXPECT_NE(r.out.find("\ncovert: started=1 "), std::string::npos) << r.out;
 }
 
 // The demo's news for the player: composed from the demo's own templates, none of them missing.
@@ -199,8 +206,8 @@ TEST(SimRunnerDays, TheSummaryCountsEachRegionsForcesAndTheHexesTaken) {
     // the border fight.
     EXPECT_NE(first.out.find("\nforces 1: army=8 air=2 navy=2 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
-    // Drunmark's army counts its covert team.
-    EXPECT_NE(first.out.find("\nforces 2: army=7 air=1 navy=0 submarine=0 owned_hexes="), std::string::npos)
+    // Drunmark's army counts its covert team and the eight companies of its crowded muster.
+    EXPECT_NE(first.out.find("\nforces 2: army=15 air=1 navy=0 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
     EXPECT_NE(first.out.find("\nhexes_captured: "), std::string::npos) << first.out;
     // Under fog of war the two sides' border forces stand within sight of each other: each side

@@ -7,6 +7,7 @@
 #include "support/coast_map.h"
 #include "units/move_path.h"
 #include "units/unit_queue.h"
+#include "units/update/minute_update.h"
 #include "world/hex_geometry.h"
 
 namespace vt {
@@ -93,6 +94,16 @@ TEST_F(MissionsTest, MovementBitsAreMergedOnlyWithATargetHex) {
     const MovePath* path = MovePathOf(unit->paths[0]);
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(path->to, Packed(6, 3));
+    // The route heads for the target from the first waypoint on, so its first stretch is found:
+    // without it the unit would stop on its own hex and an operation sent this way end at home.
+    EXPECT_EQ(path->waypoints[0], Packed(3, 3));
+    EXPECT_EQ(path->waypoints[1], Packed(6, 3));
+    MovePath searched = *path;
+    searched.steps = 0;
+    AdvanceMovePath(W(), searched);
+    EXPECT_FALSE(searched.pathFlags & MovePath::kNoMoveLeft);
+    EXPECT_EQ(searched.length, 3);
+    searched.ReleaseSteps();
 }
 
 TEST_F(MissionsTest, OptionSixAndTheMissionCount) {
