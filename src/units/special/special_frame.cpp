@@ -8,7 +8,7 @@
 #include "regions/region.h"
 #include "units/direction_rules.h"
 #include "units/hex_chain.h"
-#include "units/special/facility_update.h"
+#include "units/special/facility_sections.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_order.h"

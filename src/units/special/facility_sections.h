@@ -29,13 +29,13 @@ struct FacilityUpdateContext {
     float longestRange = 0.0f;
 };
 
-// ---- The engagement section (units/special/facility_engagement.cpp) ----
+// ---- The engagement section (units/special/facility_fire.cpp) ----
 // Runs when the engagement countdown is 0: the gates, the attack on an enemy on the own or a
 // neighbouring hex, the held-target step, then, for a facility reaching a hex or more, the
 // long-range search; every path ends with the section's end or the recovery of disorder.
 void RunFacilityEngagement(World& world, FacilityUpdateContext& context);
 
-// ---- The long-range search and its result (units/special/facility_search.cpp) ----
+// ---- The long-range search and its result (units/special/facility_targets.cpp) ----
 // The search over the regions at war and the intruding regions, the choice of the best target and
 // what the facility keeps of it (its held target, or the drop of an old one).
 void RunFacilityTargetSearch(World& world, FacilityUpdateContext& context);
