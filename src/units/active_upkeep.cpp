@@ -10,6 +10,7 @@
 #include "units/facility_rules.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
+#include "units/update/minute_update.h"
 #include "units/unit_class.h"
 #include "units/upkeep_rules.h"
 #include "world/data_tables.h"
@@ -34,7 +35,6 @@ constexpr std::uint32_t kOrderKeepsGarrison = 0x8000;     // UnitOrder::orderWor
 constexpr std::uint32_t kOrderEngineerBusy = 0xFFFF00;    // UnitOrder::orderWord: engineer at other work
 constexpr std::uint32_t kUnitWeatherProof = 0x8;
 constexpr std::uint32_t kUnitNeverCrowded = 0x1000100;    // aircraft that are never thinned out
-constexpr std::uint32_t kUnitCrowded = 0x10000000;
 constexpr std::uint32_t kUnitNoEngineerWork = 0x2100;
 constexpr std::uint8_t kBadWeather = 0x4;                 // Hex::weatherFlags
 constexpr float kTransportUpkeepShare = 0.4f;
@@ -213,7 +213,7 @@ void ActiveUnitDailyUpkeep(UnitUpkeepDay& day, Unit& unit) {
             const int crowd = neverCrowded ? 0 : CrowdOnHex(world, *hex, branch);
             if (crowd > kCrowdLimit) {
                 unit.quality = (Root4(float(kCrowdLimit) / float(crowd)) + 9.0f) * unit.quality * 0.1f;
-                unit.unitFlags |= kUnitCrowded;
+                unit.unitFlags |= kUnitDisperses;
             }
             if (branch == 0) DigIn(world, unit, *hex);
         }

@@ -13,6 +13,7 @@
 #include "units/hex_chain.h"
 #include "units/movement_rate.h"
 #include "units/unit.h"
+#include "units/update/minute_update.h"
 #include "units/unit_class.h"
 #include "units/unit_queue.h"
 #include "world/game_setup.h"
@@ -37,7 +38,6 @@ constexpr std::uint32_t kOrderWordAwaitingActivation = 0x2000000;
 // UnitOrder::missionFlags bits 23, 24, 27 and 28, cleared by an activation.
 constexpr std::uint32_t kActivationMissionMask = 0xE67FFFFFu;
 // Unit flags an activation sets or clears.
-constexpr std::uint32_t kUnitOverstacked = 0x10000000;
 constexpr std::uint32_t kUnitAutoMission = 0x800000;
 constexpr std::uint32_t kUnit2Reserved = 0x8;
 constexpr int kAutoMissionOption = 8;
@@ -236,7 +236,7 @@ void ConfirmedPass(World& world, Unit& unit) {
                 TheReserveActivationServices().SetMoveOrder(unit, baseDestination.Packed());
             } else if (hex && order.destination.x == 0 && order.destination.y == 0) {
                 if (stack > (FirstActiveAirBase(world, *hex) ? kCrowdedWithAirBase : kCrowded))
-                    unit.unitFlags |= kUnitOverstacked;
+                    unit.unitFlags |= kUnitDisperses;
             }
             if (std::int32_t(unit.ownerSlot) == world.simulation.localSlot) RequestScreenRefresh();
         }
