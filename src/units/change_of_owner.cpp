@@ -24,6 +24,7 @@
 #include "world/hex.h"
 #include "world/lookups.h"
 #include "world/world.h"
+#include "units/missile_counts.h"
 
 namespace vt {
 
@@ -104,13 +105,6 @@ void MoveCount(Region* from, Region& to, const Unit& unit) {
     if (from)
         if (std::uint16_t* count = UnitCountOf(*from, unit)) Region::LowerCount(*count);
     if (std::uint16_t* count = UnitCountOf(to, unit)) *count = std::uint16_t(*count + 1);
-}
-
-// The missile counts the class's stock stands in: the second set for classes launched from
-// facilities; the entry of its kind, four on for a missile in reserve.
-std::int32_t* MissileCountOf(Region& region, const UnitClass& c, bool reserve) {
-    std::int32_t* counts = (c.carrierMask & UnitClass::kCarrierFacility) ? region.MissileCountsB() : region.MissileCountsA();
-    return &counts[(reserve ? 4 : 0) + c.MissileKind()];
 }
 
 // The condition a unit brings to its new owner: it loses its kills, readiness, experience and
@@ -224,8 +218,8 @@ void Unit::ChangeOwner(std::uint8_t newOwnerSlot, std::uint8_t keepCondition, st
         else confirmedOrder.optionBits &= ~kLaunchOption;
         const bool reserve = (confirmedOrder.orderState & kOrderStateInactive) != 0;
         const std::int32_t n = TruncateToInt32(strength);
-        if (from) *MissileCountOf(*from, *c, reserve) -= n;
-        *MissileCountOf(*to, *c, reserve) += n;
+        if (from) MissileCountOf(*from, *c, reserve) -= n;
+        MissileCountOf(*to, *c, reserve) += n;
     }
 
     if (IsDestroyed(*this)) {

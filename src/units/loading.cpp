@@ -20,6 +20,7 @@
 #include "world/lookups.h"
 #include "world/terrain.h"
 #include "world/world.h"
+#include "units/missile_counts.h"
 
 namespace vt {
 
@@ -122,17 +123,6 @@ void EndBoardingMission(Unit& missile) {
     o.targetUnit = UnitHandle::None();
     o.missionCount = 0;
     CopyConfirmedOverPending(missile);
-}
-
-// One missile of the region moves from its waiting counter to its embarked counter.
-void CountMissileAboard(Region& owner, const UnitClass& missileClass) {
-    std::int32_t* counts = (missileClass.carrierMask & kFacilityCarrierBit) ? owner.MissileCountsB()
-                                                                             : owner.MissileCountsA();
-    int index = 3;
-    if (missileClass.classFlags2 & (F2::missileKind20000 | F2::missileKind40000)) index = 0;
-    else if (missileClass.classFlags2 & F2::missileKind10000) index = 2;
-    counts[4 + index] -= 1;
-    counts[index] += 1;
 }
 
 void LoseOnePiece(Unit& missile) {
@@ -346,7 +336,7 @@ void Unit::Loadinto(Unit* transport, std::int32_t force) {
             EndBoardingMission(*this);
         Region* owner = world.RegionAtSlot(ownerSlot);
         if (!owner) return;
-        CountMissileAboard(*owner, *unitClass);
+        CountMissilesAboard(*owner, *unitClass, 1);
         if (!(t->unitFlags & kUnitFacility)) {
             const std::uint32_t mode = (o.optionBits & kLaunchOptionBit) ? kCreateLaunchOption : 0;
             if (Unit* stack = owner->FindQueuedUnit(classId, mode, t)) {

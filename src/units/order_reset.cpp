@@ -144,7 +144,7 @@ void StopMoveUnderWay(Unit& unit, bool cancelRoute) {
 
 // Mission, targets, movement and order words dropped and the speed option back to the owner's
 // default. Counts three times in each pass (twice for a hovering unit that keeps station).
-void Unit::CancelOrders(bool confirmed) {
+void Unit::CancelOrders(bool confirmed, bool keepTraining) {
     UnitOrder& o = Order(confirmed ? StateCopy::kConfirmed : StateCopy::kPending);
     // Nothing before the station test changes what it reads.
     const bool keepsStation = KeepsStation(*this, o);
@@ -174,9 +174,11 @@ void Unit::CancelOrders(bool confirmed) {
     RestoreDefaultSpeedOption(confirmed, *this, o);
     if (confirmed) {
         unitFlags2 &= ~kResetByCancelledOrders2;
-        trainingDaysLeft = 0;
         unitFlags &= ~kResetByCancelledOrders;
-        dispersalCount = 0;
+        if (!keepTraining) {
+            trainingDaysLeft = 0;
+            dispersalCount = 0;
+        }
     }
     count.Step();
 }

@@ -457,13 +457,24 @@ struct Unit : ListNode {
     // The sensor section: the sweep reloads the sensor countdown (spotTimer) and marks what the
     // facility sees on the local player's visibility map.
     void SweepSensors(std::int32_t supplyLevel);
+    // The missile branch of the carried unit's update (units/special): readiness, the search from
+    // the carrier's hex and the launch, or the way back to stock. `idleDelay` comes in as 254 and
+    // leaves as the delay the branch chose for a unit still idle. False when the update ended
+    // early (the missile left its carrier or is gone): no delay is then written.
+    bool UpdateCarriedMissile(Unit& carrier, std::int32_t minutes, std::int32_t& idleDelay);
+    // A reserve unit brought back to full fuel, supplies and strength at its base from its owner's
+    // stocks, a little at each update (units/special); `hex` is the unit's hex. Sets or clears the
+    // replenished flag kUnitFullySupplied, or leaves it where the hex gives no supply.
+    void ReplenishInReserve(Hex& hex, std::int32_t minutes);
 
     // ---- Orders and facility state (units/order_reset.cpp, units/facility_state.cpp) ----
     // `confirmed` is the order copy, kept by the two-copy rule as the order setters keep it.
     // The order reset: mission, targets, movement and order words dropped, the speed option back to
     // the owner's default. Counts three times in each pass (twice for a hovering unit that keeps
-    // station).
-    void CancelOrders(bool confirmed);
+    // station). The cancel command also ends the unit's training and its count of dispersals
+    // (`keepTraining` false); ClearOrders, the form the special queues' updates use, keeps both.
+    void CancelOrders(bool confirmed, bool keepTraining = false);
+    void ClearOrders(bool confirmed) { CancelOrders(confirmed, true); }
     // A facility's built size; the incomplete bit and the cost left follow, then the combat values.
     void SetStrength(float size);
     // The size a facility is to reach; the incomplete bit and the cost left follow.

@@ -51,6 +51,18 @@ struct UnitActivityCounts {
     // neighbouring hex, and attacks on the target a long-range search left it holding.
     std::int64_t facilityAttacksAdjacent[256] = {};
     std::int64_t facilityAttacksHeld[256] = {};
+    // The special queues, by the slot of the unit's owner.
+    struct SpecialQueues {
+        std::int64_t launcherMissilesLoaded = 0;  // missiles a launcher facility took from a stock
+        double storesHandedOut = 0.0;             // stores facilities shared with the units around them
+        std::int64_t unitsPutAshore = 0;          // carried units set down by the carried-unit update
+        std::int64_t carriedMissilesLaunched = 0; // launches of missiles aboard carriers
+        std::int64_t reserveReplenished = 0;      // reserve units that came back to full
+        std::int64_t reserveReportedReady = 0;    // ready reports of reserve units
+        std::int64_t reserveActivated = 0;        // reserve units taken out of the reserve
+        std::int64_t stockMissilesHandedOut = 0;  // missiles stocks handed to launchers and holding units
+    };
+    SpecialQueues specialQueues[256] = {};
 };
 
 }  // namespace vt

@@ -19,6 +19,7 @@
 #include "world/hex_geometry.h"
 #include "world/lookups.h"
 #include "world/world.h"
+#include "units/missile_counts.h"
 
 namespace vt {
 
@@ -179,14 +180,7 @@ void Unit::ReturnToReserve(Unit* missile) {
         if (m.strength < 1.0f) m.strength = 0.0f;
         else ComputeCombatValues(m);
 
-        const int kind = mc->MissileKind();
-        if (mc->carrierMask & UnitClass::kCarrierFacility) {
-            region->siloMissilesInReserve[kind] += whole;
-            region->siloMissilesDeployed[kind] -= whole;
-        } else {
-            region->missilesInReserve[kind] += whole;
-            region->stockedUnits[kind] -= whole;
-        }
+        CountMissilesAboard(*region, *mc, -whole);
     }
     m.CancelOrders(true);
     unitFlags &= ~kUnitFullySupplied;

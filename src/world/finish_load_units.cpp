@@ -24,6 +24,7 @@
 #include "world/float_convert.h"
 #include "world/hex.h"
 #include "world/world.h"
+#include "units/missile_counts.h"
 
 namespace vt::finish_load {
 
@@ -40,7 +41,6 @@ constexpr std::uint16_t kEmptyTransportClasses[] = {20301, 20305};
 constexpr std::uint32_t kMissileLaunchOption = 0x2000;     // UnitOrder::optionBits
 constexpr std::uint32_t kQueuedAtComplex = 0x80000000u;    // UnitOrder::orderFlags
 constexpr std::uint8_t kUnitsPresentMark = TheatreArea::kAreaUnitsPresentBefore;
-constexpr std::uint8_t kCarrierSetB = 0x10;                // UnitClass::carrierMask
 
 bool IsFacility(const Unit& unit) { return (unit.unitFlags & kUnitFacility) != 0; }
 bool IsMissile(const Unit& unit) { return (unit.unitFlags & kUnitMissile) != 0; }
@@ -180,8 +180,7 @@ void CountUnitOfNewGame(World& world, Unit& unit, const UnitClass& c, Region& ow
     }
     const bool reserve = (order.orderState & kOrderStateInactive) != 0;
     if (IsMissile(unit)) {
-        std::int32_t* counts = (c.carrierMask & kCarrierSetB) ? owner.MissileCountsB() : owner.MissileCountsA();
-        counts[(reserve ? 4 : 0) + c.MissileKind()] += TruncateToInt32(unit.strength);
+        MissileCountOf(owner, c, reserve) += TruncateToInt32(unit.strength);
     } else if (!IsFacility(unit)) {
         owner.UnitCounts()[(reserve ? 6 : 0) + (unit.queueIndex & 3)] += 1;
     }

@@ -861,6 +861,20 @@ void PrintRunSummary(std::ostream& out) {
         out << "facilities " << slot << ": attacks_adjacent=" << did.facilityAttacksAdjacent[slot]
             << " attacks_on_held_target=" << did.facilityAttacksHeld[slot] << " holding_target=" << holding << "\n";
     }
+    // The special queues: launchers filled from stocks, stores shared, cargo put ashore, missiles
+    // launched from carriers, reserve units brought back and called up, missiles given out by stocks.
+    for (std::int32_t slot = 1; slot <= last; ++slot) {
+        const Region* region = world.RegionAtSlot(slot);
+        if (!region || !region->IsLive()) continue;
+        const UnitActivityCounts::SpecialQueues& q = did.specialQueues[slot];
+        char stores[32];
+        std::snprintf(stores, sizeof stores, "%.2f", q.storesHandedOut);
+        out << "special_queues " << slot << ": launcher_missiles=" << q.launcherMissilesLoaded
+            << " stores_handed_out=" << stores << " put_ashore=" << q.unitsPutAshore
+            << " carried_missile_launches=" << q.carriedMissilesLaunched << " reserve_replenished=" << q.reserveReplenished
+            << " reserve_ready=" << q.reserveReportedReady << " reserve_activated=" << q.reserveActivated
+            << " stock_missiles_out=" << q.stockMissilesHandedOut << "\n";
+    }
     // What each region sees of the others' units at the end: the live units of other regions whose
     // spotted-by set holds it (facilities, seen by all, left out).
     for (std::int32_t slot = 1; slot <= last; ++slot) {
