@@ -14,6 +14,7 @@
 #include "units/combat_value.h"
 #include "units/hex_chain.h"
 #include "units/hex_path_finder.h"
+#include "units/stock_draw.h"
 #include "units/unit.h"
 #include "units/unit_activity.h"
 #include "units/unit_class.h"
@@ -33,21 +34,15 @@ using F2 = UnitClass::ClassFlag2;
 
 // Unit::unitFlags.
 constexpr std::uint32_t kUnitEscorting = 0x200000;  // escorts the unit in UnitOrder::targetUnit
-// Unit::unitFlags2.
-constexpr std::uint32_t kUnitSupplyRequestPosted = 0x8;
 // UnitOrder::orderWord.
 constexpr std::uint32_t kOrderWordAttacked = 0x8000;
 constexpr std::uint32_t kOrderWordFillUp = 0x2000000;
 constexpr std::uint32_t kOrderWordOwnBasesOnly = 0x4;
 constexpr std::uint32_t kOrderWordGoingHome = 0xE2000004u;  // any of these doubles the rate
-constexpr std::uint32_t kOrderWordComputerRequest = 0x80000000u;
 // UnitOrder::orderFlags.
 constexpr std::uint32_t kOrderFlagReturnWhenRefuelled = 0x2;
 constexpr std::uint32_t kOrderFlagResupply = 0x4;
 
-constexpr int kFuelProduct = 3;
-constexpr int kSupplyProduct = 10;
-constexpr float kFull = 0.001f;          // needs at most this count as met
 constexpr float kPerDay = 0.004166667f;  // 1 / 240
 
 struct Needs {
@@ -55,19 +50,16 @@ struct Needs {
     float supplies = 0.0f;
     float reserveRoom = 0.0f;
     float strengthGap = 0.0f;
-    bool Met() const { return fuel <= kFull && supplies <= kFull && reserveRoom <= kFull; }
+    bool Met() const { return fuel <= kSupplyMet && supplies <= kSupplyMet && reserveRoom <= kSupplyMet; }
 };
-
-float FuelNeed(const Unit& u, const UnitClass& c) { return std::max(c.missileFuel * u.strength - u.fuel, 0.0f); }
-float SupplyNeed(const Unit& u, const UnitClass& c) { return std::max(SupplyLimit(u, c) - u.supply, 0.0f); }
 
 // A unit able to take supplies: not destroyed, of a class, not in reserve and not carried.
 bool IsActiveUnit(const Unit& u) { return !IsDestroyed(u) && u.classId != 0 && IsActive(u) && !IsCarried(u); }
 
 Needs NeedsOf(const Unit& u, const UnitClass& c) {
     Needs n;
-    n.fuel = FuelNeed(u, c);
-    n.supplies = SupplyNeed(u, c);
+    n.fuel = FuelLack(u, c);
+    n.supplies = SupplyLack(u, c);
     if (IsActiveUnit(u))
         n.reserveRoom = std::max(c.liftCapacity * u.strength -
                                      (u.reserveSupplies + CargoWeight(u, false, true, true)), 0.0f);
@@ -76,47 +68,6 @@ Needs NeedsOf(const Unit& u, const UnitClass& c) {
 }
 
 bool IsAirMovement(std::uint8_t movementType) { return movementType == kAirMovement || movementType == kUnboundMovement; }
-
-// The supply point on the unit's hex that serves its movement type: a live, active base that is
-// not barred from serving.
-bool HasSupplyPoint(const World& world, const Hex& hex, std::uint8_t movementType) {
-    for (const Unit* f = FirstUnitOnHex(world, hex); f; f = NextUnitOnHex(*f)) {
-        if (!(f->unitFlags & kUnitFacility) || !IsLiveFacility(*f) || !IsActive(*f)) continue;
-        const UnitClass* c = UnitClassOf(*f);
-        if (c && (c->classFlags2 & F2::base) && c->facilityRole == 0 && HostedMovementType(*c) == movementType)
-            return true;
-    }
-    return false;
-}
-
-// One request on a stock of the owner region, the host region's stock tried second: all or
-// nothing. The owner counts what was asked and what was issued; a host that gives counts both.
-float Draw(ProductRecord& own, float* ownRequested, float* ownIssued, ProductRecord* host, float* hostRequested,
-           float* hostIssued, float amount) {
-    *ownRequested += amount;
-    if (own.stock >= amount) {
-        own.stock -= amount;
-    } else if (host && host->stock >= amount) {
-        host->stock -= amount;
-        *hostRequested += amount;
-        *hostIssued += amount;
-    } else {
-        amount = 0.0f;
-    }
-    *ownIssued += amount;
-    return amount;
-}
-
-// The stocks of one product of the owner and of the hex's owner (null when the unit is at home or
-// the hex has no region).
-struct Stocks {
-    ProductRecord* own;
-    ProductRecord* host;
-    float Take(float amount) const {
-        return Draw(*own, &own->industryUseToday, &own->usedToday, host, host ? &host->industryUseToday : nullptr,
-                    host ? &host->usedToday : nullptr, amount);
-    }
-};
 
 // The rate at which the unit draws this minute; 0 when it gets nothing.
 float SupplyRate(const MinuteUpdateContext& c, std::int32_t level, bool facility, bool supplyPoint) {
@@ -134,14 +85,8 @@ void Reinforce(const MinuteUpdateContext& c, Region& owner, float rate) {
     const float k = IsAirMovement(c.movementType) ? 0.2f : 0.8f;
     const float offer = k * rate * kPerDay * 0.004f * cls.materialB / BuildTimeOf(cls);
     const float wanted = std::min((u.targetSize - u.strength) * cls.materialB, offer);
-    ProductRecord& supplies = owner.productRecords[kSupplyProduct];
-    supplies.industryUseToday += wanted;
-    float taken = 0.0f;
-    if (supplies.stock >= wanted) {
-        supplies.stock -= wanted;
-        taken = wanted;
-    }
-    supplies.usedToday += taken;
+    // Reinforcements come from the owner's own stock only.
+    const float taken = DrawFromStock(TheWorld(), owner, nullptr, kSupplyProduct, wanted);
     u.strength += taken / cls.materialB;
     ComputeCombatValues(u);
     TheWorld().unitActivity.strengthReinforced += double(taken / cls.materialB);
@@ -157,7 +102,7 @@ void Resupply(World& world, MinuteUpdateContext& c, std::int32_t level) {
     // Full stocks end the phase only at full strength: a unit's stores shrink with its strength,
     // so one that lost strength in a fight usually lacks nothing else, and would otherwise count
     // as fully supplied and never be reinforced.
-    if (n.Met() && n.strengthGap <= kFull) {
+    if (n.Met() && n.strengthGap <= kSupplyMet) {
         if (n.strengthGap > 0.0f) {
             u.strength = u.targetSize;
             ComputeCombatValues(u);
@@ -168,7 +113,7 @@ void Resupply(World& world, MinuteUpdateContext& c, std::int32_t level) {
     }
 
     const bool facility = (u.unitFlags & kUnitFacility) != 0;
-    const bool supplyPoint = !facility && HasSupplyPoint(world, *c.ownHex, c.movementType);
+    const bool supplyPoint = !facility && HasSupplyBase(world, *c.ownHex, c.movementType);
     const float rate = SupplyRate(c, level, facility, supplyPoint);
     if (rate <= 0.0f) {
         u.unitFlags &= ~kUnitFullySupplied;
@@ -182,33 +127,31 @@ void Resupply(World& world, MinuteUpdateContext& c, std::int32_t level) {
         n = NeedsOf(u, cls);
     }
 
-    Region* hostRegion = c.ownHex->ownerSlot != u.ownerSlot ? world.RegionAtSlot(c.ownHex->ownerSlot) : nullptr;
-    const Stocks fuelStocks{&owner.productRecords[kFuelProduct],
-                            hostRegion ? &hostRegion->productRecords[kFuelProduct] : nullptr};
-    const Stocks supplyStocks{&owner.productRecords[kSupplyProduct],
-                              hostRegion ? &hostRegion->productRecords[kSupplyProduct] : nullptr};
     bool delivered = false;
     if (n.fuel > 0.0f) {
         const float q = cls.missileFuel > 4.0f ? 0.25f * cls.missileFuel : 1.0f;
-        const float amount = fuelStocks.Take(std::min(n.fuel, q * 4.0f * kPerDay * rate));
+        const float amount =
+            DrawFromStock(world, owner, c.ownHex, kFuelProduct, std::min(n.fuel, q * 4.0f * kPerDay * rate));
         u.fuel += amount;
         delivered = delivered || amount > 0.0f;
     }
     if (n.supplies > 0.0f && level > 1) {
         const float f = (c.movementType == kLandMovement && (cls.classFlags & F::areaFire) && !supplyPoint) ? 0.25f : 1.0f;
-        const float amount = supplyStocks.Take(std::min(n.supplies, f * rate * kPerDay));
+        const float amount =
+            DrawFromStock(world, owner, c.ownHex, kSupplyProduct, std::min(n.supplies, f * rate * kPerDay));
         u.supply += amount;
         delivered = delivered || amount > 0.0f;
     }
     if (n.reserveRoom > 0.0f && level > 1) {
-        const float amount = supplyStocks.Take(std::min(n.reserveRoom, 8.0f * rate * kPerDay));
+        const float amount =
+            DrawFromStock(world, owner, c.ownHex, kSupplyProduct, std::min(n.reserveRoom, 8.0f * rate * kPerDay));
         u.reserveSupplies += amount;
         delivered = delivered || amount > 0.0f;
     }
     if (delivered) ++world.unitActivity.unitsResupplied;
 
     n = NeedsOf(u, cls);
-    if (n.Met() && n.strengthGap <= kFull)
+    if (n.Met() && n.strengthGap <= kSupplyMet)
         u.unitFlags |= kUnitFullySupplied;
     else
         u.unitFlags &= ~kUnitFullySupplied;
@@ -225,20 +168,6 @@ void ClearMetRequests(Unit& u, const UnitClass& cls) {
         if ((o.orderWord & (kOrderWordFillUp | kOrderWordOwnBasesOnly)) == kOrderWordFillUp &&
             u.reserveSupplies >= cls.liftCapacity * u.strength * 0.95f)
             o.orderWord &= ~kOrderWordFillUp;
-    }
-}
-
-// The seven hexes of the sharing walks: the six neighbours in direction order, then the unit's own.
-template <class Visit>
-void ForEachUnitAround(World& world, const Unit& u, Visit visit) {
-    const HexMapShape map = HexMapShape::Of(world.mapHeader);
-    const HexCoord at(std::uint16_t(u.x), std::uint16_t(u.y));
-    for (int d = 0; d <= kHexDirectionCount; ++d) {
-        const HexCoord h = d < kHexDirectionCount ? HexNeighbour(map, at, d) : at;
-        if (h.Packed() == 0) continue;
-        const Hex* hex = HexAt(world, h.x, h.y);
-        if (!hex) continue;
-        for (Unit* v = FirstUnitOnHex(world, *hex); v; v = NextUnitOnHex(*v)) visit(*hex, *v);
     }
 }
 
@@ -263,7 +192,7 @@ void ShareReserve(World& world, MinuteUpdateContext& c) {
     ForEachUnitAround(world, u, [&](const Hex&, Unit& v) {
         const UnitClass* vc = candidate(v);
         if (!vc) return;
-        v.supplyDemand = SupplyNeed(v, *vc) + FuelNeed(v, *vc) * 0.125f;
+        v.supplyDemand = SupplyLack(v, *vc) + FuelLack(v, *vc) * 0.125f;
         if (v.supplyDemand > 0.0f) {
             demand += v.supplyDemand;
             any = true;
@@ -278,10 +207,10 @@ void ShareReserve(World& world, MinuteUpdateContext& c) {
             if (!vc || v.supplyDemand <= 0.0f) return;
             float fuelPart;
             if (&v == &u)
-                fuelPart = u.fuel < fuelLine ? FuelNeed(u, *vc) : 0.0f;
+                fuelPart = u.fuel < fuelLine ? FuelLack(u, *vc) : 0.0f;
             else
-                fuelPart = std::min(FuelNeed(v, *vc), cap);
-            const float supplyPart = std::min(SupplyNeed(v, *vc), cap);
+                fuelPart = std::min(FuelLack(v, *vc), cap);
+            const float supplyPart = std::min(SupplyLack(v, *vc), cap);
             v.fuel += fuelPart * share;
             v.supply += supplyPart * share;
             u.reserveSupplies -= share * (fuelPart * 0.125f + supplyPart);
@@ -308,7 +237,7 @@ void RefuelAircraft(World& world, MinuteUpdateContext& c) {
     ForEachUnitAround(world, tanker, [&](const Hex& hex, Unit& v) {
         const UnitClass* vc = candidate(hex, v);
         if (!vc) return;
-        v.supplyDemand = FuelNeed(v, *vc);
+        v.supplyDemand = FuelLack(v, *vc);
         if (v.supplyDemand > 0.0f) {
             demand += v.supplyDemand;
             any = true;
