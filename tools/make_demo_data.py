@@ -705,6 +705,7 @@ def build_unit_classes():
                 garrisonSize=2 + tier + i // 3, defence=[40 + 5 * i, 30, 30, 60 + 10 * tier],
                 intro=year(1900 + 50 * tier), fortification=10 + 5 * tier))
     arm_border_facilities(classes)
+    classes += supply_depot_classes()
     return classes
 
 
@@ -723,6 +724,22 @@ def arm_border_facilities(classes):
     for row in classes:
         for field, value in BATTERY_ARMS.get(row.id, {}).items():
             row.v[field] = value
+
+
+# A supply depot behind the Harl march: Velmora keeps one at Orrin Gate (20, 20), among the units it
+# holds on the border. The depot fills its own fuel, supplies and stores (lift: stores per unit of
+# strength) from Velmora's stocks, and hands its stores out to the friendly units on its hex and the
+# six around it as the fighting uses up their supplies. Kept in its own block: the class joins the
+# class list, the depot's row the facility list.
+SUPPLY_DEPOT_CLASS = 21033
+DEPOT_FACILITIES = [(SUPPLY_DEPOT_CLASS, 20, 20, 3, 101)]
+
+
+def supply_depot_classes():
+    return [facility("Supply depot", SUPPLY_DEPOT_CLASS, "Fuel tanks, ammunition bunkers and ration stores.",
+                     complexKinds=0xF, levelWeight=0.5, buildTime=20.0, baseCost=60.0, materialA=1.0,
+                     materialB=1.0, lift=40.0, fuel=20.0, supplies=10.0, defence=[20, 20, 20, 30],
+                     intro=year(1950))]
 
 
 # Output per day of one producing facility at full strength, by product (RAWPROD).
@@ -2038,7 +2055,7 @@ def facilities():
         (21022, 67, 48, 0, 105), (21021, 74, 46, 1, 105),
         (21022, 83, 12, 1, 106),
     ]
-    out += [(c, x, y, "", slot, rid) for c, x, y, slot, rid in add + BORDER_FACILITIES]
+    out += [(c, x, y, "", slot, rid) for c, x, y, slot, rid in add + BORDER_FACILITIES + DEPOT_FACILITIES]
     out += [(c, x, y, "", slot, 104) for c, x, y, slot in facilities_under_construction()]
     return out
 

@@ -37,15 +37,7 @@ void Unit::MinuteUpdateReserveMissile(std::int32_t) {
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserveMissile");
 }
 
-// The facility's supply, cargo and sensor sections.
-void Unit::ResupplyFacility(std::int32_t, std::int32_t) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::ResupplyFacility");
-}
-void Unit::ShareStores() {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::ShareStores");
-}
+// The facility's cargo and sensor sections.
 void Unit::LoadStockMissile(std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::LoadStockMissile");

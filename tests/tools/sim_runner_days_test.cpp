@@ -81,8 +81,9 @@ TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
     EXPECT_NE(r.out.find("\ndate: 2031-04-04\n"), std::string::npos) << r.out;
     // The units in each queue set at the launch: the demo's 101 units (facilities, those being
-    // built among them, stand in the active set), six of them still in production.
-    EXPECT_NE(r.out.find("\nqueued_active: 88\nqueued_reserve: 8\nqueued_incomplete: 6\n"), std::string::npos)
+    // built among them, and the supply depot at Orrin Gate stand in the active set), six of them
+    // still in production.
+    EXPECT_NE(r.out.find("\nqueued_active: 89\nqueued_reserve: 8\nqueued_incomplete: 6\n"), std::string::npos)
         << r.out;
     // Drunmark's muster of eight on one hex is one company too many: the stack dispersal sends
     // one off to a neighbour.

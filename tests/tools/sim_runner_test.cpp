@@ -37,11 +37,11 @@ TEST(SimRunner, TheDemoScenarioSummaryCountsWhatItsFilesDefine) {
     EXPECT_EQ(r.out.substr(0, r.out.find("launch:")),
               "scenario: Solvane\n"
               "regions: 6\n"
-              "unit_classes: 75\n"
+              "unit_classes: 76\n"  // with the supply depot
               "terrain_types: 19\n"
               "techs: 15\n"
               "persons: 44\n"
-              "units: 102\n"  // with the border battery, Drunmark's covert team and its muster of eight
+              "units: 103\n"  // with the border battery, the supply depot, Drunmark's covert team and its muster of eight
               "start_date: 2031-04-01\n"
               "map: 96 x 64\n"
               "owned_hexes: 1827\n");
