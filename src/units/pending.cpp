@@ -48,10 +48,6 @@ bool Unit::UpdateCarriedMissile(Unit&, std::int32_t, std::int32_t& idleDelay) {
     idleDelay = 254;
     return true;
 }
-void Unit::ReplenishInReserve(Hex&, std::int32_t) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::ReplenishInReserve");
-}
 void Unit::SweepSensors(std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::SweepSensors");
