@@ -49,6 +49,17 @@ float SupplyLack(const Unit& unit, const UnitClass& unitClass);
 // that movement type. Movement type 3 never has one.
 bool HasSupplyBase(const World& world, const Hex& hex, std::uint8_t movementType);
 
+// Writes the replenished flag (kUnitFullySupplied); a unit full again may post a new supply
+// request later.
+inline void SetReplenished(Unit& unit, bool full) {
+    if (full) {
+        unit.unitFlags |= kUnitFullySupplied;
+        unit.unitFlags2 &= ~kUnitSupplyRequestPosted;
+    } else {
+        unit.unitFlags &= ~kUnitFullySupplied;
+    }
+}
+
 // Visits the units of the six neighbours of the unit's hex, in direction order, then of its own
 // hex, each in chain order. Neighbours off the map are skipped (a wrapping map brings the column
 // round), and so is every neighbour of a unit at (0, 0).

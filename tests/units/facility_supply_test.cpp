@@ -149,7 +149,9 @@ TEST_F(FacilitySupplyTest, FullFacilitiesAndTheComputerRequest) {
         EXPECT_EQ((f->confirmedOrder.orderWord & kComputerRequest) != 0, k.requestKept);
         EXPECT_EQ(f->strength, k.strengthAfter);
         EXPECT_FLOAT_EQ(Stock(1, kSupplyProduct).stock, supplyStock);
-        if (k.strength < 1.0f) EXPECT_GT(f->combatValue, 0.0f);
+        if (k.strength < 1.0f) {
+            EXPECT_GT(f->combatValue, 0.0f);
+        }
     }
     const float fuelStock = Stock(1, kFuelProduct).stock;
     Unit* bunker = Depot(8, 5, kBunker);

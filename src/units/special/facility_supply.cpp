@@ -98,28 +98,25 @@ void Unit::ResupplyFacility(std::int32_t minutes, std::int32_t supplyLevel) {
     Region* owner = world.RegionAtSlot(ownerSlot);
     if (!c || !owner) return;
 
-    bool full = true;
-    if (HasNoCapacities(*c)) {
-        // Nothing to hold: full for good, and a computer-led owner's request ends.
-    } else if (const FacilityLacks n = LacksOf(*this, *c); n.Met()) {
-        if (n.growth > 0.0f) {
-            strength = targetSize;
-            ComputeCombatValues(*this);
-        }
-    } else {
-        full = DrawForFacility(world, *this, *c, *owner, minutes, supplyLevel, n);
-        // A request that the draws have just met stays until a step finds nothing missing.
-        if (full) {
-            unitFlags |= kUnitFullySupplied;
-            unitFlags2 &= ~kUnitSupplyRequestPosted;
+    // A class that holds nothing is full for good; a facility that lacks nothing before it draws
+    // closes a tiny growth gap at once. Only these end a computer-led owner's supply request: draws
+    // that have just filled the facility leave it for the next step to find.
+    bool nothingMissing = HasNoCapacities(*c);
+    bool full = nothingMissing;
+    if (!nothingMissing) {
+        const FacilityLacks n = LacksOf(*this, *c);
+        if (n.Met()) {
+            if (n.growth > 0.0f) {
+                strength = targetSize;
+                ComputeCombatValues(*this);
+            }
+            nothingMissing = full = true;
         } else {
-            unitFlags &= ~kUnitFullySupplied;
+            full = DrawForFacility(world, *this, *c, *owner, minutes, supplyLevel, n);
         }
-        return;
     }
-    if (!owner->IsHuman()) confirmedOrder.orderWord &= ~kOrderWordComputerRequest;
-    unitFlags |= kUnitFullySupplied;
-    unitFlags2 &= ~kUnitSupplyRequestPosted;
+    if (nothingMissing && !owner->IsHuman()) confirmedOrder.orderWord &= ~kOrderWordComputerRequest;
+    SetReplenished(*this, full);
 }
 
 void Unit::ShareStores() {

@@ -33,7 +33,7 @@ ReserveLacks LacksOf(const Unit& u, const UnitClass& c) {
     return {FuelLack(u, c), SupplyLack(u, c), u.targetSize - u.strength};
 }
 
-// Lost strength rebuilt from the owner's own supply stock (never a host's); true when any came.
+// Lost strength rebuilt from the owner's own supply stock (never a host's).
 void Reinforce(World& world, Unit& u, const UnitClass& c, Region& owner, float rate, float lack) {
     const float m = u.movementType == kAirMovement ? 0.2f : 0.8f;
     const float amount = std::min(c.materialB / BuildTimeOf(c) * kPerDay * rate * 0.004f * m, lack * c.materialB);
@@ -91,13 +91,8 @@ void Unit::ReplenishInReserve(Hex& hex, std::int32_t minutes) {
         }
         full = LacksOf(*this, *c).Met();
     }
-    if (full) {
-        unitFlags |= kUnitFullySupplied;
-        unitFlags2 &= ~kUnitSupplyRequestPosted;
-        if (lacked) ++world.unitActivity.specialQueues[ownerSlot].reserveReplenished;
-    } else {
-        unitFlags &= ~kUnitFullySupplied;
-    }
+    SetReplenished(*this, full);
+    if (full && lacked) ++world.unitActivity.specialQueues[ownerSlot].reserveReplenished;
 }
 
 }  // namespace vt
