@@ -50,12 +50,6 @@ void Unit::LoadStockMissile(std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::LoadStockMissile");
 }
-bool Unit::UpdateCarriedMissile(Unit&, std::int32_t, std::int32_t& idleDelay) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::UpdateCarriedMissile");
-    idleDelay = 254;
-    return true;
-}
 void Unit::ReplenishInReserve(Hex&, std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::ReplenishInReserve");
