@@ -705,6 +705,7 @@ def build_unit_classes():
                 garrisonSize=2 + tier + i // 3, defence=[40 + 5 * i, 30, 30, 60 + 10 * tier],
                 intro=year(1900 + 50 * tier), fortification=10 + 5 * tier))
     arm_border_facilities(classes)
+    arm_carried_missiles(classes)
     return classes
 
 
@@ -2003,6 +2004,30 @@ COVERT_OOB = {
     102: [(349, 30, 12, 1.0, 0, "Brannoch Listeners")],
 }
 for _rid, _rows in COVERT_OOB.items():
+    OOB[_rid] = OOB[_rid] + _rows
+
+# Cruise missiles at sea in the border war: a Velmoran missile cruiser on the Lusk coast at (12, 14),
+# beside Drunmark's picket frigate and nine hexes from the March Dragoons on the Harl march, and
+# Velmora's stock of cruise missiles (class 5001, which ships may carry) in the reserve, from which
+# its launchers and ships take their missiles.
+# Once missiles are aboard, each carried missile waits out its readiness, searches from the
+# cruiser's hex and launches at the best enemy within its flight range. Kept in its own block (its
+# rows join the orders of battle).
+# The cruise missile's class names the target categories a carried missile looks for (army units
+# and ships); how far it looks is its flight range, not these reaches.
+CARRIED_MISSILE_ARMS = {5001: dict(ranges=[16.0, 0.0, 16.0, 0.0])}
+
+
+def arm_carried_missiles(classes):
+    for row in classes:
+        for field, value in CARRIED_MISSILE_ARMS.get(row.id, {}).items():
+            row.v[field] = value
+
+
+CARRIED_MISSILE_OOB = {
+    101: [(3004, 12, 14, 1.0, 0, "Lusk Sentinel"), (5001, 0, 0, 6.0, 1, "Lusk missile stock")],
+}
+for _rid, _rows in CARRIED_MISSILE_OOB.items():
     OOB[_rid] = OOB[_rid] + _rows
 
 
