@@ -53,7 +53,7 @@ protected:
         for (int id : {kCruiseMissile, kSpecialMissile, kKind10000Missile}) {
             UnitClass& c = Armed(AddMoverClass(id, 0, 0, 0));
             c.classFlags |= UnitClass::ClassFlag::missile;
-            c.carrierMask = 0x4 | 0x2;  // ships and aircraft
+            c.carrierMask = 0x4 | 0x2 | UnitClass::kCarrierFacility;  // ships, aircraft and launchers
             std::fill(std::begin(c.ranges), std::end(c.ranges), 40.0f);
         }
         world().unitClasses[kSpecialMissile].classFlags2 = Flag2::missileKind20000;
@@ -364,6 +364,22 @@ TEST_F(CarriedMissileTest, ASearchThatFindsNothingDropsOnlyATargetNoOrderGave) {
     EXPECT_EQ(m->confirmedOrder.missionTarget, 0u);
     EXPECT_EQ(m->pendingOrderChanges, 1);
     EXPECT_EQ(m->pendingOrder.missionCount, 7);
+}
+
+TEST_F(CarriedMissileTest, ALaunchersMissilesSearchFromItsHexAndLaunch) {
+    UnitClass& launcher = world().unitClasses[kDepotClass];
+    launcher.facilityRole = UnitClass::kRoleLaunch;
+    carrier_ = Fighting(7, kDepotClass, 5, 5, 1, 4.0f);
+    carrier_->unitFlags |= kUnitFacility;
+    Unit* enemy = Enemy(10, 9);
+    Unit* m = Aboard();
+    m->scanMinutes = 60;  // a launcher stands on the ground: 60 - 4 x reaction 0, times 1.2 x 1.0
+    EXPECT_EQ(Update(*m, 12).idleDelay, 3) << "72 minutes: not ready";
+    const Outcome out = Update(*m, 1);
+    EXPECT_EQ(m->confirmedOrder.missionParameter, enemy->Handle());
+    EXPECT_FLOAT_EQ(m->strength, 8.0f);
+    EXPECT_FALSE(out.idle);
+    EXPECT_EQ(Launched(), 2);
 }
 
 // ---- Back to stock ----
