@@ -325,5 +325,18 @@ TEST_F(CarriedUpdateTest, ACarriedUnitRecoversAboardAndSleepsLongOnlyWhileIdle) 
     EXPECT_EQ(Delay(*cargo), 2) << "without a supply countdown it wakes every 3 minutes";
 }
 
+TEST_F(CarriedUpdateTest, AUnitWhoseCarrierNoLongerResolvesOnlySleepsAboard) {
+    Unit* ship = Carrier(12, 3, kShip);
+    Unit* cargo = Aboard(ship, kInfantry, Packed(12, 3), kCargoBySea | kToGoAshore);
+    Unit* missile = Aboard(ship, kInfantry, 0, 0);
+    missile->unitFlags |= kUnitMissile;
+    for (Unit* u : {cargo, missile}) u->carrier = UnitHandle::FromValue(0x3FFFFE);  // names no unit
+    cargo->MinuteUpdateCarried(1);
+    missile->MinuteUpdateCarried(1);
+    EXPECT_EQ(Delay(*cargo), 2);
+    EXPECT_EQ(Delay(*missile), 253) << "the missile's idle delay";
+    EXPECT_EQ(PutAshore(), 0);
+}
+
 }  // namespace
 }  // namespace vt
