@@ -2031,6 +2031,18 @@ for _rid, _rows in CARRIED_MISSILE_OOB.items():
     OOB[_rid] = OOB[_rid] + _rows
 
 
+# A landing on the Ostrel coast: a company of Ostreline rifles starts the game six hexes off
+# Marrowport on open water, so the start embarks it in a troop transport (class 20301) made for it
+# there. The transport heads for its home port and the carried-unit update puts the company ashore
+# on the first Ostreline coastal hex it can reach. Kept in its own block (its row joins the orders
+# of battle).
+LANDING_OOB = {
+    104: [(1001, 52, 26, 1.0, 0, "Sound Landing Company")],
+}
+for _rid, _rows in LANDING_OOB.items():
+    OOB[_rid] = OOB[_rid] + _rows
+
+
 def write_order_of_battle(f):
     f.comment("Orders of battle: one section per region (the section number is the owner's id).\n"
               "Columns: class, x, y, hex name, count, reserve, ordinal, name, fortification,\n"
@@ -2950,8 +2962,14 @@ def check_model(classes):
             errors.append("facility %d at (%d, %d) is not on land of region %d" % (cid, x, y, rid))
         if cid == 21022 and all(is_land(nx, ny) for nx, ny in neighbours(x, y)):
             errors.append("dockyard at (%d, %d) does not touch the sea" % (x, y))
+    # The landing company starts at sea, where the start embarks it.
+    at_sea = {(rid, u) for rid, rows in LANDING_OOB.items() for u in rows}
     for rid, units in OOB.items():
         for u in units:
+            if (rid, u) in at_sea:
+                if is_land(u[1], u[2]) or any(is_land(nx, ny) for nx, ny in neighbours(u[1], u[2])):
+                    errors.append("landing unit %d of region %d at (%d, %d) is not on open water" % (u[0], rid, u[1], u[2]))
+                continue
             if (u[1], u[2]) != (0, 0) and (not is_land(u[1], u[2]) or owner_of(u[1], u[2]) != rid):
                 errors.append("unit %d of region %d at (%d, %d) is not on its land" % (u[0], rid, u[1], u[2]))
     for e in EVENTS:

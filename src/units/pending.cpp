@@ -24,10 +24,6 @@ void Hex::ConnectLink(int) { LogPendingOnce("Hex::ConnectLink"); }
 
 // The minute updates. They are called for every due unit each minute, so each checks its own flag
 // before it asks for the log line.
-void Unit::MinuteUpdateCarried(std::int32_t) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::MinuteUpdateCarried");
-}
 void Unit::MinuteUpdateReserve(std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserve");

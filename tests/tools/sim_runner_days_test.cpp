@@ -80,9 +80,10 @@ TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "3", "--summary"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
     EXPECT_NE(r.out.find("\ndate: 2031-04-04\n"), std::string::npos) << r.out;
-    // The units in each queue set at the launch: the demo's 103 units (facilities, those being
-    // built among them, stand in the active set), six of them still in production.
-    EXPECT_NE(r.out.find("\nqueued_active: 89\nqueued_reserve: 9\nqueued_incomplete: 6\n"), std::string::npos)
+    // The units in each queue set at the launch: the demo's 105 units (facilities, those being
+    // built among them, stand in the active set), six of them still in production; the landing
+    // company at sea and the transport the start made for it are active too.
+    EXPECT_NE(r.out.find("\nqueued_active: 91\nqueued_reserve: 9\nqueued_incomplete: 6\n"), std::string::npos)
         << r.out;
     // Drunmark's muster of eight on one hex is one company too many: the stack dispersal sends
     // one off to a neighbour.
@@ -237,6 +238,18 @@ TEST(SimRunnerDays, TheSummaryCountsEachRegionsForcesAndTheHexesTaken) {
               std::string::npos)
         << first.out;
     EXPECT_EQ(HashLine(first), HashLine(RunWith(args)));
+}
+
+// Ostrel's landing company starts at sea off Marrowport, embarked at the start in a troop transport
+// made for it; the transport sails for its home port and the company is put ashore on the coast
+// there within the first days (Ostrel holds slot 4).
+TEST(SimRunnerDays, TheLandingCompanyIsPutAshoreWhenItsTransportReachesTheCoast) {
+    const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "5", "--summary"});
+    ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
+    const std::size_t at = r.out.find("\nspecial_queues 4: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string line = r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
+    EXPECT_NE(line.find(" put_ashore=1 "), std::string::npos) << line;
 }
 
 // The report is full on the first day only; later days give the turn and the last two lines.

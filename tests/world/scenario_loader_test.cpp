@@ -121,8 +121,8 @@ TEST_F(ScenarioLoaderTest, TheDemoScenarioLoadsIntoTheWorldAndTheSetup) {
     EXPECT_EQ(w.scenarioEvents.Head()->event->eventId, 1u);  // due at once
     EXPECT_EQ(services.maps, (std::vector<std::string>{"Solvane"}));
     // with the border battery at (20, 20), Drunmark's covert team and its muster of eight, Velmora's
-    // missile cruiser and its cruise missile stock
-    EXPECT_EQ(services.units.size(), 100u);
+    // missile cruiser and its cruise missile stock, the landing company
+    EXPECT_EQ(services.units.size(), 101u);
     EXPECT_EQ(services.finishedClasses.size(), 75u);
     EXPECT_EQ(w.simulation.terrainCount, 19);
 
