@@ -50,9 +50,5 @@ void Unit::ReplenishInReserve(Hex&, std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::ReplenishInReserve");
 }
-void Unit::SweepSensors(std::int32_t) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::SweepSensors");
-}
 
 }  // namespace vt
