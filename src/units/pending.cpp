@@ -28,10 +28,6 @@ void Unit::MinuteUpdateCarried(std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateCarried");
 }
-void Unit::MinuteUpdateReserve(std::int32_t) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserve");
-}
 void Unit::MinuteUpdateReserveMissile(std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserveMissile");
