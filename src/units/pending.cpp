@@ -28,10 +28,6 @@ void Unit::MinuteUpdateCarried(std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateCarried");
 }
-void Unit::MinuteUpdateReserveMissile(std::int32_t) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserveMissile");
-}
 
 // The facility's supply, cargo and sensor sections.
 void Unit::ResupplyFacility(std::int32_t, std::int32_t) {
