@@ -6,8 +6,7 @@
 #include <memory>
 
 #include "regions/region.h"
-#include "support/finish_load_support.h"
-#include "support/placing_activation.h"
+#include "support/reserve_fixture.h"
 #include "units/hex_chain.h"
 #include "units/reserve_activation.h"
 #include "units/unit.h"
@@ -27,7 +26,7 @@ constexpr int kSite = 11;      // a launcher facility of four missile places
 constexpr int kBomber = 12;    // an aircraft of four missile places
 constexpr int kBoat = 13;      // a ship of four missile places
 constexpr int kHolder = 14;    // the class of the holding unit in these tests
-constexpr std::uint8_t kSlot = 2;
+constexpr std::uint8_t kSlot = test::ReserveFixture::kReserveSlot;
 constexpr std::uint8_t kForeign = 3;
 
 constexpr std::uint32_t kDeployOrder = 0x10000000;
@@ -35,15 +34,11 @@ constexpr std::uint32_t kStandingOffer = 0x4000000;
 constexpr std::uint32_t kLaunchOption = 0x2000;
 constexpr std::uint32_t kToHoldingUnit = 0x80000000u;
 
-class ReserveMissilesTest : public test::FinishLoadTestBase {
+class ReserveMissilesTest : public test::ReserveFixture {
 protected:
     void SetUp() override {
-        FinishLoadTestBase::SetUp();
-        AddRegion(0, 0, "Concord");
-        owner = AddRegion(102, kSlot, "Drunmark");
+        ReserveFixture::SetUp();
         AddRegion(103, kForeign, "Osterland");
-        MakeMap(8, 8);
-        FillMap(test::kLandTerrain, kSlot);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) HexAtXY(x, y).spreadLevel = 2;
         UnitClass& cruise = AddClass(kCruise, 0, 1);
@@ -56,26 +51,10 @@ protected:
         AddClass(kHolder, 0, 0);
         world().simulation.unitClassCount = 30;
         world().simulation.minute = 5000;
-        activation_ = std::make_unique<ScopedReserveActivationServices>(placing_);
-    }
-    void TearDown() override {
-        activation_.reset();
-        FinishLoadTestBase::TearDown();
     }
 
     // A stock of `strength` missiles in the reserve queue of missiles, its supply countdown at 10.
-    Unit* Stock(float strength, std::uint32_t id = 100) {
-        Unit* stock = AddUnit(id, kCruise, 0, 0, kSlot, strength);
-        stock->unitClass = kCruise;
-        stock->unitFlags = kUnitMissile;
-        stock->queueIndex = 1;
-        stock->movementType = 1;
-        stock->confirmedOrder.orderState = kOrderStateInactive;
-        stock->pendingOrder.orderState = kOrderStateInactive;
-        stock->mediumCountdown = 10;
-        QueueUnitByState(world(), *stock);
-        return stock;
-    }
+    Unit* Stock(float strength, std::uint32_t id = 100) { return HeldInReserve(id, kCruise, 0, 0, strength, kUnitMissile); }
     // The stock is to hand missiles to `launcher` (up to `count`).
     static void Deploy(Unit& stock, Unit& launcher, std::uint8_t count = 255) {
         stock.confirmedOrder.orderWord = kDeployOrder;
@@ -89,32 +68,18 @@ protected:
         QueueUnitByState(world(), *unit);
         return unit;
     }
-    Unit* Holder() {
-        Unit* holder = AddUnit(900, kHolder, 6, 6, kSlot, 1.0f);
-        holder->unitClass = kHolder;
-        holder->unitFlags2 |= kUnitAnchor;
-        holder->confirmedOrder.orderState = kOrderStateInactive;
-        world().anchorUnits[kSlot] = holder;
-        return holder;
-    }
+    Unit* Holder() { return HoldingUnit(kHolder); }
     static float Aboard(const Unit& carrier) {
         float n = 0.0f;
         for (const Unit* u = carrier.firstCarried.get(); u; u = u->firstCarried.get()) n += u->strength;
         return n;
     }
-    UnitQueueEntry& EntryOf(const Unit& unit) { return *QueueEntryOf(world(), unit); }
     std::uint16_t Update(Unit& stock, std::int32_t minutes = 1) {
         stock.MinuteUpdateReserveMissile(minutes);
         return EntryOf(stock).delay;
     }
     void MakeHuman() { owner->regionType = kRegionHuman; }
-    std::int64_t HandedOut() { return world().unitActivity.specialQueues[kSlot].stockMissilesHandedOut; }
-
-    Region* owner = nullptr;
-
-private:
-    test::PlacingActivation placing_;
-    std::unique_ptr<ScopedReserveActivationServices> activation_;
+    std::int64_t HandedOut() { return Counts().stockMissilesHandedOut; }
 };
 
 TEST_F(ReserveMissilesTest, DisbandingEndsTheStockWithoutADelayUnlessTheStockIsEmpty) {
@@ -334,7 +299,7 @@ TEST_F(ReserveMissilesTest, ATransportMissionWithoutACarrierKeepsItsMissiles) {
         EXPECT_EQ(stock->confirmedOrder.missionFlags, kToHoldingUnit);
         EXPECT_EQ(stock->confirmedOrder.orderWord, 0u) << "the deploy order is dropped";
         EXPECT_EQ(EntryOf(*stock).delay, 0);
-        EXPECT_EQ(world().unitActivity.specialQueues[kSlot].stockMissilesHandedOut, 0);
+        EXPECT_EQ(HandedOut(), 0);
     }
 }
 

@@ -9,8 +9,7 @@
 
 #include "regions/region.h"
 #include "support/area_news.h"
-#include "support/finish_load_support.h"
-#include "support/placing_activation.h"
+#include "support/reserve_fixture.h"
 #include "units/hex_chain.h"
 #include "units/reserve_activation.h"
 #include "units/unit.h"
@@ -29,7 +28,7 @@ constexpr int kInfantry = 10;
 constexpr int kTransportable = 11;  // a class with transport places of its own
 constexpr int kHolder = 12;         // the class of the holding unit in these tests
 constexpr int kLandBase = 20;
-constexpr std::uint8_t kSlot = 2;
+constexpr std::uint8_t kSlot = test::ReserveFixture::kReserveSlot;
 
 constexpr std::uint32_t kReadyReport = 0x2000000;
 constexpr std::uint32_t kActivationRequest = 0x4000000;
@@ -37,17 +36,12 @@ constexpr std::uint32_t kToHoldingUnit = 0x80000000u;
 constexpr std::uint32_t kNoReadinessRules = 0x40000000;
 constexpr std::uint32_t kNewsReady = 220;
 
-// Region slot 2 keeps its reserve at a land base at (3, 3) with manpower to spare; its holding unit
-// stands apart at (6, 6).
-class ReserveUpdateTest : public test::FinishLoadTestBase {
+// Region slot 2 keeps its reserve at a land base at (3, 3) with manpower to spare.
+class ReserveUpdateTest : public test::ReserveFixture {
 protected:
     void SetUp() override {
-        FinishLoadTestBase::SetUp();
-        AddRegion(0, 0, "Concord");
-        owner = AddRegion(102, kSlot, "Drunmark");
+        ReserveFixture::SetUp();
         owner->popminreserve = 10000.0f;
-        MakeMap(8, 8);
-        FillMap(test::kLandTerrain, kSlot);
         AddClass(kInfantry, 0, 0).personnel = 100;
         AddClass(kTransportable, 0, 0).cargoCapacity = 4;
         AddClass(kHolder, 0, 0).liftCapacity = 1000.0f;
@@ -59,52 +53,27 @@ protected:
         world().simulation.commandDelay = 25;
         Unit* baseUnit = AddFacilityUnit(1, kLandBase, 3, 3, 0, 1.0f, kSlot);
         QueueUnitByState(world(), *baseUnit);
-        activation_ = std::make_unique<ScopedReserveActivationServices>(placing_);
         news_ = std::make_unique<ScopedNewsServices>(newsLines);
     }
     void TearDown() override {
         news_.reset();
-        activation_.reset();
-        FinishLoadTestBase::TearDown();
+        ReserveFixture::TearDown();
     }
 
-    // A reserve unit of the class at (x, y), not linked into the hex, entered in the reserve queues.
     Unit* Reserve(std::uint32_t id, int classId = kInfantry, int x = 3, int y = 3) {
-        Unit* unit = AddUnit(id, classId, x, y, kSlot, 1.0f);
-        const UnitClass& c = world().unitClasses[classId];
-        unit->unitClass = std::uint32_t(classId);
-        unit->queueIndex = c.category;
-        unit->movementType = MovementTypeOfClass(c);
-        unit->confirmedOrder.orderState = kOrderStateInactive;
-        unit->pendingOrder.orderState = kOrderStateInactive;
-        unit->longCountdown = 10;
-        QueueUnitByState(world(), *unit);
-        return unit;
+        return HeldInReserve(id, classId, x, y, 1.0f);
     }
-    // The region's holding unit: a reserve unit that takes whatever is sent to it.
-    Unit* Holder() {
-        Unit* holder = AddUnit(900, kHolder, 6, 6, kSlot, 1.0f);
-        holder->unitClass = kHolder;
-        holder->unitFlags2 |= kUnitAnchor;
-        holder->confirmedOrder.orderState = kOrderStateInactive;
-        world().anchorUnits[kSlot] = holder;
-        return holder;
-    }
+    Unit* Holder() { return HoldingUnit(kHolder); }
     static bool InReserve(const Unit& unit) { return !IsActive(unit); }
-    UnitQueueEntry& EntryOf(const Unit& unit) { return *QueueEntryOf(world(), unit); }
     // One update; the entry's delay afterwards (after an early end, the delay the test left there).
     std::uint16_t Update(Unit& unit, std::int32_t minutes = 1) {
         unit.MinuteUpdateReserve(minutes);
         return QueueEntryOf(world(), unit) ? EntryOf(unit).delay : 0xFFFF;
     }
-    const UnitActivityCounts::SpecialQueues& Counts() { return world().unitActivity.specialQueues[kSlot]; }
 
-    Region* owner = nullptr;
     NewsLineRecorder newsLines;
 
 private:
-    test::PlacingActivation placing_;
-    std::unique_ptr<ScopedReserveActivationServices> activation_;
     std::unique_ptr<ScopedNewsServices> news_;
 };
 
