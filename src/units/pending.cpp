@@ -22,13 +22,6 @@ void LogMinuteUpdatePending(std::atomic<bool>& logged, const char* name) {
 // The links a destroyed facility leaves behind.
 void Hex::ConnectLink(int) { LogPendingOnce("Hex::ConnectLink"); }
 
-// The minute updates. They are called for every due unit each minute, so each checks its own flag
-// before it asks for the log line.
-void Unit::MinuteUpdateCarried(std::int32_t) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::MinuteUpdateCarried");
-}
-
 // The facility's supply, cargo and sensor sections.
 void Unit::ResupplyFacility(std::int32_t, std::int32_t) {
     static std::atomic<bool> logged{false};
@@ -42,19 +35,9 @@ void Unit::LoadStockMissile(std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::LoadStockMissile");
 }
-bool Unit::UpdateCarriedMissile(Unit&, std::int32_t, std::int32_t& idleDelay) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::UpdateCarriedMissile");
-    idleDelay = 254;
-    return true;
-}
 void Unit::ReplenishInReserve(Hex&, std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::ReplenishInReserve");
-}
-void Unit::SweepSensors(std::int32_t) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::SweepSensors");
 }
 
 }  // namespace vt
