@@ -2060,6 +2060,25 @@ for _rid, _rows in LANDING_OOB.items():
     OOB[_rid] = OOB[_rid] + _rows
 
 
+# Reserves and missile stocks of the computer regions, for the reserve and stock updates. Drunmark
+# keeps reserve units at its garrison base in Brannoch (30, 12), among them raw ones (quality below
+# one half) that the standing readiness rules call up on their day once they are replenished, and
+# one company away from any base, in the city of Harl (22, 14); Ostrel keeps a frigate in reserve at
+# its Marrowport dockyard and a second cruise missile stock, without orders, beside its coastal
+# battery at Keeve (70, 22), which its automatic deploy order offers to the battery. A row's eighth
+# column is the unit's quality. Kept in its own block (its rows join the orders of battle).
+RESERVE_OOB = {
+    102: [(1002, 30, 12, 1.0, 1, "Brannoch Reserve Lancers", 0.0, 0.4),
+          (1101, 30, 12, 1.0, 1, "Brannoch Reserve Armour", 0.0, 0.45),
+          (1001, 30, 12, 1.0, 1, "Brannoch Reserve Rifles"),
+          (1001, 22, 14, 1.0, 1, "Harl Reserve Company", 0.0, 0.4)],
+    104: [(3001, 58, 26, 1.0, 1, "Marrowport Reserve Squadron", 0.0, 0.4),
+          (5001, 70, 22, 3.0, 1, "Keeve battery stock")],
+}
+for _rid, _rows in RESERVE_OOB.items():
+    OOB[_rid] = OOB[_rid] + _rows
+
+
 def write_order_of_battle(f):
     f.comment("Orders of battle: one section per region (the section number is the owner's id).\n"
               "Columns: class, x, y, hex name, count, reserve, ordinal, name, fortification,\n"
@@ -2067,9 +2086,11 @@ def write_order_of_battle(f):
               "cost left, facing.")
     for rid, units in OOB.items():
         rows = []
-        for cid, x, y, count, reserve, name, *cost_left in units:
-            rows.append((cid, x, y, Raw(""), count, reserve, 0, name if name else Raw(""), 0, 0.6, 0.85, 0,
-                         0.0, 0.0, cost_left[0] if cost_left else 0.0, 0.0))
+        for cid, x, y, count, reserve, name, *extra in units:
+            cost_left = extra[0] if extra else 0.0
+            quality = extra[1] if len(extra) > 1 else 0.6
+            rows.append((cid, x, y, Raw(""), count, reserve, 0, name if name else Raw(""), 0, quality, 0.85, 0,
+                         0.0, 0.0, cost_left, 0.0))
         positional(f, "OOB", rows, rid)
 
 

@@ -23,8 +23,6 @@ namespace vt {
 namespace {
 
 constexpr int kStatistics = 40;
-constexpr std::uint8_t kSubmarineCategory = 3;
-constexpr std::uint8_t kOwnMovementKind = 8;
 constexpr std::int32_t kCargoByteMax = 255;
 constexpr int kProductionEffect = 15;      // tech effect on how fast units are built
 constexpr std::uint32_t kWorldOrgBonus = 0x1;  // Region::worldOrgFlags
@@ -32,14 +30,6 @@ constexpr std::uint32_t kWorldOrgBonus = 0x1;  // Region::worldOrgFlags
 constexpr int kProducedQueues[] = {0, 1, 2, 3, 5};
 constexpr int kActiveQueues[] = {0, 1, 2, 3};
 constexpr int kReserveQueues[] = {0, 1, 2, 3, 5};
-
-// Cargo places of a class per unit: classes counted in whole units carry a quarter, except the
-// army's own units.
-std::int32_t CargoPlaces(const UnitClass& c) {
-    const bool quartered = (c.classFlags & UnitClass::ClassFlag::wholeUnits) &&
-                           (c.category == kSubmarineCategory || c.kind == kOwnMovementKind || c.category != 0);
-    return quartered ? c.cargoCapacity >> 2 : c.cargoCapacity;
-}
 
 int SumOf(const std::uint16_t (&values)[9], std::initializer_list<int> entries) {
     int sum = 0;
@@ -68,7 +58,7 @@ float StatisticValue(const World& world, int s, const UnitClass& c, const Unit& 
         case 28: return float(c.cargoCapacity) * unit.strength;
         case 29: return c.liftCapacity * unit.strength;
         case 32: return float(c.aircraftCapacity);
-        case 34: return float(CargoPlaces(c));
+        case 34: return float(CargoPlacesPerUnit(c));
         case 35:
             switch (c.kind) {
                 case 0: case 1: case 2: case 3: case 4: case 7: return float(SumOf(a, {1, 0, 8}));
@@ -175,7 +165,7 @@ void RecordUnitCargoCapacity(Region& region, const Unit& unit) {
     const float load = unit.carrier.IsNone() ? CarriedCargoLoad(unit) : 0.0f;
     const std::int32_t free = TruncateToInt32(float(c->cargoCapacity) * unit.strength - load);
     // An overloaded transport has no place free (the byte cannot hold less).
-    const auto v = std::uint8_t(std::clamp(std::min(CargoPlaces(*c), free), 0, kCargoByteMax));
+    const auto v = std::uint8_t(std::clamp(std::min(CargoPlacesPerUnit(*c), free), 0, kCargoByteMax));
     const int branch = unit.queueIndex & 3;
     region.cargoCapacityMax[branch] = std::max(region.cargoCapacityMax[branch], v);
     region.cargoCapacityMin[branch] =

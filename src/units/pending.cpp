@@ -22,17 +22,6 @@ void LogMinuteUpdatePending(std::atomic<bool>& logged, const char* name) {
 // The links a destroyed facility leaves behind.
 void Hex::ConnectLink(int) { LogPendingOnce("Hex::ConnectLink"); }
 
-// The minute updates. They are called for every due unit each minute, so each checks its own flag
-// before it asks for the log line.
-void Unit::MinuteUpdateReserve(std::int32_t) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserve");
-}
-void Unit::MinuteUpdateReserveMissile(std::int32_t) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserveMissile");
-}
-
 // The facility's cargo section.
 void Unit::LoadStockMissile(std::int32_t) {
     static std::atomic<bool> logged{false};

@@ -116,6 +116,11 @@ bool ReachableByResearch(const World& world, const UnitClass& c, std::int32_t in
 
 }  // namespace
 
+std::int32_t CargoPlacesPerUnit(const UnitClass& c) {
+    const bool quartered = (c.classFlags & UnitClass::ClassFlag::wholeUnits) && (c.category != 0 || c.kind == 8);
+    return quartered ? c.cargoCapacity / 4 : c.cargoCapacity;
+}
+
 bool RegionKnowsDesign(const World& world, std::int64_t index, int slot) {
     if (index == 0) return true;
     const std::int64_t loaded = std::min(world.simulation.unitClassCount, kUnitClassCount);

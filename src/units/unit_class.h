@@ -324,6 +324,10 @@ static_assert(offsetof(UnitClass, scratchBits) == 252);
 static_assert(offsetof(UnitClass, userMarks) == 253);
 static_assert(offsetof(UnitClass, free254) == 254);
 
+// The cargo places a class offers per unit of strength: a class counted in whole units offers a
+// quarter of them unless it is an army class of an ordinary kind (kind 8 moves on its own).
+std::int32_t CargoPlacesPerUnit(const UnitClass& c);
+
 // Whether the region in `slot` knows design `index`: design 0 always; any other only inside the
 // loaded table, named and in use (a non-zero count word), with each prerequisite tech known to the
 // region or naming no defined tech, and with the region in the design's known-by set.
