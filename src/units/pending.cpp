@@ -37,7 +37,7 @@ void Unit::MinuteUpdateReserveMissile(std::int32_t) {
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserveMissile");
 }
 
-// The facility's supply, cargo and sensor sections.
+// The facility's supply and sensor sections.
 void Unit::ResupplyFacility(std::int32_t, std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::ResupplyFacility");
@@ -45,10 +45,6 @@ void Unit::ResupplyFacility(std::int32_t, std::int32_t) {
 void Unit::ShareStores() {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::ShareStores");
-}
-void Unit::LoadStockMissile(std::int32_t) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::LoadStockMissile");
 }
 bool Unit::UpdateCarriedMissile(Unit&, std::int32_t, std::int32_t& idleDelay) {
     static std::atomic<bool> logged{false};
