@@ -705,6 +705,7 @@ def build_unit_classes():
                 garrisonSize=2 + tier + i // 3, defence=[40 + 5 * i, 30, 30, 60 + 10 * tier],
                 intro=year(1900 + 50 * tier), fortification=10 + 5 * tier))
     arm_border_facilities(classes)
+    rail_launchers(classes)
     return classes
 
 
@@ -723,6 +724,25 @@ def arm_border_facilities(classes):
     for row in classes:
         for field, value in BATTERY_ARMS.get(row.id, {}).items():
             row.v[field] = value
+
+
+# Launch rails on the Sound: the coastal missile battery takes missiles from its region's stock,
+# one per update, while a stock offers them by its deploy order. Its class gets twelve missile
+# places per unit of strength (the four cruise missiles beside Ostrel's battery at (70, 22) go
+# aboard when the game starts), and Ostrel keeps a second stock of cruise missiles in its reserve.
+# A stock of a region not led by a human player stands under the automatic deploy order, so the
+# battery fills up from it over the first days. Kept in its own block: the class's places are set
+# here, the stock's row joins the orders of battle.
+LAUNCHER_PLACES = {21032: 12}
+LAUNCHER_STOCK_OOB = {
+    104: [(5001, 0, 0, 6.0, 1, "Sound magazine")],
+}
+
+
+def rail_launchers(classes):
+    for row in classes:
+        if row.id in LAUNCHER_PLACES:
+            row.v["cargo"] = LAUNCHER_PLACES[row.id]
 
 
 # Output per day of one producing facility at full strength, by product (RAWPROD).
@@ -2003,6 +2023,10 @@ COVERT_OOB = {
     102: [(349, 30, 12, 1.0, 0, "Brannoch Listeners")],
 }
 for _rid, _rows in COVERT_OOB.items():
+    OOB[_rid] = OOB[_rid] + _rows
+
+
+for _rid, _rows in LAUNCHER_STOCK_OOB.items():
     OOB[_rid] = OOB[_rid] + _rows
 
 

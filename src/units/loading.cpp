@@ -37,8 +37,6 @@ constexpr std::uint32_t kMissionMoveFlags = 0x10000 | 0x20000;
 // Unit::unitFlags2.
 constexpr std::uint32_t kDelivered = 0x10;
 constexpr std::uint32_t kBaseChosenForDelivery = 0x200;
-// Unit::unitFlags3.
-constexpr std::uint32_t kStackCombatContextValid = 0x40000000;
 // UnitOrder::orderWord.
 constexpr std::uint32_t kWaitingToBoard = 0x10000000;
 constexpr std::uint32_t kTransportKinds = 0x08 | 0x10;
