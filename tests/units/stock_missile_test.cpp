@@ -93,14 +93,20 @@ protected:
 
 // A launcher with plenty of room: the stock hands out one missile a call while its count lasts and
 // it holds a whole missile; the call that sees fewer than two missiles left, or uses the count up,
-// still hands one over and ends the order.
+// still hands one over and ends the order. A count of 0 names no carrier and ends the order at
+// once; less than a whole missile is no missile, and the order waits.
 TEST_F(StockMissileTest, AStockHandsOutOneMissileACallUntilItsCountOrStrengthRunsOut) {
     struct Case {
         float strength;
         std::uint8_t count;
         int handed;
         float left;
-    } const cases[] = {{3.0f, 255, 3, 0.0f}, {1.5f, 255, 1, 0.0f}, {10.0f, 3, 3, 7.0f}};
+        bool ends;
+    } const cases[] = {{3.0f, 255, 3, 0.0f, true},
+                       {1.5f, 255, 1, 0.0f, true},
+                       {10.0f, 3, 3, 7.0f, true},
+                       {4.0f, 0, 0, 4.0f, true},
+                       {0.5f, 255, 0, 0.0f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.strength);
         Unit* launcher = Launcher(3, 3);
@@ -111,10 +117,10 @@ TEST_F(StockMissileTest, AStockHandsOutOneMissileACallUntilItsCountOrStrengthRun
             stock->Loadinto(nullptr, 0);  // the carrier its order names
             const int aboard = int(Chain(*launcher).size());
             EXPECT_EQ(aboard, std::min(call, c.handed));
-            EXPECT_EQ(Deploys(*stock), call < c.handed) << "call " << call;
+            EXPECT_EQ(Deploys(*stock), call < c.handed || !c.ends) << "call " << call;
         }
         EXPECT_FLOAT_EQ(stock->strength, c.left);
-        ExpectOrderEnded(*stock);
+        if (c.ends) ExpectOrderEnded(*stock);
         EXPECT_EQ(owner_->MissileCountsB()[7], inStock - c.handed);
         EXPECT_EQ(owner_->MissileCountsB()[3], loaded + c.handed);
         for (Unit* m : Chain(*launcher)) {
