@@ -10,14 +10,21 @@
 //
 // FullSizeUnitMinute runs the real minute updates on the full-size world of make-big-world (about
 // 20,000 units and bases: two blocs at war, the rest of the world at peace with units of every
-// category) after its first day has run: the scheduler's minute with the simulation's minute
-// counter moving on, the hex pass and the daily sequence left out. Counters as above, with
-// us_per_update (the minute's time over the updates called) and peak_rss_MiB.
+// category; facilities with sensors, missile batteries with stores, missile cruisers with their
+// missiles loaded from stock before the first day, reserve units and missile stocks) after its
+// first day has run: the scheduler's minute with the simulation's minute counter moving on, the
+// hex pass and the daily sequence left out. Counters as above, with us_per_update (the minute's
+// time over the updates called) and peak_rss_MiB; then, for each routine (main, and the special
+// queues' facility, carried, reserve and stock), <routine>_us_per_minute, _due_per_minute and
+// _allocs_per_minute (the timing of each call adds a little to the total); and what the special
+// queues hold (facilities, sensor_sites, launchers, carried_units, carried_missiles,
+// missiles_loaded_at_start, reserve_units, missile_stocks).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "bench_support.h"
 #include "regions/region.h"
@@ -25,7 +32,9 @@
 #include "sim/simulation_thread.h"
 #include "units/unit.h"
 #include "units/unit_queue.h"
+#include "units/unit_class.h"
 #include "units/unit_rows.h"
+#include "world/lookups.h"
 #include "world/world.h"
 
 namespace vt {
@@ -118,28 +127,84 @@ void BM_UnitSchedulerMinute(benchmark::State& state) {
 }
 BENCHMARK(BM_UnitSchedulerMinute)->Unit(benchmark::kMicrosecond)->Iterations(5000)->Arg(60)->Arg(600);
 
-// The real updates, counted.
+// The real updates, counted and timed by routine: the main update and the four routines of the
+// special queues.
+enum Routine { kMainUpdate, kFacilityUpdate, kCarriedUpdate, kReserveUpdate, kStockUpdate, kRoutines };
+constexpr const char* kRoutineNames[kRoutines] = {"main", "facility", "carried", "reserve", "stock"};
+
 class CountedUpdates final : public UnitUpdateServices {
 public:
-    std::uint64_t calls = 0;
-    void MinuteUpdate(Unit& u, std::int32_t m) override { ++calls, UnitUpdateServices::MinuteUpdate(u, m); }
+    std::uint64_t calls[kRoutines] = {};
+    std::chrono::steady_clock::duration time[kRoutines] = {};
+    std::uint64_t allocations[kRoutines] = {};
+
+    std::uint64_t TotalCalls() const {
+        std::uint64_t total = 0;
+        for (const std::uint64_t n : calls) total += n;
+        return total;
+    }
+
+    void MinuteUpdate(Unit& u, std::int32_t m) override {
+        Timed(kMainUpdate, [&] { UnitUpdateServices::MinuteUpdate(u, m); });
+    }
     void MinuteUpdateCarried(Unit& u, std::int32_t m) override {
-        ++calls, UnitUpdateServices::MinuteUpdateCarried(u, m);
+        Timed(kCarriedUpdate, [&] { UnitUpdateServices::MinuteUpdateCarried(u, m); });
     }
     void MinuteUpdateFacility(Unit& u, std::int32_t m) override {
-        ++calls, UnitUpdateServices::MinuteUpdateFacility(u, m);
+        Timed(kFacilityUpdate, [&] { UnitUpdateServices::MinuteUpdateFacility(u, m); });
     }
     void MinuteUpdateReserve(Unit& u, std::int32_t m) override {
-        ++calls, UnitUpdateServices::MinuteUpdateReserve(u, m);
+        Timed(kReserveUpdate, [&] { UnitUpdateServices::MinuteUpdateReserve(u, m); });
     }
     void MinuteUpdateReserveMissile(Unit& u, std::int32_t m) override {
-        ++calls, UnitUpdateServices::MinuteUpdateReserveMissile(u, m);
+        Timed(kStockUpdate, [&] { UnitUpdateServices::MinuteUpdateReserveMissile(u, m); });
+    }
+
+private:
+    template <class Update>
+    void Timed(Routine routine, Update update) {
+        const std::uint64_t allocationsBefore = g_allocations.load(std::memory_order_relaxed);
+        const auto start = std::chrono::steady_clock::now();
+        update();
+        time[routine] += std::chrono::steady_clock::now() - start;
+        allocations[routine] += g_allocations.load(std::memory_order_relaxed) - allocationsBefore;
+        ++calls[routine];
     }
 };
 
+// What the special queues of the world hold: live facilities, units and missiles aboard a
+// carrier, reserve units and missile stocks.
+struct SpecialUnits {
+    std::int32_t facilities = 0, withSensors = 0, launchers = 0;
+    std::int32_t carried = 0, carriedMissiles = 0;
+    std::int32_t reserveUnits = 0, stocks = 0;
+};
+
+SpecialUnits CountSpecialUnits(World& world) {
+    SpecialUnits n;
+    for (const Unit* unit : world.units) {
+        if (IsDestroyed(*unit) || unit->classId == 0 || !QueueEntryOf(world, *unit)) continue;
+        const UnitClass* unitClass = UnitClassOf(*unit);
+        const bool missile = (unit->unitFlags & kUnitMissile) != 0;
+        if (unit->unitFlags & kUnitFacility) {
+            ++n.facilities;
+            n.withSensors += unitClass && unitClass->sensors[0] != 0;
+            n.launchers += unitClass && unitClass->cargoCapacity != 0;
+        } else if (IsCarried(*unit)) {
+            ++n.carried;
+            n.carriedMissiles += missile;
+        } else if (!IsActive(*unit)) {
+            ++(missile ? n.stocks : n.reserveUnits);
+        }
+    }
+    return n;
+}
+
 void BM_FullSizeUnitMinute(benchmark::State& state) {
+    static std::int32_t missilesLoaded = 0;
     if (!bench::FullSizeWorldReady(state, [] {
             sim_tool::PlayBuiltWorld();
+            missilesLoaded = big_world::LoadMissileCarriers(TheWorld());
             sim_tool::RunWholeDays(1);  // every unit has had its first update and left a delay
         }))
         return;
@@ -162,10 +227,29 @@ void BM_FullSizeUnitMinute(benchmark::State& state) {
     }
     const double minutes = double(state.iterations());
     const double us = std::chrono::duration<double, std::micro>(elapsed).count();
+    const std::uint64_t calls = updates.TotalCalls();
     state.counters["us_per_minute"] = us / minutes;
-    state.counters["due_per_minute"] = double(updates.calls) / minutes;
-    state.counters["us_per_update"] = updates.calls ? us / double(updates.calls) : 0.0;
+    state.counters["due_per_minute"] = double(calls) / minutes;
+    state.counters["us_per_update"] = calls ? us / double(calls) : 0.0;
+    for (int r = 0; r < kRoutines; ++r) {
+        const std::string name = kRoutineNames[r];
+        state.counters[name + "_us_per_minute"] =
+            std::chrono::duration<double, std::micro>(updates.time[r]).count() / minutes;
+        state.counters[name + "_due_per_minute"] = double(updates.calls[r]) / minutes;
+#if VT_COUNT_ALLOCATIONS
+        state.counters[name + "_allocs_per_minute"] = double(updates.allocations[r]) / minutes;
+#endif
+    }
     state.counters["units"] = double(world.units.Count());
+    const SpecialUnits special = CountSpecialUnits(world);
+    state.counters["facilities"] = special.facilities;
+    state.counters["sensor_sites"] = special.withSensors;
+    state.counters["launchers"] = special.launchers;
+    state.counters["carried_units"] = special.carried;
+    state.counters["carried_missiles"] = special.carriedMissiles;
+    state.counters["missiles_loaded_at_start"] = missilesLoaded;
+    state.counters["reserve_units"] = special.reserveUnits;
+    state.counters["missile_stocks"] = special.stocks;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;

@@ -9,7 +9,9 @@
 //
 // Defaults: seed 1, the repository's data folder, vantorel-big-world-<seed> in the system's
 // temporary folder, and the full size (1850 x 760 hexes, 214 generated regions, two warring blocs
-// of 5,000 army units each); a smaller world
+// of 5,000 army units each, signals stations at the capitals, missile batteries at the other
+// coastal cities, a missile cruiser with its missiles in stock in each coastal city at peace);
+// a smaller world
 // is quicker to profile. Then, for instance:
 //
 //   vantorel-sim --data <out> --scenario BigWorld --days 30 --summary
@@ -158,6 +160,9 @@ void PrintWorld(const World& world, const BigWorld& made) {
                 world.units.Count(), facilities, c.unitRows, c.facilityRows);
     std::printf("blocs: %d units of two blocs at war, %d pairs of regions at war\n", c.blocUnitRows, c.wars);
     std::printf("at peace: %d units of every category\n", c.peaceUnitRows);
+    std::printf("special queues: %d sensor sites, %d missile batteries, %d missile cruisers with %d missiles in "
+                "stock each (loaded once the world runs)\n",
+                c.sensorSiteRows, c.launcherRows, c.missileCarrierRows, kMissilesPerCarrier);
 }
 
 int Run(const Arguments& a) {

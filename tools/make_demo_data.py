@@ -705,6 +705,7 @@ def build_unit_classes():
                 garrisonSize=2 + tier + i // 3, defence=[40 + 5 * i, 30, 30, 60 + 10 * tier],
                 intro=year(1900 + 50 * tier), fortification=10 + 5 * tier))
     arm_border_facilities(classes)
+    arm_carried_missiles(classes)
     rail_launchers(classes)
     return classes
 
@@ -2025,6 +2026,42 @@ COVERT_OOB = {
 for _rid, _rows in COVERT_OOB.items():
     OOB[_rid] = OOB[_rid] + _rows
 
+# Cruise missiles at sea in the border war: a Velmoran missile cruiser on the Lusk coast at (12, 14),
+# beside Drunmark's picket frigate and nine hexes from the March Dragoons on the Harl march, and
+# Velmora's stock of cruise missiles (class 5001, which ships may carry) in the reserve, from which
+# its launchers and ships take their missiles.
+# Once missiles are aboard, each carried missile waits out its readiness, searches from the
+# cruiser's hex and launches at the best enemy within its flight range. Kept in its own block (its
+# rows join the orders of battle).
+# The cruise missile's class names the target categories a carried missile looks for (army units
+# and ships); how far it looks is its flight range, not these reaches.
+CARRIED_MISSILE_ARMS = {5001: dict(ranges=[16.0, 0.0, 16.0, 0.0])}
+
+
+def arm_carried_missiles(classes):
+    for row in classes:
+        for field, value in CARRIED_MISSILE_ARMS.get(row.id, {}).items():
+            row.v[field] = value
+
+
+CARRIED_MISSILE_OOB = {
+    101: [(3004, 12, 14, 1.0, 0, "Lusk Sentinel"), (5001, 0, 0, 6.0, 1, "Lusk missile stock")],
+}
+for _rid, _rows in CARRIED_MISSILE_OOB.items():
+    OOB[_rid] = OOB[_rid] + _rows
+
+
+# A landing on the Ostrel coast: a company of Ostreline rifles starts the game six hexes off
+# Marrowport on open water, so the start embarks it in a troop transport (class 20301) made for it
+# there. The transport heads for its home port and the carried-unit update puts the company ashore
+# on the first Ostreline coastal hex it can reach. Kept in its own block (its row joins the orders
+# of battle).
+LANDING_OOB = {
+    104: [(1001, 52, 26, 1.0, 0, "Sound Landing Company")],
+}
+for _rid, _rows in LANDING_OOB.items():
+    OOB[_rid] = OOB[_rid] + _rows
+
 
 for _rid, _rows in LAUNCHER_STOCK_OOB.items():
     OOB[_rid] = OOB[_rid] + _rows
@@ -2949,8 +2986,14 @@ def check_model(classes):
             errors.append("facility %d at (%d, %d) is not on land of region %d" % (cid, x, y, rid))
         if cid == 21022 and all(is_land(nx, ny) for nx, ny in neighbours(x, y)):
             errors.append("dockyard at (%d, %d) does not touch the sea" % (x, y))
+    # The landing company starts at sea, where the start embarks it.
+    at_sea = {(rid, u) for rid, rows in LANDING_OOB.items() for u in rows}
     for rid, units in OOB.items():
         for u in units:
+            if (rid, u) in at_sea:
+                if is_land(u[1], u[2]) or any(is_land(nx, ny) for nx, ny in neighbours(u[1], u[2])):
+                    errors.append("landing unit %d of region %d at (%d, %d) is not on open water" % (u[0], rid, u[1], u[2]))
+                continue
             if (u[1], u[2]) != (0, 0) and (not is_land(u[1], u[2]) or owner_of(u[1], u[2]) != rid):
                 errors.append("unit %d of region %d at (%d, %d) is not on its land" % (u[0], rid, u[1], u[2]))
     for e in EVENTS:

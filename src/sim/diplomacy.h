@@ -20,6 +20,7 @@ namespace vt {
 
 struct Hex;
 struct Region;
+struct RegionState;
 
 // News templates the diplomacy raises.
 inline constexpr std::uint32_t kNewsAllianceSigned = 301;
@@ -92,6 +93,9 @@ void ForEachLiveOther(const Region& self, Visit visit) {
         if (other.IsLive()) visit(other);
     });
 }
+
+// Bit `slot` is at war in the state copy, and neither truce holds it.
+void MarkAtWar(RegionState& state, std::uint8_t slot);
 
 // A relation, grievance or rating read from a file may be NaN; it counts as 0.
 inline float FiniteOrZero(float value) { return value == value ? value : 0.0f; }

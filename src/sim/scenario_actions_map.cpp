@@ -144,13 +144,10 @@ struct Action {
 
     std::int32_t P(int i) const { return event.intParams[i]; }
     float F(int i) const { return event.floatParams[i]; }
-    void Fire() { event.eventFlags |= ScenarioEvent::fired; }
-    void FireWithNews() {
-        Fire();
-        run.newsTemplate = event.value;
-    }
-    bool HasSubject() const { return run.subject && run.subjectSlot != 0; }
-    bool HasObject() const { return run.object && run.objectSlot != 0; }
+    void Fire() { run.Fire(); }
+    void FireWithNews() { run.FireWithNews(); }
+    bool HasSubject() const { return run.HasSubject(); }
+    bool HasObject() const { return run.HasObject(); }
     HexMapShape Map() const { return HexMapShape::Of(world.mapHeader); }
 
     Hex* HexOf(std::int32_t x, std::int32_t y, HexCoord* at = nullptr) const {

@@ -25,6 +25,7 @@
 #include "regions/region_state.h"
 #include "regions/slot_set.h"
 #include "sim/command_services.h"
+#include "sim/diplomacy.h"
 #include "sim/game_end.h"
 #include "sim/region_day_totals.h"
 #include "sim/region_lifecycle.h"
@@ -89,14 +90,6 @@ void InBothCopies(Region& region, Change change) {
 const std::int32_t* IntParams(const ScenarioEventRun& run) { return run.event.intParams; }
 const float* FloatParams(const ScenarioEventRun& run) { return run.event.floatParams; }
 
-bool HasSubjectSlot(const ScenarioEventRun& run) { return run.subject && run.subjectSlot != 0; }
-bool HasObjectSlot(const ScenarioEventRun& run) { return run.object && run.objectSlot != 0; }
-
-void Fire(ScenarioEventRun& run) { run.event.eventFlags |= ScenarioEvent::fired; }
-void FireWithNews(ScenarioEventRun& run) {
-    Fire(run);
-    run.newsTemplate = run.event.value;
-}
 
 bool InNewsRange(std::int32_t value) { return value >= 1 && value <= kLastNewsTemplate; }
 
@@ -144,7 +137,7 @@ void DeclareWarByEvent(ScenarioEventRun& run) {
     services.DeclareWar(s, true, o, 1, silent);
     s.aiFlags |= kAiDeclaredByEvent;
     s.warTarget = o;
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 void EndWarBothWays(Region& s, Region& o) {
@@ -172,7 +165,7 @@ void SetTreatyByEvent(ScenarioEventRun& run) {
         for (const bool confirmed : {false, true})
             run.object->SetTreaty(confirmed, type, set, run.subjectSlot, 1, opinion, 0);
     }
-    Fire(run);
+    run.Fire();
 }
 
 // Actions 6 and 7: an offer of treaty type |t| (entered for t > 0, cancelled for t < 0), unless
@@ -202,9 +195,9 @@ bool ProposeTreatyOffer(ScenarioEventRun& run, std::int32_t t) {
 void OfferTreaty(ScenarioEventRun& run, std::int32_t t, bool news) {
     if (!ProposeTreatyOffer(run, t)) return;
     if (news)
-        FireWithNews(run);
+        run.FireWithNews();
     else
-        Fire(run);
+        run.Fire();
 }
 
 void MakeColonyOrSurrender(ScenarioEventRun& run) {
@@ -212,7 +205,7 @@ void MakeColonyOrSurrender(ScenarioEventRun& run) {
     const std::int32_t* p = IntParams(run);
     CommandServices& services = TheCommandServices();
     if (p[0] == kSurrenderAsColony) {
-        if (HasObjectSlot(run)) {
+        if (run.HasObject()) {
             Region& o = *run.object;
             EndWarBothWays(s, o);
             services.HandOverClaimedHexes(s, o.slotIndex, true);
@@ -225,7 +218,7 @@ void MakeColonyOrSurrender(ScenarioEventRun& run) {
                                  std::uint32_t(p[2]), std::uint32_t(p[3]));
     }
     s.regionFlags &= ~kRegionDissolved;
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 // One side of action 17's war: at war at once in the confirmed copy, treaties and trade gone,
@@ -247,12 +240,8 @@ void GoToWarWithout(Region& region, std::uint8_t enemySlot) {
 
 // The colony rule's extension of a war: at war in the confirmed copies, truces gone.
 void PutAtWarBothWays(Region& a, Region& b) {
-    for (auto [self, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-        RegionState& state = self->confirmedState;
-        state.atWarSet.Add(other->slotIndex);
-        state.peaceSet.Remove(other->slotIndex);
-        state.slotFlagSet.Remove(other->slotIndex);
-    }
+    MarkAtWar(a.confirmedState, b.slotIndex);
+    MarkAtWar(b.confirmedState, a.slotIndex);
 }
 
 void WarWithoutDeclaration(ScenarioEventRun& run) {
@@ -267,7 +256,7 @@ void WarWithoutDeclaration(ScenarioEventRun& run) {
             if (r.IsColonyOf(o)) PutAtWarBothWays(r, s);
         });
     }
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 void CancelByEvent(ScenarioEventRun& run) {
@@ -288,7 +277,7 @@ void CancelByEvent(ScenarioEventRun& run) {
         if (bothWays)
             for (const bool confirmed : {false, true}) services.CancelTradeItemsWith(o, confirmed, s.slotIndex);
     }
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 // ---- Government and leaders ----
@@ -318,7 +307,7 @@ void BreakFromMasterByEvent(ScenarioEventRun& run) {
         TheCommandServices().ChangeGovernment(s, type, LeaderParam(p[0]), true, false, true, true, true);
         s.regionFlags &= ~kRegionDissolved;
     }
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 void RevolutionByEvent(ScenarioEventRun& run) {
@@ -327,7 +316,7 @@ void RevolutionByEvent(ScenarioEventRun& run) {
                                           true, true);
     s.regionFlags &= ~kRegionDissolved;
     DrawTowardObject(run);
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 void GovernmentByEvent(ScenarioEventRun& run) {
@@ -337,7 +326,7 @@ void GovernmentByEvent(ScenarioEventRun& run) {
                                           true);
     DrawTowardObject(run);
     AddToSphere(s, FloatParams(run)[0]);
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 // Actions 20 and 32: a new head of state, chosen (p0 0) or the person p0. False when p0 names
@@ -357,7 +346,7 @@ bool InstallHeadOfStateByEvent(ScenarioEventRun& run) {
 }
 
 void NewHeadOfState(ScenarioEventRun& run) {
-    if (InstallHeadOfStateByEvent(run)) FireWithNews(run);
+    if (InstallHeadOfStateByEvent(run)) run.FireWithNews();
 }
 
 void NewTermOfOffice(ScenarioEventRun& run) {
@@ -367,7 +356,7 @@ void NewTermOfOffice(ScenarioEventRun& run) {
     const std::int32_t days = IntParams(run)[1];
     s.termEndDate = days == 0 ? DayNumberYearsLater(today, kTermYears) : today + std::uint32_t(days);
     run.newsParams[1] = s.slotIndex;
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 void RenameRegion(ScenarioEventRun& run) {
@@ -378,7 +367,7 @@ void RenameRegion(ScenarioEventRun& run) {
     const StrRef chosen = StrDup(StrGet(s.altregionname[which]));
     StrFree(s.regionname);
     s.regionname = chosen;
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 void MoveCapitalByEvent(ScenarioEventRun& run) {
@@ -392,7 +381,7 @@ void MoveCapitalByEvent(ScenarioEventRun& run) {
         services.MoveCapital(s, false, at.Packed(), 1);
         services.MoveCapital(s, true, at.Packed(), 1);
     }
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 // ---- Figures ----
@@ -404,7 +393,7 @@ void SetDefconByEvent(ScenarioEventRun& run) {
     const std::int32_t level = std::clamp(atWar ? std::max(value, kWarDefcon) : std::min(value, kPeaceDefconCeiling),
                                           kMinDefcon, kMaxDefcon);
     InBothCopies(s, [level](RegionState& state) { state.defcon = level; });
-    Fire(run);
+    run.Fire();
 }
 
 void SetRelationsByEvent(ScenarioEventRun& run) {
@@ -417,7 +406,7 @@ void SetRelationsByEvent(ScenarioEventRun& run) {
     };
     change(*run.subject, run.objectSlot);
     if (p[3] != 0) change(*run.object, run.subjectSlot);
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 void AddToProductStock(ScenarioEventRun& run) {
@@ -428,7 +417,7 @@ void AddToProductStock(ScenarioEventRun& run) {
         return;
     }
     run.subject->productRecords[product].stock += FloatParams(run)[0];
-    Fire(run);
+    run.Fire();
 }
 
 // Approval and integrity figures are scaled by a positive factor and kept at most 1.
@@ -442,7 +431,7 @@ void ScaleApprovals(ScenarioEventRun& run) {
     ScaleApproval(s.civapproval, f[0]);
     ScaleApproval(s.milapproval, f[1]);
     ScaleApproval(s.worldintegrity, f[2]);
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 void SetPeopleAndFaith(ScenarioEventRun& run) {
@@ -453,7 +442,7 @@ void SetPeopleAndFaith(ScenarioEventRun& run) {
     const std::uint8_t religion = std::uint8_t(p[2]);
     InBothCopies(s, [religion](RegionState& state) { state.religionstate = religion; });
     s.fanaticism = FloatParams(run)[0];
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 // Action 37: one bit of a cabinet seat's locks or requests in the confirmed copy, which the
@@ -486,7 +475,7 @@ void MobilizeByEvent(ScenarioEventRun& run) {
     CommandServices& services = TheCommandServices();
     services.MobilizeForWar(s, false, 0);
     services.MobilizeForWar(s, true, 0);
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 // Every unit waiting in the region's branch reserve queues leaves the reserve. A confirmed
@@ -518,7 +507,7 @@ void WarFooting(ScenarioEventRun& run) {
         for (Region* region : world.regionsBySlot)
             if (region) region->chosenEnemy = run.objectSlot;
     }
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 // The local region wins when it is anywhere in the winner set, named by this event or before.
@@ -529,7 +518,7 @@ void DeclareVictoryByEvent(ScenarioEventRun& run) {
     winners.Add(run.subjectSlot);
     EndTheGame(sim, IntParams(run)[0], winners, WinnerSetChange::kReplace, PostStatisticsGameEvent);
     sim.winnerSlot = run.subjectSlot;
-    Fire(run);
+    run.Fire();
 }
 
 void ChangeSphere(ScenarioEventRun& run) {
@@ -538,7 +527,7 @@ void ChangeSphere(ScenarioEventRun& run) {
     AddToSphere(s, f[0]);
     if (f[1] != 0.0f) s.sphere = f[1];
     if (f[0] == 0.0f && f[1] == 0.0f) s.sphere = 0.0f;
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 void WorldOrganisationByEvent(ScenarioEventRun& run) {
@@ -548,7 +537,7 @@ void WorldOrganisationByEvent(ScenarioEventRun& run) {
     if (p[0] == 1) InBothCopies(s, [](RegionState& state) { state.stateFlags |= kStateWorldOrgMember; });
     if (p[0] == 2) InBothCopies(s, [](RegionState& state) { state.stateFlags &= ~kStateWorldOrgMember; });
     s.worldintegrity = p[1] != 0 ? f0 : std::clamp(s.worldintegrity + f0, 0.0f, 1.0f);
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 void SetAgendaAndStance(ScenarioEventRun& run) {
@@ -568,7 +557,7 @@ void SetAgendaAndStance(ScenarioEventRun& run) {
             state.stateFlags = on ? state.stateFlags | kStateEventSwitch : state.stateFlags & ~kStateEventSwitch;
         });
     }
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 void SetForcesPosture(ScenarioEventRun& run) {
@@ -596,14 +585,14 @@ void SetForcesPosture(ScenarioEventRun& run) {
         const std::uint8_t plan = std::uint8_t(p[3] - 2);
         InBothCopies(s, [plan](RegionState& state) { state.forcesplan = plan; });
     }
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 void SetAiTargets(ScenarioEventRun& run) {
     const std::int32_t which = IntParams(run)[0];
     if (which == 1) run.subject->warTarget = run.objectSlot;
     if (which == 2) run.subject->navalTarget = run.objectSlot;
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 // ---- Other events ----
@@ -613,7 +602,7 @@ void SetAiTargets(ScenarioEventRun& run) {
 bool NewsByEvent(ScenarioEventRun& run) {
     if (!InNewsRange(run.event.value)) return false;
     TakeNewsParams(run);
-    FireWithNews(run);
+    run.FireWithNews();
     return true;
 }
 
@@ -640,7 +629,7 @@ void RearmOtherEvent(ScenarioEventRun& run) {
     other->repeatCount = std::uint32_t(p[2]);
     other->eventFlags =
         p[2] != 0 ? other->eventFlags | ScenarioEvent::repeat : other->eventFlags & ~ScenarioEvent::repeat;
-    Fire(run);
+    run.Fire();
 }
 
 // The local inbox's items raised by the event are settled: a plain item goes, an objective's
@@ -677,7 +666,7 @@ void SetChoiceOfEvents(ScenarioEventRun& run) {
         TheNewsServices().RecountMail();
         RebuildNewsHexMarkers();
     }
-    if (found) Fire(run);
+    if (found) run.Fire();
 }
 
 void ChangePoints(Region& region, const std::int32_t* p, bool resetAllowed) {
@@ -711,7 +700,7 @@ void ChangePointsByEvent(ScenarioEventRun& run) {
             }
         }
     }
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 // The save of action 66: "SAVEGAME-<scenario>-<p0>", a plain file name of the save folder.
@@ -723,7 +712,7 @@ void SaveByEvent(ScenarioEventRun& run) {
     std::snprintf(name, sizeof name, "SAVEGAME-%s-%u", scenario.c_str(), unsigned(std::uint32_t(IntParams(run)[0])));
     SetSaveName(world, name);
     TheSimulationServices().SaveGame(false);  // a failure is logged by the save
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 // Action 67: a flag of the subject's stance toward the object, and one bit of its policy word.
@@ -741,7 +730,7 @@ bool SetStanceAndPolicy(ScenarioEventRun& run) {
         const std::uint8_t flag = std::uint8_t(p[0]);
         const std::uint8_t o = run.objectSlot;
         InBothCopies(s, [flag, o](RegionState& state) { state.regionSettings[o].flagByte10 = flag; });
-        FireWithNews(run);
+        run.FireWithNews();
     }
     if (p[1] != 0) {
         const std::uint32_t mask = 1u << bit;
@@ -749,7 +738,7 @@ bool SetStanceAndPolicy(ScenarioEventRun& run) {
         InBothCopies(s, [mask, on](RegionState& state) {
             state.policyFlags = on ? state.policyFlags | mask : state.policyFlags & ~mask;
         });
-        FireWithNews(run);
+        run.FireWithNews();
     }
     return true;
 }
@@ -762,7 +751,7 @@ void SetScenarioFigures(ScenarioEventRun& run) {
     SetOrAdd(s.unitEfficiencyTarget, p[1] != 0, f[1]);
     SetOrAdd(s.scenarioFigure2, p[2] != 0, f[2]);
     SetOrAdd(s.scenarioFigure3, p[3] != 0, f[3]);
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 void SetAllianceLeaders(ScenarioEventRun& run) {
@@ -770,7 +759,7 @@ void SetAllianceLeaders(ScenarioEventRun& run) {
     if (run.subjectSlot != 0) sim.axisLeaderSlot = run.subjectSlot;
     if (run.objectSlot != 0) sim.alliesLeaderSlot = run.objectSlot;
     sim.allianceNameSet = std::uint8_t(IntParams(run)[0]);
-    FireWithNews(run);
+    run.FireWithNews();
 }
 
 }  // namespace
@@ -780,8 +769,8 @@ bool RunRegionEventAction(ScenarioEventRun& run, ScenarioActionEnd& end) {
     Region* s = run.subject;
     if (!s) return false;
     const std::int32_t* p = IntParams(run);
-    const bool subject = HasSubjectSlot(run);
-    const bool both = subject && HasObjectSlot(run);
+    const bool subject = run.HasSubject();
+    const bool both = subject && run.HasObject();
 
     switch (run.event.action) {
         case 1:
@@ -793,13 +782,13 @@ bool RunRegionEventAction(ScenarioEventRun& run, ScenarioActionEnd& end) {
         case 3:
             if (both) {
                 EndWarBothWays(*s, *run.object);
-                FireWithNews(run);
+                run.FireWithNews();
             }
             return true;
         case 4:
             if (both) {
                 AllianceBothWays(*s, *run.object);
-                FireWithNews(run);
+                run.FireWithNews();
             }
             return true;
         case 5:
@@ -825,7 +814,7 @@ bool RunRegionEventAction(ScenarioEventRun& run, ScenarioActionEnd& end) {
             return true;
         case 15:
             s->treasury += FloatParams(run)[0];
-            Fire(run);
+            run.Fire();
             return true;
         case 16: AddToProductStock(run); return true;
         case 17:
@@ -843,7 +832,7 @@ bool RunRegionEventAction(ScenarioEventRun& run, ScenarioActionEnd& end) {
         case 21:
             if (subject) {
                 AddToSphere(*s, FloatParams(run)[0]);
-                FireWithNews(run);
+                run.FireWithNews();
             }
             return true;
         case 24:
@@ -851,7 +840,7 @@ bool RunRegionEventAction(ScenarioEventRun& run, ScenarioActionEnd& end) {
             return true;
         case 26:
             s->flagnum = std::int16_t(p[0]);
-            FireWithNews(run);
+            run.FireWithNews();
             return true;
         case 27: RenameRegion(run); return true;
         case 29:
@@ -870,11 +859,11 @@ bool RunRegionEventAction(ScenarioEventRun& run, ScenarioActionEnd& end) {
             if (subject) {
                 const float* f = FloatParams(run);
                 SpreadOpinion(*s, 0.5f, f[0], f[1], 0.0f, 0.0f, f[2], f[3]);
-                FireWithNews(run);
+                run.FireWithNews();
             }
             return true;
         case 37:
-            if (subject && ChangeCabinetSeatBit(run)) FireWithNews(run);
+            if (subject && ChangeCabinetSeatBit(run)) run.FireWithNews();
             return true;
         case 38: MobilizeByEvent(run); return true;
         case 39:
@@ -909,6 +898,12 @@ bool RunRegionEventAction(ScenarioEventRun& run, ScenarioActionEnd& end) {
         case 75: SetAllianceLeaders(run); return true;
         default: return false;
     }
+}
+
+void ScenarioEventRun::Fire() { event.eventFlags |= ScenarioEvent::fired; }
+void ScenarioEventRun::FireWithNews() {
+    Fire();
+    newsTemplate = event.value;
 }
 
 }  // namespace vt

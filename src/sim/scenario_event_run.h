@@ -20,6 +20,13 @@ struct ScenarioEventRun {
     std::uint32_t minute = 0;         // the minute counter
     std::int32_t newsTemplate = 0;    // chosen by the action; 0 posts nothing
     std::int32_t newsParams[4] = {};  // subject slot, object slot, 0, 0 unless the action changes them
+
+    // The event has fired; with its news template (the event's value) for the common end.
+    void Fire();
+    void FireWithNews();
+    // The filters found a subject / an object region with a slot.
+    bool HasSubject() const { return subject && subjectSlot != 0; }
+    bool HasObject() const { return object && objectSlot != 0; }
 };
 
 // How an action ends: at the common end (repeat cleared unless a condition, dissolved flags, news),

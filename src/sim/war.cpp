@@ -74,13 +74,6 @@ bool ExtendedEmails() { return (TheOptions().miscFlags & Options::MiscFlag::bext
 
 void DeclareWarWithoutCount(Region& self, bool confirmed, std::uint8_t t, bool mutual, bool silent);
 
-// Bit `slot` is at war in the copy, and neither truce holds it.
-void MarkAtWar(RegionState& state, std::uint8_t slot) {
-    state.atWarSet.Add(slot);
-    state.peaceSet.Remove(slot);
-    state.slotFlagSet.Remove(slot);
-}
-
 // Colonies that share their master's treaties go to war with it.
 void ColoniesJoinTheWar(Region& self, Region& target, bool confirmed) {
     if (!Rule2(GameSetup::RuleFlag2::colonypartreat)) return;
@@ -433,6 +426,12 @@ void Region::SpawnClaimantUnitAtHex(bool confirmed, std::uint32_t hexWord, std::
     TheNewsServices().Post(*this, slotIndex, kNewsFacilityRisesAtHome, facility->classId, packed, 0, 0);
     TheNewsServices().PostAlikeToAll(*this, kNewsFacilityRises, slotIndex, facility->classId, packed, 0);
     services.BuildClaimantUnit(*claimant, kClaimantGarrisonClass, packed);
+}
+
+void MarkAtWar(RegionState& state, std::uint8_t slot) {
+    state.atWarSet.Add(slot);
+    state.peaceSet.Remove(slot);
+    state.slotFlagSet.Remove(slot);
 }
 
 }  // namespace vt

@@ -278,18 +278,22 @@ bool Unit::IsHostileHexOwner(const Hex& hex, std::int32_t queue, const Hostility
 }
 
 std::int32_t Unit::HexStepCost(std::uint32_t hexWord, int approach) const {
+    const UnitClass* unitClass = UnitClassOf(*this);
+    return unitClass ? HexStepCost(*unitClass, hexWord, approach) : 0;
+}
+
+std::int32_t Unit::HexStepCost(const UnitClass& unitClass, std::uint32_t hexWord, int approach) {
     const World& world = TheWorld();
     const Hex* hex = HexAtPacked(world, hexWord);
-    const UnitClass* unitClass = UnitClassOf(*this);
-    if (!hex || !unitClass || !world.terrainTypes || unitClass->group >= kMoveClassCount) return 0;
-    const int moveClass = unitClass->group;
+    if (!hex || !world.terrainTypes || unitClass.group >= kMoveClassCount) return 0;
+    const int moveClass = unitClass.group;
     const TerrainType& terrain = world.terrainTypes[hex->TerrainIndex()];
     std::int32_t cost = terrain.StepValue(moveClass);
 
     // A coastal mover may take the coastal column: onto a hex it cannot cross when it can cross a
     // neighbour, or wherever that column is cheaper.
     const std::int32_t coastal = terrain.StepValue(kAltMoveClass);
-    if ((unitClass->classFlags & Flag::coastalMovement) && coastal != 0) {
+    if ((unitClass.classFlags & Flag::coastalMovement) && coastal != 0) {
         if (cost == 0) {
             const HexMapShape shape = HexMapShape::Of(world.mapHeader);
             const HexCoord at = HexCoordOf(world, *hex);

@@ -24,10 +24,6 @@ void Hex::ConnectLink(int) { LogPendingOnce("Hex::ConnectLink"); }
 
 // The minute updates. They are called for every due unit each minute, so each checks its own flag
 // before it asks for the log line.
-void Unit::MinuteUpdateCarried(std::int32_t) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::MinuteUpdateCarried");
-}
 void Unit::MinuteUpdateReserve(std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserve");
@@ -37,7 +33,7 @@ void Unit::MinuteUpdateReserveMissile(std::int32_t) {
     LogMinuteUpdatePending(logged, "Unit::MinuteUpdateReserveMissile");
 }
 
-// The facility's supply and sensor sections.
+// The facility's supply section.
 void Unit::ResupplyFacility(std::int32_t, std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::ResupplyFacility");
@@ -46,19 +42,9 @@ void Unit::ShareStores() {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::ShareStores");
 }
-bool Unit::UpdateCarriedMissile(Unit&, std::int32_t, std::int32_t& idleDelay) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::UpdateCarriedMissile");
-    idleDelay = 254;
-    return true;
-}
 void Unit::ReplenishInReserve(Hex&, std::int32_t) {
     static std::atomic<bool> logged{false};
     LogMinuteUpdatePending(logged, "Unit::ReplenishInReserve");
-}
-void Unit::SweepSensors(std::int32_t) {
-    static std::atomic<bool> logged{false};
-    LogMinuteUpdatePending(logged, "Unit::SweepSensors");
 }
 
 }  // namespace vt

@@ -393,6 +393,9 @@ struct Unit : ListNode {
     // direction, and the coastal rule asks only whether the hex beyond, in the same direction, can
     // be crossed (instead of any of the six neighbours).
     std::int32_t HexStepCost(std::uint32_t hexWord, int approach = 6) const;
+    // The same for any unit of the class, wherever it is (a unit aboard a carrier asking whether
+    // it could be put ashore there).
+    static std::int32_t HexStepCost(const UnitClass& unitClass, std::uint32_t hexWord, int approach = 6);
     // Whether a land unit about to step into its next hex must hold: the stacking limit, enemy
     // contact and access rights. Sets or clears the held and check-requested order flags.
     void CheckMoveHold();

@@ -80,9 +80,10 @@ TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "3", "--summary"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
     EXPECT_NE(r.out.find("\ndate: 2031-04-04\n"), std::string::npos) << r.out;
-    // The units in each queue set at the launch: the demo's 102 units (facilities, those being
-    // built among them, stand in the active set), six of them still in production.
-    EXPECT_NE(r.out.find("\nqueued_active: 88\nqueued_reserve: 9\nqueued_incomplete: 6\n"), std::string::npos)
+    // The units in each queue set at the launch: the demo's 106 units (facilities, those being
+    // built among them, stand in the active set), six of them still in production; the landing
+    // company at sea and the transport the start made for it are active too.
+    EXPECT_NE(r.out.find("\nqueued_active: 91\nqueued_reserve: 10\nqueued_incomplete: 6\n"), std::string::npos)
         << r.out;
     // Drunmark's muster of eight on one hex is one company too many: the stack dispersal sends
     // one off to a neighbour.
@@ -200,11 +201,12 @@ TEST(SimRunnerDays, TheSummaryCountsEachRegionsForcesAndTheHexesTaken) {
     const RunResult first = RunWith(args);
     ASSERT_EQ(first.exitCode, kExitSuccess) << first.err;
     // Velmora with its border force (two army units and the armoured regiment in contact, an air
-    // wing, a patrol ship and a carrier with its fighter wing) and Drunmark with its own, whose
+    // wing, a patrol ship, a carrier with its fighter wing and the missile cruiser on the Lusk
+    // coast) and Drunmark with its own, whose
     // patrol ship Velmora's forces seek out and sink within the two days; Velmora's army units act
     // on their own initiative (falling back when weak or short of supplies) and all come out of
     // the border fight.
-    EXPECT_NE(first.out.find("\nforces 1: army=8 air=2 navy=2 submarine=0 owned_hexes="), std::string::npos)
+    EXPECT_NE(first.out.find("\nforces 1: army=8 air=2 navy=3 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
     // Drunmark's army counts its covert team and the eight companies of its crowded muster.
     EXPECT_NE(first.out.find("\nforces 2: army=15 air=1 navy=0 submarine=0 owned_hexes="), std::string::npos)
@@ -236,6 +238,18 @@ TEST(SimRunnerDays, TheSummaryCountsEachRegionsForcesAndTheHexesTaken) {
               std::string::npos)
         << first.out;
     EXPECT_EQ(HashLine(first), HashLine(RunWith(args)));
+}
+
+// Ostrel's landing company starts at sea off Marrowport, embarked at the start in a troop transport
+// made for it; the transport sails for its home port and the company is put ashore on the coast
+// there within the first days (Ostrel holds slot 4).
+TEST(SimRunnerDays, TheLandingCompanyIsPutAshoreWhenItsTransportReachesTheCoast) {
+    const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "5", "--summary"});
+    ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
+    const std::size_t at = r.out.find("\nspecial_queues 4: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string line = r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
+    EXPECT_NE(line.find(" put_ashore=1 "), std::string::npos) << line;
 }
 
 // The report is full on the first day only; later days give the turn and the last two lines.

@@ -77,5 +77,31 @@ TEST_F(OrderResetTest, AHoveringAircraftInTheAirKeepsOnlyItsStationBits) {
     EXPECT_EQ(landed->confirmedOrder.orderWord, 0u);
 }
 
+TEST_F(OrderResetTest, TheMinuteUpdatesClearKeepsTrainingAndAPendingThenExecutedClearCountsEvenly) {
+    Region* owner = world().RegionAtSlot(1);
+    owner->pendingState.DefaultUnitOptions() = 0x1000 | 0x1;
+    owner->confirmedState.DefaultUnitOptions() = 0x3000 | 0x1;
+    Unit* unit = Busy(1, kInfantry);
+    unit->pendingOrderChanges = 2;  // two changes of the player still on their way
+    unit->trainingDaysLeft = 9;
+    unit->dispersalCount = 4;
+    unit->confirmedOrder.options = unit->pendingOrder.options = 0x2000 | 0x4;
+
+    unit->ClearOrders(false);
+    EXPECT_EQ(unit->pendingOrderChanges, 5);
+    EXPECT_EQ(unit->pendingOrder.options, 0x1000u | 0x4u) << "option 6 from the owner's pending defaults";
+    unit->ClearOrders(true);
+    EXPECT_EQ(unit->pendingOrderChanges, 2) << "the player's changes are still counted";
+    EXPECT_EQ(unit->confirmedOrder.options, 0x3000u | 0x4u) << "option 6 from the confirmed defaults";
+    EXPECT_EQ(unit->confirmedOrder.orderWord, 0u);
+    EXPECT_EQ(unit->trainingDaysLeft, 9);
+    EXPECT_EQ(unit->dispersalCount, 4);
+
+    // The cancel command ends both.
+    unit->CancelOrders(true);
+    EXPECT_EQ(unit->trainingDaysLeft, 0);
+    EXPECT_EQ(unit->dispersalCount, 0);
+}
+
 }  // namespace
 }  // namespace vt::test

@@ -120,9 +120,10 @@ TEST_F(ScenarioLoaderTest, TheDemoScenarioLoadsIntoTheWorldAndTheSetup) {
     EXPECT_EQ(w.scenarioEvents.Count(), 17);  // with the Isles' muster of two brigades
     EXPECT_EQ(w.scenarioEvents.Head()->event->eventId, 1u);  // due at once
     EXPECT_EQ(services.maps, (std::vector<std::string>{"Solvane"}));
-    // With the border battery at (20, 20), Drunmark's covert team, its muster of eight and Ostrel's
-    // Sound magazine.
-    EXPECT_EQ(services.units.size(), 99u);
+    // with the border battery at (20, 20), Drunmark's covert team and its muster of eight, Velmora's
+    // missile cruiser and its cruise missile stock, the landing company,
+    // Ostrel's Sound magazine
+    EXPECT_EQ(services.units.size(), 102u);
     EXPECT_EQ(services.finishedClasses.size(), 75u);
     EXPECT_EQ(w.simulation.terrainCount, 19);
 

@@ -11,6 +11,9 @@
 #include "platform/result_codes.h"
 #include "shell/game_options.h"
 #include "sim_runner.h"
+#include "units/unit.h"
+#include "units/unit_order.h"
+#include "units/unit_placement.h"
 #include "world/map_file.h"
 #include "world/record_handlers.h"
 #include "world/scenario_loader.h"
@@ -145,6 +148,35 @@ BigWorld GenerateBigWorld(const BigWorldOptions& options, const DemoCorner& corn
     world.sections = WriteSections(options, plan, world.counts);
     world.mapImage = MapImageOf(plan, demoHeader);
     return world;
+}
+
+std::int32_t LoadMissileCarriers(World& world) {
+    // The live stocks of cruise missiles by owner slot, in list order.
+    std::vector<std::vector<Unit*>> stocks(kRegionSlots);
+    std::vector<Unit*> carriers;
+    for (Unit* unit : world.units) {
+        if (IsDestroyed(*unit) || IsCarried(*unit)) continue;
+        if (unit->classId == kCruiseMissileClass && (unit->unitFlags & kUnitMissile) && !IsActive(*unit))
+            stocks[unit->ownerSlot].push_back(unit);
+        else if (unit->classId == kMissileCruiserClass && IsActive(*unit))
+            carriers.push_back(unit);
+    }
+    std::int32_t loaded = 0;
+    for (Unit* carrier : carriers) {
+        for (Unit* stock : stocks[carrier->ownerSlot]) {
+            // One missile per call, while the stock has one and the carrier takes it.
+            for (;;) {
+                if (stock->strength < 1.0f) break;
+                const float aboard = MissilePlacesUsed(*carrier);
+                stock->confirmedOrder.missionCount = kUnlimitedMissions;
+                stock->Loadinto(carrier, 0);
+                stock->confirmedOrder.missionCount = 0;
+                if (!(MissilePlacesUsed(*carrier) > aboard)) break;
+                ++loaded;
+            }
+        }
+    }
+    return loaded;
 }
 
 std::vector<std::uint8_t> MapImageOf(const MapPlan& plan, const MapHeader& demoHeader) {

@@ -29,6 +29,10 @@ inline constexpr const char* kScenarioName = "BigWorld";
 // The demo scenario the world grows from, and the key line of its map section.
 inline constexpr const char* kDemoScenarioName = "Solvane";
 
+// The cruise missiles in stock beside each missile cruiser of the generated world: its missile
+// places.
+inline constexpr std::int32_t kMissilesPerCarrier = 8;
+
 struct BigWorldOptions {
     std::uint32_t seed = 1;
     std::int32_t width = 1850;  // the default map
@@ -55,6 +59,9 @@ struct BigWorldCounts {
     std::int32_t unitRows = 0;
     std::int32_t blocUnitRows = 0;  // of them, the units of the two warring blocs
     std::int32_t peaceUnitRows = 0;  // and the units of the regions at peace
+    std::int32_t sensorSiteRows = 0;      // facilities with sensors (a signals station at each capital)
+    std::int32_t launcherRows = 0;        // missile batteries (with stores) at the other coastal cities
+    std::int32_t missileCarrierRows = 0;  // missile cruisers in the coastal cities at peace, each with its stock
     std::int32_t wars = 0;          // pairs of regions at war from the start
     std::int32_t roadHexes = 0;
     std::uint64_t people = 0;  // on the generated map
@@ -82,6 +89,13 @@ bool LoadScenarioAsRunner(World& world, const char* scenario, std::string* error
 // folder). `made`, when given, receives the generated files' content.
 bool BuildBigWorld(World& world, const BigWorldOptions& options, BigWorld* made = nullptr,
                    std::string* error = nullptr);
+
+// The generated world's first deployment, on a world that runs (its hexes' spread levels set):
+// each missile cruiser takes cruise missiles from its region's stock one at a time, as a stock with
+// a deploy order hands them out, until its missile places are full or the stock is empty. The
+// scenario files cannot hold units aboard others, so a world read from them starts with every
+// missile in stock. Returns the missiles loaded.
+std::int32_t LoadMissileCarriers(World& world);
 
 // ---- The generator's parts (big_world_map.cpp, big_world_sections.cpp) ----
 

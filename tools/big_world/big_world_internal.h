@@ -12,6 +12,11 @@
 
 namespace vt::big_world {
 
+// The demo's classes that the generated missile carriers are made of: the missile cruiser, whose
+// missile places take the cruise missile.
+inline constexpr int kMissileCruiserClass = 3004;
+inline constexpr int kCruiseMissileClass = 5001;
+
 // SplitMix64: small, fast and the same on every machine. Integer only, so the world does not
 // depend on the caller's floating-point mode.
 class Random {

@@ -26,8 +26,9 @@ constexpr int kBombers = 2102;
 constexpr int kAirTransport = 2104;
 constexpr int kFrigate = 3001;
 constexpr int kDestroyer = 3002;
+constexpr int kMissileCruiser = kMissileCruiserClass;
 constexpr int kSubmarine = 4001;
-constexpr int kCruiseMissile = 5001;
+constexpr int kCruiseMissile = kCruiseMissileClass;
 constexpr int kHeadquarters = 6001;
 // Facilities: the capital and city complexes, and the works of a city.
 constexpr int kCapitalComplex = 20009;
@@ -37,9 +38,12 @@ constexpr int kGarrisonBase = 21020;
 constexpr int kAirStation = 21021;
 constexpr int kDockyard = 21022;
 constexpr int kResearchInstitute = 21030;
+constexpr int kSignalsStation = 21031;       // a sensor site
+constexpr int kCoastalBattery = 21032;       // a missile launcher with its own stores: a depot too
 constexpr int kPowerStation = 21013;
 constexpr int kCityWorks[] = {21010, 21011, 21012, 21013, 21014};  // grain, oil, alloys, power, munitions
 constexpr int kComplexFacilitySlot = 6;
+constexpr int kSensorFacilitySlot = 5;
 constexpr int kProducts = 10;
 
 // A fixed-point value as the data files write decimals: Decimal(-42, 3) is "-0.042".
@@ -241,7 +245,25 @@ void WritePeaceForces(SectionWriter& out, const PlannedRegion& region, std::int3
     out.End();
 }
 
-void WriteFacilities(SectionWriter& out, const std::vector<PlannedRegion>& regions) {
+// A region at peace keeps a missile cruiser in every coastal city and a stock of cruise missiles
+// for each (LoadMissileCarriers puts them aboard once the world runs), besides the missiles in
+// stock of its other forces, which its coastal batteries draw on.
+void WriteMissileCarriers(SectionWriter& out, const PlannedRegion& region, BigWorldCounts& counts) {
+    bool opened = false;
+    for (const PlannedCity& city : region.cities) {
+        if (!city.coastal) continue;
+        if (!opened) out.Header("OOB", region.id);
+        opened = true;
+        out.UnitRow(kMissileCruiser, city.at, "1.0", false, "");
+        out.UnitRow(kCruiseMissile, city.at, Whole(kMissilesPerCarrier), true, city.name + " Magazine");
+        ++counts.missileCarrierRows;
+    }
+    if (opened) out.End();
+}
+
+// Every capital keeps a signals station and every other coastal city a missile battery, whose
+// magazines also make it the depot of the units round it.
+void WriteFacilities(SectionWriter& out, const std::vector<PlannedRegion>& regions, BigWorldCounts& counts) {
     out.Header("OOF", 0);
     for (const PlannedRegion& region : regions) {
         for (std::size_t c = 0; c < region.cities.size(); ++c) {
@@ -251,11 +273,17 @@ void WriteFacilities(SectionWriter& out, const std::vector<PlannedRegion>& regio
                 out.FacilityRow(kCapitalComplex, city.at, city.name, kComplexFacilitySlot);
                 for (const int works : {kGarrisonBase, kAirStation, kResearchInstitute, kPowerStation})
                     out.FacilityRow(works, city.at, "", slot++);
+                out.FacilityRow(kSignalsStation, city.at, "", kSensorFacilitySlot);
+                ++counts.sensorSiteRows;
             } else {
                 out.FacilityRow(c == 1 ? kCityComplex : kTownComplex, city.at, city.name, kComplexFacilitySlot);
                 out.FacilityRow(kCityWorks[(region.id + c) % std::size(kCityWorks)], city.at, "", slot++);
             }
             if (city.coastal) out.FacilityRow(kDockyard, city.at, "", slot++);
+            if (city.coastal && !city.capital) {
+                out.FacilityRow(kCoastalBattery, city.at, "", slot++);
+                ++counts.launcherRows;
+            }
         }
     }
     out.End();
@@ -401,8 +429,9 @@ std::string WriteSections(const BigWorldOptions& options, const MapPlan& plan, B
         const std::int32_t n = std::int32_t(atPeace.size());
         const std::int32_t share = options.peaceUnits / n + (std::int32_t(i) < options.peaceUnits % n);
         WritePeaceForces(out, regions[atPeace[i]], share, counts.peaceUnitRows);
+        WriteMissileCarriers(out, regions[atPeace[i]], counts);
     }
-    WriteFacilities(out, regions);
+    WriteFacilities(out, regions, counts);
     out.Header("REGIONINCL");
     for (const PlannedRegion& region : regions) out.Line(std::to_string(region.id));
     out.End();

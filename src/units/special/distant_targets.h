@@ -41,4 +41,30 @@ LongRangeSearch LongRangeSearchOf(World& world, Unit& searcher, const Region& ow
 // unit id. Writes combat contexts only.
 Unit* FindLongRangeTarget(World& world, const LongRangeSearch& search);
 
+// Minutes between two searches: (base - reactionWeight x reaction) x (2 - condition) x (2 - the
+// owner's alert level), worked in that order and truncated, never fewer than 12. A quicker class,
+// a readier crew and a region on alert search more often.
+std::int32_t SearchInterval(float base, float reactionWeight, std::uint8_t reaction, float condition, float alertLevel);
+
+// When a unit's search is due and what may hold it back; the facility and the carried missile
+// differ only here.
+struct SearchTiming {
+    std::int32_t interval = 0;     // due when the unit's scanMinutes is above it (or at its cap)
+    bool dueNow = false;           // due whatever the counter says
+    std::uint32_t optionBits = 0;  // the order options that may forbid the search (own hex only)
+};
+
+struct SearchResult {
+    enum Outcome : std::uint8_t { kNotDue, kHeldBack, kSearched };
+    Outcome outcome = kNotDue;
+    Unit* best = nullptr;  // what the search found, null when nothing
+};
+
+// The search of `searcher` when its timing makes it due: the counter starts again at 0, then,
+// unless the options forbid it, the search with the weapon reaches `ranges` (as LongRangeSearchOf
+// takes them), and the unit keeps what it found as its held target (HoldSearchedTarget: a search
+// that found nothing drops a target that no order gave).
+SearchResult SearchWhenDue(World& world, Unit& searcher, const Region& owner, const float ranges[4],
+                           const SearchTiming& timing);
+
 }  // namespace vt

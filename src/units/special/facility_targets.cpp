@@ -37,12 +37,9 @@ constexpr std::uint8_t kScanMinutesCap = 255;
 // The disorder a facility recovers per engagement section, per point of its first three factors.
 constexpr float kDisorderRecovery = 0.006666667f;
 
-// Minutes between two searches of a facility: fewer for a quick class, a ready crew and a region on
-// alert, never fewer than 12; five times as many after it fired.
+// Minutes between two searches of a facility, five times as many after it fired.
 std::int32_t FacilitySearchInterval(const UnitClass& unitClass, const Unit& unit, const Region& owner) {
-    std::int32_t interval = TruncateToInt32((30.0f - 2.0f * float(unitClass.reaction)) * (2.0f - unit.condition) *
-                                            (2.0f - owner.alertlevel));
-    interval = std::max(interval, kShortestInterval);
+    std::int32_t interval = SearchInterval(30.0f, 2.0f, unitClass.reaction, unit.condition, owner.alertlevel);
     if (unit.confirmedOrder.orderWord & kFiredFlag) interval *= kIntervalAfterFiring;
     return interval;
 }
@@ -175,18 +172,37 @@ Unit* FindLongRangeTarget(World& world, const LongRangeSearch& search) {
     return choice.Best();
 }
 
+std::int32_t SearchInterval(float base, float reactionWeight, std::uint8_t reaction, float condition,
+                            float alertLevel) {
+    const std::int32_t interval =
+        TruncateToInt32((base - reactionWeight * float(reaction)) * (2.0f - condition) * (2.0f - alertLevel));
+    return std::max(interval, kShortestInterval);
+}
+
+SearchResult SearchWhenDue(World& world, Unit& searcher, const Region& owner, const float ranges[4],
+                           const SearchTiming& timing) {
+    SearchResult result;
+    if (!timing.dueNow && !(std::int32_t(searcher.scanMinutes) > timing.interval || searcher.scanMinutes == kScanMinutesCap))
+        return result;
+    searcher.scanMinutes = 0;
+    result.outcome = SearchResult::kHeldBack;
+    if (timing.optionBits & kOptionOwnHexOnly) return result;
+
+    result.outcome = SearchResult::kSearched;
+    result.best = FindLongRangeTarget(world, LongRangeSearchOf(world, searcher, owner, ranges));
+    HoldSearchedTarget(searcher, result.best);
+    return result;
+}
+
 void RunFacilityTargetSearch(World& world, FacilityUpdateContext& context) {
     if (!context.unit || !context.unitClass || !context.owner) return;
     Unit& unit = *context.unit;
     const std::int32_t hexScale = world.mapHeader.hexScale;
     if (hexScale <= 0 || !(context.longestRange >= float(hexScale))) return;
-    const std::int32_t interval = FacilitySearchInterval(*context.unitClass, unit, *context.owner);
-    if (!(std::int32_t(unit.scanMinutes) > interval || unit.scanMinutes == kScanMinutesCap)) return;
-    unit.scanMinutes = 0;
-    if (unit.confirmedOrder.optionBits & kOptionOwnHexOnly) return;
-
-    const LongRangeSearch search = LongRangeSearchOf(world, unit, *context.owner, context.ranges);
-    HoldSearchedTarget(unit, FindLongRangeTarget(world, search));
+    SearchTiming timing;
+    timing.interval = FacilitySearchInterval(*context.unitClass, unit, *context.owner);
+    timing.optionBits = unit.confirmedOrder.optionBits;
+    SearchWhenDue(world, unit, *context.owner, context.ranges, timing);
 }
 
 void FinishFacilityEngagement(World&, FacilityUpdateContext& context) {

@@ -18,11 +18,11 @@
 #include "units/combat_value.h"
 #include "units/direction_rules.h"
 #include "units/hex_chain.h"
+#include "units/missile_release.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/update/minute_update.h"
 #include "units/update/target_choice.h"
-#include "world/float_convert.h"
 #include "world/hex.h"
 #include "world/hex_geometry.h"
 #include "world/lookups.h"
@@ -31,8 +31,6 @@
 namespace vt {
 
 namespace {
-
-using F2 = UnitClass::ClassFlag2;
 
 // UnitOrder::orderWord.
 constexpr std::uint32_t kHoldFire = 0x4;
@@ -45,9 +43,6 @@ constexpr std::uint32_t kGroundedByFuel = 0x2 | 0x4;
 constexpr std::uint32_t kOrderFlagNeedsSupplies = 0x20;
 // UnitOrder::optionBits.
 constexpr std::uint32_t kOwnHexOnly = 0x800;
-// RegionState::policyFlags: which missiles the owner lets its carriers fire unasked.
-constexpr std::uint32_t kPolicySpecialMissiles = 0x2;
-constexpr std::uint32_t kPolicyKind10000Missiles = 0x4;
 // Hex::presenceBits of the four unit categories.
 constexpr std::uint8_t kAnyCategoryPresent = 0xF;
 // A hovering aircraft with less flight range than this does not fight.
@@ -150,15 +145,13 @@ bool OpenPhase(const World& world, MinuteUpdateContext& c, EngagementState& s) {
 bool LaunchOnStandingOrder(World& world, MinuteUpdateContext& c) {
     Unit& carrier = *c.unit;
     const std::uint32_t policy = c.owner->confirmedState.policyFlags;
-    std::int32_t budget = 1 - TruncateToInt32(carrier.strength * -0.25f);
+    std::int32_t budget = CarrierSalvo(carrier);
     bool launched = false;
     ForEachCarried(carrier, [&](Unit& missile) {
         if (budget <= 0 || !(missile.unitFlags & kUnitMissile) || !(missile.strength > 0.0f)) return;
         const UnitClass* mc = UnitClassOf(missile);
-        if (!mc) return;
-        const bool special = (mc->classFlags2 & (F2::missileKind20000 | F2::missileKind40000)) != 0;
-        if (special && !(policy & kPolicySpecialMissiles)) return;
-        if ((mc->classFlags2 & F2::missileKind10000) && !(policy & kPolicyKind10000Missiles)) return;
+        if (!mc || !OwnerReleasesMissile(*mc, policy)) return;
+        const bool special = IsSingleShotMissile(*mc);
         missile.confirmedOrder.missionTarget = carrier.confirmedOrder.missionTarget;
         missile.confirmedOrder.missionParameter = carrier.confirmedOrder.missionParameter;
         if (special) budget = 1;
