@@ -707,6 +707,7 @@ def build_unit_classes():
     arm_border_facilities(classes)
     arm_carried_missiles(classes)
     classes += supply_depot_classes()
+    rail_launchers(classes)
     return classes
 
 
@@ -741,6 +742,25 @@ def supply_depot_classes():
                      complexKinds=0xF, levelWeight=0.5, buildTime=20.0, baseCost=60.0, materialA=1.0,
                      materialB=1.0, lift=40.0, fuel=20.0, supplies=10.0, defence=[20, 20, 20, 30],
                      intro=year(1950))]
+
+
+# Launch rails on the Sound: the coastal missile battery takes missiles from its region's stock,
+# one per update, while a stock offers them by its deploy order. Its class gets twelve missile
+# places per unit of strength (the four cruise missiles beside Ostrel's battery at (70, 22) go
+# aboard when the game starts), and Ostrel keeps a second stock of cruise missiles in its reserve.
+# A stock of a region not led by a human player stands under the automatic deploy order, so the
+# battery fills up from it over the first days. Kept in its own block: the class's places are set
+# here, the stock's row joins the orders of battle.
+LAUNCHER_PLACES = {21032: 12}
+LAUNCHER_STOCK_OOB = {
+    104: [(5001, 0, 0, 6.0, 1, "Sound magazine")],
+}
+
+
+def rail_launchers(classes):
+    for row in classes:
+        if row.id in LAUNCHER_PLACES:
+            row.v["cargo"] = LAUNCHER_PLACES[row.id]
 
 
 # Output per day of one producing facility at full strength, by product (RAWPROD).
@@ -2076,6 +2096,8 @@ RESERVE_OOB = {
           (5001, 70, 22, 3.0, 1, "Keeve battery stock")],
 }
 for _rid, _rows in RESERVE_OOB.items():
+    OOB[_rid] = OOB[_rid] + _rows
+for _rid, _rows in LAUNCHER_STOCK_OOB.items():
     OOB[_rid] = OOB[_rid] + _rows
 
 

@@ -7,6 +7,8 @@
 #include "regions/region.h"
 #include "units/combat_value.h"
 #include "units/hex_chain.h"
+#include "units/missile_counts.h"
+#include "units/missile_stock.h"
 #include "units/move_path.h"
 #include "units/order_reset.h"
 #include "units/unit.h"
@@ -20,7 +22,6 @@
 #include "world/lookups.h"
 #include "world/terrain.h"
 #include "world/world.h"
-#include "units/missile_counts.h"
 
 namespace vt {
 
@@ -36,8 +37,6 @@ constexpr std::uint32_t kMissionMoveFlags = 0x10000 | 0x20000;
 // Unit::unitFlags2.
 constexpr std::uint32_t kDelivered = 0x10;
 constexpr std::uint32_t kBaseChosenForDelivery = 0x200;
-// Unit::unitFlags3.
-constexpr std::uint32_t kStackCombatContextValid = 0x40000000;
 // UnitOrder::orderWord.
 constexpr std::uint32_t kWaitingToBoard = 0x10000000;
 constexpr std::uint32_t kTransportKinds = 0x08 | 0x10;
@@ -49,11 +48,7 @@ constexpr std::uint32_t kMissileOrderFlag = 0x4000000;
 constexpr std::uint32_t kLaunchOptionBit = 0x2000;
 // Region::FindQueuedUnit's creation flag of a stock made with the launch option.
 constexpr std::uint32_t kCreateLaunchOption = 0x4;
-// Region policy: the region's units may use the ground of those that granted access.
-
 constexpr std::uint8_t kArmyBranch = 0;
-constexpr std::uint8_t kFacilityCarrierBit = UnitClass::kCarrierFacility;
-constexpr std::uint8_t kKindExemptFromWholeSlots = 8;
 
 bool IsMissileUnit(const Unit& unit) { return (unit.unitFlags & kUnitMissile) != 0; }
 bool OnTransportMission(const Unit& unit) { return (unit.confirmedOrder.missionFlags & kTransportMission) != 0; }
@@ -69,12 +64,13 @@ float LoadOf(const Unit& transport) { return CargoWeight(transport, false, true,
 float BoardingWeight(const Unit& unit) { return TotalWeight(unit, false, true, true); }
 float CargoCapacity(const UnitClass& c, const Unit& transport) { return c.liftCapacity * transport.strength; }
 
-// A missile may go aboard the transport from where the transport stands (step 3's hex rules and
-// the class's carrier mask).
+// A missile may go aboard the carrier from where the carrier stands: on ground its region may use
+// (its own, the carrier goes anywhere, or granted access) that its region supplies, or anywhere
+// once the carrier is ready for cargo where it stands; and only a kind of carrier the class fits.
 bool MissileMayBoardThere(World& world, const Unit& missile, const UnitClass& missileClass, const Unit& t,
                           const UnitClass& tClass) {
     bool hexAllows = false;
-    if (const Hex* hex = HexAt(world, t.x, t.y)) {
+    if (const Hex* hex = HexAtPacked(world, t.PackedPosition())) {
         const Region* owner = world.RegionAtSlot(missile.ownerSlot);
         bool judged = hex->ownerSlot == missile.ownerSlot || t.movementType == kUnboundMovement;
         if (!judged && owner && (owner->confirmedState.policyFlags & kPolicyUseGrantedAccess) && t.movementType < 4)
@@ -82,8 +78,7 @@ bool MissileMayBoardThere(World& world, const Unit& missile, const UnitClass& mi
         hexAllows = judged && hex->spreadLevel != 0;
     }
     if (!hexAllows && (t.unitFlags & (kReadyToLoad | kUnitLanded)) != (kReadyToLoad | kUnitLanded)) return false;
-    const std::uint8_t bit = (t.unitFlags & kUnitFacility) ? kFacilityCarrierBit : std::uint8_t(1u << (tClass.category & 7));
-    return (missileClass.carrierMask & bit) != 0;
+    return (missileClass.carrierMask & CarrierKindBit(t, tClass)) != 0;
 }
 
 // A unit beside a ship boards from the coast: a coastal mover, or a harbour complex on its hex.
@@ -99,18 +94,13 @@ bool BoardsFromTheCoast(World& world, const Unit& unit, const UnitClass& unitCla
 }
 
 // Room aboard. A missile needs places by its class's weight within the transport's missile
-// places, and no more than the transport's places per piece (a quarter of them on a class of
-// whole units other than an army class, kind 8 excepted) nor the places left.
+// places, and no more than one load may take (MissilePlacesPerLoad).
 bool Fits(const Unit& unit, const UnitClass& unitClass, const Unit& t, const UnitClass& tClass) {
     if (!IsMissileUnit(unit)) return BoardingWeight(unit) + LoadOf(t) <= CargoCapacity(tClass, t);
     const float load = MissilePlacesUsed(t);
     const float own = float(unitClass.cargoWeight);
     const float capacity = float(tClass.cargoCapacity) * t.strength;
-    std::int32_t slots = tClass.cargoCapacity;
-    if ((tClass.classFlags & F::wholeUnits) && !(tClass.category == 0 && tClass.kind != kKindExemptFromWholeSlots))
-        slots /= 4;
-    const std::int32_t free = TruncateToInt32(capacity - load);
-    return own + load <= capacity && own <= float(std::min(slots, free));
+    return own + load <= capacity && own <= float(MissilePlacesPerLoad(t, tClass, load));
 }
 
 void CopyConfirmedOverPending(Unit& unit) { unit.pendingOrder = unit.confirmedOrder; }
@@ -180,7 +170,24 @@ void SailWithBoarders(World& world, Unit& t, const UnitClass& tClass, std::uint3
     }
 }
 
-// Links the boarding unit (and what it carried) into the transport's chain and stops it.
+// Puts `unit` (with the units that follow it up to `last`) at the head of the transport's chain,
+// off the map.
+void JoinChainAtHead(World& world, Unit& unit, Unit& last, Unit& t) {
+    last.firstCarried = t.firstCarried;
+    t.firstCarried = unit.Handle();
+    unit.carrier = t.Handle();
+    unit.x = 0;
+    unit.y = 0;
+    if (UnitQueueEntry* entry = QueueEntryOf(world, unit)) {
+        entry->hexX = 0;
+        entry->hexY = 0;
+    }
+    unit.markerOffset[0] = 0.0f;
+    unit.markerOffset[1] = 0.0f;
+}
+
+// Links a boarding unit that is no missile (and what it carried) into the transport's chain,
+// hands its reserve to the transport and stops it.
 void LinkAboard(World& world, Unit& unit, Unit& t) {
     UnitMovementServices& services = TheUnitMovementServices();
     // The boarder's own cargo: missiles go back to the reserve, the rest follow it aboard.
@@ -201,24 +208,11 @@ void LinkAboard(World& world, Unit& unit, Unit& t) {
         }
         cargo = following;
     }
-    last->firstCarried = t.firstCarried;
-    t.firstCarried = unit.Handle();
-    unit.carrier = t.Handle();
-
-    unit.x = 0;
-    unit.y = 0;
-    if (UnitQueueEntry* entry = QueueEntryOf(world, unit)) {
-        entry->hexX = 0;
-        entry->hexY = 0;
-    }
-    unit.markerOffset[0] = 0.0f;
-    unit.markerOffset[1] = 0.0f;
-    if (!IsMissileUnit(unit)) {
-        t.reserveSupplies = t.reserveSupplies + unit.reserveSupplies;
-        unit.reserveSupplies = 0.0f;
-        unit.unitFlags &= ~kUnitFullySupplied;
-        RebalanceTransportSupplies(world, t);
-    }
+    JoinChainAtHead(world, unit, *last, t);
+    t.reserveSupplies = t.reserveSupplies + unit.reserveSupplies;
+    unit.reserveSupplies = 0.0f;
+    unit.unitFlags &= ~kUnitFullySupplied;
+    RebalanceTransportSupplies(world, t);
     t.unitFlags &= ~(kUnitFullySupplied | kLoadingCleared);
     StopAboard(unit);
 }
@@ -279,6 +273,48 @@ void SettleMissileOrder(Unit& unit) {
     CopyConfirmedOverPending(unit);
 }
 
+// Whether the transport takes cargo at all. One that is destroyed takes nobody, and neither does
+// one that is carried itself: its chain link is a link of its own carrier's chain. Besides, a unit
+// that is not on a transport mission needs a transport with a class that is in play; one on such
+// a mission also goes into its region's holding unit, which is classless and kept in reserve.
+bool TakesCargo(const Unit& t, const UnitClass* tClass, bool transportMission) {
+    if ((t.unitFlags & kUnitDestroyed) || IsCarried(t)) return false;
+    return transportMission || (tClass && t.classId != 0 && IsActive(t));
+}
+
+// One missile of the stock unit goes to the carrier: into the group unit of its class and launch
+// option that a carrier other than a facility already holds (whose stores are then re-split), else
+// as a new carried unit of strength 1. The new unit is made before anything is counted, so a stock
+// whose unit cannot be made keeps its missile and its order. `strict`: the order also ends when no
+// room would be left for a second missile of a stock aimed at this carrier.
+void HandOverMissile(World& world, Unit& stock, const UnitClass& stockClass, Unit& t, const UnitClass& tClass,
+                     bool strict) {
+    Region* owner = world.RegionAtSlot(stock.ownerSlot);
+    if (!owner) return;
+    UnitOrder& o = stock.confirmedOrder;
+    const std::uint32_t flags = (o.optionBits & kLaunchOptionBit) ? kCreateLaunchOption : 0;
+    Unit* group = (t.unitFlags & kUnitFacility) ? nullptr : owner->FindQueuedUnit(stock.classId, flags, &t);
+    Unit* fresh = group ? nullptr : owner->SpawnUnit(stock.classId, 1, flags, false);
+    if (!group && !fresh) return;
+
+    if (o.missionCount != kUnlimitedMissions) o.missionCount = std::uint8_t(o.missionCount - 1);
+    const float need = float(stockClass.cargoWeight);
+    const float capacity = float(tClass.cargoCapacity) * t.strength;
+    if (o.missionCount == 0 || stock.strength < 2.0f ||
+        (strict && !o.targetUnit.IsNone() && capacity < MissilePlacesUsed(t) + 2.0f * need))
+        EndBoardingMission(stock);
+    CountMissilesAboard(*owner, stockClass, 1);
+    LoseOnePiece(stock);
+    if (group) {
+        group->strength = group->strength + 1.0f;
+        ComputeCombatValues(*group);
+        RebalanceTransportSupplies(world, t);
+        return;
+    }
+    JoinChainAtHead(world, *fresh, *fresh, t);
+    SettleMissileOrder(stock);
+}
+
 }  // namespace
 
 void Unit::Loadinto(Unit* transport, std::int32_t force) {
@@ -295,71 +331,46 @@ void Unit::Loadinto(Unit* transport, std::int32_t force) {
     const bool transportMission = OnTransportMission(*this);
     const UnitClass* unitClass = UnitClassOf(*this);
     const UnitClass* tClass = t ? UnitClassOf(*t) : nullptr;
-    // A transport that is gone (destroyed, or of no class) takes nobody, not even on a transport
-    // mission; an inactive or carried one only a unit on such a mission.
-    const bool gone = !t || !tClass || (t->unitFlags & kUnitDestroyed) || t->classId == 0;
-    const bool unusable = gone || !IsActive(*t) || IsCarried(*t);
-    if (!unitClass || gone || (unusable && !transportMission)) {
+    if (!unitClass || !t || !TakesCargo(*t, tClass, transportMission)) {
+        o.orderWord &= ~kWaitingToBoard;
+        SettleMissileOrder(*this);
+        return;
+    }
+    // A classless holding unit has no room or places of its own; only forced loads go into it.
+    static const UnitClass kNoClass{};
+    const UnitClass& tc = tClass ? *tClass : kNoClass;
+
+    // A transport of the hovering group takes cargo only once it has landed.
+    const bool hovering = tc.group == kHoveringGroup && !(t->unitFlags & kUnitLanded) && !transportMission;
+    if (missile) {
+        // A carrier the missile may not board yet is tried again later; its order stays.
+        if (!transportMission && !MissileMayBoardThere(world, *this, *unitClass, *t, tc)) return;
+        if (hovering) return;
+    } else {
+        const bool besideIt =
+            PackedPosition() == t->PackedPosition() || BoardsFromTheCoast(world, *this, *unitClass, *t);
+        if (hovering || (!transportMission && !besideIt)) {
+            GoToTransport(*this, *t);
+            return;
+        }
+    }
+    if (!force && !Fits(*this, *unitClass, *t, tc)) {
         o.orderWord &= ~kWaitingToBoard;
         SettleMissileOrder(*this);
         return;
     }
 
-    if (missile && !transportMission && !MissileMayBoardThere(world, *this, *unitClass, *t, *tClass)) return;
-
-    const bool besideIt = PackedPosition() == t->PackedPosition() || BoardsFromTheCoast(world, *this, *unitClass, *t);
-    const bool goesToIt = (!missile && !transportMission && !besideIt) ||
-                          (tClass->group == kHoveringGroup && !(t->unitFlags & kUnitLanded) && !transportMission);
-    if (goesToIt) {
-        GoToTransport(*this, *t);
-        SettleMissileOrder(*this);
+    if (missile) {
+        HandOverMissile(world, *this, *unitClass, *t, tc, force == 0);
         return;
     }
-    if (!force && !Fits(*this, *unitClass, *t, *tClass)) {
-        o.orderWord &= ~kWaitingToBoard;
-        SettleMissileOrder(*this);
-        return;
-    }
-
-    Unit* boarder = this;
-    if (!missile) {
+    if (IsPlaced())
         if (Hex* hex = HexAt(world, x, y)) {
             hex->UnlinkUnit(this);
             hex->RecomputePassageBits();
         }
-    } else {
-        if (o.missionCount != kUnlimitedMissions) o.missionCount = std::uint8_t(o.missionCount - 1);
-        const float capacity = float(tClass->cargoCapacity) * t->strength;
-        const float own = float(unitClass->cargoWeight);
-        if (o.missionCount == 0 || strength < 2.0f ||
-            (!o.targetUnit.IsNone() && capacity < MissilePlacesUsed(*t) + 2.0f * own && force == 0))
-            EndBoardingMission(*this);
-        Region* owner = world.RegionAtSlot(ownerSlot);
-        if (!owner) return;
-        CountMissilesAboard(*owner, *unitClass, 1);
-        if (!(t->unitFlags & kUnitFacility)) {
-            const std::uint32_t mode = (o.optionBits & kLaunchOptionBit) ? kCreateLaunchOption : 0;
-            if (Unit* stack = owner->FindQueuedUnit(classId, mode, t)) {
-                stack->strength = stack->strength + 1.0f;
-                ComputeCombatValues(*stack);
-                stack->unitFlags3 &= ~kStackCombatContextValid;
-                LoseOnePiece(*this);
-                RebalanceTransportSupplies(world, *t);
-                t->unitFlags &= ~kUnitFullySupplied;
-                return;
-            }
-        }
-        LoseOnePiece(*this);
-        boarder = owner->SpawnUnit(classId, 1, 0, false);
-        if (!boarder) {
-            SettleMissileOrder(*this);
-            return;
-        }
-    }
-
-    LinkAboard(world, *boarder, *t);
-    if (!IsMissileUnit(*boarder)) Deliver(world, *boarder, *t, *tClass);
-    SettleMissileOrder(*this);
+    LinkAboard(world, *this, *t);
+    Deliver(world, *this, *t, tc);
 }
 
 }  // namespace vt

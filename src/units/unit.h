@@ -305,7 +305,9 @@ struct Unit : ListNode {
     void GiveStrengthToRegion(std::uint8_t slot, std::int32_t n);
     // Loads the unit into `transport` (or its order's target unit when null) by the loading rules:
     // aboard when it fits (always with `force`), sent toward the transport when it is elsewhere
-    // (units/loading.cpp). The one way a unit boards.
+    // (units/loading.cpp). The one way a unit boards. A missile stock hands over one missile per
+    // call. A destroyed or carried transport takes nobody; a unit on a transport mission may also
+    // go into an inactive or classless one (its region's holding unit).
     void Loadinto(Unit* transport, std::int32_t force);
     // ---- Unloading and the reserve (units/unloading.cpp) ----
     // Called on a carrier: takes `cargo` out of the carried chain and sets it down at its confirmed

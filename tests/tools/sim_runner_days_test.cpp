@@ -80,11 +80,12 @@ TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "3", "--summary"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
     EXPECT_NE(r.out.find("\ndate: 2031-04-04\n"), std::string::npos) << r.out;
-    // The units in each queue set at the launch: the demo's 112 units (facilities, those being
+    // The units in each queue set at the launch: the demo's 113 units (facilities, those being
     // built among them and the supply depot at Orrin Gate, stand in the active set), six of them
     // still in production; the landing company at sea and the transport the start made for it are
-    // active too, and Drunmark's and Ostrel's reserves wait in the reserve set.
-    EXPECT_NE(r.out.find("\nqueued_active: 92\nqueued_reserve: 15\nqueued_incomplete: 6\n"), std::string::npos)
+    // active too, and Drunmark's and Ostrel's reserves and Ostrel's Sound magazine wait in the
+    // reserve set.
+    EXPECT_NE(r.out.find("\nqueued_active: 92\nqueued_reserve: 16\nqueued_incomplete: 6\n"), std::string::npos)
         << r.out;
     // Drunmark's muster of eight on one hex is one company too many: the stack dispersal sends
     // one off to a neighbour.

@@ -6,13 +6,13 @@
 // this phase chooses the stock unit and how much may go aboard.
 #include "regions/region.h"
 #include "units/combat_context.h"
+#include "units/missile_stock.h"
 #include "units/unit.h"
 #include "units/unit_activity.h"
 #include "units/unit_class.h"
 #include "units/unit_placement.h"
 #include "units/unit_queue.h"
 #include "units/update/minute_update.h"
-#include "world/float_convert.h"
 #include "world/lookups.h"
 #include "world/world.h"
 
@@ -26,8 +26,6 @@ constexpr std::uint8_t kSwitchToSelectedLoading = 0x40;
 constexpr std::uint8_t kSelectedKindBits = 0x3F;
 // UnitOrder::optionBits.
 constexpr std::uint32_t kNoAutomaticLoading = 0x10000;
-// UnitOrder::orderWord of a stock unit.
-constexpr std::uint32_t kLoadMeAutomatically = 0x10000000;
 // Unit::unitFlags of a boarded unit that stop with it: escorting, fully supplied.
 constexpr std::uint32_t kBoardedUnitCleared = 0x4200000;
 
@@ -39,47 +37,6 @@ std::uint8_t KindMask(std::uint8_t selected) {
     if (selected & 0x10) mask |= 0x04;
     if (selected & 0x20) mask |= 0x20;
     return mask;
-}
-
-// The places one minute may load: the class's places per strength point (a quarter of them for a
-// class counted in whole units that does not move on land), at most the places left.
-std::int32_t AmountPerLoad(const Unit& carrier, const UnitClass& c, float load) {
-    std::int32_t perLoad = c.cargoCapacity;
-    const bool landMover = c.category == 0 && c.kind != 8;
-    if ((c.classFlags & UnitClass::ClassFlag::wholeUnits) && !landMover) perLoad /= 4;
-    const std::int32_t free = TruncateToInt32(float(c.cargoCapacity) * carrier.strength - load);
-    return free < perLoad ? free : perLoad;
-}
-
-// The queue a unit stands in for the stock search: 5 for a complex facility and a missile in
-// stock; else 4 for a facility, the branch for anything else.
-int StockQueueNumber(const Unit& u, const UnitClass& c) {
-    if (u.unitFlags & kUnitFacility) return (c.classFlags2 & UnitClass::ClassFlag2::complex) ? 5 : 4;
-    if ((u.unitFlags & kUnitMissile) && !IsActive(u)) return 5;
-    return u.queueIndex;
-}
-
-// The first unit of the owner's missile stock, in queue order, that the carrier may take now.
-Unit* ChooseStockUnit(World& world, const Unit& carrier, std::uint8_t platform, std::int32_t amount,
-                      std::uint8_t kindMask) {
-    UnitQueueEntry* block = QueueBlock(world, UnitQueueSet::kReserve, carrier.ownerSlot, kMissileStockQueue);
-    if (!block) return nullptr;
-    const std::uint32_t count = QueueBlockCount(block);
-    const UnitHandle self = carrier.Handle();
-    for (std::uint32_t i = 1; i < count; ++i) {
-        Unit* s = block[i].unit.get();
-        if (!s || IsDestroyed(*s) || s->classId == 0 || (s->unitFlags & kUnitUnregistered) || IsActive(*s)) continue;
-        const UnitClass* c = UnitClassOf(*s);
-        if (!c || s->ownerSlot != carrier.ownerSlot || StockQueueNumber(*s, *c) != 5) continue;
-        if (s->strength < 1.0f || !(c->carrierMask & platform) || std::int32_t(c->cargoWeight) > amount) continue;
-        const UnitOrder& o = s->confirmedOrder;
-        const bool named = o.targetUnit == self;
-        if (kindMask ? !((c->missileTargetBits & kindMask) || named) : !(o.orderWord & kLoadMeAutomatically))
-            continue;
-        if (!named && !o.targetUnit.IsNone()) continue;
-        return s;
-    }
-    return nullptr;
 }
 
 // The phase proper: 1 while loading goes on, 0 when there is nothing more to load.
@@ -99,11 +56,9 @@ int Reload(World& world, MinuteUpdateContext& ctx) {
     }
     if (kindMask == 0 && (order.optionBits & kNoAutomaticLoading)) return 0;
 
-    const std::int32_t amount = AmountPerLoad(carrier, c, load);
+    const std::int32_t amount = MissilePlacesPerLoad(carrier, c, load);
     if (amount <= 0) return 0;
-    const std::uint8_t platform =
-        (carrier.unitFlags & kUnitFacility) ? std::uint8_t(UnitClass::kCarrierFacility) : std::uint8_t(1u << (c.category & 7));
-    Unit* stock = ChooseStockUnit(world, carrier, platform, amount, kindMask);
+    Unit* stock = ChooseStockMissile(world, carrier, CarrierKindBit(carrier, c), amount, kindMask);
     if (!stock) return 0;
 
     // A stock unit whose count ran out still goes aboard once: the count of a load that was asked
