@@ -1359,6 +1359,13 @@ NEWS += [
      "%s loses %s to %s", "Its morale broken, a unit of %s, %s, has gone over to %s.", ["", "", "", ""]),
 ]
 
+# Reserve units: a unit brought back to full at its base reports ready to leave the reserve (220,
+# to its owner; parameter: the unit).
+NEWS += [
+    (220, 0x2, 3, 0, 30, [6, 0, 0, 0], "A reserve unit ready",
+     "%s ready", "Our %s is back to full strength and ready to leave the reserve.", ["", "", "", ""]),
+]
+
 # Covert operations of the special operations teams (class 349). An operation is an order of rows
 # 61, 62 and 64 (a move with the operation's bit in the mission flags: 0x04 sabotage, 0x02 theft,
 # 0x08 incitement); the order's row less 50 is its programme, whose first figure is the strength
