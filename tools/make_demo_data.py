@@ -757,6 +757,18 @@ LAUNCHER_STOCK_OOB = {
 }
 
 
+# Missiles on the Harl march: Drunmark, led by the computer and at war with Velmora, keeps a coastal
+# missile battery at Harl (22, 14) and a stock of cruise missiles in its reserve. The stock stands
+# under the automatic deploy order of a computer region, the battery fills from it one missile per
+# update, and each missile aboard waits out its readiness, searches from the battery's hex and is
+# launched at the Velmoran units at Orrin Gate. Kept in its own block: the battery's row joins the
+# facility list, the stock's the orders of battle.
+FRONT_LAUNCHER_FACILITIES = [(21032, 22, 14, 3, 102)]
+FRONT_LAUNCHER_STOCK_OOB = {
+    102: [(5001, 0, 0, 6.0, 1, "Harl magazine")],
+}
+
+
 def rail_launchers(classes):
     for row in classes:
         if row.id in LAUNCHER_PLACES:
@@ -1173,6 +1185,8 @@ NEWS = [
      ["Noted", "", "", ""]),
     (503, 0x2 | 0x4, 3, 0, 50, [3, 2, 0, 0], "New reserves",
      "%s units of %s found", "Prospectors report new reserves: %s units of %s.", ["", "", "", ""]),
+    (504, 0x2 | 0x4, 3, 0, 50, [3, 2, 0, 0], "Stocks lost",
+     "%s units of %s lost", "Spoilage and pilfering have cost our stocks %s units of %s.", ["", "", "", ""]),
     (507, 0x2, 3, 0, 50, [4, 0, 0, 0], "Windfall",
      "A windfall of %s", "Trade and tourism bring the treasury an unexpected %s.", ["", "", "", ""]),
     (509, 0x2, 3, 0, 40, [24, 0, 0, 0], "Confidence in our alliances",
@@ -1287,6 +1301,8 @@ NEWS = [
      "of the Reach: whoever holds it leads.", ["", "", "", ""]),
     # Losses in battle: the demo war's units now resupply, reinforce and advance on their own, and
     # its fights reach the point where units are destroyed.
+    (408, 0x2, 3, 2, 50, [0, 0, 0, 0], "Enemy missile destroyed",
+     "Missile shot down", "Our defences have shot down an enemy missile.", ["", "", "", ""]),
     (399, 0x2, 3, 2, 50, [14, 0, 0, 0], "Enemy unit destroyed",
      "An enemy %s destroyed", "Our forces have destroyed an enemy %s.", ["", "", "", ""]),
     (459, 0x1, 3, 2, 60, [6, 31, 0, 0], "Unit lost",
@@ -2106,6 +2122,8 @@ for _rid, _rows in RESERVE_OOB.items():
     OOB[_rid] = OOB[_rid] + _rows
 for _rid, _rows in LAUNCHER_STOCK_OOB.items():
     OOB[_rid] = OOB[_rid] + _rows
+for _rid, _rows in FRONT_LAUNCHER_STOCK_OOB.items():
+    OOB[_rid] = OOB[_rid] + _rows
 
 
 def write_order_of_battle(f):
@@ -2142,7 +2160,7 @@ def facilities():
         (21022, 67, 48, 0, 105), (21021, 74, 46, 1, 105),
         (21022, 83, 12, 1, 106),
     ]
-    out += [(c, x, y, "", slot, rid) for c, x, y, slot, rid in add + BORDER_FACILITIES + DEPOT_FACILITIES]
+    out += [(c, x, y, "", slot, rid) for c, x, y, slot, rid in add + BORDER_FACILITIES + DEPOT_FACILITIES + FRONT_LAUNCHER_FACILITIES]
     out += [(c, x, y, "", slot, 104) for c, x, y, slot in facilities_under_construction()]
     return out
 

@@ -80,12 +80,12 @@ TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "3", "--summary"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
     EXPECT_NE(r.out.find("\ndate: 2031-04-04\n"), std::string::npos) << r.out;
-    // The units in each queue set at the launch: the demo's 113 units (facilities, those being
-    // built among them and the supply depot at Orrin Gate, stand in the active set), six of them
-    // still in production; the landing company at sea and the transport the start made for it are
-    // active too, and Drunmark's and Ostrel's reserves and Ostrel's Sound magazine wait in the
-    // reserve set.
-    EXPECT_NE(r.out.find("\nqueued_active: 92\nqueued_reserve: 16\nqueued_incomplete: 6\n"), std::string::npos)
+    // The units in each queue set at the launch: the demo's 115 units (facilities, those being
+    // built among them, the supply depot at Orrin Gate and Drunmark's battery at Harl, stand in the
+    // active set), six of them still in production; the landing company at sea and the transport
+    // the start made for it are active too, and Drunmark's and Ostrel's reserves and the Sound and
+    // Harl magazines wait in the reserve set.
+    EXPECT_NE(r.out.find("\nqueued_active: 93\nqueued_reserve: 17\nqueued_incomplete: 6\n"), std::string::npos)
         << r.out;
     // Drunmark's muster of eight on one hex is one company too many: the stack dispersal sends
     // one off to a neighbour.
@@ -208,10 +208,12 @@ TEST(SimRunnerDays, TheSummaryCountsEachRegionsForcesAndTheHexesTaken) {
     // patrol ship Velmora's forces seek out and sink within the two days; Velmora's army units act
     // on their own initiative (falling back when weak or short of supplies) and all come out of
     // the border fight.
-    EXPECT_NE(first.out.find("\nforces 1: army=8 air=2 navy=3 submarine=0 owned_hexes="), std::string::npos)
+    // One of Velmora's army units falls to the fire of Drunmark's battery at Harl.
+    EXPECT_NE(first.out.find("\nforces 1: army=7 air=2 navy=3 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
-    // Drunmark's army counts its covert team and the eight companies of its crowded muster.
-    EXPECT_NE(first.out.find("\nforces 2: army=15 air=1 navy=0 submarine=0 owned_hexes="), std::string::npos)
+    // Drunmark's army counts its covert team, the eight companies of its crowded muster and the
+    // seven cruise missiles its battery at Harl has launched, in flight.
+    EXPECT_NE(first.out.find("\nforces 2: army=22 air=1 navy=0 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
     EXPECT_NE(first.out.find("\nhexes_captured: "), std::string::npos) << first.out;
     // Under fog of war the two sides' border forces stand within sight of each other: each side
@@ -223,22 +225,22 @@ TEST(SimRunnerDays, TheSummaryCountsEachRegionsForcesAndTheHexesTaken) {
         ASSERT_EQ(std::sscanf(first.out.c_str() + at, line, &seen), 1) << first.out;
         EXPECT_GE(seen, 1) << line;
     }
-    // Velmora's coastal battery at (20, 20) reaches across the border: its long-range search finds
-    // one of Drunmark's border units, holds it and fires on it in later sections. Drunmark's
-    // facilities have nothing in reach.
-    long long adjacent = -1, onHeld = -1, holding = -1;
-    const std::size_t velmora = first.out.find("\nfacilities 1: ");
-    ASSERT_NE(velmora, std::string::npos) << first.out;
-    ASSERT_EQ(std::sscanf(first.out.c_str() + velmora,
-                          "\nfacilities 1: attacks_adjacent=%lld attacks_on_held_target=%lld holding_target=%lld",
-                          &adjacent, &onHeld, &holding),
-              3)
-        << first.out;
-    EXPECT_GT(onHeld, 0) << first.out;
-    EXPECT_EQ(holding, 1) << first.out;
-    EXPECT_NE(first.out.find("\nfacilities 2: attacks_adjacent=0 attacks_on_held_target=0 holding_target=0\n"),
-              std::string::npos)
-        << first.out;
+    // The coastal batteries reach across the border, Velmora's at (20, 20) and Drunmark's at Harl:
+    // each one's long-range search finds a border unit of the other side, holds it and fires on it
+    // in later sections.
+    for (const char* line : {"\nfacilities 1: attacks_adjacent=%lld attacks_on_held_target=%lld holding_target=%lld",
+                             "\nfacilities 2: attacks_adjacent=%lld attacks_on_held_target=%lld holding_target=%lld"}) {
+        long long adjacent = -1, onHeld = -1, holding = -1;
+        const std::size_t at = first.out.find(std::string(line).substr(0, 15));
+        ASSERT_NE(at, std::string::npos) << first.out;
+        ASSERT_EQ(std::sscanf(first.out.c_str() + at, line, &adjacent, &onHeld, &holding), 3) << first.out;
+        EXPECT_GT(onHeld, 0) << line;
+        EXPECT_EQ(holding, 1) << line;
+    }
+    // Drunmark's battery fills from its magazine and launches its cruise missiles at Velmora's
+    // border units.
+    EXPECT_NE(first.out.find("\nspecial_queues 2: launcher_missiles=7 "), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find(" carried_missile_launches=7 "), std::string::npos) << first.out;
     EXPECT_EQ(HashLine(first), HashLine(RunWith(args)));
 }
 

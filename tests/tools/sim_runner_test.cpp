@@ -41,10 +41,11 @@ TEST(SimRunner, TheDemoScenarioSummaryCountsWhatItsFilesDefine) {
               "terrain_types: 19\n"
               "techs: 15\n"
               "persons: 44\n"
-              "units: 113\n"  // with the border battery, Drunmark's covert team and its muster of eight,
+              "units: 115\n"  // with the border battery, Drunmark's covert team and its muster of eight,
                                // Velmora's missile cruiser and its cruise missile stock, the landing
                                // company, the supply depot at Orrin Gate, the reserves of Drunmark and
-                               // Ostrel, Ostrel's Sound magazine
+                               // Ostrel, Ostrel's Sound magazine,
+                               // Drunmark's battery at Harl and its magazine
               "start_date: 2031-04-01\n"
               "map: 96 x 64\n"
               "owned_hexes: 1827\n");

@@ -122,8 +122,9 @@ TEST_F(ScenarioLoaderTest, TheDemoScenarioLoadsIntoTheWorldAndTheSetup) {
     EXPECT_EQ(services.maps, (std::vector<std::string>{"Solvane"}));
     // with the border battery at (20, 20), Drunmark's covert team and its muster of eight, Velmora's
     // missile cruiser and its cruise missile stock, the landing company, the supply depot at Orrin
-    // Gate, the reserves of Drunmark and Ostrel, Ostrel's Sound magazine
-    EXPECT_EQ(services.units.size(), 109u);
+    // Gate, the reserves of Drunmark and Ostrel, Ostrel's Sound magazine, Drunmark's battery at Harl
+    // and its magazine
+    EXPECT_EQ(services.units.size(), 111u);
     EXPECT_EQ(services.finishedClasses.size(), 76u);  // with the supply depot
     EXPECT_EQ(w.simulation.terrainCount, 19);
 
