@@ -284,7 +284,7 @@ void FillOfferRows(const OfferHalf& half, TradeItemListBox& list) {
 void FormatRegionRanking(char* buffer, std::size_t size) {
     World& world = TheWorld();
     TextOut out(buffer, size);
-    const std::int32_t count = std::clamp(world.simulation.regionCount, 0, kRegionSlots - 1);
+    const std::int32_t count = world.simulation.LastRegionSlot();
     const bool limited = (world.gameSetup.ruleFlags & GameSetup::RuleFlag::limitinscenario) != 0;
     for (std::int32_t rank = 1; rank <= std::min(kRankedLines, count); ++rank) {
         for (std::int32_t slot = 1; slot <= count; ++slot) {
@@ -305,7 +305,7 @@ void FormatRegionRanking(char* buffer, std::size_t size) {
 
 std::int32_t NextLiveRegion(std::int32_t start, std::int32_t step, std::int32_t skip) {
     const World& world = TheWorld();
-    const std::int32_t count = std::clamp(world.simulation.regionCount, 0, kRegionSlots - 1);
+    const std::int32_t count = world.simulation.LastRegionSlot();
     if (count < 1) return start;
     std::int32_t slot = start;
     // Every slot is met within regionCount steps of one: past that none qualifies.

@@ -227,7 +227,7 @@ constexpr std::uint32_t kNewsUpheavalAtHome = 485;
 Region* OtherRegion(CommandContext& c, bool mayBeOwn) {
     const World& world = TheWorld();
     const std::uint32_t slot = Args(c)[0];
-    const std::uint32_t last = std::uint32_t(std::clamp(world.simulation.regionCount, 0, kRegionSlots - 1));
+    const std::uint32_t last = std::uint32_t(world.simulation.LastRegionSlot());
     Region* other = slot >= 1 && slot <= last ? world.RegionAtSlot(int(slot)) : nullptr;
     if (!other || other->regionType == kRegionEmpty) {
         Refuse(c, "slot %u holds no region", slot);

@@ -61,7 +61,7 @@ Hex* HexAtPacked(std::uint32_t& packed) {
 
 Region* RegionInPlayAt(std::uint32_t slot) {
     const World& world = TheWorld();
-    const std::uint32_t last = std::uint32_t(std::clamp(world.simulation.regionCount, 0, kRegionSlots - 1));
+    const std::uint32_t last = std::uint32_t(world.simulation.LastRegionSlot());
     if (slot < 1 || slot > last) return nullptr;
     Region* region = world.RegionAtSlot(int(slot));
     return region && region->regionType != kRegionEmpty ? region : nullptr;

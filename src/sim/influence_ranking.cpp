@@ -25,7 +25,6 @@ struct DayScratch {
     float weight[kRegionSlots];
 };
 
-int LastSlot(const Simulation& simulation) { return std::clamp(simulation.regionCount, 0, kRegionSlots - 1); }
 
 bool TakesPartAsGiver(const World& world, const Region* region) {
     if (!region || !region->IsLive()) return false;
@@ -133,7 +132,7 @@ void RankTotals(World& world, int last, const DayScratch& day) {
 
 void Simulation::UpdateInfluenceRanking() {
     World& world = TheWorld();
-    const int last = LastSlot(world.simulation);
+    const int last = world.simulation.LastRegionSlot();
     KeepYesterday(world, last);
 
     DayScratch day;

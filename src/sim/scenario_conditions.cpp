@@ -78,7 +78,6 @@ bool SphereLevelIs(const Condition& c) {
            (c.p1 == kSphereLevelWithHighest && level == kHighestSphereLevel);
 }
 
-int LastSlot(const World& world) { return std::clamp(world.simulation.regionCount, 0, kRegionSlots - 1); }
 
 // Kinds 3 and 4: the regions at war with the subject (and not allied), or allied with it, that
 // pass the filter bits of p2, against p1.
@@ -86,7 +85,7 @@ bool CountOfRegions(const Condition& c, bool allies) {
     constexpr std::int32_t kNoMaster = 0x1, kNotDefunct = 0x2, kOtherSphere = 0x4;
     const RegionState& state = c.subject.confirmedState;
     std::int32_t count = 0;
-    for (int slot = 1; slot <= LastSlot(c.world); ++slot) {
+    for (int slot = 1; slot <= c.world.simulation.LastRegionSlot(); ++slot) {
         const Region* r = c.world.RegionAtSlot(slot);
         if (!r || r == &c.subject || r->regionType == kRegionEmpty) continue;
         const bool allied = state.alliedSet.Has(slot);
@@ -187,7 +186,7 @@ bool Points(const Condition& c) {
     if (AtLeast(c.p1, s.pointTotal)) return true;
     if (c.p2 != 0) {
         std::int64_t sum = 0;
-        for (int slot = 0; slot <= LastSlot(c.world); ++slot) {
+        for (int slot = 0; slot <= c.world.simulation.LastRegionSlot(); ++slot) {
             const Region* r = c.world.RegionAtSlot(slot);
             if (!r || r->regionType == kRegionEmpty) continue;
             const bool side = r == &s || (s.confirmedState.alliedSet.Has(slot) && !s.confirmedState.atWarSet.Has(slot));

@@ -38,9 +38,6 @@ constexpr std::uint8_t kSuddenDeathVictoryCondition = 1;
 
 // ---- Slots and regions ----
 
-// The highest region slot in use, kept within the slot table.
-int LastRegionSlot(const World& world) { return std::clamp(world.simulation.regionCount, 0, kRegionSlots - 1); }
-
 // The live region (type neither 0 nor 5) of a slot, or null; slot 0 (the world organisation's
 // record) and slots outside the table name none.
 Region* LiveRegionAt(const World& world, int slot) {
@@ -160,7 +157,7 @@ Region* LocalRegion(const World& world) { return world.RegionAtSlot(world.simula
 // ---- The heir of an eliminated region's colonies ----
 
 void MarkClaimHolders(World& world, const Region& region) {
-    for (int slot = 0; slot <= LastRegionSlot(world); ++slot)
+    for (int slot = 0; slot <= world.simulation.LastRegionSlot(); ++slot)
         if (Region* r = world.RegionAtSlot(slot)) r->claimHolderMark &= ~kClaimHolderMarkBit;
     const std::int32_t hexCount = world.hexes ? world.HexCount() : 0;
     for (std::int32_t i = 0; i < hexCount; ++i) {
@@ -181,7 +178,7 @@ bool IsMarkedEnemyOf(const Region& candidate, const Region& region) {
 // claims; the local region is left to its player.
 std::uint8_t ClaimHolderHeir(World& world, const Region& region) {
     const int localSlot = world.simulation.localSlot;
-    for (int slot = LastRegionSlot(world); slot >= 1; --slot) {
+    for (int slot = world.simulation.LastRegionSlot(); slot >= 1; --slot) {
         if (slot == region.slotIndex || slot == localSlot) continue;
         const Region* candidate = LiveRegionAt(world, slot);
         if (candidate && IsMarkedEnemyOf(*candidate, region)) return std::uint8_t(slot);
@@ -222,7 +219,7 @@ std::uint8_t DefaultHeir(const World& world, const Region& eliminated) {
     const Region* master = eliminated.FindMaster();
     float best = kNoHeirScore;
     std::uint8_t heir = 0;
-    for (int slot = 1; slot <= LastRegionSlot(world); ++slot) {
+    for (int slot = 1; slot <= world.simulation.LastRegionSlot(); ++slot) {
         const Region* candidate = LiveRegionAt(world, slot);
         if (!candidate) continue;
         const float score = HeirScore(world, eliminated, master, *candidate);
@@ -361,7 +358,7 @@ void CountSurvivors(const World& world, SlotSet& survivors, int& count) {
     survivors.Clear();
     count = 0;
     const bool onlyInScenario = (world.gameSetup.ruleFlags & GameSetup::RuleFlag::limitinscenario) != 0;
-    for (int slot = 1; slot <= LastRegionSlot(world); ++slot) {
+    for (int slot = 1; slot <= world.simulation.LastRegionSlot(); ++slot) {
         const Region* region = LiveRegionAt(world, slot);
         if (!region || (onlyInScenario && !(region->regionFlags & kRegionInScenario))) continue;
         survivors.Add(slot);

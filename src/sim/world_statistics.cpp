@@ -36,7 +36,6 @@ WorldStatisticsServices* g_services = &g_defaultServices;
 
 // The highest slot the loops visit: the region count, kept inside the slot table (it may come
 // from a saved game).
-int LastSlot(const Simulation& simulation) { return std::clamp(simulation.regionCount, 0, kRegionSlots - 1); }
 
 Region* LiveRegionAt(const World& world, int slot) {
     Region* region = world.RegionAtSlot(slot);
@@ -60,7 +59,7 @@ struct WorldTotals {
 
 std::int32_t TechRank(const World& world, float techlevel) {
     std::int32_t rank = 1;
-    for (int slot = 1; slot <= LastSlot(world.simulation); ++slot) {
+    for (int slot = 1; slot <= world.simulation.LastRegionSlot(); ++slot) {
         const Region* other = LiveRegionAt(world, slot);
         if (other && other->techlevel > techlevel) ++rank;
     }
@@ -83,7 +82,7 @@ WorldTotals SumWorldTotals(World& world) {
     simulation.mostFacilitiesCount = -1;
     simulation.mostFacilitiesSlot = 0;
     WorldTotals totals;
-    for (int slot = 0; slot <= LastSlot(simulation); ++slot) {
+    for (int slot = 0; slot <= simulation.LastRegionSlot(); ++slot) {
         Region* region = world.RegionAtSlot(slot);
         if (!region || region->regionType == kRegionEmpty) continue;
         totals.population += region->refpopulation;
@@ -212,7 +211,7 @@ void DriftRelationToward(Region& region, const Region& other, int otherSlot, int
 
 void DriftRelations(const World& world, Region& region) {
     const int level = world.gameSetup.effectiveDifficulty[2];
-    for (int slot = 1; slot <= LastSlot(world.simulation); ++slot) {
+    for (int slot = 1; slot <= world.simulation.LastRegionSlot(); ++slot) {
         const Region* other = world.RegionAtSlot(slot);
         if (!other || slot == region.slotIndex) continue;
         DriftRelationToward(region, *other, slot, level);
@@ -220,7 +219,7 @@ void DriftRelations(const World& world, Region& region) {
 }
 
 void UpdateRegions(World& world, float immigrationShare, float emigrationShare) {
-    for (int slot = 1; slot <= LastSlot(world.simulation); ++slot) {
+    for (int slot = 1; slot <= world.simulation.LastRegionSlot(); ++slot) {
         Region* region = LiveRegionAt(world, slot);
         if (!region) continue;
         ApplyMigration(*region, immigrationShare, emigrationShare);
@@ -268,7 +267,7 @@ void CheckInfluenceVictory(World& world) {
     // Named first: the surrenders below must not end the game a second time.
     simulation.winnerSlot = winner;
     const bool localWins = winner == simulation.localSlot;
-    for (int slot = 1; slot <= LastSlot(simulation); ++slot) {
+    for (int slot = 1; slot <= simulation.LastRegionSlot(); ++slot) {
         Region* region = world.RegionAtSlot(slot);
         if (!region || region->regionType == kRegionEmpty || slot == winner) continue;
         if (!localWins && slot == simulation.localSlot) continue;
@@ -292,7 +291,7 @@ void CheckSphereVictory(World& world) {
 int HighestScoringSlot(const World& world, int figure) {
     int best = world.simulation.localSlot;
     float bestScore = kLowestScore;
-    for (int slot = 1; slot <= LastSlot(world.simulation); ++slot) {
+    for (int slot = 1; slot <= world.simulation.LastRegionSlot(); ++slot) {
         const Region* region = LiveRegionAt(world, slot);
         if (region && ScoreFigure(*region, figure) > bestScore) {
             bestScore = ScoreFigure(*region, figure);
@@ -332,7 +331,7 @@ void CheckAlliedVictory(World& world) {
     const Region* local = world.RegionAtSlot(simulation.localSlot);
     if (!local) return;
     SlotSet winners{};
-    for (int slot = 1; slot <= LastSlot(simulation); ++slot) {
+    for (int slot = 1; slot <= simulation.LastRegionSlot(); ++slot) {
         const Region* region = LiveRegionAt(world, slot);
         if (!region || !InScenario(world, *region)) continue;
         if (slot != simulation.localSlot && !local->confirmedState.alliedSet.Has(slot)) return;
@@ -367,7 +366,7 @@ void CountSphereLevels(World& world) {
               std::begin(simulation.sphereLevelCountsYesterday));
     std::fill(std::begin(simulation.sphereLevelCounts), std::end(simulation.sphereLevelCounts), 0);
     const bool newsOfLevels = world.gameSetup.svictorycond == kVictorySpheres && simulation.daysElapsed > 1;
-    for (int slot = 1; slot <= LastSlot(simulation); ++slot) {
+    for (int slot = 1; slot <= simulation.LastRegionSlot(); ++slot) {
         Region* region = world.RegionAtSlot(slot);
         if (!IsIndependentLiveRegion(region)) continue;
         const int level = SphereLevel(region->sphere);
@@ -459,7 +458,7 @@ ScopedWorldStatisticsServices::~ScopedWorldStatisticsServices() { g_services = p
 
 int CountRegionsAtSphereLevels(const World& world, int lowest, int highest) {
     int count = 0;
-    for (int slot = 1; slot <= LastSlot(world.simulation); ++slot) {
+    for (int slot = 1; slot <= world.simulation.LastRegionSlot(); ++slot) {
         const Region* region = world.RegionAtSlot(slot);
         if (!IsIndependentLiveRegion(region)) continue;
         const int level = SphereLevel(region->sphere);

@@ -93,7 +93,7 @@ std::uint32_t ComputeGameChecksum(const World& world) {
     bytes.Text(setup.scenarioCode, sizeof setup.scenarioCode);
     const Simulation& sim = world.simulation;
     bytes.Text(sim.scenarioName, sizeof sim.scenarioName);
-    const int lastSlot = std::clamp(sim.regionCount, 0, kRegionSlots - 1);
+    const int lastSlot = sim.LastRegionSlot();
     bytes.Value(lastSlot);
     for (int slot = 0; slot <= lastSlot; ++slot) {
         const Region* region = world.RegionAtSlot(slot);

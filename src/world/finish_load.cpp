@@ -144,8 +144,6 @@ std::uint8_t AvailabilityLetter(const char* letters) {
 
 namespace finish_load {
 
-int LastSlot(const World& world) { return std::clamp(world.simulation.regionCount, 0, kRegionSlots - 1); }
-
 Region* LiveRegion(World& world, int slot) {
     Region* region = world.RegionAtSlot(slot);
     return region && region->regionType != kRegionEmpty ? region : nullptr;

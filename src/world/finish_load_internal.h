@@ -22,8 +22,6 @@ struct Finish {
     std::uint32_t uiMode;
 };
 
-// The highest region slot in use (0..255).
-int LastSlot(const World& world);
 // The record of a slot when it is live for the load: present with a type other than 0 (a defunct
 // region counts).
 Region* LiveRegion(World& world, int slot);

@@ -374,7 +374,7 @@ void FinishRegions(Finish& f) {
         DefaultIfZero(market->referenceGdpc, market->gdpcbase);
     }
     world.activeRegions.Clear();
-    const int last = LastSlot(world);
+    const int last = world.simulation.LastRegionSlot();
     for (int slot = 0; slot <= last; ++slot) {
         Region* r = world.regionsBySlot[slot];
         if (!r) continue;
@@ -412,7 +412,7 @@ void ApplyGrantsAndRelations(Finish& f) {
         if (record.regionId <= 0) continue;
         if (Region* r = world.FindRegionById(std::uint32_t(record.regionId))) f.services.ApplyRelationRecord(*r, record);
     }
-    const int last = LastSlot(world);
+    const int last = world.simulation.LastRegionSlot();
     for (int slot = 0; slot <= last; ++slot)
         if (Region* r = LiveRegion(world, slot)) f.services.GrantTechsOfKnownDesigns(*r);
 }
@@ -420,7 +420,7 @@ void ApplyGrantsAndRelations(Finish& f) {
 void StartRegionsOfNewGame(Finish& f) {
     World& world = f.world;
     world.gameSetup.ruleFlags &= ~GameSetup::RuleFlag::cheatsUsed;
-    const int last = LastSlot(world);
+    const int last = world.simulation.LastRegionSlot();
     for (int slot = 0; slot <= last; ++slot) {
         Region* r = LiveRegion(world, slot);
         if (!r) continue;

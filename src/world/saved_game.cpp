@@ -145,7 +145,7 @@ std::int32_t RejectLoad(World& world, std::int32_t keepSetup, const char* label,
 
 // The map image's hexes name owners by slot, and only the slots up to the region count exist.
 void ClearUnknownHexSlots(World& world, const char* label) {
-    const std::int32_t last = std::clamp(world.simulation.regionCount, 0, kRegionSlots - 1);
+    const std::int32_t last = world.simulation.LastRegionSlot();
     std::int64_t cleared = 0;
     for (std::int32_t i = 0; i < world.HexCount(); ++i) {
         Hex& hex = world.hexes[i];

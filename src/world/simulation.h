@@ -81,6 +81,12 @@ struct Simulation {
     std::int32_t daysElapsed;
     std::uint8_t free1152[4];
     std::int32_t regionCount;        // highest region slot in use
+    // The highest region slot in use, held within the slot table (a damaged count reads as 0 or
+    // the last slot): the bound of every walk over the region slots.
+    static constexpr std::int32_t kLastSlotInTable = 255;
+    std::int32_t LastRegionSlot() const {
+        return regionCount < 0 ? 0 : regionCount > kLastSlotInTable ? kLastSlotInTable : regionCount;
+    }
     std::int32_t setupCount;
     std::int32_t localSlot;
     std::int32_t daysPerRun;         // always 1

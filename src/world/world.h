@@ -57,6 +57,7 @@ class TextWriter;
 
 // Table sizes fixed by the game's data model (the record headers give the sizes of their own tables).
 constexpr int kRegionSlots = 256;
+static_assert(Simulation::kLastSlotInTable == kRegionSlots - 1);
 constexpr int kRegionTableSize = 1024;
 constexpr int kPicNums = 1024;
 constexpr int kNewsTemplates = 4000;
