@@ -29,7 +29,7 @@ struct FacilityUpdateContext {
     float longestRange = 0.0f;
 };
 
-// ---- The engagement section (units/special/facility_fire.cpp) ----
+// ---- The engagement section (units/special/battery_guns.cpp) ----
 // Runs when the engagement countdown is 0: the gates, the attack on an enemy on the own or a
 // neighbouring hex, the held-target step, then, for a facility reaching a hex or more, the
 // long-range search; every path ends with the section's end or the recovery of disorder.

@@ -8,7 +8,7 @@
 #include "units/combat_value.h"
 #include "units/hex_chain.h"
 #include "units/special/facility_sections.h"
-#include "units/special/distant_targets.h"
+#include "units/special/gunlaying.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/update/target_choice.h"

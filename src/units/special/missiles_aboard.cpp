@@ -16,7 +16,7 @@
 #include "units/hex_chain.h"
 #include "units/missile_release.h"
 #include "units/order_reset.h"
-#include "units/special/distant_targets.h"
+#include "units/special/gunlaying.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/hex.h"

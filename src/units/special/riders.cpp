@@ -3,7 +3,7 @@
 // any other unit does nothing on its own while it travels. It watches for the carrier's arrival at
 // its goal, is put ashore on a hex it may enter and takes up its journey from there, and when its
 // carrier has left the map it goes home, to a scattered sea hex or to its capital.
-#include "units/special/aboard.h"
+#include "units/special/riders.h"
 
 #include "regions/region.h"
 #include "regions/relation_class.h"

@@ -1,5 +1,5 @@
 // The minute update of a unit riding in another unit (Unit::MinuteUpdateCarried,
-// units/special/aboard.cpp): what it shares with its tests.
+// units/special/riders.cpp): what it shares with its tests.
 #pragma once
 
 #include <cstdint>
