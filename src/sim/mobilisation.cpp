@@ -23,6 +23,7 @@
 #include "world/hex.h"
 #include "world/lookups.h"
 #include "world/world.h"
+#include "units/special/reserve_queues.h"
 
 namespace vt {
 namespace {
@@ -60,9 +61,7 @@ constexpr float kPopulationWeight = 0.000001f;
 constexpr float kKindWeights[16] = {0.0f,  -2.0f,  -10.0f, -25.0f, 0.0f,  -1.0f,  -1.0f, -10.0f,
                                     -10.0f, -12.0f, -50.0f, -15.0f, -30.0f, -2.0f, -5.0f, -35.0f};
 
-Unit* DeploymentCarrier(const World& world, const Region& region) {
-    return world.anchorUnits ? world.anchorUnits[region.slotIndex] : nullptr;
-}
+Unit* DeploymentCarrier(const World& world, const Region& region) { return HoldingUnitOf(world, region.slotIndex); }
 
 bool IsMissile(const Unit& unit) { return (unit.unitFlags & kUnitMissile) != 0; }
 

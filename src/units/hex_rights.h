@@ -20,6 +20,13 @@ class World;
 // Unit::unitFlags: the last capture failed against defenders on the hex (a region at war).
 inline constexpr std::uint32_t kUnitCaptureFailed = 0x40;
 
+// Whether the region has the use of `hexSlot`'s ground for units of the movement type (0..2): its
+// policy takes up the access others grant, and `hexSlot` granted it.
+bool AccessGranted(const Region& region, std::uint8_t hexSlot, std::uint32_t movementType);
+// Whether units of the region in `unitSlot` moving by `movementType` may use ground owned by
+// `hexSlot`: their own, any ground for movement type 3, else ground whose owner granted access.
+bool MayUseGround(const World& world, std::uint8_t unitSlot, std::uint32_t movementType, std::uint8_t hexSlot);
+
 // What one look at a unit's rights on its hex works with.
 struct HexRights {
     World& world;

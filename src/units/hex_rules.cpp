@@ -19,6 +19,7 @@
 #include "world/map_header.h"
 #include "world/terrain.h"
 #include "world/world.h"
+#include "units/hex_rights.h"
 
 namespace vt {
 namespace {
@@ -30,13 +31,6 @@ using Flag = UnitClass::ClassFlag;
 constexpr int kStackingLimit = 17;
 constexpr int kCrowdedStackingLimit = 10;
 constexpr int kUnitTypeCount = 9;  // entries of UnitClass::attackValues
-
-// Whether the region has the use of `slot`'s hexes for units of the movement type (0..2).
-bool AccessGranted(const Region& region, std::uint8_t slot, std::uint32_t movementType) {
-    const RegionState& state = region.confirmedState;
-    return (state.policyFlags & kPolicyUseGrantedAccess) && movementType < kUnboundMovement &&
-           state.accessSets[movementType].Has(slot);
-}
 
 bool IsAllied(const Region& region, std::uint8_t slot) { return RelationClassOf(region, slot) == kRelationAllied; }
 
@@ -92,6 +86,18 @@ bool Region::CanSeeUnit(const Unit& unit) const {
 
 bool Region::SeesThroughSpottedSet(const SlotSet& spottedBy) const {
     return spottedBy.Has(slotIndex) || spottedBy.Intersects(SharedSightings());
+}
+
+bool AccessGranted(const Region& region, std::uint8_t hexSlot, std::uint32_t movementType) {
+    const RegionState& state = region.confirmedState;
+    return (state.policyFlags & kPolicyUseGrantedAccess) && movementType < kUnboundMovement &&
+           state.accessSets[movementType].Has(hexSlot);
+}
+
+bool MayUseGround(const World& world, std::uint8_t unitSlot, std::uint32_t movementType, std::uint8_t hexSlot) {
+    if (hexSlot == unitSlot || movementType == kUnboundMovement) return true;
+    const Region* region = world.RegionAtSlot(unitSlot);
+    return region && AccessGranted(*region, hexSlot, movementType);
 }
 
 bool Region::MayEnterHex(const Hex& hex, std::uint32_t movementType) const {

@@ -22,6 +22,7 @@
 #include "world/lookups.h"
 #include "world/terrain.h"
 #include "world/world.h"
+#include "units/hex_rights.h"
 
 namespace vt {
 
@@ -70,13 +71,8 @@ float CargoCapacity(const UnitClass& c, const Unit& transport) { return c.liftCa
 bool MissileMayBoardThere(World& world, const Unit& missile, const UnitClass& missileClass, const Unit& t,
                           const UnitClass& tClass) {
     bool hexAllows = false;
-    if (const Hex* hex = HexAtPacked(world, t.PackedPosition())) {
-        const Region* owner = world.RegionAtSlot(missile.ownerSlot);
-        bool judged = hex->ownerSlot == missile.ownerSlot || t.movementType == kUnboundMovement;
-        if (!judged && owner && (owner->confirmedState.policyFlags & kPolicyUseGrantedAccess) && t.movementType < 4)
-            judged = owner->confirmedState.accessSets[t.movementType].Has(hex->ownerSlot);
-        hexAllows = judged && hex->spreadLevel != 0;
-    }
+    if (const Hex* hex = HexAtPacked(world, t.PackedPosition()))
+        hexAllows = hex->spreadLevel != 0 && MayUseGround(world, missile.ownerSlot, t.movementType, hex->ownerSlot);
     if (!hexAllows && (t.unitFlags & (kReadyToLoad | kUnitLanded)) != (kReadyToLoad | kUnitLanded)) return false;
     return (missileClass.carrierMask & CarrierKindBit(t, tClass)) != 0;
 }

@@ -17,6 +17,7 @@
 #include "world/lookups.h"
 #include "world/simulation.h"
 #include "world/world.h"
+#include "units/hex_rights.h"
 
 namespace vt {
 
@@ -36,15 +37,6 @@ constexpr std::uint32_t kKindsKeptBack = F2::missileKind10000 | F2::missileKind2
 // A launcher's hex must be developed this far to take missiles.
 constexpr std::uint8_t kLeastLaunchSpread = 2;
 
-// Whether the stock's owner may reach the launcher's hex: its own ground, a launcher that moves on
-// its own (movement type 3) anywhere, or ground the owner was granted access to.
-bool MayReach(const Region& owner, const Unit& launcher, const Hex& hex) {
-    if (hex.ownerSlot == owner.slotIndex || launcher.movementType == kUnboundMovement) return true;
-    const RegionState& s = owner.confirmedState;
-    return (s.policyFlags & kPolicyUseGrantedAccess) && launcher.movementType < kUnboundMovement &&
-           s.accessSets[launcher.movementType].Has(hex.ownerSlot);
-}
-
 // The launcher named by the deploy order can take a missile now: it stands (live, active, not
 // aboard anything) on a developed hex the owner may reach, it has missile places, and an aircraft
 // only while it is on the ground.
@@ -52,7 +44,7 @@ bool LauncherReady(const World& world, const Region* owner, const Unit* t) {
     if (!t || !owner || IsDestroyed(*t) || t->classId == 0 || !IsActive(*t) || IsCarried(*t)) return false;
     const Hex* hex = HexAtPacked(world, t->PackedPosition());
     const UnitClass* c = UnitClassOf(*t);
-    if (!hex || !c || !MayReach(*owner, *t, *hex)) return false;
+    if (!hex || !c || !MayUseGround(world, owner->slotIndex, t->movementType, hex->ownerSlot)) return false;
     if (c->cargoCapacity == 0 || hex->spreadLevel < kLeastLaunchSpread) return false;
     return t->movementType != kAirMovement || IsGroundedAircraft(*t);
 }

@@ -14,6 +14,7 @@
 #include "regions/region.h"
 #include "units/combat_context.h"
 #include "units/hex_chain.h"
+#include "units/hex_rights.h"
 #include "units/missile_release.h"
 #include "units/order_reset.h"
 #include "units/special/gunlaying.h"
@@ -75,10 +76,7 @@ bool CanTakeBackToStock(World& world, const Unit& carrier) {
     if (carrier.unitFlags & kCarrierReturnsStockAnywhere) return true;
     const Hex* hex = HexAtPacked(world, carrier.PackedPosition());
     if (!hex || hex->spreadLevel == 0) return false;
-    if (hex->ownerSlot == carrier.ownerSlot || m == kUnboundMovement) return true;
-    const Region* owner = world.RegionAtSlot(carrier.ownerSlot);
-    return owner && (owner->confirmedState.policyFlags & kPolicyUseGrantedAccess) && m < kAccessSets &&
-           owner->confirmedState.accessSets[m].Has(hex->ownerSlot);
+    return MayUseGround(world, carrier.ownerSlot, m, hex->ownerSlot);
 }
 
 }  // namespace
