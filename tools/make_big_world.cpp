@@ -112,14 +112,21 @@ void WriteBytes(const fs::path& file, const void* bytes, std::size_t size) {
     if (!out) Fail("cannot write " + file.string());
 }
 
-// The demo scenario with its map section naming the generated map, and the generated sections
-// after its own.
+// Replaces the quoted value of the first `key` line of a scenario text.
+void ReplaceQuotedValue(std::string& text, const char* key, const std::string& value) {
+    const std::size_t at = text.find(key);
+    const std::size_t open = at == std::string::npos ? at : text.find('"', at);
+    const std::size_t close = open == std::string::npos ? open : text.find('"', open + 1);
+    if (close == std::string::npos) Fail(std::string("the demo scenario has no ") + key + " key");
+    text.replace(open + 1, close - open - 1, value);
+}
+
+// The demo scenario with its map section naming the generated map, its prepared game named after
+// the new scenario (the game launch saves it under that name: naming the demo's would rebuild the
+// world at every launch, and its second launch fails), and the generated sections after its own.
 std::string BigWorldScenarioText(std::string demo, const std::string& sections) {
-    const std::size_t key = demo.find("mapfile");
-    const std::size_t open = key == std::string::npos ? key : demo.find('"', key);
-    const std::size_t close = open == std::string::npos ? open : demo.find('"', open + 1);
-    if (close == std::string::npos) Fail("the demo scenario has no mapfile key");
-    demo.replace(open + 1, close - open - 1, kScenarioName);
+    ReplaceQuotedValue(demo, "mapfile", kScenarioName);
+    ReplaceQuotedValue(demo, "savfile", std::string("CACHED - ") + kScenarioName);
     if (!demo.empty() && demo.back() != '\n') demo += '\n';
     return demo + sections;
 }
