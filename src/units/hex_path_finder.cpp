@@ -69,12 +69,14 @@ static_assert(sizeof(PathNode) == 20);
 struct CostBucket {
     std::uint32_t total;
     std::uint32_t firstNode;
-    std::uint32_t next;  // the bucket of the next higher total
 };
-static_assert(sizeof(CostBucket) == 12);
+static_assert(sizeof(CostBucket) == 8);
 
 PathNode g_nodes[HexPathFinder::kNodePoolSize];
 CostBucket g_buckets[HexPathFinder::kBucketPoolSize];
+// The open buckets in descending total, each as total << 32 | bucket: the lowest total is the
+// last, and a bucket is found by bisection rather than by walking up from the lowest.
+std::uint64_t g_openBuckets[HexPathFinder::kBucketPoolSize];
 
 HexPathFinder g_pathFinder;
 
@@ -333,7 +335,7 @@ private:
     HexScratchMap& scratch_;
     std::uint32_t& nodeCount_;
     std::uint32_t& bucketCount_;
-    std::uint32_t open_ = kNoIndex;
+    std::uint32_t openCount_ = 0;  // of g_openBuckets
     std::uint32_t closed_ = kNoIndex;
 };
 
@@ -347,21 +349,29 @@ bool PathSearch::GoalAccepts(std::int32_t goalIndex, int direction) const {
 }
 
 // Buckets run in ascending total; a bucket's nodes in descending cost so far, a new node going in
-// front of those that cost as much.
+// front of those that cost as much. A bucket emptied is gone: a later node of its total opens a
+// new one.
 void PathSearch::Insert(std::uint32_t node, std::uint32_t total) {
-    std::uint32_t* link = &open_;
-    while (*link != kNoIndex && g_buckets[*link].total < total) link = &g_buckets[*link].next;
-    if (*link != kNoIndex && g_buckets[*link].total == total) {
+    std::uint32_t low = 0;
+    std::uint32_t high = openCount_;
+    while (low < high) {
+        const std::uint32_t middle = (low + high) / 2;
+        if (std::uint32_t(g_openBuckets[middle] >> 32) > total) low = middle + 1;
+        else high = middle;
+    }
+    if (low < openCount_ && std::uint32_t(g_openBuckets[low] >> 32) == total) {
         const std::uint32_t cost = g_nodes[node].cost;
-        std::uint32_t* place = &g_buckets[*link].firstNode;
+        std::uint32_t* place = &g_buckets[std::uint32_t(g_openBuckets[low])].firstNode;
         while (*place != kNoIndex && g_nodes[*place].cost > cost) place = &g_nodes[*place].next;
         g_nodes[node].next = *place;
         *place = node;
         return;
     }
     const std::uint32_t bucket = bucketCount_++;
-    g_buckets[bucket] = {total, node, *link};
-    *link = bucket;
+    g_buckets[bucket] = {total, node};
+    std::memmove(&g_openBuckets[low + 1], &g_openBuckets[low], sizeof(std::uint64_t) * (openCount_ - low));
+    g_openBuckets[low] = std::uint64_t(total) << 32 | bucket;
+    ++openCount_;
 }
 
 void PathSearch::WriteSteps(std::uint8_t first, std::uint32_t node, std::uint32_t end) {
@@ -385,8 +395,9 @@ std::int32_t PathSearch::Run() {
     nodeCount_ = 1;
     bucketCount_ = 1;
     g_nodes[0] = {0, kNoIndex, std::uint32_t(kNoHexDirection), finder_.from, kNoIndex};
-    g_buckets[0] = {std::uint32_t(finder_.distance) * heuristic, 0, kNoIndex};
-    open_ = 0;
+    g_buckets[0] = {std::uint32_t(finder_.distance) * heuristic, 0};
+    g_openBuckets[0] = std::uint64_t(g_buckets[0].total) << 32;
+    openCount_ = 1;
     const std::int64_t d = finder_.distance;
     const std::int64_t budget = std::min<std::int64_t>(3 * (d * (d + 1) + 800), HexPathFinder::kNodePoolSize);
     std::uint32_t bestEstimate = 0x7FFFFFFF;
@@ -394,11 +405,11 @@ std::int32_t PathSearch::Run() {
     bool parity = true;
     std::int64_t expansions = 0;
 
-    while (open_ != kNoIndex) {
-        CostBucket& bucket = g_buckets[open_];
+    while (openCount_ != 0) {
+        CostBucket& bucket = g_buckets[std::uint32_t(g_openBuckets[openCount_ - 1])];
         const std::uint32_t node = bucket.firstNode;
         bucket.firstNode = g_nodes[node].next;
-        if (bucket.firstNode == kNoIndex) open_ = bucket.next;
+        if (bucket.firstNode == kNoIndex) --openCount_;
         g_nodes[node].next = closed_;
         closed_ = node;
         ++expansions;
