@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <vector>
 
 #include "regions/slot_set.h"
 #include "units/move_path.h"
@@ -365,6 +367,141 @@ TEST_F(HexPathFinderTest, WhatOthersLeftInTheScratchMapDoesNotChangeASearch) {
         EXPECT_EQ(std::vector<std::uint8_t>(finder.steps, finder.steps + finder.stepCount), steps);
         EXPECT_EQ(finder.NodesUsed(), nodes);
     }
+}
+
+// What a search gave back, all of it: the answer, the route and how much of the pools it took.
+// Which node is expanded next decides all of these when totals tie or the budget runs out.
+struct SearchOutcome {
+    std::int32_t result = 0;
+    std::uint32_t reached = 0;
+    std::vector<std::uint8_t> steps;
+    std::uint32_t nodes = 0;
+    std::uint32_t buckets = 0;
+
+    bool operator==(const SearchOutcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SearchOutcome& o) {
+    out << "{" << o.result << ", " << (o.reached & 0xFFFF) << "/" << (o.reached >> 16) << ", {";
+    for (std::size_t i = 0; i < o.steps.size(); ++i) out << (i ? "," : "") << int(o.steps[i]);
+    return out << "}, " << o.nodes << ", " << o.buckets << "}";
+}
+
+SearchOutcome Search(HexPathFinder& finder, std::uint32_t from, std::uint32_t to) {
+    SearchOutcome o;
+    o.result = finder.FindPath(from, to);
+    o.reached = finder.reached;
+    if (o.result) o.steps.assign(finder.steps, finder.steps + finder.stepCount);
+    o.nodes = finder.NodesUsed();
+    o.buckets = finder.BucketsUsed();
+    return o;
+}
+
+TEST_F(HexPathFinderTest, TheOrderOfExpansionIsPinned) {
+    // Over open land every step costs 10: with an estimate of 10 a hex, every hex toward the goal
+    // ties on total and the nodes of one total tie on cost; without one, every route of equal
+    // length ties. An estimate of 25 overrates the distance, so new totals fall below the lowest
+    // open one. The ringed goal can never be stepped into: the budget runs out and the route ends
+    // at the best hex seen.
+    NewMap(40, 30);
+    const HexCoord ringed(30, 20);
+    for (int d = 0; d < kHexDirectionCount; ++d) {
+        const HexCoord ring = HexNeighbour(Shape(), ringed, d);
+        At(ring.x, ring.y).SetTerrainIndex(kWall);
+    }
+    struct Case {
+        int weight;
+        std::uint32_t from, to;
+        SearchOutcome expected;
+    };
+    const Case cases[] = {
+        {10, Packed(1, 4), Packed(7, 4), {1, Packed(7, 4), {3, 0, 3, 0, 3, 0}, 21, 4}},
+        {10, Packed(2, 2), Packed(6, 8), {1, Packed(6, 8), {1, 0, 1, 0, 1, 0, 1, 0}, 26, 4}},
+        {0, Packed(2, 2), Packed(6, 8), {1, Packed(6, 8), {1, 0, 1, 0, 1, 0, 1, 0}, 88, 9}},
+        {25, Packed(3, 17), Packed(12, 5), {1, Packed(12, 5), {3, 4, 3, 4, 3, 4, 3, 4, 3, 4, 3, 4, 3, 4, 3, 4, 3}, 54, 36}},
+        {10, Packed(20, 20), ringed.Packed(), {1, Packed(28, 21), {6, 0, 0, 3, 0, 3, 0, 3, 0}, 1252, 55}},
+        {0, Packed(26, 18), ringed.Packed(), {1, Packed(25, 17), {6, 5}, 1192, 31}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "weight " << c.weight << " to " << (c.to & 0xFFFF) << "/" << (c.to >> 16));
+        HexPathFinder& finder = Finder();
+        finder.heuristicWeight = c.weight;
+        EXPECT_EQ(Search(finder, c.from, c.to), c.expected);
+    }
+}
+
+TEST_F(HexPathFinderTest, SearchesOverMixedGroundRepeatTheirOrder) {
+    // Ground of many step values, walls, foreign hexes and wet ground: a hundred and more searches
+    // with estimates under, at and over the cheapest step, each answer folded into one print.
+    NewMap(64, 48);
+    world_->gameSetup.ruleFlags2 |= GameSetup::RuleFlag2::weathersystem;
+    const std::int32_t values[] = {7, 10, 13, 31, 250, 1000};
+    for (int t = 0; t < 6; ++t) world_->terrainTypes[4 + t].classValues[0] = values[t];
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int i = 0; i < 64 * 48; ++i) {
+        Hex& hex = world_->hexes[i];
+        const std::uint32_t r = next() % 16;
+        hex.SetTerrainIndex(r < 12 ? 4 + int(r % 6) : r < 14 ? kLand : kWall);
+        if (next() % 8 == 0) hex.ownerSlot = 2;
+        if (next() % 8 == 0) hex.weatherFlags = Hex::kWetGround;
+        hex.spreadLevel = std::uint8_t(next() % 200);
+    }
+    std::uint64_t print = 1469598103934665603ull;
+    const auto fold = [&print](std::uint64_t v) { print = (print ^ v) * 1099511628211ull; };
+    int found = 0;
+    for (int s = 0; s < 160; ++s) {
+        HexPathFinder& finder = Finder();
+        finder.heuristicWeight = std::int32_t(next() % 4 == 0 ? 0 : next() % 40);
+        finder.ownershipWeight = std::int32_t(next() % 3);
+        const std::uint32_t from = Packed(int(next() % 64), int(next() % 48));
+        const std::uint32_t to = Packed(int(next() % 64), int(next() % 48));
+        const SearchOutcome o = Search(finder, from, to);
+        found += o.result != 0 && o.reached == to;
+        for (const std::uint64_t v : {std::uint64_t(o.result), std::uint64_t(o.reached), std::uint64_t(o.nodes),
+                                      std::uint64_t(o.buckets), std::uint64_t(o.steps.size())})
+            fold(v);
+        for (const std::uint8_t step : o.steps) fold(step);
+    }
+    EXPECT_GT(found, 80);
+    EXPECT_EQ(print, 937249552251795130u);
+}
+
+TEST_F(HexPathFinderTest, FullPoolsStopTheSearch) {
+    // Far from a ringed goal the budget outlasts the node pool. On ground where nearly every hex
+    // costs its own value almost every node opens a bucket of its own, so the bucket pool fills
+    // first.
+    NewMap(900, 900);
+    const HexCoord ringed(800, 450);
+    for (int d = 0; d < kHexDirectionCount; ++d) {
+        const HexCoord ring = HexNeighbour(Shape(), ringed, d);
+        At(ring.x, ring.y).SetTerrainIndex(kWall);
+    }
+    HexPathFinder& finder = Finder();
+    finder.heuristicWeight = 1;
+    // The route to the best hex seen is long: its end and length stand for it.
+    const auto expectStop = [&](const SearchOutcome& o, HexCoord reached, std::size_t steps, std::uint32_t nodes,
+                                std::uint32_t buckets) {
+        EXPECT_EQ(o.result, 1);
+        EXPECT_EQ(o.reached, reached.Packed());
+        EXPECT_EQ(o.steps.size(), steps);
+        EXPECT_EQ(o.steps[0], HexPathFinder::kNoMove);
+        EXPECT_EQ(FollowSearchSteps(Shape(), HexCoord(100, 450), o.steps.data(), std::int32_t(o.steps.size()), true),
+                  reached);
+        EXPECT_EQ(o.nodes, nodes);
+        EXPECT_EQ(o.buckets, buckets);
+    };
+    expectStop(Search(finder, Packed(100, 450), ringed.Packed()), HexCoord(509, 446), 410, HexPathFinder::kNodePoolSize,
+               3671);
+
+    for (int t = 4; t < 31; ++t) world_->terrainTypes[t].classValues[0] = 1000 + 977 * t;
+    for (int i = 0; i < 900 * 900; ++i)
+        if (world_->hexes[i].TerrainIndex() != kWall) world_->hexes[i].SetTerrainIndex(4 + (i * 7 + i / 900 * 3) % 27);
+    expectStop(Search(finder, Packed(100, 450), ringed.Packed()), HexCoord(298, 481), 199, 70120,
+               HexPathFinder::kBucketPoolSize);
 }
 
 TEST_F(HexPathFinderTest, AMovePathTakesTheSearchResult) {
