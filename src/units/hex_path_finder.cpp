@@ -61,22 +61,20 @@ struct PathNode {
     std::uint32_t parent;         // kNoIndex for the start
     std::uint32_t backDirection;  // from this hex to its parent, kNoHexDirection for the start
     std::uint32_t hex;            // packed
-    std::uint32_t next;           // in its bucket while open, in the closed chain once expanded
+    std::uint32_t next;           // in its open group while open, in the closed chain once expanded
 };
 static_assert(sizeof(PathNode) == 20);
 
-// The open nodes of one total cost, in descending cost so far.
-struct CostBucket {
-    std::uint32_t total;
-    std::uint32_t firstNode;
-};
-static_assert(sizeof(CostBucket) == 8);
-
 PathNode g_nodes[HexPathFinder::kNodePoolSize];
-CostBucket g_buckets[HexPathFinder::kBucketPoolSize];
-// The open buckets in descending total, each as total << 32 | bucket: the lowest total is the
-// last, and a bucket is found by bisection rather than by walking up from the lowest.
-std::uint64_t g_openBuckets[HexPathFinder::kBucketPoolSize];
+// The open nodes, gathered in groups of one total and one cost so far, each group a chain of its
+// nodes newest first. The groups are kept in the order they are expanded in, by the key
+// total << 32 | (~cost): the lowest total first, and of one total the highest cost so far first.
+// A group is found by bisection over the keys; its chain's first node is in g_openFirst at the
+// same place. Expanded groups leave from the front, and a new group's total is seldom far above
+// the lowest, so keeping the order moves few groups. Every group is opened by a node of its own,
+// so a search never opens more groups than the node pool holds.
+std::uint64_t g_openKeys[HexPathFinder::kNodePoolSize];
+std::uint32_t g_openFirst[HexPathFinder::kNodePoolSize];
 
 HexPathFinder g_pathFinder;
 
@@ -335,7 +333,9 @@ private:
     HexScratchMap& scratch_;
     std::uint32_t& nodeCount_;
     std::uint32_t& bucketCount_;
-    std::uint32_t openCount_ = 0;  // of g_openBuckets
+    // The open groups are those at [openHead_, openTail_) of g_openKeys and g_openFirst.
+    std::uint32_t openHead_ = 0;
+    std::uint32_t openTail_ = 0;
     std::uint32_t closed_ = kNoIndex;
 };
 
@@ -348,30 +348,35 @@ bool PathSearch::GoalAccepts(std::int32_t goalIndex, int direction) const {
     return costs_.GoalValue(goalIndex) == 0 || (finder_.accessSet && !finder_.accessSet->Has(goal.ownerSlot));
 }
 
-// Buckets run in ascending total; a bucket's nodes in descending cost so far, a new node going in
-// front of those that cost as much. A bucket emptied is gone: a later node of its total opens a
-// new one.
+// The open nodes are expanded by ascending total; nodes of one total by descending cost so far,
+// and nodes of one total and cost the newest first. The bucket count follows the open totals: a
+// node whose total no open node has opens a bucket, and a total whose last node is expanded has
+// its bucket gone, so that a later node of that total opens another.
 void PathSearch::Insert(std::uint32_t node, std::uint32_t total) {
-    std::uint32_t low = 0;
-    std::uint32_t high = openCount_;
+    const std::uint32_t cost = g_nodes[node].cost;
+    const std::uint64_t key = std::uint64_t(total) << 32 | std::uint32_t(~cost);
+    std::uint32_t low = openHead_;
+    std::uint32_t high = openTail_;
     while (low < high) {
         const std::uint32_t middle = (low + high) / 2;
-        if (std::uint32_t(g_openBuckets[middle] >> 32) > total) low = middle + 1;
+        if (g_openKeys[middle] < key) low = middle + 1;
         else high = middle;
     }
-    if (low < openCount_ && std::uint32_t(g_openBuckets[low] >> 32) == total) {
-        const std::uint32_t cost = g_nodes[node].cost;
-        std::uint32_t* place = &g_buckets[std::uint32_t(g_openBuckets[low])].firstNode;
-        while (*place != kNoIndex && g_nodes[*place].cost > cost) place = &g_nodes[*place].next;
-        g_nodes[node].next = *place;
-        *place = node;
+    if (low < openTail_ && g_openKeys[low] == key) {
+        g_nodes[node].next = g_openFirst[low];
+        g_openFirst[low] = node;
         return;
     }
-    const std::uint32_t bucket = bucketCount_++;
-    g_buckets[bucket] = {total, node};
-    std::memmove(&g_openBuckets[low + 1], &g_openBuckets[low], sizeof(std::uint64_t) * (openCount_ - low));
-    g_openBuckets[low] = std::uint64_t(total) << 32 | bucket;
-    ++openCount_;
+    const bool totalOpen = (low > openHead_ && std::uint32_t(g_openKeys[low - 1] >> 32) == total) ||
+                           (low < openTail_ && std::uint32_t(g_openKeys[low] >> 32) == total);
+    if (!totalOpen) ++bucketCount_;
+    const std::uint32_t moved = openTail_ - low;
+    std::memmove(&g_openKeys[low + 1], &g_openKeys[low], sizeof(std::uint64_t) * moved);
+    std::memmove(&g_openFirst[low + 1], &g_openFirst[low], sizeof(std::uint32_t) * moved);
+    g_openKeys[low] = key;
+    g_openFirst[low] = node;
+    g_nodes[node].next = kNoIndex;
+    ++openTail_;
 }
 
 void PathSearch::WriteSteps(std::uint8_t first, std::uint32_t node, std::uint32_t end) {
@@ -395,9 +400,10 @@ std::int32_t PathSearch::Run() {
     nodeCount_ = 1;
     bucketCount_ = 1;
     g_nodes[0] = {0, kNoIndex, std::uint32_t(kNoHexDirection), finder_.from, kNoIndex};
-    g_buckets[0] = {std::uint32_t(finder_.distance) * heuristic, 0};
-    g_openBuckets[0] = std::uint64_t(g_buckets[0].total) << 32;
-    openCount_ = 1;
+    g_openKeys[0] = std::uint64_t(std::uint32_t(finder_.distance) * heuristic) << 32 | std::uint32_t(~0u);
+    g_openFirst[0] = 0;
+    openHead_ = 0;
+    openTail_ = 1;
     const std::int64_t d = finder_.distance;
     const std::int64_t budget = std::min<std::int64_t>(3 * (d * (d + 1) + 800), HexPathFinder::kNodePoolSize);
     std::uint32_t bestEstimate = 0x7FFFFFFF;
@@ -405,11 +411,11 @@ std::int32_t PathSearch::Run() {
     bool parity = true;
     std::int64_t expansions = 0;
 
-    while (openCount_ != 0) {
-        CostBucket& bucket = g_buckets[std::uint32_t(g_openBuckets[openCount_ - 1])];
-        const std::uint32_t node = bucket.firstNode;
-        bucket.firstNode = g_nodes[node].next;
-        if (bucket.firstNode == kNoIndex) --openCount_;
+    while (openHead_ != openTail_) {
+        std::uint32_t& first = g_openFirst[openHead_];
+        const std::uint32_t node = first;
+        first = g_nodes[node].next;
+        if (first == kNoIndex) ++openHead_;
         g_nodes[node].next = closed_;
         closed_ = node;
         ++expansions;
