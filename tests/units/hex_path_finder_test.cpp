@@ -62,6 +62,13 @@ protected:
         }
     }
     Hex& At(int x, int y) { return world_->hexes[y * width_ + x]; }
+    // Walls on the six hexes round `centre`.
+    void RingWithWalls(HexCoord centre) {
+        for (int d = 0; d < kHexDirectionCount; ++d) {
+            const HexCoord ring = HexNeighbour(Shape(), centre, d);
+            At(ring.x, ring.y).SetTerrainIndex(kWall);
+        }
+    }
     HexMapShape Shape() const { return HexMapShape::Of(world_->mapHeader); }
 
     HexPathFinder& Finder(int moveClass = 0, const SlotSet* access = nullptr) {
@@ -298,10 +305,7 @@ TEST_F(HexPathFinderTest, AnEnclosedGoalEndsAtTheBestHexWithANoMoveStep) {
     // The goal is open land inside a ring of walls: every side refuses the step, so the search
     // runs out of budget and returns the way to the hex that came closest.
     const HexCoord goal(50, 50);
-    for (int d = 0; d < kHexDirectionCount; ++d) {
-        const HexCoord ring = HexNeighbour(Shape(), goal, d);
-        At(ring.x, ring.y).SetTerrainIndex(kWall);
-    }
+    RingWithWalls(goal);
     HexPathFinder& finder = Finder();
     ASSERT_EQ(finder.FindPath(Packed(40, 50), goal.Packed()), 1);
     EXPECT_EQ(finder.steps[0], HexPathFinder::kNoMove);
@@ -405,10 +409,7 @@ TEST_F(HexPathFinderTest, TheOrderOfExpansionIsPinned) {
     // at the best hex seen.
     NewMap(40, 30);
     const HexCoord ringed(30, 20);
-    for (int d = 0; d < kHexDirectionCount; ++d) {
-        const HexCoord ring = HexNeighbour(Shape(), ringed, d);
-        At(ring.x, ring.y).SetTerrainIndex(kWall);
-    }
+    RingWithWalls(ringed);
     struct Case {
         int weight;
         std::uint32_t from, to;
@@ -476,10 +477,7 @@ TEST_F(HexPathFinderTest, FullPoolsStopTheSearch) {
     // first.
     NewMap(900, 900);
     const HexCoord ringed(800, 450);
-    for (int d = 0; d < kHexDirectionCount; ++d) {
-        const HexCoord ring = HexNeighbour(Shape(), ringed, d);
-        At(ring.x, ring.y).SetTerrainIndex(kWall);
-    }
+    RingWithWalls(ringed);
     HexPathFinder& finder = Finder();
     finder.heuristicWeight = 1;
     // The route to the best hex seen is long: its end and length stand for it.
