@@ -36,9 +36,6 @@ constexpr float kFrontReach = 3.0f;        // front weight = reach / distance
 constexpr float kFrontWeightInA = 5.0f;
 constexpr float kFrontNoiseInB = 0.1f;
 constexpr float kCalmA = 0.1f;
-constexpr float kRainAndCloudAbove = 1.4f;
-constexpr float kRainAbove = 0.9f;
-constexpr float kCloudAbove = 1.0f;
 
 // What a neighbour's weather adds to the scores.
 constexpr float kRainingNeighbourA = 0.4f;
@@ -178,13 +175,6 @@ void Simulation::UpdateHexWeather() {
             ++y;
         }
     }
-}
-
-std::uint8_t SkyFromScores(float a, float b) {
-    if (b > kRainAndCloudAbove) return kWeatherPrecipitation | kWeatherCloud;
-    if (b > kRainAbove) return kWeatherPrecipitation;
-    if (a > kCloudAbove) return kWeatherCloud;
-    return 0;
 }
 
 }  // namespace vt

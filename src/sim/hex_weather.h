@@ -25,8 +25,18 @@ inline constexpr std::uint8_t kWeatherCloud = 0x02;
 inline constexpr int kWeatherDrawsPerHex = 2 + kWeatherFrontCount;
 
 // The sky a hex gets from its two weather scores, at launch and in the minute pass: the second
-// score brings precipitation (with cloud above the higher mark), the first cloud alone.
-std::uint8_t SkyFromScores(float a, float b);
+// score brings precipitation (with cloud above the higher mark), the first cloud alone. Inline:
+// the minute pass asks it for every hex it visits.
+inline constexpr float kRainAndCloudAbove = 1.4f;
+inline constexpr float kRainAbove = 0.9f;
+inline constexpr float kCloudAbove = 1.0f;
+
+inline std::uint8_t SkyFromScores(float a, float b) {
+    if (b > kRainAndCloudAbove) return kWeatherPrecipitation | kWeatherCloud;
+    if (b > kRainAbove) return kWeatherPrecipitation;
+    if (a > kCloudAbove) return kWeatherCloud;
+    return 0;
+}
 
 // False for a header that never had fronts placed (a map or an old image): the last front still
 // at column 0, row 0, or without intensity.

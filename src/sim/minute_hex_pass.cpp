@@ -515,7 +515,7 @@ void MinuteHexPass::RelaxLevel(Hex& hex, std::int32_t index, const std::int32_t 
                     if (cost > 0) {
                         const std::int64_t was = neighbour.spreadLevel;
                         const std::int64_t raised = std::min<std::int64_t>(level - cost, was + level / 10 + 2);
-                        neighbour.spreadLevel = std::uint8_t(std::max(was, raised));
+                        if (raised > was) neighbour.spreadLevel = std::uint8_t(raised);
                     }
                 }
                 if (n != o && owner) {
@@ -523,7 +523,7 @@ void MinuteHexPass::RelaxLevel(Hex& hex, std::int32_t index, const std::int32_t 
                     owner->contactSetToday.Add(n);
                 }
             }
-            hex.spreadLevel = std::uint8_t(std::min<std::int32_t>(hex.spreadLevel, best));
+            if (best < hex.spreadLevel) hex.spreadLevel = std::uint8_t(best);
         }
     }
     if (hex.spreadLevel != 0 && !source) --hex.spreadLevel;
@@ -643,7 +643,9 @@ void MinuteHexPass::UpdateWeather(Hex& hex, std::int32_t x, std::int32_t y,
     if ((bits & Hex::kSnowCover) && temperature > std::int32_t(sim_.Draw() % kMeltDrawRange)) {
         bits = std::uint8_t((bits & ~Hex::kSnowCover) | Hex::kWetGround);
     }
-    hex.weatherFlags = bits;
+    // Most visits leave the bits as they were: written only when they change, the hex's line is
+    // not made dirty and need not go back to memory.
+    if (bits != hex.weatherFlags) hex.weatherFlags = bits;
 }
 
 }  // namespace
