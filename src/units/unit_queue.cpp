@@ -51,8 +51,7 @@ bool DecodeLocator(std::uint32_t word, Locator& out) {
 
 // ---- The block header: entry 0 holds the count and the capacity ----
 
-std::uint32_t* Header(UnitQueueEntry* block) { return reinterpret_cast<std::uint32_t*>(block); }
-const std::uint32_t* Header(const UnitQueueEntry* block) { return reinterpret_cast<const std::uint32_t*>(block); }
+std::uint32_t* Header(UnitQueueEntry* block) { return const_cast<std::uint32_t*>(QueueBlockHeader(block)); }
 
 UnitQueueEntry* NewBlock(std::uint32_t capacity) {
     void* memory = std::calloc(capacity, sizeof(UnitQueueEntry));
@@ -87,9 +86,6 @@ UnitQueuePlacement PlacementOf(const Unit& unit, const UnitClass* unitClass) {
     if ((unit.unitFlags & kUnitMissile) && (state & kOrderStateInactive)) return {set, kMissileStockQueue};
     return {set, int(unit.queueIndex & 3)};
 }
-
-std::uint32_t QueueBlockCount(const UnitQueueEntry* block) { return block ? Header(block)[0] : 0; }
-std::uint32_t QueueBlockCapacity(const UnitQueueEntry* block) { return block ? Header(block)[1] : 0; }
 
 UnitQueueEntry* (*World::UnitQueueTable(UnitQueueSet set))[kUnitQueuesPerSlot] {
     switch (set) {

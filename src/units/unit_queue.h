@@ -76,9 +76,17 @@ struct UnitQueuePlacement {
 // any other unit in the queue of its branch (Unit::queueIndex).
 UnitQueuePlacement PlacementOf(const Unit& unit, const UnitClass* unitClass);
 
-// The count and capacity of a queue block (its header).
-std::uint32_t QueueBlockCount(const UnitQueueEntry* block);
-std::uint32_t QueueBlockCapacity(const UnitQueueEntry* block);
+// The header words of a queue block (entry 0): the count, then the capacity.
+inline const std::uint32_t* QueueBlockHeader(const UnitQueueEntry* block) {
+    return reinterpret_cast<const std::uint32_t*>(block);
+}
+
+// The count and capacity of a queue block (its header); 0 for no block. Inline: the scheduler and
+// the searches read them once per entry they walk.
+inline std::uint32_t QueueBlockCount(const UnitQueueEntry* block) { return block ? QueueBlockHeader(block)[0] : 0; }
+inline std::uint32_t QueueBlockCapacity(const UnitQueueEntry* block) {
+    return block ? QueueBlockHeader(block)[1] : 0;
+}
 
 // The block of a set, slot and queue, or null.
 UnitQueueEntry* QueueBlock(World& world, UnitQueueSet set, int slot, int queue);

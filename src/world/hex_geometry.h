@@ -93,7 +93,23 @@ private:
 int HexDirectionTo(const HexMapShape& map, HexCoord from, HexCoord to);
 
 // The number of hex steps between two hexes, going round the east-west seam on a wrapping map.
-std::int32_t HexDistance(const HexMapShape& map, HexCoord a, HexCoord b);
+// Rows are counted in half hexes between columns of different parity, because odd columns sit half
+// a hex lower; every column step then covers half a row for free. The count is kept in half rows
+// as an integer: every intermediate value is a whole number of half rows, so this is exactly the
+// distance worked out in fractions of a row and truncated.
+inline std::int32_t HexDistance(const HexMapShape& map, HexCoord a, HexCoord b) {
+    const std::int32_t x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
+    std::int32_t dx = x1 > x0 ? x1 - x0 : x0 - x1;
+    if (map.wrapsEastWest && dx > map.width / 2) dx = map.width - dx;
+    std::int32_t halfRows = 2 * (y1 > y0 ? y1 - y0 : y0 - y1);
+    if ((x0 + x1) & 1) {
+        halfRows = halfRows > 0 ? halfRows - 1 : 1;
+        const bool x0Odd = (x0 & 1) != 0;
+        if ((x0Odd && y1 < y0) || (!x0Odd && y1 > y0)) halfRows += 2;
+    }
+    const std::int32_t beyondDiagonal = halfRows > dx ? halfRows - dx : 0;  // in half rows
+    return (2 * dx + beyondDiagonal) / 2;  // toward zero, as the truncation was (a column off the map)
+}
 
 // The rule for a hex a player or a command names: x (read as a signed 16-bit column) is wrapped
 // onto the map whatever its flags say; false when there is no map or y lies off it. (0, 0) stays

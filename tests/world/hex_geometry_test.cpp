@@ -71,6 +71,12 @@ TEST(HexGeometryTest, DistanceCountsSteps) {
         {{10, 10}, {12, 12}, kFlat, 3},
         {{10, 10}, {20, 10}, kFlat, 10},
         {{10, 10}, {16, 7}, kFlat, 6},   // within the diagonal: columns alone decide
+        // Beyond the diagonal between columns of different parity: the half row down an odd
+        // column counts toward the rows that remain or against them.
+        {{10, 10}, {11, 13}, kFlat, 4},
+        {{11, 10}, {12, 12}, kFlat, 2},
+        {{11, 12}, {12, 10}, kFlat, 3},
+        {{1, 60}, {94, 2}, kWrapping, 60},
         {{2, 10}, {93, 10}, kFlat, 91},
         {{2, 10}, {93, 10}, kWrapping, 5},  // the short way round the seam
         {{0, 0}, {48, 0}, kWrapping, 48},   // half the width is not shortened

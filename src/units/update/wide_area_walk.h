@@ -67,6 +67,7 @@ void WalkWideArea(World& world, const WideAreaScan& scan, Visit&& visit) {
     const std::int32_t ox = scan.origin.x;
     const std::int32_t oy = scan.origin.y;
     const std::int32_t regions = std::min(world.simulation.regionCount, kRegionSlots - 1);
+    UnitQueueEntry* const(*activeQueues)[kUnitQueuesPerSlot] = world.UnitQueueTable(UnitQueueSet::kActive);
 
     WideAreaCandidate c;
     for (std::int32_t r = 1; r <= regions; ++r) {
@@ -83,16 +84,18 @@ void WalkWideArea(World& world, const WideAreaScan& scan, Visit&& visit) {
             const std::int32_t reach = scan.reach[k];
             if (reach == 0 || reach < scan.shortestReach) continue;
             c.category = k;
-            // The block is looked up again for every entry: a visitor that queues a unit may make
-            // the block move when it doubles.
+            // The block is read again for every entry: a visitor that queues a unit may make the
+            // block move when it doubles.
+            UnitQueueEntry* const* slotOfBlock = &activeQueues[r][k];
             for (std::uint32_t i = 1;; ++i) {
-                UnitQueueEntry* block = QueueBlock(world, UnitQueueSet::kActive, r, k);
+                UnitQueueEntry* block = *slotOfBlock;
                 if (!block || i >= std::min(QueueBlockCount(block), QueueBlockCapacity(block))) break;
                 UnitQueueEntry& entry = block[i];
                 const std::int32_t tx = entry.hexX;
                 const std::int32_t ty = entry.hexY;
-                if (entry.unit.IsNone() || (tx == 0 && ty == 0)) continue;
+                // Most entries lie outside the reach: the row test comes first.
                 if (std::abs(ty - oy) > reach) continue;
+                if (entry.unit.IsNone() || (tx == 0 && ty == 0)) continue;
                 std::int32_t dx = tx - ox;
                 if (wraps) {
                     if (dx > halfWidth) dx -= map.width;
