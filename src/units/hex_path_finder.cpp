@@ -307,21 +307,6 @@ private:
     HexCoord CoordOf(std::int32_t index) const {
         return HexCoord(std::uint16_t(index % shape_.width), std::uint16_t(index / shape_.width));
     }
-    // The scratch map as a search sees it, cleared at its start: a hex that this search has not
-    // written reads 0. The search writes only the low 16 bits of a cost.
-    void StartStamps() {
-        if (++scratch_.stampNumber == 0) {
-            std::memset(scratch_.stamps, 0, sizeof(std::uint16_t) * std::size_t(scratch_.count));
-            scratch_.stampNumber = 1;
-        }
-    }
-    std::uint16_t CostHeldAt(std::int32_t index) const {
-        return scratch_.stamps[index] == scratch_.stampNumber ? scratch_.values[index] : 0;
-    }
-    void HoldCost(std::int32_t index, std::uint32_t cost) {
-        scratch_.values[index] = std::uint16_t(cost);
-        scratch_.stamps[index] = scratch_.stampNumber;
-    }
     bool GoalAccepts(std::int32_t goalIndex, int direction) const;
     void Insert(std::uint32_t node, std::uint32_t total);
     // Writes `first` then the back directions from `node` to the start; the path ends at `end`.
@@ -390,7 +375,7 @@ std::int32_t PathSearch::Run() {
     const HexCoord goal = HexCoord::FromPacked(finder_.to);
     const std::int32_t goalIndex = shape_.IndexOf(goal);
     const std::uint32_t heuristic = std::uint32_t(finder_.heuristicWeight);
-    StartStamps();
+    scratch_.StartStamps();
 
     nodeCount_ = 1;
     bucketCount_ = 1;
@@ -435,13 +420,14 @@ std::int32_t PathSearch::Run() {
             const std::int32_t stepCost = costs_.CostTo(direction, next);
             if (stepCost == 0) continue;
             const std::uint32_t cost = current.cost + std::uint32_t(stepCost);
-            const std::uint16_t held = CostHeldAt(next);
+            const std::uint16_t held = scratch_.HeldAt(next);
             if (held != 0 && held <= cost) continue;
             const HexCoord nextCoord = CoordOf(next);
             const std::uint32_t created = nodeCount_++;
             g_nodes[created] = {cost, node, std::uint32_t(OppositeHexDirection(direction)), nextCoord.Packed(),
                                 kNoIndex};
-            HoldCost(next, cost);
+            // The scratch map holds the low 16 bits of a cost.
+            scratch_.Hold(next, std::uint16_t(cost));
             const std::uint32_t estimate = std::uint32_t(HexDistance(shape_, nextCoord, goal)) * heuristic;
             if (estimate < bestEstimate) {
                 bestEstimate = estimate;
