@@ -1,7 +1,6 @@
 #include "units/hex_path_finder.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "regions/region.h"
@@ -215,7 +214,8 @@ void HexStepCosts::Leave(std::int32_t index) {
     }
     const std::int32_t ownership = OwnershipTerm(hex);
     // Wet ground doubles the step, and snow cover doubles it again.
-    const std::int32_t weatherFactor = std::int32_t(1) << std::popcount(unsigned(hex.weatherFlags & weatherBits_));
+    const unsigned weather = hex.weatherFlags & weatherBits_;
+    const std::int32_t weatherFactor = ((weather & Hex::kWetGround) ? 2 : 1) * ((weather & Hex::kSnowCover) ? 2 : 1);
     const auto cost = [&](std::int32_t out) { return ((out == 0 ? kDefaultHexStepCost : out) + ownership) * weatherFactor; };
     const std::int32_t plain = cost(value);
     for (int side = 0; side < kHexDirectionCount; ++side)
