@@ -1,6 +1,7 @@
 #include "units/hex_path_finder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "regions/region.h"
@@ -31,15 +32,13 @@ constexpr std::uint32_t kOrderFlagTakenDown = 0x20000000;
 constexpr std::uint32_t kOrderFlagStandDown = 0x80000000u;
 constexpr std::uint32_t kOrderStateStandingDown = 0x2;
 
-// How much leaving a hex of the mover's own side costs by how developed the hex is.
-std::int32_t SpreadFactor(std::uint8_t level) {
-    if (level == 0) return 10;
-    if (level == 1) return 4;
-    if (level < 8) return 3;
-    if (level < 64) return 2;
-    if (level < 128) return 1;
-    return 0;
-}
+// How much leaving a hex of the mover's own side costs by how developed the hex is, by level.
+constexpr auto kSpreadFactors = [] {
+    std::array<std::uint8_t, 256> factors{};
+    for (int level = 0; level < 256; ++level)
+        factors[level] = level == 0 ? 10 : level == 1 ? 4 : level < 8 ? 3 : level < 64 ? 2 : level < 128 ? 1 : 0;
+    return factors;
+}();
 
 // The directions of the two ends of link slot `slot` of a hex, kNoHexDirection for an end the
 // slot's state does not have.
@@ -181,7 +180,7 @@ std::int32_t HexStepCosts::OwnershipTerm(const Hex& hex) const {
     } else if (hex.ownerSlot == 0 && water) {
         factor = 3;
     } else if (hex.ownerSlot == rules_.ownerSlot || (grantedAccess_ && grantedAccess_->Has(hex.ownerSlot))) {
-        factor = SpreadFactor(hex.spreadLevel);
+        factor = kSpreadFactors[hex.spreadLevel];
     }
     return factor * rules_.ownershipWeight;
 }
