@@ -215,7 +215,9 @@ void HexStepCosts::Leave(std::int32_t index) {
     // Wet ground doubles the step, and snow cover doubles it again.
     const unsigned weather = hex.weatherFlags & weatherBits_;
     const std::int32_t weatherFactor = ((weather & Hex::kWetGround) ? 2 : 1) * ((weather & Hex::kSnowCover) ? 2 : 1);
-    const auto cost = [&](std::int32_t out) { return ((out == 0 ? kDefaultHexStepCost : out) + ownership) * weatherFactor; };
+    const auto cost = [&](std::int32_t out) {
+        return ((out == 0 ? kDefaultHexStepCost : out) + ownership) * weatherFactor;
+    };
     const std::int32_t plain = cost(value);
     for (int side = 0; side < kHexDirectionCount; ++side)
         stepOut_[side] = (linkSides_ & (1u << side)) ? cost(CheaperStepValue(value, linkValues[side])) : plain;
