@@ -1,6 +1,7 @@
 #include "units/hex_path_finder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "regions/region.h"
@@ -31,15 +32,13 @@ constexpr std::uint32_t kOrderFlagTakenDown = 0x20000000;
 constexpr std::uint32_t kOrderFlagStandDown = 0x80000000u;
 constexpr std::uint32_t kOrderStateStandingDown = 0x2;
 
-// How much leaving a hex of the mover's own side costs by how developed the hex is.
-std::int32_t SpreadFactor(std::uint8_t level) {
-    if (level == 0) return 10;
-    if (level == 1) return 4;
-    if (level < 8) return 3;
-    if (level < 64) return 2;
-    if (level < 128) return 1;
-    return 0;
-}
+// How much leaving a hex of the mover's own side costs by how developed the hex is, by level.
+constexpr auto kSpreadFactors = [] {
+    std::array<std::uint8_t, 256> factors{};
+    for (int level = 0; level < 256; ++level)
+        factors[level] = level == 0 ? 10 : level == 1 ? 4 : level < 8 ? 3 : level < 64 ? 2 : level < 128 ? 1 : 0;
+    return factors;
+}();
 
 // The directions of the two ends of link slot `slot` of a hex, kNoHexDirection for an end the
 // slot's state does not have.
@@ -89,22 +88,37 @@ int MoveClassAccessKind(int moveClass) {
 
 HexStepCosts::HexStepCosts(const World& world, const HexStepRules& rules)
     : world_(world),
+      hexes_(world.hexes),
       rules_(rules),
       kind_(MoveClassAccessKind(rules.moveClass)),
-      weatherRule_((world.gameSetup.ruleFlags2 & GameSetup::RuleFlag2::weathersystem) != 0) {
+      validClass_(rules.moveClass >= 0 && rules.moveClass < kMoveClassCount),
+      aircraft_(IsAircraftClass(rules.moveClass)),
+      weatherBits_((world.gameSetup.ruleFlags2 & GameSetup::RuleFlag2::weathersystem) != 0
+                       ? std::uint8_t(Hex::kWetGround | Hex::kSnowCover)
+                       : std::uint8_t(0)) {
     builtUpValue_ = LentValue(kBuiltUpClass);
     roadValue_ = LentValue(kRoadClass);
     railValue_ = LentValue(kRailClass);
-}
-
-bool HexStepCosts::MayEnter(const SlotSet* accessSet, const Hex& to) const {
-    if (!accessSet || accessSet->Has(to.ownerSlot)) return true;
-    return IsAircraftClass(rules_.moveClass) && to.ownerSlot == 0 &&
-           world_.terrainTypes[to.TerrainIndex()].IsWater();
+    if (rules.ownershipWeight != 0)
+        if (const Region* region = world.RegionAtSlot(rules.ownerSlot))
+            if (region->confirmedState.policyFlags & kPolicyUseGrantedAccess)
+                grantedAccess_ = &region->confirmedState.accessSets[kind_];
+    // Ships leave by their own column alone; the others by their terrain value. Either way, a
+    // terrain the mover could leave at a value is one it may enter.
+    if (world.terrainTypes)
+        for (int t = 0; t < kTerrainIndexCount; ++t) {
+            const TerrainType& terrain = world.terrainTypes[t];
+            leaveValues_[t] =
+                rules.moveClass == kSeaMoveClass ? terrain.StepValue(kSeaMoveClass) : TerrainValue(terrain);
+            if (leaveValues_[t] != 0) enterableTerrains_ |= 1u << t;
+            if (terrain.IsWater()) waterTerrains_ |= 1u << t;
+        }
+    // Before any hex is left, a step costs the default.
+    std::fill(std::begin(stepOut_), std::end(stepOut_), kDefaultHexStepCost);
 }
 
 std::int32_t HexStepCosts::TerrainValue(const TerrainType& terrain) const {
-    if (rules_.moveClass < 0 || rules_.moveClass >= kMoveClassCount) return 0;
+    if (!validClass_) return 0;
     const std::int32_t value = terrain.StepValue(rules_.moveClass);
     if (!rules_.useAltClass || value == 0) return value;
     return CheaperStepValue(value, terrain.StepValue(kAltMoveClass));
@@ -128,7 +142,7 @@ std::int32_t HexStepCosts::LentValue(const UnitClass& unitClass) const {
 // A complex in service lends passage; so does a naval base whatever its state.
 HexStepCosts::Lend HexStepCosts::ComplexLend(std::int32_t index) const {
     if (world_.hexFacilityMarks && !world_.HasFacilityMark(index)) return {};
-    const Unit* complex = LiveFacilityInSlot(world_, world_.hexes[index], kComplexSlot);
+    const Unit* complex = LiveFacilityInSlot(world_, hexes_[index], kComplexSlot);
     if (!complex) return {};
     const UnitClass* unitClass = UnitClassOf(*complex);
     if (!unitClass) return {};
@@ -142,7 +156,7 @@ std::int32_t HexStepCosts::LinkValue(const Hex& hex, int slot) const {
 }
 
 std::int32_t HexStepCosts::LinkValueToward(std::int32_t index, int direction) const {
-    const Hex& hex = world_.hexes[index];
+    const Hex& hex = hexes_[index];
     for (int slot = 1; slot >= 0; --slot) {
         if (!hex.LinkCarries(slot)) continue;
         int ends[2];
@@ -157,88 +171,72 @@ std::int32_t HexStepCosts::LinkValueToward(std::int32_t index, int direction) co
 // anywhere else.
 std::int32_t HexStepCosts::OwnershipTerm(const Hex& hex) const {
     if (rules_.ownershipWeight == 0) return 0;
-    const bool water = world_.terrainTypes[hex.TerrainIndex()].IsWater();
+    const bool water = TerrainIn(waterTerrains_, hex);
     std::int32_t factor = 10;
     if (rules_.moveClass == kFixedWingMoveClass && water) {
         factor = 10;
     } else if (hex.ownerSlot == 0 && water) {
         factor = 3;
-    } else if (hex.ownerSlot == rules_.ownerSlot) {
-        factor = SpreadFactor(hex.spreadLevel);
-    } else if (const Region* region = world_.RegionAtSlot(rules_.ownerSlot)) {
-        const RegionState& state = region->confirmedState;
-        if ((state.policyFlags & kPolicyUseGrantedAccess) && state.accessSets[kind_].Has(hex.ownerSlot))
-            factor = SpreadFactor(hex.spreadLevel);
+    } else if (hex.ownerSlot == rules_.ownerSlot || (grantedAccess_ && grantedAccess_->Has(hex.ownerSlot))) {
+        factor = kSpreadFactors[hex.spreadLevel];
     }
     return factor * rules_.ownershipWeight;
 }
 
 void HexStepCosts::Leave(std::int32_t index) {
-    const Hex& hex = world_.hexes[index];
-    const TerrainType& terrain = world_.terrainTypes[hex.TerrainIndex()];
-    fromLinkCount_ = 0;
-    if (rules_.moveClass == kSeaMoveClass) {
-        fromValue_ = terrain.StepValue(kSeaMoveClass);
-    } else {
-        std::int32_t value = TerrainValue(terrain);
-        if (kind_ == kLandKind) {
-            const Lend complex = ComplexLend(index);
-            if (complex.present) {
-                if (complex.classFlags2 & Flag2::linear80) value = CheaperStepValue(value, complex.value);
-                else if ((complex.classFlags2 & Flag2::navalBase) && complex.value != 0) value = complex.value;
-            }
-            if (hex.hexFlags & Hex::kPassageLent) value = CheaperStepValue(value, builtUpValue_);
-            for (int slot = 1; slot >= 0; --slot) {
-                const std::int32_t lent = LinkValue(hex, slot);
-                if (!hex.LinkCarries(slot) || lent <= 0) continue;
-                CarryingLink& carrying = fromLinks_[fromLinkCount_++];
-                carrying.value = lent;
-                LinkEnds(hex, slot, carrying.ends);
+    const Hex& hex = hexes_[index];
+    std::int32_t value = leaveValues_[hex.TerrainIndex()];
+    // The value of the first link (slot 1 first) that carries traffic and lends a positive value,
+    // by each side it leaves by.
+    std::int32_t linkValues[kHexDirectionCount];
+    linkSides_ = 0;
+    if (kind_ == kLandKind) {
+        const Lend complex = ComplexLend(index);
+        if (complex.present) {
+            if (complex.classFlags2 & Flag2::linear80) value = CheaperStepValue(value, complex.value);
+            else if ((complex.classFlags2 & Flag2::navalBase) && complex.value != 0) value = complex.value;
+        }
+        if (hex.hexFlags & Hex::kPassageLent) value = CheaperStepValue(value, builtUpValue_);
+        for (int slot = 1; slot >= 0; --slot) {
+            const std::int32_t lent = LinkValue(hex, slot);
+            if (!hex.LinkCarries(slot) || lent <= 0) continue;
+            int ends[2];
+            LinkEnds(hex, slot, ends);
+            for (const int side : ends) {
+                if (side >= kHexDirectionCount || (linkSides_ & (1u << side))) continue;
+                linkSides_ |= 1u << side;
+                linkValues[side] = lent;
             }
         }
-        fromValue_ = value;
     }
-    ownershipTerm_ = OwnershipTerm(hex);
-    weatherFactor_ = 1;
-    if (weatherRule_) {
-        if (hex.weatherFlags & Hex::kWetGround) weatherFactor_ *= 2;
-        if (hex.weatherFlags & Hex::kSnowCover) weatherFactor_ *= 2;
-    }
+    const std::int32_t ownership = OwnershipTerm(hex);
+    // Wet ground doubles the step, and snow cover doubles it again.
+    const unsigned weather = hex.weatherFlags & weatherBits_;
+    const std::int32_t weatherFactor = ((weather & Hex::kWetGround) ? 2 : 1) * ((weather & Hex::kSnowCover) ? 2 : 1);
+    const auto cost = [&](std::int32_t out) {
+        return ((out == 0 ? kDefaultHexStepCost : out) + ownership) * weatherFactor;
+    };
+    const std::int32_t plain = cost(value);
+    for (int side = 0; side < kHexDirectionCount; ++side)
+        stepOut_[side] = (linkSides_ & (1u << side)) ? cost(CheaperStepValue(value, linkValues[side])) : plain;
 }
 
-std::int32_t HexStepCosts::CostTo(int direction, std::int32_t toIndex) const {
-    if (rules_.moveClass < 0 || rules_.moveClass >= kMoveClassCount) return 0;
-    const Hex& to = world_.hexes[toIndex];
-    const TerrainType& toTerrain = world_.terrainTypes[to.TerrainIndex()];
-    std::int32_t value = fromValue_;
-    if (rules_.moveClass == kSeaMoveClass) {
-        if (toTerrain.StepValue(kSeaMoveClass) == 0) return 0;
-    } else {
-        std::int32_t entry = TerrainValue(toTerrain);
-        for (int i = 0; i < fromLinkCount_; ++i) {
-            const CarryingLink& link = fromLinks_[i];
-            if (link.ends[0] != direction && link.ends[1] != direction) continue;
-            value = CheaperStepValue(value, link.value);
-            if (entry == 0) entry = LinkValueToward(toIndex, OppositeHexDirection(direction));
-            break;
-        }
-        if (entry == 0) {
-            const Lend complex = ComplexLend(toIndex);
-            const bool complexLends =
-                complex.present && (complex.classFlags2 & (Flag2::linear80 | Flag2::navalBase)) && complex.value != 0;
-            if (!complexLends && !((to.hexFlags & Hex::kPassageLent) && builtUpValue_ != 0)) return 0;
-        }
-    }
-    return ((value == 0 ? kDefaultHexStepCost : value) + ownershipTerm_) * weatherFactor_;
+bool HexStepCosts::EnteredByOffer(int direction, std::int32_t toIndex) const {
+    if (!validClass_ || rules_.moveClass == kSeaMoveClass) return false;
+    if ((linkSides_ & (1u << direction)) && LinkValueToward(toIndex, OppositeHexDirection(direction)) != 0)
+        return true;
+    if ((hexes_[toIndex].hexFlags & Hex::kPassageLent) && builtUpValue_ != 0) return true;
+    const Lend complex = ComplexLend(toIndex);
+    return complex.present && (complex.classFlags2 & (Flag2::linear80 | Flag2::navalBase)) && complex.value != 0;
 }
 
 // The goal's own value: its terrain (without the coastal alternative), lowered by what stands on
 // it unless the mover flies.
 std::int32_t HexStepCosts::GoalValue(std::int32_t index) const {
     const int moveClass = rules_.moveClass;
-    if (moveClass < 0 || moveClass >= kMoveClassCount) return 0;
-    const std::int32_t value = world_.terrainTypes[world_.hexes[index].TerrainIndex()].StepValue(moveClass);
-    if (IsAircraftClass(moveClass)) return value;
+    if (!validClass_) return 0;
+    const std::int32_t value = world_.terrainTypes[hexes_[index].TerrainIndex()].StepValue(moveClass);
+    if (aircraft_) return value;
     return LowerByHexOffers(world_, index, moveClass, value);
 }
 
@@ -304,21 +302,6 @@ private:
     }
     HexCoord CoordOf(std::int32_t index) const {
         return HexCoord(std::uint16_t(index % shape_.width), std::uint16_t(index / shape_.width));
-    }
-    // The scratch map as a search sees it, cleared at its start: a hex that this search has not
-    // written reads 0. The search writes only the low 16 bits of a cost.
-    void StartStamps() {
-        if (++scratch_.stampNumber == 0) {
-            std::memset(scratch_.stamps, 0, sizeof(std::uint16_t) * std::size_t(scratch_.count));
-            scratch_.stampNumber = 1;
-        }
-    }
-    std::uint16_t CostHeldAt(std::int32_t index) const {
-        return scratch_.stamps[index] == scratch_.stampNumber ? scratch_.values[index] : 0;
-    }
-    void HoldCost(std::int32_t index, std::uint32_t cost) {
-        scratch_.values[index] = std::uint16_t(cost);
-        scratch_.stamps[index] = scratch_.stampNumber;
     }
     bool GoalAccepts(std::int32_t goalIndex, int direction) const;
     void Insert(std::uint32_t node, std::uint32_t total);
@@ -395,7 +378,7 @@ std::int32_t PathSearch::Run() {
     const HexCoord goal = HexCoord::FromPacked(finder_.to);
     const std::int32_t goalIndex = shape_.IndexOf(goal);
     const std::uint32_t heuristic = std::uint32_t(finder_.heuristicWeight);
-    StartStamps();
+    scratch_.StartStamps();
 
     nodeCount_ = 1;
     bucketCount_ = 1;
@@ -441,13 +424,14 @@ std::int32_t PathSearch::Run() {
             const std::int32_t stepCost = costs_.CostTo(direction, next);
             if (stepCost == 0) continue;
             const std::uint32_t cost = current.cost + std::uint32_t(stepCost);
-            const std::uint16_t held = CostHeldAt(next);
+            const std::uint16_t held = scratch_.HeldAt(next);
             if (held != 0 && held <= cost) continue;
             const HexCoord nextCoord = CoordOf(next);
             const std::uint32_t created = nodeCount_++;
             g_nodes[created] = {cost, node, std::uint32_t(OppositeHexDirection(direction)), nextCoord.Packed(),
                                 kNoIndex};
-            HoldCost(next, cost);
+            // The scratch map holds the low 16 bits of a cost.
+            scratch_.Hold(next, std::uint16_t(cost));
             const std::uint32_t estimate = std::uint32_t(HexDistance(shape_, nextCoord, goal)) * heuristic;
             if (estimate < bestEstimate) {
                 bestEstimate = estimate;

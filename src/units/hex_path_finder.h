@@ -8,12 +8,12 @@
 
 #include <cstdint>
 
+#include "regions/slot_set.h"
+#include "world/hex.h"
 #include "world/hex_geometry.h"
 
 namespace vt {
 
-struct Hex;
-struct SlotSet;
 struct TerrainType;
 struct UnitClass;
 struct Unit;
@@ -63,7 +63,9 @@ struct HexStepRules {
 };
 
 // The cost of a step from one hex into a neighbour, 0 when the neighbour cannot be entered. The
-// hex being left is prepared once (Leave) for its six steps. Reads the current World.
+// hex being left is prepared once (Leave) for its six steps. Made for one search or flood: what
+// the terrain types and the mover's region allow is read when it is made; the hexes, their links
+// and what stands on them when each step is priced.
 class HexStepCosts {
 public:
     HexStepCosts(const World& world, const HexStepRules& rules);
@@ -71,11 +73,17 @@ public:
     const HexStepRules& Rules() const { return rules_; }
     // Whether the owner of `to` lets the mover in: every hex without an access set; the aircraft
     // classes also fly over water that nobody owns.
-    bool MayEnter(const SlotSet* accessSet, const Hex& to) const;
+    bool MayEnter(const SlotSet* accessSet, const Hex& to) const {
+        if (!accessSet || accessSet->Has(to.ownerSlot)) return true;
+        return aircraft_ && to.ownerSlot == 0 && TerrainIn(waterTerrains_, to);
+    }
     // Prepares the steps out of hex `index`.
     void Leave(std::int32_t index);
     // The cost of the step from the hex left into hex `toIndex`, its neighbour in `direction`.
-    std::int32_t CostTo(int direction, std::int32_t toIndex) const;
+    std::int32_t CostTo(int direction, std::int32_t toIndex) const {
+        if (!TerrainIn(enterableTerrains_, hexes_[toIndex]) && !EnteredByOffer(direction, toIndex)) return 0;
+        return stepOut_[direction];
+    }
     // What the goal hex itself offers the mover, 0 when it could never stand there.
     std::int32_t GoalValue(std::int32_t index) const;
 
@@ -85,6 +93,9 @@ private:
         std::uint32_t classFlags2 = 0;
         bool present = false;
     };
+    static constexpr int kTerrainIndexCount = Hex::kTerrainIndexMask + 1;
+    static bool TerrainIn(std::uint32_t terrains, const Hex& hex) { return (terrains >> hex.TerrainIndex()) & 1u; }
+
     std::int32_t TerrainValue(const TerrainType& terrain) const;
     std::int32_t LentValue(std::uint32_t classIndex) const;
     std::int32_t LentValue(const UnitClass& unitClass) const;
@@ -96,26 +107,34 @@ private:
     // `direction`, 0 none.
     std::int32_t LinkValueToward(std::int32_t index, int direction) const;
     std::int32_t OwnershipTerm(const Hex& hex) const;
+    // Whether a hex whose terrain the mover cannot enter is entered all the same: by a link that
+    // meets one leaving the hex left, by a complex that lends passage, or by a built-up hex.
+    bool EnteredByOffer(int direction, std::int32_t toIndex) const;
 
     const World& world_;
+    const Hex* hexes_;
     HexStepRules rules_;
     int kind_ = 0;
-    bool weatherRule_ = false;
+    bool validClass_ = false;
+    bool aircraft_ = false;
+    // The weather bits that double a step out of a hex (none without the weather rule).
+    std::uint8_t weatherBits_ = 0;
+    // The access set whose owners' hexes cost as the mover's own, when its region uses granted
+    // access; null otherwise.
+    const SlotSet* grantedAccess_ = nullptr;
     std::int32_t builtUpValue_ = 0;
     std::int32_t roadValue_ = 0;
     std::int32_t railValue_ = 0;
+    // By terrain index: the mover's value leaving the terrain, whether it may enter it, whether
+    // it is water.
+    std::int32_t leaveValues_[kTerrainIndexCount] = {};
+    std::uint32_t enterableTerrains_ = 0;
+    std::uint32_t waterTerrains_ = 0;
 
-    // The hex being left.
-    std::int32_t fromValue_ = 0;
-    // Its links that carry traffic and lend a positive value, slot 1 first.
-    struct CarryingLink {
-        std::int32_t value;
-        int ends[2];  // kNoHexDirection for an end not present
-    };
-    CarryingLink fromLinks_[2] = {};
-    int fromLinkCount_ = 0;
-    std::int32_t ownershipTerm_ = 0;
-    std::int32_t weatherFactor_ = 1;
+    // The hex being left: the cost of the step out by each side, and the sides a link that carries
+    // traffic leaves by.
+    std::int32_t stepOut_[kHexDirectionCount];
+    std::uint32_t linkSides_ = 0;
 };
 
 // The program's path finder. The caller sets the rule fields before each request, calls FindPath

@@ -3,7 +3,6 @@
 // measures the way by a flood of travel costs over the hexes it may cross, held in the map's
 // scratch table; the others measure straight hex distances.
 #include <algorithm>
-#include <cstring>
 
 #include "regions/region.h"
 #include "regions/region_state.h"
@@ -126,10 +125,11 @@ void BaseSearch::FloodTravelCosts(const Unit& unit, const UnitClass* unitClass, 
     HexScratchMap& scratch = TheHexScratchMap();
     HexFloodFill& ring = TheHexFloodFill();
     const std::int32_t hexCount = world_.HexCount();
-    if (hexCount <= 0 || !world_.terrainTypes || !scratch.values || scratch.count != hexCount || !ring.queue ||
-        ring.capacity <= 0)
+    if (hexCount <= 0 || !world_.terrainTypes || !scratch.values || !scratch.stamps || scratch.count != hexCount ||
+        !ring.queue || ring.capacity <= 0)
         return;
-    std::memset(scratch.values, 0, sizeof(std::uint16_t) * std::size_t(hexCount));
+    // Every hex this flood does not reach reads 0, whatever an earlier flood or search held there.
+    scratch.StartStamps();
     flooded_ = true;
     if (!startHex_) return;
 
@@ -145,12 +145,12 @@ void BaseSearch::FloodTravelCosts(const Unit& unit, const UnitClass* unitClass, 
     ring.tail = 0;
     ring.queue[ring.tail] = startCoord_.Packed();
     ring.tail = nextInRing(ring.tail);
-    scratch.values[shape_.IndexOf(startCoord_)] = 1;
+    scratch.Hold(shape_.IndexOf(startCoord_), 1);
     std::int32_t budget = kFloodBudget;
     while (ring.head != ring.tail) {
         const HexCoord at = HexCoord::FromPacked(ring.queue[ring.head]);
         const std::int32_t index = shape_.IndexOf(at);
-        const std::int32_t value = scratch.values[index];
+        const std::int32_t value = scratch.HeldAt(index);
         if (value != 0) {
             std::int32_t around[kHexDirectionCount];
             neighbours.Of(at.x, at.y, index, around);
@@ -161,8 +161,9 @@ void BaseSearch::FloodTravelCosts(const Unit& unit, const UnitClass* unitClass, 
                 const std::int32_t cost = costs.CostTo(direction, next);
                 if (cost == 0) continue;
                 const std::int32_t reached = value + cost;
-                if (scratch.values[next] != 0 && scratch.values[next] <= reached) continue;
-                scratch.values[next] = std::uint16_t(reached);
+                const std::uint16_t held = scratch.HeldAt(next);
+                if (held != 0 && held <= reached) continue;
+                scratch.Hold(next, std::uint16_t(reached));
                 // A full ring drops the hex from the flood; its value stays.
                 const std::int32_t tail = nextInRing(ring.tail);
                 if (tail == ring.head) continue;
@@ -195,14 +196,14 @@ BaseSearch::Candidate BaseSearch::Walk(int slot, std::uint32_t ceiling, int* wal
     std::uint32_t bestDistance = kNoDistance;
     const UnitQueueEntry* block = QueueBlock(world_, UnitQueueSet::kActive, slot, kFacilityQueue);
     const std::uint32_t count = QueueBlockCount(block);
-    const std::uint16_t* flood = TheHexScratchMap().values;
+    const HexScratchMap& flood = TheHexScratchMap();
     for (std::uint32_t i = 1; i < count; ++i) {
         Unit* base = block[i].unit.get();
         if (!base || !Qualifies(*base, slot)) continue;
         const Hex& hex = *HexAt(world_, base->x, base->y);
         const HexCoord at(std::uint16_t(base->x), std::uint16_t(base->y));
         const std::uint32_t straight = std::uint32_t(HexDistance(shape_, startCoord_, at));
-        const std::uint32_t travel = land_ && flooded_ ? flood[shape_.IndexOf(at)] : 0;
+        const std::uint32_t travel = land_ && flooded_ ? flood.HeldAt(shape_.IndexOf(at)) : 0;
         if (land_ && travel == 0) {
             // Out of reach over land: still the nearest such base for a caller that can carry
             // the unit there.

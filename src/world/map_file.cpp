@@ -468,6 +468,14 @@ std::int32_t World::LoadMapImagery() {
 // ---- Scratch tables ----
 
 HexScratchMap& TheHexScratchMap() { return g_hexScratchMap; }
+
+void HexScratchMap::StartStamps() {
+    // When the number runs round, stamps of long-past runs would match again: clear them all.
+    if (++stampNumber == 0) {
+        std::memset(stamps, 0, sizeof(std::uint16_t) * std::size_t(count));
+        stampNumber = 1;
+    }
+}
 HexFloodFill& TheHexFloodFill() { return g_hexFloodFill; }
 
 void AllocFloodFillQueue(std::int32_t hexCount) {

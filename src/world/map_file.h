@@ -64,14 +64,24 @@ const char* MapHeaderProblem(const MapHeader& header, std::uint64_t imageSize);
 
 // ---- Per-map scratch tables shared by the flood fills and the path search ----
 
-// One u16 per hex, zero-filled when a map is prepared. The path search, which runs far more often
-// than the floods and reaches few hexes, does not clear the values: it stamps each hex it writes
-// with its own search number and reads a hex stamped by another search as 0.
+// One u16 per hex, zero-filled when a map is prepared. The path search and the base search's
+// flood, which run far more often than the level floods and reach few hexes, do not clear the
+// values: each run stamps the hexes it writes with its own number and reads a hex stamped by
+// another run as 0, so that a run costs what it visits. The level floods clear and read the values
+// whole, without stamps.
 struct HexScratchMap {
     std::uint16_t* values = nullptr;
     std::int32_t count = 0;
     std::uint16_t* stamps = nullptr;   // one per hex, as values
-    std::uint16_t stampNumber = 0;     // the current search's stamp, never 0 while searching
+    std::uint16_t stampNumber = 0;     // the current run's stamp, never 0 while one runs
+
+    // Begins a stamped run: from here every hex reads 0 until the run holds a value there.
+    void StartStamps();
+    std::uint16_t HeldAt(std::int32_t index) const { return stamps[index] == stampNumber ? values[index] : 0; }
+    void Hold(std::int32_t index, std::uint16_t value) {
+        values[index] = value;
+        stamps[index] = stampNumber;
+    }
 };
 HexScratchMap& TheHexScratchMap();
 

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "regions/region.h"
 #include "support/region_fixture.h"
+#include "units/hex_path_finder.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_queue.h"
@@ -53,16 +56,21 @@ protected:
         classes[kShip].group = 10;
         classes[kFighter].group = 12;
 
-        ASSERT_EQ(NewMapOfSize(*world_, kWidth, kHeight), 0);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
+        NewMap(kWidth, kHeight);
+        owner_ = AddRegion(1);
+    }
+    // Land of region 1 in one theatre area, with a strip of water down column `waterColumn`.
+    void NewMap(int width, int height, int waterColumn = 10) {
+        width_ = width;
+        ASSERT_EQ(NewMapOfSize(*world_, width, height), 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
                 Hex& hex = At(x, y);
-                hex.SetTerrainIndex(x == 10 ? kWater : kLand);
-                hex.ownerSlot = x == 10 ? 0 : 1;
+                hex.SetTerrainIndex(x == waterColumn ? kWater : kLand);
+                hex.ownerSlot = x == waterColumn ? 0 : 1;
                 hex.theatreByte = 1;
                 hex.theatreArea = 2;
             }
-        owner_ = AddRegion(1);
     }
     void TearDown() override {
         world_.reset();
@@ -76,7 +84,19 @@ protected:
         return region;
     }
 
-    Hex& At(int x, int y) { return world_->hexes[y * kWidth + x]; }
+    Hex& At(int x, int y) { return world_->hexes[y * width_ + x]; }
+    // The travel cost the last land search's flood left at a hex, 0 where it did not reach.
+    std::uint16_t Flood(int x, int y) const { return TheHexScratchMap().HeldAt(y * width_ + x); }
+    // How many hexes the last flood reached, and the sum of their costs.
+    std::pair<int, std::int64_t> FloodTotals() const {
+        std::pair<int, std::int64_t> totals{0, 0};
+        for (int i = 0; i < world_->HexCount(); ++i)
+            if (const std::uint16_t value = Flood(i % width_, i / width_)) {
+                ++totals.first;
+                totals.second += value;
+            }
+        return totals;
+    }
 
     Unit* Place(int x, int y, int owner, std::uint32_t unitClass, std::uint32_t flags, std::uint8_t category = 0) {
         Unit* unit = NewRecord<Unit>();
@@ -123,6 +143,7 @@ protected:
 
     std::unique_ptr<World> world_;
     Region* owner_ = nullptr;
+    int width_ = kWidth;
 };
 
 TEST_F(NearestBaseTest, ALandUnitWithNoReachableBaseGetsTheNearestUnreachableOneAsFallback) {
@@ -199,6 +220,116 @@ TEST_F(NearestBaseTest, AnotherRegionsBaseServesWhenTheOwnerUsesItsGrantedAccess
     EXPECT_EQ(Search(infantry, Packed(3, 4), -1, false, false, 0x2).out, 0u);
     host->confirmedState.alliedSet.Add(1);
     EXPECT_EQ(Search(infantry, Packed(3, 4), -1, false, false, 0x2).out, Packed(5, 0));
+}
+
+TEST_F(NearestBaseTest, TheFloodHoldsTravelCostsAndATieGoesToTheBaseQueuedFirst) {
+    // From (3, 4) the hexes two steps east and two steps west are equally far: 1 at the start,
+    // 10 a step. The water strip stops the flood; nothing beyond it is reached, nor hex (0, 0),
+    // whose index 0 names no neighbour.
+    for (const bool eastFirst : {true, false}) {
+        SCOPED_TRACE(eastFirst);
+        SetUp();
+        Unit* east = nullptr;
+        Unit* west = nullptr;
+        if (eastFirst) east = PlaceBase(5, 4, kLandBase);
+        west = PlaceBase(1, 4, kLandBase);
+        if (!eastFirst) east = PlaceBase(5, 4, kLandBase);
+        Search(Mover(kInfantry, 0), Packed(3, 4));
+        EXPECT_EQ(FoundBase(), eastFirst ? east : west);
+        EXPECT_EQ(Flood(3, 4), 1);
+        EXPECT_EQ(Flood(4, 4), 11);
+        EXPECT_EQ(Flood(5, 4), 21);
+        EXPECT_EQ(Flood(1, 4), 21);
+        EXPECT_EQ(Flood(9, 0), 71);
+        EXPECT_EQ(Flood(10, 4), 0);
+        EXPECT_EQ(Flood(11, 4), 0);
+        EXPECT_EQ(Flood(0, 0), 0);
+        EXPECT_EQ(FloodTotals(), std::make_pair(99, std::int64_t(4139)));
+    }
+}
+
+TEST_F(NearestBaseTest, AHexDroppedByAFullRingKeepsItsCostButFloodsNoFurther) {
+    HexFloodFill& ring = TheHexFloodFill();
+    const std::int32_t capacity = ring.capacity;
+    // Room for the start alone: its six neighbours are costed and dropped.
+    ring.capacity = 2;
+    Unit* near = PlaceBase(4, 4, kLandBase);
+    Unit* far = PlaceBase(6, 4, kLandBase);
+    Unit& infantry = Mover(kInfantry, 0);
+    EXPECT_EQ(Search(infantry, Packed(3, 4)).out, Packed(4, 4));
+    EXPECT_EQ(FloodTotals(), std::make_pair(7, std::int64_t(1 + 6 * 11)));
+    near->unitFlags |= kUnitDestroyed;
+    const Answer answer = Search(infantry, Packed(3, 4));
+    EXPECT_EQ(answer.out, 0u);
+    EXPECT_EQ(answer.fallback, far);
+
+    // A ring of a few entries wraps round and drops hexes as it goes: the flood dies out early.
+    ring.capacity = 5;
+    Search(infantry, Packed(3, 4));
+    EXPECT_EQ(FloodTotals(), std::make_pair(36, std::int64_t(1136)));
+    ring.capacity = capacity;
+}
+
+TEST_F(NearestBaseTest, TheFloodStopsAfterItsBudgetOfHexes) {
+    // 120 x 60 hexes of land, from the middle of the west edge: the budget of 4,920 hexes taken
+    // from the ring runs out some 80 columns east. The hexes costed but not yet taken keep their
+    // cost, so more hexes than the budget hold one.
+    NewMap(120, 60, -1);
+    Unit* far = PlaceBase(119, 30, kLandBase);
+    Unit* near = PlaceBase(40, 30, kLandBase);
+    Unit& infantry = Mover(kInfantry, 0);
+    EXPECT_EQ(Search(infantry, Packed(1, 30)).out, Packed(40, 30));
+    EXPECT_EQ(Flood(40, 30), 391);
+    EXPECT_EQ(Flood(119, 30), 0);
+    EXPECT_EQ(FloodTotals(), std::make_pair(4980, std::int64_t(2192150)));
+    near->unitFlags |= kUnitDestroyed;
+    const Answer answer = Search(infantry, Packed(1, 30));
+    EXPECT_EQ(answer.out, 0u);
+    EXPECT_EQ(answer.fallback, far);
+}
+
+TEST_F(NearestBaseTest, FloodsAndPathSearchesDoNotSeeEachOthersCosts) {
+    Unit* left = PlaceBase(6, 4, kLandBase);
+    Unit& infantry = Mover(kInfantry, 0);
+    HexPathFinder& finder = TheHexPathFinder();
+    finder.moveClass = 0;
+    finder.useAltClass = 0;
+    finder.accessSet = nullptr;
+    finder.heuristicWeight = 0;
+    finder.ownershipWeight = 0;
+    finder.ownerSlot = 1;
+    auto route = [&] {
+        EXPECT_EQ(finder.FindPath(Packed(12, 2), Packed(18, 7)), 1);
+        return std::make_pair(std::vector<std::uint8_t>(finder.steps, finder.steps + finder.stepCount),
+                              finder.NodesUsed());
+    };
+    const auto alone = route();
+
+    // A flood on the left, a search on the right, then a flood on the right: the left base is
+    // out of its reach whatever the first flood left there.
+    EXPECT_EQ(Search(infantry, Packed(3, 4)).out, Packed(6, 4));
+    EXPECT_EQ(route(), alone);
+    const int rightSide = 9 * kHeight;
+    Answer answer = Search(infantry, Packed(15, 4));
+    EXPECT_EQ(answer.out, 0u);
+    EXPECT_EQ(answer.fallback, left);
+    EXPECT_EQ(Flood(3, 4), 0);
+    EXPECT_EQ(Flood(15, 4), 1);
+    EXPECT_EQ(FloodTotals().first, rightSide);
+
+    // Stale costs left everywhere, with the stamp number about to run round.
+    HexScratchMap& scratch = TheHexScratchMap();
+    scratch.stampNumber = 0xFFFF;
+    for (std::int32_t i = 0; i < scratch.count; ++i) {
+        scratch.values[i] = 1;
+        scratch.stamps[i] = 1;
+    }
+    answer = Search(infantry, Packed(15, 4));
+    EXPECT_EQ(answer.out, 0u);
+    EXPECT_EQ(answer.fallback, left);
+    EXPECT_EQ(Flood(3, 4), 0);
+    EXPECT_EQ(FloodTotals().first, rightSide);
+    EXPECT_EQ(route(), alone);
 }
 
 }  // namespace
