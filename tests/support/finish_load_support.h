@@ -17,6 +17,7 @@
 #include "platform/temp_folder.h"
 #include "regions/region.h"
 #include "screens/interface_state.h"
+#include "units/hex_path_finder.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_queue.h"
@@ -134,6 +135,9 @@ protected:
         world_ = std::make_unique<World>();
         SetCurrentWorld(world_.get());
         world_->Reset();
+        // The path finder is the program's one: every test starts with its rules as a new
+        // process has them, not as the last test left them (nor pointing into its access sets).
+        TheHexPathFinder() = HexPathFinder{};
         scoped_ = std::make_unique<ScopedLoadFinishServices>(services);
         world_->terrainTypes[kWaterTerrain].terrainFlags = TerrainType::TerrainFlag::water;
     }
@@ -142,6 +146,7 @@ protected:
         scoped_.reset();
         world_.reset();
         SetCurrentWorld(nullptr);
+        TheHexPathFinder() = HexPathFinder{};
         ForgetAvailabilityLetters();
     }
 
