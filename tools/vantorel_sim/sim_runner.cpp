@@ -712,7 +712,7 @@ OfferTally& TheOfferTally() {
     return tally;
 }
 
-std::int32_t RunWholeDays(std::int32_t days) {
+std::int32_t RunWholeDays(std::int32_t days, bool tallyMapChanges) {
     World& world = TheWorld();
     CountingUnitUpdates& updates = TheCountingUnitUpdates();
     const ScopedUnitUpdateServices counting(updates);
@@ -730,18 +730,18 @@ std::int32_t RunWholeDays(std::int32_t days) {
     SetSimulationSpeed(false, fastest > 0 ? fastest : 1);
     // The hexes' owners are counted from here: each day's changes against the look before it.
     FacilityTally& tally = TheFacilityTally();
-    tally.Look(world, false);
+    if (tallyMapChanges) tally.Look(world, false);
     for (std::int32_t day = 0; day < days; ++day) {
         updates.Clear();  // what is left counted is the last day's
         const std::int64_t lostBefore = UnitsLostInAction(world);
         const std::int32_t code = RunSimulationPass();
         g_unitsDestroyedInAction += UnitsLostInAction(world) - lostBefore;
         if (code) {
-            g_hexOwnerChanges += tally.OwnerChangesSinceLook(world);  // as far as the day ran
+            if (tallyMapChanges) g_hexOwnerChanges += tally.OwnerChangesSinceLook(world);  // as far as the day ran
             return code;
         }
         PruneInboxes(world);
-        tally.Look(world, true);
+        if (tallyMapChanges) tally.Look(world, true);
     }
     return 0;
 }
@@ -1189,13 +1189,13 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     if (a.runDays) {
         if (a.summary) PrintQueueSummary(out);
         const std::int32_t before = a.mission ? a.missionDay : a.days;
-        std::int32_t code = RunWholeDays(before);
+        std::int32_t code = RunWholeDays(before, a.summary);
         if (code == 0 && a.mission) {
             if (!GiveMission(world, a, out, err)) {
                 EndRun();
                 return kExitFailure;
             }
-            code = RunWholeDays(a.days - before);
+            code = RunWholeDays(a.days - before, a.summary);
         }
         if (code) {
             err << "vantorel-sim: the simulation stopped with code " << code << "\n";
