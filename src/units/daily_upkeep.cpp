@@ -7,6 +7,7 @@
 
 #include "regions/budget.h"
 #include "regions/region.h"
+#include "units/hex_chain.h"
 #include "units/unit_queue.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -116,6 +117,52 @@ void ComputeUnitTargets(const World& world, Region& region) {
     if (bonus) region.unitEfficiencyTarget += 0.1f;
 }
 
+// A queue's units lie anywhere in the record heap and stand anywhere on the map, so a step would
+// wait on memory for its unit, its hex, the rows above and below it (digging in looks at the
+// neighbours) and the first unit of the hex's chain (crowding walks it). The walk asks for them
+// ahead of the steps: the records and hexes of the units some entries on, and, once the chain heads
+// of those have arrived, the first units of the chains of the nearer ones. The hex is the one the
+// entry keeps from the unit's last placement, which is where the unit almost always still stands.
+constexpr std::uint32_t kReadAheadFar = 8;
+constexpr std::uint32_t kReadAheadNear = 4;
+
+std::int64_t EntryHexIndex(const World& world, const UnitQueueEntry& entry) {
+    const std::int32_t x = entry.hexX, y = entry.hexY;
+    if (!world.hexes || !world.hexUnitHeads || x < 0 || y < 0 || x >= world.mapHeader.width ||
+        y >= world.mapHeader.height)
+        return -1;
+    const std::int64_t index = std::int64_t(y) * world.mapHeader.width + x;
+    return index < world.HexCount() ? index : -1;
+}
+
+void ReadAhead(const World& world, const UnitQueueEntry* block, std::uint32_t i) {
+    const std::uint32_t count = QueueBlockCount(block);
+    if (i + kReadAheadFar < count) {
+        const UnitQueueEntry& entry = block[i + kReadAheadFar];
+        if (const Unit* unit = entry.unit.get()) {
+            const char* record = reinterpret_cast<const char*>(unit);
+            for (std::size_t line = 0; line <= sizeof(Unit); line += 64) __builtin_prefetch(record + line);
+        }
+        const std::int64_t index = EntryHexIndex(world, entry);
+        if (index >= 0) {
+            const std::int64_t row = world.mapHeader.width;
+            __builtin_prefetch(world.hexes + index);
+            if (index >= row) __builtin_prefetch(world.hexes + index - row);
+            if (index + row < world.HexCount()) __builtin_prefetch(world.hexes + index + row);
+            __builtin_prefetch(world.hexUnitHeads + index);
+        }
+    }
+    if (i + kReadAheadNear < count) {
+        const std::int64_t index = EntryHexIndex(world, block[i + kReadAheadNear]);
+        if (index >= 0) {
+            if (const Unit* first = FirstUnitAtHexIndex(world.hexUnitHeads, index)) {
+                const char* record = reinterpret_cast<const char*>(first);
+                for (std::size_t line = 0; line <= sizeof(Unit); line += 64) __builtin_prefetch(record + line);
+            }
+        }
+    }
+}
+
 // Walks one queue of the region: the count is read once, the block again for every entry, since a
 // step may move units into this queue (and so replace its block) or out of it.
 template <class Step>
@@ -123,6 +170,7 @@ void WalkQueue(World& world, UnitQueueSet set, int slot, int queue, Step step) {
     const std::uint32_t count = QueueBlockCount(QueueBlock(world, set, slot, queue));
     for (std::uint32_t i = 1; i < count; ++i) {
         UnitQueueEntry* block = QueueBlock(world, set, slot, queue);
+        if (block) ReadAhead(world, block, i);
         Unit* unit = block ? block[i].unit.get() : nullptr;
         if (unit) step(*unit);
     }
