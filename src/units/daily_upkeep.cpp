@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include <xmmintrin.h>
+
 #include "regions/budget.h"
 #include "regions/region.h"
 #include "units/hex_chain.h"
@@ -24,6 +26,7 @@ namespace vt {
 namespace {
 
 constexpr int kStatistics = 40;
+static_assert(kStatistics % 4 == 0 && kStatistics * kUnitClassKinds <= kUnitKindStats);  // recorded four at a time
 constexpr std::int32_t kCargoByteMax = 255;
 constexpr int kProductionEffect = 15;      // tech effect on how fast units are built
 constexpr std::uint32_t kWorldOrgBonus = 0x1;  // Region::worldOrgFlags
@@ -223,18 +226,34 @@ void RecordUnitCargoCapacity(Region& region, const Unit& unit) {
 void RecordUnitClassStatistics(World& world, const Unit& unit) {
     const UnitClass* c = UnitClassAt(world, unit.classId);
     if (!c || c->kind >= kUnitClassKinds) return;
-    for (int s = 0; s < kStatistics; ++s) {
-        const float v = StatisticValue(world, s, *c, unit);
-        float(&entry)[4] = world.unitKindStats[s * kUnitClassKinds + c->kind];  // count, mean, max, min
-        if (entry[0] == 0.0f) {
-            entry[0] = 1.0f;
-            entry[1] = entry[2] = entry[3] = v;
-        } else {
-            entry[2] = std::max(entry[2], v);
-            entry[3] = std::min(entry[3], v);
-            entry[1] = (entry[1] * entry[0] + v) / (entry[0] + 1.0f);
-            entry[0] = entry[0] + 1.0f;
-        }
+    alignas(16) float values[kStatistics];
+    for (int s = 0; s < kStatistics; ++s) values[s] = StatisticValue(world, s, *c, unit);
+    // Four statistics at a time, each lane with the same operations, in the same order, as its
+    // statistic on its own: the first unit of a kind sets count 1 and its value as mean, maximum and
+    // minimum; a later one raises the count and moves the mean, maximum and minimum.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    for (int s = 0; s < kStatistics; s += 4) {
+        float* entries[4];  // count, mean, max, min
+        for (int k = 0; k < 4; ++k) entries[k] = world.unitKindStats[(s + k) * kUnitClassKinds + c->kind];
+        __m128 count = _mm_loadu_ps(entries[0]);
+        __m128 mean = _mm_loadu_ps(entries[1]);
+        __m128 top = _mm_loadu_ps(entries[2]);
+        __m128 bottom = _mm_loadu_ps(entries[3]);
+        _MM_TRANSPOSE4_PS(count, mean, top, bottom);
+        const __m128 v = _mm_load_ps(values + s);
+        const __m128 first = _mm_cmpeq_ps(count, zero);
+        const auto firstOr = [&](__m128 later) { return _mm_or_ps(_mm_and_ps(first, v), _mm_andnot_ps(first, later)); };
+        const __m128 counted = _mm_add_ps(count, one);  // 1 for the first
+        mean = firstOr(_mm_div_ps(_mm_add_ps(_mm_mul_ps(mean, count), v), counted));
+        top = firstOr(_mm_max_ps(v, top));           // std::max(top, v): top unless v is greater
+        bottom = firstOr(_mm_min_ps(v, bottom));     // std::min(bottom, v): v only when it is less
+        count = counted;
+        _MM_TRANSPOSE4_PS(count, mean, top, bottom);
+        _mm_storeu_ps(entries[0], count);
+        _mm_storeu_ps(entries[1], mean);
+        _mm_storeu_ps(entries[2], top);
+        _mm_storeu_ps(entries[3], bottom);
     }
 }
 
