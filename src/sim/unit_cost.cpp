@@ -84,7 +84,7 @@ float UnitPriceFactorAt(const UnitClass& c, float price) {
     const float worldPrice = WorldPriceIndex(world.worldMarket);
     const bool facility = (c.classFlags & UnitClass::ClassFlag::facility) != 0;
     const std::int32_t first = std::max<std::int32_t>(c.introYear, facility ? kFirstCostedFacilityYear : kFirstCostedYear);
-    const std::int32_t age = std::max(0, GameDate(world.simulation.currentDate).Year() - 1900 - first);
+    const std::int32_t age = std::max(0, YearOfDay(world.simulation.currentDate) - 1900 - first);
     return price * (1.0f + kYearlyCostRise * float(age)) * worldPrice;
 }
 

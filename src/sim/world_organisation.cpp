@@ -147,7 +147,7 @@ float UnitClassPrice(const Visit& v, const UnitClass& c) {
     const float rate = v.world.worldMarket->wmrelrate;
     float x = 0.0f;
     if (c.baseCost != 0.0f) {
-        const std::int32_t year = GameDate(v.world.simulation.currentDate).Year();
+        const std::int32_t year = YearOfDay(v.world.simulation.currentDate);
         const std::int32_t age = std::max(0, year - 1900 - std::max<std::int32_t>(c.introYear, 20));
         x = (c.baseCost * UnitPriceBase(v.world, c) + 0.09f) * (1.0f + 0.1f * float(age)) * rate * rate;
     }

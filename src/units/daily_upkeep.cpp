@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include <xmmintrin.h>
+
 #include "regions/budget.h"
 #include "regions/region.h"
+#include "units/hex_chain.h"
 #include "units/unit_queue.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -23,6 +26,7 @@ namespace vt {
 namespace {
 
 constexpr int kStatistics = 40;
+static_assert(kStatistics % 4 == 0 && kStatistics * kUnitClassKinds <= kUnitKindStats);  // recorded four at a time
 constexpr std::int32_t kCargoByteMax = 255;
 constexpr int kProductionEffect = 15;      // tech effect on how fast units are built
 constexpr std::uint32_t kWorldOrgBonus = 0x1;  // Region::worldOrgFlags
@@ -116,6 +120,52 @@ void ComputeUnitTargets(const World& world, Region& region) {
     if (bonus) region.unitEfficiencyTarget += 0.1f;
 }
 
+// A queue's units lie anywhere in the record heap and stand anywhere on the map, so a step would
+// wait on memory for its unit, its hex, the rows above and below it (digging in looks at the
+// neighbours) and the first unit of the hex's chain (crowding walks it). The walk asks for them
+// ahead of the steps: the records and hexes of the units some entries on, and, once the chain heads
+// of those have arrived, the first units of the chains of the nearer ones. The hex is the one the
+// entry keeps from the unit's last placement, which is where the unit almost always still stands.
+constexpr std::uint32_t kReadAheadFar = 8;
+constexpr std::uint32_t kReadAheadNear = 4;
+
+std::int64_t EntryHexIndex(const World& world, const UnitQueueEntry& entry) {
+    const std::int32_t x = entry.hexX, y = entry.hexY;
+    if (!world.hexes || !world.hexUnitHeads || x < 0 || y < 0 || x >= world.mapHeader.width ||
+        y >= world.mapHeader.height)
+        return -1;
+    const std::int64_t index = std::int64_t(y) * world.mapHeader.width + x;
+    return index < world.HexCount() ? index : -1;
+}
+
+void ReadAhead(const World& world, const UnitQueueEntry* block, std::uint32_t i) {
+    const std::uint32_t count = QueueBlockCount(block);
+    if (i + kReadAheadFar < count) {
+        const UnitQueueEntry& entry = block[i + kReadAheadFar];
+        if (const Unit* unit = entry.unit.get()) {
+            const char* record = reinterpret_cast<const char*>(unit);
+            for (std::size_t line = 0; line <= sizeof(Unit); line += 64) __builtin_prefetch(record + line);
+        }
+        const std::int64_t index = EntryHexIndex(world, entry);
+        if (index >= 0) {
+            const std::int64_t row = world.mapHeader.width;
+            __builtin_prefetch(world.hexes + index);
+            if (index >= row) __builtin_prefetch(world.hexes + index - row);
+            if (index + row < world.HexCount()) __builtin_prefetch(world.hexes + index + row);
+            __builtin_prefetch(world.hexUnitHeads + index);
+        }
+    }
+    if (i + kReadAheadNear < count) {
+        const std::int64_t index = EntryHexIndex(world, block[i + kReadAheadNear]);
+        if (index >= 0) {
+            if (const Unit* first = FirstUnitAtHexIndex(world.hexUnitHeads, index)) {
+                const char* record = reinterpret_cast<const char*>(first);
+                for (std::size_t line = 0; line <= sizeof(Unit); line += 64) __builtin_prefetch(record + line);
+            }
+        }
+    }
+}
+
 // Walks one queue of the region: the count is read once, the block again for every entry, since a
 // step may move units into this queue (and so replace its block) or out of it.
 template <class Step>
@@ -123,6 +173,7 @@ void WalkQueue(World& world, UnitQueueSet set, int slot, int queue, Step step) {
     const std::uint32_t count = QueueBlockCount(QueueBlock(world, set, slot, queue));
     for (std::uint32_t i = 1; i < count; ++i) {
         UnitQueueEntry* block = QueueBlock(world, set, slot, queue);
+        if (block) ReadAhead(world, block, i);
         Unit* unit = block ? block[i].unit.get() : nullptr;
         if (unit) step(*unit);
     }
@@ -175,18 +226,34 @@ void RecordUnitCargoCapacity(Region& region, const Unit& unit) {
 void RecordUnitClassStatistics(World& world, const Unit& unit) {
     const UnitClass* c = UnitClassAt(world, unit.classId);
     if (!c || c->kind >= kUnitClassKinds) return;
-    for (int s = 0; s < kStatistics; ++s) {
-        const float v = StatisticValue(world, s, *c, unit);
-        float(&entry)[4] = world.unitKindStats[s * kUnitClassKinds + c->kind];  // count, mean, max, min
-        if (entry[0] == 0.0f) {
-            entry[0] = 1.0f;
-            entry[1] = entry[2] = entry[3] = v;
-        } else {
-            entry[2] = std::max(entry[2], v);
-            entry[3] = std::min(entry[3], v);
-            entry[1] = (entry[1] * entry[0] + v) / (entry[0] + 1.0f);
-            entry[0] = entry[0] + 1.0f;
-        }
+    alignas(16) float values[kStatistics];
+    for (int s = 0; s < kStatistics; ++s) values[s] = StatisticValue(world, s, *c, unit);
+    // Four statistics at a time, each lane with the same operations, in the same order, as its
+    // statistic on its own: the first unit of a kind sets count 1 and its value as mean, maximum and
+    // minimum; a later one raises the count and moves the mean, maximum and minimum.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    for (int s = 0; s < kStatistics; s += 4) {
+        float* entries[4];  // count, mean, max, min
+        for (int k = 0; k < 4; ++k) entries[k] = world.unitKindStats[(s + k) * kUnitClassKinds + c->kind];
+        __m128 count = _mm_loadu_ps(entries[0]);
+        __m128 mean = _mm_loadu_ps(entries[1]);
+        __m128 top = _mm_loadu_ps(entries[2]);
+        __m128 bottom = _mm_loadu_ps(entries[3]);
+        _MM_TRANSPOSE4_PS(count, mean, top, bottom);
+        const __m128 v = _mm_load_ps(values + s);
+        const __m128 first = _mm_cmpeq_ps(count, zero);
+        const auto firstOr = [&](__m128 later) { return _mm_or_ps(_mm_and_ps(first, v), _mm_andnot_ps(first, later)); };
+        const __m128 counted = _mm_add_ps(count, one);  // 1 for the first
+        mean = firstOr(_mm_div_ps(_mm_add_ps(_mm_mul_ps(mean, count), v), counted));
+        top = firstOr(_mm_max_ps(v, top));           // std::max(top, v): top unless v is greater
+        bottom = firstOr(_mm_min_ps(v, bottom));     // std::min(bottom, v): v only when it is less
+        count = counted;
+        _MM_TRANSPOSE4_PS(count, mean, top, bottom);
+        _mm_storeu_ps(entries[0], count);
+        _mm_storeu_ps(entries[1], mean);
+        _mm_storeu_ps(entries[2], top);
+        _mm_storeu_ps(entries[3], bottom);
     }
 }
 

@@ -54,6 +54,17 @@ GameDate::GameDate(std::uint32_t dayNumber_)
     ComputeCalendar();
 }
 
+std::int32_t YearOfDay(std::uint32_t dayNumber) {
+    struct LastYear {
+        bool known = false;
+        std::uint32_t dayNumber = 0;
+        std::int32_t year = 0;
+    };
+    thread_local LastYear last;
+    if (!last.known || last.dayNumber != dayNumber) last = {true, dayNumber, GameDate(dayNumber).Year()};
+    return last.year;
+}
+
 ScopedLocalTimeOverride::ScopedLocalTimeOverride(const GameDate& fixed)
     : fixed_(fixed), previous_(g_fixedLocalTime.exchange(&fixed_)) {}
 

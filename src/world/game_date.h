@@ -41,6 +41,10 @@ struct GameDate {
 };
 static_assert(sizeof(GameDate) == 12);
 
+// The calendar year of a day number. The costs of every unit and facility ask for the year of the
+// same game day, so each thread keeps its last answer.
+std::int32_t YearOfDay(std::uint32_t dayNumber);
+
 // Fixes the local clock that GameDate::SetFromLocalTime reads, for the life of the object, so that
 // tests and the data tools write reproducible stamps. Overrides nest.
 class ScopedLocalTimeOverride {

@@ -2,6 +2,10 @@
 // and the walk over the queues.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "support/finish_load_support.h"
 #include "units/daily_upkeep.h"
 #include "units/unit_queue.h"
@@ -91,6 +95,34 @@ TEST_F(UnitStatisticsTest, TheFirstUnitOfAKindSetsEveryFigureAndLaterOnesAverage
     EXPECT_EQ(Stat(1, 29)[2], 6.0f);
     EXPECT_EQ(Stat(1, 29)[3], 2.0f);
     EXPECT_EQ(Stat(0, 29)[0], 0.0f);  // other kinds untouched
+}
+
+// The figures a unit leaves follow the plain rules whatever the stored figures hold: a count of -0
+// is a first unit; a stored maximum or minimum that is NaN stays; the mean moves by one division.
+TEST_F(UnitStatisticsTest, StoredOddFiguresMoveAsThePlainRulesSay) {
+    UnitClass& tank = AddClass(kTank, 1, 0);
+    tank.liftCapacity = 2.0f;  // statistic 29 of a unit of strength 3 is 6
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float stored[4];  // count, mean, maximum, minimum
+        float left[4];
+    };
+    const Case cases[] = {
+        {{-0.0f, 5.0f, 5.0f, 5.0f}, {1.0f, 6.0f, 6.0f, 6.0f}},
+        {{1.0f, 2.0f, nan, nan}, {2.0f, 4.0f, nan, nan}},
+        {{3.0f, 1.0f, 6.0f, 6.0f}, {4.0f, 2.25f, 6.0f, 6.0f}},
+        {{1.0f, 2.0f, -1.0f, 7.0f}, {2.0f, 4.0f, 6.0f, 6.0f}},
+    };
+    std::uint32_t id = 1;
+    for (const Case& c : cases) {
+        float(&entry)[4] = world().unitKindStats[1 + kUnitClassKinds * 29];
+        std::copy(std::begin(c.stored), std::end(c.stored), entry);
+        RecordUnitClassStatistics(world(), *MakeUnit(id++, kTank, 3.0f));
+        for (int k = 0; k < 4; ++k) {
+            if (std::isnan(c.left[k])) EXPECT_TRUE(std::isnan(entry[k])) << c.stored[0] << " " << k;
+            else EXPECT_EQ(entry[k], c.left[k]) << c.stored[0] << " " << k;
+        }
+    }
 }
 
 TEST_F(UnitStatisticsTest, TheProductionFactorFollowsDefconAndGovernment) {

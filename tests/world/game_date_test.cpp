@@ -183,6 +183,16 @@ TEST_F(GameDateTest, AtElapsedMinutesCountsWholeDays) {
     EXPECT_EQ(GameDate::AtElapsedMinutes(start, 2880).dayNumber, start + 2);
 }
 
+// The year kept from the last call must follow the day asked for, back and forth across the new
+// year and for the first day number asked of a thread.
+TEST_F(GameDateTest, TheYearOfADayFollowsTheDayAskedFor) {
+    const std::uint32_t newYear = FromCalendar(2000, 1, 1).dayNumber;
+    const std::pair<std::uint32_t, std::int32_t> cases[] = {
+        {0, GameDate(0).Year()}, {newYear - 1, 1999}, {newYear - 1, 1999}, {newYear, 2000}, {newYear - 1, 1999},
+    };
+    for (const auto& [day, year] : cases) EXPECT_EQ(YearOfDay(day), year) << day;
+}
+
 TEST_F(GameDateTest, FormatsUseTheLocalizedMonthNames) {
     const GameDate date = FromCalendar(2012, 9, 7);
     EXPECT_STREQ(date.FormatShort(), "Sep 7, 2012");

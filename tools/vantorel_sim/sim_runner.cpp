@@ -542,74 +542,101 @@ std::int64_t UnitsLostInAction(const World& world) {
     return lost;
 }
 
-class DayOwnerChanges {
-public:
-    explicit DayOwnerChanges(const World& world) : world_(world), owners_(std::size_t(world.HexCount())) {}
-    void Start() {
-        for (std::size_t i = 0; i < owners_.size(); ++i) owners_[i] = world_.hexes[i].ownerSlot;
-    }
-    std::int64_t Count() const {
-        std::int64_t changed = 0;
-        for (std::size_t i = 0; i < owners_.size() && i < std::size_t(world_.HexCount()); ++i)
-            changed += owners_[i] != world_.hexes[i].ownerSlot;
-        return changed;
-    }
-
-private:
-    const World& world_;
-    std::vector<std::uint8_t> owners_;
-};
-
 }  // namespace
 
-// What the days did to the facilities and links, from one look at them each day: facilities that
-// finished building, were stood down or left the map; link slots that came into use or were taken
-// out.
+// What the days did to the map, the facilities and the links, from one look at them after each
+// day: hexes whose owner changed; facilities that finished building, were stood down or left the
+// map; link slots that came into use or were taken out. The look reads each hex once and keeps its
+// buffers from day to day, so that it adds little to the day it follows.
 struct FacilityTally {
     struct State {
+        std::uint32_t id = 0;
+        std::uint32_t order = 0;  // the facility's place in the unit list, which settles equal ids
         bool live = false;
         bool incomplete = false;
         bool stoodDown = false;
     };
-    std::map<std::uint32_t, State> facilities;
-    std::vector<std::uint8_t> linkEnds;  // per hex, the confirmed ends of both slots
+    std::vector<State> facilities;     // by id, as of the last look
+    std::vector<State> lookedAt;       // the look being made
+    std::vector<std::uint16_t> hexes;  // per hex: the owner slot, and the confirmed ends of both link slots above it
     bool started = false;
     std::int64_t completed = 0, stoodDown = 0, removed = 0, linksBuilt = 0, linksRemoved = 0;
 
-    void Look(const World& world) {
+    // Looks at the world; with `countOwners` the hexes whose owner changed since the last look are
+    // added to the run's count.
+    void Look(const World& world, bool countOwners) {
+        LookAtFacilities(world);
+        LookAtHexes(world, countOwners);
+        started = true;
+    }
+
+    // The hexes whose owner changed since the last look, which stays the last.
+    std::int64_t OwnerChangesSinceLook(const World& world) const {
+        const std::size_t count = std::size_t(world.hexes ? std::max(world.HexCount(), 0) : 0);
+        std::int64_t changed = 0;
+        for (std::size_t i = 0; i < count && i < hexes.size(); ++i) changed += world.hexes[i].ownerSlot != (hexes[i] & 0xFF);
+        return changed;
+    }
+
+private:
+    void LookAtFacilities(const World& world) {
         constexpr std::uint32_t kStandDown = 0x20000000;
-        std::map<std::uint32_t, State> now;
+        lookedAt.clear();
+        std::uint32_t order = 0;
         for (const Unit* u : world.units) {
             if (!(u->unitFlags & kUnitFacility) || (u->unitFlags & kUnitUnregistered)) continue;
-            State& s = now[u->unitId];
+            State s;
+            s.id = u->unitId;
+            s.order = order++;
             s.live = IsLiveFacility(*u);
             s.incomplete = (u->confirmedOrder.orderState & kOrderStateIncomplete) != 0;
             s.stoodDown = (u->confirmedOrder.orderFlags & kStandDown) != 0;
+            lookedAt.push_back(s);
         }
-        const std::int32_t hexes = world.hexes ? world.HexCount() : 0;
-        std::vector<std::uint8_t> ends(std::size_t(std::max(hexes, 0)));
-        for (std::int32_t i = 0; i < hexes; ++i) ends[std::size_t(i)] = world.hexes[i].linkStateConfirmed & 0x33;
+        // By id; of two units with one id the later in the list stands for it.
+        std::sort(lookedAt.begin(), lookedAt.end(),
+                  [](const State& a, const State& b) { return a.id != b.id ? a.id < b.id : a.order < b.order; });
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < lookedAt.size(); ++i) {
+            if (kept > 0 && lookedAt[kept - 1].id == lookedAt[i].id) --kept;
+            lookedAt[kept++] = lookedAt[i];
+        }
+        lookedAt.resize(kept);
         if (started) {
-            for (const auto& [id, before] : facilities) {
-                const auto after = now.find(id);
-                const bool liveAfter = after != now.end() && after->second.live;
+            auto after = lookedAt.cbegin();
+            for (const State& before : facilities) {
+                while (after != lookedAt.cend() && after->id < before.id) ++after;
+                const bool found = after != lookedAt.cend() && after->id == before.id;
+                const bool liveAfter = found && after->live;
                 if (before.live && !liveAfter) ++removed;
                 if (!liveAfter) continue;
-                if (before.incomplete && !after->second.incomplete) ++completed;
-                if (!before.stoodDown && after->second.stoodDown) ++stoodDown;
-            }
-            for (std::size_t i = 0; i < ends.size() && i < linkEnds.size(); ++i) {
-                for (int slot = 0; slot < 2; ++slot) {
-                    const bool was = (linkEnds[i] >> (4 * slot)) & 0x3;
-                    const bool is = (ends[i] >> (4 * slot)) & 0x3;
-                    linksBuilt += !was && is;
-                    linksRemoved += was && !is;
-                }
+                if (before.incomplete && !after->incomplete) ++completed;
+                if (!before.stoodDown && after->stoodDown) ++stoodDown;
             }
         }
-        facilities = std::move(now);
-        linkEnds = std::move(ends);
-        started = true;
+        facilities.swap(lookedAt);
+    }
+
+    void LookAtHexes(const World& world, bool countOwners) {
+        const std::size_t count = std::size_t(world.hexes ? std::max(world.HexCount(), 0) : 0);
+        const std::size_t compared = started ? std::min(count, hexes.size()) : 0;
+        hexes.resize(count);
+        std::int64_t ownerChanges = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Hex& hex = world.hexes[i];
+            const std::uint16_t now = std::uint16_t(hex.ownerSlot | (hex.linkStateConfirmed & 0x33) << 8);
+            const std::uint16_t was = hexes[i];
+            hexes[i] = now;
+            if (i >= compared || now == was) continue;
+            ownerChanges += (now ^ was) & 0xFF ? 1 : 0;
+            for (int slot = 0; slot < 2; ++slot) {
+                const bool wasLinked = (was >> (8 + 4 * slot)) & 0x3;
+                const bool isLinked = (now >> (8 + 4 * slot)) & 0x3;
+                linksBuilt += !wasLinked && isLinked;
+                linksRemoved += wasLinked && !isLinked;
+            }
+        }
+        if (countOwners) g_hexOwnerChanges += ownerChanges;
     }
 };
 
@@ -685,7 +712,7 @@ OfferTally& TheOfferTally() {
     return tally;
 }
 
-std::int32_t RunWholeDays(std::int32_t days) {
+std::int32_t RunWholeDays(std::int32_t days, bool tallyMapChanges) {
     World& world = TheWorld();
     CountingUnitUpdates& updates = TheCountingUnitUpdates();
     const ScopedUnitUpdateServices counting(updates);
@@ -701,19 +728,20 @@ std::int32_t RunWholeDays(std::int32_t days) {
     options.miscFlags &= ~(Options::MiscFlag::bpauseonevent | Options::MiscFlag::bpauseonobjective);
     ResetAutosaveCountdown();
     SetSimulationSpeed(false, fastest > 0 ? fastest : 1);
-    DayOwnerChanges owners(world);
+    // The hexes' owners are counted from here: each day's changes against the look before it.
     FacilityTally& tally = TheFacilityTally();
-    tally.Look(world);
+    if (tallyMapChanges) tally.Look(world, false);
     for (std::int32_t day = 0; day < days; ++day) {
         updates.Clear();  // what is left counted is the last day's
-        owners.Start();
         const std::int64_t lostBefore = UnitsLostInAction(world);
         const std::int32_t code = RunSimulationPass();
-        g_hexOwnerChanges += owners.Count();
         g_unitsDestroyedInAction += UnitsLostInAction(world) - lostBefore;
-        if (code) return code;
+        if (code) {
+            if (tallyMapChanges) g_hexOwnerChanges += tally.OwnerChangesSinceLook(world);  // as far as the day ran
+            return code;
+        }
         PruneInboxes(world);
-        tally.Look(world);
+        if (tallyMapChanges) tally.Look(world, true);
     }
     return 0;
 }
@@ -1161,13 +1189,13 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     if (a.runDays) {
         if (a.summary) PrintQueueSummary(out);
         const std::int32_t before = a.mission ? a.missionDay : a.days;
-        std::int32_t code = RunWholeDays(before);
+        std::int32_t code = RunWholeDays(before, a.summary);
         if (code == 0 && a.mission) {
             if (!GiveMission(world, a, out, err)) {
                 EndRun();
                 return kExitFailure;
             }
-            code = RunWholeDays(a.days - before);
+            code = RunWholeDays(a.days - before, a.summary);
         }
         if (code) {
             err << "vantorel-sim: the simulation stopped with code " << code << "\n";

@@ -121,8 +121,10 @@ void PrintLaunchSummary(const LaunchOutcome& launch, std::ostream& out);
 // The end of a run: the game's threads are told to quit.
 void EndRun();
 // Runs whole game days through the simulation thread's own steps, without sleeping. Returns 0,
-// or the simulation thread's exit code.
-std::int32_t RunWholeDays(std::int32_t days);
+// or the simulation thread's exit code. With `tallyMapChanges` the run looks at every hex and
+// facility after each day for the summary's counts of owner, facility and link changes (a look
+// over the whole map, which a run without a summary does without).
+std::int32_t RunWholeDays(std::int32_t days, bool tallyMapChanges = false);
 // "queued_active: N", "queued_reserve: N" and "queued_incomplete: N": the units in each queue set.
 void PrintQueueSummary(std::ostream& out);
 // "date: YYYY-MM-DD" and one line per human or computer region:
