@@ -136,7 +136,7 @@ TEST_F(NextStepTest, StepOutsideTheAccessSearchesOnceThenStops) {
     u->confirmedOrder.orderWord |= 0x100000 | kMoveUnderWay;
     u->nextHex = HexCoord(4, 4);
     u->confirmedOrder.homeHex = HexCoord(1, 1).Packed();
-    SlotSet access;
+    SlotSet access{};
     access.Add(1);
     MinuteUpdateContext c = Context(*u);
     c.accessMask = &access;
