@@ -24,7 +24,7 @@
 #include "sim_runner.h"
 #include "units/combat_context.h"
 #include "units/hex_chain.h"
-#include "units/special/facility_sections.h"
+#include "units/auxiliary/facility_sections.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_queue.h"

@@ -23,7 +23,7 @@
 #include "world/hex.h"
 #include "world/lookups.h"
 #include "world/world.h"
-#include "units/special/reserve_queues.h"
+#include "units/auxiliary/reserve_queues.h"
 
 namespace vt {
 namespace {

@@ -9,7 +9,7 @@
 #include "units/direction_rules.h"
 #include "units/hex_chain.h"
 #include "units/hex_path_finder.h"
-#include "units/special/side_relations.h"
+#include "units/auxiliary/side_relations.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/game_setup.h"

@@ -423,7 +423,7 @@ struct Unit : ListNode {
                          std::int32_t kind, std::uint8_t stackCheck, std::uint32_t relationMask, std::uint32_t,
                          std::int32_t allowStartOwner, std::uint32_t, std::uint32_t, Unit** fallback);
 
-    // ---- Weapon ranges and hostility of the special-queue updates (units/special) ----
+    // ---- Weapon ranges and hostility of the special-queue updates (units/auxiliary) ----
     // How far the unit's weapons reach against target category 0..3 (army, air, navy,
     // submarines), in map units: WeaponReach of its class and owner; 0 without a class.
     float EffectiveRange(int category) const;
@@ -448,7 +448,7 @@ struct Unit : ListNode {
     void MinuteUpdateFacility(std::int32_t minutes);
     void MinuteUpdateReserve(std::int32_t minutes);
     void MinuteUpdateReserveMissile(std::int32_t minutes);
-    // The facility update's sections after its engagement (units/special, pending until built).
+    // The facility update's sections after its engagement (units/auxiliary, pending until built).
     // `minutes` is the update's own argument; `supplyLevel` is the spread level of the facility's
     // hex less one, read as the update begins. Each section decides by its own tests whether it
     // does anything.
@@ -462,13 +462,13 @@ struct Unit : ListNode {
     // The sensor section: the sweep reloads the sensor countdown (spotTimer) and marks what the
     // facility sees on the local player's visibility map.
     void SweepSensors(std::int32_t supplyLevel);
-    // The missile branch of the carried unit's update (units/special): readiness, the search from
+    // The missile branch of the carried unit's update (units/auxiliary): readiness, the search from
     // the carrier's hex and the launch, or the way back to stock. `idleDelay` comes in as 254 and
     // leaves as the delay the branch chose for a unit still idle. False when the update ended
     // early (the missile left its carrier or is gone): no delay is then written.
     bool UpdateCarriedMissile(Unit& carrier, std::int32_t minutes, std::int32_t& idleDelay);
     // A reserve unit brought back to full fuel, supplies and strength at its base from its owner's
-    // stocks, a little at each update (units/special); `hex` is the unit's hex. Sets or clears the
+    // stocks, a little at each update (units/auxiliary); `hex` is the unit's hex. Sets or clears the
     // replenished flag kUnitFullySupplied, or leaves it where the hex gives no supply.
     void ReplenishInReserve(Hex& hex, std::int32_t minutes);
 

@@ -5,7 +5,7 @@
 #include "support/combat_fixture.h"
 #include "units/combat_context.h"
 #include "units/hex_chain.h"
-#include "units/special/facility_sections.h"
+#include "units/auxiliary/facility_sections.h"
 #include "world/hex_geometry.h"
 #include "world/world.h"
 

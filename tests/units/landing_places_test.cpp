@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/coast_map.h"
-#include "units/special/landing_places.h"
+#include "units/auxiliary/landing_places.h"
 #include "units/unit_order.h"
 
 namespace vt {

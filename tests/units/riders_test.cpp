@@ -7,7 +7,7 @@
 
 #include "support/coast_map.h"
 #include "units/move_path.h"
-#include "units/special/riders.h"
+#include "units/auxiliary/riders.h"
 #include "units/unit_activity.h"
 #include "units/unit_order.h"
 #include "units/unit_queue.h"

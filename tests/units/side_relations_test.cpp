@@ -6,7 +6,7 @@
 #include "regions/region.h"
 #include "support/finish_load_support.h"
 #include "units/combat_context.h"
-#include "units/special/side_relations.h"
+#include "units/auxiliary/side_relations.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/hex.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "units/special/special_frame.h"
+#include "units/auxiliary/auxiliary_frame.h"
 #include "world/containers.h"
 
 namespace vt {

@@ -3,15 +3,15 @@
 // any other unit does nothing on its own while it travels. It watches for the carrier's arrival at
 // its goal, is put ashore on a hex it may enter and takes up its journey from there, and when its
 // carrier has left the map it goes home, to a scattered sea hex or to its capital.
-#include "units/special/riders.h"
+#include "units/auxiliary/riders.h"
 
 #include "regions/region.h"
 #include "regions/relation_class.h"
 #include "units/combat_context.h"
 #include "units/move_path.h"
-#include "units/special/facility_sections.h"
-#include "units/special/landing_places.h"
-#include "units/special/special_frame.h"
+#include "units/auxiliary/facility_sections.h"
+#include "units/auxiliary/landing_places.h"
+#include "units/auxiliary/auxiliary_frame.h"
 #include "units/unit.h"
 #include "units/unit_activity.h"
 #include "units/unit_class.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "units/special/side_relations.h"
+#include "units/auxiliary/side_relations.h"
 #include "world/containers.h"
 
 namespace vt {

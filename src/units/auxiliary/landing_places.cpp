@@ -1,4 +1,4 @@
-#include "units/special/landing_places.h"
+#include "units/auxiliary/landing_places.h"
 
 #include "regions/region.h"
 #include "units/hex_chain.h"

@@ -6,8 +6,8 @@
 
 #include "regions/news_services.h"
 #include "regions/region.h"
-#include "units/special/reserve_queues.h"
-#include "units/special/special_frame.h"
+#include "units/auxiliary/reserve_queues.h"
+#include "units/auxiliary/auxiliary_frame.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_class.h"

@@ -1,5 +1,5 @@
 // The minute update of a unit riding in another unit (Unit::MinuteUpdateCarried,
-// units/special/riders.cpp): what it shares with its tests.
+// units/auxiliary/riders.cpp): what it shares with its tests.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The minute updates of the special queues: facilities, carried units, missile stocks and reserve
-// units. They share one frame (units/special/special_frame.cpp): the idle flag, the countdowns,
+// units. They share one frame (units/auxiliary/auxiliary_frame.cpp): the idle flag, the countdowns,
 // the next delay handed back to the queue entry and the order-copy synchronisation. The facility's
 // update runs its sections in order; this header gives the values they share and the sections'
 // entries.
@@ -29,13 +29,13 @@ struct FacilityUpdateContext {
     float longestRange = 0.0f;
 };
 
-// ---- The engagement section (units/special/battery_guns.cpp) ----
+// ---- The engagement section (units/auxiliary/battery_guns.cpp) ----
 // Runs when the engagement countdown is 0: the gates, the attack on an enemy on the own or a
 // neighbouring hex, the held-target step, then, for a facility reaching a hex or more, the
 // long-range search; every path ends with the section's end or the recovery of disorder.
 void RunFacilityEngagement(World& world, FacilityUpdateContext& context);
 
-// ---- The long-range search and its result (units/special/facility_targets.cpp) ----
+// ---- The long-range search and its result (units/auxiliary/facility_targets.cpp) ----
 // The search over the regions at war and the intruding regions, the choice of the best target and
 // what the facility keeps of it (its held target, or the drop of an old one).
 void RunFacilityTargetSearch(World& world, FacilityUpdateContext& context);

@@ -8,7 +8,7 @@
 
 #include "regions/region.h"
 #include "support/finish_load_support.h"
-#include "units/special/special_frame.h"
+#include "units/auxiliary/auxiliary_frame.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_order.h"

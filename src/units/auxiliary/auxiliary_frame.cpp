@@ -1,6 +1,6 @@
 // The frame of the minute updates: the pieces every update shares, the endings of the carried,
 // stock and reserve routines, and the facility's update with its heading turn and its sections.
-#include "units/special/special_frame.h"
+#include "units/auxiliary/auxiliary_frame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "regions/region.h"
 #include "units/direction_rules.h"
 #include "units/hex_chain.h"
-#include "units/special/facility_sections.h"
+#include "units/auxiliary/facility_sections.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_order.h"

@@ -3,7 +3,7 @@
 // fastest game speed, the 127-minute cap of a unit that still lacks something, the order-copy
 // synchronisation and the end step that hands the next delay to the unit's queue entry. The main
 // update (units/update/minute_update.cpp) and the four updates of the special queues (facilities,
-// carried units, missile stocks, reserve units; units/special/special_frame.cpp) all use them.
+// carried units, missile stocks, reserve units; units/auxiliary/auxiliary_frame.cpp) all use them.
 // Each special routine then keeps only its own next-delay rule, given here for the routines built
 // later.
 #pragma once

@@ -17,7 +17,7 @@
 #include "units/hex_rights.h"
 #include "units/missile_release.h"
 #include "units/order_reset.h"
-#include "units/special/gunlaying.h"
+#include "units/auxiliary/gunlaying.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/hex.h"
