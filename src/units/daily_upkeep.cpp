@@ -129,23 +129,22 @@ void ComputeUnitTargets(const World& world, Region& region) {
 constexpr std::uint32_t kReadAheadFar = 8;
 constexpr std::uint32_t kReadAheadNear = 4;
 
+// The index of the hex an entry keeps, -1 for none on the map.
 std::int64_t EntryHexIndex(const World& world, const UnitQueueEntry& entry) {
-    const std::int32_t x = entry.hexX, y = entry.hexY;
-    if (!world.hexes || !world.hexUnitHeads || x < 0 || y < 0 || x >= world.mapHeader.width ||
-        y >= world.mapHeader.height)
-        return -1;
-    const std::int64_t index = std::int64_t(y) * world.mapHeader.width + x;
-    return index < world.HexCount() ? index : -1;
+    const Hex* hex = world.hexUnitHeads ? HexAt(world, entry.hexX, entry.hexY) : nullptr;
+    return hex ? hex - world.hexes : -1;
+}
+
+void PrefetchRecord(const Unit* unit) {
+    const char* record = reinterpret_cast<const char*>(unit);
+    for (std::size_t line = 0; line <= sizeof(Unit); line += 64) __builtin_prefetch(record + line);
 }
 
 void ReadAhead(const World& world, const UnitQueueEntry* block, std::uint32_t i) {
     const std::uint32_t count = QueueBlockCount(block);
     if (i + kReadAheadFar < count) {
         const UnitQueueEntry& entry = block[i + kReadAheadFar];
-        if (const Unit* unit = entry.unit.get()) {
-            const char* record = reinterpret_cast<const char*>(unit);
-            for (std::size_t line = 0; line <= sizeof(Unit); line += 64) __builtin_prefetch(record + line);
-        }
+        if (const Unit* unit = entry.unit.get()) PrefetchRecord(unit);
         const std::int64_t index = EntryHexIndex(world, entry);
         if (index >= 0) {
             const std::int64_t row = world.mapHeader.width;
@@ -157,12 +156,8 @@ void ReadAhead(const World& world, const UnitQueueEntry* block, std::uint32_t i)
     }
     if (i + kReadAheadNear < count) {
         const std::int64_t index = EntryHexIndex(world, block[i + kReadAheadNear]);
-        if (index >= 0) {
-            if (const Unit* first = FirstUnitAtHexIndex(world.hexUnitHeads, index)) {
-                const char* record = reinterpret_cast<const char*>(first);
-                for (std::size_t line = 0; line <= sizeof(Unit); line += 64) __builtin_prefetch(record + line);
-            }
-        }
+        if (index >= 0)
+            if (const Unit* first = FirstUnitAtHexIndex(world.hexUnitHeads, index)) PrefetchRecord(first);
     }
 }
 

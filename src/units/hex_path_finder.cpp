@@ -60,7 +60,7 @@ struct PathNode {
     std::uint32_t parent;         // kNoIndex for the start
     std::uint32_t backDirection;  // from this hex to its parent, kNoHexDirection for the start
     std::uint32_t hex;            // packed
-    std::uint32_t next;           // in its open group while open, in the closed chain once expanded
+    std::uint32_t next;           // the next node of its open group
 };
 static_assert(sizeof(PathNode) == 20);
 
@@ -278,7 +278,7 @@ std::int32_t HexPathFinder::FindPath(std::uint32_t fromHex, std::uint32_t toHex)
 
 namespace {
 
-// The search state of one request: the open buckets, the closed chain and the counters live in
+// The search state of one request: the open groups and the counters live in
 // the path finder and the pools.
 class PathSearch {
 public:
@@ -319,7 +319,6 @@ private:
     // The open groups are those at [openHead_, openTail_) of g_openKeys and g_openFirst.
     std::uint32_t openHead_ = 0;
     std::uint32_t openTail_ = 0;
-    std::uint32_t closed_ = kNoIndex;
 };
 
 // A goal the mover may step into is reached; so is one it could never stand on, or one of a
@@ -399,8 +398,6 @@ std::int32_t PathSearch::Run() {
         const std::uint32_t node = first;
         first = g_nodes[node].next;
         if (first == kNoIndex) ++openHead_;
-        g_nodes[node].next = closed_;
-        closed_ = node;
         ++expansions;
         parity = !parity;
 
