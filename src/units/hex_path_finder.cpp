@@ -304,6 +304,10 @@ private:
         return HexCoord(std::uint16_t(index % shape_.width), std::uint16_t(index / shape_.width));
     }
     bool GoalAccepts(std::int32_t goalIndex, int direction) const;
+    // Starts loading what expanding the node at `packed` will read: its hex and its neighbours'
+    // records and scratch values, three rows of the map. (Forced inline: a function that only
+    // prefetches looks free of effects to the compiler, which then drops the call.)
+    [[gnu::always_inline]] void PrefetchAround(std::uint32_t packed) const;
     void Insert(std::uint32_t node, std::uint32_t total);
     // Writes `first` then the back directions from `node` to the start; the path ends at `end`.
     void WriteSteps(std::uint8_t first, std::uint32_t node, std::uint32_t end);
@@ -328,6 +332,19 @@ bool PathSearch::GoalAccepts(std::int32_t goalIndex, int direction) const {
     const bool mayEnter = costs_.MayEnter(finder_.accessSet, goal);
     if (mayEnter && costs_.CostTo(direction, goalIndex) > 0) return true;
     return costs_.GoalValue(goalIndex) == 0 || (finder_.accessSet && !finder_.accessSet->Has(goal.ownerSlot));
+}
+
+inline void PathSearch::PrefetchAround(std::uint32_t packed) const {
+    const HexCoord at = HexCoord::FromPacked(packed);
+    // Hexes on the map's edge are few; they are left to load when read.
+    if (at.x == 0 || at.y == 0 || at.x >= shape_.width - 1 || at.y >= shape_.height - 1) return;
+    const std::int32_t index = shape_.IndexOf(at);
+    for (const std::int32_t row : {index - shape_.width, index, index + shape_.width}) {
+        __builtin_prefetch(world_.hexes + row - 1);
+        __builtin_prefetch(world_.hexes + row + 1);
+        __builtin_prefetch(scratch_.stamps + row);
+        __builtin_prefetch(scratch_.values + row);
+    }
 }
 
 // The open nodes are expanded by ascending total; nodes of one total by descending cost so far,
@@ -398,6 +415,8 @@ std::int32_t PathSearch::Run() {
         const std::uint32_t node = first;
         first = g_nodes[node].next;
         if (first == kNoIndex) ++openHead_;
+        // The node after this one is most often the next expanded: its hexes load meanwhile.
+        if (openHead_ != openTail_) PrefetchAround(g_nodes[g_openFirst[openHead_]].hex);
         ++expansions;
         parity = !parity;
 

@@ -354,26 +354,22 @@ std::int32_t World::WriteMapFile(const char* name, TextWriter* file) {
     CompressionBuffers& buffers = TheCompressionBuffers();
     if (buffers.EnsureStringPool()) buffers.stringPool[0] = 0;
     if (!hexes || mapHeader.hexCount <= 0 || (file && !file->IsOpen()) || (!file && !name)) return kResultFail;
+    // The image is the hex block as it lies: the hexes, then their population words.
+    if (hexPopulation != HexWordsOf(hexes, mapHeader.hexCount)) return kResultFail;
 
     mapHeader.dataOffset = kMapDataOffset;
     const std::uint64_t rawBytes = std::uint64_t(mapHeader.hexCount) * kBytesPerHex;
     const std::uint64_t fileBytes = kMapDataOffset + LzoWorstCaseSize(rawBytes);
-    if (fileBytes > UINT32_MAX || !InitLzoOnce() ||
-        !EnsureCompressionBuffers(std::uint32_t(rawBytes), std::uint32_t(fileBytes)))
+    if (fileBytes > UINT32_MAX || !InitLzoOnce() || !EnsureCompressionBuffers(0u, std::uint32_t(fileBytes)))
         return kResultFail;
 
     lzo_uint compressed = 0;
     {
         std::lock_guard<std::recursive_mutex> tradeItemsLock(Lock(WorldLock::TradeItems));
         mapHeader.savedStamp.SetFromLocalTime();
-        {
-            std::lock_guard<std::recursive_mutex> hexCopyLock(Lock(WorldLock::HexCopy));
-            const std::size_t hexBytes = std::size_t(mapHeader.hexCount) * sizeof(Hex);
-            std::memcpy(buffers.recordBuffer, hexes, hexBytes);
-            std::memcpy(buffers.recordBuffer + hexBytes, hexPopulation, std::size_t(mapHeader.hexCount) * sizeof(HexWord));
-        }
-        if (lzo1x_1_compress(buffers.recordBuffer, lzo_uint(rawBytes), buffers.fileBuffer + kMapDataOffset,
-                             &compressed, buffers.workMemory) != LZO_E_OK)
+        std::lock_guard<std::recursive_mutex> hexCopyLock(Lock(WorldLock::HexCopy));
+        if (lzo1x_1_compress(reinterpret_cast<const lzo_bytep>(hexes), lzo_uint(rawBytes),
+                             buffers.fileBuffer + kMapDataOffset, &compressed, buffers.workMemory) != LZO_E_OK)
             return kResultFail;
         mapHeader.block1Size = std::uint32_t(compressed);
         mapHeader.block2RawSize = 0;
