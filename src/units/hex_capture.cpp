@@ -226,9 +226,9 @@ bool IsHexDefended(const World& world, std::int32_t targetHex, std::uint8_t atta
 // ---- The passage bits ----
 
 void Hex::RecomputePassageBits() {
-    const World& world = TheWorld();
     std::uint8_t bits = 0;
     if (presenceBits & (kPresenceUnitMask | kPresenceFacility)) {
+        const World& world = TheWorld();
         for (const Unit* unit = FirstUnitOnHex(world, *this); unit; unit = NextUnitOnHex(*unit)) {
             if ((unit->unitFlags & kUnitDestroyed) || !IsSharedUnit(*unit) || !IsActive(*unit) || IsCarried(*unit))
                 continue;
