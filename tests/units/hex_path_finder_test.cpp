@@ -431,20 +431,19 @@ TEST_F(HexPathFinderTest, TheOrderOfExpansionIsPinned) {
     }
 }
 
-TEST_F(HexPathFinderTest, SearchesOverMixedGroundRepeatTheirOrder) {
-    // Ground of many step values, walls, foreign hexes and wet ground: a hundred and more searches
-    // with estimates under, at and over the cheapest step, each answer folded into one print.
-    NewMap(64, 48);
-    world_->gameSetup.ruleFlags2 |= GameSetup::RuleFlag2::weathersystem;
-    const std::int32_t values[] = {7, 10, 13, 31, 250, 1000};
-    for (int t = 0; t < 6; ++t) world_->terrainTypes[4 + t].classValues[0] = values[t];
+// Ground of six step values, walls, foreign hexes and wet ground, and `searches` searches over it
+// with estimates of 0 or under `weightLimit`, each answer folded into one print.
+std::uint64_t MixedGroundPrint(World& world, const std::int32_t (&values)[6], std::uint32_t weightLimit, int searches,
+                               int& found) {
+    world.gameSetup.ruleFlags2 |= GameSetup::RuleFlag2::weathersystem;
+    for (int t = 0; t < 6; ++t) world.terrainTypes[4 + t].classValues[0] = values[t];
     std::uint32_t seed = 12345;
     const auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) & 0x7FFF;
     };
     for (int i = 0; i < 64 * 48; ++i) {
-        Hex& hex = world_->hexes[i];
+        Hex& hex = world.hexes[i];
         const std::uint32_t r = next() % 16;
         hex.SetTerrainIndex(r < 12 ? 4 + int(r % 6) : r < 14 ? kLand : kWall);
         if (next() % 8 == 0) hex.ownerSlot = 2;
@@ -453,10 +452,14 @@ TEST_F(HexPathFinderTest, SearchesOverMixedGroundRepeatTheirOrder) {
     }
     std::uint64_t print = 1469598103934665603ull;
     const auto fold = [&print](std::uint64_t v) { print = (print ^ v) * 1099511628211ull; };
-    int found = 0;
-    for (int s = 0; s < 160; ++s) {
-        HexPathFinder& finder = Finder();
-        finder.heuristicWeight = std::int32_t(next() % 4 == 0 ? 0 : next() % 40);
+    found = 0;
+    for (int s = 0; s < searches; ++s) {
+        HexPathFinder& finder = TheHexPathFinder();
+        finder.moveClass = 0;
+        finder.useAltClass = 0;
+        finder.accessSet = nullptr;
+        finder.ownerSlot = 1;
+        finder.heuristicWeight = std::int32_t(next() % 4 == 0 ? 0 : next() % weightLimit);
         finder.ownershipWeight = std::int32_t(next() % 3);
         const std::uint32_t from = Packed(int(next() % 64), int(next() % 48));
         const std::uint32_t to = Packed(int(next() % 64), int(next() % 48));
@@ -467,8 +470,24 @@ TEST_F(HexPathFinderTest, SearchesOverMixedGroundRepeatTheirOrder) {
             fold(v);
         for (const std::uint8_t step : o.steps) fold(step);
     }
+    return print;
+}
+
+TEST_F(HexPathFinderTest, SearchesOverMixedGroundRepeatTheirOrder) {
+    // A hundred and more searches with estimates under, at and over the cheapest step.
+    NewMap(64, 48);
+    int found = 0;
+    EXPECT_EQ(MixedGroundPrint(*world_, {7, 10, 13, 31, 250, 1000}, 40, 160, found), 937249552251795130u);
     EXPECT_GT(found, 80);
-    EXPECT_EQ(print, 937249552251795130u);
+}
+
+TEST_F(HexPathFinderTest, SearchesWhoseTotalsSpreadWideRepeatTheirOrder) {
+    // Steps of thousands and estimates of thousands a hex: the open totals spread over tens of
+    // thousands, and a new node's total falls far below or far above the others.
+    NewMap(64, 48);
+    int found = 0;
+    EXPECT_EQ(MixedGroundPrint(*world_, {7, 10, 130, 3100, 9000, 20000}, 6000, 60, found), 5897567046988870310u);
+    EXPECT_GT(found, 20);
 }
 
 TEST_F(HexPathFinderTest, FullPoolsStopTheSearch) {
