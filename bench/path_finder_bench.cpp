@@ -83,15 +83,8 @@ bool WorldReady(benchmark::State& state) {
     return bench::FullSizeWorldReady(state, [] { TheWorld().BuildUnitQueues(); });
 }
 
-void BM_FindPath(benchmark::State& state) {
-    if (!WorldReady(state)) return;
-    const Route route = FindRoute(std::int32_t(state.range(0)));
-    if (!route.found) {
-        state.SkipWithError("no route of that length over owned land");
-        return;
-    }
-    HexPathFinder& finder = TheHexPathFinder();
-    SetUpFinder(finder, OwnerOf(route.from));
+// Searches the route once an iteration and reports the time a search took and the last result.
+void TimeSearches(benchmark::State& state, HexPathFinder& finder, const Route& route) {
     std::chrono::steady_clock::duration elapsed{};
     std::int32_t result = 0;
     bench::g_allocations = 0;
@@ -108,6 +101,18 @@ void BM_FindPath(benchmark::State& state) {
     state.counters["nodes"] = double(finder.NodesUsed());
     state.counters["goal_reached"] = result && finder.reached == route.to.Packed() ? 1.0 : 0.0;
     state.counters["allocations"] = double(bench::g_allocations.load());
+}
+
+void BM_FindPath(benchmark::State& state) {
+    if (!WorldReady(state)) return;
+    const Route route = FindRoute(std::int32_t(state.range(0)));
+    if (!route.found) {
+        state.SkipWithError("no route of that length over owned land");
+        return;
+    }
+    HexPathFinder& finder = TheHexPathFinder();
+    SetUpFinder(finder, OwnerOf(route.from));
+    TimeSearches(state, finder, route);
 }
 
 // A hex of owned land whose six neighbours are land of the same owner, `distance` columns east
@@ -152,23 +157,8 @@ void BM_FindPathOutOfReach(benchmark::State& state) {
     HexPathFinder& finder = TheHexPathFinder();
     SetUpFinder(finder, OwnerOf(route.from));
     finder.accessSet = &access;
-    std::chrono::steady_clock::duration elapsed{};
-    std::int32_t result = 0;
-    bench::g_allocations = 0;
-    bench::g_countAllocations = true;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        result = finder.FindPath(route.from.Packed(), route.to.Packed());
-        elapsed += std::chrono::steady_clock::now() - start;
-    }
-    bench::g_countAllocations = false;
+    TimeSearches(state, finder, route);
     finder.accessSet = nullptr;
-    state.counters["us_per_search"] =
-        std::chrono::duration<double, std::micro>(elapsed).count() / double(state.iterations());
-    state.counters["steps"] = result ? double(finder.stepCount) : 0.0;
-    state.counters["nodes"] = double(finder.NodesUsed());
-    state.counters["goal_reached"] = result && finder.reached == route.to.Packed() ? 1.0 : 0.0;
-    state.counters["allocations"] = double(bench::g_allocations.load());
 }
 
 void BM_FindNearestBase(benchmark::State& state) {
