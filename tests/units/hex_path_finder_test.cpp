@@ -95,6 +95,12 @@ protected:
         return hexes;
     }
 
+    // Ground of six step values, walls, foreign hexes and wet ground on a new 64 x 48 map, and
+    // `searches` searches over it with estimates of 0 or under `weightLimit`, each answer folded
+    // into one print.
+    std::uint64_t MixedGroundPrint(const std::int32_t (&values)[6], std::uint32_t weightLimit, int searches,
+                                   int& found);
+
     std::unique_ptr<World> world_;
     int width_ = 0;
 };
@@ -431,10 +437,10 @@ TEST_F(HexPathFinderTest, TheOrderOfExpansionIsPinned) {
     }
 }
 
-// Ground of six step values, walls, foreign hexes and wet ground, and `searches` searches over it
-// with estimates of 0 or under `weightLimit`, each answer folded into one print.
-std::uint64_t MixedGroundPrint(World& world, const std::int32_t (&values)[6], std::uint32_t weightLimit, int searches,
-                               int& found) {
+std::uint64_t HexPathFinderTest::MixedGroundPrint(const std::int32_t (&values)[6], std::uint32_t weightLimit,
+                                                 int searches, int& found) {
+    NewMap(64, 48);
+    World& world = *world_;
     world.gameSetup.ruleFlags2 |= GameSetup::RuleFlag2::weathersystem;
     for (int t = 0; t < 6; ++t) world.terrainTypes[4 + t].classValues[0] = values[t];
     std::uint32_t seed = 12345;
@@ -454,11 +460,7 @@ std::uint64_t MixedGroundPrint(World& world, const std::int32_t (&values)[6], st
     const auto fold = [&print](std::uint64_t v) { print = (print ^ v) * 1099511628211ull; };
     found = 0;
     for (int s = 0; s < searches; ++s) {
-        HexPathFinder& finder = TheHexPathFinder();
-        finder.moveClass = 0;
-        finder.useAltClass = 0;
-        finder.accessSet = nullptr;
-        finder.ownerSlot = 1;
+        HexPathFinder& finder = Finder();
         finder.heuristicWeight = std::int32_t(next() % 4 == 0 ? 0 : next() % weightLimit);
         finder.ownershipWeight = std::int32_t(next() % 3);
         const std::uint32_t from = Packed(int(next() % 64), int(next() % 48));
@@ -475,18 +477,16 @@ std::uint64_t MixedGroundPrint(World& world, const std::int32_t (&values)[6], st
 
 TEST_F(HexPathFinderTest, SearchesOverMixedGroundRepeatTheirOrder) {
     // A hundred and more searches with estimates under, at and over the cheapest step.
-    NewMap(64, 48);
     int found = 0;
-    EXPECT_EQ(MixedGroundPrint(*world_, {7, 10, 13, 31, 250, 1000}, 40, 160, found), 937249552251795130u);
+    EXPECT_EQ(MixedGroundPrint({7, 10, 13, 31, 250, 1000}, 40, 160, found), 937249552251795130u);
     EXPECT_GT(found, 80);
 }
 
 TEST_F(HexPathFinderTest, SearchesWhoseTotalsSpreadWideRepeatTheirOrder) {
     // Steps of thousands and estimates of thousands a hex: the open totals spread over tens of
     // thousands, and a new node's total falls far below or far above the others.
-    NewMap(64, 48);
     int found = 0;
-    EXPECT_EQ(MixedGroundPrint(*world_, {7, 10, 130, 3100, 9000, 20000}, 6000, 60, found), 5897567046988870310u);
+    EXPECT_EQ(MixedGroundPrint({7, 10, 130, 3100, 9000, 20000}, 6000, 60, found), 5897567046988870310u);
     EXPECT_GT(found, 20);
 }
 
