@@ -9,11 +9,22 @@ files at 22,050 Hz; music is encoded to MP3 with the `lame` encoder (scripts/ins
 content), which only regenerating needs: the files are kept in data/. Run it from the repository;
 `--check` only verifies that every listed file exists and (for pictures and WAV files) is current.
 """
+import argparse
+import array
+import hashlib
+import html
+import itertools
 import json
 import math
+import multiprocessing
+import operator
 import os
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
+import urllib.request
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -106,42 +117,618 @@ def background(image, w, h):
     return rows
 
 
+def sample_x(k):
+    """The x of sample column k (pixel k // SAMPLES); the same value as px + (sx + 0.5) / SAMPLES."""
+    return (k + 0.5) / SAMPLES
+
+
+def exact_interval(test, low, high, kmin, kmax):
+    """The sample columns in [kmin, kmax) where `test(x)` holds, for a test that holds on one
+    interval whose ends are near `low` and `high` (computed in closed form, so possibly off by a
+    rounding): the ends are settled by the test itself, so the result is what testing every
+    sample would give."""
+    if high < low:
+        return None
+    a = max(kmin, min(kmax, int(math.floor(low * SAMPLES - 0.5)) - 1))
+    limit = max(kmin, min(kmax, int(math.ceil(high * SAMPLES - 0.5)) + 2))
+    while a < limit and not test(sample_x(a)):
+        a += 1
+    if a >= limit:
+        return None
+    while a > kmin and test(sample_x(a - 1)):
+        a -= 1
+    b = max(a + 1, min(kmax, int(math.ceil(high * SAMPLES - 0.5)) + 2))
+    while b > a + 1 and not test(sample_x(b - 1)):
+        b -= 1
+    while b < kmax and test(sample_x(b)):
+        b += 1
+    return (a, b)
+
+
+def polygon_fill(points, y, kmin, kmax):
+    """The inside sample columns of row y: the even-odd rule of inside_polygon, edge by edge."""
+    thresholds = []
+    j = len(points) - 1
+    for i in range(len(points)):
+        xi, yi = points[i]
+        xj, yj = points[j]
+        if (yi > y) != (yj > y):
+            c = (xj - xi) * (y - yi) / (yj - yi) + xi
+            # The first column whose x is not left of the crossing.
+            t = int(math.ceil(c * SAMPLES - 0.5))
+            while sample_x(t - 1) >= c:
+                t -= 1
+            while sample_x(t) < c:
+                t += 1
+            thresholds.append(t)
+        j = i
+    thresholds.sort()
+    runs = []
+    m = len(thresholds)
+    previous = kmin
+    for i, t in enumerate(thresholds):
+        # Columns below t (and at or above the previous threshold) lie left of m - i crossings.
+        if (m - i) % 2 == 1:
+            a, b = max(previous, kmin), min(t, kmax)
+            if a < b:
+                runs.append((a, b))
+        previous = max(previous, t)
+    return runs
+
+
+def capsule_span(y, a, b, width):
+    """Where row y meets the points within `width` of segment ab (closed form, approximate)."""
+    (ax, ay), (bx, by) = a, b
+    lows, highs = [], []
+    for px, py in (a, b):
+        if abs(y - py) <= width:
+            half = math.sqrt(max(0.0, width * width - (y - py) ** 2))
+            lows.append(px - half)
+            highs.append(px + half)
+    dx, dy = bx - ax, by - ay
+    length = math.hypot(dx, dy)
+    if length > 0:
+        if dy == 0:
+            if abs(y - ay) <= width:
+                lows.append(min(ax, bx))
+                highs.append(max(ax, bx))
+        else:
+            u = sorted((ax + ((y - ay) * dx - width * length) / dy, ax + ((y - ay) * dx + width * length) / dy))
+            if dx != 0:
+                v = sorted((ax - (y - ay) * dy / dx, ax + (length * length - (y - ay) * dy) / dx))
+                u = [max(u[0], v[0]), min(u[1], v[1])]
+            elif not 0 <= (y - ay) * dy <= length * length:
+                u = [1, 0]  # a vertical segment that does not reach the row
+            if u[0] <= u[1]:
+                lows.append(u[0])
+                highs.append(u[1])
+    if not lows:
+        return None
+    return min(lows), max(highs)
+
+
+def shape_runs(shape, y, kmin, kmax):
+    """(fill, outline) sample-column intervals of row y."""
+    width = shape.get("width", 1) / 2.0
+    fill, edge = [], []
+    if "polygon" in shape:
+        points = shape["polygon"]
+        fill = polygon_fill(points, y, kmin, kmax)
+        for i in range(len(points)):
+            a, b = points[i], points[i - 1]
+            span = capsule_span(y, a, b, width)
+            if span:
+                run = exact_interval(lambda x: distance_to_segment(x, y, a, b) <= width, span[0], span[1], kmin, kmax)
+                if run:
+                    edge.append(run)
+    elif "circle" in shape:
+        cx, cy, r = shape["circle"]
+        dy = abs(y - cy)
+
+        def half(radius):
+            return math.sqrt(radius * radius - dy * dy) if radius >= 0 and dy <= radius else None
+        h = half(r)
+        if h is not None:
+            run = exact_interval(lambda x: math.hypot(x - cx, y - cy) <= r, cx - h, cx + h, kmin, kmax)
+            if run:
+                fill.append(run)
+        outer, inner = half(r + width), half(r - width)
+        ring = lambda x: abs(math.hypot(x - cx, y - cy) - r) <= width
+        if outer is not None:
+            pieces = [(cx - outer, cx + outer)] if inner is None else [(cx - outer, cx - inner), (cx + inner, cx + outer)]
+            for low, high in pieces:
+                run = exact_interval(ring, low, high, kmin, kmax)
+                if run:
+                    edge.append(run)
+    elif "line" in shape:
+        a, b = shape["line"]
+        span = capsule_span(y, a, b, width)
+        if span:
+            run = exact_interval(lambda x: distance_to_segment(x, y, a, b) <= width, span[0], span[1], kmin, kmax)
+            if run:
+                edge.append(run)
+    else:
+        raise ValueError("unknown shape: %r" % shape)
+    return fill, edge
+
+
+def pixel_counts(rows, x0, x1):
+    """Runs (first pixel, end pixel, samples covered) of a pixel row from the covered sample
+    intervals of its sub-rows; a run's pixels all have the same count."""
+    cuts = {x0, x1}
+    for runs in rows:
+        for a, b in runs:
+            for k in (a, b):
+                p = k // SAMPLES
+                cuts.update((p, p + 1))
+    cuts = sorted(c for c in cuts if x0 <= c <= x1)
+    out = []
+    for p, q in zip(cuts, cuts[1:]):
+        lo, hi = p * SAMPLES, p * SAMPLES + SAMPLES
+        count = 0
+        for runs in rows:
+            # Sub-row intervals may overlap (outlines of several edges): count each sample once.
+            covered = sorted((max(a, lo), min(b, hi)) for a, b in runs if a < hi and b > lo)
+            end = lo
+            for a, b in covered:
+                if b > end:
+                    count += b - max(a, end)
+                    end = b
+        if count:
+            out.append((p, q, count))
+    return out
+
+
+def paint(row, runs, paint_colour, cache):
+    n = SAMPLES * SAMPLES
+    for p, q, count in runs:
+        at = p
+        for under, group in itertools.groupby(row[p:q]):
+            size = len(list(group))
+            key = (under, paint_colour, count)
+            result = cache.get(key)
+            if result is None:
+                result = cache[key] = blend(under, paint_colour, count / n)
+            row[at:at + size] = [result] * size
+            at += size
+
+
 def draw(image):
     w, h = image["size"]
     pixels = background(image, w, h)
+    cache = {}
     for shape in image["shapes"]:
         fill = colour(shape["fill"]) if "fill" in shape else None
         outline = colour(shape["outline"]) if "outline" in shape else None
         x0, y0, x1, y1 = bounds(shape, w, h)
+        kmin, kmax = x0 * SAMPLES, x1 * SAMPLES
         for py in range(y0, y1):
-            for px in range(x0, x1):
-                filled = edged = 0
-                for sy in range(SAMPLES):
-                    for sx in range(SAMPLES):
-                        f, e = coverage(shape, px + (sx + 0.5) / SAMPLES, py + (sy + 0.5) / SAMPLES)
-                        filled += f
-                        edged += e
-                n = SAMPLES * SAMPLES
-                if fill and filled:
-                    pixels[py][px] = blend(pixels[py][px], fill, filled / n)
-                if outline and edged:
-                    pixels[py][px] = blend(pixels[py][px], outline, edged / n)
+            fills, edges = [], []
+            for sy in range(SAMPLES):
+                f, e = shape_runs(shape, py + (sy + 0.5) / SAMPLES, kmin, kmax)
+                fills.append(f)
+                edges.append(e)
+            if fill:
+                paint(pixels[py], pixel_counts(fills, x0, x1), fill, cache)
+            if outline:
+                paint(pixels[py], pixel_counts(edges, x0, x1), outline, cache)
     return w, h, pixels
 
 
 def png_bytes(w, h, pixels):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in pixels)
+    raw = b"".join(b"\x00" + bytes(itertools.chain.from_iterable(row)) for row in pixels)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+# ---------------------------------------------------------------------------------------------
+# Sounds
+# ---------------------------------------------------------------------------------------------
+
 RATE = 22050
+TWO_PI = 2 * math.pi
+
+
+NOISE_SIZE = 1 << 16
+_noise = []
+
+
+def noise_table():
+    """White noise in -1..1 from a 32-bit xorshift generator, made once: a voice reads it from an
+    offset given by its seed, so the same seed gives the same noise (the table is longer than
+    any noise a sound holds)."""
+    if not _noise:
+        x = 2463534242
+        for _ in range(NOISE_SIZE):
+            x ^= (x << 13) & 0xFFFFFFFF
+            x ^= x >> 17
+            x ^= (x << 5) & 0xFFFFFFFF
+            _noise.append(x / 2147483648.0 - 1.0)
+    return _noise
+
+
+def noise(seed, count):
+    table = noise_table()
+    first = (seed * 7919) % NOISE_SIZE
+    out = []
+    while len(out) < count:
+        out += table[first:first + count - len(out)]
+        first = 0
+    return out
+
+
+def powers(k, count):
+    """k ** i for i in 0..count-1, by repeated multiplication."""
+    return list(itertools.accumulate(itertools.repeat(k, count - 1), operator.mul, initial=1.0)) if count else []
+
+
+def glide(start, end, count):
+    """The per-sample factor of an exponential glide from `start` to `end` over `count` samples."""
+    if count <= 1 or start <= 0 or end <= 0 or start == end:
+        return 1.0
+    return (end / start) ** (1.0 / count)
+
+
+def phases(freq, step, vibrato, count):
+    """The oscillator's phase (in cycles) at every sample: a pitch gliding by `step` a sample,
+    with an optional vibrato [rate Hz, depth]."""
+    if vibrato:
+        rate, depth = vibrato
+        out = [0.0] * count
+        phase, f = 0.0, freq
+        w = TWO_PI * rate / RATE
+        for i in range(count):
+            out[i] = phase
+            phase += f * (1.0 + depth * math.sin(w * i)) / RATE
+            f *= step
+        return out
+    if step == 1.0:
+        c = freq / RATE
+        return [c * i for i in range(count)]
+    # The sum of a geometric run of pitches, in closed form.
+    c = freq / RATE / (step - 1.0)
+    return [c * (g - 1.0) for g in powers(step, count)]
+
+
+def render_voice(v, count):
+    """One voice of a sound: `count` samples of an oscillator (or noise), swept in pitch, shaped
+    by an optional filter, an attack-decay-sustain-release envelope and an exponential decay.
+
+    Keys: wave (sine, triangle, square, saw, noise), freq and to (Hz, an exponential sweep),
+    harmonics (levels of the partials of a sine, 1 = the fundamental), partials (free ratios
+    [ratio, level] for bells), vibrato [rate Hz, depth as a fraction of the pitch], tremolo
+    [rate Hz, depth 0..1], filter {kind: low, high (one pole), low2, band (two poles), cutoff,
+    to (Hz), q}, adsr [attack s, decay s, sustain level, release s], decay (s, the time to fall
+    to 1/e), level and seed."""
+    wave = v.get("wave", "sine")
+    if wave == "noise":
+        out = noise(v.get("seed", 1), count)
+    else:
+        freq = float(v.get("freq", 440.0))
+        ph = phases(freq, glide(freq, float(v.get("to", freq)), count), v.get("vibrato"), count)
+        floor = math.floor
+        if wave == "sine":
+            sin = math.sin
+            partials = v.get("partials") or [[i + 1, a] for i, a in enumerate(v.get("harmonics", [1.0]))]
+            out = [0.0] * count
+            for ratio, level in partials:
+                if level:
+                    k = TWO_PI * ratio
+                    out = [o + level * sin(k * p) for o, p in zip(out, ph)]
+        elif wave == "square":
+            out = [1.0 if p - floor(p) < 0.5 else -1.0 for p in ph]
+        elif wave == "saw":
+            out = [2.0 * (p - floor(p)) - 1.0 for p in ph]
+        elif wave == "triangle":
+            out = [1.0 - 4.0 * abs(p - floor(p) - 0.5) for p in ph]
+        else:
+            raise ValueError("unknown wave %r" % wave)
+    if "filter" in v:
+        out = apply_filter(out, v["filter"])
+    out = [x * e for x, e in zip(out, envelope(v, count))]
+    if v.get("tremolo"):
+        rate, depth = v["tremolo"]
+        w = TWO_PI * rate / RATE
+        sin = math.sin
+        out = [x * (1.0 - depth * (0.5 + 0.5 * sin(w * i))) for i, x in enumerate(out)]
+    return out
+
+
+def apply_filter(samples, spec):
+    kind = spec.get("kind", "low")
+    cutoff = float(spec.get("cutoff", 1000.0))
+    count = len(samples)
+    step = glide(cutoff, float(spec.get("to", cutoff)), count)
+    damping = 1.0 / float(spec.get("q", 0.7))
+    out = []
+    put = out.append
+    low = band = 0.0
+    for block in range(0, count, 32):
+        # The coefficient follows the sweep every 32 samples.
+        fc = min(cutoff * step ** block, RATE / 6.0)
+        part = samples[block:block + 32]
+        if kind in ("low", "high"):
+            a = 1.0 - math.exp(-TWO_PI * fc / RATE)
+            if kind == "low":
+                for x in part:
+                    low += a * (x - low)
+                    put(low)
+            else:
+                for x in part:
+                    low += a * (x - low)
+                    put(x - low)
+        else:
+            # A state-variable filter: two poles, with a resonance.
+            f = 2.0 * math.sin(math.pi * fc / RATE)
+            low2 = kind == "low2"
+            for x in part:
+                low += f * band
+                band += f * (x - low - damping * band)
+                put(low if low2 else band)
+    return out
+
+
+def envelope(v, count):
+    """The voice's gain at every sample: linear attack, decay to the sustain level, release to 0
+    at the end, times the exponential decay and the level."""
+    attack, decay, sustain, release = v.get("adsr", [0.005, 0.0, 1.0, 0.01])
+    a = min(count, int(attack * RATE))
+    d = min(count - a, int(decay * RATE))
+    r = min(count, int(release * RATE))
+    env = [i / a for i in range(a)] + [1.0 - (1.0 - sustain) * i / d for i in range(d)]
+    env += [sustain] * (count - len(env))
+    for i in range(count - r, count):
+        env[i] *= (count - i) / r
+    level = float(v.get("level", 1.0))
+    if v.get("decay"):
+        return [e * level * g for e, g in zip(env, powers(math.exp(-1.0 / (v["decay"] * RATE)), count))]
+    return [e * level for e in env]
+
+
+def mix_voices(seconds, voices):
+    total = int(round(seconds * RATE))
+    mix = [0.0] * total
+    for v in voices:
+        first = int(round(v.get("start", 0.0) * RATE))
+        count = min(int(round(v.get("length", seconds) * RATE)), total - first)
+        if count <= 0:
+            continue
+        mix[first:first + count] = map(operator.add, mix[first:first + count], render_voice(v, count))
+    return mix
+
+
+def normalise(mix, peak):
+    """Scaled so that the loudest sample is at `peak` (a sound's loudness is set in the description)."""
+    top = max((abs(x) for x in mix), default=0.0)
+    if top == 0:
+        return mix
+    k = peak / top
+    return [x * k for x in mix]
+
+
+# Families: a numbered sound names its family and the parameters that make it its own. Each
+# family gives (seconds, voices); `p` is the entry's "params" (every parameter has a default).
+
+def family_click(p):
+    pitch = p.get("pitch", 1800.0)
+    return 0.06, [
+        {"wave": "noise", "length": 0.03, "filter": {"kind": "band", "cutoff": pitch, "q": 3.0},
+         "adsr": [0.001, 0.0, 1.0, 0.02], "decay": 0.008, "seed": p.get("seed", 1)},
+        {"wave": "sine", "freq": pitch / 2, "length": 0.05, "adsr": [0.001, 0.0, 1.0, 0.03], "decay": 0.012,
+         "level": 0.6}]
+
+
+def family_confirm(p):
+    pitch = p.get("pitch", 660.0)
+    notes = p.get("notes", [1.0, 1.5])
+    gap = p.get("gap", 0.09)
+    voices = [{"wave": "sine", "freq": pitch * n, "start": i * gap, "length": 0.22, "harmonics": [1.0, 0.25, 0.1],
+               "adsr": [0.004, 0.05, 0.6, 0.12], "level": 0.8} for i, n in enumerate(notes)]
+    return gap * (len(notes) - 1) + 0.24, voices
+
+
+def family_refuse(p):
+    pitch = p.get("pitch", 220.0)
+    return 0.32, [
+        {"wave": "square", "freq": pitch, "length": 0.14, "filter": {"kind": "low", "cutoff": 1400.0},
+         "adsr": [0.003, 0.02, 0.8, 0.03]},
+        {"wave": "square", "freq": pitch * 0.84, "start": 0.16, "length": 0.16,
+         "filter": {"kind": "low", "cutoff": 1200.0}, "adsr": [0.003, 0.02, 0.8, 0.06]}]
+
+
+def family_alert(p):
+    pitch = p.get("pitch", 988.0)
+    beeps = p.get("beeps", 3)
+    return 0.13 * beeps + 0.05, [
+        {"wave": "triangle", "freq": pitch, "start": 0.13 * i, "length": 0.09, "adsr": [0.003, 0.0, 1.0, 0.03]}
+        for i in range(beeps)]
+
+
+def family_chime(p):
+    """A struck bell: partials at the ratios of a small bell, falling away."""
+    pitch = p.get("pitch", 1320.0)
+    notes = p.get("notes", [1.0])
+    bell = [[1.0, 1.0], [2.76, 0.45], [5.40, 0.25], [8.93, 0.1]]
+    voices = [{"wave": "sine", "freq": pitch * n, "start": 0.12 * i, "length": 0.4, "partials": bell,
+               "adsr": [0.002, 0.0, 1.0, 0.08], "decay": 0.12} for i, n in enumerate(notes)]
+    return 0.12 * (len(notes) - 1) + 0.42, voices
+
+
+def family_fanfare(p):
+    """Loud news: three brass notes, the last held."""
+    pitch = p.get("pitch", 392.0)
+    notes = p.get("notes", [1.0, 1.0, 1.5])
+    voices = []
+    for i, n in enumerate(notes):
+        last = i == len(notes) - 1
+        voices.append({"wave": "saw", "freq": pitch * n, "start": 0.14 * i, "length": 0.34 if last else 0.12,
+                       "filter": {"kind": "low2", "cutoff": 2400.0, "to": 1200.0, "q": 1.2},
+                       "adsr": [0.01, 0.03, 0.8, 0.08 if last else 0.03], "vibrato": [5.5, 0.004]})
+    return 0.14 * (len(notes) - 1) + 0.36, voices
+
+
+def family_order(p):
+    """Something ordered: a low knock and a short confirming note."""
+    pitch = p.get("pitch", 523.25)
+    return 0.3, [
+        {"wave": "noise", "length": 0.08, "filter": {"kind": "low", "cutoff": 500.0}, "adsr": [0.001, 0.0, 1.0, 0.05],
+         "decay": 0.03, "level": 1.6, "seed": 7},
+        {"wave": "sine", "freq": 90.0, "to": 60.0, "length": 0.12, "adsr": [0.001, 0.0, 1.0, 0.08], "decay": 0.05},
+        {"wave": "sine", "freq": pitch, "start": 0.08, "length": 0.2, "harmonics": [1.0, 0.3],
+         "adsr": [0.004, 0.04, 0.6, 0.1], "level": 0.7}]
+
+
+def family_drumroll(p):
+    """Mobilisation: a snare roll rising under a horn call."""
+    pitch = p.get("pitch", 196.0)
+    voices = [{"wave": "noise", "start": 0.05 * i, "length": 0.06, "filter": {"kind": "band", "cutoff": 2200.0, "q": 1.0},
+               "adsr": [0.001, 0.0, 1.0, 0.03], "decay": 0.02, "level": 0.4 + 0.04 * i, "seed": 20 + i}
+              for i in range(12)]
+    voices += [{"wave": "saw", "freq": pitch * n, "start": 0.3 + 0.18 * i, "length": 0.2 if i < 2 else 0.35,
+                "filter": {"kind": "low2", "cutoff": 1600.0, "q": 1.0}, "adsr": [0.015, 0.03, 0.8, 0.06],
+                "level": 0.6} for i, n in enumerate([1.0, 1.5, 2.0])]
+    return 0.95, voices
+
+
+def family_gunfire(p):
+    """Small arms: sharp cracks with a short tail; `shots` rounds `gap` s apart."""
+    shots, gap = p.get("shots", 4), p.get("gap", 0.07)
+    tone = p.get("pitch", 1500.0)
+    voices = []
+    for i in range(shots):
+        voices.append({"wave": "noise", "start": gap * i, "length": 0.12,
+                       "filter": {"kind": "band", "cutoff": tone * (1.0 + 0.1 * (i % 3)), "to": tone * 0.5, "q": 0.8},
+                       "adsr": [0.0005, 0.0, 1.0, 0.05], "decay": 0.025, "seed": p.get("seed", 3) + i})
+    return gap * (shots - 1) + 0.14, voices
+
+
+def family_cannon(p):
+    """A heavy gun: a blast of falling noise over a low thump."""
+    low = p.get("pitch", 70.0)
+    length = p.get("seconds", 0.7)
+    return length, [
+        {"wave": "noise", "length": length, "filter": {"kind": "low", "cutoff": 3500.0, "to": 250.0},
+         "adsr": [0.001, 0.0, 1.0, 0.2], "decay": length / 4, "level": 1.2, "seed": p.get("seed", 5)},
+        {"wave": "sine", "freq": low * 1.6, "to": low * 0.6, "length": length * 0.7, "adsr": [0.001, 0.0, 1.0, 0.1],
+         "decay": length / 5}]
+
+
+def family_artillery(p):
+    """A gun far off: a dull boom that rolls on."""
+    length = p.get("seconds", 1.0)
+    return length, [
+        {"wave": "noise", "length": length, "filter": {"kind": "low2", "cutoff": 700.0, "to": 120.0, "q": 0.8},
+         "adsr": [0.004, 0.0, 1.0, 0.3], "decay": length / 3, "level": 2.0, "seed": p.get("seed", 9)},
+        {"wave": "sine", "freq": p.get("pitch", 55.0), "to": 35.0, "length": length * 0.8,
+         "adsr": [0.003, 0.0, 1.0, 0.2], "decay": length / 4, "level": 0.8}]
+
+
+def family_explosion(p):
+    """A blast: bright noise falling to a low rumble, a sinking thump, and (with `debris`) a
+    scatter of small cracks."""
+    length = p.get("seconds", 0.9)
+    seed = p.get("seed", 11)
+    voices = [
+        {"wave": "noise", "length": length, "filter": {"kind": "low", "cutoff": p.get("bright", 4000.0), "to": 150.0},
+         "adsr": [0.002, 0.0, 1.0, length * 0.4], "decay": length / 3, "level": 1.4, "seed": seed},
+        {"wave": "sine", "freq": p.get("pitch", 90.0), "to": 28.0, "length": length * 0.8,
+         "adsr": [0.002, 0.0, 1.0, 0.2], "decay": length / 4}]
+    for i in range(p.get("debris", 0)):
+        voices.append({"wave": "noise", "start": 0.12 + 0.07 * i + 0.013 * (i * 7 % 5), "length": 0.05,
+                       "filter": {"kind": "band", "cutoff": 2500.0 + 300 * (i % 4), "q": 2.0},
+                       "adsr": [0.001, 0.0, 1.0, 0.03], "decay": 0.015, "level": 0.3, "seed": seed + 10 + i})
+    falling = p.get("falling")
+    if falling:
+        # Something falls before it strikes: a whine that sinks, then the blast.
+        for v in voices:
+            v["start"] = v.get("start", 0.0) + falling
+        voices.append({"wave": "sine", "freq": p.get("whine", 1400.0), "to": p.get("whine", 1400.0) * 0.45,
+                       "length": falling + 0.02, "harmonics": [1.0, 0.2], "adsr": [0.05, 0.0, 1.0, 0.03],
+                       "level": 0.35})
+        length += falling
+    return length, voices
+
+
+def family_engine(p):
+    """A motor that passes: a buzzing saw through a low filter, pulsing, with road or wake noise;
+    `kind` land (tracks), sea (a slow deep hull) or rotor (blades chopping the air)."""
+    kind = p.get("kind", "land")
+    length = p.get("seconds", 0.9)
+    pitch = p.get("pitch", {"land": 48.0, "sea": 34.0, "rotor": 60.0}[kind])
+    pulse = p.get("pulse", {"land": 9.0, "sea": 1.5, "rotor": 13.0}[kind])
+    fade = [0.2, 0.0, 1.0, 0.25]
+    return length, [
+        {"wave": "saw", "freq": pitch, "to": pitch * p.get("rise", 1.1), "length": length,
+         "filter": {"kind": "low", "cutoff": pitch * 8}, "adsr": fade, "tremolo": [pulse, 0.5], "level": 1.0},
+        {"wave": "noise", "length": length, "filter": {"kind": "low2", "cutoff": 600.0 if kind != "rotor" else 900.0, "q": 0.9},
+         "adsr": fade, "tremolo": [pulse, 0.8 if kind == "rotor" else 0.3], "level": 0.8, "seed": p.get("seed", 13)}]
+
+
+def family_jet(p):
+    """A jet passing over: a rushing roar that swells and falls, with a turbine whine gliding down."""
+    length = p.get("seconds", 1.2)
+    pitch = p.get("pitch", 2400.0)
+    return length, [
+        {"wave": "noise", "length": length, "filter": {"kind": "band", "cutoff": 1800.0, "to": 500.0, "q": 0.6},
+         "adsr": [length * 0.45, 0.0, 1.0, length * 0.5], "level": 1.2, "seed": p.get("seed", 17)},
+        {"wave": "sine", "freq": pitch, "to": pitch * 0.6, "length": length, "adsr": [length * 0.4, 0.0, 1.0, length * 0.5],
+         "level": 0.15}]
+
+
+def family_launch(p):
+    """A missile leaving its rail: an ignition crack, then a rising rush of exhaust."""
+    length = p.get("seconds", 1.1)
+    return length, [
+        {"wave": "noise", "length": 0.1, "filter": {"kind": "low", "cutoff": 3000.0}, "adsr": [0.001, 0.0, 1.0, 0.06],
+         "decay": 0.04, "level": 1.2, "seed": p.get("seed", 19)},
+        {"wave": "noise", "start": 0.03, "length": length - 0.03,
+         "filter": {"kind": "band", "cutoff": p.get("pitch", 400.0), "to": p.get("pitch", 400.0) * 5, "q": 0.7},
+         "adsr": [0.08, 0.0, 1.0, length * 0.5], "level": 1.5, "seed": p.get("seed", 19) + 1}]
+
+
+def family_torpedo(p):
+    """A torpedo away: a muffled thud and the whirr of its screw through water."""
+    length = p.get("seconds", 0.9)
+    return length, [
+        {"wave": "noise", "length": 0.2, "filter": {"kind": "low", "cutoff": 300.0}, "adsr": [0.002, 0.0, 1.0, 0.1],
+         "decay": 0.08, "level": 3.0, "seed": p.get("seed", 23)},
+        {"wave": "saw", "freq": p.get("pitch", 140.0), "to": p.get("pitch", 140.0) * 1.3, "start": 0.1, "length": length - 0.1,
+         "filter": {"kind": "low", "cutoff": 500.0}, "tremolo": [28.0, 0.6], "adsr": [0.1, 0.0, 1.0, 0.3], "level": 0.8}]
+
+
+def family_siren(p):
+    """A siren winding up and down."""
+    length = p.get("seconds", 1.4)
+    pitch = p.get("pitch", 600.0)
+    return length, [{"wave": "triangle", "freq": pitch, "length": length, "vibrato": [p.get("rate", 0.8), 0.25],
+                     "filter": {"kind": "low", "cutoff": 2500.0}, "adsr": [0.15, 0.0, 1.0, 0.3]}]
+
+
+FAMILIES = {
+    "click": family_click, "confirm": family_confirm, "refuse": family_refuse, "alert": family_alert,
+    "chime": family_chime, "fanfare": family_fanfare, "order": family_order, "drumroll": family_drumroll,
+    "gunfire": family_gunfire, "cannon": family_cannon, "artillery": family_artillery,
+    "explosion": family_explosion, "engine": family_engine, "jet": family_jet, "launch": family_launch,
+    "torpedo": family_torpedo, "siren": family_siren,
+}
+
+
+def effect_samples(sound):
+    """The mono samples (floats) of an effect: its family's voices, or voices of its own."""
+    if "family" in sound:
+        if sound["family"] not in FAMILIES:
+            raise ValueError("%s: unknown family %r" % (sound["file"], sound["family"]))
+        seconds, voices = FAMILIES[sound["family"]](sound.get("params", {}))
+    else:
+        seconds, voices = sound["seconds"], sound["voices"]
+    return normalise(mix_voices(seconds, voices), sound.get("peak", 0.7))
 
 
 def tone_samples(sound):
-    """Stereo 16-bit frames of the sound's tones: each [start s, length s, frequency Hz, level]."""
+    """The first sounds' simple form: `tones` of [start s, length s, frequency Hz, level], each a
+    sine and its second harmonic with soft ends and an exponential decay, not rescaled."""
     frames = int(round(sound["seconds"] * RATE))
     mix = [0.0] * frames
     fade = int(0.01 * RATE)
@@ -157,76 +744,388 @@ def tone_samples(sound):
             decay = math.exp(-i / (count * sound.get("decay", 1.0) + 1))
             mix[at] += level * envelope * decay * (math.sin(2 * math.pi * freq * i / RATE)
                                                    + 0.3 * math.sin(4 * math.pi * freq * i / RATE))
-    out = bytearray()
-    for value in mix:
-        v = max(-32767, min(32767, int(round(value * 32767))))
-        out += struct.pack("<hh", v, v)
-    return bytes(out)
+    return mix
 
 
-def wav_bytes(frames):
-    fmt = struct.pack("<HHIIHH", 1, 2, RATE, RATE * 4, 4, 16)
-    return (b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(frames)) + b"WAVE"
-            + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(frames)) + frames)
+# ---------------------------------------------------------------------------------------------
+# Music: loops of a few instruments playing patterns over a chord sequence
+# ---------------------------------------------------------------------------------------------
+
+SCALES = {
+    "major": [0, 2, 4, 5, 7, 9, 11],
+    "minor": [0, 2, 3, 5, 7, 8, 10],
+    "dorian": [0, 2, 3, 5, 7, 9, 10],
+    "mixolydian": [0, 2, 4, 5, 7, 9, 10],
+}
 
 
-def make_sound(sound, path, check):
-    """True when the file is (now) current."""
-    data = wav_bytes(tone_samples(sound))
-    if path.upper().endswith(".WAV"):
-        current = os.path.exists(path) and open(path, "rb").read() == data
-        if not current and not check:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as out:
-                out.write(data)
-        return current or not check
-    # Music: the encoder's output is kept, so a check only asks that it is there.
-    if check:
-        return os.path.exists(path)
-    import shutil
-    import subprocess
-    import tempfile
+def midi_hz(note):
+    return 440.0 * 2.0 ** ((note - 69) / 12.0)
+
+
+def instrument_voices(name, note, seconds, seed):
+    """The voices of one note of an instrument (a drum's note is ignored)."""
+    f = midi_hz(note)
+    if name == "pad":
+        return [{"wave": "triangle", "freq": f, "length": seconds,
+                 "adsr": [min(0.4, seconds / 3), 0.2, 0.8, min(0.5, seconds / 3)]}]
+    if name == "organ":
+        return [{"wave": "sine", "freq": f, "length": seconds, "harmonics": [1.0, 0.5, 0.3, 0.0, 0.15],
+                 "adsr": [0.05, 0.1, 0.8, min(0.3, seconds / 3)], "vibrato": [5.0, 0.003]}]
+    if name == "bass":
+        return [{"wave": "triangle", "freq": f, "length": seconds, "adsr": [0.005, 0.1, 0.7, 0.05]},
+                {"wave": "sine", "freq": f, "length": seconds, "adsr": [0.005, 0.1, 0.7, 0.05], "level": 0.6}]
+    if name == "pluck":
+        return [{"wave": "square", "freq": f, "length": seconds,
+                 "filter": {"kind": "low", "cutoff": f * 6, "to": f * 1.5}, "adsr": [0.002, 0.0, 1.0, 0.05],
+                 "decay": 0.25, "level": 0.6}]
+    if name == "bell":
+        return [{"wave": "sine", "freq": f, "length": seconds, "partials": [[1.0, 1.0], [2.0, 0.3], [3.01, 0.15], [4.2, 0.08]],
+                 "adsr": [0.002, 0.0, 1.0, 0.1], "decay": 0.4, "level": 0.7}]
+    if name == "flute":
+        return [{"wave": "sine", "freq": f, "length": seconds, "harmonics": [1.0, 0.15, 0.05],
+                 "adsr": [0.06, 0.05, 0.85, 0.08], "vibrato": [5.0, 0.006]},
+                {"wave": "noise", "length": seconds, "filter": {"kind": "band", "cutoff": f * 2, "q": 4.0},
+                 "adsr": [0.04, 0.05, 0.5, 0.08], "level": 0.08, "seed": seed}]
+    if name == "kick":
+        return [{"wave": "sine", "freq": 130.0, "to": 42.0, "length": 0.25, "adsr": [0.001, 0.0, 1.0, 0.08], "decay": 0.1}]
+    if name == "snare":
+        return [{"wave": "noise", "length": 0.18, "filter": {"kind": "band", "cutoff": 1800.0, "q": 0.8},
+                 "adsr": [0.001, 0.0, 1.0, 0.06], "decay": 0.05, "seed": seed},
+                {"wave": "sine", "freq": 190.0, "length": 0.1, "adsr": [0.001, 0.0, 1.0, 0.05], "decay": 0.04, "level": 0.5}]
+    if name == "hat":
+        return [{"wave": "noise", "length": 0.06, "filter": {"kind": "high", "cutoff": 6000.0},
+                 "adsr": [0.001, 0.0, 1.0, 0.03], "decay": 0.015, "level": 0.5, "seed": seed}]
+    if name == "drum":  # a deep hand drum
+        return [{"wave": "sine", "freq": 95.0, "to": 70.0, "length": 0.35, "harmonics": [1.0, 0.2],
+                 "adsr": [0.002, 0.0, 1.0, 0.1], "decay": 0.12},
+                {"wave": "noise", "length": 0.05, "filter": {"kind": "low", "cutoff": 900.0}, "adsr": [0.001, 0.0, 1.0, 0.03],
+                 "decay": 0.02, "level": 0.6, "seed": seed}]
+    raise ValueError("unknown instrument %r" % name)
+
+
+def music_samples(music):
+    """A loop: `bars` bars of `beats` beats at `tempo` beats a minute, over `chords` (scale degrees,
+    one a bar) of the `scale` on MIDI note `root`. Each part plays an instrument:
+      chord  the bar's triad held (`octave` above the root, in semitones);
+      bass   [beat, beats, chord tone] notes repeated every bar;
+      arp    chord tones, one every `step` beats, repeated every bar;
+      melody [beat, beats, scale degree] notes over the whole loop;
+      drums  one character a step (x a hit, . a rest), every `step` beats, repeated every bar.
+    Notes that ring past the end sound again at the start, so the loop joins without a seam."""
+    beat = 60.0 / music["tempo"]
+    beats = music.get("beats", 4)
+    bars = len(music["chords"])
+    total = int(round(bars * beats * beat * RATE))
+    mix = [0.0] * total
+    scale = SCALES[music.get("scale", "major")]
+    root = music["root"]
+    rendered = {}
+
+    def degree(d):
+        return root + scale[d % len(scale)] + 12 * (d // len(scale))
+
+    def chord_tone(bar, index):
+        d = music["chords"][bar]
+        return degree(d + 2 * (index % 3)) + 12 * (index // 3)
+
+    def play(instrument, note, at_beats, length_beats, level, seed):
+        seconds = length_beats * beat
+        key = (instrument, note, seconds, seed)
+        if key not in rendered:
+            count = int(round(seconds * RATE)) if instrument not in ("kick", "snare", "hat", "drum") else int(0.4 * RATE)
+            voices = instrument_voices(instrument, note, seconds, seed)
+            rendered[key] = mix_voices(count / RATE, voices)
+        first = int(round(at_beats * beat * RATE)) % total
+        note = [x * level for x in rendered[key]]
+        while note:
+            piece, note = note[:total - first], note[total - first:]
+            mix[first:first + len(piece)] = map(operator.add, mix[first:first + len(piece)], piece)
+            first = 0
+
+    for n, part in enumerate(music["parts"]):
+        kind, instrument, level = part["kind"], part["instrument"], part.get("level", 0.3)
+        octave = part.get("octave", 0)
+        seed = 31 + n
+        for bar in range(bars):
+            start = bar * beats
+            if kind == "chord":
+                for index in range(3):
+                    play(instrument, chord_tone(bar, index) + octave, start, beats, level, seed)
+            elif kind == "bass":
+                for at, length, index in part["notes"]:
+                    play(instrument, chord_tone(bar, index) + octave, start + at, length, level, seed)
+            elif kind == "arp":
+                step = part.get("step", 0.5)
+                for i, index in enumerate(part["tones"]):
+                    play(instrument, chord_tone(bar, index) + octave, start + i * step, step * 1.5, level, seed)
+            elif kind == "drums":
+                step = part.get("step", 0.5)
+                for i, c in enumerate(part["pattern"]):
+                    if c == "x":
+                        play(instrument, 0, start + i * step, step, level, seed + i)
+            elif kind == "melody":
+                if bar == 0:
+                    for at, length, d in part["notes"]:
+                        play(instrument, degree(d) + octave, at, length, level, seed)
+            else:
+                raise ValueError("unknown part kind %r" % kind)
+    return normalise(mix, music.get("peak", 0.6))
+
+
+# ---------------------------------------------------------------------------------------------
+# Files, the manifest, the check and the listening index
+# ---------------------------------------------------------------------------------------------
+
+MANIFEST = os.path.join(HERE, "manifest.txt")
+THUMB = (256, 192)  # a cell of the contact sheet
+
+
+def sound_kind(sound):
+    return "music" if sound["file"].lower().endswith(".mp3") else "sound"
+
+
+def sound_floats(sound):
+    """(channels, samples) of a sound; the samples of several channels are the same."""
+    if "tones" in sound:
+        return sound.get("channels", 2), tone_samples(sound)
+    if "music" in sound:
+        return 1, music_samples(sound["music"])
+    return 1, effect_samples(sound)
+
+
+def pcm_bytes(samples, channels):
+    values = [round(x * 32767) for x in samples]
+    if values and (max(values) > 32767 or min(values) < -32767):
+        values = [max(-32767, min(32767, x)) for x in values]
+    if channels == 2:
+        values = [x for x in values for _ in (0, 1)]
+    values = array.array("h", values)
+    if sys.byteorder == "big":
+        values.byteswap()
+    return values.tobytes()
+
+
+def wav_bytes(pcm, channels):
+    fmt = struct.pack("<HHIIHH", 1, channels, RATE, RATE * 2 * channels, 2 * channels, 16)
+    return (b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(pcm)) + b"WAVE"
+            + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(pcm)) + pcm)
+
+
+def level_db(samples):
+    """(peak, RMS) in decibels below full scale."""
+    if not samples:
+        return -120.0, -120.0
+    peak = max(abs(x) for x in samples)
+    rms = math.sqrt(sum(x * x for x in samples) / len(samples))
+    to_db = lambda v: 20 * math.log10(v) if v > 0 else -120.0
+    return round(to_db(peak), 1), round(to_db(rms), 1)
+
+
+def thumbnail(w, h, pixels):
+    scale = max(1, int(math.ceil(max(w / THUMB[0], h / THUMB[1]))))
+    return [[pixels[y][x] for x in range(0, w, scale)] for y in range(0, h, scale)]
+
+
+def make_entry(job):
+    """Makes one file of the description in memory (run in a worker): its bytes (pictures and
+    WAV files), its PCM (music, encoded later) and its manifest line."""
+    kind, entry, want_thumb = job
+    if kind == "image":
+        w, h, pixels = draw(entry)
+        data = png_bytes(w, h, pixels)
+        result = {"file": entry["file"], "kind": "image", "data": data,
+                  "line": "%s\timage\t%dx%d\t%s" % (entry["file"], w, h, hashlib.sha256(data).hexdigest())}
+        if want_thumb:
+            result["thumb"] = thumbnail(w, h, pixels)
+        return result
+    channels, samples = sound_floats(entry)
+    pcm = pcm_bytes(samples, channels)
+    frames = len(samples)
+    result = {"file": entry["file"], "kind": sound_kind(entry), "channels": channels, "frames": frames,
+              "line": "%s\t%s\t%dx%d\t%s" % (entry["file"], sound_kind(entry), channels, frames,
+                                             hashlib.sha256(pcm).hexdigest()),
+              "levels": level_db(samples)}
+    result["data"] = wav_bytes(pcm, channels)
+    return result
+
+
+def read_file(path):
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write_file(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(data)
+
+
+def read_manifest():
+    lines = {}
+    for line in (read_file(MANIFEST) or b"").decode("utf-8").splitlines():
+        if line and not line.startswith("#"):
+            lines[line.split("\t", 1)[0]] = line
+    return lines
+
+
+def looks_like_mp3(data):
+    return bool(data) and (data[:3] == b"ID3" or (data[0] == 0xFF and data[1] & 0xE0 == 0xE0))
+
+
+def encode_mp3(result, entry, path):
     if shutil.which("lame") is None:
         print("error: the MP3 encoder 'lame' is missing (scripts/install-deps.sh content)", file=sys.stderr)
         return False
+    mode = "m" if result["channels"] == 1 else "j"
+    bitrate = str(entry.get("bitrate", 48 if result["channels"] == 1 else 64))
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with tempfile.TemporaryDirectory() as folder:
         wav = os.path.join(folder, "music.wav")
-        with open(wav, "wb") as out:
-            out.write(data)
-        subprocess.run(["lame", "--quiet", "-b", "64", "-m", "j", wav, path], check=True)
+        write_file(wav, result["data"])
+        subprocess.run(["lame", "--quiet", "-b", bitrate, "-m", mode, wav, path], check=True)
     return True
 
 
-def main(argv):
-    with open(os.path.join(HERE, "content.json"), encoding="utf-8") as f:
-        description = json.load(f)
+def check(results, manifest, root):
+    """The names of the files that differ from what the description makes now."""
     stale = []
-    only = [a for a in argv if not a.startswith("--")]
-    for sound in description.get("sounds", []):
-        if only and sound["file"] not in only:
-            continue
-        if not make_sound(sound, os.path.join(ROOT, sound["file"]), "--check" in argv):
-            stale.append(sound["file"])
-    for image in description["images"]:
-        if only and image["file"] not in only:
-            continue
-        data = png_bytes(*draw(image))
-        path = os.path.join(ROOT, image["file"])
-        current = os.path.exists(path) and open(path, "rb").read() == data
-        if "--check" in argv:
-            if not current:
-                stale.append(image["file"])
-            continue
-        if not current:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as out:
-                out.write(data)
-    for name in stale:
-        print("error: %s is missing or out of date (run tools/content/make_content.py)" % name, file=sys.stderr)
-    if not stale:
-        print("content: %d images, %d sounds" % (len(description["images"]), len(description.get("sounds", []))))
-    return 1 if stale else 0
+    for r in results:
+        path = os.path.join(root, r["file"])
+        on_disk = read_file(path)
+        if r["kind"] == "music":
+            # Encoders differ between versions, so the check compares the samples the music was
+            # encoded from (kept in the manifest) and that the file is an MP3 at all.
+            ok = looks_like_mp3(on_disk) and manifest.get(r["file"]) == r["line"]
+        else:
+            ok = on_disk == r["data"] and manifest.get(r["file"]) == r["line"]
+        if not ok:
+            stale.append(r["file"])
+    return stale
+
+
+def write(results, entries, manifest, root, complete):
+    for r in results:
+        path = os.path.join(root, r["file"])
+        if r["kind"] == "music":
+            if looks_like_mp3(read_file(path)) and manifest.get(r["file"]) == r["line"]:
+                continue  # the same samples: keep the encoded file as it is
+            if not encode_mp3(r, entries[r["file"]], path):
+                return False
+        elif read_file(path) != r["data"]:
+            write_file(path, r["data"])
+    lines = {} if complete else dict(manifest)
+    lines.update((r["file"], r["line"]) for r in results)
+    text = ("# Written by tools/content/make_content.py: one line a file of content.json: the file, its\n"
+            "# kind, its size (pictures: width x height; sounds: channels x frames) and the SHA-256 of\n"
+            "# the PNG file or of the 16-bit samples the sound holds or (music) was encoded from.\n"
+            + "".join(lines[k] + "\n" for k in sorted(lines)))
+    if read_file(MANIFEST) != text.encode("utf-8"):
+        write_file(MANIFEST, text.encode("utf-8"))
+    return True
+
+
+def write_index(folder, results, entries, root):
+    """The listening index (index.html) and the contact sheet of the pictures (contact_sheet.png)."""
+    os.makedirs(folder, exist_ok=True)
+    thumbs = [r for r in results if r["kind"] == "image"]
+    columns = 4
+    rows = max(1, (len(thumbs) + columns - 1) // columns)
+    pad = 8
+    sheet_w, sheet_h = columns * (THUMB[0] + pad) + pad, rows * (THUMB[1] + pad) + pad
+    sheet = [[(48, 48, 48, 255)] * sheet_w for _ in range(sheet_h)]
+    for i, r in enumerate(thumbs):
+        ox = pad + (i % columns) * (THUMB[0] + pad)
+        oy = pad + (i // columns) * (THUMB[1] + pad)
+        for y, row in enumerate(r["thumb"]):
+            for x, p in enumerate(row):
+                # Transparent parts show on a checker pattern.
+                under = (96, 96, 96, 255) if ((x // 8) + (y // 8)) % 2 else (160, 160, 160, 255)
+                sheet[oy + y][ox + x] = blend(under, p, 1.0)
+    write_file(os.path.join(folder, "contact_sheet.png"), png_bytes(sheet_w, sheet_h, sheet))
+
+    def cell(text):
+        return "<td>%s</td>" % html.escape(str(text))
+    out = ["<!DOCTYPE html><html><head><meta charset='utf-8'><title>Vantorel content</title>",
+           "<style>body{font-family:sans-serif}td,th{padding:2px 8px;text-align:left}"
+           "tr:nth-child(even){background:#eee}</style></head><body>",
+           "<h1>The game's content</h1><p>Made by tools/content/make_content.py from tools/content/content.json."
+           " Levels are in dB below full scale.</p>",
+           "<h2>Pictures</h2><p><img src='contact_sheet.png' alt='contact sheet'></p><ol>"]
+    out += ["<li>%s (%s)</li>" % (html.escape(r["file"]), html.escape(r["line"].split("\t")[2])) for r in thumbs]
+    out.append("</ol>")
+    groups = {}
+    for r in results:
+        if r["kind"] != "image":
+            groups.setdefault(os.path.dirname(r["file"]), []).append(r)
+    for group in sorted(groups):
+        out.append("<h2>%s</h2><table><tr><th>file</th><th>family</th><th>seconds</th><th>peak</th><th>RMS</th>"
+                   "<th>use</th><th>listen</th></tr>" % html.escape(group))
+        for r in sorted(groups[group], key=lambda r: r["file"]):
+            e = entries[r["file"]]
+            family = e.get("family") or ("music" if "music" in e else "tones")
+            link = "file://" + urllib.request.pathname2url(os.path.abspath(os.path.join(root, r["file"])))
+            out.append("<tr>" + cell(os.path.basename(r["file"])) + cell(family) + cell("%.2f" % (r["frames"] / RATE))
+                       + cell(r["levels"][0]) + cell(r["levels"][1]) + cell(e.get("comment", ""))
+                       + "<td><audio controls preload='none' src='%s'></audio></td></tr>" % html.escape(link))
+        out.append("</table>")
+    out.append("</body></html>\n")
+    write_file(os.path.join(folder, "index.html"), "\n".join(out).encode("utf-8"))
+    print("index: %s" % os.path.join(folder, "index.html"))
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="Makes the game's pictures and sounds from their description.")
+    parser.add_argument("files", nargs="*", help="only these files of the description")
+    parser.add_argument("--check", action="store_true", help="only compare: exit 1 when a file is out of date")
+    parser.add_argument("--description", default=os.path.join(HERE, "content.json"))
+    parser.add_argument("--data", default=ROOT, help="the data folder (default: the repository's data/)")
+    parser.add_argument("--index", metavar="FOLDER", help="write the listening index and contact sheet there")
+    parser.add_argument("--kind", choices=["image", "sound", "music"],
+                        help="only the pictures, the WAV sounds or the music (the check in parts)")
+    args = parser.parse_args(argv)
+    with open(args.description, encoding="utf-8") as f:
+        description = json.load(f)
+    entries = {e["file"]: e for e in description.get("sounds", []) + description["images"]}
+    unknown = [name for name in args.files if name not in entries]
+    if unknown:
+        print("error: not in the description: %s" % ", ".join(unknown), file=sys.stderr)
+        return 2
+    wanted = set(args.files)
+    jobs = [("image", e, bool(args.index)) for e in description["images"] if not wanted or e["file"] in wanted]
+    jobs += [("sound", e, False) for e in description.get("sounds", []) if not wanted or e["file"] in wanted]
+    if args.kind:
+        jobs = [j for j in jobs if (j[0] if j[0] == "image" else sound_kind(j[1])) == args.kind]
+    # The long jobs first, spread over a few processes.
+    jobs.sort(key=lambda j: -(j[1]["size"][0] * j[1]["size"][1] / 20000 if j[0] == "image" else 1))
+    if len(jobs) > 4:
+        with multiprocessing.get_context("fork").Pool(min(4, os.cpu_count() or 1)) as pool:
+            results = pool.map(make_entry, jobs, chunksize=1)
+    else:
+        results = [make_entry(j) for j in jobs]
+    manifest = read_manifest()
+    if args.index:
+        write_index(args.index, results, entries, args.data)
+        return 0
+    if args.check:
+        stale = check(results, manifest, args.data)
+        if not wanted:
+            # A manifest line that the description no longer makes is stale too.
+            listed = {r["file"] for r in results}
+            kind_of = lambda line: line.split("\t")[1] if line.count("\t") >= 3 else None
+            stale += sorted(name for name, line in manifest.items()
+                            if name not in listed and (not args.kind or kind_of(line) == args.kind))
+        for name in stale:
+            print("error: %s is missing or out of date (run tools/content/make_content.py)" % name, file=sys.stderr)
+        if stale:
+            return 1
+    elif not write(results, entries, manifest, args.data, not wanted and not args.kind):
+        return 1
+    sounds = sum(1 for r in results if r["kind"] != "image")
+    print("content: %d images, %d sounds" % (len(results) - sounds, sounds))
+    return 0
 
 
 if __name__ == "__main__":
