@@ -1886,6 +1886,10 @@ def research_level(r):
     return round(min(1.0, RESEARCH_SHARE_OF_GDP * gdp / tech_level_cost), 3)
 
 
+# The region music each demo region plays, SOUNDS\Music\%02d.mp3 (made by tools/content/).
+REGION_MUSIC = {101: 1, 102: 2, 103: 3, 104: 4, 105: 5, 106: 6}
+
+
 def write_regions(f):
     f.comment("The world organisation: the slot-0 record.")
     f.header("CVP", 0)
@@ -1913,6 +1917,7 @@ def write_regions(f):
         f.key("continentnum", r["continent"])
         f.key("govtype", r["govtype"])
         f.key("flagnum", r["flag"])
+        f.key("musictrack", REGION_MUSIC[r["id"]], 0, 0, 0)
         f.key("regioncolor", Hex(r["color"]))
         f.key("politic", r["politic"])
         f.key("refpopulation", r["pop"])
@@ -2893,7 +2898,7 @@ def check_files():
     for dirpath, _dirs, files in os.walk(ROOT):
         for name in sorted(files):
             # Pictures, sounds and the map are binary, prepared games the build's; the notes are free text.
-            if name.endswith((".txt", ".MAPX", ".PNG", ".MP3", ".WAV", ".SAV")):
+            if name.upper().endswith((".TXT", ".MAPX", ".PNG", ".MP3", ".WAV", ".SAV")):
                 continue
             path = os.path.join(dirpath, name)
             rel = os.path.relpath(path, ROOT)
@@ -3074,6 +3079,8 @@ def check_model(classes):
             errors.append("region id %d has a special meaning to the rules" % r["id"])
         if "parent" in r and r["parent"] not in regions:
             errors.append("region %d: unknown master" % r["id"])
+        if not os.path.exists(os.path.join(ROOT, "SOUNDS", "Music", "%02d.mp3" % REGION_MUSIC[r["id"]])):
+            errors.append("region %d: no music file for track %d (tools/content/)" % (r["id"], REGION_MUSIC[r["id"]]))
     return errors
 
 

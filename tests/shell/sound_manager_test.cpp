@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/paths.h"
 #include "platform/result_codes.h"
 #include "screens/game_ui.h"
 #include "shell/game_options.h"
@@ -377,6 +378,64 @@ TEST_F(SoundSettingsFixture, TheIntroMusicAndTheTurnEndSoundMixIntoAFile) {
     std::string values(reinterpret_cast<const char*>(frames.data()), frames.size() * 2);
     std::ofstream(std::filesystem::current_path() / "intro_with_turn_end.wav", std::ios::binary)
         << test::PcmWave(2, kMixRate, 16, values);
+}
+
+
+// One sound of each family of the demo and one region's music, each mixed through the null output
+// and written as a WAV file into listening/ beside the test, so that a person can listen anywhere;
+// headless, each buffer must be heard.
+TEST_F(SoundFixture, OneSoundOfEachFamilyAndARegionsMusicMixIntoFiles) {
+    ScopedDataRoot data(VT_DATA_DIR);
+    Start();
+    manager.effectsVolume = 1.0f;
+    const std::filesystem::path folder = std::filesystem::current_path() / "listening";
+    std::filesystem::create_directories(folder);
+    const auto heard = [&](const std::string& name) {
+        const std::vector<std::int16_t>& frames = out->Frames();
+        double sum = 0;
+        for (std::int16_t v : frames) sum += double(v) * v;
+        std::string values(reinterpret_cast<const char*>(frames.data()), frames.size() * 2);
+        std::ofstream(folder / (name + ".wav"), std::ios::binary) << test::PcmWave(2, kMixRate, 16, values);
+        return frames.empty() ? 0.0 : std::sqrt(sum / double(frames.size())) / 32768.0;
+    };
+    const struct {
+        const char* name;
+        const char* file;
+    } families[] = {
+        {"ui_click", "SOUNDS\\UI\\005.WAV"},         {"ui_confirm", "SOUNDS\\UI\\006.WAV"},
+        {"ui_refuse", "SOUNDS\\UI\\007.WAV"},        {"ui_alert", "SOUNDS\\UI\\008.WAV"},
+        {"ui_news_chime", "SOUNDS\\UI\\001.WAV"},    {"ui_loud_news", "SOUNDS\\UI\\002.WAV"},
+        {"ui_facility_ordered", "SOUNDS\\UI\\010.WAV"}, {"ui_turn_end", "SOUNDS\\UI\\020.WAV"},
+        {"ui_mobilisation", "SOUNDS\\UI\\047.WAV"},  {"mil_gunfire", "SOUNDS\\Military\\001.WAV"},
+        {"mil_cannon", "SOUNDS\\Military\\003.WAV"}, {"mil_explosion", "SOUNDS\\Military\\004.WAV"},
+        {"mil_artillery", "SOUNDS\\Military\\005.WAV"}, {"mil_torpedo", "SOUNDS\\Military\\014.WAV"},
+        {"mil_launch", "SOUNDS\\Military\\016.WAV"}, {"mil_land_engine", "SOUNDS\\Military\\026.WAV"},
+        {"mil_jet", "SOUNDS\\Military\\027.WAV"},    {"mil_rotor", "SOUNDS\\Military\\028.WAV"},
+        {"mil_sea_engine", "SOUNDS\\Military\\029.WAV"}, {"mil_siren", "SOUNDS\\Military\\031.WAV"},
+    };
+    for (const auto& family : families) {
+        const PathResult path = ResolveGamePath(DataRoot(), family.file);
+        ASSERT_TRUE(path) << family.file;
+        auto sample = manager.LoadSample(path.path());
+        manager.QueuePlay(sample.get(), 1, 1.0f);
+        manager.ServeQueue();
+        out->ClearFrames();
+        out->Pull(kMixRate * 3 / 2);
+        EXPECT_GT(heard(family.name), 0.02) << family.file;
+    }
+    // A region's loop with a blast over it, after a second.
+    const PathResult music = ResolveGamePath(DataRoot(), "Sounds\\Music\\01.mp3");
+    ASSERT_TRUE(music);
+    ASSERT_TRUE(manager.OpenStream(music.path()));
+    manager.PlayStream(0.8f);
+    out->ClearFrames();
+    out->Pull(kMixRate);
+    auto blast = manager.LoadSample(ResolveGamePath(DataRoot(), "SOUNDS\\Military\\004.WAV").path());
+    manager.QueuePlay(blast.get(), 1, 1.0f);
+    manager.ServeQueue();
+    out->Pull(kMixRate * 2);
+    EXPECT_GT(heard("region_music_01_with_explosion"), 0.02);
+    manager.CloseStream();
 }
 
 }  // namespace

@@ -1,13 +1,26 @@
 #!/usr/bin/env python3
 """The game's content tool: draws the pictures and makes the sounds listed in
-tools/content/content.json into data/.
+tools/content/content.json into data/, and lists what it made in tools/content/manifest.txt.
 
-Every picture is made from simple shapes (polygons, circles, lines) over an optional vertical
-gradient, with edges smoothed by 4 x 4 supersampling, and written as an RGBA PNG (zlib only, no
-other library). Sounds are sums of tones with soft starts and ends, written as 16-bit PCM WAV
-files at 22,050 Hz; music is encoded to MP3 with the `lame` encoder (scripts/install-deps.sh
-content), which only regenerating needs: the files are kept in data/. Run it from the repository;
-`--check` only verifies that every listed file exists and (for pictures and WAV files) is current.
+Pictures are made from simple shapes (polygons, circles, lines) over an optional vertical
+gradient, with edges smoothed by 4 x 4 supersampling (worked out a row at a time, the same as
+testing every sample), and written as RGBA PNG files (zlib only, no other library).
+
+Sounds are our own synthesis, 16-bit PCM at 22,050 Hz: voices of sine partials, triangle, square
+or saw waves or white noise, with pitch sweeps, one- and two-pole filters, attack-decay-sustain-
+release envelopes and exponential decays, layered. Numbered effects (mono WAV files) name a
+family (clicks, confirmations, refusals, alerts, chimes, gunfire, guns, explosions, engines,
+launches, sirens, ...) and the parameters that make them their own; music is a loop of a few
+instruments playing patterns over a chord sequence, encoded to MP3 by `lame`
+(scripts/install-deps.sh content), which only regenerating needs: the files are kept in data/.
+The same description always gives the same samples (noise comes from our own generator).
+
+    tools/content/make_content.py                 # make what changed (and the manifest)
+    tools/content/make_content.py --check         # exit 1 when a file is not what it describes
+    tools/content/make_content.py --index FOLDER  # the listening index and the contact sheet
+
+The check compares the bytes of every picture and WAV file and, since encoders differ between
+versions, the samples behind every MP3 (their hash and length in the manifest).
 """
 import argparse
 import array
@@ -39,41 +52,12 @@ def colour(text):
     return (r, g, b, a)
 
 
-def inside_polygon(x, y, points):
-    hit = False
-    j = len(points) - 1
-    for i in range(len(points)):
-        xi, yi = points[i]
-        xj, yj = points[j]
-        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-            hit = not hit
-        j = i
-    return hit
-
-
 def distance_to_segment(x, y, a, b):
     (ax, ay), (bx, by) = a, b
     dx, dy = bx - ax, by - ay
     length = dx * dx + dy * dy
     t = 0.0 if length == 0 else max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / length))
     return math.hypot(x - (ax + t * dx), y - (ay + t * dy))
-
-
-def coverage(shape, x, y):
-    """(fill covered, outline covered) at the sample point."""
-    width = shape.get("width", 1) / 2.0
-    if "polygon" in shape:
-        points = shape["polygon"]
-        on_edge = any(distance_to_segment(x, y, points[i], points[i - 1]) <= width for i in range(len(points)))
-        return inside_polygon(x, y, points), on_edge
-    if "circle" in shape:
-        cx, cy, r = shape["circle"]
-        d = math.hypot(x - cx, y - cy)
-        return d <= r, abs(d - r) <= width
-    if "line" in shape:
-        a, b = shape["line"]
-        return False, distance_to_segment(x, y, a, b) <= width
-    raise ValueError("unknown shape: %r" % shape)
 
 
 def blend(under, over, amount):
@@ -146,7 +130,8 @@ def exact_interval(test, low, high, kmin, kmax):
 
 
 def polygon_fill(points, y, kmin, kmax):
-    """The inside sample columns of row y: the even-odd rule of inside_polygon, edge by edge."""
+    """The inside sample columns of row y by the even-odd rule: a sample is inside when an odd
+    number of the polygon's edges cross its row to its right."""
     thresholds = []
     j = len(points) - 1
     for i in range(len(points)):
@@ -732,18 +717,16 @@ def tone_samples(sound):
     frames = int(round(sound["seconds"] * RATE))
     mix = [0.0] * frames
     fade = int(0.01 * RATE)
+    sin, exp, pi = math.sin, math.exp, math.pi
     for start, length, freq, level in sound["tones"]:
         first = int(round(start * RATE))
-        count = int(round(length * RATE))
-        for i in range(count):
-            at = first + i
-            if at >= frames:
-                break
-            # A soft start and end so that no tone clicks; a loop ends where it begins.
-            envelope = min(1.0, i / fade if fade else 1.0, (count - i) / fade if fade else 1.0)
-            decay = math.exp(-i / (count * sound.get("decay", 1.0) + 1))
-            mix[at] += level * envelope * decay * (math.sin(2 * math.pi * freq * i / RATE)
-                                                   + 0.3 * math.sin(4 * math.pi * freq * i / RATE))
+        count = min(int(round(length * RATE)), frames - first)
+        full = int(round(length * RATE))
+        decay = full * sound.get("decay", 1.0) + 1
+        # A soft start and end so that no tone clicks; a loop ends where it begins.
+        tone = [level * min(1.0, i / fade if fade else 1.0, (full - i) / fade if fade else 1.0) * exp(-i / decay)
+                * (sin(2 * pi * freq * i / RATE) + 0.3 * sin(4 * pi * freq * i / RATE)) for i in range(max(0, count))]
+        mix[first:first + len(tone)] = map(operator.add, mix[first:first + len(tone)], tone)
     return mix
 
 
@@ -923,6 +906,11 @@ def level_db(samples):
 
 
 def thumbnail(w, h, pixels):
+    """The picture fitted into a cell of the contact sheet: every n-th pixel of a large one, a
+    small one (a cursor, an icon) enlarged up to four times, pixel by pixel."""
+    grow = max(1, min(4, THUMB[0] // w, THUMB[1] // h))
+    if grow > 1:
+        return [[p for p in pixels[y // grow] for _ in range(grow)] for y in range(h * grow)]
     scale = max(1, int(math.ceil(max(w / THUMB[0], h / THUMB[1]))))
     return [[pixels[y][x] for x in range(0, w, scale)] for y in range(0, h, scale)]
 
@@ -1098,9 +1086,15 @@ def main(argv):
     jobs += [("sound", e, False) for e in description.get("sounds", []) if not wanted or e["file"] in wanted]
     if args.kind:
         jobs = [j for j in jobs if (j[0] if j[0] == "image" else sound_kind(j[1])) == args.kind]
+    unreadable = []
+    if args.check:
+        # Music that is missing or no MP3 is out of date whatever its samples: not made again.
+        unreadable = [j[1]["file"] for j in jobs if j[0] == "sound" and sound_kind(j[1]) == "music"
+                      and not looks_like_mp3(read_file(os.path.join(args.data, j[1]["file"])))]
+        jobs = [j for j in jobs if j[1]["file"] not in unreadable]
     # The long jobs first, spread over a few processes.
     jobs.sort(key=lambda j: -(j[1]["size"][0] * j[1]["size"][1] / 20000 if j[0] == "image" else 1))
-    if len(jobs) > 4:
+    if len(jobs) > 1:
         with multiprocessing.get_context("fork").Pool(min(4, os.cpu_count() or 1)) as pool:
             results = pool.map(make_entry, jobs, chunksize=1)
     else:
@@ -1110,10 +1104,10 @@ def main(argv):
         write_index(args.index, results, entries, args.data)
         return 0
     if args.check:
-        stale = check(results, manifest, args.data)
+        stale = unreadable + check(results, manifest, args.data)
         if not wanted:
             # A manifest line that the description no longer makes is stale too.
-            listed = {r["file"] for r in results}
+            listed = {r["file"] for r in results} | set(unreadable)
             kind_of = lambda line: line.split("\t")[1] if line.count("\t") >= 3 else None
             stale += sorted(name for name, line in manifest.items()
                             if name not in listed and (not args.kind or kind_of(line) == args.kind))
