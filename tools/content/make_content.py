@@ -1081,6 +1081,10 @@ def main(argv):
     if unknown:
         print("error: not in the description: %s" % ", ".join(unknown), file=sys.stderr)
         return 2
+    outside = [name for name in entries if os.path.isabs(name) or os.path.normpath(name).startswith("..")]
+    if outside:
+        print("error: files outside the data folder: %s" % ", ".join(outside), file=sys.stderr)
+        return 2
     wanted = set(args.files)
     jobs = [("image", e, bool(args.index)) for e in description["images"] if not wanted or e["file"] in wanted]
     jobs += [("sound", e, False) for e in description.get("sounds", []) if not wanted or e["file"] in wanted]
@@ -1094,11 +1098,16 @@ def main(argv):
         jobs = [j for j in jobs if j[1]["file"] not in unreadable]
     # The long jobs first, spread over a few processes.
     jobs.sort(key=lambda j: -(j[1]["size"][0] * j[1]["size"][1] / 20000 if j[0] == "image" else 1))
-    if len(jobs) > 1:
-        with multiprocessing.get_context("fork").Pool(min(4, os.cpu_count() or 1)) as pool:
-            results = pool.map(make_entry, jobs, chunksize=1)
-    else:
-        results = [make_entry(j) for j in jobs]
+    try:
+        if len(jobs) > 1:
+            with multiprocessing.get_context("fork").Pool(min(4, os.cpu_count() or 1)) as pool:
+                results = pool.map(make_entry, jobs, chunksize=1)
+        else:
+            results = [make_entry(j) for j in jobs]
+    except (KeyError, TypeError, ValueError, IndexError) as e:
+        # A description entry that lacks a key or holds a value of the wrong kind.
+        print("error: the description cannot be made: %s: %s" % (type(e).__name__, e), file=sys.stderr)
+        return 2
     manifest = read_manifest()
     if args.index:
         write_index(args.index, results, entries, args.data)
