@@ -217,14 +217,19 @@ def shape_runs(shape, y, kmin, kmax):
             run = exact_interval(lambda x: math.hypot(x - cx, y - cy) <= r, cx - h, cx + h, kmin, kmax)
             if run:
                 fill.append(run)
+        # The ring |d - r| <= width is the disc d - r <= width less the disc d - r < -width (each
+        # one interval of a row, where the ring itself may be two with a gap too narrow to search).
         outer, inner = half(r + width), half(r - width)
-        ring = lambda x: abs(math.hypot(x - cx, y - cy) - r) <= width
         if outer is not None:
-            pieces = [(cx - outer, cx + outer)] if inner is None else [(cx - outer, cx - inner), (cx + inner, cx + outer)]
-            for low, high in pieces:
-                run = exact_interval(ring, low, high, kmin, kmax)
-                if run:
-                    edge.append(run)
+            run = exact_interval(lambda x: math.hypot(x - cx, y - cy) - r <= width, cx - outer, cx + outer, kmin, kmax)
+            hole = None
+            if run and inner is not None:
+                hole = exact_interval(lambda x: math.hypot(x - cx, y - cy) - r < -width, cx - inner, cx + inner,
+                                      kmin, kmax)
+            if run and hole:
+                edge += [piece for piece in ((run[0], hole[0]), (hole[1], run[1])) if piece[0] < piece[1]]
+            elif run:
+                edge.append(run)
     elif "line" in shape:
         a, b = shape["line"]
         span = capsule_span(y, a, b, width)
