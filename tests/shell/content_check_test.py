@@ -2,9 +2,12 @@
 """The content check of tools/content/make_content.py fails when a file no longer matches its
 description: a changed picture, sound or music entry, or a music file that is no MP3 (the music
 is compared through the samples it was encoded from, so a check that never looked at it would
-pass). Run by CTest; each case checks only the files it changes."""
+pass); and the tool draws pictures as the sample-by-sample definition of its shapes does. Run by
+CTest; each case checks only the files it changes."""
 import json
+import math
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -14,11 +17,47 @@ import unittest
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 TOOL = os.path.join(ROOT, "tools", "content", "make_content.py")
 DESCRIPTION = os.path.join(ROOT, "tools", "content", "content.json")
+sys.path.insert(0, os.path.dirname(TOOL))
+import make_content  # noqa: E402
 
 
 def run_check(*args):
     result = subprocess.run([sys.executable, TOOL, "--check"] + list(args), capture_output=True, text=True)
     return result.returncode, result.stderr
+
+
+def covered(shape, x, y):
+    """(fill, outline) of one sample, by definition: the even-odd rule and the distances."""
+    width = shape.get("width", 1) / 2.0
+    near = make_content.distance_to_segment
+    if "polygon" in shape:
+        points, inside = shape["polygon"], False
+        for i in range(len(points)):
+            (xi, yi), (xj, yj) = points[i], points[i - 1]
+            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                inside = not inside
+        return inside, any(near(x, y, points[i], points[i - 1]) <= width for i in range(len(points)))
+    if "circle" in shape:
+        cx, cy, r = shape["circle"]
+        d = math.hypot(x - cx, y - cy)
+        return d <= r, abs(d - r) <= width
+    return False, near(x, y, shape["line"][0], shape["line"][1]) <= width
+
+
+def draw_by_samples(image):
+    """The picture with every one of the 4 x 4 samples of every pixel tested on its own."""
+    w, h = image["size"]
+    pixels = make_content.background(image, w, h)
+    n = make_content.SAMPLES
+    for shape in image["shapes"]:
+        for py in range(h):
+            for px in range(w):
+                hits = [covered(shape, px + (sx + 0.5) / n, py + (sy + 0.5) / n) for sy in range(n) for sx in range(n)]
+                for which, key in ((0, "fill"), (1, "outline")):
+                    count = sum(hit[which] for hit in hits)
+                    if key in shape and count:
+                        pixels[py][px] = make_content.blend(pixels[py][px], make_content.colour(shape[key]), count / n / n)
+    return pixels
 
 
 class ContentCheckTest(unittest.TestCase):
@@ -66,6 +105,26 @@ class ContentCheckTest(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn("SOUNDS/Music/00.mp3 is missing", errors)
         self.assertIn("SOUNDS/Music/01.mp3 is missing", errors)
+
+    def test_pictures_are_drawn_as_testing_every_sample_would(self):
+        # The tool works a row at a time; shapes at odd places, thin rings and lines off the
+        # picture must come out as the sample-by-sample definition gives.
+        rnd = random.Random(7)
+        point = lambda: [round(rnd.uniform(-4, 28), rnd.choice([0, 1, 2])), round(rnd.uniform(-4, 28), rnd.choice([0, 1, 2]))]
+        for case in range(40):
+            shapes = []
+            for _ in range(rnd.randint(1, 3)):
+                kind = rnd.choice(["polygon", "circle", "line"])
+                shape = {"polygon": {"polygon": [point() for _ in range(rnd.randint(3, 6))]},
+                         "circle": {"circle": [rnd.uniform(0, 24), rnd.uniform(0, 24), rnd.choice([0.5, 3, 7.5, 12])]},
+                         "line": {"line": [point(), point()]}}[kind]
+                if kind != "line":
+                    shape["fill"] = "#%02X%02X%02X%02X" % tuple(rnd.randrange(256) for _ in range(4))
+                shape["outline"] = "#%02X%02X%02X" % tuple(rnd.randrange(256) for _ in range(3))
+                shape["width"] = rnd.choice([0.5, 1, 2, 5])
+                shapes.append(shape)
+            image = {"size": [24, 24], "shapes": shapes}
+            self.assertEqual(make_content.draw(image)[2], draw_by_samples(image), "case %d: %r" % (case, shapes))
 
     def test_an_unknown_file_is_an_error(self):
         self.assertEqual(run_check("SOUNDS/UI/064.WAV")[0], 2)
