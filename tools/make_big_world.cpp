@@ -1,8 +1,9 @@
 // make-big-world: writes the full-size test world as a data folder that the headless runner reads:
 // a copy of the demo data folder with the generated map (MAPS\BigWorld.MAPX) and the scenario
 // BigWorld (the demo scenario on the generated map, with the generated regions, units and
-// facilities after its own). The world is built in memory first, and the folder written is read
-// back and checked against it.
+// facilities at the end of its data block). The world is built in memory first; the folder written
+// is read back and checked against it, then launched as the runner launches it (the prepared game
+// built, then played from), which must give back exactly the units built under their owners.
 //
 //   make-big-world [--seed N] [--data DIR] [--out DIR] [--width N] [--height N] [--regions N]
 //                  [--bloc-units N] [--peace-units N]
@@ -20,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,10 +28,11 @@
 #include <vector>
 
 #include "big_world.h"
-#include "platform/paths.h"
-#include "screens/interface_state.h"
 #include "sim/world_hash.h"
+#include "sim_runner.h"
+#include "platform/result_codes.h"
 #include "units/unit.h"
+#include "world/saved_game.h"
 #include "world/scenario_loader.h"
 #include "world/text_reader.h"
 #include "world/world.h"
@@ -100,57 +101,6 @@ Arguments ParseArguments(int argc, char** argv) {
     return a;
 }
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) Fail("cannot read " + file.string());
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& file, const void* bytes, std::size_t size) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(bytes), std::streamsize(size));
-    if (!out) Fail("cannot write " + file.string());
-}
-
-// Replaces the quoted value of the first `key` line of a scenario text.
-void ReplaceQuotedValue(std::string& text, const char* key, const std::string& value) {
-    const std::size_t at = text.find(key);
-    const std::size_t open = at == std::string::npos ? at : text.find('"', at);
-    const std::size_t close = open == std::string::npos ? open : text.find('"', open + 1);
-    if (close == std::string::npos) Fail(std::string("the demo scenario has no ") + key + " key");
-    text.replace(open + 1, close - open - 1, value);
-}
-
-// The demo scenario with its map section naming the generated map, its prepared game named after
-// the new scenario (the game launch saves it under that name: naming the demo's would rebuild the
-// world at every launch, and its second launch fails), and the generated sections after its own.
-std::string BigWorldScenarioText(std::string demo, const std::string& sections) {
-    ReplaceQuotedValue(demo, "mapfile", kScenarioName);
-    ReplaceQuotedValue(demo, "savfile", std::string("CACHED - ") + kScenarioName);
-    if (!demo.empty() && demo.back() != '\n') demo += '\n';
-    return demo + sections;
-}
-
-fs::path ScenarioFile(const fs::path& root, const char* name) {
-    const InterfaceState& ui = TheInterface();
-    const std::string gamePath = std::string(ScenarioFolder(ui.gameMode, ui.scenarioFamily)) + name + ".Scenario";
-    const PathResult where = ResolveGamePath(root, gamePath);
-    if (!where) Fail("no scenario " + gamePath + " under " + root.string());
-    return where.path();
-}
-
-void WriteDataFolder(const Arguments& a, const BigWorld& made) {
-    std::error_code ec;
-    fs::create_directories(a.out, ec);
-    fs::copy(a.data, a.out, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    if (ec) Fail("cannot copy " + a.data.string() + " to " + a.out.string() + ": " + ec.message());
-    const fs::path demoScenario = ScenarioFile(a.out, kDemoScenarioName);
-    const std::string text = BigWorldScenarioText(ReadText(demoScenario), made.sections);
-    WriteBytes(demoScenario.parent_path() / (std::string(kScenarioName) + ".Scenario"), text.data(), text.size());
-    const fs::path maps = ResolveGamePath(a.out, "MAPS").path();
-    WriteBytes(maps / (std::string(kScenarioName) + ".MAPX"), made.mapImage.data(), made.mapImage.size());
-}
-
 void PrintWorld(const World& world, const BigWorld& made) {
     const BigWorldCounts& c = made.counts;
     std::int64_t owned = 0;
@@ -172,27 +122,101 @@ void PrintWorld(const World& world, const BigWorld& made) {
                 c.sensorSiteRows, c.launcherRows, c.missileCarrierRows, kMissilesPerCarrier);
 }
 
+// One unit or facility of the world as the launch must give it back: its owner, class and hex,
+// in the order of the World's unit list.
+struct UnitMark {
+    std::uint8_t owner = 0;
+    std::uint16_t classId = 0;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    bool facility = false;
+    bool operator==(const UnitMark&) const = default;
+};
+
+std::vector<UnitMark> MarkUnits(const World& world) {
+    std::vector<UnitMark> marks;
+    marks.reserve(std::size_t(world.units.Count()));
+    for (const Unit* unit : world.units)
+        marks.push_back({unit->ownerSlot, unit->classId, unit->x, unit->y, (unit->unitFlags & kUnitFacility) != 0});
+    return marks;
+}
+
+std::string Describe(const UnitMark& m) {
+    return std::string(m.facility ? "facility" : "unit") + " of class " + std::to_string(m.classId) + " owned by slot " +
+           std::to_string(m.owner) + " on hex " + std::to_string(m.x) + "," + std::to_string(m.y);
+}
+
+// The world built, started as a game starts and passed once through a saved game, as the launch
+// passes the world it reads through its prepared game. The units it holds are what the launch of
+// the written scenario must give.
+std::vector<UnitMark> StartedAndSaved(World& world, const fs::path& folder) {
+    sim_tool::PlayBuiltWorld();
+    sim_tool::EndRun();
+    const fs::path file = folder / "started.SAV";
+    if (WriteSavedGameFile(world, file, 0) != kResultOk) Fail("cannot save the world built to " + file.string());
+    const sim_tool::LaunchOutcome loaded = sim_tool::LaunchSavedGame(file);
+    sim_tool::EndRun();
+    std::error_code ec;
+    fs::remove(file, ec);
+    if (!loaded.ok) Fail("the world built, saved, " + loaded.error);
+    return MarkUnits(world);
+}
+
+// The game's launch of the written scenario, as the runner makes it: it must give back every
+// unit and facility of `expected` once, each with its owner, class and hex.
+void CheckLaunch(World& world, const std::vector<UnitMark>& expected) {
+    std::string error;
+    if (!LaunchAsRunner(world, kScenarioName, {}, &error)) Fail(error);
+    sim_tool::EndRun();
+    const std::vector<UnitMark> launched = MarkUnits(world);
+    const auto facilities = [](const std::vector<UnitMark>& marks) {
+        return std::count_if(marks.begin(), marks.end(), [](const UnitMark& m) { return m.facility; });
+    };
+    if (launched.size() != expected.size() || facilities(launched) != facilities(expected))
+        Fail("the launch gives " + std::to_string(launched.size()) + " units (" + std::to_string(facilities(launched)) +
+             " facilities) where the world built has " + std::to_string(expected.size()) + " (" +
+             std::to_string(facilities(expected)) + ")");
+    const auto [b, l] = std::mismatch(expected.begin(), expected.end(), launched.begin());
+    if (b != expected.end())
+        Fail("unit " + std::to_string(b - expected.begin() + 1) + " of the launch is a " + Describe(*l) +
+             ", in the world built a " + Describe(*b));
+}
+
 int Run(const Arguments& a) {
     World& world = TheWorld();
     BigWorld made;
     std::uint64_t builtHash = 0;
+    std::vector<UnitMark> builtUnits;
+    std::string error;
     {
         ScopedDataRoot root(a.data);
-        std::string error;
         if (!BuildBigWorld(world, a.options, &made, &error)) Fail(error);
         builtHash = HashWorldState(world);
+        builtUnits = MarkUnits(world);
         PrintWorld(world, made);
     }
-    WriteDataFolder(a, made);
+    if (!WriteBigWorldFolder(a.data, a.out, made, &error)) Fail(error);
+    std::vector<UnitMark> expected;
+    {
+        ScopedDataRoot root(a.data);
+        if (!BuildBigWorld(world, a.options, nullptr, &error)) Fail(error);
+        expected = StartedAndSaved(world, a.out);
+    }
 
-    // What the runner reads from the folder must be the world built in memory.
+    // What the runner reads from the folder must be the world built in memory, both as the lobby
+    // reads it and as the game's launch gives it.
     ScopedDataRoot root(a.out);
-    std::string error;
     if (!LoadScenarioAsRunner(world, kScenarioName, &error)) Fail(error);
     if (HashWorldState(world) != builtHash)
         Fail("the world read from " + a.out.string() + " differs from the one built");
-    std::printf("written: %s (map %zu bytes, scenario %s); it loads as built, world-hash %s\n", a.out.string().c_str(),
-                made.mapImage.size(), kScenarioName, FormatWorldHash(builtHash).c_str());
+    CheckLaunch(world, expected);
+    std::printf("written: %s (map %zu bytes, scenario %s); it loads as built, world-hash %s; its launch gives the %zu "
+                "units of the world built, started and saved, each under its owner\n",
+                a.out.string().c_str(), made.mapImage.size(), kScenarioName, FormatWorldHash(builtHash).c_str(),
+                expected.size());
+    if (expected.size() != builtUnits.size())
+        std::printf("note: %zu units were built; a saved game of the world started keeps %zu of them\n",
+                    builtUnits.size(), expected.size());
     return 0;
 }
 

@@ -364,6 +364,18 @@ SPOTTING = [
 ]
 
 
+# Class speeds below are written as road speeds in km/h; the UNITS column holds them times
+# SPEED_SCALE. The game moves a unit's marker at speed x 12 / hexScale hexes a day (times the
+# lengthFactor, 1 on the 16-unit hexes of our maps) and divides that by the step minutes of the hex
+# it leaves, so a step takes its face-value minutes at a column speed of 1,920 (48 km/h here) and
+# proportionally longer for slower classes: an armoured regiment (26 km/h) crosses lowland (40)
+# in 74 minutes and a forest (110) in 203; a line infantry brigade (12 km/h) crosses lowland (60)
+# in 4 hours. At the raw km/h every step took 40 times as long (armour two days a hex). The speed
+# changes nothing else: a class without a range column uses no fuel on the move, and one with a
+# range burns fuel in proportion to its speed, so its range in hexes stays.
+SPEED_SCALE = 40
+
+
 class UnitClassRow:
     def __init__(self, cid, name, description, **values):
         self.id = cid
@@ -374,6 +386,7 @@ class UnitClassRow:
             if k not in self.v:
                 raise KeyError("unknown UNITS field %s" % k)
             self.v[k] = val
+        self.v["speed"] *= SPEED_SCALE
 
     def columns(self):
         out = []

@@ -269,6 +269,11 @@ std::int32_t LowerByHexOffers(const World& world, std::int32_t index, int moveCl
 
 HexPathFinder& TheHexPathFinder() { return g_pathFinder; }
 
+RouteWorkCounts& TheRouteWorkCounts() {
+    static RouteWorkCounts counts;
+    return counts;
+}
+
 std::int32_t HexPathFinder::FindPath(std::uint32_t fromHex, std::uint32_t toHex) {
     if (fromHex == 0 || toHex == 0) return 0;
     from = fromHex;
@@ -470,6 +475,7 @@ std::int32_t PathSearch::Run() {
 }  // namespace
 
 std::int32_t HexPathFinder::Search() {
+    ++TheRouteWorkCounts().searches;
     nodeCount_ = 0;
     bucketCount_ = 0;
     const World& world = TheWorld();

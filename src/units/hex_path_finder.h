@@ -184,6 +184,15 @@ private:
 
 HexPathFinder& TheHexPathFinder();
 
+// How many route searches (HexPathFinder::Search) and base-search floods (Unit::FindNearestBase)
+// the program has run: figures for the runner, the benchmarks and the tests of repeated orders.
+// Nothing of the game reads them.
+struct RouteWorkCounts {
+    std::uint64_t searches = 0;
+    std::uint64_t floods = 0;
+};
+RouteWorkCounts& TheRouteWorkCounts();
+
 // The hex `steps` bytes lead to from `from` when followed as a search stored them (from the last
 // byte back, each byte read as its opposite; a no-move byte stays), or (0, 0) when a step leaves
 // the map. For tools and checks of a search's result.

@@ -132,6 +132,7 @@ void BaseSearch::FloodTravelCosts(const Unit& unit, const UnitClass* unitClass, 
     scratch.StartStamps();
     flooded_ = true;
     if (!startHex_) return;
+    ++TheRouteWorkCounts().floods;
 
     HexStepRules rules;
     rules.moveClass = unitClass ? unitClass->group : 0;

@@ -76,7 +76,9 @@ TEST(SimRunner, TheLaunchBuildsThePreparedGameThenStartsFromIt) {
               "launch-step: load scenario Solvane\n"
               "launch-step: assign region control\n"
               "launch-step: start game B\n" + workers +
-              "launch-step: apply lobby choices\n");
+              "launch-step: apply lobby choices\n"
+              "launched_units: 123\n"
+              "units_by_owner: 0=1 1=28 2=35 3=15 4=29 5=10 6=5\n");
     EXPECT_TRUE(fs::exists(cache.path() / "CACHED - Solvane.SAV"));
 
     // The prepared game is found the next time, and a new game from it is the same game.

@@ -9,7 +9,9 @@
 #include "support/area_news.h"
 #include "support/coast_map.h"
 #include "support/minute_update_context.h"
+#include "units/hex_path_finder.h"
 #include "units/region_event.h"
+#include "units/unit_queue.h"
 #include "units/unit_activity.h"
 #include "units/update/minute_update.h"
 #include "world/game_setup.h"
@@ -154,6 +156,37 @@ TEST_F(InitiativeTest, LandUnitShortOfSuppliesPostsTheNeighboursOnlyFromDifficul
         Run(*u, true, 2);
         EXPECT_TRUE(Events(1).empty());
     }
+}
+
+TEST_F(InitiativeTest, LandUnitWithdrawingHomeKeepsItsWithdrawalAtLaterCountdowns) {
+    // Short of supplies on ground of supply level 0, a land unit withdraws, and the return request
+    // of its next minute sends it to its depot on its return path. At the long countdowns of the
+    // next hours (one every 18 minutes) it keeps that withdrawal rather than being stopped and
+    // sent along the same way again, a search each time.
+    constexpr std::uint32_t kDepot = 44;
+    UnitClass& depot = ClassAt(kDepot);
+    depot.classFlags2 = UnitClass::ClassFlag2::base;
+    depot.facilityRole = UnitClass::kRoleMilitaryBase;
+    W().terrainTypes[kLand].classValues[1] = 10;  // the soldiers' movement class crosses the land
+    W().QueueUnit(UnitQueueSet::kActive, 1, kFacilityQueue, *Make(1, 1, kDepot, 0, 1, 1.0f, kUnitFacility));
+    Unit* u = Soldier(8, 6);
+    ClassAt(kInfantry).supplyPerStrength = 2.0f;
+    u->confirmedOrder.homeHex = Packed(1, 1);
+    const std::uint64_t before = TheRouteWorkCounts().searches;
+    std::uint64_t afterFirst = 0;
+    for (int countdown = 0; countdown < 12; ++countdown) {
+        Run(*u, true, 0);
+        // A new return request (bit 0x2) only at the first countdown.
+        EXPECT_EQ((u->confirmedOrder.orderWord & 0x2) != 0, countdown == 0) << countdown;
+        u->hexStepMinutes = 10;  // as the frame prices the unit's own hex
+        MinuteUpdateContext c = test::PhaseContext(W(), *u);
+        RunEarlyChecks(c);
+        if (countdown == 0) afterFirst = TheRouteWorkCounts().searches;
+        SCOPED_TRACE(countdown);
+        ASSERT_EQ(u->confirmedOrder.destination.Packed(), Packed(1, 1));
+        ASSERT_TRUE(u->confirmedOrder.missionFlags & 0x400000);
+    }
+    EXPECT_EQ(TheRouteWorkCounts().searches - before, afterFirst - before);
 }
 
 TEST_F(InitiativeTest, NoInitiativeOptionStillPostsTheSupplyRequest) {

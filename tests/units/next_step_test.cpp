@@ -113,6 +113,34 @@ TEST_F(NextStepTest, AircraftOverHostileGroundGoesHomeWhenItsRangeRunsShort) {
     }
 }
 
+TEST_F(NextStepTest, AircraftSentStraightHomeIsNotSentAgainAtEveryWatch) {
+    // Half a tank over ground it may not stand on, its home beyond its range, and already sent
+    // straight home (its home refused twice): the watches of the next hours (every other minute)
+    // find the same home and leave that order alone instead of searching the same route again.
+    AirBase(900, 2, 1);
+    world().unitClasses[kFighterClass].consumption = 40.0f;  // half a tank: 4 hexes
+    Unit* a = Flying(2, 2, 11, 0.5f);
+    a->confirmedOrder.homeHex = HexCoord(2, 1).Packed();
+    a->unitFlags2 |= 0x10000;
+    {
+        MinuteUpdateContext ctx = Context(*a);
+        a->SetMoveOrder(HexCoord(2, 1).Packed(), false, true, ctx.accessMask);
+    }
+    a->nextHex = HexCoord(2, 10);
+    ASSERT_EQ(a->stepMinutes, 4);
+    ASSERT_EQ(a->confirmedOrder.destination, HexCoord(2, 1));
+    const std::uint64_t before = TheRouteWorkCounts().searches;
+    for (int watch = 0; watch < 120; ++watch) {
+        MinuteUpdateContext ctx = Context(*a);
+        ctx.ownHexPassable = false;
+        ChooseNextStep(world(), ctx);
+    }
+    EXPECT_EQ(a->confirmedOrder.destination, HexCoord(2, 1));
+    EXPECT_EQ(a->confirmedOrder.homeHex, HexCoord(2, 1).Packed());
+    // Without the exemption: a fresh search every other watch, 60 in the two hours.
+    EXPECT_LE(TheRouteWorkCounts().searches - before, 1u);
+}
+
 TEST_F(NextStepTest, LandedAircraftWithoutRangeStaysDown) {
     Unit* a = Fighting(1, kFighterClass, 4, 4, 1, 1.0f);
     a->unitFlags |= kUnitLanded | kUnitInMotion;

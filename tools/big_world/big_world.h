@@ -85,6 +85,21 @@ std::filesystem::path DemoDataFolder();
 // read.
 bool LoadScenarioAsRunner(World& world, const char* scenario, std::string* error);
 
+// Writes the data folder `out`: a copy of the data folder `data` with the generated map
+// (MAPS\BigWorld.MAPX) and the scenario BigWorld, the demo scenario on that map with the generated
+// sections at the end of its data block (its `#ifset 3` block, which a launch from the prepared
+// game leaves unread). False, with the reason in `error`, when it cannot be written.
+bool WriteBigWorldFolder(const std::filesystem::path& data, const std::filesystem::path& out, const BigWorld& made,
+                         std::string* error);
+
+// Launches `scenario` of the data root as the headless runner does (data files initialised,
+// options at their defaults, the World reset, then the game's launch from the lobby: the prepared
+// game built in `cacheFolder` (empty: a folder of the call's own) when missing, and the game
+// started from it, with the runner's default seed). The game's threads are recorded, not started;
+// days run with sim_tool::RunWholeDays. False, with the reason in `error`, when the launch fails
+// or refuses a file.
+bool LaunchAsRunner(World& world, const char* scenario, const std::filesystem::path& cacheFolder, std::string* error);
+
 // The same for the full-size world grown from the demo scenario of the data root (the demo data
 // folder). `made`, when given, receives the generated files' content.
 bool BuildBigWorld(World& world, const BigWorldOptions& options, BigWorld* made = nullptr,

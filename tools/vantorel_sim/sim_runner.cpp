@@ -229,7 +229,8 @@ void PrintUsage(std::ostream& out) {
            "  --data DIR       the data folder (default: " << DefaultDataFolder().string() << ")\n"
            "  --scenario NAME  the scenario file NAME.Scenario of the scenario folder\n"
            "  --load FILE      a saved game to continue, in place of a scenario\n"
-           "  --summary        print what was loaded, one \"key: value\" line each; after\n"
+           "  --summary        print what was loaded, one \"key: value\" line each, then the\n"
+           "                   launch's steps and the units it gave each owner slot; after\n"
            "                   days, also the units in each queue set at the launch, the\n"
            "                   date reached and one line per region (its figures, allies,\n"
            "                   wars and number of treaties)\n"
@@ -746,11 +747,31 @@ std::int32_t RunWholeDays(std::int32_t days, bool tallyMapChanges) {
     return 0;
 }
 
+std::int64_t UnitUpdatesOfLastDay() {
+    std::int64_t updates = 0;
+    for (const std::int64_t count : TheCountingUnitUpdates().byCategory) updates += count;
+    return updates;
+}
+
 void PrintLaunchSummary(const LaunchOutcome& launch, std::ostream& out) {
     const World& world = TheWorld();
     out << "launch: branch " << launch.branch << ", local slot " << world.simulation.localSlot << ", prepared game "
         << (launch.preparedBuilt ? "built" : "found") << "\n";
     for (const std::string& step : launch.trace) out << "launch-step: " << step << "\n";
+    PrintLaunchedUnits(out);
+}
+
+void PrintLaunchedUnits(std::ostream& out) {
+    std::map<int, std::int32_t> byOwner;
+    std::int32_t units = 0;
+    for (const Unit* unit : TheWorld().units) {
+        ++byOwner[unit->ownerSlot];
+        ++units;
+    }
+    out << "launched_units: " << units << "\nunits_by_owner:";
+    if (byOwner.empty()) out << " -";
+    for (const auto& [slot, count] : byOwner) out << " " << slot << "=" << count;
+    out << "\n";
 }
 
 void EndRun() {

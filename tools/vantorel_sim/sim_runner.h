@@ -116,8 +116,13 @@ LaunchOutcome LaunchSavedGame(const std::filesystem::path& file);
 // A world that a tool built in memory and finished as a first build plays on (the full-size
 // world of the benchmarks).
 void PlayBuiltWorld();
-// "launch: branch B, local slot 1, prepared game built" and one "launch-step: ..." line per step.
+// "launch: branch B, local slot 1, prepared game built", one "launch-step: ..." line per step, then
+// the units launched (PrintLaunchedUnits).
 void PrintLaunchSummary(const LaunchOutcome& launch, std::ostream& out);
+// "launched_units: N" and "units_by_owner: <slot>=<n> ...": every record of the World's unit list
+// (facilities and missiles in stock included) and how many each owner slot holds, so that a world
+// read twice or a unit under the wrong owner shows at once.
+void PrintLaunchedUnits(std::ostream& out);
 // The end of a run: the game's threads are told to quit.
 void EndRun();
 // Runs whole game days through the simulation thread's own steps, without sleeping. Returns 0,
@@ -125,6 +130,9 @@ void EndRun();
 // facility after each day for the summary's counts of owner, facility and link changes (a look
 // over the whole map, which a run without a summary does without).
 std::int32_t RunWholeDays(std::int32_t days, bool tallyMapChanges = false);
+// The minute updates of main-category units (Unit::MinuteUpdate) that the last day RunWholeDays
+// ran made.
+std::int64_t UnitUpdatesOfLastDay();
 // "queued_active: N", "queued_reserve: N" and "queued_incomplete: N": the units in each queue set.
 void PrintQueueSummary(std::ostream& out);
 // "date: YYYY-MM-DD" and one line per human or computer region:

@@ -11,6 +11,7 @@
 #include "regions/region.h"
 #include "units/combat_context.h"
 #include "units/hex_chain.h"
+#include "units/move_path.h"
 #include "units/unit.h"
 #include "units/unit_activity.h"
 #include "units/unit_class.h"
@@ -222,14 +223,26 @@ struct Initiative {
             GatherAtPort();
     }
 
+    // Whether the unit withdraws already to its home on its return path, as the return request
+    // that follows a withdrawal sends it. Read from the order and the path as a saved game holds
+    // them.
+    bool WithdrawingHome() const {
+        if (!(o.missionFlags & kMissionWithdrawal) || o.homeHex == 0 || o.destination.Packed() != o.homeHex)
+            return false;
+        const MovePath* ret = MovePathOf(unit.paths[1]);
+        return ret && (ret->pathFlags & MovePath::kValid) && ret->GetDestination() == o.homeHex;
+    }
+
     // A weak unit, or one that is not of land movement, goes home; a land unit only short of
     // supplies falls back where its side can supply it, else withdraws without a return to base.
+    // A withdrawal under way is kept: stopped and asked again at every long countdown, the unit
+    // would search the same way home again each time.
     void Leave(bool weak) {
         if (weak || unit.movementType != kLandMovement) {
             GoHome(kGoHomeFillUp);
         } else if (c.supplyLevel > 0) {
             unit.Retreat(unit.PackedPosition());
-        } else {
+        } else if (!WithdrawingHome()) {
             unit.CancelOrders(true);
             o.orderWord |= kGoBackFillUp;
             o.missionFlags |= kMissionWithdrawal;

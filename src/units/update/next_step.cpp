@@ -143,12 +143,18 @@ void WatchFuel(World& world, MinuteUpdateContext& c) {
     const std::uint32_t homeBefore = o.homeHex;
     const MovePath* ret = MovePathOf(unit.paths[1]);
     const bool returnValidBefore = ret && (ret->pathFlags & MovePath::kValid);
+    // Sent straight home already (below, at an earlier minute), on a route that leads there: the
+    // same order again would only search the same route again, every other minute while the home
+    // lies beyond the range. A loaded game reads this from the order and the route as saved.
+    const MovePath* route = MovePathOf(unit.paths[0]);
+    const bool straightHome = homeBefore != 0 && (unit.unitFlags2 & kUnitHomeRefused) &&
+                              o.destination.Packed() == homeBefore && route && route->GetDestination() == homeBefore;
     unit.ReturnToBase(false, forceSearch, 0, kAnyRelation);
     if (forceSearch && o.homeHex == homeBefore && !(o.orderWord & kRouteGoesOn) && !returnValidBefore) {
         // The same home refused twice: straight home.
         if (!(unit.unitFlags2 & kUnitHomeRefused)) {
             unit.unitFlags2 |= kUnitHomeRefused;
-        } else {
+        } else if (!straightHome) {
             unit.CancelOrders(true);
             if (homeBefore != 0) unit.SetMoveOrder(homeBefore, false, true, c.accessMask);
         }

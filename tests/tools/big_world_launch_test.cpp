@@ -1,0 +1,70 @@
+// The generated test world as make-big-world writes it: launched as the runner launches it (the
+// prepared game built, then played from), it gives back exactly the units and facilities of the
+// world built in memory, started and passed once through a saved game as the launch passes it,
+// each under its owner: the generated sections are read once, inside the scenario's data block.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "big_world.h"
+#include "sim_runner.h"
+#include "platform/temp_folder.h"
+#include "platform/result_codes.h"
+#include "units/unit.h"
+#include "world/saved_game.h"
+#include "world/text_reader.h"
+#include "world/world.h"
+
+namespace vt::test {
+namespace {
+
+struct Mark {
+    int owner;
+    int classId;
+    bool operator==(const Mark&) const = default;
+};
+
+std::vector<Mark> Marks(const World& world) {
+    std::vector<Mark> marks;
+    for (const Unit* unit : world.units) marks.push_back({unit->ownerSlot, unit->classId});
+    return marks;
+}
+
+TEST(BigWorldLaunch, TheLaunchReadsTheGeneratedUnitsOnceUnderTheirOwners) {
+    big_world::BigWorldOptions small;
+    small.width = 240;
+    small.height = 120;
+    small.regions = 6;
+    small.blocRegions = 2;
+    small.blocUnits = 60;
+    small.peaceUnits = 60;
+    World& world = TheWorld();
+    big_world::BigWorld made;
+    std::string error;
+    {
+        ScopedDataRoot root(VT_DATA_DIR);
+        ASSERT_TRUE(big_world::BuildBigWorld(world, small, &made, &error)) << error;
+    }
+    ASSERT_GT(made.counts.unitRows, 0);
+    const TempFolder folder;
+    sim_tool::PlayBuiltWorld();
+    sim_tool::EndRun();
+    ASSERT_EQ(WriteSavedGameFile(world, folder.path() / "started.SAV", 0), kResultOk);
+    {
+        ScopedDataRoot root(VT_DATA_DIR);
+        ASSERT_TRUE(sim_tool::LaunchSavedGame(folder.path() / "started.SAV").ok);
+        sim_tool::EndRun();
+    }
+    const std::vector<Mark> built = Marks(world);
+    ASSERT_GT(built.size(), std::size_t(made.counts.unitRows) / 2);
+
+    ASSERT_TRUE(big_world::WriteBigWorldFolder(VT_DATA_DIR, folder.path() / "data", made, &error)) << error;
+    ScopedDataRoot root(folder.path() / "data");
+    ASSERT_TRUE(big_world::LaunchAsRunner(world, big_world::kScenarioName, folder.path() / "cache", &error)) << error;
+    sim_tool::EndRun();
+    EXPECT_EQ(Marks(world), built);
+}
+
+}  // namespace
+}  // namespace vt::test
