@@ -19,6 +19,8 @@ class World;
 inline constexpr int kAiBranches = 4;
 inline constexpr std::uint32_t kAiListFirstCapacity = 64;  // words, the capacity word included
 inline constexpr UnitHandle kAiListTaken = UnitHandle::FromValue(0xFFFFFFFFu);
+// Bit 30 of a unit's pending option bits: the unit is held for another use and the AI leaves it.
+inline constexpr std::uint32_t kOptionAiReserved = 0x40000000u;
 
 // The list of a region slot's branch; null when the branch never had a listed unit.
 UnitHandle* AiUnitList(World& world, std::uint8_t slot, int branch);

@@ -20,7 +20,6 @@ namespace {
 constexpr std::uint32_t kUnlistedUnitFlags = kUnitUnregistered | kUnitCovert;
 // Order-word bits that leave a unit free: the transport-request byte (bits 16..23) only.
 constexpr std::uint32_t kBusyOrderWordBits = 0xFF00FFFFu;
-constexpr std::uint32_t kOptionAiReserved = 0x40000000u;  // bit 30: the unit is held for another use
 constexpr int kDoubledReferenceKind = 14;
 constexpr int kDoubledReferenceGroup = 12;
 constexpr int kBattleStrengthKinds = 22;

@@ -55,11 +55,8 @@ constexpr std::int32_t kFarTheatreDistance = 250;
 
 // Unit, order and class bits read here.
 constexpr std::uint32_t kUnitFlagHolding = 0x400;               // unitFlags: a moving unit that holds
-constexpr std::uint32_t kUnitFlagWorking = 0x100000;            // unitFlags: kUnitLanded
-constexpr std::uint32_t kUnitFlagStaysPut = 0x40000;            // unitFlags: kUnitNeverExempt
 constexpr std::uint32_t kUnitFlags2NoCapture = 0x40;
 constexpr std::uint32_t kUnitFlags2NoLongRange = 0x10;
-constexpr std::uint32_t kOptionAiReserved = 0x40000000u;        // pending optionBits bit 30
 constexpr std::uint32_t kOrderWordMoving = 0x40000;
 constexpr std::uint32_t kOrderWordNoDiversion = 0x2 | 0x4 | 0x80000 | 0x2000000;
 constexpr std::uint32_t kOrderWordKeepsDestination = 0x100000;
@@ -67,9 +64,9 @@ constexpr std::uint32_t kOrderWordBusyBits = 0xFD7BFFFBu;      // any bit but 0x
 constexpr std::uint32_t kConfirmedOptionHold = 0x4000;
 constexpr std::uint32_t kConfirmedOrderWordRelease = 0x10000;
 constexpr std::uint32_t kStateAnyTheatre = 0x4000;              // pending stateFlags
-constexpr std::uint32_t kClassNoTransport = 0x10000000;
-constexpr std::uint32_t kClassPlanner = 0x20000000;             // answers kinds 0 and 1 only for the planner
-constexpr std::uint32_t kClassNeverDefender = 0x80000000u;
+constexpr std::uint32_t kClassNoTransport = UnitClass::ClassFlag::d61;
+constexpr std::uint32_t kClassPlanner = UnitClass::ClassFlag::neverExemptFromHold;  // kinds 0 and 1: the planner's only
+constexpr std::uint32_t kClassNeverDefender = UnitClass::ClassFlag::neverDefender;
 constexpr std::uint32_t kEntryNarrow = 0x1;
 constexpr std::uint32_t kEntryUnweighted = 0x2;
 constexpr std::uint16_t kFastLandSpeed = 20;
@@ -232,7 +229,7 @@ private:
             return Verdict::kFit;
         }
         if (order.orderWord & kOrderWordBusyBits) return Verdict::kTaken;
-        if (c.group == 0 && (u.unitFlags & kUnitFlagWorking)) return Verdict::kTaken;
+        if (c.group == 0 && (u.unitFlags & kUnitLanded)) return Verdict::kTaken;
         if (!PassesGroundRules(k, u, c)) return Verdict::kSkip;
         return KindRules(u, c);
     }
@@ -247,7 +244,7 @@ private:
         const Hex* own = HexAt(world_, u.x, u.y);
         const bool supplied = u.supply >= 0.99f * c.supplyPerStrength * u.strength || (own && own->ownerSlot == u.ownerSlot);
         if (!(c.classFlags & (kClassPlanner | kClassNeverDefender)) && canAttack && !held && supplied &&
-            !(u.unitFlags & kUnitFlagStaysPut))
+            !(u.unitFlags & kUnitNeverExempt))
             return true;
         const RegionState& pending = region_.pendingState;
         const std::uint8_t owner = target_->ownerSlot;
