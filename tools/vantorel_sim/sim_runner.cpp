@@ -327,7 +327,8 @@ constexpr std::uint32_t kProcessRandomSeed = 1;
 // itself. Starting resets the events as the real threads' start does, stopping sets quit.
 class RecordingThreadStarter final : public GameThreadStarter {
 public:
-    explicit RecordingThreadStarter(std::vector<std::string>& trace) : trace_(trace) {}
+    // Each launch records its own workers.
+    explicit RecordingThreadStarter(std::vector<std::string>& trace) : trace_(trace) { WorkerSlots().clear(); }
     bool StartSimulationThread() override {
         TheSimulationEvents().quit.Reset();
         TheSimulationEvents().run.Reset();
