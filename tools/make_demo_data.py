@@ -917,7 +917,40 @@ ORDERS = [
     (2, "Patrol", 0x100000, 0),
     (3, "Meet transport", 0x10000000 | 0x10000, 0),
     (4, "Attack", 0x80000 | 0x100, 0),
+    # The computer players' own moves: a redeployment to another theatre, a loaded transport's
+    # delivery of its cargo, and a garrison taking up its post.
+    (22, "Redeploy", 0x10000, 0),
+    (34, "Deliver cargo", 0x10000, 0),
+    (41, "Garrison", 0x10000, 0),
 ]
+
+
+# The unit kinds that answer each region event kind, as (flags, unit kind): garrisons (0), captured
+# hexes (1, 8, 12-15), combats (2, 7), lifts wanted (3, 6), threatened places (4, 5) and the air
+# and sea events (9-11).
+AI_RESPONSES = {
+    0: [(0, 0), (0, 0), (0, 2)],
+    1: [(0x1, 0), (0, 1), (0, 0), (0, 7)],
+    2: [(0, 1), (0, 0), (0, 2), (0, 7), (0, 10), (0, 0)],
+    3: [(0x2, 14), (0x2, 6)],
+    4: [(0, 0), (0, 5), (0, 9), (0, 1)],
+    5: [(0, 0), (0, 9)],
+    6: [(0x2, 16), (0x2, 18)],
+    7: [(0, 0), (0, 1), (0, 2), (0, 9)],
+    8: [(0, 0), (0, 1)],
+    9: [(0, 9), (0, 10)],
+    10: [(0, 16), (0, 19)],
+    11: [(0x1, 13), (0, 16)],
+    12: [(0, 0), (0, 1), (0, 2), (0, 0)],
+    13: [(0, 0), (0, 1), (0, 2), (0, 0)],
+    14: [(0, 0), (0, 1), (0, 2), (0, 0)],
+    15: [(0, 0), (0, 1)],
+}
+
+
+def ai_response_row(kind):
+    entries = AI_RESPONSES[kind] + [(0, -1)] * (8 - len(AI_RESPONSES[kind]))
+    return [n for flags, unit_kind in entries for n in (flags, 0, unit_kind)]
 
 
 def bits32(word):
@@ -2412,9 +2445,11 @@ def write_ai_tables(f):
             w[29] = 0.4
             rows.append(w)
     positional(f, "MISSILEWEIGHTING", rows)
-    f.comment("AIREQRESPONSE: sixteen rows of 24 numbers that tune how computer players answer\n"
-              "requests; no rule reads them yet, so they hold a plain ramp.")
-    positional(f, "AIREQRESPONSE", [[(r + c) % 10 for c in range(24)] for r in range(16)])
+    f.comment("AIREQRESPONSE: one row per region event kind 0..15, eight entries of three numbers:\n"
+              "flags (0x1 fast land units or maritime aircraft only, 0x2 distance alone decides),\n"
+              "a second value the computer players do not read, and the unit kind that answers\n"
+              "(-1: the entry is unused).")
+    positional(f, "AIREQRESPONSE", [ai_response_row(kind) for kind in range(16)])
 
 
 def write_world_texts(classes):

@@ -219,7 +219,7 @@ Unit* Region::CreateUnit(bool registering, std::uint32_t id, std::uint32_t class
     }
     ComputeCombatValues(*unit);
     unit->unitFlags |= kUnitUnregistered;
-    unit->unitFlags3 &= ~kUnitCombatContextValid;
+    unit->ClearFlags3(kUnitCombatContextValid);
     if (!registering) unit->localMarks |= kUnitPostedHere;
 
     if (IsLocal(world, slotIndex)) c->localOrdered += 1;

@@ -487,7 +487,7 @@ std::int32_t CommonTail(World& world) {
     // A new game has its sight radius from its own start; a saved game without one, and a world
     // built here, get it now, before any unit looks round.
     if (sim.maxSpotRadius == 0) sim.maxSpotRadius = ComputeMaxSpotRadius(world);
-    for (Unit* unit : world.units) unit->unitFlags3 &= ~kUnitSelected;
+    for (Unit* unit : world.units) unit->ClearFlags3(kUnitSelected);
     SetHotspotDefaults(TheInterface());
     {
         std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::Chat));

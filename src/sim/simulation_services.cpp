@@ -58,6 +58,8 @@ void SimulationServices::PostSpeedCommand(std::int32_t minutesPerSecond) {
     GameCommand::Post(command);
 }
 
+void SimulationServices::AfterMinute(std::uint32_t) {}
+
 SimulationServices& TheSimulationServices() {
     SimulationServices* services = CurrentServicesSlot().load(std::memory_order_acquire);
     return services ? *services : DefaultServices();

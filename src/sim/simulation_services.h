@@ -26,6 +26,9 @@ public:
     virtual void PlayUiSound(std::int32_t sound, float volume);
     // A military sound of an event between two regions at a packed hex (GameUi::PlayMilitarySound).
     virtual void PlayMilitarySound(std::int32_t sound, std::int32_t regionA, std::int32_t regionB, std::uint32_t location);
+    // Called at the end of each minute's work, after the clock has advanced, outside the
+    // simulation-step lock; the game does nothing here (the headless runner steps its AI workers).
+    virtual void AfterMinute(std::uint32_t minute);
 
     // ---- The day ----
     virtual void ClearDayTotals();

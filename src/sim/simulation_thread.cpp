@@ -78,6 +78,7 @@ std::int32_t MinuteCycle::RunMinuteWork() {
     RunMinuteBody(left);
     sim.minute += 1;
     sim.minutesLeftInDay -= 1;
+    TheSimulationServices().AfterMinute(sim.minute);
     EndTurnWhenDue();
 
     if (QuitRequested()) return kSimExitAfterMinute;

@@ -21,7 +21,7 @@ namespace vt {
 namespace {
 
 // Unit::unitFlags3 bits of this machine: the selection, the activation preview and the AI's marks.
-constexpr std::uint32_t kUnitFlags3Local = kUnitSelected | 0x200 | 0x1000 | 0x2000;
+constexpr std::uint32_t kUnitFlags3Local = kUnitSelected | kUnitActivationPreview | kUnitAiAssigned | kUnitAiTransportMarked;
 
 // 64-bit FNV-1a: simple, byte-order free and the same on every machine.
 class Hasher {

@@ -15,7 +15,8 @@
 //    records and settings, the AI unit lists and the region event lists, and the Simulation fields
 //    other than those HashSimulation names (selection, speed, stamps, image bookkeeping,
 //    Simulation::lastNewsHex), and the local player's display values Simulation::lastCombatHex and
-//    World::movingUnitsInView, and the runner's counts of what units did (World::unitActivity).
+//    World::movingUnitsInView, and the runner's counts of what units did (World::unitActivity) and of
+//    what each region's AI did (World::aiActivity), and the spare region events of the pool.
 //  - Of the map: the pending link states.
 //  - Of a region: its pending copy and change count, Region::partyNameVariant (R+28, drawn at game
 //    start from the process generator), Region::seatFlagsByte (R+130, interface), the command serial,

@@ -188,7 +188,7 @@ Hex* Unit::PlaceAtHex(std::uint32_t hexWord, bool carriedAlong, std::uint8_t lef
         entry->hexX = at.x;
         entry->hexY = at.y;
     }
-    unitFlags3 &= ~kUnitCombatContextValid;
+    ClearFlags3(kUnitCombatContextValid);
     unitFlags2 &= ~kUnit2ClearedOnArrival;
 
     Region* owner = world.RegionAtSlot(ownerSlot);

@@ -153,11 +153,11 @@ CombatContext& CurrentCombatContext(Unit& unit) {
     if (!context) {
         context = NewRecord<CombatContext>();
         unit.combatContext = RecordOffset(context);
-        unit.unitFlags3 &= ~kUnitCombatContextValid;
+        unit.ClearFlags3(kUnitCombatContextValid);
     }
     if (!(unit.unitFlags3 & kUnitCombatContextValid)) {
         ComputeCombatContext(unit, *context);
-        unit.unitFlags3 |= kUnitCombatContextValid;
+        unit.SetFlags3(kUnitCombatContextValid);
     }
     return *context;
 }

@@ -13,7 +13,7 @@ void ComputeCombatValues(Unit& unit) {
                         std::min(unit.readiness + 0.2f, 1.3f);
     unit.combatValue = value;
     unit.combatValueNow = unit.damage > 0.0f ? value * (1.01f - unit.damage) : value;
-    unit.unitFlags3 &= ~kUnitCombatContextValid;
+    unit.ClearFlags3(kUnitCombatContextValid);
 }
 
 }  // namespace vt

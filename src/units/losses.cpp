@@ -211,7 +211,7 @@ std::int32_t Unit::Destroy(std::int32_t noLosses) {
     if (!IsCarried(*this)) ForEachCarried(*this, [&](Unit& carried) { lost += carried.Destroy(noLosses); });
     if (hostedAircraft != 0) UnloadAllCargo(1);
 
-    unitFlags3 &= ~kUnitCombatContextValid;
+    ClearFlags3(kUnitCombatContextValid);
     strength = 0.0f;
     combatValue = 0.0f;
     combatValueNow = 0.0f;

@@ -163,7 +163,7 @@ public:
         }
         if (resupplyTest && c_ && IsUnfitToAct(unit_, *c_)) {
             order_.orderFlags |= kOrderFlagResupply;
-            if (confirmed_) unit_.unitFlags3 &= ~kMovingFlags3;
+            if (confirmed_) unit_.ClearFlags3(kMovingFlags3);
         }
     }
 

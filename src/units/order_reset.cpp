@@ -126,7 +126,7 @@ void StopOnTheMap(Unit& unit, bool cancelRoute) {
         }
     }
     RetireSecondPath(unit);
-    unit.unitFlags3 &= ~kMovingFlags3;
+    unit.ClearFlags3(kMovingFlags3);
 }
 
 void ClearMove(UnitOrder& o, bool cancelRoute) {

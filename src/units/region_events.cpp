@@ -24,25 +24,13 @@ std::atomic_ref<std::uint32_t> StackHead(World& world, std::int32_t slot) {
     return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(&world.regionEventStacks[slot]));
 }
 
-// A spare record from the pool, or a new one; zero-filled either way.
-RegionEvent* TakeSpareEvent(World& world) {
-    std::uint32_t offset = 0;
-    if (!world.regionEventPool.IsEmpty()) {
-        std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::RegionEventPool));
-        if (!world.regionEventPool.IsEmpty()) offset = world.regionEventPool.Pop();
-    }
-    RegionEvent* event = Ref<RegionEvent>::FromOffset(offset).get();
-    if (!event) return NewRecord<RegionEvent>();
-    std::memset(static_cast<void*>(event), 0, sizeof(RegionEvent));
-    return event;
-}
-
 }  // namespace
 
 void World::PostRegionEvent(std::int32_t slot, std::int32_t kind, std::int32_t amount, std::uint32_t hex,
                             std::int32_t value, const Unit* unit) {
     if (slot < 0 || slot >= kRegionSlots || !RegionRunsHere(std::uint8_t(slot))) return;
-    RegionEvent* event = TakeSpareEvent(*this);
+    RegionEvent* event = TakeSpareRegionEvent();
+    if (!event) return;  // no memory: the region misses this note
     event->minute = simulation.minute;
     event->kind = std::uint16_t(kind);
     event->amount = std::int16_t(amount > kRegionEventMaxAmount ? kRegionEventMaxAmount : amount);
@@ -56,6 +44,22 @@ void World::PostRegionEvent(std::int32_t slot, std::int32_t kind, std::int32_t a
     const std::uint32_t chain = head.exchange(0, std::memory_order_acq_rel);
     event->next = Ref<RegionEvent>::FromOffset(chain);
     head.exchange(Ref<RegionEvent>(event).offset(), std::memory_order_acq_rel);
+}
+
+RegionEvent* World::TakeSpareRegionEvent() {
+    std::uint32_t offset = 0;
+    if (!regionEventPool.IsEmpty()) {
+        std::lock_guard<std::recursive_mutex> guard(Lock(WorldLock::RegionEventPool));
+        if (!regionEventPool.IsEmpty()) offset = regionEventPool.Pop();
+    }
+    RegionEvent* event = Ref<RegionEvent>::FromOffset(offset).get();
+    if (!event) return NewRecord<RegionEvent>();
+    std::memset(static_cast<void*>(event), 0, sizeof(RegionEvent));
+    return event;
+}
+
+bool World::HasRegionEvents(std::int32_t slot) {
+    return slot >= 0 && slot < kRegionSlots && StackHead(*this, slot).load(std::memory_order_acquire) != 0;
 }
 
 RegionEvent* World::TakeRegionEvents(std::int32_t slot) {

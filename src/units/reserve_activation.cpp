@@ -152,7 +152,7 @@ void PendingPass(World& world, Unit& unit) {
         if (preview && hex && AtOwnBase(world, *hex, unit, false))
             preview = unit.movementType == kAirMovement || StackCount(world, *hex, unit, false) < StackLimitOf(unit);
         if (preview && hex) {
-            unit.unitFlags3 |= kUnitActivationPreview;
+            unit.SetFlags3(kUnitActivationPreview);
             order.orderFlags &= ~kReserveTimeBits;
             order.orderState &= ~kOrderStateInactive;
             hex->LinkUnit(&unit);
@@ -168,7 +168,7 @@ void PendingPass(World& world, Unit& unit) {
 void EndPreview(Unit& unit, Region* owner) {
     if (!(unit.unitFlags3 & kUnitActivationPreview)) return;
     if (owner && RegionRunsHere(unit.ownerSlot)) owner->reservedActivationManpower -= ManpowerOf(unit);
-    unit.unitFlags3 &= ~kUnitActivationPreview;
+    unit.ClearFlags3(kUnitActivationPreview);
 }
 
 void ConfirmedPass(World& world, Unit& unit) {
@@ -209,7 +209,7 @@ void ConfirmedPass(World& world, Unit& unit) {
     } else {
         unit.pendingOrder.orderState &= ~kOrderStateInactive;
         order.orderState &= ~kOrderStateInactive;
-        unit.unitFlags3 &= ~kUnitLargerStack;
+        unit.ClearFlags3(kUnitLargerStack);
         unit.unitFlags2 &= ~kUnit2Reserved;
         order.orderFlags &= ~kReserveTimeBits;
         unit.unitFlags &= ~kUnitFullySupplied;

@@ -101,7 +101,7 @@ void Unit::InitAsClass(bool confirmed, std::uint32_t classIndex, std::uint8_t sl
 
         // A fresh start of the record's state; what it is (id, owner, place, name) stays.
         const std::uint32_t destroyed = unitFlags & kUnitDestroyed;
-        unitFlags3 &= kUnitSelected;
+        ClearFlags3(~kUnitSelected);
         ordinal = 0;
         commissionDate = world.simulation.currentDate;
         nextHex = HexCoord();
@@ -163,6 +163,33 @@ void CountPendingOrderChange(Unit& unit) { CountPendingPass(&unit, unit.pendingO
 bool CountConfirmedOrderChange(Unit& unit) {
     return CountConfirmedPassAndRefresh(&unit, unit.pendingOrderChanges,
                                         [&unit] { unit.pendingOrder = unit.confirmedOrder; });
+}
+
+}  // namespace vt
+
+namespace vt {
+
+namespace {
+
+constexpr std::uint32_t kHeldOrderFlags = 0xC0000000u;  // bits 30 and 31 of the pending order flags
+
+}  // namespace
+
+std::uint32_t Unit::CountSimilarOnHex(bool incomplete, bool activeFree) const {
+    World& world = TheWorld();
+    std::uint32_t count = 0;
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+    for (const Unit* u = world.units.Head(); u; u = IntrusiveList<Unit>::Next(u)) {
+        if ((u->unitFlags & (kUnitFacility | kUnitDestroyed)) || u->classId == 0) continue;
+        if (u->ownerSlot != ownerSlot || u->x != x || u->y != y) continue;
+        const UnitOrder& order = u->pendingOrder;
+        if (((order.orderState & kOrderStateIncomplete) != 0) != incomplete) continue;
+        const bool isActiveFree = !(order.orderState & kOrderStateInactive) && u->carrier.IsNone();
+        if (isActiveFree != activeFree) continue;
+        if (order.orderFlags & kHeldOrderFlags) continue;
+        ++count;
+    }
+    return count;
 }
 
 }  // namespace vt

@@ -9,6 +9,7 @@
 // its handle would go on naming freed memory.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -63,6 +64,10 @@ inline constexpr std::uint32_t kUnitSelected = 0x1;
 inline constexpr std::uint32_t kUnitActivationPreview = 0x200;
 inline constexpr std::uint32_t kUnitLargerStack = 0x400;  // stacks up to 17 units on an own base
 inline constexpr std::uint32_t kUnitCombatContextValid = 0x40000000;
+// The AI's marks, written only on the machine that runs the unit's region: sent by the response
+// to an event (struck at the next scan), and the transport step's mark of the build planner.
+inline constexpr std::uint32_t kUnitAiAssigned = 0x1000;
+inline constexpr std::uint32_t kUnitAiTransportMarked = 0x2000;
 
 // Bits of Unit::localMarks.
 // A record made by the pending pass of a creation command on the issuing machine alone: it shows
@@ -217,6 +222,14 @@ struct Unit : ListNode {
     void SetHexStepMinutes(std::int32_t minutes) {
         hexStepMinutes = std::uint8_t(minutes < 0 ? 0 : minutes > 255 ? 255 : minutes);
     }
+    // unitFlags3 is written by the simulation thread, by the pending passes of commands on the
+    // posting threads and by the AI workers: every change of its bits goes through these two
+    // atomic operations, so no writer loses another's bit.
+    void SetFlags3(std::uint32_t bits) { std::atomic_ref<std::uint32_t>(unitFlags3).fetch_or(bits, std::memory_order_relaxed); }
+    void ClearFlags3(std::uint32_t bits) { std::atomic_ref<std::uint32_t>(unitFlags3).fetch_and(~bits, std::memory_order_relaxed); }
+    std::uint32_t Flags3() const {
+        return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(unitFlags3)).load(std::memory_order_relaxed);
+    }
     // A pending pass's record that exists on this machine only (see kUnitPostedHere).
     bool IsPostedHere() const { return (localMarks & kUnitPostedHere) != 0; }
 
@@ -240,6 +253,12 @@ struct Unit : ListNode {
     // What the screens and the AI call: posts the activation when the free reserve manpower
     // exceeds the unit's (a running game), or activates it at once in the map editor. 1 when done.
     std::int32_t RequestActivation();
+    // The units of this unit's owner on its hex (this unit included when it qualifies) that are
+    // neither facilities nor destroyed nor held, whose pending state is `incomplete` or complete,
+    // and that are active and free (not in reserve, not carried) exactly when `activeFree`. The
+    // callers ask (true, false), (false, false) and (false, true); safe from any thread (it holds
+    // the unit-list lock for its walk).
+    std::uint32_t CountSimilarOnHex(bool incomplete, bool activeFree) const;
     void SetOrderFlags(bool confirmed, std::uint32_t bits, std::uint32_t set);
     void ResetSpeedFromOption(bool confirmed);
     void SetMissionTarget(bool confirmed, std::uint32_t hexWord);
@@ -623,7 +642,7 @@ inline constexpr std::uint32_t kCovertUnitFlags3 = 0x20000000;
 inline void MarkCovertUnit(Unit& unit) {
     if (unit.classId != kCovertUnitClass) return;
     unit.unitFlags |= kUnitCovert;
-    unit.unitFlags3 |= kCovertUnitFlags3;
+    unit.SetFlags3(kCovertUnitFlags3);
 }
 // The movement type of the class's units: 2 (sea) for submarines, 3 for kind 8, else the category.
 std::uint8_t MovementTypeOfClass(const UnitClass& unitClass);

@@ -67,7 +67,7 @@ void Unit::SetOrderFlags(bool confirmed, std::uint32_t mask, std::uint32_t set) 
         if (confirmed) {
             if ((mask & kInProduction) && set == 0 && (confirmedOrder.orderFlags & kInProduction))
                 LeaveProduction(*this);
-            unitFlags3 &= ~kMovingFlags3;
+            ClearFlags3(kMovingFlags3);
         }
         if (set) order.orderFlags |= mask;
         else order.orderFlags &= ~mask;

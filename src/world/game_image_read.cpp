@@ -414,7 +414,7 @@ bool ImageReader::ReadUnits(SectionCursor& in) {
             std::memcpy(path, bytes, sizeof(MovePath));
             path->steps = 0;
         }
-        unit->unitFlags3 &= ~kUnitCombatContextValid;
+        unit->ClearFlags3(kUnitCombatContextValid);
         // The unit references keep the save keys they were stored as: the load's finishing steps
         // resolve them against the units' keys.
     }

@@ -50,18 +50,23 @@ T* FindFromTail(const IntrusiveList<T>& list, Matches matches) {
 }  // namespace
 
 Unit* World::FindUnitById(std::uint32_t id) {
+    Unit* found = FindUnitRecordById(id);
+    return found ? NoneIfDestroyed(found) : nullptr;
+}
+
+Unit* World::FindUnitRecordById(std::uint32_t id) {
     if (id == 0) {
         CacheUnit(*this, nullptr);
         return nullptr;
     }
-    if (Unit* cached = CachedUnit(*this); cached && cached->unitId == id) return NoneIfDestroyed(cached);
+    if (Unit* cached = CachedUnit(*this); cached && cached->unitId == id) return cached;
 
     std::lock_guard<std::recursive_mutex> guard(Lock(WorldLock::UnitList));
     // A pending pass's record exists on this machine only: commands executed everywhere must not
     // find it.
     Unit* found = FindFromTail(units, [id](const Unit& unit) { return unit.unitId == id && !unit.IsPostedHere(); });
     CacheUnit(*this, found);
-    return found ? NoneIfDestroyed(found) : nullptr;
+    return found;
 }
 
 ResearchProject* World::FindResearchProject(std::uint32_t id) {

@@ -180,6 +180,7 @@ void World::Reset() {
 
     simulation.Reset();
     unitActivity = {};
+    for (AiActivityCounts& counts : aiActivity) counts = {};
     unitReferencesHoldSaveKeys = false;
     // A load reads the tech effects (a city's class) before it computes them: the last world's
     // must not be what it reads.
@@ -308,11 +309,12 @@ void World::ClearDataSectionTables() {
 void World::FreeUnitQueues() {
     for (int slot = 0; slot < kRegionSlots; ++slot) {
         for (int q = 0; q < kUnitQueuesPerSlot; ++q) {
-            for (auto* set : {activeUnitQueues, reserveUnitQueues, incompleteUnitQueues, fourthUnitQueues,
-                              aiUnitLists}) {
+            for (auto* set : {activeUnitQueues, reserveUnitQueues, incompleteUnitQueues, fourthUnitQueues}) {
                 std::free(set[slot][q]);
                 set[slot][q] = nullptr;
             }
+            std::free(aiUnitLists[slot][q]);
+            aiUnitLists[slot][q] = nullptr;
         }
         FreeRegionEventChain(regionEventStacks[slot]);
         FreeRegionEventChain(regionEventLists[slot]);

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <mutex>
 
+#include "ai/ai_activity.h"
 #include "ai/ai_tables.h"
 #include "regions/slot_set.h"
 #include "regions/trade_item.h"
 #include "shell/lobby_settings.h"
 #include "shell/player_slot.h"
 #include "units/unit_activity.h"
+#include "units/unit_handle.h"
 #include "world/containers.h"
 #include "world/data_tables.h"
 #include "world/game_setup.h"
@@ -303,6 +305,7 @@ public:
     Region* viewedRegion = nullptr;
     std::uint32_t movingUnitsInView = 0;     // display only
     UnitActivityCounts unitActivity;         // machine-local counts for summaries, off the hash
+    AiActivityCounts aiActivity[kRegionSlots] = {};  // the same for each region's AI, off the hash
     char saveNameBuffer[100] = {};
 
     // Lookups by id (world/lookups.cpp) and their one-entry caches, cleared with the game. The
@@ -310,6 +313,9 @@ public:
     // while its handle still resolves to it, so a freed or reused record is never read. It answers
     // none for a destroyed unit and for a record only this machine holds (Unit::IsPostedHere).
     Unit* FindUnitById(std::uint32_t id);
+    // The same walk and cache, but a destroyed unit's record is found too (the AI tells a unit
+    // that fell apart from one it never knew).
+    Unit* FindUnitRecordById(std::uint32_t id);
     // Region events (units/region_events.cpp): notes from the simulation to the AI worker of the
     // region in `slot`, posted only where that region runs. One thread posts (the simulation
     // thread), one takes each region's chain (its worker); records recycle through the pool.
@@ -318,6 +324,11 @@ public:
     // The worker's take: the region's whole chain, newest first (null when empty); the stack is
     // left empty.
     RegionEvent* TakeRegionEvents(std::int32_t slot);
+    // True when the region's inbox holds events (one atomic read: the worker looks before it takes).
+    bool HasRegionEvents(std::int32_t slot);
+    // A record from the pool of spare events, or a new one; zero-filled either way (null only when
+    // the memory is not there). The poster, the AI's follow-up events and its planner take here.
+    RegionEvent* TakeSpareRegionEvent();
     // Hands a chain of handled events back to the pool.
     void RecycleRegionEvents(RegionEvent* chain);
     ResearchProject* FindResearchProject(std::uint32_t id);
@@ -350,7 +361,9 @@ public:
     UnitQueueEntry* fourthUnitQueues[kRegionSlots][kUnitQueuesPerSlot] = {};
     Ref<RegionEvent> regionEventStacks[kRegionSlots] = {};
     Ref<RegionEvent> regionEventLists[kRegionSlots] = {};
-    UnitQueueEntry* aiUnitLists[kRegionSlots][kUnitQueuesPerSlot] = {};
+    // The AI's lists of usable units by region slot and branch (ai/ai_unit_list.h): heap arrays of
+    // unit handles, word 0 the capacity, a none handle the end; entries 4 and 5 stay null.
+    UnitHandle* aiUnitLists[kRegionSlots][kUnitQueuesPerSlot] = {};
     PtrArray regionEventPool{4};
 
     GameSetup gameSetup;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <cstdio>
 #include <ostream>
@@ -14,11 +15,13 @@
 
 #include <unistd.h>
 
+#include "ai/ai_player.h"
 #include "platform/fp_mode.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/pending_log.h"
 #include "platform/regular_file.h"
+#include "platform/tick_clock.h"
 #include "regions/budget.h"
 #include "regions/news.h"
 #include "regions/news_services.h"
@@ -39,6 +42,7 @@
 #include "sim/hex_weather.h"
 #include "sim/population_spread.h"
 #include "sim/scenario_event.h"
+#include "sim/simulation_services.h"
 #include "sim/simulation_thread.h"
 #include "sim/visibility.h"
 #include "sim/world_hash.h"
@@ -81,6 +85,9 @@ constexpr std::string_view kEconomyReportOption = "--economy-report";
 constexpr std::string_view kPathOption = "--path";
 constexpr std::string_view kClassOption = "--class";
 constexpr std::string_view kMissionOption = "--mission";
+constexpr std::string_view kAiOption = "--ai";
+constexpr std::string_view kAiStepOption = "--ai-step";
+constexpr std::int32_t kMostAiStepMinutes = 1440;
 
 ParsedRunnerArguments Refuse(std::string error) {
     ParsedRunnerArguments parsed;
@@ -192,6 +199,12 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
             if (!TakeValue(args, i, kClassOption, value) || !ParseNumber(value, 0u, 0xFFFFFFFFu, a.pathClass))
                 return Refuse("option --class needs a unit class number");
             a.pathClassGiven = true;
+        } else if (arg == kAiOption) {
+            a.ai = true;
+        } else if (IsOption(arg, kAiStepOption)) {
+            if (!TakeValue(args, i, kAiStepOption, value) || !ParseNumber(value, 1, kMostAiStepMinutes, a.aiStepMinutes))
+                return Refuse("option --ai-step needs a whole number of minutes from 1 to " +
+                              std::to_string(kMostAiStepMinutes));
         } else if (arg == kMissionOption) {
             if (i + 5 >= args.size() || !ParseNumber(args[i + 1], 0, kMostDays, a.missionDay) ||
                 !ParseNumber(args[i + 2], 0u, 0xFFFFFFFFu, a.missionClass) ||
@@ -224,6 +237,7 @@ void PrintUsage(std::ostream& out) {
     out << "Usage: vantorel-sim [--data DIR] --scenario NAME [--summary] [--days N] [--hash] [--news]\n"
            "                   [--economy-report] [--seed N] [--save FILE] [--cache DIR]\n"
            "                   [--path X,Y X,Y [--class ID]] [--mission DAY CLASS ORDER X,Y X,Y]\n"
+           "                   [--ai [--ai-step N]]\n"
            "       vantorel-sim [--data DIR] --load FILE [--summary] [--days N] [--hash] [--news]\n"
            "                   [--economy-report] [--save FILE] [--path X,Y X,Y [--class ID]]\n"
            "  --data DIR       the data folder (default: " << DefaultDataFolder().string() << ")\n"
@@ -239,6 +253,10 @@ void PrintUsage(std::ostream& out) {
            "  --news           after the run, print the local region's inbox (newest first) and the\n"
            "                   ids of news templates the run raised that the data lacks\n"
            "  --economy-report write the daily economy report, with the game log, to standard output\n"
+           "  --ai             the computer regions' AI workers play, each stepping once every 100\n"
+           "                   game minutes (--ai-step N: every N, 1 to " << kMostAiStepMinutes << ") on a clock of\n"
+           "                   the run's own, so that runs repeat; with --summary one \"ai\" line per\n"
+           "                   computer region tells what its AI did\n"
            "  --seed N         the game seed (default " << kDefaultGameSeed << "), so that runs repeat\n"
            "  --save FILE      save the game reached in FILE after the run\n"
            "  --cache DIR      the folder of the prepared games (\"CACHED - NAME.SAV\"): one is built\n"
@@ -310,7 +328,8 @@ constexpr std::uint32_t kProcessRandomSeed = 1;
 // itself. Starting resets the events as the real threads' start does, stopping sets quit.
 class RecordingThreadStarter final : public GameThreadStarter {
 public:
-    explicit RecordingThreadStarter(std::vector<std::string>& trace) : trace_(trace) {}
+    // Each launch records its own workers.
+    explicit RecordingThreadStarter(std::vector<std::string>& trace) : trace_(trace) { WorkerSlots().clear(); }
     bool StartSimulationThread() override {
         TheSimulationEvents().quit.Reset();
         TheSimulationEvents().run.Reset();
@@ -324,11 +343,17 @@ public:
             TheAiWorkerEvents().run.Reset();
         }
         trace_.push_back("thread worker " + std::to_string(slot));
+        WorkerSlots().push_back(slot);
     }
     void StopAll() override {
         TheSimulationEvents().quit.Set();
         TheAiWorkerEvents().quit.Set();
         workers_ = 0;
+        WorkerSlots().clear();
+    }
+    static std::vector<std::uint32_t>& WorkerSlots() {
+        static std::vector<std::uint32_t> slots;
+        return slots;
     }
 
 private:
@@ -713,8 +738,72 @@ OfferTally& TheOfferTally() {
     return tally;
 }
 
+const std::vector<std::uint32_t>& RecordedWorkerSlots() { return RecordingThreadStarter::WorkerSlots(); }
+
+namespace {
+
+std::int32_t g_aiStepMinutes = 0;
+
+// The AI workers of a headless run: stepped from the simulation's minute in slot order, on a fake
+// clock that moves 50 ms a step, so that a run with the AI repeats exactly.
+class SteppedAiWorkers final : public SimulationServices {
+public:
+    explicit SteppedAiWorkers(std::int32_t stepMinutes) : stepMinutes_(std::uint32_t(stepMinutes)) {
+        slots_ = RecordedWorkerSlots();
+        std::sort(slots_.begin(), slots_.end());
+        // As each worker does before its first step.
+        for (std::uint32_t slot : slots_) {
+            Region* region = TheWorld().RegionAtSlot(int(slot));
+            if (region && region->regionType != kRegionEmpty) AiPlayer::RefreshUnitLists(*region);
+        }
+    }
+    void AfterMinute(std::uint32_t minute) override {
+        if (minute % stepMinutes_ != 0) return;
+        for (std::uint32_t slot : slots_) AiPlayer::WorkerStep(slot);
+    }
+    bool Steps(std::uint32_t slot) const { return std::find(slots_.begin(), slots_.end(), slot) != slots_.end(); }
+
+private:
+    std::uint32_t stepMinutes_;
+    std::vector<std::uint32_t> slots_;
+};
+
+// The events no worker takes go back to the pool each day, as a worker would hand them over.
+void RecycleUntakenEvents(World& world, const SteppedAiWorkers* workers) {
+    for (int slot = 0; slot < kRegionSlots; ++slot) {
+        if (workers && workers->Steps(std::uint32_t(slot))) continue;
+        if (world.HasRegionEvents(slot)) world.RecycleRegionEvents(world.TakeRegionEvents(slot));
+    }
+}
+
+}  // namespace
+
+void SetAiStepMinutes(std::int32_t minutes) { g_aiStepMinutes = minutes; }
+
+void PrintAiSummary(std::ostream& out) {
+    const World& world = TheWorld();
+    const std::int32_t last = std::min(world.simulation.regionCount, kRegionSlots - 1);
+    for (std::int32_t slot = 1; slot <= last; ++slot) {
+        const Region* region = world.RegionAtSlot(slot);
+        if (!region || region->regionType != kRegionComputer) continue;
+        const AiActivityCounts& did = world.aiActivity[slot];
+        out << "ai " << slot << ": cycles=" << did.cycles << " events_taken=" << did.eventsTaken
+            << " answered=" << did.answered << " missions=" << did.missions << " followups=" << did.followups
+            << " struck=" << did.struck << "\n";
+    }
+}
+
 std::int32_t RunWholeDays(std::int32_t days, bool tallyMapChanges) {
     World& world = TheWorld();
+    std::unique_ptr<SteppedAiWorkers> workers;
+    std::unique_ptr<ScopedSimulationServices> useWorkers;
+    FakeTickClock aiClock;
+    std::unique_ptr<ScopedTickClockOverride> useAiClock;
+    if (g_aiStepMinutes > 0) {
+        workers = std::make_unique<SteppedAiWorkers>(g_aiStepMinutes);
+        useWorkers = std::make_unique<ScopedSimulationServices>(*workers);
+        useAiClock = std::make_unique<ScopedTickClockOverride>(aiClock);
+    }
     CountingUnitUpdates& updates = TheCountingUnitUpdates();
     const ScopedUnitUpdateServices counting(updates);
     const ScopedArrivalServices countingArrivals(TheCountingArrivals());
@@ -742,6 +831,7 @@ std::int32_t RunWholeDays(std::int32_t days, bool tallyMapChanges) {
             return code;
         }
         PruneInboxes(world);
+        RecycleUntakenEvents(world, workers.get());
         if (tallyMapChanges) tally.Look(world, true);
     }
     return 0;
@@ -1207,6 +1297,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         if (!a.summary) out << "vantorel-sim: launched scenario " << a.scenario << "\n";
     }
     if (a.summary) PrintLaunchSummary(launch, out);
+    SetAiStepMinutes(a.ai ? a.aiStepMinutes : 0);
     if (a.runDays) {
         if (a.summary) PrintQueueSummary(out);
         const std::int32_t before = a.mission ? a.missionDay : a.days;
@@ -1223,6 +1314,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
             return kExitFailure;
         }
         if (a.summary) PrintRunSummary(out);
+        if (a.summary && a.ai) PrintAiSummary(out);
     }
     if (a.economyReport) {
         SetEconomyReportSwitch(false);

@@ -48,6 +48,10 @@ struct RunnerArguments {
     // hex FROM gets order ORDER of the orders table toward hex TO, as its owner's screens post it
     // (an order that no part of the game gives on its own yet, such as a covert operation).
     bool mission = false;
+    // --ai: the computer regions' AI workers step every `aiStepMinutes` game minutes (--ai-step N),
+    // in slot order, on a fake clock that moves 50 ms a step, so that runs repeat.
+    bool ai = false;
+    std::int32_t aiStepMinutes = 100;
     std::int32_t missionDay = 0;
     std::uint32_t missionClass = 0;
     std::uint32_t missionOrder = 0;
@@ -133,6 +137,15 @@ std::int32_t RunWholeDays(std::int32_t days, bool tallyMapChanges = false);
 // The minute updates of main-category units (Unit::MinuteUpdate) that the last day RunWholeDays
 // ran made.
 std::int64_t UnitUpdatesOfLastDay();
+// The AI workers the launch asked for, in slot order (the runner records them instead of starting
+// threads).
+const std::vector<std::uint32_t>& RecordedWorkerSlots();
+// With `aiStepMinutes` above 0 the recorded workers step every so many minutes of the days that
+// RunWholeDays runs (0: they do not step, and each day's region events go back to the pool).
+void SetAiStepMinutes(std::int32_t minutes);
+// One line per computer region: "ai <slot>: cycles=<n> events_taken=<n> answered=<n> missions=<n>
+// followups=<n> struck=<n>".
+void PrintAiSummary(std::ostream& out);
 // "queued_active: N", "queued_reserve: N" and "queued_incomplete: N": the units in each queue set.
 void PrintQueueSummary(std::ostream& out);
 // "date: YYYY-MM-DD" and one line per human or computer region:

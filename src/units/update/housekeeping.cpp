@@ -169,7 +169,7 @@ void Merge(World& world, MinuteUpdateContext& c) {
     t->fuel = 0.0f;
     t->supply = 0.0f;
     t->strength = 0.0f;
-    t->unitFlags3 &= ~kUnitCombatContextValid;
+    t->ClearFlags3(kUnitCombatContextValid);
     TakeOverCargo(u, *t);
     t->Destroy(1);
     u.CancelOrders(true);
@@ -374,7 +374,7 @@ void EndMainBlock(MinuteUpdateContext& c) {
     } else if ((order.orderWord & kOrderKeepsUnitAwake) && !(unit.unitFlags2 & kUnitNextHexFull)) {
         unit.unitFlags &= ~kUnitUpdatedThisMinute;
     }
-    if ((unit.unitFlags & kUnitUpdatedThisMinute) || c.wasQuiet) unit.unitFlags3 &= ~kUnitCombatContextValid;
+    if ((unit.unitFlags & kUnitUpdatedThisMinute) || c.wasQuiet) unit.ClearFlags3(kUnitCombatContextValid);
     if (PendingOrderChangeCount(unit) == 0) unit.pendingOrder = order;
 }
 

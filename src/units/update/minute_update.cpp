@@ -78,7 +78,7 @@ bool Prologue(World& world, MinuteUpdateContext& c, std::int32_t minutes) {
     c.movementClass = c.unitClass ? c.unitClass->group : 0;
     c.movementType = unit.movementType;
     c.owner = world.RegionAtSlot(unit.ownerSlot);
-    if (unit.unitFlags & kUnitInMotion) unit.unitFlags3 &= ~kUnitCombatContextValid;
+    if (unit.unitFlags & kUnitInMotion) unit.ClearFlags3(kUnitCombatContextValid);
     if (!c.ownHex || !c.unitClass || !c.owner) return false;
 
     if (!(unit.unitFlags & kUnitMissile) && c.movementType != kUnboundMovement)

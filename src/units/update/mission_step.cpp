@@ -342,7 +342,7 @@ bool ArriveAtDestination(World& world, MinuteUpdateContext& c) {
     if (landed) {
         o.orderWord &= ~(kAirborne | kOrderWordMoveUnderWay);
         unit.unitFlags &= ~kUnitInMotion;
-        unit.unitFlags3 &= ~kUnitMovingFlag3;
+        unit.ClearFlags3(kUnitMovingFlag3);
     }
     if (c.movementClass == kHoveringGroup && !landed && !RouteGoesOn(unit) && !sentOn) Loiter(world, c);
     if (!air || landed) CheckStack(world, c);

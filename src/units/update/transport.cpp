@@ -222,7 +222,7 @@ void FitOutShip(World& world, Unit& ship, const UnitClass& shipClass, Unit& pass
     ship.supply = shipClass.missileSupplies * ship.strength;
     ship.fuel = shipClass.missileFuel * ship.strength;
     ComputeCombatValues(ship);
-    ship.unitFlags3 &= ~kUnitCombatContextValid;
+    ship.ClearFlags3(kUnitCombatContextValid);
 
     ship.CancelOrders(true);
     ship.unitFlags = (ship.unitFlags & ~kCoastalShip) | (passenger.unitFlags & kCoastalShip);

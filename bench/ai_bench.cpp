@@ -1,0 +1,178 @@
+// The AI's event work on the full-size world of make-big-world (about 20,000 units of 220 regions):
+//
+// AiRefreshUnitLists: one refresh of the lists of the region with the most units; the walk holds
+//   the unit-list lock for its whole length, so us_per_refresh is also the lock's hold.
+//   Counters: us_per_refresh, listed (units listed), allocs_per_refresh.
+// AiRespondToEvent: one answer of a combat event by that region with full lists, the commands
+//   posted and dropped afterwards. Counters: us_per_answer, missions_per_answer, allocs_per_answer.
+// AiTakeInbox100: the intake of an inbox of 100 events (merge and answer of each).
+//   Counters: us_per_intake, allocs_per_intake.
+// AiForcesPhaseAllRegions: every region's forces phase of one day (list refresh, the planner's
+//   placeholder, the daily review). Counters: ms_per_day, longest_refresh_us (the longest hold of
+//   the unit-list lock by one region's refresh), allocs_per_day.
+//
+// The simulation thread takes the unit-list lock too: at the top speed a game minute lasts 0.5 ms
+// of real time, which a hold of the lock by the AI should stay well below.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
+#include "ai/ai_player.h"
+#include "ai/ai_unit_list.h"
+#include "bench_support.h"
+#include "regions/region.h"
+#include "sim/command_services.h"
+#include "sim/game_command.h"
+#include "units/region_event.h"
+#include "units/unit.h"
+#include "world/world.h"
+
+namespace vt {
+namespace {
+
+using bench::g_allocations;
+
+// Orders change nothing, so every iteration meets the same world.
+class QuietCommands final : public CommandServices {
+public:
+    void LoadMeet(Unit&, bool, std::uint32_t, Unit*, std::uint8_t, std::uint8_t, std::uint32_t, Unit*) override {}
+    void ActivateFromReserve(Unit&, bool) override {}
+};
+
+Region* RegionWithMostUnits(World& world) {
+    std::int32_t counts[kRegionSlots] = {};
+    for (Unit* u : world.units) counts[u->ownerSlot] += 1;
+    std::int32_t best = 1;
+    for (std::int32_t slot = 1; slot < kRegionSlots; ++slot)
+        if (world.RegionAtSlot(slot) && counts[slot] > counts[best]) best = slot;
+    return world.RegionAtSlot(best);
+}
+
+void ClearCommandsAndMarks(World& world) {
+    ClearCommandList(world.commandQueue);
+    for (Unit* u : world.units) u->ClearFlags3(kUnitAiAssigned);
+}
+
+// A combat near the first listed land unit of the region, far enough to call units from around.
+std::uint32_t EventHexFor(World& world, const Region& region) {
+    std::uint32_t packed = region.confirmedState.PackedCapital();
+    ForEachAiListWord(AiUnitList(world, region.slotIndex, 0), [&](UnitHandle& word) {
+        if (const Unit* u = word.get(); u && packed == region.confirmedState.PackedCapital())
+            packed = HexCoord(std::uint16_t(u->x + 3), std::uint16_t(u->y)).Packed();
+    });
+    return packed;
+}
+
+void BM_AiRefreshUnitLists(benchmark::State& state) {
+    if (!bench::FullSizeWorldReady(state)) return;
+    World& world = TheWorld();
+    Region* region = RegionWithMostUnits(world);
+    std::chrono::steady_clock::duration elapsed{};
+    g_allocations.store(0);
+    for (auto _ : state) {
+        const bench::MeasuredStretch stretch(elapsed);
+        AiPlayer::RefreshUnitLists(*region);
+    }
+    const double n = double(state.iterations());
+    state.counters["us_per_refresh"] = std::chrono::duration<double, std::micro>(elapsed).count() / n;
+    state.counters["listed"] = region->aiUnitCounts[0] + region->aiUnitCounts[1] + region->aiUnitCounts[2] +
+                               region->aiUnitCounts[3];
+    state.counters["allocs_per_refresh"] = double(g_allocations.load()) / n;
+}
+BENCHMARK(BM_AiRefreshUnitLists)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+void BM_AiRespondToEvent(benchmark::State& state) {
+    if (!bench::FullSizeWorldReady(state)) return;
+    World& world = TheWorld();
+    QuietCommands quiet;
+    ScopedCommandServices useQuiet(quiet);
+    Region* region = RegionWithMostUnits(world);
+    std::chrono::steady_clock::duration elapsed{};
+    std::int64_t missions = 0;
+    g_allocations.store(0);
+    for (auto _ : state) {
+        AiPlayer::RefreshUnitLists(*region);
+        RegionEvent* event = world.TakeSpareRegionEvent();
+        event->minute = world.simulation.minute;
+        event->kind = 2;
+        event->amount = 6000;
+        event->value = 4;
+        event->hex = EventHexFor(world, *region);
+        const std::int64_t before = world.aiActivity[region->slotIndex].missions;
+        {
+            const bench::MeasuredStretch stretch(elapsed);
+            AiPlayer::MergeRegionEvents(*region, event, true);
+        }
+        missions += world.aiActivity[region->slotIndex].missions - before;
+        FreeRegionEventChain(world.regionEventLists[region->slotIndex]);
+        ClearCommandsAndMarks(world);
+    }
+    const double n = double(state.iterations());
+    state.counters["us_per_answer"] = std::chrono::duration<double, std::micro>(elapsed).count() / n;
+    state.counters["missions_per_answer"] = double(missions) / n;
+    state.counters["allocs_per_answer"] = double(g_allocations.load()) / n;
+}
+BENCHMARK(BM_AiRespondToEvent)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+void BM_AiTakeInbox100(benchmark::State& state) {
+    if (!bench::FullSizeWorldReady(state)) return;
+    World& world = TheWorld();
+    QuietCommands quiet;
+    ScopedCommandServices useQuiet(quiet);
+    Region* region = RegionWithMostUnits(world);
+    std::chrono::steady_clock::duration elapsed{};
+    g_allocations.store(0);
+    for (auto _ : state) {
+        AiPlayer::RefreshUnitLists(*region);
+        const std::uint32_t hex = EventHexFor(world, *region);
+        for (int i = 0; i < 100; ++i) world.PostRegionEvent(region->slotIndex, 2 + i % 3, 1500 + 50 * i, hex, 4, nullptr);
+        {
+            const bench::MeasuredStretch stretch(elapsed);
+            AiPlayer::TakeInbox(*region);
+        }
+        RegionEvent* list = world.regionEventLists[region->slotIndex].get();
+        world.regionEventLists[region->slotIndex] = Ref<RegionEvent>();
+        world.RecycleRegionEvents(list);
+        ClearCommandsAndMarks(world);
+    }
+    const double n = double(state.iterations());
+    state.counters["us_per_intake"] = std::chrono::duration<double, std::micro>(elapsed).count() / n;
+    state.counters["allocs_per_intake"] = double(g_allocations.load()) / n;
+}
+BENCHMARK(BM_AiTakeInbox100)->Unit(benchmark::kMicrosecond)->Iterations(50);
+
+void BM_AiForcesPhaseAllRegions(benchmark::State& state) {
+    if (!bench::FullSizeWorldReady(state)) return;
+    World& world = TheWorld();
+    QuietCommands quiet;
+    ScopedCommandServices useQuiet(quiet);
+    std::chrono::steady_clock::duration elapsed{};
+    double longestRefreshUs = 0.0;
+    g_allocations.store(0);
+    for (auto _ : state) {
+        const bench::MeasuredStretch stretch(elapsed);
+        for (std::int32_t slot = 1; slot <= world.simulation.regionCount; ++slot) {
+            Region* region = world.RegionAtSlot(slot);
+            if (!region || region->regionType == kRegionEmpty) continue;
+            const auto start = std::chrono::steady_clock::now();
+            AiPlayer::RefreshUnitLists(*region);
+            longestRefreshUs = std::max(
+                longestRefreshUs, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            AiPlayer::PlanBuildAndReplace(*region);
+            AiPlayer::RespondToRegionEvents(*region);
+        }
+    }
+    ClearCommandsAndMarks(world);
+    const double n = double(state.iterations());
+    state.counters["ms_per_day"] = std::chrono::duration<double, std::milli>(elapsed).count() / n;
+    state.counters["longest_refresh_us"] = longestRefreshUs;
+    state.counters["allocs_per_day"] = double(g_allocations.load()) / n;
+}
+BENCHMARK(BM_AiForcesPhaseAllRegions)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace vt
+
+BENCHMARK_MAIN();

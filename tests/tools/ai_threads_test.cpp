@@ -1,0 +1,81 @@
+// The AI workers on threads of their own beside the real simulation thread, on the demo at the top
+// speed: they step, pause with the game, resume with it, and end with slot + 100 at the stop. The
+// clock is a fake one that every sleep moves on, so nothing waits on the wall clock.
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "ai/ai_player.h"
+#include "demo_launch.h"
+#include "platform/tick_clock.h"
+#include "regions/region.h"
+#include "shell/game_options.h"
+#include "sim/command_executor.h"
+#include "sim/simulation_thread.h"
+#include "world/world.h"
+
+namespace vt::sim_tool {
+namespace {
+
+constexpr int kFastestSpeedLevel = 6;
+
+// Spins (yielding) until `done` holds.
+template <class Done>
+void AwaitWithoutSleeping(Done done) {
+    while (!done()) std::this_thread::yield();
+}
+
+TEST(AiThreads, WorkersPlayBesideTheSimulationPauseResumeAndStop) {
+    FakeTickClock clock;
+    ScopedTickClockOverride useClock(clock);
+    DemoLaunch demo;
+    ASSERT_TRUE(demo.outcome.ok) << demo.outcome.error;
+    World& world = TheWorld();
+    Options& options = TheOptions();
+    world.simulation.turnMode = 0;
+    TheSimulationThreadSettings().sleepTurnprocMs = 0;
+    options.autosaveturns = 0;
+    options.miscFlags &= ~(Options::MiscFlag::bpauseonevent | Options::MiscFlag::bpauseonobjective);
+
+    const std::vector<std::uint32_t> slots = RecordedWorkerSlots();
+    ASSERT_FALSE(slots.empty());
+    std::vector<std::int32_t> exitCodes(slots.size(), 0);
+    std::vector<std::thread> workers;
+    SimulationThread simulation;
+    simulation.Start();
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        workers.emplace_back([&exitCodes, i, slot = slots[i]] { exitCodes[i] = AiPlayer::ThreadProc(slot); });
+
+    const std::uint32_t startDate = world.simulation.currentDate;
+    SetSimulationSpeed(false, options.speedrateslices[kFastestSpeedLevel]);
+    AwaitWithoutSleeping([&] { return world.simulation.currentDate >= startDate + 3; });
+
+    // Paused: the workers finish their step and block, as does the simulation.
+    SetSimulationSpeed(false, 0);
+    AwaitWithoutSleeping([] { return !TheAiWorkerEvents().run.IsSet(); });
+    std::int64_t cycles = 0;
+    for (std::uint32_t slot : slots) cycles += world.aiActivity[slot].cycles;
+    EXPECT_GT(cycles, 0);
+
+    SetSimulationSpeed(false, options.speedrateslices[kFastestSpeedLevel]);
+    const std::uint32_t resumed = world.simulation.currentDate;
+    AwaitWithoutSleeping([&] { return world.simulation.currentDate >= resumed + 2; });
+
+    // The game's stop: quit and run set, the simulation thread and the workers joined.
+    TheAiWorkerEvents().quit.Set();
+    TheAiWorkerEvents().run.Set();
+    simulation.Stop();
+    for (std::thread& worker : workers) worker.join();
+    for (std::size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(exitCodes[i], std::int32_t(slots[i]) + 100) << slots[i];
+    for (std::uint32_t slot : slots) {
+        const Region* region = world.RegionAtSlot(int(slot));
+        if (region && region->regionType == kRegionComputer) {
+            EXPECT_GE(world.aiActivity[slot].cycles, 3) << slot;
+        }
+    }
+    EndRun();
+}
+
+}  // namespace
+}  // namespace vt::sim_tool

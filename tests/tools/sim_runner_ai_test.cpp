@@ -1,0 +1,72 @@
+// The runner with the computer regions' AI: the workers step on the run's own clock, so two runs
+// agree, and each computer region's line tells what its AI did.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim_runner.h"
+
+namespace vt::sim_tool {
+namespace {
+
+struct AiLine {
+    int slot = 0;
+    long cycles = 0, eventsTaken = 0, answered = 0, missions = 0;
+};
+
+std::string RunWith(std::vector<std::string_view> args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(Run(args, out, err), kExitSuccess) << err.str();
+    return out.str();
+}
+
+std::vector<AiLine> AiLines(const std::string& out) {
+    std::vector<AiLine> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        AiLine a;
+        if (std::sscanf(line.c_str(), "ai %d: cycles=%ld events_taken=%ld answered=%ld missions=%ld", &a.slot,
+                        &a.cycles, &a.eventsTaken, &a.answered, &a.missions) == 5)
+            lines.push_back(a);
+    }
+    return lines;
+}
+
+std::string HashOf(const std::string& out) { return out.substr(out.find("world-hash: ")); }
+
+TEST(SimRunnerAi, ComputerRegionsCompleteTheirDaysAnswerEventsAndRunsRepeat) {
+    const std::vector<std::string_view> args = {"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "21",
+                                                "--ai", "--summary", "--hash"};
+    const std::string first = RunWith(args);
+    const std::string second = RunWith(args);
+    EXPECT_EQ(HashOf(first), HashOf(second));
+    const std::vector<AiLine> lines = AiLines(first);
+    ASSERT_FALSE(lines.empty()) << first;
+    long missions = 0;
+    for (const AiLine& a : lines) {
+        EXPECT_GE(a.cycles, 20) << a.slot;
+        missions += a.missions;
+    }
+    // The war of the demo gives the computer regions events to answer in its first weeks.
+    EXPECT_GT(missions, 0) << first;
+}
+
+TEST(SimRunnerAi, StepMinutesAreChecked) {
+    for (std::string_view bad : {"0", "1441", "x"}) {
+        const std::vector<std::string_view> args = {"--scenario", "Solvane", "--ai", "--ai-step", bad};
+        EXPECT_FALSE(ParseArguments(args).ok) << bad;
+    }
+    const std::vector<std::string_view> args = {"--scenario", "Solvane", "--ai", "--ai-step", "30"};
+    const ParsedRunnerArguments parsed = ParseArguments(args);
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_TRUE(parsed.arguments.ai);
+    EXPECT_EQ(parsed.arguments.aiStepMinutes, 30);
+}
+
+}  // namespace
+}  // namespace vt::sim_tool
