@@ -260,6 +260,14 @@ void LaunchGame(const char* savedGameFolder) {
 
     const std::int32_t hasGameImage = LoadChosenWorld(world, savedGameFolder);
     if (hasGameImage < 0) return Fail();
+    // The lockstep gate waits for minute m − (delay − 2): below 3 minutes it would never hold a
+    // machine back (or never let one go). The delay is the host's, so every machine refuses alike.
+    if (IsNetworkGame() && setup.commandDelay < kMinNetworkCommandDelay) {
+        LogLine("A network game needs a command delay of at least %u minutes, not %u", kMinNetworkCommandDelay,
+                setup.commandDelay);
+        TheNetStage().AddLocalChatLine(kShortCommandDelayNotice);
+        return Fail();
+    }
     g_report.loaded = true;
     g_report.builtFromFiles = hasGameImage == 0;
     if (hasGameImage) setup.ruleFlags |= GameSetup::RuleFlag::cameWithGameImage;
