@@ -256,10 +256,6 @@ void LaunchGame(const char* savedGameFolder) {
     GameSetup& setup = world.gameSetup;
     g_report = LaunchReport{};
     SetGameLaunching(true);
-    if (IsNetworkGame()) TheLaunchServices().StartNetworkGame();
-
-    const std::int32_t hasGameImage = LoadChosenWorld(world, savedGameFolder);
-    if (hasGameImage < 0) return Fail();
     // The lockstep gate waits for minute m − (delay − 2): below 3 minutes it would never hold a
     // machine back (or never let one go). The delay is the host's, so every machine refuses alike.
     if (IsNetworkGame() && setup.commandDelay < kMinNetworkCommandDelay) {
@@ -268,6 +264,10 @@ void LaunchGame(const char* savedGameFolder) {
         TheNetStage().AddLocalChatLine(kShortCommandDelayNotice);
         return Fail();
     }
+    if (IsNetworkGame()) TheLaunchServices().StartNetworkGame();
+
+    const std::int32_t hasGameImage = LoadChosenWorld(world, savedGameFolder);
+    if (hasGameImage < 0) return Fail();
     g_report.loaded = true;
     g_report.builtFromFiles = hasGameImage == 0;
     if (hasGameImage) setup.ruleFlags |= GameSetup::RuleFlag::cameWithGameImage;
