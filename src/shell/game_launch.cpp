@@ -46,7 +46,6 @@ namespace vt {
 
 namespace {
 
-constexpr const char* kPreparedGamePrefix = "CACHED - ";
 constexpr std::uint32_t kRefreshTimerId = 1;
 constexpr std::uint32_t kRefreshTimerMs = 250;
 constexpr int kLobbyJoinedPhrase = 36;

@@ -10,6 +10,9 @@
 
 namespace vt {
 
+// The name a scenario's prepared game is saved under: this prefix, then the scenario's name.
+inline constexpr const char* kPreparedGamePrefix = "CACHED - ";
+
 // The shortest command delay a network game launches with, and the notice of a refusal.
 inline constexpr std::uint32_t kMinNetworkCommandDelay = 3;
 inline constexpr const char* kShortCommandDelayNotice =
