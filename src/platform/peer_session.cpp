@@ -39,6 +39,8 @@ constexpr int kSessionThreads = 2;
 constexpr auto kConnectWait = std::chrono::seconds(10);
 constexpr auto kFlushWait = std::chrono::seconds(1);
 constexpr std::uint32_t kLongestRoundTripMs = 60000;
+// A peer that stops reading is dropped once this much waits for it, rather than held in memory.
+constexpr std::size_t kMaxUnsentBytes = 64u << 20;
 
 enum FrameType : std::uint32_t {
     kFrameChallenge = 1,  // host → joining machine: the nonce to prove the password with
@@ -149,6 +151,7 @@ struct Connection {
     tcp::socket socket;
     Strand strand;
     std::deque<std::vector<std::uint8_t>> outbox;
+    std::size_t outboxBytes = 0;
     bool writing = false;
     bool closeAfterFlush = false;
     bool gone = false;
@@ -414,7 +417,14 @@ void PeerSession::Impl::Write(const ConnectionPtr& c, std::vector<std::uint8_t> 
         ++unsent_;
     }
     asio::post(c->strand, [this, c, frame = std::move(frame)]() mutable {
+        c->outboxBytes += frame.size();
         c->outbox.push_back(std::move(frame));
+        if (c->outboxBytes > kMaxUnsentBytes && !c->gone) {
+            // The write under way fails, and the connection goes with its outbox (Lost).
+            LogLine("Closed a session connection that stopped reading");
+            asio::error_code ignored;
+            c->socket.shutdown(tcp::socket::shutdown_both, ignored);
+        }
         if (!c->writing) StartWrite(c);
     });
 }
@@ -428,17 +438,20 @@ void PeerSession::Impl::StartWrite(const ConnectionPtr& c) {
     if (c->gone) {
         for (std::size_t i = 0; i < c->outbox.size(); ++i) sent();
         c->outbox.clear();
+        c->outboxBytes = 0;
         c->writing = false;
         return;
     }
     c->writing = true;
     asio::async_write(c->socket, asio::buffer(c->outbox.front()),
                       asio::bind_executor(c->strand, [this, c, sent](const asio::error_code& error, std::size_t) {
+                          c->outboxBytes -= c->outbox.front().size();
                           c->outbox.pop_front();
                           sent();
                           if (error) {
                               for (std::size_t i = 0; i < c->outbox.size(); ++i) sent();
                               c->outbox.clear();
+                              c->outboxBytes = 0;
                               c->writing = false;
                               Lost(c);
                               return;

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,51 @@ TEST(PeerSessionTest, HostileConnectionsAreClosedBeforeAnyPlayerExists) {
     seeker.Close();
     host.Close();
     EXPECT_EQ(handler.destroyed, 1);  // the host's own player, once
+}
+
+// A searching machine takes only whole answers of its own program; the session name of one is
+// cut and terminated whatever the answer held. Random datagrams change nothing.
+TEST(PeerSessionTest, HostSearchAnswersAreCheckedAndCut) {
+    struct Recorder : CountingHandler {
+        void OnHostFound(const HostAnswer& answer) override {
+            std::lock_guard guard(lock);
+            answers.push_back(answer);
+        }
+        std::mutex lock;
+        std::vector<HostAnswer> answers;
+    } handler;
+    asio::io_context io;
+    asio::ip::udp::socket fakeHost(io, asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    PeerSession seeker(handler, kTestProgram);
+    ASSERT_EQ(seeker.StartSearch(("127.0.0.1:" + std::to_string(fakeHost.local_endpoint().port())).c_str(), 1), 0);
+    std::uint8_t query[128];
+    asio::ip::udp::endpoint from;
+    ASSERT_EQ(fakeHost.receive_from(asio::buffer(query), from), sizeof query);  // blocks until the first query
+
+    std::mt19937 random(11);
+    for (int i = 0; i < 300; ++i) {
+        std::vector<std::uint8_t> datagram(i % 3 == 0 ? 128 : random() % 300);
+        for (auto& b : datagram) b = std::uint8_t(random());
+        fakeHost.send_to(asio::buffer(datagram), from);
+    }
+    std::uint8_t answer[128];
+    std::memset(answer, 'Z', sizeof answer);  // a session name without an end
+    const std::uint32_t magic = 0x41485456;
+    std::memcpy(answer, &magic, 4);
+    std::memcpy(answer + 4, kTestProgram.data(), 16);
+    std::memcpy(answer + 36, query + 20, 4);  // the query's time stamp
+    fakeHost.send_to(asio::buffer(answer), from);
+    for (int i = 0; i < 500; ++i) {
+        {
+            std::lock_guard guard(handler.lock);
+            if (!handler.answers.empty()) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    seeker.Close();
+    ASSERT_EQ(handler.answers.size(), 1u);
+    EXPECT_EQ(handler.answers[0].sessionName, std::string(kPeerSessionNameChars, 'Z'));
+    EXPECT_EQ(handler.answers[0].address, "127.0.0.1");
 }
 
 }  // namespace
