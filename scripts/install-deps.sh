@@ -10,10 +10,10 @@ kind=${1:-build}
 # The game's window and input (SDL2, which brings the GL and EGL headers); Mesa's software
 # renderer and its EGL vendor library, which the window tests draw with on SDL's offscreen driver.
 # libmpg123 decodes the music (SDL's dummy and disk audio drivers need no sound package); libjpeg
-# the JPEG pictures.
+# the JPEG pictures; standalone Asio (headers only) the network session's sockets.
 packages=(cmake ninja-build g++ pkg-config liblzo2-dev libpng-dev
           libsdl2-dev libegl-dev libgl-dev libgbm-dev libgl1-mesa-dri libegl-mesa0
-          libmpg123-dev libjpeg-dev)
+          libmpg123-dev libjpeg-dev libasio-dev)
 case "$kind" in
     # The test build builds everything; python3 runs the content check (tools/content/).
     test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3) ;;

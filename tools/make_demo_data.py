@@ -2550,6 +2550,7 @@ LOCAL_PHRASES = {
     43: "No units", 45: "Carries cargo", 51: "Nothing to show", 53: "No orders",
     57: "Region %d (%s) has been eliminated.", 63: "The other player runs a different version of the game.",
     64: "The other player's data differ: %s.", 79: "Unknown", 86: "(in government)",
+    87: "Player %d (%s) left as the session ended.",
     89: "No report this time.", 93: "Region %d (%s) has surrendered.", 94: "Nothing selected",
 }
 # 5 comes before the arrears of a trade line, 6 before an item offered for cancelling, 36 and 37

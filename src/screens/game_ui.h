@@ -71,6 +71,9 @@ struct GameUi {
     // Turns the loaded world into a running game (the launch and the map editor call it); 0, or a
     // failure code when the simulation thread could not start.
     std::int32_t StartGame(std::int32_t hasGameImage, std::int32_t resumeSavedGame);
+    // "-host": hosts and enters the hosting lobby; "-client": searches for up to 60 s (tick
+    // clock, 100 ms steps, no window messages dispatched), joins the last host of the list and
+    // enters the joining lobby. Either closes the program when it fails (shell/net/host_search.cpp).
     void JoinOrHostFromCommandLine();
     // The game screens' graphics (0, or a failure code), the game screens shown, and the way back
     // to the menu when a game ends or a launch fails.

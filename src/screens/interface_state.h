@@ -83,6 +83,7 @@ struct InterfaceState {
     std::uint32_t gameMode = 0;           // 0 scenario, 1 campaign, 2 sandbox, 3 host, 4 join
     std::int32_t lobbySelectedSlot = 0;   // the player slot picked in the lobby's player list
     std::uint32_t selectedHostEntry = 0;  // the host picked in the join lobby's host list (0 = none)
+    std::uint32_t hostSearchMode = 0;     // 0 broadcast, 1 the typed address (NetStage::enumTarget)
     // HotspotDefaults: the five settings (force, support, third, event kind, priority) a new map
     // marker copies into its setting bytes; the marker screens change them.
     static constexpr int kHotspotDefaults = 5;
@@ -115,6 +116,9 @@ struct InterfaceState {
     // blocks emptied, the menu music, a joining player's wait for the host's settings, the
     // lobby's layout (shell/lobby.cpp).
     void EnterLobby(std::uint32_t mode);
+    // (Re)starts the host search of the join lobby: mode 0 broadcasts, mode 1 asks the typed
+    // address; a lost or active session is set up afresh first (shell/net/host_search.cpp).
+    std::int32_t StartHostSearch(std::uint32_t mode);
     // The group counters of the list panel being refreshed.
     std::uint32_t (&CurrentGroupCounts())[kPanelGroups] {
         return panelGroupCounts[lastPanelIndex < std::uint32_t(kListPanels) ? lastPanelIndex : 0];

@@ -77,7 +77,6 @@ void StepMailSelection(std::int32_t, std::int32_t, std::int32_t) { LogPendingOnc
 void OpenHapAt(const char*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
     LogPendingOnce("OpenHapAt");
 }
-void GameUi::JoinOrHostFromCommandLine() { LogPendingOnce("GameUi::JoinOrHostFromCommandLine"); }
 void GameUi::ShowMapEditorScreens() { LogPendingOnce("GameUi::ShowMapEditorScreens"); }
 
 void AutosaveMapIfDue(std::int32_t) { LogPendingOnce("AutosaveMapIfDue"); }

@@ -62,6 +62,7 @@ constexpr SettingValue kSettingValues[] = {
     Text("Preferred Provider", [](AppSettings&) { return TheNetStage().providerName; }, kAddressChars, ""),
     Text("Last Host IP", [](AppSettings&) { return TheNetStage().lastHostAddress; }, kAddressChars,
          "255.255.255.255"),
+    Number("Session Port", [](AppSettings&) { return &TheNetStage().sessionPort; }, kDefaultSessionPort),
     Text("HAPS Directory", [](AppSettings& s) { return s.hapsDirectory; }, 255, "HAPS\\"),
     Text("Options File", [](AppSettings& s) { return s.optionsFile; }, 15, "Options"),
     Text("SaveGame Path", [](AppSettings& s) { return s.saveGamePath; }, 255, "Savegame\\"),

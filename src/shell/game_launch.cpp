@@ -46,7 +46,6 @@ namespace vt {
 
 namespace {
 
-constexpr const char* kPreparedGamePrefix = "CACHED - ";
 constexpr std::uint32_t kRefreshTimerId = 1;
 constexpr std::uint32_t kRefreshTimerMs = 250;
 constexpr int kLobbyJoinedPhrase = 36;
@@ -256,6 +255,14 @@ void LaunchGame(const char* savedGameFolder) {
     GameSetup& setup = world.gameSetup;
     g_report = LaunchReport{};
     SetGameLaunching(true);
+    // The lockstep gate waits for minute m − (delay − 2): below 3 minutes it would never hold a
+    // machine back (or never let one go). The delay is the host's, so every machine refuses alike.
+    if (IsNetworkGame() && setup.commandDelay < kMinNetworkCommandDelay) {
+        LogLine("A network game needs a command delay of at least %u minutes, not %u", kMinNetworkCommandDelay,
+                setup.commandDelay);
+        TheNetStage().AddLocalChatLine(kShortCommandDelayNotice);
+        return Fail();
+    }
     if (IsNetworkGame()) TheLaunchServices().StartNetworkGame();
 
     const std::int32_t hasGameImage = LoadChosenWorld(world, savedGameFolder);

@@ -10,6 +10,15 @@
 
 namespace vt {
 
+// The name a scenario's prepared game is saved under: this prefix, then the scenario's name.
+inline constexpr const char* kPreparedGamePrefix = "CACHED - ";
+
+// The shortest command delay a network game launches with, and the notice of a refusal.
+inline constexpr std::uint32_t kMinNetworkCommandDelay = 3;
+inline constexpr const char* kShortCommandDelayNotice =
+    "This network game cannot start: its command delay must be at least 3 minutes.";
+
+
 class HapScreen;
 class World;
 struct Region;

@@ -6,7 +6,6 @@
 #include "shell/application.h"
 #include "shell/display.h"
 #include "shell/lobby_settings.h"
-#include "sim/transport.h"
 #include "shell/window_messages.h"
 #include "sim/command_executor.h"
 
@@ -30,16 +29,5 @@ void LobbySettings::SelectScenario(const char*, std::int32_t, std::uint32_t) {
 void Application::ReleaseFocus() { LogPendingOnce("Application::ReleaseFocus"); }
 void Application::ReleaseHover() { LogPendingOnce("Application::ReleaseHover"); }
 void Application::EndTextEntry() { LogPendingOnce("Application::EndTextEntry"); }
-
-// The network session object.
-std::int32_t NetStage::Init(std::int32_t) {
-    LogPendingOnce("NetStage::Init");
-    return kResultOk;
-}
-void NetStage::Close() { LogPendingOnce("NetStage::Close"); }
-void NetStage::CreateAddresses() { LogPendingOnce("NetStage::CreateAddresses"); }
-void NetStage::StartGame() { LogPendingOnce("NetStage::StartGame"); }
-void NetStage::ResetSlotTable(std::uint32_t) { LogPendingOnce("NetStage::ResetSlotTable"); }
-void NetStage::SetSlotRegion(std::uint32_t, std::uint32_t) { LogPendingOnce("NetStage::SetSlotRegion"); }
 
 }  // namespace vt

@@ -19,10 +19,15 @@ inline constexpr std::uint32_t kWmGameEvent = kWmApp + 2;             // wParam:
 inline constexpr std::uint32_t kWmInterfaceSkinChanged = kWmApp + 3;  // wParam: the new skin level 0..9
 
 // The network session's notices (kWmApp's wParam).
+inline constexpr std::uint32_t kNetNoticePlayerCreated = 3;
 inline constexpr std::uint32_t kNetNoticeChatLine = 4;
 inline constexpr std::uint32_t kNetNoticeSetupArrived = 5;  // the host's setup block arrived
+inline constexpr std::uint32_t kNetNoticeSlotsChanged = 6;  // a slot table arrived from the host
+inline constexpr std::uint32_t kNetNoticeHostsChanged = 7;  // a host search answer was taken in
+inline constexpr std::uint32_t kNetNoticeConnected = 8;     // a connect completed (whatever its result)
 inline constexpr std::uint32_t kNetNoticeLeaving = 0x8000;  // a player left or the session was lost
-inline constexpr std::uint32_t kNetNoticePlayerLeft = 0x8001;
+inline constexpr std::uint32_t kNetNoticePlayerLeft = 0x8001;  // lParam: the departed player's slot
+inline constexpr std::uint32_t kNetNoticeSessionLost = 0x8002;
 
 // The wParam codes of kWmGameEvent.
 enum GameEventCode : std::uint32_t {

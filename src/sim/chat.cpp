@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/result_codes.h"
 #include "platform/tick_clock.h"
@@ -13,6 +14,7 @@
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "shell/player_slot.h"
+#include "shell/window_messages.h"
 #include "sim/simulation_services.h"
 #include "sim/system_message.h"
 #include "sim/transport.h"
@@ -27,6 +29,9 @@ namespace {
 struct ChatHistory {
     IntrusiveList<ChatLine> lines;
     std::atomic<bool> changed{false};
+    // The handle of every line of the history (under the chat lock).
+    std::vector<std::pair<const ChatLine*, std::uint32_t>> handles;
+    std::uint32_t lastHandle = 0;
 };
 
 ChatHistory& TheChatHistory() {
@@ -39,8 +44,10 @@ std::string CutText(const char* text, std::size_t limit) {
     return std::string(text, length);
 }
 
+// The notice is posted after the append has released the chat lock.
 void ShowHere(std::uint32_t fromSlot, std::uint32_t recipientMask, const std::string& text) {
     AppendChatLine(NewRecord<ChatLine>(fromSlot, recipientMask, text.c_str()));
+    TheNetStage().Notify(kNetNoticeChatLine);
 }
 
 ChatMessage MakeChatMessage(const ChatLine& line, const char* text) {
@@ -83,6 +90,18 @@ std::int32_t ChatLine::Send() const {
     }
     if (readHere) ShowHere(fromSlot, recipientMask, message.text);
     return kResultOk;
+}
+
+void ReceiveChatMessage(NetStage& stage, std::uint32_t senderId, const ChatMessage& received) {
+    if (received.fromSlot >= std::uint32_t(kPlayerSlots)) return;
+    const bool fromHost = senderId != 0 && senderId == stage.hostPlayerId;
+    const std::uint32_t slotPlayer = stage.Slots()[received.fromSlot].playerId;
+    const bool fromSlotPlayer = senderId != 0 && senderId != kNoPlayerId && senderId == slotPlayer;
+    if (received.fromSlot == 0 ? !fromHost : !fromSlotPlayer) return;
+    ChatMessage message = received;
+    message.text[sizeof message.text - 1] = '\0';
+    AppendChatLine(NewRecord<ChatLine>(message.fromSlot, message.recipientMask, message.text));
+    stage.Notify(kNetNoticeChatLine);
 }
 
 std::uint32_t ChatRecipientMask(std::int32_t mode) {
@@ -180,10 +199,13 @@ std::uint32_t AppendChatLine(ChatLine* line) {
     std::lock_guard<std::recursive_mutex> guard(TheWorld().Lock(WorldLock::Chat));
     if (line) {
         history.lines.PushBack(line);
+        if (++history.lastHandle >= 0x7FFFFFFFu) history.lastHandle = 1;
+        history.handles.emplace_back(line, history.lastHandle);
         const std::int64_t keep = std::int64_t(std::max(TheOptions().chatsavehistory, 0)) + 1;
         while (history.lines.Count() > keep) {
             ChatLine* oldest = history.lines.Head();
             history.lines.Unlink(oldest);
+            std::erase_if(history.handles, [oldest](const auto& entry) { return entry.first == oldest; });
             ChatLine::Destroy(oldest);
         }
         history.changed = true;
@@ -195,6 +217,52 @@ IntrusiveList<ChatLine>& ChatLines() { return TheChatHistory().lines; }
 bool ChatChanged() { return TheChatHistory().changed; }
 void MarkChatSeen() { TheChatHistory().changed = false; }
 
-void ClearChatLines(IntrusiveList<ChatLine>& list) { list.ClearWith(ChatLine::Destroy); }
+void ClearChatLines(IntrusiveList<ChatLine>& list) {
+    if (&list == &TheChatHistory().lines) TheChatHistory().handles.clear();
+    list.ClearWith(ChatLine::Destroy);
+}
+
+std::uint32_t ChatLineHandle(const ChatLine* line) {
+    for (const auto& [known, handle] : TheChatHistory().handles)
+        if (known == line) return handle;
+    return 0;
+}
+
+bool ResolveChatLine(std::uint32_t handle, ChatLineView& out) {
+    if (handle == 0) return false;
+    std::lock_guard<std::recursive_mutex> guard(TheWorld().Lock(WorldLock::Chat));
+    for (const auto& [line, known] : TheChatHistory().handles)
+        if (known == handle) {
+            out.fromSlot = line->fromSlot;
+            out.recipientMask = line->recipientMask;
+            out.time = line->time;
+            out.text = StrGet(line->text);
+            return true;
+        }
+    return false;
+}
+
+std::uint32_t FillChatList(ChatListBox& listBox, bool recentOnly) {
+    constexpr int kRecentDelay = 5;  // opdelaysms entry: how long a line counts as recent
+    const std::uint32_t now = TickCountMs();
+    const std::uint32_t recentMs = TheOptions().opdelaysms[kRecentDelay];
+    const World& world = TheWorld();
+    std::uint32_t shown = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(TheWorld().Lock(WorldLock::Chat));
+        for (const ChatLine* line : ChatLines()) {
+            // Measured as an interval, so the test stays right across the clock's wrap.
+            if (recentOnly && now - line->time >= recentMs) continue;
+            ++shown;
+            const char* name = "";
+            if (line->fromSlot != 0 && line->fromSlot < std::uint32_t(kPlayerSlots))
+                name = world.playerSlots[line->fromSlot].GetDisplayName();
+            listBox.AddTextRow(std::string(name) + " : " + StrGet(line->text), shown);
+        }
+        MarkChatSeen();
+    }
+    if (shown) listBox.ShowNewest();
+    return shown;
+}
 
 }  // namespace vt

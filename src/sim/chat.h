@@ -14,6 +14,7 @@
 namespace vt {
 
 struct ChatLine;
+struct NetStage;
 
 inline constexpr std::uint32_t kChatMessageKind = 0x12008;
 inline constexpr std::uint32_t kChatMessageSize = 128;
@@ -65,6 +66,11 @@ std::string FormatPhraseWithNumberAndText(const char* phrase, std::int64_t numbe
 // "%d" stay as written) and "%%" is "%". The news formats of the data are filled with it.
 std::string FormatPhraseWithTexts(const char* phrase, const char* const (&texts)[4]);
 
+// A chat message that arrived from player `senderId` for the machine of `stage`: a line of slot n
+// is believed only from slot n's player, a notice of slot 0 only from the host; it is then
+// appended to the history and NOTIFY_CHAT posted. Anything else is dropped.
+void ReceiveChatMessage(NetStage& stage, std::uint32_t senderId, const ChatMessage& message);
+
 // ---- The chat history of this machine ----
 
 // Appends a line (ownership passes) under the World's chat lock; beyond the option
@@ -77,5 +83,30 @@ bool ChatChanged();
 void MarkChatSeen();
 // Destroys every line of a list (no lock: only while no other thread uses it).
 void ClearChatLines(IntrusiveList<ChatLine>& list);
+
+// Rows and layouts name a line of the history by a handle (never 0, -1 or 0x7FFFFFFF), which
+// resolves to nothing once the line is gone: a full history drops its oldest line on a network
+// thread while the window thread may still show it.
+std::uint32_t ChatLineHandle(const ChatLine* line);  // call under the chat lock; 0 for none
+struct ChatLineView {
+    std::uint32_t fromSlot = 0;
+    std::uint32_t recipientMask = 0;
+    std::uint32_t time = 0;
+    std::string text;
+};
+bool ResolveChatLine(std::uint32_t handle, ChatLineView& out);
+
+// The chat panel's list (the screens' list box serves it).
+class ChatListBox {
+public:
+    virtual ~ChatListBox() = default;
+    virtual void AddTextRow(const std::string& text, std::uint32_t rowId) = 0;
+    // Lays the rows out and scrolls to the newest.
+    virtual void ShowNewest() = 0;
+};
+// Lists the history, oldest first, as "<sender> : <text>" (no name for slot 0); with
+// `recentOnly` only the lines made within opdelaysms[5] of now (the tick clock). Marks the
+// history seen; returns the number of lines listed.
+std::uint32_t FillChatList(ChatListBox& listBox, bool recentOnly);
 
 }  // namespace vt

@@ -269,6 +269,23 @@ MemoryNetwork::Endpoint& MemoryNetwork::Join(World& world, NetStage& stage, std:
     endpoint->playerId_ = playerId;
     stage.transport = endpoint.get();
     std::lock_guard<std::mutex> guard(lock_);
+    // Every machine learns of every player, as the session tells it: its own flagged local and
+    // the host's flagged host.
+    auto flagsOf = [](const NetStage& seen, std::uint32_t id, bool local) {
+        return (local ? kNetPlayerLocal : 0u) | (id == seen.hostPlayerId ? kNetPlayerHost : 0u);
+    };
+    auto addRecord = [](NetStage& to, std::uint32_t id, std::uint32_t flags) {
+        std::lock_guard<std::recursive_mutex> records(to.playerLock);
+        NetPlayer player;
+        player.playerId = id;
+        player.playerFlags = flags;
+        to.players.push_back(player);
+    };
+    for (const auto& other : endpoints_) {
+        addRecord(*other->stage_, playerId, flagsOf(*other->stage_, playerId, false));
+        addRecord(stage, other->playerId_, flagsOf(stage, other->playerId_, false));
+    }
+    addRecord(stage, playerId, flagsOf(stage, playerId, true));
     endpoints_.push_back(std::move(endpoint));
     return *endpoints_.back();
 }
@@ -314,7 +331,7 @@ std::size_t MemoryNetwork::DeliverTo(std::uint32_t playerId) {
         }
         SetCurrentWorld(endpoint->world_);
         SetCurrentNetStage(endpoint->stage_);
-        ReceiveGameMessage(message.sender, message.bytes.data(), message.bytes.size());
+        endpoint->stage_->Dispatch(message.sender, message.bytes.data(), message.bytes.size());
         ++count;
     }
     SetCurrentWorld(&previousWorld);

@@ -16,6 +16,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/event.h"
@@ -24,6 +26,9 @@
 namespace vt {
 
 class World;
+struct PlayerSlot;
+struct HostAnswer;
+class NetSession;
 
 
 // Message kinds of the game (the high half 0x2 marks them).
@@ -41,6 +46,61 @@ struct Heartbeat {
     std::uint32_t minute;      // the minute the sender has finished
 };
 static_assert(sizeof(Heartbeat) == kHeartbeatSize);
+
+// The staging messages: the lobby's slot table, ready flags, start and chat.
+inline constexpr std::uint32_t kStagingKindFirst = 0x12001u;
+inline constexpr std::uint32_t kSlotAssignKind = 0x12001u;
+inline constexpr std::uint32_t kSlotTableKind = 0x12002u;
+inline constexpr std::uint32_t kReadyOnKind = 0x12004u;
+inline constexpr std::uint32_t kReadyOffKind = 0x12005u;
+inline constexpr std::uint32_t kStartKind = 0x12006u;
+inline constexpr std::uint32_t kStagingKindLast = 0x12008u;  // the chat message (sim/chat.h)
+
+// MSG_SLOT_ASSIGN, MSG_READY_ON and MSG_READY_OFF.
+struct SlotMessage {
+    std::uint32_t kind;
+    std::uint32_t size;  // 12
+    std::uint32_t slot;  // 0..31
+};
+static_assert(sizeof(SlotMessage) == 12);
+
+// MSG_START (and the join request): the header alone.
+struct BareMessage {
+    std::uint32_t kind;
+    std::uint32_t size;  // 8
+};
+static_assert(sizeof(BareMessage) == 8);
+
+// MSG_SLOT_TABLE: the host's 32 player slots as they lie.
+inline constexpr std::uint32_t kSlotTableSize = 1036;
+inline constexpr std::size_t kSlotTableOffset = 12;
+
+// The port a host listens on unless the settings say otherwise.
+inline constexpr std::uint32_t kDefaultSessionPort = 6185;
+
+// The session's player flags (the peer session's own).
+inline constexpr std::uint32_t kNetPlayerLocal = 0x1;
+inline constexpr std::uint32_t kNetPlayerHost = 0x2;
+
+// What this machine knows of one player of the session.
+struct NetPlayer {
+    std::uint32_t playerId = 0;
+    std::uint32_t playerFlags = 0;  // kNetPlayerLocal, kNetPlayerHost
+    std::uint32_t slot = 0;         // the slot the host gave it (on the host); 0 otherwise
+    char name[16] = {};             // at most 14 characters
+};
+
+// One host that a host search found. Rows and the join lobby name it by `handle`, which
+// resolves to nothing once the entry is gone.
+struct HostEntry {
+    std::uint32_t handle = 0;
+    std::uint8_t instance[16] = {};
+    char address[64] = {};
+    std::uint16_t port = 0;
+    char text[260] = {};
+    std::uint32_t lastSeen = 0;
+    std::uint32_t valid = 0;
+};
 
 // Carries bytes to the peers: guaranteed, in order per sender, asynchronous. The receiving side
 // hands each message to ReceiveGameMessage with the sender's player id.
@@ -64,6 +124,33 @@ struct NetStage {
     // A connection to a host is under way; the session sets `connectEvent` once it stands.
     std::atomic<std::uint32_t> connecting{0};
     ManualResetEvent connectEvent;
+    std::atomic<std::int32_t> connectResult{0};
+
+    // ---- The session (shell/net) ----
+    std::uint32_t sessionLost = 0;        // a session ended (the host left, or closed here)
+    std::uint32_t acceptingPlayers = 0;   // the host lets newcomers in
+    std::uint32_t maxPlayers = 0;         // of the hosted session
+    std::atomic<std::int32_t> playerCount{0};
+    std::uint32_t enumerating = 0;        // a host search runs
+    std::uint32_t haveAddresses = 0;
+    std::uint32_t hostExpiryMs = 0;       // a host no answer refreshed for this long is gone
+    std::uint32_t localAddressesListed = 0;
+    std::uint32_t localAddressCount = 0;
+    char localAddresses[6][20] = {};
+    // Where a hosted session listens: all addresses by default; tests keep to the loopback.
+    char listenAddress[64] = "0.0.0.0";
+    std::uint32_t sessionPort = kDefaultSessionPort;  // the settings' "Session Port"; 0: any free one
+    NetSession* session = nullptr;        // the live session object between Init and Close
+    // The slot table the session works on; null: the current World's.
+    PlayerSlot* slots = nullptr;
+    // Where the session's notices go; null: the main window's queue (kWmApp with the code).
+    void (*noticeSink)(void* context, std::uint32_t code, std::int32_t lParam) = nullptr;
+    void* noticeContext = nullptr;
+    std::recursive_mutex slotLock;        // changes to the slot table
+    std::recursive_mutex playerLock;      // the player records
+    std::recursive_mutex hostListLock;    // the host list, hostListChanged, connecting
+    std::uint32_t hostListChanged = 0;
+    std::uint32_t hostListProgress = 0;
 
     // ---- Names kept with the settings, and the command line's choices ----
     static constexpr std::size_t kPlayerNameChars = 15;
@@ -78,18 +165,72 @@ struct NetStage {
 
     // Keeps at most 15 characters of `name` (saved with the settings).
     void SetPlayerName(const char* name);
-    // The session object's start (with the lobby's handlers) and its end at shut-down.
+    // The session object's start and its end (shell/net). Close ends an active session (a host
+    // ends it for everybody) and returns once none of the session's handlers runs.
     std::int32_t Init(std::int32_t withLobby);
     void Close();
-    // The addresses the session offers to host and search on (after Init).
-    void CreateAddresses();
-    // The launch: the host stops taking players and sends the start; elsewhere nothing.
-    void StartGame();
-    // A single-player game: the slot table holds this machine's player alone, in `playerSlot`.
+    // Prepares hosting and searching (after Init); kResultFail without a session object.
+    std::int32_t CreateAddresses();
+    // Hosts a session of 16 under `sessionName`, with this machine's player in slot 1.
+    std::int32_t Host();
+    // Joins the host of a host-list entry (by its handle); kResultFail for none.
+    std::int32_t Connect(std::uint32_t hostHandle);
+    // Host: the session's description carries the current maximum; kResultFail elsewhere.
+    std::int32_t UpdateApplicationDesc();
+    // The machine's IPv4 addresses into `localAddresses`; returns how many.
+    std::uint32_t ListLocalAddresses();
+    // Starts asking `enumTarget` for hosts (a running search is stopped first).
+    std::int32_t StartHostEnumeration();
+    // Stops the search and forgets the hosts found.
+    void CancelHostEnumeration();
+    void FreeHostList();
+    // Adds or refreshes the host of an answer (ignored while connecting).
+    std::int32_t OnHostFound(const HostAnswer& answer);
+    // Walks the host list: entries not heard of for hostExpiryMs go; returns the handle of the
+    // last live one (0: none) and, with `rows`, the row texts and handles of the live ones.
+    std::uint32_t SweepHostList(std::vector<std::pair<std::string, std::uint32_t>>* rows);
+    // Host: removes a player from the session.
+    void DestroyPeer(std::uint32_t playerId);
+    // The entry a handle names, copied under the host-list lock; false when it is gone.
+    bool FindHost(std::uint32_t handle, HostEntry& out);
+
+    // A local notice in the chat history (never a format), then NOTIFY_CHAT.
+    void AddLocalChatLine(const char* text);
+    // Posts one of the session's notices (kWmApp with `code`).
+    void Notify(std::uint32_t code, std::int32_t lParam = 0);
+
+    // ---- The staging protocol and the slot table (sim/transport_staging.cpp) ----
+
+    PlayerSlot* Slots();
+    // The received staging message of `senderId` (0x12001..0x12008).
+    std::int32_t HandleStagingMessage(std::uint32_t senderId, const void* data, std::size_t size);
+    // The table holds this machine's player alone, in `playerSlot` (0 for one outside 0..31).
     void ResetSlotTable(std::uint32_t playerSlot);
-    // The host binds a player slot to a region slot (its ready flag cleared) and sends the slot
-    // table to all; elsewhere nothing.
-    void SetSlotRegion(std::uint32_t playerSlot, std::uint32_t regionSlot);
+    // Host: sends the slot table to every player, itself included.
+    std::int32_t BroadcastSlotTable();
+    // Host: gives a new player the first free slot (a full table removes the player).
+    std::int32_t AssignSlot(NetPlayer& player);
+    // Host: frees a departed player's slot and sends the table.
+    std::int32_t FreeSlot(const NetPlayer& player);
+    // This machine's player is ready (a client asks the host).
+    std::int32_t SetReady();
+    // The host binds a player slot to a region slot (its ready flag cleared) and sends the table;
+    // kResultFail elsewhere.
+    std::int32_t SetSlotRegion(std::uint32_t playerSlot, std::uint32_t regionSlot);
+    // Host: every slot's region and ready flag cleared.
+    void ClearSlotChoices();
+    // The launch: the host stops taking players and sends the start; kResultFail elsewhere.
+    std::int32_t StartGame();
+
+    // A received message: 7 bytes or fewer are dropped unread; game kinds of a known player go
+    // to ReceiveGameMessage, the rest, while the session is active, to HandleStagingMessage.
+    // The in-memory network and the peer session both deliver through it.
+    void Dispatch(std::uint32_t senderId, const void* data, std::size_t size);
+
+    // ---- The player records ----
+    bool FindPlayer(std::uint32_t playerId, NetPlayer& out);
+    std::size_t PlayerRecordCount();
+    void SetPlayerSlot(std::uint32_t playerId, std::uint32_t slot);
 
     // ---- Who may speak for a region (the received-command rule) ----
 
@@ -103,6 +244,12 @@ struct NetStage {
     // on the host may speak for it as well.
     void MarkHandedOver(std::uint8_t regionSlot);
     bool IsHandedOver(std::uint8_t regionSlot) const;
+
+    // The player records, by id (under playerLock).
+    std::vector<NetPlayer> players;
+    // The host list (under hostListLock).
+    std::vector<HostEntry> hostList;
+    std::uint32_t hostHandleCounter = 0;
 
 private:
     mutable std::mutex leadersLock_;
@@ -145,8 +292,8 @@ void SendHeartbeat(std::uint32_t minute);
 
 // Joins several machines in one process. Each machine has a player id; a send queues the bytes
 // for the other machines (and for the sender with loopback) in order; Deliver hands each
-// machine's queued messages to ReceiveGameMessage with that machine's World and session state
-// switched in.
+// machine's queued messages to NetStage::Dispatch (as the peer session does) with that machine's
+// World and session state switched in. Every machine holds a player record of every other.
 class MemoryNetwork {
 public:
     class Endpoint;

@@ -21,6 +21,9 @@
 #include "regions/region.h"
 #include "shell/application.h"
 #include "shell/game_options.h"
+#include "sim/chat.h"
+#include "shell/chat_line.h"
+#include "shell/window_messages.h"
 #include "sim/command_machines.h"
 #include "sim/scenario_event.h"
 #include "sim/simulation_thread.h"
@@ -377,6 +380,27 @@ TEST_F(NewGameStartTest, NetworkPlayBeginsOnceEveryHumansChoicesArrivedAndThenRe
     w.lobbyChoicesArrived |= 1u << 2;
     EXPECT_TRUE(NetworkPlayMayBegin());
     EXPECT_EQ(w.lobbyChoicesOpen, 0u);
+}
+
+TEST_F(NewGameStartTest, ANetworkGameRefusesACommandDelayBelowThree) {
+    World& w = m_.world();
+    ClearChatLines(ChatLines());
+    w.gameSetup.commandDelay = 2;  // the host's setup, the same on every machine
+    w.lobbySettings.flags = LobbySettings::savedGameFlag;
+    std::snprintf(w.lobbySettings.scenarioName, sizeof w.lobbySettings.scenarioName, "%s", "Game");
+    m_.JoinNetworkGame(false, 2, 11);
+    LaunchGame(nullptr);
+    EXPECT_TRUE(launch_.loads.empty());
+    EXPECT_EQ(launch_.ends, (std::vector<std::int32_t>{0}));
+    ASSERT_EQ(ChatLines().Count(), 1);
+    EXPECT_STREQ(StrGet(ChatLines().Head()->text), kShortCommandDelayNotice);
+    ClearChatLines(ChatLines());
+
+    m_.stage().multiplayerGame = 0;  // the same setup plays alone
+    LaunchGame(nullptr);
+    EXPECT_EQ(launch_.loads, (std::vector<std::string>{"Game"}));
+    SetGameLaunching(false);
+    TheWindowMessages().Clear();
 }
 
 // ---- Region groups ----

@@ -88,6 +88,10 @@ constexpr std::string_view kMissionOption = "--mission";
 constexpr std::string_view kAiOption = "--ai";
 constexpr std::string_view kAiStepOption = "--ai-step";
 constexpr std::int32_t kMostAiStepMinutes = 1440;
+constexpr std::string_view kHostOption = "--host";
+constexpr std::string_view kPlayersOption = "--players";
+constexpr std::string_view kJoinOption = "--join";
+constexpr std::string_view kListenOption = "--listen";
 
 ParsedRunnerArguments Refuse(std::string error) {
     ParsedRunnerArguments parsed;
@@ -214,6 +218,20 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
                               std::to_string(kOrderRows - 1) + " and two hexes, each as x,y");
             i += 5;
             a.mission = true;
+        } else if (IsOption(arg, kHostOption)) {
+            if (!TakeValue(args, i, kHostOption, value) || !ParseNumber(value, 0u, 65535u, a.hostPort))
+                return Refuse("option --host needs a port from 0 to 65535");
+            a.hosting = true;
+        } else if (IsOption(arg, kPlayersOption)) {
+            if (!TakeValue(args, i, kPlayersOption, value) || !ParseNumber(value, 1u, 16u, a.players))
+                return Refuse("option --players needs a number of players from 1 to 16");
+        } else if (IsOption(arg, kJoinOption)) {
+            if (!TakeValue(args, i, kJoinOption, value)) return Refuse("option --join needs ADDRESS:PORT");
+            a.joinAddress = std::string(value);
+            a.joining = true;
+        } else if (IsOption(arg, kListenOption)) {
+            if (!TakeValue(args, i, kListenOption, value)) return Refuse("option --listen needs an address");
+            a.listenAddress = std::string(value);
         } else if (arg.starts_with("-")) {
             return Refuse("unknown option: " + std::string(arg));
         } else {
@@ -228,6 +246,9 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
         if (a.pathClassGiven && !a.path) return Refuse("option --class applies to --path");
         if (a.mission && (!a.runDays || a.missionDay >= a.days))
             return Refuse("option --mission needs --days beyond its day");
+        if (a.hosting && a.joining) return Refuse("options --host and --join exclude each other");
+        if ((a.hosting || a.joining) && (a.scenario.empty() || a.cacheFolder.empty()))
+            return Refuse("a network game needs --scenario and the --cache that holds its prepared game");
     }
     parsed.ok = true;
     return parsed;
@@ -238,6 +259,8 @@ void PrintUsage(std::ostream& out) {
            "                   [--economy-report] [--seed N] [--save FILE] [--cache DIR]\n"
            "                   [--path X,Y X,Y [--class ID]] [--mission DAY CLASS ORDER X,Y X,Y]\n"
            "                   [--ai [--ai-step N]]\n"
+           "       vantorel-sim ... --scenario NAME --cache DIR (--host PORT [--players N] [--listen ADDRESS]\n"
+           "                   | --join ADDRESS:PORT) [--days N] [--hash]\n"
            "       vantorel-sim [--data DIR] --load FILE [--summary] [--days N] [--hash] [--news]\n"
            "                   [--economy-report] [--save FILE] [--path X,Y X,Y [--class ID]]\n"
            "  --data DIR       the data folder (default: " << DefaultDataFolder().string() << ")\n"
@@ -1288,7 +1311,19 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
             if (const int code = CheckLoadedWhole(world, what, err); code != kExitSuccess) return code;
             if (a.summary) PrintSummary(SummarizeLoad(), a.scenario, out);
         }
-        launch = LaunchScenario(a.scenario, a.seed, a.cacheFolder);
+        std::uint32_t seed = a.seed;
+        if (a.hosting || a.joining) {
+            const fs::path prepared = a.cacheFolder / (std::string(kPreparedGamePrefix) + a.scenario + kSavedGameExtension);
+            if (!fs::is_regular_file(prepared, ec)) {
+                err << "vantorel-sim: a network game needs the prepared game " << prepared.string()
+                    << " (a run without --host or --join builds it)\n";
+                return kExitFailure;
+            }
+            const bool met = a.hosting ? MeetAsHost(a, out, err) : MeetAsJoiner(a, seed, out, err);
+            if (!met) return kExitFailure;
+        }
+        launch = LaunchScenario(a.scenario, seed, a.cacheFolder);
+        if (launch.ok && (a.hosting || a.joining) && !WaitForNetworkPlay(err)) return kExitFailure;
         if (!launch.ok) {
             err << "vantorel-sim: " << what << " " << launch.error << RefusedFileDetail(false) << "\n";
             return kExitFailure;
@@ -1321,6 +1356,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         gameLog.CopyTo(out);
     }
     if (a.news) PrintNews(newsRecorder.Missing(), out);
+    if (a.hosting || a.joining) FinishNetworkRun();
     if (a.hash) out << "world-hash: " << FormatWorldHash(HashWorldState(world)) << "\n";
     if (!a.save.empty()) {
         if (WriteSavedGameFile(world, a.save, 0) != kResultOk) {

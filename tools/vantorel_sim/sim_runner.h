@@ -57,6 +57,15 @@ struct RunnerArguments {
     std::uint32_t missionOrder = 0;
     std::int32_t missionFrom[2] = {};
     std::int32_t missionTo[2] = {};
+    // A network game: --host PORT (0: any free port, printed as "session-port: N") waits for
+    // --players N in all; --join ADDRESS:PORT joins it. Both need the scenario's prepared game in
+    // --cache. --listen ADDRESS is where the host listens (default: every address).
+    bool hosting = false;
+    bool joining = false;
+    std::uint32_t hostPort = 0;
+    std::uint32_t players = 2;
+    std::string joinAddress;
+    std::string listenAddress = "0.0.0.0";
 };
 
 struct ParsedRunnerArguments {
@@ -162,6 +171,15 @@ void PrintRunSummary(std::ostream& out);
 // or a class the data does not define.
 bool PrintPathQuery(const std::int32_t (&from)[2], const std::int32_t (&to)[2], std::uint32_t unitClass,
                     std::ostream& out, std::ostream& err);
+
+// The network game's meeting before the launch (tools/vantorel_sim/network_run.cpp): the host
+// hosts, waits for the players, gives the human slots their regions and starts; a joiner joins
+// and waits for the start, taking the host's seed. Then both wait for every player's lobby
+// choices, and at the end the host waits for the others to reach its minute before it leaves.
+bool MeetAsHost(const RunnerArguments& a, std::ostream& out, std::ostream& err);
+bool MeetAsJoiner(const RunnerArguments& a, std::uint32_t& seed, std::ostream& out, std::ostream& err);
+bool WaitForNetworkPlay(std::ostream& err);
+void FinishNetworkRun();
 
 // The whole run: launches the scenario (building its prepared game first when there is none) or
 // the saved game; with days, runs them; with a save file, saves the game reached; with a path

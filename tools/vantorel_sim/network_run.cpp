@@ -1,0 +1,157 @@
+// A network game of the runner: two or more runner processes meet through the real session (one
+// hosts, the others join), take their regions in slot order, launch the same scenario and play
+// the same days in lockstep.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <thread>
+
+#include "platform/log.h"
+#include "screens/game_ui.h"
+#include "screens/interface_state.h"
+#include "shell/game_launch.h"
+#include "shell/lobby.h"
+#include "shell/lobby_settings.h"
+#include "shell/net/net_session.h"
+#include "shell/player_slot.h"
+#include "sim/system_message.h"
+#include "sim/transport.h"
+#include "sim_runner.h"
+#include "world/game_setup.h"
+#include "world/world.h"
+
+namespace vt::sim_tool {
+
+namespace {
+
+constexpr auto kMeetingWait = std::chrono::seconds(120);  // for the other processes to arrive
+
+// Waits, polling the system messages that arrived, until `done` holds or the meeting time is up.
+bool WaitUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + kMeetingWait;
+    while (!done()) {
+        ProcessSystemMessageQueue();
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// A joining runner launches when the host's start arrives.
+class JoinerServices final : public SystemMessageServices {
+public:
+    std::int32_t LoadLobbyScenario() override { return 0; }  // the launch loads it
+    void LaunchGame() override { startArrived = true; }
+    bool startArrived = false;
+};
+
+JoinerServices& TheJoinerServices() {
+    static JoinerServices services;
+    return services;
+}
+
+void SendHostBlocks(World& world) {
+    LobbySettings lobby = world.lobbySettings;
+    lobby.kind = kLobbySettingsKind;
+    lobby.size = kLobbySettingsSize;
+    NetMessage::Send(&lobby, 0, false, nullptr, 0);
+    std::uint8_t setup[kSetupBlockSize];
+    std::memcpy(setup, world.gameSetup.Block(), sizeof setup);
+    const std::uint32_t header[2] = {kSetupMessageKind, kSetupBlockSize};
+    std::memcpy(setup, header, sizeof header);
+    NetMessage::Send(setup, 0, false, nullptr, 0);
+}
+
+}  // namespace
+
+bool MeetAsHost(const RunnerArguments& a, std::ostream& out, std::ostream& err) {
+    World& world = TheWorld();
+    NetStage& stage = TheNetStage();
+    stage.Init(0);
+    stage.CreateAddresses();
+    stage.SetPlayerName("Host");
+    std::snprintf(stage.listenAddress, sizeof stage.listenAddress, "%s", a.listenAddress.c_str());
+    stage.sessionPort = a.hostPort;
+    stage.multiplayerGame = 1;
+    SetGameUiMode(kGameUiMenus);
+    TheInterface().gameMode = kLobbyHost;
+    OpenLobbyChoices();
+    if (Failed(stage.Host())) {
+        err << "vantorel-sim: could not host on port " << a.hostPort << "\n";
+        return false;
+    }
+    out << "session-port: " << stage.session->Peer().Port() << std::endl;
+    if (!WaitUntil([&] { return stage.playerCount.load() >= std::int32_t(a.players); })) {
+        err << "vantorel-sim: " << a.players - 1 << " players did not join in time\n";
+        return false;
+    }
+    // The human slots take region slots 1, 2, ... in slot order, the host the first, as the
+    // single-player launch gives the first playable slot (the lobby's world has no region slots
+    // yet; the launch clears a choice whose slot holds no playable region).
+    std::uint32_t next = 1;
+    for (int player = 1; player < kPlayerSlots; ++player)
+        if (world.playerSlots[player].slotState == PlayerSlot::kSlotHuman) stage.SetSlotRegion(std::uint32_t(player), next++);
+    SendHostBlocks(world);
+    const SystemMessage start(SYS_START_GAME);
+    SystemMessage::Send(&start, 0);
+    out << "network: hosting " << stage.playerCount.load() << " players\n";
+    return true;
+}
+
+bool MeetAsJoiner(const RunnerArguments& a, std::uint32_t& seed, std::ostream& out, std::ostream& err) {
+    World& world = TheWorld();
+    NetStage& stage = TheNetStage();
+    static ScopedSystemMessageServices useServices(TheJoinerServices());
+    stage.Init(0);
+    stage.CreateAddresses();
+    stage.SetPlayerName("Guest");
+    stage.multiplayerGame = 1;
+    SetGameUiMode(kGameUiMenus);
+    TheInterface().gameMode = kLobbyJoin;
+    OpenLobbyChoices();
+    std::snprintf(stage.enumTarget, sizeof stage.enumTarget, "%s", a.joinAddress.c_str());
+    stage.StartHostEnumeration();
+    std::uint32_t host = 0;
+    if (!WaitUntil([&] { return (host = stage.SweepHostList(nullptr)) != 0; }) || Failed(stage.Connect(host))) {
+        err << "vantorel-sim: no host answered at " << a.joinAddress << "\n";
+        return false;
+    }
+    stage.connecting = 0;
+    if (!WaitUntil([&] { return TheJoinerServices().startArrived || !stage.sessionActive; }) ||
+        !TheJoinerServices().startArrived) {
+        err << "vantorel-sim: the host did not start the game\n";
+        return false;
+    }
+    if (a.scenario != world.lobbySettings.scenarioName) {
+        err << "vantorel-sim: the host plays \"" << world.lobbySettings.scenarioName << "\", not \"" << a.scenario << "\"\n";
+        return false;
+    }
+    seed = world.gameSetup.gameSeed;
+    out << "network: joined as player slot " << stage.localSlot << "\n";
+    return true;
+}
+
+bool WaitForNetworkPlay(std::ostream& err) {
+    if (WaitUntil([] { return NetworkPlayMayBegin(); })) return true;
+    err << "vantorel-sim: the other players' lobby choices did not arrive\n";
+    return false;
+}
+
+void FinishNetworkRun() {
+    World& world = TheWorld();
+    NetStage& stage = TheNetStage();
+    if (stage.isHost) {
+        // The host's leaving ends the session: it waits until every player has reached its minute.
+        const std::uint32_t minute = world.simulation.minute;
+        WaitUntil([&] {
+            for (const PlayerSlot& slot : world.playerSlots)
+                if (slot.slotState == PlayerSlot::kSlotHuman && slot.ackMinute < minute) return false;
+            return true;
+        });
+    }
+    stage.Close();
+}
+
+}  // namespace vt::sim_tool
