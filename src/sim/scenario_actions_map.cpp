@@ -508,8 +508,11 @@ void Action::BuildFacility() {
     const std::uint32_t id = organisation ? organisation->NextObjectId() : 0;
     if (id == 0) return;
     const std::uint32_t wishedSlot = std::uint32_t(P(0));
-    if (hex->BuildFacility(false, id, builder, std::uint32_t(event.value), 1.0f, 0, progress, wishedSlot))
-        hex->BuildFacility(true, id, builder, std::uint32_t(event.value), 1.0f, 0, progress, wishedSlot);
+    // Both passes run whatever the first finds: the pending pass also counts the facilities that this
+    // machine's player has only ordered, so its verdict may differ between machines; the confirmed
+    // pass decides on the shared units alone.
+    hex->BuildFacility(false, id, builder, std::uint32_t(event.value), 1.0f, 0, progress, wishedSlot);
+    hex->BuildFacility(true, id, builder, std::uint32_t(event.value), 1.0f, 0, progress, wishedSlot);
     Fire();
 }
 
