@@ -381,7 +381,8 @@ void OfferHalf::RecalcAndFillList(TradeItemListBox* list) {
         float s = unit->strength;
         if (unit->unitFlags & kUnitMissile) {
             const std::uint32_t quantity = OfferQuantity(*this, i);
-            s = quantity ? float(quantity) : float(TruncateToInt32(unit->strength));
+            // Without a quantity the stock counts its strength rounded to whole missiles.
+            s = quantity ? float(quantity) : float(TruncateToInt32(unit->strength + 0.5f));
         }
         const Region* owner = world.RegionAtSlot(unit->ownerSlot);
         const MaterialTerms m = Materials(*c, s, market);

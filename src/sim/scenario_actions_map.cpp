@@ -315,10 +315,12 @@ void Action::GiveUnits() {
     std::vector<std::uint32_t> unitIds;
     unitIds.reserve(std::size_t(ids) + 1);
     for (std::int32_t i = 0; i < ids && made[std::size_t(i)]; ++i) unitIds.push_back(made[std::size_t(i)]->unitId);
-    if (unitIds.empty()) return;  // nothing was built: there is nothing to offer
+    // The action fires whatever was built, so the events linked to it run; an offer of nothing is
+    // not made.
+    Fire();
+    if (unitIds.empty()) return;
     unitIds.push_back(0);
     services.OfferUnits(*giver, run.subjectSlot, kOfferOfUnitsTemplate, unitIds.data(), F(0));
-    Fire();
 }
 
 void Action::BuildUnits() {
@@ -491,9 +493,10 @@ void Action::BuildFacility() {
         Fire();
         return;
     }
-    // The builder: the subject, or the hex's own owner for an event without one.
-    const std::uint8_t builder = run.subjectSlot != 0 ? run.subjectSlot : hex->ownerSlot;
-    if (builder == 0 || !MayBuildOnHex(world, hex->ownerSlot, builder)) return;
+    // The subject builds, also the world organisation (slot 0), which may name any hex; the build
+    // itself then takes only land that nobody owns.
+    const std::uint8_t builder = run.subjectSlot;
+    if (builder != 0 && !MayBuildOnHex(world, hex->ownerSlot, builder)) return;
     float progress = P(1) != 0 ? 1.0f : 0.0f;
     if (run.catchUp && P(1) == 0) {
         // Built as far as the time since the due minute allows.
@@ -508,8 +511,11 @@ void Action::BuildFacility() {
     const std::uint32_t id = organisation ? organisation->NextObjectId() : 0;
     if (id == 0) return;
     const std::uint32_t wishedSlot = std::uint32_t(P(0));
-    if (hex->BuildFacility(false, id, builder, std::uint32_t(event.value), 1.0f, 0, progress, wishedSlot))
-        hex->BuildFacility(true, id, builder, std::uint32_t(event.value), 1.0f, 0, progress, wishedSlot);
+    // Both passes run whatever the first finds: the pending pass also counts the facilities that this
+    // machine's player has only ordered, so its verdict may differ between machines; the confirmed
+    // pass decides on the shared units alone.
+    hex->BuildFacility(false, id, builder, std::uint32_t(event.value), 1.0f, 0, progress, wishedSlot);
+    hex->BuildFacility(true, id, builder, std::uint32_t(event.value), 1.0f, 0, progress, wishedSlot);
     Fire();
 }
 
@@ -545,8 +551,9 @@ void Action::FindFacility() {
     if (!HexOf(P(0), P(1), &from)) from = HexCoord::FromPacked(run.subject->confirmedState.PackedCapital());
     Unit* facility = NearestFacility(*run.subject, from, P(2));
     if (!facility) return;
-    run.newsParams[0] = std::int32_t(facility->PackedPosition());
-    run.newsParams[1] = P(2);
+    // News parameters count from 0 as the action parameters do: 0 stays the subject's slot.
+    run.newsParams[1] = std::int32_t(facility->PackedPosition());
+    run.newsParams[2] = P(2);
     FireWithNews();
 }
 

@@ -50,13 +50,14 @@ void JoinConfirmedSets(Region& r, Region& t) {
     mine.slotFlagSet.Remove(t.slotIndex);
 }
 
-// Every hex of the region passes to the receiver, in index order. The hex (0, 0) is no hex.
+// Every hex of the region passes to the receiver, in index order. A walk over the whole map takes
+// the hex (0, 0) too, as every other map walk does: it means "no hex" only where a hex is named.
 void HandOverHexes(World& world, const Region& r, std::uint8_t to, bool merge, std::uint32_t mergeFacilities,
                    std::uint32_t quiet) {
     if (!world.hexes) return;
     RegionLifecycleServices& services = TheRegionLifecycleServices();
     const std::int32_t count = world.HexCount();
-    for (std::int32_t i = 1; i < count; ++i) {
+    for (std::int32_t i = 0; i < count; ++i) {
         Hex& hex = world.hexes[i];
         if (hex.ownerSlot != r.slotIndex) continue;
         if (merge) {

@@ -13,6 +13,7 @@
 #include "shell/options.h"
 #include "sim/diplomacy.h"
 #include "sim/region_lifecycle.h"
+#include "world/game_math.h"
 #include "world/game_setup.h"
 #include "world/world.h"
 
@@ -71,7 +72,7 @@ void MoveViewToward(float* values, std::uint8_t toward, std::uint8_t from, float
 // Third regions move their three views of each party toward their view of the other party.
 void BringThirdRegionsCloser(Region& self, Region& other, std::uint32_t type, bool on) {
     const float weight = TreatyWeight(type);
-    float k = (on ? 0.005f : -0.005f) * (weight > 0.0f ? std::sqrt(weight) : 0.0f);
+    float k = (on ? 0.005f : -0.005f) * RootOrZero(weight);
     if (self.IsHuman() || other.IsHuman())
         k *= float(2 - int(TheWorld().gameSetup.effectiveDifficulty[2])) * 0.3f + 1.0f;
     const std::uint8_t s = self.slotIndex;

@@ -48,12 +48,32 @@ float DefaultUnitSize(const UnitClass& c, const WorldMarket* market) {
     return market->battstrdefault[c.kind];
 }
 
-float UnitBuildCost(const UnitClass& c, float size, const WorldMarket* market) {
+namespace {
+
+// The size a cost is counted for and the factor by which a unit below the default size pays more.
+struct CostedSize {
+    float s;
+    float f;
+};
+
+CostedSize CostedSizeOf(const UnitClass& c, float size, const WorldMarket* market) {
     const float defaultSize = DefaultUnitSize(c, market);
     const float s = size != 0.0f ? size : defaultSize;
-    const float f = s < defaultSize ? std::sqrt(defaultSize / s) : 1.0f;
-    const float cost = f * s * c.buildTime;
-    return cost >= kLeastBuildCost ? cost : kLeastBuildCost;
+    return {s, s < defaultSize ? std::sqrt(defaultSize / s) : 1.0f};
+}
+
+float AtLeastLeastCost(float cost) { return cost >= kLeastBuildCost ? cost : kLeastBuildCost; }
+
+}  // namespace
+
+float UnitBuildCost(const UnitClass& c, float size, const WorldMarket* market) {
+    const CostedSize z = CostedSizeOf(c, size, market);
+    return AtLeastLeastCost(z.f * z.s * c.buildTime);
+}
+
+float UnitBuildCostSizeFirst(const UnitClass& c, float size, const WorldMarket* market) {
+    const CostedSize z = CostedSizeOf(c, size, market);
+    return AtLeastLeastCost(z.s * c.buildTime * z.f);
 }
 
 float UnitMaterialTerm(const UnitClass& c, int product, float size, const WorldMarket* market) {

@@ -22,6 +22,9 @@ float DefaultUnitSize(const UnitClass& unitClass, const WorldMarket* market);
 // a unit smaller than the default pays more per unit of size (f = sqrt(default / s)); never below
 // 2.0, which is also the cost of anything that does not give a number.
 float UnitBuildCost(const UnitClass& unitClass, float size, const WorldMarket* market);
+// The same cost multiplied in the other order, (s x UnitClass::buildTime) x f, as the construction
+// that a hit complex takes back from the units being built at it is counted.
+float UnitBuildCostSizeFirst(const UnitClass& unitClass, float size, const WorldMarket* market);
 
 // The products a unit is built of besides money: 6, 9 and 10.
 inline constexpr int kUnitMaterialProducts[3] = {6, 9, 10};

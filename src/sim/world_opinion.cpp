@@ -32,16 +32,16 @@ float Factor(float weight) { return Clamp(weight, 0.0f, 1.0f); }
 
 bool Rule(std::uint32_t bit) { return (TheWorld().gameSetup.ruleFlags & bit) != 0; }
 
-// How much an event reaches region `c`, by how near its sphere is to the region's (only with a
-// sphere weight and spheres in play).
-float SphereShare(const Region& r, const Region& c, float wSphere) {
-    if (wSphere == 0.0f || Rule2(GameSetup::RuleFlag2::nosphere)) return 1.0f;
+// The part of `amount` that reaches region `c`, by how near its sphere is to the region's (only
+// with a sphere weight and spheres in play): (amount x g) x h, multiplied in that order.
+float SphereShare(float amount, const Region& r, const Region& c, float wSphere) {
+    if (wSphere == 0.0f || Rule2(GameSetup::RuleFlag2::nosphere)) return amount;
     const bool sameSide = (r.sphere > 0.0f && c.sphere > 0.0f) || (r.sphere <= 0.0f && c.sphere <= 0.0f);
     const float s = sameSide ? 1.0f : -1.0f;
     const float g = std::fabs((s + wSphere) / 2.0f);
     float h = std::fabs(r.sphere - c.sphere);
     if (wSphere > 0.0f) h = 1.0f - h;
-    return g * Clamp(h, 0.0f, 1.0f);
+    return amount * g * Clamp(h, 0.0f, 1.0f);
 }
 
 // One half of a relation gesture: this region and the other move toward each other by k(n), and
@@ -95,7 +95,7 @@ void Region::SpreadWorldOpinion(float amount, float wIntegrity, float wRelations
         worldRelations = Clamp((y + 1.0f) * worldRelations + 0.1f * y, 0.0f, 1.0f);
         const float civilian = Factor(wCivilian);
         ForEachLiveOther(*this, [&](Region& c) {
-            const float f = y * SphereShare(*this, c, wSphere);
+            const float f = SphereShare(y, *this, c, wSphere);
             c.relation[slotIndex] = FiniteOrZero(c.relation[slotIndex]) + f;
             c.civilianRelation[slotIndex] = FiniteOrZero(c.civilianRelation[slotIndex]) + a * wCivilian * 0.25f + 0.5f * f;
             c.grievance[slotIndex] = std::max(0.0f, FiniteOrZero(c.grievance[slotIndex]) - 0.02f * f);
@@ -107,7 +107,7 @@ void Region::SpreadWorldOpinion(float amount, float wIntegrity, float wRelations
     if (wGrievance != 0.0f) {
         const float z = a * Factor(wGrievance) * e;
         ForEachLiveOther(*this, [&](Region& c) {
-            const float f = z * SphereShare(*this, c, wSphere);
+            const float f = SphereShare(z, *this, c, wSphere);
             c.grievance[slotIndex] = std::max(0.0f, FiniteOrZero(c.grievance[slotIndex]) - f);
         });
     }

@@ -168,9 +168,10 @@ Hex* Unit::PlaceAtHex(std::uint32_t hexWord, bool carriedAlong, std::uint8_t lef
     const HexCoord at = HexCoordOf(world, *hex);
     const UnitClass* c = UnitClassOf(*this);
 
-    // Landed aircraft that take this carrier as their home move with it.
+    // Landed aircraft that take this carrier as their home move with it, also when it is placed
+    // again on its own hex (they arrive afresh with it).
     if (c && (c->classFlags & (F::airBaseOrCarrier | F::lightCarrier)) && IsPlaced())
-        if (Hex* old = HexAtPacked(world, PackedPosition()); old && old != hex && old->HasUnitOfCategory(1)) {
+        if (Hex* old = HexAtPacked(world, PackedPosition()); old && old->HasUnitOfCategory(1)) {
             Unit* a = FirstUnitOnHex(world, *old);
             while (a) {
                 Unit* next = NextUnitOnHex(*a);

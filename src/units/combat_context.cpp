@@ -82,12 +82,13 @@ void ComputeCombatContext(Unit& unit, CombatContext& context) {
     float g = f;
     if ((unit.unitFlags & kUnitInMotion) && (c.classFlags & kHalvedWhileMoving)) g = g * 0.5f;
     g = effects[kAttackEffectBase + (unit.queueIndex & 3)] * g;
+    // Multiplied from the left, the rating last and twice: ((G x value) x r) x r.
     for (int i = 0; i < 12; ++i) {
         const float a = float(ClassCombatWord(c, i));
-        context.attack[i] = g * unit.combatValueNow * (a * a);
+        context.attack[i] = g * unit.combatValueNow * a * a;
     }
     const float assault = float(c.attackValues[8]);
-    context.assaultAttack = g * unit.combatValueNow * (assault * assault);
+    context.assaultAttack = g * unit.combatValueNow * assault * assault;
 
     float d = f;
     if (!IsActive(unit)) d = d * 0.5f;
@@ -104,7 +105,7 @@ void ComputeCombatContext(Unit& unit, CombatContext& context) {
             value = GroundDefenceFactor(world, hex, terrain, k) * value;
         }
         const float w = float(c.defenceValues[column]);
-        context.defence[k] = value * unit.combatValue * (w * w) + unit.strength;
+        context.defence[k] = value * unit.combatValue * w * w + unit.strength;
     }
 }
 

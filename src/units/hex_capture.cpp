@@ -440,8 +440,8 @@ void HexCaptureRun::FacilityEffects(Unit& f, std::uint8_t newOwner, std::uint32_
     }
     if (!war) return;
     if (c->classFlags2 & F2::base) {
-        f.strength *= b;
-        ComputeCombatValues(f);
+        // Through SetStrength: a base left below its ordered size is incomplete, with a cost left.
+        f.SetStrength(b * f.strength);
         f.fuel = 0.0f;
         f.supply = 0.0f;
         f.reserveSupplies = 0.0f;
@@ -472,8 +472,7 @@ void HexCaptureRun::FacilityEffects(Unit& f, std::uint8_t newOwner, std::uint32_
                 if (table->values[i] > table->values[best]) best = i;
             if (table->values[best] > 0.0f && (p->confirmedState.policyValueWord & (1u << best))) factor = k;
         }
-        f.strength *= factor;
-        ComputeCombatValues(f);
+        f.SetStrength(factor * f.strength);
         if (!facilityHandled_ && p) TheNewsServices().Post(*p, pSlot, kNewsIndustryLost, pSlot, f.classId, here, newOwner);
         facilityHandled_ = true;
         const std::int32_t a = TruncateToInt32(f.strength * 3000.0f);

@@ -1,5 +1,6 @@
 // Roads and rails: the two link slots of a hex, built by command, taken down day by day when
-// paused, and removed with the ends of the neighbours that point back.
+// paused, removed with the ends of the neighbours that point back, and joined to the neighbours'
+// ends again.
 #include <algorithm>
 
 #include "regions/region.h"
@@ -208,6 +209,50 @@ void Hex::RemoveLink(int slot) {
         }
     }
     ClearLinkSlot(slot);
+}
+
+// A finished link meets a link of its kind in each neighbour it points at: the neighbour's end that
+// points back is found, or a free end of its slot of that kind (not being taken down) is turned
+// back toward this hex. An end with no such neighbour (off the map, or one without a link of the
+// kind that can take it) is a dead end and points nowhere; a slot left pointing nowhere at both ends
+// is cleared. A link being built or taken down is left as it stands. Confirmed copy, like every
+// change of the links that the simulation makes by itself.
+void Hex::ConnectLink(int slot) {
+    if (slot < 0 || slot >= kLinkSlotCount) return;
+    const int state = Nibble(linkStateConfirmed, slot);
+    if (!(state & kEnds) || (state & (kLinkUnderConstruction | kLinkDecaying))) return;
+    World& world = TheWorld();
+    const std::uint32_t linkClass = LinkClassIn(*this, linkStateConfirmed, slot);
+    auto joins = [&](Hex& n, std::uint32_t back) {
+        for (int t = 0; t < kLinkSlotCount; ++t) {
+            if (LinkClassIn(n, n.linkStateConfirmed, t) != linkClass) continue;
+            for (int f = 0; f < 2; ++f)
+                if ((Nibble(n.linkStateConfirmed, t) & (1 << f)) && EndDirection(n.linkSlots[t], f) == back) return true;
+        }
+        for (int t = 0; t < kLinkSlotCount; ++t) {
+            if (LinkClassIn(n, n.linkStateConfirmed, t) != linkClass || (Nibble(n.linkStateConfirmed, t) & kLinkDecaying))
+                continue;
+            for (int f = 0; f < 2; ++f) {
+                if ((Nibble(n.linkStateConfirmed, t) & (1 << f)) && EndDirection(n.linkSlots[t], f) != kNoDirection)
+                    continue;
+                n.SetLinkDirection(true, t, f, back, true);
+                return true;
+            }
+        }
+        return false;
+    };
+    int deadEnds = 0;
+    for (int e = 0; e < 2; ++e) {
+        const bool present = Nibble(linkStateConfirmed, slot) & (1 << e);
+        const std::uint32_t d = present ? EndDirection(linkSlots[slot], e) : kNoDirection;
+        if (d < kNoDirection) {
+            Hex* n = NeighbourOf(world, *this, int(d));
+            if (n && n != this && joins(*n, 5 - d)) continue;
+            SetLinkDirection(true, slot, e, kNoDirection, true);
+        }
+        ++deadEnds;
+    }
+    if (deadEnds == 2) ClearLinkSlot(slot);
 }
 
 }  // namespace vt

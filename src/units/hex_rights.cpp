@@ -168,8 +168,9 @@ void CaptureOrWithdraw(HexRights& r) {
         r.services.ReturnToBase(u);
         return;
     }
-    const bool fullyFitForBattle = !(r.unitClass.classFlags & F::neverExemptFromHold) &&
-                                   CarriesAttackSupplies(u, r.unitClass) &&
+    // Supplies for one attack, the product taken as supply use x strength x 0.99.
+    const bool shortOfSupplies = r.unitClass.supplyPerStrength * u.strength * 0.99f > u.supply;
+    const bool fullyFitForBattle = !(r.unitClass.classFlags & F::neverExemptFromHold) && !shortOfSupplies &&
                                    (r.unitClass.attackValues[0] != 0 || r.unitClass.attackValues[1] != 0);
     if (r.movementType == kLandMovement && (u.queueIndex == 0 || u.queueIndex == 2) &&
         (!fullyFitForBattle || (u.unitFlags & kUnitNeverExempt)) && !(order.orderWord & kOrderWordMissionBits) &&

@@ -58,7 +58,7 @@ float CrewLost(Region* owner, const UnitClass* c, float strength) {
 void LoseConstruction(Unit& unit, float f, const WorldMarket* market) {
     const UnitClass* c = UnitClassOf(unit);
     if (!c) return;
-    const float whole = UnitBuildCost(*c, unit.targetSize, market);
+    const float whole = UnitBuildCostSizeFirst(*c, unit.targetSize, market);
     if (whole > unit.remainingCost)
         unit.remainingCost = std::min(whole, unit.remainingCost + (whole - unit.remainingCost) * f);
 }

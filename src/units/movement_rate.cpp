@@ -26,6 +26,7 @@ constexpr float kMissileRangeLimit = 1000.0f;   // shorter missile ranges spend 
 bool IsMissile(const Unit& unit) { return (unit.unitFlags & kUnitMissile) != 0; }
 
 constexpr std::uint8_t kMaxSpeedPercent = 200;
+constexpr std::uint8_t kSlowSpeedPercent = 35;  // a unit backing up or circling
 constexpr std::uint8_t kNormalSpeedPercent = 100;
 
 // The confirmed speed percent within what the class allows: 0 means normal speed.
@@ -111,7 +112,10 @@ void ApplySpeedFactor(const World& world, Unit& unit, const UnitClass& c, float 
 void ComputeMovementFigures(const World& world, Unit& unit, const UnitClass& c) {
     if (!SetStillUnlessMobile(world, unit, c)) return;
     ClampSpeedPercent(unit);
-    ApplySpeedFactor(world, unit, c, float(unit.confirmedOrder.speedPercent) * 0.01f);
+    // The slow 35 % (backing up, circling) moves by exactly 0.35: 35 x 0.01 falls short of it in the
+    // game's arithmetic.
+    const std::uint8_t percent = unit.confirmedOrder.speedPercent;
+    ApplySpeedFactor(world, unit, c, percent == kSlowSpeedPercent ? 0.35f : float(percent) * 0.01f);
 }
 
 void ComputeAirCombatFigures(const World& world, Unit& unit, const UnitClass& c) {

@@ -4,7 +4,4 @@
 
 namespace vt {
 
-// The links a destroyed facility leaves behind.
-void Hex::ConnectLink(int) { LogPendingOnce("Hex::ConnectLink"); }
-
 }  // namespace vt

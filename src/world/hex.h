@@ -159,7 +159,7 @@ struct Hex {
     // Clears a slot without touching the neighbours.
     void ClearLinkSlot(int slot);
     // Joins the finished link of a slot to the neighbours in its directions (their slots take the
-    // opposite direction) and clears dead ends (units/pending.cpp until built).
+    // opposite direction) and clears dead ends.
     void ConnectLink(int slot);
     // Gives the hex a custom name from the World's hex name pool: an equal name already in the
     // pool is shared, null or "" clears the name. With every name index taken nothing changes.

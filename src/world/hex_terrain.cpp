@@ -24,7 +24,7 @@ bool IsOpenWaterHex(const World& world, std::int32_t index) {
     std::int32_t around[kHexDirectionCount];
     HexNeighbourIndices(map).Of(x, y, index, around);
     for (const std::int32_t n : around) {
-        if (IsLandHex(world, world.hexes[n])) return false;
+        if (n != 0 && IsLandHex(world, world.hexes[n])) return false;
     }
     return true;
 }

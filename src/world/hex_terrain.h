@@ -12,7 +12,7 @@ class World;
 // (Hex::kUrban, set while a city complex stands on it). Without a terrain table nothing is land.
 bool IsLandHex(const World& world, const Hex& hex);
 // Open water: hex `index` and each of its six neighbours fail the land test. A neighbour off the
-// map (index 0, the hex that stands for none) counts like any other hex.
+// map (index 0, the hex that stands for none) is absent and not tested.
 bool IsOpenWaterHex(const World& world, std::int32_t index);
 
 }  // namespace vt

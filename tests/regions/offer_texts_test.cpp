@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fp_mode.h"
 #include "regions/diplomacy_offer.h"
 #include "regions/offer_texts.h"
 #include "regions/region.h"
@@ -258,6 +259,32 @@ TEST_F(OfferTextsTest, TheOfferScreenListsEachItemWithItsRowKind) {
     empty.RecalcAndFillList(nullptr);
     EXPECT_TRUE(empty.halfFlags & OfferHalf::emptyFlag);
     EXPECT_EQ(empty.value, 0.0f);
+}
+
+// A missile stock offered without a quantity counts its strength rounded to whole missiles.
+TEST_F(OfferTextsTest, AMissileStockWithoutAQuantityIsValuedAtItsRoundedStrength) {
+    world_->simulation.unitClassCount = 10;
+    world_->unitClasses[3].name = StrDup("Lancer");
+    world_->unitClasses[3].materialB = 10.0f;  // product 10, at the owner's price of 1
+    Region* owner = world_->regionsBySlot[1] ? world_->regionsBySlot[1] : PlaceRegion(*world_, 1);
+    owner->productRecords[10].unitCost = 1.0f;
+    auto valueOf = [&](float strength) {
+        Unit* missile = NewRecord<Unit>();
+        missile->classId = 3;
+        missile->ownerSlot = 1;
+        missile->strength = strength;
+        missile->unitFlags = kUnitMissile;
+        world_->units.PushBack(missile);
+        OfferHalf half;
+        half.units.Push(missile->Handle().value());
+        half.quantities.Push(0);
+        ScopedGameFloatingPointMode fp;
+        half.RecalcAndFillList(nullptr);
+        return half.value;
+    };
+    const float five = valueOf(5.0f);
+    EXPECT_EQ(valueOf(4.6f), five);
+    EXPECT_LT(valueOf(4.4f), five);
 }
 
 TEST_F(OfferTextsTest, OpeningThePopupStartsTheWorkingOfferAfresh) {

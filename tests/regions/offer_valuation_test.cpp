@@ -70,6 +70,17 @@ TEST_F(OfferValuationTest, PeaceOfferedAloneIsRefusedButAMutualPeaceIsJudgedOnIt
     EXPECT_FLOAT_EQ(verdict_.mutualTreatyWeight, 1.0f);
 }
 
+// A treaty type of negative weight (the data allows it) adds nothing: its root counts as 0, not
+// as the NaN that would make every judgement false.
+TEST_F(OfferValuationTest, ATreatyOfNegativeWeightAddsNothingToTheScore) {
+    offer_.offered.treaties[4] = 1;
+    offer_.requested.treaties[4] = 1;
+    world_->treatyTypes[4].weight = -1.0f;
+    const float score = Evaluate();
+    EXPECT_EQ(score, score);  // a number
+    EXPECT_EQ(verdict_.mutualTreatyWeight, 0.0f);
+}
+
 TEST_F(OfferValuationTest, TreatyRefusals) {
     offer_.requested.treaties[3] = 1;  // asked, not given back, not held
     EXPECT_EQ(Evaluate(), -2.0f);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -248,6 +249,21 @@ TEST_F(DiplomacyTest, AnAllianceBringsThirdRegionsViewsOfTheTwoCloser) {
     EXPECT_EQ(c.grievance[1], 0.0f);
 }
 
+// A treaty type of negative weight moves no third region's views: the root of the weight counts
+// as 0, where the NaN of a negative root would spoil every view it touched.
+TEST_F(DiplomacyTest, ATreatyOfNegativeWeightLeavesThirdRegionsViewsAlone) {
+    Region& a = AddRegion(1);
+    AddRegion(2);
+    Region& c = AddRegion(3);
+    world_->gameSetup.ruleFlags2 = GameSetup::RuleFlag2::thirdpartyrel;
+    DefineTreaty(kPlain, 0, -1.0f);
+    c.relation[1] = 0.5f;
+    c.relation[2] = 0.4f;
+    Run([&] { a.SetTreaty(true, kPlain, 1, 2, 0, 1, 1); });
+    EXPECT_EQ(c.relation[1], 0.5f);
+    EXPECT_EQ(c.relation[2], 0.4f);
+}
+
 TEST_F(DiplomacyTest, AColonyFollowsItsMastersAllianceWithTheAlliesAssociations) {
     Region& a = AddRegion(1);
     AddRegion(2);
@@ -358,6 +374,30 @@ TEST_F(DiplomacyTest, RelationsWeightMovesEveryOtherRegionsView) {
     EXPECT_EQ(b.relation[1], y);
     EXPECT_EQ(b.civilianRelation[1], civilian);
     EXPECT_EQ(R(3).relation[1], 0.0f);  // a defunct region keeps its view
+}
+
+// With a sphere weight the share that reaches a region is (y x g) x h, multiplied in that order:
+// y x (g x h) differs in the last bit for these figures.
+TEST_F(DiplomacyTest, TheSphereShareOfRelationsAndGrievanceMultipliesInItsOrder) {
+    Region& a = AddRegion(1);
+    Region& b = AddRegion(2);
+    a.sphere = 0.3f;
+    b.sphere = 0.2f;
+    Run([&] { a.SpreadWorldOpinion(-0.7f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.3f); });
+    float f = 0.0f;
+    float grouped = 0.0f;
+    float grievance = 0.0f;
+    Run([&] {
+        const float y = 1.0f * -0.7f * 1.0f * 1.0f;  // the same figure for grievance: a x w x e
+        const float g = std::fabs((1.0f + 0.3f) / 2.0f);
+        const float h = 1.0f - std::fabs(0.3f - 0.2f);
+        f = (y * g) * h;
+        grouped = y * (g * h);
+        grievance = std::max(0.0f, 0.0f - 0.02f * f) - f;  // the relations step, then the grievance step
+    });
+    ASSERT_NE(f, grouped);
+    EXPECT_EQ(b.relation[1], f);
+    EXPECT_EQ(b.grievance[1], grievance);
 }
 
 TEST_F(DiplomacyTest, ASmallGrievanceFirstCapsALargeOneAtOneAndAHalf) {

@@ -1,6 +1,7 @@
 // A facility ordered and another activated on one machine of a network game: the issuing machine
 // shows the new facility at once, the other machine never sees that record, and both machines hold
-// the same world at every minute and the same facilities at the end.
+// the same world at every minute and the same facilities at the end. A scenario event that builds
+// on a hex where one machine's player has just ordered a facility builds on every machine.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "networked_machines.h"
 #include "sim/command_executor.h"
+#include "sim/scenario_event.h"
 #include "sim/simulation_services.h"
 #include "sim/simulation_thread.h"
 #include "sim/world_hash.h"
@@ -23,7 +25,16 @@ using test::Machine;
 using test::MakeCommand;
 using test::SchedulerOnlyServices;
 
+// The scheduler and the scenario events run; the rest of the minute stays still.
+class SchedulerAndEventServices final : public SimulationServices {
+public:
+    void RunMinuteHexPass(std::int32_t) override {}
+    void RunCabinetReviews(std::int32_t, std::int32_t) override {}
+    void PlayUiSound(std::int32_t, float) override {}
+};
+
 constexpr int kMachines = 2;
+constexpr std::uint32_t kBuildFacilityAction = 34;
 constexpr std::uint16_t kPlant = 30;
 
 class FacilityMachinesTest : public test::NetworkedMachinesTest {
@@ -32,7 +43,7 @@ protected:
         for (int i = 0; i < kMachines; ++i) {
             AddMachine([](Machine& m) {
                 for (std::uint8_t r = 1; r <= kMachines; ++r) {
-                    m.AddRegion(r, kRegionHuman, r);
+                    m.AddRegion(r, kRegionHuman, r)->regionId = 100u + r;
                     m.SetPlayerSlot(r, PlayerSlot::kSlotHuman, r, r);
                 }
                 m.SetPlayerSlot(0, PlayerSlot::kSlotHostReserved, 0, kNoPlayerId);
@@ -116,6 +127,64 @@ TEST_F(FacilityMachinesTest, AnOrderedAndAnActivatedFacilityAgreeOnBothMachines)
         EXPECT_EQ(idle->confirmedOrder.orderState & 3u, 0u);
         EXPECT_EQ(idle->pendingOrderChanges, 0);
         EXPECT_EQ(plant->pendingOrderChanges, 0);
+    }
+}
+
+TEST_F(FacilityMachinesTest, AScenarioFacilityIsBuiltOnEveryMachineWhateverAPlayerHasOrderedThere) {
+    SchedulerAndEventServices services;
+    ScopedSimulationServices useServices(services);
+    // One plant a hex: the order of machine 0's player fills the hex as far as machine 0 can see.
+    for (auto& m : machines_) m->world().unitClasses[kPlant].classFlags2 |= UnitClass::ClassFlag2::onePerHex;
+
+    M(0).Use();
+    GameCommand* build = MakeCommand(CMD_BUILD_FACILITY, 1);
+    build->args[0] = kPlant;
+    build->SetArgFloat(1, 1.0f);
+    build->SetHex(4, 2);
+    GameCommand::Post(build);
+    const std::uint32_t ordered = build->sequence;
+    const std::uint32_t commandDue = build->executeMinute;
+
+    // Before the command runs, an event of region 1 builds a finished plant on the same hex.
+    const std::uint32_t eventDue = M(0).simulation().minute + 5;
+    ASSERT_LT(eventDue, commandDue);
+    for (auto& m : machines_) {
+        m->Use();
+        ScenarioEvent* event = NewRecord<ScenarioEvent>();
+        event->eventId = 1;
+        event->dueMinute = eventDue;
+        event->action = kBuildFacilityAction;
+        event->value = kPlant;
+        event->subjectId = 101;
+        event->intParams[1] = 1;  // finished at once
+        event->intParams[2] = 4;
+        event->intParams[3] = 2;
+        m->world().scenarioEvents.InsertSortedFromTail(ScenarioEventNode::MakeFor(event));
+    }
+
+    const int compared = RunComparingPast(commandDue + 10);
+    ASSERT_GT(M(1).simulation().minute, commandDue);
+    EXPECT_GT(compared, 10);
+
+    for (int i = 0; i < kMachines; ++i) {
+        SCOPED_TRACE(testing::Message() << "machine " << i);
+        World& world = M(i).world();
+        M(i).Use();
+        // The event's plant stands, finished and shared; the order found the hex taken.
+        const Unit* plant = nullptr;
+        for (const Unit* u = FirstUnitOnHex(world, *HexAt(world, 4, 2)); u; u = NextUnitOnHex(*u)) {
+            if (u->IsPostedHere()) continue;
+            EXPECT_EQ(plant, nullptr);
+            plant = u;
+        }
+        ASSERT_NE(plant, nullptr);
+        EXPECT_NE(plant->unitId, ordered);
+        EXPECT_FALSE(plant->unitFlags & kUnitUnregistered);
+        EXPECT_EQ(plant->strength, 1.0f);
+        EXPECT_EQ(world.FindUnitById(ordered), nullptr);
+    }
+    if (M(0).simulation().minute == M(1).simulation().minute) {
+        EXPECT_EQ(HashWorldState(M(0).world()), HashWorldState(M(1).world()));
     }
 }
 

@@ -38,6 +38,7 @@ public:
     std::vector<std::uint32_t> offeredIds;  // the list the last offer carried, its 0 included
     std::uint32_t surveySite = 0;
     bool runsHere = true;
+    bool buildsNothing = false;  // as when the world has no room for another unit
     std::uint32_t nextId = 0x00800001;
 
     // Units are plain records; a missile class comes as one stack.
@@ -48,7 +49,7 @@ public:
                         std::to_string(full) + std::to_string(supplies));
         const bool missile = TheWorld().unitClasses[classId].IsMissile();
         Unit* last = nullptr;
-        for (std::int32_t i = 0; i < (missile ? 1 : count); ++i) {
+        for (std::int32_t i = 0; i < (missile ? 1 : count) && !buildsNothing; ++i) {
             last = NewRecord<Unit>();
             last->unitId = nextId++;
             made_.push_back(last);
@@ -304,6 +305,20 @@ TEST_F(ScenarioMapActionTest, AFacilityGoesWhereTheSurveyPointsOnlyOnTheBuilders
     event_.value = kArmyClass;  // not a facility
     Run(34, {0, 1, 4, 4});
     EXPECT_FALSE(Fired());
+
+    // The world organisation builds for itself, on land nobody owns; a region's hex is not its to
+    // build on, though the action fires.
+    event_.value = kWorksClass;
+    event_.subjectId = 0;
+    HexAtXY(2, 6).ownerSlot = 0;
+    Run(34, {0, 1, 2, 6});
+    const Unit* own = BuiltFacilityOn(2, 6);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->ownerSlot, 0);
+    ClearFired();
+    Run(34, {0, 1, 3, 6});
+    EXPECT_TRUE(Fired());
+    EXPECT_EQ(BuiltFacilityOn(3, 6), nullptr);
 }
 
 // Action 44 hands over only what another region holds in the rectangle, clipped to the map.
@@ -431,6 +446,17 @@ TEST_F(ScenarioMapActionTest, UnitsAreBuiltOnlyForACountAGameCanHold) {
     }
     EXPECT_NE(LogText().find("Scenario event 7 builds no units: a count of 10001 is not 1 to 10000"),
               std::string::npos);
+
+    // Action 9 fires also when no unit could be built, so the events that wait on it run; there is
+    // nothing to offer.
+    services_.buildsNothing = true;
+    services_.calls.clear();
+    ClearFired();
+    event_.value = kArmyClass;
+    Run(9, {3, 0, 3, 3});
+    EXPECT_TRUE(Fired());
+    ASSERT_EQ(services_.calls.size(), 1u);
+    EXPECT_EQ(services_.calls[0].rfind("build", 0), 0u);
 }
 
 TEST_F(ScenarioMapActionTest, UnitsBuiltForTheSubjectGoToTheGivenHexOrTheHomeBase) {
@@ -553,11 +579,13 @@ TEST_F(ScenarioMapActionTest, FacilitiesAreFoundDamagedAndScored) {
     Unit* other = AddFacilityUnit(0x22, kWorksClass + 1, 1, 2, 0);
     for (Unit* u : {far, near, other}) Enqueue(*u);
 
+    // News parameter 0 stays the subject's slot; 1 and 2 are the hex and the class asked for.
     const ScenarioEventRun nearCapital = Run(70, {0, 0, kWorksClass});
-    EXPECT_EQ(nearCapital.newsParams[0], std::int32_t(Packed(2, 2)));
-    EXPECT_EQ(nearCapital.newsParams[1], kWorksClass);
+    EXPECT_EQ(nearCapital.newsParams[0], 1);
+    EXPECT_EQ(nearCapital.newsParams[1], std::int32_t(Packed(2, 2)));
+    EXPECT_EQ(nearCapital.newsParams[2], kWorksClass);
     EXPECT_EQ(nearCapital.newsTemplate, 300);
-    EXPECT_EQ(Run(70, {6, 5, 0}).newsParams[0], std::int32_t(Packed(6, 6)));
+    EXPECT_EQ(Run(70, {6, 5, 0}).newsParams[1], std::int32_t(Packed(6, 6)));
     ClearFired();
     EXPECT_EQ(Run(70, {0, 0, 99}).newsTemplate, 0);
     EXPECT_FALSE(Fired());

@@ -248,6 +248,38 @@ const ActionCase kActionCases[] = {
          EXPECT_EQ(s.pendingState.defcon, 3);
      },
      true, false},
+    // Beyond what the row says, a DEFCON the scenario gives outside 0..4 is brought into range.
+    {"DefconBeyondItsScaleIsKeptWithinIt", 13, 9,
+     [](T& t) { AtWar(t.R(1), t.R(2)); },
+     [](T& t) {
+         EXPECT_EQ(t.R(1).confirmedState.defcon, 4);
+         EXPECT_EQ(t.R(1).pendingState.defcon, 4);
+     },
+     true, false},
+    {"NegativeDefconAtPeaceIsKeptWithinItsScale", 13, -3, nullptr,
+     [](T& t) {
+         EXPECT_EQ(t.R(1).confirmedState.defcon, 0);
+         EXPECT_EQ(t.R(1).pendingState.defcon, 0);
+     },
+     true, false},
+    // Action 18 breaks a region from its master: the whole change waits for a master, the news
+    // and the firing do not.
+    {"BreakingFromAMasterChangesTheGovernmentAndNamesTheMaster", 18, 800,
+     [](T& t) {
+         t.R(1).parentregion = 103;
+         t.Params(7, 2);
+     },
+     [](T& t) {
+         EXPECT_EQ(t.ServiceCalls(), (std::vector<std::string>{"ChangeGovernment region 1 2 7 1 0 1 1 1"}));
+         EXPECT_EQ(t.params_[1], 3);
+     },
+     true, true},
+    {"WithoutAMasterNothingChangesButTheNewsGoesOut", 18, 800, [](T& t) { t.Params(7, 2); },
+     [](T& t) {
+         EXPECT_TRUE(t.ServiceCalls().empty());
+         EXPECT_EQ(t.params_[1], 2);  // the object's slot, as by default
+     },
+     true, true},
     {"RelationIsLoweredByItsFloat", 14, 600,
      [](T& t) {
          auto& c = t;

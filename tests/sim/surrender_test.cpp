@@ -149,6 +149,14 @@ TEST_F(SurrenderTest, ASurrenderHandsEveryHexOverByCaptureAndTellsEverybody) {
     EXPECT_TRUE(t_->confirmedState.atWarSet.Has(1)) << "only a merge ends the war";
 }
 
+// A walk over the map takes every hex, the hex (0, 0) as well.
+TEST_F(SurrenderTest, TheHexAtTheMapsCornerIsHandedOverToo) {
+    Hex(0, 0).ownerSlot = 1;
+    Surrender(2, 0, 0, 0, 1);
+    EXPECT_EQ(services_.hexes,
+              (Lines{"capture 0,0 to 2 activation 1", "capture 1,1 to 2 activation 1", "capture 4,1 to 2 activation 1"}));
+}
+
 TEST_F(SurrenderTest, AQuietSurrenderHandsOverWithoutNewsOrDevelopmentLoss) {
     Surrender(2, 0, 0, 0, 1);
     EXPECT_EQ(services_.hexes, (Lines{"capture 1,1 to 2 activation 1", "capture 4,1 to 2 activation 1"}));

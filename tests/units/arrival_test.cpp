@@ -110,6 +110,23 @@ TEST_F(ArrivalTest, CarrierTakesAlongOnlyItsOwnLandedAircraft) {
     EXPECT_TRUE(OnHex(flying, 2, 2));
 }
 
+// A carrier placed again on its own hex (as an offer of units does) takes its landed aircraft
+// through the arrival with it: they arrive afresh, their combat context to be worked out again.
+TEST_F(ArrivalTest, CarrierPlacedOnItsOwnHexTakesItsAircraftThroughTheArrival) {
+    Unit* carrier = PlaceUnit(1, kCarrier, 2, 2, 1);
+    Unit* plane = PlaceUnit(3, kPlane, 2, 2, 1);
+    plane->unitFlags |= kUnitLanded;
+    plane->confirmedOrder.targetUnit = carrier->Handle();
+    plane->unitFlags3 |= kUnitCombatContextValid;
+    HexAtXY(2, 2).UnlinkUnit(carrier);
+    EXPECT_EQ(carrier->PlaceAtHex(At(2, 2), false, 0), &HexAtXY(2, 2));
+    EXPECT_TRUE(OnHex(plane, 2, 2));
+    EXPECT_FALSE(plane->unitFlags3 & kUnitCombatContextValid);
+    int links = 0;
+    for (const Unit* o = FirstUnitOnHex(world(), HexAtXY(2, 2)); o; o = NextUnitOnHex(*o)) links += o == plane;
+    EXPECT_EQ(links, 1);
+}
+
 TEST_F(ArrivalTest, FightingUnitTakesEnemyHexUnlessDefended) {
     Unit* tank = Mover(1, kTank, 4, 3, 1);
     EXPECT_EQ(tank->PlaceAtHex(At(5, 3), false, 1), &HexAtXY(5, 3));

@@ -327,20 +327,29 @@ TEST_F(SpecialFrameTest, TheEndingsOfTheCarriedStockAndReserveRoutines) {
         EXPECT_EQ(*own, c.reloaded);
     }
 
-    // The carried unit copies its confirmed order when it was active and its engagement countdown
-    // ran out; the missile leaves the copies alone.
-    unit->unitFlags = 0;
-    unit->confirmedOrder.orderWord = 0x10;
-    unit->pendingOrder.orderWord = 0;
-    unit->shortCountdown = 1;
-    EndCarriedUnitUpdate(world(), *unit, false);
-    EXPECT_EQ(unit->pendingOrder.orderWord, 0u);
-    unit->shortCountdown = 0;
-    EndCarriedMissileUpdate(world(), *unit, false);
-    EXPECT_EQ(unit->pendingOrder.orderWord, 0u);
-    unit->shortCountdown = 0;
-    EndCarriedUnitUpdate(world(), *unit, false);
-    EXPECT_EQ(unit->pendingOrder.orderWord, 0x10u);
+    // A carried unit, missile or not, copies its confirmed order when it was active and its
+    // engagement countdown ran out (a launch at a new target shows the new target).
+    for (const bool missile : {false, true}) {
+        SCOPED_TRACE(missile);
+        auto end = [&] {
+            if (missile) EndCarriedMissileUpdate(world(), *unit, false);
+            else EndCarriedUnitUpdate(world(), *unit, false);
+        };
+        unit->unitFlags = 0;
+        unit->confirmedOrder.orderWord = 0x10;
+        unit->pendingOrder.orderWord = 0;
+        unit->shortCountdown = 1;
+        end();
+        EXPECT_EQ(unit->pendingOrder.orderWord, 0u);
+        unit->unitFlags = kUnitUpdatedThisMinute;  // idle: nothing to show
+        unit->shortCountdown = 0;
+        end();
+        EXPECT_EQ(unit->pendingOrder.orderWord, 0u);
+        unit->unitFlags = 0;
+        unit->shortCountdown = 0;
+        end();
+        EXPECT_EQ(unit->pendingOrder.orderWord, 0x10u);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/fp_mode.h"
 #include "support/combat_fixture.h"
 #include "units/combat_context.h"
 #include "units/unit.h"
@@ -129,6 +130,19 @@ TEST_F(CombatEngagementTest, ContextValuesFromRatingsTerrainAndClass) {
     EXPECT_FLOAT_EQ(fortified.defence[kDirectFire], 2.0f * t + 1.0f);
     EXPECT_FLOAT_EQ(fortified.defence[kAirAttack], 6.0f * t + 1.0f);
     EXPECT_FLOAT_EQ(fortified.defence[kBombardment], 2.0f * t + 1.0f);
+}
+
+// An attack value multiplies from the left, the rating twice at the end: ((G x value) x r) x r,
+// which differs in the last bit from value x (r x r) for this value in the game's arithmetic.
+TEST_F(CombatEngagementTest, ContextValuesTakeTheRatingTwiceAtTheEnd) {
+    ScopedGameFloatingPointMode fp;
+    Unit* flying = Fighting(2, kFighterClass, 3, 4, 2, 4.0f);
+    flying->unitFlags |= 0x100;
+    flying->combatValueNow = 3.3f;
+    flying->unitFlags3 &= ~kUnitCombatContextValid;
+    const float value = flying->combatValueNow;
+    ASSERT_NE(value * 10.0f * 10.0f, value * 100.0f);
+    EXPECT_EQ(CurrentCombatContext(*flying).attack[0], value * 10.0f * 10.0f);
 }
 
 TEST_F(CombatEngagementTest, ContextIsKeptUntilStaleAndFreedWithItsUnit) {

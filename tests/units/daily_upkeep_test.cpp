@@ -6,9 +6,11 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/fp_mode.h"
 #include "support/finish_load_support.h"
 #include "units/daily_upkeep.h"
 #include "units/unit_queue.h"
+#include "world/spotting_range.h"
 
 namespace vt {
 namespace {
@@ -95,6 +97,28 @@ TEST_F(UnitStatisticsTest, TheFirstUnitOfAKindSetsEveryFigureAndLaterOnesAverage
     EXPECT_EQ(Stat(1, 29)[2], 6.0f);
     EXPECT_EQ(Stat(1, 29)[3], 2.0f);
     EXPECT_EQ(Stat(0, 29)[0], 0.0f);  // other kinds untouched
+}
+
+// A missile's range and a sensor's reach are read as everywhere else in the game: v x (h - (h - 1)
+// x v x 0.001) for the range, and the spotting row as visibility reads it. The grouping
+// (h - v x 0.001 x (h - 1)) x v differs in the last bit for this range.
+TEST_F(UnitStatisticsTest, RangeAndSensorReachAreReadAsTheRestOfTheGameReadsThem) {
+    ScopedGameFloatingPointMode fp;
+    UnitClass& rocket = AddClass(kTank, 1, 0);
+    rocket.classFlags |= UnitClass::ClassFlag::missile;
+    rocket.range = 147.0f;
+    rocket.sensors[0] = 7;
+    world().spottingRecords[7].range = 123.0f;
+    world().simulation.hexSize[0] = 4.0f;
+    world().simulation.hexSize[1] = 4.0f;
+    world().simulation.hexSize[2] = 1.0f;
+    RecordUnitClassStatistics(world(), *MakeUnit(1, kTank, 1.0f));
+    const float v = 147.0f;
+    const float h = 4.0f;
+    const float range = v * (h - (h - 1.0f) * v * 0.001f);
+    ASSERT_NE(range, (h - v * 0.001f * (h - 1.0f)) * v);
+    EXPECT_EQ(Stat(1, 3)[1], range);
+    EXPECT_EQ(Stat(1, 5)[1], ScaledSpottingRange(123.0f, world().simulation, world().gameSetup.ruleFlags));
 }
 
 // The figures a unit leaves follow the plain rules whatever the stored figures hold: a count of -0

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fp_mode.h"
 #include "regions/news_services.h"
 #include "support/area_news.h"
 #include "support/finish_load_support.h"
@@ -442,6 +443,18 @@ TEST_F(EarlyChecksTest, RegionThatTakesNoLandNeverCapturesAndWithdrawsByItsSetti
         EXPECT_EQ((u->confirmedOrder.missionFlags & 0x400000) != 0, c.withdraws) << id;
         ++id;
     }
+
+    // Short of one attack's supplies, counted as supply use x strength x 0.99: this tank holds
+    // (0.99 x supply use) x strength, which is less.
+    ScopedGameFloatingPointMode fp;
+    v_->confirmedState.aiLevels[0] = 50;
+    world().unitClasses[kTank].supplyPerStrength = 2.5f;
+    services_.calls.clear();
+    Unit* hungry = PlaceUnit(20, kTank, 6, 8, 1, 0.3f);
+    hungry->supply = 0.99f * 2.5f * 0.3f;
+    ASSERT_LT(hungry->supply, 2.5f * 0.3f * 0.99f);
+    Check(*hungry);
+    EXPECT_EQ(services_.Count("home"), 1);
 }
 
 TEST_F(EarlyChecksTest, TrespasserWithoutLeaveIsOrderedOut) {

@@ -402,6 +402,28 @@ TEST_F(HexCaptureTest, TheFallenCapitalsTreasuryIsLootedWithNewsOnlyInWar) {
     }
 }
 
+// A base or an industrial facility taken in war keeps 0.9 of its strength and is then below its
+// ordered size: incomplete in both order copies, with the rest of its build cost still to pay.
+TEST_F(HexCaptureTest, ABaseOrIndustryTakenInWarIsLeftIncompleteWithItsCostToRebuild) {
+    constexpr int kWorks = 23;
+    AddFacilityClass(kWorks).classFlags2 |= F2::industrial;
+    int x = 0;
+    for (const int classId : {kLandBase, kWorks}) {
+        SCOPED_TRACE(classId);
+        ++x;
+        world().unitClasses[classId].buildTime = 100.0f;
+        Own(x, 6, 2);
+        Unit* f = Facility(90 + std::uint32_t(x), classId, x, 6, 2, 0);
+        f->strength = 1.0f;
+        f->targetSize = 1.0f;
+        EXPECT_EQ(Capture(x, 6, 1, 0, 8, 0), 1);
+        EXPECT_FLOAT_EQ(f->strength, 0.9f);
+        EXPECT_TRUE(f->confirmedOrder.orderState & kOrderStateIncomplete);
+        EXPECT_TRUE(f->pendingOrder.orderState & kOrderStateIncomplete);
+        EXPECT_FLOAT_EQ(f->remainingCost, 100.0f * (1.0f - 0.9f));
+    }
+}
+
 TEST_F(HexCaptureTest, BaseAlertsReachTheNeighboursOfTheHexOnlyAboveEffectiveDifficultyOne) {
     for (const int difficulty : {1, 2}) {
         SCOPED_TRACE(difficulty);

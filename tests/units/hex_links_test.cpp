@@ -1,5 +1,5 @@
-// Roads and rails in the two link slots of a hex: building, extending, the water rule, decay and
-// removal with the neighbours' ends, byte for byte.
+// Roads and rails in the two link slots of a hex: building, extending, the water rule, decay,
+// removal with the neighbours' ends and joining them again, byte for byte.
 #include <gtest/gtest.h>
 
 #include "support/finish_load_support.h"
@@ -134,6 +134,55 @@ TEST_F(HexLinksTest, DecayShortOfZeroKeepsTheLink) {
     hex.AdvanceLinkDecay(1);
     EXPECT_EQ(hex.weatherFlags, ((0xF0 - 40) & 0xF0) | 0x5);
     EXPECT_EQ(hex.linkSlots[1], Hex::kLinkNewRoad);
+}
+
+// A finished road meets its neighbours: a free end of a neighbour's road turns back toward it, an
+// end whose neighbour has no road to take it points nowhere, and a road left pointing nowhere at
+// both ends is cleared. A road being built is left alone.
+TEST_F(HexLinksTest, ConnectingALinkJoinsTheNeighboursRoadsAndClearsDeadEnds) {
+    // (3,3), an odd column: direction 4 is (3,4), direction 5 is (4,4).
+    Hex& hex = HexAtXY(3, 3);
+    hex.linkSlots[0] = 0x80 | 5 << 3 | 4;
+    hex.linkStateConfirmed = hex.linkStatePending = 0x03;
+    hex.weatherFlags = 0xF0;
+    Hex& below = HexAtXY(3, 4);  // a road whose end 0 points nowhere takes direction 1
+    below.linkSlots[1] = 0x80 | 6;
+    below.linkStateConfirmed = below.linkStatePending = 0x10;
+    Hex& right = HexAtXY(4, 4);  // only a rail: no road to meet
+    right.linkSlots[1] = Hex::kLinkNewRail;
+    right.linkStateConfirmed = right.linkStatePending = 0x10;
+
+    hex.ConnectLink(0);
+    EXPECT_EQ(below.linkSlots[1], 0x80 | 1);
+    EXPECT_EQ(below.linkStateConfirmed, 0x10);
+    EXPECT_EQ(below.linkStatePending, 0x10);
+    EXPECT_EQ(right.linkSlots[1], Hex::kLinkNewRail);
+    EXPECT_EQ(hex.linkSlots[0], 0x80 | 6 << 3 | 4);  // the end toward the rail points nowhere
+    EXPECT_EQ(hex.linkStateConfirmed, 0x03);
+    hex.ConnectLink(0);  // joined already: nothing more changes
+    EXPECT_EQ(below.linkSlots[1], 0x80 | 1);
+    EXPECT_EQ(hex.linkSlots[0], 0x80 | 6 << 3 | 4);
+
+    // (2,0), an even column on the top row: direction 1 leaves the map, direction 4 is (2,1) without
+    // a road. Nothing is left, so the slot goes.
+    Hex& edge = HexAtXY(2, 0);
+    edge.linkSlots[1] = 0x80 | 4 << 3 | 1;
+    edge.linkStateConfirmed = edge.linkStatePending = 0x30;
+    edge.weatherFlags = 0xF2;
+    edge.ConnectLink(1);
+    EXPECT_EQ(edge.linkSlots[1], 0);
+    EXPECT_EQ(edge.linkStateConfirmed, 0);
+    EXPECT_EQ(edge.linkStatePending, 0);
+    EXPECT_EQ(edge.weatherFlags, 0x02);
+
+    // Under construction: untouched, and so is a slot outside the two.
+    Hex& building = HexAtXY(6, 6);
+    building.linkSlots[1] = Hex::kLinkNewRoad & ~7;  // end 0 toward direction 0, (6,5)
+    building.linkStateConfirmed = building.linkStatePending = 0x10 | Hex::kLinkUnderConstruction << 4;
+    building.ConnectLink(1);
+    building.ConnectLink(2);
+    EXPECT_EQ(building.linkSlots[1], Hex::kLinkNewRoad & ~7);
+    EXPECT_EQ(building.linkStateConfirmed, 0x10 | Hex::kLinkUnderConstruction << 4);
 }
 
 }  // namespace

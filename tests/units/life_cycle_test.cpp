@@ -8,6 +8,7 @@
 
 #include "sim/world_market.h"
 #include "support/finish_load_support.h"
+#include "units/combat_value.h"
 #include "units/hex_chain.h"
 #include "world/game_date.h"
 #include "world/game_setup.h"
@@ -283,10 +284,22 @@ TEST_F(LifeCycleTest, AStrengthTransferMovesWholePointsIntoTheOtherRegionsStock)
     EXPECT_EQ(made->strength, 3.0f);
 
     Unit* second = Make(2, kMissile, 0, 0, 1, 6.0f, true);
+    ComputeCombatValues(*second);
+    ComputeCombatValues(*made);
+    const float before = second->combatValue;
     second->GiveStrengthToRegion(2, 2);
     EXPECT_EQ(second->strength, 4.0f);
     EXPECT_EQ(made->strength, 5.0f) << "added to the stock it has";
     EXPECT_EQ(brennic_->FindQueuedUnit(kMissile, 0, nullptr), made);
+
+    // Both combat values follow the strengths moved: left as they were, the giver would fight
+    // with strength it no longer has and the stock without what it gained.
+    for (Unit* u : {second, made}) {
+        Unit fresh = *u;
+        ComputeCombatValues(fresh);
+        EXPECT_EQ(u->combatValue, fresh.combatValue);
+    }
+    EXPECT_LT(second->combatValue, before);
 }
 
 // ---- Disbanding ----

@@ -3,6 +3,9 @@
 // its orders and its cargo.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/fp_mode.h"
 #include "support/finish_load_support.h"
 #include "screens/interface_state.h"
 #include "units/combat_value.h"
@@ -172,6 +175,28 @@ TEST_F(LossesTest, AComplexHitBoundsTheFacilitiesAndUnitsWaitingAtItsHex) {
     Unit* pier = AddFacilityUnit(7, kComplex, 5, 5, kComplexSlot, 0.5f);
     pier->ApplyLosses(0.25f);
     EXPECT_EQ(water.weatherFlags, 0x30 | 0x3);
+}
+
+// A unit below its class's default size is dearer per unit of size; what a hit takes back from its
+// construction counts the whole cost as (size x build time) x the factor, in that order.
+TEST_F(LossesTest, TheConstructionTakenBackCountsTheWholeCostSizeFirst) {
+    ScopedGameFloatingPointMode fp;
+    Unit* complex = AddFacilityUnit(1, kComplex, 2, 2, kComplexSlot, 5.0f);
+    UnitClass& tank = world().unitClasses[kTank];
+    tank.classFlags |= F::wholeUnits;  // a default size of 1.0
+    tank.buildTime = 10.0f;
+    Unit* building = PlaceUnit(6, kTank, 2, 2, 1, 0.0f);
+    building->confirmedOrder.orderState = kOrderStateInactive | kOrderStateIncomplete;
+    building->targetSize = 0.3f;
+    building->remainingCost = 0.0f;
+    Enqueue(*building);
+    complex->ApplyLosses(2.0f);  // the share is 0.4
+    const float k = std::sqrt(1.0f / 0.3f);
+    const float sizeFirst = 0.3f * 10.0f * k;
+    const float factorFirst = k * 0.3f * 10.0f;
+    const float share = 2.0f / 5.0f;
+    ASSERT_NE(sizeFirst * share, factorFirst * share);
+    EXPECT_EQ(building->remainingCost, 0.0f + (sizeFirst - 0.0f) * share);
 }
 
 // ---- Destruction ----

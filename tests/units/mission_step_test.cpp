@@ -216,6 +216,27 @@ TEST_F(MissionStepTest, RotaryWingWithNowhereToGoCircles) {
     EXPECT_TRUE(ret->pathFlags & MovePath::kValid);
 }
 
+// The loiter looks at the route as the helicopter arrived: a route that this arrival closes does
+// not make it circle in the same minute.
+TEST_F(MissionStepTest, RotaryWingWhoseRouteEndsOnArrivalDoesNotCircleAtOnce) {
+    world().unitClasses[kHelicopterClass].speed = 200;
+    Unit* h = Fighting(1, kHelicopterClass, 4, 4, 1, 1.0f);
+    const std::uint32_t from = HexCoord(2, 4).Packed();
+    const std::uint32_t to = HexCoord(4, 4).Packed();
+    const std::uint32_t waypoints[kMovePathWaypoints] = {from, to, 0, 0, 0, 0, 0};
+    h->paths[0] = NewMovePath(to, waypoints);
+    MovePath* route = MovePathOf(h->paths[0]);
+    route->waypointIndex = 1;
+    route->position = to;
+    h->confirmedOrder.orderWord = kNewMove | kMoveUnderWay;
+    h->confirmedOrder.destination = HexCoord(4, 4);
+    h->aimAngle = 0.0f;
+    Step(*h);
+    EXPECT_TRUE(route->pathFlags & MovePath::kNoMoveLeft);  // closed by this arrival
+    EXPECT_FALSE(h->unitFlags & 0x400);
+    EXPECT_EQ(h->aimAngle, 0.0f);
+}
+
 TEST_F(MissionStepTest, MissileEngagingItsTargetDoesNotAlsoStrikeTheHex) {
     // Without an engaged target a missile strikes its hex: a bombarding one every unit there, any
     // other the complex.

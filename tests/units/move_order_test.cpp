@@ -196,6 +196,22 @@ TEST_F(MoveOrderTest, SpeedPercentFollowsTheOptionTheClassAndTheEngagement) {
     }
 }
 
+// The slow speed of a unit backing up or circling is the factor 0.35 itself, not 35 x 0.01, which
+// falls short of it in the game's arithmetic.
+TEST_F(MoveOrderTest, ThirtyFivePercentMovesAtExactlyThePointThirtyFiveFactor) {
+    ScopedGameFloatingPointMode fp;
+    world_->unitClasses[kFighter].speed = 1000;  // not damped
+    Unit* unit = Place(kFighter, 2, 2);
+    unit->SetSpeed(35);
+    // An aircraft: (class speed x 12 / hex scale) x 1/1440 x 22, then x 0.5 x the length factor x
+    // the speed factor.
+    const float m = (1000.0f * 12.0f / float(world_->mapHeader.hexScale)) * 0.000694444444f * 22.0f;
+    const float k = world_->mapHeader.lengthFactor;
+    const volatile float percent = 35.0f;
+    ASSERT_NE(m * 0.5f * k * 0.35f, m * 0.5f * k * (percent * 0.01f));
+    EXPECT_EQ(unit->moveRate, m * 0.5f * k * 0.35f);
+}
+
 TEST_F(MoveOrderTest, FastClassesAreDampedAndRangeFollowsFuelAndStrength) {
     UnitClass& fighter = world_->unitClasses[kFighter];
     const auto ratioAt = [&](std::uint16_t speed) {

@@ -209,6 +209,10 @@ TEST_F(ReserveUpdateTest, TheReadyReportPostsNewsAndActivatesAtOnceOrAtEveryUpda
 
     Update(*unit);
     EXPECT_TRUE(InReserve(*unit));
+    // The refused activation cleared the ready report, as every activation does: the news came
+    // once, not at every update.
+    EXPECT_EQ(newsLines.lines.size(), 1u);
+    EXPECT_EQ(unit->confirmedOrder.orderWord & kReadyReport, 0u);
     owner->popminreserve = 10000.0f;
     Update(*unit);
     EXPECT_FALSE(InReserve(*unit)) << "the request is tried at every update";

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/fp_mode.h"
 #include "support/coast_map.h"
 #include "units/update/minute_update.h"
 
@@ -109,6 +110,21 @@ TEST_F(ResupplyTest, LevelOneDeliversFuelOnlyAndTheRestNeedsLevelTwo) {
     }
     EXPECT_NEAR(RegionOf(1).productRecords[3].usedToday, 0.5f, 1e-5f);
     EXPECT_NEAR(RegionOf(1).productRecords[10].usedToday, 0.025f + 0.2f + 0.00016f, 1e-5f);
+}
+
+// Supplies and the reserve take the rate divided by 240 (fuel takes it times 1/240): in the game's
+// arithmetic the two differ in the last bit.
+TEST_F(ResupplyTest, SuppliesAndTheReserveAreTheRateDividedByTwoHundredForty) {
+    ScopedGameFloatingPointMode fp;
+    Unit* u = Soldier(1, 2, 0.5f);
+    Unit* truck = Make(1, 5, kTruck);
+    truck->quality = 1.0f;
+    Run(*u, 2);
+    Run(*truck, 2);
+    const float rate = 1.0f * 2.0f * 0.5f * 6.0f;
+    ASSERT_NE(rate / 240.0f, rate * 0.004166667f);
+    EXPECT_EQ(u->supply, rate / 240.0f);
+    EXPECT_EQ(truck->reserveSupplies, 8.0f * rate / 240.0f);
 }
 
 TEST_F(ResupplyTest, AnAircraftInTheAirAndAUnitOffItsGroundGetNothing) {
@@ -234,6 +250,9 @@ TEST_F(ResupplyTest, AScarceReserveIsSharedEquallyWithFriendsAround) {
     Run(*truck, 2, false);
     EXPECT_NEAR(ally->supply, 9.1f, 1e-5f);
     EXPECT_NEAR(own->supply, 9.1f, 1e-5f);
+    // What each asked for stays with it after the sharing.
+    EXPECT_EQ(ally->supplyDemand, 1.0f);
+    EXPECT_EQ(own->supplyDemand, 1.0f);
     EXPECT_EQ(truck->reserveSupplies, 0.0f) << "what is left below 0.1 is gone";
     EXPECT_EQ(enemy->supply, 0.0f);
     EXPECT_EQ(flying->fuel, 0.0f);
@@ -262,6 +281,7 @@ TEST_F(ResupplyTest, ATankerRefuelsOnlyAircraftThatMayTakeFuelInFlight) {
     EXPECT_EQ(bomber->fuel, 0.0f);
     EXPECT_FALSE(fighter->unitFlags & kUnitHomeIsTanker);
     EXPECT_EQ(fighter->confirmedOrder.homeHex, 0u);
+    EXPECT_EQ(fighter->supplyDemand, 10.0f);
 
     // Short of fuel: it keeps a quarter of its tanks in proportion. 40 / (25 + 10 + 10).
     ClassAt(kBomber).classFlags = Flag::refuelsFromTanker;

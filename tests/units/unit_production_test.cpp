@@ -172,6 +172,21 @@ TEST_F(UnitProductionTest, AUnitAtMostOneShortIsFinishedOnTheDayAfterPayingItsSh
     }
 }
 
+// A unit ordered after the load was never counted in production in its theatre: finishing it leaves
+// the count at 0 rather than wrapping it round to the largest count, which the scenario conditions
+// would read as a huge army in production.
+TEST_F(UnitProductionTest, AFinishedUnitNeverTakesTheTheatresInProductionCountBelowZero) {
+    complex_->strength = 10.0f;
+    Unit* unit = Order(kInfantry);
+    unit->remainingCost = 1.0f;
+    Theatre& theatre = world().theatres[HexAtXY(2, 2).Theatre()];
+    TheatreArea& area = world().theatreAreas[HexAtXY(2, 2).TheatreAreaIndex()];
+    for (int i = 0; i < 3 && !Finished(*unit); ++i) Day();
+    ASSERT_TRUE(Finished(*unit));
+    EXPECT_EQ(theatre.unitCounts[kUnitCountInProduction][0], 0u);
+    EXPECT_EQ(area.unitCounts[kUnitCountInProduction][0], 0u);
+}
+
 TEST_F(UnitProductionTest, NothingIsBuiltWithoutTheMaterialsOrTheMoneyAndAHeldUnitCreepsBackToItsFullCost) {
     world().unitClasses[kInfantry].materialA = 10.0f;  // product 9
     Unit* unit = Order(kInfantry);

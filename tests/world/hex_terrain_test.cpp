@@ -55,5 +55,14 @@ TEST_F(HexTerrainTest, OpenWaterHasNoLandAroundIt) {
     EXPECT_FALSE(IsOpenWaterHex(*world_, kWidth * kWidth));
 }
 
+// A neighbour off the map is absent: the hex (0, 0), which stands for it, is not looked at, land
+// or not.
+TEST_F(HexTerrainTest, AnEdgeHexDoesNotTestTheCornerHexForItsMissingNeighbours) {
+    At(0, 0).SetTerrainIndex(kLand);
+    EXPECT_TRUE(OpenWater(4, 4));  // the corner hex is none of its neighbours
+    EXPECT_TRUE(OpenWater(3, 0));  // neither is it of a top-row hex, whose northern ones are off the map
+    EXPECT_TRUE(OpenWater(0, 4));
+}
+
 }  // namespace
 }  // namespace vt

@@ -161,6 +161,8 @@ std::int32_t EndCarriedUnitUpdate(World& world, Unit& unit, bool wasIdle) {
 }
 
 std::int32_t EndCarriedMissileUpdate(World& world, Unit& unit, bool wasIdle, std::int32_t idleDelay) {
+    // As every carried unit: the order the player sees follows what this update did (a new target).
+    if (unit.shortCountdown == 0) SyncOrderCopies(unit);
     const bool idle = StillIdle(unit);
     ReloadCountdown(unit.shortCountdown, kShortCountdownPeriod);
     const std::int32_t delay = SleepLongerAtTopSpeed(world, idle ? idleDelay : kCarriedMissileWoken, wasIdle && idle) - 1;

@@ -308,8 +308,11 @@ bool ArriveAtDestination(World& world, MinuteUpdateContext& c) {
     const bool returnValid = ret && (ret->pathFlags & MovePath::kValid);
     const bool air = c.movementType == kAirMovement;
     bool sentOn = false;
+    // Whether the route was done as the unit arrived: a route closed by this arrival still counts
+    // as going on for the loiter below, which waits for the next minute.
+    const bool noMove = !RouteGoesOn(unit);
 
-    if (RouteGoesOn(unit)) {
+    if (!noMove) {
         if (!(o.orderWord & kRouteGoesOn) && !returnValid) {
             route->pathFlags |= MovePath::kNoMoveLeft;
         } else {
@@ -344,7 +347,7 @@ bool ArriveAtDestination(World& world, MinuteUpdateContext& c) {
         unit.unitFlags &= ~kUnitInMotion;
         unit.ClearFlags3(kUnitMovingFlag3);
     }
-    if (c.movementClass == kHoveringGroup && !landed && !RouteGoesOn(unit) && !sentOn) Loiter(world, c);
+    if (c.movementClass == kHoveringGroup && !landed && noMove && !sentOn) Loiter(world, c);
     if (!air || landed) CheckStack(world, c);
 
     // The end of the move.

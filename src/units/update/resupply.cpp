@@ -44,6 +44,9 @@ constexpr std::uint32_t kOrderFlagReturnWhenRefuelled = 0x2;
 constexpr std::uint32_t kOrderFlagResupply = 0x4;
 
 constexpr float kPerDay = 0.004166667f;  // 1 / 240
+// Supplies and reserve stock are divided by the 240 where fuel and reinforcement take the
+// reciprocal: the two differ in the last bit.
+constexpr float kSupplyDayMinutes = 240.0f;
 
 struct Needs {
     float fuel = 0.0f;
@@ -138,13 +141,13 @@ void Resupply(World& world, MinuteUpdateContext& c, std::int32_t level) {
     if (n.supplies > 0.0f && level > 1) {
         const float f = (c.movementType == kLandMovement && (cls.classFlags & F::areaFire) && !supplyPoint) ? 0.25f : 1.0f;
         const float amount =
-            DrawFromStock(world, owner, c.ownHex, kSupplyProduct, std::min(n.supplies, f * rate * kPerDay));
+            DrawFromStock(world, owner, c.ownHex, kSupplyProduct, std::min(n.supplies, f * rate / kSupplyDayMinutes));
         u.supply += amount;
         delivered = delivered || amount > 0.0f;
     }
     if (n.reserveRoom > 0.0f && level > 1) {
         const float amount =
-            DrawFromStock(world, owner, c.ownHex, kSupplyProduct, std::min(n.reserveRoom, 8.0f * rate * kPerDay));
+            DrawFromStock(world, owner, c.ownHex, kSupplyProduct, std::min(n.reserveRoom, 8.0f * rate / kSupplyDayMinutes));
         u.reserveSupplies += amount;
         delivered = delivered || amount > 0.0f;
     }
@@ -214,7 +217,6 @@ void ShareReserve(World& world, MinuteUpdateContext& c) {
             v.fuel += fuelPart * share;
             v.supply += supplyPart * share;
             u.reserveSupplies -= share * (fuelPart * 0.125f + supplyPart);
-            v.supplyDemand = 0.0f;
         });
         u.unitFlags &= ~kUnitUpdatedThisMinute;
     }
@@ -253,7 +255,6 @@ void RefuelAircraft(World& world, MinuteUpdateContext& c) {
             tanker.fuel -= given;
             v.unitFlags &= ~kUnitHomeIsTanker;
             v.confirmedOrder.homeHex = 0;
-            v.supplyDemand = 0.0f;
         });
         tanker.unitFlags &= ~kUnitUpdatedThisMinute;
     }
