@@ -415,6 +415,39 @@ def facility(name, cid, description, flags=0, flags2=0, **v):
     return UnitClassRow(cid, name, description, **base)
 
 
+# Unit models (PICNUMS): picture p draws mesh "GRAPHICS\\MESHES\\UNIT%03d.x" number p as one part
+# (every subset, the pair's first texture), textured by "UNIT%03d.tga" (the file UNIT%03d.DDS of
+# the meshes folder) or by the region skins UNIT%03d<letter>.DDS; the content tool
+# (tools/content/content.json) makes the meshes, textures and skins of the same numbers. A unit's
+# drawn size is its kind's scale x the picture scale x 30; a facility's has no factor 30.
+# (picture, what it shows, picture scale)
+MODELS = [(1, "infantry", 0.8), (2, "armour", 0.8), (3, "gun", 0.8), (4, "helicopter", 0.8),
+          (5, "aircraft", 0.8), (6, "missile", 0.8), (7, "ship", 0.8), (8, "submarine", 0.8),
+          (9, "facility", 4.0), (10, "city", 5.0)]
+# The skin letters the demo regions stand for, in the order of REGIONS (A = 1).
+SKIN_LETTERS = "ABCDEF"
+KIND_PICTURES = {0: 1, 4: 1, 21: 1, 1: 2, 3: 2, 6: 2, 2: 3, 5: 3, 7: 4, 8: 6, 19: 8}
+
+
+def class_picture(c):
+    """The picture a class is drawn with: by its kind, facilities as buildings or cities."""
+    if c.v["flags"] & CF_FACILITY:
+        return 10 if c.v["flags2"] & (CF2_CITY | CF2_COMPLEX) else 9
+    kind = c.v["kind"]
+    if kind in KIND_PICTURES:
+        return KIND_PICTURES[kind]
+    return 7 if kind >= 15 else 5
+
+
+def picnums_rows():
+    rows = []
+    for picture, _, scale in MODELS:
+        part_flags = [1, 0, 0, 0] + [0] * 12    # bit 0x80 of part 0: the part exists
+        rows.append([picture] + [15, 0, 0, 0] + part_flags + [0, 0, 0, 0] + [0] * 16
+                    + [picture, 0] + ["UNIT%03d.tga" % picture, "", "", ""] + [scale])
+    return rows
+
+
 def build_unit_classes():
     a = "A"
     classes = [
@@ -708,6 +741,8 @@ def build_unit_classes():
     arm_carried_missiles(classes)
     classes += supply_depot_classes()
     rail_launchers(classes)
+    for c in classes:
+        c.v["picture"] = class_picture(c)
     return classes
 
 
@@ -1554,6 +1589,7 @@ POSITIONAL = {
     "REGIONINCL": (1, cols(("i", 32))),
     "HOTKEYS": (3, cols("i", "i", "s", "i", "i")),
     "RAWPROD": (1, cols(("f", 12))),
+    "PICNUMS": (1, cols(("b", 4), ("bit", 16), ("b", 4), ("bit", 16), ("u16", 2), ("s", 4), "f")),
     "CONTINENTS": (1, cols("s", "i")),
     "CABPRIORITIES": (2, cols(("i", 3))),
     "CABPRIORITIESTEXT": (2, cols(("s", 4))),
@@ -2281,6 +2317,12 @@ def write_world(classes):
     positional(f, "UNITS", [[c.id] + c.columns() for c in classes],
                notes=["%d %s: %s" % (c.id, c.v["name"], c.description) for c in classes])
     f.blank()
+    f.comment("Unit models: the picture number, the parts' subsets, flag bits (7, 6, 5, 4 of each\n"
+              "part in turn), kinds and second flag bits, meshes A and B, four texture names and the\n"
+              "picture scale. Pictures: %s."
+              % ", ".join("%d %s" % (m[0], m[1]) for m in MODELS))
+    positional(f, "PICNUMS", picnums_rows())
+    f.blank()
     f.comment("Daily output of the producing facilities by product 0..11.")
     positional(f, "RAWPROD", [[cid] + [float(out.get(p, 0.0)) for p in range(12)]
                               for cid, out in sorted(RAWPROD.items())])
@@ -2897,8 +2939,8 @@ def check_files():
     sections_seen = {}
     for dirpath, _dirs, files in os.walk(ROOT):
         for name in sorted(files):
-            # Pictures, sounds and the map are binary, prepared games the build's; the notes are free text.
-            if name.upper().endswith((".TXT", ".MAPX", ".PNG", ".MP3", ".WAV", ".SAV")):
+            # Pictures, textures, sounds and the map are binary, prepared games the build's; the notes are free text.
+            if name.upper().endswith((".TXT", ".MAPX", ".PNG", ".DDS", ".JPG", ".MP3", ".WAV", ".SAV")):
                 continue
             path = os.path.join(dirpath, name)
             rel = os.path.relpath(path, ROOT)

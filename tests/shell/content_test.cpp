@@ -469,28 +469,105 @@ TEST(DemoContent, TheMapSheetHoldsItsMarkersBordersAndPathPiecesInTheirCellsOnly
     }
 }
 
-// The atlas cell of every TERRAIN row of the demo data (columns 37 to 40: left, top, width, height).
-std::vector<Rect> DemoTerrainCells() {
+// The rows of a section of the demo world file, each split into its values (quotes removed).
+std::vector<std::vector<std::string>> DemoRows(const std::string& section) {
     std::ifstream in(GameFile("INI\\SolvaneWorld.INI"));
-    std::vector<Rect> cells;
+    std::vector<std::vector<std::string>> rows;
     std::string line;
-    bool inTerrain = false;
+    bool inside = false;
     while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.rfind("&&", 0) == 0) {
-            inTerrain = line.rfind("&&TERRAIN", 0) == 0 && line.find("TEXT") == std::string::npos;
+            inside = line == "&&" + section;
             continue;
         }
-        if (!inTerrain || line.empty() || line[0] != '"') continue;
-        std::vector<std::string> columns;
-        std::istringstream fields(line.substr(line.find('"', 1) + 1));
-        std::string field;
-        while (std::getline(fields, field, ',')) columns.push_back(field);
-        // columns[0] is empty (after the quoted name), so column n of the row is columns[n - 1].
-        if (columns.size() < 40) continue;
-        const auto at = [&](int n) { return std::uint32_t(std::stoul(columns[n - 1])); };
+        if (!inside || line.empty() || line[0] == '#' || line.rfind("//", 0) == 0) continue;
+        std::vector<std::string> values(1);
+        bool quoted = false;
+        for (char c : line) {
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (c == ',' && !quoted) {
+                values.emplace_back();
+            } else if (c != ' ' || quoted) {
+                values.back() += c;
+            }
+        }
+        rows.push_back(values);
+    }
+    return rows;
+}
+
+// The atlas cell of every TERRAIN row of the demo data (columns 37 to 40: left, top, width, height).
+std::vector<Rect> DemoTerrainCells() {
+    std::vector<Rect> cells;
+    for (const auto& row : DemoRows("TERRAIN")) {
+        if (row.size() < 40) continue;
+        const auto at = [&](int n) { return std::uint32_t(std::stoul(row[n - 1])); };
         cells.push_back({at(37), at(38), at(37) + at(39), at(38) + at(40)});
     }
     return cells;
+}
+
+std::string MeshFile(const char* format, int number, char letter = 0) {
+    char name[64];
+    std::snprintf(name, sizeof name, format, number, letter);
+    return name;
+}
+
+// Every file a demo picture, class or terrain row names is there: the models' meshes, their
+// textures and the skins of every demo region's letter, and the terrain looks' decals and objects.
+TEST(DemoContent, EveryFileTheDemoPicturesClassesAndTerrainLooksNameExists) {
+    std::set<int> pictures;
+    for (const auto& row : DemoRows("PICNUMS")) {
+        ASSERT_EQ(row.size(), 48u);
+        const int picture = std::stoi(row[0]);
+        SCOPED_TRACE(picture);
+        pictures.insert(picture);
+        const std::uint32_t partFlags = std::stoul(row[5]);  // bit 7 of part 0: the part exists
+        EXPECT_EQ(partFlags, 1u);
+        const int meshA = std::stoi(row[41]);
+        EXPECT_FALSE(GameFile(MeshFile("GRAPHICS\\MESHES\\UNIT%03d.x", meshA)).empty());
+        for (int t = 0; t < 4; ++t) {
+            const std::string& name = row[43 + t];
+            if (name.empty()) continue;
+            // The model loads "-GRAPHICS\MESHES\<name less its extension>.DDS"; none is missing.
+            EXPECT_FALSE(GameFile("GRAPHICS\\MESHES\\" + name.substr(0, name.size() - 4) + ".DDS").empty()) << name;
+        }
+        for (char letter = 'A'; letter <= 'F'; ++letter) {
+            EXPECT_FALSE(GameFile(MeshFile("GRAPHICS\\MESHES\\UNIT%03d%c.DDS", picture, letter)).empty()) << letter;
+        }
+    }
+    EXPECT_GE(pictures.size(), 10u);
+    std::size_t classes = 0;
+    for (const auto& row : DemoRows("UNITS")) {
+        ++classes;
+        EXPECT_TRUE(pictures.count(std::stoi(row[3]))) << "class " << row[0] << " picture " << row[3];
+    }
+    EXPECT_EQ(classes, 76u);
+    int decals = 0;
+    for (const auto& row : DemoRows("TERRAIN")) {
+        SCOPED_TRACE(row[0]);
+        ASSERT_EQ(row.size(), 40u + 16 * 20);
+        for (int group = 0; group < 16; ++group) {
+            const int at = 40 + group * 20;  // A decal, alpha, 2 bits, B decal, ... (0-based)
+            for (int decal : {std::stoi(row[at]), std::stoi(row[at + 4])}) {
+                if (decal == 0) continue;
+                ++decals;
+                EXPECT_FALSE(GameFile(MeshFile("GRAPHICS\\MESHES\\TER%03d.DDS", decal)).empty()) << decal;
+            }
+            for (int layer : {0, 6}) {
+                const int mesh = std::stoi(row[at + 8 + layer]), texture = std::stoi(row[at + 9 + layer]);
+                if (mesh) {
+                    EXPECT_FALSE(GameFile(MeshFile("GRAPHICS\\MESHES\\TER%03d.x", mesh)).empty()) << mesh;
+                }
+                if (texture) {
+                    EXPECT_FALSE(GameFile(MeshFile("GRAPHICS\\MESHES\\TER%03d.DDS", texture)).empty()) << texture;
+                }
+            }
+        }
+    }
+    EXPECT_GE(decals, 19);
 }
 
 TEST(DemoContent, EveryDemoTerrainTypesCellOfTheTerrainSheetHoldsATile) {
