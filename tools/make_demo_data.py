@@ -889,17 +889,28 @@ def terrain_columns(index, name, bytes6, moves, defence, ints3, flags):
     cols = [name] + list(bytes6) + list(moves) + [float(x) for x in defence] + list(ints3)
     cols += [1 if flags & m else 0 for m in (0x1, 0x2, 0x4, 0x8, 0x10, 0x20)]
     cols += [32 * (index % 16), 32 * (index // 16), 32, 32]   # atlas cell: x, y, width, height
-    # 32 drawing layers in 16 pairs; layer 0 is the ground decal of this terrain, the others are
-    # left empty for the map view's own defaults.
+    # 16 looks of two layers each. Look 0: layer A the ground decal of this terrain (decal
+    # index + 1), layer B its terrain object where it has one. Looks 13 (units on the hex) and 14
+    # (a road or rail) keep the decal without the object; look 15 (a complex) paves the ground
+    # with the urban decal. The content tool makes the decals TER001.DDS... and the objects.
+    obj = TERRAIN_OBJECTS.get(index, 0)
     for group in range(16):
-        if group == 0:
-            a_decal, a_alpha, a_flag1 = index + 1, 1.0, 1
-            a_scale = 1.0
-        else:
-            a_decal, a_alpha, a_flag1, a_scale = 0, 0.0, 0, 0.0
-        cols += [a_decal, a_alpha, 0, a_flag1, 0, 0.0, 0, 0,
-                 0, 0, 0.0, a_scale, 0, 0, 0, 0, 0.0, 0.0, 0, 0]
+        decal, layer_b = 0, obj if group == 0 else 0
+        if group == 0 or (group in (13, 14) and obj) or (group == 14 and index == 8):
+            decal = index + 1
+        elif group == 15 and index in PAVED_BY_COMPLEX:
+            decal = 8 + 1
+        cols += [decal, 1.0 if decal else 0.0, 0, 1 if decal else 0, 0, 0.0, 0, 0,
+                 0, 0, 0.0, 1.0 if decal else 0.0, 0, 0, layer_b, layer_b, 1.0 if layer_b else 0.0,
+                 1.0 if layer_b else 0.0, 0, 0]
     return cols
+
+
+# Terrain objects (mesh and texture n of "GRAPHICS\\MESHES\\TER%03d.x" and ".DDS") by terrain
+# type: 20 broadleaf trees, 21 pines, 22 a peak.
+TERRAIN_OBJECTS = {5: 20, 11: 20, 12: 21, 17: 21, 18: 22}
+# Terrain types whose look 15 (a complex on the hex) is the urban ground.
+PAVED_BY_COMPLEX = (3, 4, 7, 10)
 
 
 # ---------------------------------------------------------------------------------------------

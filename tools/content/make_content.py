@@ -1279,7 +1279,7 @@ def music_samples(music):
 # ---------------------------------------------------------------------------------------------
 
 MANIFEST = os.path.join(HERE, "manifest.txt")
-THUMB = (256, 192)  # a cell of the contact sheet
+THUMB = (256, 192)  # a cell of the contact sheet (with a line of label below)
 
 
 def image_kind(image):
@@ -1446,23 +1446,63 @@ def write(results, entries, manifest, root, complete):
     return True
 
 
+# A 3 x 5 pixel font for the contact sheet's labels: each glyph five rows, one octal digit a row
+# (4 the left pixel, 1 the right).
+GLYPHS = dict(zip("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ./_-", (
+    "75557 26227 71747 71717 55711 74717 74757 71222 75757 75717 "
+    "25755 65656 74447 65556 74647 74644 74557 55755 72227 11157 55655 44447 57555 65555 75557 "
+    "75744 75563 75655 74717 72222 55557 55552 55575 55255 55222 71247 00002 11244 00007 00700").split()))
+
+
+def draw_text(sheet, x, y, text, ink=(240, 240, 240, 255)):
+    """Text in the 3 x 5 font with its top left at (x, y), four pixels a character (upper case;
+    characters without a glyph leave a gap)."""
+    for ch in text.upper():
+        for ry, digit in enumerate(GLYPHS.get(ch, "00000")):
+            for rx in range(3):
+                if int(digit) & (4 >> rx) and 0 <= y + ry < len(sheet) and 0 <= x + rx < len(sheet[0]):
+                    sheet[y + ry][x + rx] = ink
+        x += 4
+
+
 def write_index(folder, results, entries, root):
     """The listening index (index.html) and the contact sheet of the pictures (contact_sheet.png)."""
     os.makedirs(folder, exist_ok=True)
     thumbs = [r for r in results if r["kind"] in ("image", "texture")]
     columns = 4
     rows = max(1, (len(thumbs) + columns - 1) // columns)
-    pad = 8
-    sheet_w, sheet_h = columns * (THUMB[0] + pad) + pad, rows * (THUMB[1] + pad) + pad
+    pad, label = 8, 8
+    sheet_w, sheet_h = columns * (THUMB[0] + pad) + pad, rows * (THUMB[1] + pad + label) + pad
     sheet = [[(48, 48, 48, 255)] * sheet_w for _ in range(sheet_h)]
     for i, r in enumerate(thumbs):
         ox = pad + (i % columns) * (THUMB[0] + pad)
-        oy = pad + (i // columns) * (THUMB[1] + pad)
+        oy = pad + (i // columns) * (THUMB[1] + pad + label)
         for y, row in enumerate(r["thumb"]):
             for x, p in enumerate(row):
                 # Transparent parts show on a checker pattern.
                 under = (96, 96, 96, 255) if ((x // 8) + (y // 8)) % 2 else (160, 160, 160, 255)
                 sheet[oy + y][ox + x] = blend(under, p, 1.0)
+        # A sheet's cell grid (its "grid": cell width and height), with the cell numbers where
+        # the cells are large enough to hold them.
+        entry = entries[r["file"]]
+        if "grid" in entry and r["thumb"]:
+            k = len(r["thumb"][0]) / float(entry["size"][0])
+            cw, ch = entry["grid"]
+            across, down = entry["size"][0] // cw, entry["size"][1] // ch
+            tw, th = len(r["thumb"][0]), len(r["thumb"])
+            for c in range(across + 1):
+                x = min(tw - 1, int(c * cw * k))
+                for y in range(th):
+                    sheet[oy + y][ox + x] = (255, 64, 160, 255)
+            for c in range(down + 1):
+                y = min(th - 1, int(c * ch * k))
+                for x in range(tw):
+                    sheet[oy + y][ox + x] = (255, 64, 160, 255)
+            if cw * k >= 14 and ch * k >= 8:
+                for n in range(across * down):
+                    draw_text(sheet, ox + int((n % across) * cw * k) + 2, oy + int((n // across) * ch * k) + 2, str(n),
+                              (255, 255, 255, 255))
+        draw_text(sheet, ox, oy + THUMB[1] + 2, os.path.basename(r["file"]))
     write_file(os.path.join(folder, "contact_sheet.png"), png_bytes(sheet_w, sheet_h, sheet))
 
     def cell(text):
