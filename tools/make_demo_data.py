@@ -428,6 +428,39 @@ def facility(name, cid, description, flags=0, flags2=0, **v):
     return UnitClassRow(cid, name, description, **base)
 
 
+# Unit models (PICNUMS): picture p draws mesh "GRAPHICS\\MESHES\\UNIT%03d.x" number p as one part
+# (every subset, the pair's first texture), textured by "UNIT%03d.tga" (the file UNIT%03d.DDS of
+# the meshes folder) or by the region skins UNIT%03d<letter>.DDS; the content tool
+# (tools/content/content.json) makes the meshes, textures and skins of the same numbers. A unit's
+# drawn size is its kind's scale x the picture scale x 30; a facility's has no factor 30.
+# (picture, what it shows, picture scale)
+MODELS = [(1, "infantry", 0.8), (2, "armour", 0.8), (3, "gun", 0.8), (4, "helicopter", 0.8),
+          (5, "aircraft", 0.8), (6, "missile", 0.8), (7, "ship", 0.8), (8, "submarine", 0.8),
+          (9, "facility", 4.0), (10, "city", 5.0)]
+# The skin letters the demo regions stand for, in the order of REGIONS (A = 1).
+SKIN_LETTERS = "ABCDEF"
+KIND_PICTURES = {0: 1, 4: 1, 21: 1, 1: 2, 3: 2, 6: 2, 2: 3, 5: 3, 7: 4, 8: 6, 19: 8}
+
+
+def class_picture(c):
+    """The picture a class is drawn with: by its kind, facilities as buildings or cities."""
+    if c.v["flags"] & CF_FACILITY:
+        return 10 if c.v["flags2"] & (CF2_CITY | CF2_COMPLEX) else 9
+    kind = c.v["kind"]
+    if kind in KIND_PICTURES:
+        return KIND_PICTURES[kind]
+    return 7 if kind >= 15 else 5
+
+
+def picnums_rows():
+    rows = []
+    for picture, _, scale in MODELS:
+        part_flags = [1, 0, 0, 0] + [0] * 12    # bit 0x80 of part 0: the part exists
+        rows.append([picture] + [15, 0, 0, 0] + part_flags + [0, 0, 0, 0] + [0] * 16
+                    + [picture, 0] + ["UNIT%03d.tga" % picture, "", "", ""] + [scale])
+    return rows
+
+
 def build_unit_classes():
     a = "A"
     classes = [
@@ -721,6 +754,8 @@ def build_unit_classes():
     arm_carried_missiles(classes)
     classes += supply_depot_classes()
     rail_launchers(classes)
+    for c in classes:
+        c.v["picture"] = class_picture(c)
     return classes
 
 
@@ -867,17 +902,28 @@ def terrain_columns(index, name, bytes6, moves, defence, ints3, flags):
     cols = [name] + list(bytes6) + list(moves) + [float(x) for x in defence] + list(ints3)
     cols += [1 if flags & m else 0 for m in (0x1, 0x2, 0x4, 0x8, 0x10, 0x20)]
     cols += [32 * (index % 16), 32 * (index // 16), 32, 32]   # atlas cell: x, y, width, height
-    # 32 drawing layers in 16 pairs; layer 0 is the ground decal of this terrain, the others are
-    # left empty for the map view's own defaults.
+    # 16 looks of two layers each. Look 0: layer A the ground decal of this terrain (decal
+    # index + 1), layer B its terrain object where it has one. Looks 13 (units on the hex) and 14
+    # (a road or rail) keep the decal without the object; look 15 (a complex) paves the ground
+    # with the urban decal. The content tool makes the decals TER001.DDS... and the objects.
+    obj = TERRAIN_OBJECTS.get(index, 0)
     for group in range(16):
-        if group == 0:
-            a_decal, a_alpha, a_flag1 = index + 1, 1.0, 1
-            a_scale = 1.0
-        else:
-            a_decal, a_alpha, a_flag1, a_scale = 0, 0.0, 0, 0.0
-        cols += [a_decal, a_alpha, 0, a_flag1, 0, 0.0, 0, 0,
-                 0, 0, 0.0, a_scale, 0, 0, 0, 0, 0.0, 0.0, 0, 0]
+        decal, layer_b = 0, obj if group == 0 else 0
+        if group == 0 or (group in (13, 14) and obj) or (group == 14 and index == 8):
+            decal = index + 1
+        elif group == 15 and index in PAVED_BY_COMPLEX:
+            decal = 8 + 1
+        cols += [decal, 1.0 if decal else 0.0, 0, 1 if decal else 0, 0, 0.0, 0, 0,
+                 0, 0, 0.0, 1.0 if decal else 0.0, 0, 0, layer_b, layer_b, 1.0 if layer_b else 0.0,
+                 1.0 if layer_b else 0.0, 0, 0]
     return cols
+
+
+# Terrain objects (mesh and texture n of "GRAPHICS\\MESHES\\TER%03d.x" and ".DDS") by terrain
+# type: 20 broadleaf trees, 21 pines, 22 a peak.
+TERRAIN_OBJECTS = {5: 20, 11: 20, 12: 21, 17: 21, 18: 22}
+# Terrain types whose look 15 (a complex on the hex) is the urban ground.
+PAVED_BY_COMPLEX = (3, 4, 7, 10)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1600,6 +1646,7 @@ POSITIONAL = {
     "REGIONINCL": (1, cols(("i", 32))),
     "HOTKEYS": (3, cols("i", "i", "s", "i", "i")),
     "RAWPROD": (1, cols(("f", 12))),
+    "PICNUMS": (1, cols(("b", 4), ("bit", 16), ("b", 4), ("bit", 16), ("u16", 2), ("s", 4), "f")),
     "CONTINENTS": (1, cols("s", "i")),
     "CABPRIORITIES": (2, cols(("i", 3))),
     "CABPRIORITIESTEXT": (2, cols(("s", 4))),
@@ -2327,6 +2374,12 @@ def write_world(classes):
     positional(f, "UNITS", [[c.id] + c.columns() for c in classes],
                notes=["%d %s: %s" % (c.id, c.v["name"], c.description) for c in classes])
     f.blank()
+    f.comment("Unit models: the picture number, the parts' subsets, flag bits (7, 6, 5, 4 of each\n"
+              "part in turn), kinds and second flag bits, meshes A and B, four texture names and the\n"
+              "picture scale. Pictures: %s."
+              % ", ".join("%d %s" % (m[0], m[1]) for m in MODELS))
+    positional(f, "PICNUMS", picnums_rows())
+    f.blank()
     f.comment("Daily output of the producing facilities by product 0..11.")
     positional(f, "RAWPROD", [[cid] + [float(out.get(p, 0.0)) for p in range(12)]
                               for cid, out in sorted(RAWPROD.items())])
@@ -2946,8 +2999,8 @@ def check_files():
     sections_seen = {}
     for dirpath, _dirs, files in os.walk(ROOT):
         for name in sorted(files):
-            # Pictures, sounds and the map are binary, prepared games the build's; the notes are free text.
-            if name.upper().endswith((".TXT", ".MAPX", ".PNG", ".MP3", ".WAV", ".SAV")):
+            # Pictures, textures, sounds and the map are binary, prepared games the build's; the notes are free text.
+            if name.upper().endswith((".TXT", ".MAPX", ".PNG", ".DDS", ".JPG", ".MP3", ".WAV", ".SAV")):
                 continue
             path = os.path.join(dirpath, name)
             rel = os.path.relpath(path, ROOT)

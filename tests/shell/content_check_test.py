@@ -70,7 +70,8 @@ class ContentCheckTest(unittest.TestCase):
         shutil.rmtree(self.folder)
 
     def entry(self, name):
-        return next(e for e in self.description["images"] + self.description["sounds"] if e["file"] == name)
+        return next(e for e in self.description["images"] + self.description["sounds"] + self.description["meshes"]
+                    if e["file"] == name)
 
     def changed_description(self):
         path = os.path.join(self.folder, "content.json")
@@ -87,6 +88,9 @@ class ContentCheckTest(unittest.TestCase):
             ("SOUNDS/UI/001.WAV", lambda e: e["params"].update(pitch=1047.0)),
             ("SOUNDS/Military/017.WAV", lambda e: e["params"].update(seed=171)),
             ("SOUNDS/Music/00.mp3", lambda e: e["music"].update(tempo=91)),
+            ("GRAPHICS/MESHES/ColTx.dds", lambda e: e["shapes"][1].update(fill="#FF8000")),
+            ("GRAPHICS/UGBITS0.PNG", lambda e: e["cells"][0].update(width=3)),
+            ("GRAPHICS/MESHES/TER000.x", lambda e: e["materials"][0].update(texture="HexMask.bmp")),
         ]
         for name, change in changes:
             change(self.entry(name))
@@ -125,6 +129,12 @@ class ContentCheckTest(unittest.TestCase):
                 shapes.append(shape)
             image = {"size": [24, 24], "shapes": shapes}
             self.assertEqual(make_content.draw(image)[2], draw_by_samples(image), "case %d: %r" % (case, shapes))
+
+    def test_a_mesh_texture_that_is_no_plain_file_name_is_an_error(self):
+        self.entry("GRAPHICS/MESHES/HUD.x")["materials"][0]["texture"] = "..\\HUD.tga"
+        code, errors = run_check("--description", self.changed_description(), "GRAPHICS/MESHES/HUD.x")
+        self.assertEqual(code, 2)
+        self.assertIn("plain file name", errors)
 
     def test_an_unknown_file_is_an_error(self):
         self.assertEqual(run_check("SOUNDS/UI/064.WAV")[0], 2)

@@ -3,9 +3,13 @@
 // (tools/content/) lists what it made in its manifest, which gives the sizes and lengths here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,12 +17,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/display_device.h"
+#include "platform/image_file.h"
 #include "platform/mp3_stream.h"
 #include "platform/paths.h"
 #include "platform/result_codes.h"
 #include "platform/sound_mixer.h"
 #include "platform/wave_file.h"
+#include "platform/x_file.h"
+#include "shell/app_settings.h"
+#include "shell/application.h"
 #include "shell/display.h"
+#include "shell/mesh.h"
+#include "shell/quad_batch.h"
 #include "shell/texture.h"
 #include "world/text_reader.h"
 
@@ -119,6 +130,20 @@ TEST(DemoContent, EveryNumberedSoundLoadsThroughTheWaveReaderAndIsHeard) {
     }
 }
 
+// The picture of a file of the data folder as the game decodes it (PNG, JPEG or DDS).
+RgbaImage Picture(const std::string& gameName) {
+    RgbaImage image;
+    std::string error;
+    const std::filesystem::path file = GameFile(gameName);
+    EXPECT_FALSE(file.empty()) << gameName;
+    EXPECT_TRUE(LoadImageFile(file, image, &error)) << gameName << ": " << error;
+    return image;
+}
+
+std::uint8_t AlphaAt(const RgbaImage& image, double x, double y) {
+    return image.PixelAt(std::uint32_t(x), std::uint32_t(y))[3];
+}
+
 // The first musictrack byte of every region record of the demo scenario.
 std::set<int> DemoMusicTracks() {
     std::ifstream in(GameFile("SCENARIO\\VESKAR\\Solvane.Scenario"));
@@ -172,7 +197,7 @@ TEST(DemoContent, PicturesLoadThroughTheTextureLoaderAtTheirSizes) {
         EXPECT_EQ(surface->image.width, entry.first);
         EXPECT_EQ(surface->image.height, entry.second);
     }
-    EXPECT_EQ(pictures, 10u);
+    EXPECT_EQ(pictures, 22u);  // with the map sheets and the in-game splash pictures
     for (const char* splash : {"GRAPHICS\\PUBSPLASH.PNG", "GRAPHICS\\SPLASH.PNG", "GRAPHICS\\SPLASHBOX.PNG"}) {
         std::uint32_t width = 0, height = 0, format = 0, size = 0;
         ASSERT_EQ(ReadPngHeader(splash, width, height, format, size), kResultOk) << splash;
@@ -216,6 +241,388 @@ TEST(DemoContent, TheCursorSheetsCellsAreDrawnAroundTheirHotSpots) {
             EXPECT_NEAR(sumY / weight, 15.5, 1.0);
         }
     }
+}
+
+
+// ---- The map art ----
+
+// The display of the map layers on a fake device: textures and meshes load as the map loads them.
+class MapArtTest : public ::testing::Test {
+protected:
+    MapArtTest() {
+        TheApplication() = Application{};
+        TheAppSettings() = AppSettings{};
+        PresentParameters params;
+        params.backBufferWidth = 64;
+        params.backBufferHeight = 64;
+        device_.Create(0, params, true);
+        TheDisplay().UseDevice(&device_);
+        TheDisplay().pendingLoads = 0;
+        TheQuadBatch().Init();
+    }
+    ~MapArtTest() override {
+        TheDisplay().DeleteAllTextures();
+        TheDisplay().UseDevice(nullptr);
+        TheDisplay().pendingLoads = 0;
+        TheAppSettings() = AppSettings{};
+    }
+    ScopedDataRoot root_{VT_DATA_DIR};
+    FakeDisplayDevice device_;
+};
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string GameName(const std::string& listed) {
+    std::string name = listed;
+    for (char& c : name) c = c == '/' ? '\\' : c;
+    return name;
+}
+
+TEST_F(MapArtTest, EveryTextureAndMeshLoadsThroughTheGameReadersAndNamesTexturesThatExist) {
+    std::size_t textures = 0, meshes = 0;
+    for (const auto& [file, entry] : Manifest()) {
+        SCOPED_TRACE(file);
+        if (entry.kind == "texture") {
+            ++textures;
+            const RgbaImage image = Picture(GameName(file));
+            EXPECT_EQ(image.width, entry.first);
+            EXPECT_EQ(image.height, entry.second);
+            Texture texture(GameName(file).c_str(), 0, 1.0f, 0);
+            EXPECT_TRUE(texture.Has(Texture::TEX_LOADED));
+        } else if (entry.kind == "mesh") {
+            ++meshes;
+            XModel model;
+            std::string error;
+            ASSERT_TRUE(ParseXModel(ReadText(GameFile(GameName(file))), model, &error)) << error;
+            EXPECT_EQ(model.vertices.size(), entry.first);
+            EXPECT_EQ(model.indices.size(), entry.second * 3);
+            for (const XModel::Material& material : model.materials) {
+                if (material.textureFile.empty()) continue;
+                const std::string path = MeshTexturePath(material.textureFile);
+                ASSERT_FALSE(path.empty()) << material.textureFile;
+                EXPECT_FALSE(GameFile(path).empty()) << path;
+            }
+            Mesh mesh;
+            EXPECT_EQ(mesh.Load(GameName(file).c_str()), kResultOk);
+            EXPECT_EQ(mesh.materialCount, model.materials.size());
+        }
+    }
+    EXPECT_GE(textures, 30u);
+    EXPECT_GE(meshes, 3u);
+}
+
+// The block writer keeps flat colours and hard alpha edges: sampled pixels decode to what the
+// description drew (within the 5-6-5 steps of the colour ends).
+TEST(DemoContent, BlockCompressedTexturesDecodeToTheirDrawnColours) {
+    struct Sample {
+        const char* file;
+        std::uint32_t x, y;
+        std::uint8_t rgba[4];
+    };
+    const Sample samples[] = {
+        {"GRAPHICS\\MESHES\\TER001.DDS", 1, 1, {0x1F, 0x4E, 0x79, 255}},   // DXT1, open sea ground
+        {"GRAPHICS\\MESHES\\TER019.DDS", 32, 60, {0x8A, 0x85, 0x80, 255}}, // DXT1, mountain ground
+        {"GRAPHICS\\MESHES\\HexMask.dds", 32, 32, {255, 255, 255, 255}},
+        {"GRAPHICS\\MESHES\\HexMask.dds", 1, 1, {0, 0, 0, 0}},
+        {"GRAPHICS\\MESHES\\HexMask.dds", 62, 62, {0, 0, 0, 0}},
+        {"GRAPHICS\\MESHES\\StarRel.dds", 32, 33, {255, 255, 255, 255}},
+        {"GRAPHICS\\MESHES\\Road0.DDS", 32, 32, {0xD8, 0xC8, 0xA0, 255}},
+        {"GRAPHICS\\MESHES\\Road0.DDS", 32, 2, {0, 0, 0, 0}},
+    };
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(std::string(s.file) + " " + std::to_string(s.x) + "," + std::to_string(s.y));
+        const RgbaImage image = Picture(s.file);
+        ASSERT_GT(image.width, s.x);
+        const std::uint8_t* p = image.PixelAt(s.x, s.y);
+        EXPECT_EQ(p[3], s.rgba[3]);
+        if (s.rgba[3] == 0) continue;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], s.rgba[k], 8) << "channel " << k;
+    }
+}
+
+// Road and rail pieces: the ends each texture draws, turned by the yaw of the piece tables, land
+// on the two hex sides the table entry stands for (and a stub at rotation d on side d).
+TEST(DemoContent, RoadAndRailPiecesTurnOntoTheSidesOfTheirLinks) {
+    constexpr double kPi = 3.14159265358979323846;
+    // Side d of the map's hex, in degrees counter-clockwise from east with north up.
+    const int sideAngle[6] = {150, 90, 30, 210, 270, 330};
+    const int yaw[6] = {30, 90, 150, -30, -90, -150};  // the angle table, in degrees
+    const int pairTable[6][6] = {{0, 0, 1, 4, 3, 2}, {0, 1, 5, 8, 7, 6},     {1, 5, 2, 11, 10, 9},
+                                 {4, 8, 11, 3, 14, 13}, {3, 7, 10, 14, 4, 12}, {2, 6, 9, 13, 12, 5}};
+    const int pieceKind[15] = {2, 1, 0, 1, 2, 2, 1, 0, 1, 2, 1, 0, 2, 1, 2};
+    const int pieceRotation[15] = {0, 0, 0, 4, 3, 1, 1, 1, 3, 2, 2, 2, 5, 5, 4};
+    const auto normal = [](int a) { return ((a % 360) + 360) % 360; };
+    for (const char* set : {"Road", "Rail"}) {
+        std::set<int> ends[4];  // the texture's drawn ends, as angles in the texture
+        for (int kind = 0; kind < 4; ++kind) {
+            SCOPED_TRACE(std::string(set) + std::to_string(kind));
+            const RgbaImage image = Picture("GRAPHICS\\MESHES\\" + std::string(set) + std::to_string(kind) + ".DDS");
+            ASSERT_EQ(image.width, 64u);
+            for (int a = 0; a < 360; a += 60) {
+                // Just inside the middle of the side at angle a (the hex's corners point north and south).
+                const double r = 0.8 * 32 * std::cos(kPi / 6);
+                if (AlphaAt(image, 32 + r * std::cos(a * kPi / 180), 32 - r * std::sin(a * kPi / 180)) > 0) ends[kind].insert(a);
+            }
+            EXPECT_EQ(ends[kind].size(), kind == 3 ? 1u : 2u);
+        }
+        for (int d = 0; d < 6; ++d) {
+            ASSERT_EQ(ends[3].size(), 1u);
+            EXPECT_EQ(normal(*ends[3].begin() - yaw[d]), sideAngle[d]) << "stub at rotation " << d;
+        }
+        for (int a = 0; a < 6; ++a) {
+            for (int b = 0; b < 6; ++b) {
+                if (a == b) continue;
+                const int piece = pairTable[b][a];
+                std::set<int> landed;
+                for (int end : ends[pieceKind[piece]]) landed.insert(normal(end - yaw[pieceRotation[piece]]));
+                EXPECT_EQ(landed, (std::set<int>{sideAngle[a], sideAngle[b]})) << set << " sides " << a << ", " << b;
+            }
+        }
+    }
+}
+
+struct Rect {
+    std::uint32_t left, top, right, bottom;
+    bool Holds(std::uint32_t x, std::uint32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+// Whether the 64-pixel cell at (left, top) draws at the middle of side d (0 north-west, 1 north,
+// 2 north-east, 3 south-west, 4 south, 5 south-east) of its hex (borders: on the side itself) or
+// just inside it (path pieces, which end there); `units` is the quad's size (30 for sprites, 32
+// for borders, whose hex is centred in the cell).
+bool DrawsSide(const RgbaImage& sheet, std::uint32_t left, std::uint32_t top, int d, double units, bool mirrorX = false,
+               bool mirrorY = false) {
+    const double mx[6] = {-0.75, 0, 0.75, -0.75, 0, 0.75}, my[6] = {-0.5, -1, -0.5, 0.5, 1, 0.5};
+    const double k = 64.0 / units, inside = units == 32 ? 1.0 : 0.9;
+    double x = 32 + inside * mx[d] * 12 * k, y = 32 + inside * my[d] * 11 * k;
+    if (mirrorX) x = 64 - x;
+    if (mirrorY) y = 64 - y;
+    return AlphaAt(sheet, left + x, top + y) > 0;
+}
+
+TEST(DemoContent, TheMapSheetHoldsItsMarkersBordersAndPathPiecesInTheirCellsOnly) {
+    const RgbaImage sheet = Picture("GRAPHICS\\UGBITS0.PNG");
+    ASSERT_GE(sheet.width, 1024u);
+    ASSERT_GE(sheet.height, 1024u);
+    std::vector<Rect> cells;
+    const auto cell = [&](std::uint32_t left, std::uint32_t top) {
+        cells.push_back({left, top, left + 64, top + 64});
+        return cells.back();
+    };
+    // The named markers: the selected hex, the grid outline, the Hotspot and the unit pointer.
+    for (const Rect& r : {cell(576, 640), cell(640, 640), cell(768, 640), cell(832, 640)}) {
+        bool drawn = false;
+        for (std::uint32_t y = r.top; y < r.bottom && !drawn; ++y) {
+            for (std::uint32_t x = r.left; x < r.right && !drawn; ++x) drawn = sheet.PixelAt(x, y)[3] > 0;
+        }
+        EXPECT_TRUE(drawn) << r.left << "," << r.top;
+    }
+    // Region borders: the table's mask, cell and mirroring; the mirrored cell shows the mask's edges.
+    const char* table =
+        "1:0 2:1 3:2 4:0X 5:10 6:2X 7:4 8:0Y 9:3 10:19 11:5 12:11X 13:13 14:12X 15:6 16:1Y 17:19Y 18:16 19:17 "
+        "20:19XY 21:20Y 22:17X 23:14 24:2Y 25:5Y 26:17Y 27:7 28:12Y 29:15Y 30:21 31:8 32:0XY 33:11 34:19X 35:12 "
+        "36:3X 37:13X 38:5X 39:6X 40:10Y 41:13Y 42:20 43:15 44:13XY 45:22Y 46:15X 47:9 48:2XY 49:12XY 50:17XY "
+        "51:21X 52:5XY 53:15XY 54:7X 55:8X 56:4Y 57:6Y 58:14Y 59:8Y 60:6XY 61:9Y 62:8XY 63:18";
+    std::istringstream entries(table);
+    std::string entry;
+    int masks = 0;
+    while (entries >> entry) {
+        ++masks;
+        int mask = 0, c = 0;
+        char flags[4] = {};
+        std::sscanf(entry.c_str(), "%d:%d%3s", &mask, &c, flags);
+        const bool x = std::strchr(flags, 'X') != nullptr, y = std::strchr(flags, 'Y') != nullptr;
+        const std::uint32_t left = (c % 16) * 64, top = c < 16 ? 512 : 576;
+        for (int d = 0; d < 6; ++d) {
+            EXPECT_EQ(DrawsSide(sheet, left, top, d, 32, x, y), (mask & (1 << d)) != 0)
+                << "mask " << mask << " side " << d;
+        }
+    }
+    EXPECT_EQ(masks, 63);
+    for (std::uint32_t c = 0; c < 23; ++c) cell((c % 16) * 64, c < 16 ? 512 : 576);
+    // Path pieces: stubs to side d in the first row, the turn table's pairs in the second.
+    const int turn[6][6] = {{-1, 0, 1, 4, 3, 2}, {0, -1, 5, 8, 7, 6}, {1, 5, -1, 11, 10, 9},
+                            {4, 8, 11, -1, 14, 13}, {3, 7, 10, 14, -1, 12}, {2, 6, 9, 13, 12, -1}};
+    for (std::uint32_t top : {768u, 896u, 640u}) {
+        SCOPED_TRACE(top);
+        for (int d = 0; d < 6; ++d) {
+            const Rect r = cell(d * 64, top);
+            for (int e = 0; e < 6; ++e) EXPECT_EQ(DrawsSide(sheet, r.left, r.top, e, 30), e == d) << "stub " << d;
+        }
+        for (int a = 0; a < 6; ++a) {
+            for (int b = a + 1; b < 6; ++b) {
+                const Rect r = cell(turn[a][b] * 64, top + 64);
+                for (int e = 0; e < 6; ++e) EXPECT_EQ(DrawsSide(sheet, r.left, r.top, e, 30), e == a || e == b) << a << "-" << b;
+            }
+        }
+    }
+    // Nothing is drawn outside those cells.
+    for (std::uint32_t y = 0; y < sheet.height; ++y) {
+        for (std::uint32_t x = 0; x < sheet.width; ++x) {
+            if (sheet.PixelAt(x, y)[3] == 0) continue;
+            const bool inside = std::any_of(cells.begin(), cells.end(), [&](const Rect& r) { return r.Holds(x, y); });
+            ASSERT_TRUE(inside) << "drawn at " << x << "," << y;
+        }
+    }
+}
+
+// The rows of a section of the demo world file, each split into its values (quotes removed).
+std::vector<std::vector<std::string>> DemoRows(const std::string& section) {
+    std::ifstream in(GameFile("INI\\SolvaneWorld.INI"));
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("&&", 0) == 0) {
+            inside = line == "&&" + section;
+            continue;
+        }
+        if (!inside || line.empty() || line[0] == '#' || line.rfind("//", 0) == 0) continue;
+        std::vector<std::string> values(1);
+        bool quoted = false;
+        for (char c : line) {
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (c == ',' && !quoted) {
+                values.emplace_back();
+            } else if (c != ' ' || quoted) {
+                values.back() += c;
+            }
+        }
+        rows.push_back(values);
+    }
+    return rows;
+}
+
+// The atlas cell of every TERRAIN row of the demo data (columns 37 to 40: left, top, width, height).
+std::vector<Rect> DemoTerrainCells() {
+    std::vector<Rect> cells;
+    for (const auto& row : DemoRows("TERRAIN")) {
+        if (row.size() < 40) continue;
+        const auto at = [&](int n) { return std::uint32_t(std::stoul(row[n - 1])); };
+        cells.push_back({at(37), at(38), at(37) + at(39), at(38) + at(40)});
+    }
+    return cells;
+}
+
+std::string MeshFile(const char* format, int number, char letter = 0) {
+    char name[64];
+    std::snprintf(name, sizeof name, format, number, letter);
+    return name;
+}
+
+// Every file a demo picture, class or terrain row names is there: the models' meshes, their
+// textures and the skins of every demo region's letter, and the terrain looks' decals and objects.
+TEST(DemoContent, EveryFileTheDemoPicturesClassesAndTerrainLooksNameExists) {
+    std::set<int> pictures;
+    for (const auto& row : DemoRows("PICNUMS")) {
+        ASSERT_EQ(row.size(), 48u);
+        const int picture = std::stoi(row[0]);
+        SCOPED_TRACE(picture);
+        pictures.insert(picture);
+        const std::uint32_t partFlags = std::stoul(row[5]);  // bit 7 of part 0: the part exists
+        EXPECT_EQ(partFlags, 1u);
+        const int meshA = std::stoi(row[41]);
+        EXPECT_FALSE(GameFile(MeshFile("GRAPHICS\\MESHES\\UNIT%03d.x", meshA)).empty());
+        for (int t = 0; t < 4; ++t) {
+            const std::string& name = row[43 + t];
+            if (name.empty()) continue;
+            // The model loads "-GRAPHICS\MESHES\<name less its extension>.DDS"; none is missing.
+            EXPECT_FALSE(GameFile("GRAPHICS\\MESHES\\" + name.substr(0, name.size() - 4) + ".DDS").empty()) << name;
+        }
+        for (char letter = 'A'; letter <= 'F'; ++letter) {
+            EXPECT_FALSE(GameFile(MeshFile("GRAPHICS\\MESHES\\UNIT%03d%c.DDS", picture, letter)).empty()) << letter;
+        }
+    }
+    EXPECT_GE(pictures.size(), 10u);
+    std::size_t classes = 0;
+    for (const auto& row : DemoRows("UNITS")) {
+        ++classes;
+        EXPECT_TRUE(pictures.count(std::stoi(row[3]))) << "class " << row[0] << " picture " << row[3];
+    }
+    EXPECT_EQ(classes, 76u);
+    int decals = 0;
+    for (const auto& row : DemoRows("TERRAIN")) {
+        SCOPED_TRACE(row[0]);
+        ASSERT_EQ(row.size(), 40u + 16 * 20);
+        for (int group = 0; group < 16; ++group) {
+            const int at = 40 + group * 20;  // A decal, alpha, 2 bits, B decal, ... (0-based)
+            for (int decal : {std::stoi(row[at]), std::stoi(row[at + 4])}) {
+                if (decal == 0) continue;
+                ++decals;
+                EXPECT_FALSE(GameFile(MeshFile("GRAPHICS\\MESHES\\TER%03d.DDS", decal)).empty()) << decal;
+            }
+            for (int layer : {0, 6}) {
+                const int mesh = std::stoi(row[at + 8 + layer]), texture = std::stoi(row[at + 9 + layer]);
+                if (mesh) {
+                    EXPECT_FALSE(GameFile(MeshFile("GRAPHICS\\MESHES\\TER%03d.x", mesh)).empty()) << mesh;
+                }
+                if (texture) {
+                    EXPECT_FALSE(GameFile(MeshFile("GRAPHICS\\MESHES\\TER%03d.DDS", texture)).empty()) << texture;
+                }
+            }
+        }
+    }
+    EXPECT_GE(decals, 19);
+}
+
+TEST(DemoContent, EveryDemoTerrainTypesCellOfTheTerrainSheetHoldsATile) {
+    const RgbaImage sheet = Picture("GRAPHICS\\TBITS.PNG");
+    ASSERT_EQ(sheet.width, 512u);
+    ASSERT_EQ(sheet.height, 512u);
+    const std::vector<Rect> cells = DemoTerrainCells();
+    EXPECT_EQ(cells.size(), 19u);
+    for (const Rect& r : cells) {
+        SCOPED_TRACE(std::to_string(r.left) + "," + std::to_string(r.top));
+        ASSERT_EQ(r.right - r.left, 32u);
+        ASSERT_EQ(r.bottom - r.top, 32u);
+        std::set<std::uint32_t> colours;
+        for (std::uint32_t y = r.top; y < r.bottom; ++y) {
+            for (std::uint32_t x = r.left; x < r.right; ++x) {
+                const std::uint8_t* p = sheet.PixelAt(x, y);
+                ASSERT_EQ(p[3], 255) << "a hole at " << x << "," << y;
+                colours.insert(std::uint32_t(p[0]) << 16 | p[1] << 8 | p[2]);
+            }
+        }
+        EXPECT_GE(colours.size(), 2u) << "a tile without its motif";
+    }
+    for (std::uint32_t y = 0; y < sheet.height; ++y) {
+        for (std::uint32_t x = 0; x < sheet.width; ++x) {
+            const bool inside = std::any_of(cells.begin(), cells.end(), [&](const Rect& r) { return r.Holds(x, y); });
+            if (!inside) {
+                ASSERT_EQ(sheet.PixelAt(x, y)[3], 0) << "drawn outside the tiles at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// Effect frames 0 to 31 (64-pixel cells, eight to a row): each drawn, none reaching its cell's edge.
+TEST(DemoContent, EveryEffectFrameIsDrawnInsideItsCellAndTheLineTextureHasItsBand) {
+    const RgbaImage sheet = Picture("GRAPHICS\\EBITS.PNG");
+    ASSERT_GE(sheet.width, 512u);
+    ASSERT_GE(sheet.height, 256u);
+    for (std::uint32_t frame = 0; frame < 32; ++frame) {
+        SCOPED_TRACE(frame);
+        const std::uint32_t left = (frame % 8) * 64, top = (frame / 8) * 64;
+        bool drawn = false;
+        for (std::uint32_t y = 0; y < 64; ++y) {
+            for (std::uint32_t x = 0; x < 64; ++x) {
+                const std::uint8_t alpha = sheet.PixelAt(left + x, top + y)[3];
+                drawn = drawn || alpha > 0;
+                if (x == 0 || y == 0 || x == 63 || y == 63) {
+                    EXPECT_EQ(alpha, 0) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_TRUE(drawn);
+    }
+    const RgbaImage line = Picture("GRAPHICS\\LINE.PNG");
+    ASSERT_GT(line.height, 2u);
+    for (std::uint32_t x = 0; x < line.width; ++x) EXPECT_EQ(line.PixelAt(x, line.height / 2)[3], 255);
 }
 
 }  // namespace

@@ -4,7 +4,12 @@ tools/content/content.json into data/, and lists what it made in tools/content/m
 
 Pictures are made from simple shapes (polygons, circles, lines) over an optional vertical
 gradient, with edges smoothed by 4 x 4 supersampling (worked out a row at a time, the same as
-testing every sample), and written as RGBA PNG files (zlib only, no other library).
+testing every sample), and written as RGBA PNG files (zlib only, no other library), or, for a
+name ending in .dds, as a DDS texture of DXT1 or DXT5 blocks (our own block writer). Map sheets
+list "cells": families (terrain tiles, border cells, path pieces, hex markers, effect frames,
+road and rail pieces) that place their shapes at the cell positions the map view cuts. Meshes
+are text .X files (frames, meshes, texture coordinates, a material a part with its texture name)
+built from flat quads, hexes and boxes.
 
 Sounds are our own synthesis, 16-bit PCM at 22,050 Hz: voices of sine partials, triangle, square
 or saw waves or white noise, with pitch sweeps, one- and two-pole filters, attack-decay-sustain-
@@ -287,7 +292,7 @@ def draw(image):
     w, h = image["size"]
     pixels = background(image, w, h)
     cache = {}
-    for shape in image["shapes"]:
+    for shape in all_shapes(image):
         fill = colour(shape["fill"]) if "fill" in shape else None
         outline = colour(shape["outline"]) if "outline" in shape else None
         x0, y0, x1, y1 = bounds(shape, w, h)
@@ -311,6 +316,414 @@ def png_bytes(w, h, pixels):
     raw = b"".join(b"\x00" + bytes(itertools.chain.from_iterable(row)) for row in pixels)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+# ---------------------------------------------------------------------------------------------
+# Map art: sheets drawn cell by cell. An image's "cells" lists families with their parameters;
+# each family places simple shapes at the cell positions the map view reads, drawn before the
+# image's own "shapes".
+# ---------------------------------------------------------------------------------------------
+
+def hex_colour(rgba):
+    return "#%02X%02X%02X%02X" % tuple(rgba)
+
+
+def with_alpha(text, alpha):
+    r, g, b, _ = colour(text)
+    return hex_colour((r, g, b, max(0, min(255, int(round(alpha))))))
+
+
+# A hex as the map draws it: flat-topped, 24 x 22 world units. The corners (in half-widths and
+# half-heights from the middle) from east round by south, and the two corners of each side by
+# direction (0 north-west, 1 north, 2 north-east, 3 south-west, 4 south, 5 south-east).
+HEX_CORNERS = [(1, 0), (0.5, 1), (-0.5, 1), (-1, 0), (-0.5, -1), (0.5, -1)]
+HEX_SIDES = [((-1, 0), (-0.5, -1)), ((-0.5, -1), (0.5, -1)), ((0.5, -1), (1, 0)),
+             ((-1, 0), (-0.5, 1)), ((-0.5, 1), (0.5, 1)), ((0.5, 1), (1, 0))]
+
+
+def hex_shape(cx, cy, rx, ry):
+    return [[cx + fx * rx, cy + fy * ry] for fx, fy in HEX_CORNERS]
+
+
+def side_middle(d, cx, cy, rx, ry):
+    (ax, ay), (bx, by) = HEX_SIDES[d]
+    return [cx + (ax + bx) / 2 * rx, cy + (ay + by) / 2 * ry]
+
+
+def quad_hex(at, cell, quad):
+    """The hex of a 30-unit hex sprite quad drawn on a square cell: its middle and half sizes."""
+    k = cell / float(quad)
+    return at[0] + cell / 2.0, at[1] + cell / 2.0, 12 * k, 11 * k
+
+
+# The region-border table: for each edge mask 1..63, the cell that draws it and whether the cell
+# is mirrored left-right (X) or top-bottom (Y).
+BORDER_TABLE = (
+    "1:0 2:1 3:2 4:0X 5:10 6:2X 7:4 8:0Y 9:3 10:19 11:5 12:11X 13:13 14:12X 15:6 16:1Y 17:19Y 18:16 19:17 "
+    "20:19XY 21:20Y 22:17X 23:14 24:2Y 25:5Y 26:17Y 27:7 28:12Y 29:15Y 30:21 31:8 32:0XY 33:11 34:19X 35:12 "
+    "36:3X 37:13X 38:5X 39:6X 40:10Y 41:13Y 42:20 43:15 44:13XY 45:22Y 46:15X 47:9 48:2XY 49:12XY 50:17XY "
+    "51:21X 52:5XY 53:15XY 54:7X 55:8X 56:4Y 57:6Y 58:14Y 59:8Y 60:6XY 61:9Y 62:8XY 63:18")
+
+
+def mirror_mask(mask, x, y):
+    """The edge mask seen through a mirror: left-right swaps north-west and north-east, south-west
+    and south-east; top-bottom swaps each northern side with its southern one."""
+    out = 0
+    for d in range(6):
+        if mask & (1 << d):
+            e = d
+            if x:
+                e = {0: 2, 2: 0, 3: 5, 5: 3}.get(e, e)
+            if y:
+                e = {0: 3, 3: 0, 1: 4, 4: 1, 2: 5, 5: 2}[e]
+            out |= 1 << e
+    return out
+
+
+def border_cell_masks():
+    """The edges each border cell draws in its own orientation, from the table."""
+    cells = {}
+    for item in BORDER_TABLE.split():
+        mask, rest = item.split(":")
+        cell = int(rest.rstrip("XY"))
+        cells.setdefault(cell, mirror_mask(int(mask), "X" in rest, "Y" in rest))
+    return cells
+
+
+# The path pieces' turn table: the column of the two-direction piece for each pair of sides.
+TURN_TABLE = {(0, 1): 0, (0, 2): 1, (0, 5): 2, (0, 4): 3, (0, 3): 4, (1, 2): 5, (1, 5): 6, (1, 4): 7, (1, 3): 8,
+              (2, 5): 9, (2, 4): 10, (2, 3): 11, (4, 5): 12, (3, 5): 13, (3, 4): 14}
+
+
+def family_border_cells(c):
+    """The 23 region-border cells: 64 x 64, 16 to a row from `at`; each draws its table edges on
+    the 32-unit border quad (the hex in its middle, so that mirroring keeps the edges in place)."""
+    left, top = c.get("at", [0, 512])
+    width, ink = c.get("width", 4), c.get("colour", "#FFFFFF")
+    shapes = []
+    for cell, mask in sorted(border_cell_masks().items()):
+        cx, cy, rx, ry = quad_hex([left + (cell % 16) * 64, top + (cell // 16) * 64], 64, 32)
+        for d in range(6):
+            if mask & (1 << d):
+                (ax, ay), (bx, by) = HEX_SIDES[d]
+                shapes.append({"line": [[cx + ax * rx, cy + ay * ry], [cx + bx * rx, cy + by * ry]],
+                               "outline": ink, "width": width})
+    return shapes
+
+
+def family_path_pieces(c):
+    """Path pieces of each style: its first row holds the six stubs from the middle to side d
+    (columns 0-5), its second row the fifteen pieces joining two sides (turn-table columns)."""
+    width, ink = c.get("width", 6), c.get("colour", "#FFFFFF")
+    shapes = []
+    for left, top in c["styles"]:
+        for d in range(6):
+            cx, cy, rx, ry = quad_hex([left + d * 64, top], 64, 30)
+            shapes.append({"line": [[cx, cy], side_middle(d, cx, cy, rx, ry)], "outline": ink, "width": width})
+            shapes.append({"circle": [cx, cy, width * 0.75], "fill": ink})
+        for (a, b), column in sorted(TURN_TABLE.items(), key=lambda item: item[1]):
+            cx, cy, rx, ry = quad_hex([left + column * 64, top + 64], 64, 30)
+            for d in (a, b):
+                shapes.append({"line": [[cx, cy], side_middle(d, cx, cy, rx, ry)], "outline": ink, "width": width})
+            shapes.append({"circle": [cx, cy, width / 2.0], "fill": ink})
+    return shapes
+
+
+def family_hex_marker(c):
+    """A hex of the 30-unit sprite quad on a 64-pixel cell: filled, outlined or both."""
+    cx, cy, rx, ry = quad_hex(c["at"], c.get("cell", 64), 30)
+    inset = c.get("inset", 0)
+    shape = {"polygon": hex_shape(cx, cy, rx - inset, ry - inset * 11 / 12.0), "width": c.get("width", 2)}
+    for key in ("fill", "outline"):
+        if key in c:
+            shape[key] = c[key]
+    return [shape]
+
+
+# Terrain motifs in a cell's own units (0..1), drawn in the tile's ink.
+MOTIFS = {
+    "waves": [{"line": [[x0, y], [x0 + 0.12, y - 0.06]]} for y in (0.3, 0.7) for x0 in (0.1, 0.34, 0.58)]
+    + [{"line": [[x0 + 0.12, y - 0.06], [x0 + 0.24, y]]} for y in (0.3, 0.7) for x0 in (0.1, 0.34, 0.58)],
+    "ripples": [{"line": [[0.15, y], [0.85, y]]} for y in (0.3, 0.5, 0.7)],
+    "furrows": [{"line": [[0.1, y], [0.9, y - 0.2]]} for y in (0.45, 0.65, 0.85)],
+    "trees": [{"polygon": [[x, y - 0.22], [x - 0.12, y + 0.08], [x + 0.12, y + 0.08]], "fill": True}
+              for x, y in ((0.3, 0.35), (0.7, 0.4), (0.5, 0.75))],
+    "pines": [{"polygon": [[x, y - 0.28], [x - 0.08, y + 0.1], [x + 0.08, y + 0.1]], "fill": True}
+              for x, y in ((0.25, 0.4), (0.5, 0.35), (0.75, 0.4), (0.38, 0.78), (0.64, 0.78))],
+    "reeds": [{"line": [[x, 0.45], [x + 0.03, 0.8]]} for x in (0.2, 0.35, 0.5, 0.65, 0.8)],
+    "dots": [{"circle": [x, y, 0.05], "fill": True} for x, y in ((0.25, 0.3), (0.7, 0.25), (0.5, 0.55), (0.3, 0.78),
+                                                                 (0.75, 0.75))],
+    "blocks": [{"polygon": [[x, y], [x + 0.28, y], [x + 0.28, y + 0.28], [x, y + 0.28]], "fill": True}
+               for x, y in ((0.12, 0.12), (0.56, 0.12), (0.12, 0.56), (0.56, 0.56))],
+    "dunes": [{"line": [[0.1, y], [0.5, y - 0.15]]} for y in (0.45, 0.8)]
+    + [{"line": [[0.5, y - 0.15], [0.9, y]]} for y in (0.45, 0.8)],
+    "cracks": [{"line": [[0.2, 0.3], [0.5, 0.5]]}, {"line": [[0.5, 0.5], [0.8, 0.35]]},
+               {"line": [[0.5, 0.5], [0.45, 0.85]]}],
+    "rocks": [{"circle": [x, y, r], "fill": True} for x, y, r in ((0.3, 0.35, 0.1), (0.68, 0.55, 0.13), (0.35, 0.75, 0.08))],
+    "hills": [{"line": [[0.1, y], [0.35, y - 0.25]]} for y in (0.5, 0.9)]
+    + [{"line": [[0.35, y - 0.25], [0.6, y]]} for y in (0.5, 0.9)] + [{"line": [[0.5, 0.7], [0.7, 0.5]]},
+                                                                       {"line": [[0.7, 0.5], [0.9, 0.7]]}],
+    "peaks": [{"polygon": [[0.3, 0.15], [0.05, 0.85], [0.55, 0.85]], "fill": True},
+              {"polygon": [[0.68, 0.3], [0.45, 0.85], [0.95, 0.85]], "fill": True}],
+}
+
+
+def family_terrain_tiles(c):
+    """The terrain sheet: tile i fills cell i (columns of `cell` pixels, `columns` to a row) with
+    its ground colour and its motif."""
+    size, columns = c.get("cell", 32), c.get("columns", 16)
+    shapes = []
+    for tile in c["tiles"]:
+        x0, y0 = size * (tile["index"] % columns), size * (tile["index"] // columns)
+        shapes.append({"polygon": [[x0, y0], [x0 + size, y0], [x0 + size, y0 + size], [x0, y0 + size]],
+                       "fill": tile["ground"]})
+        for motif in MOTIFS[tile["motif"]]:
+            shape = {"width": tile.get("width", 1.5)}
+            if "polygon" in motif:
+                shape["polygon"] = [[x0 + x * size, y0 + y * size] for x, y in motif["polygon"]]
+            elif "circle" in motif:
+                x, y, r = motif["circle"]
+                shape["circle"] = [x0 + x * size, y0 + y * size, r * size]
+            else:
+                shape["line"] = [[x0 + x * size, y0 + y * size] for x, y in motif["line"]]
+            shape["fill" if motif.get("fill") else "outline"] = tile["ink"]
+            shapes.append(shape)
+    return shapes
+
+
+def family_effect_frames(c):
+    """Frames `first` .. `first + count - 1` of an effects sheet (64-pixel cells, eight to a row):
+    a burst (a hot core in a growing, fading ball), a ring spreading out, or a flash that fades."""
+    shapes = []
+    count, kind = c["count"], c["kind"]
+    for i in range(count):
+        frame = c["first"] + i
+        cx, cy = (frame % 8) * 64 + 32, (frame // 8) * 64 + 32
+        t = i / float(max(1, count - 1))
+        if kind == "burst":
+            shapes.append({"circle": [cx, cy, 6 + 22 * t], "fill": with_alpha(c["outer"], 255 * (1 - 0.8 * t))})
+            shapes.append({"circle": [cx, cy, max(1.5, 12 * (1 - t))], "fill": with_alpha(c["inner"], 255 * (1 - t))})
+        elif kind == "ring":
+            shapes.append({"circle": [cx, cy, 6 + 22 * t], "outline": with_alpha(c["colour"], 255 * (1 - 0.75 * t)),
+                           "width": 4})
+        elif kind == "flash":
+            r = 20 + 8 * t
+            shapes.append({"polygon": [[cx, cy - r], [cx + r / 4, cy - r / 4], [cx + r, cy], [cx + r / 4, cy + r / 4],
+                                       [cx, cy + r], [cx - r / 4, cy + r / 4], [cx - r, cy], [cx - r / 4, cy - r / 4]],
+                           "fill": with_alpha(c["colour"], 255 * (1 - 0.85 * t))})
+        else:
+            raise ValueError("unknown effect kind %r" % kind)
+    return shapes
+
+
+# The flat hex mesh stands with a side toward -x (its corners north and south): every yaw the map
+# gives it is an odd multiple of 30 degrees, which turns it into the map's hex with flat top and
+# bottom. A piece texture's base end is that western side; the yaw of rotation d (pi/6, pi/2,
+# 5 pi/6, -pi/6, -pi/2, -5 pi/6) carries it onto side d, and the other ends follow from the
+# piece tables: the wide curve's second end lies 120 degrees counter-clockwise of east (60), the
+# sharp curve's at 120, the straight piece's at 0.
+PIECE_ENDS = {0: (180, 0), 1: (180, 60), 2: (180, 120), 3: (180, None)}
+
+
+def pointed_side(angle, cx, cy, r):
+    """The middle of the side at `angle` degrees (counter-clockwise from east, north up) of a hex
+    with corners north and south, `r` from its middle to a corner."""
+    a = math.radians(angle)
+    k = r * math.cos(math.pi / 6)
+    return [cx + k * math.cos(a), cy - k * math.sin(a)]
+
+
+def family_road_piece(c):
+    """A road or rail piece on the flat hex's texture square (kinds 0 straight, 1 wide curve, 2
+    sharp curve, 3 stub from the middle): a band with a dark edge, rails with sleepers."""
+    size = c.get("size", 64)
+    cx = cy = r = size / 2.0
+    first, second = PIECE_ENDS[c["kind"]]
+    points = [pointed_side(first, cx, cy, r), [cx, cy]]
+    if second is not None:
+        points.append(pointed_side(second, cx, cy, r))
+    shapes = []
+    for width, ink in ((c.get("width", 8) + 3, c.get("edge", "#202020")), (c.get("width", 8), c["colour"])):
+        for p, q in zip(points, points[1:]):
+            shapes.append({"line": [p, q], "outline": ink, "width": width})
+        shapes.append({"circle": [cx, cy, width / 2.0], "fill": ink})
+    if c.get("sleepers"):
+        for p, q in zip(points, points[1:]):
+            dx, dy = q[0] - p[0], q[1] - p[1]
+            n = math.hypot(dx, dy) or 1.0
+            ox, oy = -dy / n * 5, dx / n * 5
+            for k in range(1, 4):
+                mx, my = p[0] + dx * k / 4.0, p[1] + dy * k / 4.0
+                shapes.append({"line": [[mx - ox, my - oy], [mx + ox, my + oy]], "outline": c["sleepers"], "width": 2})
+    return shapes
+
+
+SHEET_FAMILIES = {"border_cells": family_border_cells, "path_pieces": family_path_pieces,
+                  "hex_marker": family_hex_marker, "terrain_tiles": family_terrain_tiles,
+                  "effect_frames": family_effect_frames, "road_piece": family_road_piece}
+
+
+def all_shapes(image):
+    shapes = []
+    for cell in image.get("cells", []):
+        shapes += SHEET_FAMILIES[cell["family"]](cell)
+    return shapes + image.get("shapes", [])
+
+
+# ---------------------------------------------------------------------------------------------
+# DDS textures: DXT1 or DXT5 blocks, colour ends from the block's two most distant colours
+# (enough for flat art), one level.
+# ---------------------------------------------------------------------------------------------
+
+def pack565(c):
+    return ((c[0] * 31 + 127) // 255) << 11 | ((c[1] * 63 + 127) // 255) << 5 | ((c[2] * 31 + 127) // 255)
+
+
+def unpack565(v):
+    r, g, b = (v >> 11) & 31, (v >> 5) & 63, v & 31
+    return ((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2))
+
+
+def nearest(palette, value, distance):
+    return min(range(len(palette)), key=lambda i: distance(palette[i], value))
+
+
+def colour_block(block, dxt1):
+    """The 8 bytes of a block's colours. A DXT1 block with transparent pixels uses the three-
+    colour form (first end not above the second, index 3 transparent)."""
+    see_through = dxt1 and any(p[3] < 128 for p in block)
+    solid = sorted({p[:3] for p in block if not see_through or p[3] >= 128}) or [(0, 0, 0)]
+    d2 = lambda a, b: sum((a[k] - b[k]) ** 2 for k in range(3))
+    far = max(((a, b) for a in solid for b in solid), key=lambda pair: d2(*pair))
+    c0, c1 = pack565(far[0]), pack565(far[1])
+    if see_through:
+        c0, c1 = min(c0, c1), max(c0, c1)
+    elif c0 < c1:
+        c0, c1 = c1, c0
+    p0, p1 = unpack565(c0), unpack565(c1)
+    if see_through or (dxt1 and c0 == c1):
+        palette = [p0, p1, tuple((p0[k] + p1[k]) // 2 for k in range(3))]
+    else:
+        palette = [p0, p1, tuple((2 * p0[k] + p1[k]) // 3 for k in range(3)),
+                   tuple((p0[k] + 2 * p1[k]) // 3 for k in range(3))]
+    bits = 0
+    for i, p in enumerate(block):
+        index = 3 if see_through and p[3] < 128 else nearest(palette, p[:3], d2)
+        bits |= index << (2 * i)
+    return struct.pack("<HHI", c0, c1, bits)
+
+
+def alpha_block(block):
+    """The 8 bytes of a DXT5 block's alpha: ends at its largest and smallest alpha, eight steps."""
+    alphas = [p[3] for p in block]
+    a0, a1 = max(alphas), min(alphas)
+    if a0 == a1:
+        return struct.pack("<BB", a0, a1) + bytes(6)
+    palette = [a0, a1] + [((7 - k) * a0 + k * a1) // 7 for k in range(1, 7)]
+    bits = 0
+    for i, a in enumerate(alphas):
+        bits |= nearest(palette, a, lambda x, y: abs(x - y)) << (3 * i)
+    return struct.pack("<BB", a0, a1) + bits.to_bytes(6, "little")
+
+
+def dds_bytes(w, h, pixels, fmt):
+    if fmt not in ("DXT1", "DXT5"):
+        raise ValueError("unknown texture format %r" % fmt)
+    dxt1 = fmt == "DXT1"
+    blocks = []
+    for by in range(0, h, 4):
+        for bx in range(0, w, 4):
+            # Pixels past the edge repeat the last row or column.
+            block = [pixels[min(h - 1, by + y)][min(w - 1, bx + x)] for y in range(4) for x in range(4)]
+            blocks.append(colour_block(block, True) if dxt1 else alpha_block(block) + colour_block(block, False))
+    data = b"".join(blocks)
+    caps, height_flags = 0x1000, 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000  # caps, height, width, format, size
+    header = struct.pack("<7I", 124, height_flags, h, w, len(data), 0, 0) + bytes(44)
+    header += struct.pack("<2I4s5I", 32, 0x4, fmt.encode("ascii"), 0, 0, 0, 0, 0)
+    header += struct.pack("<5I", caps, 0, 0, 0, 0)
+    return b"DDS " + header + data
+
+
+# ---------------------------------------------------------------------------------------------
+# Text .X meshes: a frame holding meshes, each with texture coordinates and a material list whose
+# materials name their texture file (only what the game's reader takes).
+# ---------------------------------------------------------------------------------------------
+
+def number(v):
+    text = ("%.6f" % v).rstrip("0").rstrip(".")
+    return "0" if text in ("-0", "") else text
+
+
+def mesh_parts(mesh):
+    """The parts of a mesh description: each a list of vertices [x, y, z, u, v], faces (lists of
+    vertex indexes) and a material index."""
+    parts = []
+    for part in mesh["parts"]:
+        kind = part["kind"]
+        # Flat meshes lie in the map plane (x east, y north, z up); the texture's top is north.
+        if kind == "quad":
+            sx, sy = part["size"]
+            z = part.get("height", 0.0)
+            vertices = [[-sx / 2, sy / 2, z, 0, 0], [sx / 2, sy / 2, z, 1, 0], [sx / 2, -sy / 2, z, 1, 1],
+                        [-sx / 2, -sy / 2, z, 0, 1]]
+            faces = [[0, 1, 2], [0, 2, 3]]
+        elif kind == "hex":
+            # The flat hex: its middle and six corners (north first, then clockwise), `radius`
+            # from the middle; its texture square holds the hex corner to corner.
+            r = part["radius"]
+            corners = [(math.sin(k * math.pi / 3), math.cos(k * math.pi / 3)) for k in range(6)]
+            vertices = [[0, 0, 0, 0.5, 0.5]] + [[round(fx * r, 6), round(fy * r, 6), 0, round(0.5 + fx / 2, 6),
+                                                  round(0.5 - fy / 2, 6)] for fx, fy in corners]
+            faces = [[0, 1 + i, 1 + (i + 1) % 6] for i in range(6)]
+        elif kind == "box":
+            # A box standing on y = base; each side textured with the whole texture.
+            (x0, y0, z0), (x1, y1, z1) = part["from"], part["to"]
+            corners = [(x0, y0, z0), (x1, y0, z0), (x1, y1, z0), (x0, y1, z0),
+                       (x0, y0, z1), (x1, y0, z1), (x1, y1, z1), (x0, y1, z1)]
+            vertices, faces = [], []
+            for side in ((0, 3, 2, 1), (4, 5, 6, 7), (0, 4, 7, 3), (1, 2, 6, 5), (3, 7, 6, 2), (0, 1, 5, 4)):
+                base = len(vertices)
+                for (x, y, z), (u, v) in zip((corners[k] for k in side), ((0, 1), (0, 0), (1, 0), (1, 1))):
+                    vertices.append([x, y, z, u, v])
+                faces += [[base, base + 1, base + 2], [base, base + 2, base + 3]]
+        else:
+            raise ValueError("unknown mesh part %r" % kind)
+        parts.append((part.get("name", "part%d" % len(parts)), vertices, faces, part.get("material", 0)))
+    return parts
+
+
+def x_text(mesh):
+    """The .X text of a mesh description."""
+    materials = mesh["materials"]
+    out = ["xof 0303txt 0032", "", "Frame Root {", "  FrameTransformMatrix {",
+           "    1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;;", "  }"]
+    for name, vertices, faces, material in mesh_parts(mesh):
+        out.append("  Mesh %s {" % name)
+        out.append("    %d;" % len(vertices))
+        out += ["    %s;%s;%s;%s" % (number(v[0]), number(v[1]), number(v[2]), "," if i + 1 < len(vertices) else ";")
+                for i, v in enumerate(vertices)]
+        out.append("    %d;" % len(faces))
+        out += ["    %d;%s;%s" % (len(f), ",".join(str(k) for k in f), "," if i + 1 < len(faces) else ";")
+                for i, f in enumerate(faces)]
+        out.append("    MeshTextureCoords {")
+        out.append("      %d;" % len(vertices))
+        out += ["      %s;%s;%s" % (number(v[3]), number(v[4]), "," if i + 1 < len(vertices) else ";")
+                for i, v in enumerate(vertices)]
+        out.append("    }")
+        m = materials[material]
+        r, g, b, a = (c / 255.0 for c in colour(m.get("colour", "#FFFFFF")))
+        out += ["    MeshMaterialList {", "      1;", "      1;", "      0;;",
+                "      Material {",
+                "        %s;%s;%s;%s;;" % (number(r), number(g), number(b), number(a)),
+                "        0.0;", "        0.0;0.0;0.0;;", "        0.0;0.0;0.0;;"]
+        if m.get("texture"):
+            texture = m["texture"]
+            if os.path.basename(texture) != texture or "\\" in texture or '"' in texture:
+                raise ValueError("a mesh texture must be a plain file name: %r" % texture)
+            out.append('        TextureFilename { "%s"; }' % texture)
+        out += ["      }", "    }", "  }"]
+    out.append("}")
+    return ("\n".join(out) + "\n").encode("ascii")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -866,7 +1279,12 @@ def music_samples(music):
 # ---------------------------------------------------------------------------------------------
 
 MANIFEST = os.path.join(HERE, "manifest.txt")
-THUMB = (256, 192)  # a cell of the contact sheet
+THUMB = (256, 192)  # a cell of the contact sheet (with a line of label below)
+
+
+def image_kind(image):
+    """Pictures are PNG files ("image"), or DDS textures ("texture") by their name."""
+    return "texture" if image["file"].lower().endswith(".dds") else "image"
 
 
 def sound_kind(sound):
@@ -924,11 +1342,18 @@ def make_entry(job):
     """Makes one file of the description in memory (run in a worker): its bytes (pictures and
     WAV files), its PCM (music, encoded later) and its manifest line."""
     kind, entry, want_thumb = job
+    if kind == "mesh":
+        data = x_text(entry)
+        parts = mesh_parts(entry)
+        size = (sum(len(p[1]) for p in parts), sum(len(p[2]) for p in parts))
+        return {"file": entry["file"], "kind": "mesh", "data": data,
+                "line": "%s\tmesh\t%dx%d\t%s" % (entry["file"], size[0], size[1], hashlib.sha256(data).hexdigest())}
     if kind == "image":
         w, h, pixels = draw(entry)
-        data = png_bytes(w, h, pixels)
-        result = {"file": entry["file"], "kind": "image", "data": data,
-                  "line": "%s\timage\t%dx%d\t%s" % (entry["file"], w, h, hashlib.sha256(data).hexdigest())}
+        kind = image_kind(entry)
+        data = dds_bytes(w, h, pixels, entry.get("format", "DXT5")) if kind == "texture" else png_bytes(w, h, pixels)
+        result = {"file": entry["file"], "kind": kind, "data": data,
+                  "line": "%s\t%s\t%dx%d\t%s" % (entry["file"], kind, w, h, hashlib.sha256(data).hexdigest())}
         if want_thumb:
             result["thumb"] = thumbnail(w, h, pixels)
         return result
@@ -1012,31 +1437,72 @@ def write(results, entries, manifest, root, complete):
     lines = {} if complete else dict(manifest)
     lines.update((r["file"], r["line"]) for r in results)
     text = ("# Written by tools/content/make_content.py: one line a file of content.json: the file, its\n"
-            "# kind, its size (pictures: width x height; sounds: channels x frames) and the SHA-256 of\n"
-            "# the PNG file or of the 16-bit samples the sound holds or (music) was encoded from.\n"
+            "# kind, its size (pictures and textures: width x height; meshes: vertices x faces; sounds:\n"
+            "# channels x frames) and the SHA-256 of the file or of the 16-bit samples the sound holds or\n"
+            "# (music) was encoded from.\n"
             + "".join(lines[k] + "\n" for k in sorted(lines)))
     if read_file(MANIFEST) != text.encode("utf-8"):
         write_file(MANIFEST, text.encode("utf-8"))
     return True
 
 
+# A 3 x 5 pixel font for the contact sheet's labels: each glyph five rows, one octal digit a row
+# (4 the left pixel, 1 the right).
+GLYPHS = dict(zip("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ./_-", (
+    "75557 26227 71747 71717 55711 74717 74757 71222 75757 75717 "
+    "25755 65656 74447 65556 74647 74644 74557 55755 72227 11157 55655 44447 57555 65555 75557 "
+    "75744 75563 75655 74717 72222 55557 55552 55575 55255 55222 71247 00002 11244 00007 00700").split()))
+
+
+def draw_text(sheet, x, y, text, ink=(240, 240, 240, 255)):
+    """Text in the 3 x 5 font with its top left at (x, y), four pixels a character (upper case;
+    characters without a glyph leave a gap)."""
+    for ch in text.upper():
+        for ry, digit in enumerate(GLYPHS.get(ch, "00000")):
+            for rx in range(3):
+                if int(digit) & (4 >> rx) and 0 <= y + ry < len(sheet) and 0 <= x + rx < len(sheet[0]):
+                    sheet[y + ry][x + rx] = ink
+        x += 4
+
+
 def write_index(folder, results, entries, root):
     """The listening index (index.html) and the contact sheet of the pictures (contact_sheet.png)."""
     os.makedirs(folder, exist_ok=True)
-    thumbs = [r for r in results if r["kind"] == "image"]
+    thumbs = [r for r in results if r["kind"] in ("image", "texture")]
     columns = 4
     rows = max(1, (len(thumbs) + columns - 1) // columns)
-    pad = 8
-    sheet_w, sheet_h = columns * (THUMB[0] + pad) + pad, rows * (THUMB[1] + pad) + pad
+    pad, label = 8, 8
+    sheet_w, sheet_h = columns * (THUMB[0] + pad) + pad, rows * (THUMB[1] + pad + label) + pad
     sheet = [[(48, 48, 48, 255)] * sheet_w for _ in range(sheet_h)]
     for i, r in enumerate(thumbs):
         ox = pad + (i % columns) * (THUMB[0] + pad)
-        oy = pad + (i // columns) * (THUMB[1] + pad)
+        oy = pad + (i // columns) * (THUMB[1] + pad + label)
         for y, row in enumerate(r["thumb"]):
             for x, p in enumerate(row):
                 # Transparent parts show on a checker pattern.
                 under = (96, 96, 96, 255) if ((x // 8) + (y // 8)) % 2 else (160, 160, 160, 255)
                 sheet[oy + y][ox + x] = blend(under, p, 1.0)
+        # A sheet's cell grid (its "grid": cell width and height), with the cell numbers where
+        # the cells are large enough to hold them.
+        entry = entries[r["file"]]
+        if "grid" in entry and r["thumb"]:
+            k = len(r["thumb"][0]) / float(entry["size"][0])
+            cw, ch = entry["grid"]
+            across, down = entry["size"][0] // cw, entry["size"][1] // ch
+            tw, th = len(r["thumb"][0]), len(r["thumb"])
+            for c in range(across + 1):
+                x = min(tw - 1, int(c * cw * k))
+                for y in range(th):
+                    sheet[oy + y][ox + x] = (255, 64, 160, 255)
+            for c in range(down + 1):
+                y = min(th - 1, int(c * ch * k))
+                for x in range(tw):
+                    sheet[oy + y][ox + x] = (255, 64, 160, 255)
+            if cw * k >= 14 and ch * k >= 8:
+                for n in range(across * down):
+                    draw_text(sheet, ox + int((n % across) * cw * k) + 2, oy + int((n // across) * ch * k) + 2, str(n),
+                              (255, 255, 255, 255))
+        draw_text(sheet, ox, oy + THUMB[1] + 2, os.path.basename(r["file"]))
     write_file(os.path.join(folder, "contact_sheet.png"), png_bytes(sheet_w, sheet_h, sheet))
 
     def cell(text):
@@ -1051,7 +1517,7 @@ def write_index(folder, results, entries, root):
     out.append("</ol>")
     groups = {}
     for r in results:
-        if r["kind"] != "image":
+        if r["kind"] in ("sound", "music"):
             groups.setdefault(os.path.dirname(r["file"]), []).append(r)
     for group in sorted(groups):
         out.append("<h2>%s</h2><table><tr><th>file</th><th>family</th><th>seconds</th><th>peak</th><th>RMS</th>"
@@ -1069,6 +1535,11 @@ def write_index(folder, results, entries, root):
     print("index: %s" % os.path.join(folder, "index.html"))
 
 
+def job_kind(job):
+    kind, entry, _ = job
+    return image_kind(entry) if kind == "image" else "mesh" if kind == "mesh" else sound_kind(entry)
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description="Makes the game's pictures and sounds from their description.")
     parser.add_argument("files", nargs="*", help="only these files of the description")
@@ -1076,12 +1547,13 @@ def main(argv):
     parser.add_argument("--description", default=os.path.join(HERE, "content.json"))
     parser.add_argument("--data", default=ROOT, help="the data folder (default: the repository's data/)")
     parser.add_argument("--index", metavar="FOLDER", help="write the listening index and contact sheet there")
-    parser.add_argument("--kind", choices=["image", "sound", "music"],
-                        help="only the pictures, the WAV sounds or the music (the check in parts)")
+    parser.add_argument("--kind", choices=["image", "texture", "mesh", "sound", "music"],
+                        help="only the PNG pictures, the DDS textures, the meshes, the WAV sounds or the music"
+                             " (the check in parts)")
     args = parser.parse_args(argv)
     with open(args.description, encoding="utf-8") as f:
         description = json.load(f)
-    entries = {e["file"]: e for e in description.get("sounds", []) + description["images"]}
+    entries = {e["file"]: e for e in description.get("sounds", []) + description["images"] + description.get("meshes", [])}
     unknown = [name for name in args.files if name not in entries]
     if unknown:
         print("error: not in the description: %s" % ", ".join(unknown), file=sys.stderr)
@@ -1093,8 +1565,9 @@ def main(argv):
     wanted = set(args.files)
     jobs = [("image", e, bool(args.index)) for e in description["images"] if not wanted or e["file"] in wanted]
     jobs += [("sound", e, False) for e in description.get("sounds", []) if not wanted or e["file"] in wanted]
+    jobs += [("mesh", e, False) for e in description.get("meshes", []) if not wanted or e["file"] in wanted]
     if args.kind:
-        jobs = [j for j in jobs if (j[0] if j[0] == "image" else sound_kind(j[1])) == args.kind]
+        jobs = [j for j in jobs if job_kind(j) == args.kind]
     unreadable = []
     if args.check:
         # Music that is missing or no MP3 is out of date whatever its samples: not made again.
@@ -1131,8 +1604,9 @@ def main(argv):
             return 1
     elif not write(results, entries, manifest, args.data, not wanted and not args.kind):
         return 1
-    sounds = sum(1 for r in results if r["kind"] != "image")
-    print("content: %d images, %d sounds" % (len(results) - sounds, sounds))
+    count = lambda *kinds: sum(1 for r in results if r["kind"] in kinds)
+    print("content: %d images, %d textures, %d meshes, %d sounds"
+          % (count("image"), count("texture"), count("mesh"), count("sound", "music")))
     return 0
 
 
