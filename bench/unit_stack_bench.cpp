@@ -4,10 +4,15 @@
 // infantry row (class 1001 at 18,28): one row of count N for the stack, N rows of count 1 on the
 // region's land hexes nearest to it (one unit a hex while there are hexes enough) for the spread.
 //
+// A stack does more in its day than the spread units: a hex holds at most seven units of one
+// category, so the stack's surplus spends the day moving off it to the neighbours. Its day still
+// costs a fixed amount a unit, whatever the stack's size.
+//
 // Each benchmark launches its own copy of the demo (not timed) and its time is one day through the
 // runner's loop. Counters: units (N), hexes (the hexes the N units stand on at the start),
 // largest_stack (units on the most crowded of them).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +34,7 @@
 #include "shell/window_messages.h"
 #include "sim_runner.h"
 #include "world/hex.h"
+#include "world/record_handlers.h"
 #include "world/terrain.h"
 #include "world/text_reader.h"
 #include "world/world.h"
