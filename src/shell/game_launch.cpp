@@ -34,6 +34,7 @@
 #include "sim/transport.h"
 #include "sim/visibility.h"
 #include "world/hex_levels.h"
+#include "world/finish_load.h"
 #include "world/localized_text.h"
 #include "world/saved_game.h"
 #include "world/scenario_loader.h"
@@ -277,6 +278,16 @@ void LaunchGame(const char* savedGameFolder) {
     if (firstBuild) {
         MergeFlaggedRegions(world);
         world.simulation.sphereLeaderCount = setup.spherenn;
+    }
+    // A world that lost a whole table to a damaged file loads without complaint but cannot be
+    // played (the editor may work on a map that has none yet).
+    if (GameUiMode() != kGameUiMapEditor) {
+        if (const char* missing = MissingGameTable(world)) {
+            LogLine("The launch refused \"%s\": it has %s", world.lobbySettings.scenarioName, missing);
+            g_report.loaded = false;
+            g_report.missing = missing;
+            return Fail();
+        }
     }
     world.FinishLoad(firstBuild ? 1 : 0);
     LaunchFinished(world, hasGameImage, false);

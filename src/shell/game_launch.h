@@ -140,6 +140,7 @@ struct LaunchReport {
     bool savedGame = false;     // a saved game was launched
     bool started = false;       // the game was started and the choices applied
     char branch = 0;            // 'A' fresh world, 'B' new game, 'C' saved game
+    const char* missing = nullptr;  // the table the loaded world lacks (MissingGameTable); null none
 };
 const LaunchReport& LastLaunchReport();
 

@@ -15,6 +15,7 @@
 #include "units/combat_context.h"
 #include "units/combat_value.h"
 #include "units/hex_chain.h"
+#include "units/hex_unit_owners.h"
 #include "units/reserve_activation.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -156,6 +157,7 @@ void Unit::ChangeOwner(std::uint8_t newOwnerSlot, std::uint8_t keepCondition, st
     }
 
     ownerSlot = newOwnerSlot;
+    UpdateUnitOwnerMarkAt(world, *this);
     world.unitActivity.ownerChanges += 1;
     // The mission, targets and movement end, and option 6 comes from the new owner's defaults.
     CancelOrders(true);

@@ -13,6 +13,7 @@
 #include "sim/world_market.h"
 #include "units/facility_rules.h"
 #include "units/hex_chain.h"
+#include "units/hex_unit_owners.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/hex.h"
@@ -230,6 +231,7 @@ std::int32_t Hex::BuildFacility(bool confirmed, std::uint32_t unitId, std::uint8
             (c->classFlags2 & ClassFlag2::complex) && (c->complexKinds & 0x4))
             Capture(regionSlot, 0, 15, 0, 1, 0);
         unit->ownerSlot = ownerSlot;
+        UpdateUnitOwnerMarkAt(world, *unit);
     }
 
     unit->InitAsClass(confirmed, classId, std::uint8_t(slot));

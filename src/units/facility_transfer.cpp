@@ -7,6 +7,7 @@
 #include "sim/hex_scan.h"
 #include "units/city_class.h"
 #include "units/hex_chain.h"
+#include "units/hex_unit_owners.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_queue.h"
@@ -194,6 +195,7 @@ std::int32_t Hex::TransferFacilities(std::uint8_t newOwnerSlot, std::uint32_t cl
             GradeCity(world, *f, to, *this, people);
         f->pendingOrder = f->confirmedOrder;
     }
+    UpdateUnitOwnerMark(world, HexIndexOf(world, *this));
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "screens/interface_state.h"
+#include "units/hex_unit_owners.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/hex.h"
@@ -108,6 +109,34 @@ void UpdateFacilityMark(World& world, std::int32_t index) {
     else word.fetch_and(~bit, std::memory_order_release);
 }
 
+void UpdateUnitOwnerMark(World& world, std::int32_t index) {
+    std::uint16_t* marks = HexUnitOwnerMarks(world);
+    if (!marks || index < 0 || index >= world.HexCount()) return;
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
+    std::uint16_t mark = 0;
+    for (const Unit* unit = LoadHead(world.hexUnitHeads[index]); unit; unit = NextOnHex(unit)) {
+        const std::uint16_t own = kSoleUnitOwner | unit->ownerSlot;
+        if (mark != 0 && mark != own) {
+            mark = kMixedUnitOwners;
+            break;
+        }
+        mark = own;
+    }
+    std::atomic_ref<std::uint16_t>(marks[index]).store(mark, std::memory_order_release);
+}
+
+void UpdateUnitOwnerMarkAt(World& world, const Unit& unit) {
+    if (const Hex* hex = HexAt(world, unit.x, unit.y)) UpdateUnitOwnerMark(world, HexIndexOf(world, *hex));
+}
+
+std::int32_t SoleUnitOwnerOnHex(const World& world, const Hex& hex) {
+    std::uint16_t* marks = HexUnitOwnerMarks(world);
+    const std::int32_t index = HexIndexOf(world, hex);
+    if (!marks || index < 0) return -1;
+    const std::uint16_t mark = std::atomic_ref<std::uint16_t>(marks[index]).load(std::memory_order_acquire);
+    return (mark & kSoleUnitOwner) ? std::int32_t(mark & 0xFF) : -1;
+}
+
 void RebuildFacilityMarks(World& world) {
     std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
     const std::int32_t count = world.HexCount();
@@ -146,6 +175,7 @@ void Hex::LinkUnit(Unit* unit) {
         PublishLink(smaller->nextOnHex, UnitHandle::Of(unit));
     }
     UpdateFacilityMark(world, HexIndexOf(world, *this));
+    UpdateUnitOwnerMark(world, HexIndexOf(world, *this));
 }
 
 std::int32_t Hex::UnlinkUnit(Unit* unit) {
@@ -175,6 +205,7 @@ std::int32_t Hex::UnlinkUnit(Unit* unit) {
     // A walker standing on the unit now ends its walk here.
     PublishLink(unit->nextOnHex, UnitHandle::None());
     UpdateFacilityMark(world, HexIndexOf(world, *this));
+    UpdateUnitOwnerMark(world, HexIndexOf(world, *this));
     return removed;
 }
 

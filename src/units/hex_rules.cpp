@@ -9,6 +9,7 @@
 #include "units/direction_rules.h"
 #include "units/hex_chain.h"
 #include "units/hex_path_finder.h"
+#include "units/hex_unit_owners.h"
 #include "units/auxiliary/side_relations.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -249,6 +250,13 @@ bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::
     HostilitySides sides;
     if (!FindHostilitySides(world, *this, unit.ownerSlot, referenceHex, unitHex, sides)) return false;
     return HostileByWar(world, *this, unit.ownerSlot, sides) || Trespasses(*this, unit, sides);
+}
+
+bool IsNeverHostileSlot(const Region& region, std::uint8_t slot) {
+    if (region.confirmedState.atWarSet.Has(slot)) return false;
+    // FindGroundSides's refusals, which hold whatever the hexes.
+    const std::uint8_t own = region.slotIndex;
+    return own == 0 || slot == 0 || slot == own || IsAllied(region, slot);
 }
 
 bool Region::MayBombardAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const {

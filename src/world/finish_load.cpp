@@ -22,6 +22,7 @@
 #include "world/hex.h"
 #include "world/lookups.h"
 #include "world/person.h"
+#include "world/terrain.h"
 #include "world/world.h"
 
 namespace vt {
@@ -319,6 +320,38 @@ std::int32_t World::FinishLoad(std::int32_t newGame) {
     // A new game's data is complete here; a continued game keeps the words its image carries.
     if (finish.newGame && !finish.mapEditor) ComputeDataChecksums(*this);
     return 0;
+}
+
+namespace {
+
+// A terrain type its TERRAIN row gave values: the table's records exist from the start, and the
+// localized texts name them whether or not a row was read.
+bool IsDefinedTerrain(const TerrainType& terrain) {
+    const auto set = [](const auto& values) {
+        return std::any_of(std::begin(values), std::end(values), [](auto v) { return v != 0; });
+    };
+    return terrain.terrainFlags != 0 || set(terrain.classValues) || set(terrain.defenceFactors);
+}
+
+}  // namespace
+
+const char* MissingGameTable(const World& world) {
+    bool regionInPlay = false;
+    for (std::int32_t slot = 1; slot <= std::min(world.simulation.regionCount, kRegionSlots - 1); ++slot) {
+        const Region* region = world.RegionAtSlot(slot);
+        regionInPlay = regionInPlay || (region && region->IsLive());
+    }
+    if (!regionInPlay) return "no region in play";
+    bool unitClass = false;
+    for (std::int32_t id = 1; world.unitClasses && id < kUnitClassCount && !unitClass; ++id)
+        unitClass = world.unitClasses[id].InUse();
+    if (!unitClass) return "no unit classes";
+    bool terrainType = false;
+    const std::int32_t terrains = std::clamp(world.simulation.terrainCount, 0, kTerrainTypeCount);
+    for (std::int32_t id = 0; world.terrainTypes && id < terrains && !terrainType; ++id)
+        terrainType = IsDefinedTerrain(world.terrainTypes[id]);
+    if (!terrainType) return "no terrain types";
+    return nullptr;
 }
 
 }  // namespace vt

@@ -70,6 +70,13 @@ private:
     LoadFinishServices* previous_;
 };
 
+// What a loaded world lacks that every game needs, as "no region in play", "no unit classes" or
+// "no terrain types" (none with values of its own: names alone come from the localized texts);
+// null when it has all three. A data file cut short or damaged can lose a whole table without any
+// reader noticing (a region section, a TERRAIN section, everything after a NUL byte), and a game
+// without one of these cannot be played: the launch refuses it.
+const char* MissingGameTable(const World& world);
+
 // ---- The availability letters of the regions (CVP keys worldavail and armsavail) ----
 //
 // The record fields hold masks only; the letters read from the data wait here until a new game's

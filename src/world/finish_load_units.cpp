@@ -3,8 +3,11 @@
 // game's units, gathers the class statistics, picks city classes and links units into their hex
 // chains. A continued game then loses the transports that carry nothing.
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/log.h"
 #include "regions/region.h"
@@ -23,6 +26,7 @@
 #include "world/finish_load_internal.h"
 #include "world/float_convert.h"
 #include "world/hex.h"
+#include "world/save_key_index.h"
 #include "world/world.h"
 #include "units/missile_counts.h"
 
@@ -45,34 +49,6 @@ constexpr std::uint8_t kUnitsPresentMark = TheatreArea::kAreaUnitsPresentBefore;
 bool IsFacility(const Unit& unit) { return (unit.unitFlags & kUnitFacility) != 0; }
 bool IsMissile(const Unit& unit) { return (unit.unitFlags & kUnitMissile) != 0; }
 bool IsAnchor(const Unit& unit) { return (unit.unitFlags2 & kUnitAnchor) != 0; }
-
-// The first unit from the head of the unit list for each save key, as references are resolved.
-class SaveKeyIndex {
-public:
-    explicit SaveKeyIndex(const IntrusiveList<Unit>& units) {
-        for (Unit* unit : units)
-            if (unit->saveKey != 0) first_.try_emplace(unit->saveKey, unit);
-    }
-    // The unit a stored reference names; none when no unit has the key or that unit is destroyed.
-    Unit* Resolve(std::uint32_t key) const {
-        const auto it = first_.find(key);
-        return it == first_.end() || IsDestroyed(*it->second) ? nullptr : it->second;
-    }
-    // The unit leaves the list: its key passes to the next unit in list order that has it.
-    void Forget(const IntrusiveList<Unit>& units, const Unit& removed) {
-        const auto it = first_.find(removed.saveKey);
-        if (it == first_.end() || it->second != &removed) return;
-        first_.erase(it);
-        for (Unit* unit : units)
-            if (unit->saveKey == removed.saveKey) {
-                first_.emplace(unit->saveKey, unit);
-                return;
-            }
-    }
-
-private:
-    std::unordered_map<std::uint32_t, Unit*> first_;
-};
 
 const UnitClass& ClassTableRow(const World& world, std::uint16_t classId) {
     static const UnitClass kNoClass{};
@@ -148,7 +124,7 @@ bool SettleBadEntry(Finish& f, Unit& unit, SaveKeyIndex& keys) {
 // ---- References ----
 
 void ResolveReference(const SaveKeyIndex& keys, UnitHandle& reference) {
-    if (!reference.IsNone()) reference = UnitHandle::Of(keys.Resolve(reference.value()));
+    if (!reference.IsNone()) reference = UnitHandle::Of(keys.Resolve(reference));
 }
 
 void ResolveReferences(const SaveKeyIndex& keys, Unit& unit) {
@@ -322,3 +298,54 @@ void RemoveEmptyTransports(Finish& f) {
 }
 
 }  // namespace vt::finish_load
+
+namespace vt {
+
+namespace {
+
+// The next unit of a carried-unit chain as the load will resolve it: a unit whose carrier is lost
+// leaves every chain (ResolveReferences clears its link).
+Unit* NextInChain(const SaveKeyIndex& keys, const Unit& unit) {
+    if (!unit.carrier.IsNone() && !keys.Resolve(unit.carrier)) return nullptr;
+    return keys.Resolve(unit.firstCarried);
+}
+
+std::string ChainText(const char* format, std::uint32_t a, std::uint32_t b = 0, std::uint32_t c = 0) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, unsigned(a), unsigned(b), unsigned(c));
+    return text;
+}
+
+}  // namespace
+
+std::string CarriedChainProblem(const IntrusiveList<Unit>& units, const SaveKeyIndex& keys) {
+    // Every link followed from every unit must end: a unit is on the walk in progress (1) or known
+    // to lead to an end (2).
+    std::unordered_map<const Unit*, std::uint8_t> state;
+    std::vector<const Unit*> walk;
+    for (const Unit* start : units) {
+        walk.clear();
+        const Unit* at = start;
+        for (; at && state[at] == 0; at = NextInChain(keys, *at)) {
+            state[at] = 1;
+            walk.push_back(at);
+        }
+        if (at && state[at] == 1)
+            return ChainText("the carried-unit chain through the unit of save key %u does not end", at->saveKey);
+        for (const Unit* u : walk) state[u] = 2;
+    }
+    // Each unit in a transport's chain is carried by that transport.
+    for (const Unit* transport : units) {
+        if (!transport->carrier.IsNone()) continue;
+        for (const Unit* cargo = NextInChain(keys, *transport); cargo; cargo = NextInChain(keys, *cargo)) {
+            const Unit* carrier = keys.Resolve(cargo->carrier);
+            if (carrier != transport)
+                return ChainText("the carried-unit chain of the unit of save key %u holds the unit of save key %u, "
+                                 "which names %u as its carrier",
+                                 transport->saveKey, cargo->saveKey, carrier ? carrier->saveKey : 0);
+        }
+    }
+    return {};
+}
+
+}  // namespace vt

@@ -24,6 +24,7 @@
 #include "world/game_image_pool.h"
 #include "world/game_image_records.h"
 #include "world/map_file.h"
+#include "world/save_key_index.h"
 #include "world/world.h"
 
 namespace vt {
@@ -420,6 +421,8 @@ bool ImageReader::ReadUnits(SectionCursor& in) {
     }
     for (Unit* unit : world_.units) unitsById_[unit->unitId] = unit;  // the last of an id, as a lookup from the tail
     world_.unitReferencesHoldSaveKeys = true;
+    if (const std::string problem = CarriedChainProblem(world_.units, SaveKeyIndex(world_.units)); !problem.empty())
+        return Reject("%s", problem.c_str());
     return true;
 }
 

@@ -225,6 +225,12 @@ std::int32_t TextReader::Load(const fs::path& file, const char* name, const char
     // The last byte of the file is the terminator: the game's own files end CR, LF, NUL, and a
     // hand-made file ends with a line break.
     loaded.bytes[loaded.size - 1] = 0;
+    // The text ends at its first NUL: whatever follows one inside the file is never read.
+    if (const void* nul = std::memchr(loaded.bytes.get(), 0, loaded.size - 1)) {
+        const std::size_t offset = std::size_t(static_cast<const char*>(nul) - loaded.bytes.get());
+        LogLine("data file %s: a NUL byte at offset %zu ends its text: the %zu bytes from there on are not read",
+                file.string().c_str(), offset, loaded.size - offset);
+    }
     text = std::move(loaded.bytes);
     textSize = static_cast<std::uint32_t>(loaded.size);
     cursor = text.get();
@@ -429,21 +435,20 @@ bool TextReader::IsOpenInChain(const fs::path& file) const {
 }
 
 void TextReader::IncludeFile(const std::string& name, const std::string& includeFolder) {
-    // A file that includes itself, directly or through others, would otherwise be read until the
-    // stack runs out.
-    if (includeDepth_ >= kMaxIncludeDepth) {
-        LogLine("data file %s: \"#include %s\" skipped: includes nest more than %d deep", Name(), name.c_str(),
-                kMaxIncludeDepth);
-        return;
-    }
-    TextReader& top = ChainRoot();
-    if (top.includedFiles_ >= kMaxIncludedFiles) {
-        LogLine("data file %s: \"#include %s\" skipped: more than %d included files", Name(), name.c_str(),
-                kMaxIncludedFiles);
-        return;
-    }
     const std::optional<std::string> path = JoinGamePath(name.c_str(), includeFolder.c_str(), "");
     if (!path) return;
+    // An include past either cap is a file not loaded, like one that is not there: the including
+    // file is incomplete and a launch refuses it. The depth cap stops a file that includes itself
+    // through others; the count cap a file that includes another one twice at every level.
+    const auto skip = [&](const std::string& why) {
+        LogLine("data file %s: \"#include %s\" skipped: %s", Name(), name.c_str(), why.c_str());
+        NoteRefusedGameFile(DataRoot(), *path, "included file skipped: " + why);
+    };
+    if (includeDepth_ >= kMaxIncludeDepth)
+        return skip("includes nest more than " + std::to_string(kMaxIncludeDepth) + " deep");
+    TextReader& top = ChainRoot();
+    if (top.includedFiles_ >= kMaxIncludedFiles)
+        return skip("more than " + std::to_string(kMaxIncludedFiles) + " included files");
     // What a file includes is part of it: an included file that is not there, or cannot be
     // read, leaves the including file incomplete, and a launch refuses it.
     const PathResult where = ResolveGamePath(DataRoot(), *path);

@@ -7,8 +7,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "platform/temp_folder.h"
 #include "regions/news.h"
 #include "screens/interface_state.h"
+#include "support/log_capture.h"
 #include "shell/chat_line.h"
 #include "shell/window_messages.h"
 #include "sim/chat.h"
@@ -28,6 +27,7 @@ namespace vt {
 namespace {
 
 using test::Machine;
+using testing::LogCapture;
 
 constexpr std::uint32_t kHostId = 11;
 constexpr std::uint32_t kClientId = 12;
@@ -74,24 +74,6 @@ std::uint32_t WordAt(const std::vector<std::uint8_t>& bytes, std::size_t offset)
 void PutWord(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t word) {
     std::memcpy(bytes.data() + offset, &word, sizeof word);
 }
-
-// The log lines written while it lives, taken a batch at a time.
-class LogCapture {
-public:
-    LogCapture() { OpenLog(Path().c_str(), LogOpenMode::kTruncate); }
-    ~LogCapture() { CloseLog(); }
-    std::string Take() {
-        CloseLog();
-        std::ifstream file(Path());
-        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        OpenLog(Path().c_str(), LogOpenMode::kTruncate);
-        return text;
-    }
-
-private:
-    std::string Path() const { return (folder_.path() / "game.log").string(); }
-    test::TempFolder folder_;
-};
 
 std::vector<std::string> ChatTexts() {
     std::vector<std::string> texts;

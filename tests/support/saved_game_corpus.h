@@ -18,6 +18,8 @@
 #include "world/map_file.h"
 #include "world/map_header.h"
 #include "world/saved_game_header.h"
+#include "units/move_path.h"
+#include "units/unit.h"
 #include "world/simulation.h"
 
 namespace vt::testing {
@@ -227,5 +229,161 @@ inline std::vector<Mutation> BuildSavedGameSweep(const std::string& save) {
         sweep.push_back({"cut at " + std::to_string(cut), save.substr(0, cut)});
     return sweep;
 }
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"  // Unit's layout is the saved format, checked field by field
+
+// Where the links of a unit record lie.
+inline constexpr std::size_t kUnitFirstCarriedOffset = offsetof(Unit, firstCarried);
+inline constexpr std::size_t kUnitCarrierOffset = offsetof(Unit, carrier);
+inline constexpr std::size_t kUnitSaveKeyOffset = offsetof(Unit, saveKey);
+
+// Damage inside the unit records of a saved game (block 2 begins with them): counts, ids, save
+// keys, carried-unit chains (self-loops, pairs that name each other, members that name another
+// carrier, duplicated keys), order and link references, queue links, hex positions (stacks of
+// many units on one hex among them) and the step counts of stored move paths. A damage is kept as
+// the words it writes and made into a saved game only when it is tried (ApplyUnitRecordDamage):
+// each one unpacks and repacks the megabytes of its block, with the sizes corrected, so that the
+// damage reaches the reader's own checks.
+struct UnitRecordDamage {
+    std::string what;
+    int block = -1;  // the image block the words lie in (1 the records, 4 the pool); -1 the file itself
+    std::vector<std::pair<std::size_t, std::uint32_t>> words;  // {offset, value}
+};
+
+inline std::string ApplyUnitRecordDamage(const std::string& save, const UnitRecordDamage& damage) {
+    if (damage.block < 0) {
+        std::string bytes = save;
+        for (const auto& [offset, value] : damage.words) Poke(bytes, offset, value);
+        return bytes;
+    }
+    const BaseLayout layout = LayoutOf(save);
+    const std::size_t from = layout.header.gameImageOffset + layout.blocks.offset[damage.block];
+    const std::string packed = save.substr(from, layout.blocks.size[damage.block]);
+    std::string raw = Unpack(packed, damage.block == 4 ? std::size_t(layout.image.poolRawSize) + 16
+                                                       : MaxUnpackedSize(packed.size()));
+    for (const auto& [offset, value] : damage.words) Poke(raw, offset, value);
+    return WithBlock(save, layout, damage.block, Pack(raw));
+}
+
+inline std::vector<UnitRecordDamage> BuildUnitRecordCorpus(const std::string& save) {
+    const BaseLayout layout = LayoutOf(save);
+    const std::size_t image = layout.header.gameImageOffset;
+    std::vector<UnitRecordDamage> corpus;
+    const std::string packedRecords = save.substr(image + layout.blocks.offset[1], layout.blocks.size[1]);
+    const std::string records = Unpack(packedRecords, MaxUnpackedSize(packedRecords.size()));
+    const std::string packedPool = save.substr(image + layout.blocks.offset[4], layout.blocks.size[4]);
+    const std::string pool = Unpack(packedPool, std::size_t(layout.image.poolRawSize) + 16);
+    const std::size_t units = std::size_t(std::max(layout.image.unitCount, 0));
+    constexpr std::size_t kUnitBytes = sizeof(Unit);
+    if (units < 4 || records.size() < units * kUnitBytes) return corpus;
+    Xorshift random(0x0B1E5EEDu);
+    const auto at = [&](std::size_t unit, std::size_t field) { return unit * kUnitBytes + field; };
+    const auto word = [&](std::size_t unit, std::size_t field) { return Peek<std::uint32_t>(records, at(unit, field)); };
+    const auto add = [&](std::string what, std::vector<std::pair<std::size_t, std::uint32_t>> words, int block = 1) {
+        corpus.push_back({"unit records: " + std::move(what), block, std::move(words)});
+    };
+    const auto unitName = [](std::size_t u) { return "unit " + std::to_string(u); };
+    // Carried units and their transports, where the save has them; any units otherwise.
+    std::vector<std::size_t> carried;
+    for (std::size_t u = 0; u < units; ++u)
+        if (word(u, kUnitCarrierOffset) != 0) carried.push_back(u);
+    const auto anyUnit = [&] { return std::size_t(random.Below(units)); };
+    const auto someCarried = [&] { return carried.empty() ? anyUnit() : carried[random.Below(carried.size())]; };
+
+    // The unit count of the image header against the records it holds.
+    for (std::uint32_t value : {0u, 1u, std::uint32_t(units - 1), std::uint32_t(units + 1), 0x7FFFFFFFu, 0xFFFFFFFFu})
+        add("unit count = " + std::to_string(value), {{image + offsetof(Simulation, unitCount), value}}, -1);
+    // Chains: a unit naming itself, two naming each other, a member naming another carrier, a
+    // transport taking a unit of another chain, a key given twice.
+    for (int i = 0; i < 150; ++i) {
+        const std::size_t a = i % 2 ? someCarried() : anyUnit();
+        const std::size_t b = anyUnit();
+        const std::uint32_t keyA = word(a, kUnitSaveKeyOffset);
+        const std::uint32_t keyB = word(b, kUnitSaveKeyOffset);
+        switch (i % 5) {
+            case 0: add(unitName(a) + " carries itself", {{at(a, kUnitFirstCarriedOffset), keyA}}); break;
+            case 1:
+                add(unitName(a) + " and " + unitName(b) + " name each other",
+                    {{at(a, kUnitFirstCarriedOffset), keyB}, {at(b, kUnitFirstCarriedOffset), keyA}});
+                break;
+            case 2: add(unitName(a) + " names " + unitName(b) + " as its carrier", {{at(a, kUnitCarrierOffset), keyB}}); break;
+            case 3:
+                add(unitName(b) + " takes " + unitName(a) + " as its first carried unit",
+                    {{at(b, kUnitFirstCarriedOffset), keyA}, {at(b, kUnitCarrierOffset), 0u}});
+                break;
+            default: add(unitName(b) + " takes the save key of " + unitName(a), {{at(b, kUnitSaveKeyOffset), keyA}}); break;
+        }
+    }
+    // Every reference and link word of random units through the extremes and other units' keys.
+    const std::pair<const char*, std::size_t> fields[] = {
+        {"unit id", offsetof(Unit, unitId)},
+        {"save key", kUnitSaveKeyOffset},
+        {"first carried", kUnitFirstCarriedOffset},
+        {"carrier", kUnitCarrierOffset},
+        {"next on hex", offsetof(Unit, nextOnHex)},
+        {"linked unit", offsetof(Unit, linkedUnit)},
+        {"queue entry", offsetof(Unit, queueEntry)},
+        {"group", offsetof(Unit, group)},
+        {"confirmed target", offsetof(Unit, confirmedOrder) + offsetof(UnitOrder, targetUnit)},
+        {"confirmed mission unit", offsetof(Unit, confirmedOrder) + offsetof(UnitOrder, missionParameter)},
+        {"pending target", offsetof(Unit, pendingOrder) + offsetof(UnitOrder, targetUnit)},
+        {"route path", offsetof(Unit, paths)},
+        {"return path", offsetof(Unit, paths) + 4},
+        {"position", offsetof(Unit, x)},
+        {"next hex", offsetof(Unit, nextHex)},
+        {"flags", offsetof(Unit, unitFlags)},
+        {"class", offsetof(Unit, classId)},
+    };
+    for (int i = 0; i < 1300; ++i) {
+        const auto& [name, field] = fields[std::size_t(i) % std::size(fields)];
+        const std::size_t u = i % 3 == 0 ? someCarried() : anyUnit();
+        std::vector<std::uint32_t> values = ExtremeWords(word(u, field));
+        values.push_back(word(anyUnit(), kUnitSaveKeyOffset));
+        values.push_back(word(anyUnit(), field));
+        const std::uint32_t value = values[random.Below(values.size())];
+        add(unitName(u) + " " + name + " = " + std::to_string(value), {{at(u, field), value}});
+    }
+    // Stacks: many units moved onto the hex of one.
+    for (int i = 0; i < 120; ++i) {
+        const std::size_t target = anyUnit();
+        const std::uint32_t position = word(target, offsetof(Unit, x));
+        const std::size_t count = 2 + random.Below(i % 4 == 0 ? units : std::min<std::size_t>(units, 50));
+        std::vector<std::pair<std::size_t, std::uint32_t>> words;
+        for (std::size_t n = 0; n < count; ++n) words.emplace_back(at(anyUnit(), offsetof(Unit, x)), position);
+        add(std::to_string(count) + " units moved to the hex of " + unitName(target), std::move(words));
+    }
+    // Several record words damaged at once, anywhere inside the records.
+    for (int i = 0; i < 500; ++i) {
+        const int writes = 1 + int(random.Below(i % 5 == 0 ? 60 : 4));
+        std::vector<std::pair<std::size_t, std::uint32_t>> words;
+        for (int w = 0; w < writes; ++w) {
+            const std::size_t offset = at(anyUnit(), random.Below(kUnitBytes / 4) * 4);
+            const std::vector<std::uint32_t> values = ExtremeWords(Peek<std::uint32_t>(records, offset));
+            words.emplace_back(offset, values[random.Below(values.size())]);
+        }
+        add(std::to_string(writes) + " record words from seed " + std::to_string(i), std::move(words));
+    }
+    // The step counts and cursors of the stored move paths.
+    std::vector<std::uint32_t> paths;
+    for (std::size_t u = 0; u < units; ++u)
+        for (std::size_t p = 0; p < 2; ++p)
+            if (const std::uint32_t offset = word(u, offsetof(Unit, paths) + 4 * p);
+                offset != 0 && offset + sizeof(MovePath) <= pool.size())
+                paths.push_back(offset);
+    for (int i = 0; i < 250 && !paths.empty(); ++i) {
+        const std::uint32_t offset = paths[random.Below(paths.size())];
+        const std::size_t field = i % 3 == 0   ? offsetof(MovePath, cursor)
+                                  : i % 3 == 1 ? offsetof(MovePath, length)
+                                               : offsetof(MovePath, waypointIndex);
+        const std::vector<std::uint32_t> values = ExtremeWords(Peek<std::uint32_t>(pool, offset + field));
+        const std::uint32_t value = values[random.Below(values.size())];
+        add("path at pool " + std::to_string(offset) + " word " + std::to_string(field) + " = " + std::to_string(value),
+            {{offset + field, value}}, 4);
+    }
+    return corpus;
+}
+
+#pragma GCC diagnostic pop
 
 }  // namespace vt::testing

@@ -6,9 +6,13 @@
 // crash, a sanitizer report or a case over its limit, and never 0 for input that cannot have been
 // loaded whole (a cut map, a special file, a scenario without its map).
 //
+// The unit-record family damages the unit records of a saved game 30 days into the demo, where
+// units carry others, hold orders and stand in stacks.
+//
 // The suite runs a small fixed spread of each family's corpus; VT_DAMAGED_FILES_FUZZ_FULL=1 in the
-// environment runs every case, over 2,200 per family (and VT_DAMAGED_FILES_FUZZ_JOBS=n runs n
-// cases at a time, 3 by default).
+// environment runs every case, over 2,200 per family (VT_DAMAGED_FILES_FUZZ_FAMILY=<name> runs the
+// family of that name alone, and VT_DAMAGED_FILES_FUZZ_JOBS=n runs n cases at a time, 3 by
+// default).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -35,8 +39,11 @@
 #include "sim_runner.h"
 #include "support/damage.h"
 #include "support/saved_game_corpus.h"
+#include "units/unit.h"
+#include "world/game_image.h"
 #include "world/game_setup.h"
 #include "world/map_header.h"
+#include "world/text_reader.h"
 
 namespace vt::sim_tool {
 namespace {
@@ -65,8 +72,9 @@ constexpr const char* kDays = "2";
 constexpr std::size_t kFullCasesPerFamily = 2200;
 constexpr std::size_t kSuiteCasesPerFamily = 5;
 
-enum class Family { kMap, kSavedGame, kTextData, kScenario };
-constexpr Family kFamilies[] = {Family::kMap, Family::kSavedGame, Family::kTextData, Family::kScenario};
+enum class Family { kMap, kSavedGame, kTextData, kScenario, kUnitRecords };
+constexpr Family kFamilies[] = {Family::kMap, Family::kSavedGame, Family::kTextData, Family::kScenario,
+                                Family::kUnitRecords};
 
 const char* FamilyName(Family family) {
     switch (family) {
@@ -74,6 +82,7 @@ const char* FamilyName(Family family) {
         case Family::kSavedGame: return "saved game";
         case Family::kTextData: return "text data";
         case Family::kScenario: return "scenario";
+        case Family::kUnitRecords: return "unit records";
     }
     return "?";
 }
@@ -88,6 +97,11 @@ struct DamageCase {
     std::string bytes;
     Special special = Special::kNone;
     bool mustRefuse = false;
+    // Further files written beside it: {path relative to the data folder, bytes}.
+    std::vector<std::pair<std::string, std::string>> extra = {};
+    // A damage whose bytes are made only when the case runs (in its child), so that a corpus of
+    // costly cases is cheap to build and to spread.
+    const testing::UnitRecordDamage* unitDamage = nullptr;
 };
 
 // ---- Running one case ----
@@ -160,15 +174,22 @@ struct Workshop {
     ::alarm(shop.limitSeconds);
 
     std::vector<std::string> words;
-    if (c.family == Family::kSavedGame) {
+    if (c.family == Family::kSavedGame || c.family == Family::kUnitRecords) {
         fs::create_directories(folder);
         const fs::path save = folder / "damaged.SAV";
-        PutInPlace(save, c);
+        if (c.unitDamage) {
+            DamageCase made = c;
+            made.bytes = testing::ApplyUnitRecordDamage(c.bytes, *c.unitDamage);
+            PutInPlace(save, made);
+        } else {
+            PutInPlace(save, c);
+        }
         words = {"--data", shop.baseData.string(), "--load", save.string(), "--days", kDays};
     } else {
         const fs::path data = folder / "data";
         LinkDataFolder(shop.baseData, data);
         PutInPlace(data / c.file, c);
+        for (const auto& [file, bytes] : c.extra) WriteBytes(data / file, bytes);
         words = {"--data", data.string(), "--scenario", "Solvane", "--days", kDays};
     }
     const std::vector<std::string_view> args(words.begin(), words.end());
@@ -327,6 +348,15 @@ std::vector<DamageCase> SavedGameCorpus(const std::string& save) {
     corpus.push_back({Family::kSavedGame, "a named pipe", {}, {}, Special::kFifo, true});
     corpus.push_back({Family::kSavedGame, "a folder", {}, {}, Special::kFolder, true});
     corpus.push_back({Family::kSavedGame, "empty", {}, {}, Special::kNone, true});
+    return corpus;
+}
+
+// The cases hold the undamaged save and their damage, which each applies as it runs.
+std::vector<DamageCase> UnitRecordCorpus(const std::string& save,
+                                         const std::vector<testing::UnitRecordDamage>& damages) {
+    std::vector<DamageCase> corpus;
+    for (const testing::UnitRecordDamage& d : damages)
+        corpus.push_back({Family::kUnitRecords, d.what, {}, save, Special::kNone, false, {}, &d});
     return corpus;
 }
 
@@ -496,6 +526,11 @@ std::vector<DamageCase> ScenarioCorpus(const fs::path& data) {
 
 bool FullRun() { return std::getenv("VT_DAMAGED_FILES_FUZZ_FULL") != nullptr; }
 
+bool FamilyChosen(Family family) {
+    const char* chosen = std::getenv("VT_DAMAGED_FILES_FUZZ_FAMILY");
+    return !chosen || *chosen == 0 || FamilyName(family) == std::string_view(chosen);
+}
+
 unsigned Jobs() {
     const char* jobs = std::getenv("VT_DAMAGED_FILES_FUZZ_JOBS");
     const int n = jobs ? std::atoi(jobs) : 0;
@@ -521,30 +556,43 @@ protected:
         fs::copy(VT_DATA_DIR, shop_.baseData, fs::copy_options::recursive);
         shop_.baseSave = folder_.path() / "base.SAV";
         shop_.limitSeconds = 120;
+        ASSERT_TRUE(SaveDemo("3", shop_.baseSave));
+        save_ = ReadFile(shop_.baseSave);
+        ASSERT_FALSE(save_.empty());
+    }
+
+    // Writes a saved game of the demo after `days` days to `file`, made by the runner in a child.
+    bool SaveDemo(const char* days, const fs::path& file) const {
         const pid_t pid = ::fork();
         if (pid == 0) {
             const std::string data = shop_.baseData.string();
-            const std::string save = shop_.baseSave.string();
-            const std::vector<std::string_view> args = {"--data", data, "--scenario", "Solvane", "--days", "3",
+            const std::string save = file.string();
+            const std::vector<std::string_view> args = {"--data", data, "--scenario", "Solvane", "--days", days,
                                                         "--save", save};
             std::ostringstream out;
             std::ostringstream err;
             _exit(sim_tool::Run(args, out, err));
         }
         int status = 0;
-        ASSERT_GT(pid, 0);
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        save_ = ReadFile(shop_.baseSave);
-        ASSERT_FALSE(save_.empty());
+        return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
-    std::vector<DamageCase> Corpus(Family family) const {
+    // A saved game of the demo after 30 days (empty when the runner could not make it).
+    std::string MonthSave() {
+        const fs::path file = folder_.path() / "month.SAV";
+        if (monthSave_.empty() && SaveDemo("30", file)) monthSave_ = ReadFile(file);
+        return monthSave_;
+    }
+
+    std::vector<DamageCase> Corpus(Family family) {
         switch (family) {
             case Family::kMap: return MapCorpus(shop_.baseData);
             case Family::kSavedGame: return SavedGameCorpus(save_);
             case Family::kTextData: return TextCorpus(shop_.baseData);
             case Family::kScenario: return ScenarioCorpus(shop_.baseData);
+            case Family::kUnitRecords:
+                if (unitDamages_.empty()) unitDamages_ = testing::BuildUnitRecordCorpus(MonthSave());
+                return UnitRecordCorpus(MonthSave(), unitDamages_);
         }
         return {};
     }
@@ -565,6 +613,8 @@ protected:
     TempFolder folder_;
     Workshop shop_;
     std::string save_;
+    std::string monthSave_;
+    std::vector<testing::UnitRecordDamage> unitDamages_;
     double slowest_ = 0.0;
 };
 
@@ -578,6 +628,29 @@ TEST_F(DamagedFilesTest, MissingCutAndSpecialFilesAreRefusedWithTheirReason) {
     Poke<std::int32_t>(endlessDay, kSavedGameImageOffset + offsetof(Simulation, minutesLeftInDay), 0x7FFFFFFF);
     const std::string scenario = DataFile(shop_.baseData, kScenarioFile);
     const std::size_t mapAt = scenario.find("&&MAP");
+    const std::size_t regionsAt = scenario.find("&&CVP 101");
+    const std::string worldFile = DataFile(shop_.baseData, kTextFiles[0]);
+    const std::size_t terrainAt = worldFile.find("&&TERRAIN");
+    const std::string withoutTerrain =
+        worldFile.substr(0, terrainAt) + worldFile.substr(worldFile.find("\n&&", terrainAt + 2) + 1);
+    const std::string nulBeforeRegions = scenario.substr(0, regionsAt) + '\0' + scenario.substr(regionsAt);
+    // One include more than a load may hold (the leaf's own text is empty of data), and a chain
+    // of includes one deeper than they may nest.
+    std::string manyIncludes = "// a directive on a file's first line is not run\n";
+    for (int i = 0; i <= kMaxIncludedFiles; ++i) manyIncludes += "#include Leaf.INI INI\\\n";
+    std::vector<std::pair<std::string, std::string>> chain;
+    for (int i = 1; i <= kMaxIncludeDepth + 1; ++i)
+        chain.emplace_back("INI/Depth" + std::to_string(i) + ".INI",
+                           "// level " + std::to_string(i) + "\n#include Depth" + std::to_string(i + 1) + ".INI\n");
+    const auto unitWord = [&](std::size_t unit, std::size_t field, std::uint32_t value) {
+        const testing::BaseLayout layout = testing::LayoutOf(save_);
+        const std::size_t from = layout.header.gameImageOffset + layout.blocks.offset[1];
+        const std::string packed = save_.substr(from, layout.blocks.size[1]);
+        std::string records = Unpack(packed, MaxUnpackedSize(packed.size()));
+        Poke(records, unit * sizeof(Unit) + field, value);
+        return testing::WithBlock(save_, layout, 1, Pack(records));
+    };
+    const std::uint32_t firstKey = 1;  // the save keys are the units' places in the written list
     struct Expected {
         DamageCase damage;
         const char* message;
@@ -606,6 +679,22 @@ TEST_F(DamagedFilesTest, MissingCutAndSpecialFilesAreRefusedWithTheirReason) {
         {{Family::kSavedGame, "day counter at its limit", {}, longDays, Special::kNone, true}, "could not be loaded"},
         {{Family::kSavedGame, "endless day", {}, endlessDay, Special::kNone, true}, "could not be loaded"},
         {{Family::kSavedGame, "saved game pipe", {}, {}, Special::kFifo, true}, "no saved game at "},
+        {{Family::kScenario, "cut before its regions", kScenarioFile, scenario.substr(0, regionsAt), Special::kNone,
+          true},
+         "Solvane\" has no region in play"},
+        {{Family::kScenario, "a NUL byte before its regions", kScenarioFile, nulBeforeRegions, Special::kNone, true},
+         "Solvane\" has no region in play"},
+        {{Family::kTextData, "world file without its terrain", kTextFiles[0], withoutTerrain, Special::kNone, true},
+         "Solvane\" has no terrain types"},
+        {{Family::kScenario, "more includes than the cap", kScenarioFile, manyIncludes + scenario, Special::kNone, true,
+          {{"INI/Leaf.INI", "// nothing\n"}}},
+         "Leaf.INI: included file skipped: more than 4096 included files"},
+        {{Family::kScenario, "includes nested too deep", kScenarioFile, "// deep\n#include Depth1.INI INI\\\n" + scenario,
+          Special::kNone, true, chain},
+         "Depth17.INI: included file skipped: includes nest more than 16 deep"},
+        {{Family::kSavedGame, "a unit carrying itself", {}, unitWord(0, testing::kUnitFirstCarriedOffset, firstKey),
+          Special::kNone, true},
+         "could not be loaded"},
     };
     std::vector<const DamageCase*> cases;
     for (const Expected& e : expected) cases.push_back(&e.damage);
@@ -656,6 +745,7 @@ TEST_F(DamagedFilesTest, AGameThatWouldPauseItselfRunsItsDays) {
 TEST_F(DamagedFilesTest, EveryDamagedFileIsLoadedOrRefusedCleanly) {
     const bool full = FullRun();
     for (Family family : kFamilies) {
+        if (!FamilyChosen(family)) continue;
         const std::vector<DamageCase> corpus = Corpus(family);
         ASSERT_GE(corpus.size(), kFullCasesPerFamily) << FamilyName(family);
         const std::vector<const DamageCase*> cases = Spread(corpus, full ? corpus.size() : kSuiteCasesPerFamily);

@@ -14,6 +14,7 @@
 #include "screens/game_ui.h"
 #include "support/finish_load_support.h"
 #include "units/hex_chain.h"
+#include "units/hex_unit_owners.h"
 #include "units/movement_rate.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -652,6 +653,35 @@ TEST_F(FinishUnitsTest, ALoadSetsTheFacilityMarksOfTheFacilitiesThatStand) {
     EXPECT_TRUE(world().HasFacilityMark(HexIndexOf(world(), HexAtXY(3, 1))));
     EXPECT_TRUE(world().HasFacilityMark(HexIndexOf(world(), HexAtXY(4, 4))));
     EXPECT_FALSE(world().HasFacilityMark(HexIndexOf(world(), HexAtXY(6, 2))));
+}
+
+// The owner mark of a hex names the one owner its chain's units share, as units join and leave
+// the chain, pass to another region and are linked by a load; none for an empty or mixed chain.
+TEST_F(FinishUnitsTest, TheOwnerMarkNamesTheOneOwnerOfEachChain) {
+    Hex& hex = HexAtXY(2, 2);
+    EXPECT_EQ(SoleUnitOwnerOnHex(world(), hex), -1);
+    Unit* first = AddUnit(4, kInfantry, 2, 2, 1);
+    Unit* second = AddUnit(7, kInfantry, 2, 2, 1);
+    Unit* stranger = AddUnit(9, kInfantry, 2, 2, 2);
+    hex.LinkUnit(first);
+    hex.LinkUnit(second);
+    EXPECT_EQ(SoleUnitOwnerOnHex(world(), hex), 1);
+    hex.LinkUnit(stranger);
+    EXPECT_EQ(SoleUnitOwnerOnHex(world(), hex), -1);
+    EXPECT_EQ(hex.UnlinkUnit(stranger), 1);
+    EXPECT_EQ(SoleUnitOwnerOnHex(world(), hex), 1);
+    second->ownerSlot = 2;
+    UpdateUnitOwnerMarkAt(world(), *second);
+    EXPECT_EQ(SoleUnitOwnerOnHex(world(), hex), -1);
+    EXPECT_EQ(hex.UnlinkUnit(first), 1);
+    EXPECT_EQ(SoleUnitOwnerOnHex(world(), hex), 2);
+    EXPECT_EQ(hex.UnlinkUnit(second), 1);
+    EXPECT_EQ(SoleUnitOwnerOnHex(world(), hex), -1);
+
+    AddUnit(12, kInfantry, 6, 2, 1);
+    AddUnit(13, kInfantry, 6, 2, 1);
+    world().FinishLoad(0);
+    EXPECT_EQ(SoleUnitOwnerOnHex(world(), HexAtXY(6, 2)), 1);
 }
 
 TEST_F(FinishUnitsTest, RelinkingAUnitInTheMiddleOfAChainOnlyMarksItsKind) {

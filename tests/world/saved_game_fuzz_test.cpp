@@ -19,8 +19,10 @@
 #include "platform/result_codes.h"
 #include "platform/temp_folder.h"
 #include "shell/game_options.h"
+#include "support/log_capture.h"
 #include "support/saved_game_corpus.h"
 #include "support/saved_game_support.h"
+#include "units/unit.h"
 #include "world/game_image.h"
 #include "world/map_file.h"
 #include "world/map_header.h"
@@ -147,6 +149,88 @@ TEST_F(SavedGameFuzzTest, EveryMutationIsReadOrRefusedCleanly) {
     // The undamaged save still loads after all that.
     const ExactBytes base(save_);
     EXPECT_EQ(LoadSavedGameBytes(world_, base.bytes.get(), base.size, nullptr, 0, "base"), kResultOk);
+}
+
+// The save with words of its unit records changed: {unit index, field offset, value}.
+struct UnitWord {
+    std::size_t unit;
+    std::size_t field;
+    std::uint32_t value;
+};
+std::string WithUnitWords(const std::string& save, std::initializer_list<UnitWord> words) {
+    const testing::BaseLayout layout = testing::LayoutOf(save);
+    const std::size_t from = layout.header.gameImageOffset + layout.blocks.offset[1];
+    const std::string packed = save.substr(from, layout.blocks.size[1]);
+    std::string records = testing::Unpack(packed, MaxUnpackedSize(packed.size()));
+    for (const UnitWord& w : words) testing::Poke(records, w.unit * sizeof(Unit) + w.field, w.value);
+    return testing::WithBlock(save, layout, 1, testing::Pack(records));
+}
+
+// A carried-unit chain that does not end, or whose member names another carrier, is refused as
+// the image is read, with a line that says why; every walk of such a chain would otherwise run
+// to its step bound. A sound chain made the same way loads, and its references resolve.
+TEST_F(SavedGameFuzzTest, ACarriedUnitChainThatLoopsOrNamesAnotherCarrierIsRefused) {
+    ScopedGameFloatingPointMode fpMode;
+    ScopedDataRoot root(folder_.path());
+    const std::size_t units = std::size_t(testing::LayoutOf(save_).image.unitCount);
+    ASSERT_GE(units, 4u);
+    const auto key = [&](std::size_t unit) {
+        const testing::BaseLayout layout = testing::LayoutOf(save_);
+        const std::size_t from = layout.header.gameImageOffset + layout.blocks.offset[1];
+        const std::string records =
+            testing::Unpack(save_.substr(from, layout.blocks.size[1]), MaxUnpackedSize(layout.blocks.size[1]));
+        return Peek<std::uint32_t>(records, unit * sizeof(Unit) + testing::kUnitSaveKeyOffset);
+    };
+    constexpr std::size_t kFirst = testing::kUnitFirstCarriedOffset;
+    constexpr std::size_t kCarrier = testing::kUnitCarrierOffset;
+    // Unit 0 carries 1, which is followed by 2 in its chain.
+    const std::uint32_t k0 = key(0);
+    const std::uint32_t k1 = key(1);
+    const std::uint32_t k2 = key(2);
+    const std::uint32_t k3 = key(3);
+    const auto chain = [&](std::initializer_list<UnitWord> damage) {
+        std::string sound = WithUnitWords(save_, {{0, kFirst, k1}, {0, kCarrier, 0}, {1, kCarrier, k0},
+                                                  {1, kFirst, k2}, {2, kCarrier, k0}, {2, kFirst, 0}});
+        return damage.size() ? WithUnitWords(sound, damage) : sound;
+    };
+    struct Case {
+        const char* what;
+        std::string save;
+        const char* message;  // empty: the save loads
+    } cases[] = {
+        {"a sound chain", chain({}), ""},
+        {"a member naming itself next", chain({{2, kFirst, k2}}), "does not end"},
+        {"two members naming each other", chain({{2, kFirst, k1}}), "does not end"},
+        {"a transport naming itself", WithUnitWords(save_, {{3, kFirst, k3}, {3, kCarrier, 0}}), "does not end"},
+        {"a member naming another carrier", chain({{2, kCarrier, k3}}), "as its carrier"},
+        {"a member whose carrier is lost", chain({{1, kCarrier, kUnheldUnitKey}}), "as its carrier"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::LogCapture log;
+        const ExactBytes input(c.save);
+        const std::int32_t result = LoadSavedGameBytes(world_, input.bytes.get(), input.size, nullptr, 0, "chain");
+        const std::string lines = log.Take();
+        if (*c.message == 0) {
+            ASSERT_EQ(result, kResultOk) << lines;
+            world_.FinishLoad(0);
+            const Unit* transport = nullptr;
+            for (const Unit* unit : world_.units)
+                if (unit->saveKey == k0) transport = unit;
+            ASSERT_NE(transport, nullptr);
+            std::vector<std::uint32_t> carried;
+            ForEachCarried(*transport, [&](const Unit& cargo) {
+                carried.push_back(cargo.saveKey);
+                EXPECT_EQ(cargo.carrier.get(), transport);
+            });
+            EXPECT_EQ(carried, (std::vector<std::uint32_t>{k1, k2}));
+            continue;
+        }
+        EXPECT_EQ(result, kResultFail);
+        EXPECT_TRUE(IsResetWorld(world_));
+        EXPECT_NE(lines.find("Game image rejected: the carried-unit chain"), std::string::npos) << lines;
+        EXPECT_NE(lines.find(c.message), std::string::npos) << lines;
+    }
 }
 
 }  // namespace

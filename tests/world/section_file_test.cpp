@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/regular_file.h"
 #include "platform/temp_folder.h"
 #include "units/unit.h"
 #include "world/hex.h"
@@ -371,11 +372,14 @@ TEST_F(SectionFileTest, AnIncludedFileIsReadInPlaceWithItsOwnSectionsAndFlags) {
     EXPECT_EQ(lastFlags_, 1u);  // the included file's "#set 2" stays there
 }
 
+// A cycle is cut where it closes (the file is whole: it is read once); an include past the depth
+// or count cap is a file left unread, refused as a missing include is.
 TEST_F(SectionFileTest, IncludeCyclesAndDeepChainsAreCutWithALogLine) {
     const fs::path logFile = root_.path() / "test.log";
     ASSERT_TRUE(OpenLog(logFile.c_str(), LogOpenMode::kTruncate));
     ScopedTable table(kSectionUnits, kRowTable);
     ScopedHandler handler(kSectionUnits, RowHandler());
+    ClearRefusedFiles();
 
     WriteFile("INI/Self.INI", "&&UNITS\r\n1\r\n#include SELF.ini\r\n2\r\n");
     ReadRows("Self");
@@ -386,6 +390,7 @@ TEST_F(SectionFileTest, IncludeCyclesAndDeepChainsAreCutWithALogLine) {
     WriteFile("INI/B.INI", "&&UNITS\r\n3\r\n#include A.INI\r\n4\r\n");
     ReadRows("A");
     EXPECT_EQ(RowIds(), (std::vector<std::int32_t>{1, 3, 4, 2}));
+    EXPECT_EQ(RefusedFileCount(), 0u);
 
     ClearRows();
     for (int i = 0; i < kMaxIncludeDepth + 4; ++i)
@@ -394,6 +399,26 @@ TEST_F(SectionFileTest, IncludeCyclesAndDeepChainsAreCutWithALogLine) {
     ReadRows("D0");
     EXPECT_EQ(rows_.size(), std::size_t(kMaxIncludeDepth) + 1);
     EXPECT_EQ(rows_.back().id, kMaxIncludeDepth);
+    ASSERT_EQ(RefusedFileCount(), 1u);
+    EXPECT_EQ(fs::path(RefusedFiles()[0].path).filename(), "D17.INI");
+    EXPECT_EQ(RefusedFiles()[0].reason, "included file skipped: includes nest more than 16 deep");
+
+    // One file too many: the lines after it (here the file's own include of its data) are still
+    // read, and the count goes on for each include skipped.
+    ClearRows();
+    ClearRefusedFiles();
+    WriteFile("INI/Leaf.INI", "// nothing\r\n");
+    WriteFile("INI/Data.INI", "&&UNITS\r\n5\r\n");
+    std::string many = "&&UNITS\r\n1\r\n";
+    for (int i = 0; i <= kMaxIncludedFiles; ++i) many += "#include Leaf.INI\r\n";
+    WriteFile("INI/Many.INI", many + "#include Data.INI\r\n2\r\n");
+    ReadRows("Many");
+    EXPECT_EQ(RowIds(), (std::vector<std::int32_t>{1, 2}));
+    ASSERT_EQ(RefusedFileCount(), 2u);
+    EXPECT_EQ(fs::path(RefusedFiles()[0].path).filename(), "Leaf.INI");
+    EXPECT_EQ(RefusedFiles()[0].reason, "included file skipped: more than 4096 included files");
+    EXPECT_EQ(fs::path(RefusedFiles()[1].path).filename(), "Data.INI");
+    ClearRefusedFiles();
 
     ClearRows();
     root_.Write("outside.ini", "&&UNITS\r\n50\r\n");

@@ -11,6 +11,7 @@
 
 #include "platform/settings_store.h"
 #include "platform/temp_folder.h"
+#include "support/log_capture.h"
 
 namespace vt {
 namespace {
@@ -58,6 +59,25 @@ TEST(TextReaderFile, TheLastByteOfTheFileBecomesTheTerminator) {
         EXPECT_EQ(reader.folder, "INI\\");
         EXPECT_EQ(reader.extension, ".INI");
     }
+}
+
+// A NUL inside the file ends its text early: the reader says where, since the rest goes unread.
+// The NUL a file the game wrote ends with is its terminator and says nothing.
+TEST(TextReaderFile, ANulByteInsideTheFileIsLoggedWithItsOffset) {
+    testing::LogCapture log;
+    test::TempFolder root;
+    root.Write("INI/Cut.INI", std::string_view("&&UNITS\r\n1\r\n\0&&UNITS\r\n2\r\n", 25));
+    root.Write("INI/Whole.INI", std::string_view("&&UNITS\r\n1\r\n\0", 13));
+    TextReader cut;
+    ASSERT_EQ(cut.OpenUnder(root.path(), "Cut", nullptr, nullptr), kResultOk);
+    EXPECT_EQ(std::string(cut.text.get()), "&&UNITS\r\n1\r\n");
+    const std::string lines = log.Take();
+    EXPECT_NE(lines.find("Cut.INI: a NUL byte at offset 12 ends its text: the 13 bytes from there on are not read"),
+              std::string::npos)
+        << lines;
+    TextReader whole;
+    ASSERT_EQ(whole.OpenUnder(root.path(), "Whole", nullptr, nullptr), kResultOk);
+    EXPECT_EQ(log.Take(), "");
 }
 
 TEST(TextReaderFile, PathsResolveWithoutRegardToCaseAndNeverLeaveTheRoot) {

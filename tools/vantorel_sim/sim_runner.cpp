@@ -487,6 +487,7 @@ LaunchOutcome LaunchScenario(const std::string& scenario, std::uint32_t seed, co
     if (!ChooseScenario(world, scenario, seed)) return outcome.Fail("could not be read");
     outcome.trace.push_back("load scenario " + scenario);
     LaunchGame(nullptr);
+    if (const char* missing = LastLaunchReport().missing) return outcome.Fail(std::string("has ") + missing);
     outcome.preparedBuilt = LastLaunchReport().builtFromFiles;
     if (outcome.preparedBuilt) {
         starter.StopAll();
@@ -495,6 +496,7 @@ LaunchOutcome LaunchScenario(const std::string& scenario, std::uint32_t seed, co
         // A game from a prepared game just built is the game from one found.
         PrepareLaunch();
         LaunchGame(nullptr);
+        if (const char* missing = LastLaunchReport().missing) return outcome.Fail(std::string("has ") + missing);
         if (LastLaunchReport().builtFromFiles) return outcome.Fail("has a prepared game that could not be loaded");
     }
     if (!LastLaunchReport().started) return outcome.Fail("could not be launched");
@@ -521,6 +523,7 @@ LaunchOutcome LaunchSavedGame(const fs::path& file) {
     std::snprintf(world.lobbySettings.scenarioName, sizeof world.lobbySettings.scenarioName, "%s", kContinuedGameName);
     world.lobbySettings.flags = LobbySettings::savedGameFlag;
     LaunchGame(nullptr);
+    if (const char* missing = LastLaunchReport().missing) return outcome.Fail(std::string("has ") + missing);
     if (!LastLaunchReport().started) return outcome.Fail("could not be loaded");
     outcome.branch = LastLaunchReport().branch;
     outcome.ok = true;

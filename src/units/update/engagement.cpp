@@ -18,6 +18,7 @@
 #include "units/combat_value.h"
 #include "units/direction_rules.h"
 #include "units/hex_chain.h"
+#include "units/hex_unit_owners.h"
 #include "units/missile_release.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -53,6 +54,8 @@ constexpr int kCategories = 4;
 // owner it is at war with).
 bool HoldsHostileCandidate(const World& world, const MinuteUpdateContext& c, const Hex& hex, std::uint32_t base) {
     const Region& owner = *c.owner;
+    const std::int32_t sole = SoleUnitOwnerOnHex(world, hex);
+    if (sole >= 0 && IsNeverHostileSlot(owner, std::uint8_t(sole))) return false;
     for (const Unit* v = FirstUnitOnHex(world, hex); v; v = NextUnitOnHex(*v)) {
         if (!IsTargetCandidate(*v) || !owner.CanSeeUnit(*v)) continue;
         if (owner.IsUnitHostileAt(*v, base, v->PackedPosition()) || owner.confirmedState.atWarSet.Has(v->ownerSlot))

@@ -14,6 +14,7 @@
 #include "units/combat_value.h"
 #include "units/direction_rules.h"
 #include "units/hex_chain.h"
+#include "units/hex_unit_owners.h"
 #include "units/hex_path_finder.h"
 #include "units/move_path.h"
 #include "units/movement_rate.h"
@@ -96,6 +97,8 @@ bool ContactAhead(const World& world, const MinuteUpdateContext& c, const Hex& n
     const Unit& unit = *c.unit;
     const int category = unit.queueIndex;
     if (!next.HasUnitOfCategory(category)) return false;
+    const std::int32_t sole = SoleUnitOwnerOnHex(world, next);
+    if (sole >= 0 && IsNeverHostileSlot(*c.owner, std::uint8_t(sole))) return false;
     const int t = ContactTargetType(unit, *c.unitClass);
     const std::uint32_t base = BaseHexWord(world, c);
     for (const Unit* d = FirstUnitOnHex(world, next); d; d = NextUnitOnHex(*d)) {
