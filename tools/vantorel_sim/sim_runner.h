@@ -53,6 +53,13 @@ struct RunnerArguments {
     std::uint32_t missionOrder = 0;
     std::int32_t missionFrom[2] = {};
     std::int32_t missionTo[2] = {};
+    // --render FILE [--view WxH] [--layout NAME]...: the layouts drawn offscreen into a PNG, in
+    // place of a game.
+    std::filesystem::path render;
+    std::int32_t viewWidth = 1024;
+    std::int32_t viewHeight = 768;
+    bool viewGiven = false;
+    std::vector<std::string> layouts;
 };
 
 struct ParsedRunnerArguments {
