@@ -260,6 +260,16 @@ TEST_F(LayoutFileTest, TheCommandLineLayoutFolderIsReadFirst) {
     EXPECT_STREQ(StrGet(same->root->obName), "FROMMINE");
 }
 
+TEST_F(LayoutFileTest, ScreenDataFilesAreReadFromTheirFolderOrTheLanguagesFolder) {
+    data_.Write("INI/SCREENDATA.CSV", "&&END\r\n");
+    data_.Write("Localize/LOCALEN/TEXTS/SCREENTEXT.CSV", "&&END\r\n");
+    std::snprintf(TheAppSettings().languageFile, sizeof TheAppSettings().languageFile, "%s", "LOCALEN");
+    EXPECT_EQ(LoadScreenDataFile("SCREENDATA", 0, nullptr, nullptr, 0), kResultOk);
+    EXPECT_EQ(LoadScreenDataFile("SCREENTEXT", 1, "TEXTS\\", ".CSV", 0), kResultOk);
+    EXPECT_EQ(LoadScreenDataFile("SCREENTEXT", 0, nullptr, nullptr, 0), kResultFail);
+    EXPECT_EQ(LoadScreenDataFile("MISSING", 0, nullptr, nullptr, 0), kResultFail);
+}
+
 TEST_F(LayoutFileTest, WritingNumbersObjectsInPreOrderAndReadsBackTheSameTree) {
     HapScreen* screen = new HapScreen;
     StrSet(screen->hapname, "TREE");
