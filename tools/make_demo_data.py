@@ -2704,70 +2704,191 @@ def write_variables():
     f.write()
 
 
-def write_interface():
-    f = DataFile("INI/Styles.CSV")
-    f.comment("Interface styles: fill kind, three bytes, nine colour words (ARGB), font slot.\n"
-              "Then the bitmap table: texture page, three values, four rectangles.\n"
-              "Written by tools/make_demo_data.py.")
-    dark, panel, edge, text, hi = 0xE0101820, 0xF01C2A3A, 0xFF5A7A9A, 0xFFE8E4D8, 0xFFF2C14E
-    styles = [
-        (0, 0, 0, 0, [0] * 9, 0),                                                # nothing drawn
-        (1, 0, 0, 0, [panel, edge, edge, text, text, hi, hi, 0, 0], 0),           # panel
-        (2, 1, 0, 0, [dark, edge, hi, text, hi, hi, text, 0, 0], 0),              # button
-        (3, 0, 0, 0, [0, 0, 0, hi, hi, hi, hi, 0, 0], 1),                         # title text
-        (0, 0, 0, 0, [0, 0, 0, text, text, hi, hi, 0, 0], 0),                     # body text
-        (1, 0, 0, 0, [0x80F2C14E, hi, hi, dark, dark, dark, dark, 0, 0], 0),      # highlight
-    ]
-    positional(f, "OBSTYLES", [(k, b1, b2, b3, *[Hex(c) for c in colours], font)
-                               for k, b1, b2, b3, colours, font in styles])
-    positional(f, "BITMAPS", [(0, 1, 32, 32, 0, 0, 32, 32, 32, 0, 64, 32, 64, 0, 96, 32, 96, 0, 128, 32),
-                              (0, 1, 16, 16, 0, 32, 16, 48, 16, 32, 32, 48, 32, 32, 48, 48, 48, 32, 64, 48)])
-    f.write()
+# ---------------------------------------------------------------------------------------------
+# Interface styles, bitmap records and layouts
+# ---------------------------------------------------------------------------------------------
 
-    f = DataFile("HAPS/HAPCACHE.HAPX")
-    f.comment("Layouts the interface loads at the start of a game: the tool-tip panels and the\n"
-              "welcome pop-up of the demo. Written by tools/make_demo_data.py; the layout editor\n"
-              "rewrites it in its own form.")
-    screens = [
-        ("TOOLTIP", "Tool-tip panel: a box with one line of text.", [
-            (1, "TIPBOX", 1, 0, 1, (0, 0, 240, 40), {}),
-            (3, "TIPTEXT", 2, 1, 4, (6, 4, 234, 36), {"teText": "", "teLen": 255, "teJust": 0}),
-        ]),
-        ("TOOLTIPMAP", "The map's tool-tip: the hex under the pointer and what stands on it.", [
-            (1, "MAPTIPBOX", 1, 0, 1, (0, 0, 260, 56), {}),
-            (3, "MAPTIPHEX", 2, 1, 3, (6, 4, 254, 24), {"teText": "", "teLen": 64, "teJust": 0}),
-            (3, "MAPTIPTEXT", 3, 1, 4, (6, 28, 254, 52), {"teText": "", "teLen": 255, "teJust": 0}),
-        ]),
-        ("WELCOME", "Welcome pop-up of the demo scenario.", [
-            (1, "WELCOMEBOX", 1, 0, 1, (0, 0, 420, 200), {}),
-            (3, "WELCOMETITLE", 2, 1, 3, (16, 12, 404, 40), {"teText": "The Solvane Reach", "teLen": 64, "teJust": 1}),
-            (3, "WELCOMEBODY", 3, 1, 4, (16, 48, 404, 150),
-             {"teText": "Six nations, one sound. Lead yours well.", "teLen": 255, "teJust": 0}),
-            (3, "WELCOMEOK", 4, 1, 2, (160, 160, 260, 188), {"teText": "OK", "teLen": 16, "teJust": 1}),
-        ]),
-    ]
-    for hapname, notes, objects in screens:
+# Colours of the interface (ARGB).
+UI = {
+    "dark": 0xE0101820, "panel": 0xF01C2A3A, "edge": 0xFF5A7A9A, "text": 0xFFE8E4D8, "hi": 0xFFF2C14E,
+    "ink": 0xFF0C1218, "bar": 0xFF2A4A6A, "clear": 0x00000000, "white": 0xFFFFFFFF,
+}
+
+
+def style(kind=1, frames=(0, 0, 0), fills=(0, 0, 0), edges=(0, 0, 0), texts=(UI["text"], UI["hi"]), colour9=0, font=0):
+    """One OBSTYLES record: fill kind (0 filled, 1 none), frame thickness when normal, selected
+    and hot (positive outside the box, negative inside, hot 0 = as normal or selected), the fill
+    and frame colours of the three looks, the text colours, the widgets' colour and the font."""
+    # A thickness is a signed byte, written as its unsigned value (255 is -1).
+    return (kind, *[t & 0xFF for t in frames], *[Hex(c) for c in fills], *[Hex(c) for c in edges], *[Hex(c) for c in texts], Hex(colour9), font)
+
+
+# Styles by index. The constructors give a new object its type code as style (0, 1, 3, 6, 17,
+# 19, 20, 21, 23); list rows use 24, the minimap 28, the quantity rows 42.
+STYLES = {
+    0: style(),                                                                        # nothing drawn
+    1: style(0, (-1, -1, -1), (UI["panel"], UI["panel"], 0), (UI["edge"], UI["hi"], UI["hi"])),  # panel
+    2: style(0, (-1, -1, -1), (UI["dark"], UI["bar"], 0x00303030), (UI["edge"], UI["hi"], UI["hi"])),  # plain button
+    3: style(texts=(UI["hi"], UI["white"]), font=1),                                   # title text
+    4: style(),                                                                        # body text
+    5: style(0, (-1, -1, -1), (0x80F2C14E, 0xC0F2C14E, 0), (UI["hi"], UI["hi"], UI["white"])),  # highlight
+    6: style(),                                                                        # bitmap
+    7: style(0, (0, 0, 0), (UI["white"], 0xFFFFE8B0, 0xFFE0F0FF)),                     # skinned button
+    8: style(0, (2, 2, 2), (0xFF3A5068, 0xFF24384C, 0x00181818), (0xFF8098B0, 0xFF8098B0, 0xFFA0B8D0)),  # framed
+    9: style(1, (1, 1, 2), edges=(UI["hi"], UI["white"], UI["white"])),                # frame without fill
+    10: style(0, (3, 3, 3), (UI["dark"], UI["dark"], 0), (UI["edge"], UI["hi"], UI["hi"])),  # thick frame
+    11: style(0, (0, 0, 0), (0xFFB03A2E, 0xFFD0584A, 0)),                               # red
+    12: style(0, (-3, -3, -3), (0xFF2E7D4F, 0xFF3E9D6F, 0), (0xFF9AD0A8, UI["white"], UI["white"])),  # green, inset frame
+    13: style(0, (0, 0, 0), (0xFF2E5A9D, 0xFF4E7ABD, 0)),                              # blue
+    14: style(0, (1, 1, 1), (0x802E5A9D, 0xC02E5A9D, 0), (UI["edge"], UI["hi"], UI["hi"])),  # glass
+    17: style(0, (-1, -1, -1), (UI["ink"], 0xFF101C28, 0), (UI["edge"], UI["hi"], UI["hi"])),  # text entry
+    18: style(0, (0, 0, 0), (UI["bar"], UI["bar"], 0)),                                 # title bar
+    19: style(0, (-1, -1, -1), (UI["dark"], UI["dark"], 0), (UI["edge"], UI["edge"], UI["hi"])),  # list box
+    20: style(0, (0, 0, 0), (0xFF18222E, 0xFF18222E, 0), colour9=UI["edge"]),          # scroll bar
+    21: style(1, (0, 0, 0), edges=(UI["edge"], UI["hi"], UI["hi"]), colour9=UI["hi"]),  # slider
+    23: style(0, (-1, -1, -1), (UI["dark"], UI["dark"], 0), (UI["edge"], UI["edge"], UI["hi"])),  # word list
+    24: style(0, (0, 0, 0), (UI["clear"], UI["bar"], 0x00202020)),                     # list rows
+    28: style(0, (1, 1, 1), (0xFF000000, 0xFF000000, 0), (UI["edge"], UI["edge"], UI["hi"])),  # minimap
+    42: style(0, (0, 0, 0), (UI["clear"], 0x802A4A6A, 0x00202020), texts=(UI["text"], UI["hi"])),  # quantities
+}
+STYLE_COUNT = 43  # entries 0..42; those not listed draw nothing
+
+# Bitmap records by index: texture page, frame count, frames per row, a word the toolkit does
+# not read, then the normal, selected, hot and selected-hot rectangles (x0, y0, x1, y1) of the
+# skin page (tools/content/content.json draws them).
+BITMAPS = {
+    1: (0, 1, 0, 0, (0, 0, 16, 16)),                                                  # hatch
+    2: (0, 1, 0, 0, (16, 0, 32, 16), (16, 16, 32, 32)),                               # scroll up
+    3: (0, 1, 0, 0, (32, 0, 48, 16), (32, 16, 48, 32)),                               # scroll down
+    4: (0, 1, 0, 0, (48, 0, 64, 16), (48, 16, 64, 32)),                               # scroll left
+    5: (0, 1, 0, 0, (64, 0, 80, 16), (64, 16, 80, 32)),                               # scroll right
+    46: (0, 160, 16, 0, (0, 0, 30, 20)),                                              # flags: cells of a flag sheet
+    430: (0, 1, 0, 0, (80, 0, 92, 12), (92, 0, 104, 12)),                             # sort marker
+    648: (0, 1, 0, 0, (0, 40, 128, 48)),                                              # slider track
+    649: (0, 1, 0, 0, (0, 48, 128, 56)),                                              # slider fill
+    650: (0, 1, 0, 0, (128, 40, 140, 56), (140, 40, 152, 56)),                        # slider thumb
+    663: (0, 1, 0, 0, (160, 40, 176, 104)),                                           # scroll track
+    664: (0, 1, 0, 0, (176, 40, 192, 72), (192, 40, 208, 72)),                        # scroll thumb
+    670: (0, 1, 0, 0, (192, 128, 256, 192)),                                             # attention ring
+}
+BITMAP_COUNT = 671  # entries 0..670
+
+
+def bitmap_row(entry):
+    page, frames, per_row, word, *rects = entry
+    rects = list(rects) + [(0, 0, 0, 0)] * (4 - len(rects))
+    return (page, frames, per_row, word, *[v for r in rects for v in r])
+
+
+# Layout objects. Type codes: 0 OBNULL, 1 OBBOX, 3 OBSTRING (texts, drawn once the text objects
+# exist). obFlags: 0x1 toggle, 0x20 skinned button, 0x40 click notice, 0x400 framed; obState:
+# 0x1 on, 0x1000 attention ring.
+OBNULL, OBBOX, OBSTRING = 0, 1, 3
+SKIN, FRAMED, TOGGLE, NOTIFY = 0x20, 0x400, 0x1, 0x40
+SELECTED, ATTENTION = 0x1, 0x1000
+
+
+def ob(type_code, name, style_index, rect, *children, flags=0, state=0, udef=0, action=0, data=0, keys=None):
+    """One object of a layout: rect is (x0, y0, x1, y1) relative to its parent; keys are the
+    class's own keys (the texts of a text object)."""
+    return {"type": type_code, "name": name, "style": style_index, "rect": rect, "children": list(children),
+            "flags": flags, "state": state, "udef": udef, "action": action, "data": data, "keys": keys or {}}
+
+
+def text(name, style_index, rect, value, length, just=0):
+    return ob(OBSTRING, name, style_index, rect, keys={"teText": value, "teLen": length, "teJust": just})
+
+
+# Layout files: file name -> screens (name, notes, root object). Objects are numbered in
+# pre-order (the root 1), as the game writes layouts.
+LAYOUTS = {
+    "HAPCACHE": [
+        ("TOOLTIP", "Tool-tip panel: a box with one line of text.",
+         ob(OBBOX, "TIPBOX", 1, (0, 0, 240, 40), text("TIPTEXT", 4, (6, 4, 234, 36), "", 255))),
+        ("TOOLTIPMAP", "The map's tool-tip: the hex under the pointer and what stands on it.",
+         ob(OBBOX, "MAPTIPBOX", 1, (0, 0, 260, 56),
+            text("MAPTIPHEX", 3, (6, 4, 254, 24), "", 64),
+            text("MAPTIPTEXT", 4, (6, 28, 254, 52), "", 255))),
+        ("WELCOME", "Welcome pop-up of the demo scenario.",
+         ob(OBBOX, "WELCOMEBOX", 1, (580, 20, 1000, 220),
+            text("WELCOMETITLE", 3, (16, 12, 404, 40), "The Solvane Reach", 64, 1),
+            text("WELCOMEBODY", 4, (16, 48, 404, 150), "Six nations, one sound. Lead yours well.", 255),
+            ob(OBBOX, "WELCOMEOK", 7, (160, 160, 260, 180),
+               text("WELCOMEOKTEXT", 4, (0, 0, 100, 20), "OK", 16, 1), flags=SKIN | NOTIFY, udef=1))),
+    ],
+    "DEMOPANEL": [
+        ("DEMOPANEL", "The toolkit's demo panel: styled boxes and frames, skinned buttons of three sizes, "
+                      "framed buttons and an attention ring.",
+         ob(OBBOX, "DEMOPANEL", 1, (20, 20, 560, 380),
+            ob(OBBOX, "DEMOTITLEBAR", 18, (0, 0, 540, 28)),
+            ob(OBBOX, "DEMOTHICK", 10, (20, 48, 120, 108)),
+            ob(OBBOX, "DEMOOUTLINE", 9, (140, 48, 240, 108)),
+            ob(OBBOX, "DEMORED", 11, (260, 48, 360, 108)),
+            ob(OBBOX, "DEMOINSET", 12, (380, 48, 480, 108)),
+            ob(OBBOX, "DEMOBTN64", 7, (20, 130, 84, 146), flags=SKIN | TOGGLE, udef=1),
+            ob(OBBOX, "DEMOBTN100", 7, (20, 160, 120, 180), flags=SKIN | TOGGLE, udef=2),
+            ob(OBBOX, "DEMOBTN200", 7, (20, 194, 220, 224), flags=SKIN | TOGGLE, udef=3),
+            ob(OBBOX, "DEMOBTNON", 7, (140, 160, 240, 180), flags=SKIN | TOGGLE, state=SELECTED, udef=4),
+            ob(OBBOX, "DEMOFRAMED", 8, (260, 130, 360, 160), flags=SKIN | FRAMED | TOGGLE, udef=5),
+            ob(OBBOX, "DEMOFRAMEDON", 8, (380, 130, 480, 160), flags=SKIN | FRAMED | TOGGLE, state=SELECTED,
+               udef=6),
+            ob(OBBOX, "DEMORING", 2, (300, 220, 380, 250), state=ATTENTION, udef=7),
+            ob(OBBOX, "DEMOGROUP", 19, (20, 240, 260, 340),
+               ob(OBBOX, "DEMOINNER", 5, (10, 10, 110, 50)),
+               ob(OBBOX, "DEMOGLASS", 14, (120, 10, 230, 90))))),
+    ],
+}
+
+
+def write_layout_file(name, screens):
+    f = DataFile("HAPS/%s.HAPX" % name)
+    f.comment("Layouts written by tools/make_demo_data.py from its LAYOUTS table; the layout\n"
+              "editor rewrites them in its own form.")
+    for hapname, notes, root in screens:
         f.blank()
         f.header("HAPS", 0)
         f.key("hapname", hapname)
         f.key("autorefresh", 0)
         f.key("bpopupmenu", 0)
         f.key("buildnotes", notes)
-        for obtype, name, sysuse, syspar, style, rect, extra in objects:
+        order = []
+
+        def number(o, parent):
+            order.append((o, len(order) + 1, parent))
+            mine = len(order)
+            for child in o["children"]:
+                number(child, mine)
+        number(root, 0)
+        for o, sysuse, syspar in order:
             f.blank()
-            f.header("HAPOB", obtype)
-            f.key("obName", name)
+            f.header("HAPOB", o["type"])
+            f.key("obName", o["name"])
             f.key("obSysuse", sysuse)
-            f.key("obFlags", Hex(0))
-            f.key("obState", Hex(0))
-            f.key("obStyle", style)
-            f.key("obUdef", 0)
-            f.key("obRect", *rect)
+            f.key("obFlags", Hex(o["flags"]))
+            f.key("obState", Hex(o["state"]))
+            f.key("obStyle", o["style"])
+            f.key("obUdef", o["udef"])
+            f.key("obAction", o["action"])
+            f.key("obData", o["data"])
+            f.key("obRect", *o["rect"])
             f.key("obSyspar", syspar)
             f.key("hapname", hapname)
-            for k, v in extra.items():
+            for k, v in o["keys"].items():
                 f.key(k, v if v != "" else Raw('""'))
     f.write()
+
+
+def write_interface():
+    f = DataFile("INI/Styles.CSV")
+    f.comment("Interface styles: fill kind, three frame thicknesses, nine colour words (ARGB), font slot.\n"
+              "Then the bitmap table: texture page, three values, four rectangles.\n"
+              "Written by tools/make_demo_data.py.")
+    positional(f, "OBSTYLES", [STYLES.get(i, STYLES[0]) for i in range(STYLE_COUNT)])
+    positional(f, "BITMAPS", [bitmap_row(BITMAPS.get(i, (0, 0, 0, 0))) for i in range(BITMAP_COUNT)])
+    f.write()
+
+    for name, screens in LAYOUTS.items():
+        write_layout_file(name, screens)
 
     f = DataFile("Localize/%s/FONTS/FONTINFO.FONT" % LANGUAGE)
     f.comment("Bitmap fonts: slot 0 the body font, slot 1 the title font. Each image is a grid of\n"

@@ -45,6 +45,8 @@ struct Font {
     void LoadTexture();
     // Turns the pixel rectangles read for the glyphs into texture coordinates.
     void NormalizeGlyphRects();
+    // Whether the font can draw: its texture, or the texture of the font it shares, is loaded.
+    bool HasLoadedTexture() const;
 };
 
 // The font batches' device buffers: released before the display is reset, made again after.
@@ -52,5 +54,7 @@ void ReleaseFontBuffers();
 void RecreateFontBuffers();
 // Frees the 16 font slots' fonts at shut-down.
 void FreeAllFonts();
+// Draws the glyphs every font has batched, so that what is drawn next lies above them.
+void FlushAllFontBatches();
 
 }  // namespace vt

@@ -2,25 +2,9 @@
 // relies on, returns the neutral value and logs "not built yet" once.
 #include "gui/font.h"
 #include "gui/hap_object.h"
-#include "gui/hap_screen.h"
-#include "gui/styles.h"
 #include "platform/pending_log.h"
 
 namespace vt {
-
-HapObject* CreateHapObject(int) {
-    LogPendingOnce("CreateHapObject");
-    return nullptr;
-}
-
-void HapObject::ResolveLinks() { LogPendingOnce("HapObject::ResolveLinks"); }
-
-HapObject* HapScreen::ResolveDefaultParent() {
-    LogPendingOnce("HapScreen::ResolveDefaultParent");
-    return nullptr;
-}
-
-void ObStyle::ResolveFont() { LogPendingOnce("ObStyle::ResolveFont"); }
 
 void Font::LoadTexture() { LogPendingOnce("Font::LoadTexture"); }
 
@@ -29,15 +13,7 @@ void Font::NormalizeGlyphRects() { LogPendingOnce("Font::NormalizeGlyphRects"); 
 void ReleaseFontBuffers() { LogPendingOnce("ReleaseFontBuffers"); }
 void RecreateFontBuffers() { LogPendingOnce("RecreateFontBuffers"); }
 void FreeAllFonts() { LogPendingOnce("FreeAllFonts"); }
-
-HapScreen* FindHap(const char*) {
-    LogPendingOnce("FindHap");
-    return nullptr;
-}
-HapScreen* LoadHap(const char*) {
-    LogPendingOnce("LoadHap");
-    return nullptr;
-}
+void FlushAllFontBatches() { LogPendingOnce("FlushAllFontBatches"); }
 
 std::int64_t SendObjectMessage(HapObject*, std::uint32_t, std::uint32_t, std::int32_t) {
     LogPendingOnce("HapObject::OnMessage");

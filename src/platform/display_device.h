@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/png_image.h"
+
 namespace vt {
 
 class WindowSystem;
@@ -123,6 +125,8 @@ public:
     virtual DisplayViewport GetViewport() = 0;
     // The back buffer's pixel at (x, y) from the top left, as ARGB; false when it cannot be read.
     virtual bool ReadPixel(std::int32_t x, std::int32_t y, std::uint32_t& argb) = 0;
+    // The whole back buffer, rows from the top; false (and `image` empty) when it cannot be read.
+    virtual bool ReadFrame(RgbaImage& image) = 0;
 
     // ---- Drawing ----
     // Clears the depth buffer, and the colour target too when `target`.
@@ -175,6 +179,8 @@ public:
     std::int32_t SetViewport(const DisplayViewport& v) override;
     DisplayViewport GetViewport() override { return viewport; }
     bool ReadPixel(std::int32_t, std::int32_t, std::uint32_t& argb) override;
+    // Every pixel in the cleared colour.
+    bool ReadFrame(RgbaImage& image) override;
     void ClearDepth(bool target, std::uint32_t argb) override;
     DeviceTexture CreateTexture(std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba,
                                 std::uint32_t mipLevels) override;

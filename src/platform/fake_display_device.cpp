@@ -74,6 +74,21 @@ bool FakeDisplayDevice::ReadPixel(std::int32_t, std::int32_t, std::uint32_t& arg
     return exists;
 }
 
+bool FakeDisplayDevice::ReadFrame(RgbaImage& image) {
+    image = RgbaImage{};
+    if (!exists) return false;
+    image.width = params.backBufferWidth;
+    image.height = params.backBufferHeight;
+    image.pixels.resize(std::size_t(image.width) * image.height * 4);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        image.pixels[i] = std::uint8_t(clearColour >> 16);
+        image.pixels[i + 1] = std::uint8_t(clearColour >> 8);
+        image.pixels[i + 2] = std::uint8_t(clearColour);
+        image.pixels[i + 3] = std::uint8_t(clearColour >> 24);
+    }
+    return true;
+}
+
 void FakeDisplayDevice::ClearDepth(bool target, std::uint32_t argb) {
     calls.push_back(target ? "ClearDepth target" : "ClearDepth");
     depthCleared = true;

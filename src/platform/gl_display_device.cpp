@@ -262,6 +262,26 @@ public:
         return glGetError() == GL_NO_ERROR;
     }
 
+    bool ReadFrame(RgbaImage& image) override {
+        image = RgbaImage{};
+        if (!context_) return false;
+        const std::uint32_t width = BackBufferWidth();
+        const std::uint32_t height = BackBufferHeight();
+        std::vector<std::uint8_t> bottomUp(std::size_t(width) * height * 4);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+        if (glGetError() != GL_NO_ERROR) return false;
+        // GL's rows run from the bottom.
+        image.width = width;
+        image.height = height;
+        image.pixels.resize(bottomUp.size());
+        const std::size_t row = std::size_t(width) * 4;
+        for (std::uint32_t y = 0; y < height; ++y)
+            std::copy_n(bottomUp.data() + (height - 1 - y) * row, row, image.pixels.data() + std::size_t(y) * row);
+        return true;
+    }
+
     // ---- Drawing ----
     void ClearDepth(bool target, std::uint32_t argb) override {
         if (!context_) return;

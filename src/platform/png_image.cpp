@@ -71,4 +71,23 @@ bool LoadPngFile(const std::filesystem::path& file, RgbaImage& image, std::strin
     return true;
 }
 
+bool WritePngFile(const std::filesystem::path& file, const RgbaImage& image, std::string* error) {
+    if (image.width == 0 || image.height == 0 || image.pixels.size() != std::size_t(image.width) * image.height * 4) {
+        if (error) *error = "the picture has no pixels";
+        return false;
+    }
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = image.width;
+    png.height = image.height;
+    png.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&png, file.string().c_str(), 0, image.pixels.data(), 0, nullptr)) {
+        if (error) *error = png.message;
+        png_image_free(&png);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace vt

@@ -33,5 +33,7 @@ bool RefuseImage(RgbaImage& image, std::string* error, std::string reason);
 bool DecodePng(const std::uint8_t* bytes, std::size_t size, RgbaImage& image, std::string* error = nullptr);
 // Reads and decodes a PNG file.
 bool LoadPngFile(const std::filesystem::path& file, RgbaImage& image, std::string* error = nullptr);
+// Writes the picture as an RGBA PNG; false (the reason in `error`) when it cannot.
+bool WritePngFile(const std::filesystem::path& file, const RgbaImage& image, std::string* error = nullptr);
 
 }  // namespace vt

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "gui/layout_files.h"
 #include "mapview/map_view.h"
 #include "regions/budget.h"
 #include "regions/diplomacy_offer.h"

@@ -47,6 +47,10 @@ struct GameUi {
 
     std::int32_t timerRefreshDone = 0;  // the timer's work ran since the last frame
     std::uint32_t frameTick = 0;        // ms: the current frame's time stamp
+    // The mouse in client pixels at its last move; pop-up menus opened at a negative position
+    // appear there.
+    std::int32_t mouseX = 0;
+    std::int32_t mouseY = 0;
 
     // ---- Routines of the controller ----
     void RunFrame();
@@ -85,6 +89,15 @@ struct GameUi {
     void ShowTutorialPopup();
     void CloseTutorialPopup();
     void ShowMapEditorScreens();
+    // Windows on the active root: `root` opened at (x, y) inside a backdrop frame of the given
+    // rectangle filled with `colour` (0: none); 0, or a failure code when refused. `kind` 0x80 is
+    // a pop-up menu.
+    std::int32_t OpenWindow(HapObject* root, std::uint32_t kind, std::int32_t x, std::int32_t y, std::uint32_t colour,
+                            std::int32_t frameLeft, std::int32_t frameTop, std::int32_t frameRight,
+                            std::int32_t frameBottom);
+    void CloseWindow(HapObject* root, std::int32_t noReopen, HapScreen* screen);
+    // Closes every open window; the screen of the first one closed, or null.
+    HapScreen* ClosePopupMenus(std::int32_t arg);
     // Releases the sound samples, the skin pages and flag sheets, the portraits, the cursor sheet
     // and the tutorial lists.
     void ReleaseMedia();
@@ -117,8 +130,5 @@ void HandOverPlayerRegionToAi(std::uint32_t slot);
 void ReportVersionMismatch();
 // Steps the mail selection of the news screen from `from` forward (`which` picks the list).
 void StepMailSelection(std::int32_t from, std::int32_t step, std::int32_t which);
-// Opens a layout by name at a place (0x7fffffff: its own) with a parent (-1: the root).
-void OpenHapAt(const char* name, std::int32_t x, std::int32_t y, std::int32_t parent, std::int32_t width,
-               std::int32_t flags);
 
 }  // namespace vt

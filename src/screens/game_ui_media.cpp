@@ -1,6 +1,7 @@
 // The controller's layouts and media: the layout cache loaded once, and everything the interface
 // loaded for the run released at its end.
 #include "gui/hap_screen.h"
+#include "gui/layout_files.h"
 #include "screens/game_ui.h"
 #include "shell/display.h"
 #include "shell/sound.h"

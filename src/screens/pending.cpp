@@ -74,8 +74,15 @@ void GameUi::EndGame(std::int32_t) { LogPendingOnce("GameUi::EndGame"); }
 void GameUi::ShowTutorialPopup() { LogPendingOnce("GameUi::ShowTutorialPopup"); }
 void GameUi::CloseTutorialPopup() { LogPendingOnce("GameUi::CloseTutorialPopup"); }
 void StepMailSelection(std::int32_t, std::int32_t, std::int32_t) { LogPendingOnce("StepMailSelection"); }
-void OpenHapAt(const char*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
-    LogPendingOnce("OpenHapAt");
+std::int32_t GameUi::OpenWindow(HapObject*, std::uint32_t, std::int32_t, std::int32_t, std::uint32_t, std::int32_t,
+                                std::int32_t, std::int32_t, std::int32_t) {
+    LogPendingOnce("GameUi::OpenWindow");
+    return 0;
+}
+void GameUi::CloseWindow(HapObject*, std::int32_t, HapScreen*) { LogPendingOnce("GameUi::CloseWindow"); }
+HapScreen* GameUi::ClosePopupMenus(std::int32_t) {
+    LogPendingOnce("GameUi::ClosePopupMenus");
+    return nullptr;
 }
 void GameUi::ShowMapEditorScreens() { LogPendingOnce("GameUi::ShowMapEditorScreens"); }
 

@@ -104,7 +104,10 @@ public:
     DisplayViewport fullViewport;
     DisplayViewport savedViewport;
     DisplayViewport currentViewport;
+    // ms: the frame clock the GUI's timed effects read (set once per frame), and the start of the
+    // running slide of GUI objects (0: none).
     std::uint32_t frameClock = 0;
+    std::uint32_t slideStartTick = 0;
     std::int32_t cursorIndex = 0;
     ManualResetEvent cursorRunEvent;
     ManualResetEvent cursorQuitEvent;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/hap_screen.h"
+#include "gui/layout_files.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/pending_log.h"

@@ -3,6 +3,7 @@
 #include "gui/font.h"
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
+#include "gui/layout_files.h"
 #include "mapview/map_view.h"
 #include "platform/window_system.h"
 #include "screens/game_ui.h"

@@ -11,7 +11,10 @@
 namespace vt {
 
 // The rows of the table, in building order. Row 7's four template objects are built OBEDIT,
-// OBDDBITMAP, OBSLIDEBAR, OBLISTBOX and so destroyed the other way round.
+// OBDDBITMAP, OBSLIDEBAR, OBLISTBOX and so destroyed the other way round. Rows 6 and 7 stay
+// without steps: the template screen and objects only served to address the layout keys of each
+// object type, which our layout schema binds to the fields of HapScreenFields and
+// HapObjectFields, with a type tag on the keys of one class.
 enum class StaticRow : std::uint8_t {
     kInterfaceTables,      // 1: the translation and file-text tables (the World's interfaceTables)
     kLayoutEditorScreen,   // 2

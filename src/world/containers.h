@@ -241,6 +241,10 @@ public:
     std::uint32_t Push(std::uint32_t value);
     // Removes and returns the last word; 0 when the array is empty.
     std::uint32_t Pop();
+    // The last word without removing it; 0 when the array is empty.
+    std::uint32_t Back() const { return count_ == 0 ? 0 : At(count_ - 1); }
+    // The array's data block (null until the first element).
+    void* Data() const { return data_; }
     // Appends one element of ElementSize() bytes.
     void PushElement(const void* element);
     // First word of element i (0-based); the caller keeps i below Count().

@@ -24,6 +24,11 @@ TEST(LayoutRecords, NewObjectsAndScreensStartZeroFilled) {
     alignas(HapObject) unsigned char place[sizeof(HapObject)];
     std::memset(place, 0xCD, sizeof place);
     auto* object = new (place) HapObject(19);
+    // The constructor's two defaults: the style of the type, and dirty.
+    EXPECT_EQ(object->obStyle, 19);
+    EXPECT_EQ(object->obState, ObState::OBS_DIRTY);
+    object->obStyle = 0;
+    object->obState = 0;
     EXPECT_TRUE(AllZero(&object->LayoutFields(), sizeof(HapObjectFields)));
     EXPECT_EQ(object->Type(), 19);
     object->~HapObject();

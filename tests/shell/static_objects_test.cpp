@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/hap_screen.h"
+#include "gui/layout_files.h"
 #include "platform/display_device.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
@@ -88,8 +89,13 @@ TEST(StaticObjectsTest, TheLayoutCacheEmptiesTheRegistryAndLoadsOnce) {
     GameUi& ui = TheGameUi();
     ui.layoutCacheLoaded = false;
     ui.LoadHapCache();
-    EXPECT_EQ(LayoutRegistryHead(), nullptr);
+    // The static screens left; what the registry holds now are the cache's layouts.
     EXPECT_EQ(state.plainScreen->nextScreen, nullptr);
+    for (HapScreen* s = LayoutRegistryHead(); s; s = s->nextScreen) {
+        EXPECT_NE(s, state.plainScreen);
+        EXPECT_TRUE(s->hapname);
+    }
+    EXPECT_EQ(ui.tooltipLayout, FindHap("TOOLTIP"));
     EXPECT_TRUE(ui.layoutCacheLoaded);
     // A later call only empties the registry again.
     HapScreen later;
@@ -97,6 +103,8 @@ TEST(StaticObjectsTest, TheLayoutCacheEmptiesTheRegistryAndLoadsOnce) {
     ui.LoadHapCache();
     EXPECT_EQ(LayoutRegistryHead(), nullptr);
     EXPECT_TRUE(ui.layoutCacheLoaded);
+    DestroyLayoutScreens();
+    ui.tooltipLayout = nullptr;
     InterfaceState::StaticDestroy();
     EXPECT_EQ(state.pointerArrays, nullptr);
     ui.layoutCacheLoaded = false;

@@ -234,6 +234,24 @@ TEST(PtrArrayTest, FindAndRemove) {
     EXPECT_EQ(it.Next(), nullptr);
 }
 
+TEST(PtrArrayTest, PopAndBackOfEmptyAndFilledArrays) {
+    PtrArray array;
+    EXPECT_EQ(array.Pop(), 0u);
+    EXPECT_EQ(array.Back(), 0u);
+    EXPECT_EQ(array.Count(), 0);
+    EXPECT_EQ(array.Data(), nullptr);
+    array.Push(7);
+    array.Push(9);
+    EXPECT_EQ(array.Back(), 9u);
+    EXPECT_EQ(array.Count(), 2) << "Back leaves the word in place";
+    EXPECT_EQ(static_cast<const std::uint32_t*>(array.Data())[0], 7u);
+    EXPECT_EQ(array.Pop(), 9u);
+    EXPECT_EQ(array.Back(), 7u);
+    EXPECT_EQ(array.Pop(), 7u);
+    EXPECT_EQ(array.Pop(), 0u);
+    EXPECT_EQ(array.Count(), 0);
+}
+
 TEST(PtrArrayTest, TwentyFourByteElementsGrowAndMoveWhole) {
     struct Element {
         std::uint32_t words[6];

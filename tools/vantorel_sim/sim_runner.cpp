@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include "ai/ai_player.h"
+#include "layout_render.h"
+
 #include "platform/fp_mode.h"
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -92,6 +94,10 @@ constexpr std::string_view kHostOption = "--host";
 constexpr std::string_view kPlayersOption = "--players";
 constexpr std::string_view kJoinOption = "--join";
 constexpr std::string_view kListenOption = "--listen";
+constexpr std::string_view kRenderOption = "--render";
+constexpr std::string_view kViewOption = "--view";
+constexpr std::string_view kLayoutOption = "--layout";
+constexpr std::int32_t kLargestView = 8192;
 
 ParsedRunnerArguments Refuse(std::string error) {
     ParsedRunnerArguments parsed;
@@ -129,6 +135,19 @@ bool ParseHexArgument(std::string_view text, std::int32_t (&hex)[2]) {
     constexpr std::int32_t kLargestSide = 0x7FFF;
     return ParseNumber(text.substr(0, comma), 0, kLargestSide, hex[0]) &&
            ParseNumber(text.substr(comma + 1), 0, kLargestSide, hex[1]);
+}
+
+// A view size "WxH" (or W×H) of whole pixels.
+bool ParseViewSize(std::string_view text, std::int32_t& width, std::int32_t& height) {
+    std::size_t split = text.find('x');
+    std::size_t skip = 1;
+    if (split == std::string_view::npos) {
+        split = text.find("\xC3\x97");  // ×
+        skip = 2;
+    }
+    if (split == std::string_view::npos) return false;
+    return ParseNumber(text.substr(0, split), 1, kLargestView, width) &&
+           ParseNumber(text.substr(split + skip), 1, kLargestView, height);
 }
 
 bool IsOption(std::string_view arg, std::string_view option) {
@@ -232,13 +251,27 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
         } else if (IsOption(arg, kListenOption)) {
             if (!TakeValue(args, i, kListenOption, value)) return Refuse("option --listen needs an address");
             a.listenAddress = std::string(value);
+        } else if (IsOption(arg, kRenderOption)) {
+            if (!TakeValue(args, i, kRenderOption, value)) return Refuse("option --render needs a PNG file");
+            a.render = fs::path(value);
+        } else if (IsOption(arg, kViewOption)) {
+            if (!TakeValue(args, i, kViewOption, value) || !ParseViewSize(value, a.viewWidth, a.viewHeight))
+                return Refuse("option --view needs a size WxH of 1 to " + std::to_string(kLargestView) + " pixels");
+            a.viewGiven = true;
+        } else if (IsOption(arg, kLayoutOption)) {
+            if (!TakeValue(args, i, kLayoutOption, value)) return Refuse("option --layout needs a layout name");
+            a.layouts.emplace_back(value);
         } else if (arg.starts_with("-")) {
             return Refuse("unknown option: " + std::string(arg));
         } else {
             return Refuse("unexpected argument: " + std::string(arg));
         }
     }
-    if (!a.helpRequested) {
+    if (!a.helpRequested && !a.render.empty()) {
+        if (!a.scenario.empty() || !a.load.empty() || a.runDays)
+            return Refuse("option --render draws layouts without a game: no --scenario, --load or --days");
+    } else if (!a.helpRequested) {
+        if (a.viewGiven || !a.layouts.empty()) return Refuse("options --view and --layout apply to --render");
         if (a.scenario.empty() && a.load.empty()) return Refuse("option --scenario is required, or --load");
         if (!a.scenario.empty() && !a.load.empty()) return Refuse("options --scenario and --load exclude each other");
         if (!a.load.empty() && a.seedGiven)
@@ -294,6 +327,10 @@ void PrintUsage(std::ostream& out) {
            "                   before day DAY of the run (0 the first), the first unit of class CLASS\n"
            "                   on hex FROM gets order ORDER of the orders table toward hex TO, posted in\n"
            "                   its owner's name as the unit screens post it\n"
+           "       vantorel-sim [--data DIR] --render FILE [--view WxH] [--layout NAME]...\n"
+           "  --render FILE    draw the layouts offscreen (SDL's offscreen driver) into the PNG FILE\n"
+           "  --view WxH       the size of the view (default 1024x768)\n"
+           "  --layout NAME    a layout of the data's layout folder, shown at its own place\n"
            "  --help           show this help and exit\n";
 }
 
@@ -1263,6 +1300,16 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     if (!fs::is_directory(data, ec)) {
         err << "vantorel-sim: the data folder does not exist: " << data.string() << "\n";
         return kExitFailure;
+    }
+    if (!a.render.empty()) {
+        ScopedDataRoot root(data);
+        std::string error;
+        if (!RenderLayoutsToPng(a.layouts, a.viewWidth, a.viewHeight, a.render, error)) {
+            err << "vantorel-sim: " << error << "\n";
+            return kExitFailure;
+        }
+        out << "render: " << a.render.string() << " " << a.viewWidth << " x " << a.viewHeight << "\n";
+        return kExitSuccess;
     }
     const bool continuing = !a.load.empty();
     if (continuing) {

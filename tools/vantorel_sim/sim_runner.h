@@ -66,6 +66,13 @@ struct RunnerArguments {
     std::uint32_t players = 2;
     std::string joinAddress;
     std::string listenAddress = "0.0.0.0";
+    // --render FILE [--view WxH] [--layout NAME]...: the layouts drawn offscreen into a PNG, in
+    // place of a game.
+    std::filesystem::path render;
+    std::int32_t viewWidth = 1024;
+    std::int32_t viewHeight = 768;
+    bool viewGiven = false;
+    std::vector<std::string> layouts;
 };
 
 struct ParsedRunnerArguments {

@@ -1,0 +1,52 @@
+// What the GUI toolkit asks of the game UI controller: windows opened and closed on the active root,
+// the pop-up menus closed, the backdrop colour of ordinary windows and the mouse position. The
+// game's own services call the controller; tests install recording doubles with
+// ScopedGuiServices. Everything here runs on the window thread.
+#pragma once
+
+#include <cstdint>
+
+#include "gui/rect.h"
+
+namespace vt {
+
+class HapObject;
+class HapScreen;
+
+// Window kinds given to OpenWindow.
+inline constexpr std::uint32_t kWindowKindOrdinary = 0;
+inline constexpr std::uint32_t kWindowKindPopupMenu = 0x80;
+
+class GuiServices {
+public:
+    virtual ~GuiServices() = default;
+
+    // Opens `root` as a window at (x, y) over a backdrop frame of `frame` filled with `colour`
+    // (0: none); 0, or a failure code when refused.
+    virtual std::int32_t OpenWindow(HapObject* root, std::uint32_t kind, std::int32_t x, std::int32_t y,
+                                    std::uint32_t colour, const Rect& frame);
+    virtual void CloseWindow(HapObject* root, std::int32_t noReopen, HapScreen* screen);
+    // Closes every open pop-up menu; the screen of the first one closed, or null.
+    virtual HapScreen* ClosePopupMenus(std::int32_t arg);
+    // The backdrop colour of windows that are not pop-up menus (an options colour).
+    virtual std::uint32_t WindowBackdropColour();
+    virtual std::int32_t MouseX();
+    virtual std::int32_t MouseY();
+    // The screen (the window's client area) windows are placed in.
+    virtual Rect ScreenRect();
+};
+
+GuiServices& TheGuiServices();
+
+class ScopedGuiServices {
+public:
+    explicit ScopedGuiServices(GuiServices& services);
+    ~ScopedGuiServices();
+    ScopedGuiServices(const ScopedGuiServices&) = delete;
+    ScopedGuiServices& operator=(const ScopedGuiServices&) = delete;
+
+private:
+    GuiServices* previous_;
+};
+
+}  // namespace vt

@@ -1,0 +1,106 @@
+// The runner's --render: the demo's welcome pop-up and panel drawn on SDL's offscreen driver into
+// a PNG (kept in the build folder), sampled where the toolkit puts things.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/png_image.h"
+#include "sim_runner.h"
+
+namespace vt::sim_tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunRunner(std::vector<std::string_view> args, std::ostream& out, std::ostream& err) { return Run(args, out, err); }
+
+class LayoutRenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        file_ = new fs::path(fs::current_path() / "render-welcome-and-demo-panel.png");
+        std::ostringstream out, err;
+        const std::string path = file_->string();
+        code_ = RunRunner(std::vector<std::string_view>{"--data", VT_DATA_DIR, "--render", path, "--layout", "WELCOME",
+                                                  "--layout", "DEMOPANEL"},
+                    out, err);
+        error_ = new std::string(err.str());
+        image_ = new RgbaImage;
+        LoadPngFile(*file_, *image_);
+    }
+    static void TearDownTestSuite() {
+        delete file_;
+        delete error_;
+        delete image_;
+    }
+    // The pixel as 0xRRGGBB.
+    static std::uint32_t Rgb(std::uint32_t x, std::uint32_t y) {
+        const std::uint8_t* p = image_->PixelAt(x, y);
+        return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+    }
+    static ::testing::AssertionResult Near(std::uint32_t x, std::uint32_t y, std::uint32_t want, int tolerance = 12) {
+        const std::uint32_t got = Rgb(x, y);
+        for (int shift = 0; shift < 24; shift += 8) {
+            if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > tolerance) {
+                char text[96];
+                std::snprintf(text, sizeof text, "pixel (%u, %u) is 0x%06X, expected about 0x%06X", x, y, got, want);
+                return ::testing::AssertionFailure() << text;
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+    static fs::path* file_;
+    static int code_;
+    static std::string* error_;
+    static RgbaImage* image_;
+};
+
+fs::path* LayoutRenderTest::file_ = nullptr;
+int LayoutRenderTest::code_ = -1;
+std::string* LayoutRenderTest::error_ = nullptr;
+RgbaImage* LayoutRenderTest::image_ = nullptr;
+
+TEST_F(LayoutRenderTest, TheFrameIsWrittenInTheViewsSize) {
+    ASSERT_EQ(code_, kExitSuccess) << *error_;
+    EXPECT_EQ(image_->width, 1024u);
+    EXPECT_EQ(image_->height, 768u);
+}
+
+TEST_F(LayoutRenderTest, SkinnedButtonsShowTheButtonImage) {
+    ASSERT_EQ(code_, kExitSuccess) << *error_;
+    // The corner of each button is the image's edge: off, and gold when on.
+    EXPECT_TRUE(Near(740, 180, 0x9AB4CC)) << "the welcome pop-up's OK button";
+    EXPECT_TRUE(Near(40, 150, 0x9AB4CC)) << "64 x 16";
+    EXPECT_TRUE(Near(40, 180, 0x9AB4CC)) << "100 x 20";
+    EXPECT_TRUE(Near(40, 214, 0x9AB4CC)) << "200 x 30";
+    EXPECT_TRUE(Near(160, 180, 0xF2B036)) << "a button that is on: gold, tinted by the selected fill";
+    EXPECT_TRUE(Near(140, 230, 0x3A5A7A)) << "the stretched middle of the 200 x 30 button";
+}
+
+TEST_F(LayoutRenderTest, FramesAndTheAttentionRing) {
+    ASSERT_EQ(code_, kExitSuccess) << *error_;
+    EXPECT_TRUE(Near(38, 100, 0x5A7A9A)) << "a 3-pixel frame outside its box";
+    EXPECT_TRUE(Near(300, 148, 0xBFCBD7)) << "a framed button's raised top edge";
+    EXPECT_TRUE(Near(300, 181, 0x404C58)) << "and its darker bottom edge";
+    EXPECT_TRUE(Near(316, 255, 0xF2C14E, 40)) << "the ring around the attention box";
+    EXPECT_FALSE(Near(360, 255, 0xF2C14E, 40)) << "its middle is the box";
+}
+
+TEST(LayoutRenderArguments, RenderOptionsAreCheckedAndAMissingLayoutFails) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--render", "x.png", "--view", "10by10"}, out, err), kExitUsage);
+    EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--scenario", "Solvane", "--layout", "WELCOME"}, out, err), kExitUsage);
+    EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--render", "x.png", "--scenario", "Solvane"}, out, err), kExitUsage);
+    const fs::path file = fs::current_path() / "render-missing.png";
+    EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--data", VT_DATA_DIR, "--render", file.string(), "--view", "64x48",
+                                                "--layout", "NOSUCHLAYOUT"},
+                  out, err),
+              kExitFailure);
+    EXPECT_NE(err.str().find("NOSUCHLAYOUT"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vt::sim_tool

@@ -1,0 +1,132 @@
+#include "layout_render.h"
+
+#include "gui/box.h"
+#include "gui/hap_screen.h"
+#include "gui/layout_files.h"
+#include "gui/styles.h"
+#include "platform/display_device.h"
+#include "platform/result_codes.h"
+#include "platform/window_system.h"
+#include "screens/game_ui.h"
+#include "shell/application.h"
+#include "shell/display.h"
+#include "shell/quad_batch.h"
+#include "shell/texture.h"
+#include "world/record_handlers.h"
+#include "world/section_file.h"
+
+namespace vt {
+
+namespace {
+
+constexpr std::uint32_t kBackground = 0xFF202830u;
+constexpr const char* kSkinPage0 = "GRAPHICS\\SKIN0\\KXBITS0.PNG";
+
+}  // namespace
+
+LayoutView::LayoutView(DisplayDevice& device, std::int32_t width, std::int32_t height) : device_(device) {
+    InitDataFiles();
+    Application& app = TheApplication();
+    app.clientRect = IntRect{0, 0, width, height};
+    app.styleTable = std::make_unique<ObStyle[]>(kObStyleCount);
+    app.bitmapTable = std::make_unique<BitmapRecord[]>(kBitmapRecordCount);
+    TheDisplay().UseDevice(&device_);
+    TheQuadBatch().Init();
+    TheDisplay().frameClock = 0;
+    TheDisplay().slideStartTick = 0;
+
+    GuiRecordTables tables;
+    tables.styles = app.styleTable.get();
+    tables.bitmaps = app.bitmapTable.get();
+    tables.fontSlots = app.fontSlots;
+    tables.layoutRegistry = &LayoutRegistryHead();
+    const GuiRecordTables* previous = SetGuiRecordTables(&tables);
+    SectionFile styles("Styles", "INI\\", ".CSV", 0, 0);
+    SetGuiRecordTables(previous);
+
+    // The game loads the skin pages with its interface graphics; here only page 0 is needed.
+    skinPage_ = new Texture(kSkinPage0, 0, 1.0f, 0);
+    TheGameUi().skinPages[0] = skinPage_;
+
+    // The layouts the game keeps loaded, as the controller loads them; the others are read from
+    // their own files when they are first shown.
+    LoadHap("HAPCACHE");
+
+    root_ = std::make_unique<OBNULL>();
+    root_->obRect = Rect{0, 0, width, height};
+}
+
+LayoutView::~LayoutView() {
+    DestroyLayoutScreens();  // the layouts' roots leave their holders first
+    root_.reset();
+    TheGameUi().skinPages[0] = nullptr;
+    delete skinPage_;
+    TheDisplay().UseDevice(nullptr);
+    Application& app = TheApplication();
+    app.styleTable.reset();
+    app.bitmapTable.reset();
+}
+
+bool LayoutView::Show(const std::string& name, std::string& error) {
+    HapScreen* screen = FindHap(name.c_str());
+    if (!screen || !screen->root) {
+        error = "no layout " + name + " in the data's layout folder";
+        return false;
+    }
+    // Each layout in a holder of its own, so that one does not take another's place.
+    HapObject* holder = root_->AddChild(new OBNULL);
+    holder->obRect = root_->obRect;
+    screen->Show(kKeepCurrent, holder);
+    return true;
+}
+
+void LayoutView::Draw() {
+    device_.Clear(kBackground);
+    root_->DrawTree(-1, 0, nullptr, 0);
+    TheDisplay().FlushBatches();
+}
+
+OffscreenGl::OffscreenGl(std::int32_t width, std::int32_t height) {
+    window = CreateSdlWindowSystem("offscreen", &error);
+    if (!window) return;
+    if (!window->CreateMainWindow("Vantorel", IntRect{0, 0, width, height}, true)) {
+        error = "no offscreen window";
+        return;
+    }
+    auto gl = CreateGlDisplayDevice(*window);
+    PresentParameters params;
+    params.backBufferWidth = std::uint32_t(width);
+    params.backBufferHeight = std::uint32_t(height);
+    if (!gl || gl->Create(0, params, true) != kResultOk) {
+        error = "no GL device on the offscreen driver";
+        return;
+    }
+    device = std::move(gl);
+}
+
+OffscreenGl::~OffscreenGl() {
+    if (device) device->Release();
+}
+
+bool RenderLayoutsToPng(const std::vector<std::string>& layouts, std::int32_t width, std::int32_t height,
+                        const std::filesystem::path& file, std::string& error) {
+    OffscreenGl gl(width, height);
+    if (!gl) {
+        error = gl.error;
+        return false;
+    }
+    RgbaImage frame;
+    {
+        LayoutView view(*gl.device, width, height);
+        for (const std::string& name : layouts)
+            if (!view.Show(name, error)) return false;
+        view.Draw();
+        if (!gl.device->ReadFrame(frame)) {
+            error = "the frame could not be read back";
+            return false;
+        }
+    }
+    return WritePngFile(file, frame, &error);
+}
+
+}  // namespace vt

@@ -1,0 +1,57 @@
+// Layouts of a data folder drawn on a display device, without the game: the style and bitmap
+// tables and skin page 0 loaded, each layout shown at its own place in a root of the view's size,
+// the tree drawn and the frame read back. The runner's --render and the GUI benchmark use it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/png_image.h"
+
+namespace vt {
+
+class DisplayDevice;
+class HapObject;
+class Texture;
+class WindowSystem;
+
+class LayoutView {
+public:
+    // Takes over the display with `device` (not owned) for a view of width x height; the tables
+    // are read from the data root in use.
+    LayoutView(DisplayDevice& device, std::int32_t width, std::int32_t height);
+    ~LayoutView();
+    LayoutView(const LayoutView&) = delete;
+    LayoutView& operator=(const LayoutView&) = delete;
+
+    // Shows the layout (read from its file on demand); false, with the reason, when there is none.
+    bool Show(const std::string& name, std::string& error);
+    // Clears the frame and draws every layout shown.
+    void Draw();
+    HapObject& Root() { return *root_; }
+
+private:
+    DisplayDevice& device_;
+    std::unique_ptr<HapObject> root_;
+    Texture* skinPage_ = nullptr;
+};
+
+// A hidden window with the GL device on SDL's offscreen driver (Mesa's software renderer).
+struct OffscreenGl {
+    std::unique_ptr<WindowSystem> window;
+    std::unique_ptr<DisplayDevice> device;
+    std::string error;  // why there is no device
+
+    OffscreenGl(std::int32_t width, std::int32_t height);
+    ~OffscreenGl();
+    explicit operator bool() const { return device != nullptr; }
+};
+
+// Draws the layouts in a width x height view into a PNG file; false with the reason.
+bool RenderLayoutsToPng(const std::vector<std::string>& layouts, std::int32_t width, std::int32_t height,
+                        const std::filesystem::path& file, std::string& error);
+
+}  // namespace vt
