@@ -178,9 +178,6 @@ std::uint32_t GameUiMode();
 const char* FormatSphereLevelName(std::int32_t level);
 
 struct Unit;
-// The region's facility that hosts units of movement kind `kind` (0 land, 1 air, 2 sea) with the
-// smallest load, other hosting facilities with a penalty when `allowOthers`; null when none.
-Unit* FindLeastLoadedFacility(std::uint8_t regionSlot, std::int32_t kind, bool allowOthers);
 // Centres the map on the unit.
 void CentreMapOnUnit(Unit& unit);
 // Resupplies the local player's units on the hex.

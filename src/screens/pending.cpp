@@ -29,11 +29,6 @@ const char* FormatSphereLevelName(std::int32_t) {
     return "";
 }
 
-Unit* FindLeastLoadedFacility(std::uint8_t, std::int32_t, bool) {
-    LogPendingOnce("FindLeastLoadedFacility");
-    return nullptr;
-}
-
 void ResetInterfaceModes() { LogPendingOnce("ResetInterfaceModes"); }
 void CancelMapActionMode() { LogPendingOnce("CancelMapActionMode"); }
 void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceState::StartPlacement"); }

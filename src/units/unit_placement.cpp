@@ -1,6 +1,7 @@
 #include "units/unit_placement.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "platform/log.h"
@@ -126,6 +127,32 @@ void EmbarkUnit(World& world, LoadFinishServices& services, Unit& unit) {
     if (!unit.carrier.IsNone()) GiveTransportMission(*transport);
 }
 
+// ---- The least loaded base ----
+
+constexpr std::int32_t kOtherBasePenalty = 10000;  // another base serves only when no primary one holds fewer
+constexpr std::uint32_t kUncountedOrderFlags = 0xC0000000u;
+
+// The movement kind a facility class hosts: 2 naval, 1 air, 0 land.
+std::int32_t HostedKind(const UnitClass& c) {
+    if (c.classFlags2 & UnitClass::ClassFlag2::navalBase) return 2;
+    if (c.classFlags & UnitClass::ClassFlag::airBaseOrCarrier) return 1;
+    return 0;
+}
+
+// The owner's complete units (not facilities) on the facility's hex: those active and uncarried,
+// or the others (in reserve or carried).
+std::int32_t CountCompleteUnitsOnHex(const World& world, const Unit& facility, bool activeFree) {
+    std::int32_t count = 0;
+    for (const Unit* u : world.units) {
+        if ((u->unitFlags & (kUnitFacility | kUnitDestroyed)) || u->classId == 0) continue;
+        if (u->ownerSlot != facility.ownerSlot || u->x != facility.x || u->y != facility.y) continue;
+        const UnitOrder& order = u->pendingOrder;
+        if ((order.orderState & kOrderStateIncomplete) || (order.orderFlags & kUncountedOrderFlags)) continue;
+        if ((!IsInReserve(order) && u->carrier.IsNone()) == activeFree) ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 bool FitUnitToMap(const World& world, Unit& unit) {
@@ -168,6 +195,34 @@ bool PlaceUnitWithoutHex(World& world, LoadFinishServices& services, Unit& unit,
     unit.unitFlags |= kUnitDestroyed;
     LogLine("Unit (%s) has No Base in Region %s!\n", services.UnitName(unit), services.DisplayName(owner));
     return false;
+}
+
+Unit* FindLeastLoadedFacility(World& world, std::uint8_t regionSlot, std::int32_t kind, bool allowOthers) {
+    using F2 = UnitClass::ClassFlag2;
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+    Unit* best = nullptr;
+    std::int32_t bestLoad = 0;
+    const auto offer = [&](Unit& base, std::int32_t load) {
+        if (!best || load < bestLoad) {
+            best = &base;
+            bestLoad = load;
+        }
+    };
+    const auto candidates = [&](auto&& visit) {
+        for (Unit* f : world.units) {
+            if (!IsLiveFacility(*f) || f->ownerSlot != regionSlot || IsInReserve(f->confirmedOrder)) continue;
+            const UnitClass* c = ClassOf(world, *f);
+            if (c && (c->classFlags2 & F2::base) && c->facilityRole == 0 && HostedKind(*c) == kind) visit(*f, *c);
+        }
+    };
+    candidates([&](Unit& f, const UnitClass& c) {
+        if ((c.classFlags2 & (F2::complex | F2::industrial | F2::city)) || c.garrisonSize != 0 || c.aircraftCapacity == 0)
+            return;
+        offer(f, CountCompleteUnitsOnHex(world, f, false));
+    });
+    if (allowOthers && (!best || bestLoad > kOtherBasePenalty))
+        candidates([&](Unit& f, const UnitClass&) { offer(f, CountCompleteUnitsOnHex(world, f, true) + kOtherBasePenalty); });
+    return best;
 }
 
 void EmbarkLandUnitsAtSea(World& world, LoadFinishServices& services) {

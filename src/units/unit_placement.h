@@ -30,6 +30,12 @@ bool HoldsBaseFor(const World& world, const Hex& hex, std::uint8_t movementType,
 // The first such base of the chain, or null.
 Unit* MilitaryBaseFor(const World& world, const Hex& hex, std::uint8_t movementType, bool hosting);
 
+// The region's live, active base hosting movement kind `kind` (0 land, 1 air, 2 sea) with the
+// fewest of its complete units in reserve or carried there; with `allowOthers`, when none holds
+// 10,000 or fewer, also any other base of the kind, its active units counted with 10,000 added.
+// The first found wins a tie; null when the region has none.
+Unit* FindLeastLoadedFacility(World& world, std::uint8_t regionSlot, std::int32_t kind, bool allowOthers);
+
 // A new game's unit (not a missile or facility) that stands nowhere goes to its region's least
 // loaded base for its movement type, in reserve where the base keeps such units; a land unit
 // without a base goes to the capital. Failing both it is marked destroyed and logged. Returns false

@@ -54,7 +54,7 @@ const char* LoadFinishServices::DisplayName(Region& region) { return region.GetD
 const char* LoadFinishServices::UnitName(Unit& unit) { return unit.FormatName(1, 1); }
 void LoadFinishServices::DestroyUnit(Unit& unit) { unit.Destroy(1); }
 Unit* LoadFinishServices::FindLeastLoadedFacility(std::uint8_t regionSlot, std::int32_t kind, bool allowOthers) {
-    return vt::FindLeastLoadedFacility(regionSlot, kind, allowOthers);
+    return vt::FindLeastLoadedFacility(TheWorld(), regionSlot, kind, allowOthers);
 }
 void LoadFinishServices::LoadInto(Unit& cargo, Unit& transport) { cargo.Loadinto(&transport, 0); }
 void LoadFinishServices::TransferFacilities(Hex& hex, std::uint8_t newOwnerSlot) {

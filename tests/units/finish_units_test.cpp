@@ -253,6 +253,73 @@ TEST_F(FinishUnitsTest, ANewGameSendsUnitsWithoutAHexToTheirBase) {
     EXPECT_FALSE(KeepsReserveOf(world().unitClasses[kBase], 0));
 }
 
+// The base a unit without a hex goes to: of its region and movement kind, live and active, the
+// one with the fewest units kept there; a base with production slots only when allowed and no
+// other base holds 10,000 or fewer.
+TEST_F(FinishUnitsTest, TheLeastLoadedBaseOfTheKindIsFound) {
+    constexpr int kAirBase = 22, kDepot = 23, kLab = 24;
+    const auto airBase = [&](int id) -> UnitClass& {
+        UnitClass& c = AddFacilityClass(id);
+        c.classFlags |= F::airBaseOrCarrier;
+        c.classFlags2 |= F2::base;
+        c.aircraftCapacity = 4;
+        return c;
+    };
+    airBase(kAirBase);
+    airBase(kDepot).garrisonSize = 6;  // a producing base: a fallback only
+    airBase(kLab).facilityRole = 1;    // never a base
+    AddClass(kInfantry + 1, 1, 1);                // an air unit
+    Unit* busy = AddUnit(1, kAirBase, 2, 1, 1);
+    Unit* quiet = AddUnit(2, kAirBase, 4, 1, 1);
+    Unit* depot = AddUnit(3, kDepot, 6, 1, 1);
+    AddUnit(4, kLab, 1, 3, 1);
+    Unit* foreign = AddUnit(5, kAirBase, 3, 3, 2);
+    Unit* closed = AddUnit(6, kAirBase, 5, 3, 1);
+    closed->confirmedOrder.orderState = kOrderStateInactive;
+    for (Unit* f : world().units) f->unitFlags |= kUnitFacility;
+    for (int id : {10, 11}) {
+        Unit* kept = AddUnit(std::uint32_t(id), kInfantry + 1, 2, 1, 1);
+        kept->pendingOrder.orderState = kOrderStateInactive;
+    }
+    Unit* flying = AddUnit(12, kInfantry + 1, 4, 1, 1);  // active units do not load a base
+    (void)flying;
+    AddUnit(13, kInfantry + 1, 4, 1, 2)->pendingOrder.orderState = kOrderStateInactive;  // another region's
+
+    EXPECT_EQ(FindLeastLoadedFacility(world(), 1, 1, true), quiet);
+    EXPECT_EQ(FindLeastLoadedFacility(world(), 2, 1, false), foreign);
+    EXPECT_EQ(FindLeastLoadedFacility(world(), 1, 0, true), nullptr);  // no base for land units
+    EXPECT_EQ(FindLeastLoadedFacility(world(), 1, 2, true), nullptr);
+
+    // Without a primary base, the producing base serves when allowed.
+    for (Unit* f : {busy, quiet}) f->unitFlags |= kUnitDestroyed;
+    EXPECT_EQ(FindLeastLoadedFacility(world(), 1, 1, false), nullptr);
+    EXPECT_EQ(FindLeastLoadedFacility(world(), 1, 1, true), depot);
+}
+
+// A new game's reserve aircraft written at (0, 0) goes to its region's air base: it is not lost for
+// want of a base (and then left out of the prepared game saved from the new game).
+TEST_F(FinishUnitsTest, ANewGamesReserveAircraftWithoutAHexGoesToAnAirBase) {
+    constexpr int kAirBase = 22, kFighters = 11;
+    UnitClass& air = AddFacilityClass(kAirBase);
+    air.classFlags |= F::airBaseOrCarrier;
+    air.classFlags2 |= F2::base;
+    air.aircraftCapacity = 4;
+    AddClass(kFighters, 1, 1);
+    Unit* base = AddUnit(1, kAirBase, 5, 4, 101);
+    Unit* fighters = AddUnit(2, kFighters, 0, 0, 101);
+    fighters->confirmedOrder.orderState = kOrderStateInactive;
+    LoadFinishServices game;
+    ScopedLoadFinishServices useGame(game);
+    CaptureLog();
+
+    world().FinishLoad(1);
+
+    EXPECT_FALSE(fighters->unitFlags & kUnitDestroyed) << LogText();
+    EXPECT_EQ(fighters->PackedPosition(), base->PackedPosition());
+    EXPECT_TRUE(fighters->confirmedOrder.orderState & kOrderStateInactive);  // the air base keeps it in reserve
+    EXPECT_EQ(LogText().find("No Base"), std::string::npos);
+}
+
 TEST_F(FinishUnitsTest, WithoutABaseALandUnitGoesToTheCapitalOrIsLost) {
     MakeMap(128, 48);
     velmora().confirmedState.capitalx = 120;
