@@ -15,7 +15,7 @@ packages=(cmake ninja-build g++ pkg-config liblzo2-dev libpng-dev
           libsdl2-dev libegl-dev libgl-dev libgbm-dev libgl1-mesa-dri libegl-mesa0
           libmpg123-dev libjpeg-dev)
 case "$kind" in
-    test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;  # the test build builds everything
+    test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3) ;;  # the test build builds everything; python3 checks the guide's names
     bench) packages+=(libbenchmark-dev) ;;
     screen) packages+=(xvfb xauth x11-utils imagemagick) ;;
     content) packages+=(lame) ;;
