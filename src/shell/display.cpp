@@ -7,7 +7,6 @@
 
 #include "platform/log.h"
 #include "platform/result_codes.h"
-#include "platform/tick_clock.h"
 #include "shell/app_settings.h"
 #include "shell/application.h"
 #include "shell/shell_services.h"
@@ -100,7 +99,6 @@ std::int32_t Display::Create(std::int32_t fullScreenWanted) {
     Window().ShowWindow();
     result = SetupDevice();
     if (Failed(result)) return kResultFail;
-    frameClock = TickCountMs();
 
     bool cursorThreadNeeded = !device_->ColourCursor() || Window().Metrics().dpi > kCursorThreadDpi;
     if (settings.Has(F::OverrideCurThreadDef)) cursorThreadNeeded = !cursorThreadNeeded;

@@ -104,7 +104,6 @@ public:
     DisplayViewport fullViewport;
     DisplayViewport savedViewport;
     DisplayViewport currentViewport;
-    std::uint32_t frameClock = 0;
     std::int32_t cursorIndex = 0;
     ManualResetEvent cursorRunEvent;
     ManualResetEvent cursorQuitEvent;
