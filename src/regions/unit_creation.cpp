@@ -40,15 +40,10 @@ constexpr int kProduct6 = 6;
 constexpr int kProduct9 = 9;
 constexpr int kProduct10 = 10;
 
-// Create flags.
-constexpr std::uint32_t kCreateActivateOnCompletion = 0x1;
-constexpr std::uint32_t kCreateRepeatOrder = 0x2;
-constexpr std::uint32_t kCreateLaunchOption = 0x4;
-// UnitOrder::orderFlags and optionBits.
+// UnitOrder::orderFlags.
 constexpr std::uint32_t kActivateOnCompletion = 0x4000000;
 constexpr std::uint32_t kRepeatOrder = 0x8000000;
 constexpr std::uint32_t kInProduction = 0x80000000u;
-constexpr std::uint32_t kLaunchOption = 0x2000;
 constexpr std::uint32_t kDeployOrder = 0x10000000;  // UnitOrder::orderWord
 // Unit flags cleared when a unit is disbanded.
 constexpr std::uint32_t kActivationRequested = 0x4000000;

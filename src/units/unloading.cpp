@@ -36,10 +36,6 @@ constexpr int kSupplyProduct = 10;
 constexpr float kDisorderAfterUnloading = 0.6f;
 constexpr float kRatingKeptAwayFromCarrier = 0.8f;
 
-// UnitOrder::optionBits: a stock of the launch option; Region::FindQueuedUnit's flag for it.
-constexpr std::uint32_t kLaunchOptionBit = 0x2000;
-constexpr std::uint32_t kCreateLaunchOption = 0x4;
-
 // What a unit entering the reserve keeps of its confirmed order across the reset: the engage bit
 // of a waiting transport and the special mission bits, so that those missions go on.
 constexpr std::uint32_t kReserveKeptOrderWord = 0x2000000;
@@ -168,7 +164,7 @@ void Unit::ReturnToReserve(Unit* missile) {
     const std::uint8_t count = m.confirmedOrder.missionCount;
     const float n = count == kUnlimitedMissions ? m.strength : std::min(float(count), m.strength);
     if (n > 0.0f && region && mc) {
-        const std::uint32_t mode = (m.confirmedOrder.optionBits & kLaunchOptionBit) ? kCreateLaunchOption : 0;
+        const std::uint32_t mode = (m.confirmedOrder.optionBits & kLaunchOption) ? kCreateLaunchOption : 0;
         const std::int32_t whole = TruncateToInt32(n);
         if (Unit* stock = region->FindQueuedUnit(m.classId, mode, nullptr)) {
             stock->strength = stock->strength + n;
