@@ -15,6 +15,7 @@
 #include "units/combat_context.h"
 #include "units/combat_value.h"
 #include "units/hex_chain.h"
+#include "units/missile_stock.h"
 #include "units/reserve_activation.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -250,12 +251,7 @@ void Unit::GiveStrengthToRegion(std::uint8_t slot, std::int32_t n) {
 
     const UnitClass* c = UnitClassOf(*this);
     const std::uint32_t mode = c && (c->classFlags2 & F2::launchOption2000) ? kCreateLaunchOption : 0u;
-    if (Unit* stock = receiver->FindQueuedUnit(classId, mode, nullptr)) {
-        stock->strength += float(k);
-        ComputeCombatValues(*stock);
-    } else {
-        receiver->SpawnUnit(classId, std::int32_t(k), mode, true);
-    }
+    if (Unit* stock = TopUpStock(*receiver, classId, mode, float(k))) ComputeCombatValues(*stock);
     strength -= float(k);
     // The caller disposes of a unit left with less than a whole point.
     if (strength < 1.0f) strength = 0.0f;

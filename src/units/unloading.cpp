@@ -10,6 +10,7 @@
 #include "units/combat_value.h"
 #include "units/direction_rules.h"
 #include "units/hex_chain.h"
+#include "units/missile_stock.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_placement.h"
@@ -166,12 +167,7 @@ void Unit::ReturnToReserve(Unit* missile) {
     if (n > 0.0f && region && mc) {
         const std::uint32_t mode = (m.confirmedOrder.optionBits & kLaunchOption) ? kCreateLaunchOption : 0;
         const std::int32_t whole = TruncateToInt32(n);
-        if (Unit* stock = region->FindQueuedUnit(m.classId, mode, nullptr)) {
-            stock->strength = stock->strength + n;
-        } else if (whole > 0) {
-            // A stock made for less than one missile would come out at the class's full size.
-            region->SpawnUnit(m.classId, whole, mode, true);
-        }
+        TopUpStock(*region, m.classId, mode, n);
         m.strength = m.strength - n;
         if (m.strength < 1.0f) m.strength = 0.0f;
         else ComputeCombatValues(m);
