@@ -15,7 +15,7 @@ packages=(cmake ninja-build g++ pkg-config liblzo2-dev libpng-dev
           libsdl2-dev libegl-dev libgl-dev libgbm-dev libgl1-mesa-dri libegl-mesa0
           libmpg123-dev libjpeg-dev libasio-dev)
 case "$kind" in
-    # The test build builds everything; python3 runs the content check (tools/content/).
+    # The test build builds everything; python3 runs the content check (tools/content/) and checks the guide's names.
     test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3) ;;
     bench) packages+=(libbenchmark-dev) ;;
     screen) packages+=(xvfb xauth x11-utils imagemagick) ;;

@@ -121,4 +121,9 @@ std::int32_t WaveFile::ReadData(std::size_t size, void* buffer, std::uint32_t& c
     return kResultOk;
 }
 
+std::span<const std::uint8_t> WaveFile::UnreadData() const {
+    if (!bytes_ || dataOffset_ > fileSize_ || fileSize_ - dataOffset_ < dataRemaining_) return {};
+    return {reinterpret_cast<const std::uint8_t*>(bytes_.get()) + dataOffset_, dataRemaining_};
+}
+
 }  // namespace vt

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace vt {
@@ -41,6 +42,10 @@ public:
     // number copied. The chunk's remaining size goes down by that amount at once. A data chunk that
     // claims more bytes than the file holds fails here (count 0), as a short file must.
     std::int32_t ReadData(std::size_t size, void* buffer, std::uint32_t& count);
+    // What is left of the data chunk, in place in the bytes Open read: valid until the next Open.
+    // Empty when nothing is left or when the chunk claims more bytes than the file holds (where
+    // ReadData fails).
+    std::span<const std::uint8_t> UnreadData() const;
 
     // The format record; null until a file opened.
     const WaveFormat* Format() const { return format_.get(); }

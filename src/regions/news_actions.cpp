@@ -167,10 +167,9 @@ void Response::RunSelectedResponse(std::uint32_t code) const {
 
 std::int32_t Region::RunNewsItemAction(NewsItem& item, std::int32_t action) {
     World& world = TheWorld();
-    if (item.templateId == 0 || item.templateId >= kNewsTemplateCount || !world.newsTemplates ||
-        !world.newsTemplates[item.templateId])
-        return 1;
-    NewsTemplate& tmpl = *world.newsTemplates[item.templateId];
+    NewsTemplate* found = world.NewsTemplateById(item.templateId);
+    if (!found) return 1;
+    NewsTemplate& tmpl = *found;
     const Response r{*this, item, tmpl, TheNewsActionServices()};
     NewsActionServices& services = r.services;
     const std::int32_t byDefault = tmpl.IsObjectiveOrBriefing() ? 0 : 1;

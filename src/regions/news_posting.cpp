@@ -102,7 +102,7 @@ bool SentFromSendersMachine(std::uint8_t senderSlot, std::uint32_t transportSend
     if (transportSender == 0) return true;
     NetStage& stage = TheNetStage();
     const std::uint32_t leader = stage.RegionLeader(senderSlot);
-    return leader != 0 ? transportSender == leader : transportSender == stage.hostPlayerId;
+    return leader != 0 ? transportSender == leader : stage.IsHostPlayer(transportSender);
 }
 
 // An offer that the local region may take without asking: from a region on its auto-accept list,

@@ -59,6 +59,11 @@ bool GameLaunching();
 
 inline constexpr int kUnitClassKinds = 22;
 
+// The createFlags of Region::CreateUnit, SpawnUnit and FindQueuedUnit.
+inline constexpr std::uint32_t kCreateActivateOnCompletion = 0x1;
+inline constexpr std::uint32_t kCreateRepeatOrder = 0x2;
+inline constexpr std::uint32_t kCreateLaunchOption = 0x4;  // the unit gets kLaunchOption
+
 // The economy of one product in one region (216 bytes). "Per year" figures are yearly rates.
 struct ProductRecord {
     float stock;                 // 0: below 2.0 becomes 0

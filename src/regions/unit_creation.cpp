@@ -20,6 +20,7 @@
 #include "units/unit_queue.h"
 #include "units/unit_rows.h"
 #include "world/hex.h"
+#include "world/lookups.h"
 #include "world/world.h"
 
 namespace vt {
@@ -39,25 +40,15 @@ constexpr int kProduct6 = 6;
 constexpr int kProduct9 = 9;
 constexpr int kProduct10 = 10;
 
-// Create flags.
-constexpr std::uint32_t kCreateActivateOnCompletion = 0x1;
-constexpr std::uint32_t kCreateRepeatOrder = 0x2;
-constexpr std::uint32_t kCreateLaunchOption = 0x4;
-// UnitOrder::orderFlags and optionBits.
+// UnitOrder::orderFlags.
 constexpr std::uint32_t kActivateOnCompletion = 0x4000000;
 constexpr std::uint32_t kRepeatOrder = 0x8000000;
 constexpr std::uint32_t kInProduction = 0x80000000u;
-constexpr std::uint32_t kLaunchOption = 0x2000;
 constexpr std::uint32_t kDeployOrder = 0x10000000;  // UnitOrder::orderWord
 // Unit flags cleared when a unit is disbanded.
 constexpr std::uint32_t kActivationRequested = 0x4000000;
 constexpr std::uint32_t kDisbandedFlags2 = 0x8;
 
-
-UnitClass* ClassAt(World& world, std::uint32_t index) {
-    if (!world.unitClasses || index >= std::uint32_t(kUnitClassCount)) return nullptr;
-    return &world.unitClasses[index];
-}
 
 bool IsLocal(const World& world, std::uint8_t slot) { return std::int32_t(slot) == world.simulation.localSlot; }
 
@@ -103,7 +94,7 @@ IdSearch SearchId(World& world, std::uint32_t id) {
 // may still be looking at it.
 void DropPostedRecord(World& world, Unit& unit) {
     if (IsLocal(world, unit.ownerSlot))
-        if (UnitClass* c = ClassAt(world, unit.classId)) Region::LowerCount(c->localOrdered);
+        if (UnitClass* c = UnitClassRowAt(world, unit.classId)) Region::LowerCount(c->localOrdered);
     std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
     world.units.Unlink(&unit);
     unit.unitFlags |= kUnitDestroyed;
@@ -142,7 +133,7 @@ Materials MaterialsOf(const UnitClass& c, float size, const WorldMarket* market)
 Unit* Region::CreateUnit(bool registering, std::uint32_t id, std::uint32_t classIndex, float size,
                          std::uint32_t hexWord, std::uint32_t createFlags) {
     World& world = TheWorld();
-    UnitClass* c = ClassAt(world, classIndex);
+    UnitClass* c = UnitClassRowAt(world, classIndex);
     if (!c) {
         LogLine("Region slot %u cannot create a unit of class %u", unsigned(slotIndex), classIndex);
         return nullptr;
@@ -266,7 +257,8 @@ Unit* Region::SpawnUnit(std::uint32_t classIndex, std::int32_t size, std::uint32
     unit->remainingCost = 0.0f;
     unit->ActivateFromReserve(false);
     unit->ActivateFromReserve(true);
-    if (const UnitClass* c = ClassAt(world, classIndex)) unit->stepMinutes = RangeInHexes(world, *unit, *c, true);
+    if (const UnitClass* c = UnitClassRowAt(world, classIndex))
+        unit->stepMinutes = RangeInHexes(world, *unit, *c, true);
     ComputeCombatValues(*unit);
     if (intoStock) {
         unit->pendingOrder.orderState |= kOrderStateInactive;
@@ -324,7 +316,7 @@ void Region::DisbandUnit(std::uint32_t unitId, std::int32_t refundSlot) {
     unit->supply = 0.0f;
     unit->reserveSupplies = 0.0f;
 
-    if (const UnitClass* c = ClassAt(world, unit->classId)) {
+    if (const UnitClass* c = UnitClassRowAt(world, unit->classId)) {
         const WorldMarket* market = world.worldMarket;
         const float cost = UnitBuildCost(*c, unit->targetSize, market);
         Materials refund;
@@ -345,7 +337,7 @@ void Region::DisbandUnit(std::uint32_t unitId, std::int32_t refundSlot) {
         refunded->productRecords[kProduct6].stock += refund.product6;
     }
 
-    UnitClass* c = ClassAt(world, unit->classId);
+    UnitClass* c = UnitClassRowAt(world, unit->classId);
     const bool local = IsLocal(world, unit->ownerSlot);
     if (order.orderFlags & kInProduction) {
         if (missile) {

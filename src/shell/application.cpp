@@ -162,7 +162,6 @@ bool Application::CreateMainWindow() {
     if (window == nullptr) return false;
     const ScreenMetrics screen = window->Metrics();
     windowStyle = kPopupWindowStyle;
-    windowExStyle = kAppWindowExStyle;
     windowRect = IntRect{0, 0, screen.screenWidth, screen.screenHeight};
     const RgbaImage icon = LoadDataPicture(kIconPicture);
     if (!icon.pixels.empty()) window->SetIcon(icon);

@@ -20,7 +20,6 @@ inline constexpr std::size_t kFolderChars = 260;
 // Window styles as the display sets them: a popup covering the screen, or a captioned window.
 inline constexpr std::uint32_t kPopupWindowStyle = 0x90000000u;
 inline constexpr std::uint32_t kCaptionedWindowStyle = 0x10CA0000u;
-inline constexpr std::uint32_t kAppWindowExStyle = 0x40008u;
 
 struct Application {
     std::uint32_t active = 0;        // the window is active and its device was reset
@@ -38,7 +37,6 @@ struct Application {
     IntRect windowRect;    // screen coordinates
     IntRect clientOrigin;  // the client area in screen coordinates
     std::uint32_t windowStyle = kPopupWindowStyle;
-    std::uint32_t windowExStyle = kAppWindowExStyle;
     HapObject* focusObject = nullptr;
     HapObject* hoverObject = nullptr;
     HapObject* textEntryObject = nullptr;

@@ -264,7 +264,7 @@ void RaiseVictoryNews(World& world) {
     if (setup.ruleFlags & GameSetup::RuleFlag::campaigngame) return;
     if (setup.svictorycond == 0 || !world.localRegion) return;
     const std::uint32_t templateId = kVictoryNewsBase + setup.svictorycond;
-    if (!world.newsTemplates || templateId >= kNewsTemplateCount || !world.newsTemplates[templateId]) return;
+    if (!world.NewsTemplateById(templateId)) return;
     std::uint32_t first = 0;
     switch (setup.svictorycond) {
         case kVictoryConditionTech: first = std::uint32_t(sim.victoryTech); break;

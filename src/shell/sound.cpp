@@ -136,14 +136,13 @@ std::unique_ptr<SoundSample> SoundManager::LoadSample(const std::filesystem::pat
     voice->manager = this;
     if (HasOutput()) {
         WaveFile wave;
-        if (!Failed(wave.Open(file)) && wave.DataSize() > 0) {
-            std::vector<std::uint8_t> data(std::min<std::size_t>(wave.DataSize(), kMaxWaveFileBytes));
-            std::uint32_t count = 0;
-            if (!Failed(wave.ReadData(data.size(), data.data(), count))) {
-                // A format the mixer cannot play gives a voice that plays silence.
-                sample->frames = ConvertWaveData(*wave.Format(), data.data(), count);
-                voice->handle = mixer.AddVoice(sample->frames);
-            }
+        // The data chunk is converted where the file was read into, without a copy of its own.
+        std::span<const std::uint8_t> data;
+        if (!Failed(wave.Open(file))) data = wave.UnreadData();
+        if (!data.empty()) {
+            // A format the mixer cannot play gives a voice that plays silence.
+            sample->frames = ConvertWaveData(*wave.Format(), data.data(), data.size());
+            voice->handle = mixer.AddVoice(sample->frames);
         }
     }
     sample->voices.push_back(std::move(voice));

@@ -465,28 +465,15 @@ void SaveGame(CommandContext& c) { TheSystemCommandServices().SaveMultiplayerGam
 
 void RegionSetting(CommandContext& c) { ApplyRegionSetting(c); }
 
-// The region commands whose handlers count the change themselves and refresh the pending copy.
-bool KeepsItsOwnCount(std::uint32_t code) {
-    switch (code) {
-        case CMD_ISSUE_BOND:
-        case CMD_REPAY_BOND:
-        case CMD_SET_GOVERNMENT_TYPE:
-        case CMD_MOVE_CAPITAL:
-        case CMD_SET_WORLD_ORGANISATION_MEMBER:
-        case CMD_DECLARE_WAR:
-        case CMD_CANCEL_TREATY:
-        case CMD_CANCEL_ALL_TREATIES:
-        case CMD_CANCEL_TRADE_WITH:
-            return true;
-        default:
-            return false;
-    }
-}
-
 struct CommandEntry {
     std::uint32_t code;
     CommandHandler handler;
+    // The handler counts the region's change itself and refreshes the pending copy (moving the
+    // capital, government type, bonds, world organisation membership, war, treaty and trade
+    // cancellations); the executor's exit then refreshes at 0 as well.
+    bool keepsItsOwnCount = false;
 };
+constexpr bool kKeepsItsOwnCount = true;
 
 // Every code that does more than count. Codes missing here count and do nothing else.
 constexpr CommandEntry kCommandTable[] = {
@@ -558,17 +545,17 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_ADD_TO_STATE_BYTE, AddToStateByte},
 
     // Region actions.
-    {CMD_ISSUE_BOND, IssueBond},
-    {CMD_REPAY_BOND, RepayBond},
-    {CMD_SET_GOVERNMENT_TYPE, SetGovernmentType},
-    {CMD_MOVE_CAPITAL, MoveCapital},
-    {CMD_SET_WORLD_ORGANISATION_MEMBER, SetWorldOrganisationMember},
-    {CMD_DECLARE_WAR, DeclareWar},
+    {CMD_ISSUE_BOND, IssueBond, kKeepsItsOwnCount},
+    {CMD_REPAY_BOND, RepayBond, kKeepsItsOwnCount},
+    {CMD_SET_GOVERNMENT_TYPE, SetGovernmentType, kKeepsItsOwnCount},
+    {CMD_MOVE_CAPITAL, MoveCapital, kKeepsItsOwnCount},
+    {CMD_SET_WORLD_ORGANISATION_MEMBER, SetWorldOrganisationMember, kKeepsItsOwnCount},
+    {CMD_DECLARE_WAR, DeclareWar, kKeepsItsOwnCount},
     {CMD_EXECUTE_OFFER, ExecuteOffer},
     {CMD_SURRENDER, Surrender},
-    {CMD_CANCEL_TREATY, CancelTreaty},
-    {CMD_CANCEL_ALL_TREATIES, CancelAllTreaties},
-    {CMD_CANCEL_TRADE_WITH, CancelTradeWith},
+    {CMD_CANCEL_TREATY, CancelTreaty, kKeepsItsOwnCount},
+    {CMD_CANCEL_ALL_TREATIES, CancelAllTreaties, kKeepsItsOwnCount},
+    {CMD_CANCEL_TRADE_WITH, CancelTradeWith, kKeepsItsOwnCount},
     {CMD_MOBILIZE_FOR_WAR, MobilizeForWar},
     {CMD_SHIFT_RELATIONS, ShiftRelations},
     {CMD_SPAWN_CLAIMANT_UNIT, SpawnClaimantUnit},
@@ -643,18 +630,33 @@ constexpr std::uint32_t kSystemCodeLimit = 0x10;
 class HandlerTable {
 public:
     HandlerTable() {
-        for (const CommandEntry& entry : kCommandTable) *Slot(entry.code) = entry.handler;
+        for (const CommandEntry& entry : kCommandTable) {
+            *Slot(entry.code) = entry.handler;
+            keepsItsOwnCount_[Index(entry.code)] = entry.keepsItsOwnCount;
+        }
     }
     // Null for a code outside both ranges.
     std::atomic<CommandHandler>* Slot(std::uint32_t code) {
-        if (code < kGameCodeLimit) return &handlers_[code];
-        const std::uint32_t system = code - kSystemCommandBit;
-        if (code >= kSystemCommandBit && system < kSystemCodeLimit) return &handlers_[kGameCodeLimit + system];
-        return nullptr;
+        const std::size_t index = Index(code);
+        return index < handlers_.size() ? &handlers_[index] : nullptr;
+    }
+    bool KeepsItsOwnCount(std::uint32_t code) const {
+        const std::size_t index = Index(code);
+        return index < keepsItsOwnCount_.size() && keepsItsOwnCount_[index];
     }
 
 private:
-    std::array<std::atomic<CommandHandler>, kGameCodeLimit + kSystemCodeLimit> handlers_{};
+    static constexpr std::size_t kSlots = kGameCodeLimit + kSystemCodeLimit;
+    // The slot of a code; kSlots for a code outside both ranges.
+    static std::size_t Index(std::uint32_t code) {
+        if (code < kGameCodeLimit) return code;
+        const std::uint32_t system = code - kSystemCommandBit;
+        if (code >= kSystemCommandBit && system < kSystemCodeLimit) return kGameCodeLimit + system;
+        return kSlots;
+    }
+
+    std::array<std::atomic<CommandHandler>, kSlots> handlers_{};
+    std::array<bool, kSlots> keepsItsOwnCount_{};
 };
 
 HandlerTable& Handlers() {
@@ -736,7 +738,7 @@ void GameCommand::Execute(GameCommand* command, bool confirmed) {
     if (!confirmed) return;
     // A handler that keeps its own count refreshes at 0, but on the issuing machine this exit's
     // own change is still outstanding then: the refresh waits for it.
-    if (KeepsItsOwnCount(command->code)) CountConfirmedChangeAndRefresh(*region);
+    if (Handlers().KeepsItsOwnCount(command->code)) CountConfirmedChangeAndRefresh(*region);
     else CountConfirmedChange(*region);
 }
 

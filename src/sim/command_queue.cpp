@@ -65,7 +65,7 @@ bool SenderMaySpeakFor(std::uint32_t senderPlayerId, const GameCommand& command)
     NetStage& stage = TheNetStage();
     const std::uint32_t leader = stage.RegionLeader(command.regionSlot);
     if (leader != 0 && senderPlayerId == leader) return true;
-    if (senderPlayerId == 0 || senderPlayerId != stage.hostPlayerId) return false;
+    if (!stage.IsHostPlayer(senderPlayerId)) return false;
     return leader == 0 || stage.IsHandedOver(command.regionSlot) || IsHandOverCommand(command.code);
 }
 
@@ -86,7 +86,7 @@ void ReceiveGameCommand(std::uint32_t senderPlayerId, const std::uint8_t* data, 
         return DropReceived(command, senderPlayerId, "the sender does not lead the region");
 
     NetStage& stage = TheNetStage();
-    if (command->code == CMD_SET_REGION_TYPE && senderPlayerId == stage.hostPlayerId)
+    if (command->code == CMD_SET_REGION_TYPE && stage.IsHostPlayer(senderPlayerId))
         stage.MarkHandedOver(command->regionSlot);
 
     // Held across the pending pass and the insertion, so that the queue never shows a system

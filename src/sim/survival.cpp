@@ -56,7 +56,7 @@ void SetCapitalInBothCopies(Region& region, std::uint32_t packed) {
 
 // The hex at a packed position with x wrapped onto the map; null for (0, 0), a row off the map or
 // a world without a map.
-Hex* HexAtPacked(World& world, std::uint32_t packed) {
+Hex* WrappedHexAt(World& world, std::uint32_t packed) {
     if (packed == kNoHex || !world.hexes) return nullptr;
     const HexMapShape map = HexMapShape::Of(world.mapHeader);
     HexCoord at = HexCoord::FromPacked(packed);
@@ -67,12 +67,12 @@ Hex* HexAtPacked(World& world, std::uint32_t packed) {
 
 // The owner slot of the hex at a packed position; 0 when there is no such hex.
 std::uint8_t OwnerAt(World& world, std::uint32_t packed) {
-    const Hex* hex = HexAtPacked(world, packed);
+    const Hex* hex = WrappedHexAt(world, packed);
     return hex ? hex->ownerSlot : 0;
 }
 
 bool OwnsHexAt(World& world, const Region& region, std::uint32_t packed) {
-    const Hex* hex = HexAtPacked(world, packed);
+    const Hex* hex = WrappedHexAt(world, packed);
     return hex && hex->ownerSlot == region.slotIndex;
 }
 
@@ -120,7 +120,7 @@ void CheckCapital(World& world, Region& region) {
         SetCapitalInBothCopies(region, city);
         return;
     }
-    const Hex* capitalHex = HexAtPacked(world, capital);
+    const Hex* capitalHex = WrappedHexAt(world, capital);
     if (capitalHex && capitalHex->ownerSlot == region.slotIndex) {
         KeepCapitalOnOwnHex(region, *capitalHex, capital, city);
         return;

@@ -56,7 +56,7 @@ bool SentByHost(const SystemMessage& message) {
     const NetStage& stage = TheNetStage();
     const std::uint32_t sender = message.TransportSender();
     if (sender == 0) return stage.isHost != 0;
-    return stage.hostPlayerId != 0 && sender == stage.hostPlayerId;
+    return stage.IsHostPlayer(sender);
 }
 
 void RefreshScreens() { RequestScreenRefresh(); }

@@ -66,7 +66,7 @@ void ReceiveSystemMessage(std::uint32_t sender, const std::uint8_t* data, std::s
     if (size < sizeof(SystemMessage)) return;
     World& world = TheWorld();
     const PlayerSlot* senderSlot = SlotOfPlayer(world, sender);
-    if (!senderSlot && (sender == 0 || sender != TheNetStage().hostPlayerId)) {
+    if (!senderSlot && !TheNetStage().IsHostPlayer(sender)) {
         LogLine("Ignored a system message from player %08X, who holds no slot", sender);
         return;
     }
@@ -92,7 +92,7 @@ void ReceiveSystemMessage(std::uint32_t sender, const std::uint8_t* data, std::s
 
 // The setup and lobby blocks speak for the whole game, so only the host's are believed.
 bool SentByHost(std::uint32_t sender, const char* what) {
-    if (sender != 0 && sender == TheNetStage().hostPlayerId) return true;
+    if (TheNetStage().IsHostPlayer(sender)) return true;
     LogLine("Ignored %s from player %08X, who is not the host", what, sender);
     return false;
 }

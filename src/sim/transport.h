@@ -234,6 +234,9 @@ struct NetStage {
 
     // ---- Who may speak for a region (the received-command rule) ----
 
+    // Whether a peer's player id is the host's: the one host test for what peers send (0, which
+    // no peer has, is never the host).
+    bool IsHostPlayer(std::uint32_t playerId) const { return playerId != 0 && playerId == hostPlayerId; }
     // Forgets the leaders of the last game (a new game starts).
     void ResetRegionLeaders();
     // The player id of the human player who leads the region slot, 0 when none: taken from the

@@ -82,10 +82,6 @@ bool PrerequisitesKnown(const World& world, const UnitClass& c, std::uint8_t slo
     return TechCountsAsKnown(world, c.prerequisites[0], slot) && TechCountsAsKnown(world, c.prerequisites[1], slot);
 }
 
-const UnitClass* ClassAt(const World& world, std::uint32_t id) {
-    return UnitClassAt(world, id);
-}
-
 float UnitPriceBase(const World& world, const UnitClass& c) {
     if (c.classFlags & UnitClass::ClassFlag::wholeUnits) return 1.0f;
     const float* strength = world.worldMarket->battstrdefault;
@@ -108,7 +104,7 @@ bool KnowsLaterClassOfChain(const World& world, const UnitClass& c, std::uint8_t
     // A chain longer than the table loops back on itself: stop there.
     std::uint32_t id = c.successor;
     for (int steps = 0; id != 0 && steps < kUnitClassCount; ++steps) {
-        const UnitClass* next = ClassAt(world, id);
+        const UnitClass* next = UnitClassAt(world, id);
         if (!next) return false;
         if (next->baseQuantity != 0 && PrerequisitesKnown(world, *next, slot) && next->knownBy.Has(slot))
             return true;
@@ -182,7 +178,7 @@ void OfferUnitClasses(Visit& v) {
     const std::uint32_t base = Truncated(v.region.treasury * 0.0001f);
     for (std::int32_t j = TruncateToInt32(v.wi * 20.0f); j >= 1; --j) {
         const std::uint32_t id = base / std::uint32_t(j) % std::uint32_t(count);
-        const UnitClass* c = ClassAt(v.world, id);
+        const UnitClass* c = UnitClassAt(v.world, id);
         if (!c || !ClassIsOffered(v, *c)) continue;
         WorldOrganisationOffer offer = v.Offer(kNewsAidOffer);
         offer.unitClass = id;

@@ -16,6 +16,7 @@
 #include "units/combat_value.h"
 #include "units/hex_chain.h"
 #include "units/hex_unit_owners.h"
+#include "units/missile_stock.h"
 #include "units/reserve_activation.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -37,14 +38,12 @@ constexpr std::uint32_t kDefaultOptionsSet = 0x80000000u;  // UnitOrder::optionB
 constexpr std::uint8_t kAllCategories = 0x0F;
 constexpr std::uint8_t kAllCategoriesAndFacilities = 0x1F;
 constexpr std::uint32_t kSpecialityFlags = 0x2 | 0x4 | 0x8 | 0x10;  // training grade and terrain skills
-constexpr std::uint32_t kLaunchOption = 0x2000;                    // UnitOrder::optionBits
 constexpr std::uint32_t kAnyOwner = 15;
 constexpr float kGoodsShare = 0.9f;
 constexpr int kProductFuel = 3;
 constexpr int kProduct6 = 6;
 constexpr int kProduct9 = 9;
 constexpr int kProductSupplies = 10;
-constexpr std::uint32_t kMissileCreateLaunch = 4;  // Region::FindQueuedUnit / SpawnUnit: launch option
 
 // The share of a dealt unit that stays with it, by category and level: the rest of its goods goes
 // into the new owner's stocks.
@@ -253,13 +252,8 @@ void Unit::GiveStrengthToRegion(std::uint8_t slot, std::int32_t n) {
     if (k == 0) return;
 
     const UnitClass* c = UnitClassOf(*this);
-    const std::uint32_t mode = c && (c->classFlags2 & F2::launchOption2000) ? kMissileCreateLaunch : 0u;
-    if (Unit* stock = receiver->FindQueuedUnit(classId, mode, nullptr)) {
-        stock->strength += float(k);
-        ComputeCombatValues(*stock);
-    } else {
-        receiver->SpawnUnit(classId, std::int32_t(k), mode, true);
-    }
+    const std::uint32_t mode = c && (c->classFlags2 & F2::launchOption2000) ? kCreateLaunchOption : 0u;
+    if (Unit* stock = TopUpStock(*receiver, classId, mode, float(k))) ComputeCombatValues(*stock);
     strength -= float(k);
     // The caller disposes of a unit left with less than a whole point.
     if (strength < 1.0f) strength = 0.0f;

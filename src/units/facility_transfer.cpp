@@ -205,8 +205,7 @@ void Hex::HandleReserveUnits(std::int32_t dispose, std::int32_t disbandStranded,
     const std::int32_t index = HexIndexOf(world, *this);
     Region* owner = world.RegionAtSlot(ownerSlot);
     if (index < 0 || !owner) return;
-    const std::int32_t width = world.mapHeader.width;
-    const std::uint32_t at = HexCoord(std::uint16_t(index % width), std::uint16_t(index / width)).Packed();
+    const std::uint32_t at = HexCoordOf(world, *this).Packed();
     const QueueRange queues = QueuesOf(category);
     const int slot = ownerSlot;
     Region* receiver = giveTo >= 0 ? world.RegionAtSlot(giveTo) : nullptr;

@@ -6,6 +6,7 @@
 
 #include "units/unit_handle.h"
 #include "world/containers.h"
+#include "world/hex.h"  // HexAt, HexAtPacked, HexIndexOf and HexCoordOf, which the chain's callers use
 
 namespace vt {
 
@@ -15,18 +16,6 @@ class World;
 template <class T>
 class Ref;
 
-// The hex at (x, y), or null when the World has no map or the position lies off it.
-Hex* HexAt(World& world, std::int32_t x, std::int32_t y);
-const Hex* HexAt(const World& world, std::int32_t x, std::int32_t y);
-// The hex a position or order field names (packed, x in the low half, both halves signed): x is
-// wrapped onto a map that wraps east-west, then the hex is HexAt's. Orders arrive in game images
-// and commands, so a hex off the map is no hex, never a read past the hex array.
-Hex* HexAtPacked(World& world, std::uint32_t packed);
-const Hex* HexAtPacked(const World& world, std::uint32_t packed);
-// The index of one of the World's hexes in the hex arrays, or -1 for a hex that is none of them.
-std::int32_t HexIndexOf(const World& world, const Hex& hex);
-// The position of one of the World's hexes; (0, 0), which is no hex, for any other.
-HexCoord HexCoordOf(const World& world, const Hex& hex);
 // The first unit of a hex's chain, or null. Walks of a chain go through these two, which read
 // the links as the chain code publishes them, so they are safe beside a thread that links.
 Unit* FirstUnitOnHex(const World& world, const Hex& hex);

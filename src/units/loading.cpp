@@ -43,12 +43,9 @@ constexpr std::uint32_t kWaitingToBoard = 0x10000000;
 constexpr std::uint32_t kTransportKinds = 0x08 | 0x10;
 constexpr std::uint32_t kDeliverToBase = 0x08;
 constexpr std::uint32_t kHeadingForDestination = 0x800000;
-// UnitOrder::missionFlags, orderFlags and optionBits.
+// UnitOrder::missionFlags and orderFlags.
 constexpr std::uint32_t kTransportMission = 0x80000000u;
 constexpr std::uint32_t kMissileOrderFlag = 0x4000000;
-constexpr std::uint32_t kLaunchOptionBit = 0x2000;
-// Region::FindQueuedUnit's creation flag of a stock made with the launch option.
-constexpr std::uint32_t kCreateLaunchOption = 0x4;
 constexpr std::uint8_t kArmyBranch = 0;
 
 bool IsMissileUnit(const Unit& unit) { return (unit.unitFlags & kUnitMissile) != 0; }
@@ -288,7 +285,7 @@ void HandOverMissile(World& world, Unit& stock, const UnitClass& stockClass, Uni
     Region* owner = world.RegionAtSlot(stock.ownerSlot);
     if (!owner) return;
     UnitOrder& o = stock.confirmedOrder;
-    const std::uint32_t flags = (o.optionBits & kLaunchOptionBit) ? kCreateLaunchOption : 0;
+    const std::uint32_t flags = (o.optionBits & kLaunchOption) ? kCreateLaunchOption : 0;
     Unit* group = (t.unitFlags & kUnitFacility) ? nullptr : owner->FindQueuedUnit(stock.classId, flags, &t);
     Unit* fresh = group ? nullptr : owner->SpawnUnit(stock.classId, 1, flags, false);
     if (!group && !fresh) return;

@@ -1,5 +1,6 @@
 #include "units/missile_stock.h"
 
+#include "regions/region.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_queue.h"
@@ -57,6 +58,16 @@ Unit* ChooseStockMissile(World& world, const Unit& carrier, std::uint8_t kindBit
         if (!named && !o.targetUnit.IsNone()) continue;
         return s;
     }
+    return nullptr;
+}
+
+Unit* TopUpStock(Region& region, std::uint32_t unitClass, std::uint32_t createFlags, float points) {
+    if (Unit* stock = region.FindQueuedUnit(unitClass, createFlags, nullptr)) {
+        stock->strength = stock->strength + points;
+        return stock;
+    }
+    const std::int32_t whole = TruncateToInt32(points);
+    if (whole > 0) region.SpawnUnit(unitClass, whole, createFlags, true);
     return nullptr;
 }
 

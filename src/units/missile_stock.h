@@ -8,6 +8,7 @@
 namespace vt {
 
 class World;
+struct Region;
 struct Unit;
 struct UnitClass;
 
@@ -26,5 +27,12 @@ std::int32_t MissilePlacesPerLoad(const Unit& carrier, const UnitClass& carrierC
 // have its deploy order. Null when none qualifies.
 Unit* ChooseStockMissile(World& world, const Unit& carrier, std::uint8_t kindBit, std::int32_t places,
                          std::uint8_t kindMask);
+
+// Puts `points` of the class into the region's stock: onto its free stock unit of the class and
+// createFlags (Region::FindQueuedUnit), or, when it has none, into a new stock unit of the whole
+// points (none for less than one point, which would come out at the class's full size). Returns
+// the stock unit topped up, null when one was made or none. Missiles going back from a carrier
+// and strength given to another region both go this way.
+Unit* TopUpStock(Region& region, std::uint32_t unitClass, std::uint32_t createFlags, float points);
 
 }  // namespace vt

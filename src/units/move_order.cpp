@@ -102,8 +102,7 @@ HexCoord StepTowardUnit(const World& world, HexCoord target, std::int32_t ux, st
     if (x > ux) x += wraps && x - ux >= width / 2 ? 1 : -1;
     else if (x < ux) x += wraps && ux - x >= width / 2 ? -1 : 1;
     if (wraps && width > 0) {
-        x %= width;
-        if (x < 0) x += width;
+        x = WrapHexColumn(x, width);
         if (y < 0 || y >= height) return HexCoord();
     } else if (x < 0 || x >= width || y < 0 || y >= height) {
         return HexCoord();

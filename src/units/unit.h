@@ -51,6 +51,8 @@ inline constexpr std::uint32_t kUnitFullySupplied = 0x4000000;
 // The missile loading flag: a launcher or carrier goes on loading missiles at its next update,
 // which comes the next minute.
 inline constexpr std::uint32_t kUnitLoadingGoesOn = 0x8000000;
+// The stack is over its limit: the unit's next minute update runs the stack dispersal.
+inline constexpr std::uint32_t kUnitDisperses = 0x10000000;
 inline constexpr std::uint32_t kUnitUnregistered = 0x40000000;  // left out of counting and linking
 // Bits of Unit::unitFlags2.
 inline constexpr std::uint32_t kUnitAnchor = 0x400;

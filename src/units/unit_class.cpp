@@ -14,6 +14,7 @@
 #include "units/unit_rows.h"
 #include "world/data_tables.h"
 #include "world/finish_load.h"
+#include "world/lookups.h"
 #include "world/tech.h"
 #include "world/world.h"
 
@@ -62,10 +63,6 @@ std::uint8_t MissileRoleOf(const UnitClass& c) {
 }
 
 float Bit(std::uint32_t flags, int n) { return (flags >> n) & 1u ? 1.0f : 0.0f; }
-
-const UnitClass* ClassAt(const World& world, std::int64_t index) {
-    return world.unitClasses && index >= 0 && index < kUnitClassCount ? &world.unitClasses[index] : nullptr;
-}
 
 // A unit-design project of the region for the class that is neither cancelled nor finished on
 // the pending side.
@@ -217,7 +214,7 @@ bool UnitClass::IsAvailableTo(int branch, int researchCheck, int slot, int hideR
 
         if (hideReplaced) {
             for (const std::uint16_t next : {successor, secondSuccessor}) {
-                const UnitClass* s = next >= 1 ? ClassAt(world, next) : nullptr;
+                const UnitClass* s = next >= 1 ? UnitClassRowAt(world, next) : nullptr;
                 if (!s) continue;
                 if (knownState != 0) {
                     if (s->IsAvailableTo(branch, researchCheck, slot, 0, knownState, 0, missileFilter)) return false;
@@ -361,7 +358,7 @@ int UnitClass::WeightGroup() const {
 }
 
 bool HasUserMark(std::int32_t classIndex, std::uint8_t mask) {
-    const UnitClass* c = ClassAt(TheWorld(), classIndex);
+    const UnitClass* c = UnitClassRowAt(TheWorld(), classIndex);
     return c && (c->userMarks & mask) != 0;
 }
 

@@ -33,6 +33,7 @@ inline constexpr std::uint32_t kOrderFlagMoveHeld = 0x1;
 inline constexpr std::uint32_t kOrderFlagHoldCheck = 0x10;       // check the hold each minute
 // Bits of UnitOrder::optionBits.
 inline constexpr std::uint32_t kOptionNeverHeld = 0x20000;
+inline constexpr std::uint32_t kLaunchOption = 0x2000;  // a missile (or its stock) may launch
 
 // UnitOrder::missionCount value for unlimited missions.
 inline constexpr std::uint8_t kUnlimitedMissions = 255;

@@ -10,6 +10,7 @@
 #include "units/combat_value.h"
 #include "units/direction_rules.h"
 #include "units/hex_chain.h"
+#include "units/missile_stock.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_placement.h"
@@ -35,10 +36,6 @@ constexpr int kSupplyProduct = 10;
 // set down away from the carrier.
 constexpr float kDisorderAfterUnloading = 0.6f;
 constexpr float kRatingKeptAwayFromCarrier = 0.8f;
-
-// UnitOrder::optionBits: a stock of the launch option; Region::FindQueuedUnit's flag for it.
-constexpr std::uint32_t kLaunchOptionBit = 0x2000;
-constexpr std::uint32_t kCreateLaunchOption = 0x4;
 
 // What a unit entering the reserve keeps of its confirmed order across the reset: the engage bit
 // of a waiting transport and the special mission bits, so that those missions go on.
@@ -168,14 +165,9 @@ void Unit::ReturnToReserve(Unit* missile) {
     const std::uint8_t count = m.confirmedOrder.missionCount;
     const float n = count == kUnlimitedMissions ? m.strength : std::min(float(count), m.strength);
     if (n > 0.0f && region && mc) {
-        const std::uint32_t mode = (m.confirmedOrder.optionBits & kLaunchOptionBit) ? kCreateLaunchOption : 0;
+        const std::uint32_t mode = (m.confirmedOrder.optionBits & kLaunchOption) ? kCreateLaunchOption : 0;
         const std::int32_t whole = TruncateToInt32(n);
-        if (Unit* stock = region->FindQueuedUnit(m.classId, mode, nullptr)) {
-            stock->strength = stock->strength + n;
-        } else if (whole > 0) {
-            // A stock made for less than one missile would come out at the class's full size.
-            region->SpawnUnit(m.classId, whole, mode, true);
-        }
+        TopUpStock(*region, m.classId, mode, n);
         m.strength = m.strength - n;
         if (m.strength < 1.0f) m.strength = 0.0f;
         else ComputeCombatValues(m);

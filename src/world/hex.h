@@ -11,6 +11,8 @@ namespace vt {
 
 struct Unit;
 struct Hotspot;
+struct HexCoord;
+class World;
 
 inline constexpr int kTheatreCount = 32;
 inline constexpr int kAreasPerTheatre = 64;
@@ -259,5 +261,20 @@ static_assert(std::is_trivially_copyable_v<HexWord>);
 static_assert(sizeof(HexWord) == 4);
 static_assert(offsetof(HexWord, population) == 0);
 static_assert(offsetof(HexWord, resourceLevels) == 2);
+
+// ---- Finding a hex of the World's map (src/world/hex.cpp) ----
+
+// The hex at (x, y), or null when the World has no map or the position lies off it.
+Hex* HexAt(World& world, std::int32_t x, std::int32_t y);
+const Hex* HexAt(const World& world, std::int32_t x, std::int32_t y);
+// The hex a position or order field names (packed, x in the low half, both halves signed): x is
+// wrapped onto a map that wraps east-west, then the hex is HexAt's. Orders arrive in game images
+// and commands, so a hex off the map is no hex, never a read past the hex array.
+Hex* HexAtPacked(World& world, std::uint32_t packed);
+const Hex* HexAtPacked(const World& world, std::uint32_t packed);
+// The index of one of the World's hexes in the hex arrays, or -1 for a hex that is none of them.
+std::int32_t HexIndexOf(const World& world, const Hex& hex);
+// The position of one of the World's hexes; (0, 0), which is no hex, for any other.
+HexCoord HexCoordOf(const World& world, const Hex& hex);
 
 }  // namespace vt

@@ -138,6 +138,14 @@ const UnitClass* UnitClassAt(const World& world, std::uint32_t index) {
     return &world.unitClasses[index];
 }
 
+UnitClass* UnitClassRowAt(World& world, std::int64_t index) {
+    return world.unitClasses && index >= 0 && index < kUnitClassCount ? &world.unitClasses[index] : nullptr;
+}
+
+const UnitClass* UnitClassRowAt(const World& world, std::int64_t index) {
+    return UnitClassRowAt(const_cast<World&>(world), index);
+}
+
 namespace {
 
 bool IsMissile(const Unit& unit) { return (unit.unitFlags & kUnitMissile) != 0; }

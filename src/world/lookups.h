@@ -46,6 +46,11 @@ const UnitClass* UnitClassOf(const Unit& unit);
 // outside the classes the data defines.
 const UnitClass* UnitClassAt(std::uint32_t index);
 const UnitClass* UnitClassAt(const World& world, std::uint32_t index);
+// Any row of the class table, in use or not (a row past the loaded classes is a zero record), or
+// null outside the table: for the rules that write a class's counters or read a successor that
+// the data may name beyond its own classes.
+UnitClass* UnitClassRowAt(World& world, std::int64_t index);
+const UnitClass* UnitClassRowAt(const World& world, std::int64_t index);
 
 // What a unit weighs: its own weight (class weight per point x strength), its supplies and the
 // reserve stock when `includeFuel`, and what it carries one level deep (carried units when

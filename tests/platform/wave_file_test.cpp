@@ -36,16 +36,21 @@ TEST(WaveFileTest, PcmFileGivesPlainFormatAndItsData) {
     EXPECT_EQ(f.extraSize, 0);
     EXPECT_TRUE(f.extra.empty());
     EXPECT_EQ(wave.DataSize(), 8u);
+    const std::span<const std::uint8_t> whole = wave.UnreadData();
+    EXPECT_EQ(std::string(whole.begin(), whole.end()), "12345678");
 
     // Reads continue where the last ended; more than the chunk holds copies only what it holds.
     char buffer[32] = {};
     std::uint32_t count = 99;
     ASSERT_EQ(wave.ReadData(3, buffer, count), kResultOk);
     EXPECT_EQ(count, 3u);
+    const std::span<const std::uint8_t> rest = wave.UnreadData();
+    EXPECT_EQ(std::string(rest.begin(), rest.end()), "45678");
     ASSERT_EQ(wave.ReadData(sizeof buffer, buffer + 3, count), kResultOk);
     EXPECT_EQ(count, 5u);
     EXPECT_EQ(std::string(buffer, 8), "12345678");
     EXPECT_EQ(wave.DataRemaining(), 0u);
+    EXPECT_TRUE(wave.UnreadData().empty());
     ASSERT_EQ(wave.ReadData(4, buffer, count), kResultOk);
     EXPECT_EQ(count, 0u);
 }
@@ -98,6 +103,7 @@ TEST(WaveFileTest, DamagedFilesAreRefused) {
         WaveFile wave;
         EXPECT_EQ(wave.Open(folder.Write("bad.wav", c.bytes)), kResultFail) << c.name;
         EXPECT_EQ(wave.Format(), nullptr) << c.name;
+        EXPECT_TRUE(wave.UnreadData().empty()) << c.name;
         std::uint32_t count = 7;
         char buffer[4];
         EXPECT_EQ(wave.ReadData(4, buffer, count), kResultFail) << c.name;
@@ -113,6 +119,7 @@ TEST(WaveFileTest, DataChunkLongerThanTheFileFailsOnRead) {
     WaveFile wave;
     ASSERT_EQ(wave.Open(folder.Write("short.wav", file)), kResultOk);
     EXPECT_EQ(wave.DataSize(), 256u);
+    EXPECT_TRUE(wave.UnreadData().empty());  // nothing of a cut chunk is handed out
     std::vector<char> buffer(256);
     std::uint32_t count = 1;
     EXPECT_EQ(wave.ReadData(buffer.size(), buffer.data(), count), kResultFail);

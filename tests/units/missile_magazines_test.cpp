@@ -31,7 +31,6 @@ constexpr std::uint8_t kForeign = 3;
 
 constexpr std::uint32_t kDeployOrder = 0x10000000;
 constexpr std::uint32_t kStandingOffer = 0x4000000;
-constexpr std::uint32_t kLaunchOption = 0x2000;
 constexpr std::uint32_t kToHoldingUnit = 0x80000000u;
 
 class ReserveMissilesTest : public test::ReserveFixture {

@@ -26,7 +26,6 @@ constexpr int kCruiseMissile = 72;   // reaches every category, launched from sh
 constexpr int kSpecialMissile = 73;  // a single-shot kind
 constexpr int kKind10000Missile = 74;
 
-constexpr std::uint32_t kLaunchOption = 0x2000;
 constexpr std::uint32_t kLaunchNow = 0x200;
 constexpr std::uint32_t kBackToStock = 0x4000000;
 constexpr std::uint32_t kIdle = kUnitUpdatedThisMinute;

@@ -22,7 +22,6 @@ constexpr std::uint32_t kShipMissile = 44;   // ships only: counted in the first
 constexpr std::uint32_t kInfantry = 45;
 constexpr std::uint32_t kDeploy = 0x10000000;
 constexpr std::uint32_t kTransportMission = 0x80000000u;
-constexpr std::uint32_t kLaunchOption = 0x2000;
 constexpr std::uint32_t kMissileOrderFlag = 0x4000000;
 
 class StockMissileTest : public test::CoastMapTest {

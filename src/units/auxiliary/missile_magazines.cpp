@@ -31,7 +31,6 @@ constexpr std::uint32_t kDeployOrder = 0x10000000;
 // UnitOrder::orderFlags and optionBits of the automatic deploy order: the order is the stock's
 // standing offer, and the missiles handed out search for targets and launch by themselves.
 constexpr std::uint32_t kStandingOffer = 0x4000000;
-constexpr std::uint32_t kLaunchOption = 0x2000;
 // Missile kinds a computer region never offers by itself.
 constexpr std::uint32_t kKindsKeptBack = F2::missileKind10000 | F2::missileKind20000 | F2::missileKind40000;
 // A launcher's hex must be developed this far to take missiles.

@@ -30,8 +30,6 @@ namespace {
 // UnitOrder::orderWord of the missile: launch now; go back to the region's stock.
 constexpr std::uint32_t kLaunchNow = 0x200;
 constexpr std::uint32_t kBackToStock = 0x4000000;
-// UnitOrder::optionBits of the missile: it may launch at all.
-constexpr std::uint32_t kLaunchOption = 0x2000;
 // Unit::unitFlags of the carrier: its missiles go back to stock wherever it stands.
 constexpr std::uint32_t kCarrierReturnsStockAnywhere = 0x1000000;
 

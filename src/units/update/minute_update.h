@@ -19,10 +19,6 @@ struct Unit;
 struct UnitClass;
 class World;
 
-// A bit of Unit::unitFlags that paces the update (with the quiet flag kUnitUpdatedThisMinute and
-// the loading flag kUnitLoadingGoesOn of units/unit.h).
-inline constexpr std::uint32_t kUnitDisperses = 0x10000000;  // the stack dispersal runs
-
 inline constexpr std::uint16_t kSpotCountdownPeriod = 1440;
 
 // What the update's first steps compute once and every phase reads.

@@ -17,6 +17,9 @@ class World;
 bool IsTargetCandidate(const Unit& unit);
 
 // Open water without a live complex: there anyone's units may be bombarded and approached.
+// The combat rule, which reads the hex's complex and so lives with the units; the map's test of a
+// hex whose neighbours are all water is IsOpenWaterHex (world/hex_terrain.h), and the minute hex
+// pass's sea levels also need no port or carrying link (MinuteHexPass::IsOpenWater).
 bool IsOpenWater(const World& world, const Hex& hex);
 
 // A value divided by a defence value. A defence value that is not above 0 (0, negative or not a
