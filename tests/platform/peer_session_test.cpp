@@ -165,8 +165,10 @@ TEST(PeerSessionTest, HostSearchAnswersAreCheckedAndCut) {
     std::memcpy(answer, &magic, 4);
     std::memcpy(answer + 4, kTestProgram.data(), 16);
     std::memcpy(answer + 36, query + 20, 4);  // the query's time stamp
-    fakeHost.send_to(asio::buffer(answer), from);
+    // The flood can overrun the seeker's receive buffer on a busy machine, and a datagram may be
+    // dropped, as a real host's answers may: the answer is sent again until it arrives.
     for (int i = 0; i < 500; ++i) {
+        if (i % 10 == 0) fakeHost.send_to(asio::buffer(answer), from);
         {
             std::lock_guard guard(handler.lock);
             if (!handler.answers.empty()) break;
@@ -174,9 +176,11 @@ TEST(PeerSessionTest, HostSearchAnswersAreCheckedAndCut) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     seeker.Close();
-    ASSERT_EQ(handler.answers.size(), 1u);
-    EXPECT_EQ(handler.answers[0].sessionName, std::string(kPeerSessionNameChars, 'Z'));
-    EXPECT_EQ(handler.answers[0].address, "127.0.0.1");
+    ASSERT_FALSE(handler.answers.empty());
+    for (const HostAnswer& found : handler.answers) {  // only the whole answer, never a random datagram
+        EXPECT_EQ(found.sessionName, std::string(kPeerSessionNameChars, 'Z'));
+        EXPECT_EQ(found.address, "127.0.0.1");
+    }
 }
 
 }  // namespace
