@@ -25,12 +25,10 @@
 #include "platform/sound_mixer.h"
 #include "platform/wave_file.h"
 #include "platform/x_file.h"
-#include "shell/app_settings.h"
-#include "shell/application.h"
 #include "shell/display.h"
 #include "shell/mesh.h"
-#include "shell/quad_batch.h"
 #include "shell/texture.h"
+#include "support/fake_display.h"
 #include "world/text_reader.h"
 
 namespace vt {
@@ -249,25 +247,8 @@ TEST(DemoContent, TheCursorSheetsCellsAreDrawnAroundTheirHotSpots) {
 // The display of the map layers on a fake device: textures and meshes load as the map loads them.
 class MapArtTest : public ::testing::Test {
 protected:
-    MapArtTest() {
-        TheApplication() = Application{};
-        TheAppSettings() = AppSettings{};
-        PresentParameters params;
-        params.backBufferWidth = 64;
-        params.backBufferHeight = 64;
-        device_.Create(0, params, true);
-        TheDisplay().UseDevice(&device_);
-        TheDisplay().pendingLoads = 0;
-        TheQuadBatch().Init();
-    }
-    ~MapArtTest() override {
-        TheDisplay().DeleteAllTextures();
-        TheDisplay().UseDevice(nullptr);
-        TheDisplay().pendingLoads = 0;
-        TheAppSettings() = AppSettings{};
-    }
     ScopedDataRoot root_{VT_DATA_DIR};
-    FakeDisplayDevice device_;
+    test::FakeDisplayScope display_;
 };
 
 std::string ReadText(const std::filesystem::path& file) {

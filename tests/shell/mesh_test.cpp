@@ -16,6 +16,7 @@
 #include "shell/display.h"
 #include "shell/quad_batch.h"
 #include "shell/texture.h"
+#include "support/fake_display.h"
 #include "world/text_reader.h"
 
 namespace vt {
@@ -118,27 +119,13 @@ TEST(XFileTest, FilesThatDisagreeWithThemselvesAreRefused) {
 class MeshTest : public ::testing::Test {
 protected:
     MeshTest() {
-        TheApplication() = Application{};
-        TheAppSettings() = AppSettings{};
         TheAppSettings().Load();
-        PresentParameters params;
-        params.backBufferWidth = 64;
-        params.backBufferHeight = 64;
-        device_.Create(0, params, true);
-        TheDisplay().UseDevice(&device_);
-        TheDisplay().pendingLoads = 0;
-        TheQuadBatch().Init();
         folder_.Write("GRAPHICS/MESHES/skin.DDS", SolidDxt1(8, 0xF800));
-    }
-    ~MeshTest() override {
-        TheDisplay().DeleteAllTextures();
-        TheDisplay().UseDevice(nullptr);
-        TheDisplay().pendingLoads = 0;
-        TheAppSettings() = AppSettings{};
     }
     test::TempFolder folder_;
     ScopedDataRoot root_{folder_.path()};
-    FakeDisplayDevice device_;
+    test::FakeDisplayScope display_;
+    FakeDisplayDevice& device_ = display_.Device();
     const MeshPlacement still_{1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 };
 
