@@ -437,8 +437,6 @@ def facility(name, cid, description, flags=0, flags2=0, **v):
 MODELS = [(1, "infantry", 0.8), (2, "armour", 0.8), (3, "gun", 0.8), (4, "helicopter", 0.8),
           (5, "aircraft", 0.8), (6, "missile", 0.8), (7, "ship", 0.8), (8, "submarine", 0.8),
           (9, "facility", 4.0), (10, "city", 5.0)]
-# The skin letters the demo regions stand for, in the order of REGIONS (A = 1).
-SKIN_LETTERS = "ABCDEF"
 KIND_PICTURES = {0: 1, 4: 1, 21: 1, 1: 2, 3: 2, 6: 2, 2: 3, 5: 3, 7: 4, 8: 6, 19: 8}
 
 
