@@ -197,6 +197,14 @@ def capsule_span(y, a, b, width):
     return min(lows), max(highs)
 
 
+def segment_run(y, a, b, width, kmin, kmax):
+    """The sample columns of row y within `width` of segment ab, or None."""
+    span = capsule_span(y, a, b, width)
+    if not span:
+        return None
+    return exact_interval(lambda x: distance_to_segment(x, y, a, b) <= width, span[0], span[1], kmin, kmax)
+
+
 def shape_runs(shape, y, kmin, kmax):
     """(fill, outline) sample-column intervals of row y."""
     width = shape.get("width", 1) / 2.0
@@ -205,12 +213,9 @@ def shape_runs(shape, y, kmin, kmax):
         points = shape["polygon"]
         fill = polygon_fill(points, y, kmin, kmax)
         for i in range(len(points)):
-            a, b = points[i], points[i - 1]
-            span = capsule_span(y, a, b, width)
-            if span:
-                run = exact_interval(lambda x: distance_to_segment(x, y, a, b) <= width, span[0], span[1], kmin, kmax)
-                if run:
-                    edge.append(run)
+            run = segment_run(y, points[i], points[i - 1], width, kmin, kmax)
+            if run:
+                edge.append(run)
     elif "circle" in shape:
         cx, cy, r = shape["circle"]
         dy = abs(y - cy)
@@ -236,12 +241,9 @@ def shape_runs(shape, y, kmin, kmax):
             elif run:
                 edge.append(run)
     elif "line" in shape:
-        a, b = shape["line"]
-        span = capsule_span(y, a, b, width)
-        if span:
-            run = exact_interval(lambda x: distance_to_segment(x, y, a, b) <= width, span[0], span[1], kmin, kmax)
-            if run:
-                edge.append(run)
+        run = segment_run(y, shape["line"][0], shape["line"][1], width, kmin, kmax)
+        if run:
+            edge.append(run)
     else:
         raise ValueError("unknown shape: %r" % shape)
     return fill, edge
