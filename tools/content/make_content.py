@@ -1409,6 +1409,13 @@ def encode_mp3(result, entry, path):
     return True
 
 
+def music_up_to_date(r, manifest, on_disk):
+    """Whether a music file holds what its entry makes now: encoders differ between versions, so
+    this compares the samples the music was encoded from (kept in the manifest) and that the file
+    is an MP3 at all."""
+    return looks_like_mp3(on_disk) and manifest.get(r["file"]) == r["line"]
+
+
 def check(results, manifest, root):
     """The names of the files that differ from what the description makes now."""
     stale = []
@@ -1416,9 +1423,7 @@ def check(results, manifest, root):
         path = os.path.join(root, r["file"])
         on_disk = read_file(path)
         if r["kind"] == "music":
-            # Encoders differ between versions, so the check compares the samples the music was
-            # encoded from (kept in the manifest) and that the file is an MP3 at all.
-            ok = looks_like_mp3(on_disk) and manifest.get(r["file"]) == r["line"]
+            ok = music_up_to_date(r, manifest, on_disk)
         else:
             ok = on_disk == r["data"] and manifest.get(r["file"]) == r["line"]
         if not ok:
@@ -1430,7 +1435,7 @@ def write(results, entries, manifest, root, complete):
     for r in results:
         path = os.path.join(root, r["file"])
         if r["kind"] == "music":
-            if looks_like_mp3(read_file(path)) and manifest.get(r["file"]) == r["line"]:
+            if music_up_to_date(r, manifest, read_file(path)):
                 continue  # the same samples: keep the encoded file as it is
             if not encode_mp3(r, entries[r["file"]], path):
                 return False
