@@ -84,9 +84,10 @@ Loudness Measure(const std::int16_t* values, std::size_t count) {
     return out;
 }
 
-std::string Numbered(const char* format, int number) {
+// A file of a numbered series: the format's number (and its letter, where it has one).
+std::string Numbered(const char* format, int number, char letter = 0) {
     char name[64];
-    std::snprintf(name, sizeof name, format, number);
+    std::snprintf(name, sizeof name, format, number, letter);
     return name;
 }
 
@@ -490,12 +491,6 @@ std::vector<Rect> DemoTerrainCells() {
     return cells;
 }
 
-std::string MeshFile(const char* format, int number, char letter = 0) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, number, letter);
-    return name;
-}
-
 // Every file a demo picture, class or terrain row names is there: the models' meshes, their
 // textures and the skins of every demo region's letter, and the terrain looks' decals and objects.
 TEST(DemoContent, EveryFileTheDemoPicturesClassesAndTerrainLooksNameExists) {
@@ -508,7 +503,7 @@ TEST(DemoContent, EveryFileTheDemoPicturesClassesAndTerrainLooksNameExists) {
         const std::uint32_t partFlags = std::stoul(row[5]);  // bit 7 of part 0: the part exists
         EXPECT_EQ(partFlags, 1u);
         const int meshA = std::stoi(row[41]);
-        EXPECT_FALSE(GameFile(MeshFile("GRAPHICS\\MESHES\\UNIT%03d.x", meshA)).empty());
+        EXPECT_FALSE(GameFile(Numbered("GRAPHICS\\MESHES\\UNIT%03d.x", meshA)).empty());
         for (int t = 0; t < 4; ++t) {
             const std::string& name = row[43 + t];
             if (name.empty()) continue;
@@ -516,7 +511,7 @@ TEST(DemoContent, EveryFileTheDemoPicturesClassesAndTerrainLooksNameExists) {
             EXPECT_FALSE(GameFile("GRAPHICS\\MESHES\\" + name.substr(0, name.size() - 4) + ".DDS").empty()) << name;
         }
         for (char letter = 'A'; letter <= 'F'; ++letter) {
-            EXPECT_FALSE(GameFile(MeshFile("GRAPHICS\\MESHES\\UNIT%03d%c.DDS", picture, letter)).empty()) << letter;
+            EXPECT_FALSE(GameFile(Numbered("GRAPHICS\\MESHES\\UNIT%03d%c.DDS", picture, letter)).empty()) << letter;
         }
     }
     EXPECT_GE(pictures.size(), 10u);
@@ -535,15 +530,15 @@ TEST(DemoContent, EveryFileTheDemoPicturesClassesAndTerrainLooksNameExists) {
             for (int decal : {std::stoi(row[at]), std::stoi(row[at + 4])}) {
                 if (decal == 0) continue;
                 ++decals;
-                EXPECT_FALSE(GameFile(MeshFile("GRAPHICS\\MESHES\\TER%03d.DDS", decal)).empty()) << decal;
+                EXPECT_FALSE(GameFile(Numbered("GRAPHICS\\MESHES\\TER%03d.DDS", decal)).empty()) << decal;
             }
             for (int layer : {0, 6}) {
                 const int mesh = std::stoi(row[at + 8 + layer]), texture = std::stoi(row[at + 9 + layer]);
                 if (mesh) {
-                    EXPECT_FALSE(GameFile(MeshFile("GRAPHICS\\MESHES\\TER%03d.x", mesh)).empty()) << mesh;
+                    EXPECT_FALSE(GameFile(Numbered("GRAPHICS\\MESHES\\TER%03d.x", mesh)).empty()) << mesh;
                 }
                 if (texture) {
-                    EXPECT_FALSE(GameFile(MeshFile("GRAPHICS\\MESHES\\TER%03d.DDS", texture)).empty()) << texture;
+                    EXPECT_FALSE(GameFile(Numbered("GRAPHICS\\MESHES\\TER%03d.DDS", texture)).empty()) << texture;
                 }
             }
         }
