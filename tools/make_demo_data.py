@@ -3300,7 +3300,7 @@ def check_model(classes):
             errors.append("region id %d has a special meaning to the rules" % r["id"])
         if "parent" in r and r["parent"] not in regions:
             errors.append("region %d: unknown master" % r["id"])
-        if not os.path.exists(os.path.join(ROOT, "SOUNDS", "Music", "%02d.mp3" % REGION_MUSIC[r["id"]])):
+        if resolve("Sounds\\Music\\%02d.mp3" % REGION_MUSIC[r["id"]]) is None:
             errors.append("region %d: no music file for track %d (tools/content/)" % (r["id"], REGION_MUSIC[r["id"]]))
     return errors
 
