@@ -61,27 +61,6 @@ std::string WriteFolder() {
     return *settings ? settings : kDefaultLayoutFolder;
 }
 
-// While a layout file is read, its screens join the layout registry (and any style, bitmap or
-// font section it holds fills the application's tables).
-class ScopedLayoutTables {
-public:
-    ScopedLayoutTables() {
-        Application& app = TheApplication();
-        tables_.styles = app.styleTable.get();
-        tables_.bitmaps = app.bitmapTable.get();
-        tables_.fontSlots = app.fontSlots;
-        tables_.layoutRegistry = &LayoutRegistryHead();
-        previous_ = SetGuiRecordTables(&tables_);
-    }
-    ~ScopedLayoutTables() { SetGuiRecordTables(previous_); }
-    ScopedLayoutTables(const ScopedLayoutTables&) = delete;
-    ScopedLayoutTables& operator=(const ScopedLayoutTables&) = delete;
-
-private:
-    GuiRecordTables tables_;
-    const GuiRecordTables* previous_ = nullptr;
-};
-
 HapScreen* FindInRegistry(const char* name) {
     for (HapScreen* screen = LayoutRegistryHead(); screen; screen = screen->nextScreen)
         if (screen->hapname && StrGet(screen->hapname) == std::string_view(name)) return screen;
@@ -113,6 +92,17 @@ void NumberInPreOrder(HapObject* object, std::int16_t parentNumber, std::vector<
 }
 
 }  // namespace
+
+ScopedLayoutTables::ScopedLayoutTables() {
+    Application& app = TheApplication();
+    tables_.styles = app.styleTable.get();
+    tables_.bitmaps = app.bitmapTable.get();
+    tables_.fontSlots = app.fontSlots;
+    tables_.layoutRegistry = &LayoutRegistryHead();
+    previous_ = SetGuiRecordTables(&tables_);
+}
+
+ScopedLayoutTables::~ScopedLayoutTables() { SetGuiRecordTables(previous_); }
 
 HapScreen* FindHap(const char* name) {
     if (!name || !*name) return nullptr;
