@@ -43,7 +43,7 @@ std::set<std::string>& NamesBeingLoaded() {
     return names;
 }
 
-// The folders layouts are read from, in order.
+// The folders layouts are read from, in order (never empty).
 std::vector<std::string> LayoutFolders() {
     std::vector<std::string> folders;
     const char* commandLine = TheApplication().layoutFolder;
@@ -52,13 +52,6 @@ std::vector<std::string> LayoutFolders() {
     if (*settings && (folders.empty() || folders.front() != settings)) folders.emplace_back(settings);
     if (folders.empty()) folders.emplace_back(kDefaultLayoutFolder);
     return folders;
-}
-
-std::string WriteFolder() {
-    const char* commandLine = TheApplication().layoutFolder;
-    if (*commandLine) return commandLine;
-    const char* settings = TheAppSettings().hapsDirectory;
-    return *settings ? settings : kDefaultLayoutFolder;
 }
 
 HapScreen* FindInRegistry(const char* name) {
@@ -192,7 +185,8 @@ std::int32_t WriteHap(HapScreen* screen, const char* name, const char* folder) {
         return kResultFail;
     }
     InitDataFiles();
-    const std::string where = folder ? folder : WriteFolder();
+    // Layouts are written to the first folder they are read from.
+    const std::string where = folder ? folder : LayoutFolders().front();
     TextWriter writer;
     if (writer.Create(fileName.c_str(), where.c_str(), kLayoutExtension) != kResultOk) return kResultFail;
     SetObjectNameWriter(kSectionHapob, OwnerNameOfObjectBeingWritten);
