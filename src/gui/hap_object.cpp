@@ -52,9 +52,7 @@ void FlushGuiBatches() {
 // ---- Construction and copies ----
 
 void HapObjectFields::ReleaseStrings() {
-    for (StrRef* s : {&obName, &ToolTip, &ToolTipSel, &ToolTipGrid, &ownerName, &obUdefxp, &text.teText,
-                      &text.teTextSel, &text.teTmplt, &listBox.headerhap})
-        StrFree(*s);
+    for (StrRef* s : OwnedStrings()) StrFree(*s);
 }
 
 HapObject::HapObject(int type) : HapObjectFields(), type_(static_cast<std::int16_t>(type)) {
@@ -99,9 +97,7 @@ void HapObject::DuplicateStringsInto(HapObject* clone) const {
     clone->next = clone->prev = clone->firstChild = clone->lastChild = clone->parent = nullptr;
     clone->childCount = 0;
     // Every object owns the strings of its layout block, so the copy gets copies of them all.
-    for (StrRef* s : {&clone->obName, &clone->ToolTip, &clone->ToolTipSel, &clone->ToolTipGrid, &clone->ownerName,
-                      &clone->obUdefxp, &clone->text.teText, &clone->text.teTextSel, &clone->text.teTmplt,
-                      &clone->listBox.headerhap})
+    for (StrRef* s : clone->OwnedStrings())
         if (*s) *s = StrDup(StrGet(*s));
 }
 
