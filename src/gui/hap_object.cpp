@@ -41,6 +41,17 @@ std::string TipLayoutName(StrRef text, bool& star) {
     return name;
 }
 
+// The searches' walk: the object (unless skipped), then depth-first from the last child, `depth`
+// levels down (negative: all).
+template <class Match>
+HapObject* FindFirst(HapObject* object, std::int32_t depth, bool skipSelf, const Match& match) {
+    if (!skipSelf && match(object)) return object;
+    if (depth == 0) return nullptr;
+    for (HapObject* child = object->lastChild; child; child = child->prev)
+        if (HapObject* found = FindFirst(child, depth - 1, false, match)) return found;
+    return nullptr;
+}
+
 }  // namespace
 
 void FlushGuiBatches() {
@@ -52,9 +63,7 @@ void FlushGuiBatches() {
 // ---- Construction and copies ----
 
 void HapObjectFields::ReleaseStrings() {
-    for (StrRef* s : {&obName, &ToolTip, &ToolTipSel, &ToolTipGrid, &ownerName, &obUdefxp, &text.teText,
-                      &text.teTextSel, &text.teTmplt, &listBox.headerhap})
-        StrFree(*s);
+    for (StrRef* s : OwnedStrings()) StrFree(*s);
 }
 
 HapObject::HapObject(int type) : HapObjectFields(), type_(static_cast<std::int16_t>(type)) {
@@ -99,9 +108,7 @@ void HapObject::DuplicateStringsInto(HapObject* clone) const {
     clone->next = clone->prev = clone->firstChild = clone->lastChild = clone->parent = nullptr;
     clone->childCount = 0;
     // Every object owns the strings of its layout block, so the copy gets copies of them all.
-    for (StrRef* s : {&clone->obName, &clone->ToolTip, &clone->ToolTipSel, &clone->ToolTipGrid, &clone->ownerName,
-                      &clone->obUdefxp, &clone->text.teText, &clone->text.teTextSel, &clone->text.teTmplt,
-                      &clone->listBox.headerhap})
+    for (StrRef* s : clone->OwnedStrings())
         if (*s) *s = StrDup(StrGet(*s));
 }
 
@@ -337,27 +344,19 @@ void HapObject::UpdateHover(std::int32_t x, std::int32_t y, std::int32_t depth, 
 
 HapObject* HapObject::FindByName(const char* name, std::int32_t depth) {
     if (!name) return nullptr;
-    if (obName && std::strncmp(StrGet(obName), name, kNameCompareChars) == 0) return this;
-    if (depth == 0) return nullptr;
-    for (HapObject* child = lastChild; child; child = child->prev)
-        if (HapObject* found = child->FindByName(name, depth - 1)) return found;
-    return nullptr;
+    return FindFirst(this, depth, false, [name](const HapObject* o) {
+        return o->obName && std::strncmp(StrGet(o->obName), name, kNameCompareChars) == 0;
+    });
 }
 
 HapObject* HapObject::FindById(std::int32_t id, std::int32_t depth, std::int32_t skipSelf, std::uint32_t flagMask) {
-    if (!skipSelf && obUdef == id && (flagMask == 0 || (obFlags & flagMask))) return this;
-    if (depth == 0) return nullptr;
-    for (HapObject* child = lastChild; child; child = child->prev)
-        if (HapObject* found = child->FindById(id, depth - 1, 0, flagMask)) return found;
-    return nullptr;
+    return FindFirst(this, depth, skipSelf != 0, [id, flagMask](const HapObject* o) {
+        return o->obUdef == id && (flagMask == 0 || (o->obFlags & flagMask));
+    });
 }
 
 HapObject* HapObject::FindByIndex(std::int32_t index, std::int32_t depth) {
-    if (obSysuse == index) return this;
-    if (depth == 0) return nullptr;
-    for (HapObject* child = lastChild; child; child = child->prev)
-        if (HapObject* found = child->FindByIndex(index, depth - 1)) return found;
-    return nullptr;
+    return FindFirst(this, depth, false, [index](const HapObject* o) { return o->obSysuse == index; });
 }
 
 void HapObject::ForEach(std::int32_t depth, std::int32_t ignored, const std::function<void(HapObject*)>& callback) {

@@ -5,6 +5,7 @@
 // their class.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -93,6 +94,11 @@ struct HapObjectFields {
     HapSlideBarFields slideBar;  // type 21
     HapListBoxFields listBox;    // type 19
 
+    // Every string the block owns: the one list that freeing and copying an object walk.
+    std::array<StrRef*, 10> OwnedStrings() {
+        return {&obName, &ToolTip, &ToolTipSel, &ToolTipGrid, &ownerName, &obUdefxp, &text.teText, &text.teTextSel,
+                &text.teTmplt, &listBox.headerhap};
+    }
     // Frees every string of the block.
     void ReleaseStrings();
 };

@@ -43,7 +43,7 @@ std::set<std::string>& NamesBeingLoaded() {
     return names;
 }
 
-// The folders layouts are read from, in order.
+// The folders layouts are read from, in order (never empty).
 std::vector<std::string> LayoutFolders() {
     std::vector<std::string> folders;
     const char* commandLine = TheApplication().layoutFolder;
@@ -53,34 +53,6 @@ std::vector<std::string> LayoutFolders() {
     if (folders.empty()) folders.emplace_back(kDefaultLayoutFolder);
     return folders;
 }
-
-std::string WriteFolder() {
-    const char* commandLine = TheApplication().layoutFolder;
-    if (*commandLine) return commandLine;
-    const char* settings = TheAppSettings().hapsDirectory;
-    return *settings ? settings : kDefaultLayoutFolder;
-}
-
-// While a layout file is read, its screens join the layout registry (and any style, bitmap or
-// font section it holds fills the application's tables).
-class ScopedLayoutTables {
-public:
-    ScopedLayoutTables() {
-        Application& app = TheApplication();
-        tables_.styles = app.styleTable.get();
-        tables_.bitmaps = app.bitmapTable.get();
-        tables_.fontSlots = app.fontSlots;
-        tables_.layoutRegistry = &LayoutRegistryHead();
-        previous_ = SetGuiRecordTables(&tables_);
-    }
-    ~ScopedLayoutTables() { SetGuiRecordTables(previous_); }
-    ScopedLayoutTables(const ScopedLayoutTables&) = delete;
-    ScopedLayoutTables& operator=(const ScopedLayoutTables&) = delete;
-
-private:
-    GuiRecordTables tables_;
-    const GuiRecordTables* previous_ = nullptr;
-};
 
 HapScreen* FindInRegistry(const char* name) {
     for (HapScreen* screen = LayoutRegistryHead(); screen; screen = screen->nextScreen)
@@ -113,6 +85,17 @@ void NumberInPreOrder(HapObject* object, std::int16_t parentNumber, std::vector<
 }
 
 }  // namespace
+
+ScopedLayoutTables::ScopedLayoutTables() {
+    Application& app = TheApplication();
+    tables_.styles = app.styleTable.get();
+    tables_.bitmaps = app.bitmapTable.get();
+    tables_.fontSlots = app.fontSlots;
+    tables_.layoutRegistry = &LayoutRegistryHead();
+    previous_ = SetGuiRecordTables(&tables_);
+}
+
+ScopedLayoutTables::~ScopedLayoutTables() { SetGuiRecordTables(previous_); }
 
 HapScreen* FindHap(const char* name) {
     if (!name || !*name) return nullptr;
@@ -202,7 +185,8 @@ std::int32_t WriteHap(HapScreen* screen, const char* name, const char* folder) {
         return kResultFail;
     }
     InitDataFiles();
-    const std::string where = folder ? folder : WriteFolder();
+    // Layouts are written to the first folder they are read from.
+    const std::string where = folder ? folder : LayoutFolders().front();
     TextWriter writer;
     if (writer.Create(fileName.c_str(), where.c_str(), kLayoutExtension) != kResultOk) return kResultFail;
     SetObjectNameWriter(kSectionHapob, OwnerNameOfObjectBeingWritten);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "world/record_handlers.h"
+
 namespace vt {
 
 class HapObject;
@@ -40,6 +42,20 @@ std::int32_t WriteHap(HapScreen* screen, const char* name, const char* folder);
 
 // The obData of the panels HideAutoHidePanels hides.
 inline constexpr std::int32_t kAutoHidePanelData = 2108;
+
+// While it lives, the screens of a layout file read join the layout registry, and any style,
+// bitmap or font section read fills the application's tables.
+class ScopedLayoutTables {
+public:
+    ScopedLayoutTables();
+    ~ScopedLayoutTables();
+    ScopedLayoutTables(const ScopedLayoutTables&) = delete;
+    ScopedLayoutTables& operator=(const ScopedLayoutTables&) = delete;
+
+private:
+    GuiRecordTables tables_;
+    const GuiRecordTables* previous_ = nullptr;
+};
 
 // Deletes every screen read from a layout file with its tree, and empties the registry (the end
 // of a run, and tests).

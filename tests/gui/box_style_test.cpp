@@ -241,13 +241,13 @@ TEST_F(BoxStyleTest, StyleSectionsFillFromEntryZeroAndStopAtTheTablesEnd) {
     data_.Write("INI/Styles2.CSV", "&&OBSTYLES 9\r\n1, 0\r\n1, 0\r\n");
     InitDataFiles();
     Application& app = TheApplication();
-    GuiRecordTables tables{app.styleTable.get(), app.bitmapTable.get(), app.fontSlots, &LayoutRegistryHead()};
-    const GuiRecordTables* previous = SetGuiRecordTables(&tables);
-    { SectionFile file("Styles", "INI\\", ".CSV", 0, 0); }
-    EXPECT_EQ(app.styleTable[255].fillNormal, 0x256u);
-    EXPECT_EQ(app.bitmapTable[1023].frameCount, 1024);
-    { SectionFile file("Styles2", "INI\\", ".CSV", 0, 0); }
-    SetGuiRecordTables(previous);
+    {
+        ScopedLayoutTables tables;
+        { SectionFile file("Styles", "INI\\", ".CSV", 0, 0); }
+        EXPECT_EQ(app.styleTable[255].fillNormal, 0x256u);
+        EXPECT_EQ(app.bitmapTable[1023].frameCount, 1024);
+        { SectionFile file("Styles2", "INI\\", ".CSV", 0, 0); }
+    }
     EXPECT_EQ(app.styleTable[0].fillKind, 1);
     EXPECT_EQ(app.styleTable[1].fillKind, 1);
     EXPECT_EQ(app.styleTable[2].fillNormal, 0x3u) << "later entries keep their values";

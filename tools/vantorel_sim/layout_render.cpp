@@ -12,7 +12,6 @@
 #include "shell/display.h"
 #include "shell/quad_batch.h"
 #include "shell/texture.h"
-#include "world/record_handlers.h"
 #include "world/section_file.h"
 
 namespace vt {
@@ -35,14 +34,10 @@ LayoutView::LayoutView(DisplayDevice& device, std::int32_t width, std::int32_t h
     TheDisplay().frameClock = 0;
     TheDisplay().slideStartTick = 0;
 
-    GuiRecordTables tables;
-    tables.styles = app.styleTable.get();
-    tables.bitmaps = app.bitmapTable.get();
-    tables.fontSlots = app.fontSlots;
-    tables.layoutRegistry = &LayoutRegistryHead();
-    const GuiRecordTables* previous = SetGuiRecordTables(&tables);
-    SectionFile styles("Styles", "INI\\", ".CSV", 0, 0);
-    SetGuiRecordTables(previous);
+    {
+        ScopedLayoutTables tables;
+        SectionFile styles("Styles", "INI\\", ".CSV", 0, 0);
+    }
 
     // The game loads the skin pages with its interface graphics; here only page 0 is needed.
     skinPage_ = new Texture(kSkinPage0, 0, 1.0f, 0);
