@@ -187,6 +187,7 @@ int Run(const Arguments& a) {
     BigWorld made;
     std::uint64_t builtHash = 0;
     std::vector<UnitMark> builtUnits;
+    std::vector<UnitMark> expected;
     std::string error;
     {
         ScopedDataRoot root(a.data);
@@ -194,12 +195,7 @@ int Run(const Arguments& a) {
         builtHash = HashWorldState(world);
         builtUnits = MarkUnits(world);
         PrintWorld(world, made);
-    }
-    if (!WriteBigWorldFolder(a.data, a.out, made, &error)) Fail(error);
-    std::vector<UnitMark> expected;
-    {
-        ScopedDataRoot root(a.data);
-        if (!BuildBigWorld(world, a.options, nullptr, &error)) Fail(error);
+        if (!WriteBigWorldFolder(a.data, a.out, made, &error)) Fail(error);
         expected = StartedAndSaved(world, a.out);
     }
 
