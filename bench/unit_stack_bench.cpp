@@ -29,12 +29,9 @@
 #include "bench_support.h"
 #include "big_world.h"
 #include "regions/region.h"
-#include "shell/game_options.h"
-#include "shell/options.h"
 #include "shell/window_messages.h"
 #include "sim_runner.h"
 #include "world/hex.h"
-#include "world/record_handlers.h"
 #include "world/terrain.h"
 #include "world/text_reader.h"
 #include "world/world.h"
@@ -104,13 +101,11 @@ std::string Row(std::int32_t x, std::int32_t y, std::int64_t count) {
 bool Launch(benchmark::State& state, const std::string& cacheName) {
     DataCopy& data = TheDataCopy();
     ScopedDataRoot root(data.Data());
-    InitDataFiles();
-    TheOptions().SetDefaults();
-    TheWorld().Reset();
-    const sim_tool::LaunchOutcome launch =
-        sim_tool::LaunchScenario(big_world::kDemoScenarioName, sim_tool::kDefaultGameSeed, data.Cache(cacheName));
-    if (!launch.ok) state.SkipWithError(launch.error.c_str());
-    return launch.ok;
+    std::string error;
+    const bool launched =
+        big_world::LaunchAsRunner(TheWorld(), big_world::kDemoScenarioName, data.Cache(cacheName), &error);
+    if (!launched) state.SkipWithError(error.c_str());
+    return launched;
 }
 
 // The land hexes of the stack's region, nearest to the stack's hex first (read from the demo as

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -91,6 +92,7 @@ void WarDays(benchmark::State& state, int days) {
     std::int64_t updates = 0;
     std::uint64_t searches = 0, floods = 0, allocations = 0;
     std::int64_t launches = 0;
+    std::chrono::steady_clock::duration wallTime{};  // not reported: a day's figure is its processor time
     for (auto _ : state) {
         state.PauseTiming();
         std::string error;
@@ -106,13 +108,8 @@ void WarDays(benchmark::State& state, int days) {
             const double cpuBefore = ProcessCpuSeconds();
             std::int32_t code = 0;
             {
-#if VT_COUNT_ALLOCATIONS
-                bench::g_countAllocations.store(true);
-#endif
+                const bench::MeasuredStretch counted(wallTime);
                 code = sim_tool::RunWholeDays(1);
-#if VT_COUNT_ALLOCATIONS
-                bench::g_countAllocations.store(false);
-#endif
             }
             dayCpu[std::size_t(day)] += ProcessCpuSeconds() - cpuBefore;
             allocations += g_allocations.load() - allocationsBefore;

@@ -123,7 +123,7 @@ def check(root):
                 if not any(owner in words and member in words for words in words_by_file.values()):
                     missing.append((doc, name))
                 continue
-            if bare != name or CODE_LIKE.match(bare) and not bare.islower():
+            if bare != name or CODE_LIKE.match(bare) and (not bare.islower() or "_" in bare):
                 checked += 1
                 if bare not in all_words:
                     missing.append((doc, name))

@@ -30,9 +30,7 @@
 #include "big_world.h"
 #include "sim/world_hash.h"
 #include "sim_runner.h"
-#include "platform/result_codes.h"
 #include "units/unit.h"
-#include "world/saved_game.h"
 #include "world/scenario_loader.h"
 #include "world/text_reader.h"
 #include "world/world.h"
@@ -146,22 +144,6 @@ std::string Describe(const UnitMark& m) {
            std::to_string(m.owner) + " on hex " + std::to_string(m.x) + "," + std::to_string(m.y);
 }
 
-// The world built, started as a game starts and passed once through a saved game, as the launch
-// passes the world it reads through its prepared game. The units it holds are what the launch of
-// the written scenario must give.
-std::vector<UnitMark> StartedAndSaved(World& world, const fs::path& folder) {
-    sim_tool::PlayBuiltWorld();
-    sim_tool::EndRun();
-    const fs::path file = folder / "started.SAV";
-    if (WriteSavedGameFile(world, file, 0) != kResultOk) Fail("cannot save the world built to " + file.string());
-    const sim_tool::LaunchOutcome loaded = sim_tool::LaunchSavedGame(file);
-    sim_tool::EndRun();
-    std::error_code ec;
-    fs::remove(file, ec);
-    if (!loaded.ok) Fail("the world built, saved, " + loaded.error);
-    return MarkUnits(world);
-}
-
 // The game's launch of the written scenario, as the runner makes it: it must give back every
 // unit and facility of `expected` once, each with its owner, class and hex.
 void CheckLaunch(World& world, const std::vector<UnitMark>& expected) {
@@ -187,6 +169,7 @@ int Run(const Arguments& a) {
     BigWorld made;
     std::uint64_t builtHash = 0;
     std::vector<UnitMark> builtUnits;
+    std::vector<UnitMark> expected;
     std::string error;
     {
         ScopedDataRoot root(a.data);
@@ -194,13 +177,10 @@ int Run(const Arguments& a) {
         builtHash = HashWorldState(world);
         builtUnits = MarkUnits(world);
         PrintWorld(world, made);
-    }
-    if (!WriteBigWorldFolder(a.data, a.out, made, &error)) Fail(error);
-    std::vector<UnitMark> expected;
-    {
-        ScopedDataRoot root(a.data);
-        if (!BuildBigWorld(world, a.options, nullptr, &error)) Fail(error);
-        expected = StartedAndSaved(world, a.out);
+        if (!WriteBigWorldFolder(a.data, a.out, made, &error)) Fail(error);
+        if (!StartAndPassThroughSave(world, a.out, &error)) Fail(error);
+        // What the launch of the written scenario must give back.
+        expected = MarkUnits(world);
     }
 
     // What the runner reads from the folder must be the world built in memory, both as the lobby

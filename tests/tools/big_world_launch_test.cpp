@@ -10,9 +10,7 @@
 #include "big_world.h"
 #include "sim_runner.h"
 #include "platform/temp_folder.h"
-#include "platform/result_codes.h"
 #include "units/unit.h"
-#include "world/saved_game.h"
 #include "world/text_reader.h"
 #include "world/world.h"
 
@@ -48,13 +46,9 @@ TEST(BigWorldLaunch, TheLaunchReadsTheGeneratedUnitsOnceUnderTheirOwners) {
     }
     ASSERT_GT(made.counts.unitRows, 0);
     const TempFolder folder;
-    sim_tool::PlayBuiltWorld();
-    sim_tool::EndRun();
-    ASSERT_EQ(WriteSavedGameFile(world, folder.path() / "started.SAV", 0), kResultOk);
     {
         ScopedDataRoot root(VT_DATA_DIR);
-        ASSERT_TRUE(sim_tool::LaunchSavedGame(folder.path() / "started.SAV").ok);
-        sim_tool::EndRun();
+        ASSERT_TRUE(big_world::StartAndPassThroughSave(world, folder.path(), &error)) << error;
     }
     const std::vector<Mark> built = Marks(world);
     ASSERT_GT(built.size(), std::size_t(made.counts.unitRows) / 2);

@@ -39,8 +39,6 @@
 #include "sim_runner.h"
 #include "support/damage.h"
 #include "support/saved_game_corpus.h"
-#include "units/unit.h"
-#include "world/game_image.h"
 #include "world/game_setup.h"
 #include "world/map_header.h"
 #include "world/text_reader.h"
@@ -642,15 +640,9 @@ TEST_F(DamagedFilesTest, MissingCutAndSpecialFilesAreRefusedWithTheirReason) {
     for (int i = 1; i <= kMaxIncludeDepth + 1; ++i)
         chain.emplace_back("INI/Depth" + std::to_string(i) + ".INI",
                            "// level " + std::to_string(i) + "\n#include Depth" + std::to_string(i + 1) + ".INI\n");
-    const auto unitWord = [&](std::size_t unit, std::size_t field, std::uint32_t value) {
-        const testing::BaseLayout layout = testing::LayoutOf(save_);
-        const std::size_t from = layout.header.gameImageOffset + layout.blocks.offset[1];
-        const std::string packed = save_.substr(from, layout.blocks.size[1]);
-        std::string records = Unpack(packed, MaxUnpackedSize(packed.size()));
-        Poke(records, unit * sizeof(Unit) + field, value);
-        return testing::WithBlock(save_, layout, 1, Pack(records));
-    };
     const std::uint32_t firstKey = 1;  // the save keys are the units' places in the written list
+    const std::string selfCarrier = testing::ApplyUnitRecordDamage(
+        save_, {"the first unit carries itself", 1, {{testing::kUnitFirstCarriedOffset, firstKey}}});
     struct Expected {
         DamageCase damage;
         const char* message;
@@ -692,9 +684,7 @@ TEST_F(DamagedFilesTest, MissingCutAndSpecialFilesAreRefusedWithTheirReason) {
         {{Family::kScenario, "includes nested too deep", kScenarioFile, "// deep\n#include Depth1.INI INI\\\n" + scenario,
           Special::kNone, true, chain},
          "Depth17.INI: included file skipped: includes nest more than 16 deep"},
-        {{Family::kSavedGame, "a unit carrying itself", {}, unitWord(0, testing::kUnitFirstCarriedOffset, firstKey),
-          Special::kNone, true},
-         "could not be loaded"},
+        {{Family::kSavedGame, "a unit carrying itself", {}, selfCarrier, Special::kNone, true}, "could not be loaded"},
     };
     std::vector<const DamageCase*> cases;
     for (const Expected& e : expected) cases.push_back(&e.damage);

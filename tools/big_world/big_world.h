@@ -92,6 +92,12 @@ bool LoadScenarioAsRunner(World& world, const char* scenario, std::string* error
 bool WriteBigWorldFolder(const std::filesystem::path& data, const std::filesystem::path& out, const BigWorld& made,
                          std::string* error);
 
+// The world just built, started as a game starts (sim_tool::PlayBuiltWorld) and passed once
+// through a saved game written in `folder` (and removed), as a launch passes the world it reads
+// through its prepared game: what the launch of the written scenario must give back. False, with
+// the reason in `error`, when the saved game cannot be written or read back.
+bool StartAndPassThroughSave(World& world, const std::filesystem::path& folder, std::string* error);
+
 // Launches `scenario` of the data root as the headless runner does (data files initialised,
 // options at their defaults, the World reset, then the game's launch from the lobby: the prepared
 // game built in `cacheFolder` (empty: a folder of the call's own) when missing, and the game

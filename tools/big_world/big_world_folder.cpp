@@ -10,10 +10,12 @@
 #include "platform/fp_mode.h"
 #include "platform/paths.h"
 #include "platform/regular_file.h"
+#include "platform/result_codes.h"
 #include "screens/interface_state.h"
 #include "shell/game_options.h"
 #include "sim_runner.h"
 #include "world/record_handlers.h"
+#include "world/saved_game.h"
 #include "world/scenario_loader.h"
 #include "world/text_reader.h"
 #include "world/world.h"
@@ -96,6 +98,22 @@ bool WriteBigWorldFolder(const fs::path& data, const fs::path& out, const BigWor
         if (error) *error = e.what();
         return false;
     }
+}
+
+bool StartAndPassThroughSave(World& world, const fs::path& folder, std::string* error) {
+    sim_tool::PlayBuiltWorld();
+    sim_tool::EndRun();
+    const fs::path file = folder / "started.SAV";
+    if (WriteSavedGameFile(world, file, 0) != kResultOk) {
+        if (error) *error = "cannot save the world built to " + file.string();
+        return false;
+    }
+    const sim_tool::LaunchOutcome loaded = sim_tool::LaunchSavedGame(file);
+    sim_tool::EndRun();
+    std::error_code ec;
+    fs::remove(file, ec);
+    if (!loaded.ok && error) *error = "the world built, saved, " + loaded.error;
+    return loaded.ok;
 }
 
 bool LaunchAsRunner(World& world, const char* scenario, const fs::path& cacheFolder, std::string* error) {
