@@ -85,9 +85,6 @@ struct Candidate {
 bool Reserved(const Unit& unit) { return (unit.pendingOrder.orderState & kOrderStateInactive) != 0; }
 bool CarriesUnits(const Unit& unit) { return !unit.firstCarried.IsNone(); }
 
-// Listed event counters are i16 in the record's meaning.
-bool HasAllItWants(const RegionEvent& event) { return std::int16_t(event.sent) >= std::int16_t(event.value); }
-
 int Level(const Region& region, int index) { return region.pendingState.aiLevels[index & 3]; }
 
 // What a carrier holds, by the rule of the fitness test (`withMissiles`) or of the transport
@@ -136,10 +133,7 @@ private:
         std::uint32_t packed = event_.hex;
         if (event_.unitId != 0) {
             if (const Unit* v = world_.FindUnitRecordById(event_.unitId)) {
-                if ((v->unitFlags & kUnitDestroyed) || v->classId == 0 ||
-                    (v->confirmedOrder.orderState & kOrderStateInactive) || IsCarried(*v))
-                    return false;
-                if (v->ownerSlot != slot_ && !region_.CanSeeUnit(*v)) return false;
+                if (EventUnitGone(region_, *v)) return false;
                 packed = v->PackedPosition();
             }
         }
