@@ -14,7 +14,7 @@ struct RegionEvent;
 struct Unit;
 
 // Bits of Region::aiPhase, in the order the daily cycle sets them; the simulation thread clears
-// the completion bit (kAiDailyCycleDone) at the end of each day.
+// the completion bit (kAiPhaseCycleComplete) at the end of each day.
 inline constexpr std::uint32_t kAiPhaseStrategyDone = 0x4000;
 inline constexpr std::uint32_t kAiPhaseForcesDone = 0x2;
 inline constexpr std::uint32_t kAiPhaseBuildsDone = 0x1;
