@@ -11,9 +11,10 @@ namespace vt {
 
 struct Region;
 struct RegionEvent;
+struct Unit;
 
 // Bits of Region::aiPhase, in the order the daily cycle sets them; the simulation thread clears
-// the completion bit (kAiDailyCycleDone) at the end of each day.
+// the completion bit (kAiPhaseCycleComplete) at the end of each day.
 inline constexpr std::uint32_t kAiPhaseStrategyDone = 0x4000;
 inline constexpr std::uint32_t kAiPhaseForcesDone = 0x2;
 inline constexpr std::uint32_t kAiPhaseBuildsDone = 0x1;
@@ -63,6 +64,13 @@ struct AiPlayer {
     static void BuildUnitQuota(Region& region);
     static void ChooseResearch(Region& region);
 };
+
+// Whether an event has had all the units it wants (its AI counters are signed).
+bool HasAllItWants(const RegionEvent& event);
+// Whether the unit an event names is gone from `region`'s reach: destroyed, out of service, in
+// reserve, carried, or another region's unit out of its sight. The response then has no target and
+// the daily review drops the event.
+bool EventUnitGone(const Region& region, const Unit& unit);
 
 // The routines the daily phases call, as one table: the defaults call the real ones by their own
 // names. A test derives from it and records the calls; a later planner fills its routine in

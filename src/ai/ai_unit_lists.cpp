@@ -22,7 +22,6 @@ constexpr std::uint32_t kUnlistedUnitFlags = kUnitUnregistered | kUnitCovert;
 constexpr std::uint32_t kBusyOrderWordBits = 0xFF00FFFFu;
 constexpr int kDoubledReferenceKind = 14;
 constexpr int kDoubledReferenceGroup = 12;
-constexpr int kBattleStrengthKinds = 22;
 
 std::uint32_t Capacity(const UnitHandle* list) { return list[0].value(); }
 
@@ -62,7 +61,7 @@ bool IsAiListable(const World& world, const Unit& unit, std::uint8_t slot) {
     // another has no reference and is left out.
     float reference = 1.0f;
     if (!(c->classFlags & UnitClass::ClassFlag::wholeUnits)) {
-        if (c->kind >= kBattleStrengthKinds || !world.worldMarket) return false;
+        if (c->kind >= kUnitClassKinds || !world.worldMarket) return false;
         reference = world.worldMarket->battstrdefault[c->kind];
         if (c->kind == kDoubledReferenceKind && c->group == kDoubledReferenceGroup) reference *= 2.0f;
     }

@@ -24,9 +24,8 @@ namespace vt {
 
 namespace {
 
-constexpr int kUnitKinds = 22;
 // The branch that answers with each unit kind: 0 land, 1 air, 2 naval, 3 submarine.
-constexpr int kUnitKindBranch[kUnitKinds] = {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 3, 2, 2, 2, 2, 2, 0};
+constexpr int kUnitKindBranch[kUnitClassKinds] = {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 3, 2, 2, 2, 2, 2, 0};
 constexpr int kLandBranch = 0;
 constexpr int kAirBranch = 1;
 constexpr int kNavalBranch = 2;
@@ -57,10 +56,10 @@ constexpr std::int32_t kFarTheatreDistance = 250;
 constexpr std::uint32_t kUnitFlagHolding = 0x400;               // unitFlags: a moving unit that holds
 constexpr std::uint32_t kUnitFlags2NoCapture = 0x40;
 constexpr std::uint32_t kUnitFlags2NoLongRange = 0x10;
-constexpr std::uint32_t kOrderWordMoving = 0x40000;
 constexpr std::uint32_t kOrderWordNoDiversion = 0x2 | 0x4 | 0x80000 | 0x2000000;
 constexpr std::uint32_t kOrderWordKeepsDestination = 0x100000;
-constexpr std::uint32_t kOrderWordBusyBits = 0xFD7BFFFBu;      // any bit but 0x4, 0x40000, 0x800000, 0x2000000
+// Any bit but 0x4, a new move, a move under way and 0x2000000.
+constexpr std::uint32_t kOrderWordBusyBits = ~(0x4u | kOrderWordNewMove | kOrderWordMoveUnderWay | 0x2000000u);
 constexpr std::uint32_t kConfirmedOptionHold = 0x4000;
 constexpr std::uint32_t kConfirmedOrderWordRelease = 0x10000;
 constexpr std::uint32_t kStateAnyTheatre = 0x4000;              // pending stateFlags
@@ -84,11 +83,7 @@ struct Candidate {
 };
 
 bool Reserved(const Unit& unit) { return (unit.pendingOrder.orderState & kOrderStateInactive) != 0; }
-bool Carried(const Unit& unit) { return !unit.carrier.IsNone(); }
 bool CarriesUnits(const Unit& unit) { return !unit.firstCarried.IsNone(); }
-
-// Listed event counters are i16 in the record's meaning.
-bool HasAllItWants(const RegionEvent& event) { return std::int16_t(event.sent) >= std::int16_t(event.value); }
 
 int Level(const Region& region, int index) { return region.pendingState.aiLevels[index & 3]; }
 
@@ -138,10 +133,7 @@ private:
         std::uint32_t packed = event_.hex;
         if (event_.unitId != 0) {
             if (const Unit* v = world_.FindUnitRecordById(event_.unitId)) {
-                if ((v->unitFlags & kUnitDestroyed) || v->classId == 0 ||
-                    (v->confirmedOrder.orderState & kOrderStateInactive) || Carried(*v))
-                    return false;
-                if (v->ownerSlot != slot_ && !region_.CanSeeUnit(*v)) return false;
+                if (EventUnitGone(region_, *v)) return false;
                 packed = v->PackedPosition();
             }
         }
@@ -159,7 +151,7 @@ private:
 
     bool RowNamesBranch(int k) const {
         for (const AiResponseEntry& entry : row_->entries) {
-            if (entry.unitKind >= 0 && entry.unitKind < kUnitKinds && kUnitKindBranch[entry.unitKind] == k) return true;
+            if (entry.unitKind >= 0 && entry.unitKind < kUnitClassKinds && kUnitKindBranch[entry.unitKind] == k) return true;
         }
         return false;
     }
@@ -218,7 +210,7 @@ private:
         }
         if (u.classId == kExcludedClass) return Verdict::kTaken;
         const int kind = event_.kind;
-        if ((order.orderWord & kOrderWordMoving) && !(u.unitFlags & kUnitFlagHolding)) {
+        if ((order.orderWord & kOrderWordNewMove) && !(u.unitFlags & kUnitFlagHolding)) {
             if (kind == kKindGarrison || kind == kKindCapture || (order.orderWord & kOrderWordNoDiversion))
                 return Verdict::kTaken;
             const std::int32_t bar =
@@ -278,7 +270,7 @@ private:
     Verdict Fitness(Unit& u, const UnitClass& c) const {
         if (u.damage > 0.2f) return Verdict::kSkip;
         float need = c.missileSupplies * u.strength;
-        if (!Carried(u) && CarriesUnits(u) && u.reserveSupplies == 0.0f) {
+        if (!IsCarried(u) && CarriesUnits(u) && u.reserveSupplies == 0.0f) {
             const float room = c.liftCapacity * u.strength - CarriedLoad(world_, u, true);
             if (room < 0.0f) need = std::max(0.0f, need + room);
         }
@@ -298,7 +290,7 @@ private:
 
     bool SendsLoadedTransport(int k, const Unit& u, const UnitClass& c) const {
         if (!(event_.flags & RegionEvent::navalTransportsFlag) || k != kNavalBranch) return false;
-        if (!(c.liftCapacity > 0.0f) || (c.classFlags & kClassNoTransport) || Carried(u) || !CarriesUnits(u))
+        if (!(c.liftCapacity > 0.0f) || (c.classFlags & kClassNoTransport) || IsCarried(u) || !CarriesUnits(u))
             return false;
         return CarriedLoad(world_, u, false) > 0.0f;
     }

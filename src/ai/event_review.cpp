@@ -23,17 +23,13 @@ constexpr std::uint16_t kFirstMasterKind = 6;     // a colony's events its maste
 
 // Finished, expired, or about a unit that is gone or out of the region's sight.
 bool IsStale(World& world, const Region& region, const RegionEvent& event) {
-    if (std::int16_t(event.sent) >= std::int16_t(event.value)) return true;
+    if (HasAllItWants(event)) return true;
     // Signed and wide: a negative priority (a scenario may post one) must not wrap into a life
     // that never ends.
     if (std::int64_t(event.minute) + std::int64_t(event.amount) < std::int64_t(world.simulation.minute)) return true;
     if (event.unitId == 0) return false;
     const Unit* unit = world.FindUnitRecordById(event.unitId);
-    if (!unit) return false;  // an unknown unit leaves the event its hex
-    if ((unit->unitFlags & kUnitDestroyed) || unit->classId == 0 ||
-        (unit->confirmedOrder.orderState & kOrderStateInactive) || !unit->carrier.IsNone())
-        return true;
-    return unit->ownerSlot != region.slotIndex && !region.CanSeeUnit(*unit);
+    return unit && EventUnitGone(region, *unit);  // an unknown unit leaves the event its hex
 }
 
 // Whether `region` has an interest in an event of `listOwner`'s list.

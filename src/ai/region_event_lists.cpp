@@ -8,6 +8,7 @@
 #include "ai/ai_player.h"
 #include "regions/region.h"
 #include "units/region_event.h"
+#include "units/unit.h"
 #include "world/hex_geometry.h"
 #include "world/world.h"
 
@@ -44,6 +45,13 @@ void MarkMergedTwin(const World& world, RegionEvent& event) {
 }
 
 }  // namespace
+
+bool HasAllItWants(const RegionEvent& event) { return std::int16_t(event.sent) >= std::int16_t(event.value); }
+
+bool EventUnitGone(const Region& region, const Unit& unit) {
+    if (IsDestroyed(unit) || unit.classId == 0 || !IsActive(unit) || IsCarried(unit)) return true;
+    return unit.ownerSlot != region.slotIndex && !region.CanSeeUnit(unit);
+}
 
 void AiPlayer::TakeInbox(Region& region) {
     World& world = TheWorld();
