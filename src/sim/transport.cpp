@@ -272,7 +272,7 @@ MemoryNetwork::Endpoint& MemoryNetwork::Join(World& world, NetStage& stage, std:
     // Every machine learns of every player, as the session tells it: its own flagged local and
     // the host's flagged host.
     auto flagsOf = [](const NetStage& seen, std::uint32_t id, bool local) {
-        return (local ? kNetPlayerLocal : 0u) | (id == seen.hostPlayerId ? kNetPlayerHost : 0u);
+        return (local ? kNetPlayerLocal : 0u) | (seen.IsHostPlayer(id) ? kNetPlayerHost : 0u);
     };
     auto addRecord = [](NetStage& to, std::uint32_t id, std::uint32_t flags) {
         std::lock_guard<std::recursive_mutex> records(to.playerLock);

@@ -119,7 +119,7 @@ std::int32_t NetStage::HandleStagingMessage(std::uint32_t senderId, const void* 
     if (!data || size < 8) return kResultOk;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     const std::uint32_t kind = ReadWord(bytes, 0);
-    const bool fromHost = (sender.playerFlags & kNetPlayerHost) != 0;
+    const bool fromHost = IsHostPlayer(senderId);
     PlayerSlot* table = Slots();
     switch (kind) {
     case kSlotAssignKind: {
