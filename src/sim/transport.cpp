@@ -137,18 +137,8 @@ void ReceiveLobbySettings(std::uint32_t sender, const std::uint8_t* data, std::s
 void AnswerJoinRequest(std::uint32_t sender) {
     const NetStage& stage = TheNetStage();
     if (!stage.isHost || sender == 0 || sender == kNoPlayerId) return;
-    World& world = TheWorld();
-    // Our own blocks go out with their own header words, whatever the lobby left in them.
-    LobbySettings lobby = world.lobbySettings;
-    lobby.kind = kLobbySettingsKind;
-    lobby.size = kLobbySettingsSize;
-    if (stage.sessionActive) NetMessage::Send(&lobby, sender, false, nullptr, 0);
-    std::uint8_t setup[kSetupBlockSize];
-    std::memcpy(setup, world.gameSetup.Block(), sizeof setup);
-    const std::uint32_t header[2] = {kSetupMessageKind, kSetupBlockSize};
-    std::memcpy(setup, header, sizeof header);
-    if (stage.sessionActive) NetMessage::Send(setup, sender, false, nullptr, 0);
-    if (lobby.scenarioName[0] != '\0') {
+    SendHostBlocks(sender);
+    if (TheWorld().lobbySettings.scenarioName[0] != '\0') {
         const SystemMessage chosen(SYS_SCENARIO_CHOSEN);
         SystemMessage::Send(&chosen, sender);
     }
@@ -214,6 +204,20 @@ bool Simulation::PeersAcknowledged() const {
 void SendHeartbeat(std::uint32_t minute) {
     const Heartbeat beat{kHeartbeatKind, kHeartbeatSize, TheNetStage().localSlot, minute};
     NetMessage::Send(&beat, 0, true, nullptr, 0);
+}
+
+void SendHostBlocks(std::uint32_t targetPlayerId) {
+    const World& world = TheWorld();
+    // Our own blocks go out with their own header words, whatever the lobby left in them.
+    LobbySettings lobby = world.lobbySettings;
+    lobby.kind = kLobbySettingsKind;
+    lobby.size = kLobbySettingsSize;
+    NetMessage::Send(&lobby, targetPlayerId, false, nullptr, 0);
+    std::uint8_t setup[kSetupBlockSize];
+    std::memcpy(setup, world.gameSetup.Block(), sizeof setup);
+    const std::uint32_t header[2] = {kSetupMessageKind, kSetupBlockSize};
+    std::memcpy(setup, header, sizeof header);
+    NetMessage::Send(setup, targetPlayerId, false, nullptr, 0);
 }
 
 // ---- Sending and receiving ----

@@ -291,6 +291,10 @@ void ReceiveGameMessage(std::uint32_t senderPlayerId, const void* data, std::siz
 // game the send fails and nothing else happens.
 void SendHeartbeat(std::uint32_t minute);
 
+// The host's lobby block and setup block, each with its own header words, to one player or all
+// (target 0); outside an active session nothing is sent.
+void SendHostBlocks(std::uint32_t targetPlayerId);
+
 // ---- A transport in memory, for tests and the headless runner ----
 
 // Joins several machines in one process. Each machine has a player id; a send queues the bytes
