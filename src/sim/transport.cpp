@@ -224,7 +224,11 @@ void SendHostBlocks(std::uint32_t targetPlayerId) {
 
 std::int32_t NetMessage::Send(const void* message, std::uint32_t targetPlayerId, bool loopback,
                               const void* payload, std::uint32_t payloadSize) {
-    const NetStage& stage = TheNetStage();
+    return Send(TheNetStage(), message, targetPlayerId, loopback, payload, payloadSize);
+}
+
+std::int32_t NetMessage::Send(const NetStage& stage, const void* message, std::uint32_t targetPlayerId,
+                              bool loopback, const void* payload, std::uint32_t payloadSize) {
     if (!stage.sessionActive || !stage.transport || !message) return kResultFail;
     if (payloadSize != 0 && !payload) return kResultFail;
     const auto* head = static_cast<const std::uint8_t*>(message);

@@ -276,6 +276,10 @@ struct NetMessage {
     // not cover the kind and size words.
     static std::int32_t Send(const void* message, std::uint32_t targetPlayerId, bool loopback,
                              const void* payload, std::uint32_t payloadSize);
+    // The same through the session of `stage`, for the session's own threads, which may serve
+    // another machine's stage than the current one.
+    static std::int32_t Send(const NetStage& stage, const void* message, std::uint32_t targetPlayerId,
+                             bool loopback, const void* payload, std::uint32_t payloadSize);
 };
 
 // Handles one message that arrived from the player `senderPlayerId`: game commands are queued,
