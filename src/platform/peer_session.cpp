@@ -20,6 +20,7 @@
 #include "platform/log.h"
 #include "platform/result_codes.h"
 #include "platform/sha256.h"
+#include "platform/tick_clock.h"
 
 namespace vt {
 
@@ -123,11 +124,9 @@ std::string CutName(const char* from, std::size_t capacity, std::size_t limit) {
     return std::string(from, strnlen(from, std::min(capacity, limit)));
 }
 
-std::uint32_t SteadyMs() {
-    return std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count());
-}
+// A search's round trip is timed on the system's clock, never on a clock a test put in place of
+// the game's: the session's threads read it while the test moves its own.
+std::uint32_t SteadyMs() { return SystemTickClock().NowMs(); }
 
 SessionIdentity RandomIdentity() {
     std::random_device device;

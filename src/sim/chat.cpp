@@ -94,7 +94,7 @@ std::int32_t ChatLine::Send() const {
 
 void ReceiveChatMessage(NetStage& stage, std::uint32_t senderId, const ChatMessage& received) {
     if (received.fromSlot >= std::uint32_t(kPlayerSlots)) return;
-    const bool fromHost = senderId != 0 && senderId == stage.hostPlayerId;
+    const bool fromHost = stage.IsHostPlayer(senderId);
     const std::uint32_t slotPlayer = stage.Slots()[received.fromSlot].playerId;
     const bool fromSlotPlayer = senderId != 0 && senderId != kNoPlayerId && senderId == slotPlayer;
     if (received.fromSlot == 0 ? !fromHost : !fromSlotPlayer) return;

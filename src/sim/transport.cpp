@@ -137,18 +137,8 @@ void ReceiveLobbySettings(std::uint32_t sender, const std::uint8_t* data, std::s
 void AnswerJoinRequest(std::uint32_t sender) {
     const NetStage& stage = TheNetStage();
     if (!stage.isHost || sender == 0 || sender == kNoPlayerId) return;
-    World& world = TheWorld();
-    // Our own blocks go out with their own header words, whatever the lobby left in them.
-    LobbySettings lobby = world.lobbySettings;
-    lobby.kind = kLobbySettingsKind;
-    lobby.size = kLobbySettingsSize;
-    if (stage.sessionActive) NetMessage::Send(&lobby, sender, false, nullptr, 0);
-    std::uint8_t setup[kSetupBlockSize];
-    std::memcpy(setup, world.gameSetup.Block(), sizeof setup);
-    const std::uint32_t header[2] = {kSetupMessageKind, kSetupBlockSize};
-    std::memcpy(setup, header, sizeof header);
-    if (stage.sessionActive) NetMessage::Send(setup, sender, false, nullptr, 0);
-    if (lobby.scenarioName[0] != '\0') {
+    SendHostBlocks(sender);
+    if (TheWorld().lobbySettings.scenarioName[0] != '\0') {
         const SystemMessage chosen(SYS_SCENARIO_CHOSEN);
         SystemMessage::Send(&chosen, sender);
     }
@@ -216,11 +206,29 @@ void SendHeartbeat(std::uint32_t minute) {
     NetMessage::Send(&beat, 0, true, nullptr, 0);
 }
 
+void SendHostBlocks(std::uint32_t targetPlayerId) {
+    const World& world = TheWorld();
+    // Our own blocks go out with their own header words, whatever the lobby left in them.
+    LobbySettings lobby = world.lobbySettings;
+    lobby.kind = kLobbySettingsKind;
+    lobby.size = kLobbySettingsSize;
+    NetMessage::Send(&lobby, targetPlayerId, false, nullptr, 0);
+    std::uint8_t setup[kSetupBlockSize];
+    std::memcpy(setup, world.gameSetup.Block(), sizeof setup);
+    const std::uint32_t header[2] = {kSetupMessageKind, kSetupBlockSize};
+    std::memcpy(setup, header, sizeof header);
+    NetMessage::Send(setup, targetPlayerId, false, nullptr, 0);
+}
+
 // ---- Sending and receiving ----
 
 std::int32_t NetMessage::Send(const void* message, std::uint32_t targetPlayerId, bool loopback,
                               const void* payload, std::uint32_t payloadSize) {
-    const NetStage& stage = TheNetStage();
+    return Send(TheNetStage(), message, targetPlayerId, loopback, payload, payloadSize);
+}
+
+std::int32_t NetMessage::Send(const NetStage& stage, const void* message, std::uint32_t targetPlayerId,
+                              bool loopback, const void* payload, std::uint32_t payloadSize) {
     if (!stage.sessionActive || !stage.transport || !message) return kResultFail;
     if (payloadSize != 0 && !payload) return kResultFail;
     const auto* head = static_cast<const std::uint8_t*>(message);
@@ -272,7 +280,7 @@ MemoryNetwork::Endpoint& MemoryNetwork::Join(World& world, NetStage& stage, std:
     // Every machine learns of every player, as the session tells it: its own flagged local and
     // the host's flagged host.
     auto flagsOf = [](const NetStage& seen, std::uint32_t id, bool local) {
-        return (local ? kNetPlayerLocal : 0u) | (id == seen.hostPlayerId ? kNetPlayerHost : 0u);
+        return (local ? kNetPlayerLocal : 0u) | (seen.IsHostPlayer(id) ? kNetPlayerHost : 0u);
     };
     auto addRecord = [](NetStage& to, std::uint32_t id, std::uint32_t flags) {
         std::lock_guard<std::recursive_mutex> records(to.playerLock);

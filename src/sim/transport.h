@@ -276,6 +276,10 @@ struct NetMessage {
     // not cover the kind and size words.
     static std::int32_t Send(const void* message, std::uint32_t targetPlayerId, bool loopback,
                              const void* payload, std::uint32_t payloadSize);
+    // The same through the session of `stage`, for the session's own threads, which may serve
+    // another machine's stage than the current one.
+    static std::int32_t Send(const NetStage& stage, const void* message, std::uint32_t targetPlayerId,
+                             bool loopback, const void* payload, std::uint32_t payloadSize);
 };
 
 // Handles one message that arrived from the player `senderPlayerId`: game commands are queued,
@@ -290,6 +294,10 @@ void ReceiveGameMessage(std::uint32_t senderPlayerId, const void* data, std::siz
 // Sends the heartbeat of `minute` to every player, this machine included; outside a network
 // game the send fails and nothing else happens.
 void SendHeartbeat(std::uint32_t minute);
+
+// The host's lobby block and setup block, each with its own header words, to one player or all
+// (target 0); outside an active session nothing is sent.
+void SendHostBlocks(std::uint32_t targetPlayerId);
 
 // ---- A transport in memory, for tests and the headless runner ----
 

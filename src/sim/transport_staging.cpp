@@ -30,9 +30,8 @@ void CopyPlayerName(char (&to)[kPlayerNameSize], const char* from) {
 }
 
 // Staging messages go guaranteed, and to all players with this machine included.
-std::int32_t SendStaging(const NetStage& stage, std::uint32_t target, const void* message, std::size_t size) {
-    if (!stage.sessionActive || !stage.transport) return kResultFail;
-    return stage.transport->Send(target, true, static_cast<const std::uint8_t*>(message), size);
+std::int32_t SendStaging(const NetStage& stage, std::uint32_t target, const void* message) {
+    return NetMessage::Send(stage, message, target, true, nullptr, 0);
 }
 
 // A received slot table replaces every record but the acknowledged minute: that one only the
@@ -119,7 +118,7 @@ std::int32_t NetStage::HandleStagingMessage(std::uint32_t senderId, const void* 
     if (!data || size < 8) return kResultOk;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     const std::uint32_t kind = ReadWord(bytes, 0);
-    const bool fromHost = (sender.playerFlags & kNetPlayerHost) != 0;
+    const bool fromHost = IsHostPlayer(senderId);
     PlayerSlot* table = Slots();
     switch (kind) {
     case kSlotAssignKind: {
@@ -187,7 +186,7 @@ std::int32_t NetStage::BroadcastSlotTable() {
         std::lock_guard<std::recursive_mutex> guard(slotLock);
         std::memcpy(message + kSlotTableOffset, Slots(), sizeof(PlayerSlot) * kPlayerSlots);
     }
-    return SendStaging(*this, 0, message, sizeof message);
+    return SendStaging(*this, 0, message);
 }
 
 std::int32_t NetStage::AssignSlot(NetPlayer& player) {
@@ -211,10 +210,8 @@ std::int32_t NetStage::AssignSlot(NetPlayer& player) {
     }
     player.slot = std::uint32_t(found);
     SetPlayerSlot(player.playerId, player.slot);
-    if (sessionActive) {
-        const SlotMessage assign{kSlotAssignKind, sizeof(SlotMessage), player.slot};
-        SendStaging(*this, player.playerId, &assign, sizeof assign);
-    }
+    const SlotMessage assign{kSlotAssignKind, sizeof(SlotMessage), player.slot};
+    SendStaging(*this, player.playerId, &assign);
     const std::int32_t result = BroadcastSlotTable();
     return Failed(result) ? result : kResultOk;
 }
@@ -244,7 +241,7 @@ std::int32_t NetStage::SetReady() {
         return BroadcastSlotTable();
     }
     const SlotMessage ready{kReadyOnKind, sizeof(SlotMessage), localSlot};
-    if (sessionActive) SendStaging(*this, hostPlayerId, &ready, sizeof ready);
+    SendStaging(*this, hostPlayerId, &ready);
     return kResultOk;
 }
 
@@ -281,7 +278,7 @@ std::int32_t NetStage::StartGame() {
     const std::int32_t result = UpdateApplicationDesc();
     if (Failed(result)) return result;
     const BareMessage start{kStartKind, sizeof(BareMessage)};
-    if (sessionActive) SendStaging(*this, 0, &start, sizeof start);
+    SendStaging(*this, 0, &start);
     return kResultOk;
 }
 

@@ -35,6 +35,16 @@ TEST(Sha256Test, KnownDigests) {
     const std::string text = "what do ya want for nothing?";
     EXPECT_EQ(Hex(HmacSha256("Jefe", 4, text.data(), text.size())),
               "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+    // The padding's edges: nothing, the most one block holds with its length, and a whole block.
+    EXPECT_EQ(Hex(Sha256("", 0)), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    const std::string a55(55, 'a'), a64(64, 'a');
+    EXPECT_EQ(Hex(Sha256(a55.data(), a55.size())), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318");
+    EXPECT_EQ(Hex(Sha256(a64.data(), a64.size())), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb");
+    // A key longer than a block is hashed first (a long password).
+    const std::string longKey(131, '\xaa');
+    const std::string longKeyText = "Test Using Larger Than Block-Size Key - Hash Key First";
+    EXPECT_EQ(Hex(HmacSha256(longKey.data(), longKey.size(), longKeyText.data(), longKeyText.size())),
+              "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
 }
 
 TEST(PeerSessionTest, HostAddressesSplitIntoNameAndPort) {

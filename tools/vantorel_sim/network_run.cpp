@@ -52,18 +52,6 @@ JoinerServices& TheJoinerServices() {
     return services;
 }
 
-void SendHostBlocks(World& world) {
-    LobbySettings lobby = world.lobbySettings;
-    lobby.kind = kLobbySettingsKind;
-    lobby.size = kLobbySettingsSize;
-    NetMessage::Send(&lobby, 0, false, nullptr, 0);
-    std::uint8_t setup[kSetupBlockSize];
-    std::memcpy(setup, world.gameSetup.Block(), sizeof setup);
-    const std::uint32_t header[2] = {kSetupMessageKind, kSetupBlockSize};
-    std::memcpy(setup, header, sizeof header);
-    NetMessage::Send(setup, 0, false, nullptr, 0);
-}
-
 }  // namespace
 
 bool MeetAsHost(const RunnerArguments& a, std::ostream& out, std::ostream& err) {
@@ -93,7 +81,7 @@ bool MeetAsHost(const RunnerArguments& a, std::ostream& out, std::ostream& err) 
     std::uint32_t next = 1;
     for (int player = 1; player < kPlayerSlots; ++player)
         if (world.playerSlots[player].slotState == PlayerSlot::kSlotHuman) stage.SetSlotRegion(std::uint32_t(player), next++);
-    SendHostBlocks(world);
+    SendHostBlocks(0);
     const SystemMessage start(SYS_START_GAME);
     SystemMessage::Send(&start, 0);
     out << "network: hosting " << stage.playerCount.load() << " players\n";
