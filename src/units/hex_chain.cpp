@@ -76,8 +76,8 @@ void UpdateFacilityMark(World& world, std::int32_t index) {
 }
 
 void UpdateUnitOwnerMark(World& world, std::int32_t index) {
-    std::uint16_t* marks = HexUnitOwnerMarks(world);
-    if (!marks || index < 0 || index >= world.HexCount()) return;
+    std::uint16_t* marks = world.hexUnitOwners;
+    if (!marks || !world.hexUnitHeads || index < 0 || index >= world.HexCount()) return;
     std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
     std::uint16_t mark = 0;
     for (const Unit* unit = LoadHead(world.hexUnitHeads[index]); unit; unit = NextOnHex(unit)) {
@@ -96,7 +96,7 @@ void UpdateUnitOwnerMarkAt(World& world, const Unit& unit) {
 }
 
 std::int32_t SoleUnitOwnerOnHex(const World& world, const Hex& hex) {
-    std::uint16_t* marks = HexUnitOwnerMarks(world);
+    std::uint16_t* marks = world.hexUnitOwners;
     const std::int32_t index = HexIndexOf(world, hex);
     if (!marks || index < 0) return -1;
     const std::uint16_t mark = std::atomic_ref<std::uint16_t>(marks[index]).load(std::memory_order_acquire);
