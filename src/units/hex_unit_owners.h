@@ -21,8 +21,9 @@ struct Unit;
 inline constexpr std::uint16_t kSoleUnitOwner = 0x100;
 inline constexpr std::uint16_t kMixedUnitOwners = 0x200;
 
-// The mark of hex `index` set again from its chain. The chain's link and unlink call it (under
-// the hex-chain lock); so must whatever gives a unit in a chain another owner.
+// The mark of hex `index` set again from its chain. The chain's unlink calls it (the link gathers
+// the mark in the walk that finds the unit's place); so must whatever gives a unit in a chain
+// another owner.
 void UpdateUnitOwnerMark(World& world, std::int32_t index);
 // The same for the hex the unit stands on, after its owner changed.
 void UpdateUnitOwnerMarkAt(World& world, const Unit& unit);
