@@ -40,6 +40,17 @@ void PublishLink(UnitHandle& link, UnitHandle next) {
 
 Unit* NextOnHex(const Unit* unit) { return LoadLink(unit->nextOnHex).get(); }
 
+// The owner mark of a chain of the units `mark` stands for and `unit` (units/hex_unit_owners.h).
+std::uint16_t WithOwnerOf(std::uint16_t mark, const Unit& unit) {
+    const std::uint16_t own = kSoleUnitOwner | unit.ownerSlot;
+    return mark == 0 || mark == own ? own : kMixedUnitOwners;
+}
+
+void StoreOwnerMark(World& world, std::int32_t index, std::uint16_t mark) {
+    if (world.hexUnitOwners && index >= 0)
+        std::atomic_ref<std::uint16_t>(world.hexUnitOwners[index]).store(mark, std::memory_order_release);
+}
+
 }  // namespace
 
 Unit* NextUnitOnHex(const Unit& unit) { return NextOnHex(&unit); }
@@ -76,19 +87,13 @@ void UpdateFacilityMark(World& world, std::int32_t index) {
 }
 
 void UpdateUnitOwnerMark(World& world, std::int32_t index) {
-    std::uint16_t* marks = HexUnitOwnerMarks(world);
-    if (!marks || index < 0 || index >= world.HexCount()) return;
+    if (!world.hexUnitOwners || !world.hexUnitHeads || index < 0 || index >= world.HexCount()) return;
     std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
     std::uint16_t mark = 0;
-    for (const Unit* unit = LoadHead(world.hexUnitHeads[index]); unit; unit = NextOnHex(unit)) {
-        const std::uint16_t own = kSoleUnitOwner | unit->ownerSlot;
-        if (mark != 0 && mark != own) {
-            mark = kMixedUnitOwners;
-            break;
-        }
-        mark = own;
-    }
-    std::atomic_ref<std::uint16_t>(marks[index]).store(mark, std::memory_order_release);
+    for (const Unit* unit = LoadHead(world.hexUnitHeads[index]); unit && mark != kMixedUnitOwners;
+         unit = NextOnHex(unit))
+        mark = WithOwnerOf(mark, *unit);
+    StoreOwnerMark(world, index, mark);
 }
 
 void UpdateUnitOwnerMarkAt(World& world, const Unit& unit) {
@@ -96,7 +101,7 @@ void UpdateUnitOwnerMarkAt(World& world, const Unit& unit) {
 }
 
 std::int32_t SoleUnitOwnerOnHex(const World& world, const Hex& hex) {
-    std::uint16_t* marks = HexUnitOwnerMarks(world);
+    std::uint16_t* marks = world.hexUnitOwners;
     const std::int32_t index = HexIndexOf(world, hex);
     if (!marks || index < 0) return -1;
     const std::uint16_t mark = std::atomic_ref<std::uint16_t>(marks[index]).load(std::memory_order_acquire);
@@ -128,9 +133,12 @@ void Hex::LinkUnit(Unit* unit) {
     Unit* first = LoadHead(*head);
     if (first == unit) return;
     Unit* smaller = nullptr;
+    // The walk that finds the unit's place also gathers the chain's owner mark.
+    std::uint16_t ownerMark = WithOwnerOf(0, *unit);
     for (Unit* at = first; at; at = NextOnHex(at)) {
         if (at == unit) return;
         if (at->unitId < unit->unitId) smaller = at;
+        ownerMark = WithOwnerOf(ownerMark, *at);
     }
     // The new unit's own link first, then the link that makes it reachable.
     if (!smaller) {
@@ -140,8 +148,9 @@ void Hex::LinkUnit(Unit* unit) {
         PublishLink(unit->nextOnHex, LoadLink(smaller->nextOnHex));
         PublishLink(smaller->nextOnHex, UnitHandle::Of(unit));
     }
-    UpdateFacilityMark(world, HexIndexOf(world, *this));
-    UpdateUnitOwnerMark(world, HexIndexOf(world, *this));
+    const std::int32_t index = HexIndexOf(world, *this);
+    UpdateFacilityMark(world, index);
+    StoreOwnerMark(world, index, ownerMark);
 }
 
 std::int32_t Hex::UnlinkUnit(Unit* unit) {

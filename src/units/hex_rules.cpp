@@ -136,12 +136,18 @@ struct HostilitySides {
     const Region* unitOwner = nullptr;
 };
 
-// False when nothing of slot `o` can be hostile: the region is slot 0's, no owner, the region's
-// own or an ally's. Fills the ground sides from `ground` (null: none).
+// Whether slot `o` is a side no hex can make hostile to the region: the region is slot 0's, or the
+// slot is 0 (no owner), the region's own or an ally's.
+bool IsOwnOrAlliedSide(const Region& region, std::uint8_t o) {
+    const std::uint8_t own = region.slotIndex;
+    return own == 0 || o == 0 || o == own || IsAllied(region, o);
+}
+
+// False when nothing of slot `o` can be hostile (IsOwnOrAlliedSide). Fills the ground sides from
+// `ground` (null: none).
 bool FindGroundSides(const World& world, const Region& region, std::uint8_t o, const Hex* ground,
                      HostilitySides& sides) {
-    const std::uint8_t own = region.slotIndex;
-    if (own == 0 || o == 0 || o == own || IsAllied(region, o)) return false;
+    if (IsOwnOrAlliedSide(region, o)) return false;
     sides.ground = ground;
     const std::uint8_t n = ground ? ground->ownerSlot : 0;
     const std::uint8_t nm = n != 0 ? MasterSlotOf(world, n) : 0;
@@ -255,8 +261,7 @@ bool Region::IsUnitHostileAt(const Unit& unit, std::uint32_t referenceHex, std::
 bool IsNeverHostileSlot(const Region& region, std::uint8_t slot) {
     if (region.confirmedState.atWarSet.Has(slot)) return false;
     // FindGroundSides's refusals, which hold whatever the hexes.
-    const std::uint8_t own = region.slotIndex;
-    return own == 0 || slot == 0 || slot == own || IsAllied(region, slot);
+    return IsOwnOrAlliedSide(region, slot);
 }
 
 bool Region::MayBombardAt(const Unit& unit, std::uint32_t referenceHex, std::uint32_t unitHex) const {

@@ -5,34 +5,25 @@
 // units that all give the same answer. The answer is the walk's own: the mark only lets the walk
 // be skipped where it could find nothing.
 //
-// The marks live in the block of the chain heads (World::hexUnitHeads), after the heads, one
-// 16-bit word per hex: 0 for an empty chain, kSoleUnitOwner | slot, or kMixedUnitOwners.
+// The marks are World::hexUnitOwners, one 16-bit word per hex: 0 for an empty chain,
+// kSoleUnitOwner | slot, or kMixedUnitOwners.
 #pragma once
 
 #include <cstdint>
 
-#include "world/record_heap.h"
-#include "world/world.h"
-
 namespace vt {
 
+class World;
 struct Hex;
 struct Region;
 struct Unit;
 
 inline constexpr std::uint16_t kSoleUnitOwner = 0x100;
 inline constexpr std::uint16_t kMixedUnitOwners = 0x200;
-// Bytes per hex of the chain-head block: the head, then (after all heads) the owner mark.
-inline constexpr std::size_t kHexUnitHeadBytes = sizeof(Ref<Unit>) + sizeof(std::uint16_t);
 
-// The marks of the World's hexes, or null when it has no map (or built its heads itself).
-inline std::uint16_t* HexUnitOwnerMarks(const World& world) {
-    return world.hexes && world.hexUnitHeads ? reinterpret_cast<std::uint16_t*>(world.hexUnitHeads + world.HexCount())
-                                             : nullptr;
-}
-
-// The mark of hex `index` set again from its chain. The chain's link and unlink call it (under
-// the hex-chain lock); so must whatever gives a unit in a chain another owner.
+// The mark of hex `index` set again from its chain. The chain's unlink calls it (the link gathers
+// the mark in the walk that finds the unit's place); so must whatever gives a unit in a chain
+// another owner.
 void UpdateUnitOwnerMark(World& world, std::int32_t index);
 // The same for the hex the unit stands on, after its owner changed.
 void UpdateUnitOwnerMarkAt(World& world, const Unit& unit);

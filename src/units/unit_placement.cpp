@@ -130,27 +130,12 @@ void EmbarkUnit(World& world, LoadFinishServices& services, Unit& unit) {
 // ---- The least loaded base ----
 
 constexpr std::int32_t kOtherBasePenalty = 10000;  // another base serves only when no primary one holds fewer
-constexpr std::uint32_t kUncountedOrderFlags = 0xC0000000u;
 
 // The movement kind a facility class hosts: 2 naval, 1 air, 0 land.
 std::int32_t HostedKind(const UnitClass& c) {
     if (c.classFlags2 & UnitClass::ClassFlag2::navalBase) return 2;
     if (c.classFlags & UnitClass::ClassFlag::airBaseOrCarrier) return 1;
     return 0;
-}
-
-// The owner's complete units (not facilities) on the facility's hex: those active and uncarried,
-// or the others (in reserve or carried).
-std::int32_t CountCompleteUnitsOnHex(const World& world, const Unit& facility, bool activeFree) {
-    std::int32_t count = 0;
-    for (const Unit* u : world.units) {
-        if ((u->unitFlags & (kUnitFacility | kUnitDestroyed)) || u->classId == 0) continue;
-        if (u->ownerSlot != facility.ownerSlot || u->x != facility.x || u->y != facility.y) continue;
-        const UnitOrder& order = u->pendingOrder;
-        if ((order.orderState & kOrderStateIncomplete) || (order.orderFlags & kUncountedOrderFlags)) continue;
-        if ((!IsInReserve(order) && u->carrier.IsNone()) == activeFree) ++count;
-    }
-    return count;
 }
 
 }  // namespace
@@ -218,10 +203,10 @@ Unit* FindLeastLoadedFacility(World& world, std::uint8_t regionSlot, std::int32_
     candidates([&](Unit& f, const UnitClass& c) {
         if ((c.classFlags2 & (F2::complex | F2::industrial | F2::city)) || c.garrisonSize != 0 || c.aircraftCapacity == 0)
             return;
-        offer(f, CountCompleteUnitsOnHex(world, f, false));
+        offer(f, std::int32_t(f.CountSimilarOnHex(false, false)));
     });
     if (allowOthers && (!best || bestLoad > kOtherBasePenalty))
-        candidates([&](Unit& f, const UnitClass&) { offer(f, CountCompleteUnitsOnHex(world, f, true) + kOtherBasePenalty); });
+        candidates([&](Unit& f, const UnitClass&) { offer(f, std::int32_t(f.CountSimilarOnHex(false, true)) + kOtherBasePenalty); });
     return best;
 }
 

@@ -17,7 +17,6 @@
 #include "platform/paths.h"
 #include "platform/regular_file.h"
 #include "platform/result_codes.h"
-#include "units/hex_unit_owners.h"
 #include "world/float_convert.h"
 #include "world/hex.h"
 #include "world/map_header.h"
@@ -130,10 +129,10 @@ std::string MapFileGamePath(const char* name) { return std::string("MAPS\\") + n
 bool AllocateMapArrays(World& world, std::int64_t hexCount, bool zeroHexes) {
     world.hexes = AllocateHexBlock(hexCount, zeroHexes);
     // Most hexes have no units: the heads stay untouched zero pages until a chain starts.
-    // The chains' owner marks follow the heads in the same block (units/hex_unit_owners.h).
-    world.hexUnitHeads = static_cast<Ref<Unit>*>(std::calloc(std::size_t(hexCount), kHexUnitHeadBytes));
+    world.hexUnitHeads = static_cast<Ref<Unit>*>(std::calloc(std::size_t(hexCount), sizeof(Ref<Unit>)));
     world.hexFacilityMarks = static_cast<std::uint64_t*>(std::calloc(std::size_t(hexCount + 63) / 64, 8));
-    if (!world.hexes || !world.hexUnitHeads || !world.hexFacilityMarks) return false;
+    world.hexUnitOwners = static_cast<std::uint16_t*>(std::calloc(std::size_t(hexCount), sizeof(std::uint16_t)));
+    if (!world.hexes || !world.hexUnitHeads || !world.hexFacilityMarks || !world.hexUnitOwners) return false;
     world.hexPopulation = HexWordsOf(world.hexes, hexCount);
     return true;
 }

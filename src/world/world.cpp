@@ -158,6 +158,8 @@ void World::FreeMap() {
     hexUnitHeads = nullptr;
     std::free(hexFacilityMarks);
     hexFacilityMarks = nullptr;
+    std::free(hexUnitOwners);
+    hexUnitOwners = nullptr;
     std::free(visibilityMap);
     visibilityMap = nullptr;
     std::free(newsHexMarkers);

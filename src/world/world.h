@@ -240,6 +240,9 @@ public:
     // hex's unit chain, so that passes over many hexes read a chain only where one can stand. Kept
     // by UpdateFacilityMark (units/hex_chain.h), which the chain's link and unlink call.
     std::uint64_t* hexFacilityMarks = nullptr;
+    // One word per hex: the owner slot every unit of the hex's chain shares (units/hex_unit_owners.h),
+    // kept by the chain's link and unlink and by whatever gives a unit in a chain another owner.
+    std::uint16_t* hexUnitOwners = nullptr;
     IntrusiveList<Unit> units;
     WorldMarket* worldMarket = nullptr;
     Region* regionsByIndex[kRegionTableSize] = {};
