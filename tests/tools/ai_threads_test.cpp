@@ -58,9 +58,19 @@ TEST(AiThreads, WorkersPlayBesideTheSimulationPauseResumeAndStop) {
     for (std::uint32_t slot : slots) cycles += world.aiActivity[slot].cycles;
     EXPECT_GT(cycles, 0);
 
+    // Resumed: the game goes on until every computer region has run three cycles. How many days
+    // that takes depends on how the threads are scheduled (a worker that is late skips no phase, it
+    // ends its cycle later), so the wait counts cycles, not days.
     SetSimulationSpeed(false, options.speedrateslices[kFastestSpeedLevel]);
     const std::uint32_t resumed = world.simulation.currentDate;
-    AwaitWithoutSleeping([&] { return world.simulation.currentDate >= resumed + 2; });
+    const auto everyComputerRegionCycled = [&] {
+        for (std::uint32_t slot : slots) {
+            const Region* region = world.RegionAtSlot(int(slot));
+            if (region && region->regionType == kRegionComputer && world.aiActivity[slot].cycles < 3) return false;
+        }
+        return true;
+    };
+    AwaitWithoutSleeping([&] { return world.simulation.currentDate >= resumed + 2 && everyComputerRegionCycled(); });
 
     // The game's stop: quit and run set, the simulation thread and the workers joined.
     TheAiWorkerEvents().quit.Set();
