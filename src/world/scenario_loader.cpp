@@ -16,6 +16,7 @@
 #include "sim/transport.h"
 #include "world/game_date.h"
 #include "world/record_handlers.h"
+#include "world/saved_game.h"
 #include "world/section_file.h"
 #include "world/world.h"
 
@@ -160,6 +161,9 @@ std::int32_t World::LoadScenario(const char* name, std::int32_t /*ignored*/, std
     std::array<std::uint8_t, kSetupBlockSize> agreedBlock;
     std::memcpy(agreedBlock.data(), gameSetup.Block(), kSetupBlockSize);
     gameSetup.Reset();
+    // A saved game that an earlier load left no longer describes this world; a prepared game that
+    // the scenario names sets it again.
+    savedGameHeader.saveId = 0;
     scenarioTexts.Clear();
     gameSetup.savedGameFolder = StrDup("");
 
@@ -195,6 +199,9 @@ std::int32_t World::LoadScenario(const char* name, std::int32_t /*ignored*/, std
         // The block agreed in the lobby holds; the file gave only what lies beyond it.
         std::memcpy(gameSetup.Block(), agreedBlock.data(), kSetupBlockSize);
         gameSetup.programVersion = ProgramVersionWord();
+        // The prepared game was read under the seed the reset above drew for this machine alone;
+        // its id counts the agreed seed, so that every machine of the game names it alike.
+        if (savedGameHeader.saveId != 0) savedGameHeader.saveId = ComputeSaveId(gameSetup.gameSeed, simulation);
     } else if (gameSetup.victoryymd.dayNumber != 0) {
         gameSetup.gamelength = kGameLengthUntilVictoryDate;
     }

@@ -9,6 +9,7 @@
 
 #include "platform/fp_mode.h"
 #include "platform/result_codes.h"
+#include "platform/tick_clock.h"
 #include "platform/temp_folder.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
@@ -159,6 +160,30 @@ TEST_F(DemoGameTest, TwoLoadsOfOneSaveContinuedGiveTheSameWorld) {
     ASSERT_EQ(resumed.exitCode, kExitSuccess) << resumed.err;
     EXPECT_NE(resumed.out.find("scenario: Solvane\n"), std::string::npos) << resumed.out;
     EXPECT_NE(resumed.out.find("\ndate: 2031-04-09\n"), std::string::npos) << resumed.out;
+}
+
+// Two machines launch one prepared game: whatever seed each drew for itself while reading the
+// scenario, the game's id counts the seed they agreed, so neither tells the other it plays with
+// another saved game.
+TEST(SimRunnerSavedGames, MachinesLaunchingOnePreparedGameGiveItOneId) {
+    ScopedGameFloatingPointMode fpMode;
+    ScopedDataRoot root(VT_DATA_DIR);
+    InitDataFiles();
+    TheOptions().SetDefaults();
+    TempFolder cache;
+    std::uint32_t ids[2] = {};
+    for (int machine = 0; machine < 2; ++machine) {
+        FakeTickClock clock(1000u + 7777u * std::uint32_t(machine));
+        ScopedTickClockOverride useClock(clock);
+        TheWorld().Reset();
+        const LaunchOutcome launch = LaunchScenario("Solvane", 11, cache.path());
+        ASSERT_TRUE(launch.ok) << launch.error;
+        ids[machine] = TheWorld().savedGameHeader.saveId;
+    }
+    EXPECT_NE(ids[0], 0u);
+    EXPECT_EQ(ids[0], ids[1]);
+    TheWorld().Reset();
+    SetGameUiMode(kGameUiMenus);
 }
 
 TEST(SimRunnerSavedGames, BadLoadAndSaveArgumentsAreRefused) {
