@@ -7,9 +7,11 @@ gradient, with edges smoothed by 4 x 4 supersampling (worked out a row at a time
 testing every sample), and written as RGBA PNG files (zlib only, no other library), or, for a
 name ending in .dds, as a DDS texture of DXT1 or DXT5 blocks (our own block writer). Map sheets
 list "cells": families (terrain tiles, border cells, path pieces, hex markers, effect frames,
-road and rail pieces) that place their shapes at the cell positions the map view cuts. Meshes
-are text .X files (frames, meshes, texture coordinates, a material a part with its texture name)
-built from flat quads, hexes and boxes.
+road and rail pieces, flags, class icons) that place their shapes at the cell positions the map
+view and the interface cut. Meshes are text .X files (frames, meshes, texture coordinates, a
+material a part with its texture name) built from flat quads, hexes and boxes. The imagery of an
+image map (its map picture and its JPEG tiles, encoded by `cjpeg`, which like `lame` only
+regenerating needs) is drawn from the terrain of every hex that the map generator lists.
 
 Sounds are our own synthesis, 16-bit PCM at 22,050 Hz: voices of sine partials, triangle, square
 or saw waves or white noise, with pitch sweeps, one- and two-pole filters, attack-decay-sustain-
