@@ -189,7 +189,8 @@ private:
             v.flags = std::uint32_t(Int(0, 3));
             v.imagery = Word();
             if (v.name.size() > 19 || v.imagery.size() > 19) Error("a name is longer than 19 characters");
-            if (v.name.find_first_of("\\/.:") != std::string::npos) Error("a map name is a plain name");
+            for (const std::string* plain : {&v.name, &v.imagery})
+                if (plain->find_first_of("\\/.:") != std::string::npos) Error("\"" + *plain + "\" is not a plain name");
             m.variants.push_back(v);
         } else if (d == "stamp") {
             m.stamp.year = std::int16_t(Int(1900, 9999));
