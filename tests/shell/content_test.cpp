@@ -516,11 +516,28 @@ std::map<int, std::string> DemoRegionValues(const std::string& key) {
     return out;
 }
 
-// The number of subsets (a material each) of model mesh n.
-std::size_t ModelSubsets(int mesh) {
+XModel ModelMesh(int mesh) {
     XModel model;
     EXPECT_TRUE(ParseXModel(ReadText(GameFile(Numbered("GRAPHICS\\MESHES\\UNIT%03d.x", mesh))), model)) << mesh;
-    return model.materials.size();
+    return model;
+}
+
+// The number of subsets (a material each) of model mesh n.
+std::size_t ModelSubsets(int mesh) { return ModelMesh(mesh).materials.size(); }
+
+// The x-y box {x0, y0, x1, y1} of a subset of model mesh n (15: all of them), grown by `box`.
+void GrowBySubset(int mesh, int subset, double box[4]) {
+    const XModel model = ModelMesh(mesh);
+    for (std::size_t t = 0; t < model.triangleMaterials.size(); ++t) {
+        if (subset != 15 && model.triangleMaterials[t] != std::uint32_t(subset)) continue;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const XModel::Vertex& v = model.vertices[model.indices[t * 3 + c]];
+            box[0] = std::min(box[0], double(v.x));
+            box[1] = std::min(box[1], double(v.y));
+            box[2] = std::max(box[2], double(v.x));
+            box[3] = std::max(box[3], double(v.y));
+        }
+    }
 }
 
 // Every file a demo picture, class or terrain row names is there: the models' meshes (both of a
@@ -544,6 +561,9 @@ TEST(DemoContent, EveryFileTheDemoPicturesClassesAndTerrainLooksNameExists) {
         // second flags; 41, 42 meshes A and B; 43-46 textures; 47 the scale.
         const int meshes[2] = {std::stoi(row[41]), std::stoi(row[42])};
         EXPECT_EQ(row[5], "1") << "part 0 is drawn";
+        // The parts that turn by the unit's heading turn about the model's middle, so together
+        // they stand on it (a turret with its barrel), or they would swing off the model.
+        double turns[4] = {1e9, 1e9, -1e9, -1e9};
         for (int part = 0; part < 4; ++part) {
             if (row[5 + part] != "1") continue;
             const bool useB = row[9 + part] == "1";
@@ -554,12 +574,19 @@ TEST(DemoContent, EveryFileTheDemoPicturesClassesAndTerrainLooksNameExists) {
                 EXPECT_LT(std::size_t(subset), ModelSubsets(mesh)) << "part " << part;
             }
             EXPECT_EQ(std::stoi(row[21 + part]), 0) << "a part of the first texture of its pair";
-            turning += row[13 + part] == "1";
+            if (row[13 + part] == "1") {
+                ++turning;
+                GrowBySubset(mesh, subset, turns);
+            }
             secondMesh += useB;
             tiltedOnly += row[37 + part] == "1";
             if (useB) {
                 EXPECT_FALSE(row[45].empty()) << "a second-mesh part takes the third texture";
             }
+        }
+        if (turns[0] <= turns[2]) {
+            EXPECT_TRUE(turns[0] < 0 && turns[1] < 0 && turns[2] > 0 && turns[3] > 0)
+                << "turning parts from " << turns[0] << "," << turns[1] << " to " << turns[2] << "," << turns[3];
         }
         for (int t = 0; t < 4; ++t) {
             const std::string& name = row[43 + t];
