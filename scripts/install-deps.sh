@@ -3,7 +3,8 @@
 # Usage: scripts/install-deps.sh [build|test|bench|screen|content]
 #   screen: what a person needs to look at the game's window on a machine without a screen
 #           (xvfb-run, xwininfo, import); CI never needs it.
-#   content: what regenerating the demo's music needs (the MP3 encoder); the files are kept in data/.
+#   content: what regenerating the demo's music and imagery needs (the MP3 and JPEG encoders); the
+#            files are kept in data/.
 set -euo pipefail
 
 kind=${1:-build}
@@ -19,7 +20,7 @@ case "$kind" in
     test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3) ;;
     bench) packages+=(libbenchmark-dev) ;;
     screen) packages+=(xvfb xauth x11-utils imagemagick) ;;
-    content) packages+=(lame) ;;
+    content) packages+=(lame libjpeg-turbo-progs) ;;
 esac
 
 missing=()

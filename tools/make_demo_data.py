@@ -428,9 +428,10 @@ def facility(name, cid, description, flags=0, flags2=0, **v):
     return UnitClassRow(cid, name, description, **base)
 
 
-# Unit models (PICNUMS): picture p draws mesh "GRAPHICS\\MESHES\\UNIT%03d.x" number p as one part
-# (every subset, the pair's first texture), textured by "UNIT%03d.tga" (the file UNIT%03d.DDS of
-# the meshes folder) or by the region skins UNIT%03d<letter>.DDS; the content tool
+# Unit models (PICNUMS): picture p draws mesh "GRAPHICS\\MESHES\\UNIT%03d.x" number p, as one part
+# (every subset, the pair's first texture) or in the parts of MODEL_PARTS, textured by
+# "UNIT%03d.tga" (the file UNIT%03d.DDS of the meshes folder) or by the region skins
+# UNIT%03d<letter>.DDS, which every part of the picture takes, its second mesh's too; the content tool
 # (tools/content/content.json) makes the meshes, textures and skins of the same numbers. A unit's
 # drawn size is its kind's scale x the picture scale x 30; a facility's has no factor 30.
 # (picture, what it shows, picture scale)
@@ -450,12 +451,38 @@ def class_picture(c):
     return 7 if kind >= 15 else 5
 
 
+# Pictures of several parts: (mesh subset or 15 for all, part flags, second flags, part kind) a
+# part, with the picture's second mesh and its texture (the third texture name; the first stays
+# UNIT%03d.tga). Part flags: 0x80 the part is drawn, 0x40 it is of the second mesh, 0x20 it turns
+# by the unit's heading as well; second flags: 0x10 drawn only while the camera is tilted. A part
+# that turns stands on the model's middle, as the turn is about it. The subsets are the Mesh
+# blocks of the model's file, in order (tools/content/content.json).
+PART, SECOND_MESH, TURNS = 0x80, 0x40, 0x20
+TILTED_ONLY = 0x10
+MODEL_PARTS = {
+    2: ([(0, PART, 0, 0), (1, PART, 0, 0), (2, PART | TURNS, 0, 0), (3, PART | TURNS, 0, 0)], 0),  # tracks, hull, turret, barrel
+    3: ([(0, PART, 0, 0), (1, PART | TURNS, 0, 0), (2, PART | TURNS, 0, 0)], 0),  # carriage, body, barrel
+    4: ([(15, PART, 0, 0), (15, PART | SECOND_MESH, 0, 0)], 101),  # cabin and tail, rotor
+    7: ([(0, PART, 0, 0), (1, PART, 0, 0), (2, PART, TILTED_ONLY, 0),
+         (15, PART | SECOND_MESH | TURNS, 0, 0)], 102),  # hull, bridge, mast, gun turret
+    9: ([(0, PART, 0, 0), (1, PART, 0, 0), (2, PART, TILTED_ONLY, 0)], 0),  # hall, roof, chimney
+}
+
+
+def part_flag_bits(flags):
+    """A picture's part flag word as its row writes it: bit 7 of parts 0 to 3, then bit 6, 5, 4."""
+    return [1 if flags[part] & (1 << bit) else 0 for bit in (7, 6, 5, 4) for part in range(4)]
+
+
 def picnums_rows():
     rows = []
     for picture, _, scale in MODELS:
-        part_flags = [1, 0, 0, 0] + [0] * 12    # bit 0x80 of part 0: the part exists
-        rows.append([picture] + [15, 0, 0, 0] + part_flags + [0, 0, 0, 0] + [0] * 16
-                    + [picture, 0] + ["UNIT%03d.tga" % picture, "", "", ""] + [scale])
+        parts, mesh_b = MODEL_PARTS.get(picture, ([(15, PART, 0, 0)], 0))
+        parts = parts + [(0, 0, 0, 0)] * (4 - len(parts))
+        subsets, flags, flags2, kinds = ([p[k] for p in parts] for k in range(4))
+        textures = ["UNIT%03d.tga" % picture, "", "UNIT%03d.tga" % mesh_b if mesh_b else "", ""]
+        rows.append([picture] + subsets + part_flag_bits(flags) + kinds + part_flag_bits(flags2)
+                    + [picture, mesh_b] + textures + [scale])
     return rows
 
 
@@ -1868,9 +1895,15 @@ def write_scenarios():
     write_scenario("SCENARIO/VESKAR/%s.Scenario" % SCENARIO, SCENARIO)
     write_scenario("CAMPAIGN/%s.Scenario" % SCENARIO, SCENARIO)
     write_scenario("SCENARIO/VESKAR/%s.Scenario" % TUTORIAL_WORLD, TUTORIAL_WORLD)
+    write_image_map_scenario()
 
 
-def write_scenario(path, name):
+def write_image_map_scenario():
+    """The demo scenario on the image-map variant of its map (the same hexes, drawn from imagery)."""
+    write_scenario("SCENARIO/VESKAR/%s.Scenario" % IMAGE_MAP, IMAGE_MAP, map_name=IMAGE_MAP)
+
+
+def write_scenario(path, name, map_name=MAP_NAME):
     tutorial = name == TUTORIAL_WORLD
     f = DataFile(path)
     if tutorial:
@@ -1886,6 +1919,9 @@ def write_scenario(path, name):
                   "\n"
                   "The file begins in the game-setup section (GMC): the keys before the first section\n"
                   "line belong to it. Written by tools/make_demo_data.py.")
+        if map_name != MAP_NAME:
+            f.comment("This copy plays on MAPS\\%s.MAPX: the same hexes, the ground drawn from imagery."
+                      % map_name)
     start = TUTORIAL_START if tutorial else START
     f.blank()
     f.key("playsetfile:", "DEFAULT")
@@ -1935,9 +1971,9 @@ def write_scenario(path, name):
     f.blank()
     f.comment("The lobby (flag 1) and a first build (flags 3) read the map and the data.")
     f.raw("#ifset 3")
-    f.comment("The map: MAPS\\%s.MAPX. Reading it ends this section." % MAP_NAME)
+    f.comment("The map: MAPS\\%s.MAPX. Reading it ends this section." % map_name)
     f.header("MAP")
-    f.key("mapfile", MAP_NAME)
+    f.key("mapfile", map_name)
     f.end()
     f.blank()
     f.comment("The world's fixed tables, then the data set that a saved game reads again.")
@@ -1981,6 +2017,18 @@ def research_level(r):
 REGION_MUSIC = {101: 1, 102: 2, 103: 3, 104: 4, 105: 5, 106: 6}
 
 
+# The letter of each demo region's unit skins (GRAPHICS\MESHES\UNIT%03d<letter>.DDS, made by
+# tools/content/): the first letter of its worldavail text. A letter no class is marked with
+# (D, E, F) changes no availability; C and B stand first only where the region has them anyway.
+REGION_SKINS = {101: "A", 102: "B", 103: "D", 104: "C", 105: "E", 106: "F"}
+
+
+def world_letters(r):
+    """The region's worldavail text: its skin letter first, then its availability letters."""
+    skin = REGION_SKINS[r["id"]]
+    return skin + r["avail"].replace(skin, "")
+
+
 def write_regions(f):
     f.comment("The world organisation: the slot-0 record.")
     f.header("CVP", 0)
@@ -2022,7 +2070,7 @@ def write_regions(f):
         f.key("milapproval", r["mil"])
         f.key("loyalty", 0.9)
         f.key("prodefficiency", 0.82)
-        f.key("worldavail", r["avail"])
+        f.key("worldavail", world_letters(r))
         f.key("armsavail", r["avail"])
         f.key("worldintegrity", 0.7)
         f.key("treatyintegrity", 0.85)
@@ -2372,9 +2420,9 @@ def write_world(classes):
     positional(f, "UNITS", [[c.id] + c.columns() for c in classes],
                notes=["%d %s: %s" % (c.id, c.v["name"], c.description) for c in classes])
     f.blank()
-    f.comment("Unit models: the picture number, the parts' subsets, flag bits (7, 6, 5, 4 of each\n"
-              "part in turn), kinds and second flag bits, meshes A and B, four texture names and the\n"
-              "picture scale. Pictures: %s."
+    f.comment("Unit models: the picture number, the parts' subsets, flag bits (bit 7 of parts 0 to 3,\n"
+              "then bits 6, 5, 4), kinds, second flag bits (the same order), meshes A and B, four\n"
+              "texture names and the picture scale. Pictures: %s."
               % ", ".join("%d %s" % (m[0], m[1]) for m in MODELS))
     positional(f, "PICNUMS", picnums_rows())
     f.blank()
@@ -2923,8 +2971,19 @@ def write_readme():
         "the map generator tools/make_demo_map.cpp from Solvane.mapdesc, which",
         "tools/make_demo_data.py writes from MAP_PLAN and MAP_DETAIL. After changing either, run",
         "the script, then the generator (build/<preset>/bin/make-demo-map).",
-    ]
+    ] + image_map_readme_lines()
     f.write()
+
+
+def image_map_readme_lines():
+    return [
+        "",
+        "%s.MAPX is the same map with its ground drawn from imagery (header flag bit 0:" % IMAGE_MAP,
+        "GRAPHICS\\Imagery\\%s.PNG and the tiles W<column><row>.JPG beside it), written by the same" % IMAGE_MAP,
+        "run of the generator (the description's variant line). Run it with --hexes",
+        "tools/content/imagery/%s.hexes to list each hex's terrain too, then" % MAP_NAME,
+        "tools/content/make_content.py, which draws that imagery from the list.",
+    ]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -3027,9 +3086,24 @@ def write_map_description():
     for kind in ("roads", "rails"):
         for (x0, y0), (x1, y1) in d[kind]:
             lines.append("%s %d %d %d %d" % (kind[:-1], x0, y0, x1, y1))
+    lines += image_map_variant_lines()
     f = DataFile("MAPS/%s.mapdesc" % MAP_NAME)
     f.lines = lines
     f.write()
+
+
+# The image-map variant of the demo map: the same hexes with header flag bit 0 (the ground is
+# drawn from a picture: GRAPHICS\Imagery\<imagery>.PNG and the imagery tiles, made by
+# tools/content/ from the terrain the map generator lists), without east-west wrap. Its
+# scenario plays the demo on it.
+IMAGE_MAP = "SolvaneImage"
+IMAGE_MAP_FLAGS = 1
+
+
+def image_map_variant_lines():
+    return ["", "# variant name flags imagery: the same hexes written again as MAPS\\<name>.MAPX with these",
+            "# header flags and imagery picture",
+            "variant %s %d %s" % (IMAGE_MAP, IMAGE_MAP_FLAGS, IMAGE_MAP)]
 
 
 # ---------------------------------------------------------------------------------------------

@@ -1,8 +1,12 @@
 // make-demo-map: builds the demo map MAPS\<name>.MAPX from its description MAPS\<name>.mapdesc
 // (written by tools/make_demo_data.py) with the game's own map writer, reads it back to check it,
-// and prints what it holds.
+// and prints what it holds. A "variant" line of the description writes the same hexes again under
+// another name, with its own header flags and imagery picture (the image-map variant).
 //
-//   make-demo-map [data folder] [map name]      (defaults: the repository's data/, "Solvane")
+//   make-demo-map [data folder] [map name] [--hexes FILE]
+//       (defaults: the repository's data/, "Solvane"); --hexes also writes the terrain of every
+//       hex as text, from which the content tool draws the variant's imagery
+//       (tools/content/content.json).
 //
 // The map's stamps come from the description, so the same description always gives the same file.
 #include <algorithm>
@@ -69,6 +73,12 @@ struct Route {
     HexCoord from, to;
 };
 
+// The same hexes under another name, with their own header flags and imagery picture.
+struct MapVariant {
+    std::string name, imagery;
+    std::uint32_t flags = 0;
+};
+
 struct MapDescription {
     int width = 0, height = 0, hexScale = 16;
     std::uint32_t flags = 0;
@@ -87,6 +97,7 @@ struct MapDescription {
     std::vector<std::array<int, 3>> yields;              // terrain, product, level
     std::vector<Deposit> deposits;
     std::vector<Route> routes;
+    std::vector<MapVariant> variants;
 
     MapDescription() { weights.fill(1.0); }
     int Terrain(const char* role) const {
@@ -172,6 +183,15 @@ private:
             m.imagery = Word();
             m.dataSet = Word();
             if (m.imagery.size() > 19 || m.dataSet.size() > 19) Error("a name is longer than 19 characters");
+        } else if (d == "variant") {
+            MapVariant v;
+            v.name = Word();
+            v.flags = std::uint32_t(Int(0, 3));
+            v.imagery = Word();
+            if (v.name.size() > 19 || v.imagery.size() > 19) Error("a name is longer than 19 characters");
+            for (const std::string* plain : {&v.name, &v.imagery})
+                if (plain->find_first_of("\\/.:") != std::string::npos) Error("\"" + *plain + "\" is not a plain name");
+            m.variants.push_back(v);
         } else if (d == "stamp") {
             m.stamp.year = std::int16_t(Int(1900, 9999));
             m.stamp.month = std::uint8_t(Int(1, 12));
@@ -557,7 +577,37 @@ private:
     int railLinks_ = 0;
 };
 
-int Run(const std::filesystem::path& dataFolder, const std::string& name) {
+// Writes MAPS\<name>.MAPX from the built world and reads it back: what the game reads must be
+// what was built. Returns the world read back (the current world is left unset).
+std::unique_ptr<World> WriteAndCheck(World& built, const std::string& name) {
+    SetCurrentWorld(&built);
+    const std::string hexes(reinterpret_cast<const char*>(built.hexes), std::size_t(built.HexCount()) * kBytesPerHex);
+    if (built.WriteMapFile(name.c_str(), nullptr) != 0) Fail("cannot write MAPS\\" + name + ".MAPX");
+    auto check = std::make_unique<World>();
+    SetCurrentWorld(check.get());
+    if (check->ReadMapFile(name.c_str(), nullptr) != 0) Fail("the written map " + name + " does not read back");
+    if (std::memcmp(check->hexes, hexes.data(), hexes.size()) != 0) Fail("the map " + name + " read back differs from the map built");
+    SetCurrentWorld(nullptr);
+    return check;
+}
+
+// The terrain of every hex as text: a line "hexes <width> <height>", then a line a row, a
+// character a hex: its terrain index as a digit of base 32 (0-9, then a-v).
+void WriteTerrainGrid(const World& world, const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    if (!out) Fail("cannot write " + file.string());
+    const char* digits = "0123456789abcdefghijklmnopqrstuv";
+    const MapHeader& h = world.mapHeader;
+    out << "hexes " << h.width << ' ' << h.height << '\n';
+    for (int y = 0; y < h.height; ++y) {
+        std::string row;
+        for (int x = 0; x < h.width; ++x) row += digits[world.hexes[y * h.width + x].TerrainIndex() & 31];
+        out << row << '\n';
+    }
+    if (!out) Fail("cannot write " + file.string());
+}
+
+int Run(const std::filesystem::path& dataFolder, const std::string& name, const std::filesystem::path& grid) {
     const MapDescription desc = DescriptionReader(dataFolder / "MAPS" / (name + ".mapdesc")).Read();
     ScopedDataRoot root(dataFolder);
     ScopedLocalTimeOverride clock(desc.stamp);
@@ -566,15 +616,8 @@ int Run(const std::filesystem::path& dataFolder, const std::string& name) {
     SetCurrentWorld(world.get());
     MapBuilder builder(desc, *world);
     builder.Build();
-    const std::string built(reinterpret_cast<const char*>(world->hexes), std::size_t(world->HexCount()) * kBytesPerHex);
-    if (world->WriteMapFile(name.c_str(), nullptr) != 0) Fail("cannot write MAPS\\" + name + ".MAPX");
+    const std::unique_ptr<World> check = WriteAndCheck(*world, name);
     const std::uint32_t compressed = world->mapHeader.block1Size;
-
-    // What the game reads must be what was built.
-    auto check = std::make_unique<World>();
-    SetCurrentWorld(check.get());
-    if (check->ReadMapFile(name.c_str(), nullptr) != 0) Fail("the written map does not read back");
-    if (std::memcmp(check->hexes, built.data(), built.size()) != 0) Fail("the map read back differs from the map built");
 
     std::printf("MAPS\\%s.MAPX: %d x %d hexes, %u bytes, checksum %08x\n", name.c_str(), check->mapHeader.width,
                 check->mapHeader.height, kMapDataOffset + compressed, check->mapHeader.fileChecksum);
@@ -592,7 +635,19 @@ int Run(const std::filesystem::path& dataFolder, const std::string& name) {
         }
         std::printf("  region %d: %d hexes, %llu people\n", r.id, hexes, static_cast<unsigned long long>(people));
     }
-    SetCurrentWorld(nullptr);
+    for (const MapVariant& v : desc.variants) {
+        MapHeader& h = world->mapHeader;
+        h.flags = v.flags;
+        std::memset(h.imageryName, 0, sizeof h.imageryName);
+        v.imagery.copy(h.imageryName, sizeof h.imageryName - 1);
+        const std::unique_ptr<World> copy = WriteAndCheck(*world, v.name);
+        std::printf("MAPS\\%s.MAPX: the same hexes, header flags %u, imagery GRAPHICS\\Imagery\\%s.PNG\n",
+                    v.name.c_str(), copy->mapHeader.flags, copy->mapHeader.imageryName);
+    }
+    if (!grid.empty()) {
+        WriteTerrainGrid(*check, grid);
+        std::printf("%s: the terrain of every hex\n", grid.string().c_str());
+    }
     return 0;
 }
 
@@ -600,10 +655,23 @@ int Run(const std::filesystem::path& dataFolder, const std::string& name) {
 }  // namespace vt
 
 int main(int argc, char** argv) {
-    const std::filesystem::path data = argc > 1 ? argv[1] : VT_DEFAULT_DATA_DIR;
-    const std::string name = argc > 2 ? argv[2] : "Solvane";
+    std::vector<std::string> plain;
+    std::filesystem::path grid;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--hexes" && i + 1 < argc) {
+            grid = argv[++i];
+        } else if (arg.rfind("--", 0) == 0 || plain.size() == 2) {
+            std::fprintf(stderr, "usage: make-demo-map [data folder] [map name] [--hexes FILE]\n");
+            return 2;
+        } else {
+            plain.push_back(arg);
+        }
+    }
+    const std::filesystem::path data = plain.size() > 0 ? plain[0] : VT_DEFAULT_DATA_DIR;
+    const std::string name = plain.size() > 1 ? plain[1] : "Solvane";
     try {
-        return vt::Run(data, name);
+        return vt::Run(data, name, grid);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-demo-map: %s\n", e.what());
         return 1;

@@ -110,6 +110,35 @@ class ContentCheckTest(unittest.TestCase):
         self.assertIn("SOUNDS/Music/00.mp3 is missing", errors)
         self.assertIn("SOUNDS/Music/01.mp3 is missing", errors)
 
+    def test_imagery_tiles_that_are_missing_or_no_jpeg_fail(self):
+        data = os.path.join(self.folder, "data")
+        imagery = os.path.join(data, "GRAPHICS", "Imagery")
+        os.makedirs(imagery)
+        with open(os.path.join(imagery, "W000000.JPG"), "wb") as f:
+            f.write(b"\x89PNG not a JPEG")
+        code, errors = run_check("--data", data, "GRAPHICS/Imagery/W000000.JPG", "GRAPHICS/Imagery/W001000.JPG")
+        self.assertEqual(code, 1)
+        self.assertIn("GRAPHICS/Imagery/W000000.JPG is missing", errors)
+        self.assertIn("GRAPHICS/Imagery/W001000.JPG is missing", errors)
+
+    def test_a_changed_hex_changes_the_map_picture_and_the_tile_that_shows_it(self):
+        entry = self.description["imagery"][0]
+        with open(os.path.join(os.path.dirname(TOOL), entry["hexes"]), encoding="ascii") as f:
+            lines = f.read().split("\n")
+        row = lines[1 + 10]
+        lines[1 + 10] = row[:10] + ("1" if row[10] != "1" else "3") + row[11:]
+        hexes = os.path.join(self.folder, "changed.hexes")
+        with open(hexes, "w", encoding="ascii") as f:
+            f.write("\n".join(lines))
+        entry["hexes"] = hexes
+        # Hex (10, 10) is at world (192, 220): picture pixel (48, 55), tile column 0, row 0.
+        names = ["GRAPHICS/Imagery/SolvaneImage.PNG", "GRAPHICS/Imagery/W000000.JPG", "GRAPHICS/Imagery/W004003.JPG"]
+        code, errors = run_check("--description", self.changed_description(), *names)
+        self.assertEqual(code, 1)
+        self.assertIn(names[0] + " is missing or out of date", errors)
+        self.assertIn(names[1] + " is missing or out of date", errors)
+        self.assertNotIn(names[2], errors)
+
     def test_pictures_are_drawn_as_testing_every_sample_would(self):
         # The tool works a row at a time; shapes at odd places, thin rings and lines off the
         # picture must come out as the sample-by-sample definition gives.

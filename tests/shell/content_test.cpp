@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +30,11 @@
 #include "shell/mesh.h"
 #include "shell/texture.h"
 #include "support/fake_display.h"
+#include "world/hex.h"
+#include "world/map_file.h"
+#include "world/map_header.h"
 #include "world/text_reader.h"
+#include "world/world.h"
 
 namespace vt {
 namespace {
@@ -196,7 +201,8 @@ TEST(DemoContent, PicturesLoadThroughTheTextureLoaderAtTheirSizes) {
         EXPECT_EQ(surface->image.width, entry.first);
         EXPECT_EQ(surface->image.height, entry.second);
     }
-    EXPECT_EQ(pictures, 23u);  // with the map sheets, the in-game splash pictures and skin page 0
+    EXPECT_EQ(pictures, 34u);  // with the map sheets, the in-game splash pictures, skin page 0, the flag
+                               // sheets and the image map's picture
     for (const char* splash : {"GRAPHICS\\PUBSPLASH.PNG", "GRAPHICS\\SPLASH.PNG", "GRAPHICS\\SPLASHBOX.PNG"}) {
         std::uint32_t width = 0, height = 0, format = 0, size = 0;
         ASSERT_EQ(ReadPngHeader(splash, width, height, format, size), kResultOk) << splash;
@@ -491,29 +497,110 @@ std::vector<Rect> DemoTerrainCells() {
     return cells;
 }
 
-// Every file a demo picture, class or terrain row names is there: the models' meshes, their
-// textures and the skins of every demo region's letter, and the terrain looks' decals and objects.
+// The value of a key in each region section (&&CVP n, n > 0) of the demo scenario, by region id.
+std::map<int, std::string> DemoRegionValues(const std::string& key) {
+    std::ifstream in(GameFile("SCENARIO\\VESKAR\\Solvane.Scenario"));
+    std::map<int, std::string> out;
+    std::string line;
+    int region = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("&&", 0) == 0) {
+            region = line.rfind("&&CVP ", 0) == 0 ? std::atoi(line.c_str() + 6) : 0;
+        } else if (region > 0 && line.rfind(key + "\t", 0) == 0) {
+            std::string value = line.substr(key.size() + 1);
+            value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
+            out[region] = value;
+        }
+    }
+    return out;
+}
+
+XModel ModelMesh(int mesh) {
+    XModel model;
+    EXPECT_TRUE(ParseXModel(ReadText(GameFile(Numbered("GRAPHICS\\MESHES\\UNIT%03d.x", mesh))), model)) << mesh;
+    return model;
+}
+
+// The number of subsets (a material each) of model mesh n.
+std::size_t ModelSubsets(int mesh) { return ModelMesh(mesh).materials.size(); }
+
+// The x-y box {x0, y0, x1, y1} of a subset of model mesh n (15: all of them), grown by `box`.
+void GrowBySubset(int mesh, int subset, double box[4]) {
+    const XModel model = ModelMesh(mesh);
+    for (std::size_t t = 0; t < model.triangleMaterials.size(); ++t) {
+        if (subset != 15 && model.triangleMaterials[t] != std::uint32_t(subset)) continue;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const XModel::Vertex& v = model.vertices[model.indices[t * 3 + c]];
+            box[0] = std::min(box[0], double(v.x));
+            box[1] = std::min(box[1], double(v.y));
+            box[2] = std::max(box[2], double(v.x));
+            box[3] = std::max(box[3], double(v.y));
+        }
+    }
+}
+
+// Every file a demo picture, class or terrain row names is there: the models' meshes (both of a
+// picture of two), the subsets its parts draw, their textures and the skins of every demo
+// region's letter (the first letter of its worldavail), and the terrain looks' decals and objects.
 TEST(DemoContent, EveryFileTheDemoPicturesClassesAndTerrainLooksNameExists) {
+    std::set<char> letters;
+    for (const auto& [region, avail] : DemoRegionValues("worldavail")) {
+        ASSERT_FALSE(avail.empty()) << region;
+        letters.insert(avail[0]);
+    }
+    EXPECT_EQ(letters.size(), 6u) << "each demo region has its own unit skins";
     std::set<int> pictures;
+    int turning = 0, secondMesh = 0, tiltedOnly = 0;
     for (const auto& row : DemoRows("PICNUMS")) {
         ASSERT_EQ(row.size(), 48u);
         const int picture = std::stoi(row[0]);
         SCOPED_TRACE(picture);
         pictures.insert(picture);
-        const std::uint32_t partFlags = std::stoul(row[5]);  // bit 7 of part 0: the part exists
-        EXPECT_EQ(partFlags, 1u);
-        const int meshA = std::stoi(row[41]);
-        EXPECT_FALSE(GameFile(Numbered("GRAPHICS\\MESHES\\UNIT%03d.x", meshA)).empty());
+        // Columns: 1-4 subsets; 5-20 flag bits 7, 6, 5, 4 of parts 0-3; 21-24 kinds; 25-40 the
+        // second flags; 41, 42 meshes A and B; 43-46 textures; 47 the scale.
+        const int meshes[2] = {std::stoi(row[41]), std::stoi(row[42])};
+        EXPECT_EQ(row[5], "1") << "part 0 is drawn";
+        // The parts that turn by the unit's heading turn about the model's middle, so together
+        // they stand on it (a turret with its barrel), or they would swing off the model.
+        double turns[4] = {1e9, 1e9, -1e9, -1e9};
+        for (int part = 0; part < 4; ++part) {
+            if (row[5 + part] != "1") continue;
+            const bool useB = row[9 + part] == "1";
+            const int mesh = meshes[useB ? 1 : 0], subset = std::stoi(row[1 + part]);
+            ASSERT_NE(mesh, 0) << "part " << part;
+            EXPECT_FALSE(GameFile(Numbered("GRAPHICS\\MESHES\\UNIT%03d.x", mesh)).empty());
+            if (subset != 15) {
+                EXPECT_LT(std::size_t(subset), ModelSubsets(mesh)) << "part " << part;
+            }
+            EXPECT_EQ(std::stoi(row[21 + part]), 0) << "a part of the first texture of its pair";
+            if (row[13 + part] == "1") {
+                ++turning;
+                GrowBySubset(mesh, subset, turns);
+            }
+            secondMesh += useB;
+            tiltedOnly += row[37 + part] == "1";
+            if (useB) {
+                EXPECT_FALSE(row[45].empty()) << "a second-mesh part takes the third texture";
+            }
+        }
+        if (turns[0] <= turns[2]) {
+            EXPECT_TRUE(turns[0] < 0 && turns[1] < 0 && turns[2] > 0 && turns[3] > 0)
+                << "turning parts from " << turns[0] << "," << turns[1] << " to " << turns[2] << "," << turns[3];
+        }
         for (int t = 0; t < 4; ++t) {
             const std::string& name = row[43 + t];
             if (name.empty()) continue;
             // The model loads "-GRAPHICS\MESHES\<name less its extension>.DDS"; none is missing.
             EXPECT_FALSE(GameFile("GRAPHICS\\MESHES\\" + name.substr(0, name.size() - 4) + ".DDS").empty()) << name;
         }
-        for (char letter = 'A'; letter <= 'F'; ++letter) {
+        for (char letter : letters) {
             EXPECT_FALSE(GameFile(Numbered("GRAPHICS\\MESHES\\UNIT%03d%c.DDS", picture, letter)).empty()) << letter;
         }
     }
+    EXPECT_GE(turning, 4);
+    EXPECT_GE(secondMesh, 2);
+    EXPECT_GE(tiltedOnly, 2);
     EXPECT_GE(pictures.size(), 10u);
     std::size_t classes = 0;
     for (const auto& row : DemoRows("UNITS")) {
@@ -599,6 +686,196 @@ TEST(DemoContent, EveryEffectFrameIsDrawnInsideItsCellAndTheLineTextureHasItsBan
     const RgbaImage line = Picture("GRAPHICS\\LINE.PNG");
     ASSERT_GT(line.height, 2u);
     for (std::uint32_t x = 0; x < line.width; ++x) EXPECT_EQ(line.PixelAt(x, line.height / 2)[3], 255);
+}
+
+// Flag icon n is frame n mod 160 of sheet n / 160: 30 x 20 pixels, 2 apart, 16 to a row. Every
+// frame holds a whole flag and nothing lies between them; each demo region's flag is its own.
+TEST(DemoContent, EveryFlagFrameHoldsAFlagAndEachDemoRegionsFlagIsItsOwn) {
+    std::vector<RgbaImage> sheets;
+    for (int n = 0; n < 10; ++n) sheets.push_back(Picture(Numbered("GRAPHICS\\FLAGBITS%d.PNG", n)));
+    const auto frame = [](int icon) {
+        const std::uint32_t f = std::uint32_t(icon % 160);
+        return Rect{(f % 16) * 32, (f / 16) * 22, (f % 16) * 32 + 30, (f / 16) * 22 + 20};
+    };
+    const auto pixels = [&](int icon) {
+        const RgbaImage& sheet = sheets[std::size_t(icon / 160)];
+        const Rect r = frame(icon);
+        std::vector<std::uint32_t> out;
+        for (std::uint32_t y = r.top; y < r.bottom; ++y) {
+            for (std::uint32_t x = r.left; x < r.right; ++x) {
+                const std::uint8_t* p = sheet.PixelAt(x, y);
+                out.push_back(std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+            }
+        }
+        return out;
+    };
+    for (int n = 0; n < 10; ++n) {
+        SCOPED_TRACE(n);
+        const RgbaImage& sheet = sheets[std::size_t(n)];
+        ASSERT_GE(sheet.width, 16u * 32);
+        ASSERT_GE(sheet.height, 10u * 22);
+        for (std::uint32_t y = 0; y < sheet.height; ++y) {
+            for (std::uint32_t x = 0; x < sheet.width; ++x) {
+                const bool inFrame = x % 32 < 30 && y % 22 < 20 && y < 220;
+                if (inFrame) {
+                    ASSERT_EQ(sheet.PixelAt(x, y)[3], 255) << "a hole at " << x << "," << y;
+                } else {
+                    ASSERT_EQ(sheet.PixelAt(x, y)[3], 0) << "drawn between the frames at " << x << "," << y;
+                }
+            }
+        }
+    }
+    const std::vector<std::uint32_t> blank = pixels(1599);
+    std::set<std::vector<std::uint32_t>> seen;
+    const std::map<int, std::string> flags = DemoRegionValues("flagnum");
+    EXPECT_EQ(flags.size(), 6u);
+    for (const auto& [region, value] : flags) {
+        const int icon = std::stoi(value);
+        SCOPED_TRACE(region);
+        ASSERT_GE(icon, 0);
+        ASSERT_LT(icon, 1600);
+        const std::vector<std::uint32_t> flag = pixels(icon);
+        EXPECT_NE(flag, blank);
+        EXPECT_TRUE(seen.insert(flag).second) << "the same flag as another region";
+    }
+}
+
+// A class's icon is cell p & 0xFF (64 pixels, 16 to a row) of class sheet (p >> 8) + 1 (the
+// sheets UGBITS1 to UGBITS4): every demo picture's cell holds its model, clear of the cell's edge.
+TEST(DemoContent, EveryDemoPictureHasItsClassIconInsideItsCell) {
+    std::map<int, RgbaImage> sheets;
+    for (const auto& row : DemoRows("PICNUMS")) {
+        const int picture = std::stoi(row[0]);
+        SCOPED_TRACE(picture);
+        const int number = std::min((picture >> 8) + 1, 4);
+        if (!sheets.count(number)) sheets[number] = Picture(Numbered("GRAPHICS\\UGBITS%d.PNG", number));
+        const RgbaImage& sheet = sheets[number];
+        const std::uint32_t cell = std::uint32_t(picture & 0xFF), left = (cell % 16) * 64, top = (cell / 16) * 64;
+        ASSERT_LE(left + 64, sheet.width);
+        ASSERT_LE(top + 64, sheet.height);
+        int opaque = 0;
+        for (std::uint32_t y = 0; y < 64; ++y) {
+            for (std::uint32_t x = 0; x < 64; ++x) {
+                const std::uint8_t alpha = sheet.PixelAt(left + x, top + y)[3];
+                opaque += alpha == 255;
+                if (x == 0 || y == 0 || x == 63 || y == 63) {
+                    EXPECT_EQ(alpha, 0) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_GE(opaque, 200) << "an icon too small to see";
+    }
+}
+
+// The shell's imagery display, noting what loading the map picture into the imagery surface gave.
+class NotingImageryDisplay final : public MapImageryDisplay {
+public:
+    bool MapBaseHiRes() const override { return Shell().MapBaseHiRes(); }
+    std::uint32_t ColourDepth() const override { return Shell().ColourDepth(); }
+    void ReleaseImagery() override { Shell().ReleaseImagery(); }
+    std::int32_t LoadImagerySurface(const std::filesystem::path& file, ImagerySurfaceFormat format,
+                                    std::int32_t* width, std::int32_t* height) override {
+        loadedFile = file;
+        loadResult = Shell().LoadImagerySurface(file, format, width, height);
+        loadedWidth = *width;
+        loadedHeight = *height;
+        return loadResult;
+    }
+    void SetImagerySize(std::int32_t width, std::int32_t height) override { Shell().SetImagerySize(width, height); }
+    std::int32_t CreateMinimapTexture() override { return Shell().CreateMinimapTexture(); }
+    void ReleaseImagerySurface() override { Shell().ReleaseImagerySurface(); }
+    void CreateMapWorkTextures() override { Shell().CreateMapWorkTextures(); }
+
+    std::filesystem::path loadedFile;
+    std::int32_t loadResult = kResultFail, loadedWidth = 0, loadedHeight = 0;
+
+private:
+    static MapImageryDisplay& Shell() { return ShellMapImageryDisplay(); }
+};
+
+// The image-map variant of the demo map: the demo's hexes with header flag bit 0 and its own
+// imagery, whose map picture loads into the imagery surface. Its picture and tiles are drawn from
+// the hexes list the map generator wrote, which must be the map's terrain; the picture and the
+// tiles that cover it show the same ground.
+TEST_F(MapArtTest, TheImageMapVariantHoldsTheDemoHexesAndItsImageryLoadsAndAgrees) {
+    auto plain = std::make_unique<World>();
+    SetCurrentWorld(plain.get());
+    ASSERT_EQ(plain->ReadMapFile("Solvane", nullptr), 0);
+    auto variant = std::make_unique<World>();
+    SetCurrentWorld(variant.get());
+    ASSERT_EQ(variant->ReadMapFile("SolvaneImage", nullptr), 0);
+    const MapHeader& h = variant->mapHeader;
+    EXPECT_EQ(h.flags & 1u, 1u);
+    EXPECT_FALSE(h.WrapsEastWest());
+    EXPECT_STREQ(h.imageryName, "SolvaneImage");
+    EXPECT_STREQ(h.dataSetName, plain->mapHeader.dataSetName);
+    ASSERT_EQ(variant->HexCount(), plain->HexCount());
+    EXPECT_EQ(std::memcmp(variant->hexes, plain->hexes, std::size_t(plain->HexCount()) * sizeof(Hex)), 0);
+    // (What the map view makes of the picture, its textures and the minimap, is its own test.)
+    NotingImageryDisplay imagery;
+    SetMapImageryDisplay(&imagery);
+    variant->LoadMapImagery();
+    SetMapImageryDisplay(nullptr);
+    SetCurrentWorld(nullptr);
+    EXPECT_EQ(imagery.loadResult, kResultOk);
+    EXPECT_EQ(imagery.loadedFile.filename(), "SolvaneImage.PNG");
+    EXPECT_EQ(imagery.loadedWidth, h.width * 18 / 4 + 4);
+    EXPECT_EQ(imagery.loadedHeight, h.height * 22 / 4);
+
+    const int width = h.width, height = h.height;
+    std::istringstream list(ReadText(std::string(VT_DATA_DIR) + "/../tools/content/imagery/Solvane.hexes"));
+    std::string word;
+    int listedWidth = 0, listedHeight = 0;
+    list >> word >> listedWidth >> listedHeight;
+    ASSERT_EQ(word, "hexes");
+    ASSERT_EQ(listedWidth, width);
+    ASSERT_EQ(listedHeight, height);
+    for (int y = 0; y < height; ++y) {
+        std::string row;
+        list >> row;
+        ASSERT_EQ(row.size(), std::size_t(width));
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(std::stoi(row.substr(std::size_t(x), 1), nullptr, 32), plain->hexes[y * width + x].TerrainIndex())
+                << "the hexes list is not the map's terrain at " << x << "," << y;
+    }
+
+    // 4 world units a picture pixel (the world is 18 x width by 22 x height), 4 pixels of overlap.
+    const RgbaImage picture = Picture("GRAPHICS\\Imagery\\SolvaneImage.PNG");
+    ASSERT_EQ(picture.width, std::uint32_t(width * 18 / 4 + 4));
+    ASSERT_EQ(picture.height, std::uint32_t(height * 22 / 4));
+    std::map<std::pair<int, int>, RgbaImage> tiles;
+    const int columns = int(picture.width - 4 + 101) / 102, rows = int(picture.height + 101) / 102;
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < rows; ++r) {
+            SCOPED_TRACE(Numbered("W%03d", c) + Numbered("%03d", r));
+            RgbaImage& tile = tiles[{c, r}] = Picture(Numbered("GRAPHICS\\Imagery\\W%03d", c) + Numbered("%03d.JPG", r));
+            EXPECT_EQ(tile.width, 1024u);
+            EXPECT_EQ(tile.height, 1024u);
+        }
+    }
+    // At the middle of every tenth hex the picture and the tiles show the same ground (averages of
+    // 3 x 3 pixels and 5 x 5 texels: the speckle differs).
+    int compared = 0;
+    for (int i = 0; i < width * height; i += 10) {
+        const int x = i % width, y = i / width;
+        const double wx = 18.0 * x + 12, wy = 22.0 * y + (x % 2 == 0 ? 0 : 11);
+        const int tx = int(wx * 2.5), ty = int(wy * 2.5);  // in tenths of a picture pixel
+        if (wy < 8 || tx % 1020 < 3 || ty % 1020 < 3) continue;
+        double tileSum[3] = {}, pictureSum[3] = {};
+        const RgbaImage& tile = tiles.at({tx / 1020, ty / 1020});
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                const std::uint8_t* t = tile.PixelAt(std::uint32_t(tx % 1020 + dx), std::uint32_t(ty % 1020 + dy));
+                for (int k = 0; k < 3; ++k) tileSum[k] += t[k] / 25.0;
+                if (std::abs(dx) > 1 || std::abs(dy) > 1) continue;
+                const std::uint8_t* p = picture.PixelAt(std::uint32_t(wx / 4 + dx), std::uint32_t(wy / 4 + dy));
+                for (int k = 0; k < 3; ++k) pictureSum[k] += p[k] / 9.0;
+            }
+        }
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(tileSum[k], pictureSum[k], 24.0) << "hex " << x << "," << y << " channel " << k;
+        ++compared;
+    }
+    EXPECT_GT(compared, 500);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@ gradient, with edges smoothed by 4 x 4 supersampling (worked out a row at a time
 testing every sample), and written as RGBA PNG files (zlib only, no other library), or, for a
 name ending in .dds, as a DDS texture of DXT1 or DXT5 blocks (our own block writer). Map sheets
 list "cells": families (terrain tiles, border cells, path pieces, hex markers, effect frames,
-road and rail pieces) that place their shapes at the cell positions the map view cuts. Meshes
-are text .X files (frames, meshes, texture coordinates, a material a part with its texture name)
-built from flat quads, hexes and boxes.
+road and rail pieces, flags, class icons) that place their shapes at the cell positions the map
+view and the interface cut. Meshes are text .X files (frames, meshes, texture coordinates, a
+material a part with its texture name) built from flat quads, hexes and boxes. The imagery of an
+image map (its map picture and its JPEG tiles, encoded by `cjpeg`, which like `lame` only
+regenerating needs) is drawn from the terrain of every hex that the map generator lists.
 
 Sounds are our own synthesis, 16-bit PCM at 22,050 Hz: voices of sine partials, triangle, square
 or saw waves or white noise, with pitch sweeps, one- and two-pole filters, attack-decay-sustain-
@@ -29,6 +31,7 @@ versions, the samples behind every MP3 (their hash and length in the manifest).
 """
 import argparse
 import array
+import functools
 import hashlib
 import html
 import itertools
@@ -560,9 +563,110 @@ def family_road_piece(c):
     return shapes
 
 
+def star_points(cx, cy, outer, inner, points=5):
+    """A star's outline, its first point straight up."""
+    out = []
+    for k in range(2 * points):
+        r = outer if k % 2 == 0 else inner
+        a = math.pi * k / points
+        out.append([round(cx + r * math.sin(a), 4), round(cy - r * math.cos(a), 4)])
+    return out
+
+
+def flag_shapes(flag, x0, y0, w, h):
+    """One flag on the w x h rectangle at (x0, y0): a field, bands across or down, and an emblem
+    (a star, a disc, a cross, a saltire, a triangle at the hoist or a diamond)."""
+    box = lambda ax, ay, bx, by: [[x0 + ax, y0 + ay], [x0 + bx, y0 + ay], [x0 + bx, y0 + by], [x0 + ax, y0 + by]]
+    shapes = [{"polygon": box(0, 0, w, h), "fill": flag["field"]}]
+    bands = flag.get("bands", [])
+    for i, ink in enumerate(bands):
+        if flag.get("down"):
+            shapes.append({"polygon": box(w * i / len(bands), 0, w * (i + 1) / len(bands), h), "fill": ink})
+        else:
+            shapes.append({"polygon": box(0, h * i / len(bands), w, h * (i + 1) / len(bands)), "fill": ink})
+    emblem = flag.get("emblem")
+    if emblem:
+        kind, ink = emblem["kind"], emblem["colour"]
+        cx, cy = x0 + w * emblem.get("x", 0.5), y0 + h / 2.0
+        size = h * emblem.get("size", 0.35)
+        if kind == "star":
+            shapes.append({"polygon": star_points(cx, cy, size, size * 0.42), "fill": ink})
+        elif kind == "disc":
+            shapes.append({"circle": [cx, cy, size], "fill": ink})
+        elif kind == "cross":
+            # On whole pixels, toward the hoist.
+            t, mx, my = max(1, h // 10), int(round(w * 0.36)), h // 2
+            shapes.append({"polygon": box(0, my - t, w, my + t), "fill": ink})
+            shapes.append({"polygon": box(mx - t, 0, mx + t, h), "fill": ink})
+        elif kind == "saltire":
+            # Two bands corner to corner, cut at the flag's edge.
+            dx, dy = w * 0.1, h * 0.1
+            for a in ([[0, 0], [dx, 0], [w, h - dy], [w, h], [w - dx, h], [0, dy]],
+                      [[0, h], [0, h - dy], [w - dx, 0], [w, 0], [w, dy], [dx, h]]):
+                shapes.append({"polygon": [[x0 + x, y0 + y] for x, y in a], "fill": ink})
+        elif kind == "triangle":
+            shapes.append({"polygon": [[x0, y0], [x0 + w * 0.45, y0 + h / 2.0], [x0, y0 + h]], "fill": ink})
+        elif kind == "diamond":
+            shapes.append({"polygon": [[cx, cy - size], [cx + size * 1.4, cy], [cx, cy + size], [cx - size * 1.4, cy]],
+                           "fill": ink})
+        else:
+            raise ValueError("unknown flag emblem %r" % kind)
+    if "outline" in flag:
+        shapes.append({"polygon": box(0.5, 0.5, w - 0.5, h - 0.5), "outline": flag["outline"], "width": 1})
+    return shapes
+
+
+def family_flag_cells(c):
+    """A flag sheet: icons 160 x `sheet` .. 160 x `sheet` + 159 as frames of the flag bitmap
+    record (`cell` pixels each, 2 apart, `columns` to a row). A flag the description lists by its
+    icon number is drawn as it says; every other frame holds the blank flag."""
+    w, h = c.get("cell", [30, 20])
+    columns, per_sheet = c.get("columns", 16), c.get("count", 160)
+    flags = c.get("flags", {})
+    shapes = []
+    for frame in range(per_sheet):
+        icon = c["sheet"] * per_sheet + frame
+        x0, y0 = (frame % columns) * (w + 2), (frame // columns) * (h + 2)
+        shapes += flag_shapes(flags.get(str(icon), c["blank"]), x0, y0, w, h)
+    return shapes
+
+
+# The meshes and pictures of the description by file, for the families that draw a model and the
+# imagery's colours (set by main()).
+MESHES = {}
+IMAGES = {}
+
+
+def family_model_icons(c):
+    """Class icons: the model of picture p seen from above in cell p & 0xFF (`cell` pixels, 16 to
+    a row) of the sheet that holds it, filling the cell, its boxes drawn lowest first, the body in `body` and the
+    dark fittings in `fittings`."""
+    size, columns = c.get("cell", 64), c.get("columns", 16)
+    inks = [c.get("body", "#C8CCBE"), c.get("fittings", "#303030")]
+    shapes = []
+    for icon in c["icons"]:
+        frame = icon["picture"] & 0xFF
+        boxes = []
+        for mesh_file in icon["meshes"]:
+            boxes += [p for p in MESHES[mesh_file]["parts"] if p["kind"] == "box"]
+        # The model fills the cell less a margin, its middle on the cell's.
+        xs = [p[k][0] for p in boxes for k in ("from", "to")]
+        ys = [p[k][1] for p in boxes for k in ("from", "to")]
+        scale = (size - 2 * c.get("margin", 5)) / max(max(xs) - min(xs), max(ys) - min(ys))
+        mx, my = (max(xs) + min(xs)) / 2.0, (max(ys) + min(ys)) / 2.0
+        cx, cy = (frame % columns) * size + size / 2.0, (frame // columns) * size + size / 2.0
+        for part in sorted(boxes, key=lambda p: -min(p["from"][2], p["to"][2])):
+            (x0, y0, _), (x1, y1, _) = part["from"], part["to"]
+            corners = [[cx + (x - mx) * scale, cy - (y - my) * scale] for x, y in ((x0, y0), (x1, y0), (x1, y1), (x0, y1))]
+            shapes.append({"polygon": corners, "fill": inks[min(part.get("material", 0), 1)],
+                           "outline": c.get("edge", "#101010"), "width": 1})
+    return shapes
+
+
 SHEET_FAMILIES = {"border_cells": family_border_cells, "path_pieces": family_path_pieces,
                   "hex_marker": family_hex_marker, "terrain_tiles": family_terrain_tiles,
-                  "effect_frames": family_effect_frames, "road_piece": family_road_piece}
+                  "effect_frames": family_effect_frames, "road_piece": family_road_piece,
+                  "flag_cells": family_flag_cells, "model_icons": family_model_icons}
 
 
 def all_shapes(image):
@@ -658,8 +762,9 @@ def number(v):
 
 def mesh_parts(mesh):
     """The parts of a mesh description: each a list of vertices [x, y, z, u, v], faces (lists of
-    vertex indexes) and a material index."""
-    parts = []
+    vertex indexes) and a material index. Consecutive parts naming the same "mesh" make one Mesh
+    block of the file (the game's reader makes a subset of each block's material)."""
+    parts, groups = [], []
     for part in mesh["parts"]:
         kind = part["kind"]
         # Flat meshes lie in the map plane (x east, y north, z up); the texture's top is north.
@@ -690,7 +795,17 @@ def mesh_parts(mesh):
                 faces += [[base, base + 1, base + 2], [base, base + 2, base + 3]]
         else:
             raise ValueError("unknown mesh part %r" % kind)
-        parts.append((part.get("name", "part%d" % len(parts)), vertices, faces, part.get("material", 0)))
+        group = part.get("mesh")
+        if group is not None and parts and groups[-1] == group:
+            # A part of the same mesh as the one before: one Mesh block, so one subset.
+            name, before, before_faces, material = parts[-1]
+            if material != part.get("material", 0):
+                raise ValueError("the parts of mesh %r have different materials" % group)
+            before_faces += [[k + len(before) for k in f] for f in faces]
+            before += vertices
+            continue
+        parts.append((group or part.get("name", "part%d" % len(parts)), vertices, faces, part.get("material", 0)))
+        groups.append(group)
     return parts
 
 
@@ -726,6 +841,161 @@ def x_text(mesh):
         out += ["      }", "    }", "  }"]
     out.append("}")
     return ("\n".join(out) + "\n").encode("ascii")
+
+
+# ---------------------------------------------------------------------------------------------
+# Imagery of an image map: its map picture (PNG) and the imagery tiles (JPEG, 1024 x 1024, ten
+# times finer: tile (c, r) holds the picture's pixels from 102 c, 102 r, 102.4 wide and high),
+# drawn from the terrain of every hex (the map generator's --hexes list) in the terrain sheet's
+# ground colours, with a speckle of each tile's ink. A picture pixel is `scale` world units and a
+# tile texel a tenth of that; the picture is 4 pixels wider than the world (the overlap of its
+# 256-pixel textures). Like music, a tile is judged by the pixels it was encoded from.
+# ---------------------------------------------------------------------------------------------
+
+TILE = 1024
+TILE_STEP = 1020  # tenth-pixels from one tile to the next
+PHASES = 16       # rows of speckle before the pattern repeats
+
+
+def read_hexes(path):
+    """The terrain list of a map: (width, height, rows of base-32 digits)."""
+    with open(path, encoding="ascii") as f:
+        lines = f.read().split()
+    if len(lines) < 3 or lines[0] != "hexes":
+        raise ValueError("%s is not a terrain list of hexes" % path)
+    w, h = int(lines[1]), int(lines[2])
+    rows = lines[3:]
+    if len(rows) != h or any(len(r) != w for r in rows):
+        raise ValueError("%s does not hold %d rows of %d hexes" % (path, h, w))
+    return w, h, [[int(c, 32) for c in r] for r in rows]
+
+
+def imagery_palette(entry):
+    """The ground and ink of each terrain, from the terrain sheet's description."""
+    sheet = IMAGES[entry["palette"]]
+    tiles = [t for c in sheet.get("cells", []) if c["family"] == "terrain_tiles" for t in c["tiles"]]
+    return {t["index"]: (colour(t["ground"])[:3], colour(t["ink"])[:3]) for t in tiles}
+
+
+@functools.lru_cache(maxsize=None)
+def speckled_rows(ground, ink, length):
+    """PHASES rows of `length` texels (RGB bytes) of a terrain: its ground, in blocks of 4 x 4
+    texels one in eight a little darker, one in sixteen a third of the way to its ink."""
+    table = noise_table()
+    rows = []
+    for k in range(PHASES):
+        row = bytearray()
+        for u in range(length):
+            n = table[((k // 4) * 4099 + (u // 4) * 13) % NOISE_SIZE]
+            if n > 0.875:
+                c = tuple((2 * g + i) // 3 for g, i in zip(ground, ink))
+            elif n < -0.75:
+                c = tuple(g * 15 // 16 for g in ground)
+            else:
+                c = ground
+            row += bytes(c)
+        rows.append(bytes(row))
+    return rows
+
+
+def hex_runs(grid, y, x0, step, count):
+    """(first texel, end texel, terrain) along a row at world y, texel u at world x0 + (u + 0.5)
+    step. Flat-topped hexes 24 x 22, columns 18 apart, the even columns half a row higher: the
+    hex of column c holding y spans 18 c + 12 -/+ (12 - 6 |dy| / 11) across."""
+    w, h, rows = grid
+    runs = []
+    first = int(math.floor((x0 - 24) / 18.0)) - 1
+    last = int(math.ceil((x0 + step * count) / 18.0)) + 1
+    for c in range(first, last + 1):
+        even = 1 if c % 2 == 0 else 0
+        r = int(math.floor((y + 11 * even) / 22.0))
+        cy = 22 * r + 11 - 11 * even
+        half = 12 - 6 * abs(y - cy) / 11.0
+        a, b = 18 * c + 12 - half, 18 * c + 12 + half
+        u0 = max(0, min(count, int(math.ceil((a - x0) / step - 0.5))))
+        u1 = max(0, min(count, int(math.ceil((b - x0) / step - 0.5))))
+        if u1 > u0:
+            terrain = rows[max(0, min(h - 1, r))][max(0, min(w - 1, c))]
+            runs.append((u0, u1, terrain))
+    return runs
+
+
+def imagery_pixels(grid, textures, x0, y0, step, width, height):
+    """Rows of RGB bytes: pixel (u, v) shows the hex at world (x0 + (u + 0.5) step, y0 + (v + 0.5)
+    step)."""
+    out = []
+    for v in range(height):
+        y = y0 + (v + 0.5) * step
+        row = bytearray(3 * width)
+        for u0, u1, terrain in hex_runs(grid, y, x0, step, width):
+            row[3 * u0:3 * u1] = textures[terrain][v % PHASES][3 * u0:3 * u1]
+        out.append(bytes(row))
+    return out
+
+
+def imagery_layout(entry):
+    """The map's terrain list, the picture's size and the tiles (column, row) that cover it."""
+    grid = read_hexes(os.path.join(HERE, entry["hexes"]))
+    scale = entry["scale"]
+    width = int(round(grid[0] * 18 / scale)) + 4
+    height = int(round(grid[1] * 22 / scale))
+    columns = -(-(width - 4) * 10 // TILE_STEP)
+    rows = -(-height * 10 // TILE_STEP)
+    return grid, (width, height), [(c, r) for r in range(rows) for c in range(columns)]
+
+
+def imagery_jobs(entry):
+    _, _, tiles = imagery_layout(entry)
+    jobs = [{"file": entry["picture"], "imagery": entry}]
+    jobs += [{"file": entry["tiles"] % (c, r), "imagery": entry, "tile": [c, r]} for c, r in tiles]
+    return jobs
+
+
+def make_imagery(job, want_thumb):
+    entry = job["imagery"]
+    grid, (width, height), _ = imagery_layout(entry)
+    palette = imagery_palette(entry)
+    terrains = {t for row in grid[2] for t in row}
+    missing = terrains - set(palette)
+    if missing:
+        raise ValueError("the terrain sheet has no colour for terrain %s" % ", ".join(str(t) for t in sorted(missing)))
+    scale = float(entry["scale"])
+    if "tile" not in job:
+        textures = {t: speckled_rows(g, i, width) for t, (g, i) in palette.items() if t in terrains}
+        rows = imagery_pixels(grid, textures, 0.0, 0.0, scale, width, height)
+        pixels = [[tuple(r[3 * x:3 * x + 3]) + (255,) for x in range(width)] for r in rows]
+        data = png_bytes(width, height, pixels)
+        result = {"file": job["file"], "kind": "image", "data": data,
+                  "line": "%s\timage\t%dx%d\t%s" % (job["file"], width, height, hashlib.sha256(data).hexdigest())}
+        if want_thumb:
+            result["thumb"] = thumbnail(width, height, pixels)
+        return result
+    c, r = job["tile"]
+    step = scale / 10.0
+    textures = {t: speckled_rows(g, i, TILE) for t, (g, i) in palette.items() if t in terrains}
+    rows = imagery_pixels(grid, textures, TILE_STEP * c * step, TILE_STEP * r * step, step, TILE, TILE)
+    raw = b"".join(rows)
+    quality = entry.get("quality", 75)
+    # The quality is hashed with the pixels: a new quality encodes the tiles again.
+    digest = hashlib.sha256(b"quality %d\n" % quality + raw).hexdigest()
+    return {"file": job["file"], "kind": "imagery", "data": raw, "quality": quality,
+            "line": "%s\timagery\t%dx%d\t%s" % (job["file"], TILE, TILE, digest)}
+
+
+def looks_like_jpeg(data):
+    return bool(data) and data[:3] == b"\xff\xd8\xff"
+
+
+def encode_jpeg(result, path):
+    if shutil.which("cjpeg") is None:
+        print("error: the JPEG encoder 'cjpeg' is missing (scripts/install-deps.sh content)", file=sys.stderr)
+        return False
+    ppm = b"P6\n%d %d\n255\n" % (TILE, TILE) + result["data"]
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    jpeg = subprocess.run(["cjpeg", "-quality", str(result["quality"]), "-optimize"], input=ppm,
+                          stdout=subprocess.PIPE, check=True).stdout
+    write_file(path, jpeg)
+    return True
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1344,6 +1614,8 @@ def make_entry(job):
     """Makes one file of the description in memory (run in a worker): its bytes (pictures and
     WAV files), its PCM (music, encoded later) and its manifest line."""
     kind, entry, want_thumb = job
+    if kind == "imagery":
+        return make_imagery(entry, want_thumb)
     if kind == "mesh":
         data = x_text(entry)
         parts = mesh_parts(entry)
@@ -1416,6 +1688,12 @@ def music_up_to_date(r, manifest, on_disk):
     return looks_like_mp3(on_disk) and manifest.get(r["file"]) == r["line"]
 
 
+def imagery_up_to_date(r, manifest, on_disk):
+    """Whether an imagery tile holds what its entry makes now: like music, by the pixels it was
+    encoded from (kept in the manifest) and that the file is a JPEG at all."""
+    return looks_like_jpeg(on_disk) and manifest.get(r["file"]) == r["line"]
+
+
 def check(results, manifest, root):
     """The names of the files that differ from what the description makes now."""
     stale = []
@@ -1424,6 +1702,8 @@ def check(results, manifest, root):
         on_disk = read_file(path)
         if r["kind"] == "music":
             ok = music_up_to_date(r, manifest, on_disk)
+        elif r["kind"] == "imagery":
+            ok = imagery_up_to_date(r, manifest, on_disk)
         else:
             ok = on_disk == r["data"] and manifest.get(r["file"]) == r["line"]
         if not ok:
@@ -1439,6 +1719,9 @@ def write(results, entries, manifest, root, complete):
                 continue  # the same samples: keep the encoded file as it is
             if not encode_mp3(r, entries[r["file"]], path):
                 return False
+        elif r["kind"] == "imagery":
+            if not imagery_up_to_date(r, manifest, read_file(path)) and not encode_jpeg(r, path):
+                return False
         elif read_file(path) != r["data"]:
             write_file(path, r["data"])
     lines = {} if complete else dict(manifest)
@@ -1446,7 +1729,7 @@ def write(results, entries, manifest, root, complete):
     text = ("# Written by tools/content/make_content.py: one line a file of content.json: the file, its\n"
             "# kind, its size (pictures and textures: width x height; meshes: vertices x faces; sounds:\n"
             "# channels x frames) and the SHA-256 of the file or of the 16-bit samples the sound holds or\n"
-            "# (music) was encoded from.\n"
+            "# (music) was encoded from, or (imagery tiles) of the JPEG quality and the RGB pixels.\n"
             + "".join(lines[k] + "\n" for k in sorted(lines)))
     if read_file(MANIFEST) != text.encode("utf-8"):
         write_file(MANIFEST, text.encode("utf-8"))
@@ -1544,6 +1827,8 @@ def write_index(folder, results, entries, root):
 
 def job_kind(job):
     kind, entry, _ = job
+    if kind == "imagery":
+        return "imagery" if "tile" in entry else "image"
     return image_kind(entry) if kind == "image" else "mesh" if kind == "mesh" else sound_kind(entry)
 
 
@@ -1554,13 +1839,17 @@ def main(argv):
     parser.add_argument("--description", default=os.path.join(HERE, "content.json"))
     parser.add_argument("--data", default=ROOT, help="the data folder (default: the repository's data/)")
     parser.add_argument("--index", metavar="FOLDER", help="write the listening index and contact sheet there")
-    parser.add_argument("--kind", choices=["image", "texture", "mesh", "sound", "music"],
-                        help="only the PNG pictures, the DDS textures, the meshes, the WAV sounds or the music"
-                             " (the check in parts)")
+    parser.add_argument("--kind", choices=["image", "texture", "mesh", "sound", "music", "imagery"],
+                        help="only the PNG pictures, the DDS textures, the meshes, the WAV sounds, the music or"
+                             " the imagery tiles (the check in parts)")
     args = parser.parse_args(argv)
     with open(args.description, encoding="utf-8") as f:
         description = json.load(f)
     entries = {e["file"]: e for e in description.get("sounds", []) + description["images"] + description.get("meshes", [])}
+    MESHES.update((e["file"], e) for e in description.get("meshes", []))
+    IMAGES.update((e["file"], e) for e in description["images"])
+    imagery = [job for e in description.get("imagery", []) for job in imagery_jobs(e)]
+    entries.update((job["file"], job) for job in imagery)
     unknown = [name for name in args.files if name not in entries]
     if unknown:
         print("error: not in the description: %s" % ", ".join(unknown), file=sys.stderr)
@@ -1573,6 +1862,7 @@ def main(argv):
     jobs = [("image", e, bool(args.index)) for e in description["images"] if not wanted or e["file"] in wanted]
     jobs += [("sound", e, False) for e in description.get("sounds", []) if not wanted or e["file"] in wanted]
     jobs += [("mesh", e, False) for e in description.get("meshes", []) if not wanted or e["file"] in wanted]
+    jobs += [("imagery", e, bool(args.index)) for e in imagery if not wanted or e["file"] in wanted]
     if args.kind:
         jobs = [j for j in jobs if job_kind(j) == args.kind]
     unreadable = []
@@ -1582,14 +1872,15 @@ def main(argv):
                       and not looks_like_mp3(read_file(os.path.join(args.data, j[1]["file"])))]
         jobs = [j for j in jobs if j[1]["file"] not in unreadable]
     # The long jobs first, spread over a few processes.
-    jobs.sort(key=lambda j: -(j[1]["size"][0] * j[1]["size"][1] / 20000 if j[0] == "image" else 1))
+    jobs.sort(key=lambda j: -(j[1]["size"][0] * j[1]["size"][1] / 20000 if j[0] == "image"
+                              else 50 if j[0] == "imagery" else 1))
     try:
         if len(jobs) > 1:
             with multiprocessing.get_context("fork").Pool(min(4, os.cpu_count() or 1)) as pool:
                 results = pool.map(make_entry, jobs, chunksize=1)
         else:
             results = [make_entry(j) for j in jobs]
-    except (KeyError, TypeError, ValueError, IndexError) as e:
+    except (KeyError, TypeError, ValueError, IndexError, OSError) as e:
         # A description entry that lacks a key or holds a value of the wrong kind.
         print("error: the description cannot be made: %s: %s" % (type(e).__name__, e), file=sys.stderr)
         return 2
@@ -1612,8 +1903,8 @@ def main(argv):
     elif not write(results, entries, manifest, args.data, not wanted and not args.kind):
         return 1
     count = lambda *kinds: sum(1 for r in results if r["kind"] in kinds)
-    print("content: %d images, %d textures, %d meshes, %d sounds"
-          % (count("image"), count("texture"), count("mesh"), count("sound", "music")))
+    print("content: %d images, %d textures, %d meshes, %d sounds, %d imagery tiles"
+          % (count("image"), count("texture"), count("mesh"), count("sound", "music"), count("imagery")))
     return 0
 
 
