@@ -120,6 +120,7 @@ bool LaunchAsRunner(World& world, const char* scenario, const fs::path& cacheFol
     SetGameFloatingPointMode();
     ClearRefusedFiles();
     InitDataFiles();
+    sim_tool::ReadLanguageWordLists();
     TheOptions().SetDefaults();
     world.Reset();
     const sim_tool::LaunchOutcome launch = sim_tool::LaunchScenario(scenario, sim_tool::kDefaultGameSeed, cacheFolder);

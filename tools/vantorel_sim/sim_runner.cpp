@@ -1128,15 +1128,12 @@ void PrintNews(const std::set<std::uint32_t>& missingTemplates, std::ostream& ou
     out << "\n";
 }
 
-namespace {
-
-// The language's word lists (its variables file starts in section LOCALIZE), which the program's
-// start-up reads before any game: the news and the reports name products, departments and parties
-// with them. A missing file leaves the lists empty.
 void ReadLanguageWordLists() {
     const std::string folder = "Localize\\" + LanguageFolder() + "\\";
     SectionFile variables("Variables", folder.c_str(), ".INI", kSectionLocalize, 0);
 }
+
+namespace {
 
 // The game log of a run, written to a temporary file of our own and copied to the runner's output
 // when the run ends; the file goes with the object.
