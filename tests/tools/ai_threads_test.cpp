@@ -11,6 +11,7 @@
 #include "platform/tick_clock.h"
 #include "regions/region.h"
 #include "shell/game_options.h"
+#include "shell/window_messages.h"
 #include "sim/command_executor.h"
 #include "sim/simulation_thread.h"
 #include "world/world.h"
@@ -24,6 +25,18 @@ constexpr int kFastestSpeedLevel = 6;
 template <class Done>
 void AwaitWithoutSleeping(Done done) {
     while (!done()) std::this_thread::yield();
+}
+
+// Spins until the simulation thread has told the window of `days` more ends of day: the window
+// messages are its one channel to other threads (the date itself is its own to read).
+void AwaitDaysEnded(int days) {
+    int ended = 0;
+    AwaitWithoutSleeping([&] {
+        WindowMessage message;
+        while (TheWindowMessages().TryTake(message))
+            ended += message.message == kWmGameEvent && message.wParam == kGameEventDayEnded;
+        return ended >= days;
+    });
 }
 
 TEST(AiThreads, WorkersPlayBesideTheSimulationPauseResumeAndStop) {
@@ -47,20 +60,17 @@ TEST(AiThreads, WorkersPlayBesideTheSimulationPauseResumeAndStop) {
     for (std::size_t i = 0; i < slots.size(); ++i)
         workers.emplace_back([&exitCodes, i, slot = slots[i]] { exitCodes[i] = AiPlayer::ThreadProc(slot); });
 
-    const std::uint32_t startDate = world.simulation.currentDate;
+    TheWindowMessages().Clear();
     SetSimulationSpeed(false, options.speedrateslices[kFastestSpeedLevel]);
-    AwaitWithoutSleeping([&] { return world.simulation.currentDate >= startDate + 3; });
+    AwaitDaysEnded(3);
 
-    // Paused: the workers finish their step and block, as does the simulation.
+    // Paused: the workers finish their step and block, as does the simulation. (Their tallies are
+    // read after the stop: a worker may still be in its last step when the run event goes.)
     SetSimulationSpeed(false, 0);
     AwaitWithoutSleeping([] { return !TheAiWorkerEvents().run.IsSet(); });
-    std::int64_t cycles = 0;
-    for (std::uint32_t slot : slots) cycles += world.aiActivity[slot].cycles;
-    EXPECT_GT(cycles, 0);
 
     SetSimulationSpeed(false, options.speedrateslices[kFastestSpeedLevel]);
-    const std::uint32_t resumed = world.simulation.currentDate;
-    AwaitWithoutSleeping([&] { return world.simulation.currentDate >= resumed + 2; });
+    AwaitDaysEnded(2);
 
     // The game's stop: quit and run set, the simulation thread and the workers joined.
     TheAiWorkerEvents().quit.Set();
