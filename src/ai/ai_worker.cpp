@@ -14,6 +14,7 @@
 #include "screens/interface_state.h"
 #include "sim/game_command.h"
 #include "sim/simulation_thread.h"
+#include "sim/speed.h"
 #include "world/world.h"
 
 namespace vt {
@@ -38,6 +39,18 @@ std::atomic_ref<std::uint32_t> PhaseWord(Region& region) { return std::atomic_re
 // The phase's bit goes in before its routines run, so a phase runs once per cycle even when a
 // routine gives up early.
 void EnterPhase(Region& region, std::uint32_t bit) { PhaseWord(region).fetch_or(bit, std::memory_order_acq_rel); }
+
+// The region's build switches: the player's automation for a human region, the strategy's for a
+// computer region; the pending copy holds the latest choice. Read without a lock (the simulation
+// settles the pending copy each day), as the AI reads every world figure.
+std::uint32_t BuildSwitches(const Region& region) { return region.pendingState.stateFlags; }
+
+// Whether the slot's start period has come today and the region runs phases at all (the day
+// period is the simulation's, read without a lock).
+bool PhaseDue(const Region& region) {
+    return AiPlayer::StartPeriod(region.slotIndex) <= TheWorld().simulation.dayPeriod &&
+           region.regionType != kRegionWorldOrganisation;
+}
 
 // Runs the first phase whose bit is clear. True when the phase changed what the player may see
 // (a builder ran, or research was chosen).
@@ -65,9 +78,7 @@ bool RunNextPhase(Region& region, AiPhaseRoutines& routines) {
     }
     if (!(word & kAiPhaseBuildsDone)) {
         EnterPhase(region, kAiPhaseBuildsDone);
-        // The switches are the player's automation for a human region and the strategy's for a
-        // computer region; the pending copy holds the latest choice.
-        const std::uint32_t switches = region.pendingState.stateFlags;
+        const std::uint32_t switches = BuildSwitches(region);
         bool built = false;
         if (switches & kBuildSwitchesForNewUnits) {
             routines.BuildNewUnits(region);
@@ -106,10 +117,7 @@ ScopedAiPhaseRoutines::~ScopedAiPhaseRoutines() { CurrentRoutinesSlot().store(pr
 
 void AiPlayer::Think(Region& region) {
     AiPhaseRoutines& routines = TheAiPhaseRoutines();
-    const World& world = TheWorld();
-    const bool phaseDue = StartPeriod(region.slotIndex) <= world.simulation.dayPeriod &&
-                          region.regionType != kRegionWorldOrganisation &&
-                          !(PhaseWord(region).load(std::memory_order_acquire) & kAiPhaseCycleComplete);
+    const bool phaseDue = PhaseDue(region) && !(PhaseWord(region).load(std::memory_order_acquire) & kAiPhaseCycleComplete);
     if (phaseDue && RunNextPhase(region, routines) && RegionRunsHere(region.slotIndex)) RequestScreenRefresh();
     routines.TakeInbox(region);
 }
@@ -129,7 +137,7 @@ void AiPlayer::WorkerStep(std::uint32_t slot) {
     SleepMs(kAiStepSleepMs);
     // The run event is shared: the first worker to see the pause stops every worker at its next
     // wait, and the speed's next change sets it again.
-    if (TheWorld().simulation.minutesPerSecond == 0) TheAiWorkerEvents().run.Reset();
+    if (MinutesPerSecond(TheWorld().simulation) == 0) TheAiWorkerEvents().run.Reset();
 }
 
 std::int32_t AiPlayer::ThreadProc(std::uint32_t slot) {

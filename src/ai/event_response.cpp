@@ -87,6 +87,17 @@ bool CarriesUnits(const Unit& unit) { return !unit.firstCarried.IsNone(); }
 
 int Level(const Region& region, int index) { return region.pendingState.aiLevels[index & 3]; }
 
+// Figures of the world the response reads without locks, one small routine each (the race
+// checker's suppressions name them): a unit may move on, and the pending state may be settled,
+// in the minute that runs meanwhile.
+const Hex* HexUnder(const World& world, const Unit& u) { return HexAt(world, u.x, u.y); }
+HexCoord UnitCoord(const Unit& u) { return HexCoord(std::uint16_t(u.x), std::uint16_t(u.y)); }
+float ThirdOfSteps(const Unit& u) { return 0.33333334f * float(u.stepMinutes); }
+bool NoLongRange(const Unit& u) { return (u.unitFlags2 & kUnitFlags2NoLongRange) != 0; }
+bool AnyTheatre(const Region& region) { return (region.pendingState.stateFlags & kStateAnyTheatre) != 0; }
+// The effective difficulty follows the world's statistics each day.
+bool HardGame(const World& world) { return world.gameSetup.effectiveDifficulty[0] > 1; }
+
 // What a carrier holds, by the rule of the fitness test (`withMissiles`) or of the transport
 // test (missiles left out altogether).
 float CarriedLoad(const World& world, const Unit& carrier, bool withMissiles) {
@@ -141,6 +152,7 @@ private:
         target_ = HexAtPacked(world_, packed);
         if (!target_) return false;
         at_ = HexCoordOf(world_, *target_);
+        claimedHere_ = target_->claimSlot == slot_;
         special_ = (target_->hexFlags & Hex::kSheltered) ||
                    ((world_.gameSetup.ruleFlags2 & GameSetup::RuleFlag2::weathersystem) &&
                     (target_->weatherFlags & kSpecialWeather) == kSpecialWeather);
@@ -217,7 +229,7 @@ private:
                 (5 - std::int32_t(order.Option(3))) * 2000 - 60 * Level(region_, u.movementType);
             if (event_.amount < bar) return Verdict::kSkip;
             if (!(order.orderWord & kOrderWordKeepsDestination))
-                dDest = HexDistance(map_, HexCoord(std::uint16_t(u.x), std::uint16_t(u.y)), order.destination);
+                dDest = HexDistance(map_, UnitCoord(u), order.destination);
             return Verdict::kFit;
         }
         if (order.orderWord & kOrderWordBusyBits) return Verdict::kTaken;
@@ -233,7 +245,7 @@ private:
         const bool canAttack = k == kLandBranch ? e[0] + e[1] > 0 : k == kNavalBranch ? e[6] > 0 : false;
         const UnitOrder& confirmed = u.confirmedOrder;
         const bool held = (confirmed.optionBits & kConfirmedOptionHold) && !(confirmed.orderWord & kConfirmedOrderWordRelease);
-        const Hex* own = HexAt(world_, u.x, u.y);
+        const Hex* own = HexUnder(world_, u);
         const bool supplied = u.supply >= 0.99f * c.supplyPerStrength * u.strength || (own && own->ownerSlot == u.ownerSlot);
         if (!(c.classFlags & (kClassPlanner | kClassNeverDefender)) && canAttack && !held && supplied &&
             !(u.unitFlags & kUnitNeverExempt))
@@ -261,7 +273,7 @@ private:
             if (c.classFlags & kClassPlanner) return event_.present == 0 ? Verdict::kSkip : Verdict::kFit;
         }
         if ((event_.flags & RegionEvent::unitsStayFlag) && !Reserved(u)) {
-            const Hex* here = HexAt(world_, u.x, u.y);
+            const Hex* here = HexUnder(world_, u);
             if (here && here->Theatre() == target_->Theatre() && here->Area() == target_->Area()) return Verdict::kSkip;
         }
         return Verdict::kFit;
@@ -281,7 +293,7 @@ private:
     }
 
     Verdict Distance(const Unit& u, std::int32_t dDest, std::int32_t& distance) const {
-        distance = HexDistance(map_, HexCoord(std::uint16_t(u.x), std::uint16_t(u.y)), at_);
+        distance = HexDistance(map_, UnitCoord(u), at_);
         if (dDest != 0 && distance >= dDest) return Verdict::kSkip;  // only diverted to a nearer place
         if (distance <= 1) return Verdict::kSkip;                     // already there
         if (u.movementType == kSeaMovement && distance > u.stepMinutes / 3) return Verdict::kSkip;
@@ -402,7 +414,7 @@ private:
         if (u.Flags3() & kUnitActivationPreview) return Next::kGoOn;
         if ((c.classFlags & kClassPlanner) && kind == kKindGarrison && !(event_.amount >= 1500 && special_))
             return Next::kGoOn;
-        const Hex* here = HexAt(world_, u.x, u.y);
+        const Hex* here = HexUnder(world_, u);
         if (!here) return Next::kGoOn;
         const int tU = world_.theatres[here->Theatre()].RegionState(slot_, 0);
         const int aU = world_.theatreAreas[here->TheatreAreaIndex()].RegionState(slot_, 0);
@@ -410,17 +422,17 @@ private:
         if (adjusted <= 0) return Next::kGoOn;
 
         float reach = float(adjusted) * 0.125f;
-        if (world_.gameSetup.effectiveDifficulty[0] > 1) reach *= 2.0f;
+        if (HardGame(world_)) reach *= 2.0f;
         const std::uint16_t branchCount = region_.aiUnitCounts[k];
         if (branchCount > 50) reach *= std::min(1.0f + 0.02f * float(branchCount), 4.0f);
         if (kind == kKindLift || kind == kKindShipLift) reach *= 4.0f;
-        if (target_->claimSlot != slot_) reach *= 0.5f;
+        if (!claimedHere_) reach *= 0.5f;
         const float w = k == kAirBranch ? 1.0f : 4.0f;
         const std::uint32_t count = std::uint32_t(std::min(adjusted / 2000, 3));
         const float hexScale = float(world_.mapHeader.hexScale);
 
         if (c.category == kSubmarineBranch || (c.category == kNavalBranch && c.kind != kMissileKind)) {
-            const float seaReach = std::min(reach / hexScale, 0.33333334f * float(u.stepMinutes));
+            const float seaReach = std::min(reach / hexScale, ThirdOfSteps(u));
             if (!(seaReach > candidate.score)) return Next::kCheckWanted;
             if (!Assign(u, kind != kKindShipLift)) return Next::kCheckWanted;
             Ordered(u, k, kOrderMove, count, branchCount);
@@ -429,7 +441,7 @@ private:
 
         const bool sameTheatre = here->Theatre() == target_->Theatre();
         const bool sameArea = sameTheatre && here->Area() == target_->Area();
-        const bool mayLeaveTheatre = (region_.pendingState.stateFlags & kStateAnyTheatre) || kind >= kFirstWideKind;
+        const bool mayLeaveTheatre = AnyTheatre(region_) || kind >= kFirstWideKind;
         if (sameArea || hexScale * candidate.score < std::min(reach, w * c.range + 4.0f * hexScale)) {
             if (!sameTheatre && !mayLeaveTheatre) return Next::kCheckWanted;
             if (!Assign(u, kind != kKindLift)) return Next::kCheckWanted;
@@ -442,13 +454,13 @@ private:
         }
 
         // Long-range moves: land units of a movement group that may travel far.
-        if (c.category != kLandBranch || c.group == 0 || c.kind == kMissileKind || (u.unitFlags2 & kUnitFlags2NoLongRange))
+        if (c.category != kLandBranch || c.group == 0 || c.kind == kMissileKind || NoLongRange(u))
             return Next::kCheckWanted;
         const int aP = world_.theatreAreas[target_->TheatreAreaIndex()].RegionState(slot_, 0);
         if (!sameTheatre) {
-            const std::int32_t far = HexDistance(map_, HexCoord(std::uint16_t(u.x), std::uint16_t(u.y)), at_);
+            const std::int32_t far = HexDistance(map_, UnitCoord(u), at_);
             if (far > kFarTheatreDistance) {
-                if (!((region_.pendingState.stateFlags & kStateAnyTheatre) || (kind >= kFirstWideKind && adjusted > 9500)))
+                if (!(AnyTheatre(region_) || (kind >= kFirstWideKind && adjusted > 9500)))
                     return Next::kCheckWanted;
                 const int tP = world_.theatres[target_->Theatre()].RegionState(slot_, 0);
                 if (region_.regionType == kRegionHuman ? !(tP > tU) : !(tP >= tU)) return Next::kCheckWanted;
@@ -500,6 +512,7 @@ private:
     const Hex* target_ = nullptr;
     HexCoord at_;
     bool special_ = false;
+    bool claimedHere_ = false;
     Candidate slots_[kCandidates];
 };
 

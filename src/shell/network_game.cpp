@@ -13,6 +13,7 @@
 #include "sim/chat.h"
 #include "sim/command_executor.h"
 #include "sim/simulation_thread.h"
+#include "sim/speed.h"
 #include "sim/transport.h"
 #include "world/saved_game.h"
 #include "world/simulation.h"
@@ -34,7 +35,7 @@ void SetSimulationSpeed(bool confirmed, std::int32_t minutesPerSecond) {
     if (!applies) return;
 
     Simulation& simulation = TheWorld().simulation;
-    simulation.minutesPerSecond = minutesPerSecond;
+    SetMinutesPerSecond(simulation, minutesPerSecond);
     if (minutesPerSecond > 0) {
         // The level the pause button resumes at follows the rate that is running.
         simulation.speedLevel = static_cast<std::uint8_t>(simulation.SpeedLevel());
@@ -56,7 +57,7 @@ void SetSimulationSpeed(bool confirmed, std::int32_t minutesPerSecond) {
 void SaveMultiplayerGame(bool confirmed) {
     World& world = TheWorld();
     const Simulation& simulation = world.simulation;
-    const bool paused = simulation.minutesPerSecond == 0;
+    const bool paused = MinutesPerSecond(simulation) == 0;
     if (confirmed == paused) return;
 
     // The scenario's name comes from the host's data: it stays a part of one file name.

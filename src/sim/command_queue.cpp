@@ -122,7 +122,14 @@ void GameCommand::Post(GameCommand* command) {
         wire.payload = PayloadRef();  // the payload bytes follow the record instead
         NetMessage::Send(&wire, 0, false, command->payload.get(), command->payloadSize);
     }
-    Execute(command, false);
+    {
+        // The pending pass runs on the posting thread (the window thread, an AI worker) and
+        // changes the pending copies that the simulation's minute also writes (a unit's pending
+        // order follows its confirmed one while no change is counted): no minute runs meanwhile.
+        // The simulation thread, posting inside its minute, takes the lock again.
+        std::lock_guard<std::recursive_mutex> step(world.Lock(WorldLock::SimulationStep));
+        Execute(command, false);
+    }
     QueueCommand(command);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -32,11 +33,23 @@ bool IsLedRegion(const Region& region) {
     return region.regionType == kRegionHuman || region.regionType == kRegionComputer;
 }
 
+// A copy of a region record but for the bytes its AI worker writes while the day ends (chosenEnemy
+// up to the day totals, threatLevel apart, which every machine writes on this thread): reading them
+// here would race the worker, and no reader of a copy looks at them.
+void CopyRegionBesideItsAi(Region& to, const Region& from) {
+    constexpr std::size_t kAiBegin = offsetof(Region, chosenEnemy);
+    constexpr std::size_t kAiEnd = offsetof(Region, marketSalesToday);
+    auto* out = reinterpret_cast<unsigned char*>(&to);
+    const auto* in = reinterpret_cast<const unsigned char*>(&from);
+    std::memcpy(out, in, kAiBegin);
+    std::memcpy(out + kAiEnd, in + kAiEnd, sizeof(Region) - kAiEnd);
+    to.threatLevel = from.threatLevel;
+}
+
 // The screens compare today's figures with this copy of the local region.
 void TakeLocalSnapshot(World& world) {
     if (!world.localRegion || !world.scratchRegion) return;
-    if (world.scratchRegion != world.localRegion)
-        std::memcpy(static_cast<void*>(world.scratchRegion), world.localRegion, sizeof(Region));
+    if (world.scratchRegion != world.localRegion) CopyRegionBesideItsAi(*world.scratchRegion, *world.localRegion);
     world.localRegionSnapshot = world.scratchRegion;
 }
 

@@ -11,6 +11,7 @@
 #include "sim/cheat_gate.h"
 #include "sim/game_command.h"
 #include "sim/simulation_services.h"
+#include "sim/speed.h"
 #include "world/world.h"
 
 namespace vt {
@@ -147,7 +148,7 @@ std::int32_t MinuteCycle::WaitAtGate() {
     SimulationEvents& events = TheSimulationEvents();
     std::uint32_t sleepMs = settings.sleepTurnprocMs;
     for (;;) {
-        if (sim.minutesPerSecond == 0) events.run.Reset();
+        if (MinutesPerSecond(sim) == 0) events.run.Reset();
         if (++gatePasses_ > settings.GatePassesPerSleep()) {
             SleepMs(sleepMs);
             sleepMs = 0;
@@ -172,7 +173,7 @@ void MinuteCycle::SendHeartbeat() {
 void MinuteCycle::SleepForSpeed() {
     const Simulation& sim = world_.simulation;
     if ((TheOptions().miscFlags & Options::MiscFlag::fastturn) && (sim.flags & kSimFastestSpeed)) return;
-    const std::int32_t rate = sim.minutesPerSecond;
+    const std::int32_t rate = MinutesPerSecond(sim);
     const std::int64_t share = rate > 0 ? kMillisecondsPerSecond / rate : 0;
     const std::uint32_t elapsed = TickCountMs() - minuteStartMs_;  // right across the tick wrap
     std::int64_t wait = share - static_cast<std::int64_t>(elapsed);
@@ -216,7 +217,7 @@ std::int32_t RunSimulationPass() {
     if (const std::int32_t code = sim.RunDays(sim.daysPerRun)) return code;
     services.EndOfDay();
     PostWindowMessage(kWmGameEvent, kGameEventRunEnded, 0);
-    if (sim.minutesPerSecond == 0) TheSimulationEvents().run.Reset();
+    if (MinutesPerSecond(sim) == 0) TheSimulationEvents().run.Reset();
     return 0;
 }
 

@@ -34,7 +34,7 @@ std::string SpeedChangeChatText(std::int32_t level) {
 std::int32_t Simulation::SpeedLevel() const {
     const Options& options = TheOptions();
     for (std::int32_t level = 0; level < kLevelsBelowFastest; ++level) {
-        if (minutesPerSecond <= SpeedRateOfLevel(options, level)) return level;
+        if (MinutesPerSecond(*this) <= SpeedRateOfLevel(options, level)) return level;
     }
     return kFastestSpeedLevel;
 }
@@ -63,7 +63,7 @@ void Simulation::SetSpeed(std::int32_t level, bool apply) {
     if (rate == 0) ui.stateWord |= kInterfacePaused;
 
     if (!networkGame || apply) {
-        minutesPerSecond = rate;
+        SetMinutesPerSecond(*this, rate);
         if (!networkGame && level == kFastestSpeedLevel) flags |= kSimFastestSpeed;
     }
     // Every machine applies the rate when the command runs (and wakes its threads for it).

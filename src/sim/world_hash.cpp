@@ -191,7 +191,7 @@ void HashUnit(Hasher& h, const Unit& u) {
     h.UnitRef(u.linkedUnit);
     h.UnitRef(u.firstCarried);
     h.UnitRef(u.carrier);
-    h.Value(u.unitFlags3 & ~kUnitFlags3Local);
+    h.Value(u.Flags3() & ~kUnitFlags3Local);
     h.Range(&u, offsetof(Unit, group), offsetof(Unit, saveKey));
     h.Range(&u, offsetof(Unit, free388), offsetof(Unit, localMarks));
     h.Range(&u, offsetof(Unit, free395), offsetof(Unit, queueEntry));

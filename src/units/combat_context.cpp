@@ -156,7 +156,7 @@ CombatContext& CurrentCombatContext(Unit& unit) {
         unit.combatContext = RecordOffset(context);
         unit.ClearFlags3(kUnitCombatContextValid);
     }
-    if (!(unit.unitFlags3 & kUnitCombatContextValid)) {
+    if (!(unit.Flags3() & kUnitCombatContextValid)) {
         ComputeCombatContext(unit, *context);
         unit.SetFlags3(kUnitCombatContextValid);
     }

@@ -119,7 +119,7 @@ void Hex::LinkUnit(Unit* unit) {
     Ref<Unit>* head = HeadOf(world, *this);
     if (!unit || !head) return;
     // Records this machine alone holds (a posted facility, an activation preview) mark nothing.
-    if (!(unit->unitFlags & kUnitUnregistered) && !(unit->unitFlags3 & kUnitActivationPreview)) {
+    if (!(unit->unitFlags & kUnitUnregistered) && !(unit->Flags3() & kUnitActivationPreview)) {
         const UnitClass* unitClass = UnitClassOf(*unit);
         if (unitClass && (unitClass->classFlags2 & kCityComplexFlags) == kCityComplexFlags) hexFlags |= kUrban;
         // The map editor shows what stands where without the summary byte.

@@ -47,8 +47,10 @@ void World::PostRegionEvent(std::int32_t slot, std::int32_t kind, std::int32_t a
 }
 
 RegionEvent* World::TakeSpareRegionEvent() {
+    // The pool's count is changed under its lock by the workers too: even the test for empty is
+    // made under it.
     std::uint32_t offset = 0;
-    if (!regionEventPool.IsEmpty()) {
+    {
         std::lock_guard<std::recursive_mutex> guard(Lock(WorldLock::RegionEventPool));
         if (!regionEventPool.IsEmpty()) offset = regionEventPool.Pop();
     }

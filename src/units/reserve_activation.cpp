@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #include "regions/region.h"
 #include "screens/interface_state.h"
@@ -98,7 +99,7 @@ std::int32_t StackCount(const World& world, const Hex& hex, const Unit& unit, bo
 }
 
 std::int32_t StackLimitOf(const Unit& unit) {
-    return (unit.unitFlags3 & kUnitLargerStack) ? kLargerStackLimit : kStackLimit;
+    return (unit.Flags3() & kUnitLargerStack) ? kLargerStackLimit : kStackLimit;
 }
 
 Unit* FirstActiveAirBase(const World& world, const Hex& hex) {
@@ -141,7 +142,7 @@ void PendingPass(World& world, Unit& unit) {
     CountPendingOrderChange(unit);
     Region* owner = world.RegionAtSlot(unit.ownerSlot);
     UnitOrder& order = unit.pendingOrder;
-    if (!(order.orderState & kOrderStateInactive) || (unit.unitFlags3 & kUnitActivationPreview) ||
+    if (!(order.orderState & kOrderStateInactive) || (unit.Flags3() & kUnitActivationPreview) ||
         (unit.unitFlags & kUnitDestroyed) || !owner || !RegionRunsHere(unit.ownerSlot))
         return;
     if (unit.IsPlaced()) {
@@ -161,12 +162,12 @@ void PendingPass(World& world, Unit& unit) {
     }
     order.orderWord &= ~kOrderWordAwaitingActivation;
     order.missionFlags = 0;
-    if (!(unit.unitFlags3 & kUnitActivationPreview)) order.orderFlags |= kActivationWaiting;
+    if (!(unit.Flags3() & kUnitActivationPreview)) order.orderFlags |= kActivationWaiting;
 }
 
 // A preview made on this machine ends: its manpower is no longer held.
 void EndPreview(Unit& unit, Region* owner) {
-    if (!(unit.unitFlags3 & kUnitActivationPreview)) return;
+    if (!(unit.Flags3() & kUnitActivationPreview)) return;
     if (owner && RegionRunsHere(unit.ownerSlot)) owner->reservedActivationManpower -= ManpowerOf(unit);
     unit.ClearFlags3(kUnitActivationPreview);
 }
@@ -180,7 +181,7 @@ void ConfirmedPass(World& world, Unit& unit) {
     }
     Hex* hex = unit.IsPlaced() ? HexAt(world, unit.x, unit.y) : nullptr;
     if (unit.unitFlags & kUnitDestroyed) {
-        if ((unit.unitFlags3 & kUnitActivationPreview) && hex) hex->UnlinkUnit(&unit);
+        if ((unit.Flags3() & kUnitActivationPreview) && hex) hex->UnlinkUnit(&unit);
         // The manpower the preview held is released too, or the region could never spend it.
         EndPreview(unit, owner);
         CountConfirmedOrderChange(unit);
@@ -202,7 +203,7 @@ void ConfirmedPass(World& world, Unit& unit) {
 
     if (!activate) {
         order.orderFlags |= kActivationWaiting;
-        if (unit.unitFlags3 & kUnitActivationPreview) {
+        if (unit.Flags3() & kUnitActivationPreview) {
             if (hex) hex->UnlinkUnit(&unit);
             EndPreview(unit, owner);
         }
@@ -289,6 +290,9 @@ std::int32_t Unit::RequestActivation() {
     World& world = TheWorld();
     const std::uint32_t mode = GameUiMode();
     if (mode == kGameUiRunning) {
+        // The checks read the pending copies that the minute changes too (the window thread and
+        // the AI workers call this): no minute runs between them and the command's pending pass.
+        std::lock_guard<std::recursive_mutex> step(world.Lock(WorldLock::SimulationStep));
         const Region* owner = world.RegionAtSlot(ownerSlot);
         if (!owner || (pendingOrder.orderState & kOrderStateIncomplete)) return 0;
         if (!(ManpowerOf(*this) < owner->popminreserve - owner->reservedActivationManpower)) return 0;

@@ -55,7 +55,7 @@ bool IsFriendly(const Unit& unit) {
 
 bool ShownByDesign(const Unit& unit) {
     const UnitClass* c = UnitClassOf(unit);
-    if ((c && (c->IsMissile() || c->IsFacility())) || (unit.unitFlags3 & kShownByDesign)) return true;
+    if ((c && (c->IsMissile() || c->IsFacility())) || (unit.Flags3() & kShownByDesign)) return true;
     const std::uint32_t lists = TheOptions().interfaceFlags;
     using Interface = Options::InterfaceFlag;
     if ((lists & Interface::bshowequipinlists) && !(lists & Interface::bshowmixedinlists)) return true;
@@ -92,7 +92,7 @@ const char* Unit::FormatName(std::int32_t allowLabel, std::int32_t showGroup) {
 
 const char* Unit::FormatLabelPart(std::int32_t showGroup) {
     const UnitClass* c = UnitClassOf(*this);
-    if ((c && c->IsMissile()) || (unitFlags3 & kShownByDesign)) {
+    if ((c && c->IsMissile()) || (Flags3() & kShownByDesign)) {
         std::snprintf(t_labelBuffer, kNameBufferSize, "%s", DesignName(*this));
         return t_labelBuffer;
     }

@@ -245,7 +245,7 @@ void ImageWriter::StoreUnit(const Unit& unit) {
         PutStoredWord(out, kUnitLayout, field, KeyOf(reference));
     }
     // The combat context is not stored, so its valid bit is not either.
-    PutStoredWord(out, kUnitLayout, kUnitFlags3Offset, unit.unitFlags3 & ~kUnitCombatContextValid);
+    PutStoredWord(out, kUnitLayout, kUnitFlags3Offset, unit.Flags3() & ~kUnitCombatContextValid);
 }
 
 void ImageWriter::RetireDeadUnit(Unit* unit) {

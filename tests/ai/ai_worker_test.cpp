@@ -40,7 +40,7 @@ public:
 private:
     void Note(const char* name, Region& r) {
         calls.emplace_back(name);
-        wordAtCall.push_back(r.aiPhase);
+        wordAtCall.push_back(std::atomic_ref<std::uint32_t>(r.aiPhase).load());
     }
 };
 

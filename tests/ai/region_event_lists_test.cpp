@@ -2,6 +2,9 @@
 // twins.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+
 #include "ai_fixture.h"
 #include "world/hex_geometry.h"
 
@@ -70,6 +73,41 @@ TEST_F(RegionEventListsTest, TheIntakeMergesTheInboxNewestFirst) {
     EXPECT_EQ(EventList(), (std::vector<std::pair<int, int>>{{2, 1500}, {4, 1500}}));
     EXPECT_FALSE(world().HasRegionEvents(1));
     EXPECT_EQ(world().aiActivity[1].eventsTaken, 2);
+}
+
+// The simulation takes spare records for its posts while a worker takes one for a follow-up and
+// hands its stale events back: the pool changes hands under its lock alone, and no record is given
+// to both.
+TEST_F(RegionEventListsTest, TheSimulationAndAWorkerShareTheSparePool) {
+    constexpr int kRounds = 5020;
+    std::set<RegionEvent*> workerRecords;
+    std::thread worker([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            RegionEvent* spare = world().TakeSpareRegionEvent();
+            ASSERT_NE(spare, nullptr);
+            EXPECT_EQ(spare->amount, 0);  // zero-filled: no other holder wrote it meanwhile
+            spare->amount = 1;
+            workerRecords.insert(spare);
+            world().RecycleRegionEvents(spare);
+        }
+    });
+    int posted = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        world().PostRegionEvent(1, 2, 1500, HexCoord(4, 4).Packed(), 4, nullptr);
+        ++posted;
+        if (i % 50 == 49) world().RecycleRegionEvents(world().TakeRegionEvents(1));
+    }
+    worker.join();
+    EXPECT_FALSE(workerRecords.empty());
+    // The posts of the last round are all there, each a record of its own.
+    std::set<RegionEvent*> last;
+    int count = 0;
+    for (RegionEvent* e = world().TakeRegionEvents(1); e; e = e->next.get(), ++count) {
+        EXPECT_EQ(e->amount, 1500);
+        last.insert(e);
+    }
+    EXPECT_EQ(count, posted % 50);
+    EXPECT_EQ(last.size(), std::size_t(count));
 }
 
 }  // namespace

@@ -68,5 +68,24 @@ TEST(SimRunnerAi, StepMinutesAreChecked) {
     EXPECT_EQ(parsed.arguments.aiStepMinutes, 30);
 }
 
+TEST(SimRunnerAi, ThreadedWorkersRefuseAStepAndImplyTheAi) {
+    const std::vector<std::string_view> both = {"--scenario", "Solvane", "--ai-threads", "--ai-step", "30"};
+    EXPECT_FALSE(ParseArguments(both).ok);
+    const std::vector<std::string_view> args = {"--scenario", "Solvane", "--ai-threads"};
+    const ParsedRunnerArguments parsed = ParseArguments(args);
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_TRUE(parsed.arguments.ai);
+    EXPECT_TRUE(parsed.arguments.aiThreads);
+}
+
+// The workers on threads of their own beside the runner's days: they start, play and are joined
+// at the end of the days (a worker left running would hang the run or outlive the world).
+TEST(SimRunnerAi, ThreadedWorkersPlayBesideTheDaysAndAreJoined) {
+    const std::string out = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "5", "--ai-threads",
+                                     "--summary"});
+    EXPECT_FALSE(AiLines(out).empty()) << out;
+    EXPECT_NE(out.find("ai_threads: workers="), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace vt::sim_tool

@@ -1,6 +1,7 @@
 #include "sim_runner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -11,8 +12,10 @@
 #include <ostream>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "ai/ai_player.h"
@@ -89,6 +92,7 @@ constexpr std::string_view kClassOption = "--class";
 constexpr std::string_view kMissionOption = "--mission";
 constexpr std::string_view kAiOption = "--ai";
 constexpr std::string_view kAiStepOption = "--ai-step";
+constexpr std::string_view kAiThreadsOption = "--ai-threads";
 constexpr std::int32_t kMostAiStepMinutes = 1440;
 constexpr std::string_view kHostOption = "--host";
 constexpr std::string_view kPlayersOption = "--players";
@@ -176,6 +180,7 @@ std::string FormatDate(std::uint32_t dayNumber) {
 ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
     ParsedRunnerArguments parsed;
     RunnerArguments& a = parsed.arguments;
+    bool aiStepGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         std::string_view value;
@@ -224,10 +229,14 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
             a.pathClassGiven = true;
         } else if (arg == kAiOption) {
             a.ai = true;
+        } else if (arg == kAiThreadsOption) {
+            a.ai = true;
+            a.aiThreads = true;
         } else if (IsOption(arg, kAiStepOption)) {
             if (!TakeValue(args, i, kAiStepOption, value) || !ParseNumber(value, 1, kMostAiStepMinutes, a.aiStepMinutes))
                 return Refuse("option --ai-step needs a whole number of minutes from 1 to " +
                               std::to_string(kMostAiStepMinutes));
+            aiStepGiven = true;
         } else if (arg == kMissionOption) {
             if (i + 5 >= args.size() || !ParseNumber(args[i + 1], 0, kMostDays, a.missionDay) ||
                 !ParseNumber(args[i + 2], 0u, 0xFFFFFFFFu, a.missionClass) ||
@@ -280,6 +289,8 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
         if (a.mission && (!a.runDays || a.missionDay >= a.days))
             return Refuse("option --mission needs --days beyond its day");
         if (a.hosting && a.joining) return Refuse("options --host and --join exclude each other");
+        if (a.aiThreads && aiStepGiven)
+            return Refuse("options --ai-step and --ai-threads exclude each other: threaded workers step on the real clock");
         if ((a.hosting || a.joining) && (a.scenario.empty() || a.cacheFolder.empty()))
             return Refuse("a network game needs --scenario and the --cache that holds its prepared game");
     }
@@ -291,7 +302,7 @@ void PrintUsage(std::ostream& out) {
     out << "Usage: vantorel-sim [--data DIR] --scenario NAME [--summary] [--days N] [--hash] [--news]\n"
            "                   [--economy-report] [--seed N] [--save FILE] [--cache DIR]\n"
            "                   [--path X,Y X,Y [--class ID]] [--mission DAY CLASS ORDER X,Y X,Y]\n"
-           "                   [--ai [--ai-step N]]\n"
+           "                   [--ai [--ai-step N] | --ai-threads]\n"
            "       vantorel-sim ... --scenario NAME --cache DIR (--host PORT [--players N] [--listen ADDRESS]\n"
            "                   | --join ADDRESS:PORT) [--days N] [--hash]\n"
            "       vantorel-sim [--data DIR] --load FILE [--summary] [--days N] [--hash] [--news]\n"
@@ -314,6 +325,9 @@ void PrintUsage(std::ostream& out) {
            "                   game minutes (--ai-step N: every N, 1 to " << kMostAiStepMinutes << ") on a clock of\n"
            "                   the run's own, so that runs repeat; with --summary one \"ai\" line per\n"
            "                   computer region tells what its AI did\n"
+           "  --ai-threads     the AI workers play on threads of their own, as in the game: each\n"
+           "                   steps every 50 ms of real time beside the run, so that runs with it do\n"
+           "                   not repeat (for timing the AI and for the race checker)\n"
            "  --seed N         the game seed (default " << kDefaultGameSeed << "), so that runs repeat\n"
            "  --save FILE      save the game reached in FILE after the run\n"
            "  --cache DIR      the folder of the prepared games (\"CACHED - NAME.SAV\"): one is built\n"
@@ -812,6 +826,15 @@ const std::vector<std::uint32_t>& RecordedWorkerSlots() { return RecordingThread
 namespace {
 
 std::int32_t g_aiStepMinutes = 0;
+bool g_aiThreads = false;
+// The processor time the threaded workers used, over every RunWholeDays of the run.
+std::atomic<std::int64_t> g_aiThreadCpuNs{0};
+
+std::int64_t ThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 // The AI workers of a headless run: stepped from the simulation's minute in slot order, on a fake
 // clock that moves 50 ms a step, so that a run with the AI repeats exactly.
@@ -830,17 +853,48 @@ public:
         if (minute % stepMinutes_ != 0) return;
         for (std::uint32_t slot : slots_) AiPlayer::WorkerStep(slot);
     }
-    bool Steps(std::uint32_t slot) const { return std::find(slots_.begin(), slots_.end(), slot) != slots_.end(); }
 
 private:
     std::uint32_t stepMinutes_;
     std::vector<std::uint32_t> slots_;
 };
 
+// The AI workers of a headless run on threads of their own and the real clock, as the game's
+// thread starter runs them: the run's speed sets their run event, and the end of the days stops
+// and joins them as the game's stop does.
+class ThreadedAiWorkers {
+public:
+    ThreadedAiWorkers() {
+        AiWorkerEvents& events = TheAiWorkerEvents();
+        events.quit.Reset();
+        for (std::uint32_t slot : RecordedWorkerSlots())
+            threads_.emplace_back([slot] {
+                AiPlayer::ThreadProc(slot);
+                g_aiThreadCpuNs += ThreadCpuNs();
+            });
+    }
+    ~ThreadedAiWorkers() {
+        AiWorkerEvents& events = TheAiWorkerEvents();
+        events.quit.Set();
+        events.run.Set();
+        for (std::thread& thread : threads_) thread.join();
+    }
+    ThreadedAiWorkers(const ThreadedAiWorkers&) = delete;
+    ThreadedAiWorkers& operator=(const ThreadedAiWorkers&) = delete;
+
+private:
+    std::vector<std::thread> threads_;
+};
+
+bool HasWorker(std::uint32_t slot) {
+    const std::vector<std::uint32_t>& slots = RecordedWorkerSlots();
+    return std::find(slots.begin(), slots.end(), slot) != slots.end();
+}
+
 // The events no worker takes go back to the pool each day, as a worker would hand them over.
-void RecycleUntakenEvents(World& world, const SteppedAiWorkers* workers) {
+void RecycleUntakenEvents(World& world, bool workersTakeTheirs) {
     for (int slot = 0; slot < kRegionSlots; ++slot) {
-        if (workers && workers->Steps(std::uint32_t(slot))) continue;
+        if (workersTakeTheirs && HasWorker(std::uint32_t(slot))) continue;
         if (world.HasRegionEvents(slot)) world.RecycleRegionEvents(world.TakeRegionEvents(slot));
     }
 }
@@ -848,6 +902,7 @@ void RecycleUntakenEvents(World& world, const SteppedAiWorkers* workers) {
 }  // namespace
 
 void SetAiStepMinutes(std::int32_t minutes) { g_aiStepMinutes = minutes; }
+void SetAiThreads(bool threaded) { g_aiThreads = threaded; }
 
 void PrintAiSummary(std::ostream& out) {
     const World& world = TheWorld();
@@ -860,6 +915,8 @@ void PrintAiSummary(std::ostream& out) {
             << " answered=" << did.answered << " missions=" << did.missions << " followups=" << did.followups
             << " struck=" << did.struck << "\n";
     }
+    if (g_aiThreads)
+        out << "ai_threads: workers=" << RecordedWorkerSlots().size() << " cpu_ms=" << g_aiThreadCpuNs / 1000000 << "\n";
 }
 
 std::int32_t RunWholeDays(std::int32_t days, bool tallyMapChanges) {
@@ -868,7 +925,10 @@ std::int32_t RunWholeDays(std::int32_t days, bool tallyMapChanges) {
     std::unique_ptr<ScopedSimulationServices> useWorkers;
     FakeTickClock aiClock;
     std::unique_ptr<ScopedTickClockOverride> useAiClock;
-    if (g_aiStepMinutes > 0) {
+    std::unique_ptr<ThreadedAiWorkers> threads;
+    if (g_aiThreads) {
+        threads = std::make_unique<ThreadedAiWorkers>();
+    } else if (g_aiStepMinutes > 0) {
         workers = std::make_unique<SteppedAiWorkers>(g_aiStepMinutes);
         useWorkers = std::make_unique<ScopedSimulationServices>(*workers);
         useAiClock = std::make_unique<ScopedTickClockOverride>(aiClock);
@@ -900,7 +960,7 @@ std::int32_t RunWholeDays(std::int32_t days, bool tallyMapChanges) {
             return code;
         }
         PruneInboxes(world);
-        RecycleUntakenEvents(world, workers.get());
+        RecycleUntakenEvents(world, workers || threads);
         if (tallyMapChanges) tally.Look(world, true);
     }
     return 0;
@@ -1386,6 +1446,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     }
     if (a.summary) PrintLaunchSummary(launch, out);
     SetAiStepMinutes(a.ai ? a.aiStepMinutes : 0);
+    SetAiThreads(a.aiThreads);
     if (a.runDays) {
         if (a.summary) PrintQueueSummary(out);
         const std::int32_t before = a.mission ? a.missionDay : a.days;

@@ -52,6 +52,8 @@ struct RunnerArguments {
     // in slot order, on a fake clock that moves 50 ms a step, so that runs repeat.
     bool ai = false;
     std::int32_t aiStepMinutes = 100;
+    // --ai-threads: the workers run on threads of their own on the real clock instead (implies --ai).
+    bool aiThreads = false;
     std::int32_t missionDay = 0;
     std::uint32_t missionClass = 0;
     std::uint32_t missionOrder = 0;
@@ -163,8 +165,12 @@ const std::vector<std::uint32_t>& RecordedWorkerSlots();
 // With `aiStepMinutes` above 0 the recorded workers step every so many minutes of the days that
 // RunWholeDays runs (0: they do not step, and each day's region events go back to the pool).
 void SetAiStepMinutes(std::int32_t minutes);
+// With `threaded` the recorded workers run on threads of their own and the real clock for the days
+// that RunWholeDays runs, started before the first and joined after the last (in place of stepping).
+void SetAiThreads(bool threaded);
 // One line per computer region: "ai <slot>: cycles=<n> events_taken=<n> answered=<n> missions=<n>
-// followups=<n> struck=<n>".
+// followups=<n> struck=<n>"; after days with threaded workers also "ai_threads: workers=<n>
+// cpu_ms=<processor time of all workers>".
 void PrintAiSummary(std::ostream& out);
 // "queued_active: N", "queued_reserve: N" and "queued_incomplete: N": the units in each queue set.
 void PrintQueueSummary(std::ostream& out);
