@@ -6,18 +6,5 @@
 
 namespace vt {
 
-void Font::LoadTexture() { LogPendingOnce("Font::LoadTexture"); }
-
-void Font::NormalizeGlyphRects() { LogPendingOnce("Font::NormalizeGlyphRects"); }
-
-void ReleaseFontBuffers() { LogPendingOnce("ReleaseFontBuffers"); }
-void RecreateFontBuffers() { LogPendingOnce("RecreateFontBuffers"); }
-void FreeAllFonts() { LogPendingOnce("FreeAllFonts"); }
-void FlushAllFontBatches() { LogPendingOnce("FlushAllFontBatches"); }
-
-std::int64_t SendObjectMessage(HapObject*, std::uint32_t, std::uint32_t, std::int32_t) {
-    LogPendingOnce("HapObject::OnMessage");
-    return 0;
-}
 
 }  // namespace vt

@@ -196,7 +196,7 @@ TEST(DemoContent, PicturesLoadThroughTheTextureLoaderAtTheirSizes) {
         EXPECT_EQ(surface->image.width, entry.first);
         EXPECT_EQ(surface->image.height, entry.second);
     }
-    EXPECT_EQ(pictures, 23u);  // with the map sheets, the in-game splash pictures and skin page 0
+    EXPECT_EQ(pictures, 25u);  // with the map sheets, the in-game splash pictures, skin page 0 and the two fonts
     for (const char* splash : {"GRAPHICS\\PUBSPLASH.PNG", "GRAPHICS\\SPLASH.PNG", "GRAPHICS\\SPLASHBOX.PNG"}) {
         std::uint32_t width = 0, height = 0, format = 0, size = 0;
         ASSERT_EQ(ReadPngHeader(splash, width, height, format, size), kResultOk) << splash;
