@@ -1,8 +1,8 @@
 // A bitmap font: a texture of glyphs and the rectangle of every byte value in it. The font
 // description file fills the 16 font slots; a font whose image another slot already loaded shares
-// that slot's texture. Text is measured and drawn with Win32-style format bits; the glyphs of each
-// font collect in a batch of screen vertices of its own, drawn once per flush. Everything here
-// runs on the window thread.
+// that slot's texture. Text is measured and drawn with format bits (alignment, measure only, no
+// clip); the glyphs of each font collect in a batch of screen vertices of its own, drawn once per
+// flush. Everything here runs on the window thread.
 #pragma once
 
 #include <cstdint>
