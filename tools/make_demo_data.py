@@ -2826,11 +2826,12 @@ def bitmap_row(entry):
     return (page, frames, per_row, word, *[v for r in rects for v in r])
 
 
-# Layout objects. Type codes: 0 OBNULL, 1 OBBOX, 3 OBSTRING (texts, drawn once the text objects
-# exist). obFlags: 0x1 toggle, 0x20 skinned button, 0x40 click notice, 0x400 framed; obState:
-# 0x1 on, 0x1000 attention ring.
-OBNULL, OBBOX, OBSTRING = 0, 1, 3
-SKIN, FRAMED, TOGGLE, NOTIFY = 0x20, 0x400, 0x1, 0x40
+# Layout objects. Type codes: 0 OBNULL, 1 OBBOX, 3 OBSTRING (a text), 17 OBEDIT (a text entry).
+# obFlags: 0x1 toggle, 0x8 focus on click, 0x20 skinned button, 0x40 click notice, 0x400 framed; obState: 0x1 on,
+# 0x1000 attention ring. teJust: 0 left, 2 right, 6 centred.
+OBNULL, OBBOX, OBSTRING, OBEDIT = 0, 1, 3, 17
+LEFT, RIGHT, CENTRED = 0, 2, 6
+SKIN, FRAMED, TOGGLE, NOTIFY, FOCUS_ON_CLICK = 0x20, 0x400, 0x1, 0x40, 0x8
 SELECTED, ATTENTION = 0x1, 0x1000
 
 
@@ -2841,8 +2842,14 @@ def ob(type_code, name, style_index, rect, *children, flags=0, state=0, udef=0, 
             "flags": flags, "state": state, "udef": udef, "action": action, "data": data, "keys": keys or {}}
 
 
-def text(name, style_index, rect, value, length, just=0):
+def text(name, style_index, rect, value, length, just=LEFT):
     return ob(OBSTRING, name, style_index, rect, keys={"teText": value, "teLen": length, "teJust": just})
+
+
+def entry(name, style_index, rect, value, length, edit_flags=0):
+    """A text entry; edit_flags is the filter of the characters it takes (0: any)."""
+    return ob(OBEDIT, name, style_index, rect, flags=FOCUS_ON_CLICK,
+              keys={"teText": value, "teLen": length, "teJust": LEFT, "teEditFlags": Hex(edit_flags)})
 
 
 # Layout files: file name -> screens (name, notes, root object). Objects are numbered in
@@ -2857,16 +2864,17 @@ LAYOUTS = {
             text("MAPTIPTEXT", 4, (6, 28, 254, 52), "", 255))),
         ("WELCOME", "Welcome pop-up of the demo scenario.",
          ob(OBBOX, "WELCOMEBOX", 1, (580, 20, 1000, 220),
-            text("WELCOMETITLE", 3, (16, 12, 404, 40), "The Solvane Reach", 64, 1),
+            text("WELCOMETITLE", 3, (16, 12, 404, 40), "The Solvane Reach", 64, CENTRED),
             text("WELCOMEBODY", 4, (16, 48, 404, 150), "Six nations, one sound. Lead yours well.", 255),
             ob(OBBOX, "WELCOMEOK", 7, (160, 160, 260, 180),
-               text("WELCOMEOKTEXT", 4, (0, 0, 100, 20), "OK", 16, 1), flags=SKIN | NOTIFY, udef=1))),
+               text("WELCOMEOKTEXT", 4, (0, 0, 100, 20), "OK", 16, CENTRED), flags=SKIN | NOTIFY, udef=1))),
     ],
     "DEMOPANEL": [
         ("DEMOPANEL", "The toolkit's demo panel: styled boxes and frames, skinned buttons of three sizes, "
-                      "framed buttons and an attention ring.",
+                      "framed buttons, an attention ring, labels of the three alignments and a text entry.",
          ob(OBBOX, "DEMOPANEL", 1, (20, 20, 560, 380),
-            ob(OBBOX, "DEMOTITLEBAR", 18, (0, 0, 540, 28)),
+            ob(OBBOX, "DEMOTITLEBAR", 18, (0, 0, 540, 28),
+               text("DEMOTITLE", 3, (0, 2, 540, 28), "Toolkit demo", 32, CENTRED)),
             ob(OBBOX, "DEMOTHICK", 10, (20, 48, 120, 108)),
             ob(OBBOX, "DEMOOUTLINE", 9, (140, 48, 240, 108)),
             ob(OBBOX, "DEMORED", 11, (260, 48, 360, 108)),
@@ -2881,7 +2889,12 @@ LAYOUTS = {
             ob(OBBOX, "DEMORING", 2, (300, 220, 380, 250), state=ATTENTION, udef=7),
             ob(OBBOX, "DEMOGROUP", 19, (20, 240, 260, 340),
                ob(OBBOX, "DEMOINNER", 5, (10, 10, 110, 50)),
-               ob(OBBOX, "DEMOGLASS", 14, (120, 10, 230, 90))))),
+               ob(OBBOX, "DEMOGLASS", 14, (120, 10, 230, 90))),
+            ob(OBBOX, "DEMOLABELS", 9, (420, 230, 530, 282),
+               text("DEMOLEFT", 4, (4, 2, 106, 16), "Left", 16, LEFT),
+               text("DEMOCENTRE", 4, (4, 18, 106, 32), "Centred", 16, CENTRED),
+               text("DEMORIGHT", 4, (4, 34, 106, 48), "Right", 16, RIGHT)),
+            entry("DEMOENTRY", 17, (300, 300, 530, 316), "Reach", 24))),
     ],
 }
 
@@ -2937,28 +2950,64 @@ def write_interface():
         write_layout_file(name, screens)
 
     f = DataFile("Localize/%s/FONTS/FONTINFO.FONT" % LANGUAGE)
-    f.comment("Bitmap fonts: slot 0 the body font, slot 1 the title font. Each image is a grid of\n"
-              "16 x 8 cells holding characters 0..127; FONTWIDTH gives each glyph's rectangle\n"
-              "(left, top, right, bottom in image pixels). Written by tools/make_demo_data.py.")
-    for slot, image, name, cw, ch in ((0, "FONTBODY", "Reach Sans", 8, 16), (1, "FONTTITLE", "Reach Serif", 16, 32)):
+    f.comment("Bitmap fonts: slot 0 the body font, slot 1 the title font, slot 2 the body font's image\n"
+              "again (it shares slot 0's texture). FONTWIDTH gives the rectangle of each byte's glyph\n"
+              "(x, y, width, height in image pixels; glyph 0's height is the line height). The images\n"
+              "and the rectangles come from one layout (tools/content: font_glyphs.txt, the \"font\"\n"
+              "entries of content.json). Written by tools/make_demo_data.py.")
+    for slot, image, name in FONTS:
+        font = font_entry(image)
+        rects = font_glyph_rects(font)
         f.blank()
         f.header("FONTS", slot)
         f.key("fontimage", image)
         f.key("fontname", name)
-        f.key("fontheight", ch)
+        f.key("fontheight", font["cell"][1])
         f.key("fontflags", Hex(0))
-        f.key("fonttexwidth", 16 * cw)
-        f.key("fonttexheight", 8 * ch)
+        f.key("fonttexwidth", font["size"][0])
+        f.key("fonttexheight", font["size"][1])
         f.key("fonttexscale", 1.0)
         f.key("fonttexoffsetx", 0.0)
         f.key("fonttexoffsety", 0.0)
         f.end()
-        rects = []
-        for c in range(128):
-            x, y = (c % 16) * cw, (c // 16) * ch
-            rects.append((float(x), float(y), float(x + cw), float(y + ch)))
         positional(f, "FONTWIDTH", rects, slot)
     f.write()
+
+
+# The font slots: (slot, image, name). The images are drawn by the content tool.
+FONTS = ((0, "FONTBODY", "Reach Sans"), (1, "FONTTITLE", "Reach Sans Display"), (2, "FONTBODY", "Reach Sans Labels"))
+FONT_GLYPH_LINES = 256
+
+
+def content_tool():
+    """The content tool as a module: the font images and the glyph rectangles share its layout."""
+    import importlib.util
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "content", "make_content.py")
+    spec = importlib.util.spec_from_file_location("make_content", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def font_entry(image):
+    """The "font" parameters of the content tool's picture of a font image, with its size."""
+    import json
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "content", "content.json")
+    with open(path, encoding="utf-8") as f:
+        images = json.load(f)["images"]
+    want = "Localize/%s/FONTS/%s.PNG" % (LANGUAGE, image)
+    entry = next(e for e in images if e["file"] == want)
+    return dict(entry["font"], size=entry["size"])
+
+
+def font_glyph_rects(font):
+    """The 256 FONTWIDTH lines (x, y, width, height) of a font; bytes without a glyph are empty."""
+    layout = content_tool().font_layout(font)
+    rects = []
+    for code in range(FONT_GLYPH_LINES):
+        x, y, w, h = layout[code][:4] if code in layout else (0, 0, 0, 0)
+        rects.append((float(x), float(y), float(w), float(h)))
+    return rects
 
 
 def write_readme():

@@ -7,6 +7,7 @@
 #include "gui/font.h"
 #include "gui/hap_screen.h"
 #include "gui/styles.h"
+#include "gui/text.h"
 #include "screens/game_ui.h"
 #include "shell/application.h"
 #include "shell/display.h"
@@ -176,6 +177,8 @@ HapObject* CreateHapObject(int type) {
     switch (type) {
         case kHapTypeNull: return new OBNULL;
         case kHapTypeBox: return new OBBOX;
+        case kHapTypeString: return new OBSTRING;
+        case kHapTypeEdit: return new OBEDIT;
         default: return nullptr;
     }
 }
@@ -183,7 +186,7 @@ HapObject* CreateHapObject(int type) {
 void ObStyle::ResolveFont() {
     if (fontIndex < 0 || fontIndex >= kFontSlotCount) fontIndex = 0;
     const Font* slot = TheApplication().fontSlots[fontIndex];
-    font = slot && slot->HasLoadedTexture() ? std::uint32_t(fontIndex) : 0;
+    font = slot && slot->HasTexture() ? std::uint32_t(fontIndex) : 0;
 }
 
 }  // namespace vt

@@ -57,7 +57,7 @@ HapObject* FindFirst(HapObject* object, std::int32_t depth, bool skipSelf, const
 void FlushGuiBatches() {
     QuadBatch& batch = TheQuadBatch();
     if (batch.screenPending) batch.FlushScreenQuads();
-    FlushAllFontBatches();
+    TheApplication().FlushFontBatches();
 }
 
 // ---- Construction and copies ----

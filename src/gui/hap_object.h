@@ -168,6 +168,22 @@ struct RunFlag {
     };
 };
 
+// Messages the toolkit itself sends to an object's OnMessage, besides the window messages.
+struct ObjectMessage {
+    enum : std::uint32_t {
+        focusGained = 0xFFFFFFFFu,  // -1
+        focusLost = 0xFFFFFFFEu,    // -2
+        textEntryBegun = 0xFFFFFFFDu,
+        textEntryEnded = 0xFFFFFFFCu,
+        hoverBegun = 0xFFFFFFFBu,
+        hoverEnded = 0xFFFFFFFAu,   // -6
+    };
+};
+
+// A press that takes the focus from another object holds the hover and tool-tip timing back by
+// this much (ms), unless the object has OBF_FOCUS_FIRST.
+inline constexpr std::uint32_t kFocusTakenClickDelayMs = 250;
+
 // A screen mode, object id or udef of this value means "keep the current one".
 inline constexpr std::int32_t kKeepCurrent = 0x7FFFFFFF;
 
@@ -212,6 +228,22 @@ public:
     virtual void SetFloat(float value, std::int32_t notify);
     virtual void SetSelection(std::int32_t value, std::int32_t notify);
     virtual void SetText(const char* text, std::int32_t notify);
+    // Mouse buttons: presses toggle, take the focus and notify the owner; every message then
+    // reaches the owner's OnInput. 0.
+    virtual std::int32_t OnMouse(std::uint32_t msg, std::uint32_t wParam, std::int32_t x, std::int32_t y);
+    // Keys, characters, the wheel and the ObjectMessage notices: 0 when the object took the
+    // message, 1 when not.
+    virtual std::int32_t OnMessage(std::uint32_t msg, std::uint32_t wParam, std::int32_t x, std::int32_t y);
+
+    // ---- Focus, hover and text entry (the application's three slots) ----
+    // Takes the focus from the focus object (this one too: it hears it lost it first).
+    void SetFocus(std::uint32_t wParam, std::int32_t x, std::int32_t y);
+    // Becomes the hover object; nothing when it already is.
+    void SetHover(std::uint32_t wParam, std::int32_t x, std::int32_t y);
+    // Becomes the text entry; nothing when it already is.
+    void BeginTextEntry(std::uint32_t wParam, std::int32_t x, std::int32_t y);
+    // Replaces the object's tool-tip and (text objects) label texts by their translations.
+    static void CheckTranslations(HapObject* object);
 
     // ---- State helpers ----
     bool IsSelected() const { return (obState & ObState::OBS_SELECTED) != 0; }

@@ -127,7 +127,8 @@ HapObject* HapScreen::ResolveDefaultParent() {
 }
 
 void HapScreen::LoadLayout() {
-    // The translation of the layout's texts joins here with the text objects.
+    // The layout's texts in the chosen language: the root, then every object below it.
+    if (root) root->ForEach(-1, 0, [](HapObject* object) { HapObject::CheckTranslations(object); });
     if (!StrEmpty(hapname) && !root) {
         screenFlags |= SF::needsInit;
         return;

@@ -40,6 +40,9 @@ struct Application {
     HapObject* focusObject = nullptr;
     HapObject* hoverObject = nullptr;
     HapObject* textEntryObject = nullptr;
+    // ms (the display's frame clock) of the last button press on an object, 250 ms later when the
+    // press took the focus from another object; the controller's hover and tool-tip timing read it.
+    std::uint32_t clickTime = 0;
     std::unique_ptr<ObStyle[]> styleTable;
     std::unique_ptr<BitmapRecord[]> bitmapTable;
     char documentsFolder[kFolderChars] = {};  // ends with '/'
@@ -80,6 +83,8 @@ struct Application {
     void ReleaseFocus();
     void ReleaseHover();
     void EndTextEntry();
+    // Draws the glyphs every font has batched, so that what is drawn next lies above them.
+    void FlushFontBatches();
     // Posts WM_QUIT with `code` to the window thread.
     void PostQuit(std::uint32_t code);
 };

@@ -287,12 +287,15 @@ void Display::ClearToBlack() {
 
 std::int32_t Display::Present() { return device_ && device_->Exists() ? device_->Present() : kResultFail; }
 
+// Every viewport change draws what the batches hold first: it was meant for the old viewport.
 void Display::ResetViewport() {
+    FlushBatches();
     currentViewport = fullViewport;
     if (device_) device_->SetViewport(currentViewport);
 }
 
 std::int32_t Display::SetViewportRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    FlushBatches();
     const IntRect client = TheApplication().clientRect;
     if (left < 0 || top < 0 || right > client.right || bottom > client.bottom) {
         left = std::max(left, client.left);
@@ -319,6 +322,7 @@ std::int32_t Display::PushClipRect(DisplayViewport* slot, std::int32_t left, std
 }
 
 std::int32_t Display::PopClipRect(DisplayViewport* slot) {
+    FlushBatches();
     currentViewport = slot ? *slot : savedViewport;
     return device_ ? device_->SetViewport(currentViewport) : kResultFail;
 }

@@ -10,6 +10,7 @@
 #include "shell/application.h"
 #include "shell/display.h"
 #include "shell/quad_batch.h"
+#include "shell/shell_services.h"
 #include "shell/texture.h"
 
 namespace vt {
@@ -101,6 +102,8 @@ std::int32_t Display::DrawFrame(std::int32_t noFill, std::uint32_t fillColour, s
 
 void Display::FlushBatches() {
     TheQuadBatch().FlushScreenQuads();
+    // Glyphs are only ever pending above the screen quads: a quad added after them draws them first.
+    if (TheQuadBatch().glyphsPending) TheShellServices().FlushFontBatches();
     TheQuadBatch().FlushWorldTriangles();
 }
 

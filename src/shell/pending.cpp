@@ -25,9 +25,4 @@ void LobbySettings::SelectScenario(const char*, std::int32_t, std::uint32_t) {
     LogPendingOnce("LobbySettings::SelectScenario");
 }
 
-// The GUI's focus, hover and text entry.
-void Application::ReleaseFocus() { LogPendingOnce("Application::ReleaseFocus"); }
-void Application::ReleaseHover() { LogPendingOnce("Application::ReleaseHover"); }
-void Application::EndTextEntry() { LogPendingOnce("Application::EndTextEntry"); }
-
 }  // namespace vt

@@ -7,6 +7,7 @@
 #include "platform/window_system.h"
 #include "shell/app_settings.h"
 #include "shell/display.h"
+#include "shell/shell_services.h"
 #include "shell/texture.h"
 
 namespace vt {
@@ -130,6 +131,7 @@ std::int32_t QuadBatch::AddScreenQuad(Texture* texture, float xTL, float yTL, fl
                                       std::uint32_t colour, const IntRect* sourceRect, std::int32_t mode, float angle) {
     DisplayDevice* device = Device();
     if (device == nullptr || screenVertices.size() < kVertexCapacity) return kResultOk;
+    if (glyphsPending) TheShellServices().FlushFontBatches();
     const DeviceTexture deviceTexture = texture ? texture->texture.load() : 0;
     if (mode != filterMode) {
         if (screenPending) FlushScreenQuads();

@@ -77,6 +77,9 @@ public:
     std::uint32_t worldWritten = 0;
     std::uint32_t worldFlushed = 0;
     std::int32_t worldPending = 0;
+    // Set while a font holds glyphs not drawn yet: the next screen quad draws them first, so that
+    // it lies above the text (the fonts clear it when they flush).
+    std::int32_t glyphsPending = 0;
     std::int32_t filterMode = -1;
     DeviceTexture stageTexture[2] = {0, 0};
     Matrix4 worldMatrix;

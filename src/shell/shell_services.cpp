@@ -9,6 +9,7 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/app_settings.h"
+#include "shell/application.h"
 #include "shell/display.h"
 #include "shell/game_launch.h"
 #include "shell/quad_batch.h"
@@ -91,6 +92,7 @@ void ShellServices::LoadHap(const char* name) { vt::LoadHap(name); }
 void ShellServices::RecreateFontBuffers() { vt::RecreateFontBuffers(); }
 void ShellServices::ReleaseFontBuffers() { vt::ReleaseFontBuffers(); }
 void ShellServices::FreeAllFonts() { vt::FreeAllFonts(); }
+void ShellServices::FlushFontBatches() { TheApplication().FlushFontBatches(); }
 
 Texture* ShellServices::LoadSplashImage(const char* path, bool fullColour) {
     Texture* texture = new (std::nothrow) Texture(path, fullColour ? kFormatA8R8G8B8 : 0u, 1.0f, 0);

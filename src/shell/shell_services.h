@@ -68,6 +68,7 @@ public:
     virtual void RecreateFontBuffers();
     virtual void ReleaseFontBuffers();
     virtual void FreeAllFonts();
+    virtual void FlushFontBatches();
 
     // ---- Pictures and fades ----
     // Loads a picture at once (A8R8G8B8 when `fullColour`); null when it did not load.

@@ -209,8 +209,7 @@ TEST_F(BoxStyleTest, BitmapEntriesOutsideTheTableAreNone) {
 
 TEST_F(BoxStyleTest, StyleFontsOutsideTheSlotsOrWithoutATextureUseSlotZero) {
     Font loaded;
-    Texture texture(kFormatA8R8G8B8, 16, 16, 0);
-    loaded.texture = &texture;
+    loaded.texture = new Texture(kFormatA8R8G8B8, 16, 16, 0);  // the font's own
     Font sharing;
     sharing.sharedFont = &loaded;
     Font bare;

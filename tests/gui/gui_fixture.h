@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gui/box.h"
+#include "gui/font.h"
 #include "gui/gui_services.h"
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
@@ -36,6 +38,20 @@ public:
     void OnClick(HapObject* o) override { Record("Click", o); }
     void OnChange(HapObject* o) override { Record("Change", o); }
     void OnDrawObject(HapObject* o) override { Record("DrawObject", o); }
+    void OnRightClick(HapObject* o) override { Record("RightClick", o); }
+    void OnDoubleClick(HapObject* o) override { Record("DoubleClick", o); }
+    void OnFocus(HapObject* o) override { Record("Focus", o); }
+    void OnBlur(HapObject* o) override { Record("Blur", o); }
+    void OnHoverStart(HapObject* o) override { Record("HoverStart", o); }
+    void OnHoverEnd(HapObject* o) override { Record("HoverEnd", o); }
+    void OnTextEntryBegin(HapObject* o) override { Record("EntryBegin", o); }
+    void OnTextEntryEnd(HapObject* o) override { Record("EntryEnd", o); }
+    void OnInput(std::uint32_t, std::uint32_t, std::int32_t, std::uint32_t msg, std::uint32_t, std::int32_t, std::int32_t,
+                 HapObject* o, std::int32_t) override {
+        if (recordInput) calls.push_back("Input " + std::string(o && o->obName ? StrGet(o->obName) : "-") + " " +
+                                         std::to_string(std::int32_t(msg)));
+    }
+    bool recordInput = false;
     void OnNotify(std::int32_t code, std::int32_t arg) override {
         calls.push_back("Notify " + std::to_string(code) + " " + std::to_string(arg));
     }
@@ -107,6 +123,12 @@ protected:
     }
     void TearDown() override {
         DestroyLayoutScreens();
+        for (Font*& slot : TheApplication().fontSlots) {
+            for (const auto& own : fonts_)
+                if (slot == own.get()) slot = nullptr;
+        }
+        fonts_.clear();
+        FreeAllFonts();  // those read from files
         TheGameUi().skinPages[0] = nullptr;
         skin_.reset();
         TheDisplay().UseDevice(nullptr);
@@ -124,8 +146,32 @@ protected:
 
     ObStyle& StyleAt(int i) { return TheApplication().styleTable[i]; }
 
+    // A font in `slot` that draws on the fixture's device: glyph c is 6 x 12 pixels in cell
+    // (c % 16, c / 16) of a 128 x 256 texture, and glyph 0 gives a line of 12.
+    Font* UseTestFont(int slot) {
+        auto font = std::make_unique<Font>();
+        font->fonttexwidth = 128;
+        font->fonttexheight = 256;
+        for (int c = 1; c < kFontGlyphCount; ++c)
+            font->glyphs[c] = GlyphRect{{float(c % 16 * 8), float(c / 16 * 12), 6.0f, 12.0f}};
+        font->glyphs[0] = GlyphRect{{0.0f, 0.0f, 0.0f, 12.0f}};
+        font->NormalizeGlyphRects();
+        font->device = &device_;
+        font->vertices.assign(QuadBatch::kVertexCapacity, ScreenVertex{});
+        TheApplication().fontSlots[slot] = font.get();
+        fonts_.push_back(std::move(font));
+        return fonts_.back().get();
+    }
+    // The screen vertices of a recorded draw.
+    static std::vector<ScreenVertex> VerticesOf(const FakeDisplayDevice::Draw& draw) {
+        std::vector<ScreenVertex> v(draw.vertexBytes.size() / sizeof(ScreenVertex));
+        std::memcpy(v.data(), draw.vertexBytes.data(), v.size() * sizeof(ScreenVertex));
+        return v;
+    }
+
     FakeDisplayDevice device_;
     std::unique_ptr<Texture> skin_;
+    std::vector<std::unique_ptr<Font>> fonts_;
     TempFolder data_;
     ScopedDataRoot root_{data_.path()};
 };

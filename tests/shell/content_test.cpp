@@ -201,8 +201,8 @@ TEST(DemoContent, PicturesLoadThroughTheTextureLoaderAtTheirSizes) {
         EXPECT_EQ(surface->image.width, entry.first);
         EXPECT_EQ(surface->image.height, entry.second);
     }
-    EXPECT_EQ(pictures, 34u);  // with the map sheets, the in-game splash pictures, skin page 0, the flag
-                               // sheets and the image map's picture
+    EXPECT_EQ(pictures, 36u);  // with the map sheets, the in-game splash pictures, skin page 0, the flag
+                               // sheets, the image map's picture and the two fonts
     for (const char* splash : {"GRAPHICS\\PUBSPLASH.PNG", "GRAPHICS\\SPLASH.PNG", "GRAPHICS\\SPLASHBOX.PNG"}) {
         std::uint32_t width = 0, height = 0, format = 0, size = 0;
         ASSERT_EQ(ReadPngHeader(splash, width, height, format, size), kResultOk) << splash;

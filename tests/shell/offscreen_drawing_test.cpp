@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "gui/font.h"
+#include "gui/rect.h"
 #include "platform/display_device.h"
 #include "platform/result_codes.h"
 #include "platform/temp_folder.h"
@@ -246,6 +248,43 @@ TEST_F(OffscreenDrawingTest, TheSplashSequenceFadesThePicturesInAndAcross) {
     const std::uint32_t bannerEdge = pixel(clock.frames[3], 0, 0);  // the box picture's dark corner
     EXPECT_TRUE(Near(bannerEdge, 0xFF2A2A2Au, 6));
     EXPECT_NE(pixel(clock.frames[1], 128, 32), pixel(clock.frames[2], 128, 32));
+}
+
+TEST_F(OffscreenDrawingTest, TextLiesBetweenTheBoxesDrawnBeforeAndAfterItAndUnderAFade) {
+    // A font whose "A" is the whole of a white 16 x 16 image.
+    folder_.Write("Localize/LOCALEN/FONTS/W.PNG", test::SolidPng(16, 16, 0xFFFFFFFFu));
+    auto* font = new Font;
+    StrSet(font->fontimage, "W");
+    font->fonttexwidth = font->fonttexheight = 16;
+    font->glyphs[0] = GlyphRect{{0.0f, 0.0f, 0.0f, 16.0f}};
+    font->glyphs['A'] = GlyphRect{{0.0f, 0.0f, 16.0f, 16.0f}};
+    TheApplication().fontSlots[0] = font;
+    font->LoadTexture();
+    font->NormalizeGlyphRects();
+    RecreateFontBuffers();
+    ASSERT_TRUE(font->HasTexture());
+
+    Display& display = TheDisplay();
+    display.FillRect(IntRect{0, 0, 64, 64}, 0xFFFF0000u);
+    Rect r{10, 10, 64, 64};
+    font->DrawText("A", -1, r, TextFormat::noClip, 0xFF00FF00u, -1);
+    display.FillRect(IntRect{20, 20, 60, 60}, 0xFFFFFF00u);
+    display.FlushBatches();
+    EXPECT_TRUE(Near(Pixel(5, 5), 0xFFFF0000u)) << "the first box";
+    EXPECT_TRUE(Near(Pixel(12, 12), 0xFF00FF00u)) << "the text over it";
+    EXPECT_TRUE(Near(Pixel(22, 22), 0xFFFFFF00u)) << "the second box over the text";
+
+    // A fade drawn after the text covers it.
+    font->DrawText("A", -1, r, TextFormat::noClip, 0xFF00FF00u, -1);
+    struct SleepingClock : TickClock {
+        std::uint32_t now = 1000;
+        std::uint32_t NowMs() override { return now; }
+        void SleepMs(std::uint32_t ms) override { now += ms > 0 ? ms : 1; }
+    } clock;
+    ScopedTickClockOverride useClock(clock);
+    display.RunFade(0, nullptr, nullptr, IntRect{0, 0, kSize, kSize}, 0);  // out to black at once
+    EXPECT_TRUE(Near(Pixel(12, 12), 0xFF000000u));
+    FreeAllFonts();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The runner's --render: the demo's welcome pop-up and panel drawn on SDL's offscreen driver into
-// a PNG (kept in the build folder), sampled where the toolkit puts things.
+// a PNG (kept in the build folder), sampled where the toolkit puts things: boxes, frames, the
+// skinned buttons, the texts of both fonts and the caret of the text entry.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -87,6 +88,23 @@ TEST_F(LayoutRenderTest, FramesAndTheAttentionRing) {
     EXPECT_TRUE(Near(300, 181, 0x404C58)) << "and its darker bottom edge";
     EXPECT_TRUE(Near(316, 255, 0xF2C14E, 40)) << "the ring around the attention box";
     EXPECT_FALSE(Near(360, 255, 0xF2C14E, 40)) << "its middle is the box";
+}
+
+TEST_F(LayoutRenderTest, TextsInBothFontsTheLabelsAlignmentsAndTheCaret) {
+    ASSERT_EQ(code_, kExitSuccess) << *error_;
+    // The welcome title in the title font, centred: the stem of its "T" (two pixels a glyph pixel).
+    EXPECT_TRUE(Near(698, 45, 0xF2C14E)) << "title font";
+    EXPECT_TRUE(Near(697, 45, 0x1C2A3A)) << "beside the stem";
+    // The demo panel's labels in the body font: the first column of "Left", "Centred", "Right".
+    EXPECT_TRUE(Near(444, 257, 0xE8E4D8)) << "left-aligned";
+    EXPECT_TRUE(Near(443, 257, 0x1C2A3A));
+    EXPECT_TRUE(Near(474, 273, 0xE8E4D8)) << "centred";
+    EXPECT_TRUE(Near(473, 273, 0x1C2A3A));
+    EXPECT_TRUE(Near(519, 289, 0xE8E4D8)) << "right-aligned";
+    EXPECT_TRUE(Near(518, 289, 0x1C2A3A));
+    // The text entry, being typed into: the caret after "Reach", on the entry's ink.
+    EXPECT_TRUE(Near(350, 326, 0xE8E4D8)) << "the caret";
+    EXPECT_TRUE(Near(351, 326, 0x0C1218));
 }
 
 TEST(LayoutRenderArguments, RenderOptionsAreCheckedAndAMissingLayoutFails) {

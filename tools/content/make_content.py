@@ -312,7 +312,62 @@ def draw(image):
                 paint(pixels[py], pixel_counts(fills, x0, x1), fill, cache)
             if outline:
                 paint(pixels[py], pixel_counts(edges, x0, x1), outline, cache)
+    if "font" in image:
+        paint_font(image["font"], pixels)
     return w, h, pixels
+
+
+# ---------------------------------------------------------------------------------------------
+# Bitmap fonts: the glyphs of tools/content/font_glyphs.txt set into a grid of cells, 16 a row,
+# byte c in cell c (bytes 0x80..0x9F in the unused cells of the control bytes 0x00..0x1F). The
+# same layout gives the glyph rectangles of the font description (tools/make_demo_data.py).
+# ---------------------------------------------------------------------------------------------
+
+FONT_COLUMNS = 16
+
+
+def read_glyphs(path):
+    """{byte: rows} of a glyph file ("//" starts a comment line): rows of "#" (lit) and "."
+    (clear), top first."""
+    glyphs = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            words = line.split()
+            if not words or words[0] == "//" or line.startswith("//"):
+                continue
+            name, rows = words[0], words[1:]
+            code = 32 if name == "space" else int(name, 16) if name.startswith("0x") else ord(name)
+            glyphs[code] = rows
+    return glyphs
+
+
+def font_layout(font):
+    """The glyphs of a "font" entry ({"glyphs": file, "cell": [w, h], "top": rows above the cap
+    height, "scale": pixels a glyph pixel}): {byte: (x, y, width, height, rows)} in image pixels,
+    the width with the clear column after the glyph. Byte 0 holds the line height."""
+    glyphs = read_glyphs(os.path.join(HERE, font["glyphs"]))
+    cw, ch = font["cell"]
+    scale = font.get("scale", 1)
+    layout = {0: (0, 0, 0, ch, [])}
+    for code, rows in sorted(glyphs.items()):
+        cell = code - 0x80 if 0x80 <= code < 0xA0 else code
+        x, y = (cell % FONT_COLUMNS) * cw, (cell // FONT_COLUMNS) * ch
+        width = (max(len(r) for r in rows) + 1) * scale
+        layout[code] = (x, y, min(width, cw), ch, rows)
+    return layout
+
+
+def paint_font(font, pixels):
+    ink = colour(font.get("ink", "#FFFFFF"))
+    scale = font.get("scale", 1)
+    top = font.get("top", 0)
+    for x, y, _, _, rows in font_layout(font).values():
+        for ry, row in enumerate(rows):
+            for rx, lit in enumerate(row):
+                if lit != "#":
+                    continue
+                for py in range(y + (top + ry) * scale, y + (top + ry + 1) * scale):
+                    pixels[py][x + rx * scale:x + (rx + 1) * scale] = [ink] * scale
 
 
 def png_bytes(w, h, pixels):

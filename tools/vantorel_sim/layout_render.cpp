@@ -1,6 +1,7 @@
 #include "layout_render.h"
 
 #include "gui/box.h"
+#include "gui/font.h"
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
 #include "gui/styles.h"
@@ -13,6 +14,7 @@
 #include "shell/quad_batch.h"
 #include "shell/texture.h"
 #include "world/section_file.h"
+#include "world/text_reader.h"
 
 namespace vt {
 
@@ -36,6 +38,10 @@ LayoutView::LayoutView(DisplayDevice& device, std::int32_t width, std::int32_t h
 
     {
         ScopedLayoutTables tables;
+        // The fonts first: a style whose font has no texture falls back to slot 0.
+        const std::string fonts = "Localize\\" + LanguageFolder() + "\\FONTS\\";
+        { SectionFile fontFile("FONTINFO", fonts.c_str(), ".FONT", 0, 0); }
+        RecreateFontBuffers();
         SectionFile styles("Styles", "INI\\", ".CSV", 0, 0);
     }
 
@@ -56,6 +62,7 @@ LayoutView::~LayoutView() {
     root_.reset();
     TheGameUi().skinPages[0] = nullptr;
     delete skinPage_;
+    FreeAllFonts();
     TheDisplay().UseDevice(nullptr);
     Application& app = TheApplication();
     app.styleTable.reset();
@@ -73,6 +80,15 @@ bool LayoutView::Show(const std::string& name, std::string& error) {
     holder->obRect = root_->obRect;
     screen->Show(kKeepCurrent, holder);
     return true;
+}
+
+bool LayoutView::FocusFirstTextEntry() {
+    HapObject* found = nullptr;
+    root_->ForEach(-1, 0, [&](HapObject* o) {
+        if (!found && o->Type() == kHapTypeEdit) found = o;
+    });
+    if (found) found->SetFocus(0, 0, 0);
+    return found != nullptr;
 }
 
 void LayoutView::Draw() {
@@ -115,6 +131,8 @@ bool RenderLayoutsToPng(const std::vector<std::string>& layouts, std::int32_t wi
         LayoutView view(*gl.device, width, height);
         for (const std::string& name : layouts)
             if (!view.Show(name, error)) return false;
+        // The frame shows the panels as they look while the player types into the first entry.
+        view.FocusFirstTextEntry();
         view.Draw();
         if (!gl.device->ReadFrame(frame)) {
             error = "the frame could not be read back";

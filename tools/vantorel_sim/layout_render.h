@@ -1,5 +1,5 @@
-// Layouts of a data folder drawn on a display device, without the game: the style and bitmap
-// tables and skin page 0 loaded, each layout shown at its own place in a root of the view's size,
+// Layouts of a data folder drawn on a display device, without the game: the fonts, the style and
+// bitmap tables and skin page 0 loaded, each layout shown at its own place in a root of the view's size,
 // the tree drawn and the frame read back. The runner's --render and the GUI benchmark use it.
 #pragma once
 
@@ -29,6 +29,9 @@ public:
 
     // Shows the layout (read from its file on demand); false, with the reason, when there is none.
     bool Show(const std::string& name, std::string& error);
+    // Gives the focus (and so the typing) to the first text entry of the layouts shown; false
+    // when they have none.
+    bool FocusFirstTextEntry();
     // Clears the frame and draws every layout shown.
     void Draw();
     HapObject& Root() { return *root_; }
