@@ -179,8 +179,11 @@ int Run(const Arguments& a) {
         PrintWorld(world, made);
         if (!WriteBigWorldFolder(a.data, a.out, made, &error)) Fail(error);
         if (!StartAndPassThroughSave(world, a.out, &error)) Fail(error);
-        // What the launch of the written scenario must give back.
+        // What the launch of the written scenario must give back: every unit generated.
         expected = MarkUnits(world);
+        if (expected.size() != builtUnits.size())
+            Fail(std::to_string(builtUnits.size()) + " units were built; a saved game of the world started keeps " +
+                 std::to_string(expected.size()) + " of them");
     }
 
     // What the runner reads from the folder must be the world built in memory, both as the lobby
@@ -194,9 +197,6 @@ int Run(const Arguments& a) {
                 "units of the world built, started and saved, each under its owner\n",
                 a.out.string().c_str(), made.mapImage.size(), kScenarioName, FormatWorldHash(builtHash).c_str(),
                 expected.size());
-    if (expected.size() != builtUnits.size())
-        std::printf("note: %zu units were built; a saved game of the world started keeps %zu of them\n",
-                    builtUnits.size(), expected.size());
     return 0;
 }
 

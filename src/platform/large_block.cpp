@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,7 @@ namespace vt {
 namespace {
 
 constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
+constexpr std::uintptr_t kPageBytes = 4096;
 
 }  // namespace
 
@@ -22,6 +24,18 @@ void* AllocateLargeBlock(std::size_t bytes, bool zeroed) {
     madvise(block, rounded, MADV_HUGEPAGE);
     if (zeroed) std::memset(block, 0, bytes);
     return block;
+}
+
+void PopulateForWriting(void* begin, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    const auto start = reinterpret_cast<std::uintptr_t>(begin);
+    const std::uintptr_t first = (start + kPageBytes - 1) & ~(kPageBytes - 1);
+    const std::uintptr_t end = (start + bytes) & ~(kPageBytes - 1);
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)begin;
+    (void)bytes;
+#endif
 }
 
 }  // namespace vt

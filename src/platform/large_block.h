@@ -12,4 +12,9 @@ namespace vt {
 // ordinary heap blocks. Released with std::free.
 void* AllocateLargeBlock(std::size_t bytes, bool zeroed);
 
+// Asks the kernel to give the whole pages of [begin, begin + bytes) their memory now, in one call,
+// ahead of a pass that writes them in order: a fault per page costs far more than the call. The
+// content stays as it is; where the kernel cannot, the pages fault in as they are written.
+void PopulateForWriting(void* begin, std::size_t bytes);
+
 }  // namespace vt

@@ -158,11 +158,15 @@ void BaseSearch::FloodTravelCosts(const Unit& unit, const UnitClass* unitClass, 
             costs.Leave(index);
             for (int direction = 0; direction < kHexDirectionCount; ++direction) {
                 const std::int32_t next = around[direction];
-                if (next == 0 || !costs.MayEnter(&access, world_.hexes[next])) continue;
+                if (next == 0) continue;
+                // A step costs at least 1: a hex already held at no more than that is passed over
+                // before its record and its step are read.
+                const std::uint16_t held = scratch.HeldAt(next);
+                if (held != 0 && held <= value + 1) continue;
+                if (!costs.MayEnter(&access, world_.hexes[next])) continue;
                 const std::int32_t cost = costs.CostTo(direction, next);
                 if (cost == 0) continue;
                 const std::int32_t reached = value + cost;
-                const std::uint16_t held = scratch.HeldAt(next);
                 if (held != 0 && held <= reached) continue;
                 scratch.Hold(next, std::uint16_t(reached));
                 // A full ring drops the hex from the flood; its value stays.

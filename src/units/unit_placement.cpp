@@ -158,7 +158,8 @@ bool KeepsReserveOf(const UnitClass& base, std::uint8_t movementType) {
            base.aircraftCapacity != 0 && HostedMovementType(base) == movementType;
 }
 
-bool PlaceUnitWithoutHex(World& world, LoadFinishServices& services, Unit& unit, Region& owner) {
+bool PlaceUnitWithoutHex(World& world, LoadFinishServices& services, Unit& unit, Region& owner,
+                         WithoutBase withoutBase) {
     const bool incomplete = (unit.confirmedOrder.orderState & kOrderStateIncomplete) != 0;
     if (Unit* base = services.FindLeastLoadedFacility(owner.slotIndex, unit.movementType, !incomplete)) {
         MoveTo(unit, *base);
@@ -177,6 +178,7 @@ bool PlaceUnitWithoutHex(World& world, LoadFinishServices& services, Unit& unit,
         unit.x = 0;  // a capital off the map is no capital
         unit.y = 0;
     }
+    if (withoutBase == WithoutBase::kWait) return false;
     unit.unitFlags |= kUnitDestroyed;
     LogLine("Unit (%s) has No Base in Region %s!\n", services.UnitName(unit), services.DisplayName(owner));
     return false;

@@ -36,11 +36,18 @@ Unit* MilitaryBaseFor(const World& world, const Hex& hex, std::uint8_t movementT
 // The first found wins a tie; null when the region has none.
 Unit* FindLeastLoadedFacility(World& world, std::uint8_t regionSlot, std::int32_t kind, bool allowOthers);
 
+// What becomes of a unit that finds neither a base nor a capital.
+enum class WithoutBase : std::uint8_t {
+    kWait,     // it still stands nowhere: a later pass tries again
+    kDestroy,  // it is marked destroyed and logged
+};
+
 // A new game's unit (not a missile or facility) that stands nowhere goes to its region's least
 // loaded base for its movement type, in reserve where the base keeps such units; a land unit
-// without a base goes to the capital. Failing both it is marked destroyed and logged. Returns false
-// when it was destroyed.
-bool PlaceUnitWithoutHex(World& world, LoadFinishServices& services, Unit& unit, Region& owner);
+// without a base goes to the capital. Failing both it waits or is destroyed as `withoutBase` says.
+// Returns false when it was not placed.
+bool PlaceUnitWithoutHex(World& world, LoadFinishServices& services, Unit& unit, Region& owner,
+                         WithoutBase withoutBase);
 
 // Puts every active land unit that stands on water without a complex aboard a new transport of its
 // region (a new game's last step).

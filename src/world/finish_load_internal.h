@@ -36,7 +36,8 @@ void FinishRegions(Finish& finish);
 void ApplyGrantsAndRelations(Finish& finish);
 // Hex owners (region ids to slots in a new game) and the day marks of the theatre areas.
 void FinishHexes(Finish& finish);
-// The main unit pass: classes, bad entries, references, placement, counters, statistics, hex chains.
+// The main unit pass: classes, bad entries, references, placement, counters, statistics, hex chains;
+// a new game's unit whose base is listed after it is placed once the walk has settled every base.
 void SettleUnits(Finish& finish);
 // A continued game's transports that carry nothing are destroyed.
 void RemoveEmptyTransports(Finish& finish);

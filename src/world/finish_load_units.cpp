@@ -1,7 +1,7 @@
 // The unit passes of finishing a load. The main pass makes every unit agree with its class, settles
 // bad entries, resolves the references a game image stored as save keys, places and counts a new
-// game's units, gathers the class statistics, picks city classes and links units into their hex
-// chains. A continued game then loses the transports that carry nothing.
+// game's units (a unit whose base is listed after it once the walk is over), gathers the class
+// statistics, picks city classes and links units into their hex chains. A continued game then loses the transports that carry nothing.
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
@@ -164,7 +164,26 @@ void CountUnitOfNewGame(World& world, Unit& unit, const UnitClass& c, Region& ow
         world.theatreAreas[hex->TheatreAreaIndex()].slotStates[hex->ownerSlot] |= kUnitsPresentMark;
 }
 
-void SetUpUnitOfNewGame(Finish& f, Unit& unit, const UnitClass& c) {
+// What the set-up of a new game's unit does once the unit stands where it will stand: its home,
+// the missile bits, the command unit's mark and the counters.
+void FinishUnitOfNewGame(World& world, Unit& unit, const UnitClass& c, Region* owner) {
+    if (!IsFacility(unit)) {
+        UnitOrder& order = unit.confirmedOrder;
+        order.homeHex = unit.PackedPosition();
+        if (IsMissile(unit)) {
+            if (c.classFlags2 & UnitClass::ClassFlag2::launchOption2000) order.optionBits |= kMissileLaunchOption;
+            order.orderState |= kOrderStateInactive;
+        }
+        if (unit.classId == kCommandUnitClass && owner) owner->regionFlags |= kRegionOwnsCommandUnit;
+    }
+    if (owner && !IsDestroyed(unit) && !(unit.unitFlags & kUnitUnregistered)) CountUnitOfNewGame(world, unit, c, *owner);
+    unit.pendingOrder = unit.confirmedOrder;
+}
+
+// Returns false for a unit that stands nowhere and finds no base yet: the walk gives units their
+// class and owner in list order, so a base listed after the unit is not yet its region's. Such a
+// unit waits for the second placement (PlaceWaitingUnits) and its set-up ends there.
+bool SetUpUnitOfNewGame(Finish& f, Unit& unit, const UnitClass& c) {
     World& world = f.world;
     Region* owner = world.RegionAtSlot(unit.ownerSlot);
     if (!IsFacility(unit)) {
@@ -174,14 +193,10 @@ void SetUpUnitOfNewGame(Finish& f, Unit& unit, const UnitClass& c) {
                 unit.ordinal = ++owner->unitOrdinalByKind[unit.classKind];
             order.optionBits = owner->confirmedState.orderDefaults[0];
             order.options = owner->confirmedState.orderDefaults[1];
-            if (!IsMissile(unit) && !unit.IsPlaced()) PlaceUnitWithoutHex(world, f.services, unit, *owner);
+            if (!IsMissile(unit) && !unit.IsPlaced() &&
+                !PlaceUnitWithoutHex(world, f.services, unit, *owner, WithoutBase::kWait))
+                return false;
         }
-        order.homeHex = unit.PackedPosition();
-        if (IsMissile(unit)) {
-            if (c.classFlags2 & UnitClass::ClassFlag2::launchOption2000) order.optionBits |= kMissileLaunchOption;
-            order.orderState |= kOrderStateInactive;
-        }
-        if (unit.classId == kCommandUnitClass && owner) owner->regionFlags |= kRegionOwnsCommandUnit;
     } else {
         unit.spottedBy.Fill();
         Hex* hex = unit.classId == kRoadClass ? HexAt(world, unit.x, unit.y) : nullptr;
@@ -190,8 +205,8 @@ void SetUpUnitOfNewGame(Finish& f, Unit& unit, const UnitClass& c) {
             hex->customName = 0;
         }
     }
-    if (owner && !IsDestroyed(unit) && !(unit.unitFlags & kUnitUnregistered)) CountUnitOfNewGame(world, unit, c, *owner);
-    unit.pendingOrder = unit.confirmedOrder;
+    FinishUnitOfNewGame(world, unit, c, owner);
+    return true;
 }
 
 // ---- The local region's counters ----
@@ -242,7 +257,15 @@ void SettleLiveUnit(Finish& f, Unit& unit) {
     if (hex && (IsFacility(unit) || active)) hex->LinkUnit(&unit);
 }
 
-void SettleUnit(Finish& f, Unit& unit, SaveKeyIndex& keys) {
+void EndSettling(Finish& f, Unit& unit) {
+    SettleLiveUnit(f, unit);
+    if (!f.mapEditor && (f.world.simulation.loadFlags & kDiscardPendingState)) {
+        unit.pendingOrderChanges = 0;
+        unit.pendingOrder = unit.confirmedOrder;
+    }
+}
+
+void SettleUnit(Finish& f, Unit& unit, SaveKeyIndex& keys, std::vector<Unit*>& waitingForBase) {
     World& world = f.world;
     TakeClass(world, unit);
     if (!(TheOptions().cheatFlags & kKeepUnitFlags2Cheat)) unit.unitFlags2 &= ~kUnitFlags2ClearedAtLoad;
@@ -256,12 +279,23 @@ void SettleUnit(Finish& f, Unit& unit, SaveKeyIndex& keys) {
     unit.nextOnHex = UnitHandle::None();
     unit.queueEntry = 0;
     ComputeCombatValues(unit);
-    if (f.newGame && unit.classId != 0 && !IsAnchor(unit))
-        SetUpUnitOfNewGame(f, unit, ClassTableRow(world, unit.classId));
-    SettleLiveUnit(f, unit);
-    if (!f.mapEditor && (world.simulation.loadFlags & kDiscardPendingState)) {
-        unit.pendingOrderChanges = 0;
-        unit.pendingOrder = unit.confirmedOrder;
+    if (f.newGame && unit.classId != 0 && !IsAnchor(unit) &&
+        !SetUpUnitOfNewGame(f, unit, ClassTableRow(world, unit.classId))) {
+        waitingForBase.push_back(&unit);
+        return;
+    }
+    EndSettling(f, unit);
+}
+
+// The second placement of a new game's units that found no base in the walk, once every base has
+// its class and owner; a unit that finds none now is destroyed as the first placement would have.
+void PlaceWaitingUnits(Finish& f, const std::vector<Unit*>& waitingForBase) {
+    World& world = f.world;
+    for (Unit* unit : waitingForBase) {
+        Region* owner = world.RegionAtSlot(unit->ownerSlot);  // a unit waits only with an owner
+        PlaceUnitWithoutHex(world, f.services, *unit, *owner, WithoutBase::kDestroy);
+        FinishUnitOfNewGame(world, *unit, ClassTableRow(world, unit->classId), owner);
+        EndSettling(f, *unit);
     }
 }
 
@@ -280,12 +314,14 @@ bool IsEmptyTransport(const Unit& unit) {
 void SettleUnits(Finish& f) {
     World& world = f.world;
     SaveKeyIndex keys(world.units);
+    std::vector<Unit*> waitingForBase;  // only bad entries leave the list, and no waiting unit is one
     // A unit taken out of the list does not break the walk, which goes on with the unit after it.
     for (Unit* unit = world.units.Head(); unit;) {
         Unit* next = IntrusiveList<Unit>::Next(unit);
-        SettleUnit(f, *unit, keys);
+        SettleUnit(f, *unit, keys, waitingForBase);
         unit = next;
     }
+    PlaceWaitingUnits(f, waitingForBase);
     world.unitReferencesHoldSaveKeys = false;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/large_block.h"
 #include "world/game_image.h"
 #include "world/map_file.h"
 
@@ -15,6 +16,7 @@ constexpr std::uint64_t kPoolGrowth = 1000000;
 // Room the pool keeps behind its last entry: the raw size rounds up into it.
 constexpr std::uint64_t kPoolTail = 256;
 constexpr std::uint64_t kSinkGrowth = 16 * 1024 * 1024;
+constexpr std::uint64_t kPopulateStep = 2 * 1024 * 1024;
 
 }  // namespace
 
@@ -30,16 +32,27 @@ bool GrowBlock(void*& block, std::uint64_t& capacity, std::uint64_t needed, std:
     return true;
 }
 
-std::uint8_t* ImageRecordSink::Append(std::uint64_t n) {
+std::uint8_t* ImageRecordSink::AppendToOverwrite(std::uint64_t n) {
     if (failed_) return nullptr;
     const std::uint64_t end = end_ + n;
     if (end < end_ || !GrowBlock(block_, capacity_, end, std::max(kSinkGrowth, capacity_ / 2), limit_)) {
         failed_ = true;
         return nullptr;
     }
+    if (end > populated_) {
+        // The first save of a process writes its records into fresh pages, in order.
+        const std::uint64_t upTo = std::min(capacity_, std::max(end, populated_ + kPopulateStep));
+        PopulateForWriting(block_ + populated_, upTo - populated_);
+        populated_ = upTo;
+    }
     std::uint8_t* at = block_ + end_;
-    std::memset(at, 0, n);
     end_ = end;
+    return at;
+}
+
+std::uint8_t* ImageRecordSink::Append(std::uint64_t n) {
+    std::uint8_t* at = AppendToOverwrite(n);
+    if (at) std::memset(at, 0, n);
     return at;
 }
 

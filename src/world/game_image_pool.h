@@ -31,11 +31,13 @@ bool GrowBlock(T*& block, std::uint64_t& capacity, std::uint64_t needed, std::ui
 class ImageRecordSink {
 public:
     ImageRecordSink(std::uint8_t*& block, std::uint64_t& capacity, std::uint64_t start, std::uint64_t limit)
-        : block_(block), capacity_(capacity), start_(start), end_(start), limit_(limit) {}
+        : block_(block), capacity_(capacity), start_(start), end_(start), limit_(limit), populated_(start) {}
 
     // `n` zero-filled bytes at the end; null once the sink has failed. The address holds only until
     // the next append (the block may move): keep offsets, not addresses, across appends.
     std::uint8_t* Append(std::uint64_t n);
+    // The same bytes left as they are, for a caller that writes every one of them at once.
+    std::uint8_t* AppendToOverwrite(std::uint64_t n);
     // The address of a byte already appended, by its offset from the start.
     std::uint8_t* At(std::uint64_t offset) const { return block_ + start_ + offset; }
     std::uint64_t Size() const { return end_ - start_; }
@@ -47,6 +49,7 @@ private:
     std::uint64_t start_;
     std::uint64_t end_;
     std::uint64_t limit_;
+    std::uint64_t populated_;  // the block's pages below this offset were given their memory
     bool failed_ = false;
 };
 

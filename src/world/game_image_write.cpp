@@ -112,7 +112,7 @@ private:
 // ---- Records ----
 
 std::uint8_t* ImageWriter::Store(const void* record, const RecordLayout& layout) {
-    std::uint8_t* out = sink_.Append(layout.StoredSize());
+    std::uint8_t* out = sink_.AppendToOverwrite(layout.StoredSize());
     if (!out) return nullptr;
     const auto* bytes = static_cast<const std::uint8_t*>(record);
     std::memcpy(out, bytes, layout.StoredSize());

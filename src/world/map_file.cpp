@@ -228,7 +228,7 @@ bool World::EnsureCompressionBuffers(std::uint32_t recordBytes, std::uint32_t fi
         b.fileCapacity = 0;
         if (fileBytes != 0) {
             const std::uint64_t capacity = std::max(kMinFileBufferBytes, std::uint64_t(fileBytes) + kFileBufferGrowth);
-            b.fileBuffer = static_cast<std::uint8_t*>(std::malloc(capacity));
+            b.fileBuffer = static_cast<std::uint8_t*>(AllocateLargeBlock(capacity, false));
             if (b.fileBuffer) b.fileCapacity = capacity;
         }
     }
@@ -236,6 +236,8 @@ bool World::EnsureCompressionBuffers(std::uint32_t recordBytes, std::uint32_t fi
         std::free(b.recordBuffer);
         const std::uint64_t capacity =
             std::max(kMinRecordBufferBytes, std::uint64_t(recordBytes) + kRecordBufferMargin + kRecordBufferGrowth);
+        // Not a large block: offered huge pages, a load's unpacking into it (sized for the worst
+        // case) took several times the processor time and 100 MB more memory in the full-size world.
         b.recordBuffer = static_cast<std::uint8_t*>(std::malloc(capacity));
         b.recordCapacity = b.recordBuffer ? capacity : 0;
     }

@@ -64,6 +64,7 @@ void* RecordAlloc(std::size_t size) {
     Heap& heap = TheHeap();
     const std::size_t rounded = RoundUp(size == 0 ? 1 : size);
     char* block = nullptr;
+    bool fresh = false;  // never handed out: still the zero pages the reservation mapped
     {
         std::lock_guard<std::mutex> guard(heap.lock);
         std::vector<char*>& list = heap.FreeList(rounded);
@@ -71,6 +72,7 @@ void* RecordAlloc(std::size_t size) {
             block = list.back();
             list.pop_back();
         } else {
+            fresh = true;
             if (heap.top + rounded > kReserve) {
                 std::fprintf(stderr, "fatal: the record heap is full\n");
                 std::abort();
@@ -81,7 +83,9 @@ void* RecordAlloc(std::size_t size) {
         heap.inUse += rounded;
     }
     VT_UNPOISON(block, size);
-    std::memset(block, 0, size);
+    // Clearing fresh memory would only touch its pages early: a large load's records (about 10 MB
+    // of regions and units in the full-size world) would be written twice.
+    if (!fresh) std::memset(block, 0, size);
     if (rounded > size) VT_POISON(block + size, rounded - size);
     return block;
 }

@@ -1,9 +1,11 @@
 // The generated test world as make-big-world writes it: launched as the runner launches it (the
 // prepared game built, then played from), it gives back exactly the units and facilities of the
 // world built in memory, started and passed once through a saved game as the launch passes it,
-// each under its owner: the generated sections are read once, inside the scenario's data block.
+// each under its owner: the generated sections are read once, inside the scenario's data block,
+// and no unit is lost on the way (aircraft listed before their region's air base included).
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,9 @@ TEST(BigWorldLaunch, TheLaunchReadsTheGeneratedUnitsOnceUnderTheirOwners) {
         ScopedDataRoot root(VT_DATA_DIR);
         ASSERT_TRUE(big_world::BuildBigWorld(world, small, &made, &error)) << error;
     }
+    std::ostringstream generated;
+    sim_tool::PrintLaunchedUnits(generated);
+    const std::vector<Mark> generatedMarks = Marks(world);
     ASSERT_GT(made.counts.unitRows, 0);
     const TempFolder folder;
     {
@@ -51,13 +56,16 @@ TEST(BigWorldLaunch, TheLaunchReadsTheGeneratedUnitsOnceUnderTheirOwners) {
         ASSERT_TRUE(big_world::StartAndPassThroughSave(world, folder.path(), &error)) << error;
     }
     const std::vector<Mark> built = Marks(world);
-    ASSERT_GT(built.size(), std::size_t(made.counts.unitRows) / 2);
+    EXPECT_EQ(built, generatedMarks);  // the start and its saved game keep every unit generated
 
     ASSERT_TRUE(big_world::WriteBigWorldFolder(VT_DATA_DIR, folder.path() / "data", made, &error)) << error;
     ScopedDataRoot root(folder.path() / "data");
     ASSERT_TRUE(big_world::LaunchAsRunner(world, big_world::kScenarioName, folder.path() / "cache", &error)) << error;
     sim_tool::EndRun();
     EXPECT_EQ(Marks(world), built);
+    std::ostringstream launched;  // what the runner's --summary prints
+    sim_tool::PrintLaunchedUnits(launched);
+    EXPECT_EQ(launched.str(), generated.str());
 }
 
 }  // namespace

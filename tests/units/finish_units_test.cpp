@@ -72,6 +72,14 @@ protected:
 
     Region& velmora() { return *velmora_; }
 
+    UnitClass& AddAirBaseClass(int id) {
+        UnitClass& c = AddFacilityClass(id);
+        c.classFlags |= F::airBaseOrCarrier;
+        c.classFlags2 |= F2::base;
+        c.aircraftCapacity = 4;
+        return c;
+    }
+
     Region* velmora_ = nullptr;
 };
 
@@ -258,16 +266,9 @@ TEST_F(FinishUnitsTest, ANewGameSendsUnitsWithoutAHexToTheirBase) {
 // other base holds 10,000 or fewer.
 TEST_F(FinishUnitsTest, TheLeastLoadedBaseOfTheKindIsFound) {
     constexpr int kAirBase = 22, kDepot = 23, kLab = 24;
-    const auto airBase = [&](int id) -> UnitClass& {
-        UnitClass& c = AddFacilityClass(id);
-        c.classFlags |= F::airBaseOrCarrier;
-        c.classFlags2 |= F2::base;
-        c.aircraftCapacity = 4;
-        return c;
-    };
-    airBase(kAirBase);
-    airBase(kDepot).garrisonSize = 6;  // a producing base: a fallback only
-    airBase(kLab).facilityRole = 1;    // never a base
+    AddAirBaseClass(kAirBase);
+    AddAirBaseClass(kDepot).garrisonSize = 6;  // a producing base: a fallback only
+    AddAirBaseClass(kLab).facilityRole = 1;    // never a base
     AddClass(kInfantry + 1, 1, 1);                // an air unit
     Unit* busy = AddUnit(1, kAirBase, 2, 1, 1);
     Unit* quiet = AddUnit(2, kAirBase, 4, 1, 1);
@@ -300,10 +301,7 @@ TEST_F(FinishUnitsTest, TheLeastLoadedBaseOfTheKindIsFound) {
 // want of a base (and then left out of the prepared game saved from the new game).
 TEST_F(FinishUnitsTest, ANewGamesReserveAircraftWithoutAHexGoesToAnAirBase) {
     constexpr int kAirBase = 22, kFighters = 11;
-    UnitClass& air = AddFacilityClass(kAirBase);
-    air.classFlags |= F::airBaseOrCarrier;
-    air.classFlags2 |= F2::base;
-    air.aircraftCapacity = 4;
+    AddAirBaseClass(kAirBase);
     AddClass(kFighters, 1, 1);
     Unit* base = AddUnit(1, kAirBase, 5, 4, 101);
     Unit* fighters = AddUnit(2, kFighters, 0, 0, 101);
@@ -318,6 +316,41 @@ TEST_F(FinishUnitsTest, ANewGamesReserveAircraftWithoutAHexGoesToAnAirBase) {
     EXPECT_EQ(fighters->PackedPosition(), base->PackedPosition());
     EXPECT_TRUE(fighters->confirmedOrder.orderState & kOrderStateInactive);  // the air base keeps it in reserve
     EXPECT_EQ(LogText().find("No Base"), std::string::npos);
+}
+
+// The walk gives units their owner in list order: aircraft listed before their region's air base
+// are placed there once the walk is over, keep the numbers of the list order and are counted in
+// reserve; an aircraft whose region has no air base at all is still lost.
+TEST_F(FinishUnitsTest, AircraftListedBeforeTheirAirBaseAreNotLost) {
+    constexpr int kAirBase = 22, kFighters = 11;
+    AddAirBaseClass(kAirBase);
+    AddClass(kFighters, 1, 1);
+    AddRegion(103, 3, "Quessaly");
+    Unit* first = AddUnit(1, kFighters, 0, 0, 101);
+    Unit* homeless = AddUnit(2, kFighters, 0, 0, 103);
+    Unit* base = AddUnit(3, kAirBase, 5, 4, 101);
+    Unit* second = AddUnit(4, kFighters, 0, 0, 101);
+    for (Unit* aircraft : {first, homeless, second}) aircraft->confirmedOrder.orderState = kOrderStateInactive;
+    LoadFinishServices game;
+    ScopedLoadFinishServices useGame(game);
+    CaptureLog();
+
+    world().FinishLoad(1);
+
+    for (Unit* aircraft : {first, second}) {
+        SCOPED_TRACE(aircraft->unitId);
+        EXPECT_FALSE(IsDestroyed(*aircraft));
+        EXPECT_EQ(aircraft->PackedPosition(), base->PackedPosition());
+        EXPECT_EQ(aircraft->confirmedOrder.homeHex, base->PackedPosition());
+        EXPECT_TRUE(aircraft->confirmedOrder.orderState & kOrderStateInactive);
+        EXPECT_EQ(std::memcmp(&aircraft->pendingOrder, &aircraft->confirmedOrder, sizeof(UnitOrder)), 0);
+    }
+    EXPECT_EQ(first->ordinal, 1);
+    EXPECT_EQ(second->ordinal, 2);
+    EXPECT_EQ(velmora().UnitCounts()[6 + (first->queueIndex & 3)], 2);  // both in reserve
+    EXPECT_EQ(LogText().find("in Region Velmora"), std::string::npos) << LogText();
+    EXPECT_TRUE(IsDestroyed(*homeless));
+    EXPECT_NE(LogText().find(") has No Base in Region Quessaly!\n"), std::string::npos) << LogText();
 }
 
 TEST_F(FinishUnitsTest, WithoutABaseALandUnitGoesToTheCapitalOrIsLost) {
