@@ -1,41 +1,221 @@
-// The 3D map view's services used by the world and the simulation.
+// The 3D map view: the one camera over the hex map (map size, zoom limits and animation, tilt,
+// view and projection, east-west wrap, the visible hex range), the frame renderer with its layers
+// (terrain sprites, borders and grid, selection marks, unit meshes, overlay sprites, weather),
+// and the three screens through which map and minimap input arrive. Everything runs on the window
+// thread, except AddOverlaySprite (any thread, under the overlay lock) and the reads of the
+// visible range and the zoom by the simulation and the sound front end (relaxed atomics: display
+// values, off the world-hash).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+
+#include "gui/hap_screen.h"
+#include "platform/display_device.h"
+#include "platform/matrix.h"
 
 namespace vt {
 
 class HapObject;
+class Texture;
+class World;
+struct Unit;
+struct UnitClass;
+struct PicNum;
+
+// A timed animation of effects-sheet cells over the map (combat flashes, order marks, news).
+struct OverlaySprite {
+    OverlaySprite* next = nullptr;
+    OverlaySprite* prev = nullptr;
+    float x = 0.0f, y = 0.0f;  // top-left corner, world units (y southward)
+    float w = 0.0f, h = 0.0f;  // a negative width mirrors the sprite across
+    std::int32_t frame = 0;
+    std::int32_t lastFrame = 0;
+    std::uint32_t frameStart = 0;
+    std::uint32_t period = 1;
+    std::uint32_t createdAt = 0;
+    std::uint32_t lifetime = 0;
+    std::uint32_t colour = 0;
+};
+
+class MapViewScreen final : public HapScreen {
+public:
+    MapViewScreen();
+};
+class MinimapScreen final : public HapScreen {
+public:
+    MinimapScreen();
+};
+class MinimapDragScreen final : public HapScreen {
+public:
+    MinimapDragScreen();
+};
+
+// The point-to-hex rule of the camera and the map input: the hex (column, row) under a world
+// point; a point in the slanted strip west of column 0 gives column -1.
+struct HexPoint {
+    std::int32_t col = 0;
+    std::int32_t row = 0;
+};
+HexPoint HexAtWorldPoint(float px, float py);
 
 class MapView {
 public:
-    // The hexes in view, {left, top, right, bottom} inclusive, and the current zoom (1 nearest).
-    // Kept by the map view's camera; until it runs nothing is in view.
-    static inline std::int32_t visibleHexRange[4] = {0, 0, -1, -1};
-    static inline float zoom = 1.0f;
+    // The visible hex range: first column and row, and one past the last (the end column may
+    // exceed the width on a wrapping map): visibleCol0, visibleRow0, visibleCol1, visibleRow1.
+    // Written by the camera; read with relaxed loads by any thread (display values).
+    static inline std::atomic<std::int32_t> visibleHexRange[4] = {0, 0, 0, 0};
+    // World units per screen pixel (1.0 one unit a pixel); written by the camera.
+    static inline std::atomic<float> zoom{1.0f};
 
-    // Sets the target zoom, clamped to the zoom limits; with `immediate` the current zoom too.
+    MapView();
+    ~MapView();
+    MapView(const MapView&) = delete;
+    MapView& operator=(const MapView&) = delete;
+
+    // ---- The routines the rest of the game calls (on the one MapView) ----
+    // Clamps to the zoom limits (zoomMin wins when they cross); with `immediate` ends any glide
+    // and pending wheel zoom; with "bautomappitch:" the tilt follows the zoom.
     static void SetZoom(float zoom, bool immediate);
-    // Centres the main camera on a packed hex (x | y << 16).
+    // Centres the camera on a packed hex (x | y << 16).
     static void CenterOnHex(std::uint32_t packedHex);
-    // After a map is read or created: world size, imagery scales, camera and zoom limits.
+    // After a map is read or created: world size, imagery scales, origin, zoom 1 and its limits.
     static void SetMapSize();
     // Creates the minimap on first use; places it in `panel`, or only creates it when null.
     static void AttachMinimap(HapObject* panel);
     // Cuts the loaded imagery surface into the 256 x 256 imagery textures; negative on failure.
     static std::int32_t SplitMapImage();
-    // The camera's view and projection for the window's current size (after a device reset).
+    // The view rectangle from the map area box, the projection, the zoom limits and the camera;
+    // loads the HUD, flat and flat-hex meshes once. Nothing in the menus or while inactive.
     static void SetupViewAndProjection();
-    // A floating sprite over a packed hex: `kind` and `style` pick the picture, it lives `ticks`
-    // ticks, tinted `colour` (ARGB), `size` map units across.
-    static void AddOverlaySprite(std::uint32_t kind, std::uint32_t style, std::uint32_t ticks, std::uint32_t colour,
-                                 float size, std::uint32_t packedHex);
-    // A timed flash over a packed hex, shifted by a unit marker's offset (map pixels): `a`, `b`
-    // and `c` pick the picture and its timing (it lives b x c x 2 ticks), tinted `colour` (ARGB),
-    // `scale` x 64 pixels across. Shown only while the game window is active.
-    static void AddOverlaySprite(std::uint32_t packedHex, float offsetX, float offsetY, std::uint32_t a,
-                                 std::uint32_t b, std::uint32_t c, std::uint32_t colour, float scale);
+    // A timed sprite over a packed hex, moved by (dx, dy) world units: cells firstFrame ..
+    // firstFrame + frameCount - 1 of the effects sheet, `period` ms each (0 counts as 1), tinted
+    // `colour`, scale x 64 units across. Any thread; nothing while the window is inactive.
+    static void AddOverlaySprite(std::uint32_t packedHex, float dx, float dy, std::uint32_t firstFrame,
+                                 std::uint32_t frameCount, std::uint32_t period, std::uint32_t colour, float scale);
+
+    // ---- Camera ----
+    void UpdateZoomLimits();
+    void UpdateCamera();
+    void StepZoom();
+    // A world point (z ignored) to window pixels, through the current viewport.
+    void ProjectToScreen(std::int32_t (&out)[2], float x, float y, float z) const;
+    // The world transform of the frame for the camera as it stands.
+    Matrix4 WorldMatrix() const;
+    // A window pixel to the map plane's world point (y southward); false when the ray misses it.
+    bool UnprojectToWorld(float px, float py, float& worldX, float& worldY) const;
+    // The view rectangle and the projection for a map view of these window pixels; an empty
+    // rectangle leaves the projection as it was.
+    void SetViewRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+    void CentreOn(std::uint32_t packedHex);
+    void ApplyZoom(float value, bool immediate);
+    void ApplyMapSize();
+
+    // ---- The frame and its layers ----
+    std::int32_t RenderFrame();
+    std::int32_t DrawTerrainSprites();
+    void DrawHexSprite(std::uint32_t packedHex, std::int32_t row);
+    void DrawRegionBorders();
+    void DrawHexBorder(std::uint32_t packedHex, std::uint32_t colour);
+    void DrawSelectedHexMarker();
+    void DrawSelectionRect();
+    void DrawUnits();
+    void DrawOverlaySprites();
+    void DrawWeatherOverlay();
+    // Frees every overlay sprite (under the overlay lock).
+    void ClearOverlaySprites();
+    std::int32_t OverlaySpriteCount();
+
+    // ---- The record ----
+    float originX = 0.0f, originY = 0.0f;
+    float visibleMinX = 0.0f, visibleMaxX = 0.0f;
+    float visibleMinY = 0.0f, visibleMaxY = 0.0f;
+    float worldWidth = 0.0f, worldHeight = 0.0f;
+    float imageScaleX = 0.0f, imageScaleY = 0.0f;
+    std::int32_t viewRect[4] = {0, 0, 0, 0};
+    float lookX = 0.0f, lookY = 0.0f;
+    float tilt = 0.0f;
+    float tiltRadians = 0.0f;
+    float cameraHeight = 0.0f;
+    float cameraDistance = 0.0f;
+    float fieldOfView = 0.7853982f;
+    Matrix4 viewMatrix;
+    Matrix4 projectionMatrix;
+    std::uint32_t dragPanning = 0;
+    std::uint32_t cursorClipped = 0;
+    std::int32_t dragLastX = 0, dragLastY = 0;
+    std::uint32_t dragMoved = 0;
+    std::uint32_t rectSelecting = 0;
+    std::uint32_t placementActive = 0;
+    float rectStartX = 0.0f, rectStartY = 0.0f;
+    float rectWidth = 0.0f, rectHeight = 0.0f;
+    float keyScrollX = 0.0f, keyScrollY = 0.0f;
+    // visibleCol0 .. visibleRow1 are the four words of `visibleHexRange`.
+    static std::int32_t VisibleCol0() { return visibleHexRange[0].load(std::memory_order_relaxed); }
+    static std::int32_t VisibleRow0() { return visibleHexRange[1].load(std::memory_order_relaxed); }
+    static std::int32_t VisibleCol1() { return visibleHexRange[2].load(std::memory_order_relaxed); }
+    static std::int32_t VisibleRow1() { return visibleHexRange[3].load(std::memory_order_relaxed); }
+    static float Zoom() { return zoom.load(std::memory_order_relaxed); }
+    std::int16_t hudHexX = 0, hudHexY = 0;
+    float zoomMin = 0.0f, zoomMax = 0.0f;
+    float zoomImpulse = 0.0f;
+    float zoomTarget = 0.0f;
+    std::int32_t minimapRect[4] = {0, 0, 0, 0};
+    std::uint32_t minimapRedraw = 0;
+    std::int32_t minimapCellWidth = 0, minimapCellHeight = 0;
+    float minimapColWidth = 0.0f, minimapRowHeight = 0.0f;
+    std::uint32_t resourceOverlayField = 0;
+    std::uint32_t placementProduct = 0;
+    std::uint32_t placementClass = 0;
+    std::uint32_t baseHighlightMovement = 0;
+    std::uint32_t placementScope = 0;
+    std::uint32_t highlightTheatre = 0;
+    float facilityAlpha = 1.0f;
+    // The minimap object, marked for redrawing every frame (set by the minimap's attachment).
+    HapObject* minimapObject = nullptr;
+    MapViewScreen mapScreen;
+    MinimapScreen minimapScreen;
+    MinimapDragScreen minimapDragScreen;
+
+    // The timed sprites, guarded by the overlay lock (WorldLock::MapOverlaySprites).
+    OverlaySprite* spritesHead = nullptr;
+    OverlaySprite* spritesTail = nullptr;
+    std::int32_t spriteCount = 0;
+
+    // Frame state kept from frame to frame.
+    float prevZoom = 0.0f;
+    bool prevZoomSet = false;
+    std::uint32_t lastFrameTime = 0;
+    bool lastFrameTimeSet = false;
+    bool ctrlHeld = false;
+    Texture* hexMaskTexture = nullptr;
+    Texture* starTexture = nullptr;
+    Texture* colourTexture = nullptr;
+    // The weather texels of the last frame's rows: the first and one past the last row written.
+    std::uint32_t weatherRowsFrom = 0, weatherRowsTo = 0;
+
+private:
+    void DrawModel(const Unit& unit, const UnitClass& unitClass, const PicNum& picture, std::int32_t pictureNumber,
+                   float x, float y, float size, float yaw, float slotYaw, bool useSlotYaw, float offsetZ,
+                   std::uint32_t colour);
 };
+
+// The one MapView of the run (static-object row 5 builds it; null before and after).
+MapView& TheMapView();
+void BuildMapView();
+void DestroyMapView();
+
+// Hex sprite geometry: the 30 x 30 map-plane square of hex x | y << 16 (y southward), moved a
+// world width east when the column lies west of `visibleCol0`.
+struct HexSpriteRect {
+    float left, top;
+};
+HexSpriteRect HexSpriteCorner(const MapView& view, std::uint32_t packedHex);
+
+// The imagery display's texture half: the minimap texture from the imagery surface scaled down
+// (an empty one without a picture) and the two map work textures (hex and weather overlays).
+std::int32_t CreateMinimapTexture();
+void CreateMapWorkTextures();
 
 // The imagery loader thread: loads map imagery in the background until its quit event is set.
 std::int32_t ImageryLoaderThread(void* unused);

@@ -154,6 +154,15 @@ public:
     virtual void DrawTriangles(VertexKind kind, std::uint32_t startVertex, std::uint32_t triangles) = 0;
     // Draws a triangle list held by the caller (mesh subsets).
     virtual void DrawWorldTriangles(const WorldVertex* vertices, std::uint32_t vertexCount) = 0;
+    // The depth test ("less or equal", writing depth) on or off; the common states turn it off.
+    virtual void SetDepthTest(bool on) = 0;
+    // Rows `firstRow` .. firstRow + rows - 1 of level 0 of a texture `width` pixels wide replaced
+    // by `rgba` (rows top to bottom), so a texture the game writes in part is not sent whole.
+    virtual void UpdateTextureRows(DeviceTexture texture, std::uint32_t firstRow, std::uint32_t rows,
+                                   std::uint32_t width, const std::uint8_t* rgba) = 0;
+    // While on, triangles are submitted and transformed but no pixel is made (for measuring what
+    // the drawing costs before the pixels).
+    virtual void SetRasterDiscard(bool on) = 0;
 };
 
 inline constexpr std::uint32_t kVertexBufferBytes = 21'600;
@@ -195,6 +204,10 @@ public:
     bool WriteVertices(std::uint32_t offset, const void* data, std::uint32_t bytes, bool discard) override;
     void DrawTriangles(VertexKind kind, std::uint32_t startVertex, std::uint32_t triangles) override;
     void DrawWorldTriangles(const WorldVertex* vertices, std::uint32_t vertexCount) override;
+    void SetDepthTest(bool on) override;
+    void UpdateTextureRows(DeviceTexture texture, std::uint32_t firstRow, std::uint32_t rows, std::uint32_t width,
+                           const std::uint8_t* rgba) override;
+    void SetRasterDiscard(bool on) override;
 
     // Answers.
     PixelFormat desktopFormat = PixelFormat::kX8R8G8B8;
@@ -256,6 +269,16 @@ public:
     Matrix4 transforms[3];
     bool depthCleared = false;
     bool targetCleared = false;
+    bool depthTest = false;
+    bool rasterDiscard = false;
+    // Off, the device keeps no list of calls or draws (a benchmark's frames allocate nothing).
+    bool recording = true;
+    struct RowUpload {
+        DeviceTexture texture;
+        std::uint32_t firstRow;
+        std::uint32_t rows;
+    };
+    std::vector<RowUpload> rowUploads;
 };
 
 // The GL 3.3 device on the SDL window's context (src/platform/gl_display_device.cpp). Null when

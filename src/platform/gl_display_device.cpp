@@ -386,6 +386,32 @@ public:
         gl_.BindVertexArray(0);
     }
 
+    void SetDepthTest(bool on) override {
+        if (!context_) return;
+        if (on) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_TRUE);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+    }
+    void UpdateTextureRows(DeviceTexture texture, std::uint32_t firstRow, std::uint32_t rows, std::uint32_t width,
+                           const std::uint8_t* rgba) override {
+        if (!context_ || texture == 0 || rows == 0 || rgba == nullptr) return;
+        gl_.ActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, GLint(firstRow), GLsizei(width), GLsizei(rows), GL_RGBA, GL_UNSIGNED_BYTE,
+                        rgba);
+        glBindTexture(GL_TEXTURE_2D, boundTextures_[0]);
+    }
+    void SetRasterDiscard(bool on) override {
+        if (!context_) return;
+        if (on) glEnable(GL_RASTERIZER_DISCARD);
+        else glDisable(GL_RASTERIZER_DISCARD);
+    }
+
 private:
     bool CreateDrawingObjects() {
         if (!gl_.Load()) return false;

@@ -1,6 +1,7 @@
 #include "platform/matrix.h"
 
 #include <cmath>
+#include <utility>
 
 namespace vt {
 
@@ -49,6 +50,87 @@ void TransformPoint(const Matrix4& m, float& x, float& y, float& z) {
     x = r[0] / w;
     y = r[1] / w;
     z = r[2] / w;
+}
+
+Matrix4 PerspectiveFovLH(float fovY, float aspect, float nearZ, float farZ) {
+    Matrix4 r;
+    const float yScale = 1.0f / std::tan(fovY * 0.5f);
+    const float xScale = yScale / aspect;
+    r.m[0][0] = xScale;
+    r.m[1][1] = yScale;
+    r.m[2][2] = farZ / (farZ - nearZ);
+    r.m[2][3] = 1.0f;
+    r.m[3][2] = -nearZ * farZ / (farZ - nearZ);
+    r.m[3][3] = 0.0f;
+    return r;
+}
+
+bool InverseMatrix(const Matrix4& m, Matrix4& out) {
+    // Gauss-Jordan with partial pivoting, in double for the camera's wide depth range.
+    double a[4][8];
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            a[i][j] = m.m[i][j];
+            a[i][j + 4] = i == j ? 1.0 : 0.0;
+        }
+    }
+    for (int c = 0; c < 4; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < 4; ++r)
+            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+        if (std::fabs(a[pivot][c]) < 1e-12) return false;
+        if (pivot != c)
+            for (int j = 0; j < 8; ++j) std::swap(a[c][j], a[pivot][j]);
+        const double inv = 1.0 / a[c][c];
+        for (int j = 0; j < 8; ++j) a[c][j] *= inv;
+        for (int r = 0; r < 4; ++r) {
+            if (r == c || a[r][c] == 0.0) continue;
+            const double f = a[r][c];
+            for (int j = 0; j < 8; ++j) a[r][j] -= f * a[c][j];
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) out.m[i][j] = float(a[i][j + 4]);
+    return true;
+}
+
+Vec3 Vec3Project(const Vec3& point, const DisplayViewport& viewport, const Matrix4& projection, const Matrix4& view,
+                 const Matrix4& world) {
+    const Matrix4 all = Multiply(Multiply(world, view), projection);
+    float x = point.x, y = point.y, z = point.z;
+    TransformPoint(all, x, y, z);
+    Vec3 out;
+    out.x = float(viewport.x) + (1.0f + x) * float(viewport.width) * 0.5f;
+    out.y = float(viewport.y) + (1.0f - y) * float(viewport.height) * 0.5f;
+    out.z = viewport.minZ + z * (viewport.maxZ - viewport.minZ);
+    return out;
+}
+
+bool Vec3Unproject(const Vec3& pixel, const DisplayViewport& viewport, const Matrix4& projection, const Matrix4& view,
+                   const Matrix4& world, Vec3& out) {
+    if (viewport.width <= 0 || viewport.height <= 0) return false;
+    Matrix4 inverse;
+    if (!InverseMatrix(Multiply(Multiply(world, view), projection), inverse)) return false;
+    const float depthRange = viewport.maxZ - viewport.minZ;
+    float x = (pixel.x - float(viewport.x)) * 2.0f / float(viewport.width) - 1.0f;
+    float y = 1.0f - (pixel.y - float(viewport.y)) * 2.0f / float(viewport.height);
+    float z = depthRange != 0.0f ? (pixel.z - viewport.minZ) / depthRange : 0.0f;
+    TransformPoint(inverse, x, y, z);
+    out = Vec3{x, y, z};
+    return true;
+}
+
+Plane PlaneFromPointNormal(const Vec3& point, const Vec3& normal) {
+    return Plane{normal.x, normal.y, normal.z, -(point.x * normal.x + point.y * normal.y + point.z * normal.z)};
+}
+
+bool PlaneIntersectLine(const Plane& plane, const Vec3& from, const Vec3& to, Vec3& out) {
+    const float dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
+    const float denominator = plane.a * dx + plane.b * dy + plane.c * dz;
+    if (denominator == 0.0f) return false;
+    const float t = -(plane.a * from.x + plane.b * from.y + plane.c * from.z + plane.d) / denominator;
+    out = Vec3{from.x + t * dx, from.y + t * dy, from.z + t * dz};
+    return true;
 }
 
 }  // namespace vt

@@ -27,9 +27,9 @@ constexpr int kObjectivePanel = 2;
 constexpr int kObjectiveListPanel = 6;
 constexpr int kBriefingPanel = 1;
 constexpr std::uint32_t kBriefingPanelShutFlag = 0x1;  // the options' fourth flag word
-constexpr std::uint32_t kNewsSpriteKind = 0x18;
-constexpr std::uint32_t kNewsSpriteStyle = 8;
-constexpr std::uint32_t kNewsSpriteTicks = 200;
+constexpr std::uint32_t kNewsSpriteFirstFrame = 0x18;
+constexpr std::uint32_t kNewsSpriteFrames = 8;
+constexpr std::uint32_t kNewsSpritePeriod = 200;  // ms a frame
 constexpr std::uint32_t kNewsSpriteColour = 0x9FFFFFFFu;
 
 }  // namespace
@@ -120,8 +120,8 @@ void NewsServices::RecountMail() { TheInterface().RecountMailItems(); }
 
 void NewsServices::MarkHexOnMap(std::uint32_t packedHex) {
     const float scale = TheWorld().simulation.hexSize[2];
-    MapView::AddOverlaySprite(kNewsSpriteKind, kNewsSpriteStyle, kNewsSpriteTicks, kNewsSpriteColour, 3.0f * scale,
-                              packedHex);
+    MapView::AddOverlaySprite(packedHex, 0.0f, 0.0f, kNewsSpriteFirstFrame, kNewsSpriteFrames, kNewsSpritePeriod,
+                              kNewsSpriteColour, 3.0f * scale);
 }
 
 void NewsServices::SendItem(const NewsItem& item, std::uint8_t recipient, std::uint32_t playerId) {

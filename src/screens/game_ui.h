@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace vt {
 
@@ -45,8 +46,26 @@ struct GameUi {
     Texture* skinPages[kSkinPages] = {};
     Texture* flagSheets[kFlagSheets] = {};
 
+    // The game textures of the map (null while not loaded): the terrain sheet TBITS, the first
+    // unit-graphics sheet UGBITS0, the effects sheet EBITS and the line sheet LINE.
+    Texture* terrainSheet = nullptr;
+    Texture* unitSheet0 = nullptr;
+    Texture* effectsSheet = nullptr;
+    Texture* lineSheet = nullptr;
+    // The map imagery's textures: the 256 x 256 minimap and the two 2,048 x 2,048 work textures
+    // (0 the hex overlay, 1 the weather overlay), made when the map imagery is loaded.
+    Texture* minimapTexture = nullptr;
+    Texture* mapWorkTextures[2] = {};
+    // Their pictures in memory (RGBA, the texture's width a row): the layers write texels here
+    // and send the rows they changed.
+    std::vector<std::uint8_t> mapWorkTexels[2];
+    // The marker layout and hex under the mouse, written by the map frame, read by the map input.
+    HapScreen* hoveredHudScreen = nullptr;
+    std::uint32_t hoveredHudHex = 0;
+
     std::int32_t timerRefreshDone = 0;  // the timer's work ran since the last frame
-    std::uint32_t frameTick = 0;        // ms: the current frame's time stamp
+    // ms: the current frame's time stamp; overlay sprites added on other threads read it.
+    std::atomic<std::uint32_t> frameTick{0};
     // The mouse in client pixels at its last move; pop-up menus opened at a negative position
     // appear there.
     std::int32_t mouseX = 0;

@@ -4,6 +4,7 @@
 // window message into a call of the right service. Everything here runs on the window thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -21,8 +22,30 @@ inline constexpr std::size_t kFolderChars = 260;
 inline constexpr std::uint32_t kPopupWindowStyle = 0x90000000u;
 inline constexpr std::uint32_t kCaptionedWindowStyle = 0x10CA0000u;
 
+// The window's active flag: written by the window thread, read by any thread that adds to the
+// map; an atomic word that copies with the record (a run starts from a new record).
+class ActiveWord {
+public:
+    ActiveWord() = default;
+    ActiveWord(const ActiveWord& other) : value_(other.load()) {}
+    ActiveWord& operator=(const ActiveWord& other) {
+        value_.store(other.load());
+        return *this;
+    }
+    ActiveWord& operator=(std::uint32_t value) {
+        value_.store(value);
+        return *this;
+    }
+    operator std::uint32_t() const { return load(); }
+    std::uint32_t load() const { return value_.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<std::uint32_t> value_{0};
+};
+
 struct Application {
-    std::uint32_t active = 0;        // the window is active and its device was reset
+    // The window is active and its device was reset; overlay sprites added on other threads read it.
+    ActiveWord active;
     std::uint32_t deviceCursor = 0;  // the cursor is drawn by the display's device
     std::uint32_t phase = 0;         // 0 start-up and splash, 1 game or editor, 3 front end
     std::uint32_t quitRequested = 0; // a key or click during the splash

@@ -14,13 +14,23 @@
 
 #include "platform/display_device.h"
 #include "platform/event.h"
+#include "shell/mesh.h"
 #include "shell/texture.h"
 
 namespace vt {
 
+class Mesh;
 class Texture;
 struct IntRect;
 struct Surface;
+
+// The mesh table's slots: 0..999 the unit meshes "UNIT%03d.x", 1000 "HUD.x", 1001 "FlatMesh.x",
+// 1100 + n the terrain meshes "TER%03d.x"; a slot number past the table stands for no mesh.
+inline constexpr std::int32_t kMeshSlots = 1356;
+inline constexpr std::int32_t kUnitMeshSlots = 1000;
+inline constexpr std::int32_t kHudMeshSlot = 1000;
+inline constexpr std::int32_t kFlatMeshSlot = 1001;
+inline constexpr std::int32_t kTerrainMeshSlot = 1100;
 
 class Display {
 public:
@@ -68,6 +78,8 @@ public:
     std::int32_t LoadSurfaceFromPath(std::unique_ptr<Surface>& slot, const std::filesystem::path& file, std::uint32_t format);
     // The texture whose id a record keeps; null when there is none.
     Texture* TextureById(std::uint32_t id);
+    // Whether the texture is still in the list (a slot may outlive DeleteAllTextures).
+    bool HoldsTexture(const Texture* texture);
 
     // ---- 2D drawing, fades and the device cursor ----
     // Flags: 0x2 mirrors across, 0x4 up and down (only with a source rectangle).
@@ -85,6 +97,17 @@ public:
     std::int32_t SetDeviceCursorImage(std::int32_t index);
     // Draws what the batches hold (screen, then world).
     void FlushBatches();
+
+    // ---- The mesh table ----
+    // The mesh in a slot, or null (empty slot, or a slot past the table).
+    Mesh* MeshAt(std::int32_t slot) const;
+    // The mesh in a slot, loaded from `fileName` into an empty slot first; null when the slot is
+    // past the table. A file that does not load leaves a mesh that draws nothing, not tried again.
+    Mesh* LoadMesh(std::int32_t slot, const char* fileName);
+    // The HUD, flat marker and flat hex meshes (slots 1000, 1001, 1100), once.
+    void LoadMapMeshes();
+    // Frees every mesh (at shut-down, with the textures).
+    void FreeMeshes();
 
     std::mutex textureListLock;
     std::atomic<std::uint32_t> pendingLoads{0};
@@ -124,6 +147,7 @@ private:
     Texture* texturesTail_ = nullptr;
     std::int32_t textureCount_ = 0;
     std::thread cursorThread_;
+    std::unique_ptr<Mesh> meshTable_[kMeshSlots];
 };
 
 Display& TheDisplay();

@@ -112,4 +112,29 @@ std::int32_t Mesh::Draw(float offsetX, float offsetY, std::int32_t subset, const
     return kResultOk;
 }
 
+Mesh* Display::MeshAt(std::int32_t slot) const {
+    if (slot < 0 || slot >= kMeshSlots) return nullptr;
+    return meshTable_[slot].get();
+}
+
+Mesh* Display::LoadMesh(std::int32_t slot, const char* fileName) {
+    if (slot < 0 || slot >= kMeshSlots) return nullptr;
+    std::unique_ptr<Mesh>& held = meshTable_[slot];
+    if (!held) {
+        held = std::make_unique<Mesh>();
+        held->Load(fileName);
+    }
+    return held.get();
+}
+
+void Display::LoadMapMeshes() {
+    LoadMesh(kHudMeshSlot, "GRAPHICS\\MESHES\\HUD.x");
+    LoadMesh(kFlatMeshSlot, "GRAPHICS\\MESHES\\FlatMesh.x");
+    LoadMesh(kTerrainMeshSlot, "GRAPHICS\\MESHES\\TER000.x");
+}
+
+void Display::FreeMeshes() {
+    for (std::unique_ptr<Mesh>& mesh : meshTable_) mesh.reset();
+}
+
 }  // namespace vt

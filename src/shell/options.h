@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <type_traits>
 
 namespace vt {
@@ -77,8 +78,13 @@ struct Options {
     void SetDefaults();
     // The defaults, then the options file `name`.INI of the documents folder. Always 0.
     std::int32_t Load(const char* name);
+    // The defaults, then the options file at `file` (the headless runner's --options); a
+    // failure code when there is no such file.
+    std::int32_t LoadFromFile(const std::filesystem::path& file);
     // Options read from a file: the speed rates (minutes per second, which size the simulation's
-    // sleep) and the autosave interval out of range take their defaults, with a log line.
+    // sleep) and the autosave interval out of range take their defaults, and so do zoom values
+    // and zoom factors that are not positive numbers; the map pitch is held to 0..89 degrees.
+    // Each with a log line.
     void SettleRanges();
     // Writes the options file `name`.INI to the documents folder. Always 0.
     std::int32_t Save(const char* name);

@@ -11,13 +11,6 @@
 
 namespace vt {
 
-// The map view's minimap and work textures (the imagery display's texture half).
-std::int32_t PendingCreateMinimapTexture() {
-    LogPendingOnce("GameUi::minimapTexture");
-    return kResultFail;
-}
-void PendingCreateMapWorkTextures() { LogPendingOnce("GameUi::mapWorkTextures"); }
-
 void ReloadInterfaceGraphics(std::int32_t) { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }
 
 

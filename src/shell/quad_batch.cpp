@@ -14,6 +14,9 @@ namespace vt {
 
 namespace {
 
+// A stage whose texture the cache no longer knows (after a state block): no handle is this.
+constexpr DeviceTexture kForgottenTexture = ~DeviceTexture(0);
+
 bool VideoFix() { return TheAppSettings().Has(AppSettings::SettingFlag::UseVideofix); }
 
 SamplerFilter FilterOfMode(std::int32_t mode) {
@@ -113,14 +116,15 @@ void QuadBatch::SetTextures(DeviceTexture stage0, DeviceTexture stage1, std::int
     if (stage0 != stageTexture[0]) {
         if (screenPending) FlushScreenQuads();
         if (stage0 == 0 && applyStageStates) Apply(StageSetup::kUntextured);
-        if (stage0 != 0 && stageTexture[0] == 0 && applyStageStates) Apply(StageSetup::kTextured);
+        if (stage0 != 0 && (stageTexture[0] == 0 || stageTexture[0] == kForgottenTexture) && applyStageStates)
+            Apply(StageSetup::kTextured);
         device->SetTexture(0, stage0);
         stageTexture[0] = stage0;
     }
     if (stage1 != stageTexture[1]) {
         if (screenPending) FlushScreenQuads();
         if (stage1 == 0) device->SetStage1Mask(false);
-        else if (stageTexture[1] == 0) Apply(StageSetup::kStage1Mask);
+        else if (stageTexture[1] == 0 || stageTexture[1] == kForgottenTexture) Apply(StageSetup::kStage1Mask);
         device->SetTexture(1, stage1);
         stageTexture[1] = stage1;
     }
@@ -241,10 +245,19 @@ std::int32_t QuadBatch::BeginWorldFrame(float panX, float panY, float height, fl
     DisplayDevice* device = Device();
     if (device == nullptr) return kResultOk;
     device->ClearDepth(keepTarget == 0, clearColour);
-    worldMatrix = Multiply(YawPitchRollMatrix(0.0f, tilt, 0.0f), TranslationMatrix(-panX, -panY, height));
+    worldMatrix = WorldFrameMatrix(panX, panY, height, tilt);
     device->SetTransform(TransformKind::kWorld, worldMatrix);
     matrixStack.LoadMatrix(worldMatrix);
     return kResultOk;
+}
+
+Matrix4 QuadBatch::WorldFrameMatrix(float panX, float panY, float height, float tilt) {
+    return Multiply(YawPitchRollMatrix(0.0f, tilt, 0.0f), TranslationMatrix(-panX, -panY, height));
+}
+
+void QuadBatch::ForgetStageCache() {
+    stageTexture[0] = stageTexture[1] = kForgottenTexture;
+    filterMode = -1;
 }
 
 std::int32_t QuadBatch::DrawSignedRect(Texture* texture, float x, float y, float z, float width, float height,

@@ -64,6 +64,10 @@ public:
     std::int32_t FlushWorldTriangles();
     std::int32_t BeginWorldFrame(float panX, float panY, float height, float tilt, std::int32_t keepTarget,
                                  std::uint32_t clearColour);
+    // The world transform of a frame: the tilt about x, then the move by (-panX, -panY, height).
+    static Matrix4 WorldFrameMatrix(float panX, float panY, float height, float tilt);
+    // After a state block of meshes: the caches forget the stages, so the next quad sets them.
+    void ForgetStageCache();
     // A screen quad at (x, y) of a signed size: a negative width mirrors across, a negative
     // height up and down; the quad spans x .. x + |width|, y .. y + |height|.
     std::int32_t DrawSignedRect(Texture* texture, float x, float y, float z, float width, float height, std::uint32_t colour,

@@ -129,15 +129,16 @@ void GameUi::PlayMilitarySound(std::int32_t number, std::int32_t regionA, std::i
     }
     const std::int32_t x = std::int16_t(location & 0xFFFF);
     const std::int32_t y = std::int16_t(location >> 16);
-    const std::int32_t* view = MapView::visibleHexRange;
+    const std::int32_t col0 = MapView::VisibleCol0(), row0 = MapView::VisibleRow0();
+    const std::int32_t col1 = MapView::VisibleCol1(), row1 = MapView::VisibleRow1();
     const std::int32_t width = world.mapHeader.width;
-    // A hex just west of the view's left edge is in view when its copy a map width east is.
-    const bool inView = y >= view[1] && y <= view[3] &&
-                        ((x >= view[0] && x <= view[2]) || (x < view[0] && x <= view[2] - width));
+    // A hex just west of the view's left edge is in view when its copy a map width east is (the
+    // range ends one past its last column and row).
+    const bool inView = y >= row0 && y < row1 && ((x >= col0 && x < col1) || (x < col0 && x < col1 - width));
     // Levels: in view 11 own, 12 otherwise; out of view 13 own, 14 allied, 15 otherwise.
     const int level = inView ? (own ? 11 : 12) : (own ? 13 : allied ? 14 : 15);
     float v = options.opvolume[7] * options.opvolume[level];
-    const float zoom = MapView::zoom;
+    const float zoom = MapView::Zoom();
     if (zoom > 1.5f) {
         const float floor = options.opvolume[10];
         const float top = std::pow(options.zoomvalues[1], 0.25f);

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "mapview/map_view.h"
 #include "screens/interface_state.h"
 #include "shell/display.h"
 #include "shell/sound.h"
@@ -27,6 +28,7 @@ StaticObjects::StaticObjects() {
     // The translation and file-text tables live in the World; its row frees them.
     SetRow(StaticRow::kSteamStats, [] { TheSteamStats(); }, nullptr);
     SetRow(StaticRow::kGameStartRecord, [] { TheGameStartRecord(); }, nullptr);
+    SetRow(StaticRow::kMapView, [] { BuildMapView(); }, [] { DestroyMapView(); });
     SetRow(StaticRow::kDataSchema, [] { InitDataSchema(); }, nullptr);
     // The path search's node pool is zero-filled program data: reaching it is all it needs.
     SetRow(StaticRow::kPathNodePool, [] { TheHexPathFinder(); }, nullptr);

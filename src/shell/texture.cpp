@@ -308,6 +308,7 @@ Texture* Display::FindOrLoadTexture(const char* fileName) {
 }
 
 void Display::DeleteAllTextures() {
+    FreeMeshes();  // their materials point into the texture list
     for (;;) {
         Texture* head;
         {
@@ -385,6 +386,14 @@ std::int32_t Display::LoadSurfaceFromPath(std::unique_ptr<Surface>& slot, const 
     }
     slot->image = Fit(picture, slot->image.width, slot->image.height, kFilterNone);
     return kResultOk;
+}
+
+bool Display::HoldsTexture(const Texture* texture) {
+    std::lock_guard<std::mutex> hold(textureListLock);
+    for (const Texture* t = texturesHead_; t; t = t->next) {
+        if (t == texture) return true;
+    }
+    return false;
 }
 
 Texture* Display::TextureById(std::uint32_t id) {

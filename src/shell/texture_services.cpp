@@ -1,5 +1,6 @@
 // The managed textures behind the interfaces the world's code draws through: the persons'
 // portraits, the unit models' textures and the map imagery's surface.
+#include "mapview/map_view.h"
 #include "platform/result_codes.h"
 #include "shell/app_settings.h"
 #include "shell/display.h"
@@ -9,9 +10,6 @@
 #include "world/pic_num.h"
 
 namespace vt {
-
-std::int32_t PendingCreateMinimapTexture();
-void PendingCreateMapWorkTextures();
 
 namespace {
 
@@ -70,9 +68,9 @@ public:
         TheDisplay().imageryWidth = width;
         TheDisplay().imageryHeight = height;
     }
-    std::int32_t CreateMinimapTexture() override { return PendingCreateMinimapTexture(); }
+    std::int32_t CreateMinimapTexture() override { return vt::CreateMinimapTexture(); }
     void ReleaseImagerySurface() override { TheDisplay().imagerySurface.reset(); }
-    void CreateMapWorkTextures() override { PendingCreateMapWorkTextures(); }
+    void CreateMapWorkTextures() override { vt::CreateMapWorkTextures(); }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mapview/map_view.h"
 #include "regions/news_services.h"
 #include "regions/region.h"
 #include "screens/interface_state.h"
@@ -35,6 +36,11 @@ constexpr std::uint8_t kUndevelopedBelow = 2;
 
 // News to the builder: a facility is ordered at a hex; and the interface sound of the order.
 constexpr std::uint32_t kNewsFacilityOrdered = 133;
+// The order mark over the hex where the local player ordered a facility.
+constexpr std::uint32_t kOrderMarkFirstFrame = 24;
+constexpr std::uint32_t kOrderMarkFrames = 8;
+constexpr std::uint32_t kOrderMarkPeriod = 40;  // ms a frame
+constexpr std::uint32_t kOrderMarkColour = 0x9F0000FFu;
 constexpr std::int32_t kFacilityOrderedSound = 10;
 constexpr float kUiSoundVolume = -1.0f;  // the options' interface volume, silent when muted
 
@@ -253,6 +259,8 @@ std::int32_t Hex::BuildFacility(bool confirmed, std::uint32_t unitId, std::uint8
             if (Region* local = world.RegionAtSlot(regionSlot))
                 TheNewsServices().Post(*local, regionSlot, kNewsFacilityOrdered, classId, at.Packed());
             TheSimulationServices().PlayUiSound(kFacilityOrderedSound, kUiSoundVolume);
+            MapView::AddOverlaySprite(at.Packed(), 0.0f, 0.0f, kOrderMarkFirstFrame, kOrderMarkFrames, kOrderMarkPeriod,
+                                      kOrderMarkColour, std::sqrt(MapView::Zoom()));
         }
         CountPendingOrderChange(*unit);
     }

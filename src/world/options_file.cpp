@@ -1,6 +1,8 @@
 // The user's options: their defaults and the options file (section OPTIONS of a sectioned file
 // in the documents folder).
 #include <array>
+#include <cmath>
+#include <tuple>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -44,6 +46,10 @@ constexpr std::array<std::int32_t, 8> kFontStyles = {3, 3, 5, 1, 72, 29, 42, 0};
 constexpr std::array<std::int32_t, 4> kShowLevels = {21, 21, 21, 50};
 constexpr std::array<float, 14> kZoomValues = {0.06f, 40.0f, 2.6f, 1.8f, 6.0f, 2.5f, 2.6f,
                                                1.6f,  2.6f,  1.6f, 4.0f, 2.5f, 0.6f, 1.4f};
+constexpr float kDefaultMapPitch = 55.0f;
+constexpr float kMostMapPitch = 89.0f;
+constexpr float kZoomWheelFactor = 360.0f;
+constexpr float kZoomMultFactor = 0.48f;
 constexpr std::array<std::uint32_t, 8> kDelays = {250, 100, 200, 400, 40, 10000, 100, 600};
 constexpr std::array<float, 16> kVolumes = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
                                             1.0f, 1.0f, 0.2f, 1.0f, 0.4f, 0.6f, 0.2f, 0.0f};
@@ -92,9 +98,9 @@ void Options::SetDefaults() {
     statshowlines = 6;
     unitorderdefault = 1;
     CopyInto(zoomvalues, kZoomValues);
-    mappitchmax = 55.0f;
-    zoomwheelfactor = 360.0f;
-    zoommultfactor = 0.48f;
+    mappitchmax = kDefaultMapPitch;
+    zoomwheelfactor = kZoomWheelFactor;
+    zoommultfactor = kZoomMultFactor;
     mapscrollspeed = 1.0f;
     gammalevel = 1.0f;
     unitscaleadj = 1.0f;
@@ -129,12 +135,44 @@ std::int32_t Options::Load(const char* name) {
     return kResultOk;
 }
 
+std::int32_t Options::LoadFromFile(const std::filesystem::path& file) {
+    SetDefaults();
+    InitDataFiles();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return kResultFail;
+    Options* previous = SetOptionsTarget(this);
+    SectionFile read(file.parent_path(), file.filename().string().c_str(), "", "", kSectionOptions, 0);
+    SetOptionsTarget(previous);
+    SettleRanges();
+    return kResultOk;
+}
+
 void Options::SettleRanges() {
     for (std::size_t level = 0; level < std::size(speedrateslices); ++level) {
         if (speedrateslices[level] >= 0 && speedrateslices[level] <= kMostSpeedRate) continue;
         LogLine("options: speed rate %d of level %zu outside 0..%d; %d is used", speedrateslices[level], level,
                 kMostSpeedRate, kSpeedRates[level]);
         speedrateslices[level] = kSpeedRates[level];
+    }
+    // The camera divides by the zoom values and factors and takes the cosine of the pitch: a value
+    // that is not a positive number, or a pitch at or past the horizon, takes its default.
+    for (std::size_t i = 0; i < std::size(zoomvalues); ++i) {
+        if (std::isfinite(zoomvalues[i]) && zoomvalues[i] > 0.0f) continue;
+        LogLine("options: zoom value %zu (%g) is not a positive number; %g is used", i, double(zoomvalues[i]),
+                double(kZoomValues[i]));
+        zoomvalues[i] = kZoomValues[i];
+    }
+    for (auto [factor, name, fallback] : {std::tuple{&zoomwheelfactor, "zoomwheelfactor", kZoomWheelFactor},
+                                          std::tuple{&zoommultfactor, "zoommultfactor", kZoomMultFactor}}) {
+        if (std::isfinite(*factor) && *factor > 0.0f) continue;
+        LogLine("options: %s (%g) is not a positive number; %g is used", name, double(*factor), double(fallback));
+        *factor = fallback;
+    }
+    if (!std::isfinite(mappitchmax) || mappitchmax < 0.0f || mappitchmax > kMostMapPitch) {
+        const float settled = std::isfinite(mappitchmax) && mappitchmax > kMostMapPitch ? kMostMapPitch : 0.0f;
+        LogLine("options: map pitch %g outside 0..%g degrees; %g is used", double(mappitchmax), double(kMostMapPitch),
+                double(settled));
+        mappitchmax = settled;
     }
     if (autosaveturns < 0 || autosaveturns > kMostAutosaveDays) {
         LogLine("options: autosave every %d days outside 0..%d; %d is used", autosaveturns, kMostAutosaveDays,

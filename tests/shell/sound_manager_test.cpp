@@ -309,9 +309,10 @@ TEST_F(SoundSettingsFixture, MilitarySoundsAreLouderForTheLocalRegionItsAlliesAn
     options.opvolume[7] = 1.0f;
     for (int level = 11; level <= 15; ++level) options.opvolume[level] = float(level) / 100.0f;
     const auto hex = [](int x, int y) { return std::uint32_t(x & 0xFFFF) | std::uint32_t(y) << 16; };
-    // The view reaches past the map's east edge: hex x 5 is in view through its copy at 105.
+    // The view reaches past the map's east edge: hex x 5 is in view through its copy at 105 (the
+    // range ends one past its last column and row).
     const std::int32_t view[4] = {95, 10, 110, 20};
-    std::copy(view, view + 4, MapView::visibleHexRange);
+    for (int i = 0; i < 4; ++i) MapView::visibleHexRange[i] = view[i];
     MapView::zoom = 1.0f;
     const struct {
         int a, b;
@@ -349,8 +350,7 @@ TEST_F(SoundSettingsFixture, MilitarySoundsAreLouderForTheLocalRegionItsAlliesAn
     ui.PlayMilitarySound(7, 1, 2, hex(50, 50));
     EXPECT_TRUE(manager.playQueue.empty());
     options = saved;
-    const std::int32_t nothing[4] = {0, 0, -1, -1};
-    std::copy(nothing, nothing + 4, MapView::visibleHexRange);
+    for (auto& word : MapView::visibleHexRange) word = 0;
     SetCurrentWorld(nullptr);
 }
 

@@ -71,9 +71,9 @@ TEST(StaticObjectsTest, TheProgramsRowsFreeWhatAFailedStartUpLeft) {
     EXPECT_EQ(device.liveTextures, 0u);
     EXPECT_TRUE(TheSoundManager().playQueue.empty());
     EXPECT_EQ(TheInterface().popupCatcher, nullptr);
-    const std::vector<std::string> destroyed(g_trace.end() - 3, g_trace.end());
+    const std::vector<std::string> destroyed(g_trace.end() - 4, g_trace.end());
     EXPECT_EQ(destroyed, (std::vector<std::string>{"destroy sound play queue", "destroy texture list",
-                                                   "destroy interface state"}));
+                                                   "destroy interface state", "destroy MapView"}));
     TheDisplay().UseDevice(nullptr);
 }
 

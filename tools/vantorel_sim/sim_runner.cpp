@@ -20,6 +20,7 @@
 
 #include "ai/ai_player.h"
 #include "layout_render.h"
+#include "map_render.h"
 
 #include "platform/fp_mode.h"
 #include "platform/log.h"
@@ -101,6 +102,9 @@ constexpr std::string_view kListenOption = "--listen";
 constexpr std::string_view kRenderOption = "--render";
 constexpr std::string_view kViewOption = "--view";
 constexpr std::string_view kLayoutOption = "--layout";
+constexpr std::string_view kAtOption = "--at";
+constexpr std::string_view kZoomOption = "--zoom";
+constexpr std::string_view kOptionsOption = "--options";
 constexpr std::int32_t kLargestView = 8192;
 
 ParsedRunnerArguments Refuse(std::string error) {
@@ -270,17 +274,34 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
         } else if (IsOption(arg, kLayoutOption)) {
             if (!TakeValue(args, i, kLayoutOption, value)) return Refuse("option --layout needs a layout name");
             a.layouts.emplace_back(value);
+        } else if (IsOption(arg, kAtOption)) {
+            if (!TakeValue(args, i, kAtOption, value) || !ParseHexArgument(value, a.at))
+                return Refuse("option --at needs a hex X,Y");
+            a.atGiven = true;
+        } else if (IsOption(arg, kZoomOption)) {
+            double zoom = 0.0;
+            if (!TakeValue(args, i, kZoomOption, value) || !ParseNumber(value, 0.001, 1000.0, zoom))
+                return Refuse("option --zoom needs a zoom of 0.001 to 1000");
+            a.zoom = float(zoom);
+            a.zoomGiven = true;
+        } else if (IsOption(arg, kOptionsOption)) {
+            if (!TakeValue(args, i, kOptionsOption, value)) return Refuse("option --options needs an options file");
+            a.optionsFile = fs::path(value);
         } else if (arg.starts_with("-")) {
             return Refuse("unknown option: " + std::string(arg));
         } else {
             return Refuse("unexpected argument: " + std::string(arg));
         }
     }
-    if (!a.helpRequested && !a.render.empty()) {
-        if (!a.scenario.empty() || !a.load.empty() || a.runDays)
-            return Refuse("option --render draws layouts without a game: no --scenario, --load or --days");
+    const bool mapRender = !a.render.empty() && (!a.scenario.empty() || !a.load.empty());
+    if (!a.helpRequested && !a.render.empty() && !mapRender) {
+        if (a.runDays) return Refuse("option --render draws layouts without a game: no --days without --scenario or --load");
+        if (a.atGiven || a.zoomGiven || !a.optionsFile.empty())
+            return Refuse("options --at, --zoom and --options apply to --render of a game");
     } else if (!a.helpRequested) {
-        if (a.viewGiven || !a.layouts.empty()) return Refuse("options --view and --layout apply to --render");
+        if (mapRender && !a.layouts.empty()) return Refuse("option --layout applies to --render without a game");
+        if (!mapRender && (a.viewGiven || !a.layouts.empty() || a.atGiven || a.zoomGiven || !a.optionsFile.empty()))
+            return Refuse("options --view, --layout, --at, --zoom and --options apply to --render");
         if (a.scenario.empty() && a.load.empty()) return Refuse("option --scenario is required, or --load");
         if (!a.scenario.empty() && !a.load.empty()) return Refuse("options --scenario and --load exclude each other");
         if (!a.load.empty() && a.seedGiven)
@@ -308,6 +329,8 @@ void PrintUsage(std::ostream& out) {
            "       vantorel-sim [--data DIR] --load FILE [--summary] [--days N] [--hash] [--news]\n"
            "                   [--economy-report] [--save FILE] [--path X,Y X,Y [--class ID]]\n"
            "       vantorel-sim [--data DIR] --render FILE [--view WxH] [--layout NAME]...\n"
+           "       vantorel-sim [--data DIR] --scenario NAME [--days N] --render FILE [--view WxH] [--at X,Y]\n"
+           "                    [--zoom Z] [--options FILE]\n"
            "  --data DIR       the data folder (default: " << DefaultDataFolder().string() << ")\n"
            "  --scenario NAME  the scenario file NAME.Scenario of the scenario folder\n"
            "  --load FILE      a saved game to continue, in place of a scenario\n"
@@ -351,6 +374,10 @@ void PrintUsage(std::ostream& out) {
            "  --render FILE    draw the layouts offscreen (SDL's offscreen driver) into the PNG FILE\n"
            "  --view WxH       the size of the view (default 1024x768)\n"
            "  --layout NAME    a layout of the data's layout folder, shown at its own place\n"
+           "                   with a game, --render draws the map view after the run instead:\n"
+           "  --at X,Y         the hex in the middle of the view (default the selected hex)\n"
+           "  --zoom Z         world units per pixel (default 1)\n"
+           "  --options FILE   an options file that switches the map's layers\n"
            "  --help           show this help and exit\n";
 }
 
@@ -1364,7 +1391,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         err << "vantorel-sim: the data folder does not exist: " << data.string() << "\n";
         return kExitFailure;
     }
-    if (!a.render.empty()) {
+    if (!a.render.empty() && a.scenario.empty() && a.load.empty()) {
         ScopedDataRoot root(data);
         std::string error;
         if (!RenderLayoutsToPng(a.layouts, a.viewWidth, a.viewHeight, a.render, error)) {
@@ -1482,6 +1509,25 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     if (a.path && !PrintPathQuery(a.pathFrom, a.pathTo, a.pathClass, out, err)) {
         EndRun();
         return kExitFailure;
+    }
+    if (!a.render.empty()) {
+        MapRenderRequest request;
+        request.width = a.viewWidth;
+        request.height = a.viewHeight;
+        request.atGiven = a.atGiven;
+        request.at[0] = a.at[0];
+        request.at[1] = a.at[1];
+        request.zoom = a.zoom;
+        request.options = a.optionsFile;
+        std::string error;
+        const bool drawn = RenderMapToPng(request, a.render, error);
+        TheOptions().SetDefaults();
+        if (!drawn) {
+            err << "vantorel-sim: " << error << "\n";
+            EndRun();
+            return kExitFailure;
+        }
+        out << "render: " << a.render.string() << " " << a.viewWidth << " x " << a.viewHeight << " map\n";
     }
     EndRun();
     return kExitSuccess;

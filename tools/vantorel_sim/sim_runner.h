@@ -69,12 +69,19 @@ struct RunnerArguments {
     std::string joinAddress;
     std::string listenAddress = "0.0.0.0";
     // --render FILE [--view WxH] [--layout NAME]...: the layouts drawn offscreen into a PNG, in
-    // place of a game.
+    // place of a game. With a game (--scenario or --load), the map view after the run instead:
+    // [--at X,Y] centres it on a hex (default the selected hex), [--zoom Z] zooms it (default 1),
+    // [--options FILE] switches its layers as the options file does.
     std::filesystem::path render;
     std::int32_t viewWidth = 1024;
     std::int32_t viewHeight = 768;
     bool viewGiven = false;
     std::vector<std::string> layouts;
+    bool atGiven = false;
+    std::int32_t at[2] = {};
+    bool zoomGiven = false;
+    float zoom = 1.0f;
+    std::filesystem::path optionsFile;
 };
 
 struct ParsedRunnerArguments {

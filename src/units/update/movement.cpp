@@ -507,8 +507,8 @@ void RunMovement(MinuteUpdateContext& c) {
     unit.unitFlags &= ~kUnitFullySupplied;
     unit.unitFlags |= kUnitInMotion;
     // Display only: how many moving units the local player has in view.
-    const std::int32_t* view = MapView::visibleHexRange;
-    if (unit.x >= view[0] && unit.y >= view[1] && unit.x <= view[2] && unit.y <= view[3])
+    if (unit.x >= MapView::VisibleCol0() && unit.y >= MapView::VisibleRow0() && unit.x < MapView::VisibleCol1() &&
+        unit.y < MapView::VisibleRow1())
         ++world.movingUnitsInView;
 
     CrossIntoHex(world, c);

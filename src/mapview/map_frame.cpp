@@ -1,0 +1,554 @@
+// The frame of the 3D map: the passes in their fixed order with the flushes, stage setups and
+// depth switches between them, and the layers drawn with world quads: terrain sprites, region
+// borders and the hex grid, the selection marks, the timed overlay sprites and the weather
+// overlay. The layers of later work are called at their places through their declarations.
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "gui/hap_object.h"
+#include "mapview/map_layers.h"
+#include "mapview/map_view.h"
+#include "platform/fp_mode.h"
+#include "platform/result_codes.h"
+#include "regions/region.h"
+#include "screens/game_ui.h"
+#include "screens/interface_state.h"
+#include "shell/application.h"
+#include "shell/display.h"
+#include "shell/game_options.h"
+#include "shell/options.h"
+#include "shell/quad_batch.h"
+#include "shell/texture.h"
+#include "world/float_convert.h"
+#include "world/hex.h"
+#include "world/hex_geometry.h"
+#include "world/terrain.h"
+#include "world/world.h"
+
+namespace vt {
+
+namespace {
+
+constexpr float kColumnWidth = 18.0f;
+constexpr float kRowHeight = 22.0f;
+constexpr float kHexSprite = 30.0f;
+constexpr float kBorderSprite = 32.0f;
+constexpr float kNoDecalsZoom = 1.6f;
+constexpr const char* kHexMaskFile = "GRAPHICS\\MESHES\\HexMask.dds";
+// The selected-hex marker's cell on UGBITS0 and the grid's.
+constexpr IntRect kMarkerCell{576, 640, 640, 704};
+constexpr IntRect kGridCell{640, 640, 704, 704};
+constexpr std::uint32_t kMarkerColour = 0xFF0000FFu;
+constexpr std::uint32_t kRectShadow = 0xAF000000u;
+constexpr std::uint32_t kRectColour = 0xAF00FF00u;
+constexpr int kEffectsCellsPerRow = 8;
+constexpr int kEffectsCell = 64;
+
+// Border sprites: for each edge mask 1..63 the cell and its mirrors (bit 0 across, bit 1 up and down).
+struct BorderCell {
+    std::uint8_t cell;
+    std::uint8_t mirror;
+};
+constexpr std::uint8_t X = 1, Y = 2;
+constexpr BorderCell kBorderTable[64] = {
+    {0, 0},      {0, 0},      {1, 0},     {2, 0},      {0, X},      {10, 0},     {2, X},      {4, 0},
+    {0, Y},      {3, 0},      {19, 0},    {5, 0},      {11, X},     {13, 0},     {12, X},     {6, 0},
+    {1, Y},      {19, Y},     {16, 0},    {17, 0},     {19, X | Y}, {20, Y},     {17, X},     {14, 0},
+    {2, Y},      {5, Y},      {17, Y},    {7, 0},      {12, Y},     {15, Y},     {21, 0},     {8, 0},
+    {0, X | Y},  {11, 0},     {19, X},    {12, 0},     {3, X},      {13, X},     {5, X},      {6, X},
+    {10, Y},     {13, Y},     {20, 0},    {15, 0},     {13, X | Y}, {22, Y},     {15, X},     {9, 0},
+    {2, X | Y},  {12, X | Y}, {17, X | Y}, {21, X},    {5, X | Y},  {15, X | Y}, {7, X},      {8, X},
+    {4, Y},      {6, Y},      {14, Y},    {8, Y},      {6, X | Y},  {9, Y},      {8, X | Y},  {18, 0},
+};
+
+// The fog floors of the visibility classes for a region whose sightings are shared.
+constexpr std::uint8_t kSharedSightFloor[4] = {30, 60, 120, 240};
+
+std::uint32_t WithAlpha(std::uint32_t colour, std::int32_t alpha) {
+    return (colour & 0x00FFFFFFu) | (std::uint32_t(std::clamp(alpha, 0, 255)) << 24);
+}
+
+// The "zoomvalues:" fade between entries 11 and 10: -1 when the mark is not drawn.
+std::int32_t FadeAbove11(std::int32_t alpha, float zoom, const Options& options, bool round) {
+    const float z10 = options.zoomvalues[10], z11 = options.zoomvalues[11];
+    if (zoom > z10) return -1;
+    if (zoom > z11) {
+        const float f = float(alpha) * (1.0f - (zoom - z11) / (z10 - z11));
+        if (round) {
+            ScopedRoundToNearest nearest;
+            alpha = std::int32_t(std::nearbyint(f));
+        } else {
+            alpha = TruncateToInt32(f);
+        }
+        if (alpha < 4) return -1;
+    }
+    return alpha;
+}
+
+std::int32_t RoundedFade(float alpha, float zoom, float full, float none) {
+    if (zoom <= full) return std::int32_t(alpha);
+    ScopedRoundToNearest nearest;
+    return std::int32_t(std::nearbyint(alpha * (1.0f - (zoom - full) / (none - full))));
+}
+
+}  // namespace
+
+bool MapImageDrawn() {
+    const World& world = TheWorld();
+    // A map whose header names an image that did not load is drawn as one without.
+    return (world.mapHeader.flags & kMapDrawnFromImage) && TheDisplay().imageryWidth > 0 &&
+           TheDisplay().imageryHeight > 0;
+}
+
+void AddPlaneQuad(Texture* texture, float left, float bottom, float right, float top, bool mirrorH, bool mirrorV,
+                  std::uint32_t colour, const IntRect* source) {
+    TheQuadBatch().AddWorldQuad(texture, left, bottom, right, top, left, top, right, bottom, mirrorH, mirrorV, colour,
+                                source);
+}
+
+HexSpriteRect HexSpriteCorner(const MapView& view, std::uint32_t packedHex) {
+    const std::int32_t x = std::int16_t(packedHex & 0xFFFF);
+    const std::int32_t y = std::int16_t(packedHex >> 16);
+    float left = float(x) * kColumnWidth - 3.0f;
+    float top = float(y) * kRowHeight - 4.0f - ((x & 1) ? 0.0f : 11.0f);
+    if (x < MapView::VisibleCol0()) left += view.worldWidth;
+    return HexSpriteRect{left, top};
+}
+
+// ---- The frame ----
+
+std::int32_t MapView::RenderFrame() {
+    GameUi& ui = TheGameUi();
+    const Options& options = TheOptions();
+    QuadBatch& batch = TheQuadBatch();
+    Display& display = TheDisplay();
+    DisplayDevice* device = display.Device();
+    if (device == nullptr || !device->Exists()) return 0;
+
+    ui.hoveredHudScreen = nullptr;
+    ui.hoveredHudHex = 0;
+    StepZoom();
+    display.SetViewportRect(viewRect[0], viewRect[1], viewRect[2], viewRect[3]);
+    const bool image = MapImageDrawn();
+    const std::uint32_t clearColour = options.optioncolors[GameUiMode() == kGameUiMapEditor ? 12 : 11];
+    batch.BeginWorldFrame(lookX, lookY, cameraHeight, tiltRadians, image ? 1 : 0, clearColour);
+    const float z = Zoom();
+
+    if (!image) DrawTerrainSprites();
+    else DrawMapImageAndImagery(*this);
+    if (hexMaskTexture == nullptr) hexMaskTexture = display.FindOrLoadTexture(kHexMaskFile);
+
+    // The mesh state: texture x texture factor over the common states.
+    const auto meshStates = [&] {
+        batch.Apply(StageSetup::kCommon);
+        batch.Apply(StageSetup::kTextureFactor);
+        batch.ForgetStageCache();
+    };
+    if (batch.worldPending) batch.FlushWorldTriangles();
+    meshStates();
+    device->SetDepthTest(false);
+    if (image && z < kNoDecalsZoom) DrawTerrainDecalsAndLinks(*this);
+
+    batch.FlushWorldTriangles();
+    device->SetTransform(TransformKind::kWorld, batch.matrixStack.Top());
+    DrawRegionBorders();
+    DrawUnitOrderLines(*this);
+    DrawHexOverlays(*this);
+    DrawSelectedHexMarker();
+    DrawSelectionRect();
+
+    batch.FlushWorldTriangles();
+    meshStates();
+    device->SetDepthTest(true);
+    if (image && z < options.zoomvalues[12] && !(options.cheatFlags & Options::CheatFlag::noTerrainMeshes) &&
+        tilt > 0.0f && !(options.overlayFlags & Options::OverlayFlag::ovhideallterrain))
+        DrawTerrainObjects(*this);
+
+    batch.FlushWorldTriangles();
+    device->SetTransform(TransformKind::kWorld, batch.matrixStack.Top());
+    meshStates();
+    device->SetDepthTest(true);
+    DrawUnits();
+
+    // World quads again: texture x vertex colour, stage 1 off, set by the next quad.
+    batch.FlushWorldTriangles();
+    device->SetDepthTest(false);
+    batch.Apply(StageSetup::kCommon);
+    batch.ForgetStageCache();
+    device->SetTransform(TransformKind::kWorld, batch.matrixStack.Top());
+    DrawOverlaySprites();
+    DrawActionModeMarkers(*this);
+
+    batch.FlushWorldTriangles();
+    if (batch.screenPending) batch.FlushScreenQuads();
+    DrawMarkerLayouts(*this);
+    if (batch.screenPending) batch.FlushScreenQuads();
+    if (options.overlayFlags & Options::OverlayFlag::ovshowweather) DrawWeatherOverlay();
+
+    batch.FlushWorldTriangles();
+    display.ResetViewport();
+    if (minimapObject) minimapObject->obState |= ObState::OBS_DIRTY;
+    return 0;
+}
+
+// ---- Terrain sprites ----
+
+std::int32_t MapView::DrawTerrainSprites() {
+    const World& world = TheWorld();
+    Texture::Restore(TheGameUi().terrainSheet);
+    const std::int32_t width = world.mapHeader.width, height = world.mapHeader.height;
+    if (width <= 0 || height <= 0) return 0;
+    const bool wraps = world.mapHeader.WrapsEastWest();
+    const std::int32_t col0 = VisibleCol0(), col1 = VisibleCol1(), row0 = VisibleRow0(), row1 = VisibleRow1();
+    for (std::int32_t row = row0; row < row1; ++row) {
+        for (std::int32_t column = col0; column < col1; ++column) {
+            std::int32_t x = column >= width ? column % width : column;
+            std::uint32_t packed;
+            if (!wraps) {
+                packed = x < 0 || row < 0 || x >= width || row >= height ? 0u
+                                                                          : std::uint32_t(x) | std::uint32_t(row) << 16;
+            } else if (row < 0 || row >= height) {
+                packed = 0;
+            } else {
+                if (x < 0) x = WrapHexColumn(x, width);
+                packed = std::uint32_t(x) | std::uint32_t(row) << 16;
+            }
+            DrawHexSprite(packed, row);
+        }
+    }
+    return 0;
+}
+
+void MapView::DrawHexSprite(std::uint32_t packedHex, std::int32_t) {
+    if (packedHex == 0) return;
+    const World& world = TheWorld();
+    const std::int32_t x = std::int16_t(packedHex & 0xFFFF);
+    const std::int32_t y = std::int16_t(packedHex >> 16);
+    const std::int32_t width = world.mapHeader.width;
+    if (width <= 0 || y < 0 || y >= world.mapHeader.height) return;
+    const Hex& hex = world.hexes[std::int64_t(y) * width + WrapHexColumn(x, width)];
+    const TerrainType& terrain = world.terrainTypes[hex.TerrainIndex()];
+    const IntRect source{terrain.atlasRect[0], terrain.atlasRect[1], terrain.atlasRect[2], terrain.atlasRect[3]};
+    const HexSpriteRect corner = HexSpriteCorner(*this, packedHex);
+    AddPlaneQuad(TheGameUi().terrainSheet, corner.left, worldHeight - corner.top - kHexSprite, corner.left + kHexSprite,
+                 worldHeight - corner.top, false, true, 0xFFFFFFFFu, &source);
+}
+
+// ---- Selection marks ----
+
+void MapView::DrawSelectedHexMarker() {
+    const World& world = TheWorld();
+    const std::uint32_t selected = world.simulation.selectedHex.Packed();
+    if (selected == 0) return;
+    const std::int32_t alpha = FadeAbove11(255, Zoom(), TheOptions(), false);
+    if (alpha < 0) return;
+    const std::uint32_t colour = alpha == 255 ? kMarkerColour : WithAlpha(kMarkerColour, alpha);
+    const HexSpriteRect corner = HexSpriteCorner(*this, selected);
+    AddPlaneQuad(TheGameUi().unitSheet0, corner.left, worldHeight - corner.top - kHexSprite, corner.left + kHexSprite,
+                 worldHeight - corner.top, false, true, colour, &kMarkerCell);
+}
+
+void MapView::DrawSelectionRect() {
+    if (!rectSelecting || rectWidth == 0.0f || rectHeight == 0.0f) return;
+    const float l = rectStartX + std::min(rectWidth, 0.0f);
+    const float t0 = rectStartY + std::min(rectHeight, 0.0f);
+    const float w = std::fabs(rectWidth), h = std::fabs(rectHeight);
+    const float z = Zoom();
+    const float t = 2.0f * z;
+    const auto bar = [&](float x0, float y0, float x1, float y1, std::uint32_t colour) {
+        AddPlaneQuad(nullptr, x0, worldHeight - y1, x1, worldHeight - y0, false, false, colour, nullptr);
+    };
+    for (const auto& [o, colour] : {std::pair{z, kRectShadow}, std::pair{0.0f, kRectColour}}) {
+        bar(l + o, t0 + o, l + o + w, t0 + o + t, colour);
+        bar(l + o, t0 + o, l + o + t, t0 + o + h, colour);
+        bar(l + w + o, t0 + o, l + w + o + t, t0 + o + h, colour);
+        bar(l + o, t0 + h + o, l + o + w, t0 + h + o + t, colour);
+    }
+}
+
+// ---- Region borders and the hex grid ----
+
+void MapView::DrawRegionBorders() {
+    const World& world = TheWorld();
+    const Options& options = TheOptions();
+    const std::uint32_t flags = options.overlayFlags;
+    const bool grid = flags & Options::OverlayFlag::ovshowgrid;
+    const bool borders = flags & Options::OverlayFlag::ovshowborders;
+    const float z = Zoom();
+    const float* zv = options.zoomvalues;
+    if (!(grid || borders) || z > std::max(zv[2], zv[4])) return;
+    const std::int32_t width = world.mapHeader.width, height = world.mapHeader.height;
+    if (width <= 0 || height <= 0) return;
+    const std::uint32_t gridColour = options.optioncolors[18];
+    const std::int32_t gridAlpha = RoundedFade(float(gridColour >> 24), z, zv[3], zv[2]);
+    const std::int32_t borderAlpha = RoundedFade(255.0f, z, zv[5], zv[4]);
+    // The grid's second fade, between zoom values 11 and 10 (the same at every hex of the frame).
+    const std::int32_t gridFaded = gridAlpha != 0 ? FadeAbove11(gridAlpha, z, options, true) : -1;
+    const bool fog = !(flags & Options::OverlayFlag::ovshowgridnolos) &&
+                     (world.gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar) && world.visibilityMap;
+    const Region* local = world.RegionAtSlot(world.simulation.localSlot);
+    const bool wraps = world.mapHeader.WrapsEastWest();
+    const std::int32_t col0 = VisibleCol0(), col1 = VisibleCol1(), row0 = VisibleRow0(), row1 = VisibleRow1();
+    for (std::int32_t row = row0; row < row1; ++row) {
+        for (std::int32_t column = col0; column < col1; ++column) {
+            // The range starts at column 0 and row 0; only a wrapping map's range passes the width.
+            const std::int32_t x = column >= width ? column % width : column;
+            if (row >= height || (!wraps && x >= width)) continue;
+            const std::uint32_t packed = std::uint32_t(x) | std::uint32_t(row) << 16;
+            if (packed == 0) continue;
+            const std::int64_t index = std::int64_t(row) * width + x;
+            const Hex& hex = world.hexes[index];
+            if (grid && z < zv[2] && gridFaded >= 0) {
+                bool seen = true;
+                if (fog) {
+                    std::uint8_t v = world.visibilityMap[index];
+                    if (local && local->confirmedState.accessSets[3].Has(hex.ownerSlot))
+                        v = std::max(v, kSharedSightFloor[hex.VisibilityClass()]);
+                    seen = v != 0;
+                }
+                if (seen) {
+                    const HexSpriteRect c = HexSpriteCorner(*this, packed);
+                    AddPlaneQuad(TheGameUi().unitSheet0, c.left, worldHeight - c.top - kHexSprite, c.left + kHexSprite,
+                                 worldHeight - c.top, false, true, WithAlpha(gridColour, gridFaded), &kGridCell);
+                }
+            }
+            if (borders && z < zv[4]) {
+                const Region* owner = world.RegionAtSlot(hex.ownerSlot);
+                const std::uint32_t colour =
+                    owner && owner->regioncolor != 0 ? owner->regioncolor : options.playercolor[hex.ownerSlot];
+                DrawHexBorder(packed, WithAlpha(colour, borderAlpha));
+            }
+        }
+    }
+}
+
+void MapView::DrawHexBorder(std::uint32_t packedHex, std::uint32_t colour) {
+    if (packedHex == 0 || (colour >> 24) == 0) return;
+    const World& world = TheWorld();
+    const std::int32_t width = world.mapHeader.width, height = world.mapHeader.height;
+    const std::int32_t x = std::int16_t(packedHex & 0xFFFF);
+    const std::int32_t y = std::int16_t(packedHex >> 16);
+    if (width <= 0 || y < 0 || y >= height) return;
+    const bool wraps = world.mapHeader.WrapsEastWest();
+    const Hex& hex = world.hexes[std::int64_t(y) * width + WrapHexColumn(x, width)];
+    const bool editor = GameUiMode() == kGameUiMapEditor;
+    std::uint32_t mask = 0;
+    for (int d = 0; d < kHexDirectionCount; ++d) {
+        const HexStep step = HexNeighbourStep(x, d);
+        const std::int32_t nx = x + step.dx, ny = y + step.dy;
+        // A neighbour outside the map compares as hex (0, 0).
+        std::int64_t index = 0;
+        if (ny >= 0 && ny < height) {
+            if (wraps) index = std::int64_t(ny) * width + WrapHexColumn(nx, width);
+            else if (nx >= 0 && nx < width) index = std::int64_t(ny) * width + nx;
+        }
+        const Hex& other = world.hexes[index];
+        if (other.ownerSlot != hex.ownerSlot || (editor && other.presenceBits != hex.presenceBits)) mask |= 1u << d;
+    }
+    if (mask == 0) return;
+    const BorderCell cell = kBorderTable[mask];
+    const std::int32_t left = (cell.cell % 16) * 64;
+    const std::int32_t top = cell.cell < 16 ? 512 : 576;
+    const IntRect source{left, top, left + 64, top + 64};
+    const HexSpriteRect c = HexSpriteCorner(*this, packedHex);
+    // The table's mirror across is relative to the sheet; the plane quad is already mirrored up
+    // and down to stand upright, so a mirror up and down in the table undoes that.
+    AddPlaneQuad(TheGameUi().unitSheet0, c.left, worldHeight - c.top - kBorderSprite, c.left + kBorderSprite,
+                 worldHeight - c.top, (cell.mirror & X) != 0, (cell.mirror & Y) == 0, colour, &source);
+}
+
+// ---- Overlay sprites ----
+
+void MapView::AddOverlaySprite(std::uint32_t packedHex, float dx, float dy, std::uint32_t firstFrame,
+                               std::uint32_t frameCount, std::uint32_t period, std::uint32_t colour, float scale) {
+    if (!TheApplication().active.load()) return;
+    const std::int32_t col = std::int16_t(packedHex & 0xFFFF);
+    const std::int32_t row = std::int16_t(packedHex >> 16);
+    const float size = scale * 64.0f;
+    auto* sprite = new OverlaySprite;
+    sprite->x = float(col) * kColumnWidth + 12.0f - size / 2.0f + dx;
+    sprite->y = float(row) * kRowHeight + 11.0f - size / 2.0f + dy - ((col & 1) ? 0.0f : 11.0f);
+    sprite->w = sprite->h = size;
+    sprite->frame = std::int32_t(firstFrame);
+    sprite->lastFrame = std::int32_t(firstFrame + frameCount) - 1;
+    // A period of 0 would never let the frame advance.
+    sprite->period = std::max<std::uint32_t>(period, 1);
+    sprite->colour = colour;
+    const std::uint32_t now = TheGameUi().frameTick.load(std::memory_order_relaxed);
+    sprite->frameStart = now;
+    sprite->createdAt = now;
+    sprite->lifetime = 2 * frameCount * sprite->period;
+    MapView& view = TheMapView();
+    std::lock_guard<std::recursive_mutex> hold(TheWorld().Lock(WorldLock::MapOverlaySprites));
+    sprite->prev = view.spritesTail;
+    if (view.spritesTail) view.spritesTail->next = sprite;
+    else view.spritesHead = sprite;
+    view.spritesTail = sprite;
+    ++view.spriteCount;
+}
+
+void MapView::DrawOverlaySprites() {
+    const World& world = TheWorld();
+    const std::uint32_t now = TheGameUi().frameTick.load(std::memory_order_relaxed);
+    const bool shown = TheOptions().interfaceFlags & Options::InterfaceFlag::buniteffecton;
+    const bool wraps = world.mapHeader.WrapsEastWest();
+    Texture* sheet = TheGameUi().effectsSheet;
+    // The walk holds the overlay lock: other threads append while it runs.
+    std::lock_guard<std::recursive_mutex> hold(TheWorld().Lock(WorldLock::MapOverlaySprites));
+    for (OverlaySprite* s = spritesHead; s;) {
+        OverlaySprite* following = s->next;
+        if (s->frameStart > now) s->frameStart = now;
+        while (s->frameStart + s->period < now) {
+            s->frameStart += s->period;
+            s->frame += 1;
+        }
+        if (s->frame > s->lastFrame) {
+            (s->prev ? s->prev->next : spritesHead) = s->next;
+            (s->next ? s->next->prev : spritesTail) = s->prev;
+            --spriteCount;
+            delete s;
+            s = following;
+            continue;
+        }
+        if (shown) {
+            float x = s->x;
+            const float w = std::fabs(s->w), h = std::fabs(s->h);
+            if (wraps && worldWidth < visibleMaxX && x + s->w < visibleMinX) x += worldWidth;
+            if (x + s->w >= visibleMinX && s->y + s->h >= std::max(visibleMinY, 0.0f) && x <= visibleMaxX &&
+                s->y <= visibleMaxY) {
+                const std::int32_t left = (s->frame % kEffectsCellsPerRow) * kEffectsCell;
+                const std::int32_t top = (s->frame / kEffectsCellsPerRow) * kEffectsCell;
+                const IntRect cell{left, top, left + kEffectsCell, top + kEffectsCell};
+                const float y = worldHeight - s->y - h;
+                AddPlaneQuad(sheet, x, y, x + w, y + h, s->w < 0.0f, s->h > 0.0f, s->colour, &cell);
+            }
+        }
+        s = following;
+    }
+}
+
+void MapView::ClearOverlaySprites() {
+    std::lock_guard<std::recursive_mutex> hold(TheWorld().Lock(WorldLock::MapOverlaySprites));
+    while (spritesHead) {
+        OverlaySprite* s = spritesHead;
+        spritesHead = s->next;
+        delete s;
+    }
+    spritesTail = nullptr;
+    spriteCount = 0;
+}
+
+std::int32_t MapView::OverlaySpriteCount() {
+    std::lock_guard<std::recursive_mutex> hold(TheWorld().Lock(WorldLock::MapOverlaySprites));
+    return spriteCount;
+}
+
+// ---- The weather overlay ----
+
+void MapView::DrawWeatherOverlay() {
+    const World& world = TheWorld();
+    GameUi& ui = TheGameUi();
+    QuadBatch& batch = TheQuadBatch();
+    batch.FlushWorldTriangles();
+    Texture* texture = ui.mapWorkTextures[1];
+    std::vector<std::uint8_t>& texels = ui.mapWorkTexels[1];
+    const std::int32_t width = world.mapHeader.width, height = world.mapHeader.height;
+    // Work textures made before the device was there have nothing to draw with.
+    if (texture == nullptr || !texture->texture || width <= 0 || height <= 0) return;
+    const std::uint32_t pitch = texture->levelDesc.width, rows = texture->levelDesc.height;
+    const bool fourBits = texture->format == kFormatA4R4G4B4;
+    const bool eightBits = texture->format == kFormatA8R8G8B8;
+    if (pitch == 0 || rows == 0 || texels.size() < std::size_t(pitch) * rows * 4) return;
+    const float a = std::min(1.0f, std::sqrt(Zoom() * 0.125f));
+    std::uint32_t firstRow = rows, endRow = 0;
+    const std::int32_t col0 = VisibleCol0(), col1 = VisibleCol1(), row0 = VisibleRow0(), row1 = VisibleRow1();
+    for (std::int32_t row = std::max(row0, 0); row < std::min(row1, height); ++row) {
+        for (std::int32_t column = col0; column < col1; ++column) {
+            const std::int32_t x = WrapHexColumn(column, width);
+            if (x == 0 && row == 0) continue;
+            hudHexX = std::int16_t(x);
+            hudHexY = std::int16_t(row);
+            const std::uint32_t b = world.hexes[std::int64_t(row) * width + x].weatherFlags & 7u;
+            std::uint32_t k = 0, rgb = 0;
+            if (b & 1) {
+                k = (b & 2) ? 220 : 200;
+                rgb = (b & 2) ? ((b & 4) ? 0xC8C8C8u : 0xB4B4FFu) : ((b & 4) ? 0x969696u : 0x9696C8u);
+            } else if (b & 2) {
+                k = 150;
+                rgb = 0x646464u;
+            }
+            const std::uint32_t colour = k ? (std::uint32_t(TruncateToInt32(a * float(k))) << 24) | rgb : 0u;
+            std::uint8_t texel[4] = {std::uint8_t(colour >> 16), std::uint8_t(colour >> 8), std::uint8_t(colour),
+                                     std::uint8_t(colour >> 24)};
+            if (fourBits) {
+                for (std::uint8_t& channel : texel) channel = std::uint8_t((channel >> 4) * 0x11);
+            } else if (!eightBits) {
+                continue;
+            }
+            // Texels past the texture (maps wider than its pitch or taller than half its rows) stay unwritten.
+            const std::uint32_t tx = std::uint32_t(x);
+            const std::uint32_t ty = 2u * std::uint32_t(row) + std::uint32_t(x & 1);
+            if (tx >= pitch) continue;
+            for (std::uint32_t r = ty; r < ty + 2 && r < rows; ++r) {
+                std::copy_n(texel, 4, texels.data() + (std::size_t(r) * pitch + tx) * 4);
+                firstRow = std::min(firstRow, r);
+                endRow = std::max(endRow, r + 1);
+            }
+        }
+    }
+    weatherRowsFrom = firstRow;
+    weatherRowsTo = endRow;
+    DisplayDevice* device = TheDisplay().Device();
+    if (device && firstRow < endRow && texture->texture)
+        device->UpdateTextureRows(texture->texture, firstRow, endRow - firstRow, pitch,
+                                  texels.data() + std::size_t(firstRow) * pitch * 4);
+    const IntRect source{0, 0, width, 2 * height};
+    AddPlaneQuad(texture, 3.0f, 11.0f, 3.0f + worldWidth, 11.0f + worldHeight, false, true, 0xFFFFFFFFu, &source);
+    if (world.mapHeader.WrapsEastWest() && worldWidth < visibleMaxX)
+        AddPlaneQuad(texture, 3.0f + worldWidth, 11.0f, 3.0f + 2.0f * worldWidth, 11.0f + worldHeight, false, true,
+                     0xFFFFFFFFu, &source);
+}
+
+// ---- The imagery display's textures ----
+
+namespace {
+constexpr std::uint32_t kMinimapSide = 256;
+constexpr std::uint32_t kWorkTextureSide = 2048;
+}  // namespace
+
+std::int32_t CreateMinimapTexture() {
+    GameUi& ui = TheGameUi();
+    Display& display = TheDisplay();
+    // A slot may still name a texture the display freed with all the others.
+    if (display.HoldsTexture(ui.minimapTexture)) delete ui.minimapTexture;
+    ui.minimapTexture = new Texture(0, kMinimapSide, kMinimapSide, 0);
+    if (!ui.minimapTexture->texture) return kResultFail;
+    const Surface* surface = display.imagerySurface.get();
+    if (surface == nullptr || surface->image.width == 0 || surface->image.height == 0) return 0;
+    // The whole picture scaled down, one source pixel for each minimap pixel.
+    const RgbaImage& picture = surface->image;
+    std::vector<std::uint8_t> scaled(std::size_t(kMinimapSide) * kMinimapSide * 4);
+    for (std::uint32_t y = 0; y < kMinimapSide; ++y) {
+        const std::uint32_t sy = std::uint32_t(std::uint64_t(y) * picture.height / kMinimapSide);
+        for (std::uint32_t x = 0; x < kMinimapSide; ++x) {
+            const std::uint32_t sx = std::uint32_t(std::uint64_t(x) * picture.width / kMinimapSide);
+            std::copy_n(picture.PixelAt(sx, sy), 4, scaled.data() + (std::size_t(y) * kMinimapSide + x) * 4);
+        }
+    }
+    if (DisplayDevice* device = display.Device())
+        device->UpdateTextureRows(ui.minimapTexture->texture, 0, kMinimapSide, kMinimapSide, scaled.data());
+    return 0;
+}
+
+void CreateMapWorkTextures() {
+    GameUi& ui = TheGameUi();
+    for (int i = 0; i < 2; ++i) {
+        if (TheDisplay().HoldsTexture(ui.mapWorkTextures[i])) delete ui.mapWorkTextures[i];
+        ui.mapWorkTextures[i] = new Texture(0, kWorkTextureSide, kWorkTextureSide, 0);
+        const TextureLevelDesc& level = ui.mapWorkTextures[i]->levelDesc;
+        ui.mapWorkTexels[i].assign(std::size_t(level.width) * level.height * 4, 0);
+    }
+}
+
+}  // namespace vt

@@ -1,0 +1,31 @@
+// What the frame's layers share: the map-plane quad, whether the ground is the map image, and
+// the layers of later work, which the frame calls at their places.
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+class MapView;
+class Texture;
+struct IntRect;
+
+// Bit 0 of the map header set and the map image loaded: only then is the ground the map image
+// (and the layers that go with it drawn); otherwise the terrain sprites.
+bool MapImageDrawn();
+// A quad on the map plane (y northward) from (left, bottom) to (right, top); `mirrorV` stands a
+// sheet's cell upright on the plane.
+void AddPlaneQuad(Texture* texture, float left, float bottom, float right, float top, bool mirrorH, bool mirrorV,
+                  std::uint32_t colour, const IntRect* source);
+
+// Layers of later work (src/mapview/pending.cpp until they are built).
+void DrawMapImageAndImagery(MapView& view);       // the map image and imagery tiles
+void DrawTerrainDecalsAndLinks(MapView& view);    // terrain decals, road and rail pieces
+void DrawTerrainObjects(MapView& view);           // terrain meshes
+void DrawUnitOrderLines(MapView& view);           // order lines and move paths
+void DrawHexOverlays(MapView& view);              // the colour overlays of the map options
+void DrawActionModeMarkers(MapView& view);        // the action-mode marker
+void DrawMarkerLayouts(MapView& view);            // marker layouts and the unit tally
+void LayoutMinimap(MapView& view);                // the minimap's rectangle and scale
+
+}  // namespace vt

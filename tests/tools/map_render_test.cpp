@@ -1,0 +1,188 @@
+// The runner's --render of a game: the demo map after a day, drawn on SDL's offscreen driver into
+// PNGs kept in the build folder. Each layer is found by drawing the same view once more without
+// it (or with it changed) and comparing the pixels where the camera puts the thing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mapview/map_view.h"
+#include "map_render.h"
+#include "platform/png_image.h"
+#include "shell/game_options.h"
+#include "shell/options.h"
+#include "sim_runner.h"
+#include "units/hex_chain.h"
+#include "units/unit.h"
+#include "world/hex.h"
+#include "world/hex_geometry.h"
+#include "world/pic_num.h"
+#include "world/text_reader.h"
+#include "world/world.h"
+
+namespace vt::sim_tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MapRenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        file_ = new fs::path(fs::current_path() / "render-demo-map.png");
+        std::ostringstream out, err;
+        const std::string path = file_->string();
+        code_ = sim_tool::Run(std::vector<std::string_view>{"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "1", "--render",
+                                                  path},
+                    out, err);
+        output_ = new std::string(out.str() + err.str());
+        image_ = new RgbaImage;
+        LoadPngFile(*file_, *image_);
+    }
+    static void TearDownTestSuite() {
+        delete file_;
+        delete output_;
+        delete image_;
+    }
+
+    // The same view drawn again after `change`, saved as render-demo-map-<name>.png.
+    static RgbaImage Variant(const char* name, void (*change)()) {
+        ScopedDataRoot root(VT_DATA_DIR);
+        const Options saved = TheOptions();
+        const std::uint32_t selected = TheWorld().simulation.selectedHex.Packed();
+        TheOptions().SetDefaults();
+        change();
+        MapRenderRequest request;
+        request.atGiven = true;
+        request.at[0] = std::int16_t(selected & 0xFFFF);
+        request.at[1] = std::int16_t(selected >> 16);
+        std::string error;
+        const fs::path file = fs::current_path() / (std::string("render-demo-map-") + name + ".png");
+        EXPECT_TRUE(RenderMapToPng(request, file, error)) << error;
+        TheOptions() = saved;
+        RgbaImage image;
+        LoadPngFile(file, image);
+        return image;
+    }
+    // Pixels that differ by more than a little in the square of `radius` around (x, y).
+    static int Differing(const RgbaImage& a, const RgbaImage& b, std::int32_t x, std::int32_t y, std::int32_t radius) {
+        int n = 0;
+        for (std::int32_t py = y - radius; py <= y + radius; ++py)
+            for (std::int32_t px = x - radius; px <= x + radius; ++px) {
+                if (px < 0 || py < 0 || px >= std::int32_t(a.width) || py >= std::int32_t(a.height)) continue;
+                const std::uint8_t* p = a.PixelAt(std::uint32_t(px), std::uint32_t(py));
+                const std::uint8_t* q = b.PixelAt(std::uint32_t(px), std::uint32_t(py));
+                n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+            }
+        return n;
+    }
+    static void Project(std::uint32_t packed, float dx, float dy, std::int32_t (&pixel)[2]) {
+        const int x = std::int16_t(packed & 0xFFFF), y = std::int16_t(packed >> 16);
+        const float cx = float(x) * 18.0f + 12.0f + dx;
+        const float cy = float(y) * 22.0f + 11.0f - ((x & 1) ? 0.0f : 11.0f) + dy;
+        TheMapView().ProjectToScreen(pixel, cx, cy, 0.0f);
+    }
+
+    static fs::path* file_;
+    static int code_;
+    static std::string* output_;
+    static RgbaImage* image_;
+};
+
+fs::path* MapRenderTest::file_ = nullptr;
+int MapRenderTest::code_ = -1;
+std::string* MapRenderTest::output_ = nullptr;
+RgbaImage* MapRenderTest::image_ = nullptr;
+
+TEST_F(MapRenderTest, TheRunnerDrawsTheDemoMap) {
+    ASSERT_EQ(code_, kExitSuccess) << *output_;
+    EXPECT_NE(output_->find("render: "), std::string::npos);
+    ASSERT_EQ(image_->width, 1024u);
+    ASSERT_EQ(image_->height, 768u);
+    // The ground is the terrain sheet, not the clear colour, across the view.
+    int ground = 0;
+    for (std::uint32_t y = 64; y < 768; y += 128)
+        for (std::uint32_t x = 64; x < 1024; x += 128) {
+            const std::uint8_t* p = image_->PixelAt(x, y);
+            ground += !(p[0] == 0x28 && p[1] == 0x50 && p[2] == 0x28);
+        }
+    EXPECT_GT(ground, 40);
+}
+
+TEST_F(MapRenderTest, BordersMarkerUnitsAndWeatherAppearWhereTheCameraPutsThem) {
+    ASSERT_EQ(code_, kExitSuccess) << *output_;
+    const World& world = TheWorld();
+    const std::int32_t width = world.mapHeader.width;
+    const std::uint32_t selected = world.simulation.selectedHex.Packed();
+    ASSERT_NE(selected, 0u);
+
+    // A region edge in view: a hex whose south neighbour has another owner.
+    std::uint32_t edge = 0;
+    for (std::int32_t y = MapView::VisibleRow0() + 2; y < MapView::VisibleRow1() - 3 && !edge; ++y)
+        for (std::int32_t x = MapView::VisibleCol0() + 2; x < MapView::VisibleCol1() - 3 && !edge; ++x) {
+            const Hex& a = world.hexes[y * width + x];
+            const Hex& b = world.hexes[(y + 1) * width + x];
+            if (a.ownerSlot != 0 && b.ownerSlot != 0 && a.ownerSlot != b.ownerSlot)
+                edge = std::uint32_t(x) | std::uint32_t(y) << 16;
+        }
+    ASSERT_NE(edge, 0u) << "no region edge in the view";
+    const RgbaImage noBorders = Variant("no-borders", [] { TheOptions().overlayFlags &= ~Options::OverlayFlag::ovshowborders; });
+    std::int32_t pixel[2];
+    Project(edge, 0.0f, 11.0f, pixel);  // the edge between the two hexes
+    EXPECT_GT(Differing(*image_, noBorders, pixel[0], pixel[1], 3), 3) << "a border at the region edge";
+    Project(selected, 0.0f, 0.0f, pixel);
+
+    // The selected hex's marker.
+    const RgbaImage noMarker = Variant("no-marker", [] { TheWorld().simulation.selectedHex = HexCoord(); });
+    TheWorld().simulation.selectedHex = HexCoord::FromPacked(selected);
+    EXPECT_GT(Differing(*image_, noMarker, pixel[0], pixel[1], 12), 10) << "the marker on the selected hex";
+
+    // A weather texel: heavy snow on a hex shows over it.
+    Hex& weatherHex = TheWorld().hexes[(std::int16_t(edge >> 16) + 2) * width + std::int16_t(edge & 0xFFFF)];
+    const std::uint8_t keptWeather = weatherHex.weatherFlags;
+    weatherHex.weatherFlags = std::uint8_t((keptWeather & 0xF8) | 7);
+    const RgbaImage snow = Variant("snow", [] {});
+    const RgbaImage clear = Variant("no-weather", [] { TheOptions().overlayFlags &= ~Options::OverlayFlag::ovshowweather; });
+    weatherHex.weatherFlags = keptWeather;
+    Project(edge + 0x20000, 0.0f, 0.0f, pixel);
+    EXPECT_GT(Differing(snow, clear, pixel[0], pixel[1], 3), 10) << "the weather over the snowy hex";
+
+    // Zoomed in, the grid shows once switched on.
+    const RgbaImage grid = Variant("grid", [] { TheOptions().overlayFlags |= Options::OverlayFlag::ovshowgrid; });
+    int gridPixels = 0;
+    for (std::uint32_t y = 0; y < 768; y += 16)
+        for (std::uint32_t x = 0; x < 1024; x += 16) gridPixels += Differing(*image_, grid, std::int32_t(x), std::int32_t(y), 0);
+    EXPECT_GT(gridPixels, 50) << "the hex grid";
+}
+
+
+TEST_F(MapRenderTest, AUnitOrFacilityShowsAsAMesh) {
+    ASSERT_EQ(code_, kExitSuccess) << *output_;
+    const World& world = TheWorld();
+    // The launched prepared game holds no unit models yet (its load reads no PICNUMS rows).
+    bool models = false;
+    for (int p = 1; p < kPicNums && !models; ++p) models = world.picNums[p].pictureScale != 0.0f;
+    if (!models) GTEST_SKIP() << "the launched game has no unit models";
+    const std::int32_t width = world.mapHeader.width;
+    std::int32_t pixel[2];
+    // The first hex: the first hex in view with an active unit or a standing facility.
+    std::uint32_t unitHex = 0;
+    for (std::int32_t y = MapView::VisibleRow0() + 1; y < MapView::VisibleRow1() - 1 && !unitHex; ++y)
+        for (std::int32_t x = MapView::VisibleCol0() + 1; x < MapView::VisibleCol1() - 1 && !unitHex; ++x)
+            for (const Unit* u = FirstUnitOnHex(world, world.hexes[y * width + x]); u && !unitHex; u = NextUnitOnHex(*u))
+                if (IsActive(*u) && !IsCarried(*u) && !IsDestroyed(*u) && u->unitClass != 0 &&
+                    !(u->unitFlags & kUnitLanded))
+                    unitHex = std::uint32_t(x) | std::uint32_t(y) << 16;
+    ASSERT_NE(unitHex, 0u) << "no unit in the view";
+    const RgbaImage noUnits = Variant("no-units", [] {
+        TheOptions().overlayFlags &= ~(Options::OverlayFlag::ovshowunits | Options::OverlayFlag::ovshowupgrades);
+    });
+    Project(unitHex, 0.0f, 0.0f, pixel);
+    EXPECT_GT(Differing(*image_, noUnits, pixel[0], pixel[1], 10), 10) << "a mesh at the unit's hex";
+
+}
+
+}  // namespace
+}  // namespace vt::sim_tool

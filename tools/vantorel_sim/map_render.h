@@ -1,0 +1,43 @@
+// The map view of the loaded game drawn offscreen: the game textures of the map loaded as the
+// game loads them, the least controller state the frame reads (game mode, an active window, a
+// view of the frame's size, a frame time), one frame drawn to bring the skins and meshes in and
+// a second read back into a PNG. The runner's --render with a game, and the map benchmark.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/png_image.h"
+
+namespace vt {
+
+class DisplayDevice;
+
+struct MapRenderRequest {
+    std::int32_t width = 1024;
+    std::int32_t height = 768;
+    bool atGiven = false;   // centred on `at`; otherwise on the selected hex
+    std::int32_t at[2] = {};
+    float zoom = 1.0f;
+    std::filesystem::path options;  // an options file; empty: the defaults
+};
+
+// Sets the display, the controller and the one MapView up over `device` for the loaded world;
+// undone when it goes. The map textures and meshes it loads go with it.
+class MapScene {
+public:
+    MapScene(DisplayDevice& device, const MapRenderRequest& request);
+    ~MapScene();
+    MapScene(const MapScene&) = delete;
+    MapScene& operator=(const MapScene&) = delete;
+
+    // One frame of the map view at frame time `tick` (ms); then the textures the frame asked for
+    // are loaded for the next one.
+    void DrawFrame(std::uint32_t tick);
+};
+
+// Draws the loaded game's map view into a PNG file; false with the reason.
+bool RenderMapToPng(const MapRenderRequest& request, const std::filesystem::path& file, std::string& error);
+
+}  // namespace vt
