@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/png_image.h"
+#include "platform/temp_folder.h"
 #include "sim_runner.h"
 
 namespace vt::sim_tool {
@@ -22,7 +23,10 @@ int RunRunner(std::vector<std::string_view> args, std::ostream& out, std::ostrea
 class LayoutRenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        file_ = new fs::path(fs::current_path() / "render-welcome-and-demo-panel.png");
+        // Every test of the suite runs in a process of its own, at once with the others: each
+        // draws into a folder of its own.
+        folder_ = new test::TempFolder;
+        file_ = new fs::path(folder_->path() / "render-welcome-and-demo-panel.png");
         std::ostringstream out, err;
         const std::string path = file_->string();
         code_ = RunRunner(std::vector<std::string_view>{"--data", VT_DATA_DIR, "--render", path, "--layout", "WELCOME",
@@ -34,6 +38,7 @@ protected:
     }
     static void TearDownTestSuite() {
         delete file_;
+        delete folder_;
         delete error_;
         delete image_;
     }
@@ -53,12 +58,14 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
+    static test::TempFolder* folder_;
     static fs::path* file_;
     static int code_;
     static std::string* error_;
     static RgbaImage* image_;
 };
 
+test::TempFolder* LayoutRenderTest::folder_ = nullptr;
 fs::path* LayoutRenderTest::file_ = nullptr;
 int LayoutRenderTest::code_ = -1;
 std::string* LayoutRenderTest::error_ = nullptr;

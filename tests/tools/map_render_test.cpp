@@ -12,6 +12,7 @@
 #include "mapview/map_view.h"
 #include "map_render.h"
 #include "platform/png_image.h"
+#include "platform/temp_folder.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "sim_runner.h"
@@ -31,7 +32,10 @@ namespace fs = std::filesystem;
 class MapRenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        file_ = new fs::path(fs::current_path() / "render-demo-map.png");
+        // Every test of the suite runs in a process of its own, at once with the others: each
+        // draws into a folder of its own.
+        folder_ = new test::TempFolder;
+        file_ = new fs::path(folder_->path() / "render-demo-map.png");
         std::ostringstream out, err;
         const std::string path = file_->string();
         code_ = sim_tool::Run(std::vector<std::string_view>{"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "1", "--render",
@@ -43,6 +47,7 @@ protected:
     }
     static void TearDownTestSuite() {
         delete file_;
+        delete folder_;
         delete output_;
         delete image_;
     }
@@ -59,7 +64,7 @@ protected:
         request.at[0] = std::int16_t(selected & 0xFFFF);
         request.at[1] = std::int16_t(selected >> 16);
         std::string error;
-        const fs::path file = fs::current_path() / (std::string("render-demo-map-") + name + ".png");
+        const fs::path file = folder_->path() / (std::string("render-demo-map-") + name + ".png");
         EXPECT_TRUE(RenderMapToPng(request, file, error)) << error;
         TheOptions() = saved;
         RgbaImage image;
@@ -85,12 +90,14 @@ protected:
         TheMapView().ProjectToScreen(pixel, cx, cy, 0.0f);
     }
 
+    static test::TempFolder* folder_;
     static fs::path* file_;
     static int code_;
     static std::string* output_;
     static RgbaImage* image_;
 };
 
+test::TempFolder* MapRenderTest::folder_ = nullptr;
 fs::path* MapRenderTest::file_ = nullptr;
 int MapRenderTest::code_ = -1;
 std::string* MapRenderTest::output_ = nullptr;
