@@ -2420,12 +2420,6 @@ def write_world(classes):
     positional(f, "UNITS", [[c.id] + c.columns() for c in classes],
                notes=["%d %s: %s" % (c.id, c.v["name"], c.description) for c in classes])
     f.blank()
-    f.comment("Unit models: the picture number, the parts' subsets, flag bits (bit 7 of parts 0 to 3,\n"
-              "then bits 6, 5, 4), kinds, second flag bits (the same order), meshes A and B, four\n"
-              "texture names and the picture scale. Pictures: %s."
-              % ", ".join("%d %s" % (m[0], m[1]) for m in MODELS))
-    positional(f, "PICNUMS", picnums_rows())
-    f.blank()
     f.comment("Daily output of the producing facilities by product 0..11.")
     positional(f, "RAWPROD", [[cid] + [float(out.get(p, 0.0)) for p in range(12)]
                               for cid, out in sorted(RAWPROD.items())])
@@ -2450,6 +2444,13 @@ def write_data_set():
     f.comment("Sensors (index, range in map units -- 16 to a hex -- and strength): " +
               "; ".join("%d %s" % (i, n) for i, n, _, _ in SPOTTING) + ".")
     positional(f, "SPOTTING", [(i, rng, s) for i, _, rng, s in SPOTTING])
+    f.blank()
+    # A game image keeps no unit models: they are read again with the data set after a load.
+    f.comment("Unit models: the picture number, the parts' subsets, flag bits (bit 7 of parts 0 to 3,\n"
+              "then bits 6, 5, 4), kinds, second flag bits (the same order), meshes A and B, four\n"
+              "texture names and the picture scale. Pictures: %s."
+              % ", ".join("%d %s" % (m[0], m[1]) for m in MODELS))
+    positional(f, "PICNUMS", picnums_rows())
     f.blank()
     f.comment("Technologies: index, category, year - 1900, news on completion, two prerequisites,\n"
               "two effect codes and values, days, cost, four factors, flags (tradeable, granted by\n"

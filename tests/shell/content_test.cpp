@@ -457,9 +457,11 @@ TEST(DemoContent, TheMapSheetHoldsItsMarkersBordersAndPathPiecesInTheirCellsOnly
     }
 }
 
-// The rows of a section of the demo world file, each split into its values (quotes removed).
+// The rows of a section of the demo's world file or, for the unit models, of its data set (a game
+// image keeps no models: they are read again with the data set), each split into its values
+// (quotes removed).
 std::vector<std::vector<std::string>> DemoRows(const std::string& section) {
-    std::ifstream in(GameFile("INI\\SolvaneWorld.INI"));
+    std::ifstream in(GameFile(section == "PICNUMS" ? "INI\\Solvane.INI" : "INI\\SolvaneWorld.INI"));
     std::vector<std::vector<std::string>> rows;
     std::string line;
     bool inside = false;
