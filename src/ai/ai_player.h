@@ -71,6 +71,11 @@ struct AiPlayer {
                                          std::int32_t carrierLimit, float* outScore, int researchable,
                                          int underResearch, std::uint32_t referenceClass);
 
+    // ---- Research choice (ai/research_choice.cpp) ----
+    // The best tech of tech group `group` for the region to research, 0 when there is none: a tech
+    // of the group it does not know, whose prerequisites it knows and that has no live project.
+    static std::uint32_t ChooseTech(Region& region, std::uint32_t group);
+
     // ---- Phase routines of the later planners (ai/pending.cpp until built) ----
     static void PlanStrategy(Region& region);
     static void PlanStrategyAsColony(Region& region);

@@ -160,7 +160,8 @@ const std::vector<std::uint32_t>& RecordedWorkerSlots();
 // RunWholeDays runs (0: they do not step, and each day's region events go back to the pool).
 void SetAiStepMinutes(std::int32_t minutes);
 // One line per computer region: "ai <slot>: cycles=<n> events_taken=<n> answered=<n> missions=<n>
-// followups=<n> struck=<n>".
+// followups=<n> struck=<n> builds=<n> missiles=<n> designs=<n> techs=<n>" (builds: units ordered
+// at facilities; missiles: missiles ordered for the stock; designs and techs: research started).
 void PrintAiSummary(std::ostream& out);
 // "queued_active: N", "queued_reserve: N" and "queued_incomplete: N": the units in each queue set.
 void PrintQueueSummary(std::ostream& out);
