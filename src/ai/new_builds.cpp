@@ -99,9 +99,9 @@ struct HexRoom {
     std::int32_t hosted = 0;    // units its complex hosts of the branch
 };
 
-HexRoom RoomAt(const World& world, const Hex& hex, int branch) {
+HexRoom RoomAt(World& world, const Hex& hex, int branch) {
     HexRoom room;
-    std::lock_guard<std::recursive_mutex> guard(const_cast<World&>(world).Lock(WorldLock::HexChains));
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
     for (const Unit* u = FirstUnitOnHex(world, hex); u; u = NextUnitOnHex(*u)) {
         if (!IsStandingFacility(*u) || u->classId == 0 || InReserve(*u) || IsCarried(*u)) continue;
         const UnitClass* c = UnitClassAt(world, u->classId);
