@@ -11,6 +11,15 @@
 //   placeholder, the daily review). Counters: ms_per_day, longest_refresh_us (the longest hold of
 //   the unit-list lock by one region's refresh), allocs_per_day.
 //
+// AiBuildsAndResearchAllRegions/0 and /1: every region's builds phase (new units at its producing
+//   facilities, the missile quota) and research phase of one day, with all build switches on,
+//   /1 with the class choice's per-kind class index, /0 scanning the whole class table. Counters:
+//   ms_per_day, builds_per_day and research_per_day (commands posted), allocs_per_day,
+//   longest_region_ms (the longest of one region's two phases), unit_list_hold_us (the longest
+//   hold of the unit-list lock by one walk of these routines: a whole-list walk, as the facility
+//   collection and the count of units in production at a facility make) and hex_chain_hold_us
+//   (the longest walk of one hex chain under its lock, over the hexes of the producing facilities).
+//
 // The simulation thread takes the unit-list lock too: at the top speed a game minute lasts 0.5 ms
 // of real time, which a hold of the lock by the AI should stay well below.
 #include <benchmark/benchmark.h>
@@ -26,7 +35,11 @@
 #include "sim/command_services.h"
 #include "sim/game_command.h"
 #include "units/region_event.h"
+#include "units/hex_chain.h"
 #include "units/unit.h"
+#include "units/unit_class.h"
+#include "units/unit_class_index.h"
+#include "world/lookups.h"
 #include "world/world.h"
 
 namespace vt {
@@ -171,6 +184,117 @@ void BM_AiForcesPhaseAllRegions(benchmark::State& state) {
     state.counters["allocs_per_day"] = double(g_allocations.load()) / n;
 }
 BENCHMARK(BM_AiForcesPhaseAllRegions)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The builds and research change nothing: the commands are taken off the queue afterwards.
+class NoCreation final : public CommandServices {
+public:
+    void CreateUnit(Region&, bool, std::uint32_t, std::uint32_t, float, std::uint32_t, std::uint32_t) override {}
+    void CreateUnitWithCount(Region&, bool, std::uint32_t, std::uint32_t, std::int32_t, std::uint32_t) override {}
+    void AddResearchProject(Region&, bool, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, float) override {}
+    void SetResearchProjectFlags(ResearchProject&, bool, std::uint32_t, std::uint32_t) override {}
+};
+
+double MicrosecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The longest hex-chain walk under the chain lock over the hexes of the world's bases.
+double LongestChainHoldUs(World& world) {
+    double longest = 0.0;
+    for (Unit* u : world.units) {
+        const UnitClass* c = UnitClassAt(world, u->classId);
+        if (!c || !(c->classFlags2 & UnitClass::ClassFlag2::base) || !(u->unitFlags & kUnitFacility)) continue;
+        const Hex* hex = HexAt(world, u->x, u->y);
+        if (!hex) continue;
+        const auto start = std::chrono::steady_clock::now();
+        {
+            std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
+            std::int32_t n = 0;
+            for (const Unit* v = FirstUnitOnHex(world, *hex); v; v = NextUnitOnHex(*v)) n += v->classId != 0;
+            benchmark::DoNotOptimize(n);
+        }
+        longest = std::max(longest, MicrosecondsSince(start));
+    }
+    return longest;
+}
+
+void BM_AiBuildsAndResearchAllRegions(benchmark::State& state) {
+    if (!bench::FullSizeWorldReady(state)) return;
+    World& world = TheWorld();
+    NoCreation quiet;
+    ScopedCommandServices useQuiet(quiet);
+    const bool indexed = state.range(0) != 0;
+    if (indexed)
+        RebuildUnitClassKindIndex(world);
+    else
+        world.unitClassKindIndex.Clear();
+    // Every build switch on, and room for one research project with none under way (a launched
+    // world has had no research day yet to count its research places).
+    constexpr std::uint32_t kAllBuildSwitches = 0xF00;
+    struct Kept {
+        std::uint32_t switches;
+        std::uint16_t places, underWay;
+    };
+    Kept kept[kRegionSlots] = {};
+    for (std::int32_t slot = 1; slot <= world.simulation.regionCount; ++slot)
+        if (Region* r = world.RegionAtSlot(slot)) {
+            kept[slot] = {r->pendingState.stateFlags, r->researchFacilityCount, r->activeResearchCount};
+            r->pendingState.stateFlags |= kAllBuildSwitches;
+            r->researchFacilityCount = 1;
+            r->activeResearchCount = 0;
+        }
+    std::chrono::steady_clock::duration elapsed{};
+    double longestRegionMs = 0.0;
+    double unitListHoldUs = 0.0;
+    std::int64_t builds = 0;
+    std::int64_t research = 0;
+    g_allocations.store(0);
+    for (auto _ : state) {
+        {
+            const bench::MeasuredStretch stretch(elapsed);
+            for (std::int32_t slot = 1; slot <= world.simulation.regionCount; ++slot) {
+                Region* region = world.RegionAtSlot(slot);
+                if (!region || region->regionType == kRegionEmpty) continue;
+                const auto start = std::chrono::steady_clock::now();
+                AiPlayer::BuildNewUnits(*region);
+                AiPlayer::BuildUnitQuota(*region);
+                AiPlayer::ChooseResearch(*region);
+                longestRegionMs = std::max(longestRegionMs, MicrosecondsSince(start) / 1000.0);
+            }
+        }
+        for (CommandNode* n = world.commandQueue.Head(); n; n = IntrusiveList<CommandNode>::Next(n)) {
+            const std::uint32_t code = n->command->code;
+            builds += code == CMD_CREATE_UNIT || code == CMD_CREATE_UNITS;
+            research += code == CMD_ADD_RESEARCH_PROJECT;
+        }
+        ClearCommandList(world.commandQueue);
+    }
+    // One whole-list walk under the lock, as these routines make it.
+    for (Unit* u : world.units) {
+        if (!(u->unitFlags & kUnitFacility)) continue;
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(u->CountSimilarOnHex(true, false));
+        unitListHoldUs = MicrosecondsSince(start);
+        break;
+    }
+    const double chainHoldUs = LongestChainHoldUs(world);
+    for (std::int32_t slot = 1; slot <= world.simulation.regionCount; ++slot)
+        if (Region* r = world.RegionAtSlot(slot)) {
+            r->pendingState.stateFlags = kept[slot].switches;
+            r->researchFacilityCount = kept[slot].places;
+            r->activeResearchCount = kept[slot].underWay;
+        }
+    RebuildUnitClassKindIndex(world);
+    const double n = double(state.iterations());
+    state.counters["ms_per_day"] = std::chrono::duration<double, std::milli>(elapsed).count() / n;
+    state.counters["builds_per_day"] = double(builds) / n;
+    state.counters["research_per_day"] = double(research) / n;
+    state.counters["allocs_per_day"] = double(g_allocations.load()) / n;
+    state.counters["longest_region_ms"] = longestRegionMs;
+    state.counters["unit_list_hold_us"] = unitListHoldUs;
+    state.counters["hex_chain_hold_us"] = chainHoldUs;
+}
+BENCHMARK(BM_AiBuildsAndResearchAllRegions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace vt

@@ -1551,6 +1551,23 @@ NEWS += [
      "%sUnrest near %s", "%sForeign agitators have stirred up unrest near %s.", ["", "", "", ""]),
 ]
 
+# What the computer players' builds and research tell the region's own government: the research
+# minister's proposals (e-mails 17 and 18) and the starts of design and tech work (418, 457), and a
+# unit ordered at a producing facility (458). Reporter seat 3 is the research post, 6 defence.
+AI_BUILD_AND_RESEARCH_NEWS = [
+    (17, 0x1, 3, 3, 30, [14, 0, 0, 0], "A design proposed",
+     "Develop the %s?", "Our research minister proposes that we develop the %s.", ["Noted", "", "", ""]),
+    (18, 0x1, 3, 3, 30, [10, 0, 0, 0], "A technology proposed",
+     "Research %s?", "Our research minister proposes that our laboratories take up %s.", ["Noted", "", "", ""]),
+    (418, 0x2, 3, 3, 30, [14, 0, 0, 0], "Design work begins",
+     "%s in development", "Our engineers have begun work on the %s.", ["", "", "", ""]),
+    (457, 0x2, 3, 3, 30, [10, 0, 0, 0], "Research begins",
+     "Work on %s", "Our laboratories have begun work on %s.", ["", "", "", ""]),
+    (458, 0x2, 3, 6, 20, [14, 0, 0, 0], "A unit ordered",
+     "%s ordered", "A new %s has been ordered for our forces.", ["", "", "", ""]),
+]
+NEWS += AI_BUILD_AND_RESEARCH_NEWS
+
 # Text actions and responses of the templates that carry an offer: text action 20 follows the
 # body with the offer's summary; responses 12 accept, 13 decline, 14 answer in the diplomacy
 # window, 57 accept and accept the sender's later offers unasked. Other templates: text action 1
@@ -2500,6 +2517,11 @@ def write_data_set():
     f.write()
 
 
+# The attack value (UNITS attack column) a missile needs against each target kind 0..3: ships,
+# ground type 1, ground type 2 and, with area fire, ground type 0. Its weight is attribute 7 + column.
+MISSILE_TARGET_ATTACK = [6, 1, 2, 0]
+
+
 def write_ai_tables(f):
     f.comment("Computer players. BUILDSEQUENCE: three rows (levels) per branch -- land, air, sea --\n"
               "of 16 build steps: military class in bits 0..4, bits 5..7 favour speed, cost or\n"
@@ -2540,7 +2562,7 @@ def write_ai_tables(f):
             w = [0.0] * 30
             w[3] = 1.0 if attack else 0.6   # range
             w[4] = 0.3
-            w[7 + 2 * target] = 1.0
+            w[7 + MISSILE_TARGET_ATTACK[target]] = 1.0   # the attack value the target kind needs
             w[28] = 0.8
             w[29] = 0.4
             rows.append(w)

@@ -14,6 +14,10 @@ struct AiActivityCounts {
     std::int64_t missions = 0;      // unit missions posted (transport deliveries included)
     std::int64_t followups = 0;     // follow-up events made by a first long-range order
     std::int64_t struck = 0;        // units struck out of the unit lists
+    std::int64_t builds = 0;        // units ordered at producing facilities (CMD_CREATE_UNIT)
+    std::int64_t missiles = 0;      // missiles ordered for the stock (units of CMD_CREATE_UNITS)
+    std::int64_t designs = 0;       // unit designs whose research was started
+    std::int64_t techs = 0;         // techs whose research was started
 };
 
 }  // namespace vt

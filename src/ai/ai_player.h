@@ -55,6 +55,27 @@ struct AiPlayer {
     // The daily review of the region's own events and those of the regions it supports.
     static void RespondToRegionEvents(Region& region);
 
+    // ---- Unit class choice (ai/unit_class_choice.cpp) ----
+    // The best class of unit kind `kind` (0..21) for the region, 0 when none qualifies. The 29
+    // attribute weights are rows A and B of the kind (for kind 8 those of missile target kind
+    // `targetKind`, 0..3) mixed by a draw around `bias`, with the favour boosts, and shifted by the
+    // region's reserve, treasury and quality level. Modes: neither flag, the designs the region
+    // knows; `researchable`, designs it could start researching; `underResearch` (wins over the
+    // other), designs of its open design projects. For kind 8 only missiles of the target kind,
+    // one of the carrier kinds of `carrierMask` and a carrier weight up to `carrierLimit` count.
+    // `outScore` (may be null) receives the best score, less the score of `referenceClass` when
+    // that is not 0; it is left alone when the result is 0. Exactly two draws of the process
+    // generator per call. Reads the world only.
+    static std::uint32_t ChooseUnitClass(const Region& region, std::uint32_t kind, float bias, int favour34,
+                                         int favour6, int favour5, std::int32_t targetKind, std::uint8_t carrierMask,
+                                         std::int32_t carrierLimit, float* outScore, int researchable,
+                                         int underResearch, std::uint32_t referenceClass);
+
+    // ---- Research choice (ai/research_choice.cpp) ----
+    // The best tech of tech group `group` for the region to research, 0 when there is none: a tech
+    // of the group it does not know, whose prerequisites it knows and that has no live project.
+    static std::uint32_t ChooseTech(Region& region, std::uint32_t group);
+
     // ---- Phase routines of the later planners (ai/pending.cpp until built) ----
     static void PlanStrategy(Region& region);
     static void PlanStrategyAsColony(Region& region);

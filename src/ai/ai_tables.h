@@ -17,6 +17,19 @@ inline constexpr int kWeightingValues = 30;
 inline constexpr int kAiRequestResponseRows = 16;  // one per region event kind 0..15
 inline constexpr int kAiResponseEntries = 8;
 
+// The class group of each unit kind (0..21): land kinds 0..6 and 21 are group 0, the air kinds and
+// the missiles (7..14) group 1, the sea kinds (15..20) group 2. A group picks the AI level and
+// quality level of its branch.
+inline constexpr std::uint8_t kUnitKindGroup[22] = {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 0};
+// The unit kinds a producing facility of each branch builds (bit k = kind k): land 0..6, air 7 and
+// 9..14, sea 15..20, missiles 8.
+inline constexpr std::uint32_t kBuildKindMask[4] = {0x7F, 0x7E80, 0x1F8000, 0x100};
+// The unit kind of the missiles.
+inline constexpr std::uint32_t kMissileUnitKind = 8;
+// Missile target kinds 0..3 (two MISSILEWEIGHTING rows each) and carrier kinds 0..4 (4: no carrier).
+inline constexpr int kMissileTargetKinds = 4;
+inline constexpr int kMissileCarrierKinds = 5;
+
 // Row 3 x branch + level of the build sequence: one build step per word (bits 0..4 the unit kind,
 // bits 5..7 the favoured choices).
 struct BuildSequenceRow {

@@ -9,6 +9,8 @@
 
 namespace vt {
 
+struct Person;
+
 // The cabinet posts (kTradePost … kDefencePost, regions/region_state.h) are also the review
 // domains of the ratings.
 
@@ -33,6 +35,11 @@ struct Minister {
 // counts as an unfilled post and is logged. Figures that are not finite count as 0, so a bad
 // record cannot spread NaN into the settings.
 bool FindMinister(const Region& region, int post, Minister& out);
+// The person a seat names, or null when its index lies outside the person table (game images carry
+// it unchecked). The one check of a seat's person index.
+const Person* SeatHolder(const CabinetSeat& seat);
+// The political position of the seat's holder, 0 without a holder or when it is not finite.
+float HolderPolitic(const CabinetSeat& seat);
 
 // The budget as the ministers read it: Y0 and Y the yearly balance without and with the market and
 // unpaid terms, the yearly expenses E, dailyExp what a day of spending costs, and the number of

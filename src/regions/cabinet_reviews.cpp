@@ -50,16 +50,27 @@ bool PostUnderReview(const CabinetSeat& seat) { return seat.postFilled != 0 && s
 bool FindMinister(const Region& region, int post, Minister& out) {
     const CabinetSeat& seat = region.confirmedState.cabinetSeats[post];
     if (!PostUnderReview(seat)) return false;
-    const Person* persons = TheWorld().persons;
-    if (!persons || seat.postPerson >= std::uint32_t(kPersonCount)) {
+    const Person* person = SeatHolder(seat);
+    if (!person) {
         LogLine("Region %d: cabinet post %d names person %u outside the person table; not reviewed\n",
                 int(region.regionId), post, seat.postPerson);
         return false;
     }
-    const Person& holder = persons[seat.postPerson];
+    const Person& holder = *person;
     out.p = FiniteOrZero(holder.politic) * 0.1f;
     out.q = FiniteOrZero(holder.cabinetTrait) + 0.1f;
     return true;
+}
+
+const Person* SeatHolder(const CabinetSeat& seat) {
+    const Person* persons = TheWorld().persons;
+    if (!persons || seat.postPerson >= std::uint32_t(kPersonCount)) return nullptr;
+    return &persons[seat.postPerson];
+}
+
+float HolderPolitic(const CabinetSeat& seat) {
+    const Person* holder = SeatHolder(seat);
+    return holder ? FiniteOrZero(holder->politic) : 0.0f;
 }
 
 BudgetOutlook ReadBudgetOutlook(const Region& r) {

@@ -42,7 +42,6 @@ constexpr int kProduct10 = 10;
 
 // UnitOrder::orderFlags.
 constexpr std::uint32_t kActivateOnCompletion = 0x4000000;
-constexpr std::uint32_t kRepeatOrder = 0x8000000;
 constexpr std::uint32_t kInProduction = 0x80000000u;
 constexpr std::uint32_t kDeployOrder = 0x10000000;  // UnitOrder::orderWord
 // Unit flags cleared when a unit is disbanded.
@@ -187,7 +186,7 @@ Unit* Region::CreateUnit(bool registering, std::uint32_t id, std::uint32_t class
                                                                        : UnitBuildCost(*c, size, world.worldMarket);
     order.orderState |= kOrderStateInactive | kOrderStateIncomplete;
     order.homeHex = hexWord;
-    if (createFlags & kCreateRepeatOrder) order.orderFlags |= kRepeatOrder;
+    if (createFlags & kCreateRepeatOrder) order.orderFlags |= kOrderFlagRepeatOrder;
     if (createFlags & kCreateActivateOnCompletion) order.orderFlags |= kActivateOnCompletion;
     if (createFlags & kCreateLaunchOption) order.optionBits |= kLaunchOption;
     unit->pendingOrder = order;
@@ -285,7 +284,7 @@ Unit* Region::FindQueuedUnit(std::uint32_t classIndex, std::uint32_t createFlags
         if (!(unit->carrier == carrierHandle)) continue;
         if (!carrier && !(order.orderState & kOrderStateInactive)) continue;
         if (!order.targetUnit.IsNone()) continue;
-        if (bool(order.orderFlags & kRepeatOrder) != repeat) continue;
+        if (bool(order.orderFlags & kOrderFlagRepeatOrder) != repeat) continue;
         if (bool(order.orderFlags & kActivateOnCompletion) != activate) continue;
         if (bool(order.orderWord & kDeployOrder) != activate) continue;
         if (bool(order.optionBits & kLaunchOption) != launch) continue;

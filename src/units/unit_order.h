@@ -31,6 +31,7 @@ inline constexpr std::uint32_t kMissionSeaTransport = 0x20000000;     // UnitOrd
 // Bits of UnitOrder::orderFlags: the move hold of the minute update.
 inline constexpr std::uint32_t kOrderFlagMoveHeld = 0x1;
 inline constexpr std::uint32_t kOrderFlagHoldCheck = 0x10;       // check the hold each minute
+inline constexpr std::uint32_t kOrderFlagRepeatOrder = 0x8000000;  // a finished unit orders the next alike
 // Bits of UnitOrder::optionBits.
 inline constexpr std::uint32_t kOptionNeverHeld = 0x20000;
 inline constexpr std::uint32_t kLaunchOption = 0x2000;  // a missile (or its stock) may launch

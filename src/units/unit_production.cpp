@@ -30,7 +30,6 @@ namespace {
 // UnitOrder::orderFlags.
 constexpr std::uint32_t kCountedAtComplex = 0x80000000u;
 constexpr std::uint32_t kProductionHeld = 0x40000000;
-constexpr std::uint32_t kRepeatOrder = 0x8000000;
 constexpr std::uint32_t kActivateOnCompletion = 0x4000000;
 constexpr std::uint32_t kFinishedByProduction = 0x4;
 // UnitOrder::optionBits.
@@ -304,7 +303,7 @@ void Production::Finish() {
             }
         }
     }
-    repeat_ = order.orderFlags & kRepeatOrder;
+    repeat_ = order.orderFlags & kOrderFlagRepeatOrder;
     activate_ = order.orderFlags & kActivateOnCompletion;
     variant_ = order.optionBits & kVariantOption;
     target_ = order.targetUnit;
@@ -343,7 +342,7 @@ void Production::FinishUnit() {
     ComputeCombatValues(unit_);
 
     if (repeat_) PostRepeat(CMD_CREATE_UNIT);
-    order.orderFlags &= ~kRepeatOrder;
+    order.orderFlags &= ~kOrderFlagRepeatOrder;
     AnnounceFinished();
     if (hex_) hex_->AddComplexUnitCount(unit_.movementType, -1);
     Region::LowerCount(region_.unitsInProduction);
@@ -394,7 +393,7 @@ void Production::FinishMissile() {
         world_.QueueUnit(UnitQueueSet::kReserve, region_.slotIndex, kMissileStockQueue, unit_);
         if (repeat_) {
             PostRepeat(CMD_CREATE_UNITS);
-            order.orderFlags &= ~kRepeatOrder;
+            order.orderFlags &= ~kOrderFlagRepeatOrder;
         }
         if (activate_ && !special) {
             order.orderWord |= kDeployOrder;

@@ -290,6 +290,7 @@ std::int32_t World::FinishLoad(std::int32_t newGame) {
     ClearSetupFlags(*this);
     ResetTheatres(*this, finish.newGame);
     ResetUnitClasses(*this);
+    RebuildUnitClassKindIndex(*this);
     ReportClassesWithoutBuildTime(*this);
     ReportUnusableTrainingProgrammes(*this);
     DefaultPersons(*this);

@@ -133,6 +133,7 @@ void World::FreeUnitClassesAndTechs() {
         std::free(unitClasses);
         unitClasses = nullptr;
     }
+    unitClassKindIndex.Clear();
     simulation.unitClassCount = 0;
     if (techs) {
         for (int i = 0; i < kTechCount; ++i) techs[i].Release();

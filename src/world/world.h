@@ -15,6 +15,7 @@
 #include "shell/lobby_settings.h"
 #include "shell/player_slot.h"
 #include "units/unit_activity.h"
+#include "units/unit_class_index.h"
 #include "units/unit_handle.h"
 #include "world/containers.h"
 #include "world/data_tables.h"
@@ -223,6 +224,8 @@ public:
     Region* localRegionSnapshot = nullptr;
     Region* defaultRegion = nullptr;
     UnitClass* unitClasses = nullptr;
+    // The classes of each kind, derived from unitClasses when a load finishes (units/unit_class_index.h).
+    UnitClassKindIndex unitClassKindIndex;
     TerrainType* terrainTypes = nullptr;
     Tech* techs = nullptr;
     char* terrainText = nullptr;

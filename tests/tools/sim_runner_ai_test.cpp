@@ -16,6 +16,7 @@ namespace {
 struct AiLine {
     int slot = 0;
     long cycles = 0, eventsTaken = 0, answered = 0, missions = 0;
+    long builds = 0, missiles = 0, designs = 0, techs = 0;
 };
 
 std::string RunWith(std::vector<std::string_view> args) {
@@ -31,8 +32,13 @@ std::vector<AiLine> AiLines(const std::string& out) {
     for (std::string line; std::getline(in, line);) {
         AiLine a;
         if (std::sscanf(line.c_str(), "ai %d: cycles=%ld events_taken=%ld answered=%ld missions=%ld", &a.slot,
-                        &a.cycles, &a.eventsTaken, &a.answered, &a.missions) == 5)
-            lines.push_back(a);
+                        &a.cycles, &a.eventsTaken, &a.answered, &a.missions) != 5)
+            continue;
+        const std::size_t at = line.find(" builds=");
+        if (at != std::string::npos)
+            std::sscanf(line.c_str() + at, " builds=%ld missiles=%ld designs=%ld techs=%ld", &a.builds, &a.missiles,
+                        &a.designs, &a.techs);
+        lines.push_back(a);
     }
     return lines;
 }
@@ -54,6 +60,9 @@ TEST(SimRunnerAi, ComputerRegionsCompleteTheirDaysAnswerEventsAndRunsRepeat) {
     }
     // The war of the demo gives the computer regions events to answer in its first weeks.
     EXPECT_GT(missions, 0) << first;
+    // The first computer region orders units at its bases and starts research in its first weeks.
+    EXPECT_GT(lines.front().builds, 0) << first;
+    EXPECT_GT(lines.front().designs + lines.front().techs, 0) << first;
 }
 
 TEST(SimRunnerAi, StepMinutesAreChecked) {

@@ -863,6 +863,22 @@ std::int64_t ThreadCpuNs() {
     return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// A new game starts with the land, air and sea build switches off; a computer region's strategy
+// pass switches them on, and until that pass is built the runner does it for the regions its AI
+// runs, with the command the pass posts, so that the AI's builders work in a headless run.
+void SwitchOnUnitBuilds(Region& region) {
+    constexpr std::uint32_t kFirstBuildSwitch = 0x100;
+    constexpr std::uint32_t kUnitBranches = 3;  // land, air, sea
+    if (region.regionType != kRegionComputer) return;
+    for (std::uint32_t k = 0; k < kUnitBranches; ++k) {
+        if (region.pendingState.stateFlags & (kFirstBuildSwitch << k)) continue;
+        GameCommand* command = NewRecord<GameCommand>(std::uint32_t{CMD_SET_BUILD_SWITCH}, region.slotIndex);
+        command->args[0] = k;
+        command->args[1] = 1;
+        GameCommand::Post(command);
+    }
+}
+
 // The AI workers of a headless run: stepped from the simulation's minute in slot order, on a fake
 // clock that moves 50 ms a step, so that a run with the AI repeats exactly.
 class SteppedAiWorkers final : public SimulationServices {
@@ -874,6 +890,7 @@ public:
         for (std::uint32_t slot : slots_) {
             Region* region = TheWorld().RegionAtSlot(int(slot));
             if (region && region->regionType != kRegionEmpty) AiPlayer::RefreshUnitLists(*region);
+            if (region) SwitchOnUnitBuilds(*region);
         }
     }
     void AfterMinute(std::uint32_t minute) override {
@@ -940,7 +957,8 @@ void PrintAiSummary(std::ostream& out) {
         const AiActivityCounts& did = world.aiActivity[slot];
         out << "ai " << slot << ": cycles=" << did.cycles << " events_taken=" << did.eventsTaken
             << " answered=" << did.answered << " missions=" << did.missions << " followups=" << did.followups
-            << " struck=" << did.struck << "\n";
+            << " struck=" << did.struck << " builds=" << did.builds << " missiles=" << did.missiles
+            << " designs=" << did.designs << " techs=" << did.techs << "\n";
     }
     if (g_aiThreads)
         out << "ai_threads: workers=" << RecordedWorkerSlots().size() << " cpu_ms=" << g_aiThreadCpuNs / 1000000 << "\n";

@@ -176,8 +176,10 @@ void SetAiStepMinutes(std::int32_t minutes);
 // that RunWholeDays runs, started before the first and joined after the last (in place of stepping).
 void SetAiThreads(bool threaded);
 // One line per computer region: "ai <slot>: cycles=<n> events_taken=<n> answered=<n> missions=<n>
-// followups=<n> struck=<n>"; after days with threaded workers also "ai_threads: workers=<n>
-// cpu_ms=<processor time of all workers>".
+// followups=<n> struck=<n> builds=<n> missiles=<n> designs=<n> techs=<n>" (builds: units ordered
+// at facilities; missiles: missiles ordered for the stock; designs and techs: research started);
+// after days with threaded workers also "ai_threads: workers=<n> cpu_ms=<processor time of all
+// workers>".
 void PrintAiSummary(std::ostream& out);
 // "queued_active: N", "queued_reserve: N" and "queued_incomplete: N": the units in each queue set.
 void PrintQueueSummary(std::ostream& out);
