@@ -8,7 +8,7 @@ namespace vt {
 void AiPlayer::PlanStrategy(Region&) { LogPendingOnce("AiPlayer::PlanStrategy"); }
 void AiPlayer::PlanStrategyAsColony(Region&) { LogPendingOnce("AiPlayer::PlanStrategyAsColony"); }
 void AiPlayer::ConductDiplomacy(Region&) { LogPendingOnce("AiPlayer::ConductDiplomacy"); }
-void AiPlayer::PlanBuildAndReplace(Region&) { LogPendingOnce("AiPlayer::PlanBuildAndReplace"); }
+void AiPlayer::PlanHotspotsAndTargets(Region&) { LogPendingOnce("AiPlayer::PlanHotspotsAndTargets"); }
 void AiPlayer::BuildNewUnits(Region&) { LogPendingOnce("AiPlayer::BuildNewUnits"); }
 void AiPlayer::BuildUnitQuota(Region&) { LogPendingOnce("AiPlayer::BuildUnitQuota"); }
 void AiPlayer::ChooseResearch(Region&) { LogPendingOnce("AiPlayer::ChooseResearch"); }

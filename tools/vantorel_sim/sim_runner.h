@@ -160,7 +160,9 @@ const std::vector<std::uint32_t>& RecordedWorkerSlots();
 // RunWholeDays runs (0: they do not step, and each day's region events go back to the pool).
 void SetAiStepMinutes(std::int32_t minutes);
 // One line per computer region: "ai <slot>: cycles=<n> events_taken=<n> answered=<n> missions=<n>
-// followups=<n> struck=<n>".
+// followups=<n> struck=<n>", then what its build planner posted: "facilities=<n> resumed=<n>
+// levels=+<raised>/-<lowered> garrison_events=<n> renewals=<n> retired=<n> transport_duty=<n>
+// missile_rides=<n> operations=<n> claimants=<n>".
 void PrintAiSummary(std::ostream& out);
 // "queued_active: N", "queued_reserve: N" and "queued_incomplete: N": the units in each queue set.
 void PrintQueueSummary(std::ostream& out);
