@@ -12,6 +12,7 @@
 #include "platform/tick_clock.h"
 #include "sim/transport.h"
 #include "units/unit_order.h"
+#include "units/unit_placement.h"
 #include "world/lookups.h"
 
 namespace vt::test {
@@ -413,6 +414,19 @@ TEST_F(PlannerTest, NoResourceRoomForAProductTheHexAlreadyMakesBeyondItsCapacity
 }
 
 // ---- Units that are not complexes ----
+
+TEST_F(PlannerTest, TheRenewalBuildsAtTheBaseWithTheMostFreeRoom) {
+    AddFacilityUnit(800, kBase, 5, 5, 0);
+    AddFacilityUnit(801, kBase, 5, 5, 1);  // two bases: room 2 + 2
+    Unit* lone = AddFacilityUnit(802, kBase, 8, 8, 0);
+    AddFacilityUnit(803, kBase, 12, 8, 0, 1.0f, 2);  // another region's
+    Unit* complex = PlaceComplex(804, kComplex, 5, 5);
+    complex->garrisonCount[0] = 1;
+    EXPECT_EQ(FindFacilityWithMostCapacity(world(), 1, 0)->unitId, 800u);  // 4 - 1 against 2
+    complex->garrisonCount[0] = 3;
+    EXPECT_EQ(FindFacilityWithMostCapacity(world(), 1, 0), lone);  // 4 - 3 against 2
+    EXPECT_EQ(FindFacilityWithMostCapacity(world(), 1, 1), nullptr);  // no air base
+}
 
 TEST_F(PlannerTest, AReplacementMustScoreMoreThanAHundredAbove) {
     EXPECT_FALSE(WorthReplacing(100.0f));
