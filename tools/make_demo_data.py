@@ -753,7 +753,6 @@ def build_unit_classes():
     classes += supply_depot_classes()
     rail_launchers(classes)
     classes += planner_facility_classes()
-    give_battery_output(classes)
     for c in classes:
         c.v["picture"] = class_picture(c)
     return classes
@@ -809,9 +808,8 @@ PLANNER_RAWPROD = {
     21055: {9: 20.0},    # machinery
     21060: {10: 20.0},   # military supplies
 }
-# The coastal missile battery stands in the planner's first table as product 6's facility: its
-# magazines also turn out a little alloy, so a battery the planner orders for alloys makes some.
-BATTERY_OUTPUT = {21032: {6: 6.0}}
+# The coastal missile battery (21032) stands in the planner's first table as product 6's facility
+# and keeps no output row: one would change the demo's economy, which the demo's own checks follow.
 
 
 def planner_facility_classes():
@@ -844,15 +842,9 @@ def planner_facility_classes():
     ]
 
 
-def give_battery_output(classes):
-    for c in classes:
-        if c.id in BATTERY_OUTPUT:
-            c.v["flags2"] |= CF2_OUTPUT
-
-
 def all_rawprod():
-    """Every output row: the producers', the planner's and the battery's."""
-    return {**RAWPROD, **PLANNER_RAWPROD, **BATTERY_OUTPUT}
+    """Every output row: the producers' and the planner's."""
+    return {**RAWPROD, **PLANNER_RAWPROD}
 
 
 # Launch rails on the Sound: the coastal missile battery takes missiles from its region's stock,
