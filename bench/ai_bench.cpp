@@ -20,6 +20,12 @@
 //   collection and the count of units in production at a facility make) and hex_chain_hold_us
 //   (the longest walk of one hex chain under its lock, over the hexes of the producing facilities).
 //
+// AiPlannerDayAllRegions: one game day of every region's build and replace planner on its own
+//   (each complex is examined in full once per period, so the iterations walk on through the
+//   dates of a period). Counters: ms_per_day, allocs_per_day, commands_per_day,
+//   longest_unit_list_us and longest_hex_chain_us (the longest holds of the two locks by the
+//   planner's own walks).
+//
 // The simulation thread takes the unit-list lock too: at the top speed a game minute lasts 0.5 ms
 // of real time, which a hold of the lock by the AI should stay well below.
 #include <benchmark/benchmark.h>
@@ -30,6 +36,7 @@
 
 #include "ai/ai_player.h"
 #include "ai/ai_unit_list.h"
+#include "ai/build_planner.h"
 #include "bench_support.h"
 #include "regions/region.h"
 #include "sim/command_services.h"
@@ -296,7 +303,42 @@ void BM_AiBuildsAndResearchAllRegions(benchmark::State& state) {
 }
 BENCHMARK(BM_AiBuildsAndResearchAllRegions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_AiPlannerDayAllRegions(benchmark::State& state) {
+    if (!bench::FullSizeWorldReady(state)) return;
+    World& world = TheWorld();
+    QuietCommands quiet;
+    ScopedCommandServices useQuiet(quiet);
+    PlannerLockHolds holds;
+    SetPlannerLockHolds(&holds);
+    const std::uint32_t firstDate = world.simulation.currentDate;
+    std::chrono::steady_clock::duration elapsed{};
+    std::int64_t commands = 0;
+    g_allocations.store(0);
+    for (auto _ : state) {
+        {
+            const bench::MeasuredStretch stretch(elapsed);
+            for (std::int32_t slot = 1; slot <= world.simulation.regionCount; ++slot) {
+                Region* region = world.RegionAtSlot(slot);
+                if (!region || region->regionType == kRegionEmpty || region->regionType == kRegionWorldOrganisation)
+                    continue;
+                AiPlayer::PlanBuildAndReplace(*region);
+            }
+        }
+        commands += std::int64_t(world.commandQueue.Count());
+        ClearCommandsAndMarks(world);
+        for (Ref<RegionEvent>& list : world.regionEventLists) FreeRegionEventChain(list);
+        world.simulation.currentDate += 1;
+    }
+    SetPlannerLockHolds(nullptr);
+    world.simulation.currentDate = firstDate;
+    const double n = double(state.iterations());
+    state.counters["ms_per_day"] = std::chrono::duration<double, std::milli>(elapsed).count() / n;
+    state.counters["allocs_per_day"] = double(g_allocations.load()) / n;
+    state.counters["commands_per_day"] = double(commands) / n;
+    state.counters["longest_unit_list_us"] = double(holds.longestUnitListNs) / 1000.0;
+    state.counters["longest_hex_chain_us"] = double(holds.longestHexChainNs) / 1000.0;
+}
+BENCHMARK(BM_AiPlannerDayAllRegions)->Unit(benchmark::kMillisecond)->Iterations(30);
+
 }  // namespace
 }  // namespace vt
-
-BENCHMARK_MAIN();

@@ -779,6 +779,7 @@ def build_unit_classes():
     arm_carried_missiles(classes)
     classes += supply_depot_classes()
     rail_launchers(classes)
+    classes += planner_facility_classes()
     for c in classes:
         c.v["picture"] = class_picture(c)
     return classes
@@ -815,6 +816,62 @@ def supply_depot_classes():
                      complexKinds=0xF, levelWeight=0.5, buildTime=20.0, baseCost=60.0, materialA=1.0,
                      materialB=1.0, lift=40.0, fuel=20.0, supplies=10.0, defence=[20, 20, 20, 30],
                      intro=year(1950))]
+
+
+# What the computer players' build planner builds at its complexes: two base extensions (the first
+# beside a garrison base, the second beside an air station; a town district takes one of them too)
+# and a production facility for each product its two tables name, each with its output row
+# (PLANNER_RAWPROD) and the complex kinds it may join (0x1 rural, 0x2 industrial, 0x4 energy,
+# 0x8 harbour). Kept in its own block: the planner's class numbers are its own.
+PLANNER_RAWPROD = {
+    21015: {1: 40.0},    # timber
+    21017: {3: 50.0},    # petroleum
+    21019: {3: 40.0},
+    21025: {4: 60.0},    # coal
+    21028: {5: 50.0},    # ore
+    21029: {5: 40.0},
+    21042: {7: 80.0},    # electricity
+    21050: {8: 30.0},    # consumer goods
+    21055: {9: 20.0},    # machinery
+    21060: {10: 20.0},   # military supplies
+}
+# The coastal missile battery (21032) stands in the planner's first table as product 6's facility
+# and keeps no output row: one would change the demo's economy, which the demo's own checks follow.
+
+
+def planner_facility_classes():
+    def producer(cid, name, description, complex_kinds, inputs, level):
+        return facility(name, cid, description, flags2=CF2_OUTPUT | CF2_INDUSTRY,
+                        complexKinds=complex_kinds, inputMask=inputs, outputEffect=0,
+                        levelWeight=level, buildTime=40.0, baseCost=120.0, materialA=6.0,
+                        materialB=4.0, defence=[30, 20, 20, 40], intro=year(1970))
+
+    return [
+        facility("Garrison annex", 21210, "More barracks and motor pools beside a garrison base.",
+                 flags2=CF2_BASE, hosting=12, garrisonSize=2, hostedTypes=LAND_KINDS,
+                 complexKinds=0xF, levelWeight=0.5, buildTime=25.0, baseCost=60.0, materialA=2.0,
+                 materialB=2.0, defence=[30, 20, 20, 40], intro=year(1950)),
+        facility("Airfield annex", 21211, "A second runway with dispersal pads and fuel bowsers.",
+                 flags=CF_AIR_BASE, flags2=CF2_BASE, hosting=12, garrisonSize=2,
+                 hostedTypes=AIR_KINDS, complexKinds=0xF, levelWeight=0.5, buildTime=30.0,
+                 baseCost=90.0, materialA=3.0, materialB=3.0, defence=[20, 20, 30, 30],
+                 intro=year(1955)),
+        producer(21015, "Sawmill", "Log yards, saws and drying kilns.", 0x1, 0x0, 2.0),
+        producer(21017, "Oil refinery", "Crackers, tank farms and a loading jetty.", 0x4, 0x0, 3.0),
+        producer(21019, "Offshore platform", "A drilling rig over a shallow field.", 0x8, 0x0, 3.0),
+        producer(21025, "Coal mine", "Shafts, a washery and a rail loop.", 0x2 | 0x4, 0x0, 3.0),
+        producer(21028, "Ore mine", "An open pit with crushers and conveyors.", 0x2, 0x0, 3.0),
+        producer(21029, "Ore dressing plant", "Mills that concentrate low-grade ore.", 0x2, 0x0, 2.0),
+        producer(21042, "Hydro dam", "A dam, its lake and a turbine hall.", 0x4, 0x0, 4.0),
+        producer(21050, "Consumer goods plant", "Assembly lines for household goods.", 0x2, 0x60, 3.0),
+        producer(21055, "Machine works", "Lathes, presses and a test shop.", 0x2, 0x60, 4.0),
+        producer(21060, "Arsenal", "Workshops that fill shells and pack field rations.", 0x2, 0x40, 4.0),
+    ]
+
+
+def all_rawprod():
+    """Every output row: the producers' and the planner's."""
+    return {**RAWPROD, **PLANNER_RAWPROD}
 
 
 # Launch rails on the Sound: the coastal missile battery takes missiles from its region's stock,
@@ -2439,7 +2496,7 @@ def write_world(classes):
     f.blank()
     f.comment("Daily output of the producing facilities by product 0..11.")
     positional(f, "RAWPROD", [[cid] + [float(out.get(p, 0.0)) for p in range(12)]
-                              for cid, out in sorted(RAWPROD.items())])
+                              for cid, out in sorted(all_rawprod().items())])
     f.blank()
     f.comment("People: id, region id, first and last name, title, office, modern figure, role\n"
               "(1 head of state), age, picture (20000 none), politics, three values, race, a\n"
@@ -3370,7 +3427,7 @@ def check_model(classes):
         for s in (v["successor"], v["successor2"]):
             if s and s not in ids:
                 errors.append("class %d: successor %d not defined" % (c.id, s))
-        if c.id in RAWPROD and not v["flags2"] & CF2_OUTPUT:
+        if c.id in all_rawprod() and not v["flags2"] & CF2_OUTPUT:
             errors.append("RAWPROD for class %d that is no producing facility" % c.id)
         if not v["baseQuantity"]:
             errors.append("class %d has count word 0" % c.id)

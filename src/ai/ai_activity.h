@@ -18,6 +18,19 @@ struct AiActivityCounts {
     std::int64_t missiles = 0;      // missiles ordered for the stock (units of CMD_CREATE_UNITS)
     std::int64_t designs = 0;       // unit designs whose research was started
     std::int64_t techs = 0;         // techs whose research was started
+
+    // The build and replace planner.
+    std::int64_t facilities = 0;      // facility builds posted
+    std::int64_t resumed = 0;         // held facilities set running
+    std::int64_t levelsRaised = 0;    // complex level steps up posted
+    std::int64_t levelsLowered = 0;   // and down
+    std::int64_t garrisonEvents = 0;  // garrison events added
+    std::int64_t renewals = 0;        // outdated units replaced by a new build
+    std::int64_t retired = 0;         // units retired (replaced or disbanded)
+    std::int64_t transportDuty = 0;   // a sphere leader's transports put on duty
+    std::int64_t missileRides = 0;    // missiles given a ride on the region's transport
+    std::int64_t operations = 0;      // foreign operations posted
+    std::int64_t claimants = 0;       // claimant uprisings posted
 };
 
 }  // namespace vt

@@ -9,6 +9,7 @@
 
 namespace vt {
 
+struct Hex;
 struct Region;
 struct RegionEvent;
 struct Unit;
@@ -75,12 +76,25 @@ struct AiPlayer {
     // The best tech of tech group `group` for the region to research, 0 when there is none: a tech
     // of the group it does not know, whose prerequisites it knows and that has no live project.
     static std::uint32_t ChooseTech(Region& region, std::uint32_t group);
+    // ---- The build and replace planner (ai/build_planner.cpp and the files it names) ----
+    // The daily look over everything the region owns on the map: its complexes (facilities,
+    // production, garrison, level, claimants, foreign operations) and its other units (missile
+    // rides, transport duty, renewal), then its hotspots and target events.
+    static void PlanBuildAndReplace(Region& region);
+    // The region's own and its allies' army units on the hex that the region can see (none of a
+    // region it is also at war with); 0 when the hex holds no unit of movement types 0..3.
+    static std::int32_t CountGarrison(Region& region, Hex& hex);
+    // One planner event (priority held to 1..10,000) put into the region's own list unanswered; the
+    // day's review answers it.
+    static void AddPlannerEvent(Region& region, std::uint16_t kind, std::int32_t priority, std::uint32_t hex,
+                                std::int32_t wanted, std::int32_t present, std::uint16_t flags);
 
     // ---- Phase routines of the later planners (ai/pending.cpp until built) ----
     static void PlanStrategy(Region& region);
     static void PlanStrategyAsColony(Region& region);
     static void ConductDiplomacy(Region& region);
-    static void PlanBuildAndReplace(Region& region);
+    // The planner's last step: the region's AI hotspots and its war and naval target events.
+    static void PlanHotspotsAndTargets(Region& region);
     static void BuildNewUnits(Region& region);
     static void BuildUnitQuota(Region& region);
     static void ChooseResearch(Region& region);

@@ -419,9 +419,9 @@ void RaiseMilitarySpending(Region& r, const Minister& m, float d) {
 void SetConscription(Region& r, bool on) {
     for (RegionState* s : {&r.confirmedState, &r.pendingState}) {
         if (on)
-            s->stateFlags |= kStateConscription;
+            s->SetStateFlags(kStateConscription);
         else
-            s->stateFlags &= ~kStateConscription;
+            s->ClearStateFlags(kStateConscription);
     }
 }
 

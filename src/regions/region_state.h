@@ -3,6 +3,7 @@
 // command executes. Both are stored byte for byte in game images, so every offset is fixed.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -107,6 +108,7 @@ inline constexpr std::uint32_t kStateBondIssueRequest = 0x8;     // pending copy
 inline constexpr std::uint32_t kStateBondRepayRequest = 0x10;    // pending copy only
 inline constexpr std::uint32_t kStateBondIssued = 0x20;
 inline constexpr std::uint32_t kStateConscription = 0x40;        // data-file key bconscript
+inline constexpr std::uint32_t kStateOperationOrdered = 0x1000;  // an operation order is outstanding
 
 // Treaty types whose sets are filled from the relations when a new game is set up.
 inline constexpr int kTreatyFriend = 10;
@@ -177,6 +179,16 @@ struct RegionState {
     // The first option word (bit 31 marks it set) and the default unit options.
     std::uint32_t& DefaultUnitOptionBits() { return orderDefaults[0]; }
     std::uint32_t& DefaultUnitOptions() { return orderDefaults[1]; }
+
+    // Bits of stateFlags set or cleared in one atomic step: an AI worker marks another region's
+    // pending copy (kStateOperationOrdered) while commands and the day change other bits.
+    void SetStateFlags(std::uint32_t bits) {
+        std::atomic_ref<std::uint32_t>(stateFlags).fetch_or(bits, std::memory_order_acq_rel);
+    }
+    void ClearStateFlags(std::uint32_t bits) {
+        std::atomic_ref<std::uint32_t>(stateFlags).fetch_and(~bits, std::memory_order_acq_rel);
+    }
+    void ChangeStateFlags(std::uint32_t bits, bool on) { on ? SetStateFlags(bits) : ClearStateFlags(bits); }
 
     // The capital as a packed hex word (x in the low half); 0 is no capital.
     std::uint32_t PackedCapital() const {

@@ -65,7 +65,7 @@ void Region::IssueBond(bool confirmed, std::uint32_t bondId, std::uint32_t termM
     if (termMonths < 1 || termMonths > kLongestBondTermMonths) return;
     if (!confirmed) {
         CountPendingChange(*this);
-        pendingState.stateFlags |= kStateBondIssueRequest | kStateBondIssued;
+        pendingState.SetStateFlags(kStateBondIssueRequest | kStateBondIssued);
         return;
     }
     World& world = TheWorld();
@@ -88,15 +88,15 @@ void Region::IssueBond(bool confirmed, std::uint32_t bondId, std::uint32_t termM
         }
     }
     RefreshLocalScreens(*this);
-    pendingState.stateFlags &= ~kStateBondIssueRequest;
-    confirmedState.stateFlags |= kStateBondIssued;
+    pendingState.ClearStateFlags(kStateBondIssueRequest);
+    confirmedState.SetStateFlags(kStateBondIssued);
     CountConfirmedChangeAndRefresh(*this);
 }
 
 void Region::RepayBond(bool confirmed, std::uint32_t bondId) {
     if (!confirmed) {
         CountPendingChange(*this);
-        pendingState.stateFlags |= kStateBondRepayRequest;
+        pendingState.SetStateFlags(kStateBondRepayRequest);
         return;
     }
     TradeItem* bond = TheWorld().FindTradeItemById(bondId);
@@ -108,7 +108,7 @@ void Region::RepayBond(bool confirmed, std::uint32_t bondId) {
         bond->kind = TradeItem::kDead;
     }
     RefreshLocalScreens(*this);
-    pendingState.stateFlags &= ~kStateBondRepayRequest;
+    pendingState.ClearStateFlags(kStateBondRepayRequest);
     CountConfirmedChangeAndRefresh(*this);
 }
 

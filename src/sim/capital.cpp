@@ -31,7 +31,7 @@ constexpr std::uint32_t kAirBase = 1;
 constexpr std::uint32_t kNavalBase = 2;
 
 void SetMembership(RegionState& state, bool member) {
-    state.stateFlags = (state.stateFlags & ~kStateWorldOrgMember) | (member ? kStateWorldOrgMember : 0);
+    state.ChangeStateFlags(kStateWorldOrgMember, member);
 }
 
 // The kind of units a facility is the base of, or -1 when it is no base. With `openBasesOnly`
@@ -161,7 +161,7 @@ void Region::SetWorldOrganisationMember(bool confirmed, std::uint32_t join) {
     const bool joining = (join & 1) != 0;
     if (!confirmed) {
         CountPendingChange(*this);
-        pendingState.stateFlags |= kStateMembershipRequest;
+        pendingState.SetStateFlags(kStateMembershipRequest);
         SetMembership(pendingState, joining);
         return;
     }
@@ -173,7 +173,7 @@ void Region::SetWorldOrganisationMember(bool confirmed, std::uint32_t join) {
         TheNewsServices().PostAlikeToAll(*this, kNewsJoinedWorldOrganisation, slotIndex, 0, 0, 0);
         SpreadWorldOpinion(0.1f, 1.0f, 0.5f, 0.0f, 0.0f, 0.5f, 0.0f);
     }
-    pendingState.stateFlags &= ~kStateMembershipRequest;
+    pendingState.ClearStateFlags(kStateMembershipRequest);
     SetMembership(confirmedState, joining);
     CountConfirmedChangeAndRefresh(*this);
 }

@@ -299,13 +299,13 @@ void Region::MakeColony(std::uint8_t colony) {
 
     c->sphere = sphere;
     c->politic = politic;
-    c->confirmedState.stateFlags &= ~kStateWorldOrgMember;
+    c->confirmedState.ClearStateFlags(kStateWorldOrgMember);
 
     RegionLifecycleServices& services = TheRegionLifecycleServices();
     services.SetTreaty(*c, true, kTreatyAlliance, true, m);
     SetTreatyInBothCopies(*this, kTreatyAlliance, colony);
 
-    c->confirmedState.stateFlags &= ~kColonyStateSwitches;
+    c->confirmedState.ClearStateFlags(kColonyStateSwitches);
     c->govtype = kGovColony;
     colonySet.Add(colony);
 
@@ -325,8 +325,10 @@ void Region::ReleaseColony() {
     regionFlags |= kRegionDissolved;
     ChangeGovernment(kGovIndependent, 0, true, false, true, true, false);
 
-    for (RegionState* state : {&pendingState, &confirmedState})
-        state->stateFlags = (state->stateFlags & ~kReleasedSwitchesCleared) | kReleasedSwitch;
+    for (RegionState* state : {&pendingState, &confirmedState}) {
+        state->ClearStateFlags(kReleasedSwitchesCleared);
+        state->SetStateFlags(kReleasedSwitch);
+    }
 
     colonySet.Remove(m);
     master->colonySet.Remove(c);

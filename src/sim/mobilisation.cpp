@@ -472,7 +472,7 @@ void Region::MobilizeForWar(bool confirmed, std::uint32_t nested) {
     if (!carrier || !HasCause(world, s)) return;
 
     MobilisationServices& services = TheMobilisationServices();
-    s.stateFlags |= kStateMobilising;
+    s.SetStateFlags(kStateMobilising);
     s.policyFlags |= kPolicyWarFooting;
     if (s.mobilisationLevel == 0) s.mobilisationLevel = kDefaultMobilisationLevel;
     aiFlags |= kRegionMobilised;
@@ -496,8 +496,8 @@ void Region::MobilizeForWar(bool confirmed, std::uint32_t nested) {
     TurnEnemies(world, *this, nested != 0, targets);
     Strike(groups, targets);
 
-    confirmedState.stateFlags &= ~kStateMobilising;
-    pendingState.stateFlags &= ~kStateMobilising;
+    confirmedState.ClearStateFlags(kStateMobilising);
+    pendingState.ClearStateFlags(kStateMobilising);
 }
 
 // ---- The services ----

@@ -303,8 +303,8 @@ void PublishDailyValues(Region& region) {
     region.missileTallyYesterday = region.missileTally;
     SetMissileOverload(region);
 
-    region.confirmedState.stateFlags &= ~kStateBondIssuedToday;
-    region.pendingState.stateFlags &= ~kStateBondIssuedToday;
+    region.confirmedState.ClearStateFlags(kStateBondIssuedToday);
+    region.pendingState.ClearStateFlags(kStateBondIssuedToday);
 
     region.interestIncome = region.interestIncomeToday;
     region.interestExpense = region.interestExpenseToday;

@@ -1,6 +1,7 @@
 #include "sim/region_settings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -85,7 +86,18 @@ void WriteField(std::uint8_t* field, int width, std::uint32_t value) {
 
 std::uint8_t* StateBytes(CommandContext& c) { return reinterpret_cast<std::uint8_t*>(&c.state); }
 
+// A whole aligned word (the state flags among them, whose operation bit an AI worker sets while a
+// command's pending pass runs on the posting thread) changes in one atomic step, so neither writer
+// loses the other's bit.
 void SetBits(const SettingRow& row, const Target& target, std::uint32_t bits, bool on) {
+    if (row.width == 4 && reinterpret_cast<std::uintptr_t>(target.field) % alignof(std::uint32_t) == 0) {
+        std::atomic_ref<std::uint32_t> word(*reinterpret_cast<std::uint32_t*>(target.field));
+        if (on)
+            word.fetch_or(bits, std::memory_order_acq_rel);
+        else
+            word.fetch_and(~bits, std::memory_order_acq_rel);
+        return;
+    }
     const std::uint32_t word = ReadField(target.field, row.width);
     WriteField(target.field, row.width, on ? word | bits : word & ~bits);
 }

@@ -534,8 +534,8 @@ void WorldOrganisationByEvent(ScenarioEventRun& run) {
     Region& s = *run.subject;
     const std::int32_t* p = IntParams(run);
     const float f0 = FloatParams(run)[0];
-    if (p[0] == 1) InBothCopies(s, [](RegionState& state) { state.stateFlags |= kStateWorldOrgMember; });
-    if (p[0] == 2) InBothCopies(s, [](RegionState& state) { state.stateFlags &= ~kStateWorldOrgMember; });
+    if (p[0] == 1) InBothCopies(s, [](RegionState& state) { state.SetStateFlags(kStateWorldOrgMember); });
+    if (p[0] == 2) InBothCopies(s, [](RegionState& state) { state.ClearStateFlags(kStateWorldOrgMember); });
     s.worldintegrity = p[1] != 0 ? f0 : std::clamp(s.worldintegrity + f0, 0.0f, 1.0f);
     run.FireWithNews();
 }
@@ -554,7 +554,7 @@ void SetAgendaAndStance(ScenarioEventRun& run) {
     if (p[2] >= 0) {
         const bool on = (p[2] & 1) != 0;
         InBothCopies(s, [on](RegionState& state) {
-            state.stateFlags = on ? state.stateFlags | kStateEventSwitch : state.stateFlags & ~kStateEventSwitch;
+            state.ChangeStateFlags(kStateEventSwitch, on);
         });
     }
     run.FireWithNews();

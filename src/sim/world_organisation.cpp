@@ -157,8 +157,8 @@ void CheckMembership(Visit& v, bool expulsionRule) {
     if (member && v.wi < 0.02f && expulsionRule) {
         v.News(kNewsExpelled);
         v.NewsToAll(kNewsExpelledToAll);
-        v.region.confirmedState.stateFlags &= ~kStateWorldOrgMember;
-        v.region.pendingState.stateFlags &= ~kStateWorldOrgMember;
+        v.region.confirmedState.ClearStateFlags(kStateWorldOrgMember);
+        v.region.pendingState.ClearStateFlags(kStateWorldOrgMember);
         v.services.CancelTradeItemsWith(v.org, v.slot);
         v.services.SpreadWorldOpinion(v.region, -0.2f, {0.0f, 0.1f, 0.1f, 0.0f, 0.0f, -0.5f});
     } else if (member && v.wi < 0.1f) {

@@ -239,6 +239,9 @@ void ConfirmedPass(World& world, Unit& unit) {
                 if (stack > (FirstActiveAirBase(world, *hex) ? kCrowdedWithAirBase : kCrowded))
                     unit.unitFlags |= kUnitDisperses;
             }
+            // A unit on transport duty that leaves the reserve becomes its region's transport,
+            // on which the region's AI gives its missiles a ride.
+            if (order.missionFlags & kMissionTransportDuty) world.regionTransports[unit.ownerSlot] = unit.Handle();
             if (std::int32_t(unit.ownerSlot) == world.simulation.localSlot) RequestScreenRefresh();
         }
         if (!placed) {

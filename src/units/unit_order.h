@@ -28,6 +28,11 @@ inline constexpr std::uint32_t kOrderWordGatherPassengers = 0x8000000;
 inline constexpr std::uint32_t kOrderWordBoardTransport = 0x10000000;
 inline constexpr std::uint32_t kOrderWordAirborneOrMoving = 0x808000;
 inline constexpr std::uint32_t kMissionSeaTransport = 0x20000000;     // UnitOrder::missionFlags
+// More bits of UnitOrder::missionFlags: transport duty (a region's current transport, or a
+// missile riding on it) and retirement (with kOrderWordRetire the unit update retires the unit).
+inline constexpr std::uint32_t kMissionTransportDuty = 0x80000000u;
+inline constexpr std::uint32_t kMissionRetire = 0x8000000u;
+inline constexpr std::uint32_t kOrderWordRetire = 0x4;
 // Bits of UnitOrder::orderFlags: the move hold of the minute update.
 inline constexpr std::uint32_t kOrderFlagMoveHeld = 0x1;
 inline constexpr std::uint32_t kOrderFlagHoldCheck = 0x10;       // check the hold each minute

@@ -212,6 +212,51 @@ Unit* FindLeastLoadedFacility(World& world, std::uint8_t regionSlot, std::int32_
     return best;
 }
 
+Unit* FindFacilityWithMostCapacity(World& world, std::uint8_t regionSlot, std::int32_t kind) {
+    using F2 = UnitClass::ClassFlag2;
+    struct Site {
+        UnitHandle base;
+        std::int16_t x, y;
+        std::int32_t capacity;
+    };
+    std::vector<Site> sites;
+    {
+        std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+        for (Unit* f : world.units) {
+            if (!IsLiveFacility(*f) || f->ownerSlot != regionSlot || IsInReserve(f->pendingOrder) || f->IsPostedHere())
+                continue;
+            const UnitClass* c = ClassOf(world, *f);
+            if (!c || !(c->classFlags2 & F2::base) || (c->classFlags2 & (F2::complex | F2::industrial | F2::city)) ||
+                c->facilityRole != 0 || c->garrisonSize == 0 || HostedKind(*c) != kind)
+                continue;
+            sites.push_back({f->Handle(), f->x, f->y, std::int32_t(c->garrisonSize)});
+        }
+    }
+    // The hex questions walk chains and the unit list again, so they run with no lock held here.
+    Unit* best = nullptr;
+    std::int32_t bestRoom = 0;
+    for (const Site& site : sites) {
+        Unit* base = site.base.get();
+        const Hex* hex = base ? HexAt(world, site.x, site.y) : nullptr;
+        if (!hex) continue;
+        std::int32_t room = 0;
+        for (const Site& other : sites)
+            if (other.x == site.x && other.y == site.y) room += other.capacity;
+        {
+            std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
+            if (const Unit* complex = LiveFacilityInSlot(world, *hex, kComplexSlot); complex && kind >= 0 && kind < 4)
+                room -= complex->garrisonCount[kind];
+        }
+        room -= std::int32_t(base->CountSimilarOnHex(true, false));
+        if (room < 0) room /= site.capacity;
+        if (!best || room > bestRoom) {
+            best = base;
+            bestRoom = room;
+        }
+    }
+    return best;
+}
+
 void EmbarkLandUnitsAtSea(World& world, LoadFinishServices& services) {
     // The transports made here join the unit list: the units to embark are chosen first.
     std::vector<UnitHandle> landUnitsAtSea;

@@ -41,6 +41,12 @@ enum class WithoutBase : std::uint8_t {
     kWait,     // it still stands nowhere: a later pass tries again
     kDestroy,  // it is marked destroyed and logged
 };
+// The region's live, active hosting base for movement kind `kind` (0 land, 1 air, 2 sea) with the
+// most free room: the hosting capacity of the region's such bases on its hex, less the units of
+// the kind the hex's complex already hosts and the region's units under construction there (a
+// negative room divided by the base's own capacity). The first found wins a tie; null when none.
+// The builds that want a site for a new unit use it.
+Unit* FindFacilityWithMostCapacity(World& world, std::uint8_t regionSlot, std::int32_t kind);
 
 // A new game's unit (not a missile or facility) that stands nowhere goes to its region's least
 // loaded base for its movement type, in reserve where the base keeps such units; a land unit

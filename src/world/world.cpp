@@ -184,6 +184,7 @@ void World::Reset() {
     simulation.Reset();
     unitActivity = {};
     for (AiActivityCounts& counts : aiActivity) counts = {};
+    for (UnitHandle& transport : regionTransports) transport = UnitHandle::None();
     unitReferencesHoldSaveKeys = false;
     // A load reads the tech effects (a city's class) before it computes them: the last world's
     // must not be what it reads.

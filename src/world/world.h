@@ -307,7 +307,10 @@ public:
     // Per-region working tables.
     float techEffects[kRegionSlots][kTechEffects] = {};
     float unitKindStats[kUnitKindStats][4] = {};  // {count, mean, maximum, minimum}
-    Unit* regionTransports[kRegionSlots] = {};
+    // Each region's current transport: the last unit on transport duty (mission flag 0x80000000)
+    // to leave the reserve, entered by the activation's confirmed pass on every machine. Handles,
+    // because the AI workers read them while the simulation reuses unit records.
+    UnitHandle regionTransports[kRegionSlots] = {};
     Region* viewedRegion = nullptr;
     std::uint32_t movingUnitsInView = 0;     // display only
     UnitActivityCounts unitActivity;         // machine-local counts for summaries, off the hash

@@ -37,7 +37,7 @@ TEST(SimRunner, TheDemoScenarioSummaryCountsWhatItsFilesDefine) {
     EXPECT_EQ(r.out.substr(0, r.out.find("launch:")),
               "scenario: Solvane\n"
               "regions: 6\n"
-              "unit_classes: 76\n"  // with the supply depot
+              "unit_classes: 88\n"  // with the supply depot and the build planner's twelve facilities
               "terrain_types: 19\n"
               "techs: 15\n"
               "persons: 44\n"

@@ -193,6 +193,18 @@ TEST_F(ReserveActivationTest, AUnitActivatedAtABaseWithADestinationMovesThereAtO
     EXPECT_EQ(placing_.moves[0].second, HexCoord(6, 2).Packed());
 }
 
+TEST_F(ReserveActivationTest, AUnitOnTransportDutyLeavingTheReserveBecomesItsRegionsTransport) {
+    owner_->popminreserve = 1000.0f;
+    Unit* plain = MakeUnit(10, kInfantry, 1, 1, true);
+    plain->ActivateFromReserve(true);
+    EXPECT_TRUE(world().regionTransports[2].IsNone());
+    Unit* transport = MakeUnit(11, kInfantry, 1, 2, true);
+    transport->confirmedOrder.missionFlags = kMissionTransportDuty;
+    transport->ActivateFromReserve(true);
+    ASSERT_FALSE(InReserve(*transport));
+    EXPECT_EQ(world().regionTransports[2].get(), transport);
+}
+
 TEST_F(ReserveActivationTest, AnActiveUnitOnlyCountsItsChange) {
     owner_->popminreserve = 1000.0f;
     Unit* unit = MakeUnit(10, kInfantry, 3, 3, false);

@@ -125,7 +125,7 @@ TEST_F(ScenarioLoaderTest, TheDemoScenarioLoadsIntoTheWorldAndTheSetup) {
     // Gate, the reserves of Drunmark and Ostrel, Ostrel's Sound magazine, Drunmark's battery at Harl
     // and its magazine
     EXPECT_EQ(services.units.size(), 111u);
-    EXPECT_EQ(services.finishedClasses.size(), 76u);  // with the supply depot
+    EXPECT_EQ(services.finishedClasses.size(), 88u);  // with the supply depot and the build planner's twelve
     EXPECT_EQ(w.simulation.terrainCount, 19);
 
     // The orders table: the move, a patrol, a meeting with a partner and an attack.

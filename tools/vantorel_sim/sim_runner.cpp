@@ -691,12 +691,13 @@ struct FacilityTally {
         bool live = false;
         bool incomplete = false;
         bool stoodDown = false;
+        bool computers = false;  // the owner is a computer region
     };
     std::vector<State> facilities;     // by id, as of the last look
     std::vector<State> lookedAt;       // the look being made
     std::vector<std::uint16_t> hexes;  // per hex: the owner slot, and the confirmed ends of both link slots above it
     bool started = false;
-    std::int64_t completed = 0, stoodDown = 0, removed = 0, linksBuilt = 0, linksRemoved = 0;
+    std::int64_t completed = 0, completedByComputers = 0, stoodDown = 0, removed = 0, linksBuilt = 0, linksRemoved = 0;
 
     // Looks at the world; with `countOwners` the hexes whose owner changed since the last look are
     // added to the run's count.
@@ -727,6 +728,8 @@ private:
             s.live = IsLiveFacility(*u);
             s.incomplete = (u->confirmedOrder.orderState & kOrderStateIncomplete) != 0;
             s.stoodDown = (u->confirmedOrder.orderFlags & kStandDown) != 0;
+            const Region* owner = world.RegionAtSlot(u->ownerSlot);
+            s.computers = owner && owner->regionType == kRegionComputer;
             lookedAt.push_back(s);
         }
         // By id; of two units with one id the later in the list stands for it.
@@ -746,7 +749,10 @@ private:
                 const bool liveAfter = found && after->live;
                 if (before.live && !liveAfter) ++removed;
                 if (!liveAfter) continue;
-                if (before.incomplete && !after->incomplete) ++completed;
+                if (before.incomplete && !after->incomplete) {
+                    ++completed;
+                    if (after->computers) ++completedByComputers;
+                }
                 if (!before.stoodDown && after->stoodDown) ++stoodDown;
             }
         }
@@ -958,7 +964,12 @@ void PrintAiSummary(std::ostream& out) {
         out << "ai " << slot << ": cycles=" << did.cycles << " events_taken=" << did.eventsTaken
             << " answered=" << did.answered << " missions=" << did.missions << " followups=" << did.followups
             << " struck=" << did.struck << " builds=" << did.builds << " missiles=" << did.missiles
-            << " designs=" << did.designs << " techs=" << did.techs << "\n";
+            << " designs=" << did.designs << " techs=" << did.techs << " facilities=" << did.facilities
+            << " resumed=" << did.resumed << " levels=+" << did.levelsRaised << "/-" << did.levelsLowered
+            << " garrison_events=" << did.garrisonEvents << " renewals=" << did.renewals << " retired=" << did.retired
+            << " transport_duty=" << did.transportDuty << " missile_rides=" << did.missileRides
+            << " operations=" << did.operations << " claimants=" << did.claimants << "
+";
     }
     if (g_aiThreads)
         out << "ai_threads: workers=" << RecordedWorkerSlots().size() << " cpu_ms=" << g_aiThreadCpuNs / 1000000 << "\n";
@@ -1214,6 +1225,7 @@ void PrintRunSummary(std::ostream& out) {
     }
     const FacilityTally& tally = TheFacilityTally();
     out << "facilities_completed: " << tally.completed << "\n"
+        << "facilities_completed_by_computers: " << tally.completedByComputers << "\n"
         << "facilities_stood_down: " << tally.stoodDown << "\n"
         << "facilities_removed: " << tally.removed << "\n"
         << "links_built: " << tally.linksBuilt << "\n"

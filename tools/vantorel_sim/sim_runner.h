@@ -177,9 +177,11 @@ void SetAiStepMinutes(std::int32_t minutes);
 void SetAiThreads(bool threaded);
 // One line per computer region: "ai <slot>: cycles=<n> events_taken=<n> answered=<n> missions=<n>
 // followups=<n> struck=<n> builds=<n> missiles=<n> designs=<n> techs=<n>" (builds: units ordered
-// at facilities; missiles: missiles ordered for the stock; designs and techs: research started);
-// after days with threaded workers also "ai_threads: workers=<n> cpu_ms=<processor time of all
-// workers>".
+// at facilities; missiles: missiles ordered for the stock; designs and techs: research started),
+// then what its build planner posted: "facilities=<n> resumed=<n> levels=+<raised>/-<lowered>
+// garrison_events=<n> renewals=<n> retired=<n> transport_duty=<n> missile_rides=<n> operations=<n>
+// claimants=<n>"; after days with threaded workers also "ai_threads: workers=<n> cpu_ms=<processor
+// time of all workers>".
 void PrintAiSummary(std::ostream& out);
 // "queued_active: N", "queued_reserve: N" and "queued_incomplete: N": the units in each queue set.
 void PrintQueueSummary(std::ostream& out);

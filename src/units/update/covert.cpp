@@ -46,8 +46,6 @@ constexpr std::uint32_t kOperationKinds = kOperationTheft | kOperationSabotage |
 constexpr std::uint32_t kOperationMayTargetOwnGround = 0x80;
 // UnitOrder::orderFlags: the operation has started (strength split off, counted out).
 constexpr std::uint32_t kOperationStarted = 0x4000000;
-// RegionState::stateFlags: an operation order is outstanding.
-constexpr std::uint32_t kStateOperationOrdered = 0x1000;
 
 constexpr std::uint32_t kInfiltrationDelay = 720;  // twelve game hours after the order
 constexpr std::uint32_t kMinutesPerDay = 1440;
@@ -135,8 +133,8 @@ void EndOperation(Unit& unit) {
 }
 
 void ClearOperationOrdered(Region& owner) {
-    owner.pendingState.stateFlags &= ~kStateOperationOrdered;
-    owner.confirmedState.stateFlags &= ~kStateOperationOrdered;
+    owner.pendingState.ClearStateFlags(kStateOperationOrdered);
+    owner.confirmedState.ClearStateFlags(kStateOperationOrdered);
 }
 
 // Takes the operation's strength off the owner's count of covert strength out on operations, never

@@ -1,0 +1,185 @@
+// The build and replace planner's shared pieces: the values of one daily pass of a region, the
+// context of the complex being examined, and the steps the planner's files give each other.
+//
+// One pass runs on the region's own worker. It reads world, region and unit figures without
+// locks (they only guide commands, which the simulation checks again when it executes them),
+// holds the unit-list lock only while collecting units and the hex-chain lock only while walking
+// a chain, and holds no lock across a command post, a class choice or an event merge.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "units/hex_chain.h"
+#include "units/unit.h"
+#include "world/containers.h"
+#include "world/hex_geometry.h"
+#include "world/lookups.h"
+#include "world/world.h"
+
+namespace vt {
+
+struct AiActivityCounts;
+struct Region;
+struct UnitClass;
+
+// ---- Rules of the frame, also read by the tests ----
+
+// The number of days over which every complex of the region is examined once: (7 - DEFCON) x 10,
+// halved for a rich region whose defence word asks for haste.
+std::uint32_t PlannerPeriod(std::int32_t confirmedDefcon, std::uint32_t defenceWord, float treasury);
+// Whether a complex whose stored position is (x, y) is examined on a day of `phase` (the date
+// modulo the period): (x XOR y) modulo the period, as a signed remainder, equals the phase.
+bool ComplexDueToday(std::int16_t x, std::int16_t y, std::uint32_t period, std::uint32_t phase);
+// The planner's difficulty: the setup's first entry, at most 4 (the claimant rule divides by
+// 5 - difficulty).
+int PlannerDifficulty(const World& world);
+
+// What one day's pass of a region shares between its steps.
+struct PlannerPass {
+    World& world;
+    Region& region;
+    std::uint8_t slot;
+    HexMapShape map;
+    AiActivityCounts& tally;
+    std::uint32_t r = 0;            // the pass's draw; grows over the walk
+    std::uint32_t defenceWord = 0;  // seat 5's requests and concerns, pending copy
+    std::uint32_t seat5Locks = 0;   // seat 5's locks, pending copy
+    int difficulty = 0;
+    bool human = false;
+
+    PlannerPass(World& w, Region& region);
+};
+
+// The complex being examined and the garrison figures its steps work out.
+struct ComplexContext {
+    Unit* unit = nullptr;
+    const UnitClass* unitClass = nullptr;
+    Hex* hex = nullptr;
+    HexCoord at;                 // the hex's position (x wrapped)
+    std::int16_t storedX = 0;    // the unit's stored position, signed
+    std::int16_t storedY = 0;
+    std::uint8_t theatreState = 0;  // T: the region's state byte in the hex's theatre
+    std::uint8_t areaState = 0;     // A: the same in the hex's theatre area
+    int lowSum = 0;
+    int highSum = 0;
+    bool due = false;
+    bool building = false;
+    std::int32_t dist = 0;       // hexes to the pending capital
+    std::int32_t count = 0;      // garrison units wanted
+    std::int32_t amount = 0;     // weight of that demand
+    bool claimFlag = false;
+    bool opsFlagA = false;
+    bool opsFlagB = false;
+    bool opsFlagC = false;
+};
+
+// ---- Commands ----
+
+// Posts a command of the region (or of `issuer`) at `hex` with up to four argument words.
+void PostPlannerCommand(std::uint32_t code, std::uint8_t issuer, HexCoord hex, std::uint32_t a0 = 0,
+                        std::uint32_t a1 = 0, std::uint32_t a2 = 0, std::uint32_t a3 = 0);
+// One step of a complex's level up (`raise`) or down, counted in the tally.
+void PostLevelChange(PlannerPass& pass, const ComplexContext& ctx, bool raise);
+
+// ---- Lock holds, measured for the AI benchmark ----
+
+// The longest holds of the unit-list and hex-chain locks by the planner's own walks, in
+// nanoseconds. Recorded only while a record is installed (the benchmark does; the game never
+// does); machine-local and outside the World.
+struct PlannerLockHolds {
+    std::int64_t longestUnitListNs = 0;
+    std::int64_t longestHexChainNs = 0;
+};
+void SetPlannerLockHolds(PlannerLockHolds* record);
+
+// Times one hold of `which` (taken by the caller right after construction) when a record is set.
+class PlannerHoldTimer {
+public:
+    explicit PlannerHoldTimer(WorldLock which);
+    ~PlannerHoldTimer();
+    PlannerHoldTimer(const PlannerHoldTimer&) = delete;
+    PlannerHoldTimer& operator=(const PlannerHoldTimer&) = delete;
+
+private:
+    PlannerLockHolds* record_;
+    WorldLock which_;
+    std::int64_t startNs_ = 0;
+};
+
+// ---- Chain questions (each walk holds the hex-chain lock) ----
+
+// The first live facility of the hex's chain (IsLiveFacility) matching `test(unit, class)`; null
+// when none. `activeOnly` also asks for pending state bit 0 clear.
+template <class Test>
+Unit* FindFacilityOnHex(World& world, const Hex& hex, bool activeOnly, Test&& test) {
+    const PlannerHoldTimer timer(WorldLock::HexChains);
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
+    for (Unit* f = FirstUnitOnHex(world, hex); f; f = NextUnitOnHex(*f)) {
+        if (!IsLiveFacility(*f)) continue;
+        if (activeOnly && (f->pendingOrder.orderState & kOrderStateInactive)) continue;
+        const UnitClass* c = UnitClassAt(world, f->unitClass);
+        if (c && test(*f, *c)) return f;
+    }
+    return nullptr;
+}
+// The live facility in facility slot `k` of the hex, or null (LiveFacilityInSlot under the lock).
+inline Unit* LockedFacilityInSlot(World& world, const Hex& hex, std::uint8_t k) {
+    const PlannerHoldTimer timer(WorldLock::HexChains);
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
+    return LiveFacilityInSlot(world, hex, k);
+}
+
+// ---- The steps of a due complex (ai/complex_production.cpp) ----
+
+void ResumeComplex(PlannerPass& pass, const ComplexContext& ctx);
+void BaseBuild(PlannerPass& pass, const ComplexContext& ctx);
+void TownBuild(PlannerPass& pass, const ComplexContext& ctx);
+void ProductStep(PlannerPass& pass, const ComplexContext& ctx);
+
+// The product the step looked at and what it found.
+struct ProductChoice {
+    int product = 0;
+    bool shortage = false;    // made less than asked for
+    bool profitable = false;  // the world market buys it dearer than the region makes it
+    bool flagged = false;     // short today
+
+    bool Any() const { return shortage || profitable || flagged; }
+};
+// The urgency divisor for the product (a build on one draw in v; 0: nothing is built for it): the
+// cabinet's reasons in a human region, the computer's own in another, then the money tests.
+std::int32_t ProductUrgency(const PlannerPass& pass, const ProductChoice& choice);
+// Whether a new production facility may start with `n` facilities under construction.
+bool ConstructionAllows(std::int32_t n, const ProductChoice& choice, bool blocked);
+
+// Whether a facility of class `k` has room to produce at `hex`: some product it makes has more
+// capacity on the hex than the hex's facilities already use.
+bool ResourceRoomFor(World& world, const Hex& hex, const UnitClass& k);
+
+// ---- Garrison, level, claimants and operations (ai/complex_garrison.cpp) ----
+
+// Classifies a due complex and runs its builds, product step, adjustments, garrison demand and
+// level steps.
+void DevelopDueComplex(PlannerPass& pass, ComplexContext& ctx);
+// The garrison step of a due complex whose count is already set (and of one that is not alive).
+void GarrisonStep(PlannerPass& pass, ComplexContext& ctx);
+// The steps every complex takes each day: quiet lowering, claimant uprising, foreign operations.
+void DailyComplexSteps(PlannerPass& pass, ComplexContext& ctx);
+
+// Town demand of a hex population: {count, amount}, count 0 when the town wants nothing.
+struct GarrisonDemand {
+    std::int32_t count = 0;
+    std::int32_t amount = 0;
+};
+GarrisonDemand TownDemand(float population, int lowSum, int highSum);
+// The level step's base k before DEFCON (the region's reserve, difficulty and defence word).
+std::int32_t LevelBase(const Region& region, std::uint32_t defenceWord, int difficulty);
+
+// ---- Units that are not complexes (ai/unit_renewal.cpp) ----
+
+// Whether a class scoring `better` more than the old one is worth building in its place.
+inline bool WorthReplacing(float better) { return better > 100.0f; }
+// Missile rides, a sphere leader's transport duty and the renewal of an outdated unit.
+void ServeUnit(PlannerPass& pass, Unit& unit, const UnitClass& unitClass, std::uint32_t r2);
+
+}  // namespace vt
