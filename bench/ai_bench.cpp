@@ -342,3 +342,5 @@ BENCHMARK(BM_AiPlannerDayAllRegions)->Unit(benchmark::kMillisecond)->Iterations(
 
 }  // namespace
 }  // namespace vt
+
+BENCHMARK_MAIN();

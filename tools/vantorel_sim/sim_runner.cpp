@@ -968,8 +968,7 @@ void PrintAiSummary(std::ostream& out) {
             << " resumed=" << did.resumed << " levels=+" << did.levelsRaised << "/-" << did.levelsLowered
             << " garrison_events=" << did.garrisonEvents << " renewals=" << did.renewals << " retired=" << did.retired
             << " transport_duty=" << did.transportDuty << " missile_rides=" << did.missileRides
-            << " operations=" << did.operations << " claimants=" << did.claimants << "
-";
+            << " operations=" << did.operations << " claimants=" << did.claimants << "\n";
     }
     if (g_aiThreads)
         out << "ai_threads: workers=" << RecordedWorkerSlots().size() << " cpu_ms=" << g_aiThreadCpuNs / 1000000 << "\n";
