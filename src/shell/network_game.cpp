@@ -106,16 +106,26 @@ void AssignRegionControl(World& world) {
         return;
     }
 
+    // The session's threads may still replace the slot table (a table from the host): each record
+    // is read and changed under the slot lock, and the regions are set outside it.
+    std::recursive_mutex& slotLock = TheNetStage().slotLock;
     for (int index = 1; index < kPlayerSlots; ++index) {
-        PlayerSlot& player = world.playerSlots[index];
-        if (player.slotState == PlayerSlot::kSlotFree) {
-            player.slotState = PlayerSlot::kSlotComputer;
-        } else if (player.slotState == PlayerSlot::kSlotHuman && player.regionSlot != 0) {
+        PlayerSlot player;
+        {
+            std::lock_guard<std::recursive_mutex> guard(slotLock);
+            PlayerSlot& live = world.playerSlots[index];
+            if (live.slotState == PlayerSlot::kSlotFree) live.slotState = PlayerSlot::kSlotComputer;
+            player.slotState = live.slotState;
+            player.regionSlot = live.regionSlot;
+            std::memcpy(player.playerName, live.playerName, sizeof player.playerName);
+        }
+        if (player.slotState == PlayerSlot::kSlotHuman && player.regionSlot != 0) {
             Region* region = playable(player.regionSlot);
             if (!region) {
                 LogLine("Player slot %d chose region slot %u, which holds no region; the choice is cleared", index,
                         unsigned(player.regionSlot));
-                player.regionSlot = 0;
+                std::lock_guard<std::recursive_mutex> guard(slotLock);
+                world.playerSlots[index].regionSlot = 0;
                 continue;
             }
             region->playerSlotIndex = static_cast<std::uint32_t>(index);

@@ -70,7 +70,7 @@ ChatLine::ChatLine(std::uint32_t from, std::uint32_t mask, const char* body)
 std::int32_t ChatLine::Send() const {
     const char* body = StrGet(text);
     if (!*body) return kResultFail;
-    const NetStage& stage = TheNetStage();
+    NetStage& stage = TheNetStage();
     if (!IsNetworkGame()) {
         if ((recipientMask & PlayerSlotBit(stage.localSlot)) || fromSlot == stage.localSlot)
             ShowHere(stage.localSlot, 0, CutText(body, kLocalChatTextLimit));
@@ -78,10 +78,9 @@ std::int32_t ChatLine::Send() const {
     }
     const ChatMessage message = MakeChatMessage(*this, body);
     const bool lobby = TheSystemMessageServices().InterfaceMode() == kGameUiMenus;
-    const World& world = TheWorld();
     bool readHere = false;
     for (std::uint32_t slot = 1; slot < std::uint32_t(kPlayerSlots); ++slot) {
-        const PlayerSlot& player = world.playerSlots[slot];
+        const PlayerSlot player = stage.SlotRecord(slot);
         if (player.slotState != PlayerSlot::kSlotHuman) continue;
         if (!lobby && !(recipientMask & PlayerSlotBit(slot)) && slot != fromSlot) continue;
         if (slot == stage.localSlot) readHere = true;
@@ -95,7 +94,7 @@ std::int32_t ChatLine::Send() const {
 void ReceiveChatMessage(NetStage& stage, std::uint32_t senderId, const ChatMessage& received) {
     if (received.fromSlot >= std::uint32_t(kPlayerSlots)) return;
     const bool fromHost = stage.IsHostPlayer(senderId);
-    const std::uint32_t slotPlayer = stage.Slots()[received.fromSlot].playerId;
+    const std::uint32_t slotPlayer = stage.SlotRecord(received.fromSlot).playerId;
     const bool fromSlotPlayer = senderId != 0 && senderId != kNoPlayerId && senderId == slotPlayer;
     if (received.fromSlot == 0 ? !fromHost : !fromSlotPlayer) return;
     ChatMessage message = received;
@@ -106,12 +105,13 @@ void ReceiveChatMessage(NetStage& stage, std::uint32_t senderId, const ChatMessa
 
 std::uint32_t ChatRecipientMask(std::int32_t mode) {
     const World& world = TheWorld();
-    const std::uint32_t localSlot = TheNetStage().localSlot;
+    NetStage& stage = TheNetStage();
+    const std::uint32_t localSlot = stage.localSlot;
     const Region* local = world.RegionAtSlot(world.simulation.localSlot);
     std::uint32_t allied = 0;
     std::uint32_t enemies = 0;
     for (std::uint32_t slot = 0; local && slot < std::uint32_t(kPlayerSlots); ++slot) {
-        const std::uint8_t region = world.playerSlots[slot].regionSlot;
+        const std::uint8_t region = stage.SlotRecord(slot).regionSlot;
         if (region == 0) continue;
         if (local->pendingState.alliedSet.Has(region)) allied |= PlayerSlotBit(slot);
         if (local->pendingState.atWarSet.Has(region)) enemies |= PlayerSlotBit(slot);

@@ -243,7 +243,10 @@ SystemMessage::SystemMessage(std::uint32_t messageCode)
     : kind(kSystemMessageKind), size(kSystemMessageSize), code(messageCode), minute(TheWorld().simulation.minute),
       senderSlot(0), toHost(0), reserved18{}, value(0), payloadSize(0), payload() {
     const std::uint32_t local = TheNetStage().localSlot;
-    if (local < std::uint32_t(kPlayerSlots)) senderSlot = TheWorld().playerSlots[local].regionSlot;
+    if (local < std::uint32_t(kPlayerSlots)) {
+        std::lock_guard<std::recursive_mutex> guard(TheNetStage().slotLock);  // the session may replace the table
+        senderSlot = TheWorld().playerSlots[local].regionSlot;
+    }
 }
 
 SystemMessage::SystemMessage(std::uint32_t messageCode, const void* data, std::uint32_t bytes)
@@ -400,6 +403,7 @@ bool AllLobbyChoicesArrived() {
     if (!IsNetworkGame()) return true;
     const World& world = TheWorld();
     const std::uint32_t local = TheNetStage().localSlot;
+    std::lock_guard<std::recursive_mutex> guard(TheNetStage().slotLock);  // a player may leave meanwhile
     for (std::uint32_t slot = 0; slot < std::uint32_t(kPlayerSlots); ++slot) {
         if (slot == local || world.playerSlots[slot].slotState != PlayerSlot::kSlotHuman) continue;
         if (!(world.lobbyChoicesArrived & PlayerSlotBit(slot))) return false;

@@ -40,23 +40,27 @@ void StoreAckMinute(PlayerSlot& slot, std::uint32_t minute) {
     std::atomic_ref<std::uint32_t>(slot.ackMinute).store(minute, std::memory_order_release);
 }
 
-// The player slot of a sender, or null when the sender holds none.
-PlayerSlot* SlotOfPlayer(World& world, std::uint32_t playerId) {
-    if (playerId == 0 || playerId == kNoPlayerId) return nullptr;
-    for (PlayerSlot& slot : world.playerSlots)
-        if (slot.playerId == playerId) return &slot;
-    return nullptr;
+// The region slot of a sender's player slot (read under the slot lock), or -1 when it holds none.
+int RegionSlotOfPlayer(World& world, std::uint32_t playerId) {
+    if (playerId == 0 || playerId == kNoPlayerId) return -1;
+    std::lock_guard<std::recursive_mutex> guard(TheNetStage().slotLock);
+    for (const PlayerSlot& slot : world.playerSlots)
+        if (slot.playerId == playerId) return slot.regionSlot;
+    return -1;
 }
 
 void ReceiveHeartbeat(std::uint32_t sender, const std::uint8_t* data, std::size_t size) {
     if (size < sizeof(Heartbeat)) return;
     const std::uint32_t slotIndex = ReadWord(data, offsetof(Heartbeat, playerSlot));
     World& world = TheWorld();
-    if (slotIndex >= std::uint32_t(kPlayerSlots) || world.playerSlots[slotIndex].playerId != sender) {
-        LogLine("Ignored a heartbeat for player slot %u from player %08X", slotIndex, sender);
-        return;
+    {
+        std::lock_guard<std::recursive_mutex> guard(TheNetStage().slotLock);
+        if (slotIndex < std::uint32_t(kPlayerSlots) && world.playerSlots[slotIndex].playerId == sender) {
+            StoreAckMinute(world.playerSlots[slotIndex], ReadWord(data, offsetof(Heartbeat, minute)));
+            return;
+        }
     }
-    StoreAckMinute(world.playerSlots[slotIndex], ReadWord(data, offsetof(Heartbeat, minute)));
+    LogLine("Ignored a heartbeat for player slot %u from player %08X", slotIndex, sender);
 }
 
 // A received system message is queued for the window thread, which executes it. Its sender
@@ -65,8 +69,8 @@ void ReceiveHeartbeat(std::uint32_t sender, const std::uint8_t* data, std::size_
 void ReceiveSystemMessage(std::uint32_t sender, const std::uint8_t* data, std::size_t size) {
     if (size < sizeof(SystemMessage)) return;
     World& world = TheWorld();
-    const PlayerSlot* senderSlot = SlotOfPlayer(world, sender);
-    if (!senderSlot && !TheNetStage().IsHostPlayer(sender)) {
+    const int senderRegion = RegionSlotOfPlayer(world, sender);
+    if (senderRegion < 0 && !TheNetStage().IsHostPlayer(sender)) {
         LogLine("Ignored a system message from player %08X, who holds no slot", sender);
         return;
     }
@@ -74,7 +78,7 @@ void ReceiveSystemMessage(std::uint32_t sender, const std::uint8_t* data, std::s
     std::memcpy(static_cast<void*>(message), data, sizeof(SystemMessage));
     message->payload = PayloadRef();
     message->SetTransportSender(sender);
-    if (senderSlot) message->senderSlot = senderSlot->regionSlot;
+    if (senderRegion >= 0) message->senderSlot = std::uint8_t(senderRegion);
     if (message->payloadSize != 0) {
         if (std::uint64_t(size) < std::uint64_t(sizeof(SystemMessage)) + message->payloadSize)
             message->payloadSize = 0;  // incomplete: the message goes on without it
@@ -196,6 +200,8 @@ bool Simulation::PeersAcknowledged() const {
     // Early in the game no peer can owe a command for this minute yet.
     if (minute <= commandDelay - 2u) return true;
     const std::uint32_t needed = minute - commandDelay + 2u;
+    // The session's threads may replace the table (a player left): its states are read under its lock.
+    std::lock_guard<std::recursive_mutex> guard(TheNetStage().slotLock);
     for (const PlayerSlot& slot : TheWorld().playerSlots)
         if (slot.slotState == PlayerSlot::kSlotHuman && LoadAckMinute(slot) < needed) return false;
     return true;

@@ -119,7 +119,8 @@ struct NetStage {
     std::uint32_t isHost = 0;
     std::uint32_t localSlot = 0;        // this machine's player slot
     std::uint32_t hostPlayerId = 0;
-    std::uint32_t sessionActive = 0;
+    // Set by the window thread and by the session's own threads (a lost host), read by both.
+    std::atomic<std::uint32_t> sessionActive{0};
     PeerTransport* transport = nullptr;
     // A connection to a host is under way; the session sets `connectEvent` once it stands.
     std::atomic<std::uint32_t> connecting{0};
@@ -127,7 +128,7 @@ struct NetStage {
     std::atomic<std::int32_t> connectResult{0};
 
     // ---- The session (shell/net) ----
-    std::uint32_t sessionLost = 0;        // a session ended (the host left, or closed here)
+    std::atomic<std::uint32_t> sessionLost{0};  // a session ended (the host left, or closed here)
     std::uint32_t acceptingPlayers = 0;   // the host lets newcomers in
     std::uint32_t maxPlayers = 0;         // of the hosted session
     std::atomic<std::int32_t> playerCount{0};
@@ -146,7 +147,9 @@ struct NetStage {
     // Where the session's notices go; null: the main window's queue (kWmApp with the code).
     void (*noticeSink)(void* context, std::uint32_t code, std::int32_t lParam) = nullptr;
     void* noticeContext = nullptr;
-    std::recursive_mutex slotLock;        // changes to the slot table
+    // The slot table: the session's threads change it (a received table, a newcomer's slot), so
+    // every other reader takes the lock around its read alone, never across a send or a command.
+    std::recursive_mutex slotLock;
     std::recursive_mutex playerLock;      // the player records
     std::recursive_mutex hostListLock;    // the host list, hostListChanged, connecting
     std::uint32_t hostListChanged = 0;
@@ -202,6 +205,9 @@ struct NetStage {
     // ---- The staging protocol and the slot table (sim/transport_staging.cpp) ----
 
     PlayerSlot* Slots();
+    // A copy of one record of `Slots()` taken under the slot lock (the acknowledged minute read
+    // atomically); an index outside 0..31 gives a free record without a player.
+    PlayerSlot SlotRecord(std::uint32_t index);
     // The received staging message of `senderId` (0x12001..0x12008).
     std::int32_t HandleStagingMessage(std::uint32_t senderId, const void* data, std::size_t size);
     // The table holds this machine's player alone, in `playerSlot` (0 for one outside 0..31).

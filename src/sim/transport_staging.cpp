@@ -62,6 +62,23 @@ void TakeSlotTable(NetStage& stage, const std::uint8_t* records) {
 
 PlayerSlot* NetStage::Slots() { return slots ? slots : TheWorld().playerSlots; }
 
+PlayerSlot NetStage::SlotRecord(std::uint32_t index) {
+    PlayerSlot copy{};
+    copy.playerId = kNoPlayerId;
+    if (index >= std::uint32_t(kPlayerSlots)) return copy;
+    std::lock_guard<std::recursive_mutex> guard(slotLock);
+    PlayerSlot& live = Slots()[index];
+    copy.slotState = live.slotState;
+    copy.ready = live.ready;
+    copy.reserved2 = live.reserved2;
+    copy.regionSlot = live.regionSlot;
+    copy.playerId = live.playerId;
+    copy.ackMinute = std::atomic_ref<std::uint32_t>(live.ackMinute).load(std::memory_order_acquire);
+    copy.reserved12 = live.reserved12;
+    std::memcpy(copy.playerName, live.playerName, sizeof copy.playerName);
+    return copy;
+}
+
 void NetStage::Notify(std::uint32_t code, std::int32_t lParam) {
     if (noticeSink)
         noticeSink(noticeContext, code, lParam);
@@ -138,10 +155,10 @@ std::int32_t NetStage::HandleStagingMessage(std::uint32_t senderId, const void* 
         if (!isHost) return kResultFail;
         if (size != sizeof(SlotMessage)) return kResultOk;
         const std::uint32_t slot = ReadWord(bytes, 8);
-        if (slot >= std::uint32_t(kPlayerSlots) || !IsPlayerId(senderId) || table[slot].playerId != senderId)
-            return kResultOk;
+        if (slot >= std::uint32_t(kPlayerSlots) || !IsPlayerId(senderId)) return kResultOk;
         {
             std::lock_guard<std::recursive_mutex> guard(slotLock);
+            if (table[slot].playerId != senderId) return kResultOk;
             table[slot].ready = kind == kReadyOnKind ? 1 : 0;
         }
         return BroadcastSlotTable();

@@ -134,8 +134,10 @@ void FinishNetworkRun() {
         // The host's leaving ends the session: it waits until every player has reached its minute.
         const std::uint32_t minute = world.simulation.minute;
         WaitUntil([&] {
-            for (const PlayerSlot& slot : world.playerSlots)
+            for (std::uint32_t index = 0; index < std::uint32_t(kPlayerSlots); ++index) {
+                const PlayerSlot slot = stage.SlotRecord(index);
                 if (slot.slotState == PlayerSlot::kSlotHuman && slot.ackMinute < minute) return false;
+            }
             return true;
         });
     }

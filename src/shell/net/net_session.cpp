@@ -49,12 +49,12 @@ void NetSession::OnCreatePlayer(std::uint32_t playerId, std::uint32_t flags, con
     }
     stage_.playerCount.fetch_add(1);
     if (player.playerFlags & kNetPlayerHost) stage_.hostPlayerId = playerId;
-    if (stage_.sessionActive) {
-        if (stage_.isHost) stage_.AssignSlot(player);
-    } else if (stage_.isHost && (player.playerFlags & kNetPlayerHost)) {
+    if (stage_.isHost && (player.playerFlags & kNetPlayerHost)) {
         // The host's own player, made while hosting begins: its id goes into its own slot.
         std::lock_guard<std::recursive_mutex> guard(stage_.slotLock);
         if (stage_.localSlot < std::uint32_t(kPlayerSlots)) stage_.Slots()[stage_.localSlot].playerId = playerId;
+    } else if (stage_.sessionActive && stage_.isHost) {
+        stage_.AssignSlot(player);
     }
     stage_.Notify(kNetNoticePlayerCreated);
 }
@@ -162,14 +162,16 @@ std::int32_t NetStage::Host() {
     acceptingPlayers = 1;
     ResetSlotTable(kHostSlot);
     Slots()[0].slotState = PlayerSlot::kSlotHostReserved;  // slot 0 stays the host's notices'
+    // Active before the session listens: a newcomer who connects at once is given a slot.
+    sessionActive = 1;
     const std::int32_t result = session->Peer().Host(listenAddress, std::uint16_t(sessionPort), sessionName,
                                                      playerName, password, maxPlayers);
     if (Failed(result)) {
+        sessionActive = 0;
         isHost = 0;
         acceptingPlayers = 0;
         return result;
     }
-    sessionActive = 1;
     return kResultOk;
 }
 
