@@ -49,8 +49,16 @@ TEST(SimRunnerAi, ComputerRegionsCompleteTheirDaysAnswerEventsAndRunsRepeat) {
     const std::vector<std::string_view> args = {"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "21",
                                                 "--ai", "--summary", "--hash"};
     const std::string first = RunWith(args);
-    const std::string second = RunWith(args);
-    EXPECT_EQ(HashOf(first), HashOf(second));
+    // The same run in a process of its own: the AI's choices repeat from one run to the next.
+    std::string command = VT_SIM_BINARY;
+    for (std::string_view arg : args) (command += ' ') += arg;
+    std::string second;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) second.append(buffer, n);
+        EXPECT_EQ(pclose(pipe), 0);
+    }
+    EXPECT_EQ(HashOf(first), HashOf(second)) << first << "\n----\n" << second;
     const std::vector<AiLine> lines = AiLines(first);
     ASSERT_FALSE(lines.empty()) << first;
     long missions = 0;
