@@ -163,6 +163,10 @@ void BM_AiTakeInbox100(benchmark::State& state) {
 }
 BENCHMARK(BM_AiTakeInbox100)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
+double MicrosecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_AiForcesPhaseAllRegions(benchmark::State& state) {
     if (!bench::FullSizeWorldReady(state)) return;
     World& world = TheWorld();
@@ -178,8 +182,7 @@ void BM_AiForcesPhaseAllRegions(benchmark::State& state) {
             if (!region || region->regionType == kRegionEmpty) continue;
             const auto start = std::chrono::steady_clock::now();
             AiPlayer::RefreshUnitLists(*region);
-            longestRefreshUs = std::max(
-                longestRefreshUs, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            longestRefreshUs = std::max(longestRefreshUs, MicrosecondsSince(start));
             AiPlayer::PlanBuildAndReplace(*region);
             AiPlayer::RespondToRegionEvents(*region);
         }
@@ -200,10 +203,6 @@ public:
     void AddResearchProject(Region&, bool, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, float) override {}
     void SetResearchProjectFlags(ResearchProject&, bool, std::uint32_t, std::uint32_t) override {}
 };
-
-double MicrosecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The longest hex-chain walk under the chain lock over the hexes of the world's bases.
 double LongestChainHoldUs(World& world) {

@@ -246,14 +246,17 @@ void ResumeComplex(PlannerPass& pass, const ComplexContext& ctx) {
     if (u.strength < 1.0f && (u.pendingOrder.orderFlags & kOrderHeld)) PostRunning(pass, ctx.at, u.facilitySlot);
 }
 
+// The period of a base or town build: a human region's when its cabinet asks for builds, a
+// computer region's shorter the higher its DEFCON; 0 builds nothing.
+std::uint32_t BuildPeriod(const PlannerPass& pass, std::uint32_t humanPeriod, std::uint32_t computerBase) {
+    if (pass.human) return (pass.defenceWord & kDefenceBuilds) ? humanPeriod : 0;
+    const std::int32_t defcon = pass.region.pendingState.defcon;
+    return defcon >= 1 ? computerBase / std::uint32_t(defcon) : 0;
+}
+
 void BaseBuild(PlannerPass& pass, const ComplexContext& ctx) {
     const Region& region = pass.region;
-    const std::int32_t defcon = region.pendingState.defcon;
-    std::uint32_t q = 0;
-    if (pass.human)
-        q = (pass.defenceWord & kDefenceBuilds) ? 10 : 0;
-    else if (defcon >= 1)
-        q = std::uint32_t(100 / defcon);
+    const std::uint32_t q = BuildPeriod(pass, 10, 100);
     const std::int32_t limit = ctx.hex->claimSlot == pass.slot ? 5 : 1;
     if ((ctx.unitClass->classFlags2 & F2::city) || q == 0 || pass.r % q != 0 || Blocked(region) ||
         !(region.treasury > kBuildTreasury) || std::int32_t(region.facilitiesUnderConstruction) >= limit)
@@ -272,12 +275,7 @@ void BaseBuild(PlannerPass& pass, const ComplexContext& ctx) {
 
 void TownBuild(PlannerPass& pass, const ComplexContext& ctx) {
     const Region& region = pass.region;
-    const std::int32_t defcon = region.pendingState.defcon;
-    std::uint32_t q = 0;
-    if (pass.human)
-        q = (pass.defenceWord & kDefenceBuilds) ? 200 : 0;
-    else if (defcon >= 1)
-        q = std::uint32_t(600 / defcon);
+    const std::uint32_t q = BuildPeriod(pass, 200, 600);
     if (pass.world.simulation.daysElapsed <= kLateBuildDay || q == 0 || pass.r % q != 0 || Blocked(region) ||
         !(region.treasury > kBuildTreasury) || region.facilitiesUnderConstruction >= 3)
         return;

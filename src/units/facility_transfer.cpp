@@ -10,6 +10,7 @@
 #include "units/hex_unit_owners.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
+#include "units/unit_order.h"
 #include "units/unit_queue.h"
 #include "world/hex.h"
 #include "world/hex_terrain.h"
@@ -26,7 +27,6 @@ using F2 = UnitClass::ClassFlag2;
 constexpr std::uint32_t kOrderHeld = 0x40000000;
 constexpr std::uint32_t kOrderStoodDown = 0x20000000;
 constexpr std::uint32_t kOrderDemolish = 0x2000000;
-constexpr std::uint32_t kOrderRepeat = 0x8000000;
 // Unit::unitFlags bit of a unit bound to its base.
 // What the order reset clears on the unit itself when a reserve unit is activated at its base.
 constexpr std::uint32_t kResetUnitFlags = 0x4230000;
@@ -154,7 +154,7 @@ std::int32_t Hex::TransferFacilities(std::uint8_t newOwnerSlot, std::uint32_t cl
         }
         f->confirmedOrder.orderFlags |= kOrderHeld;
         CountConfirmedOrderChange(*f);
-        f->SetOrderFlags(true, kOrderRepeat, 0);
+        f->SetOrderFlags(true, kOrderFlagRepeatOrder, 0);
         f->confirmedOrder.orderFlags &= ~(kOrderStoodDown | kOrderDemolish);
         CountConfirmedOrderChange(*f);
         // The points are a count: a total that lost track of its facilities stops at 0.
