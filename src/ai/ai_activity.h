@@ -31,6 +31,20 @@ struct AiActivityCounts {
     std::int64_t missileRides = 0;    // missiles given a ride on the region's transport
     std::int64_t operations = 0;      // foreign operations posted
     std::int64_t claimants = 0;       // claimant uprisings posted
+
+    // The strategy planners and the diplomacy pass.
+    std::int64_t offersMade = 0;      // offers handed to ProposeOffer (counter-offers included)
+    std::int64_t offersAccepted = 0;  // offers in the inbox answered: accepted
+    std::int64_t offersRefused = 0;   //   refused
+    std::int64_t offersCountered = 0; //   countered
+    std::int64_t wars = 0;            // CMD_DECLARE_WAR posted
+    std::int64_t treatyOffers = 0;    // treaty and peace offers made
+    std::int64_t gifts = 0;           // money and product gifts offered
+    std::int64_t deals = 0;           // product sales, purchases and barters offered
+    std::int64_t sales = 0;           // unit and missile sale offers
+    std::int64_t hotspots = 0;        // AI hotspots made or re-armed
+    std::int64_t targetEvents = 0;    // war and naval target events posted
+    std::int64_t surrendered = 0;     // CMD_SURRENDER posted (0 or 1)
 };
 
 }  // namespace vt

@@ -968,7 +968,12 @@ void PrintAiSummary(std::ostream& out) {
             << " resumed=" << did.resumed << " levels=+" << did.levelsRaised << "/-" << did.levelsLowered
             << " garrison_events=" << did.garrisonEvents << " renewals=" << did.renewals << " retired=" << did.retired
             << " transport_duty=" << did.transportDuty << " missile_rides=" << did.missileRides
-            << " operations=" << did.operations << " claimants=" << did.claimants << "\n";
+            << " operations=" << did.operations << " claimants=" << did.claimants
+            << " offers_made=" << did.offersMade << " offers_answered=" << did.offersAccepted << "/" << did.offersRefused
+            << "/" << did.offersCountered << " wars=" << did.wars << " treaty_offers=" << did.treatyOffers
+            << " gifts=" << did.gifts << " deals=" << did.deals << " sales=" << did.sales
+            << " hotspots=" << did.hotspots << " target_events=" << did.targetEvents
+            << " surrendered=" << did.surrendered << "\n";
     }
     if (g_aiThreads)
         out << "ai_threads: workers=" << RecordedWorkerSlots().size() << " cpu_ms=" << g_aiThreadCpuNs / 1000000 << "\n";

@@ -180,7 +180,9 @@ void SetAiThreads(bool threaded);
 // at facilities; missiles: missiles ordered for the stock; designs and techs: research started),
 // then what its build planner posted: "facilities=<n> resumed=<n> levels=+<raised>/-<lowered>
 // garrison_events=<n> renewals=<n> retired=<n> transport_duty=<n> missile_rides=<n> operations=<n>
-// claimants=<n>"; after days with threaded workers also "ai_threads: workers=<n> cpu_ms=<processor
+// claimants=<n>", and what its strategy and diplomacy passes did: "offers_made=<n>
+// offers_answered=<accepted>/<refused>/<countered> wars=<n> treaty_offers=<n> gifts=<n> deals=<n> sales=<n>
+// hotspots=<n> target_events=<n> surrendered=<0|1>"; after days with threaded workers also "ai_threads: workers=<n> cpu_ms=<processor
 // time of all workers>".
 void PrintAiSummary(std::ostream& out);
 // "queued_active: N", "queued_reserve: N" and "queued_incomplete: N": the units in each queue set.

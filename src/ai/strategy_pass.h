@@ -1,0 +1,94 @@
+// The strategy planners' shared pieces: the values one daily strategy pass of a computer region
+// carries from partner to partner, the per-partner values of its walk, and the steps the
+// strategy files give each other.
+//
+//   ai/strategy_pass.cpp     the independent region's pass: draws, surrender test, the walk
+//   ai/strategy_war.cpp      war, peace and treaty decisions
+//   ai/strategy_posture.cpp  military posture and standing policies (after the walk)
+//   ai/strategy_deals.cpp    money gifts and product deals (independent region and colony)
+//   ai/strategy_sales.cpp    unit and missile sale offers (independent region and colony)
+//   ai/strategy_colony.cpp   the colony's pass
+//
+// A pass runs on the region's own worker without the simulation lock. It changes the world only
+// through game commands and offers, and writes directly only the AI block of region records
+// (relaxed atomics where other threads write the same bytes), the AI mark of the units it offers
+// and the theatre state byte of its capital.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/tick_clock.h"
+#include "world/float_convert.h"
+
+namespace vt {
+
+struct AiActivityCounts;
+struct Region;
+struct World;
+
+// The draw term of a treasury: its value converted toward zero to a 64-bit integer, low 32 bits.
+inline std::uint32_t TreasuryDrawTerm(float treasury) {
+    return static_cast<std::uint32_t>(TruncateToInt64(static_cast<double>(treasury)));
+}
+
+// What one strategy pass of a region shares between its steps (independent region or colony).
+struct StrategyPass {
+    World& world;
+    Region& region;
+    std::uint8_t slot;
+    AiActivityCounts& tally;  // the machine-local counts of the runner's "ai" line
+    std::uint32_t r = 0;      // R: grows over the walk (the colony's pass keeps Rm in `rm`)
+    std::uint32_t r2 = 0;     // R2: advanced by the product deals
+    std::uint32_t rm = 0;     // the colony's Rm (master's treasury term + R + master slot)
+    bool engaged = false;     // at war with a partner or chose it as enemy during the walk
+    bool surrender = false;   // the surrender test held before the walk
+    int diff0 = 0;            // the difficulty bytes in force, entries 0 and 2
+    int diff2 = 0;
+
+    // Takes the region's draws (R from its treasury, the tick count and the date; R2 from the
+    // tick count) and the difficulty bytes.
+    StrategyPass(World& world, Region& region);
+};
+
+// One partner of the walk and the values computed for it (not stored between passes).
+struct StrategyPartner {
+    Region& region;
+    std::uint8_t slot = 0;
+    bool computer = false;     // partner kind is not human
+    bool ownColony = false;    // the partner's parentregion is this region's id
+    bool blocMember = false;   // allied with a sphere leader, a leader itself, or its master is
+    float bias = 0.0f;         // b
+    int relationClass = 2;     // 1 allied, 2 neutral, 3 at war (pending sets of the region)
+    float rel = 0.0f;          // the region's main relation toward the partner
+    // Set by the product deals for the sale step that follows them.
+    float willingness = 0.0f;  // W
+    std::uint32_t m = 0;       // the deal draw m (0..4)
+};
+
+// ---- Money gifts and product deals (ai/strategy_deals.cpp) ----
+
+// The money gift of an independent region to an allied partner (Parts' first row).
+void GiveAllyMoney(StrategyPass& pass, const StrategyPartner& partner);
+// The money gift of an independent region to its own colony.
+void GiveColonyMoney(StrategyPass& pass, const StrategyPartner& partner);
+// The independent region's product deals with an allied or neutral partner that has no master
+// (or is an own colony): computes W and the draws, then sells or buys. Returns true when the
+// partner is done for this pass (it closes deals with the region, or W does not pass).
+bool MakeProductDeals(StrategyPass& pass, StrategyPartner& partner);
+
+// ---- Unit and missile sale offers (ai/strategy_sales.cpp) ----
+
+// The independent region's unit or missile sale to a partner whose deals passed.
+void OfferUnitSale(StrategyPass& pass, StrategyPartner& partner);
+
+// ---- War, peace and treaties (ai/strategy_war.cpp) ----
+
+// The decisions of the partner's relation class (allied, neutral, at war) and the own-colony rule.
+void DecideWarAndTreaties(StrategyPass& pass, StrategyPartner& partner);
+
+// ---- Posture and standing policies (ai/strategy_posture.cpp) ----
+
+// The steps after a walk that ended without surrender.
+void SetPostureAndPolicies(StrategyPass& pass);
+
+}  // namespace vt
