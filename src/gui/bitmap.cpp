@@ -24,8 +24,6 @@ constexpr float kRadiansPerMs = 0.002f;
 // A frame number is the low 16 bits of currframe.
 constexpr std::uint32_t kFrameMask = 0xFFFF;
 
-const ObStyle kNoStyle{};
-
 }  // namespace
 
 Rect StateRect(const BitmapRecord& record, bool selected, bool hot) {
@@ -90,12 +88,8 @@ Texture* OBDDBITMAP::LayerTexture(int layer) const {
 }
 
 std::int32_t OBDDBITMAP::Draw(const Rect*) {
-    obState &= ~ObState::OBS_DIRTY;
-    if (IsHidden()) return 0;
-    if ((obFlags & ObFlag::OBF_OWNER_DRAW) && owner) owner->OnDrawObject(this);
-    if (obFlags & ObFlag::OBF_FLUSH_FIRST) FlushGuiBatches();
-    const ObStyle* found = Style();
-    const ObStyle& style = found ? *found : kNoStyle;
+    if (!BeginDraw()) return 0;
+    const ObStyle& style = StyleOrNone();
     const bool selected = LooksSelected();
     const bool hot = LooksHot();
     std::int32_t t = style.frameNormal;

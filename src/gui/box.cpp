@@ -122,6 +122,20 @@ const ObStyle* HapObject::Style() const {
     return table ? &table[obStyle & 0xFF] : nullptr;
 }
 
+const ObStyle& HapObject::StyleOrNone() const {
+    static const ObStyle none{};
+    const ObStyle* style = Style();
+    return style ? *style : none;
+}
+
+bool HapObject::BeginDraw() {
+    obState &= ~ObState::OBS_DIRTY;
+    if (IsHidden()) return false;
+    if ((obFlags & ObFlag::OBF_OWNER_DRAW) && owner) owner->OnDrawObject(this);
+    if (obFlags & ObFlag::OBF_FLUSH_FIRST) FlushGuiBatches();
+    return true;
+}
+
 const BitmapRecord* HapObject::GetBitmapEntry(std::int32_t i) const {
     if (i < 0 || i > 1) return nullptr;
     switch (type_) {
@@ -191,10 +205,7 @@ void HapObject::DrawAttentionRing(std::int32_t x0, std::int32_t y0, std::int32_t
 }
 
 std::int32_t OBBOX::Draw(const Rect*) {
-    obState &= ~ObState::OBS_DIRTY;
-    if (IsHidden()) return 0;
-    if ((obFlags & ObFlag::OBF_OWNER_DRAW) && owner) owner->OnDrawObject(this);
-    if (obFlags & ObFlag::OBF_FLUSH_FIRST) FlushGuiBatches();
+    if (!BeginDraw()) return 0;
     DrawStyledBox();
     ExpandSubLayout();
     Rect r;

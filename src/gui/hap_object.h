@@ -293,6 +293,12 @@ public:
     // ---- Drawing helpers every class uses ----
     // The object's style (obStyle's low byte); null while the style table does not exist.
     const ObStyle* Style() const;
+    // The style, or one that draws nothing while there is no table.
+    const ObStyle& StyleOrNone() const;
+    // The start every visible class's Draw shares: the dirty bit cleared, the owner's OnDrawObject
+    // (OBF_OWNER_DRAW) and the batches flushed (OBF_FLUSH_FIRST). False, having done only the
+    // first, for a hidden object, which draws nothing.
+    bool BeginDraw();
     // Selected and hot as the drawing sees them.
     bool LooksSelected() const { return IsSelected() != ((obFlags & ObFlag::OBF_INVERT_LOOK) != 0); }
     bool LooksHot() const {

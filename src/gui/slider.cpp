@@ -54,8 +54,6 @@ constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr std::uint32_t kRaised = 1;
 constexpr std::uint32_t kSunken = 2;
 
-const ObStyle kNoStyle{};
-
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 // A layout's float that is not finite counts as the default 0.
 void SettleFloat(float& v) {
@@ -330,13 +328,8 @@ Image CutTo(Image image, std::int32_t length, bool vertical) {
 }  // namespace
 
 std::int32_t OBSLIDEBAR::Draw(const Rect*) {
-    obState &= ~ObState::OBS_DIRTY;
-    if (IsHidden()) return 0;
-    if ((obFlags & ObFlag::OBF_OWNER_DRAW) && owner) owner->OnDrawObject(this);
-    if (obFlags & ObFlag::OBF_FLUSH_FIRST) FlushGuiBatches();
-
-    const ObStyle* found = Style();
-    const ObStyle& style = found ? *found : kNoStyle;
+    if (!BeginDraw()) return 0;
+    const ObStyle& style = StyleOrNone();
     const float p = (obFlags & SL::reversed) ? 1.0f - position : position;
     const bool selected = IsSelected();
     const bool hot = LooksHot();
