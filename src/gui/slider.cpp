@@ -74,7 +74,9 @@ struct Image {
 
 OBSLIDEBAR::OBSLIDEBAR() : HapObject(kHapTypeSlideBar) {}
 
-OBSLIDEBAR::~OBSLIDEBAR() { ReleaseCursor(); }
+OBSLIDEBAR::~OBSLIDEBAR() {
+    if (confined_) ReleaseCursor();
+}
 
 void OBSLIDEBAR::CopyFields(const OBSLIDEBAR& source) {
     frameIndex = source.frameIndex;
