@@ -178,6 +178,15 @@ TEST_F(SliderTest, TheDragFollowsTheCursorAndKeepsItInsideUntilRelease) {
     EXPECT_EQ(slider_.OnMessage(kWmChar, 8, 0, 0), 1);
     EXPECT_EQ(slider_.position, 0.0f);
     EXPECT_EQ(app.focusObject, nullptr);
+
+    // A slider that goes while it is dragged gives the cursor back too.
+    auto* gone = new OBSLIDEBAR;
+    gone->obRect = Rect{0, 0, 100, 12};
+    gone->OnMouse(kWmLButtonDown, 0, 50, 5);
+    EXPECT_EQ(window_.clipRect.right, 140);
+    delete gone;
+    EXPECT_EQ(window_.clipRect.right, 1200);
+    EXPECT_EQ(app.focusObject, nullptr);
 }
 
 TEST_F(SliderTest, AGaugeIgnoresEveryInput) {
