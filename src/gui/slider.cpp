@@ -310,6 +310,86 @@ std::int32_t OBSLIDEBAR::OnMessage(std::uint32_t msg, std::uint32_t wParam, std:
 
 namespace {
 
+// What one drawing of a slider works from: its rectangle, the position as drawn and the colours.
+struct Look {
+    const OBSLIDEBAR& slider;
+    Rect r;
+    float p;              // the position from the start end (reversed sliders count from the far end)
+    bool selected;
+    bool hot;
+    std::uint32_t full;   // the bar colour, tinted red in a range
+    std::uint32_t bar;    // the same at half strength without fullColours
+    std::uint32_t flashFull;
+    std::uint32_t thumb;  // the thumb colour (the style's fill)
+    std::uint32_t edgeShading;
+};
+
+// The bar colour of the style's frame colours, tinted toward red by how far the position runs
+// into the bottom or the top range.
+std::uint32_t TintedBarColour(std::uint32_t c, float position, float bottomRange, float topRange) {
+    std::int32_t red = std::int32_t(c >> 16 & 0xFF);
+    std::int32_t green = std::int32_t(c >> 8 & 0xFF);
+    std::int32_t blue = std::int32_t(c & 0xFF);
+    bool tinted = false;
+    if (position < bottomRange) {
+        red += TruncateToInt32((bottomRange - position) * kFullRed / bottomRange);
+        tinted = true;
+    } else if (topRange > 0.0f && position > topRange) {
+        red += TruncateToInt32((position - topRange) * kFullRed / (1.0f - topRange));
+        tinted = true;
+    }
+    if (tinted && red > kRedGivesWayAbove) {
+        green = std::max(0, green + kRedGivesWayAbove - red);
+        blue = std::max(0, blue + kRedGivesWayAbove - red);
+    }
+    return Opaque(std::clamp(red, 0, 255), green, blue);
+}
+
+Look LookOf(OBSLIDEBAR& s) {
+    const ObStyle& style = s.StyleOrNone();
+    const bool selected = s.IsSelected();
+    const bool hot = s.LooksHot();
+    Rect r;
+    s.GetScreenRect(r);
+    std::uint32_t c = hot ? style.frameColourHot : selected ? style.frameColourSelected : style.frameColourNormal;
+    if (s.runFlags & RunFlag::useFrameOverride) c = s.frameOverride;
+    const std::uint32_t full = TintedBarColour(c, s.position, s.slideBar.botredrange, s.slideBar.topredrange);
+    const bool fullColours = (s.obFlags & SL::fullColours) != 0;
+    const std::uint32_t half = Opaque(std::int32_t(full >> 17 & 0x7F), std::int32_t(full >> 9 & 0x7F),
+                                      std::int32_t(full >> 1 & 0x7F));
+    std::uint32_t thumb = selected ? style.fillSelected : hot ? style.fillHot : style.fillNormal;
+    if (s.runFlags & RunFlag::useFillOverride) thumb = s.fillOverride;
+    const bool flashes = (s.obState & PictureState::flashing) && !selected;
+    return Look{s,
+                r,
+                (s.obFlags & SL::reversed) ? 1.0f - s.position : s.position,
+                selected,
+                hot,
+                full,
+                fullColours ? full : half,
+                flashes ? FlashedColour(style.fillSelected, full) : full,
+                thumb,
+                fullColours ? (selected ? kSunken : kRaised) : 0};
+}
+
+// A state image of a bitmap record for the slider's look, through the animation grid.
+Image StateImage(const Look& look, std::int32_t index) {
+    Image image;
+    const BitmapRecord* record = GetBitmapRecord(index);
+    if (!record) return image;
+    const OBSLIDEBAR& s = look.slider;
+    image.page = SkinPage(record->page);
+    image.source = StateRect(*record, look.selected, look.hot);
+    SelectAnimationFrame(image.source, *record, s.frameIndex, s.obFlags, (s.obState & ObState::OBS_HIGHLIGHT) != 0, true,
+                         image.mirror);
+    return image;
+}
+
+Rect NormalRect(std::int32_t index) {
+    const BitmapRecord* record = GetBitmapRecord(index);
+    return record ? record->rectNormal : Rect{};
+}
+
 void DrawImage(const Image& image, const Rect& dest, std::uint32_t colour) {
     if (!image.page) return;
     const IntRect to = ToIntRect(dest);
@@ -327,158 +407,122 @@ Image CutTo(Image image, std::int32_t length, bool vertical) {
     return image;
 }
 
-}  // namespace
+// The 1-pixel frame in the override colour that runFlags bit 3 puts around the track.
+void FrameTrack(const Look& look, const Rect& t) {
+    if (look.slider.runFlags & RunFlag::useFrameOverride)
+        TheDisplay().DrawFrame(1, 0, 1, look.slider.frameOverride, look.edgeShading, t.x0, t.y0, t.x1, t.y1);
+}
 
-std::int32_t OBSLIDEBAR::Draw(const Rect*) {
-    if (!BeginDraw()) return 0;
-    const ObStyle& style = StyleOrNone();
-    const float p = (obFlags & SL::reversed) ? 1.0f - position : position;
-    const bool selected = IsSelected();
-    const bool hot = LooksHot();
-    Rect r;
-    GetScreenRect(r);
+// The skin's empty track, its filled track up to the thumb's centre, and the thumb, which may run
+// past the right end and stands above the track.
+void DrawSkinned(OBSLIDEBAR& s, const Look& look) {
+    const Rect& r = look.r;
+    const Rect thumbSize = NormalRect(kSliderThumbBitmap);
+    const Rect track{r.x0, r.y0, r.x1, r.y0 + NormalRect(kSliderTrackBitmap).Height()};
+    const std::int32_t left = r.x0 + TruncateToInt32(look.p * float(r.Width() - thumbSize.Width() + kThumbOverrun));
+    const Rect thumb{left, r.y0 - kThumbRise, left + thumbSize.Width(), r.y0 - kThumbRise + thumbSize.Height()};
+    const std::int32_t emptyIndex = s.slideBar.bitmapstyles[1] ? s.slideBar.bitmapstyles[1] : kSliderTrackBitmap;
+    const std::int32_t fillIndex = s.slideBar.bitmapstyles[0] ? s.slideBar.bitmapstyles[0] : kSliderFillBitmap;
+    DrawImage(StateImage(look, emptyIndex), track, look.flashFull);
+    const std::int32_t centre = thumb.x0 + thumb.Width() / 2;
+    DrawImage(CutTo(StateImage(look, fillIndex), centre - track.x0, false), Rect{track.x0, track.y0, centre, track.y1},
+              look.flashFull);
+    DrawImage(CutTo(StateImage(look, kSliderThumbBitmap), thumb.Width(), false), thumb, kOpaqueWhite);
+    FrameTrack(look, track);
+    s.DrawAttentionRing(thumb.x0, thumb.y0, thumb.x1, thumb.y1);
+}
 
-    // The bar colour and its red ranges.
-    std::uint32_t c = hot ? style.frameColourHot : selected ? style.frameColourSelected : style.frameColourNormal;
-    if (runFlags & RunFlag::useFrameOverride) c = frameOverride;
-    std::int32_t red = std::int32_t(c >> 16 & 0xFF);
-    std::int32_t green = std::int32_t(c >> 8 & 0xFF);
-    std::int32_t blue = std::int32_t(c & 0xFF);
-    const float bottomRange = slideBar.botredrange;
-    const float topRange = slideBar.topredrange;
-    bool tinted = false;
-    if (position < bottomRange) {
-        red += TruncateToInt32((bottomRange - position) * kFullRed / bottomRange);
-        tinted = true;
-    } else if (topRange > 0.0f && position > topRange) {
-        red += TruncateToInt32((position - topRange) * kFullRed / (1.0f - topRange));
-        tinted = true;
-    }
-    if (tinted && red > kRedGivesWayAbove) {
-        green = std::max(0, green + kRedGivesWayAbove - red);
-        blue = std::max(0, blue + kRedGivesWayAbove - red);
-        red = std::min(red, 255);
-    }
-    red = std::clamp(red, 0, 255);
-    const std::uint32_t full = Opaque(red, green, blue);
-    const std::uint32_t bar = (obFlags & SL::fullColours) ? full : Opaque(red / 2, green / 2, blue / 2);
-    std::uint32_t thumbColour = selected ? style.fillSelected : hot ? style.fillHot : style.fillNormal;
-    if (runFlags & RunFlag::useFillOverride) thumbColour = fillOverride;
-    const bool flashes = (obState & PictureState::flashing) && !selected;
-    const std::uint32_t flashFull = flashes ? FlashedColour(style.fillSelected, full) : full;
-    const std::uint32_t edgeShading = (obFlags & SL::fullColours) ? (selected ? kSunken : kRaised) : 0;
-
-    // A state image of a record through the animation grid.
-    auto imageOf = [&](std::int32_t index) {
-        Image image;
-        const BitmapRecord* record = GetBitmapRecord(index);
-        if (!record) return image;
-        image.page = SkinPage(record->page);
-        image.source = StateRect(*record, selected, hot);
-        SelectAnimationFrame(image.source, *record, frameIndex, obFlags, (obState & ObState::OBS_HIGHLIGHT) != 0, true,
-                             image.mirror);
-        return image;
-    };
-    auto normalSize = [](std::int32_t index) {
-        const BitmapRecord* record = GetBitmapRecord(index);
-        return record ? record->rectNormal : Rect{};
-    };
+// A shaded track a third of the width in, and a raised thumb across the whole width.
+void DrawFramedVertical(const OBSLIDEBAR& s, const Look& look) {
+    const Rect& r = look.r;
+    const std::int32_t t = r.Width() / 3;
+    const Rect track{r.x0 + t, r.y0 + t, r.x1 - t, r.y1 - t};
+    const std::int32_t length =
+        s.slideBar.tabsize != 0.0f ? TruncateToInt32(float(track.Height()) * s.slideBar.tabsize) : t;
+    const std::int32_t top =
+        r.y0 + t / 2 + TruncateToInt32(look.p * float((r.Width() - 2 * t) + (r.Height() - 2 * t) - length));
     Display& display = TheDisplay();
-    auto frameAround = [&](const Rect& t) {
-        display.DrawFrame(1, 0, 1, frameOverride, edgeShading, t.x0, t.y0, t.x1, t.y1);
+    const std::uint32_t shading = (s.obFlags & SL::fullColours) ? look.edgeShading : kSunken;
+    display.DrawFrame(0, look.full, 1, look.bar, shading, track.x0, track.y0, track.x1, track.y1);
+    display.DrawFrame(0, look.thumb, -1, look.thumb, kRaised, r.x0, top, r.x1, top + length);
+}
+
+// The scroll bar's track, then the thumb, whose end caps keep their size when it is stretched.
+void DrawScrollBarLook(const Look& look, const Rect& thumb) {
+    const Rect& r = look.r;
+    DrawImage(StateImage(look, kScrollTrackBitmap), r, look.full);
+    const Image body = StateImage(look, kScrollThumbBitmap);
+    const Rect inner{r.x0 + 2, thumb.y0 + 1, r.x1 - 2, thumb.y1 - 1};
+    DrawImage(body, inner, look.thumb);
+    if (inner.Height() <= kThumbCap) return;
+    Image cap = body;
+    cap.source.y1 = cap.source.y0 + kThumbCap;
+    DrawImage(cap, Rect{inner.x0, inner.y0, inner.x1, inner.y0 + kThumbCap}, look.thumb);
+    cap = body;
+    cap.source.y0 = cap.source.y1 - kThumbCap;
+    DrawImage(cap, Rect{inner.x0, inner.y1 - kThumbCap, inner.x1, inner.y1}, look.thumb);
+}
+
+// A gauge with an image fills in whole steps of its image (one step when it would be empty).
+void DrawImageGauge(const OBSLIDEBAR& s, const Look& look, Rect fill, Rect thumb, bool vertical) {
+    const Image image = StateImage(look, s.slideBar.bitmapstyles[0]);
+    const std::int32_t imageLength = vertical ? image.source.Height() : image.source.Width();
+    const std::int32_t step = std::max(1, imageLength / kGaugeStepsPerImage);
+    // The part's length along the bar after it is made whole steps; 0 stays 0.
+    auto wholeSteps = [&](Rect& part) {
+        std::int32_t& end = vertical ? part.y1 : part.x1;
+        const std::int32_t begin = vertical ? part.y0 : part.x0;
+        const std::int32_t size = end - begin;
+        if (size <= 0) return 0;
+        end = begin + std::max(step, size / step * step);
+        return end - begin;
     };
+    if (const std::int32_t n = wholeSteps(fill); n > 0) DrawImage(CutTo(image, n, vertical), fill, look.flashFull);
+    if (const std::int32_t n = wholeSteps(thumb); n > 0) DrawImage(CutTo(image, n, vertical), thumb, look.thumb);
+    FrameTrack(look, look.r);
+}
 
-    const bool vertical = (obFlags & SL::vertical) != 0;
-    const bool gauge = (obFlags & SL::gauge) != 0;
-    if (!(obFlags & (SL::barGeometry | SL::gauge))) {
-        if (!vertical) {
-            // Skinned horizontal.
-            const Rect thumbSize = normalSize(kSliderThumbBitmap);
-            const Rect track{r.x0, r.y0, r.x1, r.y0 + normalSize(kSliderTrackBitmap).Height()};
-            const std::int32_t left = r.x0 + TruncateToInt32(p * float(r.Width() - thumbSize.Width() + kThumbOverrun));
-            const Rect thumb{left, r.y0 - kThumbRise, left + thumbSize.Width(), r.y0 - kThumbRise + thumbSize.Height()};
-            const std::int32_t emptyIndex = slideBar.bitmapstyles[1] ? slideBar.bitmapstyles[1] : kSliderTrackBitmap;
-            const std::int32_t fillIndex = slideBar.bitmapstyles[0] ? slideBar.bitmapstyles[0] : kSliderFillBitmap;
-            DrawImage(imageOf(emptyIndex), track, flashFull);
-            const std::int32_t centre = thumb.x0 + thumb.Width() / 2;
-            DrawImage(CutTo(imageOf(fillIndex), centre - track.x0, false), Rect{track.x0, track.y0, centre, track.y1},
-                      flashFull);
-            DrawImage(CutTo(imageOf(kSliderThumbBitmap), thumb.Width(), false), thumb, kOpaqueWhite);
-            if (runFlags & RunFlag::useFrameOverride) frameAround(track);
-            DrawAttentionRing(thumb.x0, thumb.y0, thumb.x1, thumb.y1);
-        } else {
-            // Framed vertical.
-            const std::int32_t t = r.Width() / 3;
-            const Rect track{r.x0 + t, r.y0 + t, r.x1 - t, r.y1 - t};
-            const std::int32_t length =
-                slideBar.tabsize != 0.0f ? TruncateToInt32(float(track.Height()) * slideBar.tabsize) : t;
-            const std::int32_t top =
-                r.y0 + t / 2 + TruncateToInt32(p * float((r.Width() - 2 * t) + (r.Height() - 2 * t) - length));
-            display.DrawFrame(0, full, 1, bar, (obFlags & SL::fullColours) ? edgeShading : kSunken, track.x0, track.y0,
-                              track.x1, track.y1);
-            display.DrawFrame(0, thumbColour, -1, thumbColour, kRaised, r.x0, top, r.x1, top + length);
-        }
-        return 0;
-    }
-    if (!vertical && !gauge) return 0;  // a horizontal scroll bar's slider shows nothing
-
-    // The bar layouts: the thumb along the whole rectangle.
+// The bar looks: the thumb runs along the whole rectangle; a gauge fills from its start end.
+void DrawBar(const OBSLIDEBAR& s, const Look& look) {
+    const Rect& r = look.r;
+    const bool vertical = (s.obFlags & SL::vertical) != 0;
+    const bool gauge = (s.obFlags & SL::gauge) != 0;
+    if (!vertical && !gauge) return;  // a horizontal scroll bar's slider shows nothing
     const std::int32_t length = vertical ? r.Height() : r.Width();
-    std::int32_t th = TruncateToInt32(float(length) * slideBar.tabsize);
-    if (slideBar.tabsize == 0.0f) th = gauge ? 0 : (vertical ? r.Width() : r.Height());
-    std::int32_t at = TruncateToInt32(p * float(length - th));
-    if (gauge) at = (obFlags & SL::reversed) ? length - th : 0;
-    const std::int32_t filled = TruncateToInt32(float(length) * p);
+    std::int32_t th = TruncateToInt32(float(length) * s.slideBar.tabsize);
+    if (s.slideBar.tabsize == 0.0f) th = gauge ? 0 : (vertical ? r.Width() : r.Height());
+    std::int32_t at = TruncateToInt32(look.p * float(length - th));
+    if (gauge) at = (s.obFlags & SL::reversed) ? length - th : 0;
     // Along the bar: [from, to) becomes a rectangle of the slider.
     auto span = [&](std::int32_t from, std::int32_t to) {
         return vertical ? Rect{r.x0, r.y0 + from, r.x1, r.y0 + to} : Rect{r.x0 + from, r.y0, r.x0 + to, r.y1};
     };
     const Rect thumb = span(at, at + th);
-
     if (!gauge) {
-        // The scroll-bar look: the track, then the thumb with end caps that keep their size.
-        DrawImage(imageOf(kScrollTrackBitmap), r, full);
-        const Image body = imageOf(kScrollThumbBitmap);
-        const Rect inner{r.x0 + 2, thumb.y0 + 1, r.x1 - 2, thumb.y1 - 1};
-        DrawImage(body, inner, thumbColour);
-        if (inner.Height() > kThumbCap) {
-            Image cap = body;
-            cap.source.y1 = cap.source.y0 + kThumbCap;
-            DrawImage(cap, Rect{inner.x0, inner.y0, inner.x1, inner.y0 + kThumbCap}, thumbColour);
-            cap = body;
-            cap.source.y0 = cap.source.y1 - kThumbCap;
-            DrawImage(cap, Rect{inner.x0, inner.y1 - kThumbCap, inner.x1, inner.y1}, thumbColour);
-        }
-        return 0;
+        DrawScrollBarLook(look, thumb);
+        return;
     }
-
-    Rect fill = (obFlags & SL::reversed) ? span(filled, length) : span(0, filled);
-    Rect gaugeThumb = thumb;
-    if (slideBar.bitmapstyles[0] != 0) {
-        // A gauge with an image fills in whole steps of the image.
-        const Image image = imageOf(slideBar.bitmapstyles[0]);
-        const std::int32_t imageLength = vertical ? image.source.Height() : image.source.Width();
-        const std::int32_t step = std::max(1, imageLength / kGaugeStepsPerImage);
-        auto whole = [&](Rect& part) {
-            std::int32_t& end = vertical ? part.y1 : part.x1;
-            const std::int32_t begin = vertical ? part.y0 : part.x0;
-            const std::int32_t size = end - begin;
-            if (size <= 0) return;
-            end = begin + std::max(step, size / step * step);
-        };
-        whole(fill);
-        whole(gaugeThumb);
-        const std::int32_t fillLength = vertical ? fill.Height() : fill.Width();
-        const std::int32_t thumbLength = vertical ? gaugeThumb.Height() : gaugeThumb.Width();
-        if (fillLength > 0) DrawImage(CutTo(image, fillLength, vertical), fill, flashFull);
-        if (thumbLength > 0) DrawImage(CutTo(image, thumbLength, vertical), gaugeThumb, thumbColour);
-        if (runFlags & RunFlag::useFrameOverride) frameAround(r);
+    const std::int32_t filled = TruncateToInt32(float(length) * look.p);
+    const Rect fill = (s.obFlags & SL::reversed) ? span(filled, length) : span(0, filled);
+    if (s.slideBar.bitmapstyles[0] != 0) {
+        DrawImageGauge(s, look, fill, thumb, vertical);
     } else {
-        display.DrawFrame(1, 0, 1, bar, edgeShading, r.x0, r.y0, r.x1, r.y1);
-        display.DrawFrame(0, full, -1, full, kRaised, fill.x0, fill.y0, fill.x1, fill.y1);
-        if (th > 0) display.DrawFrame(0, thumbColour, -1, thumbColour, kRaised, thumb.x0, thumb.y0, thumb.x1, thumb.y1);
+        Display& display = TheDisplay();
+        display.DrawFrame(1, 0, 1, look.bar, look.edgeShading, r.x0, r.y0, r.x1, r.y1);
+        display.DrawFrame(0, look.full, -1, look.full, kRaised, fill.x0, fill.y0, fill.x1, fill.y1);
+        if (th > 0) display.DrawFrame(0, look.thumb, -1, look.thumb, kRaised, thumb.x0, thumb.y0, thumb.x1, thumb.y1);
     }
-    if (obState & ObState::OBS_BLOCKED_B) DrawBlockedHatch(r);
+    if (s.obState & ObState::OBS_BLOCKED_B) DrawBlockedHatch(r);
+}
+
+}  // namespace
+
+std::int32_t OBSLIDEBAR::Draw(const Rect*) {
+    if (!BeginDraw()) return 0;
+    const Look look = LookOf(*this);
+    if (obFlags & (SL::barGeometry | SL::gauge)) DrawBar(*this, look);
+    else if (obFlags & SL::vertical) DrawFramedVertical(*this, look);
+    else DrawSkinned(*this, look);
     return 0;
 }
 
