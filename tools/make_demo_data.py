@@ -2870,8 +2870,12 @@ STYLES = {
     17: style(0, (-1, -1, -1), (UI["ink"], 0xFF101C28, 0), (UI["edge"], UI["hi"], UI["hi"])),  # text entry
     18: style(0, (0, 0, 0), (UI["bar"], UI["bar"], 0)),                                 # title bar
     19: style(0, (-1, -1, -1), (UI["dark"], UI["dark"], 0), (UI["edge"], UI["edge"], UI["hi"])),  # list box
-    20: style(0, (0, 0, 0), (0xFF18222E, 0xFF18222E, 0), colour9=UI["edge"]),          # scroll bar
-    21: style(1, (0, 0, 0), edges=(UI["edge"], UI["hi"], UI["hi"]), colour9=UI["hi"]),  # slider
+    # Scroll bars and sliders draw no box: their fills colour the thumbs and arrow pictures, their
+    # frame colours the tracks and bars (white shows the skin's images as they are).
+    20: style(1, (0, 0, 0), (UI["white"], 0xFFFFE8B0, 0xFFE0F0FF), (UI["white"], UI["white"], 0xFFE0F0FF),
+              colour9=UI["edge"]),                                                     # scroll bar
+    21: style(1, (0, 0, 0), (UI["white"], 0xFFFFE8B0, 0xFFE0F0FF), (UI["white"], UI["hi"], UI["hi"]),
+              colour9=UI["hi"]),                                                       # slider
     23: style(0, (-1, -1, -1), (UI["dark"], UI["dark"], 0), (UI["edge"], UI["edge"], UI["hi"])),  # word list
     24: style(0, (0, 0, 0), (UI["clear"], UI["bar"], 0x00202020)),                     # list rows
     28: style(0, (1, 1, 1), (0xFF000000, 0xFF000000, 0), (UI["edge"], UI["edge"], UI["hi"])),  # minimap
@@ -2979,6 +2983,48 @@ LAYOUTS = {
 }
 
 
+# ---- The widgets panel: pictures, sliders, gauges and a scroll bar ----
+# Type codes 6 OBDDBITMAP, 20 OBSCROLLER, 21 OBSLIDEBAR. Slider obFlags: 0x20 full colours, 0x100
+# reversed, 0x200 vertical, 0x400 bar geometry, 0x800 gauge. A slider's position is no layout
+# key: a new one stands at 1.0 (0 on the screen when reversed) until a screen sets it.
+OBDDBITMAP, OBSCROLLER, OBSLIDEBAR = 6, 20, 21
+SL_FULL, SL_REVERSED, SL_VERTICAL, SL_BAR, SL_GAUGE = 0x20, 0x100, 0x200, 0x400, 0x800
+# The parts of a program-made scroll bar: arrow buttons (toggle, click notice, momentary, skin,
+# own text) and a slider with bar geometry and the own-text bit.
+ARROW_BUTTON, SCROLL_SLIDER = 0x800E1, 0x80000 | SL_BAR
+
+
+def slider(name, style_index, rect, flags=0, **keys):
+    """A slider; keys are its float keys (botredrange, topredrange, numstops, tabsize, expnum) and
+    bitmapstyles as a pair."""
+    return ob(OBSLIDEBAR, name, style_index, rect, flags=flags, keys=keys)
+
+
+def layout_scroll_bar(name, x, y, height, width=16):
+    """A scroll bar read from a layout file has no parts of its own; this one carries a slider in
+    the scroll-bar look and two arrow pictures as ordinary children, so that it shows."""
+    return ob(OBSCROLLER, name, 20, (x, y, x + width, y + height),
+              ob(OBDDBITMAP, name + "UP", 20, (0, 0, width, width), flags=ARROW_BUTTON, udef=1,
+                 keys={"bitmapstyles": (2, 0)}),
+              ob(OBDDBITMAP, name + "DOWN", 20, (0, height - width, width, height), flags=ARROW_BUTTON, udef=-1,
+                 keys={"bitmapstyles": (3, 0)}),
+              slider(name + "SLIDER", 20, (0, width, width, height - width), SCROLL_SLIDER | SL_VERTICAL, tabsize=0.25),
+              flags=SL_VERTICAL)
+
+
+LAYOUTS["WIDGETS"] = [
+    ("WIDGETS", "The toolkit's widgets: skinned sliders (one in its red range), a framed vertical slider, "
+                "a plain and an image gauge, and a scroll bar.",
+     ob(OBBOX, "WIDGETS", 1, (20, 20, 540, 300),
+        ob(OBBOX, "WIDTITLEBAR", 18, (0, 0, 520, 28),
+           text("WIDTITLE", 3, (0, 2, 520, 28), "Widgets", 32, CENTRED)),
+        slider("WIDREDRANGE", 21, (20, 50, 276, 66), topredrange=0.75),
+        slider("WIDSKINNED", 21, (20, 90, 276, 106), SL_REVERSED),
+        slider("WIDGAUGE", 12, (20, 130, 276, 146), SL_GAUGE | SL_FULL),
+        slider("WIDIMAGEGAUGE", 21, (20, 170, 276, 178), SL_GAUGE, bitmapstyles=(649, 0)),
+        slider("WIDVERTICAL", 8, (300, 50, 330, 200), SL_VERTICAL | SL_FULL, tabsize=0.2),
+        layout_scroll_bar("WIDSCROLL", 480, 50, 200)))]
+
 def write_layout_file(name, screens):
     f = DataFile("HAPS/%s.HAPX" % name)
     f.comment("Layouts written by tools/make_demo_data.py from its LAYOUTS table; the layout\n"
@@ -3013,7 +3059,10 @@ def write_layout_file(name, screens):
             f.key("obSyspar", syspar)
             f.key("hapname", hapname)
             for k, v in o["keys"].items():
-                f.key(k, v if v != "" else Raw('""'))
+                if isinstance(v, tuple):
+                    f.key(k, *v)
+                else:
+                    f.key(k, v if v != "" else Raw('""'))
     f.write()
 
 

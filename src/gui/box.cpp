@@ -4,8 +4,11 @@
 
 #include <algorithm>
 
+#include "gui/bitmap.h"
 #include "gui/font.h"
 #include "gui/hap_screen.h"
+#include "gui/scroller.h"
+#include "gui/slider.h"
 #include "gui/styles.h"
 #include "gui/text.h"
 #include "screens/game_ui.h"
@@ -13,6 +16,7 @@
 #include "shell/display.h"
 #include "shell/quad_batch.h"
 #include "shell/texture.h"
+#include "world/float_convert.h"
 
 namespace vt {
 
@@ -29,15 +33,6 @@ constexpr std::int32_t kThreeRowsAbove = 22;
 // Shading of DrawFrame.
 constexpr std::uint32_t kRaised = 1;
 constexpr std::uint32_t kSunken = 2;
-
-// A texture page of the skin that can draw, or null.
-Texture* SkinPage(std::uint32_t page) {
-    if (page >= std::uint32_t(GameUi::kSkinPages)) return nullptr;
-    Texture* texture = TheGameUi().skinPages[page];
-    return texture && texture->texture.load() != 0 ? texture : nullptr;
-}
-
-IntRect ToIntRect(const Rect& r) { return IntRect{r.x0, r.y0, r.x1, r.y1}; }
 
 // One axis of the button image: how the destination length is cut into cells and which source
 // range each cell takes.
@@ -78,7 +73,43 @@ Cells CutAxis(std::int32_t length, std::int32_t imageLength, std::int32_t threeA
     return cells;
 }
 
+constexpr std::uint32_t kHatchColour = 0xBF000000u;
+constexpr std::int32_t kHatchBitmap = 1;
+constexpr std::uint32_t kFlashPeriodMs = 2000;
+constexpr std::int32_t kFlashHalfMs = 1000;
+constexpr float kFlashPerMs = 0.001f;
+
 }  // namespace
+
+Texture* SkinPage(std::uint32_t page) {
+    if (page >= std::uint32_t(GameUi::kSkinPages)) return nullptr;
+    Texture* texture = TheGameUi().skinPages[page];
+    return texture && texture->texture.load() != 0 ? texture : nullptr;
+}
+
+IntRect ToIntRect(const Rect& r) { return IntRect{r.x0, r.y0, r.x1, r.y1}; }
+
+void DrawBlockedHatch(const Rect& r) {
+    const BitmapRecord* hatch = GetBitmapRecord(kHatchBitmap);
+    Texture* page = hatch ? SkinPage(hatch->page) : nullptr;
+    if (!page) return;
+    const IntRect source{hatch->rectNormal.x0, hatch->rectNormal.y0, hatch->rectNormal.x0 + r.Width(),
+                         hatch->rectNormal.y0 + r.Height()};
+    TheQuadBatch().DrawSignedRect(page, float(r.x0), float(r.y0), 1.0f, float(r.Width()), float(r.Height()), kHatchColour,
+                                  &source, 3, 0.0f);
+}
+
+std::uint32_t FlashedColour(std::uint32_t selectedFill, std::uint32_t colour) {
+    const std::int32_t phase = std::int32_t(TheDisplay().frameClock % kFlashPeriodMs) - kFlashHalfMs;
+    const float k = float(phase < 0 ? -phase : phase) * kFlashPerMs;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const float a = float((selectedFill >> shift) & 0xFF);
+        const float b = float((colour >> shift) & 0xFF);
+        out |= (std::uint32_t(TruncateToInt32(a * k + b * (1.0f - k))) & 0xFF) << shift;
+    }
+    return out;
+}
 
 const BitmapRecord* GetBitmapRecord(std::int32_t index) {
     const BitmapRecord* table = TheApplication().bitmapTable.get();
@@ -89,6 +120,20 @@ const BitmapRecord* GetBitmapRecord(std::int32_t index) {
 const ObStyle* HapObject::Style() const {
     const ObStyle* table = TheApplication().styleTable.get();
     return table ? &table[obStyle & 0xFF] : nullptr;
+}
+
+const ObStyle& HapObject::StyleOrNone() const {
+    static const ObStyle none{};
+    const ObStyle* style = Style();
+    return style ? *style : none;
+}
+
+bool HapObject::BeginDraw() {
+    obState &= ~ObState::OBS_DIRTY;
+    if (IsHidden()) return false;
+    if ((obFlags & ObFlag::OBF_OWNER_DRAW) && owner) owner->OnDrawObject(this);
+    if (obFlags & ObFlag::OBF_FLUSH_FIRST) FlushGuiBatches();
+    return true;
 }
 
 const BitmapRecord* HapObject::GetBitmapEntry(std::int32_t i) const {
@@ -160,10 +205,7 @@ void HapObject::DrawAttentionRing(std::int32_t x0, std::int32_t y0, std::int32_t
 }
 
 std::int32_t OBBOX::Draw(const Rect*) {
-    obState &= ~ObState::OBS_DIRTY;
-    if (IsHidden()) return 0;
-    if ((obFlags & ObFlag::OBF_OWNER_DRAW) && owner) owner->OnDrawObject(this);
-    if (obFlags & ObFlag::OBF_FLUSH_FIRST) FlushGuiBatches();
+    if (!BeginDraw()) return 0;
     DrawStyledBox();
     ExpandSubLayout();
     Rect r;
@@ -178,7 +220,10 @@ HapObject* CreateHapObject(int type) {
         case kHapTypeNull: return new OBNULL;
         case kHapTypeBox: return new OBBOX;
         case kHapTypeString: return new OBSTRING;
+        case kHapTypeBitmap: return new OBDDBITMAP;
         case kHapTypeEdit: return new OBEDIT;
+        case kHapTypeScroller: return new OBSCROLLER;
+        case kHapTypeSlideBar: return new OBSLIDEBAR;
         default: return nullptr;
     }
 }

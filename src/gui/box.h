@@ -37,4 +37,17 @@ inline constexpr std::int32_t kAttentionRingBitmap = 670;
 // The bitmap record `index`; null outside the table (or without one).
 const BitmapRecord* GetBitmapRecord(std::int32_t index);
 
+class Texture;
+struct IntRect;
+
+// The skin's texture page `page` when it can draw; null otherwise.
+Texture* SkinPage(std::uint32_t page);
+// The dark hatch over a blocked object: the pattern at the origin of bitmap record 1, cut to the
+// rectangle's size (never stretched).
+void DrawBlockedHatch(const Rect& r);
+// The colour of a flashing picture at the display's frame clock: a triangle wave of 2 seconds
+// between `colour` and `selectedFill`, every channel (alpha too) blended and truncated.
+std::uint32_t FlashedColour(std::uint32_t selectedFill, std::uint32_t colour);
+IntRect ToIntRect(const Rect& r);
+
 }  // namespace vt

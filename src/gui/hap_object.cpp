@@ -120,9 +120,12 @@ HapObject* HapObject::FinishClone(HapObject* clone) const {
 
 HapObject* HapObject::Clone() const { return FinishClone(new HapObject(type_)); }
 
+bool HapObject::IsOwnPart(const HapObject*) const { return false; }
+
 HapObject* HapObject::CloneTree() const {
     HapObject* copy = Clone();
-    for (const HapObject* child = firstChild; child; child = child->next) copy->AddChild(child->CloneTree());
+    for (const HapObject* child = firstChild; child; child = child->next)
+        if (!IsOwnPart(child)) copy->AddChild(child->CloneTree());
     return copy;
 }
 

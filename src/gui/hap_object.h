@@ -28,6 +28,7 @@ enum HapObjectType : int {
     kHapTypeBitmap = 6,
     kHapTypeEdit = 17,  // a text entry: a string object with edit flags
     kHapTypeListBox = 19,
+    kHapTypeScroller = 20,  // no fields of its own in the layout block
     kHapTypeSlideBar = 21,
 };
 
@@ -222,6 +223,9 @@ public:
     virtual void ResolveLinks();
     // A new object of the same class and data, without links, marked dynamic.
     virtual HapObject* Clone() const;
+    // Whether the child is one of the parts the object's own Clone copies (a scroll bar's slider
+    // and buttons): copying a whole tree leaves those children to Clone.
+    virtual bool IsOwnPart(const HapObject* child) const;
     virtual void SetValue(std::int32_t value, std::int32_t notify);
     virtual std::int32_t GetValue() const;
     virtual float GetFloat() const;
@@ -289,6 +293,12 @@ public:
     // ---- Drawing helpers every class uses ----
     // The object's style (obStyle's low byte); null while the style table does not exist.
     const ObStyle* Style() const;
+    // The style, or one that draws nothing while there is no table.
+    const ObStyle& StyleOrNone() const;
+    // The start every visible class's Draw shares: the dirty bit cleared, the owner's OnDrawObject
+    // (OBF_OWNER_DRAW) and the batches flushed (OBF_FLUSH_FIRST). False, having done only the
+    // first, for a hidden object, which draws nothing.
+    bool BeginDraw();
     // Selected and hot as the drawing sees them.
     bool LooksSelected() const { return IsSelected() != ((obFlags & ObFlag::OBF_INVERT_LOOK) != 0); }
     bool LooksHot() const {

@@ -194,6 +194,16 @@ void LinkIntoLayoutRegistry(HapScreen* screen) {
     LayoutRegistryHead() = screen;
 }
 
+void UnlinkFromLayoutRegistry(HapScreen* screen) {
+    for (HapScreen** link = &LayoutRegistryHead(); *link; link = &(*link)->nextScreen) {
+        if (*link == screen) {
+            *link = screen->nextScreen;
+            screen->nextScreen = nullptr;
+            return;
+        }
+    }
+}
+
 void ClearLayoutRegistry() {
     HapScreen* screen = LayoutRegistryHead();
     LayoutRegistryHead() = nullptr;

@@ -136,6 +136,8 @@ std::int32_t& ScreenActivationDepth();
 HapScreen*& LayoutRegistryHead();
 // Links a screen in front of the registry's first screen.
 void LinkIntoLayoutRegistry(HapScreen* screen);
+// Takes the screen out of the registry, when it is there.
+void UnlinkFromLayoutRegistry(HapScreen* screen);
 // Empties the registry: every screen's link is cleared; the screens stay allocated.
 void ClearLayoutRegistry();
 

@@ -132,10 +132,7 @@ std::int32_t OBSTRING::CalcTextRect(Rect* out) const {
 }
 
 std::int32_t OBSTRING::Draw(const Rect* clipRect) {
-    obState &= ~ObState::OBS_DIRTY;
-    if (IsHidden()) return 0;
-    if ((obFlags & ObFlag::OBF_OWNER_DRAW) && owner) owner->OnDrawObject(this);
-    if (obFlags & ObFlag::OBF_FLUSH_FIRST) FlushGuiBatches();
+    if (!BeginDraw()) return 0;
     const bool selected = LooksSelected();
     Rect r;
     GetScreenRect(r);

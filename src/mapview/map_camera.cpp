@@ -44,16 +44,6 @@ float UsableTilt(float tilt) {
     return std::min(tilt, kMostTilt);
 }
 
-void UnlinkFromLayoutRegistry(HapScreen* screen) {
-    for (HapScreen** link = &LayoutRegistryHead(); *link; link = &(*link)->nextScreen) {
-        if (*link == screen) {
-            *link = screen->nextScreen;
-            screen->nextScreen = nullptr;
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 MapViewScreen::MapViewScreen() { LinkIntoLayoutRegistry(this); }

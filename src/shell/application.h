@@ -98,6 +98,8 @@ struct Application {
     void HideDeviceCursor();
     void ShowDeviceCursor();
     void RestoreArrowCursor();
+    // Whether the key (a virtual-key code: SHIFT, CTRL, ALT ...) is held; false without a window layer.
+    bool KeyHeld(std::uint32_t virtualKey) const { return window && window->KeyDown(virtualKey); }
     // Clips the pointer: to `rect` (client coordinates) or, for null, the window; with `reapply`
     // the saved rectangle again.
     void ClipCursorTo(const IntRect* rect, std::int32_t reapply);

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "gui/scroller.h"
 #include "mapview/map_view.h"
 #include "screens/interface_state.h"
 #include "shell/display.h"
@@ -43,6 +44,9 @@ StaticObjects::StaticObjects() {
         std::lock_guard lock(sound.queueLock);
         sound.playQueue.clear();
     });
+    // The owner of every scroll bar's parts, linked unnamed into the layout registry (the layout
+    // cache empties the registry of the static screens when it is first loaded).
+    SetRow(StaticRow::kScrollerScreen, [] { BuildScrollerScreen(); }, [] { DestroyScrollerScreen(); });
 }
 
 const char* StaticObjects::RowName(StaticRow row) { return kRowNames[static_cast<int>(row)]; }

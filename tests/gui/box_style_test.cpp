@@ -15,15 +15,6 @@ namespace {
 using OF = ObFlag;
 using OS = ObState;
 
-// A quad of the batch: where it lies on the screen and the texels it takes.
-struct Quad {
-    Rect dest;
-    Rect source;
-    std::uint32_t colour;
-};
-
-bool operator==(const Rect& a, const Rect& b) { return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1; }
-
 class BoxStyleTest : public GuiTest {
 protected:
     void SetUp() override {
@@ -39,22 +30,7 @@ protected:
         o.DrawStyledBox();
         return QuadsSince(first);
     }
-    std::vector<Quad> QuadsSince(std::uint32_t first) {
-        QuadBatch& batch = TheQuadBatch();
-        std::vector<Quad> quads;
-        const float w = float(page_->levelDesc.width) * page_->scale;
-        const float h = float(page_->levelDesc.height) * page_->scale;
-        for (std::uint32_t v = first; v + 6 <= batch.screenWritten; v += 6) {
-            const ScreenVertex& tl = batch.screenVertices[v + 1];
-            const ScreenVertex& br = batch.screenVertices[v + 2];
-            quads.push_back({Rect{std::int32_t(std::lround(tl.x + 0.5f)), std::int32_t(std::lround(tl.y + 0.5f)),
-                                  std::int32_t(std::lround(br.x + 0.5f)), std::int32_t(std::lround(br.y + 0.5f))},
-                             Rect{std::int32_t(std::lround(tl.u0 * w)), std::int32_t(std::lround(tl.v0 * h)),
-                                  std::int32_t(std::lround(br.u0 * w)), std::int32_t(std::lround(br.v0 * h))},
-                             tl.colour});
-        }
-        return quads;
-    }
+    std::vector<Quad> QuadsSince(std::uint32_t first) { return GuiTest::QuadsSince(first, page_); }
     Texture* page_ = nullptr;
 };
 

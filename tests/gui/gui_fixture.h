@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -93,6 +94,18 @@ public:
     Rect ScreenRect() override { return screen; }
 };
 
+// A quad of the batch: where it lies on the screen and the texels it takes (a mirrored quad's
+// source runs backwards).
+struct Quad {
+    Rect dest;
+    Rect source;
+    std::uint32_t colour;
+};
+
+inline bool operator==(const Rect& a, const Rect& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+
 // A new object of the class with a name, style and rectangle.
 template <class T = OBBOX>
 T* MakeObject(const char* name, Rect rect = {0, 0, 10, 10}, std::int32_t style = 0) {
@@ -161,6 +174,31 @@ protected:
         TheApplication().fontSlots[slot] = font.get();
         fonts_.push_back(std::move(font));
         return fonts_.back().get();
+    }
+    // The screen quads added to the batch since vertex `first`, their texels read on `page`.
+    static std::vector<Quad> QuadsSince(std::uint32_t first, const Texture* page) {
+        QuadBatch& batch = TheQuadBatch();
+        std::vector<Quad> quads;
+        const float w = page ? float(page->levelDesc.width) * page->scale : 0.0f;
+        const float h = page ? float(page->levelDesc.height) * page->scale : 0.0f;
+        for (std::uint32_t v = first; v + 6 <= batch.screenWritten; v += 6) {
+            const ScreenVertex& tl = batch.screenVertices[v + 1];
+            const ScreenVertex& br = batch.screenVertices[v + 2];
+            quads.push_back({Rect{std::int32_t(std::lround(tl.x + 0.5f)), std::int32_t(std::lround(tl.y + 0.5f)),
+                                  std::int32_t(std::lround(br.x + 0.5f)), std::int32_t(std::lround(br.y + 0.5f))},
+                             Rect{std::int32_t(std::lround(tl.u0 * w)), std::int32_t(std::lround(tl.v0 * h)),
+                                  std::int32_t(std::lround(br.u0 * w)), std::int32_t(std::lround(br.v0 * h))},
+                             tl.colour});
+        }
+        return quads;
+    }
+    // The quads one Draw of the object adds (the batch flushed first).
+    std::vector<Quad> DrawnQuads(HapObject& o, const Texture* page) {
+        QuadBatch& batch = TheQuadBatch();
+        batch.FlushScreenQuads();
+        const std::uint32_t first = batch.screenWritten;
+        o.Draw(nullptr);
+        return QuadsSince(first, page);
     }
     // The screen vertices of a recorded draw.
     static std::vector<ScreenVertex> VerticesOf(const FakeDisplayDevice::Draw& draw) {

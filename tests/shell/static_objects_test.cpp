@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/hap_screen.h"
+#include "gui/scroller.h"
 #include "gui/layout_files.h"
 #include "platform/display_device.h"
 #include "screens/game_ui.h"
@@ -66,7 +67,15 @@ TEST(StaticObjectsTest, TheProgramsRowsFreeWhatAFailedStartUpLeft) {
     statics.trace = [](const std::string& line) { g_trace.push_back(line); };
     statics.BuildAll();
     EXPECT_NE(TheInterface().popupCatcher, nullptr);
+    // The scroller screen, built after the interface's screens, heads the registry, unnamed.
+    EXPECT_EQ(g_trace.back(), "build scroller screen");
+    ASSERT_EQ(LayoutRegistryHead(), &TheScrollerScreen());
+    EXPECT_EQ(LayoutRegistryHead()->nextScreen, TheInterface().plainScreen);
+    EXPECT_FALSE(TheScrollerScreen().hapname);
+    g_trace.clear();
     statics.DestroyAll();
+    EXPECT_EQ(g_trace.front(), "destroy scroller screen");
+    EXPECT_EQ(LayoutRegistryHead(), nullptr);
     EXPECT_EQ(TheDisplay().TextureCount(), 0);
     EXPECT_EQ(device.liveTextures, 0u);
     EXPECT_TRUE(TheSoundManager().playQueue.empty());

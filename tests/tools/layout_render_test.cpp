@@ -1,7 +1,9 @@
-// The runner's --render: the demo's welcome pop-up and panel drawn on SDL's offscreen driver into
-// a PNG (kept in the build folder), sampled where the toolkit puts things: boxes, frames, the
-// skinned buttons, the texts of both fonts and the caret of the text entry.
+// The runner's --render: the demo's welcome pop-up and panel, and its widgets panel, drawn on SDL's
+// offscreen driver into PNGs (kept in the build folder), sampled where the toolkit puts things:
+// boxes, frames, the skinned buttons, the texts of both fonts and the caret of the text entry; the
+// sliders' thumbs and red range, the gauges and the scroll bar.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -20,21 +22,32 @@ namespace fs = std::filesystem;
 
 int RunRunner(std::vector<std::string_view> args, std::ostream& out, std::ostream& err) { return Run(args, out, err); }
 
-class LayoutRenderTest : public ::testing::Test {
+// A render of the runner shared by the tests of a suite: `Panel` names the layouts and the file.
+template <class Panel>
+class RenderedPanelTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // Every test of the suite runs in a process of its own, at once with the others: each
         // draws into a folder of its own.
         folder_ = new test::TempFolder;
-        file_ = new fs::path(folder_->path() / "render-welcome-and-demo-panel.png");
+        file_ = new fs::path(folder_->path() / Panel::kFile);
         std::ostringstream out, err;
         const std::string path = file_->string();
-        code_ = RunRunner(std::vector<std::string_view>{"--data", VT_DATA_DIR, "--render", path, "--layout", "WELCOME",
-                                                  "--layout", "DEMOPANEL"},
-                    out, err);
+        std::vector<std::string_view> args{"--data", VT_DATA_DIR, "--render", path};
+        for (const char* layout : Panel::kLayouts) {
+            args.push_back("--layout");
+            args.push_back(layout);
+        }
+        code_ = RunRunner(args, out, err);
         error_ = new std::string(err.str());
         image_ = new RgbaImage;
         LoadPngFile(*file_, *image_);
+        // The picture stays in the build folder for a person to look at; put there in one step, so
+        // that the processes that draw it at once never leave half a file.
+        std::error_code ignored;
+        const fs::path kept = fs::current_path() / Panel::kFile;
+        const fs::path part = kept.string() + "." + std::to_string(::getpid());
+        if (fs::copy_file(*file_, part, fs::copy_options::overwrite_existing, ignored)) fs::rename(part, kept, ignored);
     }
     static void TearDownTestSuite() {
         delete file_;
@@ -58,18 +71,18 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
-    static test::TempFolder* folder_;
-    static fs::path* file_;
-    static int code_;
-    static std::string* error_;
-    static RgbaImage* image_;
+    static inline test::TempFolder* folder_ = nullptr;
+    static inline fs::path* file_ = nullptr;
+    static inline int code_ = -1;
+    static inline std::string* error_ = nullptr;
+    static inline RgbaImage* image_ = nullptr;
 };
 
-test::TempFolder* LayoutRenderTest::folder_ = nullptr;
-fs::path* LayoutRenderTest::file_ = nullptr;
-int LayoutRenderTest::code_ = -1;
-std::string* LayoutRenderTest::error_ = nullptr;
-RgbaImage* LayoutRenderTest::image_ = nullptr;
+struct WelcomeAndDemoPanel {
+    static constexpr const char* kFile = "render-welcome-and-demo-panel.png";
+    static constexpr const char* kLayouts[] = {"WELCOME", "DEMOPANEL"};
+};
+using LayoutRenderTest = RenderedPanelTest<WelcomeAndDemoPanel>;
 
 TEST_F(LayoutRenderTest, TheFrameIsWrittenInTheViewsSize) {
     ASSERT_EQ(code_, kExitSuccess) << *error_;
@@ -112,6 +125,38 @@ TEST_F(LayoutRenderTest, TextsInBothFontsTheLabelsAlignmentsAndTheCaret) {
     // The text entry, being typed into: the caret after "Reach", on the entry's ink.
     EXPECT_TRUE(Near(350, 326, 0xE8E4D8)) << "the caret";
     EXPECT_TRUE(Near(351, 326, 0x0C1218));
+}
+
+struct WidgetsPanel {
+    static constexpr const char* kFile = "render-widgets.png";
+    static constexpr const char* kLayouts[] = {"WIDGETS"};
+};
+using WidgetsRenderTest = RenderedPanelTest<WidgetsPanel>;
+
+TEST_F(WidgetsRenderTest, SkinnedSlidersShowTheirThumbAndTheRedRange) {
+    ASSERT_EQ(code_, kExitSuccess) << *error_;
+    // The slider at 1 in its top range: the filled track all red, up to the thumb, whose left
+    // edge stands at x1 - 12 + 4 (x 288 on the screen) and 2 pixels above the track.
+    EXPECT_TRUE(Near(200, 74, 0xF20000)) << "the fill image, tinted red";
+    EXPECT_TRUE(Near(287, 74, 0xF20000)) << "up to the thumb";
+    EXPECT_TRUE(Near(290, 76, 0xE8E4D8)) << "the thumb";
+    EXPECT_TRUE(Near(294, 80, 0xE8E4D8)) << "the thumb reaches below the track";
+    EXPECT_TRUE(Near(285, 80, 0x1C2A3A)) << "beside the thumb, below the track: the panel";
+    // The reversed slider stands at 0: its thumb at the left end, the empty track after it.
+    EXPECT_TRUE(Near(44, 115, 0xE8E4D8)) << "the thumb at x0";
+    EXPECT_TRUE(Near(200, 112, 0x5A7A9A)) << "the empty track in its own colour";
+}
+
+TEST_F(WidgetsRenderTest, GaugesTheVerticalSliderAndTheScrollBar) {
+    ASSERT_EQ(code_, kExitSuccess) << *error_;
+    EXPECT_TRUE(Near(150, 158, 0x9AD0A8)) << "the plain gauge, full";
+    EXPECT_TRUE(Near(100, 194, 0xF2C14E)) << "the image gauge";
+    EXPECT_TRUE(Near(335, 120, 0x8098B0)) << "the framed vertical slider's track";
+    EXPECT_TRUE(Near(335, 200, 0x3A5068)) << "and its thumb at the bottom";
+    EXPECT_TRUE(Near(508, 150, 0x18222E)) << "the scroll bar's track";
+    EXPECT_TRUE(Near(508, 225, 0x5A7A9A)) << "its thumb at the bottom";
+    EXPECT_TRUE(Near(508, 79, 0xE8E4D8)) << "the up arrow";
+    EXPECT_TRUE(Near(501, 79, 0x1C2A3A)) << "beside it the panel";
 }
 
 TEST(LayoutRenderArguments, RenderOptionsAreCheckedAndAMissingLayoutFails) {
