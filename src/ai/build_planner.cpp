@@ -46,11 +46,12 @@ std::vector<UnitHandle>& CollectedUnits() {
 }
 
 void CollectUnits(World& world, std::uint8_t slot, std::vector<UnitHandle>& out) {
-    out.clear();
-    const PlannerHoldTimer timer(WorldLock::UnitList);
-    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
-    for (Unit* unit = world.units.Head(); unit; unit = IntrusiveList<Unit>::Next(unit))
-        if (PlannerUnit(*unit, slot)) out.push_back(unit->Handle());
+    WalkUnitList(
+        world, [&] { out.clear(); },
+        [&](const Unit& unit) {
+            if (PlannerUnit(unit, slot)) out.push_back(unit.Handle());
+            return true;
+        });
 }
 
 // The context of complex `unit` for today: position, theatre states, schedule and distance.
