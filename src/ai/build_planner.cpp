@@ -100,6 +100,10 @@ PlannerHoldTimer::~PlannerHoldTimer() {
     const std::int64_t held = NowNs() - startNs_;
     std::int64_t& longest = which_ == WorldLock::UnitList ? record_->longestUnitListNs : record_->longestHexChainNs;
     if (held > longest) longest = held;
+    if (which_ != WorldLock::UnitList) return;
+    constexpr std::int64_t kGameMinuteAtTopSpeedNs = 500000;
+    record_->unitListHolds += 1;
+    if (held > kGameMinuteAtTopSpeedNs) record_->unitListHoldsOverMinute += 1;
 }
 
 std::uint32_t PlannerPeriod(std::int32_t confirmedDefcon, std::uint32_t defenceWord, float treasury) {

@@ -90,6 +90,10 @@ void PostLevelChange(PlannerPass& pass, const ComplexContext& ctx, bool raise);
 struct PlannerLockHolds {
     std::int64_t longestUnitListNs = 0;
     std::int64_t longestHexChainNs = 0;
+    // The unit-list holds, and those longer than a game minute at the top speed (0.5 ms): on a
+    // busy machine the longest hold is mostly the time the holder was not running.
+    std::int64_t unitListHolds = 0;
+    std::int64_t unitListHoldsOverMinute = 0;
 };
 void SetPlannerLockHolds(PlannerLockHolds* record);
 
