@@ -24,7 +24,10 @@
 //   (each complex is examined in full once per period, so the iterations walk on through the
 //   dates of a period). Counters: ms_per_day, allocs_per_day, commands_per_day,
 //   longest_unit_list_us and longest_hex_chain_us (the longest holds of the two locks by the
-//   planner's own walks).
+//   planner's own walks), unit_list_holds_per_day and unit_list_holds_over_0_5ms (the holds of
+//   the unit-list lock, which the walks take for kUnitsPerListHold units at a time, and of all the
+//   iterations those longer than a game minute at the top speed: on a busy machine the longest
+//   hold is mostly time the holder was not running).
 //
 // The simulation thread takes the unit-list lock too: at the top speed a game minute lasts 0.5 ms
 // of real time, which a hold of the lock by the AI should stay well below.
@@ -336,6 +339,8 @@ void BM_AiPlannerDayAllRegions(benchmark::State& state) {
     state.counters["commands_per_day"] = double(commands) / n;
     state.counters["longest_unit_list_us"] = double(holds.longestUnitListNs) / 1000.0;
     state.counters["longest_hex_chain_us"] = double(holds.longestHexChainNs) / 1000.0;
+    state.counters["unit_list_holds_per_day"] = double(holds.unitListHolds) / n;
+    state.counters["unit_list_holds_over_0_5ms"] = double(holds.unitListHoldsOverMinute);
 }
 BENCHMARK(BM_AiPlannerDayAllRegions)->Unit(benchmark::kMillisecond)->Iterations(30);
 

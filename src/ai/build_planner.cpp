@@ -46,11 +46,12 @@ std::vector<UnitHandle>& CollectedUnits() {
 }
 
 void CollectUnits(World& world, std::uint8_t slot, std::vector<UnitHandle>& out) {
-    out.clear();
-    const PlannerHoldTimer timer(WorldLock::UnitList);
-    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
-    for (Unit* unit = world.units.Head(); unit; unit = IntrusiveList<Unit>::Next(unit))
-        if (PlannerUnit(*unit, slot)) out.push_back(unit->Handle());
+    WalkUnitList(
+        world, [&] { out.clear(); },
+        [&](const Unit& unit) {
+            if (PlannerUnit(unit, slot)) out.push_back(unit.Handle());
+            return true;
+        });
 }
 
 // The context of complex `unit` for today: position, theatre states, schedule and distance.
@@ -99,6 +100,10 @@ PlannerHoldTimer::~PlannerHoldTimer() {
     const std::int64_t held = NowNs() - startNs_;
     std::int64_t& longest = which_ == WorldLock::UnitList ? record_->longestUnitListNs : record_->longestHexChainNs;
     if (held > longest) longest = held;
+    if (which_ != WorldLock::UnitList) return;
+    constexpr std::int64_t kGameMinuteAtTopSpeedNs = 500000;
+    record_->unitListHolds += 1;
+    if (held > kGameMinuteAtTopSpeedNs) record_->unitListHoldsOverMinute += 1;
 }
 
 std::uint32_t PlannerPeriod(std::int32_t confirmedDefcon, std::uint32_t defenceWord, float treasury) {

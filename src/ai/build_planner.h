@@ -90,6 +90,10 @@ void PostLevelChange(PlannerPass& pass, const ComplexContext& ctx, bool raise);
 struct PlannerLockHolds {
     std::int64_t longestUnitListNs = 0;
     std::int64_t longestHexChainNs = 0;
+    // The unit-list holds, and those longer than a game minute at the top speed (0.5 ms): on a
+    // busy machine the longest hold is mostly the time the holder was not running.
+    std::int64_t unitListHolds = 0;
+    std::int64_t unitListHoldsOverMinute = 0;
 };
 void SetPlannerLockHolds(PlannerLockHolds* record);
 
@@ -106,6 +110,58 @@ private:
     WorldLock which_;
     std::int64_t startNs_ = 0;
 };
+
+// ---- Walks of the unit list in short holds ----
+
+// The units one hold of the unit-list lock looks at. A walk of the whole list (some 20,000 units
+// on a full-size world) in one hold keeps the simulation thread waiting for milliseconds, longer
+// than a game minute at the top speed; between two holds it and the other workers go on.
+inline constexpr int kUnitsPerListHold = 1024;
+
+// Whether `unit` (resolved from a handle) still stands in the World's unit list: Unlink clears
+// both links, and only the head has no unit before it.
+inline bool StillInUnitList(const World& world, const Unit* unit) {
+    return unit && (IntrusiveList<Unit>::Prev(unit) || world.units.Head() == unit);
+}
+
+// Calls `visit(unit)` for the units of the World's unit list in list order, the lock taken afresh
+// for every kUnitsPerListHold units, until `visit` returns false. A hold ends at a unit every
+// machine shares and that stands (a record only this machine made may be dropped, and a
+// destroyed one retired by a save, while the lock is free); the next hold goes on after it. False
+// when that unit left the list all the same: the walk has lost its place.
+template <class Visit>
+bool WalkUnitListInHolds(World& world, Visit& visit) {
+    UnitHandle mark = UnitHandle::None();
+    for (bool first = true;; first = false) {
+        const PlannerHoldTimer timer(WorldLock::UnitList);
+        std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+        Unit* unit = world.units.Head();
+        if (!first) {
+            Unit* last = mark.get();
+            if (!StillInUnitList(world, last)) return false;
+            unit = IntrusiveList<Unit>::Next(last);
+        }
+        for (int seen = 0; unit; unit = IntrusiveList<Unit>::Next(unit)) {
+            if (!visit(*unit)) return true;
+            if (++seen >= kUnitsPerListHold && !unit->IsPostedHere() && !IsDestroyed(*unit)) break;
+        }
+        if (!unit || !IntrusiveList<Unit>::Next(unit)) return true;
+        mark = unit->Handle();
+    }
+}
+
+// The walk of WalkUnitListInHolds with `begin()` called before it; should the walk lose its
+// place, `begin()` again and the whole list in one hold.
+template <class Begin, class Visit>
+void WalkUnitList(World& world, Begin&& begin, Visit&& visit) {
+    begin();
+    if (WalkUnitListInHolds(world, visit)) return;
+    begin();
+    const PlannerHoldTimer timer(WorldLock::UnitList);
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+    for (Unit* unit = world.units.Head(); unit; unit = IntrusiveList<Unit>::Next(unit))
+        if (!visit(*unit)) return;
+}
 
 // ---- Chain questions (each walk holds the hex-chain lock) ----
 

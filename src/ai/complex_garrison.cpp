@@ -181,25 +181,26 @@ UnitHandle OperationCandidate(World& world, std::uint8_t owner, const HexMapShap
     UnitHandle best = UnitHandle::None();
     std::int32_t bestDistance = 0;
     const bool anywhere = at.x == 0 && at.y == 0;
-    const PlannerHoldTimer timer(WorldLock::UnitList);
-    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
-    for (Unit* v = world.units.Head(); v; v = IntrusiveList<Unit>::Next(v)) {
-        if (v->ownerSlot != owner || v->classId != kCovertUnitClass || v->IsPostedHere()) continue;
-        if ((v->unitFlags & (kUnitFacility | kUnitDestroyed)) || IsCarried(*v) || !(v->strength >= 1.0f) ||
-            v->queueIndex != 0)
-            continue;
-        const UnitOrder& order = v->pendingOrder;
-        if ((order.orderState & kOrderStateInactive) || order.orderWord != 0 || order.missionFlags != 0 ||
-            (order.optionBits & kOptionNoOperation))
-            continue;
-        if ((v->unitFlags & kUnitMissile) && (v->confirmedOrder.orderState & kOrderStateInactive)) continue;
-        if (anywhere) return v->Handle();
-        const std::int32_t distance = HexDistance(map, HexCoord(std::uint16_t(v->x), std::uint16_t(v->y)), at);
-        if (best.IsNone() || distance < bestDistance) {
-            best = v->Handle();
-            bestDistance = distance;
-        }
-    }
+    WalkUnitList(
+        world, [&] { best = UnitHandle::None(); },
+        [&](const Unit& v) {
+            if (v.ownerSlot != owner || v.classId != kCovertUnitClass || v.IsPostedHere()) return true;
+            if ((v.unitFlags & (kUnitFacility | kUnitDestroyed)) || IsCarried(v) || !(v.strength >= 1.0f) ||
+                v.queueIndex != 0)
+                return true;
+            const UnitOrder& order = v.pendingOrder;
+            if ((order.orderState & kOrderStateInactive) || order.orderWord != 0 || order.missionFlags != 0 ||
+                (order.optionBits & kOptionNoOperation))
+                return true;
+            if ((v.unitFlags & kUnitMissile) && (v.confirmedOrder.orderState & kOrderStateInactive)) return true;
+            const std::int32_t distance =
+                anywhere ? 0 : HexDistance(map, HexCoord(std::uint16_t(v.x), std::uint16_t(v.y)), at);
+            if (best.IsNone() || distance < bestDistance) {
+                best = v.Handle();
+                bestDistance = distance;
+            }
+            return !anywhere;  // with no hex to be near, the first candidate is taken
+        });
     return best;
 }
 
@@ -227,7 +228,7 @@ void ForeignOperations(PlannerPass& pass, ComplexContext& ctx) {
         if (std::fabs(other->sphere - self.sphere) < 0.75f) ctx.opsFlagC = false;
     }
     const bool flagA = ctx.opsFlagA && (self.confirmedState.atWarSet.Has(int(b)) || !(other->relation[pass.slot] > 0.0f));
-    if (std::int32_t(other->operationCapacity) - std::int32_t(other->operationsActive) <= 0) return;
+    if (std::int32_t(other->intelligenceCount) - std::int32_t(other->covertStrength) <= 0) return;
     std::uint32_t row = flagA ? kRowSabotage : 0;
     if (ctx.opsFlagC && sim.currentDate % 7 == 0) row = kRowUnrest;
     if (ctx.opsFlagB && sim.currentDate % 13 == 0) row = kRowTheft;

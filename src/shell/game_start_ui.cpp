@@ -29,6 +29,7 @@
 #include "sim/chat.h"
 #include "sim/game_start.h"
 #include "sim/random.h"
+#include "sim/research_day.h"
 #include "sim/simulation_thread.h"
 #include "sim/transport.h"
 #include "sim/visibility.h"
@@ -528,6 +529,9 @@ std::int32_t StartGameOn(World& world, std::int32_t hasGameImage, std::int32_t r
     const GameSetup& setup = world.gameSetup;
     if (TheGameUi().logOnRequested) TheOptions().miscFlags |= Options::MiscFlag::outlogdef;
     ResetInterfaceForGame();
+    // The skin in use is the game's own from its start: a skin tech that the game before switched
+    // to must not be taken for it (a tech of that level would then change nothing).
+    SetInterfaceSkinLevel(std::min<std::int32_t>(setup.mapgui, kLargestInterfaceSkinLevel));
     world.BuildUnitQueues();
     sim.SeedGenerators(setup.gameSeed);
     sim.commandDelay = setup.commandDelay;

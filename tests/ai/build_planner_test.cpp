@@ -135,6 +135,54 @@ TEST_F(PlannerTest, PeriodFollowsDefconAndHalvesForAHastyRichRegion) {
         EXPECT_EQ(PlannerPeriod(c.defcon, c.defence, c.treasury), c.period) << c.defcon << " " << c.defence;
 }
 
+// The walks of the unit list take the lock for a slice of the list at a time and go on after the
+// unit they stopped at; the units come in list order, each once, whatever the slices.
+TEST_F(PlannerTest, TheUnitListIsWalkedInShortHoldsInListOrder) {
+    for (std::uint32_t id = 10000; id < 10000 + 3 * kUnitsPerListHold; ++id) AddUnit(id, 0, 1, 1, 2);
+    std::vector<const Unit*> order;
+    std::vector<std::uint32_t> expected;
+    for (const Unit* u : world().units) {
+        order.push_back(u);
+        expected.push_back(u->unitId);
+    }
+    // A hold does not end at a record only this machine made (it may be dropped while the lock is
+    // free), so the first ends one unit later.
+    const_cast<Unit*>(order[kUnitsPerListHold - 1])->localMarks |= kUnitPostedHere;
+    const Unit* firstMark = order[kUnitsPerListHold];
+    std::vector<std::uint32_t> seen;
+    const auto begin = [&] { seen.clear(); };
+    WalkUnitList(world(), begin, [&](const Unit& u) {
+        seen.push_back(u.unitId);
+        return true;
+    });
+    EXPECT_EQ(seen, expected);
+
+    // Stopped by the visitor.
+    const std::size_t stop = kUnitsPerListHold + 5;
+    WalkUnitList(world(), begin, [&](const Unit& u) {
+        seen.push_back(u.unitId);
+        return &u != order[stop];
+    });
+    EXPECT_EQ(seen.size(), stop + 1);
+
+    // The unit a hold stopped at no longer names its record when the next begins (the record went
+    // back to the store): the walk starts again and takes the whole list at once.
+    int begun = 0;
+    WalkUnitList(
+        world(),
+        [&] {
+            ++begun;
+            seen.clear();
+        },
+        [&](const Unit& u) {
+            seen.push_back(u.unitId);
+            if (begun == 1 && &u == firstMark) ReleaseUnitHandle(u.Handle());
+            return true;
+        });
+    EXPECT_EQ(begun, 2);
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(PlannerTest, AComplexIsDueWhenItsXorMatchesTheDayOfThePeriod) {
     EXPECT_TRUE(ComplexDueToday(3, 5, 40, 6));
     EXPECT_FALSE(ComplexDueToday(3, 5, 40, 7));
@@ -305,7 +353,7 @@ protected:
         complex_ = PlaceComplex(500, kComplex, 3, 5);
         team_ = Ready(700, kCovertTeam, 10, 5, 2);
         Region* other = world().RegionAtSlot(2);
-        other->operationCapacity = 2;
+        other->intelligenceCount = 2;  // two intelligence facilities: room for operations
         SetAtWar(*region, *other);
     }
     // One day's operations step with the flags of a contested complex, and the draw `r`.
@@ -340,6 +388,22 @@ TEST_F(ForeignOperationsTest, AnEnemyTeamIsSentOnSabotageInItsOwnName) {
     EXPECT_EQ(missions[0].args[3] & 0xFF, 255u);
     EXPECT_TRUE(world().RegionAtSlot(2)->pendingState.stateFlags & kStateOperationOrdered);
     EXPECT_EQ(world().aiActivity[1].operations, 1);
+}
+
+// The other region's room for operations is its intelligence facilities less the strength of its
+// teams already out on operations.
+TEST_F(ForeignOperationsTest, NoOperationWithoutRoomLeftForIt) {
+    world().simulation.currentDate = 1002;
+    const std::uint32_t r = DrawForSlot2();
+    Region& other = *world().RegionAtSlot(2);
+    for (const std::uint16_t out : {std::uint16_t{2}, std::uint16_t{3}}) {
+        other.covertStrength = out;
+        Run(r);
+        EXPECT_TRUE(Posted(CMD_SET_UNIT_MISSION).empty()) << out;
+    }
+    other.covertStrength = 1;
+    Run(r);
+    EXPECT_EQ(Posted(CMD_SET_UNIT_MISSION).size(), 1u);
 }
 
 TEST_F(ForeignOperationsTest, NeverAnAllyNorTheRegionItselfNorALoneRegion) {

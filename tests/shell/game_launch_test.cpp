@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "shell/chat_line.h"
 #include "shell/window_messages.h"
 #include "sim/command_machines.h"
+#include "sim/research_day.h"
 #include "sim/scenario_event.h"
 #include "sim/simulation_thread.h"
 #include "sim/system_message.h"
@@ -566,6 +568,17 @@ TEST_F(NewGameStartTest, TheInterfaceStartsNeutralAndTheTimerRunsBeforeTheThread
     ASSERT_FALSE(starter_.started.empty());
     EXPECT_EQ(starter_.started.front(), "simulation");
     EXPECT_EQ(TheGameUi().mapTooltipLayout, nullptr);  // no TOOLTIPMAP layout loaded
+}
+
+// A game starts with its own skin in use, whatever skin tech the game before it completed.
+TEST_F(NewGameStartTest, TheSkinInUseIsTheNewGamesOwn) {
+    for (const std::uint8_t mapgui : {std::uint8_t{0}, std::uint8_t{3}, std::uint8_t{200}}) {
+        SetInterfaceSkinLevel(7);
+        m_.world().gameSetup.mapgui = mapgui;
+        StartNewGame();
+        EXPECT_EQ(InterfaceSkinLevel(), std::min<std::int32_t>(mapgui, kLargestInterfaceSkinLevel)) << int(mapgui);
+    }
+    SetInterfaceSkinLevel(0);
 }
 
 TEST_F(NewGameStartTest, TheMapAreaTakesItsToolTipsFromTheMapLayout) {

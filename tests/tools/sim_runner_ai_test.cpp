@@ -59,6 +59,9 @@ TEST(SimRunnerAi, ComputerRegionsCompleteTheirDaysAnswerEventsAndRunsRepeat) {
         EXPECT_EQ(pclose(pipe), 0);
     }
     EXPECT_EQ(HashOf(first), HashOf(second)) << first << "\n----\n" << second;
+    // A second game in this process plays as the first did, and counts only its own days.
+    const std::string again = RunWith(args);
+    EXPECT_EQ(again, second);
     const std::vector<AiLine> lines = AiLines(first);
     ASSERT_FALSE(lines.empty()) << first;
     long missions = 0;

@@ -544,11 +544,20 @@ bool ChooseScenario(World& world, const std::string& scenario, std::uint32_t see
     return true;
 }
 
-// What every launch of a run shares: the options the game starts with, the generators fixed.
+void ForgetRunTallies();
+
+// What every launch of a run shares: the options the game starts with, the generators fixed, the
+// controller in the menus and the run's counts at 0. A game is launched from the lobby, where the
+// controller is in the menus (the game's stop puts it back there); a process that played a game
+// before would otherwise launch the next in the running mode, which posts the load's pause into
+// the new game and reads the load's hexes as a game in play, so that it no longer repeats a game
+// run in a process of its own.
 void PrepareLaunch() {
     TheAppSettings().settingFlags |= AppSettings::SettingFlag::resetoptions;
     ProcessRandom().Seed(kProcessRandomSeed);
     TheInterface().gameMode = 0;
+    SetGameUiMode(kGameUiMenus);
+    ForgetRunTallies();
 }
 
 }  // namespace
@@ -947,6 +956,17 @@ void RecycleUntakenEvents(World& world, bool workersTakeTheirs) {
         if (workersTakeTheirs && HasWorker(std::uint32_t(slot))) continue;
         if (world.HasRegionEvents(slot)) world.RecycleRegionEvents(world.TakeRegionEvents(slot));
     }
+}
+
+// The counts of what a game did start at 0 with each launch: a run counts its own game only.
+void ForgetRunTallies() {
+    g_hexOwnerChanges = 0;
+    g_unitsDestroyedInAction = 0;
+    TheFacilityTally() = FacilityTally{};
+    TheCountingUnitUpdates().Clear();
+    TheCountingArrivals().hexesCaptured = 0;
+    TheOfferTally() = OfferTally{};
+    g_aiThreadCpuNs = 0;
 }
 
 }  // namespace
