@@ -11,6 +11,8 @@
 #include "mapview/map_view.h"
 #include "platform/fp_mode.h"
 #include "platform/result_codes.h"
+#include "platform/window_codes.h"
+#include "platform/window_system.h"
 #include "regions/region.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
@@ -126,8 +128,14 @@ std::int32_t MapView::RenderFrame() {
     DisplayDevice* device = display.Device();
     if (device == nullptr || !device->Exists()) return 0;
 
+    // CTRL inverts the point zoom of the zoom step.
+    const WindowSystem* window = TheApplication().window;
+    ctrlHeld = window != nullptr && window->KeyDown(kVkControl);
+    // A marker layout under the mouse lends the map area its tip for one frame; the map's own
+    // tip layout comes back first.
     ui.hoveredHudScreen = nullptr;
     ui.hoveredHudHex = 0;
+    if (ui.mapAreaBox) ui.mapAreaBox->tipScreens[0] = ui.mapTooltipLayout;
     StepZoom();
     display.SetViewportRect(viewRect[0], viewRect[1], viewRect[2], viewRect[3]);
     const bool image = MapImageDrawn();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <thread>
 
+#include "gui/box.h"
 #include "map_fixture.h"
 #include "regions/news_services.h"
 #include "world/terrain.h"
@@ -90,6 +91,23 @@ TEST_F(MapFrameTest, ThePassesRunInTheirOrder) {
     EXPECT_NE(Find(Device().calls, "ClearDepth"), std::string::npos);
     EXPECT_EQ(Find(Device().calls, "ClearDepth target"), std::string::npos);
     for (const DrawnQuad& q : quads) EXPECT_NE(q.texture, TheGameUi().terrainSheet->texture.load());
+}
+
+TEST_F(MapFrameTest, EveryFrameGivesTheMapAreaItsOwnTipAgain) {
+    MakeWorld();
+    GameUi& ui = TheGameUi();
+    OBBOX area;
+    ui.mapAreaBox = &area;
+    ui.mapTooltipLayout = &View().minimapScreen;  // any screen stands for the "TOOLTIPMAP" layout
+    area.tipScreens[0] = &View().minimapDragScreen;  // a marker's tip, lent for the last frame
+    ui.hoveredHudScreen = &View().minimapDragScreen;
+    ui.hoveredHudHex = 0x00050005;
+    Frame();
+    EXPECT_EQ(area.tipScreens[0], &View().minimapScreen);
+    EXPECT_EQ(ui.hoveredHudScreen, nullptr);
+    EXPECT_EQ(ui.hoveredHudHex, 0u);
+    ui.mapAreaBox = nullptr;
+    ui.mapTooltipLayout = nullptr;
 }
 
 TEST_F(MapFrameTest, TerrainSpritesCoverTheVisibleHexesButHexZero) {
