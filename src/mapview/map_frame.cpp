@@ -103,6 +103,15 @@ bool MapImageDrawn() {
            TheDisplay().imageryHeight > 0;
 }
 
+bool TerrainDecalsDrawn(const MapView&) { return MapImageDrawn() && MapView::Zoom() < kNoDecalsZoom; }
+
+bool TerrainObjectsDrawn(const MapView& view) {
+    const Options& options = TheOptions();
+    return MapImageDrawn() && MapView::Zoom() < options.zoomvalues[12] &&
+           !(options.cheatFlags & Options::CheatFlag::noTerrainMeshes) && view.tilt > 0.0f &&
+           !(options.overlayFlags & Options::OverlayFlag::ovhideallterrain);
+}
+
 void AddPlaneQuad(Texture* texture, float left, float bottom, float right, float top, bool mirrorH, bool mirrorV,
                   std::uint32_t colour, const IntRect* source) {
     TheQuadBatch().AddWorldQuad(texture, left, bottom, right, top, left, top, right, bottom, mirrorH, mirrorV, colour,
@@ -141,7 +150,6 @@ std::int32_t MapView::RenderFrame() {
     const bool image = MapImageDrawn();
     const std::uint32_t clearColour = options.optioncolors[GameUiMode() == kGameUiMapEditor ? 12 : 11];
     batch.BeginWorldFrame(lookX, lookY, cameraHeight, tiltRadians, image ? 1 : 0, clearColour);
-    const float z = Zoom();
 
     if (!image) DrawTerrainSprites();
     else DrawMapImageAndImagery(*this);
@@ -156,7 +164,7 @@ std::int32_t MapView::RenderFrame() {
     if (batch.worldPending) batch.FlushWorldTriangles();
     meshStates();
     device->SetDepthTest(false);
-    if (image && z < kNoDecalsZoom) DrawTerrainDecalsAndLinks(*this);
+    if (TerrainDecalsDrawn(*this)) DrawTerrainDecalsAndLinks(*this);
 
     batch.FlushWorldTriangles();
     device->SetTransform(TransformKind::kWorld, batch.matrixStack.Top());
@@ -169,9 +177,7 @@ std::int32_t MapView::RenderFrame() {
     batch.FlushWorldTriangles();
     meshStates();
     device->SetDepthTest(true);
-    if (image && z < options.zoomvalues[12] && !(options.cheatFlags & Options::CheatFlag::noTerrainMeshes) &&
-        tilt > 0.0f && !(options.overlayFlags & Options::OverlayFlag::ovhideallterrain))
-        DrawTerrainObjects(*this);
+    if (TerrainObjectsDrawn(*this)) DrawTerrainObjects(*this);
 
     batch.FlushWorldTriangles();
     device->SetTransform(TransformKind::kWorld, batch.matrixStack.Top());
