@@ -2,6 +2,7 @@
 // switches and zoom ranges, the guards on picture numbers and facility slots, and frames that
 // never wait for the simulation thread.
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "map_fixture.h"
@@ -211,6 +212,60 @@ TEST_F(MapUnitsTest, TopViewPartsShadowsFadesAndAltitudes) {
         ASSERT_EQ(draws.size(), 6u);  // three parts each, the tank's first
         EXPECT_NEAR(Altitude(draws[0]), 0.0f, 1e-3f) << "the tank";
         EXPECT_NEAR(Altitude(draws[3]), c.altitude, 1e-3f) << c.flags;
+    }
+}
+
+// The world point (y southward) a draw puts its model's origin at, and its scale: the camera
+// is straight down, so the frame only moves the plane by the look point.
+struct Placed {
+    float x, y, scale;
+};
+Placed PlacedAt(const FakeDisplayDevice::Draw& draw, const MapView& view) {
+    float x = 0.0f, y = 0.0f, z = 0.0f, ux = 1.0f, uy = 0.0f, uz = 0.0f;
+    TransformPoint(draw.world, x, y, z);
+    TransformPoint(draw.world, ux, uy, uz);
+    return Placed{x + view.lookX, view.worldHeight - (y + view.lookY), std::hypot(ux - x, uy - y, uz - z) / 8.0f};
+}
+
+TEST_F(MapUnitsTest, FacilitySlotsAndKindScalesPlaceAndSizeTheModels) {
+    // The seven places of an even column's hex (42, 40): 11 units north of the odd columns'.
+    const float slotX[7] = {6.0f, 12.0f, 18.0f, 6.0f, 12.0f, 18.0f, 12.0f};
+    const float slotY[7] = {7.337f, 3.663f, 7.337f, 14.663f, 18.337f, 14.663f, 11.0f};
+    world().picNums[1].partSubset[0] = 1;  // one draw a model
+    for (int slot = 0; slot < 7; ++slot) AddFacilityUnit(600 + slot, kPlant, 42, 40, std::uint8_t(slot));
+    const std::vector<FakeDisplayDevice::Draw> draws = MeshDrawList();
+    ASSERT_EQ(draws.size(), 7u);
+    for (int slot = 0; slot < 7; ++slot) {
+        const float x = 42 * 18.0f + slotX[slot], y = 40 * 22.0f + slotY[slot] - 11.0f;
+        int found = 0;
+        for (const FakeDisplayDevice::Draw& d : draws) {
+            const Placed p = PlacedAt(d, View());
+            if (std::fabs(p.x - x) > 0.01f || std::fabs(p.y - y) > 0.01f) continue;
+            ++found;
+            // Kind 0 scales by 1.6 twice; the complex by 0.65 and 1.6.
+            EXPECT_NEAR(p.scale, slot == 6 ? 0.65f * 1.6f : 1.6f * 1.6f, 1e-3f) << slot;
+        }
+        EXPECT_EQ(found, 1) << "slot " << slot;
+    }
+    // A unit stands on its hex's centre at its kind's scale x 30.
+    const struct {
+        std::uint8_t kind;
+        float scale;
+    } kinds[] = {{0, 1.6f}, {7, 1.0f}, {8, 2.0f}, {14, 0.8f}, {15, 0.1f}, {18, 0.15f}, {21, 1.2f}};
+    Unit* tank = PlaceUnit(500, kTank, 41, 40, 1);
+    for (const auto& k : kinds) {
+        world().unitClasses[kTank].kind = k.kind;
+        tank->classKind = k.kind;
+        std::vector<FakeDisplayDevice::Draw> all = MeshDrawList();
+        ASSERT_EQ(all.size(), 8u);
+        bool seen = false;
+        for (const FakeDisplayDevice::Draw& d : all) {
+            const Placed p = PlacedAt(d, View());
+            if (std::fabs(p.x - (41 * 18.0f + 12.0f)) > 0.01f || std::fabs(p.y - (40 * 22.0f + 11.0f)) > 0.01f) continue;
+            seen = true;
+            EXPECT_NEAR(p.scale, k.scale * 30.0f, 1e-2f) << int(k.kind);
+        }
+        EXPECT_TRUE(seen) << int(k.kind);
     }
 }
 
