@@ -436,8 +436,8 @@ def facility(name, cid, description, flags=0, flags2=0, **v):
 # drawn size is its kind's scale x the picture scale x 30; a facility's has no factor 30.
 # (picture, what it shows, picture scale)
 MODELS = [(1, "infantry", 0.8), (2, "armour", 0.8), (3, "gun", 0.8), (4, "helicopter", 0.8),
-          (5, "aircraft", 0.8), (6, "missile", 0.8), (7, "ship", 0.8), (8, "submarine", 0.8),
-          (9, "facility", 4.0), (10, "city", 5.0)]
+          (5, "aircraft", 0.8), (6, "missile", 0.8), (7, "ship", 5.0), (8, "submarine", 5.0),
+          (9, "facility", 4.0), (10, "city", 12.0)]
 KIND_PICTURES = {0: 1, 4: 1, 21: 1, 1: 2, 3: 2, 6: 2, 2: 3, 5: 3, 7: 4, 8: 6, 19: 8}
 
 

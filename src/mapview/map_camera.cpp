@@ -336,6 +336,20 @@ void MapView::SetupViewAndProjection() {
     if (ui.activeRoot) ui.activeRoot->obState |= ObState::OBS_DIRTY;
 }
 
+void MapView::LayoutTitleLayers() {
+    GameUi& ui = TheGameUi();
+    const Application& app = TheApplication();
+    const std::int32_t width = app.clientWidth();
+    if (ui.fullScreenBox) ui.fullScreenBox->obRect = Rect{0, 0, width, app.clientHeight()};
+    if (ui.titleBox && ui.titleBox->firstChild) {
+        const Rect& bar = ui.titleBox->firstChild->obRect;
+        const std::int32_t w = bar.x1 - bar.x0;
+        const std::int32_t left = (width - w) / 2;
+        ui.titleBox->obRect = Rect{left, 0, left + w, bar.y1 - bar.y0};
+    }
+    SetupViewAndProjection();
+}
+
 Matrix4 MapView::WorldMatrix() const {
     return QuadBatch::WorldFrameMatrix(lookX, lookY, cameraHeight, tiltRadians);
 }

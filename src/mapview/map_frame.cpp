@@ -11,6 +11,8 @@
 #include "mapview/map_view.h"
 #include "platform/fp_mode.h"
 #include "platform/result_codes.h"
+#include "platform/window_codes.h"
+#include "platform/window_system.h"
 #include "regions/region.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
@@ -101,6 +103,15 @@ bool MapImageDrawn() {
            TheDisplay().imageryHeight > 0;
 }
 
+bool TerrainDecalsDrawn(const MapView&) { return MapImageDrawn() && MapView::Zoom() < kNoDecalsZoom; }
+
+bool TerrainObjectsDrawn(const MapView& view) {
+    const Options& options = TheOptions();
+    return MapImageDrawn() && MapView::Zoom() < options.zoomvalues[12] &&
+           !(options.cheatFlags & Options::CheatFlag::noTerrainMeshes) && view.tilt > 0.0f &&
+           !(options.overlayFlags & Options::OverlayFlag::ovhideallterrain);
+}
+
 void AddPlaneQuad(Texture* texture, float left, float bottom, float right, float top, bool mirrorH, bool mirrorV,
                   std::uint32_t colour, const IntRect* source) {
     TheQuadBatch().AddWorldQuad(texture, left, bottom, right, top, left, top, right, bottom, mirrorH, mirrorV, colour,
@@ -126,14 +137,19 @@ std::int32_t MapView::RenderFrame() {
     DisplayDevice* device = display.Device();
     if (device == nullptr || !device->Exists()) return 0;
 
+    // CTRL inverts the point zoom of the zoom step.
+    const WindowSystem* window = TheApplication().window;
+    ctrlHeld = window != nullptr && window->KeyDown(kVkControl);
+    // A marker layout under the mouse lends the map area its tip for one frame; the map's own
+    // tip layout comes back first.
     ui.hoveredHudScreen = nullptr;
     ui.hoveredHudHex = 0;
+    if (ui.mapAreaBox) ui.mapAreaBox->tipScreens[0] = ui.mapTooltipLayout;
     StepZoom();
     display.SetViewportRect(viewRect[0], viewRect[1], viewRect[2], viewRect[3]);
     const bool image = MapImageDrawn();
     const std::uint32_t clearColour = options.optioncolors[GameUiMode() == kGameUiMapEditor ? 12 : 11];
     batch.BeginWorldFrame(lookX, lookY, cameraHeight, tiltRadians, image ? 1 : 0, clearColour);
-    const float z = Zoom();
 
     if (!image) DrawTerrainSprites();
     else DrawMapImageAndImagery(*this);
@@ -148,7 +164,7 @@ std::int32_t MapView::RenderFrame() {
     if (batch.worldPending) batch.FlushWorldTriangles();
     meshStates();
     device->SetDepthTest(false);
-    if (image && z < kNoDecalsZoom) DrawTerrainDecalsAndLinks(*this);
+    if (TerrainDecalsDrawn(*this)) DrawTerrainDecalsAndLinks(*this);
 
     batch.FlushWorldTriangles();
     device->SetTransform(TransformKind::kWorld, batch.matrixStack.Top());
@@ -161,9 +177,7 @@ std::int32_t MapView::RenderFrame() {
     batch.FlushWorldTriangles();
     meshStates();
     device->SetDepthTest(true);
-    if (image && z < options.zoomvalues[12] && !(options.cheatFlags & Options::CheatFlag::noTerrainMeshes) &&
-        tilt > 0.0f && !(options.overlayFlags & Options::OverlayFlag::ovhideallterrain))
-        DrawTerrainObjects(*this);
+    if (TerrainObjectsDrawn(*this)) DrawTerrainObjects(*this);
 
     batch.FlushWorldTriangles();
     device->SetTransform(TransformKind::kWorld, batch.matrixStack.Top());

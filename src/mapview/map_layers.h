@@ -13,6 +13,11 @@ struct IntRect;
 // Bit 0 of the map header set and the map image loaded: only then is the ground the map image
 // (and the layers that go with it drawn); otherwise the terrain sprites.
 bool MapImageDrawn();
+// Whether this frame draws the terrain decals with the road and rail pieces (the map image, zoomed
+// in below 1.6), and the terrain objects (the map image, a tilted camera below "zoomvalues:"
+// entry 12, neither the objects' cheat bit nor "ovhideallterrain:").
+bool TerrainDecalsDrawn(const MapView& view);
+bool TerrainObjectsDrawn(const MapView& view);
 // A quad on the map plane (y northward) from (left, bottom) to (right, top); `mirrorV` stands a
 // sheet's cell upright on the plane.
 void AddPlaneQuad(Texture* texture, float left, float bottom, float right, float top, bool mirrorH, bool mirrorV,

@@ -88,6 +88,9 @@ public:
     // The view rectangle from the map area box, the projection, the zoom limits and the camera;
     // loads the HUD, flat and flat-hex meshes once. Nothing in the menus or while inactive.
     static void SetupViewAndProjection();
+    // After a layout change: the full-screen box stretched to the window, the title box centred
+    // at the top with its first child's size, then SetupViewAndProjection.
+    static void LayoutTitleLayers();
     // A timed sprite over a packed hex, moved by (dx, dy) world units: cells firstFrame ..
     // firstFrame + frameCount - 1 of the effects sheet, `period` ms each (0 counts as 1), tinted
     // `colour`, scale x 64 units across. Any thread; nothing while the window is inactive.

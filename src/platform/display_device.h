@@ -258,6 +258,8 @@ public:
         StageCombiner combiner;
         SamplerFilter filter0;
         std::vector<std::uint8_t> vertexBytes;  // the vertices drawn
+        std::uint32_t textureFactor;            // the texture factor and world transform in force
+        Matrix4 world;
     };
     std::vector<Draw> draws;
     std::vector<std::uint8_t> vertexBuffer = std::vector<std::uint8_t>(kVertexBufferBytes);

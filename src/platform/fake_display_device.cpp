@@ -168,14 +168,16 @@ void FakeDisplayDevice::DrawTriangles(VertexKind kind, std::uint32_t startVertex
     const std::size_t from = std::min(vertexBuffer.size(), startVertex * stride);
     const std::size_t to = std::min(vertexBuffer.size(), from + std::size_t(triangles) * 3 * stride);
     if (recording) draws.push_back(Draw{kind, startVertex, triangles, stageTextures[0], combiner, filters[0],
-                         std::vector<std::uint8_t>(vertexBuffer.begin() + std::ptrdiff_t(from), vertexBuffer.begin() + std::ptrdiff_t(to))});
+                         std::vector<std::uint8_t>(vertexBuffer.begin() + std::ptrdiff_t(from), vertexBuffer.begin() + std::ptrdiff_t(to)),
+                         textureFactor, transforms[int(TransformKind::kWorld)]});
 }
 
 void FakeDisplayDevice::DrawWorldTriangles(const WorldVertex* vertices, std::uint32_t vertexCount) {
     if (recording) calls.push_back("DrawWorldTriangles " + std::to_string(vertexCount / 3));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(vertices);
     if (recording) draws.push_back(Draw{VertexKind::kWorld, 0, vertexCount / 3, stageTextures[0], combiner, filters[0],
-                         std::vector<std::uint8_t>(bytes, bytes + std::size_t(vertexCount) * sizeof(WorldVertex))});
+                         std::vector<std::uint8_t>(bytes, bytes + std::size_t(vertexCount) * sizeof(WorldVertex)), textureFactor,
+                         transforms[int(TransformKind::kWorld)]});
 }
 
 void FakeDisplayDevice::SetDepthTest(bool on) {

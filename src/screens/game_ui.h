@@ -31,6 +31,10 @@ struct GameUi {
     // The root objects: the one drawn and clicked, the editor's and game's, the menus'.
     HapObject* activeRoot = nullptr;
     HapObject* rootLayer = nullptr;
+    // Two click-through boxes over the map, sized by MapView::LayoutTitleLayers: the full-screen
+    // box stretched to the window and the title box centred at the top (its first child the title bar).
+    HapObject* fullScreenBox = nullptr;
+    HapObject* titleBox = nullptr;
     HapObject* backdropLayer1 = nullptr;
 
     // The cached layouts: "TOOLTIP", and whether the root layers and the cache were loaded.

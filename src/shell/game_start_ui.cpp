@@ -418,6 +418,7 @@ void AttachMapTooltip() {
     if (!map) return;
     StrFree(map->ToolTip);
     if (ui.mapTooltipLayout) map->ToolTip = StrDup(kMapTooltipLayout);
+    map->tipScreens[0] = ui.mapTooltipLayout;
     map->obFlags |= kObjectTipsNameLayouts;
 }
 

@@ -1,10 +1,14 @@
 // The map view's camera: world size and zoom limits, the point-to-hex rule, clamping and wrap,
 // automatic pitch, the wheel's zoom animation, the visible hex range, projection and picking,
 // centring, and the options the camera divides by.
+#include <array>
 #include <cmath>
 
+#include "gui/box.h"
 #include "map_fixture.h"
 #include "platform/log.h"
+#include "platform/window_codes.h"
+#include "platform/window_system.h"
 
 namespace vt::test {
 namespace {
@@ -188,6 +192,69 @@ TEST_F(MapCameraTest, OptionsTheCameraDividesByAreSettled) {
     View().UpdateCamera();
     EXPECT_FLOAT_EQ(View().tilt, 89.0f);
     EXPECT_GE(MapView::VisibleRow1(), MapView::VisibleRow0());
+}
+
+// CTRL, read by every frame, turns the point zoom the other way: with "bmouseptzoom:" off the
+// world point under the mouse stays put while it is held, the view's anchor otherwise.
+TEST_F(MapCameraTest, CtrlInvertsThePointZoomOfTheFrame) {
+    MakeViewedMap(400, 240, false, 1.0f, 0x00640064);
+    TheOptions().overlayFlags &= ~Options::OverlayFlag::bmouseptzoom;
+    HeadlessWindowSystem window;
+    Application& app = TheApplication();
+    WindowSystem* const keptWindow = app.window;
+    HapObject* const keptHover = app.hoverObject;
+    app.window = &window;
+    OBBOX map;
+    map.owner = &View().mapScreen;
+    app.hoverObject = &map;
+    GameUi& ui = TheGameUi();
+    ui.mouseX = 100;
+    ui.mouseY = 150;
+    std::uint32_t now = 1000;
+    // The world x under window pixel x, and whether one wheel step kept it.
+    const auto keeps = [&](float pixelX) {
+        ui.frameTick = now += 16;
+        View().RenderFrame();
+        const float before = View().originX + pixelX * MapView::Zoom();
+        View().zoomImpulse = 120.0f;
+        ui.frameTick = now += 16;
+        View().RenderFrame();
+        return std::fabs(View().originX + pixelX * MapView::Zoom() - before) < 0.01f;
+    };
+    window.keys[kVkControl] = true;
+    EXPECT_TRUE(keeps(100.0f)) << "the mouse's point with CTRL held";
+    window.keys[kVkControl] = false;
+    EXPECT_TRUE(keeps(512.0f)) << "the view's anchor without it";
+    EXPECT_FALSE(View().ctrlHeld);
+    app.hoverObject = keptHover;
+    app.window = keptWindow;
+}
+
+std::array<std::int32_t, 4> Corners(const Rect& r) { return {r.x0, r.y0, r.x1, r.y1}; }
+
+TEST_F(MapCameraTest, TitleLayersStretchTheFullScreenBoxAndCentreTheTitle) {
+    MakeViewedMap(200, 100, false, 1.0f, 0x00320064);
+    GameUi& ui = TheGameUi();
+    OBBOX full, title, area;
+    auto* bar = new OBBOX;
+    bar->obRect = Rect{5, 5, 305, 45};
+    title.AddChild(bar);
+    area.obRect = Rect{0, 40, 800, 600};
+    ui.fullScreenBox = &full;
+    ui.titleBox = &title;
+    ui.mapAreaBox = &area;
+    MapView::LayoutTitleLayers();
+    EXPECT_EQ(Corners(full.obRect), (std::array<std::int32_t, 4>{0, 0, 1024, 768}));
+    EXPECT_EQ(Corners(title.obRect), (std::array<std::int32_t, 4>{362, 0, 662, 40}));
+    // Then the view follows the map area box.
+    EXPECT_EQ(View().viewRect[1], 40);
+    EXPECT_EQ(View().viewRect[2], 800);
+    // A title box without a title bar keeps its rectangle.
+    OBBOX empty;
+    ui.titleBox = &empty;
+    MapView::LayoutTitleLayers();
+    EXPECT_EQ(Corners(empty.obRect), (std::array<std::int32_t, 4>{0, 0, 0, 0}));
+    ui.fullScreenBox = ui.titleBox = ui.mapAreaBox = nullptr;
 }
 
 }  // namespace

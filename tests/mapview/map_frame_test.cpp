@@ -5,7 +5,10 @@
 #include <cmath>
 #include <thread>
 
+#include "gui/box.h"
 #include "map_fixture.h"
+#include "mapview/map_layers.h"
+#include "shell/display.h"
 #include "regions/news_services.h"
 #include "world/terrain.h"
 
@@ -90,6 +93,61 @@ TEST_F(MapFrameTest, ThePassesRunInTheirOrder) {
     EXPECT_NE(Find(Device().calls, "ClearDepth"), std::string::npos);
     EXPECT_EQ(Find(Device().calls, "ClearDepth target"), std::string::npos);
     for (const DrawnQuad& q : quads) EXPECT_NE(q.texture, TheGameUi().terrainSheet->texture.load());
+}
+
+TEST_F(MapFrameTest, DecalsAndTerrainObjectsNeedTheImageTheirZoomAndATilt) {
+    MakeWorld();
+    world().mapHeader.flags |= kMapDrawnFromImage;
+    TheDisplay().imageryWidth = 256;
+    TheDisplay().imageryHeight = 128;
+    const struct {
+        float zoom;
+        bool decals, objects;
+    } cases[] = {{1.0f, true, false}, {1.6f, false, false}, {2.0f, false, false}, {0.3f, true, true}};
+    for (const auto& c : cases) {
+        MapView::SetZoom(c.zoom, true);
+        EXPECT_EQ(TerrainDecalsDrawn(View()), c.decals) << c.zoom;
+        EXPECT_EQ(TerrainObjectsDrawn(View()), c.objects) << c.zoom;
+    }
+    // Straight down, hidden by the option, or the image not loaded: no terrain objects.
+    View().tilt = 0.0f;
+    EXPECT_FALSE(TerrainObjectsDrawn(View()));
+    MapView::SetZoom(0.3f, true);
+    TheOptions().overlayFlags |= Options::OverlayFlag::ovhideallterrain;
+    EXPECT_FALSE(TerrainObjectsDrawn(View()));
+    TheOptions().overlayFlags &= ~Options::OverlayFlag::ovhideallterrain;
+    TheDisplay().imageryWidth = TheDisplay().imageryHeight = 0;
+    EXPECT_FALSE(TerrainObjectsDrawn(View()));
+    EXPECT_FALSE(TerrainDecalsDrawn(View()));
+}
+
+TEST_F(MapFrameTest, TheMinimapIsMarkedForRedrawingEveryFrame) {
+    MakeWorld();
+    OBBOX minimap;
+    View().minimapObject = &minimap;
+    for (int frame = 0; frame < 2; ++frame) {
+        minimap.obState &= ~ObState::OBS_DIRTY;
+        Frame();
+        EXPECT_TRUE(minimap.obState & ObState::OBS_DIRTY) << frame;
+    }
+    View().minimapObject = nullptr;
+}
+
+TEST_F(MapFrameTest, EveryFrameGivesTheMapAreaItsOwnTipAgain) {
+    MakeWorld();
+    GameUi& ui = TheGameUi();
+    OBBOX area;
+    ui.mapAreaBox = &area;
+    ui.mapTooltipLayout = &View().minimapScreen;  // any screen stands for the "TOOLTIPMAP" layout
+    area.tipScreens[0] = &View().minimapDragScreen;  // a marker's tip, lent for the last frame
+    ui.hoveredHudScreen = &View().minimapDragScreen;
+    ui.hoveredHudHex = 0x00050005;
+    Frame();
+    EXPECT_EQ(area.tipScreens[0], &View().minimapScreen);
+    EXPECT_EQ(ui.hoveredHudScreen, nullptr);
+    EXPECT_EQ(ui.hoveredHudHex, 0u);
+    ui.mapAreaBox = nullptr;
+    ui.mapTooltipLayout = nullptr;
 }
 
 TEST_F(MapFrameTest, TerrainSpritesCoverTheVisibleHexesButHexZero) {

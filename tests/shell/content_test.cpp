@@ -527,7 +527,8 @@ XModel ModelMesh(int mesh) {
 // The number of subsets (a material each) of model mesh n.
 std::size_t ModelSubsets(int mesh) { return ModelMesh(mesh).materials.size(); }
 
-// The x-y box {x0, y0, x1, y1} of a subset of model mesh n (15: all of them), grown by `box`.
+// The ground box {x0, z0, x1, z1} of a subset of model mesh n (15: all of them), grown by `box`:
+// model files stand upright, y up and z north.
 void GrowBySubset(int mesh, int subset, double box[4]) {
     const XModel model = ModelMesh(mesh);
     for (std::size_t t = 0; t < model.triangleMaterials.size(); ++t) {
@@ -535,9 +536,9 @@ void GrowBySubset(int mesh, int subset, double box[4]) {
         for (std::size_t c = 0; c < 3; ++c) {
             const XModel::Vertex& v = model.vertices[model.indices[t * 3 + c]];
             box[0] = std::min(box[0], double(v.x));
-            box[1] = std::min(box[1], double(v.y));
+            box[1] = std::min(box[1], double(v.z));
             box[2] = std::max(box[2], double(v.x));
-            box[3] = std::max(box[3], double(v.y));
+            box[3] = std::max(box[3], double(v.z));
         }
     }
 }
@@ -633,6 +634,30 @@ TEST(DemoContent, EveryFileTheDemoPicturesClassesAndTerrainLooksNameExists) {
         }
     }
     EXPECT_GE(decals, 19);
+}
+
+// The map draws a model eight times its file size, turned upright (y up, z north): every demo
+// model stands on the ground, and a land unit (kind scale 1.6 x its picture scale x 30) is no
+// wider than its hex.
+TEST(DemoContent, UnitModelsStandOnTheGroundAndLandUnitsFitTheirHex) {
+    for (const auto& row : DemoRows("PICNUMS")) {
+        const int picture = std::stoi(row[0]);
+        SCOPED_TRACE(picture);
+        float low[3] = {1e9f, 1e9f, 1e9f}, high[3] = {-1e9f, -1e9f, -1e9f};
+        for (const XModel::Vertex& v : ModelMesh(std::stoi(row[41])).vertices) {
+            const float at[3] = {v.x, v.y, v.z};
+            for (int k = 0; k < 3; ++k) {
+                low[k] = std::min(low[k], at[k]);
+                high[k] = std::max(high[k], at[k]);
+            }
+        }
+        EXPECT_GE(low[1], 0.0f) << "below the ground";
+        EXPECT_GT(high[1], 0.0f) << "flat";
+        if (picture <= 3) {
+            const float across = std::max(high[0] - low[0], high[2] - low[2]);
+            EXPECT_LE(across * 8.0f * 1.6f * std::stof(row[47]) * 30.0f, 24.0f);
+        }
+    }
 }
 
 TEST(DemoContent, EveryDemoTerrainTypesCellOfTheTerrainSheetHoldsATile) {

@@ -164,10 +164,7 @@ TEST_F(MapRenderTest, BordersMarkerUnitsAndWeatherAppearWhereTheCameraPutsThem) 
     EXPECT_GT(gridPixels, 50) << "the hex grid";
 }
 
-
-// Off until the demo's unit meshes show in the runner's map render: the launched game keeps its
-// unit models now, but no mesh is seen at the unit's hex yet (the map view's open work).
-TEST_F(MapRenderTest, DISABLED_AUnitOrFacilityShowsAsAMesh) {
+TEST_F(MapRenderTest, AUnitOrFacilityShowsAsAMesh) {
     ASSERT_EQ(code_, kExitSuccess) << *output_;
     const World& world = TheWorld();
     bool models = false;
@@ -175,21 +172,28 @@ TEST_F(MapRenderTest, DISABLED_AUnitOrFacilityShowsAsAMesh) {
     ASSERT_TRUE(models) << "the launched game keeps the data set's unit models";
     const std::int32_t width = world.mapHeader.width;
     std::int32_t pixel[2];
-    // The first hex: the first hex in view with an active unit or a standing facility.
+    // The first hex well inside the picture with an active unit or a standing facility (the
+    // visible range runs a row and a column past the picture's edges).
     std::uint32_t unitHex = 0;
-    for (std::int32_t y = MapView::VisibleRow0() + 1; y < MapView::VisibleRow1() - 1 && !unitHex; ++y)
-        for (std::int32_t x = MapView::VisibleCol0() + 1; x < MapView::VisibleCol1() - 1 && !unitHex; ++x)
+    for (std::int32_t y = MapView::VisibleRow0(); y < MapView::VisibleRow1() && !unitHex; ++y)
+        for (std::int32_t x = MapView::VisibleCol0(); x < MapView::VisibleCol1() && !unitHex; ++x) {
+            Project(std::uint32_t(x) | std::uint32_t(y) << 16, 0.0f, 0.0f, pixel);
+            if (pixel[0] < 20 || pixel[1] < 20 || pixel[0] >= std::int32_t(image_->width) - 20 ||
+                pixel[1] >= std::int32_t(image_->height) - 20)
+                continue;
             for (const Unit* u = FirstUnitOnHex(world, world.hexes[y * width + x]); u && !unitHex; u = NextUnitOnHex(*u))
                 if (IsActive(*u) && !IsCarried(*u) && !IsDestroyed(*u) && u->unitClass != 0 &&
                     !(u->unitFlags & kUnitLanded))
                     unitHex = std::uint32_t(x) | std::uint32_t(y) << 16;
+        }
     ASSERT_NE(unitHex, 0u) << "no unit in the view";
     const RgbaImage noUnits = Variant("no-units", [] {
         TheOptions().overlayFlags &= ~(Options::OverlayFlag::ovshowunits | Options::OverlayFlag::ovshowupgrades);
     });
     Project(unitHex, 0.0f, 0.0f, pixel);
     EXPECT_GT(Differing(*image_, noUnits, pixel[0], pixel[1], 10), 10) << "a mesh at the unit's hex";
-
+    // The model stands on its hex: a hex's width away nothing changes.
+    EXPECT_LE(Differing(*image_, noUnits, pixel[0], pixel[1] + 40, 4), 2) << "the mesh drawn beyond its hex";
 }
 
 }  // namespace

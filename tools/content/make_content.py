@@ -864,6 +864,17 @@ def mesh_parts(mesh):
     return parts
 
 
+# The game draws a mesh eight times its file size and turns it upright first (its y axis up, its
+# z axis north): the descriptions are written in world units on the map plane (x east, y north,
+# height toward -z), so the file holds each vertex (x, y, z) as (x, -z, y) / 8.
+MESH_FILE_SCALE = 8.0
+
+
+def file_vertex(v):
+    """A description vertex [x, y, z, ...] as the file holds it: upright and an eighth the size."""
+    return [v[0] / MESH_FILE_SCALE, -v[2] / MESH_FILE_SCALE, v[1] / MESH_FILE_SCALE]
+
+
 def x_text(mesh):
     """The .X text of a mesh description."""
     materials = mesh["materials"]
@@ -872,7 +883,7 @@ def x_text(mesh):
     for name, vertices, faces, material in mesh_parts(mesh):
         out.append("  Mesh %s {" % name)
         out.append("    %d;" % len(vertices))
-        out += ["    %s;%s;%s;%s" % (number(v[0]), number(v[1]), number(v[2]), "," if i + 1 < len(vertices) else ";")
+        out += ["    %s;%s;%s;%s" % (tuple(number(c) for c in file_vertex(v)) + ("," if i + 1 < len(vertices) else ";",))
                 for i, v in enumerate(vertices)]
         out.append("    %d;" % len(faces))
         out += ["    %d;%s;%s" % (len(f), ",".join(str(k) for k in f), "," if i + 1 < len(faces) else ";")
