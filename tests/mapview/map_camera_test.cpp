@@ -98,7 +98,9 @@ TEST_F(MapCameraTest, AWheelImpulseIsSpentOverTheFrames) {
     EXPECT_NEAR(frame(), 7.68f, 1e-4f);
     while (View().zoomImpulse >= 7.68f) frame();
     const float rest = View().zoomImpulse;
-    if (rest > 0.48f) EXPECT_NEAR(frame(), 0.48f, 1e-5f);
+    if (rest > 0.48f) {
+        EXPECT_NEAR(frame(), 0.48f, 1e-5f);
+    }
     // A positive impulse zooms in.
     EXPECT_LT(MapView::Zoom(), 0.9f);
 }
