@@ -8,8 +8,7 @@
 # minutes of 3 jobs from nothing) and the runs take about 5 minutes. Usage:
 #   scripts/run_tsan.sh                 # build with 3 jobs, then run everything below
 #   JOBS=2 scripts/run_tsan.sh
-#   VT_TSAN_NETWORK=1 scripts/run_tsan.sh   # also the two-process network game (it still reports
-#                                           # races of the network session's slot table)
+#   VT_TSAN_NETWORK=1 scripts/run_tsan.sh   # also the two-process network game
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

@@ -271,9 +271,14 @@ void NewsItem::Deliver() {
                 continue;
             }
             // A region no human player leads runs on the host.
-            const PlayerSlot& player = world.playerSlots[index];
-            const bool human = index != 0 && player.slotState == PlayerSlot::kSlotHuman;
-            services.SendItem(*this, std::uint8_t(r), human ? player.playerId : 0);
+            bool human;
+            std::uint32_t playerId;
+            {
+                std::lock_guard<std::recursive_mutex> guard(TheNetStage().slotLock);  // a player may leave meanwhile
+                human = index != 0 && world.playerSlots[index].slotState == PlayerSlot::kSlotHuman;
+                playerId = world.playerSlots[index].playerId;
+            }
+            services.SendItem(*this, std::uint8_t(r), human ? playerId : 0);
             continue;
         }
         NewsItem* copy = Duplicate();

@@ -544,8 +544,11 @@ std::int32_t StartGameOn(World& world, std::int32_t hasGameImage, std::int32_t r
 }
 
 std::int32_t GameUi::StartGame(std::int32_t hasGameImage, std::int32_t resumeSavedGame) {
-    if (TheAppSettings().Has(AppSettings::SettingFlag::resetoptions)) TheOptions().SetDefaults();
-    else TheOptions().Load(TheAppSettings().optionsFile);
+    // A network game's session runs meanwhile: the record is made aside and put in place whole.
+    Options options;
+    if (TheAppSettings().Has(AppSettings::SettingFlag::resetoptions)) options.SetDefaults();
+    else options.Load(TheAppSettings().optionsFile);
+    ReplaceOptions(options);
     return StartGameOn(TheWorld(), hasGameImage, resumeSavedGame);
 }
 

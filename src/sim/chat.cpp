@@ -222,6 +222,11 @@ void ClearChatLines(IntrusiveList<ChatLine>& list) {
     list.ClearWith(ChatLine::Destroy);
 }
 
+void ReplaceOptions(const Options& options) {
+    std::lock_guard<std::recursive_mutex> guard(TheWorld().Lock(WorldLock::Chat));
+    TheOptions() = options;
+}
+
 std::uint32_t ChatLineHandle(const ChatLine* line) {
     for (const auto& [known, handle] : TheChatHistory().handles)
         if (known == line) return handle;

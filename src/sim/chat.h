@@ -15,6 +15,7 @@ namespace vt {
 
 struct ChatLine;
 struct NetStage;
+struct Options;
 
 inline constexpr std::uint32_t kChatMessageKind = 0x12008;
 inline constexpr std::uint32_t kChatMessageSize = 128;
@@ -83,6 +84,10 @@ bool ChatChanged();
 void MarkChatSeen();
 // Destroys every line of a list (no lock: only while no other thread uses it).
 void ClearChatLines(IntrusiveList<ChatLine>& list);
+// Puts `options` in place of the game's options record while a session may run: the session's
+// threads read the history's bound (chatsavehistory) whenever a line arrives, under the chat
+// lock, so the record is replaced whole under that lock.
+void ReplaceOptions(const Options& options);
 
 // Rows and layouts name a line of the history by a handle (never 0, -1 or 0x7FFFFFFF), which
 // resolves to nothing once the line is gone: a full history drops its oldest line on a network

@@ -708,11 +708,13 @@ bool GameCommand::RunsOnThisMachine() const {
     if (std::int32_t(regionSlot) == world.simulation.localSlot) return true;
     const Region* region = world.RegionAtSlot(regionSlot);
     if (!region || region->regionType == kRegionEmpty) return false;
-    const NetStage& stage = TheNetStage();
+    NetStage& stage = TheNetStage();
     if (!stage.multiplayerGame) return true;
     if (!stage.isHost) return false;
     const std::uint32_t index = region->playerSlotIndex;
-    return index >= std::uint32_t(kPlayerSlots) || world.playerSlots[index].slotState != PlayerSlot::kSlotHuman;
+    if (index >= std::uint32_t(kPlayerSlots)) return true;
+    std::lock_guard<std::recursive_mutex> guard(TheNetStage().slotLock);  // a player may leave meanwhile
+    return world.playerSlots[index].slotState != PlayerSlot::kSlotHuman;
 }
 
 bool RegionRunsHere(std::uint8_t slot) {

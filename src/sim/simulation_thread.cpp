@@ -12,6 +12,7 @@
 #include "sim/game_command.h"
 #include "sim/simulation_services.h"
 #include "sim/speed.h"
+#include "sim/transport.h"
 #include "world/world.h"
 
 namespace vt {
@@ -31,6 +32,18 @@ std::uint8_t DayPeriodOf(std::int32_t minutesLeft) {
 }
 
 bool QuitRequested() { return TheSimulationEvents().quit.IsSet(); }
+
+// Asked only while the gate is still shut: acknowledgements that came before the session ended
+// have opened it already.
+bool PeersGone(std::uint32_t minute, std::uint32_t heldSinceMs, std::uint32_t limitMs) {
+    if (TheNetStage().sessionLost) {
+        LogLine("The session ended while minute %u waited for the other players", minute);
+        return true;
+    }
+    if (TickCountMs() - heldSinceMs < limitMs) return false;  // measured as an interval, right across the wrap
+    LogLine("Minute %u waited %u ms for the other players", minute, limitMs);
+    return true;
+}
 
 }  // namespace
 
@@ -147,6 +160,7 @@ std::int32_t MinuteCycle::WaitAtGate() {
     const SimulationThreadSettings& settings = TheSimulationThreadSettings();
     SimulationEvents& events = TheSimulationEvents();
     std::uint32_t sleepMs = settings.sleepTurnprocMs;
+    const std::uint32_t heldSinceMs = TickCountMs();
     for (;;) {
         if (MinutesPerSecond(sim) == 0) events.run.Reset();
         if (++gatePasses_ > settings.GatePassesPerSleep()) {
@@ -156,6 +170,7 @@ std::int32_t MinuteCycle::WaitAtGate() {
         }
         if (ManualResetEvent::WaitAny(events.quit, events.run) == WaitOutcome::kFirst) return kSimExitAtGate;
         if (TheSimulationServices().PeersAcknowledged()) return 0;
+        if (settings.peerWaitLimitMs != 0 && PeersGone(sim.minute, heldSinceMs, settings.peerWaitLimitMs)) return kSimExitPeersGone;
         // A machine held at the gate tells the peers where it stands. With heartbeats only at
         // multiples of the ack interval, a command delay at or below the interval + 2 would leave
         // every machine waiting for an acknowledgement none of them sends.

@@ -26,6 +26,7 @@ inline constexpr std::int32_t kCabinetReviewInterval = 5;  // minutes between tw
 inline constexpr std::int32_t kSimExitAfterMinute = 11;   // at the end of a minute's work
 inline constexpr std::int32_t kSimExitAtGate = 12;        // waiting at the lockstep gate
 inline constexpr std::int32_t kSimExitBetweenRuns = 13;   // waiting for the next run
+inline constexpr std::int32_t kSimExitPeersGone = 14;     // the gate gave up on the peers (peerWaitLimitMs)
 
 // Settings the thread reads (the settings store's values of the same names), filled at start-up.
 struct SimulationThreadSettings {
@@ -33,6 +34,11 @@ struct SimulationThreadSettings {
     std::uint32_t sleepTurnprocMs = 5;  // "SysSleepTurnprocDef": sleep once per pass limit at the gate
     std::uint32_t sleepSkipPasses = 0;  // "SysSleepSkipDef": gate passes between two sleeps
     std::uint32_t timePeriodMs = 0;     // "SysTimePeriod": our sleeps need no finer timer, so unused
+    // 0: the gate waits for the peers as long as it takes, as the game does (the window thread
+    // pauses a game whose session is lost, and the player may quit). A headless run, with nobody
+    // to quit it, sets a bound: the gate then gives up once the session is lost, or after this
+    // many milliseconds of the tick clock held at one minute.
+    std::uint32_t peerWaitLimitMs = 0;
 
     // 0 is read as 1.
     std::uint32_t HeartbeatInterval() const { return ackSlices ? ackSlices : 1; }
@@ -72,7 +78,8 @@ public:
     // kSimExitAfterMinute when the quit event is set.
     std::int32_t RunMinuteWork();
     // Waits until the peers have acknowledged far enough (and while the game is paused). 0, or
-    // kSimExitAtGate when the quit event is set.
+    // kSimExitAtGate when the quit event is set, or kSimExitPeersGone when a bound is set and
+    // the peers are gone.
     std::int32_t WaitAtGate();
     // Sleeps what is left of the minute's share of a real second at the current speed.
     void SleepForSpeed();

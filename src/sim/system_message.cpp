@@ -45,9 +45,16 @@ int SenderPlayerSlot(const World& world, const SystemMessage& message) {
         return local < std::uint32_t(kPlayerSlots) ? int(local) : -1;
     }
     if (sender == kNoPlayerId) return -1;
+    std::lock_guard<std::recursive_mutex> guard(TheNetStage().slotLock);  // the session may change the table
     for (int slot = 0; slot < kPlayerSlots; ++slot)
         if (world.playerSlots[slot].playerId == sender) return slot;
     return -1;
+}
+
+// The region slot that player slot `player` (0..31) leads.
+std::uint8_t RegionSlotOfPlayer(const World& world, int player) {
+    std::lock_guard<std::recursive_mutex> guard(TheNetStage().slotLock);  // the session may change the table
+    return world.playerSlots[player].regionSlot;
 }
 
 // The lobby's messages speak for the host: believed only from the host's transport id, or when
@@ -116,7 +123,7 @@ void ExecuteAckMinute(const SystemMessage& message) {
         LogLine("Refused an acknowledged minute from player %08X, who holds no player slot", message.TransportSender());
         return;
     }
-    const std::uint8_t regionSlot = world.playerSlots[player].regionSlot;
+    const std::uint8_t regionSlot = RegionSlotOfPlayer(world, player);
     const Region* region = world.RegionAtSlot(regionSlot);
     if (!region || region->playerSlotIndex != std::uint32_t(player)) {
         LogLine("Refused an acknowledged minute of player slot %d: region slot %u is not its region", player,
@@ -150,7 +157,7 @@ void ExecuteLobbyChoices(const SystemMessage& message, std::uint32_t mode) {
         LogLine("Refused lobby choices from player %08X, who holds no player slot", message.TransportSender());
         return;
     }
-    const std::uint8_t regionSlot = world.playerSlots[player].regionSlot;
+    const std::uint8_t regionSlot = RegionSlotOfPlayer(world, player);
     Region* region = world.RegionAtSlot(regionSlot);
     if (regionSlot == 0 || !region) {
         LogLine("Refused lobby choices of player slot %d: it leads no region", player);

@@ -175,12 +175,17 @@ std::uint32_t NetStage::RegionLeader(std::uint8_t regionSlot) {
     World& world = TheWorld();
     const Region* region = world.RegionAtSlot(regionSlot);
     if (!region || region->playerSlotIndex >= std::uint32_t(kPlayerSlots)) return 0;
-    const PlayerSlot& slot = world.playerSlots[region->playerSlotIndex];
-    if (slot.slotState != PlayerSlot::kSlotHuman || slot.playerId == 0 || slot.playerId == kNoPlayerId)
-        return 0;
+    std::uint8_t state;
+    std::uint32_t playerId;
+    {
+        std::lock_guard<std::recursive_mutex> guard(slotLock);  // the host may free the slot meanwhile
+        state = world.playerSlots[region->playerSlotIndex].slotState;
+        playerId = world.playerSlots[region->playerSlotIndex].playerId;
+    }
+    if (state != PlayerSlot::kSlotHuman || playerId == 0 || playerId == kNoPlayerId) return 0;
     leaderKnown_[regionSlot] = true;
-    leader_[regionSlot] = slot.playerId;
-    return slot.playerId;
+    leader_[regionSlot] = playerId;
+    return playerId;
 }
 
 void NetStage::MarkHandedOver(std::uint8_t regionSlot) {

@@ -150,6 +150,11 @@ struct NetStage {
     // The slot table: the session's threads change it (a received table, a newcomer's slot), so
     // every other reader takes the lock around its read alone, never across a send or a command.
     std::recursive_mutex slotLock;
+    // The host changes its table from the window thread and from the session's threads, and each
+    // change is followed by a broadcast: the change and its broadcast run under this lock (taken
+    // before slotLock), so that tables leave in the order they were copied and the last one a
+    // peer takes is the host's latest.
+    std::recursive_mutex broadcastLock;
     std::recursive_mutex playerLock;      // the player records
     std::recursive_mutex hostListLock;    // the host list, hostListChanged, connecting
     std::uint32_t hostListChanged = 0;

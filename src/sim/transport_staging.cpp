@@ -147,7 +147,9 @@ std::int32_t NetStage::HandleStagingMessage(std::uint32_t senderId, const void* 
     }
     case kSlotTableKind:
         if (!fromHost || size != kSlotTableSize) return kResultOk;
-        TakeSlotTable(*this, bytes + kSlotTableOffset);
+        // The host's own table comes back as a copy of what it held when it sent it: the host
+        // may have changed its table since (another broadcast, the launch), so it keeps its own.
+        if (!isHost) TakeSlotTable(*this, bytes + kSlotTableOffset);
         Notify(kNetNoticeSlotsChanged);
         return kResultOk;
     case kReadyOnKind:
@@ -156,6 +158,7 @@ std::int32_t NetStage::HandleStagingMessage(std::uint32_t senderId, const void* 
         if (size != sizeof(SlotMessage)) return kResultOk;
         const std::uint32_t slot = ReadWord(bytes, 8);
         if (slot >= std::uint32_t(kPlayerSlots) || !IsPlayerId(senderId)) return kResultOk;
+        std::lock_guard<std::recursive_mutex> sending(broadcastLock);
         {
             std::lock_guard<std::recursive_mutex> guard(slotLock);
             if (table[slot].playerId != senderId) return kResultOk;
@@ -199,6 +202,7 @@ std::int32_t NetStage::BroadcastSlotTable() {
     std::uint8_t message[kSlotTableSize] = {};
     const std::uint32_t head[3] = {kSlotTableKind, kSlotTableSize, 0};
     std::memcpy(message, head, sizeof head);
+    std::lock_guard<std::recursive_mutex> sending(broadcastLock);  // copied and sent in one order
     {
         std::lock_guard<std::recursive_mutex> guard(slotLock);
         std::memcpy(message + kSlotTableOffset, Slots(), sizeof(PlayerSlot) * kPlayerSlots);
@@ -210,6 +214,8 @@ std::int32_t NetStage::AssignSlot(NetPlayer& player) {
     if (!isHost) return kResultFail;
     PlayerSlot* table = Slots();
     int found = -1;
+    // The slot, its assignment and the table go out before any other change of the table.
+    std::lock_guard<std::recursive_mutex> sending(broadcastLock);
     {
         std::lock_guard<std::recursive_mutex> guard(slotLock);
         for (int i = 0; i < kPlayerSlots && found < 0; ++i)
@@ -235,6 +241,7 @@ std::int32_t NetStage::AssignSlot(NetPlayer& player) {
 
 std::int32_t NetStage::FreeSlot(const NetPlayer& player) {
     if (!isHost) return kResultFail;
+    std::lock_guard<std::recursive_mutex> sending(broadcastLock);
     {
         std::lock_guard<std::recursive_mutex> guard(slotLock);
         if (player.slot < std::uint32_t(kPlayerSlots)) {
@@ -251,6 +258,7 @@ std::int32_t NetStage::FreeSlot(const NetPlayer& player) {
 
 std::int32_t NetStage::SetReady() {
     if (isHost) {
+        std::lock_guard<std::recursive_mutex> sending(broadcastLock);
         {
             std::lock_guard<std::recursive_mutex> guard(slotLock);
             if (localSlot < std::uint32_t(kPlayerSlots)) Slots()[localSlot].ready = 1;
@@ -264,6 +272,7 @@ std::int32_t NetStage::SetReady() {
 
 std::int32_t NetStage::SetSlotRegion(std::uint32_t playerSlot, std::uint32_t regionSlot) {
     if (!isHost || playerSlot >= std::uint32_t(kPlayerSlots)) return kResultFail;
+    std::lock_guard<std::recursive_mutex> sending(broadcastLock);
     {
         std::lock_guard<std::recursive_mutex> guard(slotLock);
         PlayerSlot& slot = Slots()[playerSlot];
@@ -277,6 +286,7 @@ std::int32_t NetStage::SetSlotRegion(std::uint32_t playerSlot, std::uint32_t reg
 void NetStage::ClearSlotChoices() {
     if (!isHost) return;
     for (int i = 1; i < kPlayerSlots; ++i) {
+        std::lock_guard<std::recursive_mutex> sending(broadcastLock);
         {
             std::lock_guard<std::recursive_mutex> guard(slotLock);
             PlayerSlot& slot = Slots()[i];

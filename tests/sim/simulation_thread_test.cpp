@@ -415,6 +415,46 @@ TEST_F(SimulationThreadTest, AMachineHeldAtTheGateAcknowledgesItsMinuteOnce) {
     EXPECT_EQ(heartbeats[0].a, 24);
 }
 
+// The game waits at the gate for as long as the peers take (its player may pause or quit); a
+// headless run, which nobody can quit, sets a bound: the gate gives up once the session is lost or
+// the bound has passed at one minute, and acknowledgements that arrived still open it.
+TEST_F(SimulationThreadTest, WithABoundTheGateGivesUpOnPeersThatAreGone) {
+    NetStage stage;
+    SetCurrentNetStage(&stage);
+    struct RestoreNetStage {
+        ~RestoreNetStage() { SetCurrentNetStage(nullptr); }
+    } restore;
+    struct Case {
+        const char* what;
+        std::uint32_t limitMs;
+        bool sessionLost;
+        std::uint32_t opensAtPass;  // 0: never
+        std::int32_t result;
+        std::uint32_t passes;
+    };
+    const Case cases[] = {
+        {"no bound: an hour of silence, then the peer", 0, false, 3601, 0, 3601},
+        {"no bound: the session lost changes nothing", 0, true, 40, 0, 40},
+        {"a bound of a minute: the peer in time", 60000, false, 60, 0, 60},
+        {"a bound of a minute: the peer too late", 60000, false, 0, kSimExitPeersGone, 60},
+        {"a bound, the session lost: at once", 60000, true, 0, kSimExitPeersGone, 1},
+        {"a bound, the session lost after the last acknowledgement", 60000, true, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        TheSimulationThreadSettings().peerWaitLimitMs = c.limitMs;
+        stage.sessionLost = c.sessionLost ? 1 : 0;
+        services_.gatePasses = 0;
+        services_.onGate = [&] {
+            if (services_.gatePasses == c.opensAtPass) return true;
+            clock_.Advance(1000);  // a second of the tick clock per refused pass
+            return false;
+        };
+        MinuteCycle cycle(world());
+        EXPECT_EQ(cycle.WaitAtGate(), c.result) << c.what;
+        EXPECT_EQ(services_.gatePasses, c.passes) << c.what;
+    }
+}
+
 TEST_F(SimulationThreadTest, TheGateSleepsOncePerPassLimitAndThenOnlyYieldsForTheRestOfTheMinute) {
     TheSimulationThreadSettings().sleepSkipPasses = 3;
     TheSimulationThreadSettings().sleepTurnprocMs = 5;

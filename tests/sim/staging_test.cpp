@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -183,6 +184,72 @@ TEST_F(StagingTest, TheHostsOwnTableComesBackWithTheSameBytes) {
     stage.Dispatch(kHost, bytes.data(), bytes.size());
     EXPECT_EQ(std::memcmp(before, table, sizeof table), 0);
     EXPECT_EQ(NoticeCount(kNetNoticeSlotsChanged), 1u);
+}
+
+// Tables the host sent may come back after it changed its table again (the launch changes it
+// without a broadcast): the host keeps its own, still told of the table.
+TEST_F(StagingTest, AStaleCopyOfItsOwnTableDoesNotUndoTheHostsLaterChanges) {
+    BecomeHost();
+    ASSERT_EQ(stage.BroadcastSlotTable(), kResultOk);
+    ASSERT_EQ(stage.SetSlotRegion(2, 4), kResultOk);
+    table[3].slotState = PlayerSlot::kSlotComputer;
+    PlayerSlot latest[kPlayerSlots];
+    std::memcpy(latest, table, sizeof table);
+    for (const auto& sent : transport.sent) stage.Dispatch(kHost, sent.bytes.data(), sent.bytes.size());
+    EXPECT_EQ(std::memcmp(latest, table, sizeof table), 0);
+    EXPECT_EQ(NoticeCount(kNetNoticeSlotsChanged), 2u);
+}
+
+// The host changes its table on the window thread and on the session's threads; a change and its
+// broadcast go out under the broadcast lock, so that tables leave in the order they were copied
+// and no older table reaches a peer after a newer one.
+class BroadcastOrderTest : public StagingTest {
+protected:
+    class LockProbingTransport : public RecordingTransport {
+    public:
+        explicit LockProbingTransport(NetStage& stage) : stage_(stage) {}
+        std::int32_t Send(std::uint32_t target, bool loopback, const std::uint8_t* bytes, std::size_t size) override {
+            std::recursive_mutex& lock = stage_.broadcastLock;
+            auto held = std::async(std::launch::async, [&lock] {
+                if (!lock.try_lock()) return true;
+                lock.unlock();
+                return false;
+            });
+            heldAtEverySend = heldAtEverySend && held.get();
+            return RecordingTransport::Send(target, loopback, bytes, size);
+        }
+        bool heldAtEverySend = true;
+
+    private:
+        NetStage& stage_;
+    };
+    void SetUp() override {
+        StagingTest::SetUp();
+        stage.transport = &probing;
+    }
+    LockProbingTransport probing{stage};
+};
+
+TEST_F(BroadcastOrderTest, EveryTableChangeLeavesUnderTheBroadcastLock) {
+    BecomeHost();
+    NetPlayer joiner;
+    joiner.playerId = kThird;
+    const SlotMessage ready{kReadyOnKind, 12, 2};
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a newcomer's slot", [&] { stage.AssignSlot(joiner); }},
+        {"a slot's region", [&] { stage.SetSlotRegion(2, 5); }},
+        {"a player's ready flag", [&] { Receive(kSecond, &ready, sizeof ready); }},
+        {"the host's ready flag", [&] { stage.SetReady(); }},
+        {"a departed player's slot", [&] { stage.FreeSlot(joiner); }},
+        {"the choices cleared", [&] { stage.ClearSlotChoices(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        probing.sent.clear();
+        probing.heldAtEverySend = true;
+        change();
+        EXPECT_FALSE(probing.sent.empty()) << what;
+        EXPECT_TRUE(probing.heldAtEverySend) << what;
+    }
 }
 
 TEST_F(StagingTest, WrongSizesAndSendersChangeNothing) {

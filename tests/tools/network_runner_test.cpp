@@ -3,6 +3,7 @@
 // days in lockstep; both print the same world-hash.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/temp_folder.h"
@@ -21,7 +23,9 @@ extern char** environ;
 namespace vt {
 namespace {
 
-constexpr int kOutputWaitMs = 240000;  // a bound on the pipe waits; the run takes seconds
+// A bound on the pipe waits (the run takes seconds): beyond the runner's own bounds on its waits
+// for the other process, so that a child still running then is hung and is killed.
+constexpr int kOutputWaitMs = 240000;
 // The days both play (about 13 s for the pair under the sanitizers, most of it the 30 days).
 constexpr const char* kDays = "30";
 
@@ -29,6 +33,21 @@ struct Child {
     pid_t pid = -1;
     int output = -1;  // standard output and error
     std::string text;
+    bool reaped = false;
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    Child(Child&& other) noexcept
+        : pid(std::exchange(other.pid, -1)), output(std::exchange(other.output, -1)), text(std::move(other.text)),
+          reaped(other.reaped) {}
+    // A test that stops early leaves no process behind.
+    ~Child() {
+        if (output >= 0) close(output);
+        if (pid > 0 && !reaped) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
 };
 
 Child Spawn(const std::vector<std::string>& args) {
@@ -70,11 +89,19 @@ bool ReadUntil(Child& child, const std::string& marker) {
     }
 }
 
+// The child's exit code once its output has ended; a child that still writes or runs after the
+// bound is killed (-1), so that a hang fails the test instead of holding it.
 int Finish(Child& child) {
-    ReadUntil(child, "");
+    if (!ReadUntil(child, "")) {
+        kill(child.pid, SIGKILL);
+        child.text += "\n[killed: still running after " + std::to_string(kOutputWaitMs / 1000) + " s]\n";
+    }
     close(child.output);
+    child.output = -1;
     int status = 0;
-    if (waitpid(child.pid, &status, 0) != child.pid) return -1;
+    const pid_t reaped = waitpid(child.pid, &status, 0);
+    child.reaped = true;
+    if (reaped != child.pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -85,9 +112,7 @@ std::string LineAfter(const std::string& text, const std::string& key) {
     return text.substr(begin, text.find('\n', begin) - begin);
 }
 
-// Off while about every second run hangs before play begins (the host waits for lobby choices
-// that do not arrive); to be mended in the lobby-choice exchange, then switched on again.
-TEST(NetworkRunnerTest, DISABLED_TwoProcessesPlayThirtyDaysInLockstep) {
+TEST(NetworkRunnerTest, TwoProcessesPlayThirtyDaysInLockstep) {
     test::TempFolder cache;
     const std::vector<std::string> common = {VT_SIM_BINARY, "--data", VT_DATA_DIR, "--scenario", "Solvane",
                                              "--cache", cache.path().string()};

@@ -16,6 +16,7 @@
 #include "shell/lobby_settings.h"
 #include "shell/net/net_session.h"
 #include "shell/player_slot.h"
+#include "sim/simulation_thread.h"
 #include "sim/system_message.h"
 #include "sim/transport.h"
 #include "sim_runner.h"
@@ -27,6 +28,8 @@ namespace vt::sim_tool {
 namespace {
 
 constexpr auto kMeetingWait = std::chrono::seconds(120);  // for the other processes to arrive
+// How long the lockstep gate waits for the other players before the run gives up on them.
+constexpr std::uint32_t kGateWaitLimitMs = 120000;
 
 // Waits, polling the system messages that arrived, until `done` holds or the meeting time is up.
 bool WaitUntil(const std::function<bool()>& done) {
@@ -52,10 +55,20 @@ JoinerServices& TheJoinerServices() {
     return services;
 }
 
+// The players who hold a slot under their session id. A newcomer's player exists a moment before
+// the session gives it its slot, so the player count alone runs ahead of the table.
+std::uint32_t SeatedPlayers(NetStage& stage) {
+    std::uint32_t seated = 0;
+    for (std::uint32_t index = 0; index < std::uint32_t(kPlayerSlots); ++index) {
+        const PlayerSlot slot = stage.SlotRecord(index);
+        seated += slot.slotState == PlayerSlot::kSlotHuman && slot.playerId != 0 && slot.playerId != kNoPlayerId;
+    }
+    return seated;
+}
+
 }  // namespace
 
 bool MeetAsHost(const RunnerArguments& a, std::ostream& out, std::ostream& err) {
-    World& world = TheWorld();
     NetStage& stage = TheNetStage();
     stage.Init(0);
     stage.CreateAddresses();
@@ -71,16 +84,17 @@ bool MeetAsHost(const RunnerArguments& a, std::ostream& out, std::ostream& err) 
         return false;
     }
     out << "session-port: " << stage.session->Peer().Port() << std::endl;
-    if (!WaitUntil([&] { return stage.playerCount.load() >= std::int32_t(a.players); })) {
+    if (!WaitUntil([&] { return SeatedPlayers(stage) >= a.players; })) {
         err << "vantorel-sim: " << a.players - 1 << " players did not join in time\n";
         return false;
     }
     // The human slots take region slots 1, 2, ... in slot order, the host the first, as the
     // single-player launch gives the first playable slot (the lobby's world has no region slots
-    // yet; the launch clears a choice whose slot holds no playable region).
+    // yet; the launch clears a choice whose slot holds no playable region). A slot being given
+    // to a newcomer is sent to it, with the table, before this change and its table go out.
     std::uint32_t next = 1;
-    for (int player = 1; player < kPlayerSlots; ++player)
-        if (world.playerSlots[player].slotState == PlayerSlot::kSlotHuman) stage.SetSlotRegion(std::uint32_t(player), next++);
+    for (std::uint32_t player = 1; player < std::uint32_t(kPlayerSlots); ++player)
+        if (stage.SlotRecord(player).slotState == PlayerSlot::kSlotHuman) stage.SetSlotRegion(player, next++);
     SendHostBlocks(0);
     const SystemMessage start(SYS_START_GAME);
     SystemMessage::Send(&start, 0);
@@ -122,9 +136,25 @@ bool MeetAsJoiner(const RunnerArguments& a, std::uint32_t& seed, std::ostream& o
 }
 
 bool WaitForNetworkPlay(std::ostream& err) {
-    if (WaitUntil([] { return NetworkPlayMayBegin(); })) return true;
-    err << "vantorel-sim: the other players' lobby choices did not arrive\n";
+    const NetStage& stage = TheNetStage();
+    if (WaitUntil([&] { return stage.sessionLost || NetworkPlayMayBegin(); }) && !stage.sessionLost) return true;
+    if (stage.sessionLost) err << "vantorel-sim: the session ended before play began\n";
+    else err << "vantorel-sim: the other players' lobby choices did not arrive\n";
     return false;
+}
+
+void ReportPeersGone(std::ostream& err) {
+    err << "vantorel-sim: the network game stopped at minute " << TheWorld().simulation.minute << ": "
+        << (TheNetStage().sessionLost ? "the session ended" : "the other players stopped answering") << "\n";
+}
+
+NetworkRunScope::NetworkRunScope() : previousLimitMs_(TheSimulationThreadSettings().peerWaitLimitMs) {
+    TheSimulationThreadSettings().peerWaitLimitMs = kGateWaitLimitMs;
+}
+
+NetworkRunScope::~NetworkRunScope() {
+    TheNetStage().Close();
+    TheSimulationThreadSettings().peerWaitLimitMs = previousLimitMs_;
 }
 
 void FinishNetworkRun() {

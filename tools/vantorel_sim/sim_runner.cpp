@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <cstdio>
 #include <ostream>
 #include <string_view>
@@ -1456,6 +1457,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         return kExitSuccess;
     }
     const bool continuing = !a.load.empty();
+    std::optional<NetworkRunScope> networkRun;  // ends after everything of the run that may use the session
     if (continuing) {
         if (!fs::is_regular_file(a.load, ec)) {
             err << "vantorel-sim: no saved game at " << a.load.string() << "\n";
@@ -1507,6 +1509,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         }
         std::uint32_t seed = a.seed;
         if (a.hosting || a.joining) {
+            networkRun.emplace();
             const fs::path prepared = a.cacheFolder / (std::string(kPreparedGamePrefix) + a.scenario + kSavedGameExtension);
             if (!fs::is_regular_file(prepared, ec)) {
                 err << "vantorel-sim: a network game needs the prepared game " << prepared.string()
@@ -1538,6 +1541,10 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
                 return kExitFailure;
             }
             code = RunWholeDays(a.days - before, a.summary);
+        }
+        if (code == kSimExitPeersGone) {
+            ReportPeersGone(err);
+            return kExitFailure;
         }
         if (code) {
             err << "vantorel-sim: the simulation stopped with code " << code << "\n";

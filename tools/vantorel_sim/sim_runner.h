@@ -210,6 +210,22 @@ bool MeetAsHost(const RunnerArguments& a, std::ostream& out, std::ostream& err);
 bool MeetAsJoiner(const RunnerArguments& a, std::uint32_t& seed, std::ostream& out, std::ostream& err);
 bool WaitForNetworkPlay(std::ostream& err);
 void FinishNetworkRun();
+// Why the lockstep gate gave up on the other players (kSimExitPeersGone), on `err`.
+void ReportPeersGone(std::ostream& err);
+
+// What a network run holds for its whole length: the gate's bound on the wait for the other
+// players (a headless run has nobody to quit it), and the session, which it closes when the run
+// ends however it ends, so that the session's threads are joined before the program's statics go.
+class NetworkRunScope {
+public:
+    NetworkRunScope();
+    ~NetworkRunScope();
+    NetworkRunScope(const NetworkRunScope&) = delete;
+    NetworkRunScope& operator=(const NetworkRunScope&) = delete;
+
+private:
+    std::uint32_t previousLimitMs_;
+};
 
 // The whole run: launches the scenario (building its prepared game first when there is none) or
 // the saved game; with days, runs them; with a save file, saves the game reached; with a path
