@@ -55,12 +55,19 @@ struct Search {
     HexStepCosts steps;
     std::uint32_t ownHex;
     std::uint8_t movementType;
+    // The hex the step costs were last prepared for: the search prices six steps out of each hex
+    // it looks from in a row, and nothing on the map changes while it runs.
+    std::int32_t leftIndex = -1;
 
     // The step from hex `from` into its neighbour `to` (direction d), 0 when the unit cannot make it.
     std::int32_t Step(HexCoord from, HexCoord to, int d) {
         const Hex& target = world.hexes[map.IndexOf(to)];
         if (!steps.MayEnter(access, target)) return 0;
-        steps.Leave(map.IndexOf(from));
+        const std::int32_t fromIndex = map.IndexOf(from);
+        if (fromIndex != leftIndex) {
+            steps.Leave(fromIndex);
+            leftIndex = fromIndex;
+        }
         return steps.CostTo(d, map.IndexOf(to));
     }
     // The cost of standing on hex `at` (its terrain lowered by what stands on it).

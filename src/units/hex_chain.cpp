@@ -25,10 +25,6 @@ Ref<Unit>* HeadOf(World& world, const Hex& hex) {
     return index >= 0 && world.hexUnitHeads ? &world.hexUnitHeads[index] : nullptr;
 }
 
-// Chains change under the hex-chain lock while other threads walk them without it (the pending
-// passes of commands link preview units beside the simulation's walks). A link is therefore
-// published with a release store, once the unit it names is complete, and read with an acquire
-// load, so a walker never follows a half-written link or reaches a unit before its fields.
 Unit* LoadHead(const Ref<Unit>& head) { return head.LoadAcquire(); }
 void PublishHead(Ref<Unit>& head, Unit* unit) { head.StoreRelease(unit); }
 UnitHandle LoadLink(const UnitHandle& link) {
@@ -38,7 +34,7 @@ void PublishLink(UnitHandle& link, UnitHandle next) {
     std::atomic_ref<UnitHandle>(link).store(next, std::memory_order_release);
 }
 
-Unit* NextOnHex(const Unit* unit) { return LoadLink(unit->nextOnHex).get(); }
+Unit* NextOnHex(const Unit* unit) { return NextUnitOnHex(*unit); }
 
 // The owner mark of a chain of the units `mark` stands for and `unit` (units/hex_unit_owners.h).
 std::uint16_t WithOwnerOf(std::uint16_t mark, const Unit& unit) {
@@ -52,21 +48,6 @@ void StoreOwnerMark(World& world, std::int32_t index, std::uint16_t mark) {
 }
 
 }  // namespace
-
-Unit* NextUnitOnHex(const Unit& unit) { return NextOnHex(&unit); }
-UnitHandle NextLinkOnHex(const Unit& unit) { return LoadLink(unit.nextOnHex); }
-
-Unit* FirstUnitOnHex(const World& world, const Hex& hex) {
-    const std::int32_t index = HexIndexOf(world, hex);
-    return index >= 0 && world.hexUnitHeads ? LoadHead(world.hexUnitHeads[index]) : nullptr;
-}
-
-Unit* FirstUnitAtHexIndex(const Ref<Unit>* heads, std::int64_t index) { return LoadHead(heads[index]); }
-
-bool IsLiveFacility(const Unit& unit) {
-    return (unit.unitFlags & (kUnitFacility | kUnitDestroyed | kUnitUnregistered)) == kUnitFacility &&
-           unit.classId != 0;
-}
 
 Unit* LiveFacilityInSlot(const World& world, const Hex& hex, std::uint8_t slot) {
     for (Unit* unit = FirstUnitOnHex(world, hex); unit; unit = NextOnHex(unit))

@@ -95,6 +95,16 @@ public:
     // The travel cost of every hex the unit can reach from the start, 1 at the start.
     void FloodTravelCosts(const Unit& unit, const UnitClass* unitClass, const SlotSet& access);
 
+    // Whether the region has any base of the search's kind that a walk could choose: when no
+    // region the search may walk has one, the flood cannot change the answer.
+    bool HasCandidate(int slot) const;
+
+    // Marks where the flood may stop: the region's first base, in walk order, that the walk takes
+    // as soon as the flood reaches it (one of the start's area, not too crowded). Once it is
+    // reached the walk's answer is that base whatever the rest of the flood would give, for a
+    // search that keeps no fallback.
+    void SetFloodGoal(int slot);
+
     // The region's best base of the search's kind, by its own tiers, below `ceiling`. With
     // `walkTier` and `walkBest` the walk's own tier and best distance when it ends.
     Candidate Walk(int slot, std::uint32_t ceiling, int* walkTier, std::uint32_t* walkBest);
@@ -119,6 +129,7 @@ private:
     Unit** fallback_;
     std::uint32_t fallbackDistance_ = kNoDistance;
     bool flooded_ = false;
+    std::int32_t floodGoal_ = -1;  // hex index where the flood may stop, -1 none
 };
 
 void BaseSearch::FloodTravelCosts(const Unit& unit, const UnitClass* unitClass, const SlotSet& access) {
@@ -147,6 +158,7 @@ void BaseSearch::FloodTravelCosts(const Unit& unit, const UnitClass* unitClass, 
     ring.queue[ring.tail] = startCoord_.Packed();
     ring.tail = nextInRing(ring.tail);
     scratch.Hold(shape_.IndexOf(startCoord_), 1);
+    if (shape_.IndexOf(startCoord_) == floodGoal_) return;
     std::int32_t budget = kFloodBudget;
     while (ring.head != ring.tail) {
         const HexCoord at = HexCoord::FromPacked(ring.queue[ring.head]);
@@ -169,6 +181,7 @@ void BaseSearch::FloodTravelCosts(const Unit& unit, const UnitClass* unitClass, 
                 const std::int32_t reached = value + cost;
                 if (held != 0 && held <= reached) continue;
                 scratch.Hold(next, std::uint16_t(reached));
+                if (next == floodGoal_) return;
                 // A full ring drops the hex from the flood; its value stays.
                 const std::int32_t tail = nextInRing(ring.tail);
                 if (tail == ring.head) continue;
@@ -193,6 +206,31 @@ bool BaseSearch::Qualifies(const Unit& facility, int slot) const {
     if (needsHosting_ && unitClass->aircraftCapacity == 0) return false;
     const Hex* hex = HexAt(world_, facility.x, facility.y);
     return hex && !(hex->presenceBits & Hex::kPresenceContested);
+}
+
+bool BaseSearch::HasCandidate(int slot) const {
+    const UnitQueueEntry* block = QueueBlock(world_, UnitQueueSet::kActive, slot, kFacilityQueue);
+    const std::uint32_t count = QueueBlockCount(block);
+    for (std::uint32_t i = 1; i < count; ++i) {
+        const Unit* base = block[i].unit.get();
+        if (base && Qualifies(*base, slot)) return true;
+    }
+    return false;
+}
+
+void BaseSearch::SetFloodGoal(int slot) {
+    floodGoal_ = -1;
+    if (start_ == 0 || fallback_ || !startHex_) return;
+    const UnitQueueEntry* block = QueueBlock(world_, UnitQueueSet::kActive, slot, kFacilityQueue);
+    const std::uint32_t count = QueueBlockCount(block);
+    for (std::uint32_t i = 1; i < count; ++i) {
+        const Unit* base = block[i].unit.get();
+        if (!base || !Qualifies(*base, slot)) continue;
+        const Hex& hex = *HexAt(world_, base->x, base->y);
+        if (TierOf(hex) != kTierArea || Crowded(hex)) continue;
+        floodGoal_ = shape_.IndexOf(HexCoord(std::uint16_t(base->x), std::uint16_t(base->y)));
+        return;
+    }
 }
 
 BaseSearch::Candidate BaseSearch::Walk(int slot, std::uint32_t ceiling, int* walkTier, std::uint32_t* walkBest) {
@@ -255,6 +293,25 @@ void Unit::FindNearestBase(std::uint32_t* out, std::uint32_t start, std::int32_t
     Region* owner = world.RegionAtSlot(ownerSlot);
     const std::uint8_t startOwner = search.StartHex() ? search.StartHex()->ownerSlot : 0;
 
+    const RegionState* ownerState = owner ? &owner->confirmedState : nullptr;
+    // Whether the search looks beyond the owner's own bases when they give no answer in the
+    // start's area, and which other regions' bases it may then use.
+    const bool looksAbroad =
+        !ownOnly && ownerState && ((ownerState->policyFlags & kPolicyUseGrantedAccess) || allowStartOwner);
+    const Region* startRegion = world.RegionAtSlot(startOwner);
+    const int lastSlot = std::min(world.simulation.regionCount, kRegionSlots - 1);
+    auto mayUseBasesOf = [&](int slot) {
+        const Region* other = world.RegionAtSlot(slot);
+        if (slot == ownerSlot || !other || other->regionType == kRegionEmpty || other->regionType == kRegionDefunct)
+            return false;
+        if (!RelationAdmits(*other, ownerSlot, relationMask)) return false;
+        const bool granted = baseKind >= 0 && baseKind < kAccessSets && ownerState->accessSets[baseKind].Has(slot) &&
+                             !ownerState->slotFlagSet.Has(slot);
+        const bool startSide = allowStartOwner && startOwner != 0 &&
+                               (slot == startOwner || (startRegion && other->IsColonyOf(*startRegion)));
+        return granted || startSide;
+    };
+
     if (movementType == 0) {
         SlotSet access{};
         if (owner) {
@@ -264,29 +321,25 @@ void Unit::FindNearestBase(std::uint32_t* out, std::uint32_t start, std::int32_t
             access = *owner->RebuildMovementAccess(0, startOwner, everywhere ? 1 : 0);
         }
         if (allowStartOwner) access.Add(startOwner);
-        search.FloodTravelCosts(*this, UnitClassOf(*this), access);
+        // The flood only measures the way to bases: with none the walks could choose (a region
+        // that lost its bases asks again and again), the answer is "none" without it.
+        bool anyBase = search.HasCandidate(ownerSlot);
+        if (!anyBase && looksAbroad)
+            for (int slot = 1; slot <= lastSlot && !anyBase; ++slot)
+                anyBase = mayUseBasesOf(slot) && search.HasCandidate(slot);
+        if (anyBase) {
+            search.SetFloodGoal(ownerSlot);
+            search.FloodTravelCosts(*this, UnitClassOf(*this), access);
+        }
     }
 
     int tier = kTierElsewhere;
     std::uint32_t bestDistance = kNoDistance;
     BaseSearch::Candidate best = search.Walk(ownerSlot, kNoDistance, &tier, &bestDistance);
     const bool answered = best.base && best.tier == kTierArea;
-    const RegionState* ownerState = owner ? &owner->confirmedState : nullptr;
-    if (!answered && !ownOnly && ownerState &&
-        ((ownerState->policyFlags & kPolicyUseGrantedAccess) || allowStartOwner)) {
-        const Region* startRegion = world.RegionAtSlot(startOwner);
-        const int lastSlot = std::min(world.simulation.regionCount, kRegionSlots - 1);
+    if (!answered && looksAbroad) {
         for (int slot = 1; slot <= lastSlot; ++slot) {
-            const Region* other = world.RegionAtSlot(slot);
-            if (slot == ownerSlot || !other || other->regionType == kRegionEmpty ||
-                other->regionType == kRegionDefunct)
-                continue;
-            if (!RelationAdmits(*other, ownerSlot, relationMask)) continue;
-            const bool granted = baseKind >= 0 && baseKind < kAccessSets &&
-                                 ownerState->accessSets[baseKind].Has(slot) && !ownerState->slotFlagSet.Has(slot);
-            const bool startSide = allowStartOwner && startOwner != 0 &&
-                                   (slot == startOwner || (startRegion && other->IsColonyOf(*startRegion)));
-            if (!granted && !startSide) continue;
+            if (!mayUseBasesOf(slot)) continue;
             const BaseSearch::Candidate candidate = search.Walk(slot, bestDistance, nullptr, nullptr);
             if (!candidate.base) continue;
             if (candidate.tier == kTierArea) {

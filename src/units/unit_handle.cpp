@@ -11,17 +11,15 @@
 
 namespace vt {
 
+namespace unit_handle_table {
+// Never freed: units may still be resolved while the program's other statics go away.
+std::atomic<std::atomic<std::uint64_t>*> g_chunks[kChunkCount] = {};
+}  // namespace unit_handle_table
+
 namespace {
 
-// Slots live in chunks that never move, so that any thread may resolve a handle without a lock
-// while another registers or releases one. Each slot is one 64-bit word: the generation in the
-// high half and the unit's record offset in the low half (0 while the slot is free).
-constexpr std::uint32_t kChunkSlots = 4096;
-constexpr std::uint32_t kChunkCount = (kMaxUnitHandleSlots + kChunkSlots - 1) / kChunkSlots;
-
-struct Chunk {
-    std::atomic<std::uint64_t> slots[kChunkSlots];
-};
+using unit_handle_table::g_chunks;
+using unit_handle_table::kChunkSlots;
 
 constexpr std::uint64_t PackSlot(std::uint32_t generation, std::uint32_t offset) {
     return (std::uint64_t(generation) << 32) | offset;
@@ -80,16 +78,6 @@ public:
         --live_;
     }
 
-    Unit* Resolve(UnitHandle handle) const {
-        const DecodedHandle h = Decode(handle);
-        if (!h.valid) return nullptr;
-        const Chunk* chunk = chunks_[h.slot / kChunkSlots].load(std::memory_order_acquire);
-        if (!chunk) return nullptr;
-        const std::uint64_t held = chunk->slots[h.slot % kChunkSlots].load(std::memory_order_acquire);
-        if (SlotOffset(held) == 0 || SlotGeneration(held) != h.generation) return nullptr;
-        return static_cast<Unit*>(RecordAddress(SlotOffset(held)));
-    }
-
     std::size_t Live() {
         std::lock_guard<std::mutex> guard(mutex_);
         return live_;
@@ -98,16 +86,15 @@ public:
 private:
     // Under the mutex.
     std::atomic<std::uint64_t>& SlotFor(std::uint32_t slot) {
-        std::atomic<Chunk*>& chunkRef = chunks_[slot / kChunkSlots];
-        Chunk* chunk = chunkRef.load(std::memory_order_relaxed);
+        std::atomic<std::atomic<std::uint64_t>*>& chunkRef = g_chunks[slot / kChunkSlots];
+        std::atomic<std::uint64_t>* chunk = chunkRef.load(std::memory_order_relaxed);
         if (!chunk) {
-            chunk = new Chunk();
+            chunk = new std::atomic<std::uint64_t>[kChunkSlots]();
             chunkRef.store(chunk, std::memory_order_release);
         }
-        return chunk->slots[slot % kChunkSlots];
+        return chunk[slot % kChunkSlots];
     }
 
-    std::atomic<Chunk*> chunks_[kChunkCount] = {};
     std::mutex mutex_;
     std::deque<std::uint32_t> free_;
     std::uint32_t slotsUsed_ = 0;
@@ -123,8 +110,6 @@ HandleTable& Table() {
 }  // namespace
 
 UnitHandle UnitHandle::Of(const Unit* unit) { return unit ? unit->Handle() : None(); }
-
-Unit* UnitHandle::get() const { return value_ ? Table().Resolve(*this) : nullptr; }
 
 UnitHandle RegisterUnitHandle(const Unit* unit) { return Table().Register(unit); }
 

@@ -11,9 +11,12 @@
 // units by handle value; game images store unit references by save key instead.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+
+#include "world/record_heap.h"
 
 namespace vt {
 
@@ -36,8 +39,9 @@ public:
     constexpr bool IsNone() const { return value_ == 0; }
 
     // The unit while its record lives and has not been reused; otherwise null. Any 32-bit value
-    // (from a file or a peer) may be resolved: values that name no unit give null.
-    Unit* get() const;
+    // (from a file or a peer) may be resolved: values that name no unit give null. Inline below:
+    // every walk of a hex chain or a queue resolves a handle per unit.
+    inline Unit* get() const;
     Unit* operator->() const { return get(); }
 
     friend constexpr bool operator==(UnitHandle a, UnitHandle b) { return a.value_ == b.value_; }
@@ -68,6 +72,28 @@ inline constexpr std::uint32_t kMaxUnitHandleSlots = kUnitHandleIndexMask - 1;
 constexpr UnitHandle MakeUnitHandle(std::uint32_t slot, std::uint32_t generation) {
     return UnitHandle::FromValue(((generation & kUnitHandleGenerationMask) << kUnitHandleIndexBits) |
                                  (slot + 1));
+}
+
+// The handle table's slots, read by any thread without a lock (units/unit_handle.cpp registers and
+// releases under its own). Slots live in chunks that never move; each slot is one 64-bit word:
+// the generation in the high half and the unit's record offset in the low half (0 while free).
+namespace unit_handle_table {
+inline constexpr std::uint32_t kChunkSlots = 4096;
+inline constexpr std::uint32_t kChunkCount = (kMaxUnitHandleSlots + kChunkSlots - 1) / kChunkSlots;
+extern std::atomic<std::atomic<std::uint64_t>*> g_chunks[kChunkCount];
+}  // namespace unit_handle_table
+
+inline Unit* UnitHandle::get() const {
+    using namespace unit_handle_table;
+    const std::uint32_t index = value_ & kUnitHandleIndexMask;
+    if (index == 0 || index > kMaxUnitHandleSlots) return nullptr;
+    const std::uint32_t slot = index - 1;
+    const std::atomic<std::uint64_t>* chunk = g_chunks[slot / kChunkSlots].load(std::memory_order_acquire);
+    if (!chunk) return nullptr;
+    const std::uint64_t held = chunk[slot % kChunkSlots].load(std::memory_order_acquire);
+    const std::uint32_t offset = std::uint32_t(held);
+    if (offset == 0 || std::uint32_t(held >> 32) != value_ >> kUnitHandleIndexBits) return nullptr;
+    return static_cast<Unit*>(RecordAddress(offset));
 }
 
 }  // namespace vt

@@ -9,16 +9,6 @@ HexMapShape HexMapShape::Of(const MapHeader& header) {
     return HexMapShape{header.width, header.height, header.WrapsEastWest()};
 }
 
-HexCoord HexNeighbour(const HexMapShape& map, HexCoord at, int direction) {
-    if (at == HexCoord() || direction < 0 || direction >= kHexDirectionCount || map.width <= 0) return HexCoord();
-    const HexStep step = HexNeighbourStep(at.x, direction);
-    std::int32_t x = std::int32_t(at.x) + step.dx;
-    const std::int32_t y = std::int32_t(at.y) + step.dy;
-    if (map.wrapsEastWest) x = WrapHexColumn(x, map.width);
-    if (!map.Contains(x, y)) return HexCoord();
-    return HexCoord(std::uint16_t(x), std::uint16_t(y));
-}
-
 void HexNeighbourIndices::OfEdgeHex(std::int32_t x, std::int32_t y, std::int32_t (&out)[kHexDirectionCount]) const {
     const HexCoord at{std::uint16_t(x), std::uint16_t(y)};
     for (int d = 0; d < kHexDirectionCount; ++d) out[d] = map_.IndexOf(HexNeighbour(map_, at, d));

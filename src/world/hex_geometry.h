@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "world/containers.h"
+#include "world/hex.h"  // WrapHexColumn
 
 namespace vt {
 
@@ -54,7 +55,16 @@ struct HexMapShape {
 
 // The neighbour of `at` in direction 0..5: (0, 0) when it lies off the map, when `at` is (0, 0)
 // or when the direction is not 0..5. On a wrapping map only y can leave it and x is wrapped.
-HexCoord HexNeighbour(const HexMapShape& map, HexCoord at, int direction);
+// Inline: the minute update's step and target rules ask for neighbours by the million.
+inline HexCoord HexNeighbour(const HexMapShape& map, HexCoord at, int direction) {
+    if (at == HexCoord() || direction < 0 || direction >= kHexDirectionCount || map.width <= 0) return HexCoord();
+    const HexStep step = HexNeighbourStep(at.x, direction);
+    std::int32_t x = std::int32_t(at.x) + step.dx;
+    const std::int32_t y = std::int32_t(at.y) + step.dy;
+    if (map.wrapsEastWest) x = WrapHexColumn(x, map.width);
+    if (!map.Contains(x, y)) return HexCoord();
+    return HexCoord(std::uint16_t(x), std::uint16_t(y));
+}
 
 // The same neighbours by index into the hex arrays, for passes that visit many hexes: index 0 (the
 // hex (0, 0)) wherever HexNeighbour gives (0, 0). Hexes away from the map's edges take a fixed

@@ -288,6 +288,50 @@ TEST_F(NearestBaseTest, TheFloodStopsAfterItsBudgetOfHexes) {
     EXPECT_EQ(answer.fallback, far);
 }
 
+TEST_F(NearestBaseTest, TheFloodRunsOnlyWhileItCanChangeTheAnswer) {
+    // A search without a fallback, as a unit's return to base makes it: no flood while no base of
+    // the search's kind exists, and a flood that ends where the walk's answer is settled. The
+    // answers equal those of the whole flood (a search with a fallback floods whole).
+    NewMap(120, 60, 70);
+    Unit& infantry = Mover(kInfantry, 0);
+    auto search = [&](std::uint32_t start) {
+        const std::uint64_t before = TheRouteWorkCounts().floods;
+        std::uint32_t out = 0xDEAD;
+        infantry.FindNearestBase(&out, start, 1, 0, -1, 0, 15, 0, 0, 0, 0, nullptr);
+        return std::make_pair(out, TheRouteWorkCounts().floods - before);
+    };
+    const std::uint32_t start = Packed(1, 30);
+
+    // No base at all, or only bases of another kind: nothing to measure the way to.
+    EXPECT_EQ(search(start), std::make_pair(0u, std::uint64_t(0)));
+    EXPECT_TRUE(infantry.unitFlags2 & kUnitNoBaseFound);
+    Unit* airBase = PlaceBase(5, 30, kAirBase);
+    EXPECT_EQ(search(start), std::make_pair(0u, std::uint64_t(0)));
+    // A base beyond the water strip: the flood must run to find it out of reach.
+    Unit* beyond = PlaceBase(90, 30, kLandBase);
+    EXPECT_EQ(search(start), std::make_pair(0u, std::uint64_t(1)));
+    EXPECT_TRUE(infantry.unitFlags2 & kUnitNoBaseFound);
+
+    // Two bases of the start's area: the one queued first wins wherever it lies, so the flood
+    // runs on past the nearer one until it holds the first, and stops there.
+    beyond->unitFlags |= kUnitDestroyed;
+    Unit* first = PlaceBase(60, 30, kLandBase);
+    PlaceBase(20, 30, kLandBase);
+    EXPECT_EQ(search(start), std::make_pair(Packed(60, 30), std::uint64_t(1)));
+    EXPECT_FALSE(infantry.unitFlags2 & kUnitNoBaseFound);
+    const int stopped = FloodTotals().first;
+    EXPECT_EQ(Search(infantry, start, -1, false).out, Packed(60, 30));
+    EXPECT_LT(stopped, FloodTotals().first);
+
+    // The first base queued is elsewhere in the theatre: it cannot settle the answer, the area's
+    // base does.
+    for (int y = 0; y < 60; ++y) At(60, y).theatreArea = 3;
+    EXPECT_EQ(search(start), std::make_pair(Packed(20, 30), std::uint64_t(1)));
+    EXPECT_EQ(Search(infantry, start, -1, false).out, Packed(20, 30));
+    (void)airBase;
+    (void)first;
+}
+
 TEST_F(NearestBaseTest, FloodsAndPathSearchesDoNotSeeEachOthersCosts) {
     Unit* left = PlaceBase(6, 4, kLandBase);
     Unit& infantry = Mover(kInfantry, 0);
