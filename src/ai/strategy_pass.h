@@ -63,6 +63,7 @@ struct StrategyPartner {
     // Set by the product deals for the sale step that follows them.
     float willingness = 0.0f;  // W
     std::uint32_t m = 0;       // the deal draw m (0..4)
+    int theatreState = 0;      // ts: the partner's state in the theatre of its capital (0..3)
 };
 
 // ---- Money gifts and product deals (ai/strategy_deals.cpp) ----
@@ -75,11 +76,28 @@ void GiveColonyMoney(StrategyPass& pass, const StrategyPartner& partner);
 // (or is an own colony): computes W and the draws, then sells or buys. Returns true when the
 // partner is done for this pass (it closes deals with the region, or W does not pass).
 bool MakeProductDeals(StrategyPass& pass, StrategyPartner& partner);
+// The colony's money gift to its master (the colony row; draws from `pass.rm`).
+void GiveMasterMoney(StrategyPass& pass, const StrategyPartner& master);
+// The colony's product deal with its master: the colony's draws (Rm, the unchanged R2) and its
+// larger amounts and simpler prices.
+void MakeColonyProductDeals(StrategyPass& pass, StrategyPartner& master);
+// Field 2 of the partner's state byte in the theatre that holds its confirmed capital (ts, 0..3);
+// 0 without a capital or with one off the map.
+int PartnerTheatreState(World& world, const Region& partner);
 
 // ---- Unit and missile sale offers (ai/strategy_sales.cpp) ----
 
 // The independent region's unit or missile sale to a partner whose deals passed.
 void OfferUnitSale(StrategyPass& pass, StrategyPartner& partner);
+// The colony's unit or missile sale to its master: no gates, the kind from Rm, a reserve above 50
+// and the price undivided.
+void OfferColonyUnitSale(StrategyPass& pass, StrategyPartner& master);
+
+// ---- The colony's pass (ai/strategy_colony.cpp) ----
+
+// The colony's daily pass on a pass whose draws are taken (AiPlayer::PlanStrategyAsColony builds
+// it): sets `pass.rm` once the master is known.
+void PlanColonyStrategy(StrategyPass& pass);
 
 // ---- War, peace and treaties (ai/strategy_war.cpp) ----
 

@@ -1,0 +1,227 @@
+// Unit and missile sale offers of the strategy planners: a computer region offers surplus reserve
+// units or part of a missile stock, priced by what the units are worth, to a less advanced allied
+// or neutral partner (an independent region) or to its master (a colony).
+//
+// The candidates are collected from the world unit list under the unit-list lock, as handles with
+// their keys and values, and the lock is let go before anything is offered: an offer raises news,
+// and the news lock comes before the unit-list lock. The units offered are marked AI-assigned so
+// that the region's unit planners leave them alone while the offer is open.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "ai/ai_activity.h"
+#include "ai/build_planner.h"
+#include "ai/strategy_pass.h"
+#include "regions/region.h"
+#include "shell/options.h"
+#include "sim/cheat_gate.h"
+#include "sim/unit_cost.h"
+#include "sim/world_market.h"
+#include "units/unit.h"
+#include "units/unit_class.h"
+#include "units/unit_order.h"
+#include "world/float_convert.h"
+#include "world/game_date.h"
+#include "world/lookups.h"
+#include "world/world.h"
+
+namespace vt {
+
+namespace {
+
+using Flag2 = UnitClass::ClassFlag2;
+
+constexpr std::int32_t kOfferTemplate = 400;
+constexpr std::int32_t kFirstSaleDay = 45;
+constexpr std::uint32_t kDefenceHaste = 0x8 | 0x10;       // seat 5 requests: at war footing
+constexpr std::uint32_t kSeatWantsArms = 0x202008;        // the partner's foreign-affairs requests
+constexpr std::uint32_t kMissileSale = 4;                 // the sale kind that sells missiles
+constexpr std::int32_t kLeastMissileReports = 80;         // Region::dailyPublishedCount above this
+constexpr std::uint32_t kNeverSoldMissiles = Flag2::missileKind10000 | Flag2::missileKind20000 | Flag2::missileKind40000;
+constexpr std::uint32_t kNeverSoldUnits = kUnitCovert | kUnitFacility | kUnitMissile;
+constexpr float kFullEnough = 0.9f;                       // of the target size
+constexpr std::int32_t kReservePerHostingBase = 20;
+constexpr std::int32_t kColonyReserve = 50;
+constexpr std::uint32_t kNavalBases = 2;
+constexpr float kNoKey = -10000.0f;
+constexpr float kPriceMargin = 0.9f;
+
+// What a unit of the class is worth to its owner at a strength (its default size at 0): the
+// products it is made of at the owner's prices and its money cost at the owner's price level.
+float UnitValue(const World& world, const Unit& unit, const UnitClass& c, float strength) {
+    const WorldMarket* market = world.worldMarket;
+    float goods = 0.0f;
+    if (const Region* owner = world.RegionAtSlot(unit.ownerSlot)) {
+        const ProductRecord* prices = owner->productRecords;
+        goods = UnitMaterialTerm(c, 10, strength, market) * prices[10].price +
+                UnitMaterialTerm(c, 6, strength, market) * prices[6].price +
+                UnitMaterialTerm(c, 9, strength, market) * prices[9].price;
+    }
+    return goods + UnitMoneyTerm(c, strength, unit.ownerSlot);
+}
+
+// How gladly a class is sold: rare and old designs first, retiring ones more, those that need
+// prerequisite techs less.
+float SaleScore(const UnitClass& c, std::int32_t calendarYear) {
+    float score = float(c.rarity) - 0.02f * float(c.introYear);
+    if (c.retireYear != 0 && std::int32_t(c.retireYear) < calendarYear + 5) score += 5.0f;
+    if (c.prerequisites[0] != 0) score -= 1.0f;
+    if (c.prerequisites[1] != 0) score -= 3.0f;
+    return score;
+}
+
+// In the reserve by the confirmed order: inactive and not in production.
+bool InReserve(const Unit& unit) {
+    return (unit.confirmedOrder.orderState & (kOrderStateInactive | kOrderStateIncomplete)) == kOrderStateInactive;
+}
+
+bool IsOwnShared(const Unit& unit, std::uint8_t slot) { return unit.ownerSlot == slot && IsSharedLiveUnit(unit); }
+
+struct Candidate {
+    UnitHandle unit;
+    float key;
+    float value;  // UnitValue at the unit's strength (the missile stock's: at the quantity sold)
+};
+
+// Offers `units` (zero-terminated ids, with the quantities) for `money`, in one period.
+void OfferUnits(StrategyPass& pass, const Region& buyer, const std::uint32_t* units, const std::uint32_t* quantities,
+                float money) {
+    pass.region.ProposeOffer(0, buyer.slotIndex, kOfferTemplate, pass.slot, units, 0, 0, 0, 0, 0, 0, 0.0f, money, 0,
+                             0.0f, 1, 0, 0.0f, quantities, 0);
+    pass.tally.offersMade += 1;
+    pass.tally.sales += 1;
+}
+
+// Part of the region's best missile stock: T0 strength points of the stock that scores highest,
+// of those holding more than T0.
+void SellMissiles(StrategyPass& pass, const Region& buyer, float divisor) {
+    World& world = pass.world;
+    if (pass.region.dailyPublishedCount <= kLeastMissileReports) return;
+    const std::uint32_t t0 = (pass.r2 % 5) * 5 + 10;
+    const float quantity = float(t0);
+    const std::int32_t year = YearOfDay(world.simulation.currentDate);
+    Candidate best{UnitHandle::None(), kNoKey, 0.0f};
+    {
+        const PlannerHoldTimer timer(WorldLock::UnitList);
+        std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+        for (const Unit* u = world.units.Head(); u; u = IntrusiveList<Unit>::Next(u)) {
+            if (!(u->unitFlags & kUnitMissile) || !IsOwnShared(*u, pass.slot) || !InReserve(*u) || !(u->strength > quantity))
+                continue;
+            const UnitClass* c = UnitClassAt(world, u->classId);
+            if (!c || (c->classFlags2 & kNeverSoldMissiles)) continue;
+            const float key = SaleScore(*c, year) - (UnitValue(world, *u, *c, 1.0f) * 0.000001f + 0.0000009f);
+            // On equal keys the stock met first stays.
+            if (key > best.key) best = {u->Handle(), key, UnitValue(world, *u, *c, quantity)};
+        }
+    }
+    const Unit* stock = best.unit.get();
+    if (!stock) return;
+    const std::uint32_t units[2] = {stock->unitId, 0};
+    const std::uint32_t quantities[2] = {t0, 0};
+    OfferUnits(pass, buyer, units, quantities, (best.value + kPriceMargin) / divisor);
+}
+
+// Whether the region has reserve units of branch c to spare and a home base to keep them at.
+bool HasReserveToSell(StrategyPass& pass, std::uint32_t c, bool colony) {
+    Region& region = pass.region;
+    const std::uint32_t k = std::min<std::uint32_t>(c, 2);
+    const std::int32_t reserve = region.reserveUnitCounts[c];
+    if (colony ? reserve <= kColonyReserve : reserve <= kReservePerHostingBase * std::int32_t(region.baseCountsFlagged[k]))
+        return false;
+    std::uint32_t home = 0;
+    {
+        // The search walks the base hex's chain.
+        std::lock_guard<std::recursive_mutex> guard(pass.world.Lock(WorldLock::HexChains));
+        region.GetHomeBase(home, k);
+    }
+    if (home == 0) return false;
+    return colony || k == 1 || region.baseCounts[kNavalBases] > 0;
+}
+
+// Up to n of the region's best reserve units of branch c, near their full size and not yet given
+// to a planner.
+void SellReserveUnits(StrategyPass& pass, const Region& buyer, std::uint32_t c, float divisor, bool colony) {
+    World& world = pass.world;
+    if (!HasReserveToSell(pass, c, colony)) return;
+    std::uint32_t n = pass.r2 % 10 + 5;
+    if (c > 0) n /= 3;
+    const std::int32_t year = YearOfDay(world.simulation.currentDate);
+
+    thread_local std::vector<Candidate> candidates;
+    candidates.clear();
+    {
+        const PlannerHoldTimer timer(WorldLock::UnitList);
+        std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+        for (const Unit* u = world.units.Head(); u; u = IntrusiveList<Unit>::Next(u)) {
+            if (!IsOwnShared(*u, pass.slot) || (u->unitFlags & kNeverSoldUnits) || !InReserve(*u) ||
+                (u->Flags3() & kUnitAiAssigned) || !(u->strength >= kFullEnough * u->targetSize))
+                continue;
+            const UnitClass* k = UnitClassAt(world, u->classId);
+            if (!k || k->category != c || (k->group == 0 && k->kind == 0)) continue;
+            const float value = UnitValue(world, *u, *k, u->strength);
+            candidates.push_back({u->Handle(), SaleScore(*k, year) - (value * 0.000000001f + 0.0000000009f), value});
+        }
+    }
+    // Taken from the largest key down; of equal keys the unit met later in the list goes first.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+    std::vector<std::uint32_t> units;
+    float total = 0.0f;
+    for (auto it = candidates.rbegin(); it != candidates.rend() && units.size() < n; ++it) {
+        Unit* u = it->unit.get();
+        if (!u) continue;
+        u->SetFlags3(kUnitAiAssigned);
+        units.push_back(u->unitId);
+        total += it->value + kPriceMargin;
+    }
+    if (units.empty()) return;
+    units.push_back(0);
+    OfferUnits(pass, buyer, units.data(), nullptr, total / divisor);
+}
+
+void SellKind(StrategyPass& pass, const Region& buyer, std::uint32_t c, float divisor, bool colony) {
+    if (c == kMissileSale) SellMissiles(pass, buyer, divisor);
+    else SellReserveUnits(pass, buyer, c, divisor, colony);
+}
+
+// The interval n of the draws on which a sale to the partner is tried.
+std::uint32_t SaleInterval(const StrategyPass& pass, const StrategyPartner& partner) {
+    const bool allied = partner.relationClass == 1;
+    if (pass.region.worldavail & partner.region.armsavail) return allied ? 2 : 4;
+    std::int32_t n = (allied ? 15 : 35) - TruncateToInt32(10.0f * partner.willingness - 8.0f);
+    if (pass.region.treasury < 3000000000.0f) n -= 10;
+    return std::uint32_t(std::max(n, 2));
+}
+
+bool SaleGatesPass(const StrategyPass& pass, const StrategyPartner& partner) {
+    const World& world = pass.world;
+    const Region& region = pass.region;
+    const bool cheat = SimulationCheatOn(Options::CheatFlag::moreoffers);
+    if (world.simulation.daysElapsed <= kFirstSaleDay && !cheat) return false;
+    const bool atPeace = !world.activeRegions.Intersects(region.pendingState.atWarSet) &&
+                         !(region.pendingState.cabinetSeats[kDefencePost].postRequests & kDefenceHaste) && !pass.engaged;
+    if (!atPeace && partner.relationClass != 1) return false;
+    if (!(region.techlevel > partner.region.techlevel)) return false;
+    const std::uint32_t seat = partner.region.confirmedState.cabinetSeats[kForeignAffairsPost].postRequests;
+    if (!(pass.r2 % std::uint32_t(33 - 8 * partner.theatreState) == 0 || cheat || partner.computer ||
+          (seat & kSeatWantsArms)))
+        return false;
+    return pass.r2 % SaleInterval(pass, partner) == 0;
+}
+
+}  // namespace
+
+void OfferUnitSale(StrategyPass& pass, StrategyPartner& partner) {
+    if (!SaleGatesPass(pass, partner)) return;
+    const float w = partner.willingness;
+    SellKind(pass, partner.region, partner.m, w >= 1.0f ? std::sqrt(w) : w, false);
+}
+
+void OfferColonyUnitSale(StrategyPass& pass, StrategyPartner& master) {
+    SellKind(pass, master.region, pass.rm % 5, 1.0f, true);
+}
+
+}  // namespace vt
