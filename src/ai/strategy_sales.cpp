@@ -133,8 +133,10 @@ bool HasReserveToSell(StrategyPass& pass, std::uint32_t c, bool colony) {
         return false;
     std::uint32_t home = 0;
     {
-        // The search walks the base hex's chain.
-        std::lock_guard<std::recursive_mutex> guard(pass.world.Lock(WorldLock::HexChains));
+        // The search walks the region's facility queue, which the minute changes, and the base
+        // hex's chain: it runs between two minutes of the simulation.
+        std::lock_guard<std::recursive_mutex> step(pass.world.Lock(WorldLock::SimulationStep));
+        std::lock_guard<std::recursive_mutex> chains(pass.world.Lock(WorldLock::HexChains));
         region.GetHomeBase(home, k);
     }
     if (home == 0) return false;
