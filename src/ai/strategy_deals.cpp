@@ -195,6 +195,7 @@ void Buy(Deal& d) {
     const float a = theirs.stock / 8.0f;
     if (!(theirs.price * a > d.terms.buyWorth)) return;
     const float qty = std::min(a, d.terms.cap / own.productRecords[d.p].price);
+    if (!(qty > 0.0f)) return;  // a price of no sense (below 0, not a number) buys nothing
 
     if (own.treasury > kRichEnoughForMoney && ((d.draw >> 2) % kBuyMoneyDraws) < kMoneyDrawsBelow) {
         const float money = qty * PurchaseMoneyPerUnit(d);
