@@ -2,6 +2,10 @@
 // master: it keeps its own AI builds off, gives money to, trades with and sells units to its
 // master only, joins the master's wars against its own neighbours, and can surrender. It makes no
 // treaty offer and no peace of its own.
+//
+// The simulation changes both regions' records as the pass reads them: each figure the pass judges
+// is read by a small reader that writes nothing shared (MasterInPlay, SwitchesOn, ColonySurrenders,
+// ColonyPartner, MasterDraw, StanceOfMaster, HatesMaster, JoinsMasterAgainst).
 #include <cstdint>
 
 #include "ai/ai_activity.h"
@@ -35,22 +39,54 @@ bool ColonySurrenders(const Region& colony) {
            colony.threatLevel > 200;
 }
 
-// War on every live neighbour of the colony that the master fights and is not allied with, unless
-// the colony is at war with it already (and not allied with it too).
-void JoinMastersWars(StrategyPass& pass, const Region& master) {
-    const Region& colony = pass.region;
+// The colony's master while it is in play; null without one (or for a record that names itself).
+Region* MasterInPlay(const Region& colony) {
+    Region* master = colony.FindMaster();
+    return master && master->IsLive() && master != &colony ? master : nullptr;
+}
+
+std::uint32_t SwitchesOn(const Region& colony) { return colony.pendingState.stateFlags; }
+
+// The master as the colony's deals and sales see it.
+StrategyPartner ColonyPartner(const Region& colony, Region& master) {
+    StrategyPartner partner{master};
+    partner.slot = master.slotIndex;
+    partner.computer = master.regionType != kRegionHuman;
+    partner.rel = colony.relation[master.slotIndex];
+    return partner;
+}
+
+// Rm: the master's treasury term, the colony's R and the master's slot.
+std::uint32_t MasterDraw(const Region& master, std::uint32_t r) {
+    return TreasuryDrawTerm(master.treasury) + r + master.slotIndex;
+}
+
+std::uint32_t StanceOfMaster(const Region& master, std::uint8_t colonySlot) {
+    return master.pendingState.regionSettings[colonySlot].flags;
+}
+
+bool HatesMaster(const Region& colony, std::uint8_t m) {
+    return colony.relation[m] < kHatred && colony.civilianRelation[m] < kHatred;
+}
+
+// Whether the colony joins its master's war on region k: a live neighbour that the master fights
+// and is not allied with, unless the colony is at war with it already (and not allied with it too).
+bool JoinsMasterAgainst(const World& world, const Region& colony, const Region& master, std::int32_t k) {
+    if (k == colony.slotIndex || k == master.slotIndex || !colony.contactSet.Has(k)) return false;
+    const Region* other = world.RegionAtSlot(k);
+    if (!other || !other->IsLive()) return false;
     const RegionState& theirs = master.confirmedState;
     const RegionState& ours = colony.confirmedState;
+    if (theirs.alliedSet.Has(k) || !theirs.atWarSet.Has(k)) return false;
+    return ours.alliedSet.Has(k) || !ours.atWarSet.Has(k);
+}
+
+void JoinMastersWars(StrategyPass& pass, const Region& master) {
     const std::int32_t last = pass.world.simulation.LastRegionSlot();
     for (std::int32_t k = 1; k <= last; ++k) {
-        if (k == pass.slot || k == master.slotIndex || !colony.contactSet.Has(k)) continue;
-        const Region* other = pass.world.RegionAtSlot(k);
-        if (!other || !other->IsLive()) continue;
-        if (theirs.alliedSet.Has(k) || !theirs.atWarSet.Has(k)) continue;
-        if (ours.alliedSet.Has(k) || !ours.atWarSet.Has(k)) {
-            PostColonyCommand(pass, CMD_DECLARE_WAR, std::uint32_t(k));
-            pass.tally.wars += 1;
-        }
+        if (!JoinsMasterAgainst(pass.world, pass.region, master, k)) continue;
+        PostColonyCommand(pass, CMD_DECLARE_WAR, std::uint32_t(k));
+        pass.tally.wars += 1;
     }
 }
 
@@ -58,35 +94,31 @@ void JoinMastersWars(StrategyPass& pass, const Region& master) {
 
 void PlanColonyStrategy(StrategyPass& pass) {
     Region& colony = pass.region;
-    Region* master = colony.FindMaster();
-    // Without a master in play (or a record that names itself) the colony keeps only its missiles.
-    if (!master || !master->IsLive() || master == &colony) {
+    Region* master = MasterInPlay(colony);
+    // Without a master in play the colony keeps only its missile builds going.
+    if (!master) {
         PostColonyCommand(pass, CMD_SET_BUILD_SWITCH, kMissileSwitch, 1);
         return;
     }
+    // Each switch is read again after the last one's command has changed the pending copy.
     for (int k = 0; k < kBuildSwitches; ++k)
-        if (colony.pendingState.stateFlags & (kFirstBuildSwitch << k)) PostColonyCommand(pass, CMD_SET_BUILD_SWITCH, std::uint32_t(k), 0);
+        if (SwitchesOn(colony) & (kFirstBuildSwitch << k)) PostColonyCommand(pass, CMD_SET_BUILD_SWITCH, std::uint32_t(k), 0);
 
-    const std::uint8_t m = master->slotIndex;
-    pass.rm = TreasuryDrawTerm(master->treasury) + pass.r + m;
+    pass.rm = MasterDraw(*master, pass.r);
     pass.surrender = ColonySurrenders(colony);
 
-    StrategyPartner partner{*master};
-    partner.slot = m;
-    partner.computer = master->regionType != kRegionHuman;
-    partner.rel = colony.relation[m];
+    StrategyPartner partner = ColonyPartner(colony, *master);
     GiveMasterMoney(pass, partner);
-    const std::uint32_t toward = master->pendingState.regionSettings[pass.slot].flags;
-    if (!(toward & kNoProductDeals)) MakeColonyProductDeals(pass, partner);
-    if (!(toward & kNoUnitSales)) OfferColonyUnitSale(pass, partner);
+    const std::uint32_t stance = StanceOfMaster(*master, pass.slot);
+    if (!(stance & kNoProductDeals)) MakeColonyProductDeals(pass, partner);
+    if (!(stance & kNoUnitSales)) OfferColonyUnitSale(pass, partner);
 
     if (pass.surrender) {
         PostColonyCommand(pass, CMD_SURRENDER, 0);
         pass.tally.surrendered = 1;
         return;
     }
-    if (pass.diff2 > 1 && !(colony.relation[m] < kHatred && colony.civilianRelation[m] < kHatred))
-        JoinMastersWars(pass, *master);
+    if (pass.diff2 > 1 && !HatesMaster(colony, master->slotIndex)) JoinMastersWars(pass, *master);
 }
 
 void AiPlayer::PlanStrategyAsColony(Region& region) {

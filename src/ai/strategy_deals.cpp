@@ -4,6 +4,10 @@
 // deal sells a product the region has in surplus to a partner that lacks it (for money, for a
 // product the region lacks, or as a gift), or buys one the region lacks from a partner that has
 // it in surplus. Everything is an offer that the partner (or its player) answers later.
+//
+// The pass runs on the region's worker while the simulation changes both regions' figures: what a
+// gift or a deal judges is read at once by a small reader (ReadGiftFigures, ReadDealFigures,
+// SeatRequests, StanceToward) into a copy, and the rules work on the copy.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -69,6 +73,30 @@ struct DealTerms {
 constexpr DealTerms kIndependentTerms{2000000.0f, 20000000.0f, 400000000.0f, 5, 0.5f, false};
 constexpr DealTerms kColonyTerms{200000000.0f, 200000000.0f, 800000000.0f, 6, 0.8f, true};
 
+// What a deal judges, read at once: the two products' records of both regions, their treasuries
+// and the market's margin and world prices of the two products.
+struct DealFigures {
+    ProductRecord mineP, mineQ, theirsP, theirsQ;
+    float ownTreasury = 0.0f;
+    float partnerTreasury = 0.0f;
+    float marginP = 0.0f;
+    float worldPriceP = 0.0f;
+    float worldPriceQ = 0.0f;
+};
+
+DealFigures ReadDealFigures(const World& world, const Region& own, const Region& partner, std::uint32_t p,
+                            std::uint32_t q) {
+    DealFigures f{own.productRecords[p], own.productRecords[q], partner.productRecords[p], partner.productRecords[q]};
+    f.ownTreasury = own.treasury;
+    f.partnerTreasury = partner.treasury;
+    if (const WorldMarket* market = world.worldMarket) {
+        f.marginP = market->products[p].wmmargin;
+        f.worldPriceP = market->products[p].worldPrice;
+        f.worldPriceQ = market->products[q].worldPrice;
+    }
+    return f;
+}
+
 // One deal being worked out between the region and a partner.
 struct Deal {
     StrategyPass& pass;
@@ -80,7 +108,8 @@ struct Deal {
     std::int32_t dur;    // periods of a barter or gift
     bool gate;           // G
     float w;             // W (the colony's prices are not divided)
-    bool giftAllowed;    // the partner may receive the product for nothing
+    bool mayGive;        // an ally (a master) may receive the product for nothing, when poor enough
+    DealFigures f;
 };
 
 // One offer of the region to `receiver`: money and one product each way, spread over `periods`.
@@ -98,14 +127,22 @@ void OfferMoneyGift(StrategyPass& pass, const Region& receiver, float amount) {
     pass.tally.gifts += 1;
 }
 
-bool CanSpareMoney(const Region& giver) {
-    return giver.treasury > kSpareShare * giver.pendingState.budgetExpenses;
+// What a money gift judges: the giver's treasury and pending yearly spending, the receiver's
+// treasury and confirmed yearly spending.
+struct GiftFigures {
+    float giverTreasury;
+    float giverSpending;
+    float receiverTreasury;
+    float receiverSpending;
+};
+GiftFigures ReadGiftFigures(const Region& giver, const Region& receiver) {
+    return {giver.treasury, giver.pendingState.budgetExpenses, receiver.treasury, receiver.confirmedState.budgetExpenses};
 }
-bool IsPoor(const Region& receiver) {
-    return double(receiver.treasury) < kPoorShare * double(receiver.confirmedState.budgetExpenses);
-}
-float GiftByRelation(const Region& giver, float rel) {
-    return giver.treasury * kGiftShare * std::min(1.0f + rel, kMostGiftFactor);
+
+bool GiverCanSpare(const GiftFigures& g) { return g.giverTreasury > kSpareShare * g.giverSpending; }
+bool ReceiverIsPoor(const GiftFigures& g) { return double(g.receiverTreasury) < kPoorShare * double(g.receiverSpending); }
+float GiftByRelation(const GiftFigures& g, float rel) {
+    return g.giverTreasury * kGiftShare * std::min(1.0f + rel, kMostGiftFactor);
 }
 
 // ---- What a region has and lacks of a product ----
@@ -126,61 +163,49 @@ bool HasSurplus(const ProductRecord& r) { return r.totalDemand < r.production &&
 // What the region must lack to buy.
 bool LacksToBuy(const ProductRecord& r) { return r.production < r.totalDemand && r.stock < r.totalDemand / 24.0f; }
 
-float Margin(const World& world, std::uint32_t p) { return world.worldMarket ? world.worldMarket->products[p].wmmargin : 0.0f; }
-float WorldPrice(const World& world, std::uint32_t p) {
-    return world.worldMarket ? world.worldMarket->products[p].worldPrice : 0.0f;
-}
-
 // The market's price of p for the region: its own price with the world's margin, at least 90 % of
 // the world price.
-float MarketPrice(const Deal& d) {
-    const World& world = d.pass.world;
-    return std::max(Margin(world, d.p) * d.pass.region.productRecords[d.p].price, 0.9f * WorldPrice(world, d.p));
-}
+float MarketPrice(const Deal& d) { return std::max(d.f.marginP * d.f.mineP.price, 0.9f * d.f.worldPriceP); }
 // u: money asked per unit sold.
-float SaleMoneyPerUnit(const Deal& d) {
-    return d.terms.colony ? d.pass.region.productRecords[d.p].price : MarketPrice(d) / d.w;
-}
+float SaleMoneyPerUnit(const Deal& d) { return d.terms.colony ? d.f.mineP.price : MarketPrice(d) / d.w; }
 // u': money offered per unit bought.
 float PurchaseMoneyPerUnit(const Deal& d) { return d.terms.colony ? MarketPrice(d) : MarketPrice(d) / d.w; }
 // mq: the barter factor.
-float BarterFactor(const Deal& d) { return d.terms.colony ? 1.0f : Margin(d.pass.world, d.p) / d.w; }
+float BarterFactor(const Deal& d) { return d.terms.colony ? 1.0f : d.f.marginP / d.w; }
 
 // v: the amount of q worth qty of p; 0 when q has no price to measure by.
 float BarterAmount(const Deal& d, float qty) {
-    const Region& own = d.pass.region;
-    const float uq = std::max(own.productRecords[d.q].price, 0.9f * WorldPrice(d.pass.world, d.q));
+    const float uq = std::max(d.f.mineQ.price, 0.9f * d.f.worldPriceQ);
     if (!(uq > 0.0f)) return 0.0f;
-    return own.productRecords[d.p].price * qty * BarterFactor(d) / uq;
+    return d.f.mineP.price * qty * BarterFactor(d) / uq;
 }
 
 // The region has a surplus of p and the partner lacks it.
 void Sell(Deal& d) {
     if (!d.gate) return;
-    const Region& own = d.pass.region;
-    const ProductRecord& mine = own.productRecords[d.p];
-    if (!LacksForSale(d.partner.productRecords[d.p])) return;
-    const float a = mine.stock / 8.0f;
-    if (!(mine.price * a > d.terms.sellWorth)) return;
-    const float qty = std::min(a, d.terms.cap / mine.price);
+    const DealFigures& f = d.f;
+    if (!LacksForSale(f.theirsP)) return;
+    const float a = f.mineP.stock / 8.0f;
+    if (!(f.mineP.price * a > d.terms.sellWorth)) return;
+    const float qty = std::min(a, d.terms.cap / f.mineP.price);
 
-    if (d.partner.treasury > kRichEnoughForMoney && ((d.draw >> 2) % d.terms.moneyDraws) < kMoneyDrawsBelow) {
+    if (f.partnerTreasury > kRichEnoughForMoney && ((d.draw >> 2) % d.terms.moneyDraws) < kMoneyDrawsBelow) {
         const float money = qty * SaleMoneyPerUnit(d);
         // A small treasury pays over at most a week of periods.
-        const std::int32_t periods = money > d.partner.treasury * 0.5f ? std::min(d.dur, kMostSpreadPeriods) : d.dur;
+        const std::int32_t periods = money > f.partnerTreasury * 0.5f ? std::min(d.dur, kMostSpreadPeriods) : d.dur;
         Offer(d.pass, d.partner, 0.0f, money, d.p, qty, 0, 0.0f, periods);
         d.pass.tally.deals += 1;
         return;
     }
-    if (d.q != d.p && LacksForBarter(own.productRecords[d.q]) && HasSurplus(d.partner.productRecords[d.q])) {
+    if (d.q != d.p && LacksForBarter(f.mineQ) && HasSurplus(f.theirsQ)) {
         const float v = BarterAmount(d, qty);
-        if (v > 0.0f && v < d.terms.stockShare * d.partner.productRecords[d.q].stock) {
+        if (v > 0.0f && v < d.terms.stockShare * f.theirsQ.stock) {
             Offer(d.pass, d.partner, 0.0f, 0.0f, d.p, qty, d.q, v, d.dur);
             d.pass.tally.deals += 1;
             return;
         }
     }
-    if (d.giftAllowed) {
+    if (d.mayGive && f.partnerTreasury < kProductGiftLimit) {
         Offer(d.pass, d.partner, 0.0f, 0.0f, d.p, qty, 0, 0.0f, d.dur);
         d.pass.tally.gifts += 1;
     }
@@ -189,32 +214,32 @@ void Sell(Deal& d) {
 // The region lacks p and the partner has a surplus of it.
 void Buy(Deal& d) {
     if (!d.terms.colony && !d.gate) return;
-    const Region& own = d.pass.region;
-    const ProductRecord& theirs = d.partner.productRecords[d.p];
-    if (!HasSurplus(theirs)) return;
-    const float a = theirs.stock / 8.0f;
-    if (!(theirs.price * a > d.terms.buyWorth)) return;
-    const float qty = std::min(a, d.terms.cap / own.productRecords[d.p].price);
+    const DealFigures& f = d.f;
+    if (!HasSurplus(f.theirsP)) return;
+    const float a = f.theirsP.stock / 8.0f;
+    if (!(f.theirsP.price * a > d.terms.buyWorth)) return;
+    const float qty = std::min(a, d.terms.cap / f.mineP.price);
     if (!(qty > 0.0f)) return;  // a price of no sense (below 0, not a number) buys nothing
 
-    if (own.treasury > kRichEnoughForMoney && ((d.draw >> 2) % kBuyMoneyDraws) < kMoneyDrawsBelow) {
+    if (f.ownTreasury > kRichEnoughForMoney && ((d.draw >> 2) % kBuyMoneyDraws) < kMoneyDrawsBelow) {
         const float money = qty * PurchaseMoneyPerUnit(d);
-        if (!(money < own.treasury * 0.5f)) return;
-        const std::int32_t periods = money > own.treasury * 0.25f ? std::min(d.dur, kMostSpreadPeriods) : d.dur;
+        if (!(money < f.ownTreasury * 0.5f)) return;
+        const std::int32_t periods = money > f.ownTreasury * 0.25f ? std::min(d.dur, kMostSpreadPeriods) : d.dur;
         Offer(d.pass, d.partner, money, 0.0f, 0, 0.0f, d.p, qty, periods);
         d.pass.tally.deals += 1;
         return;
     }
-    if (d.q == d.p || !LacksForBarter(d.partner.productRecords[d.q]) || !HasSurplus(own.productRecords[d.q])) return;
+    if (d.q == d.p || !LacksForBarter(f.theirsQ) || !HasSurplus(f.mineQ)) return;
     const float v = BarterAmount(d, qty);
-    if (v > 0.0f && v < 0.5f * own.productRecords[d.q].stock) {
+    if (v > 0.0f && v < 0.5f * f.mineQ.stock) {
         Offer(d.pass, d.partner, 0.0f, 0.0f, d.q, v, d.p, qty, d.dur);
         d.pass.tally.deals += 1;
     }
 }
 
 void Trade(Deal& d) {
-    const ProductRecord& mine = d.pass.region.productRecords[d.p];
+    d.f = ReadDealFigures(d.pass.world, d.pass.region, d.partner, d.p, d.q);
+    const ProductRecord& mine = d.f.mineP;
     // The independent planner counts what a facility made today by its trade figure.
     const bool tradeFigure = d.terms.colony || (mine.flags & 0x1);
     if (HasSurplusToSell(mine, tradeFigure ? mine.production : mine.capacity)) Sell(d);
@@ -224,9 +249,15 @@ void Trade(Deal& d) {
 std::uint32_t SeatRequests(const Region& partner) {
     return partner.confirmedState.cabinetSeats[kForeignAffairsPost].postRequests;
 }
+// The partner's stance toward the region in `slot` (its pending copy).
+std::uint32_t StanceToward(const Region& partner, std::uint8_t slot) {
+    return partner.pendingState.regionSettings[slot].flags;
+}
 
-bool GiftAllowed(const StrategyPass& pass, const StrategyPartner& partner) {
-    return partner.region.treasury < kProductGiftLimit && (partner.computer || pass.diff2 < kGiftDifficultyLimit);
+// Whether a product may go to the partner for nothing: a computer region, or a human one while the
+// game is not hard.
+bool GiftsWelcome(const StrategyPass& pass, const StrategyPartner& partner) {
+    return partner.computer || pass.diff2 < kGiftDifficultyLimit;
 }
 
 bool MoreOffersCheat() { return SimulationCheatOn(Options::CheatFlag::moreoffers); }
@@ -243,19 +274,21 @@ int PartnerTheatreState(World& world, const Region& partner) {
 }
 
 void GiveAllyMoney(StrategyPass& pass, const StrategyPartner& partner) {
-    if (partner.rel > 0.0f && CanSpareMoney(pass.region) && IsPoor(partner.region) && pass.r % kAllyGiftDraws == kGiftDraw)
-        OfferMoneyGift(pass, partner.region, GiftByRelation(pass.region, partner.rel));
+    const GiftFigures g = ReadGiftFigures(pass.region, partner.region);
+    if (partner.rel > 0.0f && GiverCanSpare(g) && ReceiverIsPoor(g) && pass.r % kAllyGiftDraws == kGiftDraw)
+        OfferMoneyGift(pass, partner.region, GiftByRelation(g, partner.rel));
 }
 
 void GiveColonyMoney(StrategyPass& pass, const StrategyPartner& partner) {
-    if (CanSpareMoney(pass.region) && IsPoor(partner.region) && pass.r % kColonyGiftDraws == kGiftDraw)
+    const GiftFigures g = ReadGiftFigures(pass.region, partner.region);
+    if (GiverCanSpare(g) && ReceiverIsPoor(g) && pass.r % kColonyGiftDraws == kGiftDraw)
         OfferMoneyGift(pass, partner.region, kColonyGift);
 }
 
 void GiveMasterMoney(StrategyPass& pass, const StrategyPartner& master) {
-    if (master.rel > kMasterGiftRelation && CanSpareMoney(pass.region) && IsPoor(master.region) &&
-        pass.rm % kColonyGiftDraws == kGiftDraw)
-        OfferMoneyGift(pass, master.region, GiftByRelation(pass.region, master.rel));
+    const GiftFigures g = ReadGiftFigures(pass.region, master.region);
+    if (master.rel > kMasterGiftRelation && GiverCanSpare(g) && ReceiverIsPoor(g) && pass.rm % kColonyGiftDraws == kGiftDraw)
+        OfferMoneyGift(pass, master.region, GiftByRelation(g, master.rel));
 }
 
 bool MakeProductDeals(StrategyPass& pass, StrategyPartner& partner) {
@@ -273,7 +306,7 @@ bool MakeProductDeals(StrategyPass& pass, StrategyPartner& partner) {
     partner.willingness = w;
 
     const bool cheat = MoreOffersCheat();
-    if ((other.pendingState.regionSettings[pass.slot].flags & kNoDealsTowardUs) || (seat & kSeatRefusesDeals) ||
+    if ((StanceToward(other, pass.slot) & kNoDealsTowardUs) || (seat & kSeatRefusesDeals) ||
         w <= (cheat ? kCheatWillingnessThreshold : kWillingnessThreshold))
         return true;
 
@@ -287,7 +320,7 @@ bool MakeProductDeals(StrategyPass& pass, StrategyPartner& partner) {
     const bool gate = pass.r2 % std::uint32_t(26 - 8 * ts) == 0 || partner.computer || partner.ownColony || cheat ||
                       (seat & kSeatWelcomesDeals);
     Deal deal{pass, other, kIndependentTerms, r, p, q, kIndependentDurations[partner.m], gate, w,
-              allied && GiftAllowed(pass, partner)};
+              allied && GiftsWelcome(pass, partner), {}};
     Trade(deal);
     return false;
 }
@@ -300,7 +333,7 @@ void MakeColonyProductDeals(StrategyPass& pass, StrategyPartner& master) {
     const bool gate =
         pass.r2 % std::uint32_t(11 - 3 * ts) == 0 || master.computer || (SeatRequests(other) & kSeatWelcomesDeals);
     Deal deal{pass, other, kColonyTerms, rm, rm % kProducts, (pass.r2 + rm) % kProducts, kColonyDurations[rm % 5],
-              gate, 1.0f, GiftAllowed(pass, master)};
+              gate, 1.0f, GiftsWelcome(pass, master), {}};
     Trade(deal);
 }
 

@@ -6,6 +6,10 @@
 // their keys and values, and the lock is let go before anything is offered: an offer raises news,
 // and the news lock comes before the unit-list lock. The units offered are marked AI-assigned so
 // that the region's unit planners leave them alone while the offer is open.
+//
+// The minute update changes units without the unit-list lock, and the simulation the regions'
+// counts and figures: the unit tests and values are read by small readers that write nothing
+// shared (MissileCandidate, ReserveCandidate, UnitValue, SpareReserve, MissileReports, the gates).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -95,11 +99,26 @@ void OfferUnits(StrategyPass& pass, const Region& buyer, const std::uint32_t* un
     pass.tally.sales += 1;
 }
 
+// Whether the unit is a missile stock of the region in the reserve holding more than `quantity`
+// that may be sold; its key and the value of `quantity` of it go to `out`.
+bool MissileCandidate(const World& world, const Unit& u, std::uint8_t slot, float quantity, std::int32_t year,
+                      Candidate& out) {
+    if (!(u.unitFlags & kUnitMissile) || !IsOwnShared(u, slot) || !InReserve(u) || !(u.strength > quantity)) return false;
+    const UnitClass* c = UnitClassAt(world, u.classId);
+    if (!c || (c->classFlags2 & kNeverSoldMissiles)) return false;
+    out = {u.Handle(), SaleScore(*c, year) - (UnitValue(world, u, *c, 1.0f) * 0.000001f + 0.0000009f),
+           UnitValue(world, u, *c, quantity)};
+    return true;
+}
+
+// Whether the day's reports of the region allow a missile sale.
+bool MissileReports(const Region& region) { return region.dailyPublishedCount > kLeastMissileReports; }
+
 // Part of the region's best missile stock: T0 strength points of the stock that scores highest,
 // of those holding more than T0.
 void SellMissiles(StrategyPass& pass, const Region& buyer, float divisor) {
     World& world = pass.world;
-    if (pass.region.dailyPublishedCount <= kLeastMissileReports) return;
+    if (!MissileReports(pass.region)) return;
     const std::uint32_t t0 = (pass.r2 % 5) * 5 + 10;
     const float quantity = float(t0);
     const std::int32_t year = YearOfDay(world.simulation.currentDate);
@@ -107,15 +126,10 @@ void SellMissiles(StrategyPass& pass, const Region& buyer, float divisor) {
     {
         const PlannerHoldTimer timer(WorldLock::UnitList);
         std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
-        for (const Unit* u = world.units.Head(); u; u = IntrusiveList<Unit>::Next(u)) {
-            if (!(u->unitFlags & kUnitMissile) || !IsOwnShared(*u, pass.slot) || !InReserve(*u) || !(u->strength > quantity))
-                continue;
-            const UnitClass* c = UnitClassAt(world, u->classId);
-            if (!c || (c->classFlags2 & kNeverSoldMissiles)) continue;
-            const float key = SaleScore(*c, year) - (UnitValue(world, *u, *c, 1.0f) * 0.000001f + 0.0000009f);
+        Candidate found;
+        for (const Unit* u = world.units.Head(); u; u = IntrusiveList<Unit>::Next(u))
             // On equal keys the stock met first stays.
-            if (key > best.key) best = {u->Handle(), key, UnitValue(world, *u, *c, quantity)};
-        }
+            if (MissileCandidate(world, *u, pass.slot, quantity, year, found) && found.key > best.key) best = found;
     }
     const Unit* stock = best.unit.get();
     if (!stock) return;
@@ -124,23 +138,44 @@ void SellMissiles(StrategyPass& pass, const Region& buyer, float divisor) {
     OfferUnits(pass, buyer, units, quantities, (best.value + kPriceMargin) / divisor);
 }
 
-// Whether the region has reserve units of branch c to spare and a home base to keep them at.
-bool HasReserveToSell(StrategyPass& pass, std::uint32_t c, bool colony) {
-    Region& region = pass.region;
+// Whether the region holds more reserve units of branch c than it keeps: above 50 for a colony,
+// else above 20 for each base of the kind that hosts units, with a sea base unless they are air
+// units.
+bool SpareReserve(const Region& region, std::uint32_t c, bool colony) {
     const std::uint32_t k = std::min<std::uint32_t>(c, 2);
     const std::int32_t reserve = region.reserveUnitCounts[c];
-    if (colony ? reserve <= kColonyReserve : reserve <= kReservePerHostingBase * std::int32_t(region.baseCountsFlagged[k]))
-        return false;
+    if (colony) return reserve > kColonyReserve;
+    return reserve > kReservePerHostingBase * std::int32_t(region.baseCountsFlagged[k]) &&
+           (k == 1 || region.baseCounts[kNavalBases] > 0);
+}
+
+// Whether the region has reserve units of branch c to spare and a home base to keep them at.
+bool HasReserveToSell(StrategyPass& pass, std::uint32_t c, bool colony) {
+    if (!SpareReserve(pass.region, c, colony)) return false;
     std::uint32_t home = 0;
     {
         // The search walks the region's facility queue, which the minute changes, and the base
         // hex's chain: it runs between two minutes of the simulation.
         std::lock_guard<std::recursive_mutex> step(pass.world.Lock(WorldLock::SimulationStep));
         std::lock_guard<std::recursive_mutex> chains(pass.world.Lock(WorldLock::HexChains));
-        region.GetHomeBase(home, k);
+        pass.region.GetHomeBase(home, std::min<std::uint32_t>(c, 2));
     }
-    if (home == 0) return false;
-    return colony || k == 1 || region.baseCounts[kNavalBases] > 0;
+    return home != 0;
+}
+
+// Whether the unit is a reserve unit of the region of branch c that may be sold: near its full
+// size, not a facility, missile or covert unit, of a class with a kind or sub-type, and not given
+// to a planner; its key and value go to `out`.
+bool ReserveCandidate(const World& world, const Unit& u, std::uint8_t slot, std::uint32_t c, std::int32_t year,
+                      Candidate& out) {
+    if (!IsOwnShared(u, slot) || (u.unitFlags & kNeverSoldUnits) || !InReserve(u) || (u.Flags3() & kUnitAiAssigned) ||
+        !(u.strength >= kFullEnough * u.targetSize))
+        return false;
+    const UnitClass* k = UnitClassAt(world, u.classId);
+    if (!k || k->category != c || (k->group == 0 && k->kind == 0)) return false;
+    const float value = UnitValue(world, u, *k, u.strength);
+    out = {u.Handle(), SaleScore(*k, year) - (value * 0.000000001f + 0.0000000009f), value};
+    return true;
 }
 
 // Up to n of the region's best reserve units of branch c, near their full size and not yet given
@@ -157,15 +192,9 @@ void SellReserveUnits(StrategyPass& pass, const Region& buyer, std::uint32_t c, 
     {
         const PlannerHoldTimer timer(WorldLock::UnitList);
         std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
-        for (const Unit* u = world.units.Head(); u; u = IntrusiveList<Unit>::Next(u)) {
-            if (!IsOwnShared(*u, pass.slot) || (u->unitFlags & kNeverSoldUnits) || !InReserve(*u) ||
-                (u->Flags3() & kUnitAiAssigned) || !(u->strength >= kFullEnough * u->targetSize))
-                continue;
-            const UnitClass* k = UnitClassAt(world, u->classId);
-            if (!k || k->category != c || (k->group == 0 && k->kind == 0)) continue;
-            const float value = UnitValue(world, *u, *k, u->strength);
-            candidates.push_back({u->Handle(), SaleScore(*k, year) - (value * 0.000000001f + 0.0000000009f), value});
-        }
+        Candidate found;
+        for (const Unit* u = world.units.Head(); u; u = IntrusiveList<Unit>::Next(u))
+            if (ReserveCandidate(world, *u, pass.slot, c, year, found)) candidates.push_back(found);
     }
     // Taken from the largest key down; of equal keys the unit met later in the list goes first.
     std::stable_sort(candidates.begin(), candidates.end(),
