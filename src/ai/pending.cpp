@@ -5,7 +5,6 @@
 
 namespace vt {
 
-void AiPlayer::PlanStrategy(Region&) { LogPendingOnce("AiPlayer::PlanStrategy"); }
 void AiPlayer::ConductDiplomacy(Region&) { LogPendingOnce("AiPlayer::ConductDiplomacy"); }
 void AiPlayer::PlanHotspotsAndTargets(Region&) { LogPendingOnce("AiPlayer::PlanHotspotsAndTargets"); }
 
