@@ -4,13 +4,12 @@
 // treaty offer and no peace of its own.
 //
 // The simulation changes both regions' records as the pass reads them: each figure the pass judges
-// is read by a small reader that writes nothing shared (MasterInPlay, SwitchesOn, ColonySurrenders,
+// is read by a small reader that writes nothing shared (MasterInPlay, SwitchesOn, StrategySurrenderDue,
 // ColonyPartner, MasterDraw, StanceOfMaster, HatesMaster, JoinsMasterAgainst).
 #include <cstdint>
 
 #include "ai/ai_activity.h"
 #include "ai/ai_player.h"
-#include "ai/build_planner.h"
 #include "ai/strategy_pass.h"
 #include "regions/region.h"
 #include "sim/game_command.h"
@@ -26,18 +25,6 @@ constexpr std::uint32_t kFirstBuildSwitch = 0x100;      // stateFlags: 0x100 << 
 constexpr std::uint32_t kNoProductDeals = 0x80;         // the master's TargetPolicy::flags toward the colony
 constexpr std::uint32_t kNoUnitSales = 0x40;
 constexpr float kHatred = -0.9f;                        // both relations below: no wars for the master
-
-void PostColonyCommand(const StrategyPass& pass, std::uint32_t code, std::uint32_t a0, std::uint32_t a1 = 0) {
-    PostPlannerCommand(code, pass.slot, HexCoord(), a0, a1);
-}
-
-// The colony gives up when it is losing the land and the will to fight, or under heavy pressure.
-bool ColonySurrenders(const Region& colony) {
-    const std::int64_t lost = std::int64_t(colony.hexesLost[0]) - colony.hexesGained[0];
-    return (4.0f * colony.civapproval + colony.milapproval < 1.0f && float(lost) > 3.0f * float(colony.hexCount) &&
-            colony.threatLevel > 60) ||
-           colony.threatLevel > 200;
-}
 
 // The colony's master while it is in play; null without one (or for a record that names itself).
 Region* MasterInPlay(const Region& colony) {
@@ -85,7 +72,7 @@ void JoinMastersWars(StrategyPass& pass, const Region& master) {
     const std::int32_t last = pass.world.simulation.LastRegionSlot();
     for (std::int32_t k = 1; k <= last; ++k) {
         if (!JoinsMasterAgainst(pass.world, pass.region, master, k)) continue;
-        PostColonyCommand(pass, CMD_DECLARE_WAR, std::uint32_t(k));
+        PostStrategyCommand(pass.slot, CMD_DECLARE_WAR, std::uint32_t(k));
         pass.tally.wars += 1;
     }
 }
@@ -97,15 +84,16 @@ void PlanColonyStrategy(StrategyPass& pass) {
     Region* master = MasterInPlay(colony);
     // Without a master in play the colony keeps only its missile builds going.
     if (!master) {
-        PostColonyCommand(pass, CMD_SET_BUILD_SWITCH, kMissileSwitch, 1);
+        PostStrategyCommand(pass.slot, CMD_SET_BUILD_SWITCH, kMissileSwitch, 1);
         return;
     }
     // Each switch is read again after the last one's command has changed the pending copy.
     for (int k = 0; k < kBuildSwitches; ++k)
-        if (SwitchesOn(colony) & (kFirstBuildSwitch << k)) PostColonyCommand(pass, CMD_SET_BUILD_SWITCH, std::uint32_t(k), 0);
+        if (SwitchesOn(colony) & (kFirstBuildSwitch << k))
+            PostStrategyCommand(pass.slot, CMD_SET_BUILD_SWITCH, std::uint32_t(k), 0);
 
     pass.rm = MasterDraw(*master, pass.r);
-    pass.surrender = ColonySurrenders(colony);
+    pass.surrender = StrategySurrenderDue(colony, false);  // no land-unit condition for a colony
 
     StrategyPartner partner = ColonyPartner(colony, *master);
     GiveMasterMoney(pass, partner);
@@ -114,8 +102,7 @@ void PlanColonyStrategy(StrategyPass& pass) {
     if (!(stance & kNoUnitSales)) OfferColonyUnitSale(pass, partner);
 
     if (pass.surrender) {
-        PostColonyCommand(pass, CMD_SURRENDER, 0);
-        pass.tally.surrendered = 1;
+        SurrenderAfterPass(pass);
         return;
     }
     if (pass.diff2 > 1 && !HatesMaster(colony, master->slotIndex)) JoinMastersWars(pass, *master);

@@ -9,14 +9,11 @@
 // gift or a deal judges is read at once by a small reader (ReadGiftFigures, ReadDealFigures,
 // SeatRequests, StanceToward) into a copy, and the rules work on the copy.
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 
 #include "ai/ai_activity.h"
 #include "ai/strategy_pass.h"
 #include "regions/region.h"
-#include "shell/options.h"
-#include "sim/cheat_gate.h"
 #include "sim/world_market.h"
 #include "world/hex.h"
 #include "world/theatre.h"
@@ -260,17 +257,13 @@ bool GiftsWelcome(const StrategyPass& pass, const StrategyPartner& partner) {
     return partner.computer || pass.diff2 < kGiftDifficultyLimit;
 }
 
-bool MoreOffersCheat() { return SimulationCheatOn(Options::CheatFlag::moreoffers); }
 
 }  // namespace
 
 int PartnerTheatreState(World& world, const Region& partner) {
     const std::uint32_t capital = partner.confirmedState.PackedCapital();
     const Hex* hex = capital != 0 ? HexAtPacked(world, capital) : nullptr;
-    if (!hex) return 0;
-    // The simulation thread changes other fields of the byte as we read it.
-    std::uint8_t& state = world.theatres[hex->Theatre()].slotStates[partner.slotIndex];
-    return SlotStateField(std::atomic_ref<std::uint8_t>(state).load(std::memory_order_relaxed), kTheatreDealField);
+    return hex ? world.theatres[hex->Theatre()].RegionState(partner.slotIndex, kTheatreDealField) : 0;
 }
 
 void GiveAllyMoney(StrategyPass& pass, const StrategyPartner& partner) {
@@ -287,7 +280,8 @@ void GiveColonyMoney(StrategyPass& pass, const StrategyPartner& partner) {
 
 void GiveMasterMoney(StrategyPass& pass, const StrategyPartner& master) {
     const GiftFigures g = ReadGiftFigures(pass.region, master.region);
-    if (master.rel > kMasterGiftRelation && GiverCanSpare(g) && ReceiverIsPoor(g) && pass.rm % kColonyGiftDraws == kGiftDraw)
+    if (master.rel > kMasterGiftRelation && GiverCanSpare(g) && ReceiverIsPoor(g) &&
+        pass.rm % kColonyGiftDraws == kGiftDraw)
         OfferMoneyGift(pass, master.region, GiftByRelation(g, master.rel));
 }
 
@@ -297,7 +291,7 @@ bool MakeProductDeals(StrategyPass& pass, StrategyPartner& partner) {
     const int ts = PartnerTheatreState(pass.world, other);
     partner.theatreState = ts;
 
-    const bool allied = partner.relationClass == 1;
+    const bool allied = partner.relationClass == kPartnerAllied;
     const float d = 0.2f - 0.1f * float(pass.diff2);
     float f = allied ? kAlliedWillingness : kNeutralWillingness;
     f = partner.computer ? f - d : f + d;
@@ -305,7 +299,7 @@ bool MakeProductDeals(StrategyPass& pass, StrategyPartner& partner) {
     const float w = 0.1f * float(ts) + ((seat & kSeatWelcomesDeals) ? 0.1f : 0.0f) - 0.1f + partner.rel + f;
     partner.willingness = w;
 
-    const bool cheat = MoreOffersCheat();
+    const bool cheat = StrategyCheat(kStrategyCheatMoreOffers);
     if ((StanceToward(other, pass.slot) & kNoDealsTowardUs) || (seat & kSeatRefusesDeals) ||
         w <= (cheat ? kCheatWillingnessThreshold : kWillingnessThreshold))
         return true;

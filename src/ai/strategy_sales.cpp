@@ -20,8 +20,6 @@
 #include "ai/build_planner.h"
 #include "ai/strategy_pass.h"
 #include "regions/region.h"
-#include "shell/options.h"
-#include "sim/cheat_gate.h"
 #include "sim/unit_cost.h"
 #include "sim/world_market.h"
 #include "units/unit.h"
@@ -40,7 +38,6 @@ using Flag2 = UnitClass::ClassFlag2;
 
 constexpr std::int32_t kOfferTemplate = 400;
 constexpr std::int32_t kFirstSaleDay = 45;
-constexpr std::uint32_t kDefenceHaste = 0x8 | 0x10;       // seat 5 requests: at war footing
 constexpr std::uint32_t kSeatWantsArms = 0x202008;        // the partner's foreign-affairs requests
 constexpr std::uint32_t kMissileSale = 4;                 // the sale kind that sells missiles
 constexpr std::int32_t kLeastMissileReports = 80;         // Region::dailyPublishedCount above this
@@ -220,7 +217,7 @@ void SellKind(StrategyPass& pass, const Region& buyer, std::uint32_t c, float di
 
 // The interval n of the draws on which a sale to the partner is tried.
 std::uint32_t SaleInterval(const StrategyPass& pass, const StrategyPartner& partner) {
-    const bool allied = partner.relationClass == 1;
+    const bool allied = partner.relationClass == kPartnerAllied;
     if (pass.region.worldavail & partner.region.armsavail) return allied ? 2 : 4;
     std::int32_t n = (allied ? 15 : 35) - TruncateToInt32(10.0f * partner.willingness - 8.0f);
     if (pass.region.treasury < 3000000000.0f) n -= 10;
@@ -230,11 +227,11 @@ std::uint32_t SaleInterval(const StrategyPass& pass, const StrategyPartner& part
 bool SaleGatesPass(const StrategyPass& pass, const StrategyPartner& partner) {
     const World& world = pass.world;
     const Region& region = pass.region;
-    const bool cheat = SimulationCheatOn(Options::CheatFlag::moreoffers);
+    const bool cheat = StrategyCheat(kStrategyCheatMoreOffers);
     if (world.simulation.daysElapsed <= kFirstSaleDay && !cheat) return false;
     const bool atPeace = !world.activeRegions.Intersects(region.pendingState.atWarSet) &&
-                         !(region.pendingState.cabinetSeats[kDefencePost].postRequests & kDefenceHaste) && !pass.engaged;
-    if (!atPeace && partner.relationClass != 1) return false;
+                         !(region.pendingState.cabinetSeats[kDefencePost].postRequests & kDefenceWarBits) && !pass.engaged;
+    if (!atPeace && partner.relationClass != kPartnerAllied) return false;
     if (!(region.techlevel > partner.region.techlevel)) return false;
     const std::uint32_t seat = partner.region.confirmedState.cabinetSeats[kForeignAffairsPost].postRequests;
     if (!(pass.r2 % std::uint32_t(33 - 8 * partner.theatreState) == 0 || cheat || partner.computer ||

@@ -13,10 +13,10 @@ namespace {
 constexpr std::uint32_t kBuildSwitch = CMD_SET_BUILD_SWITCH;
 
 // Region 2 is the colony of region 1 (id 101); region 3 is its neighbour.
-class ColonyTest : public StrategyTest {
+class ColonyTest : public StrategyOffersTest {
 protected:
     void SetUp() override {
-        StrategyTest::SetUp();
+        StrategyOffersTest::SetUp();
         R(2).parentregion = 101;
         R(2).contactSet.Set(3, true);
     }
@@ -25,12 +25,6 @@ protected:
         auto pass = Pass(2, r, r2, diff2);
         PlanColonyStrategy(*pass);
         rm_ = pass->rm;
-    }
-    std::vector<PostedCommand> Posted(std::uint32_t code) const {
-        std::vector<PostedCommand> out;
-        for (const PostedCommand& c : Commands())
-            if (c.code == code) out.push_back(c);
-        return out;
     }
     // Every product: the colony has plenty to sell, the master lacks it.
     void ColonySurplus() {
@@ -56,7 +50,7 @@ TEST_F(ColonyTest, WithoutAMasterInPlayOnlyTheMissileBuildsGoOn) {
         ClearCommandList(world().commandQueue);
         R(1).regionType = type;
         RunPass();
-        const std::vector<PostedCommand> posted = Commands();
+        const std::vector<PostedCommand> posted = Posted();
         ASSERT_EQ(posted.size(), 1u);
         EXPECT_EQ(posted[0].code, kBuildSwitch);
         EXPECT_EQ(posted[0].slot, 2);
@@ -68,8 +62,8 @@ TEST_F(ColonyTest, WithoutAMasterInPlayOnlyTheMissileBuildsGoOn) {
     R(1).regionType = kRegionComputer;
     R(2).parentregion = 999;
     RunPass();
-    EXPECT_EQ(Commands().size(), 1u);
-    EXPECT_TRUE(offers.sent.empty());
+    EXPECT_EQ(Posted().size(), 1u);
+    EXPECT_TRUE(recorded.sent.empty());
 }
 
 TEST_F(ColonyTest, SwitchesItsOwnBuildsOff) {
@@ -133,15 +127,15 @@ TEST_F(ColonyTest, ColonyThatHatesItsMasterStillTradesWithIt) {
     R(2).civilianRelation[1] = -0.95f;
     RunPass();
     EXPECT_TRUE(Posted(CMD_DECLARE_WAR).empty());
-    ASSERT_EQ(offers.sent.size(), 1u);
-    EXPECT_EQ(offers.sent[0].to, 1);
-    EXPECT_EQ(offers.sent[0].from, 2);
+    ASSERT_EQ(recorded.sent.size(), 1u);
+    EXPECT_EQ(recorded.sent[0].to, 1);
+    EXPECT_EQ(recorded.sent[0].from, 2);
     EXPECT_EQ(rm_, TreasuryDrawTerm(R(1).treasury) + 0u + 1u);
     // The master's stance toward the colony can refuse its deals.
-    offers.sent.clear();
+    recorded.sent.clear();
     R(1).pendingState.regionSettings[2].flags = 0x80;
     RunPass();
-    EXPECT_TRUE(offers.sent.empty());
+    EXPECT_TRUE(recorded.sent.empty());
 }
 
 TEST_F(ColonyTest, SurrendersAfterItsDealsOfThePass) {
@@ -149,9 +143,9 @@ TEST_F(ColonyTest, SurrendersAfterItsDealsOfThePass) {
     ColonySurplus();
     R(2).threatLevel = 201;
     RunPass();
-    ASSERT_EQ(offers.sent.size(), 1u);
-    EXPECT_FALSE(offers.sent[0].afterSurrender);
-    const std::vector<PostedCommand> posted = Commands();
+    ASSERT_EQ(recorded.sent.size(), 1u);
+    EXPECT_FALSE(recorded.sent[0].afterSurrender);
+    const std::vector<PostedCommand> posted = Posted();
     ASSERT_FALSE(posted.empty());
     EXPECT_EQ(posted.back().code, CMD_SURRENDER);
     EXPECT_EQ(posted.back().a0, 0u);
@@ -159,39 +153,11 @@ TEST_F(ColonyTest, SurrendersAfterItsDealsOfThePass) {
     EXPECT_EQ(world().aiActivity[2].surrendered, 1);
 }
 
-TEST_F(ColonyTest, SurrenderTest) {
-    struct Case {
-        float civ, mil;
-        std::int32_t lost, gained, hexes;
-        std::uint8_t pressure;
-        bool surrenders;
-    };
-    const Case cases[] = {
-        {0.1f, 0.5f, 40, 5, 10, 61, true},
-        {0.1f, 0.6f, 40, 5, 10, 61, false},   // 4 x 0.1 + 0.6 is not below 1
-        {0.1f, 0.5f, 35, 5, 10, 61, false},   // 30 hexes lost is not more than 3 x 10
-        {0.1f, 0.5f, 40, 5, 10, 60, false},
-        {0.9f, 0.9f, 0, 0, 10, 201, true},    // pressure alone
-        {0.9f, 0.9f, 0, 0, 10, 200, false},
-    };
-    for (const Case& c : cases) {
-        ClearCommandList(world().commandQueue);
-        R(2).civapproval = c.civ;
-        R(2).milapproval = c.mil;
-        R(2).hexesLost[0] = c.lost;
-        R(2).hexesGained[0] = c.gained;
-        R(2).hexCount = c.hexes;
-        R(2).threatLevel = c.pressure;
-        RunPass();
-        EXPECT_EQ(Posted(CMD_SURRENDER).size(), c.surrenders ? 1u : 0u) << c.lost << " " << int(c.pressure);
-    }
-}
-
 TEST_F(ColonyTest, ThePhaseRoutineRunsThePass) {
     R(1).regionType = kRegionDefunct;
     AiPlayer::PlanStrategyAsColony(R(2));
-    ASSERT_EQ(Commands().size(), 1u);
-    EXPECT_EQ(Commands()[0].code, kBuildSwitch);
+    ASSERT_EQ(Posted().size(), 1u);
+    EXPECT_EQ(Posted()[0].code, kBuildSwitch);
 }
 
 }  // namespace

@@ -3,33 +3,18 @@
 
 #include "ai/ai_activity.h"
 #include "ai/strategy_pass.h"
-#include "platform/tick_clock.h"
 #include "sim/world_market.h"
 #include "strategy_offers.h"
 
-namespace vt {
-
-// The pass's draws as the independent region's pass takes them. The strategy walk builds the real
-// one; this stands in while the test program is linked without it, and every test sets the draws
-// it needs after construction.
-[[gnu::weak]] StrategyPass::StrategyPass(World& w, Region& own)
-    : world(w), region(own), slot(own.slotIndex), tally(w.aiActivity[own.slotIndex]) {
-    const std::uint32_t tick = TickCountMs();
-    r = TreasuryDrawTerm(own.treasury) + (tick >> 2) + w.simulation.currentDate;
-    r2 = tick >> 3;
-    diff0 = w.gameSetup.effectiveDifficulty[0];
-    diff2 = w.gameSetup.effectiveDifficulty[2];
-}
-
-namespace test {
+namespace vt::test {
 namespace {
 
 constexpr int kP = 3;  // the product R = 3 draws (3 % 11)
 
-class DealsTest : public StrategyTest {
+class DealsTest : public StrategyOffersTest {
 protected:
     void SetUp() override {
-        StrategyTest::SetUp();
+        StrategyOffersTest::SetUp();
         for (WorldMarketProduct& m : world().worldMarket->products) m.wmmargin = 1.0f;
         R(1).relation[2] = 0.5f;
     }
@@ -67,13 +52,13 @@ TEST_F(DealsTest, SellerMustProduceMoreThanATenthAboveDemandAndTrend) {
         {200000.0f, -1000.0f, true},                // a falling trend does not lower it
     };
     for (const Case& c : cases) {
-        offers.sent.clear();
+        recorded.sent.clear();
         SurplusTo2(kP, c.capacity);
         R(1).productRecords[kP].netExport = c.trend;
         EXPECT_FALSE(Deal(3, 0));
-        ASSERT_EQ(offers.sent.size(), c.offer ? 1u : 0u) << c.capacity << " trend " << c.trend;
+        ASSERT_EQ(recorded.sent.size(), c.offer ? 1u : 0u) << c.capacity << " trend " << c.trend;
         if (!c.offer) continue;
-        const SentOffer& o = offers.sent[0];
+        const SentOffer& o = recorded.sent[0];
         EXPECT_EQ(o.to, 2);
         EXPECT_EQ(o.templateId, 400);
         EXPECT_EQ(o.newsFlag, 0);
@@ -91,29 +76,29 @@ TEST_F(DealsTest, SameProductTwiceMakesNoBarter) {
     R(2).treasury = 50000000.0f;                             // too poor for a money deal
     SurplusTo2(kP, 200000.0f);
     Deal(3, 20);
-    ASSERT_EQ(offers.sent.size(), 1u);
-    ASSERT_TRUE(offers.sent[0].Goods(false));
-    EXPECT_EQ(offers.sent[0].Goods(false)->product, 5);
+    ASSERT_EQ(recorded.sent.size(), 1u);
+    ASSERT_TRUE(recorded.sent[0].Goods(false));
+    EXPECT_EQ(recorded.sent[0].Goods(false)->product, 5);
 
     // q = p: the sale falls through to the gift test, a neutral partner gets nothing...
-    offers.sent.clear();
+    recorded.sent.clear();
     Deal(3, 16);
-    EXPECT_TRUE(offers.sent.empty());
+    EXPECT_TRUE(recorded.sent.empty());
     // ...and an ally the product for nothing.
     Ally(1, 2);
     Deal(3, 16);
-    ASSERT_EQ(offers.sent.size(), 1u);
-    EXPECT_TRUE(offers.sent[0].asked.empty());
-    EXPECT_EQ(offers.sent[0].Goods(true)->product, kP);
+    ASSERT_EQ(recorded.sent.size(), 1u);
+    EXPECT_TRUE(recorded.sent[0].asked.empty());
+    EXPECT_EQ(recorded.sent[0].Goods(true)->product, kP);
     EXPECT_EQ(world().aiActivity[1].gifts, 1);
 
     // The purchase with q = p makes no offer at all.
-    offers.sent.clear();
+    recorded.sent.clear();
     R(1).treasury = 50000000.0f;
     Product(1, kP, 0.0f, 100000.0f, 0.0f, 0.0f, 100.0f);
     Product(2, kP, 0.0f, 1000.0f, 100000.0f, 10000000.0f, 100.0f);
     Deal(3, 16);
-    EXPECT_TRUE(offers.sent.empty());
+    EXPECT_TRUE(recorded.sent.empty());
 }
 
 TEST_F(DealsTest, HumanPartnerOfHighDifficultyGetsNoProductGift) {
@@ -123,9 +108,9 @@ TEST_F(DealsTest, HumanPartnerOfHighDifficultyGetsNoProductGift) {
     Ally(1, 2);
     SurplusTo2(kP, 200000.0f);
     for (int diff2 : {4, 5, 3}) {
-        offers.sent.clear();
+        recorded.sent.clear();
         Deal(3, 16, diff2);
-        EXPECT_EQ(offers.sent.size(), diff2 < 4 ? 1u : 0u) << "diff2 " << diff2;
+        EXPECT_EQ(recorded.sent.size(), diff2 < 4 ? 1u : 0u) << "diff2 " << diff2;
     }
 }
 
@@ -135,11 +120,11 @@ TEST_F(DealsTest, MoneySaleToASmallTreasurySpreadsOverAWeekAtMost) {
         if (r % 11 != kP || r % 5 < 2 || (r >> 2) % 5 >= 4) continue;  // durations 30, 60, 90
         const int drawn = r % 5 == 2 ? 30 : r % 5 == 3 ? 60 : 90;
         for (float treasury : {200000000.0f, 5000000000.0f}) {
-            offers.sent.clear();
+            recorded.sent.clear();
             R(2).treasury = treasury;
             Deal(r, 0);
-            ASSERT_EQ(offers.sent.size(), 1u);
-            const SentOffer& o = offers.sent[0];
+            ASSERT_EQ(recorded.sent.size(), 1u);
+            const SentOffer& o = recorded.sent[0];
             ASSERT_EQ(o.asked.size(), 1u);
             const bool small = o.MoneyAsked() > treasury * 0.5f;
             EXPECT_EQ(o.asked[0].periods, small ? 7 : drawn) << r << " " << treasury;
@@ -172,7 +157,7 @@ TEST_F(DealsTest, MoneyGiftRowsFireEachOnItsOwnCondition) {
         {"master", 23, 0.5f, 1000000.0f, 0.0f},
     };
     for (const Case& c : cases) {
-        offers.sent.clear();
+        recorded.sent.clear();
         R(2).treasury = c.receiverTreasury;
         auto pass = Pass(1, c.draw, 0);
         pass->rm = c.draw;
@@ -182,18 +167,18 @@ TEST_F(DealsTest, MoneyGiftRowsFireEachOnItsOwnCondition) {
         if (row == "ally") GiveAllyMoney(*pass, partner);
         else if (row == "colony") GiveColonyMoney(*pass, partner);
         else GiveMasterMoney(*pass, partner);
-        ASSERT_EQ(offers.sent.size(), c.amount > 0.0f ? 1u : 0u) << c.row << " " << c.draw << " " << c.rel;
+        ASSERT_EQ(recorded.sent.size(), c.amount > 0.0f ? 1u : 0u) << c.row << " " << c.draw << " " << c.rel;
         if (c.amount == 0.0f) continue;
-        EXPECT_FLOAT_EQ(offers.sent[0].MoneyOffered(), c.amount) << c.row;
-        EXPECT_TRUE(offers.sent[0].asked.empty());
-        EXPECT_EQ(offers.sent[0].offered[0].periods, 1);
+        EXPECT_FLOAT_EQ(recorded.sent[0].MoneyOffered(), c.amount) << c.row;
+        EXPECT_TRUE(recorded.sent[0].asked.empty());
+        EXPECT_EQ(recorded.sent[0].offered[0].periods, 1);
     }
     // The giver must itself hold more than 5 % of its yearly spending.
-    offers.sent.clear();
+    recorded.sent.clear();
     R(1).treasury = 40000000.0f;
     auto pass = Pass(1, 2, 0);
     GiveAllyMoney(*pass, Partner(2));
-    EXPECT_TRUE(offers.sent.empty());
+    EXPECT_TRUE(recorded.sent.empty());
 }
 
 TEST_F(DealsTest, WillingnessDecidesWhetherThePartnerIsDone) {
@@ -246,24 +231,23 @@ TEST_F(DealsTest, ColonyTradesLargerAmountsAtItsOwnPrice) {
     colony->rm = kP;  // p = 3, money test (3 >> 2) % 6 = 0, one period
     StrategyPartner master = Partner(1, 2);
     MakeColonyProductDeals(*colony, master);
-    ASSERT_EQ(offers.sent.size(), 1u);
-    EXPECT_FLOAT_EQ(offers.sent[0].Goods(true)->total, 80000.0f);  // C / price = 800,000,000 / 10,000
-    EXPECT_FLOAT_EQ(offers.sent[0].MoneyAsked(), 800000000.0f);   // at its own price
+    ASSERT_EQ(recorded.sent.size(), 1u);
+    EXPECT_FLOAT_EQ(recorded.sent[0].Goods(true)->total, 80000.0f);  // C / price = 800,000,000 / 10,000
+    EXPECT_FLOAT_EQ(recorded.sent[0].MoneyAsked(), 800000000.0f);   // at its own price
 
     // The independent region caps the amount at 400,000,000 and asks the market price over W.
-    offers.sent.clear();
+    recorded.sent.clear();
     R(2).parentregion = 0;
     Product(1, kP, 200000.0f, 100000.0f, 200000.0f, 1000000.0f, 10000.0f);
     Product(2, kP, 0.0f, 1000.0f, 0.0f, 0.0f, 10000.0f);
     world().worldMarket->products[kP].wmmargin = 1.2f;
     Deal(3, 0);
-    ASSERT_EQ(offers.sent.size(), 1u);
-    EXPECT_FLOAT_EQ(offers.sent[0].Goods(true)->total, 40000.0f);
-    EXPECT_NEAR(offers.sent[0].MoneyAsked(), 40000.0f * (1.2f * 10000.0f / 1.4f), 100.0f);
+    ASSERT_EQ(recorded.sent.size(), 1u);
+    EXPECT_FLOAT_EQ(recorded.sent[0].Goods(true)->total, 40000.0f);
+    EXPECT_NEAR(recorded.sent[0].MoneyAsked(), 40000.0f * (1.2f * 10000.0f / 1.4f), 100.0f);
     EXPECT_EQ(world().aiActivity[1].deals, 1);
     EXPECT_EQ(world().aiActivity[1].offersMade, 1);
 }
 
 }  // namespace
-}  // namespace test
-}  // namespace vt
+}  // namespace vt::test

@@ -1,6 +1,6 @@
-// The AI fixture with what the strategy planners' tests need: a pass whose draws the test sets, a
-// partner record as the walk fills it, every offer handed to ProposeOffer recorded with its lines,
-// and the commands the pass posted.
+// The strategy fixture with what the tests of gifts, deals, sales and the colony's pass need: a
+// pass whose draws the test sets, a partner as the walk makes it, and every offer handed to
+// ProposeOffer recorded with its money, goods and units.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "ai/strategy_pass.h"
-#include "ai_fixture.h"
 #include "regions/diplomacy_offer.h"
 #include "regions/trade_item.h"
 #include "sim/trade_items.h"
+#include "strategy_fixture.h"
 #include "units/unit_handle.h"
 #include "world/record_heap.h"
 
@@ -88,32 +88,24 @@ private:
     }
 };
 
-struct PostedCommand {
-    std::uint32_t code;
-    std::uint8_t slot;
-    std::uint32_t a0, a1;
-};
-
-class StrategyTest : public AiTest {
+class StrategyOffersTest : public StrategyTest {
 protected:
     void SetUp() override {
-        AiTest::SetUp();
-        offers_ = std::make_unique<ScopedTradeItemServices>(offers);
+        StrategyTest::SetUp();
+        recorded_ = std::make_unique<ScopedTradeItemServices>(recorded);
         world().simulation.daysElapsed = 100;
         world().simulation.currentDate = 2450000;  // a day of 1995
         for (int slot = 1; slot <= 3; ++slot) {
-            Region& r = *world().RegionAtSlot(slot);
+            Region& r = R(slot);
             r.treasury = 5000000000.0f;
             r.pendingState.budgetExpenses = 1000000000.0f;
             r.confirmedState.budgetExpenses = 1000000000.0f;
         }
     }
     void TearDown() override {
-        offers_.reset();
-        AiTest::TearDown();
+        recorded_.reset();
+        StrategyTest::TearDown();
     }
-
-    Region& R(int slot) { return *world().RegionAtSlot(slot); }
 
     // A pass of the region in `slot` with the draws and difficulty given.
     std::unique_ptr<StrategyPass> Pass(int slot, std::uint32_t r, std::uint32_t r2, int diff2 = 2, int diff0 = 2) {
@@ -122,20 +114,15 @@ protected:
         pass->r2 = r2;
         pass->diff0 = diff0;
         pass->diff2 = diff2;
-        pass->engaged = false;
-        pass->surrender = false;
         return pass;
     }
 
     // The partner in `slot` as the walk of region `from` finds it.
     StrategyPartner Partner(int slot, int from = 1) {
-        StrategyPartner p{R(slot)};
-        p.slot = std::uint8_t(slot);
-        p.computer = !R(slot).IsHuman();
-        p.ownColony = R(slot).IsColonyOf(R(from));
-        p.relationClass = R(from).pendingState.alliedSet.Has(slot) ? 1 : R(from).pendingState.atWarSet.Has(slot) ? 3 : 2;
-        p.rel = R(from).relation[slot];
-        return p;
+        const int relationClass = R(from).pendingState.alliedSet.Has(slot)  ? kPartnerAllied
+                                  : R(from).pendingState.atWarSet.Has(slot) ? kPartnerAtWar
+                                                                            : kPartnerNeutral;
+        return StrategyTest::Partner(*Pass(from, 0, 0), slot, relationClass);
     }
 
     void Ally(int a, int b) {
@@ -147,20 +134,10 @@ protected:
         for (RegionState* s : {&R(b).pendingState, &R(b).confirmedState}) s->atWarSet.Set(a, true);
     }
 
-    std::vector<PostedCommand> Commands() const {
-        std::vector<PostedCommand> out;
-        for (CommandNode* n = world_().commandQueue.Head(); n; n = IntrusiveList<CommandNode>::Next(n)) {
-            const GameCommand& c = *n->command;
-            out.push_back({c.code, c.regionSlot, c.args[0], c.args[1]});
-        }
-        return out;
-    }
-
-    RecordedOffers offers;
+    RecordedOffers recorded;
 
 private:
-    World& world_() const { return const_cast<StrategyTest*>(this)->world(); }
-    std::unique_ptr<ScopedTradeItemServices> offers_;
+    std::unique_ptr<ScopedTradeItemServices> recorded_;
 };
 
 }  // namespace vt::test

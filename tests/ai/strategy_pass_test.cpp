@@ -6,17 +6,6 @@
 
 #include "strategy_fixture.h"
 
-namespace vt {
-
-// The money gifts, product deals and sales are built beside this frame; until they are linked in,
-// these stand-ins let the frame's tests run (the real definitions replace them).
-[[gnu::weak]] void GiveAllyMoney(StrategyPass&, const StrategyPartner&) {}
-[[gnu::weak]] void GiveColonyMoney(StrategyPass&, const StrategyPartner&) {}
-[[gnu::weak]] bool MakeProductDeals(StrategyPass&, StrategyPartner&) { return true; }
-[[gnu::weak]] void OfferUnitSale(StrategyPass&, StrategyPartner&) {}
-
-}  // namespace vt
-
 namespace vt::test {
 namespace {
 

@@ -13,10 +13,10 @@ namespace {
 
 // Region 1 sells to region 2, an allied computer region that is less advanced; region 1 keeps its
 // land units at its capital and has a sea base.
-class SalesTest : public StrategyTest {
+class SalesTest : public StrategyOffersTest {
 protected:
     void SetUp() override {
-        StrategyTest::SetUp();
+        StrategyOffersTest::SetUp();
         Ally(1, 2);
         R(1).techlevel = 90.0f;
         R(2).techlevel = 80.0f;
@@ -75,20 +75,20 @@ TEST_F(SalesTest, SaleIntervalFollowsSharedArmsAndWillingness) {
         {0x1, false, 5e9f, 13, false},
     };
     for (const Case& c : cases) {
-        offers.sent.clear();
+        recorded.sent.clear();
         for (int i = 1; i <= 3; ++i) UnitAt(i)->ClearFlags3(kUnitAiAssigned);
         R(2).armsavail = c.armsavail;
         R(1).pendingState.alliedSet.Set(2, c.allied);
         R(1).treasury = c.treasury;
         Sell(0, c.r2);
-        EXPECT_EQ(offers.sent.size(), c.sale ? 1u : 0u) << c.armsavail << " " << c.allied << " " << c.r2;
+        EXPECT_EQ(recorded.sent.size(), c.sale ? 1u : 0u) << c.armsavail << " " << c.allied << " " << c.r2;
     }
     // Below 2 the interval is 2: a very willing partner still waits a draw.
     R(1).treasury = 1e9f;
     R(1).pendingState.alliedSet.Set(2, true);
-    offers.sent.clear();
+    recorded.sent.clear();
     Sell(0, 3, 3.0f);
-    EXPECT_TRUE(offers.sent.empty());
+    EXPECT_TRUE(recorded.sent.empty());
 }
 
 TEST_F(SalesTest, GatesOfTheIndependentPlanner) {
@@ -117,55 +117,55 @@ TEST_F(SalesTest, GatesOfTheIndependentPlanner) {
     for (const Case& c : cases) {
         c.set(true);
         Sell(0, 10);
-        EXPECT_TRUE(offers.sent.empty()) << c.what;
+        EXPECT_TRUE(recorded.sent.empty()) << c.what;
         c.set(false);
     }
     // With every gate open again the unit is offered.
     Sell(0, 10);
-    EXPECT_EQ(offers.sent.size(), 1u);
+    EXPECT_EQ(recorded.sent.size(), 1u);
 }
 
 TEST_F(SalesTest, OnlyUnitsNearFullSizeAreSold) {
     Reserve(1, kInfantry, 0.89f);
     Reserve(2, kInfantry, 0.5f);
     Sell(0, 10);
-    EXPECT_TRUE(offers.sent.empty());
+    EXPECT_TRUE(recorded.sent.empty());
     Reserve(3, kInfantry, 0.9f);
     Sell(0, 10);
-    ASSERT_EQ(offers.sent.size(), 1u);
-    EXPECT_EQ(offers.sent[0].units, (std::vector<std::uint32_t>{3}));
-    EXPECT_GT(offers.sent[0].MoneyAsked(), 0.0f);
+    ASSERT_EQ(recorded.sent.size(), 1u);
+    EXPECT_EQ(recorded.sent[0].units, (std::vector<std::uint32_t>{3}));
+    EXPECT_GT(recorded.sent[0].MoneyAsked(), 0.0f);
     EXPECT_EQ(world().aiActivity[1].sales, 1);
 }
 
 TEST_F(SalesTest, OfEqualKeysTheLaterUnitGoesFirstAndStaysAssigned) {
     for (std::uint32_t id = 1; id <= 7; ++id) Reserve(id, kInfantry);
     Sell(0, 10);  // n = 10 % 10 + 5
-    ASSERT_EQ(offers.sent.size(), 1u);
-    EXPECT_EQ(offers.sent[0].units, (std::vector<std::uint32_t>{7, 6, 5, 4, 3}));
+    ASSERT_EQ(recorded.sent.size(), 1u);
+    EXPECT_EQ(recorded.sent[0].units, (std::vector<std::uint32_t>{7, 6, 5, 4, 3}));
     for (std::uint32_t id = 1; id <= 7; ++id)
         EXPECT_EQ((UnitAt(id)->Flags3() & kUnitAiAssigned) != 0, id >= 3) << id;
     // The next sale offers only the units no offer holds.
     Sell(0, 10);
-    ASSERT_EQ(offers.sent.size(), 2u);
-    EXPECT_EQ(offers.sent[1].units, (std::vector<std::uint32_t>{2, 1}));
+    ASSERT_EQ(recorded.sent.size(), 2u);
+    EXPECT_EQ(recorded.sent[1].units, (std::vector<std::uint32_t>{2, 1}));
 }
 
 TEST_F(SalesTest, MissileStockMustHoldMoreThanTheQuantitySold) {
     Missiles(1, 10.0f);  // T0 = (10 % 5) x 5 + 10 = 10
     Sell(4, 10);
-    EXPECT_TRUE(offers.sent.empty());
+    EXPECT_TRUE(recorded.sent.empty());
     Missiles(2, 10.5f);
     Sell(4, 10);
-    ASSERT_EQ(offers.sent.size(), 1u);
-    EXPECT_EQ(offers.sent[0].units, (std::vector<std::uint32_t>{2}));
-    EXPECT_EQ(offers.sent[0].quantities, (std::vector<std::uint32_t>{10}));
+    ASSERT_EQ(recorded.sent.size(), 1u);
+    EXPECT_EQ(recorded.sent[0].units, (std::vector<std::uint32_t>{2}));
+    EXPECT_EQ(recorded.sent[0].quantities, (std::vector<std::uint32_t>{10}));
     EXPECT_EQ(UnitAt(2)->Flags3() & kUnitAiAssigned, 0u);
     // Without enough of the day's reports no missile is sold.
-    offers.sent.clear();
+    recorded.sent.clear();
     R(1).dailyPublishedCount = 80;
     Sell(4, 10);
-    EXPECT_TRUE(offers.sent.empty());
+    EXPECT_TRUE(recorded.sent.empty());
 }
 
 TEST_F(SalesTest, PriceIsDividedByTheRootOfAWillingnessAboveOne) {
@@ -178,10 +178,10 @@ TEST_F(SalesTest, PriceIsDividedByTheRootOfAWillingnessAboveOne) {
     Sell(0, 10, 4.0f);
     UnitAt(1)->ClearFlags3(kUnitAiAssigned);
     Sell(0, 10, 0.9f);
-    ASSERT_EQ(offers.sent.size(), 3u);
-    const float one = offers.sent[0].MoneyAsked();
-    EXPECT_FLOAT_EQ(offers.sent[1].MoneyAsked(), one / 2.0f);
-    EXPECT_FLOAT_EQ(offers.sent[2].MoneyAsked(), one / 0.9f);
+    ASSERT_EQ(recorded.sent.size(), 3u);
+    const float one = recorded.sent[0].MoneyAsked();
+    EXPECT_FLOAT_EQ(recorded.sent[1].MoneyAsked(), one / 2.0f);
+    EXPECT_FLOAT_EQ(recorded.sent[2].MoneyAsked(), one / 0.9f);
 }
 
 }  // namespace
