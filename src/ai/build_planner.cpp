@@ -65,8 +65,8 @@ bool PrepareComplex(PlannerPass& pass, Unit& unit, const UnitClass& c, std::uint
     ctx.at = HexCoordOf(pass.world, *hex);
     ctx.storedX = unit.x;
     ctx.storedY = unit.y;
-    ctx.theatreState = pass.world.theatres[hex->Theatre()].slotStates[pass.slot];
-    ctx.areaState = pass.world.theatreAreas[hex->TheatreAreaIndex()].slotStates[pass.slot];
+    ctx.theatreState = LoadSlotState(pass.world.theatres[hex->Theatre()].slotStates[pass.slot]);
+    ctx.areaState = LoadSlotState(pass.world.theatreAreas[hex->TheatreAreaIndex()].slotStates[pass.slot]);
     ctx.lowSum = (ctx.theatreState & 3) + (ctx.areaState & 3);
     ctx.highSum = ((ctx.theatreState >> 2) & 3) + ((ctx.areaState >> 2) & 3);
     const RegionState& pending = pass.region.pendingState;

@@ -8,6 +8,7 @@
 // a mobilisation.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -52,6 +53,19 @@ inline constexpr std::uint32_t kRegionKeep = 0x100;
 inline constexpr std::uint32_t kRegionSphereLeader = 0x200;
 inline constexpr std::uint32_t kRegionDissolved = 0x400;
 inline constexpr std::uint32_t kRegionUniversalTreaty = 0x800;
+
+// Bits of Region::aiFlags. The region's worker, the scenario actions and the mobilisation change
+// them on different threads, so every change goes through SetAiFlags / ClearAiFlags /
+// ReplaceAiFlags.
+inline constexpr std::uint32_t kAiOfferedToHuman = 0x2;        // a peace or alliance offer went to a human region
+inline constexpr std::uint32_t kAiPostureOn = 0x4;             // policy bit 14 switched on
+inline constexpr std::uint32_t kAiPostureResting = 0x8;        // policy bit 14 resting; opens the naval target
+inline constexpr std::uint32_t kAiDeclaredWar = 0x10;          // war declared: the war target's events are due
+inline constexpr std::uint32_t kAiOfferedTreaty30 = 0x20;      // each treaty of the ladder once to a human region
+inline constexpr std::uint32_t kAiOfferedTreaty12 = 0x40;
+inline constexpr std::uint32_t kAiOfferedTreaty10 = 0x80;
+inline constexpr std::uint32_t kAiStrategyPassRan = 0x100;
+inline constexpr std::uint32_t kRegionMobilised = 0x200;       // set by Region::MobilizeForWar
 
 // Set while a game is being launched, until the lobby's choices are applied: hex changes then
 // are not counted as lost or gained (the interface owns the flag).
@@ -596,6 +610,42 @@ struct Region {
     const SlotSet& SharedSightings() const { return confirmedState.accessSets[3]; }
 
     std::uint16_t& MissileProductionLimit() { return garrisonCapacity[3]; }
+
+    // ---- The AI block that several threads write ----
+    static std::uint8_t LoadAiByte(const std::uint8_t& byte) {
+        return std::atomic_ref<std::uint8_t>(const_cast<std::uint8_t&>(byte)).load(std::memory_order_relaxed);
+    }
+    static void StoreAiByte(std::uint8_t& byte, std::uint8_t value) {
+        std::atomic_ref<std::uint8_t>(byte).store(value, std::memory_order_relaxed);
+    }
+    // aiFlags: the region's worker and, on the simulation thread, the scenario actions and the
+    // mobilisation change different bits of the word; each change is one atomic step so that no
+    // side's bit is lost.
+    std::uint32_t AiFlags() const {
+        return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(aiFlags)).load(std::memory_order_relaxed);
+    }
+    void SetAiFlags(std::uint32_t bits) {
+        std::atomic_ref<std::uint32_t>(aiFlags).fetch_or(bits, std::memory_order_relaxed);
+    }
+    void ClearAiFlags(std::uint32_t bits) {
+        std::atomic_ref<std::uint32_t>(aiFlags).fetch_and(~bits, std::memory_order_relaxed);
+    }
+    // Clears `clear` and sets `set` in one step.
+    void ReplaceAiFlags(std::uint32_t clear, std::uint32_t set) {
+        std::atomic_ref<std::uint32_t> word(aiFlags);
+        std::uint32_t old = word.load(std::memory_order_relaxed);
+        while (!word.compare_exchange_weak(old, (old & ~clear) | set, std::memory_order_relaxed)) {
+        }
+    }
+    // The common enemy and the war and naval targets: single bytes that every region's worker and
+    // the scenario actions write in other regions' records. No order between them is needed, only
+    // that each access is whole.
+    std::uint8_t ChosenEnemy() const { return LoadAiByte(chosenEnemy); }
+    std::uint8_t WarTarget() const { return LoadAiByte(warTarget); }
+    std::uint8_t NavalTarget() const { return LoadAiByte(navalTarget); }
+    void SetChosenEnemy(std::uint8_t slot) { StoreAiByte(chosenEnemy, slot); }
+    void SetWarTarget(std::uint8_t slot) { StoreAiByte(warTarget, slot); }
+    void SetNavalTarget(std::uint8_t slot) { StoreAiByte(navalTarget, slot); }
 
     // ---- Actions that game commands carry (the command executor calls them) ----
     // `confirmed` is the pass: false writes the pending copy at posting, true the confirmed copy

@@ -572,10 +572,10 @@ void MarkTheatreArea(ScanContext& ctx, const Hex& hex, HexCoord at, std::uint8_t
                              local->confirmedState.accessSets[kAccessLand].Has(owner));
         if (counts) {
             ++area.localAccessCount;
-            area.slotStates[ctx.localSlot] |= TheatreArea::kAreaLocalAccess;
+            SetSlotStateBits(area.slotStates[ctx.localSlot], TheatreArea::kAreaLocalAccess);
         }
     }
-    area.slotStates[owner] |= TheatreArea::kAreaLocalAccess;
+    SetSlotStateBits(area.slotStates[owner], TheatreArea::kAreaLocalAccess);
 }
 
 // The level a hex's facilities give it moves a step toward their target.

@@ -475,7 +475,7 @@ void Region::MobilizeForWar(bool confirmed, std::uint32_t nested) {
     s.SetStateFlags(kStateMobilising);
     s.policyFlags |= kPolicyWarFooting;
     if (s.mobilisationLevel == 0) s.mobilisationLevel = kDefaultMobilisationLevel;
-    aiFlags |= kRegionMobilised;
+    SetAiFlags(kRegionMobilised);
     const std::uint8_t target = s.warTarget;
     if (target != 0 && !s.atWarSet.Has(target)) services.DeclareWar(*this, confirmed, target);
     if (!confirmed) return;

@@ -25,8 +25,6 @@ inline constexpr std::uint32_t kStateMobiliseAgainstEnemies = 0x8000;
 inline constexpr std::uint32_t kStateMobiliseAgainstAllies = 0x10000;  // the war target's allies too
 // RegionState::policyFlags a region on war footing takes.
 inline constexpr std::uint32_t kPolicyWarFooting = 0x1802;
-// Region::aiFlags bit of a region that has mobilised.
-inline constexpr std::uint32_t kRegionMobilised = 0x200;
 
 class MobilisationServices {
 public:

@@ -57,10 +57,11 @@ constexpr std::int32_t kLastProductIndex = kProductsUsed - 1;
 constexpr int kPolicyBits = 32;
 constexpr int kScenarioReserveQueues = 4;  // the branch queues 0..3 of the reserve set
 
-// aiFlags bits the actions write.
-constexpr std::uint32_t kAiDeclaredByEvent = 0x10;
-constexpr std::uint32_t kAiHoldFire = 0x4;
-constexpr std::uint32_t kAiStandDown = 0x8;
+// aiFlags bits the actions write: the war declared by an event counts as the AI's own (its
+// target's events follow), and the posture actions drive the policy bit 14 cycle.
+constexpr std::uint32_t kAiDeclaredByEvent = kAiDeclaredWar;
+constexpr std::uint32_t kAiHoldFire = kAiPostureOn;
+constexpr std::uint32_t kAiStandDown = kAiPostureResting;
 // The policy word's bit that goes with aiFlags 0x4 and 0x8.
 constexpr std::uint32_t kPolicyEventPosture = 0x4000;
 // The pending state word's bit of action 55.
@@ -135,8 +136,8 @@ void DeclareWarByEvent(ScenarioEventRun& run) {
     const std::uint32_t silent = run.catchUp ? 1 : 0;
     services.DeclareWar(s, false, o, 1, silent);
     services.DeclareWar(s, true, o, 1, silent);
-    s.aiFlags |= kAiDeclaredByEvent;
-    s.warTarget = o;
+    s.SetAiFlags(kAiDeclaredByEvent);
+    s.SetWarTarget(o);
     run.FireWithNews();
 }
 
@@ -505,7 +506,7 @@ void WarFooting(ScenarioEventRun& run) {
     if (IntParams(run)[0] != 0) ActivateReserves(world, s.slotIndex);
     if (run.objectSlot != 0) {
         for (Region* region : world.regionsBySlot)
-            if (region) region->chosenEnemy = run.objectSlot;
+            if (region) region->SetChosenEnemy(run.objectSlot);
     }
     run.FireWithNews();
 }
@@ -570,11 +571,11 @@ void SetForcesPosture(ScenarioEventRun& run) {
     if (p[2] >= 0) {
         bool posture = true;
         if (p[2] == 1) {
-            s.aiFlags |= kAiHoldFire;
+            s.SetAiFlags(kAiHoldFire);
         } else if (p[2] == 2) {
-            s.aiFlags = (s.aiFlags & ~kAiHoldFire) | kAiStandDown;
+            s.ReplaceAiFlags(kAiHoldFire, kAiStandDown);
         } else {
-            s.aiFlags &= ~(kAiHoldFire | kAiStandDown);
+            s.ClearAiFlags(kAiHoldFire | kAiStandDown);
             posture = false;
         }
         InBothCopies(s, [posture](RegionState& state) {
@@ -590,8 +591,8 @@ void SetForcesPosture(ScenarioEventRun& run) {
 
 void SetAiTargets(ScenarioEventRun& run) {
     const std::int32_t which = IntParams(run)[0];
-    if (which == 1) run.subject->warTarget = run.objectSlot;
-    if (which == 2) run.subject->navalTarget = run.objectSlot;
+    if (which == 1) run.subject->SetWarTarget(run.objectSlot);
+    if (which == 2) run.subject->SetNavalTarget(run.objectSlot);
     run.FireWithNews();
 }
 

@@ -299,7 +299,7 @@ bool TheatreCount(const Condition& c) {
 bool AreaDayMark(const Condition& c) {
     const Hex* hex = ScenarioEventHex(c.world, c.p2, c.p3);
     if (!hex) return false;
-    const std::uint8_t state = c.world.theatreAreas[hex->TheatreAreaIndex()].slotStates[c.subject.slotIndex];
+    const std::uint8_t state = LoadSlotState(c.world.theatreAreas[hex->TheatreAreaIndex()].slotStates[c.subject.slotIndex]);
     if (c.p1 == 1) return (state & TheatreArea::kAreaLocalAccessBefore) != 0;
     if (c.p1 == 2) return (state & TheatreArea::kAreaUnitsPresentBefore) != 0;
     return false;

@@ -41,7 +41,7 @@ void AnnounceWorldDefcon(World& world, std::uint8_t previous, std::uint8_t level
 }
 
 void ResetTheatreArea(TheatreArea& area) {
-    for (std::uint8_t& state : area.slotStates) state &= std::uint8_t(~TheatreArea::kAreaDayStateMask);
+    for (std::uint8_t& state : area.slotStates) ClearSlotStateBits(state, TheatreArea::kAreaDayStateMask);
     area.localAccessCount = 0;
     std::fill(&area.unitCounts[0][0], &area.unitCounts[0][0] + 16, 0u);
 }

@@ -355,7 +355,9 @@ void AgeTheatreAreaStates(World& world) {
     const int theatres = std::clamp(world.simulation.theatreCount, 0, kTheatreCount);
     for (int area = 0; area < theatres * kAreasPerTheatre; ++area) {
         for (std::uint8_t& state : world.theatreAreas[area].slotStates) {
-            if (state & 0xF0) state = std::uint8_t((state & 0x3F) | ((state & 0x30) << 2));
+            ChangeSlotState(state, [](std::uint8_t old) {
+                return (old & 0xF0) ? std::uint8_t((old & 0x3F) | ((old & 0x30) << 2)) : old;
+            });
         }
     }
 }

@@ -61,7 +61,7 @@ void CountInTheatre(World& world, const Hex& hex, UnitCountGroup group, int type
 }
 
 void MarkAreaUnitsPresent(World& world, const Hex& hex) {
-    world.theatreAreas[hex.TheatreAreaIndex()].slotStates[hex.ownerSlot] |= TheatreArea::kAreaUnitsPresent;
+    SetSlotStateBits(world.theatreAreas[hex.TheatreAreaIndex()].slotStates[hex.ownerSlot], TheatreArea::kAreaUnitsPresent);
 }
 
 }  // namespace vt

@@ -7,7 +7,7 @@ int SlotStateField(std::uint8_t stateByte, int k) { return (stateByte >> (2 * (k
 
 void SetSlotStateField(std::uint8_t& stateByte, int k, int value) {
     const int shift = 2 * (k & 3);
-    stateByte = std::uint8_t((stateByte & ~(3 << shift)) | ((value & 3) << shift));
+    ChangeSlotState(stateByte, [&](std::uint8_t old) { return (old & ~(3 << shift)) | ((value & 3) << shift); });
 }
 
 }  // namespace vt

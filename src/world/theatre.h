@@ -3,6 +3,7 @@
 // Destroy where a constructor and destructor would run.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -26,6 +27,27 @@ enum UnitCountGroup : int {
 
 // Four 2-bit state fields per region slot, field k in bits 2k..2k+1.
 int SlotStateField(std::uint8_t stateByte, int k);
+
+// A slot's state byte is shared: the simulation thread sets its day marks and capture marks while
+// the region's AI worker sets its fields. Every change is one atomic step of the whole byte, so
+// that neither side's bits are lost, and every read is whole.
+inline std::uint8_t LoadSlotState(const std::uint8_t& stateByte) {
+    return std::atomic_ref<std::uint8_t>(const_cast<std::uint8_t&>(stateByte)).load(std::memory_order_relaxed);
+}
+// Replaces the byte by change(old) in one compare-and-swap loop.
+template <class Change>
+void ChangeSlotState(std::uint8_t& stateByte, Change&& change) {
+    std::atomic_ref<std::uint8_t> byte(stateByte);
+    std::uint8_t old = byte.load(std::memory_order_relaxed);
+    while (!byte.compare_exchange_weak(old, std::uint8_t(change(old)), std::memory_order_relaxed)) {
+    }
+}
+inline void SetSlotStateBits(std::uint8_t& stateByte, std::uint8_t bits) {
+    std::atomic_ref<std::uint8_t>(stateByte).fetch_or(bits, std::memory_order_relaxed);
+}
+inline void ClearSlotStateBits(std::uint8_t& stateByte, std::uint8_t bits) {
+    std::atomic_ref<std::uint8_t>(stateByte).fetch_and(std::uint8_t(~bits), std::memory_order_relaxed);
+}
 void SetSlotStateField(std::uint8_t& stateByte, int k, int value);
 
 struct Continent {
@@ -62,7 +84,7 @@ struct Theatre {
         StrFree(secondName);
     }
 
-    int RegionState(std::uint8_t slot, int k) const { return SlotStateField(slotStates[slot], k); }
+    int RegionState(std::uint8_t slot, int k) const { return SlotStateField(LoadSlotState(slotStates[slot]), k); }
     void SetRegionState(std::uint8_t slot, int k, int value) { SetSlotStateField(slotStates[slot], k, value); }
 };
 
@@ -102,7 +124,7 @@ struct TheatreArea {
     void Construct() { largestCityHex.x = 0; }
     void Destroy() { StrFree(name); }
 
-    int RegionState(std::uint8_t slot, int k) const { return SlotStateField(slotStates[slot], k); }
+    int RegionState(std::uint8_t slot, int k) const { return SlotStateField(LoadSlotState(slotStates[slot]), k); }
     void SetRegionState(std::uint8_t slot, int k, int value) { SetSlotStateField(slotStates[slot], k, value); }
 };
 
