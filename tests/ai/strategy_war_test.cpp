@@ -163,6 +163,63 @@ TEST_F(StrategyWarTest, AtWarWithoutPeaceTheRegionIsEngagedAndPointsItsTargets) 
     EXPECT_TRUE(Posted().empty()) << "targets are the AI's own marks, not commands";
 }
 
+TEST_F(StrategyWarTest, CallToArmsPointsAlliesAtTheEnemy) {
+    // Slot 3, an ally of slot 1 bordering slot 2 and at war with it, takes the war target when a
+    // computer region or a human one that handed its land forces to the AI (level above 94).
+    R(1).contactSet.Add(2);
+    R(1).activeUnitCounts[0] = 50;  // stronger than the enemy: no peace offer
+    R(1).pendingState.alliedSet.Add(3);
+    R(3).contactSet.Add(2);
+    R(3).pendingState.atWarSet.Add(2);
+    struct Case {
+        std::uint32_t kind;
+        std::uint8_t landLevel;
+        bool joins;
+    };
+    const Case cases[] = {{kRegionComputer, 0, true}, {kRegionHuman, 94, false}, {kRegionHuman, 95, true}};
+    for (const Case& c : cases) {
+        R(1).SetWarTarget(0);
+        R(3).SetWarTarget(0);
+        R(3).regionType = c.kind;
+        R(3).confirmedState.aiLevels[0] = c.landLevel;
+        Decide(733 * 3 + 1, kPartnerAtWar);  // R % 733 = 1 and (minute + R) % 3 = 0
+        EXPECT_EQ(R(1).WarTarget(), 2);
+        EXPECT_EQ(R(3).WarTarget(), c.joins ? 2 : 0) << c.kind << " " << int(c.landLevel);
+    }
+    R(3).regionType = kRegionComputer;
+    R(3).SetWarTarget(0);
+    R(3).pendingState.alliedSet.Add(2);  // allied with the enemy as well: stays out
+    Decide(733 * 3 + 1, kPartnerAtWar);
+    EXPECT_EQ(R(3).WarTarget(), 0);
+}
+
+TEST_F(StrategyWarTest, NavalTargetWhileThePostureRests) {
+    // Not bordering slot 2; diff0 2 gives n = 28: R % 30 = 0, and (minute + R) % 3 = 0 calls the
+    // computer allies, by sea where they do not border the enemy.
+    world().gameSetup.effectiveDifficulty[0] = 2;
+    world().simulation.minute = 20001;
+    R(1).activeUnitCounts[0] = 50;
+    R(2).activeUnitCounts[2] = 1;
+    R(1).pendingState.alliedSet.Add(3);
+    R(3).pendingState.atWarSet.Add(2);
+    Decide(60, kPartnerAtWar);
+    EXPECT_EQ(R(1).NavalTarget(), 0) << "only while policy bit 14 rests";
+    R(1).SetAiFlags(kAiPostureResting);
+    Decide(60, kPartnerAtWar);
+    EXPECT_EQ(R(1).NavalTarget(), 2);
+    EXPECT_EQ(R(3).NavalTarget(), 2);
+    EXPECT_EQ(R(3).WarTarget(), 0);
+    R(3).SetNavalTarget(0);
+    R(3).contactSet.Add(2);
+    Decide(60, kPartnerAtWar);
+    EXPECT_EQ(R(3).WarTarget(), 2) << "a bordering ally marches";
+
+    R(1).SetNavalTarget(0);
+    R(2).activeUnitCounts[2] = 0;
+    Decide(60, kPartnerAtWar);
+    EXPECT_EQ(R(1).NavalTarget(), 0) << "an enemy without ships is no naval target";
+}
+
 TEST_F(StrategyWarTest, PartnerWithAMasterIsNeverOfferedATreaty) {
     MakeFriends();
     Decide(23, kPartnerNeutral);  // R % 10 = 3 and R % 23 = 0
