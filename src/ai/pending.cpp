@@ -7,7 +7,5 @@ namespace vt {
 
 void AiPlayer::PlanStrategy(Region&) { LogPendingOnce("AiPlayer::PlanStrategy"); }
 void AiPlayer::PlanStrategyAsColony(Region&) { LogPendingOnce("AiPlayer::PlanStrategyAsColony"); }
-void AiPlayer::ConductDiplomacy(Region&) { LogPendingOnce("AiPlayer::ConductDiplomacy"); }
-void AiPlayer::PlanHotspotsAndTargets(Region&) { LogPendingOnce("AiPlayer::PlanHotspotsAndTargets"); }
 
 }  // namespace vt
