@@ -190,7 +190,9 @@ TEST_F(HotspotTest, AWarTargetAtTheEdgeOfAMapThatDoesNotWrapGetsEventsOnTheMapOn
     region->activeUnitCounts[0] = 10;
     AiPlayer::PlanHotspotsAndTargets(*region);
     for (const PlannedEvent& e : Events())
-        if (e.kind == 8) EXPECT_EQ(e.wanted, 45);
+        if (e.kind == 8) {
+            EXPECT_EQ(e.wanted, 45);
+        }
     ForgetEvents();
     HexAtXY(0, 5).ownerSlot = 3;
     region->warTarget = 2;

@@ -267,7 +267,9 @@ TEST_F(DiplomacyPassTest, WhoProposesAndHowTheOfferScoresDecideTheAnswer) {
             EXPECT_EQ(refusal.subject, 2);
             EXPECT_EQ(refusal.p1, 1u);
             EXPECT_EQ(refusal.text, text);
-            if (c.news.size() > 1) EXPECT_EQ(recorder.delivered[1].subject, 1);
+            if (c.news.size() > 1) {
+                EXPECT_EQ(recorder.delivered[1].subject, 1);
+            }
         }
     }
 }
