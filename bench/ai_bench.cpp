@@ -29,6 +29,14 @@
 //   iterations those longer than a game minute at the top speed: on a busy machine the longest
 //   hold is mostly time the holder was not running).
 //
+// AiStrategyDayAllRegions: one game day of every region's strategy phase (the strategy pass of an
+//   independent computer region or a colony, then the diplomacy pass over its inbox) and of the
+//   planner's hotspot and target step (the iterations walk on through the dates; the offers of one
+//   day are answered the next). Counters: ms_per_day, allocs_per_day, commands_per_day,
+//   offers_per_day (offers made), answers_per_day (offers accepted, refused or countered),
+//   hotspots (made or re-armed over the run), longest_news_us and longest_hotspots_us (the longest
+//   holds of the news lock by one diplomacy pass and of the hotspot-list lock by the hotspot step).
+//
 // The simulation thread takes the unit-list lock too: at the top speed a game minute lasts 0.5 ms
 // of real time, which a hold of the lock by the AI should stay well below.
 #include <benchmark/benchmark.h>
@@ -37,6 +45,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "ai/ai_activity.h"
 #include "ai/ai_player.h"
 #include "ai/ai_unit_list.h"
 #include "ai/build_planner.h"
@@ -343,6 +352,65 @@ void BM_AiPlannerDayAllRegions(benchmark::State& state) {
     state.counters["unit_list_holds_over_0_5ms"] = double(holds.unitListHoldsOverMinute);
 }
 BENCHMARK(BM_AiPlannerDayAllRegions)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_AiStrategyDayAllRegions(benchmark::State& state) {
+    if (!bench::FullSizeWorldReady(state)) return;
+    World& world = TheWorld();
+    QuietCommands quiet;
+    ScopedCommandServices useQuiet(quiet);
+    PlannerLockHolds holds;
+    SetPlannerLockHolds(&holds);
+    const std::uint32_t firstDate = world.simulation.currentDate;
+    AiActivityCounts before[kRegionSlots];
+    std::copy(std::begin(world.aiActivity), std::end(world.aiActivity), before);
+    std::chrono::steady_clock::duration elapsed{};
+    std::int64_t commands = 0;
+    g_allocations.store(0);
+    for (auto _ : state) {
+        {
+            const bench::MeasuredStretch stretch(elapsed);
+            for (std::int32_t slot = 1; slot <= world.simulation.regionCount; ++slot) {
+                Region* region = world.RegionAtSlot(slot);
+                if (!region || region->regionType == kRegionEmpty || region->regionType == kRegionWorldOrganisation)
+                    continue;
+                if (region->regionType == kRegionComputer) {
+                    if (region->parentregion == 0)
+                        AiPlayer::PlanStrategy(*region);
+                    else
+                        AiPlayer::PlanStrategyAsColony(*region);
+                }
+                if (region->regionType != kRegionHuman) AiPlayer::ConductDiplomacy(*region);
+                AiPlayer::PlanHotspotsAndTargets(*region);
+            }
+        }
+        commands += std::int64_t(world.commandQueue.Count());
+        ClearCommandsAndMarks(world);
+        for (Ref<RegionEvent>& list : world.regionEventLists) FreeRegionEventChain(list);
+        for (std::int32_t slot = 1; slot <= world.simulation.regionCount; ++slot)
+            if (Region* r = world.RegionAtSlot(slot)) r->offerAcceptedFrom = SlotSet{};
+        world.simulation.currentDate += 1;
+    }
+    SetPlannerLockHolds(nullptr);
+    world.simulation.currentDate = firstDate;
+    std::int64_t offers = 0, answers = 0, hotspots = 0;
+    for (int slot = 0; slot < kRegionSlots; ++slot) {
+        const AiActivityCounts& now = world.aiActivity[slot];
+        offers += now.offersMade - before[slot].offersMade;
+        answers += now.offersAccepted + now.offersRefused + now.offersCountered - before[slot].offersAccepted -
+                   before[slot].offersRefused - before[slot].offersCountered;
+        hotspots += now.hotspots - before[slot].hotspots;
+    }
+    const double n = double(state.iterations());
+    state.counters["ms_per_day"] = std::chrono::duration<double, std::milli>(elapsed).count() / n;
+    state.counters["allocs_per_day"] = double(g_allocations.load()) / n;
+    state.counters["commands_per_day"] = double(commands) / n;
+    state.counters["offers_per_day"] = double(offers) / n;
+    state.counters["answers_per_day"] = double(answers) / n;
+    state.counters["hotspots"] = double(hotspots);
+    state.counters["longest_news_us"] = double(holds.longestNewsNs) / 1000.0;
+    state.counters["longest_hotspots_us"] = double(holds.longestHotspotsNs) / 1000.0;
+}
+BENCHMARK(BM_AiStrategyDayAllRegions)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 }  // namespace vt

@@ -106,7 +106,7 @@ REGIONS = [
      "continent": 1, "theatre": 1, "govtype": 1, "flag": 3, "color": 0xFFD9A441,
      "capital": ("Tirn Ammar", 28, 46), "cities": [("Ossery", 36, 42), ("Wend", 22, 52)],
      "pop": 9.3, "treasury": 950.0, "debt": 0.38, "tech": 124.0, "gdpc": 19800.0,
-     "civ": 0.58, "mil": 0.47, "politic": 0.1, "avail": "AB", "sphere": 0.2, "civsphere": 0.3,
+     "civ": 0.58, "mil": 0.47, "politic": 0.1, "avail": "AB", "sphere": 0.35, "civsphere": 0.3,
      "influence": [(1, 0.5), (4, 0.6)], "defcon": 1, "wm": 1,
      "adjective": "Quessalian", "people": "Quessalians",
      "about": "Orchards, oil wells and a long southern shore; Quessaly trades with everyone and trusts no one.",
@@ -1440,6 +1440,35 @@ NEWS = [
     (405, 0x1, 1, 4, 60, [1, 0, 0, 0], "An answer to our proposal",
      "Counter-offer from %s", "%s answers our proposal with terms of its own. They follow.",
      ["Accept", "Decline", "Answer", "Always accept"]),
+    # What a computer region tells the proposer besides its refusal (the refusing region is the
+    # item's sender), by the reason it refused for; and an ally's warning before it leaves an
+    # alliance it no longer trusts.
+    (490, 0x1, 1, 4, 40, [0, 0, 0, 0], "Their people are against it",
+     "Public opinion says no", "Their people will not hear of such a treaty with us; their government "
+     "cannot sign it.", ["Noted", "", "", ""]),
+    (491, 0x1, 1, 4, 40, [0, 0, 0, 0], "Our word is doubted",
+     "They doubt our word", "They doubt that we would keep such a treaty, and the world does not speak "
+     "well enough of us to change their minds.", ["Noted", "", "", ""]),
+    (492, 0x1, 1, 4, 40, [0, 0, 0, 0], "Not the time",
+     "Treaty declined", "They do not think such a treaty would serve them now.", ["Noted", "", "", ""]),
+    (493, 0x1, 1, 4, 40, [0, 0, 0, 0], "Only peace will be heard",
+     "Talk of peace first", "While we are at war with them they will discuss nothing but a ceasefire "
+     "or peace.", ["Noted", "", "", ""]),
+    (494, 0x1, 1, 4, 45, [0, 0, 0, 0], "Old wounds",
+     "Their grievances run deep", "Their grievances against us run too deep for any treaty between us.",
+     ["Noted", "", "", ""]),
+    (495, 0x1, 1, 4, 45, [0, 0, 0, 0], "No peace yet",
+     "They fight on", "They are not ready to make peace with us; they believe the war still goes their "
+     "way.", ["Noted", "", "", ""]),
+    (496, 0x1, 1, 4, 40, [0, 0, 0, 0], "Treaties stand",
+     "No cancellations", "They will not accept a proposal that ends one of our treaties.",
+     ["Noted", "", "", ""]),
+    (497, 0x1, 1, 4, 40, [0, 0, 0, 0], "No room for the units",
+     "No base for our units", "They have no base that could take the units we offered them.",
+     ["Noted", "", "", ""]),
+    (200, 0x1, 1, 4, 60, [0, 0, 0, 0], "An ally's warning",
+     "An ally grows cold", "Our allies no longer trust us. Unless matters between us improve, they will "
+     "leave the alliance.", ["Noted", "", "", ""]),
     (165, 0x1, 1, 4, 40, [1, 0, 0, 0], "A proposal lapsed",
      "Offer of %s lapsed", "The proposal of %s was accepted too late; its term had run out.", ["Noted", "", "", ""]),
     (166, 0x1, 1, 4, 40, [1, 0, 0, 0], "No dealings with the enemy",
@@ -2200,12 +2229,14 @@ def write_regions(f):
     f.blank()
     f.comment("Relations at the start (other region, treaty type, three relation values). Type 0\n"
               "sets the relation values only; type 1 is an alliance; -1 is a war (Velmora and Quessaly\n"
-              "dispute the southern marches from the first day).")
+              "dispute the southern marches from the first day). Quessaly and Ostrel, close in outlook,\n"
+              "are warm enough friends to offer each other treaties; Drunmark and Quessaly bear each\n"
+              "other old grudges.")
     relations = {
         101: [(103, -1, -0.4, -0.3, 0.3), (104, 1, 0.7, 0.5, 0.0), (102, 0, -0.3, -0.1, 0.2)],
-        102: [(105, 1, 0.6, 0.4, 0.0), (101, 0, -0.3, -0.2, 0.3)],
-        103: [(101, -1, -0.4, -0.3, 0.3)],
-        104: [(101, 1, 0.7, 0.5, 0.0), (105, 0, -0.2, 0.0, 0.1)],
+        102: [(105, 1, 0.6, 0.4, 0.0), (101, 0, -0.3, -0.2, 0.3), (103, 0, -0.2, -0.1, 0.4)],
+        103: [(101, -1, -0.4, -0.3, 0.3), (104, 0, 0.97, 0.9, 0.0), (102, 0, -0.2, -0.1, 0.4)],
+        104: [(101, 1, 0.7, 0.5, 0.0), (105, 0, -0.2, 0.0, 0.1), (103, 0, 0.97, 0.9, 0.0)],
     }
     for rid, rels in relations.items():
         positional(f, "CVPREL", rels, rid)

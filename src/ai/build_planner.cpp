@@ -98,7 +98,10 @@ PlannerHoldTimer::PlannerHoldTimer(WorldLock which)
 PlannerHoldTimer::~PlannerHoldTimer() {
     if (!record_) return;
     const std::int64_t held = NowNs() - startNs_;
-    std::int64_t& longest = which_ == WorldLock::UnitList ? record_->longestUnitListNs : record_->longestHexChainNs;
+    std::int64_t& longest = which_ == WorldLock::UnitList   ? record_->longestUnitListNs
+                            : which_ == WorldLock::Hotspots ? record_->longestHotspotsNs
+                            : which_ == WorldLock::News     ? record_->longestNewsNs
+                                                            : record_->longestHexChainNs;
     if (held > longest) longest = held;
     if (which_ != WorldLock::UnitList) return;
     constexpr std::int64_t kGameMinuteAtTopSpeedNs = 500000;

@@ -84,8 +84,8 @@ void PostLevelChange(PlannerPass& pass, const ComplexContext& ctx, bool raise);
 
 // ---- Lock holds, measured for the AI benchmark ----
 
-// The longest holds of the unit-list and hex-chain locks by the planner's own walks, in
-// nanoseconds. Recorded only while a record is installed (the benchmark does; the game never
+// The longest holds of the unit-list, hex-chain, hotspot-list and news locks by the AI's own
+// walks, in nanoseconds. Recorded only while a record is installed (the benchmark does; the game never
 // does); machine-local and outside the World.
 struct PlannerLockHolds {
     std::int64_t longestUnitListNs = 0;
@@ -94,6 +94,8 @@ struct PlannerLockHolds {
     // busy machine the longest hold is mostly the time the holder was not running.
     std::int64_t unitListHolds = 0;
     std::int64_t unitListHoldsOverMinute = 0;
+    std::int64_t longestHotspotsNs = 0;  // the hotspot step's holds of the hotspot-list lock
+    std::int64_t longestNewsNs = 0;      // the diplomacy pass's hold of the news lock
 };
 void SetPlannerLockHolds(PlannerLockHolds* record);
 

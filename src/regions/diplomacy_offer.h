@@ -132,6 +132,11 @@ static_assert(offsetof(OfferHalf, unitClasses) == 260);
 static_assert(offsetof(OfferHalf, value) == 276);
 static_assert(offsetof(OfferHalf, halfFlags) == 280);
 
+// News templates of offers: an offer, its refusal, and a reply (a counter-offer).
+inline constexpr std::uint32_t kNewsOffer = 400;
+inline constexpr std::uint32_t kOfferRefusedNews = 401;
+inline constexpr std::uint32_t kNewsReply = 405;
+
 inline constexpr int kOfferValidityChoices = 3;  // 7, 15 or 30 days
 
 struct DiplomacyOffer {

@@ -44,7 +44,6 @@ constexpr const char* kDiplomacyLayout = "POP_DIP";
 constexpr std::int32_t kDepartmentsByChoice[] = {5, 6, 3, 1, 2};
 
 // News templates the responses raise.
-constexpr std::uint32_t kOfferRefusedNews = 401;
 constexpr std::uint32_t kProtestNews = 88;
 constexpr std::uint32_t kDenounceNews = 474;
 constexpr std::uint32_t kAppealNews = 30;

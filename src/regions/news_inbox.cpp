@@ -16,10 +16,6 @@ namespace vt {
 
 namespace {
 
-bool HeldByInterface(const NewsItem* item, NewsItem* const (&held)[kHeldNewsItems]) {
-    return std::find(std::begin(held), std::end(held), item) != std::end(held);
-}
-
 bool PrunedToday(const NewsItem& item, const Region& region, std::uint32_t today, const Options& options) {
     if ((item.newsFlags & NewsItem::removedFlag) || !region.IsLive()) return true;
     if (item.newsFlags & NewsItem::keepFlag) return false;
@@ -29,6 +25,10 @@ bool PrunedToday(const NewsItem& item, const Region& region, std::uint32_t today
 }
 
 }  // namespace
+
+bool HeldByInterface(const NewsItem* item, NewsItem* const (&held)[kHeldNewsItems]) {
+    return std::find(std::begin(held), std::end(held), item) != std::end(held);
+}
 
 void Region::PruneInbox() {
     World& world = TheWorld();

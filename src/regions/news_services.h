@@ -15,6 +15,10 @@ struct Unit;
 
 inline constexpr int kHeldNewsItems = 8;  // item references the interface keeps
 
+// Whether `item` is one of the items the interface holds (NewsServices::HeldItems). A held item is
+// never freed: whoever would remove it flags it removed and leaves it for the prune.
+bool HeldByInterface(const NewsItem* item, NewsItem* const (&held)[kHeldNewsItems]);
+
 class NewsServices {
 public:
     virtual ~NewsServices() = default;

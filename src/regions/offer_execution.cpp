@@ -35,11 +35,9 @@ namespace vt {
 namespace {
 
 // News templates.
-constexpr std::uint32_t kNewsOffer = 400;
 constexpr std::uint32_t kNewsOfferExecuted = 402;
 constexpr std::uint32_t kNewsOwnDeliveryFailed = 403;    // with the code
 constexpr std::uint32_t kNewsOtherDeliveryFailed = 404;
-constexpr std::uint32_t kNewsReply = 405;
 constexpr std::uint32_t kNewsOfferExpired = 165;
 constexpr std::uint32_t kNewsRefusedForWar = 166;
 constexpr std::uint32_t kNewsTerritoryHandedOver = 981;

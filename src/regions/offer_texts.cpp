@@ -337,6 +337,7 @@ Unit* FindNthUnitAtHex(const Hex* hex, std::int32_t n) {
 Hotspot* FindHotspotByPosition(std::int32_t slot, std::uint32_t position) {
     World& world = TheWorld();
     if (slot < 0 || slot >= kRegionSlots) return nullptr;
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::Hotspots));
     for (Hotspot* hotspot : world.hotspotLists[slot])
         if (hotspot->hex.Packed() == position) return hotspot;
     return nullptr;

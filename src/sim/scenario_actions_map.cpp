@@ -702,6 +702,8 @@ void Action::AddHotspot() {
     const Hex* hex = HexOf(P(2), P(3), &at);
     if (!HasSubject() || !hex) return;
     Fire();
+    // The look and the link under one hold, so that a worker cannot add the same hex in between.
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::Hotspots));
     if (hex->FindHotspot(run.subjectSlot)) return;
     Hotspot* hotspot = NewRecord<Hotspot>();
     if (!hotspot) return;
@@ -717,6 +719,7 @@ void Action::ChangeHotspots() {
     if (P(0) == 0) return;
     const Hex* around = HexOf(P(2), P(3));
     const HexScope scope = ScopeOf(P(1), 3);
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::Hotspots));
     for (Hotspot* hotspot : world.hotspotLists[run.subjectSlot]) {
         if (hotspot->ownerSlot == 0 || hotspot->hex == HexCoord()) continue;
         if (event.value >= 0 && std::int32_t(hotspot->settings[3]) != event.value) continue;

@@ -37,7 +37,6 @@ constexpr std::uint32_t kNewsBondRolledOver = 325;
 constexpr std::uint32_t kNewsBankLoanToPayer = 109;
 constexpr std::uint32_t kNewsBankLoanToAll = 413;
 constexpr std::uint32_t kNewsBankLumpPaid = 415;
-constexpr std::int32_t kNewsTradeOffer = 400;
 
 // A region's settings word for another region: bit 0x80 asks for no automatic trade offers from it.
 constexpr std::uint32_t kNoOffersFromRegion = 0x80;
@@ -456,8 +455,13 @@ void PutTreaty(OfferHalf& half, std::int32_t type, std::int32_t sense) {
     if (type >= 1 && type < kOfferTreatySlots) half.treaties[type] = sense ? kTreatyEnter : kTreatyCancel;
 }
 
-// One money or goods line of `total` over the installments.
-void AddTradeLine(OfferHalf& half, float total, std::int32_t installments, bool goods, std::int32_t product) {
+
+constexpr bool kMoney = false;
+constexpr bool kGoods = true;
+
+}  // namespace
+
+void AddOfferTradeLine(OfferHalf& half, float total, std::int32_t installments, bool goods, std::int32_t product) {
     if (total == 0.0f) return;
     if (goods && !IsTradeProduct(product)) {
         LogLine("An offer names product %d, which is not traded; the line is left out\n", int(product));
@@ -474,11 +478,6 @@ void AddTradeLine(OfferHalf& half, float total, std::int32_t installments, bool 
     }
     half.tradeItems.Push(RecordOffset(line));
 }
-
-constexpr bool kMoney = false;
-constexpr bool kGoods = true;
-
-}  // namespace
 
 void Region::ProposeOffer(std::int32_t newsFlag, std::int32_t receiverSlot, std::int32_t templateId,
                           std::int32_t firstParam, const std::uint32_t* unitIds, std::uint32_t tech,
@@ -516,13 +515,13 @@ void Region::ProposeOffer(std::int32_t newsFlag, std::int32_t receiverSlot, std:
             offered.quantities.Push(unitQuantities ? unitQuantities[i] : 0);
         }
     }
-    AddTradeLine(offered, proposerMoney, n, kMoney, 0);
-    AddTradeLine(offered, proposerQuantity, n, kGoods, proposerProduct);
+    AddOfferTradeLine(offered, proposerMoney, n, kMoney, 0);
+    AddOfferTradeLine(offered, proposerQuantity, n, kGoods, proposerProduct);
 
     OfferHalf& requested = offer.requested;
     PutTreaty(requested, requestedTreaty, requestedTreatySense);
-    AddTradeLine(requested, receiverMoney, n, kMoney, 0);
-    AddTradeLine(requested, receiverQuantity, n, kGoods, receiverProduct);
+    AddOfferTradeLine(requested, receiverMoney, n, kMoney, 0);
+    AddOfferTradeLine(requested, receiverQuantity, n, kGoods, receiverProduct);
 
     TheTradeItemServices().SendOffer(*this, *receiver, offer, newsFlag, templateId, firstParam, executeNow != 0);
 }
@@ -534,7 +533,7 @@ float TradeItemServices::GetBondInterestRate(const Region& region, std::int32_t 
 }
 
 void TradeItemServices::ProposeTradeOffer(Region& proposer, const TradeOfferTerms& terms) {
-    proposer.ProposeOffer(1, terms.receiverSlot, kNewsTradeOffer, proposer.slotIndex, nullptr, 0, 0, 0, 0, 0, 0,
+    proposer.ProposeOffer(1, terms.receiverSlot, std::int32_t(kNewsOffer), proposer.slotIndex, nullptr, 0, 0, 0, 0, 0, 0,
                           terms.proposerMoney, terms.receiverMoney, terms.proposerProduct, terms.proposerQuantity,
                           terms.installments, terms.receiverProduct, terms.receiverQuantity, nullptr, 0);
 }

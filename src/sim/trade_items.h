@@ -37,6 +37,12 @@ bool PaymentFallsOn(const TradeItem& item, const GameDate& date);
 // its magnitude.
 float EffectiveRate(const TradeItem& item, float primeRate);
 
+struct OfferHalf;
+// One money line (or, with `goods`, a line of the traded product) of an offer half: `total` over
+// the installments (at least 1), paid every day when there are several. A goods line of a product
+// that is not traded is left out with a log line; a total of 0 adds nothing.
+void AddOfferTradeLine(OfferHalf& half, float total, std::int32_t installments, bool goods, std::int32_t product);
+
 // A trade offer as the renewal of goods contracts proposes it: money and goods one way or the
 // other, over `installments` payments. Passed to Region::ProposeOffer with news flag 1, template
 // 400 and the proposer's slot as first news parameter; the offer is sent, never executed.

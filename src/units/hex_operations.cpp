@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 
 #include "ai/hotspot.h"
@@ -142,7 +143,9 @@ Hotspot* Hex::FindHotspot(std::uint8_t regionSlot) const {
     const std::int32_t index = HexIndexOf(world, *this);
     if (index < 0 || world.mapHeader.width <= 0) return nullptr;
     const HexCoord at(std::uint16_t(index % world.mapHeader.width), std::uint16_t(index / world.mapHeader.width));
-    // The simulation thread walks the list without a lock, as the markers' own code does.
+    // AI workers add hotspots while the simulation and the screens look for them. A record found
+    // stays valid after the lock: a switched-off one stays in its list until the game ends.
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::Hotspots));
     for (Hotspot* hotspot : world.hotspotLists[regionSlot])
         if (hotspot->hex == at) return hotspot;
     return nullptr;

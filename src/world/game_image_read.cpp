@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -638,6 +639,7 @@ bool ImageReader::ReadHotspots(SectionCursor& in) {
     const std::uint8_t* records = in.Take(std::uint64_t(count), kHotspotLayout.StoredSize());
     if (!records) return Reject("the hotspot section runs past the end of its block");
     std::uint32_t dropped = 0;
+    std::lock_guard<std::recursive_mutex> guard(world_.Lock(WorldLock::Hotspots));
     for (std::int32_t i = 0; i < count; ++i) {
         const std::uint8_t* stored = records + std::size_t(i) * kHotspotLayout.StoredSize();
         const std::uint8_t owner = StoredByte(stored, kHotspotLayout, kHotspotOwnerOffset);

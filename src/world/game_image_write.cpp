@@ -407,6 +407,8 @@ void ImageWriter::WriteNewsTemplates() {
 // Hotspots of regions that are in play: a hotspot switched off (owner 0) or owned by an absent,
 // empty or defunct region is left out.
 void ImageWriter::WriteHotspots() {
+    // A save or autosave runs while AI workers change the lists.
+    std::lock_guard<std::recursive_mutex> guard(world_.Lock(WorldLock::Hotspots));
     std::int32_t written = 0;
     for (const IntrusiveList<Hotspot>& list : world_.hotspotLists) {
         for (const Hotspot* hotspot : list) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "ai/hotspot.h"
@@ -349,7 +350,10 @@ int World::FreeAll() {
     FreeParkedRecords<TradeItem>(tradeItemFreeList);
 
     tradeItems.FreeAll();
-    for (auto& list : hotspotLists) list.FreeAll();
+    {
+        std::lock_guard<std::recursive_mutex> guard(Lock(WorldLock::Hotspots));
+        for (auto& list : hotspotLists) list.FreeAll();
+    }
     ClearScenarioEvents(scenarioEvents);
     scenarioEventCursor.Reset();
     regionTechGrants.Clear();

@@ -71,7 +71,7 @@ constexpr int kHexNameOffsets = 65536;
 constexpr int kTechEffects = 128;
 constexpr int kUnitKindStats = 22 * 40;
 
-// The fourteen locks, each around one shared list (the simulation-step lock around each simulated
+// The fifteen locks, each around one shared list (the simulation-step lock around each simulated
 // minute and around saving). All are re-entrant for the thread that holds them.
 enum class WorldLock : int {
     Commands,
@@ -88,6 +88,9 @@ enum class WorldLock : int {
     SimulationStep,
     RegionEvents,
     RegionEventPool,
+    // Every walk and change of `hotspotLists`: the AI workers add and change hotspots while the
+    // simulation's scenario actions and saves walk them. A leaf: nothing else is taken under it.
+    Hotspots,
     Count
 };
 
@@ -260,7 +263,7 @@ public:
     IntrusiveList<CommandNode> commandQueue;
     IntrusiveList<MessageNode> messageQueue;
     Region* extraRegions = nullptr;          // 16 records carried by a saved game
-    IntrusiveList<Hotspot> hotspotLists[kRegionSlots];
+    IntrusiveList<Hotspot> hotspotLists[kRegionSlots];  // under WorldLock::Hotspots
     IntrusiveList<ScenarioEventNode> scenarioEvents;
     // Where the minute pass of the scenario events starts (sim/scenario_event.cpp).
     ScenarioEventCursor scenarioEventCursor;

@@ -17,6 +17,7 @@ struct AiLine {
     int slot = 0;
     long cycles = 0, eventsTaken = 0, answered = 0, missions = 0;
     long builds = 0, missiles = 0, designs = 0, techs = 0;
+    long accepted = 0, refused = 0, countered = 0;
 };
 
 std::string RunWith(std::vector<std::string_view> args) {
@@ -38,6 +39,9 @@ std::vector<AiLine> AiLines(const std::string& out) {
         if (at != std::string::npos)
             std::sscanf(line.c_str() + at, " builds=%ld missiles=%ld designs=%ld techs=%ld", &a.builds, &a.missiles,
                         &a.designs, &a.techs);
+        const std::size_t offers = line.find(" offers_answered=");
+        if (offers != std::string::npos)
+            std::sscanf(line.c_str() + offers, " offers_answered=%ld/%ld/%ld", &a.accepted, &a.refused, &a.countered);
         lines.push_back(a);
     }
     return lines;
@@ -45,8 +49,21 @@ std::vector<AiLine> AiLines(const std::string& out) {
 
 std::string HashOf(const std::string& out) { return out.substr(out.find("world-hash: ")); }
 
-TEST(SimRunnerAi, ComputerRegionsCompleteTheirDaysAnswerEventsAndRunsRepeat) {
-    const std::vector<std::string_view> args = {"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "21",
+// The executed offers of a region by the runner's "offers <slot>:" line.
+long ExecutedOffers(const std::string& out, int slot) {
+    const std::string key = "\noffers " + std::to_string(slot) + ": ";
+    const std::size_t at = out.find(key);
+    if (at == std::string::npos) return 0;
+    long sent = 0, received = 0, executed = 0, refused = 0;
+    std::sscanf(out.c_str() + at + key.size(), "sent=%ld received=%ld executed=%ld refused=%ld", &sent, &received,
+                &executed, &refused);
+    return executed;
+}
+
+// A quarter of the demo year, long enough for Ostrel's first renewal offer to Quessaly (about day
+// 92), played twice.
+TEST(SimRunnerAi, ComputerRegionsCompleteTheirDaysAnswerEventsAndOffersAndRunsRepeat) {
+    const std::vector<std::string_view> args = {"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "95",
                                                 "--ai", "--summary", "--hash"};
     const std::string first = RunWith(args);
     // The same run in a process of its own: the AI's choices repeat from one run to the next.
@@ -66,7 +83,7 @@ TEST(SimRunnerAi, ComputerRegionsCompleteTheirDaysAnswerEventsAndRunsRepeat) {
     ASSERT_FALSE(lines.empty()) << first;
     long missions = 0;
     for (const AiLine& a : lines) {
-        EXPECT_GE(a.cycles, 20) << a.slot;
+        EXPECT_GE(a.cycles, 90) << a.slot;
         missions += a.missions;
     }
     // The war of the demo gives the computer regions events to answer in its first weeks.
@@ -74,6 +91,16 @@ TEST(SimRunnerAi, ComputerRegionsCompleteTheirDaysAnswerEventsAndRunsRepeat) {
     // The first computer region orders units at its bases and starts research in its first weeks.
     EXPECT_GT(lines.front().builds, 0) << first;
     EXPECT_GT(lines.front().designs + lines.front().techs, 0) << first;
+    // Quessaly (slot 3) answers the offer that Ostrel sent it, and accepts: the offer is executed.
+    long answered = 0;
+    for (const AiLine& a : lines) {
+        answered += a.accepted + a.refused + a.countered;
+        if (a.slot == 3) {
+            EXPECT_GE(a.accepted, 1) << first;
+        }
+    }
+    EXPECT_GE(answered, 1) << first;
+    EXPECT_GE(ExecutedOffers(first, 3), 1) << first;
 }
 
 TEST(SimRunnerAi, StepMinutesAreChecked) {

@@ -116,7 +116,7 @@ TEST_F(ScenarioLoaderTest, TheDemoScenarioLoadsIntoTheWorldAndTheSetup) {
     EXPECT_STREQ(StrGet(w.defaultRegion->regionname), "Concord of the Reach");
     EXPECT_EQ(w.regionTechGrants.Count(), 5);
     EXPECT_EQ(w.regionDesignGrants.Count(), 4);
-    EXPECT_EQ(w.relationRecords.Count(), 8);
+    EXPECT_EQ(w.relationRecords.Count(), 12);  // with the Quessaly-Ostrel ties and the Drunmark-Quessaly grudge
     EXPECT_EQ(w.scenarioEvents.Count(), 17);  // with the Isles' muster of two brigades
     EXPECT_EQ(w.scenarioEvents.Head()->event->eventId, 1u);  // due at once
     EXPECT_EQ(services.maps, (std::vector<std::string>{"Solvane"}));
