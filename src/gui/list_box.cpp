@@ -194,8 +194,9 @@ void OBLISTBOX::Layout() {
         }
         // Stops keep their fraction: one key step moves the rows by scrollStep pixels.
         if (slider && scrollStep > 0) slider->slideBar.numstops = float(range) / float(scrollStep);
+        // A list told never to show its scroll bar keeps it hidden even when it was shown before.
         const bool noScroller = (listOptions & ListOption::noScroller) != 0;
-        if (!noScroller) ChangeState(scroller, ObState::OBS_HIDDEN, false);
+        ChangeState(scroller, ObState::OBS_HIDDEN, noScroller);
         SetRowWidth(noScroller ? width : width - (sw + 1));
         if (strips) {
             ChangeState(upArrow, ObState::OBS_HIDDEN, scrollOffset == 0);
