@@ -11,9 +11,12 @@
 #include "gui/scroller.h"
 #include "gui/slider.h"
 #include "gui/text.h"
+#include "regions/offer_texts.h"
 #include "shell/application.h"
 #include "shell/display.h"
+#include "units/unit_class.h"
 #include "world/float_convert.h"
+#include "world/lookups.h"
 
 namespace vt {
 
@@ -698,6 +701,18 @@ void OBLISTBOX::FitToRows(HapObject* follower, std::int32_t width, bool moveFoll
         follower->obRect.x1 = follower->obRect.x0 + fw;
         follower->obRect.y1 = follower->obRect.y0 + fh;
     }
+}
+
+// ---- Row pictures ----
+
+void SetRowUnitClassIcon(HapObject* object, std::int32_t classIndex, const UnitClass* unitClass) {
+    if (!unitClass && classIndex >= 0) unitClass = UnitClassAt(std::uint32_t(classIndex));
+    if (!object || !unitClass) return;
+    const UnitClassIcon icon = UnitClassIconOf(unitClass->pictureNumber);
+    object->pictureKind = kPictureKindIcon;
+    object->iconSheet = std::uint8_t(icon.sheet);
+    object->iconIndex = std::uint16_t(icon.index);
+    object->Invalidate();
 }
 
 // ---- The static screens ----

@@ -158,6 +158,12 @@ public:
     void OnChange(HapObject* part) override;
 };
 
+struct UnitClass;
+
+// Gives a list row or a bitmap object the icon of a unit class: `unitClass`, or the class of
+// index `classIndex` when it is null. Nothing changes without such a class.
+void SetRowUnitClassIcon(HapObject* object, std::int32_t classIndex, const UnitClass* unitClass);
+
 // The one ListBoxScreen and the one RowTextScreen (the owner of list rows' texts), made on first use.
 ListBoxScreen& TheListBoxScreen();
 HapScreen& TheRowTextScreen();

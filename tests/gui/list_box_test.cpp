@@ -14,6 +14,7 @@
 #include "gui/slider.h"
 #include "gui/text.h"
 #include "gui_fixture.h"
+#include "units/unit_class.h"
 
 namespace vt::test {
 namespace {
@@ -480,6 +481,33 @@ TEST_F(ListBoxTest, ACopyKeepsOneSetOfPartsOfItsOwn) {
     EXPECT_EQ(list.scrollOffset, 0);
     copy.reset();
     delete parent;  // every part and row once (the sanitizer build checks)
+}
+
+TEST_F(ListBoxTest, AUnitClassGivesARowOrABitmapItsIcon) {
+    struct Case {
+        std::uint16_t picture;
+        std::uint8_t sheet;
+        std::uint16_t index;
+    };
+    const Case cases[] = {{0x0005, 1, 5}, {0x01FF, 2, 255}, {0x0310, 4, 0x10}, {0x0701, 4, 1}};
+    OBLISTBOX& list = MakeList(0);
+    OBSTRING* label = list.AddTextRow("tank", 1, 0, 0, false, true, true, nullptr);
+    OBDDBITMAP bitmap;
+    for (const Case& c : cases) {
+        UnitClass unitClass{};
+        unitClass.pictureNumber = c.picture;
+        for (HapObject* object : {label->parent, static_cast<HapObject*>(&bitmap)}) {
+            SetRowUnitClassIcon(object, -1, &unitClass);
+            EXPECT_EQ(object->pictureKind, kPictureKindIcon);
+            EXPECT_EQ(object->iconSheet, c.sheet) << c.picture;
+            EXPECT_EQ(object->iconIndex, c.index) << c.picture;
+        }
+    }
+    // Without a class (none given, no class table) nothing changes; a copy keeps the icon.
+    SetRowUnitClassIcon(&bitmap, 99999, nullptr);
+    EXPECT_EQ(bitmap.iconIndex, 1);
+    std::unique_ptr<HapObject> copy(bitmap.Clone());
+    EXPECT_EQ(copy->iconSheet, 4);
 }
 
 }  // namespace
