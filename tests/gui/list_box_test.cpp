@@ -28,6 +28,7 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         TheApplication().window = &window_;
+        device_.SetViewport(DisplayViewport{0, 0, 1024, 768});
         rowLayout_.root = MakeObject("ROWROOT", Rect{0, 0, 80, kRowH});
     }
     void TearDown() override {
@@ -426,7 +427,6 @@ public:
 };
 
 TEST_F(ListBoxTest, DrawingReachesOnlyTheVisibleRows) {
-    device_.SetViewport(DisplayViewport{0, 0, 1024, 768});
     OBLISTBOX& list = MakeList(0);
     list.obRect.Offset(50, 100);
     DrawnRows rows;
@@ -508,6 +508,38 @@ TEST_F(ListBoxTest, AUnitClassGivesARowOrABitmapItsIcon) {
     EXPECT_EQ(bitmap.iconIndex, 1);
     std::unique_ptr<HapObject> copy(bitmap.Clone());
     EXPECT_EQ(copy->iconSheet, 4);
+}
+
+TEST_F(ListBoxTest, AListReadFromALayoutGetsItsPartsAndItsHeaderLayout) {
+    WriteLayout("LISTHEAD", HapsRecord("LISTHEAD") + HapobRecord(1, "HEADROOT", 1, 0, "LISTHEAD"));
+    WriteLayout("LISTPANEL", HapsRecord("LISTPANEL") + HapobRecord(1, "ROOT", 1, 0, "LISTPANEL") +
+                                 HapobRecord(19, "ROWS", 2, 1, "LISTPANEL",
+                                             "obFlags\t0x2030\r\ndefaultstyle\t-1\r\nheaderhap\t\"LISTHEAD\"\r\n"));
+    HapScreen* panel = FindHap("LISTPANEL");
+    ASSERT_NE(panel, nullptr);
+    auto* list = static_cast<OBLISTBOX*>(panel->root->FindByName("ROWS", -1));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Type(), 19);
+    EXPECT_EQ(list->headerScreen, FindHap("LISTHEAD"));
+    EXPECT_EQ(list->listBox.defaultstyle, 24);
+    EXPECT_EQ(list->obFlags, 0x202010u);
+    EXPECT_EQ(list->rowFlags, 0x200071u);
+    ASSERT_NE(list->upArrow, nullptr);
+    EXPECT_EQ(list->childCount, 4);
+    list->AddLayoutRow(0, 0, list->headerScreen, 1, false, false, true);
+    for (int i = 0; i < 8; ++i) list->AddTextRow("row", 2 + i, 0, 0, false, false, true, nullptr);
+    list->Layout();
+    EXPECT_EQ(list->FirstRow()->childCount, 1) << "expanded at once: a copy of the header layout";
+
+    // A copy of the whole panel, drawn and destroyed: each part, row and copy is freed once.
+    std::unique_ptr<HapObject> copy(panel->root->CloneTree());
+    auto* copied = static_cast<OBLISTBOX*>(copy->FindByName("ROWS", -1));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->childCount, 4);
+    copied->AddLayoutRow(0, 0, list->headerScreen, 1, false, true, false);
+    copy->DrawTree(-1, 0, nullptr, 0);
+    panel->root->DrawTree(-1, 0, nullptr, 0);
+    EXPECT_EQ(copied->FirstRow()->childCount, 1) << "expanded when first drawn";
 }
 
 }  // namespace
