@@ -483,6 +483,32 @@ TEST_F(ListBoxTest, ACopyKeepsOneSetOfPartsOfItsOwn) {
     delete parent;  // every part and row once (the sanitizer build checks)
 }
 
+TEST_F(ListBoxTest, HoverHighlightsAndExpandsTheRowUnderTheCursor) {
+    OBLISTBOX& list = MakeList(0);
+    AddRows(5);  // 100 in 60: scrolls
+    list.scroller->SetFloat(0.5f, 1);
+    ASSERT_EQ(list.scrollOffset, 20);
+    list.OnMessage(kWmMouseMove, 0, 10, 5);  // row 1 once scrolled
+    EXPECT_TRUE(Row(1)->obState & ObState::OBS_HIGHLIGHT);
+    EXPECT_EQ(Row(1)->childCount, 1) << "its layout copied when first hovered";
+    EXPECT_EQ(Row(0)->childCount, 0);
+    EXPECT_EQ(screen_.Count("HoverStart LIST"), 1);
+    list.OnMessage(kWmMouseMove, kMkLButton, 10, 25);  // a drag: no hover notice
+    EXPECT_FALSE(Row(1)->obState & ObState::OBS_HIGHLIGHT);
+    EXPECT_TRUE(Row(2)->obState & ObState::OBS_HIGHLIGHT);
+    EXPECT_EQ(screen_.Count("HoverStart LIST"), 1);
+    EXPECT_EQ(list.OnMessage(ObjectMessage::hoverEnded, 0, 0, 0), 0);
+    EXPECT_FALSE(Row(2)->obState & ObState::OBS_HIGHLIGHT);
+    list.obState |= ObState::OBS_PRESSED;
+    EXPECT_EQ(list.OnMessage(ObjectMessage::focusLost, 0, 0, 0), 0);
+    EXPECT_FALSE(list.obState & ObState::OBS_PRESSED);
+    EXPECT_EQ(screen_.Count("Blur LIST"), 1);
+    EXPECT_EQ(list.OnMessage(ObjectMessage::textEntryBegun, 0, 0, 0), 1);
+    // The wheel and keys go to the scroll bar.
+    EXPECT_EQ(list.OnMessage(kWmMouseWheel, std::uint32_t(kWheelDelta) << 16, 0, 0), 0);
+    EXPECT_LT(list.scrollOffset, 20);
+}
+
 TEST_F(ListBoxTest, AUnitClassGivesARowOrABitmapItsIcon) {
     struct Case {
         std::uint16_t picture;
