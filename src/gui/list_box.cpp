@@ -369,7 +369,7 @@ std::int32_t OBLISTBOX::OnMessage(std::uint32_t msg, std::uint32_t wParam, std::
 
 HapObject* OBLISTBOX::FirstRow() const { return rowContainer ? rowContainer->firstChild : nullptr; }
 
-std::int32_t OBLISTBOX::RowCount() const { return rowContainer ? rowContainer->childCount : 0; }
+std::int32_t OBLISTBOX::GetRowCount() const { return rowContainer ? rowContainer->childCount : 0; }
 
 HapObject* OBLISTBOX::InsertRow(HapObject* row, std::int32_t id, bool atHead, bool relayout) {
     if (!row || !rowContainer) return row;

@@ -91,7 +91,7 @@ public:
                             bool relayout, bool expandNow);
     void Clear(bool keepScroll);
     HapObject* FirstRow() const;
-    std::int32_t RowCount() const;
+    std::int32_t GetRowCount() const;
 
     // ---- Selection ----
     void SelectRow(HapObject* row, bool toggle, bool notify);

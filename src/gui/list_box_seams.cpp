@@ -18,6 +18,10 @@ std::uint32_t ListBoxRegions::FilterFlags() const { return list_.listFilter; }
 
 std::uint32_t ListBoxRegions::SortMode() const { return list_.listMode; }
 
+std::uint32_t ListBoxRegions::ExpandedGroup() const {
+    return (list_.sortFlags[0] & 1) ? std::uint32_t(list_.sortColumn[0]) + 1 : 0;
+}
+
 bool ListBoxRegions::HasRowTemplate() const { return list_.rowScreen != nullptr; }
 
 bool ListBoxRegions::HasHeaderTemplate() const { return list_.headerScreen != nullptr; }

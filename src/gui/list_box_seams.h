@@ -31,14 +31,15 @@ private:
 
 // Layout rows: a region row shows the list's row layout (rowScreen) with the region slot as its
 // id; a group header shows the header layout (headerhap) with the group as its id and group + 1
-// as its value. The filter and sort mode are the list's listFilter and listMode words.
+// as its value. The filter and sort mode are the list's listFilter and listMode words; the open
+// group is the list's first sort group (its column, while its flag is set), as for every grouped
+// panel list.
 class ListBoxRegions final : public RegionListBox {
 public:
-    explicit ListBoxRegions(OBLISTBOX& list, std::uint32_t expandedGroup = 0)
-        : list_(list), expandedGroup_(expandedGroup) {}
+    explicit ListBoxRegions(OBLISTBOX& list) : list_(list) {}
     std::uint32_t FilterFlags() const override;
     std::uint32_t SortMode() const override;
-    std::uint32_t ExpandedGroup() const override { return expandedGroup_; }
+    std::uint32_t ExpandedGroup() const override;
     bool HasRowTemplate() const override;
     bool HasHeaderTemplate() const override;
     void SaveSelectionAndClear() override;
@@ -48,7 +49,6 @@ public:
 
 private:
     OBLISTBOX& list_;
-    std::uint32_t expandedGroup_;
 };
 
 }  // namespace vt

@@ -67,7 +67,7 @@ TEST_F(ListBoxSeamsTest, TheTradeListsRefillKeepsTheSelectedRowAndTheScroll) {
     Line(2, 7, 14);
     ListBoxTradeItems rows(list_);
     FillTradeItemList(rows, 2, 7, true);
-    ASSERT_EQ(list_.RowCount(), 3);
+    ASSERT_EQ(list_.GetRowCount(), 3);
     EXPECT_STREQ(static_cast<OBSTRING*>(list_.FirstRow()->firstChild)->GetText(), "Pact");
     EXPECT_EQ(list_.FirstRow()->obRect.Height(), 12);
     EXPECT_FALSE(list_.scroller->IsHidden()) << "36 pixels of rows in 30";
@@ -78,7 +78,7 @@ TEST_F(ListBoxSeamsTest, TheTradeListsRefillKeepsTheSelectedRowAndTheScroll) {
     ASSERT_EQ(list_.scrollOffset, 6);
 
     FillTradeItemList(rows, 2, 7, true);
-    ASSERT_EQ(list_.RowCount(), 3);
+    ASSERT_EQ(list_.GetRowCount(), 3);
     EXPECT_EQ(list_.selectedRow, list_.FirstRow()->next) << "the line, not the treaty of the same number";
     EXPECT_TRUE(list_.selectedRow->IsSelected());
     EXPECT_EQ(list_.scrollOffset, 6);
@@ -101,10 +101,12 @@ TEST_F(ListBoxSeamsTest, TheLobbysRegionListHasHeadersForTheCountedGroups) {
     list_.rowScreen = &rowLayout;
     list_.headerScreen = &headerLayout;
     list_.listMode = 99;  // by slot, the highest first
-    ListBoxRegions rows(list_, 1);  // group 0 open
+    list_.sortColumn[0] = 0;  // group 0 open
+    list_.sortFlags[0] = 1;
+    ListBoxRegions rows(list_);
     FillRegionList(rows, true);
     const std::uint32_t* counts = TheInterface().panelGroupCounts[3];
-    ASSERT_EQ(list_.RowCount(), 5);
+    ASSERT_EQ(list_.GetRowCount(), 5);
     HapObject* row = list_.FirstRow();
     EXPECT_EQ(row->owner, &headerLayout);
     EXPECT_EQ(row->obUdef, 0);
@@ -125,7 +127,7 @@ TEST_F(ListBoxSeamsTest, TheLobbysRegionListHasHeadersForTheCountedGroups) {
     EXPECT_EQ(counts[1], 1u);
 
     FillRegionList(rows, true);
-    EXPECT_EQ(list_.RowCount(), 5);
+    EXPECT_EQ(list_.GetRowCount(), 5);
     EXPECT_EQ(list_.GetValue(), 2);
     EXPECT_EQ(list_.scrollOffset, offset);
 

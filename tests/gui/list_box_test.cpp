@@ -192,7 +192,7 @@ TEST_F(ListBoxTest, TheSortMarkerShowsWhileSortedAndScrolling) {
     TheListBoxScreen().OnChange(list.sortMarker);
     EXPECT_EQ(list.sortFlags[0] & 1, 0);
     EXPECT_EQ(list.sortColumn[0], 0);
-    EXPECT_EQ(list.RowCount(), 0);
+    EXPECT_EQ(list.GetRowCount(), 0);
     EXPECT_EQ(screen_.Count("Notify 4 7"), 1);
     EXPECT_EQ(screen_.Count("Change LIST"), 1);
 }
@@ -359,7 +359,7 @@ TEST_F(ListBoxTest, ClearAndARefillKeepTheSelectionAndScrollPosition) {
 
     list.SaveSelection();
     list.Clear(true);
-    EXPECT_EQ(list.RowCount(), 0);
+    EXPECT_EQ(list.GetRowCount(), 0);
     EXPECT_EQ(list.selectedRow, nullptr);
     EXPECT_EQ(list.scrollOffset, 30) << "kept";
     EXPECT_TRUE(screen_.calls.empty());
@@ -466,7 +466,7 @@ TEST_F(ListBoxTest, ACopyKeepsOneSetOfPartsOfItsOwn) {
     EXPECT_EQ(clone->firstChild, clone->scroller);
     EXPECT_NE(clone->scroller, list.scroller);
     EXPECT_NE(clone->rowContainer, list.rowContainer);
-    EXPECT_EQ(clone->RowCount(), 0) << "a copy starts without rows";
+    EXPECT_EQ(clone->GetRowCount(), 0) << "a copy starts without rows";
     EXPECT_EQ(clone->selectedRow, nullptr);
     EXPECT_EQ(clone->sortColumn[0], 2);
     EXPECT_EQ(clone->listMode, 7u);
