@@ -404,8 +404,11 @@ HapObject* OBLISTBOX::InsertRow(HapObject* row, std::int32_t id, bool atHead, bo
 
 namespace {
 
-// A list row of the given size and owner, dynamic, in the list's row style and flags.
+// A list row of the given size (a 0 replaced by that of the screen's root) and owner, dynamic, in
+// the list's row style and flags.
 OBBOX* NewRow(const OBLISTBOX& list, std::int32_t width, std::int32_t height, HapScreen* screen) {
+    if (screen && width == 0) width = GetRootWidth(screen);
+    if (screen && height == 0 && screen->root) height = screen->root->obRect.Height();
     auto* row = new OBBOX;
     row->runFlags |= RunFlag::dynamic;
     row->owner = screen;
@@ -420,8 +423,6 @@ OBBOX* NewRow(const OBLISTBOX& list, std::int32_t width, std::int32_t height, Ha
 HapObject* OBLISTBOX::AddLayoutRow(std::int32_t width, std::int32_t height, HapScreen* screen, std::int32_t id,
                                    bool atHead, bool relayout, bool expandNow) {
     if (!screen) return nullptr;
-    if (width == 0) width = GetRootWidth(screen);
-    if (height == 0 && screen->root) height = screen->root->obRect.Height();
     OBBOX* row = NewRow(*this, width, height, screen);
     // The copy is made now or when the row is first drawn or hovered, by the same routine.
     row->obFlags |= ObFlag::OBF_SUBLAYOUT;
@@ -457,10 +458,6 @@ OBSTRING* OBLISTBOX::AddTextRow(const char* text, std::int32_t id, std::int32_t 
     // A text row is a row of the list owner's size whose one child is the text; a list without an
     // owner still takes text rows.
     OBBOX* row = NewRow(*this, label->obRect.Width(), label->obRect.Height(), owner);
-    if (owner) {
-        if (row->obRect.Width() == 0) row->obRect.x1 = GetRootWidth(owner);
-        if (row->obRect.Height() == 0 && owner->root) row->obRect.y1 = owner->root->obRect.Height();
-    }
     InsertRow(row, id, atHead, relayout);
     row->value = value;
     if (!selectable) row->obFlags &= ~(ObFlag::OBF_TOGGLE | ObFlag::OBF_HOVER);
@@ -722,9 +719,7 @@ void ListBoxScreen::OnChange(HapObject* part) {
     if (!list) return;
     switch (part->obUdef) {
         case kListSortMarkerId:
-            list->sortFlags[0] &= ~1;
-            if (list->sortColumn[0] == 0xFF) list->sortColumn[0] = 0;
-            list->clickedColumn = 1;
+            list->ResetSortDirection();
             if (list->owner) list->owner->OnNotify(4, list->obAction);
             list->Clear(false);
             break;
