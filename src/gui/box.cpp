@@ -7,6 +7,7 @@
 #include "gui/bitmap.h"
 #include "gui/font.h"
 #include "gui/hap_screen.h"
+#include "gui/list_box.h"
 #include "gui/scroller.h"
 #include "gui/slider.h"
 #include "gui/styles.h"
@@ -222,6 +223,7 @@ HapObject* CreateHapObject(int type) {
         case kHapTypeString: return new OBSTRING;
         case kHapTypeBitmap: return new OBDDBITMAP;
         case kHapTypeEdit: return new OBEDIT;
+        case kHapTypeListBox: return new OBLISTBOX;
         case kHapTypeScroller: return new OBSCROLLER;
         case kHapTypeSlideBar: return new OBSLIDEBAR;
         default: return nullptr;

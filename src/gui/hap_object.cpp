@@ -99,6 +99,9 @@ void HapObject::CopyFields(const HapObject& source) {
     frameOverride = source.frameOverride;
     runFlags = source.runFlags;
     userWord = source.userWord;
+    pictureKind = source.pictureKind;
+    iconSheet = source.iconSheet;
+    iconIndex = source.iconIndex;
     for (int i = 0; i < 3; ++i) tipScreens[i] = source.tipScreens[i];
 }
 

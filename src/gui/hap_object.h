@@ -185,6 +185,9 @@ struct ObjectMessage {
 // this much (ms), unless the object has OBF_FOCUS_FIRST.
 inline constexpr std::uint32_t kFocusTakenClickDelayMs = 250;
 
+// The picture kind of an icon from one of the interface's icon sheets.
+inline constexpr std::uint8_t kPictureKindIcon = 10;
+
 // A screen mode, object id or udef of this value means "keep the current one".
 inline constexpr std::int32_t kKeepCurrent = 0x7FFFFFFF;
 
@@ -330,6 +333,11 @@ public:
     std::uint32_t frameOverride = 0;  // ARGB, with RunFlag::useFrameOverride
     std::uint32_t runFlags = 0;
     std::int32_t userWord = 0;
+    // A picture from the interface's icon sheets (a list row's or a bitmap's): the kind
+    // (kPictureKindIcon), the sheet 1..4 and the icon's index on it.
+    std::uint8_t pictureKind = 0;
+    std::uint8_t iconSheet = 0;
+    std::uint16_t iconIndex = 0;
     // With OBF_TIP_HAPS: the layouts ToolTip, ToolTipSel and ToolTipGrid name (the names stay in
     // the layout block, so that writing the layout gives them back as read).
     HapScreen* tipScreens[3] = {};

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "gui/list_box.h"
 #include "gui/scroller.h"
 #include "mapview/map_view.h"
 #include "screens/interface_state.h"
@@ -47,6 +48,9 @@ StaticObjects::StaticObjects() {
     // The owner of every scroll bar's parts, linked unnamed into the layout registry (the layout
     // cache empties the registry of the static screens when it is first loaded).
     SetRow(StaticRow::kScrollerScreen, [] { BuildScrollerScreen(); }, [] { DestroyScrollerScreen(); });
+    // The owners of every list box's parts and of its rows' texts, linked the same way.
+    SetRow(StaticRow::kListBoxScreen, [] { BuildListBoxScreen(); }, [] { DestroyListBoxScreen(); });
+    SetRow(StaticRow::kListRowTextScreen, [] { BuildRowTextScreen(); }, [] { DestroyRowTextScreen(); });
 }
 
 const char* StaticObjects::RowName(StaticRow row) { return kRowNames[static_cast<int>(row)]; }

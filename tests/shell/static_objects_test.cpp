@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/hap_screen.h"
+#include "gui/list_box.h"
 #include "gui/scroller.h"
 #include "gui/layout_files.h"
 #include "platform/display_device.h"
@@ -67,14 +68,21 @@ TEST(StaticObjectsTest, TheProgramsRowsFreeWhatAFailedStartUpLeft) {
     statics.trace = [](const std::string& line) { g_trace.push_back(line); };
     statics.BuildAll();
     EXPECT_NE(TheInterface().popupCatcher, nullptr);
-    // The scroller screen, built after the interface's screens, heads the registry, unnamed.
-    EXPECT_EQ(g_trace.back(), "build scroller screen");
-    ASSERT_EQ(LayoutRegistryHead(), &TheScrollerScreen());
-    EXPECT_EQ(LayoutRegistryHead()->nextScreen, TheInterface().plainScreen);
+    // The part owners, built after the interface's screens in this order, head the registry, unnamed.
+    const std::vector<std::string> owners(g_trace.end() - 3, g_trace.end());
+    EXPECT_EQ(owners, (std::vector<std::string>{"build scroller screen", "build list box screen",
+                                                "build list row text screen"}));
+    ASSERT_EQ(LayoutRegistryHead(), &TheRowTextScreen());
+    EXPECT_EQ(LayoutRegistryHead()->nextScreen, &TheListBoxScreen());
+    EXPECT_EQ(TheListBoxScreen().nextScreen, &TheScrollerScreen());
+    EXPECT_EQ(TheScrollerScreen().nextScreen, TheInterface().plainScreen);
     EXPECT_FALSE(TheScrollerScreen().hapname);
+    EXPECT_FALSE(TheListBoxScreen().hapname);
     g_trace.clear();
     statics.DestroyAll();
-    EXPECT_EQ(g_trace.front(), "destroy scroller screen");
+    const std::vector<std::string> first(g_trace.begin(), g_trace.begin() + 3);
+    EXPECT_EQ(first, (std::vector<std::string>{"destroy list row text screen", "destroy list box screen",
+                                               "destroy scroller screen"}));
     EXPECT_EQ(LayoutRegistryHead(), nullptr);
     EXPECT_EQ(TheDisplay().TextureCount(), 0);
     EXPECT_EQ(device.liveTextures, 0u);

@@ -1,0 +1,46 @@
+#include "gui/list_box_seams.h"
+
+#include "gui/list_box.h"
+
+namespace vt {
+
+void ListBoxTradeItems::SaveSelection() { list_.SaveSelection(); }
+
+void ListBoxTradeItems::Clear() { list_.Clear(true); }
+
+void ListBoxTradeItems::AddTextRow(const std::string& text, std::uint32_t item, std::uint8_t rowKind) {
+    list_.AddTextRow(text.c_str(), std::int32_t(item), rowKind, 0, false, false, true, nullptr);
+}
+
+void ListBoxTradeItems::RestoreSelection() { list_.RestoreSelection(false); }
+
+std::uint32_t ListBoxRegions::FilterFlags() const { return list_.listFilter; }
+
+std::uint32_t ListBoxRegions::SortMode() const { return list_.listMode; }
+
+std::uint32_t ListBoxRegions::ExpandedGroup() const {
+    return (list_.sortFlags[0] & 1) ? std::uint32_t(list_.sortColumn[0]) + 1 : 0;
+}
+
+bool ListBoxRegions::HasRowTemplate() const { return list_.rowScreen != nullptr; }
+
+bool ListBoxRegions::HasHeaderTemplate() const { return list_.headerScreen != nullptr; }
+
+void ListBoxRegions::SaveSelectionAndClear() {
+    list_.SaveSelection();
+    list_.Clear(true);
+}
+
+void ListBoxRegions::AddHeaderRow(std::uint32_t group) {
+    HapObject* row = list_.AddLayoutRow(0, 0, list_.headerScreen, std::int32_t(group), false, false, false);
+    if (row) row->value = std::int32_t(group) + 1;
+}
+
+void ListBoxRegions::AddRegionRow(std::uint32_t slot, bool clickable) {
+    HapObject* row = list_.AddLayoutRow(0, 0, list_.rowScreen, std::int32_t(slot), false, false, false);
+    if (row && !clickable) row->obFlags &= ~(ObFlag::OBF_TOGGLE | ObFlag::OBF_HOVER);
+}
+
+void ListBoxRegions::LayoutAndRestoreSelection() { list_.RestoreSelection(false); }
+
+}  // namespace vt
