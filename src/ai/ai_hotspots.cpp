@@ -25,10 +25,6 @@ namespace vt {
 
 namespace {
 
-// Bits of Region::aiFlags that the strategy planners set to open the target steps.
-constexpr std::uint32_t kAiNavalTargetOpen = 0x8;
-constexpr std::uint32_t kAiDeclaredWar = 0x10;
-
 constexpr int kTenseSum = 4;                   // lowT + lowA from which an area is tense
 constexpr std::uint32_t kRecheckMinutes = 20000;
 constexpr std::int32_t kHeldGarrison = 5;      // units that keep an armed hotspot answered
@@ -43,20 +39,6 @@ constexpr std::uint16_t kCargoAnswers = 0x1;    // transports with cargo answer 
 
 // The event kind by the sum of the two field-1 values, as the complexes' garrison step has it.
 constexpr std::uint8_t kEventKindBySum[7] = {0, 0, 1, 1, 1, 8, 8};
-
-// The AI block's target bytes and flag word are written by several workers and the simulation
-// thread at once; relaxed atomics keep the accepted race ("a target set between read and clear
-// is lost") defined.
-std::uint8_t LoadTarget(std::uint8_t& field) {
-    return std::atomic_ref<std::uint8_t>(field).load(std::memory_order_relaxed);
-}
-void ClearTarget(std::uint8_t& field) { std::atomic_ref<std::uint8_t>(field).store(0, std::memory_order_relaxed); }
-std::uint32_t LoadAiFlags(Region& region) {
-    return std::atomic_ref<std::uint32_t>(region.aiFlags).load(std::memory_order_relaxed);
-}
-void ClearAiFlags(Region& region, std::uint32_t bits) {
-    std::atomic_ref<std::uint32_t>(region.aiFlags).fetch_and(~bits, std::memory_order_relaxed);
-}
 
 // The region of a target slot when it can still be a target: present, neither empty nor defunct.
 Region* TargetRegion(World& world, std::uint8_t slot) {
@@ -214,13 +196,13 @@ bool ServeHotspot(World& world, Region& region, const HotspotView& view) {
 
 // The war target: events at its alternate capital and the hexes around it, then the target goes.
 void PostWarTargetEvents(World& world, Region& region, AiActivityCounts& tally) {
-    const std::uint8_t t = LoadTarget(region.warTarget);
+    const std::uint8_t t = region.WarTarget();
     if (t == 0) return;
     if (const Hex* centre = WarTargetHex(world, t)) {
         const HexMapShape map = HexMapShape::Of(world.mapHeader);
         const HexCoord c = HexCoordOf(world, *centre);
         const std::int32_t wanted =
-            (LoadAiFlags(region) & kAiDeclaredWar) ? 7 : ActiveLandUnits(region) + 35;
+            (region.AiFlags() & kAiDeclaredWar) ? 7 : ActiveLandUnits(region) + 35;
         for (int k = kHexDirectionCount; k >= 0; --k) {
             const HexCoord at = k == kHexDirectionCount ? c : HexNeighbour(map, c, k);
             if (at == HexCoord()) continue;  // off the map
@@ -230,14 +212,14 @@ void PostWarTargetEvents(World& world, Region& region, AiActivityCounts& tally) 
         AiPlayer::AddPlannerEvent(region, kSupportEventKind, kTargetPriority, c.Packed(), 28, 0, 0);
         ++tally.targetEvents;
     }
-    ClearTarget(region.warTarget);
-    ClearAiFlags(region, kAiDeclaredWar);
+    region.SetWarTarget(0);
+    region.ClearAiFlags(kAiDeclaredWar);
 }
 
 // The naval target, while the naval step is open: a strike, a landing and support at its key hex.
 void PostNavalTargetEvents(World& world, Region& region, AiActivityCounts& tally) {
-    if (!(LoadAiFlags(region) & kAiNavalTargetOpen)) return;
-    const std::uint8_t t2 = LoadTarget(region.navalTarget);
+    if (!(region.AiFlags() & kAiPostureResting)) return;
+    const std::uint8_t t2 = region.NavalTarget();
     if (t2 == 0) return;
     if (const Hex* hex = NavalTargetHex(world, t2)) {
         const std::uint32_t at = PackedAt(world, *hex);
@@ -246,8 +228,8 @@ void PostNavalTargetEvents(World& world, Region& region, AiActivityCounts& tally
         AiPlayer::AddPlannerEvent(region, kSupportEventKind, kTargetPriority, at, 28, 0, 0);
         tally.targetEvents += 3;
     }
-    ClearTarget(region.navalTarget);
-    ClearAiFlags(region, kAiNavalTargetOpen);
+    region.SetNavalTarget(0);
+    region.ClearAiFlags(kAiPostureResting);
 }
 
 }  // namespace
