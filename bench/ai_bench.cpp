@@ -314,6 +314,44 @@ void BM_AiBuildsAndResearchAllRegions(benchmark::State& state) {
 }
 BENCHMARK(BM_AiBuildsAndResearchAllRegions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// What one timed AI day leaves for the counters.
+struct AiDayTotals {
+    std::chrono::steady_clock::duration elapsed{};
+    std::int64_t commands = 0;
+};
+
+// Runs `perRegion` on every live region once per iteration, one game day each: the posted
+// commands, their marks and the events are dropped after each day, `afterDay` runs, and the date
+// moves on (put back at the end). Sets the per-day time, allocation and command counters.
+template <class PerRegion, class AfterDay>
+AiDayTotals TimeAiDays(benchmark::State& state, World& world, PerRegion perRegion, AfterDay afterDay) {
+    const std::uint32_t firstDate = world.simulation.currentDate;
+    AiDayTotals totals;
+    g_allocations.store(0);
+    for (auto _ : state) {
+        {
+            const bench::MeasuredStretch stretch(totals.elapsed);
+            for (std::int32_t slot = 1; slot <= world.simulation.regionCount; ++slot) {
+                Region* region = world.RegionAtSlot(slot);
+                if (!region || region->regionType == kRegionEmpty || region->regionType == kRegionWorldOrganisation)
+                    continue;
+                perRegion(*region);
+            }
+        }
+        totals.commands += std::int64_t(world.commandQueue.Count());
+        ClearCommandsAndMarks(world);
+        for (Ref<RegionEvent>& list : world.regionEventLists) FreeRegionEventChain(list);
+        afterDay();
+        world.simulation.currentDate += 1;
+    }
+    world.simulation.currentDate = firstDate;
+    const double n = double(state.iterations());
+    state.counters["ms_per_day"] = std::chrono::duration<double, std::milli>(totals.elapsed).count() / n;
+    state.counters["allocs_per_day"] = double(g_allocations.load()) / n;
+    state.counters["commands_per_day"] = double(totals.commands) / n;
+    return totals;
+}
+
 void BM_AiPlannerDayAllRegions(benchmark::State& state) {
     if (!bench::FullSizeWorldReady(state)) return;
     World& world = TheWorld();
@@ -321,31 +359,9 @@ void BM_AiPlannerDayAllRegions(benchmark::State& state) {
     ScopedCommandServices useQuiet(quiet);
     PlannerLockHolds holds;
     SetPlannerLockHolds(&holds);
-    const std::uint32_t firstDate = world.simulation.currentDate;
-    std::chrono::steady_clock::duration elapsed{};
-    std::int64_t commands = 0;
-    g_allocations.store(0);
-    for (auto _ : state) {
-        {
-            const bench::MeasuredStretch stretch(elapsed);
-            for (std::int32_t slot = 1; slot <= world.simulation.regionCount; ++slot) {
-                Region* region = world.RegionAtSlot(slot);
-                if (!region || region->regionType == kRegionEmpty || region->regionType == kRegionWorldOrganisation)
-                    continue;
-                AiPlayer::PlanBuildAndReplace(*region);
-            }
-        }
-        commands += std::int64_t(world.commandQueue.Count());
-        ClearCommandsAndMarks(world);
-        for (Ref<RegionEvent>& list : world.regionEventLists) FreeRegionEventChain(list);
-        world.simulation.currentDate += 1;
-    }
+    TimeAiDays(state, world, [](Region& region) { AiPlayer::PlanBuildAndReplace(region); }, [] {});
     SetPlannerLockHolds(nullptr);
-    world.simulation.currentDate = firstDate;
     const double n = double(state.iterations());
-    state.counters["ms_per_day"] = std::chrono::duration<double, std::milli>(elapsed).count() / n;
-    state.counters["allocs_per_day"] = double(g_allocations.load()) / n;
-    state.counters["commands_per_day"] = double(commands) / n;
     state.counters["longest_unit_list_us"] = double(holds.longestUnitListNs) / 1000.0;
     state.counters["longest_hex_chain_us"] = double(holds.longestHexChainNs) / 1000.0;
     state.counters["unit_list_holds_per_day"] = double(holds.unitListHolds) / n;
@@ -360,38 +376,24 @@ void BM_AiStrategyDayAllRegions(benchmark::State& state) {
     ScopedCommandServices useQuiet(quiet);
     PlannerLockHolds holds;
     SetPlannerLockHolds(&holds);
-    const std::uint32_t firstDate = world.simulation.currentDate;
     AiActivityCounts before[kRegionSlots];
     std::copy(std::begin(world.aiActivity), std::end(world.aiActivity), before);
-    std::chrono::steady_clock::duration elapsed{};
-    std::int64_t commands = 0;
-    g_allocations.store(0);
-    for (auto _ : state) {
-        {
-            const bench::MeasuredStretch stretch(elapsed);
-            for (std::int32_t slot = 1; slot <= world.simulation.regionCount; ++slot) {
-                Region* region = world.RegionAtSlot(slot);
-                if (!region || region->regionType == kRegionEmpty || region->regionType == kRegionWorldOrganisation)
-                    continue;
-                if (region->regionType == kRegionComputer) {
-                    if (region->parentregion == 0)
-                        AiPlayer::PlanStrategy(*region);
-                    else
-                        AiPlayer::PlanStrategyAsColony(*region);
-                }
-                if (region->regionType != kRegionHuman) AiPlayer::ConductDiplomacy(*region);
-                AiPlayer::PlanHotspotsAndTargets(*region);
-            }
+    const auto strategyAndDiplomacy = [](Region& region) {
+        if (region.regionType == kRegionComputer) {
+            if (region.parentregion == 0)
+                AiPlayer::PlanStrategy(region);
+            else
+                AiPlayer::PlanStrategyAsColony(region);
         }
-        commands += std::int64_t(world.commandQueue.Count());
-        ClearCommandsAndMarks(world);
-        for (Ref<RegionEvent>& list : world.regionEventLists) FreeRegionEventChain(list);
+        if (region.regionType != kRegionHuman) AiPlayer::ConductDiplomacy(region);
+        AiPlayer::PlanHotspotsAndTargets(region);
+    };
+    const auto forgetAcceptances = [&world] {
         for (std::int32_t slot = 1; slot <= world.simulation.regionCount; ++slot)
             if (Region* r = world.RegionAtSlot(slot)) r->offerAcceptedFrom = SlotSet{};
-        world.simulation.currentDate += 1;
-    }
+    };
+    TimeAiDays(state, world, strategyAndDiplomacy, forgetAcceptances);
     SetPlannerLockHolds(nullptr);
-    world.simulation.currentDate = firstDate;
     std::int64_t offers = 0, answers = 0, hotspots = 0;
     for (int slot = 0; slot < kRegionSlots; ++slot) {
         const AiActivityCounts& now = world.aiActivity[slot];
@@ -401,9 +403,6 @@ void BM_AiStrategyDayAllRegions(benchmark::State& state) {
         hotspots += now.hotspots - before[slot].hotspots;
     }
     const double n = double(state.iterations());
-    state.counters["ms_per_day"] = std::chrono::duration<double, std::milli>(elapsed).count() / n;
-    state.counters["allocs_per_day"] = double(g_allocations.load()) / n;
-    state.counters["commands_per_day"] = double(commands) / n;
     state.counters["offers_per_day"] = double(offers) / n;
     state.counters["answers_per_day"] = double(answers) / n;
     state.counters["hotspots"] = double(hotspots);

@@ -58,8 +58,7 @@ constexpr std::int32_t kQuotaSlack = 3;
 constexpr float kSmallMissileHuman = 4.0f;         // UNITS column 22 below this: two at a time
 constexpr float kSmallMissileComputer = 5.0f;      // ... and five for a computer region
 constexpr std::uint32_t kStockedMissileFlags = kCreateActivateOnCompletion | kCreateLaunchOption;
-constexpr std::uint32_t kSpecialMissileKinds =
-    Flag2::missileKind10000 | Flag2::missileKind20000 | Flag2::missileKind40000;
+constexpr std::uint32_t kSpecialMissileKinds = Flag2::specialMissileKinds;
 constexpr std::uint32_t kMissileProductionHeld = 0x1;  // Region::productionHoldFlags
 
 bool InReserve(const Unit& unit) { return (unit.pendingOrder.orderState & kOrderStateInactive) != 0; }

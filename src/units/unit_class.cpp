@@ -30,8 +30,7 @@ constexpr std::uint8_t kCategoryByUnitType[] = {0, 0, 0, 1, 1, 1, 2, 3};
 constexpr std::uint8_t kFallbackCategory = 0;
 constexpr float kMoneyCostUnit = 1000000.0f;
 
-constexpr std::uint32_t kSpecialMissileKinds =
-    Flag2::missileKind10000 | Flag2::missileKind20000 | Flag2::missileKind40000;
+constexpr std::uint32_t kSpecialMissileKinds = Flag2::specialMissileKinds;
 
 // The missile's role byte: what it is fired at.
 enum MissileRole : std::uint8_t {

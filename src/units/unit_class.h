@@ -162,6 +162,8 @@ struct UnitClass {
             missileKind10000 = 0x10000,
             missileKind20000 = 0x20000,
             missileKind40000 = 0x40000,
+            // The special missile kinds: never join a stock by their creation flags, never sold.
+            specialMissileKinds = missileKind10000 | missileKind20000 | missileKind40000,
             launchOption2000 = 0x80000,
             longRangeMissile = 0x100000,
             notOrderable = 0x1000000,

@@ -40,7 +40,7 @@ constexpr std::uint32_t kDeployOrder = 0x10000000;
 constexpr std::uint32_t kMissileProductionHeld = 0x1;
 // Unit::unitFlags.
 // UnitClass::classFlags2 of special missiles, which never join a stock by their creation flags.
-constexpr std::uint32_t kSpecialMissileKinds = 0x70000;
+constexpr std::uint32_t kSpecialMissileKinds = UnitClass::ClassFlag2::specialMissileKinds;
 // The words of a repeated order (commands 0x110 and 0x113): built again with the same wishes.
 constexpr std::uint32_t kRepeatCreateFlags = 0x2;
 constexpr std::uint32_t kCreateActivate = 0x1;
