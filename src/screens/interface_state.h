@@ -89,6 +89,13 @@ struct InterfaceState {
     static constexpr int kHotspotDefaults = 5;
     std::uint32_t hotspotDefaults[kHotspotDefaults] = {};
     std::uint32_t scenarioFamily = 0;
+
+    // ---- Departments, sub-tabs, side panels and the panel choices ----
+
+    // ---- Unit selection lists and the orders summary ----
+
+    // ---- Map input and the map unit tally ----
+
     // Ten lists of unit handle values per region slot; game images keep them as unit ids.
     std::vector<std::vector<std::uint32_t>> unitLists = std::vector<std::vector<std::uint32_t>>(kUnitLists);
     UnitGroup unitGroups[kUnitGroups] = {};
@@ -141,6 +148,10 @@ struct InterfaceState {
     // briefing, the pause item, ...), which inbox pruning must spare; unused entries null.
     static constexpr int kHeldItems = 8;
     void HeldNewsItems(NewsItem* (&items)[kHeldItems]) const;
+    // ---- Routines of the departments, side panels and deferred calls ----
+
+    // ---- Routines of the unit selection ----
+
     // Opens (on 1) or closes side panel `panel`.
     void SetPanelToggle(std::int32_t panel, std::int32_t on);
     // Closes the recorded briefing windows and forgets them.

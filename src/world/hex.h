@@ -166,8 +166,13 @@ struct Hex {
     // Gives the hex a custom name from the World's hex name pool: an equal name already in the
     // pool is shared, null or "" clears the name. With every name index taken nothing changes.
     void SetName(const char* text);
-    // The hex's custom name, or null when it has none.
+    // The hex's custom name, or null when it has none. Simulation thread (and loads) only: the
+    // pointer lives in the name pool, which SetName may move.
     const char* Name() const;
+    // Copies the hex's custom name into `out` (at most size - 1 characters and a NUL) under the
+    // name pool's lock; returns false, with "" in `out`, when the hex has no valid name. The
+    // window thread reads hex names only through this copy.
+    bool CopyName(char* out, std::size_t size) const;
     // Adds `delta` to garrison counter k (movement type 0..3) of the hex's complex, kept within
     // 0..255, and to its owner's counter k; returns the complex's new count (0 without one).
     std::int32_t AddComplexUnitCount(std::int32_t k, std::int32_t delta);
