@@ -96,6 +96,8 @@ struct InterfaceState {
 
     // ---- Map input and the map unit tally ----
 
+    // ---- Per-panel context tables of the panel lists ----
+
     // Ten lists of unit handle values per region slot; game images keep them as unit ids.
     std::vector<std::vector<std::uint32_t>> unitLists = std::vector<std::vector<std::uint32_t>>(kUnitLists);
     UnitGroup unitGroups[kUnitGroups] = {};
