@@ -710,11 +710,11 @@ def build_unit_classes():
                  complexKinds=0x8, levelWeight=1.5, buildTime=60.0, baseCost=220.0,
                  materialA=8.0, materialB=8.0, defence=[40, 30, 40, 50], intro=year(1950)),
         facility("Research institute", 21030, "Laboratories and test ranges.",
-                 facilityRole=1, complexKinds=0x1 | 0x2, levelWeight=1.0, buildTime=40.0,
+                 flags2=CF2_BASE, facilityRole=1, complexKinds=0x1 | 0x2, levelWeight=1.0, buildTime=40.0,
                  baseCost=200.0, materialA=2.0, materialB=1.0, defence=[10, 10, 10, 20],
                  intro=year(1960)),
         facility("Signals station", 21031, "Listening masts and a staff of analysts.",
-                 facilityRole=4, garrisonSize=3, complexKinds=0xF, levelWeight=0.5,
+                 flags2=CF2_BASE, facilityRole=4, garrisonSize=3, complexKinds=0xF, levelWeight=0.5,
                  sensors=[8, 0], buildTime=25.0, baseCost=90.0, materialA=1.0, materialB=1.0,
                  defence=[10, 10, 10, 20], intro=year(1965)),
         facility("Coastal missile battery", 21032, "Launch rails and magazines for cruise missiles.",
@@ -772,7 +772,7 @@ def build_unit_classes():
                 "%s %s" % (word, size), cid,
                 "A %s, tier %d of 3 (%s building): %s." % (size, tier + 1, word.lower(), reach),
                 flags2=CF2_CITY | CF2_COMPLEX | CF2_ONE_PER_HEX | CF2_NOT_ORDERABLE,
-                complexKinds=0xB, popThreshold=threshold, levelWeight=level, passage=20,
+                complexKinds=0x3, popThreshold=threshold, levelWeight=level, passage=20,
                 garrisonSize=2 + tier + i // 3, defence=[40 + 5 * i, 30, 30, 60 + 10 * tier],
                 intro=year(1900 + 50 * tier), fortification=10 + 5 * tier))
     arm_border_facilities(classes)
@@ -1712,6 +1712,20 @@ WAR_EVENTS = [
 ]
 EVENTS = EVENTS + WAR_EVENTS
 
+# Disputed towns: from the first day Drunmark claims the Velmoran towns of the border war, Orrin
+# Gate (20, 20) and Lusk Ferry (12, 34), and the Quessalian towns its old kings once held, Ossery
+# (36, 42) and Wend (22, 52); Velmora claims Harl (22, 14) back (action 72: the subject's hex at
+# (p2, p3), scope p1 0, claimed by the object). A claimed complex is contested ground: its owner's
+# planner sends hostile regions' covert teams there.
+CLAIM_EVENTS = [
+    (91, 0, 72, 0, 101, 102, [0, 0, 20, 20], [0.0] * 4, 0x0, 0, 80),
+    (92, 0, 72, 0, 101, 102, [0, 0, 12, 34], [0.0] * 4, 0x0, 0, 80),
+    (93, 0, 72, 0, 103, 102, [0, 0, 36, 42], [0.0] * 4, 0x0, 0, 80),
+    (94, 0, 72, 0, 103, 102, [0, 0, 22, 52], [0.0] * 4, 0x0, 0, 80),
+    (95, 0, 72, 0, 102, 101, [0, 0, 22, 14], [0.0] * 4, 0x0, 0, 80),
+]
+EVENTS = EVENTS + CLAIM_EVENTS
+
 # Units built at once: a day after the Windward war comes, the Skellan Isles raise two brigades of
 # line infantry at their home base (action 10: p0 the count, p1 2 active with full supplies, p2 and
 # p3 0 the home base; linked to the condition that notices the war). Its own block and id.
@@ -2307,12 +2321,24 @@ for _rid, _rows in STACK_OOB.items():
     OOB[_rid] = OOB[_rid] + _rows
 
 # A covert team in the border war: Drunmark's special operations team waits at its garrison base in
-# Brannoch (its home base: the facility of its slot 0 there) for an operation order, which no
-# computer player gives yet; the runner's --mission option gives one by hand.
+# Brannoch (its home base: the facility of its slot 0 there) for an operation order, which the
+# computer players' planners give at contested towns; the runner's --mission option gives one by
+# hand.
 COVERT_OOB = {
     102: [(349, 30, 12, 1.0, 0, "Brannoch Listeners")],
 }
 for _rid, _rows in COVERT_OOB.items():
+    OOB[_rid] = OOB[_rid] + _rows
+
+# Pioneers at the capitals of Drunmark, Quessaly and Yarrowind: a facility is built only with
+# engineers beside its site, and these are the ones the computer players' planners build with.
+# Kept in its own block (its rows join the orders of battle).
+PIONEER_OOB = {
+    102: [(1103, 30, 12, 1.0, 0, "Brannoch Pioneers")],
+    103: [(1103, 28, 46, 1.0, 0, "Tirn Ammar Pioneers")],
+    105: [(1103, 74, 46, 1.0, 0, "Fennick Pioneers")],
+}
+for _rid, _rows in PIONEER_OOB.items():
     OOB[_rid] = OOB[_rid] + _rows
 
 # Cruise missiles at sea in the border war: a Velmoran missile cruiser on the Lusk coast at (12, 14),
@@ -2402,11 +2428,11 @@ def facilities():
     add = [
         (21021, 20, 20, 1, 101), (21030, 18, 28, 1, 101), (21031, 18, 28, 2, 101), (21010, 12, 34, 0, 101),
         (21021, 30, 12, 1, 102), (21012, 38, 10, 0, 102), (21013, 22, 14, 0, 102), (21031, 30, 12, 2, 102),
-        (21011, 36, 42, 0, 103), (21010, 22, 52, 0, 103), (21021, 28, 46, 1, 103),
+        (21011, 36, 42, 0, 103), (21010, 22, 52, 0, 103), (21021, 28, 46, 1, 103), (21031, 28, 46, 2, 103),
         (21022, 41, 41, 0, 103),  # Quessaly's yard on the sound: the main continent's one port
         (21022, 58, 26, 1, 104), (21021, 70, 22, 0, 104), (21013, 58, 26, 2, 104), (21032, 70, 22, 1, 104),
-        (21030, 58, 26, 3, 104), (21014, 58, 26, 4, 104),
-        (21022, 67, 48, 0, 105), (21021, 74, 46, 1, 105),
+        (21030, 58, 26, 3, 104), (21014, 58, 26, 4, 104), (21031, 58, 26, 5, 104),
+        (21022, 67, 48, 0, 105), (21021, 74, 46, 1, 105), (21031, 74, 46, 2, 105),
         (21022, 83, 12, 1, 106),
     ]
     out += [(c, x, y, "", slot, rid) for c, x, y, slot, rid in add + BORDER_FACILITIES + DEPOT_FACILITIES + FRONT_LAUNCHER_FACILITIES]
