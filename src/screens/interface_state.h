@@ -16,6 +16,7 @@ struct NewsItem;
 struct ListNode;
 class HapObject;
 class HapScreen;
+class OBLISTBOX;
 class PtrArray;
 template <class T>
 class IntrusiveList;
@@ -97,6 +98,33 @@ struct InterfaceState {
     // ---- Map input and the map unit tally ----
 
     // ---- Per-panel context tables of the panel lists ----
+    // Facilities per product 0..10 of the facility and production lists, which their headers show.
+    std::int32_t facilitiesPerProduct[16] = {};
+
+    // The panel list fillers (screens/panel_list_*.cpp). Each rebuilds the list box from the
+    // world's records on the window thread: the rows, the counters of the panel being refreshed
+    // (`lastPanelIndex`), nothing else; a null list is left alone.
+    // Theatres with a name, by their ordering value (largest first): one row each, id the index.
+    void FillTheatreList(OBLISTBOX* list);
+    // The bonds of at least 1.0 that region `region` issued, the newest first: one row each, id
+    // the bond's interface word.
+    void FillBondList(OBLISTBOX* list, std::int32_t region);
+    // The region lists: one row per region (id the slot), filtered, ordered and grouped as the
+    // column code, the groups and the list's filter word say (screens/panel_list_regions.cpp).
+    void FillStatePanelLists(OBLISTBOX* list, HapScreen* rowLayout, std::int32_t referenceRegion,
+                             std::int32_t groupMode, std::int32_t columnCode, std::int32_t pinFlag,
+                             std::int32_t skipFlag, std::int32_t groupedFlag);
+    // The production panel: products 0..10, one row each (layout "PRO1_LB1"), after counting the
+    // facilities that make each into `facilitiesPerProduct` (every region's with the panels' check
+    // box on or a negative `regionFilter`, else those of slot `regionFilter`).
+    void FillProductionPanelList(OBLISTBOX* list, std::int32_t regionFilter);
+    // The product pages of the viewed region: products ranked, made from or into the selected
+    // product as the list's filter and mode words say, then its quantity rows.
+    void FillProductList(OBLISTBOX* list);
+    // Facilities of `ownerSlot` (-1 all) in the states of `facilityStatusFilter`, by hex name;
+    // `facilityListKind` 1 groups the production facilities by product, 2..7 lists another
+    // department's, a negative kind every facility.
+    void FillFacilityStatusList(OBLISTBOX* list, std::int32_t ownerSlot, std::int32_t facilityListKind);
 
     // Ten lists of unit handle values per region slot; game images keep them as unit ids.
     std::vector<std::vector<std::uint32_t>> unitLists = std::vector<std::vector<std::uint32_t>>(kUnitLists);

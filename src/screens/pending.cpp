@@ -3,6 +3,7 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/link_paths.h"
+#include "screens/panel_list_services.h"
 #include "screens/saved_game_loading.h"
 #include "world/text_reader.h"
 
@@ -21,6 +22,10 @@ FacilitySurvey InterfaceState::SurveyFacilityClass(std::uint8_t, std::uint32_t) 
 }
 void SetLinksAlongLine(std::uint32_t, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint8_t) {
     LogPendingOnce("SetLinksAlongLine");
+}
+bool ClassMatchesFacilityFilter(const UnitClass&, std::int32_t, std::int32_t) {
+    LogPendingOnce("UnitClass::MatchesFacilityFilter");
+    return false;
 }
 void CentreMapOnUnit(Unit&) { LogPendingOnce("CentreMapOnUnit"); }
 void ResupplyUnitsAtHex(std::int32_t, std::int32_t) { LogPendingOnce("ResupplyUnitsAtHex"); }

@@ -1,0 +1,37 @@
+// What the panel list fillers ask of services that other parts of the game build: one table, so
+// that tests put their own answers in through ScopedPanelListServices.
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+struct UnitClass;
+
+class PanelListServices {
+public:
+    virtual ~PanelListServices() = default;
+    // Whether the facility class belongs to department facility list `listIndex` (for the
+    // production list: makes `product`, -1 any): ClassMatchesFacilityFilter.
+    virtual bool ClassServesDepartment(const UnitClass& cls, std::int32_t product, std::int32_t listIndex);
+};
+
+PanelListServices& ThePanelListServices();
+
+// Whether a facility class belongs to a department's facility list (the facility survey's filter,
+// built with the map action modes; until then a placeholder that admits none).
+bool ClassMatchesFacilityFilter(const UnitClass& cls, std::int32_t product, std::int32_t listIndex);
+
+// Puts a table in for the scope; the previous one comes back at its end.
+class ScopedPanelListServices {
+public:
+    explicit ScopedPanelListServices(PanelListServices& services);
+    ~ScopedPanelListServices();
+    ScopedPanelListServices(const ScopedPanelListServices&) = delete;
+    ScopedPanelListServices& operator=(const ScopedPanelListServices&) = delete;
+
+private:
+    PanelListServices* previous_;
+};
+
+}  // namespace vt
