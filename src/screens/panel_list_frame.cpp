@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/list_box.h"
+#include "gui/scroller.h"
 #include "world/theatre.h"
 #include "world/world.h"
 
@@ -84,6 +85,11 @@ void PanelListFill::AddGroupRows(int groups, HapScreen* header, HapScreen* layou
 }
 
 void PanelListFill::Finish() { list_.RestoreSelection(false); }
+
+void PanelListFill::FinishWithoutSelection() {
+    list_.Layout();
+    if (list_.scroller) list_.scroller->SetFloat(list_.savedScroll, 1);
+}
 
 // ---- The theatre list ----
 

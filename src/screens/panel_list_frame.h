@@ -75,8 +75,9 @@ public:
     OBLISTBOX& list() { return list_; }
     GroupBuckets& buckets() { return buckets_; }
     bool grouped() const { return grouped_; }
+    bool IsOpen(int group) const { return IsPanelGroupOpen(list_, group); }
     // Not grouped, or the group is open: its records go into its bucket.
-    bool Wants(int group) const { return !grouped_ || IsPanelGroupOpen(list_, group); }
+    bool Wants(int group) const { return !grouped_ || IsOpen(group); }
 
     // Counts the record in its group and, when wanted, inserts it.
     void Add(int group, float key, std::uint32_t item);
@@ -93,6 +94,9 @@ public:
     // Lays out, selects again the row whose id, value and row index equal the saved ones (else
     // none, the owner told) and puts the scroll position back.
     void Finish();
+    // Lays out and puts the scroll position back, leaving the rows as the filler selected them
+    // (lists that come back without the saved selection).
+    void FinishWithoutSelection();
 
 private:
     OBLISTBOX& list_;

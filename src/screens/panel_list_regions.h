@@ -12,6 +12,9 @@ struct Region;
 // with it, allied and not its dependant, its dependants.
 inline constexpr std::int32_t kRegionColumnName = 1;
 bool IsRegionNameColumn(std::int32_t code);
+// Codes 10 and 61 to 71 (code 10 of each product) list the smallest figure first, the other number
+// codes the largest.
+bool IsAscendingRegionColumn(std::int32_t code);
 
 // The figure of number code `code` for region `r`, judged against reference region `f` (null when
 // there is none: the codes that need one give 0). Codes 10 to 13 read product `selectedProduct`

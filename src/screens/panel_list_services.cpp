@@ -17,6 +17,11 @@ bool PanelListServices::ClassServesDepartment(const UnitClass& cls, std::int32_t
     return ClassMatchesFacilityFilter(cls, product, listIndex);
 }
 
+void PanelListServices::SelectUnitsByFilter(IntrusiveList<SortItem>& list, std::int32_t category,
+                                            std::int32_t missileFlag, std::int32_t regionSlot) {
+    vt::SelectUnitsByFilter(list, category, missileFlag, regionSlot, 1);
+}
+
 PanelListServices& ThePanelListServices() { return *Current(); }
 
 ScopedPanelListServices::ScopedPanelListServices(PanelListServices& services) : previous_(Current()) {

@@ -27,6 +27,10 @@ bool ClassMatchesFacilityFilter(const UnitClass&, std::int32_t, std::int32_t) {
     LogPendingOnce("UnitClass::MatchesFacilityFilter");
     return false;
 }
+void SelectUnitsByFilter(IntrusiveList<SortItem>& list, std::int32_t, std::int32_t, std::int32_t, std::int32_t clearFirst) {
+    LogPendingOnce("SelectUnitsByFilter");
+    if (clearFirst) list.FreeAll();
+}
 void CentreMapOnUnit(Unit&) { LogPendingOnce("CentreMapOnUnit"); }
 void ResupplyUnitsAtHex(std::int32_t, std::int32_t) { LogPendingOnce("ResupplyUnitsAtHex"); }
 const char* FormatSphereLevelName(std::int32_t) {

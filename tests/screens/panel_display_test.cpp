@@ -14,6 +14,7 @@
 #include "regions/region.h"
 #include "sim/world_statistics.h"
 #include "support/log_capture.h"
+#include "support/png_bytes.h"
 #include "support/region_fixture.h"
 #include "world/localized_text.h"
 #include "world/world.h"
@@ -91,6 +92,22 @@ TEST_F(PanelDisplayTest, AFlagIconFromDataStaysOnTheSheetsAndColourMinusOneRemov
     ShowFlagIcon(&icon, -7, -1);
     EXPECT_EQ(icon.textures[0], &TheGameUi().flagSheets[0]);
     EXPECT_EQ(icon.bitmap.currframe, 0);
+}
+
+TEST_F(PanelDisplayTest, ASplashPictureIsSharedAndAMissingOneShowsNothing) {
+    data_.Write("GRAPHICS/SPLASH/spl0007.png", SolidPng(24, 16, 0x336699FF));
+    OBDDBITMAP first, second;
+    ShowSplashImage(&first, 7);
+    ASSERT_NE(first.textures[0], nullptr);
+    ASSERT_NE(*first.textures[0], nullptr);
+    EXPECT_TRUE(first.sourceRects[0] == (Rect{0, 0, 24, 16}));
+    EXPECT_EQ(CurrentSplashNumber(), 7);
+    ShowSplashImage(&second, 8);  // no such picture: the shared texture goes for both
+    EXPECT_EQ(second.textures[0], first.textures[0]);
+    EXPECT_EQ(*second.textures[0], nullptr);
+    EXPECT_TRUE(second.sourceRects[0] == (Rect{0, 0, 0, 0}));
+    EXPECT_EQ(CurrentSplashNumber(), 8);
+    ReleaseSplashImage();
 }
 
 TEST_F(PanelDisplayTest, TheRelationGaugeShowsTheShiftedRelationWithItsOpinionWord) {
