@@ -7,7 +7,7 @@
 
 namespace vt {
 
-std::string HexNameText(const World& world, const Hex& hex) {
+std::string FormatHexNameText(const World& world, const Hex& hex) {
     char name[kHexNameTextChars + 1];
     if (hex.CopyName(name, sizeof name)) return name;
     const HexCoord at = HexCoordOf(world, hex);

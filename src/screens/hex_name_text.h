@@ -12,6 +12,6 @@ struct Hex;
 // has none. The name is read through the copying read under the name pool's lock, so the window
 // thread may call it while a command names a hex.
 inline constexpr std::size_t kHexNameTextChars = 47;
-std::string HexNameText(const World& world, const Hex& hex);
+std::string FormatHexNameText(const World& world, const Hex& hex);
 
 }  // namespace vt

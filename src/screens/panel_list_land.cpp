@@ -75,7 +75,7 @@ void InterfaceState::FillLandPanelLists(OBLISTBOX* list, std::int32_t ownerSlot,
                 return;
             }
             const Hex* hex = ResolveHexWord(word);
-            const std::string text = hex ? HexNameText(world, *hex) : std::string();
+            const std::string text = hex ? FormatHexNameText(world, *hex) : std::string();
             list->AddTextRow(text.c_str(), std::int32_t(word), 0, 0, false, false, true, nullptr);
         });
     }

@@ -12,7 +12,9 @@
 #include "gui/gui_fixture.h"
 #include "gui/list_box.h"
 #include "gui/scroller.h"
+#include "regions/trade_item.h"
 #include "screens/interface_state.h"
+#include "units/interface_handle.h"
 #include "world/record_heap.h"
 #include "world/theatre.h"
 #include "world/world.h"
@@ -137,6 +139,29 @@ TEST_F(PanelListFrameTest, TheatresRunByOrderingValueAndThoseWithoutANameAreLeft
     EXPECT_EQ(list_.GetRowCount(), 0) << "no row layout, no rows";
     EXPECT_EQ(Counts()[0], 4u);
     TheInterface().FillTheatreList(nullptr);
+}
+
+TEST_F(PanelListFrameTest, TheBondListHoldsTheRegionsBondsOfAtLeastOneNewestFirst) {
+    const auto item = [&](std::uint8_t kind, std::uint8_t payer, std::uint16_t serial, float amount) {
+        TradeItem* t = NewRecord<TradeItem>();
+        t->kind = kind;
+        t->payerSlot = payer;
+        t->serial = serial;
+        t->amount = amount;
+        world_->tradeItems.PushBack(t);
+        return std::int32_t(InterfaceObjectWord(InterfaceHandleKind::kTradeItem, t));
+    };
+    const std::int32_t first = item(TradeItem::kBond, 3, 1, 1.0f);
+    item(TradeItem::kBond, 3, 2, 0.5f);
+    const std::int32_t third = item(TradeItem::kBond, 3, 3, 250.0f);
+    item(TradeItem::kBond, 4, 4, 250.0f);       // another region's
+    item(TradeItem::kContract, 3, 5, 250.0f);   // not a bond
+    const std::int32_t wrapped = item(TradeItem::kBond, 3, 0xFFFF, 9.0f);  // serial -1: the oldest
+    TheInterface().FillBondList(&list_, 3);
+    std::vector<std::int32_t> ids;
+    for (HapObject* r = list_.FirstRow(); r; r = r->next) ids.push_back(r->obUdef);
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{third, first, wrapped}));
+    world_->tradeItems.FreeAll();
 }
 
 TEST_F(PanelListFrameTest, EverySortItemIsFreed) {
