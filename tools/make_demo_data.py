@@ -2791,8 +2791,22 @@ LOCAL_PHRASES = {
 }
 # 5 comes before the arrears of a trade line, 6 before an item offered for cancelling, 36 and 37
 # after missiles carried by units and missiles held by launch facilities.
-LOCAL_WORDS = {5: "owed", 6: "Cancel", 15: "At peace", 16: "At war", 17: "None", 18: "All",
+LOCAL_WORDS = {5: "owed", 6: "Cancel", 13: "No facilities", 15: "At peace", 16: "At war", 17: "None", 18: "All",
                21: "(none)", 31: "No games found", 36: "carried", 37: "in silos"}
+# The titles of the region lists' column codes (the score pop-up's sort buttons), by code.
+SCORE_COLUMNS = {
+    1: "Name", 5: "Allies", 6: "Enemies", 7: "Allies (independent)", 8: "Dependants",
+    10: "Day balance (lowest)", 11: "Day balance", 12: "Production", 13: "Demand",
+    20: "Civilian approval", 21: "Military approval", 22: "Treasury", 23: "National debt",
+    24: "GDP per person", 25: "Population", 26: "Technology", 27: "DEFCON", 28: "Enemy units destroyed",
+    29: "Units lost", 30: "Military casualties", 31: "Territory gained", 32: "Armed forces",
+    33: "Facilities today", 34: "Government", 35: "Land area", 36: "Relation", 37: "Concord member",
+    38: "World standing", 39: "Subsidies", 40: "Influence share", 41: "Influence rank",
+    42: "Influence", 43: "Politics", 49: "Facilities", 50: "Score", 51: "World score",
+    52: "Credit score", 53: "Technology score", 54: "Domestic score", 55: "Military score",
+    56: "Grievance", 57: "At war", 58: "Tension", 59: "Allies in play", 60: "Wars in play",
+    105: "Sphere", 106: "Master", 107: "Covert operations",
+}
 # The captions of the response buttons of news and e-mail items, by response number.
 EMAIL_RESPONSES = {
     1: "Approve", 2: "Dismiss", 3: "Later", 5: "Diplomacy", 6: "Open the department", 7: "Show the region",
@@ -2878,6 +2892,16 @@ def write_variables():
         ("polpartyother", ["Independents", "Pirate Coast League", "Lighthouse Keepers", "Reformers",
                            "Islanders' Voice", "Unaligned"]),
         ("expwords", ["by", "changes by", "per year", "at most", "at least", "", "", "", "", ""]),
+        # The gauges' tips: the opinion words by level, the tip formats and the three tension words
+        # (levels 1 to 3 read "airinit" entries 3 and 4 and "seainit" entry 0).
+        ("wmopinion", ["hostile", "cold", "wary", "neutral", "warm", "friendly", "devoted"]),
+        ("localrelate", ["%s is %s towards %s", "The people of %s are %s towards %s",
+                         "%s holds a grievance of %s against %s", "Integrity of %s: %s",
+                         "The world is %s towards %s", "Domestic subsidies of %s: %s", Raw(""),
+                         "Tension between %s and %s: %s"]),
+        ("airinit", padded({3: "calm", 4: "strained"}, 5)),
+        ("seainit", ["hostile"]),
+        ("scorelistsort", padded(SCORE_COLUMNS, 128)),
         ("localphrases", padded(LOCAL_PHRASES, 100)),
         ("localwords", padded(LOCAL_WORDS, 40)),
         ("localadditions", padded(LOCAL_ADDITIONS, 40)),

@@ -92,9 +92,12 @@ public:
     void Clear(bool keepScroll);
     HapObject* FirstRow() const;
     std::int32_t GetRowCount() const;
+    bool IsEmpty() const { return FirstRow() == nullptr; }
 
     // ---- Selection ----
     void SelectRow(HapObject* row, bool toggle, bool notify);
+    // The first row selected, the owner told.
+    void SelectFirstRow() { SelectRow(FirstRow(), false, true); }
     HapObject* SelectRowById(std::int32_t id, bool toggle, bool notify, bool zeroIsId);
     HapObject* NextSelectedRow(HapObject* after) const;
     HapObject* NextCheckableRow(HapObject* after) const;

@@ -67,6 +67,10 @@ struct GameUi {
     HapScreen* hoveredHudScreen = nullptr;
     std::uint32_t hoveredHudHex = 0;
 
+    // The panels' check box that shows all regions: 0 both region filters of the land and
+    // facility lists apply, 1 only the second, 2 or more none.
+    std::int32_t panelListMode = 0;
+
     std::int32_t timerRefreshDone = 0;  // the timer's work ran since the last frame
     // ms: the current frame's time stamp; overlay sprites added on other threads read it.
     std::atomic<std::uint32_t> frameTick{0};

@@ -16,6 +16,8 @@ struct NewsItem;
 struct ListNode;
 class HapObject;
 class HapScreen;
+class OBLISTBOX;
+struct OfferHalf;
 class PtrArray;
 template <class T>
 class IntrusiveList;
@@ -145,6 +147,48 @@ struct InterfaceState {
     // ---- Map input and the map unit tally ----
 
     // ---- Per-panel context tables of the panel lists ----
+    // The slot of the region whose department panels are shown (negative: every region), which the
+    // refresh publishes for each object before its filler runs.
+    std::int32_t contextRegionSlot = 0;
+    // Facilities per product 0..10 of the facility and production lists, which their headers show.
+    std::int32_t facilitiesPerProduct[16] = {};
+
+    // The panel list fillers (screens/panel_list_*.cpp). Each rebuilds the list box from the
+    // world's records on the window thread: the rows, the counters of the panel being refreshed
+    // (`lastPanelIndex`), nothing else; a null list is left alone.
+    // Theatres with a name, by their ordering value (largest first): one row each, id the index.
+    void FillTheatreList(OBLISTBOX* list);
+    // The bonds of at least 1.0 that region `region` issued, the newest first: one row each, id
+    // the bond's interface word.
+    void FillBondList(OBLISTBOX* list, std::int32_t region);
+    // The region lists: one row per region (id the slot), filtered, ordered and grouped as the
+    // column code, the groups and the list's filter word say (screens/panel_list_regions.cpp).
+    void FillStatePanelLists(OBLISTBOX* list, HapScreen* rowLayout, std::int32_t referenceRegion,
+                             std::int32_t groupMode, std::int32_t columnCode, std::int32_t pinFlag,
+                             std::int32_t skipFlag, std::int32_t groupedFlag);
+    // The production panel: products 0..10, one row each (layout "PRO1_LB1"), after counting the
+    // facilities that make each into `facilitiesPerProduct` (every region's with the panels' check
+    // box on or a negative `regionFilter`, else those of slot `regionFilter`).
+    void FillProductionPanelList(OBLISTBOX* list, std::int32_t regionFilter);
+    // The product pages of the viewed region: products ranked, made from or into the selected
+    // product as the list's filter and mode words say, then its quantity rows.
+    void FillProductList(OBLISTBOX* list);
+    // Facilities of `ownerSlot` (-1 all) in the states of `facilityStatusFilter`, by hex name;
+    // `facilityListKind` 1 groups the production facilities by product, 2..7 lists another
+    // department's, a negative kind every facility.
+    void FillFacilityStatusList(OBLISTBOX* list, std::int32_t ownerSlot, std::int32_t facilityListKind);
+    // The land department's sites (hexes with a complex facility) of `ownerSlot` and `originSlot`
+    // (-1 any) in three groups, as text rows or as rows of the groups' layouts; no row selected.
+    void FillLandPanelLists(OBLISTBOX* list, std::int32_t ownerSlot, std::int32_t originSlot, std::int32_t textRows);
+    // The defence department's sites of `regionFilter` (-1 all) by defence group for
+    // `movementType` (outside 0..3: none) or by theatre, under a summary row; the facilities on
+    // the selected hex come back selected.
+    void FillDefencePanelList(OBLISTBOX* list, std::int32_t regionFilter, std::int32_t movementType);
+    // The diplomacy pop-up's candidates of item kind `itemKind` for one half of an offer to or from
+    // region `regionSlot` (`fromOther`: the other region gives): treaties (1), trade kinds (3),
+    // technologies (4), designs (5), units (6, missiles 66) and hex selections (8).
+    void FillOfferCandidateList(OBLISTBOX* list, std::int32_t itemKind, std::int32_t regionSlot, std::int32_t fromOther,
+                                const OfferHalf* offerHalf, std::int32_t showRefusal);
 
     // Ten lists of unit handle values per region slot; game images keep them as unit ids.
     std::vector<std::vector<std::uint32_t>> unitLists = std::vector<std::vector<std::uint32_t>>(kUnitLists);

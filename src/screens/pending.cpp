@@ -3,6 +3,7 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/link_paths.h"
+#include "screens/panel_list_services.h"
 #include "screens/saved_game_loading.h"
 #include "world/text_reader.h"
 
@@ -19,6 +20,14 @@ FacilitySurvey InterfaceState::SurveyFacilityClass(std::uint8_t, std::uint32_t) 
 }
 void SetLinksAlongLine(std::uint32_t, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint8_t) {
     LogPendingOnce("SetLinksAlongLine");
+}
+bool ClassMatchesFacilityFilter(const UnitClass&, std::int32_t, std::int32_t) {
+    LogPendingOnce("UnitClass::MatchesFacilityFilter");
+    return false;
+}
+void SelectUnitsByFilter(IntrusiveList<SortItem>& list, std::int32_t, std::int32_t, std::int32_t, std::int32_t clearFirst) {
+    LogPendingOnce("SelectUnitsByFilter");
+    if (clearFirst) list.FreeAll();
 }
 void CentreMapOnUnit(Unit&) { LogPendingOnce("CentreMapOnUnit"); }
 void ResupplyUnitsAtHex(std::int32_t, std::int32_t) { LogPendingOnce("ResupplyUnitsAtHex"); }
