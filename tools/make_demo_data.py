@@ -3019,6 +3019,7 @@ LAYOUTS = {
 # reversed, 0x200 vertical, 0x400 bar geometry, 0x800 gauge. A slider's position is no layout
 # key: a new one stands at 1.0 (0 on the screen when reversed) until a screen sets it.
 OBDDBITMAP, OBSCROLLER, OBSLIDEBAR = 6, 20, 21
+OBLISTBOX_TYPE, OBWORDLIST_TYPE = 19, 23
 SL_FULL, SL_REVERSED, SL_VERTICAL, SL_BAR, SL_GAUGE = 0x20, 0x100, 0x200, 0x400, 0x800
 # The parts of a program-made scroll bar: arrow buttons (toggle, click notice, momentary, skin,
 # own text) and a slider with bar geometry and the own-text bit.
@@ -3043,10 +3044,21 @@ def layout_scroll_bar(name, x, y, height, width=16):
               flags=SL_VERTICAL)
 
 
+# A list box's header row: a layout of its own that the list names in headerhap.
+WIDLISTHEAD = ob(OBBOX, "WIDLISTHEAD", 18, (0, 0, 228, 16),
+                 text("WIDHEADNAME", 4, (4, 0, 120, 16), "Name", 16),
+                 text("WIDHEADCOUNT", 4, (124, 0, 224, 16), "Count", 16))
+LIST_RADIO, LIST_ARROWS = 0x10, 0x2000
+
 LAYOUTS["WIDGETS"] = [
+    ("WIDLISTHEAD", "The header row of the widgets panel's list box.", WIDLISTHEAD),
     ("WIDGETS", "The toolkit's widgets: skinned sliders (one in its red range), a framed vertical slider, "
-                "a plain and an image gauge, and a scroll bar.",
-     ob(OBBOX, "WIDGETS", 1, (20, 20, 540, 300),
+                "a plain and an image gauge, a scroll bar, a list box with a header row and arrow "
+                "strips, and a word list.",
+     ob(OBBOX, "WIDGETS", 1, (20, 20, 540, 380),
+        ob(OBLISTBOX_TYPE, "WIDLIST", 19, (20, 210, 260, 330), flags=LIST_RADIO | LIST_ARROWS,
+           keys={"defaultstyle": 24, "headerhap": "WIDLISTHEAD"}),
+        ob(OBWORDLIST_TYPE, "WIDWORDS", 23, (280, 210, 460, 330)),
         ob(OBBOX, "WIDTITLEBAR", 18, (0, 0, 520, 28),
            text("WIDTITLE", 3, (0, 2, 520, 28), "Widgets", 32, CENTRED)),
         slider("WIDREDRANGE", 21, (20, 50, 276, 66), topredrange=0.75),
@@ -3062,7 +3074,6 @@ LAYOUTS["WIDGETS"] = [
 # property they show and change in obData. EDITAREA shows the edited layout; LOAD2 to LOAD4 name
 # layouts to open.
 MOMENTARY = 0x80
-OBLISTBOX_TYPE, OBWORDLIST_TYPE = 19, 23
 EDITOR_TYPES = [(0, "Null"), (1, "Box"), (3, "Text"), (6, "Picture"), (17, "Entry"), (19, "List"),
                 (20, "Scroll"), (21, "Slider"), (23, "Words")]
 EDITOR_COMMANDS = [(31, "New"), (32, "Save"), (33, "Show all"), (34, "Quit"), (35, "Deselect"),

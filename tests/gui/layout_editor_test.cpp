@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "gui/bitmap.h"
@@ -288,6 +289,56 @@ TEST_F(LayoutEditorTest, QuitClosesTheLayoutAndAsksTheWindowToClose) {
     WindowMessage message{};
     ASSERT_TRUE(TheWindowMessages().TryTake(message));
     EXPECT_EQ(message.message, kWmClose);
+}
+
+TEST_F(LayoutEditorTest, TheBuilderPanelDrivesTheEditor) {
+    std::filesystem::copy_file(std::filesystem::path(VT_DATA_DIR) / "HAPS" / "BUILDERX.HAPX",
+                               data_.path() / "HAPS" / "BUILDERX.HAPX");
+    LayoutEditor& editor = TheLayoutEditor();
+    editor.Discard();
+    OBNULL holder;
+    holder.obRect = Rect{0, 0, 1024, 768};
+    HapScreen* panel = ShowLayoutEditor(&holder);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(editor.panelRoot, panel->root);
+    ASSERT_NE(editor.editContainer, nullptr);
+    EXPECT_STREQ(StrGet(editor.editContainer->obName), "EDITAREA");
+    ASSERT_NE(editor.editedRoot, nullptr);
+    EXPECT_EQ(editor.editedRoot->parent, editor.editContainer);
+
+    // Every object type and command the editor knows has its button, every property its field.
+    std::set<std::int32_t> actions, data;
+    panel->root->ForEach(-1, 0, [&](HapObject* o) {
+        if (o->owner == editor.editedScreen) return;  // the edited layout, shown in the panel
+        EXPECT_EQ(o->owner, &TheLayoutEditorScreen()) << StrGet(o->obName);
+        if (o->obAction == 10) actions.insert(1000 + o->obUdef);
+        else if (o->obAction) actions.insert(o->obAction);
+        if (o->obData) data.insert(o->obData);
+    });
+    for (int type : {0, 1, 3, 6, 17, 19, 20, 21, 23}) EXPECT_TRUE(actions.count(1000 + type)) << type;
+    for (int command : {11, 12, 31, 32, 33, 34, 35, 36, 51, 52, 53, 54, 62}) EXPECT_TRUE(actions.count(command)) << command;
+    for (int code : {1, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16, 20, 21, 22, 23, 25, 26, 27, 28, 29, 30, 40, 41, 42, 43,
+                     44, 45, 46, 47, 48, 49, 50, 52, 55, 56, 61, 62})
+        EXPECT_TRUE(data.count(code)) << code;
+
+    // A press on "Text" adds a text object, the type field names it, and the name field saves it.
+    auto press = [&](const char* name) {
+        HapObject* button = panel->root->FindByName(name, -1);
+        ASSERT_NE(button, nullptr) << name;
+        button->OnMouse(kWmLButtonDown, 0, 1, 1);
+        button->OnMouse(kWmLButtonUp, 0, 1, 1);
+    };
+    press("BXADD3");
+    ASSERT_NE(editor.selectedObject, nullptr);
+    EXPECT_EQ(editor.selectedObject->Type(), 3);
+    auto* typeName = static_cast<OBSTRING*>(panel->root->FindByName("BXTYPE", -1));
+    EXPECT_STREQ(typeName->GetText(), "OBSTRING");
+    auto* name = static_cast<OBEDIT*>(panel->root->FindByName("BXTEXT28", -1));
+    name->AssignText("SMALL", 0);
+    TheLayoutEditorScreen().OnChange(name);
+    press("BXCMD32");
+    EXPECT_TRUE(std::filesystem::exists(DocumentsLayouts() / "SMALL.HAPX"));
+    panel->root->Unlink();
 }
 
 }  // namespace
