@@ -3069,6 +3069,7 @@ LAYOUTS = {
 # reversed, 0x200 vertical, 0x400 bar geometry, 0x800 gauge. A slider's position is no layout
 # key: a new one stands at 1.0 (0 on the screen when reversed) until a screen sets it.
 OBDDBITMAP, OBSCROLLER, OBSLIDEBAR = 6, 20, 21
+OBLISTBOX_TYPE, OBWORDLIST_TYPE = 19, 23
 SL_FULL, SL_REVERSED, SL_VERTICAL, SL_BAR, SL_GAUGE = 0x20, 0x100, 0x200, 0x400, 0x800
 # The parts of a program-made scroll bar: arrow buttons (toggle, click notice, momentary, skin,
 # own text) and a slider with bar geometry and the own-text bit.
@@ -3093,10 +3094,21 @@ def layout_scroll_bar(name, x, y, height, width=16):
               flags=SL_VERTICAL)
 
 
+# A list box's header row: a layout of its own that the list names in headerhap.
+WIDLISTHEAD = ob(OBBOX, "WIDLISTHEAD", 18, (0, 0, 228, 16),
+                 text("WIDHEADNAME", 4, (4, 0, 120, 16), "Name", 16),
+                 text("WIDHEADCOUNT", 4, (124, 0, 224, 16), "Count", 16))
+LIST_RADIO, LIST_ARROWS = 0x10, 0x2000
+
 LAYOUTS["WIDGETS"] = [
+    ("WIDLISTHEAD", "The header row of the widgets panel's list box.", WIDLISTHEAD),
     ("WIDGETS", "The toolkit's widgets: skinned sliders (one in its red range), a framed vertical slider, "
-                "a plain and an image gauge, and a scroll bar.",
-     ob(OBBOX, "WIDGETS", 1, (20, 20, 540, 300),
+                "a plain and an image gauge, a scroll bar, a list box with a header row and arrow "
+                "strips, and a word list.",
+     ob(OBBOX, "WIDGETS", 1, (20, 20, 540, 380),
+        ob(OBLISTBOX_TYPE, "WIDLIST", 19, (20, 210, 260, 330), flags=LIST_RADIO | LIST_ARROWS,
+           keys={"defaultstyle": 24, "headerhap": "WIDLISTHEAD"}),
+        ob(OBWORDLIST_TYPE, "WIDWORDS", 23, (280, 210, 460, 330)),
         ob(OBBOX, "WIDTITLEBAR", 18, (0, 0, 520, 28),
            text("WIDTITLE", 3, (0, 2, 520, 28), "Widgets", 32, CENTRED)),
         slider("WIDREDRANGE", 21, (20, 50, 276, 66), topredrange=0.75),
@@ -3105,6 +3117,80 @@ LAYOUTS["WIDGETS"] = [
         slider("WIDIMAGEGAUGE", 21, (20, 170, 276, 178), SL_GAUGE, bitmapstyles=(649, 0)),
         slider("WIDVERTICAL", 8, (300, 50, 330, 200), SL_VERTICAL | SL_FULL, tabsize=0.2),
         layout_scroll_bar("WIDSCROLL", 480, 50, 200)))]
+
+# ---- The layout editor's panel (BUILDERX) ----
+# Buttons carry the editor's command in obAction (10 adds an object of the type in obUdef, 11, 12
+# and 52 switch bit obUdef of the selected object's flags, state and edit flags); fields carry the
+# property they show and change in obData. EDITAREA shows the edited layout; LOAD2 to LOAD4 name
+# layouts to open.
+MOMENTARY = 0x80
+EDITOR_TYPES = [(0, "Null"), (1, "Box"), (3, "Text"), (6, "Picture"), (17, "Entry"), (19, "List"),
+                (20, "Scroll"), (21, "Slider"), (23, "Words")]
+EDITOR_COMMANDS = [(31, "New"), (32, "Save"), (33, "Show all"), (34, "Quit"), (35, "Deselect"),
+                   (36, "Reopen"), (51, "Styles")]
+EDITOR_NUMBER_FIELDS = [(3, "Data"), (4, "Action"), (5, "Udef"), (6, "Datafmt"), (23, "Style"),
+                        (25, "Length"), (26, "Just"), (27, "Edit flags"), (29, "Bitmap"), (30, "Bitmap 2"),
+                        (40, "X"), (41, "Y"), (42, "Width"), (43, "Height"), (50, "Row style"),
+                        (55, "Frame")]
+EDITOR_TEXT_FIELDS = [(28, "Layout"), (7, "Name"), (8, "Text"), (56, "Sel. text"), (20, "Tip"),
+                      (21, "Tip sel."), (22, "Tip grid"), (49, "Udefxp"), (62, "Header"), (46, "Notes"),
+                      (47, "Parent hap"), (48, "Parent ob")]
+
+
+def editor_button(name, x, y, label, action=0, data=0, udef=0, flags=SKIN | NOTIFY, w=64):
+    return ob(OBBOX, name, 7, (x, y, x + w, y + 18), text(name + "T", 4, (0, 0, w, 18), label, 16, CENTRED),
+              flags=flags, action=action, data=data, udef=udef)
+
+
+def editor_field(name, x, y, label, data, udef=0, length=63):
+    return [text(name + "L", 4, (x, y, x + 70, y + 16), label, 16),
+            ob(OBEDIT, name, 17, (x + 72, y, x + 236, y + 16), flags=FOCUS_ON_CLICK, data=data, udef=udef,
+               keys={"teText": "", "teLen": length, "teJust": LEFT, "teEditFlags": Hex(0)})]
+
+
+def builderx():
+    kids = [ob(OBBOX, "BXTITLEBAR", 18, (0, 0, 1000, 24), text("BXTITLE", 3, (0, 2, 1000, 24), "Layout editor", 32,
+                                                              CENTRED)),
+            text("BXTYPE", 4, (8, 28, 200, 44), "", 16)]
+    kids[-1]["data"] = 1
+    for i, (code, label) in enumerate(EDITOR_TYPES):
+        kids.append(editor_button("BXADD%d" % code, 8 + 68 * i, 48, label, action=10, udef=code))
+    for i, (code, label) in enumerate(EDITOR_COMMANDS):
+        kids.append(editor_button("BXCMD%d" % code, 8 + 68 * i, 70, label, action=code))
+    # Flag and state bits 0 to 31 of the selected object, and the entry's edit-flag bits 0 to 7.
+    for n in range(32):
+        kids.append(editor_button("BXFLAG%d" % n, 8 + 20 * n, 96, "%d" % n, action=11, data=11, udef=n,
+                                  flags=SKIN | TOGGLE, w=18))
+        kids.append(editor_button("BXSTATE%d" % n, 8 + 20 * n, 116, "%d" % n, action=12, data=12, udef=n,
+                                  flags=SKIN | TOGGLE, w=18))
+    for n in range(8):
+        kids.append(editor_button("BXEDIT%d" % n, 8 + 20 * n, 136, "%d" % n, action=52, data=52, udef=n,
+                                  flags=SKIN | TOGGLE, w=18))
+    kids += [editor_button("BXAUTO", 180, 136, "Auto", data=13, flags=SKIN | TOGGLE),
+             editor_button("BXPOPUP", 248, 136, "Pop-up", data=14, flags=SKIN | TOGGLE),
+             editor_button("BXFRONT", 316, 136, "Front", data=15, flags=SKIN | TOGGLE | MOMENTARY),
+             editor_button("BXBACK", 384, 136, "Back", data=16, flags=SKIN | TOGGLE | MOMENTARY),
+             editor_button("BXSTYLEDN", 452, 136, "Style -", data=23, udef=0, flags=SKIN | TOGGLE | MOMENTARY),
+             editor_button("BXSTYLEUP", 520, 136, "Style +", data=23, udef=1, flags=SKIN | TOGGLE | MOMENTARY),
+             editor_button("BXALIGN", 588, 136, "Right", data=44, flags=SKIN | TOGGLE),
+             editor_button("BXBOTTOM", 656, 136, "Bottom", data=45, flags=SKIN | TOGGLE)]
+    for i, (code, label) in enumerate(EDITOR_NUMBER_FIELDS):
+        kids += editor_field("BXNUM%d" % code, 8 + 244 * (i % 4), 160 + 18 * (i // 4), label, code)
+    for n in range(4):
+        kids += editor_field("BXUDEFXC%d" % n, 8 + 244 * n, 232, "Udefxc %d" % n, 61, udef=n)
+    for i, (code, label) in enumerate(EDITOR_TEXT_FIELDS):
+        kids += editor_field("BXTEXT%d" % code, 8 + 244 * (i % 4), 254 + 18 * (i // 4), label, code)
+    for i, (name, action) in enumerate([("LOAD2", 53), ("LOAD3", 54), ("LOAD4", 62)]):
+        kids += editor_field(name, 8 + 244 * i, 314, "Open", 0)
+        kids.append(editor_button("BXOPEN%d" % (i + 2), 8 + 244 * i + 240 - 64, 334, "Open", action=action))
+    kids.append(ob(OBBOX, "EDITAREA", 9, (8, 360, 992, 692)))
+    return ob(OBBOX, "BUILDERX", 1, (0, 0, 1000, 700), *kids)
+
+
+LAYOUTS["BUILDERX"] = [
+    ("BUILDERX", "The layout editor's panel: add objects, switch their bits, edit every property of the "
+                 "selected object and of the edited layout, and open, save and close layouts.", builderx())]
+
 
 def write_layout_file(name, screens):
     f = DataFile("HAPS/%s.HAPX" % name)

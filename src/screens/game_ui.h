@@ -25,6 +25,7 @@ struct GameUi {
     // What the command line asked for.
     std::int32_t commandLineSession = 0;  // 0 none, 1 "-host", 2 "-client"
     std::int32_t commandLineMapEdit = 0;  // "-mapedit": the map editor instead of the front end
+    std::int32_t commandLineLayoutEditor = 0;  // "-layouteditor": the layout editor's panel in the front end
     std::uint32_t translationCheck = 0;   // "-tcheck"
     std::uint32_t logOnRequested = 0;     // "-logon": the game log is forced on
 
@@ -104,6 +105,8 @@ struct GameUi {
     // The game root's modal state dropped: its modal count and the byte after it zeroed, its
     // modal flag (obFlags bit 22) cleared.
     void ReleaseGameRootModal();
+    // Frees the game's graphics and their buffer before the program closes.
+    void ReleaseGameGraphics();
     // Shows layout `name` on the front end's root (the menus and lobbies).
     void ShowFrontEndLayout(const char* name);
     void LoadInterfaceGraphics();

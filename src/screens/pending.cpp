@@ -40,6 +40,7 @@ void ResetInterfaceModes() { LogPendingOnce("ResetInterfaceModes"); }
 void CancelMapActionMode() { LogPendingOnce("CancelMapActionMode"); }
 void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceState::StartPlacement"); }
 void GameUi::ReleaseGameRootModal() { LogPendingOnce("GameUi::ReleaseGameRootModal"); }
+void GameUi::ReleaseGameGraphics() { LogPendingOnce("GameUi::ReleaseGameGraphics"); }
 
 void InterfaceState::ClearSelection() { LogPendingOnce("InterfaceState::ClearSelection"); }
 
