@@ -66,6 +66,13 @@ struct GameUi {
     // The marker layout and hex under the mouse, written by the map frame, read by the map input.
     HapScreen* hoveredHudScreen = nullptr;
     std::uint32_t hoveredHudHex = 0;
+    // The map's action state, set by the selection and map-action operations and read by the map
+    // input: the map action mode (0 none, 1..9), a unit or facility class being placed, a unit
+    // selection waiting for its order target, and the order kind a click gives that selection.
+    std::int32_t mapActionMode = 0;
+    std::int32_t placementActive = 0;
+    std::int32_t selectionActive = 0;
+    std::int32_t chosenOrder = 0;
 
     std::int32_t timerRefreshDone = 0;  // the timer's work ran since the last frame
     // ms: the current frame's time stamp; overlay sprites added on other threads read it.
