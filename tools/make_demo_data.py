@@ -2959,7 +2959,8 @@ STYLES = {
               colour9=UI["hi"]),                                                       # slider
     23: style(0, (-1, -1, -1), (UI["dark"], UI["dark"], 0), (UI["edge"], UI["edge"], UI["hi"])),  # word list
     24: style(0, (0, 0, 0), (UI["clear"], UI["bar"], 0x00202020)),                     # list rows
-    28: style(0, (1, 1, 1), (0xFF000000, 0xFF000000, 0), (UI["edge"], UI["edge"], UI["hi"])),  # minimap
+    # The minimap's picture is drawn as it is (a white tint), inside a one-pixel frame.
+    28: style(0, (1, 1, 1), (UI["white"], UI["white"], 0), (UI["edge"], UI["edge"], UI["hi"])),  # minimap
     42: style(0, (0, 0, 0), (UI["clear"], 0x802A4A6A, 0x00202020), texts=(UI["text"], UI["hi"])),  # quantities
 }
 STYLE_COUNT = 43  # entries 0..42; those not listed draw nothing
@@ -3190,6 +3191,15 @@ def builderx():
 LAYOUTS["BUILDERX"] = [
     ("BUILDERX", "The layout editor's panel: add objects, switch their bits, edit every property of the "
                  "selected object and of the edited layout, and open, save and close layouts.", builderx())]
+
+# The minimap's panel: the game's screens attach the minimap to MINIMAPPANEL (letterboxed to the
+# map's shape); the runner's --minimap shows the layout beside the map.
+LAYOUTS["MINIMAP"] = [
+    ("MINIMAP", "The minimap's panel: a title and the 200 x 100 panel that holds the minimap and its "
+                "view rectangle.",
+     ob(OBBOX, "MINIMAPFRAME", 1, (0, 0, 216, 130),
+        text("MINIMAPTITLE", 3, (8, 2, 208, 22), "The Reach", 32, CENTRED),
+        ob(OBBOX, "MINIMAPPANEL", 0, (8, 24, 208, 124))))]
 
 
 def write_layout_file(name, screens):

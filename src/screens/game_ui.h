@@ -67,6 +67,13 @@ struct GameUi {
     // The marker layout and hex under the mouse, written by the map frame, read by the map input.
     HapScreen* hoveredHudScreen = nullptr;
     std::uint32_t hoveredHudHex = 0;
+    // The map's action state, set by the selection and map-action operations and read by the map
+    // input: the map action mode (0 none, 1..9), a unit or facility class being placed, a unit
+    // selection waiting for its order target, and the order kind a click gives that selection.
+    std::int32_t mapActionMode = 0;
+    std::int32_t placementActive = 0;
+    std::int32_t selectionActive = 0;
+    std::int32_t chosenOrder = 0;
 
     // The panels' check box that shows all regions: 0 both region filters of the land and
     // facility lists apply, 1 only the second, 2 or more none.

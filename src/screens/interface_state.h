@@ -145,6 +145,16 @@ struct InterfaceState {
     // ---- Unit selection lists and the orders summary ----
 
     // ---- Map input and the map unit tally ----
+    // What a click on the map hands over to the selection: the player's units at the selected hex
+    // selected (CTRL adds; the selection rectangle of the map when one was drawn); the selection
+    // ordered to a hex with an order kind (order 0 or an empty selection clears it); the units at
+    // the selected hex that the player sees put into the target list of the right-click pop-up;
+    // the target list emptied; the selection emptied.
+    void SelectUnitsAtHex();
+    void OrderSelectionAtHoveredHex(std::int32_t order, std::uint32_t packedHex);
+    void PickUnitsAtHoveredHex();
+    void ClearTargetList();
+    void ClearSelection();
 
     // ---- Per-panel context tables of the panel lists ----
     // The slot of the region whose department panels are shown (negative: every region), which the
@@ -275,6 +285,13 @@ struct InterfaceState {
 
 // Cancels the current map action mode and the path placement, and asks for a refresh.
 void CancelMapActionMode();
+// Applies the current map action mode to a packed hex (its command posted, or a placement started),
+// then cancels the mode.
+void ApplyMapActionAtHex(std::uint32_t packedHex);
+// The map's pop-up menu (POPUPMENUMAP) at (x, y) in window pixels.
+void ShowMapPopupMenu(std::int32_t x, std::int32_t y);
+// The loose end of the road or rail path being placed stops following the hovered hex.
+void FixLinkPathLooseEnd();
 
 // Returns the screens to their neutral state (text entry ended, map action modes cancelled, side
 // panels retracted, pop-ups closed); a saved game's load calls it.

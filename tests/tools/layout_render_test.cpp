@@ -202,6 +202,10 @@ TEST(LayoutRenderArguments, RenderOptionsAreCheckedAndAMissingLayoutFails) {
               kExitUsage);
     EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--render", "x.png", "--zoom", "2"}, out, err), kExitUsage);
     EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--scenario", "Solvane", "--at", "3,4"}, out, err), kExitUsage);
+    EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--render", "x.png", "--minimap"}, out, err), kExitUsage);
+    EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--scenario", "Solvane", "--select", "3,4"}, out, err), kExitUsage);
+    EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--render", "x.png", "--scenario", "Solvane", "--select", "3"}, out, err),
+              kExitUsage);
     EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--render", "x.png", "--scenario", "Solvane", "--zoom", "0"}, out, err),
               kExitUsage);
     const fs::path file = fs::current_path() / "render-missing.png";

@@ -154,6 +154,10 @@ bool LayoutView::FocusFirstTextEntry() {
 
 void LayoutView::Draw() {
     device_.Clear(kBackground);
+    DrawOver();
+}
+
+void LayoutView::DrawOver() {
     root_->DrawTree(-1, 0, nullptr, 0);
     TheDisplay().FlushBatches();
 }

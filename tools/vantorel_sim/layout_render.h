@@ -35,6 +35,8 @@ public:
     bool FocusFirstTextEntry();
     // Clears the frame and draws every layout shown.
     void Draw();
+    // Draws every layout shown over what the frame holds.
+    void DrawOver();
     HapObject& Root() { return *root_; }
 
 private:
