@@ -154,7 +154,6 @@ struct InterfaceState {
     void OrderSelectionAtHoveredHex(std::int32_t order, std::uint32_t packedHex);
     void PickUnitsAtHoveredHex();
     void ClearTargetList();
-    void ClearSelection();
 
     // ---- Per-panel context tables of the panel lists ----
     // The slot of the region whose department panels are shown (negative: every region), which the
