@@ -19,9 +19,7 @@ FacilitySurvey InterfaceState::SurveyFacilityClass(std::uint8_t, std::uint32_t) 
     LogPendingOnce("InterfaceState::SurveyFacilityClass");
     return {};
 }
-void SetLinksAlongLine(std::uint32_t, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint8_t) {
-    LogPendingOnce("SetLinksAlongLine");
-}
+void BeginLinkPathPlacement(std::int32_t) { LogPendingOnce("BeginLinkPathPlacement"); }
 void CentreMapOnUnit(Unit&) { LogPendingOnce("CentreMapOnUnit"); }
 void ResupplyUnitsAtHex(std::int32_t, std::int32_t) { LogPendingOnce("ResupplyUnitsAtHex"); }
 const char* FormatSphereLevelName(std::int32_t) {

@@ -4,6 +4,7 @@
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
+#include "mapview/map_editor.h"
 #include "mapview/map_view.h"
 #include "platform/window_system.h"
 #include "screens/game_ui.h"
@@ -43,10 +44,15 @@ std::int64_t ShellServices::OnMouseWheel(std::uint32_t wParam, std::int32_t x, s
 }
 void ShellServices::OnSimulationNotice(std::uint32_t code) { TheGameUi().OnSimulationNotice(code); }
 void ShellServices::RefreshScreenObjects() { TheGameUi().RefreshScreenObjects(TheGameUi().activeRoot, 0); }
-void ShellServices::RunDeferredCalls() { TheInterface().RunDeferredCalls(); }
+void ShellServices::RunDeferredCalls() {
+    TheInterface().RunDeferredCalls();
+    // Map editor writes that met a running minute are applied by the first pass that finds it over.
+    ApplyQueuedEditorWrites();
+}
 void ShellServices::AutosaveMapIfDue() { vt::AutosaveMapIfDue(0); }
 void ShellServices::StopGame() {
     TheGameUi().StopGame();
+    DropQueuedEditorWrites();  // they were meant for the World that ends
     // Whatever started the game's threads joins them, so none outlives the data it works on.
     TheGameThreadStarter().StopAll();
 }
