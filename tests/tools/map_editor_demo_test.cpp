@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,7 +86,6 @@ int QuietLandOwner(const World& world, int x, int y, int radius) {
 
 TEST(MapEditorDemoRun, PaintFillAndRoadOfAScriptedRunShowOnTheRenderedMap) {
     test::TempFolder folder;
-    ScopedUserFolderOverride userFolders(folder.path() / "docs", folder.path() / "settings");
     std::ostringstream out, err;
     const std::string first = (folder.path() / "render-editor-launch.png").string();
     ASSERT_EQ(sim_tool::Run(std::vector<std::string_view>{"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "1",
@@ -121,6 +121,7 @@ TEST(MapEditorDemoRun, PaintFillAndRoadOfAScriptedRunShowOnTheRenderedMap) {
     const RgbaImage before = Render(centre.Packed(), folder.path() / "render-editor-before.png");
 
     SetGameUiMode(kGameUiMapEditor);
+    std::optional<ScopedUserFolderOverride> userFolders(std::in_place, folder.path() / "docs", folder.path() / "settings");
     PathStartingEditorServices services;
     ScopedMapEditorServices scoped(services);
     MapEditorBrush& brush = TheMapEditorBrush();
@@ -152,6 +153,7 @@ TEST(MapEditorDemoRun, PaintFillAndRoadOfAScriptedRunShowOnTheRenderedMap) {
     world.simulation.SelectHex(std::uint16_t(road.x + 2), road.y);
     MapEditorClickAtHex(0);
     EXPECT_EQ(QueuedEditorWriteCount(), 0u);
+    userFolders.reset();
     brush = MapEditorBrush{};
     TheGameUi().placementPath = PlacementPath{};
     TheGameUi().linkPathActive = 0;
