@@ -93,6 +93,14 @@ struct GameUi {
     // appear there.
     std::int32_t mouseX = 0;
     std::int32_t mouseY = 0;
+    // The tool-tip state: a tip shown over the hovered object (and its layout's root), the tip
+    // window opened for it and the last one closed, and when the hover began (ms, frame ticks).
+    std::int32_t tooltipShowing = 0;
+    HapObject* tooltipRoot = nullptr;
+    std::int32_t tooltipWindowOpen = 0;
+    HapObject* tooltipWindowRoot = nullptr;
+    HapObject* lastTooltipWindowRoot = nullptr;
+    std::uint32_t hoverStartTick = 0;
 
     // ---- Routines of the controller ----
     void RunFrame();
@@ -138,6 +146,10 @@ struct GameUi {
                             std::int32_t frameLeft, std::int32_t frameTop, std::int32_t frameRight,
                             std::int32_t frameBottom);
     void CloseWindow(HapObject* root, std::int32_t noReopen, HapScreen* screen);
+    // The tool-tip forgotten and its delay started again from this frame; the active root redrawn.
+    void ResetHover();
+    // Closes an open tool-tip window and remembers it as the last one.
+    void CloseTooltipWindow();
     // Closes every open window; the screen of the first one closed, or null.
     HapScreen* ClosePopupMenus(std::int32_t arg);
     // Releases the sound samples, the skin pages and flag sheets, the portraits, the cursor sheet

@@ -188,10 +188,6 @@ struct InterfaceState {
     void ReleaseUnitListsAndGroups();
     // Recounts the local player's e-mail items.
     void RecountMailItems();
-    // Runs the calls the screens deferred to the next frame or timer tick.
-    void RunDeferredCalls();
-    // Empties the deferred-call queue (a game starts or stops).
-    void ClearDeferredCalls();
     // Arms the placement of unit class `classId` on the map (0 forgets the remembered class).
     void StartPlacement(std::uint32_t classId);
     // The news items the screens hold open (the selected mail item, the open objective and
@@ -201,16 +197,32 @@ struct InterfaceState {
     // ---- Routines of the departments, side panels and deferred calls ----
     // Zeroes the department, side-panel and panel-choice fields and the unit tally (Clear).
     void ClearDepartmentsAndPanels();
+    // Opens department `department` (outside 0..8: department 0) on sub-tab `subTab`: -1 selects
+    // the remembered one, 0 remembers 0 and leaves the sub-department buttons alone, > 0 is
+    // remembered and selected. Nothing while `busy`. Every department but the units department
+    // clears the unit selection.
+    void OpenDepartment(std::int32_t department, std::int32_t subTab);
+    // Remembers tab `tab` of the department tab bar and presses its button (obUdef tab + 1).
+    void SelectGameDeptTab(std::int32_t tab);
+    // Sets panel toggle `index` (0..7; others are ignored) to `value`: 0 brings the panel out, 1
+    // retracts it. A change closes the tool-tip window and the pop-up menus and starts the slide.
+    void SetPanelToggle(std::int32_t index, std::int32_t value);
+    // The cabinet seat (0..5) whose member advises the open department.
+    std::int32_t GetDepartmentCabinetSeat() const;
+    // Queues the auto-hide task of `target`'s panel; the queue polls it until the screen is done.
+    void QueueDeferredCall(HapScreen* target);
+    // One polling pass over the deferred calls: after every frame and on every game timer tick.
+    void RunDeferredCalls();
+    // Empties the deferred-call queue, zeroing each waiting screen's deferred-task word (a game
+    // starts or stops).
+    void ClearDeferredCalls();
+    // Empties both unit selection lists and the orders summary.
+    void ClearSelection();
 
     // ---- Routines of the unit selection ----
 
-    // Opens (on 1) or closes side panel `panel`.
-    void SetPanelToggle(std::int32_t panel, std::int32_t on);
     // Closes the recorded briefing windows and forgets them.
     void CloseBriefingWindows();
-    // Opens department `department` of the game screens on sub-tab `subTab` (-1: the one it
-    // showed last).
-    void OpenDepartment(std::int32_t department, std::int32_t subTab);
     // Selects the map hex of a packed position (x low, y high).
     void SelectHexPacked(std::uint32_t packedHex);
     // Surveys the facilities of class `classId` on the region's hexes (nothing for class 0).

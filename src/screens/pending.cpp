@@ -11,9 +11,7 @@ namespace vt {
 void InterfaceState::PickFacilityOfKind(std::uint8_t) { LogPendingOnce("InterfaceState::PickFacilityOfKind"); }
 void InterfaceState::ReleaseGameData() { LogPendingOnce("InterfaceState::ReleaseGameData"); }
 void InterfaceState::RecountMailItems() { LogPendingOnce("InterfaceState::RecountMailItems"); }
-void InterfaceState::SetPanelToggle(std::int32_t, std::int32_t) { LogPendingOnce("InterfaceState::SetPanelToggle"); }
 void InterfaceState::CloseBriefingWindows() { LogPendingOnce("InterfaceState::CloseBriefingWindows"); }
-void InterfaceState::OpenDepartment(std::int32_t, std::int32_t) { LogPendingOnce("InterfaceState::OpenDepartment"); }
 void InterfaceState::SelectHexPacked(std::uint32_t) { LogPendingOnce("InterfaceState::SelectHexPacked"); }
 FacilitySurvey InterfaceState::SurveyFacilityClass(std::uint8_t, std::uint32_t) {
     LogPendingOnce("InterfaceState::SurveyFacilityClass");
@@ -32,7 +30,7 @@ void CancelMapActionMode() { LogPendingOnce("CancelMapActionMode"); }
 void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceState::StartPlacement"); }
 void GameUi::ReleaseGameRootModal() { LogPendingOnce("GameUi::ReleaseGameRootModal"); }
 
-void InterfaceState::RunDeferredCalls() { LogPendingOnce("InterfaceState::RunDeferredCalls"); }
+void InterfaceState::ClearSelection() { LogPendingOnce("InterfaceState::ClearSelection"); }
 
 void GameUi::RunFrame() { LogPendingOnce("GameUi::RunFrame"); }
 std::int64_t GameUi::OnKeyDown(std::uint32_t) {
