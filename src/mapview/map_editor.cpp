@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "gui/hap_screen.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/result_codes.h"
@@ -36,6 +37,31 @@ MapEditorServices* g_services = &g_defaultServices;
 std::deque<std::function<void()>>& WaitingWrites() {
     static std::deque<std::function<void()>> writes;
     return writes;
+}
+
+// The screen whose deferred task applies the waiting writes: polled after every frame and timer
+// tick until a pass finds the lock free. Its deferred-task word is 1 while its call is queued (the
+// queue's emptying sets it back to 0).
+class EditorWriteScreen final : public HapScreen {
+public:
+    std::int32_t OnDeferredTask(std::int32_t) override {
+        if (!ApplyQueuedEditorWrites()) return 0;
+        deferredTaskWord = 0;
+        return 1;
+    }
+};
+
+// Made on first use and kept for the run (the interface's words may name it until the end).
+EditorWriteScreen& WriteScreen() {
+    static EditorWriteScreen* screen = new EditorWriteScreen;
+    return *screen;
+}
+
+void DeferWaitingWrites() {
+    EditorWriteScreen& screen = WriteScreen();
+    if (screen.deferredTaskWord != 0) return;
+    screen.deferredTaskWord = 1;
+    TheInterface().QueueDeferredCall(&screen);
 }
 
 constexpr const char* kFillBackupFolder = "BACKUPS";
@@ -144,7 +170,7 @@ void MapEditorServices::BuildAndPlaceUnit(Region& owner, std::uint32_t classId, 
 void RunEditorWrite(std::function<void()> write) {
     if (!write) return;
     WaitingWrites().push_back(std::move(write));
-    ApplyQueuedEditorWrites();
+    if (!ApplyQueuedEditorWrites()) DeferWaitingWrites();
 }
 
 bool ApplyQueuedEditorWrites() {

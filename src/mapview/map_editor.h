@@ -22,8 +22,8 @@ struct Region;
 
 // Runs `write` on the window thread under the simulation-step lock when the lock is free and no
 // earlier write waits; otherwise queues it behind the waiting ones. The queue is applied, in order,
-// by the first frame (or timer tick) that finds the lock free (ApplyQueuedEditorWrites, through
-// ShellServices::RunDeferredCalls).
+// by a deferred call (InterfaceState::QueueDeferredCall) on the first frame or timer tick that
+// finds the lock free.
 void RunEditorWrite(std::function<void()> write);
 // Applies the queued editor writes if the simulation-step lock is free now; true when none waits.
 bool ApplyQueuedEditorWrites();

@@ -44,11 +44,7 @@ std::int64_t ShellServices::OnMouseWheel(std::uint32_t wParam, std::int32_t x, s
 }
 void ShellServices::OnSimulationNotice(std::uint32_t code) { TheGameUi().OnSimulationNotice(code); }
 void ShellServices::RefreshScreenObjects() { TheGameUi().RefreshScreenObjects(TheGameUi().activeRoot, 0); }
-void ShellServices::RunDeferredCalls() {
-    TheInterface().RunDeferredCalls();
-    // Map editor writes that met a running minute are applied by the first pass that finds it over.
-    ApplyQueuedEditorWrites();
-}
+void ShellServices::RunDeferredCalls() { TheInterface().RunDeferredCalls(); }
 void ShellServices::AutosaveMapIfDue() { vt::AutosaveMapIfDue(0); }
 void ShellServices::StopGame() {
     TheGameUi().StopGame();

@@ -70,9 +70,14 @@ protected:
         folders_ = std::make_unique<ScopedUserFolderOverride>(home_.path() / "docs", home_.path() / "settings");
         dataRoot_ = std::make_unique<ScopedDataRoot>(data_.path());
         scopedServices_ = std::make_unique<ScopedMapEditorServices>(services);
+        ownsStatics_ = TheInterface().staticLists == nullptr;
+        if (ownsStatics_) InterfaceState::StaticInit();
+        TheInterface().ClearDeferredCalls();
     }
     void TearDown() override {
         DropQueuedEditorWrites();
+        TheInterface().ClearDeferredCalls();
+        if (ownsStatics_) InterfaceState::StaticDestroy();
         TheMapEditorBrush() = MapEditorBrush{};
         GameUi& ui = TheGameUi();
         ui.placementPath = PlacementPath{};
@@ -115,6 +120,7 @@ private:
     std::unique_ptr<ScopedUserFolderOverride> folders_;
     std::unique_ptr<ScopedDataRoot> dataRoot_;
     std::unique_ptr<ScopedMapEditorServices> scopedServices_;
+    bool ownsStatics_ = false;
 };
 
 TEST_F(MapEditorTest, WithoutTheActiveBitNoToolChangesAnything) {
@@ -349,6 +355,7 @@ TEST_F(MapEditorTest, AStrokeDuringARunningMinuteWaitsForTheFirstFrameAfterIt) {
     Click(3, 3, kBrushActive | kBrushOwner);  // queued behind the first
     EXPECT_EQ(HexAtXY(3, 3).ownerSlot, 0);
     EXPECT_EQ(QueuedEditorWriteCount(), 2u);
+    EXPECT_EQ(TheInterface().staticLists[0].Count(), 1);  // one deferred call polls them
     TheShellServices().RunDeferredCalls();  // a frame while the minute runs: nothing, no wait
     EXPECT_EQ(HexAtXY(3, 3).ownerSlot, 0);
 
@@ -361,6 +368,14 @@ TEST_F(MapEditorTest, AStrokeDuringARunningMinuteWaitsForTheFirstFrameAfterIt) {
     TheShellServices().RunDeferredCalls();
     EXPECT_EQ(HexAtXY(3, 3).ownerSlot, 2);  // both, in order
     EXPECT_EQ(QueuedEditorWriteCount(), 0u);
+    TheShellServices().RunDeferredCalls();
+    EXPECT_EQ(TheInterface().staticLists[0].Count(), 0);
+
+    // A stroke with the lock free is written at once.
+    brush.ownerValue = 1;
+    Click(3, 3, kBrushActive | kBrushOwner);
+    EXPECT_EQ(HexAtXY(3, 3).ownerSlot, 1);
+    EXPECT_EQ(TheInterface().staticLists[0].Count(), 0);
 }
 
 }  // namespace
