@@ -14,6 +14,18 @@ class HapScreen;
 class Texture;
 struct SoundSample;
 
+// The road or rail path the player places on the map: the waypoints clicked so far (packed hexes,
+// x | y << 16; 0 none), built hex by hex when the placement is confirmed (screens/link_paths.h).
+struct PlacementPath {
+    static constexpr int kWaypoints = 8;
+    static constexpr std::uint32_t kLooseEnd = 0x1;  // the waypoint after the last fixed one follows the cursor
+    std::uint32_t waypoints[kWaypoints] = {};
+    std::int32_t mode = 0;    // 0 road, 1 rail, 2 a unit selection's route
+    std::int32_t index = 0;
+    std::int32_t style = 0;
+    std::uint32_t flags = 0;  // kLooseEnd; bit 1 is cleared by the drawing
+};
+
 struct GameUi {
     // kGameUiMapEditor (0), kGameUiMenus (1) or kGameUiRunning (2); see screens/interface_state.h.
     std::atomic<std::int32_t> mode{1};
@@ -78,6 +90,13 @@ struct GameUi {
     // The panels' check box that shows all regions: 0 both region filters of the land and
     // facility lists apply, 1 only the second, 2 or more none.
     std::int32_t panelListMode = 0;
+
+    // The link path being placed, and whether a placement of one runs (the map editor's place
+    // tool alternates between starting a path and building it).
+    PlacementPath placementPath;
+    std::int32_t linkPathActive = 0;
+    // While set, a confirmed path raises no news, sprite or sound.
+    std::int32_t quietNews = 0;
 
     std::int32_t timerRefreshDone = 0;  // the timer's work ran since the last frame
     // ms: the current frame's time stamp; overlay sprites added on other threads read it.

@@ -3,7 +3,6 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/link_paths.h"
-#include "screens/map_editor_brush.h"
 #include "screens/panel_list_services.h"
 #include "screens/saved_game_loading.h"
 #include "world/text_reader.h"
@@ -19,9 +18,6 @@ FacilitySurvey InterfaceState::SurveyFacilityClass(std::uint8_t, std::uint32_t) 
     LogPendingOnce("InterfaceState::SurveyFacilityClass");
     return {};
 }
-void SetLinksAlongLine(std::uint32_t, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint8_t) {
-    LogPendingOnce("SetLinksAlongLine");
-}
 bool ClassMatchesFacilityFilter(const UnitClass&, std::int32_t, std::int32_t) {
     LogPendingOnce("UnitClass::MatchesFacilityFilter");
     return false;
@@ -30,6 +26,7 @@ void SelectUnitsByFilter(IntrusiveList<SortItem>& list, std::int32_t, std::int32
     LogPendingOnce("SelectUnitsByFilter");
     if (clearFirst) list.FreeAll();
 }
+void BeginLinkPathPlacement(std::int32_t) { LogPendingOnce("BeginLinkPathPlacement"); }
 void CentreMapOnUnit(Unit&) { LogPendingOnce("CentreMapOnUnit"); }
 void ResupplyUnitsAtHex(std::int32_t, std::int32_t) { LogPendingOnce("ResupplyUnitsAtHex"); }
 const char* FormatSphereLevelName(std::int32_t) {
@@ -41,18 +38,12 @@ void ResetInterfaceModes() { LogPendingOnce("ResetInterfaceModes"); }
 void CancelMapActionMode() { LogPendingOnce("CancelMapActionMode"); }
 void ApplyMapActionAtHex(std::uint32_t) { LogPendingOnce("ApplyMapActionAtHex"); }
 void ShowMapPopupMenu(std::int32_t, std::int32_t) { LogPendingOnce("ShowMapPopupMenu"); }
-void FixLinkPathLooseEnd() { LogPendingOnce("FixLinkPathLooseEnd"); }
 void InterfaceState::SelectUnitsAtHex() { LogPendingOnce("InterfaceState::SelectUnitsAtHex"); }
 void InterfaceState::OrderSelectionAtHoveredHex(std::int32_t, std::uint32_t) {
     LogPendingOnce("InterfaceState::OrderSelectionAtHoveredHex");
 }
 void InterfaceState::PickUnitsAtHoveredHex() { LogPendingOnce("InterfaceState::PickUnitsAtHoveredHex"); }
 void InterfaceState::ClearTargetList() { LogPendingOnce("InterfaceState::ClearTargetList"); }
-void MapEditorClickAtHex(std::int32_t) { LogPendingOnce("MapEditorClickAtHex"); }
-MapEditorBrush& TheMapEditorBrush() {
-    static MapEditorBrush brush;
-    return brush;
-}
 void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceState::StartPlacement"); }
 void GameUi::ReleaseGameRootModal() { LogPendingOnce("GameUi::ReleaseGameRootModal"); }
 void GameUi::ReleaseGameGraphics() { LogPendingOnce("GameUi::ReleaseGameGraphics"); }

@@ -4,7 +4,6 @@
 // sliders' thumbs and red range, the gauges and the scroll bar, the list box and the word list, and
 // the layout editor's panel at work on a small layout.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "map_pixels.h"
 #include "platform/png_image.h"
 #include "platform/temp_folder.h"
 #include "sim_runner.h"
@@ -43,12 +43,8 @@ protected:
         error_ = new std::string(err.str());
         image_ = new RgbaImage;
         LoadPngFile(*file_, *image_);
-        // The picture stays in the build folder for a person to look at; put there in one step, so
-        // that the processes that draw it at once never leave half a file.
-        std::error_code ignored;
-        const fs::path kept = fs::current_path() / Panel::kFile;
-        const fs::path part = kept.string() + "." + std::to_string(::getpid());
-        if (fs::copy_file(*file_, part, fs::copy_options::overwrite_existing, ignored)) fs::rename(part, kept, ignored);
+        // The picture stays in the build folder for a person to look at.
+        KeepInBuildFolder(*file_);
     }
     static void TearDownTestSuite() {
         delete file_;

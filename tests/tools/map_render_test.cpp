@@ -31,6 +31,8 @@
 #include "world/text_reader.h"
 #include "world/world.h"
 
+#include "map_pixels.h"
+
 namespace vt::sim_tool {
 namespace {
 
@@ -78,25 +80,6 @@ protected:
         LoadPngFile(file, image);
         return image;
     }
-    // Pixels that differ by more than a little in the square of `radius` around (x, y).
-    static int Differing(const RgbaImage& a, const RgbaImage& b, std::int32_t x, std::int32_t y, std::int32_t radius) {
-        int n = 0;
-        for (std::int32_t py = y - radius; py <= y + radius; ++py)
-            for (std::int32_t px = x - radius; px <= x + radius; ++px) {
-                if (px < 0 || py < 0 || px >= std::int32_t(a.width) || py >= std::int32_t(a.height)) continue;
-                const std::uint8_t* p = a.PixelAt(std::uint32_t(px), std::uint32_t(py));
-                const std::uint8_t* q = b.PixelAt(std::uint32_t(px), std::uint32_t(py));
-                n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
-            }
-        return n;
-    }
-    static void Project(std::uint32_t packed, float dx, float dy, std::int32_t (&pixel)[2]) {
-        const int x = std::int16_t(packed & 0xFFFF), y = std::int16_t(packed >> 16);
-        const float cx = float(x) * 18.0f + 12.0f + dx;
-        const float cy = float(y) * 22.0f + 11.0f - ((x & 1) ? 0.0f : 11.0f) + dy;
-        TheMapView().ProjectToScreen(pixel, cx, cy, 0.0f);
-    }
-
     static test::TempFolder* folder_;
     static fs::path* file_;
     static int code_;
@@ -144,9 +127,9 @@ TEST_F(MapRenderTest, BordersMarkerUnitsAndWeatherAppearWhereTheCameraPutsThem) 
     ASSERT_NE(edge, 0u) << "no region edge in the view";
     const RgbaImage noBorders = Variant("no-borders", [] { TheOptions().overlayFlags &= ~Options::OverlayFlag::ovshowborders; });
     std::int32_t pixel[2];
-    Project(edge, 0.0f, 11.0f, pixel);  // the edge between the two hexes
+    ProjectHexCentre(edge, 0.0f, 11.0f, pixel);  // the edge between the two hexes
     EXPECT_GT(Differing(*image_, noBorders, pixel[0], pixel[1], 3), 3) << "a border at the region edge";
-    Project(selected, 0.0f, 0.0f, pixel);
+    ProjectHexCentre(selected, 0.0f, 0.0f, pixel);
 
     // The selected hex's marker.
     const RgbaImage noMarker = Variant("no-marker", [] { TheWorld().simulation.selectedHex = HexCoord(); });
@@ -160,7 +143,7 @@ TEST_F(MapRenderTest, BordersMarkerUnitsAndWeatherAppearWhereTheCameraPutsThem) 
     const RgbaImage snow = Variant("snow", [] {});
     const RgbaImage clear = Variant("no-weather", [] { TheOptions().overlayFlags &= ~Options::OverlayFlag::ovshowweather; });
     weatherHex.weatherFlags = keptWeather;
-    Project(edge + 0x20000, 0.0f, 0.0f, pixel);
+    ProjectHexCentre(edge + 0x20000, 0.0f, 0.0f, pixel);
     EXPECT_GT(Differing(snow, clear, pixel[0], pixel[1], 3), 10) << "the weather over the snowy hex";
 
     // Zoomed in, the grid shows once switched on.
@@ -184,7 +167,7 @@ TEST_F(MapRenderTest, AUnitOrFacilityShowsAsAMesh) {
     std::uint32_t unitHex = 0;
     for (std::int32_t y = MapView::VisibleRow0(); y < MapView::VisibleRow1() && !unitHex; ++y)
         for (std::int32_t x = MapView::VisibleCol0(); x < MapView::VisibleCol1() && !unitHex; ++x) {
-            Project(std::uint32_t(x) | std::uint32_t(y) << 16, 0.0f, 0.0f, pixel);
+            ProjectHexCentre(std::uint32_t(x) | std::uint32_t(y) << 16, 0.0f, 0.0f, pixel);
             if (pixel[0] < 20 || pixel[1] < 20 || pixel[0] >= std::int32_t(image_->width) - 20 ||
                 pixel[1] >= std::int32_t(image_->height) - 20)
                 continue;
@@ -197,7 +180,7 @@ TEST_F(MapRenderTest, AUnitOrFacilityShowsAsAMesh) {
     const RgbaImage noUnits = Variant("no-units", [] {
         TheOptions().overlayFlags &= ~(Options::OverlayFlag::ovshowunits | Options::OverlayFlag::ovshowupgrades);
     });
-    Project(unitHex, 0.0f, 0.0f, pixel);
+    ProjectHexCentre(unitHex, 0.0f, 0.0f, pixel);
     EXPECT_GT(Differing(*image_, noUnits, pixel[0], pixel[1], 10), 10) << "a mesh at the unit's hex";
     // The model stands on its hex: a hex's width away nothing changes.
     EXPECT_LE(Differing(*image_, noUnits, pixel[0], pixel[1] + 40, 4), 2) << "the mesh drawn beyond its hex";
