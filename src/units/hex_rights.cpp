@@ -34,8 +34,6 @@ constexpr std::uint32_t kOrderWordSettlesHex = 0xFFFF00;
 // UnitOrder::optionBits.
 constexpr std::uint32_t kOptionWaitsForAttack = 0x4000;
 constexpr std::uint32_t kOptionsStayPut = 0x40024000;
-// UnitOrder::missionFlags: the unit withdrew from ground it could not hold.
-constexpr std::uint32_t kMissionWithdrew = 0x400000;
 // The classes that never trespass (transport ships of the free-moving kind).
 constexpr std::uint16_t kFreeMovingClassA = 20301;
 constexpr std::uint16_t kFreeMovingClassB = 20305;
@@ -176,7 +174,7 @@ void CaptureOrWithdraw(HexRights& r) {
         (!fullyFitForBattle || (u.unitFlags & kUnitNeverExempt)) && !(order.orderWord & kOrderWordMissionBits) &&
         (r.owner.confirmedState.aiLevels[0] > 0 || order.Option(3) != 0) && !(order.optionBits & kOptionsStayPut)) {
         r.services.ReturnToBase(u);
-        u.confirmedOrder.missionFlags |= kMissionWithdrew;
+        u.confirmedOrder.missionFlags |= kMissionWithdrawal;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "regions/region.h"
 #include "units/unit_class.h"
 #include "units/unit_placement.h"
+#include "world/hex.h"
 #include "world/lookups.h"
 
 namespace vt {
@@ -35,6 +36,9 @@ float FuelLack(const Unit& u, const UnitClass& c) { return std::max(c.missileFue
 float SupplyLack(const Unit& u, const UnitClass& c) { return std::max(SupplyLimit(u, c) - u.supply, 0.0f); }
 
 bool HasSupplyBase(const World& world, const Hex& hex, std::uint8_t movementType) {
+    // Most units stand on hexes without a live facility: their mark answers without the chain.
+    const std::int32_t index = HexIndexOf(world, hex);
+    if (index >= 0 && world.hexFacilityMarks && !world.HasFacilityMark(index)) return false;
     for (const Unit* f = FirstUnitOnHex(world, hex); f; f = NextUnitOnHex(*f)) {
         if (!(f->unitFlags & kUnitFacility) || !IsLiveFacility(*f) || !IsActive(*f) || IsCarried(*f)) continue;
         const UnitClass* c = UnitClassOf(*f);

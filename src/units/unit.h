@@ -127,7 +127,9 @@ struct Unit : ListNode {
     float aimAngle;                      // 68: direction facing turns toward
     float heading;                       // 72
     float targetHeading;                 // 76
-    std::uint8_t free80[4];
+    // 80: the minute the unit last withdrew on its own for want of supplies (initiative); a
+    // withdrawal whose base search found nothing is not asked again within a day of it.
+    std::uint32_t withdrawalMinute;
     std::uint8_t facingDirection;        // 84: hex direction 0..5 of the path step, 6 none
     std::uint8_t free85;
     std::uint8_t dispersalCount;         // 86
@@ -563,6 +565,7 @@ static_assert(offsetof(Unit, facing) == 64);
 static_assert(offsetof(Unit, aimAngle) == 68);
 static_assert(offsetof(Unit, heading) == 72);
 static_assert(offsetof(Unit, targetHeading) == 76);
+static_assert(offsetof(Unit, withdrawalMinute) == 80);
 static_assert(offsetof(Unit, facingDirection) == 84);
 static_assert(offsetof(Unit, dispersalCount) == 86);
 static_assert(offsetof(Unit, launchesLeft) == 87);

@@ -18,6 +18,8 @@ inline constexpr std::uint32_t kOrderStateInactive = 0x1;    // inactive or in r
 inline constexpr std::uint32_t kOrderStateIncomplete = 0x2;  // under construction / in production
 
 // Bits of UnitOrder::orderWord.
+inline constexpr std::uint32_t kOrderWordReturnRequested = 0x2;  // carried out by the early checks
+inline constexpr std::uint32_t kOrderWordOwnBasesOnly = 0x4;      // with the request: own bases only
 inline constexpr std::uint32_t kOrderWordNewMove = 0x40000;       // a new move order awaits its path
 inline constexpr std::uint32_t kOrderWordMoveUnderWay = 0x800000;
 inline constexpr std::uint32_t kOrderWordCrowdedStacking = 0x8000; // the lower stacking limit
@@ -33,6 +35,9 @@ inline constexpr std::uint32_t kMissionSeaTransport = 0x20000000;     // UnitOrd
 inline constexpr std::uint32_t kMissionTransportDuty = 0x80000000u;
 inline constexpr std::uint32_t kMissionRetire = 0x8000000u;
 inline constexpr std::uint32_t kOrderWordRetire = 0x4;
+// UnitOrder::missionFlags: the unit withdraws (for want of supplies, or ordered off a hex); the
+// housekeeping ends it once the unit stands safe.
+inline constexpr std::uint32_t kMissionWithdrawal = 0x400000;
 // Bits of UnitOrder::orderFlags: the move hold of the minute update.
 inline constexpr std::uint32_t kOrderFlagMoveHeld = 0x1;
 inline constexpr std::uint32_t kOrderFlagHoldCheck = 0x10;       // check the hold each minute

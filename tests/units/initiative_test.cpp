@@ -189,6 +189,45 @@ TEST_F(InitiativeTest, LandUnitWithdrawingHomeKeepsItsWithdrawalAtLaterCountdown
     EXPECT_EQ(TheRouteWorkCounts().searches - before, afterFirst - before);
 }
 
+TEST_F(InitiativeTest, CutOffLandUnitSearchesForABaseOnceADay) {
+    // Short of supplies on ground of supply level 0, a land unit withdraws, but its depot lies
+    // beyond ground it can cross: the search finds no base. Through the rest of the day it holds
+    // where it stands (no new request, no search at the long countdowns); a day after its
+    // withdrawal it asks again, and once the way is open it heads for the depot.
+    constexpr std::uint32_t kDepot = 44;
+    UnitClass& depot = ClassAt(kDepot);
+    depot.classFlags2 = UnitClass::ClassFlag2::base;
+    depot.facilityRole = UnitClass::kRoleMilitaryBase;
+    W().QueueUnit(UnitQueueSet::kActive, 1, kFacilityQueue, *Make(1, 1, kDepot, 0, 1, 1.0f, kUnitFacility));
+    Unit* u = Soldier(8, 6);
+    ClassAt(kInfantry).supplyPerStrength = 2.0f;
+    const std::uint32_t start = 10 * kDay + 7;
+    const std::uint64_t before = TheRouteWorkCounts().floods;
+    std::vector<std::uint32_t> floodMinutes;
+    for (std::uint32_t minute = start; minute < start + kDay + 100; minute += 18) {
+        Clock(minute);
+        // The soldiers' movement class may cross the land only from the second day on.
+        if (minute >= start + kDay) W().terrainTypes[kLand].classValues[1] = 10;
+        const std::uint64_t floods = TheRouteWorkCounts().floods;
+        Run(*u, true, 0);
+        u->hexStepMinutes = 10;  // as the frame prices the unit's own hex
+        MinuteUpdateContext c = test::PhaseContext(W(), *u);
+        RunEarlyChecks(c);
+        if (TheRouteWorkCounts().floods != floods) floodMinutes.push_back(minute - start);
+        if (minute < start + kDay) {
+            SCOPED_TRACE(minute - start);
+            ASSERT_EQ(u->confirmedOrder.destination.Packed(), 0u);
+            ASSERT_TRUE(u->confirmedOrder.missionFlags & kMissionWithdrawal);
+            ASSERT_TRUE(u->unitFlags2 & kUnitNoBaseFound);
+        }
+    }
+    // The first withdrawal's search, and the one a day later (the first countdown at or past it).
+    EXPECT_EQ(floodMinutes, (std::vector<std::uint32_t>{0, 1440}));
+    EXPECT_EQ(TheRouteWorkCounts().floods - before, 2u);
+    EXPECT_EQ(u->confirmedOrder.homeHex, Packed(1, 1));
+    EXPECT_EQ(u->confirmedOrder.destination.Packed(), Packed(1, 1));
+}
+
 TEST_F(InitiativeTest, NoInitiativeOptionStillPostsTheSupplyRequest) {
     Unit* u = Soldier();
     u->strength = 0.1f;  // weak

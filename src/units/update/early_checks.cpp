@@ -42,8 +42,6 @@ constexpr std::uint32_t kUnitReturnsDuringMission = 0x400;
 constexpr std::uint32_t kUnit2MissionBaseSearch = 0x2000;
 constexpr std::uint32_t kMissionWordsOwnBases[] = {39, 40};
 // UnitOrder::orderWord.
-constexpr std::uint32_t kOrderWordReturnRequested = 0x2;
-constexpr std::uint32_t kOrderWordOwnBasesOnly = 0x4;
 constexpr std::uint32_t kOrderWordMissionBits = 0xFF0000;
 constexpr std::uint32_t kOrderFlagsLowByte = 0xFF;
 // An aircraft slows to cruising speed when its range is within this many hexes of the way home.

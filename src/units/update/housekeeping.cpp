@@ -30,11 +30,9 @@ using ClassFlag2 = UnitClass::ClassFlag2;
 // UnitOrder::missionFlags.
 constexpr std::uint32_t kMissionMerge = 0x4000000;
 constexpr std::uint32_t kMissionSplit = 0x2000000;
-constexpr std::uint32_t kMissionWithdraw = 0x400000;
 constexpr std::uint32_t kMissionDisbandAtBase = 0x18000000;
 constexpr std::uint32_t kMissionDisbandSold = 0x10000000;  // passed on to Unit::Disband
 // UnitOrder::orderWord.
-constexpr std::uint32_t kOrderReturnRequested = 0x2;
 constexpr std::uint32_t kOrderRelocate = 0x4;
 constexpr std::uint32_t kOrderSeaTransportWanted = 0x8;
 constexpr std::uint32_t kOrderMarkHex = 0x20;
@@ -285,7 +283,7 @@ void RequestRelocation(MinuteUpdateContext& c) {
     if (unit.unitFlags2 & kUnitRelocationOnly) {
         orderWord &= ~kOrderRelocate;
     } else if (c.owner->IsHuman()) {
-        orderWord |= kOrderReturnRequested;
+        orderWord |= kOrderWordReturnRequested;
     } else {
         orderWord |= kOrderRelocationRefused;
         orderWord &= ~kOrderRelocationDropped;
@@ -320,7 +318,7 @@ void RunBaseAndTransportSteps(MinuteUpdateContext& c) {
     if (Ends(c)) return;
     if (order.missionFlags & kMissionSplit) Split(world, c);
     if (Ends(c)) return;
-    if ((order.missionFlags & kMissionWithdraw) && !(unit.unitFlags & kUnitNeverExempt)) EndWithdrawal(world, c);
+    if ((order.missionFlags & kMissionWithdrawal) && !(unit.unitFlags & kUnitNeverExempt)) EndWithdrawal(world, c);
     if (Ends(c)) return;
     if ((order.orderWord & kOrderRelocate) && !(order.orderWord & kOrderRelocateBlocked)) {
         RequestRelocation(c);

@@ -44,13 +44,10 @@ constexpr std::uint32_t kUnitHaltedShort = 0x2;         // stopped short of its 
 constexpr std::uint32_t kUnitSupplyRequestPosted = 0x8;  // cleared by the resupply
 constexpr std::uint32_t kUnitIdleWarned = 0x8000;
 // UnitOrder::orderWord.
-constexpr std::uint32_t kOrderWordOwnBasesOnly = 0x4;
 constexpr std::uint32_t kOrderWordAttacked = 0x8000;
 constexpr std::uint32_t kGoHomeFillUp = 0x2000006;     // back to an own base and fill up
 constexpr std::uint32_t kGoBackFillUp = 0x2000002;     // back to any base and fill up
 constexpr std::uint32_t kGoHomeIdle = 0x6;
-// UnitOrder::missionFlags.
-constexpr std::uint32_t kMissionWithdrawal = 0x400000;
 // UnitOrder::optionBits.
 constexpr std::uint32_t kOptionNoInitiative = 0x40000000;
 // UnitOrder::options: the initiative step, the mission speed bits, the retreat threshold.
@@ -233,20 +230,35 @@ struct Initiative {
         return ret && (ret->pathFlags & MovePath::kValid) && ret->GetDestination() == o.homeHex;
     }
 
+    // Whether the unit's last withdrawal, asked less than a day ago, found no base it could reach
+    // over land (its return request carried out, no home, the search's mark set). Such a unit is
+    // cut off: it holds where it stands and asks again the next day, when the front may have
+    // moved. Read from the unit and its order as a saved game holds them.
+    bool CutOffSinceWithdrawal() const {
+        if (!(o.missionFlags & kMissionWithdrawal) || o.homeHex != 0 || (o.orderWord & kOrderWordReturnRequested) ||
+            !(unit.unitFlags2 & kUnitNoBaseFound))
+            return false;
+        const std::uint32_t now = world.simulation.minute;
+        return now >= unit.withdrawalMinute && now - unit.withdrawalMinute < std::uint32_t(kMinutesPerDay);
+    }
+
     // A weak unit, or one that is not of land movement, goes home; a land unit only short of
     // supplies falls back where its side can supply it, else withdraws without a return to base.
-    // A withdrawal under way is kept: stopped and asked again at every long countdown, the unit
-    // would search the same way home again each time.
+    // A withdrawal under way is kept, and so is one that found no way to a base within the day:
+    // stopped and asked again at every long countdown, the unit would search the same way home
+    // again each time (the search floods thousands of hexes, and fails alike while the front
+    // around the unit stands).
     void Leave(bool weak) {
         if (weak || unit.movementType != kLandMovement) {
             GoHome(kGoHomeFillUp);
         } else if (c.supplyLevel > 0) {
             unit.Retreat(unit.PackedPosition());
-        } else if (!WithdrawingHome()) {
+        } else if (!WithdrawingHome() && !CutOffSinceWithdrawal()) {
             unit.CancelOrders(true);
             o.orderWord |= kGoBackFillUp;
             o.missionFlags |= kMissionWithdrawal;
             unit.unitFlags |= kUnitStopsShort;
+            unit.withdrawalMinute = world.simulation.minute;
         }
     }
 

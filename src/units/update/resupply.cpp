@@ -37,7 +37,6 @@ constexpr std::uint32_t kUnitEscorting = 0x200000;  // escorts the unit in UnitO
 // UnitOrder::orderWord.
 constexpr std::uint32_t kOrderWordAttacked = 0x8000;
 constexpr std::uint32_t kOrderWordFillUp = 0x2000000;
-constexpr std::uint32_t kOrderWordOwnBasesOnly = 0x4;
 constexpr std::uint32_t kOrderWordGoingHome = 0xE2000004u;  // any of these doubles the rate
 // UnitOrder::orderFlags.
 constexpr std::uint32_t kOrderFlagReturnWhenRefuelled = 0x2;

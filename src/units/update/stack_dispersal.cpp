@@ -46,7 +46,6 @@ constexpr std::uint32_t kUnitNeverSentHomeFromStack = 0x2000;
 constexpr std::uint32_t kOrderWordLeaving = 0xff0002;         // engaged, or on the way to a base
 constexpr std::uint32_t kOrderWordStaysPut = 0x40000000;      // never moved by the first pass
 constexpr std::uint32_t kOrderWordNeverDispersed = 0x60000020;
-constexpr std::uint32_t kOrderWordReturn = 0x2;
 constexpr std::uint32_t kOrderWordGoHome = 0x6;
 // UnitOrder::optionBits.
 constexpr std::uint32_t kOptionNoInitiative = 0x40000000;
@@ -246,7 +245,7 @@ struct Dispersal {
                 } else if (!move) {
                     const bool free = o.orderWord == 0 && o.missionFlags == 0;
                     if (k == 10 && free && !(u->unitFlags2 & kUnitNeverReturnsFromStack)) {
-                        Request(*u, kOrderWordReturn, 10);
+                        Request(*u, kOrderWordReturnRequested, 10);
                         if (Left()) return;
                         continue;
                     }
