@@ -75,6 +75,15 @@ struct GameUi {
     std::int32_t mouseX = 0;
     std::int32_t mouseY = 0;
 
+    // The unit selection (screens/unit_selection.cpp): a selection is active (its orders are
+    // being given), a new one was made, the order panel shows its orders, the order-line target
+    // choice is open; and the ORDERS row a click on the map gives the selection.
+    std::int32_t selectionActive = 0;
+    std::int32_t selectionMade = 0;
+    std::int32_t showSelectionOrders = 0;
+    std::int32_t targetOrderPending = 0;
+    std::int32_t chosenOrder = 0;
+
     // ---- Routines of the controller ----
     void RunFrame();
     std::int64_t OnKeyDown(std::uint32_t virtualKey);

@@ -38,6 +38,7 @@ InterfaceState& InterfaceState::StaticInit() {
 void InterfaceState::StaticDestroy() {
     InterfaceState& state = TheInterface();
     if (state.popupCatcher == nullptr) return;
+    for (IntrusiveList<SortItem>* list : state.UnitSelectionLists()) list->FreeAll();
     delete[] state.pointerArrays;  // each frees its data block
     state.pointerArrays = nullptr;
     // The lists hold plain nodes that own nothing; the chat lines own their text.
@@ -66,6 +67,9 @@ void InterfaceState::Clear() {
     currentBriefingItem = nullptr;
     pendingPauseItem = nullptr;
     replyItem = nullptr;
+    for (IntrusiveList<SortItem>* list : UnitSelectionLists()) list->FreeAll();
+    movementClassFilter = 0;
+    unitsDeptFromSelection = 0;
 }
 
 void InterfaceState::ClearDeferredCalls() {

@@ -32,6 +32,13 @@ const char* FormatSphereLevelName(std::int32_t) {
 void ResetInterfaceModes() { LogPendingOnce("ResetInterfaceModes"); }
 void CancelMapActionMode() { LogPendingOnce("CancelMapActionMode"); }
 void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceState::StartPlacement"); }
+void InterfaceState::SelectGroup(std::int32_t, std::int32_t) { LogPendingOnce("InterfaceState::SelectGroup"); }
+void InterfaceState::SummarizeSelection(IntrusiveList<SortItem>*) { LogPendingOnce("InterfaceState::SummarizeSelection"); }
+void InterfaceState::OrderSelectionToHex(std::int32_t, std::uint32_t, std::int32_t, std::uint32_t, std::int32_t,
+                                         std::int32_t) {
+    LogPendingOnce("InterfaceState::OrderSelectionToHex");
+}
+void BeginLinkPathPlacement(std::int32_t) { LogPendingOnce("BeginLinkPathPlacement"); }
 void GameUi::ReleaseGameRootModal() { LogPendingOnce("GameUi::ReleaseGameRootModal"); }
 
 void InterfaceState::RunDeferredCalls() { LogPendingOnce("InterfaceState::RunDeferredCalls"); }
