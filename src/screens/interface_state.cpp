@@ -67,9 +67,45 @@ void InterfaceState::Clear() {
     currentBriefingItem = nullptr;
     pendingPauseItem = nullptr;
     replyItem = nullptr;
+    ClearDepartmentsAndPanels();
     for (IntrusiveList<SortItem>* list : UnitSelectionLists()) list->FreeAll();
     movementClassFilter = 0;
     unitsDeptFromSelection = 0;
+}
+
+void InterfaceState::ClearDepartmentsAndPanels() {
+    busy = 0;
+    for (std::uint8_t& toggle : panelToggles) toggle = 0;
+    currentDepartment = 0;
+    for (std::int32_t& tab : departmentSubTabs) tab = 0;
+    departmentScratch = 0;
+    gameDeptTab = 0;
+    scoreTab = 0;
+    scoreSortColumn = 0;
+    facilityStatusFilter = 0;
+    defenceCategory = 0;
+    for (std::int32_t& kind : branchClass) kind = 0;
+    unitClassCategoryFilter = 0;
+    minAttackValue = 0;
+    panelTech = 0;
+    panelDesign = 0;
+    selectedProductionItem = 0;
+    unitGroupFilter = 0;
+    unitListHex = 0;
+    regionListFilter = 0;
+    figureScale = 1.0f;  // a divisor: the game start sets it from the options
+    for (HexSelection& selection : hexSelections) selection.hexes.clear();
+    mapStackCount = 0;
+    mapStackRelation = 0;
+    mapStackOwner = 0;
+    mapStackGradeA = 0;
+    mapStackGradeB = 0;
+    for (int i = 0; i < kTallyUnits; ++i) {
+        mapStackUnits[i] = 0;
+        mapStackBars[i] = 0.0f;
+        mapStackRatios[i] = 0.0f;
+    }
+    tallyOverflowMean = 0.0f;
 }
 
 void InterfaceState::ClearDeferredCalls() {

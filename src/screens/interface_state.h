@@ -44,6 +44,9 @@ struct FacilitySurvey {
 };
 
 struct InterfaceState {
+    // Non-zero while the interface must not switch departments, open windows or take map clicks.
+    // Nothing sets it yet; its readers refuse while it is set.
+    std::uint8_t busy = 0;
     Hex* selectedHex = nullptr;
     Hex* hoveredHex = nullptr;
     std::uint32_t hoverWord = 0;          // the word after the two hex pointers
@@ -94,6 +97,51 @@ struct InterfaceState {
     std::uint32_t scenarioFamily = 0;
 
     // ---- Departments, sub-tabs, side panels and the panel choices ----
+    static constexpr int kDepartments = 9;       // 0 LAN ... 7 UNI, 8 without panels
+    static constexpr int kUnitsDepartment = 7;   // the one department that keeps the unit selection
+    static constexpr int kPanelToggles = 8;
+    static constexpr int kUnitBranches = 4;      // land, air, sea, missiles
+    static constexpr int kHexSelections = 4;
+    static constexpr int kTallyUnits = 42;
+    // Panel toggle bytes, 1 = retracted, 0 = out: 4, 5 and 6 are the retractable side panels (4
+    // out retracts 5 and 6, 5 or 6 out retracts 4); 0 survives a department switch unchanged.
+    std::uint8_t panelToggles[kPanelToggles] = {};
+    std::int32_t currentDepartment = 0;                    // the open department, 0..8
+    std::int32_t departmentSubTabs[kDepartments] = {};     // per department: obUdef of its SUBDEPTX button
+    std::uint32_t departmentScratch = 0;                   // cleared whenever a department opens
+    std::int32_t gameDeptTab = 0;                          // the GAMEDEPT button shown is tab + 1
+    std::int32_t scoreTab = 0;                             // page of the score pop-up
+    std::int32_t scoreSortColumn = 0;                      // region column code of the score list
+    std::uint8_t facilityStatusFilter = 0;                 // facility state the facility list shows, 1..5
+    std::int32_t defenceCategory = 0;                      // 0 land, 1 air, 2 sea, 3 missiles
+    std::int32_t branchClass[kUnitBranches] = {};          // the class kind chosen per branch
+    std::int32_t unitClassCategoryFilter = 0;              // class category the unit lists keep; < 0 any
+    std::int32_t minAttackValue = 0;                       // least attack value the unit lists keep
+    std::int32_t panelTech = 0;                            // the technology chosen in the research panel
+    std::int32_t panelDesign = 0;                          // the unit class chosen in research and defence
+    std::int32_t selectedProductionItem = 0;               // product 0..10 of the production panel
+    std::int32_t unitGroupFilter = 0;                      // unit group the general unit list keeps
+    std::uint32_t unitListHex = 0;                         // word the special unit list matches (0 any)
+    std::int32_t regionListFilter = 0;                     // column code of the relation list (8 dependents)
+    // Quantities per day (365) or per year (1); a divisor, so never 0.
+    float figureScale = 1.0f;
+    // The hex selections that diplomacy can offer: packed hexes (x low, y high).
+    struct HexSelection {
+        std::vector<std::uint32_t> hexes;
+    };
+    HexSelection hexSelections[kHexSelections];
+    // The unit tally of the hex whose unit marker is drawn last: written by the marker layouts each
+    // frame, read by the marker screens after it. Units are interface unit words (resolved at every
+    // use: a unit may die between the frame and the read).
+    std::int32_t mapStackCount = 0;                        // units tallied, may exceed kTallyUnits
+    std::int32_t mapStackRelation = 0;                     // 0 own, 1 allied, 2 other, 3 at war
+    std::int32_t mapStackOwner = 0;                        // owner slot, 0 none, -1 mixed
+    std::int32_t mapStackGradeA = 0;                       // 0, 3 low readiness, 4 low strength
+    std::int32_t mapStackGradeB = 0;                       // 1 air, 2 special unit, 3 class 6001
+    std::uint32_t mapStackUnits[kTallyUnits] = {};
+    float mapStackBars[kTallyUnits] = {};                  // readiness x strength ratio
+    float mapStackRatios[kTallyUnits] = {};                // strength ratio
+    float tallyOverflowMean = 0.0f;                        // running mean beyond the 42nd unit
 
     // ---- Unit selection lists and the orders summary ----
     // The units that receive orders (`selectedUnits`) and the units the units panel lists for the
@@ -184,6 +232,8 @@ struct InterfaceState {
     static constexpr int kHeldItems = 8;
     void HeldNewsItems(NewsItem* (&items)[kHeldItems]) const;
     // ---- Routines of the departments, side panels and deferred calls ----
+    // Zeroes the department, side-panel and panel-choice fields and the unit tally (Clear).
+    void ClearDepartmentsAndPanels();
 
     // ---- Routines of the unit selection ----
     // (screens/unit_selection.cpp; what they call of the other screens goes through
