@@ -204,14 +204,14 @@ private:
     Options savedOptions_{};
 };
 
-using Ids = std::vector<std::uint32_t>;
+using IdList = std::vector<std::uint32_t>;
 
 // ---- Committing a selection ----
 
 TEST_F(UnitSelectionTest, TheMovementFilterHoldsOnlyWhileTheUnitsDepartmentIsOpen) {
     struct Case {
         std::int32_t department;
-        Ids kept;
+        IdList kept;
         std::int32_t filterAfter;
     };
     const Case cases[] = {
@@ -246,8 +246,8 @@ TEST_F(UnitSelectionTest, CommittingDropsUnitsThatMayNotStaySelectedAndShowsTheS
 
     state().SelectUnitList(state().selectedUnits, 1);
 
-    EXPECT_EQ(Ids(state().selectedUnits), Ids{1});
-    EXPECT_EQ(SelectedBits(), Ids{1}) << "a dropped unit loses its bit";
+    EXPECT_EQ(Ids(state().selectedUnits), IdList{1});
+    EXPECT_EQ(SelectedBits(), IdList{1}) << "a dropped unit loses its bit";
     const GameUi& ui = TheGameUi();
     EXPECT_EQ(ui.selectionActive, 1);
     EXPECT_EQ(ui.showSelectionOrders, 1);
@@ -314,6 +314,7 @@ TEST_F(UnitSelectionTest, ListBoxRowsSelectUnitsAndPickedGroupsSelectTheirUnits)
     list.Build(100, 60);
     auto row = [&](std::int32_t id, bool toggles, bool on) {
         auto* r = new OBBOX;
+        r->runFlags |= RunFlag::dynamic;  // the list frees it
         r->obRect = Rect{0, 0, 100, 20};
         list.InsertRow(r, id, false, false);
         if (toggles) r->obFlags |= ObFlag::OBF_TOGGLE;
@@ -333,30 +334,30 @@ TEST_F(UnitSelectionTest, ListBoxRowsSelectUnitsAndPickedGroupsSelectTheirUnits)
     EXPECT_FALSE(placeholder->obFlags & ObFlag::OBF_TOGGLE);
     EXPECT_EQ(services.calls.front(), "SelectGroup 4 1");
     EXPECT_FALSE(Called("SelectGroup 9 1"));
-    EXPECT_EQ(Ids(state().selectionCandidates), (Ids{1, 2, 3}));
-    EXPECT_EQ(Ids(state().selectedUnits), (Ids{1, 3}));
-    EXPECT_EQ(SelectedBits(), (Ids{1, 3}));
+    EXPECT_EQ(Ids(state().selectionCandidates), (IdList{1, 2, 3}));
+    EXPECT_EQ(Ids(state().selectedUnits), (IdList{1, 3}));
+    EXPECT_EQ(SelectedBits(), (IdList{1, 3}));
     EXPECT_EQ(TheGameUi().selectionMade, 1);
     EXPECT_TRUE(Called("OpenDepartment 7 2"));
 
     // Taking all rows selects every unit row.
     state().SelectFromListBox(list, 1);
-    EXPECT_EQ(Ids(state().selectedUnits), (Ids{1, 2}));
+    EXPECT_EQ(Ids(state().selectedUnits), (IdList{1, 2}));
 }
 
 TEST_F(UnitSelectionTest, EditSelectionZeroWithNothingPickedSelectsEveryCandidate) {
     std::vector<Unit*> units = FourMovementTypes();
     Fill(state().selectionCandidates, {units[0], units[2], units[3]});
     state().EditSelection(0);
-    EXPECT_EQ(Ids(state().selectionCandidates), (Ids{1, 3, 4}));
-    EXPECT_EQ(Ids(state().selectedUnits), (Ids{1, 3, 4}));
-    EXPECT_EQ(SelectedBits(), (Ids{1, 3, 4}));
+    EXPECT_EQ(Ids(state().selectionCandidates), (IdList{1, 3, 4}));
+    EXPECT_EQ(Ids(state().selectedUnits), (IdList{1, 3, 4}));
+    EXPECT_EQ(SelectedBits(), (IdList{1, 3, 4}));
 
     // With units picked, those leave the candidates and the rest is selected.
     Fill(state().selectedUnits, {units[2]});
     state().EditSelection(0);
-    EXPECT_EQ(Ids(state().selectionCandidates), (Ids{1, 4}));
-    EXPECT_EQ(Ids(state().selectedUnits), (Ids{1, 4}));
+    EXPECT_EQ(Ids(state().selectionCandidates), (IdList{1, 4}));
+    EXPECT_EQ(Ids(state().selectedUnits), (IdList{1, 4}));
 }
 
 TEST_F(UnitSelectionTest, EditSelectionModesDropOrAddUnitsLikeThePickedOnes) {
@@ -377,8 +378,8 @@ TEST_F(UnitSelectionTest, EditSelectionModesDropOrAddUnitsLikeThePickedOnes) {
     picked->group = 3;
     struct Case {
         std::int32_t mode;
-        Ids candidates;
-        Ids selected;
+        IdList candidates;
+        IdList selected;
     };
     const Case cases[] = {
         {1, {3, 4}, {3, 4}},                          // same class dropped
@@ -413,7 +414,7 @@ TEST_F(UnitSelectionTest, EditSelectionInViewAdmitsColumnsSeenAcrossTheSeam) {
     state().EditSelection(4);
 
     for (int i = 0; i < 4; ++i) MapView::visibleHexRange[i].store(saved[i]);
-    EXPECT_EQ(Ids(state().selectedUnits), (Ids{1, 2, 3, 6})) << "columns 1845, 0, 20, 1849";
+    EXPECT_EQ(Ids(state().selectedUnits), (IdList{1, 2, 3, 6})) << "columns 1845, 0, 20, 1849";
 }
 
 // ---- The orders summary ----
@@ -495,7 +496,7 @@ TEST_F(UnitSelectionTest, AWordWhoseUnitIsGoneLeavesTheListAtTheNextSummary) {
 
     state().SummarizeSelectionOrders(state().selectedUnits);
 
-    EXPECT_EQ(Ids(state().selectedUnits), (Ids{1, 3})) << "a destroyed unit still has its record";
+    EXPECT_EQ(Ids(state().selectedUnits), (IdList{1, 3})) << "a destroyed unit still has its record";
     EXPECT_EQ(state().orderValues[2], kTank) << "only the live unit is summarized";
 }
 
@@ -631,7 +632,7 @@ TEST_F(UnitSelectionTest, RefreshingTheBitsFollowsTheSelectionList) {
     units[3]->SetFlags3(kUnitSelected);
     Fill(state().selectedUnits, {units[0], units[2]});
     state().RefreshSelectedBits();
-    EXPECT_EQ(SelectedBits(), (Ids{1, 3}));
+    EXPECT_EQ(SelectedBits(), (IdList{1, 3}));
     EXPECT_EQ(state().orderValues[1], InterfaceState::kSummaryMixed) << "summarized: kinds 1 and 16";
 }
 
