@@ -16,6 +16,8 @@
 #include "units/interface_handle.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
+#include "units/unit_order.h"
+#include "units/upkeep_rules.h"
 #include "world/lookups.h"
 #include "world/world.h"
 
@@ -32,12 +34,6 @@ constexpr std::int32_t kSelectionPathMode = 2;
 // Unit rows of the units panel have ids of 256 or more; group rows 1..255; -1 is a placeholder.
 constexpr std::int32_t kFirstUnitRowId = 256;
 constexpr std::int32_t kPlaceholderRowId = -1;
-// UnitOrder::missionFlags: the mission count is in use.
-constexpr std::uint32_t kMissionCountInUse = 0x1000000;
-// UnitOrder::optionBits: the unit keeps its own settings when the defaults are given to all units.
-constexpr std::uint32_t kOptionKeepsOwnSettings = 0x20000000;
-// The option-bit word a command carries is marked set.
-constexpr std::uint32_t kOptionWordSet = 0x80000000u;
 // Bit 0x40 of the target categories is always set once the player edits a category.
 constexpr std::uint32_t kTargetCategoryEdited = 0x40;
 // The target categories the default-orders page shows.
@@ -69,11 +65,13 @@ void AppendUnitIfMissing(IntrusiveList<SortItem>& list, Unit* unit) {
     list.PushBack(node);
 }
 
+void FreeNode(IntrusiveList<SortItem>& list, SortItem* node) {
+    list.Unlink(node);
+    RecordFree(node, sizeof(SortItem));
+}
+
 void RemoveUnitItem(IntrusiveList<SortItem>& list, const Unit* unit) {
-    if (SortItem* n = FindUnitItem(list, unit)) {
-        list.Unlink(n);
-        RecordFree(n, sizeof(SortItem));
-    }
+    if (SortItem* n = FindUnitItem(list, unit)) FreeNode(list, n);
 }
 
 // Walks a unit list, resolving each word: the visitor gets the node and its unit (null when the
@@ -85,11 +83,6 @@ void ForEachListedUnit(IntrusiveList<SortItem>& list, Visit visit) {
         visit(n, ResolveUnitWord(n->item));
         n = after;
     }
-}
-
-void FreeNode(IntrusiveList<SortItem>& list, SortItem* node) {
-    list.Unlink(node);
-    RecordFree(node, sizeof(SortItem));
 }
 
 // One value of the orders summary: unset until the first unit, then the common value or mixed.
@@ -106,8 +99,6 @@ public:
     void MarkMixedIfSet() {
         if (state_ == kSet) state_ = kMixed;
     }
-    bool IsSet() const { return state_ == kSet; }
-    std::uint32_t Value() const { return value_; }
     // As the summary stores it; `toWord` turns a common value into the stored word.
     template <class ToWord>
     std::int32_t Stored(ToWord toWord) const {
@@ -400,8 +391,9 @@ void InterfaceState::SummarizeSelectionOrders(IntrusiveList<SortItem>& list) {
             missionParameter.Merge(order.missionParameter.value());
             targetUnit.Merge(order.targetUnit.value());
             for (int i = 0; i < kOrderOptions; ++i) options[i].Merge(order.Option(i));
-            // The count merges only from units whose count is in use; another unit mixes a set value.
-            if (order.missionFlags & kMissionCountInUse) missionCount.Merge(order.missionCount);
+            // The count is in use only while the training bit is set: it merges only from such
+            // units, and any other unit mixes a count already taken.
+            if (order.missionFlags & kMissionTraining) missionCount.Merge(order.missionCount);
             else missionCount.MarkMixedIfSet();
             orderFlags &= order.optionBits;
             targetCategories &= order.targetCategories;
@@ -440,7 +432,7 @@ void InterfaceState::SaveRegionOrderDefaults() {
     Region* local = world.RegionAtSlot(world.simulation.localSlot);
     if (!local) return;
     GameCommand* command = NewRecord<GameCommand>(std::uint32_t{CMD_SET_DEFAULT_UNIT_OPTIONS});
-    command->args[0] = orderFlags | kOptionWordSet;
+    command->args[0] = orderFlags | kOptionBitsSet;
     command->args[1] = PackOrderOptions(orderOptions, local->pendingState.DefaultUnitOptions());
     GameCommand::Post(command);
     targetCategories = 0;
@@ -451,7 +443,7 @@ void InterfaceState::SaveRegionOrderDefaults() {
 
 void InterfaceState::ApplyOrderSettingsToAllUnits() {
     World& world = TheWorld();
-    const std::uint32_t flags = orderFlags | kOptionWordSet;
+    const std::uint32_t flags = orderFlags | kOptionBitsSet;
     // What to send is decided under the unit-list lock and sent after it: posting takes the
     // simulation-step lock, which is never taken inside the unit-list lock.
     struct Change {
