@@ -710,11 +710,11 @@ def build_unit_classes():
                  complexKinds=0x8, levelWeight=1.5, buildTime=60.0, baseCost=220.0,
                  materialA=8.0, materialB=8.0, defence=[40, 30, 40, 50], intro=year(1950)),
         facility("Research institute", 21030, "Laboratories and test ranges.",
-                 facilityRole=1, complexKinds=0x1 | 0x2, levelWeight=1.0, buildTime=40.0,
+                 flags2=CF2_BASE, facilityRole=1, complexKinds=0x1 | 0x2, levelWeight=1.0, buildTime=40.0,
                  baseCost=200.0, materialA=2.0, materialB=1.0, defence=[10, 10, 10, 20],
                  intro=year(1960)),
         facility("Signals station", 21031, "Listening masts and a staff of analysts.",
-                 facilityRole=4, garrisonSize=3, complexKinds=0xF, levelWeight=0.5,
+                 flags2=CF2_BASE, facilityRole=4, garrisonSize=3, complexKinds=0xF, levelWeight=0.5,
                  sensors=[8, 0], buildTime=25.0, baseCost=90.0, materialA=1.0, materialB=1.0,
                  defence=[10, 10, 10, 20], intro=year(1965)),
         facility("Coastal missile battery", 21032, "Launch rails and magazines for cruise missiles.",
@@ -772,7 +772,7 @@ def build_unit_classes():
                 "%s %s" % (word, size), cid,
                 "A %s, tier %d of 3 (%s building): %s." % (size, tier + 1, word.lower(), reach),
                 flags2=CF2_CITY | CF2_COMPLEX | CF2_ONE_PER_HEX | CF2_NOT_ORDERABLE,
-                complexKinds=0xB, popThreshold=threshold, levelWeight=level, passage=20,
+                complexKinds=0x3, popThreshold=threshold, levelWeight=level, passage=20,
                 garrisonSize=2 + tier + i // 3, defence=[40 + 5 * i, 30, 30, 60 + 10 * tier],
                 intro=year(1900 + 50 * tier), fortification=10 + 5 * tier))
     arm_border_facilities(classes)
@@ -1712,6 +1712,20 @@ WAR_EVENTS = [
 ]
 EVENTS = EVENTS + WAR_EVENTS
 
+# Disputed towns: from the first day Drunmark claims the Velmoran towns of the border war, Orrin
+# Gate (20, 20) and Lusk Ferry (12, 34), and the Quessalian towns its old kings once held, Ossery
+# (36, 42) and Wend (22, 52); Velmora claims Harl (22, 14) back (action 72: the subject's hex at
+# (p2, p3), scope p1 0, claimed by the object). A claimed complex is contested ground: its owner's
+# planner sends hostile regions' covert teams there.
+CLAIM_EVENTS = [
+    (91, 0, 72, 0, 101, 102, [0, 0, 20, 20], [0.0] * 4, 0x0, 0, 80),
+    (92, 0, 72, 0, 101, 102, [0, 0, 12, 34], [0.0] * 4, 0x0, 0, 80),
+    (93, 0, 72, 0, 103, 102, [0, 0, 36, 42], [0.0] * 4, 0x0, 0, 80),
+    (94, 0, 72, 0, 103, 102, [0, 0, 22, 52], [0.0] * 4, 0x0, 0, 80),
+    (95, 0, 72, 0, 102, 101, [0, 0, 22, 14], [0.0] * 4, 0x0, 0, 80),
+]
+EVENTS = EVENTS + CLAIM_EVENTS
+
 # Units built at once: a day after the Windward war comes, the Skellan Isles raise two brigades of
 # line infantry at their home base (action 10: p0 the count, p1 2 active with full supplies, p2 and
 # p3 0 the home base; linked to the condition that notices the war). Its own block and id.
@@ -2307,12 +2321,24 @@ for _rid, _rows in STACK_OOB.items():
     OOB[_rid] = OOB[_rid] + _rows
 
 # A covert team in the border war: Drunmark's special operations team waits at its garrison base in
-# Brannoch (its home base: the facility of its slot 0 there) for an operation order, which no
-# computer player gives yet; the runner's --mission option gives one by hand.
+# Brannoch (its home base: the facility of its slot 0 there) for an operation order, which the
+# computer players' planners give at contested towns; the runner's --mission option gives one by
+# hand.
 COVERT_OOB = {
     102: [(349, 30, 12, 1.0, 0, "Brannoch Listeners")],
 }
 for _rid, _rows in COVERT_OOB.items():
+    OOB[_rid] = OOB[_rid] + _rows
+
+# Pioneers at the capitals of Drunmark, Quessaly and Yarrowind: a facility is built only with
+# engineers beside its site, and these are the ones the computer players' planners build with.
+# Kept in its own block (its rows join the orders of battle).
+PIONEER_OOB = {
+    102: [(1103, 30, 12, 1.0, 0, "Brannoch Pioneers")],
+    103: [(1103, 28, 46, 1.0, 0, "Tirn Ammar Pioneers")],
+    105: [(1103, 74, 46, 1.0, 0, "Fennick Pioneers")],
+}
+for _rid, _rows in PIONEER_OOB.items():
     OOB[_rid] = OOB[_rid] + _rows
 
 # Cruise missiles at sea in the border war: a Velmoran missile cruiser on the Lusk coast at (12, 14),
@@ -2402,11 +2428,11 @@ def facilities():
     add = [
         (21021, 20, 20, 1, 101), (21030, 18, 28, 1, 101), (21031, 18, 28, 2, 101), (21010, 12, 34, 0, 101),
         (21021, 30, 12, 1, 102), (21012, 38, 10, 0, 102), (21013, 22, 14, 0, 102), (21031, 30, 12, 2, 102),
-        (21011, 36, 42, 0, 103), (21010, 22, 52, 0, 103), (21021, 28, 46, 1, 103),
+        (21011, 36, 42, 0, 103), (21010, 22, 52, 0, 103), (21021, 28, 46, 1, 103), (21031, 28, 46, 2, 103),
         (21022, 41, 41, 0, 103),  # Quessaly's yard on the sound: the main continent's one port
         (21022, 58, 26, 1, 104), (21021, 70, 22, 0, 104), (21013, 58, 26, 2, 104), (21032, 70, 22, 1, 104),
-        (21030, 58, 26, 3, 104), (21014, 58, 26, 4, 104),
-        (21022, 67, 48, 0, 105), (21021, 74, 46, 1, 105),
+        (21030, 58, 26, 3, 104), (21014, 58, 26, 4, 104), (21031, 58, 26, 5, 104),
+        (21022, 67, 48, 0, 105), (21021, 74, 46, 1, 105), (21031, 74, 46, 2, 105),
         (21022, 83, 12, 1, 106),
     ]
     out += [(c, x, y, "", slot, rid) for c, x, y, slot, rid in add + BORDER_FACILITIES + DEPOT_FACILITIES + FRONT_LAUNCHER_FACILITIES]
@@ -2765,8 +2791,22 @@ LOCAL_PHRASES = {
 }
 # 5 comes before the arrears of a trade line, 6 before an item offered for cancelling, 36 and 37
 # after missiles carried by units and missiles held by launch facilities.
-LOCAL_WORDS = {5: "owed", 6: "Cancel", 15: "At peace", 16: "At war", 17: "None", 18: "All",
+LOCAL_WORDS = {5: "owed", 6: "Cancel", 13: "No facilities", 15: "At peace", 16: "At war", 17: "None", 18: "All",
                21: "(none)", 31: "No games found", 36: "carried", 37: "in silos"}
+# The titles of the region lists' column codes (the score pop-up's sort buttons), by code.
+SCORE_COLUMNS = {
+    1: "Name", 5: "Allies", 6: "Enemies", 7: "Allies (independent)", 8: "Dependants",
+    10: "Day balance (lowest)", 11: "Day balance", 12: "Production", 13: "Demand",
+    20: "Civilian approval", 21: "Military approval", 22: "Treasury", 23: "National debt",
+    24: "GDP per person", 25: "Population", 26: "Technology", 27: "DEFCON", 28: "Enemy units destroyed",
+    29: "Units lost", 30: "Military casualties", 31: "Territory gained", 32: "Armed forces",
+    33: "Facilities today", 34: "Government", 35: "Land area", 36: "Relation", 37: "Concord member",
+    38: "World standing", 39: "Subsidies", 40: "Influence share", 41: "Influence rank",
+    42: "Influence", 43: "Politics", 49: "Facilities", 50: "Score", 51: "World score",
+    52: "Credit score", 53: "Technology score", 54: "Domestic score", 55: "Military score",
+    56: "Grievance", 57: "At war", 58: "Tension", 59: "Allies in play", 60: "Wars in play",
+    105: "Sphere", 106: "Master", 107: "Covert operations",
+}
 # The captions of the response buttons of news and e-mail items, by response number.
 EMAIL_RESPONSES = {
     1: "Approve", 2: "Dismiss", 3: "Later", 5: "Diplomacy", 6: "Open the department", 7: "Show the region",
@@ -2852,6 +2892,16 @@ def write_variables():
         ("polpartyother", ["Independents", "Pirate Coast League", "Lighthouse Keepers", "Reformers",
                            "Islanders' Voice", "Unaligned"]),
         ("expwords", ["by", "changes by", "per year", "at most", "at least", "", "", "", "", ""]),
+        # The gauges' tips: the opinion words by level, the tip formats and the three tension words
+        # (levels 1 to 3 read "airinit" entries 3 and 4 and "seainit" entry 0).
+        ("wmopinion", ["hostile", "cold", "wary", "neutral", "warm", "friendly", "devoted"]),
+        ("localrelate", ["%s is %s towards %s", "The people of %s are %s towards %s",
+                         "%s holds a grievance of %s against %s", "Integrity of %s: %s",
+                         "The world is %s towards %s", "Domestic subsidies of %s: %s", Raw(""),
+                         "Tension between %s and %s: %s"]),
+        ("airinit", padded({3: "calm", 4: "strained"}, 5)),
+        ("seainit", ["hostile"]),
+        ("scorelistsort", padded(SCORE_COLUMNS, 128)),
         ("localphrases", padded(LOCAL_PHRASES, 100)),
         ("localwords", padded(LOCAL_WORDS, 40)),
         ("localadditions", padded(LOCAL_ADDITIONS, 40)),
@@ -2909,7 +2959,8 @@ STYLES = {
               colour9=UI["hi"]),                                                       # slider
     23: style(0, (-1, -1, -1), (UI["dark"], UI["dark"], 0), (UI["edge"], UI["edge"], UI["hi"])),  # word list
     24: style(0, (0, 0, 0), (UI["clear"], UI["bar"], 0x00202020)),                     # list rows
-    28: style(0, (1, 1, 1), (0xFF000000, 0xFF000000, 0), (UI["edge"], UI["edge"], UI["hi"])),  # minimap
+    # The minimap's picture is drawn as it is (a white tint), inside a one-pixel frame.
+    28: style(0, (1, 1, 1), (UI["white"], UI["white"], 0), (UI["edge"], UI["edge"], UI["hi"])),  # minimap
     42: style(0, (0, 0, 0), (UI["clear"], 0x802A4A6A, 0x00202020), texts=(UI["text"], UI["hi"])),  # quantities
 }
 STYLE_COUNT = 43  # entries 0..42; those not listed draw nothing
@@ -3019,6 +3070,7 @@ LAYOUTS = {
 # reversed, 0x200 vertical, 0x400 bar geometry, 0x800 gauge. A slider's position is no layout
 # key: a new one stands at 1.0 (0 on the screen when reversed) until a screen sets it.
 OBDDBITMAP, OBSCROLLER, OBSLIDEBAR = 6, 20, 21
+OBLISTBOX_TYPE, OBWORDLIST_TYPE = 19, 23
 SL_FULL, SL_REVERSED, SL_VERTICAL, SL_BAR, SL_GAUGE = 0x20, 0x100, 0x200, 0x400, 0x800
 # The parts of a program-made scroll bar: arrow buttons (toggle, click notice, momentary, skin,
 # own text) and a slider with bar geometry and the own-text bit.
@@ -3043,10 +3095,21 @@ def layout_scroll_bar(name, x, y, height, width=16):
               flags=SL_VERTICAL)
 
 
+# A list box's header row: a layout of its own that the list names in headerhap.
+WIDLISTHEAD = ob(OBBOX, "WIDLISTHEAD", 18, (0, 0, 228, 16),
+                 text("WIDHEADNAME", 4, (4, 0, 120, 16), "Name", 16),
+                 text("WIDHEADCOUNT", 4, (124, 0, 224, 16), "Count", 16))
+LIST_RADIO, LIST_ARROWS = 0x10, 0x2000
+
 LAYOUTS["WIDGETS"] = [
+    ("WIDLISTHEAD", "The header row of the widgets panel's list box.", WIDLISTHEAD),
     ("WIDGETS", "The toolkit's widgets: skinned sliders (one in its red range), a framed vertical slider, "
-                "a plain and an image gauge, and a scroll bar.",
-     ob(OBBOX, "WIDGETS", 1, (20, 20, 540, 300),
+                "a plain and an image gauge, a scroll bar, a list box with a header row and arrow "
+                "strips, and a word list.",
+     ob(OBBOX, "WIDGETS", 1, (20, 20, 540, 380),
+        ob(OBLISTBOX_TYPE, "WIDLIST", 19, (20, 210, 260, 330), flags=LIST_RADIO | LIST_ARROWS,
+           keys={"defaultstyle": 24, "headerhap": "WIDLISTHEAD"}),
+        ob(OBWORDLIST_TYPE, "WIDWORDS", 23, (280, 210, 460, 330)),
         ob(OBBOX, "WIDTITLEBAR", 18, (0, 0, 520, 28),
            text("WIDTITLE", 3, (0, 2, 520, 28), "Widgets", 32, CENTRED)),
         slider("WIDREDRANGE", 21, (20, 50, 276, 66), topredrange=0.75),
@@ -3055,6 +3118,89 @@ LAYOUTS["WIDGETS"] = [
         slider("WIDIMAGEGAUGE", 21, (20, 170, 276, 178), SL_GAUGE, bitmapstyles=(649, 0)),
         slider("WIDVERTICAL", 8, (300, 50, 330, 200), SL_VERTICAL | SL_FULL, tabsize=0.2),
         layout_scroll_bar("WIDSCROLL", 480, 50, 200)))]
+
+# ---- The layout editor's panel (BUILDERX) ----
+# Buttons carry the editor's command in obAction (10 adds an object of the type in obUdef, 11, 12
+# and 52 switch bit obUdef of the selected object's flags, state and edit flags); fields carry the
+# property they show and change in obData. EDITAREA shows the edited layout; LOAD2 to LOAD4 name
+# layouts to open.
+MOMENTARY = 0x80
+EDITOR_TYPES = [(0, "Null"), (1, "Box"), (3, "Text"), (6, "Picture"), (17, "Entry"), (19, "List"),
+                (20, "Scroll"), (21, "Slider"), (23, "Words")]
+EDITOR_COMMANDS = [(31, "New"), (32, "Save"), (33, "Show all"), (34, "Quit"), (35, "Deselect"),
+                   (36, "Reopen"), (51, "Styles")]
+EDITOR_NUMBER_FIELDS = [(3, "Data"), (4, "Action"), (5, "Udef"), (6, "Datafmt"), (23, "Style"),
+                        (25, "Length"), (26, "Just"), (27, "Edit flags"), (29, "Bitmap"), (30, "Bitmap 2"),
+                        (40, "X"), (41, "Y"), (42, "Width"), (43, "Height"), (50, "Row style"),
+                        (55, "Frame")]
+EDITOR_TEXT_FIELDS = [(28, "Layout"), (7, "Name"), (8, "Text"), (56, "Sel. text"), (20, "Tip"),
+                      (21, "Tip sel."), (22, "Tip grid"), (49, "Udefxp"), (62, "Header"), (46, "Notes"),
+                      (47, "Parent hap"), (48, "Parent ob")]
+
+
+def editor_button(name, x, y, label, action=0, data=0, udef=0, flags=SKIN | NOTIFY, w=64):
+    return ob(OBBOX, name, 7, (x, y, x + w, y + 18), text(name + "T", 4, (0, 0, w, 18), label, 16, CENTRED),
+              flags=flags, action=action, data=data, udef=udef)
+
+
+def editor_field(name, x, y, label, data, udef=0, length=63):
+    return [text(name + "L", 4, (x, y, x + 70, y + 16), label, 16),
+            ob(OBEDIT, name, 17, (x + 72, y, x + 236, y + 16), flags=FOCUS_ON_CLICK, data=data, udef=udef,
+               keys={"teText": "", "teLen": length, "teJust": LEFT, "teEditFlags": Hex(0)})]
+
+
+def builderx():
+    kids = [ob(OBBOX, "BXTITLEBAR", 18, (0, 0, 1000, 24), text("BXTITLE", 3, (0, 2, 1000, 24), "Layout editor", 32,
+                                                              CENTRED)),
+            text("BXTYPE", 4, (8, 28, 200, 44), "", 16)]
+    kids[-1]["data"] = 1
+    for i, (code, label) in enumerate(EDITOR_TYPES):
+        kids.append(editor_button("BXADD%d" % code, 8 + 68 * i, 48, label, action=10, udef=code))
+    for i, (code, label) in enumerate(EDITOR_COMMANDS):
+        kids.append(editor_button("BXCMD%d" % code, 8 + 68 * i, 70, label, action=code))
+    # Flag and state bits 0 to 31 of the selected object, and the entry's edit-flag bits 0 to 7.
+    for n in range(32):
+        kids.append(editor_button("BXFLAG%d" % n, 8 + 20 * n, 96, "%d" % n, action=11, data=11, udef=n,
+                                  flags=SKIN | TOGGLE, w=18))
+        kids.append(editor_button("BXSTATE%d" % n, 8 + 20 * n, 116, "%d" % n, action=12, data=12, udef=n,
+                                  flags=SKIN | TOGGLE, w=18))
+    for n in range(8):
+        kids.append(editor_button("BXEDIT%d" % n, 8 + 20 * n, 136, "%d" % n, action=52, data=52, udef=n,
+                                  flags=SKIN | TOGGLE, w=18))
+    kids += [editor_button("BXAUTO", 180, 136, "Auto", data=13, flags=SKIN | TOGGLE),
+             editor_button("BXPOPUP", 248, 136, "Pop-up", data=14, flags=SKIN | TOGGLE),
+             editor_button("BXFRONT", 316, 136, "Front", data=15, flags=SKIN | TOGGLE | MOMENTARY),
+             editor_button("BXBACK", 384, 136, "Back", data=16, flags=SKIN | TOGGLE | MOMENTARY),
+             editor_button("BXSTYLEDN", 452, 136, "Style -", data=23, udef=0, flags=SKIN | TOGGLE | MOMENTARY),
+             editor_button("BXSTYLEUP", 520, 136, "Style +", data=23, udef=1, flags=SKIN | TOGGLE | MOMENTARY),
+             editor_button("BXALIGN", 588, 136, "Right", data=44, flags=SKIN | TOGGLE),
+             editor_button("BXBOTTOM", 656, 136, "Bottom", data=45, flags=SKIN | TOGGLE)]
+    for i, (code, label) in enumerate(EDITOR_NUMBER_FIELDS):
+        kids += editor_field("BXNUM%d" % code, 8 + 244 * (i % 4), 160 + 18 * (i // 4), label, code)
+    for n in range(4):
+        kids += editor_field("BXUDEFXC%d" % n, 8 + 244 * n, 232, "Udefxc %d" % n, 61, udef=n)
+    for i, (code, label) in enumerate(EDITOR_TEXT_FIELDS):
+        kids += editor_field("BXTEXT%d" % code, 8 + 244 * (i % 4), 254 + 18 * (i // 4), label, code)
+    for i, (name, action) in enumerate([("LOAD2", 53), ("LOAD3", 54), ("LOAD4", 62)]):
+        kids += editor_field(name, 8 + 244 * i, 314, "Open", 0)
+        kids.append(editor_button("BXOPEN%d" % (i + 2), 8 + 244 * i + 240 - 64, 334, "Open", action=action))
+    kids.append(ob(OBBOX, "EDITAREA", 9, (8, 360, 992, 692)))
+    return ob(OBBOX, "BUILDERX", 1, (0, 0, 1000, 700), *kids)
+
+
+LAYOUTS["BUILDERX"] = [
+    ("BUILDERX", "The layout editor's panel: add objects, switch their bits, edit every property of the "
+                 "selected object and of the edited layout, and open, save and close layouts.", builderx())]
+
+# The minimap's panel: the game's screens attach the minimap to MINIMAPPANEL (letterboxed to the
+# map's shape); the runner's --minimap shows the layout beside the map.
+LAYOUTS["MINIMAP"] = [
+    ("MINIMAP", "The minimap's panel: a title and the 200 x 100 panel that holds the minimap and its "
+                "view rectangle.",
+     ob(OBBOX, "MINIMAPFRAME", 1, (0, 0, 216, 130),
+        text("MINIMAPTITLE", 3, (8, 2, 208, 22), "The Reach", 32, CENTRED),
+        ob(OBBOX, "MINIMAPPANEL", 0, (8, 24, 208, 124))))]
+
 
 def write_layout_file(name, screens):
     f = DataFile("HAPS/%s.HAPX" % name)

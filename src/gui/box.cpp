@@ -12,6 +12,7 @@
 #include "gui/slider.h"
 #include "gui/styles.h"
 #include "gui/text.h"
+#include "gui/word_list.h"
 #include "screens/game_ui.h"
 #include "shell/application.h"
 #include "shell/display.h"
@@ -226,6 +227,7 @@ HapObject* CreateHapObject(int type) {
         case kHapTypeListBox: return new OBLISTBOX;
         case kHapTypeScroller: return new OBSCROLLER;
         case kHapTypeSlideBar: return new OBSLIDEBAR;
+        case kHapTypeWordList: return new OBWORDLIST;
         default: return nullptr;
     }
 }

@@ -3,6 +3,7 @@
 // class starts from. Everything here runs on the window thread.
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
+#include "gui/word_list.h"
 #include "shell/application.h"
 #include "shell/display.h"
 
@@ -83,7 +84,8 @@ void HapObject::BeginTextEntry(std::uint32_t wParam, std::int32_t x, std::int32_
 void Application::EndTextEntry() {
     HapObject* old = textEntryObject;
     if (!old) return;
-    // The word list's caret marker joins here with its class.
+    // A word list's caret marker leaves its text before the rest hear that editing ended.
+    if (old->Type() == kHapTypeWordList) static_cast<OBWORDLIST*>(old)->RemoveCaret();
     textEntryObject = nullptr;
     LeaveSlot(old, ObjectMessage::textEntryEnded, ObState::OBS_EDITING);
     if (old->owner) old->owner->OnTextEntryEnd(old);

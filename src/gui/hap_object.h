@@ -30,6 +30,7 @@ enum HapObjectType : int {
     kHapTypeListBox = 19,
     kHapTypeScroller = 20,  // no fields of its own in the layout block
     kHapTypeSlideBar = 21,
+    kHapTypeWordList = 23,  // reads the list-box keys, but is written without them
 };
 
 // Text objects (types 3 and 17).

@@ -8,6 +8,7 @@
 #include "gui/hap_object.h"
 #include "gui/layout_files.h"
 #include "platform/log.h"
+#include "units/interface_handle.h"
 
 namespace vt {
 
@@ -20,6 +21,8 @@ void HapScreenFields::ReleaseStrings() {
 HapScreen::HapScreen() : HapScreenFields() {}
 
 HapScreen::~HapScreen() {
+    // Words naming the screen (a queued deferred call) now resolve to none.
+    ForgetInterfaceObject(InterfaceHandleKind::kHapScreen, this);
     ReleaseStrings();
     if (contextList) {
         contextList->FreeAll();

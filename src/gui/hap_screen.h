@@ -120,6 +120,7 @@ public:
     std::int32_t position[4] = {};    // x, y as OpenAt placed the window
     std::int32_t requestedPosition[4] = {};  // x, y as OpenAt was asked
     IntrusiveList<SortItem>* contextList = nullptr;  // copies of the list OpenAt was given
+    std::uint32_t deferredTaskWord = 0;  // the screen's own word for its deferred task; 0 once the queue empties
 
 private:
     std::int8_t repeatsItself_ = -1;  // -1 not decided yet

@@ -8,6 +8,7 @@
 
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
+#include "gui/list_box.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/result_codes.h"
@@ -80,8 +81,10 @@ void NumberInPreOrder(HapObject* object, std::int16_t parentNumber, std::vector<
     object->obSysuse = static_cast<std::int16_t>(order.size() + 1);
     object->obSyspar = parentNumber;
     order.push_back(object);
+    // The parts a class makes for itself (a list box's scroll bar, a scroll bar's slider) are
+    // made again when the layout is read: they are no objects of the layout.
     for (HapObject* child = object->firstChild; child; child = child->next)
-        NumberInPreOrder(child, object->obSysuse, order);
+        if (!object->IsOwnPart(child)) NumberInPreOrder(child, object->obSysuse, order);
 }
 
 }  // namespace
@@ -178,6 +181,52 @@ std::int32_t LoadScreenDataFile(const char* name, std::int32_t localized, const 
 }
 
 std::int32_t WriteHap(HapScreen* screen, const char* name, const char* folder) {
+    InitDataFiles();
+    // Layouts are written to the first folder they are read from.
+    const std::string where = folder ? folder : LayoutFolders().front();
+    return WriteHapUnder(screen, name, DataRoot(), where.c_str());
+}
+
+std::vector<HapScreen*> ReadLayoutApart(const char* name, const std::filesystem::path& root, const char* folder) {
+    std::vector<HapScreen*> screens;
+    if (!name || !IsPlainFileName(name)) {
+        LogLine("layout \"%s\" is not a plain file name; it is not read", name ? name : "");
+        return screens;
+    }
+    InitDataFiles();
+    auto reader = std::make_unique<TextReader>();
+    bool found = folder && reader->OpenUnder(root, name, folder, kLayoutExtension) == kResultOk;
+    for (const std::string& each : LayoutFolders()) {
+        if (found) break;
+        found = reader->Open(name, each.c_str(), kLayoutExtension) == kResultOk;
+    }
+    if (!found) return screens;
+    HapScreen* const saved = LayoutRegistryHead();
+    LayoutRegistryHead() = nullptr;
+    {
+        ScopedLayoutTables tables;
+        SectionFile file(std::move(reader), 0);
+        file.ReadSections();
+    }
+    HapScreen* read = LayoutRegistryHead();
+    LayoutRegistryHead() = saved;
+    const std::vector<HapScreen*>& kept = FileScreens();
+    for (HapScreen* screen = read; screen;) {
+        HapScreen* next = screen->nextScreen;
+        screen->nextScreen = nullptr;
+        // A layout another one named while this was read is the registry's, as always.
+        if (std::find(kept.begin(), kept.end(), screen) != kept.end()) {
+            LinkIntoLayoutRegistry(screen);
+        } else {
+            screen->LoadLayout();
+            screens.push_back(screen);
+        }
+        screen = next;
+    }
+    return screens;
+}
+
+std::int32_t WriteHapUnder(HapScreen* screen, const char* name, const std::filesystem::path& root, const char* folder) {
     if (!screen) return kResultFail;
     const std::string fileName = name ? name : StrGet(screen->hapname);
     if (!IsPlainFileName(fileName)) {
@@ -185,10 +234,8 @@ std::int32_t WriteHap(HapScreen* screen, const char* name, const char* folder) {
         return kResultFail;
     }
     InitDataFiles();
-    // Layouts are written to the first folder they are read from.
-    const std::string where = folder ? folder : LayoutFolders().front();
     TextWriter writer;
-    if (writer.Create(fileName.c_str(), where.c_str(), kLayoutExtension) != kResultOk) return kResultFail;
+    if (writer.CreateUnder(root, fileName.c_str(), folder, kLayoutExtension) != kResultOk) return kResultFail;
     SetObjectNameWriter(kSectionHapob, OwnerNameOfObjectBeingWritten);
 
     SectionFile file;
@@ -205,6 +252,9 @@ std::int32_t WriteHap(HapScreen* screen, const char* name, const char* folder) {
         HapObjectFields fields = object->LayoutFields();
         // Whether the object waits to be drawn is no part of the layout.
         fields.obState &= ~ObState::OBS_DIRTY;
+        // A list box split the flags it was read with between itself and its rows: the layout
+        // gets them back whole.
+        if (IsListBox(object)) fields.obFlags = static_cast<const OBLISTBOX*>(object)->LayoutFlags();
         // The "$" suffix taken off obUdefxp when the layout was read goes back on.
         StrRef suffixed;
         if (object->obUdefxp && object->udefSuffix) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "world/record_handlers.h"
 
@@ -39,6 +40,12 @@ std::int32_t LoadScreenDataFile(const char* name, std::int32_t localized, const 
 // null: the layout folder) under the data root, numbering the objects in pre-order. 0, or
 // 0x80004005 when the name is not a plain file name or the file could not be written.
 std::int32_t WriteHap(HapScreen* screen, const char* name, const char* folder);
+// WriteHap to folder + name + ".HAPX" under `root` (the folder must exist).
+std::int32_t WriteHapUnder(HapScreen* screen, const char* name, const std::filesystem::path& root, const char* folder);
+// Reads "<name>.HAPX" from folder under root, then as LoadHap does, with the registry emptied for
+// the time, so that none of the screens read joins it or the screens DestroyLayoutScreens frees:
+// they are the caller's, the last one read first. Nothing for a name that is not a plain file name.
+std::vector<HapScreen*> ReadLayoutApart(const char* name, const std::filesystem::path& root, const char* folder);
 
 // The obData of the panels HideAutoHidePanels hides.
 inline constexpr std::int32_t kAutoHidePanelData = 2108;

@@ -57,10 +57,14 @@ bool IsOrdinaryRow(const HapObject* row) { return row->obSysuse == 0; }
 // The list box a part belongs to: its parent, when that is one.
 OBLISTBOX* ListOf(HapObject* part) {
     HapObject* parent = part ? part->parent : nullptr;
-    return parent && parent->Type() == kHapTypeListBox ? static_cast<OBLISTBOX*>(parent) : nullptr;
+    return IsListBox(parent) ? static_cast<OBLISTBOX*>(parent) : nullptr;
 }
 
 }  // namespace
+
+bool IsListBox(const HapObject* object) {
+    return object && (object->Type() == kHapTypeListBox || object->Type() == kHapTypeWordList);
+}
 
 OBLISTBOX::OBLISTBOX() : OBLISTBOX(kHapTypeListBox) {}
 
@@ -103,6 +107,7 @@ void OBLISTBOX::Build(std::int32_t w, std::int32_t h) {
     AddChild(sortMarker);
 
     if (listBox.defaultstyle < 1) listBox.defaultstyle = kDefaultRowStyle;
+    layoutFlags = obFlags;
     rowFlags = (obFlags & ~kListOnlyFlags) | kRowBaseFlags;
     obFlags = (obFlags & kListKeptFlags) | ObFlag::OBF_HOVER;
 
@@ -240,11 +245,17 @@ void OBLISTBOX::CopyListFieldsInto(OBLISTBOX* clone) const {
     clone->headerScreen = headerScreen;
     clone->listMode = listMode;
     clone->listFilter = listFilter;
+    clone->layoutFlags = layoutFlags;
 }
 
 HapObject* OBLISTBOX::Clone() const {
     auto* clone = static_cast<OBLISTBOX*>(FinishClone(new OBLISTBOX));
     CopyListFieldsInto(clone);
+    ClonePartsInto(clone);
+    return clone;
+}
+
+void OBLISTBOX::ClonePartsInto(OBLISTBOX* clone) const {
     // The copy keeps one set of parts of its own, linked as its children in the order Build makes
     // them; copying a whole tree skips the source's parts (IsOwnPart), so none is copied twice.
     // The row container is copied alone: the copy starts without rows.
@@ -253,7 +264,6 @@ HapObject* OBLISTBOX::Clone() const {
     if (sortMarker) clone->sortMarker = static_cast<OBDDBITMAP*>(clone->AddChild(sortMarker->Clone()));
     if (upArrow) clone->upArrow = static_cast<OBSTRING*>(clone->AddChild(upArrow->Clone()));
     if (downArrow) clone->downArrow = static_cast<OBSTRING*>(clone->AddChild(downArrow->Clone()));
-    return clone;
 }
 
 std::int32_t OBLISTBOX::Draw(const Rect* clipRect) {

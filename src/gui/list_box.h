@@ -92,9 +92,12 @@ public:
     void Clear(bool keepScroll);
     HapObject* FirstRow() const;
     std::int32_t GetRowCount() const;
+    bool IsEmpty() const { return FirstRow() == nullptr; }
 
     // ---- Selection ----
     void SelectRow(HapObject* row, bool toggle, bool notify);
+    // The first row selected, the owner told.
+    void SelectFirstRow() { SelectRow(FirstRow(), false, true); }
     HapObject* SelectRowById(std::int32_t id, bool toggle, bool notify, bool zeroIsId);
     HapObject* NextSelectedRow(HapObject* after) const;
     HapObject* NextCheckableRow(HapObject* after) const;
@@ -115,6 +118,11 @@ public:
     void OnSortRowClick(HapObject* row);
     // Sizes the list to its rows (at most maxHeight when given); a follower takes its size.
     void FitToRows(HapObject* follower, std::int32_t width, bool moveFollower, std::int32_t maxHeight);
+
+    // The flags as the layout gives them: those Build split between the list and its rows, or the
+    // list's own before it was built.
+    std::uint32_t LayoutFlags() const { return rowContainer ? layoutFlags : obFlags; }
+    std::uint32_t layoutFlags = 0;
 
     // ---- Parts and state ----
     OBBOX* rowContainer = nullptr;
@@ -146,6 +154,8 @@ protected:
     explicit OBLISTBOX(int type);
     // Copies the list's own fields (not its parts, rows or selection) into a clone.
     void CopyListFieldsInto(OBLISTBOX* clone) const;
+    // Gives a clone copies of the parts, linked as its children, and an empty row container.
+    void ClonePartsInto(OBLISTBOX* clone) const;
     // The row under the point, or the container (null without parts).
     HapObject* RowAt(std::int32_t x, std::int32_t y);
     void Notify();
@@ -153,6 +163,9 @@ protected:
 
 // The owner of every list box's parts: the sort marker resets the sort direction, the scroll bar
 // scrolls the rows, the arrow strips act as wheel notches.
+// Whether the object is a list box or one of the classes built on it.
+bool IsListBox(const HapObject* object);
+
 class ListBoxScreen final : public HapScreen {
 public:
     void OnChange(HapObject* part) override;

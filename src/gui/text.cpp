@@ -107,6 +107,14 @@ void OBSTRING::SetOwnedText(const char* newText) {
     text.teJust = TextJust::centred;
 }
 
+void OBSTRING::ResizeTextBuffer(std::int32_t capacity) {
+    StrRef buffer = TextBuffer(GetText(), capacity);
+    StrFree(text.teText);
+    text.teText = buffer;
+    text.teLen = capacity;
+    obFlags |= ObFlag::OBF_OWNS_TEXT;
+}
+
 std::uint32_t OBSTRING::TextFormatBits(bool measure) const {
     const bool multiLine = (obFlags & ObFlag::OBF_KEEP_UDEF) != 0;
     std::uint32_t format = measure ? (multiLine ? kMultiLineMeasure : kSingleLineMeasure)

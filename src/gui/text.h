@@ -64,6 +64,8 @@ public:
     std::int32_t CalcTextRect(Rect* out) const;
     // A text of its own for an object made at run time: capacity its length, centred.
     void SetOwnedText(const char* text);
+    // A buffer of its own for `capacity` characters (teLen), keeping what fits of the text.
+    void ResizeTextBuffer(std::int32_t capacity);
 
     // The format bits Draw gives the font (with measureOnly for CalcTextRect).
     std::uint32_t TextFormatBits(bool measure) const;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gui/hap_object.h"
+#include "mapview/map_input.h"
 #include "mapview/map_layers.h"
 #include "mapview/map_view.h"
 #include "platform/window_system.h"
@@ -50,6 +51,19 @@ MapViewScreen::MapViewScreen() { LinkIntoLayoutRegistry(this); }
 MinimapScreen::MinimapScreen() { LinkIntoLayoutRegistry(this); }
 MinimapDragScreen::MinimapDragScreen() { LinkIntoLayoutRegistry(this); }
 
+void MapViewScreen::OnInput(std::uint32_t, std::uint32_t, std::int32_t, std::uint32_t msg, std::uint32_t wParam,
+                            std::int32_t x, std::int32_t y, HapObject*, std::int32_t) {
+    TheMapView().OnMapInput(msg, wParam, x, y);
+}
+void MinimapScreen::OnInput(std::uint32_t, std::uint32_t, std::int32_t, std::uint32_t msg, std::uint32_t wParam,
+                            std::int32_t x, std::int32_t y, HapObject*, std::int32_t) {
+    TheMapView().OnMinimapInput(msg, wParam, x, y);
+}
+void MinimapDragScreen::OnInput(std::uint32_t, std::uint32_t, std::int32_t, std::uint32_t msg, std::uint32_t wParam,
+                                std::int32_t x, std::int32_t y, HapObject*, std::int32_t) {
+    TheMapView().OnMinimapDragInput(msg, wParam, x, y);
+}
+
 HexPoint HexAtWorldPoint(float px, float py) {
     const std::int32_t x = TruncateToInt32(px + 0.5f);
     const std::int32_t y = TruncateToInt32(py + 0.5f);
@@ -78,6 +92,7 @@ MapView::MapView() {
 }
 
 MapView::~MapView() {
+    ReleaseMinimap();
     ClearOverlaySprites();
     UnlinkFromLayoutRegistry(&minimapDragScreen);
     UnlinkFromLayoutRegistry(&minimapScreen);
@@ -187,8 +202,8 @@ void MapView::StepZoom() {
         float anchorY = float(viewRect[3] - viewRect[1]) - kBottomPanelHeight;
         const HapObject* hover = TheApplication().hoverObject;
         bool pointZoom = (options.overlayFlags & Options::OverlayFlag::bmouseptzoom) != 0;
-        // CTRL inverts it while no unit selection waits for its target (there is none yet).
-        if (ctrlHeld) pointZoom = !pointZoom;
+        // CTRL inverts it while no unit selection waits for its target.
+        if (ctrlHeld && !TheMapInputServices().SelectionActive()) pointZoom = !pointZoom;
         if (pointZoom && hover && hover->Owner() == &mapScreen) {
             anchorX = 2.0f * float(ui.mouseX);
             anchorY = 2.0f * float(ui.mouseY);
@@ -197,7 +212,7 @@ void MapView::StepZoom() {
         originY -= (z - prevZoom) * anchorY * 0.5f;
         prevZoom = z;
         UpdateCamera();
-        LayoutMinimap(*this);
+        LayoutMinimap();
     } else {
         UpdateCamera();
     }
@@ -312,7 +327,7 @@ void MapView::SetViewRect(std::int32_t left, std::int32_t top, std::int32_t righ
     cameraDistance = vw * 0.5f / std::tan(fieldOfView * 0.5f) + 30.0f;
     UpdateZoomLimits();
     UpdateCamera();
-    LayoutMinimap(*this);
+    LayoutMinimap();
     minimapRedraw = 1;
     viewMatrix = Matrix4{};
     const float aspect = vw / vh;

@@ -31,6 +31,5 @@ void DrawUnitOrderLines(MapView& view);           // order lines and move paths
 void DrawHexOverlays(MapView& view);              // the colour overlays of the map options
 void DrawActionModeMarkers(MapView& view);        // the action-mode marker
 void DrawMarkerLayouts(MapView& view);            // marker layouts and the unit tally
-void LayoutMinimap(MapView& view);                // the minimap's rectangle and scale
 
 }  // namespace vt

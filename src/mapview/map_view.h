@@ -38,17 +38,26 @@ struct OverlaySprite {
     std::uint32_t colour = 0;
 };
 
+// The three screens through which input reaches the map view: the map area box, the minimap and
+// the minimap's view rectangle name them as their owners. They own no layout; each hands the
+// message, its wParam and the cursor position in window pixels to the one MapView.
 class MapViewScreen final : public HapScreen {
 public:
     MapViewScreen();
+    void OnInput(std::uint32_t state, std::uint32_t state2, std::int32_t id, std::uint32_t msg, std::uint32_t wParam,
+                 std::int32_t x, std::int32_t y, HapObject* object, std::int32_t zero) override;
 };
 class MinimapScreen final : public HapScreen {
 public:
     MinimapScreen();
+    void OnInput(std::uint32_t state, std::uint32_t state2, std::int32_t id, std::uint32_t msg, std::uint32_t wParam,
+                 std::int32_t x, std::int32_t y, HapObject* object, std::int32_t zero) override;
 };
 class MinimapDragScreen final : public HapScreen {
 public:
     MinimapDragScreen();
+    void OnInput(std::uint32_t state, std::uint32_t state2, std::int32_t id, std::uint32_t msg, std::uint32_t wParam,
+                 std::int32_t x, std::int32_t y, HapObject* object, std::int32_t zero) override;
 };
 
 // The point-to-hex rule of the camera and the map input: the hex (column, row) under a world
@@ -81,7 +90,9 @@ public:
     static void CenterOnHex(std::uint32_t packedHex);
     // After a map is read or created: world size, imagery scales, origin, zoom 1 and its limits.
     static void SetMapSize();
-    // Creates the minimap on first use; places it in `panel`, or only creates it when null.
+    // Creates the minimap on first use and places it in `panel`, letterboxed to the map's shape;
+    // with a null panel it is only taken out of the panel that held it. A panel or a map of no
+    // size leaves it unplaced, its input ignored.
     static void AttachMinimap(HapObject* panel);
     // Cuts the loaded imagery surface into the 256 x 256 imagery textures; negative on failure.
     static std::int32_t SplitMapImage();
@@ -107,6 +118,21 @@ public:
     Matrix4 WorldMatrix() const;
     // A window pixel to the map plane's world point (y southward); false when the ray misses it.
     bool UnprojectToWorld(float px, float py, float& worldX, float& worldY) const;
+    // ---- Input (map_input.cpp, minimap.cpp) ----
+    // The map's input: picking, keys, pan drags, the selection rectangle and the clicks.
+    void OnMapInput(std::uint32_t msg, std::uint32_t wParam, std::int32_t x, std::int32_t y);
+    // Confines the cursor to the view while a button is down on the map, or frees it.
+    void ClipCursorToView(bool on);
+    void OnMinimapInput(std::uint32_t msg, std::uint32_t wParam, std::int32_t x, std::int32_t y);
+    void OnMinimapDragInput(std::uint32_t msg, std::uint32_t wParam, std::int32_t x, std::int32_t y);
+    // The minimap's place on the screen and its view rectangle from the camera; nothing while the
+    // minimap is unplaced.
+    void LayoutMinimap();
+    // The minimap's objects went with the panel that held them.
+    void ForgetMinimap();
+    // Deletes the minimap's objects, taking them out of their panel (the MapView goes).
+    void ReleaseMinimap();
+
     // The view rectangle and the projection for a map view of these window pixels; an empty
     // rectangle leaves the projection as it was.
     void SetViewRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
@@ -174,8 +200,11 @@ public:
     std::uint32_t placementScope = 0;
     std::uint32_t highlightTheatre = 0;
     float facilityAlpha = 1.0f;
-    // The minimap object, marked for redrawing every frame (set by the minimap's attachment).
+    // The minimap picture, marked for redrawing every frame, and its view rectangle (a child of
+    // the picture); made at the first attachment, kept until the MapView goes or the panel that
+    // holds them is deleted.
     HapObject* minimapObject = nullptr;
+    HapObject* minimapViewRect = nullptr;
     MapViewScreen mapScreen;
     MinimapScreen minimapScreen;
     MinimapDragScreen minimapDragScreen;

@@ -8,7 +8,6 @@
 
 namespace vt {
 
-void MapView::AttachMinimap(HapObject*) { LogPendingOnce("MapView::AttachMinimap"); }
 std::int32_t MapView::SplitMapImage() {
     LogPendingOnce("MapView::SplitMapImage");
     return kResultFail;
@@ -27,7 +26,6 @@ VT_PENDING_LAYER(DrawUnitOrderLines)
 VT_PENDING_LAYER(DrawHexOverlays)
 VT_PENDING_LAYER(DrawActionModeMarkers)
 VT_PENDING_LAYER(DrawMarkerLayouts)
-VT_PENDING_LAYER(LayoutMinimap)
 #undef VT_PENDING_LAYER
 
 std::int32_t ImageryLoaderThread(void*) {

@@ -273,6 +273,9 @@ public:
     void SetCapture(bool on) override {
         if (window_) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
     }
+    void WarpCursor(std::int32_t x, std::int32_t y) override {
+        if (window_) SDL_WarpMouseInWindow(window_, x, y);
+    }
     void SetCursor(CursorShape shape) override {
         if (shape == CursorShape::kNone) {
             SDL_ShowCursor(SDL_DISABLE);

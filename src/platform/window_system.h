@@ -100,6 +100,8 @@ public:
     // Keeps the pointer inside `rect` (screen coordinates); null frees it.
     virtual void ClipCursor(const IntRect* rect) = 0;
     virtual void SetCapture(bool on) = 0;
+    // Puts the pointer at (x, y) in client pixels, as if the player had moved it there.
+    virtual void WarpCursor(std::int32_t x, std::int32_t y) = 0;
     virtual void SetCursor(CursorShape shape) = 0;
     virtual void ShowCursor(bool on) = 0;
     virtual void SetCursorImage(CursorShape shape, const RgbaImage& image, std::int32_t hotX, std::int32_t hotY) = 0;
@@ -134,6 +136,11 @@ public:
     bool ButtonsSwapped() const override { return buttonsSwapped; }
     void ClipCursor(const IntRect* rect) override;
     void SetCapture(bool on) override { captured = on; }
+    void WarpCursor(std::int32_t x, std::int32_t y) override {
+        ++warpCalls;
+        cursorPosition[0] = x;
+        cursorPosition[1] = y;
+    }
     void SetCursor(CursorShape shape) override { cursor = shape; }
     void ShowCursor(bool on) override { cursorShown = on; }
     void SetCursorImage(CursorShape shape, const RgbaImage&, std::int32_t, std::int32_t) override;
@@ -157,6 +164,8 @@ public:
     IntRect clipRect;
     std::uint32_t clipCalls = 0;
     bool captured = false;
+    std::uint32_t warpCalls = 0;
+    std::int32_t cursorPosition[2] = {0, 0};  // where the last warp put the pointer (client pixels)
     CursorShape cursor = CursorShape::kArrow;
     bool cursorShown = true;
     std::uint32_t cursorImages = 0;

@@ -26,6 +26,7 @@ constexpr std::size_t kSummarySize = 4096;
 constexpr int kObjectivePanel = 2;
 constexpr int kObjectiveListPanel = 6;
 constexpr int kBriefingPanel = 1;
+constexpr int kPanelOut = 0;  // a panel toggle of 0 brings the panel out, 1 retracts it
 constexpr std::uint32_t kBriefingPanelShutFlag = 0x1;  // the options' fourth flag word
 constexpr std::uint32_t kNewsSpriteFirstFrame = 0x18;
 constexpr std::uint32_t kNewsSpriteFrames = 8;
@@ -100,15 +101,15 @@ void NewsServices::HeldItems(NewsItem* (&items)[kHeldNewsItems]) { TheInterface(
 void NewsServices::ShowObjective(NewsItem& item) {
     InterfaceState& state = TheInterface();
     state.currentMissionItem = &item;
-    state.SetPanelToggle(kObjectivePanel, 1);
-    state.SetPanelToggle(kObjectiveListPanel, 1);
+    state.SetPanelToggle(kObjectivePanel, kPanelOut);
+    state.SetPanelToggle(kObjectiveListPanel, kPanelOut);
 }
 
 void NewsServices::ShowBriefing(NewsItem& item) {
     InterfaceState& state = TheInterface();
     state.CloseBriefingWindows();
     state.currentBriefingItem = &item;
-    if (!(TheOptions().miscFlags & kBriefingPanelShutFlag)) state.SetPanelToggle(kBriefingPanel, 1);
+    if (!(TheOptions().miscFlags & kBriefingPanelShutFlag)) state.SetPanelToggle(kBriefingPanel, kPanelOut);
 }
 
 void NewsServices::ShowPauseItem(NewsItem& item) {

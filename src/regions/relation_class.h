@@ -24,6 +24,16 @@ inline std::uint32_t RelationClassAlliedFirst(const Region& region, std::uint8_t
     return kRelationOther;
 }
 
+// The class as the interface shows it: the local region (`localSlot`) is read in its pending
+// sets, which carry the player's orders not yet executed; any other region in its confirmed ones.
+inline std::uint32_t RelationClassShown(const Region& region, std::uint8_t slot, std::int32_t localSlot) {
+    if (region.slotIndex != localSlot) return RelationClassOf(region, slot);
+    if (slot == region.slotIndex) return kRelationSelf;
+    if (region.pendingState.atWarSet.Has(slot)) return kRelationAtWar;
+    if (region.pendingState.alliedSet.Has(slot)) return kRelationAllied;
+    return kRelationOther;
+}
+
 // Whether `mask` admits `slot` as seen from `region` (kRelationFriends: or `slot` is a friend).
 inline bool RelationAdmits(const Region& region, std::uint8_t slot, std::uint32_t mask) {
     if (RelationClassOf(region, slot) & mask) return true;

@@ -14,6 +14,18 @@ class HapScreen;
 class Texture;
 struct SoundSample;
 
+// The road or rail path the player places on the map: the waypoints clicked so far (packed hexes,
+// x | y << 16; 0 none), built hex by hex when the placement is confirmed (screens/link_paths.h).
+struct PlacementPath {
+    static constexpr int kWaypoints = 8;
+    static constexpr std::uint32_t kLooseEnd = 0x1;  // the waypoint after the last fixed one follows the cursor
+    std::uint32_t waypoints[kWaypoints] = {};
+    std::int32_t mode = 0;    // 0 road, 1 rail, 2 a unit selection's route
+    std::int32_t index = 0;
+    std::int32_t style = 0;
+    std::uint32_t flags = 0;  // kLooseEnd; bit 1 is cleared by the drawing
+};
+
 struct GameUi {
     // kGameUiMapEditor (0), kGameUiMenus (1) or kGameUiRunning (2); see screens/interface_state.h.
     std::atomic<std::int32_t> mode{1};
@@ -25,6 +37,7 @@ struct GameUi {
     // What the command line asked for.
     std::int32_t commandLineSession = 0;  // 0 none, 1 "-host", 2 "-client"
     std::int32_t commandLineMapEdit = 0;  // "-mapedit": the map editor instead of the front end
+    std::int32_t commandLineLayoutEditor = 0;  // "-layouteditor": the layout editor's panel in the front end
     std::uint32_t translationCheck = 0;   // "-tcheck"
     std::uint32_t logOnRequested = 0;     // "-logon": the game log is forced on
 
@@ -66,6 +79,24 @@ struct GameUi {
     // The marker layout and hex under the mouse, written by the map frame, read by the map input.
     HapScreen* hoveredHudScreen = nullptr;
     std::uint32_t hoveredHudHex = 0;
+    // The map's action state, set by the selection and map-action operations and read by the map
+    // input: the map action mode (0 none, 1..9), a unit or facility class being placed, a unit
+    // selection waiting for its order target, and the order kind a click gives that selection.
+    std::int32_t mapActionMode = 0;
+    std::int32_t placementActive = 0;
+    std::int32_t selectionActive = 0;
+    std::int32_t chosenOrder = 0;
+
+    // The panels' check box that shows all regions: 0 both region filters of the land and
+    // facility lists apply, 1 only the second, 2 or more none.
+    std::int32_t panelListMode = 0;
+
+    // The link path being placed, and whether a placement of one runs (the map editor's place
+    // tool alternates between starting a path and building it).
+    PlacementPath placementPath;
+    std::int32_t linkPathActive = 0;
+    // While set, a confirmed path raises no news, sprite or sound.
+    std::int32_t quietNews = 0;
 
     std::int32_t timerRefreshDone = 0;  // the timer's work ran since the last frame
     // ms: the current frame's time stamp; overlay sprites added on other threads read it.
@@ -74,6 +105,14 @@ struct GameUi {
     // appear there.
     std::int32_t mouseX = 0;
     std::int32_t mouseY = 0;
+    // The tool-tip state: a tip shown over the hovered object (and its layout's root), the tip
+    // window opened for it and the last one closed, and when the hover began (ms, frame ticks).
+    std::int32_t tooltipShowing = 0;
+    HapObject* tooltipRoot = nullptr;
+    std::int32_t tooltipWindowOpen = 0;
+    HapObject* tooltipWindowRoot = nullptr;
+    HapObject* lastTooltipWindowRoot = nullptr;
+    std::uint32_t hoverStartTick = 0;
 
     // The unit selection (screens/unit_selection.cpp): a selection is active (its orders are
     // being given), a new one was made, the order panel shows its orders, the order-line target
@@ -101,6 +140,8 @@ struct GameUi {
     // The game root's modal state dropped: its modal count and the byte after it zeroed, its
     // modal flag (obFlags bit 22) cleared.
     void ReleaseGameRootModal();
+    // Frees the game's graphics and their buffer before the program closes.
+    void ReleaseGameGraphics();
     // Shows layout `name` on the front end's root (the menus and lobbies).
     void ShowFrontEndLayout(const char* name);
     void LoadInterfaceGraphics();
@@ -128,6 +169,10 @@ struct GameUi {
                             std::int32_t frameLeft, std::int32_t frameTop, std::int32_t frameRight,
                             std::int32_t frameBottom);
     void CloseWindow(HapObject* root, std::int32_t noReopen, HapScreen* screen);
+    // The tool-tip forgotten and its delay started again from this frame; the active root redrawn.
+    void ResetHover();
+    // Closes an open tool-tip window and remembers it as the last one.
+    void CloseTooltipWindow();
     // Closes every open window; the screen of the first one closed, or null.
     HapScreen* ClosePopupMenus(std::int32_t arg);
     // Releases the sound samples, the skin pages and flag sheets, the portraits, the cursor sheet

@@ -41,7 +41,9 @@ void InterfaceState::StaticDestroy() {
     for (IntrusiveList<SortItem>* list : state.UnitSelectionLists()) list->FreeAll();
     delete[] state.pointerArrays;  // each frees its data block
     state.pointerArrays = nullptr;
-    // The lists hold plain nodes that own nothing; the chat lines own their text.
+    // The deferred calls are larger than plain nodes; the other lists hold plain nodes that own
+    // nothing, and the chat lines own their text.
+    state.ClearDeferredCalls();
     for (int i = kStaticLists - 1; i >= 0; --i) state.staticLists[i].FreeAll();
     ClearChatLines(ChatLines());
     delete[] state.staticLists;
@@ -106,10 +108,6 @@ void InterfaceState::ClearDepartmentsAndPanels() {
         mapStackRatios[i] = 0.0f;
     }
     tallyOverflowMean = 0.0f;
-}
-
-void InterfaceState::ClearDeferredCalls() {
-    if (staticLists) staticLists[0].FreeAll();  // the queue's nodes own nothing else
 }
 
 void InterfaceState::HeldNewsItems(NewsItem* (&items)[kHeldItems]) const {

@@ -18,6 +18,8 @@ struct NewsItem;
 struct ListNode;
 class HapObject;
 class HapScreen;
+class OBLISTBOX;
+struct OfferHalf;
 class PtrArray;
 template <class T>
 class IntrusiveList;
@@ -176,8 +178,59 @@ struct InterfaceState {
     }
 
     // ---- Map input and the map unit tally ----
+    // What a click on the map hands over to the selection: the player's units at the selected hex
+    // selected (CTRL adds; the selection rectangle of the map when one was drawn); the selection
+    // ordered to a hex with an order kind (order 0 or an empty selection clears it); the units at
+    // the selected hex that the player sees put into the target list of the right-click pop-up;
+    // the target list emptied; the selection emptied.
+    void SelectUnitsAtHex();
+    void OrderSelectionAtHoveredHex(std::int32_t order, std::uint32_t packedHex);
+    void PickUnitsAtHoveredHex();
+    void ClearTargetList();
 
     // ---- Per-panel context tables of the panel lists ----
+    // The slot of the region whose department panels are shown (negative: every region), which the
+    // refresh publishes for each object before its filler runs.
+    std::int32_t contextRegionSlot = 0;
+    // Facilities per product 0..10 of the facility and production lists, which their headers show.
+    std::int32_t facilitiesPerProduct[16] = {};
+
+    // The panel list fillers (screens/panel_list_*.cpp). Each rebuilds the list box from the
+    // world's records on the window thread: the rows, the counters of the panel being refreshed
+    // (`lastPanelIndex`), nothing else; a null list is left alone.
+    // Theatres with a name, by their ordering value (largest first): one row each, id the index.
+    void FillTheatreList(OBLISTBOX* list);
+    // The bonds of at least 1.0 that region `region` issued, the newest first: one row each, id
+    // the bond's interface word.
+    void FillBondList(OBLISTBOX* list, std::int32_t region);
+    // The region lists: one row per region (id the slot), filtered, ordered and grouped as the
+    // column code, the groups and the list's filter word say (screens/panel_list_regions.cpp).
+    void FillStatePanelLists(OBLISTBOX* list, HapScreen* rowLayout, std::int32_t referenceRegion,
+                             std::int32_t groupMode, std::int32_t columnCode, std::int32_t pinFlag,
+                             std::int32_t skipFlag, std::int32_t groupedFlag);
+    // The production panel: products 0..10, one row each (layout "PRO1_LB1"), after counting the
+    // facilities that make each into `facilitiesPerProduct` (every region's with the panels' check
+    // box on or a negative `regionFilter`, else those of slot `regionFilter`).
+    void FillProductionPanelList(OBLISTBOX* list, std::int32_t regionFilter);
+    // The product pages of the viewed region: products ranked, made from or into the selected
+    // product as the list's filter and mode words say, then its quantity rows.
+    void FillProductList(OBLISTBOX* list);
+    // Facilities of `ownerSlot` (-1 all) in the states of `facilityStatusFilter`, by hex name;
+    // `facilityListKind` 1 groups the production facilities by product, 2..7 lists another
+    // department's, a negative kind every facility.
+    void FillFacilityStatusList(OBLISTBOX* list, std::int32_t ownerSlot, std::int32_t facilityListKind);
+    // The land department's sites (hexes with a complex facility) of `ownerSlot` and `originSlot`
+    // (-1 any) in three groups, as text rows or as rows of the groups' layouts; no row selected.
+    void FillLandPanelLists(OBLISTBOX* list, std::int32_t ownerSlot, std::int32_t originSlot, std::int32_t textRows);
+    // The defence department's sites of `regionFilter` (-1 all) by defence group for
+    // `movementType` (outside 0..3: none) or by theatre, under a summary row; the facilities on
+    // the selected hex come back selected.
+    void FillDefencePanelList(OBLISTBOX* list, std::int32_t regionFilter, std::int32_t movementType);
+    // The diplomacy pop-up's candidates of item kind `itemKind` for one half of an offer to or from
+    // region `regionSlot` (`fromOther`: the other region gives): treaties (1), trade kinds (3),
+    // technologies (4), designs (5), units (6, missiles 66) and hex selections (8).
+    void FillOfferCandidateList(OBLISTBOX* list, std::int32_t itemKind, std::int32_t regionSlot, std::int32_t fromOther,
+                                const OfferHalf* offerHalf, std::int32_t showRefusal);
 
     // Ten lists of unit handle values per region slot; game images keep them as unit ids.
     std::vector<std::vector<std::uint32_t>> unitLists = std::vector<std::vector<std::uint32_t>>(kUnitLists);
@@ -221,10 +274,6 @@ struct InterfaceState {
     void ReleaseUnitListsAndGroups();
     // Recounts the local player's e-mail items.
     void RecountMailItems();
-    // Runs the calls the screens deferred to the next frame or timer tick.
-    void RunDeferredCalls();
-    // Empties the deferred-call queue (a game starts or stops).
-    void ClearDeferredCalls();
     // Arms the placement of unit class `classId` on the map (0 forgets the remembered class).
     void StartPlacement(std::uint32_t classId);
     // The news items the screens hold open (the selected mail item, the open objective and
@@ -234,6 +283,27 @@ struct InterfaceState {
     // ---- Routines of the departments, side panels and deferred calls ----
     // Zeroes the department, side-panel and panel-choice fields and the unit tally (Clear).
     void ClearDepartmentsAndPanels();
+    // Opens department `department` (outside 0..8: department 0) on sub-tab `subTab`: -1 selects
+    // the remembered one, 0 remembers 0 and leaves the sub-department buttons alone, > 0 is
+    // remembered and selected. Nothing while `busy`. Every department but the units department
+    // clears the unit selection.
+    void OpenDepartment(std::int32_t department, std::int32_t subTab);
+    // Remembers tab `tab` of the department tab bar and presses its button (obUdef tab + 1).
+    void SelectGameDeptTab(std::int32_t tab);
+    // Sets panel toggle `index` (0..7; others are ignored) to `value`: 0 brings the panel out, 1
+    // retracts it. A change closes the tool-tip window and the pop-up menus and starts the slide.
+    void SetPanelToggle(std::int32_t index, std::int32_t value);
+    // The cabinet seat (0..5) whose member advises the open department.
+    std::int32_t GetDepartmentCabinetSeat() const;
+    // Queues the auto-hide task of `target`'s panel; the queue polls it until the screen is done.
+    void QueueDeferredCall(HapScreen* target);
+    // One polling pass over the deferred calls: after every frame and on every game timer tick.
+    void RunDeferredCalls();
+    // Empties the deferred-call queue, zeroing each waiting screen's deferred-task word (a game
+    // starts or stops).
+    void ClearDeferredCalls();
+    // Empties both unit selection lists and the orders summary.
+    void ClearSelection();
 
     // ---- Routines of the unit selection ----
     // (screens/unit_selection.cpp; what they call of the other screens goes through
@@ -276,13 +346,8 @@ struct InterfaceState {
     void OrderSelectionToHex(std::int32_t order, std::uint32_t hex, std::int32_t keepFormation,
                              std::uint32_t targetUnit, std::int32_t resetSpeed, std::int32_t referenceSpeed);
 
-    // Opens (on 1) or closes side panel `panel`.
-    void SetPanelToggle(std::int32_t panel, std::int32_t on);
     // Closes the recorded briefing windows and forgets them.
     void CloseBriefingWindows();
-    // Opens department `department` of the game screens on sub-tab `subTab` (-1: the one it
-    // showed last).
-    void OpenDepartment(std::int32_t department, std::int32_t subTab);
     // Selects the map hex of a packed position (x low, y high).
     void SelectHexPacked(std::uint32_t packedHex);
     // Surveys the facilities of class `classId` on the region's hexes (nothing for class 0).
@@ -291,6 +356,13 @@ struct InterfaceState {
 
 // Cancels the current map action mode and the path placement, and asks for a refresh.
 void CancelMapActionMode();
+// Applies the current map action mode to a packed hex (its command posted, or a placement started),
+// then cancels the mode.
+void ApplyMapActionAtHex(std::uint32_t packedHex);
+// The map's pop-up menu (POPUPMENUMAP) at (x, y) in window pixels.
+void ShowMapPopupMenu(std::int32_t x, std::int32_t y);
+// The loose end of the road or rail path being placed stops following the hovered hex.
+void FixLinkPathLooseEnd();
 
 // Starts placing a link path at the selected hex (`mode` 0 road, 1 rail, 2 the selection's
 // route): waypoint 0 the selected hex, waypoint 1 the hovered hex (or the selected one), the loose

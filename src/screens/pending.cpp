@@ -3,6 +3,7 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/link_paths.h"
+#include "screens/panel_list_services.h"
 #include "screens/saved_game_loading.h"
 #include "world/text_reader.h"
 
@@ -11,17 +12,21 @@ namespace vt {
 void InterfaceState::PickFacilityOfKind(std::uint8_t) { LogPendingOnce("InterfaceState::PickFacilityOfKind"); }
 void InterfaceState::ReleaseGameData() { LogPendingOnce("InterfaceState::ReleaseGameData"); }
 void InterfaceState::RecountMailItems() { LogPendingOnce("InterfaceState::RecountMailItems"); }
-void InterfaceState::SetPanelToggle(std::int32_t, std::int32_t) { LogPendingOnce("InterfaceState::SetPanelToggle"); }
 void InterfaceState::CloseBriefingWindows() { LogPendingOnce("InterfaceState::CloseBriefingWindows"); }
-void InterfaceState::OpenDepartment(std::int32_t, std::int32_t) { LogPendingOnce("InterfaceState::OpenDepartment"); }
 void InterfaceState::SelectHexPacked(std::uint32_t) { LogPendingOnce("InterfaceState::SelectHexPacked"); }
 FacilitySurvey InterfaceState::SurveyFacilityClass(std::uint8_t, std::uint32_t) {
     LogPendingOnce("InterfaceState::SurveyFacilityClass");
     return {};
 }
-void SetLinksAlongLine(std::uint32_t, std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint8_t) {
-    LogPendingOnce("SetLinksAlongLine");
+bool ClassMatchesFacilityFilter(const UnitClass&, std::int32_t, std::int32_t) {
+    LogPendingOnce("UnitClass::MatchesFacilityFilter");
+    return false;
 }
+void SelectUnitsByFilter(IntrusiveList<SortItem>& list, std::int32_t, std::int32_t, std::int32_t, std::int32_t clearFirst) {
+    LogPendingOnce("SelectUnitsByFilter");
+    if (clearFirst) list.FreeAll();
+}
+void BeginLinkPathPlacement(std::int32_t) { LogPendingOnce("BeginLinkPathPlacement"); }
 void CentreMapOnUnit(Unit&) { LogPendingOnce("CentreMapOnUnit"); }
 void ResupplyUnitsAtHex(std::int32_t, std::int32_t) { LogPendingOnce("ResupplyUnitsAtHex"); }
 const char* FormatSphereLevelName(std::int32_t) {
@@ -31,6 +36,14 @@ const char* FormatSphereLevelName(std::int32_t) {
 
 void ResetInterfaceModes() { LogPendingOnce("ResetInterfaceModes"); }
 void CancelMapActionMode() { LogPendingOnce("CancelMapActionMode"); }
+void ApplyMapActionAtHex(std::uint32_t) { LogPendingOnce("ApplyMapActionAtHex"); }
+void ShowMapPopupMenu(std::int32_t, std::int32_t) { LogPendingOnce("ShowMapPopupMenu"); }
+void InterfaceState::SelectUnitsAtHex() { LogPendingOnce("InterfaceState::SelectUnitsAtHex"); }
+void InterfaceState::OrderSelectionAtHoveredHex(std::int32_t, std::uint32_t) {
+    LogPendingOnce("InterfaceState::OrderSelectionAtHoveredHex");
+}
+void InterfaceState::PickUnitsAtHoveredHex() { LogPendingOnce("InterfaceState::PickUnitsAtHoveredHex"); }
+void InterfaceState::ClearTargetList() { LogPendingOnce("InterfaceState::ClearTargetList"); }
 void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceState::StartPlacement"); }
 void InterfaceState::SelectGroup(std::int32_t, std::int32_t) { LogPendingOnce("InterfaceState::SelectGroup"); }
 void InterfaceState::SummarizeSelection(IntrusiveList<SortItem>*) { LogPendingOnce("InterfaceState::SummarizeSelection"); }
@@ -40,8 +53,9 @@ void InterfaceState::OrderSelectionToHex(std::int32_t, std::uint32_t, std::int32
 }
 void BeginLinkPathPlacement(std::int32_t) { LogPendingOnce("BeginLinkPathPlacement"); }
 void GameUi::ReleaseGameRootModal() { LogPendingOnce("GameUi::ReleaseGameRootModal"); }
+void GameUi::ReleaseGameGraphics() { LogPendingOnce("GameUi::ReleaseGameGraphics"); }
 
-void InterfaceState::RunDeferredCalls() { LogPendingOnce("InterfaceState::RunDeferredCalls"); }
+void InterfaceState::ClearSelection() { LogPendingOnce("InterfaceState::ClearSelection"); }
 
 void GameUi::RunFrame() { LogPendingOnce("GameUi::RunFrame"); }
 std::int64_t GameUi::OnKeyDown(std::uint32_t) {

@@ -71,6 +71,7 @@ struct Application {
     char documentsFolder[kFolderChars] = {};  // ends with '/'
     char saveFolder[kFolderChars] = {};
     char layoutFolder[kFolderChars] = {};
+    bool layoutFolderGiven = false;  // "-haps" named the layout folder: the layout editor writes there
     IntRect savedClip;  // the cursor clip that WM_NCHITTEST and ClipCursorTo re-apply
 
     // The window layer in use (the SDL window, or the headless form); set before Init.

@@ -1,12 +1,11 @@
 #include "shell/region_list.h"
 
 #include <algorithm>
-#include <string>
-#include <vector>
 
 #include "platform/log.h"
 #include "regions/region.h"
 #include "screens/interface_state.h"
+#include "screens/panel_list_frame.h"
 #include "sim/transport.h"
 #include "world/theatre.h"
 #include "world/world.h"
@@ -14,20 +13,6 @@
 namespace vt {
 
 namespace {
-
-struct Item {
-    float key = 0.0f;
-    std::string name;
-    std::uint32_t slot = 0;
-};
-
-// Ascending by key; equal keys keep the order they came in (slot order).
-void InsertItem(std::vector<Item>& group, Item item, bool byName) {
-    const auto after = std::upper_bound(group.begin(), group.end(), item, [byName](const Item& a, const Item& b) {
-        return byName ? a.name < b.name : a.key < b.key;
-    });
-    group.insert(after, std::move(item));
-}
 
 // The position of continent entries by their number: the first named entry with that number.
 int ContinentAtPosition(const World& world, int position) {
@@ -40,10 +25,8 @@ int ContinentAtPosition(const World& world, int position) {
 
 void FillRegionList(RegionListBox& list, bool grouped) {
     World& world = TheWorld();
-    std::uint32_t(&groupCounts)[InterfaceState::kPanelGroups] = TheInterface().CurrentGroupCounts();
     list.SaveSelectionAndClear();
-    std::vector<Item> groups[kRegionListGroups];
-    std::fill(groupCounts, groupCounts + kRegionListGroups, 0u);
+    GroupBuckets groups(TheInterface().CurrentGroupCounts(), kRegionListGroups);
     const std::uint32_t filter = list.FilterFlags() ? list.FilterFlags() : 0xFFFFFFFFu;
     const std::uint32_t sort = list.SortMode();
     const std::uint32_t expanded = list.ExpandedGroup();
@@ -61,37 +44,34 @@ void FillRegionList(RegionListBox& list, bool grouped) {
         // The continent comes from the data: one outside the groups is in none.
         const std::uint32_t group = grouped ? region->continentnum : 0;
         if (group >= std::uint32_t(kRegionListGroups)) continue;
-        if (grouped && expanded != group + 1) {
-            ++groupCounts[group];
-            continue;
-        }
-        Item item;
-        item.slot = std::uint32_t(slot);
-        bool listed = true;
+        groups.Count(group);
+        if (grouped && expanded != group + 1) continue;
+        // Largest first: the keys are negated; a statistic of 0 or less is counted, not listed.
+        const auto byFigure = [&](float figure) {
+            if (figure > 0.0f) groups.Insert(int(group), -figure, std::uint32_t(slot));
+        };
         switch (sort) {
-            case kRegionSortByName: item.name = region->GetDisplayName(0); break;
-            case kRegionSortByGdpc: item.key = -region->gdpc; listed = region->gdpc > 0.0f; break;
-            case kRegionSortByPopulation: item.key = -region->refpopulation; listed = region->refpopulation > 0.0f; break;
-            case kRegionSortByTechLevel: item.key = -region->techlevel; listed = region->techlevel > 0.0f; break;
-            default: item.key = -float(slot); break;
+            case kRegionSortByName: groups.InsertText(int(group), region->GetDisplayName(0), std::uint32_t(slot)); break;
+            case kRegionSortByGdpc: byFigure(region->gdpc); break;
+            case kRegionSortByPopulation: byFigure(region->refpopulation); break;
+            case kRegionSortByTechLevel: byFigure(region->techlevel); break;
+            default: groups.Insert(int(group), -float(slot), std::uint32_t(slot)); break;
         }
-        if (listed) InsertItem(groups[group], std::move(item), sort == kRegionSortByName);
-        ++groupCounts[group];
     }
 
     const bool clickable = !(IsNetworkGame() && !TheNetStage().isHost);
-    const auto addRows = [&](const std::vector<Item>& items) {
+    const auto addRows = [&](int group) {
         if (!list.HasRowTemplate()) return;
-        for (const Item& item : items) list.AddRegionRow(item.slot, clickable);
+        groups.ForEach(group, [&](std::uint32_t slot) { list.AddRegionRow(slot, clickable); });
     };
     for (int position = 0; position < kRegionListGroups; ++position) {
         if (grouped && list.HasHeaderTemplate()) {
             const int c = ContinentAtPosition(world, position);
-            if (c < 0 || groupCounts[c] == 0) continue;
+            if (c < 0 || groups.CountOf(c) == 0) continue;
             list.AddHeaderRow(std::uint32_t(c));
-            if (expanded == std::uint32_t(c) + 1) addRows(groups[c]);
+            if (expanded == std::uint32_t(c) + 1) addRows(c);
         } else {
-            addRows(groups[position]);
+            addRows(position);
         }
     }
     list.LayoutAndRestoreSelection();

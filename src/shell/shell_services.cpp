@@ -4,6 +4,7 @@
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
+#include "mapview/map_editor.h"
 #include "mapview/map_view.h"
 #include "platform/window_system.h"
 #include "screens/game_ui.h"
@@ -47,6 +48,7 @@ void ShellServices::RunDeferredCalls() { TheInterface().RunDeferredCalls(); }
 void ShellServices::AutosaveMapIfDue() { vt::AutosaveMapIfDue(0); }
 void ShellServices::StopGame() {
     TheGameUi().StopGame();
+    DropQueuedEditorWrites();  // they were meant for the World that ends
     // Whatever started the game's threads joins them, so none outlives the data it works on.
     TheGameThreadStarter().StopAll();
 }

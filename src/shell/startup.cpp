@@ -215,6 +215,7 @@ void ResetRunState() {
     GameUi& ui = TheGameUi();
     ui.commandLineSession = 0;
     ui.commandLineMapEdit = 0;
+    ui.commandLineLayoutEditor = 0;
     ui.translationCheck = 0;
     ui.logOnRequested = 0;
     ui.activeRoot = nullptr;
@@ -327,7 +328,9 @@ void ParseCommandLine(const char* commandLine) {
     if (reader.FindKey("-haps", false, false, false)) {
         const auto value = ReadOptionValue(reader);
         std::snprintf(app.layoutFolder, sizeof app.layoutFolder, "%s\\", value ? value->c_str() : "HAPS\\");
+        app.layoutFolderGiven = true;
     }
+    if (reader.FindKey("-layouteditor", false, false, false)) ui.commandLineLayoutEditor = 1;
     if (reader.FindKey("-mapedit", false, false, false)) ui.commandLineMapEdit = 1;
     if (reader.FindKey("-tcheck", false, false, false)) ui.translationCheck = 1;
     if (reader.FindKey("-logon", false, false, false)) ui.logOnRequested = 1;

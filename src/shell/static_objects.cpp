@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "gui/layout_editor.h"
 #include "gui/list_box.h"
 #include "gui/scroller.h"
 #include "mapview/map_view.h"
@@ -28,6 +29,7 @@ static_assert(sizeof kRowNames / sizeof kRowNames[0] == static_cast<int>(StaticR
 
 StaticObjects::StaticObjects() {
     // The translation and file-text tables live in the World; its row frees them.
+    SetRow(StaticRow::kLayoutEditorScreen, [] { BuildLayoutEditorScreen(); }, [] { DestroyLayoutEditorScreen(); });
     SetRow(StaticRow::kSteamStats, [] { TheSteamStats(); }, nullptr);
     SetRow(StaticRow::kGameStartRecord, [] { TheGameStartRecord(); }, nullptr);
     SetRow(StaticRow::kMapView, [] { BuildMapView(); }, [] { DestroyMapView(); });

@@ -156,18 +156,18 @@ namespace {
 // is given, "%%" is "%", and every other character stays as written.
 // Replaces "%%" by "%", the first "%d" by the number (when given) and the first `textCount` "%s"
 // by the texts in order; every other character stays as written.
-std::string FormatPhrase(const char* phrase, const std::int64_t* number, const char* const* texts, int textCount) {
+std::string FormatPhrase(const char* phrase, const std::int64_t* numbers, int numberCount, const char* const* texts,
+                         int textCount) {
     std::string out;
     if (!phrase) return out;
-    bool numberUsed = number == nullptr;
+    int numbersUsed = 0;
     int textsUsed = 0;
     for (const char* p = phrase; *p; ++p) {
         if (p[0] == '%' && p[1] == '%') {
             out += '%';
             ++p;
-        } else if (p[0] == '%' && p[1] == 'd' && !numberUsed) {
-            out += std::to_string(*number);
-            numberUsed = true;
+        } else if (p[0] == '%' && p[1] == 'd' && numbersUsed < numberCount) {
+            out += std::to_string(numbers[numbersUsed++]);
             ++p;
         } else if (p[0] == '%' && p[1] == 's' && textsUsed < textCount) {
             const char* text = texts[textsUsed++];
@@ -182,14 +182,19 @@ std::string FormatPhrase(const char* phrase, const std::int64_t* number, const c
 
 }  // namespace
 
-std::string FormatPhraseWithText(const char* phrase, const char* text) { return FormatPhrase(phrase, nullptr, &text, 1); }
+std::string FormatPhraseWithText(const char* phrase, const char* text) { return FormatPhrase(phrase, nullptr, 0, &text, 1); }
 
 std::string FormatPhraseWithNumberAndText(const char* phrase, std::int64_t number, const char* text) {
-    return FormatPhrase(phrase, &number, &text, 1);
+    return FormatPhrase(phrase, &number, 1, &text, 1);
 }
 
 std::string FormatPhraseWithTexts(const char* phrase, const char* const (&texts)[4]) {
-    return FormatPhrase(phrase, nullptr, texts, 4);
+    return FormatPhrase(phrase, nullptr, 0, texts, 4);
+}
+
+std::string FormatPhraseWithValues(const char* phrase, std::initializer_list<std::int64_t> numbers,
+                                   std::initializer_list<const char*> texts) {
+    return FormatPhrase(phrase, numbers.begin(), int(numbers.size()), texts.begin(), int(texts.size()));
 }
 
 // ---- The history ----

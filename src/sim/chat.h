@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 
@@ -66,6 +67,11 @@ std::string FormatPhraseWithNumberAndText(const char* phrase, std::int64_t numbe
 // The same with four texts: the first four "%s" become the texts in order (later ones and every
 // "%d" stay as written) and "%%" is "%". The news formats of the data are filled with it.
 std::string FormatPhraseWithTexts(const char* phrase, const char* const (&texts)[4]);
+// The general form: the "%d" conversions take the numbers in order and the "%s" ones the texts in
+// order, as many as are given; "%%" is "%" and every other character (further conversions among
+// them) stays as written.
+std::string FormatPhraseWithValues(const char* phrase, std::initializer_list<std::int64_t> numbers,
+                                   std::initializer_list<const char*> texts);
 
 // A chat message that arrived from player `senderId` for the machine of `stage`: a line of slot n
 // is believed only from slot n's player, a notice of slot 0 only from the host; it is then

@@ -206,6 +206,11 @@ void Simulation::CreateInitialDebt() {
 void GameStartServices::UpdateInfluenceRanking() { TheWorld().simulation.UpdateInfluenceRanking(); }
 void GameStartServices::SetMapZoom(float zoom, bool immediate) { MapView::SetZoom(zoom, immediate); }
 void GameStartServices::CenterMapOnHex(std::uint32_t packedHex) { MapView::CenterOnHex(packedHex); }
+void GameStartServices::ShowNewsPanel() {
+    constexpr std::int32_t kNewsPanel = 4;
+    constexpr std::int32_t kPanelOut = 0;
+    TheInterface().SetPanelToggle(kNewsPanel, kPanelOut);
+}
 void GameStartServices::CreateNewsItem(Region& recipient, std::uint32_t templateId, std::uint32_t subjectSlot) {
     TheNewsServices().CreateNewsItem(recipient, 1, templateId, subjectSlot, nullptr, 0, 0, 0, 0, 0, 0, 0);
 }

@@ -16,7 +16,6 @@ namespace vt {
 // What beginning play asks of the game screens.
 void GameStartServices::ShowTitleBar() { LogPendingOnce("GameUi::ShowTitleBar"); }
 void GameStartServices::OpenTipOfTheDay() { LogPendingOnce("OpenHapAt"); }
-void GameStartServices::ShowNewsPanel() { LogPendingOnce("InterfaceState::SetPanelToggle"); }
 
 // What the system messages of the lobby ask of the lobby and the launch.
 std::int32_t SystemMessageServices::LoadLobbyScenario() {

@@ -482,6 +482,10 @@ float ScoreFigure(const Region& region, int index) {
 
 int SphereLevel(float sphere) { return std::clamp(2 - TruncateToInt32(sphere * -3.0f), 0, kSphereLevels - 1); }
 
+std::int32_t GetSphereLevel(const Region& region, bool useSecond) {
+    return SphereLevel(useSecond ? region.civiliansphere : region.sphere);
+}
+
 std::int16_t SeasonDistance(std::uint32_t dayNumber) {
     GameDate firstOfJanuary(dayNumber);
     firstOfJanuary.month = 1;

@@ -68,6 +68,8 @@ private:
 // A sphere figure's level: 2 - trunc(sphere x -3), kept within 0..4 (0 and 1 lean to the axis
 // leader, 3 and 4 to the allies leader).
 int SphereLevel(float sphere);
+// The level of the region's sphere figure, or of its civilian one (`useSecond`).
+std::int32_t GetSphereLevel(const Region& region, bool useSecond);
 // The live regions without a master whose sphere level lies in lowest..highest.
 int CountRegionsAtSphereLevels(const World& world, int lowest, int highest);
 // Score figure `index` of the region: 0 total, 1 world, 2 credit term, 3 tech term, 4 domestic,

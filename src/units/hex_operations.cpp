@@ -15,6 +15,7 @@
 #include "units/unit_placement.h"
 #include "world/game_image.h"
 #include "world/hex.h"
+#include "world/hex_name_pool.h"
 #include "world/lookups.h"
 #include "world/world.h"
 
@@ -80,9 +81,21 @@ const char* Hex::Name() const {
     return text.empty() ? nullptr : text.data();
 }
 
+bool Hex::CopyName(char* out, std::size_t size) const {
+    if (!out || size == 0) return false;
+    World& world = TheWorld();
+    const std::lock_guard<std::mutex> hold(HexNamePoolLock());
+    const std::string_view text = HexNameText(world, customName);
+    const std::size_t length = std::min(text.size(), size - 1);
+    if (length) std::memcpy(out, text.data(), length);
+    out[length] = 0;
+    return !text.empty();
+}
+
 void Hex::SetName(const char* text) {
     World& world = TheWorld();
     Simulation& sim = world.simulation;
+    const std::lock_guard<std::mutex> hold(HexNamePoolLock());
     if (!text || !*text) {
         customName = 0;
         return;

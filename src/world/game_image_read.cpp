@@ -24,6 +24,7 @@
 #include "world/game_image.h"
 #include "world/game_image_pool.h"
 #include "world/game_image_records.h"
+#include "world/hex_name_pool.h"
 #include "world/map_file.h"
 #include "world/save_key_index.h"
 #include "world/world.h"
@@ -361,6 +362,7 @@ bool ImageReader::ReadRegions() {
 
 bool ImageReader::ReadHexNames() {
     Simulation& sim = world_.simulation;
+    const std::lock_guard<std::mutex> hold(HexNamePoolLock());  // the window thread may copy a name
     std::free(world_.hexNamePool);
     world_.hexNamePool = nullptr;
     if (sim.hexNameCount == 0) {

@@ -2,9 +2,11 @@
 #include "world/hex.h"
 
 #include <cstddef>
+#include <mutex>
 #include <utility>
 
 #include "world/containers.h"
+#include "world/hex_name_pool.h"
 #include "world/map_header.h"
 #include "world/world.h"
 
@@ -42,6 +44,11 @@ HexCoord HexCoordOf(const World& world, const Hex& hex) {
     const std::int32_t width = world.mapHeader.width;
     if (index < 0 || width <= 0) return HexCoord();
     return HexCoord(std::uint16_t(index % width), std::uint16_t(index / width));
+}
+
+std::mutex& HexNamePoolLock() {
+    static std::mutex lock;
+    return lock;
 }
 
 }  // namespace vt

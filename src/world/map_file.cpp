@@ -19,6 +19,7 @@
 #include "platform/result_codes.h"
 #include "world/float_convert.h"
 #include "world/hex.h"
+#include "world/hex_name_pool.h"
 #include "world/map_header.h"
 #include "world/text_reader.h"
 #include "world/world.h"
@@ -140,6 +141,7 @@ bool AllocateMapArrays(World& world, std::int64_t hexCount, bool zeroHexes) {
 // Fresh hex name tables for a new map: the pool's byte 0 is the empty name, so the first name
 // index handed out is 1.
 bool AllocateHexNameTables(World& world) {
+    const std::lock_guard<std::mutex> hold(HexNamePoolLock());
     std::free(world.hexNameOffsets);
     std::free(world.hexNamePool);
     world.hexNameOffsets = static_cast<std::uint32_t*>(std::calloc(kHexNameTableBytes, 1));

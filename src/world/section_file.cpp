@@ -28,6 +28,8 @@ namespace {
 // the keys of text objects.
 constexpr std::int64_t kHapTextObjectType = 3;
 constexpr std::int64_t kHapEditObjectType = 17;
+constexpr std::int64_t kHapListBoxObjectType = 19;
+constexpr std::int64_t kHapWordListObjectType = 23;
 // A hex name is written cut to this many characters.
 constexpr std::size_t kMaxHexNameInUnitLine = 47;
 
@@ -54,11 +56,13 @@ std::size_t ElementSize(FieldType type) {
 }
 
 // In HAPOB a key tagged 1000 + t belongs to GUI objects of type t only (the object's type is the
-// section's number). Bit descriptors carry bits in their mask, never a tag.
-bool KeyFitsObject(const FieldDescriptor& d, int section, std::int32_t objectType) {
+// section's number). Bit descriptors carry bits in their mask, never a tag. A word list reads the
+// list-box keys a record gives it, but is written without them.
+bool KeyFitsObject(const FieldDescriptor& d, int section, std::int32_t objectType, bool reading) {
     if (section != kSectionHapob || d.type == FieldType::Bit || d.mask < kMaskHapObjectType) return true;
     const std::int64_t tag = std::int64_t{d.mask} - kMaskHapObjectType;
-    return objectType == tag || (objectType == kHapEditObjectType && tag == kHapTextObjectType);
+    return objectType == tag || (objectType == kHapEditObjectType && tag == kHapTextObjectType) ||
+           (reading && objectType == kHapWordListObjectType && tag == kHapListBoxObjectType);
 }
 
 // The descriptor of a key: the first of that name that fits the object.
@@ -66,7 +70,7 @@ const FieldDescriptor* FindNamedDescriptor(const FieldDescriptor* table, const s
                                            std::int32_t objectType) {
     for (int i = 0; i < kMaxSectionDescriptors && table[i].type != FieldType::End; ++i) {
         const FieldDescriptor& d = table[i];
-        if (d.name && key == d.name && KeyFitsObject(d, section, objectType)) return &d;
+        if (d.name && key == d.name && KeyFitsObject(d, section, objectType, true)) return &d;
     }
     return nullptr;
 }
@@ -291,7 +295,7 @@ void SectionFile::WriteSection() {
 
 void SectionFile::WriteNamedField(const FieldDescriptor* descriptor) {
     if (!descriptor || !descriptor->name || !writer || !record) return;
-    if (!KeyFitsObject(*descriptor, section, recordNumber)) return;
+    if (!KeyFitsObject(*descriptor, section, recordNumber, false)) return;
     writer->Write(descriptor->name);
     writer->Write("\t");
     WriteFields(descriptor);

@@ -23,6 +23,7 @@
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/hex.h"
+#include "world/hex_name_pool.h"
 #include "world/map_file.h"
 #include "world/person.h"
 #include "world/pic_num.h"
@@ -364,13 +365,16 @@ int World::FreeAll() {
     lastFoundUnit = nullptr;
     lastFoundTradeItem = nullptr;
 
-    std::free(hexNameOffsets);
-    hexNameOffsets = nullptr;
-    std::free(hexNamePool);
-    hexNamePool = nullptr;
-    simulation.hexNameCount = 0;
-    simulation.hexNameCapacity = 0;
-    simulation.hexNameUsed = 0;
+    {
+        const std::lock_guard<std::mutex> hold(HexNamePoolLock());
+        std::free(hexNameOffsets);
+        hexNameOffsets = nullptr;
+        std::free(hexNamePool);
+        hexNamePool = nullptr;
+        simulation.hexNameCount = 0;
+        simulation.hexNameCapacity = 0;
+        simulation.hexNameUsed = 0;
+    }
 
     FreeNewsTemplates();
     ClearDataSectionTables();

@@ -477,6 +477,84 @@ TEST_F(PlannerTest, NoResourceRoomForAProductTheHexAlreadyMakesBeyondItsCapacity
     EXPECT_TRUE(ResourceRoomFor(world(), HexAtXY(5, 5), candidate));
 }
 
+// The product step at a complex: a profitable product in shortage (urgency 1), the draw given by
+// the test. The planner's tables name the demo's class numbers, so the table is loaded that far.
+class ProductStepTest : public PlannerTest {
+protected:
+    void SetUp() override {
+        PlannerTest::SetUp();
+        world().simulation.unitClassCount = 22000;
+        world().unitClasses[kComplex].complexKinds = 0x3;
+        region->treasury = 1.0e9f;
+        region->refpopulation = 0.0f;
+        region->commandSerial = 0;
+        world().simulation.minute = 0;
+        complex_ = PlaceComplex(500, kComplex, 3, 5);
+    }
+    UnitClass& AddPlannerClass(int id, std::uint8_t kinds) {
+        UnitClass& c = AddFacilityClass(id);
+        c.knownBy.Add(1);
+        c.complexKinds = kinds;
+        return c;
+    }
+    void MakeWanted(int product) {
+        ProductRecord& record = region->productRecords[product];
+        record.capacity = 10.0f;
+        record.totalDemand = 20.0f;
+        record.price = 1.0f;
+        world().worldMarket->products[product].saleFillRatio = 0.8f;
+        world().worldMarket->products[product].worldPrice = 2.0f;
+    }
+    // The class of the facility the step orders with the draw `r` on `date`, or 0.
+    std::uint32_t Built(std::uint32_t r, std::uint32_t date) {
+        ClearPosted();
+        world().simulation.currentDate = date;
+        region->commandSerial = 0;  // each post counts on; the draw adds it
+        PlannerPass pass(world(), *region);
+        pass.r = r;
+        ComplexContext ctx = ContextOf(pass, *complex_, true);
+        ProductStep(pass, ctx);
+        const auto builds = Posted(CMD_BUILD_FACILITY);
+        return builds.empty() ? 0u : builds[0].args[0];
+    }
+    Unit* complex_ = nullptr;
+};
+
+// Consumer goods (product 8) have no facility in the first table: only the second table's class,
+// when nothing is under construction, the product pays and the draw allows it one time in seven.
+TEST_F(ProductStepTest, ConsumerGoodsGetOnlyTheSecondTablesPlantOnOneDrawInSeven) {
+    AddPlannerClass(21050, 0x2);
+    MakeWanted(8);
+    // Draw 8 picks product 8 and slot 2; the date is added before the one-in-seven test.
+    EXPECT_EQ(Built(8, 6), 21050u);  // 8 + 6 = 14
+    EXPECT_EQ(Built(8, 7), 0u);      // 15
+    region->facilitiesUnderConstruction = 1;
+    EXPECT_EQ(Built(8, 6), 0u);
+    region->facilitiesUnderConstruction = 0;
+    region->productRecords[8].price = 2.0f;  // short but no longer worth selling
+    EXPECT_EQ(Built(8, 6), 0u);
+}
+
+// A complete facility in the drawn slot occupies it, whatever it makes: nothing is built beside
+// the complex, and before day 180 nowhere else either.
+TEST_F(ProductStepTest, ACompleteFacilityInTheDrawnSlotLeavesOnlyTheFartherHex) {
+    AddPlannerClass(21010, 0x1);
+    MakeWanted(0);
+    EXPECT_EQ(Built(0, 5), 21010u);  // draw 0: product 0, slot 0 free
+    AddFacilityUnit(501, kDepot, 3, 5, 0);
+    world().simulation.daysElapsed = 400;
+    EXPECT_EQ(Built(0, 5), 0u);   // 0 + 5 is no multiple of 17: the farther hex is not tried
+    HexAtXY(10, 4).ownerSlot = 2;  // the farther hex of draw 17 (x + 7, y - 1) is another region's
+    EXPECT_EQ(Built(0, 17), 0u);
+    HexAtXY(10, 4).ownerSlot = 1;
+    HexAtXY(10, 4).spreadLevel = 2;
+    AddPlannerClass(21002, 0x1).classFlags2 |= F2::complex;  // the rural complex a build there orders
+    EXPECT_EQ(Built(0, 17), 21010u);
+    EXPECT_EQ(Posted(CMD_BUILD_FACILITY)[0].position, HexCoord(10, 4).Packed());
+    world().simulation.daysElapsed = 100;
+    EXPECT_EQ(Built(0, 17), 0u);
+}
+
 // ---- Units that are not complexes ----
 
 TEST_F(PlannerTest, TheRenewalBuildsAtTheBaseWithTheMostFreeRoom) {
@@ -524,6 +602,39 @@ TEST_F(RenewalTest, ALargeArmyRetiresAnOutdatedIdleUnitWithoutReplacingIt) {
     EXPECT_EQ(retired[0].args[1], kOrderWordRetire);
     EXPECT_EQ(retired[0].args[2], kMissionRetire);
     EXPECT_TRUE(Posted(CMD_CREATE_UNIT).empty());
+}
+
+// A large army is kept when the defence minister asks for haste and the reserve of people is large
+// enough: the outdated unit is replaced by a better class built at the roomiest base.
+TEST_F(RenewalTest, AHastyRegionWithPeopleToSpareReplacesTheUnitInstead) {
+    // Land classes are judged by their attack on soft targets alone.
+    for (int row = 0; row < 2; ++row) {
+        for (float& w : world().unitWeighting[row].weights) w = 0.0f;
+        world().unitWeighting[row].weights[7] = 1.0f;
+    }
+    for (const int id : {kOldInfantry, kInfantry}) {
+        UnitClass& c = world().unitClasses[id];
+        c.availabilityMask = 1;
+        c.knownBy.Add(1);
+    }
+    world().unitClasses[kOldInfantry].attackValues[0] = 10;
+    world().unitClasses[kInfantry].attackValues[0] = 100;
+    AddFacilityUnit(800, kBase, 5, 5, 0);
+    region->pendingState.cabinetSeats[kDefencePost].postRequests = 0x8;
+    region->popminreserve = 9999.0f;
+    Serve(*unit_);
+    EXPECT_TRUE(Posted(CMD_CREATE_UNIT).empty());  // too few people: retired only
+    ASSERT_EQ(Posted(CMD_ADD_UNIT_ORDER_BITS).size(), 1u);
+
+    ClearPosted();
+    region->popminreserve = 10000.0f;
+    Serve(*unit_);
+    EXPECT_EQ(Posted(CMD_ADD_UNIT_ORDER_BITS).size(), 1u);
+    const auto created = Posted(CMD_CREATE_UNIT);
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].args[0], std::uint32_t(kInfantry));
+    EXPECT_EQ(created[0].position, HexCoord(5, 5).Packed());
+    EXPECT_EQ(world().aiActivity[1].renewals, 1);
 }
 
 TEST_F(RenewalTest, TwoHundredLandUnitsAreNotTooMany) {

@@ -123,14 +123,14 @@ TEST_F(MapFrameTest, DecalsAndTerrainObjectsNeedTheImageTheirZoomAndATilt) {
 
 TEST_F(MapFrameTest, TheMinimapIsMarkedForRedrawingEveryFrame) {
     MakeWorld();
-    OBBOX minimap;
-    View().minimapObject = &minimap;
+    // The prepared map made the minimap.
+    ASSERT_NE(View().minimapObject, nullptr);
+    HapObject& minimap = *View().minimapObject;
     for (int frame = 0; frame < 2; ++frame) {
         minimap.obState &= ~ObState::OBS_DIRTY;
         Frame();
         EXPECT_TRUE(minimap.obState & ObState::OBS_DIRTY) << frame;
     }
-    View().minimapObject = nullptr;
 }
 
 TEST_F(MapFrameTest, EveryFrameGivesTheMapAreaItsOwnTipAgain) {

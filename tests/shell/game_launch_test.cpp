@@ -556,7 +556,8 @@ TEST_F(NewGameStartTest, OnlyANewGameFromAPreparedWorldCatchesUpOnItsEvents) {
 TEST_F(NewGameStartTest, TheInterfaceStartsNeutralAndTheTimerRunsBeforeTheThreads) {
     InterfaceState& ui = TheInterface();
     InterfaceState::StaticInit();
-    ui.staticLists[0].PushBack(NewRecord<ListNode>());
+    HapScreen panelScreen;
+    ui.QueueDeferredCall(&panelScreen);
     ui.hotspotDefaults[1] = 6;  // the player's own choice stays
     TheOptions().overlayFlags |= Options::OverlayFlag::ovshowtagsset;
     StartNewGame();

@@ -281,10 +281,12 @@ TEST_F(StartupTest, TheTranslationCheckSetsUpItsLogAndLoadsTheLayoutsOnlyWithATa
 
     // The demo data has its translations: every layout file is loaded once.
     ASSERT_EQ(Run(WithData({"-tcheck"})), kExitSuccess);
-    EXPECT_EQ(services_.Count("LoadHap"), 3u);
+    EXPECT_EQ(services_.Count("LoadHap"), 5u);
+    EXPECT_TRUE(services_.Called("LoadHap BUILDERX"));
     EXPECT_TRUE(services_.Called("LoadHap HAPCACHE"));
     EXPECT_TRUE(services_.Called("LoadHap DEMOPANEL"));
     EXPECT_TRUE(services_.Called("LoadHap WIDGETS"));
+    EXPECT_TRUE(services_.Called("LoadHap MINIMAP"));
     TheWorld().interfaceTables.Clear();
 }
 

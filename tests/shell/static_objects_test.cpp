@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/hap_screen.h"
+#include "gui/layout_editor.h"
 #include "gui/list_box.h"
 #include "gui/scroller.h"
 #include "gui/layout_files.h"
@@ -75,9 +76,18 @@ TEST(StaticObjectsTest, TheProgramsRowsFreeWhatAFailedStartUpLeft) {
     ASSERT_EQ(LayoutRegistryHead(), &TheRowTextScreen());
     EXPECT_EQ(LayoutRegistryHead()->nextScreen, &TheListBoxScreen());
     EXPECT_EQ(TheListBoxScreen().nextScreen, &TheScrollerScreen());
-    EXPECT_EQ(TheScrollerScreen().nextScreen, TheInterface().plainScreen);
+    // Behind them: the interface's screens and the layout editor's, built before them.
+    bool plainLinked = false;
+    bool editorLinked = false;
+    for (HapScreen* s = TheScrollerScreen().nextScreen; s; s = s->nextScreen) {
+        plainLinked |= s == TheInterface().plainScreen;
+        editorLinked |= s == &TheLayoutEditorScreen();
+    }
+    EXPECT_TRUE(plainLinked);
+    EXPECT_TRUE(editorLinked);
     EXPECT_FALSE(TheScrollerScreen().hapname);
     EXPECT_FALSE(TheListBoxScreen().hapname);
+    EXPECT_FALSE(TheLayoutEditorScreen().hapname);
     g_trace.clear();
     statics.DestroyAll();
     const std::vector<std::string> first(g_trace.begin(), g_trace.begin() + 3);
@@ -88,9 +98,10 @@ TEST(StaticObjectsTest, TheProgramsRowsFreeWhatAFailedStartUpLeft) {
     EXPECT_EQ(device.liveTextures, 0u);
     EXPECT_TRUE(TheSoundManager().playQueue.empty());
     EXPECT_EQ(TheInterface().popupCatcher, nullptr);
-    const std::vector<std::string> destroyed(g_trace.end() - 4, g_trace.end());
+    const std::vector<std::string> destroyed(g_trace.end() - 5, g_trace.end());
     EXPECT_EQ(destroyed, (std::vector<std::string>{"destroy sound play queue", "destroy texture list",
-                                                   "destroy interface state", "destroy MapView"}));
+                                                   "destroy interface state", "destroy MapView",
+                                                   "destroy layout editor screen"}));
     TheDisplay().UseDevice(nullptr);
 }
 

@@ -5,6 +5,7 @@
 // and no unit is lost on the way (aircraft listed before their region's air base included).
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "big_world.h"
 #include "sim_runner.h"
 #include "platform/temp_folder.h"
+#include "sim/facility_step.h"
 #include "units/unit.h"
 #include "world/text_reader.h"
 #include "world/world.h"
@@ -46,8 +48,6 @@ TEST(BigWorldLaunch, TheLaunchReadsTheGeneratedUnitsOnceUnderTheirOwners) {
         ScopedDataRoot root(VT_DATA_DIR);
         ASSERT_TRUE(big_world::BuildBigWorld(world, small, &made, &error)) << error;
     }
-    std::ostringstream generated;
-    sim_tool::PrintLaunchedUnits(generated);
     const std::vector<Mark> generatedMarks = Marks(world);
     ASSERT_GT(made.counts.unitRows, 0);
     const TempFolder folder;
@@ -56,7 +56,14 @@ TEST(BigWorldLaunch, TheLaunchReadsTheGeneratedUnitsOnceUnderTheirOwners) {
         ASSERT_TRUE(big_world::StartAndPassThroughSave(world, folder.path(), &error)) << error;
     }
     const std::vector<Mark> built = Marks(world);
-    EXPECT_EQ(built, generatedMarks);  // the start and its saved game keep every unit generated
+    // The start and its saved game keep every unit generated, in order; after them come only the
+    // garrison teams the start gives the intelligence stations.
+    ASSERT_GE(built.size(), generatedMarks.size());
+    EXPECT_EQ(std::vector<Mark>(built.begin(), built.begin() + std::ptrdiff_t(generatedMarks.size())), generatedMarks);
+    for (std::size_t i = generatedMarks.size(); i < built.size(); ++i)
+        EXPECT_EQ(built[i].classId, int(kGarrisonTeamClass)) << i;
+    std::ostringstream started;
+    sim_tool::PrintLaunchedUnits(started);
 
     ASSERT_TRUE(big_world::WriteBigWorldFolder(VT_DATA_DIR, folder.path() / "data", made, &error)) << error;
     ScopedDataRoot root(folder.path() / "data");
@@ -65,7 +72,7 @@ TEST(BigWorldLaunch, TheLaunchReadsTheGeneratedUnitsOnceUnderTheirOwners) {
     EXPECT_EQ(Marks(world), built);
     std::ostringstream launched;  // what the runner's --summary prints
     sim_tool::PrintLaunchedUnits(launched);
-    EXPECT_EQ(launched.str(), generated.str());
+    EXPECT_EQ(launched.str(), started.str());
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The runner's --render: the demo's welcome pop-up and panel, and its widgets panel, drawn on SDL's
 // offscreen driver into PNGs (kept in the build folder), sampled where the toolkit puts things:
 // boxes, frames, the skinned buttons, the texts of both fonts and the caret of the text entry; the
-// sliders' thumbs and red range, the gauges and the scroll bar.
+// sliders' thumbs and red range, the gauges and the scroll bar, the list box and the word list, and
+// the layout editor's panel at work on a small layout.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "map_pixels.h"
 #include "platform/png_image.h"
 #include "platform/temp_folder.h"
 #include "sim_runner.h"
@@ -42,12 +43,8 @@ protected:
         error_ = new std::string(err.str());
         image_ = new RgbaImage;
         LoadPngFile(*file_, *image_);
-        // The picture stays in the build folder for a person to look at; put there in one step, so
-        // that the processes that draw it at once never leave half a file.
-        std::error_code ignored;
-        const fs::path kept = fs::current_path() / Panel::kFile;
-        const fs::path part = kept.string() + "." + std::to_string(::getpid());
-        if (fs::copy_file(*file_, part, fs::copy_options::overwrite_existing, ignored)) fs::rename(part, kept, ignored);
+        // The picture stays in the build folder for a person to look at.
+        KeepInBuildFolder(*file_);
     }
     static void TearDownTestSuite() {
         delete file_;
@@ -159,6 +156,38 @@ TEST_F(WidgetsRenderTest, GaugesTheVerticalSliderAndTheScrollBar) {
     EXPECT_TRUE(Near(501, 79, 0x1C2A3A)) << "beside it the panel";
 }
 
+TEST_F(WidgetsRenderTest, TheListBoxAndTheWordList) {
+    ASSERT_EQ(code_, kExitSuccess) << *error_;
+    // The list box: the header row, twelve rows with the third selected, the down strip showing
+    // while the list stands at its top.
+    EXPECT_TRUE(Near(60, 275, 0x2A4A6A)) << "the selected row";
+    EXPECT_TRUE(Near(60, 267, 0x111A23)) << "the row above it";
+    EXPECT_TRUE(Near(157, 348, 0xE8E4D8)) << "the tip of the down strip's arrow";
+    EXPECT_TRUE(Near(152, 348, 0x111A23)) << "beside the arrow";
+    // The word list, being edited: the caret marker before the first letter, and a second line
+    // that the text wrapped onto.
+    EXPECT_TRUE(Near(317, 236, 0xE8E4D8)) << "the caret";
+    EXPECT_TRUE(Near(316, 236, 0x111A23));
+    EXPECT_TRUE(Near(311, 246, 0xE8E4D8)) << "the first letter of the wrapped line";
+    EXPECT_TRUE(Near(310, 248, 0x111A23));
+}
+
+struct EditorPanel {
+    static constexpr const char* kFile = "render-builderx.png";
+    static constexpr const char* kLayouts[] = {"BUILDERX"};
+};
+using EditorRenderTest = RenderedPanelTest<EditorPanel>;
+
+TEST_F(EditorRenderTest, ThePanelShowsTheSelectedObjectAndTheEditedLayout) {
+    ASSERT_EQ(code_, kExitSuccess) << *error_;
+    // The list box added last is selected: its flag bit 0 is on, bit 1 off.
+    EXPECT_TRUE(Near(10, 104, 0x7A5212)) << "flag bit 0 on";
+    EXPECT_TRUE(Near(31, 104, 0x3A5A7A)) << "flag bit 1 off";
+    EXPECT_TRUE(Near(992, 600, 0xF2C14E)) << "the edit area's frame";
+    EXPECT_TRUE(Near(15, 368, 0xF2C14E)) << "the edited layout's framed box";
+    EXPECT_TRUE(Near(138, 370, 0x5A7A9A)) << "and its list box";
+}
+
 TEST(LayoutRenderArguments, RenderOptionsAreCheckedAndAMissingLayoutFails) {
     std::ostringstream out, err;
     EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--render", "x.png", "--view", "10by10"}, out, err), kExitUsage);
@@ -169,6 +198,10 @@ TEST(LayoutRenderArguments, RenderOptionsAreCheckedAndAMissingLayoutFails) {
               kExitUsage);
     EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--render", "x.png", "--zoom", "2"}, out, err), kExitUsage);
     EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--scenario", "Solvane", "--at", "3,4"}, out, err), kExitUsage);
+    EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--render", "x.png", "--minimap"}, out, err), kExitUsage);
+    EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--scenario", "Solvane", "--select", "3,4"}, out, err), kExitUsage);
+    EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--render", "x.png", "--scenario", "Solvane", "--select", "3"}, out, err),
+              kExitUsage);
     EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--render", "x.png", "--scenario", "Solvane", "--zoom", "0"}, out, err),
               kExitUsage);
     const fs::path file = fs::current_path() / "render-missing.png";

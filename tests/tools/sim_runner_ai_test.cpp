@@ -18,6 +18,7 @@ struct AiLine {
     long cycles = 0, eventsTaken = 0, answered = 0, missions = 0;
     long builds = 0, missiles = 0, designs = 0, techs = 0;
     long accepted = 0, refused = 0, countered = 0;
+    long facilities = 0;
 };
 
 std::string RunWith(std::vector<std::string_view> args) {
@@ -39,6 +40,8 @@ std::vector<AiLine> AiLines(const std::string& out) {
         if (at != std::string::npos)
             std::sscanf(line.c_str() + at, " builds=%ld missiles=%ld designs=%ld techs=%ld", &a.builds, &a.missiles,
                         &a.designs, &a.techs);
+        const std::size_t planned = line.find(" facilities=");
+        if (planned != std::string::npos) std::sscanf(line.c_str() + planned, " facilities=%ld", &a.facilities);
         const std::size_t offers = line.find(" offers_answered=");
         if (offers != std::string::npos)
             std::sscanf(line.c_str() + offers, " offers_answered=%ld/%ld/%ld", &a.accepted, &a.refused, &a.countered);
@@ -91,6 +94,15 @@ TEST(SimRunnerAi, ComputerRegionsCompleteTheirDaysAnswerEventsAndOffersAndRunsRe
     // The first computer region orders units at its bases and starts research in its first weeks.
     EXPECT_GT(lines.front().builds, 0) << first;
     EXPECT_GT(lines.front().designs + lines.front().techs, 0) << first;
+    // Its planner orders a production facility at one of its towns.
+    EXPECT_GT(lines.front().facilities, 0) << first;
+    // The towns Drunmark claims are contested ground: a hostile region's team is sent on an
+    // operation there and starts it.
+    long started = -1;
+    const std::size_t covert = first.find("\ncovert: started=");
+    ASSERT_NE(covert, std::string::npos) << first;
+    std::sscanf(first.c_str() + covert, "\ncovert: started=%ld", &started);
+    EXPECT_GT(started, 0) << first;
     // Quessaly (slot 3) answers the offer that Ostrel sent it, and accepts: the offer is executed.
     long answered = 0;
     for (const AiLine& a : lines) {

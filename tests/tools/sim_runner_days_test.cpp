@@ -80,12 +80,13 @@ TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
     const RunResult r = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "3", "--summary"});
     ASSERT_EQ(r.exitCode, kExitSuccess) << r.err;
     EXPECT_NE(r.out.find("\ndate: 2031-04-04\n"), std::string::npos) << r.out;
-    // The units in each queue set at the launch: the demo's 115 units (facilities, those being
+    // The units in each queue set at the launch: the demo's 121 units (facilities, those being
     // built among them, the supply depot at Orrin Gate and Drunmark's battery at Harl, stand in the
     // active set), six of them still in production; the landing company at sea and the transport
-    // the start made for it are active too, and Drunmark's and Ostrel's reserves and the Sound and
-    // Harl magazines wait in the reserve set.
-    EXPECT_NE(r.out.find("\nqueued_active: 93\nqueued_reserve: 17\nqueued_incomplete: 6\n"), std::string::npos)
+    // the start made for it are active too, as are the garrison teams of the five signals
+    // stations, and Drunmark's and Ostrel's reserves and the Sound and Harl magazines wait in the
+    // reserve set.
+    EXPECT_NE(r.out.find("\nqueued_active: 104\nqueued_reserve: 17\nqueued_incomplete: 6\n"), std::string::npos)
         << r.out;
     // Drunmark's muster of eight on one hex is one company too many: the stack dispersal sends
     // one off to a neighbour.
@@ -208,12 +209,14 @@ TEST(SimRunnerDays, TheSummaryCountsEachRegionsForcesAndTheHexesTaken) {
     // patrol ship Velmora's forces seek out and sink within the two days; Velmora's army units act
     // on their own initiative (falling back when weak or short of supplies) and all come out of
     // the border fight.
-    // One of Velmora's army units falls to the fire of Drunmark's battery at Harl.
-    EXPECT_NE(first.out.find("\nforces 1: army=7 air=2 navy=3 submarine=0 owned_hexes="), std::string::npos)
+    // One of Velmora's army units falls to the fire of Drunmark's battery at Harl; its army counts
+    // the garrison team of its signals station.
+    EXPECT_NE(first.out.find("\nforces 1: army=8 air=2 navy=3 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
-    // Drunmark's army counts its covert team, the eight companies of its crowded muster and the
-    // seven cruise missiles its battery at Harl has launched, in flight.
-    EXPECT_NE(first.out.find("\nforces 2: army=22 air=1 navy=0 submarine=0 owned_hexes="), std::string::npos)
+    // Drunmark's army counts its covert team, the garrison team of its signals station, its
+    // pioneers, the eight companies of its crowded muster and the seven cruise missiles its battery
+    // at Harl has launched, in flight.
+    EXPECT_NE(first.out.find("\nforces 2: army=24 air=1 navy=0 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
     EXPECT_NE(first.out.find("\nhexes_captured: "), std::string::npos) << first.out;
     // Under fog of war the two sides' border forces stand within sight of each other: each side
@@ -300,7 +303,7 @@ TEST(SimRunnerDays, TheDemoYearsEventsFireAndTwoLoadsOfAMidYearSaveAgree) {
     ASSERT_EQ(first.exitCode, kExitSuccess) << first.err;
     const std::vector<std::string> firstHalf = FiredEvents(first);
     EXPECT_NE(std::find(firstHalf.begin(), firstHalf.end(), "5"), firstHalf.end()) << first.out;
-    EXPECT_NE(first.out.find("\nevents_fired: " + std::to_string(firstHalf.size()) + " of 17: "), std::string::npos)
+    EXPECT_NE(first.out.find("\nevents_fired: " + std::to_string(firstHalf.size()) + " of 22: "), std::string::npos)
         << first.out;
 
     const std::vector<std::string_view> rest = {"--data", VT_DATA_DIR, "--load", mid, "--days", "185", "--summary",
@@ -314,8 +317,14 @@ TEST(SimRunnerDays, TheDemoYearsEventsFireAndTwoLoadsOfAMidYearSaveAgree) {
     EXPECT_EQ(HashLine(once), HashLine(again));
     EXPECT_EQ(FiredEvents(once), FiredEvents(again));
     EXPECT_GE(FiredEvents(once).size(), firstHalf.size());
-    // The Skellan Isles muster two brigades when the Windward war comes, built at once.
-    EXPECT_NE(once.out.find(" units_built=2\n"), std::string::npos) << once.out;
+    // The Skellan Isles muster two brigades when the Windward war comes, built at once (the count
+    // also holds the garrison teams the signals stations make again after the idle ones are
+    // disbanded).
+    const std::vector<std::string> fired = FiredEvents(once);
+    EXPECT_NE(std::find(fired.begin(), fired.end(), "30"), fired.end()) << once.out;
+    const std::size_t built = once.out.find(" units_built=");
+    ASSERT_NE(built, std::string::npos) << once.out;
+    EXPECT_GE(std::stol(once.out.substr(built + 13)), 2) << once.out;
 }
 
 TEST(SimRunnerDays, TheEconomyReportGoesToTheOutput) {

@@ -41,11 +41,12 @@ TEST(SimRunner, TheDemoScenarioSummaryCountsWhatItsFilesDefine) {
               "terrain_types: 19\n"
               "techs: 15\n"
               "persons: 44\n"
-              "units: 115\n"  // with the border battery, Drunmark's covert team and its muster of eight,
+              "units: 121\n"  // with the border battery, Drunmark's covert team and its muster of eight,
                                // Velmora's missile cruiser and its cruise missile stock, the landing
                                // company, the supply depot at Orrin Gate, the reserves of Drunmark and
                                // Ostrel, Ostrel's Sound magazine,
-                               // Drunmark's battery at Harl and its magazine
+                               // Drunmark's battery at Harl and its magazine, the signals stations of
+                               // Quessaly, Ostrel and Yarrowind and three companies of pioneers
               "start_date: 2031-04-01\n"
               "map: 96 x 64\n"
               "owned_hexes: 1827\n");
@@ -77,8 +78,9 @@ TEST(SimRunner, TheLaunchBuildsThePreparedGameThenStartsFromIt) {
               "launch-step: assign region control\n"
               "launch-step: start game B\n" + workers +
               "launch-step: apply lobby choices\n"
-              "launched_units: 123\n"
-              "units_by_owner: 0=1 1=28 2=35 3=15 4=29 5=10 6=5\n");
+              // with the garrison team each of the five signals stations keeps from the start
+              "launched_units: 134\n"
+              "units_by_owner: 0=1 1=29 2=37 3=18 4=31 5=13 6=5\n");
     EXPECT_TRUE(fs::exists(cache.path() / "CACHED - Solvane.SAV"));
 
     // The prepared game is found the next time, and a new game from it is the same game.

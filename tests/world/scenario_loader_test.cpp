@@ -117,14 +117,14 @@ TEST_F(ScenarioLoaderTest, TheDemoScenarioLoadsIntoTheWorldAndTheSetup) {
     EXPECT_EQ(w.regionTechGrants.Count(), 5);
     EXPECT_EQ(w.regionDesignGrants.Count(), 4);
     EXPECT_EQ(w.relationRecords.Count(), 12);  // with the Quessaly-Ostrel ties and the Drunmark-Quessaly grudge
-    EXPECT_EQ(w.scenarioEvents.Count(), 17);  // with the Isles' muster of two brigades
+    EXPECT_EQ(w.scenarioEvents.Count(), 22);  // with the Isles' muster of two brigades and five disputed towns
     EXPECT_EQ(w.scenarioEvents.Head()->event->eventId, 1u);  // due at once
     EXPECT_EQ(services.maps, (std::vector<std::string>{"Solvane"}));
     // with the border battery at (20, 20), Drunmark's covert team and its muster of eight, Velmora's
     // missile cruiser and its cruise missile stock, the landing company, the supply depot at Orrin
     // Gate, the reserves of Drunmark and Ostrel, Ostrel's Sound magazine, Drunmark's battery at Harl
-    // and its magazine
-    EXPECT_EQ(services.units.size(), 111u);
+    // and its magazine, three signals stations and three companies of pioneers
+    EXPECT_EQ(services.units.size(), 117u);
     EXPECT_EQ(services.finishedClasses.size(), 88u);  // with the supply depot and the build planner's twelve
     EXPECT_EQ(w.simulation.terrainCount, 19);
 

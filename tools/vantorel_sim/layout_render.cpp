@@ -3,8 +3,11 @@
 #include "gui/box.h"
 #include "gui/font.h"
 #include "gui/hap_screen.h"
+#include "gui/layout_editor.h"
 #include "gui/layout_files.h"
+#include "gui/list_box.h"
 #include "gui/styles.h"
+#include "gui/word_list.h"
 #include "platform/display_device.h"
 #include "platform/result_codes.h"
 #include "platform/window_system.h"
@@ -22,6 +25,31 @@ namespace {
 
 constexpr std::uint32_t kBackground = 0xFF202830u;
 constexpr const char* kSkinPage0 = "GRAPHICS\\SKIN0\\KXBITS0.PNG";
+
+// The widgets panel's list box and word list hold what a screen would give them: a sort header,
+// rows with the third selected, and a text long enough to wrap.
+constexpr const char* kDemoRows[] = {"Harbour",  "Ridge",   "Lowland", "Causeway", "Fen",      "Skerry",
+                                     "Headland", "Moorgate", "Tideway", "Saltings", "Crossing", "Shoals"};
+constexpr const char* kDemoText =
+    "A word list cuts its text at spaces to the width beside its scroll bar.\nA line feed starts a new row.";
+constexpr std::int32_t kDemoSelectedRow = 3;
+constexpr std::uint8_t kDemoSortColumn = 1;
+
+void FillDemoLists(HapObject& root) {
+    HapObject* list = root.FindByName("WIDLIST", -1);
+    if (list && list->Type() == kHapTypeListBox) {
+        auto& rows = static_cast<OBLISTBOX&>(*list);
+        if (HapObject* header = rows.AddLayoutRow(0, 0, rows.headerScreen, 0, false, false, true))
+            header->obSysuse = kDemoSortColumn;  // a sort row of group 0
+        std::int32_t id = 1;
+        for (const char* name : kDemoRows) rows.AddTextRow(name, id++, 0, 0, false, false, true, nullptr);
+        rows.SetSortColumn(kDemoSortColumn);
+        rows.Layout();
+        rows.SelectRowById(kDemoSelectedRow, false, false, false);
+    }
+    HapObject* words = root.FindByName("WIDWORDS", -1);
+    if (words && words->Type() == kHapTypeWordList) static_cast<OBWORDLIST&>(*words).SetWordListText(kDemoText, 0, true);
+}
 
 }  // namespace
 
@@ -58,6 +86,11 @@ LayoutView::LayoutView(DisplayDevice& device, std::int32_t width, std::int32_t h
 }
 
 LayoutView::~LayoutView() {
+    // No slot keeps an object of the layouts about to go.
+    TheApplication().EndTextEntry();
+    TheApplication().ReleaseFocus();
+    // The edited layout lies in the editor panel's tree, which is its layout file's.
+    DestroyLayoutEditorScreen();
     DestroyLayoutScreens();  // the layouts' roots leave their holders first
     root_.reset();
     TheGameUi().skinPages[0] = nullptr;
@@ -70,6 +103,7 @@ LayoutView::~LayoutView() {
 }
 
 bool LayoutView::Show(const std::string& name, std::string& error) {
+    if (name == kLayoutEditorPanel) return ShowEditor(error);
     HapScreen* screen = FindHap(name.c_str());
     if (!screen || !screen->root) {
         error = "no layout " + name + " in the data's layout folder";
@@ -79,6 +113,25 @@ bool LayoutView::Show(const std::string& name, std::string& error) {
     HapObject* holder = root_->AddChild(new OBNULL);
     holder->obRect = root_->obRect;
     screen->Show(kKeepCurrent, holder);
+    FillDemoLists(*screen->root);
+    return true;
+}
+
+bool LayoutView::ShowEditor(std::string& error) {
+    HapObject* holder = root_->AddChild(new OBNULL);
+    holder->obRect = root_->obRect;
+    if (!ShowLayoutEditor(holder)) {
+        error = "no layout " + std::string(kLayoutEditorPanel) + " in the data's layout folder";
+        return false;
+    }
+    // A small layout being edited: a framed box holding a label, with a list box beside it.
+    LayoutEditor& editor = TheLayoutEditor();
+    HapObject* box = editor.AddObject(1);
+    box->obStyle = 9;
+    box->obRect = Rect{8, 8, 120, 60};
+    HapObject* list = editor.AddObject(19);
+    list->obRect = Rect{130, 8, 214, 110};
+    editor.RefreshPanel();
     return true;
 }
 
@@ -87,12 +140,24 @@ bool LayoutView::FocusFirstTextEntry() {
     root_->ForEach(-1, 0, [&](HapObject* o) {
         if (!found && o->Type() == kHapTypeEdit) found = o;
     });
-    if (found) found->SetFocus(0, 0, 0);
+    if (found) {
+        found->SetFocus(0, 0, 0);
+        return true;
+    }
+    // Without an entry, the first word list is being edited: it shows its caret.
+    root_->ForEach(-1, 0, [&](HapObject* o) {
+        if (!found && o->Type() == kHapTypeWordList) found = o;
+    });
+    if (found) found->BeginTextEntry(0, 0, 0);
     return found != nullptr;
 }
 
 void LayoutView::Draw() {
     device_.Clear(kBackground);
+    DrawOver();
+}
+
+void LayoutView::DrawOver() {
     root_->DrawTree(-1, 0, nullptr, 0);
     TheDisplay().FlushBatches();
 }

@@ -28,15 +28,20 @@ public:
     LayoutView& operator=(const LayoutView&) = delete;
 
     // Shows the layout (read from its file on demand); false, with the reason, when there is none.
+    // The layout editor's panel is shown with the editor working on a small layout.
     bool Show(const std::string& name, std::string& error);
-    // Gives the focus (and so the typing) to the first text entry of the layouts shown; false
-    // when they have none.
+    // Gives the focus (and so the typing) to the first text entry of the layouts shown, or else
+    // starts editing the first word list; false when they have neither.
     bool FocusFirstTextEntry();
     // Clears the frame and draws every layout shown.
     void Draw();
+    // Draws every layout shown over what the frame holds.
+    void DrawOver();
     HapObject& Root() { return *root_; }
 
 private:
+    bool ShowEditor(std::string& error);
+
     DisplayDevice& device_;
     std::unique_ptr<HapObject> root_;
     Texture* skinPage_ = nullptr;

@@ -1,5 +1,10 @@
 #include "map_render.h"
 
+#include <memory>
+
+#include "gui/hap_object.h"
+#include "gui/hap_screen.h"
+#include "gui/layout_files.h"
 #include "layout_render.h"
 #include "mapview/map_view.h"
 #include "platform/display_device.h"
@@ -23,6 +28,12 @@ constexpr const char* kTerrainSheetFile = "GRAPHICS\\TBITS.PNG";
 constexpr const char* kUnitSheetFile = "GRAPHICS\\UGBITS0.PNG";
 constexpr const char* kEffectsSheetFile = "GRAPHICS\\EBITS.PNG";
 constexpr const char* kLineSheetFile = "GRAPHICS\\LINE.PNG";
+// The minimap's panel in the demo's layouts, its margin from the view's corner, and the style of
+// a frame without fill for the view rectangle.
+constexpr const char* kMinimapLayout = "MINIMAP";
+constexpr const char* kMinimapPanel = "MINIMAPPANEL";
+constexpr std::int32_t kPanelMargin = 8;
+constexpr std::int32_t kViewRectStyle = 9;
 
 }  // namespace
 
@@ -50,7 +61,13 @@ MapScene::MapScene(DisplayDevice& device, const MapRenderRequest& request) {
     MapView::SetMapSize();
     view.SetViewRect(0, 0, request.width, request.height);
     MapView::SetZoom(request.zoom, true);
-    const World& world = TheWorld();
+    World& world = TheWorld();
+    if (request.selectGiven) {
+        world.simulation.SelectHex(std::uint16_t(request.select[0]), std::uint16_t(request.select[1]));
+        world.simulation.HoverHex(std::uint16_t(request.select[0]), std::uint16_t(request.select[1]));
+    }
+    // The minimap's texture on this device (the picture of the map imagery, when the map has one).
+    if (request.minimap) CreateMinimapTexture();
     const std::uint32_t centre = request.atGiven ? std::uint32_t(request.at[0] & 0xFFFF) | std::uint32_t(request.at[1]) << 16
                                                  : world.simulation.selectedHex.Packed();
     MapView::CenterOnHex(centre);
@@ -79,7 +96,32 @@ void MapScene::DrawFrame(std::uint32_t tick) {
     display.CreatePreparedTextures();
 }
 
+bool ShowMinimapPanel(LayoutView& layouts, std::int32_t width, std::int32_t height, std::string& error) {
+    if (!layouts.Show(kMinimapLayout, error)) return false;
+    HapObject* frame = FindHap(kMinimapLayout)->root;
+    HapObject* panel = frame->FindByName(kMinimapPanel, -1);
+    if (panel == nullptr) {
+        error = std::string("the layout ") + kMinimapLayout + " has no " + kMinimapPanel;
+        return false;
+    }
+    const Rect size = frame->obRect;
+    frame->obRect = Rect{width - size.Width() - kPanelMargin, height - size.Height() - kPanelMargin, width - kPanelMargin,
+                         height - kPanelMargin};
+    MapView::AttachMinimap(panel);
+    // The game's panel draws the view rectangle itself; here the rectangle's own box shows it.
+    if (HapObject* rect = TheMapView().minimapViewRect) rect->obStyle = kViewRectStyle;
+    return true;
+}
+
 bool RenderMapToPng(const MapRenderRequest& request, const std::filesystem::path& file, std::string& error) {
+    if (request.selectGiven) {
+        const MapHeader& header = TheWorld().mapHeader;
+        if (request.select[0] >= header.width || request.select[1] >= header.height) {
+            error = "hex " + std::to_string(request.select[0]) + "," + std::to_string(request.select[1]) +
+                    " is not on the map";
+            return false;
+        }
+    }
     OffscreenGl gl(request.width, request.height);
     if (!gl) {
         error = gl.error;
@@ -88,8 +130,16 @@ bool RenderMapToPng(const MapRenderRequest& request, const std::filesystem::path
     RgbaImage frame;
     {
         MapScene scene(*gl.device, request);
-        scene.DrawFrame(16);  // brings the skins and meshes the view needs
-        scene.DrawFrame(32);
+        // The panels go before the scene: the scene's end frees every texture left.
+        std::unique_ptr<LayoutView> panels;
+        if (request.minimap) {
+            panels = std::make_unique<LayoutView>(*gl.device, request.width, request.height);
+            if (!ShowMinimapPanel(*panels, request.width, request.height, error)) return false;
+        }
+        for (const std::uint32_t tick : {16u, 32u}) {  // the first brings the skins and meshes in
+            scene.DrawFrame(tick);
+            if (panels) panels->DrawOver();
+        }
         if (!gl.device->ReadFrame(frame)) {
             error = "the frame could not be read back";
             return false;

@@ -13,6 +13,7 @@
 namespace vt {
 
 class DisplayDevice;
+class LayoutView;
 
 struct MapRenderRequest {
     std::int32_t width = 1024;
@@ -21,6 +22,9 @@ struct MapRenderRequest {
     std::int32_t at[2] = {};
     float zoom = 1.0f;
     std::filesystem::path options;  // an options file; empty: the defaults
+    bool selectGiven = false;  // `select` selected and hovered first, as a map click does
+    std::int32_t select[2] = {};
+    bool minimap = false;  // the minimap's panel shown over the map's lower right corner
 };
 
 // Sets the display, the controller and the one MapView up over `device` for the loaded world;
@@ -36,6 +40,10 @@ public:
     // are loaded for the next one.
     void DrawFrame(std::uint32_t tick);
 };
+
+// Shows the "MINIMAP" layout in the lower right corner of the view and attaches the minimap to
+// its panel; false, with the reason, when the layout or its panel is missing.
+bool ShowMinimapPanel(LayoutView& layouts, std::int32_t width, std::int32_t height, std::string& error);
 
 // Draws the loaded game's map view into a PNG file; false with the reason.
 bool RenderMapToPng(const MapRenderRequest& request, const std::filesystem::path& file, std::string& error);

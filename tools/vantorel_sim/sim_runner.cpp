@@ -105,6 +105,8 @@ constexpr std::string_view kViewOption = "--view";
 constexpr std::string_view kLayoutOption = "--layout";
 constexpr std::string_view kAtOption = "--at";
 constexpr std::string_view kZoomOption = "--zoom";
+constexpr std::string_view kSelectOption = "--select";
+constexpr std::string_view kMinimapOption = "--minimap";
 constexpr std::string_view kOptionsOption = "--options";
 constexpr std::int32_t kLargestView = 8192;
 
@@ -279,6 +281,12 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
             if (!TakeValue(args, i, kAtOption, value) || !ParseHexArgument(value, a.at))
                 return Refuse("option --at needs a hex X,Y");
             a.atGiven = true;
+        } else if (IsOption(arg, kSelectOption)) {
+            if (!TakeValue(args, i, kSelectOption, value) || !ParseHexArgument(value, a.select))
+                return Refuse("option --select needs a hex X,Y");
+            a.selectGiven = true;
+        } else if (arg == kMinimapOption) {
+            a.minimap = true;
         } else if (IsOption(arg, kZoomOption)) {
             double zoom = 0.0;
             if (!TakeValue(args, i, kZoomOption, value) || !ParseNumber(value, 0.001, 1000.0, zoom))
@@ -297,12 +305,13 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
     const bool mapRender = !a.render.empty() && (!a.scenario.empty() || !a.load.empty());
     if (!a.helpRequested && !a.render.empty() && !mapRender) {
         if (a.runDays) return Refuse("option --render draws layouts without a game: no --days without --scenario or --load");
-        if (a.atGiven || a.zoomGiven || !a.optionsFile.empty())
-            return Refuse("options --at, --zoom and --options apply to --render of a game");
+        if (a.atGiven || a.zoomGiven || !a.optionsFile.empty() || a.selectGiven || a.minimap)
+            return Refuse("options --at, --zoom, --options, --select and --minimap apply to --render of a game");
     } else if (!a.helpRequested) {
         if (mapRender && !a.layouts.empty()) return Refuse("option --layout applies to --render without a game");
-        if (!mapRender && (a.viewGiven || !a.layouts.empty() || a.atGiven || a.zoomGiven || !a.optionsFile.empty()))
-            return Refuse("options --view, --layout, --at, --zoom and --options apply to --render");
+        if (!mapRender && (a.viewGiven || !a.layouts.empty() || a.atGiven || a.zoomGiven || !a.optionsFile.empty() ||
+                           a.selectGiven || a.minimap))
+            return Refuse("options --view, --layout, --at, --zoom, --options, --select and --minimap apply to --render");
         if (a.scenario.empty() && a.load.empty()) return Refuse("option --scenario is required, or --load");
         if (!a.scenario.empty() && !a.load.empty()) return Refuse("options --scenario and --load exclude each other");
         if (!a.load.empty() && a.seedGiven)
@@ -331,7 +340,7 @@ void PrintUsage(std::ostream& out) {
            "                   [--economy-report] [--save FILE] [--path X,Y X,Y [--class ID]]\n"
            "       vantorel-sim [--data DIR] --render FILE [--view WxH] [--layout NAME]...\n"
            "       vantorel-sim [--data DIR] --scenario NAME [--days N] --render FILE [--view WxH] [--at X,Y]\n"
-           "                    [--zoom Z] [--options FILE]\n"
+           "                    [--zoom Z] [--options FILE] [--select X,Y] [--minimap]\n"
            "  --data DIR       the data folder (default: " << DefaultDataFolder().string() << ")\n"
            "  --scenario NAME  the scenario file NAME.Scenario of the scenario folder\n"
            "  --load FILE      a saved game to continue, in place of a scenario\n"
@@ -379,6 +388,9 @@ void PrintUsage(std::ostream& out) {
            "  --at X,Y         the hex in the middle of the view (default the selected hex)\n"
            "  --zoom Z         world units per pixel (default 1)\n"
            "  --options FILE   an options file that switches the map's layers\n"
+           "  --select X,Y     select the hex as a click on the map selects it (the view is centred\n"
+           "                   on it unless --at is given)\n"
+           "  --minimap        show the minimap's panel, with its view rectangle, over the map\n"
            "  --help           show this help and exit\n";
 }
 
@@ -1580,6 +1592,10 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         request.at[1] = a.at[1];
         request.zoom = a.zoom;
         request.options = a.optionsFile;
+        request.selectGiven = a.selectGiven;
+        request.select[0] = a.select[0];
+        request.select[1] = a.select[1];
+        request.minimap = a.minimap;
         std::string error;
         const bool drawn = RenderMapToPng(request, a.render, error);
         TheOptions().SetDefaults();

@@ -71,7 +71,9 @@ struct RunnerArguments {
     // --render FILE [--view WxH] [--layout NAME]...: the layouts drawn offscreen into a PNG, in
     // place of a game. With a game (--scenario or --load), the map view after the run instead:
     // [--at X,Y] centres it on a hex (default the selected hex), [--zoom Z] zooms it (default 1),
-    // [--options FILE] switches its layers as the options file does.
+    // [--options FILE] switches its layers as the options file does, [--select X,Y] selects a hex
+    // as a map click selects it (and centres on it without --at), [--minimap] shows the minimap's
+    // panel with its view rectangle over the map.
     std::filesystem::path render;
     std::int32_t viewWidth = 1024;
     std::int32_t viewHeight = 768;
@@ -82,6 +84,9 @@ struct RunnerArguments {
     bool zoomGiven = false;
     float zoom = 1.0f;
     std::filesystem::path optionsFile;
+    bool selectGiven = false;
+    std::int32_t select[2] = {};
+    bool minimap = false;
 };
 
 struct ParsedRunnerArguments {

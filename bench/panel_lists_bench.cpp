@@ -1,0 +1,106 @@
+// One refresh of two department panel lists on the full-size world (1850 x 760 hexes, 220
+// regions), as a screen with autorefresh does every frame:
+//
+//   region list (0)  the state panel's region list: every region by name, grouped by continent,
+//                    the continent with the most regions open and the local region pinned
+//   facility list (1)  the facility list of the region that owns the most facilities, grouped by
+//                      product with product 0 open
+//
+// Counters: us_per_refresh; rows (rows of the list after a refresh); allocs (malloc, calloc and
+// realloc calls while measured, per refresh; not counted in sanitizer builds).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "bench_support.h"
+#include "gui/box.h"
+#include "gui/list_box.h"
+#include "regions/region.h"
+#include "screens/game_ui.h"
+#include "screens/interface_state.h"
+#include "screens/panel_list_services.h"
+#include "units/unit.h"
+#include "world/world.h"
+
+namespace vt {
+namespace {
+
+// Every facility class counts for the production department's list.
+class AllFacilities final : public PanelListServices {
+public:
+    bool ClassServesDepartment(const UnitClass&, std::int32_t, std::int32_t) override { return true; }
+};
+
+// The slot that owns the most live facilities.
+std::int32_t RegionWithMostFacilities() {
+    std::vector<int> counts(kRegionSlots, 0);
+    for (const Unit* unit : TheWorld().units)
+        if ((unit->unitFlags & kUnitFacility) && !IsDestroyed(*unit)) ++counts[unit->ownerSlot];
+    std::int32_t best = 1;
+    for (std::int32_t slot = 1; slot < kRegionSlots; ++slot)
+        if (counts[slot] > counts[best]) best = slot;
+    return best;
+}
+
+// The continent with the most regions, whose group the region list opens.
+int LargestContinent() {
+    std::vector<int> counts(256, 0);
+    const World& world = TheWorld();
+    for (std::int32_t slot = 1; slot <= world.simulation.regionCount && slot < kRegionSlots; ++slot)
+        if (const Region* r = world.RegionAtSlot(slot)) ++counts[r->continentnum];
+    int best = 0;
+    for (int c = 1; c < 256; ++c)
+        if (counts[c] > counts[best]) best = c;
+    return best;
+}
+
+enum Lists : int { kRegionList = 0, kFacilityList = 1 };
+
+void BM_PanelListRefresh(benchmark::State& state) {
+    if (!bench::FullSizeWorldReady(state)) return;
+    AllFacilities services;
+    ScopedPanelListServices scope(services);
+    HapScreen rowLayout, headerLayout;
+    rowLayout.root = new OBBOX;
+    rowLayout.root->obRect = Rect{0, 0, 400, 20};
+    headerLayout.root = new OBBOX;
+    headerLayout.root->obRect = Rect{0, 0, 400, 16};
+    OBLISTBOX list;
+    list.obRect = Rect{0, 0, 400, 600};
+    list.Build(400, 600);
+    list.rowScreen = &rowLayout;
+    list.headerScreen = &headerLayout;
+    list.SetSortColumn(std::uint8_t(state.range(0) == kRegionList ? LargestContinent() + 1 : 1));
+    InterfaceState& ui = TheInterface();
+    ui.lastPanelIndex = 7;
+    const std::int32_t local = TheWorld().simulation.localSlot > 0 ? TheWorld().simulation.localSlot : 1;
+    const std::int32_t owner = RegionWithMostFacilities();
+    const auto refresh = [&] {
+        if (state.range(0) == kRegionList) ui.FillStatePanelLists(&list, nullptr, local, 0, 1, 1, 0, 1);
+        else ui.FillFacilityStatusList(&list, owner, 1);
+    };
+    refresh();
+    std::chrono::steady_clock::duration elapsed{};
+    std::uint64_t refreshes = 0;
+    bench::g_allocations = 0;
+    for (auto _ : state) {
+        bench::MeasuredStretch stretch(elapsed);
+        refresh();
+        ++refreshes;
+    }
+    state.counters["us_per_refresh"] =
+        double(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / 1000.0 / double(refreshes);
+    state.counters["rows"] = double(list.GetRowCount());
+    state.counters["allocs"] = double(bench::g_allocations.load()) / double(refreshes);
+    list.Clear(true);
+    delete rowLayout.root;
+    delete headerLayout.root;
+}
+BENCHMARK(BM_PanelListRefresh)->Arg(kRegionList)->Arg(kFacilityList)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vt
+
+BENCHMARK_MAIN();
