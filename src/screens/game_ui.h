@@ -114,14 +114,11 @@ struct GameUi {
     HapObject* lastTooltipWindowRoot = nullptr;
     std::uint32_t hoverStartTick = 0;
 
-    // The unit selection (screens/unit_selection.cpp): a selection is active (its orders are
-    // being given), a new one was made, the order panel shows its orders, the order-line target
-    // choice is open; and the ORDERS row a click on the map gives the selection.
-    std::int32_t selectionActive = 0;
+    // More of the unit selection (screens/unit_selection.cpp): a new selection was made, the
+    // order panel shows its orders, the order-line target choice is open.
     std::int32_t selectionMade = 0;
     std::int32_t showSelectionOrders = 0;
     std::int32_t targetOrderPending = 0;
-    std::int32_t chosenOrder = 0;
 
     // ---- Routines of the controller ----
     void RunFrame();

@@ -302,8 +302,6 @@ struct InterfaceState {
     // Empties the deferred-call queue, zeroing each waiting screen's deferred-task word (a game
     // starts or stops).
     void ClearDeferredCalls();
-    // Empties both unit selection lists and the orders summary.
-    void ClearSelection();
 
     // ---- Routines of the unit selection ----
     // (screens/unit_selection.cpp; what they call of the other screens goes through
@@ -363,11 +361,6 @@ void ApplyMapActionAtHex(std::uint32_t packedHex);
 void ShowMapPopupMenu(std::int32_t x, std::int32_t y);
 // The loose end of the road or rail path being placed stops following the hovered hex.
 void FixLinkPathLooseEnd();
-
-// Starts placing a link path at the selected hex (`mode` 0 road, 1 rail, 2 the selection's
-// route): waypoint 0 the selected hex, waypoint 1 the hovered hex (or the selected one), the loose
-// end following the mouse.
-void BeginLinkPathPlacement(std::int32_t mode);
 
 // Returns the screens to their neutral state (text entry ended, map action modes cancelled, side
 // panels retracted, pop-ups closed); a saved game's load calls it.

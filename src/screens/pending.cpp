@@ -43,7 +43,6 @@ void InterfaceState::OrderSelectionAtHoveredHex(std::int32_t, std::uint32_t) {
     LogPendingOnce("InterfaceState::OrderSelectionAtHoveredHex");
 }
 void InterfaceState::PickUnitsAtHoveredHex() { LogPendingOnce("InterfaceState::PickUnitsAtHoveredHex"); }
-void InterfaceState::ClearTargetList() { LogPendingOnce("InterfaceState::ClearTargetList"); }
 void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceState::StartPlacement"); }
 void InterfaceState::SelectGroup(std::int32_t, std::int32_t) { LogPendingOnce("InterfaceState::SelectGroup"); }
 void InterfaceState::SummarizeSelection(IntrusiveList<SortItem>*) { LogPendingOnce("InterfaceState::SummarizeSelection"); }
@@ -51,11 +50,9 @@ void InterfaceState::OrderSelectionToHex(std::int32_t, std::uint32_t, std::int32
                                          std::int32_t) {
     LogPendingOnce("InterfaceState::OrderSelectionToHex");
 }
-void BeginLinkPathPlacement(std::int32_t) { LogPendingOnce("BeginLinkPathPlacement"); }
 void GameUi::ReleaseGameRootModal() { LogPendingOnce("GameUi::ReleaseGameRootModal"); }
 void GameUi::ReleaseGameGraphics() { LogPendingOnce("GameUi::ReleaseGameGraphics"); }
 
-void InterfaceState::ClearSelection() { LogPendingOnce("InterfaceState::ClearSelection"); }
 
 void GameUi::RunFrame() { LogPendingOnce("GameUi::RunFrame"); }
 std::int64_t GameUi::OnKeyDown(std::uint32_t) {

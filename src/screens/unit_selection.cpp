@@ -9,6 +9,7 @@
 #include "regions/region.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
+#include "screens/link_paths.h"
 #include "shell/application.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
@@ -232,6 +233,8 @@ void InterfaceState::ClearSelection() {
     selectionCandidates.FreeAll();
     services.SummarizeSelection(&selectedUnits);
 }
+
+void InterfaceState::ClearTargetList() { targetList.FreeAll(); }
 
 void InterfaceState::PruneUnitList(IntrusiveList<SortItem>& list, std::int32_t movementType) {
     World& world = TheWorld();

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,32 +27,7 @@
 #include "units/unit_handle.h"
 #include "world/world.h"
 
-namespace vt {
-
-// This program may be linked without the interface handle table: these stand in for its unit
-// words (an entry per unit handle slot keeping the whole handle), and are weak so that the
-// table's own definitions take their place wherever they are linked.
-namespace {
-std::map<std::uint32_t, std::uint32_t>& StandInUnitEntries() {
-    static std::map<std::uint32_t, std::uint32_t> entries;
-    return entries;
-}
-}  // namespace
-
-[[gnu::weak]] std::uint32_t UnitInterfaceWord(UnitHandle handle) {
-    if (handle.IsNone()) return 0;
-    const std::uint32_t index = handle.value() & kUnitHandleIndexMask;
-    StandInUnitEntries()[index] = handle.value();
-    return kInterfaceHandleKindUnit + index;
-}
-[[gnu::weak]] std::uint32_t UnitInterfaceWord(const Unit* unit) { return UnitInterfaceWord(UnitHandle::Of(unit)); }
-[[gnu::weak]] Unit* ResolveUnitWord(std::uint32_t word) {
-    if (InterfaceWordKind(word) != InterfaceHandleKind::kUnit) return nullptr;
-    const auto it = StandInUnitEntries().find(word & kInterfaceHandleIndexMask);
-    return it == StandInUnitEntries().end() ? nullptr : UnitHandle::FromValue(it->second).get();
-}
-
-namespace test {
+namespace vt::test {
 namespace {
 
 // Classes of the fixture: kind, category.
@@ -637,5 +611,4 @@ TEST_F(UnitSelectionTest, RefreshingTheBitsFollowsTheSelectionList) {
 }
 
 }  // namespace
-}  // namespace test
-}  // namespace vt
+}  // namespace vt::test
