@@ -301,7 +301,7 @@ TEST_F(MapRenderTest, ScriptedInputMovesTheCameraAndShowsTheRectangleTheMarkerAn
         std::int32_t pixel[2];
         TheMapView().ProjectToScreen(pixel, rectLeft + rectWidth * 0.5f, rectTop + zoom, 0.0f);
         EXPECT_GT(Differing(before, after, pixel[0], pixel[1], 2), 2) << "the rectangle's top edge";
-        Project(pressed.Packed(), 0.0f, 0.0f, pixel);
+        ProjectHexCentre(pressed.Packed(), 0.0f, 0.0f, pixel);
         EXPECT_GT(Differing(before, after, pixel[0], pixel[1], 12), 10) << "the marker on the pressed hex";
 
         // The minimap's view rectangle sits where the camera looks: its middle, taken back to the
