@@ -114,6 +114,12 @@ struct GameUi {
     HapObject* lastTooltipWindowRoot = nullptr;
     std::uint32_t hoverStartTick = 0;
 
+    // More of the unit selection (screens/unit_selection.cpp): a new selection was made, the
+    // order panel shows its orders, the order-line target choice is open.
+    std::int32_t selectionMade = 0;
+    std::int32_t showSelectionOrders = 0;
+    std::int32_t targetOrderPending = 0;
+
     // ---- Routines of the controller ----
     void RunFrame();
     std::int64_t OnKeyDown(std::uint32_t virtualKey);

@@ -38,6 +38,7 @@ InterfaceState& InterfaceState::StaticInit() {
 void InterfaceState::StaticDestroy() {
     InterfaceState& state = TheInterface();
     if (state.popupCatcher == nullptr) return;
+    for (IntrusiveList<SortItem>* list : state.UnitSelectionLists()) list->FreeAll();
     delete[] state.pointerArrays;  // each frees its data block
     state.pointerArrays = nullptr;
     // The deferred calls are larger than plain nodes; the other lists hold plain nodes that own
@@ -69,6 +70,9 @@ void InterfaceState::Clear() {
     pendingPauseItem = nullptr;
     replyItem = nullptr;
     ClearDepartmentsAndPanels();
+    for (IntrusiveList<SortItem>* list : UnitSelectionLists()) list->FreeAll();
+    movementClassFilter = 0;
+    unitsDeptFromSelection = 0;
 }
 
 void InterfaceState::ClearDepartmentsAndPanels() {

@@ -3,11 +3,13 @@
 // selection fields; the game screens own the rest.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "screens/unit_group.h"
+#include "world/containers.h"
 
 namespace vt {
 
@@ -21,6 +23,7 @@ struct OfferHalf;
 class PtrArray;
 template <class T>
 class IntrusiveList;
+class OBLISTBOX;
 
 enum InterfaceStateBits : std::uint32_t {
     kInterfacePaused = 0x40,
@@ -143,6 +146,36 @@ struct InterfaceState {
     float tallyOverflowMean = 0.0f;                        // running mean beyond the 42nd unit
 
     // ---- Unit selection lists and the orders summary ----
+    // The units that receive orders (`selectedUnits`) and the units the units panel lists for the
+    // selection (`selectionCandidates`), the right-click target list and the offer lists' scratch
+    // list. Items are interface unit words (units/interface_handle.h), resolved at every use: the
+    // simulation destroys units while they stay listed. Emptied by Clear, freed by StaticDestroy.
+    IntrusiveList<SortItem> selectedUnits;
+    IntrusiveList<SortItem> selectionCandidates;
+    IntrusiveList<SortItem> targetList;
+    IntrusiveList<SortItem> unitScratchList;
+    std::int32_t movementClassFilter = 0;      // 0 none, k + 1 movement type k
+    std::uint32_t unitsDeptFromSelection = 0;  // the units department was opened by a selection
+    // The orders summary of the selection (or of the region's defaults on the default-orders
+    // page): each value unset (-2), mixed (-1) or the units' common value.
+    static constexpr std::int32_t kSummaryUnset = -2;
+    static constexpr std::int32_t kSummaryMixed = -1;
+    static constexpr int kOrderOptions = 16;
+    static constexpr int kOrderValues = 6;  // mission word, class kind, class id, mission count,
+                                            // mission parameter, target unit
+    std::int32_t ordersChanged = 0;         // the player edited an option, flag or category
+    std::int32_t orderOptions[kOrderOptions] = {};
+    std::uint32_t orderFlags = 0;           // AND of the option-bit words
+    std::uint32_t orderFlagsChanged = 0;
+    std::int32_t orderReserved = 0;
+    std::uint32_t targetCategories = 0;     // AND of the target-category masks
+    std::uint32_t targetCategoriesChanged = 0;
+    std::uint32_t selectionAbilities = 0;   // SelectionAbility bits of the summarized units
+    std::int32_t orderValues[kOrderValues] = {};
+    // The four unit lists above, which a game's end empties.
+    std::array<IntrusiveList<SortItem>*, 4> UnitSelectionLists() {
+        return {&selectedUnits, &selectionCandidates, &targetList, &unitScratchList};
+    }
 
     // ---- Map input and the map unit tally ----
     // What a click on the map hands over to the selection: the player's units at the selected hex
@@ -269,10 +302,47 @@ struct InterfaceState {
     // Empties the deferred-call queue, zeroing each waiting screen's deferred-task word (a game
     // starts or stops).
     void ClearDeferredCalls();
-    // Empties both unit selection lists and the orders summary.
-    void ClearSelection();
 
     // ---- Routines of the unit selection ----
+    // (screens/unit_selection.cpp; what they call of the other screens goes through
+    // SelectionServices, screens/unit_selection.h)
+    // Empties both selection lists and clears every unit's selected bit; the orders summary stays.
+    void ClearSelection();
+    // Removes from `list` the units that may not stay selected: units gone, destroyed, classless or
+    // not the local player's, and with `movementType` >= 0 units of another movement type.
+    void PruneUnitList(IntrusiveList<SortItem>& list, std::int32_t movementType);
+    // Makes `list` (in practice `selectedUnits`) the shown selection; with `openUnitsDepartment`
+    // the units department opens on its selection tab.
+    void SelectUnitList(IntrusiveList<SortItem>& list, std::int32_t openUnitsDepartment);
+    // Builds the selection from the rows of the units panel's list box (unit rows, and group rows
+    // that select their group's units): all checkable rows with `takeAllRows`, else those on.
+    void SelectFromListBox(OBLISTBOX& listBox, std::int32_t takeAllRows);
+    // Sets the selected bits again from `selectedUnits` and summarizes its orders.
+    void RefreshSelectedBits();
+    // The units panel's selection buttons, modes 0..7 (others change no list).
+    void EditSelection(std::int32_t mode);
+    // Fills the orders summary from the units of `list`; words that name no unit any more leave it.
+    void SummarizeSelectionOrders(IntrusiveList<SortItem>& list);
+    // The default-orders page: the local region's default orders read into the summary, saved
+    // from it by a command, or given to all of the region's units by commands.
+    void LoadRegionOrderDefaults();
+    void SaveRegionOrderDefaults();
+    void ApplyOrderSettingsToAllUnits();
+    // The order panel's controls: option `indexOrBits` (0..15) := value when `isOption`, else the
+    // option bits of mask `indexOrBits` set (value non-zero) or cleared; then the changed settings
+    // are sent to the selected units. Indexes outside the range change nothing.
+    void SetSelectionOrderField(std::int32_t isOption, std::int32_t indexOrBits, std::int32_t value);
+    // Target category `bit` (0..31) on or off, with bit 0x40 always set; then sent as above.
+    void SetSelectionTargetCategory(std::int32_t bit, std::int32_t on);
+    // Of the map selection and the unit groups, which the selection calls (SelectionServices):
+    // the player's units of group `group` added to both selection lists (after emptying them
+    // unless `add`); the selection summary (strength, readiness, common class) of `list`; the
+    // orders of `selectedUnits` posted toward packed hex `hex` (order 0 with `ordersChanged` sends
+    // the summary's changed settings to every selected unit).
+    void SelectGroup(std::int32_t group, std::int32_t add);
+    void SummarizeSelection(IntrusiveList<SortItem>* list);
+    void OrderSelectionToHex(std::int32_t order, std::uint32_t hex, std::int32_t keepFormation,
+                             std::uint32_t targetUnit, std::int32_t resetSpeed, std::int32_t referenceSpeed);
 
     // Closes the recorded briefing windows and forgets them.
     void CloseBriefingWindows();

@@ -43,12 +43,16 @@ void InterfaceState::OrderSelectionAtHoveredHex(std::int32_t, std::uint32_t) {
     LogPendingOnce("InterfaceState::OrderSelectionAtHoveredHex");
 }
 void InterfaceState::PickUnitsAtHoveredHex() { LogPendingOnce("InterfaceState::PickUnitsAtHoveredHex"); }
-void InterfaceState::ClearTargetList() { LogPendingOnce("InterfaceState::ClearTargetList"); }
 void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceState::StartPlacement"); }
+void InterfaceState::SelectGroup(std::int32_t, std::int32_t) { LogPendingOnce("InterfaceState::SelectGroup"); }
+void InterfaceState::SummarizeSelection(IntrusiveList<SortItem>*) { LogPendingOnce("InterfaceState::SummarizeSelection"); }
+void InterfaceState::OrderSelectionToHex(std::int32_t, std::uint32_t, std::int32_t, std::uint32_t, std::int32_t,
+                                         std::int32_t) {
+    LogPendingOnce("InterfaceState::OrderSelectionToHex");
+}
 void GameUi::ReleaseGameRootModal() { LogPendingOnce("GameUi::ReleaseGameRootModal"); }
 void GameUi::ReleaseGameGraphics() { LogPendingOnce("GameUi::ReleaseGameGraphics"); }
 
-void InterfaceState::ClearSelection() { LogPendingOnce("InterfaceState::ClearSelection"); }
 
 void GameUi::RunFrame() { LogPendingOnce("GameUi::RunFrame"); }
 std::int64_t GameUi::OnKeyDown(std::uint32_t) {

@@ -70,7 +70,7 @@ void SetUnitTargetHex(CommandContext& c, Unit& unit) {
 
 // An option word set by a command always carries bit 31.
 void SetUnitOptionWord(CommandContext& c, Unit& unit) {
-    WriteOrder(c, unit, [&c](UnitOrder& o) { o.optionBits = Args(c)[1] | 0x80000000u; });
+    WriteOrder(c, unit, [&c](UnitOrder& o) { o.optionBits = Args(c)[1] | kOptionBitsSet; });
 }
 
 void SetUnitOptions(CommandContext& c, Unit& unit) {

@@ -45,6 +45,10 @@ inline constexpr std::uint32_t kOrderFlagRepeatOrder = 0x8000000;  // a finished
 // Bits of UnitOrder::optionBits.
 inline constexpr std::uint32_t kOptionNeverHeld = 0x20000;
 inline constexpr std::uint32_t kLaunchOption = 0x2000;  // a missile (or its stock) may launch
+// The unit keeps its own settings when the region's defaults are given to all its units.
+inline constexpr std::uint32_t kOptionKeepsOwnSettings = 0x20000000;
+// The word was set by a command (and a region's default word by the player).
+inline constexpr std::uint32_t kOptionBitsSet = 0x80000000u;
 
 // UnitOrder::missionCount value for unlimited missions.
 inline constexpr std::uint8_t kUnlimitedMissions = 255;

@@ -1,0 +1,70 @@
+// The unit selection of the game screens: the two selection lists of InterfaceState, the selected
+// bit every selected unit carries for the map, and the orders summary that the order panel shows
+// and edits. The routines are members of InterfaceState (screens/interface_state.h); this header
+// holds what they share with the rest of the screens and the services through which they reach
+// the other screens, which tests replace. Window thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "world/containers.h"
+
+namespace vt {
+
+struct Unit;
+struct UnitClass;
+
+// Bits of InterfaceState::selectionAbilities: what the summarized units can attack, from their
+// classes' attack values.
+struct SelectionAbility {
+    enum : std::uint32_t {
+        firstTargets = 0x1,   // attack value 0 or 1, or the extra value
+        middleTargets = 0x2,  // attack value 3, 4 or 5
+        sixthTarget = 0x4,    // attack value 6, or the extra value
+        seventhTarget = 0x8,  // attack value 7
+        secondTarget = 0x10,  // attack value 2, or the extra value
+        policyExtra = 0x20,   // the extra value, while the local region's pending policy has 0x2
+        extra = 0x80,         // the extra value
+    };
+};
+
+// The ability bits of one class; `policyAllowsExtra` is the local region's pending policy bit 0x2.
+std::uint32_t SelectionAbilitiesOfClass(const UnitClass& unitClass, bool policyAllowsExtra);
+
+// The selected bit of every unit of a unit list set; of every unit of the World cleared.
+void SetSelectedFlags(const IntrusiveList<SortItem>& list);
+void ClearSelectedFlags();
+
+// What the selection calls of the other screens. The game's services call the real operations;
+// tests install recording doubles with ScopedSelectionServices.
+class SelectionServices {
+public:
+    virtual ~SelectionServices() = default;
+
+    virtual void SelectGroup(std::int32_t group, std::int32_t add);
+    virtual void SummarizeSelection(IntrusiveList<SortItem>* list);
+    virtual void OrderSelectionToHex(std::int32_t order, std::uint32_t hex, std::int32_t keepFormation,
+                                     std::uint32_t targetUnit, std::int32_t resetSpeed, std::int32_t referenceSpeed);
+    virtual void BeginLinkPathPlacement(std::int32_t mode);
+    virtual void OpenDepartment(std::int32_t department, std::int32_t subTab);
+    // What an active selection's end undoes: the text entry, the map action mode and the
+    // auto-hide panels (hidden, not unpinned).
+    virtual void EndTextEntry();
+    virtual void CancelMapActionMode();
+    virtual void HideAutoHidePanels(std::int32_t unpinAll);
+};
+
+SelectionServices& TheSelectionServices();
+
+class ScopedSelectionServices {
+public:
+    explicit ScopedSelectionServices(SelectionServices& services);
+    ~ScopedSelectionServices();
+    ScopedSelectionServices(const ScopedSelectionServices&) = delete;
+    ScopedSelectionServices& operator=(const ScopedSelectionServices&) = delete;
+
+private:
+    SelectionServices* previous_;
+};
+
+}  // namespace vt
