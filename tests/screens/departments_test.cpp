@@ -13,6 +13,8 @@
 #include "screens/interface_state.h"
 #include "shell/display.h"
 #include "sim/game_start.h"
+#include "world/containers.h"
+#include "world/record_heap.h"
 
 namespace vt {
 namespace {
@@ -127,6 +129,19 @@ TEST_F(DepartmentsTest, DepartmentsOutsideTheRangeOpenTheFirst) {
         EXPECT_EQ(state.currentDepartment, 0) << department;
         EXPECT_EQ(TakeClicks(), (Clicks{"MAINDEPT:0"})) << department;
     }
+}
+
+TEST_F(DepartmentsTest, OnlyTheUnitsDepartmentKeepsTheUnitSelection) {
+    SortItem* picked = NewRecord<SortItem>();
+    picked->item = 0x01000001;
+    state.selectedUnits.PushBack(picked);
+    TheGameUi().selectionActive = 1;
+    state.OpenDepartment(InterfaceState::kUnitsDepartment, 0);
+    EXPECT_EQ(state.selectedUnits.Count(), 1);
+    EXPECT_EQ(TheGameUi().selectionActive, 1);
+    state.OpenDepartment(3, 0);
+    EXPECT_EQ(state.selectedUnits.Count(), 0);
+    EXPECT_EQ(TheGameUi().selectionActive, 0);
 }
 
 TEST_F(DepartmentsTest, SubTabZeroLeavesTheSelectorAndMinusOneRecallsTheRemembered) {
