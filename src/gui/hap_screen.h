@@ -139,6 +139,14 @@ HapScreen*& LayoutRegistryHead();
 void LinkIntoLayoutRegistry(HapScreen* screen);
 // Takes the screen out of the registry, when it is there.
 void UnlinkFromLayoutRegistry(HapScreen* screen);
+// Takes a static-object row's screen out of the registry and frees it; the slot ends empty.
+template <class Screen>
+void DestroyRegisteredScreen(Screen*& screen) {
+    if (!screen) return;
+    UnlinkFromLayoutRegistry(screen);
+    delete screen;
+    screen = nullptr;
+}
 // Empties the registry: every screen's link is cleared; the screens stay allocated.
 void ClearLayoutRegistry();
 

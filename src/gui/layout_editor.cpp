@@ -585,11 +585,8 @@ void BuildLayoutEditorScreen() { LinkIntoLayoutRegistry(&TheLayoutEditorScreen()
 void DestroyLayoutEditorScreen() {
     TheLayoutEditor().Discard();
     LayoutEditorScreen*& screen = EditorScreenSlot();
-    if (!screen) return;
-    UnlinkFromLayoutRegistry(screen);
-    screen->root = nullptr;  // the panel's tree is its layout file's
-    delete screen;
-    screen = nullptr;
+    if (screen) screen->root = nullptr;  // the panel's tree is its layout file's
+    DestroyRegisteredScreen(screen);
 }
 
 HapScreen* ShowLayoutEditor(HapObject* container) {

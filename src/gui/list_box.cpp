@@ -779,22 +779,10 @@ HapScreen& TheRowTextScreen() {
 
 void BuildListBoxScreen() { LinkIntoLayoutRegistry(&TheListBoxScreen()); }
 
-void DestroyListBoxScreen() {
-    ListBoxScreen*& screen = ListBoxScreenSlot();
-    if (!screen) return;
-    UnlinkFromLayoutRegistry(screen);
-    delete screen;
-    screen = nullptr;
-}
+void DestroyListBoxScreen() { DestroyRegisteredScreen(ListBoxScreenSlot()); }
 
 void BuildRowTextScreen() { LinkIntoLayoutRegistry(&TheRowTextScreen()); }
 
-void DestroyRowTextScreen() {
-    HapScreen*& screen = RowTextScreenSlot();
-    if (!screen) return;
-    UnlinkFromLayoutRegistry(screen);
-    delete screen;
-    screen = nullptr;
-}
+void DestroyRowTextScreen() { DestroyRegisteredScreen(RowTextScreenSlot()); }
 
 }  // namespace vt

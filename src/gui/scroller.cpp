@@ -166,12 +166,6 @@ ScrollerScreen& TheScrollerScreen() {
 
 void BuildScrollerScreen() { LinkIntoLayoutRegistry(&TheScrollerScreen()); }
 
-void DestroyScrollerScreen() {
-    ScrollerScreen*& screen = ScrollerScreenSlot();
-    if (!screen) return;
-    UnlinkFromLayoutRegistry(screen);
-    delete screen;
-    screen = nullptr;
-}
+void DestroyScrollerScreen() { DestroyRegisteredScreen(ScrollerScreenSlot()); }
 
 }  // namespace vt
