@@ -254,6 +254,13 @@ public:
         return false;
     }
     bool ButtonsSwapped() const override { return false; }  // the system swaps them before us
+    void SystemPointer(std::int32_t& x, std::int32_t& y) const override {
+        int px = 0;
+        int py = 0;
+        SDL_GetMouseState(&px, &py);
+        x = px;
+        y = py;
+    }
 
     void ClipCursor(const IntRect* rect) override {
         if (!window_) return;

@@ -107,13 +107,36 @@ public:
     virtual void SetCursorImage(CursorShape shape, const RgbaImage& image, std::int32_t hotX, std::int32_t hotY) = 0;
     virtual void SetIcon(const RgbaImage& image) = 0;
 
+    // The pointer in client pixels: where a script put it (SetScriptedPointer), else where the
+    // system has it. The frame's pointer work reads it once a frame.
+    void PointerPosition(std::int32_t& x, std::int32_t& y) const {
+        if (scriptedPointer_) {
+            x = scriptedX_;
+            y = scriptedY_;
+        } else {
+            SystemPointer(x, y);
+        }
+    }
+    // Scripted input (the runner's --input, tests) fixes the pointer until it is cleared.
+    void SetScriptedPointer(std::int32_t x, std::int32_t y) {
+        scriptedPointer_ = true;
+        scriptedX_ = x;
+        scriptedY_ = y;
+    }
+    void ClearScriptedPointer() { scriptedPointer_ = false; }
+
 protected:
+    virtual void SystemPointer(std::int32_t& x, std::int32_t& y) const = 0;
+
     // The next message in the order the system hands them out: the window's input first, then
     // the window thread's own posts, then a due timer.
     bool TakeNext(std::deque<WindowMessage>& input, WindowMessage& message);
 
     WindowTimers timers_;
     std::deque<WindowMessage> posted_;
+    bool scriptedPointer_ = false;
+    std::int32_t scriptedX_ = 0;
+    std::int32_t scriptedY_ = 0;
 };
 
 // The headless form: no window, no system; a test injects messages and sets the input state,
@@ -174,6 +197,11 @@ public:
     std::uint32_t iconWidth = 0;
 
 private:
+    // No system: the pointer is where the last warp put it.
+    void SystemPointer(std::int32_t& x, std::int32_t& y) const override {
+        x = cursorPosition[0];
+        y = cursorPosition[1];
+    }
     std::deque<WindowMessage> injected_;
 };
 

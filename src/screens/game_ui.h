@@ -49,6 +49,7 @@ struct GameUi {
     HapObject* fullScreenBox = nullptr;
     HapObject* titleBox = nullptr;
     HapObject* backdropLayer1 = nullptr;
+    HapObject* backdropLayer2 = nullptr;  // the end-of-game screens (VICTORY) are shown in it
 
     // The cached layouts: "TOOLTIP", and whether the root layers and the cache were loaded.
     HapScreen* tooltipLayout = nullptr;
@@ -120,6 +121,33 @@ struct GameUi {
     std::int32_t showSelectionOrders = 0;
     std::int32_t targetOrderPending = 0;
 
+    // ---- Root layers, screen sets, windows and pop-up menus (screens/controller/) ----
+    std::int32_t titleBarShown = 0;
+    std::uint8_t departmentShown[9] = {};  // bit 0 of entry 0 set by ShowTitleBar
+    std::int32_t placementHold = 0;        // cleared by ShowMapEditorScreens
+    std::int32_t reopenFlag = 0;           // a dialog opened from a pop-up menu reopens the menu on close
+    // Called by EndGame when a game ends (set by the game start; null for none).
+    void (*endOfGameCallback)(std::int32_t how) = nullptr;
+
+    // ---- Frame, screen refresh and pointer hover (screens/controller/) ----
+    std::uint32_t frameFlags = 0;  // bit 0: the camera was scrolled this frame; 0 after every frame
+    Texture* backdropSurface = nullptr;
+    std::int32_t scrollLock = 0;  // set by the map-view screen while drag-panning
+    std::int32_t tooltipWindowWasOpen = 0;
+    std::int32_t lastMoveX = 0;
+    std::int32_t lastMoveY = 0;
+    // The screen flash: written by the unit code on the simulation thread, read by the frame.
+    std::atomic<std::uint32_t> flashStartTick{0};
+    std::atomic<std::uint32_t> flashDuration{0};
+
+    // ---- Input dispatch and hotkeys (screens/controller/) ----
+
+    // ---- Map layers: order lines, action-mode marker (mapview/) ----
+    std::int32_t actionTargetLine = 0;      // the target cursor's line (action modes 1 and 6)
+    std::uint32_t actionOriginHex = 0;      // packed hex the action line starts from
+    std::int32_t showSelectedRoutes = 0;
+    std::int32_t targetOnSelectedHex = 0;
+
     // ---- Routines of the controller ----
     void RunFrame();
     std::int64_t OnKeyDown(std::uint32_t virtualKey);
@@ -159,6 +187,8 @@ struct GameUi {
     void ShowTutorialPopup();
     void CloseTutorialPopup();
     void ShowMapEditorScreens();
+    // The title bar shown over a running game (department 0); the game start calls it.
+    void ShowTitleBar();
     // Windows on the active root: `root` opened at (x, y) inside a backdrop frame of the given
     // rectangle filled with `colour` (0: none); 0, or a failure code when refused. `kind` 0x80 is
     // a pop-up menu.

@@ -98,6 +98,7 @@ HapScreen* GameUi::ClosePopupMenus(std::int32_t) {
     return nullptr;
 }
 void GameUi::ShowMapEditorScreens() { LogPendingOnce("GameUi::ShowMapEditorScreens"); }
+void GameUi::ShowTitleBar() { LogPendingOnce("GameUi::ShowTitleBar"); }
 
 void AutosaveMapIfDue(std::int32_t) { LogPendingOnce("AutosaveMapIfDue"); }
 void RefreshOpenScreen() { LogPendingOnce("RefreshOpenScreen"); }
