@@ -231,6 +231,32 @@ struct InterfaceState {
     // technologies (4), designs (5), units (6, missiles 66) and hex selections (8).
     void FillOfferCandidateList(OBLISTBOX* list, std::int32_t itemKind, std::int32_t regionSlot, std::int32_t fromOther,
                                 const OfferHalf* offerHalf, std::int32_t showRefusal);
+    // The research department's open projects of the viewed region (finished and cancelled ones
+    // left out; those this machine has just posted are shown): the panel list under its header
+    // "RES1_LB0" with rows "RES1_LB1", and a plain list ordered as its mode word says; an empty
+    // list shows the "no project" text. Row ids are the projects' interface words.
+    void FillResearchPanelLists(OBLISTBOX* list);
+    void FillResearchProjectList(OBLISTBOX* list);
+    // Techs chosen by the list's filter word: known, researchable or in research for the viewed
+    // region, the successors or prerequisite tree of `panelTech`, the prerequisites of
+    // `panelDesign`; grouped by category with `grouped` and a header layout. Row ids: tech indexes.
+    void FillTechList(OBLISTBOX* list, std::int32_t grouped);
+    // The operations panel of region `region`: its hotspots by hex name, its covert units (flag
+    // kUnitCovert) and the three programme rows (ids 10..12), each under "OPS1_LB1".
+    void FillOperationsPanelLists(OBLISTBOX* list, std::int32_t region);
+    // The hotspots of region `region` by hex name: one row each, id the hex's interface word.
+    void FillHotspotList(OBLISTBOX* list, std::int32_t region);
+    // The defence department's unit classes of movement type `defenceCategory` for the viewed
+    // region, by kind (grouped when the list has a header layout), filtered by the list's filter
+    // word; row ids are class indexes.
+    void FillUnitClassList(OBLISTBOX* list);
+    // The missile classes (classFlags 0x2) of the viewed region in the five launch groups of
+    // their carrier bits, under "DEF2_5_LB1", rows of `rowLayout`.
+    void FillDefenceSubPanelList(OBLISTBOX* list, HapScreen* rowLayout);
+    // The facility classes the viewed region can build (every one in the map editor, where the
+    // class counters of the units around the selected hex are refilled first), by department,
+    // site group and presence; four site groups with `grouped`. Row ids are class indexes.
+    void FillFacilityClassList(OBLISTBOX* list, std::int32_t grouped);
 
     // Ten lists of unit handle values per region slot; game images keep them as unit ids.
     std::vector<std::vector<std::uint32_t>> unitLists = std::vector<std::vector<std::uint32_t>>(kUnitLists);

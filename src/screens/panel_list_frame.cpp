@@ -4,6 +4,7 @@
 
 #include "gui/list_box.h"
 #include "gui/scroller.h"
+#include "regions/region.h"
 #include "world/theatre.h"
 #include "world/world.h"
 
@@ -34,6 +35,11 @@ void GroupBuckets::InsertText(int group, const char* text, std::uint32_t item) {
 
 bool IsPanelGroupOpen(const OBLISTBOX& list, int group) {
     return (list.sortFlags[0] & 1) && list.sortColumn[0] == group + 1;
+}
+
+Region* PanelViewedRegion() {
+    Region* region = TheWorld().RegionAtSlot(TheInterface().contextRegionSlot);
+    return region && region->regionType != kRegionEmpty ? region : nullptr;
 }
 
 HapObject* AddPanelHeaderRow(OBLISTBOX& list, HapScreen* header, int group) {

@@ -17,6 +17,7 @@ namespace vt {
 class HapObject;
 class HapScreen;
 class OBLISTBOX;
+struct Region;
 
 // The per-group buckets of sort items and the group counters of a list fill: what the panel lists
 // and the lobby's region list share. A bucket is in ascending key order, equal keys in the order
@@ -34,6 +35,8 @@ public:
 
     // Group numbers are below kGroups; callers leave out records of other groups.
     void Count(int group) { ++counts_[group]; }
+    // For the groups whose header shows a total kept elsewhere rather than a count of records.
+    void SetCount(int group, std::uint32_t value) { counts_[group] = value; }
     std::uint32_t CountOf(int group) const { return counts_[group]; }
     void Insert(int group, float key, std::uint32_t item);
     // The text is copied: names come from caches that the next read of the same record replaces.
@@ -58,6 +61,11 @@ private:
 // Whether group `group` of a grouped list is the open one: its header's row index (group + 1) is
 // the list's first sort column and that column's flag is set.
 bool IsPanelGroupOpen(const OBLISTBOX& list, int group);
+
+// The region whose department panels are shown (`InterfaceState::contextRegionSlot`), or null for
+// a negative slot, one beyond the table or an empty one: the lists that depend on that region then
+// list none of its records.
+Region* PanelViewedRegion();
 
 // A header row of the list's header layout, expanded on demand: id `group`, row index group + 1
 // (a sort row: it is not selectable and a click opens or closes the group). Null without a layout.
