@@ -257,6 +257,30 @@ struct InterfaceState {
     // class counters of the units around the selected hex are refilled first), by department,
     // site group and presence; four site groups with `grouped`. Row ids are class indexes.
     void FillFacilityClassList(OBLISTBOX* list, std::int32_t grouped);
+    // The unit lists (screens/panel_list_units.cpp, panel_list_unit_panel.cpp): rows of units
+    // carry their interface words, unit-group rows their number 1..255, a placeholder row -1; the
+    // list's mode orders a group's units by display name (1), map position (4) or class index.
+    // The units of `contextRegionSlot` (negative: every region) that the list's filter word
+    // admits, by class kind 0..21 (under headers when `grouped`; a first sort column of 0xFF
+    // opens every kind); the rows selected before stay selected.
+    void FillUnitList(OBLISTBOX* list, std::int32_t grouped);
+    // The special units whose pending mission word equals `unitListHex` (0: any), in unit-list
+    // order; the launch-group units in stock, in the five launch groups of their classes; the
+    // units of movement type `defenceCategory` being built in reserve, counted at a complex
+    // (group 0) or not (group 1).
+    void FillSpecialUnitList(OBLISTBOX* list);
+    void FillLaunchStockList(OBLISTBOX* list);
+    void FillUnitsInProductionList(OBLISTBOX* list);
+    // The units department's list: the picked units (0), active (1) and reserve units (2) and the
+    // unit groups with members (3, rows of "UNI1_LB2"), after recounting every group's members
+    // and shared movement type; while the picked units are the last opened group, the rows of
+    // `selectedUnits` come back on.
+    void FillUnitGroupList(OBLISTBOX* list, std::int32_t grouped);
+    // The units on `hex` that the local player sees, or with a null hex those of
+    // `selectionCandidates`, with the valid targets of the owner screen's order flagged and the
+    // units' groups first; a hex list keeps its selection, the selection list mirrors
+    // `selectedUnits`.
+    void FillUnitPanelList(OBLISTBOX* list, Hex* hex);
 
     // Ten lists of unit handle values per region slot; game images keep them as unit ids.
     std::vector<std::vector<std::uint32_t>> unitLists = std::vector<std::vector<std::uint32_t>>(kUnitLists);

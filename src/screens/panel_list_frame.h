@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "screens/interface_state.h"
 #include "world/containers.h"
@@ -21,8 +23,8 @@ struct Region;
 
 // The per-group buckets of sort items and the group counters of a list fill: what the panel lists
 // and the lobby's region list share. A bucket is in ascending key order, equal keys in the order
-// they came; a filler that wants the largest first gives negated keys. A bucket holds either
-// numeric or text items, never both. Every item is freed with the buckets.
+// they came; a filler that wants the largest first gives negated keys. A bucket holds one kind of
+// item only: float keys, 64-bit keys or texts. Every item is freed with the buckets.
 class GroupBuckets {
 public:
     static constexpr int kGroups = InterfaceState::kPanelGroups;
@@ -41,7 +43,14 @@ public:
     void Insert(int group, float key, std::uint32_t item);
     // The text is copied: names come from caches that the next read of the same record replaces.
     void InsertText(int group, const char* text, std::uint32_t item);
-    bool IsEmpty(int group) const { return numbers_[group].IsEmpty() && texts_[group].IsEmpty(); }
+    // A 64-bit key, for orders a float cannot hold exactly: a map position as column x 65,536 +
+    // row passes 2^24 on a wide map, where neighbouring keys would round together. Kept in a
+    // vector sorted once, stably, before the group is first visited, so a bucket of thousands of
+    // units costs n log n rather than a walk from the tail per insert.
+    void InsertWide(int group, std::int64_t key, std::uint32_t item);
+    bool IsEmpty(int group) const {
+        return numbers_[group].IsEmpty() && texts_[group].IsEmpty() && wide_[group].empty();
+    }
 
     // Visits the items of the group in bucket order.
     template <class Visit>
@@ -49,6 +58,8 @@ public:
         for (const SortItem* n = numbers_[group].Head(); n; n = IntrusiveList<SortItem>::Next(n)) visit(n->item);
         for (const TextSortItem* t = texts_[group].Head(); t; t = IntrusiveList<TextSortItem>::Next(t))
             visit(t->value);
+        SortWide(group);
+        for (const auto& [key, item] : wide_[group]) visit(item);
     }
 
 private:
@@ -56,6 +67,10 @@ private:
     IntrusiveList<SortItem> numbers_[kGroups] = {};
     IntrusiveList<TextSortItem> texts_[kGroups] = {};
     std::deque<std::string> keys_;  // the copied texts, whose places stay put as it grows
+    // The 64-bit keyed items in the order they came until SortWide puts them in key order.
+    mutable std::vector<std::pair<std::int64_t, std::uint32_t>> wide_[kGroups];
+    mutable std::uint32_t wideSorted_ = 0;  // bit g: group g's wide items are in key order
+    void SortWide(int group) const;
 };
 
 // Whether group `group` of a grouped list is the open one: its header's row index (group + 1) is
@@ -90,6 +105,7 @@ public:
     // Counts the record in its group and, when wanted, inserts it.
     void Add(int group, float key, std::uint32_t item);
     void AddText(int group, const char* text, std::uint32_t item);
+    void AddWide(int group, std::int64_t key, std::uint32_t item);
 
     // A layout row of `layout` with the id, expanded at once or on demand; null without a layout.
     HapObject* AddRow(HapScreen* layout, std::int32_t id, bool expandNow);
