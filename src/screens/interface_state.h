@@ -26,6 +26,7 @@ class IntrusiveList;
 class OBLISTBOX;
 
 enum InterfaceStateBits : std::uint32_t {
+    kInterfaceSkipEmptyRegions = 0x4,  // the region lists leave out empty and defunct slots
     kInterfacePaused = 0x40,
     kInterfaceResumeAfterLoad = 0x80,
 };
@@ -82,6 +83,14 @@ struct InterfaceState {
     std::uint32_t tutorialHover = 0;      // set by the hover code over the tutorial pop-up
     std::uint32_t tutorialIndex = 0;      // the slot of the current tutorial
     const TutorialEntry* tutorialStep = nullptr;
+    // The game screens' tutorial pointer (a hidden picture on the game root that the refresh
+    // places over the object a step names) and the box that holds the tutorial pop-up; both
+    // belong to the controller (screens/controller/), null while there is none.
+    HapObject* tutorialPointer = nullptr;
+    HapObject* tutorialBackdrop = nullptr;
+    // Objects that wear the attention ring for the player (OBS_ATTENTION); null where none.
+    static constexpr int kAttentionObjects = 4;
+    HapObject* attentionObjects[kAttentionObjects] = {};
     // Counters of the listed items per group, one row of 32 per list panel: the panel fillers
     // count into the row of the panel being refreshed (`lastPanelIndex`), the header rows show them.
     static constexpr int kListPanels = 100;
