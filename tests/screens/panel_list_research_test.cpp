@@ -81,6 +81,13 @@ TEST_F(ResearchListTest, FinishedAndCancelledProjectsAreNeitherListedNorCounted)
     ui.FillResearchProjectList(&list_);
     EXPECT_EQ(Ids().size(), 2u);
     EXPECT_EQ(Counts()[0], 2u);
+
+    // A row's word names its project until the world is reset; then it names none.
+    const std::uint32_t word = std::uint32_t(Word(open));
+    EXPECT_EQ(ResolveInterfaceObjectWord(InterfaceHandleKind::kResearchProject, word), open);
+    list_.Clear(true);
+    world_->Reset();
+    EXPECT_EQ(ResolveInterfaceObjectWord(InterfaceHandleKind::kResearchProject, word), nullptr);
 }
 
 TEST_F(ResearchListTest, WithoutAnOpenProjectThePanelShowsItsHeaderAndTheProjectListItsText) {
