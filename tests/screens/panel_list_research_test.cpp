@@ -130,6 +130,14 @@ TEST_F(ResearchListTest, TheProjectListOrdersByStatusAndCostOrByItem) {
     TheInterface().FillResearchProjectList(&list_);
     EXPECT_EQ(Ids(), (std::vector<std::int32_t>{Word(dearResearching), Word(cheapWaiting), Word(sameItem), Word(held)}));
 
+    // Mode 3 ranks by what remains per research day; a tech of no days ranks by what remains.
+    world_->techs[1].days = 1.0f;
+    world_->techs[2].days = 0.0f;
+    world_->techs[5].days = 100.0f;
+    list_.listMode = 3;
+    TheInterface().FillResearchProjectList(&list_);
+    EXPECT_EQ(Ids(), (std::vector<std::int32_t>{Word(dearResearching), Word(sameItem), Word(cheapWaiting), Word(held)}));
+
     for (const std::uint32_t mode : {1u, 7u}) {
         list_.listMode = mode;
         TheInterface().FillResearchProjectList(&list_);
