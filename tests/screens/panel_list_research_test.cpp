@@ -81,6 +81,13 @@ TEST_F(ResearchListTest, FinishedAndCancelledProjectsAreNeitherListedNorCounted)
     ui.FillResearchProjectList(&list_);
     EXPECT_EQ(Ids().size(), 2u);
     EXPECT_EQ(Counts()[0], 2u);
+
+    // A row's word names its project until the world is reset; then it names none.
+    const std::uint32_t word = std::uint32_t(Word(open));
+    EXPECT_EQ(ResolveInterfaceObjectWord(InterfaceHandleKind::kResearchProject, word), open);
+    list_.Clear(true);
+    world_->Reset();
+    EXPECT_EQ(ResolveInterfaceObjectWord(InterfaceHandleKind::kResearchProject, word), nullptr);
 }
 
 TEST_F(ResearchListTest, WithoutAnOpenProjectThePanelShowsItsHeaderAndTheProjectListItsText) {
@@ -122,6 +129,14 @@ TEST_F(ResearchListTest, TheProjectListOrdersByStatusAndCostOrByItem) {
     list_.listMode = 2;
     TheInterface().FillResearchProjectList(&list_);
     EXPECT_EQ(Ids(), (std::vector<std::int32_t>{Word(dearResearching), Word(cheapWaiting), Word(sameItem), Word(held)}));
+
+    // Mode 3 ranks by what remains per research day; a tech of no days ranks by what remains.
+    world_->techs[1].days = 1.0f;
+    world_->techs[2].days = 0.0f;
+    world_->techs[5].days = 100.0f;
+    list_.listMode = 3;
+    TheInterface().FillResearchProjectList(&list_);
+    EXPECT_EQ(Ids(), (std::vector<std::int32_t>{Word(dearResearching), Word(sameItem), Word(cheapWaiting), Word(held)}));
 
     for (const std::uint32_t mode : {1u, 7u}) {
         list_.listMode = mode;
