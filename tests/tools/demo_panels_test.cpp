@@ -1,6 +1,7 @@
 // The department panels' lists filled from the demo world after 30 days of play: the region list
 // grouped by continent with the player's region pinned, the facilities by product, the production
-// rows, the land sites, the defence groups and the technologies the player could offer. Fixture
+// rows, the land sites, the defence groups and the technologies the player could offer, with the
+// player's flag and its tool tip and three gauges about a neighbour. Fixture
 // row and header layouts (named as the game's panels name them) write each row's id, and a
 // header's group count, into the row; the rows must name live records and the headers the counts
 // the fill made. The panels are drawn on SDL's offscreen driver and the picture kept in the build
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "demo_launch.h"
+#include "gui/bitmap.h"
 #include "gui/box.h"
+#include "gui/slider.h"
 #include "gui/hap_screen.h"
 #include "gui/list_box.h"
 #include "gui/text.h"
@@ -26,9 +29,11 @@
 #include "regions/region.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
+#include "screens/panel_display.h"
 #include "screens/panel_list_services.h"
 #include "shell/application.h"
 #include "shell/display.h"
+#include "shell/texture.h"
 #include "units/hex_chain.h"
 #include "units/interface_handle.h"
 #include "units/unit.h"
@@ -304,12 +309,44 @@ TEST(DemoPanels, ListsFilledAfterThirtyDaysNameLiveRecordsAndShowTheirCounts) {
             ExpectRowsWriteTheirIdsAndCounts(rows, "offers");
         }
 
+        // The player's flag with its name as tool tip, and three gauges about a neighbour, worded
+        // from the language's lists as the game reads them at start.
+        {
+            ReadLanguageWordLists();
+            Region& player = *world.RegionAtSlot(local);
+            const std::int32_t icon = std::clamp<std::int32_t>(player.flagnum, 0, kLastFlagIcon);
+            Texture*& sheet = TheGameUi().flagSheets[icon / kFlagIconsPerSheet];
+            sheet = new Texture(("GRAPHICS\\FLAGBITS" + std::to_string(icon / kFlagIconsPerSheet) + ".PNG").c_str(), 0,
+                                1.0f, 0);
+            auto flag = std::make_unique<OBDDBITMAP>();
+            ShowRegionFlagAndName(flag.get(), local, 0, nullptr);
+            EXPECT_EQ(flag->textures[0], &sheet);
+            EXPECT_EQ(std::string(StrGet(flag->ToolTip)).rfind(player.GetDisplayName(0), 0), 0u) << "the name, then the leader's";
+            EXPECT_EQ(flag->bitmap.currframe, icon % kFlagIconsPerSheet);
+            std::int32_t other = 1;
+            while (other == local || !world.RegionAtSlot(other)) ++other;
+            OBSLIDEBAR relation, tension;
+            ShowRelationGauge(&relation, local, other);
+            ShowTensionGauge(&tension, local, other);
+            EXPECT_GE(relation.GetFloat(), 0.0f);
+            EXPECT_LE(relation.GetFloat(), relation.MaxValue());
+            EXPECT_FALSE(StrEmpty(relation.ToolTip));
+            EXPECT_FALSE(StrEmpty(tension.ToolTip));
+            const float integrity = ShowIntegrityGauge(nullptr, local);
+            OBSLIDEBAR integrityGauge;
+            EXPECT_FLOAT_EQ(ShowIntegrityGauge(&integrityGauge, local), integrity) << "a null slider only computes it";
+        }
+
         gl.device->Clear(kBackground);
         root.DrawTree(-1, 0, nullptr, 0);
         TheDisplay().FlushBatches();
         ASSERT_TRUE(gl.device->ReadFrame(frame));
         for (OBLISTBOX* list : panels) list->Clear(true);
         ui.lastPanelIndex = 0;
+        for (Texture*& sheet : TheGameUi().flagSheets) {
+            delete sheet;
+            sheet = nullptr;
+        }
     }
     // Every panel drew something over the background.
     RgbaImage blank = frame;
