@@ -3,6 +3,8 @@
 // on the headless window layer, with the held keys as the controller reads them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "screens/game_ui.h"
 #include "shell/application.h"
 #include "shell/shell_services.h"
+#include "platform/temp_folder.h"
+#include "sim_runner.h"
 
 namespace vt {
 namespace {
@@ -238,6 +242,46 @@ TEST_F(InputScriptPlayTest, AFailingStepStopsThePlayWithItsLine) {
     EXPECT_EQ(shell_.events, std::vector<std::string>{"frame"});
     Play("days 2\n", &error);
     EXPECT_EQ(error, "line 1: no game here");
+}
+
+TEST(InputScriptRunnerTest, TheMenuAndInputOptionsAreCheckedBeforeAnythingRuns) {
+    struct Case {
+        std::vector<std::string_view> args;
+        const char* error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {{"--menu", "--render", "m.png"}, ""},
+        {{"--menu", "--input", "s.txt", "--shots", "out", "--view", "640x480"}, ""},
+        {{"--scenario", "Solvane", "--days", "1", "--input", "s.txt", "--at", "3,4"}, ""},
+        {{"--menu"}, "option --menu needs --render, --input or both"},
+        {{"--menu", "--render", "m.png", "--scenario", "Solvane"}, "option --menu runs no game"},
+        {{"--menu", "--render", "m.png", "--layout", "FRAME"}, "do not apply to --menu"},
+        {{"--input", "s.txt"}, "option --input plays at the main menu (--menu) or in a game"},
+        {{"--scenario", "Solvane", "--shots", "out"}, "option --shots applies to --input"},
+        {{"--scenario", "Solvane", "--input"}, "option --input needs a script file"},
+        {{"--scenario", "Solvane", "--view", "640x480"}, "apply to --render or --input"},
+    };
+    for (const Case& c : cases) {
+        const sim_tool::ParsedRunnerArguments parsed = sim_tool::ParseArguments(c.args);
+        EXPECT_EQ(parsed.ok, *c.error == 0) << c.args[0] << " " << parsed.error;
+        if (*c.error) {
+            EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+        }
+    }
+}
+
+TEST(InputScriptRunnerTest, AMissingOrBadScriptFailsBeforeTheMenuIsEntered) {
+    const test::TempFolder folder;
+    const std::string bad = (folder.path() / "bad.txt").string();
+    std::ofstream(bad) << "frames 2\nkey NOSUCH\n";
+    for (const auto& [script, message] : {std::pair{bad, "bad.txt: line 2: no key named NOSUCH"},
+                                          std::pair{(folder.path() / "none.txt").string(), "no input script at"}}) {
+        std::ostringstream out, err;
+        const std::vector<std::string_view> args{"--data", VT_DATA_DIR, "--menu", "--input", script};
+        EXPECT_EQ(sim_tool::Run(args, out, err), sim_tool::kExitFailure);
+        EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
+        EXPECT_TRUE(out.str().empty());
+    }
 }
 
 }  // namespace
