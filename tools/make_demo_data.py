@@ -1957,9 +1957,16 @@ for _item in LOCALIZE_COUNTS.split(", "):
     LOCALIZE_KEYS[_k] = ["s"] * int(_n)
 assert len(LOCALIZE_KEYS) == 260, len(LOCALIZE_KEYS)
 
+# The map's layer switches of an options file, and the overlay example's choice of them: the
+# ground tinted by ownership, supply and line of sight, the weather, the order lines of every own
+# and allied unit under orders, and the map markers.
+OVERLAY_OPTIONS = [("ovshowownership:", 1), ("ovshowsupply:", 1), ("ovshowlos:", 1), ("ovshowweather:", 1),
+                   ("ovshowborders:", 1), ("ovshowunits:", 1), ("ovshowhotspots:", 1), ("bunitallpath:", 1)]
+OPTIONS_KEYS = {k: ["bit"] for k, _ in OVERLAY_OPTIONS}
+
 KEYED = {"GMC": GMC_KEYS, "CVP": CVP_KEYS, "WMDATA": WMDATA_KEYS, "WMPRODDATA": WMPRODDATA_KEYS,
          "MAP": MAP_KEYS, "SAV": SAV_KEYS, "FONTS": FONTS_KEYS, "HAPS": HAPS_KEYS, "HAPOB": HAPOB_KEYS,
-         "LOCALIZE": LOCALIZE_KEYS}
+         "LOCALIZE": LOCALIZE_KEYS, "OPTIONS": OPTIONS_KEYS}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1981,6 +1988,18 @@ def write_machine_settings():
         f.write("# Settings of this installation, read by the game and never written by it.\n"
                 "# Written by tools/make_demo_data.py.\n"
                 "\"Language File\" = string:\"LOCALEN\"\n")
+
+
+def write_overlay_options():
+    """An options file that switches the map's information layers on (the runner's --options)."""
+    f = DataFile("INI/Overlays.INI")
+    f.comment("Map layers for vantorel-sim --render ... --options data/INI/Overlays.INI: every other\n"
+              "option keeps its default. Written by tools/make_demo_data.py.")
+    f.header("OPTIONS")
+    for key, value in OVERLAY_OPTIONS:
+        f.key(key, value)
+    f.end()
+    f.write()
 
 
 def write_map_editor_scenario():
@@ -3915,6 +3934,7 @@ def main(argv):
         write_scenarios()
         write_map_editor_scenario()
         write_machine_settings()
+        write_overlay_options()
         write_world(classes)
         write_data_set()
         write_facility_list()

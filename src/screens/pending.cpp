@@ -3,6 +3,7 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/link_paths.h"
+#include "screens/map_actions.h"
 #include "screens/panel_list_services.h"
 #include "screens/saved_game_loading.h"
 #include "world/text_reader.h"
@@ -32,6 +33,15 @@ void ResupplyUnitsAtHex(std::int32_t, std::int32_t) { LogPendingOnce("ResupplyUn
 const char* FormatSphereLevelName(std::int32_t) {
     LogPendingOnce("FormatSphereLevelName");
     return "";
+}
+
+bool HexHasFacilityForClass(const Hex&, std::uint32_t) {
+    LogPendingOnce("HexHasFacilityForClass");
+    return false;
+}
+bool IsOrderAvailableAtHex(const Region&, const Hex&, std::int32_t) {
+    LogPendingOnce("IsOrderAvailableAtHex");
+    return false;
 }
 
 void ResetInterfaceModes() { LogPendingOnce("ResetInterfaceModes"); }

@@ -111,7 +111,8 @@ World::~World() {
 void World::FreePathStepPools() {
     for (int k = 0; k < kPathStepPools; ++k) {
         PtrArray& pool = pathStepPools[k];
-        while (const std::uint32_t array = pool.Pop()) RecordFree(RecordAddress(array), std::size_t(kSmallestStepArray) << k);
+        while (const std::uint32_t array = pool.Pop())
+            RecordFree(RecordAddress(StepArrayOffset(array)), std::size_t(kSmallestStepArray) << k);
         pool.Release();
     }
 }
