@@ -203,7 +203,9 @@ TEST_F(ClassListTest, TheEditorListsEveryFacilityAndCountsTheUnitsAroundTheSelec
     world_->techs[5].defined = 1;
     MakeClass(73, 0, 0);  // no facility
     InterfaceState& ui = TheInterface();
+    list_.rowScreen = NamedLayout("ME_P3_1_LB1");  // the editor's facility rows
     EXPECT_EQ(FillFacilities(0x11), (std::vector<std::int32_t>{72, 71, 70}));
+    EXPECT_NE(list_.FirstRow()->firstChild, nullptr) << "class rows are expanded at once";
     EXPECT_TRUE(FillFacilities(0x41).empty()) << "no hex selected: nothing counted";
 
     Hex* selected = HexAt(*world_, 5, 5);
