@@ -111,7 +111,9 @@ void InterfaceState::FillUnitClassList(OBLISTBOX* list) {
     }
     const std::int32_t kind = branchClass[movementType];
     const std::uint32_t filter = list->listFilter;
-    const std::uint32_t mask = MaskOf(filter);
+    // 0x80 alone asks for the classes of the selected tech: it keeps like an empty filter word,
+    // since no class carries 0x80 among its bits.
+    const std::uint32_t mask = MaskOf(filter & ~kOnlyOfSelectedTech ? filter : 0);
     const int techLimit = (filter & kNoTechLevelLimit) ? kNoTechLimit : int(std::trunc(region->techlevel));
     const std::int32_t localSlot = world.simulation.localSlot;
     // Walked whole under the research lock, which the availability test's research walks need too.
