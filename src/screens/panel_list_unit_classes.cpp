@@ -81,7 +81,8 @@ std::vector<bool> DesignsInResearch(World& world, const Region& region) {
 }
 
 // The buildable, in-research and usable bits the mask can keep: a bit the mask drops is not
-// worked out (the availability test walks the class's successors and research).
+// worked out (the availability test walks the class's successors and research). `inResearch`
+// is read only when the filter asks for the in-research bit.
 std::uint32_t AvailabilityBits(const UnitClass& cls, std::size_t index, const Region& region, std::uint32_t filter,
                                int techLimit, const std::vector<bool>& inResearch) {
     const std::uint32_t mask = MaskOf(filter);
@@ -110,22 +111,25 @@ void InterfaceState::FillUnitClassList(OBLISTBOX* list) {
     }
     const std::int32_t kind = branchClass[movementType];
     const std::uint32_t filter = list->listFilter;
-    const std::uint32_t mask = MaskOf(filter);
+    // 0x80 alone asks for the classes of the selected tech: it keeps like an empty filter word,
+    // since no class carries 0x80 among its bits.
+    const std::uint32_t mask = MaskOf(filter & ~kOnlyOfSelectedTech ? filter : 0);
     const int techLimit = (filter & kNoTechLevelLimit) ? kNoTechLimit : int(std::trunc(region->techlevel));
     const std::int32_t localSlot = world.simulation.localSlot;
     // Walked whole under the research lock, which the availability test's research walks need too.
     std::lock_guard lock(world.Lock(WorldLock::ResearchLists));
     const std::vector<bool> inResearch =
-        (filter & kInResearch) ? DesignsInResearch(world, *region) : std::vector<bool>(kUnitClassCount, false);
+        (filter & kInResearch) ? DesignsInResearch(world, *region) : std::vector<bool>{};
     for (std::int32_t c = 0; c < kUnitClassCount; ++c) {
         const UnitClass& cls = world.unitClasses[c];
         if (!IsListableClass(cls) || cls.kind >= kClassKinds) continue;
         const bool facility = cls.IsFacility();
         if (facility && !(filter & kFacilityClass)) continue;
         if (grouped ? cls.Branch() != movementType : (cls.kind != kind && !(filter & kEveryKind))) continue;
-        std::uint32_t bits = 0;
-        if (facility) bits = kFacilityClass | AvailabilityBits(cls, std::size_t(c), *region, 0, techLimit, inResearch);
-        else bits = AvailabilityBits(cls, std::size_t(c), *region, filter, techLimit, inResearch);
+        // A facility is neither built nor researched through this list, and the availability test
+        // never holds for one.
+        std::uint32_t bits =
+            facility ? kFacilityClass : AvailabilityBits(cls, std::size_t(c), *region, filter, techLimit, inResearch);
         if (panelTech > 0 && panelTech < kTechCount &&
             (cls.prerequisites[0] == panelTech || cls.prerequisites[1] == panelTech))
             bits |= kNamesSelectedTech;
@@ -133,6 +137,10 @@ void InterfaceState::FillUnitClassList(OBLISTBOX* list) {
             continue;
         if (!(bits & mask)) continue;
         const int group = cls.kind;
+        if (!fill.Wants(group)) {
+            fill.buckets().Count(group);  // a closed group shows its count alone: no key needed
+            continue;
+        }
         switch (list->listMode) {
             case 0: fill.Add(group, -cls.WeightedScore(localSlot), std::uint32_t(c)); break;
             case 2: fill.Add(group, -float(cls.introYear), std::uint32_t(c)); break;
@@ -162,7 +170,7 @@ void InterfaceState::FillDefenceSubPanelList(OBLISTBOX* list, HapScreen* rowLayo
         const std::int32_t localSlot = world.simulation.localSlot;
         std::lock_guard lock(world.Lock(WorldLock::ResearchLists));
         const std::vector<bool> inResearch =
-            (filter & kInResearch) ? DesignsInResearch(world, *region) : std::vector<bool>(kUnitClassCount, false);
+            (filter & kInResearch) ? DesignsInResearch(world, *region) : std::vector<bool>{};
         for (std::int32_t c = 0; c < kUnitClassCount; ++c) {
             const UnitClass& cls = world.unitClasses[c];
             if (!IsListableClass(cls) || cls.IsFacility() || !cls.IsMissile()) continue;

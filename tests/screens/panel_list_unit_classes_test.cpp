@@ -132,11 +132,16 @@ TEST_F(ClassListTest, TheSelectedTechKeepsOnlyTheClassesThatNameIt) {
     InterfaceState& ui = TheInterface();
     ui.branchClass[0] = 2;
     ui.panelTech = 5;
-    EXPECT_EQ(FillClasses(0x88), (std::vector<std::int32_t>{41, 40}));
-    EXPECT_EQ(FillClasses(0x9), (std::vector<std::int32_t>{42, 41, 40}));
-    for (const std::int32_t s : {6, 0, -5, 2048, 99999}) {
+    EXPECT_EQ(FillClasses(0x80), (std::vector<std::int32_t>{41, 40}));
+    MakeClass(43, 2, 0).prerequisites[0] = 6;  // not usable: tech 6 is unknown
+    world_->unitClasses[43].prerequisites[1] = 5;
+    EXPECT_EQ(FillClasses(0x80), (std::vector<std::int32_t>{43, 41, 40}));
+    EXPECT_EQ(FillClasses(0x81), (std::vector<std::int32_t>{41, 40})) << "with 0x1 only the usable ones";
+    EXPECT_EQ(FillClasses(0x88), (std::vector<std::int32_t>{43, 41, 40}));
+    EXPECT_EQ(FillClasses(0x9), (std::vector<std::int32_t>{43, 42, 41, 40}));
+    for (const std::int32_t s : {7, 0, -5, 2048, 99999}) {
         ui.panelTech = s;
-        EXPECT_TRUE(FillClasses(0x88).empty()) << s;
+        EXPECT_TRUE(FillClasses(0x80).empty()) << s;
     }
 }
 
@@ -203,7 +208,9 @@ TEST_F(ClassListTest, TheEditorListsEveryFacilityAndCountsTheUnitsAroundTheSelec
     world_->techs[5].defined = 1;
     MakeClass(73, 0, 0);  // no facility
     InterfaceState& ui = TheInterface();
+    list_.rowScreen = NamedLayout("ME_P3_1_LB1");  // the editor's facility rows
     EXPECT_EQ(FillFacilities(0x11), (std::vector<std::int32_t>{72, 71, 70}));
+    EXPECT_NE(list_.FirstRow()->firstChild, nullptr) << "class rows are expanded at once";
     EXPECT_TRUE(FillFacilities(0x41).empty()) << "no hex selected: nothing counted";
 
     Hex* selected = HexAt(*world_, 5, 5);
