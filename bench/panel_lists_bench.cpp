@@ -11,6 +11,13 @@
 //   facility class list (4)  the facility classes by site group (filter 0xf00) with group 0
 //                      open, by name, in a running game
 //
+// and one refresh of the general unit list over every unit of the world (active and in reserve,
+// every region), grouped by class kind:
+//
+//   BM_UnitListRefresh/<mode>/<open>  list mode 0 by class index, 4 by map position, 1 by display
+//                                     name; open 0: the largest kind open, 1: every kind open
+//                                     (first sort column 0xFF, a row per unit)
+//
 // Counters: us_per_refresh; rows (rows of the list after a refresh); allocs (malloc, calloc and
 // realloc calls while measured, per refresh; not counted in sanitizer builds).
 #include <benchmark/benchmark.h>
@@ -129,6 +136,65 @@ BENCHMARK(BM_PanelListRefresh)
     ->Arg(kBuildableClassList)
     ->Arg(kUsableClassList)
     ->Arg(kFacilityClassList)
+    ->Unit(benchmark::kMicrosecond);
+
+// The class kind with the most units, whose group the unit list opens.
+int LargestUnitKind() {
+    std::vector<int> counts(32, 0);
+    for (const Unit* unit : TheWorld().units)
+        if (unit->classKind < 32) ++counts[unit->classKind];
+    int best = 0;
+    for (int k = 1; k < 22; ++k)
+        if (counts[k] > counts[best]) best = k;
+    return best;
+}
+
+void BM_UnitListRefresh(benchmark::State& state) {
+    if (!bench::FullSizeWorldReady(state)) return;
+    HapScreen rowLayout, headerLayout;
+    rowLayout.root = new OBBOX;
+    rowLayout.root->obRect = Rect{0, 0, 400, 20};
+    headerLayout.root = new OBBOX;
+    headerLayout.root->obRect = Rect{0, 0, 400, 16};
+    OBLISTBOX list;
+    list.obRect = Rect{0, 0, 400, 600};
+    list.Build(400, 600);
+    list.rowScreen = &rowLayout;
+    list.headerScreen = &headerLayout;
+    list.listMode = std::uint32_t(state.range(0));
+    list.listFilter = 0x60;  // active and reserve units
+    if (state.range(1)) list.sortColumn[0] = 0xFF;
+    else list.SetSortColumn(std::uint8_t(LargestUnitKind() + 1));
+    InterfaceState& ui = TheInterface();
+    ui.lastPanelIndex = 7;
+    const std::int32_t previousSlot = ui.contextRegionSlot;
+    ui.contextRegionSlot = -1;
+    ui.FillUnitList(&list, 1);
+    std::chrono::steady_clock::duration elapsed{};
+    std::uint64_t refreshes = 0;
+    bench::g_allocations = 0;
+    for (auto _ : state) {
+        bench::MeasuredStretch stretch(elapsed);
+        ui.FillUnitList(&list, 1);
+        ++refreshes;
+    }
+    state.counters["us_per_refresh"] =
+        double(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / 1000.0 / double(refreshes);
+    state.counters["rows"] = double(list.GetRowCount());
+    state.counters["units"] = double(TheWorld().units.Count());
+    state.counters["allocs"] = double(bench::g_allocations.load()) / double(refreshes);
+    ui.contextRegionSlot = previousSlot;
+    list.Clear(true);
+    delete list.savedIds;
+    list.savedIds = nullptr;
+    delete rowLayout.root;
+    delete headerLayout.root;
+}
+BENCHMARK(BM_UnitListRefresh)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({4, 1})
+    ->Args({1, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
