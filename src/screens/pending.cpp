@@ -54,7 +54,6 @@ void GameUi::ReleaseGameRootModal() { LogPendingOnce("GameUi::ReleaseGameRootMod
 void GameUi::ReleaseGameGraphics() { LogPendingOnce("GameUi::ReleaseGameGraphics"); }
 
 
-void GameUi::RunFrame() { LogPendingOnce("GameUi::RunFrame"); }
 std::int64_t GameUi::OnKeyDown(std::uint32_t) {
     LogPendingOnce("GameUi::OnKeyDown");
     return 0;
@@ -72,7 +71,6 @@ std::int64_t GameUi::OnMouseWheel(std::uint32_t, std::int32_t, std::int32_t) {
     return 0;
 }
 void GameUi::OnSimulationNotice(std::uint32_t) { LogPendingOnce("GameUi::OnSimulationNotice"); }
-void GameUi::RefreshScreenObjects(HapObject*, std::int32_t) { LogPendingOnce("GameUi::RefreshScreenObjects"); }
 void GameUi::StopGame() { LogPendingOnce("GameUi::StopGame"); }
 void GameUi::CreateRootLayers() { LogPendingOnce("GameUi::CreateRootLayers"); }
 void GameUi::ShowMainMenu() { LogPendingOnce("GameUi::ShowMainMenu"); }
