@@ -15,6 +15,7 @@
 #include "shell/application.h"
 #include "shell/display.h"
 #include "shell/quad_batch.h"
+#include "units/interface_handle.h"
 
 namespace vt {
 
@@ -80,6 +81,8 @@ HapObject::~HapObject() {
     Application& app = TheApplication();
     for (HapObject** slot : {&app.focusObject, &app.hoverObject, &app.textEntryObject})
         if (*slot == this) *slot = nullptr;
+    // A screen mode or a remembered object that named this one resolves to none from now on.
+    ForgetInterfaceObject(InterfaceHandleKind::kHapObject, this);
     ReleaseStrings();
 }
 

@@ -55,12 +55,6 @@ std::vector<std::string> LayoutFolders() {
     return folders;
 }
 
-HapScreen* FindInRegistry(const char* name) {
-    for (HapScreen* screen = LayoutRegistryHead(); screen; screen = screen->nextScreen)
-        if (screen->hapname && StrGet(screen->hapname) == std::string_view(name)) return screen;
-    return nullptr;
-}
-
 void KeepScreensPushedSince(HapScreen* previousHead) {
     std::vector<HapScreen*>& kept = FileScreens();
     for (HapScreen* screen = LayoutRegistryHead(); screen && screen != previousHead; screen = screen->nextScreen)
@@ -88,6 +82,13 @@ void NumberInPreOrder(HapObject* object, std::int16_t parentNumber, std::vector<
 }
 
 }  // namespace
+
+HapScreen* FindInRegistry(const char* name) {
+    if (!name) return nullptr;
+    for (HapScreen* screen = LayoutRegistryHead(); screen; screen = screen->nextScreen)
+        if (screen->hapname && StrGet(screen->hapname) == std::string_view(name)) return screen;
+    return nullptr;
+}
 
 ScopedLayoutTables::ScopedLayoutTables() {
     Application& app = TheApplication();

@@ -18,6 +18,8 @@ class HapScreen;
 // The registry's screen named `name`, read from its layout file when it is not there yet; null
 // for a null or empty name, a name that is not a plain file name, and a layout that is not found.
 HapScreen* FindHap(const char* name);
+// The registry's screen named `name`, or null; nothing is read (for the frame's own lookups).
+HapScreen* FindInRegistry(const char* name);
 // Reads "<name>.HAPX" from the layout folder (the "-haps" folder first, then the settings'
 // "HAPS Directory") with every screen it holds; the screen named `name`, or null. A layout that
 // is being read is never read again inside its own reading.

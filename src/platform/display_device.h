@@ -120,6 +120,10 @@ public:
     virtual std::uint32_t BackBufferWidth() = 0;
     virtual std::uint32_t BackBufferHeight() = 0;
     virtual void Clear(std::uint32_t argb) = 0;
+    // The brackets of one frame's drawing: everything a frame draws lies between them, Present
+    // comes after the end.
+    virtual void BeginScene() = 0;
+    virtual void EndScene() = 0;
     virtual std::int32_t Present() = 0;
     virtual std::int32_t SetViewport(const DisplayViewport& viewport) = 0;
     virtual DisplayViewport GetViewport() = 0;
@@ -184,6 +188,8 @@ public:
     std::uint32_t BackBufferWidth() override { return params.backBufferWidth; }
     std::uint32_t BackBufferHeight() override { return params.backBufferHeight; }
     void Clear(std::uint32_t argb) override;
+    void BeginScene() override;
+    void EndScene() override;
     std::int32_t Present() override;
     std::int32_t SetViewport(const DisplayViewport& v) override;
     DisplayViewport GetViewport() override { return viewport; }

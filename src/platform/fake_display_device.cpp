@@ -58,6 +58,14 @@ void FakeDisplayDevice::Clear(std::uint32_t argb) {
     clearColour = argb;
 }
 
+void FakeDisplayDevice::BeginScene() {
+    if (recording) calls.push_back("BeginScene");
+}
+
+void FakeDisplayDevice::EndScene() {
+    if (recording) calls.push_back("EndScene");
+}
+
 std::int32_t FakeDisplayDevice::Present() {
     if (recording) calls.push_back("Present");
     return exists ? kResultOk : kResultFail;

@@ -234,6 +234,9 @@ public:
         glClearStencil(0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
+    // GL has no scene brackets: a frame's commands go to the context as they come.
+    void BeginScene() override {}
+    void EndScene() override {}
     std::int32_t Present() override {
         if (!context_) return kResultFail;
         SDL_GL_SwapWindow(window_);

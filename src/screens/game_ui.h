@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -143,6 +144,22 @@ struct GameUi {
     // The screen flash: written by the unit code on the simulation thread, read by the frame.
     std::atomic<std::uint32_t> flashStartTick{0};
     std::atomic<std::uint32_t> flashDuration{0};
+    // The text a text tool-tip shows, copied when the tip opens: TOOLTIP's mode word names this
+    // buffer (an interface word of kind kText), which lives as long as the controller.
+    static constexpr std::size_t kTooltipTextChars = 512;
+    char tooltipText[kTooltipTextChars] = {};
+    // The walk of one refresh pass below `object`: roots of their screens that pass the type
+    // filter (equal types: all; else of onlyType, or with skipType of any other type) are
+    // refreshed when forced, when their screen asks (autorefresh, refresh pending) or when
+    // `refreshAll` (the refresh flag the pass took) is set; with markOnly they are only marked
+    // pending.
+    void RefreshObjectTree(HapObject* object, std::int32_t force, std::int32_t markOnly, std::int32_t onlyType,
+                           std::int32_t skipType, bool refreshAll);
+    // The tool-tip and the screen flash, drawn over everything else of the frame.
+    void DrawOverlays();
+    // The pointer's work of one frame: map-edge and arrow-key scrolling, the hovered object and
+    // the tool-tips. `keys` is the mouse key mask, (x, y) the pointer in client pixels.
+    void UpdateMouseHover(std::uint32_t keys, std::int32_t x, std::int32_t y);
 
     // ---- Input dispatch and hotkeys (screens/controller/) ----
 

@@ -69,6 +69,7 @@ void InterfaceState::Clear() {
     currentBriefingItem = nullptr;
     pendingPauseItem = nullptr;
     replyItem = nullptr;
+    tooltipNewsItem = nullptr;
     ClearDepartmentsAndPanels();
     for (IntrusiveList<SortItem>* list : UnitSelectionLists()) list->FreeAll();
     movementClassFilter = 0;
@@ -117,6 +118,7 @@ void InterfaceState::HeldNewsItems(NewsItem* (&items)[kHeldItems]) const {
     items[2] = currentBriefingItem;
     items[3] = pendingPauseItem;
     items[4] = replyItem;
+    items[5] = tooltipNewsItem;
 }
 
 InterfaceState& TheInterface() {

@@ -60,6 +60,8 @@ struct InterfaceState {
     NewsItem* currentBriefingItem = nullptr;
     NewsItem* pendingPauseItem = nullptr;
     NewsItem* replyItem = nullptr;        // the item the player answers by mail
+    // The news item a tool-tip shows; forgotten when the pointer moves with no tool-tip window open.
+    NewsItem* tooltipNewsItem = nullptr;
     std::uint32_t stateWord = 0;          // see InterfaceStateBits
     // 1 = the screens changed. Raised by the simulation and network threads, taken by the window
     // thread: raise it only through RequestScreenRefresh().
@@ -77,6 +79,9 @@ struct InterfaceState {
             return *this;
         }
         std::uint32_t load() const { return value.load(std::memory_order_acquire); }
+        // The window thread's refresh pass takes the flag in one step, so that a request another
+        // thread raises while the pass runs stays for the next pass.
+        std::uint32_t Take() { return value.exchange(0, std::memory_order_acq_rel); }
     } refreshFlag;
     std::uint32_t refreshOnSelect = 0;    // raise the refresh flag when a hex is selected
     std::uint32_t tutorialOpen = 0;       // 1 while a tutorial runs
@@ -306,6 +311,10 @@ struct InterfaceState {
     HapScreen* popupCatcher = nullptr;
     HapObject* popupBackdrop = nullptr;
     HapScreen* plainScreen = nullptr;
+    // The four objects drawn with the attention ring (OBS_ATTENTION), as interface words of the
+    // handle table (kHapObject; 0 none): an object freed meanwhile resolves to none.
+    static constexpr int kAttentionObjects = 4;
+    std::uint32_t attentionObjects[kAttentionObjects] = {};
     IntrusiveList<ListNode>* staticLists = nullptr;
     PtrArray* pointerArrays = nullptr;
     std::uint32_t listHeads[kListHeads] = {};

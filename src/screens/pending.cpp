@@ -63,7 +63,6 @@ void InterfaceState::OrderSelectionToHex(std::int32_t, std::uint32_t, std::int32
 void GameUi::ReleaseGameGraphics() { LogPendingOnce("GameUi::ReleaseGameGraphics"); }
 
 
-void GameUi::RunFrame() { LogPendingOnce("GameUi::RunFrame"); }
 std::int64_t GameUi::OnKeyDown(std::uint32_t) {
     LogPendingOnce("GameUi::OnKeyDown");
     return 0;
@@ -81,7 +80,6 @@ std::int64_t GameUi::OnMouseWheel(std::uint32_t, std::int32_t, std::int32_t) {
     return 0;
 }
 void GameUi::OnSimulationNotice(std::uint32_t) { LogPendingOnce("GameUi::OnSimulationNotice"); }
-void GameUi::RefreshScreenObjects(HapObject*, std::int32_t) { LogPendingOnce("GameUi::RefreshScreenObjects"); }
 void GameUi::StopGame() { LogPendingOnce("GameUi::StopGame"); }
 void GameUi::LoadInterfaceGraphics() { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }
 std::int32_t GameUi::LoadGameGraphics() {

@@ -285,6 +285,14 @@ void Display::ClearToBlack() {
     if (device_ && device_->Exists()) device_->Clear(0xFF000000u);
 }
 
+void Display::BeginScene() {
+    if (device_ && device_->Exists()) device_->BeginScene();
+}
+
+void Display::EndScene() {
+    if (device_ && device_->Exists()) device_->EndScene();
+}
+
 std::int32_t Display::Present() { return device_ && device_->Exists() ? device_->Present() : kResultFail; }
 
 // Every viewport change draws what the batches hold first: it was meant for the old viewport.

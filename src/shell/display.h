@@ -55,6 +55,9 @@ public:
     std::int32_t PushClipRect(DisplayViewport* slot, std::int32_t left, std::int32_t top, std::int32_t right,
                               std::int32_t bottom);
     std::int32_t PopClipRect(DisplayViewport* slot);
+    // The brackets of a frame's drawing on the device (nothing without one).
+    void BeginScene();
+    void EndScene();
     std::int32_t Present();
 
     bool HasCursorThread() const { return cursorThread_.joinable(); }
@@ -131,6 +134,12 @@ public:
     // running slide of GUI objects (0: none).
     std::uint32_t frameClock = 0;
     std::uint32_t slideStartTick = 0;
+    // The frame-rate switch of the options panel: while it is on the frame loop counts frames and
+    // measures the rate over every 20 (frames per second, shown in the title bar of a game).
+    std::uint32_t showFrameRate = 0;
+    std::uint32_t framesCounted = 0;
+    std::uint32_t frameRateStartTick = 0;  // ms: the frame clock when the count began
+    std::uint32_t measuredFrameRate = 0;
     std::int32_t cursorIndex = 0;
     ManualResetEvent cursorRunEvent;
     ManualResetEvent cursorQuitEvent;
