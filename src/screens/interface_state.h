@@ -93,9 +93,6 @@ struct InterfaceState {
     // belong to the controller (screens/controller/), null while there is none.
     HapObject* tutorialPointer = nullptr;
     HapObject* tutorialBackdrop = nullptr;
-    // Objects that wear the attention ring for the player (OBS_ATTENTION); null where none.
-    static constexpr int kAttentionObjects = 4;
-    HapObject* attentionObjects[kAttentionObjects] = {};
     // Counters of the listed items per group, one row of 32 per list panel: the panel fillers
     // count into the row of the panel being refreshed (`lastPanelIndex`), the header rows show them.
     static constexpr int kListPanels = 100;

@@ -45,7 +45,7 @@ protected:
         ui.CloseTutorialPopup();
         delete state.tutorialPointer;
         state.tutorialPointer = nullptr;
-        for (HapObject*& o : state.attentionObjects) o = nullptr;
+        for (std::uint32_t& word : state.attentionObjects) word = 0;
         state.busy = 0;
         // The layouts' roots leave the root layers before these go (the roots are their screens').
         ClearLayoutRegistry();

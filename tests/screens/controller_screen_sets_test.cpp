@@ -7,6 +7,7 @@
 #include "platform/tick_clock.h"
 #include "sim/game_start.h"
 #include "support/log_capture.h"
+#include "units/interface_handle.h"
 
 namespace vt::test {
 namespace {
@@ -170,7 +171,7 @@ TEST_F(ControllerScreenSetsTest, GameScreensSetTheFiguresAndMakeOneHiddenTutoria
 
     for (const bool perYear : {false, true}) {
         SCOPED_TRACE(perYear);
-        state.attentionObjects[2] = &ringed;
+        state.attentionObjects[2] = InterfaceObjectWord(InterfaceHandleKind::kHapObject, &ringed);
         Options& options = TheOptions();
         options.panelFlags = perYear ? options.panelFlags | Options::PanelFlag::dayannual
                                      : options.panelFlags & ~Options::PanelFlag::dayannual;
@@ -182,7 +183,7 @@ TEST_F(ControllerScreenSetsTest, GameScreensSetTheFiguresAndMakeOneHiddenTutoria
         EXPECT_EQ(game->root->parent, ui.fullScreenBox);
         EXPECT_EQ(chat->root->parent, ui.mapAreaBox);
         EXPECT_EQ(ringed.obState & ObState::OBS_ATTENTION, 0u);
-        EXPECT_EQ(state.attentionObjects[2], nullptr);
+        EXPECT_EQ(state.attentionObjects[2], 0u);
 
         HapObject* pointer = state.tutorialPointer;
         ASSERT_NE(pointer, nullptr);

@@ -16,6 +16,7 @@
 #include "shell/application.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
+#include "units/interface_handle.h"
 
 namespace vt {
 
@@ -89,9 +90,10 @@ void MakeTutorialPointer(HapObject* gameRoot) {
 }
 
 void ForgetAttentionObjects() {
-    for (HapObject*& object : TheInterface().attentionObjects) {
+    for (std::uint32_t& word : TheInterface().attentionObjects) {
+        auto* object = static_cast<HapObject*>(ResolveInterfaceObjectWord(InterfaceHandleKind::kHapObject, word));
         if (object) HapObject::ChangeState(object, ObState::OBS_ATTENTION, false);
-        object = nullptr;
+        word = 0;
     }
 }
 
