@@ -16,6 +16,10 @@ class HapScreen;
 // Window kinds given to OpenWindow.
 inline constexpr std::uint32_t kWindowKindOrdinary = 0;
 inline constexpr std::uint32_t kWindowKindPopupMenu = 0x80;
+// A press on the backdrop beside such a window is refused with a sound instead of closing it.
+inline constexpr std::uint32_t kWindowKindRefusesClicks = 0x02;
+// Written over a window's kind by the screens for a window that must be answered: ESC leaves it open.
+inline constexpr std::uint32_t kWindowKindMustAnswer = 6;
 
 class GuiServices {
 public:

@@ -121,6 +121,8 @@ public:
     std::int32_t requestedPosition[4] = {};  // x, y as OpenAt was asked
     IntrusiveList<SortItem>* contextList = nullptr;  // copies of the list OpenAt was given
     std::uint32_t deferredTaskWord = 0;  // the screen's own word for its deferred task; 0 once the queue empties
+    // The pop-up menu this window closed when it opened, opened again when the window closes.
+    HapScreen* openerPopup = nullptr;
 
 private:
     std::int8_t repeatsItself_ = -1;  // -1 not decided yet

@@ -55,22 +55,6 @@ void GameUi::ReleaseGameGraphics() { LogPendingOnce("GameUi::ReleaseGameGraphics
 
 
 void GameUi::RunFrame() { LogPendingOnce("GameUi::RunFrame"); }
-std::int64_t GameUi::OnKeyDown(std::uint32_t) {
-    LogPendingOnce("GameUi::OnKeyDown");
-    return 0;
-}
-std::int64_t GameUi::OnKeyUp(std::uint32_t) {
-    LogPendingOnce("GameUi::OnKeyUp");
-    return 0;
-}
-std::int64_t GameUi::OnMouseButton(std::uint32_t, std::uint32_t, std::int32_t, std::int32_t) {
-    LogPendingOnce("GameUi::OnMouseButton");
-    return 0;
-}
-std::int64_t GameUi::OnMouseWheel(std::uint32_t, std::int32_t, std::int32_t) {
-    LogPendingOnce("GameUi::OnMouseWheel");
-    return 0;
-}
 void GameUi::OnSimulationNotice(std::uint32_t) { LogPendingOnce("GameUi::OnSimulationNotice"); }
 void GameUi::RefreshScreenObjects(HapObject*, std::int32_t) { LogPendingOnce("GameUi::RefreshScreenObjects"); }
 void GameUi::StopGame() { LogPendingOnce("GameUi::StopGame"); }
