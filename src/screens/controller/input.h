@@ -38,8 +38,8 @@ const HotkeyEntry* FindHotkey(std::int32_t column, std::int32_t modifier, std::u
 // static objects exist.
 void FireHotkey(const HotkeyEntry& entry);
 
-// The click a tutorial step waits for: its action (column 6), the id with it (column 7) and, for
-// action 16, the display code (column 3). An object matches when its action is not 0 and all of
+// The click a tutorial step waits for: its action and the id with it and, for action 16, the
+// display code (world/tutorial_entry.h). An object matches when its action is not 0 and all of
 // them agree.
 bool ClickMatchesTutorialStep(const HapObject& object, const TutorialEntry& step);
 
