@@ -37,7 +37,7 @@ constexpr std::int32_t kActionMatchedWithData = 16;
 constexpr std::int32_t kControlReleasedNotice = 1;
 
 // A slide bar drawn as a gauge that notifies on a press acts as a plain button.
-constexpr std::uint32_t kGaugeButton = SliderFlag::gauge | ObFlag::OBF_CLICK_NOTIFY;
+constexpr std::uint32_t kGaugeButton = std::uint32_t(SliderFlag::gauge) | ObFlag::OBF_CLICK_NOTIFY;
 
 constexpr std::uint32_t kBlocked = ObState::OBS_BLOCKED_A | ObState::OBS_BLOCKED_B;
 
@@ -209,7 +209,7 @@ std::int64_t GameUi::OnMouseWheel(std::uint32_t wParam, std::int32_t x, std::int
         return mapAreaBox->OnMessage(kWmMouseWheel, wParam, x, y);
     }
     // A slider under the wheel takes the hover and the focus, so that its keys follow.
-    if (target->Type() == kHapTypeSlideBar && !(target->obFlags & (SliderFlag::gauge | ObFlag::OBF_NO_FOCUS)) &&
+    if (target->Type() == kHapTypeSlideBar && !(target->obFlags & (std::uint32_t(SliderFlag::gauge) | ObFlag::OBF_NO_FOCUS)) &&
         !(target->obState & kBlocked)) {
         const std::uint32_t keys = wParam & 0xFFFFu;
         target->SetHover(keys, x, y);
