@@ -2931,6 +2931,40 @@ def write_variables():
 
 
 # ---------------------------------------------------------------------------------------------
+# Hot keys
+# ---------------------------------------------------------------------------------------------
+
+# Columns of the hot-key table: the interface mode a key acts in, the modifiers held with it.
+HOTKEY_GAME, HOTKEY_EDITOR, HOTKEY_MENUS = 0, 1, 2
+HOTKEY_NONE, HOTKEY_CTRL, HOTKEY_SHIFT, HOTKEY_ALT, HOTKEY_SHIFT_CTRL = 0, 1, 2, 3, 4
+
+# (virtual key, mode column, modifier, click action, id, layouts the click opens first, what it does).
+# The key becomes a click with that action and id; ESC reaches its binding only when it has
+# nothing to close.
+HOTKEYS = [
+    (0x20, HOTKEY_GAME, HOTKEY_NONE, 0x516, 0, "", "SPACE pauses or resumes the game"),
+    (ord("T"), HOTKEY_GAME, HOTKEY_NONE, 0x350, 0, "CHAT", "T opens the chat, to every player"),
+    (0x1B, HOTKEY_GAME, HOTKEY_NONE, 0x45B, 0, "", "ESC with nothing to close: the settings pop-up"),
+    (ord("F"), HOTKEY_GAME, HOTKEY_SHIFT_CTRL, 0x478, 0, "", "SHIFT+CTRL+F: the fastest speed"),
+    (0x70, HOTKEY_EDITOR, HOTKEY_NONE, 0x671, 0, "", "F1 in the map editor: the list of hot keys"),
+    (0x70, HOTKEY_MENUS, HOTKEY_NONE, 0x671, 0, "", "F1 in the menus: the list of hot keys"),
+]
+
+
+def write_hotkeys():
+    f = DataFile("INI/Hotkeys.CSV")
+    f.comment("Hot keys: the virtual key, the mode column (0 game, 1 map editor, 2 menus) and the\n"
+              "modifier (0 none, 1 CTRL, 2 SHIFT, 3 ALT, 4 SHIFT and CTRL, also with ALT); then the\n"
+              "action and id of the click the key becomes, the layouts that click opens first and two\n"
+              "values the hot-key screen keeps. Written by tools/make_demo_data.py.")
+    for key, column, modifier, action, udef, layouts, what in HOTKEYS:
+        f.comment("%s (0x%02X)" % (what, key))
+    positional(f, "HOTKEYS", [(key, column, modifier, action, udef, layouts if layouts else Raw('""'), 0, 0)
+                              for key, column, modifier, action, udef, layouts, _ in HOTKEYS])
+    f.write()
+
+
+# ---------------------------------------------------------------------------------------------
 # Interface styles, bitmap records and layouts
 # ---------------------------------------------------------------------------------------------
 
@@ -3944,6 +3978,7 @@ def main(argv):
         write_gui_texts()
         write_variables()
         write_interface()
+        write_hotkeys()
         write_readme()
     errors = check_model(classes) + check_files() + check_load_order()
     for e in errors:

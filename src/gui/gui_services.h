@@ -16,6 +16,16 @@ class HapScreen;
 // Window kinds given to OpenWindow.
 inline constexpr std::uint32_t kWindowKindOrdinary = 0;
 inline constexpr std::uint32_t kWindowKindPopupMenu = 0x80;
+// A press on the backdrop beside such a window is refused with a sound instead of closing it.
+inline constexpr std::uint32_t kWindowKindRefusesClicks = 0x02;
+// While it is the last window opened, no other window opens.
+inline constexpr std::uint32_t kWindowKindBlocksOthers = 0x04;
+// Focus, hover and the map's drag stay; its backdrop frame lets clicks through.
+inline constexpr std::uint32_t kWindowKindLeavesInput = 0x40;
+// Pop-up menus and tool-tips (kWindowKindPopupMenu is one): the other windows stay open.
+inline constexpr std::uint32_t kWindowKindKeepsOthers = 0x80;
+// Written over a window's kind by the screens for a window that must be answered: ESC leaves it open.
+inline constexpr std::uint32_t kWindowKindMustAnswer = 6;
 
 class GuiServices {
 public:

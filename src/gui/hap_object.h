@@ -334,6 +334,10 @@ public:
     std::uint32_t frameOverride = 0;  // ARGB, with RunFlag::useFrameOverride
     std::uint32_t runFlags = 0;
     std::int32_t userWord = 0;
+    // The windows the controller opened on this object as a root: how many are open and the kind
+    // of the last one (0 after a close). A window's backdrop frame keeps its window's kind.
+    std::uint8_t windowCount = 0;
+    std::uint8_t windowKind = 0;
     // A picture from the interface's icon sheets (a list row's or a bitmap's): the kind
     // (kPictureKindIcon), the sheet 1..4 and the icon's index on it.
     std::uint8_t pictureKind = 0;
@@ -342,11 +346,6 @@ public:
     // With OBF_TIP_HAPS: the layouts ToolTip, ToolTipSel and ToolTipGrid name (the names stay in
     // the layout block, so that writing the layout gives them back as read).
     HapScreen* tipScreens[3] = {};
-    // The windows opened on a root (screens/controller/windows.cpp): on the root, how many are
-    // open and the kind of the last one opened (0 after a close); on a window's backdrop frame,
-    // the kind it was opened with.
-    std::uint8_t windowCount = 0;
-    std::uint8_t windowKind = 0;
 
 protected:
     // Sets up `clone`, made by a class's Clone with its constructor, as a copy of this object.

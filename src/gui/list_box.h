@@ -92,6 +92,15 @@ public:
     void Clear(bool keepScroll);
     HapObject* FirstRow() const;
     std::int32_t GetRowCount() const;
+    // What a point of the screen meets in the rows, as the controller's pointer and clicks look
+    // for it: `row` the object hit two levels into the row container (a text row's text, or the
+    // part of a layout row under the point, whose parent is then the row) and `inner` the
+    // front-most object inside it. Both null where no row lies.
+    struct RowHit {
+        HapObject* row = nullptr;
+        HapObject* inner = nullptr;
+    };
+    RowHit HitRows(std::int32_t x, std::int32_t y);
     bool IsEmpty() const { return FirstRow() == nullptr; }
 
     // ---- Selection ----

@@ -2,15 +2,13 @@
 
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
+#include "screens/controller/input.h"
 #include "sim/chat.h"
 #include "world/containers.h"
 
 namespace vt {
 
 namespace {
-
-// The screen that catches clicks outside an open popup; its handlers come with the game screens.
-class PopupCatcherScreen final : public HapScreen {};
 
 constexpr std::int32_t kBoxObject = 1;
 constexpr std::int32_t kBackdropStyle = 1;
@@ -28,6 +26,8 @@ InterfaceState& InterfaceState::StaticInit() {
     state.popupBackdrop->obState = kObjectDirty;
     state.plainScreen = new HapScreen;
     LinkIntoLayoutRegistry(state.plainScreen);
+    state.hotkeyObject = new HapObject(kBoxObject);
+    state.hotkeyObject->owner = state.plainScreen;
     state.staticLists = new IntrusiveList<ListNode>[kStaticLists]();
     state.pointerArrays = new PtrArray[kPointerArrays];
     for (int i = 0; i < kPointerArrays; ++i) state.pointerArrays[i].SetElementSize(sizeof(std::uint32_t));
@@ -50,9 +50,11 @@ void InterfaceState::StaticDestroy() {
     state.staticLists = nullptr;
     // The screens may still be linked when no layout cache was loaded.
     ClearLayoutRegistry();
+    delete state.hotkeyObject;
     delete state.plainScreen;
     delete state.popupBackdrop;
     delete state.popupCatcher;
+    state.hotkeyObject = nullptr;
     state.plainScreen = nullptr;
     state.popupBackdrop = nullptr;
     state.popupCatcher = nullptr;

@@ -85,7 +85,7 @@ struct InterfaceState {
     } refreshFlag;
     std::uint32_t refreshOnSelect = 0;    // raise the refresh flag when a hex is selected
     std::uint32_t tutorialOpen = 0;       // 1 while a tutorial runs
-    std::uint32_t tutorialHover = 0;      // set by the hover code over the tutorial pop-up
+    std::uint32_t tutorialHover = 0;      // the last click matched the tutorial step (a handler may clear it)
     std::uint32_t tutorialIndex = 0;      // the slot of the current tutorial
     const TutorialEntry* tutorialStep = nullptr;
     // The game screens' tutorial pointer (a hidden picture on the game root that the refresh
@@ -300,14 +300,16 @@ struct InterfaceState {
     // ---- The interface's static objects ----
     // Built at program start by StaticInit, released at exit by StaticDestroy: two unnamed screens
     // in the layout registry (the popup catcher and a plain screen in front of it), the catcher's
-    // backdrop box, the deferred-call queue and fourteen lists of the screens, 2,560 pointer arrays
+    // backdrop box, the hot-key object, the deferred-call queue and fourteen lists of the screens, 2,560 pointer arrays
     // and eight list heads. The chat history is the simulation's (sim/chat.h).
     static constexpr int kStaticLists = 15;  // the deferred-call queue first
     static constexpr int kPointerArrays = 2560;
     static constexpr int kListHeads = 8;
     HapScreen* popupCatcher = nullptr;
     HapObject* popupBackdrop = nullptr;
-    HapScreen* plainScreen = nullptr;
+    HapScreen* plainScreen = nullptr;  // the hot-key screen: it hears the hot-key object's clicks
+    // A bound key becomes a click on this box, which takes the key's action, id and layout names.
+    HapObject* hotkeyObject = nullptr;
     // The four objects drawn with the attention ring (OBS_ATTENTION), as interface words of the
     // handle table (kHapObject; 0 none): an object freed meanwhile resolves to none.
     static constexpr int kAttentionObjects = 4;

@@ -63,22 +63,6 @@ void InterfaceState::OrderSelectionToHex(std::int32_t, std::uint32_t, std::int32
 void GameUi::ReleaseGameGraphics() { LogPendingOnce("GameUi::ReleaseGameGraphics"); }
 
 
-std::int64_t GameUi::OnKeyDown(std::uint32_t) {
-    LogPendingOnce("GameUi::OnKeyDown");
-    return 0;
-}
-std::int64_t GameUi::OnKeyUp(std::uint32_t) {
-    LogPendingOnce("GameUi::OnKeyUp");
-    return 0;
-}
-std::int64_t GameUi::OnMouseButton(std::uint32_t, std::uint32_t, std::int32_t, std::int32_t) {
-    LogPendingOnce("GameUi::OnMouseButton");
-    return 0;
-}
-std::int64_t GameUi::OnMouseWheel(std::uint32_t, std::int32_t, std::int32_t) {
-    LogPendingOnce("GameUi::OnMouseWheel");
-    return 0;
-}
 void GameUi::OnSimulationNotice(std::uint32_t) { LogPendingOnce("GameUi::OnSimulationNotice"); }
 void GameUi::StopGame() { LogPendingOnce("GameUi::StopGame"); }
 void GameUi::LoadInterfaceGraphics() { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "gui/box.h"
+#include "gui/gui_services.h"
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
@@ -19,11 +20,6 @@
 namespace vt {
 
 namespace {
-
-// Kind bits of a window.
-constexpr std::uint32_t kKindKeepsOthers = 0x80;   // pop-up menus and tool-tips: others stay open
-constexpr std::uint32_t kKindLeavesInput = 0x40;   // focus, hover and the map's drag stay; frame click-through
-constexpr std::uint32_t kKindBlocksOthers = 0x04;  // while it is the last one opened, nothing else opens
 
 constexpr std::int32_t kRefusedSound = 20;
 constexpr std::int32_t kOpenSound = 6;
@@ -71,7 +67,7 @@ HapObject* NewBackdropFrame(std::uint32_t kind, std::uint32_t colour, const Rect
     auto* frame = new OBBOX;
     frame->owner = TheInterface().popupCatcher;
     frame->runFlags |= RunFlag::dynamic;
-    frame->obFlags = kFrameFlags | ((kind & kKindLeavesInput) ? ObFlag::OBF_CLICK_THROUGH : 0u);
+    frame->obFlags = kFrameFlags | ((kind & kWindowKindLeavesInput) ? ObFlag::OBF_CLICK_THROUGH : 0u);
     frame->obRect = rect;
     frame->obStyle = 0;
     if (colour != 0) {
@@ -101,7 +97,7 @@ std::int32_t GameUi::OpenWindow(HapObject* root, std::uint32_t kind, std::int32_
                                 std::uint32_t colour, std::int32_t frameLeft, std::int32_t frameTop,
                                 std::int32_t frameRight, std::int32_t frameBottom) {
     if (!root || !activeRoot || root->parent) return kResultFail;
-    if (activeRoot->windowKind & kKindBlocksOthers) return kResultFail;
+    if (activeRoot->windowKind & kWindowKindBlocksOthers) return kResultFail;
     ControllerServices& services = TheControllerServices();
     if (TheInterface().busy) {
         services.PlayUiSound(kRefusedSound);
@@ -109,11 +105,11 @@ std::int32_t GameUi::OpenWindow(HapObject* root, std::uint32_t kind, std::int32_
     }
     if (reopenFlag) {
         reopenFlag = 0;  // this is the opener coming back: the others stay closed
-    } else if (!(kind & kKindKeepsOthers)) {
+    } else if (!(kind & kWindowKindKeepsOthers)) {
         HapScreen* closed = ClosePopupMenus(0);
         if (root->owner) root->owner->openerPopup = closed;
     }
-    if (!(kind & kKindLeavesInput)) ReleaseInputForWindow();
+    if (!(kind & kWindowKindLeavesInput)) ReleaseInputForWindow();
     if (!TooltipWindowAround(*this)) services.PlayUiSound(kOpenSound);
 
     const Rect frameRect{frameLeft, frameTop, frameRight, frameBottom};
@@ -154,7 +150,7 @@ void GameUi::CloseWindow(HapObject* root, std::int32_t noReopen, HapScreen*) {
 
     // A dialog opened from a pop-up menu brings the menu back at the pointer.
     HapScreen* screen = root->owner;
-    if ((kind & kKindKeepsOthers) || noReopen || !screen || !screen->openerPopup) return;
+    if ((kind & kWindowKindKeepsOthers) || noReopen || !screen || !screen->openerPopup) return;
     HapScreen* popup = screen->openerPopup;
     screen->openerPopup = nullptr;
     reopenFlag = 1;
