@@ -23,7 +23,6 @@ VT_PENDING_LAYER(DrawMapImageAndImagery)
 VT_PENDING_LAYER(DrawTerrainDecalsAndLinks)
 VT_PENDING_LAYER(DrawTerrainObjects)
 VT_PENDING_LAYER(DrawUnitOrderLines)
-VT_PENDING_LAYER(DrawHexOverlays)
 VT_PENDING_LAYER(DrawActionModeMarkers)
 VT_PENDING_LAYER(DrawMarkerLayouts)
 #undef VT_PENDING_LAYER
