@@ -71,7 +71,14 @@ std::uint32_t WithAlpha(std::uint32_t colour, std::int32_t alpha) {
     return (colour & 0x00FFFFFFu) | (std::uint32_t(std::clamp(alpha, 0, 255)) << 24);
 }
 
-// The "zoomvalues:" fade between entries 11 and 10: -1 when the mark is not drawn.
+std::int32_t RoundedFade(float alpha, float zoom, float full, float none) {
+    if (zoom <= full) return std::int32_t(alpha);
+    ScopedRoundToNearest nearest;
+    return std::int32_t(std::nearbyint(alpha * (1.0f - (zoom - full) / (none - full))));
+}
+
+}  // namespace
+
 std::int32_t FadeAbove11(std::int32_t alpha, float zoom, const Options& options, bool round) {
     const float z10 = options.zoomvalues[10], z11 = options.zoomvalues[11];
     if (zoom > z10) return -1;
@@ -88,13 +95,13 @@ std::int32_t FadeAbove11(std::int32_t alpha, float zoom, const Options& options,
     return alpha;
 }
 
-std::int32_t RoundedFade(float alpha, float zoom, float full, float none) {
-    if (zoom <= full) return std::int32_t(alpha);
-    ScopedRoundToNearest nearest;
-    return std::int32_t(std::nearbyint(alpha * (1.0f - (zoom - full) / (none - full))));
+void AddHexSprite(const MapView& view, std::uint32_t packedHex, float dx, float dy, std::uint32_t colour,
+                  const IntRect& cell) {
+    const HexSpriteRect corner = HexSpriteCorner(view, packedHex);
+    const float left = corner.left + dx, top = corner.top + dy;
+    AddPlaneQuad(TheGameUi().unitSheet0, left, view.worldHeight - top - kHexSprite, left + kHexSprite,
+                 view.worldHeight - top, false, true, colour, &cell);
 }
-
-}  // namespace
 
 std::int32_t IconFadeAlpha(std::int32_t alpha, float zoom) { return FadeAbove11(alpha, zoom, TheOptions(), true); }
 
@@ -465,19 +472,13 @@ std::int32_t MapView::OverlaySpriteCount() {
 void MapView::DrawWeatherOverlay() {
     const World& world = TheWorld();
     GameUi& ui = TheGameUi();
-    QuadBatch& batch = TheQuadBatch();
-    batch.FlushWorldTriangles();
+    TheQuadBatch().FlushWorldTriangles();
     Texture* texture = ui.mapWorkTextures[1];
-    std::vector<std::uint8_t>& texels = ui.mapWorkTexels[1];
     const std::int32_t width = world.mapHeader.width, height = world.mapHeader.height;
+    HexTexelWriter writer;
     // Work textures made before the device was there have nothing to draw with.
-    if (texture == nullptr || !texture->texture || width <= 0 || height <= 0) return;
-    const std::uint32_t pitch = texture->levelDesc.width, rows = texture->levelDesc.height;
-    const bool fourBits = texture->format == kFormatA4R4G4B4;
-    const bool eightBits = texture->format == kFormatA8R8G8B8;
-    if (pitch == 0 || rows == 0 || texels.size() < std::size_t(pitch) * rows * 4) return;
+    if (width <= 0 || height <= 0 || !writer.Begin(texture, ui.mapWorkTexels[1])) return;
     const float a = std::min(1.0f, std::sqrt(Zoom() * 0.125f));
-    std::uint32_t firstRow = rows, endRow = 0;
     const std::int32_t col0 = VisibleCol0(), col1 = VisibleCol1(), row0 = VisibleRow0(), row1 = VisibleRow1();
     for (std::int32_t row = std::max(row0, 0); row < std::min(row1, height); ++row) {
         for (std::int32_t column = col0; column < col1; ++column) {
@@ -495,35 +496,51 @@ void MapView::DrawWeatherOverlay() {
                 rgb = 0x646464u;
             }
             const std::uint32_t colour = k ? (std::uint32_t(TruncateToInt32(a * float(k))) << 24) | rgb : 0u;
-            std::uint8_t texel[4] = {std::uint8_t(colour >> 16), std::uint8_t(colour >> 8), std::uint8_t(colour),
-                                     std::uint8_t(colour >> 24)};
-            if (fourBits) {
-                for (std::uint8_t& channel : texel) channel = std::uint8_t((channel >> 4) * 0x11);
-            } else if (!eightBits) {
-                continue;
-            }
-            // Texels past the texture (maps wider than its pitch or taller than half its rows) stay unwritten.
-            const std::uint32_t tx = std::uint32_t(x);
-            const std::uint32_t ty = 2u * std::uint32_t(row) + std::uint32_t(x & 1);
-            if (tx >= pitch) continue;
-            for (std::uint32_t r = ty; r < ty + 2 && r < rows; ++r) {
-                std::copy_n(texel, 4, texels.data() + (std::size_t(r) * pitch + tx) * 4);
-                firstRow = std::min(firstRow, r);
-                endRow = std::max(endRow, r + 1);
-            }
+            if (writer.Writable()) writer.WriteHex(x, row, writer.FourBits() ? KeepTopNibbles(colour) : colour);
         }
     }
-    weatherRowsFrom = firstRow;
-    weatherRowsTo = endRow;
+    writer.Finish(weatherRowsFrom, weatherRowsTo);
+    DrawHexTextureQuad(*this, texture);
+}
+
+// ---- The per-hex textures ----
+
+bool HexTexelWriter::Begin(Texture* texture, std::vector<std::uint8_t>& texels) {
+    *this = HexTexelWriter{};
+    if (texture == nullptr || !texture->texture) return false;
+    const std::uint32_t pitch = texture->levelDesc.width, rows = texture->levelDesc.height;
+    if (pitch == 0 || rows == 0 || texels.size() < std::size_t(pitch) * rows * 4) return false;
+    texture_ = texture;
+    data_ = texels.data();
+    pitch_ = pitch;
+    rows_ = rows;
+    firstRow_ = rows;
+    endRow_ = 0;
+    fourBits_ = texture->format == kFormatA4R4G4B4;
+    eightBits_ = texture->format == kFormatA8R8G8B8;
+    return true;
+}
+
+void HexTexelWriter::Finish(std::uint32_t& firstRow, std::uint32_t& endRow) {
+    if (firstRow_ >= endRow_) {
+        firstRow = endRow = 0;
+        return;
+    }
+    firstRow = firstRow_;
+    endRow = endRow_;
     DisplayDevice* device = TheDisplay().Device();
-    if (device && firstRow < endRow && texture->texture)
-        device->UpdateTextureRows(texture->texture, firstRow, endRow - firstRow, pitch,
-                                  texels.data() + std::size_t(firstRow) * pitch * 4);
-    const IntRect source{0, 0, width, 2 * height};
-    AddPlaneQuad(texture, 3.0f, 11.0f, 3.0f + worldWidth, 11.0f + worldHeight, false, true, 0xFFFFFFFFu, &source);
-    if (world.mapHeader.WrapsEastWest() && worldWidth < visibleMaxX)
-        AddPlaneQuad(texture, 3.0f + worldWidth, 11.0f, 3.0f + 2.0f * worldWidth, 11.0f + worldHeight, false, true,
-                     0xFFFFFFFFu, &source);
+    if (device && texture_->texture)
+        device->UpdateTextureRows(texture_->texture, firstRow_, endRow_ - firstRow_, pitch_,
+                                  data_ + std::size_t(firstRow_) * pitch_ * 4);
+}
+
+void DrawHexTextureQuad(const MapView& view, Texture* texture) {
+    const MapHeader& map = TheWorld().mapHeader;
+    const IntRect source{0, 0, map.width, 2 * map.height};
+    const float w = view.worldWidth, h = view.worldHeight;
+    AddPlaneQuad(texture, 3.0f, 11.0f, 3.0f + w, 11.0f + h, false, true, 0xFFFFFFFFu, &source);
+    if (map.WrapsEastWest() && w < view.visibleMaxX)
+        AddPlaneQuad(texture, 3.0f + w, 11.0f, 3.0f + 2.0f * w, 11.0f + h, false, true, 0xFFFFFFFFu, &source);
 }
 
 // ---- The imagery display's textures ----

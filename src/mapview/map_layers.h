@@ -2,7 +2,9 @@
 // the layers of later work, which the frame calls at their places.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace vt {
 
@@ -10,6 +12,7 @@ class MapView;
 class Texture;
 struct Hex;
 struct IntRect;
+struct Options;
 struct Region;
 
 // Bit 0 of the map header set and the map image loaded: only then is the ground the map image
@@ -24,6 +27,66 @@ bool TerrainObjectsDrawn(const MapView& view);
 // sheet's cell upright on the plane.
 void AddPlaneQuad(Texture* texture, float left, float bottom, float right, float top, bool mirrorH, bool mirrorV,
                   std::uint32_t colour, const IntRect* source);
+
+// The sprites' fade between "zoomvalues:" entries 11 and 10: `alpha` unchanged at or below entry
+// 11, scaled down toward entry 10 (rounded to nearest with `round`, else truncated), -1 when the
+// sprite is not drawn (above entry 10, or faded below 4).
+std::int32_t FadeAbove11(std::int32_t alpha, float zoom, const Options& options, bool round);
+// A 30-unit hex sprite of the UGBITS0 sheet on hex x | y << 16 (moved a world width east west of
+// `visibleCol0`), shifted by (dx, dy) world units, y southward.
+void AddHexSprite(const MapView& view, std::uint32_t packedHex, float dx, float dy, std::uint32_t colour,
+                  const IntRect& cell);
+
+// The per-hex textures of the map (the hex overlay colours and the weather): hex (x, row) owns
+// texel column x and rows 2 row + (x & 1) and the one below. Texels go into the CPU image with
+// the texture's own width as row pitch and its own height; texels that fall outside it (maps
+// wider than the texture, or taller than half its rows) are skipped. Finish sends the rows written
+// and nothing else through the device's row upload.
+class HexTexelWriter {
+public:
+    // False when there is nothing to write into: no texture, no device texture, an empty or short
+    // CPU image.
+    bool Begin(Texture* texture, std::vector<std::uint8_t>& texels);
+    // Whether the format is one the layers write (A4R4G4B4 or A8R8G8B8); others stay unwritten.
+    bool FourBits() const { return fourBits_; }
+    bool Writable() const { return fourBits_ || eightBits_; }
+    // Both texels of hex (x, row) set to the image bytes of `argb` (each channel as the 8-bit
+    // image holds it: a 4-bit texture's channel n is stored n x 0x11).
+    void WriteHex(std::int32_t x, std::int32_t row, std::uint32_t argb) {
+        const std::uint32_t tx = std::uint32_t(x);
+        const std::uint32_t ty = 2u * std::uint32_t(row) + (tx & 1u);
+        if (tx >= pitch_ || ty >= rows_) return;
+        const std::uint8_t bytes[4] = {std::uint8_t(argb >> 16), std::uint8_t(argb >> 8), std::uint8_t(argb),
+                                       std::uint8_t(argb >> 24)};
+        const std::uint32_t last = ty + 1 < rows_ ? ty + 1 : ty;
+        for (std::uint32_t r = ty; r <= last; ++r) {
+            std::uint8_t* at = data_ + (std::size_t(r) * pitch_ + tx) * 4;
+            at[0] = bytes[0], at[1] = bytes[1], at[2] = bytes[2], at[3] = bytes[3];
+        }
+        if (ty < firstRow_) firstRow_ = ty;
+        if (last + 1 > endRow_) endRow_ = last + 1;
+    }
+    // Sends the rows written; the first and one past the last row sent (equal when none).
+    void Finish(std::uint32_t& firstRow, std::uint32_t& endRow);
+
+private:
+    Texture* texture_ = nullptr;
+    std::uint8_t* data_ = nullptr;
+    std::uint32_t pitch_ = 0, rows_ = 0;
+    std::uint32_t firstRow_ = 0, endRow_ = 0;
+    bool fourBits_ = false, eightBits_ = false;
+};
+// A colour with each channel cut to its top four bits, as a 4-bit texture keeps it.
+inline std::uint32_t KeepTopNibbles(std::uint32_t argb) { return ((argb >> 4) & 0x0F0F0F0Fu) * 0x11u; }
+// The per-hex texture stretched over the map: map width x twice its height texels from (3, 11) on
+// the map plane, vertically mirrored; drawn again a world width east when a wrapping map's view
+// passes its east edge.
+void DrawHexTextureQuad(const MapView& view, Texture* texture);
+
+// The hex overlays: the colour layers of the map options composed per visible hex into the hex
+// overlay texture, with the hex markers and unit status icons of the same pass, the texture quad,
+// then the Hotspot markers (src/mapview/hex_overlays.cpp).
+void DrawHexOverlays(MapView& view);
 
 // The fade of the map's icons and markers by the zoom: nothing above "zoomvalues:" entry 10,
 // faded linearly from entry 11 (rounded to nearest) and dropped below 4; -1 when not drawn.
@@ -61,7 +124,6 @@ void DrawMapImageAndImagery(MapView& view);       // the map image and imagery t
 void DrawTerrainDecalsAndLinks(MapView& view);    // terrain decals, road and rail pieces
 void DrawTerrainObjects(MapView& view);           // terrain meshes
 void DrawUnitOrderLines(MapView& view);           // order lines and move paths
-void DrawHexOverlays(MapView& view);              // the colour overlays of the map options
 void DrawActionModeMarkers(MapView& view);        // the action-mode marker
 void DrawMarkerLayouts(MapView& view);            // marker layouts and the unit tally
 

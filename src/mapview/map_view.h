@@ -236,6 +236,8 @@ public:
     Texture* colourTexture = nullptr;
     // The weather texels of the last frame's rows: the first and one past the last row written.
     std::uint32_t weatherRowsFrom = 0, weatherRowsTo = 0;
+    // The same for the hex overlay texture.
+    std::uint32_t hexOverlayRowsFrom = 0, hexOverlayRowsTo = 0;
 
 private:
     void DrawModel(const Unit& unit, const UnitClass& unitClass, const PicNum& picture, std::int32_t pictureNumber,

@@ -709,8 +709,9 @@ struct Region {
     bool CanSeeUnit(const Unit& unit) const;
     // Whether the region's units of movement type `movementType` may enter the hex: its own hexes
     // always, unowned water unless policy 0x400, unowned land only with policy 0x100, a foreign
-    // hex only with policy 0x20 and its owner in the region's access set.
-    bool MayEnterHex(const Hex& hex, std::uint32_t movementType) const;
+    // hex only with policy 0x20 and its owner in the region's access set. The map's base markers
+    // ask the player's pending copy.
+    bool MayEnterHex(const Hex& hex, std::uint32_t movementType, StateCopy copy = StateCopy::kConfirmed) const;
     // Whether `unit`, standing on the hex `unitHex` (packed), is hostile to a unit of this region
     // at the reference hex `referenceHex` (packed; 0 none: nothing is hostile): war with its owner,
     // wars of the reference hex's owner and master, of the friends on whose ground it stands, and

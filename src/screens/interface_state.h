@@ -26,6 +26,7 @@ class IntrusiveList;
 class OBLISTBOX;
 
 enum InterfaceStateBits : std::uint32_t {
+    kInterfaceRegionsWithoutMaster = 0x2,  // region lists (and the relation colouring) leave out colonies
     kInterfaceSkipEmptyRegions = 0x4,  // the region lists leave out empty and defunct slots
     kInterfacePaused = 0x40,
     kInterfaceResumeAfterLoad = 0x80,

@@ -46,22 +46,6 @@ float TerrainFactor(const World& world, const Unit& unit, const Hex* hex, const 
     return 1.0f;
 }
 
-// The ground's defence factor against attack kind k, raised by the hex's complex and bad weather.
-float GroundDefenceFactor(const World& world, const Hex* hex, const TerrainType* terrain, int k) {
-    float t = terrain ? terrain->defenceFactors[k] : 0.0f;
-    if (hex) {
-        const Unit* complex = LiveFacilityInSlot(world, *hex, kComplexSlot);
-        const UnitClass* complexClass = complex ? UnitClassOf(*complex) : nullptr;
-        if (complexClass && IsActive(*complex) && !IsCarried(*complex)) {
-            t = std::max(t, float(complexClass->defenceValues[3]));
-            if ((complexClass->classFlags2 & Flag2::sheltering) && k == kAirAttack) t = t * 3.0f;
-        }
-        if (HasWeatherRule(world) && (hex->Weather() & (Hex::kSnowCover | Hex::kWetGround))) t = t * 2.0f;
-    }
-    if (t < 0.3f) t = 1.0f;
-    return t;
-}
-
 void ComputeCombatContext(Unit& unit, CombatContext& context) {
     World& world = TheWorld();
     Hex* hex = HexAtPacked(world, unit.PackedPosition());
@@ -110,6 +94,21 @@ void ComputeCombatContext(Unit& unit, CombatContext& context) {
 }
 
 }  // namespace
+
+float GroundDefenceFactor(const World& world, const Hex* hex, const TerrainType* terrain, int k) {
+    float t = terrain ? terrain->defenceFactors[k] : 0.0f;
+    if (hex) {
+        const Unit* complex = LiveFacilityInSlot(world, *hex, kComplexSlot);
+        const UnitClass* complexClass = complex ? UnitClassOf(*complex) : nullptr;
+        if (complexClass && IsActive(*complex) && !IsCarried(*complex)) {
+            t = std::max(t, float(complexClass->defenceValues[3]));
+            if ((complexClass->classFlags2 & Flag2::sheltering) && k == kAirAttack) t = t * 3.0f;
+        }
+        if (HasWeatherRule(world) && (hex->Weather() & (Hex::kSnowCover | Hex::kWetGround))) t = t * 2.0f;
+    }
+    if (t < 0.3f) t = 1.0f;
+    return t;
+}
 
 std::uint16_t ClassCombatWord(const UnitClass& unitClass, int index) {
     // The twelve words run through the attack values, the spare ninth rating and on into the

@@ -43,6 +43,12 @@ CombatContext* CombatContextOf(std::uint32_t handle);
 // types, the assault value, then the words that follow them in the class record).
 std::uint16_t ClassCombatWord(const UnitClass& unitClass, int index);
 
+// The ground's defence factor on `hex` (null: the terrain's alone) against attack kind k: the
+// terrain's factor, raised to the defence of the hex's live complex while it is active and not
+// carried (tripled against air attack for a sheltering one), doubled in snow or wet ground under
+// the weather rule; a factor below 0.3 counts as 1. The map's ground defence overlay shows kind 0.
+float GroundDefenceFactor(const World& world, const Hex* hex, const TerrainType* terrain, int k);
+
 // An air unit in the air: it has attacked (order bit 0x8000), it is in motion, or it hovers and has
 // not landed. An air unit that is not airborne stands on the ground and is a land target.
 bool IsAirborne(const Unit& unit);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "regions/state_copy.h"
 #include "world/containers.h"
 
 namespace vt {
@@ -22,7 +23,8 @@ inline constexpr std::uint32_t kUnitCaptureFailed = 0x40;
 
 // Whether the region has the use of `hexSlot`'s ground for units of the movement type (0..2): its
 // policy takes up the access others grant, and `hexSlot` granted it.
-bool AccessGranted(const Region& region, std::uint8_t hexSlot, std::uint32_t movementType);
+bool AccessGranted(const Region& region, std::uint8_t hexSlot, std::uint32_t movementType,
+                   StateCopy copy = StateCopy::kConfirmed);
 // Whether units of the region in `unitSlot` moving by `movementType` may use ground owned by
 // `hexSlot`: their own, any ground for movement type 3, else ground whose owner granted access.
 bool MayUseGround(const World& world, std::uint8_t unitSlot, std::uint32_t movementType, std::uint8_t hexSlot);

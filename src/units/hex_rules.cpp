@@ -89,8 +89,8 @@ bool Region::SeesThroughSpottedSet(const SlotSet& spottedBy) const {
     return spottedBy.Has(slotIndex) || spottedBy.Intersects(SharedSightings());
 }
 
-bool AccessGranted(const Region& region, std::uint8_t hexSlot, std::uint32_t movementType) {
-    const RegionState& state = region.confirmedState;
+bool AccessGranted(const Region& region, std::uint8_t hexSlot, std::uint32_t movementType, StateCopy copy) {
+    const RegionState& state = region.State(copy);
     return (state.policyFlags & kPolicyUseGrantedAccess) && movementType < kUnboundMovement &&
            state.accessSets[movementType].Has(hexSlot);
 }
@@ -101,15 +101,15 @@ bool MayUseGround(const World& world, std::uint8_t unitSlot, std::uint32_t movem
     return region && AccessGranted(*region, hexSlot, movementType);
 }
 
-bool Region::MayEnterHex(const Hex& hex, std::uint32_t movementType) const {
+bool Region::MayEnterHex(const Hex& hex, std::uint32_t movementType, StateCopy copy) const {
     if (hex.ownerSlot == slotIndex || movementType == kUnboundMovement) return true;
-    const std::uint32_t policy = confirmedState.policyFlags;
+    const std::uint32_t policy = State(copy).policyFlags;
     if (hex.ownerSlot == 0) {
         const TerrainType* terrain = TheWorld().terrainTypes;
         if (terrain && terrain[hex.TerrainIndex()].IsWater()) return !(policy & kPolicyAvoidUnownedWater);
         return (policy & kPolicyEnterUnownedLand) != 0;
     }
-    return AccessGranted(*this, hex.ownerSlot, movementType);
+    return AccessGranted(*this, hex.ownerSlot, movementType, copy);
 }
 
 HostilityOrigin HostilityOriginAt(const World& world, const Region& region, const Hex& relationHex) {
