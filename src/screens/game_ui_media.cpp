@@ -1,7 +1,9 @@
 // The controller's layouts and media: the layout cache loaded once, and everything the interface
 // loaded for the run released at its end.
 #include "gui/hap_screen.h"
+#include "gui/hap_object.h"
 #include "gui/layout_files.h"
+#include "mapview/map_view.h"
 #include "screens/game_ui.h"
 #include "shell/display.h"
 #include "shell/sound.h"
@@ -21,6 +23,8 @@ void GameUi::LoadHapCache() {
         CreateRootLayers();
         LoadHap("HAPCACHE");
         tooltipLayout = FindHap("TOOLTIP");
+        // The map area's input is the map view's.
+        if (mapAreaBox) mapAreaBox->owner = &TheMapView().mapScreen;
     }
 }
 

@@ -53,6 +53,7 @@ TEST_F(ControllerScreenSetsTest, RootLayersAreMadeOnceWithTheirFlagsAndOrder) {
     ui.LoadHapCache();
     ui.CreateRootLayers();
     EXPECT_EQ(ui.rootLayer, root);
+    EXPECT_EQ(ui.mapAreaBox->owner, &TheMapView().mapScreen) << "the map area's input goes to the map view";
     EXPECT_EQ(ui.rootLayer->childCount, 3);
     ui.layoutCacheLoaded = false;
     ui.tooltipLayout = nullptr;

@@ -96,7 +96,8 @@ HapObject* FirstWindowFrame(const HapObject* root) {
 std::int32_t GameUi::OpenWindow(HapObject* root, std::uint32_t kind, std::int32_t x, std::int32_t y,
                                 std::uint32_t colour, std::int32_t frameLeft, std::int32_t frameTop,
                                 std::int32_t frameRight, std::int32_t frameBottom) {
-    if (!root || !activeRoot || root->parent) return kResultFail;
+    // Without the popup catcher a frame could not be told from the root's own children.
+    if (!root || !activeRoot || root->parent || !TheInterface().popupCatcher) return kResultFail;
     if (activeRoot->windowKind & kWindowKindBlocksOthers) return kResultFail;
     ControllerServices& services = TheControllerServices();
     if (TheInterface().busy) {
