@@ -79,40 +79,6 @@ std::uint32_t VirtualKeyOf(SDL_Scancode code) {
     }
 }
 
-// The characters the fonts hold are single bytes (the first 256 code points); others are dropped.
-void AppendCharacters(const char* utf8, std::deque<WindowMessage>& out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-    while (*p) {
-        std::uint32_t code = 0;
-        int extra = 0;
-        if (*p < 0x80) {
-            code = *p;
-        } else if ((*p & 0xE0) == 0xC0) {
-            code = *p & 0x1F;
-            extra = 1;
-        } else if ((*p & 0xF0) == 0xE0) {
-            code = *p & 0x0F;
-            extra = 2;
-        } else if ((*p & 0xF8) == 0xF0) {
-            code = *p & 0x07;
-            extra = 3;
-        } else {
-            ++p;
-            continue;
-        }
-        ++p;
-        bool whole = true;
-        for (int i = 0; i < extra; ++i, ++p) {
-            if ((*p & 0xC0) != 0x80) {
-                whole = false;
-                break;
-            }
-            code = (code << 6) | (*p & 0x3F);
-        }
-        if (whole && code >= 0x20 && code < 0x100 && code != 0x7F) out.push_back(WindowMessage{kWmChar, code, 1});
-    }
-}
-
 class SdlWindowSystem final : public WindowSystem {
 public:
     SdlWindowSystem() { wakeEvent_ = SDL_RegisterEvents(1); }
@@ -354,9 +320,8 @@ private:
                 const bool down = event.type == SDL_KEYDOWN;
                 ready_.push_back(WindowMessage{down ? kWmKeyDown : kWmKeyUp, key, 1});
                 // The control characters a text entry needs come with the key, as translated keys do.
-                if (down && (key == kVkReturn || key == kVkBack || key == kVkTab || key == kVkEscape)) {
-                    ready_.push_back(WindowMessage{kWmChar, key == kVkReturn ? 0x0Du : key, 1});
-                }
+                if (const std::uint32_t character = down ? ControlCharacterOfKey(key) : 0)
+                    ready_.push_back(WindowMessage{kWmChar, character, 1});
                 return;
             }
             case SDL_TEXTINPUT: AppendCharacters(event.text.text, ready_); return;

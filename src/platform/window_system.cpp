@@ -56,6 +56,49 @@ bool WindowSystem::TakeNext(std::deque<WindowMessage>& input, WindowMessage& mes
     return timers_.TakeDue(TickCountMs(), message);
 }
 
+void AppendCharacters(const char* utf8, std::deque<WindowMessage>& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p) {
+        std::uint32_t code = 0;
+        int extra = 0;
+        if (*p < 0x80) {
+            code = *p;
+        } else if ((*p & 0xE0) == 0xC0) {
+            code = *p & 0x1F;
+            extra = 1;
+        } else if ((*p & 0xF0) == 0xE0) {
+            code = *p & 0x0F;
+            extra = 2;
+        } else if ((*p & 0xF8) == 0xF0) {
+            code = *p & 0x07;
+            extra = 3;
+        } else {
+            ++p;
+            continue;
+        }
+        ++p;
+        bool whole = true;
+        for (int i = 0; i < extra; ++i, ++p) {
+            if ((*p & 0xC0) != 0x80) {
+                whole = false;
+                break;
+            }
+            code = (code << 6) | (*p & 0x3F);
+        }
+        if (whole && code >= 0x20 && code < 0x100 && code != 0x7F) out.push_back(WindowMessage{kWmChar, code, 1});
+    }
+}
+
+std::uint32_t ControlCharacterOfKey(std::uint32_t virtualKey) {
+    switch (virtualKey) {
+        case kVkReturn: return 0x0D;
+        case kVkBack:
+        case kVkTab:
+        case kVkEscape: return virtualKey;
+        default: return 0;
+    }
+}
+
 bool IsInvisibleVideoDriver(const std::string& driver) { return driver == "offscreen" || driver == "dummy"; }
 
 // ---- Headless ----

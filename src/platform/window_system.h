@@ -205,6 +205,13 @@ private:
     std::deque<WindowMessage> injected_;
 };
 
+// The WM_CHAR messages of typed text (UTF-8), one per character the fonts hold (single bytes: the
+// first 256 code points); other characters are dropped. The SDL form and scripted input type alike.
+void AppendCharacters(const char* utf8, std::deque<WindowMessage>& out);
+// The control character a text entry needs that comes with a key press (RETURN, BACK, TAB, ESC), as
+// translated keys bring it; 0 for any other key.
+std::uint32_t ControlCharacterOfKey(std::uint32_t virtualKey);
+
 // The SDL form over the system's display (src/platform/sdl_window.cpp). Null when SDL's video
 // cannot start. `driver` names a video driver to use (tests pass "offscreen"); empty lets SDL
 // choose.

@@ -538,6 +538,15 @@ void CloseApplication() {
     PostWindowMessage(kWmClose, 0, 0);
 }
 
+void RunLoopFrame() {
+    // Pictures the background loader decoded get their device textures before the frame.
+    TheDisplay().CreatePreparedTextures();
+    TheShellServices().RunFrame();
+    TheGameUi().timerRefreshDone = 0;
+    TheShellServices().RunDeferredCalls();
+    TheSteamStats().RunCallbacks();
+}
+
 bool RunMainLoopPass() {
     Application& app = TheApplication();
     if (g_onLoopPass) g_onLoopPass(g_loopPasses);
@@ -551,12 +560,7 @@ bool RunMainLoopPass() {
     if (app.quitPending) return false;
     if (app.active) {
         SleepMs(0);
-        // Pictures the background loader decoded get their device textures before the frame.
-        TheDisplay().CreatePreparedTextures();
-        TheShellServices().RunFrame();
-        TheGameUi().timerRefreshDone = 0;
-        TheShellServices().RunDeferredCalls();
-        TheSteamStats().RunCallbacks();
+        RunLoopFrame();
         return true;
     }
     // Inactive: nothing is drawn; sleep until a message (or a timer) comes.

@@ -75,6 +75,9 @@ void ShutDownApplication();
 // Closes the program as the window's close box would.
 void CloseApplication();
 
+// The frame of a main-loop pass: the prepared textures made, the controller's frame, the deferred
+// calls and the achievements' callbacks. Scripted input draws its frames through it too.
+void RunLoopFrame();
 // One pass of the main loop: a waiting message first, else a frame while the window is active,
 // else a wait. False once WM_QUIT has been met.
 bool RunMainLoopPass();

@@ -2,19 +2,24 @@
 // designs the receiver may take, the units' refusal row, the hex selections' texts.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gui/gui_fixture.h"
 #include "gui/list_box.h"
+#include "gui/scroller.h"
 #include "gui/text.h"
 #include "regions/diplomacy_offer.h"
 #include "regions/region.h"
 #include "regions/treaty_type.h"
 #include "screens/interface_state.h"
+#include "screens/panel_list_services.h"
 #include "sim/chat.h"
 #include "support/region_fixture.h"
+#include "units/interface_handle.h"
+#include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/localized_text.h"
 #include "world/tech.h"
@@ -150,6 +155,109 @@ TEST_F(OfferListTest, UnitsWithoutPermissionShowOneRefusalRow) {
     EXPECT_FALSE(list_.FirstRow()->obFlags & ObFlag::OBF_TOGGLE);
     EXPECT_STREQ(static_cast<OBSTRING*>(list_.FirstRow()->firstChild)->GetText(), "Units cannot be handed over");
     EXPECT_EQ(Fill(66, 0), Ids{});
+}
+
+// The unit selection's answer for the giver: the words it was given, missiles apart.
+class GiverUnits final : public PanelListServices {
+public:
+    void SelectUnitsByFilter(IntrusiveList<SortItem>& list, std::int32_t category, std::int32_t missileFlag,
+                             std::int32_t regionSlot) override {
+        asked.push_back({category, missileFlag, regionSlot});
+        list.FreeAll();
+        for (const std::uint32_t word : missileFlag ? missiles : units) {
+            SortItem* node = NewRecord<SortItem>();
+            node->item = word;
+            list.PushBack(node);
+        }
+    }
+    std::vector<std::uint32_t> units, missiles;
+    std::vector<std::array<std::int32_t, 3>> asked;
+};
+
+TEST_F(OfferListTest, UnitsAreListedByTheirKindAndMissilesByTheirLaunchGroups) {
+    list_.headerScreen = &headerLayout_;
+    R(1).confirmedState.alliedSet.Add(2);  // allies may hand units over
+    auto makeClass = [&](int c, std::uint8_t kind, std::uint8_t category) -> UnitClass& {
+        UnitClass& cls = world_->unitClasses[c];
+        StrSet(cls.name, "Class");
+        cls.baseQuantity = 1;
+        cls.kind = kind;
+        cls.category = category;
+        return cls;
+    };
+    makeClass(20, 3, 0);  // land, kind 3
+    makeClass(21, 5, 1);  // air: another branch than the list's
+    UnitClass& missile = makeClass(40, 8, 0);
+    missile.classFlags = UnitClass::ClassFlag::missile;
+    missile.carrierMask = 0x5;  // launch groups 0 and 2
+    auto makeUnit = [&](std::uint32_t cls) {
+        Unit* unit = NewRecord<Unit>();
+        unit->classId = cls;
+        unit->ownerSlot = 1;
+        return unit;
+    };
+    Unit* tank1 = makeUnit(20);
+    Unit* tank2 = makeUnit(20);
+    Unit* plane = makeUnit(21);
+    Unit* lance = makeUnit(40);
+    Unit* gone = makeUnit(20);
+    GiverUnits giver;
+    const auto word = [](const Unit* u) { return std::int32_t(UnitInterfaceWord(u)); };
+    giver.units = {UnitInterfaceWord(tank1), UnitInterfaceWord(gone), UnitInterfaceWord(plane), UnitInterfaceWord(tank2)};
+    giver.missiles = {UnitInterfaceWord(lance)};
+    DeleteRecord(gone);  // its word resolves to none now
+    ScopedPanelListServices useGiver(giver);
+
+    list_.SetSortColumn(4);  // kind 3 open
+    EXPECT_EQ(Fill(6), (Ids{-103, word(tank1), word(tank2)})) << "equal classes keep the selection's order";
+    EXPECT_EQ(Counts()[3], 2u);
+    EXPECT_EQ(Counts()[5], 0u) << "the air unit belongs to another list";
+    half_.units.Push(tank1->tableWord);
+    EXPECT_EQ(Fill(6), (Ids{-103, word(tank2)})) << "a unit already in the offer";
+
+    list_.SetSortColumn(1);  // launch group 0 open
+    EXPECT_EQ(Fill(66), (Ids{-100, word(lance), -102}));
+    EXPECT_EQ(Counts()[0], 1u);
+    EXPECT_EQ(Counts()[2], 1u);
+    ASSERT_EQ(giver.asked.size(), 3u);
+    EXPECT_EQ(giver.asked[0], (std::array<std::int32_t, 3>{-1, 0, 1})) << "every category of the giver's";
+    EXPECT_EQ(giver.asked[2], (std::array<std::int32_t, 3>{-1, 1, 1}));
+    for (Unit* u : {tank1, tank2, plane, lance}) DeleteRecord(u);
+}
+
+TEST_F(OfferListTest, HexSelectionsShowTheirAreaHeldWithinTheTextsRange) {
+    world_->mapHeader.hexScale = 3;
+    InterfaceState& ui = TheInterface();
+    ui.hexSelections[0].hexes.assign(4, 0x00010001u);
+    ui.hexSelections[2].hexes.assign(2, 0x00010001u);
+    ui.hexSelections[3].hexes.assign(1, 0x00010001u);
+    half_.hexListMask = 0x4;  // selection 3 is in the offer already
+    EXPECT_EQ(Fill(8), (Ids{1, 4}));
+    auto text = [&](int row) {
+        HapObject* r = list_.FirstRow();
+        for (int i = 0; i < row; ++i) r = r->next;
+        return std::string(static_cast<OBSTRING*>(r->firstChild)->GetText());
+    };
+    EXPECT_EQ(text(0), "Selection 1: 36 square units in 4 hexes");
+    EXPECT_EQ(text(1), "Selection 4: 9 square units in 1 hexes");
+    // n x s x s beyond 32 bits: the area stops at the largest the text holds.
+    world_->mapHeader.hexScale = 256;
+    ui.hexSelections[3].hexes.assign(40000, 0x00010001u);
+    Fill(8);
+    EXPECT_EQ(text(1), "Selection 4: 2147483647 square units in 40000 hexes");
+    for (auto& selection : ui.hexSelections) selection.hexes.clear();
+}
+
+TEST_F(OfferListTest, ARefillKeepsAnEqualRowSelectedAndTheScroll) {
+    rowLayout_.root->obRect = Rect{0, 0, 90, 40};  // twelve rows overflow the list
+    Fill(3);
+    list_.SelectRowById(5, false, false, false);
+    list_.scroller->SetFloat(0.5f, 1);
+    const std::int32_t offset = list_.scrollOffset;
+    ASSERT_GT(offset, 0);
+    EXPECT_EQ(Fill(3).size(), 12u);
+    EXPECT_EQ(list_.GetValue(), 5);
+    EXPECT_EQ(list_.scrollOffset, offset);
 }
 
 TEST_F(OfferListTest, PhrasesFillEveryNumberInOrderAndNothingElse) {

@@ -53,13 +53,13 @@ void FillDemoLists(HapObject& root) {
 
 }  // namespace
 
-LayoutView::LayoutView(DisplayDevice& device, std::int32_t width, std::int32_t height) : device_(device) {
+GuiDrawingTables::GuiDrawingTables(DisplayDevice& device, std::int32_t width, std::int32_t height) {
     InitDataFiles();
     Application& app = TheApplication();
     app.clientRect = IntRect{0, 0, width, height};
     app.styleTable = std::make_unique<ObStyle[]>(kObStyleCount);
     app.bitmapTable = std::make_unique<BitmapRecord[]>(kBitmapRecordCount);
-    TheDisplay().UseDevice(&device_);
+    TheDisplay().UseDevice(&device);
     TheQuadBatch().Init();
     TheDisplay().frameClock = 0;
     TheDisplay().slideStartTick = 0;
@@ -73,10 +73,22 @@ LayoutView::LayoutView(DisplayDevice& device, std::int32_t width, std::int32_t h
         SectionFile styles("Styles", "INI\\", ".CSV", 0, 0);
     }
 
-    // The game loads the skin pages with its interface graphics; here only page 0 is needed.
     skinPage_ = new Texture(kSkinPage0, 0, 1.0f, 0);
     TheGameUi().skinPages[0] = skinPage_;
+}
 
+GuiDrawingTables::~GuiDrawingTables() {
+    TheGameUi().skinPages[0] = nullptr;
+    delete skinPage_;
+    FreeAllFonts();
+    TheDisplay().UseDevice(nullptr);
+    Application& app = TheApplication();
+    app.styleTable.reset();
+    app.bitmapTable.reset();
+}
+
+LayoutView::LayoutView(DisplayDevice& device, std::int32_t width, std::int32_t height)
+    : device_(device), tables_(device, width, height) {
     // The layouts the game keeps loaded, as the controller loads them; the others are read from
     // their own files when they are first shown.
     LoadHap("HAPCACHE");
@@ -93,13 +105,6 @@ LayoutView::~LayoutView() {
     DestroyLayoutEditorScreen();
     DestroyLayoutScreens();  // the layouts' roots leave their holders first
     root_.reset();
-    TheGameUi().skinPages[0] = nullptr;
-    delete skinPage_;
-    FreeAllFonts();
-    TheDisplay().UseDevice(nullptr);
-    Application& app = TheApplication();
-    app.styleTable.reset();
-    app.bitmapTable.reset();
 }
 
 bool LayoutView::Show(const std::string& name, std::string& error) {

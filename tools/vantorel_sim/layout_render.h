@@ -18,6 +18,20 @@ class HapObject;
 class Texture;
 class WindowSystem;
 
+// What the toolkit draws with, read from the data root in use onto the display's device (`device`,
+// not owned, becomes the display's): the style and bitmap tables, the fonts and skin page 0 (the
+// game loads the other skin pages with its interface graphics). Given back when it goes.
+class GuiDrawingTables {
+public:
+    GuiDrawingTables(DisplayDevice& device, std::int32_t width, std::int32_t height);
+    ~GuiDrawingTables();
+    GuiDrawingTables(const GuiDrawingTables&) = delete;
+    GuiDrawingTables& operator=(const GuiDrawingTables&) = delete;
+
+private:
+    Texture* skinPage_ = nullptr;
+};
+
 class LayoutView {
 public:
     // Takes over the display with `device` (not owned) for a view of width x height; the tables
@@ -43,8 +57,8 @@ private:
     bool ShowEditor(std::string& error);
 
     DisplayDevice& device_;
+    GuiDrawingTables tables_;
     std::unique_ptr<HapObject> root_;
-    Texture* skinPage_ = nullptr;
 };
 
 // A hidden window with the GL device on SDL's offscreen driver (Mesa's software renderer).

@@ -113,7 +113,7 @@ bool ShowMinimapPanel(LayoutView& layouts, std::int32_t width, std::int32_t heig
     return true;
 }
 
-bool RenderMapToPng(const MapRenderRequest& request, const std::filesystem::path& file, std::string& error) {
+bool SelectedHexOnMap(const MapRenderRequest& request, std::string& error) {
     if (request.selectGiven) {
         const MapHeader& header = TheWorld().mapHeader;
         if (request.select[0] >= header.width || request.select[1] >= header.height) {
@@ -122,6 +122,11 @@ bool RenderMapToPng(const MapRenderRequest& request, const std::filesystem::path
             return false;
         }
     }
+    return true;
+}
+
+bool RenderMapToPng(const MapRenderRequest& request, const std::filesystem::path& file, std::string& error) {
+    if (!SelectedHexOnMap(request, error)) return false;
     OffscreenGl gl(request.width, request.height);
     if (!gl) {
         error = gl.error;

@@ -45,6 +45,9 @@ public:
 // its panel; false, with the reason, when the layout or its panel is missing.
 bool ShowMinimapPanel(LayoutView& layouts, std::int32_t width, std::int32_t height, std::string& error);
 
+// False, with the reason, when the hex the view selects lies off the loaded map.
+bool SelectedHexOnMap(const MapRenderRequest& request, std::string& error);
+
 // Draws the loaded game's map view into a PNG file; false with the reason.
 bool RenderMapToPng(const MapRenderRequest& request, const std::filesystem::path& file, std::string& error);
 

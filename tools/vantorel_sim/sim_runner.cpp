@@ -20,8 +20,10 @@
 #include <unistd.h>
 
 #include "ai/ai_player.h"
+#include "input_script.h"
 #include "layout_render.h"
 #include "map_render.h"
+#include "screen_run.h"
 
 #include "platform/fp_mode.h"
 #include "platform/log.h"
@@ -108,6 +110,9 @@ constexpr std::string_view kZoomOption = "--zoom";
 constexpr std::string_view kSelectOption = "--select";
 constexpr std::string_view kMinimapOption = "--minimap";
 constexpr std::string_view kOptionsOption = "--options";
+constexpr std::string_view kMenuOption = "--menu";
+constexpr std::string_view kInputOption = "--input";
+constexpr std::string_view kShotsOption = "--shots";
 constexpr std::int32_t kLargestView = 8192;
 
 ParsedRunnerArguments Refuse(std::string error) {
@@ -296,22 +301,41 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
         } else if (IsOption(arg, kOptionsOption)) {
             if (!TakeValue(args, i, kOptionsOption, value)) return Refuse("option --options needs an options file");
             a.optionsFile = fs::path(value);
+        } else if (arg == kMenuOption) {
+            a.menu = true;
+        } else if (IsOption(arg, kInputOption)) {
+            if (!TakeValue(args, i, kInputOption, value)) return Refuse("option --input needs a script file");
+            a.input = fs::path(value);
+        } else if (IsOption(arg, kShotsOption)) {
+            if (!TakeValue(args, i, kShotsOption, value)) return Refuse("option --shots needs a folder");
+            a.shotFolder = fs::path(value);
         } else if (arg.starts_with("-")) {
             return Refuse("unknown option: " + std::string(arg));
         } else {
             return Refuse("unexpected argument: " + std::string(arg));
         }
     }
-    const bool mapRender = !a.render.empty() && (!a.scenario.empty() || !a.load.empty());
-    if (!a.helpRequested && !a.render.empty() && !mapRender) {
+    const bool game = !a.scenario.empty() || !a.load.empty();
+    const bool mapRender = !a.render.empty() && game;
+    if (!a.helpRequested && !a.shotFolder.empty() && a.input.empty()) return Refuse("option --shots applies to --input");
+    if (!a.helpRequested && a.menu) {
+        if (game) return Refuse("option --menu runs no game: no --scenario or --load");
+        if (a.render.empty() && a.input.empty()) return Refuse("option --menu needs --render, --input or both");
+        if (a.runDays || !a.layouts.empty() || a.atGiven || a.zoomGiven || !a.optionsFile.empty() || a.selectGiven ||
+            a.minimap)
+            return Refuse("options --days, --layout, --at, --zoom, --options, --select and --minimap do not apply to --menu");
+    } else if (!a.helpRequested && !a.input.empty() && !game) {
+        return Refuse("option --input plays at the main menu (--menu) or in a game (--scenario or --load)");
+    } else if (!a.helpRequested && !a.render.empty() && !mapRender) {
         if (a.runDays) return Refuse("option --render draws layouts without a game: no --days without --scenario or --load");
         if (a.atGiven || a.zoomGiven || !a.optionsFile.empty() || a.selectGiven || a.minimap)
             return Refuse("options --at, --zoom, --options, --select and --minimap apply to --render of a game");
     } else if (!a.helpRequested) {
         if (mapRender && !a.layouts.empty()) return Refuse("option --layout applies to --render without a game");
-        if (!mapRender && (a.viewGiven || !a.layouts.empty() || a.atGiven || a.zoomGiven || !a.optionsFile.empty() ||
-                           a.selectGiven || a.minimap))
-            return Refuse("options --view, --layout, --at, --zoom, --options, --select and --minimap apply to --render");
+        if (!mapRender && !a.layouts.empty()) return Refuse("option --layout applies to --render without a game");
+        if (!mapRender && a.input.empty() &&
+            (a.viewGiven || a.atGiven || a.zoomGiven || !a.optionsFile.empty() || a.selectGiven || a.minimap))
+            return Refuse("options --view, --at, --zoom, --options, --select and --minimap apply to --render or --input");
         if (a.scenario.empty() && a.load.empty()) return Refuse("option --scenario is required, or --load");
         if (!a.scenario.empty() && !a.load.empty()) return Refuse("options --scenario and --load exclude each other");
         if (!a.load.empty() && a.seedGiven)
@@ -341,6 +365,8 @@ void PrintUsage(std::ostream& out) {
            "       vantorel-sim [--data DIR] --render FILE [--view WxH] [--layout NAME]...\n"
            "       vantorel-sim [--data DIR] --scenario NAME [--days N] --render FILE [--view WxH] [--at X,Y]\n"
            "                    [--zoom Z] [--options FILE] [--select X,Y] [--minimap]\n"
+           "       vantorel-sim [--data DIR] --menu [--input FILE [--shots DIR]] [--render FILE] [--view WxH]\n"
+           "       vantorel-sim [--data DIR] --scenario NAME [--days N] --input FILE [--shots DIR] [--render FILE] ...\n"
            "  --data DIR       the data folder (default: " << DefaultDataFolder().string() << ")\n"
            "  --scenario NAME  the scenario file NAME.Scenario of the scenario folder\n"
            "  --load FILE      a saved game to continue, in place of a scenario\n"
@@ -391,6 +417,16 @@ void PrintUsage(std::ostream& out) {
            "  --select X,Y     select the hex as a click on the map selects it (the view is centred\n"
            "                   on it unless --at is given)\n"
            "  --minimap        show the minimap's panel, with its view rectangle, over the map\n"
+           "  --menu           no game: enter the main menu as the program's start does, for\n"
+           "                   --render and --input\n"
+           "  --input FILE     play the input script FILE through the window procedure (at the main\n"
+           "                   menu, or in the game after the launch and the days), a frame drawn\n"
+           "                   after each step; one step a line: click X Y [right] [double] [shift]\n"
+           "                   [ctrl], move X Y, key NAME [shift] [ctrl] [alt] [hold N], char TEXT,\n"
+           "                   wheel N X Y, frames N, days N, shot FILE ('#' starts a comment); the\n"
+           "                   clock moves 20 ms a frame; --render then writes the last frame\n"
+           "  --shots DIR      the folder of the script's shots named without a folder (default:\n"
+           "                   the current folder)\n"
            "  --help           show this help and exit\n";
 }
 
@@ -1437,6 +1473,106 @@ int CheckLoadedWhole(const World& world, const std::string& what, std::ostream& 
     return kExitSuccess;
 }
 
+// ---- Screens without a display ----
+
+bool ReadInputScript(const fs::path& file, std::vector<ScriptStep>& steps, std::ostream& err) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        err << "vantorel-sim: no input script at " << file.string() << "\n";
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ParsedInputScript parsed = ParseInputScript(text);
+    if (!parsed.ok) {
+        err << "vantorel-sim: " << file.string() << ": " << parsed.error << "\n";
+        return false;
+    }
+    steps = std::move(parsed.steps);
+    return true;
+}
+
+MapRenderRequest MapViewOf(const RunnerArguments& a) {
+    MapRenderRequest request;
+    request.width = a.viewWidth;
+    request.height = a.viewHeight;
+    request.atGiven = a.atGiven;
+    request.at[0] = a.at[0];
+    request.at[1] = a.at[1];
+    request.zoom = a.zoom;
+    request.options = a.optionsFile;
+    request.selectGiven = a.selectGiven;
+    request.select[0] = a.select[0];
+    request.select[1] = a.select[1];
+    request.minimap = a.minimap;
+    return request;
+}
+
+// The script played on a screen run, then the last frame written when --render asks for it.
+int PlayOnScreens(ScreenRun& run, const RunnerArguments& a, const std::vector<ScriptStep>& script, std::ostream& out,
+                  std::ostream& err) {
+    std::string error;
+    if (!a.input.empty()) {
+        if (!run.PlayScript(script, a.shotFolder, error)) {
+            err << "vantorel-sim: " << a.input.string() << ": " << error << "\n";
+            return kExitFailure;
+        }
+        out << "input: " << script.size() << " steps, " << run.FramesDrawn() << " frames\n";
+    }
+    if (!a.render.empty()) {
+        // A frame at least, so that a render without a script shows the screens entered.
+        if (run.FramesDrawn() == 0) run.DrawFrame();
+        if (!run.WriteShot(a.render, error)) {
+            err << "vantorel-sim: " << error << "\n";
+            return kExitFailure;
+        }
+        out << "render: " << a.render.string() << " " << a.viewWidth << " x " << a.viewHeight << "\n";
+    }
+    return kExitSuccess;
+}
+
+// --menu: no game; the program's start into the main menu, then the script and the render.
+int RunAtMainMenu(const RunnerArguments& a, const std::vector<ScriptStep>& script, std::ostream& out,
+                  std::ostream& err) {
+    SetGameFloatingPointMode();
+    InitDataFiles();
+    ReadLanguageWordLists();
+    TheOptions().SetDefaults();
+    ScreenRun run(a.viewWidth, a.viewHeight);
+    if (!run) {
+        err << "vantorel-sim: " << run.Error() << "\n";
+        return kExitFailure;
+    }
+    run.EnterMainMenu();
+    return PlayOnScreens(run, a, script, out, err);
+}
+
+// --input with a game: the game's screens entered over the game launched and played so far.
+int PlayInGame(const RunnerArguments& a, const std::vector<ScriptStep>& script, std::ostream& out, std::ostream& err) {
+    const MapRenderRequest view = MapViewOf(a);
+    std::string error;
+    if (!SelectedHexOnMap(view, error)) {
+        err << "vantorel-sim: " << error << "\n";
+        return kExitFailure;
+    }
+    int code = kExitSuccess;
+    {
+        ScreenRun run(a.viewWidth, a.viewHeight);
+        if (!run) {
+            err << "vantorel-sim: " << run.Error() << "\n";
+            return kExitFailure;
+        }
+        run.SetDayRunner([](std::int32_t days, std::string& error) {
+            const std::int32_t stopped = RunWholeDays(days);
+            if (stopped != 0) error = "the simulation stopped with code " + std::to_string(stopped);
+            return stopped == 0;
+        });
+        run.EnterGame(view);
+        code = PlayOnScreens(run, a, script, out, err);
+    }
+    TheOptions().SetDefaults();
+    return code;
+}
+
 }  // namespace
 
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
@@ -1457,6 +1593,12 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     if (!fs::is_directory(data, ec)) {
         err << "vantorel-sim: the data folder does not exist: " << data.string() << "\n";
         return kExitFailure;
+    }
+    std::vector<ScriptStep> script;
+    if (!a.input.empty() && !ReadInputScript(a.input, script, err)) return kExitFailure;
+    if (a.menu) {
+        ScopedDataRoot root(data);
+        return RunAtMainMenu(a, script, out, err);
     }
     if (!a.render.empty() && a.scenario.empty() && a.load.empty()) {
         ScopedDataRoot root(data);
@@ -1583,19 +1725,13 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         EndRun();
         return kExitFailure;
     }
+    if (!a.input.empty()) {
+        const int code = PlayInGame(a, script, out, err);
+        EndRun();
+        return code;
+    }
     if (!a.render.empty()) {
-        MapRenderRequest request;
-        request.width = a.viewWidth;
-        request.height = a.viewHeight;
-        request.atGiven = a.atGiven;
-        request.at[0] = a.at[0];
-        request.at[1] = a.at[1];
-        request.zoom = a.zoom;
-        request.options = a.optionsFile;
-        request.selectGiven = a.selectGiven;
-        request.select[0] = a.select[0];
-        request.select[1] = a.select[1];
-        request.minimap = a.minimap;
+        const MapRenderRequest request = MapViewOf(a);
         std::string error;
         const bool drawn = RenderMapToPng(request, a.render, error);
         TheOptions().SetDefaults();

@@ -87,6 +87,14 @@ struct RunnerArguments {
     bool selectGiven = false;
     std::int32_t select[2] = {};
     bool minimap = false;
+    // --menu: no game; the main menu entered as start-up enters it (with --render, --input or both).
+    bool menu = false;
+    // --input FILE: a script of input steps (input_script.h) played through
+    // the window procedure at the main menu, or in the game after the launch and the days; with
+    // --render the last frame is written too. --shots DIR: where the script's shots of relative
+    // names go (default: the current folder).
+    std::filesystem::path input;
+    std::filesystem::path shotFolder;
 };
 
 struct ParsedRunnerArguments {

@@ -1,0 +1,362 @@
+#include "input_script.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <deque>
+
+#include "platform/tick_clock.h"
+#include "platform/window_system.h"
+#include "shell/application.h"
+
+namespace vt {
+
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    std::uint32_t key;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"ESC", kVkEscape},       {"ESCAPE", kVkEscape}, {"RETURN", kVkReturn},  {"ENTER", kVkReturn},
+    {"TAB", kVkTab},          {"SPACE", kVkSpace},   {"BACK", kVkBack},      {"BACKSPACE", kVkBack},
+    {"LEFT", kVkLeft},        {"RIGHT", kVkRight},   {"UP", kVkUp},          {"DOWN", kVkDown},
+    {"HOME", kVkHome},        {"END", kVkEnd},       {"PAGEUP", kVkPrior},   {"PRIOR", kVkPrior},
+    {"PAGEDOWN", kVkNext},    {"NEXT", kVkNext},     {"INSERT", kVkInsert},  {"DELETE", kVkDelete},
+    {"PAUSE", kVkPause},      {"SHIFT", kVkShift},   {"CTRL", kVkControl},   {"CONTROL", kVkControl},
+    {"ALT", kVkMenu},         {"MENU", kVkMenu},
+};
+
+constexpr std::int32_t kHighestFunctionKey = 12;
+// Client points travel as signed 16-bit halves of the message's point.
+constexpr std::int32_t kLowestPoint = -32768;
+constexpr std::int32_t kHighestPoint = 32767;
+
+std::string Upper(std::string_view word) {
+    std::string upper(word);
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+template <class Number>
+bool ParseWhole(std::string_view text, Number low, Number high, Number& number, int base = 10) {
+    Number parsed{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed, base);
+    if (error != std::errc() || end != text.data() + text.size() || parsed < low || parsed > high) return false;
+    number = parsed;
+    return true;
+}
+
+// The words of a line, split at blanks.
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+// The step of one line that is not blank; false with the reason.
+bool ParseStep(std::string_view line, const std::vector<std::string_view>& words, ScriptStep& step, std::string& why) {
+    const std::string verb = Upper(words[0]);
+    const std::size_t n = words.size();
+    auto point = [&](std::size_t at) {
+        if (at + 1 >= n || !ParseWhole(words[at], kLowestPoint, kHighestPoint, step.x) ||
+            !ParseWhole(words[at + 1], kLowestPoint, kHighestPoint, step.y)) {
+            why = words[0];
+            why += " needs a point X Y of whole client pixels";
+            return false;
+        }
+        return true;
+    };
+    auto count = [&](std::string_view word, std::int32_t low, std::string_view what) {
+        if (!ParseWhole(word, low, kMostScriptCount, step.count)) {
+            why = std::string(what) + " must be a whole number from " + std::to_string(low) + " to " +
+                  std::to_string(kMostScriptCount);
+            return false;
+        }
+        return true;
+    };
+
+    if (verb == "CLICK") {
+        step.action = ScriptAction::kClick;
+        if (!point(1)) return false;
+        for (std::size_t i = 3; i < n; ++i) {
+            const std::string word = Upper(words[i]);
+            if (word == "RIGHT") step.right = true;
+            else if (word == "DOUBLE") step.twice = true;
+            else if (word == "SHIFT") step.modifiers |= kScriptShift;
+            else if (word == "CTRL") step.modifiers |= kScriptCtrl;
+            else {
+                why = "click takes right, double, shift or ctrl, not " + std::string(words[i]);
+                return false;
+            }
+        }
+        return true;
+    }
+    if (verb == "MOVE") {
+        step.action = ScriptAction::kMove;
+        if (!point(1)) return false;
+        if (n > 3) {
+            why = "move takes only a point X Y";
+            return false;
+        }
+        return true;
+    }
+    if (verb == "KEY") {
+        step.action = ScriptAction::kKey;
+        if (n < 2 || (step.key = VirtualKeyNamed(words[1])) == 0) {
+            why = n < 2 ? "key needs a key name" : "no key named " + std::string(words[1]);
+            return false;
+        }
+        for (std::size_t i = 2; i < n; ++i) {
+            const std::string word = Upper(words[i]);
+            if (word == "SHIFT") step.modifiers |= kScriptShift;
+            else if (word == "CTRL") step.modifiers |= kScriptCtrl;
+            else if (word == "ALT") step.modifiers |= kScriptAlt;
+            else if (word == "HOLD" && i + 2 == n) return count(words[++i], 1, "the frames a key is held");
+            else {
+                why = "key takes shift, ctrl, alt and then hold N, not " + std::string(words[i]);
+                return false;
+            }
+        }
+        return true;
+    }
+    if (verb == "CHAR") {
+        step.action = ScriptAction::kChar;
+        // The text is the rest of the line after the blank that ends the verb, blanks included.
+        const std::size_t start = std::size_t(words[0].data() - line.data()) + words[0].size() + 1;
+        if (n < 2 || start >= line.size()) {
+            why = "char needs a text";
+            return false;
+        }
+        step.text = std::string(line.substr(start));
+        return true;
+    }
+    if (verb == "WHEEL") {
+        step.action = ScriptAction::kWheel;
+        // A notch is 120 in the message's signed 16-bit turn.
+        constexpr std::int32_t kMostNotches = 32767 / kWheelDelta;
+        if (n != 4 || !ParseWhole(words[1], -kMostNotches, kMostNotches, step.count) || step.count == 0) {
+            why = "wheel needs N X Y, N a whole number of notches from -" + std::to_string(kMostNotches) + " to " +
+                  std::to_string(kMostNotches) + " other than 0";
+            return false;
+        }
+        return point(2);
+    }
+    if (verb == "FRAMES" || verb == "DAYS") {
+        step.action = verb == "FRAMES" ? ScriptAction::kFrames : ScriptAction::kDays;
+        if (n != 2) {
+            why = std::string(words[0]) + " needs one number";
+            return false;
+        }
+        return count(words[1], 1, verb == "FRAMES" ? "the number of frames" : "the number of days");
+    }
+    if (verb == "SHOT") {
+        step.action = ScriptAction::kShot;
+        if (n != 2) {
+            why = "shot needs one PNG file name";
+            return false;
+        }
+        step.text = std::string(words[1]);
+        return true;
+    }
+    why = "unknown step " + std::string(words[0]) + " (click, move, key, char, wheel, frames, days or shot)";
+    return false;
+}
+
+}  // namespace
+
+std::uint32_t VirtualKeyNamed(std::string_view name) {
+    const std::string upper = Upper(name);
+    if (upper.size() == 1 && (std::isupper(static_cast<unsigned char>(upper[0])) || std::isdigit(static_cast<unsigned char>(upper[0]))))
+        return std::uint8_t(upper[0]);
+    for (const NamedKey& named : kNamedKeys)
+        if (named.name == upper) return named.key;
+    std::int32_t number = 0;
+    if (upper.size() > 1 && upper[0] == 'F' && ParseWhole(std::string_view(upper).substr(1), 1, kHighestFunctionKey, number))
+        return kVkF1 + std::uint32_t(number - 1);
+    if (upper.starts_with("NUMPAD") && ParseWhole(std::string_view(upper).substr(6), 0, 9, number))
+        return kVkNumpad0 + std::uint32_t(number);
+    std::uint32_t code = 0;
+    if (upper.starts_with("0X") && ParseWhole(std::string_view(upper).substr(2), 1u, 0xFFu, code, 16)) return code;
+    return 0;
+}
+
+ParsedInputScript ParseInputScript(std::string_view text) {
+    ParsedInputScript parsed;
+    std::int32_t number = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::vector<std::string_view> words = Words(line);
+        if (words.empty() || words[0].starts_with('#')) continue;
+        ScriptStep step;
+        step.line = number;
+        std::string why;
+        if (!ParseStep(line, words, step, why)) {
+            parsed.error = "line " + std::to_string(number) + ": " + why;
+            parsed.steps.clear();
+            return parsed;
+        }
+        parsed.steps.push_back(std::move(step));
+    }
+    parsed.ok = true;
+    return parsed;
+}
+
+InputScriptPlayer::InputScriptPlayer(HeadlessWindowSystem& window, FakeTickClock& clock, ScriptHost& host)
+    : window_(window), clock_(clock), host_(host) {}
+
+void InputScriptPlayer::SetKey(std::uint32_t virtualKey, bool down) { window_.keys[virtualKey & 0xFF] = down; }
+
+std::uint32_t InputScriptPlayer::ButtonKeys() const {
+    std::uint32_t keys = 0;
+    if (window_.keys[kVkLButton]) keys |= kMkLButton;
+    if (window_.keys[kVkRButton]) keys |= kMkRButton;
+    if (window_.keys[kVkShift]) keys |= kMkShift;
+    if (window_.keys[kVkControl]) keys |= kMkControl;
+    return keys;
+}
+
+void InputScriptPlayer::Send(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam) {
+    // One message at a time, so that each is handled under the input state it was sent with.
+    window_.Inject(WindowMessage{message, wParam, lParam});
+    TheApplication().DrainMessages();
+}
+
+namespace {
+
+constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 3> kModifierKeys{
+    {{kScriptShift, kVkShift}, {kScriptCtrl, kVkControl}, {kScriptAlt, kVkMenu}}};
+
+}  // namespace
+
+void InputScriptPlayer::PressModifiers(const ScriptStep& step, bool down) {
+    for (std::size_t i = 0; i < kModifierKeys.size(); ++i) {
+        // Released in the opposite order.
+        const auto& [bit, key] = kModifierKeys[down ? i : kModifierKeys.size() - 1 - i];
+        if (!(step.modifiers & bit)) continue;
+        SetKey(key, down);
+        Send(down ? kWmKeyDown : kWmKeyUp, key, 1);
+    }
+}
+
+void InputScriptPlayer::ReleaseKey(const ScriptStep& step) {
+    SetKey(step.key, false);
+    Send(kWmKeyUp, step.key, 1);
+    PressModifiers(step, false);
+}
+
+void InputScriptPlayer::SendInput(const ScriptStep& step) {
+    switch (step.action) {
+        case ScriptAction::kClick: {
+            window_.SetScriptedPointer(step.x, step.y);
+            const std::int32_t point = PackPoint(step.x, step.y);
+            const std::uint32_t button = step.right ? kVkRButton : kVkLButton;
+            const std::uint32_t down = step.right ? kWmRButtonDown : kWmLButtonDown;
+            const std::uint32_t up = step.right ? kWmRButtonUp : kWmLButtonUp;
+            const std::uint32_t again = step.right ? kWmRButtonDoubleClick : kWmLButtonDoubleClick;
+            // The modifiers of a click are held around it; the mouse messages carry them in their key mask.
+            for (const auto& [bit, key] : kModifierKeys)
+                if (step.modifiers & bit) SetKey(key, true);
+            for (int press = 0; press < (step.twice ? 2 : 1); ++press) {
+                SetKey(button, true);
+                Send(press == 0 ? down : again, ButtonKeys(), point);
+                SetKey(button, false);
+                Send(up, ButtonKeys(), point);
+            }
+            for (const auto& [bit, key] : kModifierKeys)
+                if (step.modifiers & bit) SetKey(key, false);
+            return;
+        }
+        case ScriptAction::kMove:
+            // The window layer makes no message of a move: the frame reads the pointer.
+            window_.SetScriptedPointer(step.x, step.y);
+            return;
+        case ScriptAction::kKey:
+            PressModifiers(step, true);
+            SetKey(step.key, true);
+            Send(kWmKeyDown, step.key, 1);
+            if (const std::uint32_t character = ControlCharacterOfKey(step.key)) Send(kWmChar, character, 1);
+            if (step.count == 0) ReleaseKey(step);  // a held key is released by Play after its frames
+            return;
+        case ScriptAction::kChar: {
+            std::deque<WindowMessage> typed;
+            AppendCharacters(step.text.c_str(), typed);
+            for (const WindowMessage& message : typed) Send(message.message, message.wParam, message.lParam);
+            return;
+        }
+        case ScriptAction::kWheel: {
+            window_.SetScriptedPointer(step.x, step.y);
+            // The turn in the high half, the key mask in the low; the point in screen coordinates.
+            const std::uint32_t turn = std::uint32_t(step.count * kWheelDelta) << 16;
+            const IntRect& origin = TheApplication().clientOrigin;
+            Send(kWmMouseWheel, turn | (ButtonKeys() & 0xFFFF), PackPoint(step.x + origin.left, step.y + origin.top));
+            return;
+        }
+        case ScriptAction::kFrames:
+        case ScriptAction::kDays:
+        case ScriptAction::kShot: return;
+    }
+}
+
+void InputScriptPlayer::Frame() {
+    // The main loop hands on what waits (a timer that came due among it) before it draws.
+    TheApplication().DrainMessages();
+    host_.DrawFrame();
+    clock_.Advance(kScriptFrameMs);
+}
+
+bool InputScriptPlayer::Play(const std::vector<ScriptStep>& steps, const std::filesystem::path& shotFolder,
+                             std::string& error) {
+    for (const ScriptStep& step : steps) {
+        std::string why;
+        switch (step.action) {
+            case ScriptAction::kFrames:
+                for (std::int32_t i = 0; i < step.count; ++i) Frame();
+                continue;
+            case ScriptAction::kDays:
+                if (!host_.RunDays(step.count, why)) break;
+                Frame();
+                continue;
+            case ScriptAction::kShot: {
+                const std::filesystem::path file(step.text);
+                if (host_.WriteShot(file.is_absolute() ? file : shotFolder / file, why)) continue;
+                break;
+            }
+            case ScriptAction::kKey:
+                SendInput(step);
+                if (step.count > 0) {
+                    // A held key repeats its press before every frame after the first, as the
+                    // system repeats a key held down.
+                    for (std::int32_t i = 0; i < step.count; ++i) {
+                        if (i > 0) Send(kWmKeyDown, step.key, 1);
+                        Frame();
+                    }
+                    ReleaseKey(step);
+                }
+                Frame();
+                continue;
+            default:
+                SendInput(step);
+                Frame();
+                continue;
+        }
+        error = "line " + std::to_string(step.line) + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vt

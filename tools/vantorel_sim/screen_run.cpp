@@ -1,0 +1,112 @@
+#include "screen_run.h"
+
+#include "gui/hap_screen.h"
+#include "gui/layout_files.h"
+#include "platform/display_device.h"
+#include "platform/png_image.h"
+#include "screens/game_ui.h"
+#include "screens/interface_state.h"
+#include "shell/application.h"
+#include "shell/display.h"
+#include "shell/startup.h"
+#include "world/section_file.h"
+
+namespace vt {
+
+// The window thread's timer of the menus and the game (refreshes and the timer work).
+constexpr std::uint32_t kRefreshTimerId = 1;
+
+ScreenRun::ScreenRun(std::int32_t width, std::int32_t height) : gl_(width, height), width_(width), height_(height) {
+    if (!gl_) return;
+    // A popup covering the screen at its origin, as start-up makes the window: client, window
+    // and screen coordinates agree.
+    const IntRect client{0, 0, width, height};
+    input_.CreateMainWindow("Vantorel", client, true);
+    input_.ShowWindow();
+    Application& app = TheApplication();
+    previousWindow_ = app.window;
+    app.window = &input_;
+    app.clientRect = client;
+    app.clientOrigin = client;
+    app.windowRect = client;
+    app.savedClip = client;
+    app.active = 1;
+    // The hot-key table, as start-up reads it with the other tables of the INI folder.
+    SectionFile hotkeys("Hotkeys", "INI\\", ".CSV", 0, 0);
+}
+
+ScreenRun::~ScreenRun() {
+    if (!gl_) return;
+    Application& app = TheApplication();
+    // No slot keeps an object of the layouts about to go.
+    app.EndTextEntry();
+    app.ReleaseFocus();
+    app.ReleaseHover();
+    GameUi& ui = TheGameUi();
+    ui.activeRoot = nullptr;
+    DestroyLayoutScreens();  // the layouts' roots leave the root layers first
+    ui.tooltipLayout = nullptr;
+    ui.mapTooltipLayout = nullptr;
+    app.phase = 0;
+    app.active = 0;
+    input_.KillTimer(kRefreshTimerId);
+    app.window = previousWindow_;
+    tables_.reset();
+    scene_.reset();
+    SetGameUiMode(kGameUiMenus);
+}
+
+void ScreenRun::EnterMainMenu() {
+    tables_ = std::make_unique<GuiDrawingTables>(*gl_.device, width_, height_);
+    ::vt::EnterMainMenu();
+}
+
+void ScreenRun::EnterGame(const MapRenderRequest& view) {
+    tables_ = std::make_unique<GuiDrawingTables>(*gl_.device, width_, height_);
+    GameUi& ui = TheGameUi();
+    // The game start's part: the layouts kept loaded, the game screens shown in the running mode,
+    // then, as play begins, the title bar.
+    ui.LoadHapCache();
+    SetGameUiMode(kGameUiRunning);
+    TheApplication().phase = 1;
+    ui.ShowGameScreens();
+    ui.ShowTitleBar();
+    ui.activeRoot = ui.rootLayer;
+    ui.timerRefreshDone = 0;
+    input_.SetTimer(kRefreshTimerId, 250);
+    // The map view last: the game screens set the zoom, the view asked for wins.
+    scene_ = std::make_unique<MapScene>(*gl_.device, view);
+}
+
+bool ScreenRun::PlayScript(const std::vector<ScriptStep>& steps, const std::filesystem::path& shotFolder,
+                           std::string& error) {
+    InputScriptPlayer player(input_, clock_, *this);
+    return player.Play(steps, shotFolder, error);
+}
+
+void ScreenRun::DrawFrame() {
+    RunLoopFrame();
+    // The runner starts no imagery loader: the pictures the frame asked for are read here, for
+    // the next frame.
+    TheDisplay().ReloadDeferredTextures();
+    ++frames_;
+}
+
+bool ScreenRun::RunDays(std::int32_t days, std::string& error) {
+    if (!runDays_) {
+        error = "days needs a game (--scenario or --load)";
+        return false;
+    }
+    return runDays_(days, error);
+}
+
+bool ScreenRun::WriteShot(const std::filesystem::path& file, std::string& error) {
+    RgbaImage frame;
+    if (!gl_.device->ReadFrame(frame)) {
+        error = "the frame could not be read back";
+        return false;
+    }
+    return WritePngFile(file, frame, &error);
+}
+
+}  // namespace vt

@@ -1,0 +1,67 @@
+// The game's screens run without a display, as the player sees them: the GL device on SDL's
+// offscreen driver (Mesa's software renderer), a headless window layer as the application's
+// window (scripted input sets its pointer and keys), the tick clock fixed, and the controller
+// entered as start-up enters the main menu or as game start enters a game. Frames are drawn by
+// the main loop's own frame; the runner's --menu, --input and --render use it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "input_script.h"
+#include "layout_render.h"
+#include "map_render.h"
+#include "platform/tick_clock.h"
+#include "platform/window_system.h"
+
+namespace vt {
+
+class ScreenRun final : public ScriptHost {
+public:
+    ScreenRun(std::int32_t width, std::int32_t height);
+    ~ScreenRun() override;
+    ScreenRun(const ScreenRun&) = delete;
+    ScreenRun& operator=(const ScreenRun&) = delete;
+
+    // False, with Error(), when there is no offscreen GL device.
+    explicit operator bool() const { return static_cast<bool>(gl_); }
+    const std::string& Error() const { return gl_.error; }
+
+    // The main menu, as start-up enters it after the splash.
+    void EnterMainMenu();
+    // The game the World holds (launched and played so far), as game start shows its screens and
+    // play begins: the game screens, the title bar and the map view of `view`.
+    void EnterGame(const MapRenderRequest& view);
+    // What `days N` of a script runs (the runner's days); without it a script's days fail.
+    void SetDayRunner(std::function<bool(std::int32_t days, std::string& error)> runDays) { runDays_ = std::move(runDays); }
+
+    // Plays a script; false with "line N: why".
+    bool PlayScript(const std::vector<ScriptStep>& steps, const std::filesystem::path& shotFolder, std::string& error);
+
+    void DrawFrame() override;
+    bool RunDays(std::int32_t days, std::string& error) override;
+    bool WriteShot(const std::filesystem::path& file, std::string& error) override;
+
+    HeadlessWindowSystem& Input() { return input_; }
+    FakeTickClock& Clock() { return clock_; }
+    std::int32_t FramesDrawn() const { return frames_; }
+
+private:
+    OffscreenGl gl_;
+    HeadlessWindowSystem input_;
+    FakeTickClock clock_{kScriptClockStartMs};
+    ScopedTickClockOverride clockOverride_{clock_};
+    std::int32_t width_;
+    std::int32_t height_;
+    WindowSystem* previousWindow_ = nullptr;
+    // The scene goes after the tables: its end frees every texture left.
+    std::unique_ptr<MapScene> scene_;
+    std::unique_ptr<GuiDrawingTables> tables_;
+    std::function<bool(std::int32_t, std::string&)> runDays_;
+    std::int32_t frames_ = 0;
+};
+
+}  // namespace vt
