@@ -7,6 +7,11 @@
 //     a graphics card does, which llvmpipe does on the processor (reported, not judged).
 // The target is 60 frames a second: (a) and (b) within 16.7 ms at zoom 1.0, with no allocation
 // in a frame (the "allocations" counter, per frame).
+// The EveryLayer forms draw the same frame with every information layer on: the hex overlays of
+// the options and their markers, the order lines and move paths of the local region's units (all
+// of them selected and under orders along paths), the selection's target preview, a link path
+// being placed and the action-mode marker. BM_MapLayerFakeDevice times each of those layers alone
+// on the fake device (0 order lines and paths, 1 hex overlays and markers, 2 action-mode marker).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,10 +19,19 @@
 #include "bench_support.h"
 #include "layout_render.h"
 #include "map_render.h"
+#include "mapview/map_layers.h"
 #include "mapview/map_view.h"
 #include "platform/display_device.h"
 #include "screens/game_ui.h"
+#include "screens/interface_state.h"
+#include "shell/game_options.h"
+#include "shell/options.h"
+#include "shell/quad_batch.h"
 #include "sim_runner.h"
+#include "units/interface_handle.h"
+#include "units/move_path.h"
+#include "units/unit.h"
+#include "units/unit_order.h"
 
 namespace vt::bench {
 namespace {
@@ -27,17 +41,92 @@ constexpr int kHeight = 1080;
 
 enum class Kind { kFake, kDiscard, kFull };
 
-void MapFrame(benchmark::State& state, Kind kind) {
-    if (!FullSizeWorldReady(state)) return;
+// Once per program: every live unit of the local region (slot 1 when none is set) under a move
+// order eight hexes east along a path of eight steps, and selected.
+void GiveTheLocalUnitsOrders() {
+    World& world = TheWorld();
+    if (world.simulation.localSlot < 0) world.simulation.localSlot = 1;
+    const std::int32_t width = world.mapHeader.width;
+    const std::uint8_t fromEven[] = {5, 2, 5, 2, 5, 2, 5, 2};
+    const std::uint8_t fromOdd[] = {2, 5, 2, 5, 2, 5, 2, 5};
+    for (Unit* unit : world.units) {
+        if (unit->ownerSlot != world.simulation.localSlot || IsDestroyed(*unit) || unit->classId == 0 ||
+            !unit->IsPlaced() || (unit->unitFlags & kUnitFacility))
+            continue;
+        const std::uint32_t here = unit->PackedPosition();
+        const std::uint32_t there = std::uint32_t((unit->x + 8) % width) | (here & 0xFFFF0000u);
+        unit->pendingOrder.orderWord |= 0x10000;
+        unit->pendingOrder.orderState &= ~kOrderStateInactive;
+        unit->pendingOrder.destination = HexCoord::FromPacked(there);
+        const std::uint32_t waypoints[kMovePathWaypoints] = {here, there};
+        if (MovePath* path = MovePathOf(unit->paths[0])) path->Init(there, waypoints);
+        else unit->paths[0] = NewMovePath(there, waypoints);
+        MovePathOf(unit->paths[0])->TakeSearchResult((unit->x & 1) ? fromOdd : fromEven, 8, there, false);
+        SortItem* node = NewRecord<SortItem>();
+        node->item = UnitInterfaceWord(unit);
+        TheInterface().selectedUnits.PushBack(node);
+    }
+}
+
+// Every layer of the map's information on, over the view centred on hex (x, y).
+void SwitchEveryLayerOn(std::int32_t x, std::int32_t y) {
+    using F = Options::OverlayFlag;
+    Options& options = TheOptions();
+    options.overlayFlags |= F::ovshowownership | F::ovshowloyalty |
+                            F::ovshowsupply | F::ovshowresources | F::ovshowlos |
+                            F::ovshowhighground | F::ovshowwater |
+                            F::ovshowweather | F::ovshowgrounddef |
+                            F::ovshowclosecombat | F::ovshowgarrisons |
+                            F::ovshowhotspots | F::ovshowborders |
+                            F::ovshowunits;
+    options.interfaceFlags |= Options::InterfaceFlag::bunitallpath;
+    World& world = TheWorld();
+    GameUi& ui = TheGameUi();
+    ui.showSelectedRoutes = 1;
+    ui.selectionActive = 1;
+    ui.mapActionMode = 4;
+    ui.linkPathActive = 1;
+    ui.placementPath = PlacementPath{};
+    ui.placementPath.waypoints[0] = std::uint32_t(x - 10) | std::uint32_t(y - 6) << 16;
+    ui.placementPath.waypoints[1] = std::uint32_t(x + 10) | std::uint32_t(y + 6) << 16;
+    ui.placementPath.style = 2;
+    world.simulation.viewHex = HexCoord(std::uint16_t(x + 3), std::uint16_t(y + 2));
+    TheInterface().hoveredHex = HexAt(world, x + 3, y + 2);
+}
+
+void SwitchEveryLayerOff() {
+    GameUi& ui = TheGameUi();
+    ui.showSelectedRoutes = ui.selectionActive = ui.mapActionMode = ui.linkPathActive = 0;
+    TheInterface().hoveredHex = nullptr;
+}
+
+// The fake device with the view's back buffer and viewport.
+void ShapeFakeDevice(FakeDisplayDevice& fake) {
+    fake.exists = true;
+    fake.params.backBufferWidth = kWidth;
+    fake.params.backBufferHeight = kHeight;
+    fake.viewport = DisplayViewport{0, 0, kWidth, kHeight, 0.0f, 1.0f};
+}
+
+// The view of the whole window centred on the middle of the map, at zoom 1.0.
+MapRenderRequest CentredView() {
+    MapRenderRequest request;
+    request.width = kWidth;
+    request.height = kHeight;
+    request.atGiven = true;
+    request.at[0] = TheWorld().mapHeader.width / 2;
+    request.at[1] = TheWorld().mapHeader.height / 2;
+    return request;
+}
+
+void MapFrame(benchmark::State& state, Kind kind, bool everyLayer = false) {
+    if (!FullSizeWorldReady(state, GiveTheLocalUnitsOrders)) return;
     ScopedDataRoot root(VT_DATA_DIR);
     FakeDisplayDevice fake;
     std::unique_ptr<OffscreenGl> gl;
     DisplayDevice* device = &fake;
     if (kind == Kind::kFake) {
-        fake.exists = true;
-        fake.params.backBufferWidth = kWidth;
-        fake.params.backBufferHeight = kHeight;
-        fake.viewport = DisplayViewport{0, 0, kWidth, kHeight, 0.0f, 1.0f};
+        ShapeFakeDevice(fake);
     } else {
         gl = std::make_unique<OffscreenGl>(kWidth, kHeight);
         if (!*gl) {
@@ -46,14 +135,10 @@ void MapFrame(benchmark::State& state, Kind kind) {
         }
         device = gl->device.get();
     }
-    MapRenderRequest request;
-    request.width = kWidth;
-    request.height = kHeight;
-    request.atGiven = true;
-    request.at[0] = TheWorld().mapHeader.width / 2;
-    request.at[1] = TheWorld().mapHeader.height / 2;
+    MapRenderRequest request = CentredView();
     request.zoom = state.range(0) == 0 ? 1.0f : 1000.0f;  // clamped to the largest zoom
     MapScene scene(*device, request);
+    if (everyLayer) SwitchEveryLayerOn(request.at[0], request.at[1]);
     std::uint32_t tick = 16;
     scene.DrawFrame(tick);  // the warm frame: meshes, skins and sheets come in
     scene.DrawFrame(tick += 16);
@@ -72,6 +157,7 @@ void MapFrame(benchmark::State& state, Kind kind) {
         }
     }
     if (kind == Kind::kDiscard) device->SetRasterDiscard(false);
+    if (everyLayer) SwitchEveryLayerOff();
     benchmark::DoNotOptimize(pixel);
     state.counters["allocations"] =
         benchmark::Counter(double(g_allocations.load() - allocationsBefore), benchmark::Counter::kAvgIterations);
@@ -86,6 +172,43 @@ void BM_MapFrameGlLlvmpipe(benchmark::State& state) { MapFrame(state, Kind::kFul
 BENCHMARK(BM_MapFrameFakeDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapFrameGlRasterDiscarded)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MapFrameGlLlvmpipe)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MapFrameEveryLayerFakeDevice(benchmark::State& state) { MapFrame(state, Kind::kFake, true); }
+void BM_MapFrameEveryLayerGlRasterDiscarded(benchmark::State& state) { MapFrame(state, Kind::kDiscard, true); }
+void BM_MapFrameEveryLayerGlLlvmpipe(benchmark::State& state) { MapFrame(state, Kind::kFull, true); }
+BENCHMARK(BM_MapFrameEveryLayerFakeDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFrameEveryLayerGlRasterDiscarded)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MapFrameEveryLayerGlLlvmpipe)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One of the information layers alone on the fake device, zoom 1.0, every layer switched on.
+void BM_MapLayerFakeDevice(benchmark::State& state) {
+    if (!FullSizeWorldReady(state, GiveTheLocalUnitsOrders)) return;
+    ScopedDataRoot root(VT_DATA_DIR);
+    FakeDisplayDevice fake;
+    ShapeFakeDevice(fake);
+    const MapRenderRequest request = CentredView();
+    MapScene scene(fake, request);
+    SwitchEveryLayerOn(request.at[0], request.at[1]);
+    std::uint32_t tick = 16;
+    scene.DrawFrame(tick);
+    scene.DrawFrame(tick += 16);
+    fake.recording = false;
+    MapView& view = TheMapView();
+    void (*const layers[])(MapView&) = {DrawUnitOrderLines, DrawHexOverlays, DrawActionModeMarkers};
+    void (*const layer)(MapView&) = layers[state.range(0)];
+    std::chrono::steady_clock::duration elapsed{};
+    const std::uint64_t allocationsBefore = g_allocations.load();
+    for (auto _ : state) {
+        MeasuredStretch measured(elapsed);
+        TheGameUi().frameTick = tick += 16;
+        layer(view);
+        TheQuadBatch().FlushWorldTriangles();
+    }
+    SwitchEveryLayerOff();
+    state.counters["allocations"] =
+        benchmark::Counter(double(g_allocations.load() - allocationsBefore), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MapLayerFakeDevice)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vt::bench
