@@ -1,10 +1,15 @@
-// One refresh of two department panel lists on the full-size world (1850 x 760 hexes, 220
+// One refresh of the department panel lists on the full-size world (1850 x 760 hexes, 220
 // regions), as a screen with autorefresh does every frame:
 //
 //   region list (0)  the state panel's region list: every region by name, grouped by continent,
 //                    the continent with the most regions open and the local region pinned
 //   facility list (1)  the facility list of the region that owns the most facilities, grouped by
 //                      product with product 0 open
+//   unit class list, buildable (2)  the defence panel's land classes the local region can build
+//                      next (filter 2), grouped by kind with kind 0 open, by score
+//   unit class list, usable (3)  the same list of the classes it can use (filter 1)
+//   facility class list (4)  the facility classes by site group (filter 0xf00) with group 0
+//                      open, by name, in a running game
 //
 // Counters: us_per_refresh; rows (rows of the list after a refresh); allocs (malloc, calloc and
 // realloc calls while measured, per refresh; not counted in sanitizer builds).
@@ -56,7 +61,13 @@ int LargestContinent() {
     return best;
 }
 
-enum Lists : int { kRegionList = 0, kFacilityList = 1 };
+enum Lists : int {
+    kRegionList = 0,
+    kFacilityList = 1,
+    kBuildableClassList = 2,
+    kUsableClassList = 3,
+    kFacilityClassList = 4,
+};
 
 void BM_PanelListRefresh(benchmark::State& state) {
     if (!bench::FullSizeWorldReady(state)) return;
@@ -72,14 +83,27 @@ void BM_PanelListRefresh(benchmark::State& state) {
     list.Build(400, 600);
     list.rowScreen = &rowLayout;
     list.headerScreen = &headerLayout;
-    list.SetSortColumn(std::uint8_t(state.range(0) == kRegionList ? LargestContinent() + 1 : 1));
+    const std::int64_t which = state.range(0);
+    list.SetSortColumn(std::uint8_t(which == kRegionList ? LargestContinent() + 1 : 1));
     InterfaceState& ui = TheInterface();
     ui.lastPanelIndex = 7;
     const std::int32_t local = TheWorld().simulation.localSlot > 0 ? TheWorld().simulation.localSlot : 1;
     const std::int32_t owner = RegionWithMostFacilities();
+    ui.contextRegionSlot = local;
+    ui.defenceCategory = 0;
+    const std::uint32_t previousMode = GameUiMode();
+    if (which >= kBuildableClassList) {
+        SetGameUiMode(kGameUiRunning);
+        list.listFilter = which == kBuildableClassList ? 2u : which == kUsableClassList ? 1u : 0xf00u;
+    }
     const auto refresh = [&] {
-        if (state.range(0) == kRegionList) ui.FillStatePanelLists(&list, nullptr, local, 0, 1, 1, 0, 1);
-        else ui.FillFacilityStatusList(&list, owner, 1);
+        switch (which) {
+            case kRegionList: ui.FillStatePanelLists(&list, nullptr, local, 0, 1, 1, 0, 1); break;
+            case kFacilityList: ui.FillFacilityStatusList(&list, owner, 1); break;
+            case kBuildableClassList:
+            case kUsableClassList: ui.FillUnitClassList(&list); break;
+            default: ui.FillFacilityClassList(&list, 1); break;
+        }
     };
     refresh();
     std::chrono::steady_clock::duration elapsed{};
@@ -95,10 +119,17 @@ void BM_PanelListRefresh(benchmark::State& state) {
     state.counters["rows"] = double(list.GetRowCount());
     state.counters["allocs"] = double(bench::g_allocations.load()) / double(refreshes);
     list.Clear(true);
+    SetGameUiMode(previousMode);
     delete rowLayout.root;
     delete headerLayout.root;
 }
-BENCHMARK(BM_PanelListRefresh)->Arg(kRegionList)->Arg(kFacilityList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelListRefresh)
+    ->Arg(kRegionList)
+    ->Arg(kFacilityList)
+    ->Arg(kBuildableClassList)
+    ->Arg(kUsableClassList)
+    ->Arg(kFacilityClassList)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vt

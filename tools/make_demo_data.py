@@ -1957,9 +1957,16 @@ for _item in LOCALIZE_COUNTS.split(", "):
     LOCALIZE_KEYS[_k] = ["s"] * int(_n)
 assert len(LOCALIZE_KEYS) == 260, len(LOCALIZE_KEYS)
 
+# The map's layer switches of an options file, and the overlay example's choice of them: the
+# ground tinted by ownership, supply and line of sight, the weather, the order lines of every own
+# and allied unit under orders, and the map markers.
+OVERLAY_OPTIONS = [("ovshowownership:", 1), ("ovshowsupply:", 1), ("ovshowlos:", 1), ("ovshowweather:", 1),
+                   ("ovshowborders:", 1), ("ovshowunits:", 1), ("ovshowhotspots:", 1), ("bunitallpath:", 1)]
+OPTIONS_KEYS = {k: ["bit"] for k, _ in OVERLAY_OPTIONS}
+
 KEYED = {"GMC": GMC_KEYS, "CVP": CVP_KEYS, "WMDATA": WMDATA_KEYS, "WMPRODDATA": WMPRODDATA_KEYS,
          "MAP": MAP_KEYS, "SAV": SAV_KEYS, "FONTS": FONTS_KEYS, "HAPS": HAPS_KEYS, "HAPOB": HAPOB_KEYS,
-         "LOCALIZE": LOCALIZE_KEYS}
+         "LOCALIZE": LOCALIZE_KEYS, "OPTIONS": OPTIONS_KEYS}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1981,6 +1988,18 @@ def write_machine_settings():
         f.write("# Settings of this installation, read by the game and never written by it.\n"
                 "# Written by tools/make_demo_data.py.\n"
                 "\"Language File\" = string:\"LOCALEN\"\n")
+
+
+def write_overlay_options():
+    """An options file that switches the map's information layers on (the runner's --options)."""
+    f = DataFile("INI/Overlays.INI")
+    f.comment("Map layers for vantorel-sim --render ... --options data/INI/Overlays.INI: every other\n"
+              "option keeps its default. Written by tools/make_demo_data.py.")
+    f.header("OPTIONS")
+    for key, value in OVERLAY_OPTIONS:
+        f.key(key, value)
+    f.end()
+    f.write()
 
 
 def write_map_editor_scenario():
@@ -3018,8 +3037,9 @@ def entry(name, style_index, rect, value, length, edit_flags=0):
               keys={"teText": value, "teLen": length, "teJust": LEFT, "teEditFlags": Hex(edit_flags)})
 
 
-# Layout files: file name -> screens (name, notes, root object). Objects are numbered in
-# pre-order (the root 1), as the game writes layouts.
+# Layout files: file name -> screens (name, notes, root object, and optionally the screen's own
+# keys: {"bpopupmenu": 1}). Objects are numbered in pre-order (the root 1), as the game writes
+# layouts.
 LAYOUTS = {
     "HAPCACHE": [
         ("TOOLTIP", "Tool-tip panel: a box with one line of text.",
@@ -3188,6 +3208,115 @@ def builderx():
     return ob(OBBOX, "BUILDERX", 1, (0, 0, 1000, 700), *kids)
 
 
+# ---- The controller's screens (cached with the tool-tips in HAPCACHE) ----
+# FRAME is the main menu's page on the first backdrop layer; TITLEBAR sits in the title box at the
+# top of the editor and game screens; ME_MAIN and GAM_ROOT fill the full-screen box (their roots
+# let clicks through to the map); CHAT lies in the map area; DLG_NOTICE is an ordinary window,
+# POP_ORDERS a pop-up menu and POP_TUT the tutorial pop-up. Buttons say what they do in their
+# tool-tips; the click handlers give them their actions.
+HOVER, CLICK_THROUGH, RADIO = 0x200000, 0x10000, 0x10
+MENU_BUTTON = SKIN | NOTIFY | HOVER
+
+
+def labelled_button(name, rect, label, tip=None, udef=0, flags=MENU_BUTTON, style_index=7):
+    """A skinned button with its label centred on it and, when given, a tool-tip. The label lets
+    the pointer through, so that the button is what is hovered and clicked."""
+    w, h = rect[2] - rect[0], rect[3] - rect[1]
+    caption = text(name + "T", 4, (0, (h - 16) // 2, w, (h - 16) // 2 + 16), label, 32, CENTRED)
+    caption["flags"] = CLICK_THROUGH
+    return ob(OBBOX, name, style_index, rect, caption, flags=flags, udef=udef, keys={"ToolTip": tip} if tip else None)
+
+
+MENU_ITEMS = [("FRAMENEW", "New game", "Start the Solvane scenario."),
+              ("FRAMETUT", "Tutorials", "Learn the game step by step."),
+              ("FRAMEEDIT", "Map editor", "Shape the map of the Reach."),
+              ("FRAMEOPT", "Options", "Sound, display and play settings."),
+              ("FRAMEQUIT", "Quit", "Leave the game.")]
+DEPARTMENTS = ["Land", "Economy", "Government", "Research", "Diplomacy", "Defence", "Intelligence", "Units"]
+TITLE_TABS = ["Map", "Nations", "News"]
+
+
+def frame_page():
+    buttons = [labelled_button(name, (80, 96 + 52 * i, 320, 132 + 52 * i), label, tip, udef=i + 1)
+               for i, (name, label, tip) in enumerate(MENU_ITEMS)]
+    return ob(OBBOX, "FRAME", 1, (312, 120, 712, 500),
+              ob(OBBOX, "FRAMETITLEBAR", 18, (0, 0, 400, 56),
+                 text("FRAMETITLE", 3, (0, 8, 400, 36), "Vantorel", 32, CENTRED),
+                 text("FRAMESUB", 4, (0, 36, 400, 52), "The Solvane Reach", 32, CENTRED)),
+              *buttons)
+
+
+def title_bar():
+    tabs = [labelled_button("TITLETAB%d" % (i + 1), (300 + 92 * i, 3, 388 + 92 * i, 25), label,
+                            "Show the %s page." % label.lower(), udef=i + 1, flags=MENU_BUTTON | TOGGLE | RADIO)
+            for i, label in enumerate(TITLE_TABS)]
+    return ob(OBBOX, "TITLEBAR", 18, (0, 0, 600, 28),
+              text("TITLENAME", 3, (8, 2, 200, 26), "Vantorel", 32),
+              ob(OBNULL, "GAMEDEPT", 0, (0, 0, 600, 28), *tabs))
+
+
+def game_root():
+    departments = [labelled_button("DEPT%d" % i, (4, 4 + 26 * i, 124, 26 + 26 * i), label,
+                                   "Open the %s department." % label.lower(), udef=i,
+                                   flags=MENU_BUTTON | TOGGLE | RADIO)
+                   for i, label in enumerate(DEPARTMENTS)]
+    return ob(OBNULL, "GAM_ROOT", 0, (0, 0, 1024, 768),
+              ob(OBBOX, "MAINDEPT", 1, (8, 40, 136, 256), *departments),
+              flags=CLICK_THROUGH)
+
+
+def editor_root():
+    tools = [labelled_button("METOOL%d" % i, (4, 4 + 26 * i, 124, 26 + 26 * i), label, tip, udef=i + 1,
+                             flags=MENU_BUTTON | TOGGLE | RADIO)
+             for i, (label, tip) in enumerate([("Terrain", "Paint the terrain of hexes."),
+                                               ("Owner", "Hand hexes to a nation."),
+                                               ("Facilities", "Place and remove facilities.")])]
+    return ob(OBNULL, "ME_MAIN", 0, (0, 0, 1024, 768),
+              ob(OBBOX, "METOOLS", 1, (8, 40, 136, 126), *tools),
+              flags=CLICK_THROUGH)
+
+
+def chat_box():
+    return ob(OBBOX, "CHAT", 14, (8, 640, 408, 700),
+              text("CHATLINE", 4, (6, 4, 394, 20), "", 255),
+              entry("CHATENTRY", 17, (6, 38, 394, 54), "", 127))
+
+
+def notice_window():
+    return ob(OBBOX, "DLG_NOTICE", 1, (0, 0, 360, 160),
+              ob(OBBOX, "NOTICETITLEBAR", 18, (0, 0, 360, 26),
+                 text("NOTICETITLE", 3, (0, 2, 360, 26), "Notice", 32, CENTRED)),
+              text("NOTICETEXT", 4, (16, 40, 344, 110), "", 255),
+              labelled_button("NOTICEOK", (130, 122, 230, 146), "OK", "Close this notice.", udef=1))
+
+
+def orders_menu():
+    items = [labelled_button("ORDERITEM%d" % (i + 1), (2, 2 + 24 * i, 158, 24 + 24 * i), label, udef=i + 1,
+                             flags=NOTIFY | HOVER, style_index=2)
+             for i, label in enumerate(["Move here", "Attack", "Hold position", "Cancel orders"])]
+    return ob(OBBOX, "POP_ORDERS", 10, (0, 0, 160, 100), *items)
+
+
+def tutorial_popup():
+    return ob(OBBOX, "POP_TUT", 1, (0, 0, 420, 200),
+              ob(OBBOX, "TUTTITLEBAR", 18, (0, 0, 420, 26),
+                 text("TUTTITLE", 3, (0, 2, 420, 26), "Tutorial", 64, CENTRED)),
+              text("TUTTEXT", 4, (16, 40, 404, 150), "", 511),
+              labelled_button("TUTNEXT", (200, 164, 300, 188), "Next", "On to the next step.", udef=1),
+              labelled_button("TUTCLOSE", (308, 164, 408, 188), "Close", "Leave the tutorial.", udef=2))
+
+
+LAYOUTS["HAPCACHE"] += [
+    ("FRAME", "The main menu's page: the game's title and its buttons.", frame_page()),
+    ("TITLEBAR", "The title bar over the editor and game screens, with the page tabs (GAMEDEPT).", title_bar()),
+    ("GAM_ROOT", "The game screens: the department buttons (MAINDEPT) over the map.", game_root()),
+    ("ME_MAIN", "The map editor's screens: its tool buttons over the map.", editor_root()),
+    ("CHAT", "The chat lines and the chat entry in the map area.", chat_box()),
+    ("DLG_NOTICE", "A notice window with its text and an OK button.", notice_window()),
+    ("POP_ORDERS", "The orders pop-up menu of a unit selection.", orders_menu(), {"bpopupmenu": 1}),
+    ("POP_TUT", "The tutorial pop-up: the step's title and text, next and close.", tutorial_popup()),
+]
+
 LAYOUTS["BUILDERX"] = [
     ("BUILDERX", "The layout editor's panel: add objects, switch their bits, edit every property of the "
                  "selected object and of the edited layout, and open, save and close layouts.", builderx())]
@@ -3206,12 +3335,13 @@ def write_layout_file(name, screens):
     f = DataFile("HAPS/%s.HAPX" % name)
     f.comment("Layouts written by tools/make_demo_data.py from its LAYOUTS table; the layout\n"
               "editor rewrites them in its own form.")
-    for hapname, notes, root in screens:
+    for hapname, notes, root, *screen_keys in screens:
+        keys = {"autorefresh": 0, "bpopupmenu": 0, **(screen_keys[0] if screen_keys else {})}
         f.blank()
         f.header("HAPS", 0)
         f.key("hapname", hapname)
-        f.key("autorefresh", 0)
-        f.key("bpopupmenu", 0)
+        f.key("autorefresh", keys["autorefresh"])
+        f.key("bpopupmenu", keys["bpopupmenu"])
         f.key("buildnotes", notes)
         order = []
 
@@ -3804,6 +3934,7 @@ def main(argv):
         write_scenarios()
         write_map_editor_scenario()
         write_machine_settings()
+        write_overlay_options()
         write_world(classes)
         write_data_set()
         write_facility_list()

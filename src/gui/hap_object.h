@@ -342,6 +342,11 @@ public:
     // With OBF_TIP_HAPS: the layouts ToolTip, ToolTipSel and ToolTipGrid name (the names stay in
     // the layout block, so that writing the layout gives them back as read).
     HapScreen* tipScreens[3] = {};
+    // The windows opened on a root (screens/controller/windows.cpp): on the root, how many are
+    // open and the kind of the last one opened (0 after a close); on a window's backdrop frame,
+    // the kind it was opened with.
+    std::uint8_t windowCount = 0;
+    std::uint8_t windowKind = 0;
 
 protected:
     // Sets up `clone`, made by a class's Clone with its constructor, as a copy of this object.

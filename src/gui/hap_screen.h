@@ -121,6 +121,9 @@ public:
     std::int32_t requestedPosition[4] = {};  // x, y as OpenAt was asked
     IntrusiveList<SortItem>* contextList = nullptr;  // copies of the list OpenAt was given
     std::uint32_t deferredTaskWord = 0;  // the screen's own word for its deferred task; 0 once the queue empties
+    // The pop-up menu that opening this screen's window closed: it opens again when the window is
+    // closed by its own means (screens/controller/windows.cpp).
+    HapScreen* openerPopup = nullptr;
 
 private:
     std::int8_t repeatsItself_ = -1;  // -1 not decided yet

@@ -96,6 +96,8 @@ std::int32_t RoundedFade(float alpha, float zoom, float full, float none) {
 
 }  // namespace
 
+std::int32_t IconFadeAlpha(std::int32_t alpha, float zoom) { return FadeAbove11(alpha, zoom, TheOptions(), true); }
+
 bool MapImageDrawn() {
     const World& world = TheWorld();
     // A map whose header names an image that did not load is drawn as one without.
@@ -169,7 +171,7 @@ std::int32_t MapView::RenderFrame() {
     batch.FlushWorldTriangles();
     device->SetTransform(TransformKind::kWorld, batch.matrixStack.Top());
     DrawRegionBorders();
-    DrawUnitOrderLines(*this);
+    vt::DrawUnitOrderLines(*this);
     DrawHexOverlays(*this);
     DrawSelectedHexMarker();
     DrawSelectionRect();
@@ -192,7 +194,7 @@ std::int32_t MapView::RenderFrame() {
     batch.ForgetStageCache();
     device->SetTransform(TransformKind::kWorld, batch.matrixStack.Top());
     DrawOverlaySprites();
-    DrawActionModeMarkers(*this);
+    vt::DrawActionModeMarkers(*this);
 
     batch.FlushWorldTriangles();
     if (batch.screenPending) batch.FlushScreenQuads();

@@ -22,6 +22,7 @@ class World;
 struct Unit;
 struct UnitClass;
 struct PicNum;
+struct MovePath;
 
 // A timed animation of effects-sheet cells over the map (combat flashes, order marks, news).
 struct OverlaySprite {
@@ -154,6 +155,16 @@ public:
     // Frees every overlay sprite (under the overlay lock).
     void ClearOverlaySprites();
     std::int32_t OverlaySpriteCount();
+    // ---- Order lines, move paths and the action-mode marker (order_lines.cpp, action_marker.cpp) ----
+    void DrawUnitOrderLines();
+    void DrawPlacementPath();
+    // The remaining steps of `path`, a copy taken once of a unit's path record (the simulation may
+    // re-aim the record meanwhile), from its cursor hex in `colour`, with style 2.
+    void DrawMovePath(const MovePath& path, std::uint32_t colour);
+    // One path piece on the hex's sprite square: `entry` and `exit` are directions 0..5, 6 none.
+    void DrawPathSegment(std::uint32_t packedHex, std::uint32_t colour, std::int32_t style, std::int32_t entry,
+                         std::int32_t exit);
+    void DrawActionModeMarkers();
 
     // ---- The record ----
     float originX = 0.0f, originY = 0.0f;

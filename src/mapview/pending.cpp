@@ -22,9 +22,7 @@ std::int32_t MapView::SplitMapImage() {
 VT_PENDING_LAYER(DrawMapImageAndImagery)
 VT_PENDING_LAYER(DrawTerrainDecalsAndLinks)
 VT_PENDING_LAYER(DrawTerrainObjects)
-VT_PENDING_LAYER(DrawUnitOrderLines)
 VT_PENDING_LAYER(DrawHexOverlays)
-VT_PENDING_LAYER(DrawActionModeMarkers)
 VT_PENDING_LAYER(DrawMarkerLayouts)
 #undef VT_PENDING_LAYER
 

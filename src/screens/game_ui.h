@@ -122,6 +122,10 @@ struct GameUi {
     std::int32_t targetOrderPending = 0;
 
     // ---- Root layers, screen sets, windows and pop-up menus (screens/controller/) ----
+    // The pictures the two backdrop layers draw. The layers keep the address of their slot, so a
+    // picture loaded into a slot later is drawn without binding it again.
+    Texture* backdropTexture1 = nullptr;
+    Texture* backdropTexture2 = nullptr;
     std::int32_t titleBarShown = 0;
     std::uint8_t departmentShown[9] = {};  // bit 0 of entry 0 set by ShowTitleBar
     std::int32_t placementHold = 0;        // cleared by ShowMapEditorScreens
@@ -220,6 +224,11 @@ struct GameUi {
 };
 
 GameUi& TheGameUi();
+
+// The interface's window timer: its work (deferred calls, a refresh pass, the editor's autosave)
+// runs at most once between two frames.
+inline constexpr std::uint32_t kInterfaceTimerId = 1;
+inline constexpr std::uint32_t kInterfaceTimerMs = 250;
 
 // Sets the controller's mode word (the map editor, the menus and lobby, or a running game).
 void SetGameUiMode(std::uint32_t mode);

@@ -26,6 +26,7 @@ class IntrusiveList;
 class OBLISTBOX;
 
 enum InterfaceStateBits : std::uint32_t {
+    kInterfaceSkipEmptyRegions = 0x4,  // the region lists leave out empty and defunct slots
     kInterfacePaused = 0x40,
     kInterfaceResumeAfterLoad = 0x80,
 };
@@ -82,6 +83,14 @@ struct InterfaceState {
     std::uint32_t tutorialHover = 0;      // set by the hover code over the tutorial pop-up
     std::uint32_t tutorialIndex = 0;      // the slot of the current tutorial
     const TutorialEntry* tutorialStep = nullptr;
+    // The game screens' tutorial pointer (a hidden picture on the game root that the refresh
+    // places over the object a step names) and the box that holds the tutorial pop-up; both
+    // belong to the controller (screens/controller/), null while there is none.
+    HapObject* tutorialPointer = nullptr;
+    HapObject* tutorialBackdrop = nullptr;
+    // Objects that wear the attention ring for the player (OBS_ATTENTION); null where none.
+    static constexpr int kAttentionObjects = 4;
+    HapObject* attentionObjects[kAttentionObjects] = {};
     // Counters of the listed items per group, one row of 32 per list panel: the panel fillers
     // count into the row of the panel being refreshed (`lastPanelIndex`), the header rows show them.
     static constexpr int kListPanels = 100;
@@ -231,6 +240,56 @@ struct InterfaceState {
     // technologies (4), designs (5), units (6, missiles 66) and hex selections (8).
     void FillOfferCandidateList(OBLISTBOX* list, std::int32_t itemKind, std::int32_t regionSlot, std::int32_t fromOther,
                                 const OfferHalf* offerHalf, std::int32_t showRefusal);
+    // The research department's open projects of the viewed region (finished and cancelled ones
+    // left out; those this machine has just posted are shown): the panel list under its header
+    // "RES1_LB0" with rows "RES1_LB1", and a plain list ordered as its mode word says; an empty
+    // list shows the "no project" text. Row ids are the projects' interface words.
+    void FillResearchPanelLists(OBLISTBOX* list);
+    void FillResearchProjectList(OBLISTBOX* list);
+    // Techs chosen by the list's filter word: known, researchable or in research for the viewed
+    // region, the successors or prerequisite tree of `panelTech`, the prerequisites of
+    // `panelDesign`; grouped by category with `grouped` and a header layout. Row ids: tech indexes.
+    void FillTechList(OBLISTBOX* list, std::int32_t grouped);
+    // The operations panel of region `region`: its hotspots by hex name, its covert units (flag
+    // kUnitCovert) and the three programme rows (ids 10..12), each under "OPS1_LB1".
+    void FillOperationsPanelLists(OBLISTBOX* list, std::int32_t region);
+    // The hotspots of region `region` by hex name: one row each, id the hex's interface word.
+    void FillHotspotList(OBLISTBOX* list, std::int32_t region);
+    // The defence department's unit classes of movement type `defenceCategory` for the viewed
+    // region, by kind (grouped when the list has a header layout), filtered by the list's filter
+    // word; row ids are class indexes.
+    void FillUnitClassList(OBLISTBOX* list);
+    // The missile classes (classFlags 0x2) of the viewed region in the five launch groups of
+    // their carrier bits, under "DEF2_5_LB1", rows of `rowLayout`.
+    void FillDefenceSubPanelList(OBLISTBOX* list, HapScreen* rowLayout);
+    // The facility classes the viewed region can build (every one in the map editor, where the
+    // class counters of the units around the selected hex are refilled first), by department,
+    // site group and presence; four site groups with `grouped`. Row ids are class indexes.
+    void FillFacilityClassList(OBLISTBOX* list, std::int32_t grouped);
+    // The unit lists (screens/panel_list_units.cpp, panel_list_unit_panel.cpp): rows of units
+    // carry their interface words, unit-group rows their number 1..255, a placeholder row -1; the
+    // list's mode orders a group's units by display name (1), map position (4) or class index.
+    // The units of `contextRegionSlot` (negative: every region) that the list's filter word
+    // admits, by class kind 0..21 (under headers when `grouped`; a first sort column of 0xFF
+    // opens every kind); the rows selected before stay selected.
+    void FillUnitList(OBLISTBOX* list, std::int32_t grouped);
+    // The special units whose pending mission word equals `unitListHex` (0: any), in unit-list
+    // order; the launch-group units in stock, in the five launch groups of their classes; the
+    // units of movement type `defenceCategory` being built in reserve, counted at a complex
+    // (group 0) or not (group 1).
+    void FillSpecialUnitList(OBLISTBOX* list);
+    void FillLaunchStockList(OBLISTBOX* list);
+    void FillUnitsInProductionList(OBLISTBOX* list);
+    // The units department's list: the picked units (0), active (1) and reserve units (2) and the
+    // unit groups with members (3, rows of "UNI1_LB2"), after recounting every group's members
+    // and shared movement type; while the picked units are the last opened group, the rows of
+    // `selectedUnits` come back on.
+    void FillUnitGroupList(OBLISTBOX* list, std::int32_t grouped);
+    // The units on `hex` that the local player sees, or with a null hex those of
+    // `selectionCandidates`, with the valid targets of the owner screen's order flagged and the
+    // units' groups first; a hex list keeps its selection, the selection list mirrors
+    // `selectedUnits`.
+    void FillUnitPanelList(OBLISTBOX* list, Hex* hex);
 
     // Ten lists of unit handle values per region slot; game images keep them as unit ids.
     std::vector<std::vector<std::uint32_t>> unitLists = std::vector<std::vector<std::uint32_t>>(kUnitLists);

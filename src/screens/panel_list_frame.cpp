@@ -4,6 +4,7 @@
 
 #include "gui/list_box.h"
 #include "gui/scroller.h"
+#include "regions/region.h"
 #include "world/theatre.h"
 #include "world/world.h"
 
@@ -32,8 +33,25 @@ void GroupBuckets::InsertText(int group, const char* text, std::uint32_t item) {
     texts_[group].InsertSortedFromTail(NewRecord<TextSortItem>(item, keys_.back().c_str()));
 }
 
+void GroupBuckets::InsertWide(int group, std::int64_t key, std::uint32_t item) {
+    wide_[group].emplace_back(key, item);
+    wideSorted_ &= ~(1u << group);
+}
+
+void GroupBuckets::SortWide(int group) const {
+    if (wideSorted_ & (1u << group)) return;
+    std::stable_sort(wide_[group].begin(), wide_[group].end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    wideSorted_ |= 1u << group;
+}
+
 bool IsPanelGroupOpen(const OBLISTBOX& list, int group) {
     return (list.sortFlags[0] & 1) && list.sortColumn[0] == group + 1;
+}
+
+Region* PanelViewedRegion() {
+    Region* region = TheWorld().RegionAtSlot(TheInterface().contextRegionSlot);
+    return region && region->regionType != kRegionEmpty ? region : nullptr;
 }
 
 HapObject* AddPanelHeaderRow(OBLISTBOX& list, HapScreen* header, int group) {
@@ -66,6 +84,11 @@ void PanelListFill::Add(int group, float key, std::uint32_t item) {
 void PanelListFill::AddText(int group, const char* text, std::uint32_t item) {
     buckets_.Count(group);
     if (Wants(group)) buckets_.InsertText(group, text, item);
+}
+
+void PanelListFill::AddWide(int group, std::int64_t key, std::uint32_t item) {
+    buckets_.Count(group);
+    if (Wants(group)) buckets_.InsertWide(group, key, item);
 }
 
 HapObject* PanelListFill::AddRow(HapScreen* layout, std::int32_t id, bool expandNow) {

@@ -3,6 +3,7 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/link_paths.h"
+#include "screens/map_actions.h"
 #include "screens/panel_list_services.h"
 #include "screens/saved_game_loading.h"
 #include "world/text_reader.h"
@@ -34,6 +35,15 @@ const char* FormatSphereLevelName(std::int32_t) {
     return "";
 }
 
+bool HexHasFacilityForClass(const Hex&, std::uint32_t) {
+    LogPendingOnce("HexHasFacilityForClass");
+    return false;
+}
+bool IsOrderAvailableAtHex(const Region&, const Hex&, std::int32_t) {
+    LogPendingOnce("IsOrderAvailableAtHex");
+    return false;
+}
+
 void ResetInterfaceModes() { LogPendingOnce("ResetInterfaceModes"); }
 void CancelMapActionMode() { LogPendingOnce("CancelMapActionMode"); }
 void ApplyMapActionAtHex(std::uint32_t) { LogPendingOnce("ApplyMapActionAtHex"); }
@@ -50,7 +60,6 @@ void InterfaceState::OrderSelectionToHex(std::int32_t, std::uint32_t, std::int32
                                          std::int32_t) {
     LogPendingOnce("InterfaceState::OrderSelectionToHex");
 }
-void GameUi::ReleaseGameRootModal() { LogPendingOnce("GameUi::ReleaseGameRootModal"); }
 void GameUi::ReleaseGameGraphics() { LogPendingOnce("GameUi::ReleaseGameGraphics"); }
 
 
@@ -74,31 +83,13 @@ std::int64_t GameUi::OnMouseWheel(std::uint32_t, std::int32_t, std::int32_t) {
 void GameUi::OnSimulationNotice(std::uint32_t) { LogPendingOnce("GameUi::OnSimulationNotice"); }
 void GameUi::RefreshScreenObjects(HapObject*, std::int32_t) { LogPendingOnce("GameUi::RefreshScreenObjects"); }
 void GameUi::StopGame() { LogPendingOnce("GameUi::StopGame"); }
-void GameUi::CreateRootLayers() { LogPendingOnce("GameUi::CreateRootLayers"); }
-void GameUi::ShowMainMenu() { LogPendingOnce("GameUi::ShowMainMenu"); }
-void GameUi::ShowFrontEndLayout(const char*) { LogPendingOnce("GameUi::ShowFrontEndLayout"); }
 void GameUi::LoadInterfaceGraphics() { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }
 std::int32_t GameUi::LoadGameGraphics() {
     LogPendingOnce("GameUi::LoadGameGraphics");
     return 0;
 }
-void GameUi::ShowGameScreens() { LogPendingOnce("GameUi::ShowGameScreens"); }
 void GameUi::EndGame(std::int32_t) { LogPendingOnce("GameUi::EndGame"); }
-void GameUi::ShowTutorialPopup() { LogPendingOnce("GameUi::ShowTutorialPopup"); }
-void GameUi::CloseTutorialPopup() { LogPendingOnce("GameUi::CloseTutorialPopup"); }
 void StepMailSelection(std::int32_t, std::int32_t, std::int32_t) { LogPendingOnce("StepMailSelection"); }
-std::int32_t GameUi::OpenWindow(HapObject*, std::uint32_t, std::int32_t, std::int32_t, std::uint32_t, std::int32_t,
-                                std::int32_t, std::int32_t, std::int32_t) {
-    LogPendingOnce("GameUi::OpenWindow");
-    return 0;
-}
-void GameUi::CloseWindow(HapObject*, std::int32_t, HapScreen*) { LogPendingOnce("GameUi::CloseWindow"); }
-HapScreen* GameUi::ClosePopupMenus(std::int32_t) {
-    LogPendingOnce("GameUi::ClosePopupMenus");
-    return nullptr;
-}
-void GameUi::ShowMapEditorScreens() { LogPendingOnce("GameUi::ShowMapEditorScreens"); }
-void GameUi::ShowTitleBar() { LogPendingOnce("GameUi::ShowTitleBar"); }
 
 void AutosaveMapIfDue(std::int32_t) { LogPendingOnce("AutosaveMapIfDue"); }
 void RefreshOpenScreen() { LogPendingOnce("RefreshOpenScreen"); }

@@ -10,6 +10,7 @@
 #include "regions/news_services.h"
 #include "regions/region.h"
 #include "regions/trade_item.h"
+#include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/game_options.h"
 #include "sim/trade_items.h"
@@ -203,6 +204,7 @@ void Simulation::CreateInitialDebt() {
 
 // ---- Services ----
 
+void GameStartServices::ShowTitleBar() { TheGameUi().ShowTitleBar(); }
 void GameStartServices::UpdateInfluenceRanking() { TheWorld().simulation.UpdateInfluenceRanking(); }
 void GameStartServices::SetMapZoom(float zoom, bool immediate) { MapView::SetZoom(zoom, immediate); }
 void GameStartServices::CenterMapOnHex(std::uint32_t packedHex) { MapView::CenterOnHex(packedHex); }

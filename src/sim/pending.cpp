@@ -14,7 +14,6 @@
 namespace vt {
 
 // What beginning play asks of the game screens.
-void GameStartServices::ShowTitleBar() { LogPendingOnce("GameUi::ShowTitleBar"); }
 void GameStartServices::OpenTipOfTheDay() { LogPendingOnce("OpenHapAt"); }
 
 // What the system messages of the lobby ask of the lobby and the launch.

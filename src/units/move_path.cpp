@@ -17,10 +17,12 @@ constexpr std::size_t kBytesCleared = offsetof(MovePath, cursor);  // from, to, 
 
 std::int32_t ArrayBytes(int sizeClass) { return kSmallestStepArray << sizeClass; }
 
-// An array of the class: the last one given back, or a new zero-filled one.
+// An array of the class: the last one given back, or a new zero-filled one (its handle carries
+// the class).
 std::uint32_t TakeStepArray(World& world, int sizeClass) {
+    static_assert(kStepSizeClasses - 1 <= kStepArrayClassBits, "the class fits the handle's low bits");
     if (std::uint32_t array = world.pathStepPools[sizeClass].Pop()) return array;
-    return RecordOffset(RecordAlloc(std::size_t(ArrayBytes(sizeClass))));
+    return RecordOffset(RecordAlloc(std::size_t(ArrayBytes(sizeClass)))) | std::uint32_t(sizeClass);
 }
 
 }  // namespace
@@ -50,9 +52,8 @@ void MovePath::Init(std::uint32_t destination, const std::uint32_t (&points)[kMo
 
 void MovePath::ReleaseSteps() {
     if (steps == 0) return;
-    const int sizeClass = StepSizeClass(length);
-    // The class follows from the length, which does not change while the array is held.
-    if (sizeClass < kStepSizeClasses) TheWorld().pathStepPools[sizeClass].Push(steps);
+    // The array goes back to the pool of the class its handle names.
+    TheWorld().pathStepPools[steps & kStepArrayClassBits].Push(steps);
     steps = 0;
     cursor = 0;
     length = 0;
@@ -63,7 +64,7 @@ void MovePath::ResetCursor() {
     pathFlags &= ~kNoMoveLeft;
 }
 
-std::uint8_t* MovePath::Steps() const { return static_cast<std::uint8_t*>(RecordAddress(steps)); }
+std::uint8_t* MovePath::Steps() const { return static_cast<std::uint8_t*>(RecordAddress(StepArrayOffset(steps))); }
 
 int MovePath::CurrentStepFlag() const {
     const std::uint8_t* bytes = Steps();

@@ -30,7 +30,7 @@ struct MovePath {
     std::int32_t length;           // number of step bytes
     std::int32_t waypointIndex;    // waypoint now approached
     std::uint32_t pathFlags;       // kPath... bits
-    std::uint32_t steps;           // handle of the pooled step array, 0 none
+    std::uint32_t steps;           // handle of the pooled step array, 0 none (StepArrayCapacity)
 
     static constexpr std::uint32_t kValid = 0x80000000u;
     static constexpr std::uint32_t kNoMoveLeft = 0x20;
@@ -97,5 +97,14 @@ inline constexpr std::int32_t kSmallestStepArray = 16;
 // The smallest class whose arrays hold `length` steps (0 up to 16 steps), kStepSizeClasses when
 // no class does.
 int StepSizeClass(std::int32_t length);
+// A step array's handle is its record-heap offset (16-byte aligned) with its size class in the
+// four low bits, so that a reader on another thread, holding a copy of a path that the
+// simulation may have re-aimed since, knows how far the array it names reaches without trusting
+// the copied length.
+inline constexpr std::uint32_t kStepArrayClassBits = 0xF;
+inline std::int32_t StepArrayCapacity(std::uint32_t stepsHandle) {
+    return stepsHandle == 0 ? 0 : kSmallestStepArray << (stepsHandle & kStepArrayClassBits);
+}
+inline std::uint32_t StepArrayOffset(std::uint32_t stepsHandle) { return stepsHandle & ~kStepArrayClassBits; }
 
 }  // namespace vt

@@ -113,8 +113,7 @@ bool ReachableByResearch(const World& world, const UnitClass& c, std::int32_t in
 }  // namespace
 
 std::int32_t CargoPlacesPerUnit(const UnitClass& c) {
-    const bool quartered = (c.classFlags & UnitClass::ClassFlag::wholeUnits) && (c.category != 0 || c.kind == 8);
-    return quartered ? c.cargoCapacity / 4 : c.cargoCapacity;
+    return IsCountedInQuarters(c) ? c.cargoCapacity / 4 : c.cargoCapacity;
 }
 
 bool RegionKnowsDesign(const World& world, std::int64_t index, int slot) {

@@ -326,8 +326,13 @@ static_assert(offsetof(UnitClass, scratchBits) == 252);
 static_assert(offsetof(UnitClass, userMarks) == 253);
 static_assert(offsetof(UnitClass, free254) == 254);
 
-// The cargo places a class offers per unit of strength: a class counted in whole units offers a
-// quarter of them unless it is an army class of an ordinary kind (kind 8 moves on its own).
+// Whether the class's per-unit figures count a quarter: a class counted in whole units that is
+// not an army class of an ordinary kind (kind 8 moves on its own).
+inline bool IsCountedInQuarters(const UnitClass& c) {
+    return (c.classFlags & UnitClass::ClassFlag::wholeUnits) && (c.category != 0 || c.kind == 8);
+}
+// The cargo places a class offers per unit of strength: a quarter of them for a class counted in
+// quarters (IsCountedInQuarters).
 std::int32_t CargoPlacesPerUnit(const UnitClass& c);
 
 // Whether the region in `slot` knows design `index`: design 0 always; any other only inside the

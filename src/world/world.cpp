@@ -18,6 +18,7 @@
 #include "sim/scenario_event.h"
 #include "sim/system_message.h"
 #include "sim/world_market.h"
+#include "units/interface_handle.h"
 #include "units/move_path.h"
 #include "units/region_event.h"
 #include "units/unit.h"
@@ -110,7 +111,8 @@ World::~World() {
 void World::FreePathStepPools() {
     for (int k = 0; k < kPathStepPools; ++k) {
         PtrArray& pool = pathStepPools[k];
-        while (const std::uint32_t array = pool.Pop()) RecordFree(RecordAddress(array), std::size_t(kSmallestStepArray) << k);
+        while (const std::uint32_t array = pool.Pop())
+            RecordFree(RecordAddress(StepArrayOffset(array)), std::size_t(kSmallestStepArray) << k);
         pool.Release();
     }
 }
@@ -382,6 +384,9 @@ int World::FreeAll() {
 
     for (int slot = 0; slot < kRegionSlots; ++slot) {
         ClearNewsInbox(regionNews[slot]);
+        // The research lists show projects by interface word: a freed project's word names none.
+        for (const ResearchProject* project : researchLists[slot])
+            ForgetInterfaceObject(InterfaceHandleKind::kResearchProject, project);
         researchLists[slot].FreeAll();
     }
     ClearCommandList(commandQueue);

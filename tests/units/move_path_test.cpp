@@ -118,6 +118,10 @@ TEST_F(MovePathTest, ReleasedArraysWaitInTheirPoolAndAreTakenBackFirst) {
     b.TakeSearchResult(steps.data(), 17, 0, false);
     const std::uint32_t sixteen = a.steps;
     const std::uint32_t seventeen = b.steps;
+    // The handle tells how far its array reaches, whatever a length says.
+    EXPECT_EQ(StepArrayCapacity(sixteen), 16);
+    EXPECT_EQ(StepArrayCapacity(seventeen), 32);
+    a.length = 100;
     a.ReleaseSteps();
     b.ReleaseSteps();
     EXPECT_EQ(a.steps, 0u);

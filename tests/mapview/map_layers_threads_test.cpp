@@ -1,0 +1,126 @@
+// Frames with every map layer on complete while another thread holds the simulation-step lock for
+// the whole test and meanwhile moves units, re-aims their paths and adds and removes hotspots,
+// each under the lock its writers take: no layer waits on the simulation thread.
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "ai/hotspot.h"
+#include "map_fixture.h"
+#include "mapview/map_layers.h"
+#include "units/interface_handle.h"
+#include "units/move_path.h"
+#include "units/unit.h"
+#include "units/unit_order.h"
+
+namespace vt::test {
+namespace {
+
+constexpr std::uint32_t Packed(int x, int y) { return std::uint32_t(x) | std::uint32_t(y) << 16; }
+
+class MapLayersThreadsTest : public MapViewTest {};
+
+TEST_F(MapLayersThreadsTest, FramesWithEveryLayerOnNeverWaitForTheSimulation) {
+    AddRegion(101, 1, "Home");
+    AddRegion(102, 2, "Other");
+    world().simulation.localSlot = 1;
+    MakeViewedMap(80, 60, true, 1.0f, Packed(40, 30));
+    FillMap(0, 1);
+    MakeSheets();
+    CreateMapWorkTextures();
+    Options& options = TheOptions();
+    options.overlayFlags = ~0u & ~Options::OverlayFlag::ovhideallterrain;
+    options.interfaceFlags |= Options::InterfaceFlag::bunitallpath;
+    GameUi& ui = TheGameUi();
+    ui.showSelectedRoutes = 1;
+    ui.selectionActive = 1;
+    ui.linkPathActive = 1;
+    ui.placementPath.waypoints[0] = Packed(30, 30);
+    ui.placementPath.waypoints[1] = Packed(36, 26);
+    ui.placementPath.style = 2;
+    ui.mapActionMode = 6;
+    ui.actionTargetLine = 1;
+    world().simulation.viewHex = HexCoord(44, 32);
+    world().simulation.selectedHex = HexCoord(40, 30);
+    TheInterface().hoveredHex = &HexAtXY(44, 32);
+
+    // Units under orders along paths, all selected; hotspots of the local region.
+    std::vector<Unit*> units;
+    const std::uint8_t north[] = {1, 1, 2, 2, 1, 0, 0, 1};
+    for (int i = 0; i < 12; ++i) {
+        Unit* unit = AddUnit(std::uint32_t(i + 1), 5, 30 + i, 34, 1);
+        unit->pendingOrder.orderWord = 0x10000;
+        unit->pendingOrder.destination = HexCoord(std::uint16_t(30 + i), 26);
+        const std::uint32_t waypoints[kMovePathWaypoints] = {unit->PackedPosition(), Packed(30 + i, 26)};
+        unit->paths[0] = NewMovePath(Packed(30 + i, 26), waypoints);
+        MovePathOf(unit->paths[0])->TakeSearchResult(north, 8, Packed(30 + i, 26), false);
+        HexAtXY(30 + i, 34).LinkUnit(unit);
+        SortItem* node = NewRecord<SortItem>();
+        node->item = UnitInterfaceWord(unit);
+        TheInterface().selectedUnits.PushBack(node);
+        units.push_back(unit);
+    }
+    for (int i = 0; i < 4; ++i) {
+        Hotspot* spot = NewRecord<Hotspot>();
+        spot->hex = HexCoord(std::uint16_t(38 + i), 28);
+        spot->ownerSlot = 1;
+        world().hotspotLists[1].PushBack(spot);
+    }
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> turns{0};
+    std::thread simulation([&] {
+        std::lock_guard<std::recursive_mutex> step(world().Lock(WorldLock::SimulationStep));
+        const std::uint8_t other[] = {4, 4, 5, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
+        while (!stop.load()) {
+            const int turn = turns.load();
+            Unit* unit = units[std::size_t(turn) % units.size()];
+            {
+                std::lock_guard<std::recursive_mutex> chains(world().Lock(WorldLock::HexChains));
+                Hex& from = HexAtXY(unit->x, unit->y);
+                from.UnlinkUnit(unit);
+                from.LinkUnit(unit);
+            }
+            {
+                std::lock_guard<std::recursive_mutex> list(world().Lock(WorldLock::UnitList));
+                MovePath* path = MovePathOf(unit->paths[0]);
+                const std::uint32_t waypoints[kMovePathWaypoints] = {unit->PackedPosition(), path->to};
+                path->Init(path->to, waypoints);
+                path->TakeSearchResult(turn % 2 ? north : other, turn % 2 ? 8 : 19, path->to, turn % 3 == 0);
+            }
+            {
+                std::lock_guard<std::recursive_mutex> spots(world().Lock(WorldLock::Hotspots));
+                IntrusiveList<Hotspot>& list = world().hotspotLists[1];
+                Hotspot* spot = NewRecord<Hotspot>();
+                spot->hex = HexCoord(std::uint16_t(40 + turn % 5), 29);
+                spot->ownerSlot = 1;
+                list.PushBack(spot);
+                if (list.Count() > 8) {
+                    Hotspot* first = list.Head();
+                    list.Unlink(first);
+                    DeleteRecord(first);
+                }
+            }
+            turns.fetch_add(1);
+        }
+    });
+    while (turns.load() == 0) std::this_thread::yield();
+    std::uint32_t now = 100;
+    for (int frame = 0; frame < 20; ++frame) {
+        TheGameUi().frameTick = now += 16;
+        EXPECT_EQ(View().RenderFrame(), 0);
+        Device().calls.clear();
+        Device().draws.clear();
+    }
+    stop = true;
+    simulation.join();
+    EXPECT_GT(turns.load(), 0);
+
+    TheInterface().selectedUnits.FreeAll();
+    TheInterface().hoveredHex = nullptr;
+    ui.showSelectedRoutes = ui.selectionActive = ui.linkPathActive = ui.mapActionMode = ui.actionTargetLine = 0;
+    ui.placementPath = PlacementPath{};
+}
+
+}  // namespace
+}  // namespace vt::test
