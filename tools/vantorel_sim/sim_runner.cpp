@@ -1707,6 +1707,13 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         if (a.summary) PrintRunSummary(out);
         if (a.summary && a.ai) PrintAiSummary(out);
     }
+    // The script plays on the game reached, so that the hash and the save tell what it did.
+    if (!a.input.empty()) {
+        if (const int code = PlayInGame(a, script, out, err); code != kExitSuccess) {
+            EndRun();
+            return code;
+        }
+    }
     if (a.economyReport) {
         SetEconomyReportSwitch(false);
         gameLog.CopyTo(out);
@@ -1725,12 +1732,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         EndRun();
         return kExitFailure;
     }
-    if (!a.input.empty()) {
-        const int code = PlayInGame(a, script, out, err);
-        EndRun();
-        return code;
-    }
-    if (!a.render.empty()) {
+    if (!a.render.empty() && a.input.empty()) {
         const MapRenderRequest request = MapViewOf(a);
         std::string error;
         const bool drawn = RenderMapToPng(request, a.render, error);
