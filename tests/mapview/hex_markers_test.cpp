@@ -5,9 +5,7 @@
 #include <mutex>
 
 #include "ai/hotspot.h"
-#include "map_fixture.h"
-#include "mapview/map_layers.h"
-#include "regions/region.h"
+#include "hex_pass_fixture.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/game_setup.h"
@@ -19,41 +17,21 @@ namespace {
 
 constexpr std::uint32_t kMagenta = 0xCC00CCu;
 
-class HexMarkerTest : public MapViewTest {
+// Region 1 (local) owns the map; markers fade between zoom 1.0 and 1.5.
+class HexMarkerTest : public HexPassTest {
 protected:
-    static constexpr int kWidth = 120, kHeight = 80;
-    static constexpr int kX = 60, kY = 40;
-
-    // Region 1 (local) owns the map; the view is centred on (60, 40) at zoom 1; markers fade
-    // between zoom 1.0 and 1.5.
     void SetUp() override {
-        MapViewTest::SetUp();
-        local_ = AddRegion(101, 1, "Local");
-        other_ = AddRegion(102, 2, "Other");
-        world().simulation.localSlot = 1;
-        world().simulation.unitClassCount = 400;
-        MakeViewedMap(kWidth, kHeight, false, 1.0f, Packed(kX, kY));
+        HexPassTest::SetUp();
         FillMap(0, 1);
-        MakeSheets();
-        CreateMapWorkTextures();
-        TheOptions().overlayFlags = 0;
         TheOptions().zoomvalues[11] = 1.0f;
         TheOptions().zoomvalues[10] = 1.5f;
         AddMoverClass(10, 0, 0);
     }
     void TearDown() override {
         for (auto& list : world().hotspotLists) list.FreeAll();
-        MapViewTest::TearDown();
+        HexPassTest::TearDown();
     }
-    static std::uint32_t Packed(int x, int y) { return std::uint32_t(x) | std::uint32_t(y) << 16; }
 
-    std::vector<DrawnQuad> Frame() {
-        Device().calls.clear();
-        Device().draws.clear();
-        DrawHexOverlays(TheMapView());
-        TheQuadBatch().FlushWorldTriangles();
-        return WorldQuads();
-    }
     // The sprite quads of the UGBITS0 sheet on hex (x, y) (`east`: its copy beyond the seam), with
     // the offsets of a unit icon.
     std::vector<std::uint32_t> SpritesAt(const std::vector<DrawnQuad>& quads, int x, int y, bool east = false,
@@ -77,9 +55,6 @@ protected:
         world().hotspotLists[slot].PushBack(h);
         return h;
     }
-
-    Region* local_ = nullptr;
-    Region* other_ = nullptr;
 };
 
 TEST_F(HexMarkerTest, PlacementClassAndUsableBasesMarkTheirHexOncePerUnit) {
@@ -99,8 +74,8 @@ TEST_F(HexMarkerTest, PlacementClassAndUsableBasesMarkTheirHexOncePerUnit) {
     EXPECT_EQ(SpritesAt(quads, kX, kY), std::vector<std::uint32_t>{0xFFu << 24 | kMagenta});
     EXPECT_TRUE(SpritesAt(quads, kX + 2, kY).empty());
     // Access granted to air units, with the policy that uses it (the player's pending copy).
-    local_->pendingState.accessSets[1].Add(2);
-    local_->pendingState.policyFlags |= kPolicyUseGrantedAccess;
+    west_->pendingState.accessSets[1].Add(2);
+    west_->pendingState.policyFlags |= kPolicyUseGrantedAccess;
     EXPECT_EQ(SpritesAt(Frame(), kX + 2, kY).size(), 1u);
     // A base in reserve marks nothing; nor does a land base for the air kind.
     Unit* reserve = AddFacilityUnit(902, 20, kX + 4, kY, 0);

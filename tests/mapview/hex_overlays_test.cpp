@@ -4,10 +4,8 @@
 #include <cstring>
 #include <functional>
 
-#include "map_fixture.h"
-#include "mapview/map_layers.h"
+#include "hex_pass_fixture.h"
 #include "platform/fp_mode.h"
-#include "regions/region.h"
 #include "world/game_setup.h"
 #include "world/hex.h"
 #include "world/terrain.h"
@@ -18,42 +16,17 @@ namespace {
 using Overlay = Options::OverlayFlag;
 using Cheat = Options::CheatFlag;
 
-class HexOverlayTest : public MapViewTest {
+// Region 1 owns the west half of the map, region 2 the east half (from column kX).
+class HexOverlayTest : public HexPassTest {
 protected:
-    static constexpr int kWidth = 120, kHeight = 80;
-    // The hex every case looks at, near the middle of the view: region 2's, region 1's
-    // starting one column west.
-    static constexpr int kX = 60, kY = 40;
-
-    // A 120 x 80 map (enough for zoom 1.6 in a 1024 x 768 view) of region 1 in the west half and
-    // region 2 in the east half, the view centred on (60, 40), every switch off.
     void SetUp() override {
-        MapViewTest::SetUp();
-        west_ = AddRegion(101, 1, "West");
-        east_ = AddRegion(102, 2, "East");
-        world().simulation.localSlot = 1;
-        world().simulation.unitClassCount = 400;
-        MakeViewedMap(kWidth, kHeight, false, 1.0f, Packed(kX, kY));
+        HexPassTest::SetUp();
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) HexAtXY(x, y).ownerSlot = x < kWidth / 2 ? 1 : 2;
-        MakeSheets();
-        CreateMapWorkTextures();
-        TheOptions().overlayFlags = 0;
-        TheOptions().cheatFlags = 0;
     }
     void TearDown() override {
         world().visibilityMap = nullptr;
-        MapViewTest::TearDown();
-    }
-    static std::uint32_t Packed(int x, int y) { return std::uint32_t(x) | std::uint32_t(y) << 16; }
-
-    std::vector<DrawnQuad> Frame() {
-        Device().calls.clear();
-        Device().draws.clear();
-        Device().rowUploads.clear();
-        DrawHexOverlays(TheMapView());
-        TheQuadBatch().FlushWorldTriangles();
-        return WorldQuads();
+        HexPassTest::TearDown();
     }
     const Texture& Overlay0() const { return *TheGameUi().mapWorkTextures[0]; }
     // The texel of hex (x, y) as the device holds it (ARGB), after checking that both of the hex's
@@ -75,9 +48,6 @@ protected:
         ScopedRoundToNearest nearest;
         return std::uint32_t(std::nearbyint(255.0f * weight)) << 24 | (rgb & 0xFFFFFFu);
     }
-
-    Region* west_ = nullptr;
-    Region* east_ = nullptr;
 };
 
 TEST_F(HexOverlayTest, WithEverySwitchOffTheVisibleTexelsAreClearedAndOnlyTheirRowsSent) {
