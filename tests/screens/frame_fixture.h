@@ -17,7 +17,7 @@
 #include "mapview/map_fixture.h"
 #include "platform/tick_clock.h"
 #include "platform/window_system.h"
-#include "screens/controller/frame_services.h"
+#include "screens/controller/controller_services.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/display.h"
@@ -46,7 +46,7 @@ private:
     std::vector<std::string>& calls_;
 };
 
-class RecordingFrameServices : public FrameServices {
+class RecordingFrameServices : public ControllerServices {
 public:
     std::vector<std::int32_t> sounds;
     void PlayUiSound(std::int32_t number) override { sounds.push_back(number); }
@@ -153,7 +153,7 @@ protected:
     RecordingGuiServices gui_;
     ScopedGuiServices guiScope_{gui_};
     RecordingFrameServices frame_;
-    ScopedFrameServices frameScope_{frame_};
+    ScopedControllerServices frameScope_{frame_};
     std::vector<std::unique_ptr<MarkingScreen>> screens_;
     HapObject* root_ = nullptr;
 };

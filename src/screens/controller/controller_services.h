@@ -1,11 +1,15 @@
-// What the game UI controller asks of the sound and of the timer work when it opens windows and
-// shows its screen sets. The game runs with the defaults; tests record the calls through
-// ScopedControllerServices. Everything here runs on the window thread.
+// What the game UI controller asks of the sound and of the timer work when it opens windows, shows
+// its screen sets and shows tool-tips in the frame. The game runs with the defaults; tests record
+// the calls through ScopedControllerServices. Everything here runs on the window thread.
 #pragma once
 
 #include <cstdint>
 
 namespace vt {
+
+// The interface sounds of the tool-tips: a layout tip shown, a tip window opened.
+inline constexpr std::int32_t kTooltipWindowSound = 23;
+inline constexpr std::int32_t kTooltipLayoutSound = 24;
 
 class ControllerServices {
 public:

@@ -10,7 +10,7 @@
 #include "gui/box.h"
 #include "gui/list_box.h"
 #include "mapview/map_view.h"
-#include "screens/controller/frame_services.h"
+#include "screens/controller/controller_services.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/application.h"
@@ -296,7 +296,7 @@ void GameUi::UpdateMouseHover(std::uint32_t keys, std::int32_t x, std::int32_t y
 
     if ((keys & kMkLButton) || (mapShown && TheMapView().dragPanning)) return;
     h.target->obState &= ~ObState::OBS_PRESSED;
-    if (const std::int32_t sound = ShowTooltip(*this, h, now)) TheFrameServices().PlayUiSound(sound);
+    if (const std::int32_t sound = ShowTooltip(*this, h, now)) TheControllerServices().PlayUiSound(sound);
 }
 
 }  // namespace vt
