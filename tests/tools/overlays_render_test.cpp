@@ -1,6 +1,6 @@
 // The runner's --render of the demo after 30 days with the overlay options file, drawn on SDL's
 // offscreen driver into PNGs kept in the build folder. The order lines and move paths of the local
-// region's units are found by drawing the same view again with a unit given an order and
+// region's units are found by drawing the same view again, untinted, with a unit given an order and
 // comparing the pixels along its way. The tints are read from the hex overlay texture's CPU image
 // of the same view drawn again, and the frame's pixels are compared with the view without them.
 #include <gtest/gtest.h>
@@ -68,19 +68,17 @@ protected:
     }
     static fs::path OptionsFile() { return fs::path(VT_FIXTURES_DIR) / "options" / "Overlays.INI"; }
 
-    // The view drawn again with the options file (or with its order lines of all units switched
-    // off), kept as render-overlays-<name>.png.
+    // The view drawn again with the options file less its tints (the hex overlays are drawn over
+    // the order lines, and the supply tint near a capital nearly hides them), or less its order
+    // lines of all units too, kept as render-overlays-<name>.png.
     static RgbaImage Variant(const char* name, bool allPaths) {
         ScopedDataRoot root(VT_DATA_DIR);
         const Options saved = TheOptions();
         MapRenderRequest request;
-        request.options = OptionsFile();
+        request.options = folder_->path() / (std::string(name) + ".INI");
+        WriteUntintedOptions(request.options, allPaths);
         const fs::path file = folder_->path() / (std::string("render-overlays-") + name + ".png");
         std::string error;
-        if (!allPaths) {
-            request.options = folder_->path() / "NoPaths.INI";
-            WriteOptionsWithoutPaths(request.options);
-        }
         EXPECT_TRUE(RenderMapToPng(request, file, error)) << error;
         TheOptions() = saved;
         KeepInBuildFolder(file);
@@ -88,14 +86,20 @@ protected:
         LoadPngFile(file, image);
         return image;
     }
-    // The fixture's options with the order lines of all units switched off.
-    static void WriteOptionsWithoutPaths(const fs::path& to) {
+    // The fixture's options without the tints, and without the order lines of all units unless `allPaths`.
+    static void WriteUntintedOptions(const fs::path& to, bool allPaths) {
         std::ifstream in(OptionsFile(), std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         std::string s = text.str();
-        const std::string key = "bunitallpath:\t1";
-        s.replace(s.find(key), key.size(), "bunitallpath:\t0");
+        const auto off = [&](const std::string& key) {
+            const std::string on = key + ":\t1";
+            const std::size_t at = s.find(on);
+            ASSERT_NE(at, std::string::npos) << on;
+            s.replace(at, on.size(), key + ":\t0");
+        };
+        for (const char* key : {"ovshowownership", "ovshowsupply", "ovshowlos", "ovshowweather"}) off(key);
+        if (!allPaths) off("bunitallpath");
         std::ofstream(to, std::ios::binary) << s;
     }
 
