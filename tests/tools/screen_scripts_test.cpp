@@ -16,7 +16,12 @@
 #include "platform/fp_mode.h"
 #include "platform/png_image.h"
 #include "platform/temp_folder.h"
+#include "map_render.h"
+#include "mapview/map_view.h"
 #include "screen_run.h"
+#include "screens/controller/input.h"
+#include "gui/layout_files.h"
+#include "screens/interface_state.h"
 #include "screens/game_ui.h"
 #include "shell/application.h"
 #include "shell/game_options.h"
@@ -26,6 +31,7 @@
 #include "world/record_heap.h"
 #include "world/text_reader.h"
 
+#include "demo_launch.h"
 #include "map_pixels.h"
 
 namespace vt::sim_tool {
@@ -99,6 +105,62 @@ TEST(ScreenScriptsTest, TheMenuShowsItsPageAndAButtonsHoverAndToolTip) {
     // The tool-tip box stands on the pointer, its left edge there: it shows only after the delay.
     EXPECT_GT(Differing(pointed, tipped, 520, 226, 4), 20) << "the tool-tip box";
     EXPECT_EQ(Differing(pointed, tipped, 400, 500, 6), 0) << "nothing else changed";
+}
+
+
+// A recording double of the hot-key click: the synthetic object's action, id and text.
+class RecordingHotkeys final : public InputDispatchServices {
+public:
+    void ClickHotkeyObject(HapObject* object) override {
+        clicks.push_back(std::to_string(object->obAction) + " " + std::to_string(object->obUdef) + " " +
+                         StrGet(object->obUdefxp));
+    }
+    std::vector<std::string> clicks;
+};
+
+TEST(ScreenScriptsTest, TheGameScrollsAnswersItsHotkeyAndClosesAPopupOnEscape) {
+    test::TempFolder folder;
+    DemoLaunch demo;
+    ASSERT_TRUE(demo.outcome.ok) << demo.outcome.error;
+    ASSERT_EQ(RunWholeDays(1), 0);
+    TheOptions().SetDefaults();
+    RecordingHotkeys hotkeys;
+    ScopedInputDispatchServices scopedHotkeys(hotkeys);
+    ScreenRun run(1024, 768);
+    ASSERT_TRUE(run) << run.Error();
+    run.EnterGame(MapRenderRequest{});
+    GameUi& ui = TheGameUi();
+    MapView& view = TheMapView();
+    run.DrawFrame();
+    const float step = MapView::Zoom() * 20.0f * TheOptions().mapscrollspeed;
+
+    // Ten frames of the held arrow, then the pointer at the left edge: one step a frame.
+    const float x0 = view.originX, y0 = view.originY;
+    Play(run, "game_arrows.txt", folder.path());
+    const float afterArrows = view.originX;
+    EXPECT_NEAR(afterArrows, x0 + 10.0f * step, step * 0.01f);
+    Play(run, "game_edge.txt", folder.path());
+    EXPECT_NEAR(view.originX, afterArrows - 5.0f * step, step * 0.01f);
+    EXPECT_EQ(view.originY, y0);
+    const RgbaImage start = Shot(folder.path() / "game-start.png");
+    const RgbaImage scrolled = Shot(folder.path() / "game-scrolled.png");
+    int moved = 0;
+    for (std::int32_t y = 300; y < 600; y += 50)
+        for (std::int32_t x = 300; x < 1000; x += 50) moved += Differing(start, scrolled, x, y, 0);
+    EXPECT_GT(moved, 30) << "the terrain moved with the camera";
+
+    // T is the game's chat key: its click carries the row's action, id and layout text.
+    Play(run, "game_hotkey.txt", folder.path());
+    EXPECT_EQ(hotkeys.clicks, std::vector<std::string>{"848 0 CHAT"});
+
+    // ESC with the orders pop-up open closes it and goes no further.
+    ASSERT_NE(OpenHapAt("POP_ORDERS", 3, -1, -1, 0, 0), nullptr);
+    ASSERT_EQ(ui.activeRoot->windowCount, 1);
+    Play(run, "game_escape.txt", folder.path());
+    EXPECT_EQ(ui.activeRoot->windowCount, 0);
+    EXPECT_EQ(hotkeys.clicks.size(), 1u) << "the ESC of the hot-key table";
+    Shot(folder.path() / "game-escape.png");
+    TheOptions().SetDefaults();
 }
 
 }  // namespace
