@@ -33,6 +33,9 @@ ScreenRun::ScreenRun(std::int32_t width, std::int32_t height) : gl_(width, heigh
     app.active = 1;
     // The hot-key table, as start-up reads it with the other tables of the INI folder.
     SectionFile hotkeys("Hotkeys", "INI\\", ".CSV", 0, 0);
+    // The interface's own objects (the pop-up catcher, the hot-key object), as start-up makes them
+    // with the other static objects; made once and kept for the process.
+    InterfaceState::StaticInit();
 }
 
 ScreenRun::~ScreenRun() {

@@ -1,0 +1,167 @@
+// The screens as a player sees them, without a display: the main menu entered as start-up enters
+// it, drawn by the main loop's whole frame on the offscreen driver, and the input scripts under
+// tests/screens/scripts/ played through the window procedure. Each test sets up its screens once
+// and plays its scripts in order, checking the state reached and a few pixels of the shots, which
+// stay in the build folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui/hap_object.h"
+#include "input_script.h"
+#include "platform/fp_mode.h"
+#include "platform/png_image.h"
+#include "platform/temp_folder.h"
+#include "map_render.h"
+#include "mapview/map_view.h"
+#include "screen_run.h"
+#include "screens/controller/input.h"
+#include "gui/layout_files.h"
+#include "screens/interface_state.h"
+#include "screens/game_ui.h"
+#include "shell/application.h"
+#include "shell/game_options.h"
+#include "shell/options.h"
+#include "sim_runner.h"
+#include "world/record_handlers.h"
+#include "world/record_heap.h"
+#include "world/text_reader.h"
+
+#include "demo_launch.h"
+#include "map_pixels.h"
+
+namespace vt::sim_tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<ScriptStep> Script(const char* name) {
+    const fs::path file = fs::path(VT_FIXTURES_DIR).parent_path() / "screens" / "scripts" / name;
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const ParsedInputScript parsed = ParseInputScript(text.str());
+    EXPECT_TRUE(parsed.ok) << name << ": " << parsed.error;
+    return parsed.steps;
+}
+
+RgbaImage Shot(const fs::path& file) {
+    RgbaImage image;
+    EXPECT_TRUE(LoadPngFile(file, image)) << file.string();
+    KeepInBuildFolder(file);
+    return image;
+}
+
+void Play(ScreenRun& run, const char* script, const fs::path& folder) {
+    std::string error;
+    EXPECT_TRUE(run.PlayScript(Script(script), folder, error)) << script << ": " << error;
+}
+
+TEST(ScreenScriptsTest, TheMenuShowsItsPageAndAButtonsHoverAndToolTip) {
+    test::TempFolder folder;
+    ScopedGameFloatingPointMode fpMode;
+    ScopedDataRoot root(VT_DATA_DIR);
+    InitDataFiles();
+    ReadLanguageWordLists();
+    TheOptions().SetDefaults();
+    ScreenRun run(1024, 768);
+    ASSERT_TRUE(run) << run.Error();
+    run.EnterMainMenu();
+    GameUi& ui = TheGameUi();
+    ASSERT_NE(ui.activeRoot, nullptr);
+    // The first frame, as --menu --render writes it: the page's first button is drawn, its cell
+    // not the backdrop left of the page.
+    run.DrawFrame();
+    std::string error;
+    ASSERT_TRUE(run.WriteShot(folder.path() / "menu.png", error)) << error;
+    const RgbaImage page = Shot(folder.path() / "menu.png");
+    const std::uint8_t* button = page.PixelAt(400, 222);
+    const std::uint8_t* backdrop = page.PixelAt(200, 222);
+    EXPECT_GT(std::abs(button[0] - backdrop[0]) + std::abs(button[1] - backdrop[1]) + std::abs(button[2] - backdrop[2]),
+              24);
+    Play(run, "menu_tooltip.txt", folder.path());
+
+    // The pointer rests on FRAMENEW (392, 216 to 632, 252 on the screen).
+    const HapObject* hovered = TheApplication().hoverObject;
+    ASSERT_NE(hovered, nullptr);
+    EXPECT_STREQ(StrGet(hovered->obName), "FRAMENEW");
+    EXPECT_EQ(ui.tooltipShowing, 1);
+    EXPECT_STREQ(ui.tooltipText, "Start the Solvane scenario.");
+
+    const RgbaImage pointed = Shot(folder.path() / "menu-pointed.png");
+    const RgbaImage tipped = Shot(folder.path() / "menu-tooltip.png");
+    // The hovered button's cell is highlighted: it differs from the same cell of the next button.
+    int highlighted = 0;
+    for (std::uint32_t x = 396; x < 630; x += 8) {
+        const std::uint8_t* a = tipped.PixelAt(x, 244);
+        const std::uint8_t* b = tipped.PixelAt(x, 244 + 52);
+        highlighted += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 8;
+    }
+    EXPECT_GT(highlighted, 10) << "the hover highlight";
+    // The tool-tip box stands on the pointer, its left edge there: it shows only after the delay.
+    EXPECT_GT(Differing(pointed, tipped, 520, 226, 4), 20) << "the tool-tip box";
+    EXPECT_EQ(Differing(pointed, tipped, 400, 500, 6), 0) << "nothing else changed";
+}
+
+
+// A recording double of the hot-key click: the synthetic object's action, id and text.
+class RecordingHotkeys final : public InputDispatchServices {
+public:
+    void ClickHotkeyObject(HapObject* object) override {
+        clicks.push_back(std::to_string(object->obAction) + " " + std::to_string(object->obUdef) + " " +
+                         StrGet(object->obUdefxp));
+    }
+    std::vector<std::string> clicks;
+};
+
+TEST(ScreenScriptsTest, TheGameScrollsAnswersItsHotkeyAndClosesAPopupOnEscape) {
+    test::TempFolder folder;
+    DemoLaunch demo;
+    ASSERT_TRUE(demo.outcome.ok) << demo.outcome.error;
+    ASSERT_EQ(RunWholeDays(1), 0);
+    TheOptions().SetDefaults();
+    RecordingHotkeys hotkeys;
+    ScopedInputDispatchServices scopedHotkeys(hotkeys);
+    ScreenRun run(1024, 768);
+    ASSERT_TRUE(run) << run.Error();
+    run.EnterGame(MapRenderRequest{});
+    GameUi& ui = TheGameUi();
+    MapView& view = TheMapView();
+    run.DrawFrame();
+    const float step = MapView::Zoom() * 20.0f * TheOptions().mapscrollspeed;
+
+    // Ten frames of the held arrow, then the pointer at the left edge: one step a frame.
+    const float x0 = view.originX, y0 = view.originY;
+    Play(run, "game_arrows.txt", folder.path());
+    const float afterArrows = view.originX;
+    EXPECT_NEAR(afterArrows, x0 + 10.0f * step, step * 0.01f);
+    Play(run, "game_edge.txt", folder.path());
+    EXPECT_NEAR(view.originX, afterArrows - 5.0f * step, step * 0.01f);
+    EXPECT_EQ(view.originY, y0);
+    const RgbaImage start = Shot(folder.path() / "game-start.png");
+    const RgbaImage scrolled = Shot(folder.path() / "game-scrolled.png");
+    int moved = 0;
+    for (std::int32_t y = 300; y < 600; y += 50)
+        for (std::int32_t x = 300; x < 1000; x += 50) moved += Differing(start, scrolled, x, y, 0);
+    EXPECT_GT(moved, 30) << "the terrain moved with the camera";
+
+    // T is the game's chat key: its click carries the row's action, id and layout text.
+    Play(run, "game_hotkey.txt", folder.path());
+    EXPECT_EQ(hotkeys.clicks, std::vector<std::string>{"848 0 CHAT"});
+
+    // ESC with the orders pop-up open closes it and goes no further.
+    ASSERT_NE(OpenHapAt("POP_ORDERS", 3, -1, -1, 0, 0), nullptr);
+    ASSERT_EQ(ui.activeRoot->windowCount, 1);
+    Play(run, "game_escape.txt", folder.path());
+    EXPECT_EQ(ui.activeRoot->windowCount, 0);
+    EXPECT_EQ(hotkeys.clicks.size(), 1u) << "the ESC of the hot-key table";
+    Shot(folder.path() / "game-escape.png");
+    TheOptions().SetDefaults();
+}
+
+}  // namespace
+}  // namespace vt::sim_tool
