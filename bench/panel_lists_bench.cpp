@@ -68,6 +68,29 @@ int LargestContinent() {
     return best;
 }
 
+// A 400 x 600 list box with a 20-pixel row layout and a 16-pixel header layout, as the panels
+// have them; the layouts' roots are freed with it.
+struct BenchList {
+    HapScreen rowLayout, headerLayout;
+    OBLISTBOX list;
+    BenchList() {
+        rowLayout.root = new OBBOX;
+        rowLayout.root->obRect = Rect{0, 0, 400, 20};
+        headerLayout.root = new OBBOX;
+        headerLayout.root->obRect = Rect{0, 0, 400, 16};
+        list.obRect = Rect{0, 0, 400, 600};
+        list.Build(400, 600);
+        list.rowScreen = &rowLayout;
+        list.headerScreen = &headerLayout;
+    }
+    ~BenchList() {
+        delete rowLayout.root;
+        delete headerLayout.root;
+    }
+    BenchList(const BenchList&) = delete;
+    BenchList& operator=(const BenchList&) = delete;
+};
+
 enum Lists : int {
     kRegionList = 0,
     kFacilityList = 1,
@@ -80,16 +103,8 @@ void BM_PanelListRefresh(benchmark::State& state) {
     if (!bench::FullSizeWorldReady(state)) return;
     AllFacilities services;
     ScopedPanelListServices scope(services);
-    HapScreen rowLayout, headerLayout;
-    rowLayout.root = new OBBOX;
-    rowLayout.root->obRect = Rect{0, 0, 400, 20};
-    headerLayout.root = new OBBOX;
-    headerLayout.root->obRect = Rect{0, 0, 400, 16};
-    OBLISTBOX list;
-    list.obRect = Rect{0, 0, 400, 600};
-    list.Build(400, 600);
-    list.rowScreen = &rowLayout;
-    list.headerScreen = &headerLayout;
+    BenchList panel;
+    OBLISTBOX& list = panel.list;
     const std::int64_t which = state.range(0);
     list.SetSortColumn(std::uint8_t(which == kRegionList ? LargestContinent() + 1 : 1));
     InterfaceState& ui = TheInterface();
@@ -127,8 +142,6 @@ void BM_PanelListRefresh(benchmark::State& state) {
     state.counters["allocs"] = double(bench::g_allocations.load()) / double(refreshes);
     list.Clear(true);
     SetGameUiMode(previousMode);
-    delete rowLayout.root;
-    delete headerLayout.root;
 }
 BENCHMARK(BM_PanelListRefresh)
     ->Arg(kRegionList)
@@ -151,16 +164,8 @@ int LargestUnitKind() {
 
 void BM_UnitListRefresh(benchmark::State& state) {
     if (!bench::FullSizeWorldReady(state)) return;
-    HapScreen rowLayout, headerLayout;
-    rowLayout.root = new OBBOX;
-    rowLayout.root->obRect = Rect{0, 0, 400, 20};
-    headerLayout.root = new OBBOX;
-    headerLayout.root->obRect = Rect{0, 0, 400, 16};
-    OBLISTBOX list;
-    list.obRect = Rect{0, 0, 400, 600};
-    list.Build(400, 600);
-    list.rowScreen = &rowLayout;
-    list.headerScreen = &headerLayout;
+    BenchList panel;
+    OBLISTBOX& list = panel.list;
     list.listMode = std::uint32_t(state.range(0));
     list.listFilter = 0x60;  // active and reserve units
     if (state.range(1)) list.sortColumn[0] = 0xFF;
@@ -187,8 +192,6 @@ void BM_UnitListRefresh(benchmark::State& state) {
     list.Clear(true);
     delete list.savedIds;
     list.savedIds = nullptr;
-    delete rowLayout.root;
-    delete headerLayout.root;
 }
 BENCHMARK(BM_UnitListRefresh)
     ->Args({0, 0})

@@ -16,6 +16,9 @@ namespace vt {
 
 void GameUi::LoadHapCache() {
     TheDisplay().ClearToBlack();
+    // The map view's screens are static screens too: made before the registry empties, so that
+    // they leave it with the others.
+    MapView& map = TheMapView();
     // The static screens leave the registry here; the layouts loaded next join it.
     ClearLayoutRegistry();
     if (!layoutCacheLoaded) {
@@ -24,7 +27,7 @@ void GameUi::LoadHapCache() {
         LoadHap("HAPCACHE");
         tooltipLayout = FindHap("TOOLTIP");
         // The map area's input is the map view's.
-        if (mapAreaBox) mapAreaBox->owner = &TheMapView().mapScreen;
+        if (mapAreaBox) mapAreaBox->owner = &map.mapScreen;
     }
 }
 

@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mapview/map_view.h"
@@ -67,6 +71,29 @@ protected:
 
     MapView& View() { return TheMapView(); }
     FakeDisplayDevice& Device() { return display_->Device(); }
+
+    // Twenty frames drawn while a second thread holds the simulation-step lock and runs `turn`
+    // over and over (each turn changing the world under the locks its writers take); the number
+    // of turns it ran. A frame that waited on the simulation thread would never finish.
+    int RenderFramesBesideBusySimulation(const std::function<void(int turn)>& turn) {
+        std::atomic<bool> stop{false};
+        std::atomic<int> turns{0};
+        std::thread simulation([&] {
+            std::lock_guard<std::recursive_mutex> step(world().Lock(WorldLock::SimulationStep));
+            while (!stop.load()) turn(turns.fetch_add(1));
+        });
+        while (turns.load() == 0) std::this_thread::yield();
+        std::uint32_t now = 100;
+        for (int frame = 0; frame < 20; ++frame) {
+            TheGameUi().frameTick = now += 16;
+            EXPECT_EQ(View().RenderFrame(), 0);
+            Device().calls.clear();
+            Device().draws.clear();
+        }
+        stop = true;
+        simulation.join();
+        return turns.load();
+    }
 
     // A map of the size with a view of 1024 x 768 at the zoom, centred on the hex.
     void MakeViewedMap(int width, int height, bool wraps, float zoom, std::uint32_t centre) {

@@ -67,54 +67,37 @@ TEST_F(MapLayersThreadsTest, FramesWithEveryLayerOnNeverWaitForTheSimulation) {
         world().hotspotLists[1].PushBack(spot);
     }
 
-    std::atomic<bool> stop{false};
-    std::atomic<int> turns{0};
-    std::thread simulation([&] {
-        std::lock_guard<std::recursive_mutex> step(world().Lock(WorldLock::SimulationStep));
-        const std::uint8_t other[] = {4, 4, 5, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
-        while (!stop.load()) {
-            const int turn = turns.load();
-            Unit* unit = units[std::size_t(turn) % units.size()];
-            {
-                std::lock_guard<std::recursive_mutex> chains(world().Lock(WorldLock::HexChains));
-                Hex& from = HexAtXY(unit->x, unit->y);
-                from.UnlinkUnit(unit);
-                from.LinkUnit(unit);
+    const std::uint8_t other[] = {4, 4, 5, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
+    const int turns = RenderFramesBesideBusySimulation([&](int turn) {
+        Unit* unit = units[std::size_t(turn) % units.size()];
+        {
+            std::lock_guard<std::recursive_mutex> chains(world().Lock(WorldLock::HexChains));
+            Hex& from = HexAtXY(unit->x, unit->y);
+            from.UnlinkUnit(unit);
+            from.LinkUnit(unit);
+        }
+        {
+            std::lock_guard<std::recursive_mutex> list(world().Lock(WorldLock::UnitList));
+            MovePath* path = MovePathOf(unit->paths[0]);
+            const std::uint32_t waypoints[kMovePathWaypoints] = {unit->PackedPosition(), path->to};
+            path->Init(path->to, waypoints);
+            path->TakeSearchResult(turn % 2 ? north : other, turn % 2 ? 8 : 19, path->to, turn % 3 == 0);
+        }
+        {
+            std::lock_guard<std::recursive_mutex> spots(world().Lock(WorldLock::Hotspots));
+            IntrusiveList<Hotspot>& list = world().hotspotLists[1];
+            Hotspot* spot = NewRecord<Hotspot>();
+            spot->hex = HexCoord(std::uint16_t(40 + turn % 5), 29);
+            spot->ownerSlot = 1;
+            list.PushBack(spot);
+            if (list.Count() > 8) {
+                Hotspot* first = list.Head();
+                list.Unlink(first);
+                DeleteRecord(first);
             }
-            {
-                std::lock_guard<std::recursive_mutex> list(world().Lock(WorldLock::UnitList));
-                MovePath* path = MovePathOf(unit->paths[0]);
-                const std::uint32_t waypoints[kMovePathWaypoints] = {unit->PackedPosition(), path->to};
-                path->Init(path->to, waypoints);
-                path->TakeSearchResult(turn % 2 ? north : other, turn % 2 ? 8 : 19, path->to, turn % 3 == 0);
-            }
-            {
-                std::lock_guard<std::recursive_mutex> spots(world().Lock(WorldLock::Hotspots));
-                IntrusiveList<Hotspot>& list = world().hotspotLists[1];
-                Hotspot* spot = NewRecord<Hotspot>();
-                spot->hex = HexCoord(std::uint16_t(40 + turn % 5), 29);
-                spot->ownerSlot = 1;
-                list.PushBack(spot);
-                if (list.Count() > 8) {
-                    Hotspot* first = list.Head();
-                    list.Unlink(first);
-                    DeleteRecord(first);
-                }
-            }
-            turns.fetch_add(1);
         }
     });
-    while (turns.load() == 0) std::this_thread::yield();
-    std::uint32_t now = 100;
-    for (int frame = 0; frame < 20; ++frame) {
-        TheGameUi().frameTick = now += 16;
-        EXPECT_EQ(View().RenderFrame(), 0);
-        Device().calls.clear();
-        Device().draws.clear();
-    }
-    stop = true;
-    simulation.join();
-    EXPECT_GT(turns.load(), 0);
+    EXPECT_GT(turns, 0);
 
     TheInterface().selectedUnits.FreeAll();
     TheInterface().hoveredHex = nullptr;

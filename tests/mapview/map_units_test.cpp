@@ -272,27 +272,11 @@ TEST_F(MapUnitsTest, FacilitySlotsAndKindScalesPlaceAndSizeTheModels) {
 TEST_F(MapUnitsTest, FramesNeverWaitForTheSimulationThread) {
     Unit* tank = PlaceUnit(500, kTank, 40, 40, 1);
     MeshDraws();
-    std::atomic<bool> stop{false};
-    std::atomic<int> turns{0};
-    std::thread simulation([&] {
-        std::lock_guard<std::recursive_mutex> step(world().Lock(WorldLock::SimulationStep));
-        while (!stop.load()) {
-            HexAtXY(40, 40).UnlinkUnit(tank);
-            HexAtXY(40, 40).LinkUnit(tank);
-            MapView::AddOverlaySprite(0x00280028, 0.0f, 0.0f, 0, 2, 1, 0xFFFFFFFFu, 1.0f);
-            turns.fetch_add(1);
-        }
+    RenderFramesBesideBusySimulation([&](int) {
+        HexAtXY(40, 40).UnlinkUnit(tank);
+        HexAtXY(40, 40).LinkUnit(tank);
+        MapView::AddOverlaySprite(0x00280028, 0.0f, 0.0f, 0, 2, 1, 0xFFFFFFFFu, 1.0f);
     });
-    while (turns.load() == 0) std::this_thread::yield();
-    std::uint32_t now = 100;
-    for (int frame = 0; frame < 20; ++frame) {
-        TheGameUi().frameTick = now += 16;
-        EXPECT_EQ(View().RenderFrame(), 0);
-        Device().calls.clear();
-        Device().draws.clear();
-    }
-    stop = true;
-    simulation.join();
 }
 
 }  // namespace
