@@ -194,7 +194,8 @@ void BM_MapLayerFakeDevice(benchmark::State& state) {
     scene.DrawFrame(tick += 16);
     fake.recording = false;
     MapView& view = TheMapView();
-    void (*const layers[])(MapView&) = {DrawUnitOrderLines, DrawHexOverlays, DrawActionModeMarkers};
+    void (*const layers[])(MapView&) = {[](MapView& v) { v.DrawUnitOrderLines(); }, DrawHexOverlays,
+                                        [](MapView& v) { v.DrawActionModeMarkers(); }};
     void (*const layer)(MapView&) = layers[state.range(0)];
     std::chrono::steady_clock::duration elapsed{};
     const std::uint64_t allocationsBefore = g_allocations.load();

@@ -157,6 +157,8 @@ struct ObState {
         OBS_TIP_STAR = 0x10000000,     // the tool-tip layout names ended with "*"
         OBS_TIPSEL_STAR = 0x20000000,
         OBS_TIPGRID_STAR = 0x40000000,
+        // Either blocked bit: the controller neither presses nor hovers such an object.
+        OBS_BLOCKED = OBS_BLOCKED_A | OBS_BLOCKED_B,
     };
 };
 

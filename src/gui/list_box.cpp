@@ -308,12 +308,12 @@ OBLISTBOX::RowHit OBLISTBOX::HitRows(std::int32_t x, std::int32_t y) {
     RowHit hit;
     if (!rowContainer) return hit;
     const Rect client = GetClientRect();
-    const std::int32_t rowX = x - client.x0;
-    const std::int32_t rowY = y - client.y0 + scrollOffset;
-    HapObject* row = rowContainer->HitTest(rowX, rowY, 2, 1);
+    hit.x = x - client.x0;
+    hit.y = y - client.y0 + scrollOffset;
+    HapObject* row = rowContainer->HitTest(hit.x, hit.y, 2, 1);
     if (!row || row == rowContainer) return hit;
     hit.row = row;
-    hit.inner = row->HitTest(rowX, rowY, -1, 1);
+    hit.inner = row->HitTest(hit.x, hit.y, -1, 1);
     return hit;
 }
 

@@ -99,6 +99,7 @@ public:
     struct RowHit {
         HapObject* row = nullptr;
         HapObject* inner = nullptr;
+        std::int32_t x = 0, y = 0;  // the point in the row container's coordinates
     };
     RowHit HitRows(std::int32_t x, std::int32_t y);
     bool IsEmpty() const { return FirstRow() == nullptr; }

@@ -23,7 +23,6 @@ namespace vt {
 
 namespace {
 
-constexpr float kHexSprite = 30.0f;
 constexpr IntRect kMarkerCell{576, 640, 640, 704};
 constexpr std::uint32_t kGreen = 0x00FF00u;
 constexpr std::uint32_t kRed = 0xFF0000u;
@@ -81,8 +80,6 @@ ScopedMapLayerServices::ScopedMapLayerServices(MapLayerServices& services) : pre
 }
 ScopedMapLayerServices::~ScopedMapLayerServices() { g_services = previous_; }
 
-void DrawActionModeMarkers(MapView& view) { view.DrawActionModeMarkers(); }
-
 void MapView::DrawActionModeMarkers() {
     const World& world = TheWorld();
     GameUi& ui = TheGameUi();
@@ -94,12 +91,10 @@ void MapView::DrawActionModeMarkers() {
     if (hovered == nullptr) return;
     const std::uint32_t rgb = MarkerColour(*hovered);
     if (rgb == 0) return;
-    const std::int32_t alpha = IconFadeAlpha(255, Zoom());
+    const std::int32_t alpha = FadeAbove11(255, Zoom(), TheOptions(), true);
     const std::uint32_t viewHex = world.simulation.viewHex.Packed();
     if (alpha < 0 || viewHex == 0) return;
-    const HexSpriteRect corner = HexSpriteCorner(*this, viewHex);
-    AddPlaneQuad(ui.unitSheet0, corner.left, worldHeight - corner.top - kHexSprite, corner.left + kHexSprite,
-                 worldHeight - corner.top, false, true, std::uint32_t(alpha) << 24 | rgb, &kMarkerCell);
+    AddHexSprite(*this, viewHex, 0.0f, 0.0f, std::uint32_t(alpha) << 24 | rgb, kMarkerCell);
 }
 
 }  // namespace vt

@@ -183,15 +183,13 @@ void DrawHotspotMarkers(const MapView& view) {
     const std::int32_t alpha = FadeAbove11(kHotspotColour >> 24, MapView::Zoom(), options, true);
     if (alpha < 0) return;
     const std::uint32_t colour = Argb(alpha, kHotspotColour & 0xFFFFFFu);
-    const std::int32_t col0 = MapView::VisibleCol0(), col1 = MapView::VisibleCol1();
-    const std::int32_t row0 = MapView::VisibleRow0(), row1 = MapView::VisibleRow1();
     std::lock_guard<std::recursive_mutex> hold(world.Lock(WorldLock::Hotspots));
     for (const Hotspot* h : world.hotspotLists[local]) {
         if (h->ownerSlot == 0) continue;
         const std::int32_t x = std::int16_t(h->hex.x), y = std::int16_t(h->hex.y);
         // (0, 0) is a switched-off marker; game images and the AI may hold a position off the map.
         if ((x == 0 && y == 0) || HexAt(world, x, y) == nullptr) continue;
-        if (y < row0 || y > row1 || x > col1 || (x < col0 && x > col1 - width)) continue;
+        if (!HexInVisibleRange(x, y, width)) continue;
         AddHexSprite(view, Packed(x, y), 0.0f, 0.0f, colour, kHotspotCell);
     }
 }

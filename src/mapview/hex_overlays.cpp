@@ -25,6 +25,7 @@
 #include "shell/texture.h"
 #include "sim/facility_step.h"
 #include "sim/hex_scan.h"
+#include "sim/visibility.h"
 #include "units/combat_context.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
@@ -46,8 +47,6 @@ using Cheat = Options::CheatFlag;
 constexpr float kHalf = 0.5f;
 constexpr float kWeatherZoom = 1.6f;   // no weather tint from here out
 constexpr float kFadeStartZoom = 0.4f;  // the weather tint fades from here to kWeatherZoom
-// The floors the visibility of a hex is raised to where its owner shares its sight, by visibility class.
-constexpr std::uint8_t kSharedSightFloor[4] = {30, 60, 120, 240};
 constexpr std::uint32_t kClearSight = 110;  // no line-of-sight shade from here up
 constexpr std::uint32_t kWaterTint = 0x000036u;  // (0, 0, 0.21)
 // Options colours of the layers.
@@ -195,7 +194,7 @@ public:
                 BlendWord(c, options_.optioncolors[kCombatColour], std::min(0.13f + 0.06f * float(count), 0.55f));
         }
         if (sight_) {
-            const std::uint32_t seen = Sight(hex, index);
+            const std::uint32_t seen = Sight(index);
             const std::uint32_t shade = options_.optioncolors[kSightColour];
             if (seen == 0) BlendWord(c, shade, float(shade >> 24) / 255.0f);
             else if (seen < kClearSight) BlendWord(c, shade, float(120 - seen) / 255.0f);
@@ -235,12 +234,9 @@ private:
     // What the local player sees of a hex: the visibility map's byte, raised to the floor of its
     // class where the owner shares its sight; everything without a map (or, for the garrisons,
     // without fog of war).
-    std::uint32_t Sight(const Hex& hex, std::int64_t index) const {
+    std::uint32_t Sight(std::int64_t index) const {
         if (world_.visibilityMap == nullptr || !fog_) return 255;
-        std::uint32_t v = world_.visibilityMap[index];
-        if (local_ && local_->SharedSightings().Has(hex.ownerSlot))
-            v = std::max<std::uint32_t>(v, kSharedSightFloor[hex.VisibilityClass()]);
-        return v;
+        return std::uint32_t(SharedSightOfHex(world_, local_, index));
     }
 
     // The garrison stored in the hex's complex, 0 when there is none or the player cannot see it.
@@ -248,7 +244,7 @@ private:
         if (!world_.HasFacilityMark(std::int32_t(index))) return 0;
         const Unit* complex = LiveFacilityInSlot(world_, hex, kComplexSlot);
         if (complex == nullptr) return 0;
-        if (hex.ownerSlot != localSlot_ && Sight(hex, index) < garrisonSightNeeded_) return 0;
+        if (hex.ownerSlot != localSlot_ && Sight(index) < garrisonSightNeeded_) return 0;
         return complex->pendingOrder.missionCount;
     }
 

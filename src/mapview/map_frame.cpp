@@ -22,6 +22,7 @@
 #include "shell/options.h"
 #include "shell/quad_batch.h"
 #include "shell/texture.h"
+#include "sim/visibility.h"
 #include "world/float_convert.h"
 #include "world/hex.h"
 #include "world/hex_geometry.h"
@@ -64,9 +65,6 @@ constexpr BorderCell kBorderTable[64] = {
     {4, Y},      {6, Y},      {14, Y},    {8, Y},      {6, X | Y},  {9, Y},      {8, X | Y},  {18, 0},
 };
 
-// The fog floors of the visibility classes for a region whose sightings are shared.
-constexpr std::uint8_t kSharedSightFloor[4] = {30, 60, 120, 240};
-
 std::uint32_t WithAlpha(std::uint32_t colour, std::int32_t alpha) {
     return (colour & 0x00FFFFFFu) | (std::uint32_t(std::clamp(alpha, 0, 255)) << 24);
 }
@@ -95,6 +93,12 @@ std::int32_t FadeAbove11(std::int32_t alpha, float zoom, const Options& options,
     return alpha;
 }
 
+bool HexInVisibleRange(std::int32_t column, std::int32_t row, std::int32_t mapWidth) {
+    const std::int32_t col0 = MapView::VisibleCol0(), col1 = MapView::VisibleCol1();
+    return row >= MapView::VisibleRow0() && row <= MapView::VisibleRow1() && column <= col1 &&
+           (column >= col0 || column <= col1 - mapWidth);
+}
+
 void AddHexSprite(const MapView& view, std::uint32_t packedHex, float dx, float dy, std::uint32_t colour,
                   const IntRect& cell) {
     const HexSpriteRect corner = HexSpriteCorner(view, packedHex);
@@ -102,8 +106,6 @@ void AddHexSprite(const MapView& view, std::uint32_t packedHex, float dx, float 
     AddPlaneQuad(TheGameUi().unitSheet0, left, view.worldHeight - top - kHexSprite, left + kHexSprite,
                  view.worldHeight - top, false, true, colour, &cell);
 }
-
-std::int32_t IconFadeAlpha(std::int32_t alpha, float zoom) { return FadeAbove11(alpha, zoom, TheOptions(), true); }
 
 bool MapImageDrawn() {
     const World& world = TheWorld();
@@ -178,7 +180,7 @@ std::int32_t MapView::RenderFrame() {
     batch.FlushWorldTriangles();
     device->SetTransform(TransformKind::kWorld, batch.matrixStack.Top());
     DrawRegionBorders();
-    vt::DrawUnitOrderLines(*this);
+    DrawUnitOrderLines();
     DrawHexOverlays(*this);
     DrawSelectedHexMarker();
     DrawSelectionRect();
@@ -201,7 +203,7 @@ std::int32_t MapView::RenderFrame() {
     batch.ForgetStageCache();
     device->SetTransform(TransformKind::kWorld, batch.matrixStack.Top());
     DrawOverlaySprites();
-    vt::DrawActionModeMarkers(*this);
+    DrawActionModeMarkers();
 
     batch.FlushWorldTriangles();
     if (batch.screenPending) batch.FlushScreenQuads();
@@ -267,9 +269,7 @@ void MapView::DrawSelectedHexMarker() {
     const std::int32_t alpha = FadeAbove11(255, Zoom(), TheOptions(), false);
     if (alpha < 0) return;
     const std::uint32_t colour = alpha == 255 ? kMarkerColour : WithAlpha(kMarkerColour, alpha);
-    const HexSpriteRect corner = HexSpriteCorner(*this, selected);
-    AddPlaneQuad(TheGameUi().unitSheet0, corner.left, worldHeight - corner.top - kHexSprite, corner.left + kHexSprite,
-                 worldHeight - corner.top, false, true, colour, &kMarkerCell);
+    AddHexSprite(*this, selected, 0.0f, 0.0f, colour, kMarkerCell);
 }
 
 void MapView::DrawSelectionRect() {
@@ -323,17 +323,8 @@ void MapView::DrawRegionBorders() {
             const std::int64_t index = std::int64_t(row) * width + x;
             const Hex& hex = world.hexes[index];
             if (grid && z < zv[2] && gridFaded >= 0) {
-                bool seen = true;
-                if (fog) {
-                    std::uint8_t v = world.visibilityMap[index];
-                    if (local && local->confirmedState.accessSets[3].Has(hex.ownerSlot))
-                        v = std::max(v, kSharedSightFloor[hex.VisibilityClass()]);
-                    seen = v != 0;
-                }
-                if (seen) {
-                    const HexSpriteRect c = HexSpriteCorner(*this, packed);
-                    AddPlaneQuad(TheGameUi().unitSheet0, c.left, worldHeight - c.top - kHexSprite, c.left + kHexSprite,
-                                 worldHeight - c.top, false, true, WithAlpha(gridColour, gridFaded), &kGridCell);
+                if (!fog || SharedSightOfHex(world, local, index) != 0) {
+                    AddHexSprite(*this, packed, 0.0f, 0.0f, WithAlpha(gridColour, gridFaded), kGridCell);
                 }
             }
             if (borders && z < zv[4]) {

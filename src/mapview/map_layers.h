@@ -32,6 +32,9 @@ void AddPlaneQuad(Texture* texture, float left, float bottom, float right, float
 // 11, scaled down toward entry 10 (rounded to nearest with `round`, else truncated), -1 when the
 // sprite is not drawn (above entry 10, or faded below 4).
 std::int32_t FadeAbove11(std::int32_t alpha, float zoom, const Options& options, bool round);
+// Whether hex (column, row) lies in the visible range, both ends counted; on a wrapping map of
+// `mapWidth` columns a column left of the range is also seen beyond the seam.
+bool HexInVisibleRange(std::int32_t column, std::int32_t row, std::int32_t mapWidth);
 // A 30-unit hex sprite of the UGBITS0 sheet on hex x | y << 16 (moved a world width east west of
 // `visibleCol0`), shifted by (dx, dy) world units, y southward.
 void AddHexSprite(const MapView& view, std::uint32_t packedHex, float dx, float dy, std::uint32_t colour,
@@ -88,10 +91,6 @@ void DrawHexTextureQuad(const MapView& view, Texture* texture);
 // then the Hotspot markers (src/mapview/hex_overlays.cpp).
 void DrawHexOverlays(MapView& view);
 
-// The fade of the map's icons and markers by the zoom: nothing above "zoomvalues:" entry 10,
-// faded linearly from entry 11 (rounded to nearest) and dropped below 4; -1 when not drawn.
-std::int32_t IconFadeAlpha(std::int32_t alpha, float zoom);
-
 // What the order lines and the action-mode marker ask of the units and the game screens: whether
 // the action under the pointer is possible at a hex. Tests install doubles with
 // ScopedMapLayerServices. Called on the window thread.
@@ -123,8 +122,6 @@ private:
 void DrawMapImageAndImagery(MapView& view);       // the map image and imagery tiles
 void DrawTerrainDecalsAndLinks(MapView& view);    // terrain decals, road and rail pieces
 void DrawTerrainObjects(MapView& view);           // terrain meshes
-void DrawUnitOrderLines(MapView& view);           // order lines and move paths
-void DrawActionModeMarkers(MapView& view);        // the action-mode marker
 void DrawMarkerLayouts(MapView& view);            // marker layouts and the unit tally
 
 }  // namespace vt

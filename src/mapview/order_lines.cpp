@@ -44,7 +44,6 @@ namespace {
 
 constexpr float kColumnWidth = 18.0f;
 constexpr float kRowHeight = 22.0f;
-constexpr float kHexSprite = 30.0f;
 constexpr float kLineHalfWidth = 1.5f;
 constexpr std::int32_t kPieceSize = 64;
 constexpr std::int32_t kNoDirection = 6;
@@ -105,13 +104,8 @@ std::uint32_t NeighbourOf(const World& world, std::uint32_t packed, int directio
     return HexNeighbour(HexMapShape::Of(world.mapHeader), HexCoord::FromPacked(packed), direction).Packed();
 }
 
-// Whether a hex lies in the visible range (both ends counted; on a wrapping map a column left of
-// the range is also seen beyond the seam).
 bool HexInView(std::uint32_t packed, std::int32_t mapWidth) {
-    const std::int32_t column = HexColumn(packed), row = HexRow(packed);
-    const std::int32_t col0 = MapView::VisibleCol0(), col1 = MapView::VisibleCol1();
-    return row >= MapView::VisibleRow0() && row <= MapView::VisibleRow1() && column <= col1 &&
-           (column >= col0 || column <= col1 - mapWidth);
+    return HexInVisibleRange(HexColumn(packed), HexRow(packed), mapWidth);
 }
 
 // A line on the map's east-west wrap: its ends brought within half a world of each other, and the
@@ -290,8 +284,6 @@ void DrawFacilityTargets(MapView& view, World& world) {
 
 }  // namespace
 
-void DrawUnitOrderLines(MapView& view) { view.DrawUnitOrderLines(); }
-
 void MapView::DrawUnitOrderLines() {
     World& world = TheWorld();
     const GameUi& ui = TheGameUi();
@@ -380,9 +372,7 @@ void MapView::DrawPathSegment(std::uint32_t packedHex, std::uint32_t colour, std
     const std::int32_t left = kPieceSize * column;
     const std::int32_t top = kStyleTop[style % 3] + kPieceSize * row;
     const IntRect source{left, top, left + kPieceSize, top + kPieceSize};
-    const HexSpriteRect corner = HexSpriteCorner(*this, packedHex);
-    AddPlaneQuad(TheGameUi().unitSheet0, corner.left, worldHeight - corner.top - kHexSprite, corner.left + kHexSprite,
-                 worldHeight - corner.top, false, true, colour, &source);
+    AddHexSprite(*this, packedHex, 0.0f, 0.0f, colour, source);
 }
 
 }  // namespace vt

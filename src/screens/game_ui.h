@@ -242,6 +242,10 @@ struct GameUi {
 
 GameUi& TheGameUi();
 
+// The window a backdrop frame of the pop-up catcher holds (GameUi::OpenWindow made the frame);
+// null for any other object.
+HapObject* WindowInFrame(const HapObject* frame);
+
 // The interface's window timer: its work (deferred calls, a refresh pass, the editor's autosave)
 // runs at most once between two frames.
 inline constexpr std::uint32_t kInterfaceTimerId = 1;

@@ -446,6 +446,8 @@ inline constexpr std::uint32_t kGameUiMapEditor = 0;
 inline constexpr std::uint32_t kGameUiMenus = 1;
 inline constexpr std::uint32_t kGameUiRunning = 2;
 std::uint32_t GameUiMode();
+// The map editor and a running game show the 3D map; the menus do not.
+inline bool GameUiShowsMap(std::uint32_t mode) { return mode == kGameUiMapEditor || mode == kGameUiRunning; }
 
 // The name of a sphere level 0..4 for texts (in a buffer the next call overwrites).
 const char* FormatSphereLevelName(std::int32_t level);

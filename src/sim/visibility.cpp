@@ -541,4 +541,12 @@ ScopedVisibilityServices::~ScopedVisibilityServices() {
     CurrentServicesSlot().store(previous_, std::memory_order_release);
 }
 
+std::int32_t SharedSightOfHex(const World& world, const Region* viewer, std::int64_t index) {
+    std::int32_t sight = world.visibilityMap[index];
+    const Hex& hex = world.hexes[index];
+    if (viewer && viewer->SharedSightings().Has(hex.ownerSlot))
+        sight = std::max<std::int32_t>(sight, kOwnedHexSight[hex.VisibilityClass()]);
+    return sight;
+}
+
 }  // namespace vt

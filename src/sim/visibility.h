@@ -9,6 +9,7 @@
 
 namespace vt {
 
+struct Region;
 struct Unit;
 struct UnitClass;
 struct SpottingRecord;
@@ -16,6 +17,10 @@ class World;
 
 // How well a region sees a hex it owns, by the hex's visibility class (Hex::hexFlags bits 0..1).
 inline constexpr std::uint8_t kOwnedHexSight[4] = {30, 60, 120, 240};
+// What `viewer` sees of the hex at `index` of the visibility map (which must exist): the map's
+// byte, raised to the owned-hex sight of the hex's class where the hex's owner shares its
+// sightings with `viewer` (null: the byte alone).
+std::int32_t SharedSightOfHex(const World& world, const Region* viewer, std::int64_t index);
 // Sight of this much or less is too faint to lift the fog.
 inline constexpr std::int32_t kFaintestSight = 10;
 

@@ -137,11 +137,7 @@ bool LocalPlayerSeesHex(const World& world, std::uint32_t packedHex) {
     if (!world.visibilityMap || !(world.gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar)) return true;
     const Hex* hex = HexAtPacked(world, packedHex);
     if (!hex) return false;
-    std::int32_t sight = world.visibilityMap[HexIndexOf(world, *hex)];
-    const Region* local = world.localRegion;
-    if (local && local->SharedSightings().Has(hex->ownerSlot))
-        sight = std::max<std::int32_t>(sight, kOwnedHexSight[hex->VisibilityClass()]);
-    return sight != 0;
+    return SharedSightOfHex(world, world.localRegion, HexIndexOf(world, *hex)) != 0;
 }
 
 void NoteCombatHex(World& world, std::uint8_t firstSlot, std::uint8_t secondSlot, std::uint32_t packedHex) {

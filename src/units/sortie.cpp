@@ -95,11 +95,7 @@ bool LocalSees(const World& world, std::int32_t hexIndex) {
     const Region* local = world.localRegion;
     if (!world.visibilityMap || !(world.gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar)) return true;
     if (hexIndex < 0) return false;
-    std::int32_t sight = world.visibilityMap[hexIndex];
-    const Hex& hex = world.hexes[hexIndex];
-    if (local && local->SharedSightings().Has(hex.ownerSlot))
-        sight = std::max<std::int32_t>(sight, kOwnedHexSight[hex.VisibilityClass()]);
-    return sight != 0;
+    return SharedSightOfHex(world, local, hexIndex) != 0;
 }
 
 // The carrier's launches of this cycle: half its strength, or its places by 24 per strength.

@@ -7,7 +7,12 @@
 
 namespace vt {
 
-// The interface sounds of the tool-tips: a layout tip shown, a tip window opened.
+// The controller's interface sounds: a toggle clicked, a window opened and closed, a click or a
+// window refused, a tool-tip window opened and a layout tip shown.
+inline constexpr std::int32_t kToggleClickSound = 5;
+inline constexpr std::int32_t kWindowOpenSound = 6;
+inline constexpr std::int32_t kWindowCloseSound = 7;
+inline constexpr std::int32_t kRefusedSound = 20;
 inline constexpr std::int32_t kTooltipWindowSound = 23;
 inline constexpr std::int32_t kTooltipLayoutSound = 24;
 

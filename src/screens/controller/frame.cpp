@@ -23,8 +23,6 @@ constexpr std::uint32_t kFramesPerRateCount = 20;
 constexpr const char* kTitleBarLayout = "TITLEBAR";
 constexpr std::uint32_t kFlashColour = 0x00FFFFFFu;  // white, its alpha fading
 
-bool ModeDrawsMap(std::uint32_t mode) { return mode == kGameUiMapEditor || mode == kGameUiRunning; }
-
 // The attention rings go on a full refresh; the objects stay remembered for the screens that
 // raise them again.
 void ClearAttentionRings() {
@@ -85,7 +83,7 @@ void GameUi::RunFrame() {
 
     Display& display = TheDisplay();
     display.BeginScene();
-    if (ModeDrawsMap(GameUiMode())) TheMapView().RenderFrame();
+    if (GameUiShowsMap(GameUiMode())) TheMapView().RenderFrame();
     // The backdrop picture lies over the map and under the screens, at its own size.
     if (backdropSurface) display.DrawTexture(nullptr, backdropSurface, nullptr, 0, 0xFFFFFFFFu, 0.0f);
     // The active root may have been replaced by what the pointer's work opened or closed.

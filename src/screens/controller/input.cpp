@@ -8,6 +8,7 @@
 #include "gui/list_box.h"
 #include "gui/slider.h"
 #include "mapview/map_view.h"
+#include "screens/controller/controller_services.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/application.h"
@@ -20,9 +21,6 @@ namespace vt {
 namespace {
 
 InputDispatchServices* g_services = nullptr;
-
-constexpr std::int32_t kToggleClickSound = 5;
-constexpr std::int32_t kRefusedSound = 20;
 
 // The retractable side panels that ESC puts away (panel toggles, 1 = retracted).
 constexpr std::int32_t kSidePanels[] = {4, 5, 6};
@@ -39,20 +37,12 @@ constexpr std::int32_t kControlReleasedNotice = 1;
 // A slide bar drawn as a gauge that notifies on a press acts as a plain button.
 constexpr std::uint32_t kGaugeButton = std::uint32_t(SliderFlag::gauge) | ObFlag::OBF_CLICK_NOTIFY;
 
-constexpr std::uint32_t kBlocked = ObState::OBS_BLOCKED_A | ObState::OBS_BLOCKED_B;
 
 bool IsButtonUp(std::uint32_t msg) {
     return msg == kWmLButtonUp || msg == kWmRButtonUp || msg == kWmMButtonUp || msg == kWmXButtonUp;
 }
 
 bool IsLeftPress(std::uint32_t msg) { return msg == kWmLButtonDown || msg == kWmLButtonDoubleClick; }
-
-// The window a backdrop frame of the pop-up catcher holds; null for any other object.
-HapObject* WindowInFrame(const HapObject* frame) {
-    const HapScreen* catcher = TheInterface().popupCatcher;
-    if (!frame || !catcher || frame->owner != catcher) return nullptr;
-    return frame->firstChild;
-}
 
 // TAB hands the focus to the next sibling (the previous one with SHIFT); the map keeps it.
 void MoveFocusByTab(const GameUi& ui, bool backwards) {
@@ -179,7 +169,7 @@ std::int64_t GameUi::OnMouseButton(std::uint32_t msg, std::uint32_t keys, std::i
         }
     }
 
-    if (target->obState & kBlocked) {
+    if (target->obState & ObState::OBS_BLOCKED) {
         app.ReleaseFocus();
         return 0;
     }
@@ -210,7 +200,7 @@ std::int64_t GameUi::OnMouseWheel(std::uint32_t wParam, std::int32_t x, std::int
     }
     // A slider under the wheel takes the hover and the focus, so that its keys follow.
     if (target->Type() == kHapTypeSlideBar && !(target->obFlags & (std::uint32_t(SliderFlag::gauge) | ObFlag::OBF_NO_FOCUS)) &&
-        !(target->obState & kBlocked)) {
+        !(target->obState & ObState::OBS_BLOCKED)) {
         const std::uint32_t keys = wParam & 0xFFFFu;
         target->SetHover(keys, x, y);
         target->SetFocus(keys, x, y);

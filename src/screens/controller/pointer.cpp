@@ -32,7 +32,6 @@ constexpr float kScrollStepPerZoom = 20.0f;
 constexpr std::uint32_t kTakesFocusOnHover = ObFlag::OBF_FOCUS_FIRST;
 constexpr std::uint32_t kRepeatsWhileHeld = ObFlag::OBF_TIP_OPTION;
 constexpr std::uint32_t kPressable = ObFlag::OBF_TOGGLE | ObFlag::OBF_CLICK_NOTIFY;
-constexpr std::uint32_t kBlocked = ObState::OBS_BLOCKED_A | ObState::OBS_BLOCKED_B;
 // An object inside a list row that takes the hover from its list.
 constexpr std::uint32_t kRowObjectTakesHover = kTakesFocusOnHover | kPressable;
 // A tip window's root with this flag opens at the pointer instead of beside its source.
@@ -64,8 +63,6 @@ struct Hovered {
     std::int32_t rowDx = 0, rowDy = 0;    // from those to the screen
     std::int32_t udef = 0;                // a tool-tip opened from here carries it as obUdef
 };
-
-bool ModeDrawsMap(std::uint32_t mode) { return mode == kGameUiMapEditor || mode == kGameUiRunning; }
 
 StrRef TipField(const HapObject& object, int slot) {
     return slot == kTipGrid ? object.ToolTipGrid : slot == kTipSelected ? object.ToolTipSel : object.ToolTip;
@@ -128,18 +125,16 @@ Hovered FindHovered(HapObject& root, std::int32_t x, std::int32_t y) {
     h.udef = h.target->obUdef;
     if (!IsListBox(h.target)) return h;
     auto* list = static_cast<OBLISTBOX*>(h.target);
-    if (!list->rowContainer) return h;
-    const Rect client = list->GetClientRect();
-    h.rowDx = client.x0;
-    h.rowDy = client.y0 - list->scrollOffset;
-    h.listX = x - h.rowDx;
-    h.listY = y - h.rowDy;
-    HapObject* row = list->rowContainer->HitTest(h.listX, h.listY, 2, 1);
-    if (!row || row == list->rowContainer) return h;
+    const OBLISTBOX::RowHit hit = list->HitRows(x, y);
+    if (!hit.row) return h;
+    h.listX = hit.x;
+    h.listY = hit.y;
+    h.rowDx = x - hit.x;
+    h.rowDy = y - hit.y;
     h.list = list;
-    h.row = row;
+    HapObject* row = h.row = hit.row;
     h.rowParent = row->parent;
-    HapObject* inner = row->HitTest(h.listX, h.listY, -1, 1);
+    HapObject* inner = hit.inner;
     if (inner && (inner->obFlags & kRowObjectTakesHover)) h.target = inner;
     h.source = inner && TipSlotSet(*inner, kTipPlain) ? inner : TipSlotSet(*row, kTipPlain) ? row : list;
     if (h.rowParent) {
@@ -167,7 +162,7 @@ bool HoverCandidate(HapObject* c, const Hovered& h, std::uint32_t now, std::uint
     Application& app = TheApplication();
     const std::uint32_t* delays = TheOptions().opdelaysms;
     const std::uint32_t flags = c->obFlags;
-    if ((flags & kPressable) && (c->obState & kBlocked)) {
+    if ((flags & kPressable) && (c->obState & ObState::OBS_BLOCKED)) {
         app.ReleaseFocus();
         app.ReleaseHover();
     } else if (flags & kRepeatsWhileHeld) {
@@ -275,7 +270,7 @@ std::int32_t ShowTooltip(GameUi& ui, const Hovered& h, std::uint32_t now) {
 }  // namespace
 
 void GameUi::UpdateMouseHover(std::uint32_t keys, std::int32_t x, std::int32_t y) {
-    const bool mapShown = ModeDrawsMap(GameUiMode());
+    const bool mapShown = GameUiShowsMap(GameUiMode());
     if (mapShown) ScrollMap(*this, x, y);
     if (!activeRoot) return;
     Application& app = TheApplication();

@@ -21,10 +21,6 @@ namespace vt {
 
 namespace {
 
-constexpr std::int32_t kRefusedSound = 20;
-constexpr std::int32_t kOpenSound = 6;
-constexpr std::int32_t kCloseSound = 7;
-
 // The frame catches clicks beside the window; a dimmed frame draws its colour over the game.
 constexpr std::uint32_t kFrameFlags = ObFlag::OBF_CLICK_NOTIFY;
 constexpr std::int32_t kDimmedFrameStyle = 0x41;
@@ -79,19 +75,20 @@ HapObject* NewBackdropFrame(std::uint32_t kind, std::uint32_t colour, const Rect
     return frame;
 }
 
-bool IsWindowFrame(const HapObject* object) {
-    const HapScreen* catcher = TheInterface().popupCatcher;
-    return catcher && object->owner == catcher && object->firstChild;
-}
-
 // The first window frame among the root's children, from the first.
 HapObject* FirstWindowFrame(const HapObject* root) {
     for (HapObject* child = root->firstChild; child; child = child->next)
-        if (IsWindowFrame(child)) return child;
+        if (WindowInFrame(child)) return child;
     return nullptr;
 }
 
 }  // namespace
+
+HapObject* WindowInFrame(const HapObject* frame) {
+    const HapScreen* catcher = TheInterface().popupCatcher;
+    if (!frame || !catcher || frame->owner != catcher) return nullptr;
+    return frame->firstChild;
+}
 
 std::int32_t GameUi::OpenWindow(HapObject* root, std::uint32_t kind, std::int32_t x, std::int32_t y,
                                 std::uint32_t colour, std::int32_t frameLeft, std::int32_t frameTop,
@@ -111,7 +108,7 @@ std::int32_t GameUi::OpenWindow(HapObject* root, std::uint32_t kind, std::int32_
         if (root->owner) root->owner->openerPopup = closed;
     }
     if (!(kind & kWindowKindLeavesInput)) ReleaseInputForWindow();
-    if (!TooltipWindowAround(*this)) services.PlayUiSound(kOpenSound);
+    if (!TooltipWindowAround(*this)) services.PlayUiSound(kWindowOpenSound);
 
     const Rect frameRect{frameLeft, frameTop, frameRight, frameBottom};
     HapObject* frame = NewBackdropFrame(kind, colour, frameRect);
@@ -135,7 +132,7 @@ void GameUi::CloseWindow(HapObject* root, std::int32_t noReopen, HapScreen*) {
     root->obFlags &= ~ObFlag::OBF_ALWAYS_DRAW;
     // Only a window that is open has a frame; closing anything else changes no count.
     HapObject* frame = root->parent;
-    if (!frame || !IsWindowFrame(frame)) return;
+    if (!WindowInFrame(frame)) return;
     HapObject* opener = frame->parent;
     const std::uint32_t kind = frame->windowKind;
     root->Unlink();
@@ -147,7 +144,7 @@ void GameUi::CloseWindow(HapObject* root, std::int32_t noReopen, HapScreen*) {
         opener->windowKind = 0;
         if (opener->windowCount == 0) opener->obFlags &= ~ObFlag::OBF_ALWAYS_DRAW;
     }
-    if (!TooltipWindowAround(*this)) TheControllerServices().PlayUiSound(kCloseSound);
+    if (!TooltipWindowAround(*this)) TheControllerServices().PlayUiSound(kWindowCloseSound);
 
     // A dialog opened from a pop-up menu brings the menu back at the pointer.
     HapScreen* screen = root->owner;
