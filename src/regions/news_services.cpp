@@ -100,7 +100,7 @@ void NewsServices::HeldItems(NewsItem* (&items)[kHeldNewsItems]) { TheInterface(
 
 void NewsServices::ShowObjective(NewsItem& item) {
     InterfaceState& state = TheInterface();
-    state.currentMissionItem = &item;
+    state.currentMailItem = &item;
     state.SetPanelToggle(kObjectivePanel, kPanelOut);
     state.SetPanelToggle(kObjectiveListPanel, kPanelOut);
 }

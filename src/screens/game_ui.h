@@ -169,6 +169,21 @@ struct GameUi {
     std::int32_t showSelectedRoutes = 0;
     std::int32_t targetOnSelectedHex = 0;
 
+    // ---- Map image and imagery tiles (mapview/) ----
+    // ANCHOR(imagery): imageryTiles, mapImageTiles, the tile counts and columns go here.
+
+    // ---- Marker layouts (mapview/) ----
+    // ANCHOR(markers): the five marker layout caches go here.
+
+    // ---- Terrain meshes (mapview/) ----
+    // ANCHOR(terrain): the terrain texture caches go here.
+
+    // ---- Game life cycle: notices, stop and end (screens/) ----
+    // ANCHOR(lifecycle): the fields of the notices, the editor's autosave and the game's stop go here.
+
+    // ---- Game and interface graphics, files (screens/) ----
+    // ANCHOR(graphics): the game texture and backdrop slots go here.
+
     // ---- Routines of the controller ----
     void RunFrame();
     std::int64_t OnKeyDown(std::uint32_t virtualKey);

@@ -66,8 +66,7 @@ void InterfaceState::Clear() {
     hoverWord = 0;
     selectedRegionSlot = 0;
     selectedTheatre = 0;
-    currentInboxItem = nullptr;
-    currentMissionItem = nullptr;
+    currentMailItem = nullptr;
     currentBriefingItem = nullptr;
     pendingPauseItem = nullptr;
     replyItem = nullptr;
@@ -115,12 +114,14 @@ void InterfaceState::ClearDepartmentsAndPanels() {
 
 void InterfaceState::HeldNewsItems(NewsItem* (&items)[kHeldItems]) const {
     for (NewsItem*& item : items) item = nullptr;
-    items[0] = currentInboxItem;
-    items[1] = currentMissionItem;
-    items[2] = currentBriefingItem;
-    items[3] = pendingPauseItem;
-    items[4] = replyItem;
-    items[5] = tooltipNewsItem;
+    items[0] = currentMailItem;
+    items[1] = currentBriefingItem;
+    items[2] = pendingPauseItem;
+    items[3] = replyItem;
+    items[4] = tooltipNewsItem;
+    items[5] = popupItem;
+    items[6] = mailItemA;
+    items[7] = tickerItem;
 }
 
 InterfaceState& TheInterface() {

@@ -34,6 +34,7 @@ enum InterfaceStateBits : std::uint32_t {
 
 struct TutorialEntry;
 struct Unit;
+struct UnitClass;
 
 // What one facility survey of a region and class found: the best instance of each standing
 // (active, in reserve, under construction, standing down) and the hex where one more would best
@@ -56,8 +57,9 @@ struct InterfaceState {
     std::uint32_t hoverWord = 0;          // the word after the two hex pointers
     std::int32_t selectedRegionSlot = 0;
     std::int32_t selectedTheatre = 0;
-    NewsItem* currentInboxItem = nullptr;
-    NewsItem* currentMissionItem = nullptr;
+    // The current item of the player's mail: the inbox head at the start of play, then the mission
+    // item the objective delivery shows (and a loaded game restores). One field for all its writers.
+    NewsItem* currentMailItem = nullptr;
     NewsItem* currentBriefingItem = nullptr;
     NewsItem* pendingPauseItem = nullptr;
     NewsItem* replyItem = nullptr;        // the item the player answers by mail
@@ -199,6 +201,33 @@ struct InterfaceState {
     void OrderSelectionAtHoveredHex(std::int32_t order, std::uint32_t packedHex);
     void PickUnitsAtHoveredHex();
     void ClearTargetList();
+
+    // ---- The refresh context: picks, per-panel tables and the published context ----
+    // What clicks pick and the display refresh reads as an object's context. Units and GUI objects
+    // are interface words (units/interface_handle.h; 0 none), resolved at every use: a unit dies
+    // or a screen closes while the word stays. News items are pointers the inbox pruning spares
+    // (HeldNewsItems). Unit classes are never freed during a game.
+    const UnitClass* pickedClass = nullptr;
+    const UnitClass* pickedClass2 = nullptr;
+    std::uint32_t pickedUnit = 0;                          // unit word
+    std::int32_t pickedSlot = 0;                           // region or facility slot
+    std::int32_t secondRegionSlot = 0;
+    std::uint32_t panelUnit = 0;                           // unit word: the unit the unit panels show
+    std::int32_t operationsSelection = 0;                  // + 10 is the row id code 816 selects
+    NewsItem* popupItem = nullptr;                         // the news pop-up's item
+    NewsItem* mailItemA = nullptr;                         // a mail item chosen by a click
+    NewsItem* tickerItem = nullptr;                        // the item in the news ticker
+    std::uint8_t chosenIdD = 0;                            // remembered choice of the group of code 2682
+    // Per panel index 0..99: the id selected in the panel's list box, whether it has a selected
+    // row, and the list box last refreshed for it (a GUI object word).
+    std::int32_t panelSelection[kListPanels] = {};
+    std::uint8_t panelHasSelection[kListPanels] = {};
+    std::uint32_t panelList[kListPanels] = {};
+    // Published by each object's refresh for the bodies and what they call (with
+    // contextRegionSlot below): the context id and the owner screen's mode.
+    std::int32_t contextId = 0;
+    std::int32_t contextMode = 0;
+    // ANCHOR(record): the other fields of the interface record go here.
 
     // ---- Per-panel context tables of the panel lists ----
     // The slot of the region whose department panels are shown (negative: every region), which the

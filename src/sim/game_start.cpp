@@ -108,7 +108,7 @@ void RaiseOpeningNews(World& world, Region& local) {
         GameStartServices& services = TheGameStartServices();
         services.CreateNewsItem(local, templateId, static_cast<std::uint32_t>(sim.localSlot));
         if (NewsItem* head = world.regionNews[local.slotIndex].Head()) {
-            TheInterface().currentInboxItem = head;
+            TheInterface().currentMailItem = head;
             services.ShowNewsPanel();
         }
     }
@@ -124,7 +124,7 @@ void RestoreMissionItem(World& world, const Region& local) {
         if (!newsTemplate || (newsTemplate->optionFlags & NewsTemplate::hiddenFlag)) continue;
         if (!(newsTemplate->flags & kNewsTemplateObjective)) continue;
         if (item->eventId != local.objectiveEventId) continue;
-        TheInterface().currentMissionItem = item;
+        TheInterface().currentMailItem = item;
         return;
     }
 }

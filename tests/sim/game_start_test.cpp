@@ -212,7 +212,7 @@ TEST_F(GameStartTest, PlayBeginsAtTheLocalRegionsCapitalWithTheOpeningNews) {
         "center " + std::to_string(HexCoord(5, 3).Packed()), "news 499 to 2 about 2", "newspanel",
     };
     EXPECT_EQ(services_.calls, expected);
-    EXPECT_EQ(TheInterface().currentInboxItem, world_->regionNews[2].Head());
+    EXPECT_EQ(TheInterface().currentMailItem, world_->regionNews[2].Head());
     EXPECT_EQ(sim().openingNews, 0);
 }
 
@@ -290,13 +290,13 @@ TEST_F(GameStartTest, TheMissionItemOfTheLastDeliveredEventBecomesCurrent) {
     }
     region(2)->objectiveEventId = 7;
     sim().BeginPlay(0, 0);
-    ASSERT_NE(TheInterface().currentMissionItem, nullptr);
-    EXPECT_EQ(TheInterface().currentMissionItem, world_->regionNews[2].Tail());
+    ASSERT_NE(TheInterface().currentMailItem, nullptr);
+    EXPECT_EQ(TheInterface().currentMailItem, world_->regionNews[2].Tail());
 
-    TheInterface().currentMissionItem = nullptr;
+    TheInterface().currentMailItem = nullptr;
     region(2)->objectiveEventId = 9;  // nothing matches: left as it was
     sim().BeginPlay(0, 0);
-    EXPECT_EQ(TheInterface().currentMissionItem, nullptr);
+    EXPECT_EQ(TheInterface().currentMailItem, nullptr);
 }
 
 // ---- The tip of the day ----
