@@ -277,6 +277,12 @@ void RefreshOpenScreen();
 void OnChatLineAdded();
 void HandOverPlayerRegionToAi(std::uint32_t slot);
 void ReportVersionMismatch();
+// Frees the loaded scenario: the world's records and map, persons, unit classes, technologies,
+// terrain types, the game setup and the scenario texts (a game ends or another loads).
+void ReleaseScenarioData();
+// The map's preparation before it is saved: every hex with a complex or a link gets the base
+// facilities its terrain allows (the map editor's save and its button).
+void EnsureBaseFacilities();
 // Steps the mail selection of the news screen from `from` forward (`which` picks the list).
 void StepMailSelection(std::int32_t from, std::int32_t step, std::int32_t which);
 
