@@ -1,5 +1,6 @@
 #include "gui/gui_services.h"
 
+#include "screens/display/display_refresh.h"
 #include "screens/game_ui.h"
 #include "shell/application.h"
 #include "shell/game_options.h"
@@ -36,6 +37,8 @@ Rect GuiServices::ScreenRect() {
     const IntRect& client = TheApplication().clientRect;
     return Rect{client.left, client.top, client.right, client.bottom};
 }
+
+void GuiServices::RefreshObject(HapScreen& screen, HapObject* object) { RefreshDisplayObject(screen, object); }
 
 GuiServices& TheGuiServices() {
     static GuiServices* game = new GuiServices;  // outlives every screen

@@ -44,6 +44,9 @@ public:
     virtual std::int32_t MouseY();
     // The screen (the window's client area) windows are placed in.
     virtual Rect ScreenRect();
+    // What a screen's object shows of the game, refreshed by the screens' display refresh
+    // (HapScreen::OnRefreshObject of every layout without a refresh of its own).
+    virtual void RefreshObject(HapScreen& screen, HapObject* object);
 };
 
 GuiServices& TheGuiServices();

@@ -162,7 +162,6 @@ void HapScreen::OnInput(std::uint32_t, std::uint32_t, std::int32_t, std::uint32_
 void HapScreen::OnLoaded() {}
 void HapScreen::OnRootBlur() {}
 void HapScreen::OnInitObject(HapObject*) {}
-void HapScreen::OnRefreshObject(HapObject*) {}
 void HapScreen::OnClick(HapObject*) {}
 void HapScreen::OnRightClick(HapObject*) {}
 void HapScreen::OnChange(HapObject*) {}
@@ -176,6 +175,9 @@ void HapScreen::OnTextEntryBegin(HapObject*) {}
 void HapScreen::OnTextEntryEnd(HapObject*) {}
 void HapScreen::OnNotify(std::int32_t, std::int32_t) {}
 std::int32_t HapScreen::OnDeferredTask(std::int32_t) { return 0; }
+
+// Every layout of the game shows the World through the one display refresh.
+void HapScreen::OnRefreshObject(HapObject* object) { TheGuiServices().RefreshObject(*this, object); }
 
 std::int32_t GetRootUdef(const HapScreen* screen) { return screen && screen->root ? screen->root->obUdef : 0; }
 std::int32_t GetRootWidth(const HapScreen* screen) { return screen && screen->root ? screen->root->obRect.Width() : 0; }

@@ -3,7 +3,8 @@
 // Layout files create one per HAPS section; the fields the section sets sit in one plain block,
 // HapScreenFields, which the layout schema addresses by byte offset. The game's screens derive
 // from HapScreen and override the per-object hooks (OnInitObject ... OnDeferredTask); the base
-// hooks do nothing. Everything here runs on the window thread.
+// hooks do nothing, but for OnRefreshObject, which shows the game's values through
+// GuiServices::RefreshObject. Everything here runs on the window thread.
 #pragma once
 
 #include <cstdint>

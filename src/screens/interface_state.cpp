@@ -3,6 +3,7 @@
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
 #include "screens/controller/input.h"
+#include "screens/display/display_refresh.h"
 #include "sim/chat.h"
 #include "world/containers.h"
 
@@ -19,6 +20,7 @@ constexpr std::uint32_t kObjectDirty = 0x1000000;
 InterfaceState& InterfaceState::StaticInit() {
     InterfaceState& state = TheInterface();
     if (state.popupCatcher) return state;  // once
+    TheDisplayCodeTable();  // every family's display codes, checked before any screen shows
     state.popupCatcher = new PopupCatcherScreen;
     LinkIntoLayoutRegistry(state.popupCatcher);
     state.popupBackdrop = new HapObject(kBoxObject);

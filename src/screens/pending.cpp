@@ -1,5 +1,6 @@
 // Services of the game screens that are not built yet.
 #include "platform/pending_log.h"
+#include "screens/display/display_refresh.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/link_paths.h"
@@ -10,6 +11,7 @@
 
 namespace vt {
 
+void ShowValueByDatafmt(HapObject*, std::int32_t, float, const char*, bool) { LogPendingOnce("ShowValueByDatafmt"); }
 void InterfaceState::PickFacilityOfKind(std::uint8_t) { LogPendingOnce("InterfaceState::PickFacilityOfKind"); }
 void InterfaceState::ReleaseGameData() { LogPendingOnce("InterfaceState::ReleaseGameData"); }
 void InterfaceState::RecountMailItems() { LogPendingOnce("InterfaceState::RecountMailItems"); }

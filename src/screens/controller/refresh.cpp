@@ -3,6 +3,7 @@
 // The frame and the window timer run it on the window thread.
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
+#include "screens/display/display_refresh.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 
@@ -50,6 +51,7 @@ void GameUi::RefreshScreenObjects(HapObject* root, std::int32_t force) {
     if (!root) return;
     // Taken before the walk: a request raised by another thread while it runs is seen by the next.
     const bool refreshAll = TheInterface().refreshFlag.Take() != 0;
+    BeginDisplayRefreshPass();
     RefreshObjectTree(root, force, 0, kHapTypeListBox, 0, refreshAll);
     RefreshObjectTree(root, force, 0, 0, kHapTypeListBox, refreshAll);
 }

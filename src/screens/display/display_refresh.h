@@ -1,0 +1,200 @@
+// The display refresh of the game's screens: what one object shows of the World. Every layout of
+// the game shares it (HapScreen::OnRefreshObject reaches it through GuiServices::RefreshObject).
+// For each object it builds the refresh context (the region, hex, unit, class, news item, project
+// and panel the object speaks of, chosen by its four context bytes obUdefxc[0..3]), runs the body
+// its display code obData names in the one code table, and writes what the body left through one
+// output step. Window thread only.
+//
+// Objects are never taken from layout numbers: a unit, hex, news item or research project that a
+// layout value or an interface field names is an interface word of the handle table
+// (units/interface_handle.h), resolved with its kind; any other value names nothing. The context
+// keeps units and projects as words, so a body resolves them at its own use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+class HapObject;
+class HapScreen;
+class OBDDBITMAP;
+class OBLISTBOX;
+class OBSLIDEBAR;
+struct Hex;
+struct NewsItem;
+struct OfferHalf;
+struct Region;
+struct ResearchProject;
+struct Unit;
+struct UnitClass;
+
+// The values a body leaves when it has nothing to show.
+inline constexpr std::int32_t kDisplayNoInt = 0x7fffffff;
+inline constexpr float kDisplayNoFloat = 3.1415927f;
+// Display codes 0 .. kDisplayCodeCount - 1 go through the table; the others take the default.
+inline constexpr std::int32_t kDisplayCodeCount = 2690;
+// The per-panel tables of InterfaceState have entries 0..99.
+inline constexpr std::int32_t kLastPanelIndex = 99;
+
+// Everything a body knows of its object and leaves for the output, built afresh for every call.
+struct RefreshContext {
+    HapObject* object = nullptr;
+    HapScreen* screen = nullptr;  // the screen refreshing the object
+
+    // ---- The kind of object ----
+    HapObject* textTarget = nullptr;  // the object when it shows text (OBSTRING, OBEDIT)
+    bool editFlag = false;            // the object is a text entry
+    OBLISTBOX* list = nullptr;
+    OBSLIDEBAR* slider = nullptr;
+    OBDDBITMAP* bitmap = nullptr;     // the only object whose frame, size and colours bodies write
+    HapObject* wordList = nullptr;
+
+    // ---- What the body leaves for the output ----
+    bool visible = true;
+    bool selected = false;
+    bool stateBit3 = false;
+    bool stateBit6 = false;
+    std::int32_t intValue = kDisplayNoInt;
+    float floatValue = kDisplayNoFloat;
+    const char* text = nullptr;   // null: no text
+    bool clearWhenEmpty = false;  // with no value, "" is written
+    bool writeValue = true;       // false: only the state is written
+
+    // ---- The panel ----
+    std::int32_t panelIndex = 0;       // always 0..99
+    bool panelHadSelection = false;    // the panel of context byte 3 had a selected row
+
+    // ---- The context ----
+    Hex* hex = nullptr;
+    std::int32_t id = 0;
+    std::uint32_t unitWord = 0;        // interface word of the context unit, 0 none
+    const UnitClass* unitClass = nullptr;
+    NewsItem* item = nullptr;
+    std::uint32_t projectWord = 0;     // interface word of the context research project, 0 none
+    std::int32_t tech = -1;            // the context Tech index, -1 none
+    Region* region = nullptr;          // null only while no region record exists at all
+    std::int32_t regionSlot = 0;       // the context region's slot
+    std::int32_t otherSlot = 0;        // the slot relation codes compare with
+    const OfferHalf* offerHalf = nullptr;
+    bool shiftDown = false;
+
+    // What output step 3 compares with: the panel's tables before the body ran.
+    std::int32_t panelSelectionBefore = 0;
+    std::uint8_t panelHasSelectionBefore = 0;
+
+    // The context unit and project, resolved now (null when gone).
+    Unit* ContextUnit() const;
+    ResearchProject* ContextProject() const;
+
+    // ---- The bodies' entry points into the output ----
+    void ShowInt(std::int32_t value) { intValue = value; }
+    void ShowFloat(float value) { floatValue = value; }
+    void ShowText(const char* value) { text = value; }
+    // No value: a text entry is emptied, other objects keep their text.
+    void ShowNothing() { clearWhenEmpty = editFlag; }
+    // No value and the text left as it is.
+    void KeepText() { clearWhenEmpty = false; }
+    // Empties the text target.
+    void ShowEmptyText() { text = ""; }
+    void StateOnly() { writeValue = false; }
+    // Bitmap outputs: written only when the object is an OBDDBITMAP, whatever code a layout
+    // puts on another kind of object.
+    void SetBitmapFrame(std::int32_t frame);
+    void SetBitmapSize(std::int32_t width, std::int32_t height);
+    void SetOwnColour(std::uint32_t argb);
+};
+
+using DisplayBody = void (*)(RefreshContext& context);
+
+// The one table from display code to body. Each family's file registers its codes into it at
+// start-up (RegisterDisplayFamilies); a code registered twice is an error of the program, which
+// the table keeps so that start-up refuses to run with it.
+class DisplayCodeTable {
+public:
+    DisplayCodeTable();
+    // False, remembering the clash, for a code outside the table or one that has a body already.
+    bool Register(std::int32_t code, DisplayBody body);
+    // The body of the code, or null (no body: the default).
+    DisplayBody Find(std::int32_t code) const {
+        return code >= 0 && code < kDisplayCodeCount ? bodies_[code] : nullptr;
+    }
+    std::int32_t BodyCount() const { return bodyCount_; }
+    // The codes registered twice or outside the table, in the order met.
+    const std::vector<std::int32_t>& Clashes() const { return clashes_; }
+
+private:
+    std::vector<DisplayBody> bodies_;
+    std::vector<std::int32_t> clashes_;
+    std::int32_t bodyCount_ = 0;
+};
+
+// Fills the table with every family's codes. Each family file has one Register...Codes routine,
+// called from here in code order.
+void RegisterDisplayFamilies(DisplayCodeTable& table);
+// The codes without a value of their own that keep what the object shows: nothing is written, the
+// state is written back.
+void RegisterKeepCodes(DisplayCodeTable& table);
+
+// The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
+// register a code twice stops there. Tests put a table of their own in front of it with
+// ScopedDisplayCodeTable.
+DisplayCodeTable& TheDisplayCodeTable();
+// False, with a log line naming the codes, when a code was registered twice or outside the table.
+bool DisplayCodeTableIsSound(const DisplayCodeTable& table, std::string* problem);
+
+class ScopedDisplayCodeTable {
+public:
+    explicit ScopedDisplayCodeTable(DisplayCodeTable& table);
+    ~ScopedDisplayCodeTable();
+    ScopedDisplayCodeTable(const ScopedDisplayCodeTable&) = delete;
+    ScopedDisplayCodeTable& operator=(const ScopedDisplayCodeTable&) = delete;
+
+private:
+    DisplayCodeTable* previous_;
+};
+
+// What the output reaches outside the refresh: the value formatter and the SHIFT key. Tests
+// install recording doubles with ScopedDisplayServices.
+class DisplayServices {
+public:
+    virtual ~DisplayServices() = default;
+    // Writes the value into a text object by its obDatafmt: the int value when there is one;
+    // else, with the float value none, the text, or "" with clearWhenEmpty, or nothing; else the
+    // float value.
+    virtual void ShowValueByDatafmt(HapObject* textTarget, std::int32_t intValue, float floatValue, const char* text,
+                                    bool clearWhenEmpty);
+    virtual bool ShiftDown();
+};
+
+DisplayServices& TheDisplayServices();
+
+class ScopedDisplayServices {
+public:
+    explicit ScopedDisplayServices(DisplayServices& services);
+    ~ScopedDisplayServices();
+    ScopedDisplayServices(const ScopedDisplayServices&) = delete;
+    ScopedDisplayServices& operator=(const ScopedDisplayServices&) = delete;
+
+private:
+    DisplayServices* previous_;
+};
+
+// The value formatter of the screens' event frame (not built yet: it writes nothing).
+void ShowValueByDatafmt(HapObject* textTarget, std::int32_t intValue, float floatValue, const char* text,
+                        bool clearWhenEmpty);
+
+// Refreshes one object of `screen` from the World: context, body, output.
+void RefreshDisplayObject(HapScreen& screen, HapObject* object);
+
+// Starts a refresh pass: the preview copy of the local region is taken once for the pass (at its
+// first object that needs it), not once per object.
+void BeginDisplayRefreshPass();
+
+// Brings a signed panel number into the panel tables: negative counts as 0, above 99 as 99.
+inline std::int32_t PanelIndexOf(std::int32_t value) {
+    return value < 0 ? 0 : value > kLastPanelIndex ? kLastPanelIndex : value;
+}
+
+}  // namespace vt
