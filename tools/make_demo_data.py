@@ -3365,6 +3365,26 @@ LAYOUTS["MINIMAP"] = [
         ob(OBBOX, "MINIMAPPANEL", 0, (8, 24, 208, 124))))]
 
 
+# The map's marker layouts, drawn over a hex by kind and zoom level: the unit marker (with the
+# hex's unit tally), the complex, theatre-area and theatre markers at levels 0 (zoomed in closest)
+# and 10 (the zoom of 1.0 the runner renders at), the news marker at its one level 0. Each is a
+# layout file of its own, as the frame looks them up by name. A root's obUdef moves it right by
+# half that many pixels per unit the tally lacks of 14.
+MARKER_LAYOUTS = [
+    # prefix, what it marks, style, (width, height) by level, obUdef
+    ("HUD_UNIT", "the units of a hex", 13, {0: (40, 14), 10: (24, 10)}, 1),
+    ("HUD_COMPLEX", "a hex's city or site complex", 11, {0: (28, 28), 10: (14, 14)}, 0),
+    ("HUD_BZ", "the centre of a theatre area", 10, {0: (36, 20), 10: (20, 12)}, 0),
+    ("HUD_TH", "the centre of a theatre", 8, {0: (48, 24), 10: (28, 14)}, 0),
+    ("HUD_OMN", "a hex with news", 12, {0: (12, 12)}, 0),
+]
+for prefix, marks, style_index, sizes, udef in MARKER_LAYOUTS:
+    for level, (w, h) in sizes.items():
+        name = "%s%d" % (prefix, level)
+        LAYOUTS[name] = [(name, "Marker layout over %s, zoom level %d." % (marks, level),
+                          ob(OBBOX, name, style_index, (0, 0, w, h), udef=udef))]
+
+
 def write_layout_file(name, screens):
     f = DataFile("HAPS/%s.HAPX" % name)
     f.comment("Layouts written by tools/make_demo_data.py from its LAYOUTS table; the layout\n"

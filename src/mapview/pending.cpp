@@ -22,7 +22,6 @@ std::int32_t MapView::SplitMapImage() {
 VT_PENDING_LAYER(DrawMapImageAndImagery)
 VT_PENDING_LAYER(DrawTerrainDecalsAndLinks)
 VT_PENDING_LAYER(DrawTerrainObjects)
-VT_PENDING_LAYER(DrawMarkerLayouts)
 #undef VT_PENDING_LAYER
 
 std::int32_t ImageryLoaderThread(void*) {

@@ -174,6 +174,15 @@ struct GameUi {
 
     // ---- Marker layouts (mapview/) ----
     // ANCHOR(markers): the five marker layout caches go here.
+    // The marker layouts by zoom level (0..30; the news marker uses entry 0 only): empty until
+    // first looked up, then the layout's screen or kMissingMarkerLayout (mapview/marker_layouts.h),
+    // which is never looked up again. Forgotten at game start (ForgetMarkerLayouts).
+    static constexpr int kMarkerLevels = 31;
+    HapScreen* hudComplexScreens[kMarkerLevels] = {};
+    HapScreen* hudUnitScreens[kMarkerLevels] = {};
+    HapScreen* hudNewsScreens[kMarkerLevels] = {};
+    HapScreen* hudAreaScreens[kMarkerLevels] = {};
+    HapScreen* hudTheatreScreens[kMarkerLevels] = {};
 
     // ---- Terrain meshes (mapview/) ----
     // ANCHOR(terrain): the terrain texture caches go here.

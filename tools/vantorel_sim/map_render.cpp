@@ -1,12 +1,14 @@
 #include "map_render.h"
 
 #include <memory>
+#include <optional>
 
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
 #include "layout_render.h"
 #include "mapview/map_view.h"
+#include "mapview/marker_layouts.h"
 #include "platform/display_device.h"
 #include "platform/log.h"
 #include "screens/game_ui.h"
@@ -54,6 +56,7 @@ MapScene::MapScene(DisplayDevice& device, const MapRenderRequest& request) {
     TheApplication().clientRect = IntRect{0, 0, request.width, request.height};
     SetGameUiMode(kGameUiRunning);
     ui.frameTick = 0;
+    ForgetMarkerLayouts();
     display.LoadMapMeshes();
 
     MapView& view = TheMapView();
@@ -83,6 +86,7 @@ MapScene::~MapScene() {
     ui.mapWorkTexels[0].clear();
     ui.mapWorkTexels[1].clear();
     TheMapView().ClearOverlaySprites();
+    ForgetMarkerLayouts();
     TheDisplay().DeleteAllTextures();  // the meshes too
     TheDisplay().UseDevice(nullptr);
     SetGameUiMode(kGameUiMenus);
@@ -137,9 +141,14 @@ bool RenderMapToPng(const MapRenderRequest& request, const std::filesystem::path
         MapScene scene(*gl.device, request);
         // The panels go before the scene: the scene's end frees every texture left.
         std::unique_ptr<LayoutView> panels;
+        // The marker layouts over the hexes draw with the interface's styles and fonts, which
+        // the panels' view loads as well.
+        std::optional<GuiDrawingTables> guiTables;
         if (request.minimap) {
             panels = std::make_unique<LayoutView>(*gl.device, request.width, request.height);
             if (!ShowMinimapPanel(*panels, request.width, request.height, error)) return false;
+        } else {
+            guiTables.emplace(*gl.device, request.width, request.height);
         }
         for (const std::uint32_t tick : {16u, 32u}) {  // the first brings the skins and meshes in
             scene.DrawFrame(tick);
