@@ -120,8 +120,8 @@ private:
 
 // Layers of later work (src/mapview/pending.cpp until they are built).
 void DrawMapImageAndImagery(MapView& view);       // the map image and imagery tiles
-void DrawTerrainDecalsAndLinks(MapView& view);    // terrain decals, road and rail pieces
-void DrawTerrainObjects(MapView& view);           // terrain meshes
+void DrawTerrainDecalsAndLinks(MapView& view);    // terrain decals, road and rail pieces (terrain_meshes.cpp)
+void DrawTerrainObjects(MapView& view);           // terrain objects (terrain_meshes.cpp)
 void DrawMarkerLayouts(MapView& view);            // marker layouts and the unit tally
 
 }  // namespace vt

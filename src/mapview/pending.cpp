@@ -20,8 +20,6 @@ std::int32_t MapView::SplitMapImage() {
         if (!logged.load(std::memory_order_relaxed) && !logged.exchange(true)) LogPendingOnce(#routine); \
     }
 VT_PENDING_LAYER(DrawMapImageAndImagery)
-VT_PENDING_LAYER(DrawTerrainDecalsAndLinks)
-VT_PENDING_LAYER(DrawTerrainObjects)
 #undef VT_PENDING_LAYER
 
 std::int32_t ImageryLoaderThread(void*) {

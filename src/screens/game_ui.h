@@ -186,6 +186,10 @@ struct GameUi {
 
     // ---- Terrain meshes (mapview/) ----
     // ANCHOR(terrain): the terrain texture caches go here.
+    // The decal and object textures TER%03d.DDS by number (0 none), and the road and rail pieces
+    // Road0..3 and Rail0..3 by kind: loaded on first use, an entry whose load failed left empty.
+    Texture* terrainTextures[256] = {};
+    Texture* linkPieceTextures[2][4] = {};
 
     // ---- Game life cycle: notices, stop and end (screens/) ----
     // ANCHOR(lifecycle): the fields of the notices, the editor's autosave and the game's stop go here.
