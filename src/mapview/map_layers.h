@@ -118,8 +118,9 @@ private:
     MapLayerServices* previous_;
 };
 
+// The map image and imagery tiles (src/mapview/imagery.cpp).
+void DrawMapImageAndImagery(MapView& view);
 // Layers of later work (src/mapview/pending.cpp until they are built).
-void DrawMapImageAndImagery(MapView& view);       // the map image and imagery tiles
 void DrawTerrainDecalsAndLinks(MapView& view);    // terrain decals, road and rail pieces
 void DrawTerrainObjects(MapView& view);           // terrain meshes
 void DrawMarkerLayouts(MapView& view);            // marker layouts and the unit tally

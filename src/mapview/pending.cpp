@@ -8,26 +8,15 @@
 
 namespace vt {
 
-std::int32_t MapView::SplitMapImage() {
-    LogPendingOnce("MapView::SplitMapImage");
-    return kResultFail;
-}
-
 // The frame calls these every frame: a once-flag spares the log's lock after the first call.
 #define VT_PENDING_LAYER(routine)                                                                     \
     void routine(MapView&) {                                                                          \
         static std::atomic<bool> logged{false};                                                       \
         if (!logged.load(std::memory_order_relaxed) && !logged.exchange(true)) LogPendingOnce(#routine); \
     }
-VT_PENDING_LAYER(DrawMapImageAndImagery)
 VT_PENDING_LAYER(DrawTerrainDecalsAndLinks)
 VT_PENDING_LAYER(DrawTerrainObjects)
 VT_PENDING_LAYER(DrawMarkerLayouts)
 #undef VT_PENDING_LAYER
-
-std::int32_t ImageryLoaderThread(void*) {
-    LogPendingOnce("ImageryLoaderThread");
-    return 0;
-}
 
 }  // namespace vt
