@@ -171,6 +171,32 @@ struct GameUi {
 
     // ---- Map image and imagery tiles (mapview/) ----
     // ANCHOR(imagery): imageryTiles, mapImageTiles, the tile counts and columns go here.
+    // One tile of the world imagery grid. Both threads change `flags` (the loader clears the
+    // request, the frame requests, marks drawn and stamps), always by atomic read-modify-write.
+    // The loader publishes a tile's Texture with a release store when it starts its load; the
+    // frame sets kTileLoaded once the Texture's device texture exists (mapview/imagery.h).
+    struct ImageryTile {
+        std::atomic<Texture*> texture{nullptr};
+        std::atomic<std::uint32_t> flags{0};
+    };
+    static constexpr int kImageryRows = 40;
+    static constexpr int kImageryGridColumns = 80;
+    static constexpr int kMapImageRows = 16;
+    static constexpr int kMapImageColumns = 32;
+    ImageryTile imageryTiles[kImageryRows][kImageryGridColumns];
+    // Requests raised since the loader's last pass, and tiles holding a loaded texture.
+    std::atomic<std::int32_t> requestedTileCount{0};
+    std::atomic<std::int32_t> loadedTileCount{0};
+    // The map image cut into 256 x 256 textures at 252-pixel steps (row-major), the columns and
+    // rows in use, and the imagery columns that cover the world (the frame wraps at them).
+    Texture* mapImageTiles[kMapImageRows][kMapImageColumns] = {};
+    std::int32_t mapImageTilesX = 0;
+    std::int32_t mapImageTilesY = 0;
+    std::int32_t imageryColumns = 0;
+    // The loader's pass over the requests (loader thread only) and the frame's eviction of the
+    // oldest tile not drawn this frame (window thread only); mapview/imagery.cpp.
+    void LoadRequestedImageryTiles();
+    void EvictOldestImageryTile();
 
     // ---- Marker layouts (mapview/) ----
     // ANCHOR(markers): the five marker layout caches go here.

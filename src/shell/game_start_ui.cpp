@@ -584,6 +584,9 @@ public:
         TheAiWorkerEvents().quit.Set();
         TheAiWorkerEvents().run.Set();
         simulation_.Stop();
+        // The imagery loader waits on the simulation's quit event, which Stop leaves unset when
+        // the simulation thread never ran.
+        TheSimulationEvents().quit.Set();
         for (std::thread& thread : others_)
             if (thread.joinable()) thread.join();
         others_.clear();
