@@ -219,6 +219,10 @@ struct GameUi {
 
     // ---- Game life cycle: notices, stop and end (screens/) ----
     // ANCHOR(lifecycle): the fields of the notices, the editor's autosave and the game's stop go here.
+    // Tick (ms) of the editor's last autosave, or of the restart of its interval.
+    std::uint32_t lastAutosaveTick = 0;
+    // The one save at once in the first ten minutes of the tick clock was made.
+    bool earlyAutosaveDone = false;
 
     // ---- Game and interface graphics, files (screens/) ----
     // ANCHOR(graphics): the game texture and backdrop slots go here.
@@ -311,7 +315,7 @@ void SetGameUiMode(std::uint32_t mode);
 void SetGameLaunching(bool launching);
 
 // The screens' answers to the window thread's messages.
-void AutosaveMapIfDue(std::int32_t force);
+void AutosaveMapIfDue(std::int32_t restartOnly);
 void RefreshOpenScreen();
 void OnChatLineAdded();
 void HandOverPlayerRegionToAi(std::uint32_t slot);
