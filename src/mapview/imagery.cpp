@@ -82,11 +82,12 @@ void CollectArrivedTile(GameUi& ui, Tile& tile, std::uint32_t flags) {
 // compare-and-swap (the loader may clear the request bit meanwhile); whether the request is this
 // frame's, so that it is counted once.
 bool StampVisibleTile(Tile& tile, std::uint32_t now) {
-    const bool empty = tile.texture.load(std::memory_order_acquire) == nullptr;
     std::uint32_t flags = tile.flags.load();
     std::uint32_t next;
     bool requested;
     do {
+        // Read after the flags: the loader publishes the texture before it clears the request.
+        const bool empty = tile.texture.load(std::memory_order_acquire) == nullptr;
         requested = empty && !(flags & (kTileRequested | kTileFailed));
         next = (flags & 0xFu) | kTileDrawn | ((now & kStampMask) << kTileStampShift) | (requested ? kTileRequested : 0u);
     } while (!tile.flags.compare_exchange_weak(flags, next));

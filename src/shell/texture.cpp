@@ -131,7 +131,6 @@ Texture::Texture(std::uint32_t fmt, std::uint32_t width, std::uint32_t height, s
 
 Texture::Texture(const char* fileName, std::uint32_t fmt, float textureScale, std::int32_t background)
     : id(NextTextureId()) {
-    TheDisplay().LinkTexture(this);
     bool deferred = false;
     if (fileName && fileName[0] == '-') {
         deferred = true;
@@ -141,6 +140,9 @@ Texture::Texture(const char* fileName, std::uint32_t fmt, float textureScale, st
     filter = kFilterNone;
     format = DefaultFormat(fmt);
     scale = textureScale;
+    // Named before it is listed: the imagery loader makes textures while the window thread looks
+    // textures up by name.
+    TheDisplay().LinkTexture(this);
     if (deferred) return;
     if (!name.empty() && background) {
         MarkPending();
