@@ -281,7 +281,11 @@ TEST_F(StartupTest, TheTranslationCheckSetsUpItsLogAndLoadsTheLayoutsOnlyWithATa
 
     // The demo data has its translations: every layout file is loaded once.
     ASSERT_EQ(Run(WithData({"-tcheck"})), kExitSuccess);
-    EXPECT_EQ(services_.Count("LoadHap"), 5u);
+    std::size_t layoutFiles = 0;
+    for (const auto& file : fs::directory_iterator(fs::path(VT_DATA_DIR) / "HAPS"))
+        layoutFiles += file.path().extension() == ".HAPX";
+    EXPECT_EQ(services_.Count("LoadHap"), layoutFiles);
+    EXPECT_TRUE(services_.Called("LoadHap HUD_UNIT10"));
     EXPECT_TRUE(services_.Called("LoadHap BUILDERX"));
     EXPECT_TRUE(services_.Called("LoadHap HAPCACHE"));
     EXPECT_TRUE(services_.Called("LoadHap DEMOPANEL"));
