@@ -114,7 +114,6 @@ struct MarkerPass {
     MapView* view = nullptr;
     GameUi* ui = nullptr;
     const Options* options = nullptr;
-    std::int32_t level = 0;
     std::int32_t tallyCount = 0;  // the last tally's count, for the centring of later markers
 };
 
@@ -251,7 +250,6 @@ void DrawMarkerLayouts(MapView& view) {
     pass.view = &view;
     pass.ui = &ui;
     pass.options = &options;
-    pass.level = level;
     pass.tallyCount = state.mapStackCount;
 
     // One hold of the chain lock for the pass: the simulation links and unlinks between frames.
@@ -291,7 +289,8 @@ void DrawMarkerLayouts(MapView& view) {
                 if (editor) wanted = complex && urban;
                 else if (hex.presenceBits & Hex::kPresenceFacility) wanted = urban;
                 else wanted = complex && (urban || site);
-                if (wanted) DrawMarker(pass, ui.hudComplexScreens, "HUD_COMPLEX", level, MarkerKind::kComplex, x, row, east);
+                if (wanted)
+                    DrawMarker(pass, ui.hudComplexScreens, "HUD_COMPLEX", level, MarkerKind::kComplex, x, row, east);
             }
 
             // 2. The unit marker with the hex's tally.

@@ -11,6 +11,7 @@
 #include "map_fixture.h"
 #include "mapview/map_layers.h"
 #include "mapview/marker_layouts.h"
+#include "regions/news.h"
 #include "regions/region.h"
 #include "units/interface_handle.h"
 #include "units/unit.h"
@@ -18,6 +19,8 @@
 #include "world/game_setup.h"
 #include "world/hex.h"
 #include "world/record_heap.h"
+#include "world/theatre.h"
+#include "world/world.h"
 
 namespace vt::test {
 namespace {
@@ -313,6 +316,45 @@ TEST_F(MarkerLayoutTest, ALaterMarkerOverridesTheHoverAndLendsItsTip) {
     EXPECT_EQ(ui.hoveredHudHex, 0u);
     ui.mapAreaBox = nullptr;
     (void)city;
+}
+
+TEST_F(MarkerLayoutTest, NewsAndTheatreMarkersFollowTheirHideBits) {
+    MarkerScreen& news = Layout("HUD_OMN0");
+    MarkerScreen& area = Layout("HUD_BZ10");
+    MarkerScreen& theatre = Layout("HUD_TH10");
+    // News on the hex: its marker at level 0 whatever the zoom.
+    NewsMarkerGrid()[kY * kWidth + kX] = 0x3;
+    // Theatre 3: area 5 has its centre at (kX, kY); the theatre's own centre two columns east
+    // lies in area 6, which has none. The local region has marks of both days before.
+    TheInterface().selectedTheatre = 3;
+    for (const auto& [x, a] : {std::pair{kX, 5}, std::pair{kX + 2, 6}}) {
+        HexAtXY(x, kY).theatreByte = 3;
+        HexAtXY(x, kY).theatreArea = std::uint8_t(a);
+        world().theatreAreas[a + 64 * 3].slotStates[1] = a == 5 ? 0x40 : 0x80;
+    }
+    world().theatreAreas[5 + 64 * 3].largestCityHex = HexCoord(kX, kY);
+    world().theatres[3].refHex = TheatreRefHex{std::int16_t(kX + 2), kY};
+    const struct {
+        std::uint8_t hide;
+        std::size_t news, areas, theatres;
+    } cases[] = {{0x18, 1, 0, 0}, {0x10, 1, 2, 0}, {0x04, 0, 2, 1}, {0x00, 1, 2, 1}};
+    for (const auto& c : cases) {
+        news.modes.clear(), area.modes.clear(), theatre.modes.clear();
+        TheOptions().mapLayerBits = c.hide;
+        Frame();
+        EXPECT_EQ(news.modes.size(), c.news) << int(c.hide);
+        EXPECT_EQ(area.modes.size(), c.areas) << int(c.hide);
+        EXPECT_EQ(theatre.modes.size(), c.theatres) << int(c.hide);
+    }
+    EXPECT_EQ(std::uint32_t(news.modes.at(0)), HexInterfaceWord(kX, kY));
+    EXPECT_EQ(std::uint32_t(theatre.modes.at(0)), HexInterfaceWord(kX + 2, kY));
+    // Another theatre selected: no area markers; the theatre marker stays.
+    TheInterface().selectedTheatre = 4;
+    area.modes.clear(), theatre.modes.clear();
+    Frame();
+    EXPECT_TRUE(area.modes.empty());
+    EXPECT_EQ(theatre.modes.size(), 1u);
+    TheInterface().selectedTheatre = 0;
 }
 
 }  // namespace

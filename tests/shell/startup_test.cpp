@@ -285,6 +285,7 @@ TEST_F(StartupTest, TheTranslationCheckSetsUpItsLogAndLoadsTheLayoutsOnlyWithATa
         if (entry.path().extension() == ".HAPX") ++layoutFiles;
     ASSERT_EQ(Run(WithData({"-tcheck"})), kExitSuccess);
     EXPECT_EQ(services_.Count("LoadHap"), layoutFiles);
+    EXPECT_TRUE(services_.Called("LoadHap HUD_UNIT10"));
     EXPECT_TRUE(services_.Called("LoadHap BUILDERX"));
     EXPECT_TRUE(services_.Called("LoadHap HAPCACHE"));
     EXPECT_TRUE(services_.Called("LoadHap DEMOPANEL"));
