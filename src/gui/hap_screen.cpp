@@ -108,8 +108,11 @@ HapScreen* HapScreen::OpenAt(std::int32_t newMode, const IntrusiveList<SortItem>
     const Rect screen = services.ScreenRect();
     x = std::min(x, screen.Width() - root->obRect.Width());
     y = std::min(y, screen.Height() - root->obRect.Height());
-    services.OpenWindow(root, popup ? kWindowKindPopupMenu : kWindowKindOrdinary, x, y,
-                        popup ? 0 : services.WindowBackdropColour(), screen);
+    // A refused window (the interface busy, a blocking window up, the root already shown) is not
+    // this screen's to set up: its objects stay as they are and the caller learns nothing opened.
+    if (services.OpenWindow(root, popup ? kWindowKindPopupMenu : kWindowKindOrdinary, x, y,
+                            popup ? 0 : services.WindowBackdropColour(), screen) < 0)
+        return nullptr;
     InitObjects();
     Refresh();
     return this;

@@ -70,6 +70,7 @@ void InterfaceState::Clear() {
     replyItem = nullptr;
     tooltipNewsItem = nullptr;
     ClearDepartmentsAndPanels();
+    ClearPanelTables();
     for (IntrusiveList<SortItem>* list : UnitSelectionLists()) list->FreeAll();
     movementClassFilter = 0;
     unitsDeptFromSelection = 0;

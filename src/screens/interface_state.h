@@ -124,7 +124,9 @@ struct InterfaceState {
     std::uint32_t selectedHostEntry = 0;  // the host picked in the join lobby's host list (0 = none)
     std::uint32_t hostSearchMode = 0;     // 0 broadcast, 1 the typed address (NetStage::enumTarget)
     // HotspotDefaults: the five settings (force, support, third, event kind, priority) a new map
-    // marker copies into its setting bytes; the marker screens change them.
+    // marker copies into its setting bytes; the marker screens change them, and the order panel's
+    // drop-down lists show them (the maximum units, the air support, the auto-build, the marker
+    // request and the initiative choice, entries 0 to 4).
     static constexpr int kHotspotDefaults = 5;
     std::uint32_t hotspotDefaults[kHotspotDefaults] = {};
     std::uint32_t scenarioFamily = 0;
@@ -245,6 +247,73 @@ struct InterfaceState {
     std::int32_t contextId = 0;
     std::int32_t contextMode = 0;
     // ANCHOR(record): the other fields of the interface record go here.
+    // Per panel index: a second value the click handler keeps with panelSelection, and an on/off
+    // byte per toggle id (capped at 99) taken from the clicked toggle's selected state. (The
+    // news fillers count into panelGroupCounts, entry 0 of the panel's row.)
+    std::int32_t panelAuxValue[kListPanels] = {};
+    std::uint8_t toggleStates[kListPanels] = {};
+    // List boxes the display codes remember (GUI object words, 0 none): the build panel's, the one
+    // whose selected unit feeds the transport code, the units panel's.
+    std::uint32_t buildPanelList = 0;
+    std::uint32_t sourceUnitList = 0;
+    std::uint32_t unitsPanelList = 0;
+    // The sort column (1-based) the next refresh of a panel list applies, then 0.
+    std::int32_t pendingSortColumn = 0;
+    // Sort column - 1 of the last refreshed department list (also the page of the quick panels),
+    // and a list tab written back to its group object.
+    std::int32_t shownListTab = 0;
+    std::int32_t shownListTab3 = 0;
+    std::int32_t orderListSelection = 0;        // row id re-selected in the selection order list
+    std::int32_t pickedTransportClass = 0;      // transport byte of the source list's unit, or 1
+    std::int32_t chosenIdA = 0;                 // id clicked in the state and list panels
+    std::int32_t chosenPlatformType = 0;        // entry of the platform-type list; < 0 none
+    // The e-mail category whose list was filled last (-1 none) and that list's row count; the
+    // news fillers' required template category and packed location hex.
+    std::int32_t mailCategory = -1;
+    std::int32_t mailCategoryRows = 0;
+    std::int32_t newsCategory = 0;
+    std::uint32_t newsLocation = 0;
+    // Pages and views: the map panel (0..3), the land panel (0..5), the research panel (0..6), the
+    // escape menu (0..3), the network lobby (0..3), the research list's view (0..2).
+    std::int32_t mapPanelMode = 0;
+    std::int32_t landTab = 0;
+    std::int32_t researchPage = 0;
+    std::int32_t escMenuPage = 0;
+    std::int32_t lobbyPage = 0;
+    std::int32_t listViewMode = 0;
+    std::int32_t titleSwitch = 0;               // the title shows the spy-target word instead
+    // Remembered choices of radio groups and drop-down lists.
+    std::uint8_t groupChoiceA = 0;
+    std::uint8_t groupChoiceB = 0;
+    std::int32_t groupChoiceC = 0;
+    std::int32_t campListChoice = 0;            // campaign record 0..15
+    std::int32_t chatRecipientMode = 0;         // 0..5, read by SendChat
+    // (The unit-count, air-support, auto-build, marker-request and initiative choices are the five
+    // words of hotspotDefaults, in that order: a new map marker copies them as they stand.)
+    std::uint8_t orderFlagsShown = 0;
+    // Edited values: the treasury amount, the units put into each half of an offer (1..999, 0
+    // while the whole-stock toggle is on), the rename fields' text.
+    float editedAmount = 0.0f;
+    std::int32_t offerQuantity[2] = {};
+    static constexpr int kRenameTextBytes = 260;
+    char renameText[kRenameTextBytes] = {};
+    static constexpr int kCountTable = 16;
+    std::int32_t countTable[kCountTable] = {};
+    // What the facility codes show of the window thread's last facility survey (the survey itself
+    // hands each caller its own FacilitySurvey): counts and the holders of its four rules (unit
+    // words), and the best building site (packed hex, 0 none).
+    std::int32_t surveyActiveCount = 0;
+    std::int32_t surveyListedCount = 0;
+    std::int32_t surveyConstructionCount = 0;
+    std::int32_t surveyStandingDownCount = 0;
+    std::uint32_t surveyWeakestInstance = 0;
+    std::uint32_t surveyWeakestActive = 0;
+    std::uint32_t surveyBestInactive = 0;
+    std::uint32_t surveyWeakestConstruction = 0;
+    std::uint32_t surveySiteHex = 0;
+    // Zeroes the per-panel tables, the remembered list boxes and the refresh context's picks, and
+    // forgets the filled e-mail category (screens/interface/panel_tables.cpp; part of Clear).
+    void ClearPanelTables();
 
     // ---- Per-panel context tables of the panel lists ----
     // The slot of the region whose department panels are shown (negative: every region), which the
@@ -370,7 +439,8 @@ struct InterfaceState {
     static InterfaceState& StaticInit();
     static void StaticDestroy();
 
-    // Zeroes the selection, hover, panel and list fields.
+    // Zeroes the selection, hover, panel and list fields, the panel toggles (every panel out), the
+    // department words and the news items the screens hold; the filled e-mail category is -1.
     void Clear();
     // Enters lobby `mode` (0 and 2 scenario, 1 campaign, 3 host, 4 join): the setup and lobby
     // blocks emptied, the menu music, a joining player's wait for the host's settings, the

@@ -80,11 +80,12 @@ public:
     std::vector<HapObject*> closed;
     std::int32_t mouseX = 0, mouseY = 0;
     Rect screen{0, 0, 1024, 768};
+    std::int32_t openResult = 0;  // what OpenWindow answers (negative: refused)
 
     std::int32_t OpenWindow(HapObject* root, std::uint32_t kind, std::int32_t x, std::int32_t y, std::uint32_t colour,
                             const Rect&) override {
         opened.push_back({root, kind, x, y, colour});
-        return 0;
+        return openResult;
     }
     void CloseWindow(HapObject* root, std::int32_t, HapScreen*) override { closed.push_back(root); }
     HapScreen* ClosePopupMenus(std::int32_t) override { return nullptr; }

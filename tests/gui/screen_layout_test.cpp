@@ -90,6 +90,18 @@ TEST_F(ScreenTest, OpenAtKeepsTheWindowOnTheScreen) {
     EXPECT_EQ(screen_.Count("Notify 3 0"), 1);
 }
 
+TEST_F(ScreenTest, ARefusedWindowIsNeitherSetUpNorRefreshed) {
+    services_.openResult = kResultFail;
+    EXPECT_EQ(screen_.OpenAt(kKeepCurrent, nullptr, 10, 10), nullptr);
+    EXPECT_EQ(services_.opened.size(), 1u);
+    EXPECT_EQ(screen_.Count("Init ROOT"), 0);
+    EXPECT_EQ(screen_.Count("Refresh ROOT"), 0);
+
+    services_.openResult = kResultOk;
+    EXPECT_EQ(screen_.OpenAt(kKeepCurrent, nullptr, 10, 10), &screen_);
+    EXPECT_EQ(screen_.Count("Init ROOT"), 1);
+}
+
 TEST_F(ScreenTest, OpenAtWithoutAListEmptiesTheContextList) {
     IntrusiveList<SortItem> list;
     SortItem* item = NewRecord<SortItem>();

@@ -121,6 +121,9 @@ TEST_F(PointerTest, ToolTipsWaitTheirDelayAcrossTheClockWrapAndZeroSwitchesThemO
     GameUi& ui = TheGameUi();
     HapObject* textRoot = Screen(MakeObject<OBBOX>("tooltip", Rect{0, 0, 80, 16}));
     ui.tooltipLayout = textRoot->owner;
+    // The box's text object shows the tip.
+    auto* tipLine = static_cast<OBSTRING*>(Add(textRoot, MakeObject<OBSTRING>("line", Rect{2, 2, 78, 14})));
+    tipLine->ResizeTextBuffer(64);
     HapObject* layoutRoot = Screen(MakeObject<OBBOX>("layoutTip", Rect{0, 0, 120, 60}));
     HapObject* windowRoot = Screen(MakeObject<OBBOX>("windowTip", Rect{0, 0, 200, 100}));
     std::uint32_t* delays = TheOptions().opdelaysms;
@@ -173,6 +176,7 @@ TEST_F(PointerTest, ToolTipsWaitTheirDelayAcrossTheClockWrapAndZeroSwitchesThemO
         EXPECT_EQ(c.shown->obRect.y1, 400);
         if (c.kind == kText) {
             EXPECT_STREQ(ui.tooltipText, "Hello");
+            EXPECT_STREQ(tipLine->GetText(), "Hello");
             EXPECT_EQ(std::uint32_t(textRoot->owner->mode),
                       InterfaceObjectWord(InterfaceHandleKind::kText, ui.tooltipText));
         } else {

@@ -199,6 +199,18 @@ bool HoverCandidate(HapObject* c, const Hovered& h, std::uint32_t now, std::uint
     return false;
 }
 
+// The text tool-tip's layout is a box around one line of text: the tip goes into its first text
+// object (the layout's other objects keep what its refresh gave them).
+void ShowTooltipText(HapObject* root, const char* text) {
+    if (!root) return;
+    bool written = false;
+    root->ForEach(-1, 0, [&](HapObject* object) {
+        if (written || object->Type() != kHapTypeString) return;
+        object->SetText(text, 0);
+        written = true;
+    });
+}
+
 // Shows the tool-tip of the hovered object once the pointer has rested long enough; the sound to
 // play, or 0.
 std::int32_t ShowTooltip(GameUi& ui, const Hovered& h, std::uint32_t now) {
@@ -230,6 +242,7 @@ std::int32_t ShowTooltip(GameUi& ui, const Hovered& h, std::uint32_t now) {
         if (HapScreen* screen = ui.tooltipLayout) {
             screen->Show(std::int32_t(InterfaceObjectWord(InterfaceHandleKind::kText, ui.tooltipText)), nullptr);
             ui.tooltipRoot = screen->root;
+            ShowTooltipText(screen->root, ui.tooltipText);
         }
     } else if (!window) {
         ui.tooltipShowing = 1;
