@@ -3365,6 +3365,63 @@ LAYOUTS["MINIMAP"] = [
         ob(OBBOX, "MINIMAPPANEL", 0, (8, 24, 208, 124))))]
 
 
+# The map's marker layouts, drawn over a hex by kind and zoom level: the unit marker (with the
+# hex's unit tally), the complex, theatre-area and theatre markers at levels 0 (zoomed in closest)
+# and 10 (the zoom of 1.0 the runner renders at), the news marker at its one level 0. Each is a
+# layout file of its own, as the frame looks them up by name. A root's obUdef moves it right by
+# half that many pixels per unit the tally lacks of 14.
+MARKER_LAYOUTS = [
+    # prefix, what it marks, style, (width, height) by level, obUdef
+    ("HUD_UNIT", "the units of a hex", 13, {0: (40, 14), 10: (24, 10)}, 1),
+    ("HUD_COMPLEX", "a hex's city or site complex", 11, {0: (28, 28), 10: (14, 14)}, 0),
+    ("HUD_BZ", "the centre of a theatre area", 10, {0: (36, 20), 10: (20, 12)}, 0),
+    ("HUD_TH", "the centre of a theatre", 8, {0: (48, 24), 10: (28, 14)}, 0),
+    ("HUD_OMN", "a hex with news", 12, {0: (12, 12)}, 0),
+]
+for prefix, marks, style_index, sizes, udef in MARKER_LAYOUTS:
+    for level, (w, h) in sizes.items():
+        name = "%s%d" % (prefix, level)
+        LAYOUTS[name] = [(name, "Marker layout over %s, zoom level %d." % (marks, level),
+                          ob(OBBOX, name, style_index, (0, 0, w, h), udef=udef))]
+
+
+# ---- The end of a game ----
+# The pop-ups the window thread opens at the pointer when the simulation ends the game (POP_VIC a
+# win, POP_CONQUER an enemy eliminated, POP_ELECT an election lost, POP_UNI a unification lost),
+# and VICTORY, the screen a won game leaves for, shown over the main menu on the second backdrop
+# layer. Each lives in its own layout file, read when it is first opened.
+def end_of_game_popup(name, title, message):
+    return ob(OBBOX, name, 1, (0, 0, 380, 170),
+              ob(OBBOX, name + "TITLEBAR", 18, (0, 0, 380, 26),
+                 text(name + "TITLE", 3, (0, 2, 380, 26), title, 32, CENTRED)),
+              text(name + "TEXT", 4, (16, 40, 364, 120), message, 255),
+              labelled_button(name + "OK", (140, 132, 240, 156), "OK", "Close this message.", udef=1))
+
+
+def victory_screen():
+    return ob(OBBOX, "VICTORY", 1, (262, 184, 762, 584),
+              ob(OBBOX, "VICTORYTITLEBAR", 18, (0, 0, 500, 56),
+                 text("VICTORYTITLE", 3, (0, 8, 500, 36), "Victory", 32, CENTRED),
+                 text("VICTORYSUB", 4, (0, 36, 500, 52), "The Solvane Reach is yours", 48, CENTRED)),
+              text("VICTORYTEXT", 4, (24, 80, 476, 300),
+                   "Your nation has met the conditions of victory. The chronicles will remember "
+                   "this reign.", 255),
+              labelled_button("VICTORYMENU", (170, 340, 330, 376), "Main menu", "Return to the main menu.", udef=1))
+
+
+END_OF_GAME_POPUPS = [
+    ("POP_VIC", "Victory", "The game is over: the conditions of victory are met."),
+    ("POP_CONQUER", "Nation eliminated", "An enemy nation has fallen. Its claimed lands await your decision."),
+    ("POP_ELECT", "Election lost", "The people have chosen another government. Your term has ended."),
+    ("POP_UNI", "Unification", "The Reach has been unified under another banner. The game is over."),
+]
+for popup_name, popup_title, popup_text in END_OF_GAME_POPUPS:
+    LAYOUTS[popup_name] = [(popup_name, "The end-of-game pop-up %s: a title, the message and OK." % popup_title.lower(),
+                            end_of_game_popup(popup_name, popup_title, popup_text))]
+LAYOUTS["VICTORY"] = [("VICTORY", "The victory screen over the main menu: the title, the message and the way "
+                                  "back to the menu.", victory_screen())]
+
+
 def write_layout_file(name, screens):
     f = DataFile("HAPS/%s.HAPX" % name)
     f.comment("Layouts written by tools/make_demo_data.py from its LAYOUTS table; the layout\n"

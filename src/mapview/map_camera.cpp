@@ -9,6 +9,7 @@
 #include "mapview/map_input.h"
 #include "mapview/map_layers.h"
 #include "mapview/map_view.h"
+#include "mapview/terrain_meshes.h"
 #include "platform/window_system.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
@@ -93,6 +94,8 @@ MapView::MapView() {
 
 MapView::~MapView() {
     ReleaseMinimap();
+    // The texture caches of the terrain meshes live as long as the view, like its hex mask.
+    ForgetTerrainMeshTextures();
     ClearOverlaySprites();
     UnlinkFromLayoutRegistry(&minimapDragScreen);
     UnlinkFromLayoutRegistry(&minimapScreen);

@@ -118,10 +118,9 @@ private:
     MapLayerServices* previous_;
 };
 
-// Layers of later work (src/mapview/pending.cpp until they are built).
-void DrawMapImageAndImagery(MapView& view);       // the map image and imagery tiles
-void DrawTerrainDecalsAndLinks(MapView& view);    // terrain decals, road and rail pieces
-void DrawTerrainObjects(MapView& view);           // terrain meshes
-void DrawMarkerLayouts(MapView& view);            // marker layouts and the unit tally
+void DrawMapImageAndImagery(MapView& view);       // the map image and imagery tiles (imagery.cpp)
+void DrawTerrainDecalsAndLinks(MapView& view);    // terrain decals, road and rail pieces (terrain_meshes.cpp)
+void DrawTerrainObjects(MapView& view);           // terrain objects (terrain_meshes.cpp)
+void DrawMarkerLayouts(MapView& view);            // marker layouts and the unit tally (marker_layouts.cpp)
 
 }  // namespace vt

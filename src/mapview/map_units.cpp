@@ -10,6 +10,7 @@
 
 #include "mapview/map_layers.h"
 #include "mapview/map_view.h"
+#include "mapview/terrain_meshes.h"
 #include "regions/region.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
@@ -146,7 +147,6 @@ void MapView::DrawUnits() {
     Display& display = TheDisplay();
     const float z = Zoom();
     const float* zv = options.zoomvalues;
-    const bool editor = GameUiMode() == kGameUiMapEditor;
     const std::int32_t localSlot = world.simulation.localSlot;
     const Region* local = world.RegionAtSlot(localSlot);
     const bool fog = (world.gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar) && local != nullptr;
@@ -172,8 +172,7 @@ void MapView::DrawUnits() {
             const float cy = float(row) * 22.0f + 11.0f - ((x & 1) ? 0.0f : 11.0f);
             const Hex& hex = world.hexes[std::int64_t(row) * width + x];
             const Region* ownerRegion = world.RegionAtSlot(hex.ownerSlot);
-            const bool mine = !editor && ownerRegion &&
-                              (hex.ownerSlot == localSlot || (local && ownerRegion->parentregion == local->regionId));
+            const bool mine = HexShownAsOwn(world, hex);
             const StateCopy copy = mine ? StateCopy::kPending : StateCopy::kConfirmed;
 
             // A. The region marker.

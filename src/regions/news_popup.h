@@ -18,4 +18,8 @@ struct NewsPopup : ListNode {
 };
 static_assert(sizeof(NewsPopup) == 32);
 
+// Empties a news pop-up queue: each entry's item (with its texts) and the entry are freed; head,
+// tail and count end at 0. The caller holds the queue's lock when other threads can reach it.
+void ClearNewsPopupQueue(IntrusiveList<NewsPopup>& queue);
+
 }  // namespace vt

@@ -21,11 +21,9 @@ constexpr std::uint32_t kLeftParty = 0;
 constexpr std::uint32_t kRightParty = 2;
 constexpr std::uint32_t kOtherParty = 3;
 
-// The language keeps six names per party, the four lists one after the other: party p's variant v
-// is entry 6p + v of that run. A variant past the run's end (a bad byte in a saved game) names
-// nobody.
-constexpr const char* kPartyNameLists[kParties] = {"polpartyleft", "polpartycenter", "polpartyright",
-                                                   "polpartyother"};
+// The language keeps six names per party, the four lists one after the other (kPartyNameLists):
+// party p's variant v is entry 6p + v of that run. A variant past the run's end (a bad byte in a
+// saved game) names nobody.
 constexpr std::uint32_t kPartyNameVariants = 6;
 constexpr int kRulingPartyPhrase = 86;  // entry of "localphrases" that marks the ruling party
 
@@ -62,8 +60,7 @@ float CabinetPolitic(const Region& region) {
 
 const char* PartyName(const Region& region, std::uint32_t party) {
     const std::uint32_t entry = party * kPartyNameVariants + region.partyNameVariant[party];
-    const std::uint32_t list = entry / kPartyNameVariants;
-    const char* name = list < kParties ? LocalizedText(kPartyNameLists[list], int(entry % kPartyNameVariants)) : nullptr;
+    const char* name = LocalizedFamilyText(kPartyNameLists, int(entry));
     return name ? name : "";
 }
 

@@ -10,7 +10,7 @@ namespace vt {
 namespace {
 
 IntrusiveList<ListNode>* DeferredQueue(InterfaceState& state) {
-    return state.staticLists ? &state.staticLists[0] : nullptr;
+    return state.staticLists ? &state.staticLists[InterfaceState::kDeferredCallList] : nullptr;
 }
 
 void FreeDeferredCall(ListNode* node) { DeleteRecord(static_cast<DeferredCall*>(node)); }

@@ -171,15 +171,58 @@ struct GameUi {
 
     // ---- Map image and imagery tiles (mapview/) ----
     // ANCHOR(imagery): imageryTiles, mapImageTiles, the tile counts and columns go here.
+    // One tile of the world imagery grid. Both threads change `flags` (the loader clears the
+    // request, the frame requests, marks drawn and stamps), always by atomic read-modify-write.
+    // The loader publishes a tile's Texture with a release store when it starts its load; the
+    // frame sets kTileLoaded once the Texture's device texture exists (mapview/imagery.h).
+    struct ImageryTile {
+        std::atomic<Texture*> texture{nullptr};
+        std::atomic<std::uint32_t> flags{0};
+    };
+    static constexpr int kImageryRows = 40;
+    static constexpr int kImageryGridColumns = 80;
+    static constexpr int kMapImageRows = 16;
+    static constexpr int kMapImageColumns = 32;
+    ImageryTile imageryTiles[kImageryRows][kImageryGridColumns];
+    // Requests raised since the loader's last pass, and tiles holding a loaded texture.
+    std::atomic<std::int32_t> requestedTileCount{0};
+    std::atomic<std::int32_t> loadedTileCount{0};
+    // The map image cut into 256 x 256 textures at 252-pixel steps (row-major), the columns and
+    // rows in use, and the imagery columns that cover the world (the frame wraps at them).
+    Texture* mapImageTiles[kMapImageRows][kMapImageColumns] = {};
+    std::int32_t mapImageTilesX = 0;
+    std::int32_t mapImageTilesY = 0;
+    std::int32_t imageryColumns = 0;
+    // The loader's pass over the requests (loader thread only) and the frame's eviction of the
+    // oldest tile not drawn this frame (window thread only); mapview/imagery.cpp.
+    void LoadRequestedImageryTiles();
+    void EvictOldestImageryTile();
 
     // ---- Marker layouts (mapview/) ----
     // ANCHOR(markers): the five marker layout caches go here.
+    // The marker layouts by zoom level (0..30; the news marker uses entry 0 only): empty until
+    // first looked up, then the layout's screen or kMissingMarkerLayout (mapview/marker_layouts.h),
+    // which is never looked up again. Forgotten at game start (ForgetMarkerLayouts).
+    static constexpr int kMarkerLevels = 31;
+    HapScreen* hudComplexScreens[kMarkerLevels] = {};
+    HapScreen* hudUnitScreens[kMarkerLevels] = {};
+    HapScreen* hudNewsScreens[kMarkerLevels] = {};
+    HapScreen* hudAreaScreens[kMarkerLevels] = {};
+    HapScreen* hudTheatreScreens[kMarkerLevels] = {};
 
     // ---- Terrain meshes (mapview/) ----
     // ANCHOR(terrain): the terrain texture caches go here.
+    // The decal and object textures TER%03d.DDS by number (0 none), and the road and rail pieces
+    // Road0..3 and Rail0..3 by kind: loaded on first use, an entry whose load failed left empty.
+    Texture* terrainTextures[256] = {};
+    Texture* linkPieceTextures[2][4] = {};
 
     // ---- Game life cycle: notices, stop and end (screens/) ----
     // ANCHOR(lifecycle): the fields of the notices, the editor's autosave and the game's stop go here.
+    // Tick (ms) of the editor's last autosave, or of the restart of its interval.
+    std::uint32_t lastAutosaveTick = 0;
+    // The one save at once in the first ten minutes of the tick clock was made.
+    bool earlyAutosaveDone = false;
 
     // ---- Game and interface graphics, files (screens/) ----
     // ANCHOR(graphics): the game texture and backdrop slots go here.
@@ -272,7 +315,7 @@ void SetGameUiMode(std::uint32_t mode);
 void SetGameLaunching(bool launching);
 
 // The screens' answers to the window thread's messages.
-void AutosaveMapIfDue(std::int32_t force);
+void AutosaveMapIfDue(std::int32_t restartOnly);
 void RefreshOpenScreen();
 void OnChatLineAdded();
 void HandOverPlayerRegionToAi(std::uint32_t slot);

@@ -31,8 +31,6 @@ InterfaceState& InterfaceState::StaticInit() {
     state.hotkeyObject = new HapObject(kBoxObject);
     state.hotkeyObject->owner = state.plainScreen;
     state.staticLists = new IntrusiveList<ListNode>[kStaticLists]();
-    state.pointerArrays = new PtrArray[kPointerArrays];
-    for (int i = 0; i < kPointerArrays; ++i) state.pointerArrays[i].SetElementSize(sizeof(std::uint32_t));
     for (std::uint32_t& head : state.listHeads) head = 0;
     return state;
 }
@@ -41,8 +39,6 @@ void InterfaceState::StaticDestroy() {
     InterfaceState& state = TheInterface();
     if (state.popupCatcher == nullptr) return;
     for (IntrusiveList<SortItem>* list : state.UnitSelectionLists()) list->FreeAll();
-    delete[] state.pointerArrays;  // each frees its data block
-    state.pointerArrays = nullptr;
     // The deferred calls are larger than plain nodes; the other lists hold plain nodes that own
     // nothing, and the chat lines own their text.
     state.ClearDeferredCalls();
@@ -118,7 +114,7 @@ void InterfaceState::HeldNewsItems(NewsItem* (&items)[kHeldItems]) const {
     for (NewsItem*& item : items) item = nullptr;
     items[0] = currentMailItem;
     items[1] = currentBriefingItem;
-    items[2] = pendingPauseItem;
+    items[2] = pendingPauseItem.load();
     items[3] = replyItem;
     items[4] = tooltipNewsItem;
     items[5] = popupItem;

@@ -61,7 +61,24 @@ struct InterfaceState {
     // item the objective delivery shows (and a loaded game restores). One field for all its writers.
     NewsItem* currentMailItem = nullptr;
     NewsItem* currentBriefingItem = nullptr;
-    NewsItem* pendingPauseItem = nullptr;
+    // The news item of the top priority that waits for the window thread: the news delivery hands
+    // it over on the simulation thread, the notice takes it (Take, one exchange), and inbox
+    // pruning spares it while it waits (HeldNewsItems).
+    struct PendingNewsItem {
+        std::atomic<NewsItem*> value{nullptr};
+        PendingNewsItem() = default;
+        PendingNewsItem(const PendingNewsItem& other) : value(other.load()) {}
+        PendingNewsItem& operator=(const PendingNewsItem& other) {
+            value.store(other.load(), std::memory_order_release);
+            return *this;
+        }
+        PendingNewsItem& operator=(NewsItem* item) {
+            value.store(item, std::memory_order_release);
+            return *this;
+        }
+        NewsItem* load() const { return value.load(std::memory_order_acquire); }
+        NewsItem* Take() { return value.exchange(nullptr, std::memory_order_acq_rel); }
+    } pendingPauseItem;
     NewsItem* replyItem = nullptr;        // the item the player answers by mail
     // The news item a tool-tip shows; forgotten when the pointer moves with no tool-tip window open.
     NewsItem* tooltipNewsItem = nullptr;
@@ -330,10 +347,14 @@ struct InterfaceState {
     // ---- The interface's static objects ----
     // Built at program start by StaticInit, released at exit by StaticDestroy: two unnamed screens
     // in the layout registry (the popup catcher and a plain screen in front of it), the catcher's
-    // backdrop box, the hot-key object, the deferred-call queue and fourteen lists of the screens, 2,560 pointer arrays
-    // and eight list heads. The chat history is the simulation's (sim/chat.h).
-    static constexpr int kStaticLists = 15;  // the deferred-call queue first
-    static constexpr int kPointerArrays = 2560;
+    // backdrop box, the hot-key object, the deferred-call queue and fourteen plain node lists of
+    // the screens, and eight list heads. The chat history is the simulation's (sim/chat.h); the
+    // ten unit lists per region slot are `unitLists` above.
+    static constexpr int kStaticLists = 15;
+    // The static lists by name: the deferred-call queue, then the plain node lists, which the
+    // game's stop empties with the list heads (ClearInterfaceLists).
+    static constexpr int kDeferredCallList = 0;
+    static constexpr int kFirstPlainList = 1;
     static constexpr int kListHeads = 8;
     HapScreen* popupCatcher = nullptr;
     HapObject* popupBackdrop = nullptr;
@@ -345,7 +366,6 @@ struct InterfaceState {
     static constexpr int kAttentionObjects = 4;
     std::uint32_t attentionObjects[kAttentionObjects] = {};
     IntrusiveList<ListNode>* staticLists = nullptr;
-    PtrArray* pointerArrays = nullptr;
     std::uint32_t listHeads[kListHeads] = {};
     static InterfaceState& StaticInit();
     static void StaticDestroy();
@@ -369,6 +389,10 @@ struct InterfaceState {
     void ReleaseGameData();
     // Empties the unit lists and clears the unit groups, freeing their names (screens/unit_group.cpp).
     void ReleaseUnitListsAndGroups();
+    // Empties every list of the interface but the deferred-call queue and the chat history, which
+    // have their own routines: the four unit selection lists, the plain node lists, the list
+    // heads and the ten unit lists of every region slot (their counts; the unit groups stay).
+    void ClearInterfaceLists();
     // Recounts the local player's e-mail items.
     void RecountMailItems();
     // Arms the placement of unit class `classId` on the map (0 forgets the remembered class).

@@ -46,8 +46,6 @@ bool IsOrderAvailableAtHex(const Region&, const Hex&, std::int32_t) {
     return false;
 }
 
-void ResetInterfaceModes() { LogPendingOnce("ResetInterfaceModes"); }
-void ReleaseScenarioData() { LogPendingOnce("ReleaseScenarioData"); }
 void EnsureBaseFacilities() { LogPendingOnce("EnsureBaseFacilities"); }
 void CancelMapActionMode() { LogPendingOnce("CancelMapActionMode"); }
 void ApplyMapActionAtHex(std::uint32_t) { LogPendingOnce("ApplyMapActionAtHex"); }
@@ -67,20 +65,13 @@ void InterfaceState::OrderSelectionToHex(std::int32_t, std::uint32_t, std::int32
 void GameUi::ReleaseGameGraphics() { LogPendingOnce("GameUi::ReleaseGameGraphics"); }
 
 
-void GameUi::OnSimulationNotice(std::uint32_t) { LogPendingOnce("GameUi::OnSimulationNotice"); }
-void GameUi::StopGame() { LogPendingOnce("GameUi::StopGame"); }
 void GameUi::LoadInterfaceGraphics() { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }
 std::int32_t GameUi::LoadGameGraphics() {
     LogPendingOnce("GameUi::LoadGameGraphics");
     return 0;
 }
-void GameUi::EndGame(std::int32_t) { LogPendingOnce("GameUi::EndGame"); }
 void StepMailSelection(std::int32_t, std::int32_t, std::int32_t) { LogPendingOnce("StepMailSelection"); }
 
-void AutosaveMapIfDue(std::int32_t) { LogPendingOnce("AutosaveMapIfDue"); }
 void RefreshOpenScreen() { LogPendingOnce("RefreshOpenScreen"); }
-void OnChatLineAdded() { LogPendingOnce("OnChatLineAdded"); }
-void HandOverPlayerRegionToAi(std::uint32_t) { LogPendingOnce("HandOverPlayerRegionToAi"); }
-void ReportVersionMismatch() { LogPendingOnce("ReportVersionMismatch"); }
 
 }  // namespace vt

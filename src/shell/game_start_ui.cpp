@@ -11,6 +11,7 @@
 #include "ai/ai_player.h"
 #include "gui/hap_object.h"
 #include "mapview/map_view.h"
+#include "mapview/marker_layouts.h"
 #include "platform/log.h"
 #include "platform/pending_log.h"
 #include "platform/result_codes.h"
@@ -413,6 +414,8 @@ void SetHotspotDefaults(InterfaceState& state) {
 // The map's tool-tips come from the "TOOLTIPMAP" layout (none when the layout is missing).
 void AttachMapTooltip() {
     GameUi& ui = TheGameUi();
+    // The marker layouts are looked up again for the new game (the registry was read again).
+    ForgetMarkerLayouts();
     ui.mapTooltipLayout = TheLaunchServices().FindLayout(kMapTooltipLayout);
     HapObject* map = ui.mapAreaBox;
     if (!map) return;
@@ -581,6 +584,9 @@ public:
         TheAiWorkerEvents().quit.Set();
         TheAiWorkerEvents().run.Set();
         simulation_.Stop();
+        // The imagery loader waits on the simulation's quit event, which Stop leaves unset when
+        // the simulation thread never ran.
+        TheSimulationEvents().quit.Set();
         for (std::thread& thread : others_)
             if (thread.joinable()) thread.join();
         others_.clear();

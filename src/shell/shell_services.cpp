@@ -46,12 +46,7 @@ void ShellServices::OnSimulationNotice(std::uint32_t code) { TheGameUi().OnSimul
 void ShellServices::RefreshScreenObjects() { TheGameUi().RefreshScreenObjects(TheGameUi().activeRoot, 0); }
 void ShellServices::RunDeferredCalls() { TheInterface().RunDeferredCalls(); }
 void ShellServices::AutosaveMapIfDue() { vt::AutosaveMapIfDue(0); }
-void ShellServices::StopGame() {
-    TheGameUi().StopGame();
-    DropQueuedEditorWrites();  // they were meant for the World that ends
-    // Whatever started the game's threads joins them, so none outlives the data it works on.
-    TheGameThreadStarter().StopAll();
-}
+void ShellServices::StopGame() { TheGameUi().StopGame(); }
 void ShellServices::LoadHapCache() { TheGameUi().LoadHapCache(); }
 void ShellServices::ShowMainMenu() { TheGameUi().ShowMainMenu(); }
 void ShellServices::LoadInterfaceGraphics() { TheGameUi().LoadInterfaceGraphics(); }

@@ -1,5 +1,7 @@
 #include "world/localized_text.h"
 
+#include "world/localized_word_lists.h"
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,6 +72,34 @@ void ClearLocalizedLists() {
     Store& store = TheStore();
     std::unique_lock guard(store.lock);
     store.lists.clear();
+}
+
+namespace {
+
+// The entries list `name` spans in its family's run.
+int FamilyListSpan(const char* name) {
+    const std::string_view key = NameOf(name);
+    for (const WordList& list : LocalizedLists())
+        if (key == list.key) return list.count;
+    return LocalizedListSize(name);
+}
+
+}  // namespace
+
+const char* LocalizedFamilyText(std::span<const char* const> family, int index) {
+    if (index < 0) return nullptr;
+    for (const char* name : family) {
+        const int span = FamilyListSpan(name);
+        if (index < span) return LocalizedText(name, index);
+        index -= span;
+    }
+    return nullptr;
+}
+
+int LocalizedFamilySize(std::span<const char* const> family) {
+    int size = 0;
+    for (const char* name : family) size += FamilyListSpan(name);
+    return size;
 }
 
 }  // namespace vt

@@ -3,6 +3,7 @@
 // always get a null pointer for a missing list or entry and choose their own fallback.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,20 @@ const char* LocalizedText(const char* listName, int index);
 // Entries of the list (missing entries included), 0 for an unknown list.
 int LocalizedListSize(const char* listName);
 void ClearLocalizedLists();
+
+// ---- Families: lists the language stores one after another and the screens index as one ----
+// Each list of a family spans the entries the language section gives it (LocalizedLists(),
+// world/localized_word_lists.h), loaded or not, so entry k of the family always names the same
+// word; a list the section does not know spans the entries loaded into it.
+inline constexpr const char* kUnitInitLists[] = {"landinit", "airinit", "seainit"};
+inline constexpr const char* kSubDepartmentLists[] = {"lansubdept", "prosubdept", "ressubdept", "tresubdept",
+                                                      "stasubdept", "opssubdept", "defsubdept", "unisubdept"};
+inline constexpr const char* kPartyNameLists[] = {"polpartyleft", "polpartycenter", "polpartyright",
+                                                  "polpartyother"};
+// Entry `index` of the family's run, or null as LocalizedText gives it (a negative index, one past
+// the run, a missing entry).
+const char* LocalizedFamilyText(std::span<const char* const> family, int index);
+// The entries of the whole run.
+int LocalizedFamilySize(std::span<const char* const> family);
 
 }  // namespace vt

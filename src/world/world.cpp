@@ -69,6 +69,13 @@ World* g_currentWorld = &g_programWorld;
 World& TheWorld() { return *g_currentWorld; }
 void SetCurrentWorld(World* world) { g_currentWorld = world ? world : &g_programWorld; }
 
+void ClearNewsPopupQueue(IntrusiveList<NewsPopup>& queue) {
+    queue.ClearWith([](NewsPopup* p) {
+        if (p->item) NewsItem::Destroy(p->item.get());
+        DeleteRecord(p);
+    });
+}
+
 World::World() {
     mapHeader.WriteFirstWords();
     for (Theatre& t : theatres) t.Construct();
@@ -79,10 +86,7 @@ World::World() {
 World::~World() {
     regionEventPool.Release();
     for (auto& list : tutorialLists) list.FreeAll();
-    newsPopupQueue.ClearWith([](NewsPopup* p) {
-        if (p->item) NewsItem::Destroy(p->item.get());
-        DeleteRecord(p);
-    });
+    ClearNewsPopupQueue(newsPopupQueue);
     regionTechGrants.Release();
     regionDesignGrants.Release();
     relationRecords.Release();

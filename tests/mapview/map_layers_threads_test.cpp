@@ -1,6 +1,7 @@
 // Frames with every map layer on complete while another thread holds the simulation-step lock for
 // the whole test and meanwhile moves units, re-aims their paths and adds and removes hotspots,
-// each under the lock its writers take: no layer waits on the simulation thread.
+// each under the lock its writers take: no layer waits on the simulation thread. The same again
+// on a map drawn from its image, with the terrain meshes and the road and rail pieces on.
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -8,19 +9,35 @@
 #include "ai/hotspot.h"
 #include "map_fixture.h"
 #include "mapview/map_layers.h"
+#include "mapview/terrain_meshes.h"
+#include "shell/display.h"
 #include "units/interface_handle.h"
 #include "units/move_path.h"
 #include "units/unit.h"
 #include "units/unit_order.h"
+#include "world/terrain.h"
+#include "world/text_reader.h"
 
 namespace vt::test {
 namespace {
 
 constexpr std::uint32_t Packed(int x, int y) { return std::uint32_t(x) | std::uint32_t(y) << 16; }
 
-class MapLayersThreadsTest : public MapViewTest {};
+class MapLayersThreadsTest : public MapViewTest {
+protected:
+    // Every layer on, then frames beside the busy simulation; with `imageMap` the map is drawn
+    // from its image, close to the ground with a tilted camera, so that the terrain decals, the
+    // road and rail pieces and the terrain objects (which walk the hex chains) are drawn too.
+    void RunFramesWithEveryLayer(bool imageMap);
+};
 
-TEST_F(MapLayersThreadsTest, FramesWithEveryLayerOnNeverWaitForTheSimulation) {
+TEST_F(MapLayersThreadsTest, FramesWithEveryLayerOnNeverWaitForTheSimulation) { RunFramesWithEveryLayer(false); }
+
+TEST_F(MapLayersThreadsTest, FramesOfAMapDrawnFromItsImageNeverWaitForTheSimulation) {
+    RunFramesWithEveryLayer(true);
+}
+
+void MapLayersThreadsTest::RunFramesWithEveryLayer(bool imageMap) {
     AddRegion(101, 1, "Home");
     AddRegion(102, 2, "Other");
     world().simulation.localSlot = 1;
@@ -67,6 +84,31 @@ TEST_F(MapLayersThreadsTest, FramesWithEveryLayerOnNeverWaitForTheSimulation) {
         world().hotspotLists[1].PushBack(spot);
     }
 
+    ScopedDataRoot root(VT_DATA_DIR);
+    if (imageMap) {
+        world().mapHeader.flags |= kMapDrawnFromImage;
+        TheDisplay().imageryWidth = 256;
+        TheDisplay().imageryHeight = 128;
+        TheDisplay().LoadMapMeshes();
+        // Land with a decal and a tree on both looks the hexes wear; roads and a rail across.
+        TerrainType& land = world().terrainTypes[0];
+        for (int look : {0, kLookWithLinks, kLookWithUnits}) {
+            land.looks[2 * look].decalTexture = 1;
+            land.looks[2 * look + 1].objectMesh = 20;
+        }
+        for (int x = 30; x < 50; ++x) {
+            Hex& hex = HexAtXY(x, 31);
+            hex.linkSlots[0] = std::uint8_t(Hex::kLinkInUse | 1 | 4 << 3);
+            hex.linkSlots[1] = std::uint8_t(Hex::kLinkInUse | Hex::kLinkRail | 0 | 5 << 3);
+            hex.linkStatePending = hex.linkStateConfirmed = 0x33;
+        }
+        MapView::SetZoom(0.3f, true);
+        View().RenderFrame();
+        MapView::CenterOnHex(Packed(40, 31));
+        ASSERT_TRUE(TerrainDecalsDrawn(View()));
+        ASSERT_TRUE(TerrainObjectsDrawn(View()));
+    }
+
     const std::uint8_t other[] = {4, 4, 5, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
     const int turns = RenderFramesBesideBusySimulation([&](int turn) {
         Unit* unit = units[std::size_t(turn) % units.size()];
@@ -98,6 +140,11 @@ TEST_F(MapLayersThreadsTest, FramesWithEveryLayerOnNeverWaitForTheSimulation) {
         }
     });
     EXPECT_GT(turns, 0);
+    // The terrain layers ran: they asked for the decal texture.
+    if (imageMap) {
+        EXPECT_NE(TheGameUi().terrainTextures[1], nullptr);
+    }
+    TheDisplay().imageryWidth = TheDisplay().imageryHeight = 0;
 
     TheInterface().selectedUnits.FreeAll();
     TheInterface().hoveredHex = nullptr;

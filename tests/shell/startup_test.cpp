@@ -280,13 +280,17 @@ TEST_F(StartupTest, TheTranslationCheckSetsUpItsLogAndLoadsTheLayoutsOnlyWithATa
     EXPECT_FALSE(services_.Called("LoadHap"));
 
     // The demo data has its translations: every layout file is loaded once.
+    std::size_t layoutFiles = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(data_) / "HAPS"))
+        if (entry.path().extension() == ".HAPX") ++layoutFiles;
     ASSERT_EQ(Run(WithData({"-tcheck"})), kExitSuccess);
-    EXPECT_EQ(services_.Count("LoadHap"), 5u);
+    EXPECT_EQ(services_.Count("LoadHap"), layoutFiles);
     EXPECT_TRUE(services_.Called("LoadHap BUILDERX"));
     EXPECT_TRUE(services_.Called("LoadHap HAPCACHE"));
     EXPECT_TRUE(services_.Called("LoadHap DEMOPANEL"));
     EXPECT_TRUE(services_.Called("LoadHap WIDGETS"));
     EXPECT_TRUE(services_.Called("LoadHap MINIMAP"));
+    EXPECT_TRUE(services_.Called("LoadHap VICTORY"));
     TheWorld().interfaceTables.Clear();
 }
 

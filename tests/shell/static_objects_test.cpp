@@ -111,7 +111,7 @@ TEST(StaticObjectsTest, TheLayoutCacheEmptiesTheRegistryAndLoadsOnce) {
     ASSERT_EQ(LayoutRegistryHead(), state.plainScreen);
     EXPECT_EQ(state.plainScreen->nextScreen, state.popupCatcher);
     EXPECT_FALSE(state.plainScreen->hapname);
-    EXPECT_EQ(state.pointerArrays[2559].ElementSize(), 4u);
+    EXPECT_EQ(state.unitLists.size(), std::size_t(kUnitLists));
     EXPECT_TRUE(state.staticLists[14].IsEmpty());
 
     GameUi& ui = TheGameUi();
@@ -134,7 +134,7 @@ TEST(StaticObjectsTest, TheLayoutCacheEmptiesTheRegistryAndLoadsOnce) {
     DestroyLayoutScreens();
     ui.tooltipLayout = nullptr;
     InterfaceState::StaticDestroy();
-    EXPECT_EQ(state.pointerArrays, nullptr);
+    EXPECT_EQ(state.staticLists, nullptr);
     ui.layoutCacheLoaded = false;
 }
 

@@ -329,5 +329,43 @@ TEST_F(OverlaysRenderTest, TheOverlaysTintTheHexesAndAHotspotIsMarked) {
     KeepInBuildFolder(file);
 }
 
+TEST_F(OverlaysRenderTest, MarkerLayoutsStandOverUnitsAndCities) {
+    ASSERT_EQ(code_, kExitSuccess) << *output_;
+    // The demo's layouts of zoom 1.0 (level 10): the unit marker a blue box 24 x 10 whose top
+    // lies 16 pixels above the hex centre, centred on it and moved right by half a pixel for each
+    // unit short of 14; the city marker a red box 14 x 14 under it; the news marker a green box
+    // 12 x 12 over both. The points sampled lie in no other marker of the hex or its neighbours.
+    constexpr std::uint32_t kUnitMarkerRgb = 0x2E5A9D, kCityMarkerRgb = 0xB03A2E;
+    // Drawn again without the tints, for the view the samples are projected in.
+    const RgbaImage image = Variant("markers", true);
+    ASSERT_EQ(image.width, 1024u);
+    const Unit* unit = LocalUnitInView();
+    ASSERT_NE(unit, nullptr) << "no unit of the local region in view";
+    std::int32_t at[2];
+    ProjectHexCentre(unit->PackedPosition(), 0.0f, 0.0f, at);
+    at[0] += 8;
+    at[1] -= 9;
+    EXPECT_LT(DistanceFrom(image, at, kUnitMarkerRgb), 12) << "unit marker at " << at[0] << "," << at[1];
+
+    // A city hex of the view (a facility there, urban ground) wants its marker.
+    World& world = TheWorld();
+    const std::int32_t width = world.mapHeader.width;
+    bool found = false;
+    for (std::int32_t y = std::max(MapView::VisibleRow0(), 0); y < MapView::VisibleRow1() && !found; ++y)
+        for (std::int32_t x = std::max(MapView::VisibleCol0(), 1); x < std::min(MapView::VisibleCol1(), width); ++x) {
+            const Hex* hex = HexAt(world, x, y);
+            if (hex == nullptr || !(hex->presenceBits & Hex::kPresenceFacility) || !(hex->hexFlags & Hex::kUrban))
+                continue;
+            ProjectHexCentre(Packed(x, y), 0.0f, 0.0f, at);
+            if (at[0] < 40 || at[1] < 40 || at[0] > 984 || at[1] > 728) continue;
+            at[0] += 3;
+            at[1] -= 4;
+            EXPECT_LT(DistanceFrom(image, at, kCityMarkerRgb), 12) << "city marker of " << x << "," << y;
+            found = true;
+            break;
+        }
+    EXPECT_TRUE(found) << "no city in view";
+}
+
 }  // namespace
 }  // namespace vt::sim_tool

@@ -1,12 +1,15 @@
 #include "map_render.h"
 
 #include <memory>
+#include <optional>
 
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
 #include "layout_render.h"
+#include "mapview/imagery.h"
 #include "mapview/map_view.h"
+#include "mapview/marker_layouts.h"
 #include "platform/display_device.h"
 #include "platform/log.h"
 #include "screens/game_ui.h"
@@ -48,12 +51,16 @@ MapScene::MapScene(DisplayDevice& device, const MapRenderRequest& request) {
     ui.unitSheet0 = new Texture(kUnitSheetFile, 0, 1.0f, 0);
     ui.effectsSheet = new Texture(kEffectsSheetFile, 0, 1.0f, 0);
     ui.lineSheet = new Texture(kLineSheetFile, 0, 1.0f, 0);
-    // Made again on this device: a headless launch made them before there was one.
-    CreateMapWorkTextures();
+    // Made again on this device: a headless launch made them before there was one. A map drawn
+    // from a picture reads it again for its image tiles (which make the work textures too).
+    World& world = TheWorld();
+    if (world.mapHeader.flags & kMapDrawnFromImage) world.LoadMapImagery();
+    else CreateMapWorkTextures();
     TheApplication().active = 1;
     TheApplication().clientRect = IntRect{0, 0, request.width, request.height};
     SetGameUiMode(kGameUiRunning);
     ui.frameTick = 0;
+    ForgetMarkerLayouts();
     display.LoadMapMeshes();
 
     MapView& view = TheMapView();
@@ -61,13 +68,12 @@ MapScene::MapScene(DisplayDevice& device, const MapRenderRequest& request) {
     MapView::SetMapSize();
     view.SetViewRect(0, 0, request.width, request.height);
     MapView::SetZoom(request.zoom, true);
-    World& world = TheWorld();
     if (request.selectGiven) {
         world.simulation.SelectHex(std::uint16_t(request.select[0]), std::uint16_t(request.select[1]));
         world.simulation.HoverHex(std::uint16_t(request.select[0]), std::uint16_t(request.select[1]));
     }
     // The minimap's texture on this device (the picture of the map imagery, when the map has one).
-    if (request.minimap) CreateMinimapTexture();
+    if (request.minimap && !(world.mapHeader.flags & kMapDrawnFromImage)) CreateMinimapTexture();
     const std::uint32_t centre = request.atGiven ? std::uint32_t(request.at[0] & 0xFFFF) | std::uint32_t(request.at[1]) << 16
                                                  : world.simulation.selectedHex.Packed();
     MapView::CenterOnHex(centre);
@@ -76,6 +82,8 @@ MapScene::MapScene(DisplayDevice& device, const MapRenderRequest& request) {
 }
 
 MapScene::~MapScene() {
+    ReleaseImageryTiles();
+    ReleaseMapImageTiles();
     GameUi& ui = TheGameUi();
     for (Texture** t : {&ui.terrainSheet, &ui.unitSheet0, &ui.effectsSheet, &ui.lineSheet, &ui.minimapTexture,
                         &ui.mapWorkTextures[0], &ui.mapWorkTextures[1]})
@@ -83,6 +91,7 @@ MapScene::~MapScene() {
     ui.mapWorkTexels[0].clear();
     ui.mapWorkTexels[1].clear();
     TheMapView().ClearOverlaySprites();
+    ForgetMarkerLayouts();
     TheDisplay().DeleteAllTextures();  // the meshes too
     TheDisplay().UseDevice(nullptr);
     SetGameUiMode(kGameUiMenus);
@@ -137,12 +146,27 @@ bool RenderMapToPng(const MapRenderRequest& request, const std::filesystem::path
         MapScene scene(*gl.device, request);
         // The panels go before the scene: the scene's end frees every texture left.
         std::unique_ptr<LayoutView> panels;
+        // The marker layouts over the hexes draw with the interface's styles and fonts, which
+        // the panels' view loads as well.
+        std::optional<GuiDrawingTables> guiTables;
         if (request.minimap) {
             panels = std::make_unique<LayoutView>(*gl.device, request.width, request.height);
             if (!ShowMinimapPanel(*panels, request.width, request.height, error)) return false;
+        } else {
+            guiTables.emplace(*gl.device, request.width, request.height);
         }
-        for (const std::uint32_t tick : {16u, 32u}) {  // the first brings the skins and meshes in
-            scene.DrawFrame(tick);
+        std::uint32_t tick = 0;
+        for (; tick < 32u;) {  // the first brings the skins and meshes in
+            scene.DrawFrame(tick += 16u);
+            if (panels) panels->DrawOver();
+        }
+        // No frame loop brings the imagery tiles the frames asked for: the loader's step runs
+        // here, and each step takes every request so far, so the passes are bounded by them.
+        const std::int32_t asked = ImageryTilesOutstanding();
+        for (std::int32_t pass = 0; pass <= asked && ImageryTilesOutstanding() > 0; ++pass) {
+            ImageryLoaderStep();
+            TheDisplay().CreatePreparedTextures();
+            scene.DrawFrame(tick += 16u);
             if (panels) panels->DrawOver();
         }
         if (!gl.device->ReadFrame(frame)) {

@@ -38,6 +38,7 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/app_settings.h"
+#include "shell/application.h"
 #include "shell/game_launch.h"
 #include "shell/game_options.h"
 #include "shell/network_game.h"
@@ -529,9 +530,13 @@ public:
         trace_.push_back("apply lobby choices");
         LaunchServices::ShowGameScreens();
     }
+    // The game's end returns to the screens: a run that shows them (the screen run's window)
+    // ends the game as the player sees it. A run without screens has no menu to return to; it
+    // keeps the world, from which its next launch loads the prepared game just saved, as the
+    // lobby's same choice would.
     void EndGame(std::int32_t how) override {
         trace_.push_back("end game");
-        LaunchServices::EndGame(how);
+        if (TheApplication().window) LaunchServices::EndGame(how);
     }
     std::int32_t LoadSavedGame(const char* name, const char* folder) override {
         trace_.push_back(std::string("load saved game ") + name);
