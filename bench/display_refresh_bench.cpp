@@ -22,9 +22,12 @@
 #include "gui/list_box.h"
 #include "screens/display/display_refresh.h"
 #include "screens/interface_state.h"
+#include "regions/region.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "sim_runner.h"
+#include "units/interface_handle.h"
+#include "world/hex.h"
 #include "world/record_handlers.h"
 #include "world/text_reader.h"
 #include "world/world.h"
@@ -73,7 +76,8 @@ void BM_DisplayRefresh(benchmark::State& state) {
     // A selected hex of the local region with units, the picks and the current mail item as a
     // player would have them.
     if (world.localRegion) {
-        const std::int16_t x = world.localRegion->pendingState.capitalx, y = world.localRegion->pendingState.capitaly;
+        const std::int16_t x = world.localRegion->pendingState.capitalx;
+        const std::int16_t y = world.localRegion->pendingState.capitaly;
         ui.selectedHex = ui.hoveredHex = HexAt(world, x, y);
         ui.selectedRegionSlot = world.simulation.localSlot;
         if (!world.regionNews[world.simulation.localSlot].IsEmpty())

@@ -338,8 +338,8 @@ void RingHelpHighlights(const RefreshContext& c, World& world, InterfaceState& u
             if (HapObject* ringed = ResolveObjectWord(word)) HapObject::ChangeState(ringed, ObState::OBS_ATTENTION, false);
             word = 0;
         }
-        // Without an item the news panel retracts (only a running game has one).
-        if (!item && ui.panelToggles[1] == 0 && GameUiMode() == kGameUiRunning) ui.SetPanelToggle(1, 1);
+        // The news panel is not retracted from here: moving a panel closes the pop-up menus,
+        // which a refresh (of a pop-up being opened, say) must not do.
         return;
     }
     (void)world;

@@ -1,0 +1,115 @@
+// The harness's code sheet: its cases laid out as one layout, a cell per case (the case's label
+// over the object built from its spec), written into a data folder of the test's own that
+// `vantorel-sim --render --layout CODESHEET` draws. The folder holds the game's data by links
+// and the sheet beside the game's layouts. The display code issues draw their cases the same
+// way for their screenshots.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "display_harness.h"
+#include "gui/layout_files.h"
+#include "platform/result_codes.h"
+#include "world/record_heap.h"
+
+namespace vt::test {
+
+struct SheetCase {
+    std::string label;
+    ObjectSpec spec;
+};
+
+inline constexpr const char* kCodeSheetName = "CODESHEET";
+inline constexpr std::int32_t kSheetCellWidth = 240;
+inline constexpr std::int32_t kSheetCellHeight = 44;
+inline constexpr std::int32_t kSheetColumns = 4;
+// The demo layouts' styles: 1 a panel, 3 a title, 4 body text.
+inline constexpr std::int32_t kSheetPanelStyle = 1;
+inline constexpr std::int32_t kSheetLabelStyle = 3;
+inline constexpr std::int32_t kSheetTextStyle = 4;
+
+inline HapObject* SheetText(const std::string& text, Rect rect, std::int32_t style, std::int32_t type = kHapTypeString) {
+    HapObject* o = CreateHapObject(type);
+    o->obRect = rect;
+    o->obStyle = style;
+    StrSet(o->text.teText, text.c_str());
+    o->text.teLen = std::int32_t(text.size() < 31 ? 31 : text.size());
+    return o;
+}
+
+// The sheet's layout: a panel of cells, kSheetColumns to a row; objects of no text get a framed
+// box so that their state shows.
+inline std::unique_ptr<HapScreen> BuildCodeSheet(const std::vector<SheetCase>& cases) {
+    auto screen = std::make_unique<HapScreen>();
+    StrSet(screen->hapname, kCodeSheetName);
+    const std::int32_t rows = std::int32_t(cases.size() + kSheetColumns - 1) / kSheetColumns;
+    HapObject* root = CreateHapObject(kBoxType);
+    root->obStyle = kSheetPanelStyle;
+    root->obRect = Rect{0, 0, kSheetColumns * kSheetCellWidth + 16, rows * kSheetCellHeight + 16};
+    screen->root = root;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const SheetCase& c = cases[i];
+        const std::int32_t x = 8 + std::int32_t(i % kSheetColumns) * kSheetCellWidth;
+        const std::int32_t y = 8 + std::int32_t(i / kSheetColumns) * kSheetCellHeight;
+        root->AddChild(SheetText(c.label, Rect{x, y, x + kSheetCellWidth - 8, y + 18}, kSheetLabelStyle));
+        const bool hasText = c.spec.type == kHapTypeString || c.spec.type == kHapTypeEdit;
+        HapObject* o = hasText ? SheetText("(kept)", Rect{x, y + 20, x + kSheetCellWidth - 8, y + 38}, kSheetTextStyle,
+                                           c.spec.type)
+                               : CreateHapObject(c.spec.type);
+        if (!hasText) {
+            o->obRect = Rect{x, y + 20, x + 60, y + 38};
+            o->obStyle = kSheetPanelStyle;
+        }
+        StrSet(o->obName, ("CASE" + std::to_string(i)).c_str());
+        o->obData = c.spec.data;
+        o->obDatafmt = c.spec.datafmt;
+        o->obUdef = c.spec.udef;
+        for (int b = 0; b < 4; ++b) o->obUdefxc[b] = std::uint8_t(c.spec.xc[b]);
+        if (c.spec.xp) StrSet(o->obUdefxp, c.spec.xp);
+        o->obAction = c.spec.action;
+        o->obFlags |= c.spec.flags;
+        o->obState |= c.spec.state;
+        root->AddChild(o);
+    }
+    root->ForEach(-1, 0, [&](HapObject* o) { o->owner = screen.get(); });
+    return screen;
+}
+
+// A data folder that is the game's `data` by links, with the sheet written beside the game's
+// layouts.
+class SheetDataFolder {
+public:
+    SheetDataFolder(const std::filesystem::path& data, HapScreen& sheet) {
+        namespace fs = std::filesystem;
+        root_ = fs::temp_directory_path() / ("vt-code-sheet-" + std::to_string(::getpid()));
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+        fs::create_directories(root_ / "HAPS");
+        for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
+            if (entry.path().filename() == "HAPS") continue;
+            fs::create_symlink(entry.path(), root_ / entry.path().filename(), ec);
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(data / "HAPS"))
+            fs::create_symlink(entry.path(), root_ / "HAPS" / entry.path().filename(), ec);
+        written_ = WriteHapUnder(&sheet, kCodeSheetName, root_, "HAPS\\") == kResultOk;
+    }
+    ~SheetDataFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    SheetDataFolder(const SheetDataFolder&) = delete;
+    SheetDataFolder& operator=(const SheetDataFolder&) = delete;
+    bool Written() const { return written_; }
+    const std::filesystem::path& Path() const { return root_; }
+
+private:
+    std::filesystem::path root_;
+    bool written_ = false;
+};
+
+}  // namespace vt::test

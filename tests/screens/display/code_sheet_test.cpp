@@ -1,0 +1,54 @@
+// The code sheet of the refresh's own cases (the default, the keep codes, the kinds of object)
+// drawn by the runner's --render; the picture stays in the build folder.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "code_sheet.h"
+#include "platform/png_image.h"
+#include "tools/map_pixels.h"
+
+namespace vt::test {
+namespace {
+
+std::vector<SheetCase> RefreshSheetCases() {
+    auto spec = [](std::int32_t type, std::int32_t data, std::int32_t b3 = 0) {
+        ObjectSpec s;
+        s.type = type;
+        s.data = data;
+        s.xc[3] = b3;
+        return s;
+    };
+    return {
+        {"entry, code 4 (no body)", spec(kHapTypeEdit, 4)},
+        {"entry, code 0 (kept)", spec(kHapTypeEdit, 0)},
+        {"entry, code 1898 (kept)", spec(kHapTypeEdit, 1898)},
+        {"entry, code 5000", spec(kHapTypeEdit, 5000)},
+        {"text, code 4", spec(kHapTypeString, 4)},
+        {"text, code 47 (kept)", spec(kHapTypeString, 47)},
+        {"picture, code 4", spec(kHapTypeBitmap, 4)},
+        {"box, panel 120 -> 99", spec(kBoxType, 4, 120)},
+    };
+}
+
+TEST(CodeSheetTest, TheRunnerDrawsTheSheet) {
+    const std::vector<SheetCase> cases = RefreshSheetCases();
+    std::unique_ptr<HapScreen> sheet = BuildCodeSheet(cases);
+    SheetDataFolder data(VT_DATA_DIR, *sheet);
+    delete sheet->root;
+    sheet->root = nullptr;
+    ASSERT_TRUE(data.Written());
+    ASSERT_TRUE(std::filesystem::exists(data.Path() / "HAPS" / "CODESHEET.HAPX"));
+
+    const std::filesystem::path png = data.Path() / "code_sheet_refresh.png";
+    const std::string command = std::string("'") + VT_SIM_BINARY + "' --data '" + data.Path().string() +
+                                "' --render '" + png.string() + "' --layout " + kCodeSheetName + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    RgbaImage image;
+    ASSERT_TRUE(LoadPngFile(png, image));
+    EXPECT_GT(image.width, 0u);
+    sim_tool::KeepInBuildFolder(png);
+}
+
+}  // namespace
+}  // namespace vt::test
