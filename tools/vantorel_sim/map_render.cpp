@@ -83,6 +83,7 @@ MapScene::~MapScene() {
     ui.mapWorkTexels[0].clear();
     ui.mapWorkTexels[1].clear();
     TheMapView().ClearOverlaySprites();
+    TheMapView().ForgetTextures();
     TheDisplay().DeleteAllTextures();  // the meshes too
     TheDisplay().UseDevice(nullptr);
     SetGameUiMode(kGameUiMenus);
