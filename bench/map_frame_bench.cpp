@@ -11,7 +11,10 @@
 // the options and their markers, the order lines and move paths of the local region's units (all
 // of them selected and under orders along paths), the selection's target preview, a link path
 // being placed and the action-mode marker. BM_MapLayerFakeDevice times each of those layers alone
-// on the fake device (0 order lines and paths, 1 hex overlays and markers, 2 action-mode marker).
+// on the fake device (0 order lines and paths, 1 hex overlays and markers, 2 action-mode marker,
+// 3 terrain decals with the road and rail pieces, 4 terrain objects; 3 and 4 on the ground drawn
+// from the map image). The Terrain forms draw the EveryLayer frame on the ground drawn from the
+// map image, with the terrain decals, the road and rail pieces and the terrain objects.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,6 +27,7 @@
 #include "platform/display_device.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
+#include "shell/display.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "shell/quad_batch.h"
@@ -32,6 +36,7 @@
 #include "units/move_path.h"
 #include "units/unit.h"
 #include "units/unit_order.h"
+#include "world/world.h"
 
 namespace vt::bench {
 namespace {
@@ -94,6 +99,22 @@ void SwitchEveryLayerOn(std::int32_t x, std::int32_t y) {
     TheInterface().hoveredHex = HexAt(world, x + 3, y + 2);
 }
 
+// The ground drawn from the map image (no picture is loaded, so only its size is set), with the
+// terrain decals, the road and rail pieces and, where the zoom and tilt allow, the terrain objects.
+void SwitchTerrainMeshesOn() {
+    TheWorld().mapHeader.flags |= kMapDrawnFromImage;
+    Display& display = TheDisplay();
+    if (display.imageryWidth <= 0 || display.imageryHeight <= 0) {
+        display.imageryWidth = 7400;
+        display.imageryHeight = 3800;
+    }
+}
+
+void SwitchTerrainMeshesOff() {
+    TheWorld().mapHeader.flags &= ~std::uint32_t(kMapDrawnFromImage);
+    TheDisplay().imageryWidth = TheDisplay().imageryHeight = 0;
+}
+
 void SwitchEveryLayerOff() {
     GameUi& ui = TheGameUi();
     ui.showSelectedRoutes = ui.selectionActive = ui.mapActionMode = ui.linkPathActive = 0;
@@ -119,7 +140,7 @@ MapRenderRequest CentredView() {
     return request;
 }
 
-void MapFrame(benchmark::State& state, Kind kind, bool everyLayer = false) {
+void MapFrame(benchmark::State& state, Kind kind, bool everyLayer = false, bool terrainMeshes = false) {
     if (!FullSizeWorldReady(state, GiveTheLocalUnitsOrders)) return;
     ScopedDataRoot root(VT_DATA_DIR);
     FakeDisplayDevice fake;
@@ -139,6 +160,7 @@ void MapFrame(benchmark::State& state, Kind kind, bool everyLayer = false) {
     request.zoom = state.range(0) == 0 ? 1.0f : 1000.0f;  // clamped to the largest zoom
     MapScene scene(*device, request);
     if (everyLayer) SwitchEveryLayerOn(request.at[0], request.at[1]);
+    if (terrainMeshes) SwitchTerrainMeshesOn();
     std::uint32_t tick = 16;
     scene.DrawFrame(tick);  // the warm frame: meshes, skins and sheets come in
     scene.DrawFrame(tick += 16);
@@ -158,6 +180,7 @@ void MapFrame(benchmark::State& state, Kind kind, bool everyLayer = false) {
     }
     if (kind == Kind::kDiscard) device->SetRasterDiscard(false);
     if (everyLayer) SwitchEveryLayerOff();
+    if (terrainMeshes) SwitchTerrainMeshesOff();
     benchmark::DoNotOptimize(pixel);
     state.counters["allocations"] =
         benchmark::Counter(double(g_allocations.load() - allocationsBefore), benchmark::Counter::kAvgIterations);
@@ -180,6 +203,13 @@ BENCHMARK(BM_MapFrameEveryLayerFakeDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMil
 BENCHMARK(BM_MapFrameEveryLayerGlRasterDiscarded)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MapFrameEveryLayerGlLlvmpipe)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_MapFrameTerrainFakeDevice(benchmark::State& state) { MapFrame(state, Kind::kFake, true, true); }
+void BM_MapFrameTerrainGlRasterDiscarded(benchmark::State& state) { MapFrame(state, Kind::kDiscard, true, true); }
+void BM_MapFrameTerrainGlLlvmpipe(benchmark::State& state) { MapFrame(state, Kind::kFull, true, true); }
+BENCHMARK(BM_MapFrameTerrainFakeDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFrameTerrainGlRasterDiscarded)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MapFrameTerrainGlLlvmpipe)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // One of the information layers alone on the fake device, zoom 1.0, every layer switched on.
 void BM_MapLayerFakeDevice(benchmark::State& state) {
     if (!FullSizeWorldReady(state, GiveTheLocalUnitsOrders)) return;
@@ -189,13 +219,16 @@ void BM_MapLayerFakeDevice(benchmark::State& state) {
     const MapRenderRequest request = CentredView();
     MapScene scene(fake, request);
     SwitchEveryLayerOn(request.at[0], request.at[1]);
+    const bool terrain = state.range(0) >= 3;
+    if (terrain) SwitchTerrainMeshesOn();
     std::uint32_t tick = 16;
     scene.DrawFrame(tick);
     scene.DrawFrame(tick += 16);
     fake.recording = false;
     MapView& view = TheMapView();
     void (*const layers[])(MapView&) = {[](MapView& v) { v.DrawUnitOrderLines(); }, DrawHexOverlays,
-                                        [](MapView& v) { v.DrawActionModeMarkers(); }};
+                                        [](MapView& v) { v.DrawActionModeMarkers(); }, DrawTerrainDecalsAndLinks,
+                                        DrawTerrainObjects};
     void (*const layer)(MapView&) = layers[state.range(0)];
     std::chrono::steady_clock::duration elapsed{};
     const std::uint64_t allocationsBefore = g_allocations.load();
@@ -206,10 +239,11 @@ void BM_MapLayerFakeDevice(benchmark::State& state) {
         TheQuadBatch().FlushWorldTriangles();
     }
     SwitchEveryLayerOff();
+    if (terrain) SwitchTerrainMeshesOff();
     state.counters["allocations"] =
         benchmark::Counter(double(g_allocations.load() - allocationsBefore), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_MapLayerFakeDevice)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapLayerFakeDevice)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vt::bench

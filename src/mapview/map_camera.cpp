@@ -94,12 +94,16 @@ MapView::MapView() {
 
 MapView::~MapView() {
     ReleaseMinimap();
-    // The texture caches of the terrain meshes live as long as the view, like its hex mask.
-    ForgetTerrainMeshTextures();
+    ForgetTextures();
     ClearOverlaySprites();
     UnlinkFromLayoutRegistry(&minimapDragScreen);
     UnlinkFromLayoutRegistry(&minimapScreen);
     UnlinkFromLayoutRegistry(&mapScreen);
+}
+
+void MapView::ForgetTextures() {
+    hexMaskTexture = starTexture = colourTexture = nullptr;
+    ForgetTerrainMeshTextures();
 }
 
 MapView& TheMapView() {

@@ -154,6 +154,10 @@ public:
     void DrawWeatherOverlay();
     // Frees every overlay sprite (under the overlay lock).
     void ClearOverlaySprites();
+    // Lets go of every texture the layers keep from frame to frame (the hex mask, the marker
+    // textures, the terrain mesh caches): whoever deletes the display's textures while the view
+    // lives calls it first.
+    void ForgetTextures();
     std::int32_t OverlaySpriteCount();
     // ---- Order lines, move paths and the action-mode marker (order_lines.cpp, action_marker.cpp) ----
     void DrawUnitOrderLines();

@@ -92,6 +92,7 @@ MapScene::~MapScene() {
     ui.mapWorkTexels[1].clear();
     TheMapView().ClearOverlaySprites();
     ForgetMarkerLayouts();
+    TheMapView().ForgetTextures();
     TheDisplay().DeleteAllTextures();  // the meshes too
     TheDisplay().UseDevice(nullptr);
     SetGameUiMode(kGameUiMenus);
