@@ -10,11 +10,9 @@
 
 namespace vt {
 
-void InterfaceState::PickFacilityOfKind(std::uint8_t) { LogPendingOnce("InterfaceState::PickFacilityOfKind"); }
 void InterfaceState::ReleaseGameData() { LogPendingOnce("InterfaceState::ReleaseGameData"); }
 void InterfaceState::RecountMailItems() { LogPendingOnce("InterfaceState::RecountMailItems"); }
 void InterfaceState::CloseBriefingWindows() { LogPendingOnce("InterfaceState::CloseBriefingWindows"); }
-void InterfaceState::SelectHexPacked(std::uint32_t) { LogPendingOnce("InterfaceState::SelectHexPacked"); }
 FacilitySurvey InterfaceState::SurveyFacilityClass(std::uint8_t, std::uint32_t) {
     LogPendingOnce("InterfaceState::SurveyFacilityClass");
     return {};
@@ -62,16 +60,10 @@ void InterfaceState::OrderSelectionToHex(std::int32_t, std::uint32_t, std::int32
                                          std::int32_t) {
     LogPendingOnce("InterfaceState::OrderSelectionToHex");
 }
-void GameUi::ReleaseGameGraphics() { LogPendingOnce("GameUi::ReleaseGameGraphics"); }
 
 
 void GameUi::OnSimulationNotice(std::uint32_t) { LogPendingOnce("GameUi::OnSimulationNotice"); }
 void GameUi::StopGame() { LogPendingOnce("GameUi::StopGame"); }
-void GameUi::LoadInterfaceGraphics() { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }
-std::int32_t GameUi::LoadGameGraphics() {
-    LogPendingOnce("GameUi::LoadGameGraphics");
-    return 0;
-}
 void GameUi::EndGame(std::int32_t) { LogPendingOnce("GameUi::EndGame"); }
 void StepMailSelection(std::int32_t, std::int32_t, std::int32_t) { LogPendingOnce("StepMailSelection"); }
 
