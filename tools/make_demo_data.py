@@ -3364,6 +3364,25 @@ LAYOUTS["MINIMAP"] = [
         text("MINIMAPTITLE", 3, (8, 2, 208, 22), "The Reach", 32, CENTRED),
         ob(OBBOX, "MINIMAPPANEL", 0, (8, 24, 208, 124))))]
 
+# The file panel of the load and save buttons (the player settings, saved games): its title, the
+# files of the folder it was opened on, the name typed or picked, and its two buttons. Kept loaded
+# with the other windows.
+def file_panel():
+    return ob(OBBOX, "GAMEFILE", 1, (0, 0, 360, 320),
+              ob(OBBOX, "FILETITLEBAR", 18, (0, 0, 360, 26),
+                 text("FILETITLE", 3, (0, 2, 360, 26), "Files", 64, CENTRED)),
+              ob(OBLISTBOX_TYPE, "FILELIST", 19, (16, 36, 344, 232), flags=LIST_RADIO, keys={"defaultstyle": 24}),
+              text("FILENAMELABEL", 4, (16, 242, 96, 258), "Name", 16),
+              entry("FILENAME", 17, (100, 240, 344, 258), "", 99),
+              labelled_button("FILEOK", (144, 282, 244, 306), "OK", "Load or save this file.", udef=1),
+              labelled_button("FILECANCEL", (252, 282, 344, 306), "Cancel", "Close without a change.", udef=2))
+
+
+LAYOUTS["HAPCACHE"] += [
+    ("GAMEFILE", "The file panel: the title, the list of the folder's files, the file name and the "
+                 "load or save and cancel buttons.", file_panel()),
+]
+
 
 # The map's marker layouts, drawn over a hex by kind and zoom level: the unit marker (with the
 # hex's unit tally), the complex, theatre-area and theatre markers at levels 0 (zoomed in closest)

@@ -307,21 +307,25 @@ std::int32_t CheckGuiTranslation(StrRef& field, const char*, std::int32_t capaci
     const char* original = StrGet(field);
     const std::size_t length = std::strlen(original);
     if (length < 2 || std::strchr(original, '`')) return capacity;
-    const InterfaceTables& tables = TheWorld().interfaceTables;
-    if (!tables.guiTranslationsLoaded) return capacity;
-    const PtrArray& pairs = tables.guiTranslations;
+    if (!TheWorld().interfaceTables.guiTranslationsLoaded) return capacity;
+    const char* translation = TranslateGuiText(original);
+    if (translation == original) return capacity;
+    const std::int32_t size = std::max(std::int32_t(std::strlen(translation)), capacity);
+    StrRef buffer = TextBuffer(translation, size);
+    StrFree(field);
+    field = buffer;
+    return size;
+}
+
+const char* TranslateGuiText(const char* text) {
+    if (!text) return text;
+    const PtrArray& pairs = TheWorld().interfaceTables.guiTranslations;
     for (std::int32_t i = 0; i < pairs.Count(); ++i) {
         const TextPair* pair = InterfaceTables::PairAt(pairs, i);
         if (!pair || !pair->first || !pair->second) continue;
-        if (std::strcmp(StrGet(pair->first), original) != 0) continue;
-        const char* translation = StrGet(pair->second);
-        const std::int32_t size = std::max(std::int32_t(std::strlen(translation)), capacity);
-        StrRef buffer = TextBuffer(translation, size);
-        StrFree(field);
-        field = buffer;
-        return size;
+        if (std::strcmp(StrGet(pair->first), text) == 0) return StrGet(pair->second);
     }
-    return capacity;
+    return text;
 }
 
 void HapObject::CheckTranslations(HapObject* object) {

@@ -91,5 +91,8 @@ public:
 // The translation of one text field (GUI translation table, case-sensitive, first entry wins):
 // the field gets a buffer of max(translation length, capacity) + 1 characters; the new capacity.
 std::int32_t CheckGuiTranslation(StrRef& field, const char* ownerName, std::int32_t capacity);
+// The translation of `text` in the GUI translation table (the first pair whose source equals it
+// byte for byte), or `text` itself.
+const char* TranslateGuiText(const char* text);
 
 }  // namespace vt

@@ -226,6 +226,18 @@ struct GameUi {
 
     // ---- Game and interface graphics, files (screens/) ----
     // ANCHOR(graphics): the game texture and backdrop slots go here.
+    // The game textures beside the map's four sheets above (null while not loaded): the hex alpha
+    // mask, the 128 x 128 render target, the unit group sheets UGBITS1..4 (UGBITS0 is unitSheet0),
+    // the unit sheet UBITS, the cabinet portraits and the player's avatar. LoadGameGraphics makes
+    // them, ReleaseGameGraphics frees them; the cabinet and the avatar are also made for the menus.
+    Texture* hexAlphaTexture = nullptr;
+    Texture* renderTexture = nullptr;
+    Texture* unitGroupSheets[4] = {};
+    Texture* unitIconSheet = nullptr;
+    Texture* cabinetTexture = nullptr;
+    Texture* avatarTexture = nullptr;
+    // Set when the game textures were made; the map view draws the game only after it.
+    std::int32_t gameGraphicsLoaded = 0;
 
     // ---- Routines of the controller ----
     void RunFrame();
@@ -244,11 +256,14 @@ struct GameUi {
     // The game root's modal state dropped: its modal count and the byte after it zeroed, its
     // modal flag (obFlags bit 22) cleared.
     void ReleaseGameRootModal();
-    // Frees the game's graphics and their buffer before the program closes.
+    // Frees the game textures, the map's textures and the backdrops (the game stops, or the
+    // program closes); the cursor sheet, the skin pages and the flag sheets stay.
     void ReleaseGameGraphics();
     // Shows layout `name` on the front end's root (the menus and lobbies).
     void ShowFrontEndLayout(const char* name);
-    void LoadInterfaceGraphics();
+    // The interface's pictures: the cursor sheet once, the 28 skin pages of skinNumber again, the
+    // flag sheets, cabinet, avatar and backdrops when missing; 0, or the last texture failure.
+    std::int32_t LoadInterfaceGraphics();
     // Turns the loaded world into a running game (the launch and the map editor call it); 0, or a
     // failure code when the simulation thread could not start.
     std::int32_t StartGame(std::int32_t hasGameImage, std::int32_t resumeSavedGame);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "screens/game_files.h"
 #include "screens/unit_group.h"
 #include "world/containers.h"
 
@@ -130,6 +131,8 @@ struct InterfaceState {
     static constexpr int kHotspotDefaults = 5;
     std::uint32_t hotspotDefaults[kHotspotDefaults] = {};
     std::uint32_t scenarioFamily = 0;
+    // What the GAMEFILE panel lists and fills (screens/game_files.h).
+    FileDialogRequest fileDialogRequest;
 
     // ---- Departments, sub-tabs, side panels and the panel choices ----
     static constexpr int kDepartments = 9;       // 0 LAN ... 7 UNI, 8 without panels

@@ -9,6 +9,7 @@
 #include "gui/list_box.h"
 #include "regions/region.h"
 #include "regions/relation_class.h"
+#include "screens/game_files.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/panel_list_frame.h"
@@ -152,9 +153,7 @@ void InterfaceState::FillUnitGroupList(OBLISTBOX* list, std::int32_t grouped) {
             const UnitGroup& group = unitGroups[g];
             if (group.memberCount <= 0) continue;
             if (mode == kUnitsByName) {
-                char label[160];
-                const char* name = group.name ? StrGet(group.name) : LocalizedText("expwords", 0);
-                std::snprintf(label, sizeof label, "[%2d] %s", g, name);
+                const char* label = FormatGroupLabel(g, group.name ? StrGet(group.name) : nullptr);
                 fill.AddText(kUnitGroupsGroup, label, std::uint32_t(g));
             } else {
                 fill.Add(kUnitGroupsGroup, float(g), std::uint32_t(g));

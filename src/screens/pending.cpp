@@ -12,11 +12,9 @@
 namespace vt {
 
 void ShowValueByDatafmt(HapObject*, std::int32_t, float, const char*, bool) { LogPendingOnce("ShowValueByDatafmt"); }
-void InterfaceState::PickFacilityOfKind(std::uint8_t) { LogPendingOnce("InterfaceState::PickFacilityOfKind"); }
 void InterfaceState::ReleaseGameData() { LogPendingOnce("InterfaceState::ReleaseGameData"); }
 void InterfaceState::RecountMailItems() { LogPendingOnce("InterfaceState::RecountMailItems"); }
 void InterfaceState::CloseBriefingWindows() { LogPendingOnce("InterfaceState::CloseBriefingWindows"); }
-void InterfaceState::SelectHexPacked(std::uint32_t) { LogPendingOnce("InterfaceState::SelectHexPacked"); }
 FacilitySurvey InterfaceState::SurveyFacilityClass(std::uint8_t, std::uint32_t) {
     LogPendingOnce("InterfaceState::SurveyFacilityClass");
     return {};
@@ -62,14 +60,8 @@ void InterfaceState::OrderSelectionToHex(std::int32_t, std::uint32_t, std::int32
                                          std::int32_t) {
     LogPendingOnce("InterfaceState::OrderSelectionToHex");
 }
-void GameUi::ReleaseGameGraphics() { LogPendingOnce("GameUi::ReleaseGameGraphics"); }
 
 
-void GameUi::LoadInterfaceGraphics() { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }
-std::int32_t GameUi::LoadGameGraphics() {
-    LogPendingOnce("GameUi::LoadGameGraphics");
-    return 0;
-}
 void StepMailSelection(std::int32_t, std::int32_t, std::int32_t) { LogPendingOnce("StepMailSelection"); }
 
 void RefreshOpenScreen() { LogPendingOnce("RefreshOpenScreen"); }

@@ -107,11 +107,7 @@ std::int32_t LoadChosenWorld(World& world, const char* savedGameFolder) {
     setup.scenarioFamily = std::uint8_t(TheInterface().scenarioFamily);
     const std::int32_t localSlot = sim.localSlot;
     world.Reset();
-    std::int32_t result = world.LoadScenario(name, 0, kScenarioFlagsGameLaunch, 0);
-    if (GameUiMode() == kGameUiMapEditor && result >= 0) {
-        world.FinishLoad(0);
-        setup.ruleFlags &= ~GameSetup::RuleFlag::fogofwar;
-    }
+    std::int32_t result = world.LoadScenarioFile(name, kScenarioFlagsGameLaunch, 0);
     std::int32_t hasGameImage = 1;
     if (!world.hexes || !world.RegionAtSlot(0)) {
         // No prepared game: the world is built from the scenario's map and data files.

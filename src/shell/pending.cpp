@@ -11,7 +11,6 @@
 
 namespace vt {
 
-void ReloadInterfaceGraphics(std::int32_t) { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }
 
 
 void LobbySettings::SelectScenario(const char*, std::int32_t, std::uint32_t) {

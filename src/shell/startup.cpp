@@ -474,15 +474,9 @@ void StartMapEditor() {
     TheInterface().scenarioFamily = kMapEditorFamily;
     std::snprintf(world.lobbySettings.scenarioName, sizeof world.lobbySettings.scenarioName, "%s", kMapEditorScenario);
     world.Reset();
-    const std::int32_t loaded = world.LoadScenario(kMapEditorScenario, 0, kScenarioDirectiveFlags, 1);
+    const std::int32_t loaded = world.LoadScenarioFile(kMapEditorScenario, kScenarioDirectiveFlags, 1);
     TraceStartupStep(loaded >= 0 ? "MapEditor scenario loaded" : "MapEditor scenario missing");
-    if (GameUiMode() == kGameUiMapEditor) {
-        if (loaded >= 0) {
-            world.FinishLoad(0);
-            if (GameUiMode() == kGameUiRunning) services.RefreshOpenScreen();
-        }
-        world.gameSetup.ruleFlags &= ~GameSetup::RuleFlag::fogofwar;
-    }
+    if (loaded >= 0 && GameUiMode() == kGameUiRunning) services.RefreshOpenScreen();
     world.simulation.localSlot = 0;
     world.localRegion = world.RegionAtSlot(0);
     world.localRegionSnapshot = world.RegionAtSlot(0);

@@ -77,9 +77,9 @@ WindowMessageQueue& TheWindowMessages();
 // Posts to the main window's queue, as the game's threads do.
 void PostWindowMessage(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam);
 
-// The window thread's answer to kWmInterfaceSkinChanged: reloads the interface graphics for the
-// skin level and calls the interface-refresh callback when one is registered (shell/pending.cpp
-// until built).
+// The window thread's answer to kWmInterfaceSkinChanged: the controller's skin number becomes
+// the level and the interface graphics are loaded again and the screens refreshed
+// (screens/game_graphics.cpp).
 void ReloadInterfaceGraphics(std::int32_t skinLevel);
 
 }  // namespace vt

@@ -467,23 +467,26 @@ std::int32_t LoadSavedGameFile(World& world, const fs::path& file, const char* f
                               keepSetup, label.c_str());
 }
 
+PathResult FindSavedGameFile(const char* name, const char* folder) {
+    if (!name || !IsPlainFileName(name)) return PathResult::Failed(PathError::kNotPlainName);
+    const std::string fileName = std::string(name) + kSavedGameExtension;
+    if (folder && IsPreparedGameFolder(folder) && !PreparedGameFolderOverride().empty())
+        return ResolvePlainFileName(PreparedGameFolderOverride(), fileName);
+    // A folder of the game's own data ("Cache\", "Tutorials\").
+    if (folder) return ResolveGamePath(DataRoot(), std::string(folder) + fileName);
+    if (const std::optional<fs::path> saves = SavedGameFolderByName()) return ResolvePlainFileName(*saves, fileName);
+    return PathResult::Failed(PathError::kNotFound);
+}
+
 std::int32_t World::LoadSavedGame(const char* name, const char* folder, std::int32_t keepSetup) {
     if (!name || !IsPlainFileName(name)) {
         LogLine("Saved game \"%s\" not loaded: not a plain file name", name ? name : "");
         return kResultFail;
     }
-    const std::string fileName = std::string(name) + kSavedGameExtension;
-    PathResult where = PathResult::Failed(PathError::kNotFound);
-    if (folder && IsPreparedGameFolder(folder) && !PreparedGameFolderOverride().empty()) {
-        where = ResolvePlainFileName(PreparedGameFolderOverride(), fileName);
-    } else if (folder) {
-        // A folder of the game's own data ("Cache\", "Tutorials\").
-        where = ResolveGamePath(DataRoot(), std::string(folder) + fileName);
-    } else if (const std::optional<fs::path> saves = SavedGameFolderByName()) {
-        where = ResolvePlainFileName(*saves, fileName);
-    }
+    const PathResult where = FindSavedGameFile(name, folder);
     if (!where) {
-        LogLine("Saved game %s%s not loaded: %s", folder ? folder : "", fileName.c_str(), PathErrorText(where.error()));
+        LogLine("Saved game %s%s%s not loaded: %s", folder ? folder : "", name, kSavedGameExtension,
+                PathErrorText(where.error()));
         return kResultFail;
     }
     return LoadSavedGameFile(*this, where.path(), folder, keepSetup);

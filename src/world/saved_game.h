@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/paths.h"
 #include "world/saved_game_header.h"
 
 namespace vt {
@@ -54,6 +55,9 @@ std::filesystem::path PreparedGameFolderOverride();
 // Where saves and loads by name go: the save folder, or its "Multiplayer" subfolder while a
 // network game is set up.
 std::optional<std::filesystem::path> SavedGameFolderByName();
+// The file of saved game `name` (a plain file name, without its extension) in `folder` (a game
+// folder such as "Cache\", or null for the save folder by name), as World::LoadSavedGame reads it.
+PathResult FindSavedGameFile(const char* name, const char* folder);
 
 // ---- Names ----
 

@@ -168,6 +168,9 @@ public:
     // Loads the scenario `name` (world/scenario_loader.cpp); the caller has reset the World.
     std::int32_t LoadScenario(const char* name, std::int32_t ignored, std::uint32_t directiveFlags,
                               std::int32_t useFileSetup);
+    // The screens' load of a scenario: LoadScenario on a reset World, and in the map editor the
+    // load finished and the fog of war turned off (also when the load failed); screens/game_files.cpp.
+    std::int32_t LoadScenarioFile(const char* name, std::uint32_t directiveFlags, std::int32_t useFileSetup);
     // The map (world/map_file.cpp). ReadMapFile reads "MAPS\" name ".MAPX", or the map image
     // given (the name is then ignored); WriteMapFile replaces "MAPS\" name ".MAPX" whole when
     // `file` is null, else appends the map image to it.
