@@ -2993,7 +2993,8 @@ STYLES = {
     4: style(),                                                                        # body text
     5: style(0, (-1, -1, -1), (0x80F2C14E, 0xC0F2C14E, 0), (UI["hi"], UI["hi"], UI["white"])),  # highlight
     6: style(),                                                                        # bitmap
-    7: style(0, (0, 0, 0), (UI["white"], 0xFFFFE8B0, 0xFFE0F0FF)),                     # skinned button
+    # Skinned buttons are tinted: the hot tint must stand out from the white of the normal look.
+    7: style(0, (0, 0, 0), (UI["white"], 0xFFFFE8B0, UI["hi"])),                        # skinned button
     8: style(0, (2, 2, 2), (0xFF3A5068, 0xFF24384C, 0x00181818), (0xFF8098B0, 0xFF8098B0, 0xFFA0B8D0)),  # framed
     9: style(1, (1, 1, 2), edges=(UI["hi"], UI["white"], UI["white"])),                # frame without fill
     10: style(0, (3, 3, 3), (UI["dark"], UI["dark"], 0), (UI["edge"], UI["hi"], UI["hi"])),  # thick frame

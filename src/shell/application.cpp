@@ -24,8 +24,6 @@ namespace {
 
 using F = AppSettings::SettingFlag;
 
-constexpr std::uint32_t kGameTimerId = 1;
-
 bool IsFullScreen() { return TheDisplay().fullScreen != 0; }
 
 void Mute() {
@@ -317,7 +315,7 @@ std::int64_t MainWindowProc(std::uint32_t message, std::uint32_t wParam, std::in
         }
         case kWmSysCommand: return OnSysCommand(message, wParam, lParam);
         case kWmTimer:
-            if (wParam == kGameTimerId && ui.timerRefreshDone == 0) {
+            if (wParam == kInterfaceTimerId && ui.timerRefreshDone == 0) {
                 services.RunDeferredCalls();
                 services.RefreshScreenObjects();
                 if (GameUiMode() == kGameUiMapEditor &&

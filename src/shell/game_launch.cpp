@@ -48,8 +48,6 @@ namespace vt {
 
 namespace {
 
-constexpr std::uint32_t kRefreshTimerId = 1;
-constexpr std::uint32_t kRefreshTimerMs = 250;
 constexpr int kLobbyJoinedPhrase = 36;
 constexpr std::uint32_t kHomeBaseKinds = 3;
 constexpr std::uint32_t kEveryRegionMask = 0xFFFFFFFFu;
@@ -465,7 +463,7 @@ void LaunchServices::StepMailSelection(std::int32_t which) { vt::StepMailSelecti
 void LaunchServices::OpenWaitPanel() { OpenHapAt("MULTIWAIT1", 0x7fffffff, -1, -1, 0x7fffffff, 0); }
 HapScreen* LaunchServices::FindLayout(const char* name) { return FindHap(name); }
 void LaunchServices::StartRefreshTimer() {
-    if (WindowSystem* window = TheApplication().window) window->SetTimer(kRefreshTimerId, kRefreshTimerMs);
+    if (WindowSystem* window = TheApplication().window) window->SetTimer(kInterfaceTimerId, kInterfaceTimerMs);
 }
 
 void PlayMusicStream(const char* gameFile) {

@@ -453,7 +453,7 @@ void EnterMainMenu() {
     SetGameUiMode(kGameUiMenus);
     services.LoadHapCache();
     services.ShowMainMenu();
-    if (app.window) app.window->SetTimer(1, 250);
+    if (app.window) app.window->SetTimer(kInterfaceTimerId, kInterfaceTimerMs);
     ui.activeRoot = nullptr;
     app.DrainMessages();
     ui.activeRoot = ui.backdropLayer1;

@@ -51,13 +51,17 @@ protected:
                                                   path},
                     out, err);
         output_ = new std::string(out.str() + err.str());
-        image_ = new RgbaImage;
-        LoadPngFile(*file_, *image_);
+        frame_ = new RgbaImage;
+        LoadPngFile(*file_, *frame_);
+        // The runner draws the whole frame, the game screens over the map; the layers are found
+        // on the map alone, drawn as the variants are.
+        image_ = new RgbaImage(code_ == kExitSuccess ? Variant("base", [] {}) : RgbaImage());
     }
     static void TearDownTestSuite() {
         delete file_;
         delete folder_;
         delete output_;
+        delete frame_;
         delete image_;
     }
 
@@ -84,6 +88,7 @@ protected:
     static fs::path* file_;
     static int code_;
     static std::string* output_;
+    static RgbaImage* frame_;
     static RgbaImage* image_;
 };
 
@@ -91,21 +96,30 @@ test::TempFolder* MapRenderTest::folder_ = nullptr;
 fs::path* MapRenderTest::file_ = nullptr;
 int MapRenderTest::code_ = -1;
 std::string* MapRenderTest::output_ = nullptr;
+RgbaImage* MapRenderTest::frame_ = nullptr;
 RgbaImage* MapRenderTest::image_ = nullptr;
 
-TEST_F(MapRenderTest, TheRunnerDrawsTheDemoMap) {
+TEST_F(MapRenderTest, TheRunnerDrawsTheGamesFrameOverTheDemoMap) {
     ASSERT_EQ(code_, kExitSuccess) << *output_;
     EXPECT_NE(output_->find("render: "), std::string::npos);
+    ASSERT_EQ(frame_->width, 1024u);
+    ASSERT_EQ(frame_->height, 768u);
     ASSERT_EQ(image_->width, 1024u);
-    ASSERT_EQ(image_->height, 768u);
-    // The ground is the terrain sheet, not the clear colour, across the view.
-    int ground = 0;
+    // The ground is the terrain sheet, not the clear colour, across the view; in the runner's
+    // frame the screens cover part of it, and differ from the map alone there.
+    int ground = 0, framed = 0, covered = 0;
     for (std::uint32_t y = 64; y < 768; y += 128)
         for (std::uint32_t x = 64; x < 1024; x += 128) {
             const std::uint8_t* p = image_->PixelAt(x, y);
             ground += !(p[0] == 0x28 && p[1] == 0x50 && p[2] == 0x28);
+            const std::uint8_t* f = frame_->PixelAt(x, y);
+            framed += !(f[0] == 0x28 && f[1] == 0x50 && f[2] == 0x28);
         }
+    for (std::uint32_t y = 0; y < 768; y += 8)
+        for (std::uint32_t x = 0; x < 1024; x += 8) covered += Differing(*frame_, *image_, std::int32_t(x), std::int32_t(y), 0);
     EXPECT_GT(ground, 40);
+    EXPECT_GT(framed, 24) << "the map shows through the screens";
+    EXPECT_GT(covered, 200) << "the game screens are drawn over the map";
 }
 
 TEST_F(MapRenderTest, BordersMarkerUnitsAndWeatherAppearWhereTheCameraPutsThem) {

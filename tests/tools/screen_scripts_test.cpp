@@ -99,7 +99,7 @@ TEST(ScreenScriptsTest, TheMenuShowsItsPageAndAButtonsHoverAndToolTip) {
     for (std::uint32_t x = 396; x < 630; x += 8) {
         const std::uint8_t* a = tipped.PixelAt(x, 244);
         const std::uint8_t* b = tipped.PixelAt(x, 244 + 52);
-        highlighted += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 8;
+        highlighted += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60;
     }
     EXPECT_GT(highlighted, 10) << "the hover highlight";
     // The tool-tip box stands on the pointer, its left edge there: it shows only after the delay.
@@ -117,6 +117,23 @@ public:
     }
     std::vector<std::string> clicks;
 };
+
+TEST(ScreenScriptsTest, ASecondRunInTheSameProcessFindsTheCachedLayoutsAgain) {
+    ScopedGameFloatingPointMode fpMode;
+    ScopedDataRoot root(VT_DATA_DIR);
+    InitDataFiles();
+    ReadLanguageWordLists();
+    TheOptions().SetDefaults();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ScreenRun run(640, 480);
+        ASSERT_TRUE(run) << run.Error();
+        run.EnterMainMenu();
+        EXPECT_NE(FindHap("TOOLTIP"), nullptr);
+        EXPECT_EQ(TheGameUi().tooltipLayout, FindHap("TOOLTIP"));
+        run.DrawFrame();
+    }
+}
 
 TEST(ScreenScriptsTest, TheGameScrollsAnswersItsHotkeyAndClosesAPopupOnEscape) {
     test::TempFolder folder;

@@ -13,9 +13,6 @@
 
 namespace vt {
 
-// The window thread's timer of the menus and the game (refreshes and the timer work).
-constexpr std::uint32_t kRefreshTimerId = 1;
-
 ScreenRun::ScreenRun(std::int32_t width, std::int32_t height) : gl_(width, height), width_(width), height_(height) {
     if (!gl_) return;
     // A popup covering the screen at its origin, as start-up makes the window: client, window
@@ -48,11 +45,13 @@ ScreenRun::~ScreenRun() {
     GameUi& ui = TheGameUi();
     ui.activeRoot = nullptr;
     DestroyLayoutScreens();  // the layouts' roots leave the root layers first
+    // The cached layouts went with them: the next run's screens read them again.
+    ui.layoutCacheLoaded = false;
     ui.tooltipLayout = nullptr;
     ui.mapTooltipLayout = nullptr;
     app.phase = 0;
     app.active = 0;
-    input_.KillTimer(kRefreshTimerId);
+    input_.KillTimer(kInterfaceTimerId);
     app.window = previousWindow_;
     tables_.reset();
     scene_.reset();
@@ -76,7 +75,7 @@ void ScreenRun::EnterGame(const MapRenderRequest& view) {
     ui.ShowTitleBar();
     ui.activeRoot = ui.rootLayer;
     ui.timerRefreshDone = 0;
-    input_.SetTimer(kRefreshTimerId, 250);
+    input_.SetTimer(kInterfaceTimerId, kInterfaceTimerMs);
     // The map view last: the game screens set the zoom, the view asked for wins.
     scene_ = std::make_unique<MapScene>(*gl_.device, view);
 }

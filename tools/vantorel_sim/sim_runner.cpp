@@ -411,7 +411,8 @@ void PrintUsage(std::ostream& out) {
            "  --render FILE    draw the layouts offscreen (SDL's offscreen driver) into the PNG FILE\n"
            "  --view WxH       the size of the view (default 1024x768)\n"
            "  --layout NAME    a layout of the data's layout folder, shown at its own place\n"
-           "                   with a game, --render draws the map view after the run instead:\n"
+           "                   with a game, --render draws the game's frame (the map view and the\n"
+           "                   game screens) after the run instead:\n"
            "  --at X,Y         the hex in the middle of the view (default the selected hex)\n"
            "  --zoom Z         world units per pixel (default 1)\n"
            "  --options FILE   an options file that switches the map's layers\n"
@@ -1551,7 +1552,8 @@ int RunAtMainMenu(const RunnerArguments& a, const std::vector<ScriptStep>& scrip
     return PlayOnScreens(run, a, script, out, err);
 }
 
-// --input with a game: the game's screens entered over the game launched and played so far.
+// --input or --render with a game: the game's screens entered over the game launched and played
+// so far.
 int PlayInGame(const RunnerArguments& a, const std::vector<ScriptStep>& script, std::ostream& out, std::ostream& err) {
     const MapRenderRequest view = MapViewOf(a);
     std::string error;
@@ -1712,8 +1714,9 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         if (a.summary) PrintRunSummary(out);
         if (a.summary && a.ai) PrintAiSummary(out);
     }
-    // The script plays on the game reached, so that the hash and the save tell what it did.
-    if (!a.input.empty()) {
+    // The script plays on the game reached, so that the hash and the save tell what it did; a
+    // render without a script is the game's whole frame (map and screens) as the player sees it.
+    if (!a.input.empty() || !a.render.empty()) {
         if (const int code = PlayInGame(a, script, out, err); code != kExitSuccess) {
             EndRun();
             return code;
@@ -1736,18 +1739,6 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     if (a.path && !PrintPathQuery(a.pathFrom, a.pathTo, a.pathClass, out, err)) {
         EndRun();
         return kExitFailure;
-    }
-    if (!a.render.empty() && a.input.empty()) {
-        const MapRenderRequest request = MapViewOf(a);
-        std::string error;
-        const bool drawn = RenderMapToPng(request, a.render, error);
-        TheOptions().SetDefaults();
-        if (!drawn) {
-            err << "vantorel-sim: " << error << "\n";
-            EndRun();
-            return kExitFailure;
-        }
-        out << "render: " << a.render.string() << " " << a.viewWidth << " x " << a.viewHeight << " map\n";
     }
     EndRun();
     return kExitSuccess;
