@@ -13,9 +13,4 @@ namespace vt {
 
 void ReloadInterfaceGraphics(std::int32_t) { LogPendingOnce("GameUi::LoadInterfaceGraphics"); }
 
-
-void LobbySettings::SelectScenario(const char*, std::int32_t, std::uint32_t) {
-    LogPendingOnce("LobbySettings::SelectScenario");
-}
-
 }  // namespace vt
