@@ -44,7 +44,6 @@ bool IsOrderAvailableAtHex(const Region&, const Hex&, std::int32_t) {
     return false;
 }
 
-void EnsureBaseFacilities() { LogPendingOnce("EnsureBaseFacilities"); }
 void CancelMapActionMode() { LogPendingOnce("CancelMapActionMode"); }
 void ApplyMapActionAtHex(std::uint32_t) { LogPendingOnce("ApplyMapActionAtHex"); }
 void ShowMapPopupMenu(std::int32_t, std::int32_t) { LogPendingOnce("ShowMapPopupMenu"); }

@@ -32,6 +32,12 @@ struct LobbySettings {
     void SelectScenario(const char* name, std::int32_t savedGame, std::uint32_t family);
 };
 
+// Loads what the World's lobby record names for the lobby: the saved game's data, or the scenario
+// of the record's family (its folder) with its own setup. Only a plain file name of the lobby's
+// folder and a family of 0..5 are loaded; anything else is refused with a log line and leaves the
+// lobby as it was. 0 or more on success, else negative (the loaders' result).
+std::int32_t LoadLobbyScenario();
+
 static_assert(sizeof(LobbySettings) == 128);
 static_assert(std::is_trivially_copyable_v<LobbySettings>);
 static_assert(offsetof(LobbySettings, kind) == 0);

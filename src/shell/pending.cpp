@@ -12,9 +12,4 @@
 namespace vt {
 
 
-
-void LobbySettings::SelectScenario(const char*, std::int32_t, std::uint32_t) {
-    LogPendingOnce("LobbySettings::SelectScenario");
-}
-
 }  // namespace vt

@@ -16,10 +16,4 @@ namespace vt {
 // What beginning play asks of the game screens.
 void GameStartServices::OpenTipOfTheDay() { LogPendingOnce("OpenHapAt"); }
 
-// What the system messages of the lobby ask of the lobby and the launch.
-std::int32_t SystemMessageServices::LoadLobbyScenario() {
-    LogPendingOnce("LoadLobbyScenario");
-    return kResultFail;
-}
-
 }  // namespace vt

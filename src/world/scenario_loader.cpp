@@ -50,7 +50,7 @@ constexpr std::size_t kScenarioCodeLength = 7;
 constexpr std::array<const char*, 5> kModeFolders = {
     nullptr, "CAMPAIGN\\", "SANDBOX\\", "MULTIPLAYER\\", "MULTIPLAYER\\",
 };
-constexpr std::array<const char*, 6> kFamilyFolders = {
+constexpr std::array<const char*, kScenarioFamilyCount> kFamilyFolders = {
     "SCENARIO\\VESKAR\\", "SCENARIO\\ZELQ\\", "SCENARIO\\PALQUI\\",
     "SCENARIO\\YORB\\",   "SCENARIO\\CUSTOM\\", "Tutorials\\",
 };

@@ -19,6 +19,9 @@ inline constexpr std::uint32_t kScenarioFlagsLobby = 1;
 inline constexpr std::uint32_t kScenarioFlagsMapEditor = 3;
 inline constexpr std::uint32_t kScenarioFlagsGameLaunch = 4;
 
+// The scenario families 0..5, each with a folder of its own (the scenario lobby's folder rows).
+inline constexpr std::uint32_t kScenarioFamilyCount = 6;
+
 // The folder of the scenario files: by the interface's game mode when it is not 0 (campaign,
 // sandbox, network game), else by the scenario family.
 const char* ScenarioFolder(std::uint32_t gameMode, std::uint32_t scenarioFamily);

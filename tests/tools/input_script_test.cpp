@@ -81,12 +81,45 @@ TEST(InputScriptParseTest, RefusesABadLineByItsNumber) {
         {"frames -1", "line 2: the number of frames must be"},
         {"days 1 2", "line 2: days needs one number"},
         {"shot", "line 2: shot needs one PNG file name"},
+        {"lobby 5", "line 2: lobby needs a mode from 0 to 4"},
+        {"choose", "line 2: choose needs one scenario name"},
+        {"launch now", "line 2: launch takes nothing more"},
+        {"end", "line 2: end needs how the game ends"},
+        {"post WM_APP 1", "line 2: post needs MESSAGE WPARAM LPARAM"},
+        {"post WM_APP+0x4000 1 2", "line 2: post needs MESSAGE WPARAM LPARAM"},
+        {"post WM_NONE 1 2", "line 2: post needs MESSAGE WPARAM LPARAM"},
     };
     for (const Case& c : cases) {
         const ParsedInputScript parsed = ParseInputScript(std::string("frames 1\n") + c.line + "\nframes 1\n");
         EXPECT_FALSE(parsed.ok) << c.line;
         EXPECT_TRUE(parsed.steps.empty()) << c.line;
         EXPECT_EQ(parsed.error.rfind(c.error, 0), 0u) << c.line << " gave: " << parsed.error;
+    }
+}
+
+// The steps that drive the game's routines, and messages posted as other threads post them.
+TEST(InputScriptParseTest, ReadsTheGameStepsAndPostedMessages) {
+    const ParsedInputScript parsed = ParseInputScript(
+        "lobby 3\nchoose Solvane\nlaunch\nopen POP_VIC\nend 1\npost WM_APP+2 99 0\n"
+        "post wm_app 0x8001 -2\npost WM_CLOSE 0 0\npost 0x8003 4 0xFFFFFFFF\n");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    ASSERT_EQ(parsed.steps.size(), 9u);
+    EXPECT_EQ(parsed.steps[0].action, ScriptAction::kLobby);
+    EXPECT_EQ(parsed.steps[0].count, 3);
+    EXPECT_EQ(parsed.steps[1].text, "Solvane");
+    EXPECT_EQ(parsed.steps[2].action, ScriptAction::kLaunch);
+    EXPECT_EQ(parsed.steps[3].text, "POP_VIC");
+    EXPECT_EQ(parsed.steps[4].count, 1);
+    const struct {
+        std::uint32_t message, wParam;
+        std::int32_t lParam;
+    } posted[] = {{0x8002, 99, 0}, {0x8000, 0x8001, -2}, {0x10, 0, 0}, {0x8003, 4, -1}};
+    for (std::size_t i = 0; i < std::size(posted); ++i) {
+        const ScriptStep& step = parsed.steps[5 + i];
+        EXPECT_EQ(step.action, ScriptAction::kPost);
+        EXPECT_EQ(step.message, posted[i].message) << i;
+        EXPECT_EQ(step.wParam, posted[i].wParam) << i;
+        EXPECT_EQ(step.lParam, posted[i].lParam) << i;
     }
 }
 

@@ -180,5 +180,40 @@ TEST(ScreenScriptsTest, TheGameScrollsAnswersItsHotkeyAndClosesAPopupOnEscape) {
     TheOptions().SetDefaults();
 }
 
+// From the main menu into the scenario lobby, the demo chosen and launched as the lobby's buttons
+// will do it: the game runs and its map replaces the menu.
+TEST(ScreenScriptsTest, TheScenarioLobbyChoosesAndLaunchesTheDemo) {
+    test::TempFolder folder;
+    ScopedGameFloatingPointMode fpMode;
+    ScopedDataRoot root(VT_DATA_DIR);
+    InitDataFiles();
+    ReadLanguageWordLists();
+    TheOptions().SetDefaults();
+    {
+        ScreenRun run(1024, 768);
+        ASSERT_TRUE(run) << run.Error();
+        run.SetLauncher([](std::string& error) {
+            const LaunchOutcome launched = LaunchLobbyChoice({});
+            if (!launched.ok) error = launched.error;
+            return launched.ok;
+        });
+        run.EnterMainMenu();
+        run.DrawFrame();
+        std::string error;
+        ASSERT_TRUE(run.WriteShot(folder.path() / "menu.png", error)) << error;
+        Play(run, "lobby_launch.txt", folder.path());
+        EXPECT_EQ(GameUiMode(), kGameUiRunning);
+        EXPECT_STREQ(TheWorld().lobbySettings.scenarioName, "Solvane");
+        EXPECT_GT(TheWorld().simulation.regionCount, 0);
+        const RgbaImage menu = Shot(folder.path() / "menu.png");
+        const RgbaImage game = Shot(folder.path() / "lobby-launched.png");
+        int changed = 0;
+        for (std::int32_t y = 100; y < 700; y += 50)
+            for (std::int32_t x = 100; x < 1000; x += 50) changed += Differing(menu, game, x, y, 0);
+        EXPECT_GT(changed, 100) << "the map in place of the menu";
+    }
+    TheOptions().SetDefaults();
+}
+
 }  // namespace
 }  // namespace vt::sim_tool

@@ -4,10 +4,12 @@
 #include <cctype>
 #include <charconv>
 #include <deque>
+#include <limits>
 
 #include "platform/tick_clock.h"
 #include "platform/window_system.h"
 #include "shell/application.h"
+#include "shell/window_messages.h"
 
 namespace vt {
 
@@ -45,6 +47,24 @@ bool ParseWhole(std::string_view text, Number low, Number high, Number& number, 
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed, base);
     if (error != std::errc() || end != text.data() + text.size() || parsed < low || parsed > high) return false;
     number = parsed;
+    return true;
+}
+
+// A 32-bit word written in decimal or, after 0x, in hex.
+bool ParseWord(std::string_view text, std::uint32_t& word) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        return ParseWhole(text.substr(2), 0u, 0xFFFFFFFFu, word, 16);
+    return ParseWhole(text, 0u, 0xFFFFFFFFu, word);
+}
+
+// The lParam of a posted message: a word, or a negative decimal number.
+bool ParseLong(std::string_view text, std::int32_t& value) {
+    if (!text.empty() && text[0] == '-') {
+        return ParseWhole(text, std::numeric_limits<std::int32_t>::min(), std::int32_t(0), value);
+    }
+    std::uint32_t word = 0;
+    if (!ParseWord(text, word)) return false;
+    value = std::int32_t(word);
     return true;
 }
 
@@ -166,7 +186,50 @@ bool ParseStep(std::string_view line, const std::vector<std::string_view>& words
         step.text = std::string(words[1]);
         return true;
     }
-    why = "unknown step " + std::string(words[0]) + " (click, move, key, char, wheel, frames, days or shot)";
+    if (verb == "LOBBY") {
+        step.action = ScriptAction::kLobby;
+        if (n != 2 || !ParseWhole(words[1], 0, 4, step.count)) {
+            why = "lobby needs a mode from 0 to 4";
+            return false;
+        }
+        return true;
+    }
+    if (verb == "CHOOSE" || verb == "OPEN") {
+        step.action = verb == "CHOOSE" ? ScriptAction::kChoose : ScriptAction::kOpen;
+        if (n != 2) {
+            why = std::string(words[0]) + (verb == "CHOOSE" ? " needs one scenario name" : " needs one layout name");
+            return false;
+        }
+        step.text = std::string(words[1]);
+        return true;
+    }
+    if (verb == "LAUNCH") {
+        step.action = ScriptAction::kLaunch;
+        if (n != 1) {
+            why = "launch takes nothing more";
+            return false;
+        }
+        return true;
+    }
+    if (verb == "END") {
+        step.action = ScriptAction::kEnd;
+        if (n != 2 || !ParseWhole(words[1], 0, 0xFF, step.count)) {
+            why = "end needs how the game ends, a number from 0 to 255";
+            return false;
+        }
+        return true;
+    }
+    if (verb == "POST") {
+        step.action = ScriptAction::kPost;
+        if (n != 4 || (step.message = WindowMessageNamed(words[1])) == 0 || !ParseWord(words[2], step.wParam) ||
+            !ParseLong(words[3], step.lParam)) {
+            why = "post needs MESSAGE WPARAM LPARAM: a message number, WM_CLOSE, WM_APP or WM_APP+N, then two numbers";
+            return false;
+        }
+        return true;
+    }
+    why = "unknown step " + std::string(words[0]) +
+          " (click, move, key, char, wheel, frames, days, shot, lobby, choose, launch, open, end or post)";
     return false;
 }
 
@@ -186,6 +249,20 @@ std::uint32_t VirtualKeyNamed(std::string_view name) {
     std::uint32_t code = 0;
     if (upper.starts_with("0X") && ParseWhole(std::string_view(upper).substr(2), 1u, 0xFFu, code, 16)) return code;
     return 0;
+}
+
+std::uint32_t WindowMessageNamed(std::string_view name) {
+    // The application range: WM_APP and the 0x3FFF messages after it.
+    constexpr std::uint32_t kLastAppOffset = 0x3FFF;
+    const std::string upper = Upper(name);
+    if (upper == "WM_CLOSE") return kWmClose;
+    if (upper == "WM_APP") return kWmApp;
+    std::uint32_t number = 0;
+    if (upper.starts_with("WM_APP+")) {
+        if (!ParseWord(std::string_view(upper).substr(7), number) || number > kLastAppOffset) return 0;
+        return kWmApp + number;
+    }
+    return ParseWord(upper, number) ? number : 0;
 }
 
 ParsedInputScript ParseInputScript(std::string_view text) {
@@ -305,9 +382,18 @@ void InputScriptPlayer::SendInput(const ScriptStep& step) {
             Send(kWmMouseWheel, turn | (ButtonKeys() & 0xFFFF), PackPoint(step.x + origin.left, step.y + origin.top));
             return;
         }
+        case ScriptAction::kPost:
+            // As another thread posts it: queued, and handed on by the main loop before its frame.
+            PostWindowMessage(step.message, step.wParam, step.lParam);
+            return;
         case ScriptAction::kFrames:
         case ScriptAction::kDays:
-        case ScriptAction::kShot: return;
+        case ScriptAction::kShot:
+        case ScriptAction::kLobby:
+        case ScriptAction::kChoose:
+        case ScriptAction::kLaunch:
+        case ScriptAction::kOpen:
+        case ScriptAction::kEnd: return;
     }
 }
 
@@ -335,6 +421,14 @@ bool InputScriptPlayer::Play(const std::vector<ScriptStep>& steps, const std::fi
                 if (host_.WriteShot(file.is_absolute() ? file : shotFolder / file, why)) continue;
                 break;
             }
+            case ScriptAction::kLobby:
+            case ScriptAction::kChoose:
+            case ScriptAction::kLaunch:
+            case ScriptAction::kOpen:
+            case ScriptAction::kEnd:
+                if (!host_.RunGameStep(step, why)) break;
+                Frame();
+                continue;
             case ScriptAction::kKey:
                 SendInput(step);
                 if (step.count > 0) {

@@ -9,6 +9,14 @@
 //   frames N                                     N frames with nothing done
 //   days N                                       N game days run (a game only)
 //   shot FILE                                    the current frame written as a PNG
+// Until the screens' click handlers exist, a script drives the routines their buttons call:
+//   lobby MODE                                   a lobby entered (0 scenario .. 4 joining a game)
+//   choose NAME                                  the lobby's choice of the scenario NAME
+//   launch                                       the lobby's game launched and its screens shown
+//   open NAME                                    the pop-up layout NAME opened
+//   end HOW                                      the game ended (1: with victory, 0: to the menu)
+//   post MESSAGE WPARAM LPARAM                   a window message posted as another thread posts
+//                                                it; MESSAGE a number, WM_CLOSE, WM_APP or WM_APP+N
 // The tick clock is the script's own: it moves a fixed step for every frame, so tool-tip delays
 // and double clicks come out the same on every run.
 #pragma once
@@ -31,7 +39,10 @@ inline constexpr std::uint32_t kScriptClockStartMs = 100000;
 inline constexpr std::uint32_t kScriptFrameMs = 20;
 inline constexpr std::int32_t kMostScriptCount = 100000;  // frames, days, hold frames, wheel notches
 
-enum class ScriptAction : std::uint8_t { kClick, kMove, kKey, kChar, kWheel, kFrames, kDays, kShot };
+enum class ScriptAction : std::uint8_t {
+    kClick, kMove, kKey, kChar, kWheel, kFrames, kDays, kShot,
+    kLobby, kChoose, kLaunch, kOpen, kEnd, kPost,
+};
 
 // The modifier keys of a click or a key.
 inline constexpr std::uint32_t kScriptShift = 0x1;
@@ -47,8 +58,12 @@ struct ScriptStep {
     std::uint32_t modifiers = 0; // kScriptShift | kScriptCtrl | kScriptAlt
     bool right = false;          // a click of the right button
     bool twice = false;          // a double click
-    std::int32_t count = 0;      // frames, days, wheel notches, frames a key is held (0: pressed and released)
-    std::string text;            // typed text, or the shot's file
+    std::int32_t count = 0;      // frames, days, wheel notches, frames a key is held (0: pressed and released);
+                                 // the lobby's mode, how a game ends
+    std::string text;            // typed text, the shot's file, the scenario or layout named
+    std::uint32_t message = 0;   // a posted message and its parameters
+    std::uint32_t wParam = 0;
+    std::int32_t lParam = 0;
 };
 
 struct ParsedInputScript {
@@ -58,6 +73,10 @@ struct ParsedInputScript {
 };
 
 ParsedInputScript ParseInputScript(std::string_view text);
+
+// The number of a message name: WM_CLOSE, WM_APP, WM_APP+N (N to 0x3FFF, decimal or 0x hex) or a
+// number; 0 for none.
+std::uint32_t WindowMessageNamed(std::string_view name);
 
 // The virtual key of a key name: a letter or digit, F1..F12, NUMPAD0..NUMPAD9, ESC, RETURN (ENTER),
 // TAB, SPACE, BACK, LEFT, RIGHT, UP, DOWN, HOME, END, PAGEUP, PAGEDOWN, INSERT, DELETE, PAUSE, SHIFT,
@@ -72,6 +91,13 @@ public:
     virtual void DrawFrame() = 0;
     virtual bool RunDays(std::int32_t days, std::string& error) = 0;
     virtual bool WriteShot(const std::filesystem::path& file, std::string& error) = 0;
+    // The steps that drive the game's own routines (lobby, choose, launch, open, end); a host
+    // without the game's screens refuses them.
+    virtual bool RunGameStep(const ScriptStep& step, std::string& error) {
+        (void)step;
+        error = "this run has no game screens for the step";
+        return false;
+    }
 };
 
 // Plays a script's steps into the application's window layer (`window`, the application's window

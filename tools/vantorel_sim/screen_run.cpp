@@ -1,5 +1,6 @@
 #include "screen_run.h"
 
+#include "gui/hap_object.h"
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
 #include "platform/display_device.h"
@@ -8,8 +9,10 @@
 #include "screens/interface_state.h"
 #include "shell/application.h"
 #include "shell/display.h"
+#include "shell/lobby_settings.h"
 #include "shell/startup.h"
 #include "world/section_file.h"
+#include "world/world.h"
 
 namespace vt {
 
@@ -65,6 +68,10 @@ void ScreenRun::EnterMainMenu() {
 
 void ScreenRun::EnterGame(const MapRenderRequest& view) {
     tables_ = std::make_unique<GuiDrawingTables>(*gl_.device, width_, height_);
+    ShowGame(view);
+}
+
+void ScreenRun::ShowGame(const MapRenderRequest& view) {
     GameUi& ui = TheGameUi();
     // The game start's part: the layouts kept loaded, the game screens shown in the running mode,
     // then, as play begins, the title bar.
@@ -100,6 +107,47 @@ bool ScreenRun::RunDays(std::int32_t days, std::string& error) {
         return false;
     }
     return runDays_(days, error);
+}
+
+bool ScreenRun::RunGameStep(const ScriptStep& step, std::string& error) {
+    switch (step.action) {
+        case ScriptAction::kLobby:
+            TheInterface().EnterLobby(std::uint32_t(step.count));
+            return true;
+        case ScriptAction::kChoose: {
+            LobbySettings& lobby = TheWorld().lobbySettings;
+            lobby.SelectScenario(step.text.c_str(), 0, TheInterface().scenarioFamily);
+            if (lobby.flags & LobbySettings::hostSettingsFlag) return true;
+            error = "the scenario " + step.text + " could not be loaded";
+            return false;
+        }
+        case ScriptAction::kLaunch:
+            if (!tables_) {
+                error = "launch needs the main menu first";
+                return false;
+            }
+            if (!launch_) {
+                error = "this run launches no game";
+                return false;
+            }
+            if (!launch_(error)) return false;
+            ShowGame(MapRenderRequest{});
+            return true;
+        case ScriptAction::kOpen:
+            if (OpenHapAt(step.text.c_str(), kKeepCurrent, -1, -1, kKeepCurrent, 0)) return true;
+            error = "no layout " + step.text + " to open";
+            return false;
+        case ScriptAction::kEnd:
+            if (GameUiMode() != kGameUiRunning) {
+                error = "end needs a game";
+                return false;
+            }
+            TheGameUi().EndGame(step.count);
+            return true;
+        default:
+            error = "not a step of the game's routines";
+            return false;
+    }
 }
 
 bool ScreenRun::WriteShot(const std::filesystem::path& file, std::string& error) {

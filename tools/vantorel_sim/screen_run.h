@@ -35,6 +35,9 @@ public:
     // The game the World holds (launched and played so far), as game start shows its screens and
     // play begins: the game screens, the title bar and the map view of `view`.
     void EnterGame(const MapRenderRequest& view);
+    // What a script's `launch` runs: the game the lobby chose launched (the runner's launch);
+    // without it a script's launch fails. The game's screens are shown after a launch that works.
+    void SetLauncher(std::function<bool(std::string& error)> launch) { launch_ = std::move(launch); }
     // What `days N` of a script runs (the runner's days); without it a script's days fail.
     void SetDayRunner(std::function<bool(std::int32_t days, std::string& error)> runDays) { runDays_ = std::move(runDays); }
 
@@ -44,12 +47,16 @@ public:
     void DrawFrame() override;
     bool RunDays(std::int32_t days, std::string& error) override;
     bool WriteShot(const std::filesystem::path& file, std::string& error) override;
+    bool RunGameStep(const ScriptStep& step, std::string& error) override;
 
     HeadlessWindowSystem& Input() { return input_; }
     FakeTickClock& Clock() { return clock_; }
     std::int32_t FramesDrawn() const { return frames_; }
 
 private:
+    // The game's screens over the drawing tables in place, as game start shows them.
+    void ShowGame(const MapRenderRequest& view);
+
     OffscreenGl gl_;
     HeadlessWindowSystem input_;
     FakeTickClock clock_{kScriptClockStartMs};
@@ -61,6 +68,7 @@ private:
     std::unique_ptr<MapScene> scene_;
     std::unique_ptr<GuiDrawingTables> tables_;
     std::function<bool(std::int32_t, std::string&)> runDays_;
+    std::function<bool(std::string&)> launch_;
     std::int32_t frames_ = 0;
 };
 

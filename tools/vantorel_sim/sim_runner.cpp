@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -617,9 +618,13 @@ void PrepareLaunch() {
 
 }  // namespace
 
-LaunchOutcome LaunchScenario(const std::string& scenario, std::uint32_t seed, const fs::path& cacheFolder) {
+namespace {
+
+// A launch as the launch button starts it, in the run's folders and with the game's threads
+// recorded: `choose` fills the lobby, then the game is launched; a game without a prepared game
+// builds and saves one first and is launched again from it.
+LaunchOutcome LaunchChosenGame(const fs::path& cacheFolder, const std::function<bool(LaunchOutcome&)>& choose) {
     LaunchOutcome outcome;
-    World& world = TheWorld();
     RunFolder own;
     fs::path folder = cacheFolder;
     if (folder.empty()) {
@@ -632,7 +637,8 @@ LaunchOutcome LaunchScenario(const std::string& scenario, std::uint32_t seed, co
     TracingLaunchServices services(outcome.trace);
     ScopedLaunchServices useServices(services);
     PrepareLaunch();
-    if (!ChooseScenario(world, scenario, seed)) return outcome.Fail("could not be read");
+    if (!choose(outcome)) return outcome;
+    const std::string scenario = TheWorld().lobbySettings.scenarioName;
     outcome.trace.push_back("load scenario " + scenario);
     LaunchGame(nullptr);
     if (const char* missing = LastLaunchReport().missing) return outcome.Fail(std::string("has ") + missing);
@@ -651,6 +657,24 @@ LaunchOutcome LaunchScenario(const std::string& scenario, std::uint32_t seed, co
     outcome.branch = LastLaunchReport().branch;
     outcome.ok = true;
     return outcome;
+}
+
+}  // namespace
+
+LaunchOutcome LaunchScenario(const std::string& scenario, std::uint32_t seed, const fs::path& cacheFolder) {
+    return LaunchChosenGame(cacheFolder, [&](LaunchOutcome& outcome) {
+        if (ChooseScenario(TheWorld(), scenario, seed)) return true;
+        outcome.Fail("could not be read");
+        return false;
+    });
+}
+
+LaunchOutcome LaunchLobbyChoice(const fs::path& cacheFolder) {
+    return LaunchChosenGame(cacheFolder, [](LaunchOutcome& outcome) {
+        if (TheWorld().lobbySettings.flags & LobbySettings::hostSettingsFlag) return true;
+        outcome.Fail("has no scenario chosen in the lobby");
+        return false;
+    });
 }
 
 LaunchOutcome LaunchSavedGame(const fs::path& file) {
@@ -1536,6 +1560,20 @@ int PlayOnScreens(ScreenRun& run, const RunnerArguments& a, const std::vector<Sc
     return kExitSuccess;
 }
 
+// A script's `days N`: the game's whole days.
+bool RunScriptDays(std::int32_t days, std::string& error) {
+    const std::int32_t stopped = RunWholeDays(days);
+    if (stopped != 0) error = "the simulation stopped with code " + std::to_string(stopped);
+    return stopped == 0;
+}
+
+// A script's `launch` at the menus: the lobby's choice launched as the runner launches a scenario.
+bool LaunchScriptGame(std::string& error) {
+    const LaunchOutcome launched = LaunchLobbyChoice({});
+    if (!launched.ok) error = "the lobby's game " + launched.error;
+    return launched.ok;
+}
+
 // --menu: no game; the program's start into the main menu, then the script and the render.
 int RunAtMainMenu(const RunnerArguments& a, const std::vector<ScriptStep>& script, std::ostream& out,
                   std::ostream& err) {
@@ -1548,8 +1586,12 @@ int RunAtMainMenu(const RunnerArguments& a, const std::vector<ScriptStep>& scrip
         err << "vantorel-sim: " << run.Error() << "\n";
         return kExitFailure;
     }
+    run.SetLauncher(LaunchScriptGame);
+    run.SetDayRunner(RunScriptDays);
     run.EnterMainMenu();
-    return PlayOnScreens(run, a, script, out, err);
+    const int code = PlayOnScreens(run, a, script, out, err);
+    TheOptions().SetDefaults();
+    return code;
 }
 
 // --input or --render with a game: the game's screens entered over the game launched and played
@@ -1568,11 +1610,7 @@ int PlayInGame(const RunnerArguments& a, const std::vector<ScriptStep>& script, 
             err << "vantorel-sim: " << run.Error() << "\n";
             return kExitFailure;
         }
-        run.SetDayRunner([](std::int32_t days, std::string& error) {
-            const std::int32_t stopped = RunWholeDays(days);
-            if (stopped != 0) error = "the simulation stopped with code " + std::to_string(stopped);
-            return stopped == 0;
-        });
+        run.SetDayRunner(RunScriptDays);
         run.EnterGame(view);
         code = PlayOnScreens(run, a, script, out, err);
     }

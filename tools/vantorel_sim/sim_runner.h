@@ -157,6 +157,9 @@ void ReadLanguageWordLists();
 // a new folder of the call's own) is built and saved there first, and launched again from it. The
 // game's threads are recorded, not started; the game waits for RunWholeDays.
 LaunchOutcome LaunchScenario(const std::string& scenario, std::uint32_t seed, const std::filesystem::path& cacheFolder);
+// Launches what the lobby chose (the World's lobby record, its scenario loaded by the lobby) as
+// LaunchScenario launches a scenario, the prepared game built first where `cacheFolder` has none.
+LaunchOutcome LaunchLobbyChoice(const std::filesystem::path& cacheFolder);
 // Launches the saved game in `file` through the launch's saved-game branch.
 LaunchOutcome LaunchSavedGame(const std::filesystem::path& file);
 // A world that a tool built in memory and finished as a first build plays on (the full-size
