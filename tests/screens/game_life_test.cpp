@@ -337,8 +337,11 @@ TEST_F(GameLifeTest, ResettingTheInterfaceRetractsTheSidePanelsAtOnceAndDropsThe
     TheMapView().dragPanning = 1;
     TheGameUi().fullScreenBox->obFlags |= ObFlag::OBF_NO_HIT;
     TheDisplay().frameClock = 5000;
+    state.stateWord &= ~kInterfacePaused;
 
     ResetInterfaceModes();
+
+    EXPECT_TRUE(state.stateWord & kInterfacePaused) << "the game is paused";
 
     for (int panel = 4; panel <= 7; ++panel) EXPECT_EQ(state.panelToggles[panel], 1) << panel;
     EXPECT_EQ(TheDisplay().slideStartTick, 0u) << "no slide: the panels snap in";

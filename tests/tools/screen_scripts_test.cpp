@@ -20,16 +20,19 @@
 #include "mapview/map_view.h"
 #include "screen_run.h"
 #include "screens/controller/input.h"
+#include "screens/game_life.h"
 #include "gui/layout_files.h"
 #include "screens/interface_state.h"
 #include "screens/game_ui.h"
 #include "shell/application.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
+#include "shell/window_messages.h"
 #include "sim_runner.h"
 #include "world/record_handlers.h"
 #include "world/record_heap.h"
 #include "world/text_reader.h"
+#include "world/world.h"
 
 #include "demo_launch.h"
 #include "map_pixels.h"
@@ -108,6 +111,13 @@ TEST(ScreenScriptsTest, TheMenuShowsItsPageAndAButtonsHoverAndToolTip) {
 }
 
 
+// The game's own services at the end of a game, but the options stay where they are: the test
+// writes no user file.
+class KeepOptions final : public GameLifeServices {
+public:
+    void SaveOptions() override {}
+};
+
 // A recording double of the hot-key click: the synthetic object's action, id and text.
 class RecordingHotkeys final : public InputDispatchServices {
 public:
@@ -177,6 +187,33 @@ TEST(ScreenScriptsTest, TheGameScrollsAnswersItsHotkeyAndClosesAPopupOnEscape) {
     EXPECT_EQ(ui.activeRoot->windowCount, 0);
     EXPECT_EQ(hotkeys.clicks.size(), 1u) << "the ESC of the hot-key table";
     Shot(folder.path() / "game-escape.png");
+
+    // The simulation thread posts a win: its pop-up opens over the game. The game then ends on the
+    // victory screen over the menu, the won world still loaded.
+    KeepOptions keepOptions;
+    ScopedGameLifeServices useLifeServices(keepOptions);
+    PostWindowMessage(kWmGameEvent, kGameEventGameWon, 0);
+    TheApplication().DrainMessages();
+    run.DrawFrame();
+    const HapScreen* won = FindInRegistry(kVictoryPopup);
+    ASSERT_NE(won, nullptr);
+    ASSERT_NE(won->root->parent, nullptr);
+    EXPECT_EQ(won->root->parent->parent, ui.activeRoot);
+    ui.EndGame(1);
+    run.DrawFrame();
+    EXPECT_EQ(GameUiMode(), kGameUiMenus);
+    EXPECT_EQ(ui.activeRoot, ui.backdropLayer2);
+    const HapScreen* victory = FindInRegistry(kVictoryScreen);
+    ASSERT_NE(victory, nullptr);
+    EXPECT_EQ(victory->root->parent, ui.backdropLayer2);
+    EXPECT_NE(TheWorld().RegionAtSlot(1), nullptr);
+    std::string error;
+    ASSERT_TRUE(run.WriteShot(folder.path() / "game-victory.png", error)) << error;
+    const RgbaImage shot = Shot(folder.path() / "game-victory.png");
+    // The victory panel (262, 184 to 762, 584) is drawn: its inside differs from outside it.
+    const std::uint8_t* inside = shot.PixelAt(300, 400);
+    const std::uint8_t* outside = shot.PixelAt(100, 400);
+    EXPECT_GT(std::abs(inside[0] - outside[0]) + std::abs(inside[1] - outside[1]) + std::abs(inside[2] - outside[2]), 8);
     TheOptions().SetDefaults();
 }
 
