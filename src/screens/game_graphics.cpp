@@ -173,6 +173,11 @@ void GameUi::ReleaseGameGraphics() {
     gameGraphicsLoaded = 0;
 }
 
+void GameUi::ReleaseInterfaceGraphics() {
+    for (Texture*& page : skinPages) FreeSlot(page);
+    for (Texture*& sheet : flagSheets) FreeSlot(sheet);
+}
+
 void ReloadInterfaceGraphics(std::int32_t skinLevel) {
     GameUi& ui = TheGameUi();
     ui.skinNumber = skinLevel;

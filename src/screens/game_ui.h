@@ -259,6 +259,8 @@ struct GameUi {
     // Frees the game textures, the map's textures and the backdrops (the game stops, or the
     // program closes); the cursor sheet, the skin pages and the flag sheets stay.
     void ReleaseGameGraphics();
+    // Frees the skin pages and flag sheets (those the display still holds) and empties their slots.
+    void ReleaseInterfaceGraphics();
     // Shows layout `name` on the front end's root (the menus and lobbies).
     void ShowFrontEndLayout(const char* name);
     // The interface's pictures: the cursor sheet once, the 28 skin pages of skinNumber again, the

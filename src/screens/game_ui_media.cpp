@@ -33,14 +33,7 @@ void GameUi::LoadHapCache() {
 
 void GameUi::ReleaseMedia() {
     ReleaseSoundSamples();
-    for (Texture*& page : skinPages) {
-        delete page;
-        page = nullptr;
-    }
-    for (Texture*& sheet : flagSheets) {
-        delete sheet;
-        sheet = nullptr;
-    }
+    ReleaseInterfaceGraphics();
     ReleasePortraits();
     TheDisplay().cursorSheet.reset();
     for (auto& list : TheWorld().tutorialLists) list.FreeAll();

@@ -78,10 +78,11 @@ TEST_F(InterfaceRecordTest, ClearEmptiesThePanelTablesTogglesAndDepartmentsAndFo
     state.unitsPanelList = 0x05000003;
     state.surveyWeakestActive = 0x01000004;
     state.surveySiteHex = 0x00030002;
-    NewsItem** items[] = {&state.currentMailItem, &state.currentBriefingItem, &state.pendingPauseItem,
-                          &state.replyItem,       &state.tooltipNewsItem,     &state.popupItem,
-                          &state.mailItemA,       &state.tickerItem};
+    NewsItem** items[] = {&state.currentMailItem, &state.currentBriefingItem, &state.replyItem,
+                          &state.tooltipNewsItem, &state.popupItem,           &state.mailItemA,
+                          &state.tickerItem};
     for (NewsItem** held : items) *held = &item;
+    state.pendingPauseItem = &item;
     // Menu choices are not game state: they stay.
     state.escMenuPage = 2;
     state.chosenIdD = 56;

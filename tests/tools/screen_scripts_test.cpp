@@ -27,7 +27,6 @@
 #include "shell/application.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
-#include "shell/window_messages.h"
 #include "sim_runner.h"
 #include "world/record_handlers.h"
 #include "world/record_heap.h"
@@ -186,30 +185,30 @@ TEST(ScreenScriptsTest, TheGameScrollsAnswersItsHotkeyAndClosesAPopupOnEscape) {
     Play(run, "game_escape.txt", folder.path());
     EXPECT_EQ(ui.activeRoot->windowCount, 0);
     EXPECT_EQ(hotkeys.clicks.size(), 1u) << "the ESC of the hot-key table";
-    Shot(folder.path() / "game-escape.png");
+    const RgbaImage escaped = Shot(folder.path() / "game-escape.png");
 
     // The simulation thread posts a win: its pop-up opens over the game. The game then ends on the
     // victory screen over the menu, the won world still loaded.
     KeepOptions keepOptions;
     ScopedGameLifeServices useLifeServices(keepOptions);
-    PostWindowMessage(kWmGameEvent, kGameEventGameWon, 0);
-    TheApplication().DrainMessages();
-    run.DrawFrame();
+    Play(run, "victory_popup.txt", folder.path());
     const HapScreen* won = FindInRegistry(kVictoryPopup);
     ASSERT_NE(won, nullptr);
     ASSERT_NE(won->root->parent, nullptr);
     EXPECT_EQ(won->root->parent->parent, ui.activeRoot);
-    ui.EndGame(1);
-    run.DrawFrame();
+    const RgbaImage popup = Shot(folder.path() / "victory-popup.png");
+    int popupPixels = 0;
+    for (std::int32_t y = 20; y < 760; y += 20)
+        for (std::int32_t x = 20; x < 1020; x += 20) popupPixels += Differing(escaped, popup, x, y, 0);
+    EXPECT_GT(popupPixels, 20) << "the pop-up drawn over the game";
+    Play(run, "victory_end.txt", folder.path());
     EXPECT_EQ(GameUiMode(), kGameUiMenus);
     EXPECT_EQ(ui.activeRoot, ui.backdropLayer2);
     const HapScreen* victory = FindInRegistry(kVictoryScreen);
     ASSERT_NE(victory, nullptr);
     EXPECT_EQ(victory->root->parent, ui.backdropLayer2);
     EXPECT_NE(TheWorld().RegionAtSlot(1), nullptr);
-    std::string error;
-    ASSERT_TRUE(run.WriteShot(folder.path() / "game-victory.png", error)) << error;
-    const RgbaImage shot = Shot(folder.path() / "game-victory.png");
+    const RgbaImage shot = Shot(folder.path() / "victory-screen.png");
     // The victory panel (262, 184 to 762, 584) is drawn: its inside differs from outside it.
     const std::uint8_t* inside = shot.PixelAt(300, 400);
     const std::uint8_t* outside = shot.PixelAt(100, 400);

@@ -78,8 +78,13 @@ GuiDrawingTables::GuiDrawingTables(DisplayDevice& device, std::int32_t width, st
 }
 
 GuiDrawingTables::~GuiDrawingTables() {
-    TheGameUi().skinPages[0] = nullptr;
-    delete skinPage_;
+    // The controller may have loaded its own skin pages over ours (a game's end reloads them): ours
+    // is then freed already, and the pages in the slots are the controller's to free.
+    Texture*& page = TheGameUi().skinPages[0];
+    if (page == skinPage_) {
+        delete skinPage_;
+        page = nullptr;
+    }
     FreeAllFonts();
     TheDisplay().UseDevice(nullptr);
     Application& app = TheApplication();

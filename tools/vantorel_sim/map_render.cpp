@@ -85,6 +85,10 @@ MapScene::~MapScene() {
     ReleaseImageryTiles();
     ReleaseMapImageTiles();
     GameUi& ui = TheGameUi();
+    // The controller's picture sets (a game's end loads the interface's) go with the device, their
+    // slots emptied, so that a later scene in this process draws none of them freed.
+    ui.ReleaseGameGraphics();
+    ui.ReleaseInterfaceGraphics();
     for (Texture** t : {&ui.terrainSheet, &ui.unitSheet0, &ui.effectsSheet, &ui.lineSheet, &ui.minimapTexture,
                         &ui.mapWorkTextures[0], &ui.mapWorkTextures[1]})
         *t = nullptr;
