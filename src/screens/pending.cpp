@@ -57,11 +57,6 @@ void InterfaceState::OrderSelectionAtHoveredHex(std::int32_t, std::uint32_t) {
 void InterfaceState::PickUnitsAtHoveredHex() { LogPendingOnce("InterfaceState::PickUnitsAtHoveredHex"); }
 void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceState::StartPlacement"); }
 void InterfaceState::SelectGroup(std::int32_t, std::int32_t) { LogPendingOnce("InterfaceState::SelectGroup"); }
-void InterfaceState::SummarizeSelection(IntrusiveList<SortItem>*) { LogPendingOnce("InterfaceState::SummarizeSelection"); }
-void InterfaceState::OrderSelectionToHex(std::int32_t, std::uint32_t, std::int32_t, std::uint32_t, std::int32_t,
-                                         std::int32_t) {
-    LogPendingOnce("InterfaceState::OrderSelectionToHex");
-}
 void GameUi::ReleaseGameGraphics() { LogPendingOnce("GameUi::ReleaseGameGraphics"); }
 
 

@@ -18,6 +18,7 @@
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_order.h"
+#include "units/unit_placement.h"
 #include "units/upkeep_rules.h"
 #include "world/lookups.h"
 #include "world/world.h"
@@ -413,6 +414,40 @@ void InterfaceState::SummarizeSelectionOrders(IntrusiveList<SortItem>& list) {
     ordersChanged = 0;
     orderFlagsChanged = 0;
     targetCategoriesChanged = 0;
+}
+
+// ---- The selection summary ----
+
+void InterfaceState::SummarizeSelection(IntrusiveList<SortItem>* list) {
+    weightedStrength = totalStrength = supplyFillSum = stockFillSum = readiness = 0.0f;
+    commonClass = commonClassKind = commonMovementType = kSummaryUnset;
+    if (!list) return;
+    World& world = TheWorld();
+    SummaryValue classId, classKind, movementType;
+    std::int32_t counted = 0;
+    // A stock with no room reads as full: a class without that stock never looks short of it.
+    auto fill = [](float stock, float capacity) { return capacity == 0.0f ? 1.0f : stock / capacity; };
+    {
+        std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+        ForEachListedUnit(*list, [&](SortItem*, Unit* unit) {
+            if (!unit || IsDestroyed(*unit) || unit->classId == 0) return;
+            const UnitClass* c = UnitClassOf(*unit);
+            if (!c) return;
+            weightedStrength += float(c->personnel) * unit->strength;
+            totalStrength += unit->strength;
+            // The supply room of a transport shrinks by what its overloaded hold takes.
+            supplyFillSum += fill(unit->supply, SupplyLimit(*unit, *c));
+            stockFillSum += fill(unit->fuel, c->missileFuel * unit->strength);
+            classId.Merge(unit->classId);
+            classKind.Merge(c->kind);
+            movementType.Merge(unit->movementType);
+            ++counted;
+        });
+    }
+    commonClass = classId.Stored();
+    commonClassKind = classKind.Stored();
+    commonMovementType = movementType.Stored();
+    if (counted > 0) readiness = (supplyFillSum + stockFillSum) / float(2 * counted);
 }
 
 void InterfaceState::LoadRegionOrderDefaults() {

@@ -11,6 +11,8 @@
 
 namespace vt {
 
+class MapView;
+struct HexMapShape;
 struct Unit;
 struct UnitClass;
 
@@ -34,6 +36,14 @@ std::uint32_t SelectionAbilitiesOfClass(const UnitClass& unitClass, bool policyA
 // The selected bit of every unit of a unit list set; of every unit of the World cleared.
 void SetSelectedFlags(const IntrusiveList<SortItem>& list);
 void ClearSelectedFlags();
+
+// The hex of `map` under a map point (map units), by the map view's point-to-hex rule; on a
+// wrapping map the column is wrapped, otherwise a point off the map gives (0, 0), as does a row
+// off the map.
+HexCoord HexOnMapAtPoint(const HexMapShape& map, float x, float y);
+// The hexes under the two corners of the view's selection rectangle (top left, bottom right,
+// whichever way it was drawn); a corner off the map is (0, 0).
+void GetDragRectangleHexes(const MapView& view, const HexMapShape& map, HexCoord& first, HexCoord& second);
 
 // What the selection calls of the other screens. The game's services call the real operations;
 // tests install recording doubles with ScopedSelectionServices.

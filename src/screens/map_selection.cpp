@@ -1,0 +1,181 @@
+// The map's side of the unit selection: the corner hexes of the selection rectangle and the
+// commands that send the selected units to a hex. Window thread only; the game changes only
+// through the commands.
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include <algorithm>
+
+#include "mapview/map_view.h"
+#include "screens/interface_state.h"
+#include "screens/unit_selection.h"
+#include "sim/game_command.h"
+#include "units/interface_handle.h"
+#include "units/unit.h"
+#include "units/unit_class.h"
+#include "world/float_convert.h"
+#include "world/hex_geometry.h"
+#include "world/lookups.h"
+#include "world/world.h"
+
+namespace vt {
+
+namespace {
+
+// The marker that shows where an order sends a unit: effect cells 24 .. 31, 40 ms each, yellow.
+constexpr std::uint32_t kDestinationFirstFrame = 24;
+constexpr std::uint32_t kDestinationFrames = 8;
+constexpr std::uint32_t kDestinationPeriod = 40;
+constexpr std::uint32_t kDestinationColour = 0x9FFFFF00u;
+// The order that drops every order of the selected units.
+constexpr std::int32_t kCancelOrders = 250;
+// CMD_SET_UNIT_MISSION's last word: the mission has no count limit.
+constexpr std::uint32_t kMissionNoCount = 255;
+// Order bits an air unit gets with its orders cancelled: back to its base, at once.
+constexpr std::uint32_t kReturnToBaseBits = 2;
+constexpr std::uint8_t kAirCategory = 1;
+
+// A unit still in the game (the lists keep words of units the simulation has since destroyed).
+bool IsLive(const Unit& unit) { return !IsDestroyed(unit) && unit.classId != 0; }
+
+// Where the unit stands: its own hex, or its carrier's while it is carried.
+HexCoord StandingHex(const Unit& unit) {
+    if (IsCarried(unit))
+        if (const Unit* carrier = unit.carrier.get()) return HexCoord::FromPacked(carrier->PackedPosition());
+    return HexCoord::FromPacked(unit.PackedPosition());
+}
+
+// A named row of the orders table: anything else is no order a unit can be given.
+bool IsOrderInTable(const World& world, std::int32_t order) {
+    return order > 0 && order < kOrderRows && world.orderRows[order].name;
+}
+
+void AddDestinationMarker(std::uint32_t packedHex) {
+    MapView::AddOverlaySprite(packedHex, 0.0f, 0.0f, kDestinationFirstFrame, kDestinationFrames, kDestinationPeriod,
+                              kDestinationColour, std::sqrt(MapView::Zoom()));
+}
+
+}  // namespace
+
+HexCoord HexOnMapAtPoint(const HexMapShape& map, float x, float y) {
+    const HexPoint p = HexAtWorldPoint(x, y);
+    if (map.width <= 0 || p.row < 0 || p.row >= map.height) return {};
+    std::int32_t col = p.col;
+    if (map.wrapsEastWest) col = WrapHexColumn(col, map.width);
+    else if (col < 0 || col >= map.width) return {};
+    return HexCoord(std::uint16_t(col), std::uint16_t(p.row));
+}
+
+void GetDragRectangleHexes(const MapView& view, const HexMapShape& map, HexCoord& first, HexCoord& second) {
+    const float x0 = view.rectStartX + std::min(view.rectWidth, 0.0f);
+    const float y0 = view.rectStartY + std::min(view.rectHeight, 0.0f);
+    first = HexOnMapAtPoint(map, x0, y0);
+    second = HexOnMapAtPoint(map, x0 + std::fabs(view.rectWidth), y0 + std::fabs(view.rectHeight));
+}
+
+void InterfaceState::OrderSelectionToHex(std::int32_t order, std::uint32_t hex, std::int32_t keepFormation,
+                                         std::uint32_t targetUnit, std::int32_t resetSpeed,
+                                         std::int32_t referenceSpeed) {
+    World& world = TheWorld();
+    const HexMapShape map = HexMapShape::Of(world.mapHeader);
+    const HexCoord clicked = HexCoord::FromPacked(hex);
+    const bool missionKnown = IsOrderInTable(world, order);
+    struct Command {
+        std::uint32_t code;
+        std::uint8_t ownerSlot;  // the mission goes out in the owner's name
+        std::uint32_t position, a0, a1, a2, a3;
+    };
+    std::vector<Command> commands;
+    std::vector<std::uint32_t> markers;
+    bool formation = keepFormation != 0;
+    {
+        // Decided under the unit-list lock, posted after it: posting takes the simulation-step
+        // lock, which is never taken inside the unit-list lock.
+        std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+        const Unit* target = targetUnit ? ResolveUnitWord(targetUnit) : nullptr;
+        const std::uint32_t targetId = target ? target->unitId : 0;
+
+        std::int32_t dx = 0, dy = 0;
+        if (formation) {
+            const Unit* reference = nullptr;
+            for (const SortItem* n = selectedUnits.Head(); n && !reference; n = IntrusiveList<SortItem>::Next(n))
+                reference = ResolveUnitWord(n->item);
+            const HexCoord at = reference ? StandingHex(*reference) : HexCoord{};
+            if (at.Packed() == 0) formation = false;
+            dx = std::int32_t(clicked.x) - std::int32_t(at.x);
+            dy = std::int32_t(clicked.y) - std::int32_t(at.y);
+        }
+
+        for (const SortItem* n = selectedUnits.Head(); n; n = IntrusiveList<SortItem>::Next(n)) {
+            const Unit* unit = ResolveUnitWord(n->item);
+            if (!unit || !IsLive(*unit)) continue;
+            const UnitClass* c = UnitClassOf(*unit);
+            std::uint32_t destination = hex;
+            if (formation && unit->movementType != kAirMovement) {
+                const HexCoord at = StandingHex(*unit);
+                if (at.Packed() != 0) {
+                    // Its place in the formation; one that would leave the map goes to the
+                    // clicked hex itself (every machine executes the destination as sent).
+                    std::int32_t x = std::int32_t(at.x) + dx;
+                    const std::int32_t y = std::int32_t(at.y) + dy;
+                    if (map.wrapsEastWest && map.width > 0) x = WrapHexColumn(x, map.width);
+                    if (map.Contains(x, y)) destination = HexCoord(std::uint16_t(x), std::uint16_t(y)).Packed();
+                }
+            }
+            const std::uint32_t id = unit->unitId;
+            if (order == kCancelOrders) {
+                commands.push_back({CMD_CANCEL_UNIT_ORDERS, 0, 0, id, 0, 0, 0});
+                const bool airActive = c && c->category == kAirCategory &&
+                                       !(unit->pendingOrder.orderState & kOrderStateInactive) && !IsCarried(*unit);
+                if (airActive) commands.push_back({CMD_ADD_UNIT_ORDER_BITS, 0, 0, id, kReturnToBaseBits, 0, 0});
+            } else {
+                if (ordersChanged) {
+                    const UnitOrder& current = unit->pendingOrder;
+                    if (orderFlagsChanged) {
+                        const std::uint32_t word = (current.optionBits & ~orderFlagsChanged) | (orderFlags & orderFlagsChanged);
+                        if (word != current.optionBits) commands.push_back({CMD_SET_UNIT_OPTION_WORD, 0, 0, id, word, 0, 0});
+                    }
+                    if (targetCategoriesChanged) {
+                        const std::uint32_t mask = (current.targetCategories & ~targetCategoriesChanged) |
+                                                   (targetCategories & targetCategoriesChanged);
+                        if ((mask & 0xFFu) != current.targetCategories)
+                            commands.push_back({CMD_SET_UNIT_TARGET_CATEGORIES, 0, 0, id, mask & 0xFFu, 0, 0});
+                    }
+                    for (int i = 0; i < kOrderOptions; ++i) {
+                        const std::int32_t value = orderOptions[i];
+                        if (value < 0 || value > 3 || std::uint32_t(value) == current.Option(i)) continue;
+                        commands.push_back({CMD_SET_UNIT_OPTION, 0, 0, id, std::uint32_t(i), std::uint32_t(value), 0});
+                    }
+                }
+                if (resetSpeed) {
+                    commands.push_back({CMD_RESET_UNIT_SPEED, 0, 0, id, 0, 0, 0});
+                } else if (missionKnown) {
+                    commands.push_back({CMD_SET_UNIT_MISSION, unit->ownerSlot, destination, id, std::uint32_t(order),
+                                        targetId, kMissionNoCount});
+                    const std::uint32_t speed = c ? c->speed : 0;
+                    if (referenceSpeed != 0 && speed != 0) {
+                        const std::int32_t percent = TruncateToInt32(float(referenceSpeed) / float(speed) * 100.0f);
+                        commands.push_back({CMD_SET_UNIT_SPEED, 0, 0, id, std::uint32_t(percent), 0, 0});
+                    }
+                }
+            }
+            if (formation && destination != 0) markers.push_back(destination);
+        }
+    }
+    for (const Command& c : commands) {
+        GameCommand* command = c.code == CMD_SET_UNIT_MISSION ? NewRecord<GameCommand>(c.code, c.ownerSlot)
+                                                               : NewRecord<GameCommand>(c.code);
+        command->position = c.position;
+        command->args[0] = c.a0;
+        command->args[1] = c.a1;
+        command->args[2] = c.a2;
+        command->args[3] = c.a3;
+        GameCommand::Post(command);
+    }
+    for (std::uint32_t at : markers) AddDestinationMarker(at);
+    if (!formation && hex != 0) AddDestinationMarker(hex);
+}
+
+}  // namespace vt
