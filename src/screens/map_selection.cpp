@@ -9,9 +9,15 @@
 #include <algorithm>
 
 #include "mapview/map_view.h"
+#include "regions/region.h"
+#include "regions/relation_class.h"
+#include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/unit_selection.h"
 #include "sim/game_command.h"
+#include "shell/game_options.h"
+#include "shell/options.h"
+#include "units/hex_chain.h"
 #include "units/interface_handle.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -36,6 +42,18 @@ constexpr std::uint32_t kMissionNoCount = 255;
 // Order bits an air unit gets with its orders cancelled: back to its base, at once.
 constexpr std::uint32_t kReturnToBaseBits = 2;
 constexpr std::uint8_t kAirCategory = 1;
+// The right click's orders: the plain move, an attack on one unit, on a hex of several enemies;
+// 251 starts drawing an order line instead.
+constexpr std::int32_t kMoveOrder = 1;
+constexpr std::int32_t kAttackUnit = 9;
+constexpr std::int32_t kAttackArea = 11;
+constexpr std::int32_t kOrderLine = 251;
+// The ORDERS row: flag bit of an order that may take a target, and its permission bytes, four per
+// relation group (own, allied, neutral, at war): of the hex, of a complex there, of its units.
+constexpr std::uint32_t kOrderTakesTarget = 0x80000000u;
+constexpr int kComplexPermissions = 4;
+constexpr int kUnitPermissions = 8;
+constexpr int kAtWarIndex = 3;
 
 // A unit still in the game (the lists keep words of units the simulation has since destroyed).
 bool IsLive(const Unit& unit) { return !IsDestroyed(unit) && unit.classId != 0; }
@@ -176,6 +194,82 @@ void InterfaceState::OrderSelectionToHex(std::int32_t order, std::uint32_t hex, 
     }
     for (std::uint32_t at : markers) AddDestinationMarker(at);
     if (!formation && hex != 0) AddDestinationMarker(hex);
+}
+
+void InterfaceState::OrderSelectionAtHoveredHex(std::int32_t order, std::uint32_t hex) {
+    SelectionServices& services = TheSelectionServices();
+    if (selectedUnits.IsEmpty() || order == 0) {
+        ClearSelection();
+        return;
+    }
+    if (order == kOrderLine) {
+        TheGameUi().targetOrderPending = 1;
+        return;
+    }
+    World& world = TheWorld();
+    const std::int32_t localSlot = world.simulation.localSlot;
+    const Region* local = world.RegionAtSlot(localSlot);
+    std::int32_t enemies = 0, present = 0, referenceSpeed = 0;
+    std::uint32_t lastEnemy = 0;
+    bool liveComplex = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+        if (const Hex* at = HexAtPacked(world, world.simulation.selectedHex.Packed()); at && world.simulation.selectedHex.Packed() != 0) {
+            for (const Unit* u = FirstUnitOnHex(world, *at); u; u = NextUnitOnHex(*u)) {
+                if (!IsLive(*u)) continue;
+                if (u->unitFlags & kUnitFacility) {
+                    if (u->facilitySlot == kComplexSlot) liveComplex = true;
+                    continue;
+                }
+                if ((u->unitFlags & kUnitMissile) || !LocalPlayerSeesUnit(world, *u)) continue;
+                ++present;
+                if (local && RelationClassShown(*local, u->ownerSlot, localSlot) == kRelationAtWar) {
+                    ++enemies;
+                    lastEnemy = UnitInterfaceWord(u);
+                }
+            }
+        }
+        // The slowest mover of the selection sets the pace of a formation.
+        for (const SortItem* n = selectedUnits.Head(); n; n = IntrusiveList<SortItem>::Next(n)) {
+            const Unit* u = ResolveUnitWord(n->item);
+            const UnitClass* c = u && IsLive(*u) ? UnitClassOf(*u) : nullptr;
+            if (c && c->speed != 0 && (referenceSpeed == 0 || c->speed < referenceSpeed)) referenceSpeed = c->speed;
+        }
+    }
+    const std::int32_t others = present - enemies;
+
+    std::uint32_t target = 0;
+    if (order < 0) {
+        if (enemies > 1) order = kAttackArea;
+        else if (enemies == 1) order = kAttackUnit, target = lastEnemy;
+        else order = kMoveOrder;
+    } else {
+        if (order >= kOrderRows || !world.orderRows[order].name) return;  // no such order: nothing goes out
+        const OrderRow& row = world.orderRows[order];
+        if (row.flags20 & kOrderTakesTarget) {
+            if (row.bytes28[kUnitPermissions + kAtWarIndex] == 0) {
+                if (others > 0) {
+                    services.OpenPopupAtMouse("POPUPMENUMAPT", order);
+                    return;
+                }
+                order = kMoveOrder;
+            } else {
+                const std::int32_t candidates =
+                    enemies + (liveComplex && row.bytes28[kComplexPermissions + kAtWarIndex] != 0 ? 1 : 0);
+                if (candidates >= 2) {
+                    services.OpenPopupAtMouse("POPUPMENUMAPT", order);
+                    return;
+                }
+                if (enemies == 1) target = lastEnemy;
+            }
+        }
+    }
+
+    const bool inverted = (TheOptions().miscFlags & Options::MiscFlag::bformationmoveshift) != 0;
+    const bool keepFormation = hex != 0 && (services.ShiftHeld() == inverted);
+    const bool matchSpeeds = keepFormation && (TheOptions().miscFlags & Options::MiscFlag::bformationmovespeed);
+    services.OrderSelectionToHex(order, hex, keepFormation ? 1 : 0, target, 0, matchSpeeds ? referenceSpeed : 0);
+    ClearSelection();
 }
 
 }  // namespace vt

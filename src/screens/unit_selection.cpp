@@ -10,6 +10,7 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/link_paths.h"
+#include "platform/window_codes.h"
 #include "shell/application.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
@@ -20,6 +21,7 @@
 #include "units/unit_order.h"
 #include "units/unit_placement.h"
 #include "units/upkeep_rules.h"
+#include "world/game_setup.h"
 #include "world/lookups.h"
 #include "world/world.h"
 
@@ -184,6 +186,14 @@ void ClearSelectedFlags() {
     for (Unit* unit : world.units) unit->ClearFlags3(kUnitSelected);
 }
 
+bool LocalPlayerSeesUnit(const World& world, const Unit& unit) {
+    const std::int32_t localSlot = world.simulation.localSlot;
+    if (!(world.gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar) || localSlot < 0) return true;
+    if (unit.ownerSlot == localSlot) return true;
+    const Region* local = world.RegionAtSlot(localSlot);
+    return local ? local->CanSeeUnit(unit) : unit.spottedBy.Has(localSlot);
+}
+
 // ---- Services ----
 
 void SelectionServices::SelectGroup(std::int32_t group, std::int32_t add) { TheInterface().SelectGroup(group, add); }
@@ -192,6 +202,10 @@ void SelectionServices::OrderSelectionToHex(std::int32_t order, std::uint32_t he
                                             std::uint32_t targetUnit, std::int32_t resetSpeed,
                                             std::int32_t referenceSpeed) {
     TheInterface().OrderSelectionToHex(order, hex, keepFormation, targetUnit, resetSpeed, referenceSpeed);
+}
+bool SelectionServices::ShiftHeld() { return TheApplication().KeyHeld(kVkShift); }
+void SelectionServices::OpenPopupAtMouse(const char* layout, std::int32_t mode) {
+    OpenHapAt(layout, mode, -1, -1, kKeepCurrent, 0);
 }
 void SelectionServices::BeginLinkPathPlacement(std::int32_t mode) { vt::BeginLinkPathPlacement(mode); }
 void SelectionServices::OpenDepartment(std::int32_t department, std::int32_t subTab) {

@@ -12,6 +12,7 @@
 namespace vt {
 
 class MapView;
+class World;
 struct HexMapShape;
 struct Unit;
 struct UnitClass;
@@ -62,7 +63,15 @@ public:
     virtual void EndTextEntry();
     virtual void CancelMapActionMode();
     virtual void HideAutoHidePanels(std::int32_t unpinAll);
+    // The map clicks: whether SHIFT is held, and a pop-up opened at the mouse with a mode.
+    virtual bool ShiftHeld();
+    virtual void OpenPopupAtMouse(const char* layout, std::int32_t mode);
 };
+
+// Whether the local player sees the unit: always without fog of war and for the player's own
+// units; else when it is spotted by the player's region, by a region whose sight it shares, or
+// its owner shares sight with the player.
+bool LocalPlayerSeesUnit(const World& world, const Unit& unit);
 
 SelectionServices& TheSelectionServices();
 

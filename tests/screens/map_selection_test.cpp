@@ -3,11 +3,15 @@
 // cancelling, the changed order settings). Commands are read back from the world's queue.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "mapview/map_view.h"
 #include "regions/region.h"
+#include "screens/game_ui.h"
+#include "shell/game_options.h"
+#include "shell/options.h"
 #include "screens/interface_state.h"
 #include "screens/unit_selection.h"
 #include "sim/game_command.h"
@@ -16,6 +20,7 @@
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/hex_geometry.h"
+#include "world/game_setup.h"
 #include "world/world.h"
 
 namespace vt::test {
@@ -97,6 +102,28 @@ std::ostream& operator<<(std::ostream& out, const Posted& p) {
                << "," << (p.position >> 16) << " " << p.a0 << " " << p.a1 << " " << p.a2 << " " << p.a3 << "}";
 }
 
+// The other screens as the right click reaches them: SHIFT as the test sets it, the pop-ups opened
+// and the orders given, one line each.
+class RecordingServices : public SelectionServices {
+public:
+    bool ShiftHeld() override { return shift; }
+    void OpenPopupAtMouse(const char* layout, std::int32_t mode) override {
+        calls.push_back(std::string(layout) + " " + std::to_string(mode));
+    }
+    void OrderSelectionToHex(std::int32_t order, std::uint32_t hex, std::int32_t keepFormation, std::uint32_t target,
+                             std::int32_t resetSpeed, std::int32_t speed) override {
+        calls.push_back("order " + std::to_string(order) + " hex " + std::to_string(hex) + " formation " +
+                        std::to_string(keepFormation) + " target " + std::to_string(target) + " reset " +
+                        std::to_string(resetSpeed) + " speed " + std::to_string(speed));
+    }
+    void SummarizeSelection(IntrusiveList<SortItem>*) override {}
+    void EndTextEntry() override {}
+    void CancelMapActionMode() override {}
+    void HideAutoHidePanels(std::int32_t) override {}
+    bool shift = false;
+    std::vector<std::string> calls;
+};
+
 std::uint32_t At(int x, int y) { return HexCoord(std::uint16_t(x), std::uint16_t(y)).Packed(); }
 
 class MapSelectionTest : public FinishLoadTestBase {
@@ -119,8 +146,14 @@ protected:
         TheInterface().Clear();
         TheInterface().selectedUnits.FreeAll();
         TheInterface().ordersChanged = 0;
+        own->pendingState.atWarSet.Add(3);
+        savedOptions_ = TheOptions();
+        scoped_ = std::make_unique<ScopedSelectionServices>(services);
     }
     void TearDown() override {
+        scoped_.reset();
+        TheOptions() = savedOptions_;
+        TheGameUi().targetOrderPending = 0;
         TheInterface().selectedUnits.FreeAll();
         TheInterface().ordersChanged = 0;
         ClearCommandList(world().commandQueue);
@@ -163,6 +196,11 @@ protected:
 
     Region* own = nullptr;
     Region* enemy = nullptr;
+    RecordingServices services;
+
+private:
+    std::unique_ptr<ScopedSelectionServices> scoped_;
+    Options savedOptions_{};
 };
 
 // ---- SummarizeSelection ----
@@ -298,6 +336,110 @@ TEST_F(MapSelectionTest, ChangedSettingsGoFirstAndAnOrderOutsideTheTablePostsNoM
         if (c.resetSpeed) expected.push_back(OfUnit(CMD_RESET_UNIT_SPEED, 1));
         EXPECT_EQ(Commands(), expected) << "order " << c.order << " reset " << c.resetSpeed;
         ClearCommandList(world().commandQueue);
+    }
+}
+
+// ---- OrderSelectionAtHoveredHex ----
+
+TEST_F(MapSelectionTest, TheDefaultOrderFollowsTheVisibleEnemiesOnTheHex) {
+    world().gameSetup.ruleFlags |= GameSetup::RuleFlag::fogofwar;
+    world().simulation.selectedHex = HexCoord(6, 5);
+    Unit* mine = NewUnit(1, kInfantry, 5, 5);
+    const std::uint32_t hex = At(6, 5);
+    const std::string order1 = "order 1 hex " + std::to_string(hex) + " formation 1 target 0 reset 0 speed 0";
+    auto rightClick = [&] {
+        services.calls.clear();
+        Select({mine});
+        TheInterface().OrderSelectionAtHoveredHex(-1, hex);
+        EXPECT_TRUE(TheInterface().selectedUnits.IsEmpty());
+        return services.calls;
+    };
+    using Calls = std::vector<std::string>;
+    EXPECT_EQ(rightClick(), Calls{order1});  // an empty hex
+    Unit* hidden = PlaceUnit(20, kInfantry, 6, 5, 3);
+    EXPECT_EQ(rightClick(), Calls{order1});  // unseen under fog of war
+    Unit* foe = PlaceUnit(21, kInfantry, 6, 5, 3);
+    foe->spottedBy.Add(1);
+    EXPECT_EQ(rightClick(), Calls{"order 9 hex " + std::to_string(hex) + " formation 1 target " +
+                                  std::to_string(UnitInterfaceWord(foe)) + " reset 0 speed 0"});
+    hidden->spottedBy.Add(1);
+    EXPECT_EQ(rightClick(), Calls{"order 11 hex " + std::to_string(hex) + " formation 1 target 0 reset 0 speed 0"});
+}
+
+TEST_F(MapSelectionTest, OrderZeroDropsTheSelectionAndTheOrderLineOnlyArmsItself) {
+    Unit* mine = NewUnit(1, kInfantry, 5, 5);
+    Select({mine});
+    TheInterface().OrderSelectionAtHoveredHex(251, At(6, 5));
+    EXPECT_EQ(TheGameUi().targetOrderPending, 1u);
+    EXPECT_FALSE(TheInterface().selectedUnits.IsEmpty());
+    TheInterface().OrderSelectionAtHoveredHex(0, At(6, 5));
+    EXPECT_TRUE(TheInterface().selectedUnits.IsEmpty());
+    TheInterface().OrderSelectionAtHoveredHex(1, At(6, 5));  // nothing selected
+    EXPECT_TRUE(services.calls.empty());
+}
+
+TEST_F(MapSelectionTest, AnOrderThatTakesATargetAsksForItWhenTheHexOffersSeveral) {
+    constexpr std::int32_t kPatrol = 5, kEscort = 6, kStrike = 7, kUnnamed = 8;
+    for (std::int32_t order : {kPatrol, kEscort, kStrike}) StrSet(world().orderRows[order].name, "Order");
+    world().orderRows[kEscort].flags20 = 0x80000000u;  // not against enemies: units 3 = 0
+    world().orderRows[kStrike].flags20 = 0x80000000u;
+    world().orderRows[kStrike].bytes28[8 + 3] = 1;  // against units at war
+    world().orderRows[kUnnamed].flags20 = 0x80000000u;
+    world().simulation.selectedHex = HexCoord(6, 5);
+    Unit* mine = NewUnit(1, kInfantry, 5, 5);
+    const std::uint32_t hex = At(6, 5);
+    auto rightClick = [&](std::int32_t order) {
+        services.calls.clear();
+        Select({mine});
+        TheInterface().OrderSelectionAtHoveredHex(order, hex);
+        return services.calls;
+    };
+    auto sent = [&](std::int32_t order, std::uint32_t target) {
+        return "order " + std::to_string(order) + " hex " + std::to_string(hex) + " formation 1 target " +
+               std::to_string(target) + " reset 0 speed 0";
+    };
+    using Calls = std::vector<std::string>;
+    EXPECT_EQ(rightClick(kEscort), Calls{sent(kMove, 0)});  // nobody else there: a plain move
+    EXPECT_EQ(rightClick(kStrike), Calls{sent(kStrike, 0)});
+    EXPECT_EQ(rightClick(kUnnamed), Calls{});               // no such order
+    EXPECT_EQ(rightClick(300), Calls{});
+    PlaceUnit(30, kInfantry, 6, 5, 1);                       // a unit of our own
+    EXPECT_EQ(rightClick(kPatrol), Calls{sent(kPatrol, 0)});
+    EXPECT_EQ(rightClick(kEscort), Calls{"POPUPMENUMAPT 6"});
+    Unit* foe = PlaceUnit(31, kInfantry, 6, 5, 3);
+    EXPECT_EQ(rightClick(kStrike), Calls{sent(kStrike, UnitInterfaceWord(foe))});
+    PlaceUnit(32, kInfantry, 6, 5, 3);
+    EXPECT_EQ(rightClick(kStrike), Calls{"POPUPMENUMAPT 7"});
+    EXPECT_FALSE(TheInterface().selectedUnits.IsEmpty());  // the pop-up completes the order
+}
+
+TEST_F(MapSelectionTest, ShiftAndItsOptionDecideTheFormationAndItsSpeed) {
+    Unit* slow = NewUnit(1, kInfantry, 5, 5);
+    Unit* fast = NewUnit(2, kTank, 5, 5);
+    struct Case {
+        bool shift, inverted, speed;
+        std::uint32_t hex;
+        std::string formationAndSpeed;
+    };
+    const Case cases[] = {
+        {false, false, false, At(8, 8), "formation 1 target 0 reset 0 speed 0"},
+        {true, false, true, At(8, 8), "formation 0 target 0 reset 0 speed 0"},
+        {true, true, true, At(8, 8), "formation 1 target 0 reset 0 speed 20"},
+        {false, true, false, At(8, 8), "formation 0 target 0 reset 0 speed 0"},
+        {false, false, true, 0, "formation 0 target 0 reset 0 speed 0"},  // no hex: no formation
+    };
+    for (const Case& c : cases) {
+        services.calls.clear();
+        services.shift = c.shift;
+        std::uint32_t& flags = TheOptions().miscFlags;
+        flags &= ~(Options::MiscFlag::bformationmoveshift | Options::MiscFlag::bformationmovespeed);
+        if (c.inverted) flags |= Options::MiscFlag::bformationmoveshift;
+        if (c.speed) flags |= Options::MiscFlag::bformationmovespeed;
+        Select({slow, fast});
+        TheInterface().OrderSelectionAtHoveredHex(-1, c.hex);
+        ASSERT_EQ(services.calls.size(), 1u);
+        EXPECT_EQ(services.calls[0], "order 1 hex " + std::to_string(c.hex) + " " + c.formationAndSpeed)
+            << "shift " << c.shift << " inverted " << c.inverted << " speed " << c.speed;
     }
 }
 
