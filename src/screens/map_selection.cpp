@@ -18,6 +18,7 @@
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "units/hex_chain.h"
+#include "units/facility_list_state.h"
 #include "units/interface_handle.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -73,6 +74,52 @@ bool IsOrderInTable(const World& world, std::int32_t order) {
 void AddDestinationMarker(std::uint32_t packedHex) {
     MapView::AddOverlaySprite(packedHex, 0.0f, 0.0f, kDestinationFirstFrame, kDestinationFrames, kDestinationPeriod,
                               kDestinationColour, std::sqrt(MapView::Zoom()));
+}
+
+// Sort keys of the unit lists group the units by branch: air, army, navy, submarines.
+constexpr float kCategoryKeyOffset[4] = {100000.0f, 0.0f, 200000.0f, 300000.0f};
+constexpr std::int32_t kAnyCategory = -1;
+constexpr std::uint8_t kFacilityClassFlag = 0x1;
+// What keeps a carrier-based aircraft out of a SHIFT selection: it is at rest (not in motion), its
+// confirmed order is not freed (order flag 0x8000), and it is no hovering class (movement class
+// 13) or one that has landed.
+constexpr std::uint32_t kOrderFlagFreed = 0x8000;
+constexpr std::uint8_t kHoveringMoveClass = 13;
+
+// Whether a map click may pick the unit: a live, finished, active unit of the local player's
+// (with `ownOnly`; any owner otherwise) that the player sees, of `category` (kAnyCategory: any),
+// no missile and not standing down, standing on packed hex `position`.
+bool PickableOnMap(const World& world, const Unit& unit, std::int32_t category, std::uint32_t position, bool ownOnly) {
+    if (!IsLive(unit) || (unit.unitFlags & (kUnitFacility | kUnitMissile | kUnitCovert))) return false;
+    const UnitClass* c = UnitClassOf(unit);
+    if (!c || (c->classFlags & kFacilityClassFlag) || (c->classFlags & UnitClass::ClassFlag::missile)) return false;
+    if (category != kAnyCategory && unit.queueIndex != category) return false;
+    const std::int32_t localSlot = world.simulation.localSlot;
+    if (ownOnly && unit.ownerSlot != localSlot) return false;
+    if (unit.pendingOrder.orderState & kOrderStateIncomplete) return false;
+    const UnitOrder& state = unit.ownerSlot == localSlot ? unit.pendingOrder : unit.confirmedOrder;
+    if (state.orderState & kOrderStateInactive) return false;
+    if (unit.PackedPosition() != position) return false;
+    if (unit.pendingOrder.orderFlags & kOrderFlagStandDown) return false;
+    return LocalPlayerSeesUnit(world, unit);
+}
+
+// Adds the unit to a unit list in key order, unless it is listed already.
+void AddPicked(IntrusiveList<SortItem>& list, const Unit& unit) {
+    const std::uint32_t word = UnitInterfaceWord(&unit);
+    for (const SortItem* n = list.Head(); n; n = IntrusiveList<SortItem>::Next(n))
+        if (ResolveUnitWord(n->item) == &unit) return;
+    SortItem* node = NewRecord<SortItem>();
+    node->item = word;
+    node->key = float(unit.classId) + (unit.queueIndex < 4 ? kCategoryKeyOffset[unit.queueIndex] : 0.0f);
+    list.InsertSortedFromTail(node);
+}
+
+// Adds the pickable units of a hex chain that stand on `position`.
+void PickFromChain(const World& world, const Hex& chainHex, IntrusiveList<SortItem>& list, std::int32_t category,
+                   std::uint32_t position, bool ownOnly) {
+    for (const Unit* u = FirstUnitOnHex(world, chainHex); u; u = NextUnitOnHex(*u))
+        if (PickableOnMap(world, *u, category, position, ownOnly)) AddPicked(list, *u);
 }
 
 }  // namespace
@@ -194,6 +241,109 @@ void InterfaceState::OrderSelectionToHex(std::int32_t order, std::uint32_t hex, 
     }
     for (std::uint32_t at : markers) AddDestinationMarker(at);
     if (!formation && hex != 0) AddDestinationMarker(hex);
+}
+
+void InterfaceState::SelectUnitsAtHex() {
+    SelectionServices& services = TheSelectionServices();
+    const bool shift = services.ShiftHeld();
+    const bool ctrl = services.CtrlHeld();
+    World& world = TheWorld();
+    const std::uint32_t selected = world.simulation.selectedHex.Packed();
+    if (selected == 0) return;
+    if (!ctrl) {
+        ClearSelectedFlags();
+        selectedUnits.FreeAll();
+        selectionCandidates.FreeAll();
+        movementClassFilter = 0;
+    }
+    const std::uint32_t panel = TheOptions().panelFlags;
+    MapView& view = TheMapView();
+    const bool band = view.rectSelecting != 0;
+    bool takeAll;
+    if (ctrl) takeAll = true;
+    else if (band && (panel & Options::PanelFlag::bautoselrband)) takeAll = true;
+    else if (panel & Options::PanelFlag::bautoselstack) takeAll = !shift;
+    else takeAll = shift;
+
+    {
+        std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+        const HexMapShape map = HexMapShape::Of(world.mapHeader);
+        if (band) {
+            HexCoord first, second;
+            GetDragRectangleHexes(view, map, first, second);
+            std::int32_t lastX = second.x;
+            if (map.wrapsEastWest && lastX < first.x) lastX += map.width;
+            if (first.Packed() != 0 && second.Packed() != 0) {
+                // Branch by branch, so that the list shows submarines, ships, armies, then aircraft.
+                for (std::int32_t category : {3, 2, 0, 1})
+                    for (std::int32_t y = first.y; y <= second.y; ++y)
+                        for (std::int32_t x = first.x; x <= lastX; ++x) {
+                            const std::int32_t col = map.wrapsEastWest ? WrapHexColumn(x, map.width) : x;
+                            if (!map.Contains(col, y) || (col == 0 && y == 0)) continue;
+                            const HexCoord at{std::uint16_t(col), std::uint16_t(y)};
+                            const Hex* hex = HexAtPacked(world, at.Packed());
+                            if (hex && (hex->presenceBits & 0xF))
+                                PickFromChain(world, *hex, selectionCandidates, category, at.Packed(), true);
+                        }
+            }
+        } else {
+            const Hex* hex = HexAtPacked(world, selected);
+            bool ownHere = false;
+            if (hex && (hex->presenceBits & 0xF))
+                for (const Unit* u = FirstUnitOnHex(world, *hex); u && !ownHere; u = NextUnitOnHex(*u))
+                    ownHere = PickableOnMap(world, *u, kAnyCategory, selected, true);
+            // The hovered hex's chain: the map input has just set it to the clicked hex.
+            const Hex* chain = hoveredHex ? hoveredHex : hex;
+            if (ownHere && chain) PickFromChain(world, *chain, selectionCandidates, kAnyCategory, selected, true);
+        }
+    }
+
+    const bool single = selectionCandidates.Count() == 1 && (panel & Options::PanelFlag::bautoselsingle);
+    if (takeAll || single) {
+        if (selectionCandidates.IsEmpty()) return;
+        TheGameUi().selectionMade = 1;
+        selectedUnits.CopySortItems(selectionCandidates);
+        SelectUnitList(selectedUnits, 1);
+        if (shift) {
+            // SHIFT keeps only the units free for a new order: none busy with a mission, and no
+            // aircraft away from a base it can land on.
+            std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+            for (SortItem* n = selectedUnits.Head(); n;) {
+                SortItem* after = IntrusiveList<SortItem>::Next(n);
+                Unit* u = ResolveUnitWord(n->item);
+                bool busy = !u;
+                if (u) {
+                    const UnitClass* c = UnitClassOf(*u);
+                    busy = u->pendingOrder.missionWord > 1 ||
+                           (u->queueIndex == kAirCategory && (u->unitFlags & kUnitHomeIsCarrier) &&
+                            !(u->unitFlags & kUnitInMotion) && !(u->confirmedOrder.orderFlags & kOrderFlagFreed) &&
+                            ((c && c->group != kHoveringMoveClass) || (u->unitFlags & kUnitLanded)));
+                }
+                if (busy) {
+                    if (u) u->ClearFlags3(kUnitSelected);
+                    selectedUnits.Unlink(n);
+                    RecordFree(n, sizeof(SortItem));
+                }
+                n = after;
+            }
+        }
+        SetSelectedFlags(selectedUnits);
+        SummarizeSelectionOrders(selectedUnits);
+        return;
+    }
+    if (!selectionCandidates.IsEmpty()) services.OpenPopupAtMouse("POPUPMENUMAPU", 0);
+}
+
+void InterfaceState::PickUnitsAtHoveredHex() {
+    World& world = TheWorld();
+    const std::uint32_t selected = world.simulation.selectedHex.Packed();
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+    const Hex* hex = HexAtPacked(world, selected);
+    if (selected == 0 || !hoveredHex || !hex || !(hex->presenceBits & 0xF)) return;
+    bool seen = false;
+    for (const Unit* u = FirstUnitOnHex(world, *hex); u && !seen; u = NextUnitOnHex(*u))
+        seen = IsLive(*u) && !(u->unitFlags & (kUnitFacility | kUnitMissile)) && LocalPlayerSeesUnit(world, *u);
+    if (seen) PickFromChain(world, *hoveredHex, targetList, kAnyCategory, selected, false);
 }
 
 void InterfaceState::OrderSelectionAtHoveredHex(std::int32_t order, std::uint32_t hex) {

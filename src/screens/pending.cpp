@@ -50,8 +50,6 @@ void EnsureBaseFacilities() { LogPendingOnce("EnsureBaseFacilities"); }
 void CancelMapActionMode() { LogPendingOnce("CancelMapActionMode"); }
 void ApplyMapActionAtHex(std::uint32_t) { LogPendingOnce("ApplyMapActionAtHex"); }
 void ShowMapPopupMenu(std::int32_t, std::int32_t) { LogPendingOnce("ShowMapPopupMenu"); }
-void InterfaceState::SelectUnitsAtHex() { LogPendingOnce("InterfaceState::SelectUnitsAtHex"); }
-void InterfaceState::PickUnitsAtHoveredHex() { LogPendingOnce("InterfaceState::PickUnitsAtHoveredHex"); }
 void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceState::StartPlacement"); }
 void InterfaceState::SelectGroup(std::int32_t, std::int32_t) { LogPendingOnce("InterfaceState::SelectGroup"); }
 void GameUi::ReleaseGameGraphics() { LogPendingOnce("GameUi::ReleaseGameGraphics"); }

@@ -204,6 +204,7 @@ void SelectionServices::OrderSelectionToHex(std::int32_t order, std::uint32_t he
     TheInterface().OrderSelectionToHex(order, hex, keepFormation, targetUnit, resetSpeed, referenceSpeed);
 }
 bool SelectionServices::ShiftHeld() { return TheApplication().KeyHeld(kVkShift); }
+bool SelectionServices::CtrlHeld() { return TheApplication().KeyHeld(kVkControl); }
 void SelectionServices::OpenPopupAtMouse(const char* layout, std::int32_t mode) {
     OpenHapAt(layout, mode, -1, -1, kKeepCurrent, 0);
 }

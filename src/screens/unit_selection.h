@@ -65,6 +65,7 @@ public:
     virtual void HideAutoHidePanels(std::int32_t unpinAll);
     // The map clicks: whether SHIFT is held, and a pop-up opened at the mouse with a mode.
     virtual bool ShiftHeld();
+    virtual bool CtrlHeld();
     virtual void OpenPopupAtMouse(const char* layout, std::int32_t mode);
 };
 

@@ -117,10 +117,15 @@ public:
                         std::to_string(resetSpeed) + " speed " + std::to_string(speed));
     }
     void SummarizeSelection(IntrusiveList<SortItem>*) override {}
+    bool CtrlHeld() override { return ctrl; }
+    void BeginLinkPathPlacement(std::int32_t) override {}
+    void OpenDepartment(std::int32_t, std::int32_t) override {}
+    void SelectGroup(std::int32_t, std::int32_t) override {}
     void EndTextEntry() override {}
     void CancelMapActionMode() override {}
     void HideAutoHidePanels(std::int32_t) override {}
     bool shift = false;
+    bool ctrl = false;
     std::vector<std::string> calls;
 };
 
@@ -154,6 +159,9 @@ protected:
         scoped_.reset();
         TheOptions() = savedOptions_;
         TheGameUi().targetOrderPending = 0;
+        TheGameUi().selectionActive = 0;
+        TheMapView().rectSelecting = 0;
+        TheInterface().selectionCandidates.FreeAll();
         TheInterface().selectedUnits.FreeAll();
         TheInterface().ordersChanged = 0;
         ClearCommandList(world().commandQueue);
@@ -168,6 +176,23 @@ protected:
         u->queueIndex = c.category;
         u->movementType = c.category;
         return u;
+    }
+    // A unit standing on its hex, which shows it (presence bit of its category).
+    Unit* OnHex(std::uint32_t id, int classId, int x, int y, int slot = 1) {
+        Unit* u = PlaceUnit(id, classId, x, y, slot);
+        HexAtXY(x, y).presenceBits |= std::uint8_t(1u << u->queueIndex);
+        return u;
+    }
+    static std::vector<std::uint32_t> Ids(const IntrusiveList<SortItem>& list) {
+        std::vector<std::uint32_t> ids;
+        for (const SortItem* n = list.Head(); n; n = IntrusiveList<SortItem>::Next(n))
+            if (const Unit* u = ResolveUnitWord(n->item)) ids.push_back(u->unitId);
+        return ids;
+    }
+    void ClickHex(int x, int y) {
+        world().simulation.selectedHex = HexCoord(std::uint16_t(x), std::uint16_t(y));
+        TheInterface().hoveredHex = &HexAtXY(x, y);
+        TheInterface().SelectUnitsAtHex();
     }
     void Select(const std::vector<Unit*>& units) {
         IntrusiveList<SortItem>& list = TheInterface().selectedUnits;
@@ -337,6 +362,90 @@ TEST_F(MapSelectionTest, ChangedSettingsGoFirstAndAnOrderOutsideTheTablePostsNoM
         EXPECT_EQ(Commands(), expected) << "order " << c.order << " reset " << c.resetSpeed;
         ClearCommandList(world().commandQueue);
     }
+}
+
+// ---- SelectUnitsAtHex ----
+
+using IdList = std::vector<std::uint32_t>;
+
+TEST_F(MapSelectionTest, AClickPicksOnlyTheOwnSeenUnitsAndCtrlAddsThem) {
+    world().gameSetup.ruleFlags |= GameSetup::RuleFlag::fogofwar;
+    TheOptions().panelFlags |= Options::PanelFlag::bautoselstack;
+    OnHex(1, kInfantry, 6, 5);
+    OnHex(2, kFighter, 6, 5);
+    Unit* foe = OnHex(3, kInfantry, 6, 5, 3);
+    foe->spottedBy.Add(1);
+    OnHex(4, kInfantry, 6, 5, 3);  // hidden
+    Unit* missile = OnHex(5, kInfantry, 6, 5);
+    missile->unitFlags |= kUnitMissile;
+    missile->pendingOrder.orderState |= kOrderStateInactive;  // a missile in stock
+    Unit* reserve = OnHex(6, kTank, 6, 5);
+    reserve->pendingOrder.orderState |= kOrderStateInactive;
+    OnHex(7, kTank, 8, 5);
+
+    ClickHex(6, 5);
+    EXPECT_EQ(Ids(TheInterface().selectedUnits), (IdList{2, 1}));  // aircraft sort first
+    world().simulation.selectedHex = HexCoord();
+    TheInterface().SelectUnitsAtHex();  // no hex selected: the selection stays
+    EXPECT_EQ(Ids(TheInterface().selectedUnits), (IdList{2, 1}));
+    services.ctrl = true;
+    ClickHex(8, 5);
+    EXPECT_EQ(Ids(TheInterface().selectedUnits), (IdList{2, 1, 7}));
+    services.ctrl = false;
+    ClickHex(8, 5);
+    EXPECT_EQ(Ids(TheInterface().selectedUnits), (IdList{7}));
+}
+
+TEST_F(MapSelectionTest, WithoutAutomaticSelectionAStackOpensItsListAndALoneUnitMayBeTakenAtOnce) {
+    OnHex(1, kInfantry, 6, 5);
+    OnHex(2, kTank, 6, 5);
+    OnHex(3, kTank, 9, 5);
+    TheOptions().panelFlags &= ~(Options::PanelFlag::bautoselstack | Options::PanelFlag::bautoselsingle);
+    ClickHex(6, 5);
+    EXPECT_EQ(services.calls, std::vector<std::string>{"POPUPMENUMAPU 0"});
+    EXPECT_TRUE(TheInterface().selectedUnits.IsEmpty());
+    EXPECT_EQ(Ids(TheInterface().selectionCandidates), (IdList{1, 2}));
+    services.shift = true;  // SHIFT takes the stack
+    ClickHex(6, 5);
+    EXPECT_EQ(Ids(TheInterface().selectedUnits), (IdList{1, 2}));
+    services.shift = false;
+    TheOptions().panelFlags |= Options::PanelFlag::bautoselsingle;
+    ClickHex(9, 5);
+    EXPECT_EQ(Ids(TheInterface().selectedUnits), (IdList{3}));
+}
+
+TEST_F(MapSelectionTest, ARubberBandAcrossTheSeamPicksBothSidesOnlyOnAWrappingMap) {
+    TheOptions().panelFlags |= Options::PanelFlag::bautoselstack;
+    OnHex(1, kInfantry, 39, 2);
+    OnHex(2, kInfantry, 0, 2);
+    OnHex(3, kFighter, 1, 2);
+    OnHex(4, kInfantry, 5, 2);
+    MapView& view = TheMapView();
+    view.rectSelecting = 1;
+    view.rectStartX = 711.0f;  // column 39, row 2
+    view.rectStartY = 49.0f;
+    view.rectWidth = 36.0f;    // to column 41: column 1 across the seam
+    view.rectHeight = 0.0f;
+    for (bool wraps : {false, true}) {
+        world().mapHeader.flags = wraps ? std::uint32_t(kMapWrapsEastWest) : 0u;
+        ClickHex(39, 2);
+        // Kept in key order: the aircraft, then the army west to east across the seam.
+        EXPECT_EQ(Ids(TheInterface().selectedUnits), wraps ? (IdList{3, 1, 2}) : IdList{}) << (wraps ? "wrapping" : "flat");
+    }
+}
+
+TEST_F(MapSelectionTest, TheTargetListTakesTheSeenUnitsOfEveryOwner) {
+    world().gameSetup.ruleFlags |= GameSetup::RuleFlag::fogofwar;
+    OnHex(1, kInfantry, 6, 5);
+    Unit* foe = OnHex(2, kTank, 6, 5, 3);
+    foe->spottedBy.Add(1);
+    OnHex(3, kTank, 6, 5, 3);  // hidden
+    world().simulation.selectedHex = HexCoord(6, 5);
+    TheInterface().hoveredHex = &HexAtXY(6, 5);
+    TheInterface().targetList.FreeAll();
+    TheInterface().PickUnitsAtHoveredHex();
+    EXPECT_EQ(Ids(TheInterface().targetList), (IdList{1, 2}));
+    TheInterface().targetList.FreeAll();
 }
 
 // ---- OrderSelectionAtHoveredHex ----
