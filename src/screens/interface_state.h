@@ -208,6 +208,17 @@ struct InterfaceState {
     std::uint32_t targetCategoriesChanged = 0;
     std::uint32_t selectionAbilities = 0;   // SelectionAbility bits of the summarized units
     std::int32_t orderValues[kOrderValues] = {};
+    // The selection summary the unit panels show (SummarizeSelection): strength weighted by the
+    // classes' manpower and plain, the sums of the supply and fuel fills (each 0..1 per unit),
+    // their mean, and the class, class kind and movement type the units share (unset -2, mixed -1).
+    float weightedStrength = 0.0f;
+    float totalStrength = 0.0f;
+    float supplyFillSum = 0.0f;
+    float stockFillSum = 0.0f;
+    float readiness = 0.0f;
+    std::int32_t commonClass = kSummaryUnset;
+    std::int32_t commonClassKind = kSummaryUnset;
+    std::int32_t commonMovementType = kSummaryUnset;
     // The four unit lists above, which a game's end empties.
     std::array<IntrusiveList<SortItem>*, 4> UnitSelectionLists() {
         return {&selectedUnits, &selectionCandidates, &targetList, &unitScratchList};

@@ -11,6 +11,7 @@
 #include "regions/relation_class.h"
 #include "screens/game_files.h"
 #include "screens/game_ui.h"
+#include "screens/unit_selection.h"
 #include "screens/interface_state.h"
 #include "screens/panel_list_frame.h"
 #include "screens/panel_list_units.h"
@@ -189,17 +190,11 @@ void InterfaceState::FillUnitPanelList(OBLISTBOX* list, Hex* hex) {
     World& world = TheWorld();
     const std::int32_t localSlot = world.simulation.localSlot;
     const Region* local = world.RegionAtSlot(localSlot);
-    const bool fog = (world.gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar) && localSlot >= 0;
     const OrderRow* order = (filter & kFlagsTargets) ? OwnerScreenOrder(world, *list) : nullptr;
 
     const auto consider = [&](Unit& unit, int group) {
         if (IsDestroyed(unit) || unit.classId == 0) return;
-        if (fog && unit.ownerSlot != localSlot) {
-            // The one sight rule: spotted by the local region, of a region whose sight it shares,
-            // or spotted by such a region.
-            const bool seen = local ? local->CanSeeUnit(unit) : unit.spottedBy.Has(localSlot);
-            if (!seen) return;
-        }
+        if (!LocalPlayerSeesUnit(world, unit)) return;
         if ((filter & kLeavesSpecialOut) && (unit.unitFlags & kUnitCovert)) return;
         if (contextRegionSlot >= 0 && unit.ownerSlot != contextRegionSlot) return;
         const bool facility = (unit.unitFlags & kUnitFacility) != 0;

@@ -47,18 +47,8 @@ bool IsOrderAvailableAtHex(const Region&, const Hex&, std::int32_t) {
 void CancelMapActionMode() { LogPendingOnce("CancelMapActionMode"); }
 void ApplyMapActionAtHex(std::uint32_t) { LogPendingOnce("ApplyMapActionAtHex"); }
 void ShowMapPopupMenu(std::int32_t, std::int32_t) { LogPendingOnce("ShowMapPopupMenu"); }
-void InterfaceState::SelectUnitsAtHex() { LogPendingOnce("InterfaceState::SelectUnitsAtHex"); }
-void InterfaceState::OrderSelectionAtHoveredHex(std::int32_t, std::uint32_t) {
-    LogPendingOnce("InterfaceState::OrderSelectionAtHoveredHex");
-}
-void InterfaceState::PickUnitsAtHoveredHex() { LogPendingOnce("InterfaceState::PickUnitsAtHoveredHex"); }
 void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceState::StartPlacement"); }
 void InterfaceState::SelectGroup(std::int32_t, std::int32_t) { LogPendingOnce("InterfaceState::SelectGroup"); }
-void InterfaceState::SummarizeSelection(IntrusiveList<SortItem>*) { LogPendingOnce("InterfaceState::SummarizeSelection"); }
-void InterfaceState::OrderSelectionToHex(std::int32_t, std::uint32_t, std::int32_t, std::uint32_t, std::int32_t,
-                                         std::int32_t) {
-    LogPendingOnce("InterfaceState::OrderSelectionToHex");
-}
 
 
 void StepMailSelection(std::int32_t, std::int32_t, std::int32_t) { LogPendingOnce("StepMailSelection"); }

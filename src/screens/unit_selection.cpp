@@ -10,6 +10,7 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/link_paths.h"
+#include "platform/window_codes.h"
 #include "shell/application.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
@@ -18,7 +19,9 @@
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_order.h"
+#include "units/unit_placement.h"
 #include "units/upkeep_rules.h"
+#include "world/game_setup.h"
 #include "world/lookups.h"
 #include "world/world.h"
 
@@ -183,6 +186,14 @@ void ClearSelectedFlags() {
     for (Unit* unit : world.units) unit->ClearFlags3(kUnitSelected);
 }
 
+bool LocalPlayerSeesUnit(const World& world, const Unit& unit) {
+    const std::int32_t localSlot = world.simulation.localSlot;
+    if (!(world.gameSetup.ruleFlags & GameSetup::RuleFlag::fogofwar) || localSlot < 0) return true;
+    if (unit.ownerSlot == localSlot) return true;
+    const Region* local = world.RegionAtSlot(localSlot);
+    return local ? local->CanSeeUnit(unit) : unit.spottedBy.Has(localSlot);
+}
+
 // ---- Services ----
 
 void SelectionServices::SelectGroup(std::int32_t group, std::int32_t add) { TheInterface().SelectGroup(group, add); }
@@ -191,6 +202,11 @@ void SelectionServices::OrderSelectionToHex(std::int32_t order, std::uint32_t he
                                             std::uint32_t targetUnit, std::int32_t resetSpeed,
                                             std::int32_t referenceSpeed) {
     TheInterface().OrderSelectionToHex(order, hex, keepFormation, targetUnit, resetSpeed, referenceSpeed);
+}
+bool SelectionServices::ShiftHeld() { return TheApplication().KeyHeld(kVkShift); }
+bool SelectionServices::CtrlHeld() { return TheApplication().KeyHeld(kVkControl); }
+void SelectionServices::OpenPopupAtMouse(const char* layout, std::int32_t mode) {
+    OpenHapAt(layout, mode, -1, -1, kKeepCurrent, 0);
 }
 void SelectionServices::BeginLinkPathPlacement(std::int32_t mode) { vt::BeginLinkPathPlacement(mode); }
 void SelectionServices::OpenDepartment(std::int32_t department, std::int32_t subTab) {
@@ -413,6 +429,40 @@ void InterfaceState::SummarizeSelectionOrders(IntrusiveList<SortItem>& list) {
     ordersChanged = 0;
     orderFlagsChanged = 0;
     targetCategoriesChanged = 0;
+}
+
+// ---- The selection summary ----
+
+void InterfaceState::SummarizeSelection(IntrusiveList<SortItem>* list) {
+    weightedStrength = totalStrength = supplyFillSum = stockFillSum = readiness = 0.0f;
+    commonClass = commonClassKind = commonMovementType = kSummaryUnset;
+    if (!list) return;
+    World& world = TheWorld();
+    SummaryValue classId, classKind, movementType;
+    std::int32_t counted = 0;
+    // A stock with no room reads as full: a class without that stock never looks short of it.
+    auto fill = [](float stock, float capacity) { return capacity == 0.0f ? 1.0f : stock / capacity; };
+    {
+        std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+        ForEachListedUnit(*list, [&](SortItem*, Unit* unit) {
+            if (!unit || IsDestroyed(*unit) || unit->classId == 0) return;
+            const UnitClass* c = UnitClassOf(*unit);
+            if (!c) return;
+            weightedStrength += float(c->personnel) * unit->strength;
+            totalStrength += unit->strength;
+            // The supply room of a transport shrinks by what its overloaded hold takes.
+            supplyFillSum += fill(unit->supply, SupplyLimit(*unit, *c));
+            stockFillSum += fill(unit->fuel, c->missileFuel * unit->strength);
+            classId.Merge(unit->classId);
+            classKind.Merge(c->kind);
+            movementType.Merge(unit->movementType);
+            ++counted;
+        });
+    }
+    commonClass = classId.Stored();
+    commonClassKind = classKind.Stored();
+    commonMovementType = movementType.Stored();
+    if (counted > 0) readiness = (supplyFillSum + stockFillSum) / float(2 * counted);
 }
 
 void InterfaceState::LoadRegionOrderDefaults() {

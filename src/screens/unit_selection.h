@@ -11,6 +11,9 @@
 
 namespace vt {
 
+class MapView;
+class World;
+struct HexMapShape;
 struct Unit;
 struct UnitClass;
 
@@ -35,6 +38,14 @@ std::uint32_t SelectionAbilitiesOfClass(const UnitClass& unitClass, bool policyA
 void SetSelectedFlags(const IntrusiveList<SortItem>& list);
 void ClearSelectedFlags();
 
+// The hex of `map` under a map point (map units), by the map view's point-to-hex rule; on a
+// wrapping map the column is wrapped, otherwise a point off the map gives (0, 0), as does a row
+// off the map.
+HexCoord HexOnMapAtPoint(const HexMapShape& map, float x, float y);
+// The hexes under the two corners of the view's selection rectangle (top left, bottom right,
+// whichever way it was drawn); a corner off the map is (0, 0).
+void GetDragRectangleHexes(const MapView& view, const HexMapShape& map, HexCoord& first, HexCoord& second);
+
 // What the selection calls of the other screens. The game's services call the real operations;
 // tests install recording doubles with ScopedSelectionServices.
 class SelectionServices {
@@ -52,7 +63,16 @@ public:
     virtual void EndTextEntry();
     virtual void CancelMapActionMode();
     virtual void HideAutoHidePanels(std::int32_t unpinAll);
+    // The map clicks: whether SHIFT is held, and a pop-up opened at the mouse with a mode.
+    virtual bool ShiftHeld();
+    virtual bool CtrlHeld();
+    virtual void OpenPopupAtMouse(const char* layout, std::int32_t mode);
 };
+
+// Whether the local player sees the unit: always without fog of war and for the player's own
+// units; else when it is spotted by the player's region, by a region whose sight it shares, or
+// its owner shares sight with the player.
+bool LocalPlayerSeesUnit(const World& world, const Unit& unit);
 
 SelectionServices& TheSelectionServices();
 
