@@ -100,6 +100,17 @@ void AddImageTileQuad(const MapView& view, Texture* texture, float x0, float y0,
                  0xFFFFFFFFu, &source);
 }
 
+// The grid column a tile position stands for: positions east of the last column repeat the western
+// tiles, moved by `eastShift` (returned in `shift`), and positions west of the first wrap round.
+std::int32_t WrappedTileColumn(std::int32_t t, std::int32_t columns, std::int32_t eastShift, std::int32_t& shift) {
+    shift = 0;
+    if (t >= columns) {
+        shift = eastShift;
+        return t % columns;
+    }
+    return t < 0 ? t % columns + columns : t;
+}
+
 void DrawMapImageTiles(const MapView& view, GameUi& ui, bool wraps) {
     const std::int32_t tilesX = ui.mapImageTilesX;
     const float scaleX = view.imageScaleX, scaleY = view.imageScaleY;
@@ -111,13 +122,8 @@ void DrawMapImageTiles(const MapView& view, GameUi& ui, bool wraps) {
     const std::int32_t imageWidth = TheDisplay().imageryWidth;
     const float width = float(kImageTileStep + 2) * scaleX, height = float(kImageTileStep + 2) * scaleY;
     for (std::int32_t tx = tx0; tx < tx1; ++tx) {
-        std::int32_t column = tx, shift = 0;
-        if (tx >= tilesX) {
-            column = tx % tilesX;
-            shift = tilesX * kImageTileStep - imageWidth;
-        } else if (tx < 0) {
-            column = tx % tilesX + tilesX;
-        }
+        std::int32_t shift = 0;
+        const std::int32_t column = WrappedTileColumn(tx, tilesX, tilesX * kImageTileStep - imageWidth, shift);
         // Slots past the current map's columns keep an older map's textures, never drawn.
         if (column < 0 || column >= tilesX) continue;
         for (std::int32_t ty = std::max(ty0, 0); ty < ty1; ++ty) {
@@ -149,13 +155,8 @@ void DrawImageryTiles(const MapView& view, GameUi& ui, bool wraps) {
         std::min(GameUi::kImageryRows, TruncateToInt32(10.0f * view.visibleMaxY / scaleY) / kImageryTileStep + 1);
     const float width = float(kImageryTileStep + 2) * 0.1f * scaleX, height = float(kImageryTileStep + 2) * 0.1f * scaleY;
     for (std::int32_t ix = ix0; ix < ix1; ++ix) {
-        std::int32_t column = ix, shift = 0;
-        if (ix >= columns) {
-            column = ix % columns;
-            shift = columns * kImageryTileStep - kImageryWrapTenths;
-        } else if (ix < 0) {
-            column = ix % columns + columns;
-        }
+        std::int32_t shift = 0;
+        const std::int32_t column = WrappedTileColumn(ix, columns, columns * kImageryTileStep - kImageryWrapTenths, shift);
         // The tilt widens the visible range past the map: only grid tiles are touched.
         if (column < 0 || column >= GameUi::kImageryGridColumns) continue;
         for (std::int32_t iy = std::max(iy0, 0); iy < iy1; ++iy) {

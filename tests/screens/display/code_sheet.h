@@ -1,5 +1,5 @@
 // The harness's code sheet: its cases laid out as one layout, a cell per case (the case's label
-// over the object built from its spec), written into a data folder of the test's own that
+// over the object built from its fields), written into a data folder of the test's own that
 // `vantorel-sim --render --layout CODESHEET` draws. The folder holds the game's data by links
 // and the sheet beside the game's layouts. The display code issues draw their cases the same
 // way for their screenshots.
@@ -21,7 +21,7 @@ namespace vt::test {
 
 struct SheetCase {
     std::string label;
-    ObjectSpec spec;
+    ObjectFields fields;
 };
 
 inline constexpr const char* kCodeSheetName = "CODESHEET";
@@ -57,23 +57,23 @@ inline std::unique_ptr<HapScreen> BuildCodeSheet(const std::vector<SheetCase>& c
         const std::int32_t x = 8 + std::int32_t(i % kSheetColumns) * kSheetCellWidth;
         const std::int32_t y = 8 + std::int32_t(i / kSheetColumns) * kSheetCellHeight;
         root->AddChild(SheetText(c.label, Rect{x, y, x + kSheetCellWidth - 8, y + 18}, kSheetLabelStyle));
-        const bool hasText = c.spec.type == kHapTypeString || c.spec.type == kHapTypeEdit;
+        const bool hasText = c.fields.type == kHapTypeString || c.fields.type == kHapTypeEdit;
         HapObject* o = hasText ? SheetText("(kept)", Rect{x, y + 20, x + kSheetCellWidth - 8, y + 38}, kSheetTextStyle,
-                                           c.spec.type)
-                               : CreateHapObject(c.spec.type);
+                                           c.fields.type)
+                               : CreateHapObject(c.fields.type);
         if (!hasText) {
             o->obRect = Rect{x, y + 20, x + 60, y + 38};
             o->obStyle = kSheetPanelStyle;
         }
         StrSet(o->obName, ("CASE" + std::to_string(i)).c_str());
-        o->obData = c.spec.data;
-        o->obDatafmt = c.spec.datafmt;
-        o->obUdef = c.spec.udef;
-        for (int b = 0; b < 4; ++b) o->obUdefxc[b] = std::uint8_t(c.spec.xc[b]);
-        if (c.spec.xp) StrSet(o->obUdefxp, c.spec.xp);
-        o->obAction = c.spec.action;
-        o->obFlags |= c.spec.flags;
-        o->obState |= c.spec.state;
+        o->obData = c.fields.data;
+        o->obDatafmt = c.fields.datafmt;
+        o->obUdef = c.fields.udef;
+        for (int b = 0; b < 4; ++b) o->obUdefxc[b] = std::uint8_t(c.fields.xc[b]);
+        if (c.fields.xp) StrSet(o->obUdefxp, c.fields.xp);
+        o->obAction = c.fields.action;
+        o->obFlags |= c.fields.flags;
+        o->obState |= c.fields.state;
         root->AddChild(o);
     }
     root->ForEach(-1, 0, [&](HapObject* o) { o->owner = screen.get(); });

@@ -12,22 +12,22 @@ namespace vt::test {
 namespace {
 
 std::vector<SheetCase> RefreshSheetCases() {
-    auto spec = [](std::int32_t type, std::int32_t data, std::int32_t b3 = 0) {
-        ObjectSpec s;
+    auto fields = [](std::int32_t type, std::int32_t data, std::int32_t b3 = 0) {
+        ObjectFields s;
         s.type = type;
         s.data = data;
         s.xc[3] = b3;
         return s;
     };
     return {
-        {"entry, code 4 (no body)", spec(kHapTypeEdit, 4)},
-        {"entry, code 0 (kept)", spec(kHapTypeEdit, 0)},
-        {"entry, code 1898 (kept)", spec(kHapTypeEdit, 1898)},
-        {"entry, code 5000", spec(kHapTypeEdit, 5000)},
-        {"text, code 4", spec(kHapTypeString, 4)},
-        {"text, code 47 (kept)", spec(kHapTypeString, 47)},
-        {"picture, code 4", spec(kHapTypeBitmap, 4)},
-        {"box, panel 120 -> 99", spec(kBoxType, 4, 120)},
+        {"entry, code 4 (no body)", fields(kHapTypeEdit, 4)},
+        {"entry, code 0 (kept)", fields(kHapTypeEdit, 0)},
+        {"entry, code 1898 (kept)", fields(kHapTypeEdit, 1898)},
+        {"entry, code 5000", fields(kHapTypeEdit, 5000)},
+        {"text, code 4", fields(kHapTypeString, 4)},
+        {"text, code 47 (kept)", fields(kHapTypeString, 47)},
+        {"picture, code 4", fields(kHapTypeBitmap, 4)},
+        {"box, panel 120 -> 99", fields(kBoxType, 4, 120)},
     };
 }
 

@@ -34,7 +34,7 @@ namespace vt::test {
 inline constexpr std::int32_t kBoxType = 1;
 
 // One object of a case.
-struct ObjectSpec {
+struct ObjectFields {
     std::int32_t type = kHapTypeString;
     std::int32_t data = 0;  // display code
     std::int32_t datafmt = 0;
@@ -142,22 +142,22 @@ protected:
     DisplayCodeTable& Table() { return table_; }
     HapScreen& Screen() { return screen_; }
 
-    // A new object of the screen's root, built from the spec.
-    HapObject* Add(const ObjectSpec& spec, HapObject* parent = nullptr) {
-        HapObject* o = CreateHapObject(spec.type);
-        StrSet(o->obName, spec.name);
-        o->obData = spec.data;
-        o->obDatafmt = spec.datafmt;
-        o->obUdef = spec.udef;
-        for (int i = 0; i < 4; ++i) o->obUdefxc[i] = std::uint8_t(spec.xc[i]);
-        if (spec.xp) StrSet(o->obUdefxp, spec.xp);
-        o->obAction = spec.action;
-        o->obFlags = spec.flags;
-        o->obState = spec.state;
+    // A new object of the screen's root, built from its fields.
+    HapObject* Add(const ObjectFields& fields, HapObject* parent = nullptr) {
+        HapObject* o = CreateHapObject(fields.type);
+        StrSet(o->obName, fields.name);
+        o->obData = fields.data;
+        o->obDatafmt = fields.datafmt;
+        o->obUdef = fields.udef;
+        for (int i = 0; i < 4; ++i) o->obUdefxc[i] = std::uint8_t(fields.xc[i]);
+        if (fields.xp) StrSet(o->obUdefxp, fields.xp);
+        o->obAction = fields.action;
+        o->obFlags = fields.flags;
+        o->obState = fields.state;
         o->obRect = Rect{0, 0, 100, 20};
         o->owner = &screen_;
         (parent ? parent : screen_.root)->AddChild(o);
-        if (spec.type == kHapTypeListBox) static_cast<OBLISTBOX*>(o)->Build(100, 100);
+        if (fields.type == kHapTypeListBox) static_cast<OBLISTBOX*>(o)->Build(100, 100);
         return o;
     }
 
@@ -192,7 +192,7 @@ protected:
         return out;
     }
     // The one-object case: built, refreshed, read.
-    OutputRecord RefreshNew(const ObjectSpec& spec) { return Refresh(Add(spec)); }
+    OutputRecord RefreshNew(const ObjectFields& fields) { return Refresh(Add(fields)); }
 
 public:
     // What bodies record: tests' bodies append here (static, as bodies are plain functions).

@@ -56,13 +56,13 @@ protected:
     // The context an object with these bytes sees.
     std::string ContextOf(std::int32_t b0, std::int32_t b1, std::int32_t b2, std::int32_t udef = 0) {
         g_context.clear();
-        ObjectSpec spec;
-        spec.data = kCaptureCode;
-        spec.udef = udef;
-        spec.xc[0] = b0;
-        spec.xc[1] = b1;
-        spec.xc[2] = b2;
-        RefreshNew(spec);
+        ObjectFields fields;
+        fields.data = kCaptureCode;
+        fields.udef = udef;
+        fields.xc[0] = b0;
+        fields.xc[1] = b1;
+        fields.xc[2] = b2;
+        RefreshNew(fields);
         return g_context;
     }
 };
@@ -205,12 +205,12 @@ TEST_F(DisplayRefreshTest, ContextProjectOfTechOrId) {
     EXPECT_TRUE(Has(ContextOf(0, 21, 50), "project=1/4"));
     EXPECT_TRUE(Has(ContextOf(0, 0, 50, 1), "project=-"));  // class 1 is not researched
     // obUdef 0: a Tech id; an id in the unit-class table with obUdef 1 is a design (kind 2).
-    ObjectSpec spec;
-    spec.data = kCaptureCode;
-    spec.xc[1] = 97;  // the id is the root's obUdef
-    spec.udef = 1;
+    ObjectFields fields;
+    fields.data = kCaptureCode;
+    fields.xc[1] = 97;  // the id is the root's obUdef
+    fields.udef = 1;
     Screen().root->obUdef = 3;
-    RefreshNew(spec);
+    RefreshNew(fields);
     EXPECT_TRUE(Has(g_context, "id=3 project=2/3"));
 }
 
@@ -236,13 +236,13 @@ TEST_F(DisplayRefreshTest, PanelIndexIsCappedAndReplacedBySubLayoutIndex) {
         SCOPED_TRACE(c.name);
         ui.lastPanelIndex = 7;  // only non-zero indexes are stored
         Screen().subLayoutArg = c.subLayout;
-        ObjectSpec spec;
-        spec.data = kCaptureCode;
-        spec.xc[0] = c.b0;
-        spec.xc[1] = c.b1;
-        spec.xc[2] = c.b2;
-        spec.xc[3] = c.b3;
-        RefreshNew(spec);
+        ObjectFields fields;
+        fields.data = kCaptureCode;
+        fields.xc[0] = c.b0;
+        fields.xc[1] = c.b1;
+        fields.xc[2] = c.b2;
+        fields.xc[3] = c.b3;
+        RefreshNew(fields);
         if (c.b1 == 1) {
             EXPECT_TRUE(Has(g_context, "id=" + std::to_string(c.wantId)));
         }
@@ -256,11 +256,11 @@ void SelectInPanel(RefreshContext& c) { TheInterface().panelSelection[c.panelInd
 
 TEST_F(DisplayRefreshTest, PanelListAsksForFullRefreshOnlyWhenItsSelectionChanged) {
     InterfaceState& ui = TheInterface();
-    ObjectSpec spec;
-    spec.type = kHapTypeListBox;
-    spec.data = 5;  // no body
-    spec.xc[3] = 6;
-    auto* list = static_cast<OBLISTBOX*>(Add(spec));
+    ObjectFields fields;
+    fields.type = kHapTypeListBox;
+    fields.data = 5;  // no body
+    fields.xc[3] = 6;
+    auto* list = static_cast<OBLISTBOX*>(Add(fields));
     list->AddTextRow("one", 1, 0, 8, false, true, true, nullptr);
 
     Refresh(list);
@@ -297,21 +297,21 @@ protected:
         world().newsTemplates[40]->auxInts[2] = 11230045;  // sorted by column 1, id 123, code 45
         TheInterface().currentMailItem = item_;
         TheInterface().panelToggles[1] = 0;
-        ObjectSpec listSpec;
-        listSpec.type = kHapTypeListBox;
-        listSpec.xc[3] = kPanel;
-        list_ = static_cast<OBLISTBOX*>(Add(listSpec));
+        ObjectFields listFields;
+        listFields.type = kHapTypeListBox;
+        listFields.xc[3] = kPanel;
+        list_ = static_cast<OBLISTBOX*>(Add(listFields));
         list_->sortColumn[0] = 1;
         Refresh(list_);  // registers itself for its panel
         Screen().subLayoutArg = kPanel;
     }
     HapObject* Target(std::int32_t udef = 123, std::int32_t data = 45, std::int32_t action = 0) {
-        ObjectSpec spec;
-        spec.type = kBoxType;
-        spec.data = data;
-        spec.action = action;
-        spec.udef = udef;
-        return Add(spec);
+        ObjectFields fields;
+        fields.type = kBoxType;
+        fields.data = data;
+        fields.action = action;
+        fields.udef = udef;
+        return Add(fields);
     }
     NewsItem* item_ = nullptr;
     OBLISTBOX* list_ = nullptr;
@@ -340,16 +340,16 @@ TEST_F(HelpHighlightTest, TheObjectRefreshedLaterTakesTheRing) {
 }
 
 TEST_F(HelpHighlightTest, GroupRingsItsMember) {
-    ObjectSpec groupSpec;
-    groupSpec.type = kBoxType;
-    groupSpec.data = 45;
-    groupSpec.flags = ObFlag::OBF_GROUP;
-    HapObject* group = Add(groupSpec);
-    ObjectSpec memberSpec;
-    memberSpec.type = kBoxType;
-    memberSpec.udef = 123;
-    memberSpec.flags = 0x10;  // a member the group can ring
-    HapObject* member = Add(memberSpec, group);
+    ObjectFields groupFields;
+    groupFields.type = kBoxType;
+    groupFields.data = 45;
+    groupFields.flags = ObFlag::OBF_GROUP;
+    HapObject* group = Add(groupFields);
+    ObjectFields memberFields;
+    memberFields.type = kBoxType;
+    memberFields.udef = 123;
+    memberFields.flags = 0x10;  // a member the group can ring
+    HapObject* member = Add(memberFields, group);
     EXPECT_FALSE(Refresh(group).attention);
     EXPECT_TRUE(member->obState & ObState::OBS_ATTENTION);
 }
@@ -396,11 +396,11 @@ TEST_F(DisplayRefreshTest, DefaultEmptiesTextEntriesAndKeepCodesKeepThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ObjectSpec spec;
-        spec.type = c.type;
-        spec.data = c.data;
-        spec.state = ObState::OBS_SELECTED | 0x8;
-        const OutputRecord out = RefreshNew(spec);
+        ObjectFields fields;
+        fields.type = c.type;
+        fields.data = c.data;
+        fields.state = ObState::OBS_SELECTED | 0x8;
+        const OutputRecord out = RefreshNew(fields);
         EXPECT_EQ(out.valueWritten, c.written);
         EXPECT_EQ(out.clearWhenEmpty, c.clear);
         EXPECT_FALSE(out.hasText);
@@ -422,7 +422,7 @@ void HideAndMark(RefreshContext& c) {
 
 TEST_F(DisplayRefreshTest, OutputWritesStateAndOnlyPicturesTakeBitmapFields) {
     Table().Register(300, HideAndMark);
-    ObjectSpec text;
+    ObjectFields text;
     text.data = 300;
     const OutputRecord shown = RefreshNew(text);
     EXPECT_EQ(shown.intValue, 42);
@@ -431,7 +431,7 @@ TEST_F(DisplayRefreshTest, OutputWritesStateAndOnlyPicturesTakeBitmapFields) {
     EXPECT_FALSE(shown.ownColour);
     EXPECT_EQ(shown.calls, (std::vector<std::string>{"show 42 -", "hide and mark"}));
 
-    ObjectSpec picture;
+    ObjectFields picture;
     picture.type = kHapTypeBitmap;
     picture.data = 300;
     const OutputRecord drawn = RefreshNew(picture);
