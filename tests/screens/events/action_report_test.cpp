@@ -48,12 +48,14 @@ protected:
         app = Application{};
         app.styleTable = std::make_unique<ObStyle[]>(kObStyleCount);
         app.bitmapTable = std::make_unique<BitmapRecord[]>(kBitmapRecordCount);
+        factory_ = SetHapScreenFactory(nullptr);
     }
     void TearDown() override {
-        SetHapScreenFactory(nullptr);
+        SetHapScreenFactory(factory_);
         TheApplication() = Application{};
     }
     const fs::path data_ = VT_DATA_DIR;
+    HapScreenFactory factory_ = nullptr;
 };
 
 TEST_F(ActionReportTest, LayoutScreensComeFromTheFactory) {
