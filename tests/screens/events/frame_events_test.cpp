@@ -491,6 +491,25 @@ TEST_F(FrameEventsTest, EventsNestOnlySoDeep) {
     EXPECT_NE(log.Take().find("nested"), std::string::npos);
 }
 
+TEST_F(FrameEventsTest, WhatABodyAsksOfTheGameIsRecorded) {
+    ASSERT_TRUE(Tables().click.Register(0x108, [](ActionContext& c) {
+        GameCommand* command = NewRecord<GameCommand>(0x123u);
+        command->args[0] = std::uint32_t(c.value);
+        TheEventServices().PostCommand(command);
+        TheEventServices().PlayUiSound(5);
+        TheEventServices().OpenLayoutAt("POPUP", 2, -1, -1, 0, 0);
+        TheInterface().selectedTheatre = 4;
+    }));
+    const EventRecord r = Click(AddObject({.type = kBoxType, .udef = 66, .action = 0x108}));
+    ASSERT_EQ(r.posted.size(), 1u);
+    EXPECT_EQ(r.posted[0].code, 0x123u);
+    EXPECT_EQ(r.posted[0].args[0], 66u);
+    EXPECT_EQ(r.sounds, std::vector<std::int32_t>{5});
+    EXPECT_EQ(r.opened, std::vector<std::string>{"POPUP"});
+    EXPECT_EQ(r.changes, std::vector<std::string>{"selectedTheatre: 0 -> 4"});
+    EXPECT_TRUE(r.refreshed);
+}
+
 // ---- The tables ----
 
 void Body(ActionContext&) {}
