@@ -3,6 +3,7 @@
 #include "gui/hap_screen.h"
 
 #include <algorithm>
+#include <new>
 
 #include "gui/gui_services.h"
 #include "gui/hap_object.h"
@@ -184,6 +185,18 @@ void HapScreen::OnRefreshObject(HapObject* object) { TheGuiServices().RefreshObj
 
 std::int32_t GetRootUdef(const HapScreen* screen) { return screen && screen->root ? screen->root->obUdef : 0; }
 std::int32_t GetRootWidth(const HapScreen* screen) { return screen && screen->root ? screen->root->obRect.Width() : 0; }
+
+namespace {
+HapScreenFactory g_screenFactory = nullptr;
+}  // namespace
+
+HapScreenFactory SetHapScreenFactory(HapScreenFactory factory) {
+    const HapScreenFactory previous = g_screenFactory;
+    g_screenFactory = factory;
+    return previous;
+}
+
+HapScreen* CreateHapScreen() { return g_screenFactory ? g_screenFactory() : new (std::nothrow) HapScreen; }
 
 std::int32_t& ScreenActivationDepth() {
     static std::int32_t depth = 0;

@@ -134,6 +134,15 @@ private:
 std::int32_t GetRootUdef(const HapScreen* screen);
 std::int32_t GetRootWidth(const HapScreen* screen);
 
+// The one seam through which the layers above the toolkit make their screens: every screen a
+// layout file gives, and the interface's own, comes from the installed factory (the game's screen
+// class); without one it is a plain HapScreen. The factory returns null when memory runs out.
+using HapScreenFactory = HapScreen* (*)();
+// Installs `factory` (null: plain screens); the previous one.
+HapScreenFactory SetHapScreenFactory(HapScreenFactory factory);
+// A new screen from the installed factory; null when none could be made.
+HapScreen* CreateHapScreen();
+
 // Raised while Show attaches and initialises a screen: the handlers tell set-up from the player.
 std::int32_t& ScreenActivationDepth();
 

@@ -277,8 +277,12 @@ bool LayoutEditor::OpenLayout(const char* name) {
     delete editedScreen;
     editedScreen = nullptr;
     const auto where = WritableLayoutFolder();
+    // The edited layout's screens are the toolkit's plain ones: clicking an edited button runs no
+    // action of the game.
+    const HapScreenFactory gameScreens = SetHapScreenFactory(nullptr);
     std::vector<HapScreen*> screens =
         ReadLayoutApart(wanted.c_str(), where ? where->root : DataRoot(), where ? where->folder.c_str() : nullptr);
+    SetHapScreenFactory(gameScreens);
     if (screens.empty() || !screens.front()->root) {
         for (HapScreen* screen : screens) {
             if (screen->root) screen->root->Unlink();

@@ -4,6 +4,8 @@
 #include "gui/hap_screen.h"
 #include "screens/controller/input.h"
 #include "screens/display/display_refresh.h"
+#include "screens/events/action_context.h"
+#include "screens/events/game_screen.h"
 #include "sim/chat.h"
 #include "world/containers.h"
 
@@ -21,12 +23,14 @@ InterfaceState& InterfaceState::StaticInit() {
     InterfaceState& state = TheInterface();
     if (state.popupCatcher) return state;  // once
     TheDisplayCodeTable();  // every family's display codes, checked before any screen shows
+    TheActionTables();      // and every action file's codes
+    InstallGameScreenFactory();
     state.popupCatcher = new PopupCatcherScreen;
     LinkIntoLayoutRegistry(state.popupCatcher);
     state.popupBackdrop = new HapObject(kBoxObject);
     state.popupBackdrop->obStyle = kBackdropStyle;
     state.popupBackdrop->obState = kObjectDirty;
-    state.plainScreen = new HapScreen;
+    state.plainScreen = new GameScreen;
     LinkIntoLayoutRegistry(state.plainScreen);
     state.hotkeyObject = new HapObject(kBoxObject);
     state.hotkeyObject->owner = state.plainScreen;
@@ -38,6 +42,7 @@ InterfaceState& InterfaceState::StaticInit() {
 void InterfaceState::StaticDestroy() {
     InterfaceState& state = TheInterface();
     if (state.popupCatcher == nullptr) return;
+    SetHapScreenFactory(nullptr);
     for (IntrusiveList<SortItem>* list : state.UnitSelectionLists()) list->FreeAll();
     // The deferred calls are larger than plain nodes; the other lists hold plain nodes that own
     // nothing, and the chat lines own their text.

@@ -40,6 +40,7 @@ std::int32_t RecordServices::LoadSavedGame(const char* name, const char* folder)
     return TheWorld().LoadSavedGame(name, folder, 1);
 }
 HapObject* RecordServices::CreateHapObject(int type) { return vt::CreateHapObject(type); }
+HapScreen* RecordServices::CreateHapScreen() { return vt::CreateHapScreen(); }
 void RecordServices::ResolveDefaultParent(HapScreen& screen) { screen.ResolveDefaultParent(); }
 void RecordServices::ResolveLinks(HapObject& object) { object.ResolveLinks(); }
 void RecordServices::ResolveFont(ObStyle& style) { style.ResolveFont(); }

@@ -48,6 +48,9 @@ public:
     virtual std::int32_t LoadSavedGame(const char* name, const char* folder);
 
     virtual HapObject* CreateHapObject(int type);
+    // A layout file's screen: the game's screen class through the toolkit's factory (null when
+    // none could be made).
+    virtual HapScreen* CreateHapScreen();
     virtual void ResolveDefaultParent(HapScreen& screen);
     virtual void ResolveLinks(HapObject& object);
     virtual void ResolveFont(ObStyle& style);

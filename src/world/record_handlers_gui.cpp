@@ -19,7 +19,7 @@ constexpr std::int32_t kLastFontSlot = kFontSlotCount - 1;
 std::int32_t BeginScreen(SectionFile& file) {
     const GuiRecordTables* tables = GuiTables();
     if (!tables || !tables->layoutRegistry) return kReject;
-    auto* screen = new (std::nothrow) HapScreen;
+    HapScreen* screen = CurrentRecordServices().CreateHapScreen();
     if (!screen) {
         file.record = nullptr;  // nothing is read, and the section goes on
         return kAccept;

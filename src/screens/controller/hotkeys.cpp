@@ -37,6 +37,8 @@ void FireHotkey(const HotkeyEntry& entry) {
     StrSet(object->obUdefxp, StrEmpty(entry.text) ? nullptr : StrGet(entry.text));
     object->obUdef = entry.id;
     object->obAction = entry.action;
+    // A hot key's action sees the local region, the key's value, the selected hex and slot 0.
+    for (std::uint8_t& selector : object->obUdefxc) selector = 0;
     // An owned layout-name text marks the click as a hot key's: the click opens those layouts.
     object->runFlags |= RunFlag::ownsUdefxp;
     TheInputDispatchServices().ClickHotkeyObject(object);

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "gui/hap_screen.h"
+#include "screens/events/game_screen.h"
 
 namespace vt {
 
@@ -47,7 +47,7 @@ bool ClickMatchesTutorialStep(const HapObject& object, const TutorialEntry& step
 // frame (beside its window) reaches it here. Frames of kind bit 0x02 refuse the press with a
 // sound; others close their window, and a double or right or middle press then goes on to what
 // lies under the pointer.
-class PopupCatcherScreen final : public HapScreen {
+class PopupCatcherScreen final : public GameScreen {
 public:
     void OnInput(std::uint32_t state, std::uint32_t state2, std::int32_t id, std::uint32_t msg, std::uint32_t wParam,
                  std::int32_t x, std::int32_t y, HapObject* object, std::int32_t zero) override;

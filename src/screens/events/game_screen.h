@@ -31,4 +31,8 @@ public:
     void OnNotify(std::int32_t code, std::int32_t arg) override;
 };
 
+// Makes the toolkit's screen factory (SetHapScreenFactory) give GameScreens: every layout read
+// from then on, and the interface's own screens, are the game's (InterfaceState::StaticInit).
+void InstallGameScreenFactory();
+
 }  // namespace vt

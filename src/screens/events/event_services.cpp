@@ -1,0 +1,49 @@
+// The game's own event services and the scoped replacement tests use.
+#include "screens/events/event_services.h"
+
+#include "gui/hap_screen.h"
+#include "gui/layout_files.h"
+#include "screens/game_ui.h"
+#include "shell/application.h"
+#include "sim/game_command.h"
+#include "world/world.h"
+
+namespace vt {
+
+namespace {
+
+EventServices* g_services = nullptr;
+
+}  // namespace
+
+HapScreen* EventServices::FindLayout(const char* name) { return FindHap(name); }
+
+HapScreen* EventServices::ShowLayout(const char* name, std::int32_t mode, HapObject* container, std::int32_t udef,
+                                     std::int32_t arg) {
+    return ShowHap(name, mode, container, udef, arg);
+}
+
+HapScreen* EventServices::OpenLayoutAt(const char* name, std::int32_t mode, std::int32_t x, std::int32_t y,
+                                       std::int32_t udef, std::int32_t anchorBottom) {
+    return OpenHapAt(name, mode, x, y, udef, anchorBottom);
+}
+
+void EventServices::CloseScreen(HapScreen& screen, std::int32_t arg) { screen.Close(arg); }
+
+void EventServices::PostCommand(GameCommand* command) { GameCommand::Post(command); }
+
+void EventServices::PlayUiSound(std::int32_t number) { TheGameUi().PlayUiSound(number, -1.0f); }
+
+void EventServices::SetSpeed(std::int32_t level, bool apply) { TheWorld().simulation.SetSpeed(level, apply); }
+
+bool EventServices::KeyHeld(std::uint32_t virtualKey) { return TheApplication().KeyHeld(virtualKey); }
+
+EventServices& TheEventServices() {
+    static EventServices* game = new EventServices;  // outlives every screen
+    return g_services ? *g_services : *game;
+}
+
+ScopedEventServices::ScopedEventServices(EventServices& services) : previous_(g_services) { g_services = &services; }
+ScopedEventServices::~ScopedEventServices() { g_services = previous_; }
+
+}  // namespace vt

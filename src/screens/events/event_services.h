@@ -1,0 +1,52 @@
+// What the event frame and the actions reach outside the screens: layouts shown, opened and
+// closed, game commands posted, interface sounds, the game's speed and the keys held. The game's
+// services call the real routines; tests install recording doubles with ScopedEventServices
+// (tests/screens/events/event_harness.h). Window thread only.
+#pragma once
+
+#include <cstdint>
+
+namespace vt {
+
+struct GameCommand;
+class HapObject;
+class HapScreen;
+
+class EventServices {
+public:
+    virtual ~EventServices() = default;
+
+    // The registry's screen of that name, read from its layout file when needed (FindHap).
+    virtual HapScreen* FindLayout(const char* name);
+    // ShowHap: the layout shown in `container` (null: its default one).
+    virtual HapScreen* ShowLayout(const char* name, std::int32_t mode, HapObject* container, std::int32_t udef,
+                                  std::int32_t arg);
+    // OpenHapAt: the layout opened as a window at (x, y) (-1, -1 centred).
+    virtual HapScreen* OpenLayoutAt(const char* name, std::int32_t mode, std::int32_t x, std::int32_t y,
+                                    std::int32_t udef, std::int32_t anchorBottom);
+    // HapScreen::Close(arg).
+    virtual void CloseScreen(HapScreen& screen, std::int32_t arg);
+    // GameCommand::Post: the command is the poster's no more.
+    virtual void PostCommand(GameCommand* command);
+    // Interface sound 1..63 at the options' volume.
+    virtual void PlayUiSound(std::int32_t number);
+    // Simulation::SetSpeed.
+    virtual void SetSpeed(std::int32_t level, bool apply);
+    // The key state of the input message being handled (kVkShift, kVkControl ...).
+    virtual bool KeyHeld(std::uint32_t virtualKey);
+};
+
+EventServices& TheEventServices();
+
+class ScopedEventServices {
+public:
+    explicit ScopedEventServices(EventServices& services);
+    ~ScopedEventServices();
+    ScopedEventServices(const ScopedEventServices&) = delete;
+    ScopedEventServices& operator=(const ScopedEventServices&) = delete;
+
+private:
+    EventServices* previous_;
+};
+
+}  // namespace vt
