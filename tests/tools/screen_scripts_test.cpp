@@ -241,18 +241,8 @@ TEST(ScreenScriptsTest, TheScenarioLobbyChoosesAndLaunchesTheDemo) {
         run.DrawFrame();
         std::string error;
         ASSERT_TRUE(run.WriteShot(folder.path() / "menu.png", error)) << error;
-        Play(run, "lobby_launch.txt", folder.path());
-        EXPECT_EQ(GameUiMode(), kGameUiRunning);
-        EXPECT_STREQ(TheWorld().lobbySettings.scenarioName, "Solvane");
-        EXPECT_GT(TheWorld().simulation.regionCount, 0);
-        const RgbaImage menu = Shot(folder.path() / "menu.png");
-        const RgbaImage game = Shot(folder.path() / "lobby-launched.png");
-        int changed = 0;
-        for (std::int32_t y = 100; y < 700; y += 50)
-            for (std::int32_t x = 100; x < 1000; x += 50) changed += Differing(menu, game, x, y, 0);
-        EXPECT_GT(changed, 100) << "the map in place of the menu";
-
-        // The lobby listed our five folders, the first one open on the demo scenario.
+        // The lobby lists our five folders, the first one open on the demo scenario.
+        Play(run, "lobby_scenarios.txt", folder.path());
         const HapScreen* lobby = FindInRegistry("LOB_SCN");
         ASSERT_NE(lobby, nullptr);
         auto* list = static_cast<OBLISTBOX*>(lobby->root->FindByName("LOB_SCNLIST", 8));
@@ -267,9 +257,20 @@ TEST(ScreenScriptsTest, TheScenarioLobbyChoosesAndLaunchesTheDemo) {
         EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("folder", 0) == 0; }),
                   5);
         const RgbaImage scenarios = Shot(folder.path() / "lobby-scenarios.png");
+        const RgbaImage menu = Shot(folder.path() / "menu.png");
         int listed = 0;
         for (std::int32_t y = 150; y < 300; y += 10) listed += Differing(menu, scenarios, 300, y, 0);
         EXPECT_GT(listed, 5) << "the lobby's list over the menu";
+
+        Play(run, "lobby_launch.txt", folder.path());
+        EXPECT_EQ(GameUiMode(), kGameUiRunning);
+        EXPECT_STREQ(TheWorld().lobbySettings.scenarioName, "Solvane");
+        EXPECT_GT(TheWorld().simulation.regionCount, 0);
+        const RgbaImage game = Shot(folder.path() / "lobby-launched.png");
+        int changed = 0;
+        for (std::int32_t y = 100; y < 700; y += 50)
+            for (std::int32_t x = 100; x < 1000; x += 50) changed += Differing(menu, game, x, y, 0);
+        EXPECT_GT(changed, 100) << "the map in place of the menu";
 
         // The escape menu's speed page and the options page show the game's speed and the options.
         TheInterface().escMenuPage = 1;

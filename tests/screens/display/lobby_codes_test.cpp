@@ -12,6 +12,7 @@
 #include "regions/region.h"
 #include "screens/value_accessors.h"
 #include "shell/application.h"
+#include "platform/peer_session.h"
 #include "sim/transport.h"
 #include "world/game_date.h"
 #include "world/localized_text.h"
@@ -44,11 +45,17 @@ protected:
         DisplayHarness::TearDown();
     }
     OutputRecord Show(std::int32_t code, std::int32_t udef = 0) { return RefreshNew({.data = code, .udef = udef}); }
-    // A radio group with members for the values 0..24: its value is the member that is on.
+    // A radio group with members for the values 0..24.
     HapObject* RadioGroup(std::int32_t code) {
         HapObject* group = Add({.type = kBoxType, .data = code, .flags = ObFlag::OBF_GROUP});
         for (std::int32_t v = 0; v <= 24; ++v) Add({.type = kBoxType, .udef = v, .flags = ObFlag::OBF_RADIO}, group);
         return group;
+    }
+    // The value the group shows: the member that is on (-1 none).
+    static std::int32_t Shown(const HapObject* group) {
+        for (const HapObject* member = group->firstChild; member; member = member->next)
+            if (member->IsSelected()) return member->obUdef;
+        return -1;
     }
     void BeClient() {
         TheNetStage().multiplayerGame = 1;
@@ -69,14 +76,14 @@ TEST_F(LobbyCodesTest, GameLengthWordAndGroup) {
         EXPECT_EQ(Show(1719).text, c.word) << int(c.months);
         HapObject* group = RadioGroup(1720);
         Refresh(group);
-        EXPECT_EQ(group->GetValue(), c.group) << int(c.months);
+        EXPECT_EQ(Shown(group), c.group) << int(c.months);
     }
     setup.gamelength = 255;
     setup.victoryymd.dayNumber = 2458849;  // 31 December 2019
     EXPECT_EQ(Show(1719).text, GameDate(2458849).FormatShort());
     HapObject* group = RadioGroup(1720);
     Refresh(group);
-    EXPECT_EQ(group->GetValue(), 23);
+    EXPECT_EQ(Shown(group), 23);
 }
 
 TEST_F(LobbyCodesTest, SetupBytesFromTheHostIndexOnlyInsideTheirLists) {
@@ -124,6 +131,25 @@ TEST_F(LobbyCodesTest, JoinLobbiesAndClientsHideTheHostsControls) {
     EXPECT_FALSE(Show(1506).visible);
     ui.selectedHostEntry = 12345;
     EXPECT_FALSE(Show(1506).visible);
+    // A listed host shows the button while its game has room.
+    NetStage& stage = TheNetStage();
+    stage.noticeSink = [](void*, std::uint32_t, std::int32_t) {};
+    HostAnswer answer;
+    answer.instance[0] = 7;
+    answer.address = "10.0.0.2";
+    answer.sessionName = "Reach";
+    answer.players = 3;
+    answer.maxPlayers = 4;
+    ASSERT_EQ(stage.OnHostFound(answer), 0);
+    ASSERT_FALSE(stage.hostList.empty());
+    ui.selectedHostEntry = stage.hostList.front().handle;
+    const OutputRecord join = Show(1506);
+    EXPECT_TRUE(join.visible);
+    answer.players = 4;
+    stage.OnHostFound(answer);
+    EXPECT_FALSE(Show(1506).visible) << "a full game";
+    stage.FreeHostList();
+    stage.noticeSink = nullptr;
 }
 
 TEST_F(LobbyCodesTest, SlotCodesStayInsideTheSlotTable) {
