@@ -2924,10 +2924,34 @@ def write_variables():
         ("localphrases", padded(LOCAL_PHRASES, 100)),
         ("localwords", padded(LOCAL_WORDS, 40)),
         ("localadditions", padded(LOCAL_ADDITIONS, 40)),
+        # The front-end pages: threshold words, the scenario folders, game lengths and the setup's words.
+        ("levelword", ["Few", "Some", "Many", "All", "None"]),
+        ("lobbyheader", SCENARIO_FOLDER_WORDS),
+        ("gamelen", ["Open-ended", "6 months", "1 year", "18 months", "2 years", "3 years", "4 years", "5 years",
+                     "6 years", "7 years", "8 years", "9 years", "10 years or more"]),
+        ("gamevictory", ["Hold the capital", "Conquest", "Score at the end date", "Survive"]),
+        ("setinitialfunds", ["Low", "Normal", "High", "Plentiful"]),
+        ("hotrelations", ["Calm", "Normal", "Tense", "Volatile"]),
+        ("unitinit", ["Default", "Off", "Limited", "Normal", "Strong"]),
+        ("setadvfogofwar", ["Standard fog", "Advanced fog"]),
+        ("satres", ["Standard imagery", "High-resolution imagery"]),
+        ("colordepth", ["16-bit colour", "32-bit colour"]),
     ]
     for key, words in lists:
         f.key(key, *words)
     f.write()
+    write_credits()
+
+
+def write_credits():
+    """The credits page's text (read whole; the last byte ends it)."""
+    lines = ["Vantorel - The Solvane Reach", "",
+             "Design, programming and the demo world: the Vantorel developers.",
+             "Maps, words and pictures of the Reach were made for this game.",
+             "", "Thank you for playing."]
+    full = os.path.join(ROOT, "Localize/%s/Credits.txt" % LANGUAGE)
+    with open(full, "w", newline="\r\n", encoding="ascii") as f:
+        f.write("\n".join(lines) + "\n")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -3055,11 +3079,14 @@ SKIN, FRAMED, TOGGLE, NOTIFY, FOCUS_ON_CLICK = 0x20, 0x400, 0x1, 0x40, 0x8
 SELECTED, ATTENTION = 0x1, 0x1000
 
 
-def ob(type_code, name, style_index, rect, *children, flags=0, state=0, udef=0, action=0, data=0, keys=None):
+def ob(type_code, name, style_index, rect, *children, flags=0, state=0, udef=0, action=0, data=0, keys=None,
+       xc=None, fmt=0):
     """One object of a layout: rect is (x0, y0, x1, y1) relative to its parent; keys are the
-    class's own keys (the texts of a text object)."""
+    class's own keys (the texts of a text object); xc the four context bytes and fmt the value
+    format of an object with a display code (written only when given)."""
     return {"type": type_code, "name": name, "style": style_index, "rect": rect, "children": list(children),
-            "flags": flags, "state": state, "udef": udef, "action": action, "data": data, "keys": keys or {}}
+            "flags": flags, "state": state, "udef": udef, "action": action, "data": data, "keys": keys or {},
+            "xc": xc, "fmt": fmt}
 
 
 def text(name, style_index, rect, value, length, just=LEFT):
@@ -3442,6 +3469,208 @@ LAYOUTS["VICTORY"] = [("VICTORY", "The victory screen over the main menu: the ti
                                   "back to the menu.", victory_screen())]
 
 
+# ---- Front-end pages: the lobbies, the escape menu, the options page and the tip of the day ----
+# Their objects carry display codes (obData) that show the setup, the options and the session;
+# context byte 1 = 99 takes the id from the screen's mode (a list row's id).
+ID_FROM_MODE = (0, 99, 0, 0)
+GROUP = 0x40000  # obFlags: a radio group, its value the obUdef of the member that is on
+CHECK_BOX = MENU_BUTTON | TOGGLE
+
+
+def shown(name, rect, code, udef=0, length=64, just=LEFT, xc=None, fmt=0, style_index=4):
+    """A text whose display code writes it."""
+    o = text(name, style_index, rect, "", length, just)
+    o.update(data=code, udef=udef, xc=xc, fmt=fmt)
+    return o
+
+
+def check_box(name, rect, label, code, udef=0, tip=None):
+    """A toggle button whose display code shows a setting as its selection."""
+    o = labelled_button(name, rect, label, tip, udef=udef, flags=CHECK_BOX)
+    o["data"] = code
+    return o
+
+
+def labelled_rows(prefix, x, y, rows, width=220, height=22, gap=4):
+    """Check boxes under one another: (label, code, udef)."""
+    return [check_box("%s%d" % (prefix, i + 1), (x, y + (height + gap) * i, x + width, y + (height + gap) * i + height),
+                      label, code, udef) for i, (label, code, udef) in enumerate(rows)]
+
+
+def window(name, rect, title, *children):
+    w, h = rect[2] - rect[0], rect[3] - rect[1]
+    return ob(OBBOX, name, 1, rect,
+              ob(OBBOX, name + "TITLEBAR", 18, (0, 0, w, 26), text(name + "TITLE", 3, (0, 2, w, 26), title, 48, CENTRED)),
+              *children)
+
+
+SCENARIO_FOLDER_WORDS = ["Veskar", "Zelq", "Palqui", "Yorb", "Custom"]
+
+
+def scenario_lobby(name, title, notes):
+    label = shown(name + "HEADTEXT", (6, 2, 294, 18), 1987, xc=ID_FROM_MODE)
+    label["flags"] = CLICK_THROUGH  # the row takes the click that opens or closes the folder
+    header = ob(OBBOX, name + "HEAD", 18, (0, 0, 300, 20), label)
+    page = window(name, (212, 100, 812, 620), title,
+                  ob(OBLISTBOX_TYPE, name + "LIST", 19, (20, 40, 320, 440), data=1534, action=1534,
+                     flags=LIST_RADIO | LIST_ARROWS, keys={"defaultstyle": 24, "headerhap": name + "HEAD"}),
+                  text(name + "CHOSENLABEL", 4, (340, 40, 580, 56), "Scenario", 32),
+                  shown(name + "CHOSEN", (340, 60, 580, 78), 1507, style_index=3),
+                  text(name + "DIFFLABEL", 4, (340, 100, 460, 116), "Difficulty", 32),
+                  shown(name + "DIFF", (460, 100, 580, 116), 1553),
+                  text(name + "RESLABEL", 4, (340, 124, 460, 140), "Resources", 32),
+                  shown(name + "RES", (460, 124, 580, 140), 1554),
+                  text(name + "LENLABEL", 4, (340, 148, 460, 164), "Length", 32),
+                  shown(name + "LEN", (460, 148, 580, 164), 1719),
+                  *labelled_rows(name + "RULE", 340, 190, [("Fog of war", 1703, 0), ("Fast building", 1710, 0),
+                                                          ("Allied victory", 1713, 0), ("Debts", 1714, 0)]))
+    return [(name + "HEAD", "The folder row of %s's scenario list: the folder's name." % name, header),
+            (name, notes, page)]
+
+
+def network_lobby():
+    pages = [("Players", "LOB_MUL1B1"), ("Chat", "LOB_MUL1B2"), ("Setup", "LOB_MUL1B3"), ("Saved games", "LOB_MUL1B4")]
+    selector = ob(OBNULL, "LOBMULPAGES", 0, (20, 40, 580, 64),
+                  *[labelled_button("LOBMULPAGE%d" % (i + 1), (140 * i, 0, 140 * i + 132, 24), label, udef=i,
+                                    flags=MENU_BUTTON | TOGGLE | RADIO)
+                    for i, (label, _) in enumerate(pages)], data=1511, flags=GROUP)
+    lobby = window("LOB_MUL1", (162, 80, 862, 640), "Network game",
+                   selector,
+                   ob(OBBOX, "LOBMULPAGE", 14, (20, 72, 680, 440), data=1510),
+                   text("LOBMULGAMELABEL", 4, (20, 456, 140, 472), "Game", 16),
+                   shown("LOBMULGAME", (140, 456, 400, 472), 1570),
+                   text("LOBMULADDRLABEL", 4, (420, 456, 520, 472), "Address", 16),
+                   shown("LOBMULADDR", (520, 456, 680, 472), 1500),
+                   text("LOBMULNAMELABEL", 4, (20, 480, 140, 496), "Player", 16),
+                   shown("LOBMULNAME", (140, 480, 400, 496), 1513, length=15),
+                   shown("LOBMULSCEN", (420, 480, 680, 496), 1507),
+                   check_box("LOBMULREADY", (20, 512, 200, 536), "Ready", 1517),
+                   check_box("LOBMULSTART", (220, 512, 400, 536), "Start", 1518),
+                   ob(OBNULL, "LOBMULHOSTONLY", 0, (420, 512, 680, 536), data=1929,
+                      *[check_box("LOBMULRULE%d" % (i + 1), (130 * i, 0, 130 * i + 124, 24), label, code)
+                        for i, (label, code) in enumerate([("Fog of war", 1703), ("Allied victory", 1713)])]))
+    players = ob(OBBOX, "LOB_MUL1B1", 0, (0, 0, 660, 368),
+                 ob(OBLISTBOX_TYPE, "LOBPLAYERS", 19, (10, 10, 320, 358), data=1519, flags=LIST_RADIO | LIST_ARROWS,
+                    keys={"defaultstyle": 24}),
+                 ob(OBLISTBOX_TYPE, "LOBREGIONS", 19, (340, 10, 650, 358), data=1676, flags=LIST_RADIO | LIST_ARROWS,
+                    keys={"defaultstyle": 24}), flags=CLICK_THROUGH)
+    chat = ob(OBBOX, "LOB_MUL1B2", 0, (0, 0, 660, 368),
+              ob(OBLISTBOX_TYPE, "LOBCHAT", 19, (10, 10, 650, 358), data=1516, flags=LIST_ARROWS,
+                 keys={"defaultstyle": 24}), flags=CLICK_THROUGH)
+    setup = ob(OBBOX, "LOB_MUL1B3", 0, (0, 0, 660, 368),
+               text("LOBSETDIFFLABEL", 4, (10, 10, 160, 26), "Difficulty", 32),
+               shown("LOBSETDIFF", (160, 10, 400, 26), 1553),
+               text("LOBSETLENLABEL", 4, (10, 34, 160, 50), "Length", 32),
+               shown("LOBSETLEN", (160, 34, 400, 50), 1719),
+               text("LOBSETRELLABEL", 4, (10, 58, 160, 74), "Relations", 32),
+               shown("LOBSETREL", (160, 58, 400, 74), 1955),
+               *labelled_rows("LOBSETRULE", 10, 90, [("Fog of war", 1703, 0), ("Fast building", 1710, 0),
+                                                    ("Capital fixed", 1707, 0), ("No sphere limits", 1722, 0)]),
+               flags=CLICK_THROUGH)
+    saves = ob(OBBOX, "LOB_MUL1B4", 0, (0, 0, 660, 368),
+               ob(OBLISTBOX_TYPE, "LOBSAVES", 19, (10, 10, 650, 358), data=1523, action=1523,
+                  flags=LIST_RADIO | LIST_ARROWS, keys={"defaultstyle": 24}), flags=CLICK_THROUGH)
+    return [("LOB_MUL1B1", "Network lobby page: the players and the free regions.", players),
+            ("LOB_MUL1B2", "Network lobby page: the chat.", chat),
+            ("LOB_MUL1B3", "Network lobby page: the setup the host chose.", setup),
+            ("LOB_MUL1B4", "Network lobby page: the network games saved.", saves),
+            ("LOB_MUL1", "The network lobby: the page buttons and the page, the game's name and address, "
+                         "the player's name, ready and start.", lobby)]
+
+
+LAYOUTS["LOB_SCN"] = scenario_lobby("LOB_SCN", "Scenarios", "The scenario lobby: the five scenario folders with "
+                                    "the files of the open one, the chosen scenario and its setup.")
+LAYOUTS["LOB_CAM"] = scenario_lobby("LOB_CAM", "Campaign", "The campaign lobby: the campaign's scenarios and "
+                                    "their setup.")
+LAYOUTS["LOB_MUL1"] = network_lobby()
+
+
+def escape_menu():
+    tabs = ob(OBNULL, "ESCTABS", 0, (10, 34, 390, 58),
+              *[labelled_button("ESCTAB%d" % (i + 1), (96 * i, 0, 96 * i + 90, 24), label, udef=i,
+                                flags=MENU_BUTTON | TOGGLE | RADIO)
+                for i, label in enumerate(["Game", "Speed", "Map", "Display"])], flags=GROUP)
+    menu = window("ESCMENU", (312, 160, 712, 520), "Menu", tabs,
+                  ob(OBBOX, "ESCPAGE", 14, (10, 66, 390, 350), data=1427))
+    game = ob(OBBOX, "ESC_B1", 0, (0, 0, 380, 284),
+              text("ESCSCENLABEL", 4, (10, 10, 130, 26), "Scenario", 32),
+              shown("ESCSCEN", (130, 10, 370, 26), 1070),
+              text("ESCSTARTLABEL", 4, (10, 34, 130, 50), "Started", 32),
+              shown("ESCSTART", (130, 34, 370, 50), 1072, fmt=6),
+              text("ESCVICLABEL", 4, (10, 58, 130, 74), "Victory", 32),
+              shown("ESCVIC", (130, 58, 370, 74), 1079), flags=CLICK_THROUGH)
+    speed = ob(OBBOX, "ESC_B2", 0, (0, 0, 380, 284),
+               check_box("ESCRUN", (10, 10, 120, 34), "Run", 1301),
+               check_box("ESCPAUSE", (130, 10, 240, 34), "Pause", 1302),
+               *[shown("ESCSPEED%d" % i, (10, 44 + 20 * i, 240, 60 + 20 * i), 1303, udef=i) for i in range(6)],
+               flags=CLICK_THROUGH)
+    overlays = ob(OBBOX, "ESC_B3", 0, (0, 0, 380, 284),
+                  *labelled_rows("ESCMAP", 10, 10, [("Grid", 1165, 0), ("Line of sight", 1170, 0),
+                                                    ("City names", 1178, 0), ("Supply", 1175, 0)]),
+                  flags=CLICK_THROUGH)
+    display = ob(OBBOX, "ESC_B4", 0, (0, 0, 380, 284),
+                 text("ESCRESLABEL", 4, (10, 10, 130, 26), "Screen", 32),
+                 shown("ESCRES", (130, 10, 370, 26), 1798),
+                 *labelled_rows("ESCDISP", 10, 40, [("Frame rate", 1164, 0), ("Windowed", 1800, 0)]),
+                 flags=CLICK_THROUGH)
+    return [("ESC_B1", "Escape menu page: the scenario, its start and its victory condition.", game),
+            ("ESC_B2", "Escape menu page: the speed and pause buttons and the speed names.", speed),
+            ("ESC_B3", "Escape menu page: the map overlays.", overlays),
+            ("ESC_B4", "Escape menu page: the display.", display),
+            ("ESCMENU", "The escape menu: four page buttons and the page they choose.", menu)]
+
+
+LAYOUTS["ESCMENU"] = escape_menu()
+
+
+def options_page():
+    boxes = labelled_rows("OPTBOX", 20, 40, [("Pause on events", 861, 0), ("Range circles", 1160, 0),
+                                             ("Grid", 1165, 0), ("Line of sight", 1170, 0),
+                                             ("City names", 1178, 0), ("No tips at start", 1431, 0),
+                                             ("Unit labels", 1628, 0), ("Water", 1648, 0)])
+    levels = []
+    for i, label in enumerate(["News", "E-mail", "Pop-ups", "Markers"]):
+        y = 40 + 30 * i
+        levels += [text("OPTLEVELLABEL%d" % (i + 1), 4, (260, y, 340, y + 16), label, 16),
+                   slider("OPTLEVEL%d" % (i + 1), 21, (340, y, 500, y + 16)),
+                   shown("OPTLEVELWORD%d" % (i + 1), (510, y, 580, y + 16), 1250, udef=i)]
+        levels[-2].update(data=1253, udef=i)
+    volumes = []
+    for i, label in enumerate(["Effects", "Music"]):
+        y = 170 + 30 * i
+        volumes += [text("OPTVOLLABEL%d" % (i + 1), 4, (260, y, 340, y + 16), label, 16),
+                    slider("OPTVOL%d" % (i + 1), 21, (340, y, 500, y + 16))]
+        volumes[-1].update(data=1201, udef=i)
+    return window("POP_OPTIONS", (212, 120, 812, 420), "Options", *boxes, *levels, *volumes,
+                  text("OPTAUTOLABEL", 4, (260, 240, 400, 256), "Autosave (days)", 32),
+                  shown("OPTAUTO", (400, 240, 580, 256), 1262),
+                  text("OPTFILELABEL", 4, (260, 264, 400, 280), "Options file", 32),
+                  shown("OPTFILE", (400, 264, 580, 280), 1266))
+
+
+LAYOUTS["POP_OPTIONS"] = [("POP_OPTIONS", "The options page: the switches of the map and the interface, the news "
+                                          "thresholds and the volumes.", options_page())]
+
+
+def tip_window():
+    return window("POP_TIP", (312, 200, 712, 460), "Tip of the day",
+                  shown("TIPTITLE", (16, 36, 384, 56), 858, style_index=3),
+                  ob(OBWORDLIST_TYPE, "TIPTEXT", 23, (16, 60, 384, 180), data=1432),
+                  ob(OBDDBITMAP, "TIPPICTURE", 20, (0, 184, 16, 200), data=1433),
+                  shown("TIPDEPT", (16, 184, 200, 200), 1435),
+                  shown("TIPSUBDEPT", (200, 184, 384, 200), 1437),
+                  labelled_button("TIPBACK", (16, 216, 96, 240), "Back", "The previous tip.", udef=0),
+                  labelled_button("TIPNEXT", (104, 216, 184, 240), "Next", "The next tip.", udef=1),
+                  check_box("TIPNOSHOW", (200, 216, 384, 240), "No tips at start", 1431))
+
+
+LAYOUTS["POP_TIP"] = [("POP_TIP", "The tip of the day: the tip's title and text, its department, the step "
+                                  "buttons and the switch that stops the tips.", tip_window())]
+for button in LAYOUTS["POP_TIP"][0][2]["children"]:
+    if button["name"] in ("TIPBACK", "TIPNEXT"):
+        button["data"] = 830
+
+
 def write_layout_file(name, screens):
     f = DataFile("HAPS/%s.HAPX" % name)
     f.comment("Layouts written by tools/make_demo_data.py from its LAYOUTS table; the layout\n"
@@ -3473,6 +3702,10 @@ def write_layout_file(name, screens):
             f.key("obUdef", o["udef"])
             f.key("obAction", o["action"])
             f.key("obData", o["data"])
+            if o.get("fmt"):
+                f.key("obDatafmt", o["fmt"])
+            if o.get("xc"):
+                f.key("obUdefxc", *o["xc"])
             f.key("obRect", *o["rect"])
             f.key("obSyspar", syspar)
             f.key("hapname", hapname)

@@ -159,6 +159,44 @@ void OBSLIDEBAR::SetDefaultPosition(float p) {
     Invalidate();
 }
 
+// ---- Screens' values ----
+
+namespace {
+
+// x ^ (1 / e) when e is not 0 (NaN included), else x.
+float Root(float x, float e) { return e != 0.0f ? std::pow(x, 1.0f / e) : x; }
+float Power(float x, float e) { return e != 0.0f ? std::pow(x, e) : x; }
+
+// trunc(n ^ (1 / e)) / m for the integer routines: 0 when m or the root is 0.
+float IntShare(std::int32_t n, float e, std::int32_t m) {
+    const std::int32_t x = e != 0.0f ? TruncateToInt32(Root(float(n), e)) : n;
+    return m != 0 && x != 0 ? float(x) / float(m) : 0.0f;
+}
+
+float FloatShare(float v, float e, float m) { return m != 0.0f ? Root(v, e) / m : 0.0f; }
+
+}  // namespace
+
+void OBSLIDEBAR::ScaleMaximum() {
+    if (slideBar.expnum != 0.0f) slideBar.imax = TruncateToInt32(Root(float(slideBar.imax), slideBar.expnum));
+}
+
+void OBSLIDEBAR::SetPositionFromInt(std::int32_t n) {
+    SetPosition(IntShare(n, slideBar.expnum, slideBar.imax));
+}
+
+void OBSLIDEBAR::SetTabSizeFromInt(std::int32_t n) { SetTabSize(IntShare(n, slideBar.expnum, slideBar.imax)); }
+
+void OBSLIDEBAR::SetDefaultFromValue(float v) { SetDefaultPosition(FloatShare(v, slideBar.expnum, MaxValue())); }
+
+void OBSLIDEBAR::SetTabSizeFromValue(float v) { SetTabSize(FloatShare(v, slideBar.expnum, MaxValue())); }
+
+std::int32_t OBSLIDEBAR::GetValueInt() const {
+    return TruncateToInt32(Power(float(slideBar.imax) * position, slideBar.expnum));
+}
+
+float OBSLIDEBAR::GetValueFloat() const { return Power(MaxValue() * position, slideBar.expnum); }
+
 // ---- Input ----
 
 float OBSLIDEBAR::StepBase() const {

@@ -58,6 +58,26 @@ public:
     // `imax` holds the bits of a float.
     float MaxValue() const;
 
+    // ---- Screens' values through `imax` and the exponent `expnum` (0: linear) ----
+    // The integer routines read `imax` as an integer, the float routines as the bits of a float:
+    // a screen stores the maximum in the form its slider uses. Conversions to an integer are the
+    // game's truncation toward zero; a NaN exponent counts as one that is not 0.
+    void SetExpNum(float e) { slideBar.expnum = e; }
+    // imax (integer) := trunc(imax ^ (1 / e)) when e is not 0.
+    void ScaleMaximum();
+    // Position := trunc(n ^ (1 / e)) / imax (integer), 0 when either is 0; nobody is told.
+    void SetPositionFromInt(std::int32_t n);
+    // The same mapping into the thumb's length.
+    void SetTabSizeFromInt(std::int32_t n);
+    // Default position := v ^ (1 / e) / imax (float), 0 for a maximum of 0.
+    void SetDefaultFromValue(float v);
+    // The same mapping into the thumb's length.
+    void SetTabSizeFromValue(float v);
+    // (imax x position) ^ e, or imax x position when e is 0: imax as an integer, then truncated.
+    std::int32_t GetValueInt() const;
+    // The same with imax as a float, not converted.
+    float GetValueFloat() const;
+
     std::uint16_t frameIndex = 0;  // the images' animation frame
     float position = 1.0f;
     float defaultpos = 0.0f;

@@ -21,6 +21,7 @@
 #include "world/localized_text.h"
 #include "world/lookups.h"
 #include "world/saved_game.h"
+#include "world/speed_level.h"
 #include "world/world.h"
 
 namespace vt {
@@ -249,8 +250,8 @@ void SaveTurnSave() {
     sim.flags |= kSimTurnRunning;
     sim.turnCountdown = world.gameSetup.turnlength;
     // The level the turn's end remembered; a game paused before it resumes at 2.
-    if (sim.speedLevel == 0) sim.speedLevel = kTurnResumeSpeed;
-    sim.SetSpeed(sim.speedLevel, false);
+    if (ResumeSpeedLevel(sim) == 0) SetResumeSpeedLevel(sim, kTurnResumeSpeed);
+    sim.SetSpeed(ResumeSpeedLevel(sim), false);
 }
 
 }  // namespace vt

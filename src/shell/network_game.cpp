@@ -17,6 +17,7 @@
 #include "sim/transport.h"
 #include "world/saved_game.h"
 #include "world/simulation.h"
+#include "world/speed_level.h"
 #include "world/world.h"
 
 namespace vt {
@@ -38,7 +39,7 @@ void SetSimulationSpeed(bool confirmed, std::int32_t minutesPerSecond) {
     SetMinutesPerSecond(simulation, minutesPerSecond);
     if (minutesPerSecond > 0) {
         // The level the pause button resumes at follows the rate that is running.
-        simulation.speedLevel = static_cast<std::uint8_t>(simulation.SpeedLevel());
+        SetResumeSpeedLevel(simulation, static_cast<std::uint8_t>(simulation.SpeedLevel()));
         TheSimulationEvents().run.Set();
         TheAiWorkerEvents().run.Set();
     }

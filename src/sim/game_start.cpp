@@ -5,6 +5,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "gui/layout_files.h"
 #include "mapview/map_view.h"
 #include "regions/news.h"
 #include "regions/news_services.h"
@@ -208,6 +209,10 @@ void GameStartServices::ShowTitleBar() { TheGameUi().ShowTitleBar(); }
 void GameStartServices::UpdateInfluenceRanking() { TheWorld().simulation.UpdateInfluenceRanking(); }
 void GameStartServices::SetMapZoom(float zoom, bool immediate) { MapView::SetZoom(zoom, immediate); }
 void GameStartServices::CenterMapOnHex(std::uint32_t packedHex) { MapView::CenterOnHex(packedHex); }
+void GameStartServices::OpenTipOfTheDay() {
+    constexpr std::int32_t kKeepMode = 0x7fffffff;  // the layout's own mode and obUdef
+    OpenHapAt("POP_TIP", kKeepMode, -1, -1, kKeepMode, 0);
+}
 void GameStartServices::ShowNewsPanel() {
     constexpr std::int32_t kNewsPanel = 4;
     constexpr std::int32_t kPanelOut = 0;

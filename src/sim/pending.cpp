@@ -11,9 +11,4 @@
 #include "sim/transport.h"
 #include "world/simulation.h"
 
-namespace vt {
-
-// What beginning play asks of the game screens.
-void GameStartServices::OpenTipOfTheDay() { LogPendingOnce("OpenHapAt"); }
-
-}  // namespace vt
+namespace vt {}  // namespace vt

@@ -13,6 +13,7 @@
 #include "sim/simulation_services.h"
 #include "sim/speed.h"
 #include "sim/transport.h"
+#include "world/speed_level.h"
 #include "world/world.h"
 
 namespace vt {
@@ -147,7 +148,7 @@ void MinuteCycle::EndTurnWhenDue() {
     if (sim.turnMode != 1) return;
     sim.turnCountdown -= 1;
     if (sim.turnCountdown != 0) return;
-    sim.speedLevel = static_cast<std::uint8_t>(sim.SpeedLevel());
+    SetResumeSpeedLevel(sim, static_cast<std::uint8_t>(sim.SpeedLevel()));
     sim.SetSpeed(0, true);  // while the turn-running bit is still set, or SetSpeed ignores it
     sim.flags &= ~kSimTurnRunning;
     TheSimulationServices().PlayUiSound(kTurnEndSound, kDefaultVolume);

@@ -8,6 +8,7 @@
 #include "sim/simulation_services.h"
 #include "world/localized_text.h"
 #include "world/simulation.h"
+#include "world/speed_level.h"
 
 namespace vt {
 
@@ -58,7 +59,7 @@ void Simulation::SetSpeed(std::int32_t level, bool apply) {
     const std::int32_t rate = SpeedRateOfLevel(TheOptions(), level);
     if (level > kPauseSpeedLevel) {
         ui.stateWord &= ~kInterfaceResumeAfterLoad;
-        speedLevel = static_cast<std::uint8_t>(level);
+        SetResumeSpeedLevel(*this, static_cast<std::uint8_t>(level));
     }
     if (rate == 0) ui.stateWord |= kInterfacePaused;
 

@@ -25,6 +25,7 @@
 #include "world/record_handlers.h"
 #include "world/scenario_loader.h"
 #include "world/section_file.h"
+#include "world/speed_level.h"
 #include "world/text_reader.h"
 #include "world/world.h"
 
@@ -218,7 +219,7 @@ void PauseAfterLoad(World& world) {
     ResetInterfaceModes();
     world.simulation.SetSpeed(0, true);
     TheInterface().stateWord &= ~kInterfaceResumeAfterLoad;
-    world.simulation.speedLevel = kSpeedLevelAfterLoad;
+    SetResumeSpeedLevel(world.simulation, kSpeedLevelAfterLoad);
 }
 
 // ---- Writing ----

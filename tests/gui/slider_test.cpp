@@ -124,6 +124,61 @@ TEST_F(SliderTest, TheCurveMapsValuesToPositions) {
     EXPECT_EQ(screen_.Count("Change S"), 3);
 }
 
+TEST_F(SliderTest, ScreensValuesThroughTheIntegerAndFloatMaximum) {
+    // The thumb's length and the default position are clamped, and setting the same value again
+    // draws nothing.
+    slider_.SetTabSize(1.5f);
+    EXPECT_EQ(slider_.slideBar.tabsize, 1.0f);
+    slider_.SetTabSize(-0.2f);
+    EXPECT_EQ(slider_.slideBar.tabsize, 0.0f);
+    slider_.obState &= ~OS::OBS_DIRTY;
+    slider_.SetTabSize(0.0f);
+    EXPECT_EQ(slider_.obState & OS::OBS_DIRTY, 0u);
+
+    // Exponent 2, integer maximum 100 scaled to its root 10: 25 sits at the middle and back.
+    slider_.SetExpNum(2.0f);
+    slider_.slideBar.imax = 100;
+    slider_.ScaleMaximum();
+    EXPECT_EQ(slider_.slideBar.imax, 10);
+    slider_.SetPositionFromInt(25);
+    EXPECT_FLOAT_EQ(slider_.position, 0.5f);
+    EXPECT_EQ(slider_.GetValueInt(), 25);
+    slider_.SetTabSizeFromInt(64);
+    EXPECT_FLOAT_EQ(slider_.slideBar.tabsize, 0.8f);
+    EXPECT_EQ(screen_.Count("Change S"), 0) << "nobody is told";
+
+    // A maximum of 0 puts the slider at 0; so does a root of 0.
+    slider_.position = 0.7f;
+    slider_.slideBar.imax = 0;
+    slider_.SetPositionFromInt(25);
+    EXPECT_EQ(slider_.position, 0.0f);
+    slider_.slideBar.imax = 10;
+    slider_.position = 0.7f;
+    slider_.SetPositionFromInt(0);
+    EXPECT_EQ(slider_.position, 0.0f);
+
+    // Linear: the integer routines take the value as it is, the float ones read imax as a float.
+    slider_.SetExpNum(0.0f);
+    slider_.slideBar.imax = 40;
+    slider_.SetPositionFromInt(10);
+    EXPECT_FLOAT_EQ(slider_.position, 0.25f);
+    EXPECT_EQ(slider_.GetValueInt(), 10);
+    slider_.SetMaxValue(8.0f);
+    slider_.SetDefaultFromValue(2.0f);
+    EXPECT_FLOAT_EQ(slider_.defaultpos, 0.25f);
+    slider_.SetTabSizeFromValue(4.0f);
+    EXPECT_FLOAT_EQ(slider_.slideBar.tabsize, 0.5f);
+    slider_.position = 0.75f;
+    EXPECT_FLOAT_EQ(slider_.GetValueFloat(), 6.0f);
+    slider_.SetExpNum(3.0f);
+    slider_.slideBar.imax = std::bit_cast<std::int32_t>(2.0f);
+    slider_.position = 0.5f;
+    EXPECT_FLOAT_EQ(slider_.GetValueFloat(), 1.0f) << "(2 x 0.5) ^ 3";
+    slider_.slideBar.imax = 0;
+    slider_.SetDefaultFromValue(5.0f);
+    EXPECT_EQ(slider_.defaultpos, 0.0f);
+}
+
 TEST_F(SliderTest, PositionsThatAreNotNumbersAreNeverStored) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     slider_.position = 0.25f;

@@ -17,6 +17,7 @@
 #include "support/png_bytes.h"
 #include "support/region_fixture.h"
 #include "world/localized_text.h"
+#include "world/speed_level.h"
 #include "world/world.h"
 
 namespace vt::test {
@@ -213,7 +214,7 @@ TEST_F(PanelDisplayTest, AListFitsItsRowsUpToTheFullHeight) {
 TEST_F(PanelDisplayTest, TheTurnButtonSavesOncePerTurnAndResumesAPausedGame) {
     Simulation& sim = world_->simulation;
     sim.turnMode = 1;
-    sim.speedLevel = 0;
+    SetResumeSpeedLevel(sim, 0);
     world_->gameSetup.turnlength = 60;
     testing::LogCapture log;
     const auto saves = [&] {
@@ -228,7 +229,7 @@ TEST_F(PanelDisplayTest, TheTurnButtonSavesOncePerTurnAndResumesAPausedGame) {
     EXPECT_STREQ(world_->saveNameBuffer, "TurnSave");
     EXPECT_TRUE(sim.flags & kSimTurnRunning);
     EXPECT_EQ(sim.turnCountdown, 60);
-    EXPECT_EQ(sim.speedLevel, 2);
+    EXPECT_EQ(ResumeSpeedLevel(sim), 2);
 
     SaveTurnSave();
     EXPECT_EQ(saves(), 0) << "the same turn";

@@ -19,6 +19,7 @@
 #include "sim/system_message.h"
 #include "world/game_setup.h"
 #include "world/saved_game.h"
+#include "world/speed_level.h"
 
 namespace vt {
 namespace {
@@ -246,7 +247,7 @@ TEST_F(SpeedTest, RunningSpeedSetsItsLevelAndWakesTheThreadsAndAPauseKeepsTheLev
         TheAiWorkerEvents().run.Reset();
         TheInterface().stateWord = kInterfacePaused;
         SetSimulationSpeed(false, c.speed);
-        EXPECT_EQ(m.simulation().speedLevel, c.level);
+        EXPECT_EQ(ResumeSpeedLevel(m.simulation()), c.level);
         EXPECT_TRUE(TheSimulationEvents().run.IsSet());
         EXPECT_TRUE(TheAiWorkerEvents().run.IsSet());
         EXPECT_EQ(TheInterface().stateWord & kInterfacePaused, 0u);
@@ -254,7 +255,7 @@ TEST_F(SpeedTest, RunningSpeedSetsItsLevelAndWakesTheThreadsAndAPauseKeepsTheLev
     TheInterface().refreshFlag = 0;
     SetSimulationSpeed(false, 0);
     EXPECT_EQ(m.simulation().minutesPerSecond, 0);
-    EXPECT_EQ(m.simulation().speedLevel, 1);  // the pause button resumes at the last level
+    EXPECT_EQ(ResumeSpeedLevel(m.simulation()), 1);  // the pause button resumes at the last level
     EXPECT_TRUE(TheSimulationEvents().run.IsSet());  // the thread resets its own event
     EXPECT_NE(TheInterface().stateWord & kInterfacePaused, 0u);
     EXPECT_EQ(TheInterface().refreshFlag.load(), 1u);

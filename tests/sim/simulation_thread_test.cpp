@@ -29,6 +29,7 @@
 #include "sim/transport.h"
 #include "world/localized_text.h"
 #include "world/record_heap.h"
+#include "world/speed_level.h"
 #include "world/world.h"
 
 namespace vt {
@@ -597,7 +598,7 @@ TEST_F(SimulationThreadTest, TheEndOfATurnPausesTheGameAndRemembersItsSpeed) {
     sim().flags = kSimTurnRunning;
     sim().turnCountdown = 3;
     sim().minutesPerSecond = 30;
-    sim().speedLevel = 1;
+    SetResumeSpeedLevel(sim(), 1);
     MinuteCycle cycle(world());
     ASSERT_EQ(cycle.RunMinuteWork(), 0);
     ASSERT_EQ(cycle.RunMinuteWork(), 0);
@@ -606,7 +607,7 @@ TEST_F(SimulationThreadTest, TheEndOfATurnPausesTheGameAndRemembersItsSpeed) {
     ASSERT_EQ(cycle.RunMinuteWork(), 0);
 
     EXPECT_EQ(sim().turnCountdown, 0);
-    EXPECT_EQ(sim().speedLevel, 3);
+    EXPECT_EQ(ResumeSpeedLevel(sim()), 3);
     EXPECT_EQ(sim().minutesPerSecond, 0);
     EXPECT_EQ(sim().flags & kSimTurnRunning, 0u);
     EXPECT_NE(TheInterface().stateWord & kInterfacePaused, 0u);
@@ -615,7 +616,7 @@ TEST_F(SimulationThreadTest, TheEndOfATurnPausesTheGameAndRemembersItsSpeed) {
     // Between turns the speed controls change nothing.
     sim().SetSpeed(4, true);
     EXPECT_EQ(sim().minutesPerSecond, 0);
-    EXPECT_EQ(sim().speedLevel, 3);
+    EXPECT_EQ(ResumeSpeedLevel(sim()), 3);
 }
 
 TEST_F(SimulationThreadTest, TheSpeedLevelIsTheFirstWhoseRateIsNotBelowTheSpeed) {
@@ -654,14 +655,14 @@ TEST_F(SimulationThreadTest, SetSpeedChoosesTheRateOfTheLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         sim().minutesPerSecond = 15;
-        sim().speedLevel = 2;
+        SetResumeSpeedLevel(sim(), 2);
         sim().flags = kSimFastestSpeed;
         TheInterface().stateWord = kInterfacePaused | kInterfaceResumeAfterLoad;
         TheInterface().refreshFlag = 0;
         services_.networkGame = c.networkGame;
         sim().SetSpeed(c.level, c.apply);
         EXPECT_EQ(sim().minutesPerSecond, c.minutesPerSecond);
-        EXPECT_EQ(sim().speedLevel, c.speedLevel);
+        EXPECT_EQ(ResumeSpeedLevel(sim()), c.speedLevel);
         EXPECT_EQ((sim().flags & kSimFastestSpeed) != 0, c.fastest);
         EXPECT_EQ((TheInterface().stateWord & kInterfacePaused) != 0, c.paused);
         EXPECT_EQ((TheInterface().stateWord & kInterfaceResumeAfterLoad) != 0, c.level <= 0);

@@ -21,6 +21,7 @@
 #include "world/record_handlers.h"
 #include "world/saved_game.h"
 #include "world/scenario_loader.h"
+#include "world/speed_level.h"
 #include "world/text_reader.h"
 #include "world/world.h"
 
@@ -90,7 +91,7 @@ TEST_F(DemoGameTest, SaveLoadSaveGivesTheSameFileApartFromItsStamps) {
     World& world = TheWorld();
     // Paused at the level a load resumes at, as a player saves.
     world.simulation.SetSpeed(0, true);
-    world.simulation.speedLevel = 3;
+    SetResumeSpeedLevel(world.simulation, 3);
     const std::uint32_t today = world.simulation.currentDate;
     // A save leaves out the records the days have spent (a missile run merged into its stock).
     std::int32_t units = 0;

@@ -5,6 +5,7 @@
 // stay in the build folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "gui/hap_object.h"
+#include "gui/list_box.h"
+#include "gui/slider.h"
 #include "input_script.h"
 #include "platform/fp_mode.h"
 #include "platform/png_image.h"
@@ -31,6 +34,7 @@
 #include "world/record_handlers.h"
 #include "world/record_heap.h"
 #include "world/text_reader.h"
+#include "world/speed_level.h"
 #include "world/world.h"
 
 #include "demo_launch.h"
@@ -237,16 +241,67 @@ TEST(ScreenScriptsTest, TheScenarioLobbyChoosesAndLaunchesTheDemo) {
         run.DrawFrame();
         std::string error;
         ASSERT_TRUE(run.WriteShot(folder.path() / "menu.png", error)) << error;
+        // The lobby lists our five folders, the first one open on the demo scenario.
+        Play(run, "lobby_scenarios.txt", folder.path());
+        const HapScreen* lobby = FindInRegistry("LOB_SCN");
+        ASSERT_NE(lobby, nullptr);
+        auto* list = static_cast<OBLISTBOX*>(lobby->root->FindByName("LOB_SCNLIST", 8));
+        ASSERT_NE(list, nullptr);
+        std::vector<std::string> rows;
+        for (HapObject* row = list->FirstRow(); row; row = row->next)
+            rows.push_back(row->obSysuse ? "folder " + std::to_string(row->obSysuse)
+                                         : (row->firstChild ? StrGet(row->firstChild->text.teText) : "?"));
+        ASSERT_GE(rows.size(), 6u);
+        EXPECT_EQ(rows[0], "folder 1");
+        EXPECT_NE(std::find(rows.begin(), rows.end(), "Solvane"), rows.end());
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("folder", 0) == 0; }),
+                  5);
+        const RgbaImage scenarios = Shot(folder.path() / "lobby-scenarios.png");
+        const RgbaImage menu = Shot(folder.path() / "menu.png");
+        int listed = 0;
+        for (std::int32_t y = 150; y < 300; y += 10) listed += Differing(menu, scenarios, 300, y, 0);
+        EXPECT_GT(listed, 5) << "the lobby's list over the menu";
+
         Play(run, "lobby_launch.txt", folder.path());
         EXPECT_EQ(GameUiMode(), kGameUiRunning);
         EXPECT_STREQ(TheWorld().lobbySettings.scenarioName, "Solvane");
         EXPECT_GT(TheWorld().simulation.regionCount, 0);
-        const RgbaImage menu = Shot(folder.path() / "menu.png");
         const RgbaImage game = Shot(folder.path() / "lobby-launched.png");
         int changed = 0;
         for (std::int32_t y = 100; y < 700; y += 50)
             for (std::int32_t x = 100; x < 1000; x += 50) changed += Differing(menu, game, x, y, 0);
         EXPECT_GT(changed, 100) << "the map in place of the menu";
+
+        // The escape menu's speed page and the options page show the game's speed and the options.
+        TheInterface().escMenuPage = 1;
+        Play(run, "front_end_pages.txt", folder.path());
+        const HapScreen* menuPages = FindInRegistry("ESC_B2");
+        ASSERT_NE(menuPages, nullptr);
+        const HapObject* pause = menuPages->root->FindByName("ESCPAUSE", 8);
+        const HapObject* running = menuPages->root->FindByName("ESCRUN", 8);
+        ASSERT_NE(pause, nullptr);
+        ASSERT_NE(running, nullptr);
+        const bool still = TheWorld().simulation.minutesPerSecond == 0 || (TheInterface().stateWord & kInterfacePaused);
+        EXPECT_EQ(pause->IsSelected(), still);
+        EXPECT_EQ(running->IsSelected(), !still);
+        EXPECT_GE(ResumeSpeedLevel(TheWorld().simulation), 1) << "the speed button shows level 1 at least";
+        const HapScreen* options = FindInRegistry("POP_OPTIONS");
+        ASSERT_NE(options, nullptr);
+        const auto* newsLevel = static_cast<const OBSLIDEBAR*>(options->root->FindByName("OPTLEVEL1", 8));
+        ASSERT_NE(newsLevel, nullptr);
+        EXPECT_FLOAT_EQ(newsLevel->position, float(TheOptions().showlevels[0]) / 50.0f);
+        const HapObject* grid = options->root->FindByName("OPTBOX3", 8);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->IsSelected(), (TheOptions().overlayFlags & Options::OverlayFlag::ovshowgrid) != 0);
+        const RgbaImage escape = Shot(folder.path() / "escape-menu.png");
+        const RgbaImage optionsShot = Shot(folder.path() / "options-page.png");
+        int drawn = 0;
+        for (std::int32_t x = 330; x < 700; x += 20) drawn += Differing(game, escape, x, 300, 0);
+        EXPECT_GT(drawn, 5) << "the escape menu over the game";
+        int optionsDrawn = 0;
+        for (std::int32_t x = 230; x < 800; x += 20) optionsDrawn += Differing(escape, optionsShot, x, 180, 0);
+        EXPECT_GT(optionsDrawn, 5) << "the options page over the menu";
+        TheInterface().escMenuPage = 0;
     }
     TheOptions().SetDefaults();
 }

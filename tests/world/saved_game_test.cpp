@@ -28,6 +28,7 @@
 #include "world/map_header.h"
 #include "world/record_handlers.h"
 #include "world/scenario_loader.h"
+#include "world/speed_level.h"
 #include "world/text_reader.h"
 #include "world/world.h"
 
@@ -341,7 +342,7 @@ TEST_F(SavedGameTest, TwoSavesOfTheSamePausedGameDifferOnlyInTheirStamps) {
 }
 
 TEST_F(SavedGameTest, ALoadRestoresTheGameComputesTheSaveIdAndPauses) {
-    world().simulation.speedLevel = 5;
+    SetResumeSpeedLevel(world().simulation, 5);
     world().simulation.minutesPerSecond = 100;
     Save("Round");
     TheInterface().stateWord |= kInterfaceResumeAfterLoad;
@@ -367,7 +368,7 @@ TEST_F(SavedGameTest, ALoadRestoresTheGameComputesTheSaveIdAndPauses) {
 
     // Paused, remembering level 3.
     EXPECT_EQ(w.simulation.minutesPerSecond, 0);
-    EXPECT_EQ(w.simulation.speedLevel, 3);
+    EXPECT_EQ(ResumeSpeedLevel(w.simulation), 3);
     EXPECT_EQ(TheInterface().stateWord & kInterfaceResumeAfterLoad, 0u);
     EXPECT_NE(TheInterface().stateWord & kInterfacePaused, 0u);
 }

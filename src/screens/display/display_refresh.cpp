@@ -434,6 +434,8 @@ bool DisplayCodeTable::Register(std::int32_t code, DisplayBody body) {
 void RegisterDisplayFamilies(DisplayCodeTable& table) {
     // One line per family file, in code order.
     RegisterKeepCodes(table);
+    RegisterSettingsCodes(table);
+    RegisterLobbyCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

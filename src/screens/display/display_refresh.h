@@ -136,6 +136,15 @@ void RegisterDisplayFamilies(DisplayCodeTable& table);
 // The codes without a value of their own that keep what the object shows: nothing is written, the
 // state is written back.
 void RegisterKeepCodes(DisplayCodeTable& table);
+// The options, speed, tip, game-fact, escape-menu, credits and tutorial codes (settings_codes.cpp).
+void RegisterSettingsCodes(DisplayCodeTable& table);
+// The game-setup, lobby and network-game codes (lobby_codes.cpp).
+void RegisterLobbyCodes(DisplayCodeTable& table);
+// The saved-game list (code 1523) keeps its current row at its next refresh.
+void KeepSavedGameListSelection();
+// The credits of the language: read once per run ("Localize\<language>\Credits.txt") and kept;
+// "" when there is no such file.
+const char* CreditsText();
 
 // The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
 // register a code twice stops there. Tests put a table of their own in front of it with

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "platform/log.h"
 #include "platform/tick_clock.h"
@@ -28,6 +30,21 @@ constexpr std::uint32_t kHostSlot = 1;
 void CopyCut(char* to, std::size_t capacity, const char* from, std::size_t limit) {
     std::memset(to, 0, capacity);
     if (from) std::memcpy(to, from, strnlen(from, std::min(limit, capacity - 1)));
+}
+
+// The player counts of the hosts' last answers, by stage and host handle (written under the
+// stage's host-list lock, read under it). Handles are never given twice by one stage.
+struct HostPlayers {
+    std::uint32_t players = 0;
+    std::uint32_t maxPlayers = 0;
+};
+std::map<std::pair<const NetStage*, std::uint32_t>, HostPlayers>& HostPlayerCounts() {
+    static auto* counts = new std::map<std::pair<const NetStage*, std::uint32_t>, HostPlayers>;  // lives to the end
+    return *counts;
+}
+
+void RememberHostPlayers(const NetStage* stage, std::uint32_t handle, std::uint32_t players, std::uint32_t maxPlayers) {
+    HostPlayerCounts()[{stage, handle}] = HostPlayers{players, maxPlayers};
 }
 
 }  // namespace
@@ -238,6 +255,8 @@ void NetStage::FreeHostList() {
         std::lock_guard<std::recursive_mutex> guard(hostListLock);
         hostList.clear();
         hostListChanged = 1;
+        auto& counts = HostPlayerCounts();
+        for (auto it = counts.begin(); it != counts.end();) it = it->first.first == this ? counts.erase(it) : std::next(it);
     }
     // The join lobby's choice named an entry that is gone.
     TheInterface().selectedHostEntry = 0;
@@ -269,6 +288,7 @@ std::int32_t NetStage::OnHostFound(const HostAnswer& answer) {
         }
         CopyCut(entry->address, sizeof entry->address, answer.address.c_str(), sizeof entry->address - 1);
         entry->port = answer.port;
+        RememberHostPlayers(this, entry->handle, answer.players, answer.maxPlayers);
         entry->lastSeen = TickCountMs();
         char name[kPeerSessionNameChars + 1];
         CopyCut(name, sizeof name, answer.sessionName.c_str(), kPeerSessionNameChars);
@@ -313,6 +333,14 @@ bool NetStage::FindHost(std::uint32_t handle, HostEntry& out) {
             return true;
         }
     return false;
+}
+
+bool HostHasRoom(NetStage& stage, std::uint32_t hostHandle) {
+    HostEntry entry;
+    if (!stage.FindHost(hostHandle, entry)) return false;
+    std::lock_guard<std::recursive_mutex> guard(stage.hostListLock);
+    const auto found = HostPlayerCounts().find({&stage, hostHandle});
+    return found != HostPlayerCounts().end() && found->second.players < found->second.maxPlayers;
 }
 
 std::uint32_t FillHostList(NetStage& stage, HostListBox* listBox) {

@@ -61,4 +61,8 @@ inline constexpr std::uint32_t kNoHostRow = 0xFFFFFFFFu;
 // handle of the last live host (0: none).
 std::uint32_t FillHostList(NetStage& stage, HostListBox* listBox);
 
+// Whether the host of a host-list entry (by its handle) is still listed and its game has room:
+// fewer players than its maximum, as its last answer gave them.
+bool HostHasRoom(NetStage& stage, std::uint32_t hostHandle);
+
 }  // namespace vt

@@ -1,0 +1,48 @@
+#include "screens/value_accessors.h"
+
+#include "gui/list_box.h"
+#include "regions/news.h"
+#include "regions/region.h"
+#include "sim/transport.h"
+#include "shell/player_slot.h"
+#include "world/game_date.h"
+#include "world/politic_class.h"
+#include "world/world.h"
+
+namespace vt {
+
+int PoliticClass(const Region& region) { return PoliticClassOf(region.politic); }
+
+int PoliticClass(const LobbyChoice& choice) { return PoliticClassOf(choice.politicalPosition); }
+
+float ResearchFigureIfSet(const Region& region) {
+    return region.researchRating > 0.01f ? region.researchRating : 0.0f;
+}
+
+const char* NewsDisplayText(const NewsItem& item) {
+    return !StrEmpty(item.shortText) ? StrGet(item.shortText) : NewsShortText(item);
+}
+
+const char* NewsShortText(const NewsItem& item) {
+    return !StrEmpty(item.title) ? StrGet(item.title) : StrGet(item.bodyText);
+}
+
+std::int32_t FirstSelectedRowId(const OBLISTBOX& list) {
+    for (HapObject* row = list.FirstRow(); row; row = row->next)
+        if ((row->obState & ObState::OBS_SELECTED) && row->obSysuse == 0) return row->obUdef;
+    return 0;
+}
+
+void AddYears(GameDate& date, int years) {
+    date.year = static_cast<std::int16_t>(date.year + years);
+    date.ComputeDayNumber();
+}
+
+const char* LocalPlayerName() { return TheNetStage().playerName; }
+
+std::uint8_t LocalSlotReady() {
+    NetStage& stage = TheNetStage();
+    return stage.SlotRecord(stage.localSlot).ready;
+}
+
+}  // namespace vt
