@@ -14,7 +14,12 @@
 // on the fake device (0 order lines and paths, 1 hex overlays and markers, 2 action-mode marker,
 // 3 terrain decals with the road and rail pieces, 4 terrain objects; 3 and 4 on the ground drawn
 // from the map image). The Terrain forms draw the EveryLayer frame on the ground drawn from the
-// map image, with the terrain decals, the road and rail pieces and the terrain objects.
+// map image, with the terrain decals, the road and rail pieces and the terrain objects, the map
+// image's tiles and, near the ground (zoom 1.0 on this world), the imagery tiles with the
+// eviction scan (every visible tile loaded, more of them than "MapHDTileshw" keeps, so the scan
+// runs every frame and finds none to evict). Every form with all layers draws the marker layouts
+// with their unit tallies. BM_MapLayerFakeDevice's 5 is the marker loop, 6 the map image and
+// imagery step with the eviction scan (on the ground drawn from the map image).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,15 +27,19 @@
 #include "bench_support.h"
 #include "layout_render.h"
 #include "map_render.h"
+#include "mapview/imagery.h"
 #include "mapview/map_layers.h"
 #include "mapview/map_view.h"
+#include "mapview/marker_layouts.h"
 #include "platform/display_device.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
+#include "shell/app_settings.h"
 #include "shell/display.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "shell/quad_batch.h"
+#include "shell/texture.h"
 #include "sim_runner.h"
 #include "units/interface_handle.h"
 #include "units/move_path.h"
@@ -83,8 +92,8 @@ void SwitchEveryLayerOn(std::int32_t x, std::int32_t y) {
                             F::ovshowweather | F::ovshowgrounddef |
                             F::ovshowclosecombat | F::ovshowgarrisons |
                             F::ovshowhotspots | F::ovshowborders |
-                            F::ovshowunits;
-    options.interfaceFlags |= Options::InterfaceFlag::bunitallpath;
+                            F::ovshowunits | F::ovshowcitynames;
+    options.interfaceFlags |= Options::InterfaceFlag::bunitallpath | Options::InterfaceFlag::bunithudon;
     World& world = TheWorld();
     GameUi& ui = TheGameUi();
     ui.showSelectedRoutes = 1;
@@ -108,11 +117,54 @@ void SwitchTerrainMeshesOn() {
         display.imageryWidth = 7400;
         display.imageryHeight = 3800;
     }
+    MapView& view = TheMapView();
+    view.imageScaleX = view.worldWidth / float(display.imageryWidth);
+    view.imageScaleY = view.worldHeight / float(display.imageryHeight);
+}
+
+// The map image cut into its 30 x 16 tiles (one small blank texture in every slot: what is
+// measured is the placing, not the pixels); the imagery grid of the world's width.
+void CutBlankMapImage() {
+    GameUi& ui = TheGameUi();
+    Texture* blank = new Texture(0u, 4u, 4u, 0);
+    ui.mapImageTilesX = MapImageTileCount(TheDisplay().imageryWidth);
+    ui.mapImageTilesY = MapImageTileCount(TheDisplay().imageryHeight);
+    for (int row = 0; row < ui.mapImageTilesY; ++row)
+        for (int column = 0; column < ui.mapImageTilesX; ++column) ui.mapImageTiles[row][column] = blank;
+    ui.imageryColumns = kImageryWorldColumns;
+}
+
+// After the warm frames: every imagery tile they asked for is in (one small blank texture), and
+// "MapHDTileshw" keeps fewer, so each frame scans for a tile to evict and finds every one drawn.
+std::uint32_t g_keptTileLimit = 0;
+void BringRequestedImageryIn() {
+    GameUi& ui = TheGameUi();
+    Texture* blank = nullptr;
+    std::int32_t loaded = 0;
+    for (auto& row : ui.imageryTiles)
+        for (GameUi::ImageryTile& tile : row) {
+            if (!(tile.flags.load() & kTileDrawn)) continue;
+            if (blank == nullptr) blank = new Texture(0u, 4u, 4u, 0);
+            tile.texture.store(blank);
+            tile.flags.fetch_and(~kTileRequested);
+            tile.flags.fetch_or(kTileLoaded);
+            ++loaded;
+        }
+    ui.loadedTileCount = loaded;
+    ui.requestedTileCount = 0;
+    g_keptTileLimit = TheAppSettings().MapHDTileshw;
+    TheAppSettings().MapHDTileshw = std::uint32_t(std::max(0, loaded / 2));
 }
 
 void SwitchTerrainMeshesOff() {
     TheWorld().mapHeader.flags &= ~std::uint32_t(kMapDrawnFromImage);
+    TheMapView().imageScaleX = TheMapView().imageScaleY = 0.0f;
     TheDisplay().imageryWidth = TheDisplay().imageryHeight = 0;
+    ReleaseImageryTiles();
+    ReleaseMapImageTiles();
+    TheGameUi().imageryColumns = 0;
+    if (g_keptTileLimit) TheAppSettings().MapHDTileshw = g_keptTileLimit;
+    g_keptTileLimit = 0;
 }
 
 void SwitchEveryLayerOff() {
@@ -160,9 +212,13 @@ void MapFrame(benchmark::State& state, Kind kind, bool everyLayer = false, bool 
     request.zoom = state.range(0) == 0 ? 1.0f : 1000.0f;  // clamped to the largest zoom
     MapScene scene(*device, request);
     if (everyLayer) SwitchEveryLayerOn(request.at[0], request.at[1]);
-    if (terrainMeshes) SwitchTerrainMeshesOn();
+    if (terrainMeshes) {
+        SwitchTerrainMeshesOn();
+        CutBlankMapImage();
+    }
     std::uint32_t tick = 16;
     scene.DrawFrame(tick);  // the warm frame: meshes, skins and sheets come in
+    if (terrainMeshes) BringRequestedImageryIn();
     scene.DrawFrame(tick += 16);
     fake.recording = false;
     if (kind == Kind::kDiscard) device->SetRasterDiscard(true);
@@ -179,6 +235,7 @@ void MapFrame(benchmark::State& state, Kind kind, bool everyLayer = false, bool 
         }
     }
     if (kind == Kind::kDiscard) device->SetRasterDiscard(false);
+    const std::int32_t imageryLoaded = TheGameUi().loadedTileCount.load();
     if (everyLayer) SwitchEveryLayerOff();
     if (terrainMeshes) SwitchTerrainMeshesOff();
     benchmark::DoNotOptimize(pixel);
@@ -187,6 +244,7 @@ void MapFrame(benchmark::State& state, Kind kind, bool everyLayer = false, bool 
     state.counters["zoom"] = MapView::Zoom();
     state.counters["hexes"] = double(MapView::VisibleCol1() - MapView::VisibleCol0()) *
                               double(MapView::VisibleRow1() - MapView::VisibleRow0());
+    state.counters["imagery"] = double(imageryLoaded);
 }
 
 void BM_MapFrameFakeDevice(benchmark::State& state) { MapFrame(state, Kind::kFake); }
@@ -219,16 +277,25 @@ void BM_MapLayerFakeDevice(benchmark::State& state) {
     const MapRenderRequest request = CentredView();
     MapScene scene(fake, request);
     SwitchEveryLayerOn(request.at[0], request.at[1]);
-    const bool terrain = state.range(0) >= 3;
-    if (terrain) SwitchTerrainMeshesOn();
+    const bool terrain = state.range(0) == 3 || state.range(0) == 4 || state.range(0) == 6;
+    if (terrain) {
+        SwitchTerrainMeshesOn();
+        CutBlankMapImage();
+    }
     std::uint32_t tick = 16;
     scene.DrawFrame(tick);
+    if (terrain) BringRequestedImageryIn();
     scene.DrawFrame(tick += 16);
     fake.recording = false;
     MapView& view = TheMapView();
     void (*const layers[])(MapView&) = {[](MapView& v) { v.DrawUnitOrderLines(); }, DrawHexOverlays,
                                         [](MapView& v) { v.DrawActionModeMarkers(); }, DrawTerrainDecalsAndLinks,
-                                        DrawTerrainObjects};
+                                        DrawTerrainObjects,
+                                        [](MapView& v) {
+                                            DrawMarkerLayouts(v);
+                                            TheQuadBatch().FlushScreenQuads();
+                                        },
+                                        DrawMapImageAndImagery};
     void (*const layer)(MapView&) = layers[state.range(0)];
     std::chrono::steady_clock::duration elapsed{};
     const std::uint64_t allocationsBefore = g_allocations.load();
@@ -243,7 +310,7 @@ void BM_MapLayerFakeDevice(benchmark::State& state) {
     state.counters["allocations"] =
         benchmark::Counter(double(g_allocations.load() - allocationsBefore), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_MapLayerFakeDevice)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapLayerFakeDevice)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vt::bench

@@ -225,6 +225,11 @@ void ForgetTerrainMeshTextures() {
     for (auto& kinds : ui.linkPieceTextures) std::fill(std::begin(kinds), std::end(kinds), nullptr);
 }
 
+MeshBatch& TerrainMeshBatch() {
+    static MeshBatch batch;
+    return batch;
+}
+
 void DrawTerrainDecalsAndLinks(MapView& view) {
     World& world = TheWorld();
     if (!MapReady(world)) return;
@@ -233,6 +238,11 @@ void DrawTerrainDecalsAndLinks(MapView& view) {
     const bool hideTerrain = TheOptions().overlayFlags & Options::OverlayFlag::ovhideallterrain;
     const float fade = TerrainFade(MapView::Zoom());
     Texture* mask = view.hexMaskTexture;
+    // The thousands of decals and pieces go to the device as a few triangle lists: the masked
+    // decals first, then the unmasked ones, then the roads and rails above them, each bucket by
+    // texture.
+    MeshBatch& batch = TerrainMeshBatch();
+    batch.Clear();
     // The editor's complex test walks the hex chains: one hold for the layer.
     std::unique_lock<std::recursive_mutex> chains;
     if (GameUiMode() == kGameUiMapEditor) chains = std::unique_lock(world.Lock(WorldLock::HexChains));
@@ -251,17 +261,20 @@ void DrawTerrainDecalsAndLinks(MapView& view) {
                     for (int l = 0; l < 2; ++l) {
                         const TerrainLayer& layer = terrain.looks[2 * look + l];
                         if ((layer.layerFlags & kDecalUnmasked) != pass) continue;
+                        if (layer.layerFlags & kDecalFixedAngle) yaw = kFixedAngle;
+                        // A layer without a decal of its own carries none (its partner does).
+                        if (layer.decalTexture == 0) continue;
                         std::uint32_t colour =
                             FadedWhite(layer.decalAlpha > 0.0f ? layer.decalAlpha : kDefaultDecalAlpha, fade);
                         float s = LayerScale(layer);
-                        if (layer.layerFlags & kDecalFixedAngle) yaw = kFixedAngle;
                         Texture* texture = TerrainTexture(layer.decalTexture);
                         if (hex.neighbourFlags & Hex::kNeighbourTerrainFlag10) {
                             s *= 0.5f;
                             colour = (colour >> 25) << 24 | 0x00FFFFFFu;
                         }
                         const MeshPlacement placement{s, s, s, yaw, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-                        flat->Draw(cx, cy, -1, placement, texture, colour, pass == 0 ? mask : nullptr);
+                        batch.Add(*flat, cx, cy, placement, texture, colour, pass == 0 ? mask : nullptr,
+                                  std::int32_t(pass));
                         lastScale = s;
                     }
                 }
@@ -275,11 +288,12 @@ void DrawTerrainDecalsAndLinks(MapView& view) {
                     const MeshPlacement placement{kPieceScaleX, kPieceScaleY, lastScale, TerrainSideAngle(piece.rotation),
                                                   0.0f,         0.0f,         0.0f,      0.0f,
                                                   0.0f};
-                    flat->Draw(cx, cy, -1, placement, PieceTexture(link.rail, piece.kind), link.colour, nullptr);
+                    batch.Add(*flat, cx, cy, placement, PieceTexture(link.rail, piece.kind), link.colour, nullptr, 2);
                 }
             }
         });
     }
+    batch.Draw();
 }
 
 void DrawTerrainObjects(MapView& view) {

@@ -1,6 +1,9 @@
 #include "shell/mesh.h"
 
+#include <algorithm>
+
 #include "platform/log.h"
+#include "platform/matrix.h"
 #include "platform/paths.h"
 #include "platform/regular_file.h"
 #include "platform/result_codes.h"
@@ -75,6 +78,33 @@ std::int32_t Mesh::Load(const char* fileName) {
     return kResultOk;
 }
 
+Matrix4 Mesh::PlacementMatrix(float offsetX, float offsetY, const MeshPlacement& placement) {
+    Matrix4 m = TranslationMatrix(placement.x + offsetX, placement.y + offsetY, placement.z + kAboveMap);
+    m = Multiply(ScalingMatrix(kModelScale * placement.scaleX, kModelScale * placement.scaleY,
+                               kModelScale * placement.scaleZ),
+                 m);
+    m = Multiply(YawPitchRollMatrix(0.0f, kStandUp, 0.0f), m);
+    return Multiply(YawPitchRollMatrix(placement.yaw, placement.pitch, placement.roll), m);
+}
+
+DeviceTexture Mesh::DrawableTexture(Texture* texture) {
+    if (texture == nullptr) return 0;
+    if (!texture->texture) {
+        // Asked for again every frame it is still missing; drawn once it is there.
+        if (!texture->name.empty()) {
+            if (!texture->Has(Texture::TEX_FAILED)) texture->MarkPending();
+        } else if (texture->levelDesc.width != 0) {
+            texture->CreateDeviceTexture(texture->levelDesc.width, texture->levelDesc.height);
+        }
+    }
+    return texture->texture;
+}
+
+const std::vector<WorldVertex>& Mesh::SubsetVertices(std::uint32_t s) const {
+    static const std::vector<WorldVertex> kNone;
+    return s < subsets_.size() ? subsets_[s] : kNone;
+}
+
 std::int32_t Mesh::Draw(float offsetX, float offsetY, std::int32_t subset, const MeshPlacement& placement,
                         Texture* overrideTexture, std::uint32_t textureFactor, Texture* secondTexture) {
     if (!loaded_) return kResultFail;
@@ -93,23 +123,85 @@ std::int32_t Mesh::Draw(float offsetX, float offsetY, std::int32_t subset, const
     const std::uint32_t first = subset < 0 ? 0 : std::uint32_t(subset);
     const std::uint32_t last = subset < 0 ? materialCount : first + 1;
     for (std::uint32_t s = first; s < last && s < materialCount; ++s) {
-        Texture* texture = overrideTexture ? overrideTexture : materialTextures[s];
-        if (texture == nullptr) continue;
-        if (!texture->texture) {
-            // Asked for again every frame it is still missing; drawn once it is there.
-            if (!texture->name.empty()) {
-                if (!texture->Has(Texture::TEX_FAILED)) texture->MarkPending();
-            } else if (texture->levelDesc.width != 0) {
-                texture->CreateDeviceTexture(texture->levelDesc.width, texture->levelDesc.height);
-            }
-        }
-        const DeviceTexture deviceTexture = texture->texture;
+        const DeviceTexture deviceTexture = DrawableTexture(overrideTexture ? overrideTexture : materialTextures[s]);
         if (deviceTexture == 0) continue;
         batch.SetTextures(deviceTexture, secondTexture ? secondTexture->texture.load() : 0, 0);
         if (!subsets_[s].empty()) device->DrawWorldTriangles(subsets_[s].data(), std::uint32_t(subsets_[s].size()));
     }
     stack.Pop();
     return kResultOk;
+}
+
+// ---- The mesh batch ----
+
+std::vector<WorldVertex>& MeshBatch::GroupFor(std::int32_t bucket, DeviceTexture stage0, DeviceTexture stage1) {
+    for (std::size_t g = 0; g < used_; ++g) {
+        Group& group = groups_[g];
+        if (group.bucket == bucket && group.stage0 == stage0 && group.stage1 == stage1) return group.vertices;
+    }
+    if (used_ == groups_.size()) groups_.emplace_back();
+    Group& group = groups_[used_++];
+    group.bucket = bucket;
+    group.stage0 = stage0;
+    group.stage1 = stage1;
+    group.vertices.clear();
+    return group.vertices;
+}
+
+void MeshBatch::Add(const Mesh& mesh, float offsetX, float offsetY, const MeshPlacement& placement,
+                    Texture* overrideTexture, std::uint32_t colour, Texture* secondTexture, std::int32_t bucket) {
+    if (!mesh.Loaded()) return;
+    DisplayDevice* device = TheDisplay().Device();
+    if (device == nullptr || !device->Exists()) return;
+    bucket = std::clamp(bucket, 0, kBuckets - 1);
+    const DeviceTexture stage1 = secondTexture ? secondTexture->texture.load() : 0;
+    const Matrix4 m = Mesh::PlacementMatrix(offsetX, offsetY, placement);
+    for (std::uint32_t s = 0; s < mesh.materialCount; ++s) {
+        const DeviceTexture stage0 = Mesh::DrawableTexture(overrideTexture ? overrideTexture : mesh.materialTextures[s]);
+        const std::vector<WorldVertex>& source = mesh.SubsetVertices(s);
+        if (stage0 == 0 || source.empty()) continue;
+        std::vector<WorldVertex>& out = GroupFor(bucket, stage0, stage1);
+        for (const WorldVertex& v : source) {
+            WorldVertex placed = v;
+            placed.x = v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + m.m[3][0];
+            placed.y = v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + m.m[3][1];
+            placed.z = v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + m.m[3][2];
+            placed.colour = colour;
+            out.push_back(placed);
+        }
+    }
+}
+
+void MeshBatch::Draw() {
+    DisplayDevice* device = TheDisplay().Device();
+    if (used_ == 0 || device == nullptr || !device->Exists()) {
+        Clear();
+        return;
+    }
+    QuadBatch& batch = TheQuadBatch();
+    device->SetTransform(TransformKind::kWorld, batch.matrixStack.Top());
+    batch.Apply(StageSetup::kTextured);
+    for (std::int32_t bucket = 0; bucket < kBuckets; ++bucket) {
+        for (std::size_t g = 0; g < used_; ++g) {
+            const Group& group = groups_[g];
+            if (group.bucket != bucket || group.vertices.empty()) continue;
+            batch.SetTextures(group.stage0, group.stage1, 0);
+            device->DrawWorldTriangles(group.vertices.data(), std::uint32_t(group.vertices.size()));
+        }
+    }
+    batch.Apply(StageSetup::kTextureFactor);
+    Clear();
+}
+
+void MeshBatch::Clear() {
+    for (std::size_t g = 0; g < used_; ++g) groups_[g].vertices.clear();
+    used_ = 0;
+}
+
+std::uint32_t MeshBatch::VertexCount() const {
+    std::size_t n = 0;
+    for (std::size_t g = 0; g < used_; ++g) n += groups_[g].vertices.size();
+    return std::uint32_t(n);
 }
 
 Mesh* Display::MeshAt(std::int32_t slot) const {

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/image_file.h"
 #include "platform/log.h"
@@ -186,48 +188,93 @@ std::int32_t Texture::CreateDeviceTexture(std::uint32_t width, std::uint32_t hei
     return kResultOk;
 }
 
-std::int32_t Texture::PrepareFromFile(std::uint32_t width, std::uint32_t height, RgbaImage& fitted) {
+namespace {
+
+// What a file load reads of its texture, copied so that the picture can be decoded while the
+// texture list is not held (and the texture may go away meanwhile).
+struct PictureRequest {
+    std::string name;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    float scale = 1.0f;
+    std::uint32_t filter = kFilterNone;
+    std::uint32_t format = 0;
+    std::uint32_t colorKey = 0;
+};
+
+// What the load gives back to its texture besides the picture.
+struct PictureOutcome {
+    std::int32_t result = kResultFail;
+    std::uint32_t filter = kFilterNone;
+    bool hasInfo = false;
+    ImageInfo info;
+};
+
+PictureOutcome PreparePicture(const PictureRequest& request, RgbaImage& fitted) {
+    PictureOutcome outcome;
     fitted = RgbaImage();
-    if (scale != 1.0f && (width == 0 || height == 0) && name.find(".PNG") != std::string::npos) {
+    std::uint32_t width = request.width, height = request.height;
+    const std::string& name = request.name;
+    if (request.scale != 1.0f && (width == 0 || height == 0) && name.find(".PNG") != std::string::npos) {
         std::uint32_t format = 0;
         std::uint32_t size = 0;
         ReadPngHeader(name.c_str(), width, height, format, size);
     }
     if (SquareOverride()) width = height = std::max(width, height);
-    std::uint32_t useFilter = filter;
-    if (scale != 1.0f) {
-        width = Scaled(width, scale);
-        height = Scaled(height, scale);
+    std::uint32_t useFilter = request.filter;
+    if (request.scale != 1.0f) {
+        width = Scaled(width, request.scale);
+        height = Scaled(height, request.scale);
         if (useFilter == kFilterNone) useFilter = kFilterLinear;
     }
-    filter = useFilter;
+    outcome.filter = useFilter;
 
     RgbaImage source;
     std::string error;
     const PathResult path = ResolveTextureFile(name);
     if (!path) {
         LogLine("Texture %s: %s\n", name.c_str(), PathErrorText(path.error()));
-        return kResultFail;
+        return outcome;
     }
     if (!LoadImageFile(path.path(), source, &error)) {
         LogLine("Texture %s\n", error.c_str());
-        return kResultFail;
+        return outcome;
     }
-    imageInfo = ImageInfo{source.width, source.height, format};
+    outcome.hasInfo = true;
+    outcome.info = ImageInfo{source.width, source.height, request.format};
     if (width == 0) width = PowerOfTwoAtLeast(source.width);
     if (height == 0) height = PowerOfTwoAtLeast(source.height);
     // A square texture asked for: a level that came out oblong is loaded again at its longer side.
     if (SquareOverride() && width != height) width = height = std::max(width, height);
-    if (width > kMaxPngSide || height > kMaxPngSide) return kResultFail;
+    if (width > kMaxPngSide || height > kMaxPngSide) return outcome;
     fitted = Fit(source, width, height, useFilter);
-    if (colorKey != 0) {
+    if (request.colorKey != 0) {
+        const std::uint32_t colorKey = request.colorKey;
         const std::uint8_t key[4] = {std::uint8_t(colorKey >> 16), std::uint8_t(colorKey >> 8), std::uint8_t(colorKey),
                                      std::uint8_t(colorKey >> 24)};
         for (std::size_t i = 0; i < fitted.pixels.size(); i += 4) {
             if (std::memcmp(&fitted.pixels[i], key, 4) == 0) std::memset(&fitted.pixels[i], 0, 4);
         }
     }
-    return kResultOk;
+    outcome.result = kResultOk;
+    return outcome;
+}
+
+PictureRequest RequestOf(const Texture& t, std::uint32_t width, std::uint32_t height) {
+    return PictureRequest{t.name, width, height, t.scale, t.filter, t.format, t.colorKey};
+}
+
+void TakeOutcome(Texture& t, const PictureOutcome& outcome) {
+    t.filter = outcome.filter;
+    if (outcome.hasInfo) t.imageInfo = outcome.info;
+}
+
+}  // namespace
+
+std::int32_t Texture::PrepareFromFile(std::uint32_t width, std::uint32_t height, RgbaImage& fitted) {
+    const PictureOutcome outcome = PreparePicture(RequestOf(*this, width, height), fitted);
+    TakeOutcome(*this, outcome);
+    return outcome.result;
 }
 
 std::int32_t Texture::UploadPrepared(std::int32_t result, const RgbaImage& fitted) {
@@ -322,14 +369,45 @@ void Display::DeleteAllTextures() {
     }
 }
 
+namespace {
+
+bool AwaitsDecoding(const Texture& t) {
+    return t.Has(Texture::TEX_PENDING) && !t.Has(Texture::TEX_FAILED) && !t.texture && !t.prepared;
+}
+
+}  // namespace
+
 void Display::ReloadDeferredTextures() {
     if (pendingLoads.exchange(0) == 0) return;
-    std::lock_guard<std::mutex> hold(textureListLock);
-    for (Texture* t = texturesHead_; t; t = t->next) {
-        if (!t->Has(Texture::TEX_PENDING) || t->Has(Texture::TEX_FAILED) || t->texture || t->prepared) continue;
+    // The files are read and decoded with the list let go, so that the window thread's
+    // CreatePreparedTextures never waits on a decode. What a load needs is copied under the lock;
+    // the texture is found again by its address and id before its picture is handed over, since
+    // it may have been deleted (and its memory reused) meanwhile.
+    struct Waiting {
+        const Texture* texture;
+        std::uint32_t id;
+        PictureRequest request;
+    };
+    std::vector<Waiting> waiting;
+    {
+        std::lock_guard<std::mutex> hold(textureListLock);
+        for (Texture* t = texturesHead_; t; t = t->next) {
+            if (AwaitsDecoding(*t)) waiting.push_back(Waiting{t, t->id, RequestOf(*t, t->levelDesc.width, t->levelDesc.height)});
+        }
+    }
+    for (const Waiting& w : waiting) {
         auto picture = std::make_unique<RgbaImage>();
-        t->preparedResult = t->PrepareFromFile(t->levelDesc.width, t->levelDesc.height, *picture);
-        t->prepared = std::move(picture);
+        const PictureOutcome outcome = PreparePicture(w.request, *picture);
+        std::lock_guard<std::mutex> hold(textureListLock);
+        for (Texture* t = texturesHead_; t; t = t->next) {
+            if (t != w.texture || t->id != w.id) continue;
+            if (AwaitsDecoding(*t)) {
+                TakeOutcome(*t, outcome);
+                t->preparedResult = outcome.result;
+                t->prepared = std::move(picture);
+            }
+            break;
+        }
     }
 }
 

@@ -75,7 +75,10 @@ protected:
     // Twenty frames drawn while a second thread holds the simulation-step lock and runs `turn`
     // over and over (each turn changing the world under the locks its writers take); the number
     // of turns it ran. A frame that waited on the simulation thread would never finish.
-    int RenderFramesBesideBusySimulation(const std::function<void(int turn)>& turn) {
+    // `beforeFrame`, when given, runs on this (the window) thread at the start of each frame, as
+    // the main loop's own work does.
+    int RenderFramesBesideBusySimulation(const std::function<void(int turn)>& turn,
+                                         const std::function<void()>& beforeFrame = {}) {
         std::atomic<bool> stop{false};
         std::atomic<int> turns{0};
         std::thread simulation([&] {
@@ -86,6 +89,7 @@ protected:
         std::uint32_t now = 100;
         for (int frame = 0; frame < 20; ++frame) {
             TheGameUi().frameTick = now += 16;
+            if (beforeFrame) beforeFrame();
             EXPECT_EQ(View().RenderFrame(), 0);
             Device().calls.clear();
             Device().draws.clear();

@@ -1,16 +1,27 @@
 // Frames with every map layer on complete while another thread holds the simulation-step lock for
 // the whole test and meanwhile moves units, re-aims their paths and adds and removes hotspots,
 // each under the lock its writers take: no layer waits on the simulation thread. The same again
-// on a map drawn from its image, with the terrain meshes and the road and rail pieces on.
+// on a map drawn from its image, with the terrain meshes and the road and rail pieces, the map
+// image and the imagery tiles (the game's imagery loader running on its own thread) and the
+// marker layouts with the unit tally on.
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "ai/hotspot.h"
 #include "map_fixture.h"
+#include "gui/hap_screen.h"
+#include "gui/hap_object.h"
+#include "mapview/imagery.h"
 #include "mapview/map_layers.h"
+#include "mapview/marker_layouts.h"
 #include "mapview/terrain_meshes.h"
+#include "shell/game_launch.h"
+#include "screens/game_ui.h"
+#include "shell/app_settings.h"
 #include "shell/display.h"
+#include "sim/simulation_thread.h"
 #include "units/interface_handle.h"
 #include "units/move_path.h"
 #include "units/unit.h"
@@ -22,6 +33,23 @@ namespace vt::test {
 namespace {
 
 constexpr std::uint32_t Packed(int x, int y) { return std::uint32_t(x) | std::uint32_t(y) << 16; }
+
+// A marker layout: a box of the size, counting the times it is shown.
+class MarkerScreen : public HapScreen {
+public:
+    explicit MarkerScreen(const char* name) {
+        StrSet(hapname, name);
+        root = CreateHapObject(1);
+        root->obRect = Rect{0, 0, 20, 12};
+        root->owner = this;
+    }
+    ~MarkerScreen() override { delete root; }
+    HapScreen* Show(std::int32_t mode, HapObject* target) override {
+        ++shown;
+        return HapScreen::Show(mode, target);
+    }
+    int shown = 0;
+};
 
 class MapLayersThreadsTest : public MapViewTest {
 protected:
@@ -85,6 +113,8 @@ void MapLayersThreadsTest::RunFramesWithEveryLayer(bool imageMap) {
     }
 
     ScopedDataRoot root(VT_DATA_DIR);
+    const std::uint32_t keptMode = GameUiMode();
+    std::uint32_t keptLevel = 0, keptTiles = 0;
     if (imageMap) {
         world().mapHeader.flags |= kMapDrawnFromImage;
         TheDisplay().imageryWidth = 256;
@@ -107,7 +137,40 @@ void MapLayersThreadsTest::RunFramesWithEveryLayer(bool imageMap) {
         MapView::CenterOnHex(Packed(40, 31));
         ASSERT_TRUE(TerrainDecalsDrawn(View()));
         ASSERT_TRUE(TerrainObjectsDrawn(View()));
+        // The map image's tiles (blank), the demo's imagery tiles near the ground, two of them
+        // kept, so that the frames evict while the loader brings tiles in.
+        GameUi& grid = TheGameUi();
+        grid.mapImageTilesX = grid.mapImageTilesY = 1;
+        grid.mapImageTiles[0][0] = new Texture(0u, 256u, 256u, 0);
+        grid.imageryColumns = kImageryWorldColumns;
+        View().imageScaleX = View().worldWidth / float(TheDisplay().imageryWidth);
+        View().imageScaleY = View().worldHeight / float(TheDisplay().imageryHeight);
+        keptLevel = TheAppSettings().MapHDLevel;
+        keptTiles = TheAppSettings().MapHDTileshw;
+        TheAppSettings().MapHDLevel = 1;
+        TheAppSettings().MapHDTileshw = 2;
+        ASSERT_LT(MapView::Zoom(), View().imageScaleX + 0.1f);
     }
+    // The unit markers with their tallies over the units' hexes.
+    std::vector<std::unique_ptr<MarkerScreen>> markers;
+    if (imageMap) {
+        ForgetMarkerLayouts();
+        options.interfaceFlags |= Options::InterfaceFlag::bunithudon;
+        SetGameUiMode(kGameUiRunning);
+        const std::string level = std::to_string(MarkerLevelOfZoom(MapView::Zoom()));
+        for (const char* prefix : {"HUD_UNIT", "HUD_COMPLEX"}) {
+            markers.push_back(std::make_unique<MarkerScreen>((prefix + level).c_str()));
+            LinkIntoLayoutRegistry(markers.back().get());
+        }
+    }
+    // The game's imagery loader on its own thread, stopped as the game stops it.
+    if (imageMap) {
+        TheSimulationEvents().quit.Reset();
+        TheGameThreadStarter().StartImageryLoader();
+    }
+    const auto windowThreadWork = [&] {
+        if (imageMap) TheDisplay().CreatePreparedTextures();
+    };
 
     const std::uint8_t other[] = {4, 4, 5, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
     const int turns = RenderFramesBesideBusySimulation([&](int turn) {
@@ -138,11 +201,27 @@ void MapLayersThreadsTest::RunFramesWithEveryLayer(bool imageMap) {
                 DeleteRecord(first);
             }
         }
-    });
+    }, windowThreadWork);
     EXPECT_GT(turns, 0);
-    // The terrain layers ran: they asked for the decal texture.
     if (imageMap) {
+        TheGameThreadStarter().StopAll();
+        TheSimulationEvents().quit.Reset();
+        // The terrain layers ran: they asked for the decal texture; the frames asked for imagery
+        // and the unit markers were shown.
         EXPECT_NE(TheGameUi().terrainTextures[1], nullptr);
+        int asked = 0;
+        for (const auto& row : TheGameUi().imageryTiles)
+            for (const auto& tile : row) asked += (tile.flags.load() & kTileDrawn) != 0;
+        EXPECT_GT(asked, 0);
+        EXPECT_GT(markers[0]->shown, 0);
+        for (const auto& marker : markers) UnlinkFromLayoutRegistry(marker.get());
+        ForgetMarkerLayouts();
+        ReleaseImageryTiles();
+        ReleaseMapImageTiles();
+        TheGameUi().imageryColumns = 0;
+        TheAppSettings().MapHDLevel = keptLevel;
+        TheAppSettings().MapHDTileshw = keptTiles;
+        SetGameUiMode(keptMode);
     }
     TheDisplay().imageryWidth = TheDisplay().imageryHeight = 0;
 

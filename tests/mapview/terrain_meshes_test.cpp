@@ -2,6 +2,7 @@
 // road and rail pieces of the link slots with their colours, the turn of a hex's layers, the
 // fade by zoom, terrain objects kept off complexes, and the texture cache.
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "map_fixture.h"
@@ -21,13 +22,23 @@ constexpr int kX = 20, kY = 20;
 constexpr std::uint32_t kCentre = std::uint32_t(kX) | std::uint32_t(kY) << 16;
 constexpr int kComplexClass = 7;
 
-// One mesh subset drawn: its texture, the second-stage texture, the colour and the transform.
+// One mesh subset drawn: its texture, the second-stage texture, the colour and the transform
+// (a terrain object's draw) or, for a decal or piece of the layer's batch, its vertices as
+// placed on the map.
 struct MeshDraw {
     DeviceTexture texture;
     DeviceTexture mask;
     std::uint32_t colour;
     Matrix4 world;
+    std::vector<WorldVertex> placed;
 };
+
+bool SamePlace(const std::vector<WorldVertex>& a, const std::vector<WorldVertex>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].z != b[i].z) return false;
+    return true;
+}
 
 class TerrainMeshesTest : public MapViewTest {
 protected:
@@ -96,7 +107,21 @@ protected:
             if (!mesh && call.rfind("DrawTriangles", 0) != 0) continue;
             if (at >= Device().draws.size()) break;
             const FakeDisplayDevice::Draw& d = Device().draws[at++];
-            if (mesh) out.push_back(MeshDraw{d.texture0, stage1, d.textureFactor, d.world});
+            if (!mesh) continue;
+            if (d.combiner != StageCombiner::kTextureTimesDiffuse) {
+                out.push_back(MeshDraw{d.texture0, stage1, d.textureFactor, d.world, {}});
+                continue;
+            }
+            // A batch of flat hexes: one piece per hex mesh's vertices, its colour in them.
+            const std::size_t piece = TheDisplay().MeshAt(kTerrainMeshSlot)->SubsetVertices(0).size();
+            std::vector<WorldVertex> vertices(d.vertexBytes.size() / sizeof(WorldVertex));
+            std::memcpy(vertices.data(), d.vertexBytes.data(), d.vertexBytes.size());
+            EXPECT_EQ(vertices.size() % piece, 0u);
+            for (std::size_t first = 0; first + piece <= vertices.size(); first += piece) {
+                std::vector<WorldVertex> placed(vertices.begin() + std::ptrdiff_t(first),
+                                                vertices.begin() + std::ptrdiff_t(first + piece));
+                out.push_back(MeshDraw{d.texture0, stage1, placed[0].colour, d.world, placed});
+            }
         }
         return out;
     }
@@ -250,11 +275,23 @@ TEST_F(TerrainMeshesTest, AFixedAngleLayerTurnsTheFollowingLayerToo) {
     // Layer A fixed: both at pi / 6, so both drawn alike.
     std::vector<MeshDraw> draws = layers(0x4, 0);
     ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[0].world, draws[1].world);
+    EXPECT_TRUE(SamePlace(draws[0].placed, draws[1].placed));
     // Layer B fixed alone: A keeps the hex's turn.
     draws = layers(0, 0x4);
     ASSERT_EQ(draws.size(), 2u);
-    EXPECT_FALSE(draws[0].world == draws[1].world);
+    EXPECT_FALSE(SamePlace(draws[0].placed, draws[1].placed));
+    // A layer without a decal of its own draws nothing, but its fixed angle still turns its partner.
+    const auto layerB = [&](std::uint32_t flagsA, std::uint32_t flagsB) {
+        Dressed().looks[0].layerFlags = flagsA;
+        Dressed().looks[1].layerFlags = flagsB;
+        const std::vector<MeshDraw> draws = Decals();
+        EXPECT_EQ(draws.size(), 1u);
+        return draws.empty() ? std::vector<WorldVertex>{} : draws[0].placed;
+    };
+    Dressed().looks[0].decalTexture = 0;
+    const std::vector<WorldVertex> turned = layerB(0x4, 0);
+    EXPECT_TRUE(SamePlace(layerB(0, 0x4), turned));
+    EXPECT_FALSE(SamePlace(layerB(0, 0), turned));
 }
 
 TEST_F(TerrainMeshesTest, DecalsFadeWithTheZoomAndBesideMarkedNeighbours) {
@@ -316,10 +353,10 @@ TEST_F(TerrainMeshesTest, AnotherFacilityLeavesTheObjectsAndTheEditorIgnoresPres
 
 TEST_F(TerrainMeshesTest, AMissingTextureDrawsTheMeshsOwnAndIsAskedForAgain) {
     Dressed().looks[0].decalTexture = 200;  // no such file
-    // Layer A's missing decal and layer B without one: both the flat mesh's own texture.
+    // Layer A's missing decal: the flat mesh's own texture; layer B has no decal and draws none.
     const std::vector<MeshDraw> draws = Decals();
-    ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(Count(draws, Tex("HexMask.DDS")), 2);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(Count(draws, Tex("HexMask.DDS")), 1);
     EXPECT_EQ(TheGameUi().terrainTextures[200], nullptr);
     Dressed().looks[0].decalTexture = 1;
     Decals();

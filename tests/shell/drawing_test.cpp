@@ -1,9 +1,12 @@
 // Managed textures, the quad batch and the flat drawing on the recording device.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/display_device.h"
 #include "platform/result_codes.h"
@@ -281,6 +284,35 @@ TEST_F(DrawingTest, SurfacesRestoreBackgroundLoadsAndDeletingEverything) {
     EXPECT_EQ(display.TextureCount(), 0);
     EXPECT_EQ(display.FirstTexture(), nullptr);
     EXPECT_EQ(device_.liveTextures, 0u);
+}
+
+// The loader decodes with the texture list let go: the window thread makes and deletes textures
+// and creates the prepared ones meanwhile (run under the sanitizers, a texture deleted during
+// its decode must not be written to).
+TEST_F(DrawingTest, TheLoaderDecodesBesideTheWindowThreadsMakingAndDeletingTextures) {
+    Display& display = TheDisplay();
+    for (int i = 0; i < 8; ++i) folder_.Write("GRAPHICS/T" + std::to_string(i) + ".PNG", test::SolidPng(64, 64, 0x10203040u));
+    std::atomic<bool> stop{false};
+    std::thread loader([&] {
+        while (!stop.load()) display.ReloadDeferredTextures();
+    });
+    std::vector<Texture*> kept;
+    for (int round = 0; round < 300; ++round) {
+        const std::string name = "GRAPHICS\\T" + std::to_string(round % 8) + ".PNG";
+        auto* texture = new Texture(name.c_str(), 0, 1.0f, 1);
+        display.CreatePreparedTextures();
+        if (round % 3 == 0) kept.push_back(texture);
+        else delete texture;
+    }
+    stop = true;
+    loader.join();
+    display.ReloadDeferredTextures();
+    display.CreatePreparedTextures();
+    for (Texture* texture : kept) {
+        EXPECT_TRUE(texture->Has(Texture::TEX_LOADED)) << texture->name;
+        EXPECT_EQ(texture->levelDesc.width, 64u);
+        delete texture;
+    }
 }
 
 TEST_F(DrawingTest, PortraitsAndTheMapImageryUseTheManagedTextures) {

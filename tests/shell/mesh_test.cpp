@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/display_device.h"
+#include "platform/matrix.h"
 #include "platform/result_codes.h"
 #include "platform/temp_folder.h"
 #include "platform/window_system.h"
@@ -188,6 +190,102 @@ TEST_F(MeshTest, APlacementOfScaleOneDrawsEightTimesTheFileSizeStandingOnTheMap)
     Mesh missing;
     EXPECT_EQ(missing.Load("GRAPHICS\\MESHES\\NONE.x"), kResultFail);
     EXPECT_EQ(missing.Draw(0.0f, 0.0f, -1, at, nullptr, 0xFFFFFFFFu, nullptr), kResultFail);
+}
+
+// The batch draws what single draws draw: for each placement, the same texture and second-stage
+// texture, the vertices the draw's world transform would give (on the frame's own transform) and
+// the texture factor's colour in the vertices; groups by stage setup, buckets in order, and the
+// draws of one group in the order they came.
+TEST_F(MeshTest, ABatchDrawsTheVerticesColoursAndTexturesOfSingleDraws) {
+    folder_.Write("GRAPHICS/MESHES/other.DDS", SolidDxt1(8, 0x07E0));
+    folder_.Write("GRAPHICS/MESHES/A.x", CubeX("skin.bmp", true));
+    Mesh mesh;
+    ASSERT_EQ(mesh.Load("GRAPHICS\\MESHES\\A.x"), kResultOk);
+    Texture* skin = mesh.materialTextures[0];
+    Texture* other = TheDisplay().FindOrLoadTexture("GRAPHICS\\MESHES\\other.DDS");
+    TheDisplay().ReloadDeferredTextures();
+    TheDisplay().CreatePreparedTextures();
+    ASSERT_NE(skin->texture.load(), 0u);
+    ASSERT_NE(other->texture.load(), 0u);
+    QuadBatch& quads = TheQuadBatch();
+    quads.BeginWorldFrame(30.0f, 40.0f, 200.0f, 0.4f, 1, 0);
+    const Matrix4 frame = quads.matrixStack.Top();
+    struct Placed {
+        float x, y;
+        MeshPlacement at;
+        Texture* override;
+        std::uint32_t colour;
+        Texture* second;
+        std::int32_t bucket;
+    };
+    const Placed placed[] = {
+        {12.0f, 11.0f, {4.0f, 4.0f, 4.0f, 1.5707964f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, nullptr, 0xBFFFFFFFu, other, 0},
+        {30.0f, 0.0f, {1.74f, 1.84f, 4.0f, -0.5235988f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, other, 0x7FFF8F8Fu, nullptr, 2},
+        {48.0f, 11.0f, {2.0f, 2.0f, 2.0f, 0.5235988f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, nullptr, 0x5FFFFFFFu, other, 0},
+    };
+    // One by one, as every decal used to be drawn.
+    struct Single {
+        DeviceTexture texture, second;
+        std::uint32_t colour;
+        std::vector<WorldVertex> vertices;  // through the draw's world transform
+    };
+    std::vector<Single> singles;
+    for (const Placed& p : placed) {
+        device_.draws.clear();
+        mesh.Draw(p.x, p.y, -1, p.at, p.override, p.colour, p.second);
+        for (const FakeDisplayDevice::Draw& d : device_.draws) {
+            Single single{d.texture0, p.second ? p.second->texture.load() : 0u, d.textureFactor, {}};
+            single.vertices.resize(d.vertexBytes.size() / sizeof(WorldVertex));
+            std::memcpy(single.vertices.data(), d.vertexBytes.data(), d.vertexBytes.size());
+            for (WorldVertex& v : single.vertices) TransformPoint(d.world, v.x, v.y, v.z);
+            singles.push_back(std::move(single));
+        }
+    }
+    ASSERT_EQ(singles.size(), 4u);  // the override draws the untextured material too
+
+    MeshBatch batch;
+    for (const Placed& p : placed) batch.Add(mesh, p.x, p.y, p.at, p.override, p.colour, p.second, p.bucket);
+    EXPECT_EQ(batch.GroupCount(), 2u);  // skin over the mask; other alone
+    quads.ForgetStageCache();
+    device_.draws.clear();
+    device_.calls.clear();
+    batch.Draw();
+    EXPECT_EQ(batch.GroupCount(), 0u);
+    ASSERT_EQ(device_.draws.size(), 2u);
+    EXPECT_EQ(device_.combiner, StageCombiner::kTextureTimesFactor);  // as the mesh state left it
+    // Bucket 0 (the two skin draws over the mask, in order), then bucket 2 (both subsets of the override).
+    const std::vector<std::vector<std::size_t>> fromSingles = {{0, 3}, {1, 2}};
+    for (std::size_t g = 0; g < 2; ++g) {
+        const FakeDisplayDevice::Draw& d = device_.draws[g];
+        EXPECT_EQ(d.combiner, StageCombiner::kTextureTimesDiffuse);
+        EXPECT_EQ(d.world, frame);
+        std::vector<WorldVertex> got(d.vertexBytes.size() / sizeof(WorldVertex));
+        std::memcpy(got.data(), d.vertexBytes.data(), d.vertexBytes.size());
+        std::size_t at = 0;
+        for (std::size_t s : fromSingles[g]) {
+            const Single& single = singles[s];
+            EXPECT_EQ(d.texture0, single.texture) << g;
+            ASSERT_LE(at + single.vertices.size(), got.size());
+            for (const WorldVertex& want : single.vertices) {
+                WorldVertex v = got[at++];
+                TransformPoint(frame, v.x, v.y, v.z);
+                EXPECT_NEAR(v.x, want.x, 1e-3f);
+                EXPECT_NEAR(v.y, want.y, 1e-3f);
+                EXPECT_NEAR(v.z, want.z, 1e-3f);
+                EXPECT_EQ(v.u0, want.u0);
+                EXPECT_EQ(v.v0, want.v0);
+                EXPECT_EQ(v.colour, single.colour);
+            }
+        }
+        EXPECT_EQ(at, got.size());
+    }
+    // The second stage follows each group: the mask for the first, none for the second.
+    std::vector<std::string> stage1;
+    for (const std::string& call : device_.calls)
+        if (call.rfind("SetTexture 1 ", 0) == 0) stage1.push_back(call.substr(13));
+    ASSERT_EQ(stage1.size(), 2u);
+    EXPECT_EQ(stage1[0], std::to_string(other->texture.load()));
+    EXPECT_EQ(stage1[1], "0");
 }
 
 TEST_F(MeshTest, TexturePathsOfMaterialNames) {
