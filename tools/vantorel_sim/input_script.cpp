@@ -119,6 +119,21 @@ bool ParseStep(std::string_view line, const std::vector<std::string_view>& words
         }
         return true;
     }
+    if (verb == "DRAG") {
+        step.action = ScriptAction::kDrag;
+        if (!point(1)) return false;
+        const std::int32_t x = step.x, y = step.y;
+        if (!point(3)) return false;
+        step.toX = step.x;
+        step.toY = step.y;
+        step.x = x;
+        step.y = y;
+        if (n > 5) {
+            why = "drag takes only two points X Y TO_X TO_Y";
+            return false;
+        }
+        return true;
+    }
     if (verb == "MOVE") {
         step.action = ScriptAction::kMove;
         if (!point(1)) return false;
@@ -229,7 +244,7 @@ bool ParseStep(std::string_view line, const std::vector<std::string_view>& words
         return true;
     }
     why = "unknown step " + std::string(words[0]) +
-          " (click, move, key, char, wheel, frames, days, shot, lobby, choose, launch, open, end or post)";
+          " (click, drag, move, key, char, wheel, frames, days, shot, lobby, choose, launch, open, end or post)";
     return false;
 }
 
@@ -355,6 +370,23 @@ void InputScriptPlayer::SendInput(const ScriptStep& step) {
             }
             for (const auto& [bit, key] : kModifierKeys)
                 if (step.modifiers & bit) SetKey(key, false);
+            return;
+        }
+        case ScriptAction::kDrag: {
+            // Pressed, moved in four steps with the button held (the map draws its selection
+            // rectangle from the moves), released at the end.
+            constexpr int kDragSteps = 4;
+            window_.SetScriptedPointer(step.x, step.y);
+            SetKey(kVkLButton, true);
+            Send(kWmLButtonDown, ButtonKeys(), PackPoint(step.x, step.y));
+            for (int i = 1; i <= kDragSteps; ++i) {
+                const std::int32_t x = step.x + (step.toX - step.x) * i / kDragSteps;
+                const std::int32_t y = step.y + (step.toY - step.y) * i / kDragSteps;
+                window_.SetScriptedPointer(x, y);
+                Send(kWmMouseMove, ButtonKeys(), PackPoint(x, y));
+            }
+            SetKey(kVkLButton, false);
+            Send(kWmLButtonUp, ButtonKeys(), PackPoint(step.toX, step.toY));
             return;
         }
         case ScriptAction::kMove:

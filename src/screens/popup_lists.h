@@ -1,0 +1,14 @@
+// The layout of the map's pop-up lists and the refresh of the screen on show. Window thread only.
+#pragma once
+
+namespace vt {
+
+class HapScreen;
+
+// Stacks a pop-up's lists under one another in its root: "LB0" keeps its place and gives the
+// first height; "LB1" (shown or hidden), then "LB2" and "LB3" when shown, each take the height of
+// their rows, stacked from their top; a shown "BOX3" keeps its height; the root ends below the
+// last. Left and right edges never move.
+void LayoutPopupListBoxes(HapScreen& screen);
+
+}  // namespace vt
