@@ -147,6 +147,20 @@ TEST_F(UnitActionsTest, AUnitJoinsTheSelectionOnceAndOnlyIfItIsTheLivePlayersOwn
     EXPECT_FALSE(b->unitFlags3 & kUnitSelected);
 }
 
+TEST_F(UnitActionsTest, AGamesEndForgetsTheSelectionSummary) {
+    Unit* a = OnHex(1, kInfantry, 5, 5);
+    Select({a});
+    InterfaceState& ui = TheInterface();
+    ui.SummarizeSelection(&ui.selectedUnits);
+    EXPECT_EQ(ui.commonClass, kInfantry);
+    EXPECT_FLOAT_EQ(ui.totalStrength, 1.0f);
+    ui.Clear();
+    EXPECT_EQ(ui.commonClass, InterfaceState::kSummaryUnset);
+    EXPECT_EQ(ui.commonMovementType, InterfaceState::kSummaryUnset);
+    EXPECT_FLOAT_EQ(ui.totalStrength, 0.0f);
+    EXPECT_FLOAT_EQ(ui.readiness, 0.0f);
+}
+
 TEST_F(UnitActionsTest, TheMapCentresOnTheUnitItsDestinationOrItsCarrier) {
     Unit* ship = OnHex(1, kTank, 3, 3);
     Unit* unit = OnHex(2, kInfantry, 7, 4);

@@ -372,23 +372,6 @@ void InputScriptPlayer::SendInput(const ScriptStep& step) {
                 if (step.modifiers & bit) SetKey(key, false);
             return;
         }
-        case ScriptAction::kDrag: {
-            // Pressed, moved in four steps with the button held (the map draws its selection
-            // rectangle from the moves), released at the end.
-            constexpr int kDragSteps = 4;
-            window_.SetScriptedPointer(step.x, step.y);
-            SetKey(kVkLButton, true);
-            Send(kWmLButtonDown, ButtonKeys(), PackPoint(step.x, step.y));
-            for (int i = 1; i <= kDragSteps; ++i) {
-                const std::int32_t x = step.x + (step.toX - step.x) * i / kDragSteps;
-                const std::int32_t y = step.y + (step.toY - step.y) * i / kDragSteps;
-                window_.SetScriptedPointer(x, y);
-                Send(kWmMouseMove, ButtonKeys(), PackPoint(x, y));
-            }
-            SetKey(kVkLButton, false);
-            Send(kWmLButtonUp, ButtonKeys(), PackPoint(step.toX, step.toY));
-            return;
-        }
         case ScriptAction::kMove:
             // The window layer makes no message of a move: the frame reads the pointer.
             window_.SetScriptedPointer(step.x, step.y);
@@ -461,6 +444,27 @@ bool InputScriptPlayer::Play(const std::vector<ScriptStep>& steps, const std::fi
                 if (!host_.RunGameStep(step, why)) break;
                 Frame();
                 continue;
+            case ScriptAction::kDrag: {
+                // Pressed, then moved in four steps with the button held, a frame after each (the
+                // frame's pointer pass hands the moves to what lies under the pointer, and the map
+                // draws its selection rectangle from them), then released at the end.
+                constexpr int kDragSteps = 4;
+                window_.SetScriptedPointer(step.x, step.y);
+                SetKey(kVkLButton, true);
+                Send(kWmLButtonDown, ButtonKeys(), PackPoint(step.x, step.y));
+                Frame();
+                for (int i = 1; i <= kDragSteps; ++i) {
+                    const std::int32_t x = step.x + (step.toX - step.x) * i / kDragSteps;
+                    const std::int32_t y = step.y + (step.toY - step.y) * i / kDragSteps;
+                    window_.SetScriptedPointer(x, y);
+                    Send(kWmMouseMove, ButtonKeys(), PackPoint(x, y));
+                    Frame();
+                }
+                SetKey(kVkLButton, false);
+                Send(kWmLButtonUp, ButtonKeys(), PackPoint(step.toX, step.toY));
+                Frame();
+                continue;
+            }
             case ScriptAction::kKey:
                 SendInput(step);
                 if (step.count > 0) {
