@@ -1,10 +1,14 @@
 #include "screens/popup_lists.h"
 
+#include "gui/bitmap.h"
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
 #include "gui/list_box.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
+#include "shell/app_settings.h"
+#include "world/person.h"
+#include "world/world.h"
 
 namespace vt {
 
@@ -34,6 +38,16 @@ void LayoutPopupListBoxes(HapScreen& screen) {
     }
     root->obRect.y1 = root->obRect.y0 + height;
     root->Invalidate();
+}
+
+void SetPortraitImage(std::int32_t personIndex, HapObject* object, std::int32_t frame) {
+    auto* picture = dynamic_cast<OBDDBITMAP*>(object);
+    const World& world = TheWorld();
+    if (!picture || !world.persons || personIndex < 0 || personIndex >= kPersonCount) return;
+    const bool hiRes = TheAppSettings().Has(AppSettings::SettingFlag::Ubitshires);
+    picture->textures[0] = world.persons[personIndex].Portrait(hiRes);
+    picture->bitmap.currframe = std::int32_t((std::uint32_t(picture->bitmap.currframe) & 0xFFFF0000u) | std::uint16_t(frame));
+    picture->Invalidate();
 }
 
 void RefreshOpenScreen() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "gui/bitmap.h"
 #include "gui/box.h"
 #include "gui/hap_screen.h"
 #include "gui/list_box.h"
@@ -412,6 +413,18 @@ TEST(PopupListsTest, HiddenSecondListsTakeNoRoomButAHiddenFirstListDoes) {
     EXPECT_EQ(root->obRect.x0, 10);
     screen.root = nullptr;
     delete root;
+}
+
+TEST_F(UnitActionsTest, APortraitGoesOnlyIntoAPictureOfAPersonInTheTable) {
+    OBDDBITMAP picture;
+    picture.bitmap.currframe = 0x30000;
+    SetPortraitImage(-1, &picture, 5);  // no such person
+    EXPECT_EQ(picture.bitmap.currframe, 0x30000);
+    OBBOX box;
+    SetPortraitImage(0, &box, 5);  // no picture: nothing to do
+    if (!world().persons) GTEST_SKIP() << "the test world has no person table";
+    SetPortraitImage(0, &picture, 0x10005);
+    EXPECT_EQ(picture.bitmap.currframe, 0x30005);  // the frame number is the low 16 bits
 }
 
 }  // namespace
