@@ -3379,6 +3379,44 @@ LAYOUTS["HAPCACHE"] += [
     ("POP_TUT", "The tutorial pop-up: the step's title and text, next and close.", tutorial_popup()),
 ]
 
+# ---- The map's pop-ups ----
+# POPUPMENUMAP is the map's general pop-up menu: its list LB1 (display code 19) offers the menu
+# entries of the clicked hex, one row of POPUPMENUMAP_R each. POPUPMENUMAPU opens on a click on a
+# stack of the player's units that the options do not select at once: its list LB1 (code 1926)
+# lists them, one row of POPUPMENUMAPU_R each, under the head row POPUPMENUMAPU_A ("all of
+# them"). POPUPMENUMAPT opens when an order can take several targets: its list LB1 (code 1927)
+# names the order and lists the units it may act on. Each pop-up sizes itself to its list.
+POPUP_LIST_FLAGS = LIST_RADIO
+
+
+def popup_row(name, style_index=2, width=200, height=20, label=""):
+    """A list row layout: one text over the whole row, which a list fills."""
+    caption = text(name + "T", 4, (4, 2, width - 4, height - 2), label, 63)
+    caption["flags"] = CLICK_THROUGH
+    return ob(OBBOX, name, style_index, (0, 0, width, height), caption, flags=NOTIFY | HOVER)
+
+
+def map_popup(name, title, code, row_layout, height=120):
+    return ob(OBBOX, name, 10, (0, 0, 204, height),
+              ob(OBBOX, name + "_HEAD", 18, (0, 0, 204, 20),
+                 text(name + "_TITLE", 4, (4, 2, 200, 18), title, 32)),
+              ob(OBLISTBOX_TYPE, "LB1", 19, (2, 22, 202, height - 2), flags=POPUP_LIST_FLAGS, data=code,
+                 keys={"defaultstyle": 24, "obUdefxp": row_layout}))
+
+
+LAYOUTS["HAPCACHE"] += [
+    ("POPUPMENUMAP_R", "A row of the map's pop-up menu: the entry's name.", popup_row("POPUPMENUMAP_R")),
+    ("POPUPMENUMAP", "The map's pop-up menu: the entries that apply to the clicked hex.",
+     map_popup("POPUPMENUMAP", "Hex", 19, "POPUPMENUMAP_R"), {"bpopupmenu": 1}),
+    ("POPUPMENUMAPU_A", "The head row of the stack list: picks every unit of the stack.",
+     popup_row("POPUPMENUMAPU_A", label="All units")),
+    ("POPUPMENUMAPU_R", "A row of the stack list: one unit of the stack.", popup_row("POPUPMENUMAPU_R")),
+    ("POPUPMENUMAPU", "The units of a clicked stack, to pick the ones to select.",
+     map_popup("POPUPMENUMAPU", "Units here", 1926, "POPUPMENUMAPU_R", height=160), {"bpopupmenu": 1}),
+    ("POPUPMENUMAPT", "The targets an order may take on the clicked hex, under the order's name.",
+     map_popup("POPUPMENUMAPT", "Targets", 1927, "POPUPMENUMAPU_R"), {"bpopupmenu": 1}),
+]
+
 LAYOUTS["BUILDERX"] = [
     ("BUILDERX", "The layout editor's panel: add objects, switch their bits, edit every property of the "
                  "selected object and of the edited layout, and open, save and close layouts.", builderx())]

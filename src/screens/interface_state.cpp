@@ -79,6 +79,9 @@ void InterfaceState::Clear() {
     for (IntrusiveList<SortItem>* list : UnitSelectionLists()) list->FreeAll();
     movementClassFilter = 0;
     unitsDeptFromSelection = 0;
+    // The selection summary of the game that ended.
+    weightedStrength = totalStrength = supplyFillSum = stockFillSum = readiness = 0.0f;
+    commonClass = commonClassKind = commonMovementType = kSummaryUnset;
 }
 
 void InterfaceState::ClearDepartmentsAndPanels() {

@@ -545,6 +545,9 @@ struct InterfaceState {
     // orders of `selectedUnits` posted toward packed hex `hex` (order 0 with `ordersChanged` sends
     // the summary's changed settings to every selected unit).
     void SelectGroup(std::int32_t group, std::int32_t add);
+    // A live unit of the local player that is no facility joins both selection lists (at the
+    // end, once); the selection is then made the shown one. `clearFirst` empties it before.
+    void AddUnitToSelection(Unit& unit, std::int32_t clearFirst, std::int32_t openUnitsPanel);
     void SummarizeSelection(IntrusiveList<SortItem>* list);
     void OrderSelectionToHex(std::int32_t order, std::uint32_t hex, std::int32_t keepFormation,
                              std::uint32_t targetUnit, std::int32_t resetSpeed, std::int32_t referenceSpeed);
@@ -590,8 +593,9 @@ inline bool GameUiShowsMap(std::uint32_t mode) { return mode == kGameUiMapEditor
 const char* FormatSphereLevelName(std::int32_t level);
 
 struct Unit;
-// Centres the map on the unit.
-void CentreMapOnUnit(Unit& unit);
+// Selects the unit's hex and centres the map on it: with `useDestination` its pending
+// destination when it has one; a unit without a position of its own, its carrier's.
+void CentreMapOnUnit(Unit& unit, bool useDestination = false);
 // Resupplies the local player's units on the hex.
 void ResupplyUnitsAtHex(std::int32_t x, std::int32_t y);
 

@@ -8,11 +8,16 @@
 
 #include <algorithm>
 
+#include "gui/hap_screen.h"
+#include "gui/layout_files.h"
+#include "gui/list_box.h"
 #include "mapview/map_view.h"
+#include "regions/news.h"
 #include "regions/region.h"
 #include "regions/relation_class.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
+#include "screens/panel_list_services.h"
 #include "screens/unit_selection.h"
 #include "sim/game_command.h"
 #include "shell/game_options.h"
@@ -122,7 +127,117 @@ void PickFromChain(const World& world, const Hex& chainHex, IntrusiveList<SortIt
         if (PickableOnMap(world, *u, category, position, ownOnly)) AddPicked(list, *u);
 }
 
+// The unit's state word as the player knows it: the pending copy of the local player's units,
+// the confirmed copy of the others'.
+const UnitOrder& KnownOrder(const World& world, const Unit& unit) {
+    return unit.ownerSlot == world.simulation.localSlot ? unit.pendingOrder : unit.confirmedOrder;
+}
+
+bool PassesFilter(const World& world, const Unit& unit, const UnitFilter& f) {
+    if ((unit.unitFlags & (kUnitDestroyed | kUnitFacility)) || unit.classId == 0) return false;
+    const UnitClass* c = UnitClassOf(unit);
+    if (!c || (c->classFlags & kFacilityClassFlag)) return false;
+    const bool missileClass = (c->classFlags & UnitClass::ClassFlag::missile) != 0;
+    if (f.category >= 0 && f.category != 5) {
+        if (missileClass ? !(f.category < 8 && (c->carrierMask & (1u << f.category))) : unit.queueIndex != f.category)
+            return false;
+    }
+    if (missileClass != (f.missiles != 0)) return false;
+    if (unit.unitFlags & kUnitCovert) return false;
+    if (f.viewer >= 0 && f.relations != kFilterAnyRelation) {
+        bool admitted = (UnitRelationToViewer(world, unit.ownerSlot, f.viewer) & f.relations) != 0;
+        if (!admitted && (f.relations & kFilterTreatyFriend))
+            if (const Region* viewer = world.RegionAtSlot(f.viewer))
+                admitted = viewer->pendingState.treatySets[kTreatyFriend].Has(unit.ownerSlot);
+        if (!admitted) return false;
+    }
+    if (unit.pendingOrder.orderState & kOrderStateIncomplete) return false;
+    if (missileClass && unit.strength <= 0.0f) return false;
+    const bool active = !(KnownOrder(world, unit).orderState & kOrderStateInactive);
+    if ((f.state == kFilterActive && !active) || (f.state == kFilterReserve && active)) return false;
+    if ((unit.unitFlags & kUnitMissile) && active) return false;  // only missiles in stock
+    if (f.classKind >= 0 && c->kind != f.classKind) return false;
+    if (f.position != 0 && unit.PackedPosition() != f.position) return false;
+    if (unit.pendingOrder.orderFlags & kOrderFlagStandDown) return false;
+    return !f.fogTest || LocalPlayerSeesUnit(world, unit);
+}
+
 }  // namespace
+
+std::int32_t UnitRelationToViewer(const World& world, std::uint8_t ownerSlot, std::int32_t viewer) {
+    if (ownerSlot == viewer) return kFilterOwn;
+    const Region* region = world.RegionAtSlot(viewer);
+    if (!region) return kFilterNeutral;
+    if (region->pendingState.atWarSet.Has(ownerSlot)) return kFilterAtWar;
+    if (region->pendingState.alliedSet.Has(ownerSlot)) return kFilterAllied;
+    return kFilterNeutral;
+}
+
+std::int32_t SelectUnitsByFilter(IntrusiveList<SortItem>* list, const UnitFilter& filter, bool clearFirst) {
+    if (list && clearFirst) list->FreeAll();
+    World& world = TheWorld();
+    std::int32_t count = 0;
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+    auto consider = [&](const Unit& unit) {
+        if (!PassesFilter(world, unit, filter)) return;
+        ++count;
+        if (list) AddPicked(*list, unit);
+    };
+    if (filter.chain) {
+        for (const Unit* u = FirstUnitOnHex(world, *filter.chain); u; u = NextUnitOnHex(*u)) consider(*u);
+    } else {
+        for (const Unit* u : world.units) consider(*u);
+    }
+    return count;
+}
+
+void SelectUnitsByFilter(IntrusiveList<SortItem>& list, std::int32_t category, std::int32_t missileFlag,
+                         std::int32_t regionSlot, std::int32_t clearFirst) {
+    UnitFilter filter;
+    filter.category = category;
+    filter.missiles = missileFlag;
+    filter.viewer = regionSlot;
+    filter.relations = kFilterOwn;
+    SelectUnitsByFilter(&list, filter, clearFirst != 0);
+}
+
+void InterfaceState::AddUnitToSelection(Unit& unit, std::int32_t clearFirst, std::int32_t openUnitsPanel) {
+    if (clearFirst) ClearSelection();
+    World& world = TheWorld();
+    {
+        std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+        if (IsLive(unit) && unit.ownerSlot == world.simulation.localSlot && !(unit.unitFlags & kUnitFacility)) {
+            for (IntrusiveList<SortItem>* list : {&selectionCandidates, &selectedUnits}) {
+                bool listed = false;
+                for (const SortItem* n = list->Head(); n && !listed; n = IntrusiveList<SortItem>::Next(n))
+                    listed = ResolveUnitWord(n->item) == &unit;
+                if (listed) continue;
+                SortItem* node = NewRecord<SortItem>();
+                node->item = UnitInterfaceWord(&unit);
+                node->key = 0.0f;
+                list->PushBack(node);
+            }
+        }
+    }
+    SelectUnitList(selectedUnits, openUnitsPanel);
+}
+
+void CentreMapOnUnit(Unit& unit, bool useDestination) {
+    World& world = TheWorld();
+    std::uint32_t at = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+        if (useDestination) at = unit.pendingOrder.destination.Packed();
+        if (at == 0) at = unit.PackedPosition();
+        if (at == 0 && IsCarried(unit))
+            if (const Unit* carrier = unit.carrier.get()) at = carrier->PackedPosition();
+    }
+    if (at == 0) return;
+    TheInterface().SelectHexPacked(at);
+    MapView::CenterOnHex(at);
+}
+
+void ShowMapPopupMenu(std::int32_t x, std::int32_t y) { OpenHapAt("POPUPMENUMAP", 1, x, y, kKeepCurrent, 0); }
 
 HexCoord HexOnMapAtPoint(const HexMapShape& map, float x, float y) {
     const HexPoint p = HexAtWorldPoint(x, y);
@@ -331,7 +446,18 @@ void InterfaceState::SelectUnitsAtHex() {
         SummarizeSelectionOrders(selectedUnits);
         return;
     }
-    if (!selectionCandidates.IsEmpty()) services.OpenPopupAtMouse("POPUPMENUMAPU", 0);
+    if (selectionCandidates.IsEmpty()) return;
+    services.OpenPopupAtMouse("POPUPMENUMAPU", 0);
+    // A hex with a news marker shows the marker's pop-up beside the list: the list's rows stand
+    // from its top and the pop-up rises by their height, so that both can be read.
+    const Hex* clicked = HexAtPacked(world, selected);
+    const std::uint8_t* markers = NewsMarkerGrid();
+    if (!markers || !clicked || !(markers[HexIndexOf(world, *clicked)] & 0xF)) return;
+    if (HapScreen* popup = FindInRegistry("POPUPMENUMAPU"); popup && popup->root)
+        if (auto* rows = dynamic_cast<OBLISTBOX*>(popup->root->FindByName("LB1", -1))) {
+            const std::int32_t total = rows->StackRows();
+            popup->root->obRect.Offset(0, -total);
+        }
 }
 
 void InterfaceState::PickUnitsAtHoveredHex() {

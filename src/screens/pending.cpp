@@ -23,12 +23,7 @@ bool ClassMatchesFacilityFilter(const UnitClass&, std::int32_t, std::int32_t) {
     LogPendingOnce("UnitClass::MatchesFacilityFilter");
     return false;
 }
-void SelectUnitsByFilter(IntrusiveList<SortItem>& list, std::int32_t, std::int32_t, std::int32_t, std::int32_t clearFirst) {
-    LogPendingOnce("SelectUnitsByFilter");
-    if (clearFirst) list.FreeAll();
-}
 void BeginLinkPathPlacement(std::int32_t) { LogPendingOnce("BeginLinkPathPlacement"); }
-void CentreMapOnUnit(Unit&) { LogPendingOnce("CentreMapOnUnit"); }
 void ResupplyUnitsAtHex(std::int32_t, std::int32_t) { LogPendingOnce("ResupplyUnitsAtHex"); }
 const char* FormatSphereLevelName(std::int32_t) {
     LogPendingOnce("FormatSphereLevelName");
@@ -46,13 +41,10 @@ bool IsOrderAvailableAtHex(const Region&, const Hex&, std::int32_t) {
 
 void CancelMapActionMode() { LogPendingOnce("CancelMapActionMode"); }
 void ApplyMapActionAtHex(std::uint32_t) { LogPendingOnce("ApplyMapActionAtHex"); }
-void ShowMapPopupMenu(std::int32_t, std::int32_t) { LogPendingOnce("ShowMapPopupMenu"); }
 void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceState::StartPlacement"); }
-void InterfaceState::SelectGroup(std::int32_t, std::int32_t) { LogPendingOnce("InterfaceState::SelectGroup"); }
 
 
 void StepMailSelection(std::int32_t, std::int32_t, std::int32_t) { LogPendingOnce("StepMailSelection"); }
 
-void RefreshOpenScreen() { LogPendingOnce("RefreshOpenScreen"); }
 
 }  // namespace vt

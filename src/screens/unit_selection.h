@@ -13,6 +13,7 @@ namespace vt {
 
 class MapView;
 class World;
+struct Hex;
 struct HexMapShape;
 struct Unit;
 struct UnitClass;
@@ -68,6 +69,40 @@ public:
     virtual bool CtrlHeld();
     virtual void OpenPopupAtMouse(const char* layout, std::int32_t mode);
 };
+
+// Relation bits of a unit to a viewer region, and the state filter of SelectUnitsByFilter.
+inline constexpr std::int32_t kFilterOwn = 1;
+inline constexpr std::int32_t kFilterAllied = 2;
+inline constexpr std::int32_t kFilterNeutral = 4;
+inline constexpr std::int32_t kFilterAtWar = 8;
+inline constexpr std::int32_t kFilterTreatyFriend = 0x10;  // or the owner is a friend of the viewer
+inline constexpr std::int32_t kFilterAnyRelation = 15;
+inline constexpr std::int32_t kFilterActive = 1;
+inline constexpr std::int32_t kFilterReserve = 0;
+inline constexpr std::int32_t kFilterAnyState = -1;
+
+// What SelectUnitsByFilter lets through.
+struct UnitFilter {
+    std::int32_t category = -1;      // 0..3; -1 or 5 any. Missile classes match by their carrier mask.
+    std::int32_t missiles = 0;       // must equal the class's missile bit
+    std::int32_t viewer = -1;        // region slot of the relation test; -1 none
+    std::int32_t relations = kFilterAnyRelation;
+    std::int32_t state = kFilterAnyState;
+    std::uint32_t position = 0;      // packed hex the unit must stand on; 0 any
+    const Hex* chain = nullptr;      // walk this hex's chain instead of the whole unit list
+    bool fogTest = false;            // only units the local player sees
+    std::int32_t classKind = -1;     // UnitClass::kind; -1 any
+};
+
+// Counts the units that pass `filter` and adds them in key order (class id plus the branch
+// offset) to `list` when one is given, skipping units already listed; `clearFirst` empties the
+// list first. Never lists a facility, a destroyed or unfinished unit, a covert unit, a unit
+// standing down or a missile out of stock. Takes the unit-list lock.
+std::int32_t SelectUnitsByFilter(IntrusiveList<SortItem>* list, const UnitFilter& filter, bool clearFirst);
+
+// The relation of a unit owner to a viewer region, by the viewer's pending sets: kFilterOwn,
+// kFilterAtWar, kFilterAllied, else kFilterNeutral.
+std::int32_t UnitRelationToViewer(const World& world, std::uint8_t ownerSlot, std::int32_t viewer);
 
 // Whether the local player sees the unit: always without fog of war and for the player's own
 // units; else when it is spotted by the player's region, by a region whose sight it shares, or

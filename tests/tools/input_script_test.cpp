@@ -22,11 +22,12 @@ namespace vt {
 namespace {
 
 TEST(InputScriptParseTest, ReadsEveryStepWithItsWords) {
-    const ParsedInputScript parsed = ParseInputScript(
+    ParsedInputScript parsed = ParseInputScript(
         "# a comment, then a blank line\r\n"
         "\n"
         "click 10 20 right double shift ctrl\r\n"
         "move -3 700\n"
+        "drag 5 6 70 80\n"
         "key esc shift ctrl alt hold 10\n"
         "char  two  words \n"
         "wheel -2 5 6\n"
@@ -34,7 +35,11 @@ TEST(InputScriptParseTest, ReadsEveryStepWithItsWords) {
         "days 1\n"
         "shot menu.png");
     ASSERT_TRUE(parsed.ok) << parsed.error;
-    ASSERT_EQ(parsed.steps.size(), 8u);
+    ASSERT_EQ(parsed.steps.size(), 9u);
+    const ScriptStep drag = parsed.steps[2];
+    EXPECT_EQ(drag.action, ScriptAction::kDrag);
+    EXPECT_EQ((std::vector<std::int32_t>{drag.x, drag.y, drag.toX, drag.toY}), (std::vector<std::int32_t>{5, 6, 70, 80}));
+    parsed.steps.erase(parsed.steps.begin() + 2);
     const ScriptStep& click = parsed.steps[0];
     EXPECT_EQ(click.action, ScriptAction::kClick);
     EXPECT_EQ(click.line, 3);
@@ -55,7 +60,7 @@ TEST(InputScriptParseTest, ReadsEveryStepWithItsWords) {
     EXPECT_EQ(parsed.steps[5].count, 30);
     EXPECT_EQ(parsed.steps[6].action, ScriptAction::kDays);
     EXPECT_EQ(parsed.steps[7].text, "menu.png");
-    EXPECT_EQ(parsed.steps[7].line, 10);
+    EXPECT_EQ(parsed.steps[7].line, 11);
 }
 
 TEST(InputScriptParseTest, RefusesABadLineByItsNumber) {
@@ -69,6 +74,8 @@ TEST(InputScriptParseTest, RefusesABadLineByItsNumber) {
         {"click 1 2 left", "line 2: click takes right, double, shift or ctrl, not left"},
         {"click 40000 2", "line 2: click needs a point X Y"},
         {"move 1 2 3", "line 2: move takes only a point"},
+        {"drag 1 2 3", "line 2: drag needs a point X Y"},
+        {"drag 1 2 3 4 5", "line 2: drag takes only two points"},
         {"key", "line 2: key needs a key name"},
         {"key NOPE", "line 2: no key named NOPE"},
         {"key A hold", "line 2: key takes shift, ctrl, alt and then hold N, not hold"},

@@ -119,6 +119,21 @@ bool ParseStep(std::string_view line, const std::vector<std::string_view>& words
         }
         return true;
     }
+    if (verb == "DRAG") {
+        step.action = ScriptAction::kDrag;
+        if (!point(1)) return false;
+        const std::int32_t x = step.x, y = step.y;
+        if (!point(3)) return false;
+        step.toX = step.x;
+        step.toY = step.y;
+        step.x = x;
+        step.y = y;
+        if (n > 5) {
+            why = "drag takes only two points X Y TO_X TO_Y";
+            return false;
+        }
+        return true;
+    }
     if (verb == "MOVE") {
         step.action = ScriptAction::kMove;
         if (!point(1)) return false;
@@ -229,7 +244,7 @@ bool ParseStep(std::string_view line, const std::vector<std::string_view>& words
         return true;
     }
     why = "unknown step " + std::string(words[0]) +
-          " (click, move, key, char, wheel, frames, days, shot, lobby, choose, launch, open, end or post)";
+          " (click, drag, move, key, char, wheel, frames, days, shot, lobby, choose, launch, open, end or post)";
     return false;
 }
 
@@ -429,6 +444,27 @@ bool InputScriptPlayer::Play(const std::vector<ScriptStep>& steps, const std::fi
                 if (!host_.RunGameStep(step, why)) break;
                 Frame();
                 continue;
+            case ScriptAction::kDrag: {
+                // Pressed, then moved in four steps with the button held, a frame after each (the
+                // frame's pointer pass hands the moves to what lies under the pointer, and the map
+                // draws its selection rectangle from them), then released at the end.
+                constexpr int kDragSteps = 4;
+                window_.SetScriptedPointer(step.x, step.y);
+                SetKey(kVkLButton, true);
+                Send(kWmLButtonDown, ButtonKeys(), PackPoint(step.x, step.y));
+                Frame();
+                for (int i = 1; i <= kDragSteps; ++i) {
+                    const std::int32_t x = step.x + (step.toX - step.x) * i / kDragSteps;
+                    const std::int32_t y = step.y + (step.toY - step.y) * i / kDragSteps;
+                    window_.SetScriptedPointer(x, y);
+                    Send(kWmMouseMove, ButtonKeys(), PackPoint(x, y));
+                    Frame();
+                }
+                SetKey(kVkLButton, false);
+                Send(kWmLButtonUp, ButtonKeys(), PackPoint(step.toX, step.toY));
+                Frame();
+                continue;
+            }
             case ScriptAction::kKey:
                 SendInput(step);
                 if (step.count > 0) {

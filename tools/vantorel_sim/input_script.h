@@ -3,6 +3,8 @@
 // drawn after it. One step a line ('#' starts a comment; words are separated by blanks):
 //   click X Y [right] [double] [shift] [ctrl]   a button press and release at the client point
 //   move X Y                                     the pointer moved there
+//   drag X Y TO_X TO_Y                           the left button pressed at X Y, moved with it held
+//                                                in four steps and released at TO_X TO_Y
 //   key NAME [shift] [ctrl] [alt] [hold N]       a key pressed and released; held for N frames
 //   char TEXT                                    typed text (the rest of the line)
 //   wheel N X Y                                  the wheel turned N notches (negative: toward the player)
@@ -40,7 +42,7 @@ inline constexpr std::uint32_t kScriptFrameMs = 20;
 inline constexpr std::int32_t kMostScriptCount = 100000;  // frames, days, hold frames, wheel notches
 
 enum class ScriptAction : std::uint8_t {
-    kClick, kMove, kKey, kChar, kWheel, kFrames, kDays, kShot,
+    kClick, kDrag, kMove, kKey, kChar, kWheel, kFrames, kDays, kShot,
     kLobby, kChoose, kLaunch, kOpen, kEnd, kPost,
 };
 
@@ -54,6 +56,8 @@ struct ScriptStep {
     std::int32_t line = 0;       // in the script, from 1
     std::int32_t x = 0;          // client pixels (click, move, wheel)
     std::int32_t y = 0;
+    std::int32_t toX = 0;        // where a drag ends
+    std::int32_t toY = 0;
     std::uint32_t key = 0;       // the virtual key of `key`
     std::uint32_t modifiers = 0; // kScriptShift | kScriptCtrl | kScriptAlt
     bool right = false;          // a click of the right button
