@@ -30,10 +30,6 @@ void SelectUnitsByFilter(IntrusiveList<SortItem>& list, std::int32_t, std::int32
 void BeginLinkPathPlacement(std::int32_t) { LogPendingOnce("BeginLinkPathPlacement"); }
 void CentreMapOnUnit(Unit&) { LogPendingOnce("CentreMapOnUnit"); }
 void ResupplyUnitsAtHex(std::int32_t, std::int32_t) { LogPendingOnce("ResupplyUnitsAtHex"); }
-const char* FormatSphereLevelName(std::int32_t) {
-    LogPendingOnce("FormatSphereLevelName");
-    return "";
-}
 
 bool HexHasFacilityForClass(const Hex&, std::uint32_t) {
     LogPendingOnce("HexHasFacilityForClass");
