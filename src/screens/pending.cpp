@@ -25,10 +25,6 @@ bool ClassMatchesFacilityFilter(const UnitClass&, std::int32_t, std::int32_t) {
 }
 void BeginLinkPathPlacement(std::int32_t) { LogPendingOnce("BeginLinkPathPlacement"); }
 void ResupplyUnitsAtHex(std::int32_t, std::int32_t) { LogPendingOnce("ResupplyUnitsAtHex"); }
-const char* FormatSphereLevelName(std::int32_t) {
-    LogPendingOnce("FormatSphereLevelName");
-    return "";
-}
 
 bool HexHasFacilityForClass(const Hex&, std::uint32_t) {
     LogPendingOnce("HexHasFacilityForClass");

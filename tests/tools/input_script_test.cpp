@@ -95,6 +95,7 @@ TEST(InputScriptParseTest, RefusesABadLineByItsNumber) {
         {"post WM_APP 1", "line 2: post needs MESSAGE WPARAM LPARAM"},
         {"post WM_APP+0x4000 1 2", "line 2: post needs MESSAGE WPARAM LPARAM"},
         {"post WM_NONE 1 2", "line 2: post needs MESSAGE WPARAM LPARAM"},
+        {"console", "line 2: console needs a text"},
     };
     for (const Case& c : cases) {
         const ParsedInputScript parsed = ParseInputScript(std::string("frames 1\n") + c.line + "\nframes 1\n");
@@ -108,9 +109,12 @@ TEST(InputScriptParseTest, RefusesABadLineByItsNumber) {
 TEST(InputScriptParseTest, ReadsTheGameStepsAndPostedMessages) {
     const ParsedInputScript parsed = ParseInputScript(
         "lobby 3\nchoose Solvane\nlaunch\nopen POP_VIC\nend 1\npost WM_APP+2 99 0\n"
-        "post wm_app 0x8001 -2\npost WM_CLOSE 0 0\npost 0x8003 4 0xFFFFFFFF\n");
+        "post wm_app 0x8001 -2\npost WM_CLOSE 0 0\npost 0x8003 4 0xFFFFFFFF\nConsole cheat  Instantwin\n");
     ASSERT_TRUE(parsed.ok) << parsed.error;
-    ASSERT_EQ(parsed.steps.size(), 9u);
+    ASSERT_EQ(parsed.steps.size(), 10u);
+    // The console's text is kept as typed: its letter case and inner blanks count.
+    EXPECT_EQ(parsed.steps[9].action, ScriptAction::kConsole);
+    EXPECT_EQ(parsed.steps[9].text, "cheat  Instantwin");
     EXPECT_EQ(parsed.steps[0].action, ScriptAction::kLobby);
     EXPECT_EQ(parsed.steps[0].count, 3);
     EXPECT_EQ(parsed.steps[1].text, "Solvane");

@@ -30,6 +30,10 @@
 #include "shell/application.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
+#include "shell/player_slot.h"
+#include "sim/simulation_services.h"
+#include "sim/transport.h"
+#include "regions/region.h"
 #include "sim_runner.h"
 #include "world/record_handlers.h"
 #include "world/record_heap.h"
@@ -148,7 +152,65 @@ TEST(ScreenScriptsTest, ASecondRunInTheSameProcessFindsTheCachedLayoutsAgain) {
     }
 }
 
-TEST(ScreenScriptsTest, TheGameScrollsAnswersItsHotkeyAndClosesAPopupOnEscape) {
+// A player's leaving pauses a network game until a player resumes it; a scripted run has no
+// player to do so, so the pause is not posted (as the runner's own days never pause).
+class NoPauseWithoutPlayers final : public SimulationServices {
+public:
+    void PostSpeedCommand(std::int32_t minutesPerSecond) override {
+        if (minutesPerSecond != 0) SimulationServices::PostSpeedCommand(minutesPerSecond);
+    }
+};
+
+// The player slot of the network game's player who leaves.
+constexpr std::uint32_t kDepartedPlayer = 2;
+
+// The launched demo made a network game that this machine hosts, with a second player who has
+// just left: the session has freed the player's slot, which still names the player's region, a
+// region other than the host's own. The host's own slot has acknowledged every minute, so the
+// lockstep gate stays open without peers. Ends the network game when it goes.
+class HostAGameWithADepartedPlayer {
+public:
+    HostAGameWithADepartedPlayer() {
+        World& world = TheWorld();
+        const std::int32_t local = world.simulation.localSlot;
+        for (std::int32_t slot = 1; slot <= world.simulation.LastRegionSlot(); ++slot) {
+            Region* region = world.RegionAtSlot(slot);
+            if (slot == local || !region || region->regionType != kRegionComputer) continue;
+            region_ = region;
+            break;
+        }
+        EXPECT_NE(region_, nullptr) << "a region of the computer to give to the player";
+        if (!region_) return;
+        region_->regionType = kRegionHuman;
+        region_->playerSlotIndex = kDepartedPlayer;
+        PlayerSlot* slots = world.playerSlots;
+        for (int index = 0; index < kPlayerSlots; ++index) slots[index] = PlayerSlot{};
+        slots[1].slotState = PlayerSlot::kSlotHuman;
+        slots[1].regionSlot = std::uint8_t(local);
+        slots[1].ackMinute = 0xFFFFFFFFu;
+        slots[kDepartedPlayer] = PlayerSlot{};
+        slots[kDepartedPlayer].slotState = PlayerSlot::kSlotFree;
+        slots[kDepartedPlayer].regionSlot = region_->slotIndex;
+        NetStage& stage = TheNetStage();
+        stage.localSlot = 1;
+        stage.isHost = 1;
+        stage.multiplayerGame = 1;
+    }
+    ~HostAGameWithADepartedPlayer() { EndNetworkGame(); }
+    void EndNetworkGame() {
+        NetStage& stage = TheNetStage();
+        stage.multiplayerGame = 0;
+        stage.isHost = 0;
+        stage.localSlot = 0;
+        for (PlayerSlot& slot : TheWorld().playerSlots) slot = PlayerSlot{};
+    }
+    Region& DepartedRegion() { return *region_; }
+
+private:
+    Region* region_ = nullptr;
+};
+
+TEST(ScreenScriptsTest, TheGamePlaysItsScriptsFromScrollingToTheVictoryScreen) {
     test::TempFolder folder;
     DemoLaunch demo;
     ASSERT_TRUE(demo.outcome.ok) << demo.outcome.error;
@@ -158,6 +220,11 @@ TEST(ScreenScriptsTest, TheGameScrollsAnswersItsHotkeyAndClosesAPopupOnEscape) {
     ScopedInputDispatchServices scopedHotkeys(hotkeys);
     ScreenRun run(1024, 768);
     ASSERT_TRUE(run) << run.Error();
+    run.SetDayRunner([](std::int32_t days, std::string& error) {
+        const std::int32_t code = RunWholeDays(days);
+        if (code != 0) error = "the days stopped with code " + std::to_string(code);
+        return code == 0;
+    });
     run.EnterGame(MapRenderRequest{});
     GameUi& ui = TheGameUi();
     MapView& view = TheMapView();
@@ -190,6 +257,34 @@ TEST(ScreenScriptsTest, TheGameScrollsAnswersItsHotkeyAndClosesAPopupOnEscape) {
     EXPECT_EQ(ui.activeRoot->windowCount, 0);
     EXPECT_EQ(hotkeys.clicks.size(), 1u) << "the ESC of the hot-key table";
     const RgbaImage escaped = Shot(folder.path() / "game-escape.png");
+
+    // A player of a network game hosted here leaves (the session's notice names the player's slot):
+    // the player's region goes to the computer by the host's commands, which run within the day.
+    HostAGameWithADepartedPlayer departed;
+    {
+        NoPauseWithoutPlayers noPause;
+        ScopedSimulationServices useNoPause(noPause);
+        Play(run, "host_handover.txt", folder.path());
+    }
+    EXPECT_EQ(departed.DepartedRegion().regionType, kRegionComputer);
+    for (int setting = 0; setting < 3; ++setting)
+        EXPECT_EQ(departed.DepartedRegion().confirmedState.aiLevels[setting], 100) << setting;
+    EXPECT_EQ(TheWorld().playerSlots[kDepartedPlayer].slotState, PlayerSlot::kSlotComputer);
+    departed.EndNetworkGame();
+
+    // On the console the player allows the cheats and wins on the spot: the win's notice opens the
+    // victory pop-up over the game as the simulation's does.
+    Play(run, "console_win.txt", folder.path());
+    EXPECT_EQ(TheWorld().simulation.victoryCode, 1);
+    const HapScreen* cheatedWin = FindInRegistry(kVictoryPopup);
+    ASSERT_NE(cheatedWin, nullptr);
+    ASSERT_NE(cheatedWin->root->parent, nullptr);
+    EXPECT_EQ(cheatedWin->root->parent->parent, ui.activeRoot);
+    const RgbaImage cheated = Shot(folder.path() / "console-win.png");
+    int cheatedPixels = 0;
+    for (std::int32_t y = 20; y < 760; y += 20)
+        for (std::int32_t x = 20; x < 1020; x += 20) cheatedPixels += Differing(escaped, cheated, x, y, 0);
+    EXPECT_GT(cheatedPixels, 20) << "the pop-up drawn over the game";
 
     // The simulation thread posts a win: its pop-up opens over the game. The game then ends on the
     // victory screen over the menu, the won world still loaded.

@@ -173,6 +173,17 @@ bool ParseStep(std::string_view line, const std::vector<std::string_view>& words
         step.text = std::string(line.substr(start));
         return true;
     }
+    if (verb == "CONSOLE") {
+        step.action = ScriptAction::kConsole;
+        // As typed on the console: the rest of the line after the blank that ends the verb.
+        const std::size_t start = std::size_t(words[0].data() - line.data()) + words[0].size() + 1;
+        if (n < 2 || start >= line.size()) {
+            why = "console needs a text";
+            return false;
+        }
+        step.text = std::string(line.substr(start));
+        return true;
+    }
     if (verb == "WHEEL") {
         step.action = ScriptAction::kWheel;
         // A notch is 120 in the message's signed 16-bit turn.
@@ -244,7 +255,7 @@ bool ParseStep(std::string_view line, const std::vector<std::string_view>& words
         return true;
     }
     why = "unknown step " + std::string(words[0]) +
-          " (click, drag, move, key, char, wheel, frames, days, shot, lobby, choose, launch, open, end or post)";
+          " (click, drag, move, key, char, wheel, frames, days, shot, lobby, choose, launch, open, end, post or console)";
     return false;
 }
 
@@ -408,7 +419,8 @@ void InputScriptPlayer::SendInput(const ScriptStep& step) {
         case ScriptAction::kChoose:
         case ScriptAction::kLaunch:
         case ScriptAction::kOpen:
-        case ScriptAction::kEnd: return;
+        case ScriptAction::kEnd:
+        case ScriptAction::kConsole: return;
     }
 }
 
@@ -441,6 +453,7 @@ bool InputScriptPlayer::Play(const std::vector<ScriptStep>& steps, const std::fi
             case ScriptAction::kLaunch:
             case ScriptAction::kOpen:
             case ScriptAction::kEnd:
+            case ScriptAction::kConsole:
                 if (!host_.RunGameStep(step, why)) break;
                 Frame();
                 continue;

@@ -19,6 +19,8 @@
 //   end HOW                                      the game ended (1: with victory, 0: to the menu)
 //   post MESSAGE WPARAM LPARAM                   a window message posted as another thread posts
 //                                                it; MESSAGE a number, WM_CLOSE, WM_APP or WM_APP+N
+//   console TEXT                                 the rest of the line run as the single-player
+//                                                console's command (as typed, blanks included)
 // The tick clock is the script's own: it moves a fixed step for every frame, so tool-tip delays
 // and double clicks come out the same on every run.
 #pragma once
@@ -43,7 +45,7 @@ inline constexpr std::int32_t kMostScriptCount = 100000;  // frames, days, hold 
 
 enum class ScriptAction : std::uint8_t {
     kClick, kDrag, kMove, kKey, kChar, kWheel, kFrames, kDays, kShot,
-    kLobby, kChoose, kLaunch, kOpen, kEnd, kPost,
+    kLobby, kChoose, kLaunch, kOpen, kEnd, kPost, kConsole,
 };
 
 // The modifier keys of a click or a key.
@@ -95,7 +97,7 @@ public:
     virtual void DrawFrame() = 0;
     virtual bool RunDays(std::int32_t days, std::string& error) = 0;
     virtual bool WriteShot(const std::filesystem::path& file, std::string& error) = 0;
-    // The steps that drive the game's own routines (lobby, choose, launch, open, end); a host
+    // The steps that drive the game's own routines (lobby, choose, launch, open, end, console); a host
     // without the game's screens refuses them.
     virtual bool RunGameStep(const ScriptStep& step, std::string& error) {
         (void)step;

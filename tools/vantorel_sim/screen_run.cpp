@@ -5,6 +5,7 @@
 #include "gui/layout_files.h"
 #include "platform/display_device.h"
 #include "platform/png_image.h"
+#include "screens/console.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/application.h"
@@ -143,6 +144,13 @@ bool ScreenRun::RunGameStep(const ScriptStep& step, std::string& error) {
                 return false;
             }
             TheGameUi().EndGame(step.count);
+            return true;
+        case ScriptAction::kConsole:
+            if (GameUiMode() != kGameUiRunning) {
+                error = "console needs a game";
+                return false;
+            }
+            RunConsoleCommand(step.text.c_str());
             return true;
         default:
             error = "not a step of the game's routines";
