@@ -434,6 +434,7 @@ bool DisplayCodeTable::Register(std::int32_t code, DisplayBody body) {
 void RegisterDisplayFamilies(DisplayCodeTable& table) {
     // One line per family file, in code order.
     RegisterKeepCodes(table);
+    RegisterSelectionCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

@@ -136,6 +136,9 @@ void RegisterDisplayFamilies(DisplayCodeTable& table);
 // The codes without a value of their own that keep what the object shows: nothing is written, the
 // state is written back.
 void RegisterKeepCodes(DisplayCodeTable& table);
+// The units panel and the unit pop-up menus: the selection, its orders, the context unit, order
+// distances and the unit list boxes (display/selection_codes.cpp).
+void RegisterSelectionCodes(DisplayCodeTable& table);
 
 // The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
 // register a code twice stops there. Tests put a table of their own in front of it with
