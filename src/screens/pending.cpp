@@ -55,4 +55,9 @@ void StepMailSelection(std::int32_t, std::int32_t, std::int32_t) { LogPendingOnc
 
 void RefreshOpenScreen() { LogPendingOnce("RefreshOpenScreen"); }
 
+std::uint32_t InterfaceState::FillSelectionOrderList(OBLISTBOX*, std::int32_t, std::int32_t) {
+    LogPendingOnce("InterfaceState::FillSelectionOrderList");
+    return 0;
+}
+
 }  // namespace vt

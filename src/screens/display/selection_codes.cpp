@@ -13,6 +13,7 @@
 #include "gui/hap_screen.h"
 #include "gui/list_box.h"
 #include "gui/slider.h"
+#include "screens/departments.h"
 #include "screens/display/display_refresh.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
@@ -469,6 +470,25 @@ void FillUnitsPanel(RefreshContext& c) {
     ui.shownListTab = 0;
 }
 
+// The order pop-up of the selection: the orders every selected unit may receive, the common
+// mission chosen when nothing is; with no order to give, the pop-up closes and the selection ends.
+void FillSelectionOrders(RefreshContext& c) {
+    if (!c.list) return;
+    OBLISTBOX* list = c.list;
+    InterfaceState& ui = Ui();
+    constexpr std::int32_t kPopupRows = 11;
+    constexpr std::int32_t kPopupHeight = 200;
+    ui.FillSelectionOrderList(list, 0, 1);
+    const std::int32_t mission = ui.orderValues[0];
+    // Quietly: a row chosen here gives no order.
+    if (!list->NextSelectedRow(nullptr) && mission >= 0) list->SelectRowById(mission, false, false, false);
+    ui.FitPopupToList(c.screen->root, list, kPopupRows, kPopupHeight);
+    if (!list->IsEmpty()) return;
+    TheGameUi().ClosePopupMenus(0);
+    CancelMapActionAndTextEntry();
+    ui.ClearSelection();
+}
+
 }  // namespace
 
 void RegisterSelectionCodes(DisplayCodeTable& table) {
@@ -528,6 +548,7 @@ void RegisterSelectionCodes(DisplayCodeTable& table) {
 
     // Unit list boxes.
     table.Register(1608, FillHexUnits);
+    table.Register(1890, FillSelectionOrders);
     table.Register(1927, FillOrderTargets);
     table.Register(2010, FillUnitsPanel);
 }

@@ -555,5 +555,41 @@ TEST_F(SelectionCodesTest, OrderTargetListHeadsWithTheOrderOnlyForANamedOrder) {
     Screen().mode = 0;
 }
 
+TEST_F(SelectionCodesTest, PopupFitsItsListUpToTheRowsGivenThenTheHeightGiven) {
+    HapObject* root = Add({kBoxType, 0});
+    root->obRect = Rect{0, 0, 200, 150};
+    auto* list = static_cast<OBLISTBOX*>(Add({kHapTypeListBox, 0}, root));
+    list->obRect = Rect{0, 20, 200, 120};  // 30 pixels of the pop-up below it
+    InterfaceState& ui = TheInterface();
+    ui.FitPopupToList(root, list, 4, 60);
+    EXPECT_EQ(list->obRect.Height(), 0);  // no rows
+    EXPECT_EQ(root->obRect.Height(), 50);
+    for (int i = 0; i < 3; ++i) list->AddTextRow("order", i + 1, 0, 0, false, true, true, nullptr);
+    const std::int32_t stacked = list->StackRows();
+    ASSERT_GT(stacked, 0);
+    ui.FitPopupToList(root, list, 4, 60);
+    EXPECT_EQ(list->obRect.Height(), stacked);
+    EXPECT_EQ(root->obRect.Height(), 50 + stacked);
+    list->AddTextRow("order", 4, 0, 0, false, true, true, nullptr);
+    ui.FitPopupToList(root, list, 4, 60);
+    EXPECT_EQ(list->obRect.Height(), 60);
+    EXPECT_EQ(root->obRect.Height(), 110);
+    list->Clear(false);
+}
+
+// With no order to give (the selected unit destroyed meanwhile), the order pop-up ends the
+// selection.
+TEST_F(SelectionCodesTest, OrderPopupWithoutOrdersEndsTheSelection) {
+    Unit* gone = Own(1);
+    Select({gone});
+    gone->unitFlags |= kUnitDestroyed;
+    TheGameUi().selectionActive = 1;
+    HapObject* o = Add({kHapTypeListBox, 1890});
+    Refresh(o);
+    EXPECT_TRUE(static_cast<OBLISTBOX*>(o)->IsEmpty());
+    EXPECT_TRUE(TheInterface().selectedUnits.IsEmpty());
+    EXPECT_EQ(TheGameUi().selectionActive, 0);
+}
+
 }  // namespace
 }  // namespace vt::test
