@@ -1050,7 +1050,44 @@ ORDERS = [
     (22, "Redeploy", 0x10000, 0),
     (34, "Deliver cargo", 0x10000, 0),
     (41, "Garrison", 0x10000, 0),
+    # The orders of the map's clicks and the unit panels: an attack on one unit seen on the hex (9)
+    # or on the hex itself when several are (11), the standing missions of land units (46) and of
+    # the others (48), the cancel of every order (250) and the order line to a hex still to pick
+    # (251).
+    (9, "Attack unit", 0x80000 | 0x100, 0),
+    (11, "Attack area", 0x80000 | 0x100, 0),
+    (46, "Hold ground", 0, 0),
+    (48, "Stand by", 0, 0),
+    (250, "Cancel orders", 0, 0),
+    (251, "Order line", 0, 0),
 ]
+
+# What the screens read of an order (ORDERS first bit block and permission bytes): the flag word
+# (bit 2 the order is given at a hex clicked on the map, bit 31 it may take a target there) and
+# three groups of permission bytes by relation (own, allied, neutral, at war): of the hex's owner,
+# of the owner of a hex that holds a complex, and of the units seen on the hex. Orders not listed
+# are the computer players' own and offer nothing to the screens.
+ORDER_ON_MAP, ORDER_TAKES_TARGET = 0x4, 0x80000000
+ANY_HEX, NOWHERE = (1, 1, 1, 1), (0, 0, 0, 0)
+AT_WAR = (0, 0, 0, 1)
+ORDER_SCREEN_FIELDS = {
+    1: (ORDER_ON_MAP, ANY_HEX, NOWHERE, NOWHERE),
+    2: (ORDER_ON_MAP, ANY_HEX, NOWHERE, NOWHERE),
+    3: (ORDER_ON_MAP | ORDER_TAKES_TARGET, (1, 1, 1, 0), NOWHERE, (1, 1, 0, 0)),
+    4: (ORDER_ON_MAP | ORDER_TAKES_TARGET, ANY_HEX, AT_WAR, AT_WAR),
+    9: (ORDER_ON_MAP | ORDER_TAKES_TARGET, ANY_HEX, AT_WAR, AT_WAR),
+    11: (ORDER_ON_MAP, (0, 0, 1, 1), NOWHERE, NOWHERE),
+    46: (0, ANY_HEX, NOWHERE, NOWHERE),
+    48: (0, ANY_HEX, NOWHERE, NOWHERE),
+    250: (0, ANY_HEX, NOWHERE, NOWHERE),
+    251: (ORDER_ON_MAP, ANY_HEX, NOWHERE, NOWHERE),
+}
+
+
+def order_screen_columns(order):
+    """The first bit block and the twelve permission bytes of an order row."""
+    flags, hexes, complexes, units = ORDER_SCREEN_FIELDS.get(order, (0, NOWHERE, NOWHERE, NOWHERE))
+    return bits32(flags) + list(hexes) + list(complexes) + list(units)
 
 
 # The unit kinds that answer each region event kind, as (flags, unit kind): garrisons (0), captured
@@ -2613,8 +2650,9 @@ def write_data_set():
                      1.0, 1.0, 0.0, 1, 1 if granted else 0, 0, 0, 0, 0, 1.0))
     positional(f, "TTR", rows)
     f.blank()
-    positional(f, "ORDERS", [[i, n, Hex(0)] + [0] * 4 + bits32(0) + [0] * 12 + [0] + bits32(a) + [0] + bits32(b) +
+    positional(f, "ORDERS", [[i, n, Hex(0)] + [0] * 4 + order_screen_columns(i) + [0] + bits32(a) + [0] + bits32(b) +
                              [0] + [0] * 4 + [0.0] * 4 for i, n, a, b in ORDERS])
+    assert len({i for i, *_ in ORDERS}) == len(ORDERS), "an order row written twice"
     f.comment("Training programmes: index, fee per strength a day, days, branch mask, experience gain, skill gain.")
     positional(f, "TRAINING", [(i, fee, d, Hex(m), xp, sk) for i, _, _, fee, d, m, xp, sk in TRAINING])
     f.blank()
@@ -2918,6 +2956,11 @@ def write_variables():
                          "%s holds a grievance of %s against %s", "Integrity of %s: %s",
                          "The world is %s towards %s", "Domestic subsidies of %s: %s", Raw(""),
                          "Tension between %s and %s: %s"]),
+        # The order settings of a unit selection: entry 0 is the word of units whose settings differ.
+        ("ordspeed", ["Mixed", "Slow", "Normal", "Fast", "Flank"]),
+        ("ordinitiative", ["Mixed", "Hold fire", "Defensive", "Engage", "Aggressive"]),
+        ("ordcontact", ["Mixed", "Avoid", "Report", "Pursue"]),
+        ("ordlosstol", ["Mixed", "Break off early", "Accept some", "Accept heavy", "Fight to the end"]),
         ("airinit", padded({3: "calm", 4: "strained"}, 5)),
         ("seainit", ["hostile"]),
         ("scorelistsort", padded(SCORE_COLUMNS, 128)),
@@ -3324,7 +3367,38 @@ def game_root():
                    for i, label in enumerate(DEPARTMENTS)]
     return ob(OBNULL, "GAM_ROOT", 0, (0, 0, 1024, 768),
               ob(OBBOX, "MAINDEPT", 1, (8, 40, 136, 256), *departments),
+              selection_box(),
               flags=CLICK_THROUGH)
+
+
+# The selection box of the game screen (bottom right): shown while units are selected, with their
+# count, strength, readiness and common mission, the order a map click gives, and the formation
+# note (shown for one unit, or for several while SHIFT does not send them all to the hex).
+SELECTION_BOX = 1895
+SELECTION_ROWS = [("Units", 1475, 0), ("Strength", 1477, 10), ("Manpower", 1476, 0), ("Readiness", 1478, 12),
+                  ("Mission", 1480, 0)]
+HIDDEN = 0x10000
+
+
+def selection_box():
+    rows = []
+    for i, (label, code, datafmt) in enumerate(SELECTION_ROWS):
+        y = 30 + 18 * i
+        rows.append(text("SELL%d" % code, 4, (8, y, 96, y + 16), label, 16))
+        value = text("SELV%d" % code, 4, (100, y, 264, y + 16), "", 47)
+        value["data"] = code
+        value["keys"]["obDatafmt"] = datafmt
+        rows.append(value)
+    order = text("SELORDER", 4, (8, 124, 200, 140), "Map click gives the order", 32)
+    order["data"] = 1479
+    order["state"] = HIDDEN
+    formation = text("SELFORM", 4, (8, 142, 264, 158), "Units keep their formation", 32)
+    formation["data"] = 1921
+    formation["state"] = HIDDEN
+    return ob(OBBOX, "SELBOX", 1, (744, 592, 1016, 760),
+              ob(OBBOX, "SELTITLEBAR", 18, (0, 0, 272, 24),
+                 text("SELTITLE", 3, (0, 2, 272, 24), "Selection", 16, CENTRED)),
+              *rows, order, formation, data=SELECTION_BOX, state=HIDDEN)
 
 
 def editor_root():

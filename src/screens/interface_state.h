@@ -422,6 +422,14 @@ struct InterfaceState {
     // units' groups first; a hex list keeps its selection, the selection list mirrors
     // `selectedUnits`.
     void FillUnitPanelList(OBLISTBOX* list, Hex* hex);
+    // The orders that every live unit of the selection may receive, one row each (id the order),
+    // with `checkTarget` only those that may act on the selected hex; the selection's common
+    // pending mission word comes back.
+    std::uint32_t FillSelectionOrderList(OBLISTBOX* list, std::int32_t listKind, std::int32_t checkTarget);
+    // A pop-up sized to its list: the list as tall as its rows while it has fewer than `rows`
+    // rows, else `height` pixels (0 without rows); the root grows or shrinks with it, keeping what
+    // lies below the list (screens/interface/popup_fit.cpp).
+    void FitPopupToList(HapObject* root, OBLISTBOX* list, std::int32_t rows, std::int32_t height);
 
     // Ten lists of unit handle values per region slot; game images keep them as unit ids.
     std::vector<std::vector<std::uint32_t>> unitLists = std::vector<std::vector<std::uint32_t>>(kUnitLists);

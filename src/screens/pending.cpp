@@ -43,4 +43,9 @@ void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceSt
 void StepMailSelection(std::int32_t, std::int32_t, std::int32_t) { LogPendingOnce("StepMailSelection"); }
 
 
+std::uint32_t InterfaceState::FillSelectionOrderList(OBLISTBOX*, std::int32_t, std::int32_t) {
+    LogPendingOnce("InterfaceState::FillSelectionOrderList");
+    return 0;
+}
+
 }  // namespace vt

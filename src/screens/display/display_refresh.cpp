@@ -436,6 +436,7 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterKeepCodes(table);
     RegisterSettingsCodes(table);
     RegisterLobbyCodes(table);
+    RegisterSelectionCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

@@ -145,6 +145,9 @@ void KeepSavedGameListSelection();
 // The credits of the language: read once per run ("Localize\<language>\Credits.txt") and kept;
 // "" when there is no such file.
 const char* CreditsText();
+// The units panel and the unit pop-up menus: the selection, its orders, the context unit, order
+// distances and the unit list boxes (display/selection_codes.cpp).
+void RegisterSelectionCodes(DisplayCodeTable& table);
 
 // The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
 // register a code twice stops there. Tests put a table of their own in front of it with
