@@ -325,6 +325,11 @@ TEST_F(GameScreenHooksTest, ReleasingCtrlOverTheGroupPickListSelectsTheTickedGro
 
 TEST_F(GameScreenHooksTest, TheMinimapPanelLaysTheMinimapOutAgainWhileItIsOutOfDate) {
     MapView& view = TheMapView();
+    // The map view's own minimap (made by an earlier map) comes back when the test ends.
+    const auto saved = std::make_tuple(view.minimapObject, view.minimapViewRect, view.minimapRedraw,
+                                       view.minimapColWidth, view.minimapRowHeight, view.worldWidth,
+                                       view.worldHeight, view.visibleMinX, view.visibleMaxX, view.visibleMinY,
+                                       view.visibleMaxY);
     OBBOX panel;
     panel.obAction = 0x62;
     view.minimapObject = nullptr;
@@ -333,9 +338,6 @@ TEST_F(GameScreenHooksTest, TheMinimapPanelLaysTheMinimapOutAgainWhileItIsOutOfD
 
     OBBOX minimap, viewRect;
     minimap.obRect = Rect{0, 0, 200, 100};
-    const auto saved = std::make_tuple(view.minimapViewRect, view.minimapColWidth, view.minimapRowHeight,
-                                       view.worldWidth, view.worldHeight, view.visibleMinX, view.visibleMaxX,
-                                       view.visibleMinY, view.visibleMaxY);
     view.minimapObject = &minimap;
     view.minimapViewRect = &viewRect;
     view.minimapColWidth = view.minimapRowHeight = 2.0f;
@@ -364,10 +366,9 @@ TEST_F(GameScreenHooksTest, TheMinimapPanelLaysTheMinimapOutAgainWhileItIsOutOfD
         EXPECT_EQ(viewRect.obRect.x0 != untouched.x0, c.laidOut);
         EXPECT_EQ((minimap.obState & ObState::OBS_DIRTY) != 0, c.laidOut || c.dirty != 0);
     }
-    view.minimapObject = nullptr;
-    std::tie(view.minimapViewRect, view.minimapColWidth, view.minimapRowHeight, view.worldWidth, view.worldHeight,
-             view.visibleMinX, view.visibleMaxX, view.visibleMinY, view.visibleMaxY) = saved;
-    view.minimapRedraw = 0;
+    std::tie(view.minimapObject, view.minimapViewRect, view.minimapRedraw, view.minimapColWidth,
+             view.minimapRowHeight, view.worldWidth, view.worldHeight, view.visibleMinX, view.visibleMaxX,
+             view.visibleMinY, view.visibleMaxY) = saved;
 }
 
 }  // namespace
