@@ -3082,9 +3082,12 @@ STYLES = {
     24: style(0, (0, 0, 0), (UI["clear"], UI["bar"], 0x00202020)),                     # list rows
     # The minimap's picture is drawn as it is (a white tint), inside a one-pixel frame.
     28: style(0, (1, 1, 1), (UI["white"], UI["white"], 0), (UI["edge"], UI["edge"], UI["hi"])),  # minimap
+    # Pictures shown as they are: no box, a white tint.
+    40: style(1, (0, 0, 0), (UI["white"], UI["white"], UI["white"])),                  # picture
     42: style(0, (0, 0, 0), (UI["clear"], 0x802A4A6A, 0x00202020), texts=(UI["text"], UI["hi"])),  # quantities
 }
 STYLE_COUNT = 43  # entries 0..42; those not listed draw nothing
+PICTURE_STYLE = 40
 
 # Bitmap records by index: texture page, frame count, frames per row, a word the toolkit does
 # not read, then the normal, selected, hot and selected-hot rectangles (x0, y0, x1, y1) of the
@@ -3102,9 +3105,11 @@ BITMAPS = {
     650: (0, 1, 0, 0, (128, 40, 140, 56), (140, 40, 152, 56)),                        # slider thumb
     663: (0, 1, 0, 0, (160, 40, 176, 104)),                                           # scroll track
     664: (0, 1, 0, 0, (176, 40, 192, 72), (192, 40, 208, 72)),                        # scroll thumb
+    101: (0, 13, 7, 0, (0, 200, 32, 232)),                                            # clock: 13 frames, 7 a row
     670: (0, 1, 0, 0, (192, 128, 256, 192)),                                             # attention ring
 }
 BITMAP_COUNT = 671  # entries 0..670
+CLOCK_BITMAP = 101  # the clock of the game screens (GAM_ROOT)
 
 
 def bitmap_row(entry):
@@ -3365,9 +3370,12 @@ def game_root():
                                    "Open the %s department." % label.lower(), udef=i,
                                    flags=MENU_BUTTON | TOGGLE | RADIO)
                    for i, label in enumerate(DEPARTMENTS)]
+    # The clock (display code 0x65) shows the time of day as its frame and its tool-tip.
+    clock = ob(OBDDBITMAP, "GAMECLOCK", PICTURE_STYLE, (984, 36, 1016, 68), data=0x65, keys={"bitmapstyles": (CLOCK_BITMAP, 0)})
     return ob(OBNULL, "GAM_ROOT", 0, (0, 0, 1024, 768),
               ob(OBBOX, "MAINDEPT", 1, (8, 40, 136, 256), *departments),
               selection_box(),
+              clock,
               flags=CLICK_THROUGH)
 
 
@@ -3496,13 +3504,15 @@ LAYOUTS["BUILDERX"] = [
                  "selected object and of the edited layout, and open, save and close layouts.", builderx())]
 
 # The minimap's panel: the game's screens attach the minimap to MINIMAPPANEL (letterboxed to the
-# map's shape); the runner's --minimap shows the layout beside the map.
+# map's shape); the runner's --minimap shows the layout beside the map. The panel is drawn by its
+# owner first (action 0x62), which lays the minimap out again after the view moved.
+OWNER_DRAW = 0x2000000
 LAYOUTS["MINIMAP"] = [
     ("MINIMAP", "The minimap's panel: a title and the 200 x 100 panel that holds the minimap and its "
                 "view rectangle.",
      ob(OBBOX, "MINIMAPFRAME", 1, (0, 0, 216, 130),
         text("MINIMAPTITLE", 3, (8, 2, 208, 22), "The Reach", 32, CENTRED),
-        ob(OBBOX, "MINIMAPPANEL", 0, (8, 24, 208, 124))))]
+        ob(OBBOX, "MINIMAPPANEL", 0, (8, 24, 208, 124), action=0x62, flags=OWNER_DRAW)))]
 
 # The file panel of the load and save buttons (the player settings, saved games): its title, the
 # files of the folder it was opened on, the name typed or picked, and its two buttons. Kept loaded

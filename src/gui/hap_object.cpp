@@ -388,7 +388,7 @@ void HapObject::ExpandSubLayout() {
     }
     owner->subLayoutArg = static_cast<std::int8_t>(obUdefxc[3]);
     if (!owner->Show(obUdef, nullptr)) return;
-    owner->OnNotify(99, obRect.Width());
+    owner->OnNotify(ScreenNotice::subLayoutCopied, obRect.Width());
     if (owner->root) AddChild(owner->root->CloneTree());
 }
 

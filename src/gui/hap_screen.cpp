@@ -62,32 +62,31 @@ void HapScreen::AttachTo(HapObject* target) {
 }
 
 void HapScreen::InitObjects() {
-    if (!root) return;
-    OnInitObject(root);
-    for (HapObject* child = root->lastChild; child; child = child->prev) InitObjectsFrom(child);
-    screenFlags &= ~SF::needsInit;
+    if (root) InitObjectsFrom(root);
 }
 
 void HapScreen::Refresh() {
-    if (!root) return;
-    OnRefreshObject(root);
-    if (root->IsHidden()) return;
-    for (HapObject* child = root->lastChild; child; child = child->prev)
-        if (child->owner == this) RefreshObjectsFrom(child);
+    if (root) RefreshObjectsFrom(root);
 }
 
+// Every child is set up, whoever owns it: by its own screen, or by this one when it has none.
+// Children go from the last to the first.
 void HapScreen::InitObjectsFrom(HapObject* object) {
     if (!object) return;
-    if (object->owner) object->owner->OnInitObject(object);
-    for (HapObject* child = object->lastChild; child; child = child->prev) InitObjectsFrom(child);
+    OnInitObject(object);
+    for (HapObject* child = object->lastChild; child; child = child->prev)
+        (child->owner ? child->owner : this)->InitObjectsFrom(child);
+    screenFlags &= ~SF::needsInit;
 }
 
+// Only this screen's objects are refreshed from here: the children of other screens are theirs
+// to refresh, and nothing below a hidden object is.
 void HapScreen::RefreshObjectsFrom(HapObject* object) {
-    if (!object || !object->owner) return;
-    object->owner->OnRefreshObject(object);
+    if (!object) return;
+    OnRefreshObject(object);
     if (object->IsHidden()) return;
     for (HapObject* child = object->lastChild; child; child = child->prev)
-        if (child->owner == object->owner) RefreshObjectsFrom(child);
+        if (child->owner == this) RefreshObjectsFrom(child);
 }
 
 HapScreen* HapScreen::OpenAt(std::int32_t newMode, const IntrusiveList<SortItem>* list, std::int32_t x, std::int32_t y) {
@@ -121,7 +120,7 @@ HapScreen* HapScreen::OpenAt(std::int32_t newMode, const IntrusiveList<SortItem>
 
 void HapScreen::Close(std::int32_t arg) {
     TheGuiServices().CloseWindow(root, arg, this);
-    OnNotify(3, 0);
+    OnNotify(ScreenNotice::closed, 0);
 }
 
 HapObject* HapScreen::ResolveDefaultParent() {

@@ -43,6 +43,17 @@ struct HapScreenFields {
     void ReleaseStrings();
 };
 
+// The codes of HapScreen::OnNotify.
+struct ScreenNotice {
+    enum : std::int32_t {
+        controlReleased = 1,   // CTRL released during a game (to the topmost window's screen)
+        emptyEntryEscape = 2,  // ESC in an empty text entry
+        closed = 3,            // HapScreen::Close, once the window is closed
+        sortHeaderClicked = 4, // a list's sort header; arg the list's obAction
+        subLayoutCopied = 99,  // a sub-layout goes into a row or cell; arg its width
+    };
+};
+
 class HapScreen : public HapScreenFields {
 public:
     HapScreen();
@@ -93,17 +104,20 @@ public:
     virtual void OnHoverEnd(HapObject* object);
     virtual void OnTextEntryBegin(HapObject* object);
     virtual void OnTextEntryEnd(HapObject* object);
-    // Notices: 1 the controller's keys, 2 ESC in an empty entry, 3 closed, 4 a list's sort marker
-    // was clicked, 99 a sub-layout of this screen is about to be copied into a cell `arg` wide.
+    // Notices (ScreenNotice): 1 the controller's keys, 2 ESC in an empty entry, 3 closed, 4 a
+    // list's sort marker was clicked, 99 a sub-layout of this screen is about to be copied into a
+    // cell `arg` wide.
     virtual void OnNotify(std::int32_t code, std::int32_t arg);
     // Polled by the deferred-call queue until it returns non-zero.
     virtual std::int32_t OnDeferredTask(std::int32_t code);
 
-    // OnInitObject for the object and, through their owners, for everything below it.
-    static void InitObjectsFrom(HapObject* object);
-    // OnRefreshObject for the object and, unless it is hidden, for its children this object's
-    // owner owns.
-    static void RefreshObjectsFrom(HapObject* object);
+    // This screen's OnInitObject for the object, then InitObjectsFrom for each child (last to
+    // first) on the child's owner (this screen when it has none); every screen visited ends its
+    // needs-initialisation state.
+    void InitObjectsFrom(HapObject* object);
+    // This screen's OnRefreshObject for the object, then, unless the object is hidden, the same
+    // for each child (last to first) that this screen owns; other screens refresh their own.
+    void RefreshObjectsFrom(HapObject* object);
 
     // Runs once the screen's layout file was read: OnLoaded, and the needs-initialisation bit.
     void LoadLayout();

@@ -217,7 +217,7 @@ LayoutEditor& TheLayoutEditor() {
 
 void LayoutEditor::RefreshPanel() {
     LayoutEditorScreen* screen = EditorScreenSlot();
-    if (screen && screen->root) HapScreen::RefreshObjectsFrom(screen->root);
+    if (screen && screen->root) screen->RefreshObjectsFrom(screen->root);
 }
 
 void LayoutEditor::CloseLayout() {
@@ -607,7 +607,7 @@ HapScreen* ShowLayoutEditor(HapObject* container) {
     HapObject* area = panel->root->FindByName(kLayoutEditorArea, -1);
     editor.editContainer = area ? area : panel->root;
     panel->Show(kKeepCurrent, container);
-    HapScreen::InitObjectsFrom(panel->root);
+    screen.InitObjectsFrom(panel->root);
     editor.NewLayout();
     return panel;
 }

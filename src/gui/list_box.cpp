@@ -743,7 +743,7 @@ void ListBoxScreen::OnChange(HapObject* part) {
     switch (part->obUdef) {
         case kListSortMarkerId:
             list->ResetSortDirection();
-            if (list->owner) list->owner->OnNotify(4, list->obAction);
+            if (list->owner) list->owner->OnNotify(ScreenNotice::sortHeaderClicked, list->obAction);
             list->Clear(false);
             break;
         case kListScrollerId: {

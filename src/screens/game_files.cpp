@@ -17,6 +17,7 @@
 #include "gui/list_box.h"
 #include "gui/text.h"
 #include "mapview/map_view.h"
+#include "platform/fp_mode.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/result_codes.h"
@@ -117,7 +118,10 @@ const char* FormatDuration(float days) {
     const float rounded = days + 0.99f;
     // Compared before the conversion: a figure too large for an integer is shown in years.
     if (!(rounded < float(kDaysShownAsDays + 1))) {
-        std::snprintf(text, sizeof text, "%2.1f %s", double(days * kDayInYears), WordOr("dateyears", 1));
+        const float years = days * kDayInYears;
+        // The decimal is rounded to the nearest, whatever mode the window thread rounds in.
+        const ScopedRoundToNearest rounding;
+        std::snprintf(text, sizeof text, "%2.1f %s", double(years), WordOr("dateyears", 1));
         return text;
     }
     const std::int32_t n = std::max(static_cast<std::int32_t>(rounded), 1);

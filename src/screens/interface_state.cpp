@@ -74,6 +74,8 @@ void InterfaceState::Clear() {
     pendingPauseItem = nullptr;
     replyItem = nullptr;
     tooltipNewsItem = nullptr;
+    actionItem = nullptr;
+    openEntryValue = -1;
     ClearDepartmentsAndPanels();
     ClearPanelTables();
     for (IntrusiveList<SortItem>* list : UnitSelectionLists()) list->FreeAll();
@@ -129,6 +131,7 @@ void InterfaceState::HeldNewsItems(NewsItem* (&items)[kHeldItems]) const {
     items[5] = popupItem;
     items[6] = mailItemA;
     items[7] = tickerItem;
+    items[8] = actionItem;
 }
 
 InterfaceState& TheInterface() {

@@ -83,6 +83,10 @@ struct InterfaceState {
     NewsItem* replyItem = nullptr;        // the item the player answers by mail
     // The news item a tool-tip shows; forgotten when the pointer moves with no tool-tip window open.
     NewsItem* tooltipNewsItem = nullptr;
+    // The item whose action ran last; forgotten when the news panel closes.
+    NewsItem* actionItem = nullptr;
+    // The value of the entry whose pop-up is open, -1 none; every screen's close resets it.
+    std::int32_t openEntryValue = -1;
     std::uint32_t stateWord = 0;          // see InterfaceStateBits
     // 1 = the screens changed. Raised by the simulation and network threads, taken by the window
     // thread: raise it only through RequestScreenRefresh().
@@ -491,7 +495,7 @@ struct InterfaceState {
     void StartPlacement(std::uint32_t classId);
     // The news items the screens hold open (the selected mail item, the open objective and
     // briefing, the pause item, ...), which inbox pruning must spare; unused entries null.
-    static constexpr int kHeldItems = 8;
+    static constexpr int kHeldItems = 9;
     void HeldNewsItems(NewsItem* (&items)[kHeldItems]) const;
     // ---- Routines of the departments, side panels and deferred calls ----
     // Zeroes the department, side-panel and panel-choice fields and the unit tally (Clear).

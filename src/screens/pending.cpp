@@ -11,7 +11,6 @@
 
 namespace vt {
 
-void ShowValueByDatafmt(HapObject*, std::int32_t, float, const char*, bool) { LogPendingOnce("ShowValueByDatafmt"); }
 void InterfaceState::ReleaseGameData() { LogPendingOnce("InterfaceState::ReleaseGameData"); }
 void InterfaceState::RecountMailItems() { LogPendingOnce("InterfaceState::RecountMailItems"); }
 void InterfaceState::CloseBriefingWindows() { LogPendingOnce("InterfaceState::CloseBriefingWindows"); }

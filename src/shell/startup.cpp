@@ -139,30 +139,6 @@ void ReadLocalizedTables() {
     }
 }
 
-void SetSaveFolderFromOptions() {
-    Application& app = TheApplication();
-    const AppSettings& settings = TheAppSettings();
-    switch (TheOptions().savegameloc) {
-        case 1:
-            // The player's own path, used as it is.
-            std::snprintf(app.saveFolder, sizeof app.saveFolder, "%s", settings.saveGamePath);
-            break;
-        case 2:
-            std::snprintf(app.saveFolder, sizeof app.saveFolder, "%s", (std::string(app.documentsFolder) + "SteamCloud/").c_str());
-            CreateFolder(app.saveFolder);
-            break;
-        default:
-            std::snprintf(app.saveFolder, sizeof app.saveFolder, "%s", (std::string(app.documentsFolder) + "Savegame/").c_str());
-            CreateFolder(app.saveFolder);
-            break;
-    }
-    std::string folder = app.saveFolder;
-    for (char& c : folder) {
-        if (c == '\\') c = '/';
-    }
-    SetSaveFolder(folder);
-}
-
 void PrepareTranslationCheck() {
     Application& app = TheApplication();
     char logName[kFolderChars];
@@ -248,6 +224,30 @@ void LeaveRun() {
 }
 
 }  // namespace
+
+void SetSaveFolderFromOptions() {
+    Application& app = TheApplication();
+    const AppSettings& settings = TheAppSettings();
+    switch (TheOptions().savegameloc) {
+        case 1:
+            // The player's own path, used as it is.
+            std::snprintf(app.saveFolder, sizeof app.saveFolder, "%s", settings.saveGamePath);
+            break;
+        case 2:
+            std::snprintf(app.saveFolder, sizeof app.saveFolder, "%s", (std::string(app.documentsFolder) + "SteamCloud/").c_str());
+            CreateFolder(app.saveFolder);
+            break;
+        default:
+            std::snprintf(app.saveFolder, sizeof app.saveFolder, "%s", (std::string(app.documentsFolder) + "Savegame/").c_str());
+            CreateFolder(app.saveFolder);
+            break;
+    }
+    std::string folder = app.saveFolder;
+    for (char& c : folder) {
+        if (c == '\\') c = '/';
+    }
+    SetSaveFolder(folder);
+}
 
 void TraceStartupStep(std::string_view step) {
     if (g_trace) g_trace->emplace_back(step);

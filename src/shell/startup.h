@@ -74,6 +74,9 @@ void LoadFontList();
 void ShutDownApplication();
 // Closes the program as the window's close box would.
 void CloseApplication();
+// The save folder chosen by "savegameloc:": the documents folder's "Savegame" (0, made when
+// missing), the "SaveGame Path" setting as it is (1) or the cloud folder (2).
+void SetSaveFolderFromOptions();
 
 // The frame of a main-loop pass: the prepared textures made, the controller's frame, the deferred
 // calls and the achievements' callbacks. Scripted input draws its frames through it too.

@@ -224,11 +224,15 @@ void SendHostBlocks(std::uint32_t targetPlayerId) {
     lobby.kind = kLobbySettingsKind;
     lobby.size = kLobbySettingsSize;
     NetMessage::Send(&lobby, targetPlayerId, false, nullptr, 0);
+    SendSetupBlock(targetPlayerId);
+}
+
+std::int32_t SendSetupBlock(std::uint32_t targetPlayerId) {
     std::uint8_t setup[kSetupBlockSize];
-    std::memcpy(setup, world.gameSetup.Block(), sizeof setup);
+    std::memcpy(setup, TheWorld().gameSetup.Block(), sizeof setup);
     const std::uint32_t header[2] = {kSetupMessageKind, kSetupBlockSize};
     std::memcpy(setup, header, sizeof header);
-    NetMessage::Send(setup, targetPlayerId, false, nullptr, 0);
+    return NetMessage::Send(setup, targetPlayerId, false, nullptr, 0);
 }
 
 // ---- Sending and receiving ----

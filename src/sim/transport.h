@@ -309,6 +309,9 @@ void SendHeartbeat(std::uint32_t minute);
 // The host's lobby block and setup block, each with its own header words, to one player or all
 // (target 0); outside an active session nothing is sent.
 void SendHostBlocks(std::uint32_t targetPlayerId);
+// The setup block alone (the first kSetupBlockSize bytes of World::gameSetup under its own header
+// words), guaranteed and without loopback; kResultFail outside an active session.
+std::int32_t SendSetupBlock(std::uint32_t targetPlayerId);
 
 // ---- A transport in memory, for tests and the headless runner ----
 

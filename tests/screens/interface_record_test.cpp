@@ -80,7 +80,7 @@ TEST_F(InterfaceRecordTest, ClearEmptiesThePanelTablesTogglesAndDepartmentsAndFo
     state.surveySiteHex = 0x00030002;
     NewsItem** items[] = {&state.currentMailItem, &state.currentBriefingItem, &state.replyItem,
                           &state.tooltipNewsItem, &state.popupItem,           &state.mailItemA,
-                          &state.tickerItem};
+                          &state.tickerItem,     &state.actionItem};
     for (NewsItem** held : items) *held = &item;
     state.pendingPauseItem = &item;
     // Menu choices are not game state: they stay.

@@ -7,7 +7,7 @@ gradient, with edges smoothed by 4 x 4 supersampling (worked out a row at a time
 testing every sample), and written as RGBA PNG files (zlib only, no other library), or, for a
 name ending in .dds, as a DDS texture of DXT1 or DXT5 blocks (our own block writer). Map sheets
 list "cells": families (terrain tiles, border cells, path pieces, hex markers, effect frames,
-road and rail pieces, flags, class icons) that place their shapes at the cell positions the map
+road and rail pieces, flags, class icons, clock frames) that place their shapes at the cell positions the map
 view and the interface cut. Meshes are text .X files (frames, meshes, texture coordinates, a
 material a part with its texture name) built from flat quads, hexes and boxes. The imagery of an
 image map (its map picture and its JPEG tiles, encoded by `cjpeg`, which like `lame` only
@@ -319,8 +319,9 @@ def draw(image):
 
 # ---------------------------------------------------------------------------------------------
 # Bitmap fonts: the glyphs of tools/content/font_glyphs.txt set into a grid of cells, 16 a row,
-# byte c in cell c (bytes 0x80..0x9F in the unused cells of the control bytes 0x00..0x1F). The
-# same layout gives the glyph rectangles of the font description (tools/make_demo_data.py).
+# byte c in cell c (bytes 0x80..0x9F in the unused cells of the control bytes 0x00..0x1F, bytes
+# 0xA0..0xBF in the ten rows' last two, cells 128..159). The same layout gives the glyph
+# rectangles of the font description (tools/make_demo_data.py).
 # ---------------------------------------------------------------------------------------------
 
 FONT_COLUMNS = 16
@@ -350,7 +351,7 @@ def font_layout(font):
     scale = font.get("scale", 1)
     layout = {0: (0, 0, 0, ch, [])}
     for code, rows in sorted(glyphs.items()):
-        cell = code - 0x80 if 0x80 <= code < 0xA0 else code
+        cell = code - 0x80 if 0x80 <= code < 0xA0 else code - 0x20 if 0xA0 <= code < 0xC0 else code
         x, y = (cell % FONT_COLUMNS) * cw, (cell // FONT_COLUMNS) * ch
         width = (max(len(r) for r in rows) + 1) * scale
         layout[code] = (x, y, min(width, cw), ch, rows)
@@ -686,6 +687,34 @@ def family_flag_cells(c):
     return shapes
 
 
+def family_clock_frames(c):
+    """The clock of the game screens: `count` frames of `cell` pixels (2 apart, `columns` to a
+    row, from `origin`), frame f the time 2f hours into the day. A round dial, night below its
+    horizon and day above, and the sun (above the horizon) or a crescent moon (below) turning a
+    twelfth of the way round a frame: midnight at the bottom, noon at the top. A dial of 12 + 1
+    frames shows the second day's times with its frames mirrored, which keeps every position."""
+    size, columns = c.get("cell", 32), c.get("columns", 7)
+    ox, oy = c["origin"]
+    dial, orbit = size / 2.0 - 1.5, size / 2.0 - 7.0
+    shapes = []
+    for frame in range(c["count"]):
+        cx = ox + (frame % columns) * (size + 2) + size / 2.0
+        cy = oy + (frame // columns) * (size + 2) + size / 2.0
+        shapes.append({"circle": [cx, cy, dial], "fill": c["night"]})
+        sky = [[cx + dial * math.cos(math.pi * k / 16.0), cy - dial * math.sin(math.pi * k / 16.0)] for k in range(17)]
+        shapes.append({"polygon": [[round(x, 4), round(y, 4)] for x, y in sky], "fill": c["day"]})
+        shapes.append({"line": [[cx - dial, cy], [cx + dial, cy]], "outline": c["rim"], "width": 1})
+        shapes.append({"circle": [cx, cy, dial], "outline": c["rim"], "width": 1.5})
+        a = 2.0 * math.pi * (frame % 12) / 12.0
+        mx, my = round(cx - orbit * math.sin(a), 4), round(cy + orbit * math.cos(a), 4)
+        if my < cy - 0.5:
+            shapes.append({"circle": [mx, my, 4.5], "fill": c["sun"], "outline": c["rim"], "width": 1})
+        else:
+            shapes.append({"circle": [mx, my, 4.5], "fill": c["moon"]})
+            shapes.append({"circle": [mx + 2.2, my - 1.2, 3.8], "fill": c["night"]})
+    return shapes
+
+
 # The meshes and pictures of the description by file, for the families that draw a model and the
 # imagery's colours (set by main()).
 MESHES = {}
@@ -721,7 +750,8 @@ def family_model_icons(c):
 SHEET_FAMILIES = {"border_cells": family_border_cells, "path_pieces": family_path_pieces,
                   "hex_marker": family_hex_marker, "terrain_tiles": family_terrain_tiles,
                   "effect_frames": family_effect_frames, "road_piece": family_road_piece,
-                  "flag_cells": family_flag_cells, "model_icons": family_model_icons}
+                  "flag_cells": family_flag_cells, "model_icons": family_model_icons,
+                  "clock_frames": family_clock_frames}
 
 
 def all_shapes(image):

@@ -17,6 +17,7 @@
 #include "regions/region.h"
 #include "regions/research.h"
 #include "screens/interface_state.h"
+#include "screens/lists/value_format.h"
 #include "shell/application.h"
 #include "shell/game_options.h"
 #include "shell/options.h"

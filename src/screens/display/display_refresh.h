@@ -193,10 +193,6 @@ private:
     DisplayServices* previous_;
 };
 
-// The value formatter of the screens' event frame (not built yet: it writes nothing).
-void ShowValueByDatafmt(HapObject* textTarget, std::int32_t intValue, float floatValue, const char* text,
-                        bool clearWhenEmpty);
-
 // Refreshes one object of `screen` from the World: context, body, output.
 void RefreshDisplayObject(HapScreen& screen, HapObject* object);
 

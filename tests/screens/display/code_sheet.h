@@ -1,6 +1,6 @@
 // The harness's code sheet: its cases laid out as one layout, a cell per case (the case's label
 // over the object built from its fields), written into a data folder of the test's own that
-// `vantorel-sim --render --layout CODESHEET` draws. The folder holds the game's data by links
+// `vantorel-sim --render --layout CODESHEET` draws. The folder holds a copy of the game's data
 // and the sheet beside the game's layouts. The display code issues draw their cases the same
 // way for their screenshots.
 #pragma once
@@ -80,8 +80,9 @@ inline std::unique_ptr<HapScreen> BuildCodeSheet(const std::vector<SheetCase>& c
     return screen;
 }
 
-// A data folder that is the game's `data` by links, with the sheet written beside the game's
-// layouts.
+// A data folder that is a copy of the game's `data` (but its sounds, which no drawing reads), with
+// the sheet written beside the game's layouts. A copy, not links: the game reads no file through a
+// link that leads out of its data folder.
 class SheetDataFolder {
 public:
     SheetDataFolder(const std::filesystem::path& data, HapScreen& sheet) {
@@ -89,13 +90,11 @@ public:
         root_ = fs::temp_directory_path() / ("vt-code-sheet-" + std::to_string(::getpid()));
         std::error_code ec;
         fs::remove_all(root_, ec);
-        fs::create_directories(root_ / "HAPS");
+        fs::create_directories(root_, ec);
         for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
-            if (entry.path().filename() == "HAPS") continue;
-            fs::create_symlink(entry.path(), root_ / entry.path().filename(), ec);
+            if (entry.path().filename() == "SOUNDS") continue;
+            fs::copy(entry.path(), root_ / entry.path().filename(), fs::copy_options::recursive, ec);
         }
-        for (const fs::directory_entry& entry : fs::directory_iterator(data / "HAPS"))
-            fs::create_symlink(entry.path(), root_ / "HAPS" / entry.path().filename(), ec);
         written_ = WriteHapUnder(&sheet, kCodeSheetName, root_, "HAPS\\") == kResultOk;
     }
     ~SheetDataFolder() {

@@ -46,8 +46,12 @@ TEST(CodeSheetTest, TheRunnerDrawsTheSheet) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     RgbaImage image;
     ASSERT_TRUE(LoadPngFile(png, image));
-    EXPECT_GT(image.width, 0u);
     sim_tool::KeepInBuildFolder(png);
+    ASSERT_GE(image.width, 1000u);
+    // The sheet is drawn: its panel stands out from the backdrop beside it.
+    const std::uint8_t* panel = image.PixelAt(4, 4);
+    const std::uint8_t* backdrop = image.PixelAt(image.width - 4, image.height - 4);
+    EXPECT_GT(std::abs(panel[0] - backdrop[0]) + std::abs(panel[1] - backdrop[1]) + std::abs(panel[2] - backdrop[2]), 8);
 }
 
 }  // namespace
