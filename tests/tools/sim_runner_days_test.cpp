@@ -112,6 +112,16 @@ TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
     EXPECT_GT(navy, 0);
     EXPECT_GT(submarine, 0);
     EXPECT_NE(r.out.find("\nunits_with_destination: army="), std::string::npos) << r.out;
+    // Each day's processor seconds, one figure a day run.
+    const std::size_t cpu = r.out.find("\nday_cpu_s: ");
+    ASSERT_NE(cpu, std::string::npos) << r.out;
+    double day1 = -1.0, day2 = -1.0, day3 = -1.0;
+    char after = 0;
+    EXPECT_EQ(std::sscanf(r.out.c_str() + cpu, "\nday_cpu_s: 1=%lf 2=%lf 3=%lf%c", &day1, &day2, &day3, &after), 4)
+        << r.out;
+    EXPECT_EQ(after, '\n');
+    EXPECT_GE(day1, 0.0);
+    EXPECT_GE(day3, 0.0);
     EXPECT_EQ(RegionLineCount(r.out), 6) << r.out;  // the demo's six regions, all led
     // Velmora and Quessaly are at war: the border contest gives hexes to the other side.
     const std::size_t changed = r.out.find("\nhexes_changed_owner: ");
