@@ -376,7 +376,8 @@ void PrintUsage(std::ostream& out) {
            "                   launch's steps and the units it gave each owner slot; after\n"
            "                   days, also the units in each queue set at the launch, the\n"
            "                   date reached and one line per region (its figures, allies,\n"
-           "                   wars and number of treaties) and each day's processor seconds\n"
+           "                   wars and number of treaties); each day's processor seconds\n"
+           "                   go to standard error (\"day_cpu_s: 1=<s> 2=<s> ...\")\n"
            "  --days N         begin play and run N whole game days at full speed (0 to " << kMostDays << ")\n"
            "  --hash           print \"world-hash: \" and a hash of the shared world state\n"
            "  --news           after the run, print the local region's inbox (newest first) and the\n"
@@ -1213,6 +1214,16 @@ void PrintScenarioEventSummary(const World& world, std::ostream& out) {
 
 }  // namespace
 
+void PrintDayCpuSeconds(std::ostream& out) {
+    out << "day_cpu_s:";
+    for (std::size_t day = 0; day < g_dayCpuSeconds.size(); ++day) {
+        char figure[32];
+        std::snprintf(figure, sizeof figure, " %zu=%.3f", day + 1, g_dayCpuSeconds[day]);
+        out << figure;
+    }
+    out << (g_dayCpuSeconds.empty() ? " -\n" : "\n");
+}
+
 void PrintRunSummary(std::ostream& out) {
     World& world = TheWorld();
     out << "date: " << FormatDate(world.simulation.currentDate) << "\n";
@@ -1245,14 +1256,6 @@ void PrintRunSummary(std::ostream& out) {
             << " submarine=" << counts[3] << "\n";
     };
     byCategory("minute_updates_last_day", TheCountingUnitUpdates().byCategory);
-    // The processor seconds of each day's simulation pass (the process's, so with the AI threads).
-    out << "day_cpu_s:";
-    for (std::size_t day = 0; day < g_dayCpuSeconds.size(); ++day) {
-        char figure[32];
-        std::snprintf(figure, sizeof figure, " %zu=%.3f", day + 1, g_dayCpuSeconds[day]);
-        out << figure;
-    }
-    out << (g_dayCpuSeconds.empty() ? " -\n" : "\n");
     byCategory("units_with_destination", heading);
     // Each region's live units by category and its hexes (one pass over each), and the hexes units
     // captured.
@@ -1771,6 +1774,9 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         }
         if (a.summary) PrintRunSummary(out);
         if (a.summary && a.ai) PrintAiSummary(out);
+        // Timings differ from run to run: they go to the error stream, so that the summary of a
+        // run stays the same when the run is repeated.
+        if (a.summary) PrintDayCpuSeconds(err);
     }
     // The script plays on the game reached, so that the hash and the save tell what it did; a
     // render without a script is the game's whole frame (map and screens) as the player sees it.
