@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "big_world.h"
+#include "sim/facility_step.h"
 #include "sim/world_hash.h"
 #include "sim_runner.h"
 #include "units/unit.h"
@@ -170,6 +171,7 @@ int Run(const Arguments& a) {
     std::uint64_t builtHash = 0;
     std::vector<UnitMark> builtUnits;
     std::vector<UnitMark> expected;
+    std::size_t startedExtra = 0;
     std::string error;
     {
         ScopedDataRoot root(a.data);
@@ -179,11 +181,25 @@ int Run(const Arguments& a) {
         PrintWorld(world, made);
         if (!WriteBigWorldFolder(a.data, a.out, made, &error)) Fail(error);
         if (!StartAndPassThroughSave(world, a.out, &error)) Fail(error);
-        // What the launch of the written scenario must give back: every unit generated.
+        // What the launch of the written scenario must give back: every unit generated, in its
+        // place in the list and under its owner, and after them the units the start makes of its
+        // own (the garrison teams of the intelligence facilities). A unit built where it could not
+        // stand is placed by the start, so its hex may differ.
         expected = MarkUnits(world);
-        if (expected.size() != builtUnits.size())
+        if (expected.size() < builtUnits.size())
             Fail(std::to_string(builtUnits.size()) + " units were built; a saved game of the world started keeps " +
                  std::to_string(expected.size()) + " of them");
+        const auto kept = [](const UnitMark& built, const UnitMark& started) {
+            return built.owner == started.owner && built.classId == started.classId && built.facility == started.facility;
+        };
+        const auto [b, s] = std::mismatch(builtUnits.begin(), builtUnits.end(), expected.begin(), kept);
+        if (b != builtUnits.end())
+            Fail("unit " + std::to_string(b - builtUnits.begin() + 1) + " of a saved game of the world started is a " +
+                 Describe(*s) + ", in the world built a " + Describe(*b));
+        for (auto m = expected.begin() + std::ptrdiff_t(builtUnits.size()); m != expected.end(); ++m)
+            if (m->classId != kGarrisonTeamClass)
+                Fail("a saved game of the world started holds a " + Describe(*m) + " that was not built");
+        startedExtra = expected.size() - builtUnits.size();
     }
 
     // What the runner reads from the folder must be the world built in memory, both as the lobby
@@ -194,9 +210,9 @@ int Run(const Arguments& a) {
         Fail("the world read from " + a.out.string() + " differs from the one built");
     CheckLaunch(world, expected);
     std::printf("written: %s (map %zu bytes, scenario %s); it loads as built, world-hash %s; its launch gives the %zu "
-                "units of the world built, started and saved, each under its owner\n",
+                "units of the world built, started and saved, each under its owner (%zu of them made by the start)\n",
                 a.out.string().c_str(), made.mapImage.size(), kScenarioName, FormatWorldHash(builtHash).c_str(),
-                expected.size());
+                expected.size(), startedExtra);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "regions/region.h"
 #include "units/combat_context.h"
 #include "units/hex_chain.h"
+#include "units/hex_unit_owners.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/data_tables.h"
@@ -372,9 +373,18 @@ void AddNearbyWatchers(const SightContext& ctx, Unit& unit, std::int32_t signatu
     HexMapShape searched = ctx.map;
     if (RulesOf(ctx.rules).watchersWrapEveryMap) searched.wrapsEastWest = true;
     ForEachHexInSquare(searched, to, ctx.watcherRadius, [&](HexCoord from) {
-        const Hex& hex = ctx.hexes[ctx.map.IndexOf(from)];
+        const std::int64_t index = ctx.map.IndexOf(from);
+        const Hex& hex = ctx.hexes[index];
+        const Unit* first = FirstUnitOnHex(ctx.world, hex);
+        if (!first) return;
+        // A stack of one owner that has no region or sees the unit already adds no watcher: the
+        // walk would pass over every unit of it.
+        if (const std::int32_t sole = SoleUnitOwnerAtIndex(ctx.world.hexUnitOwners, index); sole >= 0) {
+            const Region* region = ctx.world.RegionAtSlot(sole);
+            if (!region || region->CanSeeUnit(unit)) return;
+        }
         std::int32_t d = -1;
-        for (const Unit* watcher = FirstUnitOnHex(ctx.world, hex); watcher; watcher = NextUnitOnHex(*watcher)) {
+        for (const Unit* watcher = first; watcher; watcher = NextUnitOnHex(*watcher)) {
             const UnitClass* watcherClass = ClassOfUnitInPlay(*watcher);
             if (!watcherClass) continue;
             const Region* region = ctx.world.RegionAtSlot(watcher->ownerSlot);
@@ -401,9 +411,14 @@ void SpotWithSensor(const SightContext& ctx, const Region& owner, HexCoord at, f
     const std::int32_t whole = TruncateToInt32(reach);
     const float power = float(strength);
     ForEachHexInSquare(ctx.map, at, whole, [&](HexCoord where) {
-        const Hex& hex = ctx.hexes[ctx.map.IndexOf(where)];
+        const std::int64_t index = ctx.map.IndexOf(where);
+        const Hex& hex = ctx.hexes[index];
         Unit* target = FirstUnitOnHex(ctx.world, hex);
         if (!target) return;
+        // The owner's own stack, or one whose sight it shares, holds nothing it does not see.
+        if (const std::int32_t sole = SoleUnitOwnerAtIndex(ctx.world.hexUnitOwners, index);
+            sole == owner.slotIndex || (sole >= 0 && owner.SharedSightings().Has(sole)))
+            return;
         const std::int32_t d = HexDistance(ctx.map, at, where);
         if (d >= whole) return;
         const std::int32_t value = TruncateToInt32((reach - float(d)) / reach * power);

@@ -82,11 +82,8 @@ void UpdateUnitOwnerMarkAt(World& world, const Unit& unit) {
 }
 
 std::int32_t SoleUnitOwnerOnHex(const World& world, const Hex& hex) {
-    std::uint16_t* marks = world.hexUnitOwners;
     const std::int32_t index = HexIndexOf(world, hex);
-    if (!marks || index < 0) return -1;
-    const std::uint16_t mark = std::atomic_ref<std::uint16_t>(marks[index]).load(std::memory_order_acquire);
-    return (mark & kSoleUnitOwner) ? std::int32_t(mark & 0xFF) : -1;
+    return index < 0 ? -1 : SoleUnitOwnerAtIndex(world.hexUnitOwners, index);
 }
 
 void RebuildFacilityMarks(World& world) {

@@ -30,6 +30,13 @@ void UpdateUnitOwnerMarkAt(World& world, const Unit& unit);
 // The owner slot every unit in the hex's chain shares, or -1 (an empty chain, units of different
 // owners, a World without marks). Read without the chain lock, like the chain itself.
 std::int32_t SoleUnitOwnerOnHex(const World& world, const Hex& hex);
+// The same read from World::hexUnitOwners (null: -1) at hex index `index`, for walks that hold
+// the index already.
+inline std::int32_t SoleUnitOwnerAtIndex(const std::uint16_t* marks, std::int64_t index) {
+    if (!marks) return -1;
+    const std::uint16_t mark = __atomic_load_n(&marks[index], __ATOMIC_ACQUIRE);
+    return (mark & kSoleUnitOwner) ? std::int32_t(mark & 0xFF) : -1;
+}
 
 // Whether no unit of slot `slot` can count as hostile to `region` anywhere, by
 // Region::IsUnitHostileAt or by a war with the slot: the slot is the region's own, slot 0 or an

@@ -10,6 +10,7 @@
 
 #include "platform/fp_mode.h"
 #include "regions/region.h"
+#include "units/hex_unit_owners.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/update/minute_update.h"
@@ -662,6 +663,23 @@ TEST_F(VisibilityTest, AWatcherIsNotAskedWhenASharedSightAlreadySeesTheUnit) {
     EXPECT_TRUE(unit.spottedBy.Has(4));
 }
 
+// The owner marks of the chains let a walk pass over a stack of one owner only where none of its
+// units could change the answer: a stack whose region does not see the unit yet is still asked.
+TEST_F(VisibilityTest, AMarkedStackOfOneOwnerIsAskedUntilItsRegionSeesTheUnit) {
+    Unit& unit = Place(10, 6, 1, kBlind);
+    Place(12, 6, 2, kBlind);
+    Place(12, 6, 2, kTwoRows);  // the one of the stack that sees it
+    Place(12, 6, 2, kBlind);
+    Place(11, 6, 3, kBlind);  // a stack of region 3 that sees nothing
+    for (int x = 10; x <= 12; ++x) UpdateUnitOwnerMark(*world_, 6 * kWidth + x);
+    ASSERT_EQ(SoleUnitOwnerOnHex(*world_, At(12, 6)), 2);
+    ASSERT_EQ(SoleUnitOwnerOnHex(*world_, At(10, 6)), 1);
+    BuildLocalVisibilityMap();
+    EXPECT_TRUE(unit.spottedBy.Has(1));
+    EXPECT_TRUE(unit.spottedBy.Has(2));
+    EXPECT_FALSE(unit.spottedBy.Has(3));
+}
+
 TEST_F(VisibilityTest, WithoutFogOfWarTheSetsAreLeftAlone) {
     setup().ruleFlags &= ~std::uint32_t(GameSetup::RuleFlag::fogofwar);
     Unit& unit = Place(10, 6, 1, kSpotter);
@@ -783,6 +801,21 @@ TEST_F(SightInPlayTest, ADailyRefreshDecidesWhoSeesTheUnitAndWhomItSees) {
     EXPECT_TRUE(spotter.spottedBy.Has(5));
     EXPECT_FALSE(near.spottedBy.Has(1));
     EXPECT_EQ(services.refreshes, 2);
+}
+
+TEST_F(SightInPlayTest, ASensorPassesOverOnlyStacksWhoseEveryUnitItSeesAlready) {
+    Unit& spotter = Place(10, 6, 1, kSpotter);  // strength 30 at distance 1
+    Target(10, 6, 1);                           // its own stack
+    Unit& foreign = Target(11, 6, 2, 2.0f);     // a marked stack of region 2: both seen
+    Unit& foreign2 = Target(11, 6, 2, 2.0f);
+    Unit& shared = Target(9, 6, 3, 2.0f);  // region 1 shares region 3's sight: seen already
+    R(1).SharedSightings().Add(3);
+    for (int x = 9; x <= 11; ++x) UpdateUnitOwnerMark(*world_, 6 * kWidth + x);
+    ASSERT_EQ(SoleUnitOwnerOnHex(*world_, At(11, 6)), 2);
+    RefreshDaily(spotter);
+    EXPECT_TRUE(foreign.spottedBy.Has(1));
+    EXPECT_TRUE(foreign2.spottedBy.Has(1));
+    EXPECT_FALSE(shared.spottedBy.Has(1));  // not added: region 1 sees it through region 3
 }
 
 TEST_F(SightInPlayTest, WhatTheRefreshLeavesOutByTheUnitsState) {

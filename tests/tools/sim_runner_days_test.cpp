@@ -112,6 +112,18 @@ TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
     EXPECT_GT(navy, 0);
     EXPECT_GT(submarine, 0);
     EXPECT_NE(r.out.find("\nunits_with_destination: army="), std::string::npos) << r.out;
+    // Each day's processor seconds, one figure a day run, on the error stream (the summary itself
+    // repeats from run to run).
+    EXPECT_EQ(r.out.find("day_cpu_s:"), std::string::npos);
+    const std::size_t cpu = r.err.find("day_cpu_s: ");
+    ASSERT_NE(cpu, std::string::npos) << r.err;
+    double day1 = -1.0, day2 = -1.0, day3 = -1.0;
+    char after = 0;
+    EXPECT_EQ(std::sscanf(r.err.c_str() + cpu, "day_cpu_s: 1=%lf 2=%lf 3=%lf%c", &day1, &day2, &day3, &after), 4)
+        << r.err;
+    EXPECT_EQ(after, '\n');
+    EXPECT_GE(day1, 0.0);
+    EXPECT_GE(day3, 0.0);
     EXPECT_EQ(RegionLineCount(r.out), 6) << r.out;  // the demo's six regions, all led
     // Velmora and Quessaly are at war: the border contest gives hexes to the other side.
     const std::size_t changed = r.out.find("\nhexes_changed_owner: ");

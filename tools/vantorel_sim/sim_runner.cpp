@@ -376,7 +376,8 @@ void PrintUsage(std::ostream& out) {
            "                   launch's steps and the units it gave each owner slot; after\n"
            "                   days, also the units in each queue set at the launch, the\n"
            "                   date reached and one line per region (its figures, allies,\n"
-           "                   wars and number of treaties)\n"
+           "                   wars and number of treaties); each day's processor seconds\n"
+           "                   go to standard error (\"day_cpu_s: 1=<s> 2=<s> ...\")\n"
            "  --days N         begin play and run N whole game days at full speed (0 to " << kMostDays << ")\n"
            "  --hash           print \"world-hash: \" and a hash of the shared world state\n"
            "  --news           after the run, print the local region's inbox (newest first) and the\n"
@@ -951,6 +952,15 @@ bool g_aiThreads = false;
 // The processor time the threaded workers used, over every RunWholeDays of the run.
 std::atomic<std::int64_t> g_aiThreadCpuNs{0};
 
+// The processor time of each whole day run, in the order run (the summary's "day_cpu_s").
+std::vector<double> g_dayCpuSeconds;
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 std::int64_t ThreadCpuNs() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -1046,6 +1056,7 @@ void ForgetRunTallies() {
     TheCountingArrivals().hexesCaptured = 0;
     TheOfferTally() = OfferTally{};
     g_aiThreadCpuNs = 0;
+    g_dayCpuSeconds.clear();
 }
 
 }  // namespace
@@ -1112,7 +1123,9 @@ std::int32_t RunWholeDays(std::int32_t days, bool tallyMapChanges) {
     for (std::int32_t day = 0; day < days; ++day) {
         updates.Clear();  // what is left counted is the last day's
         const std::int64_t lostBefore = UnitsLostInAction(world);
+        const double cpuBefore = ProcessCpuSeconds();
         const std::int32_t code = RunSimulationPass();
+        g_dayCpuSeconds.push_back(ProcessCpuSeconds() - cpuBefore);
         g_unitsDestroyedInAction += UnitsLostInAction(world) - lostBefore;
         if (code) {
             if (tallyMapChanges) g_hexOwnerChanges += tally.OwnerChangesSinceLook(world);  // as far as the day ran
@@ -1200,6 +1213,16 @@ void PrintScenarioEventSummary(const World& world, std::ostream& out) {
 }
 
 }  // namespace
+
+void PrintDayCpuSeconds(std::ostream& out) {
+    out << "day_cpu_s:";
+    for (std::size_t day = 0; day < g_dayCpuSeconds.size(); ++day) {
+        char figure[32];
+        std::snprintf(figure, sizeof figure, " %zu=%.3f", day + 1, g_dayCpuSeconds[day]);
+        out << figure;
+    }
+    out << (g_dayCpuSeconds.empty() ? " -\n" : "\n");
+}
 
 void PrintRunSummary(std::ostream& out) {
     World& world = TheWorld();
@@ -1751,6 +1774,9 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
         }
         if (a.summary) PrintRunSummary(out);
         if (a.summary && a.ai) PrintAiSummary(out);
+        // Timings differ from run to run: they go to the error stream, so that the summary of a
+        // run stays the same when the run is repeated.
+        if (a.summary) PrintDayCpuSeconds(err);
     }
     // The script plays on the game reached, so that the hash and the save tell what it did; a
     // render without a script is the game's whole frame (map and screens) as the player sees it.

@@ -209,6 +209,9 @@ void PrintQueueSummary(std::ostream& out);
 // units_in_production=<n>" (units of the branches and missile stocks; facilities are not counted);
 // at the end "events_fired: <n> of <events>: <ids>", the scenario events that have fired.
 void PrintRunSummary(std::ostream& out);
+// "day_cpu_s: 1=<s> 2=<s> ...": the processor seconds of each whole day the run played (the
+// process's, with any AI threads), or "-" for none. Not part of the summary, which repeats.
+void PrintDayCpuSeconds(std::ostream& out);
 
 // What --path prints for the loaded world: the route the path finder finds from `from` to `to`
 // (x, y) for a unit of class `unitClass` owned by the region that holds `from` and free to enter
