@@ -36,7 +36,6 @@ constexpr unsigned char kBackspace = 8;
 constexpr unsigned char kTab = 9;
 constexpr unsigned char kEnter = 13;
 constexpr unsigned char kEscape = 27;
-constexpr std::int32_t kEscapeNotice = 2;
 
 bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -274,7 +273,7 @@ std::int32_t OBEDIT::OnMessage(std::uint32_t msg, std::uint32_t wParam, std::int
             if (length == 0) {
                 app.ReleaseFocus();
                 app.EndTextEntry();
-                if (owner) owner->OnNotify(kEscapeNotice, 0);
+                if (owner) owner->OnNotify(ScreenNotice::emptyEntryEscape, 0);
                 return 0;
             }
             buffer[0] = '\0';

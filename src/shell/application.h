@@ -43,11 +43,14 @@ private:
     std::atomic<std::uint32_t> value_{0};
 };
 
+// The application phase in which the program is closing: no screen event runs.
+inline constexpr std::uint32_t kPhaseClosing = 6;
+
 struct Application {
     // The window is active and its device was reset; overlay sprites added on other threads read it.
     ActiveWord active;
     std::uint32_t deviceCursor = 0;  // the cursor is drawn by the display's device
-    std::uint32_t phase = 0;         // 0 start-up and splash, 1 game or editor, 3 front end
+    std::uint32_t phase = 0;         // 0 start-up and splash, 1 game or editor, 3 front end, kPhaseClosing
     std::uint32_t quitRequested = 0; // a key or click during the splash
     const char* title = "Vantorel";
     CursorShape currentCursor = CursorShape::kArrow;

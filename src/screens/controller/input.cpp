@@ -4,6 +4,7 @@
 
 #include "gui/gui_services.h"
 #include "gui/hap_object.h"
+#include "gui/hap_screen.h"
 #include "gui/layout_files.h"
 #include "gui/list_box.h"
 #include "gui/slider.h"
@@ -30,9 +31,6 @@ constexpr std::int32_t kPanelRetracted = 1;
 constexpr std::uint8_t kTutorialExempt = 'b';
 // The one action whose tutorial steps also name the object's display code.
 constexpr std::int32_t kActionMatchedWithData = 16;
-
-// The notice the top-most window's screen gets when CTRL is released.
-constexpr std::int32_t kControlReleasedNotice = 1;
 
 // A slide bar drawn as a gauge that notifies on a press acts as a plain button.
 constexpr std::uint32_t kGaugeButton = std::uint32_t(SliderFlag::gauge) | ObFlag::OBF_CLICK_NOTIFY;
@@ -142,7 +140,7 @@ std::int64_t GameUi::OnKeyUp(std::uint32_t key) {
     if (key != kVkControl || GameUiMode() != kGameUiRunning || !activeRoot) return 1;
     // The top-most window hears that CTRL went up.
     HapObject* window = WindowInFrame(activeRoot->lastChild);
-    if (window && window->owner) window->owner->OnNotify(kControlReleasedNotice, 0);
+    if (window && window->owner) window->owner->OnNotify(ScreenNotice::controlReleased, 0);
     return 1;
 }
 

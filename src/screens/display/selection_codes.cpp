@@ -11,6 +11,7 @@
 
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
+#include "gui/layout_files.h"
 #include "gui/list_box.h"
 #include "gui/slider.h"
 #include "screens/departments.h"
@@ -18,6 +19,7 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/map_distance.h"
+#include "screens/popup_lists.h"
 #include "screens/unit_selection.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
@@ -431,6 +433,24 @@ void FillHexUnits(RefreshContext& c) {
     FitPanelList(c, AfterPanelList(c));
 }
 
+// The stack pop-up of a map click: the picked units the player may select, under a head row when
+// there are several, the pop-up's lists stacked after the fit.
+void FillStackUnits(RefreshContext& c) {
+    if (!c.list) return;
+    constexpr std::uint32_t kStackRows = 0x40C1;
+    c.list->listFilter = kStackRows;
+    InterfaceState& ui = Ui();
+    ui.contextRegionSlot = TheWorldHere().simulation.localSlot;
+    ui.FillUnitPanelList(c.list, nullptr);
+    // The head row's layout is looked up at each fill: a kept pointer would outlive a reloaded
+    // layout registry.
+    if (c.list->GetRowCount() > 1)
+        if (HapScreen* head = FindHap("POPUPMENUMAPU_A")) c.list->AddLayoutRow(0, 0, head, -1, true, false, false);
+    FitPanelList(c, AfterPanelList(c));
+    if (HapObject* panel = ListOfWord(ui.panelList[c.panelIndex]); panel && panel->Owner())
+        LayoutPopupListBoxes(*panel->Owner());
+}
+
 // The target pop-up of an order: the units on the hex the order may act on, under the order's name.
 void FillOrderTargets(RefreshContext& c) {
     if (!c.list) return;
@@ -549,6 +569,7 @@ void RegisterSelectionCodes(DisplayCodeTable& table) {
     // Unit list boxes.
     table.Register(1608, FillHexUnits);
     table.Register(1890, FillSelectionOrders);
+    table.Register(1926, FillStackUnits);
     table.Register(1927, FillOrderTargets);
     table.Register(2010, FillUnitsPanel);
 }

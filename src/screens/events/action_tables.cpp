@@ -25,7 +25,10 @@ void AppendClashes(const char* handler, const ActionTable& table, std::string& w
     if (!why.empty()) why += "; ";
     why += handler;
     why += ":";
-    for (std::int32_t code : table.Clashes()) why += " " + std::to_string(code);
+    for (std::int32_t code : table.Clashes()) {
+        why += ' ';
+        why += std::to_string(code);
+    }
 }
 
 }  // namespace

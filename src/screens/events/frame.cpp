@@ -37,9 +37,6 @@ namespace {
 
 using SF = HapScreenFields::ScreenFlag;
 
-// The application phase in which no event is handled (the program is closing).
-constexpr std::uint32_t kPhaseClosing = 6;
-
 // Selector values that name the owner screen's own words.
 constexpr std::uint8_t kSelectorRootValue = 98;
 constexpr std::uint8_t kSelectorScreenMode = 99;

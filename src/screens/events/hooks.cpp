@@ -25,9 +25,6 @@ namespace vt {
 
 namespace {
 
-// While the application is in this phase, no screen event runs.
-constexpr std::uint32_t kScreenEventsOffPhase = 6;
-
 // The editable settings, by the entry's obAction.
 constexpr std::int32_t kSaveFolderEntry = 0x4F0;
 constexpr std::int32_t kHostAddressEntry = 0x5E8;
@@ -95,7 +92,7 @@ void EndGameNameEntry(const char* text) {
 }  // namespace
 
 void GameScreen::OnTextEntryEnd(HapObject* object) {
-    if (!object || TheApplication().phase == kScreenEventsOffPhase) return;
+    if (!object || TheApplication().phase == kPhaseClosing) return;
     const char* text = EnteredText(*object);
     if (!text) return;
     switch (object->obAction) {

@@ -5,7 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <vector>
+
 #include "display_harness.h"
+#include "gui/hap_screen.h"
+#include "gui/layout_files.h"
 #include "gui/slider.h"
 #include "screens/map_distance.h"
 #include "screens/unit_selection.h"
@@ -537,6 +541,47 @@ TEST_F(SelectionCodesTest, UnitsPanelListShowsTheSelectionAndTakesItsFirstRow) {
     EXPECT_EQ(ui.panelUnit, std::uint32_t(row->obUdef));
     list->Clear(false);
     list->rowScreen = nullptr;
+    delete rowLayout.root;
+    rowLayout.root = nullptr;
+}
+
+TEST_F(SelectionCodesTest, StackPopupListsThePlayersPickedUnitsUnderAHeadRowWhenThereAreSeveral) {
+    Unit* a = Own(1);
+    Unit* b = Own(2);
+    Unit* foreign = AddUnit(3, kInfantry, 5, 5, 2, 1.0f);
+    HapScreen head;
+    head.hapname = StrDup("POPUPMENUMAPU_A");
+    head.root = CreateHapObject(kBoxType);
+    head.root->obRect = Rect{0, 0, 90, 12};
+    head.nextScreen = LayoutRegistryHead();
+    LayoutRegistryHead() = &head;
+    HapScreen rowLayout;
+    rowLayout.root = CreateHapObject(kBoxType);
+    rowLayout.root->obRect = Rect{0, 0, 90, 10};
+    InterfaceState& ui = TheInterface();
+    for (const auto& picked : {std::vector<Unit*>{a, b, foreign}, std::vector<Unit*>{a}}) {
+        ui.selectionCandidates.FreeAll();
+        for (Unit* u : picked) {
+            SortItem* node = NewRecord<SortItem>();
+            node->item = UnitInterfaceWord(u);
+            ui.selectionCandidates.PushBack(node);
+        }
+        HapObject* o = Add({kHapTypeListBox, 1926});
+        auto* list = static_cast<OBLISTBOX*>(o);
+        list->rowScreen = &rowLayout;
+        Refresh(o);
+        const bool several = picked.size() > 1;
+        EXPECT_EQ(list->GetRowCount(), several ? 3 : 1) << "the foreign unit is left out";
+        const HapObject* first = list->FirstRow();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->obUdef == -1, several);
+        list->Clear(false);
+        list->rowScreen = nullptr;
+    }
+    ui.selectionCandidates.FreeAll();
+    LayoutRegistryHead() = head.nextScreen;
+    delete head.root;
+    head.root = nullptr;
     delete rowLayout.root;
     rowLayout.root = nullptr;
 }

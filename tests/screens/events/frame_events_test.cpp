@@ -241,7 +241,7 @@ TEST_F(FrameEventsTest, DoubleClicksRefreshUnlessTheirCodeIsZero) {
 }
 
 TEST_F(FrameEventsTest, NothingRunsWhileTheProgramCloses) {
-    TheApplication().phase = 6;
+    TheApplication().phase = kPhaseClosing;
     TheInterface().panelSelection[0] = 5;
     GameScreen& popup = NewScreen(0, 0, HapScreenFields::ScreenFlag::bpopupmenu);
     HapObject* o = AddObject({.type = kBoxType, .action = kProbed}, &popup);

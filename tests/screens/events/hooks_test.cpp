@@ -192,7 +192,7 @@ TEST_F(GameScreenHooksTest, TheSaveFolderEntryStoresAFolderWithItsSeparatorAndMo
     EXPECT_EQ(SaveFolder(), std::filesystem::path("/srv/vantorel/other/"));
 
     // Nothing while the application is in phase 6, and nothing for an object that is no text.
-    TheApplication().phase = 6;
+    TheApplication().phase = kPhaseClosing;
     EndEntry(0x4F0, "Elsewhere");
     TheApplication().phase = 1;
     OBBOX box;
