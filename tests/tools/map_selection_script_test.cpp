@@ -16,6 +16,7 @@
 #include "gui/layout_files.h"
 #include "input_script.h"
 #include "map_pixels.h"
+#include "screen_script_files.h"
 #include "map_render.h"
 #include "mapview/map_view.h"
 #include "platform/png_image.h"
@@ -36,23 +37,6 @@ namespace vt::sim_tool {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<ScriptStep> Script(const char* name) {
-    const fs::path file = fs::path(VT_FIXTURES_DIR).parent_path() / "screens" / "scripts" / name;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const ParsedInputScript parsed = ParseInputScript(text.str());
-    EXPECT_TRUE(parsed.ok) << name << ": " << parsed.error;
-    return parsed.steps;
-}
-
-RgbaImage Shot(const fs::path& file) {
-    RgbaImage image;
-    EXPECT_TRUE(LoadPngFile(file, image)) << file.string();
-    KeepInBuildFolder(file);
-    return image;
-}
 
 std::set<std::uint32_t> SelectedIds(const IntrusiveList<SortItem>& list) {
     std::set<std::uint32_t> ids;

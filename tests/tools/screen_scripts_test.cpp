@@ -43,28 +43,12 @@
 
 #include "demo_launch.h"
 #include "map_pixels.h"
+#include "screen_script_files.h"
 
 namespace vt::sim_tool {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<ScriptStep> Script(const char* name) {
-    const fs::path file = fs::path(VT_FIXTURES_DIR).parent_path() / "screens" / "scripts" / name;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const ParsedInputScript parsed = ParseInputScript(text.str());
-    EXPECT_TRUE(parsed.ok) << name << ": " << parsed.error;
-    return parsed.steps;
-}
-
-RgbaImage Shot(const fs::path& file) {
-    RgbaImage image;
-    EXPECT_TRUE(LoadPngFile(file, image)) << file.string();
-    KeepInBuildFolder(file);
-    return image;
-}
 
 void Play(ScreenRun& run, const char* script, const fs::path& folder) {
     std::string error;

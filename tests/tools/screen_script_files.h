@@ -1,0 +1,38 @@
+// The screen scripts of tests/screens/scripts/ read for a test, and the shots they write loaded
+// back (and kept in the build folder for a person to look at).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "input_script.h"
+#include "map_pixels.h"
+#include "platform/png_image.h"
+
+namespace vt::sim_tool {
+
+// The steps of the script `name`; a script that does not parse fails the test.
+inline std::vector<ScriptStep> Script(const char* name) {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::path(VT_FIXTURES_DIR).parent_path() / "screens" / "scripts" / name;
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const ParsedInputScript parsed = ParseInputScript(text.str());
+    EXPECT_TRUE(parsed.ok) << name << ": " << parsed.error;
+    return parsed.steps;
+}
+
+// The shot a script wrote; a missing or unreadable one fails the test.
+inline RgbaImage Shot(const std::filesystem::path& file) {
+    RgbaImage image;
+    EXPECT_TRUE(LoadPngFile(file, image)) << file.string();
+    KeepInBuildFolder(file);
+    return image;
+}
+
+}  // namespace vt::sim_tool
