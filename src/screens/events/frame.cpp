@@ -28,6 +28,7 @@
 #include "units/interface_handle.h"
 #include "units/unit.h"
 #include "world/lookups.h"
+#include "world/speed_level.h"
 #include "world/tech.h"
 #include "world/world.h"
 
@@ -136,7 +137,7 @@ void CheckExpectedClick(const ActionContext& c, World& world, InterfaceState& ui
     for (std::uint32_t word : ui.attentionObjects)
         if (HapObject* ringed = ResolveObjectWord(word)) HapObject::ChangeState(ringed, ObState::OBS_ATTENTION, false);
     if (world.simulation.minutesPerSecond == 0 && !IsSpeedControl(object))
-        TheEventServices().SetSpeed(world.simulation.speedLevel, false);
+        TheEventServices().SetSpeed(ResumeSpeedLevel(world.simulation), false);
 }
 
 // ---- The layouts an object opens before its action ----

@@ -12,6 +12,7 @@
 #include "units/unit.h"
 #include "world/interface_tables.h"
 #include "world/lookups.h"
+#include "world/speed_level.h"
 #include "world/tech.h"
 #include "world/world.h"
 
@@ -293,7 +294,7 @@ protected:
         ringed_ = AddObject({.type = kBoxType, .state = ObState::OBS_ATTENTION});
         TheInterface().attentionObjects[2] = InterfaceObjectWord(InterfaceHandleKind::kHapObject, ringed_);
         world().simulation.minutesPerSecond = 0;
-        world().simulation.speedLevel = 3;
+        SetResumeSpeedLevel(world().simulation, 3);
     }
     void TearDown() override {
         TheInterface().currentMailItem = nullptr;
