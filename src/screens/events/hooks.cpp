@@ -135,8 +135,12 @@ void GameScreen::OnDrawObject(HapObject* object) {
     MapView& view = TheMapView();
     HapObject* minimap = view.minimapObject;
     if (!minimap) return;
-    if (view.minimapRedraw) minimap->obState |= ObState::OBS_DIRTY;
-    // Drawing the minimap clears the mark.
+    // The map view's report is taken over by the minimap's own mark, so a view that moved once is
+    // not laid out again at every frame after it; drawing the minimap clears the mark.
+    if (view.minimapRedraw) {
+        minimap->obState |= ObState::OBS_DIRTY;
+        view.minimapRedraw = 0;
+    }
     if (minimap->obState & ObState::OBS_DIRTY) view.LayoutMinimap();
 }
 

@@ -365,6 +365,7 @@ TEST_F(GameScreenHooksTest, TheMinimapPanelLaysTheMinimapOutAgainWhileItIsOutOfD
         screen_.OnDrawObject(&panel);
         EXPECT_EQ(viewRect.obRect.x0 != untouched.x0, c.laidOut);
         EXPECT_EQ((minimap.obState & ObState::OBS_DIRTY) != 0, c.laidOut || c.dirty != 0);
+        EXPECT_EQ(view.minimapRedraw, c.action == 0x62 ? 0u : c.outOfDate) << "the panel takes the report over";
     }
     std::tie(view.minimapObject, view.minimapViewRect, view.minimapRedraw, view.minimapColWidth,
              view.minimapRowHeight, view.worldWidth, view.worldHeight, view.visibleMinX, view.visibleMaxX,
