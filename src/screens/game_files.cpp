@@ -54,11 +54,6 @@ constexpr const char* kPlayerSettingsFolder = "PlayerSet\\";
 constexpr const char* kPlayerSettingsExtension = ".INI";
 constexpr const char* kQuitBackupName = "BACKUPS\\AUTOBACKUPQ";
 
-const char* WordOr(const char* list, int index) {
-    const char* word = LocalizedText(list, index);
-    return word ? word : "";
-}
-
 bool EndsWithIgnoringCase(const std::string& name, const char* extension) {
     const std::size_t n = std::strlen(extension);
     if (name.size() <= n) return false;
@@ -109,7 +104,7 @@ void EnsureMapBackupFolder() {
 
 const char* FormatGroupLabel(std::int32_t number, const char* name) {
     thread_local char label[128];
-    std::snprintf(label, sizeof label, "[%2d] %s", number, name ? name : WordOr("expwords", 0));
+    std::snprintf(label, sizeof label, "[%2d] %s", number, name ? name : LocalizedTextOrEmpty("expwords", 0));
     return label;
 }
 
@@ -121,11 +116,11 @@ const char* FormatDuration(float days) {
         const float years = days * kDayInYears;
         // The decimal is rounded to the nearest, whatever mode the window thread rounds in.
         const ScopedRoundToNearest rounding;
-        std::snprintf(text, sizeof text, "%2.1f %s", double(years), WordOr("dateyears", 1));
+        std::snprintf(text, sizeof text, "%2.1f %s", double(years), LocalizedTextOrEmpty("dateyears", 1));
         return text;
     }
     const std::int32_t n = std::max(static_cast<std::int32_t>(rounded), 1);
-    std::snprintf(text, sizeof text, "%d %s", n, WordOr("datedays", n == 1 ? 0 : 1));
+    std::snprintf(text, sizeof text, "%d %s", n, LocalizedTextOrEmpty("datedays", n == 1 ? 0 : 1));
     return text;
 }
 

@@ -33,11 +33,6 @@ constexpr std::int32_t kTurnResumeSpeed = 2;  // a paused game resumes here
 
 Region* RegionOf(std::int32_t slot) { return TheWorld().RegionAtSlot(slot); }
 
-const char* Text(const char* list, int index) {
-    const char* text = LocalizedText(list, index);
-    return text ? text : "";
-}
-
 // Truncation toward zero, then kept within lo..hi.
 std::int32_t Level(float v, std::int32_t lo, std::int32_t hi) {
     const float t = std::trunc(v);
@@ -56,7 +51,7 @@ std::string NameOf(Region& region) { return region.GetDisplayName(0); }
 
 std::string Phrase(int entry, const char* a, const char* b = nullptr, const char* c = nullptr) {
     const char* const texts[4] = {a, b, c, nullptr};
-    return FormatPhraseWithTexts(Text("localrelate", entry), texts);
+    return FormatPhraseWithTexts(LocalizedTextOrEmpty("localrelate", entry), texts);
 }
 
 // Sets the slider to show `value` against maximum `max` and hands it the tool tip.
@@ -82,7 +77,7 @@ void ShowOpinionGauge(OBSLIDEBAR* slider, std::int32_t a, std::int32_t b, int en
     const float v = (ra->*array)[rb->slotIndex] + 1.0f;
     const std::string nameA = NameOf(*ra);
     const std::string nameB = NameOf(*rb);
-    ShowOnSlider(slider, 2.0f, v, Phrase(entry, nameA.c_str(), Text("wmopinion", Level(3.0f * v, 0, 6)), nameB.c_str()));
+    ShowOnSlider(slider, 2.0f, v, Phrase(entry, nameA.c_str(), LocalizedTextOrEmpty("wmopinion", Level(3.0f * v, 0, 6)), nameB.c_str()));
 }
 
 struct SplashState {
@@ -191,7 +186,7 @@ void ShowWorldIntegrityGauge(OBSLIDEBAR* slider, std::int32_t slot) {
     Region* region = RegionOf(slot);
     if (!region) return;
     const float v = region->worldintegrity;
-    ShowOnSlider(slider, 1.0f, v, Phrase(4, Text("wmopinion", Level(8.0f * v, 0, 6)), NameOf(*region).c_str()));
+    ShowOnSlider(slider, 1.0f, v, Phrase(4, LocalizedTextOrEmpty("wmopinion", Level(8.0f * v, 0, 6)), NameOf(*region).c_str()));
 }
 
 float ShowSubsidyGauge(OBSLIDEBAR* slider, std::int32_t slot) {
@@ -204,9 +199,9 @@ float ShowSubsidyGauge(OBSLIDEBAR* slider, std::int32_t slot) {
 
 const char* TensionWord(std::int32_t level) {
     switch (level) {
-        case 1: return Text("airinit", 3);
-        case 2: return Text("airinit", 4);
-        case 3: return Text("seainit", 0);
+        case 1: return LocalizedTextOrEmpty("airinit", 3);
+        case 2: return LocalizedTextOrEmpty("airinit", 4);
+        case 3: return LocalizedTextOrEmpty("seainit", 0);
         default: return "";
     }
 }

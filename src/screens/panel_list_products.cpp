@@ -31,11 +31,6 @@ constexpr std::uint32_t kMadeFromSelected = 0x4;
 constexpr std::uint32_t kMadeIntoSelected = 0x8;
 constexpr std::uint32_t kQuantityRows = 0x10;
 
-const char* Text(const char* list, int index) {
-    const char* text = LocalizedText(list, index);
-    return text ? text : "";
-}
-
 std::string Amount(float amount) {
     char buffer[kMoneyTextSize];
     FormatMoney(buffer, false, 0, nullptr, false, nullptr, false, false, amount);
@@ -110,15 +105,15 @@ void InterfaceState::FillProductList(OBLISTBOX* list) {
         const float daily = DailyFigure(selected) * 365.0f / divisor;
         if (daily > 0.0f) {
             const std::string amount = Amount(daily);
-            const char* const texts[4] = {Text("localwords", s == 3 || s == 10 ? 17 : 18), amount.c_str(),
-                                          Text("produnits", s), nullptr};
+            const char* const texts[4] = {LocalizedTextOrEmpty("localwords", s == 3 || s == 10 ? 17 : 18), amount.c_str(),
+                                          LocalizedTextOrEmpty("produnits", s), nullptr};
             AddQuantityRow(*list, FormatPhraseWithTexts("%s %s %s", texts));
         }
         const float yearly = YearlyFigure(selected) / divisor;
         if (yearly > 0.0f) {
             const std::string amount = Amount(yearly);
-            const char* const texts[4] = {amount.c_str(), Text("produnits", s), nullptr, nullptr};
-            AddQuantityRow(*list, FormatPhraseWithTexts(Text("localphrases", 31), texts));
+            const char* const texts[4] = {amount.c_str(), LocalizedTextOrEmpty("produnits", s), nullptr, nullptr};
+            AddQuantityRow(*list, FormatPhraseWithTexts(LocalizedTextOrEmpty("localphrases", 31), texts));
         }
     }
     fill.Finish();

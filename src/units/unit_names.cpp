@@ -24,14 +24,8 @@ thread_local char t_labelBuffer[kNameBufferSize];
 constexpr std::uint32_t kShownByDesign = 0x20000000;  // Unit::unitFlags3
 constexpr int kDefaultSuffix = 4;
 
-// A word of a list, "" when the language leaves it out or the list is shorter than the index.
-const char* Word(const char* list, int index) {
-    const char* word = LocalizedText(list, index);
-    return word ? word : "";
-}
-
-const char* KindAbbreviation(const Unit& unit) { return Word("milclassabbr", unit.classKind); }
-const char* KindShortName(const Unit& unit) { return Word("milclassshort", unit.classKind); }
+const char* KindAbbreviation(const Unit& unit) { return LocalizedTextOrEmpty("milclassabbr", unit.classKind); }
+const char* KindShortName(const Unit& unit) { return LocalizedTextOrEmpty("milclassshort", unit.classKind); }
 
 const char* DesignName(const Unit& unit) {
     const UnitClass* c = UnitClassOf(unit);
@@ -67,10 +61,10 @@ bool ShownByDesign(const Unit& unit) {
 }  // namespace
 
 const char* OrdinalSuffix(std::uint32_t n, const char* fallback) {
-    if (n == 0) return Word("numsuffix", 0);
+    if (n == 0) return LocalizedTextOrEmpty("numsuffix", 0);
     const std::uint32_t lastTwo = n % 100;
     const std::uint32_t last = n % 10;
-    if (last >= 1 && last <= 3 && !(lastTwo >= 11 && lastTwo <= 13)) return Word("numsuffix", int(last));
+    if (last >= 1 && last <= 3 && !(lastTwo >= 11 && lastTwo <= 13)) return LocalizedTextOrEmpty("numsuffix", int(last));
     return fallback ? fallback : "";
 }
 
@@ -84,7 +78,7 @@ const char* Unit::FormatName(std::int32_t allowLabel, std::int32_t showGroup) {
     if (ShownByDesign(*this)) return DesignName(*this);
     if ((TheOptions().interfaceFlags & Options::InterfaceFlag::bshowmixedinlists) && allowLabel)
         return FormatLabelPart(showGroup);
-    const char* suffix = OrdinalSuffix(ordinal, Word("numsuffix", kDefaultSuffix));
+    const char* suffix = OrdinalSuffix(ordinal, LocalizedTextOrEmpty("numsuffix", kDefaultSuffix));
     if (withGroup) std::snprintf(t_nameBuffer, kNameBufferSize, "[%d] %d%s %s", group, ordinal, suffix, KindShortName(*this));
     else std::snprintf(t_nameBuffer, kNameBufferSize, "%d%s %s", ordinal, suffix, KindShortName(*this));
     return t_nameBuffer;
@@ -96,7 +90,7 @@ const char* Unit::FormatLabelPart(std::int32_t showGroup) {
         std::snprintf(t_labelBuffer, kNameBufferSize, "%s", DesignName(*this));
         return t_labelBuffer;
     }
-    const char* suffix = OrdinalSuffix(ordinal, Word("numsuffix", kDefaultSuffix));
+    const char* suffix = OrdinalSuffix(ordinal, LocalizedTextOrEmpty("numsuffix", kDefaultSuffix));
     if (GroupShown(*this, showGroup))
         std::snprintf(t_labelBuffer, kNameBufferSize, "[%d] %s %d%s %s", group, KindAbbreviation(*this), ordinal, suffix,
                       DesignName(*this));

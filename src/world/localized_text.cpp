@@ -61,6 +61,11 @@ const char* LocalizedText(const char* listName, int index) {
     return text ? text->c_str() : nullptr;
 }
 
+const char* LocalizedTextOrEmpty(const char* listName, int index) {
+    const char* text = LocalizedText(listName, index);
+    return text ? text : "";
+}
+
 int LocalizedListSize(const char* listName) {
     Store& store = TheStore();
     std::shared_lock guard(store.lock);

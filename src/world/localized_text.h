@@ -21,6 +21,8 @@ bool SetLocalizedEntry(const char* name, int index, std::string text);
 // The text stays valid until that entry or list is replaced or the lists are cleared, which
 // happens only while no game thread reads them (loading a language).
 const char* LocalizedText(const char* listName, int index);
+// The same, with "" for a missing list or entry (a text shown where a missing word shows nothing).
+const char* LocalizedTextOrEmpty(const char* listName, int index);
 // Entries of the list (missing entries included), 0 for an unknown list.
 int LocalizedListSize(const char* listName);
 void ClearLocalizedLists();

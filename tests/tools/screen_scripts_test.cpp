@@ -55,6 +55,20 @@ void Play(ScreenRun& run, const char* script, const fs::path& folder) {
     EXPECT_TRUE(run.PlayScript(Script(script), folder, error)) << script << ": " << error;
 }
 
+// The victory pop-up open in a window over the game's root, and its shot differing from the game
+// drawn before it at more than 20 points of a 20-pixel grid.
+void ExpectPopupOverGame(const RgbaImage& game, const fs::path& shotFile) {
+    const HapScreen* popup = FindInRegistry(kVictoryPopup);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->root->parent, nullptr);
+    EXPECT_EQ(popup->root->parent->parent, TheGameUi().activeRoot);
+    const RgbaImage shot = Shot(shotFile);
+    int differing = 0;
+    for (std::int32_t y = 20; y < 760; y += 20)
+        for (std::int32_t x = 20; x < 1020; x += 20) differing += Differing(game, shot, x, y, 0);
+    EXPECT_GT(differing, 20) << "the pop-up drawn over the game";
+}
+
 TEST(ScreenScriptsTest, TheMenuShowsItsPageAndAButtonsHoverAndToolTip) {
     test::TempFolder folder;
     ScopedGameFloatingPointMode fpMode;
@@ -260,30 +274,14 @@ TEST(ScreenScriptsTest, TheGamePlaysItsScriptsFromScrollingToTheVictoryScreen) {
     // victory pop-up over the game as the simulation's does.
     Play(run, "console_win.txt", folder.path());
     EXPECT_EQ(TheWorld().simulation.victoryCode, 1);
-    const HapScreen* cheatedWin = FindInRegistry(kVictoryPopup);
-    ASSERT_NE(cheatedWin, nullptr);
-    ASSERT_NE(cheatedWin->root->parent, nullptr);
-    EXPECT_EQ(cheatedWin->root->parent->parent, ui.activeRoot);
-    const RgbaImage cheated = Shot(folder.path() / "console-win.png");
-    int cheatedPixels = 0;
-    for (std::int32_t y = 20; y < 760; y += 20)
-        for (std::int32_t x = 20; x < 1020; x += 20) cheatedPixels += Differing(escaped, cheated, x, y, 0);
-    EXPECT_GT(cheatedPixels, 20) << "the pop-up drawn over the game";
+    ExpectPopupOverGame(escaped, folder.path() / "console-win.png");
 
     // The simulation thread posts a win: its pop-up opens over the game. The game then ends on the
     // victory screen over the menu, the won world still loaded.
     KeepOptions keepOptions;
     ScopedGameLifeServices useLifeServices(keepOptions);
     Play(run, "victory_popup.txt", folder.path());
-    const HapScreen* won = FindInRegistry(kVictoryPopup);
-    ASSERT_NE(won, nullptr);
-    ASSERT_NE(won->root->parent, nullptr);
-    EXPECT_EQ(won->root->parent->parent, ui.activeRoot);
-    const RgbaImage popup = Shot(folder.path() / "victory-popup.png");
-    int popupPixels = 0;
-    for (std::int32_t y = 20; y < 760; y += 20)
-        for (std::int32_t x = 20; x < 1020; x += 20) popupPixels += Differing(escaped, popup, x, y, 0);
-    EXPECT_GT(popupPixels, 20) << "the pop-up drawn over the game";
+    ExpectPopupOverGame(escaped, folder.path() / "victory-popup.png");
     Play(run, "victory_end.txt", folder.path());
     EXPECT_EQ(GameUiMode(), kGameUiMenus);
     EXPECT_EQ(ui.activeRoot, ui.backdropLayer2);

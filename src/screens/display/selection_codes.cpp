@@ -422,14 +422,20 @@ HapObject* AfterPanelList(const RefreshContext& c) {
     return panel ? panel->next : nullptr;
 }
 
+// The list filled with the units of every region on the context hex that the player sees, the
+// rows chosen by `filter`.
+void FillWithHexUnits(RefreshContext& c, std::uint32_t filter) {
+    c.list->listFilter = filter;
+    InterfaceState& ui = Ui();
+    ui.contextRegionSlot = -1;
+    ui.FillUnitPanelList(c.list, c.hex);
+}
+
 // The units on the context hex that the player sees.
 void FillHexUnits(RefreshContext& c) {
     if (!c.list) return;
     constexpr std::uint32_t kPlainUnitRows = 0x2;
-    c.list->listFilter = kPlainUnitRows;
-    InterfaceState& ui = Ui();
-    ui.contextRegionSlot = -1;
-    ui.FillUnitPanelList(c.list, c.hex);
+    FillWithHexUnits(c, kPlainUnitRows);
     FitPanelList(c, AfterPanelList(c));
 }
 
@@ -455,10 +461,7 @@ void FillStackUnits(RefreshContext& c) {
 void FillOrderTargets(RefreshContext& c) {
     if (!c.list) return;
     constexpr std::uint32_t kTargetRows = 0x48;
-    c.list->listFilter = kTargetRows;
-    InterfaceState& ui = Ui();
-    ui.contextRegionSlot = -1;
-    ui.FillUnitPanelList(c.list, c.hex);
+    FillWithHexUnits(c, kTargetRows);
     // The order is the screen's mode; a mode that names no order gets no head row.
     if (const char* name = OrderNameOf(TheWorldHere(), c.screen->mode))
         c.list->AddTextRow(name, -1, 0, 0, true, true, false, nullptr);

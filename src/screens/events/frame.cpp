@@ -454,6 +454,23 @@ void WriteBackSlot(const ActionContext& c, InterfaceState& ui) {
     if (c.listObject && !c.object->IsHidden()) ui.panelHasSelection[c.slot] = c.listObject->NextSelectedRow(nullptr) ? 1 : 0;
 }
 
+// The event's context for `object` of `screen`, before any operand is read.
+ActionContext NewContext(EventKind kind, HapObject* object, HapScreen* screen) {
+    ActionContext c;
+    c.kind = kind;
+    c.object = object;
+    c.screen = screen;
+    return c;
+}
+
+// The hex and value operands of click and change, read from their selector bytes; the region
+// selector byte is returned for the region operand read after them.
+std::uint8_t ReadHexAndValue(ActionContext& c, const OwnerWords& owner, World& world, const InterfaceState& ui) {
+    c.hex = HexOperand(c.object->obUdefxc[2], owner, world, ui);
+    ChooseValue(c, c.object->obUdefxc[1], owner, world, ui);
+    return c.object->obUdefxc[0];
+}
+
 bool Dispatch(ActionContext& c, const ActionTable& table) {
     ActionBody body = table.Find(c.object->obAction);
     if (!body) return false;
@@ -495,22 +512,14 @@ void GameScreen::OnClick(HapObject* object) {
     InterfaceState& ui = TheInterface();
     EventServices& services = TheEventServices();
 
-    ActionContext c;
-    c.kind = EventKind::kClick;
-    c.object = object;
-    c.screen = this;
+    ActionContext c = NewContext(EventKind::kClick, object, this);
     SetTypedViews(c, false);
     CheckExpectedClick(c, world, ui);
     OpenOwnedLayouts(c);
 
     ReadSlot(c, ui, true);
     c.shiftDown = services.KeyHeld(kVkShift);
-    const OwnerWords owner = OwnerWordsOf(*object);
-    const std::uint8_t regionSelector = object->obUdefxc[0];
-    const std::uint8_t valueSelector = object->obUdefxc[1];
-    const std::uint8_t hexSelector = object->obUdefxc[2];
-    c.hex = HexOperand(hexSelector, owner, world, ui);
-    ChooseValue(c, valueSelector, owner, world, ui);
+    const std::uint8_t regionSelector = ReadHexAndValue(c, OwnerWordsOf(*object), world, ui);
     SettleUnit(c, world, true);
     if (IsInterfaceObjectWord(std::uint32_t(c.value))) {
         c.itemWord = std::uint32_t(c.value);
@@ -520,7 +529,7 @@ void GameScreen::OnClick(HapObject* object) {
     }
     c.region = ChooseRegion(c, regionSelector, world, ui, c.ItemOperand());
     if (!c.projectWord) c.projectWord = FindProjectWord(c, world);
-    if (hexSelector == 3) c.hex = HexUnderUnit(world, c.UnitOperand());
+    if (object->obUdefxc[2] == 3) c.hex = HexUnderUnit(world, c.UnitOperand());
     PublishScreenMode(c, ui);
     ChoosePartner(c, world, ui);
 
@@ -540,19 +549,11 @@ void GameScreen::OnChange(HapObject* object) {
     World& world = TheWorld();
     InterfaceState& ui = TheInterface();
 
-    ActionContext c;
-    c.kind = EventKind::kChange;
-    c.object = object;
-    c.screen = this;
+    ActionContext c = NewContext(EventKind::kChange, object, this);
     SetTypedViews(c, true);
 
     ReadSlot(c, ui, false);
-    const OwnerWords owner = OwnerWordsOf(*object);
-    const std::uint8_t regionSelector = object->obUdefxc[0];
-    const std::uint8_t valueSelector = object->obUdefxc[1];
-    const std::uint8_t hexSelector = object->obUdefxc[2];
-    c.hex = HexOperand(hexSelector, owner, world, ui);
-    ChooseValue(c, valueSelector, owner, world, ui);
+    const std::uint8_t regionSelector = ReadHexAndValue(c, OwnerWordsOf(*object), world, ui);
     SettleUnit(c, world, false);
     // The item a selector chose feeds only the region selectors; so does the value's reference.
     NewsItem* selectedItem = c.newsItem;
@@ -560,12 +561,9 @@ void GameScreen::OnChange(HapObject* object) {
     if (IsInterfaceObjectWord(std::uint32_t(c.value))) c.projectWord = std::uint32_t(c.value);
     const NewsItem* regionItem =
         selectedItem ? selectedItem
-                     : static_cast<NewsItem*>(
-                           IsInterfaceObjectWord(std::uint32_t(c.value))
-                               ? ResolveInterfaceObjectWord(InterfaceHandleKind::kNewsItem, std::uint32_t(c.value))
-                               : nullptr);
+                     : static_cast<NewsItem*>(ResolveInterfaceObjectWord(InterfaceHandleKind::kNewsItem, std::uint32_t(c.value)));
     c.region = ChooseRegion(c, regionSelector, world, ui, regionItem);
-    if (hexSelector == 3) c.hex = HexUnderUnit(world, c.UnitOperand());
+    if (object->obUdefxc[2] == 3) c.hex = HexUnderUnit(world, c.UnitOperand());
     PublishScreenMode(c, ui);
 
     if (!Dispatch(c, TheActionTables().change)) c.refresh = false;
@@ -583,10 +581,7 @@ void GameScreen::OnDoubleClick(HapObject* object) {
     if (!nesting.Entered()) return;
     World& world = TheWorld();
 
-    ActionContext c;
-    c.kind = EventKind::kDoubleClick;
-    c.object = object;
-    c.screen = this;
+    ActionContext c = NewContext(EventKind::kDoubleClick, object, this);
     if (IsListBox(object)) c.listObject = static_cast<OBLISTBOX*>(object);
     // Region selectors 0 to 8 only; 7 and the others are the local region.
     const std::uint8_t regionSelector = object->obUdefxc[0];

@@ -48,12 +48,6 @@ struct NumberForm {
     const char* suffix = "";
 };
 
-// A missing word prints as nothing.
-const char* WordOrEmpty(const char* list, int index) {
-    const char* word = LocalizedText(list, index);
-    return word ? word : "";
-}
-
 OBSTRING* TextObject(HapObject* object) {
     if (!object) return nullptr;
     const std::int16_t type = object->Type();
@@ -67,10 +61,8 @@ void ShowNumber(OBSTRING& text, const NumberForm& form, double value) {
 // The suffix of an ordinal: numbers ending in 1, 2, 3 (not 11 to 13 of a hundred) and 0 itself
 // have their own; the rest, negative numbers included, the default.
 const char* OrdinalSuffixOf(std::int32_t value) {
-    const char* fallback = WordOrEmpty(kOrdinalSuffixes, kDefaultOrdinalSuffix);
-    const std::int32_t lastDigit = value % 10;
-    if (value < 0 || lastDigit > 3) return fallback;
-    return OrdinalSuffix(std::uint32_t(value), fallback);
+    const char* fallback = LocalizedTextOrEmpty(kOrdinalSuffixes, kDefaultOrdinalSuffix);
+    return value < 0 ? fallback : OrdinalSuffix(std::uint32_t(value), fallback);
 }
 
 void ShowInteger(OBSTRING& text, std::int32_t value) {
@@ -83,7 +75,7 @@ void ShowInteger(OBSTRING& text, std::int32_t value) {
         case DisplayFormat::dateLong: text.AssignText(GameDate(std::uint32_t(value)).FormatLong(), 0); return;
         case DisplayFormat::dateMonthDay: {
             const GameDate date(static_cast<std::uint32_t>(value));
-            text.SetTextF("%s %d", WordOrEmpty(kShortMonthNames, date.month - 1), date.day);
+            text.SetTextF("%s %d", LocalizedTextOrEmpty(kShortMonthNames, date.month - 1), date.day);
             return;
         }
         case DisplayFormat::dateShort: text.AssignText(GameDate(std::uint32_t(value)).FormatShort(), 0); return;

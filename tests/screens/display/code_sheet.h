@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -14,7 +15,9 @@
 
 #include "display_harness.h"
 #include "gui/layout_files.h"
+#include "platform/png_image.h"
 #include "platform/result_codes.h"
+#include "tools/map_pixels.h"
 #include "world/record_heap.h"
 
 namespace vt::test {
@@ -105,6 +108,17 @@ public:
     SheetDataFolder& operator=(const SheetDataFolder&) = delete;
     bool Written() const { return written_; }
     const std::filesystem::path& Path() const { return root_; }
+
+    // The runner draws the sheet into `pngName` of the folder; the picture, loaded and kept in the
+    // build folder for a person to look at. False when the runner fails or the picture is unreadable.
+    bool Render(const char* pngName, RgbaImage& image) const {
+        const std::filesystem::path png = root_ / pngName;
+        const std::string command = std::string("'") + VT_SIM_BINARY + "' --data '" + root_.string() +
+                                    "' --render '" + png.string() + "' --layout " + kCodeSheetName + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0 || !LoadPngFile(png, image)) return false;
+        sim_tool::KeepInBuildFolder(png);
+        return true;
+    }
 
 private:
     std::filesystem::path root_;

@@ -40,13 +40,8 @@ TEST(CodeSheetTest, TheRunnerDrawsTheSheet) {
     ASSERT_TRUE(data.Written());
     ASSERT_TRUE(std::filesystem::exists(data.Path() / "HAPS" / "CODESHEET.HAPX"));
 
-    const std::filesystem::path png = data.Path() / "code_sheet_refresh.png";
-    const std::string command = std::string("'") + VT_SIM_BINARY + "' --data '" + data.Path().string() +
-                                "' --render '" + png.string() + "' --layout " + kCodeSheetName + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     RgbaImage image;
-    ASSERT_TRUE(LoadPngFile(png, image));
-    sim_tool::KeepInBuildFolder(png);
+    ASSERT_TRUE(data.Render("code_sheet_refresh.png", image));
     ASSERT_GE(image.width, 1000u);
     // The sheet is drawn: its panel stands out from the backdrop beside it.
     const std::uint8_t* panel = image.PixelAt(4, 4);

@@ -152,13 +152,8 @@ TEST(FormatSheetTest, TheRunnerDrawsEveryFormatAndTheClockAtThreePeriods) {
     sheet->root = nullptr;
     ASSERT_TRUE(data.Written());
 
-    const std::filesystem::path png = data.Path() / "format_sheet.png";
-    const std::string command = std::string("'") + VT_SIM_BINARY + "' --data '" + data.Path().string() +
-                                "' --render '" + png.string() + "' --layout " + kCodeSheetName + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     RgbaImage image;
-    ASSERT_TRUE(LoadPngFile(png, image));
-    sim_tool::KeepInBuildFolder(png);
+    ASSERT_TRUE(data.Render("format_sheet.png", image));
     ASSERT_GE(image.width, 1000u);
     ASSERT_GE(image.height, std::uint32_t(at.back().y1));
 
