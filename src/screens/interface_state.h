@@ -430,6 +430,12 @@ struct InterfaceState {
     // with `checkTarget` only those that may act on the selected hex; the selection's common
     // pending mission word comes back.
     std::uint32_t FillSelectionOrderList(OBLISTBOX* list, std::int32_t listKind, std::int32_t checkTarget);
+    // The local player's news and e-mail items that the list's filter word admits, one row of the
+    // list's row layout each (id the item's interface word), counted for the panel.
+    void FillNewsList(OBLISTBOX* list);
+    // The entries of map menu `menuId` that apply to the selected hex, one row each (`rowLayout`
+    // for entries without their own layout; may be null).
+    void FillMapMenuList(OBLISTBOX* list, HapScreen* rowLayout, std::int32_t menuId);
     // A pop-up sized to its list: the list as tall as its rows while it has fewer than `rows`
     // rows, else `height` pixels (0 without rows); the root grows or shrinks with it, keeping what
     // lies below the list (screens/interface/popup_fit.cpp).

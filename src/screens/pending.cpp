@@ -42,6 +42,11 @@ void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceSt
 void StepMailSelection(std::int32_t, std::int32_t, std::int32_t) { LogPendingOnce("StepMailSelection"); }
 
 
+void InterfaceState::FillNewsList(OBLISTBOX*) { LogPendingOnce("InterfaceState::FillNewsList"); }
+void InterfaceState::FillMapMenuList(OBLISTBOX*, HapScreen*, std::int32_t) {
+    LogPendingOnce("InterfaceState::FillMapMenuList");
+}
+
 std::uint32_t InterfaceState::FillSelectionOrderList(OBLISTBOX*, std::int32_t, std::int32_t) {
     LogPendingOnce("InterfaceState::FillSelectionOrderList");
     return 0;
