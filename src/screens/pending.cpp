@@ -7,6 +7,7 @@
 #include "screens/map_actions.h"
 #include "screens/panel_list_services.h"
 #include "screens/saved_game_loading.h"
+#include "screens/unit_builds.h"
 #include "world/text_reader.h"
 
 namespace vt {
@@ -34,6 +35,7 @@ bool IsOrderAvailableAtHex(const Region&, const Hex&, std::int32_t) {
     return false;
 }
 
+void RequestUnitBuild(std::uint32_t, std::int32_t) { LogPendingOnce("RequestUnitBuild"); }
 void CancelMapActionMode() { LogPendingOnce("CancelMapActionMode"); }
 void ApplyMapActionAtHex(std::uint32_t) { LogPendingOnce("ApplyMapActionAtHex"); }
 void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceState::StartPlacement"); }
