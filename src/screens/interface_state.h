@@ -27,8 +27,10 @@ class IntrusiveList;
 class OBLISTBOX;
 
 enum InterfaceStateBits : std::uint32_t {
+    kInterfaceHexTakesClass = 0x1,  // the units panel's hex holds a facility able to take the movement class
     kInterfaceRegionsWithoutMaster = 0x2,  // region lists (and the relation colouring) leave out colonies
     kInterfaceSkipEmptyRegions = 0x4,  // the region lists leave out empty and defunct slots
+    kInterfacePanelSwitch = 0x8,  // a panel switch (its toggle button)
     kInterfacePaused = 0x40,
     kInterfaceResumeAfterLoad = 0x80,
 };
@@ -294,6 +296,8 @@ struct InterfaceState {
     // Pages and views: the map panel (0..3), the land panel (0..5), the research panel (0..6), the
     // escape menu (0..3), the network lobby (0..3), the research list's view (0..2).
     std::int32_t mapPanelMode = 0;
+    std::uint32_t panelListValue2 = 0;          // a value the panels' lists are filtered by
+    std::uint32_t popupOpenerMode = 0;          // mode of the screen that opened the general pop-up menu
     std::int32_t landTab = 0;
     std::int32_t researchPage = 0;
     std::int32_t escMenuPage = 0;

@@ -30,6 +30,8 @@ HapScreen* EventServices::OpenLayoutAt(const char* name, std::int32_t mode, std:
 
 void EventServices::CloseScreen(HapScreen& screen, std::int32_t arg) { screen.Close(arg); }
 
+void EventServices::ClosePopupMenus(std::int32_t arg) { TheGameUi().ClosePopupMenus(arg); }
+
 void EventServices::PostCommand(GameCommand* command) { GameCommand::Post(command); }
 
 void EventServices::PlayUiSound(std::int32_t number) { TheGameUi().PlayUiSound(number, -1.0f); }

@@ -26,6 +26,8 @@ public:
                                     std::int32_t udef, std::int32_t anchorBottom);
     // HapScreen::Close(arg).
     virtual void CloseScreen(HapScreen& screen, std::int32_t arg);
+    // GameUi::ClosePopupMenus(arg): every open pop-up-menu window closed.
+    virtual void ClosePopupMenus(std::int32_t arg);
     // GameCommand::Post: the command is the poster's no more.
     virtual void PostCommand(GameCommand* command);
     // Interface sound 1..63 at the options' volume.

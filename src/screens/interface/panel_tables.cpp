@@ -19,6 +19,8 @@ void InterfaceState::ClearPanelTables() {
     pendingSortColumn = 0;
     shownListTab = 0;
     shownListTab3 = 0;
+    panelListValue2 = 0;
+    popupOpenerMode = 0;
     orderListSelection = 0;
     // The picks name units, classes and slots of the game that ends: the classes are freed with
     // the scenario, so none may outlive it.

@@ -39,10 +39,13 @@ public:
         std::int32_t mode;
         std::int32_t udef;
         std::int32_t arg;
+        std::int32_t y = 0;             // OpenLayoutAt only
+        std::int32_t anchorBottom = 0;  // OpenLayoutAt only
     };
     std::vector<Shown> shown;             // ShowLayout
     std::vector<Shown> opened;            // OpenLayoutAt (arg: x)
     std::vector<HapScreen*> closed;       // CloseScreen
+    std::vector<std::int32_t> popupMenusClosed;  // ClosePopupMenus (arg)
     std::vector<GameCommand> posted;      // copies; the posted records are freed
     std::vector<std::int32_t> sounds;
     std::vector<std::string> speeds;      // "level apply"
@@ -54,6 +57,7 @@ public:
         shown.clear();
         opened.clear();
         closed.clear();
+        popupMenusClosed.clear();
         posted.clear();
         sounds.clear();
         speeds.clear();
@@ -67,12 +71,13 @@ public:
         shown.push_back({name ? name : "", mode, udef, arg});
         return FindLayout(name);
     }
-    HapScreen* OpenLayoutAt(const char* name, std::int32_t mode, std::int32_t x, std::int32_t, std::int32_t udef,
-                            std::int32_t) override {
-        opened.push_back({name ? name : "", mode, udef, x});
+    HapScreen* OpenLayoutAt(const char* name, std::int32_t mode, std::int32_t x, std::int32_t y, std::int32_t udef,
+                            std::int32_t anchorBottom) override {
+        opened.push_back({name ? name : "", mode, udef, x, y, anchorBottom});
         return FindLayout(name);
     }
     void CloseScreen(HapScreen& screen, std::int32_t) override { closed.push_back(&screen); }
+    void ClosePopupMenus(std::int32_t arg) override { popupMenusClosed.push_back(arg); }
     void PostCommand(GameCommand* command) override {
         posted.push_back(*command);
         DeleteRecord(command);

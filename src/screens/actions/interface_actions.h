@@ -1,0 +1,19 @@
+// The action families of the interface's own codes: layouts and pop-up menus opened from a
+// button, the map's display options, the departments and score pages, and the values that
+// panels and later actions read back (the context slots and the interface state's words).
+#pragma once
+
+namespace vt {
+
+struct ActionTables;
+
+// Layouts and pop-up menus opened, kept open or closed (layout_actions.cpp).
+void RegisterLayoutActions(ActionTables& tables);
+// Map display options, departments, score pages, panel values and the unit rename
+// (display_option_actions.cpp).
+void RegisterDisplayOptionActions(ActionTables& tables);
+// Choices recorded into the context slot or the interface state's words
+// (interface_value_actions.cpp).
+void RegisterInterfaceValueActions(ActionTables& tables);
+
+}  // namespace vt
