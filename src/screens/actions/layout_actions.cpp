@@ -1,7 +1,6 @@
 // Buttons that open layouts: a layout named by the object's obUdefxp text, placed centred, at the
 // mouse or beside the object; the map's pop-up menus; the general pop-up menu over the clicked
 // object; and the codes that only close pop-up menus, keep one open or ask for a refresh.
-#include <algorithm>
 #include <cstdint>
 
 #include "gui/hap_object.h"
