@@ -1864,6 +1864,8 @@ POSITIONAL = {
     "TECHEFFECTSTEXT": (1, cols("s")),
     "TERRAINTEXT": (1, cols("s")),
     "GUITRANS": (0, cols("s", "s")),
+    "MENUMAP": (1, cols("s", ("i", 3), "h", ("bit", 32), "b")),
+    "MENUMAPTEXT": (1, cols("s")),
     "UNITSTEXT": (1, cols("s")),
     "CVPREL": (0, cols("i", "i", ("f", 3))),
     "FILETEXT": (0, cols("s", "s")),
@@ -2790,6 +2792,30 @@ def write_local_text():
     f.write()
 
 
+def _bits(*numbers):
+    return sum(1 << n for n in numbers)
+
+
+MAP_ANY_OWNER = _bits(20, 21, 22, 23)
+# The map's pop-up menus: entry, menu, name, text shown (none for an entry with its own row
+# layout, whose name is the layout's), flag word.
+MAP_MENU = [
+    (0, 1, "HEXTITLE", "This hex", MAP_ANY_OWNER | _bits(1)),
+    (1, 1, "HEXINFO", "Hex details", MAP_ANY_OWNER),
+    (2, 1, "OWNSTATE", "Open the state department", _bits(20)),
+    (3, 1, "DIPLOMACY", "Diplomacy with the owner", _bits(21, 22, 23)),
+    (4, 1, "MESSAGE", "Message the owner's player", _bits(21, 22, 23, 19)),
+    (5, 1, "POPUPMENUMAP_RF", None, _bits(0, 24, 25, 26, 27)),
+    (6, 1, "OWNUNITS", "Select our units here", _bits(28)),
+    (7, 1, "ENEMYUNITS", "Enemy units in sight", _bits(31)),
+    (16, 0, "MOVE", "Move here", MAP_ANY_OWNER),
+    (17, 0, "ATTACKHEX", "Attack the hex", _bits(23, 18)),
+    (18, 0, "ATTACKUNITS", "Attack the units in sight", _bits(31)),
+    (19, 0, "BASE", "Base at our facility", _bits(24)),
+    (20, 0, "SUPPORT", "Support the allied units", _bits(29)),
+]
+
+
 def write_gui_texts():
     f = DataFile("Localize/%s/LocalText-GUI.CSV" % LANGUAGE)
     f.comment("GUI translations: the text in a layout and the text shown. English needs none but\n"
@@ -2804,7 +2830,19 @@ def write_gui_texts():
         positional(f, "TUTORIAL", [(0,) + (0,) * 13 + (text,) for text in steps], number)
     f.comment("Tutorial texts: row, title, text.")
     positional(f, "TUTORIALTEXT", [(i, title if title else Raw(""), text) for i, title, text in TUTORIAL_TEXTS])
+    f.blank()
+    f.comment("The map's pop-up menus: entry, name, menu (1 the hex menu POPUPMENUMAP, 0 the orders menu\n"
+              "POPUPMENUMAPO), two values, a hex word, the 32 bits of the flag word, a byte. Flag bits:\n"
+              "0 the row is a copy of the layout the name gives, 1 the row cannot be chosen, 18 owned hexes\n"
+              "only, 19 only where a human leads the owner; 20..23 the owner is the player, an ally, a\n"
+              "neutral, an enemy (an unowned hex needs all four); 24..27 the same with a facility at the\n"
+              "hex's complex; 28..31 a unit of the player, an ally, a neutral, an enemy in sight.")
+    positional(f, "MENUMAP", [(i, name, menu, 0, 0, Hex(0), *bits32(flags), 0)
+                              for i, menu, name, _, flags in MAP_MENU])
+    f.comment("The names shown for the entries that use the menu's own row layout.")
+    positional(f, "MENUMAPTEXT", [(i, shown) for i, _, _, shown, flags in MAP_MENU if shown])
     f.write()
+
 
     f = DataFile("Localize/%s/Tipofday.CSV" % LANGUAGE)
     f.comment("Tips of the day: index, seven values; then the texts.")
@@ -2840,7 +2878,7 @@ LOCAL_PHRASES = {
     30: "Selection %d: %d square units in %d hexes",
     31: "%s %s", 35: "Game speed set to %s.", 36: "The game begins. Good luck!",
     37: "A data check from another player arrived incomplete and was not compared.",
-    43: "No units", 45: "Carries cargo", 51: "Nothing to show", 53: "No orders",
+    41: "No supplies aboard", 43: "No units", 45: "No cargo aboard", 51: "Nothing to show", 53: "No orders",
     57: "Region %d (%s) has been eliminated.", 63: "The other player runs a different version of the game.",
     64: "The other player's data differ: %s.", 79: "Unknown", 86: "(in government)",
     87: "Player %d (%s) left as the session ended.",
@@ -2874,6 +2912,14 @@ EMAIL_RESPONSES = {
     51: "Open talks", 55: "Warm relations", 56: "Cool relations", 57: "Accept and trust",
     58: "Acknowledge", 59: "Carry out",
 }
+# The victory conditions 0..14: the lobby offers the first four; 10 needs spheres of influence,
+# 11, 13 and 14 the scenario's victory technology, hex and end date.
+VICTORY_CONDITIONS = ["Hold the capital", "Conquest", "Score at the end date", "Survive", "World domination",
+                      "Economic supremacy", "Diplomatic union", "Technological lead", "Concord leadership",
+                      "Territorial gains", "Sphere of influence", "Research the victory technology",
+                      "Highest world standing", "Hold the victory hex", "Last until the end date"]
+# The hex inspector's words (16); entry 8 is the text of a hex or cargo list without units.
+HEX_SPEC_WORDS = {8: "No units here"}
 LOCAL_ADDITIONS = {0: "Logging is off.", 5: "Logging is on for this game."}
 
 
@@ -2902,6 +2948,8 @@ def write_variables():
         ("productsl", [p.lower() for p in PRODUCTS] + ["bonds", "money"]),
         ("produnits", ["t", "m3", "t", "bbl", "t", "t", "t", "MWh", "crates", "units", "tons",
                        "bonds", "$"]),
+        # The short unit words; entry 10 follows the supply line of a unit's cargo list.
+        ("produnitss", ["t", "m3", "t", "bbl", "t", "t", "t", "MWh", "cr", "u", "t", "bd", "$"]),
         ("prodtabs", ["Grain", "Timber", "Stone", "Oil", "Coal", "Ore", "Alloys", "Power", "Goods",
                       "Machines", "Supplies", "Bonds", "Money"]),
         ("payfrequency", ["once", "daily", "weekly", "monthly", "yearly"]),
@@ -2965,6 +3013,9 @@ def write_variables():
         ("seainit", ["hostile"]),
         ("scorelistsort", padded(SCORE_COLUMNS, 128)),
         ("localphrases", padded(LOCAL_PHRASES, 100)),
+        ("hexspec", [HEX_SPEC_WORDS.get(i, Raw("")) for i in range(16)]),
+        # The cargo list of a unit that carries nothing and has no room for cargo (entry 1).
+        ("emptyplatform", ["Empty", "Nothing aboard"]),
         ("localwords", padded(LOCAL_WORDS, 40)),
         ("localadditions", padded(LOCAL_ADDITIONS, 40)),
         # The front-end pages: threshold words, the scenario folders, game lengths and the setup's words.
@@ -2972,7 +3023,7 @@ def write_variables():
         ("lobbyheader", SCENARIO_FOLDER_WORDS),
         ("gamelen", ["Open-ended", "6 months", "1 year", "18 months", "2 years", "3 years", "4 years", "5 years",
                      "6 years", "7 years", "8 years", "9 years", "10 years or more"]),
-        ("gamevictory", ["Hold the capital", "Conquest", "Score at the end date", "Survive"]),
+        ("gamevictory", VICTORY_CONDITIONS),
         ("setinitialfunds", ["Low", "Normal", "High", "Plentiful"]),
         ("hotrelations", ["Calm", "Normal", "Tense", "Volatile"]),
         ("unitinit", ["Default", "Off", "Limited", "Normal", "Strong"]),
@@ -3499,6 +3550,40 @@ LAYOUTS["HAPCACHE"] += [
      map_popup("POPUPMENUMAPT", "Targets", 1927, "POPUPMENUMAPU_R"), {"bpopupmenu": 1}),
 ]
 
+# ---- Lists of choices ----
+# POPUPMENUMAPO is the map's orders menu (menu 0 of the map-menu table), opened on a right click
+# while units are selected; the hex menu's facility entry brings its own row, POPUPMENUMAP_RF. A
+# unit's cargo list takes USTAT1B_LB1 (carried units) and USTAT1B_LB2 (missiles) when it names no
+# row layout. A drop-down opener names its numbered row layout in its obUdefxp; the layout's root
+# value is the number of rows, and POP_DROP's list (code 17) shows that many, the highest number on
+# top, each row shown for its number.
+
+
+def numbered_row(name, count, label):
+    row = popup_row(name, width=120, label=label)
+    row["udef"] = count
+    return row
+
+
+def drop_popup():
+    return ob(OBBOX, "POP_DROP", 10, (0, 0, 124, 150),
+              ob(OBLISTBOX_TYPE, "LB1", 19, (2, 2, 122, 148), flags=POPUP_LIST_FLAGS, data=17,
+                 keys={"defaultstyle": 24}))
+
+
+LAYOUTS["HAPCACHE"] += [
+    ("POPUPMENUMAP_RF", "The hex menu's row of a facility at the hex's complex.",
+     popup_row("POPUPMENUMAP_RF", label="Facility at the complex")),
+    ("POPUPMENUMAPO", "The map's orders menu: the orders that apply to the clicked hex.",
+     map_popup("POPUPMENUMAPO", "Orders", 19, "POPUPMENUMAP_R"), {"bpopupmenu": 1}),
+    ("USTAT1B_LB1", "A row of a unit's cargo list: one carried unit.", popup_row("USTAT1B_LB1")),
+    ("USTAT1B_LB2", "A row of a unit's cargo list: one carried missile.", popup_row("USTAT1B_LB2")),
+    ("DROP_SPEED_R", "A row of the game-speed drop-down; the root's value is the number of speeds.",
+     numbered_row("DROP_SPEED_R", 7, "Speed")),
+    ("POP_DROP", "A drop-down list: one row of its opener's row layout per number.", drop_popup(),
+     {"bpopupmenu": 1}),
+]
+
 LAYOUTS["BUILDERX"] = [
     ("BUILDERX", "The layout editor's panel: add objects, switch their bits, edit every property of the "
                  "selected object and of the edited layout, and open, save and close layouts.", builderx())]
@@ -3721,11 +3806,14 @@ def escape_menu():
               shown("ESCSTART", (130, 34, 370, 50), 1072, fmt=6),
               text("ESCVICLABEL", 4, (10, 58, 130, 74), "Victory", 32),
               shown("ESCVIC", (130, 58, 370, 74), 1079), flags=CLICK_THROUGH)
+    # The opener of the game-speed drop-down: its rows are copies of DROP_SPEED_R.
+    speed_drop = labelled_button("ESCSPEEDDROP", (250, 10, 370, 34), "Speed...", "Choose the game speed.")
+    speed_drop["keys"]["obUdefxp"] = "DROP_SPEED_R"
     speed = ob(OBBOX, "ESC_B2", 0, (0, 0, 380, 284),
                check_box("ESCRUN", (10, 10, 120, 34), "Run", 1301),
                check_box("ESCPAUSE", (130, 10, 240, 34), "Pause", 1302),
                *[shown("ESCSPEED%d" % i, (10, 44 + 20 * i, 240, 60 + 20 * i), 1303, udef=i) for i in range(6)],
-               flags=CLICK_THROUGH)
+               speed_drop, flags=CLICK_THROUGH)
     overlays = ob(OBBOX, "ESC_B3", 0, (0, 0, 380, 284),
                   *labelled_rows("ESCMAP", 10, 10, [("Grid", 1165, 0), ("Line of sight", 1170, 0),
                                                     ("City names", 1178, 0), ("Supply", 1175, 0)]),

@@ -440,6 +440,12 @@ struct InterfaceState {
     // The entries of map menu `menuId` that apply to the selected hex, one row each (`rowLayout`
     // for entries without their own layout; may be null).
     void FillMapMenuList(OBLISTBOX* list, HapScreen* rowLayout, std::int32_t menuId);
+    // The units `unit` carries that the list's filter word admits (0x20 missiles, 0x40 other
+    // cargo, 0 both), ordinary cargo first, each part by class name (mode 0) or by class kind, the
+    // highest first; filter bit 0x10 adds the line of its second supply stock on top. Rows of the
+    // list's row layout, else "USTAT1B_LB1" and "USTAT1B_LB2"; ids are the units' interface words.
+    // A carried unit lists nothing; a null unit leaves the list empty (screens/panel_list_cargo.cpp).
+    void FillUnitCargoList(OBLISTBOX* list, Unit* unit);
     // A pop-up sized to its list: the list as tall as its rows while it has fewer than `rows`
     // rows, else `height` pixels (0 without rows); the root grows or shrinks with it, keeping what
     // lies below the list (screens/interface/popup_fit.cpp).

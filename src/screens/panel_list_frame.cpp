@@ -107,6 +107,10 @@ void PanelListFill::AddGroupRows(int groups, HapScreen* header, HapScreen* layou
     }
 }
 
+void PanelListFill::AddPlaceholderRow(const char* text) {
+    list_.AddTextRow(text, -1, 0, 0, false, true, false, nullptr);
+}
+
 void PanelListFill::Finish() { list_.RestoreSelection(false); }
 
 void PanelListFill::FinishWithoutSelection() {

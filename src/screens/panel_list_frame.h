@@ -114,6 +114,9 @@ public:
     // The usual group pass: for each group below `groups`, its header (grouped lists with a header
     // layout) and, when not grouped or open, its item rows.
     void AddGroupRows(int groups, HapScreen* header, HapScreen* layout, bool expandNow);
+    // A text row that stands for no record: id -1, value 0, laid out at once, not selectable (the
+    // empty-list texts and the lines above a list's records). The row keeps its own copy.
+    void AddPlaceholderRow(const char* text);
 
     // Lays out, selects again the row whose id, value and row index equal the saved ones (else
     // none, the owner told) and puts the scroll position back.

@@ -45,9 +45,6 @@ void StepMailSelection(std::int32_t, std::int32_t, std::int32_t) { LogPendingOnc
 
 
 void InterfaceState::FillNewsList(OBLISTBOX*) { LogPendingOnce("InterfaceState::FillNewsList"); }
-void InterfaceState::FillMapMenuList(OBLISTBOX*, HapScreen*, std::int32_t) {
-    LogPendingOnce("InterfaceState::FillMapMenuList");
-}
 
 std::uint32_t InterfaceState::FillSelectionOrderList(OBLISTBOX*, std::int32_t, std::int32_t) {
     LogPendingOnce("InterfaceState::FillSelectionOrderList");

@@ -161,6 +161,18 @@ TEST_F(StartupTest, TheDemoTutorialsAreReadAtStartAndNamedByTheirFirstStep) {
     EXPECT_FALSE(TutorialEnabled(world, 3));
 }
 
+TEST_F(StartupTest, TheDemoMapMenusAreReadAtStartWithTheirShownNames) {
+    ASSERT_EQ(Run(WithData()), kExitSuccess) << err_.str();
+    const MenuMapEntry* menu = TheWorld().interfaceTables.menuMap;
+    EXPECT_STREQ(menu[1].name.get(), "Hex details") << "the shown name replaces the key";
+    EXPECT_EQ(menu[1].menuId, 1);
+    EXPECT_EQ(menu[1].flags, 0xF00000u);
+    EXPECT_STREQ(menu[5].name.get(), "POPUPMENUMAP_RF") << "an entry with its own row keeps the layout's name";
+    EXPECT_EQ(menu[5].flags & 0x1, 0x1u);
+    EXPECT_EQ(menu[18].menuId, 0);
+    EXPECT_EQ(menu[18].flags, 0x80000000u);
+}
+
 TEST_F(StartupTest, TheCommandLineTable) {
     struct Case {
         std::string line;
