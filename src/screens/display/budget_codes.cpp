@@ -371,22 +371,22 @@ void ShowWorldLeader(RefreshContext& c) {
 }  // namespace
 
 void RegisterBudgetCodes(DisplayCodeTable& table) {
-    table.Register(2217, ShowEconomyFigure);
-    for (std::int32_t code : {2220, 2221, 2222}) table.Register(code, ShowProductShortfall);
-    for (std::int32_t code : {2260, 2261}) table.Register(code, ShowSupplyStatus);
-    table.Register(2292, ShowEconomyFigure);
-    table.Register(2294, ShowEconomyFigure);
-    for (std::int32_t code : {2301, 2302, 2303, 2304, 2522, 2558}) table.Register(code, ShowRank);
-    for (std::int32_t code : {2329, 2330, 2355, 2358, 2361, 2362}) table.Register(code, ShowExtraSpending);
-    for (std::int32_t code : {2345, 2346, 2347, 2357}) table.Register(code, ShowPreviewArrow);
-    for (std::int32_t code : {2372, 2426, 2430, 2432}) table.Register(code, ShowTradePotential);
-    table.Register(2409, ShowPriceLevelMark);
-    for (std::int32_t code : {2455, 2548, 2627}) table.Register(code, ShowEconomyState);
-    table.Register(2477, ShowIncomeLine);
-    table.Register(2478, ShowExpenseLine);
+    table.Register(2217, NeedsRegion<ShowEconomyFigure>);
+    for (std::int32_t code : {2220, 2221, 2222}) table.Register(code, NeedsRegion<ShowProductShortfall>);
+    for (std::int32_t code : {2260, 2261}) table.Register(code, NeedsRegion<ShowSupplyStatus>);
+    table.Register(2292, NeedsRegion<ShowEconomyFigure>);
+    table.Register(2294, NeedsRegion<ShowEconomyFigure>);
+    for (std::int32_t code : {2301, 2302, 2303, 2304, 2522, 2558}) table.Register(code, NeedsRegion<ShowRank>);
+    for (std::int32_t code : {2329, 2330, 2355, 2358, 2361, 2362}) table.Register(code, NeedsRegion<ShowExtraSpending>);
+    for (std::int32_t code : {2345, 2346, 2347, 2357}) table.Register(code, NeedsRegion<ShowPreviewArrow>);
+    for (std::int32_t code : {2372, 2426, 2430, 2432}) table.Register(code, NeedsRegion<ShowTradePotential>);
+    table.Register(2409, NeedsRegion<ShowPriceLevelMark>);
+    for (std::int32_t code : {2455, 2548, 2627}) table.Register(code, NeedsRegion<ShowEconomyState>);
+    table.Register(2477, NeedsRegion<ShowIncomeLine>);
+    table.Register(2478, NeedsRegion<ShowExpenseLine>);
     table.Register(2546, ShowWorldLeader);
-    for (std::int32_t code : {2557, 2564, 2624}) table.Register(code, ShowEconomyFigure);
-    for (std::int32_t code : {2559, 2560, 2561}) table.Register(code, ShowEconomySlider);
+    for (std::int32_t code : {2557, 2564, 2624}) table.Register(code, NeedsRegion<ShowEconomyFigure>);
+    for (std::int32_t code : {2559, 2560, 2561}) table.Register(code, NeedsRegion<ShowEconomySlider>);
 }
 
 }  // namespace vt

@@ -108,6 +108,14 @@ struct RefreshContext {
 
 using DisplayBody = void (*)(RefreshContext& context);
 
+// A body that reads the context region, registered as NeedsRegion<Body>: while no region record
+// exists at all (no World loaded) the object shows nothing and keeps its state.
+template <DisplayBody Body>
+void NeedsRegion(RefreshContext& context) {
+    if (!context.region) return context.ShowNothing();
+    Body(context);
+}
+
 // The one table from display code to body. Each family's file registers its codes into it at
 // start-up (RegisterDisplayFamilies); a code registered twice is an error of the program, which
 // the table keeps so that start-up refuses to run with it.

@@ -382,32 +382,32 @@ void ShowPlacementPage(RefreshContext& c) {
 }  // namespace
 
 void RegisterProductCodes(DisplayCodeTable& table) {
-    table.Register(300, ShowDebtChange);
-    table.Register(307, ShowBankTradeLines);
+    table.Register(300, NeedsRegion<ShowDebtChange>);
+    table.Register(307, NeedsRegion<ShowBankTradeLines>);
     table.Register(308, ShowClassOutputPage);
-    table.Register(312, ShowTradeDirectionPage);
-    table.Register(313, ShowProductSlider);
+    table.Register(312, NeedsRegion<ShowTradeDirectionPage>);
+    table.Register(313, NeedsRegion<ShowProductSlider>);
     for (std::int32_t code : {314, 330, 333, 341, 342, 343, 345, 347, 349, 354, 363, 364, 366, 368, 369, 370, 377, 380,
                               381, 383, 387, 388, 395, 396, 887})
-        table.Register(code, ShowProductFigure);
+        table.Register(code, NeedsRegion<ShowProductFigure>);
     for (std::int32_t code : {319, 359}) table.Register(code, ShowBankStock);
     for (std::int32_t code : {320, 321, 326, 327, 328, 411, 413, 414, 776, 777, 780, 965, 982})
-        table.Register(code, ShowRegionFigure);
-    for (std::int32_t code : {331, 879}) table.Register(code, ShowImportingMark);
-    for (std::int32_t code : {334, 335}) table.Register(code, ShowStockDays);
-    table.Register(337, ShowImportSwitch);
+        table.Register(code, NeedsRegion<ShowRegionFigure>);
+    for (std::int32_t code : {331, 879}) table.Register(code, NeedsRegion<ShowImportingMark>);
+    for (std::int32_t code : {334, 335}) table.Register(code, NeedsRegion<ShowStockDays>);
+    table.Register(337, NeedsRegion<ShowImportSwitch>);
     for (std::int32_t code : {340, 346}) table.Register(code, ShowMarketLevelWord);
     for (std::int32_t code : {344, 348, 352, 365, 378, 379, 385, 386, 390, 392, 393, 427})
-        table.Register(code, ShowProductSlider);
-    table.Register(351, ShowStockOrTreasury);
+        table.Register(code, NeedsRegion<ShowProductSlider>);
+    table.Register(351, NeedsRegion<ShowStockOrTreasury>);
     table.Register(353, ShowPlacementPage);
     for (std::int32_t code : {355, 371, 372, 373, 376, 875, 1271}) table.Register(code, ShowProductWord);
-    table.Register(356, ShowBuildSwitch);
+    table.Register(356, NeedsRegion<ShowBuildSwitch>);
     for (std::int32_t code : {357, 374}) table.Register(code, ShowMarketFigure);
-    table.Register(361, ShowAskingMargin);
-    table.Register(391, ShowSettingAtEnd);
-    table.Register(633, ShowReligionShare);
-    table.Register(652, ShowSettingAtEnd);
+    table.Register(361, NeedsRegion<ShowAskingMargin>);
+    table.Register(391, NeedsRegion<ShowSettingAtEnd>);
+    table.Register(633, NeedsRegion<ShowReligionShare>);
+    table.Register(652, NeedsRegion<ShowSettingAtEnd>);
     table.Register(742, ShowClassOutputPage);
 }
 

@@ -269,7 +269,7 @@ void ShowBondIssue(RefreshContext& c) {
     c.StateOnly();
     const World& world = TheWorld();
     const Region* local = world.localRegion;
-    c.visible = local && !(local->pendingState.stateFlags & kBondActionsPending) &&
+    c.visible = local && world.worldMarket && !(local->pendingState.stateFlags & kBondActionsPending) &&
                 GetBondInterestRate(*local, kBondTermMonths) < kHighestBondRate &&
                 local->creditrating > kLowestBondRating && GetBondLimit(*local) >= kSmallestBondLimit &&
                 world.gameSetup.initialfunds != 0;
@@ -352,23 +352,23 @@ void ShowWorldOrganisationFigure(RefreshContext& c) {
 }  // namespace
 
 void RegisterTreasuryCodes(DisplayCodeTable& table) {
-    for (std::int32_t code : {888, 889, 898, 899, 908, 960, 961}) table.Register(code, ShowMilitaryFigure);
-    for (std::int32_t code : {893, 900}) table.Register(code, ShowMilitarySlider);
+    for (std::int32_t code : {888, 889, 898, 899, 908, 960, 961}) table.Register(code, NeedsRegion<ShowMilitaryFigure>);
+    for (std::int32_t code : {893, 900}) table.Register(code, NeedsRegion<ShowMilitarySlider>);
     for (std::int32_t code : {902, 906, 910, 916, 924, 963, 966, 968, 969, 970, 972, 973, 981, 984, 985, 986})
-        table.Register(code, ShowBudgetLine);
-    table.Register(903, ShowSocialShare);
-    for (std::int32_t code : {904, 905, 918}) table.Register(code, ShowSocialSlider);
-    table.Register(907, ShowDailyCostLine);
-    for (std::int32_t code : {912, 913, 926}) table.Register(code, ShowTaxSlider);
-    for (std::int32_t code : {915, 917, 919, 932}) table.Register(code, ShowSocialFigure);
+        table.Register(code, NeedsRegion<ShowBudgetLine>);
+    table.Register(903, NeedsRegion<ShowSocialShare>);
+    for (std::int32_t code : {904, 905, 918}) table.Register(code, NeedsRegion<ShowSocialSlider>);
+    table.Register(907, NeedsRegion<ShowDailyCostLine>);
+    for (std::int32_t code : {912, 913, 926}) table.Register(code, NeedsRegion<ShowTaxSlider>);
+    for (std::int32_t code : {915, 917, 919, 932}) table.Register(code, NeedsRegion<ShowSocialFigure>);
     for (std::int32_t code : {920, 921, 923, 927, 931, 933}) table.Register(code, ShowCategoryWord);
-    for (std::int32_t code : {925, 928, 974}) table.Register(code, ShowTaxFigure);
+    for (std::int32_t code : {925, 928, 974}) table.Register(code, NeedsRegion<ShowTaxFigure>);
     for (std::int32_t code : {929, 930}) table.Register(code, ShowCategoryPage);
     table.Register(938, ShowBondIssue);
-    for (std::int32_t code : {939, 941, 942, 943}) table.Register(code, ShowBondRow);
-    for (std::int32_t code : {947, 948, 949, 2293}) table.Register(code, ShowBondFigure);
+    for (std::int32_t code : {939, 941, 942, 943}) table.Register(code, NeedsRegion<ShowBondRow>);
+    for (std::int32_t code : {947, 948, 949, 2293}) table.Register(code, NeedsRegion<ShowBondFigure>);
     table.Register(950, ShowDateInAYear);
-    for (std::int32_t code : {992, 993, 994, 995, 996}) table.Register(code, ShowWorldOrganisationFigure);
+    for (std::int32_t code : {992, 993, 994, 995, 996}) table.Register(code, NeedsRegion<ShowWorldOrganisationFigure>);
 }
 
 }  // namespace vt

@@ -3,6 +3,7 @@
 // and their negative levels, product indexes without a record, the debt mark and the gauges that
 // empty below a range of 1.
 #include <cmath>
+#include <utility>
 
 #include "display_harness.h"
 #include "gui/slider.h"
@@ -67,6 +68,25 @@ TEST_F(ProductCodesTest, EveryCodeOfTheFamilyIsRegisteredOnce) {
     DisplayCodeTable game;
     RegisterDisplayFamilies(game);
     EXPECT_TRUE(game.Clashes().empty());
+}
+
+TEST_F(ProductCodesTest, WithoutAnyRegionRecordTheEconomyCodesShowNothing) {
+    RegisterTreasuryCodes(Table());
+    RegisterBudgetCodes(Table());
+    World& w = world();
+    Region* local = w.localRegion;
+    Region* bank = w.regionsBySlot[0];
+    Region* slots[4] = {};
+    for (int slot = 0; slot < 4; ++slot) std::swap(slots[slot], w.regionsBySlot[slot]);
+    w.localRegion = nullptr;
+    for (std::int32_t code : {300, 343, 344, 351, 888, 907, 913, 939, 2477, 2345, 2301, 2426}) {
+        const OutputRecord out = Show(code);
+        EXPECT_EQ(out.floatValue, kDisplayNoFloat) << code;
+        EXPECT_EQ(out.intValue, kDisplayNoInt) << code;
+    }
+    for (int slot = 0; slot < 4; ++slot) std::swap(slots[slot], w.regionsBySlot[slot]);
+    w.localRegion = local;
+    ASSERT_EQ(w.regionsBySlot[0], bank);
 }
 
 TEST_F(ProductCodesTest, FiguresFollowTheFigureScale) {
