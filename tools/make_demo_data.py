@@ -2952,6 +2952,23 @@ def write_variables():
         ("produnitss", ["t", "m3", "t", "bbl", "t", "t", "t", "MWh", "cr", "u", "t", "bd", "$"]),
         ("prodtabs", ["Grain", "Timber", "Stone", "Oil", "Coal", "Ore", "Alloys", "Power", "Goods",
                       "Machines", "Supplies", "Bonds", "Money"]),
+        # The economy and treasury panels: captions of the social and tax lines, the production
+        # lines, the product tabs in lower case, the market's buying and selling words, the supply
+        # icons' words, and the defence panel's node and department headings.
+        ("socialst", ["Health care", "Schools", "Roads and works", "Environment", "Families",
+                      "Policing", "Culture", "Welfare"]),
+        ("taxest", ["Low incomes", "Middle incomes", "High incomes", "Companies", "Sales", "Property",
+                    "Tariffs", "Fuel"]),
+        ("production", ["Farming", "Forestry", "Quarrying", "Oil wells", "Mining", "Smelting",
+                        "Power plants", "Factories"]),
+        ("prodtabsl", ["grain", "timber", "stone", "oil", "coal", "ore", "alloys", "power", "goods",
+                       "machines", "supplies", "bonds", "money"]),
+        ("techcategoryu", ["LAND", "AIR", "SEA", "MISSILES", "INDUSTRY", "SOCIETY", "SPACE"]),
+        ("prodimport", ["Scarce abroad", "Available abroad", "Plentiful abroad"]),
+        ("prodexport", ["Hard to sell", "Sells", "Sells readily"]),
+        ("proicons", ["No supply", "Short today", "Supplied", "Cheap abroad", "Very cheap abroad"]),
+        ("defnodes", ["Land defence", "Air defence", "Sea defence"]),
+        ("defdept", ["Army", "Air force", "Navy", "Missile forces"]),
         ("payfrequency", ["once", "daily", "weekly", "monthly", "yearly"]),
         ("weaptype", ["ballistic missiles", "rockets", "cruise missiles", "guided missiles"]),
         ("emailresponses", padded(EMAIL_RESPONSES, 60)),

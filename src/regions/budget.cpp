@@ -331,18 +331,34 @@ float GetProgramLevelCost(const Region& region, std::int32_t level) {
 
 std::int32_t GetProgramLevelDays(std::int32_t level) { return 20 * level + 90; }
 
-std::int32_t GetRankOfField(const Region& region, float Region::*field, bool ascending) {
+namespace {
+
+// 1 + the live regions whose figure (read by `figureOf`) lies before the region's own.
+template <class FigureOf>
+std::int32_t RankAmongLiveRegions(const Region& region, FigureOf figureOf, bool ascending) {
     const World& world = TheWorld();
-    const float own = region.*field;
+    const float own = figureOf(region);
     const int last = std::min(world.simulation.regionCount, kRegionSlots - 1);
     std::int32_t rank = 1;
     for (int slot = 1; slot <= last; ++slot) {
         const Region* other = world.regionsBySlot[slot];
         if (!other || other == &region || !other->IsLive()) continue;
-        const float value = other->*field;
+        const float value = figureOf(*other);
         if (ascending ? value < own : value > own) ++rank;
     }
     return rank;
+}
+
+}  // namespace
+
+std::int32_t GetRankOfField(const Region& region, float Region::*field, bool ascending) {
+    return RankAmongLiveRegions(region, [field](const Region& r) { return r.*field; }, ascending);
+}
+
+std::int32_t GetRankOfProductField(const Region& region, int product, float ProductRecord::*field, bool ascending) {
+    if (product < 0 || product >= kProductsUsed) return 0;
+    return RankAmongLiveRegions(region, [product, field](const Region& r) { return r.productRecords[product].*field; },
+                                ascending);
 }
 
 float GetProductPriceLimit(int product) {

@@ -11,6 +11,7 @@
 namespace vt {
 
 struct Region;
+struct ProductRecord;
 
 // ---- Government factors: one row of 65 per government type ----
 
@@ -75,6 +76,9 @@ std::int32_t GetProgramLevelDays(std::int32_t level);
 // 1 + the number of live regions whose `field` is greater than this region's (smaller when
 // `ascending`).
 std::int32_t GetRankOfField(const Region& region, float Region::*field, bool ascending);
+// The same over one product's figure of the regions' product records; 0 (no rank) for a product
+// without a record.
+std::int32_t GetRankOfProductField(const Region& region, int product, float ProductRecord::*field, bool ascending);
 
 // ---- Products ----
 

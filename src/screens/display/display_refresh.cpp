@@ -438,6 +438,10 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterSettingsCodes(table);
     RegisterLobbyCodes(table);
     RegisterSelectionCodes(table);
+    RegisterProductCodes(table);
+    RegisterTreasuryCodes(table);
+    RegisterLabelCodes(table);
+    RegisterBudgetCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

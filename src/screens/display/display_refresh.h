@@ -108,6 +108,14 @@ struct RefreshContext {
 
 using DisplayBody = void (*)(RefreshContext& context);
 
+// A body that reads the context region, registered as NeedsRegion<Body>: while no region record
+// exists at all (no World loaded) the object shows nothing and keeps its state.
+template <DisplayBody Body>
+void NeedsRegion(RefreshContext& context) {
+    if (!context.region) return context.ShowNothing();
+    Body(context);
+}
+
 // The one table from display code to body. Each family's file registers its codes into it at
 // start-up (RegisterDisplayFamilies); a code registered twice is an error of the program, which
 // the table keeps so that start-up refuses to run with it.
@@ -148,6 +156,16 @@ const char* CreditsText();
 // The units panel and the unit pop-up menus: the selection, its orders, the context unit, order
 // distances and the unit list boxes (display/selection_codes.cpp).
 void RegisterSelectionCodes(DisplayCodeTable& table);
+// The economy panels: a product's figures, trade settings and sliders (display/product_codes.cpp).
+void RegisterProductCodes(DisplayCodeTable& table);
+// The treasury department: budget, taxes, social and military spending, bonds and the world
+// organisation (display/treasury_codes.cpp).
+void RegisterTreasuryCodes(DisplayCodeTable& table);
+// Labels, pictures, values and constants by the context id alone (display/label_codes.cpp).
+void RegisterLabelCodes(DisplayCodeTable& table);
+// Income and expense lines, preview arrows, product ranks, trade potential and the world leader
+// (display/budget_codes.cpp).
+void RegisterBudgetCodes(DisplayCodeTable& table);
 
 // The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
 // register a code twice stops there. Tests put a table of their own in front of it with
