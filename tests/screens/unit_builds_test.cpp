@@ -5,11 +5,14 @@
 
 #include <bit>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/fp_mode.h"
 #include "world/text_reader.h"
 #include "regions/region.h"
+#include "screens/interface_state.h"
 #include "screens/unit_builds.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
@@ -205,6 +208,11 @@ TEST(DemoUnitPlacementTest, UnitsWithoutAHexGoToTheirRegionsBases) {
     const Options saved = TheOptions();
     InitDataFiles();
     TheOptions().SetDefaults();
+    // The demo's folder: the first family, no special game mode, whatever an earlier test chose.
+    InterfaceState& ui = TheInterface();
+    const auto savedFolder = std::pair{ui.gameMode, ui.scenarioFamily};
+    ui.gameMode = 0;
+    ui.scenarioFamily = 0;
     auto owned = std::make_unique<World>();
     World& world = *owned;
     SetCurrentWorld(&world);
@@ -246,6 +254,7 @@ TEST(DemoUnitPlacementTest, UnitsWithoutAHexGoToTheirRegionsBases) {
     SetCurrentWorld(nullptr);
     owned.reset();
     TheOptions() = saved;
+    std::tie(ui.gameMode, ui.scenarioFamily) = savedFolder;
 }
 
 }  // namespace
