@@ -6,6 +6,7 @@
 #include "screens/display/display_refresh.h"
 #include "screens/events/action_context.h"
 #include "screens/events/game_screen.h"
+#include "screens/facility_survey.h"
 #include "sim/chat.h"
 #include "world/containers.h"
 
@@ -21,6 +22,7 @@ constexpr std::uint32_t kObjectDirty = 0x1000000;
 
 InterfaceState& InterfaceState::StaticInit() {
     InterfaceState& state = TheInterface();
+    MarkWindowThread();  // the interface starts on the thread that runs it
     if (state.popupCatcher) return state;  // once
     TheDisplayCodeTable();  // every family's display codes, checked before any screen shows
     TheActionTables();      // and every action file's codes

@@ -10,6 +10,7 @@
 
 #include "screens/game_files.h"
 #include "screens/unit_group.h"
+#include "units/unit_handle.h"
 #include "world/containers.h"
 
 namespace vt {
@@ -39,15 +40,22 @@ struct TutorialEntry;
 struct Unit;
 struct UnitClass;
 
-// What one facility survey of a region and class found: the best instance of each standing
-// (active, in reserve, under construction, standing down) and the hex where one more would best
-// stand (packed, 0 none). Each caller gets its own record: the survey runs on the window thread
-// and on the simulation thread.
+// What one facility survey of a region and class found: the instances counted by their state,
+// the holder of each choice rule (the weakest instance, the weakest working one, the best in
+// reserve, the weakest counted construction) and the unit of a related class on whose hex one
+// more instance would best stand, with that hex (packed, 0 none). Units are handles, resolved at
+// each use. Each caller gets its own record: the survey runs on the window thread and on the
+// simulation thread (screens/facility_survey.h).
 struct FacilitySurvey {
-    Unit* activePick = nullptr;
-    Unit* reservePick = nullptr;
-    Unit* incompletePick = nullptr;
-    Unit* workingPick = nullptr;
+    std::int32_t activeCount = 0;        // live and active
+    std::int32_t listedCount = 0;        // active and inactive
+    std::int32_t constructionCount = 0;  // under construction and counted at their complex
+    std::int32_t standingDownCount = 0;
+    UnitHandle weakestInstance = UnitHandle::None();
+    UnitHandle weakestActive = UnitHandle::None();
+    UnitHandle bestInactive = UnitHandle::None();
+    UnitHandle weakestConstruction = UnitHandle::None();
+    UnitHandle siteUnit = UnitHandle::None();
     std::uint32_t buildSite = 0;
 };
 
@@ -333,6 +341,9 @@ struct InterfaceState {
     std::uint32_t surveyBestInactive = 0;
     std::uint32_t surveyWeakestConstruction = 0;
     std::uint32_t surveySiteHex = 0;
+    // The facility class chosen in the build panel (0 none): the pending pass of a facility
+    // ordered of this class runs the survey again so that the panel follows the order.
+    std::uint32_t chosenBuildClass = 0;
     // Zeroes the per-panel tables, the remembered list boxes and the refresh context's picks, and
     // forgets the filled e-mail category (screens/interface/panel_tables.cpp; part of Clear).
     void ClearPanelTables();
@@ -584,7 +595,10 @@ struct InterfaceState {
     void CloseBriefingWindows();
     // Selects the map hex of a packed position (x low, y high).
     void SelectHexPacked(std::uint32_t packedHex);
-    // Surveys the facilities of class `classId` on the region's hexes (nothing for class 0).
+    // Surveys the facilities of class `classId` on the region's hexes (nothing for class 0) as
+    // the pending copies show them, for the panels. Any thread may call it and gets its own
+    // record; only on the window thread are the results also copied into the survey fields
+    // above (screens/facility_survey.cpp).
     FacilitySurvey SurveyFacilityClass(std::uint8_t regionSlot, std::uint32_t classId);
 };
 

@@ -25,8 +25,13 @@ public:
 
 PanelListServices& ThePanelListServices();
 
-// Whether a facility class belongs to a department's facility list (the facility survey's filter,
-// built with the map action modes; until then a placeholder that admits none).
+// The facility filters 0..6 of the department lists (screens/facility_filter.cpp): 1 when the
+// class belongs to filter `filter` (filter 0, the production list, asks for classes that make
+// `product`, -1 any), 0 where a filter refuses it outright, else `fallback`; any other filter
+// gives the fallback.
+std::int32_t ClassMatchesFacilityFilter(const UnitClass& cls, std::int32_t product, std::int32_t fallback,
+                                        std::int32_t filter);
+// Whether a facility class belongs to a department's facility list `listIndex` (fallback 0).
 bool ClassMatchesFacilityFilter(const UnitClass& cls, std::int32_t product, std::int32_t listIndex);
 // Fills the list with the units that match the filter (built with the map selection; until then a
 // placeholder that selects none).

@@ -7,7 +7,6 @@
 #include "screens/map_actions.h"
 #include "screens/panel_list_services.h"
 #include "screens/saved_game_loading.h"
-#include "screens/unit_builds.h"
 #include "world/text_reader.h"
 
 namespace vt {
@@ -15,14 +14,6 @@ namespace vt {
 void InterfaceState::ReleaseGameData() { LogPendingOnce("InterfaceState::ReleaseGameData"); }
 void InterfaceState::RecountMailItems() { LogPendingOnce("InterfaceState::RecountMailItems"); }
 void InterfaceState::CloseBriefingWindows() { LogPendingOnce("InterfaceState::CloseBriefingWindows"); }
-FacilitySurvey InterfaceState::SurveyFacilityClass(std::uint8_t, std::uint32_t) {
-    LogPendingOnce("InterfaceState::SurveyFacilityClass");
-    return {};
-}
-bool ClassMatchesFacilityFilter(const UnitClass&, std::int32_t, std::int32_t) {
-    LogPendingOnce("UnitClass::MatchesFacilityFilter");
-    return false;
-}
 void BeginLinkPathPlacement(std::int32_t) { LogPendingOnce("BeginLinkPathPlacement"); }
 void ResupplyUnitsAtHex(std::int32_t, std::int32_t) { LogPendingOnce("ResupplyUnitsAtHex"); }
 
@@ -35,7 +26,6 @@ bool IsOrderAvailableAtHex(const Region&, const Hex&, std::int32_t) {
     return false;
 }
 
-void RequestUnitBuild(std::uint32_t, std::int32_t) { LogPendingOnce("RequestUnitBuild"); }
 void CancelMapActionMode() { LogPendingOnce("CancelMapActionMode"); }
 void ApplyMapActionAtHex(std::uint32_t) { LogPendingOnce("ApplyMapActionAtHex"); }
 void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceState::StartPlacement"); }

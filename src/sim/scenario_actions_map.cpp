@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "regions/region.h"
 #include "regions/research.h"
+#include "screens/facility_survey.h"
 #include "screens/interface_state.h"
 #include "screens/link_paths.h"
 #include "sim/game_command.h"
@@ -53,7 +54,9 @@ void MapEventServices::OfferUnits(Region& proposer, std::uint8_t receiverSlot, s
 }
 
 std::uint32_t MapEventServices::SurveyBuildSite(std::uint8_t regionSlot, std::uint32_t classId) {
-    return TheInterface().SurveyFacilityClass(regionSlot, classId).buildSite;
+    // Every machine runs the event at the same minute: the survey reads the confirmed copies and
+    // leaves the panels' survey alone.
+    return SurveyFacilities(TheWorld(), regionSlot, classId, StateCopy::kConfirmed).buildSite;
 }
 
 void MapEventServices::SetLinksAlongLine(std::uint32_t linkClass, std::uint8_t ownerSlot, std::uint32_t fromHex,

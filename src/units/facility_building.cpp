@@ -256,6 +256,9 @@ std::int32_t Hex::BuildFacility(bool confirmed, std::uint32_t unitId, std::uint8
         CountConfirmedOrderChange(*unit);
     } else {
         if (world.simulation.localSlot == regionSlot && !GameLaunching()) {
+            // The build panel shows the survey of its chosen class: it follows the new order.
+            InterfaceState& ui = TheInterface();
+            if (ui.chosenBuildClass != 0 && ui.chosenBuildClass == classId) ui.SurveyFacilityClass(regionSlot, classId);
             if (Region* local = world.RegionAtSlot(regionSlot))
                 TheNewsServices().Post(*local, regionSlot, kNewsFacilityOrdered, classId, at.Packed());
             TheSimulationServices().PlayUiSound(kFacilityOrderedSound, kUiSoundVolume);

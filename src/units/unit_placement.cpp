@@ -212,7 +212,33 @@ Unit* FindLeastLoadedFacility(World& world, std::uint8_t regionSlot, std::int32_
     return best;
 }
 
-Unit* FindFacilityWithMostCapacity(World& world, std::uint8_t regionSlot, std::int32_t kind) {
+std::uint32_t HostMaskOfMovementClass(std::int32_t movementClass) {
+    constexpr std::uint32_t kMasks[4] = {0x7F, 0x7E80, 0x1F8000, 0x100};
+    return movementClass >= 0 && movementClass < 4 ? kMasks[movementClass] : 0;
+}
+
+bool HostsMovementClass(const UnitClass& c, std::int32_t movementClass) {
+    return (c.classFlags2 & UnitClass::ClassFlag2::base) && c.facilityRole == UnitClass::kRoleMilitaryBase &&
+           c.garrisonSize != 0 && (c.hostedTypes & HostMaskOfMovementClass(movementClass)) != 0;
+}
+
+bool IsHostingFacilityFor(const World& world, const Unit& facility, std::int32_t movementClass) {
+    if (!IsLiveFacility(facility) || IsInReserve(facility.pendingOrder) || IsCarried(facility) ||
+        facility.IsPostedHere())
+        return false;
+    const UnitClass* c = ClassOf(world, facility);
+    return c && HostsMovementClass(*c, movementClass);
+}
+
+std::int32_t HostingCapacityOnHex(World& world, const Hex& hex, std::int32_t movementClass) {
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
+    std::int32_t capacity = 0;
+    for (const Unit* u = FirstUnitOnHex(world, hex); u; u = NextUnitOnHex(*u))
+        if (IsHostingFacilityFor(world, *u, movementClass)) capacity += ClassOf(world, *u)->garrisonSize;
+    return capacity;
+}
+
+Unit* FindFacilityWithMostCapacity(World& world, std::uint8_t regionSlot, std::int32_t movementClass) {
     using F2 = UnitClass::ClassFlag2;
     struct Site {
         UnitHandle base;
@@ -226,8 +252,7 @@ Unit* FindFacilityWithMostCapacity(World& world, std::uint8_t regionSlot, std::i
             if (!IsLiveFacility(*f) || f->ownerSlot != regionSlot || IsInReserve(f->pendingOrder) || f->IsPostedHere())
                 continue;
             const UnitClass* c = ClassOf(world, *f);
-            if (!c || !(c->classFlags2 & F2::base) || (c->classFlags2 & (F2::complex | F2::industrial | F2::city)) ||
-                c->facilityRole != 0 || c->garrisonSize == 0 || HostedKind(*c) != kind)
+            if (!c || (c->classFlags2 & (F2::complex | F2::industrial | F2::city)) || !HostsMovementClass(*c, movementClass))
                 continue;
             sites.push_back({f->Handle(), f->x, f->y, std::int32_t(c->garrisonSize)});
         }
@@ -239,16 +264,16 @@ Unit* FindFacilityWithMostCapacity(World& world, std::uint8_t regionSlot, std::i
         Unit* base = site.base.get();
         const Hex* hex = base ? HexAt(world, site.x, site.y) : nullptr;
         if (!hex) continue;
-        std::int32_t room = 0;
-        for (const Site& other : sites)
-            if (other.x == site.x && other.y == site.y) room += other.capacity;
+        // Every hosting facility of the hex counts, whoever holds it; the complex's count of the
+        // units it already hosts and the region's units being built there take room.
+        std::int32_t room = HostingCapacityOnHex(world, *hex, movementClass);
         {
             std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
-            if (const Unit* complex = LiveFacilityInSlot(world, *hex, kComplexSlot); complex && kind >= 0 && kind < 4)
-                room -= complex->garrisonCount[kind];
+            if (const Unit* complex = LiveFacilityInSlot(world, *hex, kComplexSlot))
+                room -= complex->garrisonCount[movementClass];
         }
         room -= std::int32_t(base->CountSimilarOnHex(true, false));
-        if (room < 0) room /= site.capacity;
+        if (room < 0) room /= site.capacity;  // an overfull hex weighs less on a big base
         if (!best || room > bestRoom) {
             best = base;
             bestRoom = room;

@@ -41,12 +41,25 @@ enum class WithoutBase : std::uint8_t {
     kWait,     // it still stands nowhere: a later pass tries again
     kDestroy,  // it is marked destroyed and logged
 };
-// The region's live, active hosting base for movement kind `kind` (0 land, 1 air, 2 sea) with the
-// most free room: the hosting capacity of the region's such bases on its hex, less the units of
-// the kind the hex's complex already hosts and the region's units under construction there (a
-// negative room divided by the base's own capacity). The first found wins a tie; null when none.
-// The builds that want a site for a new unit use it.
-Unit* FindFacilityWithMostCapacity(World& world, std::uint8_t regionSlot, std::int32_t kind);
+// The unit types a base hosts for a movement class (0 land, 1 air, 2 sea, 3 missiles: the branch
+// of UnitClass::Branch): 0x7F, 0x7E80, 0x1F8000, 0x100; 0 for any other value.
+std::uint32_t HostMaskOfMovementClass(std::int32_t movementClass);
+// A base class that hosts the movement class: a base (not of a special role) with room for units
+// whose hosted types meet the class's mask.
+bool HostsMovementClass(const UnitClass& c, std::int32_t movementClass);
+// A facility that hosts the movement class: live, active (pending copy), not carried, shared by
+// every machine, of a class that hosts it.
+bool IsHostingFacilityFor(const World& world, const Unit& facility, std::int32_t movementClass);
+// The room of every hosting facility of the movement class on the hex, whoever holds it (under the
+// hex-chain lock).
+std::int32_t HostingCapacityOnHex(World& world, const Hex& hex, std::int32_t movementClass);
+
+// The region's live, active base (not a complex, industry or city) hosting movement class
+// `movementClass` with the most free room: the room of every hosting facility of the class on its
+// hex, less the units of the class the hex's complex already hosts and the region's units under
+// construction there; a negative room is divided by the base's own room. The first found wins a
+// tie; null when none. The builds that want a site for a new unit use it.
+Unit* FindFacilityWithMostCapacity(World& world, std::uint8_t regionSlot, std::int32_t movementClass);
 
 // A new game's unit (not a missile or facility) that stands nowhere goes to its region's least
 // loaded base for its movement type, in reserve where the base keeps such units; a land unit

@@ -46,6 +46,7 @@ protected:
         base.classFlags2 |= F2::base;
         base.garrisonSize = 2;
         base.aircraftCapacity = 10;
+        base.hostedTypes = 0x7F;  // land units
         UnitClass& team = AddFightingClass(kCovertTeam, 21, 0);
         team.classFlags |= F::wholeUnits;
         UnitClass& old = AddFightingClass(kOldInfantry, 0, 0);
