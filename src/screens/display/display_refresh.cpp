@@ -435,9 +435,13 @@ bool DisplayCodeTable::Register(std::int32_t code, DisplayBody body) {
 void RegisterDisplayFamilies(DisplayCodeTable& table) {
     // One line per family file, in code order.
     RegisterKeepCodes(table);
+    RegisterInterfaceCodes(table);
+    RegisterRegionCodes(table);
     RegisterSettingsCodes(table);
     RegisterLobbyCodes(table);
+    RegisterRegionStatusCodes(table);
     RegisterSelectionCodes(table);
+    RegisterRelationCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {
