@@ -261,7 +261,8 @@ void ShowUnitCounter(RefreshContext& c) {
         }
         default: break;
     }
-    ShowCounter(c, word >= 0 && r.ReadUnitCounter(word, value), value);
+    const bool ok = word >= 0 && r.ReadUnitCounter(word, value);
+    ShowCounter(c, ok, value);
 }
 
 void ShowDailyTally(RefreshContext& c) {
@@ -306,8 +307,11 @@ void ShowFigure(RefreshContext& c) {
     std::int32_t whole = 0;
     const float hexScale = float(TheW().mapHeader.hexScale);
     switch (c.object->obData) {
-        case 232: return ShowCounter(c, r.ReadFigure(141, whole), whole);
-        case 234: return ShowCounter(c, r.ReadFigure(138, whole), whole);
+        case 232:
+        case 234: {
+            const bool ok = r.ReadFigure(c.object->obData == 232 ? 141 : 138, whole);
+            return ShowCounter(c, ok, whole);
+        }
         case 236: r.ReadFigure(144, value); break;
         case 237:
         case 289: r.ReadFigure(27, value); break;
