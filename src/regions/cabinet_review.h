@@ -51,7 +51,9 @@ struct BudgetOutlook {
     float dailyExpenses = 0.0f;   // dailyExp
     float daysOfMoney = 0.0f;     // (Y / 365 + T) / dailyExp
 };
-BudgetOutlook ReadBudgetOutlook(const Region& region);
+// `copy` picks the state whose budget is read: the ministers read the confirmed one, the player's
+// screens the pending one.
+BudgetOutlook ReadBudgetOutlook(const Region& region, StateCopy copy = StateCopy::kConfirmed);
 
 // A setting the minister changes: the same value in the confirmed and the pending copy. A value
 // the confirmed copy already holds writes nothing, so the pending copy keeps the player's commands

@@ -73,8 +73,8 @@ float HolderPolitic(const CabinetSeat& seat) {
     return holder ? FiniteOrZero(holder->politic) : 0.0f;
 }
 
-BudgetOutlook ReadBudgetOutlook(const Region& r) {
-    const RegionState& cs = r.confirmedState;
+BudgetOutlook ReadBudgetOutlook(const Region& r, StateCopy copy) {
+    const RegionState& cs = r.State(copy);
     // The links' and lines' upkeep is kept as a year's total (the day's scan prices each link for
     // a year), while the other figures here are the day's: the ministers take a day of it, or a
     // year of upkeep would count 365 times over.

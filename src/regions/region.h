@@ -980,6 +980,19 @@ struct Region {
     std::int32_t* MissileCountsB() { return reinterpret_cast<std::int32_t*>(FieldAt(34888)); }
     float* MilitaryCostBases() { return reinterpret_cast<float*>(FieldAt(31848)); }
 
+    // The numbered figures the screens show by number, read through the named fields above:
+    // figure n is the 32-bit word n places after `integrityRatingA` (0..155, up to the product
+    // records), unit counter word i the 16-bit word i places after `activeUnitCounts` (0..57, up
+    // to `programmeLaunched`), day tally j entry j of `activeMissileStrength` then
+    // `reserveMissileStrength` (0..7). A number outside its block reads nothing (false).
+    static constexpr int kFigureEntries = 156;
+    static constexpr int kUnitCounterWords = 58;
+    static constexpr int kDailyTallies = 8;
+    bool ReadFigure(int n, float& value) const;
+    bool ReadFigure(int n, std::int32_t& value) const;
+    bool ReadUnitCounter(int i, std::int32_t& value) const;
+    bool ReadDailyTally(int j, std::int32_t& value) const;
+
     // Frees what the record owns, its texts (each distinct one once), and nulls the references.
     // Only for the records of the region tables, which own their texts: whole-record copies (the
     // scratch and snapshot records) share the references and must not free them.

@@ -2,6 +2,7 @@
 // for the screens, the map colours, the computer players and the scenario conditions.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "regions/region.h"
 #include "world/float_convert.h"
@@ -19,6 +20,38 @@ constexpr std::int32_t kHighestStandingLevel = 2;
 float Clamp01(float value) { return std::min(1.0f, std::max(0.0f, value)); }
 
 }  // namespace
+
+// The three numbered blocks end where the next named field begins.
+static_assert(offsetof(Region, integrityRatingA) + 4 * Region::kFigureEntries == offsetof(Region, productRecords));
+static_assert(offsetof(Region, activeUnitCounts) + 2 * Region::kUnitCounterWords ==
+              offsetof(Region, moraleResearchTerm));
+static_assert(offsetof(Region, reserveMissileStrength) == offsetof(Region, activeMissileStrength) + 16);
+
+bool Region::ReadFigure(int n, float& value) const {
+    if (n < 0 || n >= kFigureEntries) return false;
+    std::memcpy(&value, reinterpret_cast<const unsigned char*>(&integrityRatingA) + 4 * n, sizeof value);
+    return true;
+}
+
+bool Region::ReadFigure(int n, std::int32_t& value) const {
+    if (n < 0 || n >= kFigureEntries) return false;
+    std::memcpy(&value, reinterpret_cast<const unsigned char*>(&integrityRatingA) + 4 * n, sizeof value);
+    return true;
+}
+
+bool Region::ReadUnitCounter(int i, std::int32_t& value) const {
+    if (i < 0 || i >= kUnitCounterWords) return false;
+    std::uint16_t word = 0;
+    std::memcpy(&word, reinterpret_cast<const unsigned char*>(activeUnitCounts) + 2 * i, sizeof word);
+    value = word;
+    return true;
+}
+
+bool Region::ReadDailyTally(int j, std::int32_t& value) const {
+    if (j < 0 || j >= kDailyTallies) return false;
+    value = j < 4 ? activeMissileStrength[j] : reserveMissileStrength[j - 4];
+    return true;
+}
 
 float Region::GetTensionWith(std::uint8_t other) const {
     const float a = std::min(1.0f, -relation[other]);

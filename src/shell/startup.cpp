@@ -31,6 +31,7 @@
 #include "shell/shell_services.h"
 #include "shell/steam_stats.h"
 #include "shell/window_messages.h"
+#include "sim/daily_sequence.h"
 #include "sim/random.h"
 #include "sim/transport.h"
 #include "world/record_handlers.h"
@@ -479,7 +480,7 @@ void StartMapEditor() {
     if (loaded >= 0 && GameUiMode() == kGameUiRunning) services.RefreshOpenScreen();
     world.simulation.localSlot = 0;
     world.localRegion = world.RegionAtSlot(0);
-    world.localRegionSnapshot = world.RegionAtSlot(0);
+    TakeLocalSnapshot(world);
     services.StartGame(0, 0);
     ui.activeRoot = ui.rootLayer;
     app.phase = 1;

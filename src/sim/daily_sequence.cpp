@@ -46,12 +46,6 @@ void CopyRegionBesideItsAi(Region& to, const Region& from) {
     to.threatLevel = from.threatLevel;
 }
 
-// The screens compare today's figures with this copy of the local region.
-void TakeLocalSnapshot(World& world) {
-    if (!world.localRegion || !world.scratchRegion) return;
-    if (world.scratchRegion != world.localRegion) CopyRegionBesideItsAi(*world.scratchRegion, *world.localRegion);
-    world.localRegionSnapshot = world.scratchRegion;
-}
 
 // A region that leads its sphere feeds the world DEFCON's range for the day.
 void FeedWorldDefcon(Simulation& sim, const Region& region) {
@@ -167,6 +161,13 @@ void ClearRegionDayTotals(Region& region) {
 }
 
 }  // namespace
+
+// The screens compare today's figures with this copy of the local region.
+void TakeLocalSnapshot(World& world) {
+    if (!world.localRegion || !world.scratchRegion || world.scratchRegion == world.localRegion) return;
+    CopyRegionBesideItsAi(*world.scratchRegion, *world.localRegion);
+    world.localRegionSnapshot = world.scratchRegion;
+}
 
 void Simulation::ClearDayTotals() {
     ForEachRegionSlot(TheWorld(), [](Region* region) {

@@ -10,6 +10,7 @@
 namespace vt {
 
 struct Region;
+struct World;
 
 // The AI phase word's bit for "the worker has finished the day's cycle"; the daily sequence
 // clears it in every region as its last step.
@@ -24,6 +25,11 @@ inline constexpr std::uint8_t kWorldDefconDayMaximum = 0;
 inline constexpr int kWorldDefconCurrent = 0;
 inline constexpr int kWorldDefconLowest = 1;
 inline constexpr int kWorldDefconHighest = 2;
+
+// Copies the local region into the World's scratch record and points `World::localRegionSnapshot`
+// at that copy, what the screens' trend arrows compare with: at each day change and when a game
+// begins. The snapshot is never the live record; without a local region it stays as it was.
+void TakeLocalSnapshot(World& world);
 
 // Zeroes the two daily counters of every unit class and the theatres' daily marks and counts
 // (sim: the world DEFCON's Part).

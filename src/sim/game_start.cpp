@@ -14,6 +14,7 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/game_options.h"
+#include "sim/daily_sequence.h"
 #include "sim/trade_items.h"
 #include "sim/transport.h"
 #include "sim/world_market.h"
@@ -55,14 +56,14 @@ std::int32_t BeginPlayAsFirstHumanRegion(World& world) {
     for (sim.localSlot = 1; sim.localSlot <= last; ++sim.localSlot) {
         world.localRegion = world.RegionAtSlot(sim.localSlot);
         if (world.localRegion && world.localRegion->regionType == kRegionHuman) {
-            world.localRegionSnapshot = world.localRegion;
+            TakeLocalSnapshot(world);
             TheGameStartServices().ShowTitleBar();
             return 0;
         }
     }
     sim.localSlot = 0;
     world.localRegion = world.RegionAtSlot(0);
-    world.localRegionSnapshot = world.localRegion;
+    TakeLocalSnapshot(world);
     return 1;
 }
 
@@ -184,6 +185,8 @@ std::int32_t Simulation::BeginPlay(std::int32_t, std::int32_t) {
     World& world = TheWorld();
     if (playMode == kPlayModeFirstHumanRegion) return BeginPlayAsFirstHumanRegion(world);
     ShowLocalRegion(world);
+    // The trend arrows compare with the launch figures until the first day change.
+    TakeLocalSnapshot(world);
     ShowTipOfTheDay();
     // A local slot without a record (a damaged setup) has no news and no mission to show.
     if (Region* local = world.localRegion) {

@@ -121,6 +121,13 @@ float UnitMoneyTermAt(const UnitClass& c, float size, float price) {
     return UnitPriceFactorAt(c, price) * base;
 }
 
+float UnitLinkLabourTerm(const UnitClass& c, std::uint32_t ownerSlot) {
+    if (c.baseCost == 0.0f) return 0.0f;
+    const float k = DefaultUnitSize(c, TheWorld().worldMarket);
+    const float a = (c.baseCost + kTermBase) * (k > 1.0f ? std::sqrt(k) : 1.0f);
+    return UnitPriceFactor(c, ownerSlot) * a;
+}
+
 float UnitWeightedCost(const UnitClass& c, const Region& owner, bool missile) {
     const WorldMarket* market = TheWorld().worldMarket;
     const ProductRecord* products = owner.productRecords;

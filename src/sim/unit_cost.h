@@ -48,6 +48,11 @@ float UnitMoneyTerm(const UnitClass& unitClass, float size, std::uint32_t ownerS
 // The money term at the owner's price `price` (a sale values a unit at its region's price level).
 float UnitMoneyTermAt(const UnitClass& unitClass, float size, float price);
 
+// The labour term of a link (road or rail) class for the owner in `ownerSlot`: (the class's money
+// cost + 0.09), times the root of the default size when that is above 1, at the owner's prices
+// (UnitPriceFactor); 0 for a class that costs no money. The screens' estimates of link upkeep and
+// link building price with it; unlike UnitMoneyTerm it does not scale the cost by the size.
+float UnitLinkLabourTerm(const UnitClass& unitClass, std::uint32_t ownerSlot);
 // The weighted cost (W) of a unit of the class at its default size, with the owner's cost factors
 // of the material products; a tenth of it for a missile.
 float UnitWeightedCost(const UnitClass& unitClass, const Region& owner, bool missile);

@@ -257,7 +257,12 @@ TEST_F(GameStartTest, PlayModeOneTakesTheFirstHumanRegion) {
     EXPECT_EQ(sim().BeginPlay(0, 0), 0);
     EXPECT_EQ(sim().localSlot, 3);
     EXPECT_EQ(world_->localRegion, region(3));
-    EXPECT_EQ(world_->localRegionSnapshot, region(3));
+    // The trend arrows compare with a copy taken at launch, never with the live record.
+    ASSERT_EQ(world_->localRegionSnapshot, world_->scratchRegion);
+    EXPECT_NE(world_->localRegionSnapshot, region(3));
+    EXPECT_EQ(world_->scratchRegion->treasury, region(3)->treasury);
+    region(3)->treasury += 5.0f;
+    EXPECT_NE(world_->localRegionSnapshot->treasury, region(3)->treasury);
     EXPECT_EQ(services_.calls, std::vector<std::string>{"titlebar"});
 
     region(3)->regionType = kRegionComputer;
@@ -265,7 +270,7 @@ TEST_F(GameStartTest, PlayModeOneTakesTheFirstHumanRegion) {
     EXPECT_EQ(sim().BeginPlay(0, 0), 1);
     EXPECT_EQ(sim().localSlot, 0);
     EXPECT_EQ(world_->localRegion, world_->defaultRegion);
-    EXPECT_EQ(world_->localRegionSnapshot, world_->defaultRegion);
+    EXPECT_EQ(world_->localRegionSnapshot, world_->scratchRegion);
     EXPECT_TRUE(services_.calls.empty());
 }
 

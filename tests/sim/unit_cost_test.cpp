@@ -111,6 +111,19 @@ TEST_F(UnitCostTest, MoneyIsDearerWithTheDesignsAgeAndTheOwnersWealth) {
     EXPECT_EQ(UnitMoneyTerm(tank_, 1.0f, kOwnerSlot), 0.0f);
 }
 
+// A link's labour is the money cost + 0.09 scaled by the root of a default size above 1 (not by
+// the size itself, as the money term is), at the owner's prices.
+TEST_F(UnitCostTest, TheLinkLabourTermScalesByTheRootOfTheDefaultSize) {
+    const float factor = 0.5f * 1.5f * 2.0f;
+    EXPECT_FLOAT_EQ(UnitLinkLabourTerm(tank_, kOwnerSlot), factor * (10.0f + 0.09f) * 2.0f);
+    world_->worldMarket->battstrdefault[1] = 0.25f;  // a default size below 1 adds no root
+    EXPECT_FLOAT_EQ(UnitLinkLabourTerm(tank_, kOwnerSlot), factor * (10.0f + 0.09f));
+    tank_.classFlags = UnitClass::ClassFlag::wholeUnits;
+    EXPECT_FLOAT_EQ(UnitLinkLabourTerm(tank_, 0), 2.0f * 1.5f * 2.0f * (10.0f + 0.09f)) << "world prices";
+    tank_.baseCost = 0.0f;
+    EXPECT_EQ(UnitLinkLabourTerm(tank_, kOwnerSlot), 0.0f);
+}
+
 TEST_F(UnitCostTest, TheWeightedCostAndTheUpkeepOfAUnit) {
     owner_->productRecords[6].unitCost = 1.0f;
     owner_->productRecords[9].unitCost = 2.0f;

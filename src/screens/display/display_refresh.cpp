@@ -435,13 +435,17 @@ bool DisplayCodeTable::Register(std::int32_t code, DisplayBody body) {
 void RegisterDisplayFamilies(DisplayCodeTable& table) {
     // One line per family file, in code order.
     RegisterKeepCodes(table);
+    RegisterInterfaceCodes(table);
+    RegisterRegionCodes(table);
     RegisterSettingsCodes(table);
     RegisterLobbyCodes(table);
+    RegisterRegionStatusCodes(table);
     RegisterSelectionCodes(table);
     RegisterProductCodes(table);
     RegisterTreasuryCodes(table);
     RegisterLabelCodes(table);
     RegisterBudgetCodes(table);
+    RegisterRelationCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

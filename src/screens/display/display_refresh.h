@@ -167,6 +167,24 @@ void RegisterLabelCodes(DisplayCodeTable& table);
 // (display/budget_codes.cpp).
 void RegisterBudgetCodes(DisplayCodeTable& table);
 
+// One region's name, flag, government, relation to the context id, DEFCON, forces, counters,
+// economy figures, budget lines, influence, trend arrows and end-of-game text (region_codes.cpp).
+void RegisterRegionCodes(DisplayCodeTable& table);
+
+// The context region's status: relation to the context id, DEFCON and initiative pictures,
+// policy and relation setting bits, product flags, category counts and automation levels
+// (region_status_codes.cpp).
+void RegisterRegionStatusCodes(DisplayCodeTable& table);
+// Relations, alliances and standing: relation classes and colours, counts of allies, enemies and
+// dependents, spheres, the world DEFCON, masters and colonies, tech-effect pips, the predicted
+// reply to an offer (relation_codes.cpp).
+void RegisterRelationCodes(DisplayCodeTable& table);
+
+// The interface's own switches: option and mode toggles, department titles, the date, clock and
+// version, list fillers and sub-layouts, and the road, rail and placement readouts
+// (interface_codes.cpp).
+void RegisterInterfaceCodes(DisplayCodeTable& table);
+
 // The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
 // register a code twice stops there. Tests put a table of their own in front of it with
 // ScopedDisplayCodeTable.
