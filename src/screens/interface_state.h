@@ -31,6 +31,7 @@ enum InterfaceStateBits : std::uint32_t {
     kInterfaceSkipEmptyRegions = 0x4,  // the region lists leave out empty and defunct slots
     kInterfacePaused = 0x40,
     kInterfaceResumeAfterLoad = 0x80,
+    kInterfaceListsSavedGames = 0x100,  // the lobby lists saved games (mirrors lobbyPage 1)
 };
 
 struct TutorialEntry;

@@ -7,6 +7,7 @@
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
 #include "platform/log.h"
+#include "screens/actions/front_end_actions.h"
 #include "screens/events/action_context.h"
 
 namespace vt {
@@ -50,6 +51,9 @@ void RegisterFrameActions(ActionTables& tables) { tables.click.Register(kRefresh
 void RegisterActionFamilies(ActionTables& tables) {
     // One line per action file, in code order.
     RegisterFrameActions(tables);
+    RegisterQuitActions(tables);
+    RegisterMenuActions(tables);
+    RegisterLobbyActions(tables);
 }
 
 ActionTables& TheActionTables() {
