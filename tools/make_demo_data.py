@@ -3895,6 +3895,11 @@ def write_interface():
 
     for name, screens in LAYOUTS.items():
         write_layout_file(name, screens)
+    # The cache preloads its layouts once; each game's start and end empties the layout registry,
+    # after which a cached layout is found again by reading its own file.
+    for entry in LAYOUTS["HAPCACHE"]:
+        if entry[0] not in LAYOUTS:
+            write_layout_file(entry[0], [entry])
 
     f = DataFile("Localize/%s/FONTS/FONTINFO.FONT" % LANGUAGE)
     f.comment("Bitmap fonts: slot 0 the body font, slot 1 the title font, slot 2 the body font's image\n"
