@@ -58,12 +58,17 @@ bool Shown(const char* name, const HapObject* container = nullptr) {
     return !container || screen->root->parent == container;
 }
 
-// The program's close leaves the application quitting; later tests start without it.
-void ForgetTheQuit() {
+// The program's close leaves the application quitting, and the lobby and the editor leave their
+// folder family and lobby mode; later tests start without them.
+void ForgetTheRun() {
     Application& app = TheApplication();
     app.quitPending = false;
     app.quitRequested = false;
     app.quitCode = 0;
+    InterfaceState& ui = TheInterface();
+    ui.scenarioFamily = 0;
+    ui.gameMode = kLobbyScenario;
+    SetGameUiMode(kGameUiMenus);
 }
 
 TEST(FrontEndScriptsTest, ClicksCarryThePlayerFromTheMenuThroughTheLobbyIntoAGameAndOut) {
@@ -140,7 +145,7 @@ TEST(FrontEndScriptsTest, ClicksCarryThePlayerFromTheMenuThroughTheLobbyIntoAGam
         EXPECT_TRUE(TheApplication().quitPending);
         EXPECT_EQ(TheApplication().quitCode, 0u);
     }
-    ForgetTheQuit();
+    ForgetTheRun();
     TheLobbyChoices() = LobbyChoices{};
     TheOptions().SetDefaults();
 }
@@ -198,8 +203,7 @@ TEST(FrontEndScriptsTest, TheMapEditorsButtonsSaveReloadAndQuitWithTheirBackups)
         EXPECT_FALSE(fs::exists(maps / "BACKUPS")) << "no backup among the game's data";
         EXPECT_TRUE(TheApplication().quitPending);
     }
-    ForgetTheQuit();
-    SetGameUiMode(kGameUiMenus);
+    ForgetTheRun();
     TheOptions().SetDefaults();
 }
 
