@@ -3414,9 +3414,17 @@ DEPARTMENTS = ["Land", "Economy", "Government", "Research", "Diplomacy", "Defenc
 TITLE_TABS = ["Map", "Nations", "News"]
 
 
+# The main menu's buttons with actions: "New game" enters the scenario lobby (mode 0), "Quit"
+# hides itself and closes the program.
+MENU_ACTIONS = {"FRAMENEW": (0x6FD, 0), "FRAMEQUIT": (0x003, 5)}
+
+
 def frame_page():
-    buttons = [labelled_button(name, (80, 96 + 52 * i, 320, 132 + 52 * i), label, tip, udef=i + 1)
+    buttons = [labelled_button(name, (80, 96 + 52 * i, 320, 132 + 52 * i), label, tip,
+                               udef=MENU_ACTIONS.get(name, (0, i + 1))[1])
                for i, (name, label, tip) in enumerate(MENU_ITEMS)]
+    for button in buttons:
+        button["action"] = MENU_ACTIONS.get(button["name"], (0, 0))[0]
     return ob(OBBOX, "FRAME", 1, (312, 120, 712, 500),
               ob(OBBOX, "FRAMETITLEBAR", 18, (0, 0, 400, 56),
                  text("FRAMETITLE", 3, (0, 8, 400, 36), "Vantorel", 32, CENTRED),
@@ -3440,10 +3448,14 @@ def game_root():
                    for i, label in enumerate(DEPARTMENTS)]
     # The clock (display code 0x65) shows the time of day as its frame and its tool-tip.
     clock = ob(OBDDBITMAP, "GAMECLOCK", PICTURE_STYLE, (984, 36, 1016, 68), data=0x65, keys={"bitmapstyles": (CLOCK_BITMAP, 0)})
+    # The quit button of the game: it leaves the game for the main menu (0x00D in a game).
+    leave = labelled_button("GAMEQUIT", (876, 36, 976, 62), "Menu", "Leave the game for the main menu.")
+    leave["action"] = 0x00D
     return ob(OBNULL, "GAM_ROOT", 0, (0, 0, 1024, 768),
               ob(OBBOX, "MAINDEPT", 1, (8, 40, 136, 256), *departments),
               selection_box(),
               clock,
+              leave,
               flags=CLICK_THROUGH)
 
 
@@ -3483,8 +3495,16 @@ def editor_root():
              for i, (label, tip) in enumerate([("Terrain", "Paint the terrain of hexes."),
                                                ("Owner", "Hand hexes to a nation."),
                                                ("Facilities", "Place and remove facilities.")])]
+    # The map file buttons: save the map, reload it from disk, and quit the editor.
+    files = [labelled_button(name, (4, 4 + 26 * i, 124, 26 + 26 * i), label, tip)
+             for i, (name, label, tip) in enumerate([("MESAVE", "Save map", "Save the map and its facilities."),
+                                                     ("MERELOAD", "Reload map", "Load the saved map again."),
+                                                     ("MEQUIT", "Quit", "Leave the map editor.")])]
+    for button, action in zip(files, (0x023, 0x025, 0x024)):
+        button["action"] = action
     return ob(OBNULL, "ME_MAIN", 0, (0, 0, 1024, 768),
               ob(OBBOX, "METOOLS", 1, (8, 40, 136, 126), *tools),
+              ob(OBBOX, "MEFILES", 1, (8, 132, 136, 218), *files),
               flags=CLICK_THROUGH)
 
 
@@ -3729,6 +3749,15 @@ def window(name, rect, title, *children):
 
 
 SCENARIO_FOLDER_WORDS = ["Veskar", "Zelq", "Palqui", "Yorb", "Custom"]
+# The government types a lobby offers, types 1 to 5 in order (the words of "govtype").
+LOBBY_GOVERNMENTS = ["Republic", "Monarchy", "Federation", "Council", "One party"]
+
+
+def radio_button(name, rect, label, udef, action=0):
+    """A member of a radio group: its group takes its obUdef as the group's value."""
+    o = labelled_button(name, rect, label, udef=udef, flags=MENU_BUTTON | TOGGLE | RADIO)
+    o["action"] = action
+    return o
 
 
 def scenario_lobby(name, title, notes):
@@ -3747,7 +3776,23 @@ def scenario_lobby(name, title, notes):
                   text(name + "LENLABEL", 4, (340, 148, 460, 164), "Length", 32),
                   shown(name + "LEN", (460, 148, 580, 164), 1719),
                   *labelled_rows(name + "RULE", 340, 190, [("Fog of war", 1703, 0), ("Fast building", 1710, 0),
-                                                          ("Allied victory", 1713, 0), ("Debts", 1714, 0)]))
+                                                          ("Allied victory", 1713, 0), ("Debts", 1714, 0)]),
+                  # The region to lead (rows: region slots), the government and leaning the player
+                  # starts with, and the launch.
+                  text(name + "REGIONLABEL", 4, (340, 300, 580, 316), "Nation", 32),
+                  ob(OBLISTBOX_TYPE, name + "REGIONS", 19, (340, 318, 580, 440), data=1676, action=0x5F0,
+                     flags=LIST_RADIO | LIST_ARROWS, keys={"defaultstyle": 24}),
+                  text(name + "GOVLABEL", 4, (20, 452, 120, 468), "Government", 32),
+                  ob(OBNULL, name + "GOVS", 0, (120, 448, 580, 472),
+                     *[radio_button("%sGOV%d" % (name, i + 1), (92 * i, 0, 92 * i + 88, 24), label, i, 0x5E0)
+                       for i, label in enumerate(LOBBY_GOVERNMENTS)], flags=GROUP),
+                  text(name + "LEANLABEL", 4, (20, 484, 120, 500), "Leaning", 32),
+                  ob(OBNULL, name + "LEANING", 0, (120, 480, 396, 504),
+                     *[radio_button("%sLEAN%d" % (name, i + 1), (92 * i, 0, 92 * i + 88, 24), label, i)
+                       for i, label in enumerate(["Left", "Centre", "Right"])], flags=GROUP, action=0x5B5),
+                  labelled_button(name + "START", (460, 480, 580, 508), "Start", "Start the chosen scenario.",
+                                  udef=0))
+    page["children"][-1]["action"] = 0x5F1
     return [(name + "HEAD", "The folder row of %s's scenario list: the folder's name." % name, header),
             (name, notes, page)]
 
@@ -3757,7 +3802,7 @@ def network_lobby():
     selector = ob(OBNULL, "LOBMULPAGES", 0, (20, 40, 580, 64),
                   *[labelled_button("LOBMULPAGE%d" % (i + 1), (140 * i, 0, 140 * i + 132, 24), label, udef=i,
                                     flags=MENU_BUTTON | TOGGLE | RADIO)
-                    for i, (label, _) in enumerate(pages)], data=1511, flags=GROUP)
+                    for i, (label, _) in enumerate(pages)], data=1511, action=1511, flags=GROUP)
     lobby = window("LOB_MUL1", (162, 80, 862, 640), "Network game",
                    selector,
                    ob(OBBOX, "LOBMULPAGE", 14, (20, 72, 680, 440), data=1510),
@@ -3955,6 +4000,11 @@ def write_interface():
 
     for name, screens in LAYOUTS.items():
         write_layout_file(name, screens)
+    # The cache preloads its layouts once; each game's start and end empties the layout registry,
+    # after which a cached layout is found again by reading its own file.
+    for entry in LAYOUTS["HAPCACHE"]:
+        if entry[0] not in LAYOUTS:
+            write_layout_file(entry[0], [entry])
 
     f = DataFile("Localize/%s/FONTS/FONTINFO.FONT" % LANGUAGE)
     f.comment("Bitmap fonts: slot 0 the body font, slot 1 the title font, slot 2 the body font's image\n"

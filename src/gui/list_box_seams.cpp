@@ -1,6 +1,8 @@
 #include "gui/list_box_seams.h"
 
 #include "gui/list_box.h"
+#include "regions/region.h"
+#include "world/world.h"
 
 namespace vt {
 
@@ -22,7 +24,8 @@ std::uint32_t ListBoxRegions::ExpandedGroup() const {
     return (list_.sortFlags[0] & 1) ? std::uint32_t(list_.sortColumn[0]) + 1 : 0;
 }
 
-bool ListBoxRegions::HasRowTemplate() const { return list_.rowScreen != nullptr; }
+// A list without a row layout shows each region as a text row of its name.
+bool ListBoxRegions::HasRowTemplate() const { return true; }
 
 bool ListBoxRegions::HasHeaderTemplate() const { return list_.headerScreen != nullptr; }
 
@@ -37,6 +40,12 @@ void ListBoxRegions::AddHeaderRow(std::uint32_t group) {
 }
 
 void ListBoxRegions::AddRegionRow(std::uint32_t slot, bool clickable) {
+    if (!list_.rowScreen) {
+        Region* region = TheWorld().RegionAtSlot(std::int32_t(slot));
+        list_.AddTextRowCopy(region ? region->GetDisplayName(0) : "", std::int32_t(slot), 0, 0, false, false, clickable,
+                             nullptr);
+        return;
+    }
     HapObject* row = list_.AddLayoutRow(0, 0, list_.rowScreen, std::int32_t(slot), false, false, false);
     if (row && !clickable) row->obFlags &= ~(ObFlag::OBF_TOGGLE | ObFlag::OBF_HOVER);
 }

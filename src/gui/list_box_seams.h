@@ -30,7 +30,7 @@ private:
 };
 
 // Layout rows: a region row shows the list's row layout (rowScreen) with the region slot as its
-// id; a group header shows the header layout (headerhap) with the group as its id and group + 1
+// id (a list without one shows the region's name as a text row); a group header shows the header layout (headerhap) with the group as its id and group + 1
 // as its value. The filter and sort mode are the list's listFilter and listMode words; the open
 // group is the list's first sort group (its column, while its flag is set), as for every grouped
 // panel list.

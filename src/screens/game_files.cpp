@@ -21,6 +21,7 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/result_codes.h"
+#include "platform/user_folders.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/saved_game_loading.h"
@@ -52,7 +53,7 @@ constexpr float kDayInYears = 0.002739726f;  // 1 / 365
 constexpr std::int32_t kDaysShownAsDays = 730;
 constexpr const char* kPlayerSettingsFolder = "PlayerSet\\";
 constexpr const char* kPlayerSettingsExtension = ".INI";
-constexpr const char* kQuitBackupName = "BACKUPS\\AUTOBACKUPQ";
+constexpr const char* kMapBackupFolder = "BACKUPS";
 
 bool EndsWithIgnoringCase(const std::string& name, const char* extension) {
     const std::size_t n = std::strlen(extension);
@@ -90,14 +91,6 @@ std::optional<fs::path> ListedFolder(const char* folder, const char* subfolder) 
 // The map and its facility list written as `name` (in MAPS\); the two results combined.
 std::int32_t WriteMapAndFacilities(World& world, const char* name) {
     return world.WriteMapFile(name, nullptr) | WriteOofFile(name);
-}
-
-// MAPS\BACKUPS made when it is missing, so that the first backup of a machine can be written.
-void EnsureMapBackupFolder() {
-    const PathResult maps = ResolveGamePath(DataRoot(), "MAPS");
-    if (!maps || ResolveGamePath(maps.path(), "BACKUPS")) return;
-    std::error_code error;
-    fs::create_directories(maps.path() / "BACKUPS", error);
 }
 
 }  // namespace
@@ -189,6 +182,45 @@ std::int32_t SaveMapFiles() {
     return WriteMapAndFacilities(world, name);
 }
 
+std::int32_t WriteMapBackupPair(const char* name) {
+    if (!IsPlainFileName(name)) {
+        LogLine("Map editor: no backup under \"%s\": not a plain file name", name ? name : "");
+        return kResultFail;
+    }
+    const std::optional<fs::path> documents = EnsureUserFolder(UserFolder::kDocuments);
+    if (!documents) {
+        LogLine("Map editor: no documents folder for the backup %s", name);
+        return kResultFail;
+    }
+    // The backups are the player's undo, kept with what the player makes, never among the game's data.
+    if (!ResolveGamePath(*documents, kMapBackupFolder)) {
+        std::error_code error;
+        fs::create_directory(*documents / kMapBackupFolder, error);
+    }
+    World& world = TheWorld();
+    TextWriter map;
+    bool written = map.CreateUnder(*documents, name, "BACKUPS\\", ".MAPX") == kResultOk;
+    if (written && world.WriteMapFile(name, &map) != kResultOk) {
+        map.Abandon();
+        written = false;
+    }
+    if (!written || !map.Close()) {
+        LogLine("Map editor: the backup BACKUPS\\%s.MAPX could not be written", name);
+        return kResultFail;
+    }
+    TextWriter facilities;
+    if (facilities.CreateUnder(*documents, name, "BACKUPS\\", ".OOF") != kResultOk) {
+        LogLine("Map editor: the backup BACKUPS\\%s.OOF could not be written", name);
+        return kResultFail;
+    }
+    WriteOofSection(facilities);
+    if (!facilities.Close()) {
+        LogLine("Map editor: the backup BACKUPS\\%s.OOF could not be written", name);
+        return kResultFail;
+    }
+    return kResultOk;
+}
+
 std::int32_t LoadSavedGame(const char* name, const char* folder) {
     // The request is checked before a running game is given up for it.
     if (!name || !*name) return kResultFail;
@@ -217,10 +249,8 @@ std::int32_t LaunchSavedGame(const char* name, const char* folder) {
 }
 
 std::int32_t QuitWithBackup() {
-    if (!TheAppSettings().Has(AppSettings::SettingFlag::MapeditNoAutoBackup)) {
-        EnsureMapBackupFolder();
-        WriteMapAndFacilities(TheWorld(), kQuitBackupName);
-    }
+    // A backup that fails does not keep the editor open: it says so in the log.
+    if (!TheAppSettings().Has(AppSettings::SettingFlag::MapeditNoAutoBackup)) WriteMapBackupPair(kQuitBackupName);
     TheSoundManager().CloseStream();
     PostWindowMessage(kWmClose, 0, 0);
     return kResultOk;

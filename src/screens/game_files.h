@@ -43,8 +43,16 @@ std::int32_t FillFileList(OBLISTBOX* list, const char* folder, const char* subfo
 std::int32_t SaveMapFiles();
 // Launches saved game `name` of `folder` (null: the save folder) through the lobby record.
 std::int32_t LaunchSavedGame(const char* name, const char* folder);
-// The map and facility files backed up as "BACKUPS\AUTOBACKUPQ" (unless the machine turned the
-// editor's backups off), the music closed and the window asked to close.
+// The editor's backup names: written before the map is reloaded from disk, and before the
+// program closes from the editor.
+inline constexpr const char* kReloadBackupName = "AUTOBACKUPL";
+inline constexpr const char* kQuitBackupName = "AUTOBACKUPQ";
+// The edited map and its facility list backed up as "BACKUPS\" name ".MAPX" and ".OOF" in the
+// player's documents folder (the player's undo, not game data). Only a plain file name is taken;
+// a pair that cannot be written whole is logged with its file. 0, or kResultFail.
+std::int32_t WriteMapBackupPair(const char* name);
+// The map and facility files backed up as AUTOBACKUPQ (unless the machine turned the editor's
+// backups off), the music closed and the window asked to close.
 std::int32_t QuitWithBackup();
 // Selects and centres the next unit (`forward`) or the previous one of the same region and class
 // after `unit`, wrapping once round the unit list.

@@ -34,6 +34,7 @@ enum InterfaceStateBits : std::uint32_t {
     kInterfacePanelSwitch = 0x8,  // a panel switch (its toggle button)
     kInterfacePaused = 0x40,
     kInterfaceResumeAfterLoad = 0x80,
+    kInterfaceListsSavedGames = 0x100,  // the lobby lists saved games (mirrors lobbyPage 1)
 };
 
 struct TutorialEntry;

@@ -535,13 +535,17 @@ std::int32_t WriteOofFile(const char* name) {
         LogLine("Facility list MAPS\\%s.OOF cannot be created", name ? name : "");
         return kResultFail;
     }
+    WriteOofSection(writer);
+    return writer.Close() ? kResultOk : kResultFail;
+}
+
+void WriteOofSection(TextWriter& writer) {
     SectionFile file;
     file.writer = &writer;
     file.section = kSectionOof;
     file.recordNumber = 0;
     file.WriteSection();
     writer.WriteFileEnd();
-    return writer.Close() ? kResultOk : kResultFail;
 }
 
 }  // namespace vt

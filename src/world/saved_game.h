@@ -25,6 +25,7 @@
 
 namespace vt {
 
+class TextWriter;
 class World;
 struct Simulation;
 
@@ -94,5 +95,8 @@ std::uint32_t ComputeSaveId(std::uint32_t gameSeed, const Simulation& simulation
 // Writes "MAPS\" name ".OOF": the OOF section with one line per facility of World::units (its hex
 // name in the line), then CR, LF and NUL. kResultFail when the file cannot be written.
 std::int32_t WriteOofFile(const char* name);
+// The same section and file end written into an open file; the caller closes it (Close tells
+// whether every byte arrived).
+void WriteOofSection(TextWriter& writer);
 
 }  // namespace vt

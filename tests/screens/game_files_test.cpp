@@ -13,6 +13,7 @@
 #include "gui/text.h"
 #include "platform/result_codes.h"
 #include "platform/temp_folder.h"
+#include "platform/user_folders.h"
 #include "screens/game_files.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
@@ -236,15 +237,18 @@ TEST_F(GameFilesWorldTest, ASavedGameLoadGivesUpTheRunningGameOnlyForAFileThatIs
 TEST_F(GameFilesWorldTest, QuittingBacksTheMapUpUnlessTheMachineTurnedBackupsOff) {
     test::TempFolder data;
     ScopedDataRoot root(data.path());
+    ScopedUserFolderOverride folders(data.path() / "docs", data.path() / "settings");
     fs::create_directories(data.path() / "MAPS");
     TheWindowMessages().Clear();
     TheAppSettings().SetFlag(AppSettings::SettingFlag::MapeditNoAutoBackup, true);
     EXPECT_EQ(QuitWithBackup(), kResultOk);
-    EXPECT_FALSE(fs::exists(data.path() / "MAPS/BACKUPS/AUTOBACKUPQ.MAPX"));
+    EXPECT_FALSE(fs::exists(data.path() / "docs/BACKUPS/AUTOBACKUPQ.MAPX"));
     TheAppSettings().SetFlag(AppSettings::SettingFlag::MapeditNoAutoBackup, false);
     EXPECT_EQ(QuitWithBackup(), kResultOk);
-    EXPECT_TRUE(fs::exists(data.path() / "MAPS/BACKUPS/AUTOBACKUPQ.MAPX"));
-    EXPECT_TRUE(fs::exists(data.path() / "MAPS/BACKUPS/AUTOBACKUPQ.OOF"));
+    // The backup is the player's, in the documents folder; nothing joins the game's data.
+    EXPECT_TRUE(fs::exists(data.path() / "docs/BACKUPS/AUTOBACKUPQ.MAPX"));
+    EXPECT_TRUE(fs::exists(data.path() / "docs/BACKUPS/AUTOBACKUPQ.OOF"));
+    EXPECT_FALSE(fs::exists(data.path() / "MAPS/BACKUPS"));
     int closes = 0;
     for (WindowMessage m; TheWindowMessages().TryTake(m);) closes += m.message == kWmClose;
     EXPECT_EQ(closes, 2);

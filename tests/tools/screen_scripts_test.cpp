@@ -376,7 +376,7 @@ TEST(ScreenScriptsTest, TheScenarioLobbyChoosesAndLaunchesTheDemo) {
         for (std::int32_t x = 330; x < 700; x += 20) drawn += Differing(game, escape, x, 300, 0);
         EXPECT_GT(drawn, 5) << "the escape menu over the game";
         int optionsDrawn = 0;
-        for (std::int32_t x = 230; x < 800; x += 20) optionsDrawn += Differing(escape, optionsShot, x, 180, 0);
+        for (std::int32_t x = 230; x < 800; x += 20) optionsDrawn += Differing(escape, optionsShot, x, 300, 0);
         EXPECT_GT(optionsDrawn, 5) << "the options page over the menu";
         TheInterface().escMenuPage = 0;
     }

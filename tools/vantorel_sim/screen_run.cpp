@@ -4,7 +4,9 @@
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
 #include "platform/display_device.h"
+#include "platform/log.h"
 #include "platform/png_image.h"
+#include "screens/actions/front_end_actions.h"
 #include "screens/console.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
@@ -17,8 +19,30 @@
 
 namespace vt {
 
+// A launch clicked in the lobby goes through the run's launcher (its own folders, threads that are
+// recorded rather than started) and then shows the game, as a script's launch step does. A failed
+// launch is logged; the lobby stays.
+class ScreenRun::LobbyLaunch final : public FrontEndActionServices {
+public:
+    explicit LobbyLaunch(ScreenRun& run) : run_(run), scoped_(*this) {}
+    void LaunchGame() override {
+        if (!run_.launch_) {
+            FrontEndActionServices::LaunchGame();
+            return;
+        }
+        std::string error;
+        if (run_.launch_(error)) run_.ShowGame(MapRenderRequest{});
+        else LogLine("The lobby's launch failed: %s", error.c_str());
+    }
+
+private:
+    ScreenRun& run_;
+    ScopedFrontEndActionServices scoped_;
+};
+
 ScreenRun::ScreenRun(std::int32_t width, std::int32_t height) : gl_(width, height), width_(width), height_(height) {
     if (!gl_) return;
+    lobbyLaunch_ = std::make_unique<LobbyLaunch>(*this);
     // A popup covering the screen at its origin, as start-up makes the window: client, window
     // and screen coordinates agree.
     const IntRect client{0, 0, width, height};
@@ -59,6 +83,7 @@ ScreenRun::~ScreenRun() {
     app.window = previousWindow_;
     tables_.reset();
     scene_.reset();
+    lobbyLaunch_.reset();
     SetGameUiMode(kGameUiMenus);
 }
 
@@ -70,6 +95,15 @@ void ScreenRun::EnterMainMenu() {
 void ScreenRun::EnterGame(const MapRenderRequest& view) {
     tables_ = std::make_unique<GuiDrawingTables>(*gl_.device, width_, height_);
     ShowGame(view);
+}
+
+void ScreenRun::EnterMapEditor(const MapRenderRequest& view) {
+    tables_ = std::make_unique<GuiDrawingTables>(*gl_.device, width_, height_);
+    ::vt::StartMapEditor();
+    // The map view over the editor's world; the scene takes the running mode, the editor keeps its own.
+    scene_ = std::make_unique<MapScene>(*gl_.device, view);
+    SetGameUiMode(kGameUiMapEditor);
+    TheGameUi().activeRoot = TheGameUi().rootLayer;
 }
 
 void ScreenRun::ShowGame(const MapRenderRequest& view) {

@@ -35,6 +35,9 @@ public:
     // The game the World holds (launched and played so far), as game start shows its screens and
     // play begins: the game screens, the title bar and the map view of `view`.
     void EnterGame(const MapRenderRequest& view);
+    // The map editor, as start-up enters it for -mapedit: the editor's world loaded, its threads
+    // started through the game's thread starter, its screens shown over the map view of `view`.
+    void EnterMapEditor(const MapRenderRequest& view);
     // What a script's `launch` runs: the game the lobby chose launched (the runner's launch);
     // without it a script's launch fails. The game's screens are shown after a launch that works.
     void SetLauncher(std::function<bool(std::string& error)> launch) { launch_ = std::move(launch); }
@@ -70,6 +73,9 @@ private:
     std::function<bool(std::int32_t, std::string&)> runDays_;
     std::function<bool(std::string&)> launch_;
     std::int32_t frames_ = 0;
+    // The lobby's launch buttons launch through the run's launcher, as a script's launch does.
+    class LobbyLaunch;
+    std::unique_ptr<LobbyLaunch> lobbyLaunch_;
 };
 
 }  // namespace vt

@@ -640,6 +640,8 @@ LaunchOutcome LaunchChosenGame(const fs::path& cacheFolder, const std::function<
     PrepareLaunch();
     if (!choose(outcome)) return outcome;
     const std::string scenario = TheWorld().lobbySettings.scenarioName;
+    // The region the lobby chose: the launch after a prepared game's build plays it too.
+    const std::int32_t chosenSlot = TheWorld().simulation.localSlot;
     outcome.trace.push_back("load scenario " + scenario);
     LaunchGame(nullptr);
     if (const char* missing = LastLaunchReport().missing) return outcome.Fail(std::string("has ") + missing);
@@ -650,6 +652,7 @@ LaunchOutcome LaunchChosenGame(const fs::path& cacheFolder, const std::function<
         outcome.trace.push_back("load scenario " + scenario);
         // A game from a prepared game just built is the game from one found.
         PrepareLaunch();
+        TheWorld().simulation.localSlot = chosenSlot;
         LaunchGame(nullptr);
         if (const char* missing = LastLaunchReport().missing) return outcome.Fail(std::string("has ") + missing);
         if (LastLaunchReport().builtFromFiles) return outcome.Fail("has a prepared game that could not be loaded");

@@ -8,6 +8,7 @@
 #include "gui/hap_screen.h"
 #include "platform/log.h"
 #include "screens/actions/interface_actions.h"
+#include "screens/actions/front_end_actions.h"
 #include "screens/events/action_context.h"
 
 namespace vt {
@@ -54,6 +55,9 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterLayoutActions(tables);
     RegisterDisplayOptionActions(tables);
     RegisterInterfaceValueActions(tables);
+    RegisterQuitActions(tables);
+    RegisterMenuActions(tables);
+    RegisterLobbyActions(tables);
 }
 
 ActionTables& TheActionTables() {
