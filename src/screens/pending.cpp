@@ -13,8 +13,6 @@
 namespace vt {
 
 void InterfaceState::ReleaseGameData() { LogPendingOnce("InterfaceState::ReleaseGameData"); }
-void InterfaceState::RecountMailItems() { LogPendingOnce("InterfaceState::RecountMailItems"); }
-void InterfaceState::CloseBriefingWindows() { LogPendingOnce("InterfaceState::CloseBriefingWindows"); }
 FacilitySurvey InterfaceState::SurveyFacilityClass(std::uint8_t, std::uint32_t) {
     LogPendingOnce("InterfaceState::SurveyFacilityClass");
     return {};
@@ -41,10 +39,8 @@ void ApplyMapActionAtHex(std::uint32_t) { LogPendingOnce("ApplyMapActionAtHex");
 void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceState::StartPlacement"); }
 
 
-void StepMailSelection(std::int32_t, std::int32_t, std::int32_t) { LogPendingOnce("StepMailSelection"); }
 
 
-void InterfaceState::FillNewsList(OBLISTBOX*) { LogPendingOnce("InterfaceState::FillNewsList"); }
 void InterfaceState::FillMapMenuList(OBLISTBOX*, HapScreen*, std::int32_t) {
     LogPendingOnce("InterfaceState::FillMapMenuList");
 }
