@@ -522,8 +522,8 @@ struct InterfaceState {
     void SendComposedMail(NewsItem* reply);
     // Arms the placement of unit class `classId` on the map (0 forgets the remembered class).
     void StartPlacement(std::uint32_t classId);
-    // The news items the screens hold open (the selected mail item, the open objective and
-    // briefing, the pause item, ...), which inbox pruning must spare; unused entries null.
+    // Every news item reference of this record (mail, briefing, pause, reply, composed, tool-tip,
+    // pop-up, clicked, ticker, action), which pruning and the pop-up queue spare; unused null.
     static constexpr int kHeldItems = 10;
     void HeldNewsItems(NewsItem* (&items)[kHeldItems]) const;
     // ---- Routines of the departments, side panels and deferred calls ----

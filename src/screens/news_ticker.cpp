@@ -11,6 +11,7 @@
 #include "screens/mail_items.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
+#include "units/interface_handle.h"
 #include "world/world.h"
 
 namespace vt {
@@ -59,6 +60,7 @@ bool PickTickerNewsItem() {
             case EntryState::kSpent:
                 if (item && HeldByInterface(item, held)) break;
                 at.Unlink();
+                ForgetInterfaceObject(InterfaceHandleKind::kNewsItem, item);
                 NewsItem::Destroy(item);
                 DeleteRecord(entry);
                 break;
