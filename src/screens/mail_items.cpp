@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kReplyPrefixWord = 24;     // "localwords": the prefix of a reply's title
 constexpr int kQuoteHeaderPhrase = 18;   // "localphrases": the line above a quoted body
-constexpr std::size_t kPrefixCompared = 4;  // a title that starts so is a reply already
 constexpr std::size_t kReplyBodyBytes = 2048;
 
 std::recursive_mutex& NewsLock() { return TheWorld().Lock(WorldLock::News); }
@@ -192,11 +191,12 @@ void InterfaceState::ComposeMailItem(NewsItem* answered, std::int32_t mode) {
     }
 
     // The title holds the prefix, the answered title and the terminator, whatever the language's
-    // prefix length; a title that starts with the prefix's first characters is not prefixed again.
+    // prefix length; a title that already starts with the whole prefix is not prefixed again (a
+    // longer prefix is compared whole, so that a title merely sharing its first letters keeps it).
     const char* prefix = LocalizedTextOrEmpty("localwords", kReplyPrefixWord);
     const char* title = StrGet(answered->title);
-    const std::size_t compared = std::min(std::strlen(prefix), kPrefixCompared);
-    std::string replyTitle = std::strncmp(title, prefix, compared) == 0 ? std::string() : std::string(prefix);
+    const bool isReply = std::strncmp(title, prefix, std::strlen(prefix)) == 0;
+    std::string replyTitle = isReply ? std::string() : std::string(prefix);
     replyTitle += title;
     StrSet(reply->title, replyTitle.c_str());
 

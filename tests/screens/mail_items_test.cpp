@@ -106,8 +106,11 @@ struct HeldField {
     void (*set)(InterfaceState&, NewsItem*);
     NewsItem* (*get)(InterfaceState&);
 };
-#define VT_HELD(field) \
-    HeldField { #field, [](InterfaceState& s, NewsItem* i) { s.field = i; }, [](InterfaceState& s) -> NewsItem* { return s.field; } }
+#define VT_HELD(field)                                                                 \
+    HeldField {                                                                        \
+        #field, [](InterfaceState& s, NewsItem* i) { s.field = i; },                   \
+            [](InterfaceState& s) -> NewsItem* { return s.field; }                     \
+    }
 const HeldField kHeldFields[] = {
     VT_HELD(currentMailItem), VT_HELD(currentBriefingItem), VT_HELD(replyItem),  VT_HELD(tooltipNewsItem),
     VT_HELD(popupItem),       VT_HELD(mailItemA),           VT_HELD(tickerItem), VT_HELD(actionItem),
@@ -215,6 +218,12 @@ TEST_F(MailReplyTest, TheTitleIsPrefixedOnceWhateverThePrefixLengthAndTheBodyIsQ
     StrSet(answered_->title, "Grenzgespraeche");
     const std::string body(3000, 'x');
     StrSet(answered_->bodyText, body.c_str());
+    ui.ComposeMailItem(answered_, 0);
+    EXPECT_STREQ(StrGet(ui.composedMailItem->title), "Antwort auf Ihre Nachricht: Grenzgespraeche");
+    StrSet(answered_->title, "Antwerp harbour");  // shares the prefix's first letters only
+    ui.ComposeMailItem(answered_, 0);
+    EXPECT_STREQ(StrGet(ui.composedMailItem->title), "Antwort auf Ihre Nachricht: Antwerp harbour");
+    StrSet(answered_->title, "Antwort auf Ihre Nachricht: Grenzgespraeche");
     ui.ComposeMailItem(answered_, 0);
     EXPECT_STREQ(StrGet(ui.composedMailItem->title), "Antwort auf Ihre Nachricht: Grenzgespraeche");
     const char* quoted = StrGet(ui.composedMailItem->bodyText);
