@@ -2883,11 +2883,13 @@ LOCAL_PHRASES = {
     64: "The other player's data differ: %s.", 79: "Unknown", 86: "(in government)",
     87: "Player %d (%s) left as the session ended.",
     89: "No report this time.", 93: "Region %d (%s) has surrendered.", 94: "Nothing selected",
+    # The line above the quoted text of an e-mail being answered.
+    18: "You wrote: ",
 }
 # 5 comes before the arrears of a trade line, 6 before an item offered for cancelling, 36 and 37
 # after missiles carried by units and missiles held by launch facilities.
 LOCAL_WORDS = {5: "owed", 6: "Cancel", 13: "No facilities", 15: "At peace", 16: "At war", 17: "None", 18: "All",
-               21: "(none)", 31: "No games found", 36: "carried", 37: "in silos"}
+               21: "(none)", 24: "Re: ", 31: "No games found", 36: "carried", 37: "in silos"}
 # The titles of the region lists' column codes (the score pop-up's sort buttons), by code.
 SCORE_COLUMNS = {
     1: "Name", 5: "Allies", 6: "Enemies", 7: "Allies (independent)", 8: "Dependants",
@@ -3891,6 +3893,59 @@ def escape_menu():
             ("ESC_B4", "Escape menu page: the display.", display),
             ("ESCMENU", "The escape menu: four page buttons and the page they choose.", menu)]
 
+
+# ---- The news and e-mail panel and the objectives ----
+# NEWSPANEL lists the player's news and e-mail (list code 159: e-mails of every class), one row of
+# NEWS_R each, showing the item's short text (code 2584, the row's item). Its four stepping
+# buttons (action 0x9F7; obUdef: bit 0 forward, obUdef / 2 the kind, 0 objectives and 1
+# briefings) page through the objectives and briefings; those of the objectives show only while
+# there is more than one (code 2551). OBJPANEL lists the objectives (code 2552): the current
+# briefing in a row of OBJ_R, every other item in a row of OBJ_H, each with the state of its
+# scenario event (code 2550).
+NEWS_LIST_CODE, OBJECTIVE_LIST_CODE, ITEM_SHORT_TEXT, OBJECTIVE_STATUS_TEXT = 159, 2552, 2584, 2550
+MAIL_STEP_ACTION, MAIL_STEP_SHOWN = 0x9F7, 2551
+
+
+def mail_step_button(name, x, label, udef):
+    button = labelled_button(name, (x, 252, x + 86, 276), label, udef=udef)
+    button["action"] = MAIL_STEP_ACTION
+    button["data"] = MAIL_STEP_SHOWN
+    return button
+
+
+def item_row(name, style_index, status=False):
+    texts = [shown(name + "T", (4, 2, 236 if status else 316, 18), ITEM_SHORT_TEXT, xc=ID_FROM_MODE)]
+    if status:
+        texts.append(shown(name + "S", (240, 2, 316, 18), OBJECTIVE_STATUS_TEXT, xc=ID_FROM_MODE))
+    return ob(OBBOX, name, style_index, (0, 0, 320, 20), *texts, flags=NOTIFY | HOVER)
+
+
+def news_panel():
+    return ob(OBBOX, "NEWSPANEL", 1, (0, 0, 380, 284),
+              text("NEWSTITLE", 3, (8, 4, 372, 24), "News and e-mail", 32),
+              ob(OBLISTBOX_TYPE, "NEWSLIST", 19, (8, 28, 372, 244), data=NEWS_LIST_CODE,
+                 flags=LIST_RADIO | LIST_ARROWS, keys={"defaultstyle": 24, "obUdefxp": "NEWS_R"}),
+              mail_step_button("NEWSOBJPREV", 8, "< Objective", 0),
+              mail_step_button("NEWSOBJNEXT", 100, "Objective >", 1),
+              mail_step_button("NEWSBRFPREV", 192, "< Briefing", 2),
+              mail_step_button("NEWSBRFNEXT", 284, "Briefing >", 3))
+
+
+def objective_panel():
+    return ob(OBBOX, "OBJPANEL", 1, (0, 0, 340, 200),
+              text("OBJTITLE", 3, (8, 4, 332, 24), "Objectives", 32),
+              ob(OBLISTBOX_TYPE, "OBJLIST", 19, (8, 28, 332, 192), data=OBJECTIVE_LIST_CODE,
+                 flags=LIST_RADIO | LIST_ARROWS, keys={"defaultstyle": 24, "obUdefxp": "OBJ_R", "headerhap": "OBJ_H"}))
+
+
+LAYOUTS["HAPCACHE"] += [
+    ("NEWS_R", "A row of the news and e-mail list: the item's short text.", item_row("NEWS_R", 2)),
+    ("NEWSPANEL", "The news and e-mail panel: the player's items and the buttons that page through the "
+                  "objectives and briefings.", news_panel()),
+    ("OBJ_R", "The objective list's row of the current briefing: its text and state.", item_row("OBJ_R", 18, True)),
+    ("OBJ_H", "The objective list's row of every other objective: its text and state.", item_row("OBJ_H", 2, True)),
+    ("OBJPANEL", "The objectives panel: the player's objectives and briefings by their state.", objective_panel()),
+]
 
 LAYOUTS["ESCMENU"] = escape_menu()
 

@@ -10,6 +10,7 @@
 #include "regions/region.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
+#include "units/interface_handle.h"
 #include "world/world.h"
 
 namespace vt {
@@ -37,15 +38,21 @@ void Region::PruneInbox() {
     services.HeldItems(held);
     const Options& options = TheOptions();
     const std::uint32_t today = world.simulation.currentDate;
+    const bool local = this == world.localRegion;
     {
         std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::News));
         IntrusiveList<NewsItem>::Iterator at(world.regionNews[slotIndex]);
         while (NewsItem* item = at.Next()) {
             if (HeldByInterface(item, held)) continue;
-            if (PrunedToday(*item, *this, today, options)) RemoveNewsItemAt(at);
+            if (!PrunedToday(*item, *this, today, options)) continue;
+            // The screens' rows name the local inbox's items by word: the word of a freed item
+            // must not come to name the next item given its place (the prune runs on the window
+            // thread, the one thread of the words).
+            if (local) ForgetInterfaceObject(InterfaceHandleKind::kNewsItem, item);
+            RemoveNewsItemAt(at);
         }
     }
-    if (this == world.localRegion) {
+    if (local) {
         services.RecountMail();
         RebuildNewsHexMarkers();
     }

@@ -1,5 +1,6 @@
-// An entry of the news pop-up queue: the composed item the pop-up shows, the minute it was queued
-// and the item's priority. The queue owns the item.
+// An entry of the news pop-up queue: the composed item the pop-up shows, the minute it was queued,
+// the item's priority and the tick clock value (milliseconds, never 0) at which the ticker first
+// showed it, 0 while it has not shown. The queue owns the item.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,8 @@ struct NewsPopup : ListNode {
     Ref<NewsItem> item;
     std::uint32_t minute;
     std::uint32_t priority;
-    std::uint8_t free24[8];
+    std::uint32_t shownAt;
+    std::uint8_t free28[4];
 };
 static_assert(sizeof(NewsPopup) == 32);
 

@@ -13,7 +13,7 @@ struct NewsItem;
 struct Region;
 struct Unit;
 
-inline constexpr int kHeldNewsItems = 9;  // item references the interface keeps
+inline constexpr int kHeldNewsItems = 10;  // item references the interface keeps
 
 // Whether `item` is one of the items the interface holds (NewsServices::HeldItems). A held item is
 // never freed: whoever would remove it flags it removed and leaves it for the prune.

@@ -11,6 +11,7 @@
 namespace vt {
 
 class HapObject;
+struct NewsItem;
 class HapScreen;
 class Texture;
 struct SoundSample;
@@ -345,7 +346,9 @@ void ReleaseScenarioData();
 // The map's preparation before it is saved: every hex with a complex or a link gets the base
 // facilities its terrain allows (the map editor's save and its button).
 void EnsureBaseFacilities();
-// Steps the mail selection of the news screen from `from` forward (`which` picks the list).
-void StepMailSelection(std::int32_t from, std::int32_t step, std::int32_t which);
+// The next item of the local inbox of `kind` (0 objectives, which become the current mail item;
+// 1 briefings, which become the current briefing item) after `from` (before it unless
+// `forward`), wrapping once; null when there is none (screens/mail_items.cpp).
+NewsItem* StepMailSelection(NewsItem* from, std::int32_t forward, std::int32_t kind);
 
 }  // namespace vt

@@ -2,6 +2,7 @@
 
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
+#include "regions/news.h"
 #include "screens/controller/input.h"
 #include "screens/display/display_refresh.h"
 #include "screens/events/action_context.h"
@@ -75,8 +76,14 @@ void InterfaceState::Clear() {
     currentBriefingItem = nullptr;
     pendingPauseItem = nullptr;
     replyItem = nullptr;
+    // A reply still being written is in no inbox: the interface owns it.
+    NewsItem::Destroy(composedMailItem);
+    composedMailItem = nullptr;
     tooltipNewsItem = nullptr;
     actionItem = nullptr;
+    for (std::int32_t& count : mailCounts) count = 0;
+    flaggedMailCount = 0;
+    for (std::int32_t& count : flaggedMailBands) count = 0;
     openEntryValue = -1;
     ClearDepartmentsAndPanels();
     ClearPanelTables();
@@ -134,6 +141,7 @@ void InterfaceState::HeldNewsItems(NewsItem* (&items)[kHeldItems]) const {
     items[6] = mailItemA;
     items[7] = tickerItem;
     items[8] = actionItem;
+    items[9] = composedMailItem;
 }
 
 InterfaceState& TheInterface() {

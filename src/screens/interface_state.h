@@ -92,6 +92,15 @@ struct InterfaceState {
         NewsItem* Take() { return value.exchange(nullptr, std::memory_order_acq_rel); }
     } pendingPauseItem;
     NewsItem* replyItem = nullptr;        // the item the player answers by mail
+    NewsItem* composedMailItem = nullptr; // the reply being written (ComposeMailItem), not in any inbox
+    // The mail counts of the local inbox (RecountMailItems): e-mails at or above the e-mail show
+    // level by template category (above 7 counts as 7), the objective items (template flag 0x08)
+    // and those by template priority / 10 (at most 4).
+    static constexpr int kMailCategories = 8;
+    static constexpr int kFlaggedMailBands = 5;
+    std::int32_t mailCounts[kMailCategories] = {};
+    std::int32_t flaggedMailCount = 0;
+    std::int32_t flaggedMailBands[kFlaggedMailBands] = {};
     // The news item a tool-tip shows; forgotten when the pointer moves with no tool-tip window open.
     NewsItem* tooltipNewsItem = nullptr;
     // The item whose action ran last; forgotten when the news panel closes.
@@ -449,6 +458,10 @@ struct InterfaceState {
     // The local player's news and e-mail items that the list's filter word admits, one row of the
     // list's row layout each (id the item's interface word), counted for the panel.
     void FillNewsList(OBLISTBOX* list);
+    // The objective items of the local inbox (template flags 0x08 and 0x10, as filter bits 12 and
+    // 13) by the state of their scenario event; the current second-kind item (`currentBriefingItem`)
+    // gets a row of the row layout, the others rows of the header layout (screens/news_list.cpp).
+    void FillObjectiveList(OBLISTBOX* list);
     // The entries of map menu `menuId` that apply to the selected hex, one row each (`rowLayout`
     // for entries without their own layout; may be null).
     void FillMapMenuList(OBLISTBOX* list, HapScreen* rowLayout, std::int32_t menuId);
@@ -517,13 +530,23 @@ struct InterfaceState {
     // have their own routines: the four unit selection lists, the plain node lists, the list
     // heads and the ten unit lists of every region slot (their counts; the unit groups stay).
     void ClearInterfaceLists();
-    // Recounts the local player's e-mail items.
+    // ---- The player's mail (screens/mail_items.cpp) ----
+    // Recounts the mail counts from the local inbox (under the news lock).
     void RecountMailItems();
+    // Every reference of the interface to `item` cleared, then the item unlinked from the local
+    // inbox and destroyed; the counts and the news marker grid rebuilt (also with a null item,
+    // which does only that) and, with an item, the open screen refreshed.
+    void DeleteMailItem(NewsItem* item);
+    // A reply to `answered` (mode 0 its sender, 1 its sender and every recipient, never the
+    // player) becomes `composedMailItem`, the answered item `replyItem`.
+    void ComposeMailItem(NewsItem* answered, std::int32_t mode);
+    // Delivers the reply, destroys it, deletes the item it answered and closes the pop-up menus.
+    void SendComposedMail(NewsItem* reply);
     // Arms the placement of unit class `classId` on the map (0 forgets the remembered class).
     void StartPlacement(std::uint32_t classId);
-    // The news items the screens hold open (the selected mail item, the open objective and
-    // briefing, the pause item, ...), which inbox pruning must spare; unused entries null.
-    static constexpr int kHeldItems = 9;
+    // Every news item reference of this record (mail, briefing, pause, reply, composed, tool-tip,
+    // pop-up, clicked, ticker, action), which pruning and the pop-up queue spare; unused null.
+    static constexpr int kHeldItems = 10;
     void HeldNewsItems(NewsItem* (&items)[kHeldItems]) const;
     // ---- Routines of the departments, side panels and deferred calls ----
     // Zeroes the department, side-panel and panel-choice fields and the unit tally (Clear).

@@ -12,8 +12,6 @@
 namespace vt {
 
 void InterfaceState::ReleaseGameData() { LogPendingOnce("InterfaceState::ReleaseGameData"); }
-void InterfaceState::RecountMailItems() { LogPendingOnce("InterfaceState::RecountMailItems"); }
-void InterfaceState::CloseBriefingWindows() { LogPendingOnce("InterfaceState::CloseBriefingWindows"); }
 void BeginLinkPathPlacement(std::int32_t) { LogPendingOnce("BeginLinkPathPlacement"); }
 void ResupplyUnitsAtHex(std::int32_t, std::int32_t) { LogPendingOnce("ResupplyUnitsAtHex"); }
 
@@ -31,10 +29,8 @@ void ApplyMapActionAtHex(std::uint32_t) { LogPendingOnce("ApplyMapActionAtHex");
 void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceState::StartPlacement"); }
 
 
-void StepMailSelection(std::int32_t, std::int32_t, std::int32_t) { LogPendingOnce("StepMailSelection"); }
 
 
-void InterfaceState::FillNewsList(OBLISTBOX*) { LogPendingOnce("InterfaceState::FillNewsList"); }
 
 std::uint32_t InterfaceState::FillSelectionOrderList(OBLISTBOX*, std::int32_t, std::int32_t) {
     LogPendingOnce("InterfaceState::FillSelectionOrderList");

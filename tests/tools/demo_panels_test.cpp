@@ -3,7 +3,7 @@
 // rows, the land sites, the defence groups and the technologies the player could offer, with the
 // player's flag and its tool tip and three gauges about a neighbour; then the research projects,
 // the units by class kind, the units panel with a unit group, the operations panel with a hotspot
-// and the unit classes. Fixture
+// and the unit classes; the news and objective lists, with the news ticker picking after every day. Fixture
 // row and header layouts (named as the game's panels name them) write each row's id, and a
 // header's group count, into the row; the rows must name live records and the headers the counts
 // the fill made. The panels are drawn on SDL's offscreen driver and the picture kept in the build
@@ -30,15 +30,20 @@
 #include "platform/display_device.h"
 #include "platform/png_image.h"
 #include "platform/temp_folder.h"
+#include "platform/tick_clock.h"
 #include "regions/diplomacy_offer.h"
+#include "regions/news.h"
+#include "regions/news_popup.h"
 #include "regions/region.h"
 #include "regions/research.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
+#include "screens/mail_items.h"
 #include "screens/panel_display.h"
 #include "screens/panel_list_units.h"
 #include "screens/panel_list_services.h"
 #include "shell/application.h"
+#include "shell/options.h"
 #include "shell/display.h"
 #include "shell/texture.h"
 #include "units/hex_chain.h"
@@ -577,6 +582,48 @@ void CheckAndDrawUnitAndResearchPanels(OffscreenGl& gl) {
     ui.contextRegionSlot = 0;
 }
 
+// Every entry of the pop-up queue may still reach the ticker: never shown and within its first
+// window, or shown less than the ticker time ago (or the ticker's own item).
+void ExpectOnlyLivePopups(const World& world) {
+    const std::uint32_t now = TickCountMs();
+    const std::uint32_t tickerMs = TheOptions().opdelaysms[5];
+    for (const NewsPopup* entry : world.newsPopupQueue) {
+        if (entry->shownAt == 0) {
+            EXPECT_LE(world.simulation.minute, std::uint64_t(entry->minute) + 60 + 4ull * entry->priority);
+        } else {
+            EXPECT_TRUE(now - entry->shownAt < tickerMs || entry->item.get() == TheInterface().tickerItem);
+        }
+    }
+}
+
+// The player's news and e-mail, and the objective the demo's first event posts: every row names an
+// item of the player's inbox.
+void CheckNewsAndObjectiveLists() {
+    RowIdLayout row("NEWS_ROW", false), header("NEWS_HEAD", true);
+    PanelSheet sheet;
+    OBLISTBOX* news = sheet.Add(30);
+    news->rowScreen = &row;
+    TheInterface().FillNewsList(news);
+    const std::vector<Row> newsRows = RowsOf(*news);
+    EXPECT_FALSE(newsRows.empty());
+    EXPECT_EQ(PanelCount(0), newsRows.size());
+    for (const Row& r : newsRows) EXPECT_NE(ResolveNewsItemWord(std::uint32_t(r.id)), nullptr) << r.id;
+
+    OBLISTBOX* objectives = sheet.Add(31);
+    objectives->rowScreen = &row;
+    objectives->headerScreen = &header;
+    objectives->listFilter = 0x3027;  // both kinds, any state
+    TheInterface().FillObjectiveList(objectives);
+    const std::vector<Row> objectiveRows = RowsOf(*objectives);
+    ASSERT_FALSE(objectiveRows.empty());
+    for (const Row& r : objectiveRows) {
+        const NewsItem* item = ResolveNewsItemWord(std::uint32_t(r.id));
+        ASSERT_NE(item, nullptr) << r.id;
+        ASSERT_NE(item->Template(), nullptr);
+        EXPECT_NE(item->Template()->flags & (NewsTemplate::objectiveFlag | NewsTemplate::briefingFlag), 0);
+    }
+}
+
 TEST(DemoPanels, ListsFilledAfterThirtyDaysNameLiveRecordsAndShowTheirCounts) {
     DemoLaunch launch;
     ASSERT_TRUE(launch.outcome.ok) << launch.outcome.error;
@@ -591,7 +638,17 @@ TEST(DemoPanels, ListsFilledAfterThirtyDaysNameLiveRecordsAndShowTheirCounts) {
             ++queued;
         }
     ASSERT_EQ(queued, 3);
-    ASSERT_EQ(RunWholeDays(30), 0);
+    // The days one by one, the news ticker picking after each as the window's frames do: the
+    // pop-up queue keeps only the entries that may still show.
+    int popupsQueued = 0;
+    for (int day = 0; day < 30; ++day) {
+        ASSERT_EQ(RunWholeDays(1), 0);
+        for (const NewsPopup* entry : world.newsPopupQueue) popupsQueued += entry->shownAt == 0;
+        PickTickerNewsItem();
+        EXPECT_NO_FATAL_FAILURE(ExpectOnlyLivePopups(world)) << "day " << day + 1;
+    }
+    EXPECT_GT(popupsQueued, 0);
+    EXPECT_NO_FATAL_FAILURE(CheckNewsAndObjectiveLists());
 
     OffscreenGl gl(kWidth, kHeight);
     ASSERT_TRUE(gl) << gl.error;
