@@ -438,6 +438,7 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterSettingsCodes(table);
     RegisterLobbyCodes(table);
     RegisterSelectionCodes(table);
+    RegisterHexCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

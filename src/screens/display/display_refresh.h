@@ -148,6 +148,9 @@ const char* CreditsText();
 // The units panel and the unit pop-up menus: the selection, its orders, the context unit, order
 // distances and the unit list boxes (display/selection_codes.cpp).
 void RegisterSelectionCodes(DisplayCodeTable& table);
+// The hex boxes, the land panels' facility and marker lists, the map editor's brush switches and
+// the map action modes' indicators (display/hex_codes.cpp).
+void RegisterHexCodes(DisplayCodeTable& table);
 
 // The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
 // register a code twice stops there. Tests put a table of their own in front of it with
