@@ -3406,7 +3406,7 @@ def hex_box():
 
     def picture(name, rect, code, bitmap):
         return ob(OBDDBITMAP, name, PICTURE_STYLE, rect, data=code, xc=VIEW_HEX, keys={"bitmapstyles": (bitmap, 0)})
-    return ob(OBBOX, "HEXBOX", 1, (400, 664, 720, 760),
+    return ob(OBBOX, "HEXBOX", 1, (372, 664, 692, 760),
               shown("HEXNAME", (8, 6, 280, 24), 2190, udef=1, length=47, style_index=3),
               picture("HEXNEWS", (296, 6, 312, 22), 2199, NEWS_MARKER_BITMAP),
               text("HEXDISTLABEL", 4, (8, 30, 80, 46), "Distance", 16),

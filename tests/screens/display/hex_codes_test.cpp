@@ -15,6 +15,8 @@
 #include "units/unit_class.h"
 #include "world/hex.h"
 #include "world/hex_name_pool.h"
+#include "regions/news.h"
+#include "world/game_setup.h"
 #include "world/localized_text.h"
 #include "world/terrain.h"
 
@@ -277,6 +279,39 @@ TEST_F(HexCodesTest, AHexClaimedByAnotherShowsOneOfThePair) {
     At(1, 1).claimSlot = 1;
     EXPECT_FALSE(RefreshNew({.data = 2602}).visible);
     EXPECT_TRUE(RefreshNew({.data = 2602, .udef = 1}).visible);
+}
+
+TEST_F(HexCodesTest, TheModeTheBrushTheViewHexAndTheCapitalSwitches) {
+    EXPECT_FALSE(RefreshNew({.data = 2188}).visible);
+    TheGameUi().mapActionMode = kActionMapMarker;
+    EXPECT_TRUE(RefreshNew({.data = 2188}).visible);
+    TheMapEditorBrush().flags = 0x2000;
+    EXPECT_FALSE(RefreshNew({.data = 2161}).selected);
+    EXPECT_TRUE(RefreshNew({.data = 2162}).selected);
+    TheMapEditorBrush().flags = 0;
+
+    // The news marker of the view's hex: its count - 1, selected as the view's hex.
+    Context(6, 7);
+    world().simulation.viewHex = HexCoord(6, 7);
+    NewsMarkerGrid()[7 * world().mapHeader.width + 6] = 3;
+    OutputRecord marker = RefreshNew({.type = kHapTypeBitmap, .data = 2199});
+    EXPECT_EQ(marker.frame, 2);
+    EXPECT_TRUE(marker.selected);
+    NewsMarkerGrid()[7 * world().mapHeader.width + 6] = 0;
+    world().simulation.viewHex = HexCoord(6, 8);
+    marker = RefreshNew({.type = kHapTypeBitmap, .data = 2199});
+    EXPECT_EQ(marker.frame, -1);
+    EXPECT_FALSE(marker.selected);
+    EXPECT_FALSE(RefreshNew({.data = 2258}).selected);
+
+    // The capital's move: context id 6, an own contested hex, the rule off.
+    At(6, 7).ownerSlot = 1;
+    At(6, 7).presenceBits |= 0x40;
+    EXPECT_TRUE(RefreshNew({.data = 2647, .udef = 6}).visible);
+    EXPECT_FALSE(RefreshNew({.data = 2647, .udef = 5}).visible);
+    world().gameSetup.ruleFlags |= GameSetup::RuleFlag::nocapitalmove;
+    EXPECT_FALSE(RefreshNew({.data = 2647, .udef = 6}).visible);
+    EXPECT_TRUE(RefreshNew({.data = 2533}).visible);
 }
 
 }  // namespace
