@@ -273,22 +273,23 @@ std::int32_t DefaultPlacementProduct(const UnitClass& unitClass, std::uint32_t& 
 }
 
 void InterfaceState::StartPlacement(std::uint32_t classId) {
-    MapActionServices& services = TheMapActionServices();
-    services.ClosePopupMenus();
-    services.ClearSelection();
     GameUi& ui = TheGameUi();
     MapView& view = TheMapView();
-    TheMapEditorBrush().placementClass = classId;
-    view.placementClass = classId;
     const UnitClass* c = classId != 0 ? UnitClassAt(TheWorld(), classId) : nullptr;
     if (!c || !c->InUse()) {
-        // No class to place (the game start clears the placement so): no placement runs.
+        // No class to place (the game start clears the placement so): the placement ends and
+        // nothing else of the screens changes.
         placementProduct = 0;
-        CancelMapActionMode();
+        if (ui.placementActive) CancelMapActionMode();
         TheMapEditorBrush().placementClass = 0;
         view.placementClass = 0;
         return;
     }
+    MapActionServices& services = TheMapActionServices();
+    services.ClosePopupMenus();
+    services.ClearSelection();
+    TheMapEditorBrush().placementClass = classId;
+    view.placementClass = classId;
     ui.mapActionMode = kActionPlacement;
     ui.actionTargetLine = 0;
     ui.placementActive = 1;
