@@ -3000,6 +3000,10 @@ def write_variables():
         ("wmstatus", ["Outside the Concord", "Member of the Concord"]),
         ("wmvote", ["Against", "For"]),
         ("wmtrend", ["Falling", "Rising"]),
+        # The hex box's weather (entries 8 on: the same over snow) and ground words.
+        ("weather", ["Clear", "Cloudy", "Rain", "Storm", "", "", "", "", "Frost", "Snow clouds", "Snow",
+                     "Blizzard", "", "", "", ""]),
+        ("weatherground", ["Dry", "Mud", "Snow", ""]),
         ("monthsinyearl", MONTHS),
         ("monthsinyearsh", [m[:3] for m in MONTHS]),
         ("daynames", ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"]),
@@ -3177,9 +3181,15 @@ BITMAPS = {
     664: (0, 1, 0, 0, (176, 40, 192, 72), (192, 40, 208, 72)),                        # scroll thumb
     101: (0, 13, 7, 0, (0, 200, 32, 232)),                                            # clock: 13 frames, 7 a row
     670: (0, 1, 0, 0, (192, 128, 256, 192)),                                             # attention ring
+    # The hex box's symbols on skin page 5.
+    102: (5, 6, 6, 0, (0, 0, 20, 20)),                                                # weather: 6 frames
+    103: (5, 3, 3, 0, (0, 24, 20, 44)),                                               # ground: 3 frames
+    # News markers: 4 frames and an empty last one, which a hex without news (frame -1) is held at.
+    104: (5, 5, 5, 0, (0, 48, 16, 64)),
 }
 BITMAP_COUNT = 671  # entries 0..670
 CLOCK_BITMAP = 101  # the clock of the game screens (GAM_ROOT)
+WEATHER_BITMAP, GROUND_BITMAP, NEWS_MARKER_BITMAP = 102, 103, 104  # the hex box (GAM_ROOT)
 
 
 def bitmap_row(entry):
@@ -3456,9 +3466,39 @@ def game_root():
     return ob(OBNULL, "GAM_ROOT", 0, (0, 0, 1024, 768),
               ob(OBBOX, "MAINDEPT", 1, (8, 40, 136, 256), *departments),
               selection_box(),
+              hex_box(),
               clock,
               leave,
               flags=CLICK_THROUGH)
+
+
+# The hex box of the game screen (bottom centre): the hex under the pointer measured from the
+# selected hex. It shows while both hexes are set (the box carries the distance code, which hides
+# it otherwise): the hex's name, its news marker, the distance in steps and in kilometres, and the
+# weather and ground as symbols and words. Context byte 2 = 2 reads the hex at the map view.
+VIEW_HEX = (0, 0, 2, 0)
+
+
+def hex_box():
+    def shown(name, rect, code, udef=0, length=64, xc=None, fmt=0, style_index=4):
+        o = text(name, style_index, rect, "", length)
+        o.update(data=code, udef=udef, xc=xc)
+        o["keys"]["obDatafmt"] = fmt
+        return o
+
+    def picture(name, rect, code, bitmap):
+        return ob(OBDDBITMAP, name, PICTURE_STYLE, rect, data=code, xc=VIEW_HEX, keys={"bitmapstyles": (bitmap, 0)})
+    return ob(OBBOX, "HEXBOX", 1, (372, 664, 692, 760),
+              shown("HEXNAME", (8, 6, 280, 24), 2190, udef=1, length=47, style_index=3),
+              picture("HEXNEWS", (296, 6, 312, 22), 2199, NEWS_MARKER_BITMAP),
+              text("HEXDISTLABEL", 4, (8, 30, 80, 46), "Distance", 16),
+              shown("HEXDIST", (80, 30, 140, 46), 2191, length=8),
+              shown("HEXKM", (150, 30, 280, 46), 2192, fmt=25, length=16),
+              picture("HEXWEATHER", (8, 54, 28, 74), 2529, WEATHER_BITMAP),
+              shown("HEXWEATHERWORD", (34, 56, 150, 72), 2530, xc=VIEW_HEX, length=24),
+              picture("HEXGROUND", (160, 54, 180, 74), 2531, GROUND_BITMAP),
+              shown("HEXGROUNDWORD", (186, 56, 300, 72), 2532, xc=VIEW_HEX, length=24),
+              data=2191, state=HIDDEN)
 
 
 # The selection box of the game screen (bottom right): shown while units are selected, with their

@@ -169,6 +169,10 @@ struct GameUi {
     // ---- Map layers: order lines, action-mode marker (mapview/) ----
     std::int32_t actionTargetLine = 0;      // the target cursor's line (action modes 1 and 6)
     std::uint32_t actionOriginHex = 0;      // packed hex the action line starts from
+    // What a map action mode acts for: the facility slot whose destination mode 1 sets, and the
+    // unit (an interface unit word, resolved at the click) whose mission target mode 3 sets.
+    std::uint32_t actionArgument = 0;
+    std::uint32_t actionUnit = 0;
     std::int32_t showSelectedRoutes = 0;
     std::int32_t targetOnSelectedHex = 0;
 

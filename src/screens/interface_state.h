@@ -285,6 +285,8 @@ struct InterfaceState {
     std::int32_t contextId = 0;
     std::int32_t contextMode = 0;
     // ANCHOR(record): the other fields of the interface record go here.
+    // The product 0..10 a facility class being placed makes by default (StartPlacement).
+    std::int32_t placementProduct = 0;
     // Per panel index: a second value the click handler keeps with panelSelection, and an on/off
     // byte per toggle id (capped at 99) taken from the clicked toggle's selected state. (The
     // news fillers count into panelGroupCounts, entry 0 of the panel's row.)

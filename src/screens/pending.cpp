@@ -3,8 +3,6 @@
 #include "screens/display/display_refresh.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
-#include "screens/link_paths.h"
-#include "screens/map_actions.h"
 #include "screens/panel_list_services.h"
 #include "screens/saved_game_loading.h"
 #include "world/text_reader.h"
@@ -12,21 +10,9 @@
 namespace vt {
 
 void InterfaceState::ReleaseGameData() { LogPendingOnce("InterfaceState::ReleaseGameData"); }
-void BeginLinkPathPlacement(std::int32_t) { LogPendingOnce("BeginLinkPathPlacement"); }
 void ResupplyUnitsAtHex(std::int32_t, std::int32_t) { LogPendingOnce("ResupplyUnitsAtHex"); }
 
-bool HexHasFacilityForClass(const Hex&, std::uint32_t) {
-    LogPendingOnce("HexHasFacilityForClass");
-    return false;
-}
-bool IsOrderAvailableAtHex(const Region&, const Hex&, std::int32_t) {
-    LogPendingOnce("IsOrderAvailableAtHex");
-    return false;
-}
 
-void CancelMapActionMode() { LogPendingOnce("CancelMapActionMode"); }
-void ApplyMapActionAtHex(std::uint32_t) { LogPendingOnce("ApplyMapActionAtHex"); }
-void InterfaceState::StartPlacement(std::uint32_t) { LogPendingOnce("InterfaceState::StartPlacement"); }
 
 
 

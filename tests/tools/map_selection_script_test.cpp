@@ -1,6 +1,7 @@
 // The map selection played on the demo through the window procedure: a SHIFT click, a rubber
-// band, a right-click order, a day of movement and a click on a stack. The test checks the
-// selection, the commands posted, the open pop-up and a few pixels of the shots.
+// band, a right-click order, a day of movement, a click on a stack and the hex box of a hovered hex.
+// The test checks the selection, the commands posted, the open pop-up, the box's texts and a few
+// pixels of the shots.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +32,10 @@
 #include "sim_runner.h"
 #include "units/interface_handle.h"
 #include "units/unit.h"
+#include "world/localized_text.h"
+#include "world/data_schema.h"
+#include "world/section_file.h"
+#include "world/text_reader.h"
 #include "world/world.h"
 
 namespace vt::sim_tool {
@@ -107,6 +112,64 @@ TEST(MapSelectionScriptTest, ClicksABandAndARightClickSelectAndOrderTheDemosUnit
     EXPECT_GT(world.commandQueue.Count(), queued);
     const HexCoord lancersFrom = HexCoord::FromPacked(lancers->PackedPosition());
 
+    // With a hex selected, the pointer over another hex shows the hex box: its name, distance,
+    // weather and ground.
+    const HapScreen* game = FindInRegistry("GAM_ROOT");
+    ASSERT_TRUE(game && game->root);
+    HapObject* hexBox = game->root->FindByName("HEXBOX", -1);
+    ASSERT_NE(hexBox, nullptr);
+    // The box's words come from the language's word lists, which the demo launch leaves unread.
+    const bool wordsRead = LocalizedListSize("weather") > 0;
+    if (!wordsRead) {
+        const std::string language = "Localize\\" + LanguageFolder() + "\\";
+        SectionFile words("Variables", language.c_str(), ".INI", kSectionLocalize, 0);
+    }
+    ASSERT_GT(LocalizedListSize("weather"), 0);
+    ASSERT_TRUE(run.PlayScript(Script("map_select_hex.txt"), folder.path(), error)) << error;
+    RequestScreenRefresh();
+    run.DrawFrame();
+    ASSERT_TRUE(run.WriteShot(folder.path() / "map-select-hex.png", error)) << error;
+    EXPECT_FALSE(world.simulation.selectedHex == HexCoord());
+    EXPECT_TRUE(world.simulation.viewHex == HexCoord(24, 19));
+    EXPECT_FALSE(hexBox->IsHidden());
+    HapObject* name = hexBox->FindByName("HEXNAME", -1);
+    HapObject* distance = hexBox->FindByName("HEXDIST", -1);
+    HapObject* weather = hexBox->FindByName("HEXWEATHERWORD", -1);
+    ASSERT_TRUE(name && distance && weather);
+    EXPECT_STRNE(StrGet(name->text.teText), "");
+    EXPECT_STRNE(StrGet(distance->text.teText), "");
+    EXPECT_STRNE(StrGet(distance->text.teText), "0");
+    EXPECT_STRNE(StrGet(weather->text.teText), "");
+
+    const RgbaImage hexShot = Shot(folder.path() / "map-select-hex.png");
+    Rect at{};
+    hexBox->GetScreenRect(at);
+    const RgbaImage before = Shot(folder.path() / "map-select-start.png");
+    std::int32_t boxChanged = 0;
+    for (std::int32_t y = at.y0 + 4; y < at.y1 - 4; y += 6)
+        for (std::int32_t x = at.x0 + 4; x < at.x1 - 4; x += 6) boxChanged += Differing(before, hexShot, x, y, 0);
+    EXPECT_GT(boxChanged, 40) << "the hex box drawn over the map";
+    // The texts and the weather symbol stand out from the box's own fill.
+    const std::uint8_t* fill = hexShot.PixelAt(std::uint32_t(at.x1 - 8), std::uint32_t(at.y0 + 40));
+    const auto inked = [&](const HapObject* o) {
+        Rect r{};
+        const_cast<HapObject*>(o)->GetScreenRect(r);
+        int n = 0;
+        for (std::int32_t y = r.y0; y < r.y1; ++y)
+            for (std::int32_t x = r.x0; x < r.x1; ++x) {
+                const std::uint8_t* p = hexShot.PixelAt(std::uint32_t(x), std::uint32_t(y));
+                n += std::abs(p[0] - fill[0]) + std::abs(p[1] - fill[1]) + std::abs(p[2] - fill[2]) > 60;
+            }
+        return n;
+    };
+    HapObject* symbol = hexBox->FindByName("HEXWEATHER", -1);
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_GT(inked(name), 20) << "the hex's name";
+    EXPECT_GT(inked(distance), 3) << "the distance";
+    EXPECT_GT(inked(weather), 10) << "the weather word";
+    EXPECT_GT(inked(symbol), 20) << "the weather symbol";
+
+
     const RgbaImage start = Shot(folder.path() / "map-select-start.png");
     const RgbaImage clicked = Shot(folder.path() / "map-select-click.png");
     const RgbaImage band = Shot(folder.path() / "map-select-band.png");
@@ -136,7 +199,9 @@ TEST(MapSelectionScriptTest, ClicksABandAndARightClickSelectAndOrderTheDemosUnit
     for (std::int32_t y = box.y0 + 4; y < box.y1 - 4; y += 8)
         for (std::int32_t x = box.x0 + 4; x < box.x1 - 4; x += 8) changed += Differing(moved, opened, x, y, 0);
     EXPECT_GT(changed, 10) << "the pop-up drawn over the map";
-    // What the next run of the process must not find: the list open, the units picked.
+
+    // What the next run of the process must not find: the list open, the units picked, the words.
+    if (!wordsRead) ClearLocalizedLists();
     TheGameUi().ClosePopupMenus(0);
     ui.ClearSelection();
     ui.selectionCandidates.FreeAll();

@@ -1,5 +1,7 @@
 #include "layout_render.h"
 
+#include <string>
+
 #include "gui/box.h"
 #include "gui/font.h"
 #include "gui/hap_screen.h"
@@ -9,6 +11,7 @@
 #include "gui/styles.h"
 #include "gui/word_list.h"
 #include "platform/display_device.h"
+#include "platform/paths.h"
 #include "platform/result_codes.h"
 #include "platform/window_system.h"
 #include "screens/game_ui.h"
@@ -24,7 +27,11 @@ namespace vt {
 namespace {
 
 constexpr std::uint32_t kBackground = 0xFF202830u;
-constexpr const char* kSkinPage0 = "GRAPHICS\\SKIN0\\KXBITS0.PNG";
+// The skin pages of skin 0: KXBITS0.PNG .. KXBITS9.PNG, then KXBITSA.PNG on.
+std::string SkinPageFile(int page) {
+    const char c = page < 10 ? char('0' + page) : char('A' + page - 10);
+    return std::string("GRAPHICS\\SKIN0\\KXBITS") + c + ".PNG";
+}
 
 // The widgets panel's list box and word list hold what a screen would give them: a sort header,
 // rows with the third selected, and a text long enough to wrap.
@@ -73,17 +80,25 @@ GuiDrawingTables::GuiDrawingTables(DisplayDevice& device, std::int32_t width, st
         SectionFile styles("Styles", "INI\\", ".CSV", 0, 0);
     }
 
-    skinPage_ = new Texture(kSkinPage0, 0, 1.0f, 0);
-    TheGameUi().skinPages[0] = skinPage_;
+    static_assert(sizeof skinPages_ / sizeof skinPages_[0] == GameUi::kSkinPages);
+    for (int page = 0; page < GameUi::kSkinPages; ++page) {
+        // Page 0 is always kept (a missing one draws nothing); the others only when their file is there.
+        const std::string file = SkinPageFile(page);
+        if (page != 0 && !ResolveGamePath(DataRoot(), file)) continue;
+        skinPages_[page] = new Texture(file.c_str(), 0, 1.0f, 0);
+        TheGameUi().skinPages[page] = skinPages_[page];
+    }
 }
 
 GuiDrawingTables::~GuiDrawingTables() {
     // The controller may have loaded its own skin pages over ours (a game's end reloads them): ours
     // is then freed already, and the pages in the slots are the controller's to free.
-    Texture*& page = TheGameUi().skinPages[0];
-    if (page == skinPage_) {
-        delete skinPage_;
-        page = nullptr;
+    for (int i = 0; i < GameUi::kSkinPages; ++i) {
+        Texture*& page = TheGameUi().skinPages[i];
+        if (skinPages_[i] && page == skinPages_[i]) {
+            delete skinPages_[i];
+            page = nullptr;
+        }
     }
     FreeAllFonts();
     TheDisplay().UseDevice(nullptr);

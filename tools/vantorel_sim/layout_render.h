@@ -29,7 +29,8 @@ public:
     GuiDrawingTables& operator=(const GuiDrawingTables&) = delete;
 
 private:
-    Texture* skinPage_ = nullptr;
+    // The pages of skin 0 found in the data (page 0 always asked for), put in the controller's slots.
+    Texture* skinPages_[28] = {};
 };
 
 class LayoutView {

@@ -446,6 +446,7 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterLabelCodes(table);
     RegisterBudgetCodes(table);
     RegisterRelationCodes(table);
+    RegisterHexCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

@@ -184,6 +184,9 @@ void RegisterRelationCodes(DisplayCodeTable& table);
 // version, list fillers and sub-layouts, and the road, rail and placement readouts
 // (interface_codes.cpp).
 void RegisterInterfaceCodes(DisplayCodeTable& table);
+// The hex boxes, the land panels' facility and marker lists, the map editor's brush switches and
+// the map action modes' indicators (display/hex_codes.cpp).
+void RegisterHexCodes(DisplayCodeTable& table);
 
 // The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
 // register a code twice stops there. Tests put a table of their own in front of it with
