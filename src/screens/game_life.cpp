@@ -2,6 +2,7 @@
 // scenario. A game's threads are stopped and joined before anything they can reach is freed.
 #include "screens/game_life.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "gui/hap_object.h"
@@ -113,6 +114,7 @@ void ResetInterfaceModes() {
     view.dragMoved = 0;
     view.rectSelecting = 0;
     GameUi& ui = TheGameUi();
+    std::atomic_ref<std::int32_t>(ui.chosenBuildClass).store(0);
     for (HapObject* box : {ui.fullScreenBox, ui.titleBox})
         if (box) box->obFlags &= ~kNoHitWhileDragged;
     app.RestoreArrowCursor();

@@ -87,7 +87,9 @@ struct GameUi {
     // selection waiting for its order target, and the order kind a click gives that selection.
     std::int32_t mapActionMode = 0;
     std::int32_t placementActive = 0;
-    // The unit class chosen in the build lists (0 none); the build-list toggle shows it.
+    // The class chosen in the build lists (0 none); the build-list toggle shows it, and the pending
+    // pass of a facility ordered of this class (simulation thread, atomic read) runs the survey
+    // again so that the panel follows the order.
     std::int32_t chosenBuildClass = 0;
     std::int32_t selectionActive = 0;
     std::int32_t chosenOrder = 0;

@@ -353,9 +353,6 @@ struct InterfaceState {
     std::uint32_t surveyBestInactive = 0;
     std::uint32_t surveyWeakestConstruction = 0;
     std::uint32_t surveySiteHex = 0;
-    // The facility class chosen in the build panel (0 none): the pending pass of a facility
-    // ordered of this class runs the survey again so that the panel follows the order.
-    std::uint32_t chosenBuildClass = 0;
     // Zeroes the per-panel tables, the remembered list boxes and the refresh context's picks, and
     // forgets the filled e-mail category (screens/interface/panel_tables.cpp; part of Clear).
     void ClearPanelTables();

@@ -2,11 +2,13 @@
 // terrain it needs, the check-only questions of the panels and the computer players, and the new
 // unit with its construction state.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "mapview/map_view.h"
 #include "regions/news_services.h"
 #include "regions/region.h"
+#include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "sim/facility_step.h"
 #include "sim/game_command.h"
@@ -257,8 +259,8 @@ std::int32_t Hex::BuildFacility(bool confirmed, std::uint32_t unitId, std::uint8
     } else {
         if (world.simulation.localSlot == regionSlot && !GameLaunching()) {
             // The build panel shows the survey of its chosen class: it follows the new order.
-            InterfaceState& ui = TheInterface();
-            if (ui.chosenBuildClass != 0 && ui.chosenBuildClass == classId) ui.SurveyFacilityClass(regionSlot, classId);
+            const std::int32_t chosen = std::atomic_ref<std::int32_t>(TheGameUi().chosenBuildClass).load();
+            if (chosen != 0 && std::uint32_t(chosen) == classId) TheInterface().SurveyFacilityClass(regionSlot, classId);
             if (Region* local = world.RegionAtSlot(regionSlot))
                 TheNewsServices().Post(*local, regionSlot, kNewsFacilityOrdered, classId, at.Packed());
             TheSimulationServices().PlayUiSound(kFacilityOrderedSound, kUiSoundVolume);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "screens/facility_survey.h"
+#include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/panel_list_services.h"
 #include "sim/scenario_actions_map.h"
@@ -275,11 +276,11 @@ TEST_F(FacilitySurveyTest, AnOrderOfTheChosenClassRefreshesThePanelsSurvey) {
     Complex(11, 3, 2);
 
     FillSurveyFields();
-    TheInterface().chosenBuildClass = kOtherComplex;
+    TheGameUi().chosenBuildClass = kOtherComplex;
     ASSERT_NE(HexAtXY(2, 2).BuildFacility(false, 0x900001, 1, kPlant, 1.0f, 0, 0.0f, 0), 0);
     EXPECT_TRUE(SurveyFieldsUntouched());
 
-    TheInterface().chosenBuildClass = kPlant;
+    TheGameUi().chosenBuildClass = kPlant;
     ASSERT_NE(HexAtXY(3, 2).BuildFacility(false, 0x900002, 1, kPlant, 1.0f, 0, 0.0f, 0), 0);
     const InterfaceState& ui = TheInterface();
     EXPECT_EQ(ui.surveyListedCount + ui.surveyConstructionCount, 2);

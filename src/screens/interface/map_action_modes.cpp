@@ -21,6 +21,7 @@
 #include "units/interface_handle.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
+#include "units/unit_placement.h"
 #include "world/checked_table.h"
 #include "world/hex.h"
 #include "world/hex_geometry.h"
@@ -48,10 +49,6 @@ constexpr int kRelationAtWar = 3;
 // Presence bits of the four unit categories: the hex shows units.
 constexpr std::uint8_t kPresenceUnits = 0xF;
 
-// The unit types a base hosts, by movement class (land, air, sea, the fourth).
-constexpr std::uint32_t kHostedTypesByMovement[4] = {0x7F, 0x7E80, 0x1F8000, 0x100};
-constexpr std::uint8_t kSubmarineCategory = 3;
-constexpr std::uint8_t kFourthMovementKind = 8;
 
 // A construction unit that is sent must be whole and idle, and not held by its automatic option.
 constexpr float kConstructionMinStrength = 1.0f;
@@ -411,19 +408,9 @@ bool HexHasFacilityForClass(const Hex& hex, std::uint32_t classId) {
     const World& world = TheWorld();
     const UnitClass* c = UnitClassAt(world, classId);
     if (!c || !c->InUse()) return false;
-    const std::uint8_t movement = c->category == kSubmarineCategory ? 2
-                                  : c->kind == kFourthMovementKind  ? 3
-                                                                     : c->category;
-    if (movement >= 4) return false;
-    const std::uint32_t mask = kHostedTypesByMovement[movement];
-    for (const Unit* u = FirstUnitOnHex(world, hex); u; u = NextUnitOnHex(*u)) {
-        if (!IsLiveFacility(*u)) continue;
-        if ((u->pendingOrder.orderState & kOrderStateInactive) || IsCarried(*u)) continue;
-        const UnitClass* base = UnitClassOf(*u);
-        if (!base || !(base->classFlags2 & UnitClass::ClassFlag2::base)) continue;
-        if (base->facilityRole != 0 || base->garrisonSize == 0) continue;
-        if (base->hostedTypes & mask) return true;
-    }
+    // The hosting rule is the build requests' own (units/unit_placement.h).
+    for (const Unit* u = FirstUnitOnHex(world, hex); u; u = NextUnitOnHex(*u))
+        if (IsHostingFacilityFor(world, *u, c->Branch())) return true;
     return false;
 }
 

@@ -46,7 +46,6 @@ void InterfaceState::ClearPanelTables() {
     surveyBestInactive = 0;
     surveyWeakestConstruction = 0;
     surveySiteHex = 0;
-    chosenBuildClass = 0;
     mailCategory = -1;
     mailCategoryRows = 0;
 }
