@@ -201,7 +201,7 @@ TEST(DemoContent, PicturesLoadThroughTheTextureLoaderAtTheirSizes) {
         EXPECT_EQ(surface->image.width, entry.first);
         EXPECT_EQ(surface->image.height, entry.second);
     }
-    EXPECT_EQ(pictures, 42u);  // with the map sheets, the in-game splash pictures, skin page 0, the flag
+    EXPECT_EQ(pictures, 43u);  // with the map sheets, the in-game splash pictures, skin pages 0 and 5, the flag
                                // sheets, the image map's picture, the two fonts, the unit sheet, the hex
                                // alpha mask, cabinet, avatar and the two backdrops
     for (const char* splash : {"GRAPHICS\\PUBSPLASH.PNG", "GRAPHICS\\SPLASH.PNG", "GRAPHICS\\SPLASHBOX.PNG"}) {
