@@ -33,8 +33,6 @@ constexpr int kExtraSpendingLines = 4;
 constexpr int kForeignSpendingLines = 3;  // the extra lines the foreign expense line sums
 constexpr int kAllocationLevels = 8;
 
-char g_tip[64];
-
 float Scale() { return TheInterface().figureScale; }
 
 int ProductOf(const RefreshContext& c) { return c.id >= 0 && c.id < kProductsUsed ? c.id : -1; }
@@ -44,17 +42,6 @@ void Hide(RefreshContext& c) {
     c.ShowNothing();
 }
 
-void SetPercentTip(HapObject* object, float share) {
-    ScopedRoundToNearest nearest;
-    std::snprintf(g_tip, sizeof g_tip, "%3.0f %%", double(share) * 100.0);
-    HapObject::SetToolTip(object, g_tip, 0);
-}
-
-void SetSlider(RefreshContext& c, float maximum, float value) {
-    if (!c.slider) return;
-    c.slider->SetMaxValue(maximum);
-    c.slider->SetValue(value);
-}
 
 // ---- Income and expense lines ----
 
@@ -197,15 +184,15 @@ void ShowEconomySlider(RefreshContext& c) {
             float sum = 0.0f;
             for (int i = 0; i < kAllocationLevels; ++i) sum += r.socialRatings[i];
             const float mean = sum / float(kAllocationLevels);
-            SetSlider(c, 1.0f, mean);
-            return SetPercentTip(c.object, mean);
+            c.SetSliderRange(1.0f, mean);
+            return c.SetPercentToolTip(mean);
         }
         case 2560:
-            SetSlider(c, 1.0f, r.creditrating);
-            return SetPercentTip(c.object, r.creditrating);
+            c.SetSliderRange(1.0f, r.creditrating);
+            return c.SetPercentToolTip(r.creditrating);
         default: {  // 2561
             const WorldMarket* market = TheWorld().worldMarket;
-            if (market) SetSlider(c, market->referenceGdpc * 3.0f, r.gdpc);
+            if (market) c.SetSliderRange(market->referenceGdpc * 3.0f, r.gdpc);
             return;
         }
     }
@@ -285,7 +272,7 @@ void ShowExtraSpending(RefreshContext& c) {
         case 2330: return c.ShowFloat(level);
         case 2355:
             c.StateOnly();
-            return SetSlider(c, 2.0f, level);
+            return c.SetSliderRange(2.0f, level);
         case 2361:
             c.StateOnly();
             c.stateBit6 = level >= 2.0f;

@@ -2,6 +2,7 @@
 // output step, with the help highlights of the current e-mail item.
 #include "screens/display/display_refresh.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -10,6 +11,7 @@
 #include "gui/hap_screen.h"
 #include "gui/list_box.h"
 #include "gui/slider.h"
+#include "platform/fp_mode.h"
 #include "platform/log.h"
 #include "platform/window_codes.h"
 #include "regions/diplomacy_offer.h"
@@ -416,6 +418,21 @@ void RefreshContext::SetOwnColour(std::uint32_t argb) {
     if (!bitmap) return;
     bitmap->fillOverride = argb;
     bitmap->runFlags |= RunFlag::useFillOverride;
+}
+
+void RefreshContext::SetSliderRange(float maximum, float value) {
+    if (!slider) return;
+    slider->SetMaxValue(maximum);
+    slider->SetValue(value);
+}
+
+void RefreshContext::SetPercentToolTip(float share) {
+    char tip[32];
+    {
+        ScopedRoundToNearest nearest;
+        std::snprintf(tip, sizeof tip, "%3.0f %%", double(share) * 100.0);
+    }
+    HapObject::SetToolTip(object, tip, 0);
 }
 
 // ---- The code table ----

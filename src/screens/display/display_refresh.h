@@ -104,6 +104,11 @@ struct RefreshContext {
     void SetBitmapFrame(std::int32_t frame);
     void SetBitmapSize(std::int32_t width, std::int32_t height);
     void SetOwnColour(std::uint32_t argb);
+    // Slider outputs (a slider only): its range 0..maximum and its value.
+    void SetSliderRange(float maximum, float value);
+    // The object's tool-tip: the share as a whole percentage ("%3.0f %%"), rounded to the nearest
+    // whatever the thread's rounding mode.
+    void SetPercentToolTip(float share);
 };
 
 using DisplayBody = void (*)(RefreshContext& context);

@@ -259,11 +259,6 @@ void ShowSettingAtEnd(RefreshContext& c) {
 
 // ---- Sliders ----
 
-void SetSlider(OBSLIDEBAR& slider, float maximum, float value) {
-    slider.SetMaxValue(maximum);
-    slider.SetValue(value);
-}
-
 // A gauge of several figures on one scale: the first figure is the bar, the second the second
 // indicator. A scale below 1 empties both.
 void SetGauge(OBSLIDEBAR& slider, float maximum, float value, float second) {
@@ -305,7 +300,7 @@ void ShowProductSlider(RefreshContext& c) {
     // The dearer of the full cost and the world price, twice: the price sliders' range.
     const float priceRange = wm ? std::max(2.0f * wm->wmfullcost, 2.0f * wm->worldPrice) : 0.0f;
     switch (c.object->obData) {
-        case 313: return SetSlider(slider, 2.0f, ps.rate);
+        case 313: return c.SetSliderRange(2.0f, ps.rate);
         case 344:
             return SetGauge(slider, std::max({demand, capacity, pr.stock / scale}), capacity, pr.production / scale);
         case 348:
@@ -314,25 +309,25 @@ void ShowProductSlider(RefreshContext& c) {
             const float stock = GraphStock(pr.stock);
             return SetGauge(slider, std::max({demand, capacity, stock}), stock, stock);
         }
-        case 365: return SetSlider(slider, 1.0f, ps.exportShare);
+        case 365: return c.SetSliderRange(1.0f, ps.exportShare);
         case 378: {
             if (!wm) return;
             // What the treasury buys at the world price, at most a hundredth of the world's supply.
             const float affordable = wm->worldPrice > 0.0f ? std::min(r.treasury / wm->worldPrice, wm->worldSupply * 0.01f)
                                                            : wm->worldSupply * 0.01f;
             slider.SetExpNum(2.0f);
-            return SetSlider(slider,
+            return c.SetSliderRange(
                              wm->wmnodeproduction * 12.0f + std::max(pr.totalDemand * 30.0f / kDaysPerYear, affordable),
                              ps.standingImport);
         }
-        case 379: return SetSlider(slider, priceRange, ps.standingImportPrice);
+        case 379: return c.SetSliderRange(priceRange, ps.standingImportPrice);
         case 385:
             slider.SetExpNum(2.0f);
-            return SetSlider(slider, pr.stock, ps.exportTransfer + pr.exportOffer);
-        case 386: return SetSlider(slider, priceRange, ps.minExportPrice);
-        case 390: return SetSlider(slider, GetProductPriceLimit(p), ps.maxImportPrice);
-        case 392: return SetSlider(slider, GetProductPriceFactor(r, p), ps.priceFactor);
-        case 393: return SetSlider(slider, 1.0f, ps.productionLevel);
+            return c.SetSliderRange(pr.stock, ps.exportTransfer + pr.exportOffer);
+        case 386: return c.SetSliderRange(priceRange, ps.minExportPrice);
+        case 390: return c.SetSliderRange(GetProductPriceLimit(p), ps.maxImportPrice);
+        case 392: return c.SetSliderRange(GetProductPriceFactor(r, p), ps.priceFactor);
+        case 393: return c.SetSliderRange(1.0f, ps.productionLevel);
         case 427:
             return SetGauge(slider, std::max({pr.netExport, demand, capacity, pr.stock}), pr.netExport, pr.netExport);
         default: return;

@@ -45,8 +45,6 @@ constexpr float kSmallestBondLimit = 5000000.0f;
 constexpr std::int32_t kBondTermMonths = 12;
 constexpr std::int32_t kTopOpinionWord = 6;
 
-// The tool-tips' one shared buffer (256 characters, cut, never overrun).
-char g_tip[256];
 
 float Scale() { return TheInterface().figureScale; }
 
@@ -62,18 +60,6 @@ const float* DailyCost(const Region& r, std::int32_t line) {
     }
 }
 
-// "%3.0f %%" of the share, rounded to the nearest whatever the thread's mode.
-void SetPercentTip(HapObject* object, float share) {
-    ScopedRoundToNearest nearest;
-    std::snprintf(g_tip, sizeof g_tip, "%3.0f %%", double(share) * 100.0);
-    HapObject::SetToolTip(object, g_tip, 0);
-}
-
-void SetSlider(RefreshContext& c, float maximum, float value) {
-    if (!c.slider) return;
-    c.slider->SetMaxValue(maximum);
-    c.slider->SetValue(value);
-}
 
 // ---- Military costs ----
 
@@ -105,7 +91,7 @@ void ShowMilitaryFigure(RefreshContext& c) {
 void ShowMilitarySlider(RefreshContext& c) {
     c.StateOnly();
     const RegionState& s = c.region->pendingState;
-    SetSlider(c, 2.0f, c.object->obData == 893 ? s.milspendsalary : s.milspendmaint);
+    c.SetSliderRange(2.0f, c.object->obData == 893 ? s.milspendsalary : s.milspendmaint);
 }
 
 // ---- Budget lines ----
@@ -183,16 +169,16 @@ void ShowSocialSlider(RefreshContext& c) {
     c.StateOnly();
     const Region& r = *c.region;
     switch (c.object->obData) {
-        case 904: return SetSlider(c, 2.0f, GetAverageSocialSpending(r));
+        case 904: return c.SetSliderRange(2.0f, GetAverageSocialSpending(r));
         case 905: {
             const float* level = CheckedEntry(r.socialRatings, c.id);
             if (!level) return;
-            SetSlider(c, 1.5f, *level);
-            return SetPercentTip(c.object, *level);
+            c.SetSliderRange(1.5f, *level);
+            return c.SetPercentToolTip(*level);
         }
         default: {  // 918
             const float* level = CheckedEntry(r.pendingState.socialSpending, c.id);
-            if (level) SetSlider(c, 2.0f, *level);
+            if (level) c.SetSliderRange(2.0f, *level);
             return;
         }
     }
@@ -213,14 +199,14 @@ void ShowTaxSlider(RefreshContext& c) {
     const Region& r = *c.region;
     if (c.object->obData == 912) {
         const float rate = GetOverallTaxRate(r, false);
-        SetSlider(c, 1.0f, rate);
-        return SetPercentTip(c.object, rate);
+        c.SetSliderRange(1.0f, rate);
+        return c.SetPercentToolTip(rate);
     }
     const float* cap = CheckedEntry(kTaxRateCaps, c.id);
     if (!cap) return;
     const float rate = r.pendingState.taxRates[c.id];
-    SetSlider(c, *cap, rate);
-    if (c.object->obData == 913) SetPercentTip(c.object, rate);
+    c.SetSliderRange(*cap, rate);
+    if (c.object->obData == 913) c.SetPercentToolTip(rate);
 }
 
 // Captions: 920 and 931 name a social category, 923 and 933 a tax; 921 and 927 are their icons.
