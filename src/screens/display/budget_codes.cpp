@@ -9,17 +9,14 @@
 // the production panel's product) show nothing outside their arrays.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
 #include "gui/hap_object.h"
-#include "gui/slider.h"
-#include "platform/fp_mode.h"
 #include "regions/budget.h"
 #include "regions/region.h"
 #include "screens/display/display_refresh.h"
 #include "screens/interface_state.h"
+#include "sim/production.h"
 #include "sim/world_market.h"
-#include "world/checked_table.h"
 #include "world/localized_text.h"
 #include "world/world.h"
 
@@ -27,7 +24,6 @@ namespace vt {
 
 namespace {
 
-constexpr float kDaysPerYear = 365.0f;
 constexpr int kTaxCategories = 8;
 constexpr int kExtraSpendingLines = 4;
 constexpr int kForeignSpendingLines = 3;  // the extra lines the foreign expense line sums
@@ -35,13 +31,11 @@ constexpr int kAllocationLevels = 8;
 
 float Scale() { return TheInterface().figureScale; }
 
-int ProductOf(const RefreshContext& c) { return c.id >= 0 && c.id < kProductsUsed ? c.id : -1; }
-
-void Hide(RefreshContext& c) {
-    c.visible = false;
-    c.ShowNothing();
+float MeanSocialRating(const Region& r) {
+    float sum = 0.0f;
+    for (int i = 0; i < kAllocationLevels; ++i) sum += r.socialRatings[i];
+    return sum / float(kAllocationLevels);
 }
-
 
 // ---- Income and expense lines ----
 
@@ -151,11 +145,7 @@ void ShowEconomyFigure(RefreshContext& c) {
             if (!market) return c.ShowNothing();
             return c.ShowFloat(market->referenceGdpc);
         }
-        case 2624: {
-            float sum = 0.0f;
-            for (int i = 0; i < kAllocationLevels; ++i) sum += r.socialRatings[i];
-            return c.ShowFloat(sum / float(kAllocationLevels));
-        }
+        case 2624: return c.ShowFloat(MeanSocialRating(r));
         default: return c.ShowNothing();
     }
 }
@@ -181,9 +171,7 @@ void ShowEconomySlider(RefreshContext& c) {
     const Region& r = *c.region;
     switch (c.object->obData) {
         case 2559: {
-            float sum = 0.0f;
-            for (int i = 0; i < kAllocationLevels; ++i) sum += r.socialRatings[i];
-            const float mean = sum / float(kAllocationLevels);
+            const float mean = MeanSocialRating(r);
             c.SetSliderRange(1.0f, mean);
             return c.SetPercentToolTip(mean);
         }
@@ -201,8 +189,8 @@ void ShowEconomySlider(RefreshContext& c) {
 // ---- Products ----
 
 void ShowProductShortfall(RefreshContext& c) {
-    const int p = ProductOf(c);
-    if (p < 0) return Hide(c);
+    const int p = c.ContextProduct();
+    if (p < 0) return c.Hide();
     const Region& r = *c.region;
     const ProductRecord& pr = r.productRecords[p];
     const float scale = Scale();
@@ -217,8 +205,8 @@ void ShowProductShortfall(RefreshContext& c) {
 
 // 2260: the supply icon with its word as tip; 2261: the word, hidden at the ordinary status.
 void ShowSupplyStatus(RefreshContext& c) {
-    const int p = ProductOf(c);
-    if (p < 0) return Hide(c);
+    const int p = c.ContextProduct();
+    if (p < 0) return c.Hide();
     constexpr std::int32_t kOrdinarySupply = 2;
     const std::int32_t status = GetProductSupplyStatus(*c.region, p);
     if (c.object->obData == 2261) {
@@ -235,8 +223,8 @@ void ShowRank(RefreshContext& c) {
     const std::int32_t code = c.object->obData;
     if (code == 2522) return c.ShowInt(GetRankOfField(r, &Region::techlevel, false));
     if (code == 2558) return c.ShowInt(GetRankOfField(r, &Region::gdpc, false));
-    const int p = ProductOf(c);
-    if (p < 0) return Hide(c);
+    const int p = c.ContextProduct();
+    if (p < 0) return c.Hide();
     switch (code) {
         case 2301: return c.ShowInt(GetRankOfProductField(r, p, &ProductRecord::netExport, true));
         case 2302: return c.ShowInt(GetRankOfProductField(r, p, &ProductRecord::netExport, false));
@@ -248,7 +236,7 @@ void ShowRank(RefreshContext& c) {
 // 2409: with obUdef 0 marked at the lowest price level, else at the highest the region allows.
 void ShowPriceLevelMark(RefreshContext& c) {
     c.StateOnly();
-    const int p = ProductOf(c);
+    const int p = c.ContextProduct();
     if (p < 0) return void(c.visible = false);
     const float level = c.region->pendingState.productSettings[p].priceFactor;
     c.stateBit6 = c.object->obUdef != 0 ? GetProductPriceFactor(*c.region, p) <= level : level <= 0.01f;
@@ -351,7 +339,7 @@ void ShowWorldLeader(RefreshContext& c) {
             leader = region;
         }
     }
-    if (!leader) return Hide(c);
+    if (!leader) return c.Hide();
     c.ShowText(leader->GetDisplayName(0));
 }
 

@@ -420,6 +420,8 @@ void RefreshContext::SetOwnColour(std::uint32_t argb) {
     bitmap->runFlags |= RunFlag::useFillOverride;
 }
 
+int RefreshContext::ContextProduct() const { return id >= 0 && id < kProductsUsed ? id : -1; }
+
 void RefreshContext::SetSliderRange(float maximum, float value) {
     if (!slider) return;
     slider->SetMaxValue(maximum);

@@ -94,6 +94,13 @@ struct RefreshContext {
     void ShowText(const char* value) { text = value; }
     // No value: a text entry is emptied, other objects keep their text.
     void ShowNothing() { clearWhenEmpty = editFlag; }
+    // Hidden, with no value.
+    void Hide() {
+        visible = false;
+        ShowNothing();
+    }
+    // The context id as a product index 0..10, or -1 outside them.
+    int ContextProduct() const;
     // No value and the text left as it is.
     void KeepText() { clearWhenEmpty = false; }
     // Empties the text target.

@@ -88,11 +88,6 @@ const char* WordAt(const char* list, std::int64_t index) {
     return LocalizedText(list, int(index));
 }
 
-void Hide(RefreshContext& c) {
-    c.visible = false;
-    c.ShowNothing();
-}
-
 // ---- Names and distances ----
 
 void ShowHexName(RefreshContext& c, const Hex* hex) {
@@ -112,7 +107,7 @@ void ShowSelectedToViewDistance(RefreshContext& c) {
     std::int32_t distance = 0;
     if (!ShownHexDistance(HexMapShape::Of(world.mapHeader), world.simulation.selectedHex, world.simulation.viewHex,
                           Scaled ? world.mapHeader.hexScale : 1, distance)) {
-        Hide(c);
+        c.Hide();
         return;
     }
     c.visible = true;
@@ -170,7 +165,7 @@ void ShowWeatherSymbol(RefreshContext& c) {
 
 void ShowWeatherWord(RefreshContext& c) {
     if (!c.hex) {
-        Hide(c);
+        c.Hide();
         return;
     }
     const char* word = WordAt("weather", WeatherIndex(*c.hex));
@@ -193,7 +188,7 @@ void ShowGroundSymbol(RefreshContext& c) {
 
 void ShowGroundWord(RefreshContext& c) {
     if (!c.hex) {
-        Hide(c);
+        c.Hide();
         return;
     }
     const char* word = WordAt("weatherground", GroundIndex(*c.hex));
@@ -208,7 +203,7 @@ void ShowIfContested(RefreshContext& c) { c.visible = c.hex && (c.hex->presenceB
 
 void ShowFacilityCounters(RefreshContext& c) {
     if (!c.hex) {
-        Hide(c);
+        c.Hide();
         return;
     }
     std::int32_t sum = 0;

@@ -24,6 +24,7 @@
 #include "screens/interface_state.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
+#include "sim/production.h"
 #include "sim/world_market.h"
 #include "units/unit_class.h"
 #include "world/checked_table.h"
@@ -35,7 +36,6 @@ namespace vt {
 
 namespace {
 
-constexpr float kDaysPerYear = 365.0f;
 constexpr std::uint32_t kSwitchesShift = 8;  // four switches in bits 8..11 of the pending flag word
 constexpr int kSwitchCount = 4;
 constexpr std::uint32_t kTradeFlagImport = 0x4;
@@ -45,17 +45,9 @@ constexpr int kTopLevelWord = 2;              // the last of the three import an
 
 float Scale() { return TheInterface().figureScale; }
 
-// The context product, or -1 (the object hidden) for an index without a record.
-int ProductOf(const RefreshContext& c) { return c.id >= 0 && c.id < kProductsUsed ? c.id : -1; }
-
 const WorldMarketProduct* MarketProduct(int p) {
     const WorldMarket* market = TheWorld().worldMarket;
     return market && p >= 0 && p < kProductsUsed ? &market->products[p] : nullptr;
-}
-
-void Hide(RefreshContext& c) {
-    c.visible = false;
-    c.ShowNothing();
 }
 
 // The float shown, lit (selected) when it is below 0.
@@ -103,7 +95,7 @@ void ShowDebtChange(RefreshContext& c) {
 // 633: a religion's share of the population.
 void ShowReligionShare(RefreshContext& c) {
     const float* share = CheckedEntry(c.region->religionShares, c.id);
-    if (!share) return Hide(c);
+    if (!share) return c.Hide();
     c.ShowFloat(*share);
 }
 
@@ -117,8 +109,8 @@ void ShowBuildSwitch(RefreshContext& c) {
 // ---- Product figures ----
 
 void ShowProductFigure(RefreshContext& c) {
-    const int p = ProductOf(c);
-    if (p < 0) return Hide(c);
+    const int p = c.ContextProduct();
+    if (p < 0) return c.Hide();
     const Region& r = *c.region;
     const ProductRecord& pr = r.productRecords[p];
     const ProductTradeSettings& ps = r.pendingState.productSettings[p];
@@ -155,24 +147,24 @@ void ShowProductFigure(RefreshContext& c) {
 
 // 319, 359: the world organisation's stock of the product.
 void ShowBankStock(RefreshContext& c) {
-    const int p = ProductOf(c);
+    const int p = c.ContextProduct();
     const Region* bank = TheWorld().RegionAtSlot(0);
-    if (p < 0 || !bank) return Hide(c);
+    if (p < 0 || !bank) return c.Hide();
     c.ShowFloat(bank->productRecords[p].stock);
 }
 
 // 351: the stock, or the treasury for the money entries past the products.
 void ShowStockOrTreasury(RefreshContext& c) {
     if (c.id >= kFirstTreasuryIndex) return c.ShowFloat(c.region->treasury);
-    const int p = ProductOf(c);
-    if (p < 0) return Hide(c);
+    const int p = c.ContextProduct();
+    if (p < 0) return c.Hide();
     c.ShowFloat(c.region->productRecords[p].stock);
 }
 
 // 331, 879: lit while the product is imported on balance.
 void ShowImportingMark(RefreshContext& c) {
     c.StateOnly();
-    const int p = ProductOf(c);
+    const int p = c.ContextProduct();
     if (p < 0) return void(c.visible = false);
     c.selected = c.region->productRecords[p].netExport < 0.0f;
 }
@@ -180,7 +172,7 @@ void ShowImportingMark(RefreshContext& c) {
 // 337: the import switch of the product.
 void ShowImportSwitch(RefreshContext& c) {
     c.StateOnly();
-    const int p = ProductOf(c);
+    const int p = c.ContextProduct();
     if (p < 0) return void(c.visible = false);
     c.selected = (c.region->pendingState.productSettings[p].tradeFlags & kTradeFlagImport) != 0;
 }
@@ -188,8 +180,8 @@ void ShowImportSwitch(RefreshContext& c) {
 // 334: days the stock lasts at the demand; 335: days until the stock is used up when the
 // production falls short of the use. Without demand, or with the use covered, a word instead.
 void ShowStockDays(RefreshContext& c) {
-    const int p = ProductOf(c);
-    if (p < 0) return Hide(c);
+    const int p = c.ContextProduct();
+    if (p < 0) return c.Hide();
     const ProductRecord& pr = c.region->productRecords[p];
     if (c.object->obData == 334) {
         if (!(pr.totalDemand > 0.0f)) return c.ShowText(LocalizedText("localphrases", kNoDemandPhrase));
@@ -202,8 +194,8 @@ void ShowStockDays(RefreshContext& c) {
 // 340, 346: how readily the world market buys (imports) or sells: one of three words by the fill
 // ratio x 2.5, truncated. A ratio below 0 (or none at all) names no word.
 void ShowMarketLevelWord(RefreshContext& c) {
-    const WorldMarketProduct* wm = MarketProduct(ProductOf(c));
-    if (!wm) return Hide(c);
+    const WorldMarketProduct* wm = MarketProduct(c.ContextProduct());
+    if (!wm) return c.Hide();
     const bool imports = c.object->obData == 340;
     const float level = imports ? wm->purchaseFillRatio : wm->saleFillRatio;
     if (!(level >= 0.0f)) return c.ShowNothing();
@@ -213,8 +205,8 @@ void ShowMarketLevelWord(RefreshContext& c) {
 
 // 357: the world price; 374: shown for products a person can make.
 void ShowMarketFigure(RefreshContext& c) {
-    const WorldMarketProduct* wm = MarketProduct(ProductOf(c));
-    if (!wm) return Hide(c);
+    const WorldMarketProduct* wm = MarketProduct(c.ContextProduct());
+    if (!wm) return c.Hide();
     if (c.object->obData == 357) return c.ShowFloat(wm->worldPrice);
     c.StateOnly();
     c.visible = wm->wmprodperpersonmax > 0.0f;
@@ -223,8 +215,8 @@ void ShowMarketFigure(RefreshContext& c) {
 // 361: how far the asking price lies above the cost of making one unit. A product that costs
 // nothing to make has no such share.
 void ShowAskingMargin(RefreshContext& c) {
-    const int p = ProductOf(c);
-    if (p < 0) return Hide(c);
+    const int p = c.ContextProduct();
+    if (p < 0) return c.Hide();
     const float cost = c.region->productRecords[p].unitCost;
     if (cost == 0.0f) return c.ShowNothing();
     ShowSigned(c, c.region->pendingState.productSettings[p].minExportPrice / cost - 1.0f);
@@ -249,7 +241,7 @@ void ShowProductWord(RefreshContext& c) {
 // price allowed; 652: with obUdef 0 marked while nothing is sold, else while everything is.
 void ShowSettingAtEnd(RefreshContext& c) {
     c.StateOnly();
-    const int p = ProductOf(c);
+    const int p = c.ContextProduct();
     if (p < 0) return void(c.visible = false);
     const ProductTradeSettings& ps = c.region->pendingState.productSettings[p];
     const bool low = c.object->obUdef == 0;
@@ -287,7 +279,7 @@ float GraphStock(float stock) {
 
 void ShowProductSlider(RefreshContext& c) {
     c.StateOnly();
-    const int p = ProductOf(c);
+    const int p = c.ContextProduct();
     if (p < 0) return void(c.visible = false);
     if (!c.slider) return;
     OBSLIDEBAR& slider = *c.slider;
@@ -361,7 +353,7 @@ void ShowClassOutputPage(RefreshContext& c) {
 // 312: the import page or the export page of the product.
 void ShowTradeDirectionPage(RefreshContext& c) {
     c.StateOnly();
-    const int p = ProductOf(c);
+    const int p = c.ContextProduct();
     if (p < 0) return void(c.visible = false);
     const bool imports = (c.region->pendingState.productSettings[p].tradeFlags & kTradeFlagImport) != 0;
     ShowHap(imports ? "PRO2_4A2" : "PRO2_4A1", 0, c.object, kKeepCurrent, 0);

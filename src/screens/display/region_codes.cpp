@@ -21,6 +21,7 @@
 #include "screens/display/display_refresh.h"
 #include "screens/interface_state.h"
 #include "screens/panel_display.h"
+#include "sim/production.h"
 #include "sim/chat.h"
 #include "sim/transport.h"
 #include "world/lookups.h"
@@ -33,7 +34,6 @@ namespace vt {
 
 namespace {
 
-constexpr float kDaysPerYear = 365.0f;
 // Texts the bodies build live here until the output has written them (window thread only).
 std::string g_text;
 // The end-of-game text is cut here: the names in it come from the World.

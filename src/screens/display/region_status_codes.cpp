@@ -34,7 +34,8 @@ bool BitOf(std::uint32_t word, std::int32_t bit) { return bit >= 0 && bit < 32 &
 
 // Products 0..10 exist; the twelfth record is unused.
 const ProductRecord* ProductOf(const RefreshContext& c) {
-    return c.region && c.id >= 0 && c.id < kProductsUsed ? &c.region->productRecords[c.id] : nullptr;
+    const int p = c.ContextProduct();
+    return c.region && p >= 0 ? &c.region->productRecords[p] : nullptr;
 }
 
 void ShowProductCovered(RefreshContext& c) {

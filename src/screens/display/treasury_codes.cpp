@@ -10,18 +10,16 @@
 // table, resolved under the trade lock and only to a bond still in the World's list.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <mutex>
 
 #include "gui/hap_object.h"
 #include "gui/layout_files.h"
-#include "gui/slider.h"
-#include "platform/fp_mode.h"
 #include "regions/budget.h"
 #include "regions/region.h"
 #include "regions/trade_item.h"
 #include "screens/display/display_refresh.h"
 #include "screens/interface_state.h"
+#include "sim/production.h"
 #include "sim/world_market.h"
 #include "units/interface_handle.h"
 #include "world/checked_table.h"
@@ -34,7 +32,6 @@ namespace vt {
 
 namespace {
 
-constexpr float kDaysPerYear = 365.0f;
 constexpr int kTaxCategories = 8;
 constexpr int kSocialCategories = 8;
 constexpr int kExtraSpendingLines = 3;        // the extra spending lines of the foreign costs
