@@ -132,16 +132,10 @@ void InterfaceState::ClearDepartmentsAndPanels() {
 
 void InterfaceState::HeldNewsItems(NewsItem* (&items)[kHeldItems]) const {
     for (NewsItem*& item : items) item = nullptr;
-    items[0] = currentMailItem;
-    items[1] = currentBriefingItem;
-    items[2] = pendingPauseItem.load();
-    items[3] = replyItem;
-    items[4] = tooltipNewsItem;
-    items[5] = popupItem;
-    items[6] = mailItemA;
-    items[7] = tickerItem;
-    items[8] = actionItem;
-    items[9] = composedMailItem;
+    int n = 0;
+    VisitPlainNewsItemFields(*this, [&](NewsItem* field) { items[n++] = field; });
+    items[n++] = pendingPauseItem.load();
+    items[n++] = composedMailItem;
 }
 
 InterfaceState& TheInterface() {

@@ -547,6 +547,15 @@ struct InterfaceState {
     // pop-up, clicked, ticker, action), which pruning and the pop-up queue spare; unused null.
     static constexpr int kHeldItems = 10;
     void HeldNewsItems(NewsItem* (&items)[kHeldItems]) const;
+    // Calls `visit` on each plain news item reference field of `state` (all of them but the
+    // atomic `pendingPauseItem` and the reply being written, `composedMailItem`).
+    template <class State, class Visit>
+    static void VisitPlainNewsItemFields(State& state, Visit visit) {
+        for (auto* field : {&state.currentMailItem, &state.currentBriefingItem, &state.replyItem,
+                            &state.tooltipNewsItem, &state.popupItem, &state.mailItemA, &state.tickerItem,
+                            &state.actionItem})
+            visit(*field);
+    }
     // ---- Routines of the departments, side panels and deferred calls ----
     // Zeroes the department, side-panel and panel-choice fields and the unit tally (Clear).
     void ClearDepartmentsAndPanels();

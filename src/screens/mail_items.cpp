@@ -149,9 +149,9 @@ NewsItem* StepMailSelection(NewsItem* from, std::int32_t forward, std::int32_t k
 
 void InterfaceState::DeleteMailItem(NewsItem* item) {
     if (item) {
-        for (NewsItem** field : {&currentMailItem, &currentBriefingItem, &replyItem, &tooltipNewsItem, &popupItem,
-                                 &mailItemA, &tickerItem, &actionItem})
-            if (*field == item) *field = nullptr;
+        VisitPlainNewsItemFields(*this, [item](NewsItem*& field) {
+            if (field == item) field = nullptr;
+        });
         NewsItem* expected = item;
         pendingPauseItem.value.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
         ForgetInterfaceObject(InterfaceHandleKind::kNewsItem, item);

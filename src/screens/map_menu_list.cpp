@@ -29,20 +29,10 @@ constexpr int kFacilityRelationBits = 24;
 constexpr int kUnitRelationBits = 28;
 constexpr std::uint32_t kRelationNibble = 0xF;
 
-constexpr std::uint8_t kComplexFacilitySlot = 6;
-
 // The relation of a region slot to the player as a bit number 0..3: the player, an ally, a
 // neutral, an enemy (at war before allied, as the player's pending sets say).
 int RelationIndex(const World& world, std::uint8_t slot) {
     return std::countr_zero(std::uint32_t(UnitRelationToViewer(world, slot, world.simulation.localSlot)));
-}
-
-bool HasComplexFacility(const World& world, const Hex& hex) {
-    for (const Unit* u = FirstUnitOnHex(world, hex); u; u = NextUnitOnHex(*u)) {
-        if ((u->unitFlags & (kUnitFacility | kUnitDestroyed)) != kUnitFacility || u->classId == 0) continue;
-        if (u->facilitySlot == kComplexFacilitySlot) return true;
-    }
-    return false;
 }
 
 // Bit r set when the hex holds a live unit of relation r that the player sees.
@@ -64,7 +54,7 @@ bool EntryOffered(const World& world, const Hex& hex, std::uint32_t flags, std::
     const int ownerRelation = RelationIndex(world, owner);
     bool offered = owner == 0 ? ownerBits == kRelationNibble : (ownerBits >> ownerRelation) & 1;
     if (const std::uint32_t facilityBits = (flags >> kFacilityRelationBits) & kRelationNibble; facilityBits) {
-        if (HasComplexFacility(world, hex) && ((facilityBits >> ownerRelation) & 1)) offered = true;
+        if (LiveFacilityInSlot(world, hex, kComplexSlot) != nullptr && ((facilityBits >> ownerRelation) & 1)) offered = true;
     }
     if (const std::uint32_t unitBits = (flags >> kUnitRelationBits) & kRelationNibble; unitBits) {
         if (!unitsSurveyed) {

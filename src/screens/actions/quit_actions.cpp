@@ -15,6 +15,7 @@
 #include "screens/interface_state.h"
 #include "shell/app_settings.h"
 #include "shell/startup.h"
+#include "sim/daily_sequence.h"
 #include "world/world.h"
 
 namespace vt {
@@ -94,7 +95,7 @@ void ReloadEditedMap() {
         LogLine("Map editor: the map %s could not be loaded again", name);
     world.simulation.localSlot = 0;
     world.localRegion = world.RegionAtSlot(0);
-    world.localRegionSnapshot = world.RegionAtSlot(0);
+    TakeLocalSnapshot(world);
     services.StartEditorGame();
 }
 

@@ -39,28 +39,17 @@ namespace {
 // Bits of MapEditorBrush::flags the two brush switches show.
 constexpr std::uint32_t kBrushSwitchA = 0x1000;
 constexpr std::uint32_t kBrushSwitchB = 0x2000;
-// Hex weather bits: two of the weather, two of the ground.
+// The two weather bits of Hex::weatherFlags (the ground's are Hex::kSnowCover and kWetGround).
 constexpr std::uint8_t kWeatherBit0 = 0x1;
 constexpr std::uint8_t kWeatherBit1 = 0x2;
-constexpr std::uint8_t kGroundBit2 = 0x4;
-constexpr std::uint8_t kGroundBit3 = 0x8;
 // The word of a weather symbol's tool-tip over snow (ground bit 2) is this many entries on.
 constexpr int kSnowWeatherWords = 8;
-constexpr std::uint8_t kPresenceFlag40 = 0x40;
 constexpr std::int32_t kFacilitySlots = 7;
-constexpr std::uint8_t kComplexSlot = 6;
 // Pending order state and order-flag bits of the facility counter of code 2603.
 constexpr std::uint32_t kStateBit1 = 0x2;
 constexpr std::uint32_t kFlagStandingDown = 1u << 29;
 constexpr std::uint32_t kFlagWorkHeld = 1u << 30;
 constexpr std::uint32_t kFlagRunning = 1u << 31;
-// Link work: a slot's pending nibble has an end (0x3) and is neither being built nor decaying (0xC).
-constexpr std::uint8_t kLinkEnds = 0x3;
-constexpr std::uint8_t kLinkWork = 0xC;
-constexpr std::uint8_t kLinkRail = 0x40;
-constexpr std::uint8_t kLinkConditionBits = 0xF0;
-// The uiFlags bit of the units panel's hex hosting the chosen movement class.
-constexpr std::uint32_t kUiHostsMovementClass = 0x1;
 constexpr int kZoomOutEntry = 10;
 constexpr int kCapitalContext = 6;
 
@@ -138,8 +127,8 @@ int WeatherIndex(const Hex& hex) {
 }
 
 int GroundIndex(const Hex& hex) {
-    if (hex.weatherFlags & kGroundBit2) return 2;
-    return (hex.weatherFlags & kGroundBit3) ? 1 : 0;
+    if (hex.weatherFlags & Hex::kSnowCover) return 2;
+    return (hex.weatherFlags & Hex::kWetGround) ? 1 : 0;
 }
 
 // The ground is not shown on open water, unless a complex stands there.
@@ -157,7 +146,7 @@ void ShowWeatherSymbol(RefreshContext& c) {
         return;
     }
     const int w = WeatherIndex(*c.hex);
-    const bool snow = (c.hex->weatherFlags & kGroundBit2) != 0;
+    const bool snow = (c.hex->weatherFlags & Hex::kSnowCover) != 0;
     const char* tip = WordAt("weather", snow ? w + kSnowWeatherWords : w);
     HapObject::SetToolTip(c.object, tip ? tip : "", 0);
     c.SetBitmapFrame(snow && (c.hex->weatherFlags & kWeatherBit0) ? w + 2 : w);
@@ -199,7 +188,7 @@ void ShowGroundWord(RefreshContext& c) {
 
 // ---- Facilities, links and owners ----
 
-void ShowIfContested(RefreshContext& c) { c.visible = c.hex && (c.hex->presenceBits & kPresenceFlag40); }
+void ShowIfContested(RefreshContext& c) { c.visible = c.hex && (c.hex->presenceBits & Hex::kPresenceContested); }
 
 void ShowFacilityCounters(RefreshContext& c) {
     if (!c.hex) {
@@ -248,10 +237,10 @@ void ShowIfFacilitySlot(RefreshContext& c) {
 void ShowLinkWork(RefreshContext& c) {
     c.StateOnly();
     std::int32_t value = 0;
-    if (c.hex && (c.hex->weatherFlags & kLinkConditionBits)) {
+    if (c.hex && (c.hex->weatherFlags & Hex::kLinkConditionMask)) {
         for (int s = 0; s < 2; ++s) {
             const int state = Hex::LinkState(c.hex->linkStatePending, s);
-            if ((state & kLinkEnds) && !(state & kLinkWork)) value |= (c.hex->linkSlots[s] & kLinkRail) ? 2 : 1;
+            if ((state & (Hex::kLinkEnd0 | Hex::kLinkEnd1)) && !(state & (Hex::kLinkUnderConstruction | Hex::kLinkDecaying))) value |= (c.hex->linkSlots[s] & Hex::kLinkRail) ? 2 : 1;
         }
     }
     c.visible = value != 0;
@@ -270,12 +259,12 @@ void ShowTerrainFrame(RefreshContext& c) {
 
 void ShowIfCapitalMayMove(RefreshContext& c) {
     c.visible = c.id == kCapitalContext && c.hex && c.hex->ownerSlot == c.regionSlot &&
-                (c.hex->presenceBits & kPresenceFlag40) &&
+                (c.hex->presenceBits & Hex::kPresenceContested) &&
                 !(W().gameSetup.ruleFlags & GameSetup::RuleFlag::nocapitalmove);
 }
 
 void ShowIfUnitsPanelHexHosts(RefreshContext& c) {
-    const bool hosts = (TheInterface().stateWord & kUiHostsMovementClass) && c.hex;
+    const bool hosts = (TheInterface().stateWord & kInterfaceHexTakesClass) && c.hex;
     c.visible = (c.object->obUdef == 0 || c.id == 1 || c.id == 2) && hosts;
 }
 

@@ -33,6 +33,7 @@
 #include "units/unit_class.h"
 #include "world/checked_table.h"
 #include "world/game_date.h"
+#include "world/game_math.h"
 #include "world/hex.h"
 #include "world/localized_text.h"
 #include "world/lookups.h"
@@ -56,7 +57,6 @@ constexpr const char* kMapPanelPages[] = {"MMAP", "GAM_P3_MAIL", "GAM_P3_MAILOPT
 constexpr const char* kFacilityPages[] = {nullptr, "FAC2_B1", "FAC2_B2", "FAC2_B3", nullptr, "FAC2_B4"};
 
 constexpr std::int32_t kSubDepartmentsPerDepartment = 10;
-constexpr std::uint32_t kPanelSwitch = 0x8;  // InterfaceState::stateWord bit 3
 constexpr std::int32_t kStateDepartment = 4;
 constexpr std::uint32_t kCampaignLobby = 1;
 
@@ -146,7 +146,7 @@ void FallBackToStateDepartment(RefreshContext& c) {
 
 void ShowPanelSwitch(RefreshContext& c) {
     c.StateOnly();
-    const bool on = (TheInterface().stateWord & kPanelSwitch) != 0;
+    const bool on = (TheInterface().stateWord & kInterfacePanelSwitch) != 0;
     if (c.object->obData == 194) c.visible = on;
     else c.selected = on;
 }
@@ -167,18 +167,16 @@ void ShowDayAnnual(RefreshContext& c) {
     c.selected = (TheOptions().panelFlags & Options::PanelFlag::dayannual) != 0;
 }
 
-float FourthRoot(float value) { return value > 0.0f ? std::sqrt(std::sqrt(value)) : 0.0f; }
-
 // The map zoom slider on a fourth-root scale between the zoom limits; a double click restores
 // zoom 1 (or the largest zoom when that is smaller).
 void ShowZoomSlider(RefreshContext& c) {
     c.StateOnly();
     if (!c.slider) return;
     const MapView& view = TheMapView();
-    const float range = FourthRoot(view.zoomMax - view.zoomMin);
+    const float range = Root4(view.zoomMax - view.zoomMin);
     c.slider->SetExpNum(4.0f);
     c.slider->SetMaxValue(range);
-    c.slider->SetPosition(range > 0.0f ? FourthRoot(MapView::Zoom() - view.zoomMin) / range
+    c.slider->SetPosition(range > 0.0f ? Root4(MapView::Zoom() - view.zoomMin) / range
                                        : 0.0f);
     c.slider->SetDefaultFromValue(std::min(view.zoomMax, 1.0f) - view.zoomMin);
 }

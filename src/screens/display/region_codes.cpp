@@ -331,13 +331,13 @@ void ShowFigure(RefreshContext& c) {
             c.selected = area < 0;
             return;
         }
-        case 260: {
-            std::int32_t count = 0;
-            if (c.id < 0 || !r.ReadFigure(100 + c.id, count)) return c.ShowNothing();
-            return c.ShowInt(std::int32_t(float(count) * hexScale));
-        }
+        // Roads (id 0) and rails (id 1); any other id names no link kind.
+        case 260:
+            if (c.id != 0 && c.id != 1) return c.ShowNothing();
+            return c.ShowInt(std::int32_t(float(c.id == 0 ? r.roadCount : r.railCount) * hexScale));
         case 261:
-            if (c.id < 0 || !r.ReadFigure(98 + c.id, value)) return c.ShowNothing();
+            if (c.id != 0 && c.id != 1) return c.ShowNothing();
+            value = c.id == 0 ? r.roadUpkeep : r.railUpkeep;
             break;
         case 288: {
             float lower = 0.0f;

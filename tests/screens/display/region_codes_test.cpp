@@ -139,6 +139,8 @@ TEST_F(RegionCodesTest, InitiativeWordsAndCountersStayInsideTheirBlocks) {
     for (std::int32_t outside : {-1, 8, 1000}) EXPECT_EQ(Show(169, outside).intValue, kDisplayNoInt) << outside;
     EXPECT_EQ(Show(261, 1000).floatValue, kDisplayNoFloat);
     EXPECT_EQ(Show(260, 56).intValue, kDisplayNoInt) << "figure 156 lies past the block";
+    EXPECT_EQ(Show(260, 2).intValue, kDisplayNoInt) << "only roads and rails have link counts";
+    EXPECT_EQ(Show(261, 2).floatValue, kDisplayNoFloat) << "only roads and rails have link upkeep";
 }
 
 TEST_F(RegionCodesTest, FiguresByNumberReadTheirNamedFields) {
