@@ -450,6 +450,11 @@ protected:
             const RgbaImage dayShot = Shot(shots.path() / "sheet-day.png");
             EXPECT_EQ(dayShot.width, std::uint32_t(kViewWidth));
         }
+        // The run's window went with it: the root layer, which the next run's screens use again,
+        // holds no frame of it.
+        if (const HapObject* layer = TheGameUi().rootLayer) {
+            EXPECT_EQ(layer->windowCount, 0);
+        }
         TheOptions().SetDefaults();
         for (const char* shot : {"sheet-pointed.png", "sheet-tooltip.png", "sheet-day.png"}) {
             const fs::path kept = shots.path() / ("code_sheet_" + std::string(family) + "_" + shot);
