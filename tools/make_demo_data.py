@@ -3050,6 +3050,17 @@ def write_variables():
         ("setinitialfunds", ["Low", "Normal", "High", "Plentiful"]),
         ("hotrelations", ["Calm", "Normal", "Tense", "Volatile"]),
         ("unitinit", ["Default", "Off", "Limited", "Normal", "Strong"]),
+        # The state and defence panels' tips: a region's stance (own, allied, neutral, at war), its
+        # relation level to the player, the land initiative and automation levels, the platform
+        # types and the missile attack kinds.
+        ("stance", ["Own", "Allied", "Neutral", "At war"]),
+        ("staterel", ["Hostile", "Cool", "Correct", "Cordial", "Close"]),
+        ("landinit", ["Standing down", "Cautious", "Measured", "Bold", "Relentless"]),
+        ("autobuild1", ["Manual", "Assisted", "Automatic"]),
+        ("autobuild2", ["Ministers idle", "Ministers advise", "Ministers act"]),
+        ("milplatformtype", ["Ground", "Air", "Surface", "Subsurface", "Space"]),
+        ("missileattack", ["Ground targets", "Airfields", "Ports", "Cities", "Industry", "Ships at sea",
+                           "Missile sites", "Any target"]),
         ("setadvfogofwar", ["Standard fog", "Advanced fog"]),
         ("satres", ["Standard imagery", "High-resolution imagery"]),
         ("colordepth", ["16-bit colour", "32-bit colour"]),

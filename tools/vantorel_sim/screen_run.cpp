@@ -74,6 +74,12 @@ ScreenRun::~ScreenRun() {
     app.ReleaseFocus();
     app.ReleaseHover();
     GameUi& ui = TheGameUi();
+    // No window of the run outlives it: a window's frame (with its backdrop over the whole
+    // screen) would stay in the root layer, which the next run's screens use again, and take its
+    // clicks; nor does a tool-tip shown at the end.
+    ui.CloseTooltipWindow();
+    if (ui.activeRoot) ui.ClosePopupMenus(0);
+    ui.ResetHover();
     ui.activeRoot = nullptr;
     DestroyLayoutScreens();  // the layouts' roots leave the root layers first
     // The cached layouts went with them: the next run's screens read them again.
@@ -196,7 +202,10 @@ bool ScreenRun::RunGameStep(const ScriptStep& step, std::string& error) {
 bool ScreenRun::OpenLayouts(const std::vector<std::string>& names, std::string& error) {
     for (const std::string& name : names) {
         if (!OpenHapAt(name.c_str(), kKeepCurrent, -1, -1, kKeepCurrent, 0)) {
-            error = "no layout " + name + " to open";
+            // A layout that exists may still be refused: shown already, or a window that blocks the
+            // others is open.
+            error = FindHap(name.c_str()) ? "the layout " + name + " could not be opened as a window (shown already?)"
+                                          : "no layout " + name + " to open";
             return false;
         }
         if (std::find(opened_.begin(), opened_.end(), name) == opened_.end()) opened_.push_back(name);
