@@ -1,11 +1,14 @@
-// The theatre and satellite codes over the demo game after 30 days: a sheet of text objects bound
-// to the codes, with the local region's capital as the selected hex, refreshed through the game's
-// own code table, hands the formatter what the World holds (the theatre's name and named areas,
-// the local player's unit counters in the theatre and the area, the build capacity, the free
-// research places, the satellite types open to the region, the items ordered and the countdown).
-// With a satellite ordered, one more day moves the countdown and the sheet follows the World. The
-// sheet is then drawn with the game's formatter on SDL's offscreen driver and the picture kept in
-// the build folder. One test: the 30 days are its set-up.
+// The theatre and satellite codes over the demo game after 30 days. First in-process: a sheet of
+// text objects bound to the codes, with the local region's capital as the selected hex, refreshed
+// through the game's own code table, hands the formatter what the World holds (the theatre's name
+// and named areas, the local player's unit counters in the theatre and the area, the build
+// capacity, the free research places, the satellite types open to the region, the items ordered
+// and the countdown). With a satellite ordered, one more day moves the countdown and the sheet
+// follows the World; the sheet is drawn with the game's formatter on SDL's offscreen driver and
+// the picture kept in the build folder. Then as the player sees it: the code sheet opened as a
+// window over the running game with the capital selected, a tool-tip shown, and the texts the
+// runner's screens write compared with the World before and after a day; the shots are kept. The
+// 30 days are each test's set-up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +17,12 @@
 #include <vector>
 
 #include "demo_launch.h"
+#include "gui/layout_files.h"
+#include "input_script.h"
+#include "screen_run.h"
+#include "screens/display/code_sheet.h"
+#include "screens/lists/value_format.h"
+#include "shown_texts.h"
 #include "gui/box.h"
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
@@ -36,6 +45,8 @@
 
 namespace vt::sim_tool {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr std::int32_t kWidth = 1000;
 constexpr std::int32_t kHeight = 260;
@@ -218,6 +229,157 @@ TEST(DemoTheatreCodes, TheSheetShowsTheTheatreAndTheSatellitesAndFollowsADay) {
     }
 
     ui.selectedHex = nullptr;
+    ClearInterfaceHandles();
+    EndRun();
+    world.Reset();
+    SetGameUiMode(kGameUiMenus);
+}
+
+// ---- The code sheet over the running demo game ----
+
+test::SheetCase Case(const char* label, std::int32_t code, std::int32_t udef, std::int32_t datafmt,
+                     std::int32_t type = kHapTypeString) {
+    test::SheetCase c{label, {}};
+    c.fields.type = type;
+    c.fields.data = code;
+    c.fields.udef = udef;
+    c.fields.datafmt = datafmt;
+    return c;
+}
+
+// The text the game's formatter writes for a value into an object of format `datafmt`.
+std::string Formatted(std::int32_t datafmt, std::int32_t intValue, float floatValue, const char* text = nullptr) {
+    std::unique_ptr<HapObject> o(CreateHapObject(kHapTypeString));
+    static_cast<OBSTRING*>(o.get())->ResizeTextBuffer(63);
+    o->obDatafmt = datafmt;
+    ShowValueByDatafmt(o.get(), intValue, floatValue, text, true);
+    return StrGet(o->text.teText);
+}
+
+std::vector<ScriptStep> Steps(const std::string& text) {
+    const ParsedInputScript parsed = ParseInputScript(text);
+    EXPECT_TRUE(parsed.ok) << parsed.error;
+    return parsed.steps;
+}
+
+// The sheet's texts against the World: the theatre and area of the selected hex, the survey
+// satellites' order and countdown, the relay type's tool-tip.
+void ExpectTextsShowTheWorld(const ShownTexts& shown, const Hex& hex, const char* when) {
+    SCOPED_TRACE(when);
+    const World& world = TheWorld();
+    const Region& r = *world.localRegion;
+    const Theatre& theatre = world.theatres[hex.Theatre()];
+    const TheatreArea& area = world.theatreAreas[hex.TheatreAreaIndex()];
+    std::int32_t named = 0;
+    for (int a = 0; a < kAreasPerTheatre; ++a)
+        named += !(world.theatreAreas[hex.Theatre() * kAreasPerTheatre + a].largestCityHex == HexCoord());
+    std::int32_t forces = 0;
+    for (int t = 0; t < 3; ++t) forces += Counter(area.unitCounts, 0, t) + Counter(area.unitCounts, 1, t);
+    const float left = r.programmeDaysLeft[0];
+    const std::map<std::string, std::string> expected = {
+        {"CASE0", StrGet(theatre.name)},
+        {"CASE1", Formatted(0, named, kDisplayNoFloat)},
+        {"CASE2", Formatted(0, Counter(theatre.unitCounts, 0, 0), kDisplayNoFloat)},
+        {"CASE3", Formatted(0, Counter(area.unitCounts, 0, 0), kDisplayNoFloat)},
+        {"CASE4", Formatted(0, forces, kDisplayNoFloat)},
+        {"CASE5", LocalizedTextOrEmpty("sattypes", 0)},
+        {"CASE6", Formatted(0, r.pendingState.programmeOrders[0], kDisplayNoFloat)},
+        {"CASE7", Formatted(10, kDisplayNoInt, left == 0.0f ? float(GetProgramLevelDays(0)) : left)},
+    };
+    for (const auto& [name, text] : expected) {
+        const ShownText* object = shown.Find(name);
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_TRUE(object->shown) << name;
+        EXPECT_EQ(object->text, text) << name;
+    }
+    ASSERT_NE(shown.Find("CASE8"), nullptr);
+    EXPECT_EQ(shown.Find("CASE8")->toolTip, LocalizedTextOrEmpty("sattypes", 1));
+}
+
+TEST(DemoTheatreCodes, TheSheetOverTheGameShowsTheWorldATipAndTheNextDay) {
+    const std::vector<test::SheetCase> cases = {
+        Case("theatre", 2155, 0, 0),
+        Case("named areas", 2169, 0, 0),
+        Case("land, theatre", 2244, 0, 0),
+        Case("land, area", 2248, 0, 0),
+        Case("area forces", 2168, 0, 0),
+        Case("type 0", 1417, 0, 0),
+        Case("ordered", 1412, 0, 0),
+        Case("countdown", 1413, 0, 10),
+        Case("type 1 tip", 1404, 1, 0, test::kBoxType),
+    };
+    std::unique_ptr<HapScreen> sheet = test::BuildCodeSheet(cases);
+    test::SheetDataFolder data(VT_DATA_DIR, *sheet);
+    delete sheet->root;
+    sheet->root = nullptr;
+    ASSERT_TRUE(data.Written());
+
+    ScopedGameFloatingPointMode fpMode;
+    ScopedDataRoot root(data.Path());
+    InitDataFiles();
+    TheOptions().SetDefaults();
+    World& world = TheWorld();
+    world.Reset();
+    const LaunchOutcome outcome = LaunchScenario("Solvane", kDefaultGameSeed, {});
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    ReadLanguageWordLists();
+    ASSERT_EQ(RunWholeDays(30), 0);
+    Region* local = world.localRegion;
+    ASSERT_NE(local, nullptr);
+    const std::int32_t cx = local->confirmedState.capitalx, cy = local->confirmedState.capitaly;
+    Hex* capital = HexAt(world, cx, cy);
+    ASSERT_NE(capital, nullptr);
+    // A survey satellite ordered, as command 0x115 orders it, with the money for its days.
+    local->treasury = std::max(local->treasury, 1.0e12f);
+    ++local->pendingState.programmeOrders[0];
+    ++local->confirmedState.programmeOrders[0];
+
+    {
+        ScreenRun run(1024, 768);
+        ASSERT_TRUE(run) << run.Error();
+        run.SetDayRunner([](std::int32_t days, std::string& error) {
+            if (RunWholeDays(days) == 0) return true;
+            error = "the days did not run";
+            return false;
+        });
+        MapRenderRequest view;
+        view.selectGiven = true;
+        view.select[0] = cx;
+        view.select[1] = cy;
+        run.EnterGame(view);
+        std::string error;
+        ASSERT_TRUE(run.OpenLayouts({test::kCodeSheetName}, error)) << error;
+        ASSERT_EQ(TheInterface().selectedHex, capital);
+        const HapScreen* shown = FindInRegistry(test::kCodeSheetName);
+        ASSERT_TRUE(shown && shown->root);
+        HapObject* tipped = shown->root->FindByName("CASE8", -1);
+        ASSERT_NE(tipped, nullptr);
+        Rect at{};
+        tipped->GetScreenRect(at);
+
+        const fs::path folder = data.Path();
+        ASSERT_TRUE(run.PlayScript(Steps("frames 2\nshot theatre_sheet_day30.png\ntexts day30.txt\nmove " +
+                                         std::to_string((at.x0 + at.x1) / 2) + " " + std::to_string((at.y0 + at.y1) / 2) +
+                                         "\nframes 15\nshot theatre_sheet_tip.png\n"),
+                                   folder, error))
+            << error;
+        EXPECT_NO_FATAL_FAILURE(ExpectTextsShowTheWorld(ReadShownTexts(folder / "day30.txt"), *capital, "day 30"));
+        const ShownTexts before = ReadShownTexts(folder / "day30.txt");
+        ASSERT_TRUE(run.PlayScript(Steps("days 1\nframes 15\nshot theatre_sheet_day31.png\ntexts day31.txt\n"), folder,
+                                   error))
+            << error;
+        const ShownTexts after = ReadShownTexts(folder / "day31.txt");
+        EXPECT_NO_FATAL_FAILURE(ExpectTextsShowTheWorld(after, *capital, "day 31"));
+        ASSERT_TRUE(before.Find("CASE7") && after.Find("CASE7"));
+        EXPECT_NE(before.Find("CASE7")->text, after.Find("CASE7")->text) << "the countdown followed the day";
+        for (const char* png : {"theatre_sheet_day30.png", "theatre_sheet_tip.png", "theatre_sheet_day31.png"}) {
+            RgbaImage image;
+            EXPECT_TRUE(LoadPngFile(folder / png, image)) << png;
+            KeepInBuildFolder(folder / png);
+        }
+    }
+    TheOptions().SetDefaults();
+    TheInterface().selectedHex = nullptr;
     ClearInterfaceHandles();
     EndRun();
     world.Reset();
