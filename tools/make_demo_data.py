@@ -1035,10 +1035,11 @@ TECHS = [
     (13, "Tidal arrays", "Turbines moored in the racing tides of the Sound.", 6, 2026, (12, 0), [(32, 0.12)], 300, 260, False),
     (14, "Professional cadres", "Long-service instructors for every regiment.", 2, 1996, (0, 0), [(8, 0.1)], 120, 50, True),
     (15, "Autonomous logistics", "Convoys that drive themselves along marked roads.", 2, 2027, (2, 12), [(31, 0.04)], 320, 280, False),
-    # The satellite programme: effect codes 205 to 207 open satellite types 0 to 2.
+    # The satellite programme: effect codes 205 to 207 open satellite types 0 to 2; the tech levels
+    # give Velmora and Ostrel all three, Drunmark the first two and the others the first.
     (16, "Survey satellites", "Cameras in orbit that chart every coast and field of the Reach.", 3, 2001, (1, 0), [(205, 1.0)], 200, 150, True),
     (17, "Relay satellites", "Orbiting relays that carry a fleet's signals past the horizon.", 3, 2011, (16, 0), [(206, 1.0)], 240, 200, True),
-    (18, "Watch satellites", "Satellites that keep a constant eye on the harbours of the Sound.", 3, 2025, (17, 0), [(207, 1.0)], 300, 260, False),
+    (18, "Watch satellites", "Satellites that keep a constant eye on the harbours of the Sound.", 3, 2016, (17, 0), [(207, 1.0)], 300, 260, True),
 ]
 
 # The orders table (ORDERS, ORDERSTEXT): id, name, mission bits (merged into a unit's order word),
@@ -2319,7 +2320,7 @@ def write_regions(f):
     f.blank()
     f.comment("Technologies and unit designs that a region has from the start besides those its\n"
               "tech level gives it.")
-    positional(f, "REGIONTECHS", [(4,), (12,), (18,)], 104)
+    positional(f, "REGIONTECHS", [(4,), (12,)], 104)
     positional(f, "REGIONTECHS", [(11,)], 101)
     positional(f, "REGIONTECHS", [(8,)], 103)
     positional(f, "REGIONTECHS", [(9,)], 105)
