@@ -377,6 +377,11 @@ TEST(DemoTheatreCodes, TheSheetOverTheGameShowsTheWorldATipAndTheNextDay) {
             EXPECT_TRUE(LoadPngFile(folder / png, image)) << png;
             KeepInBuildFolder(folder / png);
         }
+        // What the next run of the process must not find: the pointer over the sheet with its
+        // tool-tip, the sheet open, the hex selected.
+        EXPECT_TRUE(run.PlayScript(Steps("move 1 1\nframes 15\n"), folder, error)) << error;
+        TheGameUi().ClosePopupMenus(0);
+        TheInterface().ClearSelection();
     }
     TheOptions().SetDefaults();
     TheInterface().selectedHex = nullptr;
