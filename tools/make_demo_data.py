@@ -1035,6 +1035,11 @@ TECHS = [
     (13, "Tidal arrays", "Turbines moored in the racing tides of the Sound.", 6, 2026, (12, 0), [(32, 0.12)], 300, 260, False),
     (14, "Professional cadres", "Long-service instructors for every regiment.", 2, 1996, (0, 0), [(8, 0.1)], 120, 50, True),
     (15, "Autonomous logistics", "Convoys that drive themselves along marked roads.", 2, 2027, (2, 12), [(31, 0.04)], 320, 280, False),
+    # The satellite programme: effect codes 205 to 207 open satellite types 0 to 2; the tech levels
+    # give Velmora and Ostrel all three, Drunmark the first two and the others the first.
+    (16, "Survey satellites", "Cameras in orbit that chart every coast and field of the Reach.", 3, 2001, (1, 0), [(205, 1.0)], 200, 150, True),
+    (17, "Relay satellites", "Orbiting relays that carry a fleet's signals past the horizon.", 3, 2011, (16, 0), [(206, 1.0)], 240, 200, True),
+    (18, "Watch satellites", "Satellites that keep a constant eye on the harbours of the Sound.", 3, 2016, (17, 0), [(207, 1.0)], 300, 260, True),
 ]
 
 # The orders table (ORDERS, ORDERSTEXT): id, name, mission bits (merged into a unit's order word),
@@ -3043,6 +3048,17 @@ def write_variables():
         ("localadditions", padded(LOCAL_ADDITIONS, 40)),
         # The front-end pages: threshold words, the scenario folders, game lengths and the setup's words.
         ("levelword", ["Few", "Some", "Many", "All", "None"]),
+        # The theatre pages: the theatre priorities, the build panels' words for a hex without a
+        # base, and the counter words (entry 6 stands for a count the preview does not show;
+        # entry 5 names a region's master).
+        ("thpriority", ["Quiet", "Secondary", "Important", "Main effort"]),
+        ("focusdefname", ["No base builds these units", "No base of this kind", "No naval base", "No launch site"]),
+        ("cwwords", ["Active", "Reserve", "Queued", "In production", "Total", "Master: %s", "Not in preview",
+                     "Land", "Air", "Sea", "Missiles", "Theatre", "Area", "Forces", "Strength", "Losses",
+                     "Gains", "Front", "Rear", "Unknown"]),
+        # The satellite programme: the three types and the launch switch's tips.
+        ("sattypes", ["Survey satellite", "Relay satellite", "Watch satellite"]),
+        ("satgrids", ["Launch ordered", "No launch ordered"]),
         ("lobbyheader", SCENARIO_FOLDER_WORDS),
         ("gamelen", ["Open-ended", "6 months", "1 year", "18 months", "2 years", "3 years", "4 years", "5 years",
                      "6 years", "7 years", "8 years", "9 years", "10 years or more"]),

@@ -466,6 +466,8 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterBudgetCodes(table);
     RegisterRelationCodes(table);
     RegisterHexCodes(table);
+    RegisterTheatreCodes(table);
+    RegisterSatelliteCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {
@@ -515,6 +517,8 @@ ScopedDisplayServices::~ScopedDisplayServices() { g_services = previous_; }
 // ---- The refresh ----
 
 void BeginDisplayRefreshPass() { ++g_pass; }
+
+bool PreviewShown() { return (TheWorld().simulation.viewFlags & kViewPreview) != 0; }
 
 void RefreshDisplayObject(HapScreen& screen, HapObject* object) {
     if (!object) return;
@@ -568,7 +572,7 @@ void RefreshDisplayObject(HapScreen& screen, HapObject* object) {
     c.hex = ContextHex(byte2, owner, world, ui);
     ChooseContextId(c, byte1, owner, world, ui);
 
-    const bool preview = (world.simulation.viewFlags & kViewPreview) != 0;
+    const bool preview = PreviewShown();
     if (preview) TakePreviewCopy(world);
     c.region = ContextRegion(c, byte0, owner, world, ui, preview);
     // The preview record stands for the local region, whatever slot its last whole copy left.

@@ -199,6 +199,12 @@ void RegisterInterfaceCodes(DisplayCodeTable& table);
 // The hex boxes, the land panels' facility and marker lists, the map editor's brush switches and
 // the map action modes' indicators (display/hex_codes.cpp).
 void RegisterHexCodes(DisplayCodeTable& table);
+// The theatre and battle-zone pages and the defence build panels: the chosen theatre, the local
+// region's theatre and area settings, the unit counters per theatre and area, the facilities that
+// build by category and the build capacity and load (display/theatre_codes.cpp).
+void RegisterTheatreCodes(DisplayCodeTable& table);
+// The satellite programme of the context region by satellite type (display/satellite_codes.cpp).
+void RegisterSatelliteCodes(DisplayCodeTable& table);
 
 // The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
 // register a code twice stops there. Tests put a table of their own in front of it with
@@ -243,6 +249,9 @@ public:
 private:
     DisplayServices* previous_;
 };
+
+// The player's screens show the preview copy of the local region (bit 1 of Simulation::viewFlags).
+bool PreviewShown();
 
 // Refreshes one object of `screen` from the World: context, body, output.
 void RefreshDisplayObject(HapScreen& screen, HapObject* object);
