@@ -466,6 +466,8 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterBudgetCodes(table);
     RegisterRelationCodes(table);
     RegisterHexCodes(table);
+    RegisterDepartmentPageCodes(table);
+    RegisterPanelListCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {
