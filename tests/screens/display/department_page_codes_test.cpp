@@ -11,6 +11,8 @@
 #include "gui/layout_files.h"
 #include "gui/list_box.h"
 #include "screens/game_files.h"
+#include "shell/texture.h"
+#include "support/fake_display.h"
 #include "units/interface_handle.h"
 #include "units/unit.h"
 #include "world/localized_text.h"
@@ -305,6 +307,22 @@ TEST_F(DepartmentPageCodesTest, SwitchesOfTheCategorySearchAndUnitsPanel) {
     group->value = 5;
     Refresh(group);
     EXPECT_EQ(group->value, -1);
+}
+
+TEST_F(DepartmentPageCodesTest, ThePortraitIsMadeOnceAndEveryPictureShowsIt) {
+    FakeDisplayScope display;
+    auto* first = static_cast<OBDDBITMAP*>(Add({.type = kHapTypeBitmap, .data = 1571}));
+    Refresh(first);
+    ASSERT_NE(first->textures[0], nullptr);
+    Texture* portrait = *first->textures[0];
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_EQ(portrait->name, "Graphics\\People\\pic20000.png");
+    auto* second = static_cast<OBDDBITMAP*>(Add({.type = kHapTypeBitmap, .data = 1571}));
+    Refresh(second);
+    Refresh(first);
+    ASSERT_NE(second->textures[0], nullptr);
+    EXPECT_EQ(*second->textures[0], portrait);
+    EXPECT_EQ(*first->textures[0], portrait);
 }
 
 }  // namespace
