@@ -276,6 +276,7 @@ void ShowSortMarker(RefreshContext& c) {
         c.visible = false;
         return;
     }
+    c.visible = true;
     c.SetBitmapFrame(frame);
     HapObject::SetToolTip(c.object, LocalizedTextOrEmpty("qlineord", int(word)), 0);
 }

@@ -211,6 +211,13 @@ TEST_F(PanelListCodesTest, TheSortMarkerShowsTheColumnsWordAndHidesWithoutOne) {
     OBLISTBOX* list = PanelList(12);
     auto marker = [&](std::int32_t udef) { return Marker(2632, 12, udef, kHapTypeBitmap); };
     EXPECT_FALSE(marker(0).visible);  // sort column 0
+    // A marker hidden before its list was sorted shows once it is.
+    ObjectFields fields{.type = kHapTypeBitmap, .data = 2632};
+    fields.xc[3] = 12;
+    HapObject* kept = Add(fields);
+    EXPECT_FALSE(Refresh(kept).visible);
+    list->sortColumn[0] = 1;
+    EXPECT_TRUE(Refresh(kept).visible);
     list->sortColumn[0] = 3;
     OutputRecord shown = marker(1);
     EXPECT_TRUE(shown.visible);
