@@ -19,6 +19,7 @@
 #include "gui/layout_files.h"
 #include "gui/list_box.h"
 #include "screens/display/display_refresh.h"
+#include "screens/display/list_code_support.h"
 #include "screens/game_files.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
@@ -63,8 +64,6 @@ constexpr const char* kResearchPages[] = {"RES_S1B", "RES_S1B", "RES_S1B", "RES_
 constexpr std::int32_t kDefenceSubPanels = 3;
 // Row ids of 10 and less in the defence lists are the summary and header rows.
 constexpr std::int32_t kLastPlainDefenceRow = 10;
-// A pop-up list is never made taller than this.
-constexpr std::int32_t kMostPopupListHeight = 200;
 // The build-class pop-up: as tall as its rows up to ten rows, then 240 pixels.
 constexpr std::int32_t kBuildPopupRows = 10;
 constexpr std::int32_t kBuildPopupHeight = 240;
@@ -89,17 +88,6 @@ void PlaceFromTable(RefreshContext& c, const char* const (&table)[N], std::int64
     c.StateOnly();
     const char* const* name = CheckedEntry(table, index);
     if (name && *name) PlaceLayout(c, *name);
-}
-
-bool IsPopupMenuScreen(const HapScreen* screen) {
-    return screen && (screen->screenFlags & HapScreen::ScreenFlag::bpopupmenu) != 0;
-}
-
-// A pop-up menu's list sized to its rows, the screen's root following it.
-void FitPopupMenuList(RefreshContext& c) {
-    HapObject* root = c.screen->root;
-    if (!IsPopupMenuScreen(c.screen) || !root) return;
-    c.list->FitToRows(root, GetRootWidth(c.screen), root->obDatafmt == 0, kMostPopupListHeight);
 }
 
 // The offer half that the screen's mode edits: 0 the offered half, any other mode the requested.
@@ -198,10 +186,7 @@ void FillDefenceList(RefreshContext& c) {
     c.StateOnly();
     if (!c.list) return;
     InterfaceState& ui = TheInterface();
-    if (ui.pendingSortColumn != 0) {
-        if (ui.pendingSortColumn > 0 && ui.pendingSortColumn <= 0xFF) c.list->SetSortColumn(std::uint8_t(ui.pendingSortColumn));
-        ui.pendingSortColumn = 0;
-    }
+    ApplyPendingSortColumn(*c.list);
     const std::int32_t localSlot = TheWorld().simulation.localSlot;
     if (c.object->obData == 2133) {
         c.list->listFilter = 0x101;

@@ -14,6 +14,7 @@
 #include "gui/list_box.h"
 #include "regions/region.h"
 #include "screens/display/display_refresh.h"
+#include "screens/display/list_code_support.h"
 #include "screens/game_files.h"
 #include "screens/interface_state.h"
 #include "screens/popup_lists.h"
@@ -63,21 +64,6 @@ bool SortedBackwardsBy(const OBLISTBOX* list, std::int32_t column) {
 }
 
 bool HasSelectedRow(const OBLISTBOX& list) { return list.NextSelectedRow(nullptr) != nullptr; }
-
-// A pop-up menu's list sized to its rows (at most 200 pixels), the screen's root following it.
-void FitPopupMenuList(RefreshContext& c) {
-    HapObject* root = c.screen->root;
-    if (!root || !(c.screen->screenFlags & HapScreen::ScreenFlag::bpopupmenu)) return;
-    c.list->FitToRows(root, GetRootWidth(c.screen), root->obDatafmt == 0, kMostPopupListHeight);
-}
-
-// A pending sort column applied once by the list refreshed next.
-void ApplyPendingSortColumn(OBLISTBOX& list) {
-    InterfaceState& ui = TheInterface();
-    if (ui.pendingSortColumn == 0) return;
-    if (ui.pendingSortColumn > 0 && ui.pendingSortColumn <= 0xFF) list.SetSortColumn(std::uint8_t(ui.pendingSortColumn));
-    ui.pendingSortColumn = 0;
-}
 
 void PlaceSubLayout(RefreshContext& c, const char* name) {
     if (name) ShowHap(name, 0, c.object, kKeepCurrent, 0);
@@ -365,6 +351,19 @@ void ShowProgrammePopup(RefreshContext& c) {
 }
 
 }  // namespace
+
+void FitPopupMenuList(RefreshContext& c) {
+    HapObject* root = c.screen->root;
+    if (!c.list || !root || !(c.screen->screenFlags & HapScreen::ScreenFlag::bpopupmenu)) return;
+    c.list->FitToRows(root, GetRootWidth(c.screen), root->obDatafmt == 0, kMostPopupListHeight);
+}
+
+void ApplyPendingSortColumn(OBLISTBOX& list) {
+    InterfaceState& ui = TheInterface();
+    if (ui.pendingSortColumn == 0) return;
+    if (ui.pendingSortColumn > 0 && ui.pendingSortColumn <= 0xFF) list.SetSortColumn(std::uint8_t(ui.pendingSortColumn));
+    ui.pendingSortColumn = 0;
+}
 
 void RegisterPanelListCodes(DisplayCodeTable& table) {
     table.Register(2160, FillRegionPopupList);
