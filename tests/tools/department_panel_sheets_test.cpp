@@ -173,6 +173,9 @@ TEST(DepartmentPanelSheets, TheSheetOverTheDemoShowsTheInterfaceAndFollowsADay) 
             ASSERT_TRUE(LoadPngFile(data.Path() / shot, image)) << shot;
             KeepInBuildFolder(data.Path() / shot);
         }
+        // The sheet's window closed and the choices forgotten, as leaving the game does.
+        TheGameUi().ClosePopupMenus(0);
+        ui.Clear();
     }
 
     ClearInterfaceHandles();
