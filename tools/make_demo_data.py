@@ -2978,6 +2978,13 @@ def write_variables():
         ("defdept", ["Army", "Air force", "Navy", "Missile forces"]),
         ("payfrequency", ["once", "daily", "weekly", "monthly", "yearly"]),
         ("weaptype", ["ballistic missiles", "rockets", "cruise missiles", "guided missiles"]),
+        # The defence department's titles by branch (land, air, sea, missiles) and the sort marker's
+        # tool-tips of the two panel list rows, by sort column.
+        ("defdesigns", ["Land designs", "Aircraft designs", "Naval designs", "Missile designs"]),
+        ("deffab", ["Land factories", "Airfields", "Shipyards", "Missile plants"]),
+        ("defres", ["Land reserves", "Air reserves", "Naval reserves", "Missile stocks"]),
+        ("qlineord", ["By name", "By strength", "By readiness", "By position", "By class", "By owner",
+                      "By distance", "By orders"]),
         ("emailresponses", padded(EMAIL_RESPONSES, 60)),
         ("defcons", ["Peace", "Watch", "Alert", "Mobilised", "War"]),
         ("milclass", KINDS),

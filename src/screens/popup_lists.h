@@ -7,12 +7,17 @@ namespace vt {
 
 class HapObject;
 class HapScreen;
+class OBLISTBOX;
 
 // Stacks a pop-up's lists under one another in its root: "LB0" keeps its place and gives the
 // first height; "LB1" (shown or hidden), then "LB2" and "LB3" when shown, each take the height of
 // their rows, stacked from their top; a shown "BOX3" keeps its height; the root ends below the
 // last. Left and right edges never move.
 void LayoutPopupListBoxes(HapScreen& screen);
+
+// Every named ORDERS entry allowed in menus, one row each (row id = the order number): the
+// standing orders' pop-up list. The two further words are 0.
+void FillOrderTableList(OBLISTBOX* list, std::int32_t listKind, std::int32_t unused);
 
 // Shows the portrait of person `personIndex` in a picture object (an OBDDBITMAP; any other object
 // and a person outside the table are left alone), on frame `frame`.

@@ -468,6 +468,8 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterHexCodes(table);
     RegisterTheatreCodes(table);
     RegisterSatelliteCodes(table);
+    RegisterDepartmentPageCodes(table);
+    RegisterPanelListCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

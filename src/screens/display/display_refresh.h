@@ -206,6 +206,13 @@ void RegisterTheatreCodes(DisplayCodeTable& table);
 // The satellite programme of the context region by satellite type (display/satellite_codes.cpp).
 void RegisterSatelliteCodes(DisplayCodeTable& table);
 
+// The department panels' quick panels and page sets, their list boxes, file-name texts, portrait,
+// toggles and the offer editor's quantity controls (department_page_codes.cpp).
+void RegisterDepartmentPageCodes(DisplayCodeTable& table);
+// The panel lists with their filter words, the sort and selection markers, the retractable side
+// panels and the pages' sub-layouts (panel_list_codes.cpp).
+void RegisterPanelListCodes(DisplayCodeTable& table);
+
 // The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
 // register a code twice stops there. Tests put a table of their own in front of it with
 // ScopedDisplayCodeTable.
