@@ -1824,6 +1824,7 @@ POSITIONAL = {
     "GROUPING": (0, cols(("i", 32))),
     "REGIONINCL": (1, cols(("i", 32))),
     "HOTKEYS": (3, cols("i", "i", "s", "i", "i")),
+    "CAMPLIST": (1, cols("i", ("s", 16))),
     "RAWPROD": (1, cols(("f", 12))),
     "PICNUMS": (1, cols(("b", 4), ("bit", 16), ("b", 4), ("bit", 16), ("u16", 2), ("s", 4), "f")),
     "CONTINENTS": (1, cols("s", "i")),
@@ -2971,6 +2972,7 @@ def write_variables():
         ("proicons", ["No supply", "Short today", "Supplied", "Cheap abroad", "Very cheap abroad"]),
         ("defnodes", ["Land defence", "Air defence", "Sea defence"]),
         ("defdept", ["Army", "Air force", "Navy", "Missile forces"]),
+        ("defdep", ["Army", "Air force", "Navy", "Missile forces"]),
         ("payfrequency", ["once", "daily", "weekly", "monthly", "yearly"]),
         ("weaptype", ["ballistic missiles", "rockets", "cruise missiles", "guided missiles"]),
         ("emailresponses", padded(EMAIL_RESPONSES, 60)),
@@ -3102,6 +3104,28 @@ def write_hotkeys():
         f.comment("%s (0x%02X)" % (what, key))
     positional(f, "HOTKEYS", [(key, column, modifier, action, udef, layouts if layouts else Raw('""'), 0, 0)
                               for key, column, modifier, action, udef, layouts, _ in HOTKEYS])
+    f.write()
+
+
+# The campaign list (CAMPLIST): record k names the region a campaign is played as and up to fifteen
+# texts of its chapters; the campaign lobby shows the region's flag, and the chapters of the chosen
+# campaign. Records 1..15; the lobby leaves out a record whose region is not in the world.
+CAMPAIGNS = [
+    (1, 101, ["Law before the river", "The harvest dispute", "The northern border", "The Reach assembly"]),
+    (2, 102, ["Iron keeps the hearth", "The mines of Harl", "The spring ride"]),
+    (3, 103, ["The southern shore", "Ossery harbour", "Trade winds", "The Wend accord", "The last session"]),
+]
+
+
+def write_campaigns():
+    f = DataFile("INI/campaigns.CSV")
+    f.comment("Campaigns: the record number, the region id a campaign is played as, then the texts of\n"
+              "its chapters (up to fifteen, then one spare). Written by tools/make_demo_data.py.")
+    rows = []
+    for number, region_id, chapters in CAMPAIGNS:
+        texts = (chapters + [""] * 16)[:16]
+        rows.append((number, region_id, *texts))
+    positional(f, "CAMPLIST", rows)
     f.write()
 
 
@@ -4661,6 +4685,7 @@ def main(argv):
         write_variables()
         write_interface()
         write_hotkeys()
+        write_campaigns()
         write_readme()
     errors = check_model(classes) + check_files() + check_load_order()
     for e in errors:
