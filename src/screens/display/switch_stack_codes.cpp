@@ -303,6 +303,7 @@ void ShowStackBar(RefreshContext& c) {
         c.visible = false;
         return;
     }
+    c.visible = true;
     const std::uint32_t red = RedShade(TheInterface().mapStackRatios[c.id]);
     const std::uint32_t own =
         CategoryColour ? CheckedValue(TheOptions().optioncolors, kCategoryColours + unit->queueIndex, red) : red;

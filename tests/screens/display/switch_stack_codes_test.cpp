@@ -227,6 +227,10 @@ TEST_F(SwitchStackCodesTest, StackBarsTakeTheCategoryAndStrengthColoursAndStandI
 TEST_F(SwitchStackCodesTest, RowsPastTheStackHideAndRowsOutsideTheTallyChangeNothing) {
     Stack({{0, 0.5f, 1.0f}, {0, 0.5f, 1.0f}});
     EXPECT_FALSE(Refresh(Bar(2511, 2)).visible);  // past the count
+    // A row hidden for a smaller stack shows again for a unit.
+    HapObject* again = Bar(2511, 1);
+    again->obState |= ObState::OBS_HIDDEN;
+    EXPECT_TRUE(Refresh(again).visible);
     // A unit gone since the map view tallied it shows no bar.
     TheInterface().mapStackUnits[1] += 1;
     EXPECT_FALSE(Refresh(Bar(2516, 1)).visible);
