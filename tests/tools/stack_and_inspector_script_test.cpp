@@ -26,6 +26,7 @@
 #include "screens/interface_state.h"
 #include "screens/map_editor_brush.h"
 #include "shell/app_settings.h"
+#include "shell/application.h"
 #include "shell/game_launch.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
@@ -125,7 +126,23 @@ public:
     void StopAll() override {}
 };
 
+// What the editor's run changes in the process's interface, put back however the test ends.
+struct EditorRunCleanup {
+    std::vector<HapObject*>& leftOver;
+    std::uint32_t settingFlags = TheAppSettings().settingFlags;
+    ~EditorRunCleanup() {
+        for (HapObject* o : leftOver) HapObject::ChangeState(o, ObState::OBS_HIDDEN, false);
+        TheAppSettings().settingFlags = settingFlags;
+        TheOptions().SetDefaults();
+        TheMapEditorBrush() = MapEditorBrush{};
+        TheInterface().scenarioFamily = 0;
+        SetGameUiMode(kGameUiMenus);
+    }
+};
+
 TEST(StackAndInspectorScriptTest, AClickOnAHexInTheMapEditorLoadsItIntoTheInspectorAndTheBrush) {
+    std::vector<HapObject*> leftOver;
+    EditorRunCleanup cleanup{leftOver};
     test::TempFolder folder;
     ScopedGameFloatingPointMode fpMode;
     ScopedDataRoot root(VT_DATA_DIR);
@@ -139,9 +156,7 @@ TEST(StackAndInspectorScriptTest, AClickOnAHexInTheMapEditorLoadsItIntoTheInspec
     brush = MapEditorBrush{};
     World& world = TheWorld();
     // The screens drawn whole every frame over the map, as the settings' default has it.
-    AppSettings& settings = TheAppSettings();
-    const std::uint32_t settingFlags = settings.settingFlags;
-    settings.SetFlag(AppSettings::SettingFlag::UseAlwaysdraw, true);
+    TheAppSettings().SetFlag(AppSettings::SettingFlag::UseAlwaysdraw, true);
     {
         ScreenRun run(1024, 768);
         ASSERT_TRUE(run) << run.Error();
@@ -152,6 +167,14 @@ TEST(StackAndInspectorScriptTest, AClickOnAHexInTheMapEditorLoadsItIntoTheInspec
         run.EnterMapEditor(view);
         ASSERT_EQ(GameUiMode(), kGameUiMapEditor);
         ASSERT_FALSE(world.simulation.selectedHex == HexCoord(18, 28));
+        // As from the command line: nothing an earlier run of this process left on the root layer
+        // (a menu backdrop, a window's frame) lies over the map; put back as it was afterwards.
+        GameUi& gameUi = TheGameUi();
+        for (HapObject* o = gameUi.rootLayer ? gameUi.rootLayer->firstChild : nullptr; o; o = o->next) {
+            if (o == gameUi.mapAreaBox || o == gameUi.fullScreenBox || o == gameUi.titleBox || o->IsHidden()) continue;
+            HapObject::ChangeState(o, ObState::OBS_HIDDEN, true);
+            leftOver.push_back(o);
+        }
         run.DrawFrame();
         // A click on the capital of Velmora, Asterhold (18, 28), with the brush switched off: it
         // selects the hex and paints nothing.
@@ -190,11 +213,6 @@ TEST(StackAndInspectorScriptTest, AClickOnAHexInTheMapEditorLoadsItIntoTheInspec
         EXPECT_EQ(shown("MEHEXV3"), std::to_string(hex.claimSlot));
         EXPECT_EQ(shown("MEHEXV6"), std::to_string(hex.Area()));
     }
-    settings.settingFlags = settingFlags;
-    TheOptions().SetDefaults();
-    brush = MapEditorBrush{};
-    TheInterface().scenarioFamily = 0;
-    SetGameUiMode(kGameUiMenus);
 }
 
 }  // namespace
