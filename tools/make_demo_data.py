@@ -1829,6 +1829,7 @@ POSITIONAL = {
     "GROUPING": (0, cols(("i", 32))),
     "REGIONINCL": (1, cols(("i", 32))),
     "HOTKEYS": (3, cols("i", "i", "s", "i", "i")),
+    "CAMPLIST": (1, cols("i", ("s", 16))),
     "RAWPROD": (1, cols(("f", 12))),
     "PICNUMS": (1, cols(("b", 4), ("bit", 16), ("b", 4), ("bit", 16), ("u16", 2), ("s", 4), "f")),
     "CONTINENTS": (1, cols("s", "i")),
@@ -2976,6 +2977,7 @@ def write_variables():
         ("proicons", ["No supply", "Short today", "Supplied", "Cheap abroad", "Very cheap abroad"]),
         ("defnodes", ["Land defence", "Air defence", "Sea defence"]),
         ("defdept", ["Army", "Air force", "Navy", "Missile forces"]),
+        ("defdep", ["Army", "Air force", "Navy", "Missile forces"]),
         ("payfrequency", ["once", "daily", "weekly", "monthly", "yearly"]),
         ("weaptype", ["ballistic missiles", "rockets", "cruise missiles", "guided missiles"]),
         # The defence department's titles by branch (land, air, sea, missiles) and the sort marker's
@@ -3139,6 +3141,28 @@ def write_hotkeys():
     f.write()
 
 
+# The campaign list (CAMPLIST): record k names the region a campaign is played as and up to fifteen
+# texts of its chapters; the campaign lobby shows the region's flag, and the chapters of the chosen
+# campaign. Records 1..15; the lobby leaves out a record whose region is not in the world.
+CAMPAIGNS = [
+    (1, 101, ["Law before the river", "The harvest dispute", "The northern border", "The Reach assembly"]),
+    (2, 102, ["Iron keeps the hearth", "The mines of Harl", "The spring ride"]),
+    (3, 103, ["The southern shore", "Ossery harbour", "Trade winds", "The Wend accord", "The last session"]),
+]
+
+
+def write_campaigns():
+    f = DataFile("INI/campaigns.CSV")
+    f.comment("Campaigns: the record number, the region id a campaign is played as, then the texts of\n"
+              "its chapters (up to fifteen, then one spare). Written by tools/make_demo_data.py.")
+    rows = []
+    for number, region_id, chapters in CAMPAIGNS:
+        texts = (chapters + [""] * 16)[:16]
+        rows.append((number, region_id, *texts))
+    positional(f, "CAMPLIST", rows)
+    f.write()
+
+
 # ---------------------------------------------------------------------------------------------
 # Interface styles, bitmap records and layouts
 # ---------------------------------------------------------------------------------------------
@@ -3220,10 +3244,13 @@ BITMAPS = {
     103: (5, 3, 3, 0, (0, 24, 20, 44)),                                               # ground: 3 frames
     # News markers: 4 frames and an empty last one, which a hex without news (frame -1) is held at.
     104: (5, 5, 5, 0, (0, 48, 16, 64)),
+    # The unit marker's strength bars: a strip of the slider fill, 8 pixels high (a full bar).
+    105: (0, 1, 0, 0, (0, 48, 3, 56)),
 }
 BITMAP_COUNT = 671  # entries 0..670
 CLOCK_BITMAP = 101  # the clock of the game screens (GAM_ROOT)
 WEATHER_BITMAP, GROUND_BITMAP, NEWS_MARKER_BITMAP = 102, 103, 104  # the hex box (GAM_ROOT)
+STACK_BAR_BITMAP = 105  # the unit marker's bars (HUD_UNIT)
 
 
 def bitmap_row(entry):
@@ -3581,7 +3608,35 @@ def editor_root():
     return ob(OBNULL, "ME_MAIN", 0, (0, 0, 1024, 768),
               ob(OBBOX, "METOOLS", 1, (8, 40, 136, 126), *tools),
               ob(OBBOX, "MEFILES", 1, (8, 132, 136, 218), *files),
+              hex_inspector(),
               flags=CLICK_THROUGH)
+
+
+# The map editor's hex inspector (bottom right): the selected hex's fields, which its display codes
+# also load into the brush (owner, claim, presence, theatre and area), and the hex's facilities.
+INSPECTOR_ROWS = [
+    # label, display code, obUdef (the context id), value format
+    ("Hex", 44, 0, 0), ("Terrain", 77, 0, 0), ("Owner", 131, 0, 0), ("Claim", 133, 0, 0),
+    ("Presence", 132, 0, 0), ("Theatre", 65, 0, 0), ("Area", 65, 1, 0), ("People", 108, 0, 0),
+    ("Level", 111, 0, 12),
+]
+
+
+def hex_inspector():
+    rows = []
+    for i, (label, code, udef, datafmt) in enumerate(INSPECTOR_ROWS):
+        y = 30 + 16 * i
+        rows.append(text("MEHEXL%d" % i, 4, (8, y, 88, y + 14), label, 16))
+        value = text("MEHEXV%d" % i, 4, (92, y, 264, y + 14), "", 31)
+        value.update(data=code, udef=udef)
+        value["keys"]["obDatafmt"] = datafmt
+        rows.append(value)
+    facilities = ob(OBLISTBOX_TYPE, "MEHEXFAC", 19, (8, 178, 264, 228), data=25, flags=LIST_RADIO,
+                    keys={"defaultstyle": 24})
+    return ob(OBBOX, "MEHEX", 1, (744, 520, 1016, 760),
+              ob(OBBOX, "MEHEXTITLEBAR", 18, (0, 0, 272, 24),
+                 text("MEHEXTITLE", 3, (0, 2, 272, 24), "Hex", 16, CENTRED)),
+              *rows, facilities)
 
 
 def chat_box():
@@ -3618,7 +3673,8 @@ LAYOUTS["HAPCACHE"] += [
     ("FRAME", "The main menu's page: the game's title and its buttons.", frame_page()),
     ("TITLEBAR", "The title bar over the editor and game screens, with the page tabs (GAMEDEPT).", title_bar()),
     ("GAM_ROOT", "The game screens: the department buttons (MAINDEPT) over the map.", game_root()),
-    ("ME_MAIN", "The map editor's screens: its tool buttons over the map.", editor_root()),
+    ("ME_MAIN", "The map editor's screens: its tool buttons and the hex inspector over the map.", editor_root(),
+     {"autorefresh": 1}),
     ("CHAT", "The chat lines and the chat entry in the map area.", chat_box()),
     ("DLG_NOTICE", "A notice window with its text and an OK button.", notice_window()),
     ("POP_ORDERS", "The orders pop-up menu of a unit selection.", orders_menu(), {"bpopupmenu": 1}),
@@ -3745,11 +3801,26 @@ MARKER_LAYOUTS = [
     ("HUD_TH", "the centre of a theatre", 8, {0: (48, 24), 10: (28, 14)}, 0),
     ("HUD_OMN", "a hex with news", 12, {0: (12, 12)}, 0),
 ]
+# The unit marker's parts: the stack's colour (or flag) on the left, then one strength bar per
+# unit of the tally, standing on the bottom line (display codes 2512 and 2511, the row in obUdef).
+STACK_BARS = {0: 9, 10: 5}
+
+
+def unit_marker_parts(level, w, h):
+    colour = ob(OBDDBITMAP, "HUDFLAG%d" % level, PICTURE_STYLE, (1, 1, 7, h - 1), data=2512,
+                keys={"bitmapstyles": (STACK_BAR_BITMAP, 0)})
+    bars = [ob(OBDDBITMAP, "HUDBAR%d_%d" % (level, i), PICTURE_STYLE, (9 + 3 * i, 1, 11 + 3 * i, 9), data=2511, udef=i,
+               keys={"bitmapstyles": (STACK_BAR_BITMAP, 0)})
+            for i in range(STACK_BARS[level])]
+    return [colour, *bars]
+
+
 for prefix, marks, style_index, sizes, udef in MARKER_LAYOUTS:
     for level, (w, h) in sizes.items():
         name = "%s%d" % (prefix, level)
+        parts = unit_marker_parts(level, w, h) if prefix == "HUD_UNIT" else []
         LAYOUTS[name] = [(name, "Marker layout over %s, zoom level %d." % (marks, level),
-                          ob(OBBOX, name, style_index, (0, 0, w, h), udef=udef))]
+                          ob(OBBOX, name, style_index, (0, 0, w, h), *parts, udef=udef))]
 
 
 # ---- The end of a game ----
@@ -4695,6 +4766,7 @@ def main(argv):
         write_variables()
         write_interface()
         write_hotkeys()
+        write_campaigns()
         write_readme()
     errors = check_model(classes) + check_files() + check_load_order()
     for e in errors:

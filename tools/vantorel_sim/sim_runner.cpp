@@ -113,6 +113,7 @@ constexpr std::string_view kSelectOption = "--select";
 constexpr std::string_view kMinimapOption = "--minimap";
 constexpr std::string_view kOptionsOption = "--options";
 constexpr std::string_view kMenuOption = "--menu";
+constexpr std::string_view kMapEditOption = "--mapedit";
 constexpr std::string_view kInputOption = "--input";
 constexpr std::string_view kShotsOption = "--shots";
 constexpr std::string_view kTextsOption = "--texts";
@@ -306,6 +307,8 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
             a.optionsFile = fs::path(value);
         } else if (arg == kMenuOption) {
             a.menu = true;
+        } else if (arg == kMapEditOption) {
+            a.mapEdit = true;
         } else if (IsOption(arg, kInputOption)) {
             if (!TakeValue(args, i, kInputOption, value)) return Refuse("option --input needs a script file");
             a.input = fs::path(value);
@@ -326,7 +329,12 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
     if (!a.helpRequested && !a.shotFolder.empty() && a.input.empty()) return Refuse("option --shots applies to --input");
     if (!a.helpRequested && !a.texts.empty() && (!game || (a.render.empty() && a.input.empty())))
         return Refuse("option --texts applies to --render or --input of a game (--scenario or --load)");
-    if (!a.helpRequested && a.menu) {
+    if (!a.helpRequested && a.mapEdit) {
+        if (game || a.menu) return Refuse("option --mapedit runs the map editor: no --scenario, --load or --menu");
+        if (a.render.empty() && a.input.empty()) return Refuse("option --mapedit needs --render, --input or both");
+        if (a.runDays || !a.layouts.empty() || !a.optionsFile.empty() || a.minimap)
+            return Refuse("options --days, --layout, --options and --minimap do not apply to --mapedit");
+    } else if (!a.helpRequested && a.menu) {
         if (game) return Refuse("option --menu runs no game: no --scenario or --load");
         if (a.render.empty() && a.input.empty()) return Refuse("option --menu needs --render, --input or both");
         if (a.runDays || !a.layouts.empty() || a.atGiven || a.zoomGiven || !a.optionsFile.empty() || a.selectGiven ||
@@ -375,6 +383,8 @@ void PrintUsage(std::ostream& out) {
            "                    [--zoom Z] [--options FILE] [--select X,Y] [--minimap] [--layout NAME]...\n"
            "                    [--texts FILE]\n"
            "       vantorel-sim [--data DIR] --menu [--input FILE [--shots DIR]] [--render FILE] [--view WxH]\n"
+           "       vantorel-sim [--data DIR] --mapedit [--input FILE [--shots DIR]] [--render FILE] [--view WxH]\n"
+           "                    [--at X,Y] [--zoom Z] [--select X,Y]\n"
            "       vantorel-sim [--data DIR] --scenario NAME [--days N] --input FILE [--shots DIR] [--render FILE] ...\n"
            "  --data DIR       the data folder (default: " << DefaultDataFolder().string() << ")\n"
            "  --scenario NAME  the scenario file NAME.Scenario of the scenario folder\n"
@@ -437,6 +447,8 @@ void PrintUsage(std::ostream& out) {
            "                   by tabs (a script's texts FILE writes them at its step)\n"
            "  --menu           no game: enter the main menu as the program's start does, for\n"
            "                   --render and --input\n"
+           "  --mapedit        no game: start the map editor as -mapedit does (its MapEditor\n"
+           "                   scenario and screens over the map), for --render and --input\n"
            "  --input FILE     play the input script FILE through the window procedure (at the main\n"
            "                   menu, or in the game after the launch and the days), a frame drawn\n"
            "                   after each step; one step a line: click X Y [right] [double] [shift]\n"
@@ -1642,6 +1654,53 @@ int RunAtMainMenu(const RunnerArguments& a, const std::vector<ScriptStep>& scrip
     return code;
 }
 
+// The map editor of a runner run has no threads of its own: the script's frames play the editor
+// on this thread, and the editor's writes into the World find the simulation-step lock free.
+class NoEditorThreads final : public GameThreadStarter {
+public:
+    bool StartSimulationThread() override { return true; }
+    void StartImageryLoader() override {}
+    void StartRegionWorker(std::uint32_t) override {}
+    void StopAll() override {}
+};
+
+// --mapedit: the program's start into the map editor, then the script and the render.
+int RunInMapEditor(const RunnerArguments& a, const std::vector<ScriptStep>& script, std::ostream& out,
+                   std::ostream& err) {
+    SetGameFloatingPointMode();
+    InitDataFiles();
+    ReadLanguageWordLists();
+    TheOptions().SetDefaults();
+    NoEditorThreads threads;
+    ScopedGameThreadStarter useThreads(threads);
+    // The screens are drawn whole every frame, over the map drawn anew, as the settings' default
+    // has it.
+    AppSettings& settings = TheAppSettings();
+    const bool alwaysDraw = settings.Has(AppSettings::SettingFlag::UseAlwaysdraw);
+    settings.SetFlag(AppSettings::SettingFlag::UseAlwaysdraw, true);
+    int code = kExitSuccess;
+    {
+        ScreenRun run(a.viewWidth, a.viewHeight);
+        if (!run) {
+            err << "vantorel-sim: " << run.Error() << "\n";
+            return kExitFailure;
+        }
+        const MapRenderRequest view = MapViewOf(a);
+        run.EnterMapEditor(view);
+        std::string error;
+        if (a.selectGiven && !SelectedHexOnMap(view, error)) {
+            err << "vantorel-sim: " << error << "\n";
+            return kExitFailure;
+        }
+        // The screens show the hex selected, as after a click on the map.
+        if (a.selectGiven) RequestScreenRefresh();
+        code = PlayOnScreens(run, a, script, out, err);
+    }
+    settings.SetFlag(AppSettings::SettingFlag::UseAlwaysdraw, alwaysDraw);
+    TheOptions().SetDefaults();
+    return code;
+}
+
 // --input or --render with a game: the game's screens entered over the game launched and played
 // so far.
 int PlayInGame(const RunnerArguments& a, const std::vector<ScriptStep>& script, std::ostream& out, std::ostream& err) {
@@ -1697,6 +1756,10 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     if (a.menu) {
         ScopedDataRoot root(data);
         return RunAtMainMenu(a, script, out, err);
+    }
+    if (a.mapEdit) {
+        ScopedDataRoot root(data);
+        return RunInMapEditor(a, script, out, err);
     }
     if (!a.render.empty() && a.scenario.empty() && a.load.empty()) {
         ScopedDataRoot root(data);

@@ -90,6 +90,7 @@ struct RunnerArguments {
     bool minimap = false;
     // --menu: no game; the main menu entered as start-up enters it (with --render, --input or both).
     bool menu = false;
+    bool mapEdit = false;  // --mapedit: the map editor, as -mapedit starts it
     // --input FILE: a script of input steps (input_script.h) played through
     // the window procedure at the main menu, or in the game after the launch and the days; with
     // --render the last frame is written too. --shots DIR: where the script's shots of relative

@@ -420,6 +420,18 @@ void RefreshContext::SetOwnColour(std::uint32_t argb) {
     bitmap->runFlags |= RunFlag::useFillOverride;
 }
 
+void RefreshContext::SetSecondColour(std::uint32_t argb) {
+    if (!bitmap) return;
+    bitmap->frameOverride = argb;
+    bitmap->runFlags |= RunFlag::useFrameOverride;
+}
+
+void RefreshContext::SetBitmapBounds(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    if (!bitmap) return;
+    bitmap->obRect.MoveTo(x, y);
+    bitmap->obRect.SetSize(width, height);
+}
+
 int RefreshContext::ContextProduct() const { return id >= 0 && id < kProductsUsed ? id : -1; }
 
 void RefreshContext::SetSliderRange(float maximum, float value) {
@@ -470,6 +482,8 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterSatelliteCodes(table);
     RegisterDepartmentPageCodes(table);
     RegisterPanelListCodes(table);
+    RegisterSwitchAndStackCodes(table);
+    RegisterEditorCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

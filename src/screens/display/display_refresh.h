@@ -111,6 +111,10 @@ struct RefreshContext {
     void SetBitmapFrame(std::int32_t frame);
     void SetBitmapSize(std::int32_t width, std::int32_t height);
     void SetOwnColour(std::uint32_t argb);
+    // The picture's second colour (its frame colour), used in place of its style's.
+    void SetSecondColour(std::uint32_t argb);
+    // The picture's rectangle within its parent: left and top, width and height.
+    void SetBitmapBounds(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
     // Slider outputs (a slider only): its range 0..maximum and its value.
     void SetSliderRange(float maximum, float value);
     // The object's tool-tip: the share as a whole percentage ("%3.0f %%"), rounded to the nearest
@@ -212,6 +216,15 @@ void RegisterDepartmentPageCodes(DisplayCodeTable& table);
 // The panel lists with their filter words, the sort and selection markers, the retractable side
 // panels and the pages' sub-layouts (panel_list_codes.cpp).
 void RegisterPanelListCodes(DisplayCodeTable& table);
+
+// Interface switches, options and rules, the saved-game header, the date, the local network
+// addresses, the bars, colours and flag of the map's unit stack, the panel toggles and the
+// campaign list (display/switch_stack_codes.cpp).
+void RegisterSwitchAndStackCodes(DisplayCodeTable& table);
+// The map editor's brush mirror and the hex inspector: a hex's fields, the editor's lists and the
+// brush switches; inspecting a hex loads its owner, claim, presence, theatre, area and facility
+// slots into the brush (display/editor_codes.cpp).
+void RegisterEditorCodes(DisplayCodeTable& table);
 
 // The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
 // register a code twice stops there. Tests put a table of their own in front of it with
