@@ -199,6 +199,10 @@ void RegisterInterfaceCodes(DisplayCodeTable& table);
 // The hex boxes, the land panels' facility and marker lists, the map editor's brush switches and
 // the map action modes' indicators (display/hex_codes.cpp).
 void RegisterHexCodes(DisplayCodeTable& table);
+// The news pop-up of the selected hex, a news item's category icon, kind marks and body variants,
+// the mail and objective counts, an objective's state and importance, the cabinet priority texts
+// and the scenario's splash picture (display/news_codes.cpp).
+void RegisterNewsCodes(DisplayCodeTable& table);
 
 // The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
 // register a code twice stops there. Tests put a table of their own in front of it with
