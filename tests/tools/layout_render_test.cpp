@@ -192,10 +192,7 @@ TEST(LayoutRenderArguments, RenderOptionsAreCheckedAndAMissingLayoutFails) {
     std::ostringstream out, err;
     EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--render", "x.png", "--view", "10by10"}, out, err), kExitUsage);
     EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--scenario", "Solvane", "--layout", "WELCOME"}, out, err), kExitUsage);
-    // With a game the render draws the map view: layouts, and the map's options without a game, are refused.
-    EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--render", "x.png", "--scenario", "Solvane", "--layout", "WELCOME"},
-                        out, err),
-              kExitUsage);
+    // The map's options without a game are refused.
     EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--render", "x.png", "--zoom", "2"}, out, err), kExitUsage);
     EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--scenario", "Solvane", "--at", "3,4"}, out, err), kExitUsage);
     EXPECT_EQ(RunRunner(std::vector<std::string_view>{"--render", "x.png", "--minimap"}, out, err), kExitUsage);

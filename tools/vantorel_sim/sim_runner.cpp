@@ -115,6 +115,7 @@ constexpr std::string_view kOptionsOption = "--options";
 constexpr std::string_view kMenuOption = "--menu";
 constexpr std::string_view kInputOption = "--input";
 constexpr std::string_view kShotsOption = "--shots";
+constexpr std::string_view kTextsOption = "--texts";
 constexpr std::int32_t kLargestView = 8192;
 
 ParsedRunnerArguments Refuse(std::string error) {
@@ -308,6 +309,9 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
         } else if (IsOption(arg, kInputOption)) {
             if (!TakeValue(args, i, kInputOption, value)) return Refuse("option --input needs a script file");
             a.input = fs::path(value);
+        } else if (IsOption(arg, kTextsOption)) {
+            if (!TakeValue(args, i, kTextsOption, value)) return Refuse("option --texts needs a file");
+            a.texts = fs::path(value);
         } else if (IsOption(arg, kShotsOption)) {
             if (!TakeValue(args, i, kShotsOption, value)) return Refuse("option --shots needs a folder");
             a.shotFolder = fs::path(value);
@@ -320,6 +324,8 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
     const bool game = !a.scenario.empty() || !a.load.empty();
     const bool mapRender = !a.render.empty() && game;
     if (!a.helpRequested && !a.shotFolder.empty() && a.input.empty()) return Refuse("option --shots applies to --input");
+    if (!a.helpRequested && !a.texts.empty() && (!game || (a.render.empty() && a.input.empty())))
+        return Refuse("option --texts applies to --render or --input of a game (--scenario or --load)");
     if (!a.helpRequested && a.menu) {
         if (game) return Refuse("option --menu runs no game: no --scenario or --load");
         if (a.render.empty() && a.input.empty()) return Refuse("option --menu needs --render, --input or both");
@@ -333,8 +339,8 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
         if (a.atGiven || a.zoomGiven || !a.optionsFile.empty() || a.selectGiven || a.minimap)
             return Refuse("options --at, --zoom, --options, --select and --minimap apply to --render of a game");
     } else if (!a.helpRequested) {
-        if (mapRender && !a.layouts.empty()) return Refuse("option --layout applies to --render without a game");
-        if (!mapRender && !a.layouts.empty()) return Refuse("option --layout applies to --render without a game");
+        if (!a.layouts.empty() && a.render.empty() && a.input.empty())
+            return Refuse("option --layout applies to --render, or to --input of a game");
         if (!mapRender && a.input.empty() &&
             (a.viewGiven || a.atGiven || a.zoomGiven || !a.optionsFile.empty() || a.selectGiven || a.minimap))
             return Refuse("options --view, --at, --zoom, --options, --select and --minimap apply to --render or --input");
@@ -366,7 +372,8 @@ void PrintUsage(std::ostream& out) {
            "                   [--economy-report] [--save FILE] [--path X,Y X,Y [--class ID]]\n"
            "       vantorel-sim [--data DIR] --render FILE [--view WxH] [--layout NAME]...\n"
            "       vantorel-sim [--data DIR] --scenario NAME [--days N] --render FILE [--view WxH] [--at X,Y]\n"
-           "                    [--zoom Z] [--options FILE] [--select X,Y] [--minimap]\n"
+           "                    [--zoom Z] [--options FILE] [--select X,Y] [--minimap] [--layout NAME]...\n"
+           "                    [--texts FILE]\n"
            "       vantorel-sim [--data DIR] --menu [--input FILE [--shots DIR]] [--render FILE] [--view WxH]\n"
            "       vantorel-sim [--data DIR] --scenario NAME [--days N] --input FILE [--shots DIR] [--render FILE] ...\n"
            "  --data DIR       the data folder (default: " << DefaultDataFolder().string() << ")\n"
@@ -412,23 +419,31 @@ void PrintUsage(std::ostream& out) {
            "                   join the network game hosted there and play it with the host's seed\n"
            "  --render FILE    draw the layouts offscreen (SDL's offscreen driver) into the PNG FILE\n"
            "  --view WxH       the size of the view (default 1024x768)\n"
-           "  --layout NAME    a layout of the data's layout folder, shown at its own place\n"
-           "                   with a game, --render draws the game's frame (the map view and the\n"
-           "                   game screens) after the run instead:\n"
+           "  --layout NAME    a layout of the data's layout folder, shown at its own place; with a\n"
+           "                   game, opened as a window over the game's screens after the run (before\n"
+           "                   --input's script), its displays refreshed from the World as the game\n"
+           "                   refreshes its windows (a code sheet over a running game); with a game,\n"
+           "                   --render draws the game's frame (the map view and the game screens)\n"
+           "                   after the run instead of layouts alone, with:\n"
            "  --at X,Y         the hex in the middle of the view (default the selected hex)\n"
            "  --zoom Z         world units per pixel (default 1)\n"
            "  --options FILE   an options file that switches the map's layers\n"
            "  --select X,Y     select the hex as a click on the map selects it (the view is centred\n"
            "                   on it unless --at is given)\n"
            "  --minimap        show the minimap's panel, with its view rectangle, over the map\n"
+           "  --texts FILE     with a game, after --input and --render, write the texts of the\n"
+           "                   layouts opened (--layout, a script's open) to FILE, one named object a\n"
+           "                   line: NAME, display code, text, tool-tip and shown or hidden, separated\n"
+           "                   by tabs (a script's texts FILE writes them at its step)\n"
            "  --menu           no game: enter the main menu as the program's start does, for\n"
            "                   --render and --input\n"
            "  --input FILE     play the input script FILE through the window procedure (at the main\n"
            "                   menu, or in the game after the launch and the days), a frame drawn\n"
            "                   after each step; one step a line: click X Y [right] [double] [shift]\n"
            "                   [ctrl], move X Y, key NAME [shift] [ctrl] [alt] [hold N], char TEXT,\n"
-           "                   wheel N X Y, frames N, days N, shot FILE ('#' starts a comment); the\n"
-           "                   clock moves 20 ms a frame; --render then writes the last frame\n"
+           "                   wheel N X Y, frames N, days N, shot FILE, texts FILE, open NAME ('#'\n"
+           "                   starts a comment); the clock moves 20 ms a frame; --render then\n"
+           "                   writes the last frame\n"
            "  --shots DIR      the folder of the script's shots named without a folder (default:\n"
            "                   the current folder)\n"
            "  --help           show this help and exit\n";
@@ -1583,6 +1598,13 @@ int PlayOnScreens(ScreenRun& run, const RunnerArguments& a, const std::vector<Sc
         }
         out << "render: " << a.render.string() << " " << a.viewWidth << " x " << a.viewHeight << "\n";
     }
+    if (!a.texts.empty()) {
+        if (!run.WriteTexts(a.texts, error)) {
+            err << "vantorel-sim: " << error << "\n";
+            return kExitFailure;
+        }
+        out << "texts: " << a.texts.string() << "\n";
+    }
     return kExitSuccess;
 }
 
@@ -1638,7 +1660,12 @@ int PlayInGame(const RunnerArguments& a, const std::vector<ScriptStep>& script, 
         }
         run.SetDayRunner(RunScriptDays);
         run.EnterGame(view);
-        code = PlayOnScreens(run, a, script, out, err);
+        if (!run.OpenLayouts(a.layouts, error)) {
+            err << "vantorel-sim: " << error << "\n";
+            code = kExitFailure;
+        } else {
+            code = PlayOnScreens(run, a, script, out, err);
+        }
     }
     TheOptions().SetDefaults();
     return code;
