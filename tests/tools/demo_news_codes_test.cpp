@@ -1,13 +1,16 @@
-// The news and objective codes over the demo game after 30 days: a sheet of objects bound to the
-// codes, refreshed through the game's own code table, shows what the World holds: the player's
-// objective (its short text, the state of the scenario event behind it as a word and a tool-tip,
-// its importance), the objective count of the inbox, the cabinet's first level word, a cabinet
-// priority's name and the scenario's splash picture; after one more day the sheet follows the
-// World again. The sheet is then drawn on SDL's offscreen driver, the splash picture with it, and
-// the picture kept in the build folder. One test: the 30 days are its set-up.
+// The news and objective codes over the demo game: their code sheet (tests/screens/display/
+// code_sheet.h) opened as a window over the game's screens after 30 days of the demo, refreshed as
+// the game refreshes its windows, shows what the World holds: the player's objective (its short
+// text, the state of the scenario event behind it as a word and a tool-tip, its category icon and
+// kind mark), the objective and e-mail counts, the cabinet's first level word, a cabinet
+// priority's name and the scenario's splash picture. A script moves the pointer onto the state's
+// picture (the shot shows its tool-tip) and runs a day, after which the texts follow the World
+// again; the shots are kept in the build folder. The tutorial world's objectives change state in
+// its first week, and their state words follow.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -18,20 +21,21 @@
 #include "gui/box.h"
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
-#include "gui/text.h"
-#include "layout_render.h"
+#include "gui/layout_files.h"
+#include "input_script.h"
 #include "map_pixels.h"
-#include "platform/display_device.h"
+#include "map_render.h"
 #include "platform/png_image.h"
-#include "platform/temp_folder.h"
 #include "regions/news.h"
 #include "regions/region.h"
+#include "screen_run.h"
+#include "screens/display/code_sheet.h"
 #include "screens/display/display_refresh.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/panel_display.h"
 #include "screens/value_accessors.h"
-#include "shell/display.h"
+#include "shown_texts.h"
 #include "sim/scenario_event.h"
 #include "units/interface_handle.h"
 #include "world/localized_text.h"
@@ -39,10 +43,10 @@
 namespace vt::sim_tool {
 namespace {
 
-constexpr std::int32_t kWidth = 800;
-constexpr std::int32_t kHeight = 420;
-constexpr std::uint32_t kBackground = 0xFF202830u;
-constexpr std::int32_t kPopupItem = 13;  // context byte 1: the news pop-up's item
+namespace fs = std::filesystem;
+
+constexpr std::int32_t kPopupItem = 13;      // context byte 1: the news pop-up's item
+constexpr std::int32_t kCurrentMail = 26;    // context byte 1: the player's current e-mail (the objective)
 
 // What the formatter was last handed for each object.
 class LastValues final : public DisplayServices {
@@ -57,6 +61,16 @@ public:
     }
 };
 
+HapObject* AddObject(HapScreen& screen, std::int32_t type, std::int32_t code, std::int32_t byte1, Rect rect) {
+    HapObject* o = CreateHapObject(type);
+    o->obRect = rect;
+    o->obData = code;
+    o->obUdefxc[1] = std::uint8_t(byte1);
+    o->owner = &screen;
+    screen.root->AddChild(o);
+    return o;
+}
+
 // The first record of the cabinet priority table that has a name (its index, -1 none).
 std::int32_t FirstNamedPriority() {
     const World& world = TheWorld();
@@ -65,164 +79,163 @@ std::int32_t FirstNamedPriority() {
     return -1;
 }
 
-// The player's objective item raised by a scenario event, and the number of objective items.
-struct Objectives {
-    NewsItem* item = nullptr;
-    std::int32_t count = 0;
-};
-
-Objectives FindObjectives() {
+// The number of objective items in the player's inbox, as the objectives window counts them.
+std::int32_t ObjectiveCount() {
     World& world = TheWorld();
-    Objectives found;
+    std::int32_t count = 0;
     std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::News));
-    for (NewsItem* item : world.regionNews[world.localRegion->slotIndex]) {
+    for (const NewsItem* item : world.regionNews[world.localRegion->slotIndex]) {
         if (item->newsFlags & NewsItem::removedFlag) continue;
         const NewsTemplate* t = item->Template();
-        if (!t || t->IsHidden() || !(t->flags & NewsTemplate::objectiveFlag)) continue;
-        ++found.count;
-        if (!found.item && item->eventId != 0) found.item = item;
+        if (t && !t->IsHidden() && (t->flags & NewsTemplate::objectiveFlag)) ++count;
     }
-    return found;
+    return count;
 }
 
-HapObject* AddObject(HapScreen& screen, std::int32_t type, std::int32_t code, std::int32_t udef,
-                     std::int32_t byte1, Rect rect) {
-    HapObject* o = CreateHapObject(type);
-    o->obRect = rect;
-    o->obStyle = type == kHapTypeBitmap ? 40 : 4;  // the demo's picture style (white tint), body text
-    o->obData = code;
-    o->obUdef = udef;
-    o->obUdefxc[1] = std::uint8_t(byte1);
-    if (type == kHapTypeString) static_cast<OBSTRING*>(o)->ResizeTextBuffer(63);
-    o->owner = &screen;
-    screen.root->AddChild(o);
-    return o;
+// The sheet's cases: the objective through the player's current e-mail, the counts, the cabinet
+// words and the splash picture. Its priority case names record n + 100 (the codes take the id
+// modulo 100).
+std::vector<test::SheetCase> SheetCases(std::int32_t priorityRecord) {
+    auto make = [](const char* label, std::int32_t code, std::int32_t udef, std::int32_t byte1,
+                   std::int32_t type = kHapTypeString) {
+        test::SheetCase c{label, {}};
+        c.fields.type = type;
+        c.fields.data = code;
+        c.fields.udef = udef;
+        c.fields.xc[1] = byte1;
+        return c;
+    };
+    return {
+        make("objective", 2584, 0, kCurrentMail),                       // CASE0
+        make("its state", 2550, 0, kCurrentMail),                       // CASE1
+        make("state picture (tip)", 2549, 0, kCurrentMail, kHapTypeBitmap),  // CASE2
+        make("importance", 2576, 0, kCurrentMail),                      // CASE3
+        make("objectives", 2545, 0, 0),                                 // CASE4
+        make("objectives shown", 2553, 0, 0, test::kBoxType),           // CASE5
+        make("objective paging", 2551, 0, 0, test::kBoxType),           // CASE6
+        make("e-mail of category 1", 2463, 1, 0, test::kBoxType),       // CASE7
+        make("cabinet concern", 2180, 0, 0),                            // CASE8
+        make("cabinet priority", 2290, priorityRecord + 100, 0),        // CASE9
+        make("scenario splash", 2620, 0, 0, kHapTypeBitmap),            // CASE10
+        make("category icon", 2198, 0, kCurrentMail, kHapTypeBitmap),   // CASE11
+        make("objective kind mark", 2606, 3, 0, test::kBoxType),        // CASE12: no item: hidden
+    };
 }
 
-struct Sheet {
-    HapScreen screen;
-    HapObject* shortText = nullptr;
-    HapObject* stateWord = nullptr;
-    HapObject* statePicture = nullptr;
-    HapObject* importance = nullptr;
-    HapObject* count = nullptr;
-    HapObject* countShown = nullptr;
-    HapObject* concern = nullptr;
-    HapObject* priority = nullptr;
-    HapObject* splash = nullptr;
-    std::int32_t priorityRecord = FirstNamedPriority();
-
-    Sheet() {
-        screen.root = new OBNULL;
-        screen.root->owner = &screen;
-        screen.root->obRect = Rect{0, 0, kWidth, kHeight};
-        auto row = [](std::int32_t i) { return Rect{8, 8 + 22 * i, 392, 26 + 22 * i}; };
-        shortText = AddObject(screen, kHapTypeString, 2584, 0, kPopupItem, row(0));
-        stateWord = AddObject(screen, kHapTypeString, 2550, 0, kPopupItem, row(1));
-        importance = AddObject(screen, kHapTypeString, 2576, 0, kPopupItem, row(2));
-        count = AddObject(screen, kHapTypeString, 2545, 0, 0, row(3));
-        concern = AddObject(screen, kHapTypeString, 2180, 0, 0, row(4));
-        priority = AddObject(screen, kHapTypeString, 2290, priorityRecord + 100, 0, row(5));
-        statePicture = AddObject(screen, kHapTypeBitmap, 2549, 0, kPopupItem, Rect{8, 150, 40, 182});
-        countShown = AddObject(screen, kHapTypeBitmap, 2553, 0, 0, Rect{48, 150, 80, 182});
-        splash = AddObject(screen, kHapTypeBitmap, 2620, 0, 0, Rect{400, 8, 784, 296});
-    }
-    ~Sheet() {
-        delete screen.root;
-        screen.root = nullptr;
-    }
-    void Refresh() {
-        BeginDisplayRefreshPass();
-        for (HapObject* o = screen.root->firstChild; o; o = o->next) RefreshDisplayObject(screen, o);
-    }
-};
-
-// Every object shows what the World holds for it.
-void ExpectSheetShowsTheWorld(Sheet& sheet, const char* when) {
+// Every case shows what the World holds at this moment.
+void ExpectTextsShowTheWorld(const ShownTexts& shown, std::int32_t priorityRecord, const char* when) {
     SCOPED_TRACE(when);
     World& world = TheWorld();
     InterfaceState& ui = TheInterface();
-    const Objectives objectives = FindObjectives();
-    ASSERT_NE(objectives.item, nullptr) << "the demo's objective is in the player's inbox";
-    ui.popupItem = objectives.item;
-    ui.RecountMailItems();
-    LastValues values;
-    {
-        ScopedDisplayServices recording(values);
-        sheet.Refresh();
-    }
-    const ScenarioEvent* event = FindScenarioEventById(objectives.item->eventId);
-    ASSERT_NE(event, nullptr);
-    const std::int32_t state = std::clamp<std::int32_t>(event->choice, 0, 3);
-    EXPECT_EQ(values.values[sheet.shortText].text, NewsShortText(*objectives.item));
-    EXPECT_FALSE(values.values[sheet.shortText].text.empty());
-    EXPECT_EQ(values.values[sheet.stateWord].text, LocalizedTextOrEmpty("objstatus", state));
-    EXPECT_EQ(StrGet(sheet.statePicture->ToolTip), std::string(LocalizedTextOrEmpty("objstatus", state)));
-    EXPECT_EQ(sheet.statePicture->bitmap.currframe & 0xFFFF, state);
-    const std::int32_t step = std::min(objectives.item->priority / 11, 4);
-    EXPECT_EQ(values.values[sheet.importance].text, step < 4 ? LocalizedTextOrEmpty("objtype", step + 1) : "");
-    EXPECT_EQ(values.values[sheet.count].intValue, objectives.count);
-    EXPECT_EQ(!sheet.countShown->IsHidden(), objectives.count > 0);
-    EXPECT_EQ(values.values[sheet.concern].text, LocalizedTextOrEmpty("cilevel", 0));
-    ASSERT_GE(sheet.priorityRecord, 0);
-    const std::int32_t n = sheet.priorityRecord;
-    EXPECT_EQ(values.values[sheet.priority].text,
-              StrGet(world.cabinetPriorities[n / kCabinetEntries][n % kCabinetEntries].texts[0]));
-    EXPECT_EQ(!sheet.splash->IsHidden(), world.gameSetup.mapsplash != 0);
-    EXPECT_TRUE(ShowsSplashImage(sheet.splash));
+    const NewsItem* item = ui.currentMailItem;
+    ASSERT_NE(item, nullptr) << "the demo's objective is the player's current e-mail";
+    const ScenarioEvent* event = FindScenarioEventById(item->eventId);
+    ASSERT_NE(event, nullptr) << "the objective of a scenario event is the current e-mail";
+    const std::string state = LocalizedTextOrEmpty("objstatus", std::clamp<std::int32_t>(event->choice, 0, 3));
+    auto text = [&](const char* name) { return shown.Find(name) ? shown.Find(name)->text : "(missing)"; };
+    auto visible = [&](const char* name) { return shown.Find(name) && shown.Find(name)->shown; };
+    EXPECT_EQ(text("CASE0"), NewsShortText(*item));
+    EXPECT_NE(text("CASE0"), "");
+    EXPECT_EQ(text("CASE1"), state);
+    ASSERT_NE(shown.Find("CASE2"), nullptr);
+    EXPECT_EQ(shown.Find("CASE2")->toolTip, state);
+    const std::int32_t step = std::min(item->priority / 11, 4);
+    EXPECT_EQ(text("CASE3"), step < 4 ? LocalizedTextOrEmpty("objtype", step + 1) : "");
+    const std::int32_t objectives = ObjectiveCount();
+    EXPECT_GT(objectives, 0);
+    EXPECT_EQ(text("CASE4"), std::to_string(objectives));
+    EXPECT_EQ(visible("CASE5"), objectives > 0);
+    EXPECT_EQ(visible("CASE6"), objectives > 1);
+    EXPECT_EQ(visible("CASE7"), ui.mailCounts[1] > 0);
+    EXPECT_EQ(text("CASE8"), LocalizedTextOrEmpty("cilevel", 0));
+    const CabinetPriority& record = world.cabinetPriorities[priorityRecord / kCabinetEntries][priorityRecord % kCabinetEntries];
+    EXPECT_EQ(text("CASE9"), StrGet(record.texts[0]));
+    EXPECT_EQ(visible("CASE10"), world.gameSetup.mapsplash != 0);
     EXPECT_EQ(CurrentSplashNumber(), world.gameSetup.mapsplash);
+    EXPECT_EQ(visible("CASE11"), item->Template() != nullptr);
+    EXPECT_FALSE(visible("CASE12"));
 }
 
-TEST(DemoNewsCodes, TheSheetShowsThePlayersObjectiveAndTheSplashAndFollowsADay) {
-    DemoLaunch launch;
-    ASSERT_TRUE(launch.outcome.ok) << launch.outcome.error;
+// The centre of a case's object on the screen, as the sheet's window placed it.
+bool CaseCentre(const char* name, std::int32_t& x, std::int32_t& y) {
+    const HapScreen* sheet = FindInRegistry(test::kCodeSheetName);
+    HapObject* object = sheet && sheet->root ? sheet->root->FindByName(name, -1) : nullptr;
+    if (!object) return false;
+    Rect at{};
+    object->GetScreenRect(at);
+    x = (at.x0 + at.x1) / 2;
+    y = (at.y0 + at.y1) / 2;
+    return true;
+}
+
+TEST(DemoNewsCodes, TheSheetOverTheDemoGameShowsTheObjectiveAndFollowsADay) {
+    DemoLaunch demo;
+    ASSERT_TRUE(demo.outcome.ok) << demo.outcome.error;
     ReadLanguageWordLists();
     ASSERT_EQ(RunWholeDays(30), 0);
     World& world = TheWorld();
     ASSERT_NE(world.localRegion, nullptr);
     ASSERT_NE(world.gameSetup.mapsplash, 0) << "the demo scenario names a splash picture";
+    const std::int32_t priorityRecord = FirstNamedPriority();
+    ASSERT_GE(priorityRecord, 0);
+
+    // The sheet is written into a copy of the demo's data, where the game's screens find it.
+    std::unique_ptr<HapScreen> sheet = test::BuildCodeSheet(SheetCases(priorityRecord));
+    test::SheetDataFolder data(VT_DATA_DIR, *sheet);
+    delete sheet->root;
+    sheet->root = nullptr;
+    ASSERT_TRUE(data.Written());
+    ScopedDataRoot sheetRoot{data.Path()};
 
     {
-        Sheet sheet;
-        EXPECT_NO_FATAL_FAILURE(ExpectSheetShowsTheWorld(sheet, "day 30"));
-        const std::int32_t day = world.simulation.daysElapsed;
-        ASSERT_EQ(RunWholeDays(1), 0);
-        EXPECT_EQ(world.simulation.daysElapsed, day + 1);
-        EXPECT_NO_FATAL_FAILURE(ExpectSheetShowsTheWorld(sheet, "day 31"));
-
-        // Drawn with the game's own formatter; the splash picture is loaded on the drawing device.
-        OffscreenGl gl(kWidth, kHeight);
-        ASSERT_TRUE(gl) << gl.error;
-        {
-            GuiDrawingTables tables(*gl.device, kWidth, kHeight);
-            ReleaseSplashImage();
-            sheet.Refresh();
-            RgbaImage frame;
-            gl.device->Clear(kBackground);
-            sheet.screen.root->DrawTree(-1, 0, nullptr, 0);
-            TheDisplay().FlushBatches();
-            ASSERT_TRUE(gl.device->ReadFrame(frame));
-            RgbaImage blank = frame;
-            for (std::size_t i = 0; i + 3 < blank.pixels.size(); i += 4) {
-                blank.pixels[i] = 0x20;
-                blank.pixels[i + 1] = 0x28;
-                blank.pixels[i + 2] = 0x30;
-            }
-            const auto* splash = static_cast<const OBDDBITMAP*>(sheet.splash);
-            ASSERT_NE(*splash->textures[0], nullptr) << "the picture of the demo's splash number is loaded";
-            EXPECT_GT(splash->sourceRects[0].Width(), 0);
-            EXPECT_GT(Differing(frame, blank, 590, 150, 60), 0) << "the splash picture is drawn";
-            EXPECT_GT(Differing(frame, blank, 40, 17, 14), 0) << "the objective's text is drawn";
-            const test::TempFolder folder;
-            const auto file = folder.path() / "demo_news_codes.png";
-            std::string error;
-            ASSERT_TRUE(WritePngFile(file, frame, &error)) << error;
-            KeepInBuildFolder(file);
-            ReleaseSplashImage();
+        TheOptions().SetDefaults();
+        ScreenRun run(1024, 768);
+        ASSERT_TRUE(run) << run.Error();
+        run.SetDayRunner([](std::int32_t days, std::string& error) {
+            if (RunWholeDays(days) == 0) return true;
+            error = "the days did not run";
+            return false;
+        });
+        run.EnterGame(MapRenderRequest{});
+        // The news panel's objective button makes the next objective the player's current e-mail;
+        // it is pressed until the objective that a scenario event raised is the current one (the
+        // victory conditions' objective has no event).
+        for (int press = 0; press < 8; ++press) {
+            const NewsItem* item = StepMailSelection(TheInterface().currentMailItem, 1, 0);
+            if (item && FindScenarioEventById(item->eventId)) break;
         }
+        std::string error;
+        ASSERT_TRUE(run.OpenLayouts({test::kCodeSheetName}, error)) << error;
+        run.DrawFrame();
+        const fs::path before = data.Path() / "news_codes_day30.txt";
+        ASSERT_TRUE(run.WriteTexts(before, error)) << error;
+        ASSERT_TRUE(run.WriteShot(data.Path() / "news_codes_day30.png", error)) << error;
+        KeepInBuildFolder(data.Path() / "news_codes_day30.png");
+        EXPECT_NO_FATAL_FAILURE(ExpectTextsShowTheWorld(ReadShownTexts(before), priorityRecord, "day 30"));
+
+        // The pointer on the state's picture shows its tool-tip; a day later the texts follow the
+        // World again.
+        std::int32_t x = 0, y = 0;
+        ASSERT_TRUE(CaseCentre("CASE2", x, y));
+        const std::int32_t day = world.simulation.daysElapsed;
+        const std::string script = "move " + std::to_string(x) + " " + std::to_string(y) +
+                                   "\nframes 15\nshot news_codes_tip.png\ndays 1\nframes 15\n"
+                                   "texts news_codes_day31.txt\nshot news_codes_day31.png\n";
+        const ParsedInputScript parsed = ParseInputScript(script);
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        ASSERT_TRUE(run.PlayScript(parsed.steps, data.Path(), error)) << error;
+        EXPECT_EQ(world.simulation.daysElapsed, day + 1);
+        for (const char* shot : {"news_codes_tip.png", "news_codes_day31.png"}) {
+            RgbaImage image;
+            ASSERT_TRUE(LoadPngFile(data.Path() / shot, image)) << shot;
+            KeepInBuildFolder(data.Path() / shot);
+        }
+        EXPECT_NO_FATAL_FAILURE(
+            ExpectTextsShowTheWorld(ReadShownTexts(data.Path() / "news_codes_day31.txt"), priorityRecord, "day 31"));
+        ReleaseSplashImage();
     }
 
-    TheInterface().popupItem = nullptr;
+    TheInterface().currentMailItem = nullptr;
     ClearInterfaceHandles();
     EndRun();
     world.Reset();
@@ -246,8 +259,8 @@ TEST(DemoNewsCodes, TheTutorialWorldsObjectivesShowTheirStatesAfterAWeek) {
         HapScreen screen;
         screen.root = new OBNULL;
         screen.root->owner = &screen;
-        HapObject* word = AddObject(screen, kHapTypeString, 2550, 0, kPopupItem, Rect{0, 0, 200, 18});
-        HapObject* picture = AddObject(screen, kHapTypeBitmap, 2549, 0, kPopupItem, Rect{0, 20, 32, 52});
+        HapObject* word = AddObject(screen, kHapTypeString, 2550, kPopupItem, Rect{0, 0, 200, 18});
+        HapObject* picture = AddObject(screen, kHapTypeBitmap, 2549, kPopupItem, Rect{0, 20, 32, 52});
         struct Expected {
             std::uint32_t eventId;
             const char* state;
