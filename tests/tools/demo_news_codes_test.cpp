@@ -233,9 +233,12 @@ TEST(DemoNewsCodes, TheSheetOverTheDemoGameShowsTheObjectiveAndFollowsADay) {
         EXPECT_NO_FATAL_FAILURE(
             ExpectTextsShowTheWorld(ReadShownTexts(data.Path() / "news_codes_day31.txt"), priorityRecord, "day 31"));
         ReleaseSplashImage();
+        // What the next test of the process must not find: the sheet and its tool-tip open.
+        TheGameUi().ClosePopupMenus(0);
     }
 
     TheInterface().currentMailItem = nullptr;
+    TheOptions().SetDefaults();
     ClearInterfaceHandles();
     EndRun();
     world.Reset();
