@@ -1269,6 +1269,13 @@ NEWS = [
     (5, 0x8, 3, 0, 80, [1, 0, 0, 0], "Hold the Reach together",
      "Objective: keep %s at peace", "Keep %s at peace with its neighbours until the year is out.",
      ["Understood", "", "", ""]),
+    # The tutorial world's objectives (kind bit 3; 10 is a briefing as well, kind bit 4).
+    (9, 0x8, 3, 0, 30, [1, 0, 0, 0], "Learn the ropes",
+     "Objective: steer %s through its first days", "Open each department of %s once and see what it shows.",
+     ["Understood", "", "", ""]),
+    (10, 0x8 | 0x10, 3, 0, 60, [1, 0, 0, 0], "Keep the treasury full",
+     "Objective: keep %s out of debt", "Keep the treasury of %s above zero through the first week.",
+     ["Understood", "", "", ""]),
     (6, 0x2, 1, 0, 60, [1, 1, 0, 0], "A friend faces war",
      "War on %s", "Our friend %s faces a declaration of war from %s.", ["", "", "", ""]),
     (7, 0x2 | 0x4, 1, 0, 85, [1, 1, 0, 0], "An alliance broken by war",
@@ -1702,6 +1709,12 @@ NEWS += AI_BUILD_AND_RESEARCH_NEWS
 # and no responses.
 NEWS_ACTIONS = {nid: (20, [12, 13, 14, 57]) for nid in (400, 405, 219, 189)}
 
+# The second and third body of a template (the objectives window shows a picture for each one
+# that is given).
+NEWS_BODY_VARIANTS = {
+    10: ("A full treasury lets %s build and trade as it likes.", ""),
+}
+
 # How often a template may be raised for the player's region: (schedule kind, value). Kind 0 is
 # always; 2 every value + 1 days; 10 once a day; 20 on a weekday; 30 on a day of the month;
 # 50 every value + 2 calls.
@@ -1775,6 +1788,17 @@ MUSTER_EVENTS = [
     (30, 242 * DAY, 10, 1001, 106, 0, [2, 2, 0, 0], [0.0] * 4, 0x0, 24, 50),
 ]
 EVENTS = EVENTS + MUSTER_EVENTS
+
+# The tutorial world's objectives and their states (not in the demo scenario, whose year stays as
+# it is): two objectives posted at once (condition 45, kind 9 with p1 5: the player's nation
+# stands), the first achieved on day 3 and the second failed on day 6 (action 61 sets the state
+# p1 of events p0, p2 and p3).
+TUTORIAL_OBJECTIVE_EVENTS = [
+    (40, 0, 45, 9, -1, 0, [9, 5, 0, 0], [0.0] * 4, EVENT_FLAG_SINGLE_PLAYER, 0, 85),
+    (41, 0, 45, 10, -1, 0, [9, 5, 0, 0], [0.0] * 4, EVENT_FLAG_SINGLE_PLAYER, 0, 84),
+    (42, 3 * DAY, 61, 0, -1, 0, [40, 1, 0, 0], [0.0] * 4, 0x0, 40, 50),
+    (43, 6 * DAY, 61, 0, -1, 0, [41, 2, 0, 0], [0.0] * 4, 0x0, 41, 50),
+]
 
 EVENT_FLAG_COLUMNS_A = [0x1, 0x2, 0x4, 0x8, 0x10]
 EVENT_FLAG_COLUMNS_B = [0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800]
@@ -2141,6 +2165,8 @@ def write_scenario(path, name, map_name=MAP_NAME):
     f.key("relationseffect:", 1)
     f.key("mapmusic:", 0)
     f.key("mapgui:", 0)
+    f.comment("The picture of the scenario's splash: GRAPHICS\\SPLASH\\spl%04d.png.")
+    f.key("mapsplash:", 3 if tutorial else 1)
     f.blank()
     f.comment("A launch (directive flag 4) takes the prepared game that the scenario's first build\n"
               "saved, from the game's Cache folder; everything below is then left unread.")
@@ -2176,7 +2202,8 @@ def write_scenario(path, name, map_name=MAP_NAME):
               "  2  day 10: a harvest festival lifts civilian approval in Quessaly.\n"
               "  3  day 30: Velmora and Yarrowind sign a trade agreement (treaty type 3),\n"
               "  4  and, once it is signed, every nation hears of it.")
-    positional(f, "SEVENTS", [event_columns(e) for e in EVENTS])
+    events = EVENTS + (TUTORIAL_OBJECTIVE_EVENTS if tutorial else [])
+    positional(f, "SEVENTS", [event_columns(e) for e in events])
     f.raw("#endifset")
     f.write()
 
@@ -2783,7 +2810,9 @@ def write_world_texts(classes):
               "Each %s receives one parameter of the item in order.")
     rows = []
     for nid, _fl, _c, _s, _p, _k, title, short, body, labels in NEWS:
-        rows.append([nid, title, short, body, Raw(""), Raw("")] + [lb if lb else Raw("") for lb in labels])
+        second, third = NEWS_BODY_VARIANTS.get(nid, ("", ""))
+        rows.append([nid, title, short, body, second or Raw(""), third or Raw("")]
+                    + [lb if lb else Raw("") for lb in labels])
     positional(f, "NEWSITEMSTEXT", rows)
     f.write()
 
@@ -3089,6 +3118,11 @@ def write_variables():
         ("setadvfogofwar", ["Standard fog", "Advanced fog"]),
         ("satres", ["Standard imagery", "High-resolution imagery"]),
         ("colordepth", ["16-bit colour", "32-bit colour"]),
+        # The objectives window: an objective's state, its importance (entries 1..4 by the item's
+        # priority in steps of 11) and the cabinet's first level of concern.
+        ("objstatus", ["Open", "Achieved", "Failed", "Withdrawn"]),
+        ("objtype", ["Objective", "Minor", "Useful", "Important", "Vital"]),
+        ("cilevel", ["Calm", "Attentive", "Busy", "Pressed", "Strained", "Overwhelmed"]),
     ]
     for key, words in lists:
         f.key(key, *words)

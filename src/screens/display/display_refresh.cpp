@@ -484,6 +484,7 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterPanelListCodes(table);
     RegisterSwitchAndStackCodes(table);
     RegisterEditorCodes(table);
+    RegisterNewsCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

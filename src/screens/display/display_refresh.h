@@ -225,6 +225,10 @@ void RegisterSwitchAndStackCodes(DisplayCodeTable& table);
 // brush switches; inspecting a hex loads its owner, claim, presence, theatre, area and facility
 // slots into the brush (display/editor_codes.cpp).
 void RegisterEditorCodes(DisplayCodeTable& table);
+// The news pop-up of the selected hex, a news item's category icon, kind marks and body variants,
+// the mail and objective counts, an objective's state and importance, the cabinet priority texts
+// and the scenario's splash picture (display/news_codes.cpp).
+void RegisterNewsCodes(DisplayCodeTable& table);
 
 // The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
 // register a code twice stops there. Tests put a table of their own in front of it with
