@@ -466,6 +466,7 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterBudgetCodes(table);
     RegisterRelationCodes(table);
     RegisterHexCodes(table);
+    RegisterDepartmentListCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

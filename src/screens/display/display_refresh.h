@@ -199,6 +199,10 @@ void RegisterInterfaceCodes(DisplayCodeTable& table);
 // The hex boxes, the land panels' facility and marker lists, the map editor's brush switches and
 // the map action modes' indicators (display/hex_codes.cpp).
 void RegisterHexCodes(DisplayCodeTable& table);
+// The department panels' list boxes: each filled through its panel filler, its selection given
+// back and its open group published as `InterfaceState::shownListTab`
+// (display/department_list_codes.cpp).
+void RegisterDepartmentListCodes(DisplayCodeTable& table);
 
 // The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
 // register a code twice stops there. Tests put a table of their own in front of it with
