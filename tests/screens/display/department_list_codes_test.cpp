@@ -275,7 +275,7 @@ TEST_F(DepartmentListCodesTest, OrderListWithNothingToOrderShowsOneUnselectableR
     EXPECT_EQ(row->obUdef, -1);
     ASSERT_NE(row->firstChild, nullptr);
     EXPECT_STREQ(StrGet(row->firstChild->text.teText), "No orders");
-    list->SelectFirstRow();
+    EXPECT_EQ(row->obFlags & ObFlag::OBF_TOGGLE, 0u) << "a click cannot choose it";
     EXPECT_EQ(list->NextSelectedRow(nullptr), nullptr);
 }
 
