@@ -286,9 +286,9 @@ void FillChatRows(RefreshContext& c) {
     c.StateOnly();
     if (!c.list) return;
     c.list->Clear(true);
-    if (ChatLines().IsEmpty()) return;
+    // The in-game chat shows the lines still recent; the history is read under its lock, and only
+    // a list with lines is scrolled to the newest.
     ChatRows rows(*c.list);
-    // The in-game chat shows the lines still recent.
     FillChatList(rows, true);
 }
 
