@@ -9,6 +9,10 @@
 
 #include "display_harness.h"
 #include "gui/layout_files.h"
+#include "gui/scroller.h"
+#include "platform/tick_clock.h"
+#include "shell/chat_line.h"
+#include "sim/chat.h"
 #include "gui/text.h"
 #include "screens/map_editor_brush.h"
 #include "units/unit.h"
@@ -333,6 +337,28 @@ TEST_F(DepartmentListCodesTest, UnitListsTakeTheirFiltersFromTheChosenUnits) {
     Refresh(byCategory);
     EXPECT_EQ(byCategory->listFilter, 0xFu);
     EXPECT_EQ(ui.chosenPlatformType, 2);
+}
+
+// The in-game chat: the recent lines only, scrolled to the newest; without one the list is empty.
+TEST_F(DepartmentListCodesTest, ChatListShowsTheRecentLinesScrolledToTheNewest) {
+    FakeTickClock clock{100000};
+    ScopedTickClockOverride useClock{clock};
+    const Options saved = TheOptions();
+    TheOptions().opdelaysms[5] = 10000;
+    AppendChatLine(NewRecord<ChatLine>(0u, 0u, "old words"));
+    clock.Advance(12000);
+    OBLISTBOX* list = List(828);
+    list->AddTextRow("stale", 9, 0, 0, false, true, true, nullptr);
+    Refresh(list);
+    EXPECT_TRUE(list->IsEmpty());
+    AppendChatLine(NewRecord<ChatLine>(0u, 0u, "fresh words"));
+    Refresh(list);
+    ASSERT_EQ(list->GetRowCount(), 1);
+    EXPECT_STREQ(StrGet(list->FirstRow()->firstChild->text.teText), " : fresh words");
+    ASSERT_NE(list->scroller, nullptr);
+    EXPECT_FLOAT_EQ(list->scroller->GetFloat(), 1.0f);
+    ClearChatLines(ChatLines());
+    TheOptions() = saved;
 }
 
 }  // namespace
