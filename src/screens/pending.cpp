@@ -25,4 +25,6 @@ std::uint32_t InterfaceState::FillSelectionOrderList(OBLISTBOX*, std::int32_t, s
     return 0;
 }
 
+void InterfaceState::FillOrderTableList(OBLISTBOX*, HapScreen*) { LogPendingOnce("InterfaceState::FillOrderTableList"); }
+
 }  // namespace vt

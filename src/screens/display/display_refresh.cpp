@@ -485,6 +485,7 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterSwitchAndStackCodes(table);
     RegisterEditorCodes(table);
     RegisterNewsCodes(table);
+    RegisterDepartmentListCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

@@ -229,6 +229,10 @@ void RegisterEditorCodes(DisplayCodeTable& table);
 // the mail and objective counts, an objective's state and importance, the cabinet priority texts
 // and the scenario's splash picture (display/news_codes.cpp).
 void RegisterNewsCodes(DisplayCodeTable& table);
+// The department panels' list boxes: each filled through its panel filler, its selection given
+// back and its open group published as `InterfaceState::shownListTab`
+// (display/department_list_codes.cpp).
+void RegisterDepartmentListCodes(DisplayCodeTable& table);
 
 // The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
 // register a code twice stops there. Tests put a table of their own in front of it with
