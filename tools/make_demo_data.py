@@ -2921,7 +2921,7 @@ VICTORY_CONDITIONS = ["Hold the capital", "Conquest", "Score at the end date", "
                       "Territorial gains", "Sphere of influence", "Research the victory technology",
                       "Highest world standing", "Hold the victory hex", "Last until the end date"]
 # The hex inspector's words (16); entry 8 is the text of a hex or cargo list without units.
-HEX_SPEC_WORDS = {8: "No units here"}
+HEX_SPEC_WORDS = {3: "No product", 8: "No units here"}
 LOCAL_ADDITIONS = {0: "Logging is off.", 5: "Logging is on for this game."}
 
 
@@ -3032,8 +3032,11 @@ def write_variables():
         ("ordinitiative", ["Mixed", "Hold fire", "Defensive", "Engage", "Aggressive"]),
         ("ordcontact", ["Mixed", "Avoid", "Report", "Pursue"]),
         ("ordlosstol", ["Mixed", "Break off early", "Accept some", "Accept heavy", "Fight to the end"]),
-        ("airinit", padded({3: "calm", 4: "strained"}, 5)),
-        ("seainit", ["hostile"]),
+        # The unit-start button groups read landinit, airinit and seainit as one run of 15 words
+        # (the gauges' tension words above are entries 8, 9 and 10 of that run).
+        ("landinit", ["Hold the line", "Dig in", "Patrol", "Advance", "Assault"]),
+        ("airinit", ["Stay grounded", "Cover the base", "Escort", "calm", "strained"]),
+        ("seainit", ["hostile", "Stay in port", "Coastal watch", "Open sea", "Strike"]),
         ("scorelistsort", padded(SCORE_COLUMNS, 128)),
         ("localphrases", padded(LOCAL_PHRASES, 100)),
         ("hexspec", [HEX_SPEC_WORDS.get(i, Raw("")) for i in range(16)]),
@@ -3053,6 +3056,29 @@ def write_variables():
         ("setadvfogofwar", ["Standard fog", "Advanced fog"]),
         ("satres", ["Standard imagery", "High-resolution imagery"]),
         ("colordepth", ["16-bit colour", "32-bit colour"]),
+        # The tool-tips of the panels' button groups.
+        ("resinfo", [Raw(""), "Costs", "Effects", "Requirements"]),
+        ("resinfounit", [Raw(""), "Statistics", "Costs", "Requirements"]),
+        ("buildmilbranch", ["Build for the army", "Build for the air force", "Build for the navy",
+                            "Build missiles"]),
+        ("techcategory", ["Land", "Air", "Sea", "Missiles", "Industry", "Society", "Space"]),
+        ("milplatformtype", ["Ground", "Airframe", "Hull", "Submersible", "Launcher"]),
+        ("lansubdept", ["Sites", "Complexes", "Markers", "Theatres"]),
+        ("prosubdept", ["Products", "Facilities", "Market"]),
+        ("ressubdept", ["Projects", "Technologies", "Designs", "Institutes"]),
+        ("tresubdept", ["Budget", "Taxes", "Bonds", "Social spending", "Aid"]),
+        ("stasubdept", ["Relations", "Treaties", "Offers", "World Concord"]),
+        ("opssubdept", ["Markers", "Covert units", "Programmes"]),
+        ("defsubdept", ["Bases", "Designs", "Missiles", "Production"]),
+        ("unisubdept", ["Selection", "Active", "Reserve", "Groups"]),
+        ("tradeitems", ["Money", "Grain", "Timber", "Stone", "Oil", "Coal", "Ore", "Alloys", "Power", "Goods",
+                        "Machines", "Technology", "Units"]),
+        ("bzpriority", ["Low priority", "Normal priority", "High priority", "Top priority"]),
+        ("bzfocus", ["Hold", "Defend", "Contest", "Take"]),
+        ("thpriority", ["Quiet theatre", "Watched theatre", "Active theatre", "Main theatre"]),
+        ("thfocus", ["Defence", "Balance", "Offence", "All-out"]),
+        ("thdipfocus", ["Ignore", "Reassure", "Court", "Bind"]),
+        ("thespfocus", ["None", "Watch", "Infiltrate", "Subvert"]),
     ]
     for key, words in lists:
         f.key(key, *words)
