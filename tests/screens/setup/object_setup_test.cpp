@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,11 @@
 #include "gui/word_list.h"
 #include "screens/events/game_screen.h"
 #include "screens/layout_row_lists.h"
+#include "platform/temp_folder.h"
+#include "shell/tutorials.h"
 #include "support/log_capture.h"
+#include "world/text_reader.h"
+#include "world/tutorial_entry.h"
 #include "world/localized_text.h"
 #include "world/localized_word_lists.h"
 
@@ -414,6 +420,36 @@ TEST_F(ObjectSetupTest, StateBitsAreCarriedThroughAndSlidersGetTheirRedRanges) {
     Init(top);
     EXPECT_EQ(bottom->slideBar.topredrange, 0.05f);
     EXPECT_EQ(top->slideBar.botredrange, 1.0f);
+}
+
+TEST_F(ObjectSetupTest, TheTutorialReloadReplacesTheStepsAndKeepsThemWithoutAFile) {
+    World& w = world();
+    StrSet(w.interfaceTables.tutorialTexts[7].title, "Third lesson");
+    w.tutorialLists[1].PushBack(NewRecord<TutorialEntry>());
+    TheInterface().tutorialStep = w.tutorialLists[1].Head();
+
+    test::TempFolder without;
+    {
+        ScopedDataRoot root(without.path());
+        Init(Add({.type = kBoxType, .data = 1605}));
+    }
+    EXPECT_EQ(w.tutorialLists[1].Count(), 1) << "no file: the steps held stay";
+    EXPECT_EQ(TheInterface().tutorialStep, w.tutorialLists[1].Head());
+
+    test::TempFolder with;
+    std::filesystem::create_directories(with.path() / "Tutorials");
+    std::ofstream(with.path() / "Tutorials" / "Tutorials.INI")
+        << "&&TUTORIAL 3\n0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7\n&&END\n";
+    {
+        ScopedDataRoot root(with.path());
+        Init(Add({.type = kBoxType, .data = 1605}));
+    }
+    EXPECT_TRUE(w.tutorialLists[1].IsEmpty());
+    EXPECT_EQ(w.tutorialLists[3].Count(), 1);
+    EXPECT_TRUE(TutorialEnabled(w, 3));
+    EXPECT_FALSE(TutorialEnabled(w, 1));
+    EXPECT_EQ(TheInterface().tutorialStep, nullptr) << "the freed step is forgotten";
+    StrFree(w.interfaceTables.tutorialTexts[7].title);
 }
 
 TEST(SetupCodeTable, EveryFamilyRegistersWithoutAClash) {
