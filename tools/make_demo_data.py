@@ -3664,16 +3664,31 @@ LAYOUTS["HAPCACHE"] += [
 # top, each row shown for its number.
 
 
+# obFlags 0x8000: showing the layout (an opener shows its row inside itself) keeps the root's value.
+KEEP_UDEF = 0x8000
+
+
 def numbered_row(name, count, label):
     row = popup_row(name, width=120, label=label)
     row["udef"] = count
+    row["flags"] |= KEEP_UDEF
     return row
 
 
-def drop_popup():
-    return ob(OBBOX, "POP_DROP", 10, (0, 0, 124, 150),
+def drop_popup(name="POP_DROP"):
+    return ob(OBBOX, name, 10, (0, 0, 124, 150),
               ob(OBLISTBOX_TYPE, "LB1", 19, (2, 2, 122, 148), flags=POPUP_LIST_FLAGS, data=17,
                  keys={"defaultstyle": 24}))
+
+
+def drop_opener(name, rect, label, row_layout):
+    """A text button that opens the drop-down list of its numbered row layout over itself (action
+    0x010). A box that owns a layout name would show that layout inside itself on show, over its
+    own face, so the opener is a text."""
+    o = text(name, 7, rect, label, 16, CENTRED)
+    o.update(flags=SKIN | NOTIFY, action=0x10)
+    o["keys"]["obUdefxp"] = row_layout
+    return o
 
 
 LAYOUTS["HAPCACHE"] += [
@@ -3687,6 +3702,14 @@ LAYOUTS["HAPCACHE"] += [
      numbered_row("DROP_SPEED_R", 7, "Speed")),
     ("POP_DROP", "A drop-down list: one row of its opener's row layout per number.", drop_popup(),
      {"bpopupmenu": 1}),
+    # The general pop-up menu that a button of action 0x010 opens over itself: a drop-down list of
+    # the button's numbered row layout, the button's value chosen.
+    ("POPUPMENU", "The drop-down list opened over its opener: one row of the opener's row layout "
+                  "per number.", drop_popup("POPUPMENU"), {"bpopupmenu": 1}),
+    ("DROPDEMO", "A window with a drop-down opener: its click lists the game speeds' numbered rows.",
+     ob(OBBOX, "DROPDEMO", 10, (300, 200, 560, 300),
+        text("DROPDEMOTITLE", 4, (8, 6, 252, 24), "Choose a speed", 32),
+        drop_opener("DROPOPENER", (8, 40, 128, 60), "Speed", "DROP_SPEED_R"))),
 ]
 
 LAYOUTS["BUILDERX"] = [
