@@ -20,6 +20,7 @@
 #include "screen_script_files.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
+#include "shell/application.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "sim_runner.h"
@@ -90,7 +91,10 @@ TEST(DropDownScriptTest, TheOpenersClickDropsItsNumberedRowsOverIt) {
         for (std::int32_t x = listAt.x0 + 4; x < listAt.x1 - 4; x += 6) changed += Differing(closed, open, x, y, 0);
     EXPECT_GT(changed, 40) << "the rows drawn over the window and the map";
 
+    // What the next test of the process must not find: the window and the list open.
     TheGameUi().ClosePopupMenus(0);
+    window->Close(0);
+    TheApplication().ReleaseFocus();
     SetGameUiMode(kGameUiMenus);
 }
 
