@@ -2956,7 +2956,7 @@ VICTORY_CONDITIONS = ["Hold the capital", "Conquest", "Score at the end date", "
                       "Territorial gains", "Sphere of influence", "Research the victory technology",
                       "Highest world standing", "Hold the victory hex", "Last until the end date"]
 # The hex inspector's words (16); entry 8 is the text of a hex or cargo list without units.
-HEX_SPEC_WORDS = {8: "No units here"}
+HEX_SPEC_WORDS = {3: "No product", 8: "No units here"}
 LOCAL_ADDITIONS = {0: "Logging is off.", 5: "Logging is on for this game."}
 
 
@@ -3075,8 +3075,11 @@ def write_variables():
         ("ordinitiative", ["Mixed", "Hold fire", "Defensive", "Engage", "Aggressive"]),
         ("ordcontact", ["Mixed", "Avoid", "Report", "Pursue"]),
         ("ordlosstol", ["Mixed", "Break off early", "Accept some", "Accept heavy", "Fight to the end"]),
-        ("airinit", padded({3: "calm", 4: "strained"}, 5)),
-        ("seainit", ["hostile"]),
+        # The unit-start button groups read landinit, airinit and seainit as one run of 15 words
+        # (the gauges' tension words above are entries 8, 9 and 10 of that run).
+        ("landinit", ["Hold the line", "Dig in", "Patrol", "Advance", "Assault"]),
+        ("airinit", ["Stay grounded", "Cover the base", "Escort", "calm", "strained"]),
+        ("seainit", ["hostile", "Stay in port", "Coastal watch", "Open sea", "Strike"]),
         ("scorelistsort", padded(SCORE_COLUMNS, 128)),
         ("localphrases", padded(LOCAL_PHRASES, 100)),
         ("hexspec", [HEX_SPEC_WORDS.get(i, Raw("")) for i in range(16)]),
@@ -3123,6 +3126,29 @@ def write_variables():
         ("objstatus", ["Open", "Achieved", "Failed", "Withdrawn"]),
         ("objtype", ["Objective", "Minor", "Useful", "Important", "Vital"]),
         ("cilevel", ["Calm", "Attentive", "Busy", "Pressed", "Strained", "Overwhelmed"]),
+        # The tool-tips of the panels' button groups.
+        ("resinfo", [Raw(""), "Costs", "Effects", "Requirements"]),
+        ("resinfounit", [Raw(""), "Statistics", "Costs", "Requirements"]),
+        ("buildmilbranch", ["Build for the army", "Build for the air force", "Build for the navy",
+                            "Build missiles"]),
+        ("techcategory", ["Land", "Air", "Sea", "Missiles", "Industry", "Society", "Space"]),
+        ("milplatformtype", ["Ground", "Airframe", "Hull", "Submersible", "Launcher"]),
+        ("lansubdept", ["Sites", "Complexes", "Markers", "Theatres"]),
+        ("prosubdept", ["Products", "Facilities", "Market"]),
+        ("ressubdept", ["Projects", "Technologies", "Designs", "Institutes"]),
+        ("tresubdept", ["Budget", "Taxes", "Bonds", "Social spending", "Aid"]),
+        ("stasubdept", ["Relations", "Treaties", "Offers", "World Concord"]),
+        ("opssubdept", ["Markers", "Covert units", "Programmes"]),
+        ("defsubdept", ["Bases", "Designs", "Missiles", "Production"]),
+        ("unisubdept", ["Selection", "Active", "Reserve", "Groups"]),
+        ("tradeitems", ["Money", "Grain", "Timber", "Stone", "Oil", "Coal", "Ore", "Alloys", "Power", "Goods",
+                        "Machines", "Technology", "Units"]),
+        ("bzpriority", ["Low priority", "Normal priority", "High priority", "Top priority"]),
+        ("bzfocus", ["Hold", "Defend", "Contest", "Take"]),
+        ("thpriority", ["Quiet theatre", "Watched theatre", "Active theatre", "Main theatre"]),
+        ("thfocus", ["Defence", "Balance", "Offence", "All-out"]),
+        ("thdipfocus", ["Ignore", "Reassure", "Court", "Bind"]),
+        ("thespfocus", ["None", "Watch", "Infiltrate", "Subvert"]),
     ]
     for key, words in lists:
         f.key(key, *words)
@@ -3762,16 +3788,31 @@ LAYOUTS["HAPCACHE"] += [
 # top, each row shown for its number.
 
 
+# obFlags 0x8000: showing the layout (an opener shows its row inside itself) keeps the root's value.
+KEEP_UDEF = 0x8000
+
+
 def numbered_row(name, count, label):
     row = popup_row(name, width=120, label=label)
     row["udef"] = count
+    row["flags"] |= KEEP_UDEF
     return row
 
 
-def drop_popup():
-    return ob(OBBOX, "POP_DROP", 10, (0, 0, 124, 150),
+def drop_popup(name="POP_DROP"):
+    return ob(OBBOX, name, 10, (0, 0, 124, 150),
               ob(OBLISTBOX_TYPE, "LB1", 19, (2, 2, 122, 148), flags=POPUP_LIST_FLAGS, data=17,
                  keys={"defaultstyle": 24}))
+
+
+def drop_opener(name, rect, label, row_layout):
+    """A text button that opens the drop-down list of its numbered row layout over itself (action
+    0x010). A box that owns a layout name would show that layout inside itself on show, over its
+    own face, so the opener is a text."""
+    o = text(name, 7, rect, label, 16, CENTRED)
+    o.update(flags=SKIN | NOTIFY, action=0x10)
+    o["keys"]["obUdefxp"] = row_layout
+    return o
 
 
 LAYOUTS["HAPCACHE"] += [
@@ -3785,6 +3826,14 @@ LAYOUTS["HAPCACHE"] += [
      numbered_row("DROP_SPEED_R", 7, "Speed")),
     ("POP_DROP", "A drop-down list: one row of its opener's row layout per number.", drop_popup(),
      {"bpopupmenu": 1}),
+    # The general pop-up menu that a button of action 0x010 opens over itself: a drop-down list of
+    # the button's numbered row layout, the button's value chosen.
+    ("POPUPMENU", "The drop-down list opened over its opener: one row of the opener's row layout "
+                  "per number.", drop_popup("POPUPMENU"), {"bpopupmenu": 1}),
+    ("DROPDEMO", "A window with a drop-down opener: its click lists the game speeds' numbered rows.",
+     ob(OBBOX, "DROPDEMO", 10, (300, 200, 560, 300),
+        text("DROPDEMOTITLE", 4, (8, 6, 252, 24), "Choose a speed", 32),
+        drop_opener("DROPOPENER", (8, 40, 128, 60), "Speed", "DROP_SPEED_R"))),
 ]
 
 LAYOUTS["BUILDERX"] = [
