@@ -3006,7 +3006,8 @@ def write_variables():
         ("proicons", ["No supply", "Short today", "Supplied", "Cheap abroad", "Very cheap abroad"]),
         ("defnodes", ["Land defence", "Air defence", "Sea defence"]),
         ("defdept", ["Army", "Air force", "Navy", "Missile forces"]),
-        ("defdep", ["Army", "Air force", "Navy", "Missile forces"]),
+        # Indexed by the movement filter: 0 for none, k + 1 for movement type k (submarines, 4, show no word).
+        ("defdep", ["All forces", "Army", "Air force", "Navy"]),
         ("payfrequency", ["once", "daily", "weekly", "monthly", "yearly"]),
         ("weaptype", ["ballistic missiles", "rockets", "cruise missiles", "guided missiles"]),
         # The defence department's titles by branch (land, air, sea, missiles) and the sort marker's
@@ -3075,9 +3076,8 @@ def write_variables():
         ("ordinitiative", ["Mixed", "Hold fire", "Defensive", "Engage", "Aggressive"]),
         ("ordcontact", ["Mixed", "Avoid", "Report", "Pursue"]),
         ("ordlosstol", ["Mixed", "Break off early", "Accept some", "Accept heavy", "Fight to the end"]),
-        # The unit-start button groups read landinit, airinit and seainit as one run of 15 words
-        # (the gauges' tension words above are entries 8, 9 and 10 of that run).
-        ("landinit", ["Hold the line", "Dig in", "Patrol", "Advance", "Assault"]),
+        # The initiative tool-tips read landinit, airinit and seainit as one run of 15 words (the
+        # gauges' tension words above are entries 8, 9 and 10 of that run); landinit is below.
         ("airinit", ["Stay grounded", "Cover the base", "Escort", "calm", "strained"]),
         ("seainit", ["hostile", "Stay in port", "Coastal watch", "Open sea", "Strike"]),
         ("scorelistsort", padded(SCORE_COLUMNS, 128)),
@@ -3132,7 +3132,6 @@ def write_variables():
         ("buildmilbranch", ["Build for the army", "Build for the air force", "Build for the navy",
                             "Build missiles"]),
         ("techcategory", ["Land", "Air", "Sea", "Missiles", "Industry", "Society", "Space"]),
-        ("milplatformtype", ["Ground", "Airframe", "Hull", "Submersible", "Launcher"]),
         ("lansubdept", ["Sites", "Complexes", "Markers", "Theatres"]),
         ("prosubdept", ["Products", "Facilities", "Market"]),
         ("ressubdept", ["Projects", "Technologies", "Designs", "Institutes"]),
@@ -3145,7 +3144,6 @@ def write_variables():
                         "Machines", "Technology", "Units"]),
         ("bzpriority", ["Low priority", "Normal priority", "High priority", "Top priority"]),
         ("bzfocus", ["Hold", "Defend", "Contest", "Take"]),
-        ("thpriority", ["Quiet theatre", "Watched theatre", "Active theatre", "Main theatre"]),
         ("thfocus", ["Defence", "Balance", "Offence", "All-out"]),
         ("thdipfocus", ["Ignore", "Reassure", "Court", "Bind"]),
         ("thespfocus", ["None", "Watch", "Infiltrate", "Subvert"]),

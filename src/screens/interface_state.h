@@ -454,10 +454,6 @@ struct InterfaceState {
     // with `checkTarget` only those that may act on the selected hex; the selection's common
     // pending mission word comes back.
     std::uint32_t FillSelectionOrderList(OBLISTBOX* list, std::int32_t listKind, std::int32_t checkTarget);
-    // Every named order of the orders table that menus may offer, one row each (id the order),
-    // rows of `rowLayout`, else of the list's row layout, else text rows; the first selectable row
-    // chosen when none stays chosen.
-    void FillOrderTableList(OBLISTBOX* list, HapScreen* rowLayout);
     // The local player's news and e-mail items that the list's filter word admits, one row of the
     // list's row layout each (id the item's interface word), counted for the panel.
     void FillNewsList(OBLISTBOX* list);

@@ -12,19 +12,10 @@ namespace vt {
 
 void InterfaceState::ReleaseGameData() { LogPendingOnce("InterfaceState::ReleaseGameData"); }
 void ResupplyUnitsAtHex(std::int32_t, std::int32_t) { LogPendingOnce("ResupplyUnitsAtHex"); }
-void FillOrderTableList(OBLISTBOX*, std::int32_t, std::int32_t) { LogPendingOnce("FillOrderTableList"); }
-
-
-
-
-
-
 
 std::uint32_t InterfaceState::FillSelectionOrderList(OBLISTBOX*, std::int32_t, std::int32_t) {
     LogPendingOnce("InterfaceState::FillSelectionOrderList");
     return 0;
 }
-
-void InterfaceState::FillOrderTableList(OBLISTBOX*, HapScreen*) { LogPendingOnce("InterfaceState::FillOrderTableList"); }
 
 }  // namespace vt

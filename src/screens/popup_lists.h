@@ -15,10 +15,6 @@ class OBLISTBOX;
 // last. Left and right edges never move.
 void LayoutPopupListBoxes(HapScreen& screen);
 
-// Every named ORDERS entry allowed in menus, one row each (row id = the order number): the
-// standing orders' pop-up list. The two further words are 0.
-void FillOrderTableList(OBLISTBOX* list, std::int32_t listKind, std::int32_t unused);
-
 // Shows the portrait of person `personIndex` in a picture object (an OBDDBITMAP; any other object
 // and a person outside the table are left alone), on frame `frame`.
 void SetPortraitImage(std::int32_t personIndex, HapObject* object, std::int32_t frame);

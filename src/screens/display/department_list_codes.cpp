@@ -21,6 +21,7 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/map_editor_brush.h"
+#include "screens/layout_row_lists.h"
 #include "screens/popup_lists.h"
 #include "screens/value_accessors.h"
 #include "sim/chat.h"
@@ -407,7 +408,7 @@ void FillSelectionOrderRows(RefreshContext& c) {
 void FillOrderTableRows(RefreshContext& c) {
     c.StateOnly();
     if (!c.list) return;
-    Ui().FillOrderTableList(c.list, nullptr);
+    FillOrderTableList(c.list, 0, nullptr);
 }
 
 // ---- 1057: news; 1094, 1191: a unit's cargo ----

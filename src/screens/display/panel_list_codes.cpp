@@ -17,6 +17,7 @@
 #include "screens/display/list_code_support.h"
 #include "screens/game_files.h"
 #include "screens/interface_state.h"
+#include "screens/layout_row_lists.h"
 #include "screens/popup_lists.h"
 #include "screens/value_accessors.h"
 #include "units/auxiliary/reserve_queues.h"
@@ -210,7 +211,7 @@ void FillDefenceDesigns(RefreshContext& c) {
 void FillStandingOrders(RefreshContext& c) {
     c.StateOnly();
     if (!c.list) return;
-    FillOrderTableList(c.list, 0, 0);
+    FillOrderTableList(c.list, 0, nullptr);
     FitPopupMenuList(c);
     if (!c.region) return;
     const TargetPolicy* policy = CheckedEntry(c.region->pendingState.regionSettings, c.id);
