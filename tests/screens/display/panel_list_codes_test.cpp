@@ -174,13 +174,17 @@ TEST_F(PanelListCodesTest, TheUnitListKeepsASetPanelSelectionAndSortsItsRadioFla
 
 TEST_F(PanelListCodesTest, StandingOrdersSelectTheRowOfTheRegionsOrderTowardTheContextId) {
     OBLISTBOX* list = List(2578, 0, 2);
-    for (std::int32_t id : {3, 5}) list->AddTextRow("order", id, 0, 0, false, true, true, nullptr);
+    // The orders that stand in the order menus (bit 17 of the first bit block) are listed.
+    for (std::int32_t id : {3, 5}) {
+        StrSet(world().orderRows[id].name, "order");
+        world().orderRows[id].flags20 |= 0x20000;
+    }
     world().RegionAtSlot(1)->pendingState.regionSettings[2].operationRow = 5;
     Refresh(list);
     EXPECT_EQ(list->GetValue(), 5);
     OBLISTBOX* outside = List(2578, 0, 300);
-    Refresh(outside);  // a context id past the region slots reads nothing
-    EXPECT_EQ(outside->GetValue(), 0);
+    Refresh(outside);  // a context id past the region slots reads nothing: the filler's first row stays
+    EXPECT_EQ(outside->GetValue(), 3);
 }
 
 TEST_F(PanelListCodesTest, MarkersReadThePanelsListAsItStood) {
