@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "gui/bitmap.h"
 #include "gui/hap_object.h"
@@ -401,6 +402,12 @@ Unit* RefreshContext::ContextUnit() const { return ResolveUnitWord(unitWord); }
 
 ResearchProject* RefreshContext::ContextProject() const {
     return static_cast<ResearchProject*>(ResolveInterfaceObjectWord(InterfaceHandleKind::kResearchProject, projectWord));
+}
+
+void RefreshContext::ShowOwnedText(std::string value) {
+    static std::string shown;
+    shown = std::move(value);
+    text = shown.c_str();
 }
 
 void RefreshContext::SetBitmapFrame(std::int32_t frame) {

@@ -92,6 +92,9 @@ struct RefreshContext {
     void ShowInt(std::int32_t value) { intValue = value; }
     void ShowFloat(float value) { floatValue = value; }
     void ShowText(const char* value) { text = value; }
+    // A text the body built itself: kept in the refresh's one buffer until the output writes it
+    // (window thread only; the next call replaces it).
+    void ShowOwnedText(std::string value);
     // No value: a text entry is emptied, other objects keep their text.
     void ShowNothing() { clearWhenEmpty = editFlag; }
     // Hidden, with no value.
@@ -166,6 +169,11 @@ void RegisterSettingsCodes(DisplayCodeTable& table);
 void RegisterLobbyCodes(DisplayCodeTable& table);
 // The saved-game list (code 1523) keeps its current row at its next refresh.
 void KeepSavedGameListSelection();
+// Level 0..4 of priority threshold `index` of Options::showlevels: 4 for a threshold of 0 or less,
+// else one step per eleven, at most 3; -1 outside the four thresholds.
+std::int32_t ThresholdLevel(std::int32_t index);
+// The `levelword` of ThresholdLevel(context id); nothing outside the thresholds.
+void ShowThresholdWord(RefreshContext& c);
 // The credits of the language: read once per run ("Localize\<language>\Credits.txt") and kept;
 // "" when there is no such file.
 const char* CreditsText();

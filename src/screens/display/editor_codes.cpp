@@ -18,6 +18,7 @@
 #include "gui/list_box.h"
 #include "gui/slider.h"
 #include "regions/region.h"
+#include "screens/display/brush_switch_codes.h"
 #include "screens/display/display_refresh.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
@@ -43,13 +44,9 @@ namespace {
 
 World& W() { return TheWorld(); }
 
-// Bits of MapEditorBrush::flags the switches show.
-constexpr std::uint32_t kBrushBit(int bit) { return 1u << bit; }
-// Map header flag 0x1 and cheat bit 16 (code 15).
+// Map header flag 0x1 (code 15).
 constexpr std::uint32_t kMapFlagShown = 0x1;
-constexpr std::uint32_t kCheatBit16 = 1u << 16;
-// The build-class list of the editor: every class with the listing cheat, else the editor's set.
-constexpr std::uint32_t kCheatListEveryClass = 0x800000;
+// The build-class list of the editor: every class with the list cheat, else the editor's set.
 constexpr std::uint32_t kEditorFilterEvery = 0x41;
 constexpr std::uint32_t kEditorFilter = 0x11;
 constexpr const char* kEditorClassHeader = "ME_P3_1_LB1";
@@ -66,9 +63,8 @@ constexpr float kResourceSliderMax = 3.0f;
 constexpr std::int32_t kMovementSliderMax = 14;
 constexpr float kDefenceSliderMax = 4.0f;
 constexpr float kLeastDefenceShown = 0.3f;
-// The hex's weather bits: both of the low pair mark a closed hex; the high pair wet or snowy ground.
+// The hex's weather bits: both of the low pair mark a closed hex.
 constexpr std::uint8_t kWeatherClosed = 0x3;
-constexpr std::uint8_t kWeatherGround = 0xC;
 constexpr std::int32_t kShelteredAttack = 1;  // the attack kind a sheltering complex triples
 
 // ---- The hex ----
@@ -118,8 +114,8 @@ void ShowHexName(RefreshContext& c) {
 
 void ShowHexPosition(RefreshContext& c) {
     static char at[32];
-    const HexCoord coord = c.hex ? HexCoordOf(W(), *c.hex) : HexCoord();
     if (!c.hex) return c.ShowEmptyText();
+    const HexCoord coord = HexCoordOf(W(), *c.hex);
     std::snprintf(at, sizeof at, "%4d, %4d", std::int32_t(coord.x), std::int32_t(coord.y));
     c.ShowText(at);
 }
@@ -274,8 +270,8 @@ float DefenceValue(const Hex& hex, std::int32_t kind) {
         if (kind == kShelteredAttack && (cls->classFlags2 & UnitClass::ClassFlag2::sheltering)) own *= 3.0f;
         if (own > value) value = own;
     }
-    if ((W().gameSetup.ruleFlags2 & GameSetup::RuleFlag2::weathersystem) && (hex.weatherFlags & kWeatherGround))
-        value *= 2.0f;
+    const bool weather = (W().gameSetup.ruleFlags2 & GameSetup::RuleFlag2::weathersystem) != 0;
+    if (weather && (hex.weatherFlags & (Hex::kSnowCover | Hex::kWetGround))) value *= 2.0f;
     return value < kLeastDefenceShown ? 1.0f : value;
 }
 
@@ -288,12 +284,6 @@ void ShowDefenceValue(RefreshContext& c) {
 
 // ---- The brush's switches ----
 
-template <std::uint32_t Bit, bool WhenSet>
-void SelectIfBrushBit(RefreshContext& c) {
-    c.StateOnly();
-    c.selected = ((TheMapEditorBrush().flags & Bit) != 0) == WhenSet;
-}
-
 void SelectIfTheatreOrAreaPainted(RefreshContext& c) {
     c.StateOnly();
     c.selected = (TheMapEditorBrush().flags & (c.id == 1 ? kBrushArea : kBrushTheatre)) != 0;
@@ -301,7 +291,7 @@ void SelectIfTheatreOrAreaPainted(RefreshContext& c) {
 
 void SelectIfMapFlag(RefreshContext& c) {
     c.StateOnly();
-    c.selected = c.id == 1 ? (TheOptions().cheatFlags & kCheatBit16) != 0 : (W().mapHeader.flags & kMapFlagShown) != 0;
+    c.selected = c.id == 1 ? (TheOptions().cheatFlags & Options::CheatFlag::noTerrainMeshes) != 0 : (W().mapHeader.flags & kMapFlagShown) != 0;
 }
 
 // ---- The editor's lists ----
@@ -309,7 +299,7 @@ void SelectIfMapFlag(RefreshContext& c) {
 void FillEditorClassList(RefreshContext& c) {
     if (!c.list) return;
     InterfaceState& ui = TheInterface();
-    c.list->listFilter = (TheOptions().cheatFlags & kCheatListEveryClass) ? kEditorFilterEvery : kEditorFilter;
+    c.list->listFilter = (TheOptions().cheatFlags & Options::CheatFlag::listDisplayStyle) ? kEditorFilterEvery : kEditorFilter;
     ui.contextRegionSlot = ui.selectedHex ? ui.selectedHex->ownerSlot : 0;
     if (!c.list->headerScreen) c.list->headerScreen = FindHap(kEditorClassHeader);
     ui.FillFacilityClassList(c.list, 1);
@@ -402,19 +392,19 @@ void RegisterEditorCodes(DisplayCodeTable& table) {
     table.Register(26, ShowHexName);
     table.Register(44, ShowHexPosition);
     table.Register(57, ShowBrushSlotIcon);
-    table.Register(64, SelectIfBrushBit<kBrushBit(10), true>);
+    table.Register(64, SelectIfBrushFlag<kBrushFillRequest>);
     table.Register(65, ShowTheatreOrAreaIntoBrush);
     table.Register(66, SelectIfTheatreOrAreaPainted);
     table.Register(70, SelectBrushTerrain);
-    table.Register(72, SelectIfBrushBit<kBrushBit(8), false>);
-    table.Register(73, SelectIfBrushBit<kBrushBit(9), true>);
-    table.Register(74, SelectIfBrushBit<kBrushBit(9), false>);
-    table.Register(75, SelectIfBrushBit<kBrushBit(2), true>);
-    table.Register(76, SelectIfBrushBit<kBrushBit(5), true>);
+    table.Register(72, SelectIfBrushFlag<kBrushFieldAtLeastOne, false>);
+    table.Register(73, SelectIfBrushFlag<kBrushFieldRaise>);
+    table.Register(74, SelectIfBrushFlag<kBrushFieldRaise, false>);
+    table.Register(75, SelectIfBrushFlag<kBrushTerrain>);
+    table.Register(76, SelectIfBrushFlag<kBrushLarge>);
     table.Register(77, ShowTerrainName);
-    table.Register(78, SelectIfBrushBit<kBrushBit(7), true>);
-    table.Register(80, SelectIfBrushBit<kBrushBit(0), true>);
-    table.Register(84, SelectIfBrushBit<kBrushBit(1), true>);
+    table.Register(78, SelectIfBrushFlag<kBrushField>);
+    table.Register(80, SelectIfBrushFlag<kBrushActive>);
+    table.Register(84, SelectIfBrushFlag<kBrushOwner>);
     table.Register(86, FillLandSites);
     table.Register(88, ShowFacilityInSlotIcon);
     table.Register(107, ShowLevel<true>);

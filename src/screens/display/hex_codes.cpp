@@ -14,6 +14,7 @@
 #include "mapview/map_view.h"
 #include "regions/news.h"
 #include "ai/hotspot.h"
+#include "screens/display/brush_switch_codes.h"
 #include "screens/display/display_refresh.h"
 #include "screens/game_ui.h"
 #include "screens/hex_name_text.h"
@@ -36,9 +37,6 @@ namespace vt {
 
 namespace {
 
-// Bits of MapEditorBrush::flags the two brush switches show.
-constexpr std::uint32_t kBrushSwitchA = 0x1000;
-constexpr std::uint32_t kBrushSwitchB = 0x2000;
 // The two weather bits of Hex::weatherFlags (the ground's are Hex::kSnowCover and kWetGround).
 constexpr std::uint8_t kWeatherBit0 = 0x1;
 constexpr std::uint8_t kWeatherBit1 = 0x2;
@@ -64,13 +62,6 @@ Hex* HexOfPosition(HexCoord at) {
     return HexAtPacked(W(), at.Packed());
 }
 
-// The text codes hand to the output step: one buffer per refresh, window thread only.
-const char* KeepText(std::string text) {
-    static std::string shown;
-    shown = std::move(text);
-    return shown.c_str();
-}
-
 // Entry `index` of a word list, or null.
 const char* WordAt(const char* list, std::int64_t index) {
     if (index < 0 || index >= kMaxLocalizedEntries) return nullptr;
@@ -80,7 +71,8 @@ const char* WordAt(const char* list, std::int64_t index) {
 // ---- Names and distances ----
 
 void ShowHexName(RefreshContext& c, const Hex* hex) {
-    c.ShowText(hex ? KeepText(FormatHexNameText(W(), *hex)) : "");
+    if (hex) c.ShowOwnedText(FormatHexNameText(W(), *hex));
+    else c.ShowText("");
 }
 
 void ShowPointedHexName(RefreshContext& c) {
@@ -270,12 +262,6 @@ void ShowIfUnitsPanelHexHosts(RefreshContext& c) {
 
 // ---- The action modes and the brush ----
 
-template <std::uint32_t Bit>
-void SelectIfBrushFlag(RefreshContext& c) {
-    c.StateOnly();
-    c.selected = (TheMapEditorBrush().flags & Bit) != 0;
-}
-
 void ShowIfActionMode(RefreshContext& c) { c.visible = TheGameUi().mapActionMode != kActionNone; }
 void ShowIfContextActionMode(RefreshContext& c) { c.visible = TheGameUi().mapActionMode == c.id; }
 void ShowNothingHere(RefreshContext& c) { c.ShowNothing(); }
@@ -357,8 +343,8 @@ void FillMarkerList(RefreshContext& c) {
 }  // namespace
 
 void RegisterHexCodes(DisplayCodeTable& table) {
-    table.Register(2161, SelectIfBrushFlag<kBrushSwitchA>);
-    table.Register(2162, SelectIfBrushFlag<kBrushSwitchB>);
+    table.Register(2161, SelectIfBrushFlag<kBrushRemoveLinks>);
+    table.Register(2162, SelectIfBrushFlag<kBrushRemoveUnits>);
     table.Register(2188, ShowIfActionMode);
     table.Register(2190, ShowPointedHexName);
     table.Register(2191, ShowSelectedToViewDistance<false>);

@@ -186,15 +186,6 @@ void ShowDelaySeconds(RefreshContext& c) {
     else c.ShowNothing();
 }
 
-void ShowThresholdWord(RefreshContext& c) {
-    const std::int32_t* level = CheckedEntry(TheOptions().showlevels, c.id);
-    if (!level) return c.ShowNothing();
-    constexpr std::int32_t kNoLevelWord = 4, kTopLevelWord = 3, kLevelsPerWord = 11;
-    const std::int32_t s = *level;
-    const std::int32_t word = s > 0 ? std::min(s / kLevelsPerWord, kTopLevelWord) : kNoLevelWord;
-    c.ShowText(LocalizedText("levelword", word));
-}
-
 void ShowThresholdSlider(RefreshContext& c) {
     c.StateOnly();
     const std::int32_t* level = CheckedEntry(TheOptions().showlevels, c.id);
@@ -484,6 +475,19 @@ const char* CreditsText() {
         return copy;
     }();
     return credits.get();
+}
+
+std::int32_t ThresholdLevel(std::int32_t index) {
+    const std::int32_t* threshold = CheckedEntry(TheOptions().showlevels, index);
+    if (!threshold) return -1;
+    constexpr std::int32_t kNoLevel = 4, kTopLevel = 3, kThresholdPerLevel = 11;
+    return *threshold > 0 ? std::min(*threshold / kThresholdPerLevel, kTopLevel) : kNoLevel;
+}
+
+void ShowThresholdWord(RefreshContext& c) {
+    const std::int32_t level = ThresholdLevel(c.id);
+    if (level < 0) return c.ShowNothing();
+    c.ShowText(LocalizedText("levelword", level));
 }
 
 void RegisterSettingsCodes(DisplayCodeTable& table) {

@@ -37,10 +37,6 @@ namespace {
 
 World& W() { return TheWorld(); }
 
-// Cheat-flag bits shown as switches.
-constexpr std::uint32_t kCheatBit14 = 1u << 14;
-constexpr std::uint32_t kCheatBit15 = 1u << 15;
-constexpr std::uint32_t kCheatBit23 = 1u << 23;
 // Panel toggles the codes read: 1 the news panel, 5 a retractable side panel.
 constexpr int kNewsPanelToggle = 1;
 constexpr int kSidePanelToggle = 5;
@@ -63,12 +59,6 @@ constexpr std::int32_t kCovertGrade = 3;      // mapStackGradeB of a stack with 
 constexpr std::int32_t kAddressHostOnly = 1;
 constexpr std::int32_t kAddressSessionA = 7;
 constexpr std::int32_t kAddressSessionB = 8;
-
-const char* KeepText(const char* text) {
-    static char shown[64];
-    std::snprintf(shown, sizeof shown, "%s", text ? text : "");
-    return shown;
-}
 
 // ---- Options and rules ----
 
@@ -112,27 +102,10 @@ void SelectIfUiFlag(RefreshContext& c) {
     c.selected = (TheInterface().stateWord & Bit) != 0;
 }
 
-// Level 0..4 of priority threshold `index`: 4 for none, else a step per eleven, at most 3; -1
-// outside the four thresholds.
-std::int32_t ShowLevel(std::int32_t index) {
-    const std::int32_t* threshold = CheckedEntry(TheOptions().showlevels, index);
-    if (!threshold) return -1;
-    if (*threshold <= 0) return 4;
-    const std::int32_t level = *threshold / 11;
-    return level > 3 ? 3 : level;
-}
-
 void ShowLevelValue(RefreshContext& c) {
     c.StateOnly();
-    const std::int32_t level = ShowLevel(c.id);
+    const std::int32_t level = ThresholdLevel(c.id);
     if (level >= 0) c.object->SetValue(level, 0);
-}
-
-void ShowLevelWord(RefreshContext& c) {
-    const std::int32_t level = ShowLevel(c.id);
-    const char* word = level >= 0 ? LocalizedText("levelword", level) : nullptr;
-    if (word) c.ShowText(word);
-    else c.ShowNothing();
 }
 
 void ShowUnitScale(RefreshContext& c) {
@@ -236,7 +209,7 @@ void ShowSavedGameHeader(RefreshContext& c) {
                           std::int32_t(header.programVersion[1]), std::int32_t(header.programVersion[2]));
             c.ShowText(version);
             break;
-        case 3: c.ShowText(KeepText(header.secondSaveStamp.FormatShort())); break;
+        case 3: c.ShowText(header.secondSaveStamp.FormatShort()); break;
         default: c.ShowNothing(); break;
     }
 }
@@ -297,6 +270,7 @@ void PlaceStackBar(RefreshContext& c, std::int32_t i) {
 template <bool CategoryColour>
 void ShowStackBar(RefreshContext& c) {
     c.StateOnly();
+    // A row outside the tally changes nothing; StackUnit alone would hide it.
     if (c.id < 0 || c.id >= InterfaceState::kTallyUnits) return;
     const Unit* unit = StackUnit(c.id);
     if (!unit) {
@@ -396,7 +370,7 @@ void ShowCampaignTexts(RefreshContext& c) {
 }  // namespace
 
 void RegisterSwitchAndStackCodes(DisplayCodeTable& table) {
-    table.Register(2255, SelectIfCheatBit<kCheatBit23>);
+    table.Register(2255, SelectIfCheatBit<Options::CheatFlag::listDisplayStyle>);
     table.Register(2256, SelectIfViewToggleOn);
     table.Register(2268, MarkIfFirst);
     table.Register(2274, ShowIfStackCovert);
@@ -408,7 +382,7 @@ void RegisterSwitchAndStackCodes(DisplayCodeTable& table) {
     table.Register(2461, ShowLobbyModeFrame);
     table.Register(2490, ShowLocalAddresses);
     table.Register(2491, ShowLevelValue);
-    table.Register(2492, ShowLevelWord);
+    table.Register(2492, ShowThresholdWord);
     table.Register(2495, SelectIfRule<GameSetup::RuleFlag2::dipunitreal, false>);
     table.Register(2497, SelectIfRule<GameSetup::RuleFlag2::noelecsale, false>);
     table.Register(2498, ShowCurrentDate);
@@ -420,7 +394,7 @@ void RegisterSwitchAndStackCodes(DisplayCodeTable& table) {
     table.Register(2515, ShowStackGradeColour);
     table.Register(2516, ShowStackBar<false>);
     table.Register(2517, ShowIfStackKind);
-    table.Register(2518, SelectIfCheatBit<kCheatBit15>);
+    table.Register(2518, SelectIfCheatBit<Options::CheatFlag::mapColouring8000>);
     table.Register(2536, ShowMovementFilter);
     table.Register(2540, ShowScoreSortWord);
     table.Register(2543, ShowByDisplayHeight);
@@ -434,7 +408,7 @@ void RegisterSwitchAndStackCodes(DisplayCodeTable& table) {
     table.Register(2648, ShowHelpSwitches);
     table.Register(2649, SelectIfRule<GameSetup::RuleFlag2::weathersystem, true>);
     table.Register(2650, ShowUnitScale);
-    table.Register(2671, SelectIfCheatBit<kCheatBit14>);
+    table.Register(2671, SelectIfCheatBit<Options::CheatFlag::mapColouring4000>);
     table.Register(2681, ShowByGameContext);
     table.Register(2687, ShowUnlessVersionOsx);
 }

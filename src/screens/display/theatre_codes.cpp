@@ -10,22 +10,22 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <string>
 
 #include "gui/bitmap.h"
 #include "gui/hap_object.h"
-#include "gui/hap_screen.h"
 #include "gui/layout_files.h"
 #include "gui/list_box.h"
 #include "gui/slider.h"
 #include "regions/region.h"
 #include "screens/display/display_refresh.h"
+#include "screens/display/list_code_support.h"
 #include "screens/hex_name_text.h"
 #include "screens/interface_state.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_order.h"
+#include "units/unit_placement.h"
 #include "world/checked_table.h"
 #include "world/hex.h"
 #include "world/localized_text.h"
@@ -44,25 +44,14 @@ constexpr int kMovementTypes = 4;
 constexpr int kAllForcesTypes = 3;
 // The unit types a facility builds in each build category (land, air, naval, missiles).
 constexpr std::uint32_t kCategoryTypes[4] = {0x7F, 0x7E80, 0x1F8000, 0x100};
-// The complex of a hex stands in facility slot 6.
-constexpr std::uint8_t kComplexSlot = 6;
 // The word of the counters while the preview copy is shown.
 constexpr int kPreviewWord = 6;
 // The bit of an area's state byte that code 2242 shows (carried over from the day before).
 constexpr std::uint8_t kAreaBit6 = TheatreArea::kAreaUnitsPresentBefore;
 // The state flag that code 2573 shows for id 1.
 constexpr std::uint32_t kStateFlag2573 = 0x10000000;
-// A pop-up's theatre list is at most this high.
-constexpr std::int32_t kMostPopupHeight = 200;
 // The build load indicator's frames.
 constexpr std::int32_t kLoadFull = 2;
-
-// The text codes hand to the output step: one buffer per refresh, window thread only.
-const char* KeepText(std::string text) {
-    static std::string shown;
-    shown = std::move(text);
-    return shown.c_str();
-}
 
 Theatre* TheatreOfHex(const Hex* hex) { return hex ? &W().theatres[hex->Theatre()] : nullptr; }
 TheatreArea* AreaOfHex(const Hex* hex) { return hex ? &W().theatreAreas[hex->TheatreAreaIndex()] : nullptr; }
@@ -158,9 +147,7 @@ void FillTheatres(RefreshContext& c) {
     InterfaceState& ui = TheInterface();
     const std::int32_t before = ui.selectedTheatre;
     ui.FillTheatreList(c.list);
-    HapObject* root = c.screen->root;
-    if ((c.screen->screenFlags & HapScreen::ScreenFlag::bpopupmenu) && root)
-        c.list->FitToRows(root, root->obRect.Width(), root->obDatafmt == 0, kMostPopupHeight);
+    FitPopupMenuList(c);
     if (ui.selectedTheatre != before) c.list->SelectRowById(before, false, true, true);
 }
 
@@ -211,7 +198,7 @@ void ShowNamedAreas(RefreshContext& c) {
 // else entry `fallback` of `focusdefname`.
 template <class Matches>
 void ShowBuildingHexName(RefreshContext& c, int fallback, Matches&& matches) {
-    if (IsLocalHex(c.hex) && FindOnHex(*c.hex, matches)) return c.ShowText(KeepText(FormatHexNameText(W(), *c.hex)));
+    if (IsLocalHex(c.hex) && FindOnHex(*c.hex, matches)) return c.ShowOwnedText(FormatHexNameText(W(), *c.hex));
     c.ShowText(LocalizedTextOrEmpty("focusdefname", fallback));
 }
 
@@ -221,8 +208,8 @@ void ShowHexBuildingInCategory(RefreshContext& c) {
     ShowBuildingHexName(c, 0, [k](const Unit& unit) { return BuildsInCategory(unit, k); });
 }
 
-// The kind of base a facility is for the movement filter: 3 naval, 2 air, 1 land; 0 when it
-// builds no units for the panels.
+// The kind of base a facility is for the movement filter: the movement type it hosts plus one
+// (3 naval, 2 air, 1 land); 0 when it builds no units for the panels.
 int BaseKind(const Unit& unit, bool anyBase) {
     if ((unit.unitFlags & (kUnitFacility | kUnitDestroyed)) != kUnitFacility || unit.classId == 0) return 0;
     if (unit.pendingOrder.orderState & kOrderStateInactive) return 0;
@@ -230,8 +217,7 @@ int BaseKind(const Unit& unit, bool anyBase) {
     if (!cls || !(cls->classFlags2 & UnitClass::ClassFlag2::base) || cls->aircraftCapacity == 0) return 0;
     if (anyBase) return 1;
     if (IsCarried(unit) || cls->facilityRole != 0) return 0;
-    if (cls->classFlags2 & UnitClass::ClassFlag2::navalBase) return 3;
-    return (cls->classFlags & UnitClass::ClassFlag::airBaseOrCarrier) ? 2 : 1;
+    return HostedMovementType(*cls) + 1;
 }
 
 // The movement filter holds 0 for none (any base matches) and k + 1 for movement type k, which is
@@ -271,14 +257,13 @@ void ShowIfTheatreReferenceHex(RefreshContext& c) {
 }
 
 // 2215: on a local hex with a facility building in the category, that hex's figure; else the
-// region's.
+// region's. A facility that builds has a capacity above 0, so the hex's capacity tells both.
 void ShowBuildFigure(RefreshContext& c) {
     const int k = Category();
     if (k < 0 || !c.region) return c.ShowNothing();
     const bool capacity = c.object->obUdef != 0;
-    const bool building =
-        IsLocalHex(c.hex) && FindOnHex(*c.hex, [k](const Unit& unit) { return BuildsInCategory(unit, k); });
-    if (building) c.ShowInt(capacity ? ShownCount(CapacityBuildingOn(*c.hex, k)) : ComplexLoad(*c.hex, k));
+    const std::int64_t hexCapacity = IsLocalHex(c.hex) ? CapacityBuildingOn(*c.hex, k) : 0;
+    if (hexCapacity > 0) c.ShowInt(capacity ? ShownCount(hexCapacity) : ComplexLoad(*c.hex, k));
     else c.ShowInt(capacity ? c.region->garrisonCapacity[k] : c.region->garrisonCount[k]);
 }
 
@@ -361,7 +346,7 @@ void ShowTheatreFlags(RefreshContext& c) {
             break;
         }
         case 1: c.visible = local && (LoadStateFlags(local->pendingState) & kStateFlag2573); break;
-        case 2:
+        case 2:  // otherwise the object keeps the visibility of its own state
             if (c.region && c.region->intelligenceCount == 0) c.visible = true;
             break;
         default: c.visible = false; break;
