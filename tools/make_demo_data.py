@@ -2956,7 +2956,7 @@ VICTORY_CONDITIONS = ["Hold the capital", "Conquest", "Score at the end date", "
                       "Territorial gains", "Sphere of influence", "Research the victory technology",
                       "Highest world standing", "Hold the victory hex", "Last until the end date"]
 # The hex inspector's words (16); entry 8 is the text of a hex or cargo list without units.
-HEX_SPEC_WORDS = {3: "No product", 8: "No units here"}
+HEX_INSPECTOR_WORDS = {3: "No product", 8: "No units here"}
 LOCAL_ADDITIONS = {0: "Logging is off.", 5: "Logging is on for this game."}
 
 
@@ -3082,7 +3082,7 @@ def write_variables():
         ("seainit", ["hostile", "Stay in port", "Coastal watch", "Open sea", "Strike"]),
         ("scorelistsort", padded(SCORE_COLUMNS, 128)),
         ("localphrases", padded(LOCAL_PHRASES, 100)),
-        ("hexspec", [HEX_SPEC_WORDS.get(i, Raw("")) for i in range(16)]),
+        ("hexspec", [HEX_INSPECTOR_WORDS.get(i, Raw("")) for i in range(16)]),
         # The cargo list of a unit that carries nothing and has no room for cargo (entry 1).
         ("emptyplatform", ["Empty", "Nothing aboard"]),
         ("localwords", padded(LOCAL_WORDS, 40)),
@@ -3887,7 +3887,7 @@ MARKER_LAYOUTS = [
 STACK_BARS = {0: 9, 10: 5}
 
 
-def unit_marker_parts(level, w, h):
+def unit_marker_parts(level, h):
     colour = ob(OBDDBITMAP, "HUDFLAG%d" % level, PICTURE_STYLE, (1, 1, 7, h - 1), data=2512,
                 keys={"bitmapstyles": (STACK_BAR_BITMAP, 0)})
     bars = [ob(OBDDBITMAP, "HUDBAR%d_%d" % (level, i), PICTURE_STYLE, (9 + 3 * i, 1, 11 + 3 * i, 9), data=2511, udef=i,
@@ -3899,7 +3899,7 @@ def unit_marker_parts(level, w, h):
 for prefix, marks, style_index, sizes, udef in MARKER_LAYOUTS:
     for level, (w, h) in sizes.items():
         name = "%s%d" % (prefix, level)
-        parts = unit_marker_parts(level, w, h) if prefix == "HUD_UNIT" else []
+        parts = unit_marker_parts(level, h) if prefix == "HUD_UNIT" else []
         LAYOUTS[name] = [(name, "Marker layout over %s, zoom level %d." % (marks, level),
                           ob(OBBOX, name, style_index, (0, 0, w, h), *parts, udef=udef))]
 

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -89,21 +88,11 @@ test::ObjectFields Fields(std::int32_t type, std::int32_t code, std::int32_t id,
     return f;
 }
 
-// A figure as a sheet's text object of format `datafmt` shows it: through the game's formatter, on
-// an object of the same capacity as the sheet's text objects.
-std::string Formatted(std::int32_t datafmt, std::int32_t intValue, float floatValue) {
-    std::unique_ptr<HapObject> text(CreateHapObject(kHapTypeString));
-    static_cast<OBSTRING&>(*text).ResizeTextBuffer(31);  // the sheet's text objects hold 31 characters
-    text->obDatafmt = datafmt;
-    ShowValueByDatafmt(text.get(), intValue, floatValue, nullptr, false);
-    return StrGet(text->text.teText);
-}
-
 Expected FloatFigure(std::int32_t datafmt, float value) {
     EXPECT_TRUE(std::isfinite(value)) << "a figure of the World";
-    return {Formatted(datafmt, kDisplayNoInt, value), {}, true};
+    return {test::Formatted(datafmt, kDisplayNoInt, value), {}, true};
 }
-Expected IntFigure(std::int32_t datafmt, std::int32_t value) { return {Formatted(datafmt, value, kDisplayNoFloat), {}, true}; }
+Expected IntFigure(std::int32_t datafmt, std::int32_t value) { return {test::Formatted(datafmt, value, kDisplayNoFloat), {}, true}; }
 Expected Text(const char* text) { return {std::string(text ? text : ""), {}, true}; }
 Expected Tip(const std::string& tip) { return {{}, tip, true}; }
 Expected Shown(bool shown) { return {{}, {}, shown}; }
@@ -125,9 +114,7 @@ struct DemoGame {
     std::int32_t otherHex[2] = {};  // a hex it owns: the selected hex of the game's screens
     LaunchOutcome launch;
     std::int32_t daysRun = -1;
-    // The runner's economy sheet after its own 30 days, and what the World showed at day 30 here.
-    std::future<int> runner;
-    fs::path runnerPng, runnerTexts;
+    // What the World showed at day 30 here, for the runner's economy sheet after its own 30 days.
     std::map<std::string, Expected> economyAtDay30;
 };
 DemoGame* g_demo = nullptr;
@@ -327,12 +314,6 @@ void ExpectTexts(const std::vector<Probe>& probes, const ShownTexts& texts, cons
     }
 }
 
-bool RunDays(std::int32_t days, std::string& error) {
-    const std::int32_t stopped = RunWholeDays(days);
-    if (stopped != 0) error = "the simulation stopped with code " + std::to_string(stopped);
-    return stopped == 0;
-}
-
 class CodeSheetsOverTheDemoGame : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -345,15 +326,6 @@ protected:
         first->root = nullptr;
         if (!demo.data->Written()) return;
         WriteSheet(EconomyProbes(), kEconomySheet);
-
-        // The runner plays its own 30 days meanwhile.
-        demo.runnerPng = demo.data->Path() / "code_sheet_economy_runner.png";
-        demo.runnerTexts = demo.data->Path() / "code_sheet_economy_runner.txt";
-        const std::string command = std::string("'") + VT_SIM_BINARY + "' --data '" + demo.data->Path().string() +
-                                    "' --scenario Solvane --days 30 --render '" + demo.runnerPng.string() +
-                                    "' --layout " + kEconomySheet + " --texts '" + demo.runnerTexts.string() +
-                                    "' >/dev/null 2>&1";
-        demo.runner = std::async(std::launch::async, [command] { return std::system(command.c_str()); });
 
         demo.root = std::make_unique<ScopedDataRoot>(demo.data->Path());
         InitDataFiles();
@@ -383,7 +355,6 @@ protected:
     }
 
     static void TearDownTestSuite() {
-        if (g_demo->runner.valid()) g_demo->runner.wait();
         ClearInterfaceHandles();
         EndRun();
         W().Reset();
@@ -416,7 +387,7 @@ protected:
         {
             ScreenRun run(kViewWidth, kViewHeight);
             ASSERT_TRUE(run) << run.Error();
-            run.SetDayRunner(RunDays);
+            run.SetDayRunner(RunScriptDays);
             MapRenderRequest view;
             view.width = kViewWidth;
             view.height = kViewHeight;
@@ -466,13 +437,19 @@ protected:
 };
 
 TEST_F(CodeSheetsOverTheDemoGame, TheRunnerDrawsTheEconomySheetOverItsGameWithTheWorldsFigures) {
-    ASSERT_EQ(g_demo->runner.get(), 0) << "the runner's --render --layout --texts";
+    // The runner plays its own 30 days over the same data copy.
+    const fs::path runnerPng = g_demo->data->Path() / "code_sheet_economy_runner.png";
+    const fs::path runnerTexts = g_demo->data->Path() / "code_sheet_economy_runner.txt";
+    const std::string command = std::string("'") + VT_SIM_BINARY + "' --data '" + g_demo->data->Path().string() +
+                                "' --scenario Solvane --days 30 --render '" + runnerPng.string() + "' --layout " +
+                                kEconomySheet + " --texts '" + runnerTexts.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "the runner's --render --layout --texts";
     RgbaImage image;
-    ASSERT_TRUE(LoadPngFile(g_demo->runnerPng, image));
-    KeepInBuildFolder(g_demo->runnerPng);
+    ASSERT_TRUE(LoadPngFile(runnerPng, image));
+    KeepInBuildFolder(runnerPng);
     EXPECT_EQ(image.width, std::uint32_t(kViewWidth));
     // The runner's day 30 is this process's day 30: the same seed and the same data.
-    ExpectTexts(EconomyProbes(), ReadShownTexts(g_demo->runnerTexts), "the runner's day 30", &g_demo->economyAtDay30);
+    ExpectTexts(EconomyProbes(), ReadShownTexts(runnerTexts), "the runner's day 30", &g_demo->economyAtDay30);
 }
 
 TEST_F(CodeSheetsOverTheDemoGame, SwitchesFollowTheGamesDate) { PlayFamily("switches", SwitchProbes(), 1); }

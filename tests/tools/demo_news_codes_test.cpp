@@ -29,12 +29,14 @@
 #include "regions/news.h"
 #include "regions/region.h"
 #include "screen_run.h"
+#include "screen_script_files.h"
 #include "screens/display/code_sheet.h"
 #include "screens/display/display_refresh.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/panel_display.h"
 #include "screens/value_accessors.h"
+#include "sheet_over_demo.h"
 #include "shown_texts.h"
 #include "sim/scenario_event.h"
 #include "units/interface_handle.h"
@@ -47,19 +49,6 @@ namespace fs = std::filesystem;
 
 constexpr std::int32_t kPopupItem = 13;      // context byte 1: the news pop-up's item
 constexpr std::int32_t kCurrentMail = 26;    // context byte 1: the player's current e-mail (the objective)
-
-// What the formatter was last handed for each object.
-class LastValues final : public DisplayServices {
-public:
-    struct Value {
-        std::int32_t intValue;
-        std::string text;
-    };
-    std::map<const HapObject*, Value> values;
-    void ShowValueByDatafmt(HapObject* target, std::int32_t intValue, float, const char* text, bool) override {
-        values[target] = {intValue, text ? text : ""};
-    }
-};
 
 HapObject* AddObject(HapScreen& screen, std::int32_t type, std::int32_t code, std::int32_t byte1, Rect rect) {
     HapObject* o = CreateHapObject(type);
@@ -156,23 +145,10 @@ void ExpectTextsShowTheWorld(const ShownTexts& shown, std::int32_t priorityRecor
     EXPECT_FALSE(visible("CASE12"));
 }
 
-// The centre of a case's object on the screen, as the sheet's window placed it.
-bool CaseCentre(const char* name, std::int32_t& x, std::int32_t& y) {
-    const HapScreen* sheet = FindInRegistry(test::kCodeSheetName);
-    HapObject* object = sheet && sheet->root ? sheet->root->FindByName(name, -1) : nullptr;
-    if (!object) return false;
-    Rect at{};
-    object->GetScreenRect(at);
-    x = (at.x0 + at.x1) / 2;
-    y = (at.y0 + at.y1) / 2;
-    return true;
-}
-
 TEST(DemoNewsCodes, TheSheetOverTheDemoGameShowsTheObjectiveAndFollowsADay) {
-    DemoLaunch demo;
+    DemoLaunch demo(VT_DATA_DIR, "Solvane", true, 30);
     ASSERT_TRUE(demo.outcome.ok) << demo.outcome.error;
-    ReadLanguageWordLists();
-    ASSERT_EQ(RunWholeDays(30), 0);
+    ASSERT_EQ(demo.daysStopped, 0);
     World& world = TheWorld();
     ASSERT_NE(world.localRegion, nullptr);
     ASSERT_NE(world.gameSetup.mapsplash, 0) << "the demo scenario names a splash picture";
@@ -180,10 +156,7 @@ TEST(DemoNewsCodes, TheSheetOverTheDemoGameShowsTheObjectiveAndFollowsADay) {
     ASSERT_GE(priorityRecord, 0);
 
     // The sheet is written into a copy of the demo's data, where the game's screens find it.
-    std::unique_ptr<HapScreen> sheet = test::BuildCodeSheet(SheetCases(priorityRecord));
-    test::SheetDataFolder data(VT_DATA_DIR, *sheet);
-    delete sheet->root;
-    sheet->root = nullptr;
+    test::SheetDataFolder data(VT_DATA_DIR, SheetCases(priorityRecord));
     ASSERT_TRUE(data.Written());
     ScopedDataRoot sheetRoot{data.Path()};
 
@@ -191,11 +164,7 @@ TEST(DemoNewsCodes, TheSheetOverTheDemoGameShowsTheObjectiveAndFollowsADay) {
         TheOptions().SetDefaults();
         ScreenRun run(1024, 768);
         ASSERT_TRUE(run) << run.Error();
-        run.SetDayRunner([](std::int32_t days, std::string& error) {
-            if (RunWholeDays(days) == 0) return true;
-            error = "the days did not run";
-            return false;
-        });
+        run.SetDayRunner(RunScriptDays);
         run.EnterGame(MapRenderRequest{});
         // The news panel's objective button makes the next objective the player's current e-mail;
         // it is pressed until the objective that a scenario event raised is the current one (the
@@ -215,21 +184,15 @@ TEST(DemoNewsCodes, TheSheetOverTheDemoGameShowsTheObjectiveAndFollowsADay) {
 
         // The pointer on the state's picture shows its tool-tip; a day later the texts follow the
         // World again.
-        std::int32_t x = 0, y = 0;
-        ASSERT_TRUE(CaseCentre("CASE2", x, y));
+        const std::string toPicture = MoveToSheetCase("CASE2");
+        ASSERT_FALSE(toPicture.empty());
         const std::int32_t day = world.simulation.daysElapsed;
-        const std::string script = "move " + std::to_string(x) + " " + std::to_string(y) +
-                                   "\nframes 15\nshot news_codes_tip.png\ndays 1\nframes 15\n"
+        const std::string script = toPicture +
+                                   "frames 15\nshot news_codes_tip.png\ndays 1\nframes 15\n"
                                    "texts news_codes_day31.txt\nshot news_codes_day31.png\n";
-        const ParsedInputScript parsed = ParseInputScript(script);
-        ASSERT_TRUE(parsed.ok) << parsed.error;
-        ASSERT_TRUE(run.PlayScript(parsed.steps, data.Path(), error)) << error;
+        ASSERT_TRUE(run.PlayScript(Steps(script), data.Path(), error)) << error;
         EXPECT_EQ(world.simulation.daysElapsed, day + 1);
-        for (const char* shot : {"news_codes_tip.png", "news_codes_day31.png"}) {
-            RgbaImage image;
-            ASSERT_TRUE(LoadPngFile(data.Path() / shot, image)) << shot;
-            KeepInBuildFolder(data.Path() / shot);
-        }
+        for (const char* shot : {"news_codes_tip.png", "news_codes_day31.png"}) Shot(data.Path() / shot);
         EXPECT_NO_FATAL_FAILURE(
             ExpectTextsShowTheWorld(ReadShownTexts(data.Path() / "news_codes_day31.txt"), priorityRecord, "day 31"));
         ReleaseSplashImage();
@@ -248,15 +211,9 @@ TEST(DemoNewsCodes, TheSheetOverTheDemoGameShowsTheObjectiveAndFollowsADay) {
 // The tutorial world's two objectives change state in its first week: the state word and picture
 // of each follow the scenario event behind it.
 TEST(DemoNewsCodes, TheTutorialWorldsObjectivesShowTheirStatesAfterAWeek) {
-    ScopedGameFloatingPointMode fpMode;
-    ScopedDataRoot root{VT_DATA_DIR};
-    InitDataFiles();
-    TheOptions().SetDefaults();
-    TheWorld().Reset();
-    const LaunchOutcome outcome = LaunchScenario("Brennoch", kDefaultGameSeed, {});
-    ASSERT_TRUE(outcome.ok) << outcome.error;
-    ReadLanguageWordLists();
-    ASSERT_EQ(RunWholeDays(7), 0);
+    DemoLaunch tutorial(VT_DATA_DIR, "Brennoch", true, 7);
+    ASSERT_TRUE(tutorial.outcome.ok) << tutorial.outcome.error;
+    ASSERT_EQ(tutorial.daysStopped, 0);
     World& world = TheWorld();
     {
         HapScreen screen;
@@ -278,14 +235,15 @@ TEST(DemoNewsCodes, TheTutorialWorldsObjectivesShowTheirStatesAfterAWeek) {
             }
             ASSERT_NE(item, nullptr) << "the objective of event " << e.eventId << " stays in the inbox";
             TheInterface().popupItem = item;
-            LastValues values;
+            test::RecordingDisplayServices values;
             {
                 ScopedDisplayServices recording(values);
                 BeginDisplayRefreshPass();
                 RefreshDisplayObject(screen, word);
                 RefreshDisplayObject(screen, picture);
             }
-            EXPECT_EQ(values.values[word].text, e.state) << e.eventId;
+            const test::RecordingDisplayServices::Shown* shown = test::LastShown(values, word);
+            EXPECT_EQ(shown ? shown->text : "", e.state) << e.eventId;
             EXPECT_EQ(picture->bitmap.currframe & 0xFFFF, e.frame) << e.eventId;
             EXPECT_EQ(StrGet(picture->ToolTip), std::string(e.state)) << e.eventId;
         }

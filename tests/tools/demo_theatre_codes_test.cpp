@@ -17,16 +17,12 @@
 #include <vector>
 
 #include "demo_launch.h"
-#include "gui/layout_files.h"
-#include "input_script.h"
-#include "screen_run.h"
-#include "screens/display/code_sheet.h"
-#include "screens/lists/value_format.h"
-#include "shown_texts.h"
 #include "gui/box.h"
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
+#include "gui/layout_files.h"
 #include "gui/text.h"
+#include "input_script.h"
 #include "layout_render.h"
 #include "map_pixels.h"
 #include "platform/display_device.h"
@@ -34,10 +30,15 @@
 #include "platform/temp_folder.h"
 #include "regions/budget.h"
 #include "regions/region.h"
+#include "screen_run.h"
+#include "screens/display/code_sheet.h"
 #include "screens/display/display_refresh.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
+#include "screens/lists/value_format.h"
+#include "sheet_over_demo.h"
 #include "shell/display.h"
+#include "shown_texts.h"
 #include "units/interface_handle.h"
 #include "world/hex.h"
 #include "world/localized_text.h"
@@ -57,20 +58,6 @@ constexpr std::uint32_t kBackground = 0xFF202830u;
 struct Probe {
     std::int32_t code;
     std::int32_t udef;
-};
-
-class LastValues final : public DisplayServices {
-public:
-    struct Value {
-        std::int32_t intValue;
-        float floatValue;
-        std::string text;
-    };
-    std::map<const HapObject*, Value> values;
-    void ShowValueByDatafmt(HapObject* target, std::int32_t intValue, float floatValue, const char* text,
-                            bool) override {
-        values[target] = {intValue, floatValue, text ? text : ""};
-    }
 };
 
 std::vector<Probe> Probes() {
@@ -124,7 +111,7 @@ std::int32_t Counter(const std::uint32_t (&counts)[4][4], int group, int type) {
 }
 
 void ExpectSheetShowsTheWorld(Sheet& sheet, const Hex& hex, const char* when) {
-    LastValues values;
+    test::RecordingDisplayServices values;
     {
         ScopedDisplayServices recording(values);
         sheet.Refresh();
@@ -139,8 +126,8 @@ void ExpectSheetShowsTheWorld(Sheet& sheet, const Hex& hex, const char* when) {
     for (auto& [probe, object] : sheet.objects) {
         SCOPED_TRACE(std::string(when) + ": code " + std::to_string(probe.code) + " obUdef " +
                      std::to_string(probe.udef));
-        ASSERT_TRUE(values.values.count(object));
-        const LastValues::Value& shown = values.values[object];
+        ASSERT_TRUE(test::LastShown(values, object));
+        const test::RecordingDisplayServices::Shown& shown = *test::LastShown(values, object);
         const std::int32_t u = probe.udef;
         switch (probe.code) {
             case 2155: EXPECT_EQ(shown.text, StrGet(theatre.name)); break;
@@ -174,10 +161,9 @@ void ExpectSheetShowsTheWorld(Sheet& sheet, const Hex& hex, const char* when) {
 }
 
 TEST(DemoTheatreCodes, TheSheetShowsTheTheatreAndTheSatellitesAndFollowsADay) {
-    DemoLaunch launch;
+    DemoLaunch launch(VT_DATA_DIR, "Solvane", true, 30);
     ASSERT_TRUE(launch.outcome.ok) << launch.outcome.error;
-    ReadLanguageWordLists();
-    ASSERT_EQ(RunWholeDays(30), 0);
+    ASSERT_EQ(launch.daysStopped, 0);
     World& world = TheWorld();
     Region* local = world.localRegion;
     ASSERT_NE(local, nullptr);
@@ -237,31 +223,6 @@ TEST(DemoTheatreCodes, TheSheetShowsTheTheatreAndTheSatellitesAndFollowsADay) {
 
 // ---- The code sheet over the running demo game ----
 
-test::SheetCase Case(const char* label, std::int32_t code, std::int32_t udef, std::int32_t datafmt,
-                     std::int32_t type = kHapTypeString) {
-    test::SheetCase c{label, {}};
-    c.fields.type = type;
-    c.fields.data = code;
-    c.fields.udef = udef;
-    c.fields.datafmt = datafmt;
-    return c;
-}
-
-// The text the game's formatter writes for a value into an object of format `datafmt`.
-std::string Formatted(std::int32_t datafmt, std::int32_t intValue, float floatValue, const char* text = nullptr) {
-    std::unique_ptr<HapObject> o(CreateHapObject(kHapTypeString));
-    static_cast<OBSTRING*>(o.get())->ResizeTextBuffer(63);
-    o->obDatafmt = datafmt;
-    ShowValueByDatafmt(o.get(), intValue, floatValue, text, true);
-    return StrGet(o->text.teText);
-}
-
-std::vector<ScriptStep> Steps(const std::string& text) {
-    const ParsedInputScript parsed = ParseInputScript(text);
-    EXPECT_TRUE(parsed.ok) << parsed.error;
-    return parsed.steps;
-}
-
 // The sheet's texts against the World: the theatre and area of the selected hex, the survey
 // satellites' order and countdown, the relay type's tool-tip.
 void ExpectTextsShowTheWorld(const ShownTexts& shown, const Hex& hex, const char* when) {
@@ -278,13 +239,13 @@ void ExpectTextsShowTheWorld(const ShownTexts& shown, const Hex& hex, const char
     const float left = r.programmeDaysLeft[0];
     const std::map<std::string, std::string> expected = {
         {"CASE0", StrGet(theatre.name)},
-        {"CASE1", Formatted(0, named, kDisplayNoFloat)},
-        {"CASE2", Formatted(0, Counter(theatre.unitCounts, 0, 0), kDisplayNoFloat)},
-        {"CASE3", Formatted(0, Counter(area.unitCounts, 0, 0), kDisplayNoFloat)},
-        {"CASE4", Formatted(0, forces, kDisplayNoFloat)},
+        {"CASE1", test::Formatted(0, named, kDisplayNoFloat)},
+        {"CASE2", test::Formatted(0, Counter(theatre.unitCounts, 0, 0), kDisplayNoFloat)},
+        {"CASE3", test::Formatted(0, Counter(area.unitCounts, 0, 0), kDisplayNoFloat)},
+        {"CASE4", test::Formatted(0, forces, kDisplayNoFloat)},
         {"CASE5", LocalizedTextOrEmpty("sattypes", 0)},
-        {"CASE6", Formatted(0, r.pendingState.programmeOrders[0], kDisplayNoFloat)},
-        {"CASE7", Formatted(10, kDisplayNoInt, left == 0.0f ? float(GetProgramLevelDays(0)) : left)},
+        {"CASE6", test::Formatted(0, r.pendingState.programmeOrders[0], kDisplayNoFloat)},
+        {"CASE7", test::Formatted(10, kDisplayNoInt, left == 0.0f ? float(GetProgramLevelDays(0)) : left)},
     };
     for (const auto& [name, text] : expected) {
         const ShownText* object = shown.Find(name);
@@ -297,33 +258,22 @@ void ExpectTextsShowTheWorld(const ShownTexts& shown, const Hex& hex, const char
 }
 
 TEST(DemoTheatreCodes, TheSheetOverTheGameShowsTheWorldATipAndTheNextDay) {
-    const std::vector<test::SheetCase> cases = {
-        Case("theatre", 2155, 0, 0),
-        Case("named areas", 2169, 0, 0),
-        Case("land, theatre", 2244, 0, 0),
-        Case("land, area", 2248, 0, 0),
-        Case("area forces", 2168, 0, 0),
-        Case("type 0", 1417, 0, 0),
-        Case("ordered", 1412, 0, 0),
-        Case("countdown", 1413, 0, 10),
-        Case("type 1 tip", 1404, 1, 0, test::kBoxType),
-    };
-    std::unique_ptr<HapScreen> sheet = test::BuildCodeSheet(cases);
-    test::SheetDataFolder data(VT_DATA_DIR, *sheet);
-    delete sheet->root;
-    sheet->root = nullptr;
-    ASSERT_TRUE(data.Written());
-
-    ScopedGameFloatingPointMode fpMode;
-    ScopedDataRoot root(data.Path());
-    InitDataFiles();
-    TheOptions().SetDefaults();
+    SheetOverDemo sheet({
+                            test::Case("theatre", 2155, 0, 0),
+                            test::Case("named areas", 2169, 0, 0),
+                            test::Case("land, theatre", 2244, 0, 0),
+                            test::Case("land, area", 2248, 0, 0),
+                            test::Case("area forces", 2168, 0, 0),
+                            test::Case("type 0", 1417, 0, 0),
+                            test::Case("ordered", 1412, 0, 0),
+                            test::Case("countdown", 1413, 0, 10),
+                            test::Case("type 1 tip", 1404, 1, 0, test::kBoxType),
+                        },
+                        30);
+    ASSERT_TRUE(sheet.data.Written());
+    ASSERT_TRUE(sheet.demo.outcome.ok) << sheet.demo.outcome.error;
+    ASSERT_EQ(sheet.demo.daysStopped, 0);
     World& world = TheWorld();
-    world.Reset();
-    const LaunchOutcome outcome = LaunchScenario("Solvane", kDefaultGameSeed, {});
-    ASSERT_TRUE(outcome.ok) << outcome.error;
-    ReadLanguageWordLists();
-    ASSERT_EQ(RunWholeDays(30), 0);
     Region* local = world.localRegion;
     ASSERT_NE(local, nullptr);
     const std::int32_t cx = local->confirmedState.capitalx, cy = local->confirmedState.capitaly;
@@ -335,60 +285,39 @@ TEST(DemoTheatreCodes, TheSheetOverTheGameShowsTheWorldATipAndTheNextDay) {
     ++local->confirmedState.programmeOrders[0];
 
     {
-        ScreenRun run(1024, 768);
-        ASSERT_TRUE(run) << run.Error();
-        run.SetDayRunner([](std::int32_t days, std::string& error) {
-            if (RunWholeDays(days) == 0) return true;
-            error = "the days did not run";
-            return false;
-        });
         MapRenderRequest view;
         view.selectGiven = true;
         view.select[0] = cx;
         view.select[1] = cy;
-        run.EnterGame(view);
+        ScreenRun& run = sheet.Enter(view);
+        ASSERT_TRUE(run) << run.Error();
         std::string error;
-        ASSERT_TRUE(run.OpenLayouts({test::kCodeSheetName}, error)) << error;
+        ASSERT_TRUE(sheet.Open(error)) << error;
         ASSERT_EQ(TheInterface().selectedHex, capital);
-        const HapScreen* shown = FindInRegistry(test::kCodeSheetName);
-        ASSERT_TRUE(shown && shown->root);
-        HapObject* tipped = shown->root->FindByName("CASE8", -1);
-        ASSERT_NE(tipped, nullptr);
-        Rect at{};
-        tipped->GetScreenRect(at);
+        const std::string toTip = sheet.MoveTo("CASE8");
+        ASSERT_FALSE(toTip.empty());
 
-        const fs::path folder = data.Path();
-        ASSERT_TRUE(run.PlayScript(Steps("frames 2\nshot theatre_sheet_day30.png\ntexts day30.txt\nmove " +
-                                         std::to_string((at.x0 + at.x1) / 2) + " " + std::to_string((at.y0 + at.y1) / 2) +
-                                         "\nframes 15\nshot theatre_sheet_tip.png\n"),
-                                   folder, error))
+        const fs::path folder = sheet.data.Path();
+        ASSERT_TRUE(sheet.Play("frames 2\nshot theatre_sheet_day30.png\ntexts day30.txt\n" + toTip +
+                                   "frames 15\nshot theatre_sheet_tip.png\n",
+                               error))
             << error;
         EXPECT_NO_FATAL_FAILURE(ExpectTextsShowTheWorld(ReadShownTexts(folder / "day30.txt"), *capital, "day 30"));
         const ShownTexts before = ReadShownTexts(folder / "day30.txt");
-        ASSERT_TRUE(run.PlayScript(Steps("days 1\nframes 15\nshot theatre_sheet_day31.png\ntexts day31.txt\n"), folder,
-                                   error))
-            << error;
+        ASSERT_TRUE(sheet.Play("days 1\nframes 15\nshot theatre_sheet_day31.png\ntexts day31.txt\n", error)) << error;
         const ShownTexts after = ReadShownTexts(folder / "day31.txt");
         EXPECT_NO_FATAL_FAILURE(ExpectTextsShowTheWorld(after, *capital, "day 31"));
         ASSERT_TRUE(before.Find("CASE7") && after.Find("CASE7"));
         EXPECT_NE(before.Find("CASE7")->text, after.Find("CASE7")->text) << "the countdown followed the day";
-        for (const char* png : {"theatre_sheet_day30.png", "theatre_sheet_tip.png", "theatre_sheet_day31.png"}) {
-            RgbaImage image;
-            EXPECT_TRUE(LoadPngFile(folder / png, image)) << png;
-            KeepInBuildFolder(folder / png);
-        }
+        for (const char* png : {"theatre_sheet_day30.png", "theatre_sheet_tip.png", "theatre_sheet_day31.png"})
+            Shot(folder / png);
         // What the next run of the process must not find: the pointer over the sheet with its
         // tool-tip, the sheet open, the hex selected.
-        EXPECT_TRUE(run.PlayScript(Steps("move 1 1\nframes 15\n"), folder, error)) << error;
+        EXPECT_TRUE(sheet.Play("move 1 1\nframes 15\n", error)) << error;
         TheGameUi().ClosePopupMenus(0);
         TheInterface().ClearSelection();
     }
-    TheOptions().SetDefaults();
     TheInterface().selectedHex = nullptr;
-    ClearInterfaceHandles();
-    EndRun();
-    world.Reset();
-    SetGameUiMode(kGameUiMenus);
 }
 
 }  // namespace

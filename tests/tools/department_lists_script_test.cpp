@@ -159,20 +159,11 @@ TEST(DepartmentListsScriptTest, AMonthOfTheDemoShowsTheNewsTheMapMenuAndTheDepar
     ASSERT_TRUE(WriteBoxLayout(data.Path(), "RES1_LB1", "research project", 16));
     ASSERT_TRUE(WriteBoxLayout(data.Path(), "DEPT_UNIT_R", "unit", 16));
 
-    ScopedGameFloatingPointMode fpMode;
-    ScopedDataRoot root{data.Path()};
-    InitDataFiles();
-    TheOptions().SetDefaults();
-    TheWorld().Reset();
-    const LaunchOutcome outcome = LaunchScenario("Solvane", kDefaultGameSeed, {});
-    ASSERT_TRUE(outcome.ok) << outcome.error;
+    DemoLaunch demo(data.Path(), "Solvane", false, 0);
+    ASSERT_TRUE(demo.outcome.ok) << demo.outcome.error;
     ScreenRun run(1024, 768);
     ASSERT_TRUE(run) << run.Error();
-    run.SetDayRunner([](std::int32_t days, std::string& error) {
-        if (RunWholeDays(days) == 0) return true;
-        error = "the days did not run";
-        return false;
-    });
+    run.SetDayRunner(RunScriptDays);
     World& world = TheWorld();
     InterfaceState& ui = TheInterface();
     GameUi& game = TheGameUi();
@@ -180,7 +171,7 @@ TEST(DepartmentListsScriptTest, AMonthOfTheDemoShowsTheNewsTheMapMenuAndTheDepar
     // leaves alone.
     const std::string language = "Localize\\" + LanguageFolder() + "\\";
     const bool wordsRead = LocalizedListSize("localphrases") > 0;
-    if (!wordsRead) SectionFile words("Variables", language.c_str(), ".INI", kSectionLocalize, 0);
+    if (!wordsRead) ReadLanguageWordLists();
     const bool menusRead = !StrEmpty(world.interfaceTables.menuMap[0].name);
     if (!menusRead) SectionFile gui("LocalText-GUI", language.c_str(), ".CSV", 0, 0);
     // The player starts researching the first technologies the region lacks, as the research

@@ -21,15 +21,16 @@
 #include "map_render.h"
 #include "platform/fp_mode.h"
 #include "platform/png_image.h"
+#include "regions/region.h"
 #include "screen_run.h"
 #include "screens/display/code_sheet.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
+#include "sheet_over_demo.h"
 #include "shell/game_options.h"
 #include "shown_texts.h"
 #include "sim_runner.h"
 #include "units/interface_handle.h"
-#include "regions/region.h"
 #include "world/localized_text.h"
 #include "world/record_handlers.h"
 #include "world/text_reader.h"
@@ -112,33 +113,15 @@ void ExpectListHoldsTheOtherRegions(const OBLISTBOX& list, const char* when) {
 }
 
 TEST(DepartmentPanelSheets, TheSheetOverTheDemoShowsTheInterfaceAndFollowsADay) {
-    std::unique_ptr<HapScreen> built = test::BuildCodeSheet(Cases());
-    test::SheetDataFolder data(VT_DATA_DIR, *built);
-    delete built->root;
-    built->root = nullptr;
-    ASSERT_TRUE(data.Written());
-
-    // The demo launched from the copy, as the runner's --data launches it.
-    ScopedGameFloatingPointMode fpMode;
-    ScopedDataRoot root{data.Path()};
-    InitDataFiles();
-    TheOptions().SetDefaults();
-    TheWorld().Reset();
-    const LaunchOutcome outcome = LaunchScenario("Solvane", kDefaultGameSeed, {});
-    ASSERT_TRUE(outcome.ok) << outcome.error;
-    ReadLanguageWordLists();
-    ASSERT_EQ(RunWholeDays(30), 0);
+    SheetOverDemo sheetOverDemo(Cases(), 30);
+    ASSERT_TRUE(sheetOverDemo.data.Written());
+    ASSERT_TRUE(sheetOverDemo.demo.outcome.ok) << sheetOverDemo.demo.outcome.error;
+    ASSERT_EQ(sheetOverDemo.demo.daysStopped, 0);
     TheOptions().SetDefaults();
 
     {
-        ScreenRun run(1024, 768);
+        ScreenRun& run = sheetOverDemo.Enter(MapRenderRequest{});
         ASSERT_TRUE(run) << run.Error();
-        run.SetDayRunner([](std::int32_t days, std::string& error) {
-            if (RunWholeDays(days) == 0) return true;
-            error = "the days did not run";
-            return false;
-        });
-        run.EnterGame(MapRenderRequest{});
         // What the panels' clicks would have chosen: the sea branch, land units, seven units offered.
         InterfaceState& ui = TheInterface();
         ui.defenceCategory = 2;
@@ -152,36 +135,25 @@ TEST(DepartmentPanelSheets, TheSheetOverTheDemoShowsTheInterfaceAndFollowsADay) 
         HapObject* marker = sheet->root->FindByName("CASE7", -1);
         ASSERT_TRUE(IsListBox(list) && marker);
         list->sortColumn[0] = 2;
-        ASSERT_TRUE(run.OpenLayouts({test::kCodeSheetName}, error)) << error;
+        ASSERT_TRUE(sheetOverDemo.Open(error)) << error;
         run.DrawFrame();
         run.DrawFrame();
         ExpectListHoldsTheOtherRegions(*list, "day 30");
 
-        Rect at{};
-        marker->GetScreenRect(at);
-        const std::string script = "move " + std::to_string(at.x0 + 5) + " " + std::to_string(at.y0 + 5) +
-                                   "\nframes 20\nshot panel-sheet-tooltip.png\ntexts before.txt\n"
-                                   "days 1\nframes 15\nshot panel-sheet-day.png\ntexts after.txt\n";
-        const ParsedInputScript parsed = ParseInputScript(script);
-        ASSERT_TRUE(parsed.ok) << parsed.error;
-        ASSERT_TRUE(run.PlayScript(parsed.steps, data.Path(), error)) << error;
-        EXPECT_NO_FATAL_FAILURE(ExpectTextsShowTheWorld(data.Path() / "before.txt", "day 30"));
-        EXPECT_NO_FATAL_FAILURE(ExpectTextsShowTheWorld(data.Path() / "after.txt", "day 31"));
+        const fs::path folder = sheetOverDemo.data.Path();
+        ASSERT_TRUE(sheetOverDemo.Play(sheetOverDemo.MoveTo("CASE7") +
+                                           "frames 20\nshot panel-sheet-tooltip.png\ntexts before.txt\n"
+                                           "days 1\nframes 15\nshot panel-sheet-day.png\ntexts after.txt\n",
+                                       error))
+            << error;
+        EXPECT_NO_FATAL_FAILURE(ExpectTextsShowTheWorld(folder / "before.txt", "day 30"));
+        EXPECT_NO_FATAL_FAILURE(ExpectTextsShowTheWorld(folder / "after.txt", "day 31"));
         ExpectListHoldsTheOtherRegions(*list, "day 31");
-        for (const char* shot : {"panel-sheet-tooltip.png", "panel-sheet-day.png"}) {
-            RgbaImage image;
-            ASSERT_TRUE(LoadPngFile(data.Path() / shot, image)) << shot;
-            KeepInBuildFolder(data.Path() / shot);
-        }
+        for (const char* shot : {"panel-sheet-tooltip.png", "panel-sheet-day.png"}) Shot(folder / shot);
         // The sheet's window closed and the choices forgotten, as leaving the game does.
         TheGameUi().ClosePopupMenus(0);
         ui.Clear();
     }
-
-    ClearInterfaceHandles();
-    EndRun();
-    TheWorld().Reset();
-    SetGameUiMode(kGameUiMenus);
 }
 
 }  // namespace

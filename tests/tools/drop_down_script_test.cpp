@@ -37,11 +37,7 @@ TEST(DropDownScriptTest, TheOpenersClickDropsItsNumberedRowsOverIt) {
     TheOptions().SetDefaults();
     ScreenRun run(1024, 768);
     ASSERT_TRUE(run) << run.Error();
-    run.SetDayRunner([](std::int32_t days, std::string& error) {
-        if (RunWholeDays(days) == 0) return true;
-        error = "the days did not run";
-        return false;
-    });
+    run.SetDayRunner(RunScriptDays);
     run.EnterGame(MapRenderRequest{});
     run.DrawFrame();
     const std::int32_t dayBefore = TheWorld().simulation.daysElapsed;

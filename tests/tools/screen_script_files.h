@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "input_script.h"
@@ -24,6 +25,13 @@ inline std::vector<ScriptStep> Script(const char* name) {
     text << in.rdbuf();
     const ParsedInputScript parsed = ParseInputScript(text.str());
     EXPECT_TRUE(parsed.ok) << name << ": " << parsed.error;
+    return parsed.steps;
+}
+
+// The steps of a script written in the test; a script that does not parse fails the test.
+inline std::vector<ScriptStep> Steps(const std::string& text) {
+    const ParsedInputScript parsed = ParseInputScript(text);
+    EXPECT_TRUE(parsed.ok) << parsed.error;
     return parsed.steps;
 }
 

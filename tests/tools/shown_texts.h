@@ -1,6 +1,6 @@
 // The texts file the runner writes for the layouts it opened over a game (--texts FILE, a script's
 // `texts FILE`), read back by name: one line per named object, "NAME<TAB>CODE<TAB>TEXT<TAB>TOOLTIP<TAB>
-// shown|hidden" (WriteShownTexts, tools/vantorel_sim/screen_run.h).
+// shown|hidden" (ScreenRun::WriteTexts, tools/vantorel_sim/screen_run.h).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -27,7 +27,6 @@
 #include "screens/map_editor_brush.h"
 #include "shell/app_settings.h"
 #include "shell/application.h"
-#include "shell/game_launch.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "sim_runner.h"
@@ -44,12 +43,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::uint32_t At(int x, int y) { return std::uint32_t(x) | (std::uint32_t(y) << 16); }
-
-std::vector<ScriptStep> Steps(const std::string& text) {
-    const ParsedInputScript parsed = ParseInputScript(text);
-    EXPECT_TRUE(parsed.ok) << parsed.error;
-    return parsed.steps;
-}
 
 // The marker layout the map view draws unit stacks with at the runner's zoom.
 constexpr const char* kUnitMarker = "HUD_UNIT10";
@@ -117,15 +110,6 @@ TEST(StackAndInspectorScriptTest, TheUnitMarkerOfAHoveredStackShowsItsColourAndA
     SetGameUiMode(kGameUiMenus);
 }
 
-// The editor of this run has no threads: the script's frames play it on the test's thread.
-class NoThreads final : public GameThreadStarter {
-public:
-    bool StartSimulationThread() override { return true; }
-    void StartImageryLoader() override {}
-    void StartRegionWorker(std::uint32_t) override {}
-    void StopAll() override {}
-};
-
 // What the editor's run changes in the process's interface, put back however the test ends.
 struct EditorRunCleanup {
     std::vector<HapObject*>& leftOver;
@@ -147,16 +131,14 @@ TEST(StackAndInspectorScriptTest, AClickOnAHexInTheMapEditorLoadsItIntoTheInspec
     ScopedGameFloatingPointMode fpMode;
     ScopedDataRoot root(VT_DATA_DIR);
     ScopedUserFolderOverride userFolders(folder.path() / "docs", folder.path() / "settings");
-    NoThreads threads;
-    ScopedGameThreadStarter useThreads(threads);
     InitDataFiles();
     ReadLanguageWordLists();
     TheOptions().SetDefaults();
     MapEditorBrush& brush = TheMapEditorBrush();
     brush = MapEditorBrush{};
     World& world = TheWorld();
-    // The screens drawn whole every frame over the map, as the settings' default has it.
-    TheAppSettings().SetFlag(AppSettings::SettingFlag::UseAlwaysdraw, true);
+    // No threads of the editor's own, the screens drawn whole every frame: as the runner's --mapedit.
+    const MapEditorRunScope editorRun;
     {
         ScreenRun run(1024, 768);
         ASSERT_TRUE(run) << run.Error();

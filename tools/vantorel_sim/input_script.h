@@ -12,7 +12,7 @@
 //   days N                                       N game days run (a game only)
 //   shot FILE                                    the current frame written as a PNG
 //   texts FILE                                   the texts of the layouts opened (--layout, open)
-//                                                written, one object a line (WriteShownTexts)
+//                                                written, one object a line (ScreenRun::WriteTexts)
 // Until the screens' click handlers exist, a script drives the routines their buttons call:
 //   lobby MODE                                   a lobby entered (0 scenario .. 4 joining a game)
 //   choose NAME                                  the lobby's choice of the scenario NAME

@@ -213,14 +213,6 @@ bool ScreenRun::OpenLayouts(const std::vector<std::string>& names, std::string& 
     return true;
 }
 
-bool ScreenRun::WriteTexts(const std::filesystem::path& file, std::string& error) {
-    if (opened_.empty()) {
-        error = "texts needs a layout opened (--layout or open)";
-        return false;
-    }
-    return WriteShownTexts(opened_, file, error);
-}
-
 namespace {
 
 // A text on one line of its own field: tabs, line breaks and other control characters as blanks.
@@ -239,8 +231,11 @@ bool HiddenUpTo(const HapObject* object, const HapObject* root) {
     return false;
 }
 
-}  // namespace
-
+// The texts of the objects of the named layouts that are shown: one line per named object, in the
+// layouts' order and each tree's order, "NAME<TAB>CODE<TAB>TEXT<TAB>TOOLTIP<TAB>shown|hidden" (the
+// object's name, its display code, its text and tool-tip with tabs and line breaks as blanks, and
+// whether it or a parent is hidden). A layout not shown writes nothing. False with the reason when
+// the file cannot be written.
 bool WriteShownTexts(const std::vector<std::string>& layouts, const std::filesystem::path& file, std::string& error) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
@@ -263,6 +258,16 @@ bool WriteShownTexts(const std::vector<std::string>& layouts, const std::filesys
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ScreenRun::WriteTexts(const std::filesystem::path& file, std::string& error) {
+    if (opened_.empty()) {
+        error = "texts needs a layout opened (--layout or open)";
+        return false;
+    }
+    return WriteShownTexts(opened_, file, error);
 }
 
 bool ScreenRun::WriteShot(const std::filesystem::path& file, std::string& error) {

@@ -20,13 +20,6 @@
 
 namespace vt {
 
-// The texts of the objects of the named layouts that are shown, for a test to read back: one line
-// per named object, in the layouts' order and each tree's order,
-// "NAME<TAB>CODE<TAB>TEXT<TAB>TOOLTIP<TAB>shown|hidden" (the object's name, its display code, its
-// text and tool-tip with tabs and line breaks as blanks, and whether it or a parent is hidden). A
-// layout not shown writes nothing. False with the reason when the file cannot be written.
-bool WriteShownTexts(const std::vector<std::string>& layouts, const std::filesystem::path& file, std::string& error);
-
 class ScreenRun final : public ScriptHost {
 public:
     ScreenRun(std::int32_t width, std::int32_t height);
@@ -62,7 +55,12 @@ public:
     void DrawFrame() override;
     bool RunDays(std::int32_t days, std::string& error) override;
     bool WriteShot(const std::filesystem::path& file, std::string& error) override;
-    // The texts of the layouts opened by OpenLayouts and the script's `open` steps (WriteShownTexts).
+    // The texts of the shown objects of the layouts opened by OpenLayouts and the script's `open`
+    // steps, for a test to read back: one line per named object, in the layouts' order and each
+    // tree's order, "NAME<TAB>CODE<TAB>TEXT<TAB>TOOLTIP<TAB>shown|hidden" (the object's name, its
+    // display code, its text and tool-tip with tabs and line breaks as blanks, and whether it or a
+    // parent is hidden). A layout not shown writes nothing. False with the reason when the file
+    // cannot be written or no layout was opened.
     bool WriteTexts(const std::filesystem::path& file, std::string& error) override;
     bool RunGameStep(const ScriptStep& step, std::string& error) override;
 

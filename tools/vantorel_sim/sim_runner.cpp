@@ -1620,11 +1620,13 @@ int PlayOnScreens(ScreenRun& run, const RunnerArguments& a, const std::vector<Sc
     return kExitSuccess;
 }
 
-// A script's `days N`: the game's whole days.
-bool RunScriptDays(std::int32_t days, std::string& error) {
-    const std::int32_t stopped = RunWholeDays(days);
-    if (stopped != 0) error = "the simulation stopped with code " + std::to_string(stopped);
-    return stopped == 0;
+// What the program's start does before its first screen: the game's floating-point mode, the data
+// files, the language's word lists and the options' defaults.
+void StartAsTheProgramStarts() {
+    SetGameFloatingPointMode();
+    InitDataFiles();
+    ReadLanguageWordLists();
+    TheOptions().SetDefaults();
 }
 
 // A script's `launch` at the menus: the lobby's choice launched as the runner launches a scenario.
@@ -1637,10 +1639,7 @@ bool LaunchScriptGame(std::string& error) {
 // --menu: no game; the program's start into the main menu, then the script and the render.
 int RunAtMainMenu(const RunnerArguments& a, const std::vector<ScriptStep>& script, std::ostream& out,
                   std::ostream& err) {
-    SetGameFloatingPointMode();
-    InitDataFiles();
-    ReadLanguageWordLists();
-    TheOptions().SetDefaults();
+    StartAsTheProgramStarts();
     ScreenRun run(a.viewWidth, a.viewHeight);
     if (!run) {
         err << "vantorel-sim: " << run.Error() << "\n";
@@ -1654,30 +1653,11 @@ int RunAtMainMenu(const RunnerArguments& a, const std::vector<ScriptStep>& scrip
     return code;
 }
 
-// The map editor of a runner run has no threads of its own: the script's frames play the editor
-// on this thread, and the editor's writes into the World find the simulation-step lock free.
-class NoEditorThreads final : public GameThreadStarter {
-public:
-    bool StartSimulationThread() override { return true; }
-    void StartImageryLoader() override {}
-    void StartRegionWorker(std::uint32_t) override {}
-    void StopAll() override {}
-};
-
 // --mapedit: the program's start into the map editor, then the script and the render.
 int RunInMapEditor(const RunnerArguments& a, const std::vector<ScriptStep>& script, std::ostream& out,
                    std::ostream& err) {
-    SetGameFloatingPointMode();
-    InitDataFiles();
-    ReadLanguageWordLists();
-    TheOptions().SetDefaults();
-    NoEditorThreads threads;
-    ScopedGameThreadStarter useThreads(threads);
-    // The screens are drawn whole every frame, over the map drawn anew, as the settings' default
-    // has it.
-    AppSettings& settings = TheAppSettings();
-    const bool alwaysDraw = settings.Has(AppSettings::SettingFlag::UseAlwaysdraw);
-    settings.SetFlag(AppSettings::SettingFlag::UseAlwaysdraw, true);
+    StartAsTheProgramStarts();
+    const MapEditorRunScope editorRun;
     int code = kExitSuccess;
     {
         ScreenRun run(a.viewWidth, a.viewHeight);
@@ -1696,7 +1676,6 @@ int RunInMapEditor(const RunnerArguments& a, const std::vector<ScriptStep>& scri
         if (a.selectGiven) RequestScreenRefresh();
         code = PlayOnScreens(run, a, script, out, err);
     }
-    settings.SetFlag(AppSettings::SettingFlag::UseAlwaysdraw, alwaysDraw);
     TheOptions().SetDefaults();
     return code;
 }
@@ -1731,6 +1710,40 @@ int PlayInGame(const RunnerArguments& a, const std::vector<ScriptStep>& script, 
 }
 
 }  // namespace
+
+bool RunScriptDays(std::int32_t days, std::string& error) {
+    const std::int32_t stopped = RunWholeDays(days);
+    if (stopped != 0) error = "the simulation stopped with code " + std::to_string(stopped);
+    return stopped == 0;
+}
+
+namespace {
+
+// The map editor of a runner run has no threads of its own: the script's frames play the editor
+// on this thread, and the editor's writes into the World find the simulation-step lock free.
+class NoEditorThreads final : public GameThreadStarter {
+public:
+    bool StartSimulationThread() override { return true; }
+    void StartImageryLoader() override {}
+    void StartRegionWorker(std::uint32_t) override {}
+    void StopAll() override {}
+};
+
+}  // namespace
+
+struct MapEditorRunScope::Parts {
+    NoEditorThreads threads;
+    ScopedGameThreadStarter useThreads{threads};
+    bool alwaysDraw = TheAppSettings().Has(AppSettings::SettingFlag::UseAlwaysdraw);
+};
+
+MapEditorRunScope::MapEditorRunScope() : parts_(std::make_unique<Parts>()) {
+    TheAppSettings().SetFlag(AppSettings::SettingFlag::UseAlwaysdraw, true);
+}
+
+MapEditorRunScope::~MapEditorRunScope() {
+    TheAppSettings().SetFlag(AppSettings::SettingFlag::UseAlwaysdraw, parts_->alwaysDraw);
+}
 
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
     const ParsedRunnerArguments parsed = ParseArguments(args);

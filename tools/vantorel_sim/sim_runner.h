@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <span>
 #include <set>
 #include <string>
@@ -98,7 +99,7 @@ struct RunnerArguments {
     std::filesystem::path input;
     std::filesystem::path shotFolder;
     // --texts FILE: with a game, the texts of the layouts opened (--layout, a script's open) written
-    // after the script and the render (WriteShownTexts, screen_run.h).
+    // after the script and the render (ScreenRun::WriteTexts, screen_run.h).
     std::filesystem::path texts;
 };
 
@@ -184,6 +185,24 @@ void EndRun();
 // facility after each day for the summary's counts of owner, facility and link changes (a look
 // over the whole map, which a run without a summary does without).
 std::int32_t RunWholeDays(std::int32_t days, bool tallyMapChanges = false);
+// A script's `days N` (ScreenRun::SetDayRunner): RunWholeDays, false with the simulation's stop
+// code as the reason.
+bool RunScriptDays(std::int32_t days, std::string& error);
+// The map editor as the runner's --mapedit plays it, for as long as the scope lives: the editor
+// has no threads of its own (the script's frames play it on this thread, and its writes into the
+// World find the simulation-step lock free), and the screens are drawn whole every frame over the
+// map drawn anew, as the settings' default has it. Both are put back when it goes.
+class MapEditorRunScope {
+public:
+    MapEditorRunScope();
+    ~MapEditorRunScope();
+    MapEditorRunScope(const MapEditorRunScope&) = delete;
+    MapEditorRunScope& operator=(const MapEditorRunScope&) = delete;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
 // The minute updates of main-category units (Unit::MinuteUpdate) that the last day RunWholeDays
 // ran made.
 std::int64_t UnitUpdatesOfLastDay();

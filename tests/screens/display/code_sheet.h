@@ -15,8 +15,10 @@
 
 #include "display_harness.h"
 #include "gui/layout_files.h"
+#include "gui/text.h"
 #include "platform/png_image.h"
 #include "platform/result_codes.h"
+#include "screens/lists/value_format.h"
 #include "tools/map_pixels.h"
 #include "world/record_heap.h"
 
@@ -43,6 +45,35 @@ inline HapObject* SheetText(const std::string& text, Rect rect, std::int32_t sty
     StrSet(o->text.teText, text.c_str());
     o->text.teLen = std::int32_t(text.size() < 31 ? 31 : text.size());
     return o;
+}
+
+// A case of one object of `type` bound to display code `code`, id `udef`, format `datafmt`.
+inline SheetCase Case(const char* label, std::int32_t code, std::int32_t udef, std::int32_t datafmt,
+                      std::int32_t type = kHapTypeString) {
+    SheetCase c{label, {}};
+    c.fields.type = type;
+    c.fields.data = code;
+    c.fields.udef = udef;
+    c.fields.datafmt = datafmt;
+    return c;
+}
+
+// A figure as a sheet's text object of format `datafmt` shows it: through the game's formatter, on
+// an object of the same capacity as the sheet's text objects (31 characters).
+inline std::string Formatted(std::int32_t datafmt, std::int32_t intValue, float floatValue = kDisplayNoFloat) {
+    std::unique_ptr<HapObject> text(CreateHapObject(kHapTypeString));
+    static_cast<OBSTRING&>(*text).ResizeTextBuffer(31);
+    text->obDatafmt = datafmt;
+    ShowValueByDatafmt(text.get(), intValue, floatValue, nullptr, false);
+    return StrGet(text->text.teText);
+}
+
+// What the formatter was last handed for `target` (null: nothing).
+inline const RecordingDisplayServices::Shown* LastShown(const RecordingDisplayServices& services,
+                                                        const HapObject* target) {
+    for (auto at = services.shown.rbegin(); at != services.shown.rend(); ++at)
+        if (at->target == target) return &*at;
+    return nullptr;
 }
 
 // The sheet's layout: a panel of cells, kSheetColumns to a row; objects of no text get a framed
@@ -91,17 +122,13 @@ inline std::unique_ptr<HapScreen> BuildCodeSheet(const std::vector<SheetCase>& c
 // link that leads out of its data folder.
 class SheetDataFolder {
 public:
-    SheetDataFolder(const std::filesystem::path& data, HapScreen& sheet) {
-        namespace fs = std::filesystem;
-        root_ = fs::temp_directory_path() / ("vt-code-sheet-" + std::to_string(::getpid()));
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-        fs::create_directories(root_, ec);
-        for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
-            if (entry.path().filename() == "SOUNDS") continue;
-            fs::copy(entry.path(), root_ / entry.path().filename(), fs::copy_options::recursive, ec);
-        }
-        written_ = WriteHapUnder(&sheet, kCodeSheetName, root_, "HAPS\\") == kResultOk;
+    SheetDataFolder(const std::filesystem::path& data, HapScreen& sheet) { Fill(data, sheet); }
+    // The sheet of `cases` (BuildCodeSheet) written, and its objects freed.
+    SheetDataFolder(const std::filesystem::path& data, const std::vector<SheetCase>& cases) {
+        std::unique_ptr<HapScreen> sheet = BuildCodeSheet(cases);
+        Fill(data, *sheet);
+        delete sheet->root;
+        sheet->root = nullptr;
     }
     ~SheetDataFolder() {
         std::error_code ec;
@@ -124,6 +151,19 @@ public:
     }
 
 private:
+    void Fill(const std::filesystem::path& data, HapScreen& sheet) {
+        namespace fs = std::filesystem;
+        root_ = fs::temp_directory_path() / ("vt-code-sheet-" + std::to_string(::getpid()));
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+        fs::create_directories(root_, ec);
+        for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
+            if (entry.path().filename() == "SOUNDS") continue;
+            fs::copy(entry.path(), root_ / entry.path().filename(), fs::copy_options::recursive, ec);
+        }
+        written_ = WriteHapUnder(&sheet, kCodeSheetName, root_, "HAPS\\") == kResultOk;
+    }
+
     std::filesystem::path root_;
     bool written_ = false;
 };
