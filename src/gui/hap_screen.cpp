@@ -34,7 +34,7 @@ HapScreen::~HapScreen() {
 // ---- Showing and opening ----
 
 HapScreen* HapScreen::Show(std::int32_t newMode, HapObject* target) {
-    if (!root) return nullptr;
+    if (!root || WouldHoldItself(target)) return nullptr;
     if (newMode != kKeepCurrent) mode = newMode;
     screenFlags &= ~SF::attaching;
     if (!target || root->parent != target) {
@@ -49,6 +49,20 @@ HapScreen* HapScreen::Show(std::int32_t newMode, HapObject* target) {
         screenFlags &= ~SF::attaching;
     }
     return this;
+}
+
+bool HapScreen::HoldsObject(const HapObject* object) const {
+    if (!root) return false;
+    for (const HapObject* at = object; at; at = at->parent)
+        if (at == root) return true;
+    return false;
+}
+
+bool HapScreen::WouldHoldItself(const HapObject* target) const {
+    const HapObject* into = target ? target : defaultContainer ? defaultContainer : container;
+    if (!HoldsObject(into)) return false;
+    LogLine("layout \"%s\" would be shown inside itself; it is left out", StrEmpty(hapname) ? "(unnamed)" : StrGet(hapname));
+    return true;
 }
 
 void HapScreen::AttachTo(HapObject* target) {

@@ -70,8 +70,14 @@ public:
     // ---- Showing and opening ----
     // Attaches the root to `container` (null: the default container), initialising the objects
     // when it was not there yet, and refreshes them. mode kKeepCurrent keeps the mode. This
-    // screen, or null when it has no root.
+    // screen, or null when it has no root or the container is in its own tree (WouldHoldItself).
     virtual HapScreen* Show(std::int32_t mode, HapObject* container);
+    // Whether `object` is the root or one of the objects below it.
+    bool HoldsObject(const HapObject* object) const;
+    // True, with a log line, when the container Show would attach the root to (`container`, else
+    // the default container, else the last one) is the root or below it: the layout would be
+    // attached below itself and every walk of the tree would loop, so Show refuses it.
+    bool WouldHoldItself(const HapObject* container) const;
     virtual void AttachTo(HapObject* container);
     virtual void InitObjects();
     virtual void Refresh();

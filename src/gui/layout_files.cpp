@@ -140,7 +140,8 @@ HapScreen* LoadHap(const char* name) {
 
 HapScreen* ShowHap(const char* name, std::int32_t mode, HapObject* container, std::int32_t udef, std::int32_t arg) {
     HapScreen* screen = FindHap(name);
-    if (!screen || !screen->root) return nullptr;
+    // A layout refused inside its own tree keeps its root's obUdef and its argument.
+    if (!screen || !screen->root || screen->WouldHoldItself(container)) return nullptr;
     if (udef != kKeepCurrent && !(screen->root->obFlags & ObFlag::OBF_KEEP_UDEF)) screen->root->obUdef = udef;
     screen->showArg = arg;
     return screen->Show(mode, container);

@@ -25,7 +25,8 @@ HapScreen* FindInRegistry(const char* name);
 // is being read is never read again inside its own reading.
 HapScreen* LoadHap(const char* name);
 // FindHap and Show (mode, container); udef kKeepCurrent keeps the root's obUdef, and so does a
-// root with OBF_KEEP_UDEF. Null when there is no such layout or it has no root.
+// root with OBF_KEEP_UDEF. Null when there is no such layout, it has no root, or the container is
+// in the layout's own tree (refused with a log line, HapScreen::WouldHoldItself).
 HapScreen* ShowHap(const char* name, std::int32_t mode, HapObject* container, std::int32_t udef, std::int32_t arg);
 // FindHap and OpenAt at (x, y); with anchorBottom (and y not -1, and not a pop-up menu) y is the
 // window's bottom.

@@ -1,5 +1,8 @@
 #include "screens/interface_state.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
 #include "regions/news.h"
@@ -130,8 +133,15 @@ void InterfaceState::ClearDepartmentsAndPanels() {
     tallyOverflowMean = 0.0f;
 }
 
+void InterfaceState::SetRenameText(const char* text) {
+    if (!text) text = "";
+    const std::size_t length = std::min(std::strlen(text), std::size_t(kRenameTextBytes - 1));
+    std::memcpy(renameText, text, length);
+    renameText[length] = '\0';
+}
+
 void InterfaceState::HeldNewsItems(NewsItem* (&items)[kHeldItems]) const {
-    for (NewsItem*& item : items) item = nullptr;
+    // The eight plain fields, the pending pause item and the reply fill every entry.
     int n = 0;
     VisitPlainNewsItemFields(*this, [&](NewsItem* field) { items[n++] = field; });
     items[n++] = pendingPauseItem.load();

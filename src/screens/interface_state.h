@@ -339,6 +339,8 @@ struct InterfaceState {
     std::int32_t offerQuantity[2] = {};
     static constexpr int kRenameTextBytes = 260;
     char renameText[kRenameTextBytes] = {};
+    // The rename fields' text becomes `text` (null: empty), cut to kRenameTextBytes - 1 characters.
+    void SetRenameText(const char* text);
     static constexpr int kCountTable = 16;
     std::int32_t countTable[kCountTable] = {};
     // What the facility codes show of the window thread's last facility survey (the survey itself

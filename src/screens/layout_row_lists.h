@@ -22,8 +22,7 @@ void FillNumberedLayoutRows(OBLISTBOX* list, HapScreen* rowLayout, std::int32_t 
 // bit 0x20000 of its first bit block, rows of `rowLayout` (null: the list's own row layout, else
 // text rows) with the order's index as id, in table order. The selection and scroll position are
 // kept; with none kept the first selectable row is chosen (screens/setup/order_table_list.cpp).
-// The second argument is not used.
-void FillOrderTableList(OBLISTBOX* list, std::int32_t unused, HapScreen* rowLayout);
+void FillOrderTableList(OBLISTBOX* list, HapScreen* rowLayout);
 
 // The cabinet priorities of the open department's seat that have a name, by name (those the local
 // region chose first among equal names), rows of the list's row layout with the priority index as

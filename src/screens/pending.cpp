@@ -1,12 +1,6 @@
 // Services of the game screens that are not built yet.
 #include "platform/pending_log.h"
-#include "screens/display/display_refresh.h"
-#include "screens/game_ui.h"
 #include "screens/interface_state.h"
-#include "screens/panel_list_services.h"
-#include "screens/popup_lists.h"
-#include "screens/saved_game_loading.h"
-#include "world/text_reader.h"
 
 namespace vt {
 

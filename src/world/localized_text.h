@@ -34,6 +34,8 @@ void ClearLocalizedLists();
 inline constexpr const char* kUnitInitLists[] = {"landinit", "airinit", "seainit"};
 inline constexpr const char* kSubDepartmentLists[] = {"lansubdept", "prosubdept", "ressubdept", "tresubdept",
                                                       "stasubdept", "opssubdept", "defsubdept", "unisubdept"};
+// The words of each sub-department list: department d's sub-department s is entry d x 10 + s.
+inline constexpr int kSubDepartmentsPerDepartment = 10;
 inline constexpr const char* kPartyNameLists[] = {"polpartyleft", "polpartycenter", "polpartyright",
                                                   "polpartyother"};
 // Entry `index` of the family's run, or null as LocalizedText gives it (a negative index, one past

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "gui_fixture.h"
+#include "support/log_capture.h"
 #include "platform/result_codes.h"
 
 namespace vt::test {
@@ -140,6 +141,31 @@ TEST_F(ScreenTest, ScreensWithoutARootDoNothing) {
     EXPECT_EQ(GetRootWidth(&screen_), 200);
 }
 
+TEST_F(ScreenTest, AScreenIsNeverShownInsideItsOwnTree) {
+    HapObject* child = screen_.root->firstChild;
+    screen_.mode = 4;
+    testing::LogCapture log;
+    // Into the root, into an object below it, or into a default container below it: refused.
+    EXPECT_EQ(screen_.Show(7, screen_.root), nullptr);
+    EXPECT_EQ(screen_.Show(7, child), nullptr);
+    screen_.defaultContainer = child;
+    EXPECT_EQ(screen_.Show(7, nullptr), nullptr);
+    EXPECT_EQ(screen_.root->parent, nullptr) << "the root stays where it was";
+    EXPECT_EQ(child->firstChild, nullptr);
+    EXPECT_EQ(screen_.mode, 4) << "a refused show keeps the mode";
+    EXPECT_EQ(screen_.Count("Init ROOT"), 0);
+    EXPECT_EQ(screen_.Count("Refresh ROOT"), 0);
+    EXPECT_NE(log.Take().find("would be shown inside itself"), std::string::npos);
+
+    // A container outside the tree takes it as before.
+    OBNULL container;
+    EXPECT_EQ(screen_.Show(7, &container), &screen_);
+    EXPECT_EQ(screen_.root->parent, &container);
+    EXPECT_EQ(screen_.mode, 7);
+    EXPECT_TRUE(log.Take().empty());
+    screen_.root->Unlink();
+}
+
 // ---- Layout files ----
 
 class LayoutFileTest : public GuiTest {
@@ -250,6 +276,23 @@ TEST_F(LayoutFileTest, ShowHapAndOpenHapAtSetTheRootsUdef) {
     EXPECT_EQ(services_.opened[0].y, 380);
     EXPECT_EQ(services_.opened[1].y, -1);
     EXPECT_EQ(keep->root->obUdef, 3) << "OpenHapAt does not look at OBF_KEEP_UDEF";
+}
+
+TEST_F(LayoutFileTest, ShowHapRefusesALayoutInsideItselfAndKeepsItsUdefAndArgument) {
+    WriteLayout("NEST", HapsRecord("NEST") + HapobRecord(1, "ROOT", 1, 0, "NEST", "obUdef\t5\r\n") +
+                            HapobRecord(1, "INNER", 2, 1, "NEST"));
+    HapScreen* nest = FindHap("NEST");
+    ASSERT_NE(nest, nullptr);
+    ASSERT_NE(nest->root, nullptr);
+    HapObject* inner = nest->root->FindByName("INNER", -1);
+    ASSERT_NE(inner, nullptr);
+    nest->showArg = 2;
+    testing::LogCapture log;
+    EXPECT_EQ(ShowHap("NEST", 0, inner, 9, 3), nullptr);
+    EXPECT_EQ(nest->root->obUdef, 5);
+    EXPECT_EQ(nest->showArg, 2);
+    EXPECT_EQ(nest->root->parent, nullptr);
+    EXPECT_NE(log.Take().find("\"NEST\" would be shown inside itself"), std::string::npos);
 }
 
 TEST_F(LayoutFileTest, HideAutoHidePanelsHidesEveryPanelAndMarksTheUnpinned) {

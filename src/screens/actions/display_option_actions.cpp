@@ -2,9 +2,7 @@
 // and the name of a unit: each code stores a value or flips a bit in the options, the map header,
 // the map view or the interface state, and the frame's refresh shows the result. Nothing here
 // posts a game command.
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "gui/hap_object.h"
 #include "gui/list_box.h"
@@ -46,9 +44,6 @@ constexpr std::uint32_t kClearedDisplayModes = CF::mapColouring4000 | CF::mapCol
 
 // The score pop-up's pages 0..4 (POP_SCO_LB1..5 under POP_SCO_H1..5).
 constexpr std::int32_t kLastScorePage = 4;
-
-// A rename's text: at most this many characters, then the NUL.
-constexpr std::size_t kRenameChars = InterfaceState::kRenameTextBytes - 1;
 
 // s: the object's selected bit after the click.
 bool Selected(const ActionContext& c) { return c.object->IsSelected(); }
@@ -138,11 +133,7 @@ void ChooseListUnit(ActionContext& c) {
 // ---- The unit rename pop-up (opened with the unit's word as its mode) ----
 
 void KeepRenameText(ActionContext& c) {
-    char* buffer = TheInterface().renameText;
-    const char* text = c.stringObject ? StrGet(c.stringObject->text.teText) : "";
-    const std::size_t length = std::min(std::strlen(text), kRenameChars);
-    std::memcpy(buffer, text, length);
-    buffer[length] = '\0';
+    TheInterface().SetRenameText(c.stringObject ? StrGet(c.stringObject->text.teText) : "");
 }
 
 // 0x0AA / 0x0BC: the unit takes the typed name (obUdef 0) or goes back to its generated name

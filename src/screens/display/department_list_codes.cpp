@@ -408,7 +408,7 @@ void FillSelectionOrderRows(RefreshContext& c) {
 void FillOrderTableRows(RefreshContext& c) {
     c.StateOnly();
     if (!c.list) return;
-    FillOrderTableList(c.list, 0, nullptr);
+    FillOrderTableList(c.list, nullptr);
 }
 
 // ---- 1057: news; 1094, 1191: a unit's cargo ----

@@ -458,18 +458,6 @@ void RefreshContext::SetPercentToolTip(float share) {
 
 // ---- The code table ----
 
-DisplayCodeTable::DisplayCodeTable() : bodies_(kDisplayCodeCount, nullptr) {}
-
-bool DisplayCodeTable::Register(std::int32_t code, DisplayBody body) {
-    if (code < 0 || code >= kDisplayCodeCount || !body || bodies_[code]) {
-        clashes_.push_back(code);
-        return false;
-    }
-    bodies_[code] = body;
-    ++bodyCount_;
-    return true;
-}
-
 void RegisterDisplayFamilies(DisplayCodeTable& table) {
     // One line per family file, in code order.
     RegisterKeepCodes(table);
@@ -507,11 +495,11 @@ DisplayCodeTable& TheDisplayCodeTable() {
     return *game;
 }
 
-bool DisplayCodeTableIsSound(const DisplayCodeTable& table, std::string* problem) {
-    if (table.Clashes().empty()) return true;
+bool CodeClashesAreSound(const std::vector<std::int32_t>& clashes, const char* kind, std::string* problem) {
+    if (clashes.empty()) return true;
     std::string codes;
-    for (std::int32_t code : table.Clashes()) codes += (codes.empty() ? "" : ", ") + std::to_string(code);
-    const std::string why = "display codes registered twice or outside the table: " + codes;
+    for (std::int32_t code : clashes) codes += (codes.empty() ? "" : ", ") + std::to_string(code);
+    const std::string why = std::string(kind) + " codes registered twice or outside the table: " + codes;
     LogLine("%s", why.c_str());
     if (problem) *problem = why;
     return false;

@@ -135,27 +135,43 @@ void NeedsRegion(RefreshContext& context) {
     Body(context);
 }
 
-// The one table from display code to body. Each family's file registers its codes into it at
-// start-up (RegisterDisplayFamilies); a code registered twice is an error of the program, which
-// the table keeps so that start-up refuses to run with it.
-class DisplayCodeTable {
+// The one table from display code to routine: the display refresh's bodies (DisplayCodeTable) and
+// the set-up actions on show (SetupCodeTable, screens/setup/object_setup.h). Each family's file
+// registers its codes into it at start-up; a code registered twice is an error of the program,
+// which the table keeps so that start-up refuses to run with it.
+template <class Fn>
+class CodeTable {
 public:
-    DisplayCodeTable();
-    // False, remembering the clash, for a code outside the table or one that has a body already.
-    bool Register(std::int32_t code, DisplayBody body);
-    // The body of the code, or null (no body: the default).
-    DisplayBody Find(std::int32_t code) const {
-        return code >= 0 && code < kDisplayCodeCount ? bodies_[code] : nullptr;
+    CodeTable() : entries_(std::size_t(kDisplayCodeCount), nullptr) {}
+    // False, remembering the clash, for a code outside the table or one that has a routine already.
+    bool Register(std::int32_t code, Fn routine) {
+        if (code < 0 || code >= kDisplayCodeCount || !routine || entries_[std::size_t(code)]) {
+            clashes_.push_back(code);
+            return false;
+        }
+        entries_[std::size_t(code)] = routine;
+        ++count_;
+        return true;
     }
-    std::int32_t BodyCount() const { return bodyCount_; }
+    // The routine of the code, or null (none: the default).
+    Fn Find(std::int32_t code) const {
+        return code >= 0 && code < kDisplayCodeCount ? entries_[std::size_t(code)] : nullptr;
+    }
+    std::int32_t BodyCount() const { return count_; }
     // The codes registered twice or outside the table, in the order met.
     const std::vector<std::int32_t>& Clashes() const { return clashes_; }
 
 private:
-    std::vector<DisplayBody> bodies_;
+    std::vector<Fn> entries_;
     std::vector<std::int32_t> clashes_;
-    std::int32_t bodyCount_ = 0;
+    std::int32_t count_ = 0;
 };
+
+// True without clashes; else false, with a log line "<kind> codes registered twice or outside
+// the table: <codes>" (also given in `problem` when not null).
+bool CodeClashesAreSound(const std::vector<std::int32_t>& clashes, const char* kind, std::string* problem);
+
+using DisplayCodeTable = CodeTable<DisplayBody>;
 
 // Fills the table with every family's codes. Each family file has one Register...Codes routine,
 // called from here in code order.
@@ -247,7 +263,9 @@ void RegisterDepartmentListCodes(DisplayCodeTable& table);
 // ScopedDisplayCodeTable.
 DisplayCodeTable& TheDisplayCodeTable();
 // False, with a log line naming the codes, when a code was registered twice or outside the table.
-bool DisplayCodeTableIsSound(const DisplayCodeTable& table, std::string* problem);
+inline bool DisplayCodeTableIsSound(const DisplayCodeTable& table, std::string* problem) {
+    return CodeClashesAreSound(table.Clashes(), "display", problem);
+}
 
 class ScopedDisplayCodeTable {
 public:

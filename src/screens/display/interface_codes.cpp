@@ -56,7 +56,6 @@ constexpr const char* kMapPanelPages[] = {"MMAP", "GAM_P3_MAIL", "GAM_P3_MAILOPT
 // By department 0..5; departments 0 and 4 have none.
 constexpr const char* kFacilityPages[] = {nullptr, "FAC2_B1", "FAC2_B2", "FAC2_B3", nullptr, "FAC2_B4"};
 
-constexpr std::int32_t kSubDepartmentsPerDepartment = 10;
 constexpr std::int32_t kStateDepartment = 4;
 constexpr std::uint32_t kCampaignLobby = 1;
 

@@ -211,7 +211,7 @@ void FillDefenceDesigns(RefreshContext& c) {
 void FillStandingOrders(RefreshContext& c) {
     c.StateOnly();
     if (!c.list) return;
-    FillOrderTableList(c.list, 0, nullptr);
+    FillOrderTableList(c.list, nullptr);
     FitPopupMenuList(c);
     if (!c.region) return;
     const TargetPolicy* policy = CheckedEntry(c.region->pendingState.regionSettings, c.id);

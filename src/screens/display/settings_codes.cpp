@@ -93,7 +93,6 @@ static_assert(std::size(kResolutions) == 18);
 constexpr const char* kEscapeMenuPages[] = {"ESC_B1", "ESC_B2", "ESC_B3", "ESC_B4"};
 
 constexpr std::int32_t kLastTipNumber = 512;
-constexpr std::int32_t kSubDepartmentsPerDepartment = 10;
 constexpr std::int32_t kTipDepartmentPictures = 34;  // bitmap style of department 0's sub-department pictures
 constexpr std::uint32_t kFlashing = 0x2;             // obState: the object flashes
 constexpr std::uint32_t kHeldByInterface = kInterfacePaused;

@@ -8,21 +8,15 @@
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
 #include "gui/list_box.h"
-#include "gui/scroller.h"
 #include "gui/slider.h"
 #include "gui/word_list.h"
-#include "platform/log.h"
 #include "screens/display/display_refresh.h"
 #include "screens/interface_state.h"
-#include "shell/game_options.h"
-#include "shell/options.h"
 #include "units/interface_handle.h"
 
 namespace vt {
 
 namespace {
-
-SetupCodeTable* g_table = nullptr;
 
 // obFlags bit 12: the list keeps its rows and its panel's values whenever it is shown.
 constexpr std::uint32_t kListKeepsRows = 0x1000;
@@ -46,16 +40,13 @@ void SetObjectKind(SetupContext& c) {
             break;
         case kHapTypeListBox: c.list = static_cast<OBLISTBOX*>(o); break;
         case kHapTypeSlideBar: c.slider = static_cast<OBSLIDEBAR*>(o); break;
-        case kHapTypeWordList:
-            c.wordList = static_cast<OBWORDLIST*>(o);
-            c.clearText = true;
-            break;
+        case kHapTypeWordList: c.wordList = static_cast<OBWORDLIST*>(o); break;
         default: break;
     }
 }
 
-// Step 2: the panel, the state bits, the row layout, the embedded layout, the mode's region, the
-// figure scale and the reset of the panel's list.
+// Step 2: the panel, the state bits, the row layout, the embedded layout, the mode's region and
+// the reset of the panel's list.
 void CommonSteps(SetupContext& c) {
     HapObject& o = *c.object;
     InterfaceState& ui = TheInterface();
@@ -87,8 +78,6 @@ void CommonSteps(SetupContext& c) {
     }
     c.panelIndex = PanelIndexOf(static_cast<std::int8_t>(o.obUdefxc[3]));
 
-    ui.figureScale = (TheOptions().panelFlags & Options::PanelFlag::dayannual) ? 365.0f : 1.0f;
-
     if (c.list && !(o.obFlags & kListKeepsRows) && c.panelIndex < kFirstKeptPanel) {
         c.list->Clear(true);
         ui.panelSelection[c.panelIndex] = 0;
@@ -102,13 +91,7 @@ void FinishingSteps(SetupContext& c) {
     HapObject& o = *c.object;
     if (c.textObject)
         TheDisplayServices().ShowValueByDatafmt(c.textObject, kDisplayNoInt, kDisplayNoFloat, c.text, c.clearText);
-    if (OBWORDLIST* words = c.wordList) {
-        words->text = std::make_unique<char[]>(1);
-        words->length = words->capacity = 0;
-        words->caretPos = words->caretShown = 0;
-        if (words->scroller) words->scroller->SetFloat(0.0f, 1);
-        words->WrapText();
-    }
+    if (c.wordList) c.wordList->SetWordListText(nullptr, 0, true);
     if (OBSLIDEBAR* slider = c.slider) {
         if (o.obDatafmt == kSliderRedAtBottom) {
             slider->slideBar.botredrange = 0.0f;
@@ -135,22 +118,6 @@ void FinishingSteps(SetupContext& c) {
 
 // ---- The code table ----
 
-SetupCodeTable::SetupCodeTable() : actions_(kDisplayCodeCount, nullptr) {}
-
-bool SetupCodeTable::Register(std::int32_t code, SetupAction action) {
-    if (code < 0 || code >= kDisplayCodeCount || !action || actions_[std::size_t(code)]) {
-        clashes_.push_back(code);
-        return false;
-    }
-    actions_[std::size_t(code)] = action;
-    ++actionCount_;
-    return true;
-}
-
-SetupAction SetupCodeTable::Find(std::int32_t code) const {
-    return code >= 0 && code < kDisplayCodeCount ? actions_[std::size_t(code)] : nullptr;
-}
-
 void RegisterSetupFamilies(SetupCodeTable& table) {
     RegisterSetupTipCodes(table);
     RegisterSetupObjectCodes(table);
@@ -158,7 +125,6 @@ void RegisterSetupFamilies(SetupCodeTable& table) {
 }
 
 SetupCodeTable& TheSetupCodeTable() {
-    if (g_table) return *g_table;
     static SetupCodeTable* game = [] {
         auto* table = new SetupCodeTable;  // lives as long as the program
         RegisterSetupFamilies(*table);
@@ -168,42 +134,15 @@ SetupCodeTable& TheSetupCodeTable() {
     return *game;
 }
 
-bool SetupCodeTableIsSound(const SetupCodeTable& table, std::string* problem) {
-    if (table.Clashes().empty()) return true;
-    std::string codes;
-    for (std::int32_t code : table.Clashes()) codes += (codes.empty() ? "" : ", ") + std::to_string(code);
-    const std::string why = "set-up codes registered twice or outside the table: " + codes;
-    LogLine("%s", why.c_str());
-    if (problem) *problem = why;
-    return false;
-}
-
-ScopedSetupCodeTable::ScopedSetupCodeTable(SetupCodeTable& table) : previous_(g_table) { g_table = &table; }
-ScopedSetupCodeTable::~ScopedSetupCodeTable() { g_table = previous_; }
-
 // ---- Helpers the families share ----
 
 void SetChildToolTip(HapObject& group, std::int32_t id, const char* text) {
-    if (!text) return;
     // The children are searched from the last toward the first; the first match is the one.
-    for (HapObject* child = group.lastChild; child; child = child->prev) {
-        if (child->obUdef == id) {
-            HapObject::SetToolTip(child, text, 0);
-            return;
-        }
-    }
+    if (HapObject* child = text ? group.FindById(id, 1, 1, 0) : nullptr) HapObject::SetToolTip(child, text, 0);
 }
 
 HapScreen* ShowNamedLayoutInside(HapObject& object, std::int32_t mode, std::int32_t udef, std::int32_t extra) {
-    if (StrEmpty(object.obUdefxp)) return nullptr;
-    const char* name = StrGet(object.obUdefxp);
-    HapScreen* named = FindHap(name);
-    if (!named || !named->root) return nullptr;
-    if (LayoutHoldsObject(*named, object)) {
-        LogLine("layout \"%s\" would be shown inside itself; it is left out", name);
-        return nullptr;
-    }
-    return ShowHap(name, mode, &object, udef, extra);
+    return StrEmpty(object.obUdefxp) ? nullptr : ShowHap(StrGet(object.obUdefxp), mode, &object, udef, extra);
 }
 
 // ---- The set-up ----

@@ -10,7 +10,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "screens/display/display_refresh.h"
 
 namespace vt {
 
@@ -57,23 +58,10 @@ struct SetupContext {
 
 using SetupAction = void (*)(SetupContext& context);
 
-// The one table from display code to set-up action. Each family file registers its codes at
-// start-up (RegisterSetupFamilies); a code registered twice is kept as a clash, and start-up
-// refuses to run with it.
-class SetupCodeTable {
-public:
-    SetupCodeTable();
-    // False, remembering the clash, for a code outside the table or one that has an action already.
-    bool Register(std::int32_t code, SetupAction action);
-    SetupAction Find(std::int32_t code) const;
-    std::int32_t ActionCount() const { return actionCount_; }
-    const std::vector<std::int32_t>& Clashes() const { return clashes_; }
-
-private:
-    std::vector<SetupAction> actions_;
-    std::vector<std::int32_t> clashes_;
-    std::int32_t actionCount_ = 0;
-};
+// The one table from display code to set-up action (the display refresh's CodeTable). Each family
+// file registers its codes at start-up (RegisterSetupFamilies); a code registered twice is kept
+// as a clash, and start-up refuses to run with it.
+using SetupCodeTable = CodeTable<SetupAction>;
 
 // Fills the table with every family's codes, one line per family file.
 void RegisterSetupFamilies(SetupCodeTable& table);
@@ -87,21 +75,11 @@ void RegisterSetupObjectCodes(SetupCodeTable& table);
 void RegisterSetupWindowCodes(SetupCodeTable& table);
 
 // The game's table, built on first use; a program whose families register a code twice stops.
-// Tests put their own in front of it with ScopedSetupCodeTable.
 SetupCodeTable& TheSetupCodeTable();
 // False, with a log line naming the codes, when a code was registered twice or outside the table.
-bool SetupCodeTableIsSound(const SetupCodeTable& table, std::string* problem);
-
-class ScopedSetupCodeTable {
-public:
-    explicit ScopedSetupCodeTable(SetupCodeTable& table);
-    ~ScopedSetupCodeTable();
-    ScopedSetupCodeTable(const ScopedSetupCodeTable&) = delete;
-    ScopedSetupCodeTable& operator=(const ScopedSetupCodeTable&) = delete;
-
-private:
-    SetupCodeTable* previous_;
-};
+inline bool SetupCodeTableIsSound(const SetupCodeTable& table, std::string* problem) {
+    return CodeClashesAreSound(table.Clashes(), "set-up", problem);
+}
 
 // Prepares one object of `screen`'s tree for display: common steps, the action of its display
 // code, finishing steps.
@@ -117,13 +95,9 @@ void GiveChildrenToolTips(HapObject& group, std::int32_t first, std::int32_t las
     for (std::int32_t i = first; i <= last; ++i) SetChildToolTip(group, i, text(i));
 }
 
-// The layout an object's obUdefxp names, shown inside the object (ShowHap), unless that layout's
-// root is the object itself or one of its ancestors: such a layout would be attached below itself
-// and every walk of the tree would loop, so it is refused with a log line. The screen shown, or
-// null.
+// The layout an object's obUdefxp names, shown inside the object (ShowHap, which refuses with a
+// log line a layout whose root is the object or one of its ancestors). The screen shown, or null.
 HapScreen* ShowNamedLayoutInside(HapObject& object, std::int32_t mode, std::int32_t udef, std::int32_t extra);
-// Whether the layout's root is the object or one of its ancestors (setup_windows.cpp).
-bool LayoutHoldsObject(const HapScreen& layout, const HapObject& object);
 // The `departments` words of a department button group (setup_tips.cpp).
 void GiveDepartmentTips(SetupContext& context);
 

@@ -17,7 +17,7 @@ constexpr std::uint32_t kOrderInMenus = 0x20000;
 
 }  // namespace
 
-void FillOrderTableList(OBLISTBOX* list, std::int32_t, HapScreen* rowLayout) {
+void FillOrderTableList(OBLISTBOX* list, HapScreen* rowLayout) {
     if (!list) return;
     const World& world = TheWorld();
     HapScreen* layout = rowLayout ? rowLayout : list->rowScreen;
@@ -29,7 +29,7 @@ void FillOrderTableList(OBLISTBOX* list, std::int32_t, HapScreen* rowLayout) {
             fill.AddRow(layout, order, false);
         } else {
             const char* name = StrGet(row.name);
-            list->AddTextRow(name, order, 0, std::int32_t(std::strlen(name)), false, true, true, nullptr);
+            list->AddTextRow(name, order, 0, std::int32_t(std::strlen(name)), false, false, true, nullptr);
         }
     }
     fill.Finish();

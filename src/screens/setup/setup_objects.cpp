@@ -1,8 +1,6 @@
 // Set-up actions of single objects: placement inside the parent, lists with fixed rows and list
 // behaviour, text fields, remembered choices of radio groups, visibility, focus and flags.
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "gui/font.h"
 #include "gui/hap_object.h"
@@ -39,12 +37,6 @@ constexpr std::int32_t kRightPanelMargin = 730;
 std::int32_t ParentWidth(const HapObject& o) { return o.parent ? o.parent->obRect.Width() : 0; }
 std::int32_t ParentHeight(const HapObject& o) { return o.parent ? o.parent->obRect.Height() : 0; }
 
-void MoveTo(HapObject& o, std::int32_t left, std::int32_t top) {
-    const std::int32_t w = o.obRect.Width();
-    const std::int32_t h = o.obRect.Height();
-    o.obRect = Rect{left, top, left + w, top + h};
-}
-
 // The screen's mode names the text (an interface word of kind kText): the object is sized to it
 // in its style's font and its parent around it.
 void SizeToModeText(SetupContext& c) {
@@ -56,12 +48,9 @@ void SizeToModeText(SetupContext& c) {
     const Font* font = style ? FontInSlot(style->font) : nullptr;
     TextSize size;
     if (font && font->MeasureText(text, &size) == kResultOk) {
-        o.obRect.x1 = o.obRect.x0 + size.width;
-        o.obRect.y1 = o.obRect.y0 + size.height;
-        if (HapObject* parent = o.parent) {
-            parent->obRect.x1 = parent->obRect.x0 + size.width + kTextFrameWidth;
-            parent->obRect.y1 = parent->obRect.y0 + size.height + kTextFrameHeight;
-        }
+        o.obRect.SetSize(size.width, size.height);
+        if (HapObject* parent = o.parent)
+            parent->obRect.SetSize(size.width + kTextFrameWidth, size.height + kTextFrameHeight);
     }
     c.ShowText(text);
 }
@@ -69,8 +58,8 @@ void SizeToModeText(SetupContext& c) {
 void AlignToEdges(SetupContext& c) {
     HapObject& o = *c.object;
     const std::int32_t udef = o.obUdef;
-    if (udef >= 2) MoveTo(o, o.obRect.x0, ParentHeight(o) - o.obRect.Height());
-    if (udef == 1 || udef == 3) MoveTo(o, ParentWidth(o) - o.obRect.Width(), o.obRect.y0);
+    if (udef >= 2) o.obRect.MoveTo(o.obRect.x0, ParentHeight(o) - o.obRect.Height());
+    if (udef == 1 || udef == 3) o.obRect.MoveTo(ParentWidth(o) - o.obRect.Width(), o.obRect.y0);
 }
 
 void AlignToEdgeCentres(SetupContext& c) {
@@ -78,15 +67,15 @@ void AlignToEdgeCentres(SetupContext& c) {
     const std::int32_t udef = o.obUdef;
     const std::int32_t spareW = ParentWidth(o) - o.obRect.Width();
     const std::int32_t spareH = ParentHeight(o) - o.obRect.Height();
-    if (udef == 2) MoveTo(o, o.obRect.x0, spareH);
-    if (udef == 3) MoveTo(o, spareW, o.obRect.y0);
-    if (udef == 0 || udef == 3) MoveTo(o, o.obRect.x0, spareH / 2);
-    if (udef == 1 || udef == 2) MoveTo(o, spareW / 2, o.obRect.y0);
+    if (udef == 2) o.obRect.MoveTo(o.obRect.x0, spareH);
+    if (udef == 3) o.obRect.MoveTo(spareW, o.obRect.y0);
+    if (udef == 0 || udef == 3) o.obRect.MoveTo(o.obRect.x0, spareH / 2);
+    if (udef == 1 || udef == 2) o.obRect.MoveTo(spareW / 2, o.obRect.y0);
 }
 
 void Centre(SetupContext& c) {
     HapObject& o = *c.object;
-    MoveTo(o, (ParentWidth(o) - o.obRect.Width()) / 2, (ParentHeight(o) - o.obRect.Height()) / 2);
+    o.obRect.MoveTo((ParentWidth(o) - o.obRect.Width()) / 2, (ParentHeight(o) - o.obRect.Height()) / 2);
 }
 
 void FillParent(SetupContext& c) {
@@ -205,18 +194,10 @@ void HideWithoutChoice(SetupContext& c) {
 
 // ---- Text fields ----
 
-// The rename fields: the buffer holds what the player types, at most 259 characters.
-void CopyRenameText(const char* text) {
-    InterfaceState& ui = TheInterface();
-    const std::size_t length = std::min(std::strlen(text), std::size_t(InterfaceState::kRenameTextBytes - 1));
-    std::memcpy(ui.renameText, text, length);
-    ui.renameText[length] = '\0';
-}
-
 // The screen's mode names the unit (an interface unit word); any other mode is no unit.
 void UnitRenameField(SetupContext& c) {
     Unit* unit = ResolveUnitWord(std::uint32_t(c.screen->mode));
-    CopyRenameText(unit ? unit->FormatName(0, 0) : "");
+    TheInterface().SetRenameText(unit ? unit->FormatName(0, 0) : "");
     c.ShowText(TheInterface().renameText);
     c.focus = true;
 }
@@ -224,7 +205,7 @@ void UnitRenameField(SetupContext& c) {
 // The screen's mode is the group's number: only numbers of the group table name a group.
 void GroupRenameField(SetupContext& c) {
     InterfaceState& ui = TheInterface();
-    CopyRenameText("");
+    TheInterface().SetRenameText("");
     const std::int32_t number = c.screen->mode;
     const UnitGroup* group = number > 0 ? CheckedEntry(ui.unitGroups, number) : nullptr;
     c.ShowText(group && !StrEmpty(group->name) ? StrGet(group->name) : "");

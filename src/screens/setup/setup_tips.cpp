@@ -15,10 +15,8 @@ namespace vt {
 
 namespace {
 
-// Entries per list of the unit-start family (landinit, airinit, seainit) and of the
-// sub-department family (lansubdept ... unisubdept).
+// Entries per list of the unit-start family (landinit, airinit, seainit).
 constexpr std::int32_t kUnitInitWords = 5;
-constexpr std::int32_t kSubDepartmentWords = 10;
 // The word of the hex specials list that names "no product".
 constexpr std::int32_t kNoProductHexWord = 3;
 
@@ -62,7 +60,7 @@ void FamilyTips(SetupContext& c, std::span<const char* const> family, std::int32
 }
 
 void UnitStartTips(SetupContext& c) { FamilyTips(c, kUnitInitLists, kUnitInitWords); }
-void SubDepartmentTips(SetupContext& c) { FamilyTips(c, kSubDepartmentLists, kSubDepartmentWords); }
+void SubDepartmentTips(SetupContext& c) { FamilyTips(c, kSubDepartmentLists, kSubDepartmentsPerDepartment); }
 void SubDepartmentChoiceTips(SetupContext& c) {
     SubDepartmentTips(c);
     c.object->ClearRadioGroup(0);

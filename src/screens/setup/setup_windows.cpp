@@ -1,6 +1,7 @@
 // Set-up actions that reach beyond the object: sub-layouts shown inside it, the windows that must
 // be answered, the drop-down list, the facility chooser of the build panels, the auto-hide root,
 // the tutorial reload, the side panels' slide offsets and the interface state a page needs.
+#include <algorithm>
 #include <cstdint>
 
 #include "gui/gui_services.h"
@@ -42,16 +43,7 @@ void ShowNamedSubLayout(SetupContext& c) {
 
 // The land panel's complex page is shown inside its object.
 constexpr const char* kComplexPageLayout = "LAN2_2C1";
-void ShowComplexPage(SetupContext& c) {
-    HapScreen* page = FindHap(kComplexPageLayout);
-    if (!page || !page->root) return;
-    if (LayoutHoldsObject(*page, *c.object)) {
-        LogLine("layout \"%s\" would be shown inside itself; it is left out", kComplexPageLayout);
-        return;
-    }
-    page->showArg = 0;
-    page->Show(0, c.object);
-}
+void ShowComplexPage(SetupContext& c) { ShowHap(kComplexPageLayout, 0, c.object, kKeepCurrent, 0); }
 
 void AttachMinimap(SetupContext& c) { MapView::AttachMinimap(c.object); }
 
@@ -75,7 +67,12 @@ void ArmAutoHide(SetupContext& c) {
     screen.screenFlags &= ~(HapScreenFields::ScreenFlag::autoHideShown | HapScreenFields::ScreenFlag::autoHideRequested);
     gameUi.autoHideLeftTick = 0;
     gameUi.autoHideShownTick = gameUi.frameTick.load(std::memory_order_relaxed);
-    TheInterface().QueueDeferredCall(&screen);
+    // One call per screen: its deferred-task word is 1 while the call waits (the task, or the
+    // queue's emptying, sets it back to 0).
+    if (screen.deferredTaskWord == 0) {
+        screen.deferredTaskWord = 1;
+        TheInterface().QueueDeferredCall(&screen);
+    }
     HapObject* hover = TheApplication().hoverObject;
     gameUi.autoHideHoverObject = InterfaceObjectWord(InterfaceHandleKind::kHapObject, hover);
     const bool quickTooltip = hover && (hover->obFlags & ObFlag::OBF_FOCUS_FIRST);
@@ -156,7 +153,7 @@ void FillDropDown(SetupContext& c) {
     HapScreen* rows = FindHap(StrGet(opener->obUdefxp));
     if (!rows || !rows->root) return;
     const std::int32_t count = rows->root->obUdef;
-    if (count == -1) FillOrderTableList(list, 0, rows);
+    if (count == -1) FillOrderTableList(list, rows);
     else if (count >= 0) FillNumberedLayoutRows(list, rows, count);
     // The opener's value word is the row chosen; without such a row, the first that can be.
     if (!list->SelectRowById(opener->value, false, false, true))
@@ -195,7 +192,9 @@ void ChooseFacilityClass(SetupContext& c) {
     const std::int32_t start = choice;
     choice = 0;
     if (ui.currentDepartment >= kFirstFacilityDepartment && ui.currentDepartment <= kLastFacilityDepartment) {
-        for (std::int32_t i = 0; i < kChooserCandidates; ++i) {
+        // Only class indexes of the loaded table are candidates (ChooserTakes).
+        const std::int32_t candidates = std::min(kChooserCandidates, world.simulation.unitClassCount);
+        for (std::int32_t i = 0; i < candidates; ++i) {
             const std::int32_t candidate = i == 0 ? start : i;
             if (ChooserTakes(world, ui, candidate)) {
                 choice = candidate;
@@ -265,12 +264,6 @@ void PlacementTool(SetupContext&) {
 }
 
 }  // namespace
-
-bool LayoutHoldsObject(const HapScreen& layout, const HapObject& object) {
-    for (const HapObject* at = &object; at; at = at->parent)
-        if (at == layout.root) return true;
-    return false;
-}
 
 void RegisterSetupWindowCodes(SetupCodeTable& table) {
     table.Register(99, ShowNamedSubLayout);
