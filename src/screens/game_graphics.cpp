@@ -50,17 +50,6 @@ void RemakeSlot(Texture*& slot, const char* file, std::uint32_t format) {
     slot = new Texture(file, format, 1.0f, 0);
 }
 
-// A slot kept across loads: made when empty, and when its picture was loaded once but the
-// device lost it, queued for the background loader again.
-void EnsureSlot(Texture*& slot, const char* file, std::uint32_t format) {
-    if (slot && !TheDisplay().HoldsTexture(slot)) slot = nullptr;
-    if (slot == nullptr) {
-        slot = new Texture(file, format, 1.0f, 0);
-    } else if (!slot->texture && slot->Has(Texture::TEX_LOADED)) {
-        Texture::Restore(slot);
-    }
-}
-
 // The skin page's character in its file name: '0'..'9', then 'A'..'R'.
 char SkinPageCharacter(int page) { return page < 10 ? char('0' + page) : char('A' + page - 10); }
 
@@ -105,6 +94,15 @@ Texture* LoadSkinPage(int page, std::int32_t skinNumber) {
 
 }  // namespace
 
+void EnsureTextureSlot(Texture*& slot, const char* file, std::uint32_t format) {
+    if (slot && !TheDisplay().HoldsTexture(slot)) slot = nullptr;
+    if (slot == nullptr) {
+        slot = new Texture(file, format, 1.0f, 0);
+    } else if (!slot->texture && slot->Has(Texture::TEX_LOADED)) {
+        Texture::Restore(slot);
+    }
+}
+
 std::int32_t GameUi::LoadGameGraphics() {
     Display& display = TheDisplay();
     display.lastTextureError = 0;
@@ -121,7 +119,7 @@ std::int32_t GameUi::LoadGameGraphics() {
     }
     RemakeSlot(unitIconSheet, kUnitIconFile, unitFormat);
     RemakeSlot(effectsSheet, kEffectsFile, unitFormat);
-    EnsureSlot(cabinetTexture, kCabinetFile, 0);
+    EnsureTextureSlot(cabinetTexture, kCabinetFile, 0);
     // The avatar is drawn only on some panels: deferred, and queued when it was there before.
     if (avatarTexture && !display.HoldsTexture(avatarTexture)) avatarTexture = nullptr;
     if (avatarTexture == nullptr) {
@@ -147,13 +145,13 @@ std::int32_t GameUi::LoadInterfaceGraphics() {
     for (int i = 0; i < kFlagSheets; ++i) {
         char file[64];
         std::snprintf(file, sizeof file, kFlagSheetPattern, i);
-        EnsureSlot(flagSheets[i], file, interfaceFormat);
+        EnsureTextureSlot(flagSheets[i], file, interfaceFormat);
     }
-    EnsureSlot(cabinetTexture, kCabinetFile, 0);
-    EnsureSlot(avatarTexture, "GRAPHICS\\AVATAR.PNG", 0);
+    EnsureTextureSlot(cabinetTexture, kCabinetFile, 0);
+    EnsureTextureSlot(avatarTexture, "GRAPHICS\\AVATAR.PNG", 0);
     const std::uint32_t backdropFormat = FormatBy(F::Loadingbitshires);
-    EnsureSlot(backdropTexture2, kBattleBackdropFile, backdropFormat);
-    EnsureSlot(backdropTexture1, kMenuBackdropFile, backdropFormat);
+    EnsureTextureSlot(backdropTexture2, kBattleBackdropFile, backdropFormat);
+    EnsureTextureSlot(backdropTexture1, kMenuBackdropFile, backdropFormat);
     return display.lastTextureError;
 }
 

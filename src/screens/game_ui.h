@@ -361,5 +361,9 @@ void EnsureBaseFacilities();
 // 1 briefings, which become the current briefing item) after `from` (before it unless
 // `forward`), wrapping once; null when there is none (screens/mail_items.cpp).
 NewsItem* StepMailSelection(NewsItem* from, std::int32_t forward, std::int32_t kind);
+// A texture slot kept across loads: made from the file when empty (or when the display no longer
+// holds it), and queued for loading again only when its picture was loaded once and the device lost
+// it (screens/game_graphics.cpp). Window thread only.
+void EnsureTextureSlot(Texture*& slot, const char* file, std::uint32_t format);
 
 }  // namespace vt

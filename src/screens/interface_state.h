@@ -176,6 +176,7 @@ struct InterfaceState {
     std::int32_t scoreSortColumn = 0;                      // region column code of the score list
     std::uint8_t facilityStatusFilter = 0;                 // facility state the facility list shows, 1..5
     std::int32_t defenceCategory = 0;                      // 0 land, 1 air, 2 sea, 3 missiles
+    static constexpr std::int32_t kMissileDefenceCategory = 3;  // the defenceCategory of the missiles
     std::int32_t branchClass[kUnitBranches] = {};          // the class kind chosen per branch
     std::int32_t unitClassCategoryFilter = 0;              // class category the unit lists keep; < 0 any
     std::int32_t minAttackValue = 0;                       // least attack value the unit lists keep

@@ -29,7 +29,6 @@ constexpr int kLastTechCategory = 6;  // categories 1..6; a larger one from data
 constexpr int kOfferClassLimit = 22000;
 constexpr int kClassKindGroups = 22;
 constexpr int kLaunchGroups = 5;
-constexpr std::int32_t kMissileCategory = 3;
 constexpr std::uint8_t kMissileClassKind = 8;
 constexpr int kRefusalPhrase = 94;
 constexpr int kHexSelectionPhrase = 30;
@@ -41,7 +40,7 @@ constexpr std::int32_t kTradeKinds[] = {12, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
 // The offer lists' branch of a class: land 0, air 1, sea 2 (surface and submarine), missiles 3.
 std::int32_t OfferCategoryOf(const UnitClass& cls) {
-    if (cls.kind == kMissileClassKind) return kMissileCategory;
+    if (cls.kind == kMissileClassKind) return InterfaceState::kMissileDefenceCategory;
     return cls.category >= 2 ? 2 : cls.category;
 }
 
@@ -179,7 +178,7 @@ void InterfaceState::FillOfferCandidateList(OBLISTBOX* list, std::int32_t itemKi
                 }
                 break;
             case 5: {
-                const bool byLaunchGroup = defenceCategory == kMissileCategory;
+                const bool byLaunchGroup = defenceCategory == InterfaceState::kMissileDefenceCategory;
                 groups = byLaunchGroup ? kLaunchGroups : kClassKindGroups;
                 headers = true;
                 const int last = std::min(world.simulation.unitClassCount, kOfferClassLimit);

@@ -117,12 +117,15 @@ struct Hex {
 
     // The state nibble of link slot 0 or 1.
     static int LinkState(std::uint8_t stateByte, int slot) { return (stateByte >> (4 * (slot & 1))) & 0xF; }
-    // Whether link slot 0 or 1 carries traffic (and so costs upkeep): an end present, neither being
-    // built nor paused, and the hex's links at least partly built. Reads the confirmed state.
+    // Whether a link slot's state nibble lets it carry traffic: an end present, neither being
+    // built nor paused.
+    static bool LinkStateCarries(int state) {
+        return (state & (kLinkEnd0 | kLinkEnd1)) && !(state & (kLinkUnderConstruction | kLinkDecaying));
+    }
+    // Whether link slot 0 or 1 carries traffic (and so costs upkeep): its confirmed state carries
+    // and the hex's links are at least partly built.
     bool LinkCarries(int slot) const {
-        const int state = LinkState(linkStateConfirmed, slot);
-        return (state & (kLinkEnd0 | kLinkEnd1)) && !(state & (kLinkUnderConstruction | kLinkDecaying)) &&
-               LinkCondition() != 0;
+        return LinkStateCarries(LinkState(linkStateConfirmed, slot)) && LinkCondition() != 0;
     }
 
     // ---- Facility and link actions that game commands carry (built with the units) ----

@@ -15,16 +15,17 @@
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
 #include "gui/list_box.h"
-#include "gui/scroller.h"
 #include "regions/region.h"
 #include "screens/display/display_refresh.h"
+#include "screens/display/list_code_support.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
-#include "screens/map_editor_brush.h"
 #include "screens/layout_row_lists.h"
+#include "screens/map_editor_brush.h"
+#include "screens/panel_list_frame.h"
+#include "screens/panel_list_units.h"
 #include "screens/popup_lists.h"
 #include "screens/value_accessors.h"
-#include "sim/chat.h"
 #include "units/hex_chain.h"
 #include "units/interface_handle.h"
 #include "units/unit.h"
@@ -42,27 +43,11 @@ namespace {
 InterfaceState& Ui() { return TheInterface(); }
 std::int32_t LocalSlot() { return TheWorld().simulation.localSlot; }
 
-// The sort column of a list: its first column byte; the direction bit is flag bit 0.
+// The sort column of a list: its first column byte.
 std::int32_t SortColumnOf(const OBLISTBOX& list) { return list.sortColumn[0]; }
-bool SortsDescending(const OBLISTBOX& list) { return (list.sortFlags[0] & 1) != 0; }
-
-// Common step 1: a sort column a click asked for is applied to this list, once.
-bool ApplyPendingSortColumn(OBLISTBOX& list) {
-    InterfaceState& ui = Ui();
-    if (ui.pendingSortColumn == 0) return false;
-    list.SetSortColumn(std::uint8_t(ui.pendingSortColumn));
-    ui.pendingSortColumn = 0;
-    return true;
-}
 
 // Common step 5: the open group of the list just refreshed.
 void PublishTab(const OBLISTBOX& list) { Ui().shownListTab = SortColumnOf(list) - 1; }
-
-// The list box a GUI object word names, or null (the object freed, or not a list box).
-OBLISTBOX* ListOfWord(std::uint32_t word) {
-    HapObject* object = static_cast<HapObject*>(ResolveInterfaceObjectWord(InterfaceHandleKind::kHapObject, word));
-    return IsListBox(object) ? static_cast<OBLISTBOX*>(object) : nullptr;
-}
 
 std::uint32_t ListWord(OBLISTBOX& list) {
     return InterfaceObjectWord(InterfaceHandleKind::kHapObject, static_cast<HapObject*>(&list));
@@ -104,16 +89,9 @@ void FillDefenceRows(RefreshContext& c) {
     constexpr std::uint32_t kEverySite = 7;
     list.listFilter = kEverySite;
     ui.FillDefencePanelList(&list, LocalSlot(), ui.defenceCategory);
+    // A facility chosen before stays chosen; an empty choice takes the list's selected facility.
     std::int32_t& chosen = ui.panelSelection[c.panelIndex];
-    if (chosen == 0) {
-        // The summary row and the placeholder carry small numbers (10 or less); a facility row
-        // the unit's word. Anything that resolves to no unit chooses nothing.
-        constexpr std::int32_t kLastPlainRowId = 10;
-        const std::int32_t id = FirstSelectedRowId(list);
-        const Unit* unit = id > kLastPlainRowId ? ResolveUnitWord(std::uint32_t(id)) : nullptr;
-        chosen = unit ? id : 0;
-        if (unit) ui.PickFacilityOfKind(unit->facilitySlot);
-    }
+    if (chosen == 0) TakeDefenceSelection(list, chosen);
     PublishTab(list);
     if (chosen == 0) ui.shownListTab = -1;
 }
@@ -153,22 +131,17 @@ void FillStateRegionRows(RefreshContext& c) {
     if (!c.list) return;
     OBLISTBOX& list = *c.list;
     InterfaceState& ui = Ui();
-    World& world = TheWorld();
     const std::int32_t local = LocalSlot();
-    // A region chosen elsewhere (on the map, in another list) starts the list afresh.
-    if (list.GetValue() != ui.selectedRegionSlot) list.Clear(true);
-    if (ui.selectedRegionSlot == 0) ui.selectedRegionSlot = local;
+    StartSelectedRegionList(list);
     if (ui.selectedRegionSlot != local) {
         // The chosen region's continent group opens.
-        const Region* chosen = world.RegionAtSlot(ui.selectedRegionSlot);
+        const Region* chosen = TheWorld().RegionAtSlot(ui.selectedRegionSlot);
         if (chosen && chosen->continentnum + 1 < InterfaceState::kPanelGroups)
             list.SetSortColumn(std::uint8_t(chosen->continentnum + 1));
     }
     // Seen from the local region, by continent, the local region pinned on top.
     ui.FillStatePanelLists(&list, FindHap(kStateRegionRows), local, 0, 1, 1, 0, 1);
-    if (!list.NextSelectedRow(nullptr)) list.SelectRowById(ui.selectedRegionSlot, false, true, false);
-    if (!list.NextSelectedRow(nullptr)) list.SelectFirstRow();
-    ui.shownListTab = ui.selectedRegionSlot == local || ui.selectedRegionSlot == 0 ? 0 : 1;
+    FinishSelectedRegionList(list);
 }
 
 // ---- 816: the operations panel ----
@@ -227,13 +200,14 @@ void FillUnitGroupRows(RefreshContext& c) {
     const std::int32_t column = SortColumnOf(list);
     constexpr std::int32_t kPickedColumn = 1, kActiveColumn = 2, kReserveColumn = 3, kGroupsColumn = 4;
     HapObject::ChangeFlags(&list, 0x10, column == kGroupsColumn);
-    if (HexTakesMovementClass(c.hex)) ui.stateWord |= kInterfaceHexTakesClass;
-    else ui.stateWord &= ~std::uint32_t(kInterfaceHexTakesClass);
-    // The reserve tab lists the units that can be called up here only when the hex takes them.
-    if (column == kReserveColumn && SortsDescending(list))
-        list.listFilter |= (ui.stateWord & kInterfaceHexTakesClass) << 1;
-    else
+    // The open reserve tab lists the units that can be called up at the selected hex when the hex
+    // takes them; the units panel reads the same answer from the interface state word.
+    if (IsPanelGroupOpen(list, kReserveColumn - 1) && HexTakesMovementClass(c.hex)) {
+        ui.stateWord |= kInterfaceHexTakesClass;
+        list.listFilter |= UnitListFilter::kOnSelectedHex;
+    } else {
         ui.stateWord &= ~std::uint32_t(kInterfaceHexTakesClass);
+    }
     ui.FillUnitGroupList(&list, 1);
     if (chosen == 0) {
         chosen = FirstSelectedRowId(list);
@@ -267,30 +241,13 @@ void FillNamedRegionRows(RefreshContext& c) {
 
 // ---- 828: the chat history ----
 
-// The chat's lines as text rows of the list, the newest in view.
-class ChatRows final : public ChatListBox {
-public:
-    explicit ChatRows(OBLISTBOX& list) : list_(list) {}
-    void AddTextRow(const std::string& text, std::uint32_t rowId) override {
-        list_.AddTextRowCopy(text.c_str(), std::int32_t(rowId), 0, 0, false, false, false, nullptr);
-    }
-    void ShowNewest() override {
-        list_.Layout();
-        if (list_.scroller) list_.scroller->SetFloat(1.0f, 1);
-    }
-
-private:
-    OBLISTBOX& list_;
-};
-
-void FillChatRows(RefreshContext& c) {
+void FillRecentChatRows(RefreshContext& c) {
     c.StateOnly();
     if (!c.list) return;
     c.list->Clear(true);
     // The in-game chat shows the lines still recent; the history is read under its lock, and only
     // a list with lines is scrolled to the newest.
-    ChatRows rows(*c.list);
-    FillChatList(rows, true);
+    FillChatRows(*c.list, true, true);
 }
 
 // ---- 867 and 1045: two state codes of the panels ----
@@ -302,8 +259,7 @@ void ShowIfPanelHasSelection(RefreshContext& c) {
 
 void MarkMissileCategory(RefreshContext& c) {
     c.StateOnly();
-    constexpr std::int32_t kMissileCategory = 3;
-    c.stateBit3 = Ui().defenceCategory == kMissileCategory;
+    c.stateBit3 = Ui().defenceCategory == InterfaceState::kMissileDefenceCategory;
 }
 
 // ---- 873, 877, 883: production ----
@@ -368,7 +324,7 @@ void FillTransportRows(RefreshContext& c) {
     InterfaceState& ui = Ui();
     constexpr std::uint32_t kTransportRows = 0x320;
     c.list->listFilter = kTransportRows;
-    const OBLISTBOX* source = ListOfWord(ui.sourceUnitList);
+    const OBLISTBOX* source = ListBoxOfWord(ui.sourceUnitList);
     ui.chosenPlatformType = source ? SortColumnOf(*source) - 1 : -1;
     constexpr std::int32_t kNoTransportClass = 1;
     const Unit* unit = source ? ResolveUnitWord(std::uint32_t(source->GetValue())) : nullptr;
@@ -380,9 +336,8 @@ void FillTransportRows(RefreshContext& c) {
 void FillBranchUnitRows(RefreshContext& c) {
     c.StateOnly();
     InterfaceState& ui = Ui();
-    constexpr std::int32_t kMissileCategory = 3;
     // The missile page has no unit list.
-    if (ui.defenceCategory >= kMissileCategory) return c.Hide();
+    if (ui.defenceCategory >= InterfaceState::kMissileDefenceCategory) return c.Hide();
     if (!c.list) return;
     constexpr std::uint32_t kBranchRows = 0x41;
     c.list->listFilter = kBranchRows;
@@ -446,10 +401,7 @@ void FillPopupUnitRows(RefreshContext& c) {
     if (!c.list) return;
     constexpr bool kFirstList = Filter == 1;
     if (kFirstList && PlacingLoneIndustry()) return c.Hide();
-    InterfaceState& ui = Ui();
-    ui.contextRegionSlot = -1;  // every region's units on the hex
-    c.list->listFilter = Filter;
-    ui.FillUnitPanelList(c.list, c.hex);
+    FillWithHexUnits(c, Filter);  // every region's units on the hex
     if (kFirstList) {
         // Shown at once: the pop-up's lists are stacked below by their shown state.
         c.object->obState &= ~ObState::OBS_HIDDEN;
@@ -469,7 +421,7 @@ void RegisterDepartmentListCodes(DisplayCodeTable& table) {
     table.Register(816, FillOperationsRows);
     table.Register(818, FillUnitGroupRows);
     table.Register(821, FillNamedRegionRows);
-    table.Register(828, FillChatRows);
+    table.Register(828, FillRecentChatRows);
     table.Register(867, ShowIfPanelHasSelection);
     table.Register(873, FillProductionRows);
     table.Register(877, FillProductRows<0x4>);

@@ -11,6 +11,7 @@
 // A defence list's row id is a unit word, resolved with its kind before it picks a facility.
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 #include "gui/bitmap.h"
 #include "gui/gui_services.h"
@@ -27,7 +28,6 @@
 #include "screens/popup_lists.h"
 #include "screens/value_accessors.h"
 #include "shell/app_settings.h"
-#include "shell/display.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "shell/texture.h"
@@ -36,6 +36,7 @@
 #include "world/checked_table.h"
 #include "world/interface_tables.h"
 #include "world/localized_text.h"
+#include "world/person.h"
 #include "world/world.h"
 
 namespace vt {
@@ -60,10 +61,6 @@ constexpr const char* kOperationPages[] = {"OPS2_3B1", "OPS2_3B2", "OPS2_3B3", "
 constexpr const char* kDefenceClassBoxes[] = {"box_class", "box_class1", "box_class2", "box_class3"};
 constexpr const char* kResearchPages[] = {"RES_S1B", "RES_S1B", "RES_S1B", "RES_S1C", "RES_S1D", "RES_S1E", "RES_S1A"};
 
-// The defence category that selects the defence sub-panel lists (missiles).
-constexpr std::int32_t kDefenceSubPanels = 3;
-// Row ids of 10 and less in the defence lists are the summary and header rows.
-constexpr std::int32_t kLastPlainDefenceRow = 10;
 // The build-class pop-up: as tall as its rows up to ten rows, then 240 pixels.
 constexpr std::int32_t kBuildPopupRows = 10;
 constexpr std::int32_t kBuildPopupHeight = 240;
@@ -74,7 +71,6 @@ constexpr std::int32_t kLastBuildClassMode = 23;
 
 // The portrait of the people page: made on the first refresh, restored on the later ones.
 constexpr const char* kPortraitFile = "Graphics\\People\\pic%d.png";
-constexpr int kPortraitNumber = 20000;
 Texture* g_portrait = nullptr;
 
 void PlaceLayout(RefreshContext& c, const char* name) {
@@ -82,12 +78,11 @@ void PlaceLayout(RefreshContext& c, const char* name) {
     c.visible = true;
 }
 
-// A sub-layout from a table by an interface value; outside the table nothing is placed.
-template <std::size_t N>
-void PlaceFromTable(RefreshContext& c, const char* const (&table)[N], std::int64_t index) {
+// A sub-layout from a table by an interface value, the object then shown; outside the table
+// nothing is placed.
+void PlaceFromTable(RefreshContext& c, std::span<const char* const> table, std::int64_t index) {
     c.StateOnly();
-    const char* const* name = CheckedEntry(table, index);
-    if (name && *name) PlaceLayout(c, *name);
+    if (PlaceLayoutFromTable(c.object, table, index)) c.visible = true;
 }
 
 // The offer half that the screen's mode edits: 0 the offered half, any other mode the requested.
@@ -102,8 +97,9 @@ std::int32_t& OfferQuantityOfMode(const RefreshContext& c) {
 void ShowQuickPanel(RefreshContext& c) {
     c.StateOnly();
     const std::int32_t tab = TheInterface().shownListTab;
-    const bool inTable = tab >= 0 && tab < kQuickPanelTabs && c.id >= 0 && c.id < kQuickPanelRows;
-    const char* const* name = inTable ? CheckedEntry(kQuickPanels, tab + kQuickPanelTabs * c.id) : nullptr;
+    // A tab beyond a row's four would name an entry of the next row.
+    const bool inRow = tab >= 0 && tab < kQuickPanelTabs;
+    const char* const* name = inRow ? CheckedEntry(kQuickPanels, tab + std::int64_t(kQuickPanelTabs) * c.id) : nullptr;
     if (!name || !*name) {
         c.visible = false;
         return;
@@ -129,19 +125,14 @@ void ShowResearchPage(RefreshContext& c) { PlaceFromTable(c, kResearchPages, The
 void FillNewsAtHoveredHex(RefreshContext& c) {
     c.StateOnly();
     if (!c.list) return;
-    InterfaceState& ui = TheInterface();
-    c.list->listFilter = 0x22F;
-    ui.newsLocation = TheWorld().simulation.viewHex.Packed();
-    ui.FillNewsList(c.list);
+    FillNewsAt(*c.list, TheWorld().simulation.viewHex);
 }
 
 void FillUnitsOfContextHex(RefreshContext& c) {
     c.StateOnly();
     if (!c.list) return;
-    InterfaceState& ui = TheInterface();
-    c.list->listFilter = 0x41;
-    ui.contextRegionSlot = -1;
-    ui.FillUnitPanelList(c.list, c.hex);
+    constexpr std::uint32_t kReserveUnitRows = 0x41;
+    FillWithHexUnits(c, kReserveUnitRows);
 }
 
 void FillBuildClassPopup(RefreshContext& c) {
@@ -196,14 +187,7 @@ void FillDefenceList(RefreshContext& c) {
         ui.FillDefencePanelList(c.list, localSlot, ui.movementClassFilter - 1);
     }
     FitPopupMenuList(c);
-
-    std::int32_t& selection = ui.panelSelection[c.panelIndex];
-    if (selection == 0) selection = FirstSelectedRowId(*c.list);
-    // Facility rows carry unit words; anything else (the summary and header rows, a stale word)
-    // is no selection.
-    const Unit* facility = selection > kLastPlainDefenceRow ? ResolveUnitWord(std::uint32_t(selection)) : nullptr;
-    if (facility && (facility->unitFlags & kUnitFacility)) ui.PickFacilityOfKind(facility->facilitySlot);
-    else selection = 0;
+    TakeDefenceSelection(*c.list, ui.panelSelection[c.panelIndex]);
 }
 
 // ---- Texts and states ----
@@ -211,7 +195,7 @@ void FillDefenceList(RefreshContext& c) {
 void ShowChosenFileName(RefreshContext& c) { c.ShowText(ChosenFileName()); }
 
 void ShowSavedGameDay(RefreshContext& c) {
-    c.visible = TheInterface().panelHasSelection[c.panelIndex] != 0;
+    c.visible = c.panelHasSelectionBefore != 0;
     c.ShowInt(std::int32_t(TheWorld().savedGameHeader.secondSaveStamp.dayNumber));
 }
 
@@ -223,17 +207,10 @@ void ShowMenuMapName(RefreshContext& c) {
 
 void ShowPortrait(RefreshContext& c) {
     c.StateOnly();
-    Display& display = TheDisplay();
-    // A texture list emptied under the pointer (the display's shut-down) leaves it dangling.
-    if (g_portrait && !display.HoldsTexture(g_portrait)) g_portrait = nullptr;
-    if (!g_portrait) {
-        char file[64];
-        std::snprintf(file, sizeof file, kPortraitFile, kPortraitNumber);
-        const bool fullColour = TheAppSettings().Has(AppSettings::SettingFlag::KXBitshires);
-        g_portrait = new Texture(file, fullColour ? kFormatA8R8G8B8 : 0u, 1.0f, 0);
-    } else {
-        Texture::Restore(g_portrait);
-    }
+    char file[64];
+    std::snprintf(file, sizeof file, kPortraitFile, int(kNoPicture));
+    const bool fullColour = TheAppSettings().Has(AppSettings::SettingFlag::KXBitshires);
+    EnsureTextureSlot(g_portrait, file, fullColour ? kFormatA8R8G8B8 : 0u);
     if (c.bitmap) c.bitmap->textures[0] = &g_portrait;
 }
 
@@ -247,13 +224,7 @@ void ShowDefenceWord(RefreshContext& c) {
     c.ShowText(LocalizedTextOrEmpty(list, TheInterface().defenceCategory));
 }
 
-// The movement filter holds 0 for none and k + 1 for movement type k: the four words stand for
-// none, land, air and sea; the unbound type has no word.
-constexpr std::int32_t kMovementFilterWords = 4;
-void ShowMovementFilterWord(RefreshContext& c) {
-    const std::int32_t filter = TheInterface().movementClassFilter;
-    c.ShowText(filter >= 0 && filter < kMovementFilterWords ? LocalizedTextOrEmpty("defdep", filter) : "");
-}
+void ShowMovementFilterWord(RefreshContext& c) { c.ShowText(MovementFilterWord()); }
 
 void ShowDepartmentName(RefreshContext& c) {
     c.ShowText(LocalizedTextOrEmpty("departments", TheInterface().currentDepartment));
@@ -295,40 +266,37 @@ void ShowToggleState(RefreshContext& c) {
 
 void ShowOutsideDefenceSubPanels(RefreshContext& c) {
     c.StateOnly();
-    c.visible = TheInterface().defenceCategory < kDefenceSubPanels;
+    c.visible = TheInterface().defenceCategory < InterfaceState::kMissileDefenceCategory;
 }
 
 void ShowInDefenceSubPanels(RefreshContext& c) {
     c.StateOnly();
-    c.visible = TheInterface().defenceCategory == kDefenceSubPanels;
+    c.visible = TheInterface().defenceCategory == InterfaceState::kMissileDefenceCategory;
 }
 
 void ShowWithUnitsPanelSelection(RefreshContext& c) {
     c.StateOnly();
-    const InterfaceState& ui = TheInterface();
-    const auto* list =
-        static_cast<HapObject*>(ResolveInterfaceObjectWord(InterfaceHandleKind::kHapObject, ui.unitsPanelList));
-    c.visible = ui.panelHasSelection[c.panelIndex] != 0 && IsListBox(list);
+    c.visible = c.panelHasSelectionBefore != 0 && ListBoxOfWord(TheInterface().unitsPanelList) != nullptr;
 }
 
 // ---- Offer quantity controls ----
 
 void ShowWholeStockToggle(RefreshContext& c) {
     c.StateOnly();
-    c.visible = TheInterface().defenceCategory == kDefenceSubPanels;
+    c.visible = TheInterface().defenceCategory == InterfaceState::kMissileDefenceCategory;
     c.selected = OfferQuantityOfMode(c) == 0;
 }
 
 void ShowQuantityStepper(RefreshContext& c) {
     c.StateOnly();
-    c.visible = TheInterface().defenceCategory == kDefenceSubPanels && OfferQuantityOfMode(c) > 0;
+    c.visible = TheInterface().defenceCategory == InterfaceState::kMissileDefenceCategory && OfferQuantityOfMode(c) > 0;
 }
 
 void ShowOfferQuantity(RefreshContext& c) { c.ShowInt(OfferQuantityOfMode(c)); }
 
 void ShowInOfferedHalf(RefreshContext& c) {
     c.StateOnly();
-    c.visible = TheInterface().defenceCategory == kDefenceSubPanels && c.screen->mode == 0;
+    c.visible = TheInterface().defenceCategory == InterfaceState::kMissileDefenceCategory && c.screen->mode == 0;
 }
 
 }  // namespace

@@ -229,11 +229,11 @@ void ShowIfFacilitySlot(RefreshContext& c) {
 void ShowLinkWork(RefreshContext& c) {
     c.StateOnly();
     std::int32_t value = 0;
-    if (c.hex && (c.hex->weatherFlags & Hex::kLinkConditionMask)) {
-        for (int s = 0; s < 2; ++s) {
-            const int state = Hex::LinkState(c.hex->linkStatePending, s);
-            if ((state & (Hex::kLinkEnd0 | Hex::kLinkEnd1)) && !(state & (Hex::kLinkUnderConstruction | Hex::kLinkDecaying))) value |= (c.hex->linkSlots[s] & Hex::kLinkRail) ? 2 : 1;
-        }
+    // Read from the pending link states.
+    if (c.hex && c.hex->LinkCondition() != 0) {
+        for (int s = 0; s < 2; ++s)
+            if (Hex::LinkStateCarries(Hex::LinkState(c.hex->linkStatePending, s)))
+                value |= (c.hex->linkSlots[s] & Hex::kLinkRail) ? 2 : 1;
     }
     c.visible = value != 0;
     if (value != 0) c.SetBitmapFrame(value - 1);

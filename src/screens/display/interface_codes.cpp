@@ -20,6 +20,7 @@
 #include "mapview/map_view.h"
 #include "regions/region.h"
 #include "screens/display/display_refresh.h"
+#include "screens/display/list_code_support.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/lists/value_format.h"
@@ -61,10 +62,6 @@ constexpr std::uint32_t kCampaignLobby = 1;
 
 // Texts the bodies build live here until the output has written them (window thread only).
 char g_text[64];
-
-void ShowHapIfAny(const char* const* name, HapObject* container) {
-    if (name && *name) ShowHap(*name, 0, container, kKeepCurrent, 0);
-}
 
 // ---- State only ----
 
@@ -263,7 +260,7 @@ void FillScoreList(RefreshContext& c) {
 
 void ShowScoreHeader(RefreshContext& c) {
     c.StateOnly();
-    ShowHapIfAny(CheckedEntry(kScoreHeaders, TheInterface().scoreTab), c.object);
+    PlaceLayoutFromTable(c.object, kScoreHeaders, TheInterface().scoreTab);
 }
 
 // The local region's own row of the score list, kept under the list's selection.
@@ -283,12 +280,12 @@ void ShowResearchPage(RefreshContext& c) {
     c.StateOnly();
     const std::int32_t width = TheApplication().clientWidth();
     const std::int32_t page = width < 1280 ? 0 : width < 1440 ? 1 : width < 1600 ? 2 : width < 1680 ? 3 : 4;
-    ShowHapIfAny(CheckedEntry(kResearchPages, page), c.object);
+    PlaceLayoutFromTable(c.object, kResearchPages, page);
 }
 
 void ShowMapPanelPage(RefreshContext& c) {
     c.StateOnly();
-    ShowHapIfAny(CheckedEntry(kMapPanelPages, TheInterface().mapPanelMode), c.object);
+    PlaceLayoutFromTable(c.object, kMapPanelPages, TheInterface().mapPanelMode);
 }
 
 void FillNews(RefreshContext& c) {
@@ -327,7 +324,7 @@ void FillBuildClasses(RefreshContext& c) {
 
 void ShowFacilityPage(RefreshContext& c) {
     c.StateOnly();
-    ShowHapIfAny(CheckedEntry(kFacilityPages, TheInterface().currentDepartment), c.object);
+    PlaceLayoutFromTable(c.object, kFacilityPages, TheInterface().currentDepartment);
 }
 
 // ---- Road, rail and facility placement ----

@@ -17,6 +17,7 @@
 #include "gui/text.h"
 #include "regions/region.h"
 #include "screens/display/display_refresh.h"
+#include "screens/display/list_code_support.h"
 #include "screens/game_files.h"
 #include "screens/interface_state.h"
 #include "screens/panel_display.h"
@@ -358,18 +359,6 @@ private:
     OBLISTBOX& list_;
 };
 
-class ListBoxChat final : public ChatListBox {
-public:
-    explicit ListBoxChat(OBLISTBOX& list) : list_(list) {}
-    void AddTextRow(const std::string& text, std::uint32_t rowId) override {
-        list_.AddTextRow(text.c_str(), std::int32_t(rowId), 0, 0, false, false, false, nullptr);
-    }
-    void ShowNewest() override {}
-
-private:
-    OBLISTBOX& list_;
-};
-
 class ListBoxPlayers final : public HumanPlayerListBox {
 public:
     explicit ListBoxPlayers(OBLISTBOX& list) : list_(list) {}
@@ -406,8 +395,7 @@ void ShowLobbyChat(RefreshContext& c) {
     OBLISTBOX& list = *c.list;
     list.SaveSelection();
     list.Clear(true);
-    ListBoxChat rows(list);
-    FillChatList(rows, false);
+    FillChatRows(list, false, false);
     constexpr float kFollowsNewest = 0.995f;
     if (list.savedScroll >= kFollowsNewest) list.RestoreSelection(true);
 }

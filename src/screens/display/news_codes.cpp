@@ -4,7 +4,8 @@
 // priority texts and the scenario's splash picture.
 //
 // Every number a layout, a news template or a scenario event gives that picks a word, a bit or a
-// table entry is bounded first: a status outside 0..3 has no state word, a template kind bit
+// table entry is bounded first: a status outside 0..3 has no state picture and shows the nearest
+// state's word (a status of 5 the word of state 3, -1 that of state 0), a template kind bit
 // outside its byte is never set, a mail category outside the eight counts and a cabinet priority
 // record outside the table show nothing.
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "gui/word_list.h"
 #include "regions/news.h"
 #include "screens/display/display_refresh.h"
+#include "screens/display/list_code_support.h"
 #include "screens/interface_state.h"
 #include "screens/panel_display.h"
 #include "screens/popup_lists.h"
@@ -34,8 +36,6 @@ namespace vt {
 
 namespace {
 
-// The news list of the selected hex: every e-mail class, the news and the location filter.
-constexpr std::uint32_t kHexNewsFilter = 0x22f;
 // The objective states that have a word (`objstatus`) and a picture.
 constexpr std::int32_t kObjectiveStates = 4;
 // An item's importance: its priority in steps of 11, the last step open-ended.
@@ -82,9 +82,7 @@ void FillHexNewsPopup(RefreshContext& c) {
     OBLISTBOX* list = c.list;
     if (!list) return;
     InterfaceState& ui = TheInterface();
-    list->listFilter = kHexNewsFilter;
-    ui.newsLocation = TheWorld().simulation.selectedHex.Packed();
-    ui.FillNewsList(list);
+    FillNewsAt(*list, TheWorld().simulation.selectedHex);
     list->FitToRows(nullptr, GetRootWidth(list->rowScreen), false, 0);
     HapScreen* popup = list->Owner();
     if (popup) {
@@ -209,10 +207,10 @@ void ShowPriorityName(RefreshContext& c) {
 
 void ShowPriorityText(RefreshContext& c) {
     c.StateOnly();
-    if (c.object->Type() != kHapTypeWordList) return;
+    if (!c.wordList) return;
     const CabinetPriority* record = PriorityRecord(c.id);
     const char* text = record ? StrGet(record->texts[1]) : "";
-    auto* words = static_cast<OBWORDLIST*>(c.object);
+    auto* words = static_cast<OBWORDLIST*>(c.wordList);
     // Wrapping a text is not free: the list takes it again only when it changed.
     const char* shown = words->Text() ? words->Text() : "";
     if (std::strcmp(shown, text) != 0) words->SetWordListText(text, 0, false);

@@ -7,21 +7,26 @@
 // a GUI object word resolved at each use. Sub-layouts and words picked by an interface value come
 // from fixed tables through CheckedEntry: outside them nothing is placed and nothing is shown.
 #include <cstdint>
+#include <string>
 
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
 #include "gui/list_box.h"
+#include "gui/scroller.h"
 #include "regions/region.h"
 #include "screens/display/display_refresh.h"
 #include "screens/display/list_code_support.h"
 #include "screens/game_files.h"
 #include "screens/interface_state.h"
 #include "screens/layout_row_lists.h"
+#include "screens/panel_list_frame.h"
 #include "screens/popup_lists.h"
 #include "screens/value_accessors.h"
+#include "sim/chat.h"
 #include "units/auxiliary/reserve_queues.h"
 #include "units/interface_handle.h"
+#include "units/unit.h"
 #include "world/checked_table.h"
 #include "world/hex.h"
 #include "world/localized_text.h"
@@ -54,26 +59,18 @@ constexpr const char* kTrainingPages[] = {"STA_ETT4A", "STA_ETT4B", "STA_ETT4C",
 constexpr const char* kProductionFrames[] = {"PRO_F3A", "PRO_F3B", nullptr, "BOX_CLASS_LAND"};
 constexpr const char* kLandFrames[] = {"LAN_F20", "LAN_F21", "LAN_F22", "LAN_F23", "LAN_F24", "LAN_F25"};
 
-OBLISTBOX* PanelList(const RefreshContext& c) {
-    auto* object = static_cast<HapObject*>(
-        ResolveInterfaceObjectWord(InterfaceHandleKind::kHapObject, TheInterface().panelList[c.panelIndex]));
-    return IsListBox(object) ? static_cast<OBLISTBOX*>(object) : nullptr;
-}
+OBLISTBOX* PanelList(const RefreshContext& c) { return ListBoxOfWord(TheInterface().panelList[c.panelIndex]); }
 
+// Whether the list is sorted backwards by the column: its group column - 1 is the open one (a
+// negative column is no sort column).
 bool SortedBackwardsBy(const OBLISTBOX* list, std::int32_t column) {
-    return list && list->sortColumn[0] == column && (list->sortFlags[0] & kSortDirection);
+    return list && column >= 0 && IsPanelGroupOpen(*list, column - 1);
 }
 
 bool HasSelectedRow(const OBLISTBOX& list) { return list.NextSelectedRow(nullptr) != nullptr; }
 
 void PlaceSubLayout(RefreshContext& c, const char* name) {
     if (name) ShowHap(name, 0, c.object, kKeepCurrent, 0);
-}
-
-template <std::size_t N>
-void PlaceFromTable(RefreshContext& c, const char* const (&table)[N], std::int64_t index) {
-    const char* const* name = CheckedEntry(table, index);
-    PlaceSubLayout(c, name ? *name : nullptr);
 }
 
 // ---- Lists ----
@@ -83,19 +80,13 @@ void PlaceFromTable(RefreshContext& c, const char* const (&table)[N], std::int64
 void FillRegionPopupList(RefreshContext& c) {
     c.StateOnly();
     if (!c.list) return;
-    InterfaceState& ui = TheInterface();
-    const std::int32_t localSlot = TheWorld().simulation.localSlot;
-    if (c.list->GetValue() != ui.selectedRegionSlot) c.list->Clear(true);
-    if (ui.selectedRegionSlot == 0) ui.selectedRegionSlot = localSlot;
+    StartSelectedRegionList(*c.list);
     ApplyPendingSortColumn(*c.list);
     c.list->listFilter = 1;
-    ui.FillStatePanelLists(c.list, c.list->rowScreen, localSlot, kRegionPopupList, kRegionNameColumn, 0, 0, 1);
+    TheInterface().FillStatePanelLists(c.list, c.list->rowScreen, TheWorld().simulation.localSlot, kRegionPopupList,
+                                       kRegionNameColumn, 0, 0, 1);
     FitPopupMenuList(c);
-    if (!HasSelectedRow(*c.list)) {
-        c.list->SelectRowById(ui.selectedRegionSlot, false, true, false);
-        if (!HasSelectedRow(*c.list)) c.list->SelectFirstRow();
-    }
-    ui.shownListTab = ui.selectedRegionSlot == localSlot || ui.selectedRegionSlot == 0 ? 0 : 1;
+    FinishSelectedRegionList(*c.list);
 }
 
 // The region list opened at the context region's linked region: sorted by that region's
@@ -322,17 +313,17 @@ void ShowStatePage(RefreshContext& c) {
 
 void ShowTrainingPage(RefreshContext& c) {
     c.StateOnly();
-    PlaceFromTable(c, kTrainingPages, TheInterface().groupChoiceC);
+    PlaceLayoutFromTable(c.object, kTrainingPages, TheInterface().groupChoiceC);
 }
 
 void ShowProductionFrame(RefreshContext& c) {
     c.StateOnly();
-    PlaceFromTable(c, kProductionFrames, TheInterface().groupChoiceA);
+    PlaceLayoutFromTable(c.object, kProductionFrames, TheInterface().groupChoiceA);
 }
 
 void ShowLandFrame(RefreshContext& c) {
     c.StateOnly();
-    PlaceFromTable(c, kLandFrames, TheInterface().landTab);
+    PlaceLayoutFromTable(c.object, kLandFrames, TheInterface().landTab);
 }
 
 void ShowSelectionFrame(RefreshContext& c) {
@@ -359,11 +350,100 @@ void FitPopupMenuList(RefreshContext& c) {
     c.list->FitToRows(root, GetRootWidth(c.screen), root->obDatafmt == 0, kMostPopupListHeight);
 }
 
-void ApplyPendingSortColumn(OBLISTBOX& list) {
+bool ApplyPendingSortColumn(OBLISTBOX& list) {
     InterfaceState& ui = TheInterface();
-    if (ui.pendingSortColumn == 0) return;
-    if (ui.pendingSortColumn > 0 && ui.pendingSortColumn <= 0xFF) list.SetSortColumn(std::uint8_t(ui.pendingSortColumn));
+    const std::int32_t column = ui.pendingSortColumn;
+    if (column == 0) return false;
     ui.pendingSortColumn = 0;
+    if (column < 0 || column > 0xFF) return false;
+    list.SetSortColumn(std::uint8_t(column));
+    return true;
+}
+
+OBLISTBOX* ListBoxOfWord(std::uint32_t word) {
+    auto* object = static_cast<HapObject*>(ResolveInterfaceObjectWord(InterfaceHandleKind::kHapObject, word));
+    return IsListBox(object) ? static_cast<OBLISTBOX*>(object) : nullptr;
+}
+
+bool PlaceLayoutFromTable(HapObject* container, std::span<const char* const> table, std::int64_t index) {
+    const char* const* name = CheckedEntry(table, index);
+    if (!name || !*name) return false;
+    ShowHap(*name, 0, container, kKeepCurrent, 0);
+    return true;
+}
+
+void FillNewsAt(OBLISTBOX& list, HexCoord hex) {
+    // Every e-mail class, the news and the location filter.
+    constexpr std::uint32_t kHexNewsFilter = 0x22F;
+    InterfaceState& ui = TheInterface();
+    list.listFilter = kHexNewsFilter;
+    ui.newsLocation = hex.Packed();
+    ui.FillNewsList(&list);
+}
+
+void FillWithHexUnits(RefreshContext& c, std::uint32_t filter) {
+    c.list->listFilter = filter;
+    InterfaceState& ui = TheInterface();
+    ui.contextRegionSlot = -1;
+    ui.FillUnitPanelList(c.list, c.hex);
+}
+
+void TakeDefenceSelection(OBLISTBOX& list, std::int32_t& selection) {
+    constexpr std::int32_t kLastPlainDefenceRow = 10;
+    if (selection == 0) selection = FirstSelectedRowId(list);
+    const Unit* facility = selection > kLastPlainDefenceRow ? ResolveUnitWord(std::uint32_t(selection)) : nullptr;
+    if (facility && (facility->unitFlags & kUnitFacility)) TheInterface().PickFacilityOfKind(facility->facilitySlot);
+    else selection = 0;
+}
+
+void StartSelectedRegionList(OBLISTBOX& list) {
+    InterfaceState& ui = TheInterface();
+    // A region chosen elsewhere (on the map, in another list) starts the list afresh.
+    if (list.GetValue() != ui.selectedRegionSlot) list.Clear(true);
+    if (ui.selectedRegionSlot == 0) ui.selectedRegionSlot = TheWorld().simulation.localSlot;
+}
+
+void FinishSelectedRegionList(OBLISTBOX& list) {
+    InterfaceState& ui = TheInterface();
+    if (!HasSelectedRow(list)) {
+        list.SelectRowById(ui.selectedRegionSlot, false, true, false);
+        if (!HasSelectedRow(list)) list.SelectFirstRow();
+    }
+    const std::int32_t localSlot = TheWorld().simulation.localSlot;
+    ui.shownListTab = ui.selectedRegionSlot == localSlot || ui.selectedRegionSlot == 0 ? 0 : 1;
+}
+
+namespace {
+
+// The chat's lines as text rows of a list box.
+class ChatListRows final : public ChatListBox {
+public:
+    ChatListRows(OBLISTBOX& list, bool scrollToNewest) : list_(list), scrollToNewest_(scrollToNewest) {}
+    void AddTextRow(const std::string& text, std::uint32_t rowId) override {
+        list_.AddTextRowCopy(text.c_str(), std::int32_t(rowId), 0, 0, false, false, false, nullptr);
+    }
+    void ShowNewest() override {
+        if (!scrollToNewest_) return;
+        list_.Layout();
+        if (list_.scroller) list_.scroller->SetFloat(1.0f, 1);
+    }
+
+private:
+    OBLISTBOX& list_;
+    bool scrollToNewest_;
+};
+
+}  // namespace
+
+std::uint32_t FillChatRows(OBLISTBOX& list, bool recentOnly, bool scrollToNewest) {
+    ChatListRows rows(list, scrollToNewest);
+    return FillChatList(rows, recentOnly);
+}
+
+const char* MovementFilterWord() {
+    constexpr std::int32_t kMovementFilterWords = 4;  // none, land, air, sea
+    const std::int32_t filter = TheInterface().movementClassFilter;
+    return filter >= 0 && filter < kMovementFilterWords ? LocalizedTextOrEmpty("defdep", filter) : "";
 }
 
 void RegisterPanelListCodes(DisplayCodeTable& table) {

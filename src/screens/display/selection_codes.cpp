@@ -16,6 +16,7 @@
 #include "gui/slider.h"
 #include "screens/departments.h"
 #include "screens/display/display_refresh.h"
+#include "screens/display/list_code_support.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/map_distance.h"
@@ -114,12 +115,6 @@ HexCoord StandingHexOf(const Unit& unit) {
 
 // The unit a panel row's id names (the row ids of the unit lists are unit words).
 Unit* UnitOfId(std::int32_t id) { return id == 0 ? nullptr : ResolveUnitWord(std::uint32_t(id)); }
-
-// The list box a GUI object word names, or null.
-OBLISTBOX* ListOfWord(std::uint32_t word) {
-    HapObject* object = static_cast<HapObject*>(ResolveInterfaceObjectWord(InterfaceHandleKind::kHapObject, word));
-    return IsListBox(object) ? static_cast<OBLISTBOX*>(object) : nullptr;
-}
 
 // ---- Selection and orders summary ----
 
@@ -317,7 +312,7 @@ void ShowRowRequest(RefreshContext& c) {
 
 // The unit of the units panel's selected row, or null (no list, no row, no unit).
 const Unit* UnitsPanelRowUnit() {
-    const OBLISTBOX* list = ListOfWord(Ui().unitsPanelList);
+    const OBLISTBOX* list = ListBoxOfWord(Ui().unitsPanelList);
     const HapObject* row = list ? list->NextSelectedRow(nullptr) : nullptr;
     return row ? UnitOfId(row->obUdef) : nullptr;
 }
@@ -418,17 +413,8 @@ void FitPanelList(RefreshContext& c, HapObject* follower) {
 }
 
 HapObject* AfterPanelList(const RefreshContext& c) {
-    const HapObject* panel = ListOfWord(Ui().panelList[c.panelIndex]);
+    const HapObject* panel = ListBoxOfWord(Ui().panelList[c.panelIndex]);
     return panel ? panel->next : nullptr;
-}
-
-// The list filled with the units of every region on the context hex that the player sees, the
-// rows chosen by `filter`.
-void FillWithHexUnits(RefreshContext& c, std::uint32_t filter) {
-    c.list->listFilter = filter;
-    InterfaceState& ui = Ui();
-    ui.contextRegionSlot = -1;
-    ui.FillUnitPanelList(c.list, c.hex);
 }
 
 // The units on the context hex that the player sees.
@@ -453,7 +439,7 @@ void FillStackUnits(RefreshContext& c) {
     if (c.list->GetRowCount() > 1)
         if (HapScreen* head = FindHap("POPUPMENUMAPU_A")) c.list->AddLayoutRow(0, 0, head, -1, true, false, false);
     FitPanelList(c, AfterPanelList(c));
-    if (HapObject* panel = ListOfWord(ui.panelList[c.panelIndex]); panel && panel->Owner())
+    if (HapObject* panel = ListBoxOfWord(ui.panelList[c.panelIndex]); panel && panel->Owner())
         LayoutPopupListBoxes(*panel->Owner());
 }
 

@@ -15,6 +15,7 @@
 #include "regions/news.h"
 #include "regions/region.h"
 #include "screens/display/display_refresh.h"
+#include "screens/display/list_code_support.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/panel_display.h"
@@ -162,7 +163,7 @@ void ShowLobbyModeFrame(RefreshContext& c) {
 // entries shows the empty text and no tool-tip.
 void ShowMovementFilter(RefreshContext& c) {
     const std::int32_t filter = TheInterface().movementClassFilter;
-    const char* word = filter >= 0 && filter <= 3 ? LocalizedText("defdep", filter) : nullptr;
+    const char* word = MovementFilterWord();
     if (filter >= 0 && filter <= 3) c.SetBitmapFrame(filter);
     HapObject::SetToolTip(c.object, word ? word : "", 0);
     c.ShowEmptyText();
