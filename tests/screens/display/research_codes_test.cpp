@@ -35,7 +35,7 @@ protected:
         DefineTech(4, "Deep-water ports");
         tank.prerequisites[0] = 3;
         tank.prerequisites[1] = 4;
-        local().researchRating = 2.0f;
+        local().researchProgressPerDay = 2.0f;
     }
     OBSLIDEBAR* Slider(HapObject* o) { return static_cast<OBSLIDEBAR*>(o); }
 };
@@ -95,7 +95,7 @@ TEST_F(ResearchCodesTest, WithoutAResearchPaceTheDurationsShowTwoDashes) {
     const std::uint32_t word = Project(ResearchProject::kTech, 5, 30.0f);
     EXPECT_FLOAT_EQ(RefreshNew({.data = 485, .udef = std::int32_t(word)}).floatValue, 15.0f);
     for (float pace : {0.0f, 0.01f, -3.0f}) {
-        local().researchRating = pace;
+        local().researchProgressPerDay = pace;
         for (std::int32_t code : {460, 485}) {
             const OutputRecord out = RefreshNew({.data = code, .udef = code == 460 ? 5 : std::int32_t(word)});
             EXPECT_EQ(out.text, "--") << code << " " << pace;
