@@ -7,6 +7,7 @@
 // A Tech is shown only when the context id names a defined row of the loaded table; a spending
 // category outside 0..2 shows nothing; a prerequisite outside the table is passed over. The rates
 // are the pending copy's, which is what the player's own screens show.
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 

@@ -5,6 +5,7 @@
 //
 // A Tech id is valid when it names a defined row below the loaded Tech count; a prerequisite or a
 // remembered choice outside the table names nothing. "Mark" is the object's state bit 6.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
