@@ -1042,6 +1042,10 @@ TECHS = [
     (18, "Watch satellites", "Satellites that keep a constant eye on the harbours of the Sound.", 3, 2016, (17, 0), [(207, 1.0)], 300, 260, True),
 ]
 
+# The research pages' marks of a Tech (flag columns 13 and 15 of TTR, 0x4 and 0x10), which no rule
+# of the game reads: the marked Techs and their two bits.
+TECH_MARKS = {8: (1, 0), 10: (1, 1), 13: (0, 1)}
+
 # The orders table (ORDERS, ORDERSTEXT): id, name, mission bits (merged into a unit's order word),
 # extra bits (merged into its mission flags). Order 1 is the move that carriers and partners are sent
 # with; the others show a patrol, a meeting with a partner and an attack.
@@ -2680,9 +2684,10 @@ def write_data_set():
     rows = []
     for idx, _name, _desc, cat, yr, pre, effects, days, cost, granted in TECHS:
         eff = list(effects) + [(0, 0.0)] * (2 - len(effects))
+        mark_a, mark_b = TECH_MARKS.get(idx, (0, 0))
         rows.append((idx, cat, year(yr), 0, pre[0], pre[1], eff[0][0], eff[1][0],
                      float(eff[0][1]), float(eff[1][1]), float(days), float(cost),
-                     1.0, 1.0, 0.0, 1, 1 if granted else 0, 0, 0, 0, 0, 1.0))
+                     1.0, 1.0, 0.0, 1, 1 if granted else 0, mark_a, 0, mark_b, 0, 1.0))
     positional(f, "TTR", rows)
     f.blank()
     positional(f, "ORDERS", [[i, n, Hex(0)] + [0] * 4 + order_screen_columns(i) + [0] + bits32(a) + [0] + bits32(b) +
@@ -3132,6 +3137,13 @@ def write_variables():
         ("buildmilbranch", ["Build for the army", "Build for the air force", "Build for the navy",
                             "Build missiles"]),
         ("techcategory", ["Land", "Air", "Sea", "Missiles", "Industry", "Society", "Space"]),
+        # The research department: a Tech's status for the player (by the research item status),
+        # a project's state (researched the last day, held, blocked, ready) and the public's
+        # expected reception of a Tech (by its factors, worst first).
+        ("techstatus", ["Not available", "Listed", "Under research", "On hold", "Known", "Unfunded",
+                        "Awaiting a prerequisite"]),
+        ("resstate", ["Under research", "On hold", "Blocked by a prerequisite", "Ready to research"]),
+        ("publicopinion", ["Outraged", "Uneasy", "Indifferent", "Pleased", "Enthusiastic"]),
         ("lansubdept", ["Sites", "Complexes", "Markers", "Theatres"]),
         ("prosubdept", ["Products", "Facilities", "Market"]),
         ("ressubdept", ["Projects", "Technologies", "Designs", "Institutes"]),

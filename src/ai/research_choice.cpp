@@ -7,6 +7,7 @@
 // since what is chosen only leads to commands. The cursors are the region's own AI block, which a
 // game image carries byte for byte: a cursor out of its range starts again from 0.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "ai/ai_activity.h"
@@ -210,7 +211,8 @@ private:
             TheNewsServices().CreateNewsItem(region_, 0, kTechSuggestion, region_.slotIndex, nullptr, t, 0, 0, 0, 0,
                                              0, 0);
         }
-        region_.lastResearchTech = t;
+        // The screens read the choice on the window thread while the worker writes it.
+        std::atomic_ref<std::uint32_t>(region_.lastResearchTech).store(std::uint32_t(t), std::memory_order_relaxed);
     }
 
     World& world_;

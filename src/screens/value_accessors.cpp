@@ -1,5 +1,7 @@
 #include "screens/value_accessors.h"
 
+#include <atomic>
+
 #include "gui/list_box.h"
 #include "regions/news.h"
 #include "regions/region.h"
@@ -15,8 +17,12 @@ int PoliticClass(const Region& region) { return PoliticClassOf(region.politic); 
 
 int PoliticClass(const LobbyChoice& choice) { return PoliticClassOf(choice.politicalPosition); }
 
+// The research pace: the days of research the region's projects gain a day (a project's remaining
+// days fall by it), which the simulation thread sets during its day.
 float ResearchFigureIfSet(const Region& region) {
-    return region.researchRating > 0.01f ? region.researchRating : 0.0f;
+    const float pace =
+        std::atomic_ref<float>(const_cast<float&>(region.researchProgressPerDay)).load(std::memory_order_relaxed);
+    return pace > 0.01f ? pace : 0.0f;
 }
 
 const char* NewsDisplayText(const NewsItem& item) {

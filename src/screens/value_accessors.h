@@ -17,7 +17,8 @@ struct Region;
 // position of a lobby choice.
 int PoliticClass(const Region& region);
 int PoliticClass(const LobbyChoice& choice);
-// The research figure the daily research update keeps, when it exceeds 0.01; else 0.
+// The research pace the daily research update keeps (the days a project gains a day), when it
+// exceeds 0.01; else 0.
 float ResearchFigureIfSet(const Region& region);
 // The item's one-line text, else its title, else its body, else "".
 const char* NewsDisplayText(const NewsItem& item);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "gui/hap_screen.h"
 #include "gui/list_box.h"
 #include "gui/slider.h"
+#include "gui/word_list.h"
 #include "platform/fp_mode.h"
 #include "platform/log.h"
 #include "platform/window_codes.h"
@@ -456,6 +458,14 @@ void RefreshContext::SetPercentToolTip(float share) {
     HapObject::SetToolTip(object, tip, 0);
 }
 
+void RefreshContext::SetWordListText(const char* value) {
+    if (!wordList) return;
+    auto* words = static_cast<OBWORDLIST*>(wordList);
+    const char* next = value ? value : "";
+    // Wrapping a text is not free: the list takes it again only when it changed.
+    if (!words->Text() || std::strcmp(words->Text(), next) != 0) words->SetWordListText(next, 0, false);
+}
+
 // ---- The code table ----
 
 void RegisterDisplayFamilies(DisplayCodeTable& table) {
@@ -481,6 +491,9 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterEditorCodes(table);
     RegisterNewsCodes(table);
     RegisterDepartmentListCodes(table);
+    RegisterResearchCodes(table);
+    RegisterTechOpinionCodes(table);
+    RegisterTechCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

@@ -123,6 +123,8 @@ struct RefreshContext {
     // The object's tool-tip: the share as a whole percentage ("%3.0f %%"), rounded to the nearest
     // whatever the thread's rounding mode.
     void SetPercentToolTip(float share);
+    // A word list's text (word lists only), wrapped again only when it changed; null counts as "".
+    void SetWordListText(const char* value);
 };
 
 using DisplayBody = void (*)(RefreshContext& context);
@@ -257,6 +259,18 @@ void RegisterNewsCodes(DisplayCodeTable& table);
 // back and its open group published as `InterfaceState::shownListTab`
 // (display/department_list_codes.cpp).
 void RegisterDepartmentListCodes(DisplayCodeTable& table);
+
+// The research department: a Tech's texts, year, cost, size, prerequisites and status, the
+// region's tech level and research rates, and a research project's progress, cost and state
+// (display/research_codes.cpp).
+void RegisterResearchCodes(DisplayCodeTable& table);
+// A Tech's public opinion words and effect texts and the research indicators
+// (display/tech_opinion_codes.cpp).
+void RegisterTechOpinionCodes(DisplayCodeTable& table);
+// The technology and design pages: a Tech's name, kind icons, knowledge and prerequisites, a
+// project's queue state, the computer player's last choice and a class's availability
+// (display/tech_codes.cpp).
+void RegisterTechCodes(DisplayCodeTable& table);
 
 // The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
 // register a code twice stops there. Tests put a table of their own in front of it with
