@@ -101,21 +101,20 @@ void Play(ScreenRun& run, const char* script, const fs::path& folder) {
     EXPECT_TRUE(run.PlayScript(Script(script), folder, error)) << script << ": " << error;
 }
 
+// Each test launches the demo afresh and plays on one screen run: a run's end frees the layouts
+// that the launch attached to the map (its tool-tip), which a second run would still point at.
 class GameScreensScriptTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { demo_ = new DemoLaunch; }
-    static void TearDownTestSuite() {
-        delete demo_;
-        demo_ = nullptr;
-        TheOptions().SetDefaults();
-    }
     void SetUp() override {
-        ASSERT_TRUE(demo_->outcome.ok) << demo_->outcome.error;
+        ASSERT_TRUE(demo_.outcome.ok) << demo_.outcome.error;
         TheOptions().SetDefaults();
     }
-    static DemoLaunch* demo_;
+    void TearDown() override { TheOptions().SetDefaults(); }
+    // Every department panel with each of its pages, and every named pop-up, lies inside the view:
+    // the shown roots' rectangles on the screen.
+    void ExpectInsideTheView(std::int32_t width, std::int32_t height);
+    DemoLaunch demo_;
 };
-DemoLaunch* GameScreensScriptTest::demo_ = nullptr;
 
 TEST_F(GameScreensScriptTest, DepartmentsSubTabsAndPopupsShowOnTheDemoGame) {
     test::TempFolder folder;
@@ -210,11 +209,8 @@ TEST_F(GameScreensScriptTest, TheGameScreenHotkeysReachTheHotkeyClick) {
     EXPECT_EQ(hotkeys.clicks, expected);
 }
 
-// Every department panel with each of its pages, and every named pop-up, lies inside the view: the
-// shown roots' rectangles on the screen at the two sizes the game is played at.
-TEST_F(GameScreensScriptTest, PanelsPagesAndPopupsLieInsideTheView) {
-    for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{1920, 1080}}) {
-        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+void GameScreensScriptTest::ExpectInsideTheView(std::int32_t width, std::int32_t height) {
+    {
         ScreenRun run(width, height);
         ASSERT_TRUE(run) << run.Error();
         run.EnterGame(MapRenderRequest{});
@@ -252,6 +248,10 @@ TEST_F(GameScreensScriptTest, PanelsPagesAndPopupsLieInsideTheView) {
         }
     }
 }
+
+TEST_F(GameScreensScriptTest, PanelsPagesAndPopupsLieInsideTheViewAt1024x768) { ExpectInsideTheView(1024, 768); }
+
+TEST_F(GameScreensScriptTest, PanelsPagesAndPopupsLieInsideTheViewAt1920x1080) { ExpectInsideTheView(1920, 1080); }
 
 }  // namespace
 }  // namespace vt::sim_tool

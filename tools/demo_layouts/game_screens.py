@@ -18,10 +18,11 @@ ACTIONS = {
     # Pop-ups, windows, menus and departments (issue 92)
     "close": (0x693, 92), "pin": (0x54E, 92), "score": (0x56E, 92), "hotkeys": (0x671, 92),
     "department": (0x67B, 92), "sub_tab": (0x67C, 92), "map_menu_entry": (0x624, 92),
-    "quit_popup": (0x78F, 92), "chat_popup": (0x79E, 92), "alert": (0x83D, 92),
+    "quit_popup": (0x78F, 92), "chat_popup": (0x79E, 92),
     "area_or_theatre": (0x87D, 92), "campaign_year": (0xA3B, 92),
     # Options and settings (issue 92)
     "settings": (0x45B, 92), "grid": (0x48D, 92), "line_of_sight": (0x492, 92), "supply": (0x497, 92),
+    "range_circles": (0x488, 92), "frame_rate": (0x48C, 92), "volume": (0x4B1, 92), "news_level": (0x4E5, 92),
     "city_names": (0x49A, 92), "mute": (0x49B, 92), "load_settings": (0x49C, 92), "save_settings": (0x49D, 92),
     # The cabinet (issue 88)
     "cabinet_view": (0x243, 88),
@@ -41,7 +42,8 @@ ACTIONS = {
     "queue_tech": (0xA27, 88), "research_popup": (0x98E, 88),
     # Game speed and the map view (issue 88)
     "pause_toggle": (0x516, 88), "slower": (0x476, 88), "faster": (0x477, 88), "centre_capital": (0x486, 88),
-    "quick_save": (0x24C, 88),
+    "quick_save": (0x24C, 88), "menu_save": (0x594, 88), "save_as": (0x590, 88), "no_tips": (0x597, 88),
+    "unit_labels": (0x65C, 88), "water": (0x670, 88),
     # Diplomacy: war footing (issue 91)
     "mobilise": (0x985, 91), "side_panel": (0xA3D, 91),
     # Unit orders, selection and groups (issue 89)
@@ -662,8 +664,53 @@ def pending_codes():
     return sorted((code, issue) for code, issue in ACTIONS.values() if issue)
 
 
+def find(root, name):
+    if root["name"] == name:
+        return root
+    for child in root["children"]:
+        found = find(child, name)
+        if found:
+            return found
+    return None
+
+
+# The actions of the front-end pages' objects that other families wrote: file -> object -> action.
+FRONT_END_ACTIONS = {
+    "ESCMENU": {"ESCRUN": "pause_toggle", "ESCPAUSE": "pause_toggle", "ESCMAP1": "grid", "ESCMAP2": "line_of_sight",
+                "ESCMAP3": "city_names", "ESCMAP4": "supply", "ESCDISP1": "frame_rate"},
+    "POP_OPTIONS": {"OPTBOX2": "range_circles", "OPTBOX3": "grid", "OPTBOX4": "line_of_sight",
+                    "OPTBOX5": "city_names", "OPTBOX6": "no_tips", "OPTBOX7": "unit_labels", "OPTBOX8": "water",
+                    "OPTLEVEL1": "news_level", "OPTLEVEL2": "news_level", "OPTLEVEL3": "news_level",
+                    "OPTLEVEL4": "news_level", "OPTVOL1": "volume", "OPTVOL2": "volume"},
+    "POP_TIP": {"TIPNOSHOW": "no_tips"},
+}
+
+
+def extend_front_end(k, layouts):
+    """Gives the escape menu, options and tip pages' objects their actions, and the escape menu's
+    game page its save buttons: the quick save of the menu and a save under a typed name."""
+    m = k.m
+    for file_name, actions in FRONT_END_ACTIONS.items():
+        for name, act in actions.items():
+            target = None
+            for entry in layouts[file_name]:
+                target = target or find(entry[2], name)
+            assert target, "%s has no object %s" % (file_name, name)
+            target["action"] = action(act)
+    game_page = next(entry for entry in layouts["ESCMENU"] if entry[0] == "ESC_B1")[2]
+    name_entry = m.entry("ESCSAVENAME", 17, (10, 100, 250, 118), "", 99)
+    name_entry["action"] = action("save_as")
+    game_page["children"] += [
+        k.button("ESCSAVE", (10, 130, 130, 154), "Save", "menu_save", tip="Save the game."),
+        m.text("ESCSAVEASL", 4, (10, 82, 250, 98), "Save under the name", 32),
+        name_entry,
+        k.button("ESCSAVEAS", (260, 96, 370, 120), "Save as", "save_as", tip="Save the game under this name."),
+    ]
+
+
 def add_game_screens(m, layouts, hotkey_lines):
     k = Kit(m)
+    extend_front_end(k, layouts)
     game_root = next(entry for entry in layouts["HAPCACHE"] if entry[0] == "GAM_ROOT")
     extend_game_root(k, game_root[2])
     # The side panels show in the side area (their own screens' default container).
