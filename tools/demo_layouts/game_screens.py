@@ -58,7 +58,9 @@ ACTIONS = {
     "brush_on": (0x050, 90), "brush_terrain": (0x04B, 90), "brush_seven": (0x04C, 90), "brush_owner": (0x054, 90),
     "brush_theatre": (0x042, 90), "brush_resource": (0x04E, 90), "clear_hex": (0x01C, 90),
     "base_facilities": (0x05A, 90), "home_theatres": (0x03D, 90), "connect_link": (0x49F, 90),
-    "editor_class": (0x017, 90), "editor_unit": (0x019, 90),
+    "editor_class": (0x017, 90), "editor_unit": (0x019, 90), "hex_name": (0x01A, 90), "hex_population": (0x072, 90),
+    "hex_owner": (0x083, 90), "hex_block": (0x084, 90), "hex_claim": (0x085, 90), "brush_terrain_type": (0x046, 90),
+    "brush_resource_field": (0x047, 90), "brush_clear_links": (0x871, 90), "brush_remove_units": (0x872, 90),
 }
 
 # ---- Display codes by name ----
@@ -636,18 +638,23 @@ def extend_game_root(k, root):
     ]
 
 
+DIGITS = 0x40  # a text entry's filter: digits and "-"
+
+
 def extend_editor_root(k, root):
     """Adds to ME_MAIN the brush switches, the hex buttons and the unit panel: the units on the
     selected hex (a double-click picks the row of their class in COMPONENTLIST) and the classes to
     place (COMPONENTLIST)."""
     m = k.m
-    switches = [("Brush on", "brush_on"), ("Terrain", "brush_terrain"), ("Seven hexes", "brush_seven"),
-                ("Owner", "brush_owner"), ("Theatre", "brush_theatre"), ("Resources", "brush_resource")]
-    brush = m.ob(m.OBBOX, "MEBRUSH", 1, (8, 224, 136, 420),
-                 *[k.toggle("MEBRUSH%d" % i, (4, 4 + 26 * i, 124, 26 + 26 * i), label, act)
-                   for i, (label, act) in enumerate(switches)],
-                 k.button("MECLEARHEX", (4, 160, 124, 182), "Clear hex", "clear_hex"))
-    hexes = m.ob(m.OBBOX, "MEHEX", 1, (8, 426, 136, 514),
+    # (label, action, the display code that shows the brush switch)
+    switches = [("Brush on", "brush_on", 80), ("Terrain", "brush_terrain", 75), ("Seven hexes", "brush_seven", 76),
+                ("Owner", "brush_owner", 84), ("Theatre", "brush_theatre", 66), ("Resources", "brush_resource", 78),
+                ("Clear links", "brush_clear_links", 2161), ("Remove units", "brush_remove_units", 2162)]
+    brush = m.ob(m.OBBOX, "MEBRUSH", 1, (8, 224, 136, 472),
+                 *[k.toggle("MEBRUSH%d" % i, (4, 4 + 26 * i, 124, 26 + 26 * i), label, act, data=code)
+                   for i, (label, act, code) in enumerate(switches)],
+                 k.button("MECLEARHEX", (4, 216, 124, 238), "Clear hex", "clear_hex"))
+    hexes = m.ob(m.OBBOX, "MEHEX", 1, (8, 478, 136, 566),
                  k.button("MEBASES", (4, 4, 124, 26), "Base facilities", "base_facilities"),
                  k.button("METHEATRES", (4, 32, 124, 54), "Home theatres", "home_theatres"),
                  k.button("MELINK", (4, 60, 124, 82), "Connect link", "connect_link"))
@@ -656,7 +663,25 @@ def extend_editor_root(k, root):
                  k.list_box("MEHEXUNITS", (4, 24, 196, 180), 1608, act="editor_unit"),
                  m.text("MECLASSTITLE", 3, (8, 186, 192, 206), "Place", 32),
                  k.list_box("COMPONENTLIST", (4, 208, 196, 376), display("build_classes"), act="editor_class"))
-    root["children"] += [brush, hexes, units]
+    # The selected hex's own values, typed: its name, owner, claim and block bytes and population;
+    # and the brush's terrain type and resource field, picked from lists.
+    fields = []
+    for i, (label, act, length, code) in enumerate([("Name", "hex_name", 47, 26), ("Owner", "hex_owner", 3, 109),
+                                                    ("Claim", "hex_claim", 3, 0), ("Block", "hex_block", 3, 0)]):
+        y = 26 + 22 * i
+        field = m.entry("MEHEXE%d" % i, 17, (70, y, 196, y + 18), "", length, 0 if i == 0 else DIGITS)
+        field.update(action=action(act), data=code)
+        fields += [m.text("MEHEXL%d" % i, 4, (6, y + 1, 68, y + 17), label, 16), field]
+    population = k.slider("MEHEXPOP", (70, 118, 196, 134), "hex_population", data=114)
+    edit = m.ob(m.OBBOX, "MEHEXEDIT", 1, (816, 426, 1016, 740),
+                m.text("MEHEXTITLE", 3, (8, 2, 192, 22), "Selected hex", 32),
+                *fields,
+                m.text("MEHEXPOPL", 4, (6, 118, 68, 134), "People", 16), population,
+                m.text("METERRAINL", 3, (8, 140, 192, 160), "Terrain", 32),
+                k.list_box("METERRAIN", (4, 162, 196, 232), 70, act="brush_terrain_type"),
+                m.text("MERESL", 3, (8, 236, 192, 256), "Resource", 32),
+                k.list_box("MERESOURCE", (4, 258, 196, 310), 0, act="brush_resource_field"))
+    root["children"] += [brush, hexes, units, edit]
 
 
 def pending_codes():
