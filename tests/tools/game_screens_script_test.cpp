@@ -53,7 +53,9 @@ constexpr Popup kPopups[] = {
 };
 // The scripts click here: the department buttons down the left, the sub-tabs along the panel's top.
 constexpr std::int32_t kDeptX = 72, kDeptY0 = 55, kDeptStep = 26;
-constexpr std::int32_t kPanelX = 152, kPanelWidth = 404, kTabY = 82;
+constexpr std::int32_t kPanelX = 604, kPanelWidth = 404, kTabY = 122;
+// A point inside the department panel, away from its buttons.
+constexpr std::int32_t kPanelMiddleX = 806, kPanelMiddleY = 470;
 constexpr std::int32_t kPointerX = 512, kPointerY = 384;
 
 std::int32_t TabCentre(int tab, int tabs) {
@@ -141,7 +143,7 @@ TEST_F(GameScreensScriptTest, DepartmentsSubTabsAndPopupsShowOnTheDemoGame) {
         SCOPED_TRACE(dept.panel);
         // The panel stands where the map stood, and its department's button is shown pressed: it
         // differs from another department's shot, where it is not.
-        EXPECT_GT(Differing(game, firstPages[d], 354, 270, 40), 0);
+        EXPECT_GT(Differing(game, firstPages[d], kPanelMiddleX, kPanelMiddleY, 40), 0);
         EXPECT_GT(Differing(firstPages[d == 0 ? 1 : d - 1], firstPages[d], kDeptX - 48, kDeptY0 + kDeptStep * d, 2), 0);
         for (int t = 0; t < dept.subTabs; ++t) {
             const RgbaImage page = t == 0 ? firstPages[d]

@@ -105,7 +105,8 @@ SUBDEPT_KEYS = ["lansubdept", "prosubdept", "ressubdept", "tresubdept", "stasubd
 
 # The game screen's panel area, where a department (and the cabinet view) shows.
 PANEL_AREA = "GAM_B3"
-PANEL_RECT = (144, 40, 564, 500)
+# At the right, clear of the map's middle where the player selects and orders units.
+PANEL_RECT = (596, 80, 1016, 540)
 PANEL_W, PANEL_H = PANEL_RECT[2] - PANEL_RECT[0], PANEL_RECT[3] - PANEL_RECT[1]
 PAGE_RECT = (0, 60, PANEL_W, PANEL_H)
 # The side panels' area at the right of the game screen: the news and objectives panels show there.
@@ -439,7 +440,7 @@ def units_pages(k):
                for v, label in enumerate(["Clear", "Same class", "Same kind"])],
              m.text("UNIFILTERL", 4, (8, 132, PAGE_W - 8, 148), "Keep only", 32),
              k.group("UNIFILTER", (8, 152, PAGE_W - 8, 176), "movement_filter",
-                     ["All", "Foot", "Wheeled", "Tracked", "Ships"]),
+                     ["All", "Land", "Air", "Sea", "Submarines"]),
              k.button("UNICANCEL", (8, 188, 200, 212), "Cancel orders", "cancel_orders", xc=(0, 8, 0, 0))),
         page(k, "UNI", 2, "Units: the order settings of the selection.",
              k.toggle("UNIFLAG1", (8, 8, 240, 32), "Keep formation", "order_flag_800"),
@@ -631,7 +632,7 @@ def extend_game_root(k, root):
     root["children"] += [
         m.ob(m.OBNULL, PANEL_AREA, 0, PANEL_RECT),
         m.ob(m.OBNULL, SIDE_AREA, 0, SIDE_RECT),
-        m.ob(m.OBNULL, "GAMMODE", 0, (576, 372, 816, 428)),
+        m.ob(m.OBNULL, "GAMMODE", 0, (300, 80, 540, 136)),
         m.ob(m.OBNULL, "ALERTBOX", 0, (420, 606, 720, 654)),
         speed,
         buttons,
@@ -689,6 +690,15 @@ def pending_codes():
     return sorted((code, issue) for code, issue in ACTIONS.values() if issue)
 
 
+def let_clicks_through(o):
+    """Containers (OBNULL) let the pointer through to what lies under them, the map included: a
+    click between a group's buttons must reach neither the group's action nor stop at the group."""
+    if o["type"] == 0:
+        o["flags"] |= 0x10000  # the hit test gives only children, never the object
+    for child in o["children"]:
+        let_clicks_through(child)
+
+
 def find(root, name):
     if root["name"] == name:
         return root
@@ -737,7 +747,10 @@ def add_game_screens(m, layouts, hotkey_lines):
     k = Kit(m)
     extend_front_end(k, layouts)
     game_root = next(entry for entry in layouts["HAPCACHE"] if entry[0] == "GAM_ROOT")
+    before = len(game_root[2]["children"])
     extend_game_root(k, game_root[2])
+    for added in game_root[2]["children"][before:]:
+        let_clicks_through(added)
     # The side panels show in the side area (their own screens' default container).
     cache = layouts["HAPCACHE"]
     for i, entry in enumerate(cache):
@@ -749,14 +762,14 @@ def add_game_screens(m, layouts, hotkey_lines):
     extend_editor_root(k, editor_root[2])
     lob_cam = next(entry for entry in layouts["LOB_CAM"] if entry[0] == "LOB_CAM")
     years = k.group("YEARBOX", (340, 166, 580, 188), "campaign_year", ["First year", "Second", "Third"], first=1)
+    let_clicks_through(years)
     lob_cam[2]["children"].append(years)
 
-    for number, (title, short, tabs) in enumerate(DEPARTMENTS):
-        layouts[short + "1"] = [department_panel(k, number, title, short, tabs)]
+    added = [department_panel(k, number, title, short, tabs) for number, (title, short, tabs) in enumerate(DEPARTMENTS)]
     for pages in (land_pages(k), production_pages(k), research_pages(k), treasury_pages(k), state_pages(k),
                   operations_pages(k), defence_pages(k), units_pages(k)):
-        for entry in pages:
-            layouts[entry[0]] = [entry]
-    layouts["CAB3"] = [cabinet_view(k)]
-    for entry in popups(k, hotkey_lines):
+        added += pages
+    added += [cabinet_view(k)] + popups(k, hotkey_lines)
+    for entry in added:
+        let_clicks_through(entry[2])
         layouts[entry[0]] = [entry]
