@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/box.h"
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
@@ -217,6 +218,21 @@ TEST_F(GameLayoutsReportTest, NamedLayoutsLoadAndTheirObjectsAreWhereTheCodeSear
         ASSERT_TRUE(screen && screen->root) << n.layout;
         EXPECT_NE(screen->root->FindByName(n.object, -1), nullptr) << n.object << " in " << n.layout;
     }
+}
+
+// A box that names a layout shows it inside itself as soon as it is set up: a button that opens a
+// layout when clicked must be some other object (a text), or the panels and pop-ups it opens stand
+// over the map from the start.
+TEST_F(GameLayoutsReportTest, NoClickedBoxNamesTheLayoutItOpens) {
+    ScopedDataRoot demo(data_);
+    constexpr std::uint32_t kClicked = ObFlag::OBF_TOGGLE | ObFlag::OBF_CLICK_NOTIFY;
+    for (HapScreen* screen : AllLayouts())
+        if (screen->root)
+            screen->root->ForEach(-1, 0, [&](HapObject* o) {
+                if (o->Type() != kHapTypeBox || StrEmpty(o->obUdefxp)) return;
+                EXPECT_FALSE(o->obAction != 0 || (o->obFlags & kClicked))
+                    << StrGet(screen->hapname) << "/" << StrGet(o->obName) << " names " << StrGet(o->obUdefxp);
+            });
 }
 
 TEST_F(GameLayoutsReportTest, DepartmentButtonsOpenTheirPanelsAndSubTabsTheirPages) {

@@ -24,6 +24,13 @@ CONTEXT_SLOTS = range(0, 100)
 PLAIN_FILE_NAME = re.compile(r"^[A-Za-z0-9_][A-Za-z0-9_.-]*$")
 
 
+# A box that names a layout shows that layout inside itself when it is set up; one that is also
+# clicked (an action, a toggle or a click notice) is an opener, and an opener must not be a box.
+OBBOX = 1
+LIST_BOX = 19
+CLICKED_FLAGS = 0x1 | 0x40
+
+
 class LayoutError(Exception):
     pass
 
@@ -61,10 +68,17 @@ def check_object(where, o, problems):
             if slot not in CONTEXT_SLOTS:
                 problems.append("%s: context slot %d outside 0..99" % (here, slot))
     layouts = o["keys"].get("obUdefxp")
-    if layouts and o["type"] != 19:
-        for target in str(layouts).split(","):
+    if layouts and o["type"] != LIST_BOX:
+        # A name may end in "$" and a placement character, which the reader takes off.
+        text = str(layouts)
+        if len(text) >= 2 and text[-2] == "$":
+            text = text[:-2]
+        for target in text.split(","):
             if target and not plain_file_name(target):
                 problems.append("%s: opens %r, which is no plain layout name" % (here, target))
+        if o["type"] == OBBOX and (o.get("action", 0) or o.get("flags", 0) & CLICKED_FLAGS):
+            problems.append("%s: a clicked box names %r, which it would show inside itself when set up; "
+                            "make the opener a text" % (here, layouts))
     for child in o["children"]:
         check_object(where, child, problems)
 

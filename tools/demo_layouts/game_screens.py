@@ -13,6 +13,8 @@ ob, text, window, ... helpers) and adds the layouts to its LAYOUTS table."""
 ACTIONS = {
     # Landed: the frame's refresh and the way out of a game.
     "refresh": (0x45A, 0), "leave_game": (0x00D, 0),
+    # Landed: the layout the object names, opened centred or beside the object.
+    "open_centred": (0x00C, 0), "open_beside": (0x037, 0), "drop_down": (0x010, 0),
     # Landed: the unit's name and the group's name typed in their rename pop-ups.
     "unit_name": (0x0AA, 0), "unit_generated_name": (0x0BC, 0), "group_name_text": (0x76A, 0),
     # Pop-ups, windows, menus and departments (issue 92)
@@ -136,7 +138,7 @@ class Kit:
     def __init__(self, m):
         self.m = m
 
-    def button(self, name, rect, label, act=None, udef=0, tip=None, xc=None, data=0, flags=None, opens=None):
+    def button(self, name, rect, label, act=None, udef=0, tip=None, xc=None, data=0, flags=None):
         m = self.m
         b = m.labelled_button(name, rect, label, tip, udef=udef, flags=m.MENU_BUTTON if flags is None else flags)
         if act:
@@ -145,8 +147,18 @@ class Kit:
             b["xc"] = xc
         if data:
             b["data"] = data
-        if opens:
-            b["keys"]["obUdefxp"] = opens
+        return b
+
+    def opener(self, name, rect, label, opens, act=None, udef=0, tip=None, flags=None):
+        """A button that opens the layouts its obUdefxp names when it is clicked. It is a text
+        with its label as its own text, never a box: a box that carries a layout name shows that
+        layout inside itself as soon as it is set up."""
+        m = self.m
+        b = m.text(name, 7, rect, label, 32, m.CENTRED)
+        b.update(flags=m.MENU_BUTTON if flags is None else flags, udef=udef, action=action(act) if act else 0)
+        b["keys"]["obUdefxp"] = opens
+        if tip:
+            b["keys"]["ToolTip"] = tip
         return b
 
     def toggle(self, name, rect, label, act, udef=0, tip=None, data=0, xc=None):
@@ -201,15 +213,9 @@ class Kit:
 
 # ---- The department panels ----
 # The department and sub-tab selectors find their buttons by obUdef through the whole subtree of
-# each child: nothing else in them may carry a button's number, so the captions and the groups
-# carry NO_ID.
+# each child: nothing else in them may carry a button's number, so the groups carry NO_ID (the
+# buttons are texts, with no captions of their own).
 NO_ID = -1
-
-
-def without_ids(button):
-    for caption in button["children"]:
-        caption["udef"] = NO_ID
-    return button
 
 
 def department_panel(k, number, title, short, tabs):
@@ -222,10 +228,8 @@ def department_panel(k, number, title, short, tabs):
     w = (PANEL_W - 16) // len(tabs)
     buttons = []
     for i, label in enumerate(tabs):
-        b = without_ids(m.radio_button("%sSUB%d" % (short, i + 1), (w * i, 0, w * i + w - 4, 24), label, i,
-                                       action("sub_tab")))
-        b["keys"]["obUdefxp"] = "%s2_%d" % (short, i + 1)
-        buttons.append(b)
+        buttons.append(k.opener("%sSUB%d" % (short, i + 1), (w * i, 0, w * i + w - 4, 24), label,
+                                "%s2_%d" % (short, i + 1), "sub_tab", udef=i, flags=m.MENU_BUTTON | m.TOGGLE | m.RADIO))
     selector = m.ob(m.OBNULL, "SUBDEPTX", 0, (8, 30, PANEL_W - 8, 54),
                     m.ob(m.OBNULL, "SUBDEPT", 0, (0, 0, PANEL_W - 16, 24), *buttons, flags=m.GROUP, udef=NO_ID),
                     udef=NO_ID)
@@ -267,7 +271,7 @@ def land_pages(k):
         page(k, "LAN", 3, "Land: road and rail placement.",
              k.toggle("LANROAD", (8, 8, 200, 32), "Build road", "road", tip="Lay a road from the selected hex."),
              k.toggle("LANRAIL", (208, 8, PAGE_W - 8, 32), "Build rail", "rail", tip="Lay a railway."),
-             k.button("LANMEASURE", (8, 40, 200, 64), "Measure", "measure", opens=None,
+             k.button("LANMEASURE", (8, 40, 200, 64), "Measure", "measure",
                       tip="Measure the distance from the selected hex.")),
     ]
 
@@ -384,7 +388,8 @@ def state_pages(k):
         m.shown("STAALLIES", (120, 56, PAGE_W - 8, 72), display("ally_count"), xc=hex_owner),
         m.text("STAENEMYL", 4, (8, 76, 120, 92), "Enemies", 16),
         m.shown("STAENEMY", (120, 76, PAGE_W - 8, 92), display("enemy_count"), xc=hex_owner),
-        k.button("STADIP", (8, 104, 200, 128), "Diplomacy", opens="POP_DIP", tip="Open the diplomacy window."),
+        k.opener("STADIP", (8, 104, 200, 128), "Diplomacy", "POP_DIP", "open_centred",
+                 tip="Open the diplomacy window."),
         k.button("STAPROPOSE", (208, 104, PAGE_W - 8, 128), "Propose a treaty", "treaty_proposal", xc=hex_owner),
         k.button("STAMOBILISE", (8, 136, 200, 160), "Mobilise", "mobilise", xc=hex_owner),
         k.button("STAWAR", (208, 136, PAGE_W - 8, 160), "Declare war", "declare_war", xc=hex_owner),
@@ -421,7 +426,8 @@ def defence_pages(k):
              m.shown("DEFAUTO", (160, 92, PAGE_W - 8, 108), display("automation_level"), udef=1)),
         page(k, "DEF", 2, "Defence: the unit designs that can be built, placed on the map with a pick.",
              k.list_box("DEFDESIGNS", (8, 8, PAGE_W - 8, 300), display("build_classes"), act="build_class"),
-             k.button("DEFPICK", (8, 310, 240, 334), "Choose a facility", opens="SEL_FAC")),
+             k.opener("DEFPICK", (8, 310, 240, 334), "Choose a facility", "SEL_FAC$3", "open_beside",
+                      tip="The facilities that can be built at the selected hex.")),
     ]
 
 
@@ -607,12 +613,13 @@ def extend_game_root(k, root):
     m = k.m
     dept = next(c for c in root["children"] if c["name"] == "MAINDEPT")
     dept["udef"] = NO_ID
-    for button, name in zip(dept["children"], department_layout_names()):
-        # The button shows the department's panel and opens the department with its remembered
-        # sub-tab (0x67B), which presses that sub-tab's button in the panel just shown.
-        without_ids(button)
-        button["keys"]["obUdefxp"] = name
-        button["action"] = action("department")
+    # Each button shows the department's panel and opens the department with its remembered
+    # sub-tab (0x67B), which presses that sub-tab's button in the panel just shown: the labelled
+    # boxes of the screen become openers of the same place, number, look and tip.
+    dept["children"] = [
+        k.opener(button["name"], button["rect"], button["children"][0]["keys"]["teText"], name, "department",
+                 udef=button["udef"], tip=button["keys"].get("ToolTip"), flags=button["flags"])
+        for button, name in zip(dept["children"], department_layout_names())]
     speed = m.ob(m.OBNULL, "GAMSPEED", 0, (600, 36, 868, 62),
                  k.button("GAMSLOWER", (0, 0, 30, 26), "<", "slower", tip="Slower."),
                  k.button("GAMPAUSE", (34, 0, 100, 26), "Pause", tip="Pause or resume the game.",
@@ -627,8 +634,8 @@ def extend_game_root(k, root):
                    k.button("GAMCHAT", (0, 84, 128, 108), "Message", "chat_popup"),
                    k.button("GAMLEAVE", (0, 112, 128, 136), "Leave", "quit_popup"),
                    # The side panels: each button shows its panel at the right and slides it out.
-                   k.button("GAMNEWS", (0, 148, 128, 172), "News", "side_panel", udef=4, opens="NEWSPANEL"),
-                   k.button("GAMOBJ", (0, 176, 128, 200), "Objectives", "side_panel", udef=5, opens="OBJPANEL"))
+                   k.opener("GAMNEWS", (0, 148, 128, 172), "News", "NEWSPANEL", "side_panel", udef=4),
+                   k.opener("GAMOBJ", (0, 176, 128, 200), "Objectives", "OBJPANEL", "side_panel", udef=5))
     root["children"] += [
         m.ob(m.OBNULL, PANEL_AREA, 0, PANEL_RECT),
         m.ob(m.OBNULL, SIDE_AREA, 0, SIDE_RECT),
@@ -732,6 +739,13 @@ def extend_front_end(k, layouts):
                 target = target or find(entry[2], name)
             assert target, "%s has no object %s" % (file_name, name)
             target["action"] = action(act)
+    # The speed page's drop-down opener: a text that opens the drop-down list of its numbered rows
+    # over itself, not a box, which would show the rows inside itself when set up.
+    speed_page = next(entry for entry in layouts["ESCMENU"] if entry[0] == "ESC_B2")[2]
+    for i, o in enumerate(speed_page["children"]):
+        if o["name"] == "ESCSPEEDDROP":
+            speed_page["children"][i] = k.opener(o["name"], o["rect"], o["children"][0]["keys"]["teText"],
+                                                 o["keys"]["obUdefxp"], "drop_down", tip=o["keys"].get("ToolTip"))
     game_page = next(entry for entry in layouts["ESCMENU"] if entry[0] == "ESC_B1")[2]
     name_entry = m.entry("ESCSAVENAME", 17, (10, 100, 250, 118), "", 99)
     name_entry["action"] = action("save_as")
