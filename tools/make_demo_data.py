@@ -1035,6 +1035,11 @@ TECHS = [
     (13, "Tidal arrays", "Turbines moored in the racing tides of the Sound.", 6, 2026, (12, 0), [(32, 0.12)], 300, 260, False),
     (14, "Professional cadres", "Long-service instructors for every regiment.", 2, 1996, (0, 0), [(8, 0.1)], 120, 50, True),
     (15, "Autonomous logistics", "Convoys that drive themselves along marked roads.", 2, 2027, (2, 12), [(31, 0.04)], 320, 280, False),
+    # The satellite programme: effect codes 205 to 207 open satellite types 0 to 2; the tech levels
+    # give Velmora and Ostrel all three, Drunmark the first two and the others the first.
+    (16, "Survey satellites", "Cameras in orbit that chart every coast and field of the Reach.", 3, 2001, (1, 0), [(205, 1.0)], 200, 150, True),
+    (17, "Relay satellites", "Orbiting relays that carry a fleet's signals past the horizon.", 3, 2011, (16, 0), [(206, 1.0)], 240, 200, True),
+    (18, "Watch satellites", "Satellites that keep a constant eye on the harbours of the Sound.", 3, 2016, (17, 0), [(207, 1.0)], 300, 260, True),
 ]
 
 # The orders table (ORDERS, ORDERSTEXT): id, name, mission bits (merged into a unit's order word),
@@ -1263,6 +1268,13 @@ NEWS = [
      ["", "", "", ""]),
     (5, 0x8, 3, 0, 80, [1, 0, 0, 0], "Hold the Reach together",
      "Objective: keep %s at peace", "Keep %s at peace with its neighbours until the year is out.",
+     ["Understood", "", "", ""]),
+    # The tutorial world's objectives (kind bit 3; 10 is a briefing as well, kind bit 4).
+    (9, 0x8, 3, 0, 30, [1, 0, 0, 0], "Learn the ropes",
+     "Objective: steer %s through its first days", "Open each department of %s once and see what it shows.",
+     ["Understood", "", "", ""]),
+    (10, 0x8 | 0x10, 3, 0, 60, [1, 0, 0, 0], "Keep the treasury full",
+     "Objective: keep %s out of debt", "Keep the treasury of %s above zero through the first week.",
      ["Understood", "", "", ""]),
     (6, 0x2, 1, 0, 60, [1, 1, 0, 0], "A friend faces war",
      "War on %s", "Our friend %s faces a declaration of war from %s.", ["", "", "", ""]),
@@ -1697,6 +1709,12 @@ NEWS += AI_BUILD_AND_RESEARCH_NEWS
 # and no responses.
 NEWS_ACTIONS = {nid: (20, [12, 13, 14, 57]) for nid in (400, 405, 219, 189)}
 
+# The second and third body of a template (the objectives window shows a picture for each one
+# that is given).
+NEWS_BODY_VARIANTS = {
+    10: ("A full treasury lets %s build and trade as it likes.", ""),
+}
+
 # How often a template may be raised for the player's region: (schedule kind, value). Kind 0 is
 # always; 2 every value + 1 days; 10 once a day; 20 on a weekday; 30 on a day of the month;
 # 50 every value + 2 calls.
@@ -1771,6 +1789,17 @@ MUSTER_EVENTS = [
 ]
 EVENTS = EVENTS + MUSTER_EVENTS
 
+# The tutorial world's objectives and their states (not in the demo scenario, whose year stays as
+# it is): two objectives posted at once (condition 45, kind 9 with p1 5: the player's nation
+# stands), the first achieved on day 3 and the second failed on day 6 (action 61 sets the state
+# p1 of events p0, p2 and p3).
+TUTORIAL_OBJECTIVE_EVENTS = [
+    (40, 0, 45, 9, -1, 0, [9, 5, 0, 0], [0.0] * 4, EVENT_FLAG_SINGLE_PLAYER, 0, 85),
+    (41, 0, 45, 10, -1, 0, [9, 5, 0, 0], [0.0] * 4, EVENT_FLAG_SINGLE_PLAYER, 0, 84),
+    (42, 3 * DAY, 61, 0, -1, 0, [40, 1, 0, 0], [0.0] * 4, 0x0, 40, 50),
+    (43, 6 * DAY, 61, 0, -1, 0, [41, 2, 0, 0], [0.0] * 4, 0x0, 41, 50),
+]
+
 EVENT_FLAG_COLUMNS_A = [0x1, 0x2, 0x4, 0x8, 0x10]
 EVENT_FLAG_COLUMNS_B = [0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800]
 EVENT_FLAG_COLUMNS_C = [0x1000, 0x2000, 0x4000]
@@ -1824,6 +1853,7 @@ POSITIONAL = {
     "GROUPING": (0, cols(("i", 32))),
     "REGIONINCL": (1, cols(("i", 32))),
     "HOTKEYS": (3, cols("i", "i", "s", "i", "i")),
+    "CAMPLIST": (1, cols("i", ("s", 16))),
     "RAWPROD": (1, cols(("f", 12))),
     "PICNUMS": (1, cols(("b", 4), ("bit", 16), ("b", 4), ("bit", 16), ("u16", 2), ("s", 4), "f")),
     "CONTINENTS": (1, cols("s", "i")),
@@ -2135,6 +2165,8 @@ def write_scenario(path, name, map_name=MAP_NAME):
     f.key("relationseffect:", 1)
     f.key("mapmusic:", 0)
     f.key("mapgui:", 0)
+    f.comment("The picture of the scenario's splash: GRAPHICS\\SPLASH\\spl%04d.png.")
+    f.key("mapsplash:", 3 if tutorial else 1)
     f.blank()
     f.comment("A launch (directive flag 4) takes the prepared game that the scenario's first build\n"
               "saved, from the game's Cache folder; everything below is then left unread.")
@@ -2170,7 +2202,8 @@ def write_scenario(path, name, map_name=MAP_NAME):
               "  2  day 10: a harvest festival lifts civilian approval in Quessaly.\n"
               "  3  day 30: Velmora and Yarrowind sign a trade agreement (treaty type 3),\n"
               "  4  and, once it is signed, every nation hears of it.")
-    positional(f, "SEVENTS", [event_columns(e) for e in EVENTS])
+    events = EVENTS + (TUTORIAL_OBJECTIVE_EVENTS if tutorial else [])
+    positional(f, "SEVENTS", [event_columns(e) for e in events])
     f.raw("#endifset")
     f.write()
 
@@ -2777,7 +2810,9 @@ def write_world_texts(classes):
               "Each %s receives one parameter of the item in order.")
     rows = []
     for nid, _fl, _c, _s, _p, _k, title, short, body, labels in NEWS:
-        rows.append([nid, title, short, body, Raw(""), Raw("")] + [lb if lb else Raw("") for lb in labels])
+        second, third = NEWS_BODY_VARIANTS.get(nid, ("", ""))
+        rows.append([nid, title, short, body, second or Raw(""), third or Raw("")]
+                    + [lb if lb else Raw("") for lb in labels])
     positional(f, "NEWSITEMSTEXT", rows)
     f.write()
 
@@ -2928,7 +2963,7 @@ VICTORY_CONDITIONS = ["Hold the capital", "Conquest", "Score at the end date", "
                       "Territorial gains", "Sphere of influence", "Research the victory technology",
                       "Highest world standing", "Hold the victory hex", "Last until the end date"]
 # The hex inspector's words (16); entry 8 is the text of a hex or cargo list without units.
-HEX_SPEC_WORDS = {8: "No units here"}
+HEX_SPEC_WORDS = {3: "No product", 8: "No units here"}
 LOCAL_ADDITIONS = {0: "Logging is off.", 5: "Logging is on for this game."}
 
 
@@ -2978,8 +3013,17 @@ def write_variables():
         ("proicons", ["No supply", "Short today", "Supplied", "Cheap abroad", "Very cheap abroad"]),
         ("defnodes", ["Land defence", "Air defence", "Sea defence"]),
         ("defdept", ["Army", "Air force", "Navy", "Missile forces"]),
+        # Indexed by the movement filter: 0 for none, k + 1 for movement type k (submarines, 4, show no word).
+        ("defdep", ["All forces", "Army", "Air force", "Navy"]),
         ("payfrequency", ["once", "daily", "weekly", "monthly", "yearly"]),
         ("weaptype", ["ballistic missiles", "rockets", "cruise missiles", "guided missiles"]),
+        # The defence department's titles by branch (land, air, sea, missiles) and the sort marker's
+        # tool-tips of the two panel list rows, by sort column.
+        ("defdesigns", ["Land designs", "Aircraft designs", "Naval designs", "Missile designs"]),
+        ("deffab", ["Land factories", "Airfields", "Shipyards", "Missile plants"]),
+        ("defres", ["Land reserves", "Air reserves", "Naval reserves", "Missile stocks"]),
+        ("qlineord", ["By name", "By strength", "By readiness", "By position", "By class", "By owner",
+                      "By distance", "By orders"]),
         ("emailresponses", padded(EMAIL_RESPONSES, 60)),
         ("defcons", ["Peace", "Watch", "Alert", "Mobilised", "War"]),
         ("milclass", KINDS),
@@ -3039,8 +3083,10 @@ def write_variables():
         ("ordinitiative", ["Mixed", "Hold fire", "Defensive", "Engage", "Aggressive"]),
         ("ordcontact", ["Mixed", "Avoid", "Report", "Pursue"]),
         ("ordlosstol", ["Mixed", "Break off early", "Accept some", "Accept heavy", "Fight to the end"]),
-        ("airinit", padded({3: "calm", 4: "strained"}, 5)),
-        ("seainit", ["hostile"]),
+        # The initiative tool-tips read landinit, airinit and seainit as one run of 15 words (the
+        # gauges' tension words above are entries 8, 9 and 10 of that run); landinit is below.
+        ("airinit", ["Stay grounded", "Cover the base", "Escort", "calm", "strained"]),
+        ("seainit", ["hostile", "Stay in port", "Coastal watch", "Open sea", "Strike"]),
         ("scorelistsort", padded(SCORE_COLUMNS, 128)),
         ("localphrases", padded(LOCAL_PHRASES, 100)),
         ("hexspec", [HEX_SPEC_WORDS.get(i, Raw("")) for i in range(16)]),
@@ -3050,6 +3096,17 @@ def write_variables():
         ("localadditions", padded(LOCAL_ADDITIONS, 40)),
         # The front-end pages: threshold words, the scenario folders, game lengths and the setup's words.
         ("levelword", ["Few", "Some", "Many", "All", "None"]),
+        # The theatre pages: the theatre priorities, the build panels' words for a hex without a
+        # base, and the counter words (entry 6 stands for a count the preview does not show;
+        # entry 5 names a region's master).
+        ("thpriority", ["Quiet", "Secondary", "Important", "Main effort"]),
+        ("focusdefname", ["No base builds these units", "No base of this kind", "No naval base", "No launch site"]),
+        ("cwwords", ["Active", "Reserve", "Queued", "In production", "Total", "Master: %s", "Not in preview",
+                     "Land", "Air", "Sea", "Missiles", "Theatre", "Area", "Forces", "Strength", "Losses",
+                     "Gains", "Front", "Rear", "Unknown"]),
+        # The satellite programme: the three types and the launch switch's tips.
+        ("sattypes", ["Survey satellite", "Relay satellite", "Watch satellite"]),
+        ("satgrids", ["Launch ordered", "No launch ordered"]),
         ("lobbyheader", SCENARIO_FOLDER_WORDS),
         ("gamelen", ["Open-ended", "6 months", "1 year", "18 months", "2 years", "3 years", "4 years", "5 years",
                      "6 years", "7 years", "8 years", "9 years", "10 years or more"]),
@@ -3057,9 +3114,38 @@ def write_variables():
         ("setinitialfunds", ["Low", "Normal", "High", "Plentiful"]),
         ("hotrelations", ["Calm", "Normal", "Tense", "Volatile"]),
         ("unitinit", ["Default", "Off", "Limited", "Normal", "Strong"]),
+        # The state and defence panels' tips: a region's stance (own, allied, neutral, at war), its
+        # relation level to the player, the land initiative and automation levels, the platform
+        # types and the missile attack kinds.
+        ("stance", ["Own", "Allied", "Neutral", "At war"]),
+        ("staterel", ["Hostile", "Cool", "Correct", "Cordial", "Close"]),
+        ("landinit", ["Standing down", "Cautious", "Measured", "Bold", "Relentless"]),
+        ("autobuild1", ["Manual", "Assisted", "Automatic"]),
+        ("autobuild2", ["Ministers idle", "Ministers advise", "Ministers act"]),
+        ("milplatformtype", ["Ground", "Air", "Surface", "Subsurface", "Space"]),
+        ("missileattack", ["Ground targets", "Airfields", "Ports", "Cities", "Industry", "Ships at sea",
+                           "Missile sites", "Any target"]),
         ("setadvfogofwar", ["Standard fog", "Advanced fog"]),
         ("satres", ["Standard imagery", "High-resolution imagery"]),
         ("colordepth", ["16-bit colour", "32-bit colour"]),
+        # The objectives window: an objective's state, its importance (entries 1..4 by the item's
+        # priority in steps of 11) and the cabinet's first level of concern.
+        ("objstatus", ["Open", "Achieved", "Failed", "Withdrawn"]),
+        ("objtype", ["Objective", "Minor", "Useful", "Important", "Vital"]),
+        ("cilevel", ["Calm", "Attentive", "Busy", "Pressed", "Strained", "Overwhelmed"]),
+        # The tool-tips of the panels' button groups.
+        ("resinfo", [Raw(""), "Costs", "Effects", "Requirements"]),
+        ("resinfounit", [Raw(""), "Statistics", "Costs", "Requirements"]),
+        ("buildmilbranch", ["Build for the army", "Build for the air force", "Build for the navy",
+                            "Build missiles"]),
+        ("techcategory", ["Land", "Air", "Sea", "Missiles", "Industry", "Society", "Space"]),
+        ("tradeitems", ["Money", "Grain", "Timber", "Stone", "Oil", "Coal", "Ore", "Alloys", "Power", "Goods",
+                        "Machines", "Technology", "Units"]),
+        ("bzpriority", ["Low priority", "Normal priority", "High priority", "Top priority"]),
+        ("bzfocus", ["Hold", "Defend", "Contest", "Take"]),
+        ("thfocus", ["Defence", "Balance", "Offence", "All-out"]),
+        ("thdipfocus", ["Ignore", "Reassure", "Court", "Bind"]),
+        ("thespfocus", ["None", "Watch", "Infiltrate", "Subvert"]),
     ] + game_screens.localize_lists()
     for key, words in lists:
         f.key(key, *words)
@@ -3121,6 +3207,28 @@ def write_hotkeys():
         f.comment("%s (0x%02X)" % (what, key))
     positional(f, "HOTKEYS", [(key, column, modifier, action, udef, layouts if layouts else Raw('""'), 0, 0)
                               for key, column, modifier, action, udef, layouts, _ in HOTKEYS])
+    f.write()
+
+
+# The campaign list (CAMPLIST): record k names the region a campaign is played as and up to fifteen
+# texts of its chapters; the campaign lobby shows the region's flag, and the chapters of the chosen
+# campaign. Records 1..15; the lobby leaves out a record whose region is not in the world.
+CAMPAIGNS = [
+    (1, 101, ["Law before the river", "The harvest dispute", "The northern border", "The Reach assembly"]),
+    (2, 102, ["Iron keeps the hearth", "The mines of Harl", "The spring ride"]),
+    (3, 103, ["The southern shore", "Ossery harbour", "Trade winds", "The Wend accord", "The last session"]),
+]
+
+
+def write_campaigns():
+    f = DataFile("INI/campaigns.CSV")
+    f.comment("Campaigns: the record number, the region id a campaign is played as, then the texts of\n"
+              "its chapters (up to fifteen, then one spare). Written by tools/make_demo_data.py.")
+    rows = []
+    for number, region_id, chapters in CAMPAIGNS:
+        texts = (chapters + [""] * 16)[:16]
+        rows.append((number, region_id, *texts))
+    positional(f, "CAMPLIST", rows)
     f.write()
 
 
@@ -3205,10 +3313,13 @@ BITMAPS = {
     103: (5, 3, 3, 0, (0, 24, 20, 44)),                                               # ground: 3 frames
     # News markers: 4 frames and an empty last one, which a hex without news (frame -1) is held at.
     104: (5, 5, 5, 0, (0, 48, 16, 64)),
+    # The unit marker's strength bars: a strip of the slider fill, 8 pixels high (a full bar).
+    105: (0, 1, 0, 0, (0, 48, 3, 56)),
 }
 BITMAP_COUNT = 671  # entries 0..670
 CLOCK_BITMAP = 101  # the clock of the game screens (GAM_ROOT)
 WEATHER_BITMAP, GROUND_BITMAP, NEWS_MARKER_BITMAP = 102, 103, 104  # the hex box (GAM_ROOT)
+STACK_BAR_BITMAP = 105  # the unit marker's bars (HUD_UNIT)
 
 
 def bitmap_row(entry):
@@ -3566,7 +3677,35 @@ def editor_root():
     return ob(OBNULL, "ME_MAIN", 0, (0, 0, 1024, 768),
               ob(OBBOX, "METOOLS", 1, (8, 40, 136, 126), *tools),
               ob(OBBOX, "MEFILES", 1, (8, 132, 136, 218), *files),
+              hex_inspector(),
               flags=CLICK_THROUGH)
+
+
+# The map editor's hex inspector (bottom right): the selected hex's fields, which its display codes
+# also load into the brush (owner, claim, presence, theatre and area), and the hex's facilities.
+INSPECTOR_ROWS = [
+    # label, display code, obUdef (the context id), value format
+    ("Hex", 44, 0, 0), ("Terrain", 77, 0, 0), ("Owner", 131, 0, 0), ("Claim", 133, 0, 0),
+    ("Presence", 132, 0, 0), ("Theatre", 65, 0, 0), ("Area", 65, 1, 0), ("People", 108, 0, 0),
+    ("Level", 111, 0, 12),
+]
+
+
+def hex_inspector():
+    rows = []
+    for i, (label, code, udef, datafmt) in enumerate(INSPECTOR_ROWS):
+        y = 30 + 16 * i
+        rows.append(text("MEHEXL%d" % i, 4, (8, y, 88, y + 14), label, 16))
+        value = text("MEHEXV%d" % i, 4, (92, y, 264, y + 14), "", 31)
+        value.update(data=code, udef=udef)
+        value["keys"]["obDatafmt"] = datafmt
+        rows.append(value)
+    facilities = ob(OBLISTBOX_TYPE, "MEHEXFAC", 19, (8, 178, 264, 228), data=25, flags=LIST_RADIO,
+                    keys={"defaultstyle": 24})
+    return ob(OBBOX, "MEHEX", 1, (744, 520, 1016, 760),
+              ob(OBBOX, "MEHEXTITLEBAR", 18, (0, 0, 272, 24),
+                 text("MEHEXTITLE", 3, (0, 2, 272, 24), "Hex", 16, CENTRED)),
+              *rows, facilities)
 
 
 def chat_box():
@@ -3603,7 +3742,8 @@ LAYOUTS["HAPCACHE"] += [
     ("FRAME", "The main menu's page: the game's title and its buttons.", frame_page()),
     ("TITLEBAR", "The title bar over the editor and game screens, with the page tabs (GAMEDEPT).", title_bar()),
     ("GAM_ROOT", "The game screens: the department buttons (MAINDEPT) over the map.", game_root()),
-    ("ME_MAIN", "The map editor's screens: its tool buttons over the map.", editor_root()),
+    ("ME_MAIN", "The map editor's screens: its tool buttons and the hex inspector over the map.", editor_root(),
+     {"autorefresh": 1}),
     ("CHAT", "The chat lines and the chat entry in the map area.", chat_box()),
     ("DLG_NOTICE", "A notice window with its text and an OK button.", notice_window()),
     ("POP_ORDERS", "The orders pop-up menu of a unit selection.", orders_menu(), {"bpopupmenu": 1}),
@@ -3657,16 +3797,31 @@ LAYOUTS["HAPCACHE"] += [
 # top, each row shown for its number.
 
 
+# obFlags 0x8000: showing the layout (an opener shows its row inside itself) keeps the root's value.
+KEEP_UDEF = 0x8000
+
+
 def numbered_row(name, count, label):
     row = popup_row(name, width=120, label=label)
     row["udef"] = count
+    row["flags"] |= KEEP_UDEF
     return row
 
 
-def drop_popup():
-    return ob(OBBOX, "POP_DROP", 10, (0, 0, 124, 150),
+def drop_popup(name="POP_DROP"):
+    return ob(OBBOX, name, 10, (0, 0, 124, 150),
               ob(OBLISTBOX_TYPE, "LB1", 19, (2, 2, 122, 148), flags=POPUP_LIST_FLAGS, data=17,
                  keys={"defaultstyle": 24}))
+
+
+def drop_opener(name, rect, label, row_layout):
+    """A text button that opens the drop-down list of its numbered row layout over itself (action
+    0x010). A box that owns a layout name would show that layout inside itself on show, over its
+    own face, so the opener is a text."""
+    o = text(name, 7, rect, label, 16, CENTRED)
+    o.update(flags=SKIN | NOTIFY, action=0x10)
+    o["keys"]["obUdefxp"] = row_layout
+    return o
 
 
 LAYOUTS["HAPCACHE"] += [
@@ -3680,6 +3835,14 @@ LAYOUTS["HAPCACHE"] += [
      numbered_row("DROP_SPEED_R", 7, "Speed")),
     ("POP_DROP", "A drop-down list: one row of its opener's row layout per number.", drop_popup(),
      {"bpopupmenu": 1}),
+    # The general pop-up menu that a button of action 0x010 opens over itself: a drop-down list of
+    # the button's numbered row layout, the button's value chosen.
+    ("POPUPMENU", "The drop-down list opened over its opener: one row of the opener's row layout "
+                  "per number.", drop_popup("POPUPMENU"), {"bpopupmenu": 1}),
+    ("DROPDEMO", "A window with a drop-down opener: its click lists the game speeds' numbered rows.",
+     ob(OBBOX, "DROPDEMO", 10, (300, 200, 560, 300),
+        text("DROPDEMOTITLE", 4, (8, 6, 252, 24), "Choose a speed", 32),
+        drop_opener("DROPOPENER", (8, 40, 128, 60), "Speed", "DROP_SPEED_R"))),
 ]
 
 LAYOUTS["BUILDERX"] = [
@@ -3730,11 +3893,26 @@ MARKER_LAYOUTS = [
     ("HUD_TH", "the centre of a theatre", 8, {0: (48, 24), 10: (28, 14)}, 0),
     ("HUD_OMN", "a hex with news", 12, {0: (12, 12)}, 0),
 ]
+# The unit marker's parts: the stack's colour (or flag) on the left, then one strength bar per
+# unit of the tally, standing on the bottom line (display codes 2512 and 2511, the row in obUdef).
+STACK_BARS = {0: 9, 10: 5}
+
+
+def unit_marker_parts(level, w, h):
+    colour = ob(OBDDBITMAP, "HUDFLAG%d" % level, PICTURE_STYLE, (1, 1, 7, h - 1), data=2512,
+                keys={"bitmapstyles": (STACK_BAR_BITMAP, 0)})
+    bars = [ob(OBDDBITMAP, "HUDBAR%d_%d" % (level, i), PICTURE_STYLE, (9 + 3 * i, 1, 11 + 3 * i, 9), data=2511, udef=i,
+               keys={"bitmapstyles": (STACK_BAR_BITMAP, 0)})
+            for i in range(STACK_BARS[level])]
+    return [colour, *bars]
+
+
 for prefix, marks, style_index, sizes, udef in MARKER_LAYOUTS:
     for level, (w, h) in sizes.items():
         name = "%s%d" % (prefix, level)
+        parts = unit_marker_parts(level, w, h) if prefix == "HUD_UNIT" else []
         LAYOUTS[name] = [(name, "Marker layout over %s, zoom level %d." % (marks, level),
-                          ob(OBBOX, name, style_index, (0, 0, w, h), udef=udef))]
+                          ob(OBBOX, name, style_index, (0, 0, w, h), *parts, udef=udef))]
 
 
 # ---- The end of a game ----
@@ -4697,6 +4875,7 @@ def main(argv):
         write_variables()
         write_interface()
         write_hotkeys()
+        write_campaigns()
         write_readme()
     errors = check_model(classes) + check_files() + check_load_order()
     for e in errors:

@@ -56,7 +56,12 @@ void HapScreen::AttachTo(HapObject* target) {
     if (use) container = use;
     if (!container || !root) return;
     // The container shows one layout: the others' roots leave it (they belong to their screens).
-    while (HapObject* child = container->firstChild) child->Unlink();
+    // The container's own objects stay: they belong to its layout, which deletes them.
+    for (HapObject* child = container->firstChild; child;) {
+        HapObject* next = child->next;
+        if (child != root && child->owner && child->owner->root == child) child->Unlink();
+        child = next;
+    }
     container->AddChild(root);
     container->Invalidate();
 }

@@ -101,6 +101,11 @@ const char* FormatGroupLabel(std::int32_t number, const char* name) {
     return label;
 }
 
+char* ChosenFileName() {
+    static char name[kFileDialogNameChars] = {};
+    return name;
+}
+
 const char* FormatDuration(float days) {
     thread_local char text[kDurationChars + 1];
     const float rounded = days + 0.99f;

@@ -21,6 +21,9 @@ struct FileDialogRequest {
     std::uint32_t spare = 0;
 };
 
+// The file name typed or picked in the file dialogs (kFileDialogNameChars bytes, a clicked row's
+// text cut to 99 characters): the load and save panels show it and save or load under it.
+char* ChosenFileName();
 // "[%2d] name" for a unit group, or the default group word when it has no name; a buffer of the
 // calling thread, valid until its next call.
 const char* FormatGroupLabel(std::int32_t number, const char* name);

@@ -14,6 +14,7 @@
 #include "platform/window_codes.h"
 #include "platform/window_system.h"
 #include "regions/news_popup.h"
+#include "screens/game_files.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/app_settings.h"
@@ -50,11 +51,7 @@ constexpr std::uint32_t kNoHitWhileDragged = ObFlag::OBF_NO_HIT;
 // ---- The services the game's life reaches outside the screens ----
 
 void GameLifeServices::PlayUiSound(std::int32_t number, float volume) { TheGameUi().PlayUiSound(number, volume); }
-std::int32_t GameLifeServices::WriteMapBackup(const char* name) {
-    World& world = TheWorld();
-    world.WriteMapFile(name, nullptr);
-    return WriteOofFile(name);
-}
+std::int32_t GameLifeServices::WriteMapBackup(const char* name) { return WriteMapBackupPair(name); }
 void GameLifeServices::DrawLastFrame() { TheGameUi().RunFrame(); }
 void GameLifeServices::SaveOptions() { TheOptions().Save(TheAppSettings().optionsFile); }
 void GameLifeServices::LoadInterfaceGraphics() { TheGameUi().LoadInterfaceGraphics(); }

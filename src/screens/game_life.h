@@ -21,9 +21,10 @@ inline constexpr std::int32_t kVictoryCodeUnification = 0x5f;
 // Every win also sets achievement 11 + the setup's victory condition.
 inline constexpr std::int32_t kVictoryAchievementBase = 11;
 
-// The editor writes its map every ten minutes (tick clock, ms).
+// The editor writes its map every ten minutes (tick clock, ms), as a backup pair "AUTOSAVE" plus
+// the scenario's name beside the editor's other backups (the documents folder's "BACKUPS\").
 inline constexpr std::uint32_t kAutosaveIntervalMs = 600000;
-inline constexpr const char* kAutosaveName = "BACKUPS\\AUTOSAVE";
+inline constexpr const char* kAutosaveName = "AUTOSAVE";
 
 // The volume entry of the options' volume table that the chat sound plays at.
 inline constexpr int kChatVolumeEntry = 9;

@@ -108,6 +108,11 @@ struct GameUi {
     std::int32_t timerRefreshDone = 0;  // the timer's work ran since the last frame
     // ms: the current frame's time stamp; overlay sprites added on other threads read it.
     std::atomic<std::uint32_t> frameTick{0};
+    // The auto-hide panel's timing (frame ticks): when the pointer left it (0 not yet) and when it
+    // was shown, and the object hovered as it was shown (a kHapObject interface word).
+    std::uint32_t autoHideLeftTick = 0;
+    std::uint32_t autoHideShownTick = 0;
+    std::uint32_t autoHideHoverObject = 0;
     // The mouse in client pixels at its last move; pop-up menus opened at a negative position
     // appear there.
     std::int32_t mouseX = 0;

@@ -18,6 +18,13 @@ inline constexpr std::int32_t kMaxNumberedLayoutRows = 1024;
 // is kept; the caller selects the row it wants (screens/numbered_layout_rows.cpp).
 void FillNumberedLayoutRows(OBLISTBOX* list, HapScreen* rowLayout, std::int32_t count);
 
+// The orders offered in the order menus: entry 0 and every named entry of `World::orderRows` with
+// bit 0x20000 of its first bit block, rows of `rowLayout` (null: the list's own row layout, else
+// text rows) with the order's index as id, in table order. The selection and scroll position are
+// kept; with none kept the first selectable row is chosen (screens/setup/order_table_list.cpp).
+// The second argument is not used.
+void FillOrderTableList(OBLISTBOX* list, std::int32_t unused, HapScreen* rowLayout);
+
 // The cabinet priorities of the open department's seat that have a name, by name (those the local
 // region chose first among equal names), rows of the list's row layout with the priority index as
 // id; with a header layout, under 16 header rows, listed while the first one is open. Department 0

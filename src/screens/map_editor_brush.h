@@ -20,6 +20,7 @@ enum MapEditorBrushFlags : std::uint32_t {
     kBrushFieldAtLeastOne = 0x100,
     kBrushFieldRaise = 0x200,     // neither bit: lower by one
     kBrushFillRequest = 0x400,    // the next paint click flood-fills
+    kBrushStepFacilityList = 0x800,  // the picked unit went: the editor's facility list steps on once
     kBrushRemoveLinks = 0x1000,
     kBrushRemoveUnits = 0x2000,
 };
@@ -37,7 +38,7 @@ struct MapEditorBrush {
     std::uint32_t theatreValue = 0;    // Hex theatre byte
     std::uint32_t areaValue = 0;       // Hex theatre area (0..63)
     std::uint32_t linkValue = 0;       // the editor panels' settings
-    std::uint32_t slotUnits[7] = {};
+    std::uint32_t slotUnits[7] = {};   // the selected hex's facility in each slot (6: the complex)
     std::uint32_t pickedUnit = 0;
     std::uint32_t flags = 0;           // MapEditorBrushFlags
 };

@@ -149,9 +149,15 @@ void ReleaseSplashImage() {
     SplashState& splash = Splash();
     delete splash.texture;
     splash.texture = nullptr;
+    splash.number = -1;
 }
 
 std::int32_t CurrentSplashNumber() { return Splash().number; }
+
+bool ShowsSplashImage(const HapObject* object) {
+    return object && object->Type() == kBitmapObject &&
+           static_cast<const OBDDBITMAP*>(object)->textures[0] == &Splash().texture;
+}
 
 void ShowRelationGauge(OBSLIDEBAR* slider, std::int32_t a, std::int32_t b) {
     ShowOpinionGauge(slider, a, b, 0, &Region::relation);

@@ -27,10 +27,12 @@ void ShowFlagIcon(HapObject* object, std::int32_t icon, std::int32_t colour);
 // Shows splash picture `number` in the object: one texture shared by every caller, made anew
 // each call; the source rectangle is the picture's size, or empty without a picture.
 void ShowSplashImage(HapObject* object, std::int32_t number);
-// Releases the shared splash texture (the screens stop).
+// Releases the shared splash texture (the screens stop); the next ShowSplashImage loads anew.
 void ReleaseSplashImage();
-// The number of the splash picture shown last (-1 none).
+// The number of the splash picture shown last (-1 none, or released since).
 std::int32_t CurrentSplashNumber();
+// Whether the object shows the shared splash texture (ShowSplashImage bound it).
+bool ShowsSplashImage(const HapObject* object);
 
 // The gauges: the slider shows region a's figure about region b (or the region's own), with a
 // worded tool tip. Gauges that return a figure accept a null slider and only compute it. A slot

@@ -4,6 +4,7 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/panel_list_services.h"
+#include "screens/popup_lists.h"
 #include "screens/saved_game_loading.h"
 #include "world/text_reader.h"
 
@@ -11,12 +12,6 @@ namespace vt {
 
 void InterfaceState::ReleaseGameData() { LogPendingOnce("InterfaceState::ReleaseGameData"); }
 void ResupplyUnitsAtHex(std::int32_t, std::int32_t) { LogPendingOnce("ResupplyUnitsAtHex"); }
-
-
-
-
-
-
 
 std::uint32_t InterfaceState::FillSelectionOrderList(OBLISTBOX*, std::int32_t, std::int32_t) {
     LogPendingOnce("InterfaceState::FillSelectionOrderList");

@@ -7,6 +7,7 @@ namespace vt {
 
 class HapObject;
 class HapScreen;
+class OBLISTBOX;
 
 // Stacks a pop-up's lists under one another in its root: "LB0" keeps its place and gives the
 // first height; "LB1" (shown or hidden), then "LB2" and "LB3" when shown, each take the height of

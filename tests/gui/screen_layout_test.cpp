@@ -52,14 +52,24 @@ TEST_F(ScreenTest, ShowingInTheSameContainerInitialisesOnce) {
 
 TEST_F(ScreenTest, ShowWithoutAContainerReattachesToTheDefaultContainerEveryTime) {
     OBNULL container;
+    RecordingScreen other;
     HapObject* stranger = container.AddChild(MakeObject("OTHER"));
+    other.root = stranger;
+    stranger->owner = &other;
+    // An object of the container's own layout stays where it is.
+    HapObject* own = container.AddChild(MakeObject("OWN"));
     screen_.defaultContainer = &container;
     screen_.Show(0, nullptr);
     EXPECT_EQ(stranger->parent, nullptr) << "the other layout's root leaves the container";
+    EXPECT_EQ(own->parent, &container) << "the container keeps its own objects";
     screen_.Show(0, nullptr);
     EXPECT_EQ(screen_.Count("Init ROOT"), 2);
-    EXPECT_EQ(container.childCount, 1);
+    EXPECT_EQ(container.childCount, 2);
+    EXPECT_EQ(container.lastChild, screen_.root);
     screen_.root->Unlink();
+    own->Unlink();
+    delete own;
+    other.root = nullptr;
     delete stranger;
 }
 

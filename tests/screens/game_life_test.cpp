@@ -249,7 +249,7 @@ TEST_F(GameLifeTest, TheEditorSavesItsMapEveryTenMinutesAndOnceAtOnceNearTheCloc
     clock.Set(1250);  // below ten minutes of the clock: the first tick saves at once, the next waits
     AutosaveMapIfDue(0);
     AutosaveMapIfDue(0);
-    EXPECT_EQ(life_.calls, (std::vector<std::string>{"backup BACKUPS\\AUTOSAVE" "Solvane"}));
+    EXPECT_EQ(life_.calls, (std::vector<std::string>{"backup AUTOSAVE" "Solvane"}));
 
     clock.Set(1250 + kAutosaveIntervalMs - 1);
     AutosaveMapIfDue(0);
@@ -268,7 +268,7 @@ TEST_F(GameLifeTest, TheEditorSavesItsMapEveryTenMinutesAndOnceAtOnceNearTheCloc
     std::strcpy(world_->simulation.scenarioName, "..\\..\\x");
     clock.Advance(kAutosaveIntervalMs);
     AutosaveMapIfDue(0);
-    EXPECT_EQ(life_.calls.back(), "backup BACKUPS\\AUTOSAVE");
+    EXPECT_EQ(life_.calls.back(), "backup AUTOSAVE");
 }
 
 // ---- Chat and version ----

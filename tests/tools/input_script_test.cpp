@@ -88,6 +88,8 @@ TEST(InputScriptParseTest, RefusesABadLineByItsNumber) {
         {"frames -1", "line 2: the number of frames must be"},
         {"days 1 2", "line 2: days needs one number"},
         {"shot", "line 2: shot needs one PNG file name"},
+        {"texts", "line 2: texts needs one file name"},
+        {"texts a.txt b.txt", "line 2: texts needs one file name"},
         {"lobby 5", "line 2: lobby needs a mode from 0 to 4"},
         {"choose", "line 2: choose needs one scenario name"},
         {"launch now", "line 2: launch takes nothing more"},
@@ -286,6 +288,9 @@ TEST_F(InputScriptPlayTest, AFailingStepStopsThePlayWithItsLine) {
     EXPECT_EQ(shell_.events, std::vector<std::string>{"frame"});
     Play("days 2\n", &error);
     EXPECT_EQ(error, "line 1: no game here");
+    // A host that opens no layouts has no texts to write.
+    Play("texts t.txt\n", &error);
+    EXPECT_EQ(error, "line 1: this run opens no layouts whose texts it could write");
 }
 
 TEST(InputScriptRunnerTest, TheMenuAndInputOptionsAreCheckedBeforeAnythingRuns) {
@@ -304,6 +309,14 @@ TEST(InputScriptRunnerTest, TheMenuAndInputOptionsAreCheckedBeforeAnythingRuns) 
         {{"--scenario", "Solvane", "--shots", "out"}, "option --shots applies to --input"},
         {{"--scenario", "Solvane", "--input"}, "option --input needs a script file"},
         {{"--scenario", "Solvane", "--view", "640x480"}, "apply to --render or --input"},
+        // Layouts open over a game as windows; their texts are written with a game only.
+        {{"--scenario", "Solvane", "--render", "g.png", "--layout", "CODESHEET", "--texts", "t.txt"}, ""},
+        {{"--scenario", "Solvane", "--input", "s.txt", "--layout", "CODESHEET"}, ""},
+        {{"--scenario", "Solvane", "--layout", "CODESHEET"}, "option --layout applies to --render, or to --input"},
+        {{"--scenario", "Solvane", "--texts", "t.txt"}, "option --texts applies to --render or --input of a game"},
+        {{"--render", "g.png", "--layout", "CODESHEET", "--texts", "t.txt"}, "option --texts applies to"},
+        {{"--menu", "--input", "s.txt", "--texts", "t.txt"}, "option --texts applies to"},
+        {{"--scenario", "Solvane", "--render", "g.png", "--texts"}, "option --texts needs a file"},
     };
     for (const Case& c : cases) {
         const sim_tool::ParsedRunnerArguments parsed = sim_tool::ParseArguments(c.args);

@@ -343,8 +343,9 @@ TEST_F(OverlaysRenderTest, MarkerLayoutsStandOverUnitsAndCities) {
     ASSERT_NE(unit, nullptr) << "no unit of the local region in view";
     std::int32_t at[2];
     ProjectHexCentre(unit->PackedPosition(), 0.0f, 0.0f, at);
+    // Row 8 of the marker, under its strength bars.
     at[0] += 8;
-    at[1] -= 9;
+    at[1] -= 8;
     EXPECT_LT(DistanceFrom(image, at, kUnitMarkerRgb), 12) << "unit marker at " << at[0] << "," << at[1];
 
     // A city hex of the view (a facility there, urban ground) wants its marker.

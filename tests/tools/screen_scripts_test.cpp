@@ -349,9 +349,14 @@ TEST(ScreenScriptsTest, TheScenarioLobbyChoosesAndLaunchesTheDemo) {
             for (std::int32_t x = 100; x < 1000; x += 50) changed += Differing(menu, game, x, y, 0);
         EXPECT_GT(changed, 100) << "the map in place of the menu";
 
-        // The escape menu's speed page and the options page show the game's speed and the options.
-        TheInterface().escMenuPage = 1;
+        // The escape menu opens on its first page; on its speed page and the options page it shows
+        // the game's speed and the options.
         Play(run, "front_end_pages.txt", folder.path());
+        EXPECT_EQ(TheInterface().escMenuPage, 0) << "the escape menu opens on its first page";
+        TheInterface().escMenuPage = 1;
+        HapScreen* escapeMenu = FindInRegistry("ESCMENU");
+        ASSERT_NE(escapeMenu, nullptr);
+        escapeMenu->Refresh();
         const HapScreen* menuPages = FindInRegistry("ESC_B2");
         ASSERT_NE(menuPages, nullptr);
         const HapObject* pause = menuPages->root->FindByName("ESCPAUSE", 8);

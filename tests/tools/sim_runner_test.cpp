@@ -39,7 +39,7 @@ TEST(SimRunner, TheDemoScenarioSummaryCountsWhatItsFilesDefine) {
               "regions: 6\n"
               "unit_classes: 88\n"  // with the supply depot and the build planner's twelve facilities
               "terrain_types: 19\n"
-              "techs: 15\n"
+              "techs: 18\n"  // with the three satellite technologies
               "persons: 44\n"
               "units: 121\n"  // with the border battery, Drunmark's covert team and its muster of eight,
                                // Velmora's missile cruiser and its cruise missile stock, the landing

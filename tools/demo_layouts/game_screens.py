@@ -487,13 +487,6 @@ def popups(k, hotkey_lines):
     def add(name, notes, root, keys=None):
         out.append((name, notes, root) + ((keys,) if keys else ()))
 
-    menu = [k.button("POPMENU%d" % i, (2, 2 + 24 * i, 158, 24 + 24 * i), label, act, flags=m.NOTIFY | m.HOVER)
-            for i, (label, act) in enumerate([("Score", "score"), ("Hot keys", "hotkeys"), ("Settings", "settings"),
-                                              ("Pin", "pin"), ("Close", "close")])]
-    for b in menu:
-        b["style"] = 2
-    add("POPUPMENU", "The general pop-up menu over a clicked object.",
-        m.ob(m.OBBOX, "POPUPMENU", 10, (0, 0, 160, 124), *menu), {"bpopupmenu": 1})
     for name, title in [("POPUPMENUMAPB", "Base"), ("POPUPMENUMAPF", "Facility"), ("POPUPMENUMAPH", "Hex plan")]:
         root = m.map_popup(name, title, 19, "POPUPMENUMAP_R")
         root["children"][-1]["action"] = action("map_menu_entry")

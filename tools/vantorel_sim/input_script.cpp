@@ -203,10 +203,10 @@ bool ParseStep(std::string_view line, const std::vector<std::string_view>& words
         }
         return count(words[1], 1, verb == "FRAMES" ? "the number of frames" : "the number of days");
     }
-    if (verb == "SHOT") {
-        step.action = ScriptAction::kShot;
+    if (verb == "SHOT" || verb == "TEXTS") {
+        step.action = verb == "SHOT" ? ScriptAction::kShot : ScriptAction::kTexts;
         if (n != 2) {
-            why = "shot needs one PNG file name";
+            why = verb == "SHOT" ? "shot needs one PNG file name" : "texts needs one file name";
             return false;
         }
         step.text = std::string(words[1]);
@@ -255,7 +255,7 @@ bool ParseStep(std::string_view line, const std::vector<std::string_view>& words
         return true;
     }
     why = "unknown step " + std::string(words[0]) +
-          " (click, drag, move, key, char, wheel, frames, days, shot, lobby, choose, launch, open, end, post or console)";
+          " (click, drag, move, key, char, wheel, frames, days, shot, texts, lobby, choose, launch, open, end, post or console)";
     return false;
 }
 
@@ -415,6 +415,7 @@ void InputScriptPlayer::SendInput(const ScriptStep& step) {
         case ScriptAction::kFrames:
         case ScriptAction::kDays:
         case ScriptAction::kShot:
+        case ScriptAction::kTexts:
         case ScriptAction::kLobby:
         case ScriptAction::kChoose:
         case ScriptAction::kLaunch:
@@ -446,6 +447,11 @@ bool InputScriptPlayer::Play(const std::vector<ScriptStep>& steps, const std::fi
             case ScriptAction::kShot: {
                 const std::filesystem::path file(step.text);
                 if (host_.WriteShot(file.is_absolute() ? file : shotFolder / file, why)) continue;
+                break;
+            }
+            case ScriptAction::kTexts: {
+                const std::filesystem::path file(step.text);
+                if (host_.WriteTexts(file.is_absolute() ? file : shotFolder / file, why)) continue;
                 break;
             }
             case ScriptAction::kLobby:

@@ -11,6 +11,8 @@
 //   frames N                                     N frames with nothing done
 //   days N                                       N game days run (a game only)
 //   shot FILE                                    the current frame written as a PNG
+//   texts FILE                                   the texts of the layouts opened (--layout, open)
+//                                                written, one object a line (WriteShownTexts)
 // Until the screens' click handlers exist, a script drives the routines their buttons call:
 //   lobby MODE                                   a lobby entered (0 scenario .. 4 joining a game)
 //   choose NAME                                  the lobby's choice of the scenario NAME
@@ -44,7 +46,7 @@ inline constexpr std::uint32_t kScriptFrameMs = 20;
 inline constexpr std::int32_t kMostScriptCount = 100000;  // frames, days, hold frames, wheel notches
 
 enum class ScriptAction : std::uint8_t {
-    kClick, kDrag, kMove, kKey, kChar, kWheel, kFrames, kDays, kShot,
+    kClick, kDrag, kMove, kKey, kChar, kWheel, kFrames, kDays, kShot, kTexts,
     kLobby, kChoose, kLaunch, kOpen, kEnd, kPost, kConsole,
 };
 
@@ -66,7 +68,7 @@ struct ScriptStep {
     bool twice = false;          // a double click
     std::int32_t count = 0;      // frames, days, wheel notches, frames a key is held (0: pressed and released);
                                  // the lobby's mode, how a game ends
-    std::string text;            // typed text, the shot's file, the scenario or layout named
+    std::string text;            // typed text, the shot's or texts' file, the scenario or layout named
     std::uint32_t message = 0;   // a posted message and its parameters
     std::uint32_t wParam = 0;
     std::int32_t lParam = 0;
@@ -97,6 +99,12 @@ public:
     virtual void DrawFrame() = 0;
     virtual bool RunDays(std::int32_t days, std::string& error) = 0;
     virtual bool WriteShot(const std::filesystem::path& file, std::string& error) = 0;
+    // The texts of the layouts the run opened, written to `file`; a host without them refuses.
+    virtual bool WriteTexts(const std::filesystem::path& file, std::string& error) {
+        (void)file;
+        error = "this run opens no layouts whose texts it could write";
+        return false;
+    }
     // The steps that drive the game's own routines (lobby, choose, launch, open, end, console); a host
     // without the game's screens refuses them.
     virtual bool RunGameStep(const ScriptStep& step, std::string& error) {

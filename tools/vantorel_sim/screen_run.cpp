@@ -1,5 +1,8 @@
 #include "screen_run.h"
 
+#include <algorithm>
+#include <fstream>
+
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
@@ -71,6 +74,12 @@ ScreenRun::~ScreenRun() {
     app.ReleaseFocus();
     app.ReleaseHover();
     GameUi& ui = TheGameUi();
+    // No window of the run outlives it: a window's frame (with its backdrop over the whole
+    // screen) would stay in the root layer, which the next run's screens use again, and take its
+    // clicks; nor does a tool-tip shown at the end.
+    ui.CloseTooltipWindow();
+    if (ui.activeRoot) ui.ClosePopupMenus(0);
+    ui.ResetHover();
     ui.activeRoot = nullptr;
     DestroyLayoutScreens();  // the layouts' roots leave the root layers first
     // The cached layouts went with them: the next run's screens read them again.
@@ -169,9 +178,7 @@ bool ScreenRun::RunGameStep(const ScriptStep& step, std::string& error) {
             ShowGame(MapRenderRequest{});
             return true;
         case ScriptAction::kOpen:
-            if (OpenHapAt(step.text.c_str(), kKeepCurrent, -1, -1, kKeepCurrent, 0)) return true;
-            error = "no layout " + step.text + " to open";
-            return false;
+            return OpenLayouts({step.text}, error);
         case ScriptAction::kEnd:
             if (GameUiMode() != kGameUiRunning) {
                 error = "end needs a game";
@@ -190,6 +197,72 @@ bool ScreenRun::RunGameStep(const ScriptStep& step, std::string& error) {
             error = "not a step of the game's routines";
             return false;
     }
+}
+
+bool ScreenRun::OpenLayouts(const std::vector<std::string>& names, std::string& error) {
+    for (const std::string& name : names) {
+        if (!OpenHapAt(name.c_str(), kKeepCurrent, -1, -1, kKeepCurrent, 0)) {
+            // A layout that exists may still be refused: shown already, or a window that blocks the
+            // others is open.
+            error = FindHap(name.c_str()) ? "the layout " + name + " could not be opened as a window (shown already?)"
+                                          : "no layout " + name + " to open";
+            return false;
+        }
+        if (std::find(opened_.begin(), opened_.end(), name) == opened_.end()) opened_.push_back(name);
+    }
+    return true;
+}
+
+bool ScreenRun::WriteTexts(const std::filesystem::path& file, std::string& error) {
+    if (opened_.empty()) {
+        error = "texts needs a layout opened (--layout or open)";
+        return false;
+    }
+    return WriteShownTexts(opened_, file, error);
+}
+
+namespace {
+
+// A text on one line of its own field: tabs, line breaks and other control characters as blanks.
+std::string OneField(const char* text) {
+    std::string field(text ? text : "");
+    for (char& c : field)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return field;
+}
+
+bool HiddenUpTo(const HapObject* object, const HapObject* root) {
+    for (const HapObject* o = object; o; o = o->parent) {
+        if (o->IsHidden()) return true;
+        if (o == root) break;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool WriteShownTexts(const std::vector<std::string>& layouts, const std::filesystem::path& file, std::string& error) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "the texts could not be written to " + file.string();
+        return false;
+    }
+    for (const std::string& name : layouts) {
+        HapScreen* screen = FindInRegistry(name.c_str());
+        if (!screen || !screen->root || !screen->root->parent) continue;  // not shown
+        HapObject* root = screen->root;
+        root->ForEach(-1, 0, [&](HapObject* o) {
+            if (StrEmpty(o->obName)) return;
+            out << OneField(StrGet(o->obName)) << '\t' << o->obData << '\t' << OneField(StrGet(o->text.teText)) << '\t'
+                << OneField(StrGet(o->ToolTip)) << '\t' << (HiddenUpTo(o, root) ? "hidden" : "shown") << '\n';
+        });
+    }
+    out.flush();
+    if (!out) {
+        error = "the texts could not be written to " + file.string();
+        return false;
+    }
+    return true;
 }
 
 bool ScreenRun::WriteShot(const std::filesystem::path& file, std::string& error) {

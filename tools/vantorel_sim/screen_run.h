@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "input_script.h"
 #include "layout_render.h"
@@ -18,6 +19,13 @@
 #include "platform/window_system.h"
 
 namespace vt {
+
+// The texts of the objects of the named layouts that are shown, for a test to read back: one line
+// per named object, in the layouts' order and each tree's order,
+// "NAME<TAB>CODE<TAB>TEXT<TAB>TOOLTIP<TAB>shown|hidden" (the object's name, its display code, its
+// text and tool-tip with tabs and line breaks as blanks, and whether it or a parent is hidden). A
+// layout not shown writes nothing. False with the reason when the file cannot be written.
+bool WriteShownTexts(const std::vector<std::string>& layouts, const std::filesystem::path& file, std::string& error);
 
 class ScreenRun final : public ScriptHost {
 public:
@@ -44,12 +52,18 @@ public:
     // What `days N` of a script runs (the runner's days); without it a script's days fail.
     void SetDayRunner(std::function<bool(std::int32_t days, std::string& error)> runDays) { runDays_ = std::move(runDays); }
 
+    // Opens each layout as a window over the screens shown, as a pop-up layout opens, refreshed
+    // from the World as the game's screens refresh it; false with the reason at the first missing.
+    bool OpenLayouts(const std::vector<std::string>& names, std::string& error);
+
     // Plays a script; false with "line N: why".
     bool PlayScript(const std::vector<ScriptStep>& steps, const std::filesystem::path& shotFolder, std::string& error);
 
     void DrawFrame() override;
     bool RunDays(std::int32_t days, std::string& error) override;
     bool WriteShot(const std::filesystem::path& file, std::string& error) override;
+    // The texts of the layouts opened by OpenLayouts and the script's `open` steps (WriteShownTexts).
+    bool WriteTexts(const std::filesystem::path& file, std::string& error) override;
     bool RunGameStep(const ScriptStep& step, std::string& error) override;
 
     HeadlessWindowSystem& Input() { return input_; }
@@ -73,6 +87,7 @@ private:
     std::function<bool(std::int32_t, std::string&)> runDays_;
     std::function<bool(std::string&)> launch_;
     std::int32_t frames_ = 0;
+    std::vector<std::string> opened_;  // the layouts opened, in order, each once
     // The lobby's launch buttons launch through the run's launcher, as a script's launch does.
     class LobbyLaunch;
     std::unique_ptr<LobbyLaunch> lobbyLaunch_;

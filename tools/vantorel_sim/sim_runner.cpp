@@ -113,8 +113,10 @@ constexpr std::string_view kSelectOption = "--select";
 constexpr std::string_view kMinimapOption = "--minimap";
 constexpr std::string_view kOptionsOption = "--options";
 constexpr std::string_view kMenuOption = "--menu";
+constexpr std::string_view kMapEditOption = "--mapedit";
 constexpr std::string_view kInputOption = "--input";
 constexpr std::string_view kShotsOption = "--shots";
+constexpr std::string_view kTextsOption = "--texts";
 constexpr std::int32_t kLargestView = 8192;
 
 ParsedRunnerArguments Refuse(std::string error) {
@@ -305,9 +307,14 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
             a.optionsFile = fs::path(value);
         } else if (arg == kMenuOption) {
             a.menu = true;
+        } else if (arg == kMapEditOption) {
+            a.mapEdit = true;
         } else if (IsOption(arg, kInputOption)) {
             if (!TakeValue(args, i, kInputOption, value)) return Refuse("option --input needs a script file");
             a.input = fs::path(value);
+        } else if (IsOption(arg, kTextsOption)) {
+            if (!TakeValue(args, i, kTextsOption, value)) return Refuse("option --texts needs a file");
+            a.texts = fs::path(value);
         } else if (IsOption(arg, kShotsOption)) {
             if (!TakeValue(args, i, kShotsOption, value)) return Refuse("option --shots needs a folder");
             a.shotFolder = fs::path(value);
@@ -320,7 +327,14 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
     const bool game = !a.scenario.empty() || !a.load.empty();
     const bool mapRender = !a.render.empty() && game;
     if (!a.helpRequested && !a.shotFolder.empty() && a.input.empty()) return Refuse("option --shots applies to --input");
-    if (!a.helpRequested && a.menu) {
+    if (!a.helpRequested && !a.texts.empty() && (!game || (a.render.empty() && a.input.empty())))
+        return Refuse("option --texts applies to --render or --input of a game (--scenario or --load)");
+    if (!a.helpRequested && a.mapEdit) {
+        if (game || a.menu) return Refuse("option --mapedit runs the map editor: no --scenario, --load or --menu");
+        if (a.render.empty() && a.input.empty()) return Refuse("option --mapedit needs --render, --input or both");
+        if (a.runDays || !a.layouts.empty() || !a.optionsFile.empty() || a.minimap)
+            return Refuse("options --days, --layout, --options and --minimap do not apply to --mapedit");
+    } else if (!a.helpRequested && a.menu) {
         if (game) return Refuse("option --menu runs no game: no --scenario or --load");
         if (a.render.empty() && a.input.empty()) return Refuse("option --menu needs --render, --input or both");
         if (a.runDays || !a.layouts.empty() || a.atGiven || a.zoomGiven || !a.optionsFile.empty() || a.selectGiven ||
@@ -333,8 +347,8 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
         if (a.atGiven || a.zoomGiven || !a.optionsFile.empty() || a.selectGiven || a.minimap)
             return Refuse("options --at, --zoom, --options, --select and --minimap apply to --render of a game");
     } else if (!a.helpRequested) {
-        if (mapRender && !a.layouts.empty()) return Refuse("option --layout applies to --render without a game");
-        if (!mapRender && !a.layouts.empty()) return Refuse("option --layout applies to --render without a game");
+        if (!a.layouts.empty() && a.render.empty() && a.input.empty())
+            return Refuse("option --layout applies to --render, or to --input of a game");
         if (!mapRender && a.input.empty() &&
             (a.viewGiven || a.atGiven || a.zoomGiven || !a.optionsFile.empty() || a.selectGiven || a.minimap))
             return Refuse("options --view, --at, --zoom, --options, --select and --minimap apply to --render or --input");
@@ -366,8 +380,11 @@ void PrintUsage(std::ostream& out) {
            "                   [--economy-report] [--save FILE] [--path X,Y X,Y [--class ID]]\n"
            "       vantorel-sim [--data DIR] --render FILE [--view WxH] [--layout NAME]...\n"
            "       vantorel-sim [--data DIR] --scenario NAME [--days N] --render FILE [--view WxH] [--at X,Y]\n"
-           "                    [--zoom Z] [--options FILE] [--select X,Y] [--minimap]\n"
+           "                    [--zoom Z] [--options FILE] [--select X,Y] [--minimap] [--layout NAME]...\n"
+           "                    [--texts FILE]\n"
            "       vantorel-sim [--data DIR] --menu [--input FILE [--shots DIR]] [--render FILE] [--view WxH]\n"
+           "       vantorel-sim [--data DIR] --mapedit [--input FILE [--shots DIR]] [--render FILE] [--view WxH]\n"
+           "                    [--at X,Y] [--zoom Z] [--select X,Y]\n"
            "       vantorel-sim [--data DIR] --scenario NAME [--days N] --input FILE [--shots DIR] [--render FILE] ...\n"
            "  --data DIR       the data folder (default: " << DefaultDataFolder().string() << ")\n"
            "  --scenario NAME  the scenario file NAME.Scenario of the scenario folder\n"
@@ -412,23 +429,33 @@ void PrintUsage(std::ostream& out) {
            "                   join the network game hosted there and play it with the host's seed\n"
            "  --render FILE    draw the layouts offscreen (SDL's offscreen driver) into the PNG FILE\n"
            "  --view WxH       the size of the view (default 1024x768)\n"
-           "  --layout NAME    a layout of the data's layout folder, shown at its own place\n"
-           "                   with a game, --render draws the game's frame (the map view and the\n"
-           "                   game screens) after the run instead:\n"
+           "  --layout NAME    a layout of the data's layout folder, shown at its own place; with a\n"
+           "                   game, opened as a window over the game's screens after the run (before\n"
+           "                   --input's script), its displays refreshed from the World as the game\n"
+           "                   refreshes its windows (a code sheet over a running game); with a game,\n"
+           "                   --render draws the game's frame (the map view and the game screens)\n"
+           "                   after the run instead of layouts alone, with:\n"
            "  --at X,Y         the hex in the middle of the view (default the selected hex)\n"
            "  --zoom Z         world units per pixel (default 1)\n"
            "  --options FILE   an options file that switches the map's layers\n"
            "  --select X,Y     select the hex as a click on the map selects it (the view is centred\n"
            "                   on it unless --at is given)\n"
            "  --minimap        show the minimap's panel, with its view rectangle, over the map\n"
+           "  --texts FILE     with a game, after --input and --render, write the texts of the\n"
+           "                   layouts opened (--layout, a script's open) to FILE, one named object a\n"
+           "                   line: NAME, display code, text, tool-tip and shown or hidden, separated\n"
+           "                   by tabs (a script's texts FILE writes them at its step)\n"
            "  --menu           no game: enter the main menu as the program's start does, for\n"
            "                   --render and --input\n"
+           "  --mapedit        no game: start the map editor as -mapedit does (its MapEditor\n"
+           "                   scenario and screens over the map), for --render and --input\n"
            "  --input FILE     play the input script FILE through the window procedure (at the main\n"
            "                   menu, or in the game after the launch and the days), a frame drawn\n"
            "                   after each step; one step a line: click X Y [right] [double] [shift]\n"
            "                   [ctrl], move X Y, key NAME [shift] [ctrl] [alt] [hold N], char TEXT,\n"
-           "                   wheel N X Y, frames N, days N, shot FILE ('#' starts a comment); the\n"
-           "                   clock moves 20 ms a frame; --render then writes the last frame\n"
+           "                   wheel N X Y, frames N, days N, shot FILE, texts FILE, open NAME ('#'\n"
+           "                   starts a comment); the clock moves 20 ms a frame; --render then\n"
+           "                   writes the last frame\n"
            "  --shots DIR      the folder of the script's shots named without a folder (default:\n"
            "                   the current folder)\n"
            "  --help           show this help and exit\n";
@@ -1583,6 +1610,13 @@ int PlayOnScreens(ScreenRun& run, const RunnerArguments& a, const std::vector<Sc
         }
         out << "render: " << a.render.string() << " " << a.viewWidth << " x " << a.viewHeight << "\n";
     }
+    if (!a.texts.empty()) {
+        if (!run.WriteTexts(a.texts, error)) {
+            err << "vantorel-sim: " << error << "\n";
+            return kExitFailure;
+        }
+        out << "texts: " << a.texts.string() << "\n";
+    }
     return kExitSuccess;
 }
 
@@ -1620,6 +1654,53 @@ int RunAtMainMenu(const RunnerArguments& a, const std::vector<ScriptStep>& scrip
     return code;
 }
 
+// The map editor of a runner run has no threads of its own: the script's frames play the editor
+// on this thread, and the editor's writes into the World find the simulation-step lock free.
+class NoEditorThreads final : public GameThreadStarter {
+public:
+    bool StartSimulationThread() override { return true; }
+    void StartImageryLoader() override {}
+    void StartRegionWorker(std::uint32_t) override {}
+    void StopAll() override {}
+};
+
+// --mapedit: the program's start into the map editor, then the script and the render.
+int RunInMapEditor(const RunnerArguments& a, const std::vector<ScriptStep>& script, std::ostream& out,
+                   std::ostream& err) {
+    SetGameFloatingPointMode();
+    InitDataFiles();
+    ReadLanguageWordLists();
+    TheOptions().SetDefaults();
+    NoEditorThreads threads;
+    ScopedGameThreadStarter useThreads(threads);
+    // The screens are drawn whole every frame, over the map drawn anew, as the settings' default
+    // has it.
+    AppSettings& settings = TheAppSettings();
+    const bool alwaysDraw = settings.Has(AppSettings::SettingFlag::UseAlwaysdraw);
+    settings.SetFlag(AppSettings::SettingFlag::UseAlwaysdraw, true);
+    int code = kExitSuccess;
+    {
+        ScreenRun run(a.viewWidth, a.viewHeight);
+        if (!run) {
+            err << "vantorel-sim: " << run.Error() << "\n";
+            return kExitFailure;
+        }
+        const MapRenderRequest view = MapViewOf(a);
+        run.EnterMapEditor(view);
+        std::string error;
+        if (a.selectGiven && !SelectedHexOnMap(view, error)) {
+            err << "vantorel-sim: " << error << "\n";
+            return kExitFailure;
+        }
+        // The screens show the hex selected, as after a click on the map.
+        if (a.selectGiven) RequestScreenRefresh();
+        code = PlayOnScreens(run, a, script, out, err);
+    }
+    settings.SetFlag(AppSettings::SettingFlag::UseAlwaysdraw, alwaysDraw);
+    TheOptions().SetDefaults();
+    return code;
+}
+
 // --input or --render with a game: the game's screens entered over the game launched and played
 // so far.
 int PlayInGame(const RunnerArguments& a, const std::vector<ScriptStep>& script, std::ostream& out, std::ostream& err) {
@@ -1638,7 +1719,12 @@ int PlayInGame(const RunnerArguments& a, const std::vector<ScriptStep>& script, 
         }
         run.SetDayRunner(RunScriptDays);
         run.EnterGame(view);
-        code = PlayOnScreens(run, a, script, out, err);
+        if (!run.OpenLayouts(a.layouts, error)) {
+            err << "vantorel-sim: " << error << "\n";
+            code = kExitFailure;
+        } else {
+            code = PlayOnScreens(run, a, script, out, err);
+        }
     }
     TheOptions().SetDefaults();
     return code;
@@ -1670,6 +1756,10 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     if (a.menu) {
         ScopedDataRoot root(data);
         return RunAtMainMenu(a, script, out, err);
+    }
+    if (a.mapEdit) {
+        ScopedDataRoot root(data);
+        return RunInMapEditor(a, script, out, err);
     }
     if (!a.render.empty() && a.scenario.empty() && a.load.empty()) {
         ScopedDataRoot root(data);

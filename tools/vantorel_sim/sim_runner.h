@@ -69,7 +69,8 @@ struct RunnerArguments {
     std::string joinAddress;
     std::string listenAddress = "0.0.0.0";
     // --render FILE [--view WxH] [--layout NAME]...: the layouts drawn offscreen into a PNG, in
-    // place of a game. With a game (--scenario or --load), the map view after the run instead:
+    // place of a game. With a game (--scenario or --load), the map view after the run instead, the
+    // layouts opened as windows over the game's screens (with --input too, before the script):
     // [--at X,Y] centres it on a hex (default the selected hex), [--zoom Z] zooms it (default 1),
     // [--options FILE] switches its layers as the options file does, [--select X,Y] selects a hex
     // as a map click selects it (and centres on it without --at), [--minimap] shows the minimap's
@@ -89,12 +90,16 @@ struct RunnerArguments {
     bool minimap = false;
     // --menu: no game; the main menu entered as start-up enters it (with --render, --input or both).
     bool menu = false;
+    bool mapEdit = false;  // --mapedit: the map editor, as -mapedit starts it
     // --input FILE: a script of input steps (input_script.h) played through
     // the window procedure at the main menu, or in the game after the launch and the days; with
     // --render the last frame is written too. --shots DIR: where the script's shots of relative
     // names go (default: the current folder).
     std::filesystem::path input;
     std::filesystem::path shotFolder;
+    // --texts FILE: with a game, the texts of the layouts opened (--layout, a script's open) written
+    // after the script and the render (WriteShownTexts, screen_run.h).
+    std::filesystem::path texts;
 };
 
 struct ParsedRunnerArguments {

@@ -420,6 +420,18 @@ void RefreshContext::SetOwnColour(std::uint32_t argb) {
     bitmap->runFlags |= RunFlag::useFillOverride;
 }
 
+void RefreshContext::SetSecondColour(std::uint32_t argb) {
+    if (!bitmap) return;
+    bitmap->frameOverride = argb;
+    bitmap->runFlags |= RunFlag::useFrameOverride;
+}
+
+void RefreshContext::SetBitmapBounds(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    if (!bitmap) return;
+    bitmap->obRect.MoveTo(x, y);
+    bitmap->obRect.SetSize(width, height);
+}
+
 int RefreshContext::ContextProduct() const { return id >= 0 && id < kProductsUsed ? id : -1; }
 
 void RefreshContext::SetSliderRange(float maximum, float value) {
@@ -466,6 +478,14 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterBudgetCodes(table);
     RegisterRelationCodes(table);
     RegisterHexCodes(table);
+    RegisterTheatreCodes(table);
+    RegisterSatelliteCodes(table);
+    RegisterDepartmentPageCodes(table);
+    RegisterPanelListCodes(table);
+    RegisterSwitchAndStackCodes(table);
+    RegisterEditorCodes(table);
+    RegisterNewsCodes(table);
+    RegisterDepartmentListCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {
@@ -515,6 +535,8 @@ ScopedDisplayServices::~ScopedDisplayServices() { g_services = previous_; }
 // ---- The refresh ----
 
 void BeginDisplayRefreshPass() { ++g_pass; }
+
+bool PreviewShown() { return (TheWorld().simulation.viewFlags & kViewPreview) != 0; }
 
 void RefreshDisplayObject(HapScreen& screen, HapObject* object) {
     if (!object) return;
@@ -568,7 +590,7 @@ void RefreshDisplayObject(HapScreen& screen, HapObject* object) {
     c.hex = ContextHex(byte2, owner, world, ui);
     ChooseContextId(c, byte1, owner, world, ui);
 
-    const bool preview = (world.simulation.viewFlags & kViewPreview) != 0;
+    const bool preview = PreviewShown();
     if (preview) TakePreviewCopy(world);
     c.region = ContextRegion(c, byte0, owner, world, ui, preview);
     // The preview record stands for the local region, whatever slot its last whole copy left.

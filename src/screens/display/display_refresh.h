@@ -111,6 +111,10 @@ struct RefreshContext {
     void SetBitmapFrame(std::int32_t frame);
     void SetBitmapSize(std::int32_t width, std::int32_t height);
     void SetOwnColour(std::uint32_t argb);
+    // The picture's second colour (its frame colour), used in place of its style's.
+    void SetSecondColour(std::uint32_t argb);
+    // The picture's rectangle within its parent: left and top, width and height.
+    void SetBitmapBounds(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
     // Slider outputs (a slider only): its range 0..maximum and its value.
     void SetSliderRange(float maximum, float value);
     // The object's tool-tip: the share as a whole percentage ("%3.0f %%"), rounded to the nearest
@@ -199,6 +203,36 @@ void RegisterInterfaceCodes(DisplayCodeTable& table);
 // The hex boxes, the land panels' facility and marker lists, the map editor's brush switches and
 // the map action modes' indicators (display/hex_codes.cpp).
 void RegisterHexCodes(DisplayCodeTable& table);
+// The theatre and battle-zone pages and the defence build panels: the chosen theatre, the local
+// region's theatre and area settings, the unit counters per theatre and area, the facilities that
+// build by category and the build capacity and load (display/theatre_codes.cpp).
+void RegisterTheatreCodes(DisplayCodeTable& table);
+// The satellite programme of the context region by satellite type (display/satellite_codes.cpp).
+void RegisterSatelliteCodes(DisplayCodeTable& table);
+
+// The department panels' quick panels and page sets, their list boxes, file-name texts, portrait,
+// toggles and the offer editor's quantity controls (department_page_codes.cpp).
+void RegisterDepartmentPageCodes(DisplayCodeTable& table);
+// The panel lists with their filter words, the sort and selection markers, the retractable side
+// panels and the pages' sub-layouts (panel_list_codes.cpp).
+void RegisterPanelListCodes(DisplayCodeTable& table);
+
+// Interface switches, options and rules, the saved-game header, the date, the local network
+// addresses, the bars, colours and flag of the map's unit stack, the panel toggles and the
+// campaign list (display/switch_stack_codes.cpp).
+void RegisterSwitchAndStackCodes(DisplayCodeTable& table);
+// The map editor's brush mirror and the hex inspector: a hex's fields, the editor's lists and the
+// brush switches; inspecting a hex loads its owner, claim, presence, theatre, area and facility
+// slots into the brush (display/editor_codes.cpp).
+void RegisterEditorCodes(DisplayCodeTable& table);
+// The news pop-up of the selected hex, a news item's category icon, kind marks and body variants,
+// the mail and objective counts, an objective's state and importance, the cabinet priority texts
+// and the scenario's splash picture (display/news_codes.cpp).
+void RegisterNewsCodes(DisplayCodeTable& table);
+// The department panels' list boxes: each filled through its panel filler, its selection given
+// back and its open group published as `InterfaceState::shownListTab`
+// (display/department_list_codes.cpp).
+void RegisterDepartmentListCodes(DisplayCodeTable& table);
 
 // The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
 // register a code twice stops there. Tests put a table of their own in front of it with
@@ -243,6 +277,9 @@ public:
 private:
     DisplayServices* previous_;
 };
+
+// The player's screens show the preview copy of the local region (bit 1 of Simulation::viewFlags).
+bool PreviewShown();
 
 // Refreshes one object of `screen` from the World: context, body, output.
 void RefreshDisplayObject(HapScreen& screen, HapObject* object);

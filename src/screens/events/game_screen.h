@@ -22,6 +22,9 @@ public:
     void OnChange(HapObject* object) override;
     void OnDoubleClick(HapObject* object) override;
 
+    // ---- Set-up on show (screens/setup/object_setup.cpp, through InitDisplayObject) ----
+    void OnInitObject(HapObject* object) override;
+
     // ---- The hooks (screens/events/hooks.cpp) ----
     // The minimap panel (obAction 0x62): lays the minimap out again while it is out of date.
     void OnDrawObject(HapObject* object) override;

@@ -13,6 +13,7 @@
 #include "screens/events/game_screen.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
+#include "screens/setup/object_setup.h"
 #include "shell/app_settings.h"
 #include "shell/application.h"
 #include "shell/game_options.h"
@@ -143,5 +144,8 @@ void GameScreen::OnDrawObject(HapObject* object) {
     }
     if (minimap->obState & ObState::OBS_DIRTY) view.LayoutMinimap();
 }
+
+// Every object of a game layout is prepared by the one set-up on show.
+void GameScreen::OnInitObject(HapObject* object) { InitDisplayObject(*this, object); }
 
 }  // namespace vt

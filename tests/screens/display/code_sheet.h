@@ -50,6 +50,9 @@ inline HapObject* SheetText(const std::string& text, Rect rect, std::int32_t sty
 inline std::unique_ptr<HapScreen> BuildCodeSheet(const std::vector<SheetCase>& cases) {
     auto screen = std::make_unique<HapScreen>();
     StrSet(screen->hapname, kCodeSheetName);
+    // Refreshed every pass, as the game's panels of live figures are: over a running game the
+    // sheet follows the World.
+    screen->screenFlags |= HapScreenFields::ScreenFlag::autorefresh;
     const std::int32_t rows = std::int32_t(cases.size() + kSheetColumns - 1) / kSheetColumns;
     HapObject* root = CreateHapObject(kBoxType);
     root->obStyle = kSheetPanelStyle;
