@@ -124,15 +124,28 @@ TEST_F(GameScreensScriptTest, DepartmentsSubTabsAndPopupsShowOnTheDemoGame) {
     ASSERT_TRUE(run) << run.Error();
     run.EnterGame(MapRenderRequest{});
     run.DrawFrame();
+    HapScreen* gameRoot = FindHap("GAM_ROOT");
+    ASSERT_TRUE(gameRoot && gameRoot->root);
+    HapObject* area = gameRoot->root->FindByName("GAM_B3", -1);
+    ASSERT_NE(area, nullptr);
+    // The game starts with the map clear: no panel in the panel area, and no department panel,
+    // page or pop-up shown anywhere (inside the button that opens it, say).
+    EXPECT_EQ(area->firstChild, nullptr);
+    std::vector<std::string> closed;
+    for (const Department& dept : kDepartments) {
+        closed.push_back(dept.panel);
+        for (int t = 1; t <= dept.subTabs; ++t) closed.push_back(std::string(dept.panel, 3) + "2_" + std::to_string(t));
+    }
+    for (const Popup& popup : kPopups) closed.push_back(popup.name);
+    for (const std::string& name : closed) {
+        const HapScreen* screen = FindHap(name.c_str());
+        EXPECT_TRUE(screen && screen->root && !screen->root->parent) << name << " is shown at the start";
+    }
 
     Play(run, "game_departments.txt", folder.path());
     std::vector<RgbaImage> shots;
     const RgbaImage game = Shot(folder.path() / "game.png");
     shots.push_back(game);
-    HapScreen* gameRoot = FindHap("GAM_ROOT");
-    ASSERT_TRUE(gameRoot && gameRoot->root);
-    HapObject* area = gameRoot->root->FindByName("GAM_B3", -1);
-    ASSERT_NE(area, nullptr);
     RgbaImage before = game;  // what the pop-ups open over: the last page shown
     // The first page of each department, to tell its department's button from the others.
     std::vector<RgbaImage> firstPages;

@@ -18,7 +18,7 @@ ACTIONS = {
     # Landed: the unit's name and the group's name typed in their rename pop-ups.
     "unit_name": (0x0AA, 0), "unit_generated_name": (0x0BC, 0), "group_name_text": (0x76A, 0),
     # Pop-ups, windows, menus and departments (issue 92)
-    "close": (0x693, 92), "pin": (0x54E, 92), "score": (0x56E, 92), "hotkeys": (0x671, 92),
+    "close": (0x693, 92), "score": (0x56E, 92), "hotkeys": (0x671, 92),
     "department": (0x67B, 92), "sub_tab": (0x67C, 92), "map_menu_entry": (0x624, 92),
     "quit_popup": (0x78F, 92), "chat_popup": (0x79E, 92),
     "area_or_theatre": (0x87D, 92), "campaign_year": (0xA3B, 92),
