@@ -2848,12 +2848,19 @@ MAP_MENU = [
     (5, 1, "POPUPMENUMAP_RF", None, _bits(0, 24, 25, 26, 27)),
     (6, 1, "OWNUNITS", "Select our units here", _bits(28)),
     (7, 1, "ENEMYUNITS", "Enemy units in sight", _bits(31)),
+    (8, 1, "SCORE", "Score of the nations", MAP_ANY_OWNER),
+    (9, 1, "CAPITAL", "Back to our capital", MAP_ANY_OWNER),
     (16, 0, "MOVE", "Move here", MAP_ANY_OWNER),
     (17, 0, "ATTACKHEX", "Attack the hex", _bits(23, 18)),
     (18, 0, "ATTACKUNITS", "Attack the units in sight", _bits(31)),
     (19, 0, "BASE", "Base at our facility", _bits(24)),
     (20, 0, "SUPPORT", "Support the allied units", _bits(29)),
 ]
+
+# The entries that fire an action code when chosen: name -> (action code, value). The state entry
+# opens the state department, the score entry the score pop-up, the capital entry centres the map
+# on the capital.
+MAP_MENU_ACTIONS = {"OWNSTATE": (0x67B, 4), "SCORE": (0x56E, 0), "CAPITAL": (0x486, 0)}
 
 
 def write_gui_texts():
@@ -2877,7 +2884,7 @@ def write_gui_texts():
               "only, 19 only where a human leads the owner; 20..23 the owner is the player, an ally, a\n"
               "neutral, an enemy (an unowned hex needs all four); 24..27 the same with a facility at the\n"
               "hex's complex; 28..31 a unit of the player, an ally, a neutral, an enemy in sight.")
-    positional(f, "MENUMAP", [(i, name, menu, 0, 0, Hex(0), *bits32(flags), 0)
+    positional(f, "MENUMAP", [(i, name, menu, *MAP_MENU_ACTIONS.get(name, (0, 0)), Hex(0), *bits32(flags), 0)
                               for i, menu, name, _, flags in MAP_MENU])
     f.comment("The names shown for the entries that use the menu's own row layout.")
     positional(f, "MENUMAPTEXT", [(i, shown) for i, _, _, shown, flags in MAP_MENU if shown])
@@ -3159,7 +3166,7 @@ def write_variables():
         ("thfocus", ["Defence", "Balance", "Offence", "All-out"]),
         ("thdipfocus", ["Ignore", "Reassure", "Court", "Bind"]),
         ("thespfocus", ["None", "Watch", "Infiltrate", "Subvert"]),
-    ]
+    ] + game_screens.localize_lists()
     for key, words in lists:
         f.key(key, *words)
     f.write()
@@ -3193,6 +3200,18 @@ HOTKEYS = [
     (ord("T"), HOTKEY_GAME, HOTKEY_NONE, 0x350, 0, "CHAT", "T opens the chat, to every player"),
     (0x1B, HOTKEY_GAME, HOTKEY_NONE, 0x45B, 0, "", "ESC with nothing to close: the settings pop-up"),
     (ord("F"), HOTKEY_GAME, HOTKEY_SHIFT_CTRL, 0x478, 0, "", "SHIFT+CTRL+F: the fastest speed"),
+    (0x6D, HOTKEY_GAME, HOTKEY_NONE, 0x476, 0, "", "Keypad - slows the game down"),
+    (0x6B, HOTKEY_GAME, HOTKEY_NONE, 0x477, 0, "", "Keypad + speeds the game up"),
+    (0xBD, HOTKEY_GAME, HOTKEY_NONE, 0x476, 0, "", "- slows the game down"),
+    (0xBB, HOTKEY_GAME, HOTKEY_NONE, 0x477, 0, "", "= speeds the game up"),
+    (ord("S"), HOTKEY_GAME, HOTKEY_CTRL, 0x24C, 1, "", "CTRL+S: quick save"),
+    (0x79, HOTKEY_GAME, HOTKEY_NONE, 0x45A, 0, "ESCMENU", "F10 opens the game menu"),
+    (0x70, HOTKEY_GAME, HOTKEY_NONE, 0x671, 0, "", "F1: the list of hot keys"),
+    (ord("0"), HOTKEY_GAME, HOTKEY_ALT, 0x212, 0, "", "ALT+0: the whole selection again"),
+    (ord("1"), HOTKEY_GAME, HOTKEY_ALT, 0x212, 1, "", "ALT+1: keep only the land units"),
+    (ord("2"), HOTKEY_GAME, HOTKEY_ALT, 0x212, 2, "", "ALT+2: keep only the aircraft"),
+    (ord("3"), HOTKEY_GAME, HOTKEY_ALT, 0x212, 3, "", "ALT+3: keep only the ships"),
+    (ord("4"), HOTKEY_GAME, HOTKEY_ALT, 0x212, 4, "", "ALT+4: keep only the submarines"),
     (0x70, HOTKEY_EDITOR, HOTKEY_NONE, 0x671, 0, "", "F1 in the map editor: the list of hot keys"),
     (0x70, HOTKEY_MENUS, HOTKEY_NONE, 0x671, 0, "", "F1 in the menus: the list of hot keys"),
 ]
@@ -3553,7 +3572,7 @@ MENU_ITEMS = [("FRAMENEW", "New game", "Start the Solvane scenario."),
               ("FRAMEEDIT", "Map editor", "Shape the map of the Reach."),
               ("FRAMEOPT", "Options", "Sound, display and play settings."),
               ("FRAMEQUIT", "Quit", "Leave the game.")]
-DEPARTMENTS = ["Land", "Economy", "Government", "Research", "Diplomacy", "Defence", "Intelligence", "Units"]
+DEPARTMENTS = ["Land", "Production", "Research", "Treasury", "State", "Operations", "Defence", "Units"]
 TITLE_TABS = ["Map", "Nations", "News"]
 
 
@@ -4236,6 +4255,14 @@ for button in LAYOUTS["POP_TIP"][0][2]["children"]:
         button["data"] = 830
 
 
+# ---- The game screens: the departments, the cabinet and the named pop-ups (tools/demo_layouts) ----
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # the generator leaves no cache files beside itself
+from demo_layouts import checks as layout_checks, game_screens  # noqa: E402
+
+game_screens.add_game_screens(sys.modules[__name__], LAYOUTS, [what for *_, what in HOTKEYS])
+
+
 def write_layout_file(name, screens):
     f = DataFile("HAPS/%s.HAPX" % name)
     f.comment("Layouts written by tools/make_demo_data.py from its LAYOUTS table; the layout\n"
@@ -4247,6 +4274,9 @@ def write_layout_file(name, screens):
         f.key("hapname", hapname)
         f.key("autorefresh", keys["autorefresh"])
         f.key("bpopupmenu", keys["bpopupmenu"])
+        for k in ("defaultparhap", "defaultparob"):
+            if keys.get(k):
+                f.key(k, keys[k])
         f.key("buildnotes", notes)
         order = []
 
@@ -4843,6 +4873,12 @@ def check_load_order():
 
 
 def main(argv):
+    # A layout description the files cannot hold stops the run before anything is written.
+    try:
+        layout_checks.check_layouts(LAYOUTS)
+    except layout_checks.LayoutError as e:
+        print("error:", e, file=sys.stderr)
+        return 1
     classes = build_unit_classes()
     if "--check" not in argv:
         write_scenarios()

@@ -171,6 +171,11 @@ TEST_F(StartupTest, TheDemoMapMenusAreReadAtStartWithTheirShownNames) {
     EXPECT_EQ(menu[5].flags & 0x1, 0x1u);
     EXPECT_EQ(menu[18].menuId, 0);
     EXPECT_EQ(menu[18].flags, 0x80000000u);
+    // An entry that fires an action code carries it and its value after the menu id.
+    EXPECT_STREQ(menu[8].name.get(), "Score of the nations");
+    EXPECT_EQ(menu[8].values[0], 0x56E);
+    EXPECT_EQ(menu[2].values[0], 0x67B);
+    EXPECT_EQ(menu[2].values[1], 4);
 }
 
 TEST_F(StartupTest, TheCommandLineTable) {

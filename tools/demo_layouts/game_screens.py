@@ -1,0 +1,782 @@
+"""The demo's game screens: the department panels shown in GAM_B3 with their sub-tab pages, the
+cabinet view, the named pop-ups the screen actions open, and the game screen's own objects (the
+panel area, the alert box, the speed control and the screen buttons).
+
+Every object that acts carries an action code by its name in ACTIONS and every object that shows
+carries a display code by its name in DISPLAYS, so that a code is written once, with the family of
+actions it belongs to. add_game_screens(m, layouts) takes the kit of tools/make_demo_data.py (its
+ob, text, window, ... helpers) and adds the layouts to its LAYOUTS table."""
+
+# ---- Action codes by name: (code, issue) ----
+# The issue is the action issue that builds the code's case (0: built), so that the report test
+# (tests/screens/game_layouts_report_test.cpp) knows which codes may still lack a case.
+ACTIONS = {
+    # Landed: the frame's refresh and the way out of a game.
+    "refresh": (0x45A, 0), "leave_game": (0x00D, 0),
+    # Landed: the layout the object names, opened centred or beside the object.
+    "open_centred": (0x00C, 0), "open_beside": (0x037, 0), "drop_down": (0x010, 0),
+    # Landed: the unit's name and the group's name typed in their rename pop-ups.
+    "unit_name": (0x0AA, 0), "unit_generated_name": (0x0BC, 0), "group_name_text": (0x76A, 0),
+    # Pop-ups, windows, menus and departments (issue 92)
+    "close": (0x693, 92), "score": (0x56E, 92), "hotkeys": (0x671, 92),
+    "department": (0x67B, 92), "sub_tab": (0x67C, 92), "map_menu_entry": (0x624, 92),
+    "quit_popup": (0x78F, 92), "chat_popup": (0x79E, 92),
+    "area_or_theatre": (0x87D, 92), "campaign_year": (0xA3B, 92),
+    # Options and settings (issue 92)
+    "settings": (0x45B, 92), "grid": (0x48D, 92), "line_of_sight": (0x492, 92), "supply": (0x497, 92),
+    "range_circles": (0x488, 92), "frame_rate": (0x48C, 92), "volume": (0x4B1, 92), "news_level": (0x4E5, 92),
+    "city_names": (0x49A, 92), "mute": (0x49B, 92), "load_settings": (0x49C, 92), "save_settings": (0x49D, 92),
+    # The cabinet (issue 88)
+    "cabinet_view": (0x243, 88),
+    "seat_request_on": (0x245, 88), "seat_request_off": (0x246, 88), "seat_lock": (0x248, 88),
+    # Treasury: taxes, social and military spending, bonds (issue 88)
+    "tax_up": (0x7EA, 88), "tax_down": (0x7EB, 88), "overall_tax_up": (0x7EC, 88), "overall_tax_down": (0x7ED, 88),
+    "social_up": (0x7EE, 88), "social_down": (0x7EF, 88), "all_social_up": (0x7F0, 88),
+    "all_social_down": (0x7F1, 88), "tax_slider": (0x39E, 88), "salaries_step": (0x82B, 88),
+    "operations_step": (0x82D, 88), "issue_bond": (0x3AA, 88), "repay_bond": (0x3AB, 88),
+    # State: DEFCON, AI levels, policies, treaties and war (issue 88)
+    "defcon": (0x392, 88), "ai_level": (0x39A, 88), "policy_bit": (0x417, 88),
+    "declare_war": (0x08A, 88), "treaty_proposal": (0x0CF, 88),
+    # Production, trade and research (issue 88)
+    "sale_share": (0x16D, 88), "buy_level": (0x186, 88), "price_factor": (0x188, 88),
+    "production_level": (0x189, 88), "auto_build": (0x119, 88), "choice_byte": (0x959, 88),
+    "research_up": (0x825, 88), "research_down": (0x826, 88), "research_slider": (0x1CA, 88),
+    "queue_tech": (0xA27, 88), "research_popup": (0x98E, 88),
+    # Game speed and the map view (issue 88)
+    "pause_toggle": (0x516, 88), "slower": (0x476, 88), "faster": (0x477, 88), "centre_capital": (0x486, 88),
+    "quick_save": (0x24C, 88), "menu_save": (0x594, 88), "save_as": (0x590, 88), "no_tips": (0x597, 88),
+    "unit_labels": (0x65C, 88), "water": (0x670, 88),
+    # Diplomacy: war footing (issue 91)
+    "mobilise": (0x985, 91), "side_panel": (0xA3D, 91),
+    # Unit orders, selection and groups (issue 89)
+    "select_group": (0x482, 89), "add_group": (0x483, 89), "make_group": (0x484, 89),
+    "order_flag_800": (0x41B, 89), "order_flag_4000": (0x41C, 89), "order_option_0": (0x424, 89),
+    "cancel_orders": (0x650, 89), "group_name": (0x76A, 89), "group_generated_name": (0x76B, 89),
+    # Map actions, facilities, unit lists and the map editor (issue 90)
+    "select_similar": (0x2E0, 90), "movement_filter": (0x212, 90),
+    "move_capital": (0x28E, 90), "complex_step": (0x3D2, 90), "road": (0x0F6, 90), "rail": (0x0FA, 90),
+    "facility_reserve_out": (0x4BA, 90), "facility_reserve_in": (0x4BB, 90), "facility_activate": (0x4BF, 90),
+    "build_class": (0x0C3, 90), "measure": (0x88D, 90), "espionage": (0xA0F, 90),
+    "brush_on": (0x050, 90), "brush_terrain": (0x04B, 90), "brush_seven": (0x04C, 90), "brush_owner": (0x054, 90),
+    "brush_theatre": (0x042, 90), "brush_resource": (0x04E, 90), "clear_hex": (0x01C, 90),
+    "base_facilities": (0x05A, 90), "home_theatres": (0x03D, 90), "connect_link": (0x49F, 90),
+    "editor_class": (0x017, 90), "editor_unit": (0x019, 90), "hex_name": (0x01A, 90), "hex_population": (0x072, 90),
+    "hex_owner": (0x083, 90), "hex_block": (0x084, 90), "hex_claim": (0x085, 90), "brush_terrain_type": (0x046, 90),
+    "brush_resource_field": (0x047, 90), "brush_clear_links": (0x871, 90), "brush_remove_units": (0x872, 90),
+}
+
+# ---- Display codes by name ----
+DISPLAYS = {
+    "news": 0x45, "clock": 0x65, "speed": 0x515, "auto_hide": 0x83C, "minimap_draw": 0x62,
+    "sub_department_title": 151, "flag_and_name": 97, "leader": 231, "politic": 229, "stance": 230,
+    "defcon_picture": 914, "defcon_caption": 1330, "world_defcon": 2262, "policy_bit": 1047,
+    "automation_level": 1386, "bond_issue": 938, "income_line": 2477, "expense_line": 2478,
+    "social_share": 903, "daily_cost": 907, "trade_balance": 878, "land_area": 244,
+    "product_picture": 809, "product_slider": 313, "build_switch": 356, "score_list": 134, "score_tab": 136,
+    "score_header": 137, "own_score_row": 156, "land_facilities": 2663, "markers": 2664,
+    "selection_count": 1475, "total_strength": 1477, "readiness": 1478, "common_mission": 1480,
+    "units_panel": 2010, "build_classes": 195, "distance": 2191, "distance_km": 2192,
+    "chat_recipient": 848, "selected_region_name": 2413, "selected_region_flag": 2414,
+    "ally_count": 2201, "enemy_count": 2202, "speed_name": 1303, "pause_button": 1302,
+    "version": 93, "date": 100, "research_page": 157, "units_on_hex": 177,
+}
+
+
+def action(name):
+    return ACTIONS[name][0]
+
+
+def display(name):
+    return DISPLAYS[name]
+
+
+# The departments (the LOCALIZE "departments" order), their short names and their sub-tabs:
+# (title, sub-tab pages). A sub-tab's number is its place from 1; its page is <SHORT>2_<n>.
+DEPARTMENTS = [
+    ("Land", "LAN", ["Facilities", "Markers", "Links"]),
+    ("Production", "PRO", ["Trade", "Automation"]),
+    ("Research", "RES", ["Spending", "Technologies"]),
+    ("Treasury", "TRE", ["Taxes", "Spending", "Bonds"]),
+    ("State", "STA", ["Government", "Relations"]),
+    ("Operations", "OPS", ["Plans", "Intelligence"]),
+    ("Defence", "DEF", ["Readiness", "Designs"]),
+    ("Units", "UNI", ["Selection", "Orders", "Groups"]),
+]
+SUBDEPT_KEYS = ["lansubdept", "prosubdept", "ressubdept", "tresubdept", "stasubdept", "opssubdept",
+                "defsubdept", "unisubdept"]
+
+# The game screen's panel area, where a department (and the cabinet view) shows.
+PANEL_AREA = "GAM_B3"
+# At the right, clear of the map's middle where the player selects and orders units.
+PANEL_RECT = (596, 80, 1016, 540)
+PANEL_W, PANEL_H = PANEL_RECT[2] - PANEL_RECT[0], PANEL_RECT[3] - PANEL_RECT[1]
+PAGE_RECT = (0, 60, PANEL_W, PANEL_H)
+# The side panels' area at the right of the game screen: the news and objectives panels show there.
+SIDE_AREA = "GAMSIDE"
+SIDE_RECT = (636, 80, 1016, 364)
+SIDE_PANELS = ("NEWSPANEL", "OBJPANEL")
+PAGE_W, PAGE_H = PAGE_RECT[2] - PAGE_RECT[0], PAGE_RECT[3] - PAGE_RECT[1]
+
+
+def localize_lists():
+    """The sub-department word lists (ten places each, in department order; the list is given
+    short and the rest stays empty): entry n names sub-tab n."""
+    return [(key, list(tabs)) for key, (_, _, tabs) in zip(SUBDEPT_KEYS, DEPARTMENTS)]
+
+
+def department_layout_names():
+    return [short + "1" for _, short, _ in DEPARTMENTS]
+
+
+def sub_page_names():
+    return ["%s2_%d" % (short, n + 1) for _, short, tabs in DEPARTMENTS for n in range(len(tabs))]
+
+
+class Kit:
+    """The helpers of make_demo_data.py this family builds with, and a few of its own."""
+
+    def __init__(self, m):
+        self.m = m
+
+    def button(self, name, rect, label, act=None, udef=0, tip=None, xc=None, data=0, flags=None):
+        m = self.m
+        b = m.labelled_button(name, rect, label, tip, udef=udef, flags=m.MENU_BUTTON if flags is None else flags)
+        if act:
+            b["action"] = action(act)
+        if xc:
+            b["xc"] = xc
+        if data:
+            b["data"] = data
+        return b
+
+    def opener(self, name, rect, label, opens, act=None, udef=0, tip=None, flags=None):
+        """A button that opens the layouts its obUdefxp names when it is clicked. It is a text
+        with its label as its own text, never a box: a box that carries a layout name shows that
+        layout inside itself as soon as it is set up."""
+        m = self.m
+        b = m.text(name, 7, rect, label, 32, m.CENTRED)
+        b.update(flags=m.MENU_BUTTON if flags is None else flags, udef=udef, action=action(act) if act else 0)
+        b["keys"]["obUdefxp"] = opens
+        if tip:
+            b["keys"]["ToolTip"] = tip
+        return b
+
+    def toggle(self, name, rect, label, act, udef=0, tip=None, data=0, xc=None):
+        return self.button(name, rect, label, act, udef, tip, xc, data, flags=self.m.CHECK_BOX)
+
+    def stepper(self, prefix, x, y, label, down, up, udef=0, xc=None, shown=None, fmt=0, width=300):
+        """A label, a value shown by its display code and the lower and raise buttons."""
+        m = self.m
+        kids = [m.text(prefix + "L", 4, (x, y + 2, x + 150, y + 18), label, 32)]
+        if shown is not None:
+            kids.append(m.shown(prefix + "V", (x + 150, y + 2, x + width - 56, y + 18), shown, udef=udef, xc=xc,
+                                fmt=fmt, length=24))
+        kids += [self.button(prefix + "D", (x + width - 52, y, x + width - 28, y + 20), "-", down, udef, xc=xc),
+                 self.button(prefix + "U", (x + width - 24, y, x + width, y + 20), "+", up, udef, xc=xc)]
+        return kids
+
+    def slider(self, name, rect, act, udef=0, xc=None, data=0):
+        s = self.m.slider(name, 21, rect)
+        s.update(action=action(act), udef=udef, data=data)
+        if xc:
+            s["xc"] = xc
+        return s
+
+    def group(self, name, rect, act, labels, udef=0, first=0, width=None):
+        """A radio group whose value (the obUdef of the member that is on) the action takes."""
+        m = self.m
+        w = width or (rect[2] - rect[0]) // max(1, len(labels))
+        h = rect[3] - rect[1]
+        members = [m.radio_button("%s%d" % (name, i + first), (w * i, 0, w * i + w - 4, h), label, i + first)
+                   for i, label in enumerate(labels)]
+        return m.ob(m.OBNULL, name, 0, rect, *members, flags=m.GROUP, action=action(act), udef=udef)
+
+    def list_box(self, name, rect, code, act=None, row=None, header=None):
+        m = self.m
+        keys = {"defaultstyle": 24}
+        if row:
+            keys["obUdefxp"] = row
+        if header:
+            keys["headerhap"] = header
+        return m.ob(m.OBLISTBOX_TYPE, name, 19, rect, flags=m.LIST_RADIO | m.LIST_ARROWS, data=code,
+                    action=action(act) if act else 0, keys=keys)
+
+    def popup(self, name, size, title, *children, close=True):
+        """A window opened centred, with its title and, at the bottom right, a close button."""
+        w, h = size
+        kids = list(children)
+        if close:
+            kids.append(self.button(name + "X", (w - 96, h - 32, w - 12, h - 8), "Close", "close",
+                                    tip="Close this window."))
+        return self.m.window(name, (0, 0, w, h), title, *kids)
+
+
+# ---- The department panels ----
+# The department and sub-tab selectors find their buttons by obUdef through the whole subtree of
+# each child: nothing else in them may carry a button's number, so the groups carry NO_ID (the
+# buttons are texts, with no captions of their own).
+NO_ID = -1
+
+
+def department_panel(k, number, title, short, tabs):
+    """The department's panel in GAM_B3: its title and the sub-department selector SUBDEPTX, which
+    holds the radio group SUBDEPT of the sub-tab buttons (obUdef 0..n-1, the sub-tab). A sub-tab
+    button opens its page in the panel's page area and remembers itself as the department's
+    sub-tab (0x67C), which the department button presses again when the department reopens."""
+    m = k.m
+    name = short + "1"
+    w = (PANEL_W - 16) // len(tabs)
+    buttons = []
+    for i, label in enumerate(tabs):
+        buttons.append(k.opener("%sSUB%d" % (short, i + 1), (w * i, 0, w * i + w - 4, 24), label,
+                                "%s2_%d" % (short, i + 1), "sub_tab", udef=i, flags=m.MENU_BUTTON | m.TOGGLE | m.RADIO))
+    selector = m.ob(m.OBNULL, "SUBDEPTX", 0, (8, 30, PANEL_W - 8, 54),
+                    m.ob(m.OBNULL, "SUBDEPT", 0, (0, 0, PANEL_W - 16, 24), *buttons, flags=m.GROUP, udef=NO_ID),
+                    udef=NO_ID)
+    root = m.ob(m.OBBOX, name, 1, (0, 0, PANEL_W, PANEL_H),
+                m.ob(m.OBBOX, name + "HEAD", 18, (0, 0, PANEL_W, 26),
+                     m.text(name + "TITLE", 3, (8, 2, 200, 26), title, 32),
+                     m.shown(name + "SUBT", (200, 4, PANEL_W - 8, 24), display("sub_department_title"),
+                             just=m.RIGHT, length=32)),
+                selector,
+                m.ob(m.OBNULL, name + "PAGE", 0, PAGE_RECT))
+    return (name, "The %s department's panel: its sub-tabs and the page they show." % title.lower(), root,
+            {"defaultparhap": "GAM_ROOT", "defaultparob": PANEL_AREA})
+
+
+def page(k, short, n, notes, *children):
+    m = k.m
+    name = "%s2_%d" % (short, n)
+    root = m.ob(m.OBBOX, name, 0, (0, 0, PAGE_W, PAGE_H), *children, flags=m.CLICK_THROUGH)
+    return (name, notes, root, {"defaultparhap": short + "1", "defaultparob": short + "1PAGE"})
+
+
+def land_pages(k):
+    m = k.m
+    return [
+        page(k, "LAN", 1, "Land: the region's facilities by group, the complex and capital buttons.",
+             k.list_box("LANFACLIST", (8, 8, PAGE_W - 8, 250), display("land_facilities")),
+             k.button("LANCAPITAL", (8, 262, 200, 286), "Move capital here", "move_capital",
+                      tip="Move the capital to the selected hex."),
+             k.button("LANCPXUP", (208, 262, 304, 286), "Raise complex", "complex_step", udef=0),
+             k.button("LANCPXDOWN", (312, 262, PAGE_W - 8, 286), "Lower complex", "complex_step", udef=1),
+             k.button("LANFACOUT", (8, 294, 200, 318), "Out of reserve", "facility_reserve_out", xc=(0, 0, 0, 0)),
+             k.button("LANFACIN", (208, 294, PAGE_W - 8, 318), "Into reserve", "facility_reserve_in"),
+             k.button("LANFACRUN", (8, 326, 200, 350), "Activate", "facility_activate"),
+             k.button("LANCENTRE", (208, 326, PAGE_W - 8, 350), "Centre on capital", "centre_capital"),
+             m.text("LANAREAL", 4, (8, 366, 150, 382), "Land area", 16),
+             m.shown("LANAREA", (150, 366, PAGE_W - 8, 382), display("land_area"))),
+        page(k, "LAN", 2, "Land: the map markers of the region.",
+             k.list_box("LANMARKERS", (8, 8, PAGE_W - 8, 300), display("markers"))),
+        page(k, "LAN", 3, "Land: road and rail placement.",
+             k.toggle("LANROAD", (8, 8, 200, 32), "Build road", "road", tip="Lay a road from the selected hex."),
+             k.toggle("LANRAIL", (208, 8, PAGE_W - 8, 32), "Build rail", "rail", tip="Lay a railway."),
+             k.button("LANMEASURE", (8, 40, 200, 64), "Measure", "measure",
+                      tip="Measure the distance from the selected hex.")),
+    ]
+
+
+PRODUCT = (0, 16, 0, 0)  # the value operand: the product chosen in the production panel
+
+
+def production_pages(k):
+    m = k.m
+    rows = [("Sale share", "sale_share"), ("Buying level", "buy_level"), ("Price factor", "price_factor"),
+            ("Production", "production_level")]
+    sliders = []
+    for i, (label, act) in enumerate(rows):
+        y = 48 + 30 * i
+        sliders += [m.text("PROSLL%d" % i, 4, (8, y, 140, y + 16), label, 32),
+                    k.slider("PROSL%d" % i, (150, y, PAGE_W - 8, y + 16), act, xc=PRODUCT,
+                             data=display("product_slider"))]
+    return [
+        page(k, "PRO", 1, "Production: the chosen product's trade and production settings.",
+             m.ob(m.OBDDBITMAP, "PROPICTURE", 40, (8, 8, 40, 40), data=display("product_picture"), xc=PRODUCT),
+             m.text("PROBALL", 4, (48, 16, 180, 32), "Trade balance", 32),
+             m.shown("PROBAL", (180, 16, PAGE_W - 8, 32), display("trade_balance"), xc=PRODUCT, fmt=21),
+             *sliders),
+        page(k, "PRO", 2, "Production: the automatic builds and the production choice.",
+             *[k.toggle("PROAUTO%d" % i, (8, 8 + 30 * i, 240, 32 + 30 * i), label, "auto_build", udef=i,
+                        data=display("build_switch"))
+               for i, label in enumerate(["Build land units", "Build aircraft", "Build ships", "Build facilities"])],
+             m.text("PROCHOICEL", 4, (8, 140, 200, 156), "Production priority", 32),
+             k.group("PROCHOICE", (8, 160, PAGE_W - 8, 184), "choice_byte", ["Civil", "Balanced", "Military"])),
+    ]
+
+
+def research_pages(k):
+    m = k.m
+    kids = []
+    for i, label in enumerate(["Basic research", "Applied research", "Weapons research"]):
+        y = 8 + 56 * i
+        kids += k.stepper("RESSTEP%d" % i, 8, y, label, "research_down", "research_up", udef=i)
+        kids.append(k.slider("RESSL%d" % i, (8, y + 26, PAGE_W - 8, y + 42), "research_slider", udef=i))
+    return [
+        page(k, "RES", 1, "Research: the three research budgets.", *kids),
+        page(k, "RES", 2, "Research: the technologies page for the screen's width, and the chosen "
+                          "technology's queue and information buttons.",
+             m.ob(m.OBNULL, "RESPAGES", 0, (8, 8, PAGE_W - 8, 300), data=display("research_page")),
+             k.button("RESQUEUE", (8, 310, 200, 334), "Research it", "queue_tech", xc=(0, 21, 0, 0),
+                      tip="Queue the chosen technology."),
+             k.button("RESINFO", (208, 310, PAGE_W - 8, 334), "About it", "research_popup",
+                      tip="What the chosen technology brings.")),
+    ]
+
+
+TAX_WORDS = ["Low income", "Middle income", "High income", "Corporate", "Sales", "Property", "Tariffs", "Fuel"]
+SOCIAL_WORDS = ["Health", "Education", "Infrastructure", "Environment", "Families", "Law", "Culture",
+                "Assistance"]
+
+
+def treasury_pages(k):
+    m = k.m
+    taxes = k.stepper("TRETAXALL", 8, 8, "Overall tax rate", "overall_tax_down", "overall_tax_up")
+    for i, label in enumerate(TAX_WORDS):
+        taxes += k.stepper("TRETAX%d" % i, 8, 36 + 26 * i, label, "tax_down", "tax_up", udef=i)
+    taxes.append(k.slider("TRETAXSL", (8, 252, PAGE_W - 8, 268), "tax_slider"))
+    social = k.stepper("TRESOCALL", 8, 8, "All social spending", "all_social_down", "all_social_up")
+    for i, label in enumerate(SOCIAL_WORDS):
+        social += k.stepper("TRESOC%d" % i, 8, 36 + 26 * i, label, "social_down", "social_up", udef=i,
+                            shown=display("social_share"), fmt=12)
+    social += [m.text("TRESALL", 4, (8, 256, 150, 272), "Salaries", 16),
+               k.button("TRESALD", (PAGE_W - 60, 254, PAGE_W - 36, 274), "-", "salaries_step", udef=0),
+               k.button("TRESALU", (PAGE_W - 32, 254, PAGE_W - 8, 274), "+", "salaries_step", udef=1),
+               m.text("TREOPSL", 4, (8, 282, 150, 298), "Operations", 16),
+               k.button("TREOPSD", (PAGE_W - 60, 280, PAGE_W - 36, 300), "-", "operations_step", udef=0),
+               k.button("TREOPSU", (PAGE_W - 32, 280, PAGE_W - 8, 300), "+", "operations_step", udef=1)]
+    bonds = [m.text("TREBONDL", 4, (8, 8, 200, 24), "Bond on offer", 32),
+             m.shown("TREBOND", (200, 8, PAGE_W - 8, 24), display("bond_issue"), fmt=21),
+             k.button("TREISSUE", (8, 32, 200, 56), "Issue a bond", "issue_bond", tip="Issue a twelve-month bond."),
+             k.button("TREREPAY", (208, 32, PAGE_W - 8, 56), "Repay", "repay_bond", tip="Repay the chosen bond."),
+             m.text("TREINL", 4, (8, 72, 200, 88), "Income", 16),
+             m.shown("TREIN", (200, 72, PAGE_W - 8, 88), display("income_line"), fmt=21),
+             m.text("TREOUTL", 4, (8, 96, 200, 112), "Expenses", 16),
+             m.shown("TREOUT", (200, 96, PAGE_W - 8, 112), display("expense_line"), fmt=21)]
+    return [page(k, "TRE", 1, "Treasury: the tax rates, overall and by category.", *taxes),
+            page(k, "TRE", 2, "Treasury: social and military spending.", *social),
+            page(k, "TRE", 3, "Treasury: bonds, income and expenses.", *bonds)]
+
+
+def state_pages(k):
+    m = k.m
+    government = [
+        m.ob(m.OBDDBITMAP, "STAFLAG", 40, (8, 8, 38, 28), data=display("flag_and_name")),
+        m.shown("STANAME", (46, 8, PAGE_W - 8, 28), display("flag_and_name"), style_index=3),
+        m.text("STALEADERL", 4, (8, 36, 120, 52), "Leader", 16),
+        m.shown("STALEADER", (120, 36, PAGE_W - 8, 52), display("leader")),
+        m.text("STAPOLL", 4, (8, 56, 120, 72), "Leaning", 16),
+        m.shown("STAPOL", (120, 56, PAGE_W - 8, 72), display("politic")),
+        m.text("STADEFCONL", 4, (8, 84, 120, 100), "DEFCON", 16),
+        m.ob(m.OBDDBITMAP, "STADEFCONP", 40, (120, 80, 144, 104), data=display("defcon_picture")),
+        m.shown("STADEFCONW", (150, 84, PAGE_W - 8, 100), display("defcon_caption")),
+        k.group("STADEFCON", (8, 108, PAGE_W - 8, 132), "defcon", ["1", "2", "3", "4", "5"], first=1),
+        m.text("STAAIL", 4, (8, 144, PAGE_W - 8, 160), "Advisers' hand in building, trade and research", 64),
+        *[k.group("STAAI%d" % i, (8, 164 + 28 * i, PAGE_W - 8, 188 + 28 * i), "ai_level",
+                  ["Off", "Low", "Half", "High", "Full"], udef=i) for i in range(3)],
+        *[k.toggle("STAPOLICY%d" % i, (8, 252 + 28 * i, PAGE_W - 8, 276 + 28 * i), label, "policy_bit", udef=bit,
+                   data=display("policy_bit"))
+          for i, (label, bit) in enumerate([("Conscription", 0), ("Martial law", 1)])],
+        k.button("STACABINET", (8, 316, 200, 340), "Cabinet", "cabinet_view", tip="The cabinet's seats."),
+    ]
+    hex_owner = (1, 0, 0, 0)  # the region of the hex region slot
+    relations = [
+        m.ob(m.OBDDBITMAP, "STARELFLAG", 40, (8, 8, 38, 28), data=display("selected_region_flag")),
+        m.shown("STARELNAME", (46, 8, PAGE_W - 8, 28), display("selected_region_name"), style_index=3),
+        m.text("STASTANCEL", 4, (8, 36, 120, 52), "Stance", 16),
+        m.shown("STASTANCE", (120, 36, PAGE_W - 8, 52), display("stance"), xc=hex_owner),
+        m.text("STAALLIESL", 4, (8, 56, 120, 72), "Allies", 16),
+        m.shown("STAALLIES", (120, 56, PAGE_W - 8, 72), display("ally_count"), xc=hex_owner),
+        m.text("STAENEMYL", 4, (8, 76, 120, 92), "Enemies", 16),
+        m.shown("STAENEMY", (120, 76, PAGE_W - 8, 92), display("enemy_count"), xc=hex_owner),
+        k.opener("STADIP", (8, 104, 200, 128), "Diplomacy", "POP_DIP", "open_centred",
+                 tip="Open the diplomacy window."),
+        k.button("STAPROPOSE", (208, 104, PAGE_W - 8, 128), "Propose a treaty", "treaty_proposal", xc=hex_owner),
+        k.button("STAMOBILISE", (8, 136, 200, 160), "Mobilise", "mobilise", xc=hex_owner),
+        k.button("STAWAR", (208, 136, PAGE_W - 8, 160), "Declare war", "declare_war", xc=hex_owner),
+    ]
+    return [page(k, "STA", 1, "State: the government, DEFCON, the advisers' levels and the policies.",
+                 *government),
+            page(k, "STA", 2, "State: the region chosen on the map, its standing and the diplomacy buttons.",
+                 *relations)]
+
+
+def operations_pages(k):
+    m = k.m
+    return [
+        page(k, "OPS", 1, "Operations: the theatre area and theatre plans, and the map's measuring tool.",
+             k.button("OPSAREA", (8, 8, 200, 32), "Area plan", "area_or_theatre", udef=0),
+             k.button("OPSTHEATRE", (208, 8, PAGE_W - 8, 32), "Theatre plan", "area_or_theatre", udef=1),
+             k.button("OPSMEASURE", (8, 40, 200, 64), "Measure", "measure")),
+        page(k, "OPS", 2, "Operations: intelligence and the espionage map mode.",
+             m.ob(m.OBBOX, "OPSINTEL", 0, (8, 8, PAGE_W - 8, 200), data=1380),
+             k.toggle("OPSESPIONAGE", (8, 210, 240, 234), "Espionage targets", "espionage")),
+    ]
+
+
+def defence_pages(k):
+    m = k.m
+    return [
+        page(k, "DEF", 1, "Defence: the world's and the nation's readiness.",
+             m.text("DEFWORLDL", 4, (8, 8, 160, 24), "World DEFCON", 32),
+             m.shown("DEFWORLD", (160, 8, PAGE_W - 8, 24), display("world_defcon")),
+             m.text("DEFOWNL", 4, (8, 32, 160, 48), "Our DEFCON", 32),
+             m.shown("DEFOWN", (160, 32, PAGE_W - 8, 48), display("defcon_caption")),
+             k.group("DEFDEFCON", (8, 56, PAGE_W - 8, 80), "defcon", ["1", "2", "3", "4", "5"], first=1),
+             m.text("DEFAUTOL", 4, (8, 92, 160, 108), "Military builds", 32),
+             m.shown("DEFAUTO", (160, 92, PAGE_W - 8, 108), display("automation_level"), udef=1)),
+        page(k, "DEF", 2, "Defence: the unit designs that can be built, placed on the map with a pick.",
+             k.list_box("DEFDESIGNS", (8, 8, PAGE_W - 8, 300), display("build_classes"), act="build_class"),
+             k.opener("DEFPICK", (8, 310, 240, 334), "Choose a facility", "SEL_FAC$3", "open_beside",
+                      tip="The facilities that can be built at the selected hex.")),
+    ]
+
+
+def units_pages(k):
+    m = k.m
+    rows = []
+    for i, (label, code, fmt) in enumerate([("Units", "selection_count", 0), ("Strength", "total_strength", 10),
+                                            ("Readiness", "readiness", 12), ("Mission", "common_mission", 0)]):
+        y = 8 + 20 * i
+        rows += [m.text("UNIL%d" % i, 4, (8, y, 120, y + 16), label, 16),
+                 m.shown("UNIV%d" % i, (120, y, PAGE_W - 8, y + 16), display(code), fmt=fmt)]
+    return [
+        page(k, "UNI", 1, "Units: the selection's summary, the similar-unit picks and the movement filter.",
+             *rows,
+             *[k.button("UNISIM%d" % v, (8 + 134 * v, 96, 136 + 134 * v, 120), label, "select_similar", udef=v)
+               for v, label in enumerate(["Clear", "Same class", "Same kind"])],
+             m.text("UNIFILTERL", 4, (8, 132, PAGE_W - 8, 148), "Keep only", 32),
+             k.group("UNIFILTER", (8, 152, PAGE_W - 8, 176), "movement_filter",
+                     ["All", "Land", "Air", "Sea", "Submarines"]),
+             k.button("UNICANCEL", (8, 188, 200, 212), "Cancel orders", "cancel_orders", xc=(0, 8, 0, 0))),
+        page(k, "UNI", 2, "Units: the order settings of the selection.",
+             k.toggle("UNIFLAG1", (8, 8, 240, 32), "Keep formation", "order_flag_800"),
+             k.toggle("UNIFLAG2", (8, 40, 240, 64), "Avoid combat", "order_flag_4000"),
+             m.text("UNIOPTL", 4, (8, 76, 200, 92), "Initiative", 32),
+             k.group("UNIOPT", (8, 96, PAGE_W - 8, 120), "order_option_0", ["Low", "Normal", "High", "Full"])),
+        page(k, "UNI", 3, "Units: the unit groups: pick, add to and form them.",
+             m.ob(m.OBBOX, "UNIPANEL", 0, (8, 8, PAGE_W - 8, 120), data=display("units_panel")),
+             *[b for g in range(1, 5) for b in (
+                 k.button("UNIGRP%d" % g, (8, 100 + 30 * g, 136, 124 + 30 * g), "Group %d" % g, "select_group", udef=g),
+                 k.button("UNIADD%d" % g, (144, 100 + 30 * g, 272, 124 + 30 * g), "Add %d" % g, "add_group", udef=g),
+                 k.button("UNIMAKE%d" % g, (280, 100 + 30 * g, PAGE_W - 8, 124 + 30 * g), "Form %d" % g,
+                          "make_group", udef=g))]),
+    ]
+
+
+def cabinet_view(k):
+    m = k.m
+    seats = []
+    for s, label in enumerate(["Defence", "Finance", "Foreign affairs", "Interior", "Trade", "Research"]):
+        y = 40 + 44 * s
+        seats += [m.text("CABSEAT%d" % s, 4, (8, y, 200, y + 16), label, 32),
+                  k.button("CABREQ%d" % s, (8, y + 18, 136, y + 40), "Ask for more", "seat_request_on",
+                           xc=(0, 0, 0, 20 + s)),
+                  k.button("CABREL%d" % s, (144, y + 18, 272, y + 40), "Ask for less", "seat_request_off",
+                           xc=(0, 0, 0, 20 + s)),
+                  k.toggle("CABLOCK%d" % s, (280, y + 18, PANEL_W - 8, y + 40), "Locked", "seat_lock", udef=s)]
+    root = m.window("CAB3", (0, 0, PANEL_W, PANEL_H), "Cabinet", *seats)
+    return ("CAB3", "The cabinet view in GAM_B3: each seat's requests and lock.", root,
+            {"defaultparhap": "GAM_ROOT", "defaultparob": PANEL_AREA})
+
+
+# ---- The named pop-ups ----
+def popups(k, hotkey_lines):
+    m = k.m
+    out = []
+
+    def add(name, notes, root, keys=None):
+        out.append((name, notes, root) + ((keys,) if keys else ()))
+
+    for name, title in [("POPUPMENUMAPB", "Base"), ("POPUPMENUMAPF", "Facility"), ("POPUPMENUMAPH", "Hex plan")]:
+        root = m.map_popup(name, title, 19, "POPUPMENUMAP_R")
+        root["children"][-1]["action"] = action("map_menu_entry")
+        add(name, "The map's %s menu: its entries fire the chosen map menu entry." % title.lower(), root,
+            {"bpopupmenu": 1})
+
+    hex_owner = (1, 0, 0, 0)
+    add("POP_DIP", "The diplomacy window with the region chosen on the map.",
+        k.popup("POP_DIP", (380, 220), "Diplomacy",
+                m.ob(m.OBDDBITMAP, "DIPFLAG", 40, (16, 36, 46, 56), data=display("selected_region_flag")),
+                m.shown("DIPNAME", (54, 36, 364, 56), display("selected_region_name"), style_index=3),
+                m.text("DIPSTANCEL", 4, (16, 64, 120, 80), "Stance", 16),
+                m.shown("DIPSTANCE", (120, 64, 364, 80), display("stance"), xc=hex_owner),
+                k.button("DIPPROPOSE", (16, 100, 184, 124), "Propose a treaty", "treaty_proposal", xc=hex_owner),
+                k.button("DIPMOBILISE", (196, 100, 364, 124), "Mobilise", "mobilise", xc=hex_owner),
+                k.button("DIPWAR", (16, 132, 184, 156), "Declare war", "declare_war", xc=hex_owner)))
+    slot8 = (0, 1, 0, 8)
+    add("POP_UNIT", "The unit class pop-up: the class in context slot 8.",
+        k.popup("POP_UNIT", (360, 200), "Unit design",
+                m.shown("UNITCLASS", (16, 36, 344, 56), display("units_on_hex"), xc=slot8, style_index=3),
+                m.text("UNITNOTE", 4, (16, 64, 344, 120), "The design's figures as the research knows them.", 96)))
+    add("POP_MIS", "The missile pop-up: the missile design in context slot 8.",
+        k.popup("POP_MIS", (360, 200), "Missile",
+                m.text("MISNOTE", 4, (16, 40, 344, 120), "The missile design's range, payload and stock.", 96)))
+    add("POP_RES", "The technology pop-up: the chosen technology and its research button.",
+        k.popup("POP_RES", (360, 200), "Technology",
+                k.button("RESPOPQUEUE", (16, 160, 176, 184), "Research it", "queue_tech", xc=(0, 21, 0, 0))))
+
+    add("POP_SCO", "The score pop-up: the tabs, the column headers of the tab and the ranking.",
+        k.popup("POP_SCO", (560, 420), "Score of the nations",
+                m.ob(m.OBNULL, "SCOTABS", 0, (16, 34, 544, 58),
+                     *[m.ob(m.OBBOX, "SCOTAB%d" % i, 0, (88 * i, 0, 88 * i + 84, 24),
+                            m.text("SCOTABT%d" % i, 4, (0, 4, 84, 20), label, 16, m.CENTRED), data=display("score_tab"),
+                            udef=i)
+                       for i, label in enumerate(["Overall", "Economy", "Military", "Land", "Research", "Standing"])]),
+                m.ob(m.OBNULL, "SCOHEAD", 0, (16, 62, 544, 82), data=display("score_header")),
+                k.list_box("SCOLIST", (16, 84, 544, 340), display("score_list")),
+                k.list_box("SCOOWN", (16, 344, 544, 368), display("own_score_row"))))
+    for i, (label, figure) in enumerate([("Overall", "Score"), ("Economy", "Gross product"), ("Military", "Forces"),
+                                         ("Land", "Land area"), ("Research", "Research"), ("Standing", "Standing")]):
+        n = i + 1
+        add("POP_SCO_H%d" % n, "The score pop-up's column headers of the %s tab." % label.lower(),
+            m.ob(m.OBBOX, "POP_SCO_H%d" % n, 18, (0, 0, 528, 20),
+                 m.text("SCOH%dNAME" % n, 4, (30, 2, 300, 18), "Nation", 16),
+                 m.text("SCOH%dFIG" % n, 4, (300, 2, 524, 18), figure, 32, m.RIGHT)))
+        add("POP_SCO_LB%d" % n, "A row of the score list's %s tab: one nation." % label.lower(),
+            m.ob(m.OBBOX, "POP_SCO_LB%d" % n, 2, (0, 0, 528, 20),
+                 m.ob(m.OBDDBITMAP, "SCOR%dFLAG" % n, 40, (2, 1, 26, 19), data=display("flag_and_name"),
+                      xc=m.ID_FROM_MODE),
+                 m.shown("SCOR%dNAME" % n, (30, 2, 300, 18), display("flag_and_name"), xc=m.ID_FROM_MODE),
+                 flags=m.NOTIFY | m.HOVER))
+
+    add("POP_HOTKEY", "The hot keys of the game and what each does.",
+        k.popup("POP_HOTKEY", (420, 60 + 18 * len(hotkey_lines)), "Hot keys",
+                *[m.text("HOTKEY%d" % i, 4, (16, 34 + 18 * i, 404, 50 + 18 * i), line, 63)
+                  for i, line in enumerate(hotkey_lines)]))
+    quit_yes = k.button("QUITYES", (40, 80, 160, 104), "Leave", "leave_game", tip="Leave for the main menu.")
+    add("POP_QUIT", "The question before leaving the game.",
+        k.popup("POP_QUIT", (320, 120), "Leave the game?",
+                m.text("QUITTEXT", 4, (16, 36, 304, 70), "The game is not saved. Leave it for the main menu?", 96),
+                quit_yes, close=False))
+    out[-1][2]["children"].append(k.button("QUITNO", (168, 80, 288, 104), "Stay", "close"))
+    # The rename pop-ups: opened with the unit (a unit word) or the group number as their mode; the
+    # entry keeps the typed text (OnChange), the buttons apply it or go back to the generated name.
+    for name, title, typed, apply, generated in [
+            ("POP_RENAME", "Name the unit", "unit_name", "unit_name", "unit_generated_name"),
+            ("POP_GROUPNAME", "Name the group", "group_name_text", "group_name", "group_generated_name")]:
+        edit = m.entry(name + "E", 17, (16, 40, 384, 58), "", 63)
+        edit["action"] = action(typed)
+        add(name, "%s: the name typed, applied or taken back to the generated one." % title,
+            k.popup(name, (400, 120), title, edit,
+                    k.button(name + "OK", (16, 80, 136, 104), "Name it", apply, udef=0),
+                    k.button(name + "GEN", (144, 80, 288, 104), "Generated name", generated, udef=1),
+                    close=False))
+    add("POP_CHAT", "A chat line to the player of the screen's mode.",
+        k.popup("POP_CHAT", (400, 120), "Message",
+                m.shown("CHATTO", (16, 34, 384, 50), display("chat_recipient")),
+                m.entry("CHATTEXT", 17, (16, 56, 384, 74), "", 127)))
+    add("ALERT", "An alert: shown in the game screen's ALERTBOX or as a window of its own.",
+        m.ob(m.OBBOX, "ALERT", 11, (0, 0, 300, 48),
+             m.text("ALERTTEXT", 4, (8, 4, 292, 44), "Attention", 127)))
+    for name, title, what in [("POP_BZ", "Area plan", "the theatre area"), ("POP_TH", "Theatre plan", "the theatre")]:
+        add(name, "The plan of %s chosen on the map." % what,
+            k.popup(name, (360, 180), title,
+                    m.text(name + "NOTE", 4, (16, 40, 344, 100), "Priorities and focus of %s." % what, 96)))
+    add("POP_SETTINGS", "The settings of the game in play: map switches, sound and the player's settings files.",
+        k.popup("POP_SETTINGS", (360, 260), "Settings",
+                k.toggle("SETGRID", (16, 36, 176, 60), "Grid", "grid", data=1165),
+                k.toggle("SETLOS", (184, 36, 344, 60), "Line of sight", "line_of_sight", data=1170),
+                k.toggle("SETSUPPLY", (16, 68, 176, 92), "Supply", "supply", data=1175),
+                k.toggle("SETCITIES", (184, 68, 344, 92), "City names", "city_names", data=1178),
+                k.button("SETMUTE", (16, 100, 176, 124), "Sound on/off", "mute"),
+                k.button("SETLOAD", (16, 140, 176, 164), "Load settings", "load_settings"),
+                k.button("SETSAVE", (184, 140, 344, 164), "Save settings", "save_settings")))
+    # Opened at the clicked object's corner: a window of its own size, which the screen keeps inside.
+    add("SEL_FAC", "The facilities that can be built at the clicked hex.",
+        k.popup("SEL_FAC", (260, 240), "Build here",
+                k.list_box("SELFACLIST", (8, 32, 252, 196), display("build_classes"), act="build_class")))
+    add("MM_MEA", "The measuring tool's panel: the distance from the anchor hex.",
+        m.ob(m.OBBOX, "MM_MEA", 1, (0, 0, 240, 56),
+             m.text("MEATITLE", 3, (8, 4, 232, 24), "Measure", 16),
+             m.shown("MEADIST", (8, 30, 112, 46), display("distance")),
+             m.shown("MEAKM", (120, 30, 232, 46), display("distance_km"), fmt=25)),
+        {"defaultparhap": "GAM_ROOT", "defaultparob": "GAMMODE"})
+    add("MM_ESP", "The espionage mode's panel: pick a target hex on the map.",
+        m.ob(m.OBBOX, "MM_ESP", 1, (0, 0, 240, 56),
+             m.text("ESPTITLE", 3, (8, 4, 232, 24), "Espionage", 16),
+             m.text("ESPTEXT", 4, (8, 30, 232, 46), "Click a hex to spy on.", 32)),
+        {"defaultparhap": "GAM_ROOT", "defaultparob": "GAMMODE"})
+    return out
+
+
+# ---- The game screen's own objects ----
+def extend_game_root(k, root):
+    """Adds to GAM_ROOT: the department buttons' pages and group, the panel area GAM_B3, the map
+    mode area GAMMODE, the alert box, the speed control and the screen buttons."""
+    m = k.m
+    dept = next(c for c in root["children"] if c["name"] == "MAINDEPT")
+    dept["udef"] = NO_ID
+    # Each button shows the department's panel and opens the department with its remembered
+    # sub-tab (0x67B), which presses that sub-tab's button in the panel just shown: the labelled
+    # boxes of the screen become openers of the same place, number, look and tip.
+    dept["children"] = [
+        k.opener(button["name"], button["rect"], button["children"][0]["keys"]["teText"], name, "department",
+                 udef=button["udef"], tip=button["keys"].get("ToolTip"), flags=button["flags"])
+        for button, name in zip(dept["children"], department_layout_names())]
+    speed = m.ob(m.OBNULL, "GAMSPEED", 0, (600, 36, 868, 62),
+                 k.button("GAMSLOWER", (0, 0, 30, 26), "<", "slower", tip="Slower."),
+                 k.button("GAMPAUSE", (34, 0, 100, 26), "Pause", tip="Pause or resume the game.",
+                          data=display("speed"), flags=m.CHECK_BOX),
+                 k.button("GAMFASTER", (104, 0, 134, 26), ">", "faster", tip="Faster."),
+                 m.shown("GAMSPEEDNAME", (140, 4, 268, 22), display("speed_name"), udef=-1))
+    speed["children"][1]["action"] = action("pause_toggle")
+    buttons = m.ob(m.OBNULL, "GAMBUTTONS", 0, (8, 264, 136, 464),
+                   k.button("GAMSCORE", (0, 0, 128, 24), "Score", "score"),
+                   k.button("GAMHOTKEYS", (0, 28, 128, 52), "Hot keys", "hotkeys"),
+                   k.button("GAMSETTINGS", (0, 56, 128, 80), "Settings", "settings"),
+                   k.button("GAMCHAT", (0, 84, 128, 108), "Message", "chat_popup"),
+                   k.button("GAMLEAVE", (0, 112, 128, 136), "Leave", "quit_popup"),
+                   # The side panels: each button shows its panel at the right and slides it out.
+                   k.opener("GAMNEWS", (0, 148, 128, 172), "News", "NEWSPANEL", "side_panel", udef=4),
+                   k.opener("GAMOBJ", (0, 176, 128, 200), "Objectives", "OBJPANEL", "side_panel", udef=5))
+    root["children"] += [
+        m.ob(m.OBNULL, PANEL_AREA, 0, PANEL_RECT),
+        m.ob(m.OBNULL, SIDE_AREA, 0, SIDE_RECT),
+        m.ob(m.OBNULL, "GAMMODE", 0, (300, 80, 540, 136)),
+        m.ob(m.OBNULL, "ALERTBOX", 0, (420, 606, 720, 654)),
+        speed,
+        buttons,
+    ]
+
+
+DIGITS = 0x40  # a text entry's filter: digits and "-"
+
+
+def extend_editor_root(k, root):
+    """Adds to ME_MAIN the brush switches, the hex buttons and the unit panel: the units on the
+    selected hex (a double-click picks the row of their class in COMPONENTLIST) and the classes to
+    place (COMPONENTLIST)."""
+    m = k.m
+    # (label, action, the display code that shows the brush switch)
+    switches = [("Brush on", "brush_on", 80), ("Terrain", "brush_terrain", 75), ("Seven hexes", "brush_seven", 76),
+                ("Owner", "brush_owner", 84), ("Theatre", "brush_theatre", 66), ("Resources", "brush_resource", 78),
+                ("Clear links", "brush_clear_links", 2161), ("Remove units", "brush_remove_units", 2162)]
+    brush = m.ob(m.OBBOX, "MEBRUSH", 1, (8, 224, 136, 472),
+                 *[k.toggle("MEBRUSH%d" % i, (4, 4 + 26 * i, 124, 26 + 26 * i), label, act, data=code)
+                   for i, (label, act, code) in enumerate(switches)],
+                 k.button("MECLEARHEX", (4, 216, 124, 238), "Clear hex", "clear_hex"))
+    hexes = m.ob(m.OBBOX, "MEHEX", 1, (8, 478, 136, 566),
+                 k.button("MEBASES", (4, 4, 124, 26), "Base facilities", "base_facilities"),
+                 k.button("METHEATRES", (4, 32, 124, 54), "Home theatres", "home_theatres"),
+                 k.button("MELINK", (4, 60, 124, 82), "Connect link", "connect_link"))
+    units = m.ob(m.OBBOX, "MEUNITS", 1, (816, 40, 1016, 420),
+                 m.text("MEUNITSTITLE", 3, (8, 2, 192, 22), "Units here", 32),
+                 k.list_box("MEHEXUNITS", (4, 24, 196, 180), 1608, act="editor_unit"),
+                 m.text("MECLASSTITLE", 3, (8, 186, 192, 206), "Place", 32),
+                 k.list_box("COMPONENTLIST", (4, 208, 196, 376), display("build_classes"), act="editor_class"))
+    # The selected hex's own values, typed: its name, owner, claim and block bytes and population;
+    # and the brush's terrain type and resource field, picked from lists.
+    fields = []
+    for i, (label, act, length, code) in enumerate([("Name", "hex_name", 47, 26), ("Owner", "hex_owner", 3, 109),
+                                                    ("Claim", "hex_claim", 3, 0), ("Block", "hex_block", 3, 0)]):
+        y = 26 + 22 * i
+        field = m.entry("MEHEXE%d" % i, 17, (70, y, 196, y + 18), "", length, 0 if i == 0 else DIGITS)
+        field.update(action=action(act), data=code)
+        fields += [m.text("MEHEXL%d" % i, 4, (6, y + 1, 68, y + 17), label, 16), field]
+    population = k.slider("MEHEXPOP", (70, 118, 196, 134), "hex_population", data=114)
+    edit = m.ob(m.OBBOX, "MEHEXEDIT", 1, (816, 426, 1016, 740),
+                m.text("MEHEXTITLE", 3, (8, 2, 192, 22), "Selected hex", 32),
+                *fields,
+                m.text("MEHEXPOPL", 4, (6, 118, 68, 134), "People", 16), population,
+                m.text("METERRAINL", 3, (8, 140, 192, 160), "Terrain", 32),
+                k.list_box("METERRAIN", (4, 162, 196, 232), 70, act="brush_terrain_type"),
+                m.text("MERESL", 3, (8, 236, 192, 256), "Resource", 32),
+                k.list_box("MERESOURCE", (4, 258, 196, 310), 0, act="brush_resource_field"))
+    root["children"] += [brush, hexes, units, edit]
+
+
+def pending_codes():
+    """(code, issue) of every action code whose case an open issue builds, for the report test."""
+    return sorted((code, issue) for code, issue in ACTIONS.values() if issue)
+
+
+def let_clicks_through(o):
+    """Containers (OBNULL) let the pointer through to what lies under them, the map included: a
+    click between a group's buttons must reach neither the group's action nor stop at the group."""
+    if o["type"] == 0:
+        o["flags"] |= 0x10000  # the hit test gives only children, never the object
+    for child in o["children"]:
+        let_clicks_through(child)
+
+
+def find(root, name):
+    if root["name"] == name:
+        return root
+    for child in root["children"]:
+        found = find(child, name)
+        if found:
+            return found
+    return None
+
+
+# The actions of the front-end pages' objects that other families wrote: file -> object -> action.
+FRONT_END_ACTIONS = {
+    "ESCMENU": {"ESCRUN": "pause_toggle", "ESCPAUSE": "pause_toggle", "ESCMAP1": "grid", "ESCMAP2": "line_of_sight",
+                "ESCMAP3": "city_names", "ESCMAP4": "supply", "ESCDISP1": "frame_rate"},
+    "POP_OPTIONS": {"OPTBOX2": "range_circles", "OPTBOX3": "grid", "OPTBOX4": "line_of_sight",
+                    "OPTBOX5": "city_names", "OPTBOX6": "no_tips", "OPTBOX7": "unit_labels", "OPTBOX8": "water",
+                    "OPTLEVEL1": "news_level", "OPTLEVEL2": "news_level", "OPTLEVEL3": "news_level",
+                    "OPTLEVEL4": "news_level", "OPTVOL1": "volume", "OPTVOL2": "volume"},
+    "POP_TIP": {"TIPNOSHOW": "no_tips"},
+}
+
+
+def extend_front_end(k, layouts):
+    """Gives the escape menu, options and tip pages' objects their actions, and the escape menu's
+    game page its save buttons: the quick save of the menu and a save under a typed name."""
+    m = k.m
+    for file_name, actions in FRONT_END_ACTIONS.items():
+        for name, act in actions.items():
+            target = None
+            for entry in layouts[file_name]:
+                target = target or find(entry[2], name)
+            assert target, "%s has no object %s" % (file_name, name)
+            target["action"] = action(act)
+    # The speed page's drop-down opener: a text that opens the drop-down list of its numbered rows
+    # over itself, not a box, which would show the rows inside itself when set up.
+    speed_page = next(entry for entry in layouts["ESCMENU"] if entry[0] == "ESC_B2")[2]
+    for i, o in enumerate(speed_page["children"]):
+        if o["name"] == "ESCSPEEDDROP":
+            speed_page["children"][i] = k.opener(o["name"], o["rect"], o["children"][0]["keys"]["teText"],
+                                                 o["keys"]["obUdefxp"], "drop_down", tip=o["keys"].get("ToolTip"))
+    game_page = next(entry for entry in layouts["ESCMENU"] if entry[0] == "ESC_B1")[2]
+    name_entry = m.entry("ESCSAVENAME", 17, (10, 100, 250, 118), "", 99)
+    name_entry["action"] = action("save_as")
+    game_page["children"] += [
+        k.button("ESCSAVE", (10, 130, 130, 154), "Save", "menu_save", tip="Save the game."),
+        m.text("ESCSAVEASL", 4, (10, 82, 250, 98), "Save under the name", 32),
+        name_entry,
+        k.button("ESCSAVEAS", (260, 96, 370, 120), "Save as", "save_as", tip="Save the game under this name."),
+    ]
+
+
+def add_game_screens(m, layouts, hotkey_lines):
+    k = Kit(m)
+    extend_front_end(k, layouts)
+    game_root = next(entry for entry in layouts["HAPCACHE"] if entry[0] == "GAM_ROOT")
+    before = len(game_root[2]["children"])
+    extend_game_root(k, game_root[2])
+    for added in game_root[2]["children"][before:]:
+        let_clicks_through(added)
+    # The side panels show in the side area (their own screens' default container).
+    cache = layouts["HAPCACHE"]
+    for i, entry in enumerate(cache):
+        if entry[0] in SIDE_PANELS:
+            keys = dict(entry[3]) if len(entry) > 3 else {}
+            keys.update(defaultparhap="GAM_ROOT", defaultparob=SIDE_AREA)
+            cache[i] = (entry[0], entry[1], entry[2], keys)
+    editor_root = next(entry for entry in layouts["HAPCACHE"] if entry[0] == "ME_MAIN")
+    extend_editor_root(k, editor_root[2])
+    lob_cam = next(entry for entry in layouts["LOB_CAM"] if entry[0] == "LOB_CAM")
+    years = k.group("YEARBOX", (340, 166, 580, 188), "campaign_year", ["First year", "Second", "Third"], first=1)
+    let_clicks_through(years)
+    lob_cam[2]["children"].append(years)
+
+    added = [department_panel(k, number, title, short, tabs) for number, (title, short, tabs) in enumerate(DEPARTMENTS)]
+    for pages in (land_pages(k), production_pages(k), research_pages(k), treasury_pages(k), state_pages(k),
+                  operations_pages(k), defence_pages(k), units_pages(k)):
+        added += pages
+    added += [cabinet_view(k)] + popups(k, hotkey_lines)
+    for entry in added:
+        let_clicks_through(entry[2])
+        layouts[entry[0]] = [entry]
