@@ -481,6 +481,7 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterEditorCodes(table);
     RegisterNewsCodes(table);
     RegisterDepartmentListCodes(table);
+    RegisterMailItemCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

@@ -257,6 +257,12 @@ void RegisterNewsCodes(DisplayCodeTable& table);
 // back and its open group published as `InterfaceState::shownListTab`
 // (display/department_list_codes.cpp).
 void RegisterDepartmentListCodes(DisplayCodeTable& table);
+// One news or e-mail item: its sender line, recipients, texts and pictures, answer buttons and
+// captions, priority and category, and the buttons that apply to it (display/mail_item_codes.cpp).
+void RegisterMailItemCodes(DisplayCodeTable& table);
+// The `omncat` word of a mail category; "" outside the eight categories (a template's category
+// byte comes from data).
+const char* MailCategoryWord(std::int32_t category);
 
 // The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
 // register a code twice stops there. Tests put a table of their own in front of it with

@@ -44,5 +44,8 @@ std::uint32_t FillChatRows(OBLISTBOX& list, bool recentOnly, bool scrollToNewest
 // The word of `defdep` for InterfaceState::movementClassFilter (0 none, k + 1 movement type k),
 // empty for a value outside the list's four words.
 const char* MovementFilterWord();
+// The text of a word list (an OBWORDLIST; any other object is left alone), replaced only when it
+// changed, since wrapping is not free; the list keeps its scroll position.
+void ShowWordListText(HapObject* wordList, const char* text);
 
 }  // namespace vt
