@@ -482,6 +482,7 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterNewsCodes(table);
     RegisterDepartmentListCodes(table);
     RegisterMailItemCodes(table);
+    RegisterStatePanelCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

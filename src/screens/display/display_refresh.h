@@ -27,6 +27,7 @@ struct NewsItem;
 struct OfferHalf;
 struct Region;
 struct ResearchProject;
+struct TradeItem;
 struct Unit;
 struct UnitClass;
 
@@ -263,6 +264,14 @@ void RegisterMailItemCodes(DisplayCodeTable& table);
 // The `omncat` word of a mail category; "" outside the eight categories (a template's category
 // byte comes from data).
 const char* MailCategoryWord(std::int32_t category);
+// The state and diplomacy departments and the world overview: region figures and ratings, the
+// spending limit marks, relation-record and cabinet flags, parts of the offer editor, world
+// statistics by sphere level and theatre, the map stack rows and the e-mail category tabs
+// (display/state_panel_codes.cpp).
+void RegisterStatePanelCodes(DisplayCodeTable& table);
+// The trade line the offer editor edits (World::scratchTradeItems): line 0 for a screen of mode 0
+// (what the local region offers), line 1 for any other mode (what it asks for).
+const TradeItem& EditedTradeLine();
 
 // The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
 // register a code twice stops there. Tests put a table of their own in front of it with

@@ -9,6 +9,7 @@ namespace vt {
 
 class HapObject;
 class OBLISTBOX;
+struct Unit;
 struct HexCoord;
 struct RefreshContext;
 
@@ -47,5 +48,8 @@ const char* MovementFilterWord();
 // The text of a word list (an OBWORDLIST; any other object is left alone), replaced only when it
 // changed, since wrapping is not free; the list keeps its scroll position.
 void ShowWordListText(HapObject* wordList, const char* text);
+// Row `row` of the unit stack the map view tallied last, or none: a row outside the tally's
+// entries, or one whose unit is gone since.
+const Unit* MapStackUnit(std::int32_t row);
 
 }  // namespace vt
