@@ -483,6 +483,7 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterDepartmentListCodes(table);
     RegisterMailItemCodes(table);
     RegisterStatePanelCodes(table);
+    RegisterRelationSettingCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

@@ -30,6 +30,7 @@ struct ResearchProject;
 struct TradeItem;
 struct Unit;
 struct UnitClass;
+class World;
 
 // The values a body leaves when it has nothing to show.
 inline constexpr std::int32_t kDisplayNoInt = 0x7fffffff;
@@ -197,6 +198,9 @@ const char* CreditsText();
 // The units panel and the unit pop-up menus: the selection, its orders, the context unit, order
 // distances and the unit list boxes (display/selection_codes.cpp).
 void RegisterSelectionCodes(DisplayCodeTable& table);
+// The name of orders row `order`, or null when the number is outside the table or the row has no
+// name: such a number is no order (display/selection_codes.cpp).
+const char* OrderNameOf(const World& world, std::int64_t order);
 // The economy panels: a product's figures, trade settings and sliders (display/product_codes.cpp).
 void RegisterProductCodes(DisplayCodeTable& table);
 // The treasury department: budget, taxes, social and military spending, bonds and the world
@@ -269,6 +273,10 @@ const char* MailCategoryWord(std::int32_t category);
 // statistics by sphere level and theatre, the map stack rows and the e-mail category tabs
 // (display/state_panel_codes.cpp).
 void RegisterStatePanelCodes(DisplayCodeTable& table);
+// What the context region has set towards the region of the context id, its sphere-leader and
+// command-unit flags, its deployment share, elections and parties, the payment choices of the
+// edited trade line and the tech-effect scale's markers (display/relation_setting_codes.cpp).
+void RegisterRelationSettingCodes(DisplayCodeTable& table);
 // The trade line the offer editor edits (World::scratchTradeItems): line 0 for a screen of mode 0
 // (what the local region offers), line 1 for any other mode (what it asks for).
 const TradeItem& EditedTradeLine();
