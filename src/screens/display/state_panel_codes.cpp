@@ -111,7 +111,9 @@ const DiplomacyOffer* OfferOfOtherSlot(const RefreshContext& c) {
 
 // ---- Region figures and ratings ----
 
-void ShowPopulation(RefreshContext& c) { c.ShowFloat(c.region->refpopulation * 1000000.0f); }
+// The population in people: the region record holds it so already (the data file's millions are
+// scaled at load), so it is not scaled a second time.
+void ShowPopulation(RefreshContext& c) { c.ShowFloat(c.region->refpopulation); }
 
 template <int Figure>
 void ShowRegionFigure(RefreshContext& c) {

@@ -70,8 +70,8 @@ TEST_F(StatePanelCodesTest, EveryCodeOfTheFamilyIsRegisteredOnce) {
 TEST_F(StatePanelCodesTest, RegionFiguresAndRatings) {
     TheInterface().selectedRegionSlot = 2;
     Region& r = R();
-    r.refpopulation = 2.5f;
-    EXPECT_FLOAT_EQ(Show(1742, 0).floatValue, 2500000.0f);
+    r.refpopulation = 2500000.0f;  // people: the load scales the data file's millions
+    EXPECT_FLOAT_EQ(Show(1742, 0).floatValue, 2500000.0f) << "not scaled a second time";
     SetFigure(r, 87, 1.25f);
     SetFigure(r, 96, -4.0f);
     SetFigure(r, 59, 2.0f);
