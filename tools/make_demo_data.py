@@ -2934,8 +2934,11 @@ LOCAL_PHRASES = {
     18: "You wrote: ",
 }
 # 5 comes before the arrears of a trade line, 6 before an item offered for cancelling, 36 and 37
-# after missiles carried by units and missiles held by launch facilities.
-LOCAL_WORDS = {5: "owed", 6: "Cancel", 13: "No facilities", 15: "At peace", 16: "At war", 17: "None", 18: "All",
+# after missiles carried by units and missiles held by launch facilities; 10 follows a department
+# in the sender line of a minister's report, 16 stands for the recipients of a report of the
+# player's own government.
+LOCAL_WORDS = {5: "owed", 6: "Cancel", 10: "minister", 13: "No facilities", 15: "At peace",
+               16: "Your government", 17: "None", 18: "All",
                21: "(none)", 24: "Re: ", 31: "No games found", 36: "carried", 37: "in silos"}
 # The titles of the region lists' column codes (the score pop-up's sort buttons), by code.
 SCORE_COLUMNS = {
@@ -3117,7 +3120,15 @@ def write_variables():
                      "6 years", "7 years", "8 years", "9 years", "10 years or more"]),
         ("gamevictory", VICTORY_CONDITIONS),
         ("setinitialfunds", ["Low", "Normal", "High", "Plentiful"]),
-        ("hotrelations", ["Calm", "Normal", "Tense", "Volatile"]),
+        ("hotrelations", ["Calm", "Normal", "Tense", "Volatile", "Explosive"]),
+        # The e-mail and news items: the mail categories, an item's importance by priority step
+        # (entries 1..4), a region's standing, the leader assessments and the payment choices of a
+        # trade line (single, weekly, monthly, two-monthly, quarterly).
+        ("omncat", ["All", "Home affairs", "Economy", "Research", "Diplomacy", "Military", "World", "Other"]),
+        ("ordimportance", ["", "Routine", "Notable", "Urgent", "Critical"]),
+        ("regionoverview", ["Outcast", "Respected", "Admired"]),
+        ("leadass", ["Weak", "Uncertain", "Steady", "Strong", "Commanding"]),
+        ("paydays", ["Single payment", "Weekly", "Monthly", "Every two months", "Quarterly"]),
         ("unitinit", ["Default", "Off", "Limited", "Normal", "Strong"]),
         # The state and defence panels' tips: a region's stance (own, allied, neutral, at war), its
         # relation level to the player, the land initiative and automation levels, the platform

@@ -24,6 +24,12 @@
 
 namespace vt {
 
+const Person* PersonAt(const World& world, std::int32_t index) {
+    const std::int32_t count = std::min(world.simulation.personCount, std::int32_t(kPersonCount));
+    if (!world.persons || index <= 0 || index >= count) return nullptr;
+    return &world.persons[index];
+}
+
 namespace {
 
 constexpr std::size_t kDisplayNameSize = 64;  // 63 characters and the NUL
@@ -138,12 +144,6 @@ const char* LocalPlayerName() {
     char* out = LeaderNameBuffer();
     CopyBounded(out, kPlayerNameSize, TheNetStage().playerName);
     return out;
-}
-
-const Person* PersonAt(const World& world, std::int32_t index) {
-    const std::int32_t count = std::min(world.simulation.personCount, std::int32_t(kPersonCount));
-    if (!world.persons || index <= 0 || index >= count) return nullptr;
-    return &world.persons[index];
 }
 
 const char* HeadOfStateName(const World& world, std::uint16_t headOfState, bool networkGame) {

@@ -18,6 +18,7 @@ namespace vt {
 int PoliticSide(float politic);
 
 struct Simulation;
+class World;
 class Texture;  // the shell's managed texture; the world only passes pointers to it around
 
 inline constexpr int kPersonCount = 2400;
@@ -115,5 +116,9 @@ void SetPortraitTextures(PortraitTextures* textures);
 PortraitTextures& ShellPortraitTextures();
 // Releases every cached portrait and empties the cache; the World calls it when it frees persons.
 void ReleasePortraits();
+
+// Person `index` of the World's table, or null: 0 (no person), a negative index and one at or past
+// the persons in use name nobody. Indexes from seats, news items and peers are read only so.
+const Person* PersonAt(const World& world, std::int32_t index);
 
 }  // namespace vt

@@ -494,6 +494,9 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterResearchCodes(table);
     RegisterTechOpinionCodes(table);
     RegisterTechCodes(table);
+    RegisterMailItemCodes(table);
+    RegisterStatePanelCodes(table);
+    RegisterRelationSettingCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

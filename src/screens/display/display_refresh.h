@@ -27,8 +27,10 @@ struct NewsItem;
 struct OfferHalf;
 struct Region;
 struct ResearchProject;
+struct TradeItem;
 struct Unit;
 struct UnitClass;
+class World;
 
 // The values a body leaves when it has nothing to show.
 inline constexpr std::int32_t kDisplayNoInt = 0x7fffffff;
@@ -198,6 +200,9 @@ const char* CreditsText();
 // The units panel and the unit pop-up menus: the selection, its orders, the context unit, order
 // distances and the unit list boxes (display/selection_codes.cpp).
 void RegisterSelectionCodes(DisplayCodeTable& table);
+// The name of orders row `order`, or null when the number is outside the table or the row has no
+// name: such a number is no order (display/selection_codes.cpp).
+const char* OrderNameOf(const World& world, std::int64_t order);
 // The economy panels: a product's figures, trade settings and sliders (display/product_codes.cpp).
 void RegisterProductCodes(DisplayCodeTable& table);
 // The treasury department: budget, taxes, social and military spending, bonds and the world
@@ -259,6 +264,24 @@ void RegisterNewsCodes(DisplayCodeTable& table);
 // back and its open group published as `InterfaceState::shownListTab`
 // (display/department_list_codes.cpp).
 void RegisterDepartmentListCodes(DisplayCodeTable& table);
+// One news or e-mail item: its sender line, recipients, texts and pictures, answer buttons and
+// captions, priority and category, and the buttons that apply to it (display/mail_item_codes.cpp).
+void RegisterMailItemCodes(DisplayCodeTable& table);
+// The `omncat` word of a mail category; "" outside the eight categories (a template's category
+// byte comes from data).
+const char* MailCategoryWord(std::int32_t category);
+// The state and diplomacy departments and the world overview: region figures and ratings, the
+// spending limit marks, relation-record and cabinet flags, parts of the offer editor, world
+// statistics by sphere level and theatre, the map stack rows and the e-mail category tabs
+// (display/state_panel_codes.cpp).
+void RegisterStatePanelCodes(DisplayCodeTable& table);
+// What the context region has set towards the region of the context id, its sphere-leader and
+// command-unit flags, its deployment share, elections and parties, the payment choices of the
+// edited trade line and the tech-effect scale's markers (display/relation_setting_codes.cpp).
+void RegisterRelationSettingCodes(DisplayCodeTable& table);
+// The trade line the offer editor edits (World::scratchTradeItems): line 0 for a screen of mode 0
+// (what the local region offers), line 1 for any other mode (what it asks for).
+const TradeItem& EditedTradeLine();
 
 // The research department: a Tech's texts, year, cost, size, prerequisites and status, the
 // region's tech level and research rates, and a research project's progress, cost and state

@@ -9,6 +9,7 @@ namespace vt {
 
 class HapObject;
 class OBLISTBOX;
+struct Unit;
 struct HexCoord;
 struct RefreshContext;
 
@@ -44,5 +45,11 @@ std::uint32_t FillChatRows(OBLISTBOX& list, bool recentOnly, bool scrollToNewest
 // The word of `defdep` for InterfaceState::movementClassFilter (0 none, k + 1 movement type k),
 // empty for a value outside the list's four words.
 const char* MovementFilterWord();
+// The text of a word list (an OBWORDLIST; any other object is left alone), replaced only when it
+// changed, since wrapping is not free; the list keeps its scroll position.
+void ShowWordListText(HapObject* wordList, const char* text);
+// Row `row` of the unit stack the map view tallied last, or none: a row outside the tally's
+// entries, or one whose unit is gone since.
+const Unit* MapStackUnit(std::int32_t row);
 
 }  // namespace vt

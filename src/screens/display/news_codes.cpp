@@ -11,14 +11,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <span>
 
 #include "gui/bitmap.h"
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
 #include "gui/list_box.h"
-#include "gui/word_list.h"
 #include "regions/news.h"
 #include "screens/display/display_refresh.h"
 #include "screens/display/list_code_support.h"
@@ -209,11 +207,7 @@ void ShowPriorityText(RefreshContext& c) {
     c.StateOnly();
     if (!c.wordList) return;
     const CabinetPriority* record = PriorityRecord(c.id);
-    const char* text = record ? StrGet(record->texts[1]) : "";
-    auto* words = static_cast<OBWORDLIST*>(c.wordList);
-    // Wrapping a text is not free: the list takes it again only when it changed.
-    const char* shown = words->Text() ? words->Text() : "";
-    if (std::strcmp(shown, text) != 0) words->SetWordListText(text, 0, false);
+    ShowWordListText(c.wordList, record ? StrGet(record->texts[1]) : "");
 }
 
 // ---- The scenario's splash picture ----

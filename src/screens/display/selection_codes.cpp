@@ -35,6 +35,13 @@
 
 namespace vt {
 
+const char* OrderNameOf(const World& world, std::int64_t order) {
+    const OrderRow* row = CheckedEntry(world.orderRows, order);
+    if (!row || !row->name) return nullptr;
+    const char* name = StrGet(row->name);
+    return name[0] ? name : nullptr;
+}
+
 namespace {
 
 // ---- What the codes read ----
@@ -71,15 +78,6 @@ constexpr const char* kLossToleranceWords = "ordlosstol";
 const char* WordAt(const char* list, std::int64_t index) {
     if (index < 0 || index >= kMaxLocalizedEntries) return nullptr;
     return LocalizedText(list, int(index));
-}
-
-// The name of orders row `order`, or null when the number is outside the table or the row has
-// no name: such a number is no order.
-const char* OrderNameOf(const World& world, std::int64_t order) {
-    const OrderRow* row = CheckedEntry(world.orderRows, order);
-    if (!row || !row->name) return nullptr;
-    const char* name = StrGet(row->name);
-    return name[0] ? name : nullptr;
 }
 
 // Whether order `order` is one the player gives at a map hex; false for no order.

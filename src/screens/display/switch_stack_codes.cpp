@@ -237,13 +237,6 @@ void ShowLocalAddresses(RefreshContext& c) {
 
 // ---- The map's unit stack ----
 
-// Row i of the stack, or none: a row outside the tally's entries, or one whose unit is gone.
-const Unit* StackUnit(std::int32_t i) {
-    const InterfaceState& ui = TheInterface();
-    if (i < 0 || i >= InterfaceState::kTallyUnits || i >= ui.mapStackCount) return nullptr;
-    return ResolveUnitWord(ui.mapStackUnits[i]);
-}
-
 // Red for a weak unit: full red up to a ratio of one half, then fading to black at full strength.
 std::uint32_t RedShade(float ratio) {
     float red = 510.0f * (1.0f - ratio);
@@ -271,9 +264,9 @@ void PlaceStackBar(RefreshContext& c, std::int32_t i) {
 template <bool CategoryColour>
 void ShowStackBar(RefreshContext& c) {
     c.StateOnly();
-    // A row outside the tally changes nothing; StackUnit alone would hide it.
+    // A row outside the tally changes nothing; MapStackUnit alone would hide it.
     if (c.id < 0 || c.id >= InterfaceState::kTallyUnits) return;
-    const Unit* unit = StackUnit(c.id);
+    const Unit* unit = MapStackUnit(c.id);
     if (!unit) {
         c.visible = false;
         return;
@@ -369,6 +362,12 @@ void ShowCampaignTexts(RefreshContext& c) {
 }
 
 }  // namespace
+
+const Unit* MapStackUnit(std::int32_t row) {
+    const InterfaceState& ui = TheInterface();
+    if (row < 0 || row >= InterfaceState::kTallyUnits || row >= ui.mapStackCount) return nullptr;
+    return ResolveUnitWord(ui.mapStackUnits[row]);
+}
 
 void RegisterSwitchAndStackCodes(DisplayCodeTable& table) {
     table.Register(2255, SelectIfCheatBit<Options::CheatFlag::listDisplayStyle>);
