@@ -3091,6 +3091,17 @@ def write_variables():
         ("ordinitiative", ["Mixed", "Hold fire", "Defensive", "Engage", "Aggressive"]),
         ("ordcontact", ["Mixed", "Avoid", "Report", "Pursue"]),
         ("ordlosstol", ["Mixed", "Break off early", "Accept some", "Accept heavy", "Fight to the end"]),
+        # The order pop-up's route words (entry 0 for mixed settings), the map marker choices and the
+        # state grid's tips (entry 0: no people to man a complex level; 4: the unit is still being
+        # built; 5: the highest level is ordered).
+        ("ordroute", ["Mixed", "Direct", "Roads", "Cover", "Coast"]),
+        ("selmaxunits", ["Any number", "A few", "Some", "Many", "Every unit"]),
+        ("selairsupport", ["No air support", "Some air support", "Full air support"]),
+        ("hotspotreq", ["No request", "Watch", "Hold", "Reinforce", "Strike", "Evacuate", "Supply", "Patrol",
+                        "Blockade", "Clear"]),
+        ("butgrid", ["Not enough people in reserve to man this level", "Raise the level", "Lower the level",
+                     "Release the garrison", "The unit is still being built", "The highest level is ordered",
+                     "", "", "", "", "", "", "", "", "", "", "", "", "", ""]),
         # The initiative tool-tips read landinit, airinit and seainit as one run of 15 words (the
         # gauges' tension words above are entries 8, 9 and 10 of that run); landinit is below.
         ("airinit", ["Stay grounded", "Cover the base", "Escort", "calm", "strained"]),

@@ -26,6 +26,7 @@
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_order.h"
+#include "units/unit_placement.h"
 #include "world/game_setup.h"
 #include "world/hex.h"
 #include "world/lookups.h"
@@ -71,19 +72,7 @@ struct UnitFigures {
 };
 
 UnitFigures FiguresOf(const Unit& u, const UnitClass* c) {
-    float r = u.readiness * u.quality * (1.1f - u.damage) * 1.5f;
-    if (c != nullptr) {
-        float capacity = c->missileSupplies * u.strength;
-        // A loaded transport without a reserve stock: its cargo takes room from its supplies.
-        if (!IsCarried(u) && !u.firstCarried.IsNone() && u.reserveSupplies == 0.0f) {
-            const float room = c->liftCapacity * u.strength - CargoWeight(u, false, true, true);
-            if (room < 0.0f) capacity = std::max(0.0f, capacity + room);
-        }
-        if (u.supply < 0.2f * capacity) r = r * u.supply / (0.2f * capacity);
-        const float fuelNeed = c->missileFuel * u.strength * 0.2f;
-        if (u.fuel < fuelNeed) r = r * u.fuel / fuelNeed;
-    }
-    r = std::min(r, 1.0f);
+    const float r = ShownReadiness(u, c);
     // A unit without a full strength counts as full: no division by zero reaches the bars.
     const float q = u.targetSize > 0.0f ? std::min(u.strength / u.targetSize, 1.0f) : 1.0f;
     return UnitFigures{r, q};

@@ -205,13 +205,17 @@ void World::DailyUnitUpkeep() {
     }
 }
 
+std::int32_t CargoPlacesFree(const Unit& transport, const UnitClass& c) {
+    const float load = transport.carrier.IsNone() ? CarriedCargoLoad(transport) : 0.0f;
+    const std::int32_t free = TruncateToInt32(float(c.cargoCapacity) * transport.strength - load);
+    return std::min(CargoPlacesPerUnit(c), free);
+}
+
 void RecordUnitCargoCapacity(Region& region, const Unit& unit) {
     const UnitClass* c = UnitClassOf(unit);
     if (!c || c->cargoCapacity == 0) return;
-    const float load = unit.carrier.IsNone() ? CarriedCargoLoad(unit) : 0.0f;
-    const std::int32_t free = TruncateToInt32(float(c->cargoCapacity) * unit.strength - load);
     // An overloaded transport has no place free (the byte cannot hold less).
-    const auto v = std::uint8_t(std::clamp(std::min(CargoPlacesPerUnit(*c), free), 0, kCargoByteMax));
+    const auto v = std::uint8_t(std::clamp(CargoPlacesFree(unit, *c), 0, kCargoByteMax));
     const int branch = unit.queueIndex & 3;
     region.cargoCapacityMax[branch] = std::max(region.cargoCapacityMax[branch], v);
     region.cargoCapacityMin[branch] =

@@ -41,6 +41,11 @@ std::int32_t& DayMissileStrength(Region& region, const UnitClass& unitClass, boo
 // The statistics each step records for its unit: the free cargo capacity of the unit's branch
 // (every set) ...
 void RecordUnitCargoCapacity(Region& region, const Unit& unit);
+// The cargo places a transport of the class can still give one more unit: the places its class
+// offers per unit of strength (CargoPlacesPerUnit) or, when fewer, what its strength leaves free
+// of the units it carries (nothing counted aboard a transport that is itself carried). Negative
+// when overloaded.
+std::int32_t CargoPlacesFree(const Unit& transport, const UnitClass& transportClass);
 // ... and the day's class statistics of World::unitKindStats (active and reserve units).
 void RecordUnitClassStatistics(World& world, const Unit& unit);
 

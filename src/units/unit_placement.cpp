@@ -314,6 +314,17 @@ float SupplyLimit(const Unit& unit, const UnitClass& c) {
     return limit;
 }
 
+float ShownReadiness(const Unit& u, const UnitClass* c) {
+    float r = (u.unitFlags & kUnitFacility) ? 1.1f - u.damage : u.readiness * u.quality * (1.1f - u.damage) * 1.5f;
+    if (c != nullptr) {
+        const float supplyLine = 0.2f * SupplyLimit(u, *c);
+        if (u.supply < supplyLine) r = r * u.supply / supplyLine;
+        const float fuelLine = c->missileFuel * u.strength * 0.2f;
+        if (u.fuel < fuelLine) r = r * u.fuel / fuelLine;
+    }
+    return std::min(r, 1.0f);
+}
+
 void RebalanceTransportSupplies(World& world, Unit& transport) {
     const UnitClass* c = ClassOf(world, transport);
     if (!c) return;

@@ -83,6 +83,10 @@ float MissilePlacesUsed(const Unit& transport);
 // that stands free, carries units and holds no reserve stock gives up what its hold is overloaded
 // by (never below 0).
 float SupplyLimit(const Unit& unit, const UnitClass& unitClass);
+// The readiness the screens and the map's unit markers show, 0..1: a facility's repair (1.1 less
+// its damage), another unit's rating factors x its repair x 1.5; lowered by supplies below a fifth
+// of its supply limit and fuel below a fifth of its tanks (without a class only the factors count).
+float ShownReadiness(const Unit& unit, const UnitClass* unitClass);
 
 // Shares a transport's supplies and reserve between its own store (up to its supply limit, lowered
 // by an overloaded hold) and its reserve (up to the cargo room left); what does not fit goes to its

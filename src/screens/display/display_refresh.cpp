@@ -449,6 +449,13 @@ void RefreshContext::SetSliderRange(float maximum, float value) {
     slider->SetValue(value);
 }
 
+void RefreshContext::SetSliderColours(std::uint32_t thumbArgb, std::uint32_t frameArgb) {
+    if (!slider) return;
+    slider->fillOverride = thumbArgb;
+    slider->frameOverride = frameArgb;
+    slider->runFlags |= RunFlag::useFillOverride | RunFlag::useFrameOverride;
+}
+
 void RefreshContext::SetPercentToolTip(float share) {
     char tip[32];
     {
@@ -497,6 +504,8 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterMailItemCodes(table);
     RegisterStatePanelCodes(table);
     RegisterRelationSettingCodes(table);
+    RegisterContextHexCodes(table);
+    RegisterUnitOrderCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

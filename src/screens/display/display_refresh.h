@@ -122,6 +122,8 @@ struct RefreshContext {
     void SetBitmapBounds(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
     // Slider outputs (a slider only): its range 0..maximum and its value.
     void SetSliderRange(float maximum, float value);
+    // A slider's two colours in place of its style's: the thumb's and the frame's (a slider only).
+    void SetSliderColours(std::uint32_t thumbArgb, std::uint32_t frameArgb);
     // The object's tool-tip: the share as a whole percentage ("%3.0f %%"), rounded to the nearest
     // whatever the thread's rounding mode.
     void SetPercentToolTip(float share);
@@ -203,6 +205,10 @@ void RegisterSelectionCodes(DisplayCodeTable& table);
 // The name of orders row `order`, or null when the number is outside the table or the row has no
 // name: such a number is no order (display/selection_codes.cpp).
 const char* OrderNameOf(const World& world, std::int64_t order);
+// A picture of option field `field` of the selection's orders summary: frame = value + 1, the
+// object's value the value, the tip entry value + 1 of `words`; an unset field changes nothing
+// (display/selection_codes.cpp).
+void ShowSelectionOptionPicture(RefreshContext& c, int field, const char* words);
 // The economy panels: a product's figures, trade settings and sliders (display/product_codes.cpp).
 void RegisterProductCodes(DisplayCodeTable& table);
 // The treasury department: budget, taxes, social and military spending, bonds and the world
@@ -234,6 +240,16 @@ void RegisterInterfaceCodes(DisplayCodeTable& table);
 // The hex boxes, the land panels' facility and marker lists, the map editor's brush switches and
 // the map action modes' indicators (display/hex_codes.cpp).
 void RegisterHexCodes(DisplayCodeTable& table);
+// Whether the map is zoomed out past the options' zoom-out threshold (display/hex_codes.cpp).
+bool MapZoomedOut();
+// The context hex of the land department and the hex pop-ups: its name and title, its facilities,
+// the build buttons, its complex's level grid with the manpower test and the map's information
+// tag (display/context_hex_codes.cpp).
+void RegisterContextHexCodes(DisplayCodeTable& table);
+// The units and defence departments and the order pop-ups: the selection's order settings, the
+// facility survey, one unit's state buttons, strength bar, distance, upkeep and load room, and a
+// facility class's products and build branch (display/unit_order_codes.cpp).
+void RegisterUnitOrderCodes(DisplayCodeTable& table);
 // The theatre and battle-zone pages and the defence build panels: the chosen theatre, the local
 // region's theatre and area settings, the unit counters per theatre and area, the facilities that
 // build by category and the build capacity and load (display/theatre_codes.cpp).
@@ -252,6 +268,9 @@ void RegisterPanelListCodes(DisplayCodeTable& table);
 // addresses, the bars, colours and flag of the map's unit stack, the panel toggles and the
 // campaign list (display/switch_stack_codes.cpp).
 void RegisterSwitchAndStackCodes(DisplayCodeTable& table);
+// Red for a weak unit, as opaque ARGB: full red up to a ratio (readiness x strength) of one half,
+// then fading to black at full strength (display/switch_stack_codes.cpp).
+std::uint32_t RedShade(float ratio);
 // The map editor's brush mirror and the hex inspector: a hex's fields, the editor's lists and the
 // brush switches; inspecting a hex loads its owner, claim, presence, theatre, area and facility
 // slots into the brush (display/editor_codes.cpp).

@@ -291,7 +291,7 @@ void ShowIfBaseHostsPlacement(RefreshContext& c) {
                 HexHasFacilityForClass(*hex, TheMapEditorBrush().placementClass);
 }
 
-void ShowIfZoomedOut(RefreshContext& c) { c.visible = TheOptions().zoomvalues[kZoomOutEntry] < MapView::Zoom(); }
+void ShowIfZoomedOut(RefreshContext& c) { c.visible = MapZoomedOut(); }
 
 // ---- The local region's marker at the hex ----
 
@@ -341,6 +341,8 @@ void FillMarkerList(RefreshContext& c) {
 }
 
 }  // namespace
+
+bool MapZoomedOut() { return TheOptions().zoomvalues[kZoomOutEntry] < MapView::Zoom(); }
 
 void RegisterHexCodes(DisplayCodeTable& table) {
     table.Register(2161, SelectIfBrushFlag<kBrushRemoveLinks>);

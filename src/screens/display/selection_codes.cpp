@@ -561,4 +561,6 @@ void RegisterSelectionCodes(DisplayCodeTable& table) {
     table.Register(2010, FillUnitsPanel);
 }
 
+void ShowSelectionOptionPicture(RefreshContext& c, int field, const char* words) { ShowOptionPicture(c, field, words); }
+
 }  // namespace vt

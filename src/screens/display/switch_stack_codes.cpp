@@ -6,6 +6,7 @@
 // Values a layout gives (the context id, obUdef) index a table only through a check: outside it
 // the object shows nothing. The stack's units are interface words: a unit gone since the map view
 // tallied it resolves to none, and its bar is hidden.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -27,6 +28,7 @@
 #include "units/interface_handle.h"
 #include "units/unit.h"
 #include "world/checked_table.h"
+#include "world/float_convert.h"
 #include "world/game_setup.h"
 #include "world/interface_tables.h"
 #include "world/localized_text.h"
@@ -237,13 +239,6 @@ void ShowLocalAddresses(RefreshContext& c) {
 
 // ---- The map's unit stack ----
 
-// Red for a weak unit: full red up to a ratio of one half, then fading to black at full strength.
-std::uint32_t RedShade(float ratio) {
-    float red = 510.0f * (1.0f - ratio);
-    if (red > 255.0f) red = 255.0f;
-    if (red < 0.0f) red = 0.0f;
-    return 0xff000000u | (std::uint32_t(red) << 16);
-}
 
 // The bar of row i stands on the bottom line of the picture's bitmap entry (or, thin, in its
 // middle), its height the entry's height times the row's bar length.
@@ -367,6 +362,12 @@ const Unit* MapStackUnit(std::int32_t row) {
     const InterfaceState& ui = TheInterface();
     if (row < 0 || row >= InterfaceState::kTallyUnits || row >= ui.mapStackCount) return nullptr;
     return ResolveUnitWord(ui.mapStackUnits[row]);
+}
+
+// Red for a weak unit: full red up to a ratio of one half, then fading to black at full strength.
+std::uint32_t RedShade(float ratio) {
+    const std::int32_t red = std::clamp(TruncateToInt32(510.0f * (1.0f - ratio)), 0, 255);
+    return 0xff000000u | (std::uint32_t(red) << 16);
 }
 
 void RegisterSwitchAndStackCodes(DisplayCodeTable& table) {
