@@ -29,6 +29,7 @@ struct Region;
 struct ResearchProject;
 struct Unit;
 struct UnitClass;
+class World;
 
 // The values a body leaves when it has nothing to show.
 inline constexpr std::int32_t kDisplayNoInt = 0x7fffffff;
@@ -172,6 +173,9 @@ const char* CreditsText();
 // The units panel and the unit pop-up menus: the selection, its orders, the context unit, order
 // distances and the unit list boxes (display/selection_codes.cpp).
 void RegisterSelectionCodes(DisplayCodeTable& table);
+// The name of orders row `order`, or null when the number is outside the table or the row has no
+// name: such a number is no order (display/selection_codes.cpp).
+const char* OrderNameOf(const World& world, std::int64_t order);
 // The economy panels: a product's figures, trade settings and sliders (display/product_codes.cpp).
 void RegisterProductCodes(DisplayCodeTable& table);
 // The treasury department: budget, taxes, social and military spending, bonds and the world
@@ -207,6 +211,19 @@ void RegisterHexCodes(DisplayCodeTable& table);
 // region's theatre and area settings, the unit counters per theatre and area, the facilities that
 // build by category and the build capacity and load (display/theatre_codes.cpp).
 void RegisterTheatreCodes(DisplayCodeTable& table);
+// The build capacity the defence panels show for build category 0..3 (0 outside them): on a hex of
+// the local player with facilities building in the category (for missiles only with
+// `missilesOnHex`), what those facilities hold; else the region's capacity of the category
+// (display/theatre_codes.cpp).
+std::int32_t ShownBuildCapacity(const Hex* hex, const Region& region, int category, bool missilesOnHex);
+// The unit class data sheet and the unit information panels: a class's names, words, figures,
+// costs, upkeep and capability icons, or those of one unit of it, the training programmes, a unit's
+// name, label, order, state icons and sliders (display/unit_class_codes.cpp).
+void RegisterUnitClassCodes(DisplayCodeTable& table);
+// The unit design panels and pop-ups: a class's statistics by military class with their ranges,
+// prices, weapon reach, counts, availability and upgrades, the player's design marks and the build
+// branches (display/class_statistics_codes.cpp).
+void RegisterClassStatisticsCodes(DisplayCodeTable& table);
 // The satellite programme of the context region by satellite type (display/satellite_codes.cpp).
 void RegisterSatelliteCodes(DisplayCodeTable& table);
 

@@ -72,14 +72,16 @@ const char* WordAt(const char* list, std::int64_t index) {
     return LocalizedText(list, int(index));
 }
 
-// The name of orders row `order`, or null when the number is outside the table or the row has
-// no name: such a number is no order.
+}  // namespace
+
 const char* OrderNameOf(const World& world, std::int64_t order) {
     const OrderRow* row = CheckedEntry(world.orderRows, order);
     if (!row || !row->name) return nullptr;
     const char* name = StrGet(row->name);
     return name[0] ? name : nullptr;
 }
+
+namespace {
 
 // Whether order `order` is one the player gives at a map hex; false for no order.
 bool OrderGivenOnMap(const World& world, std::int64_t order) {
