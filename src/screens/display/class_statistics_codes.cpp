@@ -49,18 +49,9 @@ constexpr std::int32_t kMarkFrameFavourite = 0;
 constexpr std::int32_t kMarkFrameNone = 1;
 constexpr std::int32_t kMarkFrameExcluded = 2;
 
-const char* StatWord(std::int64_t stat) { return stat >= 0 && stat < kMaxLocalizedEntries ? LocalizedFamilyText(kStatWords, int(stat)) : nullptr; }
-
-const char* Word(const char* list, std::int64_t index) {
-    return index >= 0 && index < kMaxLocalizedEntries ? LocalizedText(list, int(index)) : nullptr;
-}
+const char* StatWord(std::int32_t stat) { return LocalizedFamilyText(kStatWords, stat); }
 
 void SetTip(RefreshContext& c, const char* text) { HapObject::SetToolTip(c.object, text, 0); }
-
-void ShowTextOrNothing(RefreshContext& c, const char* text) {
-    if (text) c.ShowText(text);
-    else c.ShowNothing();
-}
 
 // A number as the panels write it (whole, with thousands groups) and its suffix, in one buffer of
 // the window thread.
@@ -211,7 +202,7 @@ void ShowAttackRole(RefreshContext& c) {
     if (!c.unitClass) return;
     const int role = c.unitClass->AttackRole();
     c.SetBitmapFrame(role);
-    SetTip(c, Word("missileattack", role));
+    SetTip(c, LocalizedText("missileattack", role));
 }
 
 void ShowWeightGroup(RefreshContext& c) {
@@ -219,7 +210,7 @@ void ShowWeightGroup(RefreshContext& c) {
     if (!c.unitClass) return;
     const int group = c.unitClass->WeightGroup();
     c.SetBitmapFrame(group);
-    SetTip(c, Word("missiletravel", group));
+    SetTip(c, LocalizedText("missiletravel", group));
 }
 
 void ShowPlatformBit(RefreshContext& c) {
@@ -227,7 +218,7 @@ void ShowPlatformBit(RefreshContext& c) {
     const std::int32_t type = c.object->obUdef;
     c.visible = type >= 0 && type < kPlatformTypes;
     if (!c.visible) return;
-    SetTip(c, Word("milplatformtype", type));
+    SetTip(c, LocalizedText("milplatformtype", type));
     const bool set = c.unitClass && ((c.unitClass->carrierMask >> type) & 1) != 0;
     c.selected = set;
     c.stateBit6 = !set;
@@ -237,7 +228,7 @@ void ShowChosenPlatformType(RefreshContext& c) {
     const std::int32_t type = TheInterface().chosenPlatformType;
     c.visible = type >= 0;
     if (!c.visible) return c.ShowNothing();
-    ShowTextOrNothing(c, Word("milplatformtype", type));
+    c.ShowTextOrNothing(LocalizedText("milplatformtype", type));
 }
 
 // ---- The player's marks ----
@@ -250,11 +241,11 @@ void ShowDesignMark(RefreshContext& c) {
     if (HasUserMark(index, UnitClass::kMarkFavourite)) frame = kMarkFrameFavourite;
     if (HasUserMark(index, UnitClass::kMarkExcluded)) frame = kMarkFrameExcluded;
     c.SetBitmapFrame(frame);
-    SetTip(c, Word("mildesignfav", frame));
+    SetTip(c, LocalizedText("mildesignfav", frame));
     c.object->SetValue(frame, 0);
 }
 
-void ShowDesignMarkWord(RefreshContext& c) { ShowTextOrNothing(c, Word("mildesignfav", c.id)); }
+void ShowDesignMarkWord(RefreshContext& c) { c.ShowTextOrNothing(LocalizedText("mildesignfav", c.id)); }
 
 // ---- Movement kind and panels ----
 
@@ -283,13 +274,13 @@ void ShowBuildBranch(RefreshContext& c) {
     const std::int32_t branch = TheInterface().defenceCategory;
     if (branch < 0 || branch > 3) return;
     c.SetBitmapFrame(branch);
-    SetTip(c, Word("buildmilbranch", branch));
+    SetTip(c, LocalizedText("buildmilbranch", branch));
 }
 
 void ShowBranchClassWord(RefreshContext& c) {
     const InterfaceState& ui = TheInterface();
     const std::int32_t* kind = CheckedEntry(ui.branchClass, ui.defenceCategory);
-    const char* word = kind ? Word("milclass", *kind) : nullptr;
+    const char* word = kind ? LocalizedText("milclass", *kind) : nullptr;
     if (!word) return c.Hide();
     c.visible = true;
     c.ShowText(word);
@@ -330,7 +321,7 @@ void ShowComplexClassName(RefreshContext& c) {
         }
     }
     const UnitClass* named = UnitClassRowAt(W(), index);
-    ShowTextOrNothing(c, named && named->name ? StrGet(named->name) : nullptr);
+    c.ShowTextOrNothing(named && named->name ? StrGet(named->name) : nullptr);
 }
 
 }  // namespace

@@ -93,6 +93,11 @@ struct RefreshContext {
     void ShowInt(std::int32_t value) { intValue = value; }
     void ShowFloat(float value) { floatValue = value; }
     void ShowText(const char* value) { text = value; }
+    // The text, or no value when there is none (a word missing from its list, a row without a name).
+    void ShowTextOrNothing(const char* value) {
+        if (value) text = value;
+        else ShowNothing();
+    }
     // No value: a text entry is emptied, other objects keep their text.
     void ShowNothing() { clearWhenEmpty = editFlag; }
     // Hidden, with no value.

@@ -100,20 +100,7 @@ constexpr const char* kArmySheet = "USTAT3C";
 constexpr std::int32_t kPercentFormat = 12;
 constexpr std::int32_t kPlainFormat = 13;
 
-const char* Word(const char* list, std::int64_t index) {
-    return index >= 0 && index < kMaxLocalizedEntries ? LocalizedText(list, int(index)) : nullptr;
-}
-
-const char* FamilyWord(std::span<const char* const> family, std::int64_t index) {
-    return index >= 0 && index < kMaxLocalizedEntries ? LocalizedFamilyText(family, int(index)) : nullptr;
-}
-
 void SetTip(RefreshContext& c, const char* text) { HapObject::SetToolTip(c.object, text, 0); }
-
-void ShowTextOrNothing(RefreshContext& c, const char* text) {
-    if (text) c.ShowText(text);
-    else c.ShowNothing();
-}
 
 const char* NameOf(const UnitClass* cls) { return cls && cls->name ? StrGet(cls->name) : nullptr; }
 
@@ -445,9 +432,9 @@ void ShowUnitLabel(RefreshContext& c) {
     const std::uint32_t n = unit->group > 0 ? unit->groupMember : unit->ordinal;
     const char* fallback = LocalizedTextOrEmpty("numsuffix", kDefaultSuffixWord);
     const char* suffix = n % 10 <= 3 ? OrdinalSuffix(n, fallback) : fallback;
-    const char* kindWord = Word("milclassshort", c.unitClass->kind);
+    const char* kindWord = LocalizedText("milclassshort", c.unitClass->kind);
     const char* const* groups = CheckedEntry(kGroupLists, unit->queueIndex);
-    const char* groupWord = groups ? Word(*groups, unit->group) : nullptr;
+    const char* groupWord = groups ? LocalizedText(*groups, unit->group) : nullptr;
     static char text[160];
     std::snprintf(text, sizeof text, "%u%s %s %s", n, suffix, kindWord ? kindWord : "", groupWord ? groupWord : "");
     c.ShowText(text);
@@ -465,18 +452,18 @@ void ShowClassIcon(RefreshContext& c) {
 template <const char* List>
 void ShowWordOfKind(RefreshContext& c) {
     if (!c.unitClass) return c.ShowNothing();
-    ShowTextOrNothing(c, Word(List, c.unitClass->kind));
+    c.ShowTextOrNothing(LocalizedText(List, c.unitClass->kind));
 }
 
 template <const char* List>
 void ShowWordOfId(RefreshContext& c) {
-    ShowTextOrNothing(c, Word(List, c.id));
+    c.ShowTextOrNothing(LocalizedText(List, c.id));
 }
 
 template <const char* List>
 void ShowWordOfCategory(RefreshContext& c) {
     if (!c.unitClass) return c.ShowNothing();
-    ShowTextOrNothing(c, Word(List, c.unitClass->category));
+    c.ShowTextOrNothing(LocalizedText(List, c.unitClass->category));
 }
 
 constexpr char kMilClass[] = "milclass";
@@ -495,12 +482,12 @@ constexpr char kOperationsDepartment[] = "opsdept";
 
 void ShowMovementWord(RefreshContext& c) {
     if (!c.unitClass) return c.ShowNothing();
-    ShowTextOrNothing(c, Word("milmove", c.unitClass->group));
+    c.ShowTextOrNothing(LocalizedText("milmove", c.unitClass->group));
 }
 
 void ShowTypeWord(RefreshContext& c) {
     if (!c.unitClass) return c.ShowNothing();
-    ShowTextOrNothing(c, Word("miltype", c.unitClass->unitType));
+    c.ShowTextOrNothing(LocalizedText("miltype", c.unitClass->unitType));
 }
 
 void ShowSpecialtyWord(RefreshContext& c) {
@@ -513,15 +500,17 @@ void ShowSpecialtyWord(RefreshContext& c) {
             break;
         }
     }
-    ShowTextOrNothing(c, Word("milspecialty", word));
+    c.ShowTextOrNothing(LocalizedText("milspecialty", word));
 }
 
 void ShowInitiativeWord(RefreshContext& c) {
     if (!c.unitClass) return c.ShowNothing();
-    ShowTextOrNothing(c, Word("ordinitiative", 2 + std::min(c.unitClass->reaction / 3, 2)));
+    c.ShowTextOrNothing(LocalizedText("ordinitiative", 2 + std::min(c.unitClass->reaction / 3, 2)));
 }
 
-void ShowSelectWord(RefreshContext& c) { ShowTextOrNothing(c, Word("milselect", std::int64_t(c.id) + 1)); }
+void ShowSelectWord(RefreshContext& c) {
+    c.ShowTextOrNothing(c.id < kMaxLocalizedEntries ? LocalizedText("milselect", c.id + 1) : nullptr);
+}
 
 // ---- Pictures ----
 
@@ -533,7 +522,7 @@ void ShowTypePicture(RefreshContext& c) {
     c.visible = cls && !IsCovertClass(*cls);
     if (!cls) return;
     c.SetBitmapFrame(cls->unitType);
-    SetTip(c, Word("miltype", cls->unitType));
+    SetTip(c, LocalizedText("miltype", cls->unitType));
 }
 
 void ShowKindPicture(RefreshContext& c) {
@@ -542,7 +531,7 @@ void ShowKindPicture(RefreshContext& c) {
     c.visible = cls && !IsCovertClass(*cls);
     if (!cls) return;
     c.SetBitmapFrame(cls->kind);
-    SetTip(c, Word("milclass", cls->kind));
+    SetTip(c, LocalizedText("milclass", cls->kind));
     if (const Unit* unit = c.ContextUnit()) c.selected = (unit->Flags3() & kUnitSelected) != 0;
 }
 
@@ -566,12 +555,12 @@ void ShowMissileKindPicture(RefreshContext& c) {
     if (!c.visible) return;
     const std::int32_t frame = (cls->classFlags2 & (Flag2::missileKind20000 | Flag2::missileKind40000)) ? 0 : 2;
     c.SetBitmapFrame(frame);
-    SetTip(c, Word("weaptype", frame));
+    SetTip(c, LocalizedText("weaptype", frame));
 }
 
 void ShowStatTip(RefreshContext& c) {
     c.StateOnly();
-    SetTip(c, FamilyWord(kStatWords, c.object->obUdef));
+    SetTip(c, LocalizedFamilyText(kStatWords, c.object->obUdef));
 }
 
 void ShowDataSheet(RefreshContext& c) {
@@ -647,7 +636,7 @@ void ShowCapabilityIcon(RefreshContext& c) {
     c.visible = icon >= 0;
     if (icon < 0) return;
     c.SetBitmapFrame(icon);
-    SetTip(c, FamilyWord(kCapabilityWords, icon));
+    SetTip(c, LocalizedFamilyText(kCapabilityWords, icon));
 }
 
 void ShowIfAnyClass(RefreshContext& c) {
@@ -661,7 +650,7 @@ const TrainingProgramme* Programme(const RefreshContext& c) { return CheckedEntr
 
 void ShowProgrammeDescription(RefreshContext& c) {
     const TrainingProgramme* p = Programme(c);
-    ShowTextOrNothing(c, p && p->description ? StrGet(p->description) : nullptr);
+    c.ShowTextOrNothing(p && p->description ? StrGet(p->description) : nullptr);
 }
 
 void ShowProgrammeCost(RefreshContext& c) {
@@ -680,7 +669,7 @@ void ShowProgrammeName(RefreshContext& c) {
     const TrainingProgramme* p = Programme(c);
     c.visible = p && c.id > 0;
     if (!c.visible) return c.ShowNothing();
-    ShowTextOrNothing(c, p->name ? StrGet(p->name) : nullptr);
+    c.ShowTextOrNothing(p->name ? StrGet(p->name) : nullptr);
 }
 
 void ShowIfIdPositive(RefreshContext& c) {
@@ -764,7 +753,7 @@ void ShowMissionPicture(RefreshContext& c) {
 
 void ShowMissionName(RefreshContext& c) {
     const Unit* unit = c.ContextUnit();
-    ShowTextOrNothing(c, unit ? OrderNameOf(W(), MissionRowOf(*unit)) : nullptr);
+    c.ShowTextOrNothing(unit ? OrderNameOf(W(), MissionRowOf(*unit)) : nullptr);
 }
 
 const UnitGroup* GroupOf(const RefreshContext& c) { return CheckedEntry(TheInterface().unitGroups, c.id); }
@@ -776,7 +765,7 @@ void ShowGroupContents(RefreshContext& c) {
     c.visible = contents >= 0;
     if (contents < 0) return;
     c.SetBitmapFrame(contents);
-    SetTip(c, Word("forcecontents", contents));
+    SetTip(c, LocalizedText("forcecontents", contents));
 }
 
 void ShowWholeStrength(RefreshContext& c) {
@@ -817,14 +806,14 @@ void ShowUnitStateIcon(RefreshContext& c) {
     c.visible = icon >= 0;
     if (icon < 0) return;
     c.SetBitmapFrame(icon);
-    SetTip(c, Word("unitstateicon", icon));
+    SetTip(c, LocalizedText("unitstateicon", icon));
 }
 
 void ShowDepartmentPicture(RefreshContext& c) {
     c.StateOnly();
     if (c.id < 0) return;
     c.SetBitmapFrame(c.id);
-    SetTip(c, Word("unidept", c.id));
+    SetTip(c, LocalizedText("unidept", c.id));
 }
 
 // ---- Sliders ----
