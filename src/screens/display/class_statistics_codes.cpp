@@ -189,10 +189,9 @@ void ShowPrerequisite(RefreshContext& c) {
     const std::uint16_t* entry = cls ? CheckedEntry(cls->prerequisites, c.object->obUdef) : nullptr;
     const Tech* tech = entry ? DefinedTechAt(W(), *entry) : nullptr;
     const char* name = tech && tech->name ? StrGet(tech->name) : nullptr;
-    if (!name) return c.Hide();
+    if (!c.VisibleOnlyIf(name != nullptr)) return;
     c.ShowText(name);
     c.selected = !tech->knownBy.Has(c.regionSlot);
-    c.visible = true;
 }
 
 // ---- Missile roles and platforms ----
@@ -281,8 +280,7 @@ void ShowBranchClassWord(RefreshContext& c) {
     const InterfaceState& ui = TheInterface();
     const std::int32_t* kind = CheckedEntry(ui.branchClass, ui.defenceCategory);
     const char* word = kind ? LocalizedText("milclass", *kind) : nullptr;
-    if (!word) return c.Hide();
-    c.visible = true;
+    if (!c.VisibleOnlyIf(word != nullptr)) return;
     c.ShowText(word);
 }
 

@@ -105,6 +105,13 @@ struct RefreshContext {
         visible = false;
         ShowNothing();
     }
+    // Visible exactly when `shown` (an object hidden before is shown again); a hidden object gets
+    // no value. Returns `shown`.
+    bool VisibleOnlyIf(bool shown) {
+        visible = shown;
+        if (!shown) ShowNothing();
+        return shown;
+    }
     // The context id as a product index 0..10, or -1 outside them.
     int ContextProduct() const;
     // No value and the text left as it is.

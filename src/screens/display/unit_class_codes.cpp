@@ -137,7 +137,7 @@ bool InUseClass(const RefreshContext&, const UnitClass& cls) { return cls.name &
 
 void ShowClassUpkeepOfBuilt(RefreshContext& c) {
     const UnitClass* cls = c.unitClass;
-    if (!cls || !InUseClass(c, *cls)) return c.Hide();
+    if (!c.VisibleOnlyIf(cls && InUseClass(c, *cls))) return;
     const float built = float(ReadShared(cls->localActive));
     c.ShowFloat(ClassDailyUpkeep(*cls, SlotOf(c)) * built * 365.0f / TheInterface().figureScale);
 }
@@ -186,7 +186,7 @@ void ShowPersonnelIfAny(RefreshContext& c) {
 template <float (*Figure)(const Unit&)>
 void ShowUnitFigure(RefreshContext& c) {
     const Unit* unit = c.ContextUnit();
-    if (!unit) return c.Hide();
+    if (!c.VisibleOnlyIf(unit != nullptr)) return;
     c.ShowFloat(Figure(*unit));
 }
 
@@ -248,7 +248,7 @@ void ShowTargetStrength(RefreshContext& c) {
 
 void ShowStrengthShare(RefreshContext& c) {
     const Unit* unit = c.ContextUnit();
-    if (!c.unitClass || !unit) return c.Hide();
+    if (!c.VisibleOnlyIf(c.unitClass && unit)) return;
     SetShareFormat(c);
     c.ShowFloat(Strength(*unit));
 }
@@ -293,7 +293,7 @@ void ShowCargoCapacity(RefreshContext& c) {
 
 void ShowCarriedPlaces(RefreshContext& c) {
     const Unit* unit = c.ContextUnit();
-    if (!unit) return c.Hide();
+    if (!c.VisibleOnlyIf(unit != nullptr)) return;
     float places = 0.0f;
     if (!IsCarried(*unit)) {
         ForEachCarried(*unit, [&](const Unit& carried) {
@@ -350,14 +350,14 @@ void ShowSupplyEndurance(RefreshContext& c) {
 
 void ShowSupplyShare(RefreshContext& c) {
     const Unit* unit = c.ContextUnit();
-    if (!c.unitClass || !unit) return c.Hide();
+    if (!c.VisibleOnlyIf(c.unitClass && unit)) return;
     const float need = c.unitClass->supplyPerStrength * Strength(*unit) * 0.99f;
     c.ShowFloat(need != 0.0f ? SupplyOf(*unit) / need : 0.0f);
 }
 
 void ShowFortification(RefreshContext& c) {
     const Unit* unit = c.ContextUnit();
-    if (!unit) return c.Hide();
+    if (!c.VisibleOnlyIf(unit != nullptr)) return;
     c.ShowInt(ReadShared(unit->fortification));
 }
 
@@ -380,7 +380,7 @@ void ShowPickedUnitPersonnel(RefreshContext& c) {
 
 void ShowRemainingCost(RefreshContext& c) {
     const Unit* unit = c.ContextUnit();
-    if (!unit) return c.Hide();
+    if (!c.VisibleOnlyIf(unit != nullptr)) return;
     c.visible = !(unit->pendingOrder.orderWord & kOrderBit29);
     c.ShowFloat(ReadShared(unit->remainingCost));
 }
@@ -420,7 +420,7 @@ void ShowClassName(RefreshContext& c) {
 }
 
 void ShowInUseClassName(RefreshContext& c) {
-    if (!c.unitClass || !InUseClass(c, *c.unitClass)) return c.Hide();
+    if (!c.VisibleOnlyIf(c.unitClass && InUseClass(c, *c.unitClass))) return;
     c.ShowText(NameOf(c.unitClass));
 }
 

@@ -251,6 +251,13 @@ TEST_F(UnitClassCodesTest, FiguresAreTheClasssPerUnitOfStrengthOrTheUnitsOwn) {
         EXPECT_FALSE(out.visible) << code;
         EXPECT_EQ(out.floatValue, kDisplayNoFloat) << code;
     }
+    // An object hidden without a unit shows again once there is one.
+    HapObject* quality = Add({.data = 491, .xc = {0, kByUnit, 0, 0}});
+    EXPECT_FALSE(Refresh(quality).visible);
+    PanelUnit(kTank, 5.0f, 0x01000099)->quality = 0.75f;
+    const OutputRecord shownAgain = Refresh(quality);
+    EXPECT_TRUE(shownAgain.visible);
+    EXPECT_FLOAT_EQ(shownAgain.floatValue, 0.75f);
     // The supply share: of a unit of strength 0 it is 0, never a division by zero.
     Unit* unit = PanelUnit(kTank, 0.0f, 0x01000100);
     unit->supply = 3.0f;
