@@ -361,6 +361,9 @@ SPOTTING = [
     (6, "Towed sonar array", 160.0, 40),
     (7, "Surface search radar", 320.0, 35),
     (8, "Signals intercept", 640.0, 15),
+    # Fire-control sets of the design panels' classes: their value above 200 is the reach figure.
+    (9, "Fire-control radar", 96.0, 400),
+    (10, "Targeting pod", 48.0, 320),
 ]
 
 
@@ -780,6 +783,7 @@ def build_unit_classes():
     classes += supply_depot_classes()
     rail_launchers(classes)
     classes += planner_facility_classes()
+    classes += design_panel_classes()
     for c in classes:
         c.v["picture"] = class_picture(c)
     return classes
@@ -866,6 +870,50 @@ def planner_facility_classes():
         producer(21050, "Consumer goods plant", "Assembly lines for household goods.", 0x2, 0x60, 3.0),
         producer(21055, "Machine works", "Lathes, presses and a test shop.", 0x2, 0x60, 4.0),
         producer(21060, "Arsenal", "Workshops that fill shells and pack field rations.", 0x2, 0x40, 4.0),
+    ]
+
+
+# Designs the design panels and unit sheets show beside the scenario's own: the military classes no
+# other row covers (reconnaissance, multirole aircraft, drones), the headquarters compound whose
+# icon the operations panel shows, a radar post and the garrison compound that completes the four
+# complex icons. No region knows them or can research them, so the game plays as before.
+def design_panel_classes():
+    hidden = CF2_NO_RESEARCH
+    return [
+        combat("Reconnaissance squadron", 1106, 3, 1, MOVE["wheeled"],
+               "Armoured cars and scouts that find the enemy before he finds the army.",
+               intro=year(2010), personnel=1, reaction=8, signature=5, avail="*", speed=60,
+               sensors=[3, 9], buildTime=0.4, baseCost=1.2, materialA=0.1, materialB=0.15,
+               fuel=0.08, supplyUse=0.5, supplies=0.1, flags2=hidden,
+               attack=[20, 18, 10, 2, 0, 0, 0, 0, 15], defence=[18, 14, 8, 12],
+               ranges=[24.0, 24.0, 0.0, 0.0]),
+        combat("Multirole strike wing", 2106, 11, 3, MOVE["fixedwing"],
+               "Fighters that carry bombs as readily as air-to-air missiles.",
+               intro=year(2018), personnel=3, reaction=8, signature=12, avail="*", speed=950,
+               sensors=[4, 10], buildTime=2.4, baseCost=62.0, materialA=1.4, materialB=0.9,
+               product6Cost=0.5, fuel=4.5, supplyUse=4.0, supplies=2.2, range=1700.0,
+               flags=CF_AREA_FIRE, flags2=hidden,
+               attack=[35, 40, 30, 60, 55, 50, 30, 0, 0], defence=[18, 36, 28, 18],
+               ranges=[32.0, 80.0, 32.0, 0.0]),
+        combat("Drone flight", 2107, 12, 4, MOVE["fixedwing"],
+               "Unmanned aircraft that loiter over the front and strike what they find.",
+               intro=year(2020), personnel=1, reaction=6, signature=4, avail="*", speed=300,
+               sensors=[3, 10], buildTime=0.8, baseCost=8.0, materialA=0.3, materialB=0.2,
+               fuel=0.6, supplyUse=1.0, supplies=0.4, range=1200.0, flags2=hidden,
+               attack=[25, 30, 20, 0, 0, 0, 10, 0, 0], defence=[4, 10, 6, 4],
+               ranges=[16.0, 0.0, 16.0, 0.0]),
+        facility("Headquarters compound", 21100, "The staff offices, signals masts and bunkers of a command.",
+                 flags2=CF2_NOT_ORDERABLE | CF2_NO_RESEARCH, levelWeight=0.5, buildTime=20.0,
+                 baseCost=40.0, materialA=1.0, materialB=1.0, defence=[30, 20, 20, 40],
+                 intro=year(1950)),
+        facility("Radar post", 21152, "A radar dome and its generators on a hilltop.",
+                 flags2=CF2_NOT_ORDERABLE | CF2_NO_RESEARCH, sensors=[4, 0], levelWeight=0.5,
+                 buildTime=15.0, baseCost=30.0, materialA=1.0, materialB=0.5,
+                 defence=[10, 10, 10, 20], intro=year(1960)),
+        facility("Garrison compound", 21225, "Walled barracks and stores at the heart of a military district.",
+                 flags2=CF2_COMPLEX | CF2_ONE_PER_HEX | CF2_NOT_ORDERABLE | CF2_NO_RESEARCH,
+                 levelWeight=0.5, buildTime=10.0, baseCost=20.0, materialA=1.0, materialB=1.0,
+                 passage=30, defence=[20, 15, 15, 30], intro=year(1900)),
     ]
 
 
@@ -2940,6 +2988,24 @@ LOCAL_PHRASES = {
 LOCAL_WORDS = {5: "owed", 6: "Cancel", 10: "minister", 13: "No facilities", 15: "At peace",
                16: "Your government", 17: "None", 18: "All",
                21: "(none)", 24: "Re: ", 31: "No games found", 36: "carried", 37: "in silos"}
+# after missiles carried by units and missiles held by launch facilities.
+LOCAL_WORDS = {5: "owed", 6: "Cancel", 13: "No facilities", 15: "At peace", 16: "At war", 17: "None", 18: "All",
+               20: "no reach", 21: "(none)", 24: "Re: ", 31: "No games found", 36: "carried", 37: "in silos"}
+# The design panels' statistics by stat id (34 words) and the capability icons' words (30).
+MIL_STATS = ["Strength", "Personnel", "Speed", "Missile range", "Weight", "Sensor range", "Signature",
+             "Initiative", "Attack on infantry", "Attack on armour", "Attack on artillery",
+             "Attack on fighters", "Attack on bombers", "Attack on helicopters", "Attack on ships",
+             "Attack on submarines", "Assault", "Defence against fire", "Defence against air attack",
+             "Defence against bombardment", "Defence in assault", "Fuel", "Supplies", "Build time",
+             "Cost", "Upkeep", "Range", "Warhead", "Cargo places", "Lift", "Readiness", "Experience",
+             "Hosting", "Entrenchment"]
+MIL_SPECS = ["Hunts submarines at range", "Special capability", "Refuels in the air", "Air tanker",
+             "Immune to missiles", "Marks its passage", "Engineers", "Area fire", "Guided area fire",
+             "Bombs a whole hex", "Spotter", "Escort", "Hovers", "Air base or carrier", "Hosts units",
+             "Flies from carriers only", "Lands on carriers", "Night capable", "Moves along coasts",
+             "Strikes from the sea", "Carries cargo", "Lends its passage", "Long-range missile",
+             "Special missile", "Guided missile", "All-weather", "Stealthy", "Armoured", "Fast",
+             "Heavy"]
 # The titles of the region lists' column codes (the score pop-up's sort buttons), by code.
 SCORE_COLUMNS = {
     1: "Name", 5: "Allies", 6: "Enemies", 7: "Allies (independent)", 8: "Dependants",
@@ -3189,6 +3255,36 @@ def write_variables():
         ("thdipfocus", ["Ignore", "Reassure", "Court", "Bind"]),
         ("thespfocus", ["None", "Watch", "Infiltrate", "Subvert"]),
     ] + game_screens.localize_lists()
+        # The unit class sheets and the unit panels: words by military class, movement class, unit
+        # type, specialty and category; the statistics (by stat id) and capabilities (by icon)
+        # of the design panels; the group names of each category; the unit panels' pictures.
+        ("milclassu", [k.upper() for k in KINDS]),
+        ("milmove", ["On foot", "Wheeled", "Tracked", "Hovercraft", "Mountain troops", "Amphibious",
+                     "Ski troops", "Airborne", "Landing craft", "Rail-bound", "Ship", "Riverine",
+                     "Fixed-wing", "Rotary-wing", "Coastal", "Road-bound"]),
+        ("miltype", ["Infantry", "Armour", "Artillery", "Fighter", "Bomber", "Helicopter", "Surface ship",
+                     "Submarine", "Facility", "Missile"]),
+        ("milspecialty", ["Regular", "Airborne", "Marines", "Mountain", "Special forces"]),
+        ("milbranchunit", ["Army unit", "Air force unit", "Navy unit", "Submarine unit"]),
+        ("milbranchunitsh", ["Army", "Air", "Navy", "Sub"]),
+        ("milstats", MIL_STATS),
+        ("milspecs", MIL_SPECS),
+        ("milplatformtypeu", ["GROUND", "AIR", "SURFACE", "SUBSURFACE", "SPACE"]),
+        ("milselect", ["Select", "Infantry", "Armour", "Artillery", "Aircraft", "Helicopters", "Ships",
+                       "Submarines", "Missiles"]),
+        ("buyunits", ["Buy land units", "Buy aircraft", "Buy ships", "Buy missiles"]),
+        ("unitstateicon", ["Carries units", "Carries cargo", "Carried", "Out of action"]),
+        ("milgroups-army", ["Unassigned", "Brigade", "Division", "Corps", "Army"]),
+        ("milgroups-airf", ["Unassigned", "Squadron", "Wing", "Group", "Air fleet"]),
+        ("milgroups-navy", ["Unassigned", "Squadron", "Flotilla", "Task force", "Fleet"]),
+        ("milgroups-sub", ["Unassigned", "Pack", "Flotilla", "Squadron", "Fleet"]),
+        ("forcecontents", ["Land forces", "Air forces", "Naval forces", "Missile forces", "Mixed forces"]),
+        ("unidept", ["Selection", "Active units", "Reserves", "Groups"]),
+        ("opsdept", ["Markers", "Covert units", "Programmes", "Intelligence"]),
+        ("complex", ["Rural depot", "Industrial estate", "Energy park", "Garrison compound"]),
+        ("missiletravel", ["Carried to the target", "Long range", "Long reach", "Short range"]),
+        ("mildesignfav", ["Favourite design", "Unmarked design", "Excluded design"]),
+    ]
     for key, words in lists:
         f.key(key, *words)
     f.write()
@@ -4728,6 +4824,7 @@ def check_model(classes):
     if len(ids) != len(classes):
         errors.append("duplicate unit class ids")
     required = [20301, 20305, 21901, 21903, 21904, 349, 352, 353, 354, 6001, 21002, 21003, 21004, 21006, 21902]
+    required += [21100, 21152, 21225]
     required += [t[3] + k for t in THEATRES for k in range(30)]
     for cid in required:
         if cid not in ids:

@@ -236,7 +236,7 @@ void PayUpkeep(Facility& f, const UnitClass& c) {
     const float upkeep = FacilityCostsOf(c, f.slot).dailyUpkeep;
     float charge = 0.0f;
     if (IsActive(u)) {
-        charge = upkeep * (1.0f + u.strength) * 0.5f;
+        charge = ActiveFacilityDayUpkeep(upkeep, u.strength);
     } else if (f.reserveBuild) {
         return;
     } else if (Has(u.confirmedOrder.orderFlags, kOrderHold)) {

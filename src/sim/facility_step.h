@@ -37,6 +37,9 @@ struct FacilityCosts {
     float buildTime = 1.0f;    // days per unit of size (BuildTimeOf)
 };
 FacilityCosts FacilityCostsOf(const UnitClass& facilityClass, std::uint8_t ownerSlot);
+// What an active facility of `strength` pays a day of its class's daily upkeep: half of it for each
+// unit of strength and one more half.
+inline float ActiveFacilityDayUpkeep(float dailyUpkeep, float strength) { return dailyUpkeep * (1.0f + strength) * 0.5f; }
 
 // What the engineers of region slot `owner` do for the hex at `at`: those standing on the hex and
 // its six neighbours (hexes of that owner marked as holding an engineer and an army), each adding

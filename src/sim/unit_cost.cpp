@@ -128,14 +128,16 @@ float UnitLinkLabourTerm(const UnitClass& c, std::uint32_t ownerSlot) {
     return UnitPriceFactor(c, ownerSlot) * a;
 }
 
-float UnitWeightedCost(const UnitClass& c, const Region& owner, bool missile) {
+float UnitMaterialCost(const UnitClass& c, const Region& owner) {
     const WorldMarket* market = TheWorld().worldMarket;
     const ProductRecord* products = owner.productRecords;
-    const float w = (products[10].unitCost * UnitMaterialTerm(c, 10, 0.0f, market) +
-                     products[6].unitCost * UnitMaterialTerm(c, 6, 0.0f, market) +
-                     products[9].unitCost * UnitMaterialTerm(c, 9, 0.0f, market) + UnitMoneyTerm(c, 0.0f, owner.slotIndex)) *
-                        0.5f +
-                    0.45f;
+    return products[10].unitCost * UnitMaterialTerm(c, 10, 0.0f, market) +
+           products[6].unitCost * UnitMaterialTerm(c, 6, 0.0f, market) +
+           products[9].unitCost * UnitMaterialTerm(c, 9, 0.0f, market);
+}
+
+float UnitWeightedCost(const UnitClass& c, const Region& owner, bool missile) {
+    const float w = (UnitMaterialCost(c, owner) + UnitMoneyTerm(c, 0.0f, owner.slotIndex)) * 0.5f + 0.45f;
     return missile ? w * 0.1f : w;
 }
 

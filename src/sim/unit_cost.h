@@ -53,6 +53,9 @@ float UnitMoneyTermAt(const UnitClass& unitClass, float size, float price);
 // (UnitPriceFactor); 0 for a class that costs no money. The screens' estimates of link upkeep and
 // link building price with it; unlike UnitMoneyTerm it does not scale the cost by the size.
 float UnitLinkLabourTerm(const UnitClass& unitClass, std::uint32_t ownerSlot);
+// What the material products of a unit of the class at its default size cost `owner` (products
+// 10, 6 and 9 at the owner's unit costs, by UnitMaterialTerm).
+float UnitMaterialCost(const UnitClass& unitClass, const Region& owner);
 // The weighted cost (W) of a unit of the class at its default size, with the owner's cost factors
 // of the material products; a tenth of it for a missile.
 float UnitWeightedCost(const UnitClass& unitClass, const Region& owner, bool missile);

@@ -39,15 +39,26 @@ void ClampSpeedPercent(Unit& unit) {
 
 }  // namespace
 
+namespace {
+
+bool IsShortRangeMissile(const World& world, const UnitClass& c) {
+    return c.IsMissile() && !(world.gameSetup.ruleFlags & GameSetup::RuleFlag::nomisrangemult) &&
+           c.range < kMissileRangeLimit;
+}
+
+}  // namespace
+
+float MissileRangeStretch(const World& world, const UnitClass& c) {
+    if (!IsShortRangeMissile(world, c)) return 1.0f;
+    const float h = world.simulation.hexSize[0];
+    return h - c.range * 0.001f * (h - 1.0f);
+}
+
 float AdjustedFuelConsumption(const World& world, const Unit& unit, const UnitClass& c,
                               bool armyMissilesUseFuelEffect) {
     float consumption = c.consumption;
-    const bool shortRangeMissile = c.IsMissile() &&
-                                   !(world.gameSetup.ruleFlags & GameSetup::RuleFlag::nomisrangemult) &&
-                                   c.range < kMissileRangeLimit;
-    if (shortRangeMissile) {
-        const float h = world.simulation.hexSize[0];
-        consumption = consumption / (h - c.range * 0.001f * (h - 1.0f));
+    if (IsShortRangeMissile(world, c)) {
+        consumption = consumption / MissileRangeStretch(world, c);
     } else if (c.category == kArmyCategory && (!c.IsMissile() || armyMissilesUseFuelEffect)) {
         consumption = consumption * world.techEffects[unit.ownerSlot][kArmyFuelEffect];
     }

@@ -38,6 +38,10 @@ std::int32_t RangeInHexes(const World& world, const Unit& unit, const UnitClass&
 // missile class only with `armyMissilesUseFuelEffect`) by its region's fuel effect.
 float AdjustedFuelConsumption(const World& world, const Unit& unit, const UnitClass& unitClass,
                               bool armyMissilesUseFuelEffect);
+// The factor by which a short-range missile class's range shrinks on large hexes:
+// h - range x 0.001 x (h - 1), h the simulation's hex size, for a missile class whose range is
+// below 1000 while the rule nomisrangemult is off; 1 for any other class.
+float MissileRangeStretch(const World& world, const UnitClass& unitClass);
 // The percent the speed option (option 0) stands for: 50, 100, 150 or 200.
 std::uint8_t SpeedPercentOfOption(const UnitOrder& order);
 

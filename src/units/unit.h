@@ -23,6 +23,7 @@
 
 namespace vt {
 
+class OBLISTBOX;
 struct Hex;
 struct HostilityOrigin;
 struct Region;
@@ -300,6 +301,8 @@ struct Unit : ListNode {
     // The unit's display name: its custom name, its number and kind, or its design name, as the
     // local region sees it. The text stays valid until this thread's next call.
     const char* FormatName(std::int32_t allowLabel, std::int32_t showGroup);
+    // Refills `list` with the unit's status lines (the unit panels' list; the screens' lists).
+    void ListStatusLines(OBLISTBOX* list);
     // The number and kind with the design name (the label of mixed lists).
     const char* FormatLabelPart(std::int32_t showGroup);
     // Replaces the custom name (null clears it) under the unit-list lock; the stored copy.

@@ -482,10 +482,12 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterRegionCodes(table);
     RegisterSettingsCodes(table);
     RegisterLobbyCodes(table);
+    RegisterUnitClassCodes(table);
     RegisterRegionStatusCodes(table);
     RegisterSelectionCodes(table);
     RegisterProductCodes(table);
     RegisterTreasuryCodes(table);
+    RegisterClassStatisticsCodes(table);
     RegisterLabelCodes(table);
     RegisterBudgetCodes(table);
     RegisterRelationCodes(table);

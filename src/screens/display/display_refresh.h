@@ -97,12 +97,24 @@ struct RefreshContext {
     // A text the body built itself: kept in the refresh's one buffer until the output writes it
     // (window thread only; the next call replaces it).
     void ShowOwnedText(std::string value);
+    // The text, or no value when there is none (a word missing from its list, a row without a name).
+    void ShowTextOrNothing(const char* value) {
+        if (value) text = value;
+        else ShowNothing();
+    }
     // No value: a text entry is emptied, other objects keep their text.
     void ShowNothing() { clearWhenEmpty = editFlag; }
     // Hidden, with no value.
     void Hide() {
         visible = false;
         ShowNothing();
+    }
+    // Visible exactly when `shown` (an object hidden before is shown again); a hidden object gets
+    // no value. Returns `shown`.
+    bool VisibleOnlyIf(bool shown) {
+        visible = shown;
+        if (!shown) ShowNothing();
+        return shown;
     }
     // The context id as a product index 0..10, or -1 outside them.
     int ContextProduct() const;
@@ -254,6 +266,19 @@ void RegisterUnitOrderCodes(DisplayCodeTable& table);
 // region's theatre and area settings, the unit counters per theatre and area, the facilities that
 // build by category and the build capacity and load (display/theatre_codes.cpp).
 void RegisterTheatreCodes(DisplayCodeTable& table);
+// The build capacity the defence panels show for build category 0..3 (0 outside them): on a hex of
+// the local player with facilities building in the category (for missiles only with
+// `missilesOnHex`), what those facilities hold; else the region's capacity of the category
+// (display/theatre_codes.cpp).
+std::int32_t ShownBuildCapacity(const Hex* hex, const Region& region, int category, bool missilesOnHex);
+// The unit class data sheet and the unit information panels: a class's names, words, figures,
+// costs, upkeep and capability icons, or those of one unit of it, the training programmes, a unit's
+// name, label, order, state icons and sliders (display/unit_class_codes.cpp).
+void RegisterUnitClassCodes(DisplayCodeTable& table);
+// The unit design panels and pop-ups: a class's statistics by military class with their ranges,
+// prices, weapon reach, counts, availability and upgrades, the player's design marks and the build
+// branches (display/class_statistics_codes.cpp).
+void RegisterClassStatisticsCodes(DisplayCodeTable& table);
 // The satellite programme of the context region by satellite type (display/satellite_codes.cpp).
 void RegisterSatelliteCodes(DisplayCodeTable& table);
 

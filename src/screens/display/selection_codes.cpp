@@ -86,11 +86,6 @@ bool OrderGivenOnMap(const World& world, std::int64_t order) {
     return (world.orderRows[order].flags20 & kOrderGivenOnMap) != 0;
 }
 
-void ShowTextOrNothing(RefreshContext& c, const char* text) {
-    if (text) c.ShowText(text);
-    else c.ShowNothing();
-}
-
 InterfaceState& Ui() { return TheInterface(); }
 World& TheWorldHere() { return TheWorld(); }
 
@@ -125,7 +120,7 @@ void ShowCommonMission(RefreshContext& c) {
     InterfaceState& ui = Ui();
     c.visible = !ui.selectedUnits.IsEmpty();
     const std::int32_t mission = ui.orderValues[0];
-    ShowTextOrNothing(c, mission < 0 ? WordAt(kSpeedWords, 0) : OrderNameOf(TheWorldHere(), mission));
+    c.ShowTextOrNothing(mission < 0 ? WordAt(kSpeedWords, 0) : OrderNameOf(TheWorldHere(), mission));
 }
 
 void ShowOrderButton(RefreshContext& c) {
@@ -161,16 +156,16 @@ void ShowAutomaticSelected(RefreshContext& c) {
     c.StateOnly();
 }
 
-void ShowInitiativeWord(RefreshContext& c) { ShowTextOrNothing(c, WordAt(kInitiativeWords, std::int64_t(c.id) + 1)); }
-void ShowSpeedWord(RefreshContext& c) { ShowTextOrNothing(c, WordAt(kSpeedWords, std::int64_t(c.id) + 1)); }
-void ShowContactWord(RefreshContext& c) { ShowTextOrNothing(c, WordAt(kContactWords, std::int64_t(c.id) + 1)); }
-void ShowLossWord(RefreshContext& c) { ShowTextOrNothing(c, WordAt(kLossToleranceWords, std::int64_t(c.id) + 1)); }
+void ShowInitiativeWord(RefreshContext& c) { c.ShowTextOrNothing(WordAt(kInitiativeWords, std::int64_t(c.id) + 1)); }
+void ShowSpeedWord(RefreshContext& c) { c.ShowTextOrNothing(WordAt(kSpeedWords, std::int64_t(c.id) + 1)); }
+void ShowContactWord(RefreshContext& c) { c.ShowTextOrNothing(WordAt(kContactWords, std::int64_t(c.id) + 1)); }
+void ShowLossWord(RefreshContext& c) { c.ShowTextOrNothing(WordAt(kLossToleranceWords, std::int64_t(c.id) + 1)); }
 void ShowLossWordAfter(RefreshContext& c) {
-    ShowTextOrNothing(c, WordAt(kLossToleranceWords, std::int64_t(c.id) + 2));
+    c.ShowTextOrNothing(WordAt(kLossToleranceWords, std::int64_t(c.id) + 2));
 }
-void ShowLossWordLast(RefreshContext& c) { ShowTextOrNothing(c, WordAt(kLossToleranceWords, 4)); }
+void ShowLossWordLast(RefreshContext& c) { c.ShowTextOrNothing(WordAt(kLossToleranceWords, 4)); }
 
-void ShowOrderName(RefreshContext& c) { ShowTextOrNothing(c, OrderNameOf(TheWorldHere(), c.id)); }
+void ShowOrderName(RefreshContext& c) { c.ShowTextOrNothing(OrderNameOf(TheWorldHere(), c.id)); }
 
 void ShowOrderPicture(RefreshContext& c) {
     c.StateOnly();

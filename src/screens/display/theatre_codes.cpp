@@ -138,6 +138,11 @@ std::uint32_t LoadStateFlags(const RegionState& state) {
 
 bool IsLocalHex(const Hex* hex) { return hex && hex->ownerSlot == W().simulation.localSlot; }
 
+// A hex of the local player with a facility building in category k.
+bool IsBuildingHex(const Hex* hex, int k) {
+    return IsLocalHex(hex) && FindOnHex(*hex, [k](const Unit& unit) { return BuildsInCategory(unit, k); });
+}
+
 // ---- Theatres ----
 
 void FillTheatres(RefreshContext& c) {
@@ -261,10 +266,9 @@ void ShowIfTheatreReferenceHex(RefreshContext& c) {
 void ShowBuildFigure(RefreshContext& c) {
     const int k = Category();
     if (k < 0 || !c.region) return c.ShowNothing();
-    const bool capacity = c.object->obUdef != 0;
-    const std::int64_t hexCapacity = IsLocalHex(c.hex) ? CapacityBuildingOn(*c.hex, k) : 0;
-    if (hexCapacity > 0) c.ShowInt(capacity ? ShownCount(hexCapacity) : ComplexLoad(*c.hex, k));
-    else c.ShowInt(capacity ? c.region->garrisonCapacity[k] : c.region->garrisonCount[k]);
+    if (c.object->obUdef != 0) return c.ShowInt(ShownBuildCapacity(c.hex, *c.region, k, true));
+    if (IsBuildingHex(c.hex, k)) c.ShowInt(ComplexLoad(*c.hex, k));
+    else c.ShowInt(c.region->garrisonCount[k]);
 }
 
 // 2216: the hex's figure alone, 0 without a hex.
@@ -481,6 +485,12 @@ void ShowIfCounterE(RefreshContext& c) {
 }
 
 }  // namespace
+
+std::int32_t ShownBuildCapacity(const Hex* hex, const Region& region, int category, bool missilesOnHex) {
+    if (category < 0 || category >= kMovementTypes) return 0;
+    const bool onHex = (missilesOnHex || category < kMovementTypes - 1) && IsBuildingHex(hex, category);
+    return onHex ? ShownCount(CapacityBuildingOn(*hex, category)) : region.garrisonCapacity[category];
+}
 
 void RegisterTheatreCodes(DisplayCodeTable& table) {
     table.Register(2150, FillTheatres);
