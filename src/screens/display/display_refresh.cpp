@@ -466,6 +466,7 @@ bool DisplayCodeTable::Register(std::int32_t code, DisplayBody body) {
 void RegisterDisplayFamilies(DisplayCodeTable& table) {
     // One line per family file, in code order.
     RegisterKeepCodes(table);
+    RegisterDesignCodes(table);
     RegisterInterfaceCodes(table);
     RegisterRegionCodes(table);
     RegisterSettingsCodes(table);
@@ -486,6 +487,7 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterEditorCodes(table);
     RegisterNewsCodes(table);
     RegisterDepartmentListCodes(table);
+    RegisterUnitIconCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {
@@ -535,6 +537,8 @@ ScopedDisplayServices::~ScopedDisplayServices() { g_services = previous_; }
 // ---- The refresh ----
 
 void BeginDisplayRefreshPass() { ++g_pass; }
+
+std::uint64_t DisplayRefreshPass() { return g_pass; }
 
 bool PreviewShown() { return (TheWorld().simulation.viewFlags & kViewPreview) != 0; }
 
