@@ -33,13 +33,6 @@ constexpr std::uint16_t kFrigate = 32;
 constexpr std::uint32_t kDepotBase = 21006;  // complex-kind bit 2
 constexpr std::uint32_t kHarbourBase = 21004;  // bit 3, which outranks bit 2
 
-std::set<std::int32_t> CodesOf(const DisplayCodeTable& table) {
-    std::set<std::int32_t> codes;
-    for (std::int32_t code = 0; code < kDisplayCodeCount; ++code)
-        if (table.Find(code)) codes.insert(code);
-    return codes;
-}
-
 class DesignCodesTest : public DisplayHarness {
 protected:
     void SetUp() override {
@@ -81,25 +74,16 @@ protected:
 
     Region& local() { return *world().RegionAtSlot(1); }
     Hex& At(int x, int y) { return world().hexes[y * world().mapHeader.width + x]; }
+    // A design of the 1990s.
     UnitClass& Class(std::uint32_t index, const char* name, std::uint8_t kind, std::uint8_t category) {
-        UnitClass& c = world().unitClasses[index];
-        StrSet(c.name, name);
-        c.kind = kind;
-        c.category = category;
-        c.baseQuantity = 1;
+        UnitClass& c = NamedClass(index, name, kind, category);
         c.introYear = 90;
         return c;
     }
-    Unit* AddUnit(std::uint16_t classId, int x = 4, int y = 6) {
-        Unit* u = NewRecord<Unit>();
-        u->unitId = std::uint32_t(world().units.Count() + 1);
-        u->classId = classId;
-        u->unitClass = classId;
-        u->ownerSlot = 1;
+    Unit* AddUnit(std::uint16_t classId, int x = 4) {
+        Unit* u = ListedUnit(classId);
         u->x = std::int16_t(x);
-        u->y = std::int16_t(y);
         u->strength = 2.5f;
-        InsertUnitById(world().units, u);
         return u;
     }
     // An object whose context unit is the units panel's.
@@ -132,7 +116,7 @@ TEST_F(DesignCodesTest, TheTableHoldsExactlyTheFamilysCodesAndTheGameRegistersTh
     const std::set<std::int32_t> listed(std::begin(kDesignCodes), std::end(kDesignCodes));
     DisplayCodeTable alone;
     RegisterDesignCodes(alone);
-    EXPECT_EQ(CodesOf(alone), listed);
+    EXPECT_EQ(RegisteredCodes(alone), listed);
     EXPECT_TRUE(alone.Clashes().empty());
     for (std::int32_t code : listed) EXPECT_NE(TheDisplayCodeTable().Find(code), nullptr) << code;
 }

@@ -28,13 +28,6 @@ const std::int32_t kSharedCodes[] = {2174};
 constexpr std::uint16_t kTank = 30;
 constexpr std::uint16_t kTransport = 31;
 
-std::set<std::int32_t> CodesOf(const DisplayCodeTable& table) {
-    std::set<std::int32_t> codes;
-    for (std::int32_t code = 0; code < kDisplayCodeCount; ++code)
-        if (table.Find(code)) codes.insert(code);
-    return codes;
-}
-
 class UnitIconCodesTest : public DisplayHarness {
 protected:
     void SetUp() override {
@@ -44,8 +37,8 @@ protected:
         world().simulation.unitClassCount = 22000;
         world().simulation.viewFlags = 0;
         world().worldMarket->battstrdefault[1] = 4.0f;
-        Class(kTank, "Tank", 1, 0);
-        Class(kTransport, "Transport", 1, 0).cargoCapacity = 10;
+        NamedClass(kTank, "Tank", 1, 0);
+        NamedClass(kTransport, "Transport", 1, 0).cargoCapacity = 10;
         TheGameUi().mapActionMode = 0;
         BeginDisplayRefreshPass();
     }
@@ -56,26 +49,6 @@ protected:
     }
 
     Region& local() { return *world().RegionAtSlot(1); }
-    UnitClass& Class(std::uint32_t index, const char* name, std::uint8_t kind, std::uint8_t category) {
-        UnitClass& c = world().unitClasses[index];
-        StrSet(c.name, name);
-        c.kind = kind;
-        c.category = category;
-        c.baseQuantity = 1;
-        return c;
-    }
-    Unit* AddUnit(std::uint16_t classId) {
-        Unit* u = NewRecord<Unit>();
-        u->unitId = std::uint32_t(world().units.Count() + 1);
-        u->classId = classId;
-        u->unitClass = classId;
-        u->ownerSlot = 1;
-        u->x = 4;
-        u->y = 6;
-        u->strength = 2.0f;
-        InsertUnitById(world().units, u);
-        return u;
-    }
     OutputRecord OfUnit(const Unit* unit, std::int32_t code, std::int32_t udef = 0, std::int32_t type = kHapTypeBitmap) {
         TheInterface().panelUnit = unit ? UnitInterfaceWord(unit) : 0;
         return RefreshNew({.type = type, .data = code, .udef = udef, .xc = {0, 8, 0, 0}});
@@ -106,7 +79,7 @@ TEST_F(UnitIconCodesTest, TheTableHoldsExactlyTheFamilysCodesAndTheGameRegisters
     const std::set<std::int32_t> listed(std::begin(kUnitIconCodes), std::end(kUnitIconCodes));
     DisplayCodeTable alone;
     RegisterUnitIconCodes(alone);
-    EXPECT_EQ(CodesOf(alone), listed);
+    EXPECT_EQ(RegisteredCodes(alone), listed);
     EXPECT_TRUE(alone.Clashes().empty());
     for (std::int32_t code : listed) EXPECT_NE(TheDisplayCodeTable().Find(code), nullptr) << code;
     for (std::int32_t code : kSharedCodes) EXPECT_NE(TheDisplayCodeTable().Find(code), nullptr) << code;
@@ -135,7 +108,7 @@ TEST_F(UnitIconCodesTest, TheRatingPlacesTheStatisticInItsClasssRange) {
     tank.liftCapacity = 2.0f;
     Range(29, 1, 7.0f, 8.0f, 1.0f);
     EXPECT_EQ(Rating(29).frame, 4);  // 2 x default size 4 = 8: above the midpoint 7.5
-    Unit* unit = AddUnit(kTank);
+    Unit* unit = ListedUnit(kTank);
     unit->strength = 1.0f;
     TheInterface().panelUnit = UnitInterfaceWord(unit);
     EXPECT_EQ(RefreshNew({.type = kHapTypeBitmap, .data = 2493, .udef = 29, .xc = {0, 8, 0, 0}}).frame, 0);
@@ -205,7 +178,7 @@ TEST_F(UnitIconCodesTest, TrainingFiguresAndButtons) {
 }
 
 TEST_F(UnitIconCodesTest, TheContextUnitsStateIcons) {
-    Unit* unit = AddUnit(kTank);
+    Unit* unit = ListedUnit(kTank);
     unit->targetSize = 4.0f;
     // Under construction: below 98 % of its size; frame 2 while it stands on its own, else 1.
     OutputRecord building = OfUnit(unit, 2341);
@@ -278,15 +251,15 @@ TEST_F(UnitIconCodesTest, ClassCodesByIdAndTheCargoLimit) {
     EXPECT_FALSE(RefreshNew({.data = 2447, .udef = kTransport}).selected);
     EXPECT_FALSE(RefreshNew({.data = 2447, .udef = 22000}).visible);
 
-    Class(21152, "Agents", 0, 0).localActive = 6;
+    NamedClass(21152, "Agents", 0, 0).localActive = 6;
     EXPECT_EQ(RefreshNew({.data = 2440}).intValue, 6);
 
-    Class(349, "Covert team", 0, 0);
+    NamedClass(349, "Covert team", 0, 0);
     EXPECT_FALSE(RefreshNew({.data = 2655, .udef = 349}).visible);
     EXPECT_TRUE(RefreshNew({.data = 2655, .udef = kTank}).visible);
 
     // The panel's transport offers 10 places a unit of strength, a quarter counted in whole units.
-    Unit* transport = AddUnit(kTransport);
+    Unit* transport = ListedUnit(kTransport);
     TheInterface().panelUnit = UnitInterfaceWord(transport);
     world().unitClasses[kTank].cargoWeight = 6;
     EXPECT_FALSE(RefreshNew({.data = 2674, .udef = kTank}).visible);
