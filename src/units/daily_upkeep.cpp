@@ -3,6 +3,8 @@
 #include "units/daily_upkeep.h"
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
 
 #include <xmmintrin.h>
 
@@ -26,6 +28,7 @@ namespace {
 
 constexpr int kStatistics = kClassStatistics;
 static_assert(kStatistics % 4 == 0 && kStatistics * kUnitClassKinds <= kUnitKindStats);  // recorded four at a time
+static_assert(kClassStatRecords == kUnitKindStats);
 constexpr std::int32_t kCargoByteMax = 255;
 constexpr int kProductionEffect = 15;      // tech effect on how fast units are built
 constexpr std::uint32_t kWorldOrgBonus = 0x1;  // Region::worldOrgFlags
@@ -154,6 +157,7 @@ void World::DailyUnitUpkeep() {
             WalkQueue(*this, UnitQueueSet::kReserve, r, queue, [&](Unit& unit) { ReserveUnitDailyUpkeep(day, unit); });
         region->personnelCost = (region->popminreserve * 0.04f + region->personnelInService) * region->gdpc * 2.0f;
     }
+    PublishUnitClassStatistics(*this);
 }
 
 void RecordUnitCargoCapacity(Region& region, const Unit& unit) {
@@ -167,6 +171,24 @@ void RecordUnitCargoCapacity(Region& region, const Unit& unit) {
     region.cargoCapacityMax[branch] = std::max(region.cargoCapacityMax[branch], v);
     region.cargoCapacityMin[branch] =
         region.cargoCapacityMin[branch] == 0 ? v : std::min(region.cargoCapacityMin[branch], v);
+}
+
+namespace {
+
+// What the screens read of the class statistics: the last whole walk's.
+float g_publishedStats[kUnitKindStats][4] = {};
+
+}  // namespace
+
+void PublishUnitClassStatistics(World& world) {
+    std::lock_guard<std::recursive_mutex> step(world.Lock(WorldLock::SimulationStep));
+    std::memcpy(g_publishedStats, world.unitKindStats, sizeof g_publishedStats);
+}
+
+void CopyPublishedUnitClassStatistics(World& world, float (&out)[kClassStatRecords][4]) {
+    static_assert(sizeof out == sizeof g_publishedStats);
+    std::lock_guard<std::recursive_mutex> step(world.Lock(WorldLock::SimulationStep));
+    std::memcpy(out, g_publishedStats, sizeof out);
 }
 
 void RecordUnitClassStatistics(World& world, const Unit& unit) {

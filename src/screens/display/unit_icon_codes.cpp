@@ -3,15 +3,13 @@
 // flags, experience, reserve and cargo limits), the icons of the units panel's selection, the
 // training programmes' figures and the intelligence panel's training buttons.
 //
-// The rating compares with the day's ranges of the military class (World::unitKindStats), which
-// the simulation thread rewrites at the day's unit walk: the screens read them from a copy taken
-// once a refresh pass under the simulation-step lock, so no icon is drawn from a half-written row.
+// The rating compares with the day's ranges of the military class as the last whole unit walk left
+// them (PublishUnitClassStatistics, under the simulation-step lock): the screens copy them once a
+// refresh pass under that lock, so no icon is drawn from a half-written row.
 // A statistic, programme, class or selection value that a layout or a record names is looked up
 // only inside its table: outside it nothing is shown.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <mutex>
 
 #include "gui/bitmap.h"
 #include "gui/hap_object.h"
@@ -22,6 +20,7 @@
 #include "screens/interface_state.h"
 #include "sim/unit_cost.h"
 #include "units/class_figures.h"
+#include "units/daily_upkeep.h"
 #include "units/interface_handle.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -51,18 +50,15 @@ constexpr std::int32_t kRatingHighest = 4;
 constexpr float kThird = 0.33333334f;
 
 // The day's statistics per (statistic, military class): {count, mean, maximum, minimum}.
-using ClassStatTable = float[kUnitKindStats][4];
+using ClassStatTable = float[kClassStatRecords][4];
 
-// The copy of the day's statistics this pass reads, taken at the pass's first rating icon.
+// The copy of the published statistics this pass reads, taken at the pass's first rating icon.
 const ClassStatTable& ClassStatsOfPass() {
     static ClassStatTable copy = {};
     static std::uint64_t copiedPass = 0;
     if (copiedPass != DisplayRefreshPass()) {
         copiedPass = DisplayRefreshPass();
-        World& world = W();
-        // The day's unit walk rewrites the table inside the simulation step.
-        std::lock_guard<std::recursive_mutex> step(world.Lock(WorldLock::SimulationStep));
-        std::memcpy(copy, world.unitKindStats, sizeof copy);
+        CopyPublishedUnitClassStatistics(W(), copy);
     }
     return copy;
 }

@@ -10,6 +10,7 @@
 #include "screens/display/display_harness.h"
 #include "sim/world_market.h"
 #include "units/class_figures.h"
+#include "units/daily_upkeep.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_order.h"
@@ -53,13 +54,15 @@ protected:
         TheInterface().panelUnit = unit ? UnitInterfaceWord(unit) : 0;
         return RefreshNew({.type = type, .data = code, .udef = udef, .xc = {0, 8, 0, 0}});
     }
-    // The day's range of statistic `stat` for military class `kind`: {count, mean, maximum, minimum}.
+    // The day's range of statistic `stat` for military class `kind` ({count, mean, maximum, minimum}),
+    // as the day's walk records and then publishes it.
     void Range(int stat, int kind, float mid, float max, float min) {
         float* row = world().unitKindStats[stat * kUnitClassKinds + kind];
         row[0] = 3.0f;
         row[1] = mid;
         row[2] = max;
         row[3] = min;
+        PublishUnitClassStatistics(world());
         BeginDisplayRefreshPass();
     }
     OutputRecord Rating(std::int32_t udef) {
@@ -121,15 +124,19 @@ TEST_F(UnitIconCodesTest, TheRatingPlacesTheStatisticInItsClasssRange) {
     EXPECT_FALSE(Rating(9).visible);
 }
 
-TEST_F(UnitIconCodesTest, TheRatingReadsTheRangesOfThePassWhole) {
+TEST_F(UnitIconCodesTest, TheRatingReadsTheRangesTheWalkPublishedOnceAPass) {
     UnitClass& tank = world().unitClasses[kTank];
     tank.attackValues[1] = 10;
     Range(9, 1, 10.0f, 20.0f, 1.0f);
     EXPECT_EQ(Rating(9).frame, 3);
-    // The day's walk rewrites the row while the pass runs: the pass keeps the copy it took.
+    // The day's walk fills the table (here: a middle of 50): the screens go on with the last one
+    // published until the walk has recorded every unit.
     float* row = world().unitKindStats[9 * kUnitClassKinds + 1];
     row[1] = 50.0f;
+    BeginDisplayRefreshPass();
     EXPECT_EQ(Rating(9).frame, 3);
+    PublishUnitClassStatistics(world());
+    EXPECT_EQ(Rating(9).frame, 3) << "the pass keeps the copy it took";
     BeginDisplayRefreshPass();
     EXPECT_EQ(Rating(9).frame, 0);  // 10 against a middle of 50 and a minimum of 1
 }
