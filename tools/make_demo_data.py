@@ -1193,6 +1193,12 @@ TRAINING = [
      25.0, 84.0),
     (5, "Fleet and squadron work-up", "A month of sorties and sea trials before deployment.", 25000.0, 30.0, 0xE,
      12.0, 30.0),
+    # The programmes the units and intelligence panels show beside the first five (rows 6 to 8).
+    (6, "Air combat school", "Three weeks of dogfights, strike runs and night flying.", 18000.0, 21.0, 0x2,
+     14.0, 21.0),
+    (7, "Gunnery and damage control", "Two weeks at sea drilling the guns and the repair parties.", 9000.0, 14.0,
+     0x4, 9.0, 28.0),
+    (8, "Silent running patrol", "Five weeks submerged on a practice patrol.", 30000.0, 35.0, 0x8, 18.0, 35.0),
 ]
 
 # Treaty types (RTREATIES): index, name, description, parent, two bytes, weight.
@@ -3239,6 +3245,12 @@ def write_variables():
                         "Awaiting a prerequisite"]),
         ("resstate", ["Under research", "On hold", "Blocked by a prerequisite", "Ready to research"]),
         ("publicopinion", ["Outraged", "Uneasy", "Indifferent", "Pleased", "Enthusiastic"]),
+        # A unit's short status (active, in reserve or aboard, building, standing down, active with
+        # work held, building held, building on undeveloped land) and the mail reader's controls
+        # (entry 7 stands for an item without a text).
+        ("ugstatshort", ["Active", "Reserve", "Building", "Standing down", "Work held", "Building held",
+                         "Building afield"]),
+        ("emailcontrols", ["Reply", "Forward", "Delete", "Keep", "Previous", "Next", "Close", "(no text)"]),
         ("lansubdept", ["Sites", "Complexes", "Markers", "Theatres"]),
         ("prosubdept", ["Products", "Facilities", "Market"]),
         ("ressubdept", ["Projects", "Technologies", "Designs", "Institutes"]),

@@ -3,12 +3,14 @@
 #include "units/daily_upkeep.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <cstring>
+#include <mutex>
 
 #include <xmmintrin.h>
 
 #include "regions/budget.h"
 #include "regions/region.h"
+#include "units/class_figures.h"
 #include "units/hex_chain.h"
 #include "units/unit_queue.h"
 #include "units/unit.h"
@@ -18,15 +20,15 @@
 #include "world/game_math.h"
 #include "world/game_setup.h"
 #include "world/lookups.h"
-#include "world/spotting_range.h"
 #include "world/world.h"
 
 namespace vt {
 
 namespace {
 
-constexpr int kStatistics = 40;
+constexpr int kStatistics = kClassStatistics;
 static_assert(kStatistics % 4 == 0 && kStatistics * kUnitClassKinds <= kUnitKindStats);  // recorded four at a time
+static_assert(kClassStatRecords == kUnitKindStats);
 constexpr std::int32_t kCargoByteMax = 255;
 constexpr int kProductionEffect = 15;      // tech effect on how fast units are built
 constexpr std::uint32_t kWorldOrgBonus = 0x1;  // Region::worldOrgFlags
@@ -34,54 +36,6 @@ constexpr std::uint32_t kWorldOrgBonus = 0x1;  // Region::worldOrgFlags
 constexpr int kProducedQueues[] = {0, 1, 2, 3, 5};
 constexpr int kActiveQueues[] = {0, 1, 2, 3};
 constexpr int kReserveQueues[] = {0, 1, 2, 3, 5};
-
-int SumOf(const std::uint16_t (&values)[9], std::initializer_list<int> entries) {
-    int sum = 0;
-    for (int e : entries) sum += values[e];
-    return sum;
-}
-
-float StatisticValue(const World& world, int s, const UnitClass& c, const Unit& unit) {
-    const std::uint16_t(&a)[9] = c.attackValues;
-    const std::uint32_t rules = world.gameSetup.ruleFlags;
-    switch (s) {
-        case 2: return float(c.speed);
-        case 3: {
-            float v = c.range;
-            if ((c.classFlags & UnitClass::ClassFlag::missile) && !(rules & GameSetup::RuleFlag::nomisrangemult) &&
-                v < 1000.0f) {
-                const float h = world.simulation.hexSize[0];
-                v = v * (h - (h - 1.0f) * v * 0.001f);
-            }
-            return v;
-        }
-        case 5: {
-            const float v = c.sensors[0] < kSpottingRecords ? world.spottingRecords[c.sensors[0]].range : 0.0f;
-            return ScaledSpottingRange(v, world.simulation, rules);
-        }
-        case 28: return float(c.cargoCapacity) * unit.strength;
-        case 29: return c.liftCapacity * unit.strength;
-        case 32: return float(c.aircraftCapacity);
-        case 34: return float(CargoPlacesPerUnit(c));
-        case 35:
-            switch (c.kind) {
-                case 0: case 1: case 2: case 3: case 4: case 7: return float(SumOf(a, {1, 0, 8}));
-                case 5: case 9: case 21: return float(SumOf(a, {4, 3, 5}));
-                case 8: case 10: case 12: return float(SumOf(a, {1, 0, 8, 2, 6}));
-                case 11: return float(SumOf(a, {1, 0, 8, 2, 6, 3, 4}));
-                case 13: case 15: case 16: case 17: case 18: case 19: return float(SumOf(a, {6, 3, 7}));
-                case 6: case 14: case 20: return c.liftCapacity * unit.strength;
-                default: return 0.0f;
-            }
-        case 36: return float(SumOf(a, {1, 0, 8}));
-        case 37: return float(SumOf(a, {4, 3, 5}));
-        case 38: return float(SumOf(a, {7, 6}));
-        default:
-            if (s >= 8 && s <= 16) return float(a[s - 8]);
-            if (s >= 17 && s <= 20) return float(c.defenceValues[s - 17]);
-            return 0.0f;
-    }
-}
 
 // What a transport's carried units take of its cargo places. A chain is at most as long as there
 // are units, which also ends a chain that a damaged file has closed into a loop.
@@ -203,6 +157,7 @@ void World::DailyUnitUpkeep() {
             WalkQueue(*this, UnitQueueSet::kReserve, r, queue, [&](Unit& unit) { ReserveUnitDailyUpkeep(day, unit); });
         region->personnelCost = (region->popminreserve * 0.04f + region->personnelInService) * region->gdpc * 2.0f;
     }
+    PublishUnitClassStatistics(*this);
 }
 
 std::int32_t CargoPlacesFree(const Unit& transport, const UnitClass& c) {
@@ -222,11 +177,29 @@ void RecordUnitCargoCapacity(Region& region, const Unit& unit) {
         region.cargoCapacityMin[branch] == 0 ? v : std::min(region.cargoCapacityMin[branch], v);
 }
 
+namespace {
+
+// What the screens read of the class statistics: the last whole walk's.
+float g_publishedStats[kUnitKindStats][4] = {};
+
+}  // namespace
+
+void PublishUnitClassStatistics(World& world) {
+    std::lock_guard<std::recursive_mutex> step(world.Lock(WorldLock::SimulationStep));
+    std::memcpy(g_publishedStats, world.unitKindStats, sizeof g_publishedStats);
+}
+
+void CopyPublishedUnitClassStatistics(World& world, float (&out)[kClassStatRecords][4]) {
+    static_assert(sizeof out == sizeof g_publishedStats);
+    std::lock_guard<std::recursive_mutex> step(world.Lock(WorldLock::SimulationStep));
+    std::memcpy(out, g_publishedStats, sizeof out);
+}
+
 void RecordUnitClassStatistics(World& world, const Unit& unit) {
     const UnitClass* c = UnitClassAt(world, unit.classId);
     if (!c || c->kind >= kUnitClassKinds) return;
     alignas(16) float values[kStatistics];
-    for (int s = 0; s < kStatistics; ++s) values[s] = StatisticValue(world, s, *c, unit);
+    for (int s = 0; s < kStatistics; ++s) values[s] = ClassStatisticValue(world, s, *c, unit.strength);
     // Four statistics at a time, each lane with the same operations, in the same order, as its
     // statistic on its own: the first unit of a kind sets count 1 and its value as mean, maximum and
     // minimum; a later one raises the count and moves the mean, maximum and minimum.

@@ -48,5 +48,13 @@ void RecordUnitCargoCapacity(Region& region, const Unit& unit);
 std::int32_t CargoPlacesFree(const Unit& transport, const UnitClass& transportClass);
 // ... and the day's class statistics of World::unitKindStats (active and reserve units).
 void RecordUnitClassStatistics(World& world, const Unit& unit);
+// Hands the statistics every unit has been recorded in to the screens: copied whole under the
+// simulation-step lock into the table the screens read, once the day's walk (or a load) has
+// recorded every unit. The screens never read World::unitKindStats while the walk fills it.
+void PublishUnitClassStatistics(World& world);
+// The statistics as the last whole walk published them ({count, mean, maximum, minimum} per
+// statistic and military class), copied under the simulation-step lock.
+inline constexpr int kClassStatRecords = 22 * 40;  // per statistic (40) and military class (22)
+void CopyPublishedUnitClassStatistics(World& world, float (&out)[kClassStatRecords][4]);
 
 }  // namespace vt

@@ -322,6 +322,7 @@ void SettleUnits(Finish& f) {
         unit = next;
     }
     PlaceWaitingUnits(f, waitingForBase);
+    PublishUnitClassStatistics(world);
     world.unitReferencesHoldSaveKeys = false;
 }
 

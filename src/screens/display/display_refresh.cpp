@@ -478,6 +478,7 @@ void RefreshContext::SetWordListText(const char* value) {
 void RegisterDisplayFamilies(DisplayCodeTable& table) {
     // One line per family file, in code order.
     RegisterKeepCodes(table);
+    RegisterDesignCodes(table);
     RegisterInterfaceCodes(table);
     RegisterRegionCodes(table);
     RegisterSettingsCodes(table);
@@ -508,6 +509,7 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterRelationSettingCodes(table);
     RegisterContextHexCodes(table);
     RegisterUnitOrderCodes(table);
+    RegisterUnitIconCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {
@@ -557,6 +559,8 @@ ScopedDisplayServices::~ScopedDisplayServices() { g_services = previous_; }
 // ---- The refresh ----
 
 void BeginDisplayRefreshPass() { ++g_pass; }
+
+std::uint64_t DisplayRefreshPass() { return g_pass; }
 
 bool PreviewShown() { return (TheWorld().simulation.viewFlags & kViewPreview) != 0; }
 

@@ -11,6 +11,7 @@
 // keeps units and projects as words, so a body resolves them at its own use.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -262,6 +263,9 @@ void RegisterContextHexCodes(DisplayCodeTable& table);
 // facility survey, one unit's state buttons, strength bar, distance, upkeep and load room, and a
 // facility class's products and build branch (display/unit_order_codes.cpp).
 void RegisterUnitOrderCodes(DisplayCodeTable& table);
+// The 8-bit counter of a facility that the hex boxes add up over a hex's slots and the unit panels
+// test (display/hex_codes.cpp).
+std::uint8_t FacilityCounter(const Unit& facility);
 // The theatre and battle-zone pages and the defence build panels: the chosen theatre, the local
 // region's theatre and area settings, the unit counters per theatre and area, the facilities that
 // build by category and the build capacity and load (display/theatre_codes.cpp).
@@ -304,6 +308,13 @@ void RegisterEditorCodes(DisplayCodeTable& table);
 // the mail and objective counts, an objective's state and importance, the cabinet priority texts
 // and the scenario's splash picture (display/news_codes.cpp).
 void RegisterNewsCodes(DisplayCodeTable& table);
+// A unit's strength and status word, a design's name, cost terms and base facility, a research
+// project's progress and state, the Tech text, and a news item's date, reporter and text
+// (display/design_codes.cpp).
+void RegisterDesignCodes(DisplayCodeTable& table);
+// The rating icons of a design's statistics, the context unit's state icons, the selection's
+// icons, the training programmes' figures and buttons (display/unit_icon_codes.cpp).
+void RegisterUnitIconCodes(DisplayCodeTable& table);
 // The department panels' list boxes: each filled through its panel filler, its selection given
 // back and its open group published as `InterfaceState::shownListTab`
 // (display/department_list_codes.cpp).
@@ -394,6 +405,16 @@ void RefreshDisplayObject(HapScreen& screen, HapObject* object);
 // Starts a refresh pass: the preview copy of the local region is taken once for the pass (at its
 // first object that needs it), not once per object.
 void BeginDisplayRefreshPass();
+// The refresh pass running: a body that copies a table the simulation rewrites takes its copy once
+// a pass, when this number has moved on.
+std::uint64_t DisplayRefreshPass();
+
+// A figure another thread writes while the screens show it (a unit's strength or order words, a
+// class's counters, a region's counts), read whole.
+template <class T>
+T LoadShown(const T& field) {
+    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+}
 
 // Brings a signed panel number into the panel tables: negative counts as 0, above 99 as 99.
 inline std::int32_t PanelIndexOf(std::int32_t value) {

@@ -51,9 +51,6 @@ constexpr std::uint32_t kFlagRunning = 1u << 31;
 constexpr int kZoomOutEntry = 10;
 constexpr int kCapitalContext = 6;
 
-// The facility counter code 2565 adds up.
-std::uint8_t FacilityCounter(const Unit& facility) { return facility.trainingDaysLeft; }
-
 World& W() { return TheWorld(); }
 
 // The hex at a packed position, or null for (0, 0) and off the map.
@@ -343,6 +340,8 @@ void FillMarkerList(RefreshContext& c) {
 }  // namespace
 
 bool MapZoomedOut() { return TheOptions().zoomvalues[kZoomOutEntry] < MapView::Zoom(); }
+
+std::uint8_t FacilityCounter(const Unit& facility) { return facility.trainingDaysLeft; }
 
 void RegisterHexCodes(DisplayCodeTable& table) {
     table.Register(2161, SelectIfBrushFlag<kBrushRemoveLinks>);

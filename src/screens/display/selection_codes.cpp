@@ -517,6 +517,7 @@ void RegisterSelectionCodes(DisplayCodeTable& table) {
     table.Register(1922, ShowViewDistance);
     table.Register(1930, ShowOrderName);
     table.Register(1931, ShowOrderPicture);
+    table.Register(2174, ShowOrderPicture);
     table.Register(2177, ShowOrderName);
 
     // The context unit and unit rows.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "shell/options.h"
 #include "support/finish_load_support.h"
 #include "units/interface_handle.h"
+#include "units/unit.h"
+#include "units/unit_class.h"
 #include "regions/news.h"
 #include "world/record_heap.h"
 
@@ -86,6 +89,14 @@ public:
     }
     bool ShiftDown() override { return shift; }
 };
+
+// The codes a table has bodies for, to compare with a family's list.
+inline std::set<std::int32_t> RegisteredCodes(const DisplayCodeTable& table) {
+    std::set<std::int32_t> codes;
+    for (std::int32_t code = 0; code < kDisplayCodeCount; ++code)
+        if (table.Find(code)) codes.insert(code);
+    return codes;
+}
 
 class DisplayHarness : public FinishLoadTestBase {
 protected:
@@ -199,6 +210,29 @@ public:
     static inline std::vector<std::string> calls;
 
 protected:
+
+    // Unit class row `index` in use: named, of the military class and category.
+    UnitClass& NamedClass(std::uint32_t index, const char* name, std::uint8_t kind, std::uint8_t category) {
+        UnitClass& c = world().unitClasses[index];
+        StrSet(c.name, name);
+        c.kind = kind;
+        c.category = category;
+        c.baseQuantity = 1;
+        return c;
+    }
+    // A unit of the class, the local region's, at (4, 6) with strength 2, in the unit list.
+    Unit* ListedUnit(std::uint16_t classId) {
+        Unit* u = NewRecord<Unit>();
+        u->unitId = std::uint32_t(world().units.Count() + 1);
+        u->classId = classId;
+        u->unitClass = classId;
+        u->ownerSlot = 1;
+        u->x = 4;
+        u->y = 6;
+        u->strength = 2.0f;
+        InsertUnitById(world().units, u);
+        return u;
+    }
 
     // A news item of template `templateId` (the template made when missing), owned by the test.
     NewsItem* MakeItem(std::uint32_t templateId, std::uint8_t sender = 0) {
