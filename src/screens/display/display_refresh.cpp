@@ -328,7 +328,7 @@ std::int32_t OtherSlot(const RefreshContext& c, World& world, const InterfaceSta
 const OfferHalf* OfferHalfOf(World& world, std::int32_t otherSlot, std::int32_t mode) {
     if (!world.offers || otherSlot < 0 || otherSlot >= kRegionSlots) return nullptr;
     const DiplomacyOffer& offer = world.offers[otherSlot];
-    return mode != 0 ? &offer.requested : &offer.offered;
+    return OfferSideOfMode(mode) != 0 ? &offer.requested : &offer.offered;
 }
 
 // Output step 4: the attention rings that the current e-mail item asks for.
@@ -481,6 +481,9 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterEditorCodes(table);
     RegisterNewsCodes(table);
     RegisterDepartmentListCodes(table);
+    RegisterCabinetCodes(table);
+    RegisterDiplomacyCodes(table);
+    RegisterOfferEditorCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {
