@@ -3217,6 +3217,15 @@ def write_variables():
         # relation level to the player, the land initiative and automation levels, the platform
         # types and the missile attack kinds.
         ("stance", ["Own", "Allied", "Neutral", "At war"]),
+        # The cabinet and diplomacy panels: a minister's disposition, the regions a design is
+        # offered in (entry 0 every region, 1..31 one region's letter, 32 several or none), the
+        # battle zone and theatre words, the unit report's rows, and the predicted reply to an offer.
+        ("cabinetdisposition", ["Loyal", "Reserved", "Restless", "Defiant"]),
+        ("milregions", ["All regions"] + ["Region %s" % chr(64 + b) for b in range(1, 32)] + ["Several regions"]),
+        ("selbzth", ["Battle zone", "Theatre"]),
+        ("hexmaprtug", ["Units", "Land units", "Air units", "Sea units", "Missiles", "Facilities", "Reserves",
+                        "In production", "Damaged", "Moving", "Idle"]),
+        ("tradeaccept", ["Will refuse", "Undecided", "Will accept"]),
         ("staterel", ["Hostile", "Cool", "Correct", "Cordial", "Close"]),
         ("landinit", ["Standing down", "Cautious", "Measured", "Bold", "Relentless"]),
         ("autobuild1", ["Manual", "Assisted", "Automatic"]),

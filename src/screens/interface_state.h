@@ -32,6 +32,7 @@ enum InterfaceStateBits : std::uint32_t {
     kInterfaceRegionsWithoutMaster = 0x2,  // region lists (and the relation colouring) leave out colonies
     kInterfaceSkipEmptyRegions = 0x4,  // the region lists leave out empty and defunct slots
     kInterfacePanelSwitch = 0x8,  // a panel switch (its toggle button)
+    kInterfaceTradeListEmpty = 0x20,  // the offer editor's list of trade lines between the two regions is empty
     kInterfacePaused = 0x40,
     kInterfaceResumeAfterLoad = 0x80,
     kInterfaceListsSavedGames = 0x100,  // the lobby lists saved games (mirrors lobbyPage 1)

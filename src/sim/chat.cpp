@@ -252,6 +252,12 @@ bool ResolveChatLine(std::uint32_t handle, ChatLineView& out) {
     return false;
 }
 
+std::string ChatRowText(const World& world, std::uint32_t fromSlot, const char* text) {
+    const char* name = "";
+    if (fromSlot != 0 && fromSlot < std::uint32_t(kPlayerSlots)) name = world.playerSlots[fromSlot].GetDisplayName();
+    return std::string(name) + " : " + (text ? text : "");
+}
+
 std::uint32_t FillChatList(ChatListBox& listBox, bool recentOnly) {
     constexpr int kRecentDelay = 5;  // opdelaysms entry: how long a line counts as recent
     const std::uint32_t now = TickCountMs();
@@ -264,10 +270,7 @@ std::uint32_t FillChatList(ChatListBox& listBox, bool recentOnly) {
             // Measured as an interval, so the test stays right across the clock's wrap.
             if (recentOnly && now - line->time >= recentMs) continue;
             ++shown;
-            const char* name = "";
-            if (line->fromSlot != 0 && line->fromSlot < std::uint32_t(kPlayerSlots))
-                name = world.playerSlots[line->fromSlot].GetDisplayName();
-            listBox.AddTextRow(std::string(name) + " : " + StrGet(line->text), shown);
+            listBox.AddTextRow(ChatRowText(world, line->fromSlot, StrGet(line->text)), shown);
         }
         MarkChatSeen();
     }

@@ -14,6 +14,7 @@
 
 namespace vt {
 
+class World;
 struct ChatLine;
 struct NetStage;
 struct Options;
@@ -106,6 +107,10 @@ struct ChatLineView {
     std::string text;
 };
 bool ResolveChatLine(std::uint32_t handle, ChatLineView& out);
+
+// A chat line as its row shows it: "<sender's player name> : <text>", the name empty for slot 0
+// and a slot outside the player slots.
+std::string ChatRowText(const World& world, std::uint32_t fromSlot, const char* text);
 
 // The chat panel's list (the screens' list box serves it).
 class ChatListBox {

@@ -87,7 +87,7 @@ void PlaceFromTable(RefreshContext& c, std::span<const char* const> table, std::
 
 // The offer half that the screen's mode edits: 0 the offered half, any other mode the requested.
 std::int32_t& OfferQuantityOfMode(const RefreshContext& c) {
-    return TheInterface().offerQuantity[c.screen->mode != 0 ? 1 : 0];
+    return TheInterface().offerQuantity[OfferSideOfMode(c.screen->mode)];
 }
 
 // ---- Sub-layouts ----

@@ -330,7 +330,7 @@ std::int32_t OtherSlot(const RefreshContext& c, World& world, const InterfaceSta
 const OfferHalf* OfferHalfOf(World& world, std::int32_t otherSlot, std::int32_t mode) {
     if (!world.offers || otherSlot < 0 || otherSlot >= kRegionSlots) return nullptr;
     const DiplomacyOffer& offer = world.offers[otherSlot];
-    return mode != 0 ? &offer.requested : &offer.offered;
+    return OfferSideOfMode(mode) != 0 ? &offer.requested : &offer.offered;
 }
 
 // Output step 4: the attention rings that the current e-mail item asks for.
@@ -510,6 +510,9 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterContextHexCodes(table);
     RegisterUnitOrderCodes(table);
     RegisterUnitIconCodes(table);
+    RegisterCabinetCodes(table);
+    RegisterDiplomacyCodes(table);
+    RegisterOfferEditorCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

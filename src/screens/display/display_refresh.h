@@ -38,6 +38,9 @@ inline constexpr std::int32_t kDisplayNoInt = 0x7fffffff;
 inline constexpr float kDisplayNoFloat = 3.1415927f;
 // Display codes 0 .. kDisplayCodeCount - 1 go through the table; the others take the default.
 inline constexpr std::int32_t kDisplayCodeCount = 2690;
+// The side of an offer a screen's mode edits, and the trade line and quantity it edits with it:
+// 0 (the offered half) for mode 0, 1 (the requested half) for any other mode.
+inline std::int32_t OfferSideOfMode(std::int32_t mode) { return mode != 0 ? 1 : 0; }
 // The per-panel tables of InterfaceState have entries 0..99.
 inline constexpr std::int32_t kLastPanelIndex = 99;
 
@@ -233,6 +236,11 @@ void RegisterLabelCodes(DisplayCodeTable& table);
 // (display/budget_codes.cpp).
 void RegisterBudgetCodes(DisplayCodeTable& table);
 
+// The `stance` word of region slot `slot` seen from `region`'s pending sets: 0 its own slot, 1
+// allied (before at war when a slot stands in both), 3 at war, else 2; -1 for a slot outside
+// 0..255 (region_codes.cpp).
+std::int32_t StanceOfSlot(const Region& region, std::int32_t slot);
+
 // One region's name, flag, government, relation to the context id, DEFCON, forces, counters,
 // economy figures, budget lines, influence, trend arrows and end-of-game text (region_codes.cpp).
 void RegisterRegionCodes(DisplayCodeTable& table);
@@ -245,6 +253,10 @@ void RegisterRegionStatusCodes(DisplayCodeTable& table);
 // dependents, spheres, the world DEFCON, masters and colonies, tech-effect pips, the predicted
 // reply to an offer (relation_codes.cpp).
 void RegisterRelationCodes(DisplayCodeTable& table);
+// The reply the region of `otherSlot` would give to the offer held for it, as the local region
+// predicts it (a `tradeaccept` word); -1 without a local region, an offer table or a slot
+// (relation_codes.cpp).
+std::int32_t PredictedOfferReply(std::int32_t otherSlot);
 
 // The interface's own switches: option and mode toggles, department titles, the date, clock and
 // version, list fillers and sub-layouts, and the road, rail and placement readouts
@@ -285,6 +297,9 @@ void RegisterUnitClassCodes(DisplayCodeTable& table);
 void RegisterClassStatisticsCodes(DisplayCodeTable& table);
 // The satellite programme of the context region by satellite type (display/satellite_codes.cpp).
 void RegisterSatelliteCodes(DisplayCodeTable& table);
+// The satellite type an id names: its last decimal digit, 2 for any digit above 2; a negative id
+// names type 0 (satellite_codes.cpp).
+std::int32_t SatelliteTypeOfId(std::int32_t id);
 
 // The department panels' quick panels and page sets, their list boxes, file-name texts, portrait,
 // toggles and the offer editor's quantity controls (department_page_codes.cpp).
@@ -349,6 +364,15 @@ void RegisterTechOpinionCodes(DisplayCodeTable& table);
 // project's queue state, the computer player's last choice and a class's availability
 // (display/tech_codes.cpp).
 void RegisterTechCodes(DisplayCodeTable& table);
+// Stances, memberships, counters, trade lists, players and chat, relation gauges and the panel
+// switches of the state department and the player panels (display/diplomacy_codes.cpp).
+void RegisterDiplomacyCodes(DisplayCodeTable& table);
+// The diplomacy offer editor: its candidate lists and pages, the edited trade line, treaty texts,
+// zones, expiry, the halves' flags and values and the predicted reply (offer_editor_codes.cpp).
+void RegisterOfferEditorCodes(DisplayCodeTable& table);
+// The cabinet panel: the open post's minister, portrait, concerns and priorities, the leader's
+// portrait and the option check boxes (display/cabinet_codes.cpp).
+void RegisterCabinetCodes(DisplayCodeTable& table);
 
 // The game's table, filled at start-up (InterfaceState::StaticInit); a program whose families
 // register a code twice stops there. Tests put a table of their own in front of it with

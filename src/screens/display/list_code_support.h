@@ -24,6 +24,10 @@ OBLISTBOX* ListBoxOfWord(std::uint32_t word);
 // The named sub-layout of `table` at `index` shown in the container; outside the table, or at an
 // entry without a name, nothing is placed and false comes back.
 bool PlaceLayoutFromTable(HapObject* container, std::span<const char* const> table, std::int64_t index);
+// The word list's text made `text` (null counts as ""), wrapped again only when it changed (wrapping
+// is not free); `resetScroll` sends the list back to its top when it does. Nothing for an object
+// that is not a word list.
+void ShowWordListTextOnChange(HapObject* wordList, const char* text, bool resetScroll);
 // The news list of a hex: every e-mail class, the news and the location filter, at `hex`.
 void FillNewsAt(OBLISTBOX& list, HexCoord hex);
 // The units of every region on the context hex that the player sees, the rows chosen by `filter`.

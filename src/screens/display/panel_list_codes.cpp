@@ -7,6 +7,7 @@
 // a GUI object word resolved at each use. Sub-layouts and words picked by an interface value come
 // from fixed tables through CheckedEntry: outside them nothing is placed and nothing is shown.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "gui/hap_object.h"
@@ -14,6 +15,7 @@
 #include "gui/layout_files.h"
 #include "gui/list_box.h"
 #include "gui/scroller.h"
+#include "gui/word_list.h"
 #include "regions/region.h"
 #include "screens/display/display_refresh.h"
 #include "screens/display/list_code_support.h"
@@ -370,6 +372,14 @@ bool PlaceLayoutFromTable(HapObject* container, std::span<const char* const> tab
     if (!name || !*name) return false;
     ShowHap(*name, 0, container, kKeepCurrent, 0);
     return true;
+}
+
+void ShowWordListTextOnChange(HapObject* wordList, const char* text, bool resetScroll) {
+    if (!wordList || wordList->Type() != kHapTypeWordList) return;
+    auto* words = static_cast<OBWORDLIST*>(wordList);
+    const char* wanted = text ? text : "";
+    const char* shown = words->Text() ? words->Text() : "";
+    if (std::strcmp(shown, wanted) != 0) words->SetWordListText(wanted, 0, resetScroll);
 }
 
 void FillNewsAt(OBLISTBOX& list, HexCoord hex) {

@@ -499,6 +499,11 @@ void ShowEndOfGame(RefreshContext& c) {
 
 }  // namespace
 
+std::int32_t StanceOfSlot(const Region& region, std::int32_t slot) {
+    const Relation relation = RelationTo(region, slot, false);
+    return relation == Relation::kNone ? -1 : StanceWord(relation);
+}
+
 void RegisterRegionCodes(DisplayCodeTable& table) {
     table.Register(29, ShowRegionExists);
     table.Register(52, ShowRelationPage);

@@ -239,10 +239,8 @@ void ShowStandingBar(RefreshContext& c) {
 
 // The reply the other region would give to the offer held for it, as the local region predicts.
 void ShowPredictedReply(RefreshContext& c) {
-    World& world = TheW();
-    Region* local = world.localRegion;
-    if (!local || !world.offers || !SlotSet::IsValidSlot(c.otherSlot)) return c.ShowNothing();
-    const std::int32_t reply = local->PredictOfferReply(world.offers[c.otherSlot], std::uint8_t(c.otherSlot));
+    const std::int32_t reply = PredictedOfferReply(c.otherSlot);
+    if (reply < 0) return c.ShowNothing();
     c.ShowText(LocalizedTextOrEmpty("tradeaccept", reply));
 }
 
@@ -384,6 +382,13 @@ void ShowLinkedRegionName(RefreshContext& c) {
 }
 
 }  // namespace
+
+std::int32_t PredictedOfferReply(std::int32_t otherSlot) {
+    World& world = TheW();
+    Region* local = world.localRegion;
+    if (!local || !world.offers || !SlotSet::IsValidSlot(otherSlot)) return -1;
+    return local->PredictOfferReply(world.offers[otherSlot], std::uint8_t(otherSlot));
+}
 
 void RegisterRelationCodes(DisplayCodeTable& table) {
     table.Register(2152, ShowSphereColour);

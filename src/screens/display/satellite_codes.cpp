@@ -19,13 +19,7 @@ constexpr std::int32_t kSatelliteTypes = 3;
 // Tech-effect codes 205 to 207 open types 0 to 2: bits 5 to 7 of the flag word.
 constexpr int kFirstSatelliteFlag = 5;
 
-// The type the context id names: its last decimal digit, 2 for any digit above 2. A negative id
-// names type 0.
-std::int32_t TypeOf(const RefreshContext& c) {
-    if (c.id < 0) return 0;
-    const std::int32_t digit = c.id % 10;
-    return digit > kSatelliteTypes - 1 ? kSatelliteTypes - 1 : digit;
-}
+std::int32_t TypeOf(const RefreshContext& c) { return SatelliteTypeOfId(c.id); }
 
 bool TypeOpen(const Region& region, std::int32_t s) { return (region.techFlags >> (kFirstSatelliteFlag + s)) & 1u; }
 // Items of the type ordered and being built (the pending copy's programme bytes).
@@ -95,6 +89,12 @@ void ShowLaunchSwitch(RefreshContext& c) {
 }
 
 }  // namespace
+
+std::int32_t SatelliteTypeOfId(std::int32_t id) {
+    if (id < 0) return 0;
+    const std::int32_t digit = id % 10;
+    return digit > kSatelliteTypes - 1 ? kSatelliteTypes - 1 : digit;
+}
 
 void RegisterSatelliteCodes(DisplayCodeTable& table) {
     table.Register(1404, ShowTypeTip);
