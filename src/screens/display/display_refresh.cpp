@@ -19,6 +19,7 @@
 #include "regions/news.h"
 #include "regions/region.h"
 #include "regions/research.h"
+#include "screens/display/facility_code_support.h"
 #include "screens/interface_state.h"
 #include "screens/lists/value_format.h"
 #include "shell/application.h"
@@ -481,6 +482,8 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterEditorCodes(table);
     RegisterNewsCodes(table);
     RegisterDepartmentListCodes(table);
+    RegisterFacilityPageCodes(table);
+    RegisterFacilityStatusCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {
