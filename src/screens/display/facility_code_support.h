@@ -1,6 +1,7 @@
-// What the facility, build-panel and hex codes share (facility_page_codes.cpp): the unit types a
-// facility builds in each build category, whether a facility builds in one, and the build branch a
-// facility class belongs to.
+// The facility page and facility status families of the display refresh (their registration,
+// called from RegisterDisplayFamilies) and what they share with the build-panel codes: the unit
+// types a facility builds in each build category, whether a facility builds in one, the build
+// branch a facility class belongs to, and a hex's people as the screens show them.
 #pragma once
 
 #include <atomic>
