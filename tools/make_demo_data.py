@@ -781,6 +781,7 @@ def build_unit_classes():
     arm_border_facilities(classes)
     arm_carried_missiles(classes)
     classes += supply_depot_classes()
+    classes += facility_page_classes()
     rail_launchers(classes)
     classes += planner_facility_classes()
     classes += design_panel_classes()
@@ -820,6 +821,29 @@ def supply_depot_classes():
                      complexKinds=0xF, levelWeight=0.5, buildTime=20.0, baseCost=60.0, materialA=1.0,
                      materialB=1.0, lift=40.0, fuel=20.0, supplies=10.0, defence=[20, 20, 20, 30],
                      intro=year(1950))]
+
+
+# Facilities that round out the land department's sixteen facility pages: a base that only hosts
+# units (no garrison to build), a logistics office, a launch complex and a radar station. None is
+# ordered or researched, so no region builds one and the demo's economy is as before; they are
+# there for the pages (and the map editor) to show. Kept in its own block.
+FACILITY_PAGE_CLASSES = [21034, 21035, 21036, 21037]
+
+
+def facility_page_classes():
+    common = dict(flags2=CF2_BASE | CF2_NOT_ORDERABLE | CF2_NO_RESEARCH, complexKinds=0xF, levelWeight=0.5,
+                  buildTime=20.0, baseCost=50.0, materialA=1.0, materialB=1.0, defence=[20, 20, 20, 30],
+                  intro=year(1950))
+    return [
+        facility("Heliport", 21034, "Pads and hangars for rotary-wing units; it builds none.",
+                 hosting=8, hostedTypes=AIR_KINDS, **common),
+        facility("Logistics office", 21035, "Planners and clerks who route the region's freight.",
+                 facilityRole=2, **common),
+        facility("Launch complex", 21036, "Gantries and bunkers from which rockets leave for orbit.",
+                 facilityRole=3, **common),
+        facility("Radar station", 21037, "Long-range radar domes and a plotting room.",
+                 sensors=[8, 0], **common),
+    ]
 
 
 # What the computer players' build planner builds at its complexes: two base extensions (the first

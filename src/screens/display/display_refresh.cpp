@@ -21,6 +21,7 @@
 #include "regions/news.h"
 #include "regions/region.h"
 #include "regions/research.h"
+#include "screens/display/facility_code_support.h"
 #include "screens/interface_state.h"
 #include "screens/lists/value_format.h"
 #include "shell/application.h"
@@ -513,6 +514,8 @@ void RegisterDisplayFamilies(DisplayCodeTable& table) {
     RegisterCabinetCodes(table);
     RegisterDiplomacyCodes(table);
     RegisterOfferEditorCodes(table);
+    RegisterFacilityPageCodes(table);
+    RegisterFacilityStatusCodes(table);
 }
 
 DisplayCodeTable& TheDisplayCodeTable() {

@@ -18,6 +18,7 @@
 #include "gui/slider.h"
 #include "regions/region.h"
 #include "screens/display/display_refresh.h"
+#include "screens/display/facility_code_support.h"
 #include "screens/display/list_code_support.h"
 #include "screens/hex_name_text.h"
 #include "screens/interface_state.h"
@@ -42,8 +43,6 @@ World& W() { return TheWorld(); }
 constexpr int kMovementTypes = 4;
 // The counters of "all forces": groups 1 and 2 (active and reserve) of movement types 0 to 2.
 constexpr int kAllForcesTypes = 3;
-// The unit types a facility builds in each build category (land, air, naval, missiles).
-constexpr std::uint32_t kCategoryTypes[4] = {0x7F, 0x7E80, 0x1F8000, 0x100};
 // The word of the counters while the preview copy is shown.
 constexpr int kPreviewWord = 6;
 // The bit of an area's state byte that code 2242 shows (carried over from the day before).
@@ -95,16 +94,6 @@ std::int32_t ShownCount(std::int64_t value) { return value > 0x7FFFFFFE ? 0x7FFF
 
 // ---- Facilities that build ----
 
-// A facility building in category k: standing, active, not carried, a base of a class that builds
-// units of the category.
-bool BuildsInCategory(const Unit& unit, int k) {
-    if ((unit.unitFlags & (kUnitFacility | kUnitDestroyed)) != kUnitFacility || unit.classId == 0) return false;
-    if ((unit.pendingOrder.orderState & kOrderStateInactive) || IsCarried(unit)) return false;
-    const UnitClass* cls = UnitClassAt(W(), unit.classId);
-    return cls && (cls->classFlags2 & UnitClass::ClassFlag2::base) && cls->facilityRole == 0 &&
-           cls->garrisonSize != 0 && (cls->hostedTypes & kCategoryTypes[k]);
-}
-
 // Calls visit(unit) for each unit of the hex's chain until it returns true; under the chain lock,
 // so no unit leaves the chain while it is walked.
 template <class Visit>
@@ -118,7 +107,7 @@ const Unit* FindOnHex(const Hex& hex, Visit&& visit) {
 std::int64_t CapacityBuildingOn(const Hex& hex, int k) {
     std::int64_t sum = 0;
     FindOnHex(hex, [&](const Unit& unit) {
-        if (BuildsInCategory(unit, k)) sum += UnitClassAt(W(), unit.classId)->garrisonSize;
+        if (FacilityBuildsInCategory(unit, k)) sum += UnitClassAt(W(), unit.classId)->garrisonSize;
         return false;
     });
     return sum;
@@ -210,7 +199,7 @@ void ShowBuildingHexName(RefreshContext& c, int fallback, Matches&& matches) {
 void ShowHexBuildingInCategory(RefreshContext& c) {
     const int k = Category();
     if (k < 0) return ShowBuildingHexName(c, 0, [](const Unit&) { return false; });
-    ShowBuildingHexName(c, 0, [k](const Unit& unit) { return BuildsInCategory(unit, k); });
+    ShowBuildingHexName(c, 0, [k](const Unit& unit) { return FacilityBuildsInCategory(unit, k); });
 }
 
 // The kind of base a facility is for the movement filter: the movement type it hosts plus one
