@@ -3299,7 +3299,6 @@ def write_variables():
         ("thfocus", ["Defence", "Balance", "Offence", "All-out"]),
         ("thdipfocus", ["Ignore", "Reassure", "Court", "Bind"]),
         ("thespfocus", ["None", "Watch", "Infiltrate", "Subvert"]),
-    ] + game_screens.localize_lists()
         # The unit class sheets and the unit panels: words by military class, movement class, unit
         # type, specialty and category; the statistics (by stat id) and capabilities (by icon)
         # of the design panels; the group names of each category; the unit panels' pictures.
@@ -3329,7 +3328,7 @@ def write_variables():
         ("complex", ["Rural depot", "Industrial estate", "Energy park", "Garrison compound"]),
         ("missiletravel", ["Carried to the target", "Long range", "Long reach", "Short range"]),
         ("mildesignfav", ["Favourite design", "Unmarked design", "Excluded design"]),
-    ]
+    ] + game_screens.localize_lists()
     for key, words in lists:
         f.key(key, *words)
     f.write()
