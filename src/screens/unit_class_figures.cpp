@@ -77,7 +77,7 @@ float AttackSumOfKind(const World& world, const UnitClass& c, const Unit* unit) 
 
 // A figure per unit of strength: times the unit's strength, or the class factor without a unit.
 float PerStrength(const UnitClass& c, float perUnit, const Unit* unit) {
-    return perUnit * (unit ? ReadShared(unit->strength) : ClassFactor(c));
+    return perUnit * (unit ? SharedRead(unit->strength) : ClassFactor(c));
 }
 
 }  // namespace

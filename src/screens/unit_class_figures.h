@@ -3,8 +3,10 @@
 // whether a region can build it or one of its upgrades, and the day's figures of a unit of it.
 // The price and upkeep terms are those the game charges with (sim/unit_cost.h, sim/facility_step.h);
 // nothing here prices a unit another way. Window thread; the run-time counters of a class and the
-// figures of a unit, which the simulation thread rewrites, are read whole (`ReadShared`).
+// figures of a unit, which the simulation thread rewrites, are read whole (`SharedRead`).
 #pragma once
+
+#include "screens/display/shared_read.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,11 +19,6 @@ struct SpottingRecord;
 struct Unit;
 struct UnitClass;
 
-// A field the simulation thread writes, read whole without its lock.
-template <class T>
-T ReadShared(const T& field) {
-    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
-}
 
 // The class factor: the default size of a unit of the class (1 for classes counted in whole units).
 float ClassFactor(const UnitClass& unitClass);

@@ -149,9 +149,9 @@ void ShowCargoPlaces(RefreshContext& c) {
 // The local region's units of the class by obUdef: 1 in production, 2 ordered, any other active
 // and in reserve. The day's walk rewrites the counters on the simulation thread.
 std::int32_t ClassCount(const UnitClass& cls, std::int32_t which) {
-    if (which == 1) return ReadShared(cls.localInProduction);
-    if (which == 2) return ReadShared(cls.localOrdered);
-    return std::int32_t(ReadShared(cls.localActive)) + ReadShared(cls.localReserve);
+    if (which == 1) return SharedRead(cls.localInProduction);
+    if (which == 2) return SharedRead(cls.localOrdered);
+    return std::int32_t(SharedRead(cls.localActive)) + SharedRead(cls.localReserve);
 }
 
 void ShowClassCount(RefreshContext& c) {

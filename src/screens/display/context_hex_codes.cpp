@@ -18,7 +18,7 @@
 #include "regions/news.h"
 #include "regions/region.h"
 #include "screens/display/display_refresh.h"
-#include "screens/display/whole_read.h"
+#include "screens/display/shared_read.h"
 #include "screens/hex_name_text.h"
 #include "screens/interface_state.h"
 #include "screens/unit_selection.h"
@@ -79,7 +79,7 @@ const UnitClass* ClassInUse(std::int64_t index) {
 // A facility class whose facilities build and keep units: a base that hosts them.
 bool IsUnitBuildingClass(const UnitClass& c) { return (c.classFlags2 & ClassFlag2::base) && c.aircraftCapacity != 0; }
 
-bool IsActiveNow(const Unit& u) { return !(ReadWhole(u.pendingOrder.orderState) & kOrderStateInactive); }
+bool IsActiveNow(const Unit& u) { return !(SharedRead(u.pendingOrder.orderState) & kOrderStateInactive); }
 
 // The facility slots 0..5 of the hex that hold a live facility.
 std::int32_t EdgeFacilityCount(const Hex& hex) {
@@ -94,7 +94,7 @@ std::int32_t EdgeFacilityCount(const Hex& hex) {
 const Unit* WorkingComplex(const Hex& hex) {
     for (const Unit* u = FirstUnitOnHex(W(), hex); u; u = NextUnitOnHex(*u))
         if (IsLiveFacility(*u) && u->facilitySlot == kComplexSlot &&
-            !(ReadWhole(u->pendingOrder.orderFlags) & kOrderFlagWorkHeld))
+            !(SharedRead(u->pendingOrder.orderFlags) & kOrderFlagWorkHeld))
             return u;
     return nullptr;
 }
@@ -143,7 +143,7 @@ void ShowComplexIcon(RefreshContext& c) {
 
 void ShowComplexByte(RefreshContext& c) {
     const Unit* complex = c.hex ? LiveFacilityInSlot(W(), *c.hex, kComplexSlot) : nullptr;
-    const std::uint8_t value = complex ? ReadWhole(complex->fortification) : 0;
+    const std::uint8_t value = complex ? SharedRead(complex->fortification) : 0;
     c.visible = value != 0;
     if (value == 0) return c.ShowNothing();
     c.ShowInt(value);
@@ -155,7 +155,7 @@ void ShowIfMannedFacilities(RefreshContext& c) {
         for (const Unit* u = FirstUnitOnHex(W(), *c.hex); u; u = NextUnitOnHex(*u)) {
             if (!IsLiveFacility(*u) || !IsActiveNow(*u)) continue;
             if (const UnitClass* cls = UnitClassOf(*u))
-                crew = TruncateToInt32(float(crew) + float(cls->personnel) * ReadWhole(u->strength));
+                crew = TruncateToInt32(float(crew) + float(cls->personnel) * SharedRead(u->strength));
         }
     c.visible = crew > 0;
 }
@@ -228,7 +228,7 @@ void TestManpower(RefreshContext& c, std::int32_t levels) {
     const UnitClass* garrison = ClassInUse(kGarrisonClass);
     const float cost = garrison ? float(levels) * DefaultUnitSize(*garrison, W().worldMarket) * float(garrison->personnel)
                                 : 0.0f;
-    c.stateBit6 = c.region && cost > ReadWhole(c.region->popminreserve);
+    c.stateBit6 = c.region && cost > SharedRead(c.region->popminreserve);
     if (c.stateBit6) HapObject::SetToolTip(c.object, LocalizedTextOrEmpty("butgrid", kNoManpowerWord), 2);
 }
 
@@ -246,12 +246,12 @@ void ShowLevelCell(RefreshContext& c) {
     }
     c.visible = true;
     const Unit* working = WorkingComplex(*c.hex);
-    const std::int32_t stored = working ? TruncateToInt32(ReadWhole(working->storedGarrison) + kStoreRounding) : 0;
+    const std::int32_t stored = working ? TruncateToInt32(SharedRead(working->storedGarrison) + kStoreRounding) : 0;
     const bool own = c.hex->ownerSlot == LocalSlot();
-    const std::int32_t ordered = own ? ReadWhole(complex->pendingOrder.missionCount) : 0;
+    const std::int32_t ordered = own ? SharedRead(complex->pendingOrder.missionCount) : 0;
     if (stored > u) {
         c.selected = true;
-        if (ordered <= u || ReadWhole(complex->quality) < kWornComplexBelow) c.bitmap->obStyle = kShortLevelStyle;
+        if (ordered <= u || SharedRead(complex->quality) < kWornComplexBelow) c.bitmap->obStyle = kShortLevelStyle;
     } else if (ordered > u) {
         c.bitmap->obStyle = kShortLevelStyle;
     }
@@ -272,7 +272,7 @@ void ShowRaiseLevelButton(RefreshContext& c) {
         c.visible = false;
         return;
     }
-    const std::int32_t ordered = ReadWhole(complex->pendingOrder.missionCount);
+    const std::int32_t ordered = SharedRead(complex->pendingOrder.missionCount);
     if (c.object->obUdef != 0) {
         c.visible = ordered > 0;
         return;
@@ -284,7 +284,7 @@ void ShowRaiseLevelButton(RefreshContext& c) {
         return;
     }
     const Unit* working = WorkingComplex(*c.hex);
-    const std::int32_t confirmed = working ? ReadWhole(working->confirmedOrder.missionCount) : 0;
+    const std::int32_t confirmed = working ? SharedRead(working->confirmedOrder.missionCount) : 0;
     TestManpower(c, ordered - confirmed + 1);
 }
 

@@ -74,8 +74,8 @@ constexpr float kLeastBuildEffort = 2.0f;
 // 4 active with work held, 5 held in production, 6 in production off the settled land.
 int StatusWordOf(const Unit& unit) {
     const UnitOrder& order = unit.pendingOrder;
-    const std::uint32_t state = LoadShown(order.orderState);
-    const std::uint32_t flags = LoadShown(order.orderFlags);
+    const std::uint32_t state = SharedRead(order.orderState);
+    const std::uint32_t flags = SharedRead(order.orderFlags);
     const bool alive = !IsDestroyed(unit) && unit.classId != 0 && !(state & kOrderStateInactive);
     if (alive && !IsCarried(unit)) return (flags & kFlagWorkHeld) ? 4 : 0;
     if (flags & kFlagStandingDown) return 3;
@@ -91,7 +91,7 @@ int StatusWordOf(const Unit& unit) {
 void ShowUnitStrength(RefreshContext& c) {
     const Unit* unit = c.ContextUnit();
     if (!unit) return c.Hide();
-    c.ShowFloat(LoadShown(unit->strength));
+    c.ShowFloat(SharedRead(unit->strength));
 }
 
 void ShowUnitStatusWord(RefreshContext& c) {
@@ -243,7 +243,7 @@ void ShowProjectProgress(RefreshContext& c) {
     if (!project || !c.slider) return;
     const float days = project->GetDays();
     c.slider->SetMaxValue(days);
-    c.slider->SetTabSizeFromValue(days - LoadShown(project->remaining));
+    c.slider->SetTabSizeFromValue(days - SharedRead(project->remaining));
 }
 
 void ShowProjectName(RefreshContext& c) {

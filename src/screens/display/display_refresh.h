@@ -11,6 +11,8 @@
 // keeps units and projects as words, so a body resolves them at its own use.
 #pragma once
 
+#include "screens/display/shared_read.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -433,12 +435,6 @@ void BeginDisplayRefreshPass();
 // a pass, when this number has moved on.
 std::uint64_t DisplayRefreshPass();
 
-// A figure another thread writes while the screens show it (a unit's strength or order words, a
-// class's counters, a region's counts), read whole.
-template <class T>
-T LoadShown(const T& field) {
-    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
-}
 
 // Brings a signed panel number into the panel tables: negative counts as 0, above 99 as 99.
 inline std::int32_t PanelIndexOf(std::int32_t value) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "screens/display/display_refresh.h"
+#include "screens/display/shared_read.h"
 
 namespace vt {
 
@@ -46,10 +47,5 @@ int BuildBranchOfClass(const UnitClass& unitClass);
 std::uint32_t RawHexPopulation(const Hex& hex);
 float ShownHexPopulation(const Hex& hex, PopulationGrouping grouping);
 
-// A figure the simulation thread writes while the screens show it, read whole.
-template <class T>
-T LoadShown(const T& value) {
-    return std::atomic_ref<T>(const_cast<T&>(value)).load(std::memory_order_relaxed);
-}
 
 }  // namespace vt

@@ -6,7 +6,7 @@
 // A code that reads a hex hides (or shows nothing) without one. A category, view mode, page or row
 // layout that an interface field names is bounded before it picks anything: outside its table
 // nothing is placed and no list is filled. Facilities are read from the hex chains under their
-// lock, and what the simulation thread writes into them is read whole (`LoadShown`).
+// lock, and what the simulation thread writes into them is read whole (`SharedRead`).
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -322,8 +322,8 @@ void ShowFacilityPage(RefreshContext& c) {
     const Unit* unit = ResolveUnitWord(Ui().pickedUnit);
     const UnitClass* cls = unit && !(unit->unitFlags & kUnitDestroyed) && unit->classId != 0 ? ClassOf(*unit) : nullptr;
     if (!cls) return PlaceLayout(c, "LAN2_2C1");
-    const std::uint32_t flags = LoadShown(unit->pendingOrder.orderFlags);
-    const std::uint32_t state = LoadShown(unit->pendingOrder.orderState);
+    const std::uint32_t flags = SharedRead(unit->pendingOrder.orderFlags);
+    const std::uint32_t state = SharedRead(unit->pendingOrder.orderState);
     if (((state & kOrderStateIncomplete) && (flags & kFlagRunning)) || (flags & kFlagStandingDown))
         return PlaceLayout(c, "LAN2_2C1N");
     PlaceLayoutFromTable(c.object, kFacilityPages, FacilityPageOf(*cls));
@@ -416,8 +416,8 @@ void ShowHexManpower(RefreshContext& c) {
     if (c.hex) {
         std::lock_guard<std::recursive_mutex> chains(W().Lock(WorldLock::HexChains));
         for (const Unit* unit = FirstUnitOnHex(W(), *c.hex); unit; unit = NextUnitOnHex(*unit)) {
-            if (!IsLiveFacility(*unit) || (LoadShown(unit->pendingOrder.orderState) & kOrderStateInactive)) continue;
-            if (const UnitClass* cls = ClassOf(*unit)) sum += float(cls->personnel) * LoadShown(unit->strength);
+            if (!IsLiveFacility(*unit) || (SharedRead(unit->pendingOrder.orderState) & kOrderStateInactive)) continue;
+            if (const UnitClass* cls = ClassOf(*unit)) sum += float(cls->personnel) * SharedRead(unit->strength);
         }
     }
     c.ShowFloat(sum);
@@ -509,9 +509,9 @@ void SelectIfGameLost(RefreshContext& c) {
     c.StateOnly();
     c.visible = true;
     const Simulation& sim = W().simulation;
-    const std::int32_t code = LoadShown(sim.victoryCode);
+    const std::int32_t code = SharedRead(sim.victoryCode);
     const std::int32_t slot = sim.localSlot;
-    const bool winner = slot >= 0 && slot < 256 && (LoadShown(sim.winnerSet[slot >> 5]) >> (slot & 31) & 1u);
+    const bool winner = slot >= 0 && slot < 256 && (SharedRead(sim.winnerSet[slot >> 5]) >> (slot & 31) & 1u);
     c.selected = code >= 90 || !winner;
 }
 
@@ -528,7 +528,7 @@ void ShowIfSaveName(RefreshContext& c) {
 bool FacilityBuildsInCategory(const Unit& unit, int k) {
     if (k < 0 || k >= kBuildCategories) return false;
     if ((unit.unitFlags & (kUnitFacility | kUnitDestroyed)) != kUnitFacility || unit.classId == 0) return false;
-    if ((LoadShown(unit.pendingOrder.orderState) & kOrderStateInactive) || IsCarried(unit)) return false;
+    if ((SharedRead(unit.pendingOrder.orderState) & kOrderStateInactive) || IsCarried(unit)) return false;
     const UnitClass* cls = UnitClassAt(W(), unit.classId);
     return cls && (cls->classFlags2 & UnitClass::ClassFlag2::base) && cls->facilityRole == 0 &&
            cls->garrisonSize != 0 && (cls->hostedTypes & kBuildCategoryTypes[k]);

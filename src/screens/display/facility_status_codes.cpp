@@ -7,7 +7,7 @@
 // A code that reads the context hex hides or shows nothing without one. A product, threshold or
 // theatre area that a layout value or an interface field names is bounded before it indexes its
 // table: outside it nothing is shown. Facilities are read from the hex chains under their lock;
-// what the simulation thread writes into them is read whole (`LoadShown`).
+// what the simulation thread writes into them is read whole (`SharedRead`).
 #include <cstdint>
 #include <mutex>
 
@@ -105,9 +105,9 @@ ComplexFigures ComplexOf(const Hex* hex) {
     const Unit* complex = LiveFacilityInSlot(W(), *hex, kComplexSlot);
     if (!complex) return figures;
     figures.present = true;
-    figures.stored = LoadShown(complex->storedGarrison);
-    figures.repair = LoadShown(complex->quality);
-    figures.missions = LoadShown(complex->pendingOrder.missionCount);
+    figures.stored = SharedRead(complex->storedGarrison);
+    figures.repair = SharedRead(complex->quality);
+    figures.missions = SharedRead(complex->pendingOrder.missionCount);
     return figures;
 }
 
@@ -120,8 +120,8 @@ constexpr float kHeldShownBelow = 0.99f;
 // The status of a facility: 0 working, 4 work held, 3 standing down, 5 held while being built,
 // 6 or 2 being built (on an undeveloped hex or not), 1 otherwise.
 int FacilityStatus(const Unit& unit) {
-    const std::uint32_t flags = LoadShown(unit.pendingOrder.orderFlags);
-    const std::uint32_t state = LoadShown(unit.pendingOrder.orderState);
+    const std::uint32_t flags = SharedRead(unit.pendingOrder.orderFlags);
+    const std::uint32_t state = SharedRead(unit.pendingOrder.orderState);
     const bool live = IsLiveFacility(unit);
     const bool standing = live && !(state & kOrderStateInactive) && !IsCarried(unit);
     const bool held = (flags & kFlagWorkHeld) != 0;
@@ -145,7 +145,7 @@ void ShowFacilityStatus(RefreshContext& c) {
         return;
     }
     const int s = FacilityStatus(*unit);
-    const float strength = LoadShown(unit->strength);
+    const float strength = SharedRead(unit->strength);
     c.visible = s == 0 ? strength < 1.0f : s == 4 ? strength <= kHeldShownBelow : true;
     c.SetBitmapFrame(kStatusFrames[s]);
 }
@@ -158,7 +158,7 @@ void ShowGarrisonValue(RefreshContext& c) {
     const ComplexFigures complex = ComplexOf(c.hex);
     const UnitClass* garrison = GarrisonClass();
     if (!complex.present || !garrison || !c.region) return c.ShowFloat(0.0f);
-    c.ShowFloat(GarrisonSize(*garrison) * complex.stored * float(garrison->personnel) * LoadShown(c.region->gdpc));
+    c.ShowFloat(GarrisonSize(*garrison) * complex.stored * float(garrison->personnel) * SharedRead(c.region->gdpc));
 }
 
 void ShowGarrisonUnitPrice(RefreshContext& c) {
@@ -271,7 +271,7 @@ void ShowHexProduction(RefreshContext& c) {
 // What `made` takes of `input` a year.
 void ShowMadeFrom(RefreshContext& c, const ProductRecord* made, std::int64_t input) {
     if (!made || input < 0 || input >= kProducts) return c.ShowNothing();
-    c.ShowFloat(LoadShown(MadeFrom(*made)[input]) * 365.0f / TheInterface().figureScale);
+    c.ShowFloat(SharedRead(MadeFrom(*made)[input]) * 365.0f / TheInterface().figureScale);
 }
 
 void ShowInputOfSelected(RefreshContext& c) {
@@ -280,7 +280,7 @@ void ShowInputOfSelected(RefreshContext& c) {
 
 bool ProductFlag(const RefreshContext& c, std::uint32_t bit) {
     const ProductRecord* product = ProductOf(c, c.id);
-    return product && (LoadShown(product->flags) & bit);
+    return product && (SharedRead(product->flags) & bit);
 }
 
 void ShowSelectedMadeFromThis(RefreshContext& c) {
@@ -342,7 +342,7 @@ void ShowMainProductUnit(RefreshContext& c) {
 // The region's chosen build hex of branch k (0..3), 0 outside them.
 std::uint32_t BranchHex(const Region* region, std::int64_t k) {
     if (!region || k < 0 || k >= kHomeBases) return 0;
-    return LoadShown(region->pendingState.homeBases[k]);
+    return SharedRead(region->pendingState.homeBases[k]);
 }
 
 void ShowBuildSiteMark(RefreshContext& c) {
@@ -350,8 +350,8 @@ void ShowBuildSiteMark(RefreshContext& c) {
     const Unit* unit = c.ContextUnit();
     const UnitClass* cls = unit && IsLiveFacility(*unit) ? UnitClassAt(W(), unit->classId) : nullptr;
     const int k = cls ? BuildBranchOfClass(*cls) : -1;
-    c.visible = k >= 0 && !(LoadShown(unit->pendingOrder.orderState) & kOrderStateInactive) &&
-                !(LoadShown(unit->confirmedOrder.orderState) & kOrderStateIncomplete) && c.id < kEdgeSlots;
+    c.visible = k >= 0 && !(SharedRead(unit->pendingOrder.orderState) & kOrderStateInactive) &&
+                !(SharedRead(unit->confirmedOrder.orderState) & kOrderStateIncomplete) && c.id < kEdgeSlots;
     if (!c.visible) return;
     c.stateBit6 = SameHex(c.hex, BranchHex(c.region, k));
 }

@@ -129,7 +129,7 @@ bool IsLocalHex(const Hex* hex) { return hex && hex->ownerSlot == W().simulation
 
 // A hex of the local player with a facility building in category k.
 bool IsBuildingHex(const Hex* hex, int k) {
-    return IsLocalHex(hex) && FindOnHex(*hex, [k](const Unit& unit) { return BuildsInCategory(unit, k); });
+    return IsLocalHex(hex) && FindOnHex(*hex, [k](const Unit& unit) { return FacilityBuildsInCategory(unit, k); });
 }
 
 // ---- Theatres ----

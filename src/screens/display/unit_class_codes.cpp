@@ -106,7 +106,7 @@ const char* NameOf(const UnitClass* cls) { return cls && cls->name ? StrGet(cls-
 
 bool IsNaval(const UnitClass& cls) { return cls.category == kSubmarine || (cls.category == kNavy && cls.kind != kMissileKind); }
 
-float Strength(const Unit& unit) { return ReadShared(unit.strength); }
+float Strength(const Unit& unit) { return SharedRead(unit.strength); }
 
 // A figure per unit of strength: times U's strength, or times the class factor without a unit.
 float PerStrength(const RefreshContext& c, float perUnit) {
@@ -138,7 +138,7 @@ bool InUseClass(const RefreshContext&, const UnitClass& cls) { return cls.name &
 void ShowClassUpkeepOfBuilt(RefreshContext& c) {
     const UnitClass* cls = c.unitClass;
     if (!c.VisibleOnlyIf(cls && InUseClass(c, *cls))) return;
-    const float built = float(ReadShared(cls->localActive));
+    const float built = float(SharedRead(cls->localActive));
     c.ShowFloat(ClassDailyUpkeep(*cls, SlotOf(c)) * built * 365.0f / TheInterface().figureScale);
 }
 
@@ -190,12 +190,12 @@ void ShowUnitFigure(RefreshContext& c) {
     c.ShowFloat(Figure(*unit));
 }
 
-float FuelOf(const Unit& u) { return ReadShared(u.fuel); }
-float SupplyOf(const Unit& u) { return ReadShared(u.supply); }
-float ReserveSuppliesOf(const Unit& u) { return ReadShared(u.reserveSupplies); }
-float QualityOf(const Unit& u) { return ReadShared(u.quality); }
-float HostedOf(const Unit& u) { return float(ReadShared(u.hostedAircraft)); }
-float OrderChangesOf(const Unit& u) { return float(ReadShared(u.pendingOrderChanges)); }
+float FuelOf(const Unit& u) { return SharedRead(u.fuel); }
+float SupplyOf(const Unit& u) { return SharedRead(u.supply); }
+float ReserveSuppliesOf(const Unit& u) { return SharedRead(u.reserveSupplies); }
+float QualityOf(const Unit& u) { return SharedRead(u.quality); }
+float HostedOf(const Unit& u) { return float(SharedRead(u.hostedAircraft)); }
+float OrderChangesOf(const Unit& u) { return float(SharedRead(u.pendingOrderChanges)); }
 
 void ShowStrength(RefreshContext& c) {
     const Unit* unit = c.ContextUnit();
@@ -243,7 +243,7 @@ void ShowTargetStrength(RefreshContext& c) {
     if (!c.unitClass) return c.ShowNothing();
     const Unit* unit = c.ContextUnit();
     SetShareFormat(c);
-    c.ShowFloat(unit ? ReadShared(unit->targetSize) : ClassFactor(*c.unitClass));
+    c.ShowFloat(unit ? SharedRead(unit->targetSize) : ClassFactor(*c.unitClass));
 }
 
 void ShowStrengthShare(RefreshContext& c) {
@@ -358,7 +358,7 @@ void ShowSupplyShare(RefreshContext& c) {
 void ShowFortification(RefreshContext& c) {
     const Unit* unit = c.ContextUnit();
     if (!c.VisibleOnlyIf(unit != nullptr)) return;
-    c.ShowInt(ReadShared(unit->fortification));
+    c.ShowInt(SharedRead(unit->fortification));
 }
 
 // Entry obUdef of the class's weapon ranges; a range of 0 shows its word.
@@ -382,7 +382,7 @@ void ShowRemainingCost(RefreshContext& c) {
     const Unit* unit = c.ContextUnit();
     if (!c.VisibleOnlyIf(unit != nullptr)) return;
     c.visible = !(unit->pendingOrder.orderWord & kOrderBit29);
-    c.ShowFloat(ReadShared(unit->remainingCost));
+    c.ShowFloat(SharedRead(unit->remainingCost));
 }
 
 void ShowIfPickedUnit(RefreshContext& c) {
@@ -843,12 +843,12 @@ void ShowUnitSlider(RefreshContext& c) {
     if (const Unit* unit = c.ContextUnit()) c.SetSliderRange(Max, Figure(*unit));
 }
 
-float EquipmentOf(const Unit& u) { return ReadShared(u.equipment); }
+float EquipmentOf(const Unit& u) { return SharedRead(u.equipment); }
 
 void ShowFortificationSlider(RefreshContext& c) {
     c.StateOnly();
     const Unit* unit = c.ContextUnit();
-    if (c.slider && unit) SetIntSlider(c, kPercentSliderMax, ReadShared(unit->fortification));
+    if (c.slider && unit) SetIntSlider(c, kPercentSliderMax, SharedRead(unit->fortification));
 }
 
 // How far the unit's construction has come: 1 - the cost still to pay over the whole cost.
@@ -858,12 +858,12 @@ void ShowConstructionSlider(RefreshContext& c) {
     c.visible = unit && c.unitClass;
     if (!c.visible || !c.slider) return;
     const float k = ClassFactor(*c.unitClass);
-    float r = ReadShared(unit->targetSize);
+    float r = SharedRead(unit->targetSize);
     if (!(r > 0.0f)) r = k;
     const float s = k > r ? std::sqrt(k / r) : 1.0f;
     const float whole = s * r * c.unitClass->buildTime;
     const float cost = whole >= 2.0f ? whole : 2.0f;
-    c.SetSliderRange(1.0f, 1.0f - ReadShared(unit->remainingCost) / cost);
+    c.SetSliderRange(1.0f, 1.0f - SharedRead(unit->remainingCost) / cost);
     if (unit->pendingOrder.orderWord & kOrderBit29) {
         c.slider->frameOverride = 0xffff0000u;
         c.slider->runFlags |= RunFlag::useFrameOverride;

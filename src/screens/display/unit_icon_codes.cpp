@@ -86,7 +86,7 @@ void ShowStatisticRating(RefreshContext& c) {
     }
     // The context unit's own strength where the statistic counts strength, else the class's size.
     const Unit* unit = c.ContextUnit();
-    const float strength = unit ? LoadShown(unit->strength) : DefaultUnitSize(*cls, W().worldMarket);
+    const float strength = unit ? SharedRead(unit->strength) : DefaultUnitSize(*cls, W().worldMarket);
     const float v = ClassStatisticValue(W(), stat, *cls, strength);
     const float(&row)[4] = ClassStatsOfPass()[stat * kUnitClassKinds + cls->kind];
     c.SetBitmapFrame(RatingFrame(v, row[1], row[2], row[3]));
@@ -128,10 +128,10 @@ void ShowProgrammeTotal(RefreshContext& c) {
 
 // Whether the region has the agents free that the programme needs.
 bool TrainingAllowed(const Region& region, const TrainingProgramme& programme) {
-    if (LoadShown(region.regionFlags2) & kNoAgentTraining) return false;
-    const std::int32_t agents = LoadShown(region.intelligenceCount);
+    if (SharedRead(region.regionFlags2) & kNoAgentTraining) return false;
+    const std::int32_t agents = SharedRead(region.intelligenceCount);
     if (agents == 0) return false;
-    const std::int32_t busy = LoadShown(region.covertStrength);
+    const std::int32_t busy = SharedRead(region.covertStrength);
     return agents - busy >= TruncateToInt32(programme.experienceGain);
 }
 
@@ -160,24 +160,24 @@ constexpr float kLeastMedalExperience = 0.01f;
 // A base shows the crowding icon with this many reserve units.
 constexpr std::int32_t kCrowdedBase = 8;
 
-std::uint32_t PendingFlagsOf(const Unit& unit) { return LoadShown(unit.pendingOrder.orderFlags); }
+std::uint32_t PendingFlagsOf(const Unit& unit) { return SharedRead(unit.pendingOrder.orderFlags); }
 
 // Standing on its own: not destroyed, of a class, active and not carried.
 bool StandsOnItsOwn(const Unit& unit) {
-    return !IsDestroyed(unit) && unit.classId != 0 && !(LoadShown(unit.confirmedOrder.orderState) & kOrderStateInactive) &&
+    return !IsDestroyed(unit) && unit.classId != 0 && !(SharedRead(unit.confirmedOrder.orderState) & kOrderStateInactive) &&
            !IsCarried(unit);
 }
 
 void ShowUnderConstruction(RefreshContext& c) {
     c.StateOnly();
     const Unit* unit = c.ContextUnit();
-    c.visible = unit && LoadShown(unit->targetSize) * kBuiltShare > LoadShown(unit->strength);
+    c.visible = unit && SharedRead(unit->targetSize) * kBuiltShare > SharedRead(unit->strength);
     if (c.visible) c.SetBitmapFrame(StandsOnItsOwn(*unit) ? 2 : 1);
 }
 
 void ShowIfAirborne(RefreshContext& c) {
     const Unit* unit = c.ContextUnit();
-    c.visible = unit && (LoadShown(unit->confirmedOrder.orderWord) & kOrderWordAirborne);
+    c.visible = unit && (SharedRead(unit->confirmedOrder.orderWord) & kOrderWordAirborne);
 }
 
 void ShowMissionFlag(RefreshContext& c) {
@@ -205,7 +205,7 @@ void ShowStrengthButton(RefreshContext& c) {
         c.visible = false;
         return;
     }
-    const float strength = LoadShown(unit->strength);
+    const float strength = SharedRead(unit->strength);
     c.visible = c.object->obUdef == 0 ? strength < 1.0f : strength >= 1.0f;
 }
 
@@ -217,7 +217,7 @@ void ShowIfFacilityCounts(RefreshContext& c) {
 void ShowExperienceMedal(RefreshContext& c) {
     c.StateOnly();
     const Unit* unit = c.ContextUnit();
-    const float experience = unit ? LoadShown(unit->equipment) : 0.0f;
+    const float experience = unit ? SharedRead(unit->equipment) : 0.0f;
     c.visible = experience > kLeastMedalExperience;
     if (!c.visible) return;
     c.SetBitmapFrame(std::clamp(TruncateToInt32(2.0f * std::sqrt(experience)), 0, kHighestMedal));

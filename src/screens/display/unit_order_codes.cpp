@@ -15,7 +15,7 @@
 #include "gui/slider.h"
 #include "screens/display/display_refresh.h"
 #include "screens/display/list_code_support.h"
-#include "screens/display/whole_read.h"
+#include "screens/display/shared_read.h"
 #include "screens/interface_state.h"
 #include "screens/map_distance.h"
 #include "shell/game_options.h"
@@ -167,8 +167,8 @@ constexpr std::uint32_t kStateIncomplete = 0x2;
 // The `butgrid` word of a unit whose confirmed copy is still incomplete.
 constexpr int kIncompleteWord = 4;
 
-std::uint32_t PendingState(const Unit& u) { return ReadWhole(u.pendingOrder.orderState); }
-std::uint32_t PendingFlags(const Unit& u) { return ReadWhole(u.pendingOrder.orderFlags); }
+std::uint32_t PendingState(const Unit& u) { return SharedRead(u.pendingOrder.orderState); }
+std::uint32_t PendingFlags(const Unit& u) { return SharedRead(u.pendingOrder.orderFlags); }
 
 void ShowIfOutOfService(RefreshContext& c) {
     const Unit* u = c.ContextUnit();
@@ -176,7 +176,7 @@ void ShowIfOutOfService(RefreshContext& c) {
     const bool alive = !IsDestroyed(*u) && u->classId != 0;
     c.visible = !alive || (PendingState(*u) & kOrderStateInactive) || IsCarried(*u);
     c.stateBit6 = false;
-    if (alive && (ReadWhole(u->confirmedOrder.orderState) & kStateIncomplete)) {
+    if (alive && (SharedRead(u->confirmedOrder.orderState) & kStateIncomplete)) {
         c.stateBit6 = true;
         HapObject::SetToolTip(c.object, LocalizedTextOrEmpty("butgrid", kIncompleteWord), 2);
     }
@@ -204,14 +204,14 @@ void ShowHeldWorkHalf(RefreshContext& c) {
         c.visible = false;
         return;
     }
-    const bool weak = ReadWhole(u->strength) < 1.0f;
+    const bool weak = SharedRead(u->strength) < 1.0f;
     c.visible = c.object->obUdef != 0 ? !weak : weak;
 }
 
 void ShowMissionDay(RefreshContext& c) {
     const Unit* u = c.ContextUnit();
-    const std::uint32_t minute = u ? ReadWhole(u->orderMinute) : 0;
-    if (!u || ReadWhole(u->pendingOrder.missionWord) == 0 || minute == 0) return c.Hide();
+    const std::uint32_t minute = u ? SharedRead(u->orderMinute) : 0;
+    if (!u || SharedRead(u->pendingOrder.missionWord) == 0 || minute == 0) return c.Hide();
     c.visible = true;
     c.ShowInt(std::int32_t(GameDate::AtElapsedMinutes(W().simulation.startDate, minute).dayNumber));
 }
@@ -279,8 +279,8 @@ void ShowStrengthBar(RefreshContext& c) {
         return;
     }
     c.visible = true;
-    const float strength = ReadWhole(u->strength);
-    const float target = ReadWhole(u->targetSize);
+    const float strength = SharedRead(u->strength);
+    const float target = SharedRead(u->targetSize);
     // A unit without a size to reach counts as whole: no division by zero reaches the bar.
     const float s = target > 0.0f ? strength / target : (strength > 0.0f ? 1.0f : 0.0f);
     c.SetSliderRange(1.0f, s);
