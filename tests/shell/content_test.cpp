@@ -611,7 +611,7 @@ TEST(DemoContent, EveryFileTheDemoPicturesClassesAndTerrainLooksNameExists) {
         ++classes;
         EXPECT_TRUE(pictures.count(std::stoi(row[3]))) << "class " << row[0] << " picture " << row[3];
     }
-    EXPECT_EQ(classes, 88u);
+    EXPECT_EQ(classes, 98u);
     int decals = 0;
     for (const auto& row : DemoRows("TERRAIN")) {
         SCOPED_TRACE(row[0]);

@@ -37,7 +37,7 @@ TEST(SimRunner, TheDemoScenarioSummaryCountsWhatItsFilesDefine) {
     EXPECT_EQ(r.out.substr(0, r.out.find("launch:")),
               "scenario: Solvane\n"
               "regions: 6\n"
-              "unit_classes: 88\n"  // with the supply depot and the build planner's twelve facilities
+              "unit_classes: 98\n"  // with the unit screens' six designs and four facilities
               "terrain_types: 19\n"
               "techs: 18\n"  // with the three satellite technologies
               "persons: 44\n"

@@ -125,7 +125,7 @@ TEST_F(ScenarioLoaderTest, TheDemoScenarioLoadsIntoTheWorldAndTheSetup) {
     // Gate, the reserves of Drunmark and Ostrel, Ostrel's Sound magazine, Drunmark's battery at Harl
     // and its magazine, three signals stations and three companies of pioneers
     EXPECT_EQ(services.units.size(), 117u);
-    EXPECT_EQ(services.finishedClasses.size(), 88u);  // with the supply depot and the build planner's twelve
+    EXPECT_EQ(services.finishedClasses.size(), 98u);  // with the supply depot, the build planner's twelve, six designs and four facilities of the unit screens
     EXPECT_EQ(w.simulation.terrainCount, 19);
 
     // The orders table: the move, a patrol, a meeting with a partner and an attack.
