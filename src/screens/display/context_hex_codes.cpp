@@ -18,6 +18,7 @@
 #include "regions/news.h"
 #include "regions/region.h"
 #include "screens/display/display_refresh.h"
+#include "screens/display/facility_code_support.h"
 #include "screens/display/shared_read.h"
 #include "screens/hex_name_text.h"
 #include "screens/interface_state.h"
@@ -43,8 +44,6 @@ namespace {
 
 using ClassFlag2 = UnitClass::ClassFlag2;
 
-// The facility slots along the hex's edges; slot 6 (kComplexSlot) is the complex.
-constexpr std::uint8_t kEdgeSlots = 6;
 // The garrison class of a complex: its manpower per level is the class's personnel.
 constexpr std::int64_t kGarrisonClass = 352;
 // A level cell's style while the level is short of its garrison or its order.
@@ -84,7 +83,7 @@ bool IsActiveNow(const Unit& u) { return !(SharedRead(u.pendingOrder.orderState)
 // The facility slots 0..5 of the hex that hold a live facility.
 std::int32_t EdgeFacilityCount(const Hex& hex) {
     std::int32_t n = 0;
-    for (std::uint8_t slot = 0; slot < kEdgeSlots; ++slot)
+    for (std::uint8_t slot = 0; slot < kEdgeFacilitySlots; ++slot)
         if (LiveFacilityInSlot(W(), hex, slot)) ++n;
     return n;
 }

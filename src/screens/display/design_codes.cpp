@@ -23,10 +23,12 @@
 #include "regions/region.h"
 #include "regions/research.h"
 #include "screens/display/display_refresh.h"
+#include "screens/display/facility_code_support.h"
 #include "screens/interface_state.h"
 #include "screens/value_accessors.h"
 #include "sim/unit_cost.h"
 #include "units/class_figures.h"
+#include "units/facility_list_state.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -46,11 +48,6 @@ World& W() { return TheWorld(); }
 
 // ---- A unit's status word ----
 
-// Bits of the order flag word the status words read: standing down, work held, counted in
-// production.
-constexpr std::uint32_t kFlagStandingDown = 1u << 29;
-constexpr std::uint32_t kFlagWorkHeld = 1u << 30;
-constexpr std::uint32_t kFlagCounted = 1u << 31;
 // News item flag: the item has been seen (the read flag is the player's answer).
 constexpr std::uint32_t kItemSeenFlag = 0x4;
 // The word shown for a design without a name or not in use.
@@ -70,24 +67,6 @@ constexpr int kValueColumns = 4;
 // The least build effort a facility is shown with.
 constexpr float kLeastBuildEffort = 2.0f;
 
-// Word k of the short status words: 0 active, 1 in reserve, 2 in production, 3 standing down,
-// 4 active with work held, 5 held in production, 6 in production off the settled land.
-int StatusWordOf(const Unit& unit) {
-    const UnitOrder& order = unit.pendingOrder;
-    const std::uint32_t state = SharedRead(order.orderState);
-    const std::uint32_t flags = SharedRead(order.orderFlags);
-    const bool alive = !IsDestroyed(unit) && unit.classId != 0 && !(state & kOrderStateInactive);
-    if (alive && !IsCarried(unit)) return (flags & kFlagWorkHeld) ? 4 : 0;
-    if (flags & kFlagStandingDown) return 3;
-    const bool incomplete = (state & kOrderStateIncomplete) != 0;
-    if ((flags & kFlagWorkHeld) && (flags & kFlagCounted) && incomplete) return 5;
-    const bool inProduction = incomplete && (flags & kFlagCounted);
-    const std::int32_t width = W().hexes ? std::int32_t(W().mapHeader.width) : 0;
-    const Hex* hex = width > 0 && (unit.x != 0 || unit.y != 0) ? HexAt(W(), WrapHexColumn(unit.x, width), unit.y) : nullptr;
-    if (hex && hex->spreadLevel == 0) return inProduction ? 6 : 1;
-    return inProduction ? 2 : 1;
-}
-
 void ShowUnitStrength(RefreshContext& c) {
     const Unit* unit = c.ContextUnit();
     if (!unit) return c.Hide();
@@ -97,7 +76,7 @@ void ShowUnitStrength(RefreshContext& c) {
 void ShowUnitStatusWord(RefreshContext& c) {
     const Unit* unit = c.ContextUnit();
     if (!unit) return c.Hide();
-    const char* word = LocalizedText("ugstatshort", StatusWordOf(*unit));
+    const char* word = LocalizedText("ugstatshort", ShownUnitStatus(*unit, !IsDestroyed(*unit) && unit->classId != 0));
     if (word) c.ShowText(word);
     else c.ShowEmptyText();
 }

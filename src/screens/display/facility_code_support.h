@@ -31,6 +31,15 @@ void RegisterFacilityStatusCodes(DisplayCodeTable& table);
 inline constexpr std::uint32_t kBuildCategoryTypes[4] = {0x7F, 0x7E80, 0x1F8000, 0x100};
 inline constexpr int kBuildCategories = 4;
 
+// The status a unit's panels show (the short status word, the facility status icon): 0 in service,
+// 4 in service with work held, 3 standing down, 5 held while being built at its complex, 6 or 2
+// being built there (on an undeveloped hex or not), 1 otherwise. `live` is the caller's test of a
+// unit that can serve; the order words are read whole (the simulation thread writes them).
+int ShownUnitStatus(const Unit& unit, bool live);
+
+// A hex's facility slots along its edges are 0 .. kEdgeFacilitySlots - 1; the complex's is kComplexSlot.
+inline constexpr std::uint8_t kEdgeFacilitySlots = 6;
+
 // A facility building in category k (0..3): standing, active, not carried, a base of a class that
 // builds units of the category. False for a category outside 0..3.
 bool FacilityBuildsInCategory(const Unit& unit, int k);

@@ -26,6 +26,7 @@
 #include "screens/map_editor_brush.h"
 #include "ai/hotspot.h"
 #include "sim/hex_scan.h"
+#include "units/facility_list_state.h"
 #include "units/hex_chain.h"
 #include "units/interface_handle.h"
 #include "units/unit.h"
@@ -47,12 +48,8 @@ World& W() { return TheWorld(); }
 InterfaceState& Ui() { return TheInterface(); }
 
 constexpr std::int32_t kFacilitySlots = 7;
-constexpr std::int32_t kEdgeSlots = 6;
 // The map action mode in which a click asks a build of the chosen class.
 constexpr std::int32_t kActionBuildAtBase = 8;
-// Order-flag bits of a facility's pending order.
-constexpr std::uint32_t kFlagStandingDown = 1u << 29;
-constexpr std::uint32_t kFlagRunning = 1u << 31;
 // The link-state bits that say a link is being worked on (both ends, building).
 constexpr std::uint8_t kLinkWorkBits = 0x33;
 // The link readout's pictures over a hex whose terrain shows built-up looks.
@@ -324,7 +321,7 @@ void ShowFacilityPage(RefreshContext& c) {
     if (!cls) return PlaceLayout(c, "LAN2_2C1");
     const std::uint32_t flags = SharedRead(unit->pendingOrder.orderFlags);
     const std::uint32_t state = SharedRead(unit->pendingOrder.orderState);
-    if (((state & kOrderStateIncomplete) && (flags & kFlagRunning)) || (flags & kFlagStandingDown))
+    if (((state & kOrderStateIncomplete) && (flags & kOrderFlagCountedAtComplex)) || (flags & kOrderFlagStandDown))
         return PlaceLayout(c, "LAN2_2C1N");
     PlaceLayoutFromTable(c.object, kFacilityPages, FacilityPageOf(*cls));
     const int branch = BuildBranchOfClass(*cls);
@@ -400,7 +397,7 @@ void ShowSlotButton(RefreshContext& c) {
     c.visible = c.unitClass && c.unitClass->InUse() && !(c.unitClass->classFlags2 & UnitClass::ClassFlag2::city);
     c.object->SetValue(1, 0);
     if (c.visible && c.id == kComplexSlot && c.hex) {
-        for (std::int32_t slot = 0; slot < kEdgeSlots; ++slot)
+        for (std::int32_t slot = 0; slot < kEdgeFacilitySlots; ++slot)
             if (SlotTaken(*c.hex, slot)) {
                 c.visible = false;
                 break;

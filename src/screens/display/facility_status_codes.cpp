@@ -29,6 +29,7 @@
 #include "sim/unit_cost.h"
 #include "sim/visibility.h"
 #include "sim/world_market.h"
+#include "units/facility_list_state.h"
 #include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -50,11 +51,6 @@ World& W() { return TheWorld(); }
 // The garrison units a complex stores and releases.
 constexpr std::uint32_t kGarrisonClass = 352;
 constexpr std::int32_t kProducts = 11;
-constexpr std::int32_t kEdgeSlots = 6;
-// Order-flag bits of a facility's pending order.
-constexpr std::uint32_t kFlagStandingDown = 1u << 29;
-constexpr std::uint32_t kFlagWorkHeld = 1u << 30;
-constexpr std::uint32_t kFlagRunning = 1u << 31;
 // A product record's flag bits the panels show.
 constexpr std::uint32_t kProductMadeToday = 0x1;
 constexpr std::uint32_t kProductShortToday = 0x2;
@@ -117,24 +113,6 @@ ComplexFigures ComplexOf(const Hex* hex) {
 constexpr std::int32_t kStatusFrames[7] = {3, 2, 0, 1, 5, 4, 0};
 constexpr float kHeldShownBelow = 0.99f;
 
-// The status of a facility: 0 working, 4 work held, 3 standing down, 5 held while being built,
-// 6 or 2 being built (on an undeveloped hex or not), 1 otherwise.
-int FacilityStatus(const Unit& unit) {
-    const std::uint32_t flags = SharedRead(unit.pendingOrder.orderFlags);
-    const std::uint32_t state = SharedRead(unit.pendingOrder.orderState);
-    const bool live = IsLiveFacility(unit);
-    const bool standing = live && !(state & kOrderStateInactive) && !IsCarried(unit);
-    const bool held = (flags & kFlagWorkHeld) != 0;
-    if (standing && held) return 4;
-    if (standing) return 0;
-    if (flags & kFlagStandingDown) return 3;
-    const bool building = (state & kOrderStateIncomplete) && (flags & kFlagRunning);
-    if (held && building) return 5;
-    const Hex* hex = HexOfUnit(unit);
-    if (hex && hex->spreadLevel == 0) return building ? 6 : 1;
-    return building ? 2 : 1;
-}
-
 void ShowFacilityStatus(RefreshContext& c) {
     c.StateOnly();
     std::lock_guard<std::recursive_mutex> chains(W().Lock(WorldLock::HexChains));
@@ -144,7 +122,7 @@ void ShowFacilityStatus(RefreshContext& c) {
         c.visible = false;
         return;
     }
-    const int s = FacilityStatus(*unit);
+    const int s = ShownUnitStatus(*unit, IsLiveFacility(*unit));
     const float strength = SharedRead(unit->strength);
     c.visible = s == 0 ? strength < 1.0f : s == 4 ? strength <= kHeldShownBelow : true;
     c.SetBitmapFrame(kStatusFrames[s]);
@@ -351,7 +329,7 @@ void ShowBuildSiteMark(RefreshContext& c) {
     const UnitClass* cls = unit && IsLiveFacility(*unit) ? UnitClassAt(W(), unit->classId) : nullptr;
     const int k = cls ? BuildBranchOfClass(*cls) : -1;
     c.visible = k >= 0 && !(SharedRead(unit->pendingOrder.orderState) & kOrderStateInactive) &&
-                !(SharedRead(unit->confirmedOrder.orderState) & kOrderStateIncomplete) && c.id < kEdgeSlots;
+                !(SharedRead(unit->confirmedOrder.orderState) & kOrderStateIncomplete) && c.id < kEdgeFacilitySlots;
     if (!c.visible) return;
     c.stateBit6 = SameHex(c.hex, BranchHex(c.region, k));
 }
@@ -418,6 +396,19 @@ void ShowHexPlaceName(RefreshContext& c) {
 }
 
 }  // namespace
+
+int ShownUnitStatus(const Unit& unit, bool live) {
+    const std::uint32_t flags = SharedRead(unit.pendingOrder.orderFlags);
+    const std::uint32_t state = SharedRead(unit.pendingOrder.orderState);
+    const bool held = (flags & kOrderFlagHold) != 0;
+    if (live && !(state & kOrderStateInactive) && !IsCarried(unit)) return held ? 4 : 0;
+    if (flags & kOrderFlagStandDown) return 3;
+    const bool building = (state & kOrderStateIncomplete) && (flags & kOrderFlagCountedAtComplex);
+    if (held && building) return 5;
+    const Hex* hex = HexOfUnit(unit);
+    if (hex && hex->spreadLevel == 0) return building ? 6 : 1;
+    return building ? 2 : 1;
+}
 
 void RegisterFacilityStatusCodes(DisplayCodeTable& table) {
     table.Register(1524, ShowFacilityStatus);

@@ -24,6 +24,7 @@
 #include "screens/map_editor_brush.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
+#include "units/facility_list_state.h"
 #include "units/hex_chain.h"
 #include "units/interface_handle.h"
 #include "units/unit.h"
@@ -45,9 +46,6 @@ constexpr int kSnowWeatherWords = 8;
 constexpr std::int32_t kFacilitySlots = 7;
 // Pending order state and order-flag bits of the facility counter of code 2603.
 constexpr std::uint32_t kStateBit1 = 0x2;
-constexpr std::uint32_t kFlagStandingDown = 1u << 29;
-constexpr std::uint32_t kFlagWorkHeld = 1u << 30;
-constexpr std::uint32_t kFlagRunning = 1u << 31;
 constexpr int kZoomOutEntry = 10;
 constexpr int kCapitalContext = 6;
 
@@ -200,9 +198,9 @@ void ShowIfClaimedByAnother(RefreshContext& c) {
 bool FacilityCounts(const Unit& f) {
     const UnitOrder& order = f.pendingOrder;
     const bool active = !(order.orderState & kOrderStateInactive) && !IsCarried(f);
-    if (active && (order.orderFlags & kFlagWorkHeld)) return true;
-    if (!active && (order.orderFlags & kFlagStandingDown)) return true;
-    return (order.orderState & kStateBit1) && (order.orderFlags & kFlagRunning);
+    if (active && (order.orderFlags & kOrderFlagHold)) return true;
+    if (!active && (order.orderFlags & kOrderFlagStandDown)) return true;
+    return (order.orderState & kStateBit1) && (order.orderFlags & kOrderFlagCountedAtComplex);
 }
 
 void ShowIfAFacilityCounts(RefreshContext& c) {

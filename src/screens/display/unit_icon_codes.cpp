@@ -21,6 +21,7 @@
 #include "sim/unit_cost.h"
 #include "units/class_figures.h"
 #include "units/daily_upkeep.h"
+#include "units/facility_list_state.h"
 #include "units/interface_handle.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -148,8 +149,6 @@ void ShowTrainingButton(RefreshContext& c) {
 
 // Bits of the pending order's flag word the mission icons show.
 constexpr std::uint32_t kMissionIconBits[4] = {0x4000000, 0x8000000, 0x20000000, 0x40000000};
-constexpr std::uint32_t kFlagStandingDown = 0x20000000;
-constexpr std::uint32_t kFlagWorkHeld = 0x40000000;
 // Bit of the confirmed order word the airborne icon shows.
 constexpr std::uint32_t kOrderWordAirborne = 0x8000;
 // A unit below this share of the size it is built to shows the construction icon.
@@ -191,17 +190,17 @@ void ShowWorkHeldFrame(RefreshContext& c) {
     c.StateOnly();
     const Unit* unit = c.ContextUnit();
     c.visible = unit != nullptr;
-    if (unit) c.SetBitmapFrame((PendingFlagsOf(*unit) & kFlagWorkHeld) ? 0 : 1);
+    if (unit) c.SetBitmapFrame((PendingFlagsOf(*unit) & kOrderFlagHold) ? 0 : 1);
 }
 
 void ShowUnlessStandingDown(RefreshContext& c) {
     const Unit* unit = c.ContextUnit();
-    c.visible = unit && !(PendingFlagsOf(*unit) & kFlagStandingDown);
+    c.visible = unit && !(PendingFlagsOf(*unit) & kOrderFlagStandDown);
 }
 
 void ShowStrengthButton(RefreshContext& c) {
     const Unit* unit = c.ContextUnit();
-    if (!unit || (PendingFlagsOf(*unit) & (kFlagStandingDown | kFlagWorkHeld))) {
+    if (!unit || (PendingFlagsOf(*unit) & (kOrderFlagStandDown | kOrderFlagHold))) {
         c.visible = false;
         return;
     }

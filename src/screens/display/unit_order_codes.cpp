@@ -21,6 +21,7 @@
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "units/daily_upkeep.h"
+#include "units/facility_list_state.h"
 #include "units/interface_handle.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -159,10 +160,6 @@ void ShowIfConstructionToStandDown(RefreshContext& c) {
 
 // ---- The context unit's state buttons ----
 
-// Pending order flag bits of the buttons.
-constexpr std::uint32_t kFlagStandingDown = 1u << 29;
-constexpr std::uint32_t kFlagWorkHeld = 1u << 30;
-constexpr std::uint32_t kFlagRunning = 1u << 31;
 constexpr std::uint32_t kStateIncomplete = 0x2;
 // The `butgrid` word of a unit whose confirmed copy is still incomplete.
 constexpr int kIncompleteWord = 4;
@@ -200,7 +197,7 @@ void ShowIfPendingBits(RefreshContext& c) {
 // Code 1213 (work held): the two halves of a switch by obUdef, one shown below full strength.
 void ShowHeldWorkHalf(RefreshContext& c) {
     const Unit* u = c.ContextUnit();
-    if (!u || !(PendingFlags(*u) & kFlagWorkHeld)) {
+    if (!u || !(PendingFlags(*u) & kOrderFlagHold)) {
         c.visible = false;
         return;
     }
@@ -287,7 +284,7 @@ void ShowStrengthBar(RefreshContext& c) {
     if (c.slider) c.slider->SetTabSizeFromValue(s);
     const std::uint32_t category = CheckedValue(TheOptions().optioncolors, kCategoryColours + u->queueIndex, kPureRed);
     const float q = ShownReadiness(*u, UnitClassOf(*u));
-    c.SetSliderColours(category, (PendingFlags(*u) & kFlagStandingDown) ? kPureRed : RedShade(q * std::min(s, 1.0f)));
+    c.SetSliderColours(category, (PendingFlags(*u) & kOrderFlagStandDown) ? kPureRed : RedShade(q * std::min(s, 1.0f)));
 }
 
 // ---- Facility classes: products, build branch and capacity ----
@@ -409,10 +406,10 @@ void RegisterUnitOrderCodes(DisplayCodeTable& table) {
     // The context unit's state buttons.
     table.Register(1210, ShowIfOutOfService);
     table.Register(1211, ShowIfInService);
-    table.Register(1212, ShowIfPendingBits<kStateIncomplete, kFlagRunning, kFlagWorkHeld>);
+    table.Register(1212, ShowIfPendingBits<kStateIncomplete, kOrderFlagCountedAtComplex, kOrderFlagHold>);
     table.Register(1213, ShowHeldWorkHalf);
-    table.Register(1214, ShowIfPendingBits<kStateIncomplete, kFlagRunning, 0>);
-    table.Register(1215, ShowIfPendingBits<0, kFlagStandingDown, 0>);
+    table.Register(1214, ShowIfPendingBits<kStateIncomplete, kOrderFlagCountedAtComplex, 0>);
+    table.Register(1215, ShowIfPendingBits<0, kOrderFlagStandDown, 0>);
     table.Register(1363, ShowMissionDay);
     table.Register(1026, ShowBuildListSortState);
     table.Register(1194, ShowSourceListSortState);
