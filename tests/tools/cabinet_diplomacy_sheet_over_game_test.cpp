@@ -60,20 +60,14 @@ TEST(CabinetDiplomacySheetOverGame, TheSheetShowsTheWorldAndFollowsADay) {
         test::Case("item kind 3", 1121, 3, 0),
     };
     SheetOverDemo sheet(cases, 30);
-    ASSERT_TRUE(sheet.data.Written());
-    ASSERT_TRUE(sheet.demo.outcome.ok) << sheet.demo.outcome.error;
-    ASSERT_EQ(sheet.demo.daysStopped, 0);
+    ASSERT_TRUE(sheet.Launched());
     World& world = TheWorld();
     TheOptions().SetDefaults();
     ScreenRun& run = sheet.Enter(MapRenderRequest{});
     ASSERT_TRUE(run) << run.Error();
+    ASSERT_TRUE(sheet.OpenAndShoot("cabinet-diplomacy-sheet.png"));
     std::string error;
-    ASSERT_TRUE(sheet.Open(error)) << error;
-    RequestScreenRefresh();
-    run.DrawFrame();
     const fs::path folder = sheet.data.Path();
-    ASSERT_TRUE(run.WriteShot(folder / "cabinet-diplomacy-sheet.png", error)) << error;
-    Shot(folder / "cabinet-diplomacy-sheet.png");
 
     const Region& local = *world.localRegion;
     const auto expectWorld = [&](const ShownTexts& shown, const char* when) {

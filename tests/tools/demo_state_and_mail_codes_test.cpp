@@ -153,9 +153,7 @@ void ExpectTextsShowTheWorld(const ShownTexts& shown, std::int32_t theatre, cons
 
 TEST(DemoStateAndMailCodes, TheSheetOverTheGameShowsTheWorldATipAndTheNextDay) {
     SheetOverDemo sheet(SheetCases(), 30);
-    ASSERT_TRUE(sheet.data.Written());
-    ASSERT_TRUE(sheet.demo.outcome.ok) << sheet.demo.outcome.error;
-    ASSERT_EQ(sheet.demo.daysStopped, 0);
+    ASSERT_TRUE(sheet.Launched());
     ASSERT_NE(TheWorld().localRegion, nullptr);
     const std::int32_t theatre = CapitalTheatre();
     ASSERT_GE(theatre, 0) << "the demo's player has a capital on the map";

@@ -270,9 +270,7 @@ TEST(DemoTheatreCodes, TheSheetOverTheGameShowsTheWorldATipAndTheNextDay) {
                             test::Case("type 1 tip", 1404, 1, 0, test::kBoxType),
                         },
                         30);
-    ASSERT_TRUE(sheet.data.Written());
-    ASSERT_TRUE(sheet.demo.outcome.ok) << sheet.demo.outcome.error;
-    ASSERT_EQ(sheet.demo.daysStopped, 0);
+    ASSERT_TRUE(sheet.Launched());
     World& world = TheWorld();
     Region* local = world.localRegion;
     ASSERT_NE(local, nullptr);

@@ -11,12 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "demo_launch.h"
-#include "gui/layout_files.h"
 #include "gui/text.h"
-#include "input_script.h"
-#include "map_pixels.h"
-#include "platform/png_image.h"
 #include "regions/region.h"
 #include "screen_run.h"
 #include "screens/display/code_sheet.h"
@@ -25,7 +20,7 @@
 #include "screens/interface_state.h"
 #include "screens/lists/value_format.h"
 #include "screens/unit_class_figures.h"
-#include "shell/game_options.h"
+#include "sheet_over_demo.h"
 #include "shown_texts.h"
 #include "units/interface_handle.h"
 #include "units/unit.h"
@@ -65,12 +60,6 @@ std::string Formatted(std::int32_t datafmt, std::int32_t intValue, float floatVa
 std::string Number(float value, const char* suffix) {
     char text[kMoneyTextSize];
     return FormatMoney(text, false, 0, "", false, suffix, false, false, double(value));
-}
-
-std::vector<ScriptStep> Steps(const std::string& text) {
-    const ParsedInputScript parsed = ParseInputScript(text);
-    EXPECT_TRUE(parsed.ok) << parsed.error;
-    return parsed.steps;
 }
 
 // A unit of the local player with a class in use, standing and not carried.
@@ -130,22 +119,9 @@ TEST(DemoUnitClassCodes, TheSheetOverTheGameShowsAUnitAndItsClassATipAndTheNextD
         Case("personnel", 440, 0, 10),
         Case("second statistic", 1771, 1, 0, test::kBoxType),
     };
-    std::unique_ptr<HapScreen> sheet = test::BuildCodeSheet(cases);
-    test::SheetDataFolder data(VT_DATA_DIR, *sheet);
-    delete sheet->root;
-    sheet->root = nullptr;
-    ASSERT_TRUE(data.Written());
-
-    ScopedGameFloatingPointMode fpMode;
-    ScopedDataRoot root(data.Path());
-    InitDataFiles();
-    TheOptions().SetDefaults();
+    SheetOverDemo sheet(cases, 30);
+    ASSERT_TRUE(sheet.Launched());
     World& world = TheWorld();
-    world.Reset();
-    const LaunchOutcome outcome = LaunchScenario("Solvane", kDefaultGameSeed, {});
-    ASSERT_TRUE(outcome.ok) << outcome.error;
-    ReadLanguageWordLists();
-    ASSERT_EQ(RunWholeDays(30), 0);
     Region* local = world.localRegion;
     ASSERT_NE(local, nullptr);
     const std::int32_t cx = local->confirmedState.capitalx, cy = local->confirmedState.capitaly;
@@ -155,38 +131,26 @@ TEST(DemoUnitClassCodes, TheSheetOverTheGameShowsAUnitAndItsClassATipAndTheNextD
     const UnitHandle handle = unit->Handle();
 
     {
-        ScreenRun run(1024, 768);
-        ASSERT_TRUE(run) << run.Error();
-        run.SetDayRunner([](std::int32_t days, std::string& error) {
-            if (RunWholeDays(days) == 0) return true;
-            error = "the days did not run";
-            return false;
-        });
         MapRenderRequest view;
         view.selectGiven = true;
         view.select[0] = cx;
         view.select[1] = cy;
-        run.EnterGame(view);
+        ScreenRun& run = sheet.Enter(view);
+        ASSERT_TRUE(run) << run.Error();
         std::string error;
-        ASSERT_TRUE(run.OpenLayouts({test::kCodeSheetName}, error)) << error;
+        ASSERT_TRUE(sheet.Open(error)) << error;
         TheInterface().panelUnit = UnitInterfaceWord(unit);
-        const HapScreen* shown = FindInRegistry(test::kCodeSheetName);
-        ASSERT_TRUE(shown && shown->root);
-        HapObject* tipped = shown->root->FindByName("CASE10", -1);
-        ASSERT_NE(tipped, nullptr);
-        Rect at{};
-        tipped->GetScreenRect(at);
+        const std::string toTip = sheet.MoveTo("CASE10");
+        ASSERT_FALSE(toTip.empty());
 
-        const fs::path folder = data.Path();
-        ASSERT_TRUE(run.PlayScript(Steps("frames 2\nshot unit_class_sheet_day30.png\ntexts day30.txt\nmove " +
-                                         std::to_string((at.x0 + at.x1) / 2) + " " + std::to_string((at.y0 + at.y1) / 2) +
-                                         "\nframes 15\nshot unit_class_sheet_tip.png\n"),
-                                   folder, error))
+        const fs::path folder = sheet.data.Path();
+        ASSERT_TRUE(sheet.Play("frames 2\nshot unit_class_sheet_day30.png\ntexts day30.txt\n" + toTip +
+                                   "frames 15\nshot unit_class_sheet_tip.png\n",
+                               error))
             << error;
         const ShownTexts before = ReadShownTexts(folder / "day30.txt");
         EXPECT_NO_FATAL_FAILURE(ExpectTextsShowTheWorld(before, *unit, "day 30"));
-        ASSERT_TRUE(run.PlayScript(Steps("days 1\nframes 15\nshot unit_class_sheet_day31.png\ntexts day31.txt\n"),
-                                   folder, error))
+        ASSERT_TRUE(sheet.Play("days 1\nframes 15\nshot unit_class_sheet_day31.png\ntexts day31.txt\n", error))
             << error;
         unit = handle.get();
         ASSERT_NE(unit, nullptr) << "the unit is still in the game";
@@ -194,24 +158,16 @@ TEST(DemoUnitClassCodes, TheSheetOverTheGameShowsAUnitAndItsClassATipAndTheNextD
         EXPECT_NO_FATAL_FAILURE(ExpectTextsShowTheWorld(after, *unit, "day 31"));
         ASSERT_TRUE(before.Find("CASE6") && after.Find("CASE6"));
         EXPECT_NE(before.Find("CASE6")->text, after.Find("CASE6")->text) << "the upkeep followed the day's economy";
-        for (const char* png : {"unit_class_sheet_day30.png", "unit_class_sheet_tip.png", "unit_class_sheet_day31.png"}) {
-            RgbaImage image;
-            EXPECT_TRUE(LoadPngFile(folder / png, image)) << png;
-            KeepInBuildFolder(folder / png);
-        }
+        for (const char* png : {"unit_class_sheet_day30.png", "unit_class_sheet_tip.png", "unit_class_sheet_day31.png"})
+            Shot(folder / png);
         // What the next run of the process must not find: the pointer over the sheet with its
         // tool-tip, the sheet open, the hex selected, a unit in the panel.
-        EXPECT_TRUE(run.PlayScript(Steps("move 1 1\nframes 15\n"), folder, error)) << error;
+        EXPECT_TRUE(sheet.Play("move 1 1\nframes 15\n", error)) << error;
         TheGameUi().ClosePopupMenus(0);
         TheInterface().ClearSelection();
         TheInterface().panelUnit = 0;
     }
-    TheOptions().SetDefaults();
     TheInterface().selectedHex = nullptr;
-    ClearInterfaceHandles();
-    EndRun();
-    world.Reset();
-    SetGameUiMode(kGameUiMenus);
 }
 
 }  // namespace

@@ -114,9 +114,7 @@ void ExpectListHoldsTheOtherRegions(const OBLISTBOX& list, const char* when) {
 
 TEST(DepartmentPanelSheets, TheSheetOverTheDemoShowsTheInterfaceAndFollowsADay) {
     SheetOverDemo sheetOverDemo(Cases(), 30);
-    ASSERT_TRUE(sheetOverDemo.data.Written());
-    ASSERT_TRUE(sheetOverDemo.demo.outcome.ok) << sheetOverDemo.demo.outcome.error;
-    ASSERT_EQ(sheetOverDemo.demo.daysStopped, 0);
+    ASSERT_TRUE(sheetOverDemo.Launched());
     TheOptions().SetDefaults();
 
     {

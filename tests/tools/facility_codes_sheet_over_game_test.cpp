@@ -79,9 +79,7 @@ TEST(FacilityCodesSheetOverGame, TheSheetShowsTheHexAndItsFacilitiesAndFollowsAD
         test::Case("slot 5 free", 309, 5, 0, kHapTypeBitmap),
     };
     SheetOverDemo sheet(cases, 30);
-    ASSERT_TRUE(sheet.data.Written());
-    ASSERT_TRUE(sheet.demo.outcome.ok) << sheet.demo.outcome.error;
-    ASSERT_EQ(sheet.demo.daysStopped, 0);
+    ASSERT_TRUE(sheet.Launched());
     World& world = TheWorld();
     TheOptions().SetDefaults();
     const Region* local = world.localRegion;
@@ -102,13 +100,9 @@ TEST(FacilityCodesSheetOverGame, TheSheetShowsTheHexAndItsFacilitiesAndFollowsAD
     ASSERT_NE(picked, nullptr) << "the capital holds a facility";
     ui.pickedUnit = UnitInterfaceWord(picked);
     ui.pickedSlot = picked->facilitySlot;
+    ASSERT_TRUE(sheet.OpenAndShoot("facility-sheet.png"));
     std::string error;
-    ASSERT_TRUE(sheet.Open(error)) << error;
-    RequestScreenRefresh();
-    run.DrawFrame();
     const fs::path folder = sheet.data.Path();
-    ASSERT_TRUE(run.WriteShot(folder / "facility-sheet.png", error)) << error;
-    Shot(folder / "facility-sheet.png");
 
     const auto expectWorld = [&](const ShownTexts& shown, const char* when) {
         SCOPED_TRACE(when);

@@ -77,9 +77,7 @@ TEST(HexAndUnitOrderSheetOverGame, TheSheetShowsTheHexAndTheUnitAndFollowsADay) 
         test::Case("class of the picked unit", 1218, 0, 0),
     };
     SheetOverDemo sheet(cases, 30);
-    ASSERT_TRUE(sheet.data.Written());
-    ASSERT_TRUE(sheet.demo.outcome.ok) << sheet.demo.outcome.error;
-    ASSERT_EQ(sheet.demo.daysStopped, 0);
+    ASSERT_TRUE(sheet.Launched());
     World& world = TheWorld();
     TheOptions().SetDefaults();
     const Region* local = world.localRegion;
@@ -98,13 +96,9 @@ TEST(HexAndUnitOrderSheetOverGame, TheSheetShowsTheHexAndTheUnitAndFollowsADay) 
         Unit* unit = FirstOwnUnit(world);
         ASSERT_NE(unit, nullptr) << "the local nation has a unit on the map";
         TheInterface().pickedUnit = UnitInterfaceWord(unit);
+        ASSERT_TRUE(sheet.OpenAndShoot("hex-unit-order-sheet.png"));
         std::string error;
-        ASSERT_TRUE(sheet.Open(error)) << error;
-        RequestScreenRefresh();
-        run.DrawFrame();
         const fs::path folder = sheet.data.Path();
-        ASSERT_TRUE(run.WriteShot(folder / "hex-unit-order-sheet.png", error)) << error;
-        Shot(folder / "hex-unit-order-sheet.png");
 
         const auto expectWorld = [&](const ShownTexts& shown, const char* when) {
             SCOPED_TRACE(when);

@@ -11,24 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "gui/hap_screen.h"
-#include "gui/layout_files.h"
 #include "gui/text.h"
-#include "input_script.h"
 #include "map_render.h"
-#include "platform/fp_mode.h"
 #include "regions/region.h"
 #include "regions/research.h"
 #include "screen_run.h"
-#include "screen_script_files.h"
 #include "screens/display/code_sheet.h"
 #include "screens/display/research_code_support.h"
-#include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/lists/value_format.h"
 #include "screens/research_status.h"
 #include "screens/value_accessors.h"
-#include "shell/game_options.h"
+#include "sheet_over_demo.h"
 #include "shell/options.h"
 #include "shown_texts.h"
 #include "sim_runner.h"
@@ -36,7 +30,6 @@
 #include "world/localized_text.h"
 #include "world/lookups.h"
 #include "world/tech.h"
-#include "world/text_reader.h"
 #include "world/world.h"
 
 namespace vt::sim_tool {
@@ -100,22 +93,10 @@ TEST(ResearchSheetOverGame, TheSheetShowsTheTechAndItsProjectATipAndTheNextDay) 
         Case("name", 2312, 0, 0),
         Case("level gauge", 412, 0, 0, 0, kHapTypeSlideBar),
     };
-    std::unique_ptr<HapScreen> sheet = test::BuildCodeSheet(cases);
-    test::SheetDataFolder data(VT_DATA_DIR, *sheet);
-    delete sheet->root;
-    sheet->root = nullptr;
-    ASSERT_TRUE(data.Written());
-
-    ScopedGameFloatingPointMode fpMode;
-    ScopedDataRoot root(data.Path());
-    InitDataFiles();
-    ReadLanguageWordLists();
-    TheOptions().SetDefaults();
+    // The sheet over 29 days; the research command queues the Tech, and the 30th day makes its project.
+    SheetOverDemo sheet(cases, 29);
+    ASSERT_TRUE(sheet.Launched());
     World& world = TheWorld();
-    world.Reset();
-    const LaunchOutcome launched = LaunchScenario("Solvane", kDefaultGameSeed, {});
-    ASSERT_TRUE(launched.ok) << launched.error;
-    ASSERT_EQ(RunWholeDays(29), 0);
     Region* local = world.localRegion;
     ASSERT_NE(local, nullptr);
     const std::int32_t t = ResearchableTech(world, *local);
@@ -127,20 +108,12 @@ TEST(ResearchSheetOverGame, TheSheetShowsTheTechAndItsProjectATipAndTheNextDay) 
     const Tech& tech = world.techs[t];
     TheOptions().SetDefaults();
     {
-        ScreenRun run(1024, 768);
+        ScreenRun& run = sheet.Enter(MapRenderRequest{});
         ASSERT_TRUE(run) << run.Error();
-        run.SetDayRunner([](std::int32_t days, std::string& error) {
-            if (RunWholeDays(days) == 0) return true;
-            error = "the days did not run";
-            return false;
-        });
-        run.EnterGame(MapRenderRequest{});
         TheInterface().panelTech = t;
+        ASSERT_TRUE(sheet.OpenAndShoot("research-sheet.png"));
         std::string error;
-        ASSERT_TRUE(run.OpenLayouts({test::kCodeSheetName}, error)) << error;
-        RequestScreenRefresh();
-        run.DrawFrame();
-        const fs::path folder = data.Path();
+        const fs::path folder = sheet.data.Path();
 
         const auto expectWorld = [&](const ShownTexts& shown, const char* when) {
             SCOPED_TRACE(when);
@@ -176,8 +149,6 @@ TEST(ResearchSheetOverGame, TheSheetShowsTheTechAndItsProjectATipAndTheNextDay) 
             const std::int32_t h = TruncateToInt32(local->techlevel * 100.0f) % 100;
             EXPECT_EQ(shown.Find("CASE11")->toolTip, FormatMoney(tip, false, 0, nullptr, false, " %", false, false, h));
         };
-        ASSERT_TRUE(run.WriteShot(folder / "research-sheet.png", error)) << error;
-        Shot(folder / "research-sheet.png");
         ASSERT_TRUE(run.WriteTexts(folder / "before.txt", error)) << error;
         const ShownTexts before = ReadShownTexts(folder / "before.txt");
         expectWorld(before, "after 30 days");
@@ -186,20 +157,13 @@ TEST(ResearchSheetOverGame, TheSheetShowsTheTechAndItsProjectATipAndTheNextDay) 
         EXPECT_FALSE(before.Find("CASE3")->text.empty()) << "the demo's opinion words";
 
         // The pointer on the tech level gauge shows its tool-tip; a day later the project moved on.
-        const HapScreen* opened = FindInRegistry(test::kCodeSheetName);
-        ASSERT_TRUE(opened && opened->root);
-        HapObject* gauge = opened->root->FindByName("CASE11", -1);
-        ASSERT_NE(gauge, nullptr);
-        Rect at{};
-        gauge->GetScreenRect(at);
+        const std::string toGauge = sheet.MoveTo("CASE11");
+        ASSERT_FALSE(toGauge.empty());
         const float leftBefore = ProjectRemainingDays(*FindSharedProject(world, local->slotIndex, ResearchProject::kTech, t));
-        const std::string script = "move " + std::to_string((at.x0 + at.x1) / 2) + " " +
-                                   std::to_string((at.y0 + at.y1) / 2) +
-                                   "\nframes 15\nshot research-tip.png\ndays 1\nframes 15\n"
-                                   "shot research-day.png\ntexts after.txt\n";
-        const ParsedInputScript parsed = ParseInputScript(script);
-        ASSERT_TRUE(parsed.ok) << parsed.error;
-        ASSERT_TRUE(run.PlayScript(parsed.steps, folder, error)) << error;
+        ASSERT_TRUE(sheet.Play(toGauge + "frames 15\nshot research-tip.png\ndays 1\nframes 15\n"
+                                         "shot research-day.png\ntexts after.txt\n",
+                               error))
+            << error;
         Shot(folder / "research-tip.png");
         Shot(folder / "research-day.png");
         const ShownTexts after = ReadShownTexts(folder / "after.txt");
@@ -209,8 +173,6 @@ TEST(ResearchSheetOverGame, TheSheetShowsTheTechAndItsProjectATipAndTheNextDay) 
         EXPECT_NE(after.Find("CASE5")->text, before.Find("CASE5")->text) << "the days left followed the day";
         TheInterface().panelTech = 0;
     }
-    TheOptions().SetDefaults();
-    SetGameUiMode(kGameUiMenus);
 }
 
 }  // namespace

@@ -4,17 +4,17 @@
 //
 // A new display family's sheet test, in a few lines:
 //   SheetOverDemo sheet({test::Case("date", 2498, 0, 0), ...}, 30);  // cases, days played
-//   ASSERT_TRUE(sheet.data.Written());
-//   ASSERT_TRUE(sheet.demo.outcome.ok) << sheet.demo.outcome.error;
-//   ASSERT_EQ(sheet.demo.daysStopped, 0);
+//   ASSERT_TRUE(sheet.Launched());
 //   ScreenRun& run = sheet.Enter(MapRenderRequest{});                 // the game's screens
 //   ASSERT_TRUE(run) << run.Error();
+//   ASSERT_TRUE(sheet.OpenAndShoot("date-sheet.png"));                 // the sheet over them
 //   std::string error;
-//   ASSERT_TRUE(sheet.Open(error)) << error;                           // the sheet over them
 //   ASSERT_TRUE(sheet.Play(sheet.MoveTo("CASE0") + "frames 15\ntexts day30.txt\n", error)) << error;
 //   ... ReadShownTexts(sheet.data.Path() / "day30.txt") against test::Formatted(datafmt, figure)
-// and Shot(sheet.data.Path() / FILE) for each shot; the teardown is the object's going.
+// and Shot(sheet.data.Path() / FILE) for each shot of a script; the teardown is the object's going.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -67,6 +67,15 @@ public:
     SheetOverDemo(const SheetOverDemo&) = delete;
     SheetOverDemo& operator=(const SheetOverDemo&) = delete;
 
+    // Success when the sheet was written, the demo launched and its days played; else what failed.
+    ::testing::AssertionResult Launched() const {
+        if (!data.Written()) return ::testing::AssertionFailure() << "the sheet was not written into the data copy";
+        if (!demo.outcome.ok) return ::testing::AssertionFailure() << "the demo did not launch: " << demo.outcome.error;
+        if (demo.daysStopped != 0)
+            return ::testing::AssertionFailure() << "the days stopped with code " << demo.daysStopped;
+        return ::testing::AssertionSuccess();
+    }
+
     // The game's screens in a 1024 x 768 run, with the map view of `view`; the days of a script
     // run through the runner's own day runner. A run without a device (its Error()) enters nothing.
     ScreenRun& Enter(const MapRenderRequest& view) {
@@ -84,6 +93,21 @@ public:
     // Plays the script's text; its shots and texts go to the data copy. False with "line N: why".
     bool Play(const std::string& script, std::string& error) {
         return run_->PlayScript(Steps(script), data.Path(), error);
+    }
+    // A frame drawn afresh and shot into the data copy as `file`, the shot kept (Shot); else why not.
+    ::testing::AssertionResult Shoot(const char* file) {
+        RequestScreenRefresh();
+        run_->DrawFrame();
+        std::string error;
+        if (!run_->WriteShot(data.Path() / file, error)) return ::testing::AssertionFailure() << file << ": " << error;
+        Shot(data.Path() / file);
+        return ::testing::AssertionSuccess();
+    }
+    // Open, then Shoot.
+    ::testing::AssertionResult OpenAndShoot(const char* file) {
+        std::string error;
+        if (!Open(error)) return ::testing::AssertionFailure() << error;
+        return Shoot(file);
     }
     ScreenRun& Run() { return *run_; }
 

@@ -55,9 +55,7 @@ TEST(SwitchEditorSheetOverGame, TheSheetShowsTheWorldAndFollowsADay) {
         test::Case("saved-game version", 2508, 0, 0),
     };
     SheetOverDemo sheet(cases, 30);
-    ASSERT_TRUE(sheet.data.Written());
-    ASSERT_TRUE(sheet.demo.outcome.ok) << sheet.demo.outcome.error;
-    ASSERT_EQ(sheet.demo.daysStopped, 0);
+    ASSERT_TRUE(sheet.Launched());
     World& world = TheWorld();
     TheOptions().SetDefaults();
     {
@@ -67,13 +65,9 @@ TEST(SwitchEditorSheetOverGame, TheSheetShowsTheWorldAndFollowsADay) {
         view.select[1] = kHexY;
         ScreenRun& run = sheet.Enter(view);
         ASSERT_TRUE(run) << run.Error();
+        ASSERT_TRUE(sheet.OpenAndShoot("switch-editor-sheet.png"));
         std::string error;
-        ASSERT_TRUE(sheet.Open(error)) << error;
-        RequestScreenRefresh();
-        run.DrawFrame();
         const fs::path folder = sheet.data.Path();
-        ASSERT_TRUE(run.WriteShot(folder / "switch-editor-sheet.png", error)) << error;
-        Shot(folder / "switch-editor-sheet.png");
 
         const Hex& hex = *HexAt(world, kHexX, kHexY);
         const auto expectWorld = [&](const ShownTexts& shown, const char* when) {

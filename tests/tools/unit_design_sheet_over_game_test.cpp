@@ -11,23 +11,18 @@
 #include <vector>
 
 #include "gui/hap_screen.h"
-#include "gui/layout_files.h"
 #include "gui/text.h"
-#include "input_script.h"
 #include "map_render.h"
-#include "platform/fp_mode.h"
 #include "regions/region.h"
 #include "screen_run.h"
-#include "screen_script_files.h"
 #include "screens/display/code_sheet.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/lists/value_format.h"
-#include "shell/game_options.h"
+#include "sheet_over_demo.h"
 #include "shell/options.h"
 #include "shown_texts.h"
 #include "sim/unit_cost.h"
-#include "sim_runner.h"
 #include "units/interface_handle.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -35,7 +30,6 @@
 #include "world/localized_text.h"
 #include "world/lookups.h"
 #include "world/tech.h"
-#include "world/text_reader.h"
 #include "world/world.h"
 
 namespace vt::sim_tool {
@@ -104,22 +98,9 @@ TEST(UnitDesignSheetOverGame, TheSheetShowsTheUnitAndItsDesignAndFollowsADay) {
     };
     // The Tech the category picture shows is the data's first; the sheet is written before the game
     // starts, so it is read from the data as loaded then.
-    std::unique_ptr<HapScreen> sheet = test::BuildCodeSheet(cases);
-    test::SheetDataFolder data(VT_DATA_DIR, *sheet);
-    delete sheet->root;
-    sheet->root = nullptr;
-    ASSERT_TRUE(data.Written());
-
-    ScopedGameFloatingPointMode fpMode;
-    ScopedDataRoot root(data.Path());
-    InitDataFiles();
-    ReadLanguageWordLists();
-    TheOptions().SetDefaults();
+    SheetOverDemo sheet(cases, 30);
+    ASSERT_TRUE(sheet.Launched());
     World& world = TheWorld();
-    world.Reset();
-    const LaunchOutcome launched = LaunchScenario("Solvane", kDefaultGameSeed, {});
-    ASSERT_TRUE(launched.ok) << launched.error;
-    ASSERT_EQ(RunWholeDays(30), 0);
     TheOptions().SetDefaults();
     Unit* unit = LocalArmyUnit(world);
     ASSERT_NE(unit, nullptr) << "the local player has an army after 30 days";
@@ -128,31 +109,22 @@ TEST(UnitDesignSheetOverGame, TheSheetShowsTheUnitAndItsDesignAndFollowsADay) {
     const TrainingProgramme& programme = world.trainingProgrammes[kProgrammeRow];
     ASSERT_NE(programme.days, 0.0f) << "the demo data has training programme 6";
     {
-        ScreenRun run(1024, 768);
-        ASSERT_TRUE(run) << run.Error();
-        run.SetDayRunner([](std::int32_t days, std::string& error) {
-            if (RunWholeDays(days) == 0) return true;
-            error = "the days did not run";
-            return false;
-        });
         MapRenderRequest view;
         view.selectGiven = true;
         view.select[0] = kHexX;
         view.select[1] = kHexY;
-        run.EnterGame(view);
+        ScreenRun& run = sheet.Enter(view);
+        ASSERT_TRUE(run) << run.Error();
         TheInterface().panelUnit = UnitInterfaceWord(unit);
         std::string error;
-        ASSERT_TRUE(run.OpenLayouts({test::kCodeSheetName}, error)) << error;
+        ASSERT_TRUE(sheet.Open(error)) << error;
         const HapScreen* opened = FindInRegistry(test::kCodeSheetName);
         ASSERT_TRUE(opened && opened->root);
         HapObject* picture = opened->root->FindByName("CASE9", -1);
         ASSERT_NE(picture, nullptr);
         picture->obUdef = tech;
-        RequestScreenRefresh();
-        run.DrawFrame();
-        const fs::path folder = data.Path();
-        ASSERT_TRUE(run.WriteShot(folder / "unit-design-sheet.png", error)) << error;
-        Shot(folder / "unit-design-sheet.png");
+        ASSERT_TRUE(sheet.Shoot("unit-design-sheet.png"));
+        const fs::path folder = sheet.data.Path();
 
         const auto expectWorld = [&](const ShownTexts& shown, const char* when) {
             SCOPED_TRACE(when);
@@ -178,16 +150,13 @@ TEST(UnitDesignSheetOverGame, TheSheetShowsTheUnitAndItsDesignAndFollowsADay) {
         EXPECT_NE(before.Find("CASE2")->text, "(kept)");
 
         // The pointer on the Tech's picture shows its tool-tip; a day later the figures are the day's.
-        Rect at{};
-        picture->GetScreenRect(at);
+        const std::string toPicture = sheet.MoveTo("CASE9");
+        ASSERT_FALSE(toPicture.empty());
         const std::uint32_t dateBefore = world.simulation.currentDate;
-        const std::string script = "move " + std::to_string((at.x0 + at.x1) / 2) + " " +
-                                   std::to_string((at.y0 + at.y1) / 2) +
-                                   "\nframes 15\nshot unit-design-tip.png\ndays 1\nframes 15\n"
-                                   "shot unit-design-day.png\ntexts after.txt\nmove 1 1\nframes 15\n";
-        const ParsedInputScript parsed = ParseInputScript(script);
-        ASSERT_TRUE(parsed.ok) << parsed.error;
-        ASSERT_TRUE(run.PlayScript(parsed.steps, folder, error)) << error;
+        ASSERT_TRUE(sheet.Play(toPicture + "frames 15\nshot unit-design-tip.png\ndays 1\nframes 15\n"
+                                           "shot unit-design-day.png\ntexts after.txt\nmove 1 1\nframes 15\n",
+                               error))
+            << error;
         Shot(folder / "unit-design-tip.png");
         Shot(folder / "unit-design-day.png");
         EXPECT_EQ(world.simulation.currentDate, dateBefore + 1);
@@ -196,9 +165,6 @@ TEST(UnitDesignSheetOverGame, TheSheetShowsTheUnitAndItsDesignAndFollowsADay) {
         TheInterface().ClearSelection();
     }
     TheInterface().panelUnit = 0;
-    TheOptions().SetDefaults();
-    ClearInterfaceHandles();
-    SetGameUiMode(kGameUiMenus);
 }
 
 }  // namespace
