@@ -1,9 +1,10 @@
-// The figures the screens show of a unit class: its statistics by military class (the stat ids of
-// the design panels, their values and their ranges), its prices and cost terms, its weapon ranges,
+// The figures the screens show of a unit class: the values and ranges of its statistics (the stat
+// ids of the design panels are ShownStatisticOfKind), its prices and cost terms, its weapon ranges,
 // whether a region can build it or one of its upgrades, and the day's figures of a unit of it.
 // The price and upkeep terms are those the game charges with (sim/unit_cost.h, sim/facility_step.h);
 // nothing here prices a unit another way. Window thread; the run-time counters of a class and the
-// figures of a unit, which the simulation thread rewrites, are read whole (`SharedRead`).
+// figures of a unit, which the simulation thread rewrites, are read whole (`LocalClassCounter`,
+// `SharedRead`).
 #pragma once
 
 #include "screens/display/shared_read.h"
@@ -24,12 +25,11 @@ struct UnitClass;
 float ClassFactor(const UnitClass& unitClass);
 
 // ---- Statistics by military class ----
+// The stat ids a design panel shows for a class are ShownStatisticOfKind (units/class_figures.h).
 
-// The four statistics a design panel shows for a class: the stat id in slot 0..3 of the class's
-// military class; -1 for a slot outside 0..3 or a kind outside the table (kind 21 shows stat 0).
-std::int32_t ClassStatId(const UnitClass& unitClass, std::int64_t slot);
 // The value of stat `stat` of the class, for `unit` (of the class) or, without one, for a unit of
-// the default size; 0 for a stat without a value.
+// the default size: ClassStatisticValue, but for the missile range (MissileRangeShown) and a
+// sensor row outside the table (0); 0 for a stat without a value.
 float ClassStatValue(const World& world, const UnitClass& unitClass, std::int32_t stat, const Unit* unit);
 // The suffix the stat's value is shown with (" km/h", " km"), "" for none.
 const char* ClassStatSuffix(std::int32_t stat);

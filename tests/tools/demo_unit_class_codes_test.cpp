@@ -22,6 +22,7 @@
 #include "screens/unit_class_figures.h"
 #include "sheet_over_demo.h"
 #include "shown_texts.h"
+#include "units/class_figures.h"
 #include "units/interface_handle.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -80,7 +81,7 @@ void ExpectTextsShowTheWorld(const ShownTexts& shown, Unit& unit, const char* wh
     const World& world = TheWorld();
     const UnitClass& cls = *UnitClassAt(world, unit.classId);
     const std::uint32_t slot = std::uint32_t(world.simulation.localSlot);
-    const std::int32_t stat = ClassStatId(cls, 0);
+    const std::int32_t stat = ShownStatisticOfKind(cls.kind, 0);
     const float range = ClassStatRange(world, cls, stat);
     const std::map<std::string, std::string> expected = {
         {"CASE0", unit.FormatName(0, 1)},
@@ -102,7 +103,7 @@ void ExpectTextsShowTheWorld(const ShownTexts& shown, Unit& unit, const char* wh
     }
     const ShownText* tipped = shown.Find("CASE10");
     ASSERT_NE(tipped, nullptr);
-    EXPECT_EQ(tipped->toolTip, LocalizedTextOrEmpty("milstats", ClassStatId(cls, 1)));
+    EXPECT_EQ(tipped->toolTip, LocalizedTextOrEmpty("milstats", ShownStatisticOfKind(cls.kind, 1)));
 }
 
 TEST(DemoUnitClassCodes, TheSheetOverTheGameShowsAUnitAndItsClassATipAndTheNextDay) {

@@ -18,6 +18,7 @@
 #include "screens/interface_state.h"
 #include "screens/unit_class_figures.h"
 #include "sim/unit_cost.h"
+#include "units/class_figures.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/checked_table.h"
@@ -41,8 +42,6 @@ constexpr float kCategoryMultiplier[4] = {3.0f, 2.0f, 0.5f, 1.0f};
 // The sub-layouts of code 1750 by obUdef: a normal class, a missile class.
 constexpr const char* kClassPanels[4][2] = {
     {"POP_UNIT5", "POP_MIS5"}, {"POP_UNIT2", "POP_MIS2"}, {"POP_UNIT3", "POP_MIS3"}, {"PRO_F3A", "PRO_F3B"}};
-// The complex classes code 1882 names by the bits of column 92, the first bit met from the top.
-constexpr std::uint32_t kComplexClassOfBit[4] = {21002, 21003, 21006, 21004};
 // The platform types a carrier mask (column 89) holds.
 constexpr std::int32_t kPlatformTypes = 5;
 constexpr std::int32_t kMarkFrameFavourite = 0;
@@ -66,23 +65,28 @@ std::int32_t CategoryOf(const UnitClass& cls) { return cls.category < 4 ? cls.ca
 
 // ---- Statistics ----
 
+// The stat id in the object's slot (obUdef) of the context class's military class, -1 for none.
+std::int32_t ShownStatOf(const RefreshContext& c) {
+    return c.unitClass ? ShownStatisticOfKind(c.unitClass->kind, c.object->obUdef) : -1;
+}
+
 void ShowStatIcon(RefreshContext& c) {
     c.StateOnly();
-    const std::int32_t stat = c.unitClass ? ClassStatId(*c.unitClass, c.object->obUdef) : -1;
+    const std::int32_t stat = ShownStatOf(c);
     if (stat < 0) return;
     c.SetBitmapFrame(stat);
     SetTip(c, StatWord(stat));
 }
 
 void ShowStatValue(RefreshContext& c) {
-    const std::int32_t stat = c.unitClass ? ClassStatId(*c.unitClass, c.object->obUdef) : -1;
+    const std::int32_t stat = ShownStatOf(c);
     if (stat < 0) return c.ShowNothing();
     const float value = ClassStatValue(W(), *c.unitClass, stat, c.ContextUnit());
     c.ShowText(NumberText(value, ClassStatSuffix(stat)));
 }
 
 void ShowStatRange(RefreshContext& c) {
-    const std::int32_t stat = c.unitClass ? ClassStatId(*c.unitClass, c.object->obUdef) : -1;
+    const std::int32_t stat = ShownStatOf(c);
     if (stat < 0) return c.ShowEmptyText();
     const float range = ClassStatRange(W(), *c.unitClass, stat);
     if (!(range > 0.0f)) return c.ShowText(LocalizedTextOrEmpty("localwords", kNoRangeWord));
@@ -149,9 +153,9 @@ void ShowCargoPlaces(RefreshContext& c) {
 // The local region's units of the class by obUdef: 1 in production, 2 ordered, any other active
 // and in reserve. The day's walk rewrites the counters on the simulation thread.
 std::int32_t ClassCount(const UnitClass& cls, std::int32_t which) {
-    if (which == 1) return SharedRead(cls.localInProduction);
-    if (which == 2) return SharedRead(cls.localOrdered);
-    return std::int32_t(SharedRead(cls.localActive)) + SharedRead(cls.localReserve);
+    if (which == 1) return LocalClassCounter(cls, 0);
+    if (which == 2) return LocalClassCounter(cls, 1);
+    return std::int32_t(LocalClassCounter(cls, 2)) + LocalClassCounter(cls, 3);
 }
 
 void ShowClassCount(RefreshContext& c) {
@@ -310,15 +314,7 @@ void ShowIfComplexKinds(RefreshContext& c) {
 
 void ShowComplexClassName(RefreshContext& c) {
     if (!c.unitClass) return c.ShowNothing();
-    const std::uint8_t kinds = c.unitClass->complexKinds;
-    std::uint32_t index = 0;
-    for (int bit = 3; bit >= 0; --bit) {
-        if (kinds & (1u << bit)) {
-            index = kComplexClassOfBit[bit];
-            break;
-        }
-    }
-    const UnitClass* named = UnitClassRowAt(W(), index);
+    const UnitClass* named = UnitClassRowAt(W(), BaseFacilityClassIndex(*c.unitClass));
     c.ShowTextOrNothing(named && named->name ? StrGet(named->name) : nullptr);
 }
 

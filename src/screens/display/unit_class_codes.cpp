@@ -27,6 +27,7 @@
 #include "screens/unit_class_figures.h"
 #include "screens/unit_group.h"
 #include "sim/unit_cost.h"
+#include "units/class_figures.h"
 #include "units/combat_context.h"
 #include "units/hex_chain.h"
 #include "units/interface_handle.h"
@@ -138,7 +139,7 @@ bool InUseClass(const RefreshContext&, const UnitClass& cls) { return cls.name &
 void ShowClassUpkeepOfBuilt(RefreshContext& c) {
     const UnitClass* cls = c.unitClass;
     if (!c.VisibleOnlyIf(cls && InUseClass(c, *cls))) return;
-    const float built = float(SharedRead(cls->localActive));
+    const float built = float(LocalClassCounter(*cls, 2));
     c.ShowFloat(ClassDailyUpkeep(*cls, SlotOf(c)) * built * 365.0f / TheInterface().figureScale);
 }
 
