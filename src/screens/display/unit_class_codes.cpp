@@ -22,6 +22,7 @@
 #include "gui/slider.h"
 #include "regions/region.h"
 #include "screens/display/display_refresh.h"
+#include "screens/display/facility_code_support.h"
 #include "screens/game_files.h"
 #include "screens/interface_state.h"
 #include "screens/unit_class_figures.h"
@@ -88,8 +89,6 @@ constexpr const char* kGroupLists[4] = {"milgroups-army", "milgroups-airf", "mil
 constexpr std::uint32_t kComplexIcons[4] = {21002, 21003, 21006, 21225};
 // The class whose icon code 775 shows.
 constexpr std::uint32_t kFixedIconClass = 21100;
-// The complex of a hex stands in facility slot 6; slots 0..5 are its edge facilities.
-constexpr std::uint8_t kEdgeSlots = 6;
 // Integer slider maxima.
 constexpr std::int32_t kValueSliderMax = 60;
 constexpr std::int32_t kPercentSliderMax = 100;
@@ -712,7 +711,7 @@ const UnitClass* FacilityClassOfHex(const Hex& hex) {
     std::lock_guard<std::recursive_mutex> chains(W().Lock(WorldLock::HexChains));
     std::uint16_t shared = 0;
     bool mixed = false;
-    for (std::uint8_t slot = 0; slot < kEdgeSlots; ++slot) {
+    for (std::uint8_t slot = 0; slot < kEdgeFacilitySlots; ++slot) {
         const Unit* facility = LiveFacilityInSlot(W(), hex, slot);
         if (!facility) continue;
         if (shared == 0) shared = facility->classId;
