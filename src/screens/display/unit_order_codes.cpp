@@ -18,10 +18,12 @@
 #include "screens/display/shared_read.h"
 #include "screens/interface_state.h"
 #include "screens/map_distance.h"
+#include "screens/unit_class_figures.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "units/daily_upkeep.h"
 #include "units/facility_list_state.h"
+#include "units/hex_chain.h"
 #include "units/interface_handle.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -287,6 +289,34 @@ void ShowStrengthBar(RefreshContext& c) {
     c.SetSliderColours(category, (PendingFlags(*u) & kOrderFlagStandDown) ? kPureRed : RedShade(q * std::min(s, 1.0f)));
 }
 
+// ---- Upkeep ----
+
+// The yearly upkeep of a unit at the prices of the region in `slot` (the class figure of the
+// unit's class and strength), before the figure scale; 0 for a unit without a class.
+float UnitYearlyUpkeep(const Unit& u, std::uint32_t slot) {
+    const UnitClass* cls = UnitClassOf(u);
+    return cls ? ClassYearlyUpkeep(*cls, slot, SharedRead(u.strength)) : 0.0f;
+}
+
+// Code 1230: the context unit's upkeep at its owner's prices.
+void ShowUnitUpkeep(RefreshContext& c) {
+    const Unit* u = c.ContextUnit();
+    if (!u) return c.Hide();
+    c.visible = true;
+    c.ShowFloat(UnitYearlyUpkeep(*u, u->ownerSlot) / Ui().figureScale);
+}
+
+// Code 1233: what the active facilities of the context hex cost a year, every one at the prices of
+// the hex's owner (whoever owns the facility).
+void ShowHexUpkeep(RefreshContext& c) {
+    float sum = 0.0f;
+    if (c.hex)
+        for (const Unit* u = FirstUnitOnHex(W(), *c.hex); u; u = NextUnitOnHex(*u))
+            if (IsLiveFacility(*u) && !(PendingState(*u) & kOrderStateInactive) && !IsCarried(*u))
+                sum += UnitYearlyUpkeep(*u, c.hex->ownerSlot);
+    c.ShowFloat(sum / Ui().figureScale);
+}
+
 // ---- Facility classes: products, build branch and capacity ----
 
 constexpr int kProducts = 11;
@@ -418,6 +448,8 @@ void RegisterUnitOrderCodes(DisplayCodeTable& table) {
     table.Register(1195, ShowLoadRoom);
     table.Register(1196, ShowLoadRoom);
     table.Register(1307, ShowStrengthBar);
+    table.Register(1230, ShowUnitUpkeep);
+    table.Register(1233, ShowHexUpkeep);
     // Facility classes.
     table.Register(1318, ShowMadeProduct);
     table.Register(1381, ShowMainProduct);

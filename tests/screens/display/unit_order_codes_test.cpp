@@ -2,13 +2,17 @@
 // marker choices, words by the context id, target categories, unit groups), the facility survey's
 // counts and locked buttons, the context unit's state buttons and mission day, the remembered lists'
 // sort state, the distance to the destination across the seam, the load room of a transport, the
-// strength bar's colours, and a producing facility class's products, branch and capacity.
+// strength bar's colours, the upkeep of a unit and of a hex's facilities, and a producing facility class's products, branch and capacity.
 #include <iterator>
 #include <string>
 
 #include "gui/list_box.h"
 #include "gui/slider.h"
 #include "screens/display/display_harness.h"
+#include "screens/unit_class_figures.h"
+#include "shell/options.h"
+#include "sim/world_market.h"
+#include "regions/region.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_order.h"
@@ -23,7 +27,7 @@ namespace {
 // The codes of the family, kept here to compare with the table.
 const std::int32_t kUnitOrderCodes[] = {
     812,  957,  1026, 1051, 1052, 1053, 1054, 1055, 1058, 1060, 1061, 1062, 1065, 1068, 1187, 1194, 1195, 1196,
-    1210, 1211, 1212, 1213, 1214, 1215, 1218, 1245, 1247, 1248, 1251, 1252, 1254, 1255, 1256, 1257, 1258, 1293,
+    1210, 1211, 1212, 1213, 1214, 1215, 1218, 1230, 1233, 1245, 1247, 1248, 1251, 1252, 1254, 1255, 1256, 1257, 1258, 1293,
     1307, 1318, 1329, 1347, 1348, 1349, 1350, 1351, 1352, 1353, 1354, 1361, 1363, 1379, 1381, 1382, 1383, 1493};
 
 constexpr int kTroops = 30;
@@ -375,6 +379,52 @@ TEST_F(UnitOrderCodesTest, ThePickedUnitsClassIsLockedWhereTheRegionCannotBuildI
     EXPECT_FALSE(RefreshNew({.data = 1218}).stateBit6);
     world().unitClasses[kTroops].classFlags2 |= UnitClass::ClassFlag2::notOrderable;
     EXPECT_FALSE(RefreshNew({.data = 1218}).visible);
+}
+
+}  // namespace
+}  // namespace vt::test
+
+namespace vt::test {
+namespace {
+
+// A unit's upkeep is its class figure at its owner's prices; a hex's is the sum over its active,
+// standing, uncarried facilities at the hex owner's prices, whoever owns them.
+TEST_F(UnitOrderCodesTest, UpkeepIsTheClassFigureAtTheOwnersOrTheHexOwnersPrices) {
+    WorldMarket& market = *world().worldMarket;
+    market.wmrelrate = 1.5f;
+    for (int k = 0; k < 22; ++k) market.battstrdefault[k] = 10.0f;
+    world().mapHeader.areaFactor = 256.0f;
+    for (int slot = 1; slot <= 2; ++slot) {
+        world().RegionAtSlot(slot)->gdpc = 4.0f * float(slot * slot);
+        world().RegionAtSlot(slot)->wealthFactor = 1.0f + 0.5f * float(slot);
+    }
+    UnitClass& works = AddFacilityClass(kWorks);
+    works.baseCost = 2.0e6f;
+    HexAtXY(3, 3).ownerSlot = 1;
+    Unit* own = AddFacilityUnit(1, kWorks, 3, 3, 0, 1.0f, 1);
+    Unit* foreign = AddFacilityUnit(2, kWorks, 3, 3, 1, 0.5f, 2);
+    Unit* idle = AddFacilityUnit(3, kWorks, 3, 3, 2, 1.0f, 1);
+    idle->pendingOrder.orderState |= kOrderStateInactive;
+    Unit* carried = AddFacilityUnit(4, kWorks, 3, 3, 3, 1.0f, 1);
+    carried->carrier = own->Handle();
+    AddFacilityUnit(5, kWorks, 3, 3, 4, 1.0f, 1)->unitFlags |= kUnitDestroyed;
+
+    const float atOwn = ClassYearlyUpkeep(works, 1, 1.0f);
+    const float foreignAtTwo = ClassYearlyUpkeep(works, 2, 0.5f);
+    ASSERT_GT(atOwn, 0.0f);
+    ASSERT_NE(foreignAtTwo, ClassYearlyUpkeep(works, 1, 0.5f));  // the two regions' prices differ
+    TheOptions().panelFlags |= Options::PanelFlag::dayannual;  // figures a day
+    EXPECT_FLOAT_EQ(OfUnit(foreign, {.data = 1230}).floatValue, foreignAtTwo / 365.0f);
+    TheInterface().pickedUnit = 0;
+    EXPECT_FALSE(RefreshNew({.data = 1230, .xc = {0, 7}}).visible);  // no context unit
+
+    TheInterface().selectedHex = &HexAtXY(3, 3);
+    TheOptions().panelFlags &= ~Options::PanelFlag::dayannual;
+    EXPECT_FLOAT_EQ(RefreshNew({.data = 1233}).floatValue, atOwn + ClassYearlyUpkeep(works, 1, 0.5f));
+    TheInterface().selectedHex = &HexAtXY(5, 5);
+    EXPECT_EQ(RefreshNew({.data = 1233}).floatValue, 0.0f);  // no facility there
+    TheInterface().selectedHex = nullptr;
+    EXPECT_EQ(RefreshNew({.data = 1233}).floatValue, 0.0f);
 }
 
 }  // namespace
