@@ -7,7 +7,6 @@
 #include "sim/unit_cost.h"
 #include "units/class_figures.h"
 #include "units/combat_context.h"
-#include "units/movement_rate.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/checked_table.h"
@@ -39,10 +38,7 @@ constexpr float kPriceBase = 0.9f;
 float ClassFactor(const UnitClass& c) { return DefaultUnitSize(c, TheWorld().worldMarket); }
 
 float ClassStatValue(const World& world, const UnitClass& c, std::int32_t stat, const Unit* unit) {
-    // The missile range is the curve MissileRangeStretch gives, which rounds apart from the day's
-    // record in the last place; a sensor row outside the table has no range (the record counts the
-    // map's stretch of none).
-    if (stat == kStatMissileRange) return MissileRangeShown(world, c);
+    // A sensor row outside the table has no range (the record counts the map's stretch of none).
     if (stat == kStatSensorRange && !ClassWeaponRow(world, c, 0)) return 0.0f;
     return ClassStatisticValue(world, stat, c, unit ? SharedRead(unit->strength) : ClassFactor(c));
 }
@@ -63,7 +59,7 @@ float ClassStatRange(const World& world, const UnitClass& c, std::int32_t stat) 
 }
 
 float MissileRangeShown(const World& world, const UnitClass& c) {
-    return c.range * MissileRangeStretch(world, c);
+    return ClassStatisticValue(world, kStatMissileRange, c, 0.0f);
 }
 
 const SpottingRecord* ClassWeaponRow(const World& world, const UnitClass& c, std::int64_t which) {

@@ -28,8 +28,8 @@ float ClassFactor(const UnitClass& unitClass);
 // The stat ids a design panel shows for a class are ShownStatisticOfKind (units/class_figures.h).
 
 // The value of stat `stat` of the class, for `unit` (of the class) or, without one, for a unit of
-// the default size: ClassStatisticValue, but for the missile range (MissileRangeShown) and a
-// sensor row outside the table (0); 0 for a stat without a value.
+// the default size: ClassStatisticValue, but for a sensor row outside the table (0); 0 for a stat
+// without a value.
 float ClassStatValue(const World& world, const UnitClass& unitClass, std::int32_t stat, const Unit* unit);
 // The suffix the stat's value is shown with (" km/h", " km"), "" for none.
 const char* ClassStatSuffix(std::int32_t stat);
@@ -39,7 +39,9 @@ const char* ClassStatSuffix(std::int32_t stat);
 float ClassStatRange(const World& world, const UnitClass& unitClass, std::int32_t stat);
 
 // A missile class's range (column 29), shortened on large hexes below 1000 unless the rule
-// nomisrangemult is on (MissileRangeStretch).
+// nomisrangemult is on: the class statistics' figure (ClassStatisticValue), so a class's shown range
+// is the one its statistics row compares (the fuel rule's stretch, MissileRangeStretch, groups the
+// same curve apart and may differ in the last place).
 float MissileRangeShown(const World& world, const UnitClass& unitClass);
 
 // The sensor or weapon row that entry `which` (0, 1) of the class's column 20 names, or null for a

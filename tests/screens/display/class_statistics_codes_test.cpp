@@ -164,11 +164,11 @@ TEST_F(ClassStatisticsCodesTest, RangesOfTheStatisticsAndTheirWordForNone) {
     C(kGuns).classFlags |= UnitClass::ClassFlag::areaFire;
     world().techEffects[1][126] = 1.5f;
     EXPECT_EQ(Of(kGuns, 1773, 0).text, Number(WidenedWeaponRange(world(), 100.0f) * 1.5f, " km"));
-    // A missile class shows its own range, shortened on large hexes below 1000.
+    // A missile class shows its own range, shortened on large hexes below 1000, as its statistics row.
     C(kMissile).classFlags |= UnitClass::ClassFlag::missile;
     C(kMissile).range = 500.0f;
     const float h = 1.3f;
-    EXPECT_EQ(Of(kMissile, 1773, 0).text, Number(500.0f * (h - 500.0f * 0.001f * (h - 1.0f)), " km"));
+    EXPECT_EQ(Of(kMissile, 1773, 0).text, Number(500.0f * (h - (h - 1.0f) * 500.0f * 0.001f), " km"));
     world().gameSetup.ruleFlags |= GameSetup::RuleFlag::nomisrangemult;
     EXPECT_EQ(Of(kMissile, 1773, 0).text, Number(500.0, " km"));
     EXPECT_EQ(Of(kGuns, 1773, 7).text, "");
