@@ -20,11 +20,13 @@
 #include "regions/region.h"
 #include "screens/display/brush_switch_codes.h"
 #include "screens/display/display_refresh.h"
+#include "screens/display/facility_code_support.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "screens/map_editor_brush.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
+#include "sim/hex_scan.h"
 #include "units/hex_chain.h"
 #include "units/hex_path_finder.h"
 #include "units/interface_handle.h"
@@ -86,15 +88,7 @@ const HexWord* WordOfHex(const Hex& hex) {
 
 // The hex's people: the population word, and in a game its share of the owner's people that no
 // hex holds as well.
-float HexPopulation(const Hex& hex) {
-    const HexWord* word = WordOfHex(hex);
-    const float population = word ? float(word->Population()) : 0.0f;
-    if (GameUiMode() != kGameUiRunning || population == 0.0f) return population;
-    const Region* owner = W().RegionAtSlot(hex.ownerSlot);
-    if (!owner || owner->population == 0.0f || owner->mapPopulation == 0.0f) return population;
-    const float shown = population + population / owner->mapPopulation * owner->population;
-    return shown > 0.0f ? shown : 0.0f;
-}
+float HexPopulation(const Hex& hex) { return ShownHexPopulation(hex, PopulationGrouping::kDivideFirst); }
 
 const TerrainType* TerrainOf(const Hex& hex) {
     return W().terrainTypes ? &W().terrainTypes[hex.TerrainIndex()] : nullptr;
