@@ -141,7 +141,7 @@ void ExpectTextsShowTheWorld(const ShownTexts& shown, std::int32_t theatre, cons
     EXPECT_NE(shown.Find("CASE1")->text, "");
     ASSERT_NE(shown.Find("CASE12"), nullptr);
     EXPECT_EQ(shown.Find("CASE12")->shown, ui.mailCounts[1] > 0);
-    if (ui.mailCounts[1] > 0) EXPECT_EQ(shown.Find("CASE12")->text, test::Formatted(0, ui.mailCounts[1]));
+    if (ui.mailCounts[1] > 0) { EXPECT_EQ(shown.Find("CASE12")->text, test::Formatted(0, ui.mailCounts[1])); }
     char tip[32];
     {
         ScopedRoundToNearest nearest;

@@ -412,6 +412,7 @@ void InputScriptPlayer::SendInput(const ScriptStep& step) {
             // As another thread posts it: queued, and handed on by the main loop before its frame.
             PostWindowMessage(step.message, step.wParam, step.lParam);
             return;
+        case ScriptAction::kDrag:  // played by Play over several frames
         case ScriptAction::kFrames:
         case ScriptAction::kDays:
         case ScriptAction::kShot:

@@ -166,7 +166,7 @@ TEST_F(OfferEditorCodesTest, TreatyIdsNameTheirTypeModuloAThousandAndStayInTheTa
                           Case{1999, false, "", false}}) {
         OutputRecord line = Show(1269, c.id);
         EXPECT_EQ(line.hasText, c.shown) << c.id;
-        if (c.shown) EXPECT_EQ(line.text, c.line) << c.id;
+        if (c.shown) { EXPECT_EQ(line.text, c.line) << c.id; }
         EXPECT_EQ(line.selected, c.cancel) << c.id;
         EXPECT_EQ(Show(1276, c.id).visible, c.shown) << c.id;
     }
