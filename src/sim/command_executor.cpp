@@ -267,11 +267,16 @@ Region* DefeatedRegion(CommandContext& c) {
     return other;
 }
 
+// A region led by a player or by the computer.
+bool InPlay(const Region& region) {
+    return region.regionType == kRegionHuman || region.regionType == kRegionComputer;
+}
+
 // Only a region in play overturns its own government.
 void GovernmentUpheaval(CommandContext& c) {
     if (!c.confirmed) return;
     Region& region = c.region;
-    if (region.regionType != kRegionHuman && region.regionType != kRegionComputer) {
+    if (!InPlay(region)) {
         Refuse(c, "region type %u is not in play", region.regionType);
         return;
     }
@@ -310,6 +315,24 @@ void ReleaseColony(CommandContext& c) {
         return;
     }
     Services().ReleaseColony(*other);
+}
+// The direct conquest of the screens: the region declares war, the other's answer applied at once
+// and without news, and the other, a region in play, surrenders to it at the same minute.
+void ConquerRegion(CommandContext& c) {
+    if (!c.confirmed) return;
+    if (!InPlay(c.region)) {
+        Refuse(c, "region type %u is not in play", c.region.regionType);
+        return;
+    }
+    Region* other = OtherRegion(c, false);
+    if (!other) return;
+    if (!InPlay(*other)) {
+        Refuse(c, "slot %u is out of play", Args(c)[0]);
+        return;
+    }
+    CommandServices& services = Services();
+    services.DeclareWar(c.region, true, other->slotIndex, 1, 1);
+    services.SurrenderTo(*other, true, c.command.regionSlot, 0, 0, 1, 0);
 }
 // The victory screen's "play on": every machine lifts the game's end conditions at the same minute.
 void ResumeAfterVictory(CommandContext& c) {
@@ -576,6 +599,7 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_TAKE_OVER_COLONIES, TakeOverColonies},
     {CMD_RELEASE_COLONY, ReleaseColony},
     {CMD_RESUME_AFTER_VICTORY, ResumeAfterVictory},
+    {CMD_CONQUER_REGION, ConquerRegion},
 
     // Hexes and facilities.
     {CMD_BUILD_FACILITY, OnHex<BuildFacility>},

@@ -131,6 +131,7 @@ enum CommandCode : std::uint32_t {
     CMD_TAKE_OVER_COLONIES = 0x193,
     CMD_RELEASE_COLONY = 0x194,         // the region itself or a colony of it
     CMD_RESUME_AFTER_VICTORY = 0x195,   // no arguments: a human player plays on after the victory
+    CMD_CONQUER_REGION = 0x196,         // war declared and the other region's surrender at once
 
     // Hexes and facilities: the hex is the position argument.
     CMD_BUILD_FACILITY = 0x120,

@@ -102,6 +102,8 @@ TEST_F(LifecycleCommandTest, EachCodeActsAtTheMinuteOnly) {
         {CMD_TAKE_OVER_COLONIES, 4, {"ReassignColonies region 4 2"}},
         {CMD_RELEASE_COLONY, 2, {"ReleaseColony region 2"}},
         {CMD_RELEASE_COLONY, 4, {"ReleaseColony region 4"}},
+        {CMD_CONQUER_REGION, 1, {"DeclareWar confirmed region 2 1 1 1", "SurrenderTo confirmed region 1 2 0 0 1 0"}},
+        {CMD_CONQUER_REGION, 4, {"DeclareWar confirmed region 2 4 1 1", "SurrenderTo confirmed region 4 2 0 0 1 0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code 0x" << std::hex << c.code << std::dec << " slot " << c.slot);
@@ -148,6 +150,12 @@ TEST_F(LifecycleCommandTest, DecisionsOutsideTheRegionsRightsAreRefused) {
         {"another's colony", CMD_RELEASE_COLONY, 5},
         {"defunct, no colony", CMD_RELEASE_COLONY, 3},
         {"empty record", CMD_RELEASE_COLONY, 6},
+        {"own slot", CMD_CONQUER_REGION, 2},
+        {"defunct", CMD_CONQUER_REGION, 3},
+        {"empty record", CMD_CONQUER_REGION, 6},
+        {"no record", CMD_CONQUER_REGION, 7},
+        {"beyond the region count", CMD_CONQUER_REGION, 8},
+        {"beyond any slot", CMD_CONQUER_REGION, 0xFFFFFFFF},
     };
     test::TempFolder folder;
     for (const Case& c : cases) {
@@ -167,11 +175,12 @@ TEST_F(LifecycleCommandTest, DecisionsOutsideTheRegionsRightsAreRefused) {
     }
 }
 
-// A region out of play has no government to overturn (a defunct player's peer cannot revive it so).
-TEST_F(LifecycleCommandTest, ARegionOutOfPlayCannotOverturnItsGovernment) {
+// A region out of play has no government to overturn and conquers nobody (a defunct player's peer
+// cannot act for it so).
+TEST_F(LifecycleCommandTest, ARegionOutOfPlayCannotOverturnItsGovernmentOrConquer) {
     m().RegionAt(kSlot).regionType = kRegionDefunct;
-    const Passes p = Run(CMD_GOVERNMENT_UPHEAVAL, {});
-    EXPECT_TRUE(p.confirmed.empty());
+    EXPECT_TRUE(Run(CMD_GOVERNMENT_UPHEAVAL, {}).confirmed.empty());
+    EXPECT_TRUE(Run(CMD_CONQUER_REGION, {1}).confirmed.empty());
 }
 
 // A surrender moves money, stocks and hexes to the record its slot names: only a live region other
