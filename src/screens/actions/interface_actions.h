@@ -15,5 +15,8 @@ void RegisterDisplayOptionActions(ActionTables& tables);
 // Choices recorded into the context slot or the interface state's words
 // (interface_value_actions.cpp).
 void RegisterInterfaceValueActions(ActionTables& tables);
+// War declared, the war footing, claimed hexes, colonies and the direct conquest, all as game
+// commands; the capital of a region's master shown (war_territory_actions.cpp).
+void RegisterWarTerritoryActions(ActionTables& tables);
 
 }  // namespace vt
