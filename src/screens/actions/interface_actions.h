@@ -18,5 +18,8 @@ void RegisterInterfaceValueActions(ActionTables& tables);
 // War declared, the war footing, claimed hexes, colonies and the direct conquest, all as game
 // commands; the capital of a region's master shown (war_territory_actions.cpp).
 void RegisterWarTerritoryActions(ActionTables& tables);
+// The automatic build's groups and levels, the state counters, the relation switches toward the
+// selected region, a cabinet seat's flag and the government overturned (region_policy_actions.cpp).
+void RegisterRegionPolicyActions(ActionTables& tables);
 
 }  // namespace vt

@@ -12,12 +12,12 @@
 #include "gui/list_box.h"
 #include "mapview/map_view.h"
 #include "regions/region.h"
+#include "screens/actions/command_posting.h"
 #include "screens/actions/interface_actions.h"
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
 #include "screens/interface_state.h"
 #include "sim/game_command.h"
-#include "world/record_heap.h"
 #include "world/world.h"
 
 namespace vt {
@@ -29,21 +29,7 @@ constexpr std::uint32_t kFootingSwitchB = 0x8000;   // and its second
 // The interface's bit 0x80: the player paused the game himself (speed changes and loading clear it).
 constexpr std::uint32_t kPausedByPlayer = kInterfaceResumeAfterLoad;
 
-void PostFromLocalRegion(std::uint32_t code, std::uint32_t arg0, std::uint32_t arg1 = 0, std::uint32_t arg2 = 0) {
-    GameCommand* command = NewRecord<GameCommand>(code);
-    command->args[0] = arg0;
-    command->args[1] = arg1;
-    command->args[2] = arg2;
-    TheEventServices().PostCommand(command);
-}
-
 std::uint32_t SlotOf(const Region* region) { return region ? std::uint32_t(region->slotIndex) : 0; }
-
-// The region of the selected hex (or the one chosen in a list); slot 0 when none.
-std::uint32_t HexRegionSlot() {
-    const std::int32_t slot = TheInterface().selectedRegionSlot;
-    return slot > 0 && slot < kRegionSlots ? std::uint32_t(slot) : 0;
-}
 
 // The speed applied again, unless the player paused the game himself.
 void ApplySpeedAgain() {
@@ -55,10 +41,10 @@ void ClosePopupMenus() { TheEventServices().ClosePopupMenus(0); }
 
 // ---- War ----
 
-void DeclareWar(ActionContext& c) { PostFromLocalRegion(CMD_DECLARE_WAR, SlotOf(c.region)); }
+void DeclareWar(ActionContext& c) { PostLocalCommand(CMD_DECLARE_WAR, {SlotOf(c.region)}); }
 
 void MobilizeForWar(ActionContext&) {
-    PostFromLocalRegion(CMD_MOBILIZE_FOR_WAR, 0);
+    PostLocalCommand(CMD_MOBILIZE_FOR_WAR, {0});
     ClosePopupMenus();
 }
 
@@ -81,7 +67,7 @@ void SetFootingSwitch(ActionContext& c) {
     const std::uint32_t selected = c.object->IsSelected() ? 1u : 0u;
     if (c.object->obUdef == 0) f.switchB = selected;
     else f.switchA = selected;
-    PostFromLocalRegion(CMD_SET_MOBILISATION, f.target, f.switchA, f.switchB);
+    PostLocalCommand(CMD_SET_MOBILISATION, {f.target, f.switchA, f.switchB});
 }
 
 // The region the war footing aims at, chosen in a list: sent when it is a new one.
@@ -90,7 +76,7 @@ void ChooseFootingTarget(ActionContext& c) {
     const Footing f = PendingFooting(*c.region);
     const std::uint32_t chosen = c.listObject ? std::uint32_t(c.listObject->GetValue()) : 0;
     if (chosen == 0 || chosen == f.target) return;
-    PostFromLocalRegion(CMD_SET_MOBILISATION, chosen, f.switchA, f.switchB);
+    PostLocalCommand(CMD_SET_MOBILISATION, {chosen, f.switchA, f.switchB});
 }
 
 // A click on the list's header clears the target of the pending copy and keeps the pop-up open;
@@ -107,35 +93,35 @@ void ClearFootingTargetFromHeader(ActionContext& c) {
 
 // Claimed hexes handed back to the hex region (reviving it when it had ceased to exist).
 void ReturnHexRegionsClaims(ActionContext&) {
-    PostFromLocalRegion(CMD_RETURN_CLAIMED_HEXES, HexRegionSlot());
+    PostLocalCommand(CMD_RETURN_CLAIMED_HEXES, {SelectedRegionSlotOrNone()});
     ClosePopupMenus();
     ApplySpeedAgain();
 }
 
 void ReturnRegionsClaims(ActionContext& c) {
-    PostFromLocalRegion(CMD_RETURN_CLAIMED_HEXES, SlotOf(c.region));
+    PostLocalCommand(CMD_RETURN_CLAIMED_HEXES, {SlotOf(c.region)});
     ClosePopupMenus();
 }
 
 void MakeColony(ActionContext&) {
-    PostFromLocalRegion(CMD_MAKE_COLONY, HexRegionSlot());
+    PostLocalCommand(CMD_MAKE_COLONY, {SelectedRegionSlotOrNone()});
     ClosePopupMenus();
     ApplySpeedAgain();
 }
 
 void TakeOverColonies(ActionContext&) {
-    PostFromLocalRegion(CMD_TAKE_OVER_COLONIES, HexRegionSlot());
+    PostLocalCommand(CMD_TAKE_OVER_COLONIES, {SelectedRegionSlotOrNone()});
     ClosePopupMenus();
     ApplySpeedAgain();
 }
 
 void ReleaseColony(ActionContext&) {
-    PostFromLocalRegion(CMD_RELEASE_COLONY, HexRegionSlot());
+    PostLocalCommand(CMD_RELEASE_COLONY, {SelectedRegionSlotOrNone()});
     ClosePopupMenus();
 }
 
 void ConquerHexRegion(ActionContext&) {
-    PostFromLocalRegion(CMD_CONQUER_REGION, HexRegionSlot());
+    PostLocalCommand(CMD_CONQUER_REGION, {SelectedRegionSlotOrNone()});
     ClosePopupMenus();
 }
 
