@@ -76,6 +76,7 @@ void InterfaceState::Clear() {
     selectedRegionSlot = 0;
     selectedTheatre = 0;
     currentMailItem = nullptr;
+    newsViewMode = 0;
     currentBriefingItem = nullptr;
     pendingPauseItem = nullptr;
     replyItem = nullptr;

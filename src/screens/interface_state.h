@@ -38,6 +38,8 @@ enum InterfaceStateBits : std::uint32_t {
     kInterfaceListsSavedGames = 0x100,  // the lobby lists saved games (mirrors lobbyPage 1)
 };
 
+inline constexpr std::uint32_t kNewsViewPopupMenu = 1;
+
 struct TutorialEntry;
 struct Unit;
 struct UnitClass;
@@ -73,6 +75,9 @@ struct InterfaceState {
     // The current item of the player's mail: the inbox head at the start of play, then the mission
     // item the objective delivery shows (and a loaded game restores). One field for all its writers.
     NewsItem* currentMailItem = nullptr;
+    // How the refresh last showed a news or e-mail item: kNewsViewPopupMenu in a pop-up menu, 0 in
+    // the tool-tip window or a panel.
+    std::uint32_t newsViewMode = 0;
     NewsItem* currentBriefingItem = nullptr;
     // The news item of the top priority that waits for the window thread: the news delivery hands
     // it over on the simulation thread, the notice takes it (Take, one exchange), and inbox

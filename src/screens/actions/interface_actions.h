@@ -21,5 +21,8 @@ void RegisterWarTerritoryActions(ActionTables& tables);
 // The automatic build's groups and levels, the state counters, the relation switches toward the
 // selected region, a cabinet seat's flag and the government overturned (region_policy_actions.cpp).
 void RegisterRegionPolicyActions(ActionTables& tables);
+// A news or e-mail item's buttons: answer, send, show on the map, dismiss, keep, hide or pause on
+// its kind, perform its response (news_item_actions.cpp).
+void RegisterNewsItemActions(ActionTables& tables);
 
 }  // namespace vt

@@ -621,6 +621,8 @@ void RefreshDisplayObject(HapScreen& screen, HapObject* object) {
 
     c.hex = ContextHex(byte2, owner, world, ui);
     ChooseContextId(c, byte1, owner, world, ui);
+    // The item buttons close what showed the item: a pop-up menu, or else the tool-tip window.
+    if (c.item) ui.newsViewMode = (owner.screenFlags & HapScreenFields::ScreenFlag::bpopupmenu) ? kNewsViewPopupMenu : 0;
 
     const bool preview = PreviewShown();
     if (preview) TakePreviewCopy(world);

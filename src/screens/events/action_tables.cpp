@@ -58,6 +58,7 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterQuitActions(tables);
     RegisterMenuActions(tables);
     RegisterLobbyActions(tables);
+    RegisterNewsItemActions(tables);
     RegisterRegionPolicyActions(tables);
     RegisterWarTerritoryActions(tables);
 }
