@@ -15,5 +15,17 @@ void RegisterDisplayOptionActions(ActionTables& tables);
 // Choices recorded into the context slot or the interface state's words
 // (interface_value_actions.cpp).
 void RegisterInterfaceValueActions(ActionTables& tables);
+// The trade, production and budget panels' settings and the money figures' period
+// (economy_actions.cpp).
+void RegisterEconomyActions(ActionTables& tables);
+// The budget panels' plus and minus buttons and the cabinet seats' request boxes
+// (budget_stepper_actions.cpp).
+void RegisterBudgetStepperActions(ActionTables& tables);
+// The budget sliders and preview, DEFCON, the advisers' levels, bonds and policies
+// (policy_actions.cpp).
+void RegisterPolicyActions(ActionTables& tables);
+// Spending levels, price factors, research queued and chosen, facility programmes
+// (programme_actions.cpp).
+void RegisterProgrammeActions(ActionTables& tables);
 
 }  // namespace vt

@@ -58,6 +58,10 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterQuitActions(tables);
     RegisterMenuActions(tables);
     RegisterLobbyActions(tables);
+    RegisterEconomyActions(tables);
+    RegisterPolicyActions(tables);
+    RegisterBudgetStepperActions(tables);
+    RegisterProgrammeActions(tables);
 }
 
 ActionTables& TheActionTables() {
