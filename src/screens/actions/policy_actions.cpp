@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::int32_t kCategories = 8;
 constexpr std::uint32_t kBondTermMonths = 12;
-constexpr std::int32_t kAiLevelStep = 25;  // a five-step choice 0..4 is the level 0..100
+constexpr std::uint32_t kAiLevelStep = 25;  // a five-step choice 0..4 is the level 0..100
 
 std::uint32_t Selected(const ActionContext& c) { return c.object->IsSelected() ? 1u : 0u; }
 
@@ -89,9 +89,11 @@ void ChooseDefcon(ActionContext& c) {
     RecomputeLocalBudget();
 }
 
-// 0x39A: AI level obUdef from a five-step choice.
+// 0x39A: AI level obUdef from a five-step choice (the product in unsigned words, so that any value
+// a layout gives is defined; the receiver keeps the level's byte).
 void ChooseAiLevel(ActionContext& c) {
-    PostLocalCommand(CMD_SET_AI_LEVEL, {std::uint32_t(c.object->obUdef), std::uint32_t(c.object->GetValue() * kAiLevelStep)});
+    const std::uint32_t level = std::uint32_t(c.object->GetValue()) * kAiLevelStep;
+    PostLocalCommand(CMD_SET_AI_LEVEL, {std::uint32_t(c.object->obUdef), level});
 }
 
 // 0x3AA: a twelve-month bond, whatever the object.

@@ -408,6 +408,8 @@ TEST_F(BudgetActionsTest, GovernmentButtonsPostTheirWords) {
     using W = std::vector<std::uint32_t>;
     EXPECT_EQ(words(Click(Group(0x39A, 3, 1))), (W{CMD_SET_AI_LEVEL, 1, 75, 0}));
     EXPECT_EQ(words(Click(Group(0x39A, 0, 2))), (W{CMD_SET_AI_LEVEL, 2, 0, 0}));
+    // A value no five-step choice gives is still a defined word (the receiver keeps the level's byte).
+    EXPECT_EQ(words(Click(Group(0x39A, 0x7FFFFFFF, 0))), (W{CMD_SET_AI_LEVEL, 0, 0x7FFFFFFFu * 25u, 0}));
     EXPECT_EQ(words(Click(Button(0x3AA, 7, true))), (W{CMD_ISSUE_BOND, 12, 0, 0}));
     EXPECT_EQ(words(Click(Button(0x417, 5, true))), (W{CMD_SET_POLICY_BIT, 5, 1, 0}));
     EXPECT_EQ(words(Click(Button(0x417, 5, false))), (W{CMD_SET_POLICY_BIT, 5, 0, 0}));
