@@ -3,6 +3,7 @@
 
 #include "gui/list_box.h"
 #include "regions/trade_item.h"
+#include "screens/bond_rows.h"
 #include "screens/panel_list_frame.h"
 #include "units/interface_handle.h"
 #include "world/world.h"
@@ -25,6 +26,20 @@ void InterfaceState::FillBondList(OBLISTBOX* list, std::int32_t region) {
     }
     fill.AddBucketRows(0, list->rowScreen, true);
     fill.Finish();
+}
+
+bool BondOfRow(std::int32_t id, TradeItem& out) {
+    void* named = ResolveInterfaceObjectWord(InterfaceHandleKind::kTradeItem, std::uint32_t(id));
+    if (!named) return false;
+    World& world = TheWorld();
+    std::lock_guard lock(world.Lock(WorldLock::TradeItems));
+    for (const TradeItem* item = world.tradeItems.Head(); item; item = IntrusiveList<TradeItem>::Next(item)) {
+        if (item != named) continue;
+        if (item->kind != TradeItem::kBond && item->kind != 2) return false;
+        out = *item;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace vt

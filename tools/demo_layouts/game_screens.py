@@ -30,18 +30,19 @@ ACTIONS = {
     "cabinet_view": (0x243, 88),
     "seat_request_on": (0x245, 88), "seat_request_off": (0x246, 88), "seat_lock": (0x248, 88),
     # Treasury: taxes, social and military spending, bonds (issue 88)
-    "tax_up": (0x7EA, 88), "tax_down": (0x7EB, 88), "overall_tax_up": (0x7EC, 88), "overall_tax_down": (0x7ED, 88),
-    "social_up": (0x7EE, 88), "social_down": (0x7EF, 88), "all_social_up": (0x7F0, 88),
-    "all_social_down": (0x7F1, 88), "tax_slider": (0x39E, 88), "salaries_step": (0x82B, 88),
-    "operations_step": (0x82D, 88), "issue_bond": (0x3AA, 88), "repay_bond": (0x3AB, 88),
+    "tax_up": (0x7EA, 0), "tax_down": (0x7EB, 0), "overall_tax_up": (0x7EC, 0), "overall_tax_down": (0x7ED, 0),
+    "social_up": (0x7EE, 0), "social_down": (0x7EF, 0), "all_social_up": (0x7F0, 0),
+    "all_social_down": (0x7F1, 0), "tax_slider": (0x39E, 0), "salaries_step": (0x82B, 0),
+    "operations_step": (0x82D, 0), "issue_bond": (0x3AA, 0), "repay_bond": (0x3AB, 0),
+    "operations_slider": (0x384, 0),
     # State: DEFCON, AI levels, policies, treaties and war (issue 88)
-    "defcon": (0x392, 88), "ai_level": (0x39A, 88), "policy_bit": (0x417, 88),
+    "defcon": (0x392, 0), "ai_level": (0x39A, 0), "policy_bit": (0x417, 0),
     "declare_war": (0x08A, 88), "treaty_proposal": (0x0CF, 88),
     # Production, trade and research (issue 88)
-    "sale_share": (0x16D, 88), "buy_level": (0x186, 88), "price_factor": (0x188, 88),
-    "production_level": (0x189, 88), "auto_build": (0x119, 88), "choice_byte": (0x959, 88),
-    "research_up": (0x825, 88), "research_down": (0x826, 88), "research_slider": (0x1CA, 88),
-    "queue_tech": (0xA27, 88), "research_popup": (0x98E, 88),
+    "sale_share": (0x16D, 0), "buy_level": (0x186, 0), "price_factor": (0x188, 0),
+    "production_level": (0x189, 0), "auto_build": (0x119, 0), "choice_byte": (0x959, 0),
+    "research_up": (0x825, 0), "research_down": (0x826, 0), "research_slider": (0x1CA, 0),
+    "queue_tech": (0xA27, 0), "research_popup": (0x98E, 0),
     # Game speed and the map view (issue 88)
     "pause_toggle": (0x516, 88), "slower": (0x476, 88), "faster": (0x477, 88), "centre_capital": (0x486, 88),
     "quick_save": (0x24C, 88), "menu_save": (0x594, 88), "save_as": (0x590, 88), "no_tips": (0x597, 88),
@@ -77,7 +78,8 @@ DISPLAYS = {
     "selection_count": 1475, "total_strength": 1477, "readiness": 1478, "common_mission": 1480,
     "units_panel": 2010, "build_classes": 195, "distance": 2191, "distance_km": 2192,
     "chat_recipient": 848, "selected_region_name": 2413, "selected_region_flag": 2414,
-    "ally_count": 2201, "enemy_count": 2202, "speed_name": 1303, "pause_button": 1302,
+    "tax_rate": 925, "yearly_income": 270, "yearly_expenses": 271, "operations_spending": 899,
+    "operations_slider": 900, "ally_count": 2201, "enemy_count": 2202, "speed_name": 1303, "pause_button": 1302,
     "version": 93, "date": 100, "research_page": 157, "units_on_hex": 177,
 }
 
@@ -328,12 +330,23 @@ SOCIAL_WORDS = ["Health", "Education", "Infrastructure", "Environment", "Familie
                 "Assistance"]
 
 
+def budget_totals(k, y):
+    """The pending budget's yearly income and expenses, one line each from y down."""
+    m = k.m
+    return [m.text("TRETOTINL%d" % y, 4, (8, y, 150, y + 16), "Yearly income", 16),
+            m.shown("TRETOTIN%d" % y, (150, y, PAGE_W - 8, y + 16), display("yearly_income"), fmt=21),
+            m.text("TRETOTOUTL%d" % y, 4, (8, y + 24, 150, y + 40), "Yearly expenses", 16),
+            m.shown("TRETOTOUT%d" % y, (150, y + 24, PAGE_W - 8, y + 40), display("yearly_expenses"), fmt=21)]
+
+
 def treasury_pages(k):
     m = k.m
     taxes = k.stepper("TRETAXALL", 8, 8, "Overall tax rate", "overall_tax_down", "overall_tax_up")
     for i, label in enumerate(TAX_WORDS):
-        taxes += k.stepper("TRETAX%d" % i, 8, 36 + 26 * i, label, "tax_down", "tax_up", udef=i)
+        taxes += k.stepper("TRETAX%d" % i, 8, 36 + 26 * i, label, "tax_down", "tax_up", udef=i,
+                           shown=display("tax_rate"), fmt=12)
     taxes.append(k.slider("TRETAXSL", (8, 252, PAGE_W - 8, 268), "tax_slider"))
+    taxes += budget_totals(k, 280)
     social = k.stepper("TRESOCALL", 8, 8, "All social spending", "all_social_down", "all_social_up")
     for i, label in enumerate(SOCIAL_WORDS):
         social += k.stepper("TRESOC%d" % i, 8, 36 + 26 * i, label, "social_down", "social_up", udef=i,
@@ -343,7 +356,10 @@ def treasury_pages(k):
                k.button("TRESALU", (PAGE_W - 32, 254, PAGE_W - 8, 274), "+", "salaries_step", udef=1),
                m.text("TREOPSL", 4, (8, 282, 150, 298), "Operations", 16),
                k.button("TREOPSD", (PAGE_W - 60, 280, PAGE_W - 36, 300), "-", "operations_step", udef=0),
-               k.button("TREOPSU", (PAGE_W - 32, 280, PAGE_W - 8, 300), "+", "operations_step", udef=1)]
+               k.button("TREOPSU", (PAGE_W - 32, 280, PAGE_W - 8, 300), "+", "operations_step", udef=1),
+               k.slider("TREOPSSL", (8, 308, PAGE_W - 8, 324), "operations_slider", data=display("operations_slider")),
+               m.shown("TREOPSV", (150, 282, PAGE_W - 68, 298), display("operations_spending"), fmt=21)]
+    social += budget_totals(k, 332)
     bonds = [m.text("TREBONDL", 4, (8, 8, 200, 24), "Bond on offer", 32),
              m.shown("TREBOND", (200, 8, PAGE_W - 8, 24), display("bond_issue"), fmt=21),
              k.button("TREISSUE", (8, 32, 200, 56), "Issue a bond", "issue_bond", tip="Issue a twelve-month bond."),

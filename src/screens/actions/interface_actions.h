@@ -24,5 +24,17 @@ void RegisterRegionPolicyActions(ActionTables& tables);
 // A news or e-mail item's buttons: answer, send, show on the map, dismiss, keep, hide or pause on
 // its kind, perform its response (news_item_actions.cpp).
 void RegisterNewsItemActions(ActionTables& tables);
+// The trade, production and budget panels' settings and the money figures' period
+// (economy_actions.cpp).
+void RegisterEconomyActions(ActionTables& tables);
+// The budget panels' plus and minus buttons and the cabinet seats' request boxes
+// (budget_stepper_actions.cpp).
+void RegisterBudgetStepperActions(ActionTables& tables);
+// The budget sliders and preview, DEFCON, the advisers' levels, bonds and policies
+// (policy_actions.cpp).
+void RegisterPolicyActions(ActionTables& tables);
+// Spending levels, price factors, research queued and chosen, facility programmes
+// (programme_actions.cpp).
+void RegisterProgrammeActions(ActionTables& tables);
 
 }  // namespace vt

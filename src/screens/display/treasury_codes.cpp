@@ -17,6 +17,7 @@
 #include "regions/budget.h"
 #include "regions/region.h"
 #include "regions/trade_item.h"
+#include "screens/bond_rows.h"
 #include "screens/display/display_refresh.h"
 #include "screens/interface_state.h"
 #include "sim/production.h"
@@ -230,22 +231,6 @@ void ShowCategoryPage(RefreshContext& c) {
 }
 
 // ---- Bonds ----
-
-// The bond a row's word names, copied under the trade lock; false for a word that names no
-// bond of the World's list (a line the simulation settled and removed meanwhile).
-bool BondOfRow(std::int32_t id, TradeItem& out) {
-    void* named = ResolveInterfaceObjectWord(InterfaceHandleKind::kTradeItem, std::uint32_t(id));
-    if (!named) return false;
-    World& world = TheWorld();
-    std::lock_guard lock(world.Lock(WorldLock::TradeItems));
-    for (const TradeItem* item = world.tradeItems.Head(); item; item = IntrusiveList<TradeItem>::Next(item)) {
-        if (item != named) continue;
-        if (item->kind != TradeItem::kBond && item->kind != 2) return false;
-        out = *item;
-        return true;
-    }
-    return false;
-}
 
 // 938: the bond button, while the local region may issue a bond.
 void ShowBondIssue(RefreshContext& c) {

@@ -61,6 +61,10 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterNewsItemActions(tables);
     RegisterRegionPolicyActions(tables);
     RegisterWarTerritoryActions(tables);
+    RegisterEconomyActions(tables);
+    RegisterPolicyActions(tables);
+    RegisterBudgetStepperActions(tables);
+    RegisterProgrammeActions(tables);
 }
 
 ActionTables& TheActionTables() {

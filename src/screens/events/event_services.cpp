@@ -3,7 +3,9 @@
 
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
+#include "regions/region.h"
 #include "screens/game_ui.h"
+#include "screens/unit_actions.h"
 #include "shell/application.h"
 #include "sim/game_command.h"
 #include "world/world.h"
@@ -39,6 +41,17 @@ void EventServices::PlayUiSound(std::int32_t number) { TheGameUi().PlayUiSound(n
 void EventServices::SetSpeed(std::int32_t level, bool apply) { TheWorld().simulation.SetSpeed(level, apply); }
 
 bool EventServices::KeyHeld(std::uint32_t virtualKey) { return TheApplication().KeyHeld(virtualKey); }
+
+void EventServices::RecomputeBudget(Region& region) { region.ComputeBudget(false); }
+
+void EventServices::QueueResearch(Region& region, std::uint32_t item, std::uint32_t kind) {
+    region.QueueResearch(item, kind);
+}
+
+void EventServices::ManageFacilities(std::int32_t regionSlot, std::uint32_t packedHex, std::int32_t scope,
+                                     std::int32_t action) {
+    ManageFacilitiesInArea(regionSlot, packedHex, scope, action);
+}
 
 EventServices& TheEventServices() {
     static EventServices* game = new EventServices;  // outlives every screen

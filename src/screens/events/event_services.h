@@ -11,6 +11,7 @@ namespace vt {
 struct GameCommand;
 class HapObject;
 class HapScreen;
+struct Region;
 
 class EventServices {
 public:
@@ -36,6 +37,14 @@ public:
     virtual void SetSpeed(std::int32_t level, bool apply);
     // The key state of the input message being handled (kVkShift, kVkControl ...).
     virtual bool KeyHeld(std::uint32_t virtualKey);
+    // Region::ComputeBudget of the region's pending copy: the panels show the new totals.
+    virtual void RecomputeBudget(Region& region);
+    // Region::QueueResearch(item, kind): a tech (1) or unit design (2) and its missing prerequisites.
+    virtual void QueueResearch(Region& region, std::uint32_t item, std::uint32_t kind);
+    // ManageFacilitiesInArea: one programme (raise, lower, run, stop) over the region's facilities
+    // of an area around the packed hex.
+    virtual void ManageFacilities(std::int32_t regionSlot, std::uint32_t packedHex, std::int32_t scope,
+                                  std::int32_t action);
 };
 
 EventServices& TheEventServices();

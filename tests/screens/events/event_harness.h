@@ -25,6 +25,7 @@
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
 #include "screens/events/game_screen.h"
+#include "regions/region.h"
 #include "screens/interface_state.h"
 #include "sim/game_command.h"
 #include "world/record_heap.h"
@@ -52,6 +53,13 @@ public:
     std::vector<std::pair<std::string, HapScreen*>> layouts;  // what FindLayout knows
     bool shift = false;
     bool ctrl = false;
+    // The economy's services: budgets recomputed (by slot), research queued ("slot item kind"),
+    // facility programmes ("slot packedHex scope action").
+    std::vector<std::int32_t> budgets;
+    std::vector<std::string> research;
+    std::vector<std::string> programmes;
+    // Posted commands also reach the game (GameCommand::Post): the pending copy changes at once.
+    bool forwardPosts = false;
 
     void Clear() {
         shown.clear();
@@ -61,6 +69,9 @@ public:
         posted.clear();
         sounds.clear();
         speeds.clear();
+        budgets.clear();
+        research.clear();
+        programmes.clear();
     }
     HapScreen* FindLayout(const char* name) override {
         for (auto& [known, screen] : layouts)
@@ -80,13 +91,25 @@ public:
     void ClosePopupMenus(std::int32_t arg) override { popupMenusClosed.push_back(arg); }
     void PostCommand(GameCommand* command) override {
         posted.push_back(*command);
-        DeleteRecord(command);
+        if (forwardPosts) GameCommand::Post(command);
+        else DeleteRecord(command);
     }
     void PlayUiSound(std::int32_t number) override { sounds.push_back(number); }
     void SetSpeed(std::int32_t level, bool apply) override {
         speeds.push_back(std::to_string(level) + " " + (apply ? "1" : "0"));
     }
     bool KeyHeld(std::uint32_t key) override { return key == kVkShift ? shift : key == kVkControl ? ctrl : false; }
+    void RecomputeBudget(Region& region) override {
+        budgets.push_back(region.slotIndex);
+        EventServices::RecomputeBudget(region);
+    }
+    void QueueResearch(Region& region, std::uint32_t item, std::uint32_t kind) override {
+        research.push_back(std::to_string(region.slotIndex) + " " + std::to_string(item) + " " + std::to_string(kind));
+    }
+    void ManageFacilities(std::int32_t slot, std::uint32_t packedHex, std::int32_t scope, std::int32_t action) override {
+        programmes.push_back(std::to_string(slot) + " " + std::to_string(packedHex) + " " + std::to_string(scope) + " " +
+                             std::to_string(action));
+    }
 };
 
 // What one event did.
@@ -97,6 +120,9 @@ struct EventRecord {
     std::vector<GameCommand> posted;
     std::vector<std::int32_t> sounds;
     std::vector<std::string> speeds;
+    std::vector<std::int32_t> budgets;       // slots whose pending budget was recomputed
+    std::vector<std::string> research;       // "slot item kind"
+    std::vector<std::string> programmes;     // "slot packedHex scope action"
     bool refreshed = false;            // the screens were marked for a refresh
     std::vector<std::string> changes;  // "field: before -> after" of the watched interface fields
     std::vector<ActionContext> contexts;  // what the probes saw, in order
@@ -190,6 +216,9 @@ protected:
         out.posted = services_.posted;
         out.sounds = services_.sounds;
         out.speeds = services_.speeds;
+        out.budgets = services_.budgets;
+        out.research = services_.research;
+        out.programmes = services_.programmes;
         out.refreshed = ui.refreshFlag.load() != 0;
         const std::vector<std::int64_t> after = WatchedValues(ui);
         const auto& fields = WatchedFields();

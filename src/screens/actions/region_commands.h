@@ -1,0 +1,37 @@
+// What the economy and government panels' actions share: the game commands they post in the
+// local region's name, the slide bar's value, the local region's pending copy they step from and
+// the budget recomputed so that the next refresh shows the new totals. Window thread only.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace vt {
+
+struct ActionContext;
+struct Region;
+struct RegionState;
+
+// A command of `code` in the local region's name with these argument words, posted through the
+// event services (GameCommand::Post drops it when this machine does not run the region).
+void PostLocalCommand(std::uint32_t code, std::initializer_list<std::uint32_t> args);
+// The same with one float argument: arg0 the float.
+void PostLocalFloat(std::uint32_t code, float value);
+// The same with an index and a float: arg0 the index, arg1 the float.
+void PostLocalIndexedFloat(std::uint32_t code, std::uint32_t index, float value);
+
+// The slide bar's value (its position scaled through imax and expnum); false when the event's
+// object is no slide bar.
+bool SliderValue(const ActionContext& c, float& out);
+
+// The local region, null while the World has none.
+Region* LocalRegion();
+// The pending copy the steps start from: the region operand's; null without one.
+const RegionState* PendingOf(const ActionContext& c);
+// Region::ComputeBudget of the local region's pending copy, through the event services.
+void RecomputeLocalBudget();
+
+// Whether `index` names one of `count` entries: an index from a layout reads a table only then.
+inline bool IsIndexOf(std::int32_t index, std::int32_t count) { return index >= 0 && index < count; }
+
+}  // namespace vt
