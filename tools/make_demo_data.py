@@ -3366,6 +3366,7 @@ HOTKEYS = [
     (ord("2"), HOTKEY_GAME, HOTKEY_ALT, 0x212, 2, "", "ALT+2: keep only the aircraft"),
     (ord("3"), HOTKEY_GAME, HOTKEY_ALT, 0x212, 3, "", "ALT+3: keep only the ships"),
     (ord("4"), HOTKEY_GAME, HOTKEY_ALT, 0x212, 4, "", "ALT+4: keep only the submarines"),
+    *[(ord(str(g)), HOTKEY_GAME, HOTKEY_NONE, 0x482, g, "", "%d: unit group %d selected" % (g, g)) for g in range(1, 5)],
     (0x70, HOTKEY_EDITOR, HOTKEY_NONE, 0x671, 0, "", "F1 in the map editor: the list of hot keys"),
     (0x70, HOTKEY_MENUS, HOTKEY_NONE, 0x671, 0, "", "F1 in the menus: the list of hot keys"),
 ]
@@ -3929,7 +3930,7 @@ LAYOUTS["HAPCACHE"] += [
 # entries of the clicked hex, one row of POPUPMENUMAP_R each. POPUPMENUMAPU opens on a click on a
 # stack of the player's units that the options do not select at once: its list LB1 (code 1926)
 # lists them, one row of POPUPMENUMAPU_R each, under the head row POPUPMENUMAPU_A ("all of
-# them"). POPUPMENUMAPT opens when an order can take several targets: its list LB1 (code 1927)
+# them"); a click on a row (action 0x786) makes the rows picked the selection. POPUPMENUMAPT opens when an order can take several targets: its list LB1 (code 1927)
 # names the order and lists the units it may act on. Each pop-up sizes itself to its list.
 POPUP_LIST_FLAGS = LIST_RADIO
 
@@ -3941,12 +3942,12 @@ def popup_row(name, style_index=2, width=200, height=20, label=""):
     return ob(OBBOX, name, style_index, (0, 0, width, height), caption, flags=NOTIFY | HOVER)
 
 
-def map_popup(name, title, code, row_layout, height=120):
+def map_popup(name, title, code, row_layout, height=120, act=0):
     return ob(OBBOX, name, 10, (0, 0, 204, height),
               ob(OBBOX, name + "_HEAD", 18, (0, 0, 204, 20),
                  text(name + "_TITLE", 4, (4, 2, 200, 18), title, 32)),
               ob(OBLISTBOX_TYPE, "LB1", 19, (2, 22, 202, height - 2), flags=POPUP_LIST_FLAGS, data=code,
-                 keys={"defaultstyle": 24, "obUdefxp": row_layout}))
+                 action=act, keys={"defaultstyle": 24, "obUdefxp": row_layout}))
 
 
 LAYOUTS["HAPCACHE"] += [
@@ -3957,7 +3958,7 @@ LAYOUTS["HAPCACHE"] += [
      popup_row("POPUPMENUMAPU_A", label="All units")),
     ("POPUPMENUMAPU_R", "A row of the stack list: one unit of the stack.", popup_row("POPUPMENUMAPU_R")),
     ("POPUPMENUMAPU", "The units of a clicked stack, to pick the ones to select.",
-     map_popup("POPUPMENUMAPU", "Units here", 1926, "POPUPMENUMAPU_R", height=160), {"bpopupmenu": 1}),
+     map_popup("POPUPMENUMAPU", "Units here", 1926, "POPUPMENUMAPU_R", height=160, act=0x786), {"bpopupmenu": 1}),
     ("POPUPMENUMAPT", "The targets an order may take on the clicked hex, under the order's name.",
      map_popup("POPUPMENUMAPT", "Targets", 1927, "POPUPMENUMAPU_R"), {"bpopupmenu": 1}),
 ]

@@ -50,9 +50,9 @@ ACTIONS = {
     # Diplomacy: war footing (issue 91)
     "mobilise": (0x985, 91), "side_panel": (0xA3D, 91),
     # Unit orders, selection and groups (issue 89)
-    "select_group": (0x482, 89), "add_group": (0x483, 89), "make_group": (0x484, 89),
-    "order_flag_800": (0x41B, 89), "order_flag_4000": (0x41C, 89), "order_option_0": (0x424, 89),
-    "cancel_orders": (0x650, 89), "group_name": (0x76A, 89), "group_generated_name": (0x76B, 89),
+    "select_group": (0x482, 0), "add_group": (0x483, 0), "make_group": (0x484, 0),
+    "order_flag_800": (0x41B, 0), "order_flag_4000": (0x41C, 0), "order_option_0": (0x424, 0),
+    "cancel_orders": (0x650, 89), "group_name": (0x76A, 0), "group_generated_name": (0x76B, 0),
     # Map actions, facilities, unit lists and the map editor (issue 90)
     "select_similar": (0x2E0, 90), "movement_filter": (0x212, 90),
     "move_capital": (0x28E, 90), "complex_step": (0x3D2, 90), "road": (0x0F6, 90), "rail": (0x0FA, 90),

@@ -36,5 +36,11 @@ void RegisterPolicyActions(ActionTables& tables);
 // Spending levels, price factors, research queued and chosen, facility programmes
 // (programme_actions.cpp).
 void RegisterProgrammeActions(ActionTables& tables);
+// The selection's standing order settings and defaults, the group buttons, orders to a unit
+// list's units, the order list's choice and the unit-class pop-up (unit_order_setting_actions.cpp).
+void RegisterUnitOrderSettingActions(ActionTables& tables);
+// The selection from unit list rows, its movement filter and the unit groups
+// (unit_selection_actions.cpp).
+void RegisterUnitSelectionActions(ActionTables& tables);
 
 }  // namespace vt

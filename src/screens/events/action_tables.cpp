@@ -55,6 +55,8 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterLayoutActions(tables);
     RegisterDisplayOptionActions(tables);
     RegisterInterfaceValueActions(tables);
+    RegisterUnitOrderSettingActions(tables);
+    RegisterUnitSelectionActions(tables);
     RegisterQuitActions(tables);
     RegisterMenuActions(tables);
     RegisterLobbyActions(tables);
