@@ -58,6 +58,10 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterQuitActions(tables);
     RegisterMenuActions(tables);
     RegisterLobbyActions(tables);
+    RegisterOfferEditorActions(tables);
+    RegisterOfferEditingActions(tables);
+    RegisterDiplomacyEditorActions(tables);
+    RegisterRelationActions(tables);
 }
 
 ActionTables& TheActionTables() {

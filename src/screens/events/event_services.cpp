@@ -3,6 +3,7 @@
 
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
+#include "regions/region.h"
 #include "screens/game_ui.h"
 #include "shell/application.h"
 #include "sim/game_command.h"
@@ -39,6 +40,11 @@ void EventServices::PlayUiSound(std::int32_t number) { TheGameUi().PlayUiSound(n
 void EventServices::SetSpeed(std::int32_t level, bool apply) { TheWorld().simulation.SetSpeed(level, apply); }
 
 bool EventServices::KeyHeld(std::uint32_t virtualKey) { return TheApplication().KeyHeld(virtualKey); }
+
+std::int32_t EventServices::PredictOfferReply(DiplomacyOffer& offer, std::uint8_t partnerSlot) {
+    Region* local = TheWorld().localRegion;
+    return local ? local->PredictOfferReply(offer, partnerSlot) : 0;
+}
 
 EventServices& TheEventServices() {
     static EventServices* game = new EventServices;  // outlives every screen

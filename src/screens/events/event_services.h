@@ -8,6 +8,7 @@
 
 namespace vt {
 
+struct DiplomacyOffer;
 struct GameCommand;
 class HapObject;
 class HapScreen;
@@ -36,6 +37,9 @@ public:
     virtual void SetSpeed(std::int32_t level, bool apply);
     // The key state of the input message being handled (kVkShift, kVkControl ...).
     virtual bool KeyHeld(std::uint32_t virtualKey);
+    // Region::PredictOfferReply of the local region: how the region of `partnerSlot` would answer
+    // the offer (2 accept, 1 not as it stands, 0 refuse); 0 without a local region.
+    virtual std::int32_t PredictOfferReply(DiplomacyOffer& offer, std::uint8_t partnerSlot);
 };
 
 EventServices& TheEventServices();

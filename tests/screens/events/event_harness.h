@@ -87,6 +87,13 @@ public:
         speeds.push_back(std::to_string(level) + " " + (apply ? "1" : "0"));
     }
     bool KeyHeld(std::uint32_t key) override { return key == kVkShift ? shift : key == kVkControl ? ctrl : false; }
+    // The offer predictions asked for, answered by `predictReply` when a test sets one.
+    std::function<std::int32_t(const DiplomacyOffer&, std::uint8_t)> predictReply;
+    std::int32_t predictions = 0;
+    std::int32_t PredictOfferReply(DiplomacyOffer& offer, std::uint8_t partnerSlot) override {
+        ++predictions;
+        return predictReply ? predictReply(offer, partnerSlot) : EventServices::PredictOfferReply(offer, partnerSlot);
+    }
 };
 
 // What one event did.
