@@ -9,6 +9,7 @@
 #include "regions/diplomacy_offer.h"
 #include "regions/offer_texts.h"
 #include "regions/region.h"
+#include "regions/slot_set.h"
 #include "regions/trade_item.h"
 #include "screens/actions/interface_actions.h"
 #include "screens/actions/offer_editor.h"
@@ -72,6 +73,7 @@ void ChooseRegionRow(ActionContext& c) {
     World& world = TheWorld();
     InterfaceState& ui = TheInterface();
     const std::int32_t slot = c.listObject ? c.listObject->GetValue() : 0;
+    if (!SlotSet::IsValidSlot(slot)) return;  // a row id that names no region slot
     if (Region* region = world.RegionAtSlot(slot)) region->CentreMapOnCapital();
     // Centring selects the capital's hex (and its owner); the row's region stays the chosen one.
     ui.selectedRegionSlot = slot;

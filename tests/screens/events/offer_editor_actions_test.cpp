@@ -365,6 +365,8 @@ TEST_F(OfferEditorActionsTest, RegionRowCentresTheMapAndMayOpenTheDiplomacyPopup
     TheOptions().miscFlags |= Options::MiscFlag::bdippopdclick;
     EXPECT_EQ(DoubleClick(Row(0x6D8, 2, nullptr, 1)).opened, std::vector<std::string>{"POP_DIP"});
     EXPECT_TRUE(DoubleClick(Row(0x6D8, 1, nullptr, 2)).opened.empty()) << "the local region";
+    EXPECT_TRUE(DoubleClick(Row(0x6D8, 300, nullptr, 2)).opened.empty()) << "no region slot";
+    EXPECT_EQ(TheInterface().selectedRegionSlot, 1);
 }
 
 TEST_F(OfferEditorActionsTest, DiplomacyPopupOpensOnlyForAnotherRegion) {
