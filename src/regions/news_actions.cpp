@@ -7,6 +7,7 @@
 
 #include "gui/layout_files.h"
 #include "mapview/map_view.h"
+#include "regions/auto_accept.h"
 #include "regions/budget.h"
 #include "regions/diplomacy_offer.h"
 #include "regions/news.h"
@@ -228,7 +229,7 @@ std::int32_t Region::RunNewsItemAction(NewsItem& item, std::int32_t action) {
             command->args[0] = p0;
             command->SetPayload(attached, std::uint32_t(std::strlen(attached)));
             services.PostCommand(command);
-            if (action == 57) autoAcceptSet.Add(item.sender);
+            if (action == 57) SetAutoAcceptOffersFrom(*this, item.sender, true);
         }
         return byDefault;
     case 13:

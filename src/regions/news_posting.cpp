@@ -1,10 +1,12 @@
 // Raising news: the one posting service decides whether a recipient gets an item today, builds it
 // and delivers a copy to every recipient's inbox on the machine that runs the recipient.
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
 
 #include "platform/log.h"
+#include "regions/auto_accept.h"
 #include "regions/news.h"
 #include "regions/news_services.h"
 #include "regions/offer_text.h"
@@ -21,6 +23,20 @@
 #include "world/world.h"
 
 namespace vt {
+
+bool AutoAcceptsOffersFrom(const Region& region, int slot) {
+    if (!SlotSet::IsValidSlot(slot)) return false;
+    auto& word = const_cast<std::uint32_t&>(region.autoAcceptSet.words[slot >> 5]);
+    return (std::atomic_ref<std::uint32_t>(word).load(std::memory_order_relaxed) >> (slot & 31) & 1u) != 0;
+}
+
+void SetAutoAcceptOffersFrom(Region& region, int slot, bool member) {
+    if (!SlotSet::IsValidSlot(slot)) return;
+    std::atomic_ref<std::uint32_t> word(region.autoAcceptSet.words[slot >> 5]);
+    const std::uint32_t bit = 1u << (slot & 31);
+    if (member) word.fetch_or(bit, std::memory_order_relaxed);
+    else word.fetch_and(~bit, std::memory_order_relaxed);
+}
 
 namespace {
 
@@ -110,7 +126,7 @@ bool SentFromSendersMachine(std::uint8_t senderSlot, std::uint32_t transportSend
 // region as the two sides.
 bool IsAutoAcceptableOffer(const NewsItem& item, const NewsTemplate& newsTemplate, const Region& local,
                            std::uint32_t transportSender) {
-    if (!local.autoAcceptSet.Has(item.sender) || newsTemplate.textAction != kOfferTextAction ||
+    if (!AutoAcceptsOffersFrom(local, item.sender) || newsTemplate.textAction != kOfferTextAction ||
         newsTemplate.actionKinds[0] != kAcceptAction || !item.attachedText)
         return false;
     if (!SentFromSendersMachine(item.sender, transportSender)) {

@@ -49,6 +49,9 @@ ACTIONS = {
     "unit_labels": (0x65C, 88), "water": (0x670, 88),
     # Diplomacy: war footing (issue 91)
     "mobilise": (0x985, 91), "side_panel": (0xA3D, 91),
+    # Diplomacy: the offer editor (issue 91)
+    "offer_treaty": (0x445, 91), "offer_trade": (0x447, 91), "trade_amount": (0x46D, 91),
+    "payments_step": (0x469, 91), "offer_validity": (0x4FD, 91),
     # Unit orders, selection and groups (issue 89)
     "select_group": (0x482, 0), "add_group": (0x483, 0), "make_group": (0x484, 0),
     "order_flag_800": (0x41B, 0), "order_flag_4000": (0x41C, 0), "order_option_0": (0x424, 0),
@@ -81,6 +84,7 @@ DISPLAYS = {
     "tax_rate": 925, "yearly_income": 270, "yearly_expenses": 271, "operations_spending": 899,
     "operations_slider": 900, "ally_count": 2201, "enemy_count": 2202, "speed_name": 1303, "pause_button": 1302,
     "version": 93, "date": 100, "research_page": 157, "units_on_hex": 177,
+    "offer_half": 865, "offer_treaties": 1093, "offer_trade_items": 1095, "edited_count": 1127,
 }
 
 
@@ -510,15 +514,35 @@ def popups(k, hotkey_lines):
             {"bpopupmenu": 1})
 
     hex_owner = (1, 0, 0, 0)
+    row_text = m.text("DIP_RT", 4, (4, 2, 252, 18), "", 63)
+    row_text["flags"] = m.CLICK_THROUGH
+    add("DIP_R", "A row of the diplomacy window's lists: a player picks it, and double-clicks it to add it.",
+        m.ob(m.OBBOX, "DIP_R", 2, (0, 0, 256, 20), row_text, flags=m.TOGGLE | m.NOTIFY | m.HOVER))
     add("POP_DIP", "The diplomacy window with the region chosen on the map.",
-        k.popup("POP_DIP", (380, 220), "Diplomacy",
+        k.popup("POP_DIP", (560, 440), "Diplomacy",
                 m.ob(m.OBDDBITMAP, "DIPFLAG", 40, (16, 36, 46, 56), data=display("selected_region_flag")),
                 m.shown("DIPNAME", (54, 36, 364, 56), display("selected_region_name"), style_index=3),
                 m.text("DIPSTANCEL", 4, (16, 64, 120, 80), "Stance", 16),
                 m.shown("DIPSTANCE", (120, 64, 364, 80), display("stance"), xc=hex_owner),
                 k.button("DIPPROPOSE", (16, 100, 184, 124), "Propose a treaty", "treaty_proposal", xc=hex_owner),
                 k.button("DIPMOBILISE", (196, 100, 364, 124), "Mobilise", "mobilise", xc=hex_owner),
-                k.button("DIPWAR", (16, 132, 184, 156), "Declare war", "declare_war", xc=hex_owner)))
+                k.button("DIPWAR", (16, 132, 184, 156), "Declare war", "declare_war", xc=hex_owner),
+                # The offer editor: a double-clicked treaty joins both halves, a double-clicked
+                # trade item adds the line composed below it to the half the window's mode edits.
+                m.text("DIPTREATYL", 4, (16, 168, 272, 184), "Treaties", 16),
+                dict(k.list_box("DIPTREATIES", (16, 186, 272, 300), display("offer_treaties"), "offer_treaty",
+                                row="DIP_R"), xc=(0, 0, 0, 5)),
+                m.text("DIPTRADEL", 4, (288, 168, 544, 184), "Trade items", 16),
+                # Each list remembers its choice in a context slot of its own.
+                dict(k.list_box("DIPTRADES", (288, 186, 544, 250), display("offer_trade_items"), "offer_trade",
+                                row="DIP_R"), xc=(0, 0, 0, 6)),
+                k.slider("DIPAMOUNT", (288, 258, 544, 274), "trade_amount"),
+                m.text("DIPPAYL", 4, (288, 282, 400, 298), "Payments", 16),
+                m.shown("DIPPAYV", (400, 282, 488, 298), display("edited_count"), length=8),
+                k.button("DIPPAYD", (492, 280, 516, 300), "-", "payments_step"),
+                k.button("DIPPAYU", (520, 280, 544, 300), "+", "payments_step", udef=1),
+                m.text("DIPHALFL", 4, (16, 308, 272, 324), "The offer", 16),
+                k.list_box("DIPHALF", (16, 326, 544, 396), display("offer_half"), row="DIP_R")))
     slot8 = (0, 1, 0, 8)
     add("POP_UNIT", "The unit class pop-up: the class in context slot 8.",
         k.popup("POP_UNIT", (360, 200), "Unit design",

@@ -42,5 +42,17 @@ void RegisterUnitOrderSettingActions(ActionTables& tables);
 // The selection from unit list rows, its movement filter and the unit groups
 // (unit_selection_actions.cpp).
 void RegisterUnitSelectionActions(ActionTables& tables);
+// The diplomacy offer editor's item pages, composed trade line and validity
+// (offer_editor_actions.cpp).
+void RegisterOfferEditorActions(ActionTables& tables);
+// Region stepping, a half's flag, money balancing and region rows of the diplomacy screens
+// (offer_editing_actions.cpp).
+void RegisterOfferEditingActions(ActionTables& tables);
+// The diplomacy pop-up, offer unit quantities, cash balancing and breaking every tie
+// (diplomacy_editor_actions.cpp).
+void RegisterDiplomacyEditorActions(ActionTables& tables);
+// Relation switches and bytes, automatic acceptance and the composed line's schedule and flag
+// (relation_actions.cpp).
+void RegisterRelationActions(ActionTables& tables);
 
 }  // namespace vt

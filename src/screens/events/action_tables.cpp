@@ -67,6 +67,10 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterPolicyActions(tables);
     RegisterBudgetStepperActions(tables);
     RegisterProgrammeActions(tables);
+    RegisterOfferEditorActions(tables);
+    RegisterOfferEditingActions(tables);
+    RegisterDiplomacyEditorActions(tables);
+    RegisterRelationActions(tables);
 }
 
 ActionTables& TheActionTables() {

@@ -53,6 +53,11 @@ void EventServices::ManageFacilities(std::int32_t regionSlot, std::uint32_t pack
     ManageFacilitiesInArea(regionSlot, packedHex, scope, action);
 }
 
+std::int32_t EventServices::PredictOfferReply(DiplomacyOffer& offer, std::uint8_t partnerSlot) {
+    Region* local = TheWorld().localRegion;
+    return local ? local->PredictOfferReply(offer, partnerSlot) : 0;
+}
+
 EventServices& TheEventServices() {
     static EventServices* game = new EventServices;  // outlives every screen
     return g_services ? *g_services : *game;

@@ -8,6 +8,7 @@
 
 namespace vt {
 
+struct DiplomacyOffer;
 struct GameCommand;
 class HapObject;
 class HapScreen;
@@ -45,6 +46,9 @@ public:
     // of an area around the packed hex.
     virtual void ManageFacilities(std::int32_t regionSlot, std::uint32_t packedHex, std::int32_t scope,
                                   std::int32_t action);
+    // Region::PredictOfferReply of the local region: how the region of `partnerSlot` would answer
+    // the offer (2 accept, 1 not as it stands, 0 refuse); 0 without a local region.
+    virtual std::int32_t PredictOfferReply(DiplomacyOffer& offer, std::uint8_t partnerSlot);
 };
 
 EventServices& TheEventServices();
