@@ -5,6 +5,7 @@
 #include "regions/region.h"
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
+#include "screens/interface_state.h"
 #include "sim/game_command.h"
 #include "world/record_heap.h"
 #include "world/world.h"
@@ -38,6 +39,11 @@ bool SliderValue(const ActionContext& c, float& out) {
     if (!c.sliderObject) return false;
     out = c.sliderObject->GetValueFloat();
     return true;
+}
+
+std::uint32_t SelectedRegionSlotOrNone() {
+    const std::int32_t slot = TheInterface().selectedRegionSlot;
+    return slot > 0 && slot < kRegionSlots ? std::uint32_t(slot) : 0;
 }
 
 Region* LocalRegion() { return TheWorld().localRegion; }

@@ -24,6 +24,10 @@ void PostLocalIndexedFloat(std::uint32_t code, std::uint32_t index, float value)
 // object is no slide bar.
 bool SliderValue(const ActionContext& c, float& out);
 
+// The region slot of the selected hex or of the region chosen in a list; 0 for none or a slot out
+// of the table.
+std::uint32_t SelectedRegionSlotOrNone();
+
 // The local region, null while the World has none.
 Region* LocalRegion();
 // The pending copy the steps start from: the region operand's; null without one.

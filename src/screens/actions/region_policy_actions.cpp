@@ -10,9 +10,10 @@
 
 #include "gui/hap_object.h"
 #include "regions/region.h"
-#include "screens/actions/command_posting.h"
 #include "screens/actions/interface_actions.h"
+#include "screens/actions/region_commands.h"
 #include "screens/events/action_context.h"
+#include "screens/events/event_services.h"
 #include "sim/game_command.h"
 
 namespace vt {
@@ -30,15 +31,13 @@ constexpr std::int32_t kSeatSound = 9;
 
 std::uint32_t Selected(const ActionContext& c) { return c.object && c.object->IsSelected() ? 1u : 0u; }
 
-const RegionState* Pending(const ActionContext& c) { return c.region ? &c.region->pendingState : nullptr; }
-
 // ---- The automatic build ----
 
 // A check box of the groups (mask 0) or kinds (mask 1): its bit set when on, cleared when off,
 // the other mask sent as it stands.
 template <int Mask>
 void SwitchBuildMaskBit(ActionContext& c) {
-    const RegionState* state = Pending(c);
+    const RegionState* state = PendingOf(c);
     const std::int32_t bit = c.object ? c.object->obUdef : -1;
     if (!state || bit < 0 || bit >= kBuildMaskBits) return;
     std::uint32_t masks[2] = {state->orderModes[0], state->orderModes[1]};
@@ -51,7 +50,7 @@ void SwitchBuildMaskBit(ActionContext& c) {
 // weight and repeats the amount, false the amount and repeats the weight.
 template <bool Weight>
 void SetBuildLevel(ActionContext& c) {
-    const RegionState* state = Pending(c);
+    const RegionState* state = PendingOf(c);
     const std::int32_t category = c.object ? c.object->obUdef : -1;
     if (!state || category < 0 || category >= kBuildCategories) return;
     const std::uint32_t level = std::uint32_t(c.object->GetValue() * kLevelStep);

@@ -109,6 +109,7 @@ public:
     void ManageFacilities(std::int32_t slot, std::uint32_t packedHex, std::int32_t scope, std::int32_t action) override {
         programmes.push_back(std::to_string(slot) + " " + std::to_string(packedHex) + " " + std::to_string(scope) + " " +
                              std::to_string(action));
+    }
     // The offer predictions asked for, answered by `predictReply` when a test sets one.
     std::function<std::int32_t(const DiplomacyOffer&, std::uint8_t)> predictReply;
     std::int32_t predictions = 0;
