@@ -1,7 +1,8 @@
 // One refill of the selection's order list with the target test on, over the demo world (launched
-// as the runner launches it): 1,000 selected units (the local region's live units, repeated to
-// make up the count), the local capital as the selected hex, and the 256 entries of the order
-// table each tested against every unit and the capital's unit chain.
+// as the runner launches it): 1,000 selected units (the local region's live units that are no
+// facility, missile or covert team, repeated to make up the count), the local capital as the
+// selected hex, and the 256 entries of the order table each tested against every unit and the
+// capital's unit chain.
 //
 //   BM_SelectionOrderList/0  the demo's own order table
 //   BM_SelectionOrderList/1  every entry named, offered and passing: each walks the whole selection
@@ -68,7 +69,7 @@ void BM_SelectionOrderList(benchmark::State& state) {
     std::vector<std::uint32_t> words;
     for (Unit* unit : world.units)
         if (unit->ownerSlot == world.simulation.localSlot && !IsDestroyed(*unit) && unit->classId != 0 &&
-            !(unit->unitFlags & kUnitFacility))
+            !(unit->unitFlags & (kUnitFacility | kUnitMissile | kUnitCovert)))
             words.push_back(UnitInterfaceWord(unit));
     if (words.empty()) return state.SkipWithError("no units of the local region");
     ui.selectedUnits.FreeAll();
