@@ -1165,6 +1165,36 @@ ORDER_SCREEN_FIELDS = {
 }
 
 
+# The order lists of the unit panels: the lists that offer an order (bit 0x1 the target pop-up's,
+# 0x2 the units department's, 0x4 given at once on a double-click) and the categories (army, air
+# force, navy, submarines) whose units may receive it. The covert teams' operations are theirs
+# alone (flag 0x20000), which also puts them in the region lists' standing orders.
+ORDER_LISTS = {
+    1: (0x3, (1, 1, 1, 1)),
+    2: (0x3, (0, 1, 1, 1)),
+    3: (0x3, (1, 0, 0, 0)),
+    4: (0x3, (1, 1, 1, 1)),
+    9: (0x3, (1, 1, 1, 1)),
+    11: (0x3, (0, 1, 1, 1)),
+    46: (0x3, (1, 0, 0, 0)),
+    48: (0x3, (0, 1, 1, 1)),
+    250: (0x3, (1, 1, 1, 1)),
+    251: (0x6, (1, 1, 1, 1)),
+    61: (0x3, (1, 1, 1, 1)),
+    62: (0x3, (1, 1, 1, 1)),
+    64: (0x3, (1, 1, 1, 1)),
+}
+COVERT_ONLY = 0x20000
+for _order in (61, 62, 64):
+    ORDER_SCREEN_FIELDS[_order] = (COVERT_ONLY, ANY_HEX, NOWHERE, NOWHERE)
+
+
+def order_list_columns(order):
+    """The menu mask and the four category bytes of an order row."""
+    mask, categories = ORDER_LISTS.get(order, (0, (0, 0, 0, 0)))
+    return [Hex(mask)] + list(categories)
+
+
 def order_screen_columns(order):
     """The first bit block and the twelve permission bytes of an order row."""
     flags, hexes, complexes, units = ORDER_SCREEN_FIELDS.get(order, (0, NOWHERE, NOWHERE, NOWHERE))
@@ -2768,7 +2798,7 @@ def write_data_set():
                      1.0, 1.0, 0.0, 1, 1 if granted else 0, mark_a, 0, mark_b, 0, 1.0))
     positional(f, "TTR", rows)
     f.blank()
-    positional(f, "ORDERS", [[i, n, Hex(0)] + [0] * 4 + order_screen_columns(i) + [0] + bits32(a) + [0] + bits32(b) +
+    positional(f, "ORDERS", [[i, n] + order_list_columns(i) + order_screen_columns(i) + [0] + bits32(a) + [0] + bits32(b) +
                              [0] + [0] * 4 + [0.0] * 4 for i, n, a, b in ORDERS])
     assert len({i for i, *_ in ORDERS}) == len(ORDERS), "an order row written twice"
     f.comment("Training programmes: index, fee per strength a day, days, branch mask, experience gain, skill gain.")
@@ -3152,6 +3182,16 @@ def write_variables():
                        "Harvest Rite", "Stone Circle", "Sea Kin", "Ember Creed", "Pilgrims of the Shore",
                        "Quiet Order", "None"]),
         ("slotinfo", ["Open", "Closed", "Computer", "Human", "Observer", "Ready"]),
+        # A unit's status lines: entries 3, 21, 22 and 36 take one text, 37 one number; 23 to 35
+        # are not used.
+        ("unitorders", ["Destroyed", "Under construction", "Work on hold", "Ready in %s",
+                        "Called up from the reserve", "Waiting to fill up", "In the reserve",
+                        "Holding at all costs", "Exhausted by fighting", "Worn by fighting",
+                        "Strained by fighting", "Returning to own bases", "Returning to base",
+                        "Carried by sea", "Move held", "Attacking a unit", "Pressing the attack",
+                        "Waiting to load", "On the ground", "Ready for cargo", "In air combat",
+                        "Heading for %s", "Mission target: %s"] + [Raw("")] * 13 +
+                       ["Training: %s", "%d days of training left"]),
         ("wmstatus", ["Outside the Concord", "Member of the Concord"]),
         ("wmvote", ["Against", "For"]),
         ("wmtrend", ["Falling", "Rising"]),

@@ -19,9 +19,10 @@ inline constexpr std::int32_t kMaxNumberedLayoutRows = 1024;
 void FillNumberedLayoutRows(OBLISTBOX* list, HapScreen* rowLayout, std::int32_t count);
 
 // The orders offered in the order menus: entry 0 and every named entry of `World::orderRows` with
-// bit 0x20000 of its first bit block, rows of `rowLayout` (null: the list's own row layout, else
-// text rows) with the order's index as id, in table order. The selection and scroll position are
-// kept; with none kept the first selectable row is chosen (screens/setup/order_table_list.cpp).
+// bit 0x20000 of its flags, never one with a target bit (0x80C00000), rows of `rowLayout` (null:
+// the list's own row layout, else text rows) with the order's index as id, in table order. The
+// selection and scroll position are kept; with none kept the first selectable row is chosen
+// (screens/lists/order_lists.cpp).
 void FillOrderTableList(OBLISTBOX* list, HapScreen* rowLayout);
 
 // The cabinet priorities of the open department's seat that have a name, by name (those the local

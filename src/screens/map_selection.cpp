@@ -54,11 +54,9 @@ constexpr std::int32_t kMoveOrder = 1;
 constexpr std::int32_t kAttackUnit = 9;
 constexpr std::int32_t kAttackArea = 11;
 constexpr std::int32_t kOrderLine = 251;
-// The ORDERS row: flag bit of an order that may take a target, and its permission bytes, four per
-// relation group (own, allied, neutral, at war): of the hex, of a complex there, of its units.
+// The ORDERS row: flag bit of an order that may take a target, and the at-war entry of its
+// permission bytes (own, allied, neutral, at war).
 constexpr std::uint32_t kOrderTakesTarget = 0x80000000u;
-constexpr int kComplexPermissions = 4;
-constexpr int kUnitPermissions = 8;
 constexpr int kAtWarIndex = 3;
 
 // A unit still in the game (the lists keep words of units the simulation has since destroyed).
@@ -522,8 +520,8 @@ void InterfaceState::OrderSelectionAtHoveredHex(std::int32_t order, std::uint32_
     } else {
         if (order >= kOrderRows || !world.orderRows[order].name) return;  // no such order: nothing goes out
         const OrderRow& row = world.orderRows[order];
-        if (row.flags20 & kOrderTakesTarget) {
-            if (row.bytes28[kUnitPermissions + kAtWarIndex] == 0) {
+        if (row.Flags() & kOrderTakesTarget) {
+            if (row.UnitRelation(kAtWarIndex) == 0) {
                 if (others > 0) {
                     services.OpenPopupAtMouse("POPUPMENUMAPT", order);
                     return;
@@ -531,7 +529,7 @@ void InterfaceState::OrderSelectionAtHoveredHex(std::int32_t order, std::uint32_
                 order = kMoveOrder;
             } else {
                 const std::int32_t candidates =
-                    enemies + (liveComplex && row.bytes28[kComplexPermissions + kAtWarIndex] != 0 ? 1 : 0);
+                    enemies + (liveComplex && row.ComplexRelation(kAtWarIndex) != 0 ? 1 : 0);
                 if (candidates >= 2) {
                     services.OpenPopupAtMouse("POPUPMENUMAPT", order);
                     return;

@@ -92,7 +92,7 @@ const OrderRow* OwnerScreenOrder(const World& world, const OBLISTBOX& list) {
 
 // Whether the order applies to units of relation `relation` (its unit permission bytes: the third
 // group of four relation bytes of the row).
-bool OrderAppliesToRelation(const OrderRow& order, int relation) { return order.bytes28[8 + relation] != 0; }
+bool OrderAppliesToRelation(const OrderRow& order, int relation) { return order.UnitRelation(relation) != 0; }
 
 // The class's order value (the worth of its units as a target).
 float OrderValueOf(const UnitClass& unitClass) { return unitClass.liftCapacity; }
@@ -202,7 +202,7 @@ void InterfaceState::FillUnitPanelList(OBLISTBOX* list, Hex* hex) {
         if (order && (!facility || (filter & kFacilityBit)) &&
             OrderAppliesToRelation(*order, RelationIndex(local, localSlot, unit.ownerSlot))) {
             const UnitClass* unitClass = UnitClassAt(unit.classId);
-            if (!(order->flags20 & kOrderNeedsOrderValue) || (unitClass && OrderValueOf(*unitClass) > 0.0f))
+            if (!(order->Flags() & kOrderNeedsOrderValue) || (unitClass && OrderValueOf(*unitClass) > 0.0f))
                 bits |= kTargetBit;
         }
         if (!BitsMeetFilter(bits, filter)) return;

@@ -12,11 +12,4 @@ namespace vt {
 void InterfaceState::ReleaseGameData() { LogPendingOnce("InterfaceState::ReleaseGameData"); }
 void ResupplyUnitsAtHex(std::int32_t, std::int32_t) { LogPendingOnce("ResupplyUnitsAtHex"); }
 
-void Unit::ListStatusLines(OBLISTBOX*) { LogPendingOnce("Unit::ListStatusLines"); }
-
-std::uint32_t InterfaceState::FillSelectionOrderList(OBLISTBOX*, std::int32_t, std::int32_t) {
-    LogPendingOnce("InterfaceState::FillSelectionOrderList");
-    return 0;
-}
-
 }  // namespace vt

@@ -42,7 +42,22 @@ struct OrderRow {
     float floats64[4];             // columns 122..125
     std::uint8_t free80[28];
 
+    // The columns the screens' order rules read, by name. Relations and categories are 0..3 (own,
+    // allied, neutral, at war; army, air, navy, submarine); any other index reads 0, so a byte of a
+    // unit record restored from a game image never reads past its four entries.
+    // Bit 0x1 / 0x2: offered in order lists of kind 0 / 1; bit 0x4: given at once on a double-click.
+    std::uint32_t MenuMask() const { return hexValue; }
+    // The requirement bits the order lists test a unit and the target hex against.
+    std::uint32_t Flags() const { return flags20; }
+    std::uint8_t CategoryAllowed(std::int32_t category) const { return Quarter(bytes16, category); }
+    std::uint8_t HexOwnerRelation(std::int32_t relation) const { return Quarter(bytes28, relation); }
+    std::uint8_t ComplexRelation(std::int32_t relation) const { return Quarter(bytes28 + 4, relation); }
+    std::uint8_t UnitRelation(std::int32_t relation) const { return Quarter(bytes28 + 8, relation); }
+
     void Destroy() { StrFree(name); }
+
+private:
+    static std::uint8_t Quarter(const std::uint8_t* bytes, std::int32_t i) { return i >= 0 && i < 4 ? bytes[i] : 0; }
 };
 static_assert(sizeof(OrderRow) == 108);
 static_assert(std::is_trivially_copyable_v<OrderRow>);

@@ -83,7 +83,7 @@ const char* WordAt(const char* list, std::int64_t index) {
 // Whether order `order` is one the player gives at a map hex; false for no order.
 bool OrderGivenOnMap(const World& world, std::int64_t order) {
     if (!OrderNameOf(world, order)) return false;
-    return (world.orderRows[order].flags20 & kOrderGivenOnMap) != 0;
+    return (world.orderRows[order].Flags() & kOrderGivenOnMap) != 0;
 }
 
 InterfaceState& Ui() { return TheInterface(); }

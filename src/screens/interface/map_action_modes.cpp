@@ -36,11 +36,7 @@ namespace {
 MapActionServices g_defaultServices;
 MapActionServices* g_services = &g_defaultServices;
 
-// The ORDERS row's permission bytes, four per relation (own, allied, neutral, at war): of the
-// hex's owner, of a complex on the hex, of the units on it.
-constexpr int kHexPermissions = 0;
-constexpr int kComplexPermissions = 4;
-constexpr int kUnitPermissions = 8;
+// The relations of the ORDERS row's permission bytes: own, allied, neutral, at war.
 constexpr int kRelations = 4;
 constexpr int kRelationOwn = 0;
 constexpr int kRelationAllied = 1;
@@ -419,15 +415,15 @@ bool IsOrderAvailableAtHex(const Region& region, const Hex& hex, std::int32_t or
     const OrderRow* row = NamedOrderRow(world, order);
     if (!row) return false;
     const int relation = RelationIndex(region, hex.ownerSlot);
-    if (row->bytes28[kHexPermissions + relation]) return true;
-    if (row->bytes28[kComplexPermissions + relation]) {
+    if (row->HexOwnerRelation(relation)) return true;
+    if (row->ComplexRelation(relation)) {
         const Unit* complex = LiveFacilityInSlot(world, hex, kComplexSlot);
         if (complex && complex->classId != 0) return true;
     }
     if (!(hex.presenceBits & kPresenceUnits)) return false;
     bool wanted[kRelations] = {};
     bool any = false;
-    for (int k = 0; k < kRelations; ++k) any |= wanted[k] = row->bytes28[kUnitPermissions + k] != 0;
+    for (int k = 0; k < kRelations; ++k) any |= wanted[k] = row->UnitRelation(k) != 0;
     if (!any) return false;
     for (const Unit* u = FirstUnitOnHex(world, hex); u; u = NextUnitOnHex(*u)) {
         if (!IsLiveUnit(*u) || (u->unitFlags & kUnitMissile)) continue;
