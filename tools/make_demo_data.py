@@ -4412,9 +4412,10 @@ for button in LAYOUTS["POP_TIP"][0][2]["children"]:
 # ---- The game screens: the departments, the cabinet and the named pop-ups (tools/demo_layouts) ----
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True  # the generator leaves no cache files beside itself
-from demo_layouts import checks as layout_checks, game_screens  # noqa: E402
+from demo_layouts import checks as layout_checks, code_pages, game_screens  # noqa: E402
 
 game_screens.add_game_screens(sys.modules[__name__], LAYOUTS, [what for *_, what in HOTKEYS])
+code_pages.add_code_pages(sys.modules[__name__], LAYOUTS)
 
 
 def write_layout_file(name, screens):
