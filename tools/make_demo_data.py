@@ -2729,9 +2729,9 @@ def write_world(classes):
                               for cid, out in sorted(all_rawprod().items())])
     f.blank()
     f.comment("People: id, region id, first and last name, title, office, modern figure, role\n"
-              "(1 head of state), age, picture (20000 none), politics, three values, race, a\n"
-              "value, cabinet trait, two values, cabinet seat mask, six words.")
-    positional(f, "PEOPLE", [(pid, rid, first, last, title, office, 1, role, age, 20000, politic,
+              "(1 head of state), age, picture (GRAPHICS/PEOPLE/pic<id>.png; 20000 none), politics,\n"
+              "three values, race, a value, cabinet trait, two values, cabinet seat mask, six words.")
+    positional(f, "PEOPLE", [(pid, rid, first, last, title, office, 1, role, age, pid, politic,
                               0.5, 0.5, 0.5, race, 0, trait, 0.7, 0.5, Hex(seats),
                               Hex(0), Hex(0), Hex(0), Hex(0), Hex(0), Hex(0))
                              for pid, rid, first, last, title, office, role, age, politic, race, trait, seats in PEOPLE])
