@@ -49,6 +49,7 @@ class Pages:
         self.m = m
         self.k = gs.Kit(m)
         self.out = []
+        self.holders = set()
 
     def add(self, name, notes, root, keys=None):
         self.out.append((name, notes, root) + ((keys,) if keys else ()))
@@ -74,6 +75,7 @@ class Pages:
 
     def holder(self, name, rect, code, udef=0, xc=None):
         """The object a display code shows its page in."""
+        self.holders.add(name)
         return self.m.ob(self.m.OBNULL, name, 0, rect, data=code, udef=udef, xc=xc)
 
     def sub(self, name, notes, size, title, *kids):
@@ -358,7 +360,7 @@ def state_pages(p):
               *p.figures(name + "F", 80, 24, W - 88, [("Minister", 570, post), ("Leaning", 572, post),
                                                       ("Age", 574, post), ("Disposition", 567, post),
                                                       ("Concerns", 571, post)]),
-              k.toggle(name + "LOCK", (80, 114 - 8, 200, 126), "Locked", "seat_lock", udef=post, data=584))
+              k.toggle(name + "LOCK", (8, 106, 72, 126), "Locked", "seat_lock", udef=post, data=584))
     # The offer editor's pages by item kind (code 1120): page 7 has none.
     kinds = ["Money", "Products", "Technologies", "Units", "Missiles", "Treaties", "Territory", None, "Designs",
              "Relations"]
@@ -487,16 +489,17 @@ def add_holders(p, layouts):
     # Defence: the class box by category, the selection frame; the designs' pages and list header.
     readiness = find(layouts, "DEF2_1")
     readiness["children"] += [p.holder("DEFCLASSBOX", (8, 116, gs.PAGE_W - 8, 180), DEFENCE_CLASS_BOX),
-                              p.holder("DEFMOVEBOX", (8, 184, gs.PAGE_W - 8, 284), MOVEMENT_BOX),
-                              p.holder("DEFSELFRAME", (8, 288, gs.PAGE_W - 8, 352), SELECTION_FRAME)]
+                              p.holder("DEFSELFRAME", (8, 184, gs.PAGE_W - 8, 248), SELECTION_FRAME)]
     designs = find(layouts, "DEF2_2")
     obj(designs, "DEFDESIGNS")["rect"] = (8, 8, gs.PAGE_W - 8, 160)
     designs["children"] += [p.k.list_box("DEFBUILDLIST", (8, 164, gs.PAGE_W - 8, 236), BUILD_CLASSES),
                             p.holder("DEFBUILDPAGE", (8, 240, 208, 304), BUILD_PAGE),
                             p.holder("DEFDESIGNPAGE", (212, 240, gs.PAGE_W - 8, 304), DESIGN_PAGE)]
-    # Units: the picked class's data sheet.
-    find(layouts, "UNI2_1")["children"].append(p.holder("UNISHEET", (8, 220, gs.PAGE_W - 8, 284), DATA_SHEET,
-                                                        xc=PICKED_CLASS))
+    # Units: the picked class's data sheet and the designs of the movement filter's kind. (The
+    # movement box raises the defence category to at least 1: it shares no page with the category's.)
+    find(layouts, "UNI2_1")["children"] += [
+        p.holder("UNISHEET", (8, 220, gs.PAGE_W - 8, 284), DATA_SHEET, xc=PICKED_CLASS),
+        p.holder("UNIMOVEBOX", (8, 288, gs.PAGE_W - 8, 388), MOVEMENT_BOX)]
     # The cabinet view: the post of the open department.
     cabinet = find(layouts, "CAB3")
     cabinet["children"].append(p.holder("CABPOST", (8, 310, gs.PANEL_W - 8, 438), CABINET_POST))
@@ -514,9 +517,25 @@ def add_holders(p, layouts):
         obj(root, base + "TITLEBAR")["rect"] = (0, 0, W + 32, 26)
         obj(root, base + "TITLE")["rect"] = (0, 2, W + 32, 26)
         obj(root, base + "X")["rect"] = (W + 32 - 96, 528, W + 32 - 12, 552)
-        root["children"] += [p.holder("%sPAGE%d" % (base, i), (16, 120 + 102 * i, W + 16, 220 + 102 * i), CLASS_PANEL,
+        root["children"] += [p.holder("%sPG%d" % (base[4:], i), (16, 120 + 102 * i, W + 16, 220 + 102 * i), CLASS_PANEL,
                                       udef=i, xc=PICKED_CLASS) for i in range(4)]
     return m
+
+
+NAME_COMPARE = 12  # the characters of an object's name that a search by name compares
+
+
+def holders_alike(o, holders):
+    """Holders (named in `holders`) that a search by name would take for another object of the tree."""
+    names = []
+
+    def walk(x):
+        names.append(x["name"])
+        for child in x["children"]:
+            walk(child)
+    walk(o)
+    return ["%s and %s" % (h, n) for h in names if h in holders for n in names
+            if n != h and n[:NAME_COMPARE] == h[:NAME_COMPARE]]
 
 
 def outside_parent(o, where=""):
@@ -547,6 +566,9 @@ def add_code_pages(m, layouts):
     for entry in p.out + [layouts[name][0] for name in hosts]:
         stray = outside_parent(entry[2], entry[0])
         assert not stray, "objects outside their parent: %s" % ", ".join(stray)
+        clashes = holders_alike(entry[2], p.holders)
+        assert not clashes, "%s: names alike in their first %d characters: %s" % (entry[0], NAME_COMPARE,
+                                                                                   ", ".join(clashes))
     for entry in p.out:
         assert entry[0] not in layouts, "%s is written twice" % entry[0]
         gs.let_clicks_through(entry[2])
