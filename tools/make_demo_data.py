@@ -2759,9 +2759,9 @@ def write_world(classes):
                               for cid, out in sorted(all_rawprod().items())])
     f.blank()
     f.comment("People: id, region id, first and last name, title, office, modern figure, role\n"
-              "(1 head of state), age, picture (20000 none), politics, three values, race, a\n"
-              "value, cabinet trait, two values, cabinet seat mask, six words.")
-    positional(f, "PEOPLE", [(pid, rid, first, last, title, office, 1, role, age, 20000, politic,
+              "(1 head of state), age, picture (GRAPHICS/PEOPLE/pic<id>.png; 20000 none), politics,\n"
+              "three values, race, a value, cabinet trait, two values, cabinet seat mask, six words.")
+    positional(f, "PEOPLE", [(pid, rid, first, last, title, office, 1, role, age, pid, politic,
                               0.5, 0.5, 0.5, race, 0, trait, 0.7, 0.5, Hex(seats),
                               Hex(0), Hex(0), Hex(0), Hex(0), Hex(0), Hex(0))
                              for pid, rid, first, last, title, office, role, age, politic, race, trait, seats in PEOPLE])
@@ -4453,9 +4453,10 @@ for button in LAYOUTS["POP_TIP"][0][2]["children"]:
 # ---- The game screens: the departments, the cabinet and the named pop-ups (tools/demo_layouts) ----
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True  # the generator leaves no cache files beside itself
-from demo_layouts import checks as layout_checks, game_screens  # noqa: E402
+from demo_layouts import checks as layout_checks, code_pages, game_screens  # noqa: E402
 
 game_screens.add_game_screens(sys.modules[__name__], LAYOUTS, [what for *_, what in HOTKEYS])
+code_pages.add_code_pages(sys.modules[__name__], LAYOUTS)
 
 
 def write_layout_file(name, screens):

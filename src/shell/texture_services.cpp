@@ -23,6 +23,7 @@ public:
     }
     void Restore(Texture* texture) override { Texture::Restore(texture); }
     bool HasDeviceTexture(const Texture* texture) const override { return texture && texture->texture.load() != 0; }
+    bool Holds(const Texture* texture) const override { return TheDisplay().HoldsTexture(texture); }
     void Release(Texture* texture) override { delete texture; }
 };
 

@@ -24,6 +24,7 @@ PortraitTextures& CurrentPortraitTextures() {
 // Creates the slot's texture for the picture, or restores the one it holds.
 void LoadPortraitInto(Texture*& slot, std::int32_t pictureNumber, std::uint32_t flags) {
     PortraitTextures& textures = CurrentPortraitTextures();
+    if (slot && !textures.Holds(slot)) slot = nullptr;  // freed with the display's textures
     if (slot) {
         textures.Restore(slot);
         return;
@@ -96,8 +97,7 @@ void SetPortraitTextures(PortraitTextures* textures) { g_portraitTextures = text
 void ReleasePortraits() {
     PortraitTextures& textures = CurrentPortraitTextures();
     for (Texture*& slot : g_portraitCache) {
-        if (!slot) continue;
-        textures.Release(slot);
+        if (slot && textures.Holds(slot)) textures.Release(slot);
         slot = nullptr;
     }
 }

@@ -104,6 +104,10 @@ public:
     // Reloads a managed texture whose device texture was lost.
     virtual void Restore(Texture* texture) = 0;
     virtual bool HasDeviceTexture(const Texture* texture) const = 0;
+    // Whether the texture is still a live one: the display frees every texture when it ends (a
+    // game's screens closing, the program's end), and a cached portrait must then be forgotten,
+    // never restored or released.
+    virtual bool Holds(const Texture* texture) const = 0;
     virtual void Release(Texture* texture) = 0;
 
 protected:

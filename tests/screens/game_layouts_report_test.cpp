@@ -70,12 +70,43 @@ constexpr const char* kNamedLayouts[] = {
     "LAN1", "PRO1", "RES1", "TRE1", "STA1", "OPS1", "DEF1", "UNI1",
 };
 
-// Names the display codes and fillers show by name that later content fills in: reported only.
-constexpr const char* kShownByName[] = {
+// The pages, row and header layouts the display codes place by name, grouped by the codes that
+// name them: each must load from the demo data (tools/demo_layouts/code_pages.py writes them).
+constexpr const char* kCodePages[] = {
+    // 157, 158, 196, 52, 2300
     "GAM_P3_RES1", "GAM_P3_RES2", "GAM_P3_RES3", "GAM_P3_RES4", "GAM_P3_RES5", "MMAP", "GAM_P3_MAIL",
-    "GAM_P3_MAILOPT", "LAN1_Q1", "FAC2_B1", "FAC2_B2", "FAC2_B3", "FAC2_B4", "CAB3_B0", "CAB3_B1", "CAB3_B2",
-    "CAB3_B3", "CAB3_B4", "CAB3_B5", "CAB3_B6", "LAN1_LB0", "LAN1_LB1", "LAN1_LB2", "LAN1_LB3", "PRO1_LB1",
-    "RES1_LB0", "RES1_LB1", "POP_SCO_H6", "POP_SCO_LB6", "LAN2_1B1", "TRE2_1B", "TRE2_2B", "STA2_5A",
+    "GAM_P3_MAILOPT", "FAC2_B1", "FAC2_B2", "FAC2_B3", "FAC2_B4", "STA2_5A", "STA2_5B", "STA2_5C", "STA_S1", "STA_UN",
+    // 134, 137, 156
+    "POP_SCO_LB1", "POP_SCO_LB2", "POP_SCO_LB3", "POP_SCO_LB4", "POP_SCO_LB5", "POP_SCO_LB6", "POP_SCO_H1",
+    "POP_SCO_H2", "POP_SCO_H3", "POP_SCO_H4", "POP_SCO_H5", "POP_SCO_H6",
+    // 308, 742, 312, 353, 498
+    "LAN2_1_LB_ETTA", "LAN2_1_LB_ETTB", "LAN2_2_ETTA", "LAN2_2_ETTB", "PRO2_4A1", "PRO2_4A2", "LAN2_1B1", "USTAT3A",
+    "USTAT3B", "USTAT3C",
+    // 600, 601, 755, 596, 760, 762, 531, 505, 535
+    "LAN2_2C1", "LAN2_2C1A", "LAN2_2C1B", "LAN2_2C1C", "LAN2_2C1D", "LAN2_2C1E", "LAN2_2C1F", "LAN2_2C1G",
+    "LAN2_2C1H", "LAN2_2C1I", "LAN2_2C1J", "LAN2_2C1K", "LAN2_2C1L", "LAN2_2C1M", "LAN2_2C1N", "LAN2_2C1O",
+    "LAN2_2B1", "LAN2_2B2", "LAN2_2B3", "LAN2_6A", "LAN2_6B", "LAN2_6C", "BOX_CLASS_LAND", "BOX_CLASS_AIR",
+    "BOX_CLASS_NAVY", "DEF2_5A", "DEF2_5B", "DEF2_5C", "DEF2_7B", "DEF2_7D", "PRO_ETT7_LB", "TRE_F1_LB", "STA_ETT4A",
+    "STA_ETT4B", "STA_ETT4C", "STA_ETT4D", "DEF2_5_LB0",
+    // 585, 929, 930, 1120 (no page 7)
+    "CAB3_B0", "CAB3_B1", "CAB3_B2", "CAB3_B3", "CAB3_B4", "CAB3_B5", "CAB3_B6", "TRE2_1B", "TRE2_1B1", "TRE2_2B",
+    "TRE2_2B1", "POP_DIP_A0", "POP_DIP_A1", "POP_DIP_A2", "POP_DIP_A3", "POP_DIP_A4", "POP_DIP_A5", "POP_DIP_A6",
+    "POP_DIP_A8", "POP_DIP_A9",
+    // 1750, 1891, 1579, 2020, 2071
+    "POP_UNIT5", "POP_UNIT2", "POP_UNIT3", "POP_MIS5", "POP_MIS2", "POP_MIS3", "PRO_F3A", "PRO_F3B", "LAN1_Q1",
+    "LAN1_Q2", "LAN1_Q3", "LAN1_Q4", "PRO1_Q1", "RES1_Q1", "RES1_Q2", "RES1_Q3", "STA1_Q1", "STA1_Q2", "OPS1_Q1",
+    "OPS1_Q2", "OPS1_Q3", "OPS1_Q4", "DEF1_Q1", "DEF1_Q2", "DEF1_Q3", "UNI1_Q1", "UNI1_Q2", "UNI1_Q3", "UNI1_Q4",
+    "OPS2_3B1", "OPS2_3B2", "OPS2_3B3", "OPS2_3B4", "box_class", "box_class1", "box_class2", "box_class3", "RES_S1A",
+    "RES_S1B", "RES_S1C", "RES_S1D", "RES_S1E",
+    // 2185, 2459, 2320, 2643, 2662, 2458, 2683, 23, 815
+    "DEF_S3_QU", "DEF_S3_QM", "DEF_S4_QU", "DEF_S4_QM", "LAN_F20", "LAN_F21", "LAN_F22", "LAN_F23", "LAN_F24",
+    "LAN_F25", "DEF_S5_F2_F", "DEF_S5_F2_G", "POP_SPACE", "POP_ATOM", "POP_INTERNET", "POP_MARS", "ME_P3_1_LB1",
+    "STA1_LB_REGIONS",
+};
+
+// Names the panel fillers show by name that later content fills in: reported only.
+constexpr const char* kShownByName[] = {
+    "LAN1_LB0", "LAN1_LB1", "LAN1_LB2", "LAN1_LB3", "PRO1_LB1", "RES1_LB0", "RES1_LB1",
 };
 
 // Objects the code searches by name, in the layout where it searches them.
@@ -204,6 +235,10 @@ TEST_F(GameLayoutsReportTest, NamedLayoutsLoadAndTheirObjectsAreWhereTheCodeSear
         HapScreen* screen = FindHap(name);
         ASSERT_NE(screen, nullptr) << name << " is missing from the demo data";
         EXPECT_NE(screen->root, nullptr) << name;
+    }
+    for (const char* name : kCodePages) {
+        HapScreen* screen = FindHap(name);
+        EXPECT_TRUE(screen && screen->root) << name << ", which a display code places, is missing from the demo data";
     }
     int missing = 0;
     for (const char* name : kShownByName) missing += FindHap(name) == nullptr;

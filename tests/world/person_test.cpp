@@ -103,6 +103,7 @@ public:
     bool HasDeviceTexture(const Texture* texture) const override {
         return reinterpret_cast<const Fake*>(texture)->device;
     }
+    bool Holds(const Texture* texture) const override { return !freedByDisplay.count(texture); }
     void Release(Texture* texture) override {
         calls.push_back("release " + Of(texture).path);
         Of(texture).released = true;
@@ -111,6 +112,7 @@ public:
     static Fake& Of(Texture* texture) { return *reinterpret_cast<Fake*>(texture); }
 
     std::set<std::string> missing;
+    std::set<const Texture*> freedByDisplay;  // the display's end freed them: no longer to touch
     std::vector<std::string> calls;
     std::deque<Fake> fakes;  // stable addresses
 };
@@ -179,6 +181,24 @@ TEST_F(PortraitTest, NoFurtherAttemptWhenEvenTheNoPicturePortraitIsMissing) {
     ASSERT_NE(*slot, nullptr);
     EXPECT_FALSE(textures.HasDeviceTexture(*slot));
     EXPECT_EQ(textures.calls, (std::vector<std::string>{"create Graphics\\People\\pic20000.png"}));
+}
+
+// The display frees every texture when a game's screens or the program end; the persons (freed
+// later, with the World) must not restore or release what it freed.
+TEST_F(PortraitTest, APortraitTheDisplayFreedIsForgottenNotRestoredOrReleased) {
+    const Person person = PersonWithPicture(4, 345);
+    Texture** slot = person.Portrait(false);
+    textures.freedByDisplay.insert(*slot);
+    textures.calls.clear();
+
+    EXPECT_EQ(person.Portrait(false), slot);
+    EXPECT_EQ(textures.calls, (std::vector<std::string>{"create Graphics\\People\\pic345.png"}))
+        << "made afresh, the freed one untouched";
+    textures.freedByDisplay.insert(*slot);
+    textures.calls.clear();
+    ReleasePortraits();
+    EXPECT_TRUE(textures.calls.empty()) << "nothing freed twice";
+    EXPECT_EQ(*slot, nullptr);
 }
 
 TEST_F(PortraitTest, AnIdOutsideTheCacheHasNoSlot) {

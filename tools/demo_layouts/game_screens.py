@@ -114,9 +114,10 @@ SUBDEPT_KEYS = ["lansubdept", "prosubdept", "ressubdept", "tresubdept", "stasubd
 # The game screen's panel area, where a department (and the cabinet view) shows.
 PANEL_AREA = "GAM_B3"
 # At the right, clear of the map's middle where the player selects and orders units.
-PANEL_RECT = (596, 80, 1016, 540)
+# Its foot (below the page area) holds the department's quick panel.
+PANEL_RECT = (596, 80, 1016, 600)
 PANEL_W, PANEL_H = PANEL_RECT[2] - PANEL_RECT[0], PANEL_RECT[3] - PANEL_RECT[1]
-PAGE_RECT = (0, 60, PANEL_W, PANEL_H)
+PAGE_RECT = (0, 60, PANEL_W, 460)
 # The side panels' area at the right of the game screen: the news and objectives panels show there.
 SIDE_AREA = "GAMSIDE"
 SIDE_RECT = (636, 80, 1016, 364)
