@@ -504,12 +504,14 @@ def add_holders(p, layouts):
     cabinet = find(layouts, "CAB3")
     cabinet["children"].append(p.holder("CABPOST", (8, 310, gs.PANEL_W - 8, 438), CABINET_POST))
     # The diplomacy window: the offer editor's page of the chosen item kind.
+    # It keeps its width and grows below the offer's lists by the page and the close button.
     dip = find(layouts, "POP_DIP")
-    dip["rect"] = (0, 0, gs.PAGE_W, 380)
-    obj(dip, "POP_DIPTITLEBAR")["rect"] = (0, 0, gs.PAGE_W, 26)
-    obj(dip, "POP_DIPTITLE")["rect"] = (0, 2, gs.PAGE_W, 26)
-    obj(dip, "POP_DIPX")["rect"] = (gs.PAGE_W - 96, 348, gs.PAGE_W - 12, 372)
-    dip["children"].append(p.holder("DIPOFFER", (20, 164, gs.PAGE_W - 20, 314), OFFER_PAGE, xc=OFFER_KIND))
+    dip_w, dip_h = dip["rect"][2], dip["rect"][3] + 200
+    dip["rect"] = (0, 0, dip_w, dip_h)
+    obj(dip, "POP_DIPX")["rect"] = (dip_w - 96, dip_h - 32, dip_w - 12, dip_h - 8)
+    offer_top = dip_h - 200
+    dip["children"].append(p.holder("DIPOFFER", (20, offer_top, gs.PAGE_W - 20, offer_top + 150), OFFER_PAGE,
+                                    xc=OFFER_KIND))
     # The unit and missile pop-ups: their pages by obUdef.
     for base in ("POP_UNIT", "POP_MIS"):
         root = find(layouts, base)
