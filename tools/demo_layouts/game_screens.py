@@ -29,6 +29,7 @@ ACTIONS = {
     # The cabinet (issue 88)
     "cabinet_view": (0x243, 88),
     "seat_request_on": (0x245, 88), "seat_request_off": (0x246, 88), "seat_lock": (0x248, 88),
+    "picked_facility_department": (0x2D2, 88),
     # Treasury: taxes, social and military spending, bonds (issue 88)
     "tax_up": (0x7EA, 88), "tax_down": (0x7EB, 88), "overall_tax_up": (0x7EC, 88), "overall_tax_down": (0x7ED, 88),
     "social_up": (0x7EE, 88), "social_down": (0x7EF, 88), "all_social_up": (0x7F0, 88),
@@ -41,7 +42,9 @@ ACTIONS = {
     "sale_share": (0x16D, 88), "buy_level": (0x186, 88), "price_factor": (0x188, 88),
     "production_level": (0x189, 88), "auto_build": (0x119, 88), "choice_byte": (0x959, 88),
     "research_up": (0x825, 88), "research_down": (0x826, 88), "research_slider": (0x1CA, 88),
-    "queue_tech": (0xA27, 88), "research_popup": (0x98E, 88),
+    "queue_tech": (0xA27, 88), "research_popup": (0x98E, 88), "queue_listed": (0x0DE, 88),
+    # Landed: a list's chosen row kept as its context slot's first value.
+    "list_row": (0x94C, 0),
     # Game speed and the map view (issue 88)
     "pause_toggle": (0x516, 88), "slower": (0x476, 88), "faster": (0x477, 88), "centre_capital": (0x486, 88),
     "quick_save": (0x24C, 88), "menu_save": (0x594, 88), "save_as": (0x590, 88), "no_tips": (0x597, 88),
@@ -67,6 +70,7 @@ ACTIONS = {
 
 # ---- Display codes by name ----
 DISPLAYS = {
+    "researchable_techs": 605,
     "news": 0x45, "clock": 0x65, "speed": 0x515, "auto_hide": 0x83C, "minimap_draw": 0x62,
     "sub_department_title": 151, "flag_and_name": 97, "leader": 231, "politic": 229, "stance": 230,
     "defcon_picture": 914, "defcon_caption": 1330, "world_defcon": 2262, "policy_bit": 1047,
@@ -315,12 +319,27 @@ def research_pages(k):
         page(k, "RES", 1, "Research: the three research budgets.", *kids),
         page(k, "RES", 2, "Research: the technologies page for the screen's width, and the chosen "
                           "technology's queue and information buttons.",
-             m.ob(m.OBNULL, "RESPAGES", 0, (8, 8, PAGE_W - 8, 300), data=display("research_page")),
+             m.ob(m.OBNULL, "RESPAGES", 0, (8, 8, PAGE_W - 8, 150), data=display("research_page")),
+             research_list(k, "RESTECHS", (8, 156, PAGE_W - 8, 300)),
              k.button("RESQUEUE", (8, 310, 200, 334), "Research it", "queue_tech", xc=(0, 21, 0, 0),
                       tip="Queue the chosen technology."),
              k.button("RESINFO", (208, 310, PAGE_W - 8, 334), "About it", "research_popup",
-                      tip="What the chosen technology brings.")),
+                      tip="What the chosen technology brings."),
+             k.button("RESLISTQUEUE", (8, 342, 200, 366), "Research the listed one", "queue_listed",
+                      xc=(0, 0, 0, RESEARCH_LIST_SLOT), tip="Queue the technology chosen in the list."))
     ]
+
+
+# The context slot the research list keeps its chosen row in, for the button that queues it.
+RESEARCH_LIST_SLOT = 30
+
+
+def research_list(k, name, rect):
+    """The technologies the region may research next; its chosen row goes into the research
+    list's context slot."""
+    lb = k.list_box(name, rect, display("researchable_techs"), act="list_row")
+    lb["xc"] = (0, 0, 0, RESEARCH_LIST_SLOT)
+    return lb
 
 
 TAX_WORDS = ["Low income", "Middle income", "High income", "Corporate", "Sales", "Property", "Tariffs", "Fuel"]
@@ -474,6 +493,10 @@ def cabinet_view(k):
                   k.button("CABREL%d" % s, (144, y + 18, 272, y + 40), "Ask for less", "seat_request_off",
                            xc=(0, 0, 0, 20 + s)),
                   k.toggle("CABLOCK%d" % s, (280, y + 18, PANEL_W - 8, y + 40), "Locked", "seat_lock", udef=s)]
+    # The production department on its automation page, on the picked facility's main product.
+    seats.append(k.button("CABPRODUCTION", (8, 320, 272, 344), "Production of the picked facility",
+                          "picked_facility_department", udef=11,
+                          tip="The production department, on the main product of the facility picked on the map."))
     root = m.window("CAB3", (0, 0, PANEL_W, PANEL_H), "Cabinet", *seats)
     return ("CAB3", "The cabinet view in GAM_B3: each seat's requests and lock.", root,
             {"defaultparhap": "GAM_ROOT", "defaultparob": PANEL_AREA})

@@ -15,5 +15,13 @@ void RegisterDisplayOptionActions(ActionTables& tables);
 // Choices recorded into the context slot or the interface state's words
 // (interface_value_actions.cpp).
 void RegisterInterfaceValueActions(ActionTables& tables);
+// Commands of war, DEFCON, the AI levels, research and the selection's escort switch
+// (command_actions.cpp).
+void RegisterCommandActions(ActionTables& tables);
+// The research panel's prerequisite and hold clicks and the information pop-ups of list rows
+// (research_popup_actions.cpp).
+void RegisterResearchPopupActions(ActionTables& tables);
+// Departments, sub-tabs and the cabinet seats' flags (cabinet_actions.cpp).
+void RegisterCabinetActions(ActionTables& tables);
 
 }  // namespace vt

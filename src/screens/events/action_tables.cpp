@@ -55,6 +55,9 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterLayoutActions(tables);
     RegisterDisplayOptionActions(tables);
     RegisterInterfaceValueActions(tables);
+    RegisterCommandActions(tables);
+    RegisterResearchPopupActions(tables);
+    RegisterCabinetActions(tables);
     RegisterQuitActions(tables);
     RegisterMenuActions(tables);
     RegisterLobbyActions(tables);
