@@ -70,7 +70,7 @@ ACTIONS = {
 
 # ---- Display codes by name ----
 DISPLAYS = {
-    "researchable_techs": 605,
+    "researchable_techs": 605, "tech_name": 416,
     "news": 0x45, "clock": 0x65, "speed": 0x515, "auto_hide": 0x83C, "minimap_draw": 0x62,
     "sub_department_title": 151, "flag_and_name": 97, "leader": 231, "politic": 229, "stance": 230,
     "defcon_picture": 914, "defcon_caption": 1330, "world_defcon": 2262, "policy_bit": 1047,
@@ -318,7 +318,8 @@ def research_pages(k):
     return [
         page(k, "RES", 1, "Research: the three research budgets.", *kids),
         page(k, "RES", 2, "Research: the technologies page for the screen's width, and the chosen "
-                          "technology's queue and information buttons.",
+                          "technology's queue and information buttons, and the technologies the region "
+                          "may research next.",
              m.ob(m.OBNULL, "RESPAGES", 0, (8, 8, PAGE_W - 8, 150), data=display("research_page")),
              research_list(k, "RESTECHS", (8, 156, PAGE_W - 8, 300)),
              k.button("RESQUEUE", (8, 310, 200, 334), "Research it", "queue_tech", xc=(0, 21, 0, 0),
@@ -326,7 +327,8 @@ def research_pages(k):
              k.button("RESINFO", (208, 310, PAGE_W - 8, 334), "About it", "research_popup",
                       tip="What the chosen technology brings."),
              k.button("RESLISTQUEUE", (8, 342, 200, 366), "Research the listed one", "queue_listed",
-                      xc=(0, 0, 0, RESEARCH_LIST_SLOT), tip="Queue the technology chosen in the list."))
+                      xc=(0, 0, 0, RESEARCH_LIST_SLOT), tip="Queue the technology chosen in the list.")),
+        research_row(k),
     ]
 
 
@@ -337,9 +339,21 @@ RESEARCH_LIST_SLOT = 30
 def research_list(k, name, rect):
     """The technologies the region may research next; its chosen row goes into the research
     list's context slot."""
-    lb = k.list_box(name, rect, display("researchable_techs"), act="list_row")
+    lb = k.list_box(name, rect, display("researchable_techs"), act="list_row", row=RESEARCH_ROW)
     lb["xc"] = (0, 0, 0, RESEARCH_LIST_SLOT)
     return lb
+
+
+RESEARCH_ROW = "RESTECH_R"
+
+
+def research_row(k):
+    """A row of the research list: the technology of the row's id (its screen's mode)."""
+    m = k.m
+    root = m.ob(m.OBBOX, RESEARCH_ROW, 2, (0, 0, PAGE_W - 24, 20),
+                m.shown(RESEARCH_ROW + "T", (4, 2, PAGE_W - 28, 18), display("tech_name"), xc=m.ID_FROM_MODE),
+                flags=m.NOTIFY | m.HOVER)
+    return (RESEARCH_ROW, "A row of the research list: the technology's name.", root)
 
 
 TAX_WORDS = ["Low income", "Middle income", "High income", "Corporate", "Sales", "Property", "Tariffs", "Fuel"]

@@ -106,6 +106,7 @@ TEST_F(CommandActionsTest, WarDefconAndAiLevelsPostTheirCommandsFromTheLocalRegi
     // The AI level control: obUdef the level, its value in quarters of 100.
     for (const auto& [value, sent] : {std::pair{4, 100u}, std::pair{0, 0u}, std::pair{2, 50u}}) {
         HapObject* level = Button(0x0A7, 2);
+        level->obFlags |= ObFlag::OBF_GROUP;  // a group: its value is the member that is on
         level->value = value;
         EXPECT_EQ(Of(Change(level).posted), (std::vector<Sent>{{CMD_SET_AI_LEVEL, 1, 2, sent, 0}})) << value;
     }

@@ -98,7 +98,8 @@ TEST_F(ResearchPopupActionsTest, PrerequisiteJumpKeepsTheTechWhenThereIsNone) {
 }
 
 TEST_F(ResearchPopupActionsTest, HoldSwitchTwiceBeforeExecutionPostsASetThenAClear) {
-    ResearchProject* p = Project(40, 3, ResearchProject::kTech);
+    const std::uint32_t id = (1u << 24) | 40;  // the issuing slot is the id's top byte
+    ResearchProject* p = Project(id, 3, ResearchProject::kTech);
     TheInterface().panelSelection[2] = Word(p);
     HapObject* hold = AddObject({.type = kBoxType, .xc = {0, 1, 0, 2}, .action = 0x2F7});
     Click(hold);
@@ -109,7 +110,7 @@ TEST_F(ResearchPopupActionsTest, HoldSwitchTwiceBeforeExecutionPostsASetThenACle
     for (CommandNode* n = world().commandQueue.Head(); n; n = IntrusiveList<CommandNode>::Next(n)) {
         const GameCommand& c = *n->command;
         EXPECT_EQ(c.code, std::uint32_t(CMD_SET_RESEARCH_PROJECT_FLAGS));
-        EXPECT_EQ(c.args[0], 40u);
+        EXPECT_EQ(c.args[0], id);
         EXPECT_EQ(c.args[1], ResearchProject::heldFlag);
         sets.push_back(c.args[2]);
     }
