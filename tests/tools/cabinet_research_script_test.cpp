@@ -5,8 +5,11 @@
 // sampled; the interface's words and the world's research list are checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "demo_launch.h"
 #include "gui/hap_object.h"
@@ -28,22 +31,21 @@
 namespace vt::sim_tool {
 namespace {
 
-// The research list's context slot in the demo layouts (RES2_2's RESTECHS and RESLISTQUEUE).
-constexpr std::int32_t kResearchListSlot = 30;
 // The research panel's technology tab: its list queues technologies.
 constexpr std::int32_t kTechnologyTab = 5;
 // Points of the panel area the shots are sampled at.
-constexpr std::int32_t kPanelX = 806, kCabinetY = 300, kProductionButtonY = 412, kListRowY = 306;
+constexpr std::int32_t kPanelX = 806, kCabinetY = 300, kProductionButtonY = 412;
+constexpr std::int32_t kListTextX = 640, kListRowY = 304;
 
-// The newest project of the kind and item in the local region's research list, or null.
-const ResearchProject* LocalProject(std::uint8_t kind, std::int32_t item) {
+// The local region's research projects as (kind, item) pairs, in list order.
+std::vector<std::pair<std::uint8_t, std::int32_t>> LocalProjects() {
     World& world = TheWorld();
     std::lock_guard<std::recursive_mutex> lists(world.Lock(WorldLock::ResearchLists));
-    const ResearchProject* found = nullptr;
+    std::vector<std::pair<std::uint8_t, std::int32_t>> out;
     for (const ResearchProject* p = world.researchLists[world.simulation.localSlot].Head(); p;
          p = IntrusiveList<ResearchProject>::Next(p))
-        if (p->kind == kind && p->item == item) found = p;
-    return found;
+        if (!p->IsPendingOnly()) out.emplace_back(p->kind, p->item);
+    return out;
 }
 
 // The script played on a demo game of its own, with the checks after it.
@@ -62,6 +64,7 @@ void PlayCabinetAndResearch() {
     // technologies.
     ui.researchPage = kTechnologyTab;
     const std::uint32_t minute = TheWorld().simulation.minute;
+    const std::vector<std::pair<std::uint8_t, std::int32_t>> before = LocalProjects();
 
     std::string error;
     ASSERT_TRUE(run.PlayScript(Script("cabinet_research.txt"), folder.path(), error)) << error;
@@ -81,23 +84,25 @@ void PlayCabinetAndResearch() {
     ASSERT_TRUE(automation && automation->root);
     EXPECT_NE(automation->root->parent, nullptr) << "the automation page is shown";
 
-    // A technology was chosen in the list and queued; the row shows chosen.
+    // A technology was chosen in the list and queued: it leaves the list of what may be
+    // researched next (the list is refilled without it).
     const RgbaImage research = Shot(folder.path() / "research.png");
     const RgbaImage queued = Shot(folder.path() / "queued.png");
-    EXPECT_GT(Differing(research, queued, 700, kListRowY, 6), 0);
-    const std::int32_t tech = ui.panelSelection[kResearchListSlot];
-    ASSERT_GT(tech, 0) << "a row of the research list was chosen";
-    ASSERT_LT(tech, TheWorld().simulation.techCount);
-    EXPECT_FALSE(TheWorld().techs[tech].knownBy.Has(TheWorld().simulation.localSlot));
+    EXPECT_GT(Differing(research, queued, kListTextX, kListRowY, 8), 0) << "the first row names another technology";
 
-    // A day later the project is the region's on every machine's copy: made by the confirmed pass.
+    // A day later the project is the region's on every machine's copy: made by the confirmed
+    // pass, as a technology the region did not know.
     Shot(folder.path() / "day.png");
     EXPECT_GT(TheWorld().simulation.minute, minute);
-    const ResearchProject* project = LocalProject(ResearchProject::kTech, tech);
-    ASSERT_NE(project, nullptr) << "tech " << tech << " is queued";
-    EXPECT_FALSE(project->IsPendingOnly());
-    EXPECT_EQ(project->confirmedFlags & (ResearchProject::cancelledFlag | ResearchProject::completedFlag), 0u);
-    EXPECT_EQ(LocalProject(ResearchProject::kUnitDesign, tech), nullptr) << "queued as a technology";
+    std::vector<std::pair<std::uint8_t, std::int32_t>> added;
+    for (const auto& project : LocalProjects())
+        if (std::find(before.begin(), before.end(), project) == before.end()) added.push_back(project);
+    ASSERT_EQ(added.size(), 1u) << "one project queued";
+    EXPECT_EQ(added[0].first, ResearchProject::kTech) << "queued as a technology";
+    const std::int32_t tech = added[0].second;
+    ASSERT_GT(tech, 0);
+    ASSERT_LT(tech, TheWorld().simulation.techCount);
+    EXPECT_FALSE(TheWorld().techs[tech].knownBy.Has(TheWorld().simulation.localSlot));
 }
 
 TEST(CabinetResearchScriptTest, CabinetViewDepartmentButtonAndResearchQueueOnTheDemoGame) {
