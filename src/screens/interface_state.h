@@ -330,7 +330,9 @@ struct InterfaceState {
     std::int32_t escMenuPage = 0;
     std::int32_t lobbyPage = 0;
     std::int32_t listViewMode = 0;
-    std::int32_t titleSwitch = 0;               // the title shows the spy-target word instead
+    std::int32_t titleSwitch = 0;               // the title shows the spy-target word instead;
+                                                // 1 while the cabinet view fills the department panels
+    std::uint32_t facilityPanelMode = 0;        // 1 or 2: the facility view a department opened from the map shows
     // Remembered choices of radio groups and drop-down lists.
     std::uint8_t groupChoiceA = 0;
     std::uint8_t groupChoiceB = 0;

@@ -29,6 +29,7 @@ ACTIONS = {
     # The cabinet (issue 88)
     "cabinet_view": (0x243, 88),
     "seat_request_on": (0x245, 88), "seat_request_off": (0x246, 88), "seat_lock": (0x248, 88),
+    "picked_facility_department": (0x2D2, 88),
     # Treasury: taxes, social and military spending, bonds (issue 88)
     "tax_up": (0x7EA, 0), "tax_down": (0x7EB, 0), "overall_tax_up": (0x7EC, 0), "overall_tax_down": (0x7ED, 0),
     "social_up": (0x7EE, 0), "social_down": (0x7EF, 0), "all_social_up": (0x7F0, 0),
@@ -43,6 +44,9 @@ ACTIONS = {
     "production_level": (0x189, 0), "auto_build": (0x119, 0), "choice_byte": (0x959, 0),
     "research_up": (0x825, 0), "research_down": (0x826, 0), "research_slider": (0x1CA, 0),
     "queue_tech": (0xA27, 0), "research_popup": (0x98E, 0),
+    "queue_listed": (0x0DE, 0),
+    # Landed: a list's chosen row kept as its context slot's first value.
+    "list_row": (0x94C, 0),
     # Game speed and the map view (issue 88)
     "pause_toggle": (0x516, 88), "slower": (0x476, 88), "faster": (0x477, 88), "centre_capital": (0x486, 88),
     "quick_save": (0x24C, 88), "menu_save": (0x594, 88), "save_as": (0x590, 88), "no_tips": (0x597, 88),
@@ -71,6 +75,7 @@ ACTIONS = {
 
 # ---- Display codes by name ----
 DISPLAYS = {
+    "researchable_techs": 605, "tech_name": 416,
     "news": 0x45, "clock": 0x65, "speed": 0x515, "auto_hide": 0x83C, "minimap_draw": 0x62,
     "sub_department_title": 151, "flag_and_name": 97, "leader": 231, "politic": 229, "stance": 230,
     "defcon_picture": 914, "defcon_caption": 1330, "world_defcon": 2262, "policy_bit": 1047,
@@ -321,13 +326,42 @@ def research_pages(k):
     return [
         page(k, "RES", 1, "Research: the three research budgets.", *kids),
         page(k, "RES", 2, "Research: the technologies page for the screen's width, and the chosen "
-                          "technology's queue and information buttons.",
-             m.ob(m.OBNULL, "RESPAGES", 0, (8, 8, PAGE_W - 8, 300), data=display("research_page")),
+                          "technology's queue and information buttons, and the technologies the region "
+                          "may research next.",
+             m.ob(m.OBNULL, "RESPAGES", 0, (8, 8, PAGE_W - 8, 150), data=display("research_page")),
+             research_list(k, "RESTECHS", (8, 156, PAGE_W - 8, 300)),
              k.button("RESQUEUE", (8, 310, 200, 334), "Research it", "queue_tech", xc=(0, 21, 0, 0),
                       tip="Queue the chosen technology."),
              k.button("RESINFO", (208, 310, PAGE_W - 8, 334), "About it", "research_popup",
-                      tip="What the chosen technology brings.")),
+                      tip="What the chosen technology brings."),
+             k.button("RESLISTQUEUE", (8, 342, 200, 366), "Research the listed one", "queue_listed",
+                      xc=(0, 0, 0, RESEARCH_LIST_SLOT), tip="Queue the technology chosen in the list.")),
+        research_row(k),
     ]
+
+
+# The context slot the research list keeps its chosen row in, for the button that queues it.
+RESEARCH_LIST_SLOT = 30
+
+
+def research_list(k, name, rect):
+    """The technologies the region may research next; its chosen row goes into the research
+    list's context slot."""
+    lb = k.list_box(name, rect, display("researchable_techs"), act="list_row", row=RESEARCH_ROW)
+    lb["xc"] = (0, 0, 0, RESEARCH_LIST_SLOT)
+    return lb
+
+
+RESEARCH_ROW = "RESTECH_R"
+
+
+def research_row(k):
+    """A row of the research list: the technology of the row's id (its screen's mode)."""
+    m = k.m
+    root = m.ob(m.OBBOX, RESEARCH_ROW, 2, (0, 0, PAGE_W - 24, 20),
+                m.shown(RESEARCH_ROW + "T", (4, 2, PAGE_W - 28, 18), display("tech_name"), xc=m.ID_FROM_MODE),
+                flags=m.NOTIFY | m.HOVER)
+    return (RESEARCH_ROW, "A row of the research list: the technology's name.", root)
 
 
 TAX_WORDS = ["Low income", "Middle income", "High income", "Corporate", "Sales", "Property", "Tariffs", "Fuel"]
@@ -495,6 +529,10 @@ def cabinet_view(k):
                   k.button("CABREL%d" % s, (144, y + 18, 272, y + 40), "Ask for less", "seat_request_off",
                            xc=(0, 0, 0, 20 + s)),
                   k.toggle("CABLOCK%d" % s, (280, y + 18, PANEL_W - 8, y + 40), "Locked", "seat_lock", udef=s)]
+    # The production department on its automation page, on the picked facility's main product.
+    seats.append(k.button("CABPRODUCTION", (8, 320, 272, 344), "Production of the picked facility",
+                          "picked_facility_department", udef=11,
+                          tip="The production department, on the main product of the facility picked on the map."))
     root = m.window("CAB3", (0, 0, PANEL_W, PANEL_H), "Cabinet", *seats)
     return ("CAB3", "The cabinet view in GAM_B3: each seat's requests and lock.", root,
             {"defaultparhap": "GAM_ROOT", "defaultparob": PANEL_AREA})

@@ -54,5 +54,13 @@ void RegisterDiplomacyEditorActions(ActionTables& tables);
 // Relation switches and bytes, automatic acceptance and the composed line's schedule and flag
 // (relation_actions.cpp).
 void RegisterRelationActions(ActionTables& tables);
+// Commands of war, DEFCON, the AI levels, research and the selection's escort switch
+// (command_actions.cpp).
+void RegisterCommandActions(ActionTables& tables);
+// The research panel's prerequisite and hold clicks and the information pop-ups of list rows
+// (research_popup_actions.cpp).
+void RegisterResearchPopupActions(ActionTables& tables);
+// Departments, sub-tabs and the cabinet seats' flags (cabinet_actions.cpp).
+void RegisterCabinetActions(ActionTables& tables);
 
 }  // namespace vt

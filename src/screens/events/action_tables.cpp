@@ -57,6 +57,9 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterInterfaceValueActions(tables);
     RegisterUnitOrderSettingActions(tables);
     RegisterUnitSelectionActions(tables);
+    RegisterCommandActions(tables);
+    RegisterResearchPopupActions(tables);
+    RegisterCabinetActions(tables);
     RegisterQuitActions(tables);
     RegisterMenuActions(tables);
     RegisterLobbyActions(tables);

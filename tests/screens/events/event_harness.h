@@ -44,6 +44,7 @@ public:
         std::int32_t anchorBottom = 0;  // OpenLayoutAt only
     };
     std::vector<Shown> shown;             // ShowLayout
+    std::vector<HapObject*> showContainers;  // ShowLayout's container of each (null: the default)
     std::vector<Shown> opened;            // OpenLayoutAt (arg: x)
     std::vector<HapScreen*> closed;       // CloseScreen
     std::vector<std::int32_t> popupMenusClosed;  // ClosePopupMenus (arg)
@@ -63,6 +64,7 @@ public:
 
     void Clear() {
         shown.clear();
+        showContainers.clear();
         opened.clear();
         closed.clear();
         popupMenusClosed.clear();
@@ -78,8 +80,10 @@ public:
             if (name && known == name) return screen;
         return nullptr;
     }
-    HapScreen* ShowLayout(const char* name, std::int32_t mode, HapObject*, std::int32_t udef, std::int32_t arg) override {
+    HapScreen* ShowLayout(const char* name, std::int32_t mode, HapObject* container, std::int32_t udef,
+                          std::int32_t arg) override {
         shown.push_back({name ? name : "", mode, udef, arg});
+        showContainers.push_back(container);
         return FindLayout(name);
     }
     HapScreen* OpenLayoutAt(const char* name, std::int32_t mode, std::int32_t x, std::int32_t y, std::int32_t udef,
