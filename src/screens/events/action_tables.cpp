@@ -55,6 +55,9 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterLayoutActions(tables);
     RegisterDisplayOptionActions(tables);
     RegisterInterfaceValueActions(tables);
+    RegisterSavingActions(tables);
+    RegisterClockCameraActions(tables);
+    RegisterSpeedSwitchActions(tables);
     RegisterQuitActions(tables);
     RegisterMenuActions(tables);
     RegisterLobbyActions(tables);
