@@ -33,6 +33,9 @@ void PostNetworkSave();
 // nothing; a name that is not a plain file name saves nothing and plays the refusal sound. True
 // when the save was asked for.
 bool SaveUnderChosenName();
+// The save name was typed: the file list's refresh, which reports its chosen row again, leaves it
+// until the player picks another row or a save or load takes it.
+void NoteTypedSaveName();
 // The tip before `current` (the option nexttipofday:): current - 1, the first tip staying; a
 // value that is no tip number is the first tip.
 std::int32_t PreviousTipOfTheDay(std::int32_t current);

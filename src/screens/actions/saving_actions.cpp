@@ -57,6 +57,12 @@ constexpr std::int32_t kVictoryRowIdBase = 10;
 // The tips of the day are records 1 .. kTipOfDayRows - 1.
 constexpr std::int32_t kFirstTip = 1;
 
+// A name typed into the save entry stands until the player picks another row of the file list or
+// a save or load takes it: the list's refresh reports its chosen row again (none, or the one picked
+// before the typing), and that report must not undo the typed name.
+bool g_nameTyped = false;
+std::int32_t g_reportedRow = 0;
+
 std::string NameBuffer() {
     const World& world = TheWorld();
     return std::string(world.saveNameBuffer, strnlen(world.saveNameBuffer, sizeof world.saveNameBuffer));
@@ -72,6 +78,7 @@ void SaveGameButton(ActionContext& c) {
 
 // 0x24D: the saved game chosen in the file list launched; nothing without a choice.
 void LoadChosenGame(ActionContext&) {
+    g_nameTyped = false;
     const std::string name = NameBuffer();  // the launch empties the World the buffer is in
     if (name.empty()) return;
     ResetInterfaceModes();
@@ -81,9 +88,13 @@ void LoadChosenGame(ActionContext&) {
 
 // OnChange 0x2E3: the file list's chosen row names the saved game; no row or no text, none.
 void ChooseSavedGameRow(ActionContext& c) {
+    const HapObject* row = c.listObject ? c.listObject->selectedRow : nullptr;
+    const std::int32_t id = row ? row->obUdef : 0;
+    if (g_nameTyped && id == g_reportedRow) return;  // the refresh's report of the same choice
+    g_nameTyped = false;
+    g_reportedRow = id;
     World& world = TheWorld();
     world.saveNameBuffer[0] = '\0';
-    const HapObject* row = c.listObject ? c.listObject->selectedRow : nullptr;
     if (row) SetSaveName(world, StrGet(row->obUdefxp));
 }
 
@@ -170,7 +181,10 @@ void QuickSave() {
     SendChat(kChatToSelf, name.c_str());
 }
 
+void NoteTypedSaveName() { g_nameTyped = true; }
+
 bool SaveUnderChosenName() {
+    g_nameTyped = false;
     const std::string name = NameBuffer();
     if (name.empty()) return false;
     // The name becomes "save folder + name + .SAV": only a name of that folder is taken.

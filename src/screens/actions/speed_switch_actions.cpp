@@ -60,6 +60,7 @@ void TypeSaveName(ActionContext& c) {
     World& world = TheWorld();
     world.saveNameBuffer[0] = '\0';
     if (c.stringObject) SetSaveName(world, StrGet(c.stringObject->text.teText));
+    NoteTypedSaveName();
     KeepSavedGameListSelection();
 }
 

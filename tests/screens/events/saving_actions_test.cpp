@@ -244,6 +244,24 @@ TEST_F(SavingActionsTest, TheFileListChoosesTheNameThatSaveAndLoadUse) {
     EXPECT_EQ(saves_.saves.size(), 1u);
 }
 
+TEST_F(SavingActionsTest, ATypedNameOutlivesTheFileListsRefreshUntilARowIsPicked) {
+    OBLISTBOX* list = List(0x2E3, {"First", "Second"}, -1);
+    Change(list);  // shown with no row chosen
+    Change(NameEntry("Typed"));
+    Change(list);  // the refresh reports no row again
+    EXPECT_STREQ(world().saveNameBuffer, "Typed");
+    list->SelectRowById(11, false, false, false);
+    Change(list);  // the player picks a row
+    EXPECT_STREQ(world().saveNameBuffer, "Second");
+    Change(NameEntry("Again"));
+    Change(list);  // the refresh chooses the row picked before the typing again
+    EXPECT_STREQ(world().saveNameBuffer, "Again");
+    Click(Button(0x590));
+    EXPECT_EQ(saves_.saves, std::vector<std::string>{"Again"});
+    Change(list);  // the save took the typed name: the list's choice counts again
+    EXPECT_STREQ(world().saveNameBuffer, "Second");
+}
+
 TEST_F(SavingActionsTest, LeavingTheGameEndsItFromEitherButton) {
     Click(Button(0x24B));
     Click(Button(0x570));
