@@ -48,11 +48,12 @@ void ChooseSpeed(ActionContext& c) {
     TheEventServices().SetSpeed(level, false);
 }
 
-// 0x516: a running game paused by the player; a paused one resumed at the kept level.
+// 0x516: a running game paused by the player; a paused one resumed at the kept level (a game
+// that never ran keeps 0, which the button shows as level 1: it resumes there).
 void PauseOrResume(ActionContext&) {
     Simulation& simulation = TheWorld().simulation;
     if (MinutesPerSecond(simulation) != 0) PauseByPlayer();
-    else TheEventServices().SetSpeed(ResumeSpeedLevel(simulation), false);
+    else TheEventServices().SetSpeed(std::max<std::int32_t>(ResumeSpeedLevel(simulation), 1), false);
 }
 
 // OnChange 0x590: the typed name kept as it is typed, the file list keeping its row.

@@ -419,6 +419,8 @@ TEST_F(SavingActionsTest, ThePauseButtonPausesForThePlayerAndResumesAtTheKeptLev
         EXPECT_EQ(r.speeds, std::vector<std::string>{"4 0"});
         EXPECT_EQ(ui.stateWord, bit) << "the resume leaves the bit to SetSpeed";
     }
+    SetResumeSpeedLevel(sim, 0);  // a game that never ran resumes at the first level
+    EXPECT_EQ(Click(button).speeds, std::vector<std::string>{"1 0"});
 }
 
 TEST_F(SavingActionsTest, PlayingOnAfterVictoryPostsTheCommandAndClosesItsScreen) {
