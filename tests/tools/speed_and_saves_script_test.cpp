@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 // What the shots are sampled at: the clock's pause button, drawn pressed while the game stands,
 // and the chat lines at the bottom of the map.
 constexpr std::int32_t kPauseX0 = 638, kPauseY0 = 38, kPauseX1 = 698, kPauseY1 = 60;
-constexpr std::int32_t kChatX0 = 12, kChatY0 = 708, kChatX1 = 396, kChatY1 = 760;
+constexpr std::int32_t kChatX0 = 12, kChatY0 = 708, kChatX1 = 360, kChatY1 = 760;
 
 // The steps of `steps` up to and including the shot `shot`, taken off the front.
 std::vector<ScriptStep> Until(std::vector<ScriptStep>& steps, const std::string& shot) {

@@ -632,7 +632,7 @@ def extend_game_root(k, root):
                    k.opener("GAMNEWS", (0, 148, 128, 172), "News", "NEWSPANEL", "side_panel", udef=4),
                    k.opener("GAMOBJ", (0, 176, 128, 200), "Objectives", "OBJPANEL", "side_panel", udef=5))
     # The chat's recent lines at the bottom of the map: a quick save tells its file name there.
-    chat_lines = k.list_box("GAMCHATLINES", (8, 704, 400, 764), display("recent_chat"))
+    chat_lines = k.list_box("GAMCHATLINES", (8, 704, 364, 764), display("recent_chat"))
     root["children"] += [
         chat_lines,
         m.ob(m.OBNULL, PANEL_AREA, 0, PANEL_RECT),
