@@ -38,11 +38,6 @@ struct PendingCode {
     int issue;
 };
 constexpr PendingCode kPendingActionCodes[] = {
-    // Economy, budget, cabinet, policy, research, speed and saving.
-    {0x08A, 88}, {0x0CF, 88}, {0x243, 88}, {0x245, 88}, {0x246, 88}, {0x248, 88}, {0x476, 88}, {0x477, 88},
-    {0x486, 88}, {0x516, 88}, {0x590, 88}, {0x594, 88}, {0x597, 88}, {0x65C, 88}, {0x670, 88},
-    // Unit orders, selection and groups.
-    {0x650, 89},
     // Map actions, facilities, unit lists and the map editor.
     {0x017, 90}, {0x019, 90}, {0x01C, 90}, {0x03D, 90}, {0x042, 90}, {0x04B, 90}, {0x04C, 90}, {0x04E, 90},
     {0x050, 90}, {0x054, 90}, {0x05A, 90}, {0x0C3, 90}, {0x0F6, 90}, {0x0FA, 90}, {0x212, 90}, {0x28E, 90},
@@ -50,7 +45,7 @@ constexpr PendingCode kPendingActionCodes[] = {
     {0x01A, 90}, {0x046, 90}, {0x047, 90}, {0x072, 90}, {0x083, 90}, {0x084, 90}, {0x085, 90}, {0x871, 90},
     {0x872, 90},
     // Diplomacy, war and mail.
-    {0x985, 91}, {0x9F7, 91}, {0xA3D, 91},
+    {0x9F7, 91}, {0xA3D, 91},
     // Lobbies, settings, pop-ups, windows and the map's menus.
     {0x488, 92}, {0x48C, 92}, {0x4B1, 92}, {0x4E5, 92}, {0x45B, 92}, {0x48D, 92}, {0x492, 92}, {0x497, 92}, {0x49A, 92}, {0x49B, 92}, {0x49C, 92}, {0x49D, 92},
     {0x56E, 92}, {0x624, 92}, {0x671, 92}, {0x67B, 92}, {0x67C, 92}, {0x693, 92}, {0x78F, 92},

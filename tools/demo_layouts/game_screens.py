@@ -51,6 +51,7 @@ ACTIONS = {
     "pause_toggle": (0x516, 88), "slower": (0x476, 88), "faster": (0x477, 88), "centre_capital": (0x486, 88),
     "quick_save": (0x24C, 88), "menu_save": (0x594, 88), "save_as": (0x590, 88), "no_tips": (0x597, 88),
     "unit_labels": (0x65C, 88), "water": (0x670, 88),
+    "end_game": (0x24B, 88), "load_game": (0x24D, 88), "choose_saved_game": (0x2E3, 88),
     # Diplomacy: war footing (issue 91)
     "mobilise": (0x985, 91), "side_panel": (0xA3D, 91),
     # Diplomacy: the offer editor (issue 91)
@@ -90,6 +91,7 @@ DISPLAYS = {
     "operations_slider": 900, "ally_count": 2201, "enemy_count": 2202, "speed_name": 1303, "pause_button": 1302,
     "version": 93, "date": 100, "research_page": 157, "units_on_hex": 177,
     "offer_half": 865, "offer_treaties": 1093, "offer_trade_items": 1095, "edited_count": 1127,
+    "recent_chat": 828, "saved_games": 1523,
 }
 
 
@@ -708,7 +710,10 @@ def extend_game_root(k, root):
                    # The side panels: each button shows its panel at the right and slides it out.
                    k.opener("GAMNEWS", (0, 148, 128, 172), "News", "NEWSPANEL", "side_panel", udef=4),
                    k.opener("GAMOBJ", (0, 176, 128, 200), "Objectives", "OBJPANEL", "side_panel", udef=5))
+    # The chat's recent lines at the bottom of the map: a quick save tells its file name there.
+    chat_lines = k.list_box("GAMCHATLINES", (8, 704, 364, 764), display("recent_chat"))
     root["children"] += [
+        chat_lines,
         m.ob(m.OBNULL, PANEL_AREA, 0, PANEL_RECT),
         m.ob(m.OBNULL, SIDE_AREA, 0, SIDE_RECT),
         m.ob(m.OBNULL, "GAMMODE", 0, (300, 80, 540, 136)),
@@ -826,6 +831,12 @@ def extend_front_end(k, layouts):
         m.text("ESCSAVEASL", 4, (10, 82, 250, 98), "Save under the name", 32),
         name_entry,
         k.button("ESCSAVEAS", (260, 96, 370, 120), "Save as", "save_as", tip="Save the game under this name."),
+        k.button("ESCQUICK", (140, 130, 250, 154), "Quick save", "quick_save", udef=1,
+                 tip="Save the game under the scenario's name and the minute."),
+        k.button("ESCLEAVE", (260, 130, 370, 154), "Leave", "end_game", tip="Leave the game for the main menu."),
+        # The saved games of the save folder: the one chosen is loaded by the button beside it.
+        k.list_box("ESCSAVES", (10, 164, 250, 274), display("saved_games"), "choose_saved_game"),
+        k.button("ESCLOAD", (260, 164, 370, 188), "Load", "load_game", tip="Load the saved game chosen."),
     ]
 
 

@@ -37,6 +37,15 @@ public:
         if (run_.launch_(error)) run_.ShowGame(MapRenderRequest{});
         else LogLine("The lobby's launch failed: %s", error.c_str());
     }
+    void LaunchSavedGame(const char* name) override {
+        if (!run_.savedLaunch_) {
+            FrontEndActionServices::LaunchSavedGame(name);
+            return;
+        }
+        std::string error;
+        if (run_.savedLaunch_(name ? name : "", error)) run_.ShowGame(MapRenderRequest{});
+        else LogLine("The saved game's launch failed: %s", error.c_str());
+    }
 
 private:
     ScreenRun& run_;
@@ -116,6 +125,14 @@ void ScreenRun::EnterMapEditor(const MapRenderRequest& view) {
 }
 
 void ScreenRun::ShowGame(const MapRenderRequest& view) {
+    if (scene_) {
+        // A game shown again (a saved game loaded from the game's screens): the old map's scene
+        // deletes every texture as it goes, the fonts' among them, so the drawing tables go first
+        // and are made anew after it.
+        tables_.reset();
+        scene_.reset();
+        tables_ = std::make_unique<GuiDrawingTables>(*gl_.device, width_, height_);
+    }
     GameUi& ui = TheGameUi();
     // The game start's part: the layouts kept loaded, the game screens shown in the running mode,
     // then, as play begins, the title bar.

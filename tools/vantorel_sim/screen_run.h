@@ -42,6 +42,11 @@ public:
     // What a script's `launch` runs: the game the lobby chose launched (the runner's launch);
     // without it a script's launch fails. The game's screens are shown after a launch that works.
     void SetLauncher(std::function<bool(std::string& error)> launch) { launch_ = std::move(launch); }
+    // What a load button of the screens runs for the saved game `name` of the save folder; the
+    // game's screens are shown after a load that works. Without it the game's own load runs.
+    void SetSavedGameLauncher(std::function<bool(const std::string& name, std::string& error)> launch) {
+        savedLaunch_ = std::move(launch);
+    }
     // What `days N` of a script runs (the runner's days); without it a script's days fail.
     void SetDayRunner(std::function<bool(std::int32_t days, std::string& error)> runDays) { runDays_ = std::move(runDays); }
 
@@ -84,6 +89,7 @@ private:
     std::unique_ptr<GuiDrawingTables> tables_;
     std::function<bool(std::int32_t, std::string&)> runDays_;
     std::function<bool(std::string&)> launch_;
+    std::function<bool(const std::string&, std::string&)> savedLaunch_;
     std::int32_t frames_ = 0;
     std::vector<std::string> opened_;  // the layouts opened, in order, each once
     // The lobby's launch buttons launch through the run's launcher, as a script's launch does.

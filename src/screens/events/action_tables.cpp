@@ -60,6 +60,9 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterCommandActions(tables);
     RegisterResearchPopupActions(tables);
     RegisterCabinetActions(tables);
+    RegisterSavingActions(tables);
+    RegisterClockCameraActions(tables);
+    RegisterSpeedSwitchActions(tables);
     RegisterQuitActions(tables);
     RegisterMenuActions(tables);
     RegisterLobbyActions(tables);
