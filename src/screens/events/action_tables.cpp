@@ -58,6 +58,9 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterQuitActions(tables);
     RegisterMenuActions(tables);
     RegisterLobbyActions(tables);
+    RegisterUnitPopupActions(tables);
+    RegisterUnitOrderActions(tables);
+    RegisterUnitTransportActions(tables);
 }
 
 ActionTables& TheActionTables() {
