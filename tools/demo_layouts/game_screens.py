@@ -52,6 +52,8 @@ ACTIONS = {
     "select_group": (0x482, 89), "add_group": (0x483, 89), "make_group": (0x484, 89),
     "order_flag_800": (0x41B, 89), "order_flag_4000": (0x41C, 89), "order_option_0": (0x424, 89),
     "cancel_orders": (0x650, 89), "group_name": (0x76A, 89), "group_generated_name": (0x76B, 89),
+    # Orders to the selection from the units panel (built).
+    "order_selection": (0x672, 0),
     # Map actions, facilities, unit lists and the map editor (issue 90)
     "select_similar": (0x2E0, 90), "movement_filter": (0x212, 90),
     "move_capital": (0x28E, 90), "complex_step": (0x3D2, 90), "road": (0x0F6, 90), "rail": (0x0FA, 90),
@@ -447,7 +449,9 @@ def units_pages(k):
              m.text("UNIFILTERL", 4, (8, 132, PAGE_W - 8, 148), "Keep only", 32),
              k.group("UNIFILTER", (8, 152, PAGE_W - 8, 176), "movement_filter",
                      ["All", "Land", "Air", "Sea", "Submarines"]),
-             k.button("UNICANCEL", (8, 188, 200, 212), "Cancel orders", "cancel_orders", xc=(0, 8, 0, 0))),
+             k.button("UNICANCEL", (8, 188, 200, 212), "Cancel orders", "cancel_orders", xc=(0, 8, 0, 0)),
+             k.button("UNIHOLD", (208, 188, 400, 212), "Hold ground", "order_selection", udef=46,
+                      tip="The selected units hold their ground.")),
         page(k, "UNI", 2, "Units: the order settings of the selection.",
              k.toggle("UNIFLAG1", (8, 8, 240, 32), "Keep formation", "order_flag_800"),
              k.toggle("UNIFLAG2", (8, 40, 240, 64), "Avoid combat", "order_flag_4000"),
