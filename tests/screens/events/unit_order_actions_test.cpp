@@ -54,6 +54,10 @@ TEST_F(UnitOrderActionsTest, TheTargetListOrdersTheSelectionAndAlwaysEmptiesIt) 
         EXPECT_TRUE(SelectedIds().empty()) << c.name;
         EXPECT_FALSE(own->unitFlags3 & kUnitSelected) << c.name;
     }
+    // On an object that is no list box the code does nothing.
+    SelectUnits({own});
+    EXPECT_TRUE(Commands(Click(Button(0x787))).empty());
+    EXPECT_EQ(SelectedIds(), std::vector<std::uint32_t>{1});
 }
 
 // Orders a list row or a value names go to the selection at the selected hex (0x762, 0x80C) or
