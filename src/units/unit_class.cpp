@@ -360,6 +360,16 @@ bool HasUserMark(std::int32_t classIndex, std::uint8_t mask) {
     return c && (c->userMarks & mask) != 0;
 }
 
+bool SetUnitClassUserMarks(std::int32_t classIndex, std::uint8_t marks) {
+    World& world = TheWorld();
+    if (classIndex < 0 || classIndex >= world.simulation.unitClassCount) return false;
+    UnitClass* c = UnitClassRowAt(world, classIndex);
+    if (!c) return false;
+    constexpr std::uint8_t kBoth = UnitClass::kMarkExcluded | UnitClass::kMarkFavourite;
+    c->userMarks = std::uint8_t((c->userMarks & ~kBoth) | (marks & kBoth));
+    return true;
+}
+
 void ClearUnitClassUserMarks(std::uint8_t mask) {
     World& world = TheWorld();
     if (!world.unitClasses) return;

@@ -247,6 +247,10 @@ float BuildTimeOf(const UnitClass& unitClass);
 bool HasUserMark(std::int32_t classIndex, std::uint8_t mask);
 // Clears the mask bits from the user marks of every class.
 void ClearUnitClassUserMarks(std::uint8_t mask);
+// The player's choice for class `classIndex`: both user marks cleared, then `marks` (of
+// kMarkExcluded and kMarkFavourite) set. False, changing nothing, outside the classes in use
+// (0 <= index < the World's class count).
+bool SetUnitClassUserMarks(std::int32_t classIndex, std::uint8_t marks);
 
 static_assert(std::is_trivially_copyable_v<UnitClass>);
 static_assert(sizeof(UnitClass) == 256);

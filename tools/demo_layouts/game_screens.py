@@ -27,9 +27,9 @@ ACTIONS = {
     "range_circles": (0x488, 92), "frame_rate": (0x48C, 92), "volume": (0x4B1, 92), "news_level": (0x4E5, 92),
     "city_names": (0x49A, 92), "mute": (0x49B, 92), "load_settings": (0x49C, 92), "save_settings": (0x49D, 92),
     # The cabinet (issue 88)
-    "cabinet_view": (0x243, 88),
-    "seat_request_on": (0x245, 88), "seat_request_off": (0x246, 88), "seat_lock": (0x248, 88),
-    "picked_facility_department": (0x2D2, 88),
+    "cabinet_view": (0x243, 0),
+    "seat_request_on": (0x245, 0), "seat_request_off": (0x246, 0), "seat_lock": (0x248, 0),
+    "picked_facility_department": (0x2D2, 0),
     # Treasury: taxes, social and military spending, bonds (issue 88)
     "tax_up": (0x7EA, 0), "tax_down": (0x7EB, 0), "overall_tax_up": (0x7EC, 0), "overall_tax_down": (0x7ED, 0),
     "social_up": (0x7EE, 0), "social_down": (0x7EF, 0), "all_social_up": (0x7F0, 0),
@@ -38,7 +38,7 @@ ACTIONS = {
     "operations_slider": (0x384, 0),
     # State: DEFCON, AI levels, policies, treaties and war (issue 88)
     "defcon": (0x392, 0), "ai_level": (0x39A, 0), "policy_bit": (0x417, 0),
-    "declare_war": (0x08A, 88), "treaty_proposal": (0x0CF, 88),
+    "declare_war": (0x08A, 0), "treaty_proposal": (0x0CF, 0),
     # Production, trade and research (issue 88)
     "sale_share": (0x16D, 0), "buy_level": (0x186, 0), "price_factor": (0x188, 0),
     "production_level": (0x189, 0), "auto_build": (0x119, 0), "choice_byte": (0x959, 0),
@@ -48,19 +48,21 @@ ACTIONS = {
     # Landed: a list's chosen row kept as its context slot's first value.
     "list_row": (0x94C, 0),
     # Game speed and the map view (issue 88)
-    "pause_toggle": (0x516, 88), "slower": (0x476, 88), "faster": (0x477, 88), "centre_capital": (0x486, 88),
-    "quick_save": (0x24C, 88), "menu_save": (0x594, 88), "save_as": (0x590, 88), "no_tips": (0x597, 88),
-    "unit_labels": (0x65C, 88), "water": (0x670, 88),
-    "end_game": (0x24B, 88), "load_game": (0x24D, 88), "choose_saved_game": (0x2E3, 88),
+    "pause_toggle": (0x516, 0), "slower": (0x476, 0), "faster": (0x477, 0), "centre_capital": (0x486, 0),
+    "quick_save": (0x24C, 0), "menu_save": (0x594, 0), "save_as": (0x590, 0), "no_tips": (0x597, 0),
+    "unit_labels": (0x65C, 0), "water": (0x670, 0),
+    "end_game": (0x24B, 0), "load_game": (0x24D, 0), "choose_saved_game": (0x2E3, 0),
     # Diplomacy: war footing (issue 91)
-    "mobilise": (0x985, 91), "side_panel": (0xA3D, 91),
+    "mobilise": (0x985, 0), "side_panel": (0xA3D, 91),
     # Diplomacy: the offer editor (issue 91)
-    "offer_treaty": (0x445, 91), "offer_trade": (0x447, 91), "trade_amount": (0x46D, 91),
-    "payments_step": (0x469, 91), "offer_validity": (0x4FD, 91),
+    "offer_treaty": (0x445, 0), "offer_trade": (0x447, 0), "trade_amount": (0x46D, 0),
+    "payments_step": (0x469, 0), "offer_validity": (0x4FD, 0),
     # Unit orders, selection and groups (issue 89)
     "select_group": (0x482, 0), "add_group": (0x483, 0), "make_group": (0x484, 0),
     "order_flag_800": (0x41B, 0), "order_flag_4000": (0x41C, 0), "order_option_0": (0x424, 0),
-    "cancel_orders": (0x650, 89), "group_name": (0x76A, 0), "group_generated_name": (0x76B, 0),
+    "cancel_orders": (0x650, 0), "group_name": (0x76A, 0), "group_generated_name": (0x76B, 0),
+    # Orders to the selection from the units panel (built).
+    "order_selection": (0x672, 0),
     # Map actions, facilities, unit lists and the map editor (issue 90)
     "select_similar": (0x2E0, 90), "movement_filter": (0x212, 90),
     "move_capital": (0x28E, 90), "complex_step": (0x3D2, 90), "road": (0x0F6, 90), "rail": (0x0FA, 90),
@@ -504,7 +506,9 @@ def units_pages(k):
              m.text("UNIFILTERL", 4, (8, 132, PAGE_W - 8, 148), "Keep only", 32),
              k.group("UNIFILTER", (8, 152, PAGE_W - 8, 176), "movement_filter",
                      ["All", "Land", "Air", "Sea", "Submarines"]),
-             k.button("UNICANCEL", (8, 188, 200, 212), "Cancel orders", "cancel_orders", xc=(0, 8, 0, 0))),
+             k.button("UNICANCEL", (8, 188, 200, 212), "Cancel orders", "cancel_orders", xc=(0, 8, 0, 0)),
+             k.button("UNIHOLD", (208, 188, 400, 212), "Hold ground", "order_selection", udef=46,
+                      tip="The selected units hold their ground.")),
         page(k, "UNI", 2, "Units: the order settings of the selection.",
              k.toggle("UNIFLAG1", (8, 8, 240, 32), "Keep formation", "order_flag_800"),
              k.toggle("UNIFLAG2", (8, 40, 240, 64), "Avoid combat", "order_flag_4000"),

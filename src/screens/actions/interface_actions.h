@@ -99,5 +99,14 @@ void PauseByPlayer();
 // The clock's buttons, the next turn and the map camera's zoom, tilt and jumps
 // (clock_camera_actions.cpp).
 void RegisterClockCameraActions(ActionTables& tables);
+// Orders to single units, list rows and the selection; the map's target list; the unit-class
+// pop-up (unit_order_actions.cpp).
+void RegisterUnitOrderActions(ActionTables& tables);
+// Unit options, list missions, the selection's orders and settings, the order choice, design
+// marks and the unit-class and missile pop-ups of the unit lists (unit_popup_actions.cpp).
+void RegisterUnitPopupActions(ActionTables& tables);
+// One unit's flags, hold, disbanding and reserve call, transport missions of a list's rows, the
+// command unit, and the map brought to a list's unit or hex (unit_transport_actions.cpp).
+void RegisterUnitTransportActions(ActionTables& tables);
 
 }  // namespace vt

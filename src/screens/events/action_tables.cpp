@@ -77,6 +77,9 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterOfferEditingActions(tables);
     RegisterDiplomacyEditorActions(tables);
     RegisterRelationActions(tables);
+    RegisterUnitPopupActions(tables);
+    RegisterUnitOrderActions(tables);
+    RegisterUnitTransportActions(tables);
 }
 
 ActionTables& TheActionTables() {
