@@ -31,8 +31,6 @@ constexpr std::int32_t kRetracted = 1;
 constexpr std::int32_t kNewsPanel = 4;
 constexpr std::int32_t kSidePanels[] = {4, 6, 5};
 constexpr std::int32_t kActionButtons = 4;  // NewsTemplate::actionKinds
-// The interface's bit 0x80: the player paused the game himself (speed changes and loading clear it).
-constexpr std::uint32_t kPausedByPlayer = kInterfaceResumeAfterLoad;
 
 std::recursive_mutex& NewsLock() { return TheWorld().Lock(WorldLock::News); }
 
@@ -128,7 +126,7 @@ void PerformResponse(ActionContext& c) {
     World& world = TheWorld();
     if (Region* local = world.localRegion; local && local->RunNewsItemAction(*item, action) != 0)
         ui.DeleteMailItem(item);
-    if (!(ui.stateWord & kPausedByPlayer)) TheEventServices().SetSpeed(ResumeSpeedLevel(world.simulation), false);
+    if (!(ui.stateWord & kInterfacePausedByPlayer)) TheEventServices().SetSpeed(ResumeSpeedLevel(world.simulation), false);
 }
 
 }  // namespace

@@ -26,14 +26,12 @@ namespace {
 
 constexpr std::uint32_t kFootingSwitchA = 0x10000;  // stateFlags: the war footing's first switch
 constexpr std::uint32_t kFootingSwitchB = 0x8000;   // and its second
-// The interface's bit 0x80: the player paused the game himself (speed changes and loading clear it).
-constexpr std::uint32_t kPausedByPlayer = kInterfaceResumeAfterLoad;
 
 std::uint32_t SlotOf(const Region* region) { return region ? std::uint32_t(region->slotIndex) : 0; }
 
 // The speed applied again, unless the player paused the game himself.
 void ApplySpeedAgain() {
-    if (TheInterface().stateWord & kPausedByPlayer) return;
+    if (TheInterface().stateWord & kInterfacePausedByPlayer) return;
     TheEventServices().SetSpeed(TheWorld().simulation.SpeedLevel(), false);
 }
 
