@@ -103,8 +103,11 @@ TEST_F(MapPreparationTest, HexesWithFacilitiesOrAFinishedLinkGetOneComplex) {
     EXPECT_EQ(ComplexClasses(3, 0), std::vector<int>{kPlainSite});
     EXPECT_EQ(ComplexClasses(4, 0), std::vector<int>{});
     for (const LinkCase& c : links) {
-        if (c.linkBase) EXPECT_EQ(ComplexClasses(c.x, c.y), std::vector<int>{kLinkComplex}) << c.x << "," << c.y;
-        else if (c.y == 1) EXPECT_EQ(ComplexClasses(c.x, c.y), std::vector<int>{}) << c.x << "," << c.y;
+        if (c.linkBase) {
+            EXPECT_EQ(ComplexClasses(c.x, c.y), std::vector<int>{kLinkComplex}) << c.x << "," << c.y;
+        } else if (c.y == 1) {
+            EXPECT_EQ(ComplexClasses(c.x, c.y), std::vector<int>{}) << c.x << "," << c.y;
+        }
     }
     const Unit* made = FirstUnitOnHex(world(), HexAtXY(1, 0));
     while (made && made->classId != kBaseComplex) made = NextUnitOnHex(*made);

@@ -75,7 +75,7 @@ protected:
         Tech& tech = world_->techs[t];
         tech.defined = category;
         StrSet(tech.name, "Tech");
-        tech.techFlags = tradeable ? Tech::TechFlag::tradeable : 0;
+        tech.techFlags = tradeable ? std::uint32_t(Tech::TechFlag::tradeable) : 0u;
         tech.knownBy.Add(1);
         return tech;
     }

@@ -167,7 +167,7 @@ TEST(UnitGroupsScriptTest, ListRowsBecomeAGroupThatItsKeyRecallsAndASettingReach
     EXPECT_EQ(ui.orderFlags & kKeepFormationFlag, kKeepFormationFlag);
     EXPECT_GT(world.commandQueue.Count(), queued);
     for (const Unit* u : world.units) {
-        if (ticked.count(u->unitId)) EXPECT_EQ(u->confirmedOrder.optionBits & kKeepFormationFlag, 0u) << u->unitId;
+        if (ticked.count(u->unitId)) { EXPECT_EQ(u->confirmedOrder.optionBits & kKeepFormationFlag, 0u) << u->unitId; }
     }
 
     play(6);

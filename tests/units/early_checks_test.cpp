@@ -151,7 +151,7 @@ TEST_F(EarlyChecksTest, StrandedUnitsAreLostWithTheirNewsUnlessCovert) {
         entry->delay = 77;
         u->MinuteUpdate(1);
         // A covert unit is not lost as stranded (its own step gives it up when it has no base).
-        if (!c.covert) EXPECT_TRUE(IsDestroyed(*u));
+        if (!c.covert) { EXPECT_TRUE(IsDestroyed(*u)); }
         EXPECT_EQ(world().unitActivity.unitsLostStranded - lostBefore, c.covert ? 0 : 1);
         if (!c.covert) {
             EXPECT_EQ(entry->delay, 77) << "a lost unit writes no delay";

@@ -267,8 +267,8 @@ TEST_F(FacilitySearchTest, TheScoreOverTheSquareOfTheDistanceAndTheHeldTargetDou
             unit->confirmedOrder.missionTarget = 0x00020002;
         }
         EXPECT_EQ(Search(*unit), c.rivalWins ? rival : far);
-        if (c.held && !c.rivalWins) EXPECT_EQ(unit->confirmedOrder.missionTarget, 0x00020002u) << "not rewritten";
-        if (c.rivalWins) EXPECT_EQ(unit->confirmedOrder.missionTarget, rival->PackedPosition());
+        if (c.held && !c.rivalWins) { EXPECT_EQ(unit->confirmedOrder.missionTarget, 0x00020002u) << "not rewritten"; }
+        if (c.rivalWins) { EXPECT_EQ(unit->confirmedOrder.missionTarget, rival->PackedPosition()); }
         TearDown();
         SetUp();
     }

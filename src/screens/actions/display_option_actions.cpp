@@ -45,8 +45,6 @@ constexpr std::uint32_t kClearedDisplayModes = CF::mapColouring4000 | CF::mapCol
 // The score pop-up's pages 0..4 (POP_SCO_LB1..5 under POP_SCO_H1..5).
 constexpr std::int32_t kLastScorePage = 4;
 
-// s: the object's selected bit after the click.
-bool Selected(const ActionContext& c) { return c.object->IsSelected(); }
 // v: the object's value (a group's chosen member id, a list's selected row id, else s).
 std::int32_t ObjectValue(const ActionContext& c) { return c.object->GetValue(); }
 
@@ -80,7 +78,7 @@ void ClearOverlays(ActionContext&) {
     options.cheatFlags &= ~kClearedDisplayModes;
 }
 
-void SetPanelSwitch(ActionContext& c) { SetStateBit(kInterfacePanelSwitch, Selected(c)); }
+void SetPanelSwitch(ActionContext& c) { SetStateBit(kInterfacePanelSwitch, c.ObjectSelected()); }
 
 // ---- Departments and pop-up pages ----
 

@@ -33,7 +33,6 @@ constexpr float kLowestMinExportShare = 0.01f;  // of the world market's full co
 constexpr float kDaysPerYear = 365.0f;
 
 bool IsProduct(std::int32_t p) { return IsIndexOf(p, kProductsUsed); }
-std::uint32_t Selected(const ActionContext& c) { return c.object->IsSelected() ? 1u : 0u; }
 
 // 0x10D: the money figures annual or daily; the refresh divides by the new figure.
 void ToggleDailyFigures(ActionContext&) {
@@ -44,12 +43,12 @@ void ToggleDailyFigures(ActionContext&) {
 
 // 0x119: the advisers may build units of kind obUdef on their own.
 void SetAutoBuildSwitch(ActionContext& c) {
-    PostLocalCommand(CMD_SET_BUILD_SWITCH, {std::uint32_t(c.object->obUdef), Selected(c)});
+    PostLocalCommand(CMD_SET_BUILD_SWITCH, {std::uint32_t(c.object->obUdef), c.ObjectSelectedWord()});
 }
 
 // 0x151: the product of the slot's first context value, flag 0x4 of its trade settings.
 void SetProductFlag4(ActionContext& c) {
-    PostLocalCommand(CMD_SET_PRODUCT_FLAG_4, {std::uint32_t(c.context0), Selected(c)});
+    PostLocalCommand(CMD_SET_PRODUCT_FLAG_4, {std::uint32_t(c.context0), c.ObjectSelectedWord()});
 }
 
 // The slide bars that send their value for the value operand's product as it is.

@@ -38,8 +38,6 @@ NewsTemplate* TemplateOf(const NewsItem& item) { return TheWorld().NewsTemplateB
 
 void SetBit(std::uint32_t& word, std::uint32_t bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
 
-bool Selected(const ActionContext& c) { return c.object && c.object->IsSelected(); }
-
 // ---- Answering ----
 
 void ComposeAnswer(ActionContext& c) {
@@ -90,7 +88,7 @@ void Protect(ActionContext& c) {
     NewsItem* item = c.ItemOperand();
     if (!item) return;
     std::lock_guard<std::recursive_mutex> guard(NewsLock());
-    SetBit(item->newsFlags, NewsItem::keepFlag, Selected(c));
+    SetBit(item->newsFlags, NewsItem::keepFlag, c.ObjectSelected());
 }
 
 void HideThisKind(ActionContext& c) {
@@ -98,7 +96,7 @@ void HideThisKind(ActionContext& c) {
     NewsTemplate* kind = item ? TemplateOf(*item) : nullptr;
     if (!kind) return;
     std::lock_guard<std::recursive_mutex> guard(NewsLock());
-    SetBit(kind->optionFlags, NewsTemplate::hiddenFlag, Selected(c));
+    SetBit(kind->optionFlags, NewsTemplate::hiddenFlag, c.ObjectSelected());
 }
 
 void TogglePauseOnThisKind(ActionContext& c) {

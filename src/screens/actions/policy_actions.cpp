@@ -25,8 +25,6 @@ constexpr std::int32_t kCategories = 8;
 constexpr std::uint32_t kBondTermMonths = 12;
 constexpr std::uint32_t kAiLevelStep = 25;  // a five-step choice 0..4 is the level 0..100
 
-std::uint32_t Selected(const ActionContext& c) { return c.object->IsSelected() ? 1u : 0u; }
-
 // ---- Sliders ----
 
 // 0x384: military operations.
@@ -108,12 +106,12 @@ void RepayBond(ActionContext& c) {
 }
 
 // 0x417: policy bit obUdef follows the check box.
-void SetPolicyBit(ActionContext& c) { PostLocalCommand(CMD_SET_POLICY_BIT, {std::uint32_t(c.object->obUdef), Selected(c)}); }
+void SetPolicyBit(ActionContext& c) { PostLocalCommand(CMD_SET_POLICY_BIT, {std::uint32_t(c.object->obUdef), c.ObjectSelectedWord()}); }
 
 // 0x418: the bits obUdef of the relation flags toward the region operand follow the check box.
 void SetRelationFlags(ActionContext& c) {
     const std::uint32_t partner = c.region ? c.region->slotIndex : 0;
-    PostLocalCommand(CMD_SET_INDEX_MASK, {std::uint32_t(c.object->obUdef), partner, Selected(c)});
+    PostLocalCommand(CMD_SET_INDEX_MASK, {std::uint32_t(c.object->obUdef), partner, c.ObjectSelectedWord()});
 }
 
 }  // namespace

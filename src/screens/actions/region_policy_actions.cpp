@@ -29,8 +29,6 @@ constexpr std::uint32_t kRelationSwitchA = 0x80000000u;
 constexpr std::uint32_t kRelationSwitchB = 0x80000;
 constexpr std::int32_t kSeatSound = 9;
 
-std::uint32_t Selected(const ActionContext& c) { return c.object && c.object->IsSelected() ? 1u : 0u; }
-
 // ---- The automatic build ----
 
 // A check box of the groups (mask 0) or kinds (mask 1): its bit set when on, cleared when off,
@@ -42,7 +40,7 @@ void SwitchBuildMaskBit(ActionContext& c) {
     if (!state || bit < 0 || bit >= kBuildMaskBits) return;
     std::uint32_t masks[2] = {state->orderModes[0], state->orderModes[1]};
     const std::uint32_t b = 1u << bit;
-    masks[Mask] = Selected(c) ? (masks[Mask] | b) : (masks[Mask] & ~b);
+    masks[Mask] = c.ObjectSelectedWord() ? (masks[Mask] | b) : (masks[Mask] & ~b);
     PostLocalCommand(CMD_SET_SETTING_BYTES, {masks[0], masks[1]});
 }
 
@@ -82,11 +80,11 @@ void SetCounterBit(ActionContext& c) {
 
 // ---- Relations toward the selected region ----
 
-void SwitchSlotFlag(ActionContext& c) { PostLocalCommand(CMD_SET_SLOT_FLAG, {SelectedRegionSlotOrNone(), Selected(c)}); }
+void SwitchSlotFlag(ActionContext& c) { PostLocalCommand(CMD_SET_SLOT_FLAG, {SelectedRegionSlotOrNone(), c.ObjectSelectedWord()}); }
 
 template <std::uint32_t Mask>
 void SwitchRelationFlag(ActionContext& c) {
-    PostLocalCommand(CMD_SET_INDEX_MASK, {Mask, SelectedRegionSlotOrNone(), Selected(c)});
+    PostLocalCommand(CMD_SET_INDEX_MASK, {Mask, SelectedRegionSlotOrNone(), c.ObjectSelectedWord()});
 }
 
 // ---- Cabinet and government ----
@@ -95,7 +93,7 @@ void SwitchRelationFlag(ActionContext& c) {
 void SwitchSeatFlag(ActionContext& c) {
     if (c.context0 < 0 || c.context0 >= kSeatFlagBits) return;
     TheEventServices().PlayUiSound(kSeatSound);
-    PostLocalCommand(CMD_CHANGE_RECORD_MASK, {0, 1u << c.context0, Selected(c)});
+    PostLocalCommand(CMD_CHANGE_RECORD_MASK, {0, 1u << c.context0, c.ObjectSelectedWord()});
 }
 
 // The government falls at the command's minute on every machine (the upheaval's news with it).

@@ -68,8 +68,6 @@ constexpr std::int32_t kPlacementSubTab = 3;
 // The target list's row of "no target".
 constexpr std::int32_t kNoTargetRow = -1;
 
-bool Selected(const ActionContext& c) { return c.object->IsSelected(); }
-
 std::uint32_t SelectedHexWord() { return TheWorld().simulation.selectedHex.Packed(); }
 
 // 0x740: the map's action and the text entry end; the unit the slot holds loses its orders.
@@ -135,7 +133,7 @@ void PostReturnMissionToPanelRows(ActionContext&) {
 }
 
 void SetPanelRowsFlag(const ActionContext& c, std::uint32_t flag) {
-    if (OBLISTBOX* list = ListBoxOfWord(TheInterface().unitsPanelList)) SetRowUnitsOrderFlags(*list, flag, Selected(c), 1);
+    if (OBLISTBOX* list = ListBoxOfWord(TheInterface().unitsPanelList)) SetRowUnitsOrderFlags(*list, flag, c.ObjectSelected(), 1);
 }
 void SetPanelRowsKeepInReserve(ActionContext& c) { SetPanelRowsFlag(c, kKeepInReserveFlag); }
 void SetPanelRowsRepeatOrder(ActionContext& c) { SetPanelRowsFlag(c, kOrderFlagRepeatOrder); }
@@ -145,13 +143,13 @@ void SetCheckedTargetCategory(ActionContext& c) {
     const Unit* unit = LiveUnitOperand(c);
     if (!unit) return;
     const std::uint32_t mask = unit->pendingOrder.targetCategories;
-    const std::uint32_t wanted = (mask & ~kCheckedCategory) | (Selected(c) ? kCheckedCategory : 0u);
+    const std::uint32_t wanted = (mask & ~kCheckedCategory) | (c.ObjectSelected() ? kCheckedCategory : 0u);
     if (wanted != mask) PostUnitCommand(CMD_SET_UNIT_TARGET_CATEGORIES, unit->unitId, wanted | kCategoriesEdited);
 }
 
 void SetCheckBoxOption(ActionContext& c) {
     if (const Unit* unit = LiveUnitOperand(c))
-        PostUnitCommand(CMD_SET_UNIT_OPTION_BITS, unit->unitId, kCheckBoxOption, Selected(c) ? 1u : 0u);
+        PostUnitCommand(CMD_SET_UNIT_OPTION_BITS, unit->unitId, kCheckBoxOption, c.ObjectSelected() ? 1u : 0u);
 }
 
 // 0x7BB: the missiles the unit carries readied to leave it.

@@ -34,8 +34,7 @@ constexpr std::uint32_t kOrderGivenOnDoubleClick = 0x4;
 constexpr std::int32_t kUnitClassPopupSlot = 8;
 constexpr const char* kUnitClassPopup = "POP_UNIT";
 
-// s: the object's selected bit after the click; v: its value (a group's chosen member).
-std::int32_t Selected(const ActionContext& c) { return c.object->IsSelected() ? 1 : 0; }
+// v: the object's value (a group's chosen member).
 std::int32_t ObjectValue(const ActionContext& c) { return c.object->GetValue(); }
 
 // An order-table index as a list row, a value or an option gives it: 0..255, else none (-1).
@@ -51,7 +50,7 @@ std::int32_t DefaultOrder() {
 
 template <std::uint32_t kFlag>
 void SetSelectionOrderFlag(ActionContext& c) {
-    TheInterface().SetSelectionOrderField(0, std::int32_t(kFlag), Selected(c));
+    TheInterface().SetSelectionOrderField(0, std::int32_t(kFlag), std::int32_t(c.ObjectSelectedWord()));
 }
 
 // A two-bit option takes 0..3; a group with no member chosen (or a layout's stray value) leaves
@@ -64,7 +63,7 @@ void SetSelectionOrderOption(ActionContext& c) {
 }
 
 // The option bit obUdef of the second flag word (the target categories).
-void SetSelectionOptionBit(ActionContext& c) { TheInterface().SetSelectionTargetCategory(c.object->obUdef, Selected(c)); }
+void SetSelectionOptionBit(ActionContext& c) { TheInterface().SetSelectionTargetCategory(c.object->obUdef, std::int32_t(c.ObjectSelectedWord())); }
 
 // obUdef 0 first gives every unit of the player the summarized settings; then, for every obUdef,
 // the settings become the region's defaults.

@@ -40,15 +40,13 @@ constexpr std::int32_t kOrderChoiceSlot = 47;
 constexpr std::int32_t kChooseFavourite = 0;
 constexpr std::int32_t kChooseExcluded = 2;
 
-bool Selected(const ActionContext& c) { return c.object->IsSelected(); }
-
 void CancelUnitOrders(ActionContext& c) {
     if (const Unit* unit = LiveUnitOperand(c)) PostUnitCommand(CMD_CANCEL_UNIT_ORDERS, unit->unitId);
 }
 
 void SetLaunchOption(ActionContext& c) {
     if (const Unit* unit = LiveUnitOperand(c))
-        PostUnitCommand(CMD_SET_UNIT_OPTION_BITS, unit->unitId, kLaunchOption, Selected(c) ? 1u : 0u);
+        PostUnitCommand(CMD_SET_UNIT_OPTION_BITS, unit->unitId, kLaunchOption, c.ObjectSelected() ? 1u : 0u);
 }
 
 // 0x50B: every checkable row of the slot's list leaves its carrier's loading (no carrier, not
@@ -82,7 +80,7 @@ void OrderSelectionWithValue(ActionContext& c) {
 void SetOrderFieldA(ActionContext& c) { TheInterface().SetSelectionOrderField(1, kOrderFieldA, c.object->GetValue()); }
 void SetOrderFieldB(ActionContext& c) { TheInterface().SetSelectionOrderField(1, kOrderFieldB, c.object->GetValue()); }
 void SetOrderPanelFlag(ActionContext& c) {
-    TheInterface().SetSelectionOrderField(0, kOrderPanelFlag, Selected(c) ? 1 : 0);
+    TheInterface().SetSelectionOrderField(0, kOrderPanelFlag, c.ObjectSelected() ? 1 : 0);
 }
 
 // 0x551: the unit alone becomes the selection (the units panel stays as it is), and the order

@@ -42,8 +42,6 @@ constexpr std::int32_t kGroupColumn = 4;
 // The least strength of a command unit that may be chosen.
 constexpr float kCommandUnitStrength = 1.0f;
 
-bool Selected(const ActionContext& c) { return c.object->IsSelected(); }
-
 // ---- Transport missions of a list's rows ----
 
 struct TransportRows {
@@ -81,7 +79,7 @@ void SetChosenOrderFlag(ActionContext& c) {
     const std::int32_t choice = c.object->obUdef;
     const Unit* unit = LiveUnitOperand(c);
     if (!unit || choice < 0 || choice > 3) return;
-    PostUnitCommand(CMD_SET_UNIT_ORDER_FLAGS, unit->unitId, kFlagChoices[choice], Selected(c) ? 1u : 0u);
+    PostUnitCommand(CMD_SET_UNIT_ORDER_FLAGS, unit->unitId, kFlagChoices[choice], c.ObjectSelected() ? 1u : 0u);
 }
 
 // 0x9DF: the hold goes on (and the flag it replaces off) or off.

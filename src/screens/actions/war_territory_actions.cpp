@@ -62,7 +62,7 @@ Footing PendingFooting(const Region& region) {
 void SetFootingSwitch(ActionContext& c) {
     if (!c.region || !c.object) return;
     Footing f = PendingFooting(*c.region);
-    const std::uint32_t selected = c.object->IsSelected() ? 1u : 0u;
+    const std::uint32_t selected = c.ObjectSelectedWord();
     if (c.object->obUdef == 0) f.switchB = selected;
     else f.switchA = selected;
     PostLocalCommand(CMD_SET_MOBILISATION, {f.target, f.switchA, f.switchB});

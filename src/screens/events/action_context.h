@@ -82,6 +82,11 @@ struct ActionContext {
     bool refresh = true;    // the exit marks the screens for a refresh
     bool keepOpen = false;  // a pop-up menu screen stays open after the click
 
+    // Whether the event's object is selected after the click (a check box now on); false without one.
+    bool ObjectSelected() const;
+    // The same as a command's 0/1 word.
+    std::uint32_t ObjectSelectedWord() const { return ObjectSelected() ? 1u : 0u; }
+
     // The operands resolved now: null when none, of another kind or gone.
     Unit* UnitOperand() const;
     NewsItem* ItemOperand() const;  // the held item, else the value's reference when it is a news item

@@ -482,6 +482,8 @@ bool Dispatch(ActionContext& c, const ActionTable& table) {
 
 // ---- The context's resolvers ----
 
+bool ActionContext::ObjectSelected() const { return object && object->IsSelected(); }
+
 Unit* ActionContext::UnitOperand() const { return unitWord >= kFirstUnitWord ? ResolveUnitWord(unitWord) : nullptr; }
 
 NewsItem* ActionContext::ItemOperand() const {
