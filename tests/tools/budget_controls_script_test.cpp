@@ -47,7 +47,7 @@ std::map<std::string, std::string> ShownFigures() {
     for (const char* page : {"TRE2_1", "TRE2_2"}) {
         HapScreen* screen = FindInRegistry(page);
         if (!screen || !screen->root) continue;
-        for (const char* name : {"TRETAX0V", "TRETOTIN280", "TRETOTOUT280", "TREOPSV", "TRETOTIN332", "TRETOTOUT332"})
+        for (const char* name : {"TRETAX0V", "TRETOTIN280", "TRETOTOUT280", "TREOPSV", "TRETOTIN292", "TRETOTOUT292"})
             if (HapObject* o = screen->root->FindByName(name, -1)) out[name] = StrGet(o->text.teText);
     }
     return out;
@@ -108,7 +108,7 @@ TEST(BudgetControlsScriptTest, TaxAndOperationsChangesShowAtOnceAndExecuteAtThei
     EXPECT_LE(dragged.pendingOperations, 2.0f);
     EXPECT_EQ(dragged.confirmedOperations, spending.confirmedOperations);
     EXPECT_NE(dragged.texts.at("TREOPSV"), spending.texts.at("TREOPSV"));
-    EXPECT_NE(dragged.texts.at("TRETOTOUT332"), spending.texts.at("TRETOTOUT332"));
+    EXPECT_NE(dragged.texts.at("TRETOTOUT292"), spending.texts.at("TRETOTOUT292"));
 
     // A day on, both commands have executed: the confirmed copy holds what the player chose.
     EXPECT_EQ(nextDay.confirmedTax, raised.pendingTax);
@@ -128,8 +128,8 @@ TEST(BudgetControlsScriptTest, TaxAndOperationsChangesShowAtOnceAndExecuteAtThei
     EXPECT_GT(changedAlong(before, after, kPageX + 150, kPageX + 410, kPageY + 280 + 8), 0) << "the yearly income";
     const RgbaImage spendingShot = Shot(folder.path() / "budget-spending.png");
     const RgbaImage draggedShot = Shot(folder.path() / "budget-operations.png");
-    EXPECT_GT(changedAlong(spendingShot, draggedShot, kPageX + 8, kPageX + 412, kPageY + 316), 0) << "the slider";
-    EXPECT_GT(changedAlong(spendingShot, draggedShot, kPageX + 150, kPageX + 410, kPageY + 332 + 24 + 8), 0)
+    EXPECT_GT(changedAlong(spendingShot, draggedShot, kPageX + 8, kPageX + 412, kPageY + 276), 0) << "the slider";
+    EXPECT_GT(changedAlong(spendingShot, draggedShot, kPageX + 150, kPageX + 410, kPageY + 292 + 24 + 8), 0)
         << "the yearly expenses";
     Shot(folder.path() / "budget-next-day.png");
 

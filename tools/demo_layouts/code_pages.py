@@ -469,10 +469,10 @@ def add_holders(p, layouts):
     find(layouts, "RES2_1")["children"] += [
         p.holder("RESCHOICE", (8, 170, gs.PAGE_W - 8, 292), RESEARCH_CHOICE_PAGE),
         p.holder("RESPROGRAMME", (8, 296, gs.PAGE_W - 8, 392), PROGRAMME_POPUP)]
-    # Treasury: the tax and social pages of the chosen line.
-    find(layouts, "TRE2_1")["children"].append(p.holder("TRETAXPAGE", (8, 276, gs.PAGE_W - 8, 336), TAX_PAGE,
+    # Treasury: the tax and social pages of the chosen line, below the page's totals.
+    find(layouts, "TRE2_1")["children"].append(p.holder("TRETAXPAGE", (8, 328, gs.PAGE_W - 8, 388), TAX_PAGE,
                                                         xc=TAX_LINE))
-    find(layouts, "TRE2_2")["children"].append(p.holder("TRESOCPAGE", (8, 306, gs.PAGE_W - 8, 366), SOCIAL_PAGE,
+    find(layouts, "TRE2_2")["children"].append(p.holder("TRESOCPAGE", (8, 338, gs.PAGE_W - 8, 398), SOCIAL_PAGE,
                                                         xc=SOCIAL_LINE))
     # State: the chosen region's relation page, its state page and the training page; the region list.
     relations = find(layouts, "STA2_2")
@@ -500,9 +500,9 @@ def add_holders(p, layouts):
     find(layouts, "UNI2_1")["children"] += [
         p.holder("UNISHEET", (8, 220, gs.PAGE_W - 8, 284), DATA_SHEET, xc=PICKED_CLASS),
         p.holder("UNIMOVEBOX", (8, 288, gs.PAGE_W - 8, 388), MOVEMENT_BOX)]
-    # The cabinet view: the post of the open department.
+    # The cabinet view: the post of the open department, below the production button.
     cabinet = find(layouts, "CAB3")
-    cabinet["children"].append(p.holder("CABPOST", (8, 310, gs.PANEL_W - 8, 438), CABINET_POST))
+    cabinet["children"].append(p.holder("CABPOST", (8, 352, gs.PANEL_W - 8, 480), CABINET_POST))
     # The diplomacy window: the offer editor's page of the chosen item kind.
     # It keeps its width and grows below the offer's lists by the page and the close button.
     dip = find(layouts, "POP_DIP")

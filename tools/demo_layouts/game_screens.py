@@ -392,17 +392,18 @@ def treasury_pages(k):
     taxes += budget_totals(k, 280)
     social = k.stepper("TRESOCALL", 8, 8, "All social spending", "all_social_down", "all_social_up")
     for i, label in enumerate(SOCIAL_WORDS):
-        social += k.stepper("TRESOC%d" % i, 8, 36 + 26 * i, label, "social_down", "social_up", udef=i,
+        social += k.stepper("TRESOC%d" % i, 8, 36 + 22 * i, label, "social_down", "social_up", udef=i,
                             shown=display("social_share"), fmt=12)
-    social += [m.text("TRESALL", 4, (8, 256, 150, 272), "Salaries", 16),
-               k.button("TRESALD", (PAGE_W - 60, 254, PAGE_W - 36, 274), "-", "salaries_step", udef=0),
-               k.button("TRESALU", (PAGE_W - 32, 254, PAGE_W - 8, 274), "+", "salaries_step", udef=1),
-               m.text("TREOPSL", 4, (8, 282, 150, 298), "Operations", 16),
-               k.button("TREOPSD", (PAGE_W - 60, 280, PAGE_W - 36, 300), "-", "operations_step", udef=0),
-               k.button("TREOPSU", (PAGE_W - 32, 280, PAGE_W - 8, 300), "+", "operations_step", udef=1),
-               k.slider("TREOPSSL", (8, 308, PAGE_W - 8, 324), "operations_slider", data=display("operations_slider")),
-               m.shown("TREOPSV", (150, 282, PAGE_W - 68, 298), display("operations_spending"), fmt=21)]
-    social += budget_totals(k, 332)
+    # The rows stand closer than the taxes' so that the chosen category's page fits below the totals.
+    social += [m.text("TRESALL", 4, (8, 218, 150, 234), "Salaries", 16),
+               k.button("TRESALD", (PAGE_W - 60, 216, PAGE_W - 36, 236), "-", "salaries_step", udef=0),
+               k.button("TRESALU", (PAGE_W - 32, 216, PAGE_W - 8, 236), "+", "salaries_step", udef=1),
+               m.text("TREOPSL", 4, (8, 244, 150, 260), "Operations", 16),
+               k.button("TREOPSD", (PAGE_W - 60, 242, PAGE_W - 36, 262), "-", "operations_step", udef=0),
+               k.button("TREOPSU", (PAGE_W - 32, 242, PAGE_W - 8, 262), "+", "operations_step", udef=1),
+               k.slider("TREOPSSL", (8, 268, PAGE_W - 8, 284), "operations_slider", data=display("operations_slider")),
+               m.shown("TREOPSV", (150, 244, PAGE_W - 68, 260), display("operations_spending"), fmt=21)]
+    social += budget_totals(k, 292)
     bonds = [m.text("TREBONDL", 4, (8, 8, 200, 24), "Bond on offer", 32),
              m.shown("TREBOND", (200, 8, PAGE_W - 8, 24), display("bond_issue"), fmt=21),
              k.button("TREISSUE", (8, 32, 200, 56), "Issue a bond", "issue_bond", tip="Issue a twelve-month bond."),
