@@ -11,7 +11,10 @@
 #include "screens/events/action_context.h"
 #include "screens/events/game_screen.h"
 #include "screens/facility_survey.h"
+#include "shell/game_options.h"
+#include "shell/options.h"
 #include "sim/chat.h"
+#include "sim/production.h"
 #include "world/containers.h"
 
 namespace vt {
@@ -155,5 +158,9 @@ InterfaceState& TheInterface() {
 }
 
 void RequestScreenRefresh() { TheInterface().refreshFlag = 1; }
+
+void InterfaceState::TakeFigureScaleFromOptions() {
+    figureScale = (TheOptions().panelFlags & Options::PanelFlag::dayannual) ? kDaysPerYear : 1.0f;
+}
 
 }  // namespace vt

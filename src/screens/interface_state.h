@@ -192,8 +192,10 @@ struct InterfaceState {
     std::int32_t unitGroupFilter = 0;                      // unit group the general unit list keeps
     std::uint32_t unitListHex = 0;                         // word the special unit list matches (0 any)
     std::int32_t regionListFilter = 0;                     // column code of the relation list (8 dependents)
-    // Quantities per day (365) or per year (1); a divisor, so never 0.
+    // Quantities per day (365) or per year (1); a divisor, so never 0. Taken from the option
+    // `dayannual:` only by TakeFigureScaleFromOptions.
     float figureScale = 1.0f;
+    void TakeFigureScaleFromOptions();
     // The hex selections that diplomacy can offer: packed hexes (x low, y high).
     struct HexSelection {
         std::vector<std::uint32_t> hexes;

@@ -96,15 +96,8 @@ void StepResearchRate(ActionContext& c) {
     const RegionState* pending = PendingOf(c);
     if (!pending || !IsIndexOf(c.value, kResearchRates)) return;
     const float rate = pending->researchSpending[c.value];
-    float v = 0.0f;
-    if (Raise) {
-        const float ceiling = c.value == 2 ? kHighestSpending : kHighestResearchRate;
-        v = rate + kResearchStep;
-        if (v > ceiling) v = ceiling;
-    } else {
-        v = rate - kResearchStep;
-        if (v < 0.0f) v = 0.0f;
-    }
+    const float ceiling = c.value == 2 ? kHighestSpending : kHighestResearchRate;
+    const float v = Raise ? Raised(rate + kResearchStep, ceiling) : Lowered(rate - kResearchStep);
     PostLocalIndexedFloat(CMD_SET_RESEARCH_SPENDING, std::uint32_t(c.value), v);
 }
 
@@ -135,10 +128,7 @@ void SetSeatRequestBit(ActionContext& c) {
     std::uint32_t word = pending->cabinetSeats[seat].postRequests;
     if (c.object->IsSelected()) word |= 1u << bit;
     else word &= ~(1u << bit);
-    GameCommand* command = NewRecord<GameCommand>(std::uint32_t{CMD_SET_RECORD_FLAGS}, c.region->slotIndex);
-    command->args[0] = std::uint32_t(seat);
-    command->args[1] = word;
-    TheEventServices().PostCommand(command);
+    PostCommandInNameOf(std::uint8_t(c.region->slotIndex), CMD_SET_RECORD_FLAGS, {std::uint32_t(seat), word});
 }
 
 }  // namespace

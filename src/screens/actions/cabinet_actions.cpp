@@ -10,6 +10,7 @@
 #include "gui/list_box.h"
 #include "regions/region.h"
 #include "screens/actions/interface_actions.h"
+#include "screens/actions/region_commands.h"
 #include "screens/departments.h"
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
@@ -65,10 +66,7 @@ void ChangeSeatRequests(std::int32_t n, BitChange change) {
         case BitChange::kToggle: word ^= bit; break;
     }
     // The seat's concern bits (its second flag word).
-    GameCommand* command = NewRecord<GameCommand>(std::uint32_t{CMD_SET_RECORD_FLAGS});
-    command->args[0] = std::uint32_t(seat);
-    command->args[1] = word;
-    TheEventServices().PostCommand(command);
+    PostLocalCommand(CMD_SET_RECORD_FLAGS, {std::uint32_t(seat), word});
 }
 
 // 0x243: the cabinet view in the department panels' area, with no sub-tab pressed.
@@ -108,11 +106,7 @@ void SwitchRowConcern(ActionContext& c) {
 void SetSeatLock(ActionContext& c) {
     if (OpenDepartmentIndex() == 0) return;
     TheEventServices().PlayUiSound(kSeatLockSound);
-    GameCommand* command = NewRecord<GameCommand>(std::uint32_t{CMD_CHANGE_RECORD_MASK});
-    command->args[0] = std::uint32_t(AdvisingSeat());
-    command->args[1] = BitOf(c.object->obUdef);
-    command->args[2] = c.object->IsSelected() ? 1 : 0;
-    TheEventServices().PostCommand(command);
+    PostLocalCommand(CMD_CHANGE_RECORD_MASK, {std::uint32_t(AdvisingSeat()), BitOf(c.object->obUdef), c.ObjectSelectedWord()});
 }
 
 // 0x24A: the seat's panel flag, set while the toggle is off.

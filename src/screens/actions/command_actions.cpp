@@ -10,6 +10,7 @@
 #include "regions/region.h"
 #include "regions/research.h"
 #include "screens/actions/interface_actions.h"
+#include "screens/actions/region_commands.h"
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
 #include "screens/interface_state.h"
@@ -21,40 +22,21 @@ namespace vt {
 
 namespace {
 
-// A value step of the AI level controls is a quarter of the 0..100 scale.
-constexpr std::int32_t kAiLevelStep = 25;
-// The research panel's tab on which the list shows technologies (other tabs: unit designs).
-constexpr std::int32_t kTechnologyTab = 5;
 // The selection's target category the convoy-escort switch sets.
 constexpr std::int32_t kEscortCategoryBit = 7;
 
-void Post(std::uint32_t code, std::uint32_t arg0, std::uint32_t arg1 = 0) {
-    GameCommand* command = NewRecord<GameCommand>(code);
-    command->args[0] = arg0;
-    command->args[1] = arg1;
-    TheEventServices().PostCommand(command);
-}
-
 // 0x08A: war on the region operand.
 void DeclareWar(ActionContext& c) {
-    if (c.region) Post(CMD_DECLARE_WAR, c.region->slotIndex);
+    if (c.region) PostLocalCommand(CMD_DECLARE_WAR, {std::uint32_t(c.region->slotIndex)});
 }
 
 // 0x08B: the DEFCON level of the value operand; the pending copy's preparedness and budget are
 // recomputed at once, so that the panels show the new costs before the command executes (also
 // while the game is paused).
-void SetDefcon(ActionContext& c) {
-    Post(CMD_SET_DEFCON, std::uint32_t(c.value));
-    Region* local = TheWorld().localRegion;
-    if (!local) return;
-    ComputeMilitaryPreparedness(*local, false);
-    local->ComputeBudget(false);
-}
+void SetDefcon(ActionContext& c) { SetLocalDefcon(std::uint32_t(c.value)); }
 
 // 0x0A7: AI level obUdef to the control's value in quarters of 100 (the receiver bounds both).
-void SetAiLevel(ActionContext& c) {
-    Post(CMD_SET_AI_LEVEL, std::uint32_t(c.object->obUdef), std::uint32_t(c.object->GetValue() * kAiLevelStep));
-}
+void SetAiLevel(ActionContext& c) { PostAiLevel(c.object->obUdef, c.object->GetValue()); }
 
 // 0x0CF: the diplomacy pop-up on a proposal of peace to the region operand; no command.
 void ProposeTreaty(ActionContext& c) {
@@ -78,7 +60,7 @@ void SetProjectHeld(ActionContext& c) {
 
 // 0x0D9: the project cancelled.
 void CancelProject(ActionContext& c) {
-    WithProject(c, [](const ResearchProject& p) { Post(CMD_CANCEL_RESEARCH_PROJECT, p.id); });
+    WithProject(c, [](const ResearchProject& p) { PostLocalCommand(CMD_CANCEL_RESEARCH_PROJECT, {p.id}); });
 }
 
 // Research of the item the first context value names, prerequisites first. Only ids from 1 up
@@ -92,10 +74,7 @@ void QueueChosenItem(const ActionContext& c, std::uint32_t kind) {
 void QueueDesign(ActionContext& c) { QueueChosenItem(c, ResearchProject::kUnitDesign); }
 
 // 0x0DE: the chosen technology on the technology tab, else the chosen unit design.
-void QueueListItem(ActionContext& c) {
-    const bool techs = TheInterface().researchPage == kTechnologyTab;
-    QueueChosenItem(c, techs ? ResearchProject::kTech : ResearchProject::kUnitDesign);
-}
+void QueueListItem(ActionContext& c) { QueueChosenItem(c, ShownResearchKind()); }
 
 // 0x0AF: the selection's escort category follows the switch, and the selected units' orders are
 // sent again.

@@ -11,6 +11,7 @@
 #include "regions/region.h"
 #include "regions/trade_item.h"
 #include "screens/actions/interface_actions.h"
+#include "screens/actions/region_commands.h"
 #include "screens/actions/offer_editor.h"
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
@@ -54,14 +55,6 @@ void OpenDiplomacyInMode(ActionContext& c) {
     if (DealingSlot()) TheEventServices().OpenLayoutAt("POP_DIP", c.context0, -1, -1, kKeepCurrent, 0);
 }
 
-GameCommand* NewCommand(std::uint32_t code, std::uint8_t issuer, std::uint32_t a0, std::uint32_t a1, std::uint32_t a2) {
-    GameCommand* command = NewRecord<GameCommand>(code, issuer);
-    command->args[0] = a0;
-    command->args[1] = a1;
-    command->args[2] = a2;
-    return command;
-}
-
 // 0x79A: both regions cancel every treaty and every trade line with each other. The commands in
 // the selected region's name go out only from a machine that runs it (GameCommand::Post).
 void BreakAllTies(ActionContext&) {
@@ -69,11 +62,10 @@ void BreakAllTies(ActionContext&) {
     if (!s) return;
     const auto local = std::uint8_t(TheWorld().simulation.localSlot);
     const auto other = std::uint8_t(s);
-    EventServices& services = TheEventServices();
-    services.PostCommand(NewCommand(CMD_CANCEL_ALL_TREATIES, local, other, 0, kAllTreaties));
-    services.PostCommand(NewCommand(CMD_CANCEL_ALL_TREATIES, other, local, 1, kAllTreaties));
-    services.PostCommand(NewCommand(CMD_CANCEL_TRADE_WITH, local, other, 0, 0));
-    services.PostCommand(NewCommand(CMD_CANCEL_TRADE_WITH, other, local, 1, 0));
+    PostCommandInNameOf(local, CMD_CANCEL_ALL_TREATIES, {other, 0, kAllTreaties});
+    PostCommandInNameOf(other, CMD_CANCEL_ALL_TREATIES, {local, 1, kAllTreaties});
+    PostCommandInNameOf(local, CMD_CANCEL_TRADE_WITH, {other, 0, 0});
+    PostCommandInNameOf(other, CMD_CANCEL_TRADE_WITH, {local, 1, 0});
 }
 
 // ---- The unit quantity ----

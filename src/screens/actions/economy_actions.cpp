@@ -30,15 +30,13 @@ constexpr float kBuyLevelLower = 0.99f;
 constexpr float kSaleShareStep = 0.01f;
 constexpr float kLowestPriceFactor = 0.01f;
 constexpr float kLowestMinExportShare = 0.01f;  // of the world market's full cost
-constexpr float kDaysPerYear = 365.0f;
 
 bool IsProduct(std::int32_t p) { return IsIndexOf(p, kProductsUsed); }
 
 // 0x10D: the money figures annual or daily; the refresh divides by the new figure.
 void ToggleDailyFigures(ActionContext&) {
-    Options& options = TheOptions();
-    options.panelFlags ^= Options::PanelFlag::dayannual;
-    TheInterface().figureScale = (options.panelFlags & Options::PanelFlag::dayannual) ? kDaysPerYear : 1.0f;
+    TheOptions().panelFlags ^= Options::PanelFlag::dayannual;
+    TheInterface().TakeFigureScaleFromOptions();
 }
 
 // 0x119: the advisers may build units of kind obUdef on their own.

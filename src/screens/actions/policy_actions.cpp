@@ -23,7 +23,6 @@ namespace {
 
 constexpr std::int32_t kCategories = 8;
 constexpr std::uint32_t kBondTermMonths = 12;
-constexpr std::uint32_t kAiLevelStep = 25;  // a five-step choice 0..4 is the level 0..100
 
 // ---- Sliders ----
 
@@ -81,18 +80,10 @@ void PreviewTaxRate(ActionContext& c) {
 // ---- Buttons ----
 
 // 0x392: the DEFCON the object's value names; the preparedness cost and the budget follow.
-void ChooseDefcon(ActionContext& c) {
-    PostLocalCommand(CMD_SET_DEFCON, {std::uint32_t(c.object->GetValue())});
-    if (Region* local = LocalRegion()) ComputeMilitaryPreparedness(*local, false);
-    RecomputeLocalBudget();
-}
+void ChooseDefcon(ActionContext& c) { SetLocalDefcon(std::uint32_t(c.object->GetValue())); }
 
-// 0x39A: AI level obUdef from a five-step choice (the product in unsigned words, so that any value
-// a layout gives is defined; the receiver keeps the level's byte).
-void ChooseAiLevel(ActionContext& c) {
-    const std::uint32_t level = std::uint32_t(c.object->GetValue()) * kAiLevelStep;
-    PostLocalCommand(CMD_SET_AI_LEVEL, {std::uint32_t(c.object->obUdef), level});
-}
+// 0x39A: AI level obUdef from a five-step choice.
+void ChooseAiLevel(ActionContext& c) { PostAiLevel(c.object->obUdef, c.object->GetValue()); }
 
 // 0x3AA: a twelve-month bond, whatever the object.
 void IssueBond(ActionContext&) { PostLocalCommand(CMD_ISSUE_BOND, {kBondTermMonths}); }

@@ -8,6 +8,7 @@
 #include "gui/hap_object.h"
 #include "regions/budget.h"
 #include "regions/region.h"
+#include "regions/research.h"
 #include "screens/actions/interface_actions.h"
 #include "screens/actions/region_commands.h"
 #include "screens/events/action_context.h"
@@ -26,9 +27,6 @@ constexpr float kSpendingLevelStep = 0.02f;
 constexpr float kHighestSpendingLevel = 2.0f;
 constexpr float kPriceFactorStep = 0.01f;
 constexpr float kLowestPriceFactor = 0.01f;
-constexpr std::int32_t kTechnologyTab = 5;   // the research list shows technologies
-constexpr std::uint32_t kResearchTech = 1;
-constexpr std::uint32_t kResearchDesign = 2;
 constexpr std::int32_t kKeep = kKeepCurrent;
 constexpr std::int32_t kAtMouse = -1;
 
@@ -79,11 +77,11 @@ void Queue(std::int32_t item, std::uint32_t kind) {
 
 // 0x9DC: a technology on the technology tab, a unit design on any other.
 void QueueShownResearch(ActionContext& c) {
-    Queue(c.value, TheInterface().researchPage == kTechnologyTab ? kResearchTech : kResearchDesign);
+    Queue(c.value, ShownResearchKind());
 }
 
 // 0xA27: always a technology.
-void QueueTechnology(ActionContext& c) { Queue(c.value, kResearchTech); }
+void QueueTechnology(ActionContext& c) { Queue(c.value, ResearchProject::kTech); }
 
 // The technology the research views and pop-ups show; they read it through the checked lookup.
 void ChooseTechByValue(ActionContext& c) { TheInterface().panelTech = c.value; }

@@ -2,7 +2,9 @@
 #include "screens/actions/region_commands.h"
 
 #include "gui/slider.h"
+#include "regions/budget.h"
 #include "regions/region.h"
+#include "regions/research.h"
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
 #include "screens/interface_state.h"
@@ -12,14 +14,28 @@
 
 namespace vt {
 
-void PostLocalCommand(std::uint32_t code, std::initializer_list<std::uint32_t> args) {
-    GameCommand* command = NewRecord<GameCommand>(code);
-    int i = 0;
+namespace {
+
+constexpr std::uint32_t kAiLevelStep = 25;  // a five-step choice 0..4 is the level 0..100
+constexpr std::int32_t kTechnologyTab = 5;  // the research panel's tab that lists technologies
+
+void PostWithArgs(GameCommand* command, std::initializer_list<std::uint32_t> args) {
+    std::size_t i = 0;
     for (std::uint32_t word : args) {
-        if (i >= 7) break;
+        if (i >= std::size(command->args)) break;
         command->args[i++] = word;
     }
     TheEventServices().PostCommand(command);
+}
+
+}  // namespace
+
+void PostLocalCommand(std::uint32_t code, std::initializer_list<std::uint32_t> args) {
+    PostWithArgs(NewRecord<GameCommand>(code), args);
+}
+
+void PostCommandInNameOf(std::uint8_t regionSlot, std::uint32_t code, std::initializer_list<std::uint32_t> args) {
+    PostWithArgs(NewRecord<GameCommand>(code, regionSlot), args);
 }
 
 void PostLocalFloat(std::uint32_t code, float value) {
@@ -49,6 +65,20 @@ std::uint32_t SelectedRegionSlotOrNone() {
 Region* LocalRegion() { return TheWorld().localRegion; }
 
 const RegionState* PendingOf(const ActionContext& c) { return c.region ? &c.region->pendingState : nullptr; }
+
+void SetLocalDefcon(std::uint32_t level) {
+    PostLocalCommand(CMD_SET_DEFCON, {level});
+    if (Region* local = LocalRegion()) ComputeMilitaryPreparedness(*local, false);
+    RecomputeLocalBudget();
+}
+
+void PostAiLevel(std::int32_t setting, std::int32_t choice) {
+    PostLocalCommand(CMD_SET_AI_LEVEL, {std::uint32_t(setting), std::uint32_t(choice) * kAiLevelStep});
+}
+
+std::uint8_t ShownResearchKind() {
+    return TheInterface().researchPage == kTechnologyTab ? ResearchProject::kTech : ResearchProject::kUnitDesign;
+}
 
 void RecomputeLocalBudget() {
     if (Region* local = LocalRegion()) TheEventServices().RecomputeBudget(*local);

@@ -15,6 +15,10 @@ struct RegionState;
 // A command of `code` in the local region's name with these argument words, posted through the
 // event services (GameCommand::Post drops it when this machine does not run the region).
 void PostLocalCommand(std::uint32_t code, std::initializer_list<std::uint32_t> args);
+// A command issued in the name of the region in `regionSlot` (a seat request of the region operand,
+// a mission in a unit owner's name, a cancellation in the other region's name); GameCommand::Post
+// drops it when this machine does not run that region.
+void PostCommandInNameOf(std::uint8_t regionSlot, std::uint32_t code, std::initializer_list<std::uint32_t> args);
 // The same with one float argument: arg0 the float.
 void PostLocalFloat(std::uint32_t code, float value);
 // The same with an index and a float: arg0 the index, arg1 the float.
@@ -34,6 +38,16 @@ Region* LocalRegion();
 const RegionState* PendingOf(const ActionContext& c);
 // Region::ComputeBudget of the local region's pending copy, through the event services.
 void RecomputeLocalBudget();
+
+// The local region's DEFCON as a command, with the pending copy's preparedness cost and budget
+// recomputed at once so that the panels show the new costs before it executes.
+void SetLocalDefcon(std::uint32_t level);
+// AI level `setting` to a five-step choice 0..4 in quarters of 100 (the product taken in unsigned
+// words, so that any value a layout gives is defined; the receiver bounds both).
+void PostAiLevel(std::int32_t setting, std::int32_t choice);
+// What the research list queues on the research panel's current tab: technologies on the
+// technology tab, unit designs on any other (ResearchProject::kTech or kUnitDesign).
+std::uint8_t ShownResearchKind();
 
 // Whether `index` names one of `count` entries: an index from a layout reads a table only then.
 inline bool IsIndexOf(std::int32_t index, std::int32_t count) { return index >= 0 && index < count; }

@@ -10,6 +10,7 @@
 #include "regions/slot_set.h"
 #include "regions/trade_item.h"
 #include "screens/actions/interface_actions.h"
+#include "screens/actions/region_commands.h"
 #include "screens/actions/offer_editor.h"
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
@@ -29,26 +30,16 @@ constexpr std::uint32_t kSwitchByValueOff = 0x80;  // obUdef 0
 constexpr std::uint32_t kSwitchByValueOn = 0x40;   // any other obUdef
 constexpr std::int32_t kScheduleChoices = 5;
 
-std::uint32_t SelectedRegion() { return std::uint32_t(TheInterface().selectedRegionSlot); }
-
-void PostLocal(std::uint32_t code, std::uint32_t a0, std::uint32_t a1, std::uint32_t a2 = 0) {
-    auto* command = NewRecord<GameCommand>(code);
-    command->args[0] = a0;
-    command->args[1] = a1;
-    command->args[2] = a2;
-    TheEventServices().PostCommand(command);
-}
-
 void PostSwitch(std::uint32_t mask, std::uint32_t slot, const ActionContext& c) {
-    PostLocal(CMD_SET_INDEX_MASK, mask, slot, c.object->IsSelected() ? 1 : 0);
+    PostLocalCommand(CMD_SET_INDEX_MASK, {mask, slot, c.ObjectSelectedWord()});
 }
 
 // obUdef 1 picks the pair's second switch, anything else the first.
 std::uint32_t PairSwitch(const std::uint32_t (&pair)[2], const ActionContext& c) { return pair[c.object->obUdef == 1]; }
 
-void SwitchPlain(ActionContext& c) { PostSwitch(kSwitchPlain, SelectedRegion(), c); }
-void SwitchPairA(ActionContext& c) { PostSwitch(PairSwitch(kSwitchPairA, c), SelectedRegion(), c); }
-void SwitchPairB(ActionContext& c) { PostSwitch(PairSwitch(kSwitchPairB, c), SelectedRegion(), c); }
+void SwitchPlain(ActionContext& c) { PostSwitch(kSwitchPlain, SelectedRegionSlotOrNone(), c); }
+void SwitchPairA(ActionContext& c) { PostSwitch(PairSwitch(kSwitchPairA, c), SelectedRegionSlotOrNone(), c); }
+void SwitchPairB(ActionContext& c) { PostSwitch(PairSwitch(kSwitchPairB, c), SelectedRegionSlotOrNone(), c); }
 // 0xA25 names the region by the value operand, not by the selected region.
 void SwitchByValue(ActionContext& c) {
     PostSwitch(c.object->obUdef != 0 ? kSwitchByValueOn : kSwitchByValueOff, std::uint32_t(c.value), c);
@@ -57,7 +48,7 @@ void SwitchByValue(ActionContext& c) {
 // A relation byte towards the region of the value operand (Slot = false) or the selected one.
 template <std::uint32_t Code, bool BySelected>
 void SetRelationByte(ActionContext& c) {
-    PostLocal(Code, std::uint32_t(c.object->GetValue()), BySelected ? SelectedRegion() : std::uint32_t(c.value));
+    PostLocalCommand(Code, {std::uint32_t(c.object->GetValue()), BySelected ? SelectedRegionSlotOrNone() : std::uint32_t(c.value)});
 }
 
 // 0x92D: the region operand's automatic acceptance of offers from slot `value`; interface state

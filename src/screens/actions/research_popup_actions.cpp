@@ -10,6 +10,7 @@
 #include "gui/list_box.h"
 #include "regions/research.h"
 #include "screens/actions/interface_actions.h"
+#include "screens/actions/unit_action_support.h"
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
 #include "screens/interface_state.h"
@@ -24,8 +25,6 @@ namespace vt {
 
 namespace {
 
-// The context slot whose first value names the unit class the unit and missile pop-ups show.
-constexpr std::int32_t kPopupClassSlot = 8;
 // The prerequisites a tech's lookup knows: its two, then two of each of those.
 constexpr std::int32_t kLastPrerequisite = 5;
 // The pop-ups 0x2E5 chooses between by the object's value 0 or 1.
@@ -42,10 +41,7 @@ std::int32_t SelectedRowId(const ActionContext& c) {
     return c.listObject->GetValue();
 }
 
-void ShowClassPopup(std::int32_t classIndex, bool missile) {
-    TheInterface().panelSelection[kPopupClassSlot] = classIndex;
-    OpenPopup(missile ? "POP_MIS" : "POP_UNIT");
-}
+void ShowClassPopup(std::int32_t classIndex, bool missile) { OpenClassPopup(missile ? "POP_MIS" : "POP_UNIT", classIndex); }
 
 // 0x1A4: the research panel moves to prerequisite obUdef of the value operand's technology, when
 // it has one inside the table.

@@ -18,6 +18,7 @@
 #include "platform/paths.h"
 #include "screens/actions/front_end_actions.h"
 #include "screens/actions/interface_actions.h"
+#include "screens/actions/region_commands.h"
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
 #include "screens/interface_state.h"
@@ -165,10 +166,7 @@ std::string QuickSaveName() {
 }
 
 void PostNetworkSave() {
-    GameCommand* command = NewRecord<GameCommand>(std::uint32_t{CMD_SAVE_GAME});
-    if (!command) return;  // nothing posted when the command cannot be made
-    command->args[0] = 0;
-    TheEventServices().PostCommand(command);
+    PostLocalCommand(CMD_SAVE_GAME, {0});
 }
 
 void QuickSave() {

@@ -10,6 +10,7 @@
 
 #include "gui/hap_object.h"
 #include "screens/actions/interface_actions.h"
+#include "screens/actions/region_commands.h"
 #include "screens/display/display_refresh.h"
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
@@ -82,8 +83,7 @@ void EscapeMenuThirdPage(ActionContext&) { TheInterface().escMenuPage = kEscapeT
 
 // 0x571: the player plays on after the victory; the command does it on every machine.
 void ContinueAfterVictory(ActionContext& c) {
-    GameCommand* command = NewRecord<GameCommand>(std::uint32_t{CMD_RESUME_AFTER_VICTORY});
-    if (command) TheEventServices().PostCommand(command);
+    PostLocalCommand(CMD_RESUME_AFTER_VICTORY, {});
     if (c.screen) TheEventServices().CloseScreen(*c.screen, 1);
     c.keepOpen = true;  // closed here already
 }

@@ -8,6 +8,7 @@
 #include "gui/list_box.h"
 #include "regions/research.h"
 #include "screens/actions/interface_actions.h"
+#include "screens/actions/region_commands.h"
 #include "screens/actions/unit_action_support.h"
 #include "screens/departments.h"
 #include "screens/display/list_code_support.h"
@@ -41,11 +42,7 @@ Unit* SelectedRowUnit(const OBLISTBOX* list) {
 }
 
 void PostUnitCommand(std::uint32_t code, std::uint32_t unitId, std::uint32_t a1, std::uint32_t a2) {
-    GameCommand* command = NewRecord<GameCommand>(code);
-    command->args[0] = unitId;
-    command->args[1] = a1;
-    command->args[2] = a2;
-    TheEventServices().PostCommand(command);
+    PostLocalCommand(code, {unitId, a1, a2});
 }
 
 void OpenClassPopup(const char* layout, std::int32_t classId) {

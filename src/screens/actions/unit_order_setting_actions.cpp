@@ -11,6 +11,7 @@
 #include "gui/hap_object.h"
 #include "gui/list_box.h"
 #include "screens/actions/interface_actions.h"
+#include "screens/actions/unit_action_support.h"
 #include "screens/display/list_code_support.h"
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
@@ -31,8 +32,6 @@ namespace {
 // Bit of an order row's menu mask: a double-click in an order list gives that order at once.
 constexpr std::uint32_t kOrderGivenOnDoubleClick = 0x4;
 // The context slot whose first value names the class the unit-class pop-up shows.
-constexpr std::int32_t kUnitClassPopupSlot = 8;
-constexpr const char* kUnitClassPopup = "POP_UNIT";
 
 // v: the object's value (a group's chosen member).
 std::int32_t ObjectValue(const ActionContext& c) { return c.object->GetValue(); }
@@ -150,7 +149,7 @@ void ChooseAndGiveOrder(ActionContext& c) {
     if (order <= 0) return;
     GameUi& gameUi = TheGameUi();
     gameUi.chosenOrder = order;
-    const bool immediate = (TheWorld().orderRows[order].hexValue & kOrderGivenOnDoubleClick) != 0;
+    const bool immediate = (TheWorld().orderRows[order].MenuMask() & kOrderGivenOnDoubleClick) != 0;
     if (gameUi.targetOrderPending || immediate) TheInterface().OrderSelectionAtHoveredHex(order, 0);
 }
 
@@ -162,8 +161,7 @@ void OpenUnitClassOfRowUnit(ActionContext& c) {
     if (!row) return;
     const Unit* unit = ResolveUnitWord(std::uint32_t(row->obUdef));
     if (!unit) return;
-    TheInterface().panelSelection[kUnitClassPopupSlot] = std::int32_t(unit->classId);
-    TheEventServices().OpenLayoutAt(kUnitClassPopup, kKeepCurrent, -1, -1, kKeepCurrent, 0);
+    OpenClassPopup("POP_UNIT", std::int32_t(unit->classId));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "mapview/map_view.h"
 #include "regions/region.h"
 #include "screens/actions/interface_actions.h"
+#include "screens/actions/region_commands.h"
 #include "screens/actions/unit_action_support.h"
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
@@ -98,12 +99,7 @@ void DisbandUnit(ActionContext& c) {
 
 // A mission where the unit stands, in its owner's name, without a count limit.
 void PostMissionInOwnersName(const Unit& unit, std::uint32_t mission) {
-    GameCommand* command = NewRecord<GameCommand>(std::uint32_t{CMD_SET_UNIT_MISSION}, unit.ownerSlot);
-    command->args[0] = unit.unitId;
-    command->args[1] = mission;
-    command->args[2] = 0;
-    command->args[3] = kUnlimitedMissions;
-    TheEventServices().PostCommand(command);
+    PostCommandInNameOf(unit.ownerSlot, CMD_SET_UNIT_MISSION, {unit.unitId, mission, 0, kUnlimitedMissions});
 }
 
 // 0xA48: the list view's unit button, by its obUdef and the slot list's sort column (units in

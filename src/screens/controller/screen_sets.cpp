@@ -36,7 +36,6 @@ constexpr std::int32_t kTutorialPointerBitmap = 184;
 
 constexpr std::int32_t kTitleBarDepartment = 0;
 constexpr std::uint8_t kShownByTitleBar = 0x1;
-constexpr float kDaysPerYear = 365.0f;
 constexpr std::int32_t kScoreByRegionName = 1;
 
 Rect ClientRectangle() {
@@ -133,7 +132,7 @@ void GameUi::ShowMapEditorScreens() {
 
 void GameUi::ShowGameScreens() {
     InterfaceState& state = TheInterface();
-    state.figureScale = (TheOptions().panelFlags & Options::PanelFlag::dayannual) ? kDaysPerYear : 1.0f;
+    state.TakeFigureScaleFromOptions();
     state.stateWord |= kInterfaceSkipEmptyRegions;
     state.scoreSortColumn = kScoreByRegionName;
     MapView::SetZoom(1.0f, true);

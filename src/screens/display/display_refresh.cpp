@@ -617,7 +617,7 @@ void RefreshDisplayObject(HapScreen& screen, HapObject* object) {
     c.panelSelectionBefore = ui.panelSelection[c.panelIndex];
     c.panelHasSelectionBefore = ui.panelHasSelection[c.panelIndex];
 
-    ui.figureScale = (TheOptions().panelFlags & Options::PanelFlag::dayannual) ? 365.0f : 1.0f;
+    ui.TakeFigureScaleFromOptions();
 
     c.hex = ContextHex(byte2, owner, world, ui);
     ChooseContextId(c, byte1, owner, world, ui);
