@@ -139,6 +139,19 @@ struct EventRecord {
     std::vector<ActionContext> contexts;  // what the probes saw, in order
 };
 
+// The commands an event posted as "code issuer arg0 arg1 arg2", and one the local region (slot 1)
+// is expected to post, for comparing lists of commands in one line.
+inline std::vector<std::string> PostedTexts(const EventRecord& r) {
+    std::vector<std::string> out;
+    for (const GameCommand& c : r.posted)
+        out.push_back(std::to_string(c.code) + " " + std::to_string(c.regionSlot) + " " + std::to_string(c.args[0]) +
+                      " " + std::to_string(c.args[1]) + " " + std::to_string(c.args[2]));
+    return out;
+}
+inline std::string LocalCommandText(std::uint32_t code, std::uint32_t a0, std::uint32_t a1 = 0, std::uint32_t a2 = 0) {
+    return std::to_string(code) + " 1 " + std::to_string(a0) + " " + std::to_string(a1) + " " + std::to_string(a2);
+}
+
 class EventHarness : public DisplayHarness {
 protected:
     void SetUp() override {

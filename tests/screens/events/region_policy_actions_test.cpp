@@ -18,18 +18,6 @@ namespace {
 
 const std::int32_t kCodes[] = {0x568, 0x569, 0x56A, 0x56B, 0x574, 0x587, 0x58A, 0x677, 0x678, 0x679, 0x6D5};
 
-// "code issuer arg0 arg1 arg2" of each command posted.
-std::vector<std::string> Posted(const EventRecord& r) {
-    std::vector<std::string> out;
-    for (const GameCommand& c : r.posted)
-        out.push_back(std::to_string(c.code) + " " + std::to_string(c.regionSlot) + " " + std::to_string(c.args[0]) +
-                      " " + std::to_string(c.args[1]) + " " + std::to_string(c.args[2]));
-    return out;
-}
-std::string Sent(std::uint32_t code, std::uint32_t a0, std::uint32_t a1 = 0, std::uint32_t a2 = 0) {
-    return std::to_string(code) + " 1 " + std::to_string(a0) + " " + std::to_string(a1) + " " + std::to_string(a2);
-}
-
 class RegionPolicyActionsTest : public EventHarness {
 protected:
     void SetUp() override {
@@ -65,19 +53,19 @@ TEST_F(RegionPolicyActionsTest, BuildMasksAndLevelsRepeatWhatTheyDoNotChange) {
         std::vector<std::string> sent;
     };
     const Row rows[] = {
-        {0x568, 3, true, 0, {Sent(CMD_SET_SETTING_BYTES, 0x0D, 0x30)}},
-        {0x568, 2, false, 0, {Sent(CMD_SET_SETTING_BYTES, 0x01, 0x30)}},
-        {0x569, 0, true, 0, {Sent(CMD_SET_SETTING_BYTES, 0x05, 0x31)}},
+        {0x568, 3, true, 0, {LocalCommandText(CMD_SET_SETTING_BYTES, 0x0D, 0x30)}},
+        {0x568, 2, false, 0, {LocalCommandText(CMD_SET_SETTING_BYTES, 0x01, 0x30)}},
+        {0x569, 0, true, 0, {LocalCommandText(CMD_SET_SETTING_BYTES, 0x05, 0x31)}},
         {0x569, 8, true, 0, {}},   // the masks are bytes
         {0x568, -1, true, 0, {}},
-        {0x56A, 2, false, 4, {Sent(CMD_SET_SETTING_PAIR, 2, 12, 200)}},  // the weight; the amount repeated
-        {0x56B, 2, false, 5, {Sent(CMD_SET_SETTING_PAIR, 2, 250, 16)}},  // the amount; the weight repeated
+        {0x56A, 2, false, 4, {LocalCommandText(CMD_SET_SETTING_PAIR, 2, 12, 200)}},  // the weight; the amount repeated
+        {0x56B, 2, false, 5, {LocalCommandText(CMD_SET_SETTING_PAIR, 2, 250, 16)}},  // the amount; the weight repeated
         {0x56A, 4, false, 1, {}},  // four categories
         {0x56B, -1, false, 1, {}},
     };
     for (const Row& row : rows) {
         const EventRecord r = Click(Control(row.action, row.udef, row.selected, row.value));
-        EXPECT_EQ(Posted(r), row.sent) << std::hex << row.action << std::dec << " " << row.udef;
+        EXPECT_EQ(PostedTexts(r), row.sent) << std::hex << row.action << std::dec << " " << row.udef;
         EXPECT_TRUE(r.refreshed);
     }
     EXPECT_EQ(world().RegionAtSlot(1)->pendingState.orderModes[0], 0x05) << "nothing changes before the command";
@@ -89,9 +77,9 @@ TEST_F(RegionPolicyActionsTest, CountersTakeTheValuesLastDigit) {
     auto counter = [&](std::int32_t action, std::int32_t udef) {
         return AddObject({.type = kBoxType, .udef = udef, .xc = {0, 1, 0, 0}, .action = action});
     };
-    EXPECT_EQ(Posted(Click(counter(0x587, 0))), std::vector<std::string>{Sent(CMD_ADD_TO_STATE_BYTE, 3, 0xFFFFFFFF)});
-    EXPECT_EQ(Posted(Click(counter(0x587, 1))), std::vector<std::string>{Sent(CMD_ADD_TO_STATE_BYTE, 3, 1)});
-    EXPECT_EQ(Posted(Click(counter(0x58A, 0))), std::vector<std::string>{Sent(CMD_SET_COUNTER_BIT, 3)});
+    EXPECT_EQ(PostedTexts(Click(counter(0x587, 0))), std::vector<std::string>{LocalCommandText(CMD_ADD_TO_STATE_BYTE, 3, 0xFFFFFFFF)});
+    EXPECT_EQ(PostedTexts(Click(counter(0x587, 1))), std::vector<std::string>{LocalCommandText(CMD_ADD_TO_STATE_BYTE, 3, 1)});
+    EXPECT_EQ(PostedTexts(Click(counter(0x58A, 0))), std::vector<std::string>{LocalCommandText(CMD_SET_COUNTER_BIT, 3)});
     TheInterface().panelSelection[0] = -13;
     EXPECT_TRUE(Click(counter(0x587, 1)).posted.empty());
     EXPECT_TRUE(Click(counter(0x58A, 1)).posted.empty());
@@ -100,9 +88,9 @@ TEST_F(RegionPolicyActionsTest, CountersTakeTheValuesLastDigit) {
 TEST_F(RegionPolicyActionsTest, RelationSwitchesNameTheSelectedRegionNotTheOperand) {
     TheInterface().selectedRegionSlot = 12;
     HapObject* on = AddObject({.type = kBoxType, .xc = {2, 0, 0, 0}, .action = 0x678, .state = ObState::OBS_SELECTED});
-    EXPECT_EQ(Posted(Click(on)), std::vector<std::string>{Sent(CMD_SET_INDEX_MASK, 0x80000000u, 12, 1)});
-    EXPECT_EQ(Posted(Click(Control(0x679, 0))), std::vector<std::string>{Sent(CMD_SET_INDEX_MASK, 0x80000, 12, 0)});
-    EXPECT_EQ(Posted(Click(Control(0x677, 0, true))), std::vector<std::string>{Sent(CMD_SET_SLOT_FLAG, 12, 1)});
+    EXPECT_EQ(PostedTexts(Click(on)), std::vector<std::string>{LocalCommandText(CMD_SET_INDEX_MASK, 0x80000000u, 12, 1)});
+    EXPECT_EQ(PostedTexts(Click(Control(0x679, 0))), std::vector<std::string>{LocalCommandText(CMD_SET_INDEX_MASK, 0x80000, 12, 0)});
+    EXPECT_EQ(PostedTexts(Click(Control(0x677, 0, true))), std::vector<std::string>{LocalCommandText(CMD_SET_SLOT_FLAG, 12, 1)});
 }
 
 TEST_F(RegionPolicyActionsTest, TheSeatFlagSoundsFirstAndTheGovernmentFallsByCommand) {
@@ -111,14 +99,14 @@ TEST_F(RegionPolicyActionsTest, TheSeatFlagSoundsFirstAndTheGovernmentFallsByCom
         const EventRecord r = Click(Control(0x6D5, 0, true));
         if (bit == 5) {
             EXPECT_EQ(r.sounds, std::vector<std::int32_t>{9});
-            EXPECT_EQ(Posted(r), std::vector<std::string>{Sent(CMD_CHANGE_RECORD_MASK, 0, 0x20, 1)});
+            EXPECT_EQ(PostedTexts(r), std::vector<std::string>{LocalCommandText(CMD_CHANGE_RECORD_MASK, 0, 0x20, 1)});
         } else {
             EXPECT_TRUE(r.posted.empty()) << bit;
         }
         EXPECT_EQ(TheInterface().panelSelection[0], bit) << "written back unchanged";
     }
     const EventRecord r = Click(Control(0x574, 0));
-    EXPECT_EQ(Posted(r), std::vector<std::string>{Sent(CMD_GOVERNMENT_UPHEAVAL, 0)});
+    EXPECT_EQ(PostedTexts(r), std::vector<std::string>{LocalCommandText(CMD_GOVERNMENT_UPHEAVAL, 0)});
     EXPECT_EQ(Services().popupMenusClosed, std::vector<std::int32_t>{0});
 }
 

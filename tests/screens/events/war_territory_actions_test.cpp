@@ -27,15 +27,6 @@ const std::int32_t kChangeCodes[] = {0xA77};
 
 constexpr std::int32_t kOperandSelected = 1;  // region selector 1: the selected region's slot
 
-// The arguments of a command as "code issuer arg0 arg1 arg2".
-std::string Text(const GameCommand& c) {
-    return std::to_string(c.code) + " " + std::to_string(c.regionSlot) + " " + std::to_string(c.args[0]) + " " +
-           std::to_string(c.args[1]) + " " + std::to_string(c.args[2]);
-}
-std::string Text(std::uint32_t code, std::uint32_t a0, std::uint32_t a1 = 0, std::uint32_t a2 = 0) {
-    return std::to_string(code) + " 1 " + std::to_string(a0) + " " + std::to_string(a1) + " " + std::to_string(a2);
-}
-
 class WarTerritoryActionsTest : public EventHarness {
 protected:
     void SetUp() override {
@@ -58,11 +49,6 @@ protected:
         for (std::int32_t id : {2, 3}) list->AddTextRow("row", id, 0, 0, false, false, true, nullptr);
         if (selected) list->SelectRowById(selected, false, false, false);
         return list;
-    }
-    static std::vector<std::string> Posted(const EventRecord& r) {
-        std::vector<std::string> out;
-        for (const GameCommand& c : r.posted) out.push_back(Text(c));
-        return out;
     }
     RegionState& Pending(int slot) { return world().RegionAtSlot(slot)->pendingState; }
 
@@ -95,7 +81,7 @@ TEST_F(WarTerritoryActionsTest, EachDecisionPostsOneCommandAndChangesNothingYet)
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << std::hex << row.action);
         const EventRecord r = Click(Button(row.action));
-        EXPECT_EQ(Posted(r), std::vector<std::string>{Text(row.code, row.arg0)});
+        EXPECT_EQ(PostedTexts(r), std::vector<std::string>{LocalCommandText(row.code, row.arg0)});
         EXPECT_EQ(Services().popupMenusClosed.size(), row.closesMenus ? 1u : 0u);
         EXPECT_EQ(r.speeds.size(), row.appliesSpeed ? 1u : 0u);
         EXPECT_TRUE(r.refreshed);
@@ -111,7 +97,7 @@ TEST_F(WarTerritoryActionsTest, ThePlayersPauseIsKeptAndAnyOtherSpeedAppliedAgai
     EXPECT_EQ(Click(Button(0x96A)).speeds, std::vector<std::string>{running});
     TheInterface().stateWord |= 0x80;  // paused by the player
     EXPECT_TRUE(Click(Button(0x96A)).speeds.empty());
-    EXPECT_EQ(Posted(Click(Button(0x96A))).size(), 1u);
+    EXPECT_EQ(PostedTexts(Click(Button(0x96A))).size(), 1u);
 }
 
 // The check boxes send the target and the other switch as they stand.
@@ -123,10 +109,10 @@ TEST_F(WarTerritoryActionsTest, FootingBoxesSetTheirOwnSwitchOnly) {
         std::string sent;
     };
     const Row rows[] = {
-        {0x10000, 0, true, Text(CMD_SET_MOBILISATION, 3, 1, 1)},
-        {0x10000 | 0x8000, 1, false, Text(CMD_SET_MOBILISATION, 3, 0, 1)},
-        {0x8000, 0, false, Text(CMD_SET_MOBILISATION, 3, 0, 0)},
-        {0, 7, true, Text(CMD_SET_MOBILISATION, 3, 1, 0)},
+        {0x10000, 0, true, LocalCommandText(CMD_SET_MOBILISATION, 3, 1, 1)},
+        {0x10000 | 0x8000, 1, false, LocalCommandText(CMD_SET_MOBILISATION, 3, 0, 1)},
+        {0x8000, 0, false, LocalCommandText(CMD_SET_MOBILISATION, 3, 0, 0)},
+        {0, 7, true, LocalCommandText(CMD_SET_MOBILISATION, 3, 1, 0)},
     };
     for (const Row& row : rows) {
         Pending(2).warTarget = 3;
@@ -134,7 +120,7 @@ TEST_F(WarTerritoryActionsTest, FootingBoxesSetTheirOwnSwitchOnly) {
         HapObject* box = Button(0xA76, row.udef);
         if (row.selected) box->obState |= ObState::OBS_SELECTED;
         const EventRecord r = Click(box);
-        EXPECT_EQ(Posted(r), std::vector<std::string>{row.sent}) << row.udef;
+        EXPECT_EQ(PostedTexts(r), std::vector<std::string>{row.sent}) << row.udef;
         EXPECT_EQ(Pending(2).stateFlags, row.flags);
     }
 }
@@ -144,7 +130,7 @@ TEST_F(WarTerritoryActionsTest, TheFootingListSendsOnlyANewTarget) {
     Pending(2).stateFlags = 0x8000;
     EXPECT_TRUE(Change(List(0xA77, 3)).posted.empty());  // already the target
     EXPECT_TRUE(Change(List(0xA77, 0)).posted.empty());  // no row
-    EXPECT_EQ(Posted(Change(List(0xA77, 2))), std::vector<std::string>{Text(CMD_SET_MOBILISATION, 2, 0, 1)});
+    EXPECT_EQ(PostedTexts(Change(List(0xA77, 2))), std::vector<std::string>{LocalCommandText(CMD_SET_MOBILISATION, 2, 0, 1)});
 }
 
 // A click on a row closes the pop-up as any click does; one on the header clears the pending target
