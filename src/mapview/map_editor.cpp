@@ -91,15 +91,6 @@ void RemoveLinks(Hex& hex) {
     hex.ClearLinkSlot(1);
 }
 
-// Takes every unit off the hex, each marked destroyed and inactive first.
-void RemoveUnits(World& world, Hex& hex) {
-    while (Unit* unit = FirstUnitOnHex(world, hex)) {
-        unit->unitFlags |= kUnitDestroyed;
-        unit->confirmedOrder.orderState |= kOrderStateInactive;
-        if (!hex.UnlinkUnit(unit)) break;  // a chain that does not give its head back is left alone
-    }
-}
-
 // What one click does to the World, decided when the click came and carried out under the lock.
 struct ClickWrite {
     MapEditorBrush brush;
@@ -146,7 +137,7 @@ struct ClickWrite {
         if (!onMap) return;
         Hex& at = world.hexes[map.IndexOf(hex)];
         if (brush.flags & kBrushRemoveLinks) RemoveLinks(at);
-        if (brush.flags & kBrushRemoveUnits) RemoveUnits(world, at);
+        if (brush.flags & kBrushRemoveUnits) MarkHexUnitsRemoved(world, at);
     }
 };
 
@@ -163,6 +154,20 @@ ScopedMapEditorServices::~ScopedMapEditorServices() { g_services = previous_; }
 void MapEditorServices::BeginLinkPathPlacement(std::int32_t mode) { vt::BeginLinkPathPlacement(mode); }
 void MapEditorServices::BuildAndPlaceUnit(Region& owner, std::uint32_t classId, std::uint32_t packedHex) {
     owner.BuildAndPlaceUnits(classId, 1, packedHex, 0, 0, nullptr, 0);
+}
+
+// ---- Units taken off a hex ----
+
+bool MarkUnitRemovedFromHex(Hex& hex, Unit& unit) {
+    unit.unitFlags |= kUnitDestroyed;
+    unit.confirmedOrder.orderState |= kOrderStateInactive;
+    return hex.UnlinkUnit(&unit) != 0;
+}
+
+void MarkHexUnitsRemoved(World& world, Hex& hex) {
+    while (Unit* unit = FirstUnitOnHex(world, hex)) {
+        if (!MarkUnitRemovedFromHex(hex, *unit)) break;  // a chain that does not give its head back is left alone
+    }
 }
 
 // ---- Writes under the simulation-step lock ----

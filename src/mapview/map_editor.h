@@ -19,6 +19,8 @@ struct Hex;
 struct HexWord;
 struct MapEditorBrush;
 struct Region;
+struct Unit;
+class World;
 
 // Runs `write` on the window thread under the simulation-step lock when the lock is free and no
 // earlier write waits; otherwise queues it behind the waiting ones. The queue is applied, in order,
@@ -31,6 +33,13 @@ bool ApplyQueuedEditorWrites();
 std::size_t QueuedEditorWriteCount();
 // Forgets the waiting writes (the editor closes, its World goes).
 void DropQueuedEditorWrites();
+
+// The editor's removal of a unit from a hex: marked destroyed and inactive (bit 0 of its
+// confirmed order state), then unlinked from the hex's chain. The record stays in the unit list;
+// the map save writes no unit so marked. False when the chain did not give the unit back.
+bool MarkUnitRemovedFromHex(Hex& hex, Unit& unit);
+// Every unit of the hex removed so.
+void MarkHexUnitsRemoved(World& world, Hex& hex);
 
 // Writes the brush into a hex of the World (its population word beside it): owner, claim and
 // presence with kBrushOwner, theatre and area with kBrushTheatre and kBrushArea, the 2-bit field

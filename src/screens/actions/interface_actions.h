@@ -9,6 +9,7 @@
 namespace vt {
 
 struct ActionTables;
+struct Hex;
 
 // Layouts and pop-up menus opened, kept open or closed (layout_actions.cpp).
 void RegisterLayoutActions(ActionTables& tables);
@@ -108,5 +109,16 @@ void RegisterUnitPopupActions(ActionTables& tables);
 // One unit's flags, hold, disbanding and reserve call, transport missions of a list's rows, the
 // command unit, and the map brought to a list's unit or hex (unit_transport_actions.cpp).
 void RegisterUnitTransportActions(ActionTables& tables);
+
+// The map editor's tool panel: the brush's flag switches, terrain, resource field, class to place
+// and picked unit (brush_actions.cpp).
+void RegisterBrushActions(ActionTables& tables);
+// The map editor's hex panel: the selected hex's bytes, name, population, links, facilities and
+// units, and the theatres from the regions' home theatres (hex_edit_actions.cpp).
+void RegisterHexEditActions(ActionTables& tables);
+// The population the hex panel shows for a hex: in a running game (`running`) its stored
+// population with its share of the owner's undistributed change, never below 0; otherwise the
+// stored population.
+double ShownHexPopulation(const Hex& hex, bool running);
 
 }  // namespace vt

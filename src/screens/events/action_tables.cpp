@@ -80,6 +80,8 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterUnitPopupActions(tables);
     RegisterUnitOrderActions(tables);
     RegisterUnitTransportActions(tables);
+    RegisterBrushActions(tables);
+    RegisterHexEditActions(tables);
 }
 
 ActionTables& TheActionTables() {
