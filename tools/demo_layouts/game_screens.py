@@ -74,6 +74,7 @@ ACTIONS = {
     "editor_class": (0x017, 90), "editor_unit": (0x019, 90), "hex_name": (0x01A, 90), "hex_population": (0x072, 90),
     "hex_owner": (0x083, 90), "hex_block": (0x084, 90), "hex_claim": (0x085, 90), "brush_terrain_type": (0x046, 90),
     "brush_resource_field": (0x047, 90), "brush_clear_links": (0x871, 90), "brush_remove_units": (0x872, 90),
+    "hex_theatre": (0x041, 90),
 }
 
 # ---- Display codes by name ----
@@ -753,24 +754,26 @@ def extend_editor_root(k, root):
                  k.list_box("MEHEXUNITS", (4, 24, 196, 180), 1608, act="editor_unit"),
                  m.text("MECLASSTITLE", 3, (8, 186, 192, 206), "Place", 32),
                  k.list_box("COMPONENTLIST", (4, 208, 196, 376), display("build_classes"), act="editor_class"))
-    # The selected hex's own values, typed: its name, owner, claim and block bytes and population;
-    # and the brush's terrain type and resource field, picked from lists.
+    # The selected hex's own values, typed: its name, owner, claim, block and theatre bytes (the
+    # theatre entry's value operand 0: the theatre, not the area) and population; and the brush's
+    # terrain type and resource field, picked from lists.
     fields = []
     for i, (label, act, length, code) in enumerate([("Name", "hex_name", 47, 26), ("Owner", "hex_owner", 3, 109),
-                                                    ("Claim", "hex_claim", 3, 0), ("Block", "hex_block", 3, 0)]):
+                                                    ("Claim", "hex_claim", 3, 0), ("Block", "hex_block", 3, 0),
+                                                    ("Theatre", "hex_theatre", 2, 0)]):
         y = 26 + 22 * i
         field = m.entry("MEHEXE%d" % i, 17, (70, y, 196, y + 18), "", length, 0 if i == 0 else DIGITS)
         field.update(action=action(act), data=code)
         fields += [m.text("MEHEXL%d" % i, 4, (6, y + 1, 68, y + 17), label, 16), field]
-    population = k.slider("MEHEXPOP", (70, 118, 196, 134), "hex_population", data=114)
+    population = k.slider("MEHEXPOP", (70, 140, 196, 156), "hex_population", data=114)
     edit = m.ob(m.OBBOX, "MEHEXEDIT", 1, (816, 426, 1016, 740),
                 m.text("MEHEXTITLE", 3, (8, 2, 192, 22), "Selected hex", 32),
                 *fields,
-                m.text("MEHEXPOPL", 4, (6, 118, 68, 134), "People", 16), population,
-                m.text("METERRAINL", 3, (8, 140, 192, 160), "Terrain", 32),
-                k.list_box("METERRAIN", (4, 162, 196, 232), 70, act="brush_terrain_type"),
-                m.text("MERESL", 3, (8, 236, 192, 256), "Resource", 32),
-                k.list_box("MERESOURCE", (4, 258, 196, 310), 0, act="brush_resource_field"))
+                m.text("MEHEXPOPL", 4, (6, 140, 68, 156), "People", 16), population,
+                m.text("METERRAINL", 3, (8, 160, 192, 178), "Terrain", 32),
+                k.list_box("METERRAIN", (4, 180, 196, 240), 70, act="brush_terrain_type"),
+                m.text("MERESL", 3, (8, 244, 192, 262), "Resource", 32),
+                k.list_box("MERESOURCE", (4, 264, 196, 310), 0, act="brush_resource_field"))
     root["children"] += [brush, hexes, units, edit]
 
 
