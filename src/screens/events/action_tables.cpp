@@ -80,6 +80,8 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterUnitPopupActions(tables);
     RegisterUnitOrderActions(tables);
     RegisterUnitTransportActions(tables);
+    RegisterProductionFacilityActions(tables);
+    RegisterFacilityComplexActions(tables);
 }
 
 ActionTables& TheActionTables() {
