@@ -180,7 +180,9 @@ void ConnectLinkAtBrush(ActionContext&) {
     MapEditorBrush& brush = TheMapEditorBrush();
     if (index <= 0 || index >= world.HexCount() || !(brush.flags & kBrushActive)) return;
     if (!RunHexEditWrite([index] {
-            Hex& hex = TheWorld().hexes[index];
+            World& now = TheWorld();  // a queued write runs on a later frame
+            if (index >= now.HexCount()) return;
+            Hex& hex = now.hexes[index];
             if (!(hex.linkStateConfirmed & kLinkEndsPresent)) return;
             hex.ConnectLink((hex.linkStatePending & kSlotOneEnds) && hex.LinkCondition() != 0 ? 1 : 0);
         }))
