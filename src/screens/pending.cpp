@@ -10,6 +10,5 @@
 namespace vt {
 
 void InterfaceState::ReleaseGameData() { LogPendingOnce("InterfaceState::ReleaseGameData"); }
-void ResupplyUnitsAtHex(std::int32_t, std::int32_t) { LogPendingOnce("ResupplyUnitsAtHex"); }
 
 }  // namespace vt

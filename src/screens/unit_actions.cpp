@@ -5,6 +5,8 @@
 
 #include "gui/list_box.h"
 #include "mapview/map_view.h"
+#include "screens/display/shared_read.h"
+#include "screens/events/event_services.h"
 #include "screens/interface_state.h"
 #include "screens/unit_selection.h"
 #include "sim/game_command.h"
@@ -44,6 +46,11 @@ constexpr std::uint8_t kArmyCategory = 0;
 constexpr std::uint8_t kNavyCategory = 2;
 // The marker of a complex acted on: effect cells 24 .. 31, 40 ms each, blue.
 constexpr std::uint32_t kComplexMarkerColour = 0x9F0000FFu;
+
+// Pending order flag: the unit asks to be filled up (the minute update clears it once full), and
+// the share of its full supplies below which the resupply button asks.
+constexpr std::uint32_t kOrderFlagResupplyRequest = 0x4;
+constexpr float kResupplyBelow = 0.99f;
 
 bool IsLive(const Unit& unit) { return !IsDestroyed(unit) && unit.classId != 0; }
 
@@ -172,6 +179,34 @@ void ActivateReserveUnitsAtHex(std::uint32_t packedHex) {
     }
     found.FreeAll();
     ActivateInPriorityOrder(units, true);
+}
+
+// ---- Resupply requests ----
+
+void ResupplyUnitsAtHex(std::int32_t x, std::int32_t y) {
+    World& world = TheWorld();
+    const Hex* hex = (x != 0 || y != 0) ? HexAt(world, x, y) : nullptr;
+    if (!hex) return;
+    const std::int32_t localSlot = world.simulation.localSlot;
+    std::vector<std::uint32_t> ids;
+    {
+        // The simulation thread links and unlinks units while the chain is read.
+        std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
+        for (const Unit* unit = FirstUnitOnHex(world, *hex); unit; unit = NextUnitOnHex(*unit)) {
+            if (!IsLive(*unit) || unit->ownerSlot != localSlot) continue;
+            const UnitClass* c = UnitClassAt(world, unit->classId);
+            // The class's supplies per strength point times the unit's strength is what it holds full.
+            if (c && SharedRead(unit->supply) < c->missileSupplies * SharedRead(unit->strength) * kResupplyBelow)
+                ids.push_back(unit->unitId);
+        }
+    }
+    for (std::uint32_t id : ids) {
+        GameCommand* command = NewRecord<GameCommand>(std::uint32_t{CMD_SET_UNIT_ORDER_FLAGS});
+        command->args[0] = id;
+        command->args[1] = kOrderFlagResupplyRequest;
+        command->args[2] = 1;
+        TheEventServices().PostCommand(command);
+    }
 }
 
 // ---- Row actions ----

@@ -109,6 +109,13 @@ void RegisterUnitPopupActions(ActionTables& tables);
 // One unit's flags, hold, disbanding and reserve call, transport missions of a list's rows, the
 // command unit, and the map brought to a list's unit or hex (unit_transport_actions.cpp).
 void RegisterUnitTransportActions(ActionTables& tables);
+// Units and facilities ordered, facilities stood down, the capital moved, placement started, a
+// hex's facility picked, the map centred and zoomed, the next marker's priority and the brush's
+// link-slot byte (production_facility_actions.cpp).
+void RegisterProductionFacilityActions(ActionTables& tables);
+// A facility's reserve, hold, stand-down, activation, destination and one more placed; a
+// complex's level; the facility summary's picks; the editor's link join (facility_complex_actions.cpp).
+void RegisterFacilityComplexActions(ActionTables& tables);
 
 // The map editor's tool panel: the brush's flag switches, terrain, resource field, class to place
 // and picked unit (brush_actions.cpp).

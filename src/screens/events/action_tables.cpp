@@ -82,6 +82,8 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterUnitTransportActions(tables);
     RegisterBrushActions(tables);
     RegisterHexEditActions(tables);
+    RegisterProductionFacilityActions(tables);
+    RegisterFacilityComplexActions(tables);
 }
 
 ActionTables& TheActionTables() {
