@@ -108,5 +108,11 @@ void RegisterUnitPopupActions(ActionTables& tables);
 // One unit's flags, hold, disbanding and reserve call, transport missions of a list's rows, the
 // command unit, and the map brought to a list's unit or hex (unit_transport_actions.cpp).
 void RegisterUnitTransportActions(ActionTables& tables);
+// The placement of a class, road or rail started, a facility of the selected hex picked and the
+// map moved to a list row's hex or unit class or to a region (placement_actions.cpp).
+void RegisterPlacementActions(ActionTables& tables);
+// The map action modes armed, chosen and cancelled; the capital moved, a facility held and the
+// facility selection pop-up at the hex operand (map_action_mode_actions.cpp).
+void RegisterMapActionModeActions(ActionTables& tables);
 
 }  // namespace vt
