@@ -127,5 +127,11 @@ void RegisterHexEditActions(ActionTables& tables);
 // population with its share of the owner's undistributed change, never below 0; otherwise the
 // stored population.
 double ShownHexPopulation(const Hex& hex, bool running);
+// The placement of a class, road or rail started, a facility of the selected hex picked and the
+// map moved to a list row's hex or unit class or to a region (placement_actions.cpp).
+void RegisterPlacementActions(ActionTables& tables);
+// The map action modes armed, chosen and cancelled; the capital moved, a facility held and the
+// facility selection pop-up at the hex operand (map_action_mode_actions.cpp).
+void RegisterMapActionModeActions(ActionTables& tables);
 
 }  // namespace vt

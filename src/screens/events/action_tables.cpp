@@ -84,6 +84,8 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterHexEditActions(tables);
     RegisterProductionFacilityActions(tables);
     RegisterFacilityComplexActions(tables);
+    RegisterPlacementActions(tables);
+    RegisterMapActionModeActions(tables);
 }
 
 ActionTables& TheActionTables() {
