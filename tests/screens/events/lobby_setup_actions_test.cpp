@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -25,6 +26,7 @@
 #include "shell/lobby_settings.h"
 #include "shell/options.h"
 #include "shell/player_slot.h"
+#include "shell/window_messages.h"
 #include "sim/chat.h"
 #include "sim/system_message.h"
 #include "sim/transport.h"
@@ -116,6 +118,9 @@ protected:
         stage.isHost = 0;
         stage.sessionActive = 0;
         stage.localSlot = 0;
+        stage.hostPlayerId = 0;
+        stage.transport = nullptr;
+        stage.players.clear();
         stage.hostList.clear();
         TheInterface().selectedHostEntry = 0;
         TheInterface().lobbySelectedSlot = 0;
@@ -123,6 +128,7 @@ protected:
         SetGameUiMode(kGameUiMenus);
         ClearMessageQueue(world().messageQueue);
         ClearChatLines(ChatLines());
+        TheWindowMessages().Clear();
         TheApplication().textEntryObject = nullptr;
         TheOptions() = savedOptions_;
         world().scenarioTexts.Clear();
@@ -211,6 +217,7 @@ TEST_F(LobbySetupActionsTest, JoiningNeedsAChosenHostThatIsStillListedAndAFailur
     InterfaceState& ui = TheInterface();
     HostEntry listed;
     listed.handle = 7;
+    listed.valid = 1;
     TheNetStage().hostList.push_back(listed);
     HapObject* join = Button(0x5E2);
 
@@ -261,8 +268,47 @@ TEST_F(LobbySetupActionsTest, HostingEntersTheHostLobbyAndOnlyTheHostsStartCarri
     HapObject* typed = Button(0x5DE);
     typed->obState |= ObState::OBS_SELECTED;
     Click(typed);
-    EXPECT_EQ(std::vector<std::string>(session.calls.end() - 2, session.calls.end()),
-              (std::vector<std::string>{"search 0", "search 1"}));
+    EXPECT_EQ(session.calls, (std::vector<std::string>{"host", "host", "search 0", "search 1"}));
+}
+
+TEST_F(LobbySetupActionsTest, TheHostsSetupAndStartReachEveryMachineAndAClientSendsNeither) {
+    NetStage& host = TheNetStage();
+    NetworkLobby(true);
+    host.sessionActive = 1;
+    host.hostPlayerId = 1;
+    auto clientWorld = std::make_unique<World>();
+    NetStage client;
+    client.multiplayerGame = 1;
+    client.sessionActive = 1;
+    client.hostPlayerId = 1;
+    MemoryNetwork network;
+    network.Join(world(), host, 1);
+    network.Join(*clientWorld, client, 2);
+    TheInterface().gameMode = kLobbyHost;
+
+    // A value chosen in the lobby is settled before it travels, so the peer keeps it as it came.
+    world().gameSetup.commandDelay = 0;
+    Change(Valued(0x685, 3));
+    Change(Text(0x5E9, "Reach night"));
+    network.DeliverAll();
+    EXPECT_EQ(clientWorld->gameSetup.resources, 3);
+    Change(Valued(0x686, 4));
+    Click(Button(0x5EE));
+    network.DeliverAll();
+    EXPECT_EQ(std::memcmp(clientWorld->gameSetup.Block(), world().gameSetup.Block(), kSetupBlockSize), 0);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> starts;  // value, sender
+    for (MessageNode* node = clientWorld->messageQueue.Head(); node; node = clientWorld->messageQueue.Next(node))
+        if (node->message->code == SYS_START_GAME) starts.emplace_back(node->message->value, node->message->TransportSender());
+    EXPECT_EQ(starts, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{kLobbyHost, 1}}));
+
+    // The client's own clicks send nothing that every machine would refuse.
+    SetCurrentNetStage(&client);
+    Change(Text(0x5E9, "Mine now"));
+    Click(Button(0x5EE));
+    SetCurrentNetStage(nullptr);
+    EXPECT_EQ(network.Pending(1), 0u);
+    ClearMessageQueue(clientWorld->messageQueue);
+    client.transport = nullptr;
 }
 
 TEST_F(LobbySetupActionsTest, NamesAreCutToTheirFields) {
@@ -272,11 +318,12 @@ TEST_F(LobbySetupActionsTest, NamesAreCutToTheirFields) {
     Change(Text(0x5E9, ""));
     EXPECT_STREQ(stage.sessionName, "");
     Change(Text(0x622, "Alexandrina-the-Great"));
-    EXPECT_STREQ(stage.playerName, "Alexandrina-th");
+    EXPECT_STREQ(stage.playerName, "Alexandrina-the");
     EXPECT_EQ(std::strlen(stage.playerName), 15u);
 }
 
 TEST_F(LobbySetupActionsTest, TheChatLineIsSentEvenEmptyAndTheFieldTypedIntoAgain) {
+    TheOptions().chatsavehistory = 10;
     HapObject* field = Text(0x5EB, "hello all", kHapTypeEdit);
     Click(field);
     ASSERT_EQ(ChatLines().Count(), 1);
@@ -297,8 +344,9 @@ TEST_F(LobbySetupActionsTest, TheChatLineIsSentEvenEmptyAndTheFieldTypedIntoAgai
     static_cast<OBSTRING*>(field)->SetText("again", 0);
     Click(field);
     EXPECT_EQ(TheApplication().textEntryObject, nullptr);
+    EXPECT_STREQ(StrGet(ChatLines().Tail()->text), "again");
     Click(Text(0x5EB, "not a field"));
-    EXPECT_EQ(ChatLines().Count(), 2);
+    EXPECT_STREQ(StrGet(ChatLines().Tail()->text), "again");
 }
 
 TEST_F(LobbySetupActionsTest, SlotsAreBoundOnlyByTheHostOfANetworkGame) {
