@@ -19,11 +19,15 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/application.h"
+#include "shell/game_launch.h"
 #include "shell/game_options.h"
 #include "shell/lobby.h"
 #include "shell/options.h"
 #include "sim/transport.h"
 #include "sim_runner.h"
+#include "world/interface_tables.h"
+#include "world/record_heap.h"
+#include "world/section_file.h"
 #include "world/text_reader.h"
 #include "world/world.h"
 
@@ -40,13 +44,6 @@ bool Shown(const char* name) {
     return screen && screen->root && screen->root->parent;
 }
 
-// The radio member of a group that is on (its obUdef), 0 when none.
-std::int32_t ChosenMember(const char* layout, const char* group) {
-    const HapScreen* screen = FindInRegistry(layout);
-    HapObject* box = screen && screen->root ? screen->root->FindByName(group, -1) : nullptr;
-    return box ? box->GetValue() : -1;
-}
-
 TEST(CampaignLobbyScriptTest, ACampaignsFirstYearIsLoadedAndItsNationStarted) {
     test::TempFolder folder;
     ScopedGameFloatingPointMode fpMode;
@@ -54,6 +51,9 @@ TEST(CampaignLobbyScriptTest, ACampaignsFirstYearIsLoadedAndItsNationStarted) {
     ScopedUserFolderOverride userFolders(folder.path() / "docs", folder.path() / "settings");
     InitDataFiles();
     ReadLanguageWordLists();
+    // The campaign list, which the program reads with its interface tables at start-up.
+    { SectionFile campaigns("campaigns", "INI\\", ".CSV", 0, 0); }
+    ASSERT_STREQ(StrGet(TheWorld().interfaceTables.campaigns[2].texts[2]), "VESKAR");
     TheOptions().SetDefaults();
     TheLobbyChoices() = LobbyChoices{};
     World& world = TheWorld();
@@ -73,12 +73,8 @@ TEST(CampaignLobbyScriptTest, ACampaignsFirstYearIsLoadedAndItsNationStarted) {
         const RgbaImage chosen = Shot(folder.path() / "campaign-chosen.png");
         const RgbaImage started = Shot(folder.path() / "campaign-started.png");
         // The campaign's second record begins at its third year: "VESKAR" of the campaign folder.
-        EXPECT_EQ(TheInterface().panelSelection[50], 2);
-        EXPECT_EQ(ChosenMember("LOB_CAM", "YEARBOX"), 3);
-        EXPECT_GT(Differing(lobby, chosen, 212 + 340 + 120 + 10, 100 + 89, 0) +
-                      Differing(lobby, chosen, 212 + 340 + 160 + 20, 100 + 177, 0),
-                  0)
-            << "the campaign and its year shown chosen";
+        EXPECT_GT(Differing(lobby, chosen, 212 + 340 + 160 + 4, 100 + 168, 0), 0) << "the third year shown chosen";
+        EXPECT_EQ(Differing(lobby, chosen, 212 + 340 + 80 + 4, 100 + 168, 0), 0) << "the second year left alone";
         EXPECT_GT(Differing(chosen, started, 512, 400, 40), 0) << "the game in place of the lobby";
 
         // The game runs the chosen campaign scenario, on the nation chosen.
@@ -91,6 +87,8 @@ TEST(CampaignLobbyScriptTest, ACampaignsFirstYearIsLoadedAndItsNationStarted) {
         EXPECT_EQ(world.simulation.localSlot, nation);
         EXPECT_TRUE(Shown("GAM_ROOT"));
     }
+    for (CampaignEntry& entry : world.interfaceTables.campaigns)
+        for (StrRef& text : entry.texts) StrFree(text);
     Application& app = TheApplication();
     app.quitPending = false;
     app.quitRequested = false;
