@@ -2211,6 +2211,8 @@ def write_scenarios():
     campaign), and the tutorials' world."""
     write_scenario("SCENARIO/VESKAR/%s.Scenario" % SCENARIO, SCENARIO)
     write_scenario("CAMPAIGN/%s.Scenario" % SCENARIO, SCENARIO)
+    for name in CAMPAIGN_SCENARIOS:
+        write_scenario("CAMPAIGN/%s.Scenario" % name, name)
     write_scenario("SCENARIO/VESKAR/%s.Scenario" % TUTORIAL_WORLD, TUTORIAL_WORLD)
     write_image_map_scenario()
 
@@ -2239,6 +2241,9 @@ def write_scenario(path, name, map_name=MAP_NAME):
         if map_name != MAP_NAME:
             f.comment("This copy plays on MAPS\\%s.MAPX: the same hexes, the ground drawn from imagery."
                       % map_name)
+        if name in CAMPAIGN_SCENARIOS:
+            f.comment("This copy is the campaign scenario %s: the demo scenario under the campaign's name."
+                      % name)
     start = TUTORIAL_START if tutorial else START
     f.blank()
     f.key("playsetfile:", "DEFAULT")
@@ -3428,11 +3433,16 @@ def write_hotkeys():
 # The campaign list (CAMPLIST): record k names the region a campaign is played as and up to fifteen
 # texts of its chapters; the campaign lobby shows the region's flag, and the chapters of the chosen
 # campaign. Records 1..15; the lobby leaves out a record whose region is not in the world.
+# Word j of a campaign is the scenario (of the campaign folder) of its start-year choice j; an empty
+# word is a year the campaign has no scenario for. The second campaign begins at its third year.
 CAMPAIGNS = [
-    (1, 101, ["Law before the river", "The harvest dispute", "The northern border", "The Reach assembly"]),
-    (2, 102, ["Iron keeps the hearth", "The mines of Harl", "The spring ride"]),
-    (3, 103, ["The southern shore", "Ossery harbour", "Trade winds", "The Wend accord", "The last session"]),
+    (1, 101, ["HALVERN", "TIRMOSS", "ORDAVIK"]),
+    (2, 102, ["", "", "VESKAR"]),
 ]
+# The campaign folder's scenarios: those of the campaign list and of the lobby's built-in campaign
+# table ("VESKAR", and the first, second and third campaign scenarios). Each plays the demo map
+# with the demo data set, as the tutorials' world does.
+CAMPAIGN_SCENARIOS = ["VESKAR", "HALVERN", "TIRMOSS", "ORDAVIK"]
 
 
 def write_campaigns():

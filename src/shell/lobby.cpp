@@ -147,6 +147,9 @@ const char* PlayerSlot::GetDisplayName() const {
 void AssignSlotToRegion(std::uint32_t playerSlot, std::uint32_t regionSlot) {
     World& world = TheWorld();
     if (regionSlot == 0 || playerSlot >= std::uint32_t(kPlayerSlots)) return;
+    // A client's binding comes from the host's slot table; changed here it would disagree with it.
+    const NetStage& stage = TheNetStage();
+    if (IsNetworkGame() && !stage.isHost) return;
     Region* target = world.RegionAtSlot(int(regionSlot));
     if (!target) return;
     const std::uint8_t previous = world.playerSlots[playerSlot].regionSlot;

@@ -49,7 +49,8 @@ private:
 
 // Binds player slot `playerSlot` (0..31) to region slot `regionSlot`: the region the player held
 // before and a human who held the target region are freed first. Nothing for a slot without a
-// region. The session sends the new slot table.
+// region, and nothing on a client of a network game (the host's slot table binds its players).
+// The session sends the new slot table.
 void AssignSlotToRegion(std::uint32_t playerSlot, std::uint32_t regionSlot);
 
 // 1 when the game may start: a scenario is loaded and, in the hosting lobby (game mode 3), every

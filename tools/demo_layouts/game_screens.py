@@ -22,6 +22,8 @@ ACTIONS = {
     "department": (0x67B, 92), "sub_tab": (0x67C, 92), "map_menu_entry": (0x624, 92),
     "quit_popup": (0x78F, 92), "chat_popup": (0x79E, 92),
     "area_or_theatre": (0x87D, 92), "campaign_year": (0xA3B, 92),
+    # The campaign lobby: entered from the scenario lobby, a campaign of the campaign list chosen
+    "campaign_lobby": (0x898, 0), "campaign_choice": (0xA3A, 0),
     # Options and settings (issue 92)
     "settings": (0x45B, 92), "grid": (0x48D, 92), "line_of_sight": (0x492, 92), "supply": (0x497, 92),
     "range_circles": (0x488, 92), "frame_rate": (0x48C, 92), "volume": (0x4B1, 92), "news_level": (0x4E5, 92),
@@ -872,6 +874,16 @@ def add_game_screens(m, layouts, hotkey_lines):
     years = k.group("YEARBOX", (340, 166, 580, 188), "campaign_year", ["First year", "Second", "Third"], first=1)
     let_clicks_through(years)
     lob_cam[2]["children"].append(years)
+    # The campaign list's first two records; the choice is kept in context slot 50, and sets the
+    # year box to the campaign's first year with a scenario.
+    campaigns = k.group("CAMPBOX", (340, 80, 580, 98), "campaign_choice", ["First campaign", "Second"], first=1)
+    campaigns["xc"] = (0, 0, 0, 50)
+    let_clicks_through(campaigns)
+    lob_cam[2]["children"].append(campaigns)
+    # The scenario lobby's way to the campaigns (lobby mode 1).
+    lob_scn = next(entry for entry in layouts["LOB_SCN"] if entry[0] == "LOB_SCN")
+    lob_scn[2]["children"].append(k.button("LOB_SCNCAMP", (470, 80, 580, 98), "Campaigns", "campaign_lobby", udef=1,
+                                           tip="The campaigns and their start years."))
 
     added = [department_panel(k, number, title, short, tabs) for number, (title, short, tabs) in enumerate(DEPARTMENTS)]
     for pages in (land_pages(k), production_pages(k), research_pages(k), treasury_pages(k), state_pages(k),

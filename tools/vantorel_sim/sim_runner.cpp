@@ -666,6 +666,8 @@ LaunchOutcome LaunchChosenGame(const fs::path& cacheFolder, const std::function<
     ScopedLaunchServices useServices(services);
     PrepareLaunch();
     if (!choose(outcome)) return outcome;
+    // The lobby mode the choice was made in names the scenario's folder (the campaigns' own).
+    const std::uint32_t lobbyMode = TheInterface().gameMode;
     const std::string scenario = TheWorld().lobbySettings.scenarioName;
     // The region the lobby chose: the launch after a prepared game's build plays it too.
     const std::int32_t chosenSlot = TheWorld().simulation.localSlot;
@@ -679,6 +681,7 @@ LaunchOutcome LaunchChosenGame(const fs::path& cacheFolder, const std::function<
         outcome.trace.push_back("load scenario " + scenario);
         // A game from a prepared game just built is the game from one found.
         PrepareLaunch();
+        TheInterface().gameMode = lobbyMode;
         TheWorld().simulation.localSlot = chosenSlot;
         LaunchGame(nullptr);
         if (const char* missing = LastLaunchReport().missing) return outcome.Fail(std::string("has ") + missing);
@@ -701,7 +704,9 @@ LaunchOutcome LaunchScenario(const std::string& scenario, std::uint32_t seed, co
 }
 
 LaunchOutcome LaunchLobbyChoice(const fs::path& cacheFolder) {
-    return LaunchChosenGame(cacheFolder, [](LaunchOutcome& outcome) {
+    const std::uint32_t lobbyMode = TheInterface().gameMode;
+    return LaunchChosenGame(cacheFolder, [lobbyMode](LaunchOutcome& outcome) {
+        TheInterface().gameMode = lobbyMode;
         if (TheWorld().lobbySettings.flags & LobbySettings::hostSettingsFlag) return true;
         outcome.Fail("has no scenario chosen in the lobby");
         return false;

@@ -25,6 +25,9 @@ inline constexpr std::int32_t kLastStartableTutorial = 29;
 // The government types a player may choose in the lobby.
 inline constexpr std::int32_t kFirstGovernmentType = 1;
 inline constexpr std::int32_t kLastGovernmentType = 7;
+// A region slot a player may lead: a human- or computer-led region of slot 1..255
+// (lobby_actions.cpp).
+bool LeadableSlot(std::int32_t slot);
 // The interface sound of a refusal.
 inline constexpr std::int32_t kRefusalSound = 20;
 
@@ -46,6 +49,13 @@ public:
     // folder (LaunchSavedGame).
     virtual void LaunchGame();
     virtual void LaunchSavedGame(const char* name);
+    // LaunchGame with the folder a saved game of the lobby record is read from.
+    virtual void LaunchGameFrom(const char* savedGameFolder);
+    // The network lobby's session calls: hosting (NetStage::Host), joining a host-list entry by
+    // its handle (NetStage::Connect) and the host search (InterfaceState::StartHostSearch).
+    virtual std::int32_t HostNetworkGame();
+    virtual std::int32_t JoinNetworkGame(std::uint32_t hostHandle);
+    virtual std::int32_t StartHostSearch(std::uint32_t mode);
 };
 
 FrontEndActionServices& TheFrontEndActionServices();

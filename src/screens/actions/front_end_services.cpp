@@ -3,6 +3,7 @@
 
 #include "screens/game_files.h"
 #include "screens/game_ui.h"
+#include "screens/interface_state.h"
 #include "shell/game_launch.h"
 #include "sim/transport.h"
 
@@ -22,6 +23,14 @@ void FrontEndActionServices::StopGame() { TheGameUi().StopGame(); }
 void FrontEndActionServices::StartEditorGame() { TheGameUi().StartGame(0, 0); }
 void FrontEndActionServices::LaunchGame() { ::vt::LaunchGame(nullptr); }
 void FrontEndActionServices::LaunchSavedGame(const char* name) { ::vt::LaunchSavedGame(name, nullptr); }
+void FrontEndActionServices::LaunchGameFrom(const char* savedGameFolder) { ::vt::LaunchGame(savedGameFolder); }
+std::int32_t FrontEndActionServices::HostNetworkGame() { return TheNetStage().Host(); }
+std::int32_t FrontEndActionServices::JoinNetworkGame(std::uint32_t hostHandle) {
+    return TheNetStage().Connect(hostHandle);
+}
+std::int32_t FrontEndActionServices::StartHostSearch(std::uint32_t mode) {
+    return TheInterface().StartHostSearch(mode);
+}
 
 FrontEndActionServices& TheFrontEndActionServices() {
     static FrontEndActionServices* game = new FrontEndActionServices;  // outlives every screen

@@ -67,6 +67,15 @@ void RegisterResearchPopupActions(ActionTables& tables);
 // Departments, sub-tabs and the cabinet seats' flags (cabinet_actions.cpp).
 void RegisterCabinetActions(ActionTables& tables);
 
+// The network lobby: host search, hosting, joining, names, slots, chat, readiness and the start
+// (network_lobby_actions.cpp).
+void RegisterNetworkLobbyActions(ActionTables& tables);
+// The setup page's rule switches and values (setup_rule_actions.cpp).
+void RegisterSetupRuleActions(ActionTables& tables);
+// The campaign lobby, campaigns and their start years, scenario rows, the region by id, the
+// tutorial folder's launch and the campaign rules (campaign_actions.cpp).
+void RegisterCampaignActions(ActionTables& tables);
+
 // Saving, loading and leaving a game, and the user's options (saving_actions.cpp).
 void RegisterSavingActions(ActionTables& tables);
 // The quick save: in a network game the save command, so that every machine saves at its minute;

@@ -56,12 +56,6 @@ const char* LoadedScenarioName() { return StrGet(TheWorld().scenarioTexts.name);
 // The chosen row of a list event, or null.
 const HapObject* ChosenRow(const ActionContext& c) { return c.listObject ? c.listObject->selectedRow : nullptr; }
 
-// A slot a player may lead: a human- or computer-led region of slot 1..255.
-bool LeadableSlot(std::int32_t slot) {
-    if (slot < 1 || slot > kLastLeadableSlot) return false;
-    const Region* region = TheWorld().RegionAtSlot(slot);
-    return region && (region->regionType == kRegionHuman || region->regionType == kRegionComputer);
-}
 
 // Starts the tutorial a context value names, when it is one the lobby lists.
 void StartNamedTutorial(std::int32_t slot) {
@@ -197,6 +191,12 @@ void StartTutorialOfObjectSlot(ActionContext& c) {
 }
 
 }  // namespace
+
+bool LeadableSlot(std::int32_t slot) {
+    if (slot < 1 || slot > kLastLeadableSlot) return false;
+    const Region* region = TheWorld().RegionAtSlot(slot);
+    return region && (region->regionType == kRegionHuman || region->regionType == kRegionComputer);
+}
 
 void RegisterLobbyActions(ActionTables& tables) {
     tables.change.Register(0x5B5, ChooseLeaning);

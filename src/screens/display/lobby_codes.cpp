@@ -7,6 +7,7 @@
 // pages from layout values: every one of them that indexes a word list or a table is read through
 // the checked lookups, so a value outside shows nothing.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "gui/bitmap.h"
@@ -434,6 +435,14 @@ constexpr const char* kScenarioFolders[] = {"SCENARIO\\VESKAR\\", "SCENARIO\\ZEL
                                             "SCENARIO\\YORB\\", "SCENARIO\\CUSTOM\\"};
 constexpr std::uint8_t kSortDescending = 0x1;  // sortFlags: the sort column's direction bit
 
+// The row of a file list whose file is `name`; null for none or an empty name.
+HapObject* RowOfFile(const OBLISTBOX& list, const char* name) {
+    if (!name || !*name) return nullptr;
+    for (HapObject* row = list.FirstRow(); row; row = row->next)
+        if (std::strcmp(StrGet(row->obUdefxp), name) == 0) return row;
+    return nullptr;
+}
+
 // The scenario lobby lists five folder rows, the open one followed by its scenario files; the
 // other lobbies list the files of their own folder.
 void ShowScenarios(RefreshContext& c) {
@@ -448,6 +457,13 @@ void ShowScenarios(RefreshContext& c) {
         constexpr const char* kModeFolders[] = {"", "CAMPAIGN\\", "SANDBOX\\", "MULTIPLAYER\\", "MULTIPLAYER\\"};
         if (const char* const* folder = CheckedEntry(kModeFolders, mode))
             FillFileList(&list, *folder, "", ".SCENARIO", 0, client, 0);
+        // The list follows the scenario the lobby loaded, also one chosen by other buttons (a
+        // campaign's start year): restoring the old row would load that one again.
+        if (HapObject* loaded = RowOfFile(list, StrGet(TheWorld().scenarioTexts.name))) {
+            list.RestoreSelection(true);
+            if (list.selectedRow != loaded) list.SelectRow(loaded, false, true);
+            return;
+        }
         list.RestoreSelection(false);
         if (!list.selectedRow) list.SelectFirstRow();
         return;

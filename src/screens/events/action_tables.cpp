@@ -66,6 +66,9 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterQuitActions(tables);
     RegisterMenuActions(tables);
     RegisterLobbyActions(tables);
+    RegisterNetworkLobbyActions(tables);
+    RegisterSetupRuleActions(tables);
+    RegisterCampaignActions(tables);
     RegisterNewsItemActions(tables);
     RegisterRegionPolicyActions(tables);
     RegisterWarTerritoryActions(tables);

@@ -176,6 +176,9 @@ protected:
         Touch(root_ / "SCENARIO" / "ZELQ" / "Solvane.SCENARIO");
         Touch(root_ / "SCENARIO" / "ZELQ" / "Arden.SCENARIO");
         Touch(root_ / "SCENARIO" / "VESKAR" / "Other.SCENARIO");
+        std::filesystem::create_directories(root_ / "CAMPAIGN");
+        Touch(root_ / "CAMPAIGN" / "Alpha.SCENARIO");
+        Touch(root_ / "CAMPAIGN" / "Beta.SCENARIO");
         std::filesystem::create_directories(root_ / "saves" / "Multiplayer");
         Touch(root_ / "saves" / "Alone.SAV");
         Touch(root_ / "saves" / "Multiplayer" / "Together.SAV");
@@ -216,6 +219,23 @@ TEST_F(LobbyListsTest, TheScenarioLobbyShowsFiveFoldersWithTheOpenOnesFiles) {
     EXPECT_EQ(Rows(list),
               (std::vector<std::string>{"folder 0", "folder 1", "Arden", "Solvane", "folder 2", "folder 3", "folder 4"}));
     EXPECT_EQ(TheInterface().scenarioFamily, 1u);
+}
+
+TEST_F(LobbyListsTest, TheCampaignListFollowsTheScenarioTheLobbyLoaded) {
+    auto* list = static_cast<OBLISTBOX*>(Add({.type = kHapTypeListBox, .data = 1534}));
+    TheInterface().gameMode = 1;
+    auto chosenFile = [&] { return list->selectedRow ? std::string(StrGet(list->selectedRow->obUdefxp)) : ""; };
+    Refresh(list);
+    EXPECT_EQ(chosenFile(), "Alpha") << "nothing loaded: the first row";
+    // Another button loaded the second: the refresh chooses its row, not the old one again.
+    StrSet(world().scenarioTexts.name, "Beta");
+    Refresh(list);
+    EXPECT_EQ(chosenFile(), "Beta");
+    StrSet(world().scenarioTexts.name, "Gamma");
+    Refresh(list);
+    EXPECT_EQ(chosenFile(), "Beta") << "a scenario the list lacks keeps the row";
+    world().scenarioTexts.Clear();
+    TheInterface().gameMode = 0;
 }
 
 TEST_F(LobbyListsTest, TheSavedGameListReadsMultiplayerInANetworkGame) {
