@@ -80,6 +80,9 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterUnitPopupActions(tables);
     RegisterUnitOrderActions(tables);
     RegisterUnitTransportActions(tables);
+    RegisterWindowActions(tables);
+    RegisterMapMenuActions(tables);
+    RegisterTheatrePlanActions(tables);
 }
 
 ActionTables& TheActionTables() {
