@@ -73,14 +73,16 @@ void SetTheatrePlan(ActionContext& c) {
     SetSlotStateField(theatre.slotStates[c.region->Slot()], kField, FieldValue(c));
 }
 
-// 0xA5C: theatre `value` chosen, its position selected and centred on.
+// 0xA5C: theatre `value`'s position selected and centred on, and the theatre chosen. The choice is
+// made last: selecting a hex chooses the hex's theatre, and a theatre's position may lie outside it.
 void ShowTheatre(ActionContext& c) {
     if (c.value < 0 || c.value >= kTheatreCount) return;
-    TheInterface().selectedTheatre = c.value;
     const TheatreRefHex at = TheWorld().theatres[c.value].refHex;
     const std::uint32_t packed = std::uint32_t(std::uint16_t(at.x)) | std::uint32_t(std::uint16_t(at.y)) << 16;
-    TheInterface().SelectHexPacked(packed);
+    InterfaceState& ui = TheInterface();
+    ui.SelectHexPacked(packed);
     MapView::CenterOnHex(packed);
+    ui.selectedTheatre = c.value;
 }
 
 // ---- Markers ----

@@ -2,6 +2,7 @@
 // game, the alert window beside its button or in the game screen's alert box, the area and
 // theatre plans, the e-mail tool-tip's delete, the panel's pin and the tutorial's steps. Nothing
 // is posted: these change only the interface.
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 
@@ -54,11 +55,13 @@ void OpenChatLine(ActionContext& c) {
 
 // Where the alert window stands beside the object: right of it, or left of it (its right edge on
 // the object's left edge) for an object whose right edge lies in the right half of the screen;
-// centred on the object's height.
-void PlaceBeside(const Rect& object, const Rect& window, std::int32_t screenWidth, std::int32_t& x, std::int32_t& y) {
+// centred on the object's height; kept inside the screen.
+void PlaceBeside(const Rect& object, const Rect& window, const Rect& screen, std::int32_t& x, std::int32_t& y) {
     x = object.x1;
-    if (x > screenWidth / 2) x = object.x0 - window.Width();
+    if (x > screen.Width() / 2) x = object.x0 - window.Width();
     y = object.y0 + (object.Height() / 2 - window.Height() / 2);
+    x = std::clamp(x, 0, std::max(0, screen.Width() - window.Width()));
+    y = std::clamp(y, 0, std::max(0, screen.Height() - window.Height()));
 }
 
 // 0x83A: the alert of the value operand opened beside the clicked object, the side panels
@@ -76,7 +79,7 @@ void OpenAlertBeside(ActionContext& c) {
     Rect object{};
     c.object->GetScreenRect(object);
     std::int32_t x = 0, y = 0;
-    PlaceBeside(object, window.obRect, TheGuiServices().ScreenRect().Width(), x, y);
+    PlaceBeside(object, window.obRect, TheGuiServices().ScreenRect(), x, y);
     if (services.OpenWindow(&window, kAlertWindowKind, x, y) < 0) return;
     if (!isNew) return;
     services.PlayUiSound(kAlertSound);

@@ -231,8 +231,10 @@ TEST_F(MapMenuActionsTest, PlanFieldsTakeTwoBitsAndKeepTheRest) {
     EXPECT_EQ(theatre, 0);
 }
 
+// The theatre chosen stays chosen also when its position lies in another theatre.
 TEST_F(MapMenuActionsTest, TheatreIsChosenAndSelectedOnTheMap) {
     world().theatres[7].refHex = TheatreRefHex{4, 9};
+    HexAtXY(4, 9).theatreByte = 2;
     Click(Button(0xA5C, 7));
     EXPECT_EQ(TheInterface().selectedTheatre, 7);
     EXPECT_EQ(world().simulation.selectedHex.Packed(), 4u | 9u << 16);

@@ -90,6 +90,11 @@ TEST_F(WindowActionsTest, AlertOpensBesideItsButtonAndQuietlyWhenOpenedAgain) {
     EXPECT_EQ(Click(left).sounds, std::vector<std::int32_t>{23});
     Services().openWindowScreen = nullptr;  // closed meanwhile: the same alert is new again
     EXPECT_EQ(Click(left).sounds, std::vector<std::int32_t>{23});
+
+    HapObject* bottom = Button(0x83A, 8);  // at the screen's foot: the window stays on the screen
+    bottom->obRect = Rect{900, 740, 1000, 768};
+    Click(bottom);
+    EXPECT_EQ(Services().windowsOpened, std::vector<std::string>{"ALERT 600 720 192"});
 }
 
 TEST_F(WindowActionsTest, PlansCloseThePopupMenusFirstAndKnowOnlyTwoLayouts) {
