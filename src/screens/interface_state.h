@@ -294,6 +294,9 @@ struct InterfaceState {
     std::int32_t contextId = 0;
     std::int32_t contextMode = 0;
     // ANCHOR(record): the other fields of the interface record go here.
+    // The value operand of the alert window opened last beside its button (0x83A): opened again
+    // while it is open, the same alert plays no sound.
+    std::uint32_t lastAlertValue = 0;
     // The product 0..10 a facility class being placed makes by default (StartPlacement).
     std::int32_t placementProduct = 0;
     // Per panel index: a second value the click handler keeps with panelSelection, and an on/off

@@ -56,6 +56,11 @@ static_assert(offsetof(MenuMapEntry, lastByte) == 24);
 struct TipOfDayEntry {
     std::int32_t columns[7];  // pictures and the department the tip points at
     StrRef texts[2];
+
+    // The columns: the pictures (style, frame, second style), whether the tip points at a
+    // department, and that department and its sub-tab.
+    static constexpr int kPictureColumn = 0, kPictureFrameColumn = 1, kSecondPictureColumn = 2,
+                         kHasDepartmentColumn = 3, kDepartmentColumn = 4, kSubTabColumn = 5;
 };
 static_assert(sizeof(TipOfDayEntry) == 36);
 

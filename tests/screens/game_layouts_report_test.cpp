@@ -48,8 +48,7 @@ constexpr PendingCode kPendingActionCodes[] = {
     {0x9F7, 91}, {0xA3D, 91},
     // Lobbies, settings, pop-ups, windows and the map's menus.
     {0x488, 92}, {0x48C, 92}, {0x4B1, 92}, {0x4E5, 92}, {0x45B, 92}, {0x48D, 92}, {0x492, 92}, {0x497, 92}, {0x49A, 92}, {0x49B, 92}, {0x49C, 92}, {0x49D, 92},
-    {0x56E, 92}, {0x624, 92}, {0x671, 92}, {0x67B, 92}, {0x67C, 92}, {0x693, 92}, {0x78F, 92},
-    {0x79E, 92}, {0x87D, 92}, {0xA3B, 92},
+    {0xA3B, 92},
 };
 
 // The layouts the screen actions open or show by name: each must load from the demo data.

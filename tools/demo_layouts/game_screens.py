@@ -17,11 +17,11 @@ ACTIONS = {
     "open_centred": (0x00C, 0), "open_beside": (0x037, 0), "drop_down": (0x010, 0),
     # Landed: the unit's name and the group's name typed in their rename pop-ups.
     "unit_name": (0x0AA, 0), "unit_generated_name": (0x0BC, 0), "group_name_text": (0x76A, 0),
-    # Pop-ups, windows, menus and departments (issue 92)
-    "close": (0x693, 92), "score": (0x56E, 92), "hotkeys": (0x671, 92),
-    "department": (0x67B, 92), "sub_tab": (0x67C, 92), "map_menu_entry": (0x624, 92),
-    "quit_popup": (0x78F, 92), "chat_popup": (0x79E, 92),
-    "area_or_theatre": (0x87D, 92), "campaign_year": (0xA3B, 92),
+    # Pop-ups, windows, menus and departments (built with issue 92)
+    "close": (0x693, 0), "score": (0x56E, 0), "hotkeys": (0x671, 0),
+    "department": (0x67B, 0), "sub_tab": (0x67C, 0), "map_menu_entry": (0x624, 0),
+    "quit_popup": (0x78F, 0), "chat_popup": (0x79E, 0),
+    "area_or_theatre": (0x87D, 0), "campaign_year": (0xA3B, 0),
     # The campaign lobby: entered from the scenario lobby, a campaign of the campaign list chosen
     "campaign_lobby": (0x898, 0), "campaign_choice": (0xA3A, 0),
     # Options and settings (issue 92)

@@ -75,6 +75,17 @@ void RegisterSetupRuleActions(ActionTables& tables);
 // The campaign lobby, campaigns and their start years, scenario rows, the region by id, the
 // tutorial folder's launch and the campaign rules (campaign_actions.cpp).
 void RegisterCampaignActions(ActionTables& tables);
+// The small windows and pop-ups: leaving, the chat line, the alert beside its button or in its
+// box, the area and theatre plans, the e-mail tool-tip's delete, the panel's pin and the tutorial's
+// steps (window_actions.cpp).
+void RegisterWindowActions(ActionTables& tables);
+// The map marker's settings, the map menu's entries, departments and sub-tabs, the tip's subject,
+// the score, hot-key and technology pop-ups, a player's capital, pinning and closing a screen
+// (map_menu_actions.cpp).
+void RegisterMapMenuActions(ActionTables& tables);
+// The theatre and area plans of a region, a theatre on the map, a marker's settings taken into the
+// marker panel and a resource field cleared on the whole map (theatre_plan_actions.cpp).
+void RegisterTheatrePlanActions(ActionTables& tables);
 
 // Saving, loading and leaving a game, and the user's options (saving_actions.cpp).
 void RegisterSavingActions(ActionTables& tables);

@@ -233,8 +233,10 @@ void ShowSpeedName(RefreshContext& c) { c.ShowText(LocalizedText("gamespeed", c.
 const TipOfDayEntry* CurrentTip() { return CheckedEntry(TheWorld().interfaceTables.tipsOfDay, Opts().nexttipofday); }
 
 // The columns of a tip entry.
-constexpr int kTipPicture = 0, kTipPictureFrame = 1, kTipSecondPicture = 2, kTipHasDepartment = 3,
-              kTipDepartment = 4, kTipSubDepartment = 5;
+constexpr int kTipPicture = TipOfDayEntry::kPictureColumn, kTipPictureFrame = TipOfDayEntry::kPictureFrameColumn,
+              kTipSecondPicture = TipOfDayEntry::kSecondPictureColumn,
+              kTipHasDepartment = TipOfDayEntry::kHasDepartmentColumn, kTipDepartment = TipOfDayEntry::kDepartmentColumn,
+              kTipSubDepartment = TipOfDayEntry::kSubTabColumn;
 constexpr int kTipTitle = 0, kTipBody = 1;
 
 void ShowTipStep(RefreshContext& c) {

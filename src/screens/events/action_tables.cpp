@@ -89,6 +89,9 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterFacilityComplexActions(tables);
     RegisterPlacementActions(tables);
     RegisterMapActionModeActions(tables);
+    RegisterWindowActions(tables);
+    RegisterMapMenuActions(tables);
+    RegisterTheatrePlanActions(tables);
 }
 
 ActionTables& TheActionTables() {

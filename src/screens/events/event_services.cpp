@@ -1,8 +1,11 @@
 // The game's own event services and the scoped replacement tests use.
 #include "screens/events/event_services.h"
 
+#include "gui/gui_services.h"
+#include "gui/hap_object.h"
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
+#include "platform/result_codes.h"
 #include "regions/region.h"
 #include "screens/game_ui.h"
 #include "screens/unit_actions.h"
@@ -56,6 +59,19 @@ void EventServices::ManageFacilities(std::int32_t regionSlot, std::uint32_t pack
 std::int32_t EventServices::PredictOfferReply(DiplomacyOffer& offer, std::uint8_t partnerSlot) {
     Region* local = TheWorld().localRegion;
     return local ? local->PredictOfferReply(offer, partnerSlot) : 0;
+}
+
+HapScreen* EventServices::ClosePopupMenusTellingFirst(std::int32_t arg) { return TheGameUi().ClosePopupMenus(arg); }
+
+std::int32_t EventServices::OpenWindow(HapObject* root, std::uint32_t kind, std::int32_t x, std::int32_t y) {
+    // A root open as a window stays as it is; one shown inside a container leaves it.
+    if (!root || WindowInFrame(root->parent)) return kResultFail;
+    if (root->parent) root->Unlink();
+    return TheGuiServices().OpenWindow(root, kind, x, y, 0, TheGuiServices().ScreenRect());
+}
+
+void EventServices::CloseWindow(HapObject* root, std::int32_t noReopen) {
+    TheGameUi().CloseWindow(root, noReopen, root ? root->owner : nullptr);
 }
 
 EventServices& TheEventServices() {

@@ -49,6 +49,14 @@ public:
     // Region::PredictOfferReply of the local region: how the region of `partnerSlot` would answer
     // the offer (2 accept, 1 not as it stands, 0 refuse); 0 without a local region.
     virtual std::int32_t PredictOfferReply(DiplomacyOffer& offer, std::uint8_t partnerSlot);
+    // ---- Windows (the alert, the tool-tip window) ----
+    // GameUi::ClosePopupMenus(arg): the screen of the first window closed, or null.
+    virtual HapScreen* ClosePopupMenusTellingFirst(std::int32_t arg);
+    // GameUi::OpenWindow: `root` opened as a window of `kind` at (x, y) inside the screen (a root
+    // still shown in a container leaves it first); 0, or a failure code when refused.
+    virtual std::int32_t OpenWindow(HapObject* root, std::uint32_t kind, std::int32_t x, std::int32_t y);
+    // GameUi::CloseWindow(root, noReopen): with a null root only the focus, hover and text entry go.
+    virtual void CloseWindow(HapObject* root, std::int32_t noReopen);
 };
 
 EventServices& TheEventServices();

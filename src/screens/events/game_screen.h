@@ -32,6 +32,10 @@ public:
     void OnTextEntryEnd(HapObject* object) override;
     // Notices 1 (CTRL released), 3 (closed) and 4 (a list's sort header clicked).
     void OnNotify(std::int32_t code, std::int32_t arg) override;
+
+    // ---- The auto-hide panel (screens/events/auto_hide.cpp) ----
+    // Task kAutoHideTask: one poll of the panel; done once it hid. Other codes are never done.
+    std::int32_t OnDeferredTask(std::int32_t code) override;
 };
 
 // Makes the toolkit's screen factory (SetHapScreenFactory) give GameScreens: every layout read

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screens/display/display_harness.h"
@@ -67,7 +68,10 @@ public:
         showContainers.clear();
         opened.clear();
         closed.clear();
+        closeArgs.clear();
         popupMenusClosed.clear();
+        windowsOpened.clear();
+        windowsClosed.clear();
         posted.clear();
         sounds.clear();
         speeds.clear();
@@ -91,8 +95,29 @@ public:
         opened.push_back({name ? name : "", mode, udef, x, y, anchorBottom});
         return FindLayout(name);
     }
-    void CloseScreen(HapScreen& screen, std::int32_t) override { closed.push_back(&screen); }
+    std::vector<std::int32_t> closeArgs;  // CloseScreen's argument of each closed
+    void CloseScreen(HapScreen& screen, std::int32_t arg) override {
+        closed.push_back(&screen);
+        closeArgs.push_back(arg);
+    }
     void ClosePopupMenus(std::int32_t arg) override { popupMenusClosed.push_back(arg); }
+    // Windows: the one the double holds open (OpenWindow opens it, a closing of the pop-up menus
+    // closes it and names its screen), what was opened ("root's screen name x y kind") and closed.
+    HapScreen* openWindowScreen = nullptr;
+    std::vector<std::string> windowsOpened;
+    std::vector<HapObject*> windowsClosed;
+    HapScreen* ClosePopupMenusTellingFirst(std::int32_t arg) override {
+        popupMenusClosed.push_back(arg);
+        return std::exchange(openWindowScreen, nullptr);
+    }
+    std::int32_t OpenWindow(HapObject* root, std::uint32_t kind, std::int32_t x, std::int32_t y) override {
+        HapScreen* owner = root ? root->owner : nullptr;
+        windowsOpened.push_back(std::string(owner && !StrEmpty(owner->hapname) ? StrGet(owner->hapname) : "") + " " +
+                                std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(kind));
+        openWindowScreen = owner;
+        return 0;
+    }
+    void CloseWindow(HapObject* root, std::int32_t) override { windowsClosed.push_back(root); }
     void PostCommand(GameCommand* command) override {
         posted.push_back(*command);
         if (forwardPosts) GameCommand::Post(command);
