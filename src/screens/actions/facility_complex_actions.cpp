@@ -7,13 +7,13 @@
 // Every change to a game is a command of the local region; the executor decides what the hex and
 // the slot allow. Survey picks are unit words resolved at the click: a pick gone since the survey
 // only refreshes. The link join is a direct edit of the hex (a map editor tool) and follows the
-// screens' hex-edit rule (RunHexEditWrite).
+// screens' hex-edit rule (RunMapEdit).
 #include <algorithm>
 #include <cstdint>
 
 #include "gui/hap_object.h"
 #include "mapview/map_view.h"
-#include "screens/actions/hex_edit_write.h"
+#include "screens/actions/map_edit_write.h"
 #include "screens/actions/interface_actions.h"
 #include "screens/display/shared_read.h"
 #include "screens/events/action_context.h"
@@ -179,7 +179,7 @@ void ConnectLinkAtBrush(ActionContext&) {
     const std::int32_t index = world.simulation.cursorHex;
     MapEditorBrush& brush = TheMapEditorBrush();
     if (index <= 0 || index >= world.HexCount() || !(brush.flags & kBrushActive)) return;
-    if (!RunHexEditWrite([index] {
+    if (!RunMapEdit([index] {
             World& now = TheWorld();  // a queued write runs on a later frame
             if (index >= now.HexCount()) return;
             Hex& hex = now.hexes[index];

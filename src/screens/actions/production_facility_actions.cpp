@@ -5,7 +5,7 @@
 //
 // Orders are game commands of the local region; the picks, the placement and the camera are the
 // interface's own. The link-slot byte is a direct edit of the selected hex (a map editor tool), so
-// it follows the screens' hex-edit rule (RunHexEditWrite).
+// it follows the screens' hex-edit rule (RunMapEdit).
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
@@ -16,7 +16,7 @@
 #include "mapview/map_view.h"
 #include "regions/offer_texts.h"
 #include "regions/region.h"
-#include "screens/actions/hex_edit_write.h"
+#include "screens/actions/map_edit_write.h"
 #include "screens/actions/interface_actions.h"
 #include "screens/actions/region_commands.h"
 #include "screens/events/action_context.h"
@@ -179,7 +179,7 @@ void StepLinkSlotByte(ActionContext& c) {
     const std::uint32_t at = SelectedHexPacked();
     if (at == 0 || !HexAtPacked(TheWorld(), at)) return;
     const bool up = c.value != 0;
-    RunHexEditWrite([at, up] {
+    RunMapEdit([at, up] {
         Hex* hex = HexAtPacked(TheWorld(), at);
         if (!hex || (hex->linkStateConfirmed & kLinkEndsPresent)) return;
         const std::uint8_t b = hex->linkSlots[0];

@@ -15,6 +15,7 @@
 #include "regions/region.h"
 #include "screens/actions/front_end_actions.h"
 #include "screens/actions/interface_actions.h"
+#include "screens/actions/map_edit_write.h"
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
 #include "screens/interface_state.h"
@@ -30,27 +31,6 @@ namespace {
 
 constexpr int kResourceFields = 8;
 constexpr std::uint16_t kFieldMask = 3;
-
-// A change of the World's rules from the screens: refused with the refusal sound in a running
-// network game (it would change this machine's World only); in a running single-player game made
-// under the simulation-step lock, so that no simulated minute sees it half done; in the map editor
-// through the editor's writes; in the menus at once. False when refused.
-bool ChangeWorldRule(const std::function<void()>& change) {
-    const std::uint32_t mode = GameUiMode();
-    if (mode == kGameUiRunning && IsNetworkGame()) {
-        TheEventServices().PlayUiSound(kRefusalSound);
-        return false;
-    }
-    if (mode == kGameUiRunning) {
-        std::lock_guard<std::recursive_mutex> step(TheWorld().Lock(WorldLock::SimulationStep));
-        change();
-    } else if (mode == kGameUiMapEditor) {
-        RunEditorWrite(change);
-    } else {
-        change();
-    }
-    return true;
-}
 
 // ---- Plans ----
 
@@ -109,7 +89,7 @@ void TakeMarkerSettings(ActionContext& c) {
 void ClearResourceField(ActionContext& c) {
     if (c.value < 0 || c.value >= kResourceFields) return;
     const auto keep = std::uint16_t(~(kFieldMask << (2 * c.value)));
-    ChangeWorldRule([keep] {
+    RunMapEdit([keep] {
         World& world = TheWorld();
         if (!world.hexPopulation) return;
         const std::int32_t count = world.HexCount();
