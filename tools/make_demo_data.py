@@ -4364,8 +4364,11 @@ def escape_menu():
 # there is more than one (code 2551). OBJPANEL lists the objectives (code 2552): the current
 # briefing in a row of OBJ_R, every other item in a row of OBJ_H, each with the state of its
 # scenario event (code 2550).
+# A click on a row selects its item (action 0x9F8) and the dismiss button (action 0xA55, the
+# selected item: value selector 22) takes it out of the player's view.
 NEWS_LIST_CODE, OBJECTIVE_LIST_CODE, ITEM_SHORT_TEXT, OBJECTIVE_STATUS_TEXT = 159, 2552, 2584, 2550
 MAIL_STEP_ACTION, MAIL_STEP_SHOWN = 0x9F7, 2551
+MAIL_SELECT_ACTION, MAIL_DISMISS_ACTION, SELECTED_ITEM = 0x9F8, 0xA55, 22
 
 
 def mail_step_button(name, x, label, udef):
@@ -4384,8 +4387,10 @@ def item_row(name, style_index, status=False):
 
 def news_panel():
     return ob(OBBOX, "NEWSPANEL", 1, (0, 0, 380, 284),
-              text("NEWSTITLE", 3, (8, 4, 372, 24), "News and e-mail", 32),
-              ob(OBLISTBOX_TYPE, "NEWSLIST", 19, (8, 28, 372, 244), data=NEWS_LIST_CODE,
+              text("NEWSTITLE", 3, (8, 4, 276, 24), "News and e-mail", 32),
+              dict(labelled_button("NEWSDISMISS", (280, 2, 372, 26), "Dismiss", "Take the chosen item out of view."),
+                   action=MAIL_DISMISS_ACTION, xc=(0, SELECTED_ITEM, 0, 0)),
+              ob(OBLISTBOX_TYPE, "NEWSLIST", 19, (8, 28, 372, 244), data=NEWS_LIST_CODE, action=MAIL_SELECT_ACTION,
                  flags=LIST_RADIO | LIST_ARROWS, keys={"defaultstyle": 24, "obUdefxp": "NEWS_R"}),
               mail_step_button("NEWSOBJPREV", 8, "< Objective", 0),
               mail_step_button("NEWSOBJNEXT", 100, "Objective >", 1),

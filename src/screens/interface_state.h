@@ -555,6 +555,9 @@ struct InterfaceState {
     // A reply to `answered` (mode 0 its sender, 1 its sender and every recipient, never the
     // player) becomes `composedMailItem`, the answered item `replyItem`.
     void ComposeMailItem(NewsItem* answered, std::int32_t mode);
+    // A new e-mail of the local region becomes `composedMailItem` (one left unsent gives way),
+    // answering nothing; addressed to region slot `recipientSlot` (1..255), or to nobody yet (0).
+    void ComposeNewMail(std::int32_t recipientSlot);
     // Delivers the reply, destroys it, deletes the item it answered and closes the pop-up menus.
     void SendComposedMail(NewsItem* reply);
     // Arms the placement of unit class `classId` on the map (0 forgets the remembered class).

@@ -217,6 +217,17 @@ void InterfaceState::ComposeMailItem(NewsItem* answered, std::int32_t mode) {
     RefreshOpenScreenWhole();
 }
 
+void InterfaceState::ComposeNewMail(std::int32_t recipientSlot) {
+    World& world = TheWorld();
+    if (!world.localRegion) return;
+    NewsItem* mail = NewRecord<NewsItem>();
+    mail->InitFromSender(world.localRegion->slotIndex);
+    if (recipientSlot > 0 && recipientSlot < kRegionSlots) AddSlot(mail->recipients, std::uint32_t(recipientSlot));
+    NewsItem::Destroy(composedMailItem);
+    replyItem = nullptr;
+    composedMailItem = mail;
+}
+
 void InterfaceState::SendComposedMail(NewsItem* reply) {
     // Only the reply being written is sent and freed: any other item belongs to an inbox or a
     // queue, and freeing it here would leave its list pointing at freed memory.

@@ -44,8 +44,6 @@ constexpr PendingCode kPendingActionCodes[] = {
     {0x2E0, 90}, {0x88D, 90}, {0xA0F, 90},
     {0x01A, 90}, {0x046, 90}, {0x047, 90}, {0x072, 90}, {0x083, 90}, {0x084, 90}, {0x085, 90}, {0x871, 90},
     {0x872, 90},
-    // Diplomacy, war and mail.
-    {0x9F7, 91}, {0xA3D, 91},
     // Lobbies, settings, pop-ups, windows and the map's menus.
     {0x488, 92}, {0x48C, 92}, {0x4B1, 92}, {0x4E5, 92}, {0x45B, 92}, {0x48D, 92}, {0x492, 92}, {0x497, 92}, {0x49A, 92}, {0x49B, 92}, {0x49C, 92}, {0x49D, 92},
     {0xA3B, 92},

@@ -1,8 +1,9 @@
 // The diplomacy offer editor seen without a display: on the demo game the diplomacy window is
 // opened for a computer region, a treaty is double-clicked into both halves of the offer, a trade
 // line is composed (the trade item chosen, its amount dragged, its payments stepped) and
-// double-clicked into the offered half, and the offer is sent; two days later the offer e-mail is
-// in the recipient's inbox. Shots after each step, checked by sampled pixels.
+// double-clicked into the offered half, and the offer is sent by the window's button; two days
+// later the offer e-mail is in the recipient's inbox and the editor is empty again. Shots after
+// each step, checked by sampled pixels.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -179,13 +180,13 @@ TEST(OfferEditorScriptTest, AnOfferOfATreatyAndATradeLineReachesTheComputerRegio
 
     EXPECT_GT(ChangedInside(half, opened, composed), 4) << "the offered half lists the treaty and the line";
 
-    // ---- Sent (the routine of the window's send button), then two days ----
-    offer.receiverSlot = std::uint8_t(partner);
-    offer.proposerSlot = std::uint8_t(local);
-    offer.Send();
-    ASSERT_TRUE(run.PlayScript(Steps("days 2\nshot offer-sent.png\n"), folder.path(), error)) << error;
+    // ---- Sent by the window's button, then two days ----
+    HapObject* send = window->root->FindByName("DIPSEND", -1);
+    ASSERT_TRUE(send) << "the window has a send button";
+    ASSERT_TRUE(run.PlayScript(Steps(ClickOn(send) + "days 2\nshot offer-sent.png\n"), folder.path(), error)) << error;
     Shot(folder.path() / "offer-sent.png");
     EXPECT_GE(OfferMailsFrom(partner, local), 1) << "the offer e-mail reached the recipient";
+    EXPECT_EQ(offer.offered.treaties[treaty], 0) << "the editor starts afresh";
 
     TheGameUi().ClosePopupMenus(0);
     offer.Clear();

@@ -55,10 +55,10 @@ ACTIONS = {
     "unit_labels": (0x65C, 0), "water": (0x670, 0),
     "end_game": (0x24B, 0), "load_game": (0x24D, 0), "choose_saved_game": (0x2E3, 0),
     # Diplomacy: war footing (issue 91)
-    "mobilise": (0x985, 0), "side_panel": (0xA3D, 91),
+    "mobilise": (0x985, 0), "side_panel": (0xA3D, 0),
     # Diplomacy: the offer editor (issue 91)
     "offer_treaty": (0x445, 0), "offer_trade": (0x447, 0), "trade_amount": (0x46D, 0),
-    "payments_step": (0x469, 0), "offer_validity": (0x4FD, 0),
+    "payments_step": (0x469, 0), "offer_validity": (0x4FD, 0), "offer_send": (0x367, 0),
     # Unit orders, selection and groups (issue 89)
     "select_group": (0x482, 0), "add_group": (0x483, 0), "make_group": (0x484, 0),
     "order_flag_800": (0x41B, 0), "order_flag_4000": (0x41C, 0), "order_option_0": (0x424, 0),
@@ -594,7 +594,9 @@ def popups(k, hotkey_lines):
                 k.button("DIPPAYD", (492, 280, 516, 300), "-", "payments_step"),
                 k.button("DIPPAYU", (520, 280, 544, 300), "+", "payments_step", udef=1),
                 m.text("DIPHALFL", 4, (16, 308, 272, 324), "The offer", 16),
-                k.list_box("DIPHALF", (16, 326, 544, 396), display("offer_half"), row="DIP_R")))
+                k.list_box("DIPHALF", (16, 326, 544, 396), display("offer_half"), row="DIP_R"),
+                # The offer sent to the region as an e-mail; the editor then starts afresh.
+                k.button("DIPSEND", (400, 404, 544, 428), "Send the offer", "offer_send")))
     slot8 = (0, 1, 0, 8)
     add("POP_UNIT", "The unit class pop-up: the class in context slot 8.",
         k.popup("POP_UNIT", (360, 200), "Unit design",

@@ -28,6 +28,12 @@ void RegisterRegionPolicyActions(ActionTables& tables);
 // A news or e-mail item's buttons: answer, send, show on the map, dismiss, keep, hide or pause on
 // its kind, perform its response (news_item_actions.cpp).
 void RegisterNewsItemActions(ActionTables& tables);
+// The offer editor's removals, clearing and sending, a new e-mail, the chat line and its
+// recipients, and the news filters reset (offer_mail_chat_actions.cpp).
+void RegisterOfferMailChatActions(ActionTables& tables);
+// The inbox on the side panels: paging, selecting, dismissing, an item's response, the show
+// thresholds, the hint switches and the mail and hint panels (inbox_panel_actions.cpp).
+void RegisterInboxPanelActions(ActionTables& tables);
 // The trade, production and budget panels' settings and the money figures' period
 // (economy_actions.cpp).
 void RegisterEconomyActions(ActionTables& tables);

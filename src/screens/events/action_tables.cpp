@@ -80,6 +80,8 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterOfferEditingActions(tables);
     RegisterDiplomacyEditorActions(tables);
     RegisterRelationActions(tables);
+    RegisterOfferMailChatActions(tables);
+    RegisterInboxPanelActions(tables);
     RegisterUnitPopupActions(tables);
     RegisterUnitOrderActions(tables);
     RegisterUnitTransportActions(tables);
