@@ -65,6 +65,15 @@ void RegisterCommandActions(ActionTables& tables);
 void RegisterResearchPopupActions(ActionTables& tables);
 // Departments, sub-tabs and the cabinet seats' flags (cabinet_actions.cpp).
 void RegisterCabinetActions(ActionTables& tables);
+// Display settings, the unit scale, the autosave interval, the save location, two game-setup
+// rules and interface words of the settings pop-ups and the lobby (settings_actions.cpp).
+void RegisterSettingsActions(ActionTables& tables);
+// Map overlays, unit symbols, sound, volumes, news levels, operation delays, the options file's
+// name and the settings and player-settings dialogs (options_actions.cpp).
+void RegisterOptionsActions(ActionTables& tables);
+// Display switches, the map's marker layers, the unit scale slider, kept list choices, the web and
+// manual links and the program update (switch_link_actions.cpp).
+void RegisterSwitchLinkActions(ActionTables& tables);
 
 // Saving, loading and leaving a game, and the user's options (saving_actions.cpp).
 void RegisterSavingActions(ActionTables& tables);
