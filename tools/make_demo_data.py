@@ -3184,6 +3184,8 @@ def write_variables():
         # Indexed by the movement filter: 0 for none, k + 1 for movement type k (submarines, 4, show no word).
         ("defdep", ["All forces", "Army", "Air force", "Navy"]),
         ("payfrequency", ["once", "daily", "weekly", "monthly", "yearly"]),
+        # The operation-delay choices of the options page, in seconds (read as numbers).
+        ("lobopt1206", ["0", "0.5", "1", "2"]),
         ("weaptype", ["ballistic missiles", "rockets", "cruise missiles", "guided missiles"]),
         # The defence department's titles by branch (land, air, sea, missiles) and the sort marker's
         # tool-tips of the two panel list rows, by sort column.
