@@ -339,7 +339,6 @@ struct InterfaceState {
     std::uint8_t groupChoiceA = 0;
     std::uint8_t groupChoiceB = 0;
     std::int32_t groupChoiceC = 0;
-    std::uint8_t listChoiceF = 0;               // remembered choice of the list of code 2641
     std::int32_t campListChoice = 0;            // campaign record 0..15
     std::int32_t chatRecipientMode = 0;         // 0..5, read by SendChat
     // (The unit-count, air-support, auto-build, marker-request and initiative choices are the five

@@ -74,6 +74,9 @@ void RegisterOptionsActions(ActionTables& tables);
 // Display switches, the map's marker layers, the unit scale slider, kept list choices, the web and
 // manual links and the program update (switch_link_actions.cpp).
 void RegisterSwitchLinkActions(ActionTables& tables);
+// The remembered choice of the list of code 2641 (OnChange 0xA51 keeps its low byte) that the
+// refresh shows.
+std::uint8_t& ListChoiceF();
 
 // Saving, loading and leaving a game, and the user's options (saving_actions.cpp).
 void RegisterSavingActions(ActionTables& tables);

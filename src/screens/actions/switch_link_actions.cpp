@@ -63,6 +63,7 @@ template <std::uint8_t InterfaceState::*kField>
 void KeepChoiceByte(ActionContext& c) {
     TheInterface().*kField = std::uint8_t(c.object->GetValue());
 }
+void KeepListChoiceF(ActionContext& c) { ListChoiceF() = std::uint8_t(c.object->GetValue()); }
 
 // 0x9BA's value 1..8 as an entry of the link table; none for 0 and any other value.
 bool LinkOfValue(std::int32_t value, AppSettings::LinkEntry& entry) {
@@ -92,6 +93,11 @@ void UpdateAndClose(ActionContext&) {
 
 }  // namespace
 
+std::uint8_t& ListChoiceF() {
+    static std::uint8_t choice = 0;
+    return choice;
+}
+
 void RegisterSwitchLinkActions(ActionTables& tables) {
     tables.click.Register(0x8CF, FlipCheatFlag<CF::listDisplayStyle>);
     tables.click.Register(0x8D0, ShowMapLayer);
@@ -102,7 +108,7 @@ void RegisterSwitchLinkActions(ActionTables& tables) {
     tables.click.Register(0x9D6, FlipCheatFlag<CF::mapColouring8000>);
     tables.change.Register(0x9EB, KeepChoice<&InterfaceState::regionListFilter>);
     tables.click.Register(0xA46, FlipInterfaceBit<kInterfaceSkipEmptyRegions>);
-    tables.change.Register(0xA51, KeepChoiceByte<&InterfaceState::listChoiceF>);
+    tables.change.Register(0xA51, KeepListChoiceF);
     tables.change.Register(0xA52, KeepChoiceByte<&InterfaceState::groupChoiceA>);
     tables.change.Register(0xA5A, SetUnitScale);
     tables.change.Register(0xA65, KeepChoice<&InterfaceState::landTab>);

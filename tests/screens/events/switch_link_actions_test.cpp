@@ -131,7 +131,7 @@ TEST_F(SwitchLinkActionsTest, ListChoicesKeepTheValueOrItsLowByte) {
         {0x90F, 0x1FF, [&] { return ui.groupChoiceC; }},
         {0x9EB, 0x1FF, [&] { return ui.regionListFilter; }},
         {0xA65, 0x1FF, [&] { return ui.landTab; }},
-        {0xA51, 0xFF, [&] { return ui.listChoiceF; }},
+        {0xA51, 0xFF, [&] { return ListChoiceF(); }},
         {0xA52, 0xFF, [&] { return ui.groupChoiceA; }},
         {0xA6E, 0xFF, [&] { return ui.groupChoiceB; }},
         {0xA7A, 0xFF, [&] { return ui.chosenIdD; }},
