@@ -104,8 +104,12 @@ protected:
 };
 
 TEST_F(OptionsActionsTest, EveryCodeIsInTheGameTables) {
-    for (std::int32_t code : kOptionsClicks) EXPECT_NE(TheActionTables().click.Find(code), nullptr) << code;
-    for (std::int32_t code : kOptionsChanges) EXPECT_NE(TheActionTables().change.Find(code), nullptr) << code;
+    ActionTables game;
+    RegisterActionFamilies(game);
+    std::string problem;
+    ASSERT_TRUE(ActionTablesAreSound(game, &problem)) << problem;
+    for (std::int32_t code : kOptionsClicks) EXPECT_NE(game.click.Find(code), nullptr) << std::hex << code;
+    for (std::int32_t code : kOptionsChanges) EXPECT_NE(game.change.Find(code), nullptr) << std::hex << code;
 }
 
 TEST_F(OptionsActionsTest, EachToggleFlipsItsOwnBitAndNothingElse) {

@@ -3,6 +3,7 @@
 // the interface words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -69,8 +70,12 @@ protected:
 };
 
 TEST_F(SettingsActionsTest, EveryCodeIsInTheGameTables) {
-    for (std::int32_t code : kSettingsClicks) EXPECT_NE(TheActionTables().click.Find(code), nullptr) << code;
-    for (std::int32_t code : kSettingsChanges) EXPECT_NE(TheActionTables().change.Find(code), nullptr) << code;
+    ActionTables game;
+    RegisterActionFamilies(game);
+    std::string problem;
+    ASSERT_TRUE(ActionTablesAreSound(game, &problem)) << problem;
+    for (std::int32_t code : kSettingsClicks) EXPECT_NE(game.click.Find(code), nullptr) << std::hex << code;
+    for (std::int32_t code : kSettingsChanges) EXPECT_NE(game.change.Find(code), nullptr) << std::hex << code;
 }
 
 TEST_F(SettingsActionsTest, TheSaveLocationSwitchesAndTheSaveFolderFollowsAtOnce) {
@@ -210,9 +215,10 @@ TEST_F(SettingsActionsTest, SetupRulesChangeInTheLobbyAndInASinglePlayerGameButN
 TEST_F(SettingsActionsTest, ClassMarksAreClearedOnlyInARunningGame) {
     NamedClass(1, "Rifles", 1, 0);
     NamedClass(2, "Tanks", 1, 0);
+    world().simulation.unitClassCount = std::max<std::int32_t>(world().simulation.unitClassCount, 3);
     auto mark = [] {
-        SetUnitClassUserMarks(1, UnitClass::kMarkExcluded | UnitClass::kMarkFavourite);
-        SetUnitClassUserMarks(2, UnitClass::kMarkExcluded | UnitClass::kMarkFavourite);
+        ASSERT_TRUE(SetUnitClassUserMarks(1, UnitClass::kMarkExcluded | UnitClass::kMarkFavourite));
+        ASSERT_TRUE(SetUnitClassUserMarks(2, UnitClass::kMarkExcluded | UnitClass::kMarkFavourite));
     };
     auto marks = [] {
         return std::to_string(HasUserMark(1, UnitClass::kMarkExcluded)) + std::to_string(HasUserMark(1, UnitClass::kMarkFavourite)) +

@@ -68,8 +68,12 @@ protected:
 };
 
 TEST_F(SwitchLinkActionsTest, EveryCodeIsInTheGameTables) {
-    for (std::int32_t code : kSwitchLinkClicks) EXPECT_NE(TheActionTables().click.Find(code), nullptr) << code;
-    for (std::int32_t code : kSwitchLinkChanges) EXPECT_NE(TheActionTables().change.Find(code), nullptr) << code;
+    ActionTables game;
+    RegisterActionFamilies(game);
+    std::string problem;
+    ASSERT_TRUE(ActionTablesAreSound(game, &problem)) << problem;
+    for (std::int32_t code : kSwitchLinkClicks) EXPECT_NE(game.click.Find(code), nullptr) << std::hex << code;
+    for (std::int32_t code : kSwitchLinkChanges) EXPECT_NE(game.change.Find(code), nullptr) << std::hex << code;
 }
 
 TEST_F(SwitchLinkActionsTest, DisplaySwitchesFlipTheirBit) {
