@@ -262,7 +262,9 @@ TEST_F(OptionsActionsTest, VolumesAndLevelsComeFromTheirSlideBarsInsideTheirTabl
     Change(Slider(0x4B1, 0.25f, 1));
     EXPECT_FLOAT_EQ(options.opvolume[1], 2.5f);
     EXPECT_EQ(sound_.calls.size(), 2u);
-    Change(Slider(0x4E5, 0.35f, 3));
+    OBSLIDEBAR* level = Slider(0x4E5, 0.35f, 3);
+    level->slideBar.imax = 10;  // a whole-number bar reads its maximum as an integer
+    Change(level);
     EXPECT_EQ(options.showlevels[3], 3);
     const Options kept = options;
     Change(Slider(0x4B1, 0.5f, 16));
