@@ -2171,6 +2171,40 @@ def write_machine_settings():
                 "\"Language File\" = string:\"LOCALEN\"\n")
 
 
+def write_manual():
+    """The player's manual in the program folder, opened by the manual's link button."""
+    path = os.path.join(ROOT, "Manual.txt")
+    text = """VANTOREL - THE PLAYER'S MANUAL
+
+You lead one region of the world: its economy, its government, its diplomacy, its research and
+its armed forces, against regions led by other players or by the computer. Time runs on in game
+minutes; choose the speed, or pause, with the speed control at the top of the game screen.
+
+Starting a game
+  Choose Scenario, Campaign or Multiplayer in the main menu. In the lobby, pick a scenario and
+  the region you will lead, set the rules on the setup page and press Start.
+
+The game screen
+  The map shows the hexes of the world, the units and the facilities. Click a hex to select it,
+  drag to move the map and use the wheel to zoom. The department buttons open the panels of the
+  land, production, treasury, state, research, defence, operations and units.
+
+Orders and decisions
+  Every decision you take, from a tax rate to an order to a unit, is carried out a few game
+  minutes after you give it, in the same way on every machine of a network game.
+
+Saving
+  The escape menu saves and loads games. Where saved games go is chosen on the settings page:
+  the Savegame folder of your documents folder, a folder of your own, or the cloud folder.
+
+Settings
+  The settings pop-up switches the map's grid and overlays and the sound. The options are kept
+  in the options file of your documents folder.
+"""
+    with open(path, "w", newline="\n", encoding="ascii") as f:
+        f.write(text)
+
+
 def write_overlay_options():
     """An options file that switches the map's information layers on (the runner's --options)."""
     f = DataFile("INI/Overlays.INI")
@@ -3155,6 +3189,8 @@ def write_variables():
         # Indexed by the movement filter: 0 for none, k + 1 for movement type k (submarines, 4, show no word).
         ("defdep", ["All forces", "Army", "Air force", "Navy"]),
         ("payfrequency", ["once", "daily", "weekly", "monthly", "yearly"]),
+        # The operation-delay choices of the options page, in seconds (read as numbers).
+        ("lobopt1206", ["0", "0.5", "1", "2"]),
         ("weaptype", ["ballistic missiles", "rockets", "cruise missiles", "guided missiles"]),
         # The defence department's titles by branch (land, air, sea, missiles) and the sort marker's
         # tool-tips of the two panel list rows, by sort column.
@@ -5096,6 +5132,7 @@ def main(argv):
         write_scenarios()
         write_map_editor_scenario()
         write_machine_settings()
+        write_manual()
         write_overlay_options()
         write_world(classes)
         write_data_set()

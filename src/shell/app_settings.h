@@ -42,6 +42,21 @@ struct AppSettings {
     char dataFolder[260] = {};  // the data folder of the last run
     std::uint32_t flags2 = 0;   // Flag2 bits
     char updaterPath[260] = {};
+    // The link buttons' entries: web addresses, empty by default (an empty entry opens nothing),
+    // and the manual, a document of the program folder. Only an http or https address or a file
+    // under the program folder is ever opened (platform/open_document.h).
+    enum LinkEntry : std::uint8_t {
+        kLinkWebSite,
+        kLinkWebSiteSecond,
+        kLinkSocialPage,
+        kLinkSecondSocialPage,
+        kLinkForum,
+        kLinkVideoTutorials,
+        kLinkManual,
+        kLinkEntryCount
+    };
+    static constexpr std::size_t kLinkChars = 255;
+    char linkEntries[kLinkEntryCount][kLinkChars + 1] = {};
 
     struct SettingFlag {
         enum : std::uint32_t {

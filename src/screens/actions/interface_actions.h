@@ -72,6 +72,18 @@ void RegisterCommandActions(ActionTables& tables);
 void RegisterResearchPopupActions(ActionTables& tables);
 // Departments, sub-tabs and the cabinet seats' flags (cabinet_actions.cpp).
 void RegisterCabinetActions(ActionTables& tables);
+// Display settings, the unit scale, the autosave interval, the save location, two game-setup
+// rules and interface words of the settings pop-ups and the lobby (settings_actions.cpp).
+void RegisterSettingsActions(ActionTables& tables);
+// Map overlays, unit symbols, sound, volumes, news levels, operation delays, the options file's
+// name and the settings and player-settings dialogs (options_actions.cpp).
+void RegisterOptionsActions(ActionTables& tables);
+// Display switches, the map's marker layers, the unit scale slider, kept list choices, the web and
+// manual links and the program update (switch_link_actions.cpp).
+void RegisterSwitchLinkActions(ActionTables& tables);
+// The remembered choice of the list of code 2641 (OnChange 0xA51 keeps its low byte) that the
+// refresh shows.
+std::uint8_t& ListChoiceF();
 
 // The network lobby: host search, hosting, joining, names, slots, chat, readiness and the start
 // (network_lobby_actions.cpp).

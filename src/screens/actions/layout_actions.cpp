@@ -105,8 +105,8 @@ void KeepPopupMenuOpen(ActionContext& c) { c.keepOpen = true; }
 // Clicked or changed for the refresh the frame's exit brings, and nothing else.
 void RefreshOnly(ActionContext&) {}
 
-constexpr std::int32_t kRefreshOnlyClicks[] = {0x09A, 0x208, 0x416, 0x466, 0x49E, 0x56F, 0x572, 0x58B, 0x757, 0x87F};
-constexpr std::int32_t kRefreshOnlyChanges[] = {0x001, 0x02F};
+constexpr std::int32_t kRefreshOnlyClicks[] = {0x09A, 0x208, 0x416, 0x466, 0x49E, 0x56F, 0x572, 0x58B, 0x757, 0x87F, 0xA67};
+constexpr std::int32_t kRefreshOnlyChanges[] = {0x001, 0x02F, 0x9F8};
 
 }  // namespace
 

@@ -60,9 +60,12 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterCommandActions(tables);
     RegisterResearchPopupActions(tables);
     RegisterCabinetActions(tables);
+    RegisterOptionsActions(tables);
     RegisterSavingActions(tables);
     RegisterClockCameraActions(tables);
     RegisterSpeedSwitchActions(tables);
+    RegisterSettingsActions(tables);
+    RegisterSwitchLinkActions(tables);
     RegisterQuitActions(tables);
     RegisterMenuActions(tables);
     RegisterLobbyActions(tables);

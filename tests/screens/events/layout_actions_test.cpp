@@ -129,14 +129,14 @@ TEST_F(LayoutActionsTest, PopupMenusCloseAfterEveryClickThatDoesNotKeepThemOpen)
     EventRecord r = Click(keep);
     EXPECT_TRUE(r.closed.empty());
     EXPECT_TRUE(r.refreshed);
-    for (std::int32_t code : {0x09A, 0x208, 0x416, 0x466, 0x49E, 0x56F, 0x572, 0x58B, 0x757, 0x87F}) {
+    for (std::int32_t code : {0x09A, 0x208, 0x416, 0x466, 0x49E, 0x56F, 0x572, 0x58B, 0x757, 0x87F, 0xA67}) {
         r = Click(AddObject({.type = kBoxType, .action = code}, menu_));
         EXPECT_EQ(r.closed, std::vector<HapScreen*>{menu_}) << code;
         EXPECT_TRUE(r.refreshed) << code;
     }
     r = Click(AddObject({.type = kBoxType, .action = 0x00E}));
     EXPECT_EQ(Services().popupMenusClosed, std::vector<std::int32_t>{0});
-    for (std::int32_t code : {0x001, 0x02F}) EXPECT_TRUE(Change(AddObject({.type = kBoxType, .action = code})).refreshed);
+    for (std::int32_t code : {0x001, 0x02F, 0x9F8}) EXPECT_TRUE(Change(AddObject({.type = kBoxType, .action = code})).refreshed);
 }
 
 // ---- Through the toolkit's own opening ----
