@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "gui/hap_object.h"
-#include "screens/actions/game_setup_change.h"
+#include "screens/actions/setup_change.h"
 #include "screens/actions/interface_actions.h"
 #include "screens/actions/region_commands.h"
 #include "screens/events/action_context.h"
@@ -121,15 +121,15 @@ void SwitchCloudFolder(ActionContext&) {
 }
 
 void FlipNoUnits(ActionContext&) {
-    ChangeGameSetup([](GameSetup& setup, std::int32_t) { setup.ruleFlags2 ^= GameSetup::RuleFlag2::nounits; }, 0);
+    ChangeGameSetup([](GameSetup& setup) { setup.ruleFlags2 ^= GameSetup::RuleFlag2::nounits; });
 }
 void SetRelationsEffect(ActionContext& c) {
-    ChangeGameSetup([](GameSetup& setup, std::int32_t v) { setup.relationseffect = std::uint8_t(v); },
-                    c.object->GetValue());
+    const std::int32_t v = c.object->GetValue();
+    ChangeGameSetup([v](GameSetup& setup) { setup.relationseffect = std::uint8_t(v); });
 }
 void SetRandomEvents(ActionContext& c) {
-    ChangeGameSetup([](GameSetup& setup, std::int32_t v) { setup.randomevents = std::uint8_t(v); },
-                    c.object->GetValue());
+    const std::int32_t v = c.object->GetValue();
+    ChangeGameSetup([v](GameSetup& setup) { setup.randomevents = std::uint8_t(v); });
 }
 
 void ChooseProduct(ActionContext& c) {
