@@ -50,6 +50,8 @@ LANGUAGE = "LOCALEN"          # the default language folder
 START = (2031, 4, 1)          # the scenario's start date
 TUTORIAL_WORLD = "Brennoch"   # the tutorials' world: its prepared game is copied to Cache\Brennoch
 TUTORIAL_START = (2019, 12, 31)
+SPRINT = "SolvaneSprint"       # the demo's world with its term ending a week on: a whole game in days
+SPRINT_END = (2031, 4, 8)
 # Victory condition 4: when the end date comes (50 years on, gamelength 0), the highest total
 # score wins; its news template is 1612 + 4.
 VICTORY_CONDITION = 4
@@ -2212,6 +2214,7 @@ def write_scenarios():
     write_scenario("SCENARIO/VESKAR/%s.Scenario" % SCENARIO, SCENARIO)
     write_scenario("CAMPAIGN/%s.Scenario" % SCENARIO, SCENARIO)
     write_scenario("SCENARIO/VESKAR/%s.Scenario" % TUTORIAL_WORLD, TUTORIAL_WORLD)
+    write_scenario("SCENARIO/VESKAR/%s.Scenario" % SPRINT, SPRINT)
     write_image_map_scenario()
 
 
@@ -2254,7 +2257,10 @@ def write_scenario(path, name, map_name=MAP_NAME):
     f.key("techtreedefault:", 1)
     f.key("startyear:", start[0])
     f.key("startymd:", *start)
-    if not tutorial:
+    if name == SPRINT:
+        f.comment("The Concord's term ends a week on: then the highest total score leads the Reach.")
+        f.key("victoryymd:", *SPRINT_END)
+    elif not tutorial:
         f.comment("The Concord's term ends fifty years on: then the highest total score leads the Reach.")
         f.key("victoryymd:", start[0] + 50, start[1], start[2])
     f.comment("Velmora leads one camp and Drunmark the other.")
@@ -3399,7 +3405,7 @@ HOTKEYS = [
     (0xBD, HOTKEY_GAME, HOTKEY_NONE, 0x476, 0, "", "- slows the game down"),
     (0xBB, HOTKEY_GAME, HOTKEY_NONE, 0x477, 0, "", "= speeds the game up"),
     (ord("S"), HOTKEY_GAME, HOTKEY_CTRL, 0x24C, 1, "", "CTRL+S: quick save"),
-    (0x79, HOTKEY_GAME, HOTKEY_NONE, 0x45A, 0, "ESCMENU", "F10 opens the game menu"),
+    (0x79, HOTKEY_GAME, HOTKEY_NONE, 0x00C, 0, "ESCMENU", "F10 opens the game menu, centred"),
     (0x70, HOTKEY_GAME, HOTKEY_NONE, 0x671, 0, "", "F1: the list of hot keys"),
     (ord("0"), HOTKEY_GAME, HOTKEY_ALT, 0x212, 0, "", "ALT+0: the whole selection again"),
     (ord("1"), HOTKEY_GAME, HOTKEY_ALT, 0x212, 1, "", "ALT+1: keep only the land units"),

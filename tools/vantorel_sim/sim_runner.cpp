@@ -1734,16 +1734,11 @@ public:
 struct MapEditorRunScope::Parts {
     NoEditorThreads threads;
     ScopedGameThreadStarter useThreads{threads};
-    bool alwaysDraw = TheAppSettings().Has(AppSettings::SettingFlag::UseAlwaysdraw);
 };
 
-MapEditorRunScope::MapEditorRunScope() : parts_(std::make_unique<Parts>()) {
-    TheAppSettings().SetFlag(AppSettings::SettingFlag::UseAlwaysdraw, true);
-}
+MapEditorRunScope::MapEditorRunScope() : parts_(std::make_unique<Parts>()) {}
 
-MapEditorRunScope::~MapEditorRunScope() {
-    TheAppSettings().SetFlag(AppSettings::SettingFlag::UseAlwaysdraw, parts_->alwaysDraw);
-}
+MapEditorRunScope::~MapEditorRunScope() = default;
 
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
     const ParsedRunnerArguments parsed = ParseArguments(args);

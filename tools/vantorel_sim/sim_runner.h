@@ -190,8 +190,7 @@ std::int32_t RunWholeDays(std::int32_t days, bool tallyMapChanges = false);
 bool RunScriptDays(std::int32_t days, std::string& error);
 // The map editor as the runner's --mapedit plays it, for as long as the scope lives: the editor
 // has no threads of its own (the script's frames play it on this thread, and its writes into the
-// World find the simulation-step lock free), and the screens are drawn whole every frame over the
-// map drawn anew, as the settings' default has it. Both are put back when it goes.
+// World find the simulation-step lock free). The game's threads are put back when it goes.
 class MapEditorRunScope {
 public:
     MapEditorRunScope();
