@@ -4141,12 +4141,27 @@ for prefix, marks, style_index, sizes, udef in MARKER_LAYOUTS:
 # win, POP_CONQUER an enemy eliminated, POP_ELECT an election lost, POP_UNI a unification lost),
 # and VICTORY, the screen a won game leaves for, shown over the main menu on the second backdrop
 # layer. Each lives in its own layout file, read when it is first opened.
-def end_of_game_popup(name, title, message):
+# The buttons of an end-of-game pop-up: (name suffix, label, tool-tip, action). 0x571 plays on after
+# the victory, 0x570 leaves the finished game for the main menu, 0x693 closes the message.
+PLAY_ON = ("ON", "Play on", "Go on playing the won game.", 0x571)
+TO_MENU = ("MENU", "Main menu", "Leave the game for the main menu.", 0x570)
+CLOSE_MESSAGE = ("OK", "OK", "Close this message.", 0x693)
+
+
+def end_of_game_popup(name, title, message, buttons):
+    width, gap = 100, 20
+    left = (380 - len(buttons) * width - (len(buttons) - 1) * gap) // 2
+    kids = []
+    for i, (suffix, label, tip, action) in enumerate(buttons):
+        x = left + i * (width + gap)
+        button = labelled_button(name + suffix, (x, 132, x + width, 156), label, tip, udef=1)
+        button["action"] = action
+        kids.append(button)
     return ob(OBBOX, name, 1, (0, 0, 380, 170),
               ob(OBBOX, name + "TITLEBAR", 18, (0, 0, 380, 26),
                  text(name + "TITLE", 3, (0, 2, 380, 26), title, 32, CENTRED)),
               text(name + "TEXT", 4, (16, 40, 364, 120), message, 255),
-              labelled_button(name + "OK", (140, 132, 240, 156), "OK", "Close this message.", udef=1))
+              *kids)
 
 
 def victory_screen():
@@ -4161,14 +4176,15 @@ def victory_screen():
 
 
 END_OF_GAME_POPUPS = [
-    ("POP_VIC", "Victory", "The game is over: the conditions of victory are met."),
-    ("POP_CONQUER", "Nation eliminated", "An enemy nation has fallen. Its claimed lands await your decision."),
-    ("POP_ELECT", "Election lost", "The people have chosen another government. Your term has ended."),
-    ("POP_UNI", "Unification", "The Reach has been unified under another banner. The game is over."),
+    ("POP_VIC", "Victory", "The game is over: the conditions of victory are met.", [PLAY_ON, TO_MENU]),
+    ("POP_CONQUER", "Nation eliminated", "An enemy nation has fallen. Its claimed lands await your decision.",
+     [CLOSE_MESSAGE]),
+    ("POP_ELECT", "Election lost", "The people have chosen another government. Your term has ended.", [TO_MENU]),
+    ("POP_UNI", "Unification", "The Reach has been unified under another banner. The game is over.", [TO_MENU]),
 ]
-for popup_name, popup_title, popup_text in END_OF_GAME_POPUPS:
-    LAYOUTS[popup_name] = [(popup_name, "The end-of-game pop-up %s: a title, the message and OK." % popup_title.lower(),
-                            end_of_game_popup(popup_name, popup_title, popup_text))]
+for popup_name, popup_title, popup_text, popup_buttons in END_OF_GAME_POPUPS:
+    LAYOUTS[popup_name] = [(popup_name, "The end-of-game pop-up %s: a title, the message and its buttons."
+                            % popup_title.lower(), end_of_game_popup(popup_name, popup_title, popup_text, popup_buttons))]
 LAYOUTS["VICTORY"] = [("VICTORY", "The victory screen over the main menu: the title, the message and the way "
                                   "back to the menu.", victory_screen())]
 
@@ -4325,7 +4341,7 @@ def escape_menu():
               text("ESCSCENLABEL", 4, (10, 10, 130, 26), "Scenario", 32),
               shown("ESCSCEN", (130, 10, 370, 26), 1070),
               text("ESCSTARTLABEL", 4, (10, 34, 130, 50), "Started", 32),
-              shown("ESCSTART", (130, 34, 370, 50), 1072, fmt=6),
+              shown("ESCSTART", (130, 34, 370, 50), 1072, fmt=30),
               text("ESCVICLABEL", 4, (10, 58, 130, 74), "Victory", 32),
               shown("ESCVIC", (130, 58, 370, 74), 1079), flags=CLICK_THROUGH)
     # The opener of the game-speed drop-down: its rows are copies of DROP_SPEED_R.

@@ -1629,13 +1629,6 @@ void StartAsTheProgramStarts() {
     TheOptions().SetDefaults();
 }
 
-// A script's `launch` at the menus: the lobby's choice launched as the runner launches a scenario.
-bool LaunchScriptGame(std::string& error) {
-    const LaunchOutcome launched = LaunchLobbyChoice({});
-    if (!launched.ok) error = "the lobby's game " + launched.error;
-    return launched.ok;
-}
-
 // --menu: no game; the program's start into the main menu, then the script and the render.
 int RunAtMainMenu(const RunnerArguments& a, const std::vector<ScriptStep>& script, std::ostream& out,
                   std::ostream& err) {
@@ -1646,6 +1639,7 @@ int RunAtMainMenu(const RunnerArguments& a, const std::vector<ScriptStep>& scrip
         return kExitFailure;
     }
     run.SetLauncher(LaunchScriptGame);
+    run.SetSavedGameLauncher(LaunchScriptSavedGame);
     run.SetDayRunner(RunScriptDays);
     run.EnterMainMenu();
     const int code = PlayOnScreens(run, a, script, out, err);
@@ -1696,6 +1690,7 @@ int PlayInGame(const RunnerArguments& a, const std::vector<ScriptStep>& script, 
             err << "vantorel-sim: " << run.Error() << "\n";
             return kExitFailure;
         }
+        run.SetSavedGameLauncher(LaunchScriptSavedGame);
         run.SetDayRunner(RunScriptDays);
         run.EnterGame(view);
         if (!run.OpenLayouts(a.layouts, error)) {
@@ -1715,6 +1710,23 @@ bool RunScriptDays(std::int32_t days, std::string& error) {
     const std::int32_t stopped = RunWholeDays(days);
     if (stopped != 0) error = "the simulation stopped with code " + std::to_string(stopped);
     return stopped == 0;
+}
+
+bool LaunchScriptGame(std::string& error) {
+    const LaunchOutcome launched = LaunchLobbyChoice({});
+    if (!launched.ok) error = "the lobby's game " + launched.error;
+    return launched.ok;
+}
+
+bool LaunchScriptSavedGame(const std::string& name, std::string& error) {
+    const std::optional<fs::path> folder = SaveFolder();
+    if (!folder || !IsPlainFileName(name.c_str())) {
+        error = "the saved game \"" + name + "\" is not one of the save folder";
+        return false;
+    }
+    const LaunchOutcome launched = LaunchSavedGame(*folder / (name + kSavedGameExtension));
+    if (!launched.ok) error = "the saved game " + launched.error;
+    return launched.ok;
 }
 
 namespace {
