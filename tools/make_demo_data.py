@@ -50,6 +50,8 @@ LANGUAGE = "LOCALEN"          # the default language folder
 START = (2031, 4, 1)          # the scenario's start date
 TUTORIAL_WORLD = "Brennoch"   # the tutorials' world: its prepared game is copied to Cache\Brennoch
 TUTORIAL_START = (2019, 12, 31)
+SPRINT = "SolvaneSprint"       # the demo's world with its term ending a week on: a whole game in days
+SPRINT_END = (2031, 4, 8)
 # Victory condition 4: when the end date comes (50 years on, gamelength 0), the highest total
 # score wins; its news template is 1612 + 4.
 VICTORY_CONDITION = 4
@@ -2248,6 +2250,7 @@ def write_scenarios():
     for name in CAMPAIGN_SCENARIOS:
         write_scenario("CAMPAIGN/%s.Scenario" % name, name)
     write_scenario("SCENARIO/VESKAR/%s.Scenario" % TUTORIAL_WORLD, TUTORIAL_WORLD)
+    write_scenario("SCENARIO/VESKAR/%s.Scenario" % SPRINT, SPRINT)
     write_image_map_scenario()
 
 
@@ -2293,7 +2296,10 @@ def write_scenario(path, name, map_name=MAP_NAME):
     f.key("techtreedefault:", 1)
     f.key("startyear:", start[0])
     f.key("startymd:", *start)
-    if not tutorial:
+    if name == SPRINT:
+        f.comment("The Concord's term ends a week on: then the highest total score leads the Reach.")
+        f.key("victoryymd:", *SPRINT_END)
+    elif not tutorial:
         f.comment("The Concord's term ends fifty years on: then the highest total score leads the Reach.")
         f.key("victoryymd:", start[0] + 50, start[1], start[2])
     f.comment("Velmora leads one camp and Drunmark the other.")
@@ -3440,7 +3446,7 @@ HOTKEYS = [
     (0xBD, HOTKEY_GAME, HOTKEY_NONE, 0x476, 0, "", "- slows the game down"),
     (0xBB, HOTKEY_GAME, HOTKEY_NONE, 0x477, 0, "", "= speeds the game up"),
     (ord("S"), HOTKEY_GAME, HOTKEY_CTRL, 0x24C, 1, "", "CTRL+S: quick save"),
-    (0x79, HOTKEY_GAME, HOTKEY_NONE, 0x45A, 0, "ESCMENU", "F10 opens the game menu"),
+    (0x79, HOTKEY_GAME, HOTKEY_NONE, 0x00C, 0, "ESCMENU", "F10 opens the game menu, centred"),
     (0x70, HOTKEY_GAME, HOTKEY_NONE, 0x671, 0, "", "F1: the list of hot keys"),
     (ord("0"), HOTKEY_GAME, HOTKEY_ALT, 0x212, 0, "", "ALT+0: the whole selection again"),
     (ord("1"), HOTKEY_GAME, HOTKEY_ALT, 0x212, 1, "", "ALT+1: keep only the land units"),
@@ -4181,12 +4187,27 @@ for prefix, marks, style_index, sizes, udef in MARKER_LAYOUTS:
 # win, POP_CONQUER an enemy eliminated, POP_ELECT an election lost, POP_UNI a unification lost),
 # and VICTORY, the screen a won game leaves for, shown over the main menu on the second backdrop
 # layer. Each lives in its own layout file, read when it is first opened.
-def end_of_game_popup(name, title, message):
+# The buttons of an end-of-game pop-up: (name suffix, label, tool-tip, action). 0x571 plays on after
+# the victory, 0x570 leaves the finished game for the main menu, 0x693 closes the message.
+PLAY_ON = ("ON", "Play on", "Go on playing the won game.", 0x571)
+TO_MENU = ("MENU", "Main menu", "Leave the game for the main menu.", 0x570)
+CLOSE_MESSAGE = ("OK", "OK", "Close this message.", 0x693)
+
+
+def end_of_game_popup(name, title, message, buttons):
+    width, gap = 100, 20
+    left = (380 - len(buttons) * width - (len(buttons) - 1) * gap) // 2
+    kids = []
+    for i, (suffix, label, tip, action) in enumerate(buttons):
+        x = left + i * (width + gap)
+        button = labelled_button(name + suffix, (x, 132, x + width, 156), label, tip, udef=1)
+        button["action"] = action
+        kids.append(button)
     return ob(OBBOX, name, 1, (0, 0, 380, 170),
               ob(OBBOX, name + "TITLEBAR", 18, (0, 0, 380, 26),
                  text(name + "TITLE", 3, (0, 2, 380, 26), title, 32, CENTRED)),
               text(name + "TEXT", 4, (16, 40, 364, 120), message, 255),
-              labelled_button(name + "OK", (140, 132, 240, 156), "OK", "Close this message.", udef=1))
+              *kids)
 
 
 def victory_screen():
@@ -4201,14 +4222,15 @@ def victory_screen():
 
 
 END_OF_GAME_POPUPS = [
-    ("POP_VIC", "Victory", "The game is over: the conditions of victory are met."),
-    ("POP_CONQUER", "Nation eliminated", "An enemy nation has fallen. Its claimed lands await your decision."),
-    ("POP_ELECT", "Election lost", "The people have chosen another government. Your term has ended."),
-    ("POP_UNI", "Unification", "The Reach has been unified under another banner. The game is over."),
+    ("POP_VIC", "Victory", "The game is over: the conditions of victory are met.", [PLAY_ON, TO_MENU]),
+    ("POP_CONQUER", "Nation eliminated", "An enemy nation has fallen. Its claimed lands await your decision.",
+     [CLOSE_MESSAGE]),
+    ("POP_ELECT", "Election lost", "The people have chosen another government. Your term has ended.", [TO_MENU]),
+    ("POP_UNI", "Unification", "The Reach has been unified under another banner. The game is over.", [TO_MENU]),
 ]
-for popup_name, popup_title, popup_text in END_OF_GAME_POPUPS:
-    LAYOUTS[popup_name] = [(popup_name, "The end-of-game pop-up %s: a title, the message and OK." % popup_title.lower(),
-                            end_of_game_popup(popup_name, popup_title, popup_text))]
+for popup_name, popup_title, popup_text, popup_buttons in END_OF_GAME_POPUPS:
+    LAYOUTS[popup_name] = [(popup_name, "The end-of-game pop-up %s: a title, the message and its buttons."
+                            % popup_title.lower(), end_of_game_popup(popup_name, popup_title, popup_text, popup_buttons))]
 LAYOUTS["VICTORY"] = [("VICTORY", "The victory screen over the main menu: the title, the message and the way "
                                   "back to the menu.", victory_screen())]
 
@@ -4365,7 +4387,7 @@ def escape_menu():
               text("ESCSCENLABEL", 4, (10, 10, 130, 26), "Scenario", 32),
               shown("ESCSCEN", (130, 10, 370, 26), 1070),
               text("ESCSTARTLABEL", 4, (10, 34, 130, 50), "Started", 32),
-              shown("ESCSTART", (130, 34, 370, 50), 1072, fmt=6),
+              shown("ESCSTART", (130, 34, 370, 50), 1072, fmt=30),
               text("ESCVICLABEL", 4, (10, 58, 130, 74), "Victory", 32),
               shown("ESCVIC", (130, 58, 370, 74), 1079), flags=CLICK_THROUGH)
     # The opener of the game-speed drop-down: its rows are copies of DROP_SPEED_R.

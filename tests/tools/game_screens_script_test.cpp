@@ -63,27 +63,6 @@ std::int32_t TabCentre(int tab, int tabs) {
     return kPanelX + w * tab + (w - 4) / 2;
 }
 
-// The shots side by side, each a quarter of its size, six to a row.
-RgbaImage ContactSheet(const std::vector<RgbaImage>& shots) {
-    constexpr std::uint32_t kScale = 4, kColumns = 6;
-    RgbaImage sheet;
-    if (shots.empty()) return sheet;
-    const std::uint32_t tileW = shots.front().width / kScale, tileH = shots.front().height / kScale;
-    sheet.width = tileW * kColumns;
-    sheet.height = tileH * std::uint32_t((shots.size() + kColumns - 1) / kColumns);
-    sheet.pixels.assign(std::size_t(sheet.width) * sheet.height * 4, 0);
-    for (std::size_t i = 0; i < shots.size(); ++i) {
-        const RgbaImage& shot = shots[i];
-        if (shot.width < tileW * kScale || shot.height < tileH * kScale) continue;
-        const std::uint32_t x0 = std::uint32_t(i % kColumns) * tileW, y0 = std::uint32_t(i / kColumns) * tileH;
-        for (std::uint32_t y = 0; y < tileH; ++y)
-            for (std::uint32_t x = 0; x < tileW; ++x)
-                std::copy_n(shot.PixelAt(x * kScale, y * kScale), 4,
-                            sheet.pixels.data() + (std::size_t(y0 + y) * sheet.width + x0 + x) * 4);
-    }
-    return sheet;
-}
-
 bool Inside(const Rect& r, std::int32_t width, std::int32_t height) {
     return r.x0 >= 0 && r.y0 >= 0 && r.x1 <= width && r.y1 <= height && r.x0 < r.x1 && r.y0 < r.y1;
 }

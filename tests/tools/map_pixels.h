@@ -5,11 +5,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "mapview/map_view.h"
 #include "platform/png_image.h"
@@ -35,6 +37,27 @@ inline void ProjectHexCentre(std::uint32_t packed, float dx, float dy, std::int3
     const float cx = float(x) * 18.0f + 12.0f + dx;
     const float cy = float(y) * 22.0f + 11.0f - ((x & 1) ? 0.0f : 11.0f) + dy;
     TheMapView().ProjectToScreen(pixel, cx, cy, 0.0f);
+}
+
+// The shots side by side, each a quarter of its size, six to a row.
+inline RgbaImage ContactSheet(const std::vector<RgbaImage>& shots) {
+    constexpr std::uint32_t kScale = 4, kColumns = 6;
+    RgbaImage sheet;
+    if (shots.empty()) return sheet;
+    const std::uint32_t tileW = shots.front().width / kScale, tileH = shots.front().height / kScale;
+    sheet.width = tileW * kColumns;
+    sheet.height = tileH * std::uint32_t((shots.size() + kColumns - 1) / kColumns);
+    sheet.pixels.assign(std::size_t(sheet.width) * sheet.height * 4, 0);
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const RgbaImage& shot = shots[i];
+        if (shot.width < tileW * kScale || shot.height < tileH * kScale) continue;
+        const std::uint32_t x0 = std::uint32_t(i % kColumns) * tileW, y0 = std::uint32_t(i / kColumns) * tileH;
+        for (std::uint32_t y = 0; y < tileH; ++y)
+            for (std::uint32_t x = 0; x < tileW; ++x)
+                std::copy_n(shot.PixelAt(x * kScale, y * kScale), 4,
+                            sheet.pixels.data() + (std::size_t(y0 + y) * sheet.width + x0 + x) * 4);
+    }
+    return sheet;
 }
 
 // A copy of `file` under its own name in the current (build) folder, put there in one step, so

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,6 +34,18 @@ inline std::vector<ScriptStep> Steps(const std::string& text) {
     const ParsedInputScript parsed = ParseInputScript(text);
     EXPECT_TRUE(parsed.ok) << parsed.error;
     return parsed.steps;
+}
+
+// The steps of `steps` up to and including the shot `shot`, taken off the front: a script played
+// in stretches, the game checked after each.
+inline std::vector<ScriptStep> Until(std::vector<ScriptStep>& steps, const std::string& shot) {
+    auto end = std::find_if(steps.begin(), steps.end(),
+                            [&](const ScriptStep& s) { return s.action == ScriptAction::kShot && s.text == shot; });
+    EXPECT_NE(end, steps.end()) << shot;
+    if (end != steps.end()) ++end;
+    std::vector<ScriptStep> part(steps.begin(), end);
+    steps.erase(steps.begin(), end);
+    return part;
 }
 
 // The shot a script wrote; a missing or unreadable one fails the test.

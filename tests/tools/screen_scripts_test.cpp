@@ -309,11 +309,7 @@ TEST(ScreenScriptsTest, TheScenarioLobbyChoosesAndLaunchesTheDemo) {
     {
         ScreenRun run(1024, 768);
         ASSERT_TRUE(run) << run.Error();
-        run.SetLauncher([](std::string& error) {
-            const LaunchOutcome launched = LaunchLobbyChoice({});
-            if (!launched.ok) error = launched.error;
-            return launched.ok;
-        });
+        run.SetLauncher(LaunchScriptGame);
         run.EnterMainMenu();
         run.DrawFrame();
         std::string error;

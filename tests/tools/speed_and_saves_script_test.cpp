@@ -42,17 +42,6 @@ namespace fs = std::filesystem;
 constexpr std::int32_t kPauseX0 = 638, kPauseY0 = 38, kPauseX1 = 698, kPauseY1 = 60;
 constexpr std::int32_t kChatX0 = 12, kChatY0 = 708, kChatX1 = 360, kChatY1 = 760;
 
-// The steps of `steps` up to and including the shot `shot`, taken off the front.
-std::vector<ScriptStep> Until(std::vector<ScriptStep>& steps, const std::string& shot) {
-    auto end = std::find_if(steps.begin(), steps.end(),
-                            [&](const ScriptStep& s) { return s.action == ScriptAction::kShot && s.text == shot; });
-    EXPECT_NE(end, steps.end()) << shot;
-    if (end != steps.end()) ++end;
-    std::vector<ScriptStep> part(steps.begin(), end);
-    steps.erase(steps.begin(), end);
-    return part;
-}
-
 int DifferingIn(const RgbaImage& a, const RgbaImage& b, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                 std::int32_t y1) {
     int n = 0;

@@ -13,6 +13,7 @@
 #include "screens/console.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
+#include "shell/app_settings.h"
 #include "shell/application.h"
 #include "shell/display.h"
 #include "shell/lobby_settings.h"
@@ -68,6 +69,11 @@ ScreenRun::ScreenRun(std::int32_t width, std::int32_t height) : gl_(width, heigh
     app.windowRect = client;
     app.savedClip = client;
     app.active = 1;
+    // The screens are drawn whole every frame over the map drawn anew, as the program's settings
+    // have it by default: a frame of the tree's changed objects only would leave every screen
+    // that did not change off the picture.
+    alwaysDrawBefore_ = TheAppSettings().Has(AppSettings::SettingFlag::UseAlwaysdraw);
+    TheAppSettings().SetFlag(AppSettings::SettingFlag::UseAlwaysdraw, true);
     // The hot-key table, as start-up reads it with the other tables of the INI folder.
     SectionFile hotkeys("Hotkeys", "INI\\", ".CSV", 0, 0);
     // The interface's own objects (the pop-up catcher, the hot-key object), as start-up makes them
@@ -99,6 +105,7 @@ ScreenRun::~ScreenRun() {
     app.active = 0;
     input_.KillTimer(kInterfaceTimerId);
     app.window = previousWindow_;
+    TheAppSettings().SetFlag(AppSettings::SettingFlag::UseAlwaysdraw, alwaysDrawBefore_);
     tables_.reset();
     scene_.reset();
     lobbyLaunch_.reset();

@@ -84,6 +84,7 @@ private:
     std::int32_t width_;
     std::int32_t height_;
     WindowSystem* previousWindow_ = nullptr;
+    bool alwaysDrawBefore_ = false;  // the settings' switch, put back when the run ends
     // The scene goes after the tables: its end frees every texture left.
     std::unique_ptr<MapScene> scene_;
     std::unique_ptr<GuiDrawingTables> tables_;

@@ -1634,13 +1634,6 @@ void StartAsTheProgramStarts() {
     TheOptions().SetDefaults();
 }
 
-// A script's `launch` at the menus: the lobby's choice launched as the runner launches a scenario.
-bool LaunchScriptGame(std::string& error) {
-    const LaunchOutcome launched = LaunchLobbyChoice({});
-    if (!launched.ok) error = "the lobby's game " + launched.error;
-    return launched.ok;
-}
-
 // --menu: no game; the program's start into the main menu, then the script and the render.
 int RunAtMainMenu(const RunnerArguments& a, const std::vector<ScriptStep>& script, std::ostream& out,
                   std::ostream& err) {
@@ -1651,6 +1644,7 @@ int RunAtMainMenu(const RunnerArguments& a, const std::vector<ScriptStep>& scrip
         return kExitFailure;
     }
     run.SetLauncher(LaunchScriptGame);
+    run.SetSavedGameLauncher(LaunchScriptSavedGame);
     run.SetDayRunner(RunScriptDays);
     run.EnterMainMenu();
     const int code = PlayOnScreens(run, a, script, out, err);
@@ -1701,6 +1695,7 @@ int PlayInGame(const RunnerArguments& a, const std::vector<ScriptStep>& script, 
             err << "vantorel-sim: " << run.Error() << "\n";
             return kExitFailure;
         }
+        run.SetSavedGameLauncher(LaunchScriptSavedGame);
         run.SetDayRunner(RunScriptDays);
         run.EnterGame(view);
         if (!run.OpenLayouts(a.layouts, error)) {
@@ -1722,6 +1717,23 @@ bool RunScriptDays(std::int32_t days, std::string& error) {
     return stopped == 0;
 }
 
+bool LaunchScriptGame(std::string& error) {
+    const LaunchOutcome launched = LaunchLobbyChoice({});
+    if (!launched.ok) error = "the lobby's game " + launched.error;
+    return launched.ok;
+}
+
+bool LaunchScriptSavedGame(const std::string& name, std::string& error) {
+    const std::optional<fs::path> folder = SaveFolder();
+    if (!folder || !IsPlainFileName(name.c_str())) {
+        error = "the saved game \"" + name + "\" is not one of the save folder";
+        return false;
+    }
+    const LaunchOutcome launched = LaunchSavedGame(*folder / (name + kSavedGameExtension));
+    if (!launched.ok) error = "the saved game " + launched.error;
+    return launched.ok;
+}
+
 namespace {
 
 // The map editor of a runner run has no threads of its own: the script's frames play the editor
@@ -1739,16 +1751,11 @@ public:
 struct MapEditorRunScope::Parts {
     NoEditorThreads threads;
     ScopedGameThreadStarter useThreads{threads};
-    bool alwaysDraw = TheAppSettings().Has(AppSettings::SettingFlag::UseAlwaysdraw);
 };
 
-MapEditorRunScope::MapEditorRunScope() : parts_(std::make_unique<Parts>()) {
-    TheAppSettings().SetFlag(AppSettings::SettingFlag::UseAlwaysdraw, true);
-}
+MapEditorRunScope::MapEditorRunScope() : parts_(std::make_unique<Parts>()) {}
 
-MapEditorRunScope::~MapEditorRunScope() {
-    TheAppSettings().SetFlag(AppSettings::SettingFlag::UseAlwaysdraw, parts_->alwaysDraw);
-}
+MapEditorRunScope::~MapEditorRunScope() = default;
 
 int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
     const ParsedRunnerArguments parsed = ParseArguments(args);

@@ -188,10 +188,16 @@ std::int32_t RunWholeDays(std::int32_t days, bool tallyMapChanges = false);
 // A script's `days N` (ScreenRun::SetDayRunner): RunWholeDays, false with the simulation's stop
 // code as the reason.
 bool RunScriptDays(std::int32_t days, std::string& error);
+// A script's `launch` at the menus and the lobby's Start (ScreenRun::SetLauncher): the lobby's
+// choice launched as the runner launches a scenario, false with the reason.
+bool LaunchScriptGame(std::string& error);
+// A load button of the screens in a script's run (ScreenRun::SetSavedGameLauncher): the saved game
+// `name` of the save folder launched as the runner launches one (the days stay the script's),
+// false with the reason; a name that is not a plain file name is refused.
+bool LaunchScriptSavedGame(const std::string& name, std::string& error);
 // The map editor as the runner's --mapedit plays it, for as long as the scope lives: the editor
 // has no threads of its own (the script's frames play it on this thread, and its writes into the
-// World find the simulation-step lock free), and the screens are drawn whole every frame over the
-// map drawn anew, as the settings' default has it. Both are put back when it goes.
+// World find the simulation-step lock free). The game's threads are put back when it goes.
 class MapEditorRunScope {
 public:
     MapEditorRunScope();
