@@ -4045,7 +4045,7 @@ def map_popup(name, title, code, row_layout, height=120, act=0):
 LAYOUTS["HAPCACHE"] += [
     ("POPUPMENUMAP_R", "A row of the map's pop-up menu: the entry's name.", popup_row("POPUPMENUMAP_R")),
     ("POPUPMENUMAP", "The map's pop-up menu: the entries that apply to the clicked hex.",
-     map_popup("POPUPMENUMAP", "Hex", 19, "POPUPMENUMAP_R"), {"bpopupmenu": 1}),
+     map_popup("POPUPMENUMAP", "Hex", 19, "POPUPMENUMAP_R", act=0x624), {"bpopupmenu": 1}),
     ("POPUPMENUMAPU_A", "The head row of the stack list: picks every unit of the stack.",
      popup_row("POPUPMENUMAPU_A", label="All units")),
     ("POPUPMENUMAPU_R", "A row of the stack list: one unit of the stack.", popup_row("POPUPMENUMAPU_R")),
