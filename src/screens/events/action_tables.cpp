@@ -80,6 +80,8 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterUnitPopupActions(tables);
     RegisterUnitOrderActions(tables);
     RegisterUnitTransportActions(tables);
+    RegisterUnitListActions(tables);
+    RegisterMapMarkerActions(tables);
 }
 
 ActionTables& TheActionTables() {
