@@ -1903,6 +1903,14 @@ MUSTER_EVENTS = [
 ]
 EVENTS = EVENTS + MUSTER_EVENTS
 
+# The event hex: from the first day the scenario marks Orrin Gate (20, 20), the town the border
+# war is fought over, for the player's map (action 65 names the hex (p0, p1); no news). Its own
+# block and id.
+EVENT_HEX_EVENTS = [
+    (96, 0, 65, 0, -1, 0, [20, 20, 0, 0], [0.0] * 4, 0x0, 0, 80),
+]
+EVENTS = EVENTS + EVENT_HEX_EVENTS
+
 # The tutorial world's objectives and their states (not in the demo scenario, whose year stays as
 # it is): two objectives posted at once (condition 45, kind 9 with p1 5: the player's nation
 # stands), the first achieved on day 3 and the second failed on day 6 (action 61 sets the state

@@ -315,7 +315,9 @@ TEST(SimRunnerDays, TheDemoYearsEventsFireAndTwoLoadsOfAMidYearSaveAgree) {
     ASSERT_EQ(first.exitCode, kExitSuccess) << first.err;
     const std::vector<std::string> firstHalf = FiredEvents(first);
     EXPECT_NE(std::find(firstHalf.begin(), firstHalf.end(), "5"), firstHalf.end()) << first.out;
-    EXPECT_NE(first.out.find("\nevents_fired: " + std::to_string(firstHalf.size()) + " of 22: "), std::string::npos)
+    // The event hex is marked on the first day.
+    EXPECT_NE(std::find(firstHalf.begin(), firstHalf.end(), "96"), firstHalf.end()) << first.out;
+    EXPECT_NE(first.out.find("\nevents_fired: " + std::to_string(firstHalf.size()) + " of 23: "), std::string::npos)
         << first.out;
 
     const std::vector<std::string_view> rest = {"--data", VT_DATA_DIR, "--load", mid, "--days", "185", "--summary",

@@ -78,6 +78,7 @@ ACTIONS = {
     "hex_owner": (0x083, 90), "hex_block": (0x084, 90), "hex_claim": (0x085, 90), "brush_terrain_type": (0x046, 90),
     "brush_resource_field": (0x047, 90), "brush_clear_links": (0x871, 90), "brush_remove_units": (0x872, 90),
     "hex_theatre": (0x041, 90),
+    "map_marker": (0x783, 90), "event_hex": (0x7CD, 90), "theatre_jump": (0x866, 90),
 }
 
 # ---- Display codes by name ----
@@ -288,8 +289,16 @@ def land_pages(k):
              m.shown("LANAREA", (150, 366, PAGE_W - 8, 382), display("land_area")),
              k.button("LANFACDOWN", (8, 384, 200, 400), "Stand down", "facility_stand_down",
                       tip="Stand down the facility in the first slot of the selected hex.")),
-        page(k, "LAN", 2, "Land: the map markers of the region.",
-             k.list_box("LANMARKERS", (8, 8, PAGE_W - 8, 300), display("markers"))),
+        page(k, "LAN", 2, "Land: the map markers of the region, a marker set on the selected hex, and the "
+             "jumps to the scenario's event hex and to a theatre.",
+             k.list_box("LANMARKERS", (8, 8, PAGE_W - 8, 120), display("markers")),
+             k.button("LANMARK", (8, 128, 200, 152), "Mark the hex", "map_marker", udef=1,
+                      tip="Set a map marker on the selected hex."),
+             k.button("LANEVENT", (208, 128, PAGE_W - 8, 152), "Event hex", "event_hex",
+                      tip="Show the hex the scenario's events point at."),
+             # A click turns the box on: its value 1 is the western theatre.
+             k.toggle("LANTHEATRE", (8, 160, 200, 184), "Western theatre", "theatre_jump",
+                      tip="Show the western theatre.")),
         page(k, "LAN", 3, "Land: road and rail placement.",
              k.toggle("LANROAD", (8, 8, 200, 32), "Build road", "road", tip="Lay a road from the selected hex."),
              k.toggle("LANRAIL", (208, 8, PAGE_W - 8, 32), "Build rail", "rail", tip="Lay a railway."),

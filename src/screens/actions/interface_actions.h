@@ -10,6 +10,7 @@ namespace vt {
 
 struct ActionTables;
 struct Hex;
+struct UnitClass;
 
 // Layouts and pop-up menus opened, kept open or closed (layout_actions.cpp).
 void RegisterLayoutActions(ActionTables& tables);
@@ -171,5 +172,19 @@ void RegisterPlacementActions(ActionTables& tables);
 // The map action modes armed, chosen and cancelled; the capital moved, a facility held and the
 // facility selection pop-up at the hex operand (map_action_mode_actions.cpp).
 void RegisterMapActionModeActions(ActionTables& tables);
+
+// The unit lists' orders, the selection's similar units and movement filter, and the tabbed
+// department lists' rows (unit_list_actions.cpp).
+void RegisterUnitListActions(ActionTables& tables);
+// Map markers, home bases, the selected hex's complex, the jumps to the event hex and the
+// theatres, and the editor brush's clearing switches (map_marker_actions.cpp).
+void RegisterMapMarkerActions(ActionTables& tables);
+// The kinds of a region's home bases (RegionState::homeBases) and the kind a base class hosts:
+// land for anything that is no producing base.
+inline constexpr std::uint32_t kHomeBaseLand = 0;
+inline constexpr std::uint32_t kHomeBaseAir = 1;
+inline constexpr std::uint32_t kHomeBaseNaval = 2;
+inline constexpr std::uint32_t kHomeBaseMissile = 3;
+std::uint32_t HomeBaseKindOfClass(const UnitClass& unitClass);
 
 }  // namespace vt

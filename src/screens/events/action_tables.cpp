@@ -97,6 +97,8 @@ void RegisterActionFamilies(ActionTables& tables) {
     RegisterWindowActions(tables);
     RegisterMapMenuActions(tables);
     RegisterTheatrePlanActions(tables);
+    RegisterUnitListActions(tables);
+    RegisterMapMarkerActions(tables);
 }
 
 ActionTables& TheActionTables() {

@@ -13,6 +13,7 @@
 #include "screens/map_actions.h"
 #include "screens/map_distance.h"
 #include "screens/map_editor_brush.h"
+#include "screens/map_markers.h"
 #include "screens/unit_builds.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
@@ -116,24 +117,13 @@ void SetMissionTargetTo(std::uint32_t target, std::uint32_t unitWord) {
     GameCommand::Post(command);
 }
 
-// Mode 4: a map marker of the local region at the hex, unless it has one there. Markers are this
-// machine's own: no command goes out. The AI workers and the scenario events change the same
-// lists, so the look and the append are one hold of the hotspot lock.
-void AddMapMarker(World& world, const Hex& hex) {
-    const std::int32_t slot = world.simulation.localSlot;
-    if (slot < 0 || slot >= kRegionSlots) return;
-    const HexCoord at = HexCoordOf(world, hex);
-    if (at == HexCoord()) return;
+// Mode 4: a map marker of the local region at the hex, unless it has one there, with the five
+// settings as they stand (screens/map_markers.h).
+void AddLocalMarker(World& world, const Hex& hex) {
     const InterfaceState& state = TheInterface();
-    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::Hotspots));
-    if (hex.FindHotspot(std::uint8_t(slot))) return;
-    Hotspot* marker = NewRecord<Hotspot>();
-    if (!marker) return;
-    marker->hex = at;
-    marker->minute = world.simulation.minute;
-    for (int k = 0; k < kHotspotSettings; ++k) marker->settings[k] = std::uint8_t(state.hotspotDefaults[k]);
-    marker->ownerSlot = std::uint8_t(slot);
-    world.hotspotLists[slot].PushBack(marker);
+    std::uint8_t settings[kHotspotSettings];
+    for (int k = 0; k < kHotspotSettings; ++k) settings[k] = std::uint8_t(state.hotspotDefaults[k]);
+    AddMapMarker(world, world.simulation.localSlot, hex, settings);
 }
 
 // Whether the unit may be sent as the nearest construction unit of the local region.
@@ -309,7 +299,7 @@ void ApplyMapActionAtHex(std::uint32_t packedHex) {
             CancelMapActionMode();
             break;
         case kActionMapMarker:
-            if (hex) AddMapMarker(world, *hex);
+            if (hex) AddLocalMarker(world, *hex);
             break;
         case kActionNothing: CancelMapActionMode(); break;
         case kActionAnchorHex: ui.actionOriginHex = world.simulation.selectedHex.Packed(); break;
