@@ -80,6 +80,16 @@ void InterfaceState::SelectGameDeptTab(std::int32_t tab) {
 
 void InterfaceState::OpenDepartment(std::int32_t department, std::int32_t subTab) {
     if (busy) return;
+    // The selector buttons it presses deliver their clicks, and a department or sub-tab button
+    // opens its department through this routine again: that nested call finds the switch under
+    // way and leaves it to this one. Window thread only.
+    static bool opening = false;
+    if (opening) return;
+    struct Opening {
+        bool& flag;
+        explicit Opening(bool& f) : flag(f) { flag = true; }
+        ~Opening() { flag = false; }
+    } openingNow(opening);
     departmentScratch = 0;
     HideAutoHidePanels(0);
     const PanelToggleZeroKeeper keepToggleZero(*this);

@@ -67,7 +67,8 @@ void PlayCabinetAndResearch() {
     const std::vector<std::pair<std::uint8_t, std::int32_t>> before = LocalProjects();
 
     std::string error;
-    ASSERT_TRUE(run.PlayScript(Script("cabinet_research.txt"), folder.path(), error)) << error;
+    std::vector<ScriptStep> steps = Script("cabinet_research.txt");
+    ASSERT_TRUE(run.PlayScript(Until(steps, "production.png"), folder.path(), error)) << error;
 
     // The cabinet view filled the panel area in place of the State department's page.
     const RgbaImage state = Shot(folder.path() / "state.png");
@@ -83,6 +84,8 @@ void PlayCabinetAndResearch() {
     HapScreen* automation = FindInRegistry("PRO2_2");
     ASSERT_TRUE(automation && automation->root);
     EXPECT_NE(automation->root->parent, nullptr) << "the automation page is shown";
+    ASSERT_TRUE(run.PlayScript(steps, folder.path(), error)) << error;
+    EXPECT_EQ(ui.currentDepartment, 2) << "the research department";
 
     // A technology was chosen in the list and queued: it leaves the list of what may be
     // researched next (the list is refilled without it).

@@ -196,7 +196,7 @@ TEST_F(GameScreensScriptTest, TheGameScreenHotkeysReachTheHotkeyClick) {
     const std::vector<std::string> expected = {
         "1142 0 ", "1143 0 ", "1142 0 ", "1143 0 ",  // slower and faster, keypad and main keys
         "588 1 ",                                    // quick save
-        "1114 0 ESCMENU",                            // the game menu: the refresh and its layout
+        "12 0 ESCMENU",                              // the game menu, opened centred
         "1649 0 ",                                   // the hot-key list
         "530 2 ", "530 0 ",                          // the movement filter
     };

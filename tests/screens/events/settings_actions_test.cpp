@@ -49,6 +49,7 @@ protected:
         SetSaveFolder({});
         TheGameUi().mode = kGameUiMenus;
         TheNetStage().multiplayerGame = 0;
+        TheNetStage().isHost = 0;
         EventHarness::TearDown();
     }
     HapObject* Button(std::int32_t action, std::int32_t udef = 0, bool selected = false) {
@@ -206,8 +207,12 @@ TEST_F(SettingsActionsTest, SetupRulesChangeInTheLobbyAndInASinglePlayerGameButN
     EXPECT_EQ(setup.relationseffect, 0xFF);
     EXPECT_EQ(setup.randomevents, 3);
 
-    // In a network game's lobby the host's block is still being chosen.
+    // In a network game's lobby the host's block is still being chosen, by the host alone: a
+    // client's setup is the one the host sends.
     TheGameUi().mode = kGameUiMenus;
+    EXPECT_EQ(Click(noUnits).sounds, std::vector<std::int32_t>{20});
+    EXPECT_EQ(setup.ruleFlags2 & GameSetup::RuleFlag2::nounits, 0u);
+    TheNetStage().isHost = 1;
     EXPECT_TRUE(Click(noUnits).sounds.empty());
     EXPECT_NE(setup.ruleFlags2 & GameSetup::RuleFlag2::nounits, 0u);
 }
