@@ -37,17 +37,8 @@ struct PendingCode {
     std::int32_t code;
     int issue;
 };
-constexpr PendingCode kPendingActionCodes[] = {
-    // Map actions, facilities, unit lists and the map editor.
-    {0x017, 90}, {0x019, 90}, {0x01C, 90}, {0x03D, 90}, {0x042, 90}, {0x04B, 90}, {0x04C, 90}, {0x04E, 90},
-    {0x050, 90}, {0x054, 90}, {0x05A, 90}, {0x0C3, 90}, {0x0F6, 90}, {0x0FA, 90}, {0x212, 90},
-    {0x2E0, 90}, {0x88D, 90}, {0xA0F, 90},
-    {0x01A, 90}, {0x046, 90}, {0x047, 90}, {0x072, 90}, {0x083, 90}, {0x084, 90}, {0x085, 90}, {0x871, 90},
-    {0x872, 90},
-    // Lobbies, settings, pop-ups, windows and the map's menus.
-    {0x488, 92}, {0x48C, 92}, {0x4B1, 92}, {0x4E5, 92}, {0x45B, 92}, {0x48D, 92}, {0x492, 92}, {0x497, 92}, {0x49A, 92}, {0x49B, 92}, {0x49C, 92}, {0x49D, 92},
-    {0xA3B, 92},
-};
+// Every action issue has landed: no code is pending (a new one is listed here until its issue lands).
+const std::vector<PendingCode> kPendingActionCodes{};
 
 // The layouts the screen actions open or show by name: each must load from the demo data.
 constexpr const char* kNamedLayouts[] = {

@@ -24,10 +24,10 @@ ACTIONS = {
     "area_or_theatre": (0x87D, 0), "campaign_year": (0xA3B, 0),
     # The campaign lobby: entered from the scenario lobby, a campaign of the campaign list chosen
     "campaign_lobby": (0x898, 0), "campaign_choice": (0xA3A, 0),
-    # Options and settings (issue 92)
-    "settings": (0x45B, 92), "grid": (0x48D, 92), "line_of_sight": (0x492, 92), "supply": (0x497, 92),
-    "range_circles": (0x488, 92), "frame_rate": (0x48C, 92), "volume": (0x4B1, 92), "news_level": (0x4E5, 92),
-    "city_names": (0x49A, 92), "mute": (0x49B, 92), "load_settings": (0x49C, 92), "save_settings": (0x49D, 92),
+    # Options and settings (built with issue 92)
+    "settings": (0x45B, 0), "grid": (0x48D, 0), "line_of_sight": (0x492, 0), "supply": (0x497, 0),
+    "range_circles": (0x488, 0), "frame_rate": (0x48C, 0), "volume": (0x4B1, 0), "news_level": (0x4E5, 0),
+    "city_names": (0x49A, 0), "mute": (0x49B, 0), "load_settings": (0x49C, 0), "save_settings": (0x49D, 0),
     # The cabinet (issue 88)
     "cabinet_view": (0x243, 0),
     "seat_request_on": (0x245, 0), "seat_request_off": (0x246, 0), "seat_lock": (0x248, 0),
@@ -66,19 +66,19 @@ ACTIONS = {
     # Orders to the selection from the units panel (built).
     "order_selection": (0x672, 0),
     # Map actions, facilities, unit lists and the map editor (issue 90)
-    "select_similar": (0x2E0, 90), "movement_filter": (0x212, 90),
-    "move_capital": (0x28E, 90), "complex_step": (0x3D2, 90), "road": (0x0F6, 90), "rail": (0x0FA, 90),
-    "facility_reserve_out": (0x4BA, 90), "facility_reserve_in": (0x4BB, 90), "facility_activate": (0x4BF, 90),
-    "facility_stand_down": (0x4BE, 90),
-    "build_class": (0x0C3, 90), "measure": (0x88D, 90), "espionage": (0xA0F, 90),
-    "brush_on": (0x050, 90), "brush_terrain": (0x04B, 90), "brush_seven": (0x04C, 90), "brush_owner": (0x054, 90),
-    "brush_theatre": (0x042, 90), "brush_resource": (0x04E, 90), "clear_hex": (0x01C, 90),
-    "base_facilities": (0x05A, 90), "home_theatres": (0x03D, 90), "connect_link": (0x49F, 90),
-    "editor_class": (0x017, 90), "editor_unit": (0x019, 90), "hex_name": (0x01A, 90), "hex_population": (0x072, 90),
-    "hex_owner": (0x083, 90), "hex_block": (0x084, 90), "hex_claim": (0x085, 90), "brush_terrain_type": (0x046, 90),
-    "brush_resource_field": (0x047, 90), "brush_clear_links": (0x871, 90), "brush_remove_units": (0x872, 90),
-    "hex_theatre": (0x041, 90),
-    "map_marker": (0x783, 90), "event_hex": (0x7CD, 90), "theatre_jump": (0x866, 90),
+    "select_similar": (0x2E0, 0), "movement_filter": (0x212, 0),
+    "move_capital": (0x28E, 0), "complex_step": (0x3D2, 0), "road": (0x0F6, 0), "rail": (0x0FA, 0),
+    "facility_reserve_out": (0x4BA, 0), "facility_reserve_in": (0x4BB, 0), "facility_activate": (0x4BF, 0),
+    "facility_stand_down": (0x4BE, 0),
+    "build_class": (0x0C3, 0), "measure": (0x88D, 0), "espionage": (0xA0F, 0),
+    "brush_on": (0x050, 0), "brush_terrain": (0x04B, 0), "brush_seven": (0x04C, 0), "brush_owner": (0x054, 0),
+    "brush_theatre": (0x042, 0), "brush_resource": (0x04E, 0), "clear_hex": (0x01C, 0),
+    "base_facilities": (0x05A, 0), "home_theatres": (0x03D, 0), "connect_link": (0x49F, 0),
+    "editor_class": (0x017, 0), "editor_unit": (0x019, 0), "hex_name": (0x01A, 0), "hex_population": (0x072, 0),
+    "hex_owner": (0x083, 0), "hex_block": (0x084, 0), "hex_claim": (0x085, 0), "brush_terrain_type": (0x046, 0),
+    "brush_resource_field": (0x047, 0), "brush_clear_links": (0x871, 0), "brush_remove_units": (0x872, 0),
+    "hex_theatre": (0x041, 0),
+    "map_marker": (0x783, 0), "event_hex": (0x7CD, 0), "theatre_jump": (0x866, 0),
 }
 
 # ---- Display codes by name ----
