@@ -15,6 +15,7 @@
 #include "mapview/map_view.h"
 #include "screens/actions/map_edit_write.h"
 #include "screens/actions/interface_actions.h"
+#include "screens/actions/region_commands.h"
 #include "screens/display/shared_read.h"
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
@@ -33,28 +34,11 @@ namespace vt {
 
 namespace {
 
-constexpr float kWholeFacility = 1.0f;
 // The highest level a complex's level byte holds: a target beyond it is taken as it.
 constexpr std::int64_t kTopLevelByte = 255;
 // Hex::linkStateConfirmed: an end present in either slot. Hex::linkStatePending: an end of slot 1.
 constexpr std::uint8_t kLinkEndsPresent = 0x33;
 constexpr std::uint8_t kSlotOneEnds = 0x30;
-
-void Post(std::uint32_t code, std::uint32_t at, std::uint32_t a0, std::uint32_t a1 = 0) {
-    GameCommand* command = NewRecord<GameCommand>(code);
-    command->position = at;
-    command->args[0] = a0;
-    command->args[1] = a1;
-    TheEventServices().PostCommand(command);
-}
-
-void PostBuildFacility(std::uint32_t at, std::uint32_t classId) {
-    GameCommand* command = NewRecord<GameCommand>(std::uint32_t{CMD_BUILD_FACILITY});
-    command->position = at;
-    command->args[0] = classId;
-    command->SetArgFloat(1, kWholeFacility);
-    TheEventServices().PostCommand(command);
-}
 
 // The hex operand's packed position and the value operand as a facility slot; false without a
 // hex or for a value that names no slot (nothing is posted then).
@@ -70,12 +54,12 @@ bool FacilityOperands(const ActionContext& c, std::uint32_t& at, std::uint32_t& 
 template <std::uint32_t kCode, std::uint32_t kFlag>
 void FacilityCommand(ActionContext& c) {
     std::uint32_t at = 0, slot = 0;
-    if (FacilityOperands(c, at, slot)) Post(kCode, at, slot, kFlag);
+    if (FacilityOperands(c, at, slot)) PostLocalCommandAtHex(kCode, at, {slot, kFlag});
 }
 
 void ActivateFacility(ActionContext& c) {
     std::uint32_t at = 0, slot = 0;
-    if (FacilityOperands(c, at, slot)) Post(CMD_ACTIVATE_FACILITY, at, slot);
+    if (FacilityOperands(c, at, slot)) PostLocalCommandAtHex(CMD_ACTIVATE_FACILITY, at, {slot});
 }
 
 // 0x4C0 / 0x4C1: the player's units at the selected hex asked to fill up, then the stand-down.
@@ -85,7 +69,7 @@ void ResupplyAndStandDown(ActionContext& c) {
     if (!FacilityOperands(c, at, slot)) return;
     const HexCoord selected = TheWorld().simulation.selectedHex;
     if (selected.Packed() != 0) ResupplyUnitsAtHex(selected.x, selected.y);
-    Post(CMD_STAND_DOWN_FACILITY, at, slot, kFlag);
+    PostLocalCommandAtHex(CMD_STAND_DOWN_FACILITY, at, {slot, kFlag});
 }
 
 // 0x3BE: the next map click names the facility's destination (mode 1 posts the command).
@@ -118,7 +102,7 @@ std::int64_t ComplexLevelAt(const Hex* hex) {
 void PostLevelSteps(std::int64_t count, bool up) {
     const std::uint32_t at = TheWorld().simulation.selectedHex.Packed();
     if (at == 0) return;
-    for (std::int64_t i = 0; i < count; ++i) Post(CMD_CHANGE_COMPLEX_LEVEL, at, up ? 1u : 0u);
+    for (std::int64_t i = 0; i < count; ++i) PostLocalCommandAtHex(CMD_CHANGE_COMPLEX_LEVEL, at, {up ? 1u : 0u});
 }
 
 // 0x3D1: the complex set to level obUdef + 1 (held to the level byte's 0..255).
@@ -155,7 +139,7 @@ void ActOnSurveyPick(ActionContext& c) {
     if (!pick || IsDestroyed(*pick)) return;
     const std::uint32_t at = pick->PackedPosition();
     if (at == 0) return;
-    Post(kCode, at, pick->facilitySlot, kFlag);
+    PostLocalCommandAtHex(kCode, at, {pick->facilitySlot, kFlag});
     CentreMapOnUnit(*pick, false);
     SurveyAgain(c);
 }
@@ -166,7 +150,7 @@ void BuildAtSurveySite(ActionContext& c) {
     if (site == 0 || c.context0 <= 0) return;
     TheInterface().SelectHexPacked(site);
     MapView::CenterOnHex(site);
-    PostBuildFacility(site, std::uint32_t(c.context0));
+    PostWholeFacilityBuild(site, std::uint32_t(c.context0));
     SurveyAgain(c);
 }
 

@@ -11,6 +11,7 @@
 #include "gui/rect.h"
 #include "regions/region.h"
 #include "screens/actions/interface_actions.h"
+#include "screens/actions/region_commands.h"
 #include "screens/actions/unit_action_support.h"
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
@@ -38,15 +39,6 @@ constexpr std::uint32_t kHoldOn = 1;
 // names no hex in a command).
 std::uint32_t HexOperandPacked(const ActionContext& c) {
     return c.hex ? HexCoordOf(TheWorld(), *c.hex).Packed() : 0;
-}
-
-// A command of the local region on the packed hex, with its argument words.
-void PostOnHex(std::uint32_t code, std::uint32_t packedHex, std::initializer_list<std::uint32_t> args) {
-    GameCommand* command = NewRecord<GameCommand>(code);
-    command->position = packedHex;
-    std::size_t i = 0;
-    for (std::uint32_t word : args) command->args[i++] = word;
-    TheEventServices().PostCommand(command);
 }
 
 // ---- The modes ----
@@ -116,13 +108,13 @@ void OrderOrArmBuild(ActionContext& c) {
 // 0xA57: the capital moved to the hex.
 void MoveCapitalHere(ActionContext& c) {
     const std::uint32_t hex = HexOperandPacked(c);
-    if (hex != 0) PostOnHex(CMD_MOVE_CAPITAL, hex, {});
+    if (hex != 0) PostLocalCommandAtHex(CMD_MOVE_CAPITAL, hex, {});
 }
 
 // 0xA5B: the facility in slot `value` of the hex held.
 void HoldFacility(ActionContext& c) {
     const std::uint32_t hex = HexOperandPacked(c);
-    if (hex != 0) PostOnHex(CMD_SET_FACILITY_HOLD, hex, {std::uint32_t(c.value), kHoldOn});
+    if (hex != 0) PostLocalCommandAtHex(CMD_SET_FACILITY_HOLD, hex, {std::uint32_t(c.value), kHoldOn});
 }
 
 // 0xA30: facility slot obUdef (bounded to 0..6) of the hex remembered; a live facility there is

@@ -12,6 +12,7 @@
 #include "mapview/map_view.h"
 #include "regions/region.h"
 #include "screens/actions/interface_actions.h"
+#include "screens/actions/region_commands.h"
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
 #include "screens/interface_state.h"
@@ -52,14 +53,6 @@ World& W() { return TheWorld(); }
 // The selected hex of the map as the simulation keeps it; 0 while none is selected.
 std::uint32_t SelectedPacked() { return W().simulation.selectedHex.Packed(); }
 
-// A command of the local region at a packed hex, posted through the event services.
-void PostLocalAtHex(std::uint32_t code, std::uint32_t packedHex, std::uint32_t arg0 = 0) {
-    GameCommand* command = NewRecord<GameCommand>(code);
-    if (!command) return;
-    command->position = packedHex;
-    command->args[0] = arg0;
-    TheEventServices().PostCommand(command);
-}
 
 // The hex selected and the camera centred on it; a position off the map (or (0, 0)) does nothing.
 void SelectAndCentre(std::uint32_t packedHex) {
@@ -102,17 +95,17 @@ void SetHomeBase(ActionContext& c) {
     if (!c.hex || !c.unitClass) return;
     const std::uint32_t at = HexCoordOf(W(), *c.hex).Packed();
     if (at == 0) return;
-    PostLocalAtHex(CMD_SET_POSITION_WORD, at, HomeBaseKindOfClass(*c.unitClass));
+    PostLocalCommandAtHex(CMD_SET_POSITION_WORD, at, {HomeBaseKindOfClass(*c.unitClass)});
 }
 
 // 0x75C, 0x75D: the complex at the selected hex stood down, or its link building resumed. Without
 // a selected hex there is no position to send.
 void StandDownSelectedComplex(ActionContext&) {
-    if (const std::uint32_t at = SelectedPacked()) PostLocalAtHex(CMD_STAND_DOWN_COMPLEX, at);
+    if (const std::uint32_t at = SelectedPacked()) PostLocalCommandAtHex(CMD_STAND_DOWN_COMPLEX, at, {});
 }
 
 void ResumeLinkAtSelectedHex(ActionContext&) {
-    if (const std::uint32_t at = SelectedPacked()) PostLocalAtHex(CMD_RESUME_LINK_CONSTRUCTION, at);
+    if (const std::uint32_t at = SelectedPacked()) PostLocalCommandAtHex(CMD_RESUME_LINK_CONSTRUCTION, at, {});
 }
 
 // ---- Navigation ----

@@ -36,7 +36,6 @@ namespace vt {
 
 namespace {
 
-constexpr float kWholeFacility = 1.0f;
 // The marker setting the priority button writes: the fifth (index 4).
 constexpr int kMarkerPrioritySetting = 4;
 // A link-slot byte as the brush steps it: 0..15, wrapping.
@@ -57,19 +56,11 @@ void OrderUnits(ActionContext& c) {
 void BuildFacilityAtSelectedHex(ActionContext& c) {
     const std::uint32_t at = SelectedHexPacked();
     if (at == 0 || c.context0 <= 0) return;
-    GameCommand* command = NewRecord<GameCommand>(std::uint32_t{CMD_BUILD_FACILITY});
-    command->position = at;
-    command->args[0] = std::uint32_t(c.context0);
-    command->SetArgFloat(1, kWholeFacility);
-    TheEventServices().PostCommand(command);
+    PostWholeFacilityBuild(at, std::uint32_t(c.context0));
 }
 
 void PostStandDown(std::uint32_t at, std::uint32_t slot, std::uint32_t flag) {
-    GameCommand* command = NewRecord<GameCommand>(std::uint32_t{CMD_STAND_DOWN_FACILITY});
-    command->position = at;
-    command->args[0] = slot;
-    command->args[1] = flag;
-    TheEventServices().PostCommand(command);
+    PostLocalCommandAtHex(CMD_STAND_DOWN_FACILITY, at, {slot, flag});
 }
 
 // 0x2D7: the facility in the value's slot stood down (second flag set while the object's value is
@@ -87,9 +78,7 @@ void StandDownFacility(ActionContext& c) {
 void MoveCapitalToSelectedHex(ActionContext&) {
     const std::uint32_t at = SelectedHexPacked();
     if (at == 0) return;
-    GameCommand* command = NewRecord<GameCommand>(std::uint32_t{CMD_MOVE_CAPITAL});
-    command->position = at;
-    TheEventServices().PostCommand(command);
+    PostLocalCommandAtHex(CMD_MOVE_CAPITAL, at, {});
 }
 
 // 0x135: a facility slot chosen, nothing picked in it yet.

@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::uint32_t kAiLevelStep = 25;  // a five-step choice 0..4 is the level 0..100
 constexpr std::int32_t kTechnologyTab = 5;  // the research panel's tab that lists technologies
+constexpr float kWholeFacility = 1.0f;      // the size a facility build orders
 
 void PostWithArgs(GameCommand* command, std::initializer_list<std::uint32_t> args) {
     std::size_t i = 0;
@@ -36,6 +37,20 @@ void PostLocalCommand(std::uint32_t code, std::initializer_list<std::uint32_t> a
 
 void PostCommandInNameOf(std::uint8_t regionSlot, std::uint32_t code, std::initializer_list<std::uint32_t> args) {
     PostWithArgs(NewRecord<GameCommand>(code, regionSlot), args);
+}
+
+void PostLocalCommandAtHex(std::uint32_t code, std::uint32_t packedHex, std::initializer_list<std::uint32_t> args) {
+    GameCommand* command = NewRecord<GameCommand>(code);
+    command->position = packedHex;
+    PostWithArgs(command, args);
+}
+
+void PostWholeFacilityBuild(std::uint32_t packedHex, std::uint32_t classId) {
+    GameCommand* command = NewRecord<GameCommand>(std::uint32_t{CMD_BUILD_FACILITY});
+    command->position = packedHex;
+    command->args[0] = classId;
+    command->SetArgFloat(1, kWholeFacility);
+    TheEventServices().PostCommand(command);
 }
 
 void PostLocalFloat(std::uint32_t code, float value) {

@@ -19,6 +19,10 @@ void PostLocalCommand(std::uint32_t code, std::initializer_list<std::uint32_t> a
 // a mission in a unit owner's name, a cancellation in the other region's name); GameCommand::Post
 // drops it when this machine does not run that region.
 void PostCommandInNameOf(std::uint8_t regionSlot, std::uint32_t code, std::initializer_list<std::uint32_t> args);
+// A command of the local region on a hex (position = the packed hex), its words in the arguments.
+void PostLocalCommandAtHex(std::uint32_t code, std::uint32_t packedHex, std::initializer_list<std::uint32_t> args);
+// A whole facility of the class ordered at the packed hex (CMD_BUILD_FACILITY, size 1.0).
+void PostWholeFacilityBuild(std::uint32_t packedHex, std::uint32_t classId);
 // The same with one float argument: arg0 the float.
 void PostLocalFloat(std::uint32_t code, float value);
 // The same with an index and a float: arg0 the index, arg1 the float.
