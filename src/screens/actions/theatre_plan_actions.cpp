@@ -4,12 +4,10 @@
 // state, written directly (one atomic step of the state byte); the resource fields are a rule of
 // the World, which a running network game refuses to change on one machine only.
 #include <cstdint>
-#include <functional>
 #include <mutex>
 
 #include "ai/hotspot.h"
 #include "gui/list_box.h"
-#include "mapview/map_editor.h"
 #include "mapview/map_view.h"
 #include "regions/offer_texts.h"
 #include "regions/region.h"
@@ -19,7 +17,6 @@
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
 #include "screens/interface_state.h"
-#include "sim/transport.h"
 #include "units/interface_handle.h"
 #include "world/hex.h"
 #include "world/theatre.h"
