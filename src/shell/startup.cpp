@@ -34,6 +34,7 @@
 #include "sim/daily_sequence.h"
 #include "sim/random.h"
 #include "sim/transport.h"
+#include "world/data_schema.h"
 #include "world/record_handlers.h"
 #include "world/saved_game.h"
 #include "world/section_file.h"
@@ -54,7 +55,6 @@ constexpr std::uint32_t kFullColourFormat = 21;
 constexpr const char* kMapEditorScenario = "MapEditor";
 constexpr std::uint32_t kMapEditorFamily = 2;
 constexpr std::uint32_t kScenarioDirectiveFlags = 3;
-constexpr std::uint32_t kVariablesDirectiveFlags = 5;
 
 std::vector<std::string>* g_trace = nullptr;
 std::function<void(std::uint64_t)> g_onLoopPass;
@@ -123,10 +123,11 @@ void ReadLocalizedTables() {
         const char* folder;
         const char* name;
         const char* extension;
-        std::uint32_t flags;
+        int startSection;
     };
+    // The word lists' file has no header line: its reading starts in their section.
     const Table tables[] = {
-        {language.c_str(), "Variables", ".INI", kVariablesDirectiveFlags},
+        {language.c_str(), "Variables", ".INI", kSectionLocalize},
         {"INI\\", "Styles", ".CSV", 0},
         {"INI\\", "Hotkeys", ".CSV", 0},
         {"INI\\", "campaigns", ".CSV", 0},
@@ -136,7 +137,7 @@ void ReadLocalizedTables() {
     };
     for (const Table& t : tables) {
         TraceStartupStep(std::string("ReadTable ") + t.name + t.extension);
-        SectionFile file(t.name, t.folder, t.extension, 0, t.flags);  // a missing file is no error here
+        SectionFile file(t.name, t.folder, t.extension, t.startSection, 0);  // a missing file is no error here
     }
 }
 
@@ -364,6 +365,9 @@ std::int32_t StartApplication() {
     ShellServices& services = TheShellServices();
 
     app.phase = 0;
+    // The data files' schema and record handlers before anything is read: the font list is the
+    // first file read.
+    InitDataFiles();
     TraceStartupStep("1 phase 0");
     SetGameFloatingPointMode();
     TraceStartupStep("2 floating-point mode");
