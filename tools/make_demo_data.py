@@ -3050,6 +3050,14 @@ def write_gui_texts():
     f.comment("The names shown for the entries that use the menu's own row layout.")
     positional(f, "MENUMAPTEXT", [(i, shown) for i, _, _, shown, flags in MAP_MENU if shown])
     f.write()
+    # The tutorial lobby reads the steps again from their own file whenever it lists them.
+    f = DataFile("Tutorials/Tutorials.INI")
+    f.comment("Tutorial steps, read again by the tutorial lobby: the TUTORIAL sections of\n"
+              "Localize\\%s\\LocalText-GUI.CSV, whose TUTORIALTEXT rows they name.\n"
+              "Written by tools/make_demo_data.py." % LANGUAGE)
+    for number, steps in TUTORIALS:
+        positional(f, "TUTORIAL", [(0,) + (0,) * 13 + (text,) for text in steps], number)
+    f.write()
 
 
     f = DataFile("Localize/%s/Tipofday.CSV" % LANGUAGE)
@@ -3464,6 +3472,8 @@ HOTKEYS = [
     *[(ord(str(g)), HOTKEY_GAME, HOTKEY_NONE, 0x482, g, "", "%d: unit group %d selected" % (g, g)) for g in range(1, 5)],
     (0x70, HOTKEY_EDITOR, HOTKEY_NONE, 0x671, 0, "", "F1 in the map editor: the list of hot keys"),
     (0x70, HOTKEY_MENUS, HOTKEY_NONE, 0x671, 0, "", "F1 in the menus: the list of hot keys"),
+    (0x1B, HOTKEY_MENUS, HOTKEY_NONE, 0x4ED, 0, "LOB", "ESC in the menus with nothing to close: the main menu"),
+    (0x79, HOTKEY_MENUS, HOTKEY_NONE, 0x4ED, 0, "LOB", "F10 in the menus: the main menu"),
 ]
 
 
@@ -3822,31 +3832,68 @@ def labelled_button(name, rect, label, tip=None, udef=0, flags=MENU_BUTTON, styl
     return ob(OBBOX, name, style_index, rect, caption, flags=flags, udef=udef, keys={"ToolTip": tip} if tip else None)
 
 
-MENU_ITEMS = [("FRAMENEW", "New game", "Start the Solvane scenario."),
-              ("FRAMETUT", "Tutorials", "Learn the game step by step."),
-              ("FRAMEEDIT", "Map editor", "Shape the map of the Reach."),
-              ("FRAMEOPT", "Options", "Sound, display and play settings."),
-              ("FRAMEQUIT", "Quit", "Leave the game.")]
+# The main menu's entries (LOB, shown in the frame's page holder): (name, label, tool-tip, action,
+# obUdef, the page it opens). "New game" enters the scenario lobby (lobby mode 0) and "Campaign"
+# the campaign lobby (mode 1); "Load game", "Multiplayer", "Tutorials" and "Options" open their
+# page in the frame's holder (the click opens the layout the entry names); "Map editor" enters the
+# editor as -mapedit does; "Quit" hides itself and closes the program.
+MENU_ITEMS = [("FRAMENEW", "New game", "Choose a scenario and a nation, and start a new game.", 0x6FD, 0, None),
+              ("FRAMELOAD", "Load game", "Go on with a game you saved.", 0, 0, "LOB_LOAD"),
+              ("FRAMENET", "Multiplayer", "Host or join a game over the network.", 0, 0, "LOB_NET"),
+              ("FRAMECAMP", "Campaign", "Play a campaign of linked scenarios.", 0x898, 1, None),
+              ("FRAMETUT", "Tutorials", "Learn the game step by step.", 0, 0, "LOB_TUT"),
+              ("FRAMEEDIT", "Map editor", "Shape the map of the Reach.", 0x4EE, 0, None),
+              ("FRAMEOPT", "Options", "Sound, map and interface settings.", 0, 0, "POP_OPTIONS"),
+              ("FRAMEQUIT", "Quit", "Leave the game.", 0x003, 5, None)]
 DEPARTMENTS = ["Land", "Production", "Research", "Treasury", "State", "Operations", "Defence", "Units"]
 TITLE_TABS = ["Map", "Nations", "News"]
 
 
-# The main menu's buttons with actions: "New game" enters the scenario lobby (mode 0), "Quit"
-# hides itself and closes the program.
-MENU_ACTIONS = {"FRAMENEW": (0x6FD, 0), "FRAMEQUIT": (0x003, 5)}
+def menu_entry(name, rect, label, tip, action=0, udef=0, opens=None):
+    """A skinned button that is a text, its label its own text: it may name a layout to open in
+    its obUdefxp (a box naming a layout would show it inside itself as soon as it is set up)."""
+    o = text(name, 7, rect, label, 32, CENTRED)
+    o.update(flags=MENU_BUTTON, udef=udef, action=action)
+    if opens:
+        o["keys"]["obUdefxp"] = opens
+    o["keys"]["ToolTip"] = tip
+    return o
+
+
+# The front end's frame: the page holder (FRAMEPAGE) shows one page at a time, the main menu (LOB)
+# when the frame is set up; the pages the menu opens name the holder as their default container.
+FRONT_PAGE = {"defaultparhap": "FRAME", "defaultparob": "FRAMEPAGE"}
+MENU_RECT = (312, 154, 712, 614)
+MENU_BUTTON_TOP, MENU_BUTTON_PITCH, MENU_BUTTON_HEIGHT = 72, 46, 36
 
 
 def frame_page():
-    buttons = [labelled_button(name, (80, 96 + 52 * i, 320, 132 + 52 * i), label, tip,
-                               udef=MENU_ACTIONS.get(name, (0, i + 1))[1])
-               for i, (name, label, tip) in enumerate(MENU_ITEMS)]
-    for button in buttons:
-        button["action"] = MENU_ACTIONS.get(button["name"], (0, 0))[0]
-    return ob(OBBOX, "FRAME", 1, (312, 120, 712, 500),
-              ob(OBBOX, "FRAMETITLEBAR", 18, (0, 0, 400, 56),
-                 text("FRAMETITLE", 3, (0, 8, 400, 36), "Vantorel", 32, CENTRED),
-                 text("FRAMESUB", 4, (0, 36, 400, 52), "The Solvane Reach", 32, CENTRED)),
+    holder = ob(OBBOX, "FRAMEPAGE", 0, (0, 0, 1024, 768), flags=CLICK_THROUGH, keys={"obUdefxp": "LOB"})
+    return ob(OBNULL, "FRAME", 0, (0, 0, 1024, 768), holder, flags=CLICK_THROUGH)
+
+
+def menu_page():
+    w = MENU_RECT[2] - MENU_RECT[0]
+    buttons = [menu_entry(name, (80, MENU_BUTTON_TOP + MENU_BUTTON_PITCH * i, w - 80,
+                                 MENU_BUTTON_TOP + MENU_BUTTON_PITCH * i + MENU_BUTTON_HEIGHT),
+                          label, tip, action, udef, opens)
+               for i, (name, label, tip, action, udef, opens) in enumerate(MENU_ITEMS)]
+    return ob(OBBOX, "LOB", 1, MENU_RECT,
+              ob(OBBOX, "FRAMETITLEBAR", 18, (0, 0, w, 56),
+                 text("FRAMETITLE", 3, (0, 8, w, 36), "Vantorel", 32, CENTRED),
+                 text("FRAMESUB", 4, (0, 36, w, 52), "The Solvane Reach", 32, CENTRED)),
               *buttons)
+
+
+# The way back from a front-end page: 0x642 keeps the options and shows the main menu again;
+# 0x4ED with obUdef 1 leaves a network lobby (its session closed), the menu named after it.
+BACK_TO_MENU, LEAVE_FOR_MENU = 0x642, 0x4ED
+
+
+def back_button(name, rect, network=False):
+    if network:
+        return menu_entry(name, rect, "Back", "Leave the network game for the main menu.", LEAVE_FOR_MENU, 1, "LOB")
+    return menu_entry(name, rect, "Back", "Back to the main menu.", BACK_TO_MENU)
 
 
 def title_bar():
@@ -4014,7 +4061,8 @@ def tutorial_popup():
 
 
 LAYOUTS["HAPCACHE"] += [
-    ("FRAME", "The main menu's page: the game's title and its buttons.", frame_page()),
+    ("FRAME", "The front end's frame: the holder of its pages, the main menu first.", frame_page()),
+    ("LOB", "The main menu: the game's title and its entries.", menu_page(), FRONT_PAGE),
     ("TITLEBAR", "The title bar over the editor and game screens, with the page tabs (GAMEDEPT).", title_bar()),
     ("GAM_ROOT", "The game screens: the department buttons (MAINDEPT) over the map.", game_root()),
     ("ME_MAIN", "The map editor's screens: its tool buttons and the hex inspector over the map.", editor_root(),
@@ -4294,7 +4342,7 @@ def scenario_lobby(name, title, notes):
     label = shown(name + "HEADTEXT", (6, 2, 294, 18), 1987, xc=ID_FROM_MODE)
     label["flags"] = CLICK_THROUGH  # the row takes the click that opens or closes the folder
     header = ob(OBBOX, name + "HEAD", 18, (0, 0, 300, 20), label)
-    page = window(name, (212, 100, 812, 620), title,
+    page = window(name, (212, 100, 812, 660), title,
                   ob(OBLISTBOX_TYPE, name + "LIST", 19, (20, 40, 320, 440), data=1534, action=1534,
                      flags=LIST_RADIO | LIST_ARROWS, keys={"defaultstyle": 24, "headerhap": name + "HEAD"}),
                   text(name + "CHOSENLABEL", 4, (340, 40, 580, 56), "Scenario", 32),
@@ -4323,6 +4371,7 @@ def scenario_lobby(name, title, notes):
                   labelled_button(name + "START", (460, 480, 580, 508), "Start", "Start the chosen scenario.",
                                   udef=0))
     page["children"][-1]["action"] = 0x5F1
+    page["children"].append(back_button(name + "BACK", (20, 516, 140, 544)))
     return [(name + "HEAD", "The folder row of %s's scenario list: the folder's name." % name, header),
             (name, notes, page)]
 
@@ -4333,7 +4382,7 @@ def network_lobby():
                   *[labelled_button("LOBMULPAGE%d" % (i + 1), (140 * i, 0, 140 * i + 132, 24), label, udef=i,
                                     flags=MENU_BUTTON | TOGGLE | RADIO)
                     for i, (label, _) in enumerate(pages)], data=1511, action=1511, flags=GROUP)
-    lobby = window("LOB_MUL1", (162, 80, 862, 640), "Network game",
+    lobby = window("LOB_MUL1", (162, 80, 862, 680), "Network game",
                    selector,
                    ob(OBBOX, "LOBMULPAGE", 14, (20, 72, 680, 440), data=1510),
                    text("LOBMULGAMELABEL", 4, (20, 456, 140, 472), "Game", 16),
@@ -4347,7 +4396,8 @@ def network_lobby():
                    check_box("LOBMULSTART", (220, 512, 400, 536), "Start", 1518),
                    ob(OBNULL, "LOBMULHOSTONLY", 0, (420, 512, 680, 536), data=1929,
                       *[check_box("LOBMULRULE%d" % (i + 1), (130 * i, 0, 130 * i + 124, 24), label, code)
-                        for i, (label, code) in enumerate([("Fog of war", 1703), ("Allied victory", 1713)])]))
+                        for i, (label, code) in enumerate([("Fog of war", 1703), ("Allied victory", 1713)])]),
+                   back_button("LOBMULBACK", (20, 552, 140, 580), network=True))
     players = ob(OBBOX, "LOB_MUL1B1", 0, (0, 0, 660, 368),
                  ob(OBLISTBOX_TYPE, "LOBPLAYERS", 19, (10, 10, 320, 358), data=1519, flags=LIST_RADIO | LIST_ARROWS,
                     keys={"defaultstyle": 24}),
@@ -4501,15 +4551,77 @@ def options_page():
         volumes += [text("OPTVOLLABEL%d" % (i + 1), 4, (260, y, 340, y + 16), label, 16),
                     slider("OPTVOL%d" % (i + 1), 21, (340, y, 500, y + 16))]
         volumes[-1].update(data=1201, udef=i)
-    return window("POP_OPTIONS", (212, 120, 812, 420), "Options", *boxes, *levels, *volumes,
+    return window("POP_OPTIONS", (212, 120, 812, 460), "Options", *boxes, *levels, *volumes,
                   text("OPTAUTOLABEL", 4, (260, 240, 400, 256), "Autosave (days)", 32),
                   shown("OPTAUTO", (400, 240, 580, 256), 1262),
                   text("OPTFILELABEL", 4, (260, 264, 400, 280), "Options file", 32),
-                  shown("OPTFILE", (400, 264, 580, 280), 1266))
+                  shown("OPTFILE", (400, 264, 580, 280), 1266),
+                  back_button("OPTBACK", (20, 296, 140, 324)))
 
 
 LAYOUTS["POP_OPTIONS"] = [("POP_OPTIONS", "The options page: the switches of the map and the interface, the news "
-                                          "thresholds and the volumes.", options_page())]
+                                          "thresholds and the volumes, and the way back to the main menu.",
+                           options_page(), FRONT_PAGE)]
+
+
+# The main menu's own pages, shown in the frame's page holder: the saved games to load, the
+# tutorials to start, and the network game to host or join. A row chosen in the saved-game list
+# names the game (0x5F3; a double click loads it), "Load" loads it (0x24D). The tutorial list
+# (code 1605) keeps its chosen tutorial in context slot TUTORIAL_SLOT (0x645), which "Start" starts
+# (0x646; a double click on a row does too). The network page takes the player's and the game's
+# names, searches the network for hosts and lists them, and hosts or joins a game.
+TUTORIAL_SLOT = 52
+PAGE_RECT = (262, 154, 762, 594)
+
+
+def page_button(name, rect, label, tip, action, udef=0, data=0, xc=None):
+    o = menu_entry(name, rect, label, tip, action, udef)
+    o.update(data=data, xc=xc)
+    return o
+
+
+def load_page():
+    return window("LOB_LOAD", PAGE_RECT, "Load game",
+                  ob(OBLISTBOX_TYPE, "LOADLIST", 19, (20, 40, 480, 360), data=1523, action=0x5F3,
+                     flags=LIST_RADIO | LIST_ARROWS, keys={"defaultstyle": 24}),
+                  back_button("LOADBACK", (20, 388, 140, 416)),
+                  page_button("LOADGAME", (360, 388, 480, 416), "Load", "Load the saved game chosen.", 0x24D))
+
+
+def tutorial_page():
+    chosen = (0, 0, 0, TUTORIAL_SLOT)
+    return window("LOB_TUT", PAGE_RECT, "Tutorials",
+                  ob(OBLISTBOX_TYPE, "TUTLIST", 19, (20, 40, 480, 360), data=1605, action=0x645, xc=chosen,
+                     flags=LIST_RADIO | LIST_ARROWS, keys={"defaultstyle": 24}),
+                  back_button("TUTBACK", (20, 388, 140, 416)),
+                  page_button("TUTSTART", (360, 388, 480, 416), "Start", "Start the tutorial chosen.", 0x646,
+                              xc=chosen))
+
+
+def network_page():
+    name = entry("NETNAME", 17, (140, 40, 480, 58), "", 15)
+    name.update(action=0x622, data=1513)
+    game = entry("NETGAME", 17, (140, 66, 480, 84), "", 63)
+    game.update(action=0x5E9, data=1514)
+    return window("LOB_NET", PAGE_RECT, "Multiplayer",
+                  text("NETNAMELABEL", 4, (20, 41, 136, 57), "Player", 16), name,
+                  text("NETGAMELABEL", 4, (20, 67, 136, 83), "Game", 16), game,
+                  text("NETHOSTSLABEL", 4, (20, 96, 480, 112), "Games found on the network", 32),
+                  ob(OBLISTBOX_TYPE, "NETHOSTS", 19, (20, 116, 480, 340), data=1501, action=0x5DD,
+                     flags=LIST_RADIO | LIST_ARROWS, keys={"defaultstyle": 24}),
+                  page_button("NETSEARCH", (20, 348, 140, 376), "Search", "Look for games on the network.", 0x5DE,
+                              data=1502),
+                  back_button("NETBACK", (20, 388, 140, 416), network=True),
+                  page_button("NETHOST", (240, 388, 360, 416), "Host", "Host a new network game.", 0x5E1),
+                  page_button("NETJOIN", (360, 388, 480, 416), "Join", "Join the game chosen.", 0x5E2, data=1506))
+
+
+LAYOUTS["LOB_LOAD"] = [("LOB_LOAD", "The load page: the saved games, the way back and the load button.",
+                        load_page(), FRONT_PAGE)]
+LAYOUTS["LOB_TUT"] = [("LOB_TUT", "The tutorial page: the tutorials, the way back and the start button.",
+                       tutorial_page(), FRONT_PAGE)]
+LAYOUTS["LOB_NET"] = [("LOB_NET", "The network page: the player's and the game's names, the games found, the "
+                                  "search, host and join buttons and the way back.", network_page(), FRONT_PAGE)]
 
 
 def tip_window():

@@ -1,10 +1,12 @@
 // The front end played with clicks only, without a display: from the main menu into the scenario
 // lobby, the demo, a nation, a government and a leaning chosen, the game launched, left for the
-// main menu and the program quit; and the map editor's buttons saving, reloading and quitting
-// with their backups. The scripts live in tests/screens/scripts/; their shots stay in the build
+// main menu and the program quit; every entry of the main menu opening its page, and each page's
+// way back (its Back button, ESC and F10); the map editor entered from the menu; and the map
+// editor's buttons saving, reloading and quitting with their backups. The scripts live in tests/screens/scripts/; their shots stay in the build
 // folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
+#include "gui/list_box.h"
 #include "platform/fp_mode.h"
 #include "platform/temp_folder.h"
 #include "platform/user_folders.h"
@@ -135,7 +138,7 @@ TEST(FrontEndScriptsTest, ClicksCarryThePlayerFromTheMenuThroughTheLobbyIntoAGam
 
         // "Quit": the button goes and the program closes.
         Play(run, "front_quit.txt", folder.path());
-        const HapObject* quit = FindInRegistry("FRAME")->root->FindByName("FRAMEQUIT", 8);
+        const HapObject* quit = FindInRegistry("LOB")->root->FindByName("FRAMEQUIT", 8);
         ASSERT_NE(quit, nullptr);
         EXPECT_TRUE(quit->IsHidden());
         EXPECT_TRUE(TheApplication().quitPending);
@@ -198,6 +201,123 @@ TEST(FrontEndScriptsTest, TheMapEditorsButtonsSaveReloadAndQuitWithTheirBackups)
         EXPECT_TRUE(fs::exists(backups / "AUTOBACKUPQ.OOF"));
         EXPECT_FALSE(fs::exists(maps / "BACKUPS")) << "no backup among the game's data";
         EXPECT_TRUE(TheApplication().quitPending);
+    }
+    ForgetTheRun();
+    TheOptions().SetDefaults();
+}
+
+// The main menu's page holder in the front end's frame.
+const HapObject* MenuHolder() {
+    const HapScreen* frame = FindInRegistry("FRAME");
+    return frame && frame->root ? frame->root->FindByName("FRAMEPAGE", 8) : nullptr;
+}
+
+// Whether the main menu shows: the frame on a backdrop layer and the menu in its holder.
+bool MainMenuShown() {
+    const GameUi& ui = TheGameUi();
+    const HapScreen* frame = FindInRegistry("FRAME");
+    if (!frame || !frame->root || !frame->root->parent || ui.activeRoot != frame->root->parent) return false;
+    return MenuHolder() && Shown("LOB", MenuHolder());
+}
+
+TEST(FrontEndScriptsTest, EveryMainMenuEntryOpensItsPageAndEachPageLeadsBack) {
+    test::TempFolder folder;
+    ScopedGameFloatingPointMode fpMode;
+    ScopedDataRoot root(VT_DATA_DIR);
+    ScopedUserFolderOverride userFolders(folder.path() / "docs", folder.path() / "settings");
+    InitDataFiles();
+    ReadLanguageWordLists();
+    TheOptions().SetDefaults();
+    {
+        ScreenRun run(1024, 768);
+        ASSERT_TRUE(run) << run.Error();
+        run.EnterMainMenu();
+        run.DrawFrame();
+        ASSERT_TRUE(MainMenuShown());
+
+        // Every entry says in its tool-tip what it does.
+        const HapObject* menu = FindInRegistry("LOB")->root;
+        for (const char* entry : {"FRAMENEW", "FRAMELOAD", "FRAMENET", "FRAMECAMP", "FRAMETUT", "FRAMEEDIT", "FRAMEOPT",
+                                  "FRAMEQUIT"}) {
+            const HapObject* button = menu->FindByName(entry, 8);
+            ASSERT_NE(button, nullptr) << entry;
+            EXPECT_FALSE(StrEmpty(button->ToolTip)) << entry;
+        }
+        EXPECT_STREQ(StrGet(menu->FindByName("FRAMENEW", 8)->ToolTip),
+                     "Choose a scenario and a nation, and start a new game.");
+
+        // The entry's point on the screen, the page it opens (shown in the menu's holder, or a
+        // lobby on the backdrop layer in the frame's place) and the page's Back button.
+        struct Page {
+            const char* entry;
+            std::int32_t y;
+            const char* layout;
+            bool inHolder;
+            std::int32_t backX, backY;
+        };
+        const Page pages[] = {
+            {"New game", 244, "LOB_SCN", false, 292, 630},   {"Load game", 290, "LOB_LOAD", true, 342, 556},
+            {"Multiplayer", 336, "LOB_NET", true, 342, 556}, {"Campaign", 382, "LOB_CAM", false, 292, 630},
+            {"Tutorials", 428, "LOB_TUT", true, 342, 556},   {"Options", 520, "POP_OPTIONS", true, 292, 430},
+        };
+        for (const Page& page : pages) {
+            for (const char* leave : {"back", "ESC", "F10"}) {
+                SCOPED_TRACE(std::string(page.entry) + " left with " + leave);
+                char click[64];
+                std::snprintf(click, sizeof click, "click 512 %d\nframes 2\n", page.y);
+                std::string error;
+                ASSERT_TRUE(run.PlayScript(Steps(click), folder.path(), error)) << error;
+                EXPECT_EQ(GameUiMode(), kGameUiMenus);
+                ASSERT_TRUE(Shown(page.layout, page.inHolder ? MenuHolder() : TheGameUi().backdropLayer1));
+                EXPECT_FALSE(Shown("LOB")) << "the page in the menu's place";
+                char back[64];
+                if (std::string(leave) == "back") std::snprintf(back, sizeof back, "click %d %d\nframes 2\n", page.backX, page.backY);
+                else std::snprintf(back, sizeof back, "key %s\nframes 2\n", leave);
+                ASSERT_TRUE(run.PlayScript(Steps(back), folder.path(), error)) << error;
+                EXPECT_TRUE(MainMenuShown());
+                EXPECT_FALSE(Shown(page.layout)) << "the page left";
+                EXPECT_FALSE(IsNetworkGame());
+            }
+        }
+
+        // The tutorial page lists the demo's tutorials by name; a row chosen is the one Start starts.
+        std::string error;
+        ASSERT_TRUE(run.PlayScript(Steps("click 512 428\nframes 2\nshot menu-tutorials.png\n"), folder.path(), error))
+            << error;
+        const auto* tutorials = static_cast<const OBLISTBOX*>(FindInRegistry("LOB_TUT")->root->FindByName("TUTLIST", 8));
+        ASSERT_NE(tutorials, nullptr);
+        ASSERT_EQ(tutorials->GetRowCount(), 2);
+        EXPECT_EQ(tutorials->FirstRow()->obUdef, 1);
+        ASSERT_TRUE(run.PlayScript(Steps("key ESC\nframes 2\n"), folder.path(), error)) << error;
+        EXPECT_TRUE(MainMenuShown());
+    }
+    ForgetTheRun();
+    TheOptions().SetDefaults();
+}
+
+TEST(FrontEndScriptsTest, TheMainMenusMapEditorEntryOpensTheEditor) {
+    test::TempFolder folder;
+    const fs::path data = folder.path() / "data";
+    fs::copy(VT_DATA_DIR, data, fs::copy_options::recursive);
+    ScopedGameFloatingPointMode fpMode;
+    ScopedDataRoot root(data);
+    ScopedUserFolderOverride userFolders(folder.path() / "docs", folder.path() / "settings");
+    RecordingThreads threads;
+    ScopedGameThreadStarter useThreads(threads);
+    InitDataFiles();
+    ReadLanguageWordLists();
+    TheOptions().SetDefaults();
+    {
+        ScreenRun run(1024, 768);
+        ASSERT_TRUE(run) << run.Error();
+        run.EnterMainMenu();
+        run.DrawFrame();
+        Play(run, "front_editor.txt", folder.path());
+        EXPECT_EQ(GameUiMode(), kGameUiMapEditor);
+        EXPECT_STREQ(TheWorld().lobbySettings.scenarioName, "MapEditor");
+        EXPECT_TRUE(Shown("ME_MAIN", TheGameUi().fullScreenBox));
+        EXPECT_EQ(TheGameUi().activeRoot, TheGameUi().rootLayer);
+        EXPECT_EQ(threads.calls, std::vector<std::string>{"start"});
     }
     ForgetTheRun();
     TheOptions().SetDefaults();

@@ -87,32 +87,34 @@ TEST(ScreenScriptsTest, TheMenuShowsItsPageAndAButtonsHoverAndToolTip) {
     std::string error;
     ASSERT_TRUE(run.WriteShot(folder.path() / "menu.png", error)) << error;
     const RgbaImage page = Shot(folder.path() / "menu.png");
-    const std::uint8_t* button = page.PixelAt(400, 222);
-    const std::uint8_t* backdrop = page.PixelAt(200, 222);
+    const std::uint8_t* button = page.PixelAt(400, 240);
+    const std::uint8_t* backdrop = page.PixelAt(200, 240);
     EXPECT_GT(std::abs(button[0] - backdrop[0]) + std::abs(button[1] - backdrop[1]) + std::abs(button[2] - backdrop[2]),
               24);
     Play(run, "menu_tooltip.txt", folder.path());
 
-    // The pointer rests on FRAMENEW (392, 216 to 632, 252 on the screen).
-    const HapObject* hovered = TheApplication().hoverObject;
-    ASSERT_NE(hovered, nullptr);
-    EXPECT_STREQ(StrGet(hovered->obName), "FRAMENEW");
-    EXPECT_EQ(ui.tooltipShowing, 1);
-    EXPECT_STREQ(ui.tooltipText, "Start the Solvane scenario.");
+    // The pointer rested on FRAMENEW (392, 226 to 632, 262 on the screen), then left.
+    EXPECT_EQ(TheApplication().hoverObject, nullptr);
+    EXPECT_EQ(ui.tooltipShowing, 0);
 
     const RgbaImage pointed = Shot(folder.path() / "menu-pointed.png");
     const RgbaImage tipped = Shot(folder.path() / "menu-tooltip.png");
+    const RgbaImage gone = Shot(folder.path() / "menu-tooltip-gone.png");
     // The hovered button's cell is highlighted: it differs from the same cell of the next button.
     int highlighted = 0;
     for (std::uint32_t x = 396; x < 630; x += 8) {
-        const std::uint8_t* a = tipped.PixelAt(x, 244);
-        const std::uint8_t* b = tipped.PixelAt(x, 244 + 52);
+        const std::uint8_t* a = tipped.PixelAt(x, 254);
+        const std::uint8_t* b = tipped.PixelAt(x, 254 + 46);
         highlighted += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60;
     }
     EXPECT_GT(highlighted, 10) << "the hover highlight";
     // The tool-tip box stands on the pointer, its left edge there: it shows only after the delay.
-    EXPECT_GT(Differing(pointed, tipped, 520, 226, 4), 20) << "the tool-tip box";
+    EXPECT_GT(Differing(pointed, tipped, 520, 236, 4), 20) << "the tool-tip box";
     EXPECT_EQ(Differing(pointed, tipped, 400, 500, 6), 0) << "nothing else changed";
+    // Once the pointer has gone, no piece of the box stays where it lay beside the page.
+    int left = 0;
+    for (std::int32_t x = 716; x < 1000; x += 4) left += Differing(page, gone, x, 238, 0);
+    EXPECT_EQ(left, 0) << "a piece of the tool-tip box stayed on screen";
 }
 
 

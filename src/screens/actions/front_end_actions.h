@@ -1,5 +1,6 @@
 // The front end's actions: the lobby's choices and the game's launch (lobby_actions.cpp), the
-// return to the main menu, the console entry and the plain context codes (menu_actions.cpp), and
+// return to the main menu, the map editor entered from it, the console entry and the plain
+// context codes (menu_actions.cpp), and
 // quitting, leaving a game and the map editor's file buttons (quit_actions.cpp). Each file
 // registers its codes into the event frame's tables with one routine.
 //
@@ -51,6 +52,8 @@ public:
     virtual void LaunchSavedGame(const char* name);
     // LaunchGame with the folder a saved game of the lobby record is read from.
     virtual void LaunchGameFrom(const char* savedGameFolder);
+    // The map editor entered from the main menu, as -mapedit starts it (StartMapEditor).
+    virtual void StartMapEditor();
     // The network lobby's session calls: hosting (NetStage::Host), joining a host-list entry by
     // its handle (NetStage::Connect) and the host search (InterfaceState::StartHostSearch).
     virtual std::int32_t HostNetworkGame();

@@ -5,6 +5,7 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/game_launch.h"
+#include "shell/startup.h"
 #include "sim/transport.h"
 
 namespace vt {
@@ -24,6 +25,7 @@ void FrontEndActionServices::StartEditorGame() { TheGameUi().StartGame(0, 0); }
 void FrontEndActionServices::LaunchGame() { ::vt::LaunchGame(nullptr); }
 void FrontEndActionServices::LaunchSavedGame(const char* name) { ::vt::LaunchSavedGame(name, nullptr); }
 void FrontEndActionServices::LaunchGameFrom(const char* savedGameFolder) { ::vt::LaunchGame(savedGameFolder); }
+void FrontEndActionServices::StartMapEditor() { ::vt::StartMapEditor(); }
 std::int32_t FrontEndActionServices::HostNetworkGame() { return TheNetStage().Host(); }
 std::int32_t FrontEndActionServices::JoinNetworkGame(std::uint32_t hostHandle) {
     return TheNetStage().Connect(hostHandle);

@@ -1,5 +1,5 @@
-// The return to the main menu from a lobby or a network game, the console entry of the chat line,
-// and the list choice that only remembers the chosen row.
+// The return to the main menu from a lobby or a network game, the map editor entered from the main
+// menu, the console entry of the chat line, and the list choice that only remembers the chosen row.
 #include <string>
 
 #include "gui/hap_object.h"
@@ -10,6 +10,7 @@
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
 #include "screens/game_ui.h"
+#include "screens/interface_state.h"
 #include "sim/transport.h"
 #include "world/game_setup.h"
 #include "world/world.h"
@@ -20,25 +21,35 @@ namespace {
 
 // 0x4ED, obUdef 0 leaves a lobby, any other value a network game; an owned obUdefxp names one
 // layout shown over the menu afterwards, whole (the frame's layout opening skips this code).
+// A lobby left with obUdef 0 while its network session is open (the key that leaves any lobby)
+// closes the session too: the player is back at the main menu, connected to nobody. Windows open
+// over the page left close with it.
 void ReturnToMainMenu(ActionContext& c) {
     HapObject& object = *c.object;
     const bool leavingNetworkGame = object.obUdef != 0;
-    if (!leavingNetworkGame) {
-        TheWorld().gameSetup.Reset();
-    } else {
+    if (!leavingNetworkGame) TheWorld().gameSetup.Reset();
+    if (leavingNetworkGame || TheNetStage().multiplayerGame) {
         TheNetStage().multiplayerGame = 0;
         FrontEndActionServices& services = TheFrontEndActionServices();
         services.CloseNetStage();
         services.InitNetStage();
     }
+    EventServices& events = TheEventServices();
+    events.ClosePopupMenus(0);
     GameUi& ui = TheGameUi();
     HapObject* layer = leavingNetworkGame ? ui.backdropLayer1 : ui.backdropLayer2;
     ui.activeRoot = layer;
-    EventServices& events = TheEventServices();
     events.ShowLayout("FRAME", 0, layer, kKeepCurrent, 0);
     const char* next = StrGet(object.obUdefxp);
     if ((object.runFlags & RunFlag::ownsUdefxp) && next && *next)
         events.ShowLayout(next, object.obUdef, nullptr, kKeepCurrent, 0);
+}
+
+// 0x4EE: the main menu's way into the map editor; it starts as -mapedit starts it, and its own
+// quit closes the program. Only the menus have the entry.
+void EnterMapEditor(ActionContext&) {
+    if (GameUiMode() != kGameUiMenus) return;
+    TheFrontEndActionServices().StartMapEditor();
 }
 
 // 0x45C: the typed line runs as a console command; the entry is emptied whatever it was. Only a
@@ -66,6 +77,7 @@ void RegisterMenuActions(ActionTables& tables) {
     tables.change.Register(0x3AC, RememberChosenRow);
     tables.click.Register(0x45C, RunConsoleLine);
     tables.click.Register(0x4ED, ReturnToMainMenu);
+    tables.click.Register(0x4EE, EnterMapEditor);
 }
 
 }  // namespace vt

@@ -83,7 +83,10 @@ void GameUi::RunFrame() {
 
     Display& display = TheDisplay();
     display.BeginScene();
+    // The map's frame clears the target; without it nothing else would cover what the last frame
+    // drew outside the screens (a tool-tip beside the pointer).
     if (GameUiShowsMap(GameUiMode())) TheMapView().RenderFrame();
+    else display.ClearToBlack();
     // The backdrop picture lies over the map and under the screens, at its own size.
     if (backdropSurface) display.DrawTexture(nullptr, backdropSurface, nullptr, 0, 0xFFFFFFFFu, 0.0f);
     // The active root may have been replaced by what the pointer's work opened or closed.

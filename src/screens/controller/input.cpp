@@ -53,7 +53,7 @@ void MoveFocusByTab(const GameUi& ui, bool backwards) {
 }
 
 // ESC puts away the first thing out, in this order. False when nothing was: the key then goes on
-// to the hot keys, so ESC can be bound.
+// to the hot keys, so ESC can be bound (in the menus it leaves a page for the main menu).
 bool EscapeClosesSomething(GameUi& ui) {
     HapObject* root = ui.activeRoot;
     if (root && root->windowKind == kWindowKindMustAnswer) return true;  // left for its own buttons
@@ -72,6 +72,8 @@ bool EscapeClosesSomething(GameUi& ui) {
         services.ClosePopupMenus();
         return true;
     }
+    // The side panels are the game screen's: in the menus ESC goes on to the menus' own key.
+    if (GameUiMode() != kGameUiRunning) return false;
     InterfaceState& state = TheInterface();
     bool panelOut = false;
     for (std::int32_t panel : kSidePanels) panelOut |= state.panelToggles[panel] != kPanelRetracted;

@@ -13,6 +13,7 @@
 #include "gui/bitmap.h"
 #include "gui/hap_object.h"
 #include "gui/layout_files.h"
+#include "gui/list_box.h"
 #include "gui/slider.h"
 #include "gui/styles.h"
 #include "gui/text.h"
@@ -26,6 +27,7 @@
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "shell/sound.h"
+#include "shell/tutorials.h"
 #include "sim/transport.h"
 #include "world/checked_table.h"
 #include "world/localized_text.h"
@@ -415,6 +417,28 @@ void ShowCredits(RefreshContext& c) {
     if (!words->Text() || std::strcmp(words->Text(), credits) != 0) words->SetWordListText(credits, 0, true);
 }
 
+// The tutorial lobby's list: one text row per tutorial, its slot as the row's id.
+class TutorialRows final : public TutorialListBox {
+public:
+    explicit TutorialRows(OBLISTBOX& list) : list_(list) {}
+    void SaveSelection() override { list_.SaveSelection(); }
+    void Clear() override { list_.Clear(true); }
+    void AddTextRow(const std::string& text, std::uint32_t slot) override {
+        list_.AddTextRowCopy(text.c_str(), std::int32_t(slot), 0, 0, false, false, true, nullptr);
+    }
+    void RestoreSelection() override { list_.RestoreSelection(false); }
+
+private:
+    OBLISTBOX& list_;
+};
+
+void ShowTutorialList(RefreshContext& c) {
+    c.StateOnly();
+    if (!c.list) return;
+    TutorialRows rows(*c.list);
+    FillTutorialList(rows);
+}
+
 const TutorialText* CurrentTutorialText() {
     const TutorialEntry* step = TheInterface().tutorialStep;
     constexpr int kTextColumn = 13;
@@ -519,6 +543,7 @@ void RegisterSettingsCodes(DisplayCodeTable& table) {
     table.Register(1433, ShowTipPicture);
     for (std::int32_t code = 1434; code <= 1438; ++code) table.Register(code, ShowTipDepartment);
     table.Register(1598, ShowCredits);
+    table.Register(1605, ShowTutorialList);
     table.Register(1606, ShowWhenIdSet);
     table.Register(1748, ShowInterfaceBit4);
     table.Register(1789, AlwaysShown);
