@@ -3472,8 +3472,9 @@ HOTKEYS = [
     *[(ord(str(g)), HOTKEY_GAME, HOTKEY_NONE, 0x482, g, "", "%d: unit group %d selected" % (g, g)) for g in range(1, 5)],
     (0x70, HOTKEY_EDITOR, HOTKEY_NONE, 0x671, 0, "", "F1 in the map editor: the list of hot keys"),
     (0x70, HOTKEY_MENUS, HOTKEY_NONE, 0x671, 0, "", "F1 in the menus: the list of hot keys"),
-    (0x1B, HOTKEY_MENUS, HOTKEY_NONE, 0x4ED, 0, "LOB", "ESC in the menus with nothing to close: the main menu"),
-    (0x79, HOTKEY_MENUS, HOTKEY_NONE, 0x4ED, 0, "LOB", "F10 in the menus: the main menu"),
+    # They leave any page as a network page's Back does, so that no network session stays open.
+    (0x1B, HOTKEY_MENUS, HOTKEY_NONE, 0x4ED, 1, "LOB", "ESC in the menus with nothing to close: the main menu"),
+    (0x79, HOTKEY_MENUS, HOTKEY_NONE, 0x4ED, 1, "LOB", "F10 in the menus: the main menu"),
 ]
 
 

@@ -27,8 +27,10 @@
 #include "shell/game_options.h"
 #include "shell/lobby.h"
 #include "shell/options.h"
+#include "shell/tutorials.h"
 #include "sim/transport.h"
 #include "sim_runner.h"
+#include "world/section_file.h"
 #include "world/text_reader.h"
 #include "world/world.h"
 
@@ -212,6 +214,15 @@ const HapObject* MenuHolder() {
     return frame && frame->root ? frame->root->FindByName("FRAMEPAGE", 8) : nullptr;
 }
 
+// Whether the layout is on screen: its root under the active root.
+bool OnScreen(const char* name) {
+    const HapScreen* screen = FindInRegistry(name);
+    if (!screen || !screen->root) return false;
+    for (const HapObject* at = screen->root->parent; at; at = at->parent)
+        if (at == TheGameUi().activeRoot) return true;
+    return false;
+}
+
 // Whether the main menu shows: the frame on a backdrop layer and the menu in its holder.
 bool MainMenuShown() {
     const GameUi& ui = TheGameUi();
@@ -236,7 +247,7 @@ TEST(FrontEndScriptsTest, EveryMainMenuEntryOpensItsPageAndEachPageLeadsBack) {
         ASSERT_TRUE(MainMenuShown());
 
         // Every entry says in its tool-tip what it does.
-        const HapObject* menu = FindInRegistry("LOB")->root;
+        HapObject* menu = FindInRegistry("LOB")->root;
         for (const char* entry : {"FRAMENEW", "FRAMELOAD", "FRAMENET", "FRAMECAMP", "FRAMETUT", "FRAMEEDIT", "FRAMEOPT",
                                   "FRAMEQUIT"}) {
             const HapObject* button = menu->FindByName(entry, 8);
@@ -269,18 +280,20 @@ TEST(FrontEndScriptsTest, EveryMainMenuEntryOpensItsPageAndEachPageLeadsBack) {
                 ASSERT_TRUE(run.PlayScript(Steps(click), folder.path(), error)) << error;
                 EXPECT_EQ(GameUiMode(), kGameUiMenus);
                 ASSERT_TRUE(Shown(page.layout, page.inHolder ? MenuHolder() : TheGameUi().backdropLayer1));
-                EXPECT_FALSE(Shown("LOB")) << "the page in the menu's place";
+                EXPECT_FALSE(OnScreen("LOB")) << "the page in the menu's place";
                 char back[64];
                 if (std::string(leave) == "back") std::snprintf(back, sizeof back, "click %d %d\nframes 2\n", page.backX, page.backY);
                 else std::snprintf(back, sizeof back, "key %s\nframes 2\n", leave);
                 ASSERT_TRUE(run.PlayScript(Steps(back), folder.path(), error)) << error;
                 EXPECT_TRUE(MainMenuShown());
-                EXPECT_FALSE(Shown(page.layout)) << "the page left";
+                EXPECT_FALSE(OnScreen(page.layout)) << "the page left";
                 EXPECT_FALSE(IsNetworkGame());
             }
         }
 
         // The tutorial page lists the demo's tutorials by name; a row chosen is the one Start starts.
+        // Their names are the texts the program's start-up reads with the interface's tables.
+        if (!TutorialEnabled(TheWorld(), 1)) SectionFile texts("LocalText-GUI", "Localize\\LOCALEN\\", ".CSV", 0, 0);
         std::string error;
         ASSERT_TRUE(run.PlayScript(Steps("click 512 428\nframes 2\nshot menu-tutorials.png\n"), folder.path(), error))
             << error;
@@ -288,6 +301,8 @@ TEST(FrontEndScriptsTest, EveryMainMenuEntryOpensItsPageAndEachPageLeadsBack) {
         ASSERT_NE(tutorials, nullptr);
         ASSERT_EQ(tutorials->GetRowCount(), 2);
         EXPECT_EQ(tutorials->FirstRow()->obUdef, 1);
+        ASSERT_TRUE(run.PlayScript(Steps("click 400 204\nframes 2\n"), folder.path(), error)) << error;
+        EXPECT_EQ(TheInterface().panelSelection[52], 1) << "the chosen tutorial, for Start";
         ASSERT_TRUE(run.PlayScript(Steps("key ESC\nframes 2\n"), folder.path(), error)) << error;
         EXPECT_TRUE(MainMenuShown());
     }

@@ -21,14 +21,13 @@ namespace {
 
 // 0x4ED, obUdef 0 leaves a lobby, any other value a network game; an owned obUdefxp names one
 // layout shown over the menu afterwards, whole (the frame's layout opening skips this code).
-// A lobby left with obUdef 0 while its network session is open (the key that leaves any lobby)
-// closes the session too: the player is back at the main menu, connected to nobody. Windows open
-// over the page left close with it.
+// Windows open over the page left close with it.
 void ReturnToMainMenu(ActionContext& c) {
     HapObject& object = *c.object;
     const bool leavingNetworkGame = object.obUdef != 0;
-    if (!leavingNetworkGame) TheWorld().gameSetup.Reset();
-    if (leavingNetworkGame || TheNetStage().multiplayerGame) {
+    if (!leavingNetworkGame) {
+        TheWorld().gameSetup.Reset();
+    } else {
         TheNetStage().multiplayerGame = 0;
         FrontEndActionServices& services = TheFrontEndActionServices();
         services.CloseNetStage();
