@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vt {
@@ -365,5 +366,9 @@ NewsItem* StepMailSelection(NewsItem* from, std::int32_t forward, std::int32_t k
 // holds it), and queued for loading again only when its picture was loaded once and the device lost
 // it (screens/game_graphics.cpp). Window thread only.
 void EnsureTextureSlot(Texture*& slot, const char* file, std::uint32_t format);
+// The file of skin page `page` (0..27, named '0'..'9' then 'A'..'R') in the folder of skin `skin`
+// (0..9): "GRAPHICS\SKIN<skin>\<prefix><page>.PNG" with the settings' page prefix (GUIsetting,
+// "KXBITS" when empty), under "Localize\<language>\" when a language folder is given.
+std::string SkinPageFile(std::int32_t skin, int page, const std::string& language = {});
 
 }  // namespace vt

@@ -28,6 +28,7 @@
 #include "shell/display.h"
 #include "shell/game_launch.h"
 #include "shell/game_options.h"
+#include "shell/interface_files.h"
 #include "shell/shell_services.h"
 #include "shell/steam_stats.h"
 #include "shell/window_messages.h"
@@ -59,6 +60,8 @@ constexpr std::uint32_t kScenarioDirectiveFlags = 3;
 std::vector<std::string>* g_trace = nullptr;
 std::function<void(std::uint64_t)> g_onLoopPass;
 std::uint64_t g_loopPasses = 0;
+// Why start-up stopped when an interface file it needs is missing (empty otherwise).
+std::string g_startRefusal;
 
 ParsedArguments Refuse(std::string error) {
     ParsedArguments parsed;
@@ -124,20 +127,25 @@ void ReadLocalizedTables() {
         const char* name;
         const char* extension;
         int startSection;
+        bool optional;  // a language may have no start texts
     };
     // The word lists' file has no header line: its reading starts in their section.
     const Table tables[] = {
-        {language.c_str(), "Variables", ".INI", kSectionLocalize},
-        {"INI\\", "Styles", ".CSV", 0},
-        {"INI\\", "Hotkeys", ".CSV", 0},
-        {"INI\\", "campaigns", ".CSV", 0},
-        {language.c_str(), "LocalText-GUI", ".CSV", 0},
-        {language.c_str(), "Tipofday", ".CSV", 0},
-        {language.c_str(), "LocalText-START", ".CSV", 0},
+        {language.c_str(), "Variables", ".INI", kSectionLocalize, false},
+        {"INI\\", "Styles", ".CSV", 0, false},
+        {"INI\\", "Hotkeys", ".CSV", 0, false},
+        {"INI\\", "campaigns", ".CSV", 0, false},
+        {language.c_str(), "LocalText-GUI", ".CSV", 0, false},
+        {language.c_str(), "Tipofday", ".CSV", 0, false},
+        {language.c_str(), "LocalText-START", ".CSV", 0, true},
     };
     for (const Table& t : tables) {
         TraceStartupStep(std::string("ReadTable ") + t.name + t.extension);
-        SectionFile file(t.name, t.folder, t.extension, t.startSection, 0);  // a missing file is no error here
+        // A missing file stops nothing here: it is named, and the screens go without its texts.
+        SectionFile file(t.name, t.folder, t.extension, t.startSection, 0);
+        const char* why = file.reader->openFailure;
+        const bool absent = why && std::string_view(why) == PathErrorText(PathError::kNotFound);
+        if (why && !(t.optional && absent)) ReportFileOnce(std::string(t.folder) + t.name + t.extension, why);
     }
 }
 
@@ -205,6 +213,7 @@ void ResetRunState() {
     display.cursorRunEvent.Reset();
     display.cursorQuitEvent.Reset();
     TheSteamStats().Clear();
+    ForgetReportedFiles();  // each run names what its data folder lacks
 }
 
 void LeaveRun() {
@@ -390,6 +399,8 @@ std::int32_t StartApplication() {
     TraceStartupStep("11 sound");
     HandGuiTablesToTheLoader();
     LoadFontList();
+    // Without its fonts or its main menu the game would show empty boxes: it stops, naming the file.
+    if (g_startRefusal = CheckInterfaceFiles(); !g_startRefusal.empty()) return kResultFail;
     TraceStartupStep("12 fonts");
     TheWorld().InitLocks();
     TraceStartupStep("13 World::InitLocks");
@@ -648,8 +659,10 @@ int WinMain(std::span<const std::string_view> args, std::ostream& out, std::ostr
     TraceStartupStep("AppSettings::Load");
     TraceStartupStep("CoInitialize");
     ParseCommandLine(parsed.arguments.commandLine.c_str());
+    g_startRefusal.clear();
     if (Failed(StartApplication())) {
-        err << "vantorel: the display could not be created\n";
+        if (g_startRefusal.empty()) err << "vantorel: the display could not be created\n";
+        else err << "vantorel: cannot start: " << g_startRefusal << "\n";
         LeaveRun();
         return kExitFailure;
     }

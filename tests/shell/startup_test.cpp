@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cfenv>
@@ -98,6 +99,17 @@ protected:
         std::vector<std::string_view> args{"--data", data_};
         args.insert(args.end(), more.begin(), more.end());
         return args;
+    }
+    // A data folder of its own with only what start-up cannot go without: the fonts and the main
+    // menu's layouts.
+    fs::path InterfaceOnlyData(const std::string& name) {
+        const fs::path from = data_, to = folder_.path() / name;
+        fs::remove_all(to);
+        fs::create_directories(to / "HAPS");
+        fs::create_directories(to / "Localize" / "LOCALEN");
+        fs::copy(from / "Localize" / "LOCALEN" / "FONTS", to / "Localize" / "LOCALEN" / "FONTS", fs::copy_options::recursive);
+        for (const char* layout : {"FRAME.HAPX", "HAPCACHE.HAPX"}) fs::copy_file(from / "HAPS" / layout, to / "HAPS" / layout);
+        return to;
     }
     fs::path Documents() const { return folder_.path() / "documents"; }
     fs::path Settings() const { return folder_.path() / "settings"; }
@@ -288,7 +300,7 @@ TEST_F(StartupTest, TheMapEditorAndTheNetworkOptionsSkipTheSplash) {
 TEST_F(StartupTest, TheTranslationCheckSetsUpItsLogAndLoadsTheLayoutsOnlyWithATable) {
     // Data without GUI translations: the log is set up, no layout is loaded.
     TheWorld().interfaceTables.Clear();
-    const fs::path bare = folder_.path() / "bare-data";
+    const fs::path bare = InterfaceOnlyData("bare-data");
     folder_.Write("bare-data/HAPS/MENU.HAPX", "&&HAPSCREEN\n");
     const std::string bareArg = bare.string();
     ASSERT_EQ(Run({"--data", bareArg, "-tcheck"}), kExitSuccess);
@@ -331,6 +343,43 @@ TEST_F(StartupTest, ADisplayThatCannotBeMadeEndsTheRunWithAMessage) {
     device_.createAttemptsToFail = 3;
     EXPECT_EQ(Run(WithData()), kExitFailure);
     EXPECT_FALSE(services_.Called("ShowSplashScreens"));
+}
+
+// Without its fonts no text would be drawn, and without its main menu there is nothing to click:
+// start-up stops before the splash with a message that names the file and why.
+TEST_F(StartupTest, AMissingOrDamagedFontPictureOrMainMenuLayoutStopsTheStartNamingTheFile) {
+    struct Case {
+        const char* file;
+        const char* content;  // null: removed
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Localize/LOCALEN/FONTS/FONTBODY.PNG", nullptr,
+         "Localize\\LOCALEN\\FONTS\\FONTBODY.PNG: no such file or folder"},
+        {"Localize/LOCALEN/FONTS/FONTTITLE.PNG", "not a picture", "Localize\\LOCALEN\\FONTS\\FONTTITLE.PNG: "},
+        {"Localize/LOCALEN/FONTS/FONTINFO.FONT", nullptr,
+         "Localize\\LOCALEN\\FONTS\\FONTINFO.FONT: no such file or folder"},
+        {"Localize/LOCALEN/FONTS/FONTINFO.FONT", "// no fonts\n", "Localize\\LOCALEN\\FONTS\\FONTINFO.FONT: describes no font"},
+        {"HAPS/FRAME.HAPX", nullptr, "HAPS\\FRAME.HAPX: no such file or folder"},
+        {"HAPS/HAPCACHE.HAPX", "&&HAPS 0\nhapname\t\"OTHER\"\n&&END\n",
+         "HAPS\\HAPCACHE.HAPX: holds no layout named TOOLTIP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string data = InterfaceOnlyData("fixture").string();
+        if (c.content) folder_.Write(std::string("fixture/") + c.file, c.content);
+        else fs::remove(fs::path(data) / c.file);
+        services_.calls.clear();
+        EXPECT_EQ(Run({"--data", data}), kExitFailure);
+        EXPECT_NE(err_.str().find(std::string("vantorel: cannot start: ") + c.message), std::string::npos) << err_.str();
+        EXPECT_TRUE(InOrder(trace_, {"LoadFontList"}));
+        EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "12 fonts"), 0);
+        EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "ShowSplashScreens"), 0);
+    }
+    // The fixture whole starts.
+    const std::string data = InterfaceOnlyData("fixture").string();
+    EXPECT_EQ(Run({"--data", data}), kExitSuccess) << err_.str();
+    EXPECT_EQ(err_.str().find("cannot start"), std::string::npos) << err_.str();
 }
 
 TEST_F(StartupTest, AWindowClosedDuringTheSplashStillEndsTheProgram) {

@@ -27,12 +27,6 @@ namespace vt {
 namespace {
 
 constexpr std::uint32_t kBackground = 0xFF202830u;
-// The skin pages of skin 0: KXBITS0.PNG .. KXBITS9.PNG, then KXBITSA.PNG on.
-std::string SkinPageFile(int page) {
-    const char c = page < 10 ? char('0' + page) : char('A' + page - 10);
-    return std::string("GRAPHICS\\SKIN0\\KXBITS") + c + ".PNG";
-}
-
 // The widgets panel's list box and word list hold what a screen would give them: a sort header,
 // rows with the third selected, and a text long enough to wrap.
 constexpr const char* kDemoRows[] = {"Harbour",  "Ridge",   "Lowland", "Causeway", "Fen",      "Skerry",
@@ -83,7 +77,7 @@ GuiDrawingTables::GuiDrawingTables(DisplayDevice& device, std::int32_t width, st
     static_assert(sizeof skinPages_ / sizeof skinPages_[0] == GameUi::kSkinPages);
     for (int page = 0; page < GameUi::kSkinPages; ++page) {
         // Page 0 is always kept (a missing one draws nothing); the others only when their file is there.
-        const std::string file = SkinPageFile(page);
+        const std::string file = SkinPageFile(0, page);
         if (page != 0 && !ResolveGamePath(DataRoot(), file)) continue;
         skinPages_[page] = new Texture(file.c_str(), 0, 1.0f, 0);
         TheGameUi().skinPages[page] = skinPages_[page];
