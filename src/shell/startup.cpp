@@ -118,8 +118,11 @@ void CopyCut(char (&field)[N], const std::string& text, std::size_t maxChars) {
     field[length] = '\0';
 }
 
+}  // namespace
+
 void ReadLocalizedTables() {
-    const std::string language = std::string("Localize\\") + TheAppSettings().languageFile + "\\";
+    InitDataFiles();
+    const std::string language = "Localize\\" + LanguageFolder() + "\\";
     struct Table {
         const char* folder;
         const char* name;
@@ -141,6 +144,8 @@ void ReadLocalizedTables() {
         SectionFile file(t.name, t.folder, t.extension, t.startSection, 0);  // a missing file is no error here
     }
 }
+
+namespace {
 
 void PrepareTranslationCheck() {
     Application& app = TheApplication();
@@ -352,9 +357,10 @@ void ParseCommandLine(const char* commandLine) {
 
 void LoadFontList() {
     TraceStartupStep("LoadFontList");
+    InitDataFiles();
     Application& app = TheApplication();
     for (Font*& slot : app.fontSlots) slot = nullptr;
-    const std::string folder = std::string("Localize\\") + TheAppSettings().languageFile + "\\FONTS\\";
+    const std::string folder = "Localize\\" + LanguageFolder() + "\\FONTS\\";
     { SectionFile fonts("FONTINFO", folder.c_str(), ".FONT", 0, 0); }  // a missing file leaves every slot empty
     TheShellServices().RecreateFontBuffers();
 }
@@ -366,9 +372,6 @@ std::int32_t StartApplication() {
     ShellServices& services = TheShellServices();
 
     app.phase = 0;
-    // The data files' schema and record handlers before anything is read: the font list is the
-    // first file read.
-    InitDataFiles();
     TraceStartupStep("1 phase 0");
     SetGameFloatingPointMode();
     TraceStartupStep("2 floating-point mode");

@@ -70,7 +70,13 @@ std::int32_t ShowSplashScreens();
 std::int32_t PlayIntroMusic();
 void EnterMainMenu();
 void StartMapEditor();
+// Step 12: the language's font list (FONTINFO.FONT) into the application's font slots, through
+// the GUI record tables handed to the loader.
 void LoadFontList();
+// Step 17: the language's word lists (Variables.INI) and the interface tables (styles, hot keys,
+// campaigns, GUI texts, tips, start texts). A missing file is no error. Every reader of the data
+// files registers the files' record handlers first, so no file is read before them.
+void ReadLocalizedTables();
 void ShutDownApplication();
 // Closes the program as the window's close box would.
 void CloseApplication();

@@ -18,7 +18,6 @@
 #include "shell/display.h"
 #include "shell/lobby_settings.h"
 #include "shell/startup.h"
-#include "world/section_file.h"
 #include "world/world.h"
 
 namespace vt {
@@ -74,8 +73,6 @@ ScreenRun::ScreenRun(std::int32_t width, std::int32_t height) : gl_(width, heigh
     // that did not change off the picture.
     alwaysDrawBefore_ = TheAppSettings().Has(AppSettings::SettingFlag::UseAlwaysdraw);
     TheAppSettings().SetFlag(AppSettings::SettingFlag::UseAlwaysdraw, true);
-    // The hot-key table, as start-up reads it with the other tables of the INI folder.
-    SectionFile hotkeys("Hotkeys", "INI\\", ".CSV", 0, 0);
     // The interface's own objects (the pop-up catcher, the hot-key object), as start-up makes them
     // with the other static objects; made once and kept for the process.
     InterfaceState::StaticInit();
