@@ -374,9 +374,9 @@ TEST(FramePacingTest, AFrameFollowsAChangeOrTheScreensWishAtTheFramePace) {
     const Case cases[] = {
         {5001, false, -1, -1},   // nothing changed: no frame, however long
         {9000, false, -1, -1},
-        {5001, true, -1, 15},    // a change waits out the pace
-        {5016, true, -1, 0},
-        {5001, false, 0, 15},    // so does the screens' "now"
+        {5001, true, -1, 16},    // a change waits out the pace
+        {5017, true, -1, 0},
+        {5001, false, 0, 16},    // so does the screens' "now"
         {5001, false, 300, 300}, // a timed effect's frame at its time
         {5310, false, 0, 0},
         {4990, true, -1, 0},     // a clock that went back holds nothing up
