@@ -345,17 +345,17 @@ bool ScriptOutputPath(const std::filesystem::path& folder, const std::string& na
 bool ReadInputScriptFile(const std::filesystem::path& file, std::vector<ScriptStep>& steps, std::string& error) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        error = "no input script at " + file.string();
+        error = "no input script there";
         return false;
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = "the input script " + file.string() + " cannot be read";
+        error = "the input script cannot be read";
         return false;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
-        error = "the input script " + file.string() + " cannot be read";
+        error = "the input script cannot be read";
         return false;
     }
     ParsedInputScript parsed = ParseInputScript(text);

@@ -97,8 +97,9 @@ std::string JoinCommandLine(const std::vector<std::string_view>& words) {
     std::string line;
     for (std::string_view word : words) {
         if (!line.empty()) line += ' ';
-        // The reader's values end at these, so such a word goes whole in its quotes.
-        const bool quote = word.find_first_of(" \t,;=") != std::string_view::npos && word.find('"') == std::string_view::npos;
+        // The reader's values end at these ('/' at a value's start reads as a comment), so such a
+        // word goes whole in its quotes: a path stays one value.
+        const bool quote = word.find_first_of(" \t,;=/") != std::string_view::npos && word.find('"') == std::string_view::npos;
         if (quote) line += '"';
         line += word;
         if (quote) line += '"';

@@ -218,9 +218,19 @@ void WindowScript::BeginStep() {
     stepLine_ = step.line;
     stages_ = StagesOf(step);
     stage_ = 0;
-    // A shot next writes the frame presented after this step.
-    const bool shotNext = next_ < steps_.size() && steps_[next_].action == ScriptAction::kShot;
-    if (step.action != ScriptAction::kShot) TheDisplay().KeepPresentedFrames(shotNext);
+}
+
+bool WindowScript::ShotNext() const { return next_ < steps_.size() && steps_[next_].action == ScriptAction::kShot; }
+
+void WindowScript::StartWait(std::int32_t frames, std::uint32_t leastMs) {
+    waiting_ = true;
+    waitFrom_ = frames_;
+    waitFrames_ = frames;
+    waitStartMs_ = TickCountMs();
+    waitLeastMs_ = leastMs;
+    lastProgress_ = std::chrono::steady_clock::now();
+    // The frames that end a step are kept for a shot next: it writes the last one presented.
+    if (stage_ >= stages_.size() && ShotNext()) TheDisplay().KeepPresentedFrames(true);
 }
 
 bool WindowScript::Waiting() {
@@ -232,11 +242,7 @@ bool WindowScript::Waiting() {
             return true;
         }
         EndDays();
-        waitFrom_ = frames_;
-        lastProgress_ = now;
-        waiting_ = true;
-        waitFrames_ = 1;
-        waitLeastMs_ = 0;
+        StartWait(1, 0);
         return true;
     }
     if (!waiting_) return false;
@@ -295,14 +301,7 @@ void WindowScript::OnLoopPass() {
             return;
         }
         if (stage.days) continue;  // waits in Waiting until its days have passed
-        if (stage.frames > 0) {
-            waiting_ = true;
-            waitFrom_ = frames_;
-            waitFrames_ = stage.frames;
-            waitStartMs_ = TickCountMs();
-            waitLeastMs_ = stage.leastMs;
-            lastProgress_ = std::chrono::steady_clock::now();
-        }
+        if (stage.frames > 0) StartWait(stage.frames, stage.leastMs);
     }
 }
 
@@ -341,9 +340,8 @@ bool WindowScript::WriteShot(const ScriptStep& step, std::string& why) {
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     const bool written = WritePngFile(file, *frame, &why);
-    // The next shot writes a frame of its own time.
-    const bool shotNext = next_ < steps_.size() && steps_[next_].action == ScriptAction::kShot;
-    if (!shotNext) display.KeepPresentedFrames(false);
+    // A shot right after writes the same frame; any other waits for frames of its own.
+    if (!ShotNext()) display.KeepPresentedFrames(false);
     return written;
 }
 

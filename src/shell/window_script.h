@@ -60,6 +60,8 @@ private:
     void BeginStep();
     std::vector<Stage> StagesOf(const ScriptStep& step);
     bool Waiting();
+    bool ShotNext() const;
+    void StartWait(std::int32_t frames, std::uint32_t leastMs);
     void Fail(const std::string& why);
     bool WriteShot(const ScriptStep& step, std::string& why);
     bool StartDays(const ScriptStep& step, std::string& why);
