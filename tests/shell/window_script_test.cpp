@@ -25,6 +25,7 @@
 #include "shell/application.h"
 #include "shell/game_options.h"
 #include "shell/startup.h"
+#include "shell/static_objects.h"
 
 namespace vt {
 namespace {
@@ -62,17 +63,18 @@ protected:
 
     test::TempFolder folder_;
     ScopedUserFolderOverride folders_{folder_.path() / "documents", folder_.path() / "settings"};
-    SteppingClock clock_;
-    ScopedTickClockOverride clockOverride_{clock_};
     std::ostringstream out_;
     std::ostringstream err_;
 };
 
-// The real window on SDL's offscreen driver with the game's own screens: the pointer onto "New
-// game", a shot, a click there, a shot of the lobby it opens, and the program's end.
+// The real window on SDL's offscreen driver with the game's own screens: the pointer
+// onto "New game", a shot, a click there, a shot of the lobby it opens, and the program's end.
 TEST_F(WindowScriptTest, AClickGoesThroughTheWindowToTheMenuAndTheShotsAreTheWindowsPictures) {
     const fs::path script = WriteScript("move 512 234\nshot menu.png\nclick 512 234\nframes 2\nshot sub/lobby.png\n");
     const fs::path shots = folder_.path() / "shots";
+    // What main builds before the program's steps (the interface's own objects and action tables
+    // among them); kept for the process, as the runner keeps them.
+    ProgramStaticObjects().BuildAll();
     StartupOptions options;
     options.videoDriver = "offscreen";
     // Between the messages of the click, the window layer reports the button held at its point;
@@ -114,6 +116,8 @@ TEST_F(WindowScriptTest, AClickGoesThroughTheWindowToTheMenuAndTheShotsAreTheWin
 // folder, an option without its value), or ended with the failed step's line after an orderly
 // shut-down; a script that plays to its end quits with 0.
 TEST_F(WindowScriptTest, BadScriptsAndFailedStepsEndTheRunWithTheLine) {
+    SteppingClock clock;
+    ScopedTickClockOverride useClock(clock);
     HeadlessWindowSystem window;
     FakeDisplayDevice device;
     test::RecordingShellServices services;
@@ -157,7 +161,8 @@ TEST_F(WindowScriptTest, BadScriptsAndFailedStepsEndTheRunWithTheLine) {
         trace.clear();
         EXPECT_EQ(Run(words, options), c.status);
         std::string expected = c.error;
-        if (const std::size_t at = expected.find("FILE"); at != std::string::npos) expected.replace(at, 4, name);
+        if (const std::size_t at = expected.find("FILE"); at != std::string::npos && !name.empty())
+            expected.replace(at, 4, name);
         if (!c.error.empty() || c.status == kExitSuccess) {
             EXPECT_EQ(err_.str(), expected);
         } else {
@@ -165,7 +170,9 @@ TEST_F(WindowScriptTest, BadScriptsAndFailedStepsEndTheRunWithTheLine) {
         }
         const bool started = std::find(trace.begin(), trace.end(), "StartApplication") != trace.end();
         EXPECT_EQ(started, c.started);
-        if (c.started) EXPECT_NE(std::find(trace.begin(), trace.end(), "shut down"), trace.end());
+        if (c.started) {
+            EXPECT_NE(std::find(trace.begin(), trace.end(), "shut down"), trace.end());
+        }
     }
 }
 
