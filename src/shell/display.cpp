@@ -293,7 +293,17 @@ void Display::EndScene() {
     if (device_ && device_->Exists()) device_->EndScene();
 }
 
-std::int32_t Display::Present() { return device_ && device_->Exists() ? device_->Present() : kResultFail; }
+std::int32_t Display::Present() {
+    if (!device_ || !device_->Exists()) return kResultFail;
+    if (keepPresented_) keptValid_ = device_->ReadFrame(kept_);
+    return device_->Present();
+}
+
+void Display::KeepPresentedFrames(bool on) {
+    keepPresented_ = on;
+    keptValid_ = false;
+    if (!on) kept_ = RgbaImage{};
+}
 
 void Display::AskForFrameAt(std::uint32_t tick) {
     // The earlier of two asks wins; ticks are compared across the clock's wrap.

@@ -59,6 +59,12 @@ public:
     void BeginScene();
     void EndScene();
     std::int32_t Present();
+    // While on, every Present reads its frame back first and keeps it (after the presentation the
+    // back buffer is undefined): a scripted run writes the window's picture from it. Turning it on
+    // forgets the frame kept before.
+    void KeepPresentedFrames(bool on);
+    // The last frame presented since the keeping began; null when none was, or its read failed.
+    const RgbaImage* LastPresentedFrame() const { return keptValid_ ? &kept_ : nullptr; }
 
     bool HasCursorThread() const { return cursorThread_.joinable(); }
 
@@ -176,6 +182,9 @@ private:
     std::int32_t textureCount_ = 0;
     std::thread cursorThread_;
     std::unique_ptr<Mesh> meshTable_[kMeshSlots];
+    bool keepPresented_ = false;
+    bool keptValid_ = false;
+    RgbaImage kept_;
 };
 
 Display& TheDisplay();

@@ -32,6 +32,7 @@
 #include "shell/shell_services.h"
 #include "shell/steam_stats.h"
 #include "shell/window_messages.h"
+#include "shell/window_script.h"
 #include "sim/daily_sequence.h"
 #include "sim/random.h"
 #include "sim/transport.h"
@@ -60,6 +61,8 @@ constexpr std::uint32_t kScenarioDirectiveFlags = 3;
 std::vector<std::string>* g_trace = nullptr;
 std::function<void(std::uint64_t)> g_onLoopPass;
 std::uint64_t g_loopPasses = 0;
+ScriptOptions g_scriptOptions;
+WindowScript* g_script = nullptr;  // the script the main loop plays, when one was given
 
 ParsedArguments Refuse(std::string error) {
     ParsedArguments parsed;
@@ -95,7 +98,9 @@ std::string JoinCommandLine(const std::vector<std::string_view>& words) {
     std::string line;
     for (std::string_view word : words) {
         if (!line.empty()) line += ' ';
-        const bool quote = word.find_first_of(" \t") != std::string_view::npos && word.find('"') == std::string_view::npos;
+        // The reader's values end at these ('/' at a value's start reads as a comment), so such a
+        // word goes whole in its quotes: a path stays one value.
+        const bool quote = word.find_first_of(" \t,;=/") != std::string_view::npos && word.find('"') == std::string_view::npos;
         if (quote) line += '"';
         line += word;
         if (quote) line += '"';
@@ -231,6 +236,40 @@ void LeaveRun() {
     TheApplication().window = nullptr;
 }
 
+// The script of -script read and checked, with the folder of its shots made; null with the reason.
+std::unique_ptr<WindowScript> LoadScript(const ScriptOptions& options, std::string& error) {
+    if (options.script.empty()) {
+        error = options.scriptGiven ? "option -script needs a file" : "option -shots needs -script FILE";
+        return nullptr;
+    }
+    if (options.shotsGiven && options.shots.empty()) {
+        error = "option -shots needs a folder";
+        return nullptr;
+    }
+    std::vector<ScriptStep> steps;
+    std::string why;
+    if (!ReadInputScriptFile(options.script, steps, why)) {
+        error = options.script + ": " + why;
+        return nullptr;
+    }
+    const fs::path folder = options.shotsGiven ? fs::path(options.shots) : fs::path(".");
+    for (const ScriptStep& step : steps) {
+        fs::path file;
+        if ((step.action == ScriptAction::kShot || step.action == ScriptAction::kTexts) &&
+            !ScriptOutputPath(folder, step.text, file, why)) {
+            error = options.script + ": line " + std::to_string(step.line) + ": " + why;
+            return nullptr;
+        }
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
+        error = "cannot make the shots folder " + folder.string();
+        return nullptr;
+    }
+    return std::make_unique<WindowScript>(std::move(steps), folder);
+}
+
 }  // namespace
 
 void SetSaveFolderFromOptions() {
@@ -297,12 +336,16 @@ void PrintUsage(std::ostream& out) {
            "  -window             a 1024 x 768 window      -fullscreen   the whole screen\n"
            "  -mapedit            the map editor           -tcheck       check the GUI translations\n"
            "  -logon              the detailed game log\n"
+           "  -script FILE        play the input script FILE through the window, then quit\n"
+           "                      (exit 0; 1 with \"vantorel: FILE: line N: why\" when a step fails)\n"
+           "  -shots DIR          the folder of the script's shots (default: the current folder)\n"
            "  -host NAME          host a network game      -client ADDRESS  join one\n"
            "  -player NAME        the player's name        -pw PASSWORD  the session password\n";
 }
 
 void ParseCommandLine(const char* commandLine) {
     TraceStartupStep("ParseCommandLine");
+    g_scriptOptions = ScriptOptions{};
     if (commandLine == nullptr || commandLine[0] == '\0') return;
     TextReader reader;
     reader.OpenString(commandLine);
@@ -342,6 +385,14 @@ void ParseCommandLine(const char* commandLine) {
     if (reader.FindKey("-mapedit", false, false, false)) ui.commandLineMapEdit = 1;
     if (reader.FindKey("-tcheck", false, false, false)) ui.translationCheck = 1;
     if (reader.FindKey("-logon", false, false, false)) ui.logOnRequested = 1;
+    if (reader.FindKey("-script", false, false, false)) {
+        g_scriptOptions.scriptGiven = true;
+        if (auto value = ReadOptionValue(reader)) g_scriptOptions.script = *value;
+    }
+    if (reader.FindKey("-shots", false, false, false)) {
+        g_scriptOptions.shotsGiven = true;
+        if (auto value = ReadOptionValue(reader)) g_scriptOptions.shots = *value;
+    }
     if (reader.FindKey("-window", false, false, false)) {
         settings.SetFlag(F::UseWindowed, true);
         settings.Gamerezx = 1024;
@@ -551,6 +602,8 @@ void RunLoopFrame() {
     TheSteamStats().RunCallbacks();
 }
 
+const ScriptOptions& CommandLineScript() { return g_scriptOptions; }
+
 bool RunMainLoopPass() {
     // Between two looks at what other threads change without a message (pictures decoded, a
     // refresh asked for, the game set running), when nothing else wakes the loop.
@@ -560,6 +613,7 @@ bool RunMainLoopPass() {
     if (g_loopPasses == 0) pacing = FramePacing{};  // a run's first frame is drawn at once
     if (g_onLoopPass) g_onLoopPass(g_loopPasses);
     ++g_loopPasses;
+    if (g_script) g_script->OnLoopPass();
     if (app.quitPending) return false;
     WindowMessage message;
     if (app.PeekMessage(message)) {
@@ -572,10 +626,13 @@ bool RunMainLoopPass() {
     if (app.quitPending) return false;
     if (app.active) {
         const std::uint32_t now = TickCountMs();
+        // A script plays frame after frame: its steps wait for frames drawn.
+        if (g_script) pacing.MarkChanged();
         const std::int64_t screensWant = TheShellServices().MsUntilFrameWanted(now);
         const std::int64_t wait = pacing.MsUntilFrame(now, screensWant);
         if (wait == 0) {
             RunLoopFrame();
+            if (g_script) g_script->OnFrame();
             return true;
         }
         // With no change waiting for its frame the timer's refresh may run at its next tick;
@@ -671,6 +728,20 @@ int WinMain(std::span<const std::string_view> args, std::ostream& out, std::ostr
     TraceStartupStep("AppSettings::Load");
     TraceStartupStep("CoInitialize");
     ParseCommandLine(parsed.arguments.commandLine.c_str());
+    // A script is read before anything starts: a missing or bad one ends the run at once.
+    std::unique_ptr<WindowScript> script;
+    if (g_scriptOptions.scriptGiven || g_scriptOptions.shotsGiven) {
+        std::string error;
+        script = LoadScript(g_scriptOptions, error);
+        if (!script) {
+            err << "vantorel: " << error << "\n";
+            LeaveRun();
+            return kExitFailure;
+        }
+    }
+    struct ForgetScript {
+        ~ForgetScript() { g_script = nullptr; }
+    } forgetScript;
     if (Failed(StartApplication())) {
         err << "vantorel: the display could not be created\n";
         LeaveRun();
@@ -678,7 +749,16 @@ int WinMain(std::span<const std::string_view> args, std::ostream& out, std::ostr
     }
     ShowIntroAndStart();
     TraceStartupStep("MainLoop");
+    g_script = script.get();
     while (RunMainLoopPass()) {
+    }
+    g_script = nullptr;
+    bool scriptFailed = false;
+    if (script) {
+        script->OnLoopEnded();
+        scriptFailed = script->Failed();
+        if (scriptFailed) err << "vantorel: " << g_scriptOptions.script << ": " << script->Error() << "\n";
+        script.reset();
     }
     TraceStartupStep("WM_QUIT");
     ShutDownApplication();
@@ -688,6 +768,7 @@ int WinMain(std::span<const std::string_view> args, std::ostream& out, std::ostr
     // No updater is ever downloaded, so none is run.
     LeaveRun();
     (void)out;
+    if (scriptFailed) return kExitFailure;
     return static_cast<int>(app.quitCode);
 }
 
