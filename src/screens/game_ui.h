@@ -267,9 +267,9 @@ struct GameUi {
     void OnSimulationNotice(std::uint32_t code);
     void RefreshScreenObjects(HapObject* root, std::int32_t force);
     void StopGame();
-    // After a launch of `name` failed (the game it began ended): back in the lobby it was launched
-    // from, with a notice that says why.
-    void ShowLaunchFailure(const char* name, const char* why);
+    // After a launch of `name` failed (the game it began ended): a notice that says why, over the
+    // lobby of the interface's game mode when `backToLobby`, else over the main menu.
+    void ShowLaunchFailure(const char* name, const char* why, bool backToLobby);
     // Empties the layout registry; the first call also makes the root layers and loads the
     // cached layouts (HAPCACHE).
     void LoadHapCache();
