@@ -419,6 +419,7 @@ void Display::ReloadDeferredTextures() {
                 TakeOutcome(*t, outcome);
                 t->preparedResult = outcome.result;
                 t->prepared = std::move(picture);
+                picturesPrepared.store(true);
             }
             break;
         }
@@ -427,6 +428,7 @@ void Display::ReloadDeferredTextures() {
 
 void Display::CreatePreparedTextures() {
     std::lock_guard<std::mutex> hold(textureListLock);
+    picturesPrepared.store(false);
     for (Texture* t = texturesHead_; t; t = t->next) {
         if (!t->prepared) continue;
         const std::unique_ptr<RgbaImage> picture = std::move(t->prepared);

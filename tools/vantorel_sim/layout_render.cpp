@@ -18,8 +18,8 @@
 #include "shell/application.h"
 #include "shell/display.h"
 #include "shell/quad_batch.h"
+#include "shell/startup.h"
 #include "shell/texture.h"
-#include "world/section_file.h"
 #include "world/text_reader.h"
 
 namespace vt {
@@ -55,7 +55,6 @@ void FillDemoLists(HapObject& root) {
 }  // namespace
 
 GuiDrawingTables::GuiDrawingTables(DisplayDevice& device, std::int32_t width, std::int32_t height) {
-    InitDataFiles();
     Application& app = TheApplication();
     app.clientRect = IntRect{0, 0, width, height};
     app.styleTable = std::make_unique<ObStyle[]>(kObStyleCount);
@@ -66,12 +65,11 @@ GuiDrawingTables::GuiDrawingTables(DisplayDevice& device, std::int32_t width, st
     TheDisplay().slideStartTick = 0;
 
     {
+        // The start-up's own steps: the fonts first (a style whose font has no texture falls back
+        // to slot 0), then the tables, the styles among them.
         ScopedLayoutTables tables;
-        // The fonts first: a style whose font has no texture falls back to slot 0.
-        const std::string fonts = "Localize\\" + LanguageFolder() + "\\FONTS\\";
-        { SectionFile fontFile("FONTINFO", fonts.c_str(), ".FONT", 0, 0); }
-        RecreateFontBuffers();
-        SectionFile styles("Styles", "INI\\", ".CSV", 0, 0);
+        LoadFontList();
+        ReadLocalizedTables();
     }
 
     static_assert(sizeof skinPages_ / sizeof skinPages_[0] == GameUi::kSkinPages);
