@@ -25,6 +25,14 @@ using std::chrono::seconds;
 constexpr seconds kScreenLimit{150};
 constexpr seconds kWholeGameLimit{270};
 constexpr seconds kToolLimit{30};
+// Captures of the window in a row that show the same picture: over 3 s, longer than the splash
+// holds a picture.
+constexpr int kStillCaptures = 10;
+// Pixels two pictures of one screen may differ by (the menu's frame, the whole window): the
+// window's and the runner's GL draw the same pixels; this leaves room for a pointer, and is far
+// below what one missing word makes (a button's label is some 150 pixels of ink).
+constexpr std::int64_t kFrameDifference = 64;
+constexpr std::int64_t kWindowDifference = 400;
 
 // The main menu's places (tools/make_demo_data.py, frame_page): the frame at (312, 120), its
 // title "Vantorel", and the five buttons from (392, 216), 52 pixels apart (their insides, within
@@ -81,8 +89,8 @@ protected:
         const PictureDifference whole = Compare(shot, runner);
         std::cout << "[ figures  ] " << what << " against the runner: frame " << frame.Describe() << "; whole window "
                   << whole.Describe() << "\n";
-        EXPECT_LE(frame.pixels, frame.compared / 200) << what << ": the menu's frame " << frame.Describe();
-        EXPECT_LE(whole.pixels, whole.compared / 50) << what << ": the window " << whole.Describe();
+        EXPECT_LE(frame.pixels, kFrameDifference) << what << ": the menu's frame " << frame.Describe();
+        EXPECT_LE(whole.pixels, kWindowDifference) << what << ": the window " << whole.Describe();
     }
 
     // The shot shows the game screen (the title bar, the departments, the Menu button as the
@@ -185,24 +193,25 @@ TEST_F(WindowTest, QuitClickedThroughTheXServerEndsTheProgram) {
     ASSERT_EQ(search.exitCode, 0) << search.Describe("xdotool search") << "\n" << game->Output();
     const std::string window = search.output.substr(0, search.output.find('\n'));
 
-    // The X server's picture of the window, taken until it shows the main menu (the splash comes
-    // first): a bounded poll.
+    // The X server's picture of the window, taken until it shows the runner's main menu, or until
+    // it stays the same over more than the splash's longest hold (a menu drawn wrong): a bounded
+    // poll.
     auto capture = [&](const std::string& name) {
-        const ChildResult shot =
-            run.RunTool({"/usr/bin/import", "-display", XDisplay(), "-window", window, "png:" + (run.Shots() / name).string()},
-                        kToolLimit);
+        const ChildResult shot = run.RunTool(
+            {"/usr/bin/import", "-window", window, "png:" + (run.Shots() / name).string()}, kToolLimit);
         EXPECT_EQ(shot.exitCode, 0) << shot.Describe("import");
         RgbaImage image;
         LoadPngFile(run.Shots() / name, image);
         return image;
     };
     RgbaImage menu;
+    int unchanged = 0;
     const auto until = std::chrono::steady_clock::now() + kScreenLimit;
-    for (;;) {
-        menu = capture("x-menu.png");
-        const PictureDifference frame = Compare(Cut(menu, kMenuFrame), Cut(runner, kMenuFrame));
-        const bool shown = menu.width == runner.width && frame.pixels <= frame.compared / 200;
-        if (shown || !game->Running() || std::chrono::steady_clock::now() > until) break;
+    while (unchanged < kStillCaptures && game->Running() && std::chrono::steady_clock::now() < until) {
+        RgbaImage next = capture("x-menu.png");
+        if (next.width == runner.width && next.height == runner.height && Compare(next, runner).pixels == 0) break;
+        unchanged = next.width > 0 && Compare(next, menu).pixels == 0 ? unchanged + 1 : 0;
+        menu = std::move(next);
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     ExpectMainMenu(run.Shot("x-menu.png"), runner, "the X server's picture of the main menu");
