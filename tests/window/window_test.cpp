@@ -44,12 +44,20 @@ constexpr std::int32_t kNewGameY = 234;
 constexpr std::int32_t kQuitY = 442;
 PixelRect MenuButton(int i) { return {396, 220 + 52 * i, 628, 248 + 52 * i}; }
 
-// The game screen's places (game_root, title_bar): the title bar with the game's name, the
-// departments' column, the "Menu" button.
-constexpr PixelRect kTitleName{8, 2, 200, 26};
-constexpr PixelRect kDepartments{8, 40, 136, 256};
+// The game screen's places (game_root, title_bar): the game's name in the title bar (the bar
+// centred at the top), the insides of the first and last buttons under the departments (Score,
+// Objectives), the "Menu" button. The departments are left out (one of them may be open), and so
+// is the map between the buttons.
+constexpr PixelRect kTitleName{220, 2, 412, 26};
+constexpr PixelRect kScoreButton{12, 268, 132, 284};
+constexpr PixelRect kObjectivesButton{12, 444, 132, 460};
 constexpr PixelRect kGameMenuButton{876, 36, 976, 62};
-// The scenario lobby's Start button (scenario_lobby: the page at (212, 100)).
+// The victory pop-up in the middle of the window.
+constexpr PixelRect kVictoryPopup{322, 300, 702, 468};
+// The Quit button and its tool-tip, under the pointer after the victory pop-up's "Main menu".
+const std::vector<PixelRect> kUnderThePointer = {{392, 424, 632, 460}, {572, 400, 812, 444}};
+// The scenario lobby (scenario_lobby): its page and its Start button.
+constexpr PixelRect kLobbyPage{212, 100, 812, 620};
 constexpr PixelRect kLobbyStart{672, 580, 792, 608};
 
 // The strokes of a word of four letters or more: an empty box has none.
@@ -79,14 +87,19 @@ protected:
     void SetUp() override { ASSERT_FALSE(XDisplay().empty()) << XServerError(); }
 
     // The shot shows the main menu the runner draws, with its text.
-    void ExpectMainMenu(const RgbaImage& shot, const RgbaImage& runner, const char* what) {
+    void ExpectMainMenu(const RgbaImage& shot, const RgbaImage& runner, const char* what,
+                        const std::vector<PixelRect>& masks = {}) {
         ASSERT_EQ(shot.width, 1024u) << what;
         ASSERT_EQ(shot.height, 768u) << what;
         EXPECT_GE(InkPixels(shot, kMenuTitle), kTextInk) << what << ": the title \"Vantorel\" is not drawn";
         for (int i = 0; i < 5; ++i)
             EXPECT_GE(InkPixels(shot, MenuButton(i)), kTextInk) << what << ": button " << i << " has no label";
-        const PictureDifference frame = Compare(Cut(shot, kMenuFrame), Cut(runner, kMenuFrame));
-        const PictureDifference whole = Compare(shot, runner);
+        std::vector<PixelRect> frameMasks;
+        for (const PixelRect& m : masks)
+            frameMasks.push_back({m.left - kMenuFrame.left, m.top - kMenuFrame.top, m.right - kMenuFrame.left,
+                                  m.bottom - kMenuFrame.top});
+        const PictureDifference frame = Compare(Cut(shot, kMenuFrame), Cut(runner, kMenuFrame), frameMasks);
+        const PictureDifference whole = Compare(shot, runner, masks);
         std::cout << "[ figures  ] " << what << " against the runner: frame " << frame.Describe() << "; whole window "
                   << whole.Describe() << "\n";
         EXPECT_LE(frame.pixels, kFrameDifference) << what << ": the menu's frame " << frame.Describe();
@@ -99,7 +112,7 @@ protected:
                           const std::string& what) {
         ASSERT_EQ(shot.width, 1024u) << what;
         ASSERT_EQ(shot.height, 768u) << what;
-        for (const PixelRect& place : {kTitleName, kDepartments, kGameMenuButton}) {
+        for (const PixelRect& place : {kTitleName, kScoreButton, kObjectivesButton, kGameMenuButton}) {
             const PictureDifference d = Compare(Cut(shot, place), Cut(runnerGame, place));
             EXPECT_LE(d.pixels, d.compared / 50)
                 << what << ": the game screen's (" << place.left << ", " << place.top << ") " << d.Describe();
@@ -130,25 +143,37 @@ class ScenarioLaunchTest : public WindowTest, public ::testing::WithParamInterfa
 
 TEST_P(ScenarioLaunchTest, StartReachesTheGameScreen) {
     const LobbyScenario scenario = GetParam();
+    const std::string name = scenario.name;
     WindowRun run;
-    std::ostringstream text;
-    text << "click " << kMenuButtonX << " " << kNewGameY << "\nframes 2\n"
-         << "click 381 " << scenario.rowY << "\nframes 2\nshot chosen.png\n"
-         << "click 732 594\nframes 10\nshot game.png\n";
-    const ChildResult game = run.PlayScript(run.WriteScript("launch.txt", text.str()), kScreenLimit);
+    auto choice = [&](const std::string& shot) {
+        std::ostringstream text;
+        text << "click " << kMenuButtonX << " " << kNewGameY << "\nframes 2\nclick 381 " << scenario.rowY
+             << "\nframes 2\nshot " << shot << "\n";
+        return text.str();
+    };
+    const ChildResult game = run.PlayScript(
+        run.WriteScript("launch.txt", choice("chosen.png") + "click 732 594\nframes 10\nshot game.png\n"), kScreenLimit);
     ASSERT_EQ(game.exitCode, 0) << game.Describe("vantorel -script");
-    const ChildResult sim = run.RunSim({"--scenario", scenario.name, "--render", (run.Shots() / "runner.png").string()},
+    // The runner's lobby after the same clicks, and its game screen of the scenario.
+    const ChildResult lobby = run.RunSim({"--menu", "--input", run.WriteScript("choice.txt", choice("runner-chosen.png")).string(),
+                                          "--shots", run.Shots().string()},
+                                         kScreenLimit);
+    ASSERT_EQ(lobby.exitCode, 0) << lobby.Describe("vantorel-sim --menu --input");
+    const ChildResult sim = run.RunSim({"--scenario", name, "--render", (run.Shots() / "runner.png").string()},
                                        kScreenLimit);
     ASSERT_EQ(sim.exitCode, 0) << sim.Describe("vantorel-sim --render");
-    const std::string name = scenario.name;
-    const RgbaImage lobby = run.Shot("chosen.png", name + "-chosen.png");
-    ExpectGameScreen(run.Shot("game.png", name + "-game.png"), run.Shot("runner.png", name + "-runner.png"), lobby,
+
+    const RgbaImage chosen = run.Shot("chosen.png", name + "-chosen.png");
+    const PictureDifference page =
+        Compare(Cut(chosen, kLobbyPage), Cut(run.Shot("runner-chosen.png", name + "-runner-chosen.png"), kLobbyPage));
+    EXPECT_LE(page.pixels, kFrameDifference) << name << ": the lobby with the scenario chosen " << page.Describe();
+    ExpectGameScreen(run.Shot("game.png", name + "-game.png"), run.Shot("runner.png", name + "-runner.png"), chosen,
                      name);
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoLobby, ScenarioLaunchTest,
-                         ::testing::Values(LobbyScenario{"Solvane", 177}, LobbyScenario{"SolvaneSprint", 201},
-                                           LobbyScenario{"Brennoch", 153}, LobbyScenario{"SolvaneImage", 225}),
+                         ::testing::Values(LobbyScenario{"Brennoch", 165}, LobbyScenario{"Solvane", 177},
+                                           LobbyScenario{"SolvaneImage", 189}, LobbyScenario{"SolvaneSprint", 201}),
                          [](const ::testing::TestParamInfo<LobbyScenario>& info) { return std::string(info.param.name); });
 
 // The runner's whole game played in the window: the lobby, a launch, orders, a save under a typed
@@ -175,9 +200,10 @@ TEST_F(WindowTest, WholeGameFromTheMainMenuToTheVictoryAndQuit) {
     // The game's end: the victory pop-up over the game, then the main menu again.
     const RgbaImage ended = run.Shot("whole-ended.png");
     const RgbaImage beforeEnd = run.Shot("whole-loaded.png");
-    const PictureDifference popup = Compare(Cut(ended, {412, 300, 612, 468}), Cut(beforeEnd, {412, 300, 612, 468}));
+    const PictureDifference popup = Compare(Cut(ended, kVictoryPopup), Cut(beforeEnd, kVictoryPopup));
     EXPECT_GT(popup.pixels, popup.compared / 4) << "no victory pop-up in the middle of the window";
-    ExpectMainMenu(run.Shot("whole-menu.png"), RunnerMainMenu(run), "the main menu after the game");
+    EXPECT_GE(InkPixels(ended, {322, 300, 702, 326}), kTextInk) << "the victory pop-up has no title";
+    ExpectMainMenu(run.Shot("whole-menu.png"), RunnerMainMenu(run), "the main menu after the game", kUnderThePointer);
 }
 
 // The ordinary X input path: xdotool sends real pointer events through the X server to the
