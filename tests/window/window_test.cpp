@@ -138,6 +138,7 @@ struct LobbyScenario {
     const char* name;
     std::int32_t rowY;  // the row's middle in the lobby's scenario list
 };
+void PrintTo(const LobbyScenario& scenario, std::ostream* out) { *out << scenario.name; }
 
 class ScenarioLaunchTest : public WindowTest, public ::testing::WithParamInterface<LobbyScenario> {};
 
@@ -215,7 +216,8 @@ TEST_F(WindowTest, QuitClickedThroughTheXServerEndsTheProgram) {
     const std::unique_ptr<ChildProcess> game = run.StartGame({});
     ASSERT_TRUE(game->Started());
 
-    const ChildResult search = run.RunTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^Vantorel$"}, kToolLimit);
+    const ChildResult search = run.RunTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^Vantorel$"},
+                                             kScreenLimit);
     ASSERT_EQ(search.exitCode, 0) << search.Describe("xdotool search") << "\n" << game->Output();
     const std::string window = search.output.substr(0, search.output.find('\n'));
 
