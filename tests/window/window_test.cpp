@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -29,8 +28,8 @@ constexpr seconds kToolLimit{30};
 // holds a picture.
 constexpr int kStillCaptures = 10;
 // Pixels two pictures of one screen may differ by (the menu's frame, the whole window): the
-// window's and the runner's GL draw the same pixels; this leaves room for a pointer, and is far
-// below what one missing word makes (a button's label is some 150 pixels of ink).
+// window's and the runner's GL draw the same pixels (none differ today); this leaves room for a
+// pointer, and is below what one missing word makes.
 constexpr std::int64_t kFrameDifference = 64;
 constexpr std::int64_t kWindowDifference = 400;
 
@@ -63,16 +62,9 @@ constexpr PixelRect kLobbyStart{672, 580, 792, 608};
 // The strokes of a word of four letters or more: an empty box has none.
 constexpr std::int32_t kTextInk = 30;
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The runner's script `name` (tests/screens/scripts/).
 std::string RunnerScript(const char* name) {
-    return ReadText(fs::path(VT_FIXTURES_DIR).parent_path() / "screens" / "scripts" / name);
+    return ReadFile(fs::path(VT_FIXTURES_DIR).parent_path() / "screens" / "scripts" / name);
 }
 
 // The script up to and including the line `last`.
