@@ -471,7 +471,9 @@ private:
             }
             case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); return;
             case SDL_QUIT: ready_.push_back(WindowMessage{kWmClose, 0, 0}); return;
-            default: return;  // the wake-up and everything else: nothing to hand on
+            // The wake-up, the pointer's moves (the frame reads the pointer) and everything else:
+            // nothing to hand on; the wait they end lets the main loop look again.
+            default: return;
         }
     }
 
@@ -492,6 +494,8 @@ private:
             case SDL_WINDOWEVENT_RESTORED: ready_.push_back(WindowMessage{kWmSysCommand, kScRestore, 0}); return;
             case SDL_WINDOWEVENT_MOVED: ready_.push_back(WindowMessage{kWmMove, 0, PackPoint(event.data1, event.data2)}); return;
             case SDL_WINDOWEVENT_CLOSE: ready_.push_back(WindowMessage{kWmClose, 0, 0}); return;
+            // A window uncovered again is drawn anew: the main loop draws only after a change.
+            case SDL_WINDOWEVENT_EXPOSED: ready_.push_back(WindowMessage{kWmPaint, 0, 0}); return;
             default: return;
         }
     }

@@ -210,9 +210,9 @@ void GameUi::EndGame(std::int32_t how) {
     }
 }
 
-void GameUi::ShowLaunchFailure(const char* name, const char* why) {
+void GameUi::ShowLaunchFailure(const char* name, const char* why, bool backToLobby) {
     InterfaceState& state = TheInterface();
-    state.EnterLobby(state.gameMode);
+    if (backToLobby) state.EnterLobby(state.gameMode);
     char text[kLaunchNoticeChars];
     std::snprintf(text, sizeof text, "\"%s\" could not be started: %s.", name ? name : "", why ? why : "");
     HapScreen* notice = OpenHapAt(kNoticeWindow, kKeepCurrent, -1, -1, kKeepCurrent, 0);

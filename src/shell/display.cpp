@@ -305,6 +305,19 @@ void Display::KeepPresentedFrames(bool on) {
     if (!on) kept_ = RgbaImage{};
 }
 
+void Display::AskForFrameAt(std::uint32_t tick) {
+    // The earlier of two asks wins; ticks are compared across the clock's wrap.
+    if (!frameAskedAt_ || std::int32_t(tick - frameAskedTick_) < 0) frameAskedTick_ = tick;
+    frameAskedAt_ = true;
+}
+
+std::int64_t Display::MsUntilAskedFrame(std::uint32_t now) const {
+    if (nextFrameAsked_) return 0;
+    if (!frameAskedAt_) return -1;
+    const std::int32_t left = std::int32_t(frameAskedTick_ - now);
+    return left > 0 ? left : 0;
+}
+
 // Every viewport change draws what the batches hold first: it was meant for the old viewport.
 void Display::ResetViewport() {
     FlushBatches();

@@ -184,10 +184,12 @@ bool SavePreparedGame(World& world) {
 // launch began (the lobby), and in the log.
 void Fail(const char* why) {
     g_report.failure = why;
-    const std::string name = TheWorld().lobbySettings.scenarioName;
+    const LobbySettings& lobby = TheWorld().lobbySettings;
+    const std::string name = lobby.scenarioName;
+    const bool savedGame = (lobby.flags & LobbySettings::savedGameFlag) != 0;
     LogLine("The launch of \"%s\" failed: %s", name.c_str(), why);
     TheLaunchServices().EndGame(0);
-    TheLaunchServices().ReportLaunchFailure(name.c_str(), why);
+    TheLaunchServices().ReportLaunchFailure(name.c_str(), why, savedGame);
 }
 
 }  // namespace
@@ -497,10 +499,10 @@ std::int32_t LaunchServices::SaveGameAs(const char* name) {
 }
 std::int32_t LaunchServices::SavePreparedGame(const char* name) { return TheWorld().SavePreparedGame(name); }
 void LaunchServices::PreparedGameBuilt() {}
-void LaunchServices::ReportLaunchFailure(const char* name, const char* why) {
+void LaunchServices::ReportLaunchFailure(const char* name, const char* why, bool savedGame) {
     // A network game's players read the chat line of the refusal; the session keeps its lobby.
     if (IsNetworkGame()) return;
-    TheGameUi().ShowLaunchFailure(name, why);
+    TheGameUi().ShowLaunchFailure(name, why, !savedGame);
 }
 void LaunchServices::StartNetworkGame() { TheNetStage().StartGame(); }
 void LaunchServices::ResetSlotTable(std::uint32_t playerSlot) { TheNetStage().ResetSlotTable(playerSlot); }

@@ -91,8 +91,9 @@ public:
     // A launch built its world and saved the prepared game; the game is launched again from it
     // next (a run that must repeat puts its generators back here).
     virtual void PreparedGameBuilt();
-    // A launch of `name` failed for `why` and its game ended: the player is told, in the lobby.
-    virtual void ReportLaunchFailure(const char* name, const char* why);
+    // A launch of `name` (a saved game when `savedGame`) failed for `why` and its game ended: the
+    // player is told, in the scenario's lobby (a saved game's at the main menu).
+    virtual void ReportLaunchFailure(const char* name, const char* why, bool savedGame);
     // NetStage::StartGame: the host closes the session to newcomers and sends the start.
     virtual void StartNetworkGame();
     // NetStage::ResetSlotTable for a single-player game led from `playerSlot`.

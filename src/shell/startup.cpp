@@ -26,6 +26,7 @@
 #include "shell/app_settings.h"
 #include "shell/application.h"
 #include "shell/display.h"
+#include "shell/frame_pacing.h"
 #include "shell/game_launch.h"
 #include "shell/game_options.h"
 #include "shell/shell_services.h"
@@ -595,6 +596,7 @@ void RunLoopFrame() {
     // Pictures the background loader decoded get their device textures before the frame.
     TheDisplay().CreatePreparedTextures();
     TheShellServices().RunFrame();
+    TheFramePacing().FrameDrawn(TickCountMs());
     TheGameUi().timerRefreshDone = 0;
     TheShellServices().RunDeferredCalls();
     TheSteamStats().RunCallbacks();
@@ -603,7 +605,12 @@ void RunLoopFrame() {
 const ScriptOptions& CommandLineScript() { return g_scriptOptions; }
 
 bool RunMainLoopPass() {
+    // Between two looks at what other threads change without a message (pictures decoded, a
+    // refresh asked for, the game set running), when nothing else wakes the loop.
+    constexpr std::int64_t kIdleLookMs = 100;
     Application& app = TheApplication();
+    FramePacing& pacing = TheFramePacing();
+    if (g_loopPasses == 0) pacing = FramePacing{};  // a run's first frame is drawn at once
     if (g_onLoopPass) g_onLoopPass(g_loopPasses);
     ++g_loopPasses;
     if (g_script) g_script->OnLoopPass();
@@ -611,13 +618,28 @@ bool RunMainLoopPass() {
     WindowMessage message;
     if (app.PeekMessage(message)) {
         DispatchWindowMessage(message);
+        // A message may change what is shown. The interface timer's refresh changed something
+        // only when it changed a screen, which the screens tell.
+        if (message.message != kWmTimer || message.wParam != kInterfaceTimerId) pacing.MarkChanged();
         return !app.quitPending;
     }
     if (app.quitPending) return false;
     if (app.active) {
-        SleepMs(0);
-        RunLoopFrame();
-        if (g_script) g_script->OnFrame();
+        const std::uint32_t now = TickCountMs();
+        // A script plays frame after frame: its steps wait for frames drawn.
+        if (g_script) pacing.MarkChanged();
+        const std::int64_t screensWant = TheShellServices().MsUntilFrameWanted(now);
+        const std::int64_t wait = pacing.MsUntilFrame(now, screensWant);
+        if (wait == 0) {
+            RunLoopFrame();
+            if (g_script) g_script->OnFrame();
+            return true;
+        }
+        // With no change waiting for its frame the timer's refresh may run at its next tick;
+        // otherwise once before that frame.
+        if (!pacing.Changed() && screensWant != 0) TheGameUi().timerRefreshDone = 0;
+        // Sleep until a message (input, a timer, another thread's post) or the frame's time.
+        if (app.window) app.window->WaitMessage(std::uint32_t(wait < 0 ? kIdleLookMs : std::min(wait, kIdleLookMs)));
         return true;
     }
     // Inactive: nothing is drawn; sleep until a message (or a timer) comes.

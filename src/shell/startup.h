@@ -98,8 +98,9 @@ void SetSaveFolderFromOptions();
 // The frame of a main-loop pass: the prepared textures made, the controller's frame, the deferred
 // calls and the achievements' callbacks. Scripted input draws its frames through it too.
 void RunLoopFrame();
-// One pass of the main loop: a waiting message first, else a frame while the window is active,
-// else a wait. False once WM_QUIT has been met.
+// One pass of the main loop: a waiting message first, else, while the window is active, a frame
+// when something changed and the pace allows (shell/frame_pacing.h), else a wait for a message,
+// a timer or the next frame's time. False once WM_QUIT has been met.
 bool RunMainLoopPass();
 
 // Adds a step to the trace when one is being recorded (tests' recording doubles use it too).

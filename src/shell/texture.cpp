@@ -405,6 +405,7 @@ void Display::ReloadDeferredTextures() {
                 TakeOutcome(*t, outcome);
                 t->preparedResult = outcome.result;
                 t->prepared = std::move(picture);
+                picturesPrepared.store(true);
             }
             break;
         }
@@ -413,6 +414,7 @@ void Display::ReloadDeferredTextures() {
 
 void Display::CreatePreparedTextures() {
     std::lock_guard<std::mutex> hold(textureListLock);
+    picturesPrepared.store(false);
     for (Texture* t = texturesHead_; t; t = t->next) {
         if (!t->prepared) continue;
         const std::unique_ptr<RgbaImage> picture = std::move(t->prepared);

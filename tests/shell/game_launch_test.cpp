@@ -59,7 +59,7 @@ public:
         return kResultFail;
     }
     void EndGame(std::int32_t how) override { ends.push_back(how); }
-    void ReportLaunchFailure(const char* name, const char* why) override {
+    void ReportLaunchFailure(const char* name, const char* why, bool) override {
         failures.push_back(std::string(name) + ": " + why);
     }
     std::vector<std::string> loads;

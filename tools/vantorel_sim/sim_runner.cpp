@@ -570,8 +570,8 @@ public:
         trace_.push_back("end game");
         if (TheApplication().window) LaunchServices::EndGame(how);
     }
-    void ReportLaunchFailure(const char* name, const char* why) override {
-        if (TheApplication().window) LaunchServices::ReportLaunchFailure(name, why);
+    void ReportLaunchFailure(const char* name, const char* why, bool savedGame) override {
+        if (TheApplication().window) LaunchServices::ReportLaunchFailure(name, why, savedGame);
     }
     // The game played from a prepared game just built is the game played from one found: the
     // run's generators and counts start again as they do before every launch.
@@ -1626,10 +1626,17 @@ void StartAsTheProgramStarts() {
     ReadLocalizedTables();
 }
 
+// The start-up of a run that shows screens: the floating-point mode and the options' defaults; the
+// screen run reads the fonts and the tables with start-up's own steps when it takes the display.
+void StartForScreens() {
+    SetGameFloatingPointMode();
+    TheOptions().SetDefaults();
+}
+
 // --menu: no game; the program's start into the main menu, then the script and the render.
 int RunAtMainMenu(const RunnerArguments& a, const std::vector<ScriptStep>& script, std::ostream& out,
                   std::ostream& err) {
-    StartAsTheProgramStarts();
+    StartForScreens();
     ScreenRun run(a.viewWidth, a.viewHeight);
     if (!run) {
         err << "vantorel-sim: " << run.Error() << "\n";
@@ -1647,7 +1654,7 @@ int RunAtMainMenu(const RunnerArguments& a, const std::vector<ScriptStep>& scrip
 // --mapedit: the program's start into the map editor, then the script and the render.
 int RunInMapEditor(const RunnerArguments& a, const std::vector<ScriptStep>& script, std::ostream& out,
                    std::ostream& err) {
-    StartAsTheProgramStarts();
+    StartForScreens();
     const MapEditorRunScope editorRun;
     int code = kExitSuccess;
     {
