@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 # Usage: scripts/install-deps.sh [build|test|bench|screen|content]
+#   test:   the test build and what its window tests run the real program under: an X server
+#           (Xvfb), the X tools that drive and photograph its window (xdotool, import, xdpyinfo).
 #   screen: what a person needs to look at the game's window on a machine without a screen
-#           (xvfb-run, xwininfo, import); CI never needs it.
+#           (xvfb-run, xwininfo, import).
 #   content: what regenerating the demo's music and imagery needs (the MP3 and JPEG encoders); the
 #            files are kept in data/.
 set -euo pipefail
@@ -16,8 +18,9 @@ packages=(cmake ninja-build g++ pkg-config liblzo2-dev libpng-dev
           libsdl2-dev libegl-dev libgl-dev libgbm-dev libgl1-mesa-dri libegl-mesa0
           libmpg123-dev libjpeg-dev libasio-dev)
 case "$kind" in
-    # The test build builds everything; python3 runs the content check (tools/content/) and checks the guide's names.
-    test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3) ;;
+    # The test build builds everything; python3 runs the content check (tools/content/) and checks the guide's names;
+    # tests/window/ runs the program in Xvfb, moves and clicks with xdotool and photographs it with import.
+    test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth x11-utils xdotool imagemagick) ;;
     bench) packages+=(libbenchmark-dev) ;;
     screen) packages+=(xvfb xauth x11-utils imagemagick) ;;
     content) packages+=(lame libjpeg-turbo-progs) ;;

@@ -135,6 +135,7 @@ std::int32_t OBDDBITMAP::Draw(const Rect*) {
         std::uint32_t colour = selected ? style.fillSelected : hot ? style.fillHot : style.fillNormal;
         if (runFlags & RunFlag::useFillOverride) colour = fillOverride;
         else if (!selected && (obState & PictureState::flashing)) colour = FlashedColour(style.fillSelected, colour);
+        if (obState & PictureState::rotating) display.AskForNextFrame();
         const float angle =
             (obState & PictureState::rotating) ? float(display.frameClock % kTurnMs) * kRadiansPerMs : 0.0f;
         const IntRect to = ToIntRect(dest);

@@ -102,6 +102,7 @@ void DrawBlockedHatch(const Rect& r) {
 }
 
 std::uint32_t FlashedColour(std::uint32_t selectedFill, std::uint32_t colour) {
+    TheDisplay().AskForNextFrame();  // the colour changes with every frame
     const std::int32_t phase = std::int32_t(TheDisplay().frameClock % kFlashPeriodMs) - kFlashHalfMs;
     const float k = float(phase < 0 ? -phase : phase) * kFlashPerMs;
     std::uint32_t out = 0;
@@ -200,6 +201,7 @@ void HapObject::DrawAttentionRing(std::int32_t x0, std::int32_t y0, std::int32_t
     const std::int32_t size = std::max(width, height) + 20;
     const std::int32_t left = x0 + width / 2 - size / 2;
     const std::int32_t top = y0 + height / 2 - size / 2;
+    TheDisplay().AskForNextFrame();  // the ring turns
     const float angle = float(TheDisplay().frameClock % kRingTurnMs) * kRingRadiansPerMs;
     const IntRect source = ToIntRect(ring->rectNormal);
     TheQuadBatch().DrawSignedRect(page, float(left), float(top), 1.0f, float(size), float(size), kOpaqueWhite, &source, 3,

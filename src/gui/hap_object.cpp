@@ -296,7 +296,9 @@ Rect& HapObject::GetScreenRect(Rect& out) {
             const std::uint32_t elapsed = display.frameClock - display.slideStartTick;
             if (elapsed > kSlideMs) {
                 display.slideStartTick = 0;
+                display.AskForNextFrame();  // the objects come to rest in the next frame
             } else if (obState & ObState::OBS_SLIDING) {
+                display.AskForNextFrame();
                 const float share = float(back ? kSlideMs - elapsed : elapsed) * kSlidePerMs;
                 // The game's rounding mode truncates toward zero.
                 dx = std::int32_t(float(SlideDx()) * share);

@@ -116,14 +116,19 @@ HapScreen* LoadHap(const char* name) {
     if (NamesBeingLoaded().count(name)) return nullptr;
     InitDataFiles();
     auto reader = std::make_unique<TextReader>();
+    const std::vector<std::string> folders = LayoutFolders();
     bool found = false;
-    for (const std::string& folder : LayoutFolders()) {
+    for (const std::string& folder : folders) {
         if (reader->Open(name, folder.c_str(), kLayoutExtension) == kResultOk) {
             found = true;
             break;
         }
     }
-    if (!found) return nullptr;
+    const std::string path = (found ? reader->folder : folders.back()) + name + kLayoutExtension;
+    if (!found) {
+        ReportFileOnce(path, reader->openFailure ? reader->openFailure : "cannot be read");
+        return nullptr;
+    }
     NamesBeingLoaded().insert(name);
     HapScreen* const previousHead = LayoutRegistryHead();
     {
@@ -133,6 +138,8 @@ HapScreen* LoadHap(const char* name) {
     }
     NamesBeingLoaded().erase(name);
     KeepScreensPushedSince(previousHead);
+    // A file may hold layouts of other names only (the cache): it is named when it held none.
+    if (LayoutRegistryHead() == previousHead) ReportFileOnce(path, "holds no layout that can be read");
     HapScreen* screen = FindInRegistry(name);
     if (screen) screen->LoadLayout();
     return screen;
@@ -168,6 +175,29 @@ void HideAutoHidePanels(std::int32_t unpinAll) {
     }
 }
 
+std::string LayoutFileProblem(const char* file, const char* layout) {
+    InitDataFiles();
+    TextReader reader;
+    const std::vector<std::string> folders = LayoutFolders();
+    for (const std::string& folder : folders) {
+        if (reader.Open(file, folder.c_str(), kLayoutExtension) == kResultOk) break;
+    }
+    if (!reader.HasText()) {
+        return folders.back() + file + kLayoutExtension + ": " + (reader.openFailure ? reader.openFailure : "cannot be read");
+    }
+    const std::string path = reader.folder + file + kLayoutExtension;
+    // Each layout begins with its HAPS section, whose first key names it.
+    const std::string_view text(reader.text.get());
+    const std::string wanted = std::string("\"") + layout + "\"";
+    for (std::size_t at = text.find("&&HAPS"); at != std::string_view::npos; at = text.find("&&HAPS", at + 1)) {
+        const std::size_t key = text.find("hapname", at);
+        if (key == std::string_view::npos) break;
+        const std::size_t value = text.find_first_not_of(" \t=", key + 7);
+        if (value != std::string_view::npos && text.compare(value, wanted.size(), wanted) == 0) return {};
+    }
+    return path + ": holds no layout named " + layout;
+}
+
 std::int32_t LoadScreenDataFile(const char* name, std::int32_t localized, const char* folder, const char* extension,
                                 std::int32_t startSection) {
     if (!name || !*name) return kResultFail;
@@ -176,7 +206,11 @@ std::int32_t LoadScreenDataFile(const char* name, std::int32_t localized, const 
     else where = folder ? folder : kScreenDataFolder;
     InitDataFiles();
     auto reader = std::make_unique<TextReader>();
-    if (reader->Open(name, where.c_str(), extension ? extension : kScreenDataExtension) != kResultOk) return kResultFail;
+    const char* ext = extension ? extension : kScreenDataExtension;
+    if (reader->Open(name, where.c_str(), ext) != kResultOk) {
+        ReportFileOnce(where + name + ext, reader->openFailure ? reader->openFailure : "cannot be read");
+        return kResultFail;
+    }
     SectionFile file(std::move(reader), startSection);
     file.ReadSections();
     return kResultOk;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "world/record_handlers.h"
@@ -22,8 +23,13 @@ HapScreen* FindHap(const char* name);
 HapScreen* FindInRegistry(const char* name);
 // Reads "<name>.HAPX" from the layout folder (the "-haps" folder first, then the settings'
 // "HAPS Directory") with every screen it holds; the screen named `name`, or null. A layout that
-// is being read is never read again inside its own reading.
+// is being read is never read again inside its own reading. A file that is missing, cannot be read
+// or holds no layout is named once in the log (ReportFileOnce).
 HapScreen* LoadHap(const char* name);
+// Whether `file`.HAPX of the layout folders can give the layout `layout`, without reading it into
+// the registry (start-up asks before the style tables are read): empty when the file is there, can
+// be read and holds a layout of that name; else "<folder><file>.HAPX: <why>".
+std::string LayoutFileProblem(const char* file, const char* layout);
 // FindHap and Show (mode, container); udef kKeepCurrent keeps the root's obUdef, and so does a
 // root with OBF_KEEP_UDEF. Null when there is no such layout, it has no root, or the container is
 // in the layout's own tree (refused with a log line, HapScreen::WouldHoldItself).

@@ -203,6 +203,8 @@ void MapView::StepZoom() {
         ApplyZoom(z - f * taken / options.zoomwheelfactor, false);
         zoomTarget = 0.0f;
     }
+    // A zoom under way goes on in the next frames.
+    if (zoomTarget != 0.0f || zoomImpulse != 0.0f) TheDisplay().AskForNextFrame();
     const float z = Zoom();
     if (z != prevZoom) {
         float anchorX = float(viewRect[2] - viewRect[0]);

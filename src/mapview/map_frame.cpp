@@ -418,6 +418,7 @@ void MapView::DrawOverlaySprites() {
             s->frame += 1;
         }
         if (s->frame > s->lastFrame) {
+            TheDisplay().AskForNextFrame();  // the frame without it
             (s->prev ? s->prev->next : spritesHead) = s->next;
             (s->next ? s->next->prev : spritesTail) = s->prev;
             --spriteCount;
@@ -425,6 +426,7 @@ void MapView::DrawOverlaySprites() {
             s = following;
             continue;
         }
+        TheDisplay().AskForFrameAt(s->frameStart + s->period + 1);  // its next picture
         if (shown) {
             float x = s->x;
             const float w = std::fabs(s->w), h = std::fabs(s->h);

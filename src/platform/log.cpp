@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 
 #include "platform/file_descriptor.h"
 
@@ -137,6 +138,50 @@ void LogLine(const char* format, ...) {
     std::lock_guard lock(log.mutex);
     OpenNamedLocked(log);
     if (log.fd >= 0) WriteWholeToFile(log.fd, line, size);  // a lost log line does not stop the game
+}
+
+namespace {
+
+struct ReportedFiles {
+    std::mutex mutex;
+    std::unordered_set<std::string> files;
+    std::atomic<bool> toStandardError{false};
+};
+
+ReportedFiles& TheReportedFiles() {
+    static ReportedFiles* reported = new ReportedFiles;  // reports may come from threads at exit
+    return *reported;
+}
+
+}  // namespace
+
+void ReportFileOnce(std::string_view file, std::string_view why) {
+    ReportedFiles& reported = TheReportedFiles();
+    {
+        std::lock_guard lock(reported.mutex);
+        if (!reported.files.emplace(file).second) return;
+    }
+    const int fileChars = int(std::min<std::size_t>(file.size(), kMaxLogLineBytes));
+    const int whyChars = int(std::min<std::size_t>(why.size(), kMaxLogLineBytes));
+    if (IsLogOn()) {
+        LogLine("%.*s: %.*s\n", fileChars, file.data(), whyChars, why.data());
+    } else if (reported.toStandardError.load(std::memory_order_relaxed)) {
+        std::fprintf(stderr, "vantorel: %.*s: %.*s\n", fileChars, file.data(), whyChars, why.data());
+    }
+}
+
+void ReportFilesOnStandardError(bool on) { TheReportedFiles().toStandardError.store(on, std::memory_order_relaxed); }
+
+std::size_t ReportedFileCount() {
+    ReportedFiles& reported = TheReportedFiles();
+    std::lock_guard lock(reported.mutex);
+    return reported.files.size();
+}
+
+void ForgetReportedFiles() {
+    ReportedFiles& reported = TheReportedFiles();
+    std::lock_guard lock(reported.mutex);
+    reported.files.clear();
 }
 
 }  // namespace vt

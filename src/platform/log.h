@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vt {
 
@@ -44,6 +45,21 @@ bool IsLogOpen();
 void FlushLog();
 
 [[gnu::format(printf, 1, 2)]] void LogLine(const char* format, ...);
+
+// ---- Files the game goes without ----
+//
+// A game file that is missing or cannot be used (a picture, a layout, a text table) is named once a
+// run, in one line "<file>: <why>": drawing code may ask for a missing picture at every frame, and
+// each later report of the same file is dropped. The line goes to the log while logging is on;
+// while it is off, the program (not the runner or the tests, whose standard error is their own
+// verdict) sends it to the standard error stream, so that a player who starts the game from a
+// terminal sees what the data folder lacks. Safe from any thread.
+void ReportFileOnce(std::string_view file, std::string_view why);
+void ReportFilesOnStandardError(bool on);
+// How many distinct files were reported; forgetting them lets them be named again (a test that
+// starts the program again).
+std::size_t ReportedFileCount();
+void ForgetReportedFiles();
 
 // Diagnostic lines that the game passes along and drops: formats nothing, writes nothing.
 [[gnu::format(printf, 1, 2)]] inline void Trace(const char* /*format*/, ...) {}

@@ -79,6 +79,24 @@ std::uint32_t VirtualKeyOf(SDL_Scancode code) {
     }
 }
 
+// The mouse instance and key mark of the events the program injects itself.
+constexpr Uint32 kInjectedMark = 0x56544E49u;
+
+SDL_Scancode ScancodeOf(std::uint32_t virtualKey) {
+    for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
+        if (VirtualKeyOf(static_cast<SDL_Scancode>(code)) == virtualKey) return static_cast<SDL_Scancode>(code);
+    }
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+// The end of the longest whole run of UTF-8 characters of at most `most` bytes from `from`.
+std::size_t WholeCharactersEnd(const std::string& text, std::size_t from, std::size_t most) {
+    std::size_t end = std::min(text.size(), from + most);
+    if (end == text.size()) return end;
+    while (end > from && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return end > from ? end : std::min(text.size(), from + most);
+}
+
 class SdlWindowSystem final : public WindowSystem {
 public:
     SdlWindowSystem() { wakeEvent_ = SDL_RegisterEvents(1); }
@@ -204,7 +222,72 @@ public:
         if (std::this_thread::get_id() != windowThread_) SDL_TLSCleanup();
     }
 
+    bool InjectInput(const InjectedInput& input) override {
+        if (!window_) return false;
+        const Uint32 id = SDL_GetWindowID(window_);
+        SDL_Event e{};
+        switch (input.kind) {
+            case InjectedInput::Kind::kMove:
+                // The system's pointer follows where it can (a warp); the motion event puts the
+                // layer's pointer there in the queue's order.
+                SDL_WarpMouseInWindow(window_, input.x, input.y);
+                e.type = SDL_MOUSEMOTION;
+                e.motion.windowID = id;
+                e.motion.which = kInjectedMark;
+                e.motion.x = input.x;
+                e.motion.y = input.y;
+                return SDL_PushEvent(&e) == 1;
+            case InjectedInput::Kind::kButton:
+                e.type = input.down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                e.button.windowID = id;
+                e.button.which = kInjectedMark;
+                e.button.button = input.right ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
+                e.button.state = input.down ? SDL_PRESSED : SDL_RELEASED;
+                e.button.clicks = static_cast<Uint8>(std::clamp(input.clicks, 1, 255));
+                e.button.x = input.x;
+                e.button.y = input.y;
+                return SDL_PushEvent(&e) == 1;
+            case InjectedInput::Kind::kKey: {
+                const SDL_Scancode code = ScancodeOf(input.key);
+                if (code == SDL_SCANCODE_UNKNOWN) return false;
+                e.type = input.down ? SDL_KEYDOWN : SDL_KEYUP;
+                e.key.windowID = id;
+                e.key.state = input.down ? SDL_PRESSED : SDL_RELEASED;
+                e.key.keysym.scancode = code;
+                e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+                e.key.keysym.unused = kInjectedMark;
+                return SDL_PushEvent(&e) == 1;
+            }
+            case InjectedInput::Kind::kText: {
+                // As the system types: pieces of whole characters that fit the event.
+                constexpr std::size_t kMostBytes = SDL_TEXTINPUTEVENT_TEXT_SIZE - 1;
+                for (std::size_t at = 0; at < input.text.size();) {
+                    const std::size_t end = WholeCharactersEnd(input.text, at, kMostBytes);
+                    e = SDL_Event{};
+                    e.type = SDL_TEXTINPUT;
+                    e.text.windowID = id;
+                    std::memcpy(e.text.text, input.text.data() + at, end - at);
+                    if (SDL_PushEvent(&e) != 1) return false;
+                    at = end;
+                }
+                return true;
+            }
+            case InjectedInput::Kind::kWheel:
+                e.type = SDL_MOUSEWHEEL;
+                e.wheel.windowID = id;
+                e.wheel.which = kInjectedMark;
+                e.wheel.y = input.notches;
+                e.wheel.preciseY = static_cast<float>(input.notches);
+                e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+                e.wheel.mouseX = input.x;
+                e.wheel.mouseY = input.y;
+                return SDL_PushEvent(&e) == 1;
+        }
+        return false;
+    }
+
     bool KeyDown(std::uint32_t virtualKey) const override {
+        if (virtualKey < 256 && injectedKeys_[virtualKey]) return true;
         const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
         switch (virtualKey) {
             case kVkLButton: return buttons & SDL_BUTTON_LMASK;
@@ -221,6 +304,11 @@ public:
     }
     bool ButtonsSwapped() const override { return false; }  // the system swaps them before us
     void SystemPointer(std::int32_t& x, std::int32_t& y) const override {
+        if (pointerInjected_) {
+            x = injectedX_;
+            y = injectedY_;
+            return;
+        }
         int px = 0;
         int py = 0;
         SDL_GetMouseState(&px, &py);
@@ -308,6 +396,10 @@ private:
         if (buttons & SDL_BUTTON_X2MASK) keys |= kMkXButton2;
         if (mods & KMOD_SHIFT) keys |= kMkShift;
         if (mods & KMOD_CTRL) keys |= kMkControl;
+        if (injectedKeys_[kVkLButton]) keys |= kMkLButton;
+        if (injectedKeys_[kVkRButton]) keys |= kMkRButton;
+        if (injectedKeys_[kVkShift]) keys |= kMkShift;
+        if (injectedKeys_[kVkControl]) keys |= kMkControl;
         return keys;
     }
 
@@ -318,6 +410,8 @@ private:
                 const std::uint32_t key = VirtualKeyOf(event.key.keysym.scancode);
                 if (key == 0) return;
                 const bool down = event.type == SDL_KEYDOWN;
+                // The keys the program injects are held from their event on, as the player's are.
+                if (event.key.keysym.unused == kInjectedMark) injectedKeys_[key & 0xFF] = down;
                 ready_.push_back(WindowMessage{down ? kWmKeyDown : kWmKeyUp, key, 1});
                 // The control characters a text entry needs come with the key, as translated keys do.
                 if (const std::uint32_t character = down ? ControlCharacterOfKey(key) : 0)
@@ -325,9 +419,20 @@ private:
                 return;
             }
             case SDL_TEXTINPUT: AppendCharacters(event.text.text, ready_); return;
+            case SDL_MOUSEMOTION:
+                // No message: the frame reads the pointer. An injected move holds it until the
+                // system's pointer moves.
+                pointerInjected_ = event.motion.which == kInjectedMark;
+                injectedX_ = event.motion.x;
+                injectedY_ = event.motion.y;
+                return;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+                if (event.button.which == kInjectedMark) {
+                    if (event.button.button == SDL_BUTTON_LEFT) injectedKeys_[kVkLButton] = down;
+                    if (event.button.button == SDL_BUTTON_RIGHT) injectedKeys_[kVkRButton] = down;
+                }
                 const bool dbl = down && event.button.clicks >= 2 && event.button.clicks % 2 == 0;
                 std::uint32_t message = 0;
                 std::uint32_t xButton = 0;
@@ -347,11 +452,16 @@ private:
             }
             case SDL_MOUSEWHEEL: {
                 if (event.wheel.y == 0) return;
-                int x = 0;
-                int y = 0;
+                std::int32_t x = 0;
+                std::int32_t y = 0;
                 int wx = 0;
                 int wy = 0;
-                SDL_GetMouseState(&x, &y);
+                if (event.wheel.which == kInjectedMark) {
+                    x = event.wheel.mouseX;
+                    y = event.wheel.mouseY;
+                } else {
+                    SystemPointer(x, y);
+                }
                 if (window_) SDL_GetWindowPosition(window_, &wx, &wy);
                 std::int32_t delta = event.wheel.y * kWheelDelta;
                 if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
@@ -361,7 +471,9 @@ private:
             }
             case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); return;
             case SDL_QUIT: ready_.push_back(WindowMessage{kWmClose, 0, 0}); return;
-            default: return;  // the wake-up and everything else: nothing to hand on
+            // The wake-up, the pointer's moves (the frame reads the pointer) and everything else:
+            // nothing to hand on; the wait they end lets the main loop look again.
+            default: return;
         }
     }
 
@@ -382,6 +494,8 @@ private:
             case SDL_WINDOWEVENT_RESTORED: ready_.push_back(WindowMessage{kWmSysCommand, kScRestore, 0}); return;
             case SDL_WINDOWEVENT_MOVED: ready_.push_back(WindowMessage{kWmMove, 0, PackPoint(event.data1, event.data2)}); return;
             case SDL_WINDOWEVENT_CLOSE: ready_.push_back(WindowMessage{kWmClose, 0, 0}); return;
+            // A window uncovered again is drawn anew: the main loop draws only after a change.
+            case SDL_WINDOWEVENT_EXPOSED: ready_.push_back(WindowMessage{kWmPaint, 0, 0}); return;
             default: return;
         }
     }
@@ -394,6 +508,11 @@ private:
     std::thread::id windowThread_ = std::this_thread::get_id();
     std::deque<WindowMessage> ready_;
     std::map<CursorShape, SDL_Cursor*> cursors_;
+    // What the injected input holds: keys and buttons by virtual key, and the pointer.
+    bool injectedKeys_[256] = {};
+    bool pointerInjected_ = false;
+    std::int32_t injectedX_ = 0;
+    std::int32_t injectedY_ = 0;
 };
 
 }  // namespace

@@ -59,6 +59,22 @@ private:
     std::vector<Timer> timers_;
 };
 
+// A piece of a player's input that the program makes itself (a script it plays). It takes the
+// system's own way in: the window procedure receives it as the player's, and the input state the
+// layer reports (the pointer, the held buttons and keys) follows it.
+struct InjectedInput {
+    enum class Kind : std::uint8_t { kMove, kButton, kKey, kText, kWheel };
+    Kind kind = Kind::kMove;
+    std::int32_t x = 0;        // client pixels (move, button, wheel)
+    std::int32_t y = 0;
+    bool right = false;        // button: the right one, else the left
+    bool down = false;         // button, key: pressed, else released
+    std::int32_t clicks = 1;   // button: 2 for the second press of a double click
+    std::uint32_t key = 0;     // key: the virtual key
+    std::int32_t notches = 0;  // wheel: notches away from the player (negative: toward)
+    std::string text;          // text: typed UTF-8
+};
+
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
@@ -93,6 +109,13 @@ public:
     virtual void WakeFromOtherThread() = 0;
     void SetTimer(std::uint32_t id, std::uint32_t periodMs);
     void KillTimer(std::uint32_t id);
+
+    // Puts the input into the system's queue of the window's events, to be handed out by
+    // PollMessage in its turn; false when the layer has no way to (no window, a key without one).
+    virtual bool InjectInput(const InjectedInput& input) {
+        (void)input;
+        return false;
+    }
 
     virtual bool KeyDown(std::uint32_t virtualKey) const = 0;
     virtual bool ButtonsSwapped() const = 0;

@@ -3,7 +3,10 @@
 // the game set of the map and panels, made when a game starts and freed when it stops. Every
 // routine here runs on the window thread, which owns the display.
 #include <cstdio>
+#include <string>
 
+#include "platform/log.h"
+#include "platform/paths.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/app_settings.h"
@@ -56,34 +59,21 @@ char SkinPageCharacter(int page) { return page < 10 ? char('0' + page) : char('A
 // One skin page from the first of the four folders that holds it: the language's and the game's
 // folder of the skin, then the language's and the game's folder of skin 0. Skin 0 looks only in
 // the first two, which already are skin 0's. A page found in a later folder is no failure: only
-// a page missing from all of them leaves its failure code for the caller.
+// a page missing from all of them leaves its failure code for the caller. The folders without the
+// page are not reported one by one: the caller names the pages found nowhere in one line.
 Texture* LoadSkinPage(int page, std::int32_t skinNumber) {
-    if (skinNumber < 0 || skinNumber > 9) skinNumber = 0;  // a scenario's skin is one digit
-    const char skin = char('0' + skinNumber);
-    const char pageChar = SkinPageCharacter(page);
-    const char* prefix = TheAppSettings().guiSetting[0] ? TheAppSettings().guiSetting : kDefaultSkinPrefix;
     const std::string& language = LanguageFolder();
     const std::uint32_t format = FormatBy(F::KXBitshires);
     const int lastTemplate = skinNumber == 0 ? 2 : 4;
     Display& display = TheDisplay();
     const std::int32_t failureBefore = display.lastTextureError;
+    ScopedQuietMissingPictures quiet;
     Texture* texture = nullptr;
     for (int t = 1; t <= lastTemplate; ++t) {
-        char file[300];
-        switch (t) {
-            case 1:
-                std::snprintf(file, sizeof file, "Localize\\%s\\GRAPHICS\\SKIN%c\\%s%c.PNG", language.c_str(), skin, prefix,
-                              pageChar);
-                break;
-            case 2: std::snprintf(file, sizeof file, "GRAPHICS\\SKIN%c\\%s%c.PNG", skin, prefix, pageChar); break;
-            case 3:
-                std::snprintf(file, sizeof file, "Localize\\%s\\GRAPHICS\\SKIN0\\%s%c.PNG", language.c_str(), prefix,
-                              pageChar);
-                break;
-            default: std::snprintf(file, sizeof file, "GRAPHICS\\SKIN0\\%s%c.PNG", prefix, pageChar); break;
-        }
+        const std::int32_t skin = t <= 2 ? skinNumber : 0;
+        const std::string file = SkinPageFile(skin, page, t % 2 == 1 ? language : std::string());
         delete texture;
-        texture = new Texture(file, format, 1.0f, 0);
+        texture = new Texture(file.c_str(), format, 1.0f, 0);
         if (texture->texture) {
             display.lastTextureError = failureBefore;
             break;
@@ -92,7 +82,32 @@ Texture* LoadSkinPage(int page, std::int32_t skinNumber) {
     return texture;
 }
 
+// The pages of a skin found in none of its folders, named in one line (once a run for each skin).
+// Pages that no bitmap record uses may well be absent; a page that is there but cannot be read was
+// named by its own load.
+void ReportMissingSkinPages(Texture* const (&pages)[GameUi::kSkinPages], std::int32_t skinNumber) {
+    std::string missing;
+    for (int page = 0; page < GameUi::kSkinPages; ++page) {
+        const Texture* texture = pages[page];
+        if (texture && (texture->texture || ResolveGamePath(DataRoot(), texture->name).ok())) continue;
+        if (!missing.empty()) missing += ' ';
+        missing += SkinPageCharacter(page);
+    }
+    if (missing.empty()) return;
+    std::string pattern = SkinPageFile(skinNumber, 0);
+    pattern[pattern.size() - 5] = '*';  // the page character before ".PNG"
+    ReportFileOnce(pattern, "pages not found in the skin's folders, nothing is drawn from them: " + missing);
+}
+
 }  // namespace
+
+std::string SkinPageFile(std::int32_t skin, int page, const std::string& language) {
+    if (skin < 0 || skin > 9) skin = 0;  // a scenario's skin is one digit
+    const char* prefix = TheAppSettings().guiSetting[0] ? TheAppSettings().guiSetting : kDefaultSkinPrefix;
+    std::string file = language.empty() ? std::string() : "Localize\\" + language + "\\";
+    file += std::string("GRAPHICS\\SKIN") + char('0' + skin) + "\\" + prefix + SkinPageCharacter(page) + ".PNG";
+    return file;
+}
 
 void EnsureTextureSlot(Texture*& slot, const char* file, std::uint32_t format) {
     if (slot && !TheDisplay().HoldsTexture(slot)) slot = nullptr;
@@ -137,10 +152,12 @@ std::int32_t GameUi::LoadInterfaceGraphics() {
     if (!display.cursorSheet) display.LoadSurfaceFromFile(display.cursorSheet, kCursorSheetFile, 0);
     if (display.cursorSheet) display.SetDeviceCursorImage(display.cursorIndex);
 
+    const std::int32_t skin = skinNumber >= 0 && skinNumber <= 9 ? skinNumber : 0;  // a scenario's skin is one digit
     for (int page = 0; page < kSkinPages; ++page) {
         FreeSlot(skinPages[page]);
-        skinPages[page] = LoadSkinPage(page, skinNumber);
+        skinPages[page] = LoadSkinPage(page, skin);
     }
+    ReportMissingSkinPages(skinPages, skin);
     const std::uint32_t interfaceFormat = FormatBy(F::KXBitshires);
     for (int i = 0; i < kFlagSheets; ++i) {
         char file[64];

@@ -3,6 +3,7 @@
 #include "screens/game_life.h"
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 
 #include "gui/hap_object.h"
@@ -33,6 +34,15 @@
 #include "world/world.h"
 
 namespace vt {
+
+namespace {
+
+// The notice window of the front end and its line of text.
+constexpr const char* kNoticeWindow = "DLG_NOTICE";
+constexpr const char* kNoticeText = "NOTICETEXT";
+constexpr std::size_t kLaunchNoticeChars = 256;
+
+}  // namespace
 
 namespace {
 
@@ -198,6 +208,16 @@ void GameUi::EndGame(std::int32_t how) {
         services.CloseMusicStream();
         services.PostWindowClose();
     }
+}
+
+void GameUi::ShowLaunchFailure(const char* name, const char* why, bool backToLobby) {
+    InterfaceState& state = TheInterface();
+    if (backToLobby) state.EnterLobby(state.gameMode);
+    char text[kLaunchNoticeChars];
+    std::snprintf(text, sizeof text, "\"%s\" could not be started: %s.", name ? name : "", why ? why : "");
+    HapScreen* notice = OpenHapAt(kNoticeWindow, kKeepCurrent, -1, -1, kKeepCurrent, 0);
+    HapObject* line = notice && notice->root ? notice->root->FindByName(kNoticeText, -1) : nullptr;
+    if (line) line->SetText(text, 0);
 }
 
 void ReleaseScenarioData() {

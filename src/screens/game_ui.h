@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vt {
@@ -255,6 +256,11 @@ struct GameUi {
 
     // ---- Routines of the controller ----
     void RunFrame();
+    // When the screens need their next frame, as the main loop asks between frames: 0 now (the
+    // pointer moved, an object shown was changed, a refresh is asked for, pictures wait to be
+    // made textures, or a game runs), the milliseconds until a timed effect's frame, or -1 when
+    // nothing would change the picture.
+    std::int64_t MsUntilFrameWanted(std::uint32_t now);
     std::int64_t OnKeyDown(std::uint32_t virtualKey);
     std::int64_t OnKeyUp(std::uint32_t virtualKey);
     std::int64_t OnMouseButton(std::uint32_t message, std::uint32_t keys, std::int32_t x, std::int32_t y);
@@ -262,6 +268,9 @@ struct GameUi {
     void OnSimulationNotice(std::uint32_t code);
     void RefreshScreenObjects(HapObject* root, std::int32_t force);
     void StopGame();
+    // After a launch of `name` failed (the game it began ended): a notice that says why, over the
+    // lobby of the interface's game mode when `backToLobby`, else over the main menu.
+    void ShowLaunchFailure(const char* name, const char* why, bool backToLobby);
     // Empties the layout registry; the first call also makes the root layers and loads the
     // cached layouts (HAPCACHE).
     void LoadHapCache();
@@ -365,5 +374,9 @@ NewsItem* StepMailSelection(NewsItem* from, std::int32_t forward, std::int32_t k
 // holds it), and queued for loading again only when its picture was loaded once and the device lost
 // it (screens/game_graphics.cpp). Window thread only.
 void EnsureTextureSlot(Texture*& slot, const char* file, std::uint32_t format);
+// The file of skin page `page` (0..27, named '0'..'9' then 'A'..'R') in the folder of skin `skin`
+// (0..9): "GRAPHICS\SKIN<skin>\<prefix><page>.PNG" with the settings' page prefix (GUIsetting,
+// "KXBITS" when empty), under "Localize\<language>\" when a language folder is given.
+std::string SkinPageFile(std::int32_t skin, int page, const std::string& language = {});
 
 }  // namespace vt

@@ -293,7 +293,30 @@ void Display::EndScene() {
     if (device_ && device_->Exists()) device_->EndScene();
 }
 
-std::int32_t Display::Present() { return device_ && device_->Exists() ? device_->Present() : kResultFail; }
+std::int32_t Display::Present() {
+    if (!device_ || !device_->Exists()) return kResultFail;
+    if (keepPresented_) keptValid_ = device_->ReadFrame(kept_);
+    return device_->Present();
+}
+
+void Display::KeepPresentedFrames(bool on) {
+    keepPresented_ = on;
+    keptValid_ = false;
+    if (!on) kept_ = RgbaImage{};
+}
+
+void Display::AskForFrameAt(std::uint32_t tick) {
+    // The earlier of two asks wins; ticks are compared across the clock's wrap.
+    if (!frameAskedAt_ || std::int32_t(tick - frameAskedTick_) < 0) frameAskedTick_ = tick;
+    frameAskedAt_ = true;
+}
+
+std::int64_t Display::MsUntilAskedFrame(std::uint32_t now) const {
+    if (nextFrameAsked_) return 0;
+    if (!frameAskedAt_) return -1;
+    const std::int32_t left = std::int32_t(frameAskedTick_ - now);
+    return left > 0 ? left : 0;
+}
 
 // Every viewport change draws what the batches hold first: it was meant for the old viewport.
 void Display::ResetViewport() {

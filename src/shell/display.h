@@ -59,6 +59,12 @@ public:
     void BeginScene();
     void EndScene();
     std::int32_t Present();
+    // While on, every Present reads its frame back first and keeps it (after the presentation the
+    // back buffer is undefined): a scripted run writes the window's picture from it. Turning it on
+    // forgets the frame kept before.
+    void KeepPresentedFrames(bool on);
+    // The last frame presented since the keeping began; null when none was, or its read failed.
+    const RgbaImage* LastPresentedFrame() const { return keptValid_ ? &kept_ : nullptr; }
 
     bool HasCursorThread() const { return cursorThread_.joinable(); }
 
@@ -134,6 +140,22 @@ public:
     // running slide of GUI objects (0: none).
     std::uint32_t frameClock = 0;
     std::uint32_t slideStartTick = 0;
+    // The main loop draws a frame only when something changed. A timed effect that is running
+    // (a slide, a flash, an animation, a tool-tip's delay, the map's camera in motion) asks for
+    // the frame it needs while it is drawn: the next one, or one at a tick. Each frame starts
+    // with no asks (ForgetFrameAsks), so an effect that ended asks for nothing more. Window
+    // thread only.
+    void AskForNextFrame() { nextFrameAsked_ = true; }
+    void AskForFrameAt(std::uint32_t tick);
+    void ForgetFrameAsks() {
+        nextFrameAsked_ = false;
+        frameAskedAt_ = false;
+    }
+    // Milliseconds from `now` until the frame asked for (0 when due), or -1 when none was asked.
+    std::int64_t MsUntilAskedFrame(std::uint32_t now) const;
+    // Set by the picture loader when a decoded picture waits to become a texture (any thread);
+    // taken by the frame that makes the textures.
+    std::atomic<bool> picturesPrepared{false};
     // The frame-rate switch of the options panel: while it is on the frame loop counts frames and
     // measures the rate over every 20 (frames per second, shown in the title bar of a game).
     std::uint32_t showFrameRate = 0;
@@ -147,6 +169,9 @@ public:
 private:
     std::uint64_t PhysicalMemory() const;
     void ClearQualitySwitches();
+    bool nextFrameAsked_ = false;
+    bool frameAskedAt_ = false;
+    std::uint32_t frameAskedTick_ = 0;
     void CursorThreadProc();
 
     DisplayDevice* device_ = nullptr;
@@ -157,6 +182,9 @@ private:
     std::int32_t textureCount_ = 0;
     std::thread cursorThread_;
     std::unique_ptr<Mesh> meshTable_[kMeshSlots];
+    bool keepPresented_ = false;
+    bool keptValid_ = false;
+    RgbaImage kept_;
 };
 
 Display& TheDisplay();

@@ -170,18 +170,26 @@ void SimulateFirstDay(World& world) {
     setup.ruleFlags |= fogOfWar;
 }
 
-// The prepared game of a first build is saved and the launch goes back to the menu.
-void SavePreparedGame(World& world) {
+// The prepared game of a first build is saved where the scenario's next launch looks for it.
+bool SavePreparedGame(World& world) {
     world.gameSetup.buildFlags &= ~GameSetup::BuildFlag::builtFromFiles;
     const char* scenario = world.lobbySettings.scenarioName;
     const std::string name = kPreparedGamePrefix + SaveNamePart(scenario);
-    if (TheLaunchServices().SaveGameAs(name.c_str()) != kResultOk)
-        LogLine("The prepared game \"%s\" could not be saved", name.c_str());
-    TheLaunchServices().EndGame(0);
+    if (TheLaunchServices().SavePreparedGame(name.c_str()) == kResultOk) return true;
+    LogLine("The prepared game \"%s\" could not be saved", name.c_str());
+    return false;
 }
 
-void Fail() {
+// A launch that cannot go on: the game it began ends, and the player is told why where the
+// launch began (the lobby), and in the log.
+void Fail(const char* why) {
+    g_report.failure = why;
+    const LobbySettings& lobby = TheWorld().lobbySettings;
+    const std::string name = lobby.scenarioName;
+    const bool savedGame = (lobby.flags & LobbySettings::savedGameFlag) != 0;
+    LogLine("The launch of \"%s\" failed: %s", name.c_str(), why);
     TheLaunchServices().EndGame(0);
+    TheLaunchServices().ReportLaunchFailure(name.c_str(), why, savedGame);
 }
 
 }  // namespace
@@ -235,7 +243,11 @@ void LaunchFinished(World& world, std::int32_t hasGameImage, bool playFirstBuild
         sim.InitWeatherFronts();
         sim.UpdateHexWeather();
     }
-    if ((setup.buildFlags & GameSetup::BuildFlag::builtFromFiles) && !playFirstBuild) return SavePreparedGame(world);
+    if ((setup.buildFlags & GameSetup::BuildFlag::builtFromFiles) && !playFirstBuild) {
+        if (!SavePreparedGame(world)) return Fail("its prepared game could not be saved");
+        g_report.preparedSaved = true;
+        return;
+    }
 
     SetGameLaunching(false);
     if (world.localRegion) TheLobbyChoices().govtype = world.localRegion->govtype;
@@ -246,7 +258,9 @@ void LaunchFinished(World& world, std::int32_t hasGameImage, bool playFirstBuild
 
 }  // namespace
 
-void LaunchGame(const char* savedGameFolder) {
+namespace {
+
+void LaunchOnce(const char* savedGameFolder) {
     World& world = TheWorld();
     GameSetup& setup = world.gameSetup;
     g_report = LaunchReport{};
@@ -257,12 +271,14 @@ void LaunchGame(const char* savedGameFolder) {
         LogLine("A network game needs a command delay of at least %u minutes, not %u", kMinNetworkCommandDelay,
                 setup.commandDelay);
         TheNetStage().AddLocalChatLine(kShortCommandDelayNotice);
-        return Fail();
+        return Fail("its command delay is below 3 minutes");
     }
     if (IsNetworkGame()) TheLaunchServices().StartNetworkGame();
 
     const std::int32_t hasGameImage = LoadChosenWorld(world, savedGameFolder);
-    if (hasGameImage < 0) return Fail();
+    if (hasGameImage < 0)
+        return Fail(world.lobbySettings.flags & LobbySettings::savedGameFlag ? "the saved game could not be loaded"
+                                                                             : "the scenario could not be loaded");
     g_report.loaded = true;
     g_report.builtFromFiles = hasGameImage == 0;
     if (hasGameImage) setup.ruleFlags |= GameSetup::RuleFlag::cameWithGameImage;
@@ -281,11 +297,36 @@ void LaunchGame(const char* savedGameFolder) {
             LogLine("The launch refused \"%s\": it has %s", world.lobbySettings.scenarioName, missing);
             g_report.loaded = false;
             g_report.missing = missing;
-            return Fail();
+            return Fail("its world lacks a whole table");
         }
     }
     world.FinishLoad(firstBuild ? 1 : 0);
     LaunchFinished(world, hasGameImage, false);
+}
+
+}  // namespace
+
+void LaunchGame(const char* savedGameFolder) {
+    World& world = TheWorld();
+    // What the lobby chose, for the game played from a prepared game built now.
+    const std::uint32_t lobbyMode = TheInterface().gameMode;
+    const std::int32_t chosenSlot = world.simulation.localSlot;
+    LaunchOnce(savedGameFolder);
+    if (!g_report.preparedSaved) return;
+    // The world was built from its files and saved as the scenario's prepared game: the game is
+    // played from that, as a later launch that finds it plays it. The build's threads stop first.
+    TheGameThreadStarter().StopAll();
+    SetGameUiMode(kGameUiMenus);
+    TheLaunchServices().PreparedGameBuilt();
+    TheInterface().gameMode = lobbyMode;
+    world.simulation.localSlot = chosenSlot;
+    LaunchOnce(savedGameFolder);
+    g_report.builtFromFiles = true;
+    if (g_report.preparedSaved) {
+        // The prepared game just saved was not found, or not read: the world was built again.
+        g_report.started = false;
+        Fail("its prepared game could not be read back");
+    }
 }
 
 void PlayWorldBuiltInMemory() {
@@ -455,6 +496,13 @@ std::int32_t LaunchServices::SaveGameAs(const char* name) {
     World& world = TheWorld();
     SetSaveName(world, name);
     return world.SaveGame(0, 0);
+}
+std::int32_t LaunchServices::SavePreparedGame(const char* name) { return TheWorld().SavePreparedGame(name); }
+void LaunchServices::PreparedGameBuilt() {}
+void LaunchServices::ReportLaunchFailure(const char* name, const char* why, bool savedGame) {
+    // A network game's players read the chat line of the refusal; the session keeps its lobby.
+    if (IsNetworkGame()) return;
+    TheGameUi().ShowLaunchFailure(name, why, !savedGame);
 }
 void LaunchServices::StartNetworkGame() { TheNetStage().StartGame(); }
 void LaunchServices::ResetSlotTable(std::uint32_t playerSlot) { TheNetStage().ResetSlotTable(playerSlot); }

@@ -86,6 +86,14 @@ public:
     virtual std::int32_t LoadSavedGame(const char* name, const char* folder);
     // Saves the World under `name` in the save folder; 0 or a failure code.
     virtual std::int32_t SaveGameAs(const char* name);
+    // Saves the World as the prepared game `name` (World::SavePreparedGame); 0 or a failure code.
+    virtual std::int32_t SavePreparedGame(const char* name);
+    // A launch built its world and saved the prepared game; the game is launched again from it
+    // next (a run that must repeat puts its generators back here).
+    virtual void PreparedGameBuilt();
+    // A launch of `name` (a saved game when `savedGame`) failed for `why` and its game ended: the
+    // player is told, in the scenario's lobby (a saved game's at the main menu).
+    virtual void ReportLaunchFailure(const char* name, const char* why, bool savedGame);
     // NetStage::StartGame: the host closes the session to newcomers and sends the start.
     virtual void StartNetworkGame();
     // NetStage::ResetSlotTable for a single-player game led from `playerSlot`.
@@ -125,7 +133,8 @@ private:
 // Loads the game the lobby chose (World::lobbySettings: a saved game of `savedGameFolder`, or a
 // scenario), finishes a world built for the first time, hands the regions to their players,
 // starts the game and applies the lobby choices. A first build saves its prepared game
-// "CACHED - <scenario>" and returns to the menu. Failure ends in LaunchServices::EndGame(0).
+// "CACHED - <scenario>" (World::SavePreparedGame) and the game is then launched from it. Failure
+// ends in LaunchServices::EndGame(0) and LaunchServices::ReportLaunchFailure with the reason.
 void LaunchGame(const char* savedGameFolder);
 
 // A world that a tool built in memory and finished as a first build (slots given, load finished)
@@ -137,6 +146,8 @@ void PlayWorldBuiltInMemory();
 struct LaunchReport {
     bool loaded = false;        // the world was loaded
     bool builtFromFiles = false;  // this launch built the world (and saved its prepared game)
+    bool preparedSaved = false;   // a build's prepared game saved, not yet launched from
+    const char* failure = nullptr;  // why the launch failed; null when it did not
     bool savedGame = false;     // a saved game was launched
     bool started = false;       // the game was started and the choices applied
     char branch = 0;            // 'A' fresh world, 'B' new game, 'C' saved game

@@ -512,6 +512,9 @@ std::int32_t CommonTail(World& world) {
     AttachMapTooltip();
     if (GameUiMode() != kGameUiMapEditor)
         TheLaunchServices().PlayGameMusic(world.localRegion ? world.localRegion->musictrack[0] : 0);
+    // From here the game's screens are what the frame draws and the pointer reaches, in place of
+    // the lobby's.
+    TheGameUi().activeRoot = TheGameUi().rootLayer;
     return result;
 }
 

@@ -34,6 +34,7 @@ ScopedShellServices::ScopedShellServices(ShellServices& services) : previous_(g_
 ScopedShellServices::~ScopedShellServices() { g_services = previous_; }
 
 void ShellServices::RunFrame() { TheGameUi().RunFrame(); }
+std::int64_t ShellServices::MsUntilFrameWanted(std::uint32_t now) { return TheGameUi().MsUntilFrameWanted(now); }
 std::int64_t ShellServices::OnKeyDown(std::uint32_t key) { return TheGameUi().OnKeyDown(key); }
 std::int64_t ShellServices::OnKeyUp(std::uint32_t key) { return TheGameUi().OnKeyUp(key); }
 std::int64_t ShellServices::OnMouseButton(std::uint32_t message, std::uint32_t keys, std::int32_t x, std::int32_t y) {

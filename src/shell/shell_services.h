@@ -17,6 +17,9 @@ public:
 
     // ---- The game UI controller ----
     virtual void RunFrame();
+    // When the screens want their next frame: 0 now, else the milliseconds until a timed effect
+    // needs one, or -1 when nothing would change the picture (GameUi::MsUntilFrameWanted).
+    virtual std::int64_t MsUntilFrameWanted(std::uint32_t now);
     virtual std::int64_t OnKeyDown(std::uint32_t virtualKey);
     virtual std::int64_t OnKeyUp(std::uint32_t virtualKey);
     virtual std::int64_t OnMouseButton(std::uint32_t message, std::uint32_t keys, std::int32_t x, std::int32_t y);

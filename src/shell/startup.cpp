@@ -26,11 +26,14 @@
 #include "shell/app_settings.h"
 #include "shell/application.h"
 #include "shell/display.h"
+#include "shell/frame_pacing.h"
 #include "shell/game_launch.h"
 #include "shell/game_options.h"
+#include "shell/interface_files.h"
 #include "shell/shell_services.h"
 #include "shell/steam_stats.h"
 #include "shell/window_messages.h"
+#include "shell/window_script.h"
 #include "sim/daily_sequence.h"
 #include "sim/random.h"
 #include "sim/transport.h"
@@ -59,6 +62,10 @@ constexpr std::uint32_t kScenarioDirectiveFlags = 3;
 std::vector<std::string>* g_trace = nullptr;
 std::function<void(std::uint64_t)> g_onLoopPass;
 std::uint64_t g_loopPasses = 0;
+// Why start-up stopped when an interface file it needs is missing (empty otherwise).
+std::string g_startRefusal;
+ScriptOptions g_scriptOptions;
+WindowScript* g_script = nullptr;  // the script the main loop plays, when one was given
 
 ParsedArguments Refuse(std::string error) {
     ParsedArguments parsed;
@@ -94,7 +101,9 @@ std::string JoinCommandLine(const std::vector<std::string_view>& words) {
     std::string line;
     for (std::string_view word : words) {
         if (!line.empty()) line += ' ';
-        const bool quote = word.find_first_of(" \t") != std::string_view::npos && word.find('"') == std::string_view::npos;
+        // The reader's values end at these ('/' at a value's start reads as a comment), so such a
+        // word goes whole in its quotes: a path stays one value.
+        const bool quote = word.find_first_of(" \t,;=/") != std::string_view::npos && word.find('"') == std::string_view::npos;
         if (quote) line += '"';
         line += word;
         if (quote) line += '"';
@@ -117,29 +126,39 @@ void CopyCut(char (&field)[N], const std::string& text, std::size_t maxChars) {
     field[length] = '\0';
 }
 
+}  // namespace
+
 void ReadLocalizedTables() {
-    const std::string language = std::string("Localize\\") + TheAppSettings().languageFile + "\\";
+    InitDataFiles();
+    const std::string language = "Localize\\" + LanguageFolder() + "\\";
     struct Table {
         const char* folder;
         const char* name;
         const char* extension;
         int startSection;
+        bool optional;  // a language may have no start texts
     };
     // The word lists' file has no header line: its reading starts in their section.
     const Table tables[] = {
-        {language.c_str(), "Variables", ".INI", kSectionLocalize},
-        {"INI\\", "Styles", ".CSV", 0},
-        {"INI\\", "Hotkeys", ".CSV", 0},
-        {"INI\\", "campaigns", ".CSV", 0},
-        {language.c_str(), "LocalText-GUI", ".CSV", 0},
-        {language.c_str(), "Tipofday", ".CSV", 0},
-        {language.c_str(), "LocalText-START", ".CSV", 0},
+        {language.c_str(), "Variables", ".INI", kSectionLocalize, false},
+        {"INI\\", "Styles", ".CSV", 0, false},
+        {"INI\\", "Hotkeys", ".CSV", 0, false},
+        {"INI\\", "campaigns", ".CSV", 0, false},
+        {language.c_str(), "LocalText-GUI", ".CSV", 0, false},
+        {language.c_str(), "Tipofday", ".CSV", 0, false},
+        {language.c_str(), "LocalText-START", ".CSV", 0, true},
     };
     for (const Table& t : tables) {
         TraceStartupStep(std::string("ReadTable ") + t.name + t.extension);
-        SectionFile file(t.name, t.folder, t.extension, t.startSection, 0);  // a missing file is no error here
+        // A missing file stops nothing here: it is named, and the screens go without its texts.
+        SectionFile file(t.name, t.folder, t.extension, t.startSection, 0);
+        const char* why = file.reader->openFailure;
+        const bool absent = why && std::string_view(why) == PathErrorText(PathError::kNotFound);
+        if (why && !(t.optional && absent)) ReportFileOnce(std::string(t.folder) + t.name + t.extension, why);
     }
 }
+
+namespace {
 
 void PrepareTranslationCheck() {
     Application& app = TheApplication();
@@ -205,6 +224,7 @@ void ResetRunState() {
     display.cursorRunEvent.Reset();
     display.cursorQuitEvent.Reset();
     TheSteamStats().Clear();
+    ForgetReportedFiles();  // each run names what its data folder lacks
 }
 
 void LeaveRun() {
@@ -223,6 +243,40 @@ void LeaveRun() {
     g_wakeWindow.store(nullptr);
     TheDisplay().UseDevice(nullptr);
     TheApplication().window = nullptr;
+}
+
+// The script of -script read and checked, with the folder of its shots made; null with the reason.
+std::unique_ptr<WindowScript> LoadScript(const ScriptOptions& options, std::string& error) {
+    if (options.script.empty()) {
+        error = options.scriptGiven ? "option -script needs a file" : "option -shots needs -script FILE";
+        return nullptr;
+    }
+    if (options.shotsGiven && options.shots.empty()) {
+        error = "option -shots needs a folder";
+        return nullptr;
+    }
+    std::vector<ScriptStep> steps;
+    std::string why;
+    if (!ReadInputScriptFile(options.script, steps, why)) {
+        error = options.script + ": " + why;
+        return nullptr;
+    }
+    const fs::path folder = options.shotsGiven ? fs::path(options.shots) : fs::path(".");
+    for (const ScriptStep& step : steps) {
+        fs::path file;
+        if ((step.action == ScriptAction::kShot || step.action == ScriptAction::kTexts) &&
+            !ScriptOutputPath(folder, step.text, file, why)) {
+            error = options.script + ": line " + std::to_string(step.line) + ": " + why;
+            return nullptr;
+        }
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
+        error = "cannot make the shots folder " + folder.string();
+        return nullptr;
+    }
+    return std::make_unique<WindowScript>(std::move(steps), folder);
 }
 
 }  // namespace
@@ -291,12 +345,16 @@ void PrintUsage(std::ostream& out) {
            "  -window             a 1024 x 768 window      -fullscreen   the whole screen\n"
            "  -mapedit            the map editor           -tcheck       check the GUI translations\n"
            "  -logon              the detailed game log\n"
+           "  -script FILE        play the input script FILE through the window, then quit\n"
+           "                      (exit 0; 1 with \"vantorel: FILE: line N: why\" when a step fails)\n"
+           "  -shots DIR          the folder of the script's shots (default: the current folder)\n"
            "  -host NAME          host a network game      -client ADDRESS  join one\n"
            "  -player NAME        the player's name        -pw PASSWORD  the session password\n";
 }
 
 void ParseCommandLine(const char* commandLine) {
     TraceStartupStep("ParseCommandLine");
+    g_scriptOptions = ScriptOptions{};
     if (commandLine == nullptr || commandLine[0] == '\0') return;
     TextReader reader;
     reader.OpenString(commandLine);
@@ -336,6 +394,14 @@ void ParseCommandLine(const char* commandLine) {
     if (reader.FindKey("-mapedit", false, false, false)) ui.commandLineMapEdit = 1;
     if (reader.FindKey("-tcheck", false, false, false)) ui.translationCheck = 1;
     if (reader.FindKey("-logon", false, false, false)) ui.logOnRequested = 1;
+    if (reader.FindKey("-script", false, false, false)) {
+        g_scriptOptions.scriptGiven = true;
+        if (auto value = ReadOptionValue(reader)) g_scriptOptions.script = *value;
+    }
+    if (reader.FindKey("-shots", false, false, false)) {
+        g_scriptOptions.shotsGiven = true;
+        if (auto value = ReadOptionValue(reader)) g_scriptOptions.shots = *value;
+    }
     if (reader.FindKey("-window", false, false, false)) {
         settings.SetFlag(F::UseWindowed, true);
         settings.Gamerezx = 1024;
@@ -351,9 +417,10 @@ void ParseCommandLine(const char* commandLine) {
 
 void LoadFontList() {
     TraceStartupStep("LoadFontList");
+    InitDataFiles();
     Application& app = TheApplication();
     for (Font*& slot : app.fontSlots) slot = nullptr;
-    const std::string folder = std::string("Localize\\") + TheAppSettings().languageFile + "\\FONTS\\";
+    const std::string folder = "Localize\\" + LanguageFolder() + "\\FONTS\\";
     { SectionFile fonts("FONTINFO", folder.c_str(), ".FONT", 0, 0); }  // a missing file leaves every slot empty
     TheShellServices().RecreateFontBuffers();
 }
@@ -365,9 +432,6 @@ std::int32_t StartApplication() {
     ShellServices& services = TheShellServices();
 
     app.phase = 0;
-    // The data files' schema and record handlers before anything is read: the font list is the
-    // first file read.
-    InitDataFiles();
     TraceStartupStep("1 phase 0");
     SetGameFloatingPointMode();
     TraceStartupStep("2 floating-point mode");
@@ -390,6 +454,8 @@ std::int32_t StartApplication() {
     TraceStartupStep("11 sound");
     HandGuiTablesToTheLoader();
     LoadFontList();
+    // Without its fonts or its main menu the game would show empty boxes: it stops, naming the file.
+    if (g_startRefusal = CheckInterfaceFiles(); !g_startRefusal.empty()) return kResultFail;
     TraceStartupStep("12 fonts");
     TheWorld().InitLocks();
     TraceStartupStep("13 World::InitLocks");
@@ -541,25 +607,50 @@ void RunLoopFrame() {
     // Pictures the background loader decoded get their device textures before the frame.
     TheDisplay().CreatePreparedTextures();
     TheShellServices().RunFrame();
+    TheFramePacing().FrameDrawn(TickCountMs());
     TheGameUi().timerRefreshDone = 0;
     TheShellServices().RunDeferredCalls();
     TheSteamStats().RunCallbacks();
 }
 
+const ScriptOptions& CommandLineScript() { return g_scriptOptions; }
+
 bool RunMainLoopPass() {
+    // Between two looks at what other threads change without a message (pictures decoded, a
+    // refresh asked for, the game set running), when nothing else wakes the loop.
+    constexpr std::int64_t kIdleLookMs = 100;
     Application& app = TheApplication();
+    FramePacing& pacing = TheFramePacing();
+    if (g_loopPasses == 0) pacing = FramePacing{};  // a run's first frame is drawn at once
     if (g_onLoopPass) g_onLoopPass(g_loopPasses);
     ++g_loopPasses;
+    if (g_script) g_script->OnLoopPass();
     if (app.quitPending) return false;
     WindowMessage message;
     if (app.PeekMessage(message)) {
         DispatchWindowMessage(message);
+        // A message may change what is shown. The interface timer's refresh changed something
+        // only when it changed a screen, which the screens tell.
+        if (message.message != kWmTimer || message.wParam != kInterfaceTimerId) pacing.MarkChanged();
         return !app.quitPending;
     }
     if (app.quitPending) return false;
     if (app.active) {
-        SleepMs(0);
-        RunLoopFrame();
+        const std::uint32_t now = TickCountMs();
+        // A script plays frame after frame: its steps wait for frames drawn.
+        if (g_script) pacing.MarkChanged();
+        const std::int64_t screensWant = TheShellServices().MsUntilFrameWanted(now);
+        const std::int64_t wait = pacing.MsUntilFrame(now, screensWant);
+        if (wait == 0) {
+            RunLoopFrame();
+            if (g_script) g_script->OnFrame();
+            return true;
+        }
+        // With no change waiting for its frame the timer's refresh may run at its next tick;
+        // otherwise once before that frame.
+        if (!pacing.Changed() && screensWant != 0) TheGameUi().timerRefreshDone = 0;
+        // Sleep until a message (input, a timer, another thread's post) or the frame's time.
+        if (app.window) app.window->WaitMessage(std::uint32_t(wait < 0 ? kIdleLookMs : std::min(wait, kIdleLookMs)));
         return true;
     }
     // Inactive: nothing is drawn; sleep until a message (or a timer) comes.
@@ -648,14 +739,39 @@ int WinMain(std::span<const std::string_view> args, std::ostream& out, std::ostr
     TraceStartupStep("AppSettings::Load");
     TraceStartupStep("CoInitialize");
     ParseCommandLine(parsed.arguments.commandLine.c_str());
+    // A script is read before anything starts: a missing or bad one ends the run at once.
+    std::unique_ptr<WindowScript> script;
+    if (g_scriptOptions.scriptGiven || g_scriptOptions.shotsGiven) {
+        std::string error;
+        script = LoadScript(g_scriptOptions, error);
+        if (!script) {
+            err << "vantorel: " << error << "\n";
+            LeaveRun();
+            return kExitFailure;
+        }
+    }
+    struct ForgetScript {
+        ~ForgetScript() { g_script = nullptr; }
+    } forgetScript;
+    g_startRefusal.clear();
     if (Failed(StartApplication())) {
-        err << "vantorel: the display could not be created\n";
+        if (g_startRefusal.empty()) err << "vantorel: the display could not be created\n";
+        else err << "vantorel: cannot start: " << g_startRefusal << "\n";
         LeaveRun();
         return kExitFailure;
     }
     ShowIntroAndStart();
     TraceStartupStep("MainLoop");
+    g_script = script.get();
     while (RunMainLoopPass()) {
+    }
+    g_script = nullptr;
+    bool scriptFailed = false;
+    if (script) {
+        script->OnLoopEnded();
+        scriptFailed = script->Failed();
+        if (scriptFailed) err << "vantorel: " << g_scriptOptions.script << ": " << script->Error() << "\n";
+        script.reset();
     }
     TraceStartupStep("WM_QUIT");
     ShutDownApplication();
@@ -665,6 +781,7 @@ int WinMain(std::span<const std::string_view> args, std::ostream& out, std::ostr
     // No updater is ever downloaded, so none is run.
     LeaveRun();
     (void)out;
+    if (scriptFailed) return kExitFailure;
     return static_cast<int>(app.quitCode);
 }
 

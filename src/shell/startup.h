@@ -62,6 +62,17 @@ int WinMain(std::span<const std::string_view> args, std::ostream& out, std::ostr
             const StartupOptions& options);
 int RunProgram(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
+// The script options of the game's command line: -script FILE (an input script played through
+// the window, the program quitting at its end) and -shots DIR (the folder of its shots).
+struct ScriptOptions {
+    bool scriptGiven = false;
+    std::string script;  // empty when -script came without a file
+    bool shotsGiven = false;
+    std::string shots;
+};
+// What the last ParseCommandLine found.
+const ScriptOptions& CommandLineScript();
+
 // ---- The steps (each one records itself in the trace) ----
 void ParseCommandLine(const char* commandLine);
 std::int32_t StartApplication();
@@ -70,7 +81,13 @@ std::int32_t ShowSplashScreens();
 std::int32_t PlayIntroMusic();
 void EnterMainMenu();
 void StartMapEditor();
+// Step 12: the language's font list (FONTINFO.FONT) into the application's font slots, through
+// the GUI record tables handed to the loader.
 void LoadFontList();
+// Step 17: the language's word lists (Variables.INI) and the interface tables (styles, hot keys,
+// campaigns, GUI texts, tips, start texts). A missing file is no error. Every reader of the data
+// files registers the files' record handlers first, so no file is read before them.
+void ReadLocalizedTables();
 void ShutDownApplication();
 // Closes the program as the window's close box would.
 void CloseApplication();
@@ -81,8 +98,9 @@ void SetSaveFolderFromOptions();
 // The frame of a main-loop pass: the prepared textures made, the controller's frame, the deferred
 // calls and the achievements' callbacks. Scripted input draws its frames through it too.
 void RunLoopFrame();
-// One pass of the main loop: a waiting message first, else a frame while the window is active,
-// else a wait. False once WM_QUIT has been met.
+// One pass of the main loop: a waiting message first, else, while the window is active, a frame
+// when something changed and the pace allows (shell/frame_pacing.h), else a wait for a message,
+// a timer or the next frame's time. False once WM_QUIT has been met.
 bool RunMainLoopPass();
 
 // Adds a step to the trace when one is being recorded (tests' recording doubles use it too).

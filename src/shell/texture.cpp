@@ -85,6 +85,16 @@ RgbaImage Fit(const RgbaImage& source, std::uint32_t width, std::uint32_t height
 
 PathResult ResolveTextureFile(const std::string& name) { return ResolveGamePath(DataRoot(), name); }
 
+// Above 0 while a ScopedQuietMissingPictures lives on this thread.
+thread_local int g_quietMissingPictures = 0;
+
+// An image loader's message without the path it begins with (the report names the file itself).
+std::string WhyOnly(const std::string& error, const std::filesystem::path& file) {
+    const std::string prefix = file.string() + ": ";
+    if (error.compare(0, prefix.size(), prefix) == 0) return error.substr(prefix.size());
+    return error.empty() ? std::string("cannot be read") : error;
+}
+
 std::uint32_t NextTextureId() {
     static std::atomic<std::uint32_t> last{0};
     std::uint32_t id = last.fetch_add(1) + 1;
@@ -93,6 +103,9 @@ std::uint32_t NextTextureId() {
 }
 
 }  // namespace
+
+ScopedQuietMissingPictures::ScopedQuietMissingPictures() { ++g_quietMissingPictures; }
+ScopedQuietMissingPictures::~ScopedQuietMissingPictures() { --g_quietMissingPictures; }
 
 std::int32_t ReadPngHeader(const char* fileName, std::uint32_t& width, std::uint32_t& height, std::uint32_t& format,
                            std::uint32_t& fileSize) {
@@ -233,11 +246,12 @@ PictureOutcome PreparePicture(const PictureRequest& request, RgbaImage& fitted) 
     std::string error;
     const PathResult path = ResolveTextureFile(name);
     if (!path) {
-        LogLine("Texture %s: %s\n", name.c_str(), PathErrorText(path.error()));
+        if (g_quietMissingPictures == 0 || path.error() != PathError::kNotFound)
+            ReportFileOnce(name, PathErrorText(path.error()));
         return outcome;
     }
     if (!LoadImageFile(path.path(), source, &error)) {
-        LogLine("Texture %s\n", error.c_str());
+        ReportFileOnce(name, WhyOnly(error, path.path()));
         return outcome;
     }
     outcome.hasInfo = true;
@@ -405,6 +419,7 @@ void Display::ReloadDeferredTextures() {
                 TakeOutcome(*t, outcome);
                 t->preparedResult = outcome.result;
                 t->prepared = std::move(picture);
+                picturesPrepared.store(true);
             }
             break;
         }
@@ -413,6 +428,7 @@ void Display::ReloadDeferredTextures() {
 
 void Display::CreatePreparedTextures() {
     std::lock_guard<std::mutex> hold(textureListLock);
+    picturesPrepared.store(false);
     for (Texture* t = texturesHead_; t; t = t->next) {
         if (!t->prepared) continue;
         const std::unique_ptr<RgbaImage> picture = std::move(t->prepared);
@@ -442,7 +458,7 @@ std::int32_t Display::LoadSurfaceFromFile(std::unique_ptr<Surface>& slot, const 
     }
     const PathResult path = ResolveTextureFile(fileName);
     if (!path) {
-        LogLine("Surface %s: %s\n", fileName, PathErrorText(path.error()));
+        ReportFileOnce(fileName, PathErrorText(path.error()));
         if (!slot) slot = CreateOffscreenSurface(0, 0, format);
         return kResultFail;
     }
@@ -461,7 +477,7 @@ std::int32_t Display::LoadSurfaceFromPath(std::unique_ptr<Surface>& slot, const 
     RgbaImage picture;
     std::string error;
     if (!LoadImageFile(file, picture, &error)) {
-        LogLine("Surface %s\n", error.c_str());
+        ReportFileOnce(file.string(), WhyOnly(error, file));
         return kResultFail;
     }
     slot->image = Fit(picture, slot->image.width, slot->image.height, kFilterNone);

@@ -28,6 +28,17 @@ inline constexpr std::uint32_t kFilterLinear = 3;
 
 inline constexpr std::int32_t kResultInvalidArg = static_cast<std::int32_t>(0x80070057u);
 
+// While one lives, a picture file that is not there is passed over without a report on this
+// thread: the caller looks for the file in several folders and names what it finds in none
+// (a file that is there but cannot be read is still reported).
+class ScopedQuietMissingPictures {
+public:
+    ScopedQuietMissingPictures();
+    ~ScopedQuietMissingPictures();
+    ScopedQuietMissingPictures(const ScopedQuietMissingPictures&) = delete;
+    ScopedQuietMissingPictures& operator=(const ScopedQuietMissingPictures&) = delete;
+};
+
 struct TextureLevelDesc {
     std::uint32_t width = 0;
     std::uint32_t height = 0;

@@ -325,6 +325,31 @@ fs::path PreparedGameFolderOverride() {
     return choice.folder;
 }
 
+std::optional<fs::path> BuiltPreparedGameFolder() {
+    fs::path chosen = PreparedGameFolderOverride();
+    if (!chosen.empty()) return chosen;
+    const std::optional<fs::path> documents = UserFolderPath(UserFolder::kDocuments);
+    if (!documents) return std::nullopt;
+    return *documents / kBuiltPreparedGameFolderName;
+}
+
+std::int32_t World::SavePreparedGame(const char* name) {
+    const std::optional<fs::path> folder = BuiltPreparedGameFolder();
+    if (!folder) {
+        LogLine("Prepared game not written: there is no documents folder");
+        return kResultFail;
+    }
+    CreateFolder(*folder);
+    const std::string fileName = std::string(name ? name : "") + kSavedGameExtension;
+    const PathResult where = name && IsPlainFileName(name) ? ResolvePlainFileName(*folder, fileName, PathUse::kCreate)
+                                                           : PathResult::Failed(PathError::kNotPlainName);
+    if (!where) {
+        LogLine("Prepared game \"%s\" not written: %s", fileName.c_str(), PathErrorText(where.error()));
+        return kResultFail;
+    }
+    return WriteSavedGameFile(*this, where.path(), 0);
+}
+
 std::optional<fs::path> SavedGameFolderByName() {
     std::optional<fs::path> folder = SaveFolder();
     if (folder && IsNetworkGame()) *folder /= kMultiplayerSaveFolder;
@@ -471,8 +496,15 @@ std::int32_t LoadSavedGameFile(World& world, const fs::path& file, const char* f
 PathResult FindSavedGameFile(const char* name, const char* folder) {
     if (!name || !IsPlainFileName(name)) return PathResult::Failed(PathError::kNotPlainName);
     const std::string fileName = std::string(name) + kSavedGameExtension;
-    if (folder && IsPreparedGameFolder(folder) && !PreparedGameFolderOverride().empty())
-        return ResolvePlainFileName(PreparedGameFolderOverride(), fileName);
+    if (folder && IsPreparedGameFolder(folder)) {
+        // A prepared game this player's launch built comes first; then the one the data ships.
+        // A folder chosen for the run is the only one looked in.
+        const std::optional<fs::path> built = BuiltPreparedGameFolder();
+        if (built) {
+            PathResult found = ResolvePlainFileName(*built, fileName);
+            if (found || !PreparedGameFolderOverride().empty()) return found;
+        }
+    }
     // A folder of the game's own data ("Cache\", "Tutorials\").
     if (folder) return ResolveGamePath(DataRoot(), std::string(folder) + fileName);
     if (const std::optional<fs::path> saves = SavedGameFolderByName()) return ResolvePlainFileName(*saves, fileName);

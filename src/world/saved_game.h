@@ -47,12 +47,17 @@ inline constexpr std::size_t kMaxSaveNameLength = 99;
 std::optional<std::filesystem::path> SaveFolder();
 // Start-up's choice (an empty path returns to the default).
 void SetSaveFolder(std::filesystem::path folder);
-// The game folder of the prepared games that scenarios name ("Cache\"): under the data root,
-// unless a folder of its own is chosen (the headless runner uses one per run, so that no run
-// depends on a prepared game an older build left). An empty path returns to the data root.
+// The game folder of the prepared games that scenarios name ("Cache\\"). A launch that builds a
+// scenario's world writes its prepared game into BuiltPreparedGameFolder(): the documents folder's
+// "Cache", unless a folder of its own is chosen (the headless runner uses one per run, so that no
+// run depends on a prepared game an older build left; an empty path returns to the default). A
+// scenario's prepared game is looked for there first, then under the data root's "Cache\\"
+// (the prepared games the data ships); with a folder chosen, only there.
 inline constexpr const char* kPreparedGameFolder = "Cache\\";
+inline constexpr const char* kBuiltPreparedGameFolderName = "Cache";
 void SetPreparedGameFolder(std::filesystem::path folder);
 std::filesystem::path PreparedGameFolderOverride();
+std::optional<std::filesystem::path> BuiltPreparedGameFolder();
 // Where saves and loads by name go: the save folder, or its "Multiplayer" subfolder while a
 // network game is set up.
 std::optional<std::filesystem::path> SavedGameFolderByName();

@@ -196,6 +196,7 @@ void TextReader::Clear() {
     text.reset();
     textSize = 0;
     notFound = false;
+    openFailure = nullptr;
     atEnd = false;
     atSectionEnd = false;
     cursor = nullptr;
@@ -212,16 +213,25 @@ std::int32_t TextReader::OpenUnder(const fs::path& root, const char* name, const
     if (!openFolder) openFolder = "INI\\";
     if (!openExtension) openExtension = ".INI";
     const std::optional<std::string> path = JoinGamePath(name, openFolder, openExtension);
-    if (!path) return kResultFail;
+    if (!path) {
+        openFailure = name ? "the path is too long" : "no name";
+        return kResultFail;
+    }
     const PathResult where = ResolveGamePath(root, *path);
-    if (!where) return kResultFail;
+    if (!where) {
+        openFailure = PathErrorText(where.error());
+        return kResultFail;
+    }
     return Load(where.path(), name, openFolder, openExtension);
 }
 
 std::int32_t TextReader::Load(const fs::path& file, const char* name, const char* openFolder,
                               const char* openExtension) {
     FileBytes loaded = ReadWholeFile(file);
-    if (!loaded.bytes) return kResultFail;
+    if (!loaded.bytes) {
+        openFailure = FileRefusalText(loaded.refusal);
+        return kResultFail;
+    }
     // The last byte of the file is the terminator: the game's own files end CR, LF, NUL, and a
     // hand-made file ends with a line break.
     loaded.bytes[loaded.size - 1] = 0;

@@ -79,8 +79,8 @@ public:
     // Loads folder + name + extension (a null folder is "INI\", a null extension ".INI"; an empty
     // extension means the name carries its own). The last byte of the file becomes the text's
     // terminator: files the game writes end with CR, LF, NUL for that reason. Returns kResultOk,
-    // or kResultFail (no message) for a missing, empty or oversized file or a path that does not
-    // resolve.
+    // or kResultFail (no message; openFailure says why) for a missing, empty or oversized file or
+    // a path that does not resolve.
     std::int32_t Open(const char* name, const char* folder, const char* extension);
     std::int32_t OpenUnder(const std::filesystem::path& root, const char* name, const char* folder,
                            const char* extension);
@@ -123,6 +123,7 @@ public:
     std::uint32_t textSize = 0;    // bytes read (for a text from memory: its length plus one)
     std::uint32_t setFlags = 0;    // changed by "#set" and "#reset", tested by "#ifset"
     bool notFound = false;
+    const char* openFailure = nullptr;  // why the last open failed, for the caller's report; null when it did not
     bool atEnd = false;
     bool atSectionEnd = false;
     char* cursor = nullptr;

@@ -187,6 +187,8 @@ public:
     std::int32_t ReadGameFile(const std::uint8_t* image, std::size_t size, std::int32_t regionsOnly);
     // Saved games (world/saved_game.cpp): saved under saveNameBuffer, loaded by name.
     std::int32_t SaveGame(std::int32_t ignored, std::int32_t compact);
+    // The prepared game of a world a launch built, as `name` in BuiltPreparedGameFolder().
+    std::int32_t SavePreparedGame(const char* name);
     std::int32_t LoadSavedGame(const char* name, const char* folder, std::int32_t keepSetup);
     std::int32_t LoadSavedGameData(const char* name, std::int32_t ignored);
     // Data identity (world/data_identity.cpp): sent once per launch, checked for each peer's.

@@ -3,10 +3,12 @@
 // writing layouts back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "gui_fixture.h"
 #include "support/log_capture.h"
+#include "platform/log.h"
 #include "platform/result_codes.h"
 
 namespace vt::test {
@@ -194,6 +196,36 @@ TEST_F(LayoutFileTest, FindHapReadsLayoutsOnDemandAndAgainAfterTheRegistryWasEmp
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, panel) << "read from its file again";
     EXPECT_EQ(FindHap("MISSING"), nullptr);
+}
+
+// A layout asked for at every frame that is missing or holds nothing is named once, not at every
+// ask; the start-up's check of a layout file reads its text only and says what is wrong.
+TEST_F(LayoutFileTest, AMissingOrEmptyLayoutFileIsNamedOnceAndTheFileCheckSaysWhy) {
+    ForgetReportedFiles();
+    vt::testing::LogCapture log;
+    WriteLayout("JUNK", "not a layout\r\n");
+    WriteLayout("CACHE", HapsRecord("TIP") + HapobRecord(1, "ROOT", 1, 0, "TIP"));
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(FindHap("NOSUCH"), nullptr);
+        EXPECT_EQ(FindHap("JUNK"), nullptr);
+    }
+    EXPECT_EQ(LoadHap("CACHE"), nullptr) << "a file of other layouts is no fault";
+    const std::string text = log.Take();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+    EXPECT_NE(text.find("HAPS\\NOSUCH.HAPX: no such file or folder"), std::string::npos) << text;
+    EXPECT_NE(text.find("HAPS\\JUNK.HAPX: holds no layout that can be read"), std::string::npos) << text;
+
+    struct Case {
+        const char* file;
+        const char* layout;
+        const char* problem;
+    };
+    for (const Case& c : {Case{"CACHE", "TIP", ""}, Case{"CACHE", "TOOLTIP", "HAPS\\CACHE.HAPX: holds no layout named TOOLTIP"},
+                          Case{"JUNK", "JUNK", "HAPS\\JUNK.HAPX: holds no layout named JUNK"},
+                          Case{"NOSUCH", "NOSUCH", "HAPS\\NOSUCH.HAPX: no such file or folder"}})
+        EXPECT_EQ(LayoutFileProblem(c.file, c.layout), c.problem) << c.file << " " << c.layout;
+    std::filesystem::create_directories(data_.path() / "HAPS" / "DIR.HAPX");
+    EXPECT_EQ(LayoutFileProblem("DIR", "DIR"), "HAPS\\DIR.HAPX: not a regular file");
 }
 
 TEST_F(LayoutFileTest, NamesThatAreNotPlainFileNamesReadNothing) {

@@ -147,5 +147,99 @@ TEST(OffscreenWindowTest, SdlEventsArriveAsWindowMessages) {
     window->KillTimer(1);
 }
 
+// The program's own input (a script it plays) goes through SDL's event queue like the player's: the
+// window procedure gets the messages at the points given, and the layer reports the pointer and
+// the held buttons and keys as each message is handed out.
+TEST(OffscreenWindowTest, InjectedInputTakesTheSystemsWayIn) {
+    std::unique_ptr<WindowSystem> window = OffscreenWindow();
+    ASSERT_TRUE(window);
+    InjectedInput move;
+    move.kind = InjectedInput::Kind::kMove;
+    EXPECT_FALSE(window->InjectInput(move));  // no window yet
+    ASSERT_TRUE(window->CreateMainWindow("Vantorel", IntRect{0, 0, 320, 240}, true));
+    window->ShowWindow();
+    WindowMessage m{};
+    while (window->PollMessage(m)) {
+    }
+
+    auto input = [](InjectedInput::Kind kind, bool down, std::uint32_t key = 0) {
+        InjectedInput in;
+        in.kind = kind;
+        in.x = 100;
+        in.y = 50;
+        in.down = down;
+        in.key = key;
+        return in;
+    };
+    ASSERT_TRUE(window->InjectInput(input(InjectedInput::Kind::kMove, false)));
+    ASSERT_TRUE(window->InjectInput(input(InjectedInput::Kind::kKey, true, kVkShift)));
+    ASSERT_TRUE(window->InjectInput(input(InjectedInput::Kind::kButton, true)));
+    InjectedInput up = input(InjectedInput::Kind::kButton, false);
+    up.x = 101;
+    ASSERT_TRUE(window->InjectInput(up));
+    ASSERT_TRUE(window->InjectInput(input(InjectedInput::Kind::kKey, false, kVkShift)));
+    InjectedInput second = input(InjectedInput::Kind::kButton, true);
+    second.right = true;
+    second.clicks = 2;
+    ASSERT_TRUE(window->InjectInput(second));
+    second.down = false;
+    ASSERT_TRUE(window->InjectInput(second));
+
+    struct Seen {
+        WindowMessage message;
+        std::int32_t x, y;
+        bool left, shift;
+    };
+    std::vector<Seen> seen;
+    while (window->PollMessage(m)) {
+        Seen s{m, 0, 0, window->KeyDown(kVkLButton), window->KeyDown(kVkShift)};
+        window->PointerPosition(s.x, s.y);
+        seen.push_back(s);
+    }
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[0].message.message, kWmKeyDown);
+    EXPECT_EQ(seen[0].message.wParam, kVkShift);
+    EXPECT_TRUE(seen[0].shift);
+    EXPECT_EQ(seen[1].message.message, kWmLButtonDown);
+    EXPECT_EQ(seen[1].message.wParam, kMkLButton | kMkShift);
+    EXPECT_EQ(PointX(seen[1].message.lParam), 100);
+    EXPECT_EQ(PointY(seen[1].message.lParam), 50);
+    EXPECT_TRUE(seen[1].left);
+    EXPECT_EQ(seen[1].x, 100);
+    EXPECT_EQ(seen[1].y, 50);
+    EXPECT_EQ(seen[2].message.message, kWmLButtonUp);
+    EXPECT_EQ(seen[2].message.wParam, kMkShift);  // the released button no longer held
+    EXPECT_EQ(PointX(seen[2].message.lParam), 101);
+    EXPECT_FALSE(seen[2].left);
+    EXPECT_EQ(seen[3].message.message, kWmKeyUp);
+    EXPECT_FALSE(seen[3].shift);
+    EXPECT_EQ(seen[4].message.message, kWmRButtonDoubleClick);
+    EXPECT_EQ(seen[4].message.wParam, kMkRButton);
+    EXPECT_EQ(seen[5].message.message, kWmRButtonUp);
+
+    // Typed text longer than one system event arrives whole; the wheel at its point (screen
+    // coordinates); a key the keyboard has not is refused.
+    InjectedInput text;
+    text.kind = InjectedInput::Kind::kText;
+    text.text = "The quick brown fox jumps over \xC3\xA9 lazy dogs";
+    ASSERT_TRUE(window->InjectInput(text));
+    InjectedInput wheel = input(InjectedInput::Kind::kWheel, false);
+    wheel.notches = -2;
+    ASSERT_TRUE(window->InjectInput(wheel));
+    std::string typed;
+    std::vector<WindowMessage> wheels;
+    while (window->PollMessage(m)) {
+        if (m.message == kWmChar) typed += char(m.wParam);
+        if (m.message == kWmMouseWheel) wheels.push_back(m);
+    }
+    EXPECT_EQ(typed, "The quick brown fox jumps over \xE9 lazy dogs");
+    ASSERT_EQ(wheels.size(), 1u);
+    EXPECT_EQ(static_cast<std::int16_t>(wheels[0].wParam >> 16), -2 * kWheelDelta);
+    const IntRect frame = window->WindowRect();
+    EXPECT_EQ(PointX(wheels[0].lParam), frame.left + 100);
+    EXPECT_EQ(PointY(wheels[0].lParam), frame.top + 50);
+    EXPECT_FALSE(window->InjectInput(input(InjectedInput::Kind::kKey, true, 0x07)));
+}
+
 }  // namespace
 }  // namespace vt

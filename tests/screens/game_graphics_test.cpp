@@ -11,6 +11,7 @@
 
 #include "gui/layout_files.h"
 #include "gui/styles.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/result_codes.h"
 #include "platform/temp_folder.h"
@@ -21,6 +22,7 @@
 #include "shell/texture.h"
 #include "shell/window_messages.h"
 #include "support/fake_display.h"
+#include "support/log_capture.h"
 #include "support/png_bytes.h"
 #include "world/section_file.h"
 #include "world/text_reader.h"
@@ -181,6 +183,28 @@ TEST_F(GameGraphicsTest, ASkinPageIsLookedForInTheSkinsFoldersThenSkinZeros) {
     EXPECT_EQ(pages, GameUi::kSkinPages);
 }
 
+// The pages no folder holds are named in one line, once a run however often the pages are loaded
+// again; a page that is there but damaged and a missing flag sheet are named on their own lines.
+TEST_F(GameGraphicsTest, MissingInterfacePicturesAreNamedOnceAndTheMissingSkinPagesInOneLine) {
+    Add("GRAPHICS/SKIN0/KXBITS0.PNG");
+    Add("GRAPHICS/SKIN0/KXBITS5.PNG");
+    data_.Write("GRAPHICS/SKIN0/KXBITS7.PNG", "not a picture");
+    std::filesystem::remove(data_.path() / "GRAPHICS/FLAGBITS4.PNG");
+    ForgetReportedFiles();
+    vt::testing::LogCapture log;
+    ui_.LoadInterfaceGraphics();
+    ui_.LoadInterfaceGraphics();  // a game's end loads them again
+    const std::string text = log.Take();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+    EXPECT_NE(text.find("GRAPHICS\\SKIN0\\KXBITS*.PNG: pages not found in the skin's folders, nothing is drawn from "
+                        "them: 1 2 3 4 6 8 9 A B C D E F G H I J K L M N O P Q R\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("GRAPHICS\\SKIN0\\KXBITS7.PNG: "), std::string::npos) << text;
+    EXPECT_NE(text.find("GRAPHICS\\FLAGBITS4.PNG: no such file or folder\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("LOCALEN"), std::string::npos) << "the folders tried first are not named";
+}
+
 TEST_F(GameGraphicsTest, ASecondInterfaceLoadReloadsOnlyTheSkinPages) {
     AddSkinPages("GRAPHICS/SKIN0");
     const std::int32_t before = TheDisplay().TextureCount();
@@ -261,8 +285,7 @@ TEST(DemoSkinPages, EveryPageABitmapRecordNamesExists) {
         const BitmapRecord& record = app.bitmapTable[i];
         if (record.frameCount == 0) continue;
         ++named;
-        const char c = record.page < 10 ? char('0' + record.page) : char('A' + record.page - 10);
-        const std::string file = std::string("GRAPHICS\\SKIN0\\KXBITS") + c + ".PNG";
+        const std::string file = SkinPageFile(0, record.page);
         EXPECT_LT(record.page, GameUi::kSkinPages) << "record " << i;
         EXPECT_TRUE(ResolveGamePath(DataRoot(), file).ok()) << "record " << i << " names " << file;
     }

@@ -59,8 +59,12 @@ public:
         return kResultFail;
     }
     void EndGame(std::int32_t how) override { ends.push_back(how); }
+    void ReportLaunchFailure(const char* name, const char* why, bool) override {
+        failures.push_back(std::string(name) + ": " + why);
+    }
     std::vector<std::string> loads;
     std::vector<std::int32_t> ends;
+    std::vector<std::string> failures;
     std::int32_t LoadGameGraphics() override {
         steps.push_back("graphics");
         return kResultOk;
@@ -323,21 +327,24 @@ TEST_F(NewGameStartTest, AnEmptyLeaderTextLeavesTheOpeningNews) {
     TheLobbyChoices().leaderText[0] = '\0';
 }
 
-TEST_F(NewGameStartTest, ASavedGameThatDoesNotLoadEndsTheLaunchInTheMenu) {
+TEST_F(NewGameStartTest, ASavedGameThatDoesNotLoadEndsTheLaunchAndSaysWhy) {
     World& w = m_.world();
     w.lobbySettings.flags = LobbySettings::savedGameFlag;
     std::snprintf(w.lobbySettings.scenarioName, sizeof w.lobbySettings.scenarioName, "%s", "Missing");
     LaunchGame(nullptr);
     EXPECT_EQ(launch_.loads, (std::vector<std::string>{"Missing"}));
     EXPECT_EQ(launch_.ends, (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(launch_.failures, (std::vector<std::string>{"Missing: the saved game could not be loaded"}));
     EXPECT_TRUE(GameLaunching());  // until the next lobby clears it
     EXPECT_FALSE(LastLaunchReport().started);
+    EXPECT_STREQ(LastLaunchReport().failure, "the saved game could not be loaded");
 
     // A name that is no plain file name is never loaded.
     std::snprintf(w.lobbySettings.scenarioName, sizeof w.lobbySettings.scenarioName, "%s", "..\\Other");
     LaunchGame(nullptr);
     EXPECT_EQ(launch_.loads.size(), 1u);
     EXPECT_EQ(launch_.ends.size(), 2u);
+    EXPECT_EQ(launch_.failures.size(), 2u);
     SetGameLaunching(false);
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cfenv>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "screens/game_ui.h"
 #include "shell/app_settings.h"
 #include "shell/application.h"
+#include "shell/frame_pacing.h"
 #include "shell/game_launch.h"
 #include "shell/game_options.h"
 #include "shell/shell_services.h"
@@ -98,6 +101,17 @@ protected:
         std::vector<std::string_view> args{"--data", data_};
         args.insert(args.end(), more.begin(), more.end());
         return args;
+    }
+    // A data folder of its own with only what start-up cannot go without: the fonts and the main
+    // menu's layouts.
+    fs::path InterfaceOnlyData(const std::string& name) {
+        const fs::path from = data_, to = folder_.path() / name;
+        fs::remove_all(to);
+        fs::create_directories(to / "HAPS");
+        fs::create_directories(to / "Localize" / "LOCALEN");
+        fs::copy(from / "Localize" / "LOCALEN" / "FONTS", to / "Localize" / "LOCALEN" / "FONTS", fs::copy_options::recursive);
+        for (const char* layout : {"FRAME.HAPX", "HAPCACHE.HAPX"}) fs::copy_file(from / "HAPS" / layout, to / "HAPS" / layout);
+        return to;
     }
     fs::path Documents() const { return folder_.path() / "documents"; }
     fs::path Settings() const { return folder_.path() / "settings"; }
@@ -288,7 +302,7 @@ TEST_F(StartupTest, TheMapEditorAndTheNetworkOptionsSkipTheSplash) {
 TEST_F(StartupTest, TheTranslationCheckSetsUpItsLogAndLoadsTheLayoutsOnlyWithATable) {
     // Data without GUI translations: the log is set up, no layout is loaded.
     TheWorld().interfaceTables.Clear();
-    const fs::path bare = folder_.path() / "bare-data";
+    const fs::path bare = InterfaceOnlyData("bare-data");
     folder_.Write("bare-data/HAPS/MENU.HAPX", "&&HAPSCREEN\n");
     const std::string bareArg = bare.string();
     ASSERT_EQ(Run({"--data", bareArg, "-tcheck"}), kExitSuccess);
@@ -333,6 +347,43 @@ TEST_F(StartupTest, ADisplayThatCannotBeMadeEndsTheRunWithAMessage) {
     EXPECT_FALSE(services_.Called("ShowSplashScreens"));
 }
 
+// Without its fonts no text would be drawn, and without its main menu there is nothing to click:
+// start-up stops before the splash with a message that names the file and why.
+TEST_F(StartupTest, AMissingOrDamagedFontPictureOrMainMenuLayoutStopsTheStartNamingTheFile) {
+    struct Case {
+        const char* file;
+        const char* content;  // null: removed
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Localize/LOCALEN/FONTS/FONTBODY.PNG", nullptr,
+         "Localize\\LOCALEN\\FONTS\\FONTBODY.PNG: no such file or folder"},
+        {"Localize/LOCALEN/FONTS/FONTTITLE.PNG", "not a picture", "Localize\\LOCALEN\\FONTS\\FONTTITLE.PNG: "},
+        {"Localize/LOCALEN/FONTS/FONTINFO.FONT", nullptr,
+         "Localize\\LOCALEN\\FONTS\\FONTINFO.FONT: no such file or folder"},
+        {"Localize/LOCALEN/FONTS/FONTINFO.FONT", "// no fonts\n", "Localize\\LOCALEN\\FONTS\\FONTINFO.FONT: describes no font"},
+        {"HAPS/FRAME.HAPX", nullptr, "HAPS\\FRAME.HAPX: no such file or folder"},
+        {"HAPS/HAPCACHE.HAPX", "&&HAPS 0\nhapname\t\"OTHER\"\n&&END\n",
+         "HAPS\\HAPCACHE.HAPX: holds no layout named TOOLTIP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string data = InterfaceOnlyData("fixture").string();
+        if (c.content) folder_.Write(std::string("fixture/") + c.file, c.content);
+        else fs::remove(fs::path(data) / c.file);
+        services_.calls.clear();
+        EXPECT_EQ(Run({"--data", data}), kExitFailure);
+        EXPECT_NE(err_.str().find(std::string("vantorel: cannot start: ") + c.message), std::string::npos) << err_.str();
+        EXPECT_TRUE(InOrder(trace_, {"LoadFontList"}));
+        EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "12 fonts"), 0);
+        EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "ShowSplashScreens"), 0);
+    }
+    // The fixture whole starts.
+    const std::string data = InterfaceOnlyData("fixture").string();
+    EXPECT_EQ(Run({"--data", data}), kExitSuccess) << err_.str();
+    EXPECT_EQ(err_.str().find("cannot start"), std::string::npos) << err_.str();
+}
+
 TEST_F(StartupTest, AWindowClosedDuringTheSplashStillEndsTheProgram) {
     // The close arrives while the splash's timed pump runs: its quit must reach the main loop.
     window_.Inject(WindowMessage{kWmClose, 0, 0});
@@ -354,6 +405,97 @@ TEST_F(StartupTest, TheGameRunsOnARealWindowAndEndsWhenItIsClosed) {
     ASSERT_EQ(WinMain(args, out_, err_, options), kExitSuccess) << err_.str();
     EXPECT_TRUE(InOrder(trace_, {"9 Display::Create", "10 device cursor", "23 started", "MainLoop",
                                  "GameUi::StopGame", "WM_QUIT", "shut down", "AppSettings::Save"}));
+}
+
+// The pace between frames: a run's first frame at once; after a change a frame no sooner than
+// 16 or 17 ms after the last, three in 50 ms; the screens' wish (now, in N ms, never) otherwise.
+TEST(FramePacingTest, AFrameFollowsAChangeOrTheScreensWishAtTheFramePace) {
+    FramePacing pacing;
+    EXPECT_EQ(pacing.MsUntilFrame(5000, -1), 0);  // the first frame, whatever the screens say
+    pacing.FrameDrawn(5000);
+    struct Case {
+        std::uint32_t now;
+        bool changed;
+        std::int64_t screensWant;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {5001, false, -1, -1},   // nothing changed: no frame, however long
+        {9000, false, -1, -1},
+        {5001, true, -1, 16},    // a change waits out the pace
+        {5017, true, -1, 0},
+        {5001, false, 0, 16},    // so does the screens' "now"
+        {5001, false, 300, 300}, // a timed effect's frame at its time
+        {5310, false, 0, 0},
+        {4990, true, -1, 0},     // a clock that went back holds nothing up
+    };
+    for (const Case& c : cases) {
+        FramePacing copy = pacing;
+        if (c.changed) copy.MarkChanged();
+        EXPECT_EQ(copy.MsUntilFrame(c.now, c.screensWant), c.expected) << c.now << " " << c.changed << " " << c.screensWant;
+    }
+    // Sixty a second: frames drawn as soon as allowed, three every 50 ms.
+    std::uint32_t now = 5000;
+    for (int frame = 0; frame < 60; ++frame) {
+        pacing.MarkChanged();
+        now += std::uint32_t(pacing.MsUntilFrame(now, -1));
+        pacing.FrameDrawn(now);
+    }
+    EXPECT_EQ(now, 6000u);
+    EXPECT_FALSE(pacing.Changed());
+}
+
+// The main loop draws only after a change: passes with nothing changed draw nothing (the interface
+// timer's refresh still runs at every tick); a key, the screens' "now" and a timed effect's time
+// each lead to a frame.
+TEST_F(StartupTest, TheMainLoopDrawsAFrameOnlyAfterAChange) {
+    // The screens' wish as the test sets it: -1 none, else a frame N ms after they first tell it;
+    // the frame drawn at or after that time settles it.
+    struct WishingServices final : test::RecordingShellServices {
+        std::int64_t wish = -1;
+        std::optional<std::uint32_t> dueAt;
+        std::int64_t MsUntilFrameWanted(std::uint32_t now) override {
+            if (wish < 0) return -1;
+            if (!dueAt) dueAt = now + std::uint32_t(wish);
+            return std::max<std::int32_t>(std::int32_t(*dueAt - now), 0);
+        }
+        void RunFrame() override {
+            RecordingShellServices::RunFrame();
+            if (dueAt && std::int32_t(*dueAt - TickCountMs()) <= 0) {
+                wish = -1;
+                dueAt.reset();
+            }
+        }
+    } services;
+    ScopedShellServices scoped(services);
+    std::vector<std::size_t> frames;  // the frames drawn at the end of each stage
+    std::size_t refreshesIdle = 0;
+    StartupOptions options;
+    options.window = &window_;
+    options.device = &device_;
+    options.onLoopPass = [&](std::uint64_t pass) {
+        // Every stage lasts 400 passes (more than the clock's 250 ms of a timer tick).
+        if (pass % 400 != 399) return;
+        frames.push_back(services.Count("RunFrame"));
+        switch (pass / 400) {
+            case 0:  // idle since start-up: then a key
+                refreshesIdle = services.Count("RefreshScreenObjects");
+                window_.Inject(WindowMessage{kWmKeyDown, 'A', 0});
+                break;
+            case 1: services.wish = 0; break;   // a screen changed
+            case 2: services.wish = 30; break;  // a tool-tip is due in 30 ms
+            case 3: services.wish = -1; break;
+            case 4: window_.Inject(WindowMessage{kWmClose, 0, 0}); break;
+        }
+    };
+    ASSERT_EQ(WinMain(WithData(), out_, err_, options), kExitSuccess) << err_.str();
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_EQ(frames[0], 1u);  // the first frame only
+    EXPECT_GE(refreshesIdle, 2u);  // the timer kept refreshing the screens without frames
+    EXPECT_EQ(frames[1], 2u);  // the key's frame
+    EXPECT_EQ(frames[2], 3u);  // the changed screen's
+    EXPECT_EQ(frames[3], 4u);  // the tool-tip's, at its time
+    EXPECT_EQ(frames[4], frames[3]);  // nothing more asked: nothing more drawn
 }
 
 // Where SDL would fall back on a driver that shows nothing, the program refuses to start.

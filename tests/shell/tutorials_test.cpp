@@ -25,6 +25,8 @@ public:
         return kResultFail;
     }
     void EndGame(std::int32_t how) override { ends.push_back(how); }
+    void ReportLaunchFailure(const char*, const char* why, bool) override { failures.push_back(why); }
+    std::vector<std::string> failures;
     std::vector<std::string> loads;
     std::vector<std::int32_t> ends;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/hap_object.h"
+#include "shell/startup.h"
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
 #include "platform/fp_mode.h"
@@ -49,8 +50,7 @@ TEST(CampaignLobbyScriptTest, ACampaignsFirstYearIsLoadedAndItsNationStarted) {
     ScopedGameFloatingPointMode fpMode;
     ScopedDataRoot root(VT_DATA_DIR);
     ScopedUserFolderOverride userFolders(folder.path() / "docs", folder.path() / "settings");
-    InitDataFiles();
-    ReadLanguageWordLists();
+    ReadLocalizedTables();
     // The campaign list, which the program reads with its interface tables at start-up.
     { SectionFile campaigns("campaigns", "INI\\", ".CSV", 0, 0); }
     ASSERT_STREQ(StrGet(TheWorld().interfaceTables.campaigns[2].texts[2]), "VESKAR");

@@ -51,6 +51,7 @@
 #include "screen_script_files.h"
 #include "shown_texts.h"
 #include "sim_runner.h"
+#include "shell/startup.h"
 
 namespace vt::sim_tool {
 namespace {
@@ -329,7 +330,7 @@ protected:
 
         demo.root = std::make_unique<ScopedDataRoot>(demo.data->Path());
         InitDataFiles();
-        ReadLanguageWordLists();
+        ReadLocalizedTables();
         TheOptions().SetDefaults();
         W().Reset();
         demo.launch = LaunchScenario("Solvane", kDefaultGameSeed, {});

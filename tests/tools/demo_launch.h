@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/fp_mode.h"
+#include "shell/startup.h"
 #include "shell/game_options.h"
 #include "sim_runner.h"
 #include "world/record_handlers.h"
@@ -33,7 +34,7 @@ struct DemoLaunch {
         TheWorld().Reset();
         outcome = LaunchScenario(scenario, kDefaultGameSeed, {});
         if (!outcome.ok) return;
-        if (readWords) ReadLanguageWordLists();
+        if (readWords) ReadLocalizedTables();
         if (days > 0) daysStopped = RunWholeDays(days);
     }
 };

@@ -55,6 +55,7 @@
 #include "world/lookups.h"
 #include "world/record_heap.h"
 #include "world/tech.h"
+#include "shell/startup.h"
 
 namespace vt::sim_tool {
 namespace {
@@ -358,7 +359,7 @@ void CheckAndDrawDepartmentPanels(OffscreenGl& gl) {
     // The player's flag with its name as tool tip, and three gauges about a neighbour, worded
     // from the language's lists as the game reads them at start.
     {
-        ReadLanguageWordLists();
+        ReadLocalizedTables();
         Region& player = *world.RegionAtSlot(local);
         const std::int32_t icon = std::clamp<std::int32_t>(player.flagnum, 0, kLastFlagIcon);
         Texture*& flagSheet = TheGameUi().flagSheets[icon / kFlagIconsPerSheet];

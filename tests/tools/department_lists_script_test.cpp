@@ -40,6 +40,7 @@
 #include "world/text_reader.h"
 #include "world/world.h"
 #include "world/tech.h"
+#include "shell/startup.h"
 
 namespace vt::sim_tool {
 namespace {
@@ -171,7 +172,7 @@ TEST(DepartmentListsScriptTest, AMonthOfTheDemoShowsTheNewsTheMapMenuAndTheDepar
     // leaves alone.
     const std::string language = "Localize\\" + LanguageFolder() + "\\";
     const bool wordsRead = LocalizedListSize("localphrases") > 0;
-    if (!wordsRead) ReadLanguageWordLists();
+    if (!wordsRead) ReadLocalizedTables();
     const bool menusRead = !StrEmpty(world.interfaceTables.menuMap[0].name);
     if (!menusRead) SectionFile gui("LocalText-GUI", language.c_str(), ".CSV", 0, 0);
     // The player starts researching the first technologies the region lacks, as the research

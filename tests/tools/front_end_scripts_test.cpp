@@ -36,6 +36,7 @@
 
 #include "map_pixels.h"
 #include "screen_script_files.h"
+#include "shell/startup.h"
 
 namespace vt::sim_tool {
 namespace {
@@ -83,7 +84,7 @@ TEST(FrontEndScriptsTest, ClicksCarryThePlayerFromTheMenuThroughTheLobbyIntoAGam
     // The options the program saves as it closes go to the test's folder.
     ScopedUserFolderOverride userFolders(folder.path() / "docs", folder.path() / "settings");
     InitDataFiles();
-    ReadLanguageWordLists();
+    ReadLocalizedTables();
     TheOptions().SetDefaults();
     TheLobbyChoices() = LobbyChoices{};
     World& world = TheWorld();
@@ -175,7 +176,7 @@ TEST(FrontEndScriptsTest, TheMapEditorsButtonsSaveReloadAndQuitWithTheirBackups)
     RecordingThreads threads;
     ScopedGameThreadStarter useThreads(threads);
     InitDataFiles();
-    ReadLanguageWordLists();
+    ReadLocalizedTables();
     TheOptions().SetDefaults();
     World& world = TheWorld();
     {

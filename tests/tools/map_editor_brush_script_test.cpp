@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gui/hap_object.h"
+#include "shell/startup.h"
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
 #include "gui/list_box.h"
@@ -96,8 +97,7 @@ TEST(MapEditorBrushScriptTest, TheBrushPaintsTheHexPanelNamesAndTheSavedMapComes
     ScopedGameFloatingPointMode fpMode;
     ScopedDataRoot root(data);
     ScopedUserFolderOverride userFolders(folder.path() / "docs", folder.path() / "settings");
-    InitDataFiles();
-    ReadLanguageWordLists();
+    ReadLocalizedTables();
     TheOptions().SetDefaults();
     MapEditorBrush& brush = TheMapEditorBrush();
     brush = MapEditorBrush{};

@@ -44,6 +44,7 @@
 #include "demo_launch.h"
 #include "map_pixels.h"
 #include "screen_script_files.h"
+#include "shell/startup.h"
 
 namespace vt::sim_tool {
 namespace {
@@ -74,7 +75,7 @@ TEST(ScreenScriptsTest, TheMenuShowsItsPageAndAButtonsHoverAndToolTip) {
     ScopedGameFloatingPointMode fpMode;
     ScopedDataRoot root(VT_DATA_DIR);
     InitDataFiles();
-    ReadLanguageWordLists();
+    ReadLocalizedTables();
     TheOptions().SetDefaults();
     ScreenRun run(1024, 768);
     ASSERT_TRUE(run) << run.Error();
@@ -139,7 +140,7 @@ TEST(ScreenScriptsTest, ASecondRunInTheSameProcessFindsTheCachedLayoutsAgain) {
     ScopedGameFloatingPointMode fpMode;
     ScopedDataRoot root(VT_DATA_DIR);
     InitDataFiles();
-    ReadLanguageWordLists();
+    ReadLocalizedTables();
     TheOptions().SetDefaults();
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
@@ -306,7 +307,7 @@ TEST(ScreenScriptsTest, TheScenarioLobbyChoosesAndLaunchesTheDemo) {
     ScopedGameFloatingPointMode fpMode;
     ScopedDataRoot root(VT_DATA_DIR);
     InitDataFiles();
-    ReadLanguageWordLists();
+    ReadLocalizedTables();
     TheOptions().SetDefaults();
     {
         ScreenRun run(1024, 768);

@@ -52,8 +52,8 @@ TEST(SimRunner, TheDemoScenarioSummaryCountsWhatItsFilesDefine) {
               "owned_hexes: 1827\n");
 }
 
-// The runner starts its game as the lobby does: the first launch builds the world from its files
-// and saves the prepared game, the second starts a new game from it; the threads are recorded,
+// The runner starts its game as the lobby does: the launch builds the world from its files, saves
+// the prepared game and, without going back to the menu, starts a new game from it; the threads are recorded,
 // the local region's worker last, and the lobby choices come after the start.
 TEST(SimRunner, TheLaunchBuildsThePreparedGameThenStartsFromIt) {
     const test::TempFolder cache;
@@ -73,7 +73,6 @@ TEST(SimRunner, TheLaunchBuildsThePreparedGameThenStartsFromIt) {
               "launch-step: assign region control\n"
               "launch-step: start game A\n" + workers +
               "launch-step: save CACHED - Solvane\n"
-              "launch-step: end game\n"
               "launch-step: load scenario Solvane\n"
               "launch-step: assign region control\n"
               "launch-step: start game B\n" + workers +

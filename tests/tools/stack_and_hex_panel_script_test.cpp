@@ -36,6 +36,7 @@
 #include "world/hex.h"
 #include "world/localized_text.h"
 #include "world/world.h"
+#include "shell/startup.h"
 
 namespace vt::sim_tool {
 namespace {
@@ -132,7 +133,7 @@ TEST(StackAndInspectorScriptTest, AClickOnAHexInTheMapEditorLoadsItIntoTheInspec
     ScopedDataRoot root(VT_DATA_DIR);
     ScopedUserFolderOverride userFolders(folder.path() / "docs", folder.path() / "settings");
     InitDataFiles();
-    ReadLanguageWordLists();
+    ReadLocalizedTables();
     TheOptions().SetDefaults();
     MapEditorBrush& brush = TheMapEditorBrush();
     brush = MapEditorBrush{};

@@ -41,6 +41,7 @@
 #include "world/saved_game.h"
 #include "world/text_reader.h"
 #include "world/world.h"
+#include "shell/startup.h"
 
 namespace vt::sim_tool {
 namespace {
@@ -80,7 +81,7 @@ TEST(WholeGameScriptTest, TheDemoIsPlayedFromTheMainMenuToTheEndThroughTheWindow
     ScopedGameFloatingPointMode fpMode;
     ScopedDataRoot root(VT_DATA_DIR);
     InitDataFiles();
-    ReadLanguageWordLists();
+    ReadLocalizedTables();
     TheOptions().SetDefaults();
     SetSaveFolder(saves);
     Application& app = TheApplication();

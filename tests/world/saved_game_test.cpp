@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/result_codes.h"
 #include "platform/temp_folder.h"
+#include "platform/user_folders.h"
 #include "regions/region.h"
 #include "screens/interface_state.h"
 #include "screens/saved_game_loading.h"
@@ -453,6 +454,35 @@ TEST_F(SavedGameTest, ANetworkGameSavesAndLoadsInTheMultiplayerFolderUnlessAFold
         EXPECT_EQ(LoadSavedGame("", "Cache\\"), kResultFail);
     }
     EXPECT_EQ(world().LoadSavedGame("MPSAVE-Solvane-7", nullptr, 0), kResultFail);
+}
+
+// A launch that builds a scenario's world keeps its prepared game in the player's documents
+// folder; the scenario's next launch finds it there before the one the data ships, and a folder
+// chosen for a run is the only one looked in.
+TEST_F(SavedGameTest, PreparedGamesAreWrittenWhereTheScenariosNextLaunchLooksFirst) {
+    const ScopedUserFolderOverride user(folder_.path() / "documents", folder_.path() / "settings");
+    const fs::path built = folder_.path() / "documents" / "Cache" / "CACHED - Solvane.SAV";
+    const fs::path shipped = DataFolder() / "Cache" / "CACHED - Solvane.SAV";
+    world().simulation.minute = kMinute + 1;
+    ASSERT_EQ(world().SavePreparedGame("CACHED - Solvane"), kResultOk);
+    EXPECT_TRUE(fs::exists(built));
+    EXPECT_EQ(FindSavedGameFile("CACHED - Solvane", kPreparedGameFolder).path(), built);
+    ASSERT_EQ(world().LoadSavedGame("CACHED - Solvane", kPreparedGameFolder, 0), kResultOk);
+    EXPECT_EQ(world().simulation.minute, kMinute + 1);
+
+    // Without a built one, the data's own.
+    fs::rename(built, shipped);
+    EXPECT_EQ(FindSavedGameFile("CACHED - Solvane", kPreparedGameFolder).path(), shipped);
+    EXPECT_EQ(world().SavePreparedGame("..\\Elsewhere"), kResultFail);
+    EXPECT_EQ(world().SavePreparedGame("../Elsewhere"), kResultFail);
+
+    // A run's own folder, and nothing else.
+    SetPreparedGameFolder(folder_.path() / "run");
+    EXPECT_FALSE(FindSavedGameFile("CACHED - Solvane", kPreparedGameFolder));
+    ASSERT_EQ(world().SavePreparedGame("CACHED - Solvane"), kResultOk);
+    EXPECT_EQ(FindSavedGameFile("CACHED - Solvane", kPreparedGameFolder).path(),
+              folder_.path() / "run" / "CACHED - Solvane.SAV");
+    SetPreparedGameFolder({});
 }
 
 TEST_F(SavedGameTest, HexSlotsAboveTheRegionCountAreCleared) {

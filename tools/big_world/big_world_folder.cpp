@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "big_world.h"
+#include "shell/startup.h"
 #include "platform/fp_mode.h"
 #include "platform/paths.h"
 #include "platform/regular_file.h"
@@ -119,8 +120,7 @@ bool StartAndPassThroughSave(World& world, const fs::path& folder, std::string* 
 bool LaunchAsRunner(World& world, const char* scenario, const fs::path& cacheFolder, std::string* error) {
     SetGameFloatingPointMode();
     ClearRefusedFiles();
-    InitDataFiles();
-    sim_tool::ReadLanguageWordLists();
+    ReadLocalizedTables();
     TheOptions().SetDefaults();
     world.Reset();
     const sim_tool::LaunchOutcome launch = sim_tool::LaunchScenario(scenario, sim_tool::kDefaultGameSeed, cacheFolder);

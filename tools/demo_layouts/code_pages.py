@@ -90,6 +90,11 @@ class Pages:
         m = self.m
         self.add(name, notes, m.ob(m.OBBOX, name, 2, (0, 0, ROW_W, height), *kids, flags=m.NOTIFY | m.HOVER))
 
+    def header_row(self, name, notes, *kids):
+        """A group heading of a list, in the look of the column headers."""
+        m = self.m
+        self.add(name, notes, m.ob(m.OBBOX, name, 18, (0, 0, ROW_W, ROW_H), *kids))
+
     def header(self, name, notes, columns):
         m = self.m
         kids = [m.text("%sC%d" % (name, i), 4, (x0, 2, x1, 18), label, 32, just)
@@ -351,6 +356,10 @@ def state_pages(p):
           p.picture("STALBRP", (2, 1, 26, 19), 97, xc=ID_FROM_MODE),
           m.shown("STALBRN", (30, 2, 260, 18), 97, xc=ID_FROM_MODE, length=32),
           m.shown("STALBRS", (264, 2, ROW_W - 4, 18), 1643, xc=(20, 99, 0, 0), length=24))
+    # The continent headings of the same list when it is grouped by continent: the continent's name
+    # (code 825) by the group number the list gives the row as its id.
+    p.header_row("STA1_LB_CON", "A continent heading of the state panel's region list: the continent's name.",
+                 m.shown("STALBCN", (6, 2, ROW_W - 6, 18), 825, xc=ID_FROM_MODE, length=32))
     # The cabinet's posts (code 585 by the open department): each post's minister.
     for post, title in enumerate(["Head of government", "Industry", "Research", "Finance", "Interior",
                                   "Operations", "Defence"]):

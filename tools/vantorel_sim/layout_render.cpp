@@ -18,8 +18,8 @@
 #include "shell/application.h"
 #include "shell/display.h"
 #include "shell/quad_batch.h"
+#include "shell/startup.h"
 #include "shell/texture.h"
-#include "world/section_file.h"
 #include "world/text_reader.h"
 
 namespace vt {
@@ -27,12 +27,6 @@ namespace vt {
 namespace {
 
 constexpr std::uint32_t kBackground = 0xFF202830u;
-// The skin pages of skin 0: KXBITS0.PNG .. KXBITS9.PNG, then KXBITSA.PNG on.
-std::string SkinPageFile(int page) {
-    const char c = page < 10 ? char('0' + page) : char('A' + page - 10);
-    return std::string("GRAPHICS\\SKIN0\\KXBITS") + c + ".PNG";
-}
-
 // The widgets panel's list box and word list hold what a screen would give them: a sort header,
 // rows with the third selected, and a text long enough to wrap.
 constexpr const char* kDemoRows[] = {"Harbour",  "Ridge",   "Lowland", "Causeway", "Fen",      "Skerry",
@@ -61,7 +55,6 @@ void FillDemoLists(HapObject& root) {
 }  // namespace
 
 GuiDrawingTables::GuiDrawingTables(DisplayDevice& device, std::int32_t width, std::int32_t height) {
-    InitDataFiles();
     Application& app = TheApplication();
     app.clientRect = IntRect{0, 0, width, height};
     app.styleTable = std::make_unique<ObStyle[]>(kObStyleCount);
@@ -72,18 +65,17 @@ GuiDrawingTables::GuiDrawingTables(DisplayDevice& device, std::int32_t width, st
     TheDisplay().slideStartTick = 0;
 
     {
+        // The start-up's own steps: the fonts first (a style whose font has no texture falls back
+        // to slot 0), then the tables, the styles among them.
         ScopedLayoutTables tables;
-        // The fonts first: a style whose font has no texture falls back to slot 0.
-        const std::string fonts = "Localize\\" + LanguageFolder() + "\\FONTS\\";
-        { SectionFile fontFile("FONTINFO", fonts.c_str(), ".FONT", 0, 0); }
-        RecreateFontBuffers();
-        SectionFile styles("Styles", "INI\\", ".CSV", 0, 0);
+        LoadFontList();
+        ReadLocalizedTables();
     }
 
     static_assert(sizeof skinPages_ / sizeof skinPages_[0] == GameUi::kSkinPages);
     for (int page = 0; page < GameUi::kSkinPages; ++page) {
         // Page 0 is always kept (a missing one draws nothing); the others only when their file is there.
-        const std::string file = SkinPageFile(page);
+        const std::string file = SkinPageFile(0, page);
         if (page != 0 && !ResolveGamePath(DataRoot(), file)) continue;
         skinPages_[page] = new Texture(file.c_str(), 0, 1.0f, 0);
         TheGameUi().skinPages[page] = skinPages_[page];

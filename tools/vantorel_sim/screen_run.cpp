@@ -1,24 +1,16 @@
 #include "screen_run.h"
 
-#include <algorithm>
-#include <fstream>
-
-#include "gui/hap_object.h"
-#include "gui/hap_screen.h"
 #include "gui/layout_files.h"
 #include "platform/display_device.h"
 #include "platform/log.h"
 #include "platform/png_image.h"
 #include "screens/actions/front_end_actions.h"
-#include "screens/console.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/app_settings.h"
 #include "shell/application.h"
 #include "shell/display.h"
-#include "shell/lobby_settings.h"
 #include "shell/startup.h"
-#include "world/section_file.h"
 #include "world/world.h"
 
 namespace vt {
@@ -56,6 +48,16 @@ private:
 ScreenRun::ScreenRun(std::int32_t width, std::int32_t height) : gl_(width, height), width_(width), height_(height) {
     if (!gl_) return;
     lobbyLaunch_ = std::make_unique<LobbyLaunch>(*this);
+    // A script's launch goes through the run's launcher, then shows the game.
+    gameSteps_.launch = [this](std::string& error) {
+        if (!launch_) {
+            error = "this run launches no game";
+            return false;
+        }
+        if (!launch_(error)) return false;
+        ShowGame(MapRenderRequest{});
+        return true;
+    };
     // A popup covering the screen at its origin, as start-up makes the window: client, window
     // and screen coordinates agree.
     const IntRect client{0, 0, width, height};
@@ -74,8 +76,6 @@ ScreenRun::ScreenRun(std::int32_t width, std::int32_t height) : gl_(width, heigh
     // that did not change off the picture.
     alwaysDrawBefore_ = TheAppSettings().Has(AppSettings::SettingFlag::UseAlwaysdraw);
     TheAppSettings().SetFlag(AppSettings::SettingFlag::UseAlwaysdraw, true);
-    // The hot-key table, as start-up reads it with the other tables of the INI folder.
-    SectionFile hotkeys("Hotkeys", "INI\\", ".CSV", 0, 0);
     // The interface's own objects (the pop-up catcher, the hot-key object), as start-up makes them
     // with the other static objects; made once and kept for the process.
     InterfaceState::StaticInit();
@@ -178,120 +178,19 @@ bool ScreenRun::RunDays(std::int32_t days, std::string& error) {
 }
 
 bool ScreenRun::RunGameStep(const ScriptStep& step, std::string& error) {
-    switch (step.action) {
-        case ScriptAction::kLobby:
-            TheInterface().EnterLobby(std::uint32_t(step.count));
-            return true;
-        case ScriptAction::kChoose: {
-            LobbySettings& lobby = TheWorld().lobbySettings;
-            lobby.SelectScenario(step.text.c_str(), 0, TheInterface().scenarioFamily);
-            if (lobby.flags & LobbySettings::hostSettingsFlag) return true;
-            error = "the scenario " + step.text + " could not be loaded";
-            return false;
-        }
-        case ScriptAction::kLaunch:
-            if (!tables_) {
-                error = "launch needs the main menu first";
-                return false;
-            }
-            if (!launch_) {
-                error = "this run launches no game";
-                return false;
-            }
-            if (!launch_(error)) return false;
-            ShowGame(MapRenderRequest{});
-            return true;
-        case ScriptAction::kOpen:
-            return OpenLayouts({step.text}, error);
-        case ScriptAction::kEnd:
-            if (GameUiMode() != kGameUiRunning) {
-                error = "end needs a game";
-                return false;
-            }
-            TheGameUi().EndGame(step.count);
-            return true;
-        case ScriptAction::kConsole:
-            if (GameUiMode() != kGameUiRunning) {
-                error = "console needs a game";
-                return false;
-            }
-            RunConsoleCommand(step.text.c_str());
-            return true;
-        default:
-            error = "not a step of the game's routines";
-            return false;
+    if (step.action == ScriptAction::kLaunch && !tables_) {
+        error = "launch needs the main menu first";
+        return false;
     }
+    return gameSteps_.Run(step, error);
 }
 
 bool ScreenRun::OpenLayouts(const std::vector<std::string>& names, std::string& error) {
-    for (const std::string& name : names) {
-        if (!OpenHapAt(name.c_str(), kKeepCurrent, -1, -1, kKeepCurrent, 0)) {
-            // A layout that exists may still be refused: shown already, or a window that blocks the
-            // others is open.
-            error = FindHap(name.c_str()) ? "the layout " + name + " could not be opened as a window (shown already?)"
-                                          : "no layout " + name + " to open";
-            return false;
-        }
-        if (std::find(opened_.begin(), opened_.end(), name) == opened_.end()) opened_.push_back(name);
-    }
-    return true;
+    return gameSteps_.OpenLayouts(names, error);
 }
-
-namespace {
-
-// A text on one line of its own field: tabs, line breaks and other control characters as blanks.
-std::string OneField(const char* text) {
-    std::string field(text ? text : "");
-    for (char& c : field)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    return field;
-}
-
-bool HiddenUpTo(const HapObject* object, const HapObject* root) {
-    for (const HapObject* o = object; o; o = o->parent) {
-        if (o->IsHidden()) return true;
-        if (o == root) break;
-    }
-    return false;
-}
-
-// The texts of the objects of the named layouts that are shown: one line per named object, in the
-// layouts' order and each tree's order, "NAME<TAB>CODE<TAB>TEXT<TAB>TOOLTIP<TAB>shown|hidden" (the
-// object's name, its display code, its text and tool-tip with tabs and line breaks as blanks, and
-// whether it or a parent is hidden). A layout not shown writes nothing. False with the reason when
-// the file cannot be written.
-bool WriteShownTexts(const std::vector<std::string>& layouts, const std::filesystem::path& file, std::string& error) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "the texts could not be written to " + file.string();
-        return false;
-    }
-    for (const std::string& name : layouts) {
-        HapScreen* screen = FindInRegistry(name.c_str());
-        if (!screen || !screen->root || !screen->root->parent) continue;  // not shown
-        HapObject* root = screen->root;
-        root->ForEach(-1, 0, [&](HapObject* o) {
-            if (StrEmpty(o->obName)) return;
-            out << OneField(StrGet(o->obName)) << '\t' << o->obData << '\t' << OneField(StrGet(o->text.teText)) << '\t'
-                << OneField(StrGet(o->ToolTip)) << '\t' << (HiddenUpTo(o, root) ? "hidden" : "shown") << '\n';
-        });
-    }
-    out.flush();
-    if (!out) {
-        error = "the texts could not be written to " + file.string();
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 bool ScreenRun::WriteTexts(const std::filesystem::path& file, std::string& error) {
-    if (opened_.empty()) {
-        error = "texts needs a layout opened (--layout or open)";
-        return false;
-    }
-    return WriteShownTexts(opened_, file, error);
+    return gameSteps_.WriteTexts(file, error);
 }
 
 bool ScreenRun::WriteShot(const std::filesystem::path& file, std::string& error) {

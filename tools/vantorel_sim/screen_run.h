@@ -17,6 +17,7 @@
 #include "map_render.h"
 #include "platform/tick_clock.h"
 #include "platform/window_system.h"
+#include "shell/script_game_steps.h"
 
 namespace vt {
 
@@ -92,7 +93,7 @@ private:
     std::function<bool(std::string&)> launch_;
     std::function<bool(const std::string&, std::string&)> savedLaunch_;
     std::int32_t frames_ = 0;
-    std::vector<std::string> opened_;  // the layouts opened, in order, each once
+    ScriptGameSteps gameSteps_;  // the game steps' routines, and the layouts opened
     // The lobby's launch buttons launch through the run's launcher, as a script's launch does.
     class LobbyLaunch;
     std::unique_ptr<LobbyLaunch> lobbyLaunch_;

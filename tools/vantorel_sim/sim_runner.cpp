@@ -43,6 +43,7 @@
 #include "shell/game_launch.h"
 #include "shell/game_options.h"
 #include "shell/network_game.h"
+#include "shell/startup.h"
 #include "sim/command_executor.h"
 #include "sim/random.h"
 #include "sim/autosave.h"
@@ -548,6 +549,8 @@ private:
     int workers_ = 0;
 };
 
+void PrepareLaunch();
+
 // The game's launch services, with what the launch asks of them noted in the trace.
 class TracingLaunchServices final : public LaunchServices {
 public:
@@ -561,20 +564,28 @@ public:
         LaunchServices::ShowGameScreens();
     }
     // The game's end returns to the screens: a run that shows them (the screen run's window)
-    // ends the game as the player sees it. A run without screens has no menu to return to; it
-    // keeps the world, from which its next launch loads the prepared game just saved, as the
-    // lobby's same choice would.
+    // ends the game as the player sees it. A run without screens has no menu to return to: the
+    // failed launch is reported by the run.
     void EndGame(std::int32_t how) override {
         trace_.push_back("end game");
         if (TheApplication().window) LaunchServices::EndGame(how);
+    }
+    void ReportLaunchFailure(const char* name, const char* why, bool savedGame) override {
+        if (TheApplication().window) LaunchServices::ReportLaunchFailure(name, why, savedGame);
+    }
+    // The game played from a prepared game just built is the game played from one found: the
+    // run's generators and counts start again as they do before every launch.
+    void PreparedGameBuilt() override {
+        trace_.push_back("load scenario " + std::string(TheWorld().lobbySettings.scenarioName));
+        PrepareLaunch();
     }
     std::int32_t LoadSavedGame(const char* name, const char* folder) override {
         trace_.push_back(std::string("load saved game ") + name);
         return LaunchServices::LoadSavedGame(name, folder);
     }
-    std::int32_t SaveGameAs(const char* name) override {
+    std::int32_t SavePreparedGame(const char* name) override {
         trace_.push_back(std::string("save ") + name);
-        return LaunchServices::SaveGameAs(name);
+        return LaunchServices::SavePreparedGame(name);
     }
     void ResetSlotTable(std::uint32_t playerSlot) override {
         trace_.push_back("assign region control");
@@ -667,27 +678,13 @@ LaunchOutcome LaunchChosenGame(const fs::path& cacheFolder, const std::function<
     PrepareLaunch();
     if (!choose(outcome)) return outcome;
     // The lobby mode the choice was made in names the scenario's folder (the campaigns' own).
-    const std::uint32_t lobbyMode = TheInterface().gameMode;
-    const std::string scenario = TheWorld().lobbySettings.scenarioName;
-    // The region the lobby chose: the launch after a prepared game's build plays it too.
-    const std::int32_t chosenSlot = TheWorld().simulation.localSlot;
-    outcome.trace.push_back("load scenario " + scenario);
+    outcome.trace.push_back("load scenario " + std::string(TheWorld().lobbySettings.scenarioName));
     LaunchGame(nullptr);
-    if (const char* missing = LastLaunchReport().missing) return outcome.Fail(std::string("has ") + missing);
-    outcome.preparedBuilt = LastLaunchReport().builtFromFiles;
-    if (outcome.preparedBuilt) {
-        starter.StopAll();
-        if (!LastLaunchReport().loaded) return outcome.Fail("could not be built");
-        outcome.trace.push_back("load scenario " + scenario);
-        // A game from a prepared game just built is the game from one found.
-        PrepareLaunch();
-        TheInterface().gameMode = lobbyMode;
-        TheWorld().simulation.localSlot = chosenSlot;
-        LaunchGame(nullptr);
-        if (const char* missing = LastLaunchReport().missing) return outcome.Fail(std::string("has ") + missing);
-        if (LastLaunchReport().builtFromFiles) return outcome.Fail("has a prepared game that could not be loaded");
-    }
-    if (!LastLaunchReport().started) return outcome.Fail("could not be launched");
+    const LaunchReport& report = LastLaunchReport();
+    if (const char* missing = report.missing) return outcome.Fail(std::string("has ") + missing);
+    outcome.preparedBuilt = report.builtFromFiles;
+    if (report.failure) return outcome.Fail(std::string("could not be launched: ") + report.failure);
+    if (!report.started) return outcome.Fail("could not be launched");
     outcome.branch = LastLaunchReport().branch;
     outcome.ok = true;
     return outcome;
@@ -1406,11 +1403,6 @@ void PrintNews(const std::set<std::uint32_t>& missingTemplates, std::ostream& ou
     out << "\n";
 }
 
-void ReadLanguageWordLists() {
-    const std::string folder = "Localize\\" + LanguageFolder() + "\\";
-    SectionFile variables("Variables", folder.c_str(), ".INI", kSectionLocalize, 0);
-}
-
 namespace {
 
 // The game log of a run, written to a temporary file of our own and copied to the runner's output
@@ -1625,19 +1617,26 @@ int PlayOnScreens(ScreenRun& run, const RunnerArguments& a, const std::vector<Sc
     return kExitSuccess;
 }
 
-// What the program's start does before its first screen: the game's floating-point mode, the data
-// files, the language's word lists and the options' defaults.
+// What the program's start does before its first screen, without its display: the game's
+// floating-point mode, the options' defaults (the runner starts as with "resetoptions") and the
+// language's word lists and interface tables.
 void StartAsTheProgramStarts() {
     SetGameFloatingPointMode();
-    InitDataFiles();
-    ReadLanguageWordLists();
+    TheOptions().SetDefaults();
+    ReadLocalizedTables();
+}
+
+// The start-up of a run that shows screens: the floating-point mode and the options' defaults; the
+// screen run reads the fonts and the tables with start-up's own steps when it takes the display.
+void StartForScreens() {
+    SetGameFloatingPointMode();
     TheOptions().SetDefaults();
 }
 
 // --menu: no game; the program's start into the main menu, then the script and the render.
 int RunAtMainMenu(const RunnerArguments& a, const std::vector<ScriptStep>& script, std::ostream& out,
                   std::ostream& err) {
-    StartAsTheProgramStarts();
+    StartForScreens();
     ScreenRun run(a.viewWidth, a.viewHeight);
     if (!run) {
         err << "vantorel-sim: " << run.Error() << "\n";
@@ -1655,7 +1654,7 @@ int RunAtMainMenu(const RunnerArguments& a, const std::vector<ScriptStep>& scrip
 // --mapedit: the program's start into the map editor, then the script and the render.
 int RunInMapEditor(const RunnerArguments& a, const std::vector<ScriptStep>& script, std::ostream& out,
                    std::ostream& err) {
-    StartAsTheProgramStarts();
+    StartForScreens();
     const MapEditorRunScope editorRun;
     int code = kExitSuccess;
     {
@@ -1820,9 +1819,7 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     }
     ClearRefusedFiles();
     ScopedDataRoot root(data);
-    InitDataFiles();
-    ReadLanguageWordLists();
-    TheOptions().SetDefaults();
+    StartAsTheProgramStarts();
     World& world = TheWorld();
     world.Reset();
     LaunchOutcome launch;

@@ -154,10 +154,6 @@ struct LaunchOutcome {
 // The name a continued saved game is launched under, in the run's own save folder.
 inline constexpr const char* kContinuedGameName = "Continued";
 
-// Reads the language's word lists (its variables file, section LOCALIZE) as the program's start-up
-// does before any game: the news and the reports name products, departments and parties with them.
-// A missing file leaves the lists empty.
-void ReadLanguageWordLists();
 // Launches the scenario as the game does from its lobby: the scenario chosen with `seed` as the
 // lobby's seed, then the game's launch; a scenario without a prepared game in `cacheFolder` (empty:
 // a new folder of the call's own) is built and saved there first, and launched again from it. The

@@ -1,7 +1,8 @@
 // One displayed frame: the screens that asked for a refresh, the pointer's work, the 3D map, the
 // backdrop picture, the dirty part of the GUI tree, the tool-tip and the screen flash, the batch
-// flushes and the presentation. The main loop calls it whenever the window is active and no
-// message waits; it runs on the window thread and allocates nothing once the screens are warm.
+// flushes and the presentation. The main loop calls it while the window is active, no message
+// waits and something changed (MsUntilFrameWanted); it runs on the window thread and allocates
+// nothing once the screens are warm.
 #include <cmath>
 
 #include "gui/hap_object.h"
@@ -9,10 +10,12 @@
 #include "gui/layout_files.h"
 #include "mapview/map_view.h"
 #include "platform/tick_clock.h"
+#include "platform/window_system.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/application.h"
 #include "shell/display.h"
+#include "sim/simulation_thread.h"
 #include "units/interface_handle.h"
 
 namespace vt {
@@ -47,9 +50,37 @@ void CountFrame(std::uint32_t now) {
     if (HapScreen* titleBar = FindInRegistry(kTitleBarLayout)) titleBar->Refresh();
 }
 
+// An object shown below `object` (itself included) that changed since it was last drawn.
+bool ChangedObjectShown(const HapObject* object) {
+    if (object->IsHidden()) return false;
+    if (object->obState & ObState::OBS_DIRTY) return true;
+    for (const HapObject* child = object->firstChild; child; child = child->next)
+        if (ChangedObjectShown(child)) return true;
+    return false;
+}
+
 }  // namespace
 
+std::int64_t GameUi::MsUntilFrameWanted(std::uint32_t now) {
+    if (!activeRoot) return -1;  // the frame would draw nothing
+    Display& display = TheDisplay();
+    if (display.picturesPrepared.load()) return 0;
+    if (TheInterface().refreshFlag.load()) return 0;
+    // A game running at speed changes the map all the time.
+    if (GameUiMode() == kGameUiRunning && TheSimulationEvents().run.IsSet()) return 0;
+    if (const WindowSystem* window = TheApplication().window) {
+        std::int32_t x = mouseX, y = mouseY;
+        window->PointerPosition(x, y);
+        if (x != mouseX || y != mouseY) return 0;
+    }
+    if (ChangedObjectShown(activeRoot)) return 0;
+    if (tooltipShowing && tooltipRoot && ChangedObjectShown(tooltipRoot)) return 0;
+    return display.MsUntilAskedFrame(now);
+}
+
 void GameUi::RunFrame() {
+    // What this frame draws asks anew for the frames its timed effects need.
+    TheDisplay().ForgetFrameAsks();
     if (!activeRoot) return;
     InterfaceState& ui = TheInterface();
     if (ui.refreshFlag.load()) {
@@ -83,10 +114,14 @@ void GameUi::RunFrame() {
 
     Display& display = TheDisplay();
     display.BeginScene();
-    // The map's frame clears the target; without it nothing else would cover what the last frame
-    // drew outside the screens (a tool-tip beside the pointer).
-    if (GameUiShowsMap(GameUiMode())) TheMapView().RenderFrame();
-    else display.ClearToBlack();
+    if (GameUiShowsMap(GameUiMode())) {
+        TheMapView().RenderFrame();
+    } else {
+        // The menus cover only part of the screen: what the last frames drew around them (a
+        // tool-tip that reached past a page) goes.
+        display.ResetViewport();
+        display.ClearToBlack();
+    }
     // The backdrop picture lies over the map and under the screens, at its own size.
     if (backdropSurface) display.DrawTexture(nullptr, backdropSurface, nullptr, 0, 0xFFFFFFFFu, 0.0f);
     // The active root may have been replaced by what the pointer's work opened or closed.
@@ -125,6 +160,7 @@ void GameUi::DrawOverlays() {
         const std::uint32_t colour = std::uint32_t(std::lround(alpha * 255.0f)) << 24 | kFlashColour;
         const IntRect client = TheApplication().clientRect;
         TheDisplay().FillRect(IntRect{0, 0, client.right, client.bottom}, colour);
+        TheDisplay().AskForNextFrame();
         if (activeRoot) activeRoot->obState |= ObState::OBS_DIRTY;
         return;
     }

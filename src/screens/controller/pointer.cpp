@@ -14,6 +14,7 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/application.h"
+#include "shell/display.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "units/interface_handle.h"
@@ -111,6 +112,7 @@ void ScrollMap(GameUi& ui, std::int32_t x, std::int32_t y) {
     view.LayoutMinimap();  // the minimap's view rectangle follows the camera
     view.minimapRedraw = 1;
     ui.frameFlags |= kFrameScrolled;
+    TheDisplay().AskForNextFrame();  // the camera goes on while the pointer stays at the edge
 }
 
 // The object under the pointer. Over a list, the row under it decides: an object in the row that
@@ -170,10 +172,13 @@ bool HoverCandidate(HapObject* c, const Hovered& h, std::uint32_t now, std::uint
         std::uint32_t interval = 0;
         if (keys & kMkLButton) interval = takesFocus ? delays[kRepeatUpDelay] / 4 : delays[kRepeatHeldDelay];
         else if (takesFocus) interval = delays[kRepeatUpDelay];
-        if (interval != 0 && (c->IsSelected() || takesFocus) && now - app.clickTime > interval) {
-            c->SetState(c->obState & ~ObState::OBS_SELECTED, 0, nullptr, 0, 0, 0, 0, 0);
-            c->OnMouse(kWmLButtonDown, keys, x, y);
-            return true;
+        if (interval != 0 && (c->IsSelected() || takesFocus)) {
+            if (now - app.clickTime > interval) {
+                c->SetState(c->obState & ~ObState::OBS_SELECTED, 0, nullptr, 0, 0, 0, 0, 0);
+                c->OnMouse(kWmLButtonDown, keys, x, y);
+                return true;
+            }
+            TheDisplay().AskForFrameAt(app.clickTime + interval + 1);  // the next repeat
         }
     } else if (flags & kTakesFocusOnHover) {
         // Once it holds the focus it keeps its hover: nothing more to do while it rests there.
@@ -231,7 +236,10 @@ std::int32_t ShowTooltip(GameUi& ui, const Hovered& h, std::uint32_t now) {
     // Back onto the tip window just closed: it opens again at once.
     if (layouts && tipScreen->root == ui.lastTooltipWindowRoot) delay = 1;
     if (delay == 0) return 0;  // this kind of tip is switched off
-    if (std::int64_t(now - ui.hoverStartTick) + 2 <= std::int64_t(delay)) return 0;
+    if (std::int64_t(now - ui.hoverStartTick) + 2 <= std::int64_t(delay)) {
+        TheDisplay().AskForFrameAt(ui.hoverStartTick + delay - 1);  // the frame that shows the tip
+        return 0;
+    }
 
     const Application& app = TheApplication();
     const std::int32_t width = app.clientWidth(), height = app.clientHeight();

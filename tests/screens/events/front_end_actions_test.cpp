@@ -69,6 +69,8 @@ class RecordingLaunch : public LaunchServices {
 public:
     std::vector<std::int32_t> ends;
     void EndGame(std::int32_t how) override { ends.push_back(how); }
+    void ReportLaunchFailure(const char*, const char* why, bool) override { failures.push_back(why); }
+    std::vector<std::string> failures;
 };
 
 class RecordingLobby : public LobbyServices {

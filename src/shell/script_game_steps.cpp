@@ -1,0 +1,131 @@
+#include "shell/script_game_steps.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "gui/hap_object.h"
+#include "gui/hap_screen.h"
+#include "gui/layout_files.h"
+#include "screens/actions/front_end_actions.h"
+#include "screens/console.h"
+#include "screens/game_ui.h"
+#include "screens/interface_state.h"
+#include "shell/lobby_settings.h"
+#include "world/world.h"
+
+namespace vt {
+
+namespace {
+
+// A text on one line of its own field: tabs, line breaks and other control characters as blanks.
+std::string OneField(const char* text) {
+    std::string field(text ? text : "");
+    for (char& c : field)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return field;
+}
+
+bool HiddenUpTo(const HapObject* object, const HapObject* root) {
+    for (const HapObject* o = object; o; o = o->parent) {
+        if (o->IsHidden()) return true;
+        if (o == root) break;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ScriptGameSteps::Run(const ScriptStep& step, std::string& error) {
+    switch (step.action) {
+        case ScriptAction::kLobby:
+            TheInterface().EnterLobby(std::uint32_t(step.count));
+            return true;
+        case ScriptAction::kChoose: {
+            LobbySettings& lobby = TheWorld().lobbySettings;
+            lobby.SelectScenario(step.text.c_str(), 0, TheInterface().scenarioFamily);
+            if (lobby.flags & LobbySettings::hostSettingsFlag) return true;
+            error = "the scenario " + step.text + " could not be loaded";
+            return false;
+        }
+        case ScriptAction::kLaunch:
+            if (!launch) {
+                error = "this run launches no game";
+                return false;
+            }
+            return launch(error);
+        case ScriptAction::kOpen:
+            return OpenLayouts({step.text}, error);
+        case ScriptAction::kEnd:
+            if (GameUiMode() != kGameUiRunning) {
+                error = "end needs a game";
+                return false;
+            }
+            TheGameUi().EndGame(step.count);
+            return true;
+        case ScriptAction::kConsole:
+            if (GameUiMode() != kGameUiRunning) {
+                error = "console needs a game";
+                return false;
+            }
+            RunConsoleCommand(step.text.c_str());
+            return true;
+        default:
+            error = "not a step of the game's routines";
+            return false;
+    }
+}
+
+bool ScriptGameSteps::OpenLayouts(const std::vector<std::string>& names, std::string& error) {
+    for (const std::string& name : names) {
+        if (!OpenHapAt(name.c_str(), kKeepCurrent, -1, -1, kKeepCurrent, 0)) {
+            // A layout that exists may still be refused: shown already, or a window that blocks the
+            // others is open.
+            error = FindHap(name.c_str()) ? "the layout " + name + " could not be opened as a window (shown already?)"
+                                          : "no layout " + name + " to open";
+            return false;
+        }
+        if (std::find(opened.begin(), opened.end(), name) == opened.end()) opened.push_back(name);
+    }
+    return true;
+}
+
+bool ScriptGameSteps::WriteTexts(const std::filesystem::path& file, std::string& error) const {
+    if (opened.empty()) {
+        error = "texts needs a layout opened (open)";
+        return false;
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "the texts could not be written to " + file.string();
+        return false;
+    }
+    for (const std::string& name : opened) {
+        HapScreen* screen = FindInRegistry(name.c_str());
+        if (!screen || !screen->root || !screen->root->parent) continue;  // not shown
+        HapObject* root = screen->root;
+        root->ForEach(-1, 0, [&](HapObject* o) {
+            if (StrEmpty(o->obName)) return;
+            out << OneField(StrGet(o->obName)) << '\t' << o->obData << '\t' << OneField(StrGet(o->text.teText)) << '\t'
+                << OneField(StrGet(o->ToolTip)) << '\t' << (HiddenUpTo(o, root) ? "hidden" : "shown") << '\n';
+        });
+    }
+    out.flush();
+    if (!out) {
+        error = "the texts could not be written to " + file.string();
+        return false;
+    }
+    return true;
+}
+
+bool LaunchLobbyGame(std::string& error) {
+    if (GameUiMode() != kGameUiMenus) {
+        error = "launch needs the lobby (no game may run)";
+        return false;
+    }
+    TheFrontEndActionServices().LaunchGame();
+    if (GameUiMode() == kGameUiRunning) return true;
+    error = "the lobby's game did not start (see the log)";
+    return false;
+}
+
+}  // namespace vt

@@ -1,0 +1,41 @@
+// The steps of an input script that drive the game's own routines (lobby, choose, launch, open,
+// end, console) and the texts of the layouts a script opened: one set of routines for the program
+// playing a script through its window and for the headless runner. Window thread only.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/input_script.h"
+
+namespace vt {
+
+// What a script's game steps keep between steps and what differs between the two players.
+struct ScriptGameSteps {
+    // The lobby's game launched and its screens shown; false with the reason. Without it a
+    // script's launch fails.
+    std::function<bool(std::string& error)> launch;
+    // The layouts the script (or the runner's --layout) opened, in order, each once.
+    std::vector<std::string> opened;
+
+    // Runs a game step (lobby, choose, launch, open, end, console); false with the reason.
+    bool Run(const ScriptStep& step, std::string& error);
+    // Opens each layout as a window over the screens shown, as a pop-up layout opens; false with
+    // the reason at the first that cannot be opened.
+    bool OpenLayouts(const std::vector<std::string>& names, std::string& error);
+    // The texts of the shown objects of the layouts opened, for a test to read back: one line per
+    // named object, in the layouts' order and each tree's order,
+    // "NAME<TAB>CODE<TAB>TEXT<TAB>TOOLTIP<TAB>shown|hidden" (the object's name, its display code, its
+    // text and tool-tip with tabs and line breaks as blanks, and whether it or a parent is hidden).
+    // A layout not shown writes nothing. False with the reason when no layout was opened or the
+    // file cannot be written.
+    bool WriteTexts(const std::filesystem::path& file, std::string& error) const;
+};
+
+// The program's launch of the lobby's game: the lobby's own launch, as its Start button runs it;
+// false when no game runs after it.
+bool LaunchLobbyGame(std::string& error);
+
+}  // namespace vt

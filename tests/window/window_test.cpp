@@ -1,0 +1,249 @@
+// The real program in a real X server: `vantorel` plays the runner's scripts through its own SDL
+// window and writes shots of it, and one run is driven from outside with X input events. The
+// pictures are compared with what the runner draws of the same screens.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "window/window_run.h"
+
+namespace vt::test {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+// Bounds on each child (a sanitized program on the software GL renderer takes seconds to start).
+constexpr seconds kScreenLimit{150};
+constexpr seconds kWholeGameLimit{270};
+constexpr seconds kToolLimit{30};
+// Captures of the window in a row that show the same picture: over 3 s, longer than the splash
+// holds a picture.
+constexpr int kStillCaptures = 10;
+// Pixels two pictures of one screen may differ by (the menu's frame, the whole window): the
+// window's and the runner's GL draw the same pixels (none differ today); this leaves room for a
+// pointer, and is below what one missing word makes.
+constexpr std::int64_t kFrameDifference = 64;
+constexpr std::int64_t kWindowDifference = 400;
+
+// The main menu's places (tools/make_demo_data.py, frame_page): the frame at (312, 120), its
+// title "Vantorel", and the five buttons from (392, 216), 52 pixels apart (their insides, within
+// the border).
+constexpr PixelRect kMenuTitle{312, 128, 712, 156};
+constexpr PixelRect kMenuFrame{312, 120, 712, 500};
+constexpr std::int32_t kMenuButtonX = 512;
+constexpr std::int32_t kNewGameY = 234;
+constexpr std::int32_t kQuitY = 442;
+PixelRect MenuButton(int i) { return {396, 220 + 52 * i, 628, 248 + 52 * i}; }
+
+// The game screen's places (game_root, title_bar): the game's name in the title bar (the bar
+// centred at the top), the insides of the first and last buttons under the departments (Score,
+// Objectives), the "Menu" button. The departments are left out (one of them may be open), and so
+// is the map between the buttons.
+constexpr PixelRect kTitleName{220, 2, 412, 26};
+constexpr PixelRect kScoreButton{12, 268, 132, 284};
+constexpr PixelRect kObjectivesButton{12, 444, 132, 460};
+constexpr PixelRect kGameMenuButton{876, 36, 976, 62};
+// The victory pop-up in the middle of the window.
+constexpr PixelRect kVictoryPopup{322, 300, 702, 468};
+// The Quit button and its tool-tip, under the pointer after the victory pop-up's "Main menu".
+const std::vector<PixelRect> kUnderThePointer = {{392, 424, 632, 460}, {572, 400, 812, 444}};
+// The scenario lobby (scenario_lobby): its page and its Start button.
+constexpr PixelRect kLobbyPage{212, 100, 812, 620};
+constexpr PixelRect kLobbyStart{672, 580, 792, 608};
+
+// The strokes of a word of four letters or more: an empty box has none.
+constexpr std::int32_t kTextInk = 30;
+
+// The runner's script `name` (tests/screens/scripts/).
+std::string RunnerScript(const char* name) {
+    return ReadFile(fs::path(VT_FIXTURES_DIR).parent_path() / "screens" / "scripts" / name);
+}
+
+// The script up to and including the line `last`.
+std::string ScriptUntil(const std::string& script, const std::string& last) {
+    const std::size_t at = script.find(last);
+    EXPECT_NE(at, std::string::npos) << last;
+    return at == std::string::npos ? script : script.substr(0, at + last.size()) + "\n";
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(XDisplay().empty()) << XServerError(); }
+
+    // The shot shows the main menu the runner draws, with its text.
+    void ExpectMainMenu(const RgbaImage& shot, const RgbaImage& runner, const char* what,
+                        const std::vector<PixelRect>& masks = {}) {
+        ASSERT_EQ(shot.width, 1024u) << what;
+        ASSERT_EQ(shot.height, 768u) << what;
+        EXPECT_GE(InkPixels(shot, kMenuTitle), kTextInk) << what << ": the title \"Vantorel\" is not drawn";
+        for (int i = 0; i < 5; ++i)
+            EXPECT_GE(InkPixels(shot, MenuButton(i)), kTextInk) << what << ": button " << i << " has no label";
+        std::vector<PixelRect> frameMasks;
+        for (const PixelRect& m : masks)
+            frameMasks.push_back({m.left - kMenuFrame.left, m.top - kMenuFrame.top, m.right - kMenuFrame.left,
+                                  m.bottom - kMenuFrame.top});
+        const PictureDifference frame = Compare(Cut(shot, kMenuFrame), Cut(runner, kMenuFrame), frameMasks);
+        const PictureDifference whole = Compare(shot, runner, masks);
+        std::cout << "[ figures  ] " << what << " against the runner: frame " << frame.Describe() << "; whole window "
+                  << whole.Describe() << "\n";
+        EXPECT_LE(frame.pixels, kFrameDifference) << what << ": the menu's frame " << frame.Describe();
+        EXPECT_LE(whole.pixels, kWindowDifference) << what << ": the window " << whole.Describe();
+    }
+
+    // The shot shows the game screen (the title bar, the departments, the Menu button as the
+    // runner draws them over its game) and no lobby.
+    void ExpectGameScreen(const RgbaImage& shot, const RgbaImage& runnerGame, const RgbaImage& lobby,
+                          const std::string& what) {
+        ASSERT_EQ(shot.width, 1024u) << what;
+        ASSERT_EQ(shot.height, 768u) << what;
+        for (const PixelRect& place : {kTitleName, kScoreButton, kObjectivesButton, kGameMenuButton}) {
+            const PictureDifference d = Compare(Cut(shot, place), Cut(runnerGame, place));
+            EXPECT_LE(d.pixels, d.compared / 50)
+                << what << ": the game screen's (" << place.left << ", " << place.top << ") " << d.Describe();
+        }
+        EXPECT_GE(InkPixels(shot, kTitleName), kTextInk) << what << ": the title bar has no name";
+        const PictureDifference start = Compare(Cut(shot, kLobbyStart), Cut(lobby, kLobbyStart));
+        EXPECT_GT(start.pixels, start.compared / 4) << what << ": the lobby's Start button is still shown";
+    }
+};
+
+// The main menu a player meets: every word drawn, as the runner draws the same screen.
+TEST_F(WindowTest, MainMenuShowsTheRunnersMenuWithItsText) {
+    WindowRun run;
+    const fs::path script = run.WriteScript("menu.txt", "frames 10\nshot menu.png\n");
+    const ChildResult game = run.PlayScript(script, kScreenLimit);
+    ASSERT_EQ(game.exitCode, 0) << game.Describe("vantorel -script");
+    ExpectMainMenu(run.Shot("menu.png"), RunnerMainMenu(run), "the main menu");
+}
+
+// Each scenario of the demo's lobby, chosen by a click on its row, launched by Start: the
+// game's screens replace the lobby.
+struct LobbyScenario {
+    const char* name;
+    std::int32_t rowY;  // the row's middle in the lobby's scenario list
+};
+void PrintTo(const LobbyScenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+class ScenarioLaunchTest : public WindowTest, public ::testing::WithParamInterface<LobbyScenario> {};
+
+TEST_P(ScenarioLaunchTest, StartReachesTheGameScreen) {
+    const LobbyScenario scenario = GetParam();
+    const std::string name = scenario.name;
+    WindowRun run;
+    auto choice = [&](const std::string& shot) {
+        std::ostringstream text;
+        text << "click " << kMenuButtonX << " " << kNewGameY << "\nframes 2\nclick 381 " << scenario.rowY
+             << "\nframes 2\nshot " << shot << "\n";
+        return text.str();
+    };
+    const ChildResult game = run.PlayScript(
+        run.WriteScript("launch.txt", choice("chosen.png") + "click 732 594\nframes 10\nshot game.png\n"), kScreenLimit);
+    ASSERT_EQ(game.exitCode, 0) << game.Describe("vantorel -script");
+    // The runner's lobby after the same clicks, and its game screen of the scenario.
+    const ChildResult lobby = run.RunSim({"--menu", "--input", run.WriteScript("choice.txt", choice("runner-chosen.png")).string(),
+                                          "--shots", run.Shots().string()},
+                                         kScreenLimit);
+    ASSERT_EQ(lobby.exitCode, 0) << lobby.Describe("vantorel-sim --menu --input");
+    const ChildResult sim = run.RunSim({"--scenario", name, "--render", (run.Shots() / "runner.png").string()},
+                                       kScreenLimit);
+    ASSERT_EQ(sim.exitCode, 0) << sim.Describe("vantorel-sim --render");
+
+    const RgbaImage chosen = run.Shot("chosen.png", name + "-chosen.png");
+    const PictureDifference page =
+        Compare(Cut(chosen, kLobbyPage), Cut(run.Shot("runner-chosen.png", name + "-runner-chosen.png"), kLobbyPage));
+    EXPECT_LE(page.pixels, kFrameDifference) << name << ": the lobby with the scenario chosen " << page.Describe();
+    ExpectGameScreen(run.Shot("game.png", name + "-game.png"), run.Shot("runner.png", name + "-runner.png"), chosen,
+                     name);
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoLobby, ScenarioLaunchTest,
+                         ::testing::Values(LobbyScenario{"Brennoch", 165}, LobbyScenario{"Solvane", 177},
+                                           LobbyScenario{"SolvaneImage", 189}, LobbyScenario{"SolvaneSprint", 201}),
+                         [](const ::testing::TestParamInfo<LobbyScenario>& info) { return std::string(info.param.name); });
+
+// The runner's whole game played in the window: the lobby, a launch, orders, a save under a typed
+// name and its load, days to the victory, back to the main menu, and Quit.
+TEST_F(WindowTest, WholeGameFromTheMainMenuToTheVictoryAndQuit) {
+    WindowRun run;
+    const std::string script = ScriptUntil(RunnerScript("whole_game.txt"), "shot whole-menu.png") +
+                               "# The main menu's Quit ends the program.\nclick 512 442\nframes 1\n";
+    const ChildResult game = run.PlayScript(run.WriteScript("whole_game.txt", script), kWholeGameLimit);
+    ASSERT_EQ(game.exitCode, 0) << game.Describe("vantorel -script");
+
+    const RgbaImage lobby = run.Shot("whole-chosen.png");
+    const ChildResult sim =
+        run.RunSim({"--scenario", "SolvaneSprint", "--render", (run.Shots() / "runner.png").string()}, kScreenLimit);
+    ASSERT_EQ(sim.exitCode, 0) << sim.Describe("vantorel-sim --render");
+    const RgbaImage runnerGame = run.Shot("runner.png", "whole-runner.png");
+    ExpectGameScreen(run.Shot("whole-launched.png"), runnerGame, lobby, "the launched game");
+    ExpectGameScreen(run.Shot("whole-loaded.png"), runnerGame, lobby, "the loaded game");
+    // The save went into the player's documents folder under the typed name.
+    bool saved = false;
+    for (const auto& entry : fs::recursive_directory_iterator(run.Folder() / "home"))
+        saved = saved || entry.path().filename().string().starts_with("WHOLEGAME");
+    EXPECT_TRUE(saved) << "no saved game WHOLEGAME under the run's home folder";
+    // The game's end: the victory pop-up over the game, then the main menu again.
+    const RgbaImage ended = run.Shot("whole-ended.png");
+    const RgbaImage beforeEnd = run.Shot("whole-loaded.png");
+    const PictureDifference popup = Compare(Cut(ended, kVictoryPopup), Cut(beforeEnd, kVictoryPopup));
+    EXPECT_GT(popup.pixels, popup.compared / 4) << "no victory pop-up in the middle of the window";
+    EXPECT_GE(InkPixels(ended, {322, 300, 702, 326}), kTextInk) << "the victory pop-up has no title";
+    ExpectMainMenu(run.Shot("whole-menu.png"), RunnerMainMenu(run), "the main menu after the game", kUnderThePointer);
+}
+
+// The ordinary X input path: xdotool sends real pointer events through the X server to the
+// program's window (no script), which shows the main menu and closes with exit 0 when its Quit
+// button is clicked.
+TEST_F(WindowTest, QuitClickedThroughTheXServerEndsTheProgram) {
+    WindowRun run;
+    const RgbaImage runner = RunnerMainMenu(run);
+    const std::unique_ptr<ChildProcess> game = run.StartGame({});
+    ASSERT_TRUE(game->Started());
+
+    const ChildResult search = run.RunTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^Vantorel$"},
+                                             kScreenLimit);
+    ASSERT_EQ(search.exitCode, 0) << search.Describe("xdotool search") << "\n" << game->Output();
+    const std::string window = search.output.substr(0, search.output.find('\n'));
+
+    // The X server's picture of the window, taken until it shows the runner's main menu, or until
+    // it stays the same over more than the splash's longest hold (a menu drawn wrong): a bounded
+    // poll.
+    auto capture = [&](const std::string& name) {
+        const ChildResult shot = run.RunTool(
+            {"/usr/bin/import", "-window", window, "png:" + (run.Shots() / name).string()}, kToolLimit);
+        EXPECT_EQ(shot.exitCode, 0) << shot.Describe("import");
+        RgbaImage image;
+        LoadPngFile(run.Shots() / name, image);
+        return image;
+    };
+    RgbaImage menu;
+    int unchanged = 0;
+    const auto until = std::chrono::steady_clock::now() + kScreenLimit;
+    while (unchanged < kStillCaptures && game->Running() && std::chrono::steady_clock::now() < until) {
+        RgbaImage next = capture("x-menu.png");
+        if (next.width == runner.width && next.height == runner.height && Compare(next, runner).pixels == 0) break;
+        unchanged = next.width > 0 && Compare(next, menu).pixels == 0 ? unchanged + 1 : 0;
+        menu = std::move(next);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    ExpectMainMenu(run.Shot("x-menu.png"), runner, "the X server's picture of the main menu");
+
+    // The pointer onto Quit, then its click, as X events.
+    const ChildResult click = run.RunTool({"/usr/bin/xdotool", "mousemove", "--window", window, std::to_string(kMenuButtonX),
+                                           std::to_string(kQuitY), "click", "1"},
+                                          kToolLimit);
+    ASSERT_EQ(click.exitCode, 0) << click.Describe("xdotool click");
+    const ChildResult end = game->Wait(kScreenLimit);
+    EXPECT_EQ(end.exitCode, 0) << end.Describe("vantorel");
+}
+
+}  // namespace
+}  // namespace vt::test
