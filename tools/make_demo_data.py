@@ -4038,11 +4038,14 @@ def chat_box():
 
 
 def notice_window():
+    """The front end's notice (a launch that failed says why in it); OK closes it (0x693)."""
+    ok = labelled_button("NOTICEOK", (130, 122, 230, 146), "OK", "Close this notice.", udef=1)
+    ok["action"] = 0x693
     return ob(OBBOX, "DLG_NOTICE", 1, (0, 0, 360, 160),
               ob(OBBOX, "NOTICETITLEBAR", 18, (0, 0, 360, 26),
                  text("NOTICETITLE", 3, (0, 2, 360, 26), "Notice", 32, CENTRED)),
               text("NOTICETEXT", 4, (16, 40, 344, 110), "", 255),
-              labelled_button("NOTICEOK", (130, 122, 230, 146), "OK", "Close this notice.", udef=1))
+              ok)
 
 
 def orders_menu():

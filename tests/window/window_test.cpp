@@ -33,15 +33,16 @@ constexpr int kStillCaptures = 10;
 constexpr std::int64_t kFrameDifference = 64;
 constexpr std::int64_t kWindowDifference = 400;
 
-// The main menu's places (tools/make_demo_data.py, frame_page): the frame at (312, 120), its
-// title "Vantorel", and the five buttons from (392, 216), 52 pixels apart (their insides, within
-// the border).
-constexpr PixelRect kMenuTitle{312, 128, 712, 156};
-constexpr PixelRect kMenuFrame{312, 120, 712, 500};
+// The main menu's places (tools/make_demo_data.py, menu_page): the menu at (312, 154), its title
+// "Vantorel", and the eight entries from (392, 226), 46 pixels apart (their insides, within the
+// border), New game first and Quit last.
+constexpr PixelRect kMenuTitle{312, 162, 712, 190};
+constexpr PixelRect kMenuFrame{312, 154, 712, 614};
+constexpr int kMenuEntries = 8;
 constexpr std::int32_t kMenuButtonX = 512;
-constexpr std::int32_t kNewGameY = 234;
-constexpr std::int32_t kQuitY = 442;
-PixelRect MenuButton(int i) { return {396, 220 + 52 * i, 628, 248 + 52 * i}; }
+constexpr std::int32_t kNewGameY = 244;
+constexpr std::int32_t kQuitY = 566;
+PixelRect MenuButton(int i) { return {396, 230 + 46 * i, 628, 258 + 46 * i}; }
 
 // The game screen's places (game_root, title_bar): the game's name in the title bar (the bar
 // centred at the top), the insides of the first and last buttons under the departments (Score,
@@ -54,7 +55,7 @@ constexpr PixelRect kGameMenuButton{876, 36, 976, 62};
 // The victory pop-up in the middle of the window.
 constexpr PixelRect kVictoryPopup{322, 300, 702, 468};
 // The Quit button and its tool-tip, under the pointer after the victory pop-up's "Main menu".
-const std::vector<PixelRect> kUnderThePointer = {{392, 424, 632, 460}, {572, 400, 812, 444}};
+const std::vector<PixelRect> kUnderThePointer = {{392, 548, 632, 584}, {560, 480, 1024, 640}};
 // The scenario lobby (scenario_lobby): its page and its Start button.
 constexpr PixelRect kLobbyPage{212, 100, 812, 620};
 constexpr PixelRect kLobbyStart{672, 580, 792, 608};
@@ -84,7 +85,7 @@ protected:
         ASSERT_EQ(shot.width, 1024u) << what;
         ASSERT_EQ(shot.height, 768u) << what;
         EXPECT_GE(InkPixels(shot, kMenuTitle), kTextInk) << what << ": the title \"Vantorel\" is not drawn";
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < kMenuEntries; ++i)
             EXPECT_GE(InkPixels(shot, MenuButton(i)), kTextInk) << what << ": button " << i << " has no label";
         std::vector<PixelRect> frameMasks;
         for (const PixelRect& m : masks)
@@ -174,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(DemoLobby, ScenarioLaunchTest,
 TEST_F(WindowTest, WholeGameFromTheMainMenuToTheVictoryAndQuit) {
     WindowRun run;
     const std::string script = ScriptUntil(RunnerScript("whole_game.txt"), "shot whole-menu.png") +
-                               "# The main menu's Quit ends the program.\nclick 512 442\nframes 1\n";
+                               "# The main menu's Quit ends the program.\nclick " + std::to_string(kMenuButtonX) + " " +
+                               std::to_string(kQuitY) + "\nframes 1\n";
     const ChildResult game = run.PlayScript(run.WriteScript("whole_game.txt", script), kWholeGameLimit);
     ASSERT_EQ(game.exitCode, 0) << game.Describe("vantorel -script");
 
