@@ -31,6 +31,7 @@
 #include "shell/window_messages.h"
 #include "sim/transport.h"
 #include "world/world.h"
+#include "support/stepping_clock.h"
 
 namespace vt {
 namespace {
@@ -38,15 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 using F = AppSettings::SettingFlag;
 
-// Every reading of the clock is a millisecond later, so timed pumps end without real waiting.
-class SteppingClock final : public TickClock {
-public:
-    std::uint32_t NowMs() override { return now_.fetch_add(1) + 1; }
-    void SleepMs(std::uint32_t ms) override { now_.fetch_add(ms); }
-
-private:
-    std::atomic<std::uint32_t> now_{1000};
-};
+using test::SteppingClock;
 
 class FloatingPointEnvironmentGuard {
 public:

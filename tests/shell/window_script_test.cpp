@@ -26,21 +26,14 @@
 #include "shell/game_options.h"
 #include "shell/startup.h"
 #include "shell/static_objects.h"
+#include "support/stepping_clock.h"
 
 namespace vt {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Every reading of the clock is a millisecond later, so the splash's timed pumps end at once.
-class SteppingClock final : public TickClock {
-public:
-    std::uint32_t NowMs() override { return now_.fetch_add(1) + 1; }
-    void SleepMs(std::uint32_t ms) override { now_.fetch_add(ms); }
-
-private:
-    std::atomic<std::uint32_t> now_{1000};
-};
+using test::SteppingClock;
 
 class WindowScriptTest : public ::testing::Test {
 protected:

@@ -30,7 +30,6 @@
 #include "shell/tutorials.h"
 #include "sim/transport.h"
 #include "sim_runner.h"
-#include "world/section_file.h"
 #include "world/text_reader.h"
 #include "world/world.h"
 
@@ -238,7 +237,7 @@ TEST(FrontEndScriptsTest, EveryMainMenuEntryOpensItsPageAndEachPageLeadsBack) {
     ScopedDataRoot root(VT_DATA_DIR);
     ScopedUserFolderOverride userFolders(folder.path() / "docs", folder.path() / "settings");
     InitDataFiles();
-    ReadLanguageWordLists();
+    ReadLocalizedTables();
     TheOptions().SetDefaults();
     {
         ScreenRun run(1024, 768);
@@ -293,8 +292,8 @@ TEST(FrontEndScriptsTest, EveryMainMenuEntryOpensItsPageAndEachPageLeadsBack) {
         }
 
         // The tutorial page lists the demo's tutorials by name; a row chosen is the one Start starts.
-        // Their names are the texts the program's start-up reads with the interface's tables.
-        if (!TutorialEnabled(TheWorld(), 1)) SectionFile texts("LocalText-GUI", "Localize\\LOCALEN\\", ".CSV", 0, 0);
+        // Their names are the texts the program's start-up reads with the interface's tables, as
+        // the screen run read them.
         std::string error;
         ASSERT_TRUE(run.PlayScript(Steps("click 512 428\nframes 2\nshot menu-tutorials.png\n"), folder.path(), error))
             << error;
@@ -321,7 +320,7 @@ TEST(FrontEndScriptsTest, TheMainMenusMapEditorEntryOpensTheEditor) {
     RecordingThreads threads;
     ScopedGameThreadStarter useThreads(threads);
     InitDataFiles();
-    ReadLanguageWordLists();
+    ReadLocalizedTables();
     TheOptions().SetDefaults();
     {
         ScreenRun run(1024, 768);

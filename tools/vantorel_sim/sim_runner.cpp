@@ -42,6 +42,7 @@
 #include "shell/application.h"
 #include "shell/game_launch.h"
 #include "shell/game_options.h"
+#include "shell/interface_files.h"
 #include "shell/network_game.h"
 #include "shell/startup.h"
 #include "sim/command_executor.h"
@@ -1646,6 +1647,11 @@ int RunAtMainMenu(const RunnerArguments& a, const std::vector<ScriptStep>& scrip
     run.SetSavedGameLauncher(LaunchScriptSavedGame);
     run.SetDayRunner(RunScriptDays);
     run.EnterMainMenu();
+    // The program's own refusal when a font picture or a main-menu layout cannot be used.
+    if (const std::string refused = CheckInterfaceFiles(); !refused.empty()) {
+        err << "vantorel-sim: cannot start: " << refused << "\n";
+        return kExitFailure;
+    }
     const int code = PlayOnScreens(run, a, script, out, err);
     TheOptions().SetDefaults();
     return code;
