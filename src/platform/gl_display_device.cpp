@@ -24,19 +24,6 @@ namespace vt {
 
 namespace {
 
-// The GL driver (the vendor library and Mesa's driver that the GL and EGL dispatchers load) keeps
-// memory for the whole process; were it unloaded when SDL lets go of GL, its blocks would
-// outlive their code. Every driver library loaded by now stays loaded for the whole run.
-int KeepDriverLoaded(struct dl_phdr_info* info, size_t, void*) {
-    const std::string_view path = info->dlpi_name ? info->dlpi_name : "";
-    if (path.find("/dri/") != std::string_view::npos || path.find("_mesa.so") != std::string_view::npos ||
-        path.find("libgallium") != std::string_view::npos || path.find("libEGL") != std::string_view::npos ||
-        path.find("libGLX") != std::string_view::npos) {
-        ::dlopen(std::string(path).c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    }
-    return 0;
-}
-
 // When the driver does not say, a modest card's memory is assumed.
 constexpr std::uint64_t kAssumedTextureMemory = 256ull << 20;
 constexpr GLenum kGpuMemoryTotalKb = 0x9048;  // GL_NVX_gpu_memory_info
@@ -200,7 +187,7 @@ public:
         context_ = SDL_GL_CreateContext(window_);
         if (!context_) return kResultFail;
         SDL_GL_MakeCurrent(window_, context_);
-        ::dl_iterate_phdr(&KeepDriverLoaded, nullptr);
+        KeepGraphicsDriversLoaded();
         SDL_GL_SetSwapInterval(1);
         glEnable(GL_SCISSOR_TEST);
         if (!CreateDrawingObjects()) {

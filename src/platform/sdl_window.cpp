@@ -2,6 +2,7 @@
 // into the game's window messages.
 #include <SDL.h>
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +24,19 @@ namespace {
 void KeepEglLoaded() {
     static void* const handle = ::dlopen("libEGL.so.1", RTLD_NOW | RTLD_NODELETE);
     (void)handle;
+}
+
+// The GL driver (the vendor library and Mesa's driver that the GL and EGL dispatchers load) keeps
+// memory for the whole process; were it unloaded when SDL lets go of GL, its blocks would
+// outlive their code.
+int KeepDriverLoaded(struct dl_phdr_info* info, size_t, void*) {
+    const std::string_view path = info->dlpi_name ? info->dlpi_name : "";
+    if (path.find("/dri/") != std::string_view::npos || path.find("_mesa.so") != std::string_view::npos ||
+        path.find("libgallium") != std::string_view::npos || path.find("libEGL") != std::string_view::npos ||
+        path.find("libGLX") != std::string_view::npos || path.find("libGL.so") != std::string_view::npos) {
+        ::dlopen(std::string(path).c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+    return 0;
 }
 
 std::uint32_t VirtualKeyOf(SDL_Scancode code) {
@@ -142,6 +156,8 @@ public:
         window_ = SDL_CreateWindow(title, client.left, client.top, std::max(1, client.Width()),
                                    std::max(1, client.Height()), flags);
         if (!window_) return false;
+        // A GL window has loaded the driver already.
+        KeepGraphicsDriversLoaded();
         popup_ = popup;
         windowShownSent_ = false;
         if (icon_) SDL_SetWindowIcon(window_, icon_);
@@ -516,6 +532,8 @@ private:
 };
 
 }  // namespace
+
+void KeepGraphicsDriversLoaded() { ::dl_iterate_phdr(&KeepDriverLoaded, nullptr); }
 
 std::unique_ptr<WindowSystem> CreateSdlWindowSystem(const char* driver, std::string* error) {
     KeepEglLoaded();

@@ -239,6 +239,9 @@ std::uint32_t ControlCharacterOfKey(std::uint32_t virtualKey);
 // cannot start. `driver` names a video driver to use (tests pass "offscreen"); empty lets SDL
 // choose.
 std::unique_ptr<WindowSystem> CreateSdlWindowSystem(const char* driver, std::string* error);
+// Every graphics driver library loaded by now (Mesa's, the GL and EGL dispatchers) stays loaded for
+// the whole run: the drivers keep memory for the process, which would outlive their code.
+void KeepGraphicsDriversLoaded();
 
 // Drivers that show nothing a person could see or close.
 bool IsInvisibleVideoDriver(const std::string& driver);

@@ -33,7 +33,7 @@ std::string PictureFailure(const std::string& file) {
 }
 
 std::string CheckFonts() {
-    const std::string folder = std::string("Localize\\") + TheAppSettings().languageFile + "\\FONTS\\";
+    const std::string folder = "Localize\\" + LanguageFolder() + "\\FONTS\\";
     const std::string list = folder + "FONTINFO.FONT";
     TextReader reader;
     if (reader.Open("FONTINFO", folder.c_str(), ".FONT") != kResultOk)

@@ -6,6 +6,7 @@
 #include "gui/bitmap.h"
 #include "platform/tick_clock.h"
 #include "sim/game_start.h"
+#include "platform/log.h"
 #include "support/log_capture.h"
 #include "units/interface_handle.h"
 
@@ -220,21 +221,27 @@ TEST_F(ControllerScreenSetsTest, TitleBarIsShownWhenPlayBeginsOnDepartmentZero) 
     EXPECT_TRUE(ui.titleBox->obRect == (Rect{362, 0, 662, 24}));
 }
 
-TEST_F(ControllerScreenSetsTest, MissingLayoutsAreSkippedWithoutAWord) {
+// A missing layout is skipped, and named in the log once however often it is asked for.
+TEST_F(ControllerScreenSetsTest, MissingLayoutsAreSkippedAndNamedOnce) {
     GameUi& ui = TheGameUi();
+    ForgetReportedFiles();
     vt::testing::LogCapture log;
-    ui.ShowMainMenu();
-    ui.ShowFrontEndLayout("NOSUCH");
-    ui.ShowMapEditorScreens();
-    ui.ShowTitleBar();
+    for (int twice = 0; twice < 2; ++twice) {
+        ui.ShowMainMenu();
+        ui.ShowFrontEndLayout("NOSUCH");
+        ui.ShowMapEditorScreens();
+        ui.ShowTitleBar();
+    }
     EXPECT_EQ(ui.fullScreenBox->childCount, 0);
     EXPECT_EQ(ui.titleBox->childCount, 0);
     EXPECT_EQ(ui.backdropLayer1->childCount, 0);
     const std::string lines = log.Take();
-    EXPECT_EQ(lines.find("FRAME"), std::string::npos) << lines;
-    EXPECT_EQ(lines.find("ME_MAIN"), std::string::npos) << lines;
-    EXPECT_EQ(lines.find("TITLEBAR"), std::string::npos) << lines;
-    EXPECT_EQ(lines.find("NOSUCH"), std::string::npos) << lines;
+    for (const char* name : {"FRAME", "ME_MAIN", "TITLEBAR", "NOSUCH"}) {
+        const std::string named = std::string("HAPS\\") + name + ".HAPX: no such file or folder";
+        const std::size_t first = lines.find(named);
+        EXPECT_NE(first, std::string::npos) << lines;
+        EXPECT_EQ(lines.find(named, first + 1), std::string::npos) << lines;
+    }
 }
 
 }  // namespace

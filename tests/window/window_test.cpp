@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 using std::chrono::seconds;
 
 // Bounds on each child (a sanitized program on the software GL renderer takes seconds to start).
-constexpr seconds kScreenLimit{150};
-constexpr seconds kWholeGameLimit{270};
+constexpr seconds kScreenLimit{300};
+constexpr seconds kWholeGameLimit{600};
 constexpr seconds kToolLimit{30};
 // Captures of the window in a row that show the same picture: over 3 s, longer than the splash
 // holds a picture.
@@ -54,8 +54,9 @@ constexpr PixelRect kObjectivesButton{12, 444, 132, 460};
 constexpr PixelRect kGameMenuButton{876, 36, 976, 62};
 // The victory pop-up in the middle of the window.
 constexpr PixelRect kVictoryPopup{322, 300, 702, 468};
-// The Quit button and its tool-tip, under the pointer after the victory pop-up's "Main menu".
-const std::vector<PixelRect> kUnderThePointer = {{392, 548, 632, 584}, {560, 480, 1024, 640}};
+// The entry under the pointer after the victory pop-up's "Main menu" (572, 443: Tutorials) and
+// its tool-tip beside the pointer.
+const std::vector<PixelRect> kUnderThePointer = {{392, 410, 632, 446}, {560, 400, 1024, 540}};
 // The scenario lobby (scenario_lobby): its page and its Start button.
 constexpr PixelRect kLobbyPage{212, 100, 812, 620};
 constexpr PixelRect kLobbyStart{672, 580, 792, 608};
