@@ -126,7 +126,7 @@ HapScreen* LoadHap(const char* name) {
     }
     const std::string path = (found ? reader->folder : folders.back()) + name + kLayoutExtension;
     if (!found) {
-        ReportFileOnce(path, reader->openFailure ? reader->openFailure : "cannot be read");
+        ReportFileOnce(path, reader->WhyNotOpened());
         return nullptr;
     }
     NamesBeingLoaded().insert(name);
@@ -183,7 +183,7 @@ std::string LayoutFileProblem(const char* file, const char* layout) {
         if (reader.Open(file, folder.c_str(), kLayoutExtension) == kResultOk) break;
     }
     if (!reader.HasText()) {
-        return folders.back() + file + kLayoutExtension + ": " + (reader.openFailure ? reader.openFailure : "cannot be read");
+        return folders.back() + file + kLayoutExtension + ": " + reader.WhyNotOpened();
     }
     const std::string path = reader.folder + file + kLayoutExtension;
     // Each layout begins with its HAPS section, whose first key names it.
@@ -208,7 +208,7 @@ std::int32_t LoadScreenDataFile(const char* name, std::int32_t localized, const 
     auto reader = std::make_unique<TextReader>();
     const char* ext = extension ? extension : kScreenDataExtension;
     if (reader->Open(name, where.c_str(), ext) != kResultOk) {
-        ReportFileOnce(where + name + ext, reader->openFailure ? reader->openFailure : "cannot be read");
+        ReportFileOnce(where + name + ext, reader->WhyNotOpened());
         return kResultFail;
     }
     SectionFile file(std::move(reader), startSection);

@@ -201,4 +201,10 @@ bool LoadImageFile(const std::filesystem::path& file, RgbaImage& image, std::str
     return ok;
 }
 
+std::string ImageFailureReason(const std::string& error, const std::filesystem::path& file) {
+    const std::string prefix = file.string() + ": ";
+    if (error.compare(0, prefix.size(), prefix) == 0) return error.substr(prefix.size());
+    return error.empty() ? std::string("cannot be read") : error;
+}
+
 }  // namespace vt

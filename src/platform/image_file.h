@@ -16,7 +16,10 @@ bool DecodeJpeg(const std::uint8_t* bytes, std::size_t size, RgbaImage& image, s
 // The top mip level of a DDS file. Header sizes, the mip count and the block data must agree with
 // the file, or it is refused.
 bool DecodeDds(const std::uint8_t* bytes, std::size_t size, RgbaImage& image, std::string* error = nullptr);
-// Reads a PNG, JPEG or DDS file.
+// Reads a PNG, JPEG or DDS file. A failure's message begins with the file's path.
 bool LoadImageFile(const std::filesystem::path& file, RgbaImage& image, std::string* error = nullptr);
+// The reason of LoadImageFile's failure for `file` without the path it begins with, for a report
+// that names the file itself.
+std::string ImageFailureReason(const std::string& error, const std::filesystem::path& file);
 
 }  // namespace vt

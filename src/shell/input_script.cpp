@@ -160,23 +160,13 @@ bool ParseStep(std::string_view line, const std::vector<std::string_view>& words
         }
         return true;
     }
-    if (verb == "CHAR") {
-        step.action = ScriptAction::kChar;
-        // The text is the rest of the line after the blank that ends the verb, blanks included.
+    if (verb == "CHAR" || verb == "CONSOLE") {
+        step.action = verb == "CHAR" ? ScriptAction::kChar : ScriptAction::kConsole;
+        // The text (typed, or as typed on the console) is the rest of the line after the blank
+        // that ends the verb, blanks included.
         const std::size_t start = std::size_t(words[0].data() - line.data()) + words[0].size() + 1;
         if (n < 2 || start >= line.size()) {
-            why = "char needs a text";
-            return false;
-        }
-        step.text = std::string(line.substr(start));
-        return true;
-    }
-    if (verb == "CONSOLE") {
-        step.action = ScriptAction::kConsole;
-        // As typed on the console: the rest of the line after the blank that ends the verb.
-        const std::size_t start = std::size_t(words[0].data() - line.data()) + words[0].size() + 1;
-        if (n < 2 || start >= line.size()) {
-            why = "console needs a text";
+            why = verb == "CHAR" ? "char needs a text" : "console needs a text";
             return false;
         }
         step.text = std::string(line.substr(start));

@@ -25,10 +25,7 @@ std::string PictureFailure(const std::string& file) {
     if (!path) return PathErrorText(path.error());
     RgbaImage picture;
     std::string error;
-    if (!LoadImageFile(path.path(), picture, &error)) {
-        const std::string prefix = path.path().string() + ": ";
-        return error.compare(0, prefix.size(), prefix) == 0 ? error.substr(prefix.size()) : error;
-    }
+    if (!LoadImageFile(path.path(), picture, &error)) return ImageFailureReason(error, path.path());
     return "the display could not make a texture of it";
 }
 
@@ -37,7 +34,7 @@ std::string CheckFonts() {
     const std::string list = folder + "FONTINFO.FONT";
     TextReader reader;
     if (reader.Open("FONTINFO", folder.c_str(), ".FONT") != kResultOk)
-        return Problem(list, reader.openFailure ? reader.openFailure : "cannot be read");
+        return Problem(list, reader.WhyNotOpened());
     bool anyFont = false;
     for (const Font* font : TheApplication().fontSlots) {
         if (!font) continue;

@@ -59,6 +59,15 @@ constexpr const char* kMapEditorScenario = "MapEditor";
 constexpr std::uint32_t kMapEditorFamily = 2;
 constexpr std::uint32_t kScenarioDirectiveFlags = 3;
 
+// The script options of the game's command line: -script FILE (an input script played through
+// the window, the program quitting at its end) and -shots DIR (the folder of its shots).
+struct ScriptOptions {
+    bool scriptGiven = false;
+    std::string script;  // empty when -script came without a file
+    bool shotsGiven = false;
+    std::string shots;
+};
+
 std::vector<std::string>* g_trace = nullptr;
 std::function<void(std::uint64_t)> g_onLoopPass;
 std::uint64_t g_loopPasses = 0;
@@ -612,8 +621,6 @@ void RunLoopFrame() {
     TheShellServices().RunDeferredCalls();
     TheSteamStats().RunCallbacks();
 }
-
-const ScriptOptions& CommandLineScript() { return g_scriptOptions; }
 
 bool RunMainLoopPass() {
     // Between two looks at what other threads change without a message (pictures decoded, a

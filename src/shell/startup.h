@@ -62,17 +62,6 @@ int WinMain(std::span<const std::string_view> args, std::ostream& out, std::ostr
             const StartupOptions& options);
 int RunProgram(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
-// The script options of the game's command line: -script FILE (an input script played through
-// the window, the program quitting at its end) and -shots DIR (the folder of its shots).
-struct ScriptOptions {
-    bool scriptGiven = false;
-    std::string script;  // empty when -script came without a file
-    bool shotsGiven = false;
-    std::string shots;
-};
-// What the last ParseCommandLine found.
-const ScriptOptions& CommandLineScript();
-
 // ---- The steps (each one records itself in the trace) ----
 void ParseCommandLine(const char* commandLine);
 std::int32_t StartApplication();

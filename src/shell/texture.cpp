@@ -88,13 +88,6 @@ PathResult ResolveTextureFile(const std::string& name) { return ResolveGamePath(
 // Above 0 while a ScopedQuietMissingPictures lives on this thread.
 thread_local int g_quietMissingPictures = 0;
 
-// An image loader's message without the path it begins with (the report names the file itself).
-std::string WhyOnly(const std::string& error, const std::filesystem::path& file) {
-    const std::string prefix = file.string() + ": ";
-    if (error.compare(0, prefix.size(), prefix) == 0) return error.substr(prefix.size());
-    return error.empty() ? std::string("cannot be read") : error;
-}
-
 std::uint32_t NextTextureId() {
     static std::atomic<std::uint32_t> last{0};
     std::uint32_t id = last.fetch_add(1) + 1;
@@ -251,7 +244,7 @@ PictureOutcome PreparePicture(const PictureRequest& request, RgbaImage& fitted) 
         return outcome;
     }
     if (!LoadImageFile(path.path(), source, &error)) {
-        ReportFileOnce(name, WhyOnly(error, path.path()));
+        ReportFileOnce(name, ImageFailureReason(error, path.path()));
         return outcome;
     }
     outcome.hasInfo = true;
@@ -477,7 +470,7 @@ std::int32_t Display::LoadSurfaceFromPath(std::unique_ptr<Surface>& slot, const 
     RgbaImage picture;
     std::string error;
     if (!LoadImageFile(file, picture, &error)) {
-        ReportFileOnce(file.string(), WhyOnly(error, file));
+        ReportFileOnce(file.string(), ImageFailureReason(error, file));
         return kResultFail;
     }
     slot->image = Fit(picture, slot->image.width, slot->image.height, kFilterNone);

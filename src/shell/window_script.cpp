@@ -73,6 +73,11 @@ std::int32_t VictoryCode() {
     return std::atomic_ref<std::int32_t>(TheWorld().simulation.victoryCode).load(std::memory_order_relaxed);
 }
 
+void RunAtTopSpeed() {
+    const std::int32_t fastest = SpeedRateOfLevel(TheOptions(), kFastestSpeedLevel);
+    SetSimulationSpeed(false, fastest > 0 ? fastest : 1);
+}
+
 }  // namespace
 
 WindowScript::WindowScript(std::vector<ScriptStep> steps, fs::path shotFolder)
@@ -358,8 +363,7 @@ bool WindowScript::StartDays(const ScriptStep& step, std::string& why) {
     pauseFlagsBefore_ = options.miscFlags & kPauseOnNews;
     options.miscFlags &= ~kPauseOnNews;
     daysDeadline_ = std::chrono::steady_clock::now() + kScriptDaysLimit;
-    const std::int32_t fastest = SpeedRateOfLevel(options, kFastestSpeedLevel);
-    SetSimulationSpeed(false, fastest > 0 ? fastest : 1);
+    RunAtTopSpeed();
     return true;
 }
 
@@ -377,10 +381,7 @@ bool WindowScript::DaysDone(std::string& why) {
         return false;
     }
     // Something paused the game meanwhile (a pop-up that stops the clock): it runs on.
-    if (MinutesPerSecond(TheWorld().simulation) == 0) {
-        const std::int32_t fastest = SpeedRateOfLevel(TheOptions(), kFastestSpeedLevel);
-        SetSimulationSpeed(false, fastest > 0 ? fastest : 1);
-    }
+    if (MinutesPerSecond(TheWorld().simulation) == 0) RunAtTopSpeed();
     return false;
 }
 

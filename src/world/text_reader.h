@@ -124,6 +124,8 @@ public:
     std::uint32_t setFlags = 0;    // changed by "#set" and "#reset", tested by "#ifset"
     bool notFound = false;
     const char* openFailure = nullptr;  // why the last open failed, for the caller's report; null when it did not
+    // Why the text could not be used, for a report: the open's failure, else "cannot be read".
+    const char* WhyNotOpened() const { return openFailure ? openFailure : "cannot be read"; }
     bool atEnd = false;
     bool atSectionEnd = false;
     char* cursor = nullptr;

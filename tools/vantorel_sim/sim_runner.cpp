@@ -1557,19 +1557,15 @@ int CheckLoadedWhole(const World& world, const std::string& what, std::ostream& 
 // ---- Screens without a display ----
 
 bool ReadInputScript(const fs::path& file, std::vector<ScriptStep>& steps, std::ostream& err) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
         err << "vantorel-sim: no input script at " << file.string() << "\n";
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ParsedInputScript parsed = ParseInputScript(text);
-    if (!parsed.ok) {
-        err << "vantorel-sim: " << file.string() << ": " << parsed.error << "\n";
-        return false;
-    }
-    steps = std::move(parsed.steps);
-    return true;
+    std::string why;
+    if (ReadInputScriptFile(file, steps, why)) return true;
+    err << "vantorel-sim: " << file.string() << ": " << why << "\n";
+    return false;
 }
 
 MapRenderRequest MapViewOf(const RunnerArguments& a) {
@@ -1618,20 +1614,19 @@ int PlayOnScreens(ScreenRun& run, const RunnerArguments& a, const std::vector<Sc
     return kExitSuccess;
 }
 
-// What the program's start does before its first screen, without its display: the game's
-// floating-point mode, the options' defaults (the runner starts as with "resetoptions") and the
-// language's word lists and interface tables.
-void StartAsTheProgramStarts() {
-    SetGameFloatingPointMode();
-    TheOptions().SetDefaults();
-    ReadLocalizedTables();
-}
-
-// The start-up of a run that shows screens: the floating-point mode and the options' defaults; the
-// screen run reads the fonts and the tables with start-up's own steps when it takes the display.
+// The start-up of a run that shows screens: the floating-point mode and the options' defaults (the
+// runner starts as with "resetoptions"); the screen run reads the fonts and the tables with
+// start-up's own steps when it takes the display.
 void StartForScreens() {
     SetGameFloatingPointMode();
     TheOptions().SetDefaults();
+}
+
+// What the program's start does before its first screen, without its display: as above, and the
+// language's word lists and interface tables read.
+void StartAsTheProgramStarts() {
+    StartForScreens();
+    ReadLocalizedTables();
 }
 
 // --menu: no game; the program's start into the main menu, then the script and the render.
