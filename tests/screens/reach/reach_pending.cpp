@@ -321,6 +321,26 @@ const std::vector<PendingPlacement> kPendingPlacements{
     {307, "FAC2_B3", "FAC2B3F1", 106},   // the trade lines fill a list, on a text
     {177, "POP_UNIT", "UNITCLASS", 107},  // the units of the hex fill a list, on a text
     {2010, "UNI2_3", "UNIPANEL", 107},    // the units panel's list, on a box
+    // Sliders that post one figure and show another (or none).
+    {912, "TRE2_1B", "T21BS", 106},       // the overall tax rate shown, the low-income tax posted
+    {0, "TRE2_1", "TRETAXSL", 106},
+    {313, "PRO2_1", "PROSL0", 106},       // one figure shown by the four product sliders
+    {313, "PRO2_1", "PROSL1", 106},
+    {313, "PRO2_1", "PROSL2", 106},
+    {313, "PRO2_1", "PROSL3", 106},
+    {0, "RES2_1", "RESSL0", 106},         // the research sliders
+    {0, "RES2_1", "RESSL1", 106},
+    {0, "RES2_1", "RESSL2", 106},
+    {0, "POP_DIP", "DIPAMOUNT", 108},     // the offer's amount
+    {1133, "POP_DIP_A0", "POP_DIP_A0S", 108},  // the item pages post the export share of product 0
+    {1133, "POP_DIP_A1", "POP_DIP_A1S", 108},
+    {1133, "POP_DIP_A2", "POP_DIP_A2S", 108},
+    {1133, "POP_DIP_A3", "POP_DIP_A3S", 108},
+    {1133, "POP_DIP_A4", "POP_DIP_A4S", 108},
+    {1133, "POP_DIP_A5", "POP_DIP_A5S", 108},
+    {1133, "POP_DIP_A6", "POP_DIP_A6S", 108},
+    {1133, "POP_DIP_A8", "POP_DIP_A8S", 108},
+    {1133, "POP_DIP_A9", "POP_DIP_A9S", 108},
 };
 
 // The row and header layouts the code asks for by name that the demo data lacks.

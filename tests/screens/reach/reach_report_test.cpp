@@ -229,7 +229,8 @@ TEST_F(ReachReportTest, DepartmentButtonsOpenTheirPanelsAndSubTabsTheirPages) {
 
 // The walk on a small fixture: names an object carries (a list of them), an action's own layout,
 // a list box's header, a hot key of the menus; a layout nothing opens stays unreached, a root the
-// data lacks is missing, and a list code on a text is misplaced.
+// data lacks is missing; a list code on a text and a slider that shows nothing of what it posts
+// are misplaced.
 TEST_F(ReachReportTest, TheWalkFollowsEveryWayFromTheRoots) {
     std::map<std::string, HapScreen*> fixture;
     for (HapScreen* s : ReadLayoutApart("REACH", fs::path(VT_FIXTURES_DIR) / "reach", "HAPS\\")) {
@@ -251,9 +252,9 @@ TEST_F(ReachReportTest, TheWalkFollowsEveryWayFromTheRoots) {
     EXPECT_TRUE(walk.actions.count(0x56E) && walk.actions.count(0x671));
     EXPECT_FALSE(walk.actions.count(0x1A4)) << "carried only by the layout nothing opens";
     EXPECT_EQ(walk.data.at(307).object, "WRONG");
-    ASSERT_EQ(walk.misplaced.size(), 1u);
-    EXPECT_EQ(walk.misplaced[0].code, 307);
-    EXPECT_EQ(walk.misplaced[0].object, "WRONG");
+    std::set<std::string> misplaced;
+    for (const reach::Misplaced& m : walk.misplaced) misplaced.insert(m.object + " " + std::to_string(m.code));
+    EXPECT_EQ(misplaced, (std::set<std::string>{"WRONG 307", "TAX 0"}));
 }
 
 std::string CodeText(reach::CodeKind kind, std::int32_t code) {

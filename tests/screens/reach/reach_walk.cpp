@@ -285,7 +285,7 @@ private:
     }
 
     // Every object of the data, reached or not: a list code on a list box, a slider code on a
-    // slider, a text code on an object that shows text.
+    // slider, a value code on an object that shows text, and a slider's own code beside its action.
     void CheckPlacement() {
         const std::set<std::int32_t> lists(kListCodes.begin(), kListCodes.end());
         const std::set<std::int32_t> sliders(kSliderCodes.begin(), kSliderCodes.end());
@@ -299,7 +299,16 @@ private:
                 if (lists.count(code) && type != kHapTypeListBox) why = "fills a list, on no list box";
                 else if (sliders.count(code) && type != kHapTypeSlideBar) why = "drives a slider, on no slider";
                 else if (texts.count(code) && type != kHapTypeString && type != kHapTypeEdit && type != kHapTypeWordList)
-                    why = "gives a text, on an object that shows none";
+                    why = "gives only a value, on an object that shows none";
+                // A slider that posts what a slider code shows must show that code, or it shows
+                // another figure than the one it changes.
+                std::string wrongSlider;
+                if (!why && type == kHapTypeSlideBar && o->obAction != code && sliders.count(o->obAction)) {
+                    wrongSlider = "posts " + Hex(o->obAction) + " but shows " +
+                                  (code ? "code " + std::to_string(code) : std::string("nothing")) + ", not " +
+                                  std::to_string(o->obAction);
+                    why = wrongSlider.c_str();
+                }
                 if (why) reach_.misplaced.push_back({code, layout, StrGet(o->obName), why});
             });
         }
