@@ -326,14 +326,15 @@ TEST_F(ReachReportTest, EveryCodeWithABodyIsReachedLeftOutOrPending) {
             const auto p = pending.find(key);
             if (reached) {
                 ++reachedCount;
+                const std::string& where =
+                    (f.kind == reach::CodeKind::kAction ? walk.actions : walk.data).at(code).layout;
                 EXPECT_FALSE(leftOut.count(key))
                     << reach::KindName(f.kind) << " code " << CodeText(f.kind, code) << " of " << f.file
-                    << " is reached (" << (f.kind == reach::CodeKind::kAction ? walk.actions : walk.data).at(code).layout
-                    << "): its line in the left-out list can go";
+                    << " is reached (" << where << "): its line in the left-out list can go";
                 EXPECT_TRUE(p == pending.end())
                     << reach::KindName(f.kind) << " code " << CodeText(f.kind, code) << " of " << f.file
-                    << " is reached (" << (f.kind == reach::CodeKind::kAction ? walk.actions : walk.data).at(code).layout
-                    << "): its pending line (#" << (p == pending.end() ? 0 : p->second) << ") can go";
+                    << " is reached (" << where << "): its pending line (#"
+                    << (p == pending.end() ? 0 : p->second) << ") can go";
             } else if (leftOut.count(key)) {
                 ++leftCount;
             } else if (p != pending.end()) {
@@ -398,7 +399,8 @@ TEST_F(ReachReportTest, TheLayoutsEveryWayNamesExist) {
     };
     for (const reach::Root& r : reach::kRoots) need(r.layout, r.way);
     for (const reach::NamedLayouts& n : reach::kActionOpenedLayouts) need(n.names, "an action opens it");
-    for (const reach::NamedLayouts& n : reach::kCodePlacedPages) need(n.names, "display code " + std::to_string(n.code) + " places it");
+    for (const reach::NamedLayouts& n : reach::kCodePlacedPages)
+        need(n.names, "display code " + std::to_string(n.code) + " places it");
     for (const reach::NamedLayouts& n : reach::kFillerRowLayouts)
         need(n.names, "the filler of list code " + std::to_string(n.code) + " asks for it");
     std::map<std::string, int> pending;

@@ -161,8 +161,9 @@ std::vector<std::string> OwnLayoutList(const char* text) {
         if (end == std::string::npos) end = all.size();
         std::string name = all.substr(at, end - at);
         const std::size_t first = name.find_first_not_of(" \t");
-        name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(" \t") - first + 1);
-        if (name.empty() || name[0] == '/' || name[0] == '\r' || name[0] == '\n') break;
+        if (first == std::string::npos) break;
+        name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+        if (name[0] == '/' || name[0] == '\r' || name[0] == '\n') break;
         names.push_back(name);
         at = end + 1;
     }
@@ -195,7 +196,8 @@ public:
         // The map's markers: a layout per kind and zoom level, drawn over the hexes.
         for (const char* prefix : {"HUD_COMPLEX", "HUD_UNIT", "HUD_OMN", "HUD_BZ", "HUD_TH"})
             for (const auto& [name, screen] : all_)
-                if (name.rfind(prefix, 0) == 0 && name.find_first_not_of("0123456789", std::strlen(prefix)) == std::string::npos)
+                if (name.rfind(prefix, 0) == 0 &&
+                    name.find_first_not_of("0123456789", std::strlen(prefix)) == std::string::npos)
                     Open(name, "the map's markers");
         bool hotkeysDone[kHotkeyModes] = {};
         bool mapMenuDone = false;
@@ -298,7 +300,8 @@ private:
                 const char* why = nullptr;
                 if (lists.count(code) && type != kHapTypeListBox) why = "fills a list, on no list box";
                 else if (sliders.count(code) && type != kHapTypeSlideBar) why = "drives a slider, on no slider";
-                else if (texts.count(code) && type != kHapTypeString && type != kHapTypeEdit && type != kHapTypeWordList)
+                else if (texts.count(code) && type != kHapTypeString && type != kHapTypeEdit &&
+                         type != kHapTypeWordList)
                     why = "gives only a value, on an object that shows none";
                 // A slider that posts what a slider code shows must show that code, or it shows
                 // another figure than the one it changes.

@@ -1,15 +1,16 @@
 // The reach of the demo's interface: from the main menu and the game screen's root, every way a
 // layout is opened is followed (a name an object carries, the pages a display code places, the
 // row layouts a list filler asks for, a list box's header, the layouts an action opens by name,
-// the hot keys, the map's pop-up menu and markers), and the codes carried by the objects of the layouts reached are gathered.
-// The report test (reach_report_test.cpp) compares them with the codes that have a body; a page
-// helper runs it to see what remains.
+// the hot keys, the map's pop-up menu and markers), and the codes carried by the objects of the
+// layouts reached are gathered. The report test (reach_report_test.cpp) compares them with the
+// codes that have a body; a page helper runs it to see what remains.
 //
 // Ways the walk does not follow: a layout opened only by a network game's messages (the waiting
 // panel MULTIWAIT1), the layout editor's own panel (BUILDERX, reached from the command line, with
 // commands of its own), the pages of a tutorial step (a tutorial names its layouts in data the
-// walk does not read) and the toolkit's own demonstration layouts. The walk is static: a page one game state places and another does not
-// counts as reached.
+// walk does not read) and the toolkit's own demonstration layouts. The walk is static: a page
+// that one game state places and another does not counts as reached, and a layout an object names
+// counts as opened whatever the object's code does with the name.
 #pragma once
 
 #include <cstdint>
