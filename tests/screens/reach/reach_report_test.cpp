@@ -15,12 +15,12 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <optional>
-#include <sstream>
-#include <tuple>
 #include <memory>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "gui/box.h"
@@ -30,15 +30,16 @@
 #include "gui/styles.h"
 #include "screens/controller/input.h"
 #include "screens/display/display_refresh.h"
+#include "screens/events/action_context.h"
 #include "screens/reach/reach_pending.h"
 #include "screens/reach/reach_walk.h"
 #include "screens/setup/object_setup.h"
-#include "screens/events/action_context.h"
 #include "shell/application.h"
 #include "world/interface_tables.h"
 #include "world/record_handlers.h"
 #include "world/section_file.h"
 #include "world/text_reader.h"
+#include "world/tutorial_entry.h"
 #include "world/world.h"
 
 namespace vt::test {
@@ -108,15 +109,28 @@ protected:
         for (HapScreen* screen : AllLayouts()) byName.emplace(StrGet(screen->hapname), screen);
         return byName;
     }
-    // The walk, with the demo's hot keys and map menu entries read into the World's tables.
+    // The walk, with the demo's hot keys and map menu entries read into the World's tables (the
+    // tutorial steps the same file holds are dropped again; the World's own are kept aside).
     reach::Reach WalkTheDemo() {
         ScopedDataRoot demo(data_);
         InitDataFiles();
-        TheWorld().interfaceTables.Clear();
-        SectionFile hotkeys("Hotkeys", "INI\\", ".CSV", 0, 0);
-        SectionFile texts("LocalText-GUI", ("Localize\\" + LanguageFolder() + "\\").c_str(), ".CSV", 0, 0);
+        World& world = TheWorld();
+        world.interfaceTables.Clear();
+        IntrusiveList<TutorialEntry> held[kTutorialListCount];
+        for (int i = 0; i < kTutorialListCount; ++i) {
+            held[i] = world.tutorialLists[i];
+            world.tutorialLists[i] = IntrusiveList<TutorialEntry>{};
+        }
+        {
+            SectionFile hotkeys("Hotkeys", "INI\\", ".CSV", 0, 0);
+            SectionFile texts("LocalText-GUI", ("Localize\\" + LanguageFolder() + "\\").c_str(), ".CSV", 0, 0);
+        }
         reach::Reach reach = reach::WalkInterface(ByName());
-        TheWorld().interfaceTables.Clear();
+        world.interfaceTables.Clear();
+        for (int i = 0; i < kTutorialListCount; ++i) {
+            world.tutorialLists[i].FreeAll();
+            world.tutorialLists[i] = held[i];
+        }
         return reach;
     }
     const fs::path data_ = VT_DATA_DIR;
@@ -308,6 +322,13 @@ TEST_F(ReachReportTest, EveryCodeWithABodyIsReachedLeftOutOrPending) {
             if (!kind) ADD_FAILURE() << "pending (#" << p.issue << "): code " << code << " has no body in " << p.file;
             else pending[{*kind, code}] = p.issue;
         }
+
+    // The demo's hot keys and map menu were read: a hot key reaches an action of its own, an entry
+    // of the map menu a row layout of its own.
+    EXPECT_TRUE(std::any_of(walk.actions.begin(), walk.actions.end(),
+                            [](const auto& a) { return a.second.layout == "(hot keys)"; }));
+    EXPECT_TRUE(std::any_of(walk.layouts.begin(), walk.layouts.end(),
+                            [](const auto& l) { return l.second.rfind("map menu entry", 0) == 0; }));
 
     auto isReached = [&](reach::CodeKind kind, std::int32_t code) {
         return kind == reach::CodeKind::kAction ? walk.actions.count(code) == 1 : walk.data.count(code) == 1;
