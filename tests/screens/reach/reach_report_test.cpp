@@ -418,6 +418,12 @@ TEST_F(ReachReportTest, TheLayoutsEveryWayNamesExist) {
         for (std::string name; in >> name;)
             if (!all.count(name)) missing.emplace(name, way);
     };
+    // The walk's tables name codes with a body (a table kept by hand goes stale otherwise).
+    for (const reach::NamedLayouts& n : reach::kActionOpenedLayouts)
+        EXPECT_TRUE(TheActionTables().Handles(n.code)) << "action 0x" << std::hex << n.code << " opens " << n.names;
+    for (const std::vector<reach::NamedLayouts>* table : {&reach::kCodePlacedPages, &reach::kFillerRowLayouts})
+        for (const reach::NamedLayouts& n : *table)
+            EXPECT_TRUE(TheDisplayCodeTable().Find(n.code) || TheSetupCodeTable().Find(n.code)) << n.code;
     for (const reach::Root& r : reach::kRoots) need(r.layout, r.way);
     for (const reach::NamedLayouts& n : reach::kActionOpenedLayouts) need(n.names, "an action opens it");
     for (const reach::NamedLayouts& n : reach::kCodePlacedPages)
