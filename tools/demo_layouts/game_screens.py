@@ -708,6 +708,7 @@ def extend_editor_root(k, root):
                  k.button("MEBASES", (4, 4, 124, 26), "Base facilities", "base_facilities"),
                  k.button("METHEATRES", (4, 32, 124, 54), "Home theatres", "home_theatres"),
                  k.button("MELINK", (4, 60, 124, 82), "Connect link", "connect_link"))
+    land.extend_editor(k, hexes)
     units = m.ob(m.OBBOX, "MEUNITS", 1, (816, 40, 1016, 420),
                  m.text("MEUNITSTITLE", 3, (8, 2, 192, 22), "Units here", 32),
                  k.list_box("MEHEXUNITS", (4, 24, 196, 180), 1608, act="editor_unit"),

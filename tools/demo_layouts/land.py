@@ -464,7 +464,36 @@ def defence_rows(p):
 # ---- Wiring ----
 
 def popups(k):
-    return land_popups(k) + operations_popups(k) + defence_popups(k)
+    return land_popups(k) + operations_popups(k) + defence_popups(k) + [resource_fields_popup(k)]
+
+
+# ---- The map editor's resource fields ----
+
+RESOURCE_FIELDS = 8
+
+
+def resource_fields_popup(k):
+    """The eight resource fields: each one's level on the selected hex, and the button that clears
+    it on every hex of the map."""
+    m = k.m
+    kids = [m.text("MEFIELDNOTE", 4, (16, 32, 344, 48), "Level on the selected hex", 32)]
+    for f in range(RESOURCE_FIELDS):
+        y = 54 + 26 * f
+        kids += [m.text("MEFIELDL%d" % f, 4, (16, y + 3, 90, y + 19), "Field %d" % (f + 1), 16),
+                 dict(m.slider("MEFIELDS%d" % f, 21, (90, y + 4, 210, y + 18)), data=119, udef=f),
+                 button(k, "MEFIELDC%d" % f, (220, y, 344, y + 22), "Clear everywhere", "clear_resource_field",
+                        udef=f, tip="Field %d set to nothing on every hex of the map." % (f + 1))]
+    return ("POP_MEFIELDS", "The map editor's resource fields: their levels on the selected hex, and a field "
+            "cleared on every hex.", k.popup("POP_MEFIELDS", (360, 100 + 26 * RESOURCE_FIELDS), "Resource fields",
+                                             *kids))
+
+
+def extend_editor(k, hexes):
+    """The map editor's hex box opens the resource fields."""
+    x0, y0, x1, y1 = hexes["rect"]
+    hexes["rect"] = (x0, y0, x1, y1 + 28)
+    hexes["children"].append(opener(k, "MEFIELDS", (4, y1 - y0, x1 - x0 - 4, y1 - y0 + 22), "Resource fields",
+                                    "POP_MEFIELDS", tip="The resource fields, and a field cleared everywhere."))
 
 
 def mark_map_menus(k, entries):
