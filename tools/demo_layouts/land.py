@@ -51,8 +51,10 @@ GROUP_COUNT = 892                   # a list heading's count
 WORLD_DEFCON = 2262                 # a group's value: the world's DEFCON
 PEOPLE = 23                         # the value format of a number of people: millions as " M"
 
-# The land tab's categories (InterfaceState::landTab 1..5): the facility list's kinds.
-LAND_TABS = ["Industry", "Research", "Farms", "Intelligence", "Military"]
+# The land tab's categories (InterfaceState::landTab 2..5): the facility list's kinds. (Kind 1,
+# the factories by product, needs product headings to open its groups: the production department
+# lists factories.)
+LAND_TABS = ["Research", "Farms", "Intelligence", "Military"]
 
 
 def act(name):
@@ -105,7 +107,7 @@ def land_pages(k):
                 for i, (name, label, what, udef, tip) in enumerate(specs)]
 
     facilities = [
-        choice_group(k, "LANCAT", (8, 8, w - 8, 30), LAND_TABS, first=1, data=LAND_TAB_CHOICE, what="land_tab"),
+        choice_group(k, "LANCAT", (8, 8, w - 8, 30), LAND_TABS, first=2, data=LAND_TAB_CHOICE, what="land_tab"),
         list_box(k, "LANFACLIST", (8, 36, w - 8, 190), FACILITY_LIST, "list_hex", row=LAND_ROW),
         *three(196, [("LANCAPITAL", "Move capital here", "move_capital", 0, "Move the capital to the selected hex."),
                      ("LANCPXUP", "Raise complex", "complex_step", 0, "The selected hex's complex one level up."),
@@ -197,7 +199,7 @@ def land_popups(k):
     # The garrison complex, shown while the player may see it.
     garrison = [m.text("HXGARL", 3, (0, 0, 120, 18), "Garrison", 16)]
     for i, (label, code, udef, fmt) in enumerate([("Value", 1610, 0, 21), ("Price", 1611, 0, 0), ("Repair", 1612, 0, 10),
-                                                  ("Stored", 1873, 1, 0), ("Missions", 1873, 0, 0)]):
+                                                  ("Stored", 1873, 1, 0), ("Level", 1873, 0, 0)]):
         x = 80 * i
         garrison += [m.text("HXGAR%dL" % i, 4, (x, 20, x + 76, 36), label, 16),
                      m.shown("HXGAR%d" % i, (x, 38, x + 76, 54), code, udef=udef, fmt=fmt, xc=HEX_OWNER, length=16)]
