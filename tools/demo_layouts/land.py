@@ -29,7 +29,7 @@ ACTIONS = {
     # Plans of the theatre and area of the selected hex, a theatre shown, a resource field cleared.
     "area_plan_0": 0x8B6, "area_plan_1": 0x8B7, "theatre_plan_0": 0x8B8, "theatre_plan_1": 0x8B9,
     "theatre_plan_2": 0x8BA, "theatre_plan_3": 0x8BB, "show_theatre": 0xA5C, "clear_resource_field": 0xA74,
-    "open_centred": 0x00C, "defcon": 0x392, "build_class": 0x0C3,
+    "open_centred": 0x00C, "defcon": 0x392, "build_class": 0x0C3, "list_row": 0x94C,
 }
 
 # Context operands (region, value, hex, slot).
@@ -509,7 +509,20 @@ def mark_map_menus(k, entries):
         root["children"].append(t)
 
 
+BOND_ROW = "TRE_BOND_R"
+
+
+def bond_rows(p):
+    m = p.m
+    p.row(BOND_ROW, "A bond of the treasury's bond list: its rate, what it still owes and when it falls due.",
+          m.shown(BOND_ROW + "R", (4, 2, 90, 18), 941, xc=ID_FROM_MODE, fmt=11, length=12),
+          m.shown(BOND_ROW + "A", (90, 2, 220, 18), 942, xc=ID_FROM_MODE, fmt=21, length=16, just=m.RIGHT),
+          m.shown(BOND_ROW + "D", (240, 2, 340, 18), 943, xc=ID_FROM_MODE, length=16),
+          dict(m.text(BOND_ROW + "P", 4, (344, 2, ROW_W - 4, 18), "Repayable", 16), data=939, xc=ID_FROM_MODE))
+
+
 def code_pages(p):
+    bond_rows(p)
     land_rows(p)
     operations_rows(p)
     defence_rows(p)
@@ -526,6 +539,13 @@ def add_holders(p, layouts, find):
     find(layouts, "LAN2_3")["children"].append(p.holder("LANTAB", (8, 72, w - 8, 392), 2662))
     find(layouts, "OPS2_1")["children"] += [p.holder("OPSPAGE", (8, 64, w - 8, 128), 1579, xc=(0, 28, 0, 0)),
                                             p.holder("OPSQUEUE", (8, 136, w - 8, 200), 2185)]
+    # The treasury's bonds page lists our bonds: the chosen one is the one its Repay button repays
+    # (the list keeps it in the context slot the button reads).
+    find(layouts, "TRE2_3")["children"] += [
+        m.text("TREBONDSL", 3, (8, 124, w - 8, 142), "Our bonds", 16),
+        *label_row(m, "TREBONDC", 8, 144, [("Rate", 4, 90, m.LEFT), ("Owed", 90, 220, m.RIGHT),
+                                           ("Due", 240, 340, m.LEFT)]),
+        list_box(p.k, "TREBONDS", (8, 162, w - 8, 300), BOND_LIST, "list_row", row=BOND_ROW)]
     find(layouts, "OPS2_2")["children"].append(p.holder("OPSSELFRAME", (8, 244, w - 8, 308), 2458))
     find(layouts, "DEF2_1")["children"] += [p.holder("DEFCLASSBOX", (8, 112, w - 8, 176), 2020),
                                             p.holder("DEFQUEUE", (8, 180, w - 8, 244), 2459)]
