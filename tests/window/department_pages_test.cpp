@@ -102,7 +102,7 @@ TEST_F(DepartmentPagesTest, LandPagesListFacilitiesSitesAndTheHexAndRaiseTheComp
 
 // Operations: the list's programme heading opens the three satellite programmes; the theatre
 // plan's priority set to full lights its button, and the theatre's priority shown on the plans
-// page follows it.
+// page follows it; a theatre picked in the theatre list is named.
 TEST_F(DepartmentPagesTest, OperationsPagesShowProgrammesAndTheTheatrePlanTakesItsPriority) {
     if (!Play("operations")) return;
     EXPECT_GE(InkPixels(Shot("ops-programmes.png"), {606, 412, 1000, 480}), 3 * kRowInk)
@@ -114,6 +114,8 @@ TEST_F(DepartmentPagesTest, OperationsPagesShowProgrammesAndTheTheatrePlanTakesI
     const std::string before = Shown(Texts("ops-plans.txt"), "O23B1F1", "the operations page").text;
     const std::string after = Shown(Texts("ops-plans-day.txt"), "O23B1F1", "the operations page a day later").text;
     EXPECT_NE(before, after) << "the theatre's priority shown did not change";
+    // A theatre of the theatre list picked: its name shows under the list.
+    EXPECT_FALSE(Shown(Texts("ops-theatre-second.txt"), "THCHOSEN", "the theatre list").text.empty());
     for (const char* shot : {"ops-area.png", "ops-theatres.png", "ops-theatre-shown.png", "ops-intelligence.png"})
         Shot(shot);
 }

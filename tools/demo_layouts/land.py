@@ -43,7 +43,7 @@ SURVEY_SLOT = (0, 0, 0, 41)         # the context slot of the surveyed facility 
 # Display codes.
 SITE_LIST, FACILITY_LIST, OPERATIONS_LIST, DEFENCE_LIST = 811, 2663, 816, 810
 DEFENCE_BY_THEATRE, DEFENCE_BY_MOVEMENT = 2133, 2134
-MISSILES_USABLE, MISSILES_BUILDABLE = 397, 501
+MISSILES_USABLE, MISSILES_BUILDABLE, DESIGNS_BUILDABLE = 397, 501, 502
 THEATRE_LIST, BOND_LIST, MARKER_LIST = 2150, 940, 2664
 LAND_TAB_CHOICE = 2661              # set-up: the land tab, chosen once
 FACILITY_SURVEY = 2285              # set-up: the chosen facility class, surveyed
@@ -391,8 +391,8 @@ def defence_pages(k):
                          tip="The facilities that can be built at the selected hex."),
                 opener(k, "DEFBYTHEATRE", (142, 310, 276, 332), "By theatre", "POP_DEFFAC",
                        tip="Our defence facilities by theatre and by the movement filter."),
-                opener(k, "DEFMISSILES", (282, 310, w - 8, 332), "Missiles", "POP_DEFMIS",
-                       tip="The missile designs we may build and use."),
+                opener(k, "DEFMISSILES", (282, 310, w - 8, 332), "Designs", "POP_DEFMIS",
+                       tip="The designs we may build and use; in the missile category, the missiles."),
                 m.text("DEFSURVEYL", 4, (8, 340, 136, 356), "Chosen class", 16),
                 opener(k, "DEFSURVEY", (142, 336, w - 8, 358), "Its facilities", "POP_SURVEY",
                        tip="How many facilities of the chosen class stand, work and wait.")),
@@ -413,7 +413,10 @@ def defence_popups(k):
            ("POP_DEFMIS", "The missile designs by launch group: those we may build and those we may use.",
             k.popup("POP_DEFMIS", (440, 420), "Missile designs",
                     m.text("DEFMISBL", 3, (16, 32, 424, 50), "We may build", 16),
+                    # Missile designs in the missile category, the others' designs in any other:
+                    # each list shows only in its own.
                     list_box(k, "DEFMISB", (16, 52, 424, 200), MISSILES_BUILDABLE, "build_class", row=MISSILE_ROW),
+                    list_box(k, "DEFDESB", (16, 52, 424, 200), DESIGNS_BUILDABLE, "build_class", row=MISSILE_ROW),
                     m.text("DEFMISUL", 3, (16, 206, 424, 224), "We may use", 16),
                     list_box(k, "DEFMISU", (16, 226, 424, 376), MISSILES_USABLE, "build_class", row=MISSILE_ROW)))]
     # The survey of the chosen facility class: the counts and the buttons that act on its picks.
