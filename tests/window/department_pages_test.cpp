@@ -72,7 +72,7 @@ protected:
     WindowRun run_;
 };
 
-// Land: the people figure a count, not money; the Military category lists the bases; the site
+// Land: the people figure a count, not money; the operations' facilities list the bases; the site
 // list's group opens on its sites and one picked shows its output by product; "Raise complex"
 // raises the picked site's complex a level by the next day.
 TEST_F(DepartmentPagesTest, LandPagesListFacilitiesSitesAndTheHexAndRaiseTheComplex) {
@@ -95,7 +95,7 @@ TEST_F(DepartmentPagesTest, LandPagesListFacilitiesSitesAndTheHexAndRaiseTheComp
     ASSERT_FALSE(before.empty());
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(std::stoi(after), std::stoi(before) + 1) << "the complex was not raised a level";
-    // The links page shows the land tab's frame of the Military category (land tab 5).
+    // The links page shows the land tab's frame of the operations' facilities (land tab 5).
     EXPECT_TRUE(Shown(Texts("land-links.txt"), "LAN_F25T", "the links page").shown);
     Shot("land-markers.png");
 }

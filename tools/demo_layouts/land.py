@@ -51,10 +51,12 @@ GROUP_COUNT = 892                   # a list heading's count
 WORLD_DEFCON = 2262                 # a group's value: the world's DEFCON
 PEOPLE = 23                         # the value format of a number of people: millions as " M"
 
-# The land tab's categories (InterfaceState::landTab 2..5): the facility list's kinds. (Kind 1,
-# the factories by product, needs product headings to open its groups: the production department
-# lists factories.)
-LAND_TABS = ["Research", "Farms", "Intelligence", "Military"]
+# The land tab's categories (InterfaceState::landTab 2..5): the facilities by the department they
+# serve (research centres, the treasury's farms and mines, the state's intelligence posts, the
+# operations' military sites); the set-up gives each its department's name as its tip. (Tab 1, the
+# factories by product, needs product headings to open its groups: the production department lists
+# factories.)
+LAND_TABS = ["Research", "Treasury", "State", "Operations"]
 
 
 def act(name):
