@@ -105,7 +105,7 @@ TEST_F(DepartmentPagesTest, LandPagesListFacilitiesSitesAndTheHexAndRaiseTheComp
 // page follows it; a theatre picked in the theatre list is named.
 TEST_F(DepartmentPagesTest, OperationsPagesShowProgrammesAndTheTheatrePlanTakesItsPriority) {
     if (!Play("operations")) return;
-    EXPECT_GE(InkPixels(Shot("ops-programmes.png"), {606, 412, 1000, 480}), 3 * kRowInk)
+    EXPECT_GE(InkPixels(Shot("ops-programmes.png"), {606, 426, 1000, 500}), 3 * kRowInk)
         << "the programme group shows no satellite programme";
     const PixelRect full{618, 334, 668, 350};
     EXPECT_GT(LitPixels(Shot("ops-theatre-full.png"), full), LitPixels(Shot("ops-theatre-before.png"), full))

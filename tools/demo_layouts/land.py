@@ -174,8 +174,8 @@ def land_popups(k):
     out.append(("POP_LANSITES", "The sites of the selected hex's owner in their three groups; a click on a "
                 "site picks its hex.",
                 k.popup("POP_LANSITES", (440, 380), "Sites of the region",
-                        m.text("LANSITESNOTE", 4, (16, 32, 424, 48), "A heading opens its group; a site picks its hex.",
-                               64),
+                        m.text("LANSITESNOTE", 4, (16, 32, 424, 48),
+                               "Groups: facility sites, base sites, open sites. A site picks its hex.", 80),
                         list_box(k, "LANSITES", (16, 52, 424, 340), SITE_LIST, "list_hex"))))
     # The selected hex: its place, marks, people class, victory and garrison, and its output by
     # product beside the chosen product's inputs.
@@ -268,7 +268,9 @@ def operations_pages(k):
                        tip="The theatres: a click shows one on the map."),
                 k.button("OPSMEASURE", (8, 36, 136, 58), "Measure", "measure",
                          tip="Measure the distance from the selected hex."),
-                list_box(k, "OPSLIST", (8, 210, w - 8, 396), OPERATIONS_LIST, "list_hex")),
+                m.text("OPSLISTL", 4, (8, 206, w - 8, 222), "Groups: map markers, covert units, satellite programmes",
+                       64),
+                list_box(k, "OPSLIST", (8, 224, w - 8, 396), OPERATIONS_LIST, "list_hex")),
         gs.page(k, "OPS", 2, "Operations: intelligence and the espionage map mode.",
                 m.ob(m.OBBOX, "OPSINTEL", 0, (8, 8, w - 8, 200), data=1380),
                 k.toggle("OPSESPIONAGE", (8, 210, 240, 234), "Espionage targets", "espionage")),
@@ -447,7 +449,7 @@ def defence_popups(k):
 def defence_rows(p):
     m = p.m
     p.row("DEF1_LB2_ALL", "The summary row of the defence lists, over their groups.",
-          m.text("DEFALLT", 4, (4, 2, ROW_W - 4, 18), "Our defence sites: a heading opens its group", 64))
+          m.text("DEFALLT", 4, (4, 2, ROW_W - 4, 18), "Groups: units' hosts, bases, other sites", 64))
     p.header_row(DEFENCE_HEAD, "A group heading of the defence lists: the number of facilities in the group.",
                  m.text("DEFLBHT", 4, (6, 2, 200, 18), "Group", 16),
                  m.shown("DEFLBHN", (200, 2, ROW_W - 6, 18), GROUP_COUNT, xc=ID_FROM_MODE, just=m.RIGHT, length=8))
