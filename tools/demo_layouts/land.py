@@ -210,7 +210,7 @@ def land_popups(k):
     top = 204
     kids += label_row(m, "HXCOL", 16, top, [("Product", 0, 100, m.LEFT), ("Here", 100, 170, m.RIGHT),
                                             ("Uses chosen", 170, 250, m.RIGHT), ("Chosen uses", 250, 330, m.RIGHT),
-                                            ("Unit", 336, 372, m.LEFT), ("Day", 374, 408, m.LEFT)])
+                                            ("Unit", 336, 372, m.LEFT), ("Today", 372, 408, m.LEFT)])
     for p in range(11):
         y = top + 18 + 16 * p
         kids += [m.shown("HXP%dN" % p, (16, y, 116, y + 16), 1869, udef=p, length=24),
