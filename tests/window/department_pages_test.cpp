@@ -110,7 +110,8 @@ TEST_F(DepartmentPagesTest, OperationsPagesShowProgrammesAndTheTheatrePlanTakesI
     const PixelRect full{618, 334, 668, 350};
     EXPECT_GT(LitPixels(Shot("ops-theatre-full.png"), full), LitPixels(Shot("ops-theatre-before.png"), full))
         << "the theatre plan's Full button is not lit after its click";
-    EXPECT_GT(LitPixels(Shot("ops-theatre-day.png"), full), 100) << "the theatre plan lost its priority by the next day";
+    EXPECT_GT(LitPixels(Shot("ops-theatre-day.png"), full), 100)
+        << "the theatre plan lost its priority by the next day";
     const std::string before = Shown(Texts("ops-plans.txt"), "O23B1F1", "the operations page").text;
     const std::string after = Shown(Texts("ops-plans-day.txt"), "O23B1F1", "the operations page a day later").text;
     EXPECT_NE(before, after) << "the theatre's priority shown did not change";

@@ -37,7 +37,6 @@ ID_FROM_MODE = (0, 99, 0, 0)        # the row's id
 UNIT_FROM_MODE = (0, 89, 0, 0)      # the unit the row's id names
 HEX_FROM_MODE = (18, 0, 99, 0)      # the hex the row's id names, seen from its owner
 HEX_OWNER = (18, 0, 0, 0)           # the selected hex, seen from its owner
-THEATRE = (0, 19, 0, 0)             # the theatre chosen on the map
 SURVEY_SLOT = (0, 0, 0, 41)         # the context slot of the surveyed facility class
 
 # Display codes.
@@ -114,8 +113,8 @@ def land_pages(k):
         *three(196, [("LANCAPITAL", "Move capital here", "move_capital", 0, "Move the capital to the selected hex."),
                      ("LANCPXUP", "Raise complex", "complex_step", 0, "The selected hex's complex one level up."),
                      ("LANCPXDOWN", "Lower complex", "complex_step", 1, "The complex one level down.")]),
-        *three(222, [("LANFACOUT", "Out of reserve", "reserve_out", 0, "The facility in the first slot leaves the reserve."),
-                     ("LANFACIN", "Into reserve", "reserve_in", 0, "The facility in the first slot goes into reserve."),
+        *three(222, [("LANFACOUT", "Out of reserve", "reserve_out", 0, "The first slot's facility leaves the reserve."),
+                     ("LANFACIN", "Into reserve", "reserve_in", 0, "The first slot's facility goes into reserve."),
                      ("LANFACRUN", "Activate", "activate", 0, "The facility in the first slot starts work.")]),
         *three(248, [("LANFACDOWN", "Stand down", "stand_down", 0,
                       "Stand down the facility in the first slot of the selected hex."),
@@ -200,8 +199,9 @@ def land_popups(k):
              m.shown("HXPLACE2", (120, 118, 424, 134), 2167, length=48)]
     # The garrison complex, shown while the player may see it.
     garrison = [m.text("HXGARL", 3, (0, 0, 120, 18), "Garrison", 16)]
-    for i, (label, code, udef, fmt) in enumerate([("Value", 1610, 0, 21), ("Price", 1611, 0, 0), ("Repair", 1612, 0, 10),
-                                                  ("Stored", 1873, 1, 0), ("Level", 1873, 0, 0)]):
+    for i, (label, code, udef, fmt) in enumerate([("Value", 1610, 0, 21), ("Price", 1611, 0, 0),
+                                                  ("Repair", 1612, 0, 10), ("Stored", 1873, 1, 0),
+                                                  ("Level", 1873, 0, 0)]):
         x = 80 * i
         garrison += [m.text("HXGAR%dL" % i, 4, (x, 20, x + 76, 36), label, 16),
                      m.shown("HXGAR%d" % i, (x, 38, x + 76, 54), code, udef=udef, fmt=fmt, xc=HEX_OWNER, length=16)]
@@ -556,4 +556,3 @@ def add_holders(p, layouts, find):
     find(layouts, "OPS2_2")["children"].append(p.holder("OPSSELFRAME", (8, 244, w - 8, 308), 2458))
     find(layouts, "DEF2_1")["children"] += [p.holder("DEFCLASSBOX", (8, 112, w - 8, 176), 2020),
                                             p.holder("DEFQUEUE", (8, 180, w - 8, 244), 2459)]
-    return m
