@@ -11,8 +11,8 @@
 //   frames N                                     N frames with nothing done
 //   days N                                       N game days run (a game only)
 //   shot FILE                                    the current frame written as a PNG
-//   texts FILE                                   the texts of the layouts opened (open) written, one
-//                                                object a line (WriteShownTexts)
+//   texts FILE                                   the texts of the layouts opened (open), or of every
+//                                                layout shown when none was, written one object a line
 // Steps that drive the game's own routines, as the screens' buttons call them:
 //   lobby MODE                                   a lobby entered (0 scenario .. 4 joining a game)
 //   choose NAME                                  the lobby's choice of the scenario NAME

@@ -147,7 +147,8 @@ std::vector<PageCase> Cases() {
          "STA1_LB_REGIONS"});
     add({"state-own-relation", {"STA1", "STA2_2"}, "STA2_2", "STARELPAGE", "",
          [](InterfaceState& ui) { ui.selectedRegionSlot = TheWorld().simulation.localSlot; }});
-    // Operations: the page by the chosen line; the queue panels by the defence category.
+    // Operations: the page by the chosen line; the queue panels (the theatre's on the operations
+    // page, the category's builds on the defence page) by the defence category.
     for (int id = 0; id < 5; ++id)
         add({"operations-" + std::to_string(id), {"OPS1", "OPS2_1"}, "OPS2_1", "OPSPAGE",
              "OPS2_3B" + std::to_string(std::min(id, 3) + 1), [id](InterfaceState& ui) { ui.operationsSelection = id; }});
@@ -158,8 +159,8 @@ std::vector<PageCase> Cases() {
         auto choose = [category](InterfaceState& ui) { ui.defenceCategory = category; };
         const std::string n = std::to_string(category);
         add({"defence-class-" + n, {"DEF1", "DEF2_1"}, "DEF2_1", "DEFCLASSBOX", classBoxes[category], choose});
-        add({"queue-s3-" + n, {"OPS1", "OPS2_1"}, "OPS2_1", "OPSQUEUE3", missiles ? "DEF_S3_QM" : "DEF_S3_QU", choose});
-        add({"queue-s4-" + n, {"OPS1", "OPS2_1"}, "OPS2_1", "OPSQUEUE4", missiles ? "DEF_S4_QM" : "DEF_S4_QU", choose});
+        add({"queue-s3-" + n, {"OPS1", "OPS2_1"}, "OPS2_1", "OPSQUEUE", missiles ? "DEF_S3_QM" : "DEF_S3_QU", choose});
+        add({"queue-s4-" + n, {"DEF1", "DEF2_1"}, "DEF2_1", "DEFQUEUE", missiles ? "DEF_S4_QM" : "DEF_S4_QU", choose});
         add({"build-page-" + n, {"DEF1", "DEF2_2"}, "DEF2_2", "DEFBUILDPAGE", missiles ? "DEF2_7D" : "DEF2_7B", choose});
         add({"design-page-" + n, {"DEF1", "DEF2_2"}, "DEF2_2", "DEFDESIGNPAGE", missiles ? "DEF2_5C" : "DEF2_5A", choose});
     }
@@ -167,7 +168,7 @@ std::vector<PageCase> Cases() {
     for (int filter = 0; filter < 5; ++filter)
         add({"movement-box-" + std::to_string(filter), {"UNI1", "UNI2_1"}, "UNI2_1", "UNIMOVEBOX", movementBoxes[filter],
              [filter](InterfaceState& ui) { ui.movementClassFilter = filter; }});
-    add({"selection-empty", {"DEF1", "DEF2_1"}, "DEF2_1", "DEFSELFRAME", "DEF_S5_F2_G"});
+    add({"selection-empty", {"OPS1", "OPS2_2"}, "OPS2_2", "OPSSELFRAME", "DEF_S5_F2_G"});
     // The cabinet's posts by the open department; the posts beyond the table place nothing.
     for (int post = 0; post <= 8; ++post)
         add({"cabinet-post-" + std::to_string(post), {"CAB3"}, "CAB3", "CABPOST",

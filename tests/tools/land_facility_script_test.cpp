@@ -97,8 +97,8 @@ TEST(LandFacilityScriptTest, TheLandButtonsStandAFactoryDownAndRaiseTheTownsComp
     ASSERT_FALSE(factory->confirmedOrder.orderFlags & kOrderFlagStandDown);
     const std::int32_t level = complex->confirmedOrder.missionCount;
 
-    const auto standDown = ClickAt(steps, 700);
-    const auto raise = ClickAt(steps, 852);
+    const auto standDown = ClickAt(steps, 670);
+    const auto raise = ClickAt(steps, 805);
     ASSERT_TRUE(standDown != steps.end() && raise != steps.end() && standDown < raise);
     std::string error;
 

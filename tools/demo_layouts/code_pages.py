@@ -10,6 +10,7 @@ tools/make_demo_data.py and adds the layouts to its LAYOUTS table, one file each
 layout by its file's name)."""
 
 from demo_layouts import game_screens as gs
+from demo_layouts import land
 
 W = gs.PAGE_W - 16  # a holder's width on a department page
 ROW_W, ROW_H = 396, 20
@@ -167,10 +168,10 @@ def quick_panels(p):
             r[3] if len(r) > 3 else None, r[4] if len(r) > 4 else 0, split=(w - 8) // 2)]
         p.sub(name, "A quick panel of the department: %s." % title.lower(), (W, 52), title, *kids)
 
-    quick("LAN1_Q1", "Land and people", [("Area", 244), ("People", 1742, 0, None, 21)])
+    quick("LAN1_Q1", "Land and people", [("Area", 244, 0, None, 35), ("People", 1742, 0, None, 23)])
     quick("LAN1_Q2", "Facilities of the selected hex", [("Facilities", 894), ("Complex", 897)])
-    quick("LAN1_Q3", "The selected hex", [("Hex", 709), ("People", 711, 0, None, 21)])
-    quick("LAN1_Q4", "Manpower", [("Manpower", 611, 0, None, 21), ("Links", 688)])
+    quick("LAN1_Q3", "The selected hex", [("Hex", 709), ("People", 711, 0, None, 23)])
+    quick("LAN1_Q4", "Manpower", [("Manpower", 611, 0, None, 23), ("Links", 688)])
     quick("RES1_Q1", "Research levels", [("Basic", 405, 0), ("Applied", 405, 1), ("Weapons", 405, 2)])
     quick("RES1_Q2", "Research budget", [("Basic", 461, 0), ("Applied", 461, 1), ("Weapons", 461, 2)])
     quick("RES1_Q3", "The chosen technology", [("Name", 416, 0, PANEL_TECH), ("Days left", 484, 0, PANEL_TECH)])
@@ -181,7 +182,7 @@ def quick_panels(p):
     quick("OPS1_Q2", "Areas of the theatre", [("Areas", 2169, 0, THEATRE), ("Priority", 2510, 0, THEATRE)])
     quick("OPS1_Q3", "Spheres", [("Regions", 2097, 1), ("Pull", 2145, 0, THEATRE)])
     quick("OPS1_Q4", "War in the theatre", [("At war", 2147, 0, THEATRE), ("Capitals", 2148, 0, THEATRE)])
-    quick("DEF1_Q1", "Readiness", [("Our DEFCON", 1330), ("World", 2262)])
+    quick("DEF1_Q1", "Readiness", [("Our DEFCON", 1330), ("Designs", 1388)])
     quick("DEF1_Q2", "Military builds", [("Builds", 1386, 1), ("Designs", 1388)])
     quick("DEF1_Q3", "Missiles", [("Kinds", 1389), ("Attack", 1385)])
     quick("UNI1_Q1", "The selection", [("Units", 1475), ("Strength", 1477, 0, None, 10)])
@@ -219,8 +220,8 @@ def land_pages(p):
           *p.figures("LANF24F", 8, 24, W - 16, [("Links", 688), ("Length", 264), ("Upkeep", 262, 0, None, 21)]),
           m.shown("LANF24W", (8, 84, W - 8, 100), 689, length=48))
     p.sub("LAN_F25", "Land tab 5: the selected hex's people, name and hotspot.", frame, "Hex",
-          *p.figures("LANF25F", 8, 24, W - 16, [("Name", 710), ("People", 711, 0, None, 21),
-                                                ("Manpower", 611, 0, None, 21), ("Hotspot", 761)]))
+          *p.figures("LANF25F", 8, 24, W - 16, [("Name", 710), ("People", 711, 0, None, 23),
+                                                ("Manpower", 611, 0, None, 23), ("Hotspot", 761)]))
     # The facility pages by department (code 196): a production facility, a research centre, a
     # treasury's bank and a base.
     for n, (title, rows) in enumerate([
@@ -241,7 +242,7 @@ def land_pages(p):
         name = "LAN2_2C1" + letter
         p.sub(name, "The picked facility's page: a %s." % kind.lower(), unit_page, kind,
               *p.figures(name + "F", 8, 24, W - 24, [("Facility", 423, 0, PICKED_UNIT), ("Strength", 123, 0, PICKED_UNIT),
-                                                     ("State", 126, 0, PICKED_UNIT), ("Personnel", 612)]),
+                                                     ("State", 126, 0, PICKED_UNIT), ("Personnel", 612, 0, None, 23)]),
               k.button(name + "OUT", (8, 96, 140, 116), "Out of reserve", "facility_reserve_out"),
               k.button(name + "IN", (144, 96, 276, 116), "Into reserve", "facility_reserve_in"),
               k.button(name + "RUN", (280, 96, W - 16, 116), "Activate", "facility_activate"))
@@ -428,12 +429,16 @@ def unit_pages(p):
           *p.figures("DS5FF", 8, 22, W - 16, [("Units", 1475), ("Strength", 1477, 0, None, 10)]))
     p.sub("DEF_S5_F2_G", "The selection frame with no unit selected.", (W, 64), "Selection",
           m.text("DS5GW", 4, (8, 26, W - 8, 42), "No unit is selected.", 32))
-    for panel in ("S3", "S4"):
-        for q, title in [("QU", "Unit queue"), ("QM", "Missile queue")]:
-            name = "DEF_%s_%s" % (panel, q)
-            p.sub(name, "The theatre's %s." % title.lower(), (W, 64), title,
-                  *p.figures(name + "F", 8, 22, W - 16, [("Theatre", 2155, 0, THEATRE),
-                                                         ("Forces", 2168, 0, THEATRE)]))
+    # The operations page's panel: the chosen theatre's forces; the defence page's: the category's
+    # building load and capacity.
+    for q, title in [("QU", "Unit queue"), ("QM", "Missile queue")]:
+        name = "DEF_S3_" + q
+        p.sub(name, "The theatre's %s." % title.lower(), (W, 64), title,
+              *p.figures(name + "F", 8, 22, W - 16, [("Theatre", 2155, 0, THEATRE), ("Forces", 2168, 0, THEATRE)]))
+    for q, title in [("QU", "Unit builds"), ("QM", "Missile builds")]:
+        name = "DEF_S4_" + q
+        p.sub(name, "The defence category's %s: what is being built and what can be." % title.lower(), (W, 64),
+              title, *p.figures(name + "F", 8, 22, W - 16, [("Being built", 2215, 0), ("Capacity", 2215, 1)]))
     # The operations pages (code 1579 by the id).
     for n, title in enumerate(["Area", "Theatre", "Front", "Reserve"], 1):
         p.sub("OPS2_3B%d" % n, "The operations page: the %s." % title.lower(), (W, 64), title,
@@ -464,11 +469,8 @@ def add_holders(p, layouts):
     m = p.m
     for dept, (_, short, _) in enumerate(gs.DEPARTMENTS):
         find(layouts, short + "1")["children"].append(p.holder(short + "1QUICK", QUICK_RECT, QUICK_PANEL, udef=dept))
-    # Land: the markers list shares its page with the map panel; the links page shows the land tab.
-    markers = find(layouts, "LAN2_2")
-    obj(markers, "LANMARKERS")["rect"] = (8, 8, gs.PAGE_W - 8, 180)
-    markers["children"].append(p.holder("LANMAPPANEL", (8, 188, gs.PAGE_W - 8, 388), MAP_PANEL))
-    find(layouts, "LAN2_3")["children"].append(p.holder("LANTAB", (8, 72, gs.PAGE_W - 8, 392), LAND_FRAME))
+    # Land, operations and defence: their pages' holders.
+    land.add_holders(p, layouts, find)
     # Production: the trade page and the product list; the automation page's frame.
     trade = find(layouts, "PRO2_1")
     trade["children"] += [p.holder("PROTRADE", (8, 170, gs.PAGE_W - 8, 230), TRADE_PAGE),
@@ -490,15 +492,7 @@ def add_holders(p, layouts):
                                        xc=SELECTED_REGION)]
     government = find(layouts, "STA2_1")
     government["children"].append(p.k.list_box("STAREGIONS", (208, 316, gs.PAGE_W - 8, 392), STATE_REGIONS))
-    # Operations: the operations page, the queue panels.
-    ops = find(layouts, "OPS2_1")
-    ops["children"] += [p.holder("OPSPAGE", (8, 72, gs.PAGE_W - 8, 136), OPERATION_PAGE, xc=(0, 28, 0, 0)),
-                        p.holder("OPSQUEUE3", (8, 140, gs.PAGE_W - 8, 204), QUEUE_S3),
-                        p.holder("OPSQUEUE4", (8, 208, gs.PAGE_W - 8, 272), QUEUE_S4)]
-    # Defence: the class box by category, the selection frame; the designs' pages and list header.
-    readiness = find(layouts, "DEF2_1")
-    readiness["children"] += [p.holder("DEFCLASSBOX", (8, 116, gs.PAGE_W - 8, 180), DEFENCE_CLASS_BOX),
-                              p.holder("DEFSELFRAME", (8, 184, gs.PAGE_W - 8, 248), SELECTION_FRAME)]
+    # Defence: the designs' pages and list header.
     designs = find(layouts, "DEF2_2")
     obj(designs, "DEFDESIGNS")["rect"] = (8, 8, gs.PAGE_W - 8, 160)
     designs["children"] += [p.k.list_box("DEFBUILDLIST", (8, 164, gs.PAGE_W - 8, 236), BUILD_CLASSES),
@@ -571,6 +565,7 @@ def add_code_pages(m, layouts):
     treasury_pages(p)
     state_pages(p)
     unit_pages(p)
+    land.code_pages(p)
     add_holders(p, layouts)
     hosts = [short + n for _, short, _ in gs.DEPARTMENTS for n in ("1",)] + gs.sub_page_names() + [
         "CAB3", "POP_DIP", "POP_UNIT", "POP_MIS"]

@@ -273,38 +273,7 @@ def page(k, short, n, notes, *children):
 
 
 def land_pages(k):
-    m = k.m
-    return [
-        page(k, "LAN", 1, "Land: the region's facilities by group, the complex and capital buttons.",
-             k.list_box("LANFACLIST", (8, 8, PAGE_W - 8, 250), display("land_facilities")),
-             k.button("LANCAPITAL", (8, 262, 200, 286), "Move capital here", "move_capital",
-                      tip="Move the capital to the selected hex."),
-             k.button("LANCPXUP", (208, 262, 304, 286), "Raise complex", "complex_step", udef=0),
-             k.button("LANCPXDOWN", (312, 262, PAGE_W - 8, 286), "Lower complex", "complex_step", udef=1),
-             k.button("LANFACOUT", (8, 294, 200, 318), "Out of reserve", "facility_reserve_out", xc=(0, 0, 0, 0)),
-             k.button("LANFACIN", (208, 294, PAGE_W - 8, 318), "Into reserve", "facility_reserve_in"),
-             k.button("LANFACRUN", (8, 326, 200, 350), "Activate", "facility_activate"),
-             k.button("LANCENTRE", (208, 326, PAGE_W - 8, 350), "Centre on capital", "centre_capital"),
-             m.text("LANAREAL", 4, (8, 366, 150, 382), "Land area", 16),
-             m.shown("LANAREA", (150, 366, PAGE_W - 8, 382), display("land_area")),
-             k.button("LANFACDOWN", (8, 384, 200, 400), "Stand down", "facility_stand_down",
-                      tip="Stand down the facility in the first slot of the selected hex.")),
-        page(k, "LAN", 2, "Land: the map markers of the region, a marker set on the selected hex, and the "
-             "jumps to the scenario's event hex and to a theatre.",
-             k.list_box("LANMARKERS", (8, 8, PAGE_W - 8, 120), display("markers")),
-             k.button("LANMARK", (8, 128, 200, 152), "Mark the hex", "map_marker", udef=1,
-                      tip="Set a map marker on the selected hex."),
-             k.button("LANEVENT", (208, 128, PAGE_W - 8, 152), "Event hex", "event_hex",
-                      tip="Show the hex the scenario's events point at."),
-             # A click turns the box on: its value 1 is the western theatre.
-             k.toggle("LANTHEATRE", (8, 160, 200, 184), "Western theatre", "theatre_jump",
-                      tip="Show the western theatre.")),
-        page(k, "LAN", 3, "Land: road and rail placement.",
-             k.toggle("LANROAD", (8, 8, 200, 32), "Build road", "road", tip="Lay a road from the selected hex."),
-             k.toggle("LANRAIL", (208, 8, PAGE_W - 8, 32), "Build rail", "rail", tip="Lay a railway."),
-             k.button("LANMEASURE", (8, 40, 200, 64), "Measure", "measure",
-                      tip="Measure the distance from the selected hex.")),
-    ]
+    return land.land_pages(k)
 
 
 PRODUCT = (0, 16, 0, 0)  # the value operand: the product chosen in the production panel
@@ -476,34 +445,11 @@ def state_pages(k):
 
 
 def operations_pages(k):
-    m = k.m
-    return [
-        page(k, "OPS", 1, "Operations: the theatre area and theatre plans, and the map's measuring tool.",
-             k.button("OPSAREA", (8, 8, 200, 32), "Area plan", "area_or_theatre", udef=0),
-             k.button("OPSTHEATRE", (208, 8, PAGE_W - 8, 32), "Theatre plan", "area_or_theatre", udef=1),
-             k.button("OPSMEASURE", (8, 40, 200, 64), "Measure", "measure")),
-        page(k, "OPS", 2, "Operations: intelligence and the espionage map mode.",
-             m.ob(m.OBBOX, "OPSINTEL", 0, (8, 8, PAGE_W - 8, 200), data=1380),
-             k.toggle("OPSESPIONAGE", (8, 210, 240, 234), "Espionage targets", "espionage")),
-    ]
+    return land.operations_pages(k)
 
 
 def defence_pages(k):
-    m = k.m
-    return [
-        page(k, "DEF", 1, "Defence: the world's and the nation's readiness.",
-             m.text("DEFWORLDL", 4, (8, 8, 160, 24), "World DEFCON", 32),
-             m.shown("DEFWORLD", (160, 8, PAGE_W - 8, 24), display("world_defcon")),
-             m.text("DEFOWNL", 4, (8, 32, 160, 48), "Our DEFCON", 32),
-             m.shown("DEFOWN", (160, 32, PAGE_W - 8, 48), display("defcon_caption")),
-             k.group("DEFDEFCON", (8, 56, PAGE_W - 8, 80), "defcon", ["1", "2", "3", "4", "5"], first=1),
-             m.text("DEFAUTOL", 4, (8, 92, 160, 108), "Military builds", 32),
-             m.shown("DEFAUTO", (160, 92, PAGE_W - 8, 108), display("automation_level"), udef=1)),
-        page(k, "DEF", 2, "Defence: the unit designs that can be built, placed on the map with a pick.",
-             k.list_box("DEFDESIGNS", (8, 8, PAGE_W - 8, 300), display("build_classes"), act="build_class"),
-             k.opener("DEFPICK", (8, 310, 240, 334), "Choose a facility", "SEL_FAC$3", "open_beside",
-                      tip="The facilities that can be built at the selected hex.")),
-    ]
+    return land.defence_pages(k)
 
 
 def units_pages(k):
@@ -573,6 +519,7 @@ def popups(k, hotkey_lines):
         root["children"][-1]["action"] = action("map_menu_entry")
         add(name, "The map's %s menu: its entries fire the chosen map menu entry." % title.lower(), root,
             {"bpopupmenu": 1})
+    land.mark_map_menus(k, out)
 
     hex_owner = (1, 0, 0, 0)
     row_text = m.text("DIP_RT", 4, (4, 2, 252, 18), "", 63)
@@ -671,10 +618,6 @@ def popups(k, hotkey_lines):
     add("ALERT", "An alert: shown in the game screen's ALERTBOX or as a window of its own.",
         m.ob(m.OBBOX, "ALERT", 11, (0, 0, 300, 48),
              m.text("ALERTTEXT", 4, (8, 4, 292, 44), "Attention", 127)))
-    for name, title, what in [("POP_BZ", "Area plan", "the theatre area"), ("POP_TH", "Theatre plan", "the theatre")]:
-        add(name, "The plan of %s chosen on the map." % what,
-            k.popup(name, (360, 180), title,
-                    m.text(name + "NOTE", 4, (16, 40, 344, 100), "Priorities and focus of %s." % what, 96)))
     add("POP_SETTINGS", "The settings of the game in play: map switches, sound and the player's settings files.",
         k.popup("POP_SETTINGS", (360, 260), "Settings",
                 k.toggle("SETGRID", (16, 36, 176, 60), "Grid", "grid", data=1165),
@@ -765,6 +708,7 @@ def extend_editor_root(k, root):
                  k.button("MEBASES", (4, 4, 124, 26), "Base facilities", "base_facilities"),
                  k.button("METHEATRES", (4, 32, 124, 54), "Home theatres", "home_theatres"),
                  k.button("MELINK", (4, 60, 124, 82), "Connect link", "connect_link"))
+    land.extend_editor(k, hexes)
     units = m.ob(m.OBBOX, "MEUNITS", 1, (816, 40, 1016, 420),
                  m.text("MEUNITSTITLE", 3, (8, 2, 192, 22), "Units here", 32),
                  k.list_box("MEHEXUNITS", (4, 24, 196, 180), 1608, act="editor_unit"),
@@ -900,7 +844,11 @@ def add_game_screens(m, layouts, hotkey_lines):
     for pages in (land_pages(k), production_pages(k), research_pages(k), treasury_pages(k), state_pages(k),
                   operations_pages(k), defence_pages(k), units_pages(k)):
         added += pages
-    added += [cabinet_view(k)] + popups(k, hotkey_lines)
+    added += [cabinet_view(k)] + popups(k, hotkey_lines) + land.popups(k)
     for entry in added:
         let_clicks_through(entry[2])
         layouts[entry[0]] = [entry]
+
+
+# The land, operations and defence departments' layouts, which build with this module's kit.
+from demo_layouts import land  # noqa: E402
