@@ -12,7 +12,8 @@
 //   days N                                       N game days run (a game only)
 //   shot FILE                                    the current frame written as a PNG
 //   texts FILE                                   the texts of the layouts opened (open) written, one
-//                                                object a line (WriteShownTexts)
+//                                                object a line (WriteShownTexts); with none opened,
+//                                                of every layout shown inside another
 // Steps that drive the game's own routines, as the screens' buttons call them:
 //   lobby MODE                                   a lobby entered (0 scenario .. 4 joining a game)
 //   choose NAME                                  the lobby's choice of the scenario NAME

@@ -90,17 +90,18 @@ bool ScriptGameSteps::OpenLayouts(const std::vector<std::string>& names, std::st
 }
 
 bool ScriptGameSteps::WriteTexts(const std::filesystem::path& file, std::string& error) const {
-    if (opened.empty()) {
-        error = "texts needs a layout opened (open)";
-        return false;
-    }
+    // Without a layout opened: every layout of the registry shown in another (the department
+    // pages, the panels), in the registry's order.
+    std::vector<HapScreen*> screens;
+    for (const std::string& name : opened) screens.push_back(FindInRegistry(name.c_str()));
+    if (opened.empty())
+        for (HapScreen* screen = LayoutRegistryHead(); screen; screen = screen->nextScreen) screens.push_back(screen);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
         error = "the texts could not be written to " + file.string();
         return false;
     }
-    for (const std::string& name : opened) {
-        HapScreen* screen = FindInRegistry(name.c_str());
+    for (HapScreen* screen : screens) {
         if (!screen || !screen->root || !screen->root->parent) continue;  // not shown
         HapObject* root = screen->root;
         root->ForEach(-1, 0, [&](HapObject* o) {

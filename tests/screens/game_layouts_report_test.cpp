@@ -84,7 +84,7 @@ constexpr const char* kCodePages[] = {
     // 2185, 2459, 2320, 2643, 2662, 2458, 2683, 23, 815
     "DEF_S3_QU", "DEF_S3_QM", "DEF_S4_QU", "DEF_S4_QM", "LAN_F20", "LAN_F21", "LAN_F22", "LAN_F23", "LAN_F24",
     "LAN_F25", "DEF_S5_F2_F", "DEF_S5_F2_G", "POP_SPACE", "POP_ATOM", "POP_INTERNET", "POP_MARS", "ME_P3_1_LB1",
-    "STA1_LB_REGIONS", "STA1_LB_CON",
+    "STA1_LB_REGIONS", "STA1_LB_CON", "STA1_LB_BLOCKS",
 };
 
 // Names the panel fillers show by name that later content fills in: reported only.
