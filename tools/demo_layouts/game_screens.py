@@ -580,17 +580,13 @@ def popups(k, hotkey_lines):
         k.popup("POP_RES", (360, 200), "Technology",
                 k.button("RESPOPQUEUE", (16, 160, 176, 184), "Research it", "queue_tech", xc=(0, 21, 0, 0))))
 
+    from demo_layouts import state
     add("POP_SCO", "The score pop-up: the tabs, the column headers of the tab and the ranking.",
         k.popup("POP_SCO", (560, 420), "Score of the nations",
-                m.ob(m.OBNULL, "SCOTABS", 0, (16, 34, 544, 58),
-                     *[m.ob(m.OBBOX, "SCOTAB%d" % i, 0, (88 * i, 0, 88 * i + 84, 24),
-                            m.text("SCOTABT%d" % i, 4, (0, 4, 84, 20), label, 16, m.CENTRED), data=display("score_tab"),
-                            udef=i)
-                       for i, label in enumerate(["Overall", "Economy", "Military", "Land", "Research", "Standing"])]),
+                state.score_tabs(k, (16, 34, 544, 58)),
                 m.ob(m.OBNULL, "SCOHEAD", 0, (16, 62, 544, 82), data=display("score_header")),
                 k.list_box("SCOLIST", (16, 84, 544, 340), display("score_list")),
                 k.list_box("SCOOWN", (16, 344, 544, 368), display("own_score_row"))))
-    from demo_layouts import state
     out += state.score_rows(k)
 
     add("POP_HOTKEY", "The hot keys of the game and what each does.",

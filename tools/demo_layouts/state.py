@@ -27,7 +27,9 @@ ROW_W, ROW_H = 396, 20
 # Codes of this family (display codes by number where game_screens has no name for them).
 NAME, GOVERNMENT, DEFCON_WORD, DEFCON_ON, DEFCON_CAPTION = 102, 255, 141, 139, 1330
 REGION_LIST, STANDING, CONTINENT, TECH_LEVEL, INFLUENCE, GDP_PER_HEAD, ARMED_FORCES = 815, 1643, 825, 405, 226, 259, 160
-ACT_STEP_REGION, ACT_REGION_ROW = 0x501, 0x32F
+ACT_STEP_REGION, ACT_REGION_ROW, ACT_SCORE_TAB, ACT_SORT_SCORE = 0x501, 0x32F, 0x088, 0x190
+SCORE_TAB, SCORE_SORT = 136, 400
+CAPITAL, OTHER_NATION, OWN_NATION = 544, 598, 786
 # The DEFCON levels from the calmest (the words of "defcons", shown by the level buttons).
 DEFCON_LEVELS = ["Peace", "Watch", "Alert", "Mobilised", "War"]
 
@@ -118,16 +120,26 @@ def relations_page(k):
         m.ob(m.OBDDBITMAP, "STARELFLAG", 40, (40, 8, 70, 28), data=display("selected_region_flag")),
         m.shown("STARELNAME", (78, 8, W - 40, 28), display("selected_region_name"), style_index=3),
         acting(k.button("STANEXT", (W - 32, 6, W - 8, 30), ">", udef=1, tip="The next nation."), ACT_STEP_REGION),
-        *labelled(m, "STARELLEADER", 36, "Leader", m.shown("STARELLEADER", (0, 0, 1, 1), display("leader"), xc=CHOSEN)),
-        *labelled(m, "STASTANCE", 56, "Stance", m.shown("STASTANCE", (0, 0, 1, 1), display("stance"), xc=CHOSEN)),
+        *labelled(m, "STARELLEADER", 36, "Leader", m.shown("STARELLEADER", (0, 0, 1, 1), display("leader"), xc=CHOSEN),
+                  split=80, right=206),
+        *labelled(m, "STACAPITAL", 36, "Capital", m.shown("STACAPITAL", (0, 0, 1, 1), CAPITAL, xc=CHOSEN), x=214,
+                  split=90),
+        *labelled(m, "STASTANCE", 56, "Stance", m.shown("STASTANCE", (0, 0, 1, 1), display("stance"), xc=CHOSEN),
+                  split=80, right=206),
         *labelled(m, "STAALLIES", 76, "Allies", m.shown("STAALLIES", (0, 0, 1, 1), display("ally_count"), xc=CHOSEN),
-                  right=206),
+                  split=80, right=206),
         *labelled(m, "STAENEMY", 76, "Enemies", m.shown("STAENEMY", (0, 0, 1, 1), display("enemy_count"), xc=CHOSEN),
                   x=214, split=90),
-        k.opener("STADIP", (8, 104, 200, 128), "Diplomacy", "POP_DIP", "open_centred", tip="Open the diplomacy window."),
-        k.button("STAPROPOSE", (208, 104, W - 8, 128), "Propose a treaty", "treaty_proposal", xc=CHOSEN),
-        k.button("STAMOBILISE", (8, 136, 200, 160), "Mobilise", "mobilise", xc=CHOSEN),
-        k.button("STAWAR", (208, 136, W - 8, 160), "Declare war", "declare_war", xc=CHOSEN),
+        # The diplomacy buttons while another nation is chosen; a word of where to choose one while
+        # it is our own.
+        *[coded(b, OTHER_NATION, xc=CHOSEN) for b in (
+            k.opener("STADIP", (8, 104, 200, 128), "Diplomacy", "POP_DIP", "open_centred",
+                     tip="Open the diplomacy window."),
+            k.button("STAPROPOSE", (208, 104, W - 8, 128), "Propose a treaty", "treaty_proposal"),
+            k.button("STAMOBILISE", (8, 136, 200, 160), "Mobilise", "mobilise"),
+            k.button("STAWAR", (208, 136, W - 8, 160), "Declare war", "declare_war"))],
+        coded(m.text("STAOWN", 4, (8, 108, W - 8, 156), "Our own nation: choose another with the arrows above.",
+                     96), OWN_NATION, xc=CHOSEN),
     ]
 
 
@@ -220,23 +232,34 @@ def region_list_rows(p):
                  m.text("STALBBN", 4, (6, 2, ROW_W - 6, 18), "Nations", 32))
 
 
-# The score pop-up's tabs: (tab, header of the figure, display code of the figure, its format).
-SCORE_TABS = [("Overall", "Influence", INFLUENCE, 0), ("Economy", "Product per head", GDP_PER_HEAD, 21),
-              ("Military", "Armed forces", ARMED_FORCES, 0), ("Land", "Land area", gs.display("land_area"), 0),
-              ("Research", "Technology level", TECH_LEVEL, 0), ("Standing", "Standing", STANDING, 0)]
+# The score pop-up's tabs: (tab, header of the figure, display code of the figure, its format, the
+# region column the figure's header sorts the list by, 0: none).
+SCORE_TABS = [("Overall", "Influence", INFLUENCE, 0, 42), ("Economy", "Product per head", GDP_PER_HEAD, 21, 24),
+              ("Military", "Armed forces", ARMED_FORCES, 0, 32), ("Land", "Land area", gs.display("land_area"), 0, 35),
+              ("Research", "Technology level", TECH_LEVEL, 0, 26), ("Standing", "Standing", STANDING, 0, 0)]
+SORT_BY_NAME = 1
+
+
+def sort_button(k, name, rect, label, column):
+    """A column header that sorts the score list by its region column, lit while it does."""
+    b = acting(k.button(name, rect, label, udef=column, tip="Sort by this column.", flags=k.m.MENU_BUTTON),
+               ACT_SORT_SCORE)
+    b["data"] = SCORE_SORT
+    return b
 
 
 def score_rows(k):
     """The score list's column headers and rows, one pair per tab: a row is one nation, its flag,
-    name and the tab's figure."""
+    name and the tab's figure; the headers sort the list by the name or the figure."""
     m = k.m
     out = []
-    for i, (label, figure, code, fmt) in enumerate(SCORE_TABS):
+    for i, (label, figure, code, fmt, column) in enumerate(SCORE_TABS):
         n = i + 1
+        heads = [sort_button(k, "SCOH%dNAME" % n, (28, 0, 300, 20), "Nation", SORT_BY_NAME)]
+        heads.append(sort_button(k, "SCOH%dFIG" % n, (304, 0, 528, 20), figure, column) if column else
+                     m.text("SCOH%dFIG" % n, 4, (304, 2, 524, 18), figure, 32, m.RIGHT))
         out.append(("POP_SCO_H%d" % n, "The score pop-up's column headers of the %s tab." % label.lower(),
-                    m.ob(m.OBBOX, "POP_SCO_H%d" % n, 18, (0, 0, 528, 20),
-                         m.text("SCOH%dNAME" % n, 4, (30, 2, 300, 18), "Nation", 16),
-                         m.text("SCOH%dFIG" % n, 4, (300, 2, 524, 18), figure, 32, m.RIGHT))))
+                    m.ob(m.OBBOX, "POP_SCO_H%d" % n, 18, (0, 0, 528, 20), *heads)))
         xc = ROW_TOWARD_LOCAL if code == STANDING else ROW_REGION
         out.append(("POP_SCO_LB%d" % n, "A row of the score list's %s tab: one nation." % label.lower(),
                     m.ob(m.OBBOX, "POP_SCO_LB%d" % n, 2, (0, 0, 528, 20),
@@ -246,3 +269,9 @@ def score_rows(k):
                          m.shown("SCOR%dFIG" % n, (300, 2, 524, 18), code, xc=xc, fmt=fmt, just=m.RIGHT, length=24),
                          flags=m.NOTIFY | m.HOVER)))
     return out
+
+
+def score_tabs(k, rect):
+    """The score pop-up's tabs: a radio group whose member on is the tab shown (code 136 turns it
+    on; a click chooses the tab, action 0x88)."""
+    return choice_group(k, "SCOTABS", rect, ACT_SCORE_TAB, [tab[0] for tab in SCORE_TABS], code=SCORE_TAB)
