@@ -143,7 +143,7 @@ std::vector<PageCase> Cases() {
     add({"state-world", {"STA1", "STA2_2"}, "STA2_2", "STASTATEPAGE", "STA_UN"});
     add({"state-region", {"STA1", "STA2_2"}, "STA2_2", "STASTATEPAGE", "STA_S1",
          [](InterfaceState& ui) { ui.selectedRegionSlot = TheWorld().simulation.localSlot; }});
-    add({"state-regions", {"STA1", "STA2_1"}, "STA2_1", "", "", [](InterfaceState&) {}, 0, "STAREGIONS",
+    add({"state-regions", {"STA1", "STA2_3"}, "STA2_3", "", "", [](InterfaceState&) {}, 0, "STAREGIONS",
          "STA1_LB_REGIONS"});
     add({"state-own-relation", {"STA1", "STA2_2"}, "STA2_2", "STARELPAGE", "",
          [](InterfaceState& ui) { ui.selectedRegionSlot = TheWorld().simulation.localSlot; }});

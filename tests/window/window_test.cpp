@@ -229,12 +229,15 @@ TEST_F(WindowTest, StateDepartmentAndScorePopupShowNamesAndTakeTheirSettings) {
     const std::string defcon = text(government, "STADEFCONW");
     EXPECT_TRUE(defcon == "Peace" || defcon == "Watch" || defcon == "Alert" || defcon == "Mobilised" || defcon == "War")
         << defcon;
-    // The building adviser's "High" lit a day after its click.
+    // A DEFCON button posts its level: the page shows it from the pending copy at once.
+    EXPECT_EQ(text(texts("state-defcon.txt"), "STADEFCONW"), "Mobilised");
+    // Conscription lit a day after its click (its code shows the region's policy, which would put
+    // the box out again had the command not taken).
     const RgbaImage before = run.Shot("state-government.png");
     const RgbaImage after = run.Shot("state-government-day.png");
-    const PixelRect adviserHigh{894, 302, 940, 322};
-    EXPECT_GT(Compare(Cut(after, adviserHigh), Cut(before, adviserHigh)).pixels, 200)
-        << "the adviser's level did not change";
+    const PixelRect conscription{620, 396, 780, 412};
+    EXPECT_GT(Compare(Cut(after, conscription), Cut(before, conscription)).pixels, 200)
+        << "conscription was not switched on";
 
     // Relations: the arrow chose another nation, named, with its own leader.
     const sim_tool::ShownTexts relations = texts("state-relations.txt");
@@ -256,7 +259,18 @@ TEST_F(WindowTest, StateDepartmentAndScorePopupShowNamesAndTakeTheirSettings) {
               200)
         << "the covert activity setting did not change";
 
-    // The score pop-up: the rows carry the nations' names and their figures, on both tabs.
+    // Policies: the land units' automatic builds lit at "Some" a day later (its code shows the
+    // executed setting).
+    const PixelRect landBuildsSome{768, 170, 806, 188};
+    EXPECT_GT(Compare(Cut(run.Shot("state-policies-day.png"), landBuildsSome),
+                      Cut(run.Shot("state-policies.png"), landBuildsSome))
+                  .pixels,
+              200)
+        << "the automatic builds' setting did not change";
+
+    // The score pop-up: the economy tab's header once its tab is clicked; the rows carry the
+    // nations' names and their figures, on both tabs.
+    EXPECT_EQ(text(texts("score-economy.txt"), "SCOH2FIGT"), "Product per head");
     constexpr PixelRect kScoreNames{280, 264, 540, 370};
     constexpr PixelRect kScoreFigures{600, 264, 772, 370};
     for (const char* shot : {"score-overall.png", "score-economy.png"}) {

@@ -1,7 +1,7 @@
 """The State department's pages and the score pop-up's rows.
 
-The department has four sub-tabs: the government (the nation's name, leader, DEFCON, the
-advisers' hands and the policies), the relations with the nation chosen (arrows to step through
+The department has four sub-tabs: the government (the nation's name, its player and government,
+DEFCON, the advisers' hands and the policies), the relations with the nation chosen (arrows to step through
 the nations, its leader and stance, the diplomacy buttons and its relation and state pages), the
 nations (every nation by continent, the one chosen there being the one the relations speak of, and
 what the player sets towards it) and the region's own policies (the automatic builds, the parties,
@@ -41,17 +41,16 @@ def labelled(m, name, y, label, value, x=8, split=120, right=None):
     return [m.text(name + "L", 4, (x, y, x + split - 4, y + 16), label, 32), value]
 
 
-def choice_group(k, name, rect, act, labels, code=0, xc=None, udefs=None, member_code=0):
-    """A radio group: a member per label (obUdef its value, 0.. unless given); the group's display
-    code (or each member's) shows the setting as the member that is on."""
+def choice_group(k, name, rect, act, labels, code=0, xc=None, member_code=0):
+    """A radio group: a member per label (obUdef its value, from 0); the group's display code (or
+    each member's) shows the setting as the member that is on."""
     m = k.m
     n = len(labels)
     w = (rect[2] - rect[0]) // n
     h = rect[3] - rect[1]
-    udefs = udefs or list(range(n))
     members = []
-    for i, (label, udef) in enumerate(zip(labels, udefs)):
-        b = m.radio_button("%s%d" % (name, i), (w * i, 0, w * i + w - 4, h), label, udef)
+    for i, label in enumerate(labels):
+        b = m.radio_button("%s%d" % (name, i), (w * i, 0, w * i + w - 4, h), label, i)
         if member_code:
             b["data"] = member_code
         members.append(b)
