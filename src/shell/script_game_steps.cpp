@@ -105,7 +105,8 @@ bool ScriptGameSteps::WriteTexts(const std::filesystem::path& file, std::string&
         if (!screen || !screen->root || !screen->root->parent) continue;  // not shown
         HapObject* root = screen->root;
         root->ForEach(-1, 0, [&](HapObject* o) {
-            if (StrEmpty(o->obName)) return;
+            // Every shown layout is written on its own: a page shown inside a panel, once.
+            if (StrEmpty(o->obName) || (opened.empty() && o->owner != screen)) return;
             out << OneField(StrGet(o->obName)) << '\t' << o->obData << '\t' << OneField(StrGet(o->text.teText)) << '\t'
                 << OneField(StrGet(o->ToolTip)) << '\t' << (HiddenUpTo(o, root) ? "hidden" : "shown") << '\n';
         });
