@@ -23,6 +23,8 @@ PICKED_UNIT = (0, 7, 0, 0)        # the facility picked on the selected hex
 PRODUCT = (0, 16, 0, 0)           # the product chosen in the production panel
 SELECTED_REGION = (1, 11, 0, 0)   # the region chosen on the map or in a list
 OWN_REGION = (0, 10, 0, 0)        # the player's own region
+CHOSEN_TOWARD_US = (1, 10, 0, 0)  # the region chosen, the id the player's own slot
+TOWARD_SELECTED = (0, 11, 0, 0)   # the player's own region, the id the region chosen
 THEATRE = (0, 19, 0, 0)           # the theatre chosen on the map
 # Lines chosen in a panel: the panel selection of the panel index in the last byte.
 TAX_PANEL, SOCIAL_PANEL, OFFER_PANEL = 30, 31, 32
@@ -338,10 +340,17 @@ def state_pages(p):
                                    ("C", "Allied", [("Propose a treaty", "treaty_proposal"),
                                                     ("Mobilise", "mobilise")])]:
         name = "STA2_5" + letter
+        # The tension between us, and the opinions the chosen region's government and people hold
+        # of us (gauges; the opinions' tool-tips say them in words).
+        gauges = []
+        for i, (label, code) in enumerate([("Tension", 1732), ("Their government's view of us", 614),
+                                           ("Their people's view of us", 615)]):
+            y = 24 + 18 * i
+            gauges += [m.text("%sG%dL" % (name, i), 4, (8, y, W // 2, y + 16), label, 48),
+                       dict(m.slider("%sG%d" % (name, i), 21, (W // 2, y + 2, W - 8, y + 14)), data=code,
+                            xc=CHOSEN_TOWARD_US)]
         p.sub(name, "The chosen region's page when it is %s." % title.lower(), (W, 110), title,
-              *p.figures(name + "F", 8, 24, W - 16, [("Stance", 230, 0, SELECTED_REGION),
-                                                    ("Tension", 1732, 0, SELECTED_REGION),
-                                                    ("Allies", 2201, 0, SELECTED_REGION)]),
+              *gauges,
               *[k.button("%sB%d" % (name, i), (8 + 200 * i, 82, 200 + 200 * i, 104), label, act, xc=SELECTED_REGION)
                 for i, (label, act) in enumerate(buttons)])
     p.sub("STA_S1", "The state page of a region: its people, government and leaning.", (W, 110), "Region",
@@ -476,9 +485,11 @@ def add_holders(p, layouts):
                                                         xc=TAX_LINE))
     find(layouts, "TRE2_2")["children"].append(p.holder("TRESOCPAGE", (8, 338, gs.PAGE_W - 8, 398), SOCIAL_PAGE,
                                                         xc=SOCIAL_LINE))
-    # State: the chosen region's relation page and its state page.
+    # State: our relation's page with the chosen region (by our stance towards it; none for our
+    # own) and its state page.
     relations = find(layouts, "STA2_2")
-    relations["children"] += [p.holder("STARELPAGE", (8, 168, gs.PAGE_W - 8, 278), RELATION_PAGE, xc=SELECTED_REGION),
+    relations["children"] += [p.holder("STARELPAGE", (8, 168, gs.PAGE_W - 8, 278), RELATION_PAGE,
+                                        xc=TOWARD_SELECTED),
                               p.holder("STASTATEPAGE", (8, 282, gs.PAGE_W - 8, 392), STATE_PAGE,
                                        xc=SELECTED_REGION)]
     # Operations: the operations page, the queue panels.
