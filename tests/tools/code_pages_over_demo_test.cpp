@@ -26,6 +26,7 @@
 #include "platform/temp_folder.h"
 #include "screen_run.h"
 #include "screen_script_files.h"
+#include "regions/region.h"
 #include "screens/display/display_refresh.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
@@ -147,6 +148,15 @@ std::vector<PageCase> Cases() {
          "STA1_LB_REGIONS"});
     add({"state-own-relation", {"STA1", "STA2_2"}, "STA2_2", "STARELPAGE", "",
          [](InterfaceState& ui) { ui.selectedRegionSlot = TheWorld().simulation.localSlot; }});
+    // Another nation chosen: our relation's page with it (the page by our stance towards it).
+    add({"state-other-relation", {"STA1", "STA2_2"}, "STA2_2", "STARELPAGE", "STA2_5A|STA2_5B|STA2_5C",
+         [](InterfaceState& ui) {
+             const World& world = TheWorld();
+             for (std::int32_t slot = 1; slot <= world.simulation.LastRegionSlot(); ++slot)
+                 if (const Region* r = world.RegionAtSlot(slot);
+                     slot != world.simulation.localSlot && r && r->regionType == kRegionComputer)
+                     ui.selectedRegionSlot = slot;
+         }});
     // Operations: the page by the chosen line; the queue panels by the defence category.
     for (int id = 0; id < 5; ++id)
         add({"operations-" + std::to_string(id), {"OPS1", "OPS2_1"}, "OPS2_1", "OPSPAGE",
