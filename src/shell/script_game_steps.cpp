@@ -90,19 +90,17 @@ bool ScriptGameSteps::OpenLayouts(const std::vector<std::string>& names, std::st
 }
 
 bool ScriptGameSteps::WriteTexts(const std::filesystem::path& file, std::string& error) const {
-    std::vector<HapScreen*> screens;
-    if (!opened.empty()) {
-        for (const std::string& name : opened) screens.push_back(FindInRegistry(name.c_str()));
-    } else {
-        // The department pages, panels and pop-ups a player's clicks showed.
-        for (HapScreen* screen = LayoutRegistryHead(); screen; screen = screen->nextScreen) screens.push_back(screen);
+    if (opened.empty()) {
+        error = "texts needs a layout opened (open)";
+        return false;
     }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
         error = "the texts could not be written to " + file.string();
         return false;
     }
-    for (HapScreen* screen : screens) {
+    for (const std::string& name : opened) {
+        HapScreen* screen = FindInRegistry(name.c_str());
         if (!screen || !screen->root || !screen->root->parent) continue;  // not shown
         HapObject* root = screen->root;
         root->ForEach(-1, 0, [&](HapObject* o) {

@@ -1,5 +1,5 @@
 // The steps of an input script that drive the game's own routines (lobby, choose, launch, open,
-// end, console) and the texts of the layouts a script opened or showed: one set of routines for the program
+// end, console) and the texts of the layouts a script opened: one set of routines for the program
 // playing a script through its window and for the headless runner. Window thread only.
 #pragma once
 
@@ -29,8 +29,8 @@ struct ScriptGameSteps {
     // named object, in the layouts' order and each tree's order,
     // "NAME<TAB>CODE<TAB>TEXT<TAB>TOOLTIP<TAB>shown|hidden" (the object's name, its display code, its
     // text and tool-tip with tabs and line breaks as blanks, and whether it or a parent is hidden).
-    // Without a layout opened, every layout shown is written (the pages a player's clicks showed).
-    // A layout not shown writes nothing. False with the reason when the file cannot be written.
+    // A layout not shown writes nothing. False with the reason when no layout was opened or the
+    // file cannot be written.
     bool WriteTexts(const std::filesystem::path& file, std::string& error) const;
 };
 

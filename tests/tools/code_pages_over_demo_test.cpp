@@ -26,6 +26,7 @@
 #include "platform/temp_folder.h"
 #include "screen_run.h"
 #include "screen_script_files.h"
+#include "regions/region.h"
 #include "screens/display/display_refresh.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
@@ -143,10 +144,19 @@ std::vector<PageCase> Cases() {
     add({"state-world", {"STA1", "STA2_2"}, "STA2_2", "STASTATEPAGE", "STA_UN"});
     add({"state-region", {"STA1", "STA2_2"}, "STA2_2", "STASTATEPAGE", "STA_S1",
          [](InterfaceState& ui) { ui.selectedRegionSlot = TheWorld().simulation.localSlot; }});
-    add({"state-regions", {"STA1", "STA2_1"}, "STA2_1", "", "", [](InterfaceState&) {}, 0, "STAREGIONS",
+    add({"state-regions", {"STA1", "STA2_3"}, "STA2_3", "", "", [](InterfaceState&) {}, 0, "STAREGIONS",
          "STA1_LB_REGIONS"});
     add({"state-own-relation", {"STA1", "STA2_2"}, "STA2_2", "STARELPAGE", "",
          [](InterfaceState& ui) { ui.selectedRegionSlot = TheWorld().simulation.localSlot; }});
+    // Another nation chosen: our relation's page with it (the page by our stance towards it).
+    add({"state-other-relation", {"STA1", "STA2_2"}, "STA2_2", "STARELPAGE", "STA2_5A|STA2_5B|STA2_5C",
+         [](InterfaceState& ui) {
+             const World& world = TheWorld();
+             for (std::int32_t slot = 1; slot <= world.simulation.LastRegionSlot(); ++slot)
+                 if (const Region* r = world.RegionAtSlot(slot);
+                     slot != world.simulation.localSlot && r && r->regionType == kRegionComputer)
+                     ui.selectedRegionSlot = slot;
+         }});
     // Operations: the page by the chosen line; the queue panels (the theatre's on the operations
     // page, the category's builds on the defence page) by the defence category.
     for (int id = 0; id < 5; ++id)

@@ -37,7 +37,7 @@ struct Department {
     int subTabs;
 };
 constexpr Department kDepartments[] = {{"LAN1", 3}, {"PRO1", 2}, {"RES1", 2}, {"TRE1", 3},
-                                       {"STA1", 2}, {"OPS1", 2}, {"DEF1", 2}, {"UNI1", 3}};
+                                       {"STA1", 4}, {"OPS1", 2}, {"DEF1", 2}, {"UNI1", 3}};
 // The named pop-ups game_popups.txt opens, in its order; the pop-up menus open at the pointer.
 struct Popup {
     const char* name;

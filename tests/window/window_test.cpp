@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/shown_texts.h"
 #include "window/window_run.h"
 
 namespace vt::test {
@@ -200,6 +201,83 @@ TEST_F(WindowTest, WholeGameFromTheMainMenuToTheVictoryAndQuit) {
     EXPECT_GT(popup.pixels, popup.compared / 4) << "no victory pop-up in the middle of the window";
     EXPECT_GE(InkPixels(ended, {322, 300, 702, 326}), kTextInk) << "the victory pop-up has no title";
     ExpectMainMenu(run.Shot("whole-menu.png"), RunnerMainMenu(run), "the main menu after the game", kUnderThePointer);
+}
+
+// The State department and the score pop-up played in the window from the main menu
+// (state_department.txt): each page shows its nation's names and figures, a control changed on a
+// page shows its new setting a day later, and the score rows carry a name and a figure.
+TEST_F(WindowTest, StateDepartmentAndScorePopupShowNamesAndTakeTheirSettings) {
+    WindowRun run;
+    const std::string launch = "click " + std::to_string(kMenuButtonX) + " " + std::to_string(kNewGameY) +
+                               "\nframes 2\nclick 381 177\nframes 2\nclick 732 594\nframes 10\n";
+    const ChildResult game =
+        run.PlayScript(run.WriteScript("state.txt", launch + RunnerScript("state_department.txt")), kWholeGameLimit);
+    ASSERT_EQ(game.exitCode, 0) << game.Describe("vantorel -script");
+    auto texts = [&](const char* name) { return sim_tool::ReadShownTexts(run.Shots() / name); };
+    auto text = [](const sim_tool::ShownTexts& t, const char* name) {
+        const sim_tool::ShownText* found = t.Find(name);
+        EXPECT_TRUE(found) << name << " is not shown";
+        return found ? found->text : std::string();
+    };
+
+    // Government: the nation's name, the player, and the DEFCON level's word (never the caption
+    // of a level out of reach).
+    const sim_tool::ShownTexts government = texts("state-government.txt");
+    const std::string own = text(government, "STANAME");
+    EXPECT_FALSE(own.empty()) << "the nation has no name";
+    EXPECT_EQ(text(government, "STALEADERL"), "Player");
+    const std::string defcon = text(government, "STADEFCONW");
+    EXPECT_TRUE(defcon == "Peace" || defcon == "Watch" || defcon == "Alert" || defcon == "Mobilised" || defcon == "War")
+        << defcon;
+    // A DEFCON button posts its level: the page shows it from the pending copy at once.
+    EXPECT_EQ(text(texts("state-defcon.txt"), "STADEFCONW"), "Mobilised");
+    // Conscription lit a day after its click (its code shows the region's policy, which would put
+    // the box out again had the command not taken).
+    const RgbaImage before = run.Shot("state-government.png");
+    const RgbaImage after = run.Shot("state-government-day.png");
+    const PixelRect conscription{620, 396, 780, 412};
+    EXPECT_GT(Compare(Cut(after, conscription), Cut(before, conscription)).pixels, 200)
+        << "conscription was not switched on";
+
+    // Relations: the arrow chose another nation, named, with its own leader.
+    const sim_tool::ShownTexts relations = texts("state-relations.txt");
+    const std::string chosen = text(relations, "STARELNAME");
+    EXPECT_FALSE(chosen.empty());
+    EXPECT_NE(chosen, own) << "the arrow left the player's own nation chosen";
+    const std::string leader = text(relations, "STARELLEADER");
+    EXPECT_FALSE(leader.empty());
+    EXPECT_NE(leader, text(government, "STALEADER")) << "another nation is led by the player";
+
+    // Nations: the rows of the continent opened carry the nations' names (list rows are drawn,
+    // not written with the texts); covert activity towards the chosen one lit at "Low" a day later.
+    constexpr PixelRect kOpenedNationNames{630, 208, 810, 266};
+    EXPECT_GE(InkPixels(run.Shot("state-nations.png"), kOpenedNationNames), 3 * kTextInk)
+        << "the nation list's rows have no names";
+    const PixelRect covertLow{808, 374, 866, 392};
+    EXPECT_GT(Compare(Cut(run.Shot("state-nations-day.png"), covertLow), Cut(run.Shot("state-nations.png"), covertLow))
+                  .pixels,
+              200)
+        << "the covert activity setting did not change";
+
+    // Policies: the land units' automatic builds lit at "Some" a day later (its code shows the
+    // executed setting).
+    const PixelRect landBuildsSome{768, 170, 806, 188};
+    EXPECT_GT(Compare(Cut(run.Shot("state-policies-day.png"), landBuildsSome),
+                      Cut(run.Shot("state-policies.png"), landBuildsSome))
+                  .pixels,
+              200)
+        << "the automatic builds' setting did not change";
+
+    // The score pop-up: the economy tab's header once its tab is clicked; the rows carry the
+    // nations' names and their figures, on both tabs.
+    EXPECT_EQ(text(texts("score-economy.txt"), "SCOH2FIGT"), "Product per head");
+    constexpr PixelRect kScoreNames{280, 264, 540, 370};
+    constexpr PixelRect kScoreFigures{600, 264, 772, 370};
+    for (const char* shot : {"score-overall.png", "score-economy.png"}) {
+        const RgbaImage score = run.Shot(shot);
+        EXPECT_GE(InkPixels(score, kScoreNames), 4 * kTextInk) << shot << ": the score rows have no names";
+        EXPECT_GE(InkPixels(score, kScoreFigures), 4 * kTextInk) << shot << ": the score rows have no figures";
+    }
 }
 
 // The ordinary X input path: xdotool sends real pointer events through the X server to the

@@ -16,8 +16,10 @@ LAST_DISPLAY_CODE = 2689      # the refresh dispatch's table
 # The value formats of the formatter's table; every other number shows as "%d", so a format beyond
 # the table is taken for a slip.
 LAST_DISPLAY_FORMAT = 36
-# The selector bytes: region (0..20), value (0..99), hex (0..3, 98, 99), context slot (0..99).
-REGION_SELECTORS = range(0, 21)
+# The selector bytes: region (0..20, and 98 and 99: the region of the slot in the screen's root
+# obUdef or mode, as a list row takes its region), value (0..99), hex (0..3, 98, 99), context slot
+# (0..99).
+REGION_SELECTORS = set(range(0, 21)) | {98, 99}
 VALUE_SELECTORS = range(0, 100)
 HEX_SELECTORS = {0, 1, 2, 3, 98, 99}
 CONTEXT_SLOTS = range(0, 100)
@@ -60,7 +62,7 @@ def check_object(where, o, problems):
         else:
             region, value, hexsel, slot = xc
             if region not in REGION_SELECTORS:
-                problems.append("%s: region selector %d outside 0..20" % (here, region))
+                problems.append("%s: region selector %d not one of 0..20, 98, 99" % (here, region))
             if value not in VALUE_SELECTORS:
                 problems.append("%s: value selector %d outside 0..99" % (here, value))
             if hexsel not in HEX_SELECTORS:

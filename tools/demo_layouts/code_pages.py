@@ -11,6 +11,7 @@ layout by its file's name)."""
 
 from demo_layouts import game_screens as gs
 from demo_layouts import land
+from demo_layouts import state
 
 W = gs.PAGE_W - 16  # a holder's width on a department page
 ROW_W, ROW_H = 396, 20
@@ -23,6 +24,8 @@ PICKED_UNIT = (0, 7, 0, 0)        # the facility picked on the selected hex
 PRODUCT = (0, 16, 0, 0)           # the product chosen in the production panel
 SELECTED_REGION = (1, 11, 0, 0)   # the region chosen on the map or in a list
 OWN_REGION = (0, 10, 0, 0)        # the player's own region
+CHOSEN_TOWARD_US = (1, 10, 0, 0)  # the region chosen, the id the player's own slot
+TOWARD_SELECTED = (0, 11, 0, 0)   # the player's own region, the id the region chosen
 THEATRE = (0, 19, 0, 0)           # the theatre chosen on the map
 # Lines chosen in a panel: the panel selection of the panel index in the last byte.
 TAX_PANEL, SOCIAL_PANEL, OFFER_PANEL = 30, 31, 32
@@ -36,7 +39,6 @@ UNIT_PAGE, SITE_KIND, MOVEMENT_BOX, BUILD_PAGE, DESIGN_PAGE, BUILD_CLASSES = 600
 CABINET_POST, TAX_PAGE, SOCIAL_PAGE, OFFER_PAGE, CLASS_PANEL = 585, 929, 930, 1120, 1750
 OPERATION_PAGE, DEFENCE_CLASS_BOX, RESEARCH_CHOICE_PAGE = 1579, 2020, 2071
 QUEUE_S3, QUEUE_S4, SELECTION_FRAME, PROGRAMME_POPUP, DATA_SHEET = 2185, 2459, 2458, 2683, 498
-STATE_REGIONS = 815
 
 QUICK_PANELS = {0: ["LAN1_Q1", "LAN1_Q2", "LAN1_Q3", "LAN1_Q4"], 1: ["PRO1_Q1"],
                 2: ["RES1_Q1", "RES1_Q2", "RES1_Q3"], 4: ["STA1_Q1", "STA1_Q2"],
@@ -176,7 +178,7 @@ def quick_panels(p):
     quick("RES1_Q2", "Research budget", [("Basic", 461, 0), ("Applied", 461, 1), ("Weapons", 461, 2)])
     quick("RES1_Q3", "The chosen technology", [("Name", 416, 0, PANEL_TECH), ("Days left", 484, 0, PANEL_TECH)])
     quick("PRO1_Q1", "The chosen product", [("Balance", 878, 0, PRODUCT, 21), ("Covered", 814, 0, PRODUCT, 12)])
-    quick("STA1_Q1", "Government", [("Leader", 231), ("Leaning", 229)])
+    quick("STA1_Q1", "Government", [("Player", 231), ("Leaning", 229)])
     quick("STA1_Q2", "Readiness", [("DEFCON", 1330), ("World", 2262)])
     quick("OPS1_Q1", "The chosen theatre", [("Theatre", 2155, 0, THEATRE), ("Forces", 2168, 0, THEATRE)])
     quick("OPS1_Q2", "Areas of the theatre", [("Areas", 2169, 0, THEATRE), ("Priority", 2510, 0, THEATRE)])
@@ -339,28 +341,28 @@ def state_pages(p):
                                    ("C", "Allied", [("Propose a treaty", "treaty_proposal"),
                                                     ("Mobilise", "mobilise")])]:
         name = "STA2_5" + letter
+        # The tension between us, and the opinions the chosen region's government and people hold
+        # of us (gauges; the opinions' tool-tips say them in words).
+        gauges = []
+        for i, (label, code) in enumerate([("Tension", 1732), ("Their government's view of us", 614),
+                                           ("Their people's view of us", 615)]):
+            y = 24 + 18 * i
+            gauges += [m.text("%sG%dL" % (name, i), 4, (8, y, W // 2, y + 16), label, 48),
+                       dict(m.slider("%sG%d" % (name, i), 21, (W // 2, y + 2, W - 8, y + 14)), data=code,
+                            xc=CHOSEN_TOWARD_US)]
         p.sub(name, "The chosen region's page when it is %s." % title.lower(), (W, 110), title,
-              *p.figures(name + "F", 8, 24, W - 16, [("Stance", 230, 0, SELECTED_REGION),
-                                                    ("Tension", 1732, 0, SELECTED_REGION),
-                                                    ("Allies", 2201, 0, SELECTED_REGION)]),
+              *gauges,
               *[k.button("%sB%d" % (name, i), (8 + 200 * i, 82, 200 + 200 * i, 104), label, act, xc=SELECTED_REGION)
                 for i, (label, act) in enumerate(buttons)])
     p.sub("STA_S1", "The state page of a region: its people, government and leaning.", (W, 110), "Region",
-          *p.figures("STAS1F", 8, 24, W - 16, [("People", 1742, 0, SELECTED_REGION, 21),
+          *p.figures("STAS1F", 8, 24, W - 16, [("People", 1742, 0, SELECTED_REGION, 23),
                                                ("Government", 1508, 0, SELECTED_REGION),
                                                ("Leaning", 1459, 0, SELECTED_REGION),
                                                ("Standing", 1643, 0, SELECTED_REGION)]))
     p.sub("STA_UN", "The state page of the world organisation: the world's readiness and its leader.", (W, 110),
           "World organisation",
           *p.figures("STAUNF", 8, 24, W - 16, [("World DEFCON", 2262), ("Leading", 2546)]))
-    p.row("STA1_LB_REGIONS", "A row of the state panel's region list: the region's flag, name and standing.",
-          p.picture("STALBRP", (2, 1, 26, 19), 97, xc=ID_FROM_MODE),
-          m.shown("STALBRN", (30, 2, 260, 18), 97, xc=ID_FROM_MODE, length=32),
-          m.shown("STALBRS", (264, 2, ROW_W - 4, 18), 1643, xc=(20, 99, 0, 0), length=24))
-    # The continent headings of the same list when it is grouped by continent: the continent's name
-    # (code 825) by the group number the list gives the row as its id.
-    p.header_row("STA1_LB_CON", "A continent heading of the state panel's region list: the continent's name.",
-                 m.shown("STALBCN", (6, 2, ROW_W - 6, 18), 825, xc=ID_FROM_MODE, length=32))
+    state.region_list_rows(p)
     # The cabinet's posts (code 585 by the open department): each post's minister.
     for post, title in enumerate(["Head of government", "Industry", "Research", "Finance", "Interior",
                                   "Operations", "Defence"]):
@@ -485,13 +487,13 @@ def add_holders(p, layouts):
                                                         xc=TAX_LINE))
     find(layouts, "TRE2_2")["children"].append(p.holder("TRESOCPAGE", (8, 338, gs.PAGE_W - 8, 398), SOCIAL_PAGE,
                                                         xc=SOCIAL_LINE))
-    # State: the chosen region's relation page, its state page and the training page; the region list.
+    # State: our relation's page with the chosen region (by our stance towards it; none for our
+    # own) and its state page.
     relations = find(layouts, "STA2_2")
-    relations["children"] += [p.holder("STARELPAGE", (8, 168, gs.PAGE_W - 8, 278), RELATION_PAGE, xc=SELECTED_REGION),
+    relations["children"] += [p.holder("STARELPAGE", (8, 168, gs.PAGE_W - 8, 278), RELATION_PAGE,
+                                        xc=TOWARD_SELECTED),
                               p.holder("STASTATEPAGE", (8, 282, gs.PAGE_W - 8, 392), STATE_PAGE,
                                        xc=SELECTED_REGION)]
-    government = find(layouts, "STA2_1")
-    government["children"].append(p.k.list_box("STAREGIONS", (208, 316, gs.PAGE_W - 8, 392), STATE_REGIONS))
     # Defence: the designs' pages and list header.
     designs = find(layouts, "DEF2_2")
     obj(designs, "DEFDESIGNS")["rect"] = (8, 8, gs.PAGE_W - 8, 160)

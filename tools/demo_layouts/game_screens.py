@@ -117,7 +117,7 @@ DEPARTMENTS = [
     ("Production", "PRO", ["Trade", "Automation"]),
     ("Research", "RES", ["Spending", "Technologies"]),
     ("Treasury", "TRE", ["Taxes", "Spending", "Bonds"]),
-    ("State", "STA", ["Government", "Relations"]),
+    ("State", "STA", ["Government", "Relations", "Nations", "Policies"]),
     ("Operations", "OPS", ["Plans", "Intelligence"]),
     ("Defence", "DEF", ["Readiness", "Designs"]),
     ("Units", "UNI", ["Selection", "Orders", "Groups"]),
@@ -402,46 +402,8 @@ def treasury_pages(k):
 
 
 def state_pages(k):
-    m = k.m
-    government = [
-        m.ob(m.OBDDBITMAP, "STAFLAG", 40, (8, 8, 38, 28), data=display("flag_and_name")),
-        m.shown("STANAME", (46, 8, PAGE_W - 8, 28), display("flag_and_name"), style_index=3),
-        m.text("STALEADERL", 4, (8, 36, 120, 52), "Leader", 16),
-        m.shown("STALEADER", (120, 36, PAGE_W - 8, 52), display("leader")),
-        m.text("STAPOLL", 4, (8, 56, 120, 72), "Leaning", 16),
-        m.shown("STAPOL", (120, 56, PAGE_W - 8, 72), display("politic")),
-        m.text("STADEFCONL", 4, (8, 84, 120, 100), "DEFCON", 16),
-        m.ob(m.OBDDBITMAP, "STADEFCONP", 40, (120, 80, 144, 104), data=display("defcon_picture")),
-        m.shown("STADEFCONW", (150, 84, PAGE_W - 8, 100), display("defcon_caption")),
-        k.group("STADEFCON", (8, 108, PAGE_W - 8, 132), "defcon", ["1", "2", "3", "4", "5"], first=1),
-        m.text("STAAIL", 4, (8, 144, PAGE_W - 8, 160), "Advisers' hand in building, trade and research", 64),
-        *[k.group("STAAI%d" % i, (8, 164 + 28 * i, PAGE_W - 8, 188 + 28 * i), "ai_level",
-                  ["Off", "Low", "Half", "High", "Full"], udef=i) for i in range(3)],
-        *[k.toggle("STAPOLICY%d" % i, (8, 252 + 28 * i, PAGE_W - 8, 276 + 28 * i), label, "policy_bit", udef=bit,
-                   data=display("policy_bit"))
-          for i, (label, bit) in enumerate([("Conscription", 0), ("Martial law", 1)])],
-        k.button("STACABINET", (8, 316, 200, 340), "Cabinet", "cabinet_view", tip="The cabinet's seats."),
-    ]
-    hex_owner = (1, 0, 0, 0)  # the region of the hex region slot
-    relations = [
-        m.ob(m.OBDDBITMAP, "STARELFLAG", 40, (8, 8, 38, 28), data=display("selected_region_flag")),
-        m.shown("STARELNAME", (46, 8, PAGE_W - 8, 28), display("selected_region_name"), style_index=3),
-        m.text("STASTANCEL", 4, (8, 36, 120, 52), "Stance", 16),
-        m.shown("STASTANCE", (120, 36, PAGE_W - 8, 52), display("stance"), xc=hex_owner),
-        m.text("STAALLIESL", 4, (8, 56, 120, 72), "Allies", 16),
-        m.shown("STAALLIES", (120, 56, PAGE_W - 8, 72), display("ally_count"), xc=hex_owner),
-        m.text("STAENEMYL", 4, (8, 76, 120, 92), "Enemies", 16),
-        m.shown("STAENEMY", (120, 76, PAGE_W - 8, 92), display("enemy_count"), xc=hex_owner),
-        k.opener("STADIP", (8, 104, 200, 128), "Diplomacy", "POP_DIP", "open_centred",
-                 tip="Open the diplomacy window."),
-        k.button("STAPROPOSE", (208, 104, PAGE_W - 8, 128), "Propose a treaty", "treaty_proposal", xc=hex_owner),
-        k.button("STAMOBILISE", (8, 136, 200, 160), "Mobilise", "mobilise", xc=hex_owner),
-        k.button("STAWAR", (208, 136, PAGE_W - 8, 160), "Declare war", "declare_war", xc=hex_owner),
-    ]
-    return [page(k, "STA", 1, "State: the government, DEFCON, the advisers' levels and the policies.",
-                 *government),
-            page(k, "STA", 2, "State: the region chosen on the map, its standing and the diplomacy buttons.",
-                 *relations)]
+    from demo_layouts import state
+    return state.state_pages(k)
 
 
 def operations_pages(k):
@@ -565,29 +527,14 @@ def popups(k, hotkey_lines):
         k.popup("POP_RES", (360, 200), "Technology",
                 k.button("RESPOPQUEUE", (16, 160, 176, 184), "Research it", "queue_tech", xc=(0, 21, 0, 0))))
 
+    from demo_layouts import state
     add("POP_SCO", "The score pop-up: the tabs, the column headers of the tab and the ranking.",
         k.popup("POP_SCO", (560, 420), "Score of the nations",
-                m.ob(m.OBNULL, "SCOTABS", 0, (16, 34, 544, 58),
-                     *[m.ob(m.OBBOX, "SCOTAB%d" % i, 0, (88 * i, 0, 88 * i + 84, 24),
-                            m.text("SCOTABT%d" % i, 4, (0, 4, 84, 20), label, 16, m.CENTRED), data=display("score_tab"),
-                            udef=i)
-                       for i, label in enumerate(["Overall", "Economy", "Military", "Land", "Research", "Standing"])]),
+                state.score_tabs(k, (16, 34, 544, 58)),
                 m.ob(m.OBNULL, "SCOHEAD", 0, (16, 62, 544, 82), data=display("score_header")),
                 k.list_box("SCOLIST", (16, 84, 544, 340), display("score_list")),
                 k.list_box("SCOOWN", (16, 344, 544, 368), display("own_score_row"))))
-    for i, (label, figure) in enumerate([("Overall", "Score"), ("Economy", "Gross product"), ("Military", "Forces"),
-                                         ("Land", "Land area"), ("Research", "Research"), ("Standing", "Standing")]):
-        n = i + 1
-        add("POP_SCO_H%d" % n, "The score pop-up's column headers of the %s tab." % label.lower(),
-            m.ob(m.OBBOX, "POP_SCO_H%d" % n, 18, (0, 0, 528, 20),
-                 m.text("SCOH%dNAME" % n, 4, (30, 2, 300, 18), "Nation", 16),
-                 m.text("SCOH%dFIG" % n, 4, (300, 2, 524, 18), figure, 32, m.RIGHT)))
-        add("POP_SCO_LB%d" % n, "A row of the score list's %s tab: one nation." % label.lower(),
-            m.ob(m.OBBOX, "POP_SCO_LB%d" % n, 2, (0, 0, 528, 20),
-                 m.ob(m.OBDDBITMAP, "SCOR%dFLAG" % n, 40, (2, 1, 26, 19), data=display("flag_and_name"),
-                      xc=m.ID_FROM_MODE),
-                 m.shown("SCOR%dNAME" % n, (30, 2, 300, 18), display("flag_and_name"), xc=m.ID_FROM_MODE),
-                 flags=m.NOTIFY | m.HOVER))
+    out += state.score_rows(k)
 
     add("POP_HOTKEY", "The hot keys of the game and what each does.",
         k.popup("POP_HOTKEY", (420, 60 + 18 * len(hotkey_lines)), "Hot keys",

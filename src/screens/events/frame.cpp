@@ -546,6 +546,14 @@ void GameScreen::OnRightClick(HapObject*) {}
 
 void GameScreen::OnChange(HapObject* object) {
     if (!object || TheApplication().phase == kPhaseClosing) return;
+    // A radio group hears of its members' presses only as a change, its value the member pressed:
+    // a group whose code is a click action (a level chosen from buttons) takes that as its click.
+    const ActionTables& tables = TheActionTables();
+    if ((object->obFlags & ObFlag::OBF_GROUP) && !tables.change.Find(object->obAction) &&
+        tables.click.Find(object->obAction)) {
+        OnClick(object);
+        return;
+    }
     EventNesting nesting;
     if (!nesting.Entered()) return;
     World& world = TheWorld();

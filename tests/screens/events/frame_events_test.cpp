@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "event_harness.h"
+#include "platform/window_codes.h"
 #include "regions/diplomacy_offer.h"
 #include "regions/news.h"
 #include "regions/region.h"
@@ -230,6 +231,28 @@ TEST_F(FrameEventsTest, ChangesWithoutACaseRefreshOnlySliders) {
     EXPECT_TRUE(Change(AddObject({.type = kHapTypeSlideBar, .action = 0x333})).refreshed);
     EXPECT_FALSE(Change(AddObject({.type = kBoxType, .action = 0x333})).refreshed);
     EXPECT_TRUE(Change(AddObject({.type = kBoxType, .action = kProbed})).refreshed);
+}
+
+// A member of a radio group pressed: a group whose code is a click action runs it as a click with
+// the member's number as its value; a group with a change action runs that alone.
+TEST_F(FrameEventsTest, PressedRadioMemberGivesItsGroupsClickActionTheChoice) {
+    constexpr std::int32_t kClickOnly = 0x102;
+    Probe(EventKind::kClick, kClickOnly);
+    for (const std::int32_t code : {kClickOnly, kProbed}) {
+        HapObject* group = AddObject({.type = kBoxType, .action = code, .flags = ObFlag::OBF_GROUP});
+        HapObject* member = CreateHapObject(kBoxType);
+        member->obUdef = 3;
+        member->obFlags = ObFlag::OBF_RADIO;
+        member->owner = &EventScreen();
+        group->AddChild(member);
+        const EventRecord r = Run([&] {
+            HapObject::ChangeStateNotify(member, ObState::OBS_SELECTED, true, kWmLButtonDown, 0, 0, 0, 1);
+        });
+        ASSERT_EQ(r.contexts.size(), 1u) << std::hex << code;
+        EXPECT_EQ(r.contexts[0].kind, code == kClickOnly ? EventKind::kClick : EventKind::kChange);
+        EXPECT_EQ(r.contexts[0].object, group);
+        EXPECT_EQ(group->GetValue(), 3);
+    }
 }
 
 TEST_F(FrameEventsTest, DoubleClicksRefreshUnlessTheirCodeIsZero) {
