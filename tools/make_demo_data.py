@@ -4135,6 +4135,15 @@ def numbered_row(name, count, label):
     return row
 
 
+def speed_row():
+    """The game speed's drop-down row: the name of the level of its row number (display code 1303
+    reads the number the list gave the row)."""
+    row = numbered_row("DROP_SPEED_R", 6, "")
+    caption = row["children"][0]
+    caption.update(data=1303, xc=(0, 99, 0, 0))
+    return row
+
+
 def drop_popup(name="POP_DROP"):
     return ob(OBBOX, name, 10, (0, 0, 124, 150),
               ob(OBLISTBOX_TYPE, "LB1", 19, (2, 2, 122, 148), flags=POPUP_LIST_FLAGS, data=17,
@@ -4158,8 +4167,8 @@ LAYOUTS["HAPCACHE"] += [
      map_popup("POPUPMENUMAPO", "Orders", 19, "POPUPMENUMAP_R"), {"bpopupmenu": 1}),
     ("USTAT1B_LB1", "A row of a unit's cargo list: one carried unit.", popup_row("USTAT1B_LB1")),
     ("USTAT1B_LB2", "A row of a unit's cargo list: one carried missile.", popup_row("USTAT1B_LB2")),
-    ("DROP_SPEED_R", "A row of the game-speed drop-down; the root's value is the number of speeds.",
-     numbered_row("DROP_SPEED_R", 7, "Speed")),
+    ("DROP_SPEED_R", "A row of the game-speed drop-down, named by its speed level (row 0 the slowest); the "
+                     "root's value is the number of levels a player chooses.", speed_row()),
     ("POP_DROP", "A drop-down list: one row of its opener's row layout per number.", drop_popup(),
      {"bpopupmenu": 1}),
     # The general pop-up menu that a button of action 0x010 opens over itself: a drop-down list of
@@ -4439,41 +4448,45 @@ LAYOUTS["LOB_MUL1"] = network_lobby()
 
 
 def escape_menu():
-    tabs = ob(OBNULL, "ESCTABS", 0, (10, 34, 390, 58),
-              *[labelled_button("ESCTAB%d" % (i + 1), (96 * i, 0, 96 * i + 90, 24), label, udef=i,
-                                flags=MENU_BUTTON | TOGGLE | RADIO)
-                for i, label in enumerate(["Game", "Speed", "Map", "Display"])], flags=GROUP)
-    menu = window("ESCMENU", (312, 160, 712, 520), "Menu", tabs,
-                  ob(OBBOX, "ESCPAGE", 14, (10, 66, 390, 350), data=1427))
-    game = ob(OBBOX, "ESC_B1", 0, (0, 0, 380, 284),
+    """The game menu (F10): its page area shows ESC_B1..ESC_B4 by the menu's page, which starts at
+    the first page each time the menu opens. The first page's buttons turn to the save page
+    (ESC_B2) and to the map and display page (ESC_B3); the later pages close with the menu."""
+    menu = window("ESCMENU", (312, 160, 712, 520), "Menu",
+                  ob(OBBOX, "ESCPAGE", 14, (10, 34, 390, 350), data=1427))
+    # The opener of the game-speed drop-down: its rows are copies of DROP_SPEED_R.
+    speed_drop = labelled_button("ESCSPEEDDROP", (250, 82, 370, 106), "Speed...", "Choose the game speed.")
+    speed_drop["keys"]["obUdefxp"] = "DROP_SPEED_R"
+    game = ob(OBBOX, "ESC_B1", 0, (0, 0, 380, 316),
               text("ESCSCENLABEL", 4, (10, 10, 130, 26), "Scenario", 32),
               shown("ESCSCEN", (130, 10, 370, 26), 1070),
               text("ESCSTARTLABEL", 4, (10, 34, 130, 50), "Started", 32),
               shown("ESCSTART", (130, 34, 370, 50), 1072, fmt=30),
               text("ESCVICLABEL", 4, (10, 58, 130, 74), "Victory", 32),
-              shown("ESCVIC", (130, 58, 370, 74), 1079), flags=CLICK_THROUGH)
-    # The opener of the game-speed drop-down: its rows are copies of DROP_SPEED_R.
-    speed_drop = labelled_button("ESCSPEEDDROP", (250, 10, 370, 34), "Speed...", "Choose the game speed.")
-    speed_drop["keys"]["obUdefxp"] = "DROP_SPEED_R"
-    speed = ob(OBBOX, "ESC_B2", 0, (0, 0, 380, 284),
-               check_box("ESCRUN", (10, 10, 120, 34), "Run", 1301),
-               check_box("ESCPAUSE", (130, 10, 240, 34), "Pause", 1302),
-               *[shown("ESCSPEED%d" % i, (10, 44 + 20 * i, 240, 60 + 20 * i), 1303, udef=i) for i in range(6)],
-               speed_drop, flags=CLICK_THROUGH)
-    overlays = ob(OBBOX, "ESC_B3", 0, (0, 0, 380, 284),
-                  *labelled_rows("ESCMAP", 10, 10, [("Grid", 1165, 0), ("Line of sight", 1170, 0),
+              shown("ESCVIC", (130, 58, 370, 74), 1079),
+              text("ESCSPEEDLABEL", 4, (10, 86, 70, 102), "Speed", 32),
+              check_box("ESCRUN", (70, 82, 150, 106), "Run", 1301, tip="Run the game."),
+              check_box("ESCPAUSE", (160, 82, 240, 106), "Pause", 1302, tip="Pause the game."),
+              speed_drop, flags=CLICK_THROUGH)
+    overlays = ob(OBBOX, "ESC_B3", 0, (0, 0, 380, 316),
+                  text("ESCMAPLABEL", 4, (10, 10, 370, 26), "Map", 32),
+                  *labelled_rows("ESCMAP", 10, 34, [("Grid", 1165, 0), ("Line of sight", 1170, 0),
                                                     ("City names", 1178, 0), ("Supply", 1175, 0)]),
+                  text("ESCRESLABEL", 4, (10, 150, 130, 166), "Screen", 32),
+                  shown("ESCRES", (130, 150, 370, 166), 1798),
+                  *labelled_rows("ESCDISP", 10, 174, [("Frame rate", 1164, 0), ("Windowed", 1800, 0)]),
                   flags=CLICK_THROUGH)
-    display = ob(OBBOX, "ESC_B4", 0, (0, 0, 380, 284),
+    display = ob(OBBOX, "ESC_B4", 0, (0, 0, 380, 316),
                  text("ESCRESLABEL", 4, (10, 10, 130, 26), "Screen", 32),
                  shown("ESCRES", (130, 10, 370, 26), 1798),
                  *labelled_rows("ESCDISP", 10, 40, [("Frame rate", 1164, 0), ("Windowed", 1800, 0)]),
                  flags=CLICK_THROUGH)
-    return [("ESC_B1", "Escape menu page: the scenario, its start and its victory condition.", game),
-            ("ESC_B2", "Escape menu page: the speed and pause buttons and the speed names.", speed),
-            ("ESC_B3", "Escape menu page: the map overlays.", overlays),
-            ("ESC_B4", "Escape menu page: the display.", display),
-            ("ESCMENU", "The escape menu: four page buttons and the page they choose.", menu)]
+    save = ob(OBBOX, "ESC_B2", 0, (0, 0, 380, 316), flags=CLICK_THROUGH)
+    return [("ESC_B1", "Game menu page: the scenario, its start and victory, the speed, and the buttons to "
+                       "the other pages.", game),
+            ("ESC_B2", "Game menu page: saving under a name, and the saved games to load.", save),
+            ("ESC_B3", "Game menu page: the map overlays and the display.", overlays),
+            ("ESC_B4", "Game menu page: the display.", display),
+            ("ESCMENU", "The game menu: the page its buttons choose.", menu)]
 
 
 # ---- The news and e-mail panel and the objectives ----

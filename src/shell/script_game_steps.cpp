@@ -90,19 +90,32 @@ bool ScriptGameSteps::OpenLayouts(const std::vector<std::string>& names, std::st
 }
 
 bool ScriptGameSteps::WriteTexts(const std::filesystem::path& file, std::string& error) const {
-    if (opened.empty()) {
-        error = "texts needs a layout opened (open)";
-        return false;
+    // The trees written: the roots of the layouts opened, or with none opened, every tree of the
+    // shown interface once (the top of each shown layout's chain of parents).
+    std::vector<HapObject*> roots;
+    if (!opened.empty()) {
+        for (const std::string& name : opened) {
+            HapScreen* screen = FindInRegistry(name.c_str());
+            if (screen && screen->root && screen->root->parent) roots.push_back(screen->root);  // shown
+        }
+    } else {
+        for (HapScreen* screen = LayoutRegistryHead(); screen; screen = screen->nextScreen) {
+            if (!screen->root || !screen->root->parent) continue;
+            HapObject* top = screen->root;
+            while (top->parent) top = top->parent;
+            if (std::find(roots.begin(), roots.end(), top) == roots.end()) roots.push_back(top);
+        }
+        if (roots.empty()) {
+            error = "texts found no layout shown";
+            return false;
+        }
     }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
         error = "the texts could not be written to " + file.string();
         return false;
     }
-    for (const std::string& name : opened) {
-        HapScreen* screen = FindInRegistry(name.c_str());
-        if (!screen || !screen->root || !screen->root->parent) continue;  // not shown
-        HapObject* root = screen->root;
+    for (HapObject* root : roots) {
         root->ForEach(-1, 0, [&](HapObject* o) {
             if (StrEmpty(o->obName)) return;
             out << OneField(StrGet(o->obName)) << '\t' << o->obData << '\t' << OneField(StrGet(o->text.teText)) << '\t'

@@ -29,8 +29,9 @@ struct ScriptGameSteps {
     // named object, in the layouts' order and each tree's order,
     // "NAME<TAB>CODE<TAB>TEXT<TAB>TOOLTIP<TAB>shown|hidden" (the object's name, its display code, its
     // text and tool-tip with tabs and line breaks as blanks, and whether it or a parent is hidden).
-    // A layout not shown writes nothing. False with the reason when no layout was opened or the
-    // file cannot be written.
+    // A layout not shown writes nothing. With no layout opened, the whole interface shown is
+    // written (the program's own screens, its pop-ups and windows). False with the reason when
+    // nothing is shown or the file cannot be written.
     bool WriteTexts(const std::filesystem::path& file, std::string& error) const;
 };
 

@@ -348,15 +348,11 @@ TEST(ScreenScriptsTest, TheScenarioLobbyChoosesAndLaunchesTheDemo) {
             for (std::int32_t x = 100; x < 1000; x += 50) changed += Differing(menu, game, x, y, 0);
         EXPECT_GT(changed, 100) << "the map in place of the menu";
 
-        // The escape menu opens on its first page; on its speed page and the options page it shows
-        // the game's speed and the options.
+        // The escape menu opens on its first page, which shows the game's speed; the options page
+        // shows the options.
         Play(run, "front_end_pages.txt", folder.path());
         EXPECT_EQ(TheInterface().escMenuPage, 0) << "the escape menu opens on its first page";
-        TheInterface().escMenuPage = 1;
-        HapScreen* escapeMenu = FindInRegistry("ESCMENU");
-        ASSERT_NE(escapeMenu, nullptr);
-        escapeMenu->Refresh();
-        const HapScreen* menuPages = FindInRegistry("ESC_B2");
+        const HapScreen* menuPages = FindInRegistry("ESC_B1");
         ASSERT_NE(menuPages, nullptr);
         const HapObject* pause = menuPages->root->FindByName("ESCPAUSE", 8);
         const HapObject* running = menuPages->root->FindByName("ESCRUN", 8);
@@ -382,7 +378,6 @@ TEST(ScreenScriptsTest, TheScenarioLobbyChoosesAndLaunchesTheDemo) {
         int optionsDrawn = 0;
         for (std::int32_t x = 230; x < 800; x += 20) optionsDrawn += Differing(escape, optionsShot, x, 300, 0);
         EXPECT_GT(optionsDrawn, 5) << "the options page over the menu";
-        TheInterface().escMenuPage = 0;
     }
     TheOptions().SetDefaults();
 }

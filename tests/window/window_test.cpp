@@ -278,6 +278,45 @@ TEST_F(WindowTest, StateDepartmentAndScorePopupShowNamesAndTakeTheirSettings) {
         EXPECT_GE(InkPixels(score, kScoreNames), 4 * kTextInk) << shot << ": the score rows have no names";
         EXPECT_GE(InkPixels(score, kScoreFigures), 4 * kTextInk) << shot << ": the score rows have no figures";
     }
+
+// The game's speed through the game menu (F10): its "Speed..." list names the six levels, the
+// fastest chosen runs the game, and the date beside the title bar moves on; the speed control's
+// pause button lets go and its sixth level lights up.
+TEST_F(WindowTest, GameMenuSpeedListRunsTheGameAndTheDateMovesOn) {
+    WindowRun run;
+    std::ostringstream script;
+    script << "click " << kMenuButtonX << " " << kNewGameY << "\nframes 2\nclick 381 177\nframes 2\n"
+           << "click 732 594\nframes 10\ntexts before.txt\nshot speed-before.png\n"
+           // The menu, its speed list opened over the "Speed..." button.
+           << "key F10\nframes 5\ntexts menu.txt\nclick 632 332\nframes 5\nshot speed-list.png\n"
+           // The top row, the fastest; then long enough for days to pass at it.
+           << "click 630 208\nframes 300\ntexts after.txt\nshot speed-after.png\n";
+    const ChildResult game = run.PlayScript(run.WriteScript("speed.txt", script.str()), kScreenLimit);
+    ASSERT_EQ(game.exitCode, 0) << game.Describe("vantorel -script");
+
+    using sim_tool::ReadShownTexts;
+    const auto before = ReadShownTexts(run.Shots() / "before.txt");
+    const auto menu = ReadShownTexts(run.Shots() / "menu.txt");
+    const auto after = ReadShownTexts(run.Shots() / "after.txt");
+    const auto* dateBefore = before.Find("GAMDATE");
+    const auto* dateAfter = after.Find("GAMDATE");
+    ASSERT_TRUE(dateBefore && dateAfter) << "the game screen shows its date";
+    EXPECT_TRUE(dateBefore->shown);
+    EXPECT_EQ(dateBefore->text, "Apr 1, 2031");
+    EXPECT_NE(dateAfter->text, dateBefore->text) << "the date stood still at the fastest speed";
+    const auto* scenario = menu.Find("ESCSCEN");
+    ASSERT_NE(scenario, nullptr) << "F10 opens the game menu on its first page";
+    EXPECT_EQ(scenario->text, "Solvane");
+
+    // The list's six rows carry the levels' names over the menu; after the choice the sixth level
+    // of the speed control is lit where it was not.
+    const RgbaImage listed = run.Shot("speed-list.png");
+    EXPECT_GE(InkPixels(listed, {574, 190, 690, 320}), 6 * kTextInk) << "the speed list's rows have no names";
+    const RgbaImage first = run.Shot("speed-before.png");
+    const RgbaImage last = run.Shot("speed-after.png");
+    const PixelRect sixth{852, 38, 866, 60};
+    const PictureDifference lit = Compare(Cut(first, sixth), Cut(last, sixth));
+    EXPECT_GT(lit.pixels, lit.compared / 4) << "the sixth speed level is not lit";
 }
 
 // The ordinary X input path: xdotool sends real pointer events through the X server to the

@@ -50,8 +50,8 @@ ACTIONS = {
     # Landed: a list's chosen row kept as its context slot's first value.
     "list_row": (0x94C, 0),
     # Game speed and the map view (issue 88)
-    "pause_toggle": (0x516, 0), "slower": (0x476, 0), "faster": (0x477, 0), "centre_capital": (0x486, 0),
-    "quick_save": (0x24C, 0), "menu_save": (0x594, 0), "save_as": (0x590, 0), "no_tips": (0x597, 0),
+    "pause_toggle": (0x516, 0), "speed": (0x515, 0), "slower": (0x476, 0), "faster": (0x477, 0), "centre_capital": (0x486, 0),
+    "quick_save": (0x24C, 0), "menu_save": (0x594, 0), "escape_map_page": (0x595, 0), "save_as": (0x590, 0), "no_tips": (0x597, 0),
     "unit_labels": (0x65C, 0), "water": (0x670, 0),
     "end_game": (0x24B, 0), "load_game": (0x24D, 0), "choose_saved_game": (0x2E3, 0),
     # Diplomacy: war footing (issue 91)
@@ -210,7 +210,7 @@ class Kit:
         h = rect[3] - rect[1]
         members = [m.radio_button("%s%d" % (name, i + first), (w * i, 0, w * i + w - 4, h), label, i + first)
                    for i, label in enumerate(labels)]
-        return m.ob(m.OBNULL, name, 0, rect, *members, flags=m.GROUP, action=action(act), udef=udef)
+        return m.ob(m.OBNULL, name, 0, rect, *members, flags=m.GROUP, action=action(act) if act else 0, udef=udef)
 
     def list_box(self, name, rect, code, act=None, row=None, header=None):
         m = self.m
@@ -606,13 +606,20 @@ def extend_game_root(k, root):
         k.opener(button["name"], button["rect"], button["children"][0]["keys"]["teText"], name, "department",
                  udef=button["udef"], tip=button["keys"].get("ToolTip"), flags=button["flags"])
         for button, name in zip(dept["children"], department_layout_names())]
-    speed = m.ob(m.OBNULL, "GAMSPEED", 0, (600, 36, 868, 62),
+    # The speed control: slower, pause (pressed while the game stands still), faster, and the six
+    # speed levels, the one the game runs at (or resumes at) lit; a level clicked runs the game at
+    # it, and the group's tip names the level.
+    levels = k.group("GAMLEVEL", (140, 0, 272, 26), "speed", [str(i + 1) for i in range(6)], udef=NO_ID)
+    levels["data"] = display("speed")
+    speed = m.ob(m.OBNULL, "GAMSPEED", 0, (600, 36, 872, 62),
                  k.button("GAMSLOWER", (0, 0, 30, 26), "<", "slower", tip="Slower."),
                  k.button("GAMPAUSE", (34, 0, 100, 26), "Pause", tip="Pause or resume the game.",
-                          data=display("speed"), flags=m.CHECK_BOX),
+                          data=display("pause_button"), flags=m.CHECK_BOX),
                  k.button("GAMFASTER", (104, 0, 134, 26), ">", "faster", tip="Faster."),
-                 m.shown("GAMSPEEDNAME", (140, 4, 268, 22), display("speed_name"), udef=-1))
+                 levels)
     speed["children"][1]["action"] = action("pause_toggle")
+    # The game's date, beside the title bar at the top right.
+    date = m.shown("GAMDATE", (816, 6, 1016, 24), display("date"), just=m.RIGHT, style_index=3)
     buttons = m.ob(m.OBNULL, "GAMBUTTONS", 0, (8, 264, 136, 464),
                    k.button("GAMSCORE", (0, 0, 128, 24), "Score", "score"),
                    k.button("GAMHOTKEYS", (0, 28, 128, 52), "Hot keys", "hotkeys"),
@@ -631,6 +638,7 @@ def extend_game_root(k, root):
         m.ob(m.OBNULL, "GAMMODE", 0, (300, 80, 540, 136)),
         m.ob(m.OBNULL, "ALERTBOX", 0, (420, 606, 720, 654)),
         speed,
+        date,
         buttons,
     ]
 
@@ -721,38 +729,53 @@ FRONT_END_ACTIONS = {
 
 
 def extend_front_end(k, layouts):
-    """Gives the escape menu, options and tip pages' objects their actions, and the escape menu's
-    game page its save buttons: the quick save of the menu and a save under a typed name."""
+    """Gives the escape menu, options and tip pages' objects their actions; the game menu's first
+    page its speed list and the buttons to its pages, the save page its typed name and its saved
+    games."""
     m = k.m
     for file_name, actions in FRONT_END_ACTIONS.items():
         for name, act in actions.items():
-            target = None
-            for entry in layouts[file_name]:
-                target = target or find(entry[2], name)
-            assert target, "%s has no object %s" % (file_name, name)
-            target["action"] = action(act)
-    # The speed page's drop-down opener: a text that opens the drop-down list of its numbered rows
-    # over itself, not a box, which would show the rows inside itself when set up.
-    speed_page = next(entry for entry in layouts["ESCMENU"] if entry[0] == "ESC_B2")[2]
-    for i, o in enumerate(speed_page["children"]):
-        if o["name"] == "ESCSPEEDDROP":
-            speed_page["children"][i] = k.opener(o["name"], o["rect"], o["children"][0]["keys"]["teText"],
-                                                 o["keys"]["obUdefxp"], "drop_down", tip=o["keys"].get("ToolTip"))
+            targets = [t for t in (find(entry[2], name) for entry in layouts[file_name]) if t]
+            assert targets, "%s has no object %s" % (file_name, name)
+            for target in targets:
+                target["action"] = action(act)
+    # The speed's drop-down opener: a text that opens the drop-down list of its numbered rows over
+    # itself, not a box, which would show the rows inside itself when set up. A row chosen acts as
+    # the opener's obData: the speed level of the row.
     game_page = next(entry for entry in layouts["ESCMENU"] if entry[0] == "ESC_B1")[2]
-    name_entry = m.entry("ESCSAVENAME", 17, (10, 100, 250, 118), "", 99)
-    name_entry["action"] = action("save_as")
+    for i, o in enumerate(game_page["children"]):
+        if o["name"] == "ESCSPEEDDROP":
+            game_page["children"][i] = k.opener(o["name"], o["rect"], o["children"][0]["keys"]["teText"],
+                                                o["keys"]["obUdefxp"], "drop_down", tip=o["keys"].get("ToolTip"))
+            game_page["children"][i]["data"] = action("speed")
+    # The first page turns to the save page (in a network game its save button saves on every
+    # machine at once) and to the map and display page.
     game_page["children"] += [
-        k.button("ESCSAVE", (10, 130, 130, 154), "Save", "menu_save", tip="Save the game."),
-        m.text("ESCSAVEASL", 4, (10, 82, 250, 98), "Save under the name", 32),
-        name_entry,
-        k.button("ESCSAVEAS", (260, 96, 370, 120), "Save as", "save_as", tip="Save the game under this name."),
+        k.button("ESCSAVE", (10, 130, 130, 154), "Save game...", "menu_save",
+                 tip="Save the game (in a network game every player's machine saves it)."),
         k.button("ESCQUICK", (140, 130, 250, 154), "Quick save", "quick_save", udef=1,
                  tip="Save the game under the scenario's name and the minute."),
         k.button("ESCLEAVE", (260, 130, 370, 154), "Leave", "end_game", tip="Leave the game for the main menu."),
-        # The saved games of the save folder: the one chosen is loaded by the button beside it.
-        k.list_box("ESCSAVES", (10, 164, 250, 274), display("saved_games"), "choose_saved_game"),
-        k.button("ESCLOAD", (260, 164, 370, 188), "Load", "load_game", tip="Load the saved game chosen."),
+        k.button("ESCMAPPAGE", (10, 162, 130, 186), "Map...", "escape_map_page",
+                 tip="The map overlays and the display."),
+        k.button("ESCCLOSE", (260, 282, 370, 306), "Close", "close", tip="Back to the game."),
     ]
+    save_page = next(entry for entry in layouts["ESCMENU"] if entry[0] == "ESC_B2")[2]
+    name_entry = m.entry("ESCSAVENAME", 17, (10, 28, 250, 46), "", 99)
+    name_entry["action"] = action("save_as")
+    save_page["children"] += [
+        m.text("ESCSAVEASL", 4, (10, 8, 250, 24), "Save under the name", 32),
+        name_entry,
+        k.button("ESCSAVEAS", (260, 24, 370, 48), "Save as", "save_as", tip="Save the game under this name."),
+        # The saved games of the save folder: the one chosen is loaded by the button beside it.
+        m.text("ESCSAVESL", 4, (10, 60, 250, 76), "Saved games", 32),
+        k.list_box("ESCSAVES", (10, 80, 250, 270), display("saved_games"), "choose_saved_game"),
+        k.button("ESCLOAD", (260, 80, 370, 104), "Load", "load_game", tip="Load the saved game chosen."),
+        k.button("ESCCLOSE", (260, 282, 370, 306), "Close", "close", tip="Back to the game."),
+    ]
+    map_page = next(entry for entry in layouts["ESCMENU"] if entry[0] == "ESC_B3")[2]
+    map_page["children"].append(k.button("ESCCLOSE", (260, 282, 370, 306), "Close", "close",
+                                         tip="Back to the game."))
 
 
 def add_game_screens(m, layouts, hotkey_lines):
