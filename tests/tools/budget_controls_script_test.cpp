@@ -47,7 +47,7 @@ std::map<std::string, std::string> ShownFigures() {
     for (const char* page : {"TRE2_1", "TRE2_2"}) {
         HapScreen* screen = FindInRegistry(page);
         if (!screen || !screen->root) continue;
-        for (const char* name : {"TRETAX0V", "TRETOTIN280", "TRETOTOUT280", "TREOPSV", "TRETOTIN292", "TRETOTOUT292"})
+        for (const char* name : {"TRETAX0V", "TRETOTIN254", "TRETOTOUT254", "TREOPSV", "TRETOTIN300", "TRETOTOUT300"})
             if (HapObject* o = screen->root->FindByName(name, -1)) out[name] = StrGet(o->text.teText);
     }
     return out;
@@ -100,7 +100,7 @@ TEST(BudgetControlsScriptTest, TaxAndOperationsChangesShowAtOnceAndExecuteAtThei
     EXPECT_EQ(raised.pendingTax, taxBefore + 0.01f);
     EXPECT_EQ(raised.confirmedTax, taxes.confirmedTax);
     EXPECT_NE(raised.texts.at("TRETAX0V"), taxes.texts.at("TRETAX0V"));
-    EXPECT_NE(raised.texts.at("TRETOTIN280"), taxes.texts.at("TRETOTIN280"));
+    EXPECT_NE(raised.texts.at("TRETOTIN254"), taxes.texts.at("TRETOTIN254"));
 
     // The drag: the operations rate and the yearly expenses at once; the confirmed rate waits.
     EXPECT_NE(dragged.pendingOperations, operationsBefore);
@@ -108,7 +108,7 @@ TEST(BudgetControlsScriptTest, TaxAndOperationsChangesShowAtOnceAndExecuteAtThei
     EXPECT_LE(dragged.pendingOperations, 2.0f);
     EXPECT_EQ(dragged.confirmedOperations, spending.confirmedOperations);
     EXPECT_NE(dragged.texts.at("TREOPSV"), spending.texts.at("TREOPSV"));
-    EXPECT_NE(dragged.texts.at("TRETOTOUT292"), spending.texts.at("TRETOTOUT292"));
+    EXPECT_NE(dragged.texts.at("TRETOTOUT300"), spending.texts.at("TRETOTOUT300"));
 
     // A day on, both commands have executed: the confirmed copy holds what the player chose.
     EXPECT_EQ(nextDay.confirmedTax, raised.pendingTax);
@@ -124,12 +124,12 @@ TEST(BudgetControlsScriptTest, TaxAndOperationsChangesShowAtOnceAndExecuteAtThei
         for (std::int32_t x = x0; x < x1; x += 6) n += Differing(a, b, x, y, 3);
         return n;
     };
-    EXPECT_GT(changedAlong(before, after, kPageX + 150, kPageX + 250, kPageY + 36 + 10), 0) << "the shown rate";
-    EXPECT_GT(changedAlong(before, after, kPageX + 150, kPageX + 410, kPageY + 280 + 8), 0) << "the yearly income";
+    EXPECT_GT(changedAlong(before, after, kPageX + 150, kPageX + 250, kPageY + 56 + 10), 0) << "the shown rate";
+    EXPECT_GT(changedAlong(before, after, kPageX + 150, kPageX + 410, kPageY + 254 + 8), 0) << "the yearly income";
     const RgbaImage spendingShot = Shot(folder.path() / "budget-spending.png");
     const RgbaImage draggedShot = Shot(folder.path() / "budget-operations.png");
-    EXPECT_GT(changedAlong(spendingShot, draggedShot, kPageX + 8, kPageX + 412, kPageY + 276), 0) << "the slider";
-    EXPECT_GT(changedAlong(spendingShot, draggedShot, kPageX + 150, kPageX + 410, kPageY + 292 + 24 + 8), 0)
+    EXPECT_GT(changedAlong(spendingShot, draggedShot, kPageX + 8, kPageX + 412, kPageY + 289), 0) << "the slider";
+    EXPECT_GT(changedAlong(spendingShot, draggedShot, kPageX + 150, kPageX + 410, kPageY + 300 + 20 + 8), 0)
         << "the yearly expenses";
     Shot(folder.path() / "budget-next-day.png");
 

@@ -275,12 +275,6 @@ def land_pages(p):
 def production_pages(p):
     m = p.m
     k = p.k
-    for letter, title in [("A", "Unit designs"), ("B", "Missile designs")]:
-        p.sub("PRO_F3" + letter, "The designs' figures: %s." % title.lower(), (W, 100), title,
-              *p.figures("PF3%sF" % letter, 8, 24, W - 16, [("Design", 424, 0, PICKED_CLASS),
-                                                           ("Year", 1757, 0, PICKED_CLASS),
-                                                           ("Price", 1759, 0, PICKED_CLASS, 21),
-                                                           ("Build cost", 1760, 0, PICKED_CLASS, 21)]))
     for kind in ["LAND", "AIR", "NAVY"]:
         p.sub("BOX_CLASS_" + kind, "The %s designs: the movement filter's word and the classes counted."
               % {"LAND": "land", "AIR": "air", "NAVY": "naval"}[kind], (W, 100), kind.capitalize() + " designs",
@@ -322,12 +316,11 @@ def treasury_pages(p):
           "All social spending",
           *p.figures("T22BF", 8, 22, W - 16, [("Cost", 906, 0, None, 21)]),
           *k.stepper("T22BALL", 8, 40, "All categories", "all_social_down", "all_social_up", width=W - 16))
-    # (the average's slider is on the page itself)
     p.sub("TRE2_2B1", "The social page of the chosen category: its spending and its daily cost.", (W, 60), None,
           p.m.shown("T22B1W", (8, 4, W - 8, 20), 920, xc=social, length=32, style_index=3),
           *p.figure("T22B1V", 8, 22, W // 2 - 12, "Spending", 919, xc=social, fmt=21),
-          *p.figure("T22B1C", W // 2, 22, W // 2 - 8, "Daily cost", 907, xc=social, fmt=21),
-          *k.stepper("T22B1", 8, 40, "Share", "social_down", "social_up", shown=903, xc=social, fmt=12, width=W - 16))
+          *p.figure("T22B1C", W // 2, 22, W // 2 - 8, "Full cost", economy.SOCIAL_FULL_COST, xc=social, fmt=21),
+          economy.slider(k, "T22B1S", (8, 42, W - 8, 56), "social_slider", economy.SOCIAL_SLIDER, xc=social))
 
 
 # ---- State, the cabinet and diplomacy ----

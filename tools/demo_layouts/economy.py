@@ -20,7 +20,7 @@ ACTIONS = {
     "sale_share": 0x16D, "buy_level": 0x186, "price_factor": 0x188, "production_level": 0x189,
     "trade_rate": 0x139, "import_switch": 0x151, "standing_import": 0x17A, "standing_price": 0x17B,
     "stock_target": 0x181, "lowest_price": 0x182, "buy_level_step": 0x187, "sale_share_step": 0x28C,
-    "auto_build": 0x119, "product_row": 0x812,
+    "auto_build": 0x119, "product_row": 0x812, "design_row": 0x18D, "missile_row": 0x217,
     # Research
     "research_slider": 0x1CA, "research_page": 0x816, "tech_row": 0x6EA, "queue_listed": 0x0DE,
     "queue_tech": 0xA27, "project_hold": 0x2F7, "project_popup": 0x265, "prerequisite": 0x1A4,
@@ -30,6 +30,9 @@ ACTIONS = {
 # Display codes.
 TAX_OVERALL_RATE, TAX_OVERALL_SLIDER, TAX_RATE_SLIDER = 911, 912, 926
 SALARIES, SALARIES_SLIDER, OPERATIONS_SLIDER = 889, 893, 900
+SOCIAL_TOTAL, SOCIAL_SPENDING, SOCIAL_FULL_COST = 902, 919, 917
+BOND_LIMIT, BOND_RATE, BOND_MATURITY = 948, 949, 950
+DAILY_FIGURES = 269
 SOCIAL_AVERAGE_SLIDER, SOCIAL_SLIDER = 904, 918
 SALE_SHARE_SLIDER, BUY_LEVEL_SLIDER, PRICE_FACTOR_SLIDER, PRODUCTION_SLIDER = 365, 390, 392, 393
 RATE_SLIDER, STOCK_GAUGE, STANDING_IMPORT_SLIDER, STANDING_PRICE_SLIDER, LOWEST_PRICE_SLIDER = 313, 352, 378, 379, 386
@@ -38,11 +41,14 @@ IMPORT_SWITCH, BUILD_SWITCH_ON, PRODUCT_NAME, TRADE_BALANCE, MARGIN = 337, 356, 
 PRODUCTION_PANEL_LIST, BANK_TRADE_LINES = 873, 307
 RESEARCH_RATE_SLIDER, RESEARCH_RATE = 458, 461
 RESEARCH_PANEL_LIST, RESEARCH_PROJECTS, RESEARCHABLE_TECHS = 813, 613, 605
-PROJECT_NAME, PROJECT_STATUS, PROJECT_DAYS_LEFT, PROJECT_PROGRESS, GROUP_COUNT = 214, 508, 484, 213, 892
+PROJECT_NAME, PROJECT_STATUS, PROJECT_DAYS_LEFT, GROUP_COUNT = 214, 508, 484, 892
 TECH_NAME, TECH_FIELD, TECH_YEAR, TECH_COST, TECH_STATUS, TECH_DAYS = 416, 415, 417, 418, 421, 459
 TECH_PREREQUISITE, TECH_DESCRIPTION, TECH_OPINION_A, TECH_OPINION_B, TECH_EFFECT = 420, 426, 1639, 1640, 1641
 PREREQUISITE_MISSING = 1661
 RESEARCH_PAGE_CHOICE = 2070
+UNIT_DESIGNS, MISSILE_DESIGNS = 2593, 501
+DESIGN_NAME, DESIGN_YEAR, DESIGN_PRICE, DESIGN_BUILD_COST = 424, 1757, 1759, 1760
+DESIGN_SLOT = 8                   # the context slot whose first value the design pop-ups show
 
 PAGE_W, PAGE_H = gs.PAGE_W, gs.PAGE_H
 PRODUCT = (0, 16, 0, 0)           # the product chosen in the production panel
@@ -90,11 +96,12 @@ def list_box(k, name, rect, code, action=None, row=None, header=None, slot=None)
 # ---- Treasury ----
 
 def budget_totals(k, y):
-    """The pending budget's yearly income and expenses, one line each from y down."""
+    """The pending budget's income and expenses (a day's or a year's, as the treasury's "Daily
+    figures" box has them), one line each from y down."""
     m = k.m
-    return [label(m, "TRETOTINL%d" % y, (8, y, 150, y + 16), "Yearly income", 16),
+    return [label(m, "TRETOTINL%d" % y, (8, y, 150, y + 16), "Income", 16),
             m.shown("TRETOTIN%d" % y, (150, y, PAGE_W - 8, y + 16), gs.display("yearly_income"), fmt=21),
-            label(m, "TRETOTOUTL%d" % y, (8, y + 20, 150, y + 36), "Yearly expenses", 16),
+            label(m, "TRETOTOUTL%d" % y, (8, y + 20, 150, y + 36), "Expenses", 16),
             m.shown("TRETOTOUT%d" % y, (150, y + 20, PAGE_W - 8, y + 36), gs.display("yearly_expenses"), fmt=21)]
 
 
@@ -109,11 +116,12 @@ def treasury_pages(k):
                            shown=gs.display("tax_rate"), fmt=12)
     taxes += budget_totals(k, 254)
     # Social spending: the average (its steps and slider), one row per category.
-    social = k.stepper("TRESOCALL", 8, 8, "All social spending", "all_social_down", "all_social_up")
+    social = k.stepper("TRESOCALL", 8, 8, "All social spending", "all_social_down", "all_social_up",
+                       shown=SOCIAL_TOTAL, fmt=21)
     social.append(slider(k, "TRESOCSL", (8, 32, PAGE_W - 8, 46), "all_social_slider", SOCIAL_AVERAGE_SLIDER))
     for i, words in enumerate(SOCIAL_WORDS):
         social += k.stepper("TRESOC%d" % i, 8, 54 + 20 * i, words, "social_down", "social_up", udef=i,
-                            shown=gs.display("social_share"), fmt=12)
+                            shown=SOCIAL_SPENDING, fmt=21)
     # Military spending: salaries and operations, each its cost, its steps and its slider.
     military = []
     for n, (prefix, words, cost, step, action, code) in enumerate([
@@ -127,16 +135,34 @@ def treasury_pages(k):
                      k.button(prefix + "U", (PAGE_W - 32, y, PAGE_W - 8, y + 20), "+", step, udef=1),
                      slider(k, prefix + "SL", (8, y + 22, PAGE_W - 8, y + 36), action, code)]
     social += military + budget_totals(k, 300)
-    bonds = [label(m, "TREBONDL", (8, 8, 200, 24), "Bond on offer"),
-             m.shown("TREBOND", (200, 8, PAGE_W - 8, 24), gs.display("bond_issue"), fmt=21),
-             k.button("TREISSUE", (8, 32, 200, 56), "Issue a bond", "issue_bond", tip="Issue a twelve-month bond."),
-             k.button("TREREPAY", (208, 32, PAGE_W - 8, 56), "Repay", "repay_bond", tip="Repay the chosen bond."),
-             label(m, "TREINL", (8, 72, 200, 88), "Income", 16),
-             m.shown("TREIN", (200, 72, PAGE_W - 8, 88), gs.display("income_line"), fmt=21),
-             label(m, "TREOUTL", (8, 96, 200, 112), "Expenses", 16),
-             m.shown("TREOUT", (200, 96, PAGE_W - 8, 112), gs.display("expense_line"), fmt=21),
-             button(k, "TREDAILY", (8, 124, 280, 148), "Daily figures", "day_annual", flags=m.CHECK_BOX,
-                    tip="Show money figures per day instead of per year.")]
+    # A twelve-month bond: its rate, the most the region may borrow and the day it would mature;
+    # the issue button shows while the region may issue one.
+    bonds = [label(m, "TREBONDL", (8, 8, 200, 24), "Twelve-month bond"),
+             *[o for i, (words, code, fmt) in enumerate([("Interest rate", BOND_RATE, 11),
+                                                         ("Most it may borrow", BOND_LIMIT, 21),
+                                                         ("Would mature on", BOND_MATURITY, 30)])
+               for o in (label(m, "TREBONDL%d" % i, (8, 28 + 18 * i, 200, 44 + 18 * i), words),
+                         m.shown("TREBOND%d" % i, (200, 28 + 18 * i, PAGE_W - 8, 44 + 18 * i), code, fmt=fmt))],
+             k.button("TREISSUE", (8, 86, 200, 110), "Issue a bond", "issue_bond", tip="Issue a twelve-month bond.",
+                      data=gs.display("bond_issue")),
+             k.button("TREREPAY", (208, 86, PAGE_W - 8, 110), "Repay", "repay_bond", tip="Repay the chosen bond.")]
+    # The budget's income and expense lines, by the line's number.
+    for col, (words, code, lines) in enumerate([
+            ("Income", gs.display("income_line"), [("Taxes and interest", 2), ("Trade", 3), ("Other", 1)]),
+            ("Expenses", gs.display("expense_line"), [("Home", 2), ("Production", 3), ("Research", 4),
+                                                      ("Military", 5), ("Abroad", 1)])]):
+        y0 = 122 + 76 * col
+        bonds.append(m.text("TRE%sT" % words[:3].upper(), 3, (8, y0, 200, y0 + 20), words, 16))
+        for i, (name, line) in enumerate(lines):
+            y = y0 + 22 + 18 * i
+            bonds += [label(m, "TRE%sL%d" % (words[:3].upper(), i), (8, y, 200, y + 16), name),
+                      m.shown("TRE%sV%d" % (words[:3].upper(), i), (200, y, PAGE_W - 8, y + 16), code, udef=line,
+                              fmt=21)]
+    # On while money figures are shown per day (the option the box toggles).
+    daily = button(k, "TREDAILY", (8, 336, 280, 360), "Daily figures", "day_annual", flags=m.CHECK_BOX,
+                   tip="Show money figures per day instead of per year.")
+    daily["data"] = DAILY_FIGURES
+    bonds.append(daily)
     return [gs.page(k, "TRE", 1, "Treasury: the tax rates, overall and by category.", *taxes),
             gs.page(k, "TRE", 2, "Treasury: social and military spending.", *social),
             gs.page(k, "TRE", 3, "Treasury: bonds, income and expenses.", *bonds)]
@@ -150,11 +176,11 @@ def production_pages(k):
     # figure beside its label.
     rows = [("Sale share", "sale_share", SALE_SHARE_SLIDER, SALE_SHARE, 12),
             ("Buying price", "buy_level", BUY_LEVEL_SLIDER, BUY_LEVEL, 20),
-            ("Price factor", "price_factor", PRICE_FACTOR_SLIDER, PRICE_FACTOR_ABOVE, 12),
+            ("Price mark-up", "price_factor", PRICE_FACTOR_SLIDER, PRICE_FACTOR_ABOVE, 12),
             ("Production", "production_level", PRODUCTION_SLIDER, PRODUCTION_LEVEL, 12)]
     sliders = []
     for i, (words, action, code, figure, fmt) in enumerate(rows):
-        y = 44 + 24 * i
+        y = 48 + 22 * i
         sliders += [label(m, "PROSLL%d" % i, (8, y, 120, y + 16), words),
                     m.shown("PROSLV%d" % i, (120, y, 196, y + 16), figure, xc=PRODUCT, fmt=fmt, just=m.RIGHT),
                     slider(k, "PROSL%d" % i, (204, y + 1, PAGE_W - 8, y + 15), action, code, xc=PRODUCT)]
@@ -168,9 +194,9 @@ def production_pages(k):
     return [
         gs.page(k, "PRO", 1, "Production: the chosen product's trade and production settings.",
                 m.ob(m.OBDDBITMAP, "PROPICTURE", 40, (8, 8, 40, 40), data=gs.display("product_picture"), xc=PRODUCT),
-                m.shown("PRONAME", (48, 4, 200, 20), PRODUCT_NAME, xc=PRODUCT, length=32, style_index=3),
-                label(m, "PROBALL", (48, 22, 180, 38), "Trade balance"),
-                m.shown("PROBAL", (180, 22, PAGE_W - 8, 38), gs.display("trade_balance"), xc=PRODUCT, fmt=21),
+                m.shown("PRONAME", (48, 0, 240, 24), PRODUCT_NAME, xc=PRODUCT, length=32, style_index=3),
+                label(m, "PROBALL", (48, 26, 180, 42), "Trade balance"),
+                m.shown("PROBAL", (180, 26, PAGE_W - 8, 42), gs.display("trade_balance"), xc=PRODUCT, fmt=21),
                 *sliders),
         gs.page(k, "PRO", 2, "Production: the automatic builds and the production choice.",
                 *switches,
@@ -276,6 +302,23 @@ def research_row(k):
 def add_code_pages(p):
     """Adds this module's rows, headers and sub-pages to the code pages `p` (code_pages.Pages)."""
     m, k = p.m, p.k
+    # The automation page's frames of designs: a list of the designs with their year and prices;
+    # a double click shows the design's pop-up.
+    p.header("PRO_F3_H", "The column headers of the automation page's design lists.",
+             [("Design", 4, 200, m.LEFT), ("Year", 200, 250, m.RIGHT), ("Price", 250, 320, m.RIGHT),
+              ("Build cost", 320, ROW_W - 4, m.RIGHT)])
+    p.row("PRO_F3_R", "A row of the automation page's design lists: the design, its year, price and build cost.",
+          m.shown("PROF3RN", (4, 2, 200, 18), DESIGN_NAME, xc=ID_FROM_MODE, length=32),
+          m.shown("PROF3RY", (200, 2, 250, 18), DESIGN_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
+          m.shown("PROF3RP", (250, 2, 320, 18), DESIGN_PRICE, xc=ID_FROM_MODE, fmt=21, just=m.RIGHT),
+          m.shown("PROF3RB", (320, 2, ROW_W - 4, 18), DESIGN_BUILD_COST, xc=ID_FROM_MODE, fmt=21, just=m.RIGHT))
+    for letter, title, code, action in [("A", "Unit designs", UNIT_DESIGNS, "design_row"),
+                                        ("B", "Missile designs", MISSILE_DESIGNS, "missile_row")]:
+        w = PAGE_W - 16
+        p.sub("PRO_F3" + letter, "The automation page's %s: each with its year and prices; a double click shows "
+              "it." % title.lower(), (w, 100), title,
+              list_box(k, "PF3%sLIST" % letter, (4, 22, w - 4, 96), code, action, row="PRO_F3_R", header="PRO_F3_H",
+                       slot=DESIGN_SLOT))
     # The production panel's product list (873): each product, its balance.
     p.row("PRO1_LB1", "A row of the production panel's product list: the product and its trade balance.",
           p.picture("PRO1LB1P", (2, 1, 20, 19), gs.display("product_picture"), xc=ID_FROM_MODE),
@@ -288,18 +331,17 @@ def add_code_pages(p):
     for name, notes in [("RES1_LB1", "A row of the research panel's projects"),
                         ("RES1_LB2", "A row of the research project list")]:
         prefix = name.replace("_", "")
-        p.row(name, notes + ": the project, its status, its days left and its progress; the button holds or "
-              "resumes it.",
+        p.row(name, notes + ": the project, its status and its days left; the button holds or resumes it.",
               m.shown(prefix + "N", (4, 2, 150, 18), PROJECT_NAME, xc=ID_FROM_MODE, length=32),
-              m.shown(prefix + "S", (152, 2, 240, 18), PROJECT_STATUS, xc=ID_FROM_MODE, length=24),
-              m.shown(prefix + "D", (242, 2, 290, 18), PROJECT_DAYS_LEFT, xc=ID_FROM_MODE, just=m.RIGHT),
-              dict(m.slider(prefix + "P", 21, (294, 5, 344, 15)), data=PROJECT_PROGRESS, xc=ID_FROM_MODE),
+              m.shown(prefix + "S", (152, 2, 260, 18), PROJECT_STATUS, xc=ID_FROM_MODE, length=24),
+              m.shown(prefix + "D", (262, 2, 340, 18), PROJECT_DAYS_LEFT, xc=ID_FROM_MODE, just=m.RIGHT),
               button(k, prefix + "H", (348, 1, ROW_W - 2, 19), "Hold", "project_hold", xc=ID_FROM_MODE,
                      tip="Hold the project, or let it go on."))
-    # The technologies tab's list rows (RES1_LB3): a technology and its status.
-    p.row("RES1_LB3", "A row of the technologies tab: the technology and its status.",
+    # The technologies tab's list rows (RES1_LB3): a technology, its year and the days it takes.
+    p.row("RES1_LB3", "A row of the technologies tab: the technology, its year and the days it takes.",
           m.shown("RES1LB3N", (4, 2, 220, 18), TECH_NAME, xc=ID_FROM_MODE, length=32),
-          m.shown("RES1LB3S", (224, 2, ROW_W - 4, 18), TECH_STATUS, xc=ID_FROM_MODE, length=24))
+          m.shown("RES1LB3Y", (224, 2, 290, 18), TECH_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
+          m.shown("RES1LB3D", (294, 2, ROW_W - 4, 18), TECH_DAYS, xc=ID_FROM_MODE, fmt=26, just=m.RIGHT))
     # The trade pages of the chosen product (312).
     for imports in (False, True):
         p.add(*trade_page(k, imports))

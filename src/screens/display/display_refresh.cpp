@@ -137,9 +137,6 @@ std::int32_t PrerequisiteOf(const World& world, std::int32_t tech, std::int32_t 
     return t ? t->GetPrerequisite(n) : 0;
 }
 
-// Context bytes 1 that take the class from a pick (the panel's picked classes).
-bool ClassFromPick(std::uint8_t byte1) { return byte1 == 4 || byte1 == 5; }
-
 // Step 7: the id, unit, class, item and Tech by context byte 1.
 void ChooseContextId(RefreshContext& c, std::uint8_t byte1, const HapScreen& owner, World& world,
                      const InterfaceState& ui) {
@@ -206,9 +203,7 @@ void ChooseContextId(RefreshContext& c, std::uint8_t byte1, const HapScreen& own
         // Ids above 65535 name objects: a research project, or a news item when no item was chosen.
         if (ResolveInterfaceObjectWord(InterfaceHandleKind::kResearchProject, idWord)) c.projectWord = idWord;
         if (!c.item) c.item = static_cast<NewsItem*>(ResolveInterfaceObjectWord(InterfaceHandleKind::kNewsItem, idWord));
-    } else if (!c.unitClass && !ClassFromPick(byte1) && c.id >= 0 && c.id < world.simulation.unitClassCount) {
-        // An object that shows the picked class shows none while nothing is picked: its id (the
-        // object's obUdef, 0 as a rule) names no class.
+    } else if (!c.unitClass && c.id >= 0 && c.id < world.simulation.unitClassCount) {
         c.unitClass = UnitClassAt(world, std::uint32_t(c.id));
     }
 }
