@@ -467,11 +467,12 @@ def add_holders(p, layouts):
     # Production: the trade page and the product list; the automation page's frame.
     trade = find(layouts, "PRO2_1")
     trade["children"] += [p.holder("PROTRADE", (8, 140, gs.PAGE_W - 8, 276), TRADE_PAGE),
-                          economy.list_box(p.k, "PROLIST", (8, 280, gs.PAGE_W - 8, 392), PRODUCT_ROWS, "product_row")]
+                          economy.list_box(p.k, "PROLIST", (8, 280, gs.PAGE_W - 8, 392), PRODUCT_ROWS, "product_row",
+                                           slot=economy.PRODUCT_SLOT)]
     find(layouts, "PRO2_2")["children"] += [
-        p.holder("PROFRAME", (8, 168, gs.PAGE_W - 8, 268), PRODUCTION_FRAME),
-        economy.list_box(p.k, "PROPANEL", (8, 272, gs.PAGE_W - 8, 392), economy.PRODUCTION_PANEL_LIST, "product_row",
-                         row="PRO1_LB1")]
+        p.holder("PROFRAME", (8, 150, gs.PAGE_W - 8, 300), PRODUCTION_FRAME),
+        economy.list_box(p.k, "PROPANEL", (8, 304, gs.PAGE_W - 8, 392), economy.PRODUCTION_PANEL_LIST, "product_row",
+                         row="PRO1_LB1", slot=economy.PRODUCT_SLOT)]
     # Research: the research panel's page and the programme chosen.
     find(layouts, "RES2_1")["children"] += [
         p.holder("RESCHOICE", (8, 196, gs.PAGE_W - 8, 318), RESEARCH_CHOICE_PAGE),

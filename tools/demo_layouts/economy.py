@@ -46,7 +46,7 @@ TECH_NAME, TECH_FIELD, TECH_YEAR, TECH_COST, TECH_STATUS, TECH_DAYS = 416, 415, 
 TECH_PREREQUISITE, TECH_DESCRIPTION, TECH_OPINION_A, TECH_OPINION_B, TECH_EFFECT = 420, 426, 1639, 1640, 1641
 PREREQUISITE_MISSING = 1661
 RESEARCH_PAGE_CHOICE = 2070
-UNIT_DESIGNS, MISSILE_DESIGNS = 2593, 501
+TECH_DESIGNS, MISSILE_DESIGNS = 2593, 501
 DESIGN_NAME, DESIGN_YEAR, DESIGN_PRICE, DESIGN_BUILD_COST = 424, 1757, 1759, 1760
 DESIGN_SLOT = 8                   # the context slot whose first value the design pop-ups show
 
@@ -55,6 +55,7 @@ PRODUCT = (0, 16, 0, 0)           # the product chosen in the production panel
 PANEL_TECH = (0, 21, 0, 0)        # the technology chosen in the research panel
 ID_FROM_MODE = (0, 99, 0, 0)      # a list row: the row's id
 TECH_LIST_SLOT = 30               # the context slot the technology lists keep their chosen row in
+PRODUCT_SLOT = 12                 # the context slot the product lists keep their chosen product in
 ROW_W, ROW_H = 396, 20
 
 TAX_WORDS = ["Low income", "Middle income", "High income", "Corporate", "Sales", "Property", "Tariffs", "Fuel"]
@@ -186,8 +187,8 @@ def production_pages(k):
                     slider(k, "PROSL%d" % i, (204, y + 1, PAGE_W - 8, y + 15), action, code, xc=PRODUCT)]
     switches = []
     for i, words in enumerate(["Build land units", "Build aircraft", "Build ships", "Build facilities"]):
-        y = 8 + 28 * i
-        switches += [button(k, "PROAUTO%d" % i, (8, y, 240, y + 24), words, "auto_build", udef=i, flags=m.CHECK_BOX),
+        y = 8 + 24 * i
+        switches += [button(k, "PROAUTO%d" % i, (8, y, 240, y + 20), words, "auto_build", udef=i, flags=m.CHECK_BOX),
                      # Shown while the build switch is on in the pending copy.
                      m.ob(m.OBSTRING, "PROAUTOON%d" % i, 4, (248, y + 4, 340, y + 20), data=BUILD_SWITCH_ON, udef=i,
                           keys={"teText": "On", "teLen": 8, "teJust": m.LEFT})]
@@ -200,8 +201,8 @@ def production_pages(k):
                 *sliders),
         gs.page(k, "PRO", 2, "Production: the automatic builds and the production choice.",
                 *switches,
-                label(m, "PROCHOICEL", (8, 122, 200, 138), "Production priority"),
-                k.group("PROCHOICE", (8, 140, PAGE_W - 8, 164), "choice_byte", ["Civil", "Balanced", "Military"])),
+                label(m, "PROCHOICEL", (8, 106, 200, 122), "Production priority"),
+                k.group("PROCHOICE", (8, 124, PAGE_W - 8, 146), "choice_byte", ["Civil", "Balanced", "Military"])),
     ]
 
 
@@ -219,22 +220,26 @@ def trade_page(k, imports):
         name, title = "PRO2_4A1", "Selling"
         rows = [("Sale share", "sale_share_step", SALE_SHARE, 12), ("Lowest price", None, 388, 20),
                 ("Margin", None, MARGIN, 12)]
-        sliders = [("lowest_price", LOWEST_PRICE_SLIDER), ("stock_target", STOCK_GAUGE)]
-    kids = [m.text(name + "T", 3, (6, 2, w - 6, 20), title, 48),
+        sliders = [("lowest_price", LOWEST_PRICE_SLIDER), ("stock_target", STOCK_GAUGE), ("trade_rate", RATE_SLIDER)]
+    # The import switch: on, the product is bought on the world market and this page turns to buying.
+    importing = button(k, name + "IMP", (w - 150, 2, w - 4, 20), "Buy abroad", "import_switch", flags=m.CHECK_BOX,
+                       xc=(0, 16, 0, PRODUCT_SLOT), tip="Buy the product on the world market.")
+    importing["data"] = IMPORT_SWITCH
+    kids = [m.text(name + "T", 3, (6, 2, w - 156, 20), title, 48), importing,
             label(m, name + "BL", (8, 22, 150, 38), "Balance"),
             m.shown(name + "B", (150, 22, w - 64, 38), TRADE_BALANCE, xc=PRODUCT, fmt=21)]
     for i, (words, step, code, fmt) in enumerate(rows):
-        y = 40 + 18 * i
+        y = 38 + 16 * i
         kids += [label(m, "%sL%d" % (name, i), (8, y, 150, y + 16), words),
                  m.shown("%sV%d" % (name, i), (150, y, w - 64, y + 16), code, xc=PRODUCT, fmt=fmt)]
         if step:
             kids += [button(k, "%sD%d" % (name, i), (w - 56, y - 2, w - 32, y + 16), "-", step, udef=0, xc=PRODUCT),
                      button(k, "%sU%d" % (name, i), (w - 28, y - 2, w - 4, y + 16), "+", step, udef=1, xc=PRODUCT)]
     for i, (action, code) in enumerate(sliders):
-        y = 98 + 18 * i
+        y = 88 + 16 * i
         kids += [label(m, "%sSL%d" % (name, i), (8, y, 150, y + 16),
                        {"standing_import": "Order", "standing_price": "Order price", "lowest_price": "Lowest price",
-                        "stock_target": "Stock wanted"}[action]),
+                        "stock_target": "Stock wanted", "trade_rate": "Surplus sales"}[action]),
                  slider(k, "%sS%d" % (name, i), (150, y + 1, w - 8, y + 15), action, code, xc=PRODUCT)]
     return name, "The chosen product's trade: %s." % title.lower(), m.ob(m.OBBOX, name, 1, (0, 0, w, 136), *kids)
 
@@ -304,21 +309,22 @@ def add_code_pages(p):
     m, k = p.m, p.k
     # The automation page's frames of designs: a list of the designs with their year and prices;
     # a double click shows the design's pop-up.
-    p.header("PRO_F3_H", "The column headers of the automation page's design lists.",
-             [("Design", 4, 200, m.LEFT), ("Year", 200, 250, m.RIGHT), ("Price", 250, 320, m.RIGHT),
-              ("Build cost", 320, ROW_W - 4, m.RIGHT)])
     p.row("PRO_F3_R", "A row of the automation page's design lists: the design, its year, price and build cost.",
           m.shown("PROF3RN", (4, 2, 200, 18), DESIGN_NAME, xc=ID_FROM_MODE, length=32),
           m.shown("PROF3RY", (200, 2, 250, 18), DESIGN_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
           m.shown("PROF3RP", (250, 2, 320, 18), DESIGN_PRICE, xc=ID_FROM_MODE, fmt=21, just=m.RIGHT),
           m.shown("PROF3RB", (320, 2, ROW_W - 4, 18), DESIGN_BUILD_COST, xc=ID_FROM_MODE, fmt=21, just=m.RIGHT))
-    for letter, title, code, action in [("A", "Unit designs", UNIT_DESIGNS, "design_row"),
+    # The frame is placed anew at each refresh, so its lists are not grouped (a group opened by a
+    # click would close again): the designs the research panel's technology brings, the missiles.
+    for letter, title, code, action in [("A", "Designs of the chosen technology", TECH_DESIGNS, "design_row"),
                                         ("B", "Missile designs", MISSILE_DESIGNS, "missile_row")]:
         w = PAGE_W - 16
+        columns = [m.text("PF3%sC%d" % (letter, i), 4, (x0 + 8, 22, x1 + 8, 38), words, 16, just)
+                   for i, (words, x0, x1, just) in enumerate([("Year", 200, 250, m.RIGHT), ("Price", 250, 320, m.RIGHT),
+                                                               ("Build cost", 320, ROW_W - 4, m.RIGHT)])]
         p.sub("PRO_F3" + letter, "The automation page's %s: each with its year and prices; a double click shows "
-              "it." % title.lower(), (w, 100), title,
-              list_box(k, "PF3%sLIST" % letter, (4, 22, w - 4, 96), code, action, row="PRO_F3_R", header="PRO_F3_H",
-                       slot=DESIGN_SLOT))
+              "it." % title.lower(), (w, 150), title, *columns,
+              list_box(k, "PF3%sLIST" % letter, (4, 40, w - 4, 146), code, action, row="PRO_F3_R", slot=DESIGN_SLOT))
     # The production panel's product list (873): each product, its balance.
     p.row("PRO1_LB1", "A row of the production panel's product list: the product and its trade balance.",
           p.picture("PRO1LB1P", (2, 1, 20, 19), gs.display("product_picture"), xc=ID_FROM_MODE),
