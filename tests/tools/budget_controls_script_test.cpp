@@ -2,9 +2,12 @@
 // (tests/screens/scripts/budget_controls.txt): a tax rate raised by its button and the military
 // operations slider dragged show their new figures and budget totals at once, from the pending
 // copy, while the confirmed copy keeps the old values until the commands execute; a day later both
-// copies agree. The shots are kept in the build folder and sampled.
+// copies agree. The salaries, the overall tax rate (its button and its slider), the chosen tax
+// category's slider, a bond and the figures' period follow. The shots are kept in the build folder
+// and sampled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -39,6 +42,9 @@ struct Moment {
     std::map<std::string, std::string> texts;  // shown text by object name
     float pendingTax = 0.0f, confirmedTax = 0.0f;
     float pendingOperations = 0.0f, confirmedOperations = 0.0f;
+    float salaries = 0.0f, overallTax = 0.0f, figureScale = 0.0f;
+    float taxRates[8] = {};
+    bool bondIssued = false;
 };
 
 // The texts of the treasury pages' shown figures, read from the objects the panel shows.
@@ -86,9 +92,14 @@ TEST(BudgetControlsScriptTest, TaxAndOperationsChangesShowAtOnceAndExecuteAtThei
             m.confirmedTax = local.confirmedState.taxRates[0];
             m.pendingOperations = local.pendingState.milspendmaint;
             m.confirmedOperations = local.confirmedState.milspendmaint;
+            m.salaries = local.pendingState.milspendsalary;
+            m.overallTax = GetOverallTaxRate(local, false);
+            std::copy(std::begin(local.pendingState.taxRates), std::end(local.pendingState.taxRates), m.taxRates);
+            m.figureScale = TheInterface().figureScale;
+            m.bondIssued = (local.pendingState.stateFlags & kStateBondIssued) != 0;
         }
     }
-    ASSERT_EQ(at.size(), 5u);
+    ASSERT_EQ(at.size(), 14u);
     const Moment& taxes = at["budget-taxes.png"];
     const Moment& raised = at["budget-tax-raised.png"];
     const Moment& spending = at["budget-spending.png"];
@@ -132,6 +143,24 @@ TEST(BudgetControlsScriptTest, TaxAndOperationsChangesShowAtOnceAndExecuteAtThei
     EXPECT_GT(changedAlong(spendingShot, draggedShot, kPageX + 150, kPageX + 410, kPageY + 300 + 20 + 8), 0)
         << "the yearly expenses";
     Shot(folder.path() / "budget-next-day.png");
+
+    // The salaries: a raise by their step, then the slider's place (two thirds along a range of 2).
+    EXPECT_FLOAT_EQ(at["budget-salaries-raised.png"].salaries, nextDay.salaries + 0.02f);
+    EXPECT_NEAR(at["budget-salaries-slid.png"].salaries, 2.0f * (900 - 604) / 404.0f, 0.1f);
+    // The overall rate: its raise, then its slider a quarter along, which scales every category
+    // (not the first alone); the chosen category's slider on the page below sets that category.
+    const Moment& overallRaised = at["budget-overall-raised.png"];
+    const Moment& overallSlid = at["budget-overall-slid.png"];
+    const Moment& categorySlid = at["budget-overall-page.png"];
+    EXPECT_GT(overallRaised.overallTax, at["budget-taxes-again.png"].overallTax);
+    EXPECT_NEAR(overallSlid.overallTax, (700 - 604) / 404.0f, 0.03f);
+    for (int i = 0; i < 4; ++i) EXPECT_LT(overallSlid.taxRates[i], overallRaised.taxRates[i]) << "category " << i;
+    EXPECT_NEAR(categorySlid.taxRates[0], kTaxRateCaps[0] * (900 - 612) / 392.0f, 0.03f);
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(categorySlid.taxRates[i], overallSlid.taxRates[i]) << "category " << i;
+    // The bond asked for, and the money figures turned to the other period.
+    EXPECT_FALSE(at["budget-bonds.png"].bondIssued);
+    EXPECT_TRUE(at["budget-bond-daily.png"].bondIssued);
+    EXPECT_NE(at["budget-bond-daily.png"].figureScale, at["budget-bonds.png"].figureScale);
 
     TheOptions().SetDefaults();
     SetGameUiMode(kGameUiMenus);

@@ -122,7 +122,9 @@ def research_pages(p):
               *p.figures("GRES%dF" % n, 8, 26, W - 16, [(r[0], r[1], r[2] if len(r) > 2 else 0,
                                                         r[3] if len(r) > 3 and r[3] else PANEL_TECH,
                                                         r[4] if len(r) > 4 else 0) for r in shown]),
-              m.shown("GRES%dD" % n, (8, 26 + 18 * len(shown) + 6, W - 8, 278), 426, xc=PANEL_TECH, length=255))
+              # The description wraps: a word list.
+              m.ob(m.OBWORDLIST_TYPE, "GRES%dD" % n, 23, (8, 26 + 18 * len(shown) + 6, W - 8, 278), data=426,
+                   xc=PANEL_TECH))
     # The research panel's pages by InterfaceState::researchPage.
     for letter, title, rows in [
             ("A", "Projects", [("Basic rate", 461, 0), ("Applied rate", 461, 1), ("Weapons rate", 461, 2),

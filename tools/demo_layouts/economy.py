@@ -233,8 +233,11 @@ def trade_page(k, imports):
         kids += [label(m, "%sL%d" % (name, i), (8, y, 150, y + 16), words),
                  m.shown("%sV%d" % (name, i), (150, y, w - 64, y + 16), code, xc=PRODUCT, fmt=fmt)]
         if step:
-            kids += [button(k, "%sD%d" % (name, i), (w - 56, y - 2, w - 32, y + 16), "-", step, udef=0, xc=PRODUCT),
-                     button(k, "%sU%d" % (name, i), (w - 28, y - 2, w - 4, y + 16), "+", step, udef=1, xc=PRODUCT)]
+            # The step's action answers a change of the button's state: each click toggles it.
+            kids += [button(k, "%sD%d" % (name, i), (w - 56, y - 2, w - 32, y + 16), "-", step, udef=0, xc=PRODUCT,
+                            flags=m.CHECK_BOX),
+                     button(k, "%sU%d" % (name, i), (w - 28, y - 2, w - 4, y + 16), "+", step, udef=1, xc=PRODUCT,
+                            flags=m.CHECK_BOX)]
     for i, (action, code) in enumerate(sliders):
         y = 88 + 16 * i
         kids += [label(m, "%sSL%d" % (name, i), (8, y, 150, y + 16),
@@ -257,8 +260,7 @@ def research_pages(k):
                            udef=i))
     # The research panel's projects (header and rows), then its page chosen below.
     kids += [list_box(k, "RESPANEL", (8, 112, PAGE_W - 8, 170), RESEARCH_PANEL_LIST),
-             label(m, "RESPAGEL", (8, 174, 80, 190), "Panel"),
-             research_page_choice(k, (80, 172, PAGE_W - 8, 192))]
+             research_page_choice(k, (8, 172, PAGE_W - 8, 192))]
     return [
         gs.page(k, "RES", 1, "Research: the three research budgets, the running projects and the research "
                 "panel's page.", *kids),
@@ -346,8 +348,8 @@ def add_code_pages(p):
     # The technologies tab's list rows (RES1_LB3): a technology, its year and the days it takes.
     p.row("RES1_LB3", "A row of the technologies tab: the technology, its year and the days it takes.",
           m.shown("RES1LB3N", (4, 2, 220, 18), TECH_NAME, xc=ID_FROM_MODE, length=32),
-          m.shown("RES1LB3Y", (224, 2, 290, 18), TECH_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
-          m.shown("RES1LB3D", (294, 2, ROW_W - 4, 18), TECH_DAYS, xc=ID_FROM_MODE, fmt=26, just=m.RIGHT))
+          m.shown("RES1LB3Y", (224, 2, 280, 18), TECH_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
+          m.shown("RES1LB3D", (284, 2, 370, 18), TECH_DAYS, xc=ID_FROM_MODE, fmt=26, just=m.RIGHT))
     # The trade pages of the chosen product (312).
     for imports in (False, True):
         p.add(*trade_page(k, imports))
@@ -384,7 +386,7 @@ def technology_popup(k):
                      length=64) for i in range(2)]
     y += 40
     for n in range(2):
-        kids += [label(m, "PRESPL%d" % n, (16, y + 22 * n, 160, y + 22 * n + 16), "Needs"),
+        kids += [label(m, "PRESPL%d" % n, (16, y + 22 * n, 160, y + 22 * n + 16), ("First", "Second")[n] + " prerequisite"),
                  m.shown("PRESPV%d" % n, (160, y + 22 * n, w - 96, y + 22 * n + 16), TECH_PREREQUISITE, udef=n,
                          xc=PANEL_TECH, length=48),
                  button(k, "PRESPB%d" % n, (w - 88, y + 22 * n - 2, w - 16, y + 22 * n + 18), "Show", "prerequisite",
@@ -392,6 +394,7 @@ def technology_popup(k):
     y += 48
     kids += [m.ob(m.OBSTRING, "PRESMISS", 4, (16, y, w - 16, y + 16), data=PREREQUISITE_MISSING, xc=PANEL_TECH,
                   keys={"teText": "A prerequisite is still to be researched.", "teLen": 64, "teJust": m.LEFT}),
-             m.shown("PRESDESC", (16, y + 20, w - 16, h - 44), TECH_DESCRIPTION, xc=PANEL_TECH, length=255),
+             # The description is a word list: it wraps its text.
+             m.ob(m.OBWORDLIST_TYPE, "PRESDESC", 23, (16, y + 20, w - 16, h - 44), data=TECH_DESCRIPTION, xc=PANEL_TECH),
              button(k, "RESPOPQUEUE", (16, h - 32, 176, h - 8), "Research it", "queue_tech", xc=PANEL_TECH)]
     return k.popup("POP_RES", (w, h), "Technology", *kids)
