@@ -45,7 +45,6 @@ PROJECT_NAME, PROJECT_STATUS, PROJECT_DAYS_LEFT, GROUP_COUNT = 214, 508, 484, 89
 TECH_NAME, TECH_FIELD, TECH_YEAR, TECH_COST, TECH_STATUS, TECH_DAYS = 416, 415, 417, 418, 421, 459
 TECH_PREREQUISITE, TECH_DESCRIPTION, TECH_OPINION_A, TECH_OPINION_B, TECH_EFFECT = 420, 426, 1639, 1640, 1641
 PREREQUISITE_MISSING = 1661
-RESEARCH_PAGE_CHOICE = 2070
 TECH_DESIGNS, MISSILE_DESIGNS = 2593, 501
 DESIGN_NAME, DESIGN_YEAR, DESIGN_PRICE, DESIGN_BUILD_COST = 424, 1757, 1759, 1760
 DESIGN_SLOT = 8                   # the context slot whose first value the design pop-ups show
@@ -258,14 +257,15 @@ def research_pages(k):
                           shown=RESEARCH_RATE, fmt=12)
         kids.append(slider(k, "RESSL%d" % i, (8, y + 22, PAGE_W - 8, y + 34), "research_slider", RESEARCH_RATE_SLIDER,
                            udef=i))
-    # The research panel's projects (header and rows), then its page chosen below.
-    kids += [list_box(k, "RESPANEL", (8, 112, PAGE_W - 8, 170), RESEARCH_PANEL_LIST),
+    # The research projects (a double click shows one), then the research panel's page chosen below.
+    kids += [list_box(k, "RESPROJECTS", (8, 112, PAGE_W - 8, 170), RESEARCH_PROJECTS, "project_popup",
+                      row="RES1_LB2"),
              research_page_choice(k, (8, 172, PAGE_W - 8, 192))]
     return [
         gs.page(k, "RES", 1, "Research: the three research budgets, the running projects and the research "
                 "panel's page.", *kids),
         gs.page(k, "RES", 2, "Research: the chosen technology, the technologies the region may research next "
-                "and the list of its projects.",
+                "and the research panel's projects.",
                 m.ob(m.OBNULL, "RESPAGES", 0, (8, 8, PAGE_W - 8, 150), data=gs.display("research_page")),
                 list_box(k, "RESTECHS", (8, 156, PAGE_W - 8, 250), RESEARCHABLE_TECHS, "tech_row", row="RESTECH_R",
                          slot=TECH_LIST_SLOT),
@@ -273,23 +273,22 @@ def research_pages(k):
                        tip="Queue the technology chosen in the list."),
                 k.opener("RESINFO", (208, 256, PAGE_W - 8, 278), "About it", "POP_RES", "open_centred",
                          tip="What the chosen technology brings."),
-                list_box(k, "RESPROJECTS", (8, 284, PAGE_W - 8, 392), RESEARCH_PROJECTS, "project_popup",
-                         row="RES1_LB2")),
+                list_box(k, "RESPANEL", (8, 284, PAGE_W - 8, 392), RESEARCH_PANEL_LIST)),
         research_row(k),
     ]
 
 
 def research_page_choice(k, rect):
-    """The research panel's page (0x816, shown by 2070): technology levels, costs, the chosen
-    technology, the technologies tab, the projects."""
+    """The research panel's page (0x816): technology levels, costs, the chosen technology, the
+    technologies tab, the projects. The group keeps the member clicked; it carries no display code
+    of the page chosen, whose refresh would choose a page itself."""
     m = k.m
     pages = [(0, "Levels"), (3, "Costs"), (4, "Chosen"), (5, "Technologies"), (6, "Projects")]
     w = (rect[2] - rect[0]) // len(pages)
     h = rect[3] - rect[1]
     members = [m.radio_button("RESPAGE%d" % v, (w * i, 0, w * i + w - 4, h), words, v)
                for i, (v, words) in enumerate(pages)]
-    return m.ob(m.OBNULL, "RESPAGE", 0, rect, *members, flags=m.GROUP, action=act("research_page"),
-                data=RESEARCH_PAGE_CHOICE)
+    return m.ob(m.OBNULL, "RESPAGE", 0, rect, *members, flags=m.GROUP, action=act("research_page"))
 
 
 def research_row(k):
