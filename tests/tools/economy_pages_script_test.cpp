@@ -97,6 +97,9 @@ protected:
     void TearDown() override {
         TheOptions().SetDefaults();
         SetGameUiMode(kGameUiMenus);
+        // The pages' choices (product, technology, research panel page, sub-tabs) stay with this
+        // game: the next test's game starts from a clear interface, as a game ends.
+        TheInterface().Clear();
     }
     DemoLaunch demo_;
 };
