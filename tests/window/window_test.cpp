@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {"res-tech-chosen.png", {806, 174, 1000, 190}, "the technology's name"},
                          {"res-popup.png", {462, 232, 706, 248}, "the pop-up's technology"}},
                         {{"res-spending.png", "res-budgets.png", {604, 202, 1008, 214}, "the applied research slider"},
-                         {"res-tab.png", "res-tab-queued.png", {612, 272, 1000, 310}, "the panel's projects"},
+                         {"res-tab.png", "res-tab-queued.png", {612, 254, 1000, 280}, "the research projects"},
                          {"res-techs.png", "res-tech-chosen.png", {806, 174, 1000, 190}, "the chosen technology"},
                          {"res-tech-chosen.png", "res-queued.png", {612, 424, 1000, 470}, "the project list"}}}),
     [](const ::testing::TestParamInfo<DepartmentPages>& info) { return std::string(info.param.name); });
