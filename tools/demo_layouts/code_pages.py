@@ -472,8 +472,8 @@ def add_holders(p, layouts):
                           economy.list_box(p.k, "PROLIST", (8, 280, gs.PAGE_W - 8, 392), PRODUCT_ROWS, "product_row",
                                            slot=economy.PRODUCT_SLOT)]
     find(layouts, "PRO2_2")["children"] += [
-        p.holder("PROFRAME", (8, 150, gs.PAGE_W - 8, 300), PRODUCTION_FRAME),
-        economy.list_box(p.k, "PROPANEL", (8, 304, gs.PAGE_W - 8, 392), economy.PRODUCTION_PANEL_LIST, "product_row",
+        p.holder("PROFRAME", (8, 150, gs.PAGE_W - 8, 250), PRODUCTION_FRAME),
+        economy.list_box(p.k, "PROPANEL", (8, 336, gs.PAGE_W - 8, 396), economy.PRODUCTION_PANEL_LIST, "product_row",
                          row="PRO1_LB1", slot=economy.PRODUCT_SLOT)]
     # Research: the research panel's page and the programme chosen.
     find(layouts, "RES2_1")["children"] += [

@@ -20,7 +20,7 @@ ACTIONS = {
     "sale_share": 0x16D, "buy_level": 0x186, "price_factor": 0x188, "production_level": 0x189,
     "trade_rate": 0x139, "import_switch": 0x151, "standing_import": 0x17A, "standing_price": 0x17B,
     "stock_target": 0x181, "lowest_price": 0x182, "buy_level_step": 0x187, "sale_share_step": 0x28C,
-    "auto_build": 0x119, "product_row": 0x812, "design_row": 0x18D, "missile_row": 0x217,
+    "auto_build": 0x119, "product_row": 0x812, "design_row": 0x18D,
     # Research
     "research_slider": 0x1CA, "research_page": 0x816, "tech_row": 0x6EA, "queue_listed": 0x0DE,
     "queue_tech": 0xA27, "project_hold": 0x2F7, "project_popup": 0x265, "prerequisite": 0x1A4,
@@ -45,13 +45,14 @@ PROJECT_NAME, PROJECT_STATUS, PROJECT_DAYS_LEFT, GROUP_COUNT = 214, 508, 484, 89
 TECH_NAME, TECH_FIELD, TECH_YEAR, TECH_COST, TECH_STATUS, TECH_DAYS = 416, 415, 417, 418, 421, 459
 TECH_PREREQUISITE, TECH_DESCRIPTION, TECH_OPINION_A, TECH_OPINION_B, TECH_EFFECT = 420, 426, 1639, 1640, 1641
 PREREQUISITE_MISSING = 1661
-TECH_DESIGNS, MISSILE_DESIGNS = 2593, 501
+TECH_DESIGNS = 2593
 DESIGN_NAME, DESIGN_YEAR, DESIGN_PRICE, DESIGN_BUILD_COST = 424, 1757, 1759, 1760
 DESIGN_SLOT = 8                   # the context slot whose first value the design pop-ups show
 
 PAGE_W, PAGE_H = gs.PAGE_W, gs.PAGE_H
 PRODUCT = (0, 16, 0, 0)           # the product chosen in the production panel
 PANEL_TECH = (0, 21, 0, 0)        # the technology chosen in the research panel
+PICKED_CLASS = (0, 4, 0, 0)       # the class picked on the map or in a panel
 ID_FROM_MODE = (0, 99, 0, 0)      # a list row: the row's id
 TECH_LIST_SLOT = 30               # the context slot the technology lists keep their chosen row in
 PRODUCT_SLOT = 12                 # the context slot the product lists keep their chosen product in
@@ -198,10 +199,19 @@ def production_pages(k):
                 label(m, "PROBALL", (48, 26, 180, 42), "Trade balance"),
                 m.shown("PROBAL", (180, 26, PAGE_W - 8, 42), gs.display("trade_balance"), xc=PRODUCT, fmt=21),
                 *sliders),
-        gs.page(k, "PRO", 2, "Production: the automatic builds and the production choice.",
+        gs.page(k, "PRO", 2, "Production: the automatic builds, the production choice, the picked class and the "
+                "designs of the chosen technology.",
                 *switches,
                 label(m, "PROCHOICEL", (8, 106, 200, 122), "Production priority"),
-                k.group("PROCHOICE", (8, 124, PAGE_W - 8, 146), "choice_byte", ["Civil", "Balanced", "Military"])),
+                k.group("PROCHOICE", (8, 124, PAGE_W - 8, 146), "choice_byte", ["Civil", "Balanced", "Military"]),
+                # The designs the research panel's technology brings, with their year and prices; a
+                # double click shows one.
+                m.text("PRODESL", 4, (8, 254, 200, 270), "Designs of the chosen technology", 40),
+                *[m.text("PRODESC%d" % i, 4, (x0 + 8, 254, x1 + 8, 270), words, 16, m.RIGHT)
+                  for i, (words, x0, x1) in enumerate([("Year", 200, 250), ("Price", 250, 320),
+                                                       ("Build cost", 320, ROW_W - 4)])],
+                list_box(k, "PRODESIGNS", (8, 272, PAGE_W - 8, 332), TECH_DESIGNS, "design_row", row="PRO_F3_R",
+                         slot=DESIGN_SLOT)),
     ]
 
 
@@ -315,17 +325,15 @@ def add_code_pages(p):
           m.shown("PROF3RY", (200, 2, 250, 18), DESIGN_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
           m.shown("PROF3RP", (250, 2, 320, 18), DESIGN_PRICE, xc=ID_FROM_MODE, fmt=21, just=m.RIGHT),
           m.shown("PROF3RB", (320, 2, ROW_W - 4, 18), DESIGN_BUILD_COST, xc=ID_FROM_MODE, fmt=21, just=m.RIGHT))
-    # The frame is placed anew at each refresh, so its lists are not grouped (a group opened by a
-    # click would close again): the designs the research panel's technology brings, the missiles.
-    for letter, title, code, action in [("A", "Designs of the chosen technology", TECH_DESIGNS, "design_row"),
-                                        ("B", "Missile designs", MISSILE_DESIGNS, "missile_row")]:
-        w = PAGE_W - 16
-        columns = [m.text("PF3%sC%d" % (letter, i), 4, (x0 + 8, 22, x1 + 8, 38), words, 16, just)
-                   for i, (words, x0, x1, just) in enumerate([("Year", 200, 250, m.RIGHT), ("Price", 250, 320, m.RIGHT),
-                                                               ("Build cost", 320, ROW_W - 4, m.RIGHT)])]
-        p.sub("PRO_F3" + letter, "The automation page's %s: each with its year and prices; a double click shows "
-              "it." % title.lower(), (w, 150), title, *columns,
-              list_box(k, "PF3%sLIST" % letter, (4, 40, w - 4, 146), code, action, row="PRO_F3_R", slot=DESIGN_SLOT))
+    # The frames of the automation page (code 2643), also the fourth page of the unit and missile
+    # pop-ups (code 1750): the class picked on the map (the facility of the selected hex) or in a
+    # panel, its year and prices.
+    for letter, title in [("A", "Picked class"), ("B", "Picked missile class")]:
+        p.sub("PRO_F3" + letter, "The %s: its name, year, price and build cost." % title.lower(), (PAGE_W - 16, 100),
+              title, *p.figures("PF3%sF" % letter, 8, 24, PAGE_W - 32,
+                                [("Class", DESIGN_NAME, 0, PICKED_CLASS), ("Year", DESIGN_YEAR, 0, PICKED_CLASS),
+                                 ("Price", DESIGN_PRICE, 0, PICKED_CLASS, 21),
+                                 ("Build cost", DESIGN_BUILD_COST, 0, PICKED_CLASS, 21)]))
     # The production panel's product list (873): each product, its balance.
     p.row("PRO1_LB1", "A row of the production panel's product list: the product and its trade balance.",
           p.picture("PRO1LB1P", (2, 1, 20, 19), gs.display("product_picture"), xc=ID_FROM_MODE),
