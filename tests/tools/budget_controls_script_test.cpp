@@ -37,6 +37,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kTaxPagePanel = 30;  // the panel selection of the tax page below the rates
+
 // What the script's objects showed when a shot was taken, and the copies' values then.
 struct Moment {
     std::map<std::string, std::string> texts;  // shown text by object name
@@ -45,6 +47,7 @@ struct Moment {
     float salaries = 0.0f, overallTax = 0.0f, figureScale = 0.0f;
     float taxRates[8] = {};
     bool bondIssued = false;
+    std::int32_t taxPage = 0;  // the tax category the page below the rates shows
 };
 
 // The texts of the treasury pages' shown figures, read from the objects the panel shows.
@@ -97,9 +100,10 @@ TEST(BudgetControlsScriptTest, TaxAndOperationsChangesShowAtOnceAndExecuteAtThei
             std::copy(std::begin(local.pendingState.taxRates), std::end(local.pendingState.taxRates), m.taxRates);
             m.figureScale = TheInterface().figureScale;
             m.bondIssued = (local.pendingState.stateFlags & kStateBondIssued) != 0;
+            m.taxPage = TheInterface().panelSelection[kTaxPagePanel];
         }
     }
-    ASSERT_EQ(at.size(), 14u);
+    ASSERT_EQ(at.size(), 15u);
     const Moment& taxes = at["budget-taxes.png"];
     const Moment& raised = at["budget-tax-raised.png"];
     const Moment& spending = at["budget-spending.png"];
@@ -157,6 +161,9 @@ TEST(BudgetControlsScriptTest, TaxAndOperationsChangesShowAtOnceAndExecuteAtThei
     for (int i = 0; i < 4; ++i) EXPECT_LT(overallSlid.taxRates[i], overallRaised.taxRates[i]) << "category " << i;
     EXPECT_NEAR(categorySlid.taxRates[0], kTaxRateCaps[0] * (900 - 612) / 392.0f, 0.03f);
     for (int i = 1; i < 8; ++i) EXPECT_EQ(categorySlid.taxRates[i], overallSlid.taxRates[i]) << "category " << i;
+    // A row's label chooses the category of that page.
+    EXPECT_EQ(categorySlid.taxPage, 0);
+    EXPECT_EQ(at["budget-tax-page.png"].taxPage, 1);
     // The bond asked for, and the money figures turned to the other period.
     EXPECT_FALSE(at["budget-bonds.png"].bondIssued);
     EXPECT_TRUE(at["budget-bond-daily.png"].bondIssued);

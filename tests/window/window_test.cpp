@@ -264,6 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "the overall rate"},
                          {"budget-overall-raised.png", "budget-overall-slid.png", {754, 222, 848, 238},
                           "the middle-income rate"},
+                         {"budget-overall-page.png", "budget-tax-page.png", {612, 442, 996, 458},
+                          "the tax page's category"},
                          {"budget-bonds.png", "budget-bond-daily.png", {796, 284, 1008, 300}, "the tax income"}}},
         DepartmentPages{"Production",
                         "production_pages.txt",

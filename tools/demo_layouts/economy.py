@@ -15,7 +15,7 @@ ACTIONS = {
     # Treasury
     "overall_tax_slider": 0x390, "tax_slider": 0x39E, "all_social_slider": 0x388, "social_slider": 0x396,
     "tax_preview": 0x38D, "social_preview": 0x385, "salaries_slider": 0x37D, "operations_slider": 0x384,
-    "day_annual": 0x10D,
+    "day_annual": 0x10D, "tax_page": 0x203, "social_page": 0x3DF,
     # Production and trade
     "sale_share": 0x16D, "buy_level": 0x186, "price_factor": 0x188, "production_level": 0x189,
     "trade_rate": 0x139, "import_switch": 0x151, "standing_import": 0x17A, "standing_price": 0x17B,
@@ -55,6 +55,7 @@ PANEL_TECH = (0, 21, 0, 0)        # the technology chosen in the research panel
 PICKED_CLASS = (0, 4, 0, 0)       # the class picked on the map or in a panel
 ID_FROM_MODE = (0, 99, 0, 0)      # a list row: the row's id
 TECH_LIST_SLOT = 30               # the context slot the technology lists keep their chosen row in
+TAX_PAGE_SLOT, SOCIAL_PAGE_SLOT = 30, 31   # the panel selections the treasury's category pages read
 PRODUCT_SLOT = 12                 # the context slot the product lists keep their chosen product in
 ROW_W, ROW_H = 396, 20
 
@@ -115,6 +116,7 @@ def treasury_pages(k):
     for i, words in enumerate(TAX_WORDS):
         taxes += k.stepper("TRETAX%d" % i, 8, 56 + 24 * i, words, "tax_down", "tax_up", udef=i,
                            shown=gs.display("tax_rate"), fmt=12)
+    taxes = category_chooser(k, "TRETAXC", taxes, TAX_WORDS, 56, 24, "tax_page", TAX_PAGE_SLOT)
     taxes += budget_totals(k, 254)
     # Social spending: the average (its steps and slider), one row per category.
     social = k.stepper("TRESOCALL", 8, 8, "All social spending", "all_social_down", "all_social_up",
@@ -123,6 +125,7 @@ def treasury_pages(k):
     for i, words in enumerate(SOCIAL_WORDS):
         social += k.stepper("TRESOC%d" % i, 8, 54 + 20 * i, words, "social_down", "social_up", udef=i,
                             shown=SOCIAL_SPENDING, fmt=21)
+    social = category_chooser(k, "TRESOCC", social, SOCIAL_WORDS, 54, 20, "social_page", SOCIAL_PAGE_SLOT)
     # Military spending: salaries and operations, each its cost, its steps and its slider.
     military = []
     for n, (prefix, words, cost, step, action, code) in enumerate([
@@ -167,6 +170,19 @@ def treasury_pages(k):
     return [gs.page(k, "TRE", 1, "Treasury: the tax rates, overall and by category.", *taxes),
             gs.page(k, "TRE", 2, "Treasury: social and military spending.", *social),
             gs.page(k, "TRE", 3, "Treasury: bonds, income and expenses.", *bonds)]
+
+
+def category_chooser(k, name, kids, words, top, pitch, action, slot):
+    """The category rows' labels become the members of a radio group: the category clicked is the
+    one the page below shows (the panel selection of `slot`, which the page's holder reads)."""
+    m = k.m
+    labels = {"%s%dL" % (name[:6], i) for i in range(len(words))}
+    kids = [o for o in kids if o["name"] not in labels]
+    members = [m.radio_button("%s%d" % (name, i), (0, pitch * i, 146, pitch * i + pitch - 4), w, i)
+               for i, w in enumerate(words)]
+    group = m.ob(m.OBNULL, name, 0, (8, top, 154, top + pitch * len(words)), *members, flags=m.GROUP,
+                 action=act(action), xc=(0, 0, 0, slot))
+    return kids + [group]
 
 
 # ---- Production ----
