@@ -3377,7 +3377,7 @@ def write_variables():
         # The research department: a Tech's status for the player (by the research item status),
         # a project's state (researched the last day, held, blocked, ready) and the public's
         # expected reception of a Tech (by its factors, worst first).
-        ("techstatus", ["Not available", "Listed", "Under research", "On hold", "Known", "Unfunded",
+        ("techstatus", ["Not researched", "Listed", "Under research", "On hold", "Known", "Unfunded",
                         "Awaiting a prerequisite"]),
         ("resstate", ["Under research", "On hold", "Blocked by a prerequisite", "Ready to research"]),
         ("publicopinion", ["Outraged", "Uneasy", "Indifferent", "Pleased", "Enthusiastic"]),

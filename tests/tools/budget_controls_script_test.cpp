@@ -2,9 +2,12 @@
 // (tests/screens/scripts/budget_controls.txt): a tax rate raised by its button and the military
 // operations slider dragged show their new figures and budget totals at once, from the pending
 // copy, while the confirmed copy keeps the old values until the commands execute; a day later both
-// copies agree. The shots are kept in the build folder and sampled.
+// copies agree. The salaries, the overall tax rate (its button and its slider), the chosen tax
+// category's slider, a bond and the figures' period follow. The shots are kept in the build folder
+// and sampled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -34,11 +37,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kTaxPagePanel = 30;  // the panel selection of the tax page below the rates
+
 // What the script's objects showed when a shot was taken, and the copies' values then.
 struct Moment {
     std::map<std::string, std::string> texts;  // shown text by object name
     float pendingTax = 0.0f, confirmedTax = 0.0f;
     float pendingOperations = 0.0f, confirmedOperations = 0.0f;
+    float salaries = 0.0f, overallTax = 0.0f, figureScale = 0.0f;
+    float taxRates[8] = {};
+    bool bondIssued = false;
+    std::int32_t taxPage = 0;  // the tax category the page below the rates shows
 };
 
 // The texts of the treasury pages' shown figures, read from the objects the panel shows.
@@ -47,7 +56,7 @@ std::map<std::string, std::string> ShownFigures() {
     for (const char* page : {"TRE2_1", "TRE2_2"}) {
         HapScreen* screen = FindInRegistry(page);
         if (!screen || !screen->root) continue;
-        for (const char* name : {"TRETAX0V", "TRETOTIN280", "TRETOTOUT280", "TREOPSV", "TRETOTIN292", "TRETOTOUT292"})
+        for (const char* name : {"TRETAX0V", "TRETOTIN254", "TRETOTOUT254", "TREOPSV", "TRETOTIN300", "TRETOTOUT300"})
             if (HapObject* o = screen->root->FindByName(name, -1)) out[name] = StrGet(o->text.teText);
     }
     return out;
@@ -86,9 +95,15 @@ TEST(BudgetControlsScriptTest, TaxAndOperationsChangesShowAtOnceAndExecuteAtThei
             m.confirmedTax = local.confirmedState.taxRates[0];
             m.pendingOperations = local.pendingState.milspendmaint;
             m.confirmedOperations = local.confirmedState.milspendmaint;
+            m.salaries = local.pendingState.milspendsalary;
+            m.overallTax = GetOverallTaxRate(local, false);
+            std::copy(std::begin(local.pendingState.taxRates), std::end(local.pendingState.taxRates), m.taxRates);
+            m.figureScale = TheInterface().figureScale;
+            m.bondIssued = (local.pendingState.stateFlags & kStateBondIssued) != 0;
+            m.taxPage = TheInterface().panelSelection[kTaxPagePanel];
         }
     }
-    ASSERT_EQ(at.size(), 5u);
+    ASSERT_EQ(at.size(), 15u);
     const Moment& taxes = at["budget-taxes.png"];
     const Moment& raised = at["budget-tax-raised.png"];
     const Moment& spending = at["budget-spending.png"];
@@ -100,7 +115,7 @@ TEST(BudgetControlsScriptTest, TaxAndOperationsChangesShowAtOnceAndExecuteAtThei
     EXPECT_EQ(raised.pendingTax, taxBefore + 0.01f);
     EXPECT_EQ(raised.confirmedTax, taxes.confirmedTax);
     EXPECT_NE(raised.texts.at("TRETAX0V"), taxes.texts.at("TRETAX0V"));
-    EXPECT_NE(raised.texts.at("TRETOTIN280"), taxes.texts.at("TRETOTIN280"));
+    EXPECT_NE(raised.texts.at("TRETOTIN254"), taxes.texts.at("TRETOTIN254"));
 
     // The drag: the operations rate and the yearly expenses at once; the confirmed rate waits.
     EXPECT_NE(dragged.pendingOperations, operationsBefore);
@@ -108,7 +123,7 @@ TEST(BudgetControlsScriptTest, TaxAndOperationsChangesShowAtOnceAndExecuteAtThei
     EXPECT_LE(dragged.pendingOperations, 2.0f);
     EXPECT_EQ(dragged.confirmedOperations, spending.confirmedOperations);
     EXPECT_NE(dragged.texts.at("TREOPSV"), spending.texts.at("TREOPSV"));
-    EXPECT_NE(dragged.texts.at("TRETOTOUT292"), spending.texts.at("TRETOTOUT292"));
+    EXPECT_NE(dragged.texts.at("TRETOTOUT300"), spending.texts.at("TRETOTOUT300"));
 
     // A day on, both commands have executed: the confirmed copy holds what the player chose.
     EXPECT_EQ(nextDay.confirmedTax, raised.pendingTax);
@@ -124,14 +139,35 @@ TEST(BudgetControlsScriptTest, TaxAndOperationsChangesShowAtOnceAndExecuteAtThei
         for (std::int32_t x = x0; x < x1; x += 6) n += Differing(a, b, x, y, 3);
         return n;
     };
-    EXPECT_GT(changedAlong(before, after, kPageX + 150, kPageX + 250, kPageY + 36 + 10), 0) << "the shown rate";
-    EXPECT_GT(changedAlong(before, after, kPageX + 150, kPageX + 410, kPageY + 280 + 8), 0) << "the yearly income";
+    EXPECT_GT(changedAlong(before, after, kPageX + 150, kPageX + 250, kPageY + 56 + 10), 0) << "the shown rate";
+    EXPECT_GT(changedAlong(before, after, kPageX + 150, kPageX + 410, kPageY + 254 + 8), 0) << "the yearly income";
     const RgbaImage spendingShot = Shot(folder.path() / "budget-spending.png");
     const RgbaImage draggedShot = Shot(folder.path() / "budget-operations.png");
-    EXPECT_GT(changedAlong(spendingShot, draggedShot, kPageX + 8, kPageX + 412, kPageY + 276), 0) << "the slider";
-    EXPECT_GT(changedAlong(spendingShot, draggedShot, kPageX + 150, kPageX + 410, kPageY + 292 + 24 + 8), 0)
+    EXPECT_GT(changedAlong(spendingShot, draggedShot, kPageX + 8, kPageX + 412, kPageY + 289), 0) << "the slider";
+    EXPECT_GT(changedAlong(spendingShot, draggedShot, kPageX + 150, kPageX + 410, kPageY + 300 + 20 + 8), 0)
         << "the yearly expenses";
     Shot(folder.path() / "budget-next-day.png");
+
+    // The salaries: a raise by their step, then the slider's place (two thirds along a range of 2).
+    EXPECT_FLOAT_EQ(at["budget-salaries-raised.png"].salaries, nextDay.salaries + 0.02f);
+    EXPECT_NEAR(at["budget-salaries-slid.png"].salaries, 2.0f * (900 - 604) / 404.0f, 0.1f);
+    // The overall rate: its raise, then its slider a quarter along, which scales every category
+    // (not the first alone); the chosen category's slider on the page below sets that category.
+    const Moment& overallRaised = at["budget-overall-raised.png"];
+    const Moment& overallSlid = at["budget-overall-slid.png"];
+    const Moment& categorySlid = at["budget-overall-page.png"];
+    EXPECT_GT(overallRaised.overallTax, at["budget-taxes-again.png"].overallTax);
+    EXPECT_NEAR(overallSlid.overallTax, (700 - 604) / 404.0f, 0.03f);
+    for (int i = 0; i < 4; ++i) EXPECT_LT(overallSlid.taxRates[i], overallRaised.taxRates[i]) << "category " << i;
+    EXPECT_NEAR(categorySlid.taxRates[0], kTaxRateCaps[0] * (900 - 612) / 392.0f, 0.03f);
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(categorySlid.taxRates[i], overallSlid.taxRates[i]) << "category " << i;
+    // A row's label chooses the category of that page.
+    EXPECT_EQ(categorySlid.taxPage, 0);
+    EXPECT_EQ(at["budget-tax-page.png"].taxPage, 1);
+    // The bond asked for, and the money figures turned to the other period.
+    EXPECT_FALSE(at["budget-bonds.png"].bondIssued);
+    EXPECT_TRUE(at["budget-bond-daily.png"].bondIssued);
+    EXPECT_NE(at["budget-bond-daily.png"].figureScale, at["budget-bonds.png"].figureScale);
 
     TheOptions().SetDefaults();
     SetGameUiMode(kGameUiMenus);

@@ -35,7 +35,7 @@ namespace {
 constexpr std::int32_t kTechnologyTab = 5;
 // Points of the panel area the shots are sampled at.
 constexpr std::int32_t kPanelX = 806, kCabinetY = 300, kProductionButtonY = 412;
-constexpr std::int32_t kListTextX = 640, kListRowY = 304;
+constexpr std::int32_t kListTextX = 640, kListRowY = 368;
 
 // The local region's research projects as (kind, item) pairs, in list order.
 std::vector<std::pair<std::uint8_t, std::int32_t>> LocalProjects() {
@@ -60,9 +60,6 @@ void PlayCabinetAndResearch() {
     run.EnterGame(MapRenderRequest{});
     run.DrawFrame();
     InterfaceState& ui = TheInterface();
-    // The research panel's tab chooser stands on the technology tab, where the list's rows are
-    // technologies.
-    ui.researchPage = kTechnologyTab;
     const std::uint32_t minute = TheWorld().simulation.minute;
     const std::vector<std::pair<std::uint8_t, std::int32_t>> before = LocalProjects();
 
@@ -86,6 +83,7 @@ void PlayCabinetAndResearch() {
     EXPECT_NE(automation->root->parent, nullptr) << "the automation page is shown";
     ASSERT_TRUE(run.PlayScript(steps, folder.path(), error)) << error;
     EXPECT_EQ(ui.currentDepartment, 2) << "the research department";
+    EXPECT_EQ(ui.researchPage, kTechnologyTab) << "the research panel's technologies tab, chosen by its button";
 
     // A technology was chosen in the list and queued: it leaves the list of what may be
     // researched next (the list is refilled without it).

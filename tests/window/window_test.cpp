@@ -319,6 +319,91 @@ TEST_F(WindowTest, GameMenuSpeedListRunsTheGameAndTheDateMovesOn) {
     EXPECT_GT(lit.pixels, lit.compared / 4) << "the sixth speed level is not lit";
 }
 
+
+// A department's pages played in the window from the main menu: the lobby's Solvane launched,
+// then the department's script (tests/screens/scripts/), which opens every page and pop-up,
+// changes each control once and lets a day pass. The runner's tests check the game's figures
+// after the same steps; here the shots show them: each figure a change posts is redrawn in the
+// window, and the values the pages must show are drawn.
+struct PagesInk {
+    const char* shot;
+    PixelRect where;
+    const char* what;
+};
+struct PagesChange {
+    const char* before;
+    const char* after;
+    PixelRect where;
+    const char* what;
+};
+struct DepartmentPages {
+    const char* name;
+    const char* script;
+    std::vector<PagesInk> ink;
+    std::vector<PagesChange> changes;
+};
+void PrintTo(const DepartmentPages& pages, std::ostream* out) { *out << pages.name; }
+
+// The strokes of a short figure ("5 %").
+constexpr std::int32_t kFigureInk = 10;
+
+class EconomyPagesTest : public WindowTest, public ::testing::WithParamInterface<DepartmentPages> {};
+
+TEST_P(EconomyPagesTest, EveryControlChangesWhatThePageShows) {
+    const DepartmentPages& pages = GetParam();
+    WindowRun run;
+    std::ostringstream script;
+    script << "click " << kMenuButtonX << " " << kNewGameY << "\nframes 2\nclick 381 177\nframes 2\nclick 732 594\n"
+           << "frames 10\n"
+           << RunnerScript(pages.script);
+    const ChildResult game = run.PlayScript(run.WriteScript(pages.script, script.str()), kWholeGameLimit);
+    ASSERT_EQ(game.exitCode, 0) << game.Describe("vantorel -script");
+    auto shot = [&](const char* name) { return run.Shot(name, std::string(pages.name) + "-" + name); };
+    for (const PagesInk& ink : pages.ink)
+        EXPECT_GE(InkPixels(shot(ink.shot), ink.where), kFigureInk) << ink.shot << ": " << ink.what << " is not drawn";
+    for (const PagesChange& change : pages.changes) {
+        const PictureDifference d = Compare(Cut(shot(change.before), change.where), Cut(shot(change.after), change.where));
+        EXPECT_GT(d.pixels, 0) << change.before << " to " << change.after << ": " << change.what << " did not change";
+    }
+}
+
+// Places on the screen: the department panel at (596, 80), its pages at (596, 140).
+INSTANTIATE_TEST_SUITE_P(
+    EconomyDepartments, EconomyPagesTest,
+    ::testing::Values(
+        DepartmentPages{"Treasury",
+                        "budget_controls.txt",
+                        {{"budget-taxes.png", {754, 150, 848, 166}, "the overall tax rate"},
+                         {"budget-spending.png", {746, 362, 948, 378}, "the salaries"}},
+                        {{"budget-taxes.png", "budget-tax-raised.png", {754, 198, 848, 214}, "the low-income rate"},
+                         {"budget-spending.png", "budget-operations.png", {604, 422, 1008, 436}, "the operations slider"},
+                         {"budget-operations.png", "budget-salaries-raised.png", {746, 362, 948, 378}, "the salaries"},
+                         {"budget-taxes-again.png", "budget-overall-raised.png", {754, 150, 848, 166},
+                          "the overall rate"},
+                         {"budget-overall-raised.png", "budget-overall-slid.png", {754, 222, 848, 238},
+                          "the middle-income rate"},
+                         {"budget-overall-page.png", "budget-tax-page.png", {612, 442, 996, 458},
+                          "the tax page's category"},
+                         {"budget-bonds.png", "budget-bond-daily.png", {796, 284, 1008, 300}, "the tax income"}}},
+        DepartmentPages{"Production",
+                        "production_pages.txt",
+                        {{"pro-trade.png", {644, 140, 836, 164}, "the product's name"},
+                         {"pro-trade.png", {624, 422, 726, 438}, "the list's product name"},
+                         {"pro-switch.png", {844, 152, 936, 168}, "the switch's \"On\""}},
+                        {{"pro-trade.png", "pro-sliders.png", {716, 188, 792, 204}, "the sale share"},
+                         {"pro-share-raised.png", "pro-product.png", {644, 140, 836, 164}, "the product's name"},
+                         {"pro-automation.png", "pro-switch.png", {844, 152, 936, 168}, "the build switch"}}},
+        DepartmentPages{"Research",
+                        "research_pages.txt",
+                        {{"res-spending.png", {754, 146, 848, 162}, "the basic research budget"},
+                         {"res-tech-chosen.png", {806, 174, 1000, 190}, "the technology's name"},
+                         {"res-popup.png", {462, 232, 706, 248}, "the pop-up's technology"}},
+                        {{"res-spending.png", "res-budgets.png", {604, 202, 1008, 214}, "the applied research slider"},
+                         {"res-tab.png", "res-tab-queued.png", {612, 254, 1000, 280}, "the research projects"},
+                         {"res-techs.png", "res-tech-chosen.png", {806, 174, 1000, 190}, "the chosen technology"},
+                         {"res-tech-chosen.png", "res-queued.png", {612, 424, 1000, 470}, "the project list"}}}),
+    [](const ::testing::TestParamInfo<DepartmentPages>& info) { return std::string(info.param.name); });
+
 // The ordinary X input path: xdotool sends real pointer events through the X server to the
 // program's window (no script), which shows the main menu and closes with exit 0 when its Quit
 // button is clicked.

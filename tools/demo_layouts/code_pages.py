@@ -9,6 +9,7 @@ tools/demo_layouts/game_screens.py writes. add_code_pages(m, layouts) takes the 
 tools/make_demo_data.py and adds the layouts to its LAYOUTS table, one file each (the code finds a
 layout by its file's name)."""
 
+from demo_layouts import economy
 from demo_layouts import game_screens as gs
 from demo_layouts import land
 from demo_layouts import state
@@ -124,7 +125,9 @@ def research_pages(p):
               *p.figures("GRES%dF" % n, 8, 26, W - 16, [(r[0], r[1], r[2] if len(r) > 2 else 0,
                                                         r[3] if len(r) > 3 and r[3] else PANEL_TECH,
                                                         r[4] if len(r) > 4 else 0) for r in shown]),
-              m.shown("GRES%dD" % n, (8, 26 + 18 * len(shown) + 6, W - 8, 278), 426, xc=PANEL_TECH, length=255))
+              # The description wraps: a word list.
+              m.ob(m.OBWORDLIST_TYPE, "GRES%dD" % n, 23, (8, 26 + 18 * len(shown) + 6, W - 8, 278), data=426,
+                   xc=PANEL_TECH))
     # The research panel's pages by InterfaceState::researchPage.
     for letter, title, rows in [
             ("A", "Projects", [("Basic rate", 461, 0), ("Applied rate", 461, 1), ("Weapons rate", 461, 2),
@@ -134,10 +137,10 @@ def research_pages(p):
             ("C", "Costs by field", [("Basic", 455, 0, None, 21), ("Applied", 455, 1, None, 21),
                                      ("Weapons", 455, 2, None, 21)]),
             ("D", "The chosen technology", [("Name", 416, 0, PANEL_TECH), ("Year", 417, 0, PANEL_TECH),
-                                            ("Status", 421, 0, PANEL_TECH), ("Days left", 484, 0, PANEL_TECH)]),
-            ("E", "Latest choice", [("Last chosen", 2521), ("Known", 2601, 0, PANEL_TECH)])]:
-        p.sub("RES_S1" + letter, "The research panel's page: %s." % title.lower(), (W, 120), title,
+                                            ("Status", 421, 0, PANEL_TECH), ("Days left", 484, 0, PANEL_TECH)])]:
+        p.sub("RES_S1" + letter, "The research panel's page: %s." % title.lower(), (W, 122), title,
               *p.figures("RS1%sF" % letter, 8, 26, W - 16, rows))
+    economy.research_tab_page(p, W)
 
 
 # ---- The map panel ----
@@ -229,10 +232,12 @@ def land_pages(p):
     for n, (title, rows) in enumerate([
             ("Production facility", [("Hex", 709), ("Facilities", 894), ("Builds units", 1222)]),
             ("Research centre", [("Hex", 709), ("Places", 422), ("Free places", 2534)]),
-            ("Bank and market", [("Hex", 709), ("Trade lines", 307), ("Balance", 300, 0, None, 21)]),
+            ("Bank and market", [("Hex", 709), ("Debt change", 300, 0, None, 21)]),
             ("Military base", [("Hex", 709), ("Facilities", 894), ("Manpower", 611, 0, None, 21)])], 1):
+        # The bank's page lists the trade lines it holds with the region below its figures.
+        lines = [p.k.list_box("FAC2B3LINES", (8, 64, W - 24, 116), economy.BANK_TRADE_LINES)] if n == 3 else []
         p.sub("FAC2_B%d" % n, "The facility page of the department: the %s on the selected hex." % title.lower(),
-              (W - 8, 120), title, *p.figures("FAC2B%dF" % n, 8, 26, W - 24, rows))
+              (W - 8, 120), title, *p.figures("FAC2B%dF" % n, 8, 26, W - 24, rows), *lines)
     # The picked facility's page by its kind (code 600); LAN2_2C1 when none is picked.
     unit_page = (W - 8, 120)
     p.sub("LAN2_2C1", "The facility page with no facility picked.", unit_page, "Facility",
@@ -275,17 +280,6 @@ def land_pages(p):
 def production_pages(p):
     m = p.m
     k = p.k
-    for n, (title, rows) in enumerate([("Selling", [("Balance", 878, 0, PRODUCT, 21), ("Margin", 361, 0, PRODUCT)]),
-                                       ("Buying", [("Balance", 878, 0, PRODUCT, 21), ("Covered", 814, 0, PRODUCT, 12)])],
-                                      1):
-        p.sub("PRO2_4A%d" % n, "The chosen product's trade: %s." % title.lower(), (W, 60), title,
-              *p.figures("P24A%dF" % n, 8, 22, W - 16, rows))
-    for letter, title in [("A", "Unit designs"), ("B", "Missile designs")]:
-        p.sub("PRO_F3" + letter, "The designs' figures: %s." % title.lower(), (W, 100), title,
-              *p.figures("PF3%sF" % letter, 8, 24, W - 16, [("Design", 424, 0, PICKED_CLASS),
-                                                           ("Year", 1757, 0, PICKED_CLASS),
-                                                           ("Price", 1759, 0, PICKED_CLASS, 21),
-                                                           ("Build cost", 1760, 0, PICKED_CLASS, 21)]))
     for kind in ["LAND", "AIR", "NAVY"]:
         p.sub("BOX_CLASS_" + kind, "The %s designs: the movement filter's word and the classes counted."
               % {"LAND": "land", "AIR": "air", "NAVY": "naval"}[kind], (W, 100), kind.capitalize() + " designs",
@@ -294,15 +288,18 @@ def production_pages(p):
     # Rows of the product list (code 505), by InterfaceState::chosenIdD: production, treasury, and
     # the state's four training pages, which double as the state page's sub-layouts (code 2320).
     def product_row(name, notes, figures):
+        # The product's picture and name, then its figures at the right.
+        w = (ROW_W - 130) // len(figures)
         p.row(name, notes,
               p.picture(name + "P", (2, 1, 20, 19), 809, xc=ID_FROM_MODE),
-              *[m.shown("%sV%d" % (name, i), (24 + 124 * i, 2, 144 + 124 * i, 18), code, xc=ID_FROM_MODE, fmt=fmt,
+              m.shown(name + "N", (24, 2, 126, 18), economy.PRODUCT_NAME, xc=ID_FROM_MODE, length=32),
+              *[m.shown("%sV%d" % (name, i), (130 + w * i, 2, 126 + w * (i + 1), 18), code, xc=ID_FROM_MODE, fmt=fmt,
                         length=24, just=m.RIGHT)
                 for i, (code, fmt) in enumerate(figures)])
     product_row("PRO_ETT7_LB", "A product row of the production list: its trade balance and cover.",
                 [(878, 21), (814, 12)])
     product_row("TRE_F1_LB", "A product row of the treasury list: its trade balance and the market's margin.",
-                [(878, 21), (361, 0)])
+                [(878, 21), (361, 12)])
     for letter, title in zip("ABCD", ["Stock", "Trade", "Prices", "Cover"]):
         product_row("STA_ETT4" + letter, "A product row of the state's %s page." % title.lower(),
                     [(351, 21), (878, 21), (814, 12)][:3 if letter in "AB" else 2])
@@ -314,12 +311,12 @@ def treasury_pages(p):
     p.sub("TRE2_1B", "The tax page with no category chosen: the overall rate and the whole revenue.", (W, 60),
           "All taxes",
           *p.figures("T21BF", 8, 22, W - 16, [("Revenue", 910, 0, None, 21)]),
-          k.slider("T21BS", (8, 42, W - 8, 56), "tax_slider", data=912))
+          economy.slider(k, "T21BS", (8, 42, W - 8, 56), "overall_tax_slider", economy.TAX_OVERALL_SLIDER))
     p.sub("TRE2_1B1", "The tax page of the chosen category: its rate and its revenue.", (W, 60), None,
           p.m.shown("T21B1W", (8, 4, W - 8, 20), 923, xc=tax, length=32, style_index=3),
           *p.figure("T21B1R", 8, 22, W // 2 - 12, "Rate", 925, xc=tax, fmt=12),
           *p.figure("T21B1V", W // 2, 22, W // 2 - 8, "Revenue", 928, xc=tax, fmt=21),
-          k.slider("T21B1S", (8, 42, W - 8, 56), "tax_slider", data=926, xc=tax))
+          economy.slider(k, "T21B1S", (8, 42, W - 8, 56), "tax_slider", economy.TAX_RATE_SLIDER, xc=tax))
     p.sub("TRE2_2B", "The social page with no category chosen: the whole cost and the average level.", (W, 60),
           "All social spending",
           *p.figures("T22BF", 8, 22, W - 16, [("Cost", 906, 0, None, 21)]),
@@ -327,8 +324,8 @@ def treasury_pages(p):
     p.sub("TRE2_2B1", "The social page of the chosen category: its spending and its daily cost.", (W, 60), None,
           p.m.shown("T22B1W", (8, 4, W - 8, 20), 920, xc=social, length=32, style_index=3),
           *p.figure("T22B1V", 8, 22, W // 2 - 12, "Spending", 919, xc=social, fmt=21),
-          *p.figure("T22B1C", W // 2, 22, W // 2 - 8, "Daily cost", 907, xc=social, fmt=21),
-          *k.stepper("T22B1", 8, 40, "Share", "social_down", "social_up", shown=903, xc=social, fmt=12, width=W - 16))
+          *p.figure("T22B1C", W // 2, 22, W // 2 - 8, "Full cost", economy.SOCIAL_FULL_COST, xc=social, fmt=21),
+          economy.slider(k, "T22B1S", (8, 42, W - 8, 56), "social_slider", economy.SOCIAL_SLIDER, xc=social))
 
 
 # ---- State, the cabinet and diplomacy ----
@@ -449,11 +446,11 @@ def unit_pages(p):
     # The programme pop-ups (code 2683).
     for name, title, number in [("POP_SPACE", "Space programme", 21), ("POP_ATOM", "Atomic programme", 56),
                                 ("POP_INTERNET", "Network programme", 58), ("POP_MARS", "Planetary programme", 59)]:
-        p.sub(name, "The %s: its name, its cost, its time and what it brings." % title.lower(), (W, 92), title,
+        p.sub(name, "The %s: its name, its cost, its time and what it brings." % title.lower(), (W, 80), title,
               *p.figure(name + "N", 8, 22, W // 2 - 12, "Programme", 522, udef=number),
               *p.figure(name + "C", W // 2, 22, W // 2 - 8, "Cost", 517, udef=number, fmt=21),
               *p.figure(name + "T", 8, 40, W // 2 - 12, "Days", 518, udef=number),
-              m.shown(name + "D", (8, 58, W - 8, 88), 516, udef=number, length=255))
+              m.shown(name + "D", (8, 58, W - 8, 76), 516, udef=number, length=255))
 
 
 # ---- Holders on the pages others wrote ----
@@ -475,17 +472,21 @@ def add_holders(p, layouts):
     land.add_holders(p, layouts, find)
     # Production: the trade page and the product list; the automation page's frame.
     trade = find(layouts, "PRO2_1")
-    trade["children"] += [p.holder("PROTRADE", (8, 170, gs.PAGE_W - 8, 230), TRADE_PAGE),
-                          p.k.list_box("PROLIST", (8, 236, gs.PAGE_W - 8, 392), PRODUCT_ROWS)]
-    find(layouts, "PRO2_2")["children"].append(p.holder("PROFRAME", (8, 192, gs.PAGE_W - 8, 292), PRODUCTION_FRAME))
+    trade["children"] += [p.holder("PROTRADE", (8, 140, gs.PAGE_W - 8, 276), TRADE_PAGE),
+                          economy.list_box(p.k, "PROLIST", (8, 280, gs.PAGE_W - 8, 392), PRODUCT_ROWS, "product_row",
+                                           slot=economy.PRODUCT_SLOT)]
+    find(layouts, "PRO2_2")["children"] += [
+        p.holder("PROFRAME", (8, 150, gs.PAGE_W - 8, 250), PRODUCTION_FRAME),
+        economy.list_box(p.k, "PROPANEL", (8, 336, gs.PAGE_W - 8, 396), economy.PRODUCTION_PANEL_LIST, "product_row",
+                         row="PRO1_LB1", slot=economy.PRODUCT_SLOT)]
     # Research: the research panel's page and the programme chosen.
     find(layouts, "RES2_1")["children"] += [
-        p.holder("RESCHOICE", (8, 170, gs.PAGE_W - 8, 292), RESEARCH_CHOICE_PAGE),
-        p.holder("RESPROGRAMME", (8, 296, gs.PAGE_W - 8, 392), PROGRAMME_POPUP)]
+        p.holder("RESCHOICE", (8, 196, gs.PAGE_W - 8, 318), RESEARCH_CHOICE_PAGE),
+        p.holder("RESPROGRAMME", (8, 320, gs.PAGE_W - 8, 400), PROGRAMME_POPUP)]
     # Treasury: the tax and social pages of the chosen line, below the page's totals.
-    find(layouts, "TRE2_1")["children"].append(p.holder("TRETAXPAGE", (8, 328, gs.PAGE_W - 8, 388), TAX_PAGE,
+    find(layouts, "TRE2_1")["children"].append(p.holder("TRETAXPAGE", (8, 298, gs.PAGE_W - 8, 358), TAX_PAGE,
                                                         xc=TAX_LINE))
-    find(layouts, "TRE2_2")["children"].append(p.holder("TRESOCPAGE", (8, 338, gs.PAGE_W - 8, 398), SOCIAL_PAGE,
+    find(layouts, "TRE2_2")["children"].append(p.holder("TRESOCPAGE", (8, 340, gs.PAGE_W - 8, 400), SOCIAL_PAGE,
                                                         xc=SOCIAL_LINE))
     # State: our relation's page with the chosen region (by our stance towards it; none for our
     # own) and its state page.
@@ -565,6 +566,7 @@ def add_code_pages(m, layouts):
     land_pages(p)
     production_pages(p)
     treasury_pages(p)
+    economy.add_code_pages(p)
     state_pages(p)
     unit_pages(p)
     land.code_pages(p)

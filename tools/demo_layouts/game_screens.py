@@ -276,129 +276,19 @@ def land_pages(k):
     return land.land_pages(k)
 
 
-PRODUCT = (0, 16, 0, 0)  # the value operand: the product chosen in the production panel
-
-
 def production_pages(k):
-    m = k.m
-    rows = [("Sale share", "sale_share"), ("Buying level", "buy_level"), ("Price factor", "price_factor"),
-            ("Production", "production_level")]
-    sliders = []
-    for i, (label, act) in enumerate(rows):
-        y = 48 + 30 * i
-        sliders += [m.text("PROSLL%d" % i, 4, (8, y, 140, y + 16), label, 32),
-                    k.slider("PROSL%d" % i, (150, y, PAGE_W - 8, y + 16), act, xc=PRODUCT,
-                             data=display("product_slider"))]
-    return [
-        page(k, "PRO", 1, "Production: the chosen product's trade and production settings.",
-             m.ob(m.OBDDBITMAP, "PROPICTURE", 40, (8, 8, 40, 40), data=display("product_picture"), xc=PRODUCT),
-             m.text("PROBALL", 4, (48, 16, 180, 32), "Trade balance", 32),
-             m.shown("PROBAL", (180, 16, PAGE_W - 8, 32), display("trade_balance"), xc=PRODUCT, fmt=21),
-             *sliders),
-        page(k, "PRO", 2, "Production: the automatic builds and the production choice.",
-             *[k.toggle("PROAUTO%d" % i, (8, 8 + 30 * i, 240, 32 + 30 * i), label, "auto_build", udef=i,
-                        data=display("build_switch"))
-               for i, label in enumerate(["Build land units", "Build aircraft", "Build ships", "Build facilities"])],
-             m.text("PROCHOICEL", 4, (8, 140, 200, 156), "Production priority", 32),
-             k.group("PROCHOICE", (8, 160, PAGE_W - 8, 184), "choice_byte", ["Civil", "Balanced", "Military"])),
-    ]
+    from demo_layouts import economy
+    return economy.production_pages(k)
 
 
 def research_pages(k):
-    m = k.m
-    kids = []
-    for i, label in enumerate(["Basic research", "Applied research", "Weapons research"]):
-        y = 8 + 56 * i
-        kids += k.stepper("RESSTEP%d" % i, 8, y, label, "research_down", "research_up", udef=i)
-        kids.append(k.slider("RESSL%d" % i, (8, y + 26, PAGE_W - 8, y + 42), "research_slider", udef=i))
-    return [
-        page(k, "RES", 1, "Research: the three research budgets.", *kids),
-        page(k, "RES", 2, "Research: the technologies page for the screen's width, and the chosen "
-                          "technology's queue and information buttons, and the technologies the region "
-                          "may research next.",
-             m.ob(m.OBNULL, "RESPAGES", 0, (8, 8, PAGE_W - 8, 150), data=display("research_page")),
-             research_list(k, "RESTECHS", (8, 156, PAGE_W - 8, 300)),
-             k.button("RESQUEUE", (8, 310, 200, 334), "Research it", "queue_tech", xc=(0, 21, 0, 0),
-                      tip="Queue the chosen technology."),
-             k.button("RESINFO", (208, 310, PAGE_W - 8, 334), "About it", "research_popup",
-                      tip="What the chosen technology brings."),
-             k.button("RESLISTQUEUE", (8, 342, 200, 366), "Research the listed one", "queue_listed",
-                      xc=(0, 0, 0, RESEARCH_LIST_SLOT), tip="Queue the technology chosen in the list.")),
-        research_row(k),
-    ]
-
-
-# The context slot the research list keeps its chosen row in, for the button that queues it.
-RESEARCH_LIST_SLOT = 30
-
-
-def research_list(k, name, rect):
-    """The technologies the region may research next; its chosen row goes into the research
-    list's context slot."""
-    lb = k.list_box(name, rect, display("researchable_techs"), act="list_row", row=RESEARCH_ROW)
-    lb["xc"] = (0, 0, 0, RESEARCH_LIST_SLOT)
-    return lb
-
-
-RESEARCH_ROW = "RESTECH_R"
-
-
-def research_row(k):
-    """A row of the research list: the technology of the row's id (its screen's mode)."""
-    m = k.m
-    root = m.ob(m.OBBOX, RESEARCH_ROW, 2, (0, 0, PAGE_W - 24, 20),
-                m.shown(RESEARCH_ROW + "T", (4, 2, PAGE_W - 28, 18), display("tech_name"), xc=m.ID_FROM_MODE),
-                flags=m.NOTIFY | m.HOVER)
-    return (RESEARCH_ROW, "A row of the research list: the technology's name.", root)
-
-
-TAX_WORDS = ["Low income", "Middle income", "High income", "Corporate", "Sales", "Property", "Tariffs", "Fuel"]
-SOCIAL_WORDS = ["Health", "Education", "Infrastructure", "Environment", "Families", "Law", "Culture",
-                "Assistance"]
-
-
-def budget_totals(k, y):
-    """The pending budget's yearly income and expenses, one line each from y down."""
-    m = k.m
-    return [m.text("TRETOTINL%d" % y, 4, (8, y, 150, y + 16), "Yearly income", 16),
-            m.shown("TRETOTIN%d" % y, (150, y, PAGE_W - 8, y + 16), display("yearly_income"), fmt=21),
-            m.text("TRETOTOUTL%d" % y, 4, (8, y + 24, 150, y + 40), "Yearly expenses", 16),
-            m.shown("TRETOTOUT%d" % y, (150, y + 24, PAGE_W - 8, y + 40), display("yearly_expenses"), fmt=21)]
+    from demo_layouts import economy
+    return economy.research_pages(k)
 
 
 def treasury_pages(k):
-    m = k.m
-    taxes = k.stepper("TRETAXALL", 8, 8, "Overall tax rate", "overall_tax_down", "overall_tax_up")
-    for i, label in enumerate(TAX_WORDS):
-        taxes += k.stepper("TRETAX%d" % i, 8, 36 + 26 * i, label, "tax_down", "tax_up", udef=i,
-                           shown=display("tax_rate"), fmt=12)
-    taxes.append(k.slider("TRETAXSL", (8, 252, PAGE_W - 8, 268), "tax_slider"))
-    taxes += budget_totals(k, 280)
-    social = k.stepper("TRESOCALL", 8, 8, "All social spending", "all_social_down", "all_social_up")
-    for i, label in enumerate(SOCIAL_WORDS):
-        social += k.stepper("TRESOC%d" % i, 8, 36 + 22 * i, label, "social_down", "social_up", udef=i,
-                            shown=display("social_share"), fmt=12)
-    # The rows stand closer than the taxes' so that the chosen category's page fits below the totals.
-    social += [m.text("TRESALL", 4, (8, 218, 150, 234), "Salaries", 16),
-               k.button("TRESALD", (PAGE_W - 60, 216, PAGE_W - 36, 236), "-", "salaries_step", udef=0),
-               k.button("TRESALU", (PAGE_W - 32, 216, PAGE_W - 8, 236), "+", "salaries_step", udef=1),
-               m.text("TREOPSL", 4, (8, 244, 150, 260), "Operations", 16),
-               k.button("TREOPSD", (PAGE_W - 60, 242, PAGE_W - 36, 262), "-", "operations_step", udef=0),
-               k.button("TREOPSU", (PAGE_W - 32, 242, PAGE_W - 8, 262), "+", "operations_step", udef=1),
-               k.slider("TREOPSSL", (8, 268, PAGE_W - 8, 284), "operations_slider", data=display("operations_slider")),
-               m.shown("TREOPSV", (150, 244, PAGE_W - 68, 260), display("operations_spending"), fmt=21)]
-    social += budget_totals(k, 292)
-    bonds = [m.text("TREBONDL", 4, (8, 8, 200, 24), "Bond on offer", 32),
-             m.shown("TREBOND", (200, 8, PAGE_W - 8, 24), display("bond_issue"), fmt=21),
-             k.button("TREISSUE", (8, 32, 200, 56), "Issue a bond", "issue_bond", tip="Issue a twelve-month bond."),
-             k.button("TREREPAY", (208, 32, PAGE_W - 8, 56), "Repay", "repay_bond", tip="Repay the chosen bond."),
-             m.text("TREINL", 4, (8, 72, 200, 88), "Income", 16),
-             m.shown("TREIN", (200, 72, PAGE_W - 8, 88), display("income_line"), fmt=21),
-             m.text("TREOUTL", 4, (8, 96, 200, 112), "Expenses", 16),
-             m.shown("TREOUT", (200, 96, PAGE_W - 8, 112), display("expense_line"), fmt=21)]
-    return [page(k, "TRE", 1, "Treasury: the tax rates, overall and by category.", *taxes),
-            page(k, "TRE", 2, "Treasury: social and military spending.", *social),
-            page(k, "TRE", 3, "Treasury: bonds, income and expenses.", *bonds)]
+    from demo_layouts import economy
+    return economy.treasury_pages(k)
 
 
 def state_pages(k):
@@ -523,9 +413,9 @@ def popups(k, hotkey_lines):
     add("POP_MIS", "The missile pop-up: the missile design in context slot 8.",
         k.popup("POP_MIS", (360, 200), "Missile",
                 m.text("MISNOTE", 4, (16, 40, 344, 120), "The missile design's range, payload and stock.", 96)))
-    add("POP_RES", "The technology pop-up: the chosen technology and its research button.",
-        k.popup("POP_RES", (360, 200), "Technology",
-                k.button("RESPOPQUEUE", (16, 160, 176, 184), "Research it", "queue_tech", xc=(0, 21, 0, 0))))
+    from demo_layouts import economy
+    add("POP_RES", "The technology pop-up: the chosen technology, its figures, effects and prerequisites, and "
+        "its research button.", economy.technology_popup(k))
 
     from demo_layouts import state
     add("POP_SCO", "The score pop-up: the tabs, the column headers of the tab and the ranking.",
