@@ -278,6 +278,7 @@ TEST_F(WindowTest, StateDepartmentAndScorePopupShowNamesAndTakeTheirSettings) {
         EXPECT_GE(InkPixels(score, kScoreNames), 4 * kTextInk) << shot << ": the score rows have no names";
         EXPECT_GE(InkPixels(score, kScoreFigures), 4 * kTextInk) << shot << ": the score rows have no figures";
     }
+}
 
 // The game's speed through the game menu (F10): its "Speed..." list names the six levels, the
 // fastest chosen runs the game, and the date beside the title bar moves on; the speed control's
@@ -318,7 +319,6 @@ TEST_F(WindowTest, GameMenuSpeedListRunsTheGameAndTheDateMovesOn) {
     const PictureDifference lit = Compare(Cut(first, sixth), Cut(last, sixth));
     EXPECT_GT(lit.pixels, lit.compared / 4) << "the sixth speed level is not lit";
 }
-
 
 // A department's pages played in the window from the main menu: the lobby's Solvane launched,
 // then the department's script (tests/screens/scripts/), which opens every page and pop-up,

@@ -35,7 +35,7 @@ BOND_LIMIT, BOND_RATE, BOND_MATURITY = 948, 949, 950
 DAILY_FIGURES = 269
 SOCIAL_AVERAGE_SLIDER, SOCIAL_SLIDER = 904, 918
 SALE_SHARE_SLIDER, BUY_LEVEL_SLIDER, PRICE_FACTOR_SLIDER, PRODUCTION_SLIDER = 365, 390, 392, 393
-RATE_SLIDER, STOCK_GAUGE, STANDING_IMPORT_SLIDER, STANDING_PRICE_SLIDER, LOWEST_PRICE_SLIDER = 313, 352, 378, 379, 386
+RATE_SLIDER, STANDING_IMPORT_SLIDER, STANDING_PRICE_SLIDER, STOCK_WANTED_SLIDER, LOWEST_PRICE_SLIDER = 313, 378, 379, 385, 386
 SALE_SHARE, BUY_LEVEL, PRICE_FACTOR_ABOVE, PRODUCTION_LEVEL = 366, 369, 363, 395
 IMPORT_SWITCH, BUILD_SWITCH_ON, PRODUCT_NAME, TRADE_BALANCE, MARGIN = 337, 356, 372, 878, 361
 PRODUCTION_PANEL_LIST, BANK_TRADE_LINES = 873, 307
@@ -245,7 +245,7 @@ def trade_page(k, imports):
         name, title = "PRO2_4A1", "Selling"
         rows = [("Sale share", "sale_share_step", SALE_SHARE, 12), ("Lowest price", None, 388, 20),
                 ("Margin", None, MARGIN, 12)]
-        sliders = [("lowest_price", LOWEST_PRICE_SLIDER), ("stock_target", STOCK_GAUGE), ("trade_rate", RATE_SLIDER)]
+        sliders = [("lowest_price", LOWEST_PRICE_SLIDER), ("stock_target", STOCK_WANTED_SLIDER), ("trade_rate", RATE_SLIDER)]
     # The import switch: on, the product is bought on the world market and this page turns to buying.
     importing = button(k, name + "IMP", (w - 150, 2, w - 4, 20), "Buy abroad", "import_switch", flags=m.CHECK_BOX,
                        xc=(0, 16, 0, PRODUCT_SLOT), tip="Buy the product on the world market.")
