@@ -291,7 +291,7 @@ TEST_F(WindowTest, GameMenuSpeedListRunsTheGameAndTheDateMovesOn) {
            // The menu, its speed list opened over the "Speed..." button.
            << "key F10\nframes 5\ntexts menu.txt\nclick 632 332\nframes 5\nshot speed-list.png\n"
            // The top row, the fastest; then long enough for days to pass at it.
-           << "click 630 208\nframes 300\ntexts after.txt\nshot speed-after.png\n";
+           << "click 630 208\nframes 120\ntexts after.txt\nshot speed-after.png\n";
     const ChildResult game = run.PlayScript(run.WriteScript("speed.txt", script.str()), kScreenLimit);
     ASSERT_EQ(game.exitCode, 0) << game.Describe("vantorel -script");
 
