@@ -111,12 +111,6 @@ void OBSCROLLER::SetThumbSize(float size) {
     obState |= ObState::OBS_DIRTY;
 }
 
-void OBSCROLLER::SetSliderPosition(float position) {
-    if (!slider || position == slider->position) return;
-    slider->SetPosition(position);
-    obState |= ObState::OBS_DIRTY;
-}
-
 bool OBSCROLLER::IsOwnPart(const HapObject* child) const {
     return child && (child == slider || child == plusButton || child == minusButton);
 }

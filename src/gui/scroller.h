@@ -48,8 +48,6 @@ public:
 
     // The thumb's length as a share of the track, never below a fifth.
     void SetThumbSize(float size);
-    // Moves the slider to `position` without telling anybody; the scroll bar is drawn again.
-    void SetSliderPosition(float position);
     // Makes the slider and, unless the flags say none, the buttons for a scroll bar w x h.
     void BuildParts(std::int32_t width, std::int32_t height);
 

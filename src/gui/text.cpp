@@ -87,8 +87,6 @@ std::int32_t OBSTRING::GetTextInt() const {
                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-double OBSTRING::GetTextFloat() const { return std::strtod(GetText(), nullptr); }
-
 void OBSTRING::SetMoneyText(bool withDollar, std::int32_t decimals, const char* prefix, bool abbreviate,
                             const char* suffix, bool, bool coarse, double value) {
     if (!text.teText || text.teLen < kSmallestMoneyCapacity) return;

@@ -53,7 +53,6 @@ public:
     // Formats with the program's own format (never a text read from a file) into the buffer.
     [[gnu::format(printf, 2, 3)]] void SetTextF(const char* format, ...);
     std::int32_t GetTextInt() const;
-    double GetTextFloat() const;
     // The text, or "" without a buffer.
     const char* GetText() const;
     // The money figure of FormatMoney (never spaced around the prefix and suffix); nothing with a

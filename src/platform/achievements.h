@@ -59,6 +59,9 @@ public:
     void RunCallbacks(const std::function<void(const StoreCallback&)>&) override {}
 };
 
+// The local store's file name in the documents folder.
+inline constexpr const char* kAchievementsFileName = "achievements.txt";
+
 // Achievements kept in a small text file (one name a line) in the documents folder; the
 // statistics are "received" as soon as they are asked for.
 class LocalFileAchievementStore final : public AchievementStore {

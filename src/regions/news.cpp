@@ -6,6 +6,7 @@
 
 #include "regions/region.h"
 #include "sim/scenario_event.h"
+#include "units/interface_handle.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/data_tables.h"
@@ -25,6 +26,9 @@ void NewsItem::FreeTexts() {
 
 void NewsItem::Destroy(NewsItem* item) {
     if (!item) return;
+    // The screens' words of the item go first: a word of a freed item must never come to name
+    // the next record given its place (the item may be freed on the simulation thread).
+    ForgetInterfaceObject(InterfaceHandleKind::kNewsItem, item);
     item->FreeTexts();
     RecordFree(item, sizeof(NewsItem));
 }

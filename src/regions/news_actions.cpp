@@ -227,7 +227,7 @@ std::int32_t Region::RunNewsItemAction(NewsItem& item, std::int32_t action) {
         if (carriesOffer) {
             GameCommand* command = r.Command(CMD_EXECUTE_OFFER);
             command->args[0] = p0;
-            command->SetPayload(attached, std::uint32_t(std::strlen(attached)));
+            command->SetPayload(attached, std::uint32_t(std::strlen(attached) + 1));  // with its terminating zero
             services.PostCommand(command);
             if (action == 57) SetAutoAcceptOffersFrom(*this, item.sender, true);
         }

@@ -10,7 +10,6 @@
 #include "regions/region.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
-#include "units/interface_handle.h"
 #include "world/world.h"
 
 namespace vt {
@@ -45,11 +44,7 @@ void Region::PruneInbox() {
         while (NewsItem* item = at.Next()) {
             if (HeldByInterface(item, held)) continue;
             if (!PrunedToday(*item, *this, today, options)) continue;
-            // The screens' rows name the local inbox's items by word: the word of a freed item
-            // must not come to name the next item given its place (the prune runs on the window
-            // thread, the one thread of the words).
-            if (local) ForgetInterfaceObject(InterfaceHandleKind::kNewsItem, item);
-            RemoveNewsItemAt(at);
+            RemoveNewsItemAt(at);  // forgets the item's word (NewsItem::Destroy)
         }
     }
     if (local) {

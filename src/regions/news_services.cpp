@@ -88,7 +88,7 @@ bool NewsServices::WouldAcceptOffer(Region& local, const char* offerText) {
 void NewsServices::AcceptOffer(Region& local, std::uint8_t proposerSlot, const char* offerText) {
     GameCommand* command = NewRecord<GameCommand>(std::uint32_t(CMD_EXECUTE_OFFER), local.slotIndex);
     command->args[0] = proposerSlot;
-    command->SetPayload(offerText, std::uint32_t(std::strlen(offerText)));
+    command->SetPayload(offerText, std::uint32_t(std::strlen(offerText) + 1));  // with its terminating zero
     GameCommand::Post(command);
 }
 

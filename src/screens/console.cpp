@@ -11,6 +11,7 @@
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "shell/window_messages.h"
+#include "sim/economy_report.h"
 #include "sim/game_command.h"
 #include "sim/transport.h"
 #include "world/record_heap.h"
@@ -195,6 +196,7 @@ void RunConsoleCommand(const char* text) {
         if (on) options.miscFlags |= Options::MiscFlag::outlogdef;
         else options.miscFlags &= ~Options::MiscFlag::outlogdef;
         SetLogOn(on);
+        SetEconomyReportSwitch(on);  // the daily economy report goes to the log while it is on
         return;
     }
     if (!(world.gameSetup.ruleFlags & GameSetup::RuleFlag::cheatsUsed)) return;

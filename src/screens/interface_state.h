@@ -537,10 +537,9 @@ struct InterfaceState {
     }
     // Finds on the selected hex the first live facility of the kind and remembers it.
     void PickFacilityOfKind(std::uint8_t kind);
-    // Zeroes the counters of the per-slot records and frees the per-slot entries of a game.
+    // A game's per-slot data when the world is freed: empties the unit lists and clears the unit
+    // groups, freeing their names (screens/unit_group.cpp).
     void ReleaseGameData();
-    // Empties the unit lists and clears the unit groups, freeing their names (screens/unit_group.cpp).
-    void ReleaseUnitListsAndGroups();
     // Empties every list of the interface but the deferred-call queue and the chat history, which
     // have their own routines: the four unit selection lists, the plain node lists, the list
     // heads and the ten unit lists of every region slot (their counts; the unit groups stay).

@@ -19,7 +19,6 @@ namespace vt {
 
 namespace {
 
-constexpr std::uint8_t kComplexSlot = 6;
 constexpr std::uint32_t kBaseClass = 21003;
 constexpr std::uint32_t kProductionBaseClass = 21006;  // for a hex with a producing facility
 constexpr std::uint32_t kLinkBaseClass = 21902;

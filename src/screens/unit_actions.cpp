@@ -161,26 +161,6 @@ void ActivateRowUnits(OBLISTBOX& list, std::int32_t all) {
     if (!all) list.SelectNextRow();
 }
 
-void ActivateReserveUnitsAtHex(std::uint32_t packedHex) {
-    World& world = TheWorld();
-    IntrusiveList<SortItem> found;
-    UnitFilter filter;
-    filter.viewer = world.simulation.localSlot;
-    filter.relations = kFilterOwn;
-    filter.state = kFilterReserve;
-    filter.position = packedHex;
-    filter.fogTest = true;
-    if (packedHex != 0) SelectUnitsByFilter(&found, filter, true);
-    std::vector<UnitHandle> units;
-    {
-        std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
-        for (const SortItem* n = found.Head(); n; n = IntrusiveList<SortItem>::Next(n))
-            if (const Unit* unit = ResolveUnitWord(n->item)) units.push_back(UnitHandle::Of(unit));
-    }
-    found.FreeAll();
-    ActivateInPriorityOrder(units, true);
-}
-
 // ---- Resupply requests ----
 
 void ResupplyUnitsAtHex(std::int32_t x, std::int32_t y) {

@@ -45,8 +45,6 @@ std::int32_t ReserveActivationPriority(const World& world, const Unit& unit);
 // 0 units first. A unit whose pending order flags hold the keep-in-reserve bit 0x4000000 has that
 // bit cleared instead (unless `all`). Without `all` the list's selection moves on one row.
 void ActivateRowUnits(OBLISTBOX& list, std::int32_t all);
-// Reserve activation of the local player's own reserve units seen on the packed hex.
-void ActivateReserveUnitsAtHex(std::uint32_t packedHex);
 // The standard mission of each selected row's unit, in its owner's name: order 46 for land units,
 // 48 for the others; then the selection moves on.
 void PostRowUnitsStandardMission(OBLISTBOX& list);

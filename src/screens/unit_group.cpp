@@ -49,7 +49,7 @@ void Append(IntrusiveList<SortItem>& list, const Unit& unit) {
 
 }  // namespace
 
-void InterfaceState::ReleaseUnitListsAndGroups() {
+void InterfaceState::ReleaseGameData() {
     for (std::vector<std::uint32_t>& list : unitLists) list.clear();
     for (UnitGroup& group : unitGroups) {
         StrFree(group.name);

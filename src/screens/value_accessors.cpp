@@ -39,16 +39,6 @@ std::int32_t FirstSelectedRowId(const OBLISTBOX& list) {
     return 0;
 }
 
-void AddYears(GameDate& date, int years) {
-    date.year = static_cast<std::int16_t>(date.year + years);
-    date.ComputeDayNumber();
-}
-
 const char* LocalPlayerName() { return TheNetStage().playerName; }
-
-std::uint8_t LocalSlotReady() {
-    NetStage& stage = TheNetStage();
-    return stage.SlotRecord(stage.localSlot).ready;
-}
 
 }  // namespace vt

@@ -27,10 +27,7 @@ const char* NewsShortText(const NewsItem& item);
 // obUdef of the first row that is on (obState bit 0) and can be chosen (obSysuse 0); 0 for none.
 // (The selected row's id is OBLISTBOX::GetValue.)
 std::int32_t FirstSelectedRowId(const OBLISTBOX& list);
-// Moves the date by n years (a 16-bit year) and computes its day number again.
-void AddYears(GameDate& date, int years);
-// The local player's name (the session's name buffer) and the ready byte of its slot.
+// The local player's name (the session's name buffer).
 const char* LocalPlayerName();
-std::uint8_t LocalSlotReady();
 
 }  // namespace vt

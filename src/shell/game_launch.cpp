@@ -14,7 +14,6 @@
 #include "gui/layout_files.h"
 #include "platform/log.h"
 #include "platform/paths.h"
-#include "platform/pending_log.h"
 #include "platform/result_codes.h"
 #include "regions/news.h"
 #include "regions/region.h"
@@ -109,8 +108,10 @@ std::int32_t LoadChosenWorld(World& world, const char* savedGameFolder) {
     std::int32_t hasGameImage = 1;
     if (!world.hexes || !world.RegionAtSlot(0)) {
         // No prepared game: the world is built from the scenario's map and data files.
+        // Through the same reader as above: in the map editor it finishes the load and shows the
+        // whole map.
         world.Reset();
-        result = world.LoadScenario(name, 0, kScenarioFlagsMapEditor, 0);
+        result = world.LoadScenarioFile(name, kScenarioFlagsMapEditor, 0);
         setup.buildFlags |= GameSetup::BuildFlag::builtFromFiles;
         hasGameImage = 0;
     }

@@ -13,7 +13,6 @@
 #include "mapview/map_view.h"
 #include "mapview/marker_layouts.h"
 #include "platform/log.h"
-#include "platform/pending_log.h"
 #include "platform/result_codes.h"
 #include "regions/news.h"
 #include "regions/news_services.h"

@@ -198,12 +198,6 @@ void MeshBatch::Clear() {
     used_ = 0;
 }
 
-std::uint32_t MeshBatch::VertexCount() const {
-    std::size_t n = 0;
-    for (std::size_t g = 0; g < used_; ++g) n += groups_[g].vertices.size();
-    return std::uint32_t(n);
-}
-
 Mesh* Display::MeshAt(std::int32_t slot) const {
     if (slot < 0 || slot >= kMeshSlots) return nullptr;
     return meshTable_[slot].get();

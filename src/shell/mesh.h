@@ -68,7 +68,6 @@ public:
     void Draw();
     void Clear();
     std::uint32_t GroupCount() const { return std::uint32_t(used_); }
-    std::uint32_t VertexCount() const;
 
 private:
     struct Group {

@@ -97,11 +97,14 @@ void GameUi::PlayUiSound(std::int32_t number, float volume) {
 void ReleaseSoundSamples() {
     std::lock_guard lock(SoundTablesLock());
     GameUi& ui = TheGameUi();
+    // Each sample's voices go before the sample.
     for (SoundSample*& sample : ui.militarySounds) {
+        if (sample) sample->FreeVoices();
         delete sample;
         sample = nullptr;
     }
     for (SoundSample*& sample : ui.uiSounds) {
+        if (sample) sample->FreeVoices();
         delete sample;
         sample = nullptr;
     }

@@ -725,6 +725,12 @@ int WinMain(std::span<const std::string_view> args, std::ostream& out, std::ostr
         err << "vantorel: warning: the data folder does not exist: " << dataFolder.string() << "\n";
     }
     SetDataRoot(dataFolder);
+    // The player's achievements are kept in the documents folder, beside the saved games.
+    LocalFileAchievementStore achievementStore(*UserFolderPath(UserFolder::kDocuments) / kAchievementsFileName);
+    TheSteamStats().UseStore(&achievementStore);
+    struct DetachAchievements {
+        ~DetachAchievements() { TheSteamStats().UseStore(nullptr); }
+    } detachAchievements;
     SettingsStore store(*settingsFolder / kUserSettingsFileName, dataFolder / kMachineSettingsFileName);
     AppSettings& settings = TheAppSettings();
     settings.UseStore(&store);

@@ -55,7 +55,6 @@ StaticObjects::StaticObjects() {
     SetRow(StaticRow::kListRowTextScreen, [] { BuildRowTextScreen(); }, [] { DestroyRowTextScreen(); });
 }
 
-const char* StaticObjects::RowName(StaticRow row) { return kRowNames[static_cast<int>(row)]; }
 
 void StaticObjects::SetRow(StaticRow row, Step build, Step destroy) {
     Row& r = rows_[static_cast<int>(row)];

@@ -53,7 +53,6 @@ public:
     // Told "build NAME" and "destroy NAME" for every row with a step, in order.
     std::function<void(const std::string&)> trace;
 
-    static const char* RowName(StaticRow row);
 
 private:
     struct Row {

@@ -58,8 +58,11 @@ void SteamStats::Init() {
     gameId = store.AppId();
     if (store.LoggedOn()) store.RequestCurrentStats();
     NetStage& stage = TheNetStage();
-    if (stage.playerName[0] == '\0' || std::strcmp(stage.playerName, kDefaultPlayerName) == 0) {
-        stage.SetPlayerName(store.PersonaName().c_str());
+    // A store that knows no persona (the local file) leaves the name as it is.
+    const std::string persona = store.PersonaName();
+    if (!persona.empty() &&
+        (stage.playerName[0] == '\0' || std::strcmp(stage.playerName, kDefaultPlayerName) == 0)) {
+        stage.SetPlayerName(persona.c_str());
     }
 }
 

@@ -32,8 +32,6 @@ Simulation& TheSimulation() { return TheWorld().simulation; }
 
 }  // namespace
 
-// The console's switch has its default in sim/pending.cpp until the console exists.
-
 void DailyServices::ResetUnitClassDailyCounters() { vt::ResetUnitClassDailyCounters(); }
 void DailyServices::PostChangeNews(Region& region) { vt::PostChangeNews(region); }
 void DailyServices::ResetDailyAccumulators(Region& region) { vt::ResetDailyAccumulators(region); }
@@ -71,6 +69,7 @@ void DailyServices::ComputeMilitaryPreparedness(Region& region, bool confirmed) 
     vt::ComputeMilitaryPreparedness(region, confirmed);
 }
 void DailyServices::ComputeBudget(Region& region, bool confirmed) { region.ComputeBudget(confirmed); }
+// Set by the console's "log on" and by the runner's --economy-report.
 bool DailyServices::EconomyReportSwitchedOn() { return EconomyReportSwitch(); }
 void DailyServices::WriteEconomyReport() { TheSimulation().WriteEconomyReport(); }
 

@@ -54,9 +54,16 @@ void ReportRegion(Region& r, WorldTotals& totals) {
                        ((r.indFacilityUpkeep + r.milFacilityUpkeep + r.infrastructureCost) * 365.0f + s.budgetExpenses -
                         dues + s.productionValue - s.constructionSpending + research) /
                            people;
-    LogLine("Player %d (%-15.15s): GDP/c Initial Value %9.2f;  GDP/c Base (no constr) %9.2f  (%5.1f %%)\n",
-            int(r.slotIndex), r.GetDisplayName(0), double(r.gdpcInitial), double(base),
-            double(100.0f * base / r.gdpcInitial));
+    // No data file gives every region its first GDP per head: a missing one is written as not
+    // known rather than divided by.
+    if (r.gdpcInitial > 0.0f) {
+        LogLine("Player %d (%-15.15s): GDP/c Initial Value %9.2f;  GDP/c Base (no constr) %9.2f  (%5.1f %%)\n",
+                int(r.slotIndex), r.GetDisplayName(0), double(r.gdpcInitial), double(base),
+                double(100.0f * base / r.gdpcInitial));
+    } else {
+        LogLine("Player %d (%-15.15s): GDP/c Initial Value not known;  GDP/c Base (no constr) %9.2f\n",
+                int(r.slotIndex), r.GetDisplayName(0), double(base));
+    }
     LogLine("   Base Build Points:  Ground %d,  Air %d,  Naval %d.  Research %d\n", int(r.buildPoints[0]),
             int(r.buildPoints[1]), int(r.buildPoints[2]), int(r.researchFacilityCount));
     float social = 0.0f;

@@ -1,5 +1,6 @@
 #include "units/interface_handle.h"
 
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -58,13 +59,17 @@ struct KindTable {
 
 struct HandleTables {
     // Units by their full unit handle value, so the generation decides whether the unit lives.
+    // Window thread only: a unit's handle itself tells a freed unit.
     KindTable<std::uint32_t> units;
+    // The window thread makes and resolves the objects' words; the simulation thread forgets the
+    // news items it frees. A leaf: nothing else is called while it is held.
+    std::mutex objectLock;
     // The other object kinds by address, while registered.
     KindTable<const void*> objects[kKinds];
 };
 
 HandleTables& Tables() {
-    static HandleTables* tables = new HandleTables;  // window thread only; outlives the World
+    static HandleTables* tables = new HandleTables;  // outlives the World
     return *tables;
 }
 
@@ -113,21 +118,28 @@ Hex* ResolveHexWord(std::uint32_t word) {
 
 std::uint32_t InterfaceObjectWord(InterfaceHandleKind kind, const void* object) {
     if (!object || !IsObjectKind(kind)) return 0;
-    return Tables().objects[std::uint32_t(kind)].WordOf(kind, object);
+    HandleTables& tables = Tables();
+    std::lock_guard<std::mutex> guard(tables.objectLock);
+    return tables.objects[std::uint32_t(kind)].WordOf(kind, object);
 }
 
 void* ResolveInterfaceObjectWord(InterfaceHandleKind kind, std::uint32_t word) {
     if (!IsObjectKind(kind)) return nullptr;
-    return const_cast<void*>(Tables().objects[std::uint32_t(kind)].EntryOf(kind, word));
+    HandleTables& tables = Tables();
+    std::lock_guard<std::mutex> guard(tables.objectLock);
+    return const_cast<void*>(tables.objects[std::uint32_t(kind)].EntryOf(kind, word));
 }
 
 void ForgetInterfaceObject(InterfaceHandleKind kind, const void* object) {
     if (!object || !IsObjectKind(kind)) return;
-    Tables().objects[std::uint32_t(kind)].Forget(object);
+    HandleTables& tables = Tables();
+    std::lock_guard<std::mutex> guard(tables.objectLock);
+    tables.objects[std::uint32_t(kind)].Forget(object);
 }
 
 void ClearInterfaceHandles() {
     HandleTables& tables = Tables();
+    std::lock_guard<std::mutex> guard(tables.objectLock);
     tables.units.Clear();
     for (KindTable<const void*>& table : tables.objects) table.Clear();
 }

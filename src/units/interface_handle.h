@@ -6,7 +6,8 @@
 //
 // A handle is resolved at every use: a word of the wrong kind, or one whose object is gone (a
 // unit destroyed and purged), resolves to none. Handles are machine-local and never saved or
-// sent: game images and commands carry the objects' ids. Window thread only.
+// sent: game images and commands carry the objects' ids. The window thread makes and resolves
+// words; any thread may forget an object it frees (the objects' tables have their own lock).
 #pragma once
 
 #include <cstdint>
@@ -56,7 +57,7 @@ Hex* ResolveHexWord(std::uint32_t word);
 
 // The other kinds (news items, research projects, GUI objects and screens, host entries, trade
 // items, texts): an object registers when a word first refers to it and is forgotten when it is
-// freed; its words then resolve to none.
+// freed; its words then resolve to none. A news item forgets its word in `NewsItem::Destroy`.
 std::uint32_t InterfaceObjectWord(InterfaceHandleKind kind, const void* object);
 void* ResolveInterfaceObjectWord(InterfaceHandleKind kind, std::uint32_t word);
 void ForgetInterfaceObject(InterfaceHandleKind kind, const void* object);

@@ -396,7 +396,6 @@ int World::FreeAll() {
     ClearCommandList(commandQueue);
 
     TheInterface().ReleaseGameData();
-    TheInterface().ReleaseUnitListsAndGroups();
 
     std::memset(static_cast<void*>(&simulation), 0, sizeof simulation);
     TheInterface().selectedHex = nullptr;

@@ -187,6 +187,8 @@ TEST_F(DiplomacyPassTest, AnAcceptedOfferHoldsBackTheProposersOlderOneUntilTheNe
     EXPECT_EQ(Inbox(), std::vector<NewsItem*>{older});
     EXPECT_EQ(judge.evaluated, 1);
     EXPECT_EQ(Commands(), (std::vector<Posted>{{CMD_EXECUTE_OFFER, 2, 0, 0, newerText}}));
+    // The text travels with its terminating zero, as every text payload does.
+    EXPECT_EQ(world().commandQueue.Head()->command->payloadSize, newerText.size() + 1);
     EXPECT_TRUE(region->offerAcceptedFrom.Has(2));
     EXPECT_EQ(Tally().offersAccepted, 1);
 

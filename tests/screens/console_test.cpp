@@ -8,6 +8,7 @@
 
 #include "controller_fixture.h"
 #include "platform/log.h"
+#include "sim/economy_report.h"
 #include "regions/region.h"
 #include "screens/console.h"
 #include "shell/window_messages.h"
@@ -124,9 +125,11 @@ TEST_F(ConsoleTest, TheLogSwitchesAndNothingActsInANetworkGame) {
     RunConsoleCommand("log on");
     EXPECT_TRUE(options.miscFlags & Options::MiscFlag::outlogdef);
     EXPECT_TRUE(IsLogOn());
+    EXPECT_TRUE(EconomyReportSwitch());  // the daily economy report goes with it
     RunConsoleCommand("log off");
     EXPECT_FALSE(options.miscFlags & Options::MiscFlag::outlogdef);
     EXPECT_FALSE(IsLogOn());
+    EXPECT_FALSE(EconomyReportSwitch());
 
     TheNetStage().multiplayerGame = 1;
     RunConsoleCommand("log on");

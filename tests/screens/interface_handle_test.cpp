@@ -1,8 +1,11 @@
 // The interface's handle table: words for units, hexes and other objects, resolved at every use.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
+#include "regions/news.h"
 #include "support/finish_load_support.h"
 #include "units/interface_handle.h"
 #include "units/unit_handle.h"
@@ -104,6 +107,40 @@ TEST_F(InterfaceHandleTest, ForgottenObjectStaysNoneEvenWhenItsAddressReturns) {
     EXPECT_EQ(ResolveInterfaceObjectWord(InterfaceHandleKind::kNewsItem, word), nullptr);
     EXPECT_EQ(ResolveInterfaceObjectWord(InterfaceHandleKind::kNewsItem, again), &object);
     ForgetInterfaceObject(InterfaceHandleKind::kNewsItem, &object);
+}
+
+// The simulation thread frees news items while the window thread makes and resolves words: a
+// freed item's word names nothing, and the table stays whole under both threads.
+TEST_F(InterfaceHandleTest, NewsItemsFreedOnAnotherThreadLeaveNoWordBehind) {
+    constexpr int kItems = 3000;
+    std::vector<NewsItem*> items(kItems);
+    std::vector<std::uint32_t> words(kItems);
+    for (int i = 0; i < kItems; ++i) {
+        items[i] = NewRecord<NewsItem>();
+        words[i] = InterfaceObjectWord(InterfaceHandleKind::kNewsItem, items[i]);
+    }
+    std::atomic<bool> done{false};
+    std::thread simulation([&] {
+        for (NewsItem* item : items) NewsItem::Destroy(item);
+        done.store(true);
+    });
+    // Meanwhile the window thread keeps the table busy: words of other objects come and go, and
+    // the news words are read; a word read while its item lives names that item.
+    std::vector<int> others(kItems);
+    for (int round = 0; !done.load() || round < 2; ++round) {
+        for (int i = 0; i < kItems; ++i) {
+            InterfaceObjectWord(InterfaceHandleKind::kText, &others[i]);
+            const void* named = ResolveInterfaceObjectWord(InterfaceHandleKind::kNewsItem, words[i]);
+            if (named) ASSERT_EQ(named, items[i]);
+        }
+        for (int& other : others) ForgetInterfaceObject(InterfaceHandleKind::kText, &other);
+    }
+    simulation.join();
+    for (std::uint32_t word : words) ASSERT_EQ(ResolveInterfaceObjectWord(InterfaceHandleKind::kNewsItem, word), nullptr);
+    // A record given the place of a freed item gets a word of its own.
+    NewsItem* next = NewRecord<NewsItem>();
+    for (std::uint32_t word : words) ASSERT_NE(InterfaceObjectWord(InterfaceHandleKind::kNewsItem, next), word);
+    NewsItem::Destroy(next);
 }
 
 }  // namespace

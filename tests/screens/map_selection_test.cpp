@@ -320,6 +320,13 @@ TEST_F(MapSelectionTest, TheDefaultOrderFollowsTheVisibleEnemiesOnTheHex) {
     };
     using Calls = std::vector<std::string>;
     EXPECT_EQ(rightClick(), Calls{order1});  // an empty hex
+    // A seen enemy complex is no unit to attack: the default order moves there (an order that
+    // acts on complexes takes it as a candidate of its own).
+    Unit* works = PlaceUnit(19, kInfantry, 6, 5, 3);
+    works->unitFlags |= kUnitFacility;
+    works->facilitySlot = kComplexSlot;
+    works->spottedBy.Add(1);
+    EXPECT_EQ(rightClick(), Calls{order1});
     Unit* hidden = PlaceUnit(20, kInfantry, 6, 5, 3);
     EXPECT_EQ(rightClick(), Calls{order1});  // unseen under fog of war
     Unit* foe = PlaceUnit(21, kInfantry, 6, 5, 3);

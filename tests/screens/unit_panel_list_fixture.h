@@ -72,7 +72,7 @@ protected:
             s->root = nullptr;
         }
         InterfaceState& ui = TheInterface();
-        ui.ReleaseUnitListsAndGroups();
+        ui.ReleaseGameData();
         for (auto* l : ui.UnitSelectionLists()) l->FreeAll();
         ui.lastPanelIndex = 0;
         ui.contextRegionSlot = 0;

@@ -382,13 +382,13 @@ TEST_F(SoundSettingsFixture, TheIntroMusicAndTheTurnEndSoundMixIntoAFile) {
 
 
 // One sound of each family of the demo and one region's music, each mixed through the null output
-// and written as a WAV file into listening/ beside the test, so that a person can listen anywhere;
-// headless, each buffer must be heard.
+// and written as a WAV file into listening/ beside the test program (in the build folder, wherever
+// the test is started), so that a person can listen anywhere; headless, each buffer must be heard.
 TEST_F(SoundFixture, OneSoundOfEachFamilyAndARegionsMusicMixIntoFiles) {
     ScopedDataRoot data(VT_DATA_DIR);
     Start();
     manager.effectsVolume = 1.0f;
-    const std::filesystem::path folder = std::filesystem::current_path() / "listening";
+    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "listening";
     std::filesystem::create_directories(folder);
     const auto heard = [&](const std::string& name) {
         const std::vector<std::int16_t>& frames = out->Frames();

@@ -6,11 +6,15 @@
 #include <atomic>
 #include <cstdlib>
 #include <cfenv>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/achievements.h"
 #include "platform/display_device.h"
 #include "platform/fp_mode.h"
 #include "platform/log.h"
@@ -27,6 +31,7 @@
 #include "shell/game_launch.h"
 #include "shell/game_options.h"
 #include "shell/shell_services.h"
+#include "shell/steam_stats.h"
 #include "shell/tutorials.h"
 #include "shell/window_messages.h"
 #include "sim/transport.h"
@@ -158,6 +163,34 @@ TEST_F(StartupTest, AHeadlessRunStartsInOrderAndShutsDownInOrderWhenTheWindowClo
     EXPECT_EQ(saved.ReadNumber(SettingsScope::kUser, "Gamerezx", 9), 1024u);  // the screen size, written back
     EXPECT_EQ(saved.ReadString(SettingsScope::kUser, kDataFolderSetting, ""), data_);
     EXPECT_TRUE(fs::is_directory(Documents() / "Savegame"));
+}
+
+TEST_F(StartupTest, AchievementsAreKeptInTheDocumentsFolderAndTheNameStays) {
+    fs::create_directories(Documents());
+    std::FILE* file = std::fopen((Documents() / kAchievementsFileName).c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("ACH003\n", file);
+    std::fclose(file);
+    bool setDuringRun = false;
+    std::uint64_t closeAt = 40;  // in case the statistics never arrive
+    StartupOptions options;
+    options.window = &window_;
+    options.device = &device_;
+    options.onLoopPass = [&](std::uint64_t pass) {
+        // A win once the store's statistics arrived (the main loop delivers its callbacks).
+        if (!setDuringRun && TheSteamStats().statsReady) {
+            setDuringRun = TheSteamStats().SetAchievement(12);
+            closeAt = pass + 1;
+        }
+        if (pass == closeAt) window_.Inject(WindowMessage{kWmClose, 0, 0});
+    };
+    ASSERT_EQ(WinMain(WithData(), out_, err_, options), kExitSuccess) << err_.str();
+    EXPECT_EQ(TheSteamStats().steamAvailable, 1u);
+    EXPECT_TRUE(setDuringRun);
+    EXPECT_STREQ(TheNetStage().playerName, "PLAYER");  // the file store has no persona to give
+    std::ifstream kept(Documents() / kAchievementsFileName);
+    const std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "ACH003\nACH012\n");
 }
 
 TEST_F(StartupTest, TheDemoTutorialsAreReadAtStartAndNamedByTheirFirstStep) {

@@ -127,6 +127,20 @@ TEST_F(EconomyReportTest, LaterDaysWriteOnlyTheTurnAndTheLastTwoLines) {
     EXPECT_GT(Report(3).size(), 20u);
 }
 
+TEST_F(EconomyReportTest, AFirstGdpPerHeadNobodyGaveIsWrittenAsNotKnown) {
+    for (int slot = 1; slot <= 2; ++slot) TheWorld().regionsBySlot[slot]->gdpcInitial = 0.0f;
+    const std::vector<std::string> lines = Report(0);
+    EXPECT_TRUE(Has(lines, "GDP/c Initial Value not known;  GDP/c Base (no constr)      1.00"));
+    int firstLines = 0;
+    for (const std::string& line : lines) {
+        if (line.find("GDP/c Initial Value") == std::string::npos) continue;
+        ++firstLines;
+        EXPECT_EQ(line.find("inf"), std::string::npos) << line;
+        EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+    }
+    EXPECT_EQ(firstLines, 2);
+}
+
 TEST(EconomyReportSwitch, TheDailySequenceAsksTheMachinesSwitch) {
     DailyServices services;
     SetEconomyReportSwitch(true);

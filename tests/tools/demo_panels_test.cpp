@@ -579,7 +579,7 @@ void CheckAndDrawUnitAndResearchPanels(OffscreenGl& gl) {
 
     ASSERT_NO_FATAL_FAILURE(sheet.DrawAndKeep(gl, "demo-panels-units.png"));
     for (Unit* unit : own) unit->group = 0;
-    ui.ReleaseUnitListsAndGroups();
+    ui.ReleaseGameData();
     ui.contextRegionSlot = 0;
 }
 

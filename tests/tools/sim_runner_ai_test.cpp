@@ -18,7 +18,7 @@ struct AiLine {
     long cycles = 0, eventsTaken = 0, answered = 0, missions = 0;
     long builds = 0, missiles = 0, designs = 0, techs = 0;
     long accepted = 0, refused = 0, countered = 0;
-    long facilities = 0;
+    long levelsRaised = 0;
 };
 
 std::string RunWith(std::vector<std::string_view> args) {
@@ -40,8 +40,8 @@ std::vector<AiLine> AiLines(const std::string& out) {
         if (at != std::string::npos)
             std::sscanf(line.c_str() + at, " builds=%ld missiles=%ld designs=%ld techs=%ld", &a.builds, &a.missiles,
                         &a.designs, &a.techs);
-        const std::size_t planned = line.find(" facilities=");
-        if (planned != std::string::npos) std::sscanf(line.c_str() + planned, " facilities=%ld", &a.facilities);
+        const std::size_t levels = line.find(" levels=+");
+        if (levels != std::string::npos) std::sscanf(line.c_str() + levels, " levels=+%ld", &a.levelsRaised);
         const std::size_t offers = line.find(" offers_answered=");
         if (offers != std::string::npos)
             std::sscanf(line.c_str() + offers, " offers_answered=%ld/%ld/%ld", &a.accepted, &a.refused, &a.countered);
@@ -91,11 +91,13 @@ TEST(SimRunnerAi, ComputerRegionsCompleteTheirDaysAnswerEventsAndOffersAndRunsRe
     }
     // The war of the demo gives the computer regions events to answer in its first weeks.
     EXPECT_GT(missions, 0) << first;
-    // The first computer region orders units at its bases and starts research in its first weeks.
+    // The first computer region's own strategy pass switches its builds on: it orders units at its
+    // bases and starts research in its first weeks.
     EXPECT_GT(lines.front().builds, 0) << first;
     EXPECT_GT(lines.front().designs + lines.front().techs, 0) << first;
-    // Its planner orders a production facility at one of its towns.
-    EXPECT_GT(lines.front().facilities, 0) << first;
+    // Its planner raises the levels of its complexes (no treasury of the demo reaches the planner's
+    // threshold for new production facilities in these weeks).
+    EXPECT_GT(lines.front().levelsRaised, 0) << first;
     // The towns Drunmark claims are contested ground: a hostile region's team is sent on an
     // operation there and starts it.
     long started = -1;

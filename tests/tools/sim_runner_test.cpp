@@ -112,7 +112,14 @@ TEST(SimRunner, BadCommandLinesAndMissingScenariosFailClearly) {
         {{"--data", VT_DATA_DIR, "--scenario", "Nowhere"}, kExitFailure, "no scenario \"Nowhere\""},
         {{"--data", emptyData, "--scenario=Solvane"}, kExitFailure, "no scenario \"Solvane\""},
         {{"--data", missingData, "--scenario", "Solvane"}, kExitFailure, "data folder does not exist"},
+        {{"--data", VT_DATA_DIR, "--scenario", "Solvane", "--render", "x.png", "--options", "no-such-options.txt"},
+         kExitFailure, "no options file at "},
     };
+    // A relative options file is the current folder's, as a saved game or a script is.
+    const std::vector<std::string_view> relative = {"--scenario", "Solvane", "--render", "x.png", "--options", "opts.txt"};
+    const ParsedRunnerArguments parsed = ParseArguments(relative);
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_EQ(parsed.arguments.optionsFile, std::filesystem::current_path() / "opts.txt");
     for (const Case& c : cases) {
         const RunResult r = RunWith(c.args);
         SCOPED_TRACE(r.err);

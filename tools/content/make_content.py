@@ -24,7 +24,7 @@ The same description always gives the same samples (noise comes from our own gen
 
     tools/content/make_content.py                 # make what changed (and the manifest)
     tools/content/make_content.py --check         # exit 1 when a file is not what it describes
-    tools/content/make_content.py --index FOLDER  # the listening index and the contact sheet
+    tools/content/make_content.py --index [FOLDER]  # the listening index and the contact sheet (build/content-index)
 
 The check compares the bytes of every picture and WAV file and, since encoders differ between
 versions, the samples behind every MP3 (their hash and length in the manifest).
@@ -1934,7 +1934,9 @@ def main(argv):
     parser.add_argument("--check", action="store_true", help="only compare: exit 1 when a file is out of date")
     parser.add_argument("--description", default=os.path.join(HERE, "content.json"))
     parser.add_argument("--data", default=ROOT, help="the data folder (default: the repository's data/)")
-    parser.add_argument("--index", metavar="FOLDER", help="write the listening index and contact sheet there")
+    parser.add_argument("--index", metavar="FOLDER", nargs="?", const=os.path.join(HERE, "..", "..", "build", "content-index"),
+                        help="write the listening index and contact sheet there (default: build/content-index,"
+                             " which git ignores)")
     parser.add_argument("--kind", choices=["image", "texture", "mesh", "sound", "music", "imagery"],
                         help="only the PNG pictures, the DDS textures, the meshes, the WAV sounds, the music or"
                              " the imagery tiles (the check in parts)")

@@ -29,7 +29,6 @@
 #include "platform/fp_mode.h"
 #include "platform/log.h"
 #include "platform/paths.h"
-#include "platform/pending_log.h"
 #include "platform/regular_file.h"
 #include "platform/tick_clock.h"
 #include "regions/budget.h"
@@ -306,7 +305,10 @@ ParsedRunnerArguments ParseArguments(std::span<const std::string_view> args) {
             a.zoomGiven = true;
         } else if (IsOption(arg, kOptionsOption)) {
             if (!TakeValue(args, i, kOptionsOption, value)) return Refuse("option --options needs an options file");
-            a.optionsFile = fs::path(value);
+            // Made absolute here: the options reader looks for a bare name in the data folder.
+            std::error_code ec;
+            const fs::path absolute = fs::absolute(fs::path(value), ec);
+            a.optionsFile = ec ? fs::path(value) : absolute;
         } else if (arg == kMenuOption) {
             a.menu = true;
         } else if (arg == kMapEditOption) {
@@ -1000,22 +1002,6 @@ std::int64_t ThreadCpuNs() {
     return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// A new game starts with the land, air and sea build switches off; a computer region's strategy
-// pass switches them on, and until that pass is built the runner does it for the regions its AI
-// runs, with the command the pass posts, so that the AI's builders work in a headless run.
-void SwitchOnUnitBuilds(Region& region) {
-    constexpr std::uint32_t kFirstBuildSwitch = 0x100;
-    constexpr std::uint32_t kUnitBranches = 3;  // land, air, sea
-    if (region.regionType != kRegionComputer) return;
-    for (std::uint32_t k = 0; k < kUnitBranches; ++k) {
-        if (region.pendingState.stateFlags & (kFirstBuildSwitch << k)) continue;
-        GameCommand* command = NewRecord<GameCommand>(std::uint32_t{CMD_SET_BUILD_SWITCH}, region.slotIndex);
-        command->args[0] = k;
-        command->args[1] = 1;
-        GameCommand::Post(command);
-    }
-}
-
 // The AI workers of a headless run: stepped from the simulation's minute in slot order, on a fake
 // clock that moves 50 ms a step, so that a run with the AI repeats exactly.
 class SteppedAiWorkers final : public SimulationServices {
@@ -1027,7 +1013,6 @@ public:
         for (std::uint32_t slot : slots_) {
             Region* region = TheWorld().RegionAtSlot(int(slot));
             if (region && region->regionType != kRegionEmpty) AiPlayer::RefreshUnitLists(*region);
-            if (region) SwitchOnUnitBuilds(*region);
         }
     }
     void AfterMinute(std::uint32_t minute) override {
@@ -1774,6 +1759,12 @@ int Run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     std::error_code ec;
     if (!fs::is_directory(data, ec)) {
         err << "vantorel-sim: the data folder does not exist: " << data.string() << "\n";
+        return kExitFailure;
+    }
+    // As a saved game or a script, the options file is taken from the current folder; one that is
+    // not there stops the run before anything starts, rather than leaving the defaults in place.
+    if (!a.optionsFile.empty() && !fs::is_regular_file(a.optionsFile, ec)) {
+        err << "vantorel-sim: no options file at " << a.optionsFile.string() << "\n";
         return kExitFailure;
     }
     std::vector<ScriptStep> script;

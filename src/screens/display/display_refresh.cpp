@@ -417,13 +417,6 @@ void RefreshContext::SetBitmapFrame(std::int32_t frame) {
     if (bitmap) bitmap->bitmap.currframe = frame;
 }
 
-void RefreshContext::SetBitmapSize(std::int32_t width, std::int32_t height) {
-    if (bitmap) {
-        bitmap->obRect.x1 = bitmap->obRect.x0 + width;
-        bitmap->obRect.y1 = bitmap->obRect.y0 + height;
-    }
-}
-
 void RefreshContext::SetOwnColour(std::uint32_t argb) {
     if (!bitmap) return;
     bitmap->fillOverride = argb;

@@ -132,7 +132,6 @@ struct RefreshContext {
     // Bitmap outputs: written only when the object is an OBDDBITMAP, whatever code a layout
     // puts on another kind of object.
     void SetBitmapFrame(std::int32_t frame);
-    void SetBitmapSize(std::int32_t width, std::int32_t height);
     void SetOwnColour(std::uint32_t argb);
     // The picture's second colour (its frame colour), used in place of its style's.
     void SetSecondColour(std::uint32_t argb);
