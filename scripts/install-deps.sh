@@ -19,8 +19,9 @@ packages=(cmake ninja-build g++ pkg-config liblzo2-dev libpng-dev
           libmpg123-dev libjpeg-dev libasio-dev)
 case "$kind" in
     # The test build builds everything; python3 runs the content check (tools/content/) and checks the guide's names;
-    # tests/window/ runs the program in Xvfb, moves and clicks with xdotool and photographs it with import.
-    test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth x11-utils xdotool imagemagick) ;;
+    # tests/window/ runs the program in Xvfb, moves and clicks with xdotool and photographs it with import;
+    # ccache keeps the objects of one clone's build for the next (test.sh).
+    test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth x11-utils xdotool imagemagick ccache) ;;
     bench) packages+=(libbenchmark-dev) ;;
     screen) packages+=(xvfb xauth x11-utils imagemagick) ;;
     content) packages+=(lame libjpeg-turbo-progs) ;;
