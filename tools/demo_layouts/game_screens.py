@@ -9,7 +9,7 @@ ob, text, window, ... helpers) and adds the layouts to its LAYOUTS table."""
 
 # ---- Action codes by name: (code, issue) ----
 # The issue is the action issue that builds the code's case (0: built), so that the report test
-# (tests/screens/game_layouts_report_test.cpp) knows which codes may still lack a case.
+# (tests/screens/reach/reach_report_test.cpp) knows which codes may still lack a case.
 ACTIONS = {
     # Landed: the frame's refresh and the way out of a game.
     "refresh": (0x45A, 0), "leave_game": (0x00D, 0),
