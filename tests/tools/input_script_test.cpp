@@ -107,6 +107,17 @@ TEST(InputScriptParseTest, RefusesABadLineByItsNumber) {
     }
 }
 
+// A refused line's reason may quote a word of it: a word as long as the file is cut, not echoed whole.
+TEST(InputScriptParseTest, ARefusedLongLineIsNotEchoedWhole) {
+    const std::string word(1 << 20, 'q');
+    for (const std::string& line : {word, "key " + word, "click 1 2 " + word}) {
+        const ParsedInputScript parsed = ParseInputScript("frames 1\n" + line + "\n");
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_EQ(parsed.error.rfind("line 2: ", 0), 0u);
+        EXPECT_LT(parsed.error.size(), 200u);
+    }
+}
+
 // The steps that drive the game's routines, and messages posted as other threads post them.
 TEST(InputScriptParseTest, ReadsTheGameStepsAndPostedMessages) {
     const ParsedInputScript parsed = ParseInputScript(
@@ -325,6 +336,20 @@ TEST(InputScriptRunnerTest, TheMenuAndInputOptionsAreCheckedBeforeAnythingRuns) 
             EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
         }
     }
+}
+
+// A window closed by the script stops the game: the days that follow fail naming the close, not a
+// code of the simulation's.
+TEST(InputScriptRunnerTest, DaysAfterTheWindowWasClosedNameTheClose) {
+    const test::TempFolder folder;
+    const std::string script = (folder.path() / "close.txt").string();
+    std::ofstream(script) << "post WM_CLOSE 0 0\ndays 1\n";
+    std::ostringstream out, err;
+    const std::vector<std::string_view> args{"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "1",
+                                             "--input", script};
+    EXPECT_EQ(sim_tool::Run(args, out, err), sim_tool::kExitFailure);
+    EXPECT_NE(err.str().find("line 2: the game was closed"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("code 11"), std::string::npos) << err.str();
 }
 
 TEST(InputScriptRunnerTest, AMissingOrBadScriptFailsBeforeTheMenuIsEntered) {
