@@ -18,6 +18,7 @@
 #include "screen_run.h"
 #include "screen_script_files.h"
 #include "screens/game_ui.h"
+#include "screens/interface_state.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "sim_runner.h"

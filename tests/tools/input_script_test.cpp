@@ -3,6 +3,8 @@
 // on the headless window layer, with the held keys as the controller reads them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -339,17 +341,19 @@ TEST(InputScriptRunnerTest, TheMenuAndInputOptionsAreCheckedBeforeAnythingRuns) 
 }
 
 // A window closed by the script stops the game: the days that follow fail naming the close, not a
-// code of the simulation's.
+// code of the simulation's. The runner runs as a program of its own, since the close ends its window.
 TEST(InputScriptRunnerTest, DaysAfterTheWindowWasClosedNameTheClose) {
     const test::TempFolder folder;
-    const std::string script = (folder.path() / "close.txt").string();
+    const std::filesystem::path script = folder.path() / "close.txt";
+    const std::filesystem::path err = folder.path() / "err.txt";
     std::ofstream(script) << "post WM_CLOSE 0 0\ndays 1\n";
-    std::ostringstream out, err;
-    const std::vector<std::string_view> args{"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "1",
-                                             "--input", script};
-    EXPECT_EQ(sim_tool::Run(args, out, err), sim_tool::kExitFailure);
-    EXPECT_NE(err.str().find("line 2: the game was closed"), std::string::npos) << err.str();
-    EXPECT_EQ(err.str().find("code 11"), std::string::npos) << err.str();
+    const std::string command = std::string("'") + VT_SIM_BINARY + "' --data '" + VT_DATA_DIR +
+                                "' --scenario Solvane --days 1 --input '" + script.string() + "' >/dev/null 2>'" +
+                                err.string() + "'";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    const std::string text = test::ReadFile(err);
+    EXPECT_NE(text.find("line 2: the game was closed"), std::string::npos) << text;
+    EXPECT_EQ(text.find("code 11"), std::string::npos) << text;
 }
 
 TEST(InputScriptRunnerTest, AMissingOrBadScriptFailsBeforeTheMenuIsEntered) {
