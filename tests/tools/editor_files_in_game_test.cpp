@@ -22,6 +22,7 @@
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "sim_runner.h"
+#include "support/log_capture.h"
 #include "world/world.h"
 
 namespace vt::sim_tool {
@@ -69,8 +70,14 @@ TEST(EditorFilesInGameTest, TheEditorsSaveReloadAndQuitChangeNoFileOutsideTheEdi
         ASSERT_EQ(GameUiMode(), kGameUiRunning);
         const std::string script = ClickOn("ME_MAIN", "MESAVE") + "frames 2\n" + ClickOn("ME_MAIN", "MERELOAD") +
                                    "frames 2\n" + ClickOn("ME_MAIN", "MEQUIT") + "frames 2\ndays 1\n";
+        testing::LogCapture log;
         EXPECT_TRUE(run.PlayScript(Steps(script), folder.path(), error)) << error;
         EXPECT_EQ(GameUiMode(), kGameUiRunning);
+        // The clicks reached the buttons' actions, which refused.
+        const std::string said = log.Take();
+        for (const char* refusal : {"the map is saved only in the editor", "the map is reloaded only in the editor",
+                                    "the editor is quit only in the editor"})
+            EXPECT_NE(said.find(refusal), std::string::npos) << refusal << " in " << said;
     }
     TheOptions().SetDefaults();
     SetGameUiMode(kGameUiMenus);
