@@ -93,6 +93,30 @@ std::int32_t WriteMapAndFacilities(World& world, const char* name) {
     return world.WriteMapFile(name, nullptr) | WriteOofFile(name);
 }
 
+// The map pair a save is about to replace, copied as it lies into the backups (BACKUPS\AUTOBACKUPS),
+// so that the files the scenario loaded stay at hand whatever the save writes. False (and the save
+// refused) when a file there cannot be kept.
+bool KeepReplacedMapPair(const char* name) {
+    const std::optional<fs::path> documents = EnsureUserFolder(UserFolder::kDocuments);
+    for (const char* extension : {".MAPX", ".OOF"}) {
+        const PathResult replaced = ResolveGamePath(DataRoot(), std::string("MAPS\\") + name + extension);
+        if (!replaced) continue;  // nothing to replace
+        std::error_code error;
+        if (documents && !ResolveGamePath(*documents, kMapBackupFolder))
+            fs::create_directory(*documents / kMapBackupFolder, error);
+        const PathResult backup =
+            documents ? ResolveGamePath(*documents, std::string(kMapBackupFolder) + "\\" + kSaveBackupName + extension,
+                                        PathUse::kCreate)
+                      : PathResult::Failed(PathError{});
+        if (!backup || !fs::copy_file(replaced.path(), backup.path(), fs::copy_options::overwrite_existing, error)) {
+            LogLine("Map editor: MAPS\\%s%s is not replaced: it could not be kept as BACKUPS\\%s%s", name, extension,
+                    kSaveBackupName, extension);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* FormatGroupLabel(std::int32_t number, const char* name) {
@@ -178,11 +202,18 @@ std::int32_t World::LoadScenarioFile(const char* name, std::uint32_t directiveFl
 
 std::int32_t SaveMapFiles() {
     World& world = TheWorld();
+    // Only the editor holds a map as the scenario stores it: a running game's owners, units and
+    // facilities written over the scenario's files would leave a map its scenario cannot start.
+    if (GameUiMode() != kGameUiMapEditor) {
+        LogLine("Map editor: the map is saved only in the editor");
+        return kResultFail;
+    }
     const char* name = world.lobbySettings.scenarioName;
     if (!IsPlainFileName(name)) {
         LogLine("The map is not saved: \"%s\" is not a plain file name", name);
         return kResultFail;
     }
+    if (!KeepReplacedMapPair(name)) return kResultFail;
     EnsureBaseFacilities();
     return WriteMapAndFacilities(world, name);
 }

@@ -42,7 +42,8 @@ std::int32_t OpenPlayerSettingsDialog(const char* title, std::int32_t mode, char
 std::int32_t FillFileList(OBLISTBOX* list, const char* folder, const char* subfolder, const char* extension,
                           std::int32_t readOnly, std::int32_t networkClient, std::int32_t unused);
 // The map editor's save: the base facilities added, then the map and its facility list written
-// under the lobby's name; the two results combined.
+// under the lobby's name; the two results combined. Nothing outside the editor, and nothing when
+// the pair it replaces cannot first be kept as BACKUPS\AUTOBACKUPS (kResultFail).
 std::int32_t SaveMapFiles();
 // Launches saved game `name` of `folder` (null: the save folder) through the lobby record.
 std::int32_t LaunchSavedGame(const char* name, const char* folder);
@@ -50,6 +51,7 @@ std::int32_t LaunchSavedGame(const char* name, const char* folder);
 // program closes from the editor.
 inline constexpr const char* kReloadBackupName = "AUTOBACKUPL";
 inline constexpr const char* kQuitBackupName = "AUTOBACKUPQ";
+inline constexpr const char* kSaveBackupName = "AUTOBACKUPS";  // the pair a save replaces
 // The edited map and its facility list backed up as "BACKUPS\" name ".MAPX" and ".OOF" in the
 // player's documents folder (the player's undo, not game data). Only a plain file name is taken;
 // a pair that cannot be written whole is logged with its file. 0, or kResultFail.

@@ -28,6 +28,7 @@
 #include "shell/startup.h"
 #include "shell/window_messages.h"
 #include "sim/chat.h"
+#include "sim/command_queue.h"
 #include "sim/game_command.h"
 #include "sim/transport.h"
 #include "world/saved_game.h"
@@ -165,7 +166,7 @@ void GameUi::StopGame() {
     }
     {
         std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::Commands));
-        ClearCommandList(world.commandQueue);
+        ClearCommandQueue(world);
     }
 }
 

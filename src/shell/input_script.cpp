@@ -29,6 +29,7 @@ constexpr NamedKey kNamedKeys[] = {
 };
 
 constexpr std::int32_t kHighestFunctionKey = 12;
+constexpr std::size_t kMostReasonChars = 160;  // of a refused line's reason
 // Client points travel as signed 16-bit halves of the message's point.
 constexpr std::int32_t kLowestPoint = -32768;
 constexpr std::int32_t kHighestPoint = 32767;
@@ -296,6 +297,8 @@ ParsedInputScript ParseInputScript(std::string_view text) {
         step.line = number;
         std::string why;
         if (!ParseStep(line, words, step, why)) {
+            // The reason may quote a word of the line, which can be as long as the file: it is cut.
+            if (why.size() > kMostReasonChars) why = why.substr(0, kMostReasonChars) + "...";
             parsed.error = "line " + std::to_string(number) + ": " + why;
             parsed.steps.clear();
             return parsed;

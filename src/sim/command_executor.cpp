@@ -267,6 +267,15 @@ Region* DefeatedRegion(CommandContext& c) {
     return other;
 }
 
+// The screens make the direct changes of territory and colonies (the conquest, claimed hexes handed
+// back, colonies made, handed on and released) only in a game of one player: a network game, where a
+// peer could send them about anybody, refuses them on every machine alike.
+bool OneMachineGame(CommandContext& c) {
+    if (!IsNetworkGame()) return true;
+    Refuse(c, "the screens change territory directly only in a game of one player");
+    return false;
+}
+
 // A region led by a player or by the computer.
 bool InPlay(const Region& region) {
     return region.regionType == kRegionHuman || region.regionType == kRegionComputer;
@@ -287,14 +296,14 @@ void GovernmentUpheaval(CommandContext& c) {
     TheNewsServices().Post(region, region.slotIndex, kNewsUpheavalAtHome, 0, 0, 0, 0);
 }
 void ReturnClaimedHexes(CommandContext& c) {
-    if (!c.confirmed) return;
+    if (!c.confirmed || !OneMachineGame(c)) return;
     Region* other = OtherRegion(c, false);
     if (!other) return;
     Services().HandOverClaimedHexes(*other, c.command.regionSlot, false);
     Services().ReassignColonies(*other, 0);
 }
 void MakeColony(CommandContext& c) {
-    if (!c.confirmed) return;
+    if (!c.confirmed || !OneMachineGame(c)) return;
     Region* other = DefeatedRegion(c);
     if (!other) return;
     Services().HandOverClaimedHexes(*other, c.command.regionSlot, true);
@@ -302,12 +311,12 @@ void MakeColony(CommandContext& c) {
     Services().ReassignColonies(*other, 0);
 }
 void TakeOverColonies(CommandContext& c) {
-    if (!c.confirmed) return;
+    if (!c.confirmed || !OneMachineGame(c)) return;
     if (Region* other = DefeatedRegion(c)) Services().ReassignColonies(*other, c.command.regionSlot);
 }
 // Only the colony or its master ends the tie.
 void ReleaseColony(CommandContext& c) {
-    if (!c.confirmed) return;
+    if (!c.confirmed || !OneMachineGame(c)) return;
     Region* other = OtherRegion(c, true);
     if (!other) return;
     if (other != &c.region && !other->IsColonyOf(c.region)) {
@@ -319,7 +328,7 @@ void ReleaseColony(CommandContext& c) {
 // The direct conquest of the screens: the region declares war, the other's answer applied at once
 // and without news, and the other, a region in play, surrenders to it at the same minute.
 void ConquerRegion(CommandContext& c) {
-    if (!c.confirmed) return;
+    if (!c.confirmed || !OneMachineGame(c)) return;
     if (!InPlay(c.region)) {
         Refuse(c, "region type %u is not in play", c.region.regionType);
         return;
@@ -335,10 +344,18 @@ void ConquerRegion(CommandContext& c) {
     services.SurrenderTo(*other, true, c.command.regionSlot, 0, 0, 1, 0);
 }
 // The victory screen's "play on": every machine lifts the game's end conditions at the same minute.
+// The screen offers it only to a player whose region is among the winners.
 void ResumeAfterVictory(CommandContext& c) {
     if (!c.confirmed) return;
     if (c.region.regionType != kRegionHuman) {
         Refuse(c, "region type %u is not a player's", c.region.regionType);
+        return;
+    }
+    const Simulation& sim = TheWorld().simulation;
+    SlotSet winners{};
+    std::copy(std::begin(sim.winnerSet), std::end(sim.winnerSet), winners.words);
+    if (!winners.Has(c.command.regionSlot)) {
+        Refuse(c, "the region is not among the winners");
         return;
     }
     TheWorld().simulation.ResumeAfterVictory();
@@ -476,8 +493,7 @@ void SyncCheck(CommandContext& c) {
     if (std::int32_t(command.regionSlot) == TheWorld().simulation.localSlot) return;
     const PayloadRef report = command.payload;
     const std::uint32_t reportSize = command.payloadSize;
-    command.payload = PayloadRef();
-    command.payloadSize = 0;
+    command.payload = PayloadRef();  // the size stays: the queue counts it out with the command
     TheSystemCommandServices().CompareSyncChecksums(command.regionSlot, command.args[0], reportSize, report);
 }
 void SetRegionType(CommandContext& c) {

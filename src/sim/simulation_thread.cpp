@@ -1,5 +1,6 @@
 #include "sim/simulation_thread.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/fp_mode.h"
@@ -9,6 +10,7 @@
 #include "shell/window_messages.h"
 #include "sim/autosave.h"
 #include "sim/cheat_gate.h"
+#include "sim/command_queue.h"
 #include "sim/game_command.h"
 #include "sim/simulation_services.h"
 #include "sim/speed.h"
@@ -91,7 +93,8 @@ std::int32_t MinuteCycle::RunMinuteWork() {
 
     ExecuteDueCommands();
     RunMinuteBody(left);
-    sim.minute += 1;
+    // The session's threads read the minute to judge what peers send (sim/command_queue.cpp).
+    std::atomic_ref<std::uint32_t>(sim.minute).store(sim.minute + 1, std::memory_order_relaxed);
     sim.minutesLeftInDay -= 1;
     TheSimulationServices().AfterMinute(sim.minute);
     EndTurnWhenDue();
@@ -121,8 +124,7 @@ void MinuteCycle::ExecuteDueCommands() {
             TheSimulationServices().ExecuteCommand(*command);
         }
         std::lock_guard lock(commandsLock);
-        world_.commandQueue.Unlink(node);
-        FreeCommandNode(node);
+        UnqueueCommand(world_, node);
     }
 }
 

@@ -316,14 +316,33 @@ MemoryNetwork::Endpoint& MemoryNetwork::Join(World& world, NetStage& stage, std:
 std::int32_t MemoryNetwork::Endpoint::Send(std::uint32_t targetPlayerId, bool loopback,
                                            const std::uint8_t* bytes, std::size_t size) {
     std::lock_guard<std::mutex> guard(network_->lock_);
+    if (removed_) return kResultFail;
     bool delivered = false;
     for (auto& to : network_->endpoints_) {
+        if (to->removed_) continue;
         if (to.get() == this && !loopback) continue;
         if (targetPlayerId != 0 && to->playerId_ != targetPlayerId) continue;
         to->inbox_.push_back({playerId_, std::vector<std::uint8_t>(bytes, bytes + size)});
         delivered = true;
     }
     return delivered || targetPlayerId == 0 ? 0 : kResultFail;
+}
+
+void MemoryNetwork::Endpoint::RemovePlayer(std::uint32_t playerId) {
+    if (!stage_ || !stage_->isHost) return;
+    std::lock_guard<std::mutex> guard(network_->lock_);
+    Endpoint* gone = network_->Find(playerId);
+    if (!gone || gone == this) return;
+    gone->removed_ = true;
+    gone->inbox_.clear();
+    for (auto& endpoint : network_->endpoints_)
+        std::erase_if(endpoint->inbox_, [&](const Message& m) { return m.sender == playerId; });
+}
+
+bool MemoryNetwork::Removed(std::uint32_t playerId) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    const Endpoint* endpoint = Find(playerId);
+    return endpoint && endpoint->removed_;
 }
 
 MemoryNetwork::Endpoint* MemoryNetwork::Find(std::uint32_t playerId) const {

@@ -111,6 +111,9 @@ public:
     // machine gets a copy only with `loopback`. Returns 0, or kResultFail.
     virtual std::int32_t Send(std::uint32_t targetPlayerId, bool loopback, const std::uint8_t* bytes,
                               std::size_t size) = 0;
+    // The host removes a player from the session (the player is told, the others see it leave);
+    // nothing on a client, nor where the transport has no players to remove.
+    virtual void RemovePlayer(std::uint32_t /*playerId*/) {}
 };
 
 // This machine's view of the network session.
@@ -331,11 +334,16 @@ public:
     // Delivers only the messages queued for one machine.
     std::size_t DeliverTo(std::uint32_t playerId);
     std::size_t Pending(std::uint32_t playerId) const;
+    // Whether a host removed the player from the network.
+    bool Removed(std::uint32_t playerId) const;
 
     class Endpoint final : public PeerTransport {
     public:
         std::int32_t Send(std::uint32_t targetPlayerId, bool loopback, const std::uint8_t* bytes,
                           std::size_t size) override;
+        // The removed player's machine leaves the network: what it sent and what it is still sent
+        // goes nowhere.
+        void RemovePlayer(std::uint32_t playerId) override;
         std::uint32_t PlayerId() const { return playerId_; }
 
     private:
@@ -348,6 +356,7 @@ public:
         World* world_ = nullptr;
         NetStage* stage_ = nullptr;
         std::uint32_t playerId_ = 0;
+        bool removed_ = false;
         std::deque<Message> inbox_;
     };
 

@@ -7,18 +7,23 @@
 #include <lzo/lzo1x.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/log.h"
 #include "platform/result_codes.h"
 #include "screens/interface_state.h"
 #include "sim/command_queue.h"
+#include "sim/region_settings.h"
 #include "sim/transport.h"
 #include "units/move_path.h"
 #include "world/game_image.h"
@@ -328,6 +333,77 @@ bool IsZeroFilled(const std::uint8_t* bytes, std::size_t size) {
     return size == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0);
 }
 
+// ---- The region records' ranged fields ----
+// A damaged record is read leniently: a small ranged field outside its range is brought into it
+// with a log line naming it, as the scenario's values are, so that the figures that multiply it
+// stay within their types.
+
+// The cabinet's last raise of a spending level by 0.01 may pass the command's bound once.
+constexpr float kMostKeptSpendingLevel = kMaxSpendingLevel + 0.01f;
+
+struct RangedStateFloat {
+    const char* name;
+    std::size_t offset;  // of the first value in RegionState
+    int count;
+    std::size_t stride;
+    float least;
+    float most;
+};
+
+constexpr std::size_t kExportShares = offsetof(RegionState, productSettings) + offsetof(ProductTradeSettings, exportShare);
+
+constexpr RangedStateFloat kRangedStateFloats[] = {
+    {"tax rate", offsetof(RegionState, taxRates), 8, sizeof(float), 0.0f, 1.0f},
+    {"extra tax rate", offsetof(RegionState, extraTaxRate), 1, 0, 0.0f, 1.0f},
+    {"immigration fee", offsetof(RegionState, immigrationFee), 1, 0, 0.0f, FLT_MAX},
+    {"social spending level", offsetof(RegionState, socialSpending), 8, sizeof(float), 0.0f, kMostKeptSpendingLevel},
+    {"military salary level", offsetof(RegionState, milspendsalary), 1, 0, 0.0f, kMostKeptSpendingLevel},
+    {"military upkeep level", offsetof(RegionState, milspendmaint), 1, 0, 0.0f, kMostKeptSpendingLevel},
+    {"intelligence spending", offsetof(RegionState, intelligenceSpending), 1, 0, 0.0f, FLT_MAX},
+    {"research spending level", offsetof(RegionState, researchSpending), 3, sizeof(float), 0.0f, kMostKeptSpendingLevel},
+    {"spending rate", offsetof(RegionState, spendingRates), 4, sizeof(float), 0.0f, kMostKeptSpendingLevel},
+    {"export share", kExportShares, kProductSlots, sizeof(ProductTradeSettings), 0.0f, 1.0f},
+};
+
+void SettleStateRanges(RegionState& state, int slot, const char* copy) {
+    if (state.defcon < kMinDefcon || state.defcon > kMaxDefcon) {
+        const std::int32_t level = std::clamp(state.defcon, kMinDefcon, kMaxDefcon);
+        LogLine("Saved game: region slot %d: %s DEFCON %d outside %d..%d; %d is used", slot, copy, state.defcon,
+                kMinDefcon, kMaxDefcon, level);
+        state.defcon = level;
+    }
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&state);
+    for (const RangedStateFloat& field : kRangedStateFloats) {
+        for (int i = 0; i < field.count; ++i) {
+            std::uint8_t* at = bytes + field.offset + std::size_t(i) * field.stride;
+            float value;
+            std::memcpy(&value, at, sizeof value);
+            if (value >= field.least && value <= field.most) continue;  // false for NaN
+            const float kept = std::isnan(value) ? field.least : std::clamp(value, field.least, field.most);
+            LogLine("Saved game: region slot %d: %s %s %d of %g outside %g..%g; %g is used", slot, copy, field.name,
+                    i, double(value), double(field.least), double(field.most), double(kept));
+            std::memcpy(at, &kept, sizeof kept);
+        }
+    }
+}
+
+// Play may pull a sphere past -1..1 (a sphere leader's troops pull every day); only a figure no
+// game reaches is brought back, so that the sphere's level stays within its integer.
+constexpr float kMostKeptSphere = 1000.0f;
+
+void SettleSpheres(Region& region, int slot) {
+    const std::pair<const char*, float Region::*> spheres[] = {{"sphere", &Region::sphere},
+                                                               {"civilian sphere", &Region::civiliansphere}};
+    for (const auto& [name, field] : spheres) {
+        float& value = region.*field;
+        if (value >= -kMostKeptSphere && value <= kMostKeptSphere) continue;  // false for NaN
+        const float kept = std::isnan(value) ? 0.0f : std::clamp(value, -kMostKeptSphere, kMostKeptSphere);
+        LogLine("Saved game: region slot %d: %s %g outside %g..%g; %g is used", slot, name, double(value),
+                double(-kMostKeptSphere), double(kMostKeptSphere), double(kept));
+        value = kept;
+    }
+}
+
 bool ImageReader::ReadRegions() {
     const std::int32_t lastSlot = world_.simulation.regionCount;
     const std::uint64_t expected = sizeof(WorldMarket) + std::uint64_t(lastSlot + 1) * sizeof(Region);
@@ -354,6 +430,9 @@ bool ImageReader::ReadRegions() {
         // was stored, so it is stored the same way again; any other record sits at its own slot.
         if (slot == 0 || !IsZeroFilled(stored, sizeof(Region))) region->slotIndex = std::uint8_t(slot);
         region->playerSlotIndex = 0;
+        SettleStateRanges(region->confirmedState, slot, "confirmed");
+        SettleStateRanges(region->pendingState, slot, "pending");
+        SettleSpheres(*region, slot);
     }
     return true;
 }

@@ -1,6 +1,8 @@
 // Handlers of the economy and region sections: the region records (CVP) and the rows that add
 // flags, texts, grants, products, social values, religions, relations and region groups to them,
 // the world market, raw production, continents and theatres.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -67,9 +69,40 @@ std::int32_t BeginRegion(SectionFile& file) {
     return Fill(file, region);
 }
 
+// The row's ranged figures: a sphere runs from -1 (one camp) to 1 (the other), approvals, literacy
+// and unemployment are shares. A figure outside its range (or not a number) is brought into it with a
+// log line naming the row, so that what is computed from it stays within its types.
+struct RangedRegionFigure {
+    const char* key;
+    float Region::*field;
+    float least;
+    float most;
+};
+
+constexpr RangedRegionFigure kRangedRegionFigures[] = {
+    {"sphere", &Region::sphere, -1.0f, 1.0f},
+    {"civiliansphere", &Region::civiliansphere, -1.0f, 1.0f},
+    {"civapproval", &Region::civapproval, 0.0f, 1.0f},
+    {"milapproval", &Region::milapproval, 0.0f, 1.0f},
+    {"literacy", &Region::literacy, 0.0f, 1.0f},
+    {"unemployment", &Region::unemployment, 0.0f, 1.0f},
+};
+
+void SettleRegionFigures(Region& region) {
+    for (const RangedRegionFigure& figure : kRangedRegionFigures) {
+        float& value = region.*figure.field;
+        if (value >= figure.least && value <= figure.most) continue;  // false for NaN
+        const float kept = std::isnan(value) ? 0.0f : std::clamp(value, figure.least, figure.most);
+        LogLine("REGION %u: %s %g outside %g..%g; %g is used", unsigned(region.regionId), figure.key, double(value),
+                double(figure.least), double(figure.most), double(kept));
+        value = kept;
+    }
+}
+
 void EndRegion(SectionFile& file) {
     auto& region = *static_cast<Region*>(file.record);
     if (region.regionType == kRegionEmpty) region.regionType = kRegionComputer;
+    SettleRegionFigures(region);
     // The lobby groups regions by continent in 16 groups: a region outside them is in none.
     if (region.continentnum >= kContinentCount)
         LogLine("REGION %u: continent %u is outside 0..%d; the region is in no continent group",

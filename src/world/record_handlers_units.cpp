@@ -2,7 +2,9 @@
 // order-of-battle rows, terrain types, technologies, people, training programmes, order types and
 // spotting records.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -155,12 +157,44 @@ std::int32_t SumClamped(std::int32_t a, std::int32_t b) {
                                                                std::numeric_limits<std::int32_t>::max()));
 }
 
+// The row's ranged figures, brought into range with a log line naming the row: the step values
+// as every move reads them (TerrainType::StepValue), the defence factors and the level units dig
+// in to, which the daily dig-in adds its step to.
+void SettleTerrainFigures(std::int32_t row, TerrainType& terrain) {
+    const char* name = terrain.name ? StrGet(terrain.name) : "";
+    for (std::size_t column = 0; column < std::size(terrain.classValues); ++column) {
+        std::int32_t& value = terrain.classValues[column];
+        if (value >= 0 && value <= TerrainType::kStepValueLimit) continue;
+        const std::int32_t kept = std::clamp(value, 0, TerrainType::kStepValueLimit);
+        LogLine("TERRAIN row %d (%s): step value %zu of %d outside 0..%d; %d is used", row, name, column, value,
+                TerrainType::kStepValueLimit, kept);
+        value = kept;
+    }
+    for (std::size_t kind = 0; kind < std::size(terrain.defenceFactors); ++kind) {
+        float& value = terrain.defenceFactors[kind];
+        if (value >= 0.0f && value <= kMostTerrainDefenceFactor) continue;  // false for NaN
+        const float kept = std::isnan(value) ? 1.0f : std::clamp(value, 0.0f, kMostTerrainDefenceFactor);
+        LogLine("TERRAIN row %d (%s): defence factor %zu of %g outside 0..%g; %g is used", row, name, kind,
+                double(value), double(kMostTerrainDefenceFactor), double(kept));
+        value = kept;
+    }
+    std::int32_t& level = terrain.baseFortification;
+    if (level < 0 || level > kMostTerrainFortification) {
+        const std::int32_t kept = std::clamp(level, 0, kMostTerrainFortification);
+        LogLine("TERRAIN row %d (%s): dig-in level %d outside 0..%d; %d is used", row, name, level,
+                kMostTerrainFortification, kept);
+        level = kept;
+    }
+}
+
 // The file gives the atlas cell as left, top, width and height.
 void EndTerrain(SectionFile& file) {
-    std::int32_t* rect = static_cast<TerrainType*>(file.record)->atlasRect;
+    auto& terrain = *static_cast<TerrainType*>(file.record);
+    std::int32_t* rect = terrain.atlasRect;
     using Edge = TerrainType::AtlasEdge;
     rect[Edge::kAtlasRight] = SumClamped(rect[Edge::kAtlasRight], rect[Edge::kAtlasLeft]);
     rect[Edge::kAtlasBottom] = SumClamped(rect[Edge::kAtlasBottom], rect[Edge::kAtlasTop]);
+    SettleTerrainFigures(file.recordIndex - 1, terrain);
 }
 
 // ---- OOB and OOF ----

@@ -25,6 +25,11 @@ struct TerrainLayer {
 };
 static_assert(sizeof(TerrainLayer) == 20);
 
+// The ranges a terrain row's figures are read into: the most a defence factor multiplies by, and the
+// highest level units dig in to (a unit's fortification is a byte that stops at 100).
+inline constexpr float kMostTerrainDefenceFactor = 100.0f;
+inline constexpr std::int32_t kMostTerrainFortification = 100;
+
 struct TerrainType {
     StrRef name;
     std::uint8_t byteColumns[6];     // TERRAIN columns 2..7; meaning not given

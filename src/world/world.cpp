@@ -14,6 +14,7 @@
 #include "regions/research.h"
 #include "regions/treaty_type.h"
 #include "screens/interface_state.h"
+#include "sim/command_queue.h"
 #include "sim/game_command.h"
 #include "sim/scenario_event.h"
 #include "sim/system_message.h"
@@ -393,7 +394,7 @@ int World::FreeAll() {
             ForgetInterfaceObject(InterfaceHandleKind::kResearchProject, project);
         researchLists[slot].FreeAll();
     }
-    ClearCommandList(commandQueue);
+    ClearCommandQueue(*this);
 
     TheInterface().ReleaseGameData();
 

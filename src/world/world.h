@@ -266,6 +266,10 @@ public:
     std::uint8_t* newsHexMarkers = nullptr;
     SavedGameHeader savedGameHeader = {};
     IntrusiveList<CommandNode> commandQueue;
+    // What the command queue holds for each region slot, kept with it under the commands lock
+    // (sim/command_queue.h): the received commands of one region are bounded by it.
+    std::uint32_t queuedCommands[kRegionSlots] = {};
+    std::uint64_t queuedPayloadBytes[kRegionSlots] = {};
     IntrusiveList<MessageNode> messageQueue;
     Region* extraRegions = nullptr;          // 16 records carried by a saved game
     IntrusiveList<Hotspot> hotspotLists[kRegionSlots];  // under WorldLock::Hotspots

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
         sent.push_back({target, loopback, std::vector<std::uint8_t>(bytes, bytes + size)});
         return 0;
     }
+    void RemovePlayer(std::uint32_t playerId) override { removed.push_back(playerId); }
+    std::vector<std::uint32_t> removed;
     struct Sent {
         std::uint32_t target;
         bool loopback;
@@ -228,8 +231,8 @@ TEST_F(CommandsTest, ReceivedPayloadIsKeptOnlyWhenWholeAndAlwaysEndsInNul) {
         {"short of the record", 0, 0, false, 0},
         {"whole payload", 3, 3, true, 3},
         {"truncated payload", 3, 5, true, 0},
-        {"size word near 2^32", 5, 0xFFFFFFF0u, true, 0},
-        {"size word 2^32 - 1", 5, 0xFFFFFFFFu, true, 0},
+        {"size word near 2^32", 5, 0xFFFFFFF0u, false, 0},  // more than a hex name carries
+        {"size word 2^32 - 1", 5, 0xFFFFFFFFu, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +240,7 @@ TEST_F(CommandsTest, ReceivedPayloadIsKeptOnlyWhenWholeAndAlwaysEndsInNul) {
         GameCommand command{};
         command.kind = kGameCommandKind;
         command.size = kGameCommandSize;
-        command.code = kPlainCode;
+        command.code = CMD_SET_HEX_NAME;
         command.regionSlot = 1;
         command.sequence = (1u << 24) | 1u;
         std::vector<std::uint8_t> bytes = WireBytes(command, "abcde", std::uint32_t(c.bytesAfterRecord));
@@ -253,6 +256,104 @@ TEST_F(CommandsTest, ReceivedPayloadIsKeptOnlyWhenWholeAndAlwaysEndsInNul) {
         }
         machine_.reset();
     }
+}
+
+// What arrives is judged before it is copied: a payload its code does not carry, or a minute further
+// ahead than an honest peer's command can fall due (twice the delay and the slack), is refused; a
+// minute already passed is kept, to run at once.
+TEST_F(CommandsTest, ReceivedCommandIsRefusedForAPayloadItsCodeDoesNotCarryOrAFarMinute) {
+    struct Case {
+        const char* name;
+        std::uint32_t code;
+        std::uint32_t payloadSize;
+        std::uint32_t minute;
+        bool queued;
+    };
+    const std::uint32_t latest = 1000 + 2 * 10 + kCommandMinuteSlack;  // minute 1000, delay 10
+    const Case cases[] = {
+        {"an offer's text", CMD_EXECUTE_OFFER, kMostOfferTextBytes, 1010, true},
+        {"an offer's text too long", CMD_EXECUTE_OFFER, kMostOfferTextBytes + 1, 1010, false},
+        {"a hex name", CMD_SET_HEX_NAME, kMostHexNameBytes, 1010, true},
+        {"a hex name too long", CMD_SET_HEX_NAME, kMostHexNameBytes + 1, 1010, false},
+        {"a payload on a code without one", kPlainCode, 1, 1010, false},
+        {"the latest minute", kPlainCode, 0, latest, true},
+        {"a minute beyond it", kPlainCode, 0, latest + 1, false},
+        {"a minute near 2^32", kPlainCode, 0, 0xFFFFFF00u, false},
+        {"a minute already passed", kPlainCode, 0, 3, true},
+    };
+    const std::vector<char> text(kMostOfferTextBytes + 1, 'x');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine& m = Start(Mode::kClient);
+        m.simulation().minute = 1000;
+        GameCommand command{};
+        command.kind = kGameCommandKind;
+        command.size = kGameCommandSize;
+        command.code = c.code;
+        command.regionSlot = 1;
+        command.executeMinute = c.minute;
+        command.sequence = (1u << 24) | 1u;
+        const std::vector<std::uint8_t> bytes = WireBytes(command, text.data(), c.payloadSize);
+        ReceiveGameMessage(kHostId, bytes.data(), bytes.size());
+        ASSERT_EQ(m.QueuedCommands(), c.queued ? 1 : 0);
+        if (c.queued) EXPECT_EQ(m.QueuedCommand(0)->payloadSize, c.payloadSize);
+        machine_.reset();
+    }
+}
+
+// One region's received commands wait in a bounded queue: the command past the bound is refused and
+// the host removes its sender from the session (a client, which cannot, refuses it alone). What
+// runs leaves the bound, so the region's later commands are taken again.
+TEST_F(CommandsTest, AFloodOfOneRegionsCommandsIsBoundedAndTheHostRemovesItsSender) {
+    for (const bool host : {true, false}) {
+        SCOPED_TRACE(host ? "host" : "client");
+        Machine& m = Start(host ? Mode::kHost : Mode::kClient);
+        transport_.removed.clear();
+        std::uint32_t serial = 0;
+        for (std::uint32_t i = 0; i < kMostQueuedCommandsPerRegion; ++i) Receive(kOtherId, kPlainCode, 4, ++serial);
+        EXPECT_EQ(std::uint32_t(m.QueuedCommands()), kMostQueuedCommandsPerRegion);
+        EXPECT_TRUE(transport_.removed.empty());
+        Receive(kOtherId, kPlainCode, 4, ++serial);
+        EXPECT_EQ(std::uint32_t(m.QueuedCommands()), kMostQueuedCommandsPerRegion);
+        EXPECT_EQ(transport_.removed, host ? std::vector<std::uint32_t>{kOtherId} : std::vector<std::uint32_t>{});
+        Receive(kHostId, kPlainCode, 1, 1, 21);  // another region's commands are not held up
+        EXPECT_EQ(std::uint32_t(m.QueuedCommands()), kMostQueuedCommandsPerRegion + 1);
+
+        {
+            std::lock_guard<std::recursive_mutex> guard(m.world().Lock(WorldLock::Commands));
+            UnqueueCommand(m.world(), m.world().commandQueue.Head());  // region 4's first, as it runs
+        }
+        Receive(kOtherId, kPlainCode, 4, ++serial);
+        EXPECT_EQ(std::uint32_t(m.QueuedCommands()), kMostQueuedCommandsPerRegion + 1);
+        {
+            std::lock_guard<std::recursive_mutex> guard(m.world().Lock(WorldLock::Commands));
+            ClearCommandQueue(m.world());
+        }
+        EXPECT_EQ(m.world().queuedCommands[4], 0u);
+        machine_.reset();
+    }
+}
+
+// Payload bytes are bounded as well: offers of the longest text fill a region's share, and the next
+// one is refused before its text is kept.
+TEST_F(CommandsTest, ARegionsQueuedPayloadsAreBounded) {
+    Machine& m = Start(Mode::kHost);
+    const std::vector<char> text(kMostOfferTextBytes, 'x');
+    const std::uint64_t fits = kMostQueuedPayloadBytesPerRegion / kMostOfferTextBytes;
+    for (std::uint32_t serial = 1; serial <= fits + 1; ++serial) {
+        GameCommand command{};
+        command.kind = kGameCommandKind;
+        command.size = kGameCommandSize;
+        command.code = CMD_EXECUTE_OFFER;
+        command.regionSlot = 4;
+        command.executeMinute = 20;
+        command.sequence = (4u << 24) | serial;
+        const std::vector<std::uint8_t> bytes = WireBytes(command, text.data(), kMostOfferTextBytes);
+        ReceiveGameMessage(kOtherId, bytes.data(), bytes.size());
+    }
+    EXPECT_EQ(std::uint64_t(m.QueuedCommands()), fits);
+    EXPECT_EQ(m.world().queuedPayloadBytes[4], kMostQueuedPayloadBytesPerRegion);
+    EXPECT_EQ(transport_.removed, std::vector<std::uint32_t>{kOtherId});
 }
 
 TEST_F(CommandsTest, ReceivedCommandIsAcceptedOnlyFromWhoMaySpeakForItsRegion) {

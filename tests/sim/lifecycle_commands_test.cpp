@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command_machines.h"
@@ -115,14 +117,44 @@ TEST_F(LifecycleCommandTest, EachCodeActsAtTheMinuteOnly) {
     }
 }
 
-// The minute's pass runs on every machine, including one that does not run the region.
-TEST_F(LifecycleCommandTest, APeerMakesTheSameDecisionAtTheMinute) {
-    m().simulation().localSlot = 1;
-    m().JoinNetworkGame(false, 1, 7);
-    const Passes p = Run(CMD_MAKE_COLONY, {3});
-    EXPECT_TRUE(p.pending.empty());
-    EXPECT_EQ(p.confirmed,
-              (Calls{"HandOverClaimedHexes region 3 2 1", "MakeColony region 2 3", "ReassignColonies region 3 0"}));
+// The screens change territory directly only in a game of one player: in a network game every
+// machine, the issuer's and the others', refuses each of these decisions alike, whatever its
+// argument; the government's own upheaval is the region's own affair and stays.
+TEST_F(LifecycleCommandTest, InANetworkGameTheTerritoryDecisionsAreRefusedOnEveryMachine) {
+    const std::pair<std::uint32_t, std::uint32_t> decisions[] = {
+        {CMD_RETURN_CLAIMED_HEXES, 1}, {CMD_MAKE_COLONY, 3},   {CMD_TAKE_OVER_COLONIES, 4},
+        {CMD_RELEASE_COLONY, 4},       {CMD_CONQUER_REGION, 1}, {CMD_CONQUER_REGION, 4},
+    };
+    for (const bool issuer : {true, false}) {
+        m().simulation().localSlot = issuer ? kSlot : 1;
+        m().JoinNetworkGame(!issuer, issuer ? 2 : 1, 1);
+        for (const auto& [code, slot] : decisions) {
+            SCOPED_TRACE(testing::Message() << (issuer ? "issuer" : "peer") << ": code 0x" << std::hex << code
+                                            << std::dec << " slot " << slot);
+            const Passes p = Run(code, {slot});
+            EXPECT_TRUE(p.confirmed.empty());
+            EXPECT_EQ(p.countAfterConfirmed, 0);
+        }
+        EXPECT_EQ(Run(CMD_GOVERNMENT_UPHEAVAL, {}).confirmed.size(), 3u);
+    }
+}
+
+// The victory screen's "play on" is offered to a winner only: another region's command lifts
+// nothing, in a game of one player as in a network game.
+TEST_F(LifecycleCommandTest, OnlyAWinnerPlaysOnAfterTheVictory) {
+    Simulation& sim = m().simulation();
+    for (const bool network : {false, true}) {
+        SCOPED_TRACE(network ? "network game" : "one player");
+        if (network) m().JoinNetworkGame(true, 2, 1);
+        sim.victoryDate = 2451700;
+        std::fill(std::begin(sim.winnerSet), std::end(sim.winnerSet), 0u);
+        sim.winnerSet[0] = 1u << 1;  // region 1 won
+        Run(CMD_RESUME_AFTER_VICTORY, {});
+        EXPECT_EQ(sim.victoryDate, 2451700u);
+        sim.winnerSet[0] |= 1u << kSlot;
+        Run(CMD_RESUME_AFTER_VICTORY, {});
+        EXPECT_EQ(sim.victoryDate, 0u);
+    }
 }
 
 // Every refusal is the same on every machine: nothing called, the count kept, one log line.

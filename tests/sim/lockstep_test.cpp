@@ -476,6 +476,7 @@ TEST_F(LockstepTest, PlayingOnAfterAVictoryIsACommandEveryMachineRunsAtItsMinute
     ScopedSimulationServices useServices(services);
     for (auto& m : machines_) {
         m->simulation().victoryDate = 2451700;
+        m->simulation().winnerSet[0] = 1u << 3;  // region 3 won
         m->world().gameSetup.svictorycond = 3;
         m->world().gameSetup.gamelength = 12;
         m->world().gameSetup.ruleFlags |= GameSetup::RuleFlag::campaigngame;

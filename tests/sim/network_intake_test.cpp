@@ -4,9 +4,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "command_machines.h"
+#include "platform/log.h"
+#include "platform/temp_folder.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/game_options.h"
@@ -15,9 +18,11 @@
 #include "shell/options.h"
 #include "shell/window_messages.h"
 #include "sim/command_executor.h"
+#include "sim/command_queue.h"
 #include "sim/simulation_thread.h"
 #include "sim/system_message.h"
 #include "world/game_setup.h"
+#include "world/record_heap.h"
 #include "world/saved_game.h"
 #include "world/speed_level.h"
 
@@ -185,6 +190,54 @@ TEST_F(IntakeTest, ReceivedRunningSpeedAppliesAtOnceAndAPauseWaitsForItsMinute) 
     EXPECT_EQ(client.simulation().minutesPerSecond, 40);
     TheSimulationEvents().run.Reset();
     TheAiWorkerEvents().run.Reset();
+}
+
+// A client floods the host as a hostile player would: first commands due far in the future with
+// large payloads, which are refused on arrival and cost the host nothing; then commands due in time
+// with the longest offer texts, which fill the client's region's share of the queue and no more.
+// The host then removes the client from the game and says so in its log.
+TEST_F(IntakeTest, AFloodFromAClientKeepsTheHostWithinItsBoundAndRemovesTheClient) {
+    for (Machine* m : {&host, &client}) {
+        m->AddRegion(1, kRegionHuman, 1);
+        m->AddRegion(2, kRegionHuman, 2);
+    }
+    test::TempFolder folder;
+    const std::string logFile = (folder.path() / "log.txt").string();
+    ASSERT_TRUE(OpenLog(logFile.c_str(), LogOpenMode::kTruncate));
+    host.Use();
+    const std::size_t heapBefore = RecordHeapBytesInUse();
+    std::vector<char> big(256 * 1024, 'x');
+    std::uint32_t serial = 0;
+    auto send = [&](std::uint32_t minute, std::uint32_t payloadSize) {
+        GameCommand command{};
+        command.kind = kGameCommandKind;
+        command.size = kGameCommandSize;
+        command.code = CMD_EXECUTE_OFFER;
+        command.regionSlot = 2;
+        command.executeMinute = minute;
+        command.sequence = (2u << 24) | ++serial;
+        const std::vector<std::uint8_t> bytes = test::WireBytes(command, big.data(), payloadSize);
+        client.Use();
+        const std::int32_t sent = client.stage().transport->Send(kHostId, false, bytes.data(), bytes.size());
+        network.DeliverAll();
+        host.Use();
+        return sent;
+    };
+    for (int i = 0; i < 1000; ++i) send(0xFFFFFF00u, std::uint32_t(big.size()));
+    EXPECT_EQ(host.QueuedCommands(), 0);
+    EXPECT_EQ(RecordHeapBytesInUse(), heapBefore);
+
+    // The record of a command and its node, and each payload's block with its closing NUL.
+    const std::size_t bound = kMostQueuedCommandsPerRegion * (sizeof(GameCommand) + sizeof(CommandNode)) +
+                              kMostQueuedPayloadBytesPerRegion + kMostQueuedCommandsPerRegion * 16;
+    int sends = 0;
+    while (!network.Removed(kClientId) && sends < 1000) send(20, kMostOfferTextBytes), ++sends;
+    EXPECT_TRUE(network.Removed(kClientId));
+    EXPECT_LE(RecordHeapBytesInUse() - heapBefore, bound);
+    EXPECT_EQ(std::uint64_t(host.QueuedCommands()), kMostQueuedPayloadBytesPerRegion / kMostOfferTextBytes);
+    EXPECT_NE(send(20, 0), 0) << "a removed client sends nothing more";
+    CloseLog();
+    EXPECT_NE(test::ReadFile(logFile).find("the player is removed from the game"), std::string::npos);
 }
 
 // ---- The speed command ----

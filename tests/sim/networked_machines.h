@@ -15,9 +15,16 @@
 
 namespace vt::test {
 
-class NetworkedMachinesTest : public ::testing::Test {
-protected:
+// One game: its machines, their minute cycles and the network between them. A test may hold two
+// games side by side (what a game does against what another does).
+class NetworkedGame {
+public:
     static constexpr std::uint32_t kHostId = 1;  // player ids 1, 2 … lead regions 1, 2 …
+
+    NetworkedGame() = default;
+    NetworkedGame(const NetworkedGame&) = delete;
+    NetworkedGame& operator=(const NetworkedGame&) = delete;
+    ~NetworkedGame() { Clear(); }
 
     // Machine i + 1 of the game, whose local region is region i + 1; `prepare` sets up its world
     // before it joins. The first machine made is the host.
@@ -33,7 +40,7 @@ protected:
         cycles_.push_back(std::make_unique<MinuteCycle>(m->world()));
         machines_.push_back(std::move(m));
     }
-    void TearDown() override {
+    void Clear() {
         cycles_.clear();
         for (auto& m : machines_) m->stage().transport = nullptr;
         machines_.clear();
@@ -69,6 +76,11 @@ protected:
     MemoryNetwork network_;
     std::vector<std::unique_ptr<Machine>> machines_;
     std::vector<std::unique_ptr<MinuteCycle>> cycles_;
+};
+
+class NetworkedMachinesTest : public ::testing::Test, public NetworkedGame {
+protected:
+    void TearDown() override { Clear(); }
 };
 
 }  // namespace vt::test

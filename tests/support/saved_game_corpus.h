@@ -17,6 +17,8 @@
 #include "world/game_setup.h"
 #include "world/map_file.h"
 #include "world/map_header.h"
+#include "regions/region.h"
+#include "sim/world_market.h"
 #include "world/saved_game_header.h"
 #include "units/move_path.h"
 #include "units/unit.h"
@@ -72,6 +74,31 @@ inline std::string WithBlock(const std::string& save, const BaseLayout& layout, 
                             std::uint32_t(layout.header.regionBlockOffset + shift));
     return out;
 }
+
+// The save with the 32-bit word at byte `inRegion` of the region record in `slot` set to `value`
+// (block 1 holds the world market, then the region records by slot); the save itself when the
+// block does not reach that far.
+inline std::string WithRegionWord(const std::string& save, int slot, std::size_t inRegion, std::uint32_t value) {
+    const BaseLayout layout = LayoutOf(save);
+    const std::string packed = save.substr(layout.header.gameImageOffset + layout.blocks.offset[0], layout.blocks.size[0]);
+    std::string raw = Unpack(packed, MaxUnpackedSize(packed.size()));
+    const std::size_t at = sizeof(WorldMarket) + std::size_t(slot) * sizeof(Region) + inRegion;
+    if (raw.size() < at + sizeof value) return save;
+    Poke(raw, at, value);
+    return WithBlock(save, layout, 0, Pack(raw));
+}
+
+// The small ranged fields of a region record, as the reader settles them.
+inline const std::pair<const char*, std::size_t> kRegionRangedWords[] = {
+    {"confirmed DEFCON", offsetof(Region, confirmedState) + offsetof(RegionState, defcon)},
+    {"pending DEFCON", offsetof(Region, pendingState) + offsetof(RegionState, defcon)},
+    {"tax rate 0", offsetof(Region, confirmedState) + offsetof(RegionState, taxRates)},
+    {"social spending 0", offsetof(Region, confirmedState) + offsetof(RegionState, socialSpending)},
+    {"research spending 0", offsetof(Region, pendingState) + offsetof(RegionState, researchSpending)},
+    {"export share of product 0",
+     offsetof(Region, confirmedState) + offsetof(RegionState, productSettings) + offsetof(ProductTradeSettings, exportShare)},
+    {"sphere", offsetof(Region, sphere)},
+};
 
 inline std::vector<Mutation> BuildSavedGameCorpus(const std::string& save) {
     const BaseLayout layout = LayoutOf(save);
@@ -174,6 +201,12 @@ inline std::vector<Mutation> BuildSavedGameCorpus(const std::string& save) {
             bytes[at] = char(bytes[at] ^ (1 << random.Below(8)));
             add("bit flip in block " + std::to_string(b + 1) + " at " + std::to_string(at), std::move(bytes));
         }
+    }
+
+    // The ranged fields of a region record swept through the extremes.
+    for (const auto& [name, inRegion] : kRegionRangedWords) {
+        for (std::uint32_t value : ExtremeWords(0))
+            add(std::string("region 1 ") + name + " = " + std::to_string(value), WithRegionWord(save, 1, inRegion, value));
     }
 
     // Damage inside the records: a block unpacked, changed and packed again.

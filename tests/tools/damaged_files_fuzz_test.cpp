@@ -698,6 +698,49 @@ TEST_F(DamagedFilesTest, MissingCutAndSpecialFilesAreRefusedWithTheirReason) {
     }
 }
 
+// Small ranged figures at their extremes, which the game's arithmetic multiplies and adds: a saved
+// region's DEFCON, rates and shares, a scenario region's sphere and a terrain row's fields. Each is
+// brought into its range where it is read, and the game loads and runs its days with no sanitizer
+// report.
+TEST_F(DamagedFilesTest, ExtremeRangedFiguresAreBroughtIntoRangeAndTheGameRuns) {
+    std::vector<DamageCase> cases;
+    const std::pair<std::size_t, std::uint32_t> regionWords[] = {
+        {1, 0x7FFFFFFFu}, {0, 0x80000000u}, {2, 0x7FC00000u /* NaN */}, {5, 0xFF800000u /* -inf */}, {6, 0xCF000000u}};
+    for (const auto& [word, value] : regionWords) {
+        const auto& [name, inRegion] = testing::kRegionRangedWords[word];
+        cases.push_back({Family::kSavedGame, std::string("region 1 ") + name + " = " + std::to_string(value), {},
+                         testing::WithRegionWord(save_, 1, inRegion, value)});
+    }
+    const std::string scenario = DataFile(shop_.baseData, kScenarioFile);
+    const std::size_t sphere = scenario.find("\nsphere");
+    ASSERT_NE(sphere, std::string::npos);
+    const std::size_t value = scenario.find_first_of("-0123456789", sphere + 7);
+    const std::size_t valueEnd = scenario.find_first_of("\r\n", value);
+    cases.push_back({Family::kScenario, "a region's sphere of -2147483648", kScenarioFile,
+                     Replace(scenario, {value, valueEnd - value}, "-2147483648")});
+    // The open sea's row: its first step value, its first defence factor and the level units dig in to.
+    const std::string world = DataFile(shop_.baseData, kTextFiles[0]);
+    const std::size_t row = world.find("\"Open sea\"");
+    ASSERT_NE(row, std::string::npos);
+    const std::vector<Span> numbers = NumberSpans(world.substr(row, world.find('\n', row) - row));
+    ASSERT_GT(numbers.size(), 29u);
+    const std::pair<std::size_t, const char*> fields[] = {{28, "2147483647"}, {6, "-2147483648"}, {22, "nan"}};
+    for (const auto& [field, extreme] : fields) {
+        const Span at{row + numbers[field].at, numbers[field].size};
+        cases.push_back({Family::kTextData, "the open sea's field " + std::to_string(field + 2) + " = " + extreme,
+                         kTextFiles[0], Replace(world, at, extreme)});
+    }
+    std::vector<const DamageCase*> run;
+    for (const DamageCase& c : cases) run.push_back(&c);
+    shop_.limitSeconds = 60;
+    const std::vector<CaseResult> results = RunCases(run, shop_, Jobs());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(Fault(cases[i], results[i], shop_.limitSeconds), "");
+        EXPECT_EQ(results[i].exitCode, kExitSuccess) << results[i].err;
+    }
+}
+
 // A saved game whose run length is damaged runs each day once, as the undamaged save does.
 TEST_F(DamagedFilesTest, ADamagedRunLengthRunsOneDayAPass) {
     std::string save = save_;

@@ -3,6 +3,8 @@
 // on the headless window layer, with the held keys as the controller reads them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -104,6 +106,17 @@ TEST(InputScriptParseTest, RefusesABadLineByItsNumber) {
         EXPECT_FALSE(parsed.ok) << c.line;
         EXPECT_TRUE(parsed.steps.empty()) << c.line;
         EXPECT_EQ(parsed.error.rfind(c.error, 0), 0u) << c.line << " gave: " << parsed.error;
+    }
+}
+
+// A refused line's reason may quote a word of it: a word as long as the file is cut, not echoed whole.
+TEST(InputScriptParseTest, ARefusedLongLineIsNotEchoedWhole) {
+    const std::string word(1 << 20, 'q');
+    for (const std::string& line : {word, "key " + word, "click 1 2 " + word}) {
+        const ParsedInputScript parsed = ParseInputScript("frames 1\n" + line + "\n");
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_EQ(parsed.error.rfind("line 2: ", 0), 0u);
+        EXPECT_LT(parsed.error.size(), 200u);
     }
 }
 
@@ -325,6 +338,22 @@ TEST(InputScriptRunnerTest, TheMenuAndInputOptionsAreCheckedBeforeAnythingRuns) 
             EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
         }
     }
+}
+
+// A window closed by the script stops the game: the days that follow fail naming the close, not a
+// code of the simulation's. The runner runs as a program of its own, since the close ends its window.
+TEST(InputScriptRunnerTest, DaysAfterTheWindowWasClosedNameTheClose) {
+    const test::TempFolder folder;
+    const std::filesystem::path script = folder.path() / "close.txt";
+    const std::filesystem::path err = folder.path() / "err.txt";
+    std::ofstream(script) << "post WM_CLOSE 0 0\ndays 1\n";
+    const std::string command = std::string("'") + VT_SIM_BINARY + "' --data '" + VT_DATA_DIR +
+                                "' --scenario Solvane --days 1 --input '" + script.string() + "' >/dev/null 2>'" +
+                                err.string() + "'";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    const std::string text = test::ReadFile(err);
+    EXPECT_NE(text.find("line 2: the game was closed"), std::string::npos) << text;
+    EXPECT_EQ(text.find("code 11"), std::string::npos) << text;
 }
 
 TEST(InputScriptRunnerTest, AMissingOrBadScriptFailsBeforeTheMenuIsEntered) {

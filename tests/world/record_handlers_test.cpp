@@ -354,6 +354,34 @@ TEST_F(RecordHandlersTest, TerrainLinesFillInOrderAndEachSectionRestartsTheCount
     EXPECT_FALSE(world().terrainTypes[1].name);
 }
 
+// A row's figures at their extremes are brought into range, the row named in the log: step values
+// into 0..kStepValueLimit, defence factors and the dig-in level into 0..100; a figure in range stays
+// as read.
+TEST_F(RecordHandlersTest, TerrainFiguresOutsideTheirRangesAreBroughtIntoThem) {
+    std::string line = "\"Open sea\", 0, 0, 0, 0, 0, 0, -2147483648, 2147483647, 30";
+    for (int column = 11; column <= 23; ++column) line += ", 0";
+    line += ", 250, -1.0, 1e39, 1.5, 0, 0, 2147483647";
+    const test::TempFolder folder;
+    const std::string log = (folder.path() / "log.txt").string();
+    ASSERT_TRUE(OpenLog(log.c_str(), LogOpenMode::kTruncate));
+    Read("&&TERRAIN\r\n" + line + "\r\n\"Lowland\", 0, 0, 0, 0, 0, 0, 60, 35, 40, 40, -1\r\n&&END\r\n");
+    CloseLog();
+    const TerrainType& sea = world().terrainTypes[0];
+    EXPECT_EQ(sea.classValues[0], 0);
+    EXPECT_EQ(sea.classValues[1], TerrainType::kStepValueLimit);
+    EXPECT_EQ(sea.classValues[2], 30);
+    EXPECT_EQ((std::array<float, 4>{sea.defenceFactors[0], sea.defenceFactors[1], sea.defenceFactors[2],
+                                    sea.defenceFactors[3]}),
+              (std::array<float, 4>{kMostTerrainDefenceFactor, 0.0f, kMostTerrainDefenceFactor, 1.5f}));
+    EXPECT_EQ(sea.baseFortification, kMostTerrainFortification);
+    EXPECT_EQ(world().terrainTypes[1].classValues[4], 0);
+    const std::string text = test::ReadFile(log);
+    EXPECT_NE(text.find("TERRAIN row 0 (Open sea): dig-in level 2147483647 outside 0..100; 100 is used"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("TERRAIN row 1 (Lowland): step value 4 of -1"), std::string::npos) << text;
+}
+
 // ---- Orders of battle ----
 
 TEST_F(RecordHandlersTest, OrderOfBattleRowsBecomeNumberedUnitsOfTheSectionsOwner) {
@@ -544,6 +572,24 @@ TEST_F(RecordHandlersTest, AContinentOutsideTheGroupsIsLogged) {
     EXPECT_EQ(world().FindRegionById(104)->continentnum, 20);  // kept as read; the lists skip it
     EXPECT_NE(test::ReadFile(log).find("REGION 104: continent 20"), std::string::npos);
     EXPECT_EQ(test::ReadFile(log).find("REGION 105"), std::string::npos);
+}
+
+TEST_F(RecordHandlersTest, ARegionsSpheresAndSharesOutsideTheirRangesAreBroughtIntoThem) {
+    const test::TempFolder folder;
+    const std::string log = (folder.path() / "log.txt").string();
+    ASSERT_TRUE(OpenLog(log.c_str(), LogOpenMode::kTruncate));
+    Read("&&CVP 104\r\nsphere\t-2147483648\r\nciviliansphere\t3.5\r\nliteracy\t1e39\r\nunemployment\t-0.5\r\n"
+         "civapproval\t0.4\r\n");
+    CloseLog();
+    const Region& r = *world().FindRegionById(104);
+    EXPECT_EQ(r.sphere, -1.0f);
+    EXPECT_EQ(r.civiliansphere, 1.0f);
+    EXPECT_EQ(r.literacy, 1.0f);
+    EXPECT_EQ(r.unemployment, 0.0f);
+    EXPECT_EQ(r.civapproval, 0.4f);
+    const std::string text = test::ReadFile(log);
+    EXPECT_NE(text.find("REGION 104: sphere -2.14748e+09 outside -1..1; -1 is used"), std::string::npos) << text;
+    EXPECT_EQ(text.find("civapproval"), std::string::npos) << text;
 }
 
 TEST_F(RecordHandlersTest, GrantAndRelationRowsFillTheirLists) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +150,34 @@ TEST_F(SavedGameFuzzTest, EveryMutationIsReadOrRefusedCleanly) {
     // The undamaged save still loads after all that.
     const ExactBytes base(save_);
     EXPECT_EQ(LoadSavedGameBytes(world_, base.bytes.get(), base.size, nullptr, 0, "base"), kResultOk);
+}
+
+// A damaged region record's small ranged fields load brought into their ranges, each named in the
+// log: the DEFCON the minute update multiplies, a rate that is not a number, a share below 0, a
+// sphere no play reaches; the pending copy's as well as the confirmed one's.
+TEST_F(SavedGameFuzzTest, ARegionRecordsRangedFieldsLoadWithinTheirRanges) {
+    ScopedGameFloatingPointMode fpMode;
+    ScopedDataRoot root(folder_.path());
+    std::string save = save_;
+    const std::uint32_t words[] = {0x7FFFFFFFu, 0x80000000u, 0x7FC00000u /* NaN */, 0u, 0u, 0xBF800000u /* -1 */,
+                                   0xCF000000u /* -2^31 */};
+    for (std::size_t i = 0; i < std::size(words); ++i)
+        if (i != 3 && i != 4) save = testing::WithRegionWord(save, 1, testing::kRegionRangedWords[i].second, words[i]);
+    testing::LogCapture log;
+    const ExactBytes input(save);
+    ASSERT_EQ(LoadSavedGameBytes(world_, input.bytes.get(), input.size, nullptr, 0, "ranged"), kResultOk);
+    const Region& r = *world_.regionsBySlot[1];
+    EXPECT_EQ(r.confirmedState.defcon, kMaxDefcon);
+    EXPECT_EQ(r.pendingState.defcon, kMinDefcon);
+    EXPECT_EQ(r.confirmedState.taxRates[0], 0.0f);
+    EXPECT_EQ(r.confirmedState.productSettings[0].exportShare, 0.0f);
+    EXPECT_EQ(r.sphere, -1000.0f);
+    const std::string text = log.Take();
+    for (const char* named : {"region slot 1: confirmed DEFCON 2147483647 outside 0..4; 4 is used",
+                              "region slot 1: pending DEFCON -2147483648 outside 0..4; 0 is used",
+                              "region slot 1: confirmed tax rate 0 of nan", "confirmed export share 0 of -1",
+                              "region slot 1: sphere -2.14748e+09"})
+        EXPECT_NE(text.find(named), std::string::npos) << named << " in " << text;
 }
 
 // The save with words of its unit records changed: {unit index, field offset, value}.

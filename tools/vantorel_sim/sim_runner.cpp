@@ -1698,7 +1698,9 @@ int PlayInGame(const RunnerArguments& a, const std::vector<ScriptStep>& script, 
 
 bool RunScriptDays(std::int32_t days, std::string& error) {
     const std::int32_t stopped = RunWholeDays(days);
-    if (stopped != 0) error = "the simulation stopped with code " + std::to_string(stopped);
+    // A closed window (a posted WM_CLOSE among them) stops the game's threads: the days cannot run.
+    if (stopped == kSimExitAfterMinute) error = "the game was closed (its window asked to close) before the days ran";
+    else if (stopped != 0) error = "the simulation stopped with code " + std::to_string(stopped);
     return stopped == 0;
 }
 

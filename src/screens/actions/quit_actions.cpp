@@ -52,6 +52,14 @@ void QuitByMode(ActionContext&) {
     }
 }
 
+// The editor's quit acts only in the editor (the save and the reload check for themselves): a layout
+// of the editor opened over a game must not close the program from there.
+bool InEditor(const char* what) {
+    if (GameUiMode() == kGameUiMapEditor) return true;
+    LogLine("Map editor: %s only in the editor", what);
+    return false;
+}
+
 // 0x023: the edited map saved; a save that fails is told, not taken for success.
 void SaveEditedMap(ActionContext&) {
     if (SaveMapFiles() == kResultOk) return;
@@ -60,7 +68,9 @@ void SaveEditedMap(ActionContext&) {
     TheEventServices().PlayUiSound(kRefusalSound);
 }
 
-void QuitEditor(ActionContext&) { QuitWithBackup(); }
+void QuitEditor(ActionContext&) {
+    if (InEditor("the editor is quit")) QuitWithBackup();
+}
 
 void ReloadMap(ActionContext&) { ReloadEditedMap(); }
 

@@ -26,6 +26,7 @@ public:
                       std::size_t size) override {
         return peer_.Send(targetPlayerId, loopback, bytes, size);
     }
+    void RemovePlayer(std::uint32_t playerId) override { peer_.DestroyPeer(playerId); }
 
     bool OnIndicateConnect(const char* name) override;
     void OnCreatePlayer(std::uint32_t playerId, std::uint32_t flags, const char* name) override;

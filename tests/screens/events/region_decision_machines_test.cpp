@@ -1,10 +1,12 @@
 // The government overturned, a defeated region made a colony and a region conquered outright,
-// each clicked on one machine of a network game: both machines make the change at the command's
-// minute and not before, holding the same world throughout; a conquest of the clicking region
-// itself, of a region out of play or of a slot past the regions changes nothing on either.
+// each clicked on one machine of a network game: both machines overturn the government at the
+// command's minute and not before, holding the same world throughout; the screens change territory
+// directly only in a game of one player, so a colony or a conquest, of any region, changes nothing
+// on either.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "gui/box.h"
 #include "gui/hap_object.h"
@@ -108,36 +110,15 @@ TEST_F(RegionDecisionMachinesTest, TheGovernmentIsOverturnedOnBothMachinesAtTheC
         });
 }
 
-TEST_F(RegionDecisionMachinesTest, ADefeatedRegionBecomesAColonyOnBothMachinesAtTheCommandsMinute) {
+TEST_F(RegionDecisionMachinesTest, AColonyOrAConquestChangesNothingAnywhereInANetworkGame) {
     SchedulerOnlyServices services;
     ScopedSimulationServices useServices(services);
-    const std::uint32_t due = ClickOnFirstMachine(kMakeColony, kDefunct);
-    RunAround(
-        due, [](Machine& m) { EXPECT_EQ(m.RegionAt(kDefunct).parentregion, 0); },
-        [](Machine& m) {
-            EXPECT_EQ(m.RegionAt(kDefunct).parentregion, 101);
-            EXPECT_TRUE(m.RegionAt(kDefunct).IsLive());
-        });
-}
-
-TEST_F(RegionDecisionMachinesTest, AConquestIsMadeOnBothMachinesAtTheCommandsMinute) {
-    SchedulerOnlyServices services;
-    ScopedSimulationServices useServices(services);
-    const std::uint32_t due = ClickOnFirstMachine(kConquer, kVictim);
-    RunAround(
-        due, [](Machine& m) { EXPECT_TRUE(m.RegionAt(kVictim).IsLive()); },
-        [](Machine& m) {
-            EXPECT_FALSE(m.RegionAt(kVictim).IsLive());
-            EXPECT_TRUE(m.RegionAt(1).IsLive());
-        });
-}
-
-TEST_F(RegionDecisionMachinesTest, AConquestTheRulesRefuseChangesNothingAnywhere) {
-    SchedulerOnlyServices services;
-    ScopedSimulationServices useServices(services);
-    for (std::int32_t target : {1, std::int32_t(kDefunct), 5, 255}) {
-        SCOPED_TRACE(testing::Message() << "target " << target);
-        const std::uint32_t due = ClickOnFirstMachine(kConquer, target);
+    const std::pair<std::int32_t, std::int32_t> clicks[] = {
+        {kMakeColony, kDefunct}, {kConquer, kVictim}, {kConquer, 1}, {kConquer, kDefunct}, {kConquer, 5}, {kConquer, 255},
+    };
+    for (const auto& [code, target] : clicks) {
+        SCOPED_TRACE(testing::Message() << "code 0x" << std::hex << code << std::dec << ", target " << target);
+        const std::uint32_t due = ClickOnFirstMachine(code, target);
         EXPECT_GT(RunComparingPast(due + 2), 2);
         for (int i = 0; i < kMachines; ++i) {
             M(i).Use();
@@ -146,6 +127,7 @@ TEST_F(RegionDecisionMachinesTest, AConquestTheRulesRefuseChangesNothingAnywhere
                                                           : slot == kVictim  ? kRegionComputer
                                                                              : kRegionDefunct);
                 EXPECT_EQ(M(i).RegionAt(slot).treasury, 1000.0f * float(slot));
+                EXPECT_EQ(M(i).RegionAt(slot).parentregion, 0);
             }
         }
     }

@@ -138,7 +138,10 @@ TEST_F(SaveLockstepTest, ATaxStepAndAQuickSaveOfOneMachineRunOnBothAtTheSameMinu
 }
 
 TEST_F(SaveLockstepTest, PlayingOnAfterVictoryLiftsTheEndOnEveryMachineAtTheCommandsMinute) {
-    for (int i = 0; i < kMachines; ++i) M(i).simulation().victoryDate = 5000;
+    for (int i = 0; i < kMachines; ++i) {
+        M(i).simulation().victoryDate = 5000;
+        M(i).simulation().winnerSet[0] = 1u << 2;  // the clicking player's region won
+    }
     M(1).Use();
     ClickButton(0x571);
     const std::uint32_t due = M(1).simulation().minute + M(1).simulation().commandDelay;
