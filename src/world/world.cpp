@@ -1,5 +1,7 @@
 #include "world/world.h"
 
+#include "units/unit_cells.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -97,6 +99,8 @@ World::~World() {
     FreeAll();
     FreePathStepPools();  // after the units, whose paths give their arrays back
     FreeMap();
+    delete unitCells;
+    unitCells = nullptr;
     FreeTerrainTypes();
     FreeUnitClassesAndTechs();
     DestroyPersons();
@@ -167,6 +171,10 @@ void World::FreeMap() {
     hexUnitHeads = nullptr;
     std::free(hexFacilityMarks);
     hexFacilityMarks = nullptr;
+    std::free(hexComplexes);
+    hexComplexes = nullptr;
+    std::free(hexFacilitySlots);
+    hexFacilitySlots = nullptr;
     std::free(hexUnitOwners);
     hexUnitOwners = nullptr;
     std::free(visibilityMap);

@@ -52,6 +52,7 @@ struct ScenarioEventNode;
 struct DiplomacyOffer;
 struct TutorialEntry;
 struct UnitQueueEntry;
+class UnitCells;
 enum class UnitQueueSet : std::uint8_t;
 struct RegionEvent;
 struct MapImageView;
@@ -251,6 +252,11 @@ public:
     // hex's unit chain, so that passes over many hexes read a chain only where one can stand. Kept
     // by UpdateFacilityMark (units/hex_chain.h), which the chain's link and unlink call.
     std::uint64_t* hexFacilityMarks = nullptr;
+    // Kept beside the marks by the same calls, so that a facility is found without walking a
+    // stack: per hex the first live facility of the complex slot, and a byte whose bit k is set
+    // when a live facility stands in slot k (bit 7 for any slot from 7 on).
+    Ref<Unit>* hexComplexes = nullptr;
+    std::uint8_t* hexFacilitySlots = nullptr;
     // One word per hex: the owner slot every unit of the hex's chain shares (units/hex_unit_owners.h),
     // kept by the chain's link and unlink and by whatever gives a unit in a chain another owner.
     std::uint16_t* hexUnitOwners = nullptr;
@@ -373,6 +379,8 @@ public:
 
     // Unit queue blocks per region slot and queue (heap arrays of UnitQueueEntry).
     UnitQueueEntry* activeUnitQueues[kRegionSlots][kUnitQueuesPerSlot] = {};
+    // The active queues' entries by map cell (units/unit_cells.h), made by the first search.
+    UnitCells* unitCells = nullptr;
     UnitQueueEntry* reserveUnitQueues[kRegionSlots][kUnitQueuesPerSlot] = {};
     UnitQueueEntry* incompleteUnitQueues[kRegionSlots][kUnitQueuesPerSlot] = {};
     UnitQueueEntry* fourthUnitQueues[kRegionSlots][kUnitQueuesPerSlot] = {};
