@@ -185,10 +185,7 @@ Hex* Unit::PlaceAtHex(std::uint32_t hexWord, bool carriedAlong, std::uint8_t lef
 
     x = at.x;
     y = at.y;
-    if (UnitQueueEntry* entry = QueueEntryOf(world, *this)) {
-        entry->hexX = at.x;
-        entry->hexY = at.y;
-    }
+    SetQueueEntryHex(world, *this, std::int16_t(at.x), std::int16_t(at.y));
     ClearFlags3(kUnitCombatContextValid);
     unitFlags2 &= ~kUnit2ClearedOnArrival;
 

@@ -171,10 +171,7 @@ void JoinChainAtHead(World& world, Unit& unit, Unit& last, Unit& t) {
     unit.carrier = t.Handle();
     unit.x = 0;
     unit.y = 0;
-    if (UnitQueueEntry* entry = QueueEntryOf(world, unit)) {
-        entry->hexX = 0;
-        entry->hexY = 0;
-    }
+    SetQueueEntryHex(world, unit, 0, 0);
     unit.markerOffset[0] = 0.0f;
     unit.markerOffset[1] = 0.0f;
 }

@@ -1,5 +1,6 @@
 #include "units/unit_queue.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "sim/visibility.h"
 #include "units/movement_rate.h"
 #include "units/unit.h"
+#include "units/unit_cells.h"
 #include "units/unit_class.h"
 #include "world/lookups.h"
 #include "world/world.h"
@@ -52,6 +54,36 @@ bool DecodeLocator(std::uint32_t word, Locator& out) {
 // ---- The block header: entry 0 holds the count and the capacity ----
 
 std::uint32_t* Header(UnitQueueEntry* block) { return const_cast<std::uint32_t*>(QueueBlockHeader(block)); }
+
+// A block whose every entry still waits is not walked: the scheduler counts the minute in the
+// header (kPendingMinutes) and takes it off the entries when the block is walked again or one of
+// its entries is looked at. kDelayBound is a bound the entries' delays never go below, counted
+// before the pending minutes: the block waits while it is larger than them. A walk sets it again
+// from the delays it leaves, and whatever writes a delay lowers it.
+constexpr int kPendingMinutes = 2;
+constexpr int kDelayBound = 3;
+constexpr std::uint32_t kNoBound = 0xFFFFFFFFu;
+
+// The pending minutes taken off the block's entries, as the walks of those minutes would have.
+void CatchUp(UnitQueueEntry* block) {
+    std::uint32_t* header = Header(block);
+    const std::uint32_t pending = header[kPendingMinutes];
+    if (pending == 0) return;
+    const std::uint32_t count = header[0];
+    for (std::uint32_t i = 1; i < count; ++i) {
+        UnitQueueEntry& entry = block[i];
+        if (entry.unit.IsNone()) continue;
+        entry.delay = std::uint16_t(entry.delay > pending ? entry.delay - pending : 0);
+        if (entry.elapsed < 254) entry.elapsed = std::uint8_t(std::min<std::uint32_t>(254, entry.elapsed + pending));
+    }
+    if (header[kDelayBound] != kNoBound) header[kDelayBound] -= std::min(header[kDelayBound], pending);
+    header[kPendingMinutes] = 0;
+}
+
+void LowerDelayBound(UnitQueueEntry* block, std::uint32_t delay) {
+    std::uint32_t& bound = Header(block)[kDelayBound];
+    if (delay < bound) bound = delay;
+}
 
 UnitQueueEntry* NewBlock(std::uint32_t capacity) {
     void* memory = std::calloc(capacity, sizeof(UnitQueueEntry));
@@ -101,25 +133,67 @@ UnitQueueEntry* QueueBlock(World& world, UnitQueueSet set, int slot, int queue) 
     return world.UnitQueueTable(set)[slot][queue];
 }
 
-UnitQueueEntry* QueueEntryOf(World& world, const Unit& unit) {
+namespace {
+
+// The unit's entry, caught up, and its block.
+UnitQueueEntry* LocateEntry(World& world, const Unit& unit, UnitQueueEntry*& blockOut) {
     Locator at;
     if (!DecodeLocator(unit.queueEntry, at)) return nullptr;
     UnitQueueEntry* block = QueueBlock(world, at.set, at.slot, at.queue);
     if (!block || at.index >= QueueBlockCount(block)) return nullptr;
     UnitQueueEntry& entry = block[at.index];
-    return entry.unit == unit.Handle() ? &entry : nullptr;
+    if (!(entry.unit == unit.Handle())) return nullptr;
+    CatchUp(block);
+    blockOut = block;
+    return &entry;
+}
+
+}  // namespace
+
+UnitQueueEntry* QueueEntryOf(World& world, const Unit& unit) {
+    UnitQueueEntry* block = nullptr;
+    UnitQueueEntry* entry = LocateEntry(world, unit, block);
+    if (entry) LowerDelayBound(block, 0);
+    return entry;
+}
+
+void WriteUnitQueueDelay(World& world, const Unit& unit, std::int32_t delay) {
+    UnitQueueEntry* block = nullptr;
+    if (UnitQueueEntry* entry = LocateEntry(world, unit, block)) {
+        entry->delay = std::uint16_t(std::clamp(delay, 0, 0xFFFF));
+        entry->elapsed = 0;
+        LowerDelayBound(block, entry->delay);
+    }
 }
 
 void DetachUnitQueueEntry(Unit& unit) {
-    if (UnitQueueEntry* entry = QueueEntryOf(TheWorld(), unit)) entry->unit = UnitHandle::None();
+    UnitQueueEntry* block = nullptr;
+    if (UnitQueueEntry* entry = LocateEntry(TheWorld(), unit, block)) entry->unit = UnitHandle::None();
 }
 
 void MakeUnitQueueEntryDue(Unit& unit) {
     if (UnitQueueEntry* entry = QueueEntryOf(TheWorld(), unit)) entry->delay = 0;
 }
 
+void SetQueueEntryHex(World& world, const Unit& unit, std::int16_t x, std::int16_t y) {
+    UnitQueueEntry* block = nullptr;
+    UnitQueueEntry* entry = LocateEntry(world, unit, block);
+    if (!entry) return;
+    Locator at;
+    DecodeLocator(unit.queueEntry, at);
+    if (world.unitCells && world.unitCells->Ready() && at.set == UnitQueueSet::kActive &&
+        at.queue < UnitCells::kCategories) {
+        const std::uint32_t key = UnitCells::Key(at.slot, at.queue, at.index);
+        world.unitCells->Remove(key, entry->hexX, entry->hexY);
+        world.unitCells->Add(key, x, y);
+    }
+    entry->hexX = x;
+    entry->hexY = y;
+}
+
 void CopySpottedByToQueueEntry(Unit& unit) {
-    if (UnitQueueEntry* entry = QueueEntryOf(TheWorld(), unit)) entry->spottedBy = unit.spottedBy;
+    UnitQueueEntry* block = nullptr;
+    if (UnitQueueEntry* entry = LocateEntry(TheWorld(), unit, block)) entry->spottedBy = unit.spottedBy;
 }
 
 // ---- Entering units ----
@@ -159,7 +233,14 @@ void World::QueueUnit(UnitQueueSet set, int slot, int queue, Unit& unit) {
         index = Header(block)[0];
         Header(block)[0] = index + 1;
     }
-    FillEntry(block[index], unit);
+    CatchUp(block);
+    LowerDelayBound(block, 0);  // the new entry is due
+    UnitQueueEntry& entry = block[index];
+    UnitCells* cells = set == UnitQueueSet::kActive && queue < UnitCells::kCategories ? unitCells : nullptr;
+    const std::uint32_t key = UnitCells::Key(slot, queue, index);
+    if (cells && cells->Ready()) cells->Remove(key, entry.hexX, entry.hexY);  // a freed place filled again
+    FillEntry(entry, unit);
+    if (cells && cells->Ready()) cells->Add(key, entry.hexX, entry.hexY);
     unit.queueEntry = MakeLocator(set, slot, queue, index);
 }
 
@@ -169,6 +250,7 @@ void QueueUnitByState(World& world, Unit& unit) {
 }
 
 void World::ClearUnitQueues() {
+    if (unitCells) unitCells->Invalidate();
     for (auto* table : {activeUnitQueues, reserveUnitQueues, incompleteUnitQueues}) {
         for (int slot = 0; slot < kRegionSlots; ++slot) {
             for (UnitQueueEntry* block : table[slot]) {
@@ -176,6 +258,8 @@ void World::ClearUnitQueues() {
                 const std::uint32_t count = QueueBlockCount(block);
                 for (std::uint32_t i = 1; i < count; ++i) block[i].unit = UnitHandle::None();
                 Header(block)[0] = 1;
+                Header(block)[kPendingMinutes] = 0;
+                Header(block)[kDelayBound] = 0;
             }
         }
     }
@@ -218,6 +302,14 @@ enum class Route { kUnit, kFacility, kReserve, kReserveMissile };
 // update, which may have replaced it by a larger one.
 void WalkQueue(UnitQueueEntry* const* slotOfBlock, Route route, UnitUpdateServices& updates) {
     UnitQueueEntry* block = *slotOfBlock;
+    std::uint32_t* header = Header(block);
+    if (header[kPendingMinutes] < header[kDelayBound]) {  // no entry is due this minute
+        header[kPendingMinutes] += 1;
+        return;
+    }
+    CatchUp(block);
+    header[kDelayBound] = kNoBound;
+    std::uint32_t least = kNoBound;  // the smallest delay the walk leaves
     const std::uint32_t count = QueueBlockCount(block);
     for (std::uint32_t i = 1; i < count; ++i) {
         UnitQueueEntry& entry = block[i];
@@ -225,12 +317,16 @@ void WalkQueue(UnitQueueEntry* const* slotOfBlock, Route route, UnitUpdateServic
         if (entry.delay > 0) {
             entry.delay -= 1;
             if (entry.elapsed < 254) entry.elapsed += 1;
+            least = std::min<std::uint32_t>(least, entry.delay);
             continue;
         }
         // A record reused on this machine leaves its old entry naming nothing; the entry is left as
         // it is, so that the queues keep the same shape on every machine.
         Unit* unit = entry.unit.get();
-        if (!unit) continue;
+        if (!unit) {
+            least = 0;
+            continue;
+        }
         const std::int32_t minutes = std::int32_t(entry.elapsed) + 1;
         switch (route) {
         case Route::kUnit:
@@ -242,7 +338,9 @@ void WalkQueue(UnitQueueEntry* const* slotOfBlock, Route route, UnitUpdateServic
         case Route::kReserveMissile: updates.MinuteUpdateReserveMissile(*unit, minutes); break;
         }
         block = *slotOfBlock;
+        least = std::min<std::uint32_t>(least, block[i].delay);
     }
+    LowerDelayBound(block, least);
 }
 
 }  // namespace

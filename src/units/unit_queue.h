@@ -33,7 +33,8 @@ class World;
 struct UnitQueueEntry {
     UnitHandle unit;          // 0: none = a free entry
     SlotSet spottedBy;        // 4: copy of Unit::spottedBy
-    std::int16_t hexX;        // 36: the unit's hex at its last placement; (0, 0) carried or in stock
+    std::int16_t hexX;        // 36: the unit's hex at its last placement; (0, 0) carried or in stock,
+                              // written through SetQueueEntryHex only
     std::int16_t hexY;        // 38
     std::uint16_t delay;      // 40: minutes until the next minute update; 0 = due
     std::uint8_t elapsed;     // 42: minutes waited since the last update, at most 254
@@ -76,7 +77,8 @@ struct UnitQueuePlacement {
 // any other unit in the queue of its branch (Unit::queueIndex).
 UnitQueuePlacement PlacementOf(const Unit& unit, const UnitClass* unitClass);
 
-// The header words of a queue block (entry 0): the count, then the capacity.
+// The header words of a queue block (entry 0): the count, the capacity, then the scheduler's
+// minutes not yet counted off the entries and its bound on their delays (unit_queue.cpp).
 inline const std::uint32_t* QueueBlockHeader(const UnitQueueEntry* block) {
     return reinterpret_cast<const std::uint32_t*>(block);
 }
@@ -91,8 +93,18 @@ inline std::uint32_t QueueBlockCapacity(const UnitQueueEntry* block) {
 // The block of a set, slot and queue, or null.
 UnitQueueEntry* QueueBlock(World& world, UnitQueueSet set, int slot, int queue);
 
-// The entry the unit's locator names while it still names the unit; null otherwise.
+// The entry the unit's locator names while it still names the unit; null otherwise. Its delay and
+// elapsed minutes are brought up to date, and its block is walked at the next minute, as the
+// caller may write them.
 UnitQueueEntry* QueueEntryOf(World& world, const Unit& unit);
+
+// Sets the unit's next delay and its elapsed minutes to 0 (nothing when it has no entry): the end
+// of every minute update.
+void WriteUnitQueueDelay(World& world, const Unit& unit, std::int32_t delay);
+
+// Writes the hex of the unit's entry (its last placement; (0, 0) carried or in stock), keeping the
+// active entries' cells (units/unit_cells.h). Nothing when the unit has no entry.
+void SetQueueEntryHex(World& world, const Unit& unit, std::int16_t x, std::int16_t y);
 
 // Enters the unit in its owner's queue by its state (PlacementOf, World::QueueUnit).
 void QueueUnitByState(World& world, Unit& unit);

@@ -1,5 +1,7 @@
 #include "world/world.h"
 
+#include "units/unit_cells.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -98,6 +100,8 @@ World::~World() {
     FreeAll();
     FreePathStepPools();  // after the units, whose paths give their arrays back
     FreeMap();
+    delete unitCells;
+    unitCells = nullptr;
     FreeTerrainTypes();
     FreeUnitClassesAndTechs();
     DestroyPersons();

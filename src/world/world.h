@@ -52,6 +52,7 @@ struct ScenarioEventNode;
 struct DiplomacyOffer;
 struct TutorialEntry;
 struct UnitQueueEntry;
+class UnitCells;
 enum class UnitQueueSet : std::uint8_t;
 struct RegionEvent;
 struct MapImageView;
@@ -377,6 +378,8 @@ public:
 
     // Unit queue blocks per region slot and queue (heap arrays of UnitQueueEntry).
     UnitQueueEntry* activeUnitQueues[kRegionSlots][kUnitQueuesPerSlot] = {};
+    // The active queues' entries by map cell (units/unit_cells.h), made by the first search.
+    UnitCells* unitCells = nullptr;
     UnitQueueEntry* reserveUnitQueues[kRegionSlots][kUnitQueuesPerSlot] = {};
     UnitQueueEntry* incompleteUnitQueues[kRegionSlots][kUnitQueuesPerSlot] = {};
     UnitQueueEntry* fourthUnitQueues[kRegionSlots][kUnitQueuesPerSlot] = {};

@@ -292,9 +292,8 @@ TEST_F(FacilitySearchTest, AGroundedAircraftIsAnArmyTargetWithinTheArmyRange) {
 
     grounded->confirmedOrder.orderWord &= ~0x8000u;
     grounded->unitFlags3 &= ~kUnitCombatContextValid;
-    UnitQueueEntry* entry = QueueEntryOf(world(), *grounded);
     grounded->x = 7;  // two hexes away: scored against type 0, 10 / 1 / 5 = 2
-    entry->hexX = 7;
+    SetQueueEntryHex(world(), *grounded, 7, grounded->y);
     SetDefence(*grounded, 1.0f);
     Forget(*unit);
     EXPECT_EQ(Search(*unit), grounded);

@@ -107,7 +107,7 @@ protected:
     // Moves a queued unit along the row, its queue entry with it.
     void MoveTo(Unit& unit, int x) {
         unit.x = std::int16_t(x);
-        QueueEntryOf(world(), unit)->hexX = std::int16_t(x);
+        SetQueueEntryHex(world(), unit, std::int16_t(x), unit.y);
     }
     // A new carrier of the class at (5, 5), of strength 4 and condition 0.5.
     Unit* NewCarrier(int classId) {

@@ -2,8 +2,10 @@
 // on the small world of the load tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -225,7 +227,7 @@ TEST_F(UnitQueueTest, DelaysCountDownAndTheElapsedMinutesStopAt254) {
     EXPECT_EQ(updates.calls, (std::vector<std::string>{"unit 1 4"}));
     EXPECT_EQ(longEntry->elapsed, 254);
     EXPECT_EQ(longEntry->delay, 1);
-    longEntry->delay = 0;
+    QueueEntryOf(world(), *long_)->delay = 0;
     world().RunUnitScheduler(900);
     EXPECT_EQ(updates.calls.back(), "unit 2 255");
 }
@@ -249,6 +251,61 @@ TEST_F(UnitQueueTest, EachQueueGoesToItsRoutineAndSomeAreNeverWalked) {
     EXPECT_EQ(updates.calls, (std::vector<std::string>{"unit 1 1", "carried 2 1", "facility 3 1", "reserve 5 1",
                                                         "missile 6 1"}));
     for (Unit* u : {city, building, parked}) EXPECT_EQ(QueueEntryOf(world(), *u)->elapsed, 0);
+}
+
+// Leaves every unit it updates the same delay, as the minute updates write it.
+class SleepingUpdates : public UnitUpdateServices {
+public:
+    std::vector<std::string> calls;
+    std::int32_t delay = 5;
+    void MinuteUpdate(Unit& u, std::int32_t m) override {
+        calls.push_back(std::to_string(u.unitId) + ":" + std::to_string(m));
+        WriteUnitQueueDelay(TheWorld(), u, delay);
+    }
+};
+
+// A queue whose units all wait is passed over while they do, yet each unit runs when a walk every
+// minute would run it, with the same minutes, and its entry reads the same when looked at.
+TEST_F(UnitQueueTest, AQueueOfWaitingUnitsRunsAsIfWalkedEveryMinute) {
+    SleepingUpdates updates;
+    ScopedUnitUpdateServices use(updates);
+    world().simulation.regionCount = 1;
+    Unit* a = Unit_(1, kTank, 1);
+    Unit* b = Unit_(2, kTank, 1);
+    for (Unit* u : {a, b}) QueueUnitByState(world(), *u);
+    std::vector<std::string> byMinute;
+    std::int32_t left = 1440;
+    const auto minutes = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            updates.calls.clear();
+            world().RunUnitScheduler(left--);
+            std::string line;
+            for (const std::string& call : updates.calls) line += call + " ";
+            byMinute.push_back(line);
+        }
+    };
+    minutes(4);  // both run, then wait 5 minutes
+    EXPECT_EQ(byMinute, (std::vector<std::string>{"1:1 2:1 ", "", "", ""}));
+    const UnitQueueEntry* entry = QueueEntryOf(world(), *b);
+    EXPECT_EQ(entry->delay, 2);
+    EXPECT_EQ(entry->elapsed, 3);
+
+    MakeUnitQueueEntryDue(*a);  // woken while its queue waits
+    minutes(4);
+    EXPECT_EQ(std::vector<std::string>(byMinute.begin() + 4, byMinute.end()),
+              (std::vector<std::string>{"1:4 ", "", "2:6 ", ""}));
+
+    QueueUnitByState(world(), *Unit_(3, kTank, 1));  // a newcomer runs at the next minute
+    updates.delay = 400;  // longer than the elapsed minutes count
+    minutes(1);
+    EXPECT_EQ(byMinute.back(), "3:1 ");
+    minutes(401);
+    std::vector<std::string> ran;
+    std::copy_if(byMinute.end() - 401, byMinute.end(), std::back_inserter(ran),
+                 [](const std::string& line) { return !line.empty(); });
+    EXPECT_EQ(ran, (std::vector<std::string>{"1:6 ", "2:6 ", "3:255 "}));
+    EXPECT_EQ(byMinute.back(), "3:255 ");
+    EXPECT_EQ(QueueEntryOf(world(), *a)->elapsed, 254);
 }
 
 // A unit entered during its queue's walk runs at the next minute at the earliest.

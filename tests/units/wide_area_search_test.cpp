@@ -185,8 +185,7 @@ TEST_F(WideAreaSearchTest, TheWarsOfAFriendWhoseGroundTheUnitStandsOnAreItsOwn) 
 TEST_F(WideAreaSearchTest, EntriesWithoutAHexAndAircraftOnTheirShipAreNotCandidates) {
     Unit* unit = Searcher();
     Unit* loaded = Target(10, kTankClass, 6, 5);
-    UnitQueueEntry* entry = QueueEntryOf(world(), *loaded);
-    entry->hexX = entry->hexY = 0;
+    SetQueueEntryHex(world(), *loaded, 0, 0);
     Unit* ship = Target(11, kShipClass, 7, 5);
     SetDefence(*ship, 1000.0f);  // worth little
     Unit* parked = Target(12, kFighterClass, 7, 5);
@@ -202,6 +201,32 @@ TEST_F(WideAreaSearchTest, ThreeHexesAcrossTheSeamOfAWrappingMap) {
     world().mapHeader.flags |= kMapWrapsEastWest;
     EXPECT_EQ(Search(*unit), enemy);
     EXPECT_EQ(HexDistanceBetween(world(), unit->PackedPosition(), enemy->PackedPosition()), 3);
+}
+
+// The search reads the entries near the searcher by map cell: an entry is found where it stands
+// now, a freed place filled again names the newcomer's hex, and the queues built again are read.
+TEST_F(WideAreaSearchTest, EntriesAreFoundWhereTheyStandAfterMovesRefillsAndRebuilds) {
+    Unit* unit = Searcher();
+    Unit* enemy = Target(10, kTankClass, 15, 5);
+    EXPECT_EQ(Search(*unit), nullptr) << "out of reach";
+    enemy->x = 8;
+    SetQueueEntryHex(world(), *enemy, 8, 5);  // into reach, in the next cell
+    EXPECT_EQ(Search(*unit), enemy);
+
+    unit->confirmedOrder.missionParameter = UnitHandle::None();
+    enemy->x = 15;
+    SetQueueEntryHex(world(), *enemy, 15, 5);
+    const UnitQueueEntry* place = QueueEntryOf(world(), *enemy);
+    DetachUnitQueueEntry(*enemy);
+    Unit* newcomer = Target(11, kTankClass, 4, 6);
+    ASSERT_EQ(QueueEntryOf(world(), *newcomer), place) << "the freed place is taken again";
+    EXPECT_EQ(Search(*unit), newcomer);
+
+    unit->confirmedOrder.missionParameter = UnitHandle::None();
+    enemy->x = 7;
+    newcomer->x = 15;
+    world().BuildUnitQueues();
+    EXPECT_EQ(Search(*unit), enemy) << "both queued again where they stand";
 }
 
 TEST_F(WideAreaSearchTest, UnderFogATargetIsSeenThroughItsQueueEntry) {

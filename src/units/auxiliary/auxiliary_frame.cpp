@@ -142,10 +142,7 @@ void SyncOrderCopies(Unit& unit) {
 }
 
 void WriteNextDelay(World& world, const Unit& unit, std::int32_t delay) {
-    if (UnitQueueEntry* entry = QueueEntryOf(world, unit)) {
-        entry->delay = std::uint16_t(std::clamp(delay, 0, 0xFFFF));
-        entry->elapsed = 0;
-    }
+    WriteUnitQueueDelay(world, unit, delay);
 }
 
 std::int32_t EndCarriedUnitUpdate(World& world, Unit& unit, bool wasIdle) {

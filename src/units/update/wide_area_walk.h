@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "regions/region.h"
 #include "units/hex_chain.h"
+#include "units/unit_cells.h"
 #include "units/unit_queue.h"
 #include "world/game_setup.h"
 #include "world/hex.h"
@@ -48,7 +50,9 @@ struct WideAreaCandidate {
 // entries in block order) and calls visit(const WideAreaCandidate&) for each entry that lies within
 // the category's reach and that the owner sees (under fog of war: through the entry's spotted-by
 // copy, or because the region shares its sight with the owner). Ties between candidates are
-// therefore decided by that order.
+// therefore decided by that order. The entries come from the map cells around the origin
+// (units/unit_cells.h), read in that same order; a search begun inside another's visit walks the
+// queues whole.
 template <class Visit>
 void WalkWideArea(World& world, const WideAreaScan& scan, Visit&& visit) {
     const Region& owner = *scan.owner;
@@ -70,52 +74,84 @@ void WalkWideArea(World& world, const WideAreaScan& scan, Visit&& visit) {
     UnitQueueEntry* const(*activeQueues)[kUnitQueuesPerSlot] = world.UnitQueueTable(UnitQueueSet::kActive);
 
     WideAreaCandidate c;
-    for (std::int32_t r = 1; r <= regions; ++r) {
-        if (!looked.Has(r)) continue;
+    bool seen = false;
+    // The region's part of the tests; false when none of its units is looked at.
+    const auto enterRegion = [&](std::int32_t r) {
+        if (!looked.Has(r)) return false;
         const Region* region = world.RegionAtSlot(r);
-        if (!region || region->regionType == kRegionEmpty) continue;
+        if (!region || region->regionType == kRegionEmpty) return false;
         const std::uint8_t slot = std::uint8_t(r);
-        const bool hostile = hostileRegions.Has(slot);
-        const bool seen = !fog || owner.SharedSightings().Has(slot);
+        seen = !fog || owner.SharedSightings().Has(slot);
         c.slot = slot;
-        c.regionHostile = hostile;
+        c.regionHostile = hostileRegions.Has(slot);
+        return true;
+    };
+    // The entry's part, for entry i of queue k of the region entered; false past the block's end.
+    // The block is read again for every entry: a visitor that queues a unit may make the block
+    // move when it doubles.
+    const auto offerEntry = [&](std::int32_t r, int k, std::uint32_t i) {
+        UnitQueueEntry* block = activeQueues[r][k];
+        if (!block || i >= std::min(QueueBlockCount(block), QueueBlockCapacity(block))) return false;
+        const std::int32_t reach = scan.reach[k];
+        UnitQueueEntry& entry = block[i];
+        const std::int32_t tx = entry.hexX;
+        const std::int32_t ty = entry.hexY;
+        // Most entries lie outside the reach: the row test comes first.
+        if (std::abs(ty - oy) > reach) return true;
+        if (entry.unit.IsNone() || (tx == 0 && ty == 0)) return true;
+        std::int32_t dx = tx - ox;
+        if (wraps) {
+            if (dx > halfWidth) dx -= map.width;
+            else if (dx < -halfWidth) dx += map.width;
+        }
+        if (std::abs(dx) > reach) return true;
+        if (!seen && !owner.SeesThroughSpottedSet(entry.spottedBy)) return true;
+        const std::int32_t column = wraps ? WrapHexColumn(tx, map.width) : tx;
+        if (!shape.Contains(column, ty)) return true;  // an entry off the map names no hex
+        const HexCoord at{std::uint16_t(column), std::uint16_t(ty)};
+        const std::int32_t d = HexDistance(shape, scan.origin, at);
+        if (d > reach) return true;
+        Unit* unit = entry.unit.get();
+        if (!unit) return true;
+        c.unit = unit;
+        c.entry = &entry;
+        c.category = k;
+        c.distance = d;
+        c.at = at;
+        c.hex = &world.hexes[shape.IndexOf(at)];
+        visit(c);
+        return true;
+    };
+    const auto searched = [&](int k) { return scan.reach[k] != 0 && scan.reach[k] >= scan.shortestReach; };
 
+    std::int32_t farthest = 0;
+    for (int k = 0; k < 4; ++k)
+        if (searched(k)) farthest = std::max(farthest, scan.reach[k]);
+    UnitCells* cells = ReadyUnitCells(world);
+    if (cells && !cells->scratchInUse) {
+        cells->scratchInUse = true;
+        std::vector<std::uint32_t>& keys = cells->scratch;
+        cells->Collect(ox - farthest, ox + farthest, oy - farthest, oy + farthest, wraps, keys);
+        std::int32_t entered = -1;
+        bool looks = false;
+        for (const std::uint32_t key : keys) {
+            const std::int32_t r = UnitCells::SlotOfKey(key);
+            const int k = UnitCells::QueueOfKey(key);
+            if (r < 1 || r > regions || !searched(k)) continue;
+            if (r != entered) {
+                entered = r;
+                looks = enterRegion(r);
+            }
+            if (looks) offerEntry(r, k, UnitCells::IndexOfKey(key));
+        }
+        cells->scratchInUse = false;
+        return;
+    }
+    for (std::int32_t r = 1; r <= regions; ++r) {
+        if (!enterRegion(r)) continue;
         for (int k = 0; k < 4; ++k) {
-            const std::int32_t reach = scan.reach[k];
-            if (reach == 0 || reach < scan.shortestReach) continue;
-            c.category = k;
-            // The block is read again for every entry: a visitor that queues a unit may make the
-            // block move when it doubles.
-            UnitQueueEntry* const* slotOfBlock = &activeQueues[r][k];
-            for (std::uint32_t i = 1;; ++i) {
-                UnitQueueEntry* block = *slotOfBlock;
-                if (!block || i >= std::min(QueueBlockCount(block), QueueBlockCapacity(block))) break;
-                UnitQueueEntry& entry = block[i];
-                const std::int32_t tx = entry.hexX;
-                const std::int32_t ty = entry.hexY;
-                // Most entries lie outside the reach: the row test comes first.
-                if (std::abs(ty - oy) > reach) continue;
-                if (entry.unit.IsNone() || (tx == 0 && ty == 0)) continue;
-                std::int32_t dx = tx - ox;
-                if (wraps) {
-                    if (dx > halfWidth) dx -= map.width;
-                    else if (dx < -halfWidth) dx += map.width;
-                }
-                if (std::abs(dx) > reach) continue;
-                if (!seen && !owner.SeesThroughSpottedSet(entry.spottedBy)) continue;
-                const std::int32_t column = wraps ? WrapHexColumn(tx, map.width) : tx;
-                if (!shape.Contains(column, ty)) continue;  // an entry off the map names no hex
-                const HexCoord at{std::uint16_t(column), std::uint16_t(ty)};
-                const std::int32_t d = HexDistance(shape, scan.origin, at);
-                if (d > reach) continue;
-                Unit* unit = entry.unit.get();
-                if (!unit) continue;
-                c.unit = unit;
-                c.entry = &entry;
-                c.distance = d;
-                c.at = at;
-                c.hex = &world.hexes[shape.IndexOf(at)];
-                visit(c);
+            if (!searched(k)) continue;
+            for (std::uint32_t i = 1; offerEntry(r, k, i); ++i) {
             }
         }
     }
