@@ -4450,13 +4450,14 @@ LAYOUTS["LOB_MUL1"] = network_lobby()
 def escape_menu():
     """The game menu (F10): its page area shows ESC_B1..ESC_B4 by the menu's page, which starts at
     the first page each time the menu opens. The first page's buttons turn to the save page
-    (ESC_B2) and to the map and display page (ESC_B3); the later pages close with the menu."""
+    (ESC_B2) and to the map and display page (ESC_B3); the menu's own Close button closes it from
+    any page."""
     menu = window("ESCMENU", (312, 160, 712, 520), "Menu",
-                  ob(OBBOX, "ESCPAGE", 14, (10, 34, 390, 350), data=1427))
+                  ob(OBBOX, "ESCPAGE", 14, (10, 34, 390, 318), data=1427))
     # The opener of the game-speed drop-down: its rows are copies of DROP_SPEED_R.
     speed_drop = labelled_button("ESCSPEEDDROP", (250, 82, 370, 106), "Speed...", "Choose the game speed.")
     speed_drop["keys"]["obUdefxp"] = "DROP_SPEED_R"
-    game = ob(OBBOX, "ESC_B1", 0, (0, 0, 380, 316),
+    game = ob(OBBOX, "ESC_B1", 0, (0, 0, 380, 284),
               text("ESCSCENLABEL", 4, (10, 10, 130, 26), "Scenario", 32),
               shown("ESCSCEN", (130, 10, 370, 26), 1070),
               text("ESCSTARTLABEL", 4, (10, 34, 130, 50), "Started", 32),
@@ -4467,7 +4468,7 @@ def escape_menu():
               check_box("ESCRUN", (70, 82, 150, 106), "Run", 1301, tip="Run the game."),
               check_box("ESCPAUSE", (160, 82, 240, 106), "Pause", 1302, tip="Pause the game."),
               speed_drop, flags=CLICK_THROUGH)
-    overlays = ob(OBBOX, "ESC_B3", 0, (0, 0, 380, 316),
+    overlays = ob(OBBOX, "ESC_B3", 0, (0, 0, 380, 284),
                   text("ESCMAPLABEL", 4, (10, 10, 370, 26), "Map", 32),
                   *labelled_rows("ESCMAP", 10, 34, [("Grid", 1165, 0), ("Line of sight", 1170, 0),
                                                     ("City names", 1178, 0), ("Supply", 1175, 0)]),
@@ -4475,12 +4476,12 @@ def escape_menu():
                   shown("ESCRES", (130, 150, 370, 166), 1798),
                   *labelled_rows("ESCDISP", 10, 174, [("Frame rate", 1164, 0), ("Windowed", 1800, 0)]),
                   flags=CLICK_THROUGH)
-    display = ob(OBBOX, "ESC_B4", 0, (0, 0, 380, 316),
+    display = ob(OBBOX, "ESC_B4", 0, (0, 0, 380, 284),
                  text("ESCRESLABEL", 4, (10, 10, 130, 26), "Screen", 32),
                  shown("ESCRES", (130, 10, 370, 26), 1798),
                  *labelled_rows("ESCDISP", 10, 40, [("Frame rate", 1164, 0), ("Windowed", 1800, 0)]),
                  flags=CLICK_THROUGH)
-    save = ob(OBBOX, "ESC_B2", 0, (0, 0, 380, 316), flags=CLICK_THROUGH)
+    save = ob(OBBOX, "ESC_B2", 0, (0, 0, 380, 284), flags=CLICK_THROUGH)
     return [("ESC_B1", "Game menu page: the scenario, its start and victory, the speed, and the buttons to "
                        "the other pages.", game),
             ("ESC_B2", "Game menu page: saving under a name, and the saved games to load.", save),

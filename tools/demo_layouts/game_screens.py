@@ -648,8 +648,12 @@ def extend_front_end(k, layouts):
         k.button("ESCLEAVE", (260, 130, 370, 154), "Leave", "end_game", tip="Leave the game for the main menu."),
         k.button("ESCMAPPAGE", (10, 162, 130, 186), "Map...", "escape_map_page",
                  tip="The map overlays and the display."),
-        k.button("ESCCLOSE", (260, 282, 370, 306), "Close", "close", tip="Back to the game."),
     ]
+    # The menu's Close sits on the menu itself, below its pages: a button on a page would close
+    # only the page.
+    menu_root = next(entry for entry in layouts["ESCMENU"] if entry[0] == "ESCMENU")[2]
+    menu_root["children"].append(k.button("ESCCLOSE", (280, 326, 390, 350), "Close", "close",
+                                          tip="Back to the game."))
     save_page = next(entry for entry in layouts["ESCMENU"] if entry[0] == "ESC_B2")[2]
     name_entry = m.entry("ESCSAVENAME", 17, (10, 28, 250, 46), "", 99)
     name_entry["action"] = action("save_as")
@@ -661,11 +665,7 @@ def extend_front_end(k, layouts):
         m.text("ESCSAVESL", 4, (10, 60, 250, 76), "Saved games", 32),
         k.list_box("ESCSAVES", (10, 80, 250, 270), display("saved_games"), "choose_saved_game"),
         k.button("ESCLOAD", (260, 80, 370, 104), "Load", "load_game", tip="Load the saved game chosen."),
-        k.button("ESCCLOSE", (260, 282, 370, 306), "Close", "close", tip="Back to the game."),
     ]
-    map_page = next(entry for entry in layouts["ESCMENU"] if entry[0] == "ESC_B3")[2]
-    map_page["children"].append(k.button("ESCCLOSE", (260, 282, 370, 306), "Close", "close",
-                                         tip="Back to the game."))
 
 
 def add_game_screens(m, layouts, hotkey_lines):
