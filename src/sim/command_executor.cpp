@@ -15,11 +15,13 @@
 #include "regions/offer_text.h"
 #include "regions/region.h"
 #include "regions/research.h"
+#include "regions/slot_set.h"
 #include "regions/trade_item.h"
 #include "regions/two_copy.h"
 #include "shell/player_slot.h"
 #include "sim/command_ownership.h"
 #include "sim/command_services.h"
+#include "sim/game_end.h"
 #include "sim/link_step.h"
 #include "sim/region_lifecycle.h"
 #include "sim/scenario_event.h"
@@ -351,10 +353,7 @@ void ResumeAfterVictory(CommandContext& c) {
         Refuse(c, "region type %u is not a player's", c.region.regionType);
         return;
     }
-    const Simulation& sim = TheWorld().simulation;
-    SlotSet winners{};
-    std::copy(std::begin(sim.winnerSet), std::end(sim.winnerSet), winners.words);
-    if (!winners.Has(c.command.regionSlot)) {
+    if (!WinnersOf(TheWorld().simulation).Has(c.command.regionSlot)) {
         Refuse(c, "the region is not among the winners");
         return;
     }

@@ -9,6 +9,13 @@
 
 namespace vt {
 
+SlotSet WinnersOf(const Simulation& simulation) {
+    SlotSet winners{};
+    static_assert(sizeof(simulation.winnerSet) == sizeof(winners.words));
+    std::copy(std::begin(simulation.winnerSet), std::end(simulation.winnerSet), winners.words);
+    return winners;
+}
+
 void PostGameEndToWindow(std::uint32_t eventCode) { PostWindowMessage(kWmGameEvent, eventCode, 0); }
 
 std::uint32_t EndTheGame(Simulation& simulation, std::int32_t victoryCode, const SlotSet& winners,

@@ -16,6 +16,9 @@ enum class WinnerSetChange : std::uint8_t {
     kReplace,  // the set becomes exactly these winners
 };
 
+// The winners named so far (Simulation::winnerSet) as a set of slots.
+SlotSet WinnersOf(const Simulation& simulation);
+
 // Posts the end event to the window thread (kWmGameEvent with 99 or 98). Callers whose tests
 // record the event pass their own service's poster.
 using GameEndPoster = void (*)(std::uint32_t eventCode);

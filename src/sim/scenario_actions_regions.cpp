@@ -514,8 +514,7 @@ void WarFooting(ScenarioEventRun& run) {
 // The local region wins when it is anywhere in the winner set, named by this event or before.
 void DeclareVictoryByEvent(ScenarioEventRun& run) {
     Simulation& sim = TheWorld().simulation;
-    SlotSet winners{};
-    std::copy(std::begin(sim.winnerSet), std::end(sim.winnerSet), winners.words);
+    SlotSet winners = WinnersOf(sim);
     winners.Add(run.subjectSlot);
     EndTheGame(sim, IntParams(run)[0], winners, WinnerSetChange::kReplace, PostStatisticsGameEvent);
     sim.winnerSlot = run.subjectSlot;

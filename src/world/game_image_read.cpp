@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
@@ -27,6 +26,7 @@
 #include "sim/transport.h"
 #include "units/move_path.h"
 #include "world/game_image.h"
+#include "world/kept_in_range.h"
 #include "world/game_image_pool.h"
 #include "world/game_image_records.h"
 #include "world/hex_name_pool.h"
@@ -378,11 +378,11 @@ void SettleStateRanges(RegionState& state, int slot, const char* copy) {
             std::uint8_t* at = bytes + field.offset + std::size_t(i) * field.stride;
             float value;
             std::memcpy(&value, at, sizeof value);
-            if (value >= field.least && value <= field.most) continue;  // false for NaN
-            const float kept = std::isnan(value) ? field.least : std::clamp(value, field.least, field.most);
+            const float was = value;
+            if (!KeepInRange(value, field.least, field.most, field.least)) continue;
             LogLine("Saved game: region slot %d: %s %s %d of %g outside %g..%g; %g is used", slot, copy, field.name,
-                    i, double(value), double(field.least), double(field.most), double(kept));
-            std::memcpy(at, &kept, sizeof kept);
+                    i, double(was), double(field.least), double(field.most), double(value));
+            std::memcpy(at, &value, sizeof value);
         }
     }
 }
@@ -396,11 +396,10 @@ void SettleSpheres(Region& region, int slot) {
                                                                {"civilian sphere", &Region::civiliansphere}};
     for (const auto& [name, field] : spheres) {
         float& value = region.*field;
-        if (value >= -kMostKeptSphere && value <= kMostKeptSphere) continue;  // false for NaN
-        const float kept = std::isnan(value) ? 0.0f : std::clamp(value, -kMostKeptSphere, kMostKeptSphere);
-        LogLine("Saved game: region slot %d: %s %g outside %g..%g; %g is used", slot, name, double(value),
-                double(-kMostKeptSphere), double(kMostKeptSphere), double(kept));
-        value = kept;
+        const float was = value;
+        if (!KeepInRange(value, -kMostKeptSphere, kMostKeptSphere, 0.0f)) continue;
+        LogLine("Saved game: region slot %d: %s %g outside %g..%g; %g is used", slot, name, double(was),
+                double(-kMostKeptSphere), double(kMostKeptSphere), double(value));
     }
 }
 

@@ -2,7 +2,6 @@
 // flags, texts, grants, products, social values, religions, relations and region groups to them,
 // the world market, raw production, continents and theatres.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -11,6 +10,7 @@
 #include "sim/world_market.h"
 #include "units/unit_class.h"
 #include "world/finish_load.h"
+#include "world/kept_in_range.h"
 #include "world/record_handlers_internal.h"
 #include "world/theatre.h"
 
@@ -91,11 +91,10 @@ constexpr RangedRegionFigure kRangedRegionFigures[] = {
 void SettleRegionFigures(Region& region) {
     for (const RangedRegionFigure& figure : kRangedRegionFigures) {
         float& value = region.*figure.field;
-        if (value >= figure.least && value <= figure.most) continue;  // false for NaN
-        const float kept = std::isnan(value) ? 0.0f : std::clamp(value, figure.least, figure.most);
-        LogLine("REGION %u: %s %g outside %g..%g; %g is used", unsigned(region.regionId), figure.key, double(value),
-                double(figure.least), double(figure.most), double(kept));
-        value = kept;
+        const float was = value;
+        if (!KeepInRange(value, figure.least, figure.most, 0.0f)) continue;
+        LogLine("REGION %u: %s %g outside %g..%g; %g is used", unsigned(region.regionId), figure.key, double(was),
+                double(figure.least), double(figure.most), double(value));
     }
 }
 

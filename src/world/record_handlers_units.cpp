@@ -2,7 +2,6 @@
 // order-of-battle rows, terrain types, technologies, people, training programmes, order types and
 // spotting records.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -14,6 +13,7 @@
 #include "units/oob_row.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
+#include "world/kept_in_range.h"
 #include "world/person.h"
 #include "world/pic_num.h"
 #include "world/record_handlers_internal.h"
@@ -172,11 +172,10 @@ void SettleTerrainFigures(std::int32_t row, TerrainType& terrain) {
     }
     for (std::size_t kind = 0; kind < std::size(terrain.defenceFactors); ++kind) {
         float& value = terrain.defenceFactors[kind];
-        if (value >= 0.0f && value <= kMostTerrainDefenceFactor) continue;  // false for NaN
-        const float kept = std::isnan(value) ? 1.0f : std::clamp(value, 0.0f, kMostTerrainDefenceFactor);
+        const float was = value;
+        if (!KeepInRange(value, 0.0f, kMostTerrainDefenceFactor, 1.0f)) continue;
         LogLine("TERRAIN row %d (%s): defence factor %zu of %g outside 0..%g; %g is used", row, name, kind,
-                double(value), double(kMostTerrainDefenceFactor), double(kept));
-        value = kept;
+                double(was), double(kMostTerrainDefenceFactor), double(value));
     }
     std::int32_t& level = terrain.baseFortification;
     if (level < 0 || level > kMostTerrainFortification) {
