@@ -348,7 +348,9 @@ struct MergeState {
     std::vector<bool> absorbed = std::vector<bool>(kRegionIdCount, false);
 };
 
-void MergeGroup(World& world, std::uint16_t id, MergeState& state) {
+// Merges one region's included groups into it, innermost first; `state` carries the ids on the
+// current path (a cycle in the data is skipped) and those already absorbed over the whole pass.
+void MergeRegionGroup(World& world, std::uint16_t id, MergeState& state) {
     Region* head = RecordOfId(world, id);
     if (!head) return;
     state.onPath[id] = true;
@@ -374,7 +376,7 @@ void MergeGroup(World& world, std::uint16_t id, MergeState& state) {
             LogLine("Region %u includes region %u, which has no record; skipped", unsigned(id), unsigned(member));
             continue;
         }
-        MergeGroup(world, member, state);
+        MergeRegionGroup(world, member, state);
         Region* part = RecordOfId(world, member);
         TheLaunchServices().AbsorbFigures(*head, *part);
         state.absorbed[member] = true;
@@ -387,15 +389,10 @@ void MergeGroup(World& world, std::uint16_t id, MergeState& state) {
 
 }  // namespace
 
-void MergeRegionGroup(World& world, std::uint16_t id) {
-    MergeState state;
-    MergeGroup(world, id, state);
-}
-
 void MergeFlaggedRegions(World& world) {
     MergeState state;
     for (std::uint32_t id = 0; id < std::uint32_t(kRegionIdCount); ++id)
-        if (world.gameSetup.regionPresentById[id] != 0 && !state.absorbed[id]) MergeGroup(world, std::uint16_t(id), state);
+        if (world.gameSetup.regionPresentById[id] != 0 && !state.absorbed[id]) MergeRegionGroup(world, std::uint16_t(id), state);
     world.AssignRegionSlots();
 }
 

@@ -157,8 +157,6 @@ const LaunchReport& LastLaunchReport();
 
 // Merges the region groups of a first build, then gives out the region slots.
 void MergeFlaggedRegions(World& world);
-// Merges the group of region id `id` into its record (the included groups first).
-void MergeRegionGroup(World& world, std::uint16_t id);
 
 // The home bases a first build gives every region that has none: the nearest suitable base of
 // each kind, searched in the region's facility queue.

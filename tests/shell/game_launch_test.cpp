@@ -437,10 +437,12 @@ TEST_F(MergeTest, IncludedGroupsMergeInnermostFirstAndKeptRegionsStay) {
     a.subRegionIds[0] = 600;
     a.subRegionIds[1] = 800;
     b.subRegionIds[0] = 700;
-    MergeRegionGroup(w, 500);
+    MergeFlaggedRegions(w);
     EXPECT_EQ(launch_.absorbed, (std::vector<std::string>{"600<700", "500<600", "500<800"}));
-    EXPECT_EQ(w.gameSetup.regionIndexById[600], 10);  // B names A's record
-    EXPECT_EQ(w.gameSetup.regionIndexById[700], 11);  // C names B's: a chain
+    // The merge leaves a chain (C names B's record, B names A's); handing out the slots then
+    // points every merged id at its root's record.
+    EXPECT_EQ(w.gameSetup.regionIndexById[600], 10);
+    EXPECT_EQ(w.gameSetup.regionIndexById[700], 10);
     EXPECT_EQ(w.gameSetup.regionIndexById[800], 13);
     EXPECT_EQ(kept.parentregion, 500);
     EXPECT_EQ(a.subRegionIds[0], 0);
