@@ -17,15 +17,14 @@ const std::vector<PendingCodes> kPendingCodes{
     {"action_tables.cpp", 108, {
         0x45A}},
     {"layout_actions.cpp", 108, {
-        0x001, 0x00E, 0x012, 0x014, 0x015, 0x029, 0x02F, 0x09A, 0x09F, 0x416, 0x466, 0x49E, 0x56F, 0x572,
-        0x58B, 0x757, 0x87F}},
+        0x001, 0x00E, 0x012, 0x014, 0x015, 0x029, 0x02F, 0x09A, 0x09F, 0x466, 0x49E, 0x56F, 0x572, 0x58B,
+        0x757, 0x87F}},
     {"layout_actions.cpp", 106, {
         0x208}},
     {"layout_actions.cpp", 107, {
         0xA67}},
     {"display_option_actions.cpp", 108, {
-        0x00F, 0x033, 0x051, 0x053, 0x057, 0x05B, 0x05C, 0x067, 0x087, 0x09F, 0x0AA, 0x0B1, 0x0BC, 0x0BD,
-        0x0C6, 0x0CA, 0x0D2, 0x0E1}},
+        0x033, 0x067, 0x087, 0x09F, 0x0AA, 0x0B1, 0x0BC, 0x0C6, 0x0CA, 0x0D2, 0x0E1}},
     {"display_option_actions.cpp", 106, {
         0x287}},
     {"display_option_actions.cpp", 107, {
@@ -54,18 +53,18 @@ const std::vector<PendingCodes> kPendingCodes{
     {"saving_actions.cpp", 108, {
         0x1C8, 0x1C9, 0x24F, 0x251, 0x2AE, 0x2CB, 0x2CE, 0x2CF, 0x2DB, 0x33E, 0x35D}},
     {"clock_camera_actions.cpp", 108, {
-        0x3BF, 0x474, 0x475, 0x479, 0x47A, 0x47B, 0x47C, 0x47D, 0x47E, 0x47F, 0x480, 0x487, 0x4A1}},
+        0x3BF, 0x474, 0x475, 0x4A1}},
     {"speed_switch_actions.cpp", 108, {
-        0x57C, 0x596, 0x5A4, 0x65D, 0x6BF, 0x6D4, 0x6FE}},
+        0x57C, 0x6D4}},
     {"settings_actions.cpp", 108, {
         0x700, 0x701, 0x704, 0x708, 0x720, 0x75E, 0x791, 0x7A5, 0x7C2, 0x7CA, 0x7D4, 0x7DC, 0x7DF, 0x7E9,
         0x7F3, 0x81A}},
     {"switch_link_actions.cpp", 108, {
-        0x8D0, 0x90F, 0x92E, 0x9BA, 0x9EB, 0xA46, 0xA51, 0xA52, 0xA5A, 0xA6E, 0xA7A}},
+        0x90F, 0x92E, 0x9BA, 0x9EB, 0xA46, 0xA51, 0xA52, 0xA6E, 0xA7A}},
     {"quit_actions.cpp", 108, {
         0x026, 0x031}},
     {"menu_actions.cpp", 108, {
-        0x3AC, 0x45C}},
+        0x3AC}},
     {"lobby_actions.cpp", 108, {
         0x6F9}},
     {"network_lobby_actions.cpp", 108, {
@@ -128,7 +127,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"map_action_mode_actions.cpp", 107, {
         0x880, 0x8DD, 0x9A7, 0x9DD, 0xA19, 0xA30, 0xA33, 0xA57, 0xA5B}},
     {"window_actions.cpp", 108, {
-        0x77C, 0x77F, 0x83A, 0x83D, 0x85F, 0x87C}},
+        0x77C, 0x77F, 0x83A, 0x83D, 0x87C}},
     {"map_menu_actions.cpp", 107, {
         0x543, 0x544, 0x545, 0x546, 0x54E, 0x59E, 0x5C1}},
     {"unit_list_actions.cpp", 107, {
@@ -139,7 +138,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"keep_codes.cpp", 106, {
         0, 1}},
     {"keep_codes.cpp", 108, {
-        47, 170, 1116, 1264, 1512, 1515, 1898}},
+        47, 170, 1264, 1512, 1515, 1898}},
     {"design_codes.cpp", 106, {
         33, 34, 69, 205, 206}},
     {"design_codes.cpp", 107, {
@@ -221,9 +220,9 @@ const std::vector<PendingCodes> kPendingCodes{
     {"panel_list_codes.cpp", 108, {
         2634}},
     {"switch_stack_codes.cpp", 108, {
-        2255, 2256, 2268, 2274, 2319, 2350, 2421, 2457, 2460, 2461, 2490, 2491, 2492, 2495, 2497, 2498, 2508,
-        2513, 2514, 2515, 2516, 2517, 2518, 2536, 2540, 2543, 2568, 2583, 2613, 2618, 2619, 2621, 2630, 2648,
-        2649, 2650, 2671, 2681, 2687}},
+        2255, 2268, 2274, 2319, 2350, 2421, 2457, 2460, 2461, 2490, 2491, 2492, 2495, 2497, 2498, 2508, 2513,
+        2514, 2515, 2516, 2517, 2518, 2536, 2540, 2543, 2568, 2583, 2613, 2618, 2619, 2621, 2630, 2648, 2649,
+        2671, 2681, 2687}},
     {"editor_codes.cpp", 108, {
         15, 110, 112, 113, 115, 117, 118, 121, 122}},
     {"editor_codes.cpp", 106, {
@@ -285,8 +284,8 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_objects.cpp", 106, {
         6, 62, 63, 71, 79, 94, 96, 566, 1424, 1581, 2070, 2112, 2160}},
     {"setup_objects.cpp", 108, {
-        170, 735, 935, 1059, 1116, 1264, 1369, 1430, 1512, 1783, 1898, 1903, 2095, 2154, 2225, 2539, 2618,
-        2642, 2670, 2682}},
+        170, 735, 935, 1059, 1264, 1369, 1430, 1512, 1783, 1898, 1903, 2095, 2154, 2225, 2539, 2618, 2642,
+        2670, 2682}},
     {"setup_objects.cpp", 107, {
         565, 737, 937, 976, 1015, 1056, 1358, 1980}},
     {"setup_windows.cpp", 106, {
@@ -294,7 +293,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_windows.cpp", 107, {
         98, 1119, 2470}},
     {"setup_windows.cpp", 108, {
-        1520, 1678, 1680, 1748, 2108, 2415, 2607, 2619, 2634}},
+        1520, 1678, 1680, 1748, 2415, 2607, 2619, 2634}},
 };
 
 // Codes on an object that cannot serve them.
