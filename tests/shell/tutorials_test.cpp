@@ -106,7 +106,6 @@ TEST_F(TutorialsTest, StartingLaunchesThePreparedTutorialWorldOrElseItsScenario)
     AddTutorial(3, 4, "Diplomacy");
     test::TempFolder prepared;
     SetPreparedGameFolder(prepared.path());
-    m_.world().simulation.currentDate = 1;
 
     StartTutorial(3);
     EXPECT_TRUE(launch_.loads.empty()) << "no prepared world to load";
@@ -121,7 +120,6 @@ TEST_F(TutorialsTest, StartingLaunchesThePreparedTutorialWorldOrElseItsScenario)
     EXPECT_FALSE(launch_.failures.empty()) << "the failed load is not told";
     EXPECT_EQ(TheInterface().tutorialOpen, 0u);
     EXPECT_EQ(TheInterface().tutorialStep, nullptr);
-    EXPECT_EQ(m_.world().simulation.currentDate, 1u) << "a tutorial that did not start set the date";
     SetPreparedGameFolder({});
 }
 

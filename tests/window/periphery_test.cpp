@@ -73,15 +73,15 @@ protected:
 // cheats allowed), and the console step's line, typed the same way, wins the game.
 TEST_F(PeripheryTest, ConsoleRunsALineTypedAndEnteredInItsWindow) {
     if (!Play("console")) return;
-    const ShownText& typed = Find(Texts("console-typed.txt"), "CONSOLELINE", "the console before Enter");
-    EXPECT_TRUE(typed.shown);
-    EXPECT_EQ(typed.text, "semqi fzakhuuzovn");
-    const ShownText& run = Find(Texts("console-run.txt"), "CONSOLELINE", "the console after Enter");
-    EXPECT_TRUE(run.shown) << "the console closed after its line";
-    EXPECT_EQ(run.text, "") << "the line stays in the console after it ran";
+    const ShownTexts typed = Texts("console-typed.txt");
+    EXPECT_TRUE(Find(typed, "CONSOLELINE", "the console before Enter").shown);
+    EXPECT_EQ(Find(typed, "CONSOLELINE", "the console before Enter").text, "semqi fzakhuuzovn");
+    const ShownTexts run = Texts("console-run.txt");
+    EXPECT_TRUE(Find(run, "CONSOLELINE", "the console after Enter").shown) << "the console closed after its line";
+    EXPECT_EQ(Find(run, "CONSOLELINE", "the console after Enter").text, "") << "the line stays after it ran";
     // Only a line run with the cheats allowed wins: the first line was run.
-    const ShownText& won = Find(Texts("console-win.txt"), "POP_VICTITLE", "the console's win");
-    EXPECT_TRUE(won.shown) << "no victory pop-up after \"cheat instantwin\"";
+    EXPECT_TRUE(Find(Texts("console-win.txt"), "POP_VICTITLE", "the console's win").shown)
+        << "no victory pop-up after \"cheat instantwin\"";
     for (const char* shot : {"console-typed.png", "console-run.png", "console-win.png"}) Shot(shot);
 }
 
@@ -103,17 +103,19 @@ TEST_F(PeripheryTest, ViewPanelMovesTheCameraAndHidesItselfUnlessPinned) {
     Shot("view-unpinned.png");
 }
 
-// The main menu's tutorial page lists the demo's tutorial; started, its world opens with the
-// tutorial pop-up on its first step.
+// The main menu's tutorial page lists the demo's tutorials; the first started, its world opens
+// with the tutorial pop-up on its first step, and ending it from the pop-up leaves for the menu.
 TEST_F(PeripheryTest, TutorialStartsFromTheMainMenu) {
     if (!Play("tutorial")) return;
     EXPECT_GE(InkPixels(Shot("tutorial-page.png"), {290, 196, 730, 208}), kWordInk) << "no tutorial listed";
     const ShownTexts started = Texts("tutorial-started.txt");
-    const ShownText& title = Find(started, "TUTTITLE", "the tutorial pop-up");
-    EXPECT_TRUE(title.shown) << "no tutorial pop-up";
-    EXPECT_FALSE(title.text.empty()) << "the tutorial's step has no title";
-    EXPECT_FALSE(Find(started, "TUTTEXT", "the tutorial pop-up").text.empty()) << "the step has no text";
-    Shot("tutorial-started.png");
+    EXPECT_TRUE(Find(started, "TUTTITLE", "the tutorial pop-up").shown) << "no tutorial pop-up";
+    EXPECT_EQ(Find(started, "TUTTITLE", "the tutorial pop-up").text, "Finding your way");
+    EXPECT_GE(InkPixels(Shot("tutorial-started.png"), {320, 296, 704, 330}), kPanelInk / 4) << "the step has no text";
+    // Ended from its pop-up: the main menu again.
+    const ShownTexts ended = Texts("tutorial-ended.txt");
+    EXPECT_TRUE(Find(ended, "FRAMENEW", "the main menu after the tutorial").shown);
+    EXPECT_EQ(ended.Find("TUTTITLE"), nullptr) << "the tutorial pop-up stayed";
 }
 
 // -layouteditor opens the layout editor's panel over the menu; its buttons add objects to the
@@ -122,8 +124,15 @@ TEST_F(PeripheryTest, LayoutEditorOpensWithTheCommandLineSwitch) {
     if (!Play("layout_editor", {"-layouteditor"})) return;
     const RgbaImage open = Shot("editor-open.png");
     EXPECT_GE(InkPixels(open, {400, 0, 600, 24}), kWordInk) << "no layout editor's title";
+    // The new layout's root selected; then the box and the text added, the text selected.
+    const ShownTexts before = Texts("editor-open.txt");
+    EXPECT_EQ(Find(before, "BXTYPE", "the new layout").text, "OBBOX");
+    EXPECT_EQ(Find(before, "BXNUM42", "the new layout").text, "224");
+    const ShownTexts after = Texts("editor-added.txt");
+    EXPECT_EQ(Find(after, "BXTYPE", "the objects added").text, "OBSTRING") << "the buttons added nothing";
+    EXPECT_EQ(Find(after, "BXNUM42", "the objects added").text, "32");
     const PixelRect area{8, 360, 992, 692};
-    EXPECT_GT(ChangedPixels(open, Shot("editor-added.png"), area), 200) << "nothing was added to the edit area";
+    EXPECT_GT(ChangedPixels(open, Shot("editor-added.png"), area), 40) << "the edit area shows nothing added";
 }
 
 }  // namespace

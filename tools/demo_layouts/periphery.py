@@ -176,6 +176,7 @@ def add_periphery(k, layouts):
     editor = next(entry for entry in layouts["HAPCACHE"] if entry[0] == "ME_MAIN")[2]
     extend_editor(k, editor)
     extend_score_popup(k, layouts["POP_SCO"][0][2])
+    let_labels_through(k, layouts["BUILDERX"][0][2])
     cache = layouts["HAPCACHE"]
     for i, entry in enumerate(cache):
         if entry[0] == "POP_TUT":
@@ -301,3 +302,14 @@ def extend_score_popup(k, root):
         k.button("SCOPREV", (16, h - 32, 56, h - 8), "<", "score_page_step", tip="The previous page."),
         k.button("SCONEXT", (60, h - 32, 100, h - 8), ">", "score_page_step", udef=1, tip="The next page."),
     ]
+
+
+def let_labels_through(k, root):
+    """The layout editor's buttons: their labels let the click through to the button, which
+    carries the command."""
+    for o in root["children"]:
+        if o["action"] or o["data"]:
+            for label in o["children"]:
+                if label["type"] == k.m.OBSTRING:
+                    label["flags"] |= k.m.CLICK_THROUGH
+        let_labels_through(k, o)
