@@ -28,7 +28,7 @@ constexpr std::int32_t kWordInk = 40;
 constexpr std::int32_t kPanelInk = 400;
 
 // Where the view panel shows on the game screen, and its pin and unit-marker toggle.
-constexpr PixelRect kViewPanel{144, 274, 444, 632};
+constexpr PixelRect kViewPanel{144, 248, 444, 632};
 constexpr PixelRect kUnitMarkers{152, 446, 242, 468};
 // The map beside the panels: what the camera shows.
 constexpr PixelRect kMap{460, 120, 580, 600};

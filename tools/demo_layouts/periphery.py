@@ -13,6 +13,8 @@ ACTIONS = {
     # The camera: zoom, tilt and jumps.
     "zoom_out": 0x479, "zoom_farthest": 0x47A, "zoom_in": 0x47B, "zoom_closest": 0x47C, "zoom_home": 0x487,
     "tilt_down": 0x47F, "tilt_up": 0x480, "to_selected_hex": 0x47D, "to_last_news": 0x47E,
+    # The map's pop-up menus of the selected hex, at the pointer.
+    "hex_menu": 0x012, "base_menu": 0x014, "facility_menu": 0x015, "plan_menu": 0x029,
     # The map's markers and overlays.
     "marker_layer": 0x8D0, "ownership": 0x051, "borders": 0x053, "loyalty": 0x057, "overlay_units": 0x05B,
     "upgrades": 0x05C, "garrisons": 0x6BF, "clear_overlays": 0x0BD, "terrain_drawing": 0x00F,
@@ -37,6 +39,7 @@ DISPLAYS = {
     "unit_scale": 2650,       # the slider's range of the unit markers' scale
     "empty_on_show": 1116,    # an entry emptied whenever its layout shows
     "map_drawing": 15,        # the map's drawing switch of the obUdef on
+    "not_on_other_desktop": 2687,  # shown except in the build for the other desktop system
     "without_colonies": 2350, "without_empty_slots": 2630,  # the region lists' switches
     # The tutorial pop-up: the step's title and text, its Next (shown when the step lets the
     # player on) and the word that the step waits for the player's click.
@@ -45,7 +48,7 @@ DISPLAYS = {
 
 # Where the view panel shows: beside the game screen's buttons, above the chat box.
 VIEW_AREA = "GAMVIEW"
-VIEW_RECT = (144, 274, 444, 632)
+VIEW_RECT = (144, 248, 444, 632)
 VIEW_W, VIEW_H = VIEW_RECT[2] - VIEW_RECT[0], VIEW_RECT[3] - VIEW_RECT[1]
 
 # The fourth context byte of a control that takes clicks whatever step a tutorial waits for.
@@ -67,8 +70,8 @@ def row(k, prefix, y, entries, width=VIEW_W - 16, x=8, height=22):
 
 
 def view_panel(k):
-    """The view panel: the camera's zoom, tilt and jumps, the map's marker layers and overlays, and
-    the pin that keeps it open. Opened by a click, it stays until the player unpins it and the
+    """The view panel: the camera's zoom, tilt and jumps, the selected hex's menus, the map's
+    marker layers and overlays, and the pin that keeps it open. Opened by a click, it stays until the player unpins it and the
     pointer has left it."""
     m = k.m
     kids = [m.text("VIEWCAML", 3, (8, 30, 200, 48), "Camera", 16)]
@@ -83,34 +86,38 @@ def view_panel(k):
     kids += row(k, "VIEWGO", 124, [("Selected hex", "to_selected_hex", "The camera on the selected hex.", 0),
                                    ("Last news", "to_last_news", "The hex of the last news shown on the map.", 0),
                                    ("Capital", "centre_capital", "The camera on our capital.", 0)])
-    kids.append(m.text("VIEWMARKL", 3, (8, 152, 200, 170), "Markers", 16))
+    kids += row(k, "VIEWMENU", 150, [("Hex menu", "hex_menu", "The selected hex's menu of orders.", 0),
+                                     ("Bases", "base_menu", "The selected hex's bases.", 0),
+                                     ("Facilities", "facility_menu", "The selected hex's facilities.", 0),
+                                     ("Plan", "plan_menu", "The selected hex's plan.", 0)])
+    kids.append(m.text("VIEWMARKL", 3, (8, 178, 200, 196), "Markers", 16))
     w = (VIEW_W - 16) // 3
     for i, label in enumerate(MARKER_LAYERS):
-        x, y = 8 + w * (i % 3), 172 + 26 * (i // 3)
+        x, y = 8 + w * (i % 3), 198 + 26 * (i // 3)
         box = k.toggle("VIEWLAYER%d" % i, (x, y, x + w - 4, y + 22), label, "marker_layer", udef=i,
                        tip="Show the %s markers on the map." % label.lower())
         box["data"] = DISPLAYS["marker_layer_on"]
         kids.append(box)
-    kids.append(m.text("VIEWOVL", 3, (8, 226, 200, 244), "Overlays", 16))
+    kids.append(m.text("VIEWOVL", 3, (8, 252, 200, 270), "Overlays", 16))
     for i, (label, act) in enumerate([("Ownership", "ownership"), ("Borders", "borders"), ("Loyalty", "loyalty"),
                                       ("Units", "overlay_units"), ("Upgrades", "upgrades"),
                                       ("Garrisons", "garrisons")]):
-        x, y = 8 + w * (i % 3), 246 + 26 * (i // 3)
+        x, y = 8 + w * (i % 3), 272 + 26 * (i // 3)
         kids.append(k.toggle("VIEWOV%d" % i, (x, y, x + w - 4, y + 22), label, act,
                              tip="Colour the map by %s." % label.lower()))
     # The region lists and the relation colouring: colonies left out (their master stands for
     # them), and the empty slots left out of the lists.
-    kids += [dict(k.toggle("VIEWNOCOL", (8, 300, 8 + w - 4, 322), "No colonies", "without_colonies",
+    kids += [dict(k.toggle("VIEWNOCOL", (8, 326, 8 + w - 4, 348), "No colonies", "without_colonies",
                            tip="Colonies left out of the nation lists and the relation colours."),
                   data=DISPLAYS["without_colonies"]),
-             dict(k.toggle("VIEWNOEMPTY", (8 + w, 300, 8 + 2 * w - 4, 322), "No empty", "without_empty_slots",
+             dict(k.toggle("VIEWNOEMPTY", (8 + w, 326, 8 + 2 * w - 4, 348), "No empty", "without_empty_slots",
                            tip="Empty and fallen nations left out of the nation lists."),
                   data=DISPLAYS["without_empty_slots"])]
     kids += [
-        k.button("VIEWCLEAR", (8, 326, 100, 348), "Clear", "clear_overlays", tip="Take every overlay off the map."),
-        k.opener("VIEWDISPLAY", (104, 326, 196, 348), "Display...", "POP_DISPLAY", "open_centred",
+        k.button("VIEWCLEAR", (8, 352, 100, 374), "Clear", "clear_overlays", tip="Take every overlay off the map."),
+        k.opener("VIEWDISPLAY", (104, 352, 196, 374), "Display...", "POP_DISPLAY", "open_centred",
                  tip="The display settings."),
-        k.toggle("VIEWPIN", (200, 326, VIEW_W - 8, 348), "Pin", "pin",
+        k.toggle("VIEWPIN", (200, 352, VIEW_W - 8, 374), "Pin", "pin",
                  tip="Keep the panel open when the pointer leaves it."),
     ]
     root = m.window("VIEWPANEL", (0, 0, VIEW_W, VIEW_H), "View", *kids)
@@ -127,8 +134,9 @@ def display_window(k):
     scale = k.slider("DISPSCALE", (150, 168, w - 16, 184), "unit_scale", data=DISPLAYS["unit_scale"])
     return ("POP_DISPLAY", "The display settings window.",
             k.popup("POP_DISPLAY", (w, 260), "Display",
-                    k.toggle("DISPCURSOR", (16, 36, w - 16, 58), "Hardware pointer", "hardware_cursor",
-                             tip="The graphics card draws the pointer (from the next start)."),
+                    dict(k.toggle("DISPCURSOR", (16, 36, w - 16, 58), "Hardware pointer", "hardware_cursor",
+                                  tip="The graphics card draws the pointer (from the next start)."),
+                         data=DISPLAYS["not_on_other_desktop"]),
                     k.toggle("DISPVERTEX", (16, 62, w - 16, 84), "Hardware vertex work", "hardware_vertex",
                              tip="The graphics card transforms the map's vertices (from the next start)."),
                     dict(k.toggle("DISPMESH", (16, 88, w - 16, 110), "Plain terrain", "terrain_drawing",
