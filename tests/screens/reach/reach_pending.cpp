@@ -25,8 +25,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"action_tables.cpp", 108, {
         0x45A}},
     {"layout_actions.cpp", 108, {
-        0x001, 0x00E, 0x012, 0x014, 0x015, 0x029, 0x02F, 0x09A, 0x09F, 0x466, 0x49E, 0x56F, 0x572, 0x58B,
-        0x757, 0x87F}},
+        0x001, 0x00E, 0x02F, 0x09A, 0x09F, 0x466, 0x49E, 0x56F, 0x572, 0x58B, 0x757, 0x87F}},
     {"layout_actions.cpp", 106, {
         0x208}},
     {"layout_actions.cpp", 107, {
@@ -222,7 +221,7 @@ const std::vector<PendingCodes> kPendingCodes{
         2634}},
     {"switch_stack_codes.cpp", 108, {
         2268, 2274, 2319, 2421, 2457, 2460, 2461, 2490, 2491, 2492, 2495, 2497, 2498, 2508, 2513, 2514, 2515,
-        2516, 2517, 2536, 2540, 2543, 2568, 2583, 2613, 2618, 2619, 2621, 2648, 2649, 2681, 2687}},
+        2516, 2517, 2536, 2540, 2543, 2568, 2583, 2613, 2618, 2619, 2621, 2648, 2649, 2681}},
     {"editor_codes.cpp", 108, {
         110}},
     {"editor_codes.cpp", 106, {
@@ -275,8 +274,6 @@ const std::vector<PendingCodes> kPendingCodes{
         608, 648, 649, 650, 651, 654, 698, 727, 736, 784}},
     {"facility_page_codes.cpp", 107, {
         565}},
-    {"facility_status_codes.cpp", 106, {
-        1943, 2000}},
     {"setup_tips.cpp", 106, {
         167, 532, 606, 607, 608, 859}},
     {"setup_tips.cpp", 108, {
