@@ -189,6 +189,8 @@ def add_periphery(k, layouts):
     for i, entry in enumerate(cache):
         if entry[0] == "POP_TUT":
             cache[i] = (entry[0], entry[1], tutorial_popup(k)) + tuple(entry[3:])
+        if entry[0] == "TOOLTIPMAP":
+            fill_map_tooltip(entry[2])
 
 
 def tutorial_popup(k):
@@ -285,9 +287,9 @@ def extend_editor(k, root):
         lx0, ly0, lx1, ly1 = game_screens.find(units, name)["rect"]
         game_screens.find(units, name)["rect"] = (lx0, ly0, lx1, ly1 - 24)
     units["children"] += [
-        k.button("MEREMOVEUNIT", (96, 158, 196, 180), "Remove unit", "remove_picked_unit",
+        k.button("MEREMOVEUNIT", (100, 158, 192, 180), "Remove unit", "remove_picked_unit",
                  tip="The unit picked in the list taken off the hex."),
-        k.toggle("MEPLACEON", (96, 354, 196, 376), "Place on map", "place_switch",
+        k.toggle("MEPLACEON", (100, 354, 192, 376), "Place on map", "place_switch",
                  tip="A click on the map places the class picked above."),
     ]
     # The resource field brush and the map's drawing.
@@ -321,3 +323,15 @@ def let_labels_through(k, root):
                 if label["type"] == k.m.OBSTRING:
                     label["flags"] |= k.m.CLICK_THROUGH
         let_labels_through(k, o)
+
+
+# The context bytes of an object that shows the hex under the pointer.
+HOVERED_HEX = (0, 0, 1, 0)
+
+
+def fill_map_tooltip(root):
+    """The map's tool-tip names the hex under the pointer: its terrain, and its place name where it
+    has one. Empty, it was a blank box that followed the pointer."""
+    for o in root["children"]:
+        if o["name"] in ("MAPTIPHEX", "MAPTIPTEXT"):
+            o.update(data=77 if o["name"] == "MAPTIPHEX" else 26, xc=HOVERED_HEX)
