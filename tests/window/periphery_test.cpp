@@ -30,6 +30,8 @@ constexpr std::int32_t kPanelInk = 400;
 // Where the view panel shows on the game screen, and its pin and unit-marker toggle.
 constexpr PixelRect kViewPanel{144, 248, 444, 632};
 constexpr PixelRect kUnitMarkers{152, 446, 242, 468};
+// The display window's terrain switch (the window centred).
+constexpr PixelRect kPlainTerrain{348, 342, 676, 364};
 // The map beside the panels: what the camera shows.
 constexpr PixelRect kMap{460, 120, 580, 600};
 
@@ -85,8 +87,9 @@ TEST_F(PeripheryTest, ConsoleRunsALineTypedAndEnteredInItsWindow) {
     for (const char* shot : {"console-typed.png", "console-run.png", "console-win.png"}) Shot(shot);
 }
 
-// The view panel: its zoom moves the camera, the unit markers' toggle goes out with the layer, the
-// pin keeps it open with the pointer elsewhere, and unpinned it hides once the pointer has left.
+// The view panel: its zoom moves the camera, the unit markers' toggle goes out with the layer, it
+// opens the display window, the pin keeps it open with the pointer elsewhere, and unpinned it
+// hides once the pointer has left.
 TEST_F(PeripheryTest, ViewPanelMovesTheCameraAndHidesItselfUnlessPinned) {
     if (!Play("view")) return;
     const ShownTexts open = Texts("view-open.txt");
@@ -97,6 +100,10 @@ TEST_F(PeripheryTest, ViewPanelMovesTheCameraAndHidesItselfUnlessPinned) {
     EXPECT_GE(InkPixels(opened, kViewPanel), kPanelInk) << "the view panel is not drawn";
     EXPECT_GT(ChangedPixels(opened, changed, kMap), 1000) << "the zoom left the map as it was";
     EXPECT_GT(ChangedPixels(opened, changed, kUnitMarkers), 20) << "the unit markers' toggle did not go out";
+    // The display window opened from the panel; its terrain switch lights when clicked.
+    EXPECT_TRUE(Find(Texts("view-display.txt"), "DISPMESH", "the display window").shown);
+    EXPECT_GT(ChangedPixels(Shot("view-display.png"), Shot("view-plain.png"), kPlainTerrain), 100)
+        << "the terrain switch did not light";
     EXPECT_GE(InkPixels(Shot("view-pinned.png"), kViewPanel), kPanelInk) << "the pinned panel hid itself";
     EXPECT_FALSE(Find(Texts("view-unpinned.txt"), "VIEWPIN", "the unpinned panel").shown)
         << "the unpinned panel stayed open with the pointer away";
