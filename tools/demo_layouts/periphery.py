@@ -1,10 +1,11 @@
-"""The game screen's periphery: the view panel (the camera, the map's markers and overlays) that
-hides itself once the pointer leaves it unless the player pins it, the console, and the display
-options window it opens.
+"""The periphery of the game's screens: the view panel (the camera, the selected hex's menus, the
+map's markers and overlays) that hides itself once the pointer leaves it unless the player pins
+it, the display window it opens, the console, the manual, the tutorial pop-up, the map's tool-tip,
+the score pop-up's page arrows, the map editor's panels and the layout editor's buttons.
 
-add_periphery(k, layouts) takes the kit of game_screens.py and adds the layouts to the layout
-table; extend_game_root(k, root) gives GAM_ROOT the buttons that open them and the area the view
-panel shows in."""
+add_periphery(k, layouts) takes the kit of game_screens.py and adds or completes the layouts of
+the layout table; extend_game_root(k, root) gives GAM_ROOT the buttons that open them and the area
+the view panel shows in."""
 
 from demo_layouts import game_screens
 
@@ -23,9 +24,10 @@ ACTIONS = {
     "hardware_cursor": 0x5A4, "hardware_vertex": 0x6FE, "reset_options": 0x596,
     # The score pop-up's pages: the previous (obUdef 0) or the next, round the five.
     "score_page_step": 0x087,
-    # The view panel's pin and the openers that only bring a refresh besides the layout they name.
+    # The region lists' switches: colonies and empty slots left out.
     "without_colonies": 0x92E, "without_empty_slots": 0xA46,
-    "pin": 0x85F, "open_refreshed": 0x466, "open_view": 0x416,
+    # The view panel's pin, and its opener, which brings only a refresh besides the panel it names.
+    "pin": 0x85F, "open_view": 0x416,
     # The console's typed line; the link table's entry of the obUdef opened beside the game.
     "console_line": 0x45C, "open_link": 0x9BA,
     # The tutorial pop-up: the next step; the next tutorial (obUdef 1) or the tutorial's end (0).
