@@ -26,6 +26,8 @@ ACTIONS = {
     "score_page_step": 0x087,
     # The region lists' switches: colonies and empty slots left out.
     "without_colonies": 0x92E, "without_empty_slots": 0xA46,
+    # The panel switch: it shows what the switch keeps out of sight.
+    "panel_switch": 0x0C6,
     # The view panel's pin, and its opener, which brings only a refresh besides the panel it names.
     "pin": 0x85F, "open_view": 0x416,
     # The console's typed line; the link table's entry of the obUdef opened beside the game.
@@ -43,6 +45,7 @@ DISPLAYS = {
     "map_drawing": 15,        # the map's drawing switch of the obUdef on
     "not_on_other_desktop": 2687,  # shown except in the build for the other desktop system
     "without_colonies": 2350, "without_empty_slots": 2630,  # the region lists' switches
+    "panel_switch": 198, "shown_by_switch": 194,  # the panel switch on, and what it shows
     # The tutorial pop-up: the step's title and text, its Next (shown when the step lets the
     # player on) and the word that the step waits for the player's click.
     "tutorial_title": 1915, "tutorial_next": 1916, "tutorial_text": 1917, "tutorial_wait": 1919,
@@ -109,12 +112,18 @@ def view_panel(k):
                              tip="Colour the map by %s." % label.lower()))
     # The region lists and the relation colouring: colonies left out (their master stands for
     # them), and the empty slots left out of the lists.
-    kids += [dict(k.toggle("VIEWNOCOL", (8, 326, 8 + w - 4, 348), "No colonies", "without_colonies",
-                           tip="Colonies left out of the nation lists and the relation colours."),
-                  data=DISPLAYS["without_colonies"]),
-             dict(k.toggle("VIEWNOEMPTY", (8 + w, 326, 8 + 2 * w - 4, 348), "No empty", "without_empty_slots",
-                           tip="Empty and fallen nations left out of the nation lists."),
-                  data=DISPLAYS["without_empty_slots"])]
+    # They show while the "Lists" switch is on.
+    lists = m.ob(m.OBNULL, "VIEWLISTS", 0, (8 + w, 326, VIEW_W - 8, 348),
+                 dict(k.toggle("VIEWNOCOL", (0, 0, w - 4, 22), "No colonies", "without_colonies",
+                               tip="Colonies left out of the nation lists and the relation colours."),
+                      data=DISPLAYS["without_colonies"]),
+                 dict(k.toggle("VIEWNOEMPTY", (w, 0, 2 * w - 4, 22), "No empty", "without_empty_slots",
+                               tip="Empty and fallen nations left out of the nation lists."),
+                      data=DISPLAYS["without_empty_slots"]),
+                 data=DISPLAYS["shown_by_switch"])
+    kids += [dict(k.toggle("VIEWLISTSW", (8, 326, 8 + w - 4, 348), "Lists", "panel_switch",
+                           tip="The nation lists' switches."), data=DISPLAYS["panel_switch"]),
+             lists]
     kids += [
         k.button("VIEWCLEAR", (8, 352, 100, 374), "Clear", "clear_overlays", tip="Take every overlay off the map."),
         k.opener("VIEWDISPLAY", (104, 352, 196, 374), "Display...", "POP_DISPLAY", "open_centred",
