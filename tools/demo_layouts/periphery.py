@@ -1,7 +1,7 @@
 """The periphery of the game's screens: the view panel (the camera, the selected hex's menus, the
 map's markers and overlays) that hides itself once the pointer leaves it unless the player pins
-it, the display window it opens, the console, the manual, the tutorial pop-up, the score
-pop-up's page arrows, the map editor's panels and the layout editor's buttons.
+it, the display window it opens, the console, the manual, the tutorial pop-up, the map's tool-tip,
+the score pop-up's page arrows, the map editor's panels and the layout editor's buttons.
 
 add_periphery(k, layouts) takes the kit of game_screens.py and adds or completes the layouts of
 the layout table; extend_game_root(k, root) gives GAM_ROOT the buttons that open them and the area
@@ -200,6 +200,8 @@ def add_periphery(k, layouts):
     for i, entry in enumerate(cache):
         if entry[0] == "POP_TUT":
             cache[i] = (entry[0], entry[1], tutorial_popup(k)) + tuple(entry[3:])
+        if entry[0] == "TOOLTIPMAP":
+            fill_map_tooltip(entry[2])
 
 
 def tutorial_popup(k):
@@ -333,3 +335,14 @@ def let_labels_through(k, root):
                     label["flags"] |= k.m.CLICK_THROUGH
         let_labels_through(k, o)
 
+
+# The context bytes of an object that shows the hex under the pointer.
+HOVERED_HEX = (0, 0, 1, 0)
+
+
+def fill_map_tooltip(root):
+    """The map's tool-tip names the hex under the pointer: its terrain, and its place name where it
+    has one. Empty, it was a blank box that followed the pointer."""
+    for o in root["children"]:
+        if o["name"] in ("MAPTIPHEX", "MAPTIPTEXT"):
+            o.update(data=77 if o["name"] == "MAPTIPHEX" else 26, xc=HOVERED_HEX)
