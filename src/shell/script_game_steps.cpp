@@ -6,10 +6,11 @@
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
+#include "platform/window_codes.h"
 #include "screens/actions/front_end_actions.h"
-#include "screens/console.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
+#include "shell/application.h"
 #include "shell/lobby_settings.h"
 #include "world/world.h"
 
@@ -63,16 +64,46 @@ bool ScriptGameSteps::Run(const ScriptStep& step, std::string& error) {
             TheGameUi().EndGame(step.count);
             return true;
         case ScriptAction::kConsole:
-            if (GameUiMode() != kGameUiRunning) {
-                error = "console needs a game";
-                return false;
-            }
-            RunConsoleCommand(step.text.c_str());
-            return true;
+            return OpenConsole(error);
         default:
             error = "not a step of the game's routines";
             return false;
     }
+}
+
+bool ScriptGameSteps::OpenConsole(std::string& error) {
+    if (GameUiMode() != kGameUiRunning) {
+        error = "console needs a game";
+        return false;
+    }
+    HapScreen* console = FindHap(kConsoleLayout);
+    if (!console || !console->root) {
+        error = std::string("no layout ") + kConsoleLayout + " to type the console's line in";
+        return false;
+    }
+    if (!console->root->parent && !OpenHapAt(kConsoleLayout, kKeepCurrent, -1, -1, kKeepCurrent, 0)) {
+        error = std::string("the console ") + kConsoleLayout + " could not be opened";
+        return false;
+    }
+    HapObject* line = console->root->FindByName(kConsoleLine, -1);
+    if (!line || line->IsHidden()) {
+        error = std::string("the console has no line ") + kConsoleLine + " to type in";
+        return false;
+    }
+    if (TheApplication().focusObject != line) line->SetFocus(0, 0, 0);
+    return true;
+}
+
+std::vector<ScriptStep> ConsoleKeys(const ScriptStep& step) {
+    ScriptStep typed = step;
+    typed.action = ScriptAction::kChar;
+    ScriptStep enter = step;
+    enter.action = ScriptAction::kKey;
+    enter.key = kVkReturn;
+    enter.text.clear();
+    enter.count = 0;
+    enter.modifiers = 0;
+    return {typed, enter};
 }
 
 bool ScriptGameSteps::OpenLayouts(const std::vector<std::string>& names, std::string& error) {

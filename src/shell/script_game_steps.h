@@ -1,6 +1,9 @@
 // The steps of an input script that drive the game's own routines (lobby, choose, launch, open,
 // end, console) and the texts of the layouts a script opened: one set of routines for the program
 // playing a script through its window and for the headless runner. Window thread only.
+//
+// A console step is played as a player plays it: this opens the console with its line in focus,
+// then the player types the line and presses Enter through the window (ConsoleKeys).
 #pragma once
 
 #include <filesystem>
@@ -20,8 +23,13 @@ struct ScriptGameSteps {
     // The layouts the script (or the runner's --layout) opened, in order, each once.
     std::vector<std::string> opened;
 
-    // Runs a game step (lobby, choose, launch, open, end, console); false with the reason.
+    // Runs a game step (lobby, choose, launch, open, end, console); false with the reason. A
+    // console step only opens the console (OpenConsole): its line is typed by ConsoleKeys.
     bool Run(const ScriptStep& step, std::string& error);
+    // The console window opened as its button opens it (or left open when it is), its line given
+    // the keyboard focus as a click on it gives it; false with the reason outside a game or when
+    // the demo has no console.
+    bool OpenConsole(std::string& error);
     // Opens each layout as a window over the screens shown, as a pop-up layout opens; false with
     // the reason at the first that cannot be opened.
     bool OpenLayouts(const std::vector<std::string>& names, std::string& error);
@@ -34,6 +42,13 @@ struct ScriptGameSteps {
     // nothing is shown or the file cannot be written.
     bool WriteTexts(const std::filesystem::path& file, std::string& error) const;
 };
+
+// The console's layout and its line.
+inline constexpr const char* kConsoleLayout = "CONSOLE";
+inline constexpr const char* kConsoleLine = "CONSOLELINE";
+
+// What a player does at the open console for a console step: the line typed, then Enter.
+std::vector<ScriptStep> ConsoleKeys(const ScriptStep& step);
 
 // The program's launch of the lobby's game: the lobby's own launch, as its Start button runs it;
 // false when no game runs after it.

@@ -5,6 +5,7 @@
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/game_launch.h"
+#include "shell/lobby_settings.h"
 #include "world/saved_game.h"
 #include "world/tutorial_entry.h"
 #include "world/world.h"
@@ -51,9 +52,22 @@ void StartTutorial(std::uint32_t index) {
     TheGameUi().CloseTutorialPopup();
     ui.tutorialStep = FirstStep(world, index);
     ui.tutorialIndex = index;
-    world.lobbySettings.flags |= LobbySettings::savedGameFlag;
-    std::snprintf(world.lobbySettings.scenarioName, sizeof world.lobbySettings.scenarioName, "%s", kTutorialWorld);
-    LaunchGame(kPreparedGameFolder);
+    if (FindSavedGameFile(kTutorialWorld, kPreparedGameFolder)) {
+        world.lobbySettings.flags |= LobbySettings::savedGameFlag;
+        std::snprintf(world.lobbySettings.scenarioName, sizeof world.lobbySettings.scenarioName, "%s", kTutorialWorld);
+        LaunchGame(kPreparedGameFolder);
+    } else {
+        // No prepared tutorial world yet (the demo ships none): its scenario is chosen and
+        // launched, which builds the world and keeps it as a prepared game for the next start.
+        world.lobbySettings.SelectScenario(kTutorialWorld, 0, kTutorialWorldFamily);
+        LaunchGame(nullptr);
+    }
+    if (GameUiMode() != kGameUiRunning) {
+        // The launch failed and told the player why: no tutorial over the menus.
+        ui.tutorialOpen = 0;
+        ui.tutorialStep = nullptr;
+        return;
+    }
     world.simulation.currentDate = kTutorialStartDay;
     TheGameUi().ShowTutorialPopup();
 }

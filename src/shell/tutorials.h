@@ -10,8 +10,10 @@ namespace vt {
 
 class World;
 
-// The world every tutorial plays in: the saved game of this name in the prepared games' folder.
+// The world every tutorial plays in: the saved game of this name in the prepared games' folder,
+// else the scenario of this name in the scenario folder of the family (0: the first folder).
 inline constexpr const char* kTutorialWorld = "Brennoch";
+inline constexpr std::uint32_t kTutorialWorldFamily = 0;
 // Every tutorial starts on 31 December 2019, whatever its world was saved on.
 inline constexpr std::uint32_t kTutorialStartDay = 2458849;
 
@@ -33,7 +35,8 @@ public:
 
 // One row per enabled tutorial, in slot order, with the slot as the row's word.
 void FillTutorialList(TutorialListBox& list);
-// Starts tutorial `index` (0..29): its world launched, the date set, the tutorial pop-up shown.
+// Starts tutorial `index` (0..29): its world launched, the date set, the tutorial pop-up shown. A
+// launch that fails leaves no tutorial open.
 void StartTutorial(std::uint32_t index);
 // `next` not 0: on to the next enabled tutorial after the current one (never the current one
 // itself); the screens refresh either way. 0: the tutorial closes and the game ends.

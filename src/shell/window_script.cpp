@@ -210,9 +210,16 @@ std::vector<WindowScript::Stage> WindowScript::StagesOf(const ScriptStep& step) 
         case ScriptAction::kLaunch:
         case ScriptAction::kOpen:
         case ScriptAction::kEnd:
-        case ScriptAction::kConsole:
             stage.action = [this, &step](std::string& why) { return game_.Run(step, why); };
             stages.push_back(std::move(stage));
+            break;
+        case ScriptAction::kConsole:
+            // The console opened with its line in focus, then the line typed and Enter pressed at
+            // the keyboard, a frame after each.
+            stage.action = [this, &step](std::string& why) { return game_.Run(step, why); };
+            stages.push_back(std::move(stage));
+            for (const ScriptStep& keys : ConsoleKeys(step))
+                for (Stage& typed : StagesOf(keys)) stages.push_back(std::move(typed));
             break;
     }
     return stages;

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "platform/result_codes.h"
+#include "platform/temp_folder.h"
 #include "screens/interface_state.h"
 #include "shell/game_launch.h"
+#include "shell/lobby_settings.h"
 #include "sim/command_machines.h"
 #include "world/saved_game.h"
 #include "world/tutorial_entry.h"
@@ -98,16 +100,27 @@ TEST_F(TutorialsTest, AdvancingFindsTheNextTutorialAroundTheTable) {
     EXPECT_EQ(launch_.ends, (std::vector<std::int32_t>{0}));
 }
 
-TEST_F(TutorialsTest, StartingLoadsTheTutorialWorldAndSetsTheLastDayOf2019) {
+// The tutorial world is its prepared game when one was kept, else its scenario, which the launch
+// builds; a launch that fails (here every load fails) leaves no tutorial open over the menus.
+TEST_F(TutorialsTest, StartingLaunchesThePreparedTutorialWorldOrElseItsScenario) {
     AddTutorial(3, 4, "Diplomacy");
-    m_.world().simulation.currentDate = 1;
+    test::TempFolder prepared;
+    SetPreparedGameFolder(prepared.path());
+
+    StartTutorial(3);
+    EXPECT_TRUE(launch_.loads.empty()) << "no prepared world to load";
+    EXPECT_STREQ(m_.world().lobbySettings.scenarioName, kTutorialWorld);
+    EXPECT_FALSE(m_.world().lobbySettings.flags & LobbySettings::savedGameFlag);
+
+    prepared.Write(std::string(kTutorialWorld) + kSavedGameExtension, "");
+    launch_.failures.clear();
     StartTutorial(3);
     EXPECT_EQ(launch_.loads, (std::vector<std::string>{"Brennoch|Cache\\"}));
     EXPECT_TRUE(m_.world().lobbySettings.flags & LobbySettings::savedGameFlag);
-    EXPECT_EQ(m_.world().simulation.currentDate, kTutorialStartDay);
-    EXPECT_EQ(TheInterface().tutorialIndex, 3u);
-    EXPECT_EQ(TheInterface().tutorialOpen, 1u);
-    TheInterface().tutorialOpen = 0;
+    EXPECT_FALSE(launch_.failures.empty()) << "the failed load is not told";
+    EXPECT_EQ(TheInterface().tutorialOpen, 0u);
+    EXPECT_EQ(TheInterface().tutorialStep, nullptr);
+    SetPreparedGameFolder({});
 }
 
 }  // namespace

@@ -140,8 +140,11 @@ TEST(MapEditorBrushScriptTest, TheBrushPaintsTheHexPanelNamesAndTheSavedMapComes
                 const Hex* h = HexAt(world, kNationX + dx, kNationY + dy);
                 std::int32_t px[2];
                 ProjectHexCentre(At(kNationX + dx, kNationY + dy), 0, 0, px);
+                // On the map, clear of the panels: the tools at the left, the hex inspector at the
+                // lower right.
+                const bool underInspector = px[0] > 530 && px[1] > 430;
                 if (h && h->ownerSlot != owner && h->customName == 0 && h->Theatre() != 7 && px[0] > 160 &&
-                    px[0] < 730 && px[1] > 80 && px[1] < 600)
+                    px[0] < 730 && px[1] > 80 && px[1] < 600 && !underInspector)
                     target = At(kNationX + dx, kNationY + dy);
             }
         ASSERT_NE(target, 0u) << "a hex of another owner near the capital";

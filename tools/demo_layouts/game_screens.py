@@ -674,6 +674,7 @@ def add_game_screens(m, layouts, hotkey_lines):
     game_root = next(entry for entry in layouts["HAPCACHE"] if entry[0] == "GAM_ROOT")
     before = len(game_root[2]["children"])
     extend_game_root(k, game_root[2])
+    periphery.extend_game_root(k, game_root[2])
     for added in game_root[2]["children"][before:]:
         let_clicks_through(added)
     # The side panels show in the side area (their own screens' default container).
@@ -708,7 +709,9 @@ def add_game_screens(m, layouts, hotkey_lines):
     for entry in added:
         let_clicks_through(entry[2])
         layouts[entry[0]] = [entry]
+    periphery.add_periphery(k, layouts)
 
 
 # The land, operations and defence departments' layouts, which build with this module's kit.
 from demo_layouts import land  # noqa: E402
+from demo_layouts import periphery  # noqa: E402

@@ -6,6 +6,7 @@
 #include "platform/tick_clock.h"
 #include "platform/window_system.h"
 #include "shell/application.h"
+#include "shell/script_game_steps.h"
 #include "shell/window_messages.h"
 
 namespace vt {
@@ -152,9 +153,18 @@ bool InputScriptPlayer::Play(const std::vector<ScriptStep>& steps, const std::fi
             case ScriptAction::kLaunch:
             case ScriptAction::kOpen:
             case ScriptAction::kEnd:
-            case ScriptAction::kConsole:
                 if (!host_.RunGameStep(step, why)) break;
                 Frame();
+                continue;
+            case ScriptAction::kConsole:
+                // The console opened with its line in focus, then the line typed and Enter
+                // pressed at the keyboard, a frame after each.
+                if (!host_.RunGameStep(step, why)) break;
+                Frame();
+                for (const ScriptStep& keys : ConsoleKeys(step)) {
+                    SendInput(keys);
+                    Frame();
+                }
                 continue;
             case ScriptAction::kDrag: {
                 // Pressed, then moved in four steps with the button held, a frame after each (the

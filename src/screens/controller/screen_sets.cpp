@@ -6,8 +6,10 @@
 #include "gui/box.h"
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
+#include "gui/layout_editor.h"
 #include "gui/layout_files.h"
 #include "mapview/map_view.h"
+#include "platform/log.h"
 #include "platform/window_system.h"
 #include "screens/controller/controller_services.h"
 #include "screens/game_ui.h"
@@ -113,6 +115,10 @@ void GameUi::CreateRootLayers() {
 void GameUi::ShowMainMenu() {
     // A session named on the command line goes straight to its lobby: the menu page is not shown.
     if (commandLineSession == 0) ShowLayout("FRAME", 0, backdropLayer1);
+    // "-layouteditor" opens the layout editor's panel over the menu, a new layout in its edit area;
+    // its Quit closes the program.
+    if (commandLineLayoutEditor && !ShowLayoutEditor(backdropLayer1))
+        LogLine("The layout editor is not shown: the data has no layout %s", kLayoutEditorPanel);
     if (WindowSystem* window = TheApplication().window) window->SetTimer(kInterfaceTimerId, kInterfaceTimerMs);
 }
 

@@ -10,6 +10,14 @@ const std::vector<LeftOut> kLeftOut{
      "downloads the updater and closes the game: the demo is played offline, with nothing to update"},
     {"switch_link_actions.cpp", {0x8CF, 0x9D6, 0xA6F},
      "switches a developer's test flag: a player meets it only through the console's cheat commands"},
+    {"switch_stack_codes.cpp", {2255, 2518, 2671},
+     "shows a developer's test flag, which a player switches only through the console's cheat commands"},
+    {"interface_codes.cpp", {
+        248, 252, 514, 583, 629, 657, 685, 715, 716, 717, 726, 856, 975, 1003, 1126, 1281, 1294, 1323, 1390,
+        1391, 1394, 1419, 1454, 1455, 1504, 1536, 1538, 1548, 1549, 1569, 1574, 1609, 1617, 1620, 1679, 1688,
+        1689, 1694, 1734, 1735, 1737, 1755, 1788, 1857, 1879, 1887, 1889, 1902, 1904, 2076, 2109, 2311, 2343,
+        2472, 2507, 2589, 2590},
+     "hides its object whatever the game's state: nothing a player could see or use is behind it"},
 };
 
 // By the file of the bodies, then the issue.
@@ -17,15 +25,13 @@ const std::vector<PendingCodes> kPendingCodes{
     {"action_tables.cpp", 108, {
         0x45A}},
     {"layout_actions.cpp", 108, {
-        0x001, 0x00E, 0x012, 0x014, 0x015, 0x029, 0x02F, 0x09A, 0x09F, 0x416, 0x466, 0x49E, 0x56F, 0x572,
-        0x58B, 0x757, 0x87F}},
+        0x001, 0x00E, 0x02F, 0x09A, 0x09F, 0x466, 0x49E, 0x56F, 0x572, 0x58B, 0x757, 0x87F}},
     {"layout_actions.cpp", 106, {
         0x208}},
     {"layout_actions.cpp", 107, {
         0xA67}},
     {"display_option_actions.cpp", 108, {
-        0x00F, 0x033, 0x051, 0x053, 0x057, 0x05B, 0x05C, 0x067, 0x087, 0x09F, 0x0AA, 0x0B1, 0x0BC, 0x0BD,
-        0x0C6, 0x0CA, 0x0D2, 0x0E1}},
+        0x033, 0x067, 0x09F, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0D2, 0x0E1}},
     {"display_option_actions.cpp", 106, {
         0x287}},
     {"display_option_actions.cpp", 107, {
@@ -54,18 +60,18 @@ const std::vector<PendingCodes> kPendingCodes{
     {"saving_actions.cpp", 108, {
         0x1C8, 0x1C9, 0x24F, 0x251, 0x2AE, 0x2CB, 0x2CE, 0x2CF, 0x2DB, 0x33E, 0x35D}},
     {"clock_camera_actions.cpp", 108, {
-        0x3BF, 0x474, 0x475, 0x479, 0x47A, 0x47B, 0x47C, 0x47D, 0x47E, 0x47F, 0x480, 0x487, 0x4A1}},
+        0x3BF, 0x474, 0x475, 0x4A1}},
     {"speed_switch_actions.cpp", 108, {
-        0x57C, 0x596, 0x5A4, 0x65D, 0x6BF, 0x6D4, 0x6FE}},
+        0x57C, 0x6D4}},
     {"settings_actions.cpp", 108, {
         0x700, 0x701, 0x704, 0x708, 0x720, 0x75E, 0x791, 0x7A5, 0x7C2, 0x7CA, 0x7D4, 0x7DC, 0x7DF, 0x7E9,
         0x7F3, 0x81A}},
     {"switch_link_actions.cpp", 108, {
-        0x8D0, 0x90F, 0x92E, 0x9BA, 0x9EB, 0xA46, 0xA51, 0xA52, 0xA5A, 0xA6E, 0xA7A}},
+        0x90F, 0x9EB, 0xA51, 0xA52, 0xA6E, 0xA7A}},
     {"quit_actions.cpp", 108, {
         0x026, 0x031}},
     {"menu_actions.cpp", 108, {
-        0x3AC, 0x45C}},
+        0x3AC}},
     {"lobby_actions.cpp", 108, {
         0x6F9}},
     {"network_lobby_actions.cpp", 108, {
@@ -113,12 +119,8 @@ const std::vector<PendingCodes> kPendingCodes{
         0x7DA, 0x80C, 0x80D, 0xA0C}},
     {"unit_transport_actions.cpp", 107, {
         0x950, 0x951, 0x952, 0x953, 0x954, 0x955, 0x956, 0x957, 0x9DE, 0x9DF, 0x9E0, 0xA15, 0xA48, 0xA67}},
-    {"brush_actions.cpp", 108, {
-        0x038, 0x048, 0x049, 0x04A}},
     {"brush_actions.cpp", 107, {
         0x040}},
-    {"hex_edit_actions.cpp", 108, {
-        0x01E, 0x039, 0x055}},
     {"production_facility_actions.cpp", 106, {
         0x102, 0x135, 0x1BA, 0x240, 0x257, 0x25A, 0x293, 0x297, 0x2B1, 0x2BA, 0x2D7, 0x2E4, 0x328, 0x359}},
     {"placement_actions.cpp", 107, {
@@ -128,7 +130,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"map_action_mode_actions.cpp", 107, {
         0x880, 0x8DD, 0x9A7, 0x9DD, 0xA19, 0xA30, 0xA33, 0xA57, 0xA5B}},
     {"window_actions.cpp", 108, {
-        0x77C, 0x77F, 0x83A, 0x83D, 0x85F, 0x87C}},
+        0x83A, 0x83D, 0x87C}},
     {"map_menu_actions.cpp", 107, {
         0x543, 0x544, 0x545, 0x546, 0x54E, 0x59E, 0x5C1}},
     {"unit_list_actions.cpp", 107, {
@@ -139,7 +141,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"keep_codes.cpp", 106, {
         0, 1}},
     {"keep_codes.cpp", 108, {
-        47, 170, 1116, 1264, 1512, 1515, 1898}},
+        47, 170, 1264, 1512, 1515, 1898}},
     {"design_codes.cpp", 106, {
         33, 34, 69, 205, 206}},
     {"design_codes.cpp", 107, {
@@ -149,11 +151,8 @@ const std::vector<PendingCodes> kPendingCodes{
     {"interface_codes.cpp", 107, {
         98}},
     {"interface_codes.cpp", 108, {
-        146, 150, 153, 194, 198, 208, 218, 219, 224, 225, 246, 248, 250, 252, 256, 258, 275, 291, 375, 442,
-        514, 583, 628, 629, 647, 657, 677, 685, 715, 716, 717, 726, 856, 975, 1003, 1126, 1192, 1193, 1197,
-        1209, 1281, 1294, 1323, 1390, 1391, 1394, 1419, 1454, 1455, 1504, 1536, 1538, 1548, 1549, 1569, 1574,
-        1609, 1617, 1620, 1679, 1688, 1689, 1694, 1734, 1735, 1737, 1755, 1788, 1857, 1879, 1887, 1889, 1892,
-        1893, 1894, 1897, 1902, 1904, 1932, 1979, 2076, 2109, 2136, 2311, 2343, 2472, 2507, 2589, 2590}},
+        146, 150, 153, 208, 218, 219, 224, 225, 246, 250, 256, 258, 275, 291, 375, 442, 628, 647, 677, 1192,
+        1193, 1197, 1209, 1892, 1893, 1894, 1897, 1932, 1979, 2136}},
     {"region_codes.cpp", 106, {
         29, 53, 106, 138, 140, 142, 143, 147, 148, 149, 152, 161, 162, 163, 164, 165, 166, 167, 168, 169, 171,
         172, 173, 176, 186, 190, 191, 193, 197, 199, 200, 201, 207, 227, 228, 232, 233, 234, 235, 236, 237,
@@ -163,8 +162,8 @@ const std::vector<PendingCodes> kPendingCodes{
     {"settings_codes.cpp", 108, {
         832, 841, 1073, 1074, 1075, 1080, 1117, 1153, 1161, 1163, 1166, 1167, 1168, 1169, 1171, 1173, 1174,
         1176, 1177, 1179, 1200, 1206, 1261, 1393, 1434, 1436, 1438, 1444, 1598, 1606, 1629, 1727, 1748, 1789,
-        1790, 1791, 1792, 1794, 1795, 1797, 1805, 1806, 1808, 1809, 1886, 1914, 1915, 1916, 1917, 1919, 1936,
-        2001, 2012, 2013, 2015, 2035, 2200}},
+        1790, 1791, 1792, 1794, 1795, 1797, 1805, 1806, 1808, 1809, 1886, 1914, 1936, 2001, 2012, 2013, 2015,
+        2035, 2200}},
     {"lobby_codes.cpp", 108, {
         1429, 1452, 1453, 1456, 1457, 1473, 1509, 1520, 1521, 1533, 1535, 1547, 1551, 1558, 1624, 1632, 1633,
         1634, 1642, 1668, 1669, 1670, 1671, 1672, 1673, 1675, 1700, 1701, 1702, 1705, 1706, 1708, 1709, 1711,
@@ -221,11 +220,10 @@ const std::vector<PendingCodes> kPendingCodes{
     {"panel_list_codes.cpp", 108, {
         2634}},
     {"switch_stack_codes.cpp", 108, {
-        2255, 2256, 2268, 2274, 2319, 2350, 2421, 2457, 2460, 2461, 2490, 2491, 2492, 2495, 2497, 2498, 2508,
-        2513, 2514, 2515, 2516, 2517, 2518, 2536, 2540, 2543, 2568, 2583, 2613, 2618, 2619, 2621, 2630, 2648,
-        2649, 2650, 2671, 2681, 2687}},
+        2268, 2274, 2319, 2421, 2457, 2460, 2461, 2490, 2491, 2492, 2495, 2497, 2498, 2508, 2513, 2514, 2515,
+        2516, 2517, 2536, 2540, 2543, 2568, 2583, 2613, 2618, 2619, 2621, 2648, 2649, 2681}},
     {"editor_codes.cpp", 108, {
-        15, 110, 112, 113, 115, 117, 118, 121, 122}},
+        110}},
     {"editor_codes.cpp", 106, {
         23, 24, 57, 64, 72, 73, 74, 86, 88, 107}},
     {"news_codes.cpp", 108, {
@@ -276,8 +274,6 @@ const std::vector<PendingCodes> kPendingCodes{
         608, 648, 649, 650, 651, 654, 698, 727, 736, 784}},
     {"facility_page_codes.cpp", 107, {
         565}},
-    {"facility_status_codes.cpp", 106, {
-        1943, 2000}},
     {"setup_tips.cpp", 106, {
         167, 532, 606, 607, 608, 859}},
     {"setup_tips.cpp", 108, {
@@ -285,8 +281,8 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_objects.cpp", 106, {
         6, 62, 63, 71, 79, 94, 96, 566, 1424, 1581, 2070, 2112, 2160}},
     {"setup_objects.cpp", 108, {
-        170, 735, 935, 1059, 1116, 1264, 1369, 1430, 1512, 1783, 1898, 1903, 2095, 2154, 2225, 2539, 2618,
-        2642, 2670, 2682}},
+        170, 735, 935, 1059, 1264, 1369, 1430, 1512, 1783, 1898, 1903, 2095, 2154, 2225, 2539, 2618, 2642,
+        2670, 2682}},
     {"setup_objects.cpp", 107, {
         565, 737, 937, 976, 1015, 1056, 1358, 1980}},
     {"setup_windows.cpp", 106, {
@@ -294,7 +290,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_windows.cpp", 107, {
         98, 1119, 2470}},
     {"setup_windows.cpp", 108, {
-        1520, 1678, 1680, 1748, 2108, 2415, 2607, 2619, 2634}},
+        1520, 1678, 1680, 1748, 2415, 2607, 2619, 2634}},
 };
 
 // Codes on an object that cannot serve them.

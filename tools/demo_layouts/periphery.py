@@ -1,0 +1,348 @@
+"""The periphery of the game's screens: the view panel (the camera, the selected hex's menus, the
+map's markers and overlays) that hides itself once the pointer leaves it unless the player pins
+it, the display window it opens, the console, the manual, the tutorial pop-up, the map's tool-tip,
+the score pop-up's page arrows, the map editor's panels and the layout editor's buttons.
+
+add_periphery(k, layouts) takes the kit of game_screens.py and adds or completes the layouts of
+the layout table; extend_game_root(k, root) gives GAM_ROOT the buttons that open them and the area
+the view panel shows in."""
+
+from demo_layouts import game_screens
+
+# ---- Action and display codes of the periphery, by name (all built) ----
+ACTIONS = {
+    # The camera: zoom, tilt and jumps.
+    "zoom_out": 0x479, "zoom_farthest": 0x47A, "zoom_in": 0x47B, "zoom_closest": 0x47C, "zoom_home": 0x487,
+    "tilt_down": 0x47F, "tilt_up": 0x480, "to_selected_hex": 0x47D, "to_last_news": 0x47E,
+    # The map's pop-up menus of the selected hex, at the pointer.
+    "hex_menu": 0x012, "base_menu": 0x014, "facility_menu": 0x015, "plan_menu": 0x029,
+    # The map's markers and overlays.
+    "marker_layer": 0x8D0, "ownership": 0x051, "borders": 0x053, "loyalty": 0x057, "overlay_units": 0x05B,
+    "upgrades": 0x05C, "garrisons": 0x6BF, "clear_overlays": 0x0BD, "terrain_drawing": 0x00F,
+    "centred_labels": 0x65D, "unit_scale": 0xA5A,
+    # Display settings.
+    "hardware_cursor": 0x5A4, "hardware_vertex": 0x6FE, "reset_options": 0x596,
+    # The score pop-up's pages: the previous (obUdef 0) or the next, round the five.
+    "score_page_step": 0x087,
+    # The region lists' switches: colonies and empty slots left out.
+    "without_colonies": 0x92E, "without_empty_slots": 0xA46,
+    # The panel switch: it shows what the switch keeps out of sight.
+    "panel_switch": 0x0C6,
+    # The view panel's pin, and its opener, which brings only a refresh besides the panel it names.
+    "pin": 0x85F, "open_view": 0x416,
+    # The console's typed line; the link table's entry of the obUdef opened beside the game.
+    "console_line": 0x45C, "open_link": 0x9BA,
+    # The tutorial pop-up: the next step; the next tutorial (obUdef 1) or the tutorial's end (0).
+    "tutorial_step": 0x77C, "tutorial_advance": 0x77F,
+}
+game_screens.ACTIONS.update({name: (code, 0) for name, code in ACTIONS.items()})
+
+DISPLAYS = {
+    "arm_auto_hide": 0x83C,   # the panel hides itself once the pointer has left it
+    "marker_layer_on": 2256,  # the marker layer of the obUdef shown
+    "unit_scale": 2650,       # the slider's range of the unit markers' scale
+    "empty_on_show": 1116,    # an entry emptied whenever its layout shows
+    "map_drawing": 15,        # the map's drawing switch of the obUdef on
+    "not_on_other_desktop": 2687,  # shown except in the build for the other desktop system
+    "without_colonies": 2350, "without_empty_slots": 2630,  # the region lists' switches
+    "panel_switch": 198, "shown_by_switch": 194,  # the panel switch on, and what it shows
+    # The tutorial pop-up: the step's title and text, its Next (shown when the step lets the
+    # player on) and the word that the step waits for the player's click.
+    "tutorial_title": 1915, "tutorial_next": 1916, "tutorial_text": 1917, "tutorial_wait": 1919,
+}
+
+# Where the view panel shows: beside the game screen's buttons, above the chat box.
+VIEW_AREA = "GAMVIEW"
+VIEW_RECT = (144, 248, 444, 632)
+VIEW_W, VIEW_H = VIEW_RECT[2] - VIEW_RECT[0], VIEW_RECT[3] - VIEW_RECT[1]
+
+# The fourth context byte of a control that takes clicks whatever step a tutorial waits for.
+TUTORIAL_OWN_CONTROL = (0, 0, 0, ord("b"))
+# The link table's entry of the player's manual (the data's Manual.txt).
+MANUAL_LINK = 8
+# The marker layers of the map, by their bit in the options' hidden layers.
+MARKER_LAYERS = ["Units", "Complexes", "News", "Areas", "Theatres"]
+# The terrain switch's value that leaves the terrain meshes out (any other switches the map image).
+TERRAIN_MESHES = 1
+
+
+def row(k, prefix, y, entries, width=VIEW_W - 16, x=8, height=22):
+    """Buttons side by side: (label, action, tip, udef)."""
+    w = width // len(entries)
+    return [k.button("%s%d" % (prefix, i), (x + w * i, y, x + w * i + w - 4, y + height), label, act, udef=udef,
+                     tip=tip)
+            for i, (label, act, tip, udef) in enumerate(entries)]
+
+
+def view_panel(k):
+    """The view panel: the camera's zoom, tilt and jumps, the selected hex's menus, the map's
+    marker layers and overlays, and the pin that keeps it open. Opened by a click, it stays until the player unpins it and the
+    pointer has left it."""
+    m = k.m
+    kids = [m.text("VIEWCAML", 3, (8, 30, 200, 48), "Camera", 16)]
+    kids += row(k, "VIEWZOOM", 50, [("Zoom in", "zoom_in", "Closer to the map.", 0),
+                                    ("Zoom out", "zoom_out", "Farther from the map.", 0),
+                                    ("Closest", "zoom_closest", "As close as the camera goes.", 0),
+                                    ("Farthest", "zoom_farthest", "As far as the camera goes.", 0)])
+    kids += row(k, "VIEWTILT", 76, [("Home", "zoom_home", "The camera's usual height.", 0),
+                                    ("Tilt up", "tilt_up", "Look farther ahead.", 0),
+                                    ("Tilt down", "tilt_down", "Look straight down.", 0)])
+    kids.append(m.text("VIEWGOL", 3, (8, 104, 200, 122), "Go to", 16))
+    kids += row(k, "VIEWGO", 124, [("Selected hex", "to_selected_hex", "The camera on the selected hex.", 0),
+                                   ("Last news", "to_last_news", "The hex of the last news shown on the map.", 0),
+                                   ("Capital", "centre_capital", "The camera on our capital.", 0)])
+    kids += row(k, "VIEWMENU", 150, [("Hex menu", "hex_menu", "The selected hex's menu of orders.", 0),
+                                     ("Bases", "base_menu", "The selected hex's bases.", 0),
+                                     ("Facilities", "facility_menu", "The selected hex's facilities.", 0),
+                                     ("Plan", "plan_menu", "The selected hex's plan.", 0)])
+    kids.append(m.text("VIEWMARKL", 3, (8, 178, 200, 196), "Markers", 16))
+    w = (VIEW_W - 16) // 3
+    for i, label in enumerate(MARKER_LAYERS):
+        x, y = 8 + w * (i % 3), 198 + 26 * (i // 3)
+        box = k.toggle("VIEWLAYER%d" % i, (x, y, x + w - 4, y + 22), label, "marker_layer", udef=i,
+                       tip="Show the %s markers on the map." % label.lower())
+        box["data"] = DISPLAYS["marker_layer_on"]
+        kids.append(box)
+    kids.append(m.text("VIEWOVL", 3, (8, 252, 200, 270), "Overlays", 16))
+    for i, (label, act) in enumerate([("Ownership", "ownership"), ("Borders", "borders"), ("Loyalty", "loyalty"),
+                                      ("Units", "overlay_units"), ("Upgrades", "upgrades"),
+                                      ("Garrisons", "garrisons")]):
+        x, y = 8 + w * (i % 3), 272 + 26 * (i // 3)
+        kids.append(k.toggle("VIEWOV%d" % i, (x, y, x + w - 4, y + 22), label, act,
+                             tip="Colour the map by %s." % label.lower()))
+    # The region lists and the relation colouring: colonies left out (their master stands for
+    # them), and the empty slots left out of the lists.
+    # They show while the "Lists" switch is on.
+    lists = m.ob(m.OBNULL, "VIEWLISTS", 0, (8 + w, 326, VIEW_W - 8, 348),
+                 dict(k.toggle("VIEWNOCOL", (0, 0, w - 4, 22), "No colonies", "without_colonies",
+                               tip="Colonies left out of the nation lists and the relation colours."),
+                      data=DISPLAYS["without_colonies"]),
+                 dict(k.toggle("VIEWNOEMPTY", (w, 0, 2 * w - 4, 22), "No empty", "without_empty_slots",
+                               tip="Empty and fallen nations left out of the nation lists."),
+                      data=DISPLAYS["without_empty_slots"]),
+                 data=DISPLAYS["shown_by_switch"])
+    kids += [dict(k.toggle("VIEWLISTSW", (8, 326, 8 + w - 4, 348), "Lists", "panel_switch",
+                           tip="The nation lists' switches."), data=DISPLAYS["panel_switch"]),
+             lists]
+    kids += [
+        k.button("VIEWCLEAR", (8, 352, 100, 374), "Clear", "clear_overlays", tip="Take every overlay off the map."),
+        k.opener("VIEWDISPLAY", (104, 352, 196, 374), "Display...", "POP_DISPLAY", "open_centred",
+                 tip="The display settings."),
+        k.toggle("VIEWPIN", (200, 352, VIEW_W - 8, 374), "Pin", "pin",
+                 tip="Keep the panel open when the pointer leaves it."),
+    ]
+    root = m.window("VIEWPANEL", (0, 0, VIEW_W, VIEW_H), "View", *kids)
+    root["data"] = DISPLAYS["arm_auto_hide"]
+    return ("VIEWPANEL", "The view panel: the camera, the map's markers and overlays; it hides itself once the "
+            "pointer has left it, unless pinned.", root, {"defaultparhap": "GAM_ROOT", "defaultparob": VIEW_AREA})
+
+
+def display_window(k):
+    """The display settings: the pointer and vertex work of the graphics card, the map's terrain,
+    the unit markers' labels and scale, and every option back to its default."""
+    m = k.m
+    w = 360
+    scale = k.slider("DISPSCALE", (150, 168, w - 16, 184), "unit_scale", data=DISPLAYS["unit_scale"])
+    return ("POP_DISPLAY", "The display settings window.",
+            k.popup("POP_DISPLAY", (w, 260), "Display",
+                    dict(k.toggle("DISPCURSOR", (16, 36, w - 16, 58), "Hardware pointer", "hardware_cursor",
+                                  tip="The graphics card draws the pointer (from the next start)."),
+                         data=DISPLAYS["not_on_other_desktop"]),
+                    k.toggle("DISPVERTEX", (16, 62, w - 16, 84), "Hardware vertex work", "hardware_vertex",
+                             tip="The graphics card transforms the map's vertices (from the next start)."),
+                    dict(k.toggle("DISPMESH", (16, 88, w - 16, 110), "Plain terrain", "terrain_drawing",
+                                  udef=TERRAIN_MESHES, tip="Leave the terrain's relief out of the map."),
+                         data=DISPLAYS["map_drawing"]),
+                    k.toggle("DISPLABELS", (16, 114, w - 16, 136), "Centred unit labels", "centred_labels",
+                             tip="The unit markers' labels over their middle."),
+                    m.text("DISPSCALEL", 4, (16, 168, 150, 184), "Unit marker size", 32),
+                    scale,
+                    k.button("DISPRESET", (16, 228, 200, 252), "Restore every option", "reset_options",
+                             tip="Every option back to its default.")))
+
+
+def console_window(k):
+    """The console: a line typed and run with Enter; the line is emptied whenever the window
+    opens and after every command."""
+    m = k.m
+    w = 460
+    line = m.entry("CONSOLELINE", 17, (16, 58, w - 16, 78), "", 99)
+    line.update(action=game_screens.action("console_line"), data=DISPLAYS["empty_on_show"])
+    line["keys"]["ToolTip"] = "Type a command, then press Enter."
+    return ("CONSOLE", "The console: a command typed and run with Enter.",
+            k.popup("CONSOLE", (w, 124), "Console",
+                    m.text("CONSOLEHINT", 4, (16, 36, w - 16, 52), "Type a command and press Enter.", 48),
+                    line))
+
+
+def extend_game_root(k, root):
+    """Adds to GAM_ROOT the view panel's area and, under the screen buttons, the buttons of the
+    view panel and the console."""
+    buttons = k.m.ob(k.m.OBNULL, "GAMPERIPH", 0, (8, 470, 136, 554),
+                     k.opener("GAMVIEWB", (0, 0, 128, 24), "View", "VIEWPANEL", "open_view",
+                              tip="The camera, the markers and the overlays."),
+                     k.opener("GAMCONSOLEB", (0, 28, 128, 52), "Console", "CONSOLE", "open_centred",
+                              tip="Type a command."),
+                     k.button("GAMMANUAL", (0, 56, 128, 80), "Manual", "open_link", udef=MANUAL_LINK,
+                              tip="The player's manual, opened beside the game."))
+    root["children"] += [k.m.ob(k.m.OBNULL, VIEW_AREA, 0, VIEW_RECT), buttons]
+
+
+def add_periphery(k, layouts):
+    for entry in (view_panel(k), display_window(k), console_window(k)):
+        game_screens.let_clicks_through(entry[2])
+        layouts[entry[0]] = [entry]
+    editor = next(entry for entry in layouts["HAPCACHE"] if entry[0] == "ME_MAIN")[2]
+    extend_editor(k, editor)
+    extend_score_popup(k, layouts["POP_SCO"][0][2])
+    let_labels_through(k, layouts["BUILDERX"][0][2])
+    cache = layouts["HAPCACHE"]
+    for i, entry in enumerate(cache):
+        if entry[0] == "POP_TUT":
+            cache[i] = (entry[0], entry[1], tutorial_popup(k)) + tuple(entry[3:])
+        if entry[0] == "TOOLTIPMAP":
+            fill_map_tooltip(entry[2])
+
+
+def tutorial_popup(k):
+    """The tutorial pop-up over the tutorial's game: the step's title and text; Next while the step
+    lets the player on, else the word that it waits for a click; the next tutorial; and End, which
+    ends the tutorial and its game. Its buttons take clicks whatever the step waits for."""
+    m = k.m
+    w, h = 420, 240
+    title = m.text("TUTTITLE", 3, (0, 2, w, 26), "", 64, m.CENTRED)
+    title["data"] = DISPLAYS["tutorial_title"]
+    waiting = m.text("TUTWAIT", 4, (16, h - 66, w - 16, h - 48), "Do what the step asks to go on.", 48)
+    waiting["data"] = DISPLAYS["tutorial_wait"]
+    waiting["udef"] = 1
+    buttons = [k.button("TUTOTHER", (16, h - 36, 146, h - 12), "Next tutorial", "tutorial_advance", udef=1,
+                        tip="On to the next tutorial."),
+               dict(k.button("TUTNEXT", (154, h - 36, 254, h - 12), "Next", "tutorial_step",
+                             tip="On to the next step."), data=DISPLAYS["tutorial_next"]),
+               k.button("TUTCLOSE", (262, h - 36, w - 16, h - 12), "End the tutorial", "tutorial_advance",
+                        tip="Leave the tutorial and its game for the main menu.")]
+    for button in buttons:
+        button["xc"] = TUTORIAL_OWN_CONTROL
+    return m.ob(m.OBBOX, "POP_TUT", 1, (0, 0, w, h),
+                m.ob(m.OBBOX, "TUTTITLEBAR", 18, (0, 0, w, 26), title),
+                m.ob(m.OBWORDLIST_TYPE, "TUTTEXT", 23, (16, 36, w - 16, h - 72), data=DISPLAYS["tutorial_text"]),
+                waiting, *buttons)
+
+
+# ---- The map editor ----
+EDITOR_ACTIONS = {
+    "place_switch": 0x038, "field_at_least_one": 0x048, "field_raise": 0x049, "field_lower": 0x04A,
+    "remove_picked_unit": 0x01E, "facility_in_slot": 0x039, "clear_link_slot": 0x055,
+}
+game_screens.ACTIONS.update({name: (code, 0) for name, code in EDITOR_ACTIONS.items()})
+
+# Where the hex inspector goes: left of the editor's right column, clear of its "Selected hex"
+# panel, which covered the inspector's values.
+INSPECTOR_RECT = (540, 440, 812, 760)
+# The inspector's rows below those make_demo_data.py writes: (label, display code, obUdef, format).
+INSPECTOR_MORE = [("Spread", 112, 0, 0)]
+# Its gauges: (label, display code, obUdef: the movement or attack kind).
+INSPECTOR_GAUGES = [("Spread", 113, 0), ("Movement", 121, 0), ("Defence", 122, 0)]
+
+
+def extend_editor(k, root):
+    """The map editor: the hex inspector moved clear of the selected hex's panel, with the hex's
+    spread, movement and defence and the marks of high and sheltered ground; the units panel's
+    remove and place-on-click buttons and the facility and link slots of the selected hex; the
+    resource field brush's switches and the map's drawing switch."""
+    m = k.m
+    # The inspector, not the hex buttons' box of the same name at the left.
+    inspector = next(c for c in root["children"] if c["name"] == "MEHEX" and c["rect"][0] > 500)
+    x0, y0, x1, y1 = INSPECTOR_RECT
+    inspector["rect"] = INSPECTOR_RECT
+    w = x1 - x0
+    rows = inspector["children"]
+    base = len([c for c in rows if c["name"].startswith("MEHEXV")])
+    for i, (label, code, udef, fmt) in enumerate(INSPECTOR_MORE):
+        y = 30 + 16 * (base + i)
+        value = m.text("MEHEXV%d" % (base + i), 4, (92, y, w - 8, y + 14), "", 31)
+        value.update(data=code, udef=udef)
+        value["keys"]["obDatafmt"] = fmt
+        rows += [m.text("MEHEXL%d" % (base + i), 4, (8, y, 88, y + 14), label, 16), value]
+    y = 30 + 16 * (base + len(INSPECTOR_MORE)) + 4
+    for i, (label, code, udef) in enumerate(INSPECTOR_GAUGES):
+        gy = y + 18 * i
+        gauge = m.slider("MEHEXG%d" % i, 21, (92, gy + 2, w - 8, gy + 14))
+        gauge.update(data=code, udef=udef)
+        rows += [m.text("MEHEXGL%d" % i, 4, (8, gy, 88, gy + 14), label, 16), gauge]
+    y += 18 * len(INSPECTOR_GAUGES)
+    # The ground's marks, each shown only where it holds; the terrain's own box at the title's right.
+    for i, (label, code) in enumerate([("High ground", 117), ("Sheltered", 118)]):
+        mark = m.text("MEHEXMARK%d" % i, 4, (8 + 130 * i, y, 130 + 130 * i, y + 14), label, 16)
+        mark["data"] = code
+        rows.append(mark)
+    terrain = m.text("MEHEXTERRAIN", 4, (w - 120, 4, w - 8, 20), "", 31, m.RIGHT)
+    terrain.update(data=115, flags=m.CLICK_THROUGH)
+    rows.append(terrain)
+    facilities = next(c for c in rows if c["name"] == "MEHEXFAC")
+    facilities["rect"] = (8, y + 20, w - 8, y1 - y0 - 36)
+    # The facility slots of the hex: the placed class into an empty slot; the road and rail links
+    # of the hex cleared.
+    sy = y1 - y0 - 32
+    rows += [m.text("MEHEXSLOTL", 4, (8, sy + 4, 60, sy + 20), "Slot", 16)]
+    rows += [k.button("MEHEXSLOT%d" % s, (60 + 22 * s, sy + 2, 80 + 22 * s, sy + 22), str(s + 1), "facility_in_slot",
+                      udef=s, tip="The class to place put in facility slot %d of the hex." % (s + 1))
+             for s in range(7)]
+    rows += [k.button("MEHEXLINK%d" % s, (220 + 26 * s, sy + 2, 244 + 26 * s, sy + 22), label, "clear_link_slot",
+                      udef=s, tip="The hex's %s link cleared." % word)
+             for s, (label, word) in enumerate([("R", "road"), ("L", "rail")])]
+    # The units panel: the unit picked removed from the hex; the class picked placed at a click.
+    units = game_screens.find(root, "MEUNITS")
+    # Each list gives its foot to its button.
+    for name in ("MEHEXUNITS", "COMPONENTLIST"):
+        lx0, ly0, lx1, ly1 = game_screens.find(units, name)["rect"]
+        game_screens.find(units, name)["rect"] = (lx0, ly0, lx1, ly1 - 24)
+    units["children"] += [
+        k.button("MEREMOVEUNIT", (100, 158, 192, 180), "Remove unit", "remove_picked_unit",
+                 tip="The unit picked in the list taken off the hex."),
+        k.toggle("MEPLACEON", (100, 354, 192, 376), "Place on map", "place_switch",
+                 tip="A click on the map places the class picked above."),
+    ]
+    # The resource field brush and the map's drawing.
+    fields = m.ob(m.OBBOX, "MEFIELDBRUSH", 1, (144, 712, 536, 760),
+                  m.text("MEFIELDBRUSHL", 3, (8, 2, 200, 20), "Field brush", 16),
+                  k.toggle("MEFIELDONE", (8, 22, 100, 44), "At least one", "field_at_least_one",
+                           tip="The brush leaves at least one of the field on each hex."),
+                  k.toggle("MEFIELDUP", (104, 22, 176, 44), "Raise", "field_raise", tip="The brush raises the field."),
+                  k.toggle("MEFIELDDOWN", (180, 22, 252, 44), "Lower", "field_lower", tip="The brush lowers the field."),
+                  dict(k.toggle("MEMAPIMAGE", (260, 22, 384, 44), "Map image", "terrain_drawing",
+                                tip="The map drawn from its image, or from terrain sprites."),
+                       data=DISPLAYS["map_drawing"]))
+    root["children"].append(fields)
+
+
+def extend_score_popup(k, root):
+    """The score pop-up's arrows at its foot: the previous and the next page of the ranking."""
+    h = root["rect"][3] - root["rect"][1]
+    root["children"] += [
+        k.button("SCOPREV", (16, h - 32, 56, h - 8), "<", "score_page_step", tip="The previous page."),
+        k.button("SCONEXT", (60, h - 32, 100, h - 8), ">", "score_page_step", udef=1, tip="The next page."),
+    ]
+
+
+def let_labels_through(k, root):
+    """The layout editor's buttons: their labels let the click through to the button, which
+    carries the command."""
+    for o in root["children"]:
+        if o["action"] or o["data"]:
+            for label in o["children"]:
+                if label["type"] == k.m.OBSTRING:
+                    label["flags"] |= k.m.CLICK_THROUGH
+        let_labels_through(k, o)
+
+
+# The context bytes of an object that shows the hex under the pointer.
+HOVERED_HEX = (0, 0, 1, 0)
+
+
+def fill_map_tooltip(root):
+    """The map's tool-tip names the hex under the pointer: its terrain, and its place name where it
+    has one. Empty, it was a blank box that followed the pointer."""
+    for o in root["children"]:
+        if o["name"] in ("MAPTIPHEX", "MAPTIPTEXT"):
+            o.update(data=77 if o["name"] == "MAPTIPHEX" else 26, xc=HOVERED_HEX)
