@@ -22,7 +22,7 @@ ACTIONS = {
     # The set-up's values: the control's value is the new value.
     "difficulty": 0x684, "resources": 0x685, "initial_funds": 0x686, "wmd_effect": 0x6B6,
     "approval_effect": 0x6F6, "game_length": 0x6B8, "relations_effect": 0x7A5, "random_events": 0x7C2,
-    "scenario_defaults": 0x6F9,
+    "scenario_defaults": 0x6F9, "victory_condition": 0x2AE,
     # The network lobby.
     "choose_player_slot": 0x5EF, "bind_slot": 0x5FF, "ready": 0x5ED, "start_network_game": 0x5EE,
     "chat_line": 0x5EB, "host_address": 0x5E8,
@@ -39,7 +39,7 @@ ACTIONS = {
     "auto_deploy": 0x1C8, "continuous_build": 0x1C9, "language": 0x24F, "reset_options": 0x251,
     "distance_in_hexes": 0x2CE, "mixed_lists": 0x2CF, "save_options_file": 0x2DB, "tip_step": 0x33E,
     # Leaving.
-    "quit_program": 0x031,
+    "quit_program": 0x031, "forget_class_marks": 0x7D4,
     # The campaign lobby's classic campaigns.
     "builtin_campaign": 0xA2F,
 }
@@ -120,10 +120,13 @@ def rules_window(k):
         box = m.check_box("RULE%02d" % i, (x, y, x + col_w, y + 22), label, code, tip=tip)
         kids.append(act(box, name))
     # What the scenario keeps to itself, and the way back to its own set-up.
-    limit = m.text("RULESLIMIT", 4, (16, 348, 380, 364), "The scenario limits some of these choices.", 63)
+    limit = m.text("RULESLIMIT", 4, (204, h - 28, 660, h - 12), "The scenario limits some of these choices.", 63)
     limit["data"] = 1912
-    kids += [limit,
-             act(k.button("RULESDEFAULTS", (16, 376, 196, 400), "Scenario's own set-up",
+    # How the game is won: the conditions the scenario can use, the one chosen lit.
+    victory = k.list_box("RULESVICTORY", (16, 362, 380, 444), 686)
+    victory["action"] = ACTIONS["victory_condition"]
+    kids += [m.text("RULESVICTORYL", 4, (16, 344, 380, 360), "Victory", 32), victory, limit,
+             act(k.button("RULESDEFAULTS", (16, h - 32, 196, h - 8), "Scenario's own set-up",
                           tip="Every rule and value as the scenario sets them."), "scenario_defaults")]
     pitch, row = 46, 0
     for i, (label, action, code, word, caption, members, udef) in enumerate(VALUES):
@@ -518,6 +521,11 @@ def settings_additions(k, layouts):
             switch(m, "SETGARRISONS", (16, 212, 176, 236), "Garrisons", "garrisons", 1727),
             switch(m, "SETHIGH", (184, 212, 344, 236), "High ground", "high_ground", 1166),
             switch(m, "SETPAUSE", (16, 244, 344, 268), "Pause on events", "pause_on_event", 861)]
+    # The marks the player put on unit designs, forgotten: the excluded ones (1), the favourites (2).
+    left += [act(k.button("SETFORGET1", (16, 348, 176, 372), "Forget exclusions", udef=1,
+                          tip="No unit design stays excluded from the lists."), "forget_class_marks"),
+             act(k.button("SETFORGET2", (184, 348, 344, 372), "Forget favourites", udef=2,
+                          tip="No unit design stays a favourite."), "forget_class_marks")]
     notes = [dict(m.text("SETPAUSED", 4, (16, 280, 344, 296), "The game stands still.", 32), data=2001),
              dict(m.text("SETPAUSES", 4, (16, 300, 344, 316), "It stops for the events you follow.", 48), data=1914),
              dict(m.text("SETNETWORK", 4, (16, 320, 344, 336), "A network game: the host's set-up holds.", 48),
@@ -579,6 +587,10 @@ def other_additions(k, layouts):
     # fall asks what becomes of its lands and must be answered too.
     for name in ("POP_VIC", "POP_ELECT", "POP_UNI"):
         layouts[name][0][2]["data"] = 1678
+    # Playing on after a victory: not after a loss, nor in a network game.
+    play_on = gs.find(layouts["POP_VIC"][0][2], "POP_VICON")
+    assert play_on, "POP_VIC has no object POP_VICON"
+    play_on["data"] = 1393
     layouts["POP_CONQUER"][0][2]["data"] = 2415
 
 
