@@ -158,12 +158,10 @@ def lobby_additions(k, lobby):
         lobby["children"].append(k.opener("LOB_CAMCLASSIC", (460, 516, 580, 544), "Classic...", "LOB_CAMPS",
                                           "open_centred", tip="The classic campaigns."))
     # The lobby loads a scenario chosen again when it is shown anew (a rule changed since stays).
-    lobby["data"] = 2607 if name == "LOB_SCN" else 2619
+    lobby["data"] = 2607
     for child in lobby["children"]:
         if child["name"] == name + "GOVS":
             child["data"] = 1369  # the first government until the player chooses
-        elif child["name"] == name + "LEANING":
-            child["data"] = 2618  # the centre until the player chooses
         elif child["name"] == name + "START":
             child["data"] = 1059  # the way into the game flashes
         elif child["name"] == "LOB_SCNCAMP":
