@@ -160,6 +160,11 @@ def lobby_additions(k, lobby):
     # The lobby loads a scenario chosen again when it is shown anew (a rule changed since stays).
     lobby["data"] = 2607
     for child in lobby["children"]:
+        # The scenario's name in large letters clears the buttons under it.
+        if child["name"] == name + "CHOSENLABEL":
+            child["rect"] = (340, 34, 580, 50)
+        elif child["name"] == name + "CHOSEN":
+            child["rect"] = (340, 50, 580, 74)
         if child["name"] == name + "GOVS":
             child["data"] = 1369  # the first government until the player chooses
         elif child["name"] == name + "START":
