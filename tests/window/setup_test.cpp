@@ -1,8 +1,10 @@
 // A new game's rules and the player's options played by the real program in the X server: the
 // scenario lobby's rules window changes the rules and the game started from it runs under them;
-// an option set in the main menu's options is still set when the program starts again. The
-// scripts are tests/screens/scripts/window_setup_rules.txt, window_options_set.txt and
-// window_options_kept.txt; the texts they write and their shots are read back.
+// an option set in the main menu's options is still set when the program starts again; the
+// campaign lobby loads a classic campaign. The
+// scripts are tests/screens/scripts/window_setup_rules.txt, window_options_set.txt,
+// window_options_kept.txt and window_classic_campaign.txt; the texts they write and their shots
+// are read back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -99,6 +101,14 @@ TEST_F(SetupTest, AnOptionSetInTheOptionsIsKept) {
     for (const char* shot : {"options-general.png", "options-files.png", "options-back.png", "options-map.png",
                              "options-units.png", "options-display.png"})
         Shot(shot);
+}
+
+// A classic campaign chosen in the campaign lobby's window: the lobby loads its scenario.
+TEST_F(SetupTest, TheCampaignLobbyLoadsAClassicCampaign) {
+    if (!Play("classic_campaign", kMenuLimit)) return;
+    EXPECT_NE(Shown(Texts("campaign-before.txt"), "LOB_CAMCHOSEN", "the campaign lobby"), "HALVERN");
+    EXPECT_EQ(Shown(Texts("campaign-chosen.txt"), "LOB_CAMCHOSEN", "the campaign lobby after the choice"), "HALVERN");
+    for (const char* shot : {"campaign-classic.png", "campaign-chosen.png"}) Shot(shot);
 }
 
 }  // namespace
