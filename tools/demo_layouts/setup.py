@@ -478,16 +478,20 @@ def general_page_additions(k, layouts):
 
 
 def tip_additions(k, layouts):
-    """The tip of the day: its step buttons step, and the department it speaks of is named whole."""
+    """The tip of the day: its step buttons step, and the department it speaks of shows its pictures."""
     m = k.m
     root = next(e[2] for e in layouts["POP_TIP"] if e[0] == "POP_TIP")
     for o in root["children"]:
         if o["name"] in ("TIPBACK", "TIPNEXT"):
             act(o, "tip_step")
+        elif o["name"] == "TIPSUBDEPT":
+            o["rect"] = (200, 184, 364, 200)
+    # The department's picture at the top, the sub-department's beside its name; both only for a
+    # tip that points at a department.
     root["children"] += [
         m.ob(m.OBDDBITMAP, "TIPDEPTPIC", 40, (368, 36, 384, 52), data=1434),
-        m.shown("TIPSUBPIC", (200, 200, 292, 214), 1436, length=16),
-        m.shown("TIPSUBWORD", (292, 200, 384, 214), 1438, length=16),
+        m.ob(m.OBNULL, "TIPSUBBOX", 0, (368, 184, 384, 200),
+             m.ob(m.OBDDBITMAP, "TIPSUBPIC", 40, (0, 0, 16, 16), data=1436), data=1438),
     ]
 
 
