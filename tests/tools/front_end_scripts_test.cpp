@@ -269,7 +269,7 @@ TEST(FrontEndScriptsTest, EveryMainMenuEntryOpensItsPageAndEachPageLeadsBack) {
         const Page pages[] = {
             {"New game", 244, "LOB_SCN", false, 292, 630},   {"Load game", 290, "LOB_LOAD", true, 342, 556},
             {"Multiplayer", 336, "LOB_NET", true, 342, 556}, {"Campaign", 382, "LOB_CAM", false, 292, 630},
-            {"Tutorials", 428, "LOB_TUT", true, 342, 556},   {"Options", 520, "POP_OPTIONS", true, 292, 430},
+            {"Tutorials", 428, "LOB_TUT", true, 342, 556},   {"Options", 520, "POP_OPTIONS", true, 292, 498},
         };
         for (const Page& page : pages) {
             for (const char* leave : {"back", "ESC", "F10"}) {

@@ -710,8 +710,10 @@ def add_game_screens(m, layouts, hotkey_lines):
         let_clicks_through(entry[2])
         layouts[entry[0]] = [entry]
     periphery.add_periphery(k, layouts)
+    setup.add_setup_layouts(k, layouts)
 
 
 # The land, operations and defence departments' layouts, which build with this module's kit.
 from demo_layouts import land  # noqa: E402
 from demo_layouts import periphery  # noqa: E402
+from demo_layouts import setup  # noqa: E402

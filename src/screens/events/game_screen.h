@@ -38,6 +38,10 @@ public:
     std::int32_t OnDeferredTask(std::int32_t code) override;
 };
 
+// Whether an entry of this obAction is one of the editable settings OnTextEntryEnd takes when the
+// typing ends: such an entry needs no case in the action tables.
+bool EndsTextEntry(std::int32_t action);
+
 // Makes the toolkit's screen factory (SetHapScreenFactory) give GameScreens: every layout read
 // from then on, and the interface's own screens, are the game's (InterfaceState::StaticInit).
 void InstallGameScreenFactory();

@@ -92,6 +92,10 @@ void EndGameNameEntry(const char* text) {
 
 }  // namespace
 
+bool EndsTextEntry(std::int32_t action) {
+    return action == kSaveFolderEntry || action == kHostAddressEntry || action == kGameNameEntry;
+}
+
 void GameScreen::OnTextEntryEnd(HapObject* object) {
     if (!object || TheApplication().phase == kPhaseClosing) return;
     const char* text = EnteredText(*object);

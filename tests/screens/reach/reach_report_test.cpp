@@ -31,6 +31,7 @@
 #include "screens/controller/input.h"
 #include "screens/display/display_refresh.h"
 #include "screens/events/action_context.h"
+#include "screens/events/game_screen.h"
 #include "screens/reach/reach_pending.h"
 #include "screens/reach/reach_walk.h"
 #include "screens/setup/object_setup.h"
@@ -140,13 +141,14 @@ protected:
 
 // The codes the frame's tables must handle: those of every layout the frame serves (the layout
 // editor's panel has its own handler and commands), on objects the frame clicks (an owner-drawn
-// object's code is its draw hook's).
+// object's code is its draw hook's, and a settings entry's the end of its typing's).
 std::vector<std::int32_t> FrameCodesWithoutACase(const std::vector<HapScreen*>& layouts) {
     std::set<std::int32_t> codes;
     for (HapScreen* screen : layouts) {
         if (!screen->root || StrGet(screen->hapname) == std::string("BUILDERX")) continue;
         screen->root->ForEach(-1, 0, [&](HapObject* o) {
-            if (o->obAction != 0 && !(o->obFlags & ObFlag::OBF_OWNER_DRAW) && !TheActionTables().Handles(o->obAction))
+            if (o->obAction != 0 && !(o->obFlags & ObFlag::OBF_OWNER_DRAW) && !TheActionTables().Handles(o->obAction) &&
+                !EndsTextEntry(o->obAction))
                 codes.insert(o->obAction);
         });
     }
