@@ -127,8 +127,15 @@ def picked_unit(k, prefix, x, y, w, extra=False):
             dict(k.toggle(prefix + "FIRE", (right, y + 178, x + w, y + 198), "Hold fire", "order_flag_800",
                           tip="The unit holds its fire."), action=act("hold_fire"), data=1485, xc=u),
         ]
+        # Labels that go with the unit.
+        for kid in kids:
+            code = {prefix + "RESL": 1618, prefix + "QLTYL": 1619, prefix + "HOSTL": 1621,
+                    prefix + "CARGOL": 1622, prefix + "CHGL": 1627, prefix + "SHAREL": 1860,
+                    prefix + "EQL": 1976, prefix + "FORTL": 1977, prefix + "BUILTL": 1978}.get(kid["name"])
+            if code:
+                kid.update(data=code, xc=u)
         marks = [("Automatic", 1924), ("Holds fire", 1925), ("Asked to hold", 1947), ("Asked to go", 1948),
-                 ("Fire held", 1949), ("In a group", 1618), ("On the map", 1619), ("Picked", 1621)]
+                 ("Fire held", 1949)]
         for i, (label, code) in enumerate(marks):
             mx = x + (w // 4) * (i % 4)
             my = y + 202 + 16 * (i // 4)
