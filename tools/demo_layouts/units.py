@@ -135,14 +135,28 @@ def picked_unit(k, prefix, x, y, w, extra=False):
             if code:
                 kid.update(data=code, xc=u)
         marks = [("Automatic", 1924), ("Holds fire", 1925), ("Asked to hold", 1947), ("Asked to go", 1948),
-                 ("Fire held", 1949)]
+                 ("Fire held", 1949), ("Airborne", 2494), ("Not standing down", 2598), ("Base crowded", 2673),
+                 ("Too large to carry", 2674), ("Counts as a facility", 2566), ("Selected", 2654),
+                 ("Takes inputs", 1877)]
         for i, (label, code) in enumerate(marks):
             mx = x + (w // 4) * (i % 4)
             my = y + 202 + 16 * (i // 4)
             kids.append(gated(m, "%sMK%d" % (prefix, i), (mx, my, mx + w // 4 - 4, my + 16), label, code, xc=u))
     # Shown while a unit is picked: without one the sheet would show a design's full size and
     # sliders standing at their ends.
-    box = m.ob(m.OBNULL, prefix + "SHEET", 0, (x, y, x + w, y + (236 if extra else 96)), data=1616, xc=u)
+    if extra:
+        # The pending order's flags, the work held, the strength buttons.
+        flags = ["Reserve flag", "Second flag", "Stand down", "Held"]
+        for i, label in enumerate(flags):
+            kids.append(gated(m, "%sOF%d" % (prefix, i), (x + (w // 4) * i, y + 254, x + (w // 4) * (i + 1) - 4,
+                                                          y + 270), label, 2526, xc=u, udef=i))
+        kids += [picture(m, prefix + "HELD", (x, y + 274, x + 16, y + 290), 2527, xc=u),
+                 gated(m, prefix + "WEAK", (x + 20, y + 274, x + half, y + 290), "Below full strength", 2651, xc=u),
+                 gated(m, prefix + "WHOLE", (right, y + 274, x + w, y + 290), "At full strength", 2651, xc=u,
+                       udef=1),
+                 m.text(prefix + "CARGOLL", 4, (x, y + 294, x + w, y + 310), "What it carries", 32),
+                 list_box(k, prefix + "CARGOLIST", (x, y + 312, x + w, y + 372), UNIT_CARGO, xc=u, row=None)]
+    box = m.ob(m.OBNULL, prefix + "SHEET", 0, (x, y, x + w, y + (376 if extra else 96)), data=1616, xc=u)
     for kid in kids:
         x0, y0, x1, y1 = kid["rect"]
         kid["rect"] = (x0 - x, y0 - y, x1 - x, y1 - y)
@@ -182,8 +196,8 @@ def units_pages(k):
         m.text("UNIFILTERL", 4, (8, 92, 80, 108), "Keep only", 32),
         k.group("UNIFILTER", (80, 88, w - 8, 110), "movement_filter", ["All", "Land", "Air", "Sea", "Subs"]),
         k.button("UNICANCEL", (8, 114, 200, 136), "Cancel orders", "cancel_orders", xc=(0, 8, 0, 0)),
-        k.button("UNIHOLD", (208, 114, 400, 136), "Hold ground", "order_selection", udef=46,
-                 tip="The selected units hold their ground; the selection is then released."),
+        dict(k.button("UNIHOLD", (208, 114, 400, 136), "Hold ground", "order_selection", udef=46,
+                      tip="The selected units hold their ground; the selection is then released."), data=1650),
         # Our forces: the selection's units, the active ones, the reserve and the groups, each
         # under its heading; a unit picked shows below.
         list_box(k, "UNIFORCES", (8, 142, w - 8, 276), FORCES_LIST, "forces_row", header=UNIT_HEAD),
@@ -197,7 +211,11 @@ def units_pages(k):
     ]
     groups = [
         # The units panel: the selection's units while units are selected, else the unit groups.
-        list_box(k, "UNIPANEL", (8, 8, w - 8, 120), UNITS_PANEL, "panel_rows"),
+        gated(m, "UNIPANELN", (8, 0, w - 8, 14), "No selection: our units. Pick some on the map or call a group.",
+              1753, length=80),
+        gated(m, "UNIPANELS", (8, 0, w - 8, 14), "The selected units: a click keeps only the units picked.", 1888,
+              length=80),
+        list_box(k, "UNIPANEL", (8, 16, w - 8, 120), UNITS_PANEL, "panel_rows"),
         *[b for g in range(1, 5) for b in (
             k.button("UNIGRP%d" % g, (8, 100 + 30 * g, 136, 124 + 30 * g), "Group %d" % g, "select_group", udef=g),
             k.button("UNIADD%d" % g, (144, 100 + 30 * g, 272, 124 + 30 * g), "Add %d" % g, "add_group", udef=g),
@@ -319,7 +337,7 @@ def forces_popup(k):
 
 def unit_popup(k):
     m = k.m
-    w, h = 460, 330
+    w, h = 460, 470
     return ("POP_UNITINFO", "The unit picked in a unit list: its figures, stocks, state and marks; its hold-fire "
             "switch.",
             k.popup("POP_UNITINFO", (w, h), "The unit",
@@ -334,10 +352,14 @@ def special_popup(k):
     m = k.m
     return ("POP_SPECIAL", "The special units of our forces, by kind, and the units we see on the selected hex; a "
             "double-click goes to the unit.",
-            k.popup("POP_SPECIAL", (440, 420), "Special units",
-                    list_box(k, "SPECLIST", (16, 34, 424, 214), SPECIAL_LIST, "centre_select", header=KIND_HEAD),
-                    m.text("SPECHEXL", 4, (16, 220, 424, 236), "Every unit seen on the selected hex", 48),
-                    list_box(k, "SPECHEX", (16, 238, 424, 376), UNITS_ON_HEX, "centre_select")))
+            k.popup("POP_SPECIAL", (440, 600), "Special units",
+                    list_box(k, "SPECLIST", (16, 34, 424, 180), SPECIAL_LIST, "centre_select", header=KIND_HEAD),
+                    m.text("SPECHEXL", 4, (16, 186, 424, 202), "Every unit seen on the selected hex", 48),
+                    list_box(k, "SPECHEX", (16, 204, 424, 310), UNITS_ON_HEX, "centre_select"),
+                    m.text("SPECBUILDL", 4, (16, 316, 424, 332), "Being built on the selected hex", 48),
+                    list_box(k, "SPECBUILD", (16, 334, 424, 430), BUILDING_LIST, "centre_select", header=KIND_HEAD),
+                    m.text("SPECRESL", 4, (16, 436, 424, 452), "The reserve's holding", 48),
+                    list_box(k, "SPECRES", (16, 454, 424, 556), RESERVE_CARGO)))
 
 
 def popups(k):
@@ -393,14 +415,19 @@ def design_sheet(p, prefix, x, y, w):
             ("Supply room", 468, 10), ("Cargo room", 470, 10), ("Lift", 492, 10), ("Endurance", 494, 10),
             ("Signature", 474, 0), ("Carrier places", 1876, 0), ("Weapon range", 506, 0), ("Upkeep divisor", 127, 10),
             ("Needs", 209, 0), ("Also needs", 209, 0), ("Built kind", 1882, 0), ("Capacity", 1863, 0),
-            ("Class", 285, 0), ("In use", 729, 0), ("Upkeep of built", 730, 21), ("Full", 464, 10)]
+            ("Class", 285, 0), ("In use", 729, 0), ("Upkeep of built", 730, 21), ("Full", 464, 10),
+            ("Abbreviation", 431, 0), ("Branch short", 439, 0), ("First research", 1758, 0),
+            ("Second research", 1758, 0), ("Cost to research", 1761, 21), ("Cost to build", 1761, 21),
+            ("Value", 128, 10), ("Base's value", 129, 10), ("Base upkeep here", 130, 10), ("Base divisor here", 178, 10),
+            ("Design", 2427, 0), ("Covert teams", 2440, 0)]
+    second = {"Also needs": 1, "Second research": 1, "Cost to build": 1, "Base's value": 1}
     kids = []
     half = (w - 8) // 2
     per = (len(rows) + 1) // 2
     for i, (label, code, fmt) in enumerate(rows):
         cx = x + (half + 8) * (i // per)
         cy = y + 16 * (i % per)
-        udef = 1 if (label == "Also needs") else 0
+        udef = second.get(label, 0)
         kids += figure(m, "%sF%02d" % (prefix, i), cx, cy, half, label, code, xc=c, fmt=fmt, udef=udef)
     cy = y + 16 * per + 6
     # The statistics of the design's kind: the stat's picture, value and range.
@@ -422,6 +449,23 @@ def design_sheet(p, prefix, x, y, w):
         kids.append(picture(m, "%sIC%d" % (prefix, s), (x + 280 + 20 * s, cy, x + 296 + 20 * s, cy + 16), code,
                             xc=c, udef=udef))
     cy += 20
+    # Attack and defence ratings as sliders, the first entry of each; the design's mark.
+    q = w // 4
+    for i, (label, code) in enumerate([("Attack", 479), ("Defence", 481)]):
+        sx = x + 2 * q * i
+        kids += [m.text("%sRL%d" % (prefix, i), 4, (sx, cy, sx + q - 4, cy + 16), label, 16),
+                 dict(m.slider("%sRS%d" % (prefix, i), 21, (sx + q, cy + 2, sx + 2 * q - 8, cy + 14)), data=code,
+                      xc=c)]
+    cy += 20
+    for i in range(3):
+        sx = x + q * i
+        kids.append(m.shown("%sFAV%d" % (prefix, i), (sx, cy, sx + q - 4, cy + 16), 1766, udef=i, length=24))
+    kids += [gated(m, "%sSTATT" % prefix, (x + 3 * q, cy, x + w, cy + 16), "Statistics", 497, udef=0),
+             gated(m, "%sSTATN" % prefix, (x, cy + 16, x + q - 4, cy + 32), "Rating", 1883, udef=1),
+             picture(m, "%sRATE" % prefix, (x + q, cy + 16, x + q + 16, cy + 32), 2493, xc=c, udef=-1),
+             gated(m, "%sDESIGNS" % prefix, (x + q + 20, cy + 16, x + 2 * q - 4, cy + 32), "Designs", 2138, xc=c),
+             gated(m, "%sACTIVE" % prefix, (x + 2 * q, cy + 16, x + w, cy + 32), "Class in service", 2447, xc=c)]
+    cy += 36
     marks = [("Hosts units", 402), ("Coastal", 408), ("Carries cargo", 409), ("Special", 407),
              ("Newer design", 1762), ("Upgrade buildable", 1764), ("Land kind", 1767), ("Takes inputs", 2042),
              ("Builds kind", 1881), ("Design shown", 507), ("Not a covert team", 2655)]
@@ -430,7 +474,7 @@ def design_sheet(p, prefix, x, y, w):
         my = cy + 16 * (s // 4)
         kids.append(gated(m, "%sMK%02d" % (prefix, s), (mx, my, mx + w // 4 - 4, my + 16), label, code, xc=c,
                           udef=1 if code == 1767 else 0))
-    return kids
+    return kids, cy + 16 * ((len(marks) + 3) // 4)
 
 
 def code_pages(p):
@@ -444,17 +488,19 @@ def add_holders(p, layouts, find):
     m = p.m
     unit = find(layouts, "POP_UNIT")
     gs.find(unit, "UNITCLASS").update(data=424, xc=POPUP_CLASS)
-    _, _, w, h = unit["rect"]
+    _, _, w, _ = unit["rect"]
     sheet_w = 420
     wide = w + sheet_w + 16
+    sheet, bottom = design_sheet(p, "UNS", w, 58, sheet_w)
+    h = bottom + 4 + 64 + 40
     unit["rect"] = (0, 0, wide, h)
     gs.find(unit, "POP_UNITTITLEBAR")["rect"] = (0, 0, wide, 26)
     gs.find(unit, "POP_UNITTITLE")["rect"] = (0, 2, wide, 26)
     gs.find(unit, "POP_UNITX")["rect"] = (wide - 96, h - 32, wide - 12, h - 8)
     unit["children"] += [
         m.text("UNITSHEETT", 3, (w, 36, wide - 16, 54), "The design's figures", 32),
-        *design_sheet(p, "UNS", w, 58, sheet_w),
-        p.holder("UNITDATASHEET", (w, 420, wide - 16, 484), DATA_SHEET, xc=POPUP_CLASS),
+        *sheet,
+        p.holder("UNITDATASHEET", (w, bottom + 4, wide - 16, bottom + 68), DATA_SHEET, xc=POPUP_CLASS),
     ]
     # The class pages by obUdef: figures, prices, ranges. (The fourth, the production panel's
     # page of the class picked there, speaks of another class than the pop-up's.)
