@@ -109,6 +109,9 @@ def picked_unit(k, prefix, x, y, w, extra=False):
         *figure(m, prefix + "MIS", x, y + 80, half, "Mission", 782, xc=u),
         *figure(m, prefix + "WGT", right, y + 80, half, "Weight", 1774, xc=u, fmt=10),
     ]
+    for kid in kids:
+        if kid["name"] == prefix + "MISL":
+            kid.update(data=2123, xc=u)
     if extra:
         q = half // 2
         kids += [
@@ -146,7 +149,7 @@ def picked_unit(k, prefix, x, y, w, extra=False):
     # sliders standing at their ends.
     if extra:
         # The pending order's flags, the work held, the strength buttons.
-        flags = ["Reserve flag", "Second flag", "Stand down", "Held"]
+        flags = ["Kept in reserve", "Release asked", "Standing down", "Work held"]
         for i, label in enumerate(flags):
             kids.append(gated(m, "%sOF%d" % (prefix, i), (x + (w // 4) * i, y + 254, x + (w // 4) * (i + 1) - 4,
                                                           y + 270), label, 2526, xc=u, udef=i))
@@ -191,8 +194,11 @@ def units_pages(k):
         *rows,
         # Shown only while units are selected.
         gated(m, "UNISELON", (8 + half + 8, 42, w - 8, 58), "Units selected", 1896),
-        *[k.button("UNISIM%d" % v, (8 + 134 * v, 62, 136 + 134 * v, 84), label, "select_similar", udef=v)
-          for v, label in enumerate(["Clear", "Same class", "Same kind"])],
+        # Shown while a selection stands.
+        *[dict(k.button("UNISIM%d" % v, (8 + 134 * v, 62, 136 + 134 * v, 84), label, "select_similar", udef=v),
+               data=code) for v, (label, code) in enumerate([("Clear", 1981), ("Same class", 2007),
+                                                             ("Same kind", 2014)])],
+        gated(m, "UNISELOFF", (8 + half + 8, 42, w - 8, 58), "No units selected", 2006),
         m.text("UNIFILTERL", 4, (8, 92, 80, 108), "Keep only", 32),
         k.group("UNIFILTER", (80, 88, w - 8, 110), "movement_filter", ["All", "Land", "Air", "Sea", "Subs"]),
         k.button("UNICANCEL", (8, 114, 200, 136), "Cancel orders", "cancel_orders", xc=(0, 8, 0, 0)),
@@ -227,7 +233,8 @@ def units_pages(k):
                tip="The selected units leave their groups."),
         k.opener("UNIRENAME", (280, 252, w - 8, 274), "Name group...", "POP_GROUPNAME", "open_centred"),
         *picked_unit(k, "UNIQ", 8, 282, w - 16),
-        gated(m, "UNIQON", (8, 380, 100, 396), "Picked", 1980, xc=PANEL_UNIT),
+        dict(button(k, "UNIROWCANCEL", (8, 378, 96, 398), "Cancel", "return_rows",
+                    tip="The units chosen in the panel drop their mission."), data=1738, xc=(0, 1, 0, 0)),
         *panel_row_controls(k, 100, 378, w - 8),
     ]
     return [
@@ -329,6 +336,8 @@ def forces_popup(k):
                tip="Disband every unit of the list."),
         k.opener("FORSPECOPEN", (528, 570, 648, 594), "Special units...", "POP_SPECIAL", "open_centred",
                  tip="The special units, in a list of their own."),
+        k.opener("FORKEYOPEN", (528, 604, 648, 628), "Key...", "POP_UNITKEY", "open_centred",
+                 tip="The words and symbols of the unit lists."),
     ]
     return ("POP_FORCES", "Our forces: the unit lists by group, category, transport, launch stock, "
             "production and hex, and the buttons that act on the units picked.",
@@ -342,8 +351,13 @@ def unit_popup(k):
             "switch.",
             k.popup("POP_UNITINFO", (w, h), "The unit",
                     *picked_unit(k, "UNIINF", 16, 34, w - 32, extra=True),
-                    gated(m, "UNIINFSET", (16, h - 30, 150, h - 14), "Picked in a list", 1854),
-                    gated(m, "UNIINFMIS", (154, h - 30, 300, h - 14), "On a mission", 1856)))
+                    gated(m, "UNIINFSET", (16, h - 46, 150, h - 30), "Picked in a list", 1854),
+                    gated(m, "UNIINFMIS", (154, h - 46, 300, h - 30), "On a mission", 1856),
+                    gated(m, "UNIINFPANEL", (16, h - 28, 150, h - 12), "Picked in the panel", 1980, xc=PANEL_UNIT),
+                    gated(m, "UNIINFROW", (154, h - 28, 300, h - 12), "A panel row chosen", 1853, xc=(0, 1, 0, 0)),
+                    gated(m, "UNIINFLOW", (304, h - 46, w - 16, h - 30), "Panel's unit under size", 1739,
+                          xc=(0, 1, 0, 0)),
+                    gated(m, "UNIINFFAC", (304, h - 28, w - 110, h - 12), "Picked on the map", 737, xc=PANEL_UNIT)))
 
 
 def special_popup(k):
@@ -362,8 +376,53 @@ def special_popup(k):
                     list_box(k, "SPECRES", (16, 454, 424, 556), RESERVE_CARGO)))
 
 
+def key_popup(k):
+    """The words and symbols the unit lists use: the kinds, the branches, the complexes, the build,
+    operations and selection words, and the symbols of the picked facilities and classes."""
+    m = k.m
+    w, h = 600, 360
+    kids = [m.text("KEYKINDT", 3, (16, 32, 290, 50), "Kinds", 16),
+            m.text("KEYBRT", 3, (304, 32, w - 16, 50), "Branches", 16)]
+    frames = [778, 787, 797, 798, 874, 1067, 1186, 1272, 1309, 1988]
+    for i in range(5):
+        y = 54 + 18 * i
+        kids += [picture(m, "KEYKP%d" % i, (16, y, 32, y + 16), frames[i], udef=i),
+                 m.shown("KEYKA%d" % i, (36, y, 90, y + 16), 557, udef=i, length=8),
+                 m.shown("KEYKS%d" % i, (94, y, 190, y + 16), 556, udef=i, length=24),
+                 m.shown("KEYKU%d" % i, (194, y, 290, y + 16), 707, udef=i, length=24)]
+    for i in range(4):
+        y = 54 + 18 * i
+        kids += [picture(m, "KEYBP%d" % i, (304, y, 320, y + 16), 538, udef=i + 1),
+                 m.shown("KEYBU%d" % i, (324, y, 440, y + 16), 749, udef=i, length=24),
+                 m.shown("KEYBB%d" % i, (444, y, w - 16, y + 16), 746, udef=i, length=32)]
+    kids += [m.text("KEYCPXT", 3, (16, 150, 290, 168), "Complexes", 16),
+             m.text("KEYWT", 3, (304, 150, w - 16, 168), "Operations and picks", 32)]
+    for i in range(4):
+        y = 172 + 18 * i
+        kids += [picture(m, "KEYCP%d" % i, (16, y, 32, y + 16), 708, udef=i),
+                 picture(m, "KEYCF%d" % i, (36, y, 52, y + 16), frames[5 + i], udef=i),
+                 m.shown("KEYCW%d" % i, (56, y, 290, y + 16), 706, udef=i, length=32),
+                 m.shown("KEYOW%d" % i, (304, y, 440, y + 16), 779, udef=i, length=24),
+                 m.shown("KEYSW%d" % i, (444, y, w - 16, y + 16), 721, udef=i, length=24)]
+    y = 250
+    kids += [m.text("KEYSYMT", 3, (16, y, w - 16, y + 18), "Symbols", 16),
+             gated(m, "KEYHEXL", (16, y + 22, 200, y + 38), "Facilities of the selected hex", 521, udef=1),
+             picture(m, "KEYHEX", (204, y + 22, 220, y + 38), 712),
+             m.text("KEYFIXL", 4, (304, y + 22, 440, y + 38), "Covert team", 32),
+             picture(m, "KEYFIX", (444, y + 22, 460, y + 38), 775),
+             m.text("KEYSELL", 4, (16, y + 42, 200, y + 58), "The selection's design", 32),
+             picture(m, "KEYSEL", (204, y + 42, 220, y + 58), 2629, udef=1),
+             picture(m, "KEYLAST", (224, y + 42, 240, y + 58), frames[9], udef=1),
+             m.text("KEYBRANCHL", 4, (304, y + 42, 440, y + 58), "Building branch", 32),
+             picture(m, "KEYBRANCH", (444, y + 42, 460, y + 58), 1776),
+             m.shown("KEYPLAT", (464, y + 42, w - 16, y + 58), 1754, length=24)]
+    return ("POP_UNITKEY", "The words and symbols of the unit lists: kinds, branches, complexes, the build, "
+            "operations and selection words, and the symbols of a hex's facilities and the selection.",
+            k.popup("POP_UNITKEY", (w, h), "Key to the unit lists", *kids))
+
+
 def popups(k):
-    return [forces_popup(k), unit_popup(k), special_popup(k)]
+    return [forces_popup(k), unit_popup(k), special_popup(k), key_popup(k)]
 
 
 # ---- Rows and headings ----
