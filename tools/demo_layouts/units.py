@@ -36,7 +36,7 @@ ACTIONS = {
     "select_group": 0x764, "dissolve_group": 0x765, "form_group": 0x767, "ungroup": 0x768,
     "movement_filter": 0x852, "unload_rows": 0x50B, "mission_a": 0x652, "mission_b": 0x653,
     "return_rows": 0x6CA, "add_and_open": 0x65B, "hold_fire": 0x5CD, "design_mark": 0x6E5,
-    "open_centred": 0x00C, "order_panel_flag": 0x68A,
+    "open_centred": 0x00C, "order_panel_flag": 0x68A, "select_alone": 0x551,
 }
 
 # Row and heading layouts.
@@ -202,8 +202,8 @@ def units_pages(k):
         m.text("UNIFILTERL", 4, (8, 92, 80, 108), "Keep only", 32),
         k.group("UNIFILTER", (80, 88, w - 8, 110), "movement_filter", ["All", "Land", "Air", "Sea", "Subs"]),
         k.button("UNICANCEL", (8, 114, 200, 136), "Cancel orders", "cancel_orders", xc=(0, 8, 0, 0)),
-        dict(k.button("UNIHOLD", (208, 114, 400, 136), "Hold ground", "order_selection", udef=46,
-                      tip="The selected units hold their ground; the selection is then released."), data=1650),
+        k.button("UNIHOLD", (208, 114, 400, 136), "Hold ground", "order_selection", udef=46,
+                 tip="The selected units hold their ground; the selection is then released."),
         # Our forces: the selection's units, the active ones, the reserve and the groups, each
         # under its heading; a unit picked shows below.
         list_box(k, "UNIFORCES", (8, 142, w - 8, 276), FORCES_LIST, "forces_row", header=UNIT_HEAD),
@@ -221,7 +221,10 @@ def units_pages(k):
               1753, length=80),
         gated(m, "UNIPANELS", (8, 0, w - 8, 14), "The selected units: a click keeps only the units picked.", 1888,
               length=80),
-        list_box(k, "UNIPANEL", (8, 16, w - 8, 120), UNITS_PANEL, "panel_rows"),
+        # A row chosen is the unit the panels show (a double-click shows its design); the
+        # selection changes only by the buttons, so that a refresh that gives the rows back their
+        # marks never makes a selection the player dropped.
+        list_box(k, "UNIPANEL", (8, 16, w - 8, 120), UNITS_PANEL, "centre_show_class"),
         *[b for g in range(1, 5) for b in (
             k.button("UNIGRP%d" % g, (8, 100 + 30 * g, 136, 124 + 30 * g), "Group %d" % g, "select_group", udef=g),
             k.button("UNIADD%d" % g, (144, 100 + 30 * g, 272, 124 + 30 * g), "Add %d" % g, "add_group", udef=g),
@@ -292,6 +295,7 @@ def orders_page(k):
         picture(m, "UNIORD2P", (8, 320, 24, 336), 2174, udef=251),
         m.shown("UNIORD2N", (28, 320, 200, 336), 2177, udef=251, length=32),
         gated(m, "UNIMAPORD", (208, 320, w - 8, 336), "Orders go to the map", 175),
+        gated(m, "UNIMAPLINE", (208, 360, w - 8, 376), "Order line: given on the map", 1650, udef=251),
         gated(m, "UNIBARLESS", (8, 360, 200, 376), "Title bar hidden", 2019),
     ]
 
@@ -310,8 +314,8 @@ def forces_popup(k):
         list_box(k, "FORCATEGORY", (x2, 50, w - 16, 172), CATEGORY_UNITS, "centre_select", header=CATEGORY_HEAD),
         m.text("FORALLL", 4, (16, 178, 16 + col, 194), "Every unit, by kind (double-click: the design)", 48),
         list_box(k, "FORALL", (16, 196, 16 + col, 318), UNIT_LIST, "centre_show_class", header=KIND_HEAD),
-        m.text("FORCARRYL", 4, (x2, 178, w - 16, 194), "Transports for the unit chosen", 48),
-        list_box(k, "FORCARRY", (x2, 196, w - 16, 318), TRANSPORT_LIST, "centre_select", header=KIND_HEAD),
+        m.text("FORCARRYL", 4, (x2, 178, w - 16, 194), "Transports for the unit chosen (a click selects)", 48),
+        list_box(k, "FORCARRY", (x2, 196, w - 16, 318), TRANSPORT_LIST, "panel_rows", header=KIND_HEAD),
         m.text("FORSPECL", 4, (16, 324, 16 + col, 340), "Units on their own (double-click: go there)", 48),
         list_box(k, "FORSPECIAL", (16, 342, 16 + col, 444), REGION_UNITS_2, "centre_select", header=KIND_HEAD),
         m.text("FORSTOCKL", 4, (x2, 324, w - 16, 340), "Launch stock (double-click: the missile)", 48),
@@ -346,11 +350,15 @@ def forces_popup(k):
 
 def unit_popup(k):
     m = k.m
-    w, h = 460, 470
+    w, h = 460, 500
     return ("POP_UNITINFO", "The unit picked in a unit list: its figures, stocks, state and marks; its hold-fire "
             "switch.",
             k.popup("POP_UNITINFO", (w, h), "The unit",
                     *picked_unit(k, "UNIINF", 16, 34, w - 32, extra=True),
+                    button(k, "UNIINFADD", (16, h - 84, 150, h - 62), "Add to selection", "add_and_open",
+                           xc=PANEL_UNIT, tip="The unit joins the selection; the units panel shows it."),
+                    button(k, "UNIINFONLY", (158, h - 84, 300, h - 62), "Select it alone", "select_alone",
+                           xc=PANEL_UNIT, tip="The unit alone becomes the selection."),
                     gated(m, "UNIINFSET", (16, h - 46, 150, h - 30), "Picked in a list", 1854),
                     gated(m, "UNIINFMIS", (154, h - 46, 300, h - 30), "On a mission", 1856),
                     gated(m, "UNIINFPANEL", (16, h - 28, 150, h - 12), "Picked in the panel", 1980, xc=PANEL_UNIT),
