@@ -506,8 +506,8 @@ def add_holders(p, layouts):
     # order settings. (The movement box raises the defence category to at least 1: it shares no page
     # with the category's.)
     find(layouts, "UNI2_2")["children"] += [
-        p.holder("UNISHEET", (8, 128, gs.PAGE_W - 8, 192), DATA_SHEET, xc=units.PANEL_UNIT),
-        p.holder("UNIMOVEBOX", (8, 196, gs.PAGE_W - 8, 296), MOVEMENT_BOX)]
+        p.holder("UNISHEET", (8, 142, gs.PAGE_W - 8, 206), DATA_SHEET, xc=units.PANEL_UNIT),
+        p.holder("UNIMOVEBOX", (8, 210, gs.PAGE_W - 8, 310), MOVEMENT_BOX)]
     # The cabinet view: the post of the open department, below the production button.
     cabinet = find(layouts, "CAB3")
     cabinet["children"].append(p.holder("CABPOST", (8, 352, gs.PANEL_W - 8, 480), CABINET_POST))

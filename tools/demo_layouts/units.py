@@ -37,6 +37,7 @@ ACTIONS = {
     "movement_filter": 0x852, "unload_rows": 0x50B, "mission_a": 0x652, "mission_b": 0x653,
     "return_rows": 0x6CA, "add_and_open": 0x65B, "hold_fire": 0x5CD, "design_mark": 0x6E5,
     "open_centred": 0x00C, "order_panel_flag": 0x68A, "select_alone": 0x551,
+    "initiative": 0x5CB, "loss_tolerance": 0x5D7,
 }
 
 # Row and heading layouts.
@@ -267,36 +268,54 @@ def panel_row_controls(k, x0, y, x1):
 
 
 def orders_page(k):
+    """The order settings of the selection: its switches, its speed, initiative and loss tolerance
+    (each group lit at the selection's common setting), the order a map click gives and its
+    distance; the picked unit's data sheet and the designs of the movement filter's kind lie
+    between them (code_pages.py)."""
     m = k.m
     w = gs.PAGE_W
     auto = k.toggle("UNIAUTO", (248, 8, w - 8, 32), "Automatic", "order_flag_800",
                     tip="The selected units act on their own.")
     auto.update(action=act("order_panel_flag"), data=1674)
+
+    def setting(name, y, label, what, labels, words):
+        """A radio group whose members are captioned by the setting's word list."""
+        g = k.group(name, (88, y, w - 8, y + 22), "order_option_0", labels)
+        if what:
+            g["action"] = act(what)
+        for i, member in enumerate(g["children"] if words else []):
+            member["children"][0].update(data=words, udef=i)
+        return [m.text(name + "L", 4, (8, y + 3, 84, y + 19), label, 16), g]
+
     return [
         k.toggle("UNIFLAG1", (8, 8, 240, 32), "Keep formation", "order_flag_800"),
-        k.toggle("UNIFLAG2", (8, 40, 240, 64), "Avoid combat", "order_flag_4000"),
+        k.toggle("UNIFLAG2", (8, 36, 240, 60), "Avoid combat", "order_flag_4000"),
         auto,
-        # The selection's initiative and loss tolerance, as pictures with their words.
-        picture(m, "UNIINIP", (248, 44, 264, 60), 1483),
-        m.shown("UNIINIW", (268, 44, w - 8, 60), 1481, udef=1, length=24),
-        m.text("UNIOPTL", 4, (8, 76, 120, 92), "Initiative", 32),
-        picture(m, "UNILOSP", (120, 76, 136, 92), 1495),
-        m.shown("UNILOSW", (140, 76, 260, 92), 1811, udef=0, length=24),
-        m.shown("UNILOSX", (264, 76, w - 8, 92), 1812, length=24),
-        m.shown("UNICONW", (8, 340, 200, 356), 1492, udef=0, length=24),
-        k.group("UNIOPT", (8, 96, w - 8, 120), "order_option_0", ["Low", "Normal", "High", "Full"]),
+        # The selection's initiative and loss tolerance as pictures.
+        m.text("UNIINIPL", 4, (248, 40, 340, 56), "Initiative", 16),
+        picture(m, "UNIINIP", (340, 40, 356, 56), 1483),
+        picture(m, "UNILOSP", (360, 40, 376, 56), 1495),
+        *setting("UNIOPT", 64, "Speed", None, ["Slow", "Normal", "Fast", "Flank"], 1482),
+        *setting("UNIINI", 90, "Initiative", "initiative", ["Hold fire", "Defensive", "Engage", "Aggressive"], 1481),
+        *setting("UNILOS", 116, "Losses", "loss_tolerance", ["Break off", "Some", "Heavy", "To the end"], None),
         # The order a map click gives, and its distance.
-        picture(m, "UNIORDP", (208, 340, 224, 356), 1931, udef=46),
-        m.shown("UNIORDN", (228, 340, w - 8, 356), 1930, udef=46, length=32),
-        m.text("UNIDISTL", 4, (8, 300, 120, 316), "To the target", 32),
-        m.shown("UNIDIST", (120, 300, 200, 316), 1920, length=12),
-        m.text("UNIVIEWL", 4, (208, 300, 320, 316), "Pointer at", 32),
-        m.shown("UNIVIEW", (320, 300, w - 8, 316), 1922, length=12),
-        picture(m, "UNIORD2P", (8, 320, 24, 336), 2174, udef=251),
-        m.shown("UNIORD2N", (28, 320, 200, 336), 2177, udef=251, length=32),
-        gated(m, "UNIMAPORD", (208, 320, w - 8, 336), "Orders go to the map", 175),
-        gated(m, "UNIMAPLINE", (208, 360, w - 8, 376), "Order line: given on the map", 1650, udef=251),
+        m.text("UNIDISTL", 4, (8, 312, 120, 328), "To the target", 32),
+        m.shown("UNIDIST", (120, 312, 200, 328), 1920, length=12),
+        m.text("UNIVIEWL", 4, (208, 312, 320, 328), "Pointer at", 32),
+        m.shown("UNIVIEW", (320, 312, w - 8, 328), 1922, length=12),
+        picture(m, "UNIORD2P", (8, 328, 24, 344), 2174, udef=251),
+        m.shown("UNIORD2N", (28, 328, 200, 344), 2177, udef=251, length=32),
+        gated(m, "UNIMAPORD", (208, 328, w - 8, 344), "Orders go to the map", 175),
+        m.text("UNICONL", 4, (8, 344, 70, 360), "Contact", 16),
+        *[m.shown("UNICONW%d" % i, (72 + 44 * i, 344, 114 + 44 * i, 360), 1492, udef=i, length=12) for i in range(3)],
+        picture(m, "UNIORDP", (208, 344, 224, 360), 1931, udef=46),
+        m.shown("UNIORDN", (228, 344, w - 8, 360), 1930, udef=46, length=32),
         gated(m, "UNIBARLESS", (8, 360, 200, 376), "Title bar hidden", 2019),
+        gated(m, "UNIMAPLINE", (208, 360, w - 8, 376), "Order line: given on the map", 1650, udef=251),
+        # The selection's loss tolerance as a picture, and the words of the next and last steps.
+        m.text("UNILOSL", 4, (8, 376, 110, 392), "Losses: from", 16),
+        m.shown("UNILOSW", (110, 376, 250, 392), 1811, udef=0, length=24),
+        m.shown("UNILOSX", (254, 376, w - 8, 392), 1812, length=24),
     ]
 
 
