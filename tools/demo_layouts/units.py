@@ -158,7 +158,9 @@ def picked_unit(k, prefix, x, y, w, extra=False):
                  gated(m, prefix + "WEAK", (x + 20, y + 274, x + half, y + 290), "Below full strength", 2651, xc=u),
                  gated(m, prefix + "WHOLE", (right, y + 274, x + w, y + 290), "At full strength", 2651, xc=u,
                        udef=1),
-                 m.text(prefix + "CARGOLL", 4, (x, y + 294, x + w, y + 310), "What it carries", 32),
+                 m.text(prefix + "CARGOLL", 4, (x, y + 294, x + w - 110, y + 310), "What it carries", 32),
+                 m.text(prefix + "GRPL", 4, (x + w - 106, y + 294, x + w - 50, y + 310), "Group", 16),
+                 m.shown(prefix + "GRP", (x + w - 48, y + 294, x + w, y + 310), 1958, xc=u, length=8),
                  list_box(k, prefix + "CARGOLIST", (x, y + 312, x + w, y + 372), UNIT_CARGO, xc=u, row=None)]
     box = m.ob(m.OBNULL, prefix + "SHEET", 0, (x, y, x + w, y + (376 if extra else 96)), data=1616, xc=u)
     for kid in kids:
@@ -207,7 +209,12 @@ def units_pages(k):
                  tip="The selected units hold their ground; the selection is then released."),
         # Our forces: the selection's units, the active ones, the reserve and the groups, each
         # under its heading; a unit picked shows below.
-        list_box(k, "UNIFORCES", (8, 142, w - 8, 276), FORCES_LIST, "forces_row", header=UNIT_HEAD),
+        list_box(k, "UNIFORCES", (8, 142, w - 8, 254), FORCES_LIST, "forces_row", header=UNIT_HEAD),
+        # The group chosen under the list's groups heading.
+        button(k, "UNIGRPCALL", (8, 256, 136, 276), "Call the group", "select_group", xc=(0, 0, 0, 0),
+               tip="The units of the group chosen in the list join the selection."),
+        button(k, "UNIGRPEND", (144, 256, 272, 276), "Dissolve it", "dissolve_group", xc=(0, 0, 0, 0),
+               tip="The group chosen in the list is dissolved; its units stay."),
         *picked_unit(k, "UNIP", 8, 280, w - 16),
         k.opener("UNIMORE", (8, 380, 136, 400), "All forces...", "POP_FORCES", "open_centred",
                  tip="Every unit list: by region, category, hex, transport and the reserve's cargo."),
@@ -341,8 +348,8 @@ def forces_popup(k):
         list_box(k, "FORSTOCK", (x2, 342, w - 16, 444), LAUNCH_STOCK, "show_row_missile", header=CATEGORY_HEAD),
         m.text("FORBUILDL", 4, (16, 450, 16 + col, 466), "In production", 32),
         list_box(k, "FORBUILD", (16, 468, 16 + col, 560), BRANCH_LIST, "centre_select", header=KIND_HEAD),
-        m.text("FORHEXL", 4, (x2, 450, w - 16, 466), "Units on the selected hex", 48),
-        list_box(k, "FORHEX", (x2, 468, w - 16, 560), HEX_UNITS, "centre_select", header=KIND_HEAD),
+        m.text("FORHEXL", 4, (x2, 450, w - 16, 466), "Units on the selected hex (a click picks one)", 48),
+        list_box(k, "FORHEX", (x2, 468, w - 16, 560), HEX_UNITS, "row_unit", header=KIND_HEAD),
     ]
     buttons = [
         button(k, "FORHOLD", (16, 570, 136, 594), "Hold", "hold", tip="The units picked in our forces' list hold."),
@@ -458,14 +465,13 @@ def unit_rows(p):
     m = p.m
     u = UNIT_FROM_MODE
     # The name moves in a step under its carrier (its obUdef is where it stands otherwise).
-    name = m.ob(m.OBNULL, UNIT_ROW + "IND", 0, (22, 0, 232, ROW_H),
-                m.shown(UNIT_ROW + "N", (0, 2, 210, 18), 795, xc=u, length=48),
+    name = m.ob(m.OBNULL, UNIT_ROW + "IND", 0, (22, 0, 264, ROW_H),
+                m.shown(UNIT_ROW + "N", (0, 2, 242, 18), 795, xc=u, length=48),
                 data=1625, xc=u, udef=22)
     p.row(UNIT_ROW, "A unit of the unit lists: its kind, name (lit when it awaits the player), group, mission, "
           "strength and state.",
           picture(m, UNIT_ROW + "K", (2, 2, 18, 18), 796, xc=u),
           name,
-          m.shown(UNIT_ROW + "G", (234, 2, 266, 18), 1958, xc=u, length=8),
           picture(m, UNIT_ROW + "M", (268, 2, 284, 18), 781, xc=u),
           m.shown(UNIT_ROW + "S", (286, 2, 340, 18), 790, xc=u, length=12, just=m.RIGHT),
           picture(m, UNIT_ROW + "T", (344, 2, 360, 18), 792, xc=u),

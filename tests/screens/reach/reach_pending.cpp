@@ -37,7 +37,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"unit_order_setting_actions.cpp", 106, {
         0x446}},
     {"unit_selection_actions.cpp", 107, {
-        0x764, 0x765, 0x852}},
+        0x852}},
     {"command_actions.cpp", 106, {
         0x08B, 0x0A7, 0x0AF, 0x0D7, 0x0D8, 0x0D9, 0x0DA}},
     {"research_popup_actions.cpp", 106, {
@@ -102,7 +102,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"inbox_panel_actions.cpp", 108, {
         0x99F, 0x9BB, 0xA08, 0xA4D, 0xA4F, 0xA54, 0xA56, 0xA58}},
     {"unit_popup_actions.cpp", 107, {
-        0x50B, 0x54E, 0x5C7, 0x648, 0x652, 0x653, 0x6CB, 0x6CC, 0x6E5}},
+        0x50B, 0x54E, 0x5C7, 0x652, 0x653, 0x6CB, 0x6CC, 0x6E5}},
     {"unit_popup_actions.cpp", 106, {
         0x69C, 0x69D, 0x6F2, 0xA12}},
     {"unit_order_actions.cpp", 107, {
