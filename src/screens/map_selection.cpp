@@ -442,6 +442,7 @@ void InterfaceState::SelectUnitsAtHex() {
         }
         SetSelectedFlags(selectedUnits);
         SummarizeSelectionOrders(selectedUnits);
+        TheSelectionServices().SummarizeSelection(&selectedUnits);
         return;
     }
     if (selectionCandidates.IsEmpty()) return;

@@ -278,6 +278,9 @@ void InterfaceState::SelectUnitList(IntrusiveList<SortItem>& list, std::int32_t 
     TheMapView().placementActive = 1;
     SetSelectedFlags(list);
     SummarizeSelectionOrders(list);
+    // The figures of the selection (strength, manpower, readiness) follow it at once: a panel that
+    // shows them must not read the last selection's, or zeros, until something recomputes them.
+    services.SummarizeSelection(&list);
     if (openUnitsDepartment) {
         unitsDeptFromSelection = 1;
         services.OpenDepartment(kUnitsDepartment, kUnitsSelectionTab);
@@ -313,6 +316,7 @@ void InterfaceState::SelectFromListBox(OBLISTBOX& listBox, std::int32_t takeAllR
 
 void InterfaceState::RefreshSelectedBits() {
     ClearSelectedFlags();
+    TheSelectionServices().SummarizeSelection(&selectedUnits);
     if (selectedUnits.IsEmpty()) return;
     SetSelectedFlags(selectedUnits);
     SummarizeSelectionOrders(selectedUnits);
@@ -381,6 +385,7 @@ void InterfaceState::EditSelection(std::int32_t mode) {
     }
     ClearSelectedFlags();
     SetSelectedFlags(selectedUnits);
+    TheSelectionServices().SummarizeSelection(&selectedUnits);
     if (!selectedUnits.IsEmpty()) SummarizeSelectionOrders(selectedUnits);
 }
 

@@ -53,8 +53,10 @@ public:
                 }
             }
     }
+    // Recorded, and the figures computed as the game computes them.
     void SummarizeSelection(IntrusiveList<SortItem>* list) override {
         Record("SummarizeSelection " + std::to_string(list ? list->Count() : -1));
+        TheInterface().SummarizeSelection(list);
     }
     void OrderSelectionToHex(std::int32_t order, std::uint32_t hex, std::int32_t keepFormation, std::uint32_t target,
                              std::int32_t resetSpeed, std::int32_t speed) override {
@@ -229,7 +231,8 @@ TEST_F(UnitSelectionTest, CommittingDropsUnitsThatMayNotStaySelectedAndShowsTheS
     EXPECT_EQ(ui.chosenOrder, 7);
     EXPECT_EQ(TheMapView().placementActive, 1u);
     EXPECT_EQ(state().unitsDeptFromSelection, 1u);
-    EXPECT_EQ(services.calls, (std::vector<std::string>{"BeginLinkPathPlacement 2", "OpenDepartment 7 2"}));
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"BeginLinkPathPlacement 2", "SummarizeSelection 1",
+                                                        "OpenDepartment 7 2"}));
 
     // No selected hex, no route; and without the department nothing opens.
     ResetInterface();
@@ -237,7 +240,7 @@ TEST_F(UnitSelectionTest, CommittingDropsUnitsThatMayNotStaySelectedAndShowsTheS
     world().simulation.selectedHex = HexCoord();
     Fill(state().selectedUnits, {mine});
     state().SelectUnitList(state().selectedUnits, 0);
-    EXPECT_TRUE(services.calls.empty());
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"SummarizeSelection 1"}));
     EXPECT_EQ(state().unitsDeptFromSelection, 0u);
 }
 
@@ -608,6 +611,42 @@ TEST_F(UnitSelectionTest, RefreshingTheBitsFollowsTheSelectionList) {
     state().RefreshSelectedBits();
     EXPECT_EQ(SelectedBits(), (IdList{1, 3}));
     EXPECT_EQ(state().orderValues[1], InterfaceState::kSummaryMixed) << "summarized: kinds 1 and 16";
+}
+
+// The selection's figures (its strength, manpower and readiness) are those of the units selected
+// from the moment the selection is made and whenever it changes, not zeros or the last selection's
+// until a panel asks for them again.
+TEST_F(UnitSelectionTest, TheSelectionsFiguresFollowEveryChangeOfTheSelection) {
+    std::vector<Unit*> units = FourMovementTypes();
+    for (int i = 0; i < 4; ++i) {
+        units[i]->strength = 0.5f + 0.25f * float(i);
+        world().unitClasses[units[i]->classId].personnel = 100;
+    }
+    auto expectFigures = [&](const std::vector<Unit*>& chosen, const char* when) {
+        float strength = 0.0f;
+        for (const Unit* u : chosen) strength += u->strength;
+        EXPECT_FLOAT_EQ(state().totalStrength, strength) << when;
+        EXPECT_FLOAT_EQ(state().weightedStrength, 100.0f * strength) << when;
+        // Units without stocks to fill stand ready in full.
+        EXPECT_FLOAT_EQ(state().readiness, chosen.empty() ? 0.0f : 1.0f) << when;
+    };
+
+    Fill(state().selectedUnits, {units[0], units[1]});
+    state().SelectUnitList(state().selectedUnits, 0);
+    expectFigures({units[0], units[1]}, "committed");
+
+    Fill(state().selectedUnits, {units[2]});
+    state().RefreshSelectedBits();
+    expectFigures({units[2]}, "rows of the units list");
+
+    Fill(state().selectionCandidates, {units[0], units[3]});
+    state().selectedUnits.FreeAll();
+    state().EditSelection(0);
+    expectFigures({units[0], units[3]}, "edited to its candidates");
+
+    state().selectedUnits.FreeAll();
+    state().RefreshSelectedBits();
+    expectFigures({}, "emptied");
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ namespace fs = std::filesystem;
 // The panel indexes whose selection the treasury's category pages and the offer editor's page read
 // (the holders' context byte 3, as the layout generator writes them).
 constexpr int kTaxPanel = 30, kSocialPanel = 31, kOfferPanel = 32;
+// The context slot of the design a unit pop-up shows.
+constexpr int kClassPopupSlot = 8;
 
 struct PageCase {
     std::string name;                    // the shot's name and the trace
@@ -63,18 +65,21 @@ void ResetChoices(InterfaceState& ui) {
     ui.operationsSelection = ui.selectedRegionSlot = 0;
     ui.groupChoiceA = ui.chosenIdD = 0;
     ui.panelSelection[kTaxPanel] = ui.panelSelection[kSocialPanel] = ui.panelSelection[kOfferPanel] = 0;
+    ui.panelSelection[kClassPopupSlot] = 0;
     ui.pickedClass = nullptr;
     ui.ClearSelection();
 }
 
-// The first design of the demo's classes that is a missile, or that is none (and no facility).
-const UnitClass* FirstClass(bool missile) {
+// The first design of the demo's classes that is a missile, or that is none (and no facility), by
+// its place in the classes (0: none). The unit pop-ups show the design their opener put in context
+// slot 8.
+std::int32_t FirstClassIndex(bool missile) {
     for (std::uint32_t index = 1; index < 65536; ++index) {
         const UnitClass* c = UnitClassAt(index);
         if (!c) break;
-        if (!c->IsFacility() && c->IsMissile() == missile) return c;
+        if (!c->IsFacility() && c->IsMissile() == missile) return std::int32_t(index);
     }
-    return nullptr;
+    return 0;
 }
 
 std::vector<PageCase> Cases() {
@@ -176,7 +181,7 @@ std::vector<PageCase> Cases() {
     }
     const char* movementBoxes[] = {"", "BOX_CLASS_LAND", "BOX_CLASS_AIR", "BOX_CLASS_NAVY", ""};
     for (int filter = 0; filter < 5; ++filter)
-        add({"movement-box-" + std::to_string(filter), {"UNI1", "UNI2_1"}, "UNI2_1", "UNIMOVEBOX", movementBoxes[filter],
+        add({"movement-box-" + std::to_string(filter), {"UNI1", "UNI2_2"}, "UNI2_2", "UNIMOVEBOX", movementBoxes[filter],
              [filter](InterfaceState& ui) { ui.movementClassFilter = filter; }});
     add({"selection-empty", {"OPS1", "OPS2_2"}, "OPS2_2", "OPSSELFRAME", "DEF_S5_F2_G"});
     // The cabinet's posts by the open department; the posts beyond the table place nothing.
@@ -189,13 +194,13 @@ std::vector<PageCase> Cases() {
              kind == 7 ? "" : "POP_DIP_A" + std::to_string(kind),
              [kind](InterfaceState& ui) { ui.panelSelection[kOfferPanel] = kind; }});
     // The unit and missile pop-ups' pages of a design.
-    const char* unitPages[] = {"POP_UNIT5", "POP_UNIT2", "POP_UNIT3", "PRO_F3A"};
-    const char* missilePages[] = {"POP_MIS5", "POP_MIS2", "POP_MIS3", "PRO_F3B"};
-    for (int page = 0; page < 4; ++page) {
+    const char* unitPages[] = {"POP_UNIT5", "POP_UNIT2", "POP_UNIT3"};
+    const char* missilePages[] = {"POP_MIS5", "POP_MIS2", "POP_MIS3"};
+    for (int page = 0; page < 3; ++page) {
         add({"unit-page-" + std::to_string(page), {"@POP_UNIT"}, "POP_UNIT", "UNITPG" + std::to_string(page),
-             unitPages[page], [](InterfaceState& ui) { ui.pickedClass = FirstClass(false); }});
+             unitPages[page], [](InterfaceState& ui) { ui.panelSelection[kClassPopupSlot] = FirstClassIndex(false); }});
         add({"missile-page-" + std::to_string(page), {"@POP_MIS"}, "POP_MIS", "MISPG" + std::to_string(page),
-             missilePages[page], [](InterfaceState& ui) { ui.pickedClass = FirstClass(true); }});
+             missilePages[page], [](InterfaceState& ui) { ui.panelSelection[kClassPopupSlot] = FirstClassIndex(true); }});
     }
     // The shots kept: the facility pages of a production facility, a base and a complex, the
     // cabinet with a minister, the treasury's sub-pages, the offer editor's pages, the unit and

@@ -13,6 +13,7 @@ from demo_layouts import economy
 from demo_layouts import game_screens as gs
 from demo_layouts import land
 from demo_layouts import state
+from demo_layouts import units
 
 W = gs.PAGE_W - 16  # a holder's width on a department page
 ROW_W, ROW_H = 396, 20
@@ -397,7 +398,7 @@ def unit_pages(p):
             name = base + n
             p.sub(name, "The %s pop-up's page of %s." % ("unit design" if base == "POP_UNIT" else "missile",
                                                        title.lower()), (W, 100), title,
-                  *p.figures(name + "F", 8, 24, W - 16, [r[:2] + (0, PICKED_CLASS) + r[3:4] for r in rows]))
+                  *p.figures(name + "F", 8, 24, W - 16, [r[:2] + (0, units.POPUP_CLASS) + r[3:4] for r in rows]))
     # The data sheet of a class (code 498).
     for letter, title, rows in [("A", "Output", [("Product", 445), ("Personnel", 440)]),
                                 ("B", "Host", [("Hosting", 472), ("Cargo places", 446)]),
@@ -501,11 +502,12 @@ def add_holders(p, layouts):
     designs["children"] += [p.k.list_box("DEFBUILDLIST", (8, 164, gs.PAGE_W - 8, 236), BUILD_CLASSES),
                             p.holder("DEFBUILDPAGE", (8, 240, 208, 304), BUILD_PAGE),
                             p.holder("DEFDESIGNPAGE", (212, 240, gs.PAGE_W - 8, 304), DESIGN_PAGE)]
-    # Units: the picked class's data sheet and the designs of the movement filter's kind. (The
-    # movement box raises the defence category to at least 1: it shares no page with the category's.)
-    find(layouts, "UNI2_1")["children"] += [
-        p.holder("UNISHEET", (8, 220, gs.PAGE_W - 8, 284), DATA_SHEET, xc=PICKED_CLASS),
-        p.holder("UNIMOVEBOX", (8, 288, gs.PAGE_W - 8, 388), MOVEMENT_BOX)]
+    # Units: the picked unit's data sheet and the designs of the movement filter's kind, below the
+    # order settings. (The movement box raises the defence category to at least 1: it shares no page
+    # with the category's.)
+    find(layouts, "UNI2_2")["children"] += [
+        p.holder("UNISHEET", (8, 142, gs.PAGE_W - 8, 206), DATA_SHEET, xc=units.PANEL_UNIT),
+        p.holder("UNIMOVEBOX", (8, 210, gs.PAGE_W - 8, 310), MOVEMENT_BOX)]
     # The cabinet view: the post of the open department, below the production button.
     cabinet = find(layouts, "CAB3")
     cabinet["children"].append(p.holder("CABPOST", (8, 352, gs.PANEL_W - 8, 480), CABINET_POST))
@@ -527,6 +529,7 @@ def add_holders(p, layouts):
         obj(root, base + "X")["rect"] = (W + 32 - 96, 528, W + 32 - 12, 552)
         root["children"] += [p.holder("%sPG%d" % (base[4:], i), (16, 120 + 102 * i, W + 16, 220 + 102 * i), CLASS_PANEL,
                                       udef=i, xc=PICKED_CLASS) for i in range(4)]
+    units.add_holders(p, layouts, find)
     return m
 
 
@@ -570,6 +573,7 @@ def add_code_pages(m, layouts):
     state_pages(p)
     unit_pages(p)
     land.code_pages(p)
+    units.code_pages(p)
     add_holders(p, layouts)
     hosts = [short + n for _, short, _ in gs.DEPARTMENTS for n in ("1",)] + gs.sub_page_names() + [
         "CAB3", "POP_DIP", "POP_UNIT", "POP_MIS"]

@@ -305,37 +305,7 @@ def defence_pages(k):
 
 
 def units_pages(k):
-    m = k.m
-    rows = []
-    for i, (label, code, fmt) in enumerate([("Units", "selection_count", 0), ("Strength", "total_strength", 10),
-                                            ("Readiness", "readiness", 12), ("Mission", "common_mission", 0)]):
-        y = 8 + 20 * i
-        rows += [m.text("UNIL%d" % i, 4, (8, y, 120, y + 16), label, 16),
-                 m.shown("UNIV%d" % i, (120, y, PAGE_W - 8, y + 16), display(code), fmt=fmt)]
-    return [
-        page(k, "UNI", 1, "Units: the selection's summary, the similar-unit picks and the movement filter.",
-             *rows,
-             *[k.button("UNISIM%d" % v, (8 + 134 * v, 96, 136 + 134 * v, 120), label, "select_similar", udef=v)
-               for v, label in enumerate(["Clear", "Same class", "Same kind"])],
-             m.text("UNIFILTERL", 4, (8, 132, PAGE_W - 8, 148), "Keep only", 32),
-             k.group("UNIFILTER", (8, 152, PAGE_W - 8, 176), "movement_filter",
-                     ["All", "Land", "Air", "Sea", "Submarines"]),
-             k.button("UNICANCEL", (8, 188, 200, 212), "Cancel orders", "cancel_orders", xc=(0, 8, 0, 0)),
-             k.button("UNIHOLD", (208, 188, 400, 212), "Hold ground", "order_selection", udef=46,
-                      tip="The selected units hold their ground.")),
-        page(k, "UNI", 2, "Units: the order settings of the selection.",
-             k.toggle("UNIFLAG1", (8, 8, 240, 32), "Keep formation", "order_flag_800"),
-             k.toggle("UNIFLAG2", (8, 40, 240, 64), "Avoid combat", "order_flag_4000"),
-             m.text("UNIOPTL", 4, (8, 76, 200, 92), "Initiative", 32),
-             k.group("UNIOPT", (8, 96, PAGE_W - 8, 120), "order_option_0", ["Low", "Normal", "High", "Full"])),
-        page(k, "UNI", 3, "Units: the unit groups: pick, add to and form them.",
-             m.ob(m.OBBOX, "UNIPANEL", 0, (8, 8, PAGE_W - 8, 120), data=display("units_panel")),
-             *[b for g in range(1, 5) for b in (
-                 k.button("UNIGRP%d" % g, (8, 100 + 30 * g, 136, 124 + 30 * g), "Group %d" % g, "select_group", udef=g),
-                 k.button("UNIADD%d" % g, (144, 100 + 30 * g, 272, 124 + 30 * g), "Add %d" % g, "add_group", udef=g),
-                 k.button("UNIMAKE%d" % g, (280, 100 + 30 * g, PAGE_W - 8, 124 + 30 * g), "Form %d" % g,
-                          "make_group", udef=g))]),
-    ]
+    return units.units_pages(k)
 
 
 def cabinet_view(k):
@@ -675,6 +645,7 @@ def add_game_screens(m, layouts, hotkey_lines):
     before = len(game_root[2]["children"])
     extend_game_root(k, game_root[2])
     periphery.extend_game_root(k, game_root[2])
+    units.extend_game_root(k, game_root[2])
     for added in game_root[2]["children"][before:]:
         let_clicks_through(added)
     # The side panels show in the side area (their own screens' default container).
@@ -705,7 +676,7 @@ def add_game_screens(m, layouts, hotkey_lines):
     for pages in (land_pages(k), production_pages(k), research_pages(k), treasury_pages(k), state_pages(k),
                   operations_pages(k), defence_pages(k), units_pages(k)):
         added += pages
-    added += [cabinet_view(k)] + popups(k, hotkey_lines) + land.popups(k)
+    added += [cabinet_view(k)] + popups(k, hotkey_lines) + land.popups(k) + units.popups(k)
     for entry in added:
         let_clicks_through(entry[2])
         layouts[entry[0]] = [entry]
@@ -717,3 +688,4 @@ def add_game_screens(m, layouts, hotkey_lines):
 from demo_layouts import land  # noqa: E402
 from demo_layouts import periphery  # noqa: E402
 from demo_layouts import setup  # noqa: E402
+from demo_layouts import units  # noqa: E402

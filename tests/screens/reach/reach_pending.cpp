@@ -34,18 +34,16 @@ const std::vector<PendingCodes> kPendingCodes{
         0x033, 0x067, 0x09F, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0D2, 0x0E1}},
     {"display_option_actions.cpp", 106, {
         0x287}},
-    {"display_option_actions.cpp", 107, {
-        0x62D, 0x76A}},
     {"interface_value_actions.cpp", 106, {
         0x130, 0x214, 0x217, 0x244, 0x25E, 0x25F, 0x260, 0x35B, 0x446, 0x448, 0x449, 0x44A, 0x462, 0x463,
-        0x4DE, 0x62C, 0x69B, 0x69C, 0x69D, 0x6F2, 0x6F3, 0x7AB, 0x94D, 0x94E, 0x94F}},
+        0x4DE, 0x62C, 0x69B, 0x69C, 0x69D, 0x6F2, 0x7AB, 0x94D, 0x94E, 0x94F}},
     {"unit_order_setting_actions.cpp", 107, {
         0x3A6, 0x3A7, 0x402, 0x41A, 0x41D, 0x41E, 0x41F, 0x422, 0x423, 0x429, 0x485, 0x4A8, 0x4A9, 0x4AA,
         0x4AB, 0x4AC, 0x4AD, 0x4B9, 0x4DD, 0x5D5, 0x664}},
     {"unit_order_setting_actions.cpp", 106, {
         0x446}},
     {"unit_selection_actions.cpp", 107, {
-        0x764, 0x765, 0x767, 0x768, 0x76A, 0x76B, 0x7B8, 0x7BA, 0x7DA, 0x852}},
+        0x852}},
     {"command_actions.cpp", 106, {
         0x08B, 0x0A7, 0x0AF, 0x0D7, 0x0D8, 0x0D9, 0x0DA}},
     {"research_popup_actions.cpp", 106, {
@@ -99,13 +97,12 @@ const std::vector<PendingCodes> kPendingCodes{
     {"inbox_panel_actions.cpp", 108, {
         0x99F, 0x9BB, 0xA08, 0xA4D, 0xA4F, 0xA54, 0xA56, 0xA58}},
     {"unit_popup_actions.cpp", 107, {
-        0x50B, 0x54E, 0x551, 0x5C7, 0x5CB, 0x5CD, 0x5D7, 0x62D, 0x648, 0x652, 0x653, 0x65B, 0x68A, 0x6CA,
-        0x6CB, 0x6CC, 0x6DC, 0x6E5}},
+        0x50B, 0x54E, 0x5C7, 0x652, 0x653, 0x6CB, 0x6CC, 0x6E5}},
     {"unit_popup_actions.cpp", 106, {
-        0x69C, 0x69D, 0x6F2, 0x6F3, 0xA12}},
+        0x69C, 0x69D, 0x6F2, 0xA12}},
     {"unit_order_actions.cpp", 107, {
         0x73B, 0x73F, 0x740, 0x745, 0x762, 0x774, 0x787, 0x78C, 0x78D, 0x78E, 0x7B9, 0x7BB, 0x7D2, 0x7D3,
-        0x7DA, 0x80C, 0x80D, 0xA0C}},
+        0x80C, 0x80D, 0xA0C}},
     {"unit_transport_actions.cpp", 107, {
         0x950, 0x951, 0x952, 0x953, 0x954, 0x955, 0x956, 0x957, 0x9DE, 0x9DF, 0x9E0, 0xA15, 0xA48, 0xA67}},
     {"brush_actions.cpp", 107, {
@@ -123,8 +120,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"map_menu_actions.cpp", 107, {
         0x543, 0x544, 0x545, 0x546, 0x54E, 0x59E, 0x5C1}},
     {"unit_list_actions.cpp", 107, {
-        0x26C, 0x26D, 0x26E, 0x26F, 0x270, 0x271, 0x274, 0x2A5, 0x32A, 0x32B, 0x32D, 0x330, 0x332, 0x369,
-        0x656}},
+        0x26E, 0x32A, 0x32B, 0x32D, 0x330, 0x369, 0x656}},
     {"map_marker_actions.cpp", 107, {
         0x73D, 0x75C, 0x75D, 0x7B2}},
     {"keep_codes.cpp", 106, {
@@ -134,7 +130,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"design_codes.cpp", 106, {
         33, 34, 69, 205, 206}},
     {"design_codes.cpp", 107, {
-        127, 128, 129, 130, 175, 178, 202, 204, 209, 211, 212, 213, 215, 216, 217, 222, 223, 285}},
+        202, 204, 211, 212, 213, 215, 216, 217, 222, 223}},
     {"interface_codes.cpp", 106, {
         51, 56, 58, 81, 83, 87, 91, 92, 93, 99, 103}},
     {"interface_codes.cpp", 107, {
@@ -153,18 +149,11 @@ const std::vector<PendingCodes> kPendingCodes{
     {"lobby_codes.cpp", 108, {
         1457, 1473, 1521, 1624, 1632, 1633, 1642, 1715, 1723, 1726, 1729, 1733, 1825, 1913}},
     {"unit_class_codes.cpp", 107, {
-        310, 315, 401, 402, 407, 408, 409, 410, 425, 428, 429, 430, 431, 434, 435, 436, 437, 438, 439, 443,
-        447, 448, 450, 451, 452, 462, 463, 464, 465, 467, 468, 469, 470, 471, 473, 474, 479, 481, 491, 492,
-        493, 494, 495, 497, 500, 506, 507, 521, 536, 538, 555, 556, 557, 576, 658, 669, 695, 706, 707, 708,
-        712, 721, 729, 730, 737, 746, 749, 775, 778, 779, 781, 782, 787, 788, 789, 790, 791, 792, 793, 794,
-        795, 796, 797, 798, 874, 1067, 1186, 1272, 1309, 1988}},
+        695}},
     {"region_status_codes.cpp", 106, {
         827, 860, 876, 922, 945, 1048, 1077, 1078, 1081, 1308}},
     {"selection_codes.cpp", 107, {
-        1483, 1485, 1492, 1495, 1616, 1618, 1619, 1621, 1622, 1625, 1627, 1650, 1674, 1738, 1739, 1740, 1751,
-        1753, 1774, 1775, 1811, 1812, 1853, 1854, 1856, 1860, 1888, 1890, 1896, 1920, 1922, 1924, 1925, 1930,
-        1931, 1933, 1934, 1947, 1948, 1949, 1958, 1976, 1977, 1978, 1980, 1981, 2002, 2003, 2006, 2007, 2014,
-        2019, 2123, 2174, 2177}},
+        1890}},
     {"product_codes.cpp", 106, {
         314, 319, 320, 321, 326, 327, 328, 330, 331, 333, 334, 335, 340, 341, 342, 343, 344, 345, 346, 347,
         348, 349, 352, 354, 355, 357, 359, 364, 368, 370, 371, 373, 374, 376, 377, 383, 387, 391, 396, 411,
@@ -172,9 +161,6 @@ const std::vector<PendingCodes> kPendingCodes{
     {"treasury_codes.cpp", 106, {
         888, 898, 905, 908, 913, 915, 916, 921, 924, 927, 931, 932, 933, 947, 960, 961, 963, 966, 968, 969,
         970, 972, 973, 974, 981, 984, 985, 986, 992, 993, 994, 995, 996, 2293, 903, 907}},
-    {"class_statistics_codes.cpp", 107, {
-        1652, 1653, 1654, 1754, 1758, 1761, 1762, 1764, 1765, 1766, 1767, 1771, 1772, 1773, 1776, 1863, 1874,
-        1875, 1876, 1877, 1881, 1882, 1883, 2042, 2138}},
     {"label_codes.cpp", 106, {
         859, 881, 882, 885, 886, 890, 891, 896, 951, 971, 983, 991, 1395, 1396, 2186}},
     {"budget_codes.cpp", 106, {
@@ -193,13 +179,11 @@ const std::vector<PendingCodes> kPendingCodes{
     {"department_page_codes.cpp", 106, {
         1403, 1424, 1426, 1544, 1546, 1571, 1578, 1581, 1607, 1769, 1824, 1847, 1848, 1849, 1911, 1923, 1935,
         1964, 1965, 1967, 1968, 1969, 2066, 2070, 2074, 2075, 2084, 2127, 2128, 2614}},
-    {"department_page_codes.cpp", 107, {
-        2005}},
     {"panel_list_codes.cpp", 106, {
         2160, 2228, 2266, 2267, 2320, 2384, 2385, 2386, 2387, 2388, 2389, 2390, 2391, 2505, 2567, 2615, 2632,
         2656, 2675, 2679}},
     {"panel_list_codes.cpp", 107, {
-        2380, 2381, 2382, 2383, 2572, 2578}},
+        2578}},
     {"panel_list_codes.cpp", 108, {
         2634}},
     {"switch_stack_codes.cpp", 108, {
@@ -214,7 +198,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"department_list_codes.cpp", 106, {
         808, 821, 867, 877, 883, 1045, 1057, 1191}},
     {"department_list_codes.cpp", 107, {
-        818, 937, 976, 1015, 1050, 1056, 1094, 1298, 1299, 1358}},
+        1050, 1298, 1299, 1358}},
     {"research_codes.cpp", 106, {
         412, 482, 483, 485, 486, 487, 488, 490, 626, 627, 740, 752, 757, 758, 759}},
     {"tech_opinion_codes.cpp", 106, {
@@ -239,8 +223,7 @@ const std::vector<PendingCodes> kPendingCodes{
         1196, 1210, 1211, 1212, 1213, 1214, 1215, 1218, 1230, 1233, 1245, 1293, 1307, 1318, 1329, 1347, 1348,
         1349, 1350, 1351, 1352, 1353, 1354, 1361, 1363, 1379, 1381, 1382, 1383, 1493}},
     {"unit_icon_codes.cpp", 107, {
-        2178, 2179, 2187, 2269, 2341, 2427, 2440, 2447, 2493, 2494, 2526, 2527, 2566, 2575, 2582, 2598, 2629,
-        2651, 2654, 2655, 2673, 2674}},
+        2178, 2179, 2187, 2269, 2575}},
     {"cabinet_codes.cpp", 106, {
         456, 457, 573, 578, 579, 581, 582, 586, 632, 643, 644, 699, 718, 719}},
     {"cabinet_codes.cpp", 108, {
@@ -255,8 +238,6 @@ const std::vector<PendingCodes> kPendingCodes{
     {"facility_page_codes.cpp", 106, {
         304, 305, 309, 311, 489, 499, 530, 531, 532, 534, 537, 566, 588, 589, 599, 602, 603, 604, 606, 607,
         608, 648, 649, 650, 651, 654, 698, 727, 736, 784}},
-    {"facility_page_codes.cpp", 107, {
-        565}},
     {"setup_tips.cpp", 106, {
         167, 532, 606, 607, 608, 859}},
     {"setup_tips.cpp", 108, {
@@ -266,7 +247,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_objects.cpp", 108, {
         170, 735, 935, 1430, 1783, 1898, 1903, 2095, 2154, 2225, 2539, 2618, 2642, 2670, 2682}},
     {"setup_objects.cpp", 107, {
-        565, 737, 937, 976, 1015, 1056, 1358, 1980}},
+        1358}},
     {"setup_windows.cpp", 106, {
         82, 89, 99, 2567}},
     {"setup_windows.cpp", 107, {
@@ -277,8 +258,6 @@ const std::vector<PendingCodes> kPendingCodes{
 
 // Codes on an object that cannot serve them.
 const std::vector<PendingPlacement> kPendingPlacements{
-    {177, "POP_UNIT", "UNITCLASS", 107},  // the units of the hex fill a list, on a text
-    {2010, "UNI2_3", "UNIPANEL", 107},    // the units panel's list, on a box
     // Sliders that post one figure and show another (or none).
     {0, "POP_DIP", "DIPAMOUNT", 108},     // the offer's amount
     {1133, "POP_DIP_A0", "POP_DIP_A0S", 108},  // the item pages post the export share of product 0
@@ -294,7 +273,6 @@ const std::vector<PendingPlacement> kPendingPlacements{
 
 // The row and header layouts the code asks for by name that the demo data lacks.
 const std::vector<PendingLayout> kPendingLayouts{
-    {"UNI1_LB2", 107},
 };
 
 }  // namespace vt::test::reach
