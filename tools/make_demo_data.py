@@ -3101,6 +3101,8 @@ LOCAL_PHRASES = {
     89: "No report this time.", 93: "Region %d (%s) has surrendered.", 94: "Nothing selected",
     # The line above the quoted text of an e-mail being answered.
     18: "You wrote: ",
+    # The nation's footing: at peace with every nation in play, or at war with one.
+    15: "We are at peace.", 16: "We are at war.",
 }
 # 5 comes before the arrears of a trade line, 6 before an item offered for cancelling, 36 and 37
 # after missiles carried by units and missiles held by launch facilities; 10 follows a department
@@ -3223,6 +3225,10 @@ def write_variables():
                       "By distance", "By orders"]),
         ("emailresponses", padded(EMAIL_RESPONSES, 60)),
         ("defcons", ["Peace", "Watch", "Alert", "Mobilised", "War"]),
+        # The two spheres' names (the lower levels', then the upper ones'), and a level's name with
+        # it (22 characters at most).
+        ("cwalliance", ["Concord", "Sound Pact"]),
+        ("spherenames", ["In the %s", "Near the %s", "Unaligned", "Near the %s", "In the %s"]),
         ("milclass", KINDS),
         ("milclassshort", ["Infantry", "Armour", "Artillery", "Recce", "Engineers", "Air Defence", "Transport",
                            "Helo", "Missile", "Fighter", "Bomber", "Multirole", "Drone", "Patrol", "Airlift",
@@ -3572,8 +3578,11 @@ STYLES = {
     # Pictures shown as they are: no box, a white tint.
     40: style(1, (0, 0, 0), (UI["white"], UI["white"], UI["white"])),                  # picture
     42: style(0, (0, 0, 0), (UI["clear"], 0x802A4A6A, 0x00202020), texts=(UI["text"], UI["hi"])),  # quantities
+    # The DEFCON word's text by level (51 - level): peace green to war red.
+    **{51 - level: style(texts=(colour, colour)) for level, colour in
+       enumerate([0xFF6FCF7F, 0xFF8FB8E8, 0xFFF2C14E, 0xFFF08A3A, 0xFFE8483A])},
 }
-STYLE_COUNT = 43  # entries 0..42; those not listed draw nothing
+STYLE_COUNT = 52  # entries 0..51; those not listed draw nothing
 PICTURE_STYLE = 40
 
 # Bitmap records by index: texture page, frame count, frames per row, a word the toolkit does

@@ -182,12 +182,12 @@ def quick_panels(p):
     quick("RES1_Q3", "The chosen technology", [("Name", 416, 0, PANEL_TECH), ("Days left", 484, 0, PANEL_TECH)])
     quick("PRO1_Q1", "The chosen product", [("Balance", 878, 0, PRODUCT, 21), ("Covered", 814, 0, PRODUCT, 12)])
     quick("STA1_Q1", "Government", [("Player", 231), ("Leaning", 229)])
-    quick("STA1_Q2", "Readiness", [("DEFCON", 1330), ("World", 2262)])
+    state.readiness_quick_panel(p, W)
     quick("OPS1_Q1", "The chosen theatre", [("Theatre", 2155, 0, THEATRE), ("Forces", 2168, 0, THEATRE)])
     quick("OPS1_Q2", "Areas of the theatre", [("Areas", 2169, 0, THEATRE), ("Priority", 2510, 0, THEATRE)])
     quick("OPS1_Q3", "Spheres", [("Regions", 2097, 1), ("Pull", 2145, 0, THEATRE)])
     quick("OPS1_Q4", "War in the theatre", [("At war", 2147, 0, THEATRE), ("Capitals", 2148, 0, THEATRE)])
-    quick("DEF1_Q1", "Readiness", [("Our DEFCON", 1330), ("Designs", 1388)])
+    quick("DEF1_Q1", "Readiness", [("Our DEFCON", 141), ("Designs", 1388)])
     quick("DEF1_Q2", "Military builds", [("Builds", 1386, 1), ("Designs", 1388)])
     quick("DEF1_Q3", "Missiles", [("Kinds", 1389), ("Attack", 1385)])
     quick("UNI1_Q1", "The selection", [("Units", 1475), ("Strength", 1477, 0, None, 10)])
@@ -358,7 +358,9 @@ def state_pages(p):
                                                ("Standing", 1643, 0, SELECTED_REGION)]))
     p.sub("STA_UN", "The state page of the world organisation: the world's readiness and its leader.", (W, 110),
           "World organisation",
-          *p.figures("STAUNF", 8, 24, W - 16, [("World DEFCON", 2262), ("Leading", 2546)]))
+          *p.figures("STAUNF", 8, 24, W - 16, [("Leading", 2546)]),
+          m.text("STAUNDL", 4, (8, 44, W // 2, 60), "World DEFCON", 32),
+          state.world_defcon_row(m, "STAUND", (W // 2, 42, W - 8, 62)))
     state.region_list_rows(p)
     # The cabinet's posts (code 585 by the open department): each post's minister.
     for post, title in enumerate(["Head of government", "Industry", "Research", "Finance", "Interior",

@@ -704,7 +704,7 @@ def add_game_screens(m, layouts, hotkey_lines):
     for pages in (land_pages(k), production_pages(k), research_pages(k), treasury_pages(k), state_pages(k),
                   operations_pages(k), defence_pages(k), units_pages(k)):
         added += pages
-    added += [cabinet_view(k)] + popups(k, hotkey_lines) + land.popups(k)
+    added += [cabinet_view(k)] + popups(k, hotkey_lines) + land.popups(k) + state_figures.popups(k)
     for entry in added:
         let_clicks_through(entry[2])
         layouts[entry[0]] = [entry]
@@ -712,3 +712,4 @@ def add_game_screens(m, layouts, hotkey_lines):
 
 # The land, operations and defence departments' layouts, which build with this module's kit.
 from demo_layouts import land  # noqa: E402
+from demo_layouts import state_figures  # noqa: E402
