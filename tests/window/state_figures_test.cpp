@@ -137,6 +137,20 @@ TEST_F(StateFiguresTest, OurTiesNameTheNationAndKeepASettingTowardsIt) {
     EXPECT_EQ(Text(Texts("state-ties-day.txt"), "STATIENAME"), name) << "another nation chosen";
 }
 
+// The spheres: both named, each of the five levels named, and the nations counted over the levels.
+TEST_F(StateFiguresTest, TheSpheresAreNamedAndCountTheNationsByLevel) {
+    const ShownTexts spheres = Texts("state-spheres.txt");
+    EXPECT_FALSE(Text(spheres, "STASPHA0").empty());
+    EXPECT_NE(Text(spheres, "STASPHA0"), Text(spheres, "STASPHA1"));
+    int nations = 0;
+    for (int level = 0; level < 5; ++level) {
+        EXPECT_FALSE(Text(spheres, "STASPHL" + std::to_string(level)).empty()) << "level " << level << " has no name";
+        nations += std::atoi(Text(spheres, "STASPHC" + std::to_string(level)).c_str());
+    }
+    EXPECT_GE(nations, 2) << "the nations are not counted by level";
+    EXPECT_GE(InkPixels(Shot("state-spheres.png"), {328, 300, 700, 420}), 400) << "the levels' rows are blank";
+}
+
 // The readiness panel (shown with the nation list's second group open): our DEFCON's word, and
 // the world's DEFCON lit on one of its five buttons.
 TEST_F(StateFiguresTest, ReadinessPanelShowsOurDefconWordAndTheWorldsLevel) {

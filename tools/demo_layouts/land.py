@@ -43,6 +43,7 @@ SURVEY_SLOT = (0, 0, 0, 41)         # the context slot of the surveyed facility 
 SITE_LIST, FACILITY_LIST, OPERATIONS_LIST, DEFENCE_LIST = 811, 2663, 816, 810
 DEFENCE_BY_THEATRE, DEFENCE_BY_MOVEMENT = 2133, 2134
 MISSILES_USABLE, MISSILES_BUILDABLE, DESIGNS_BUILDABLE = 397, 501, 502
+BASE_AT_HEX = 2165                  # the selected hex's name when it holds a base of the movement filter's kind
 THEATRE_LIST, BOND_LIST, MARKER_LIST = 2150, 940, 2664
 LAND_TAB_CHOICE = 2661              # set-up: the land tab, chosen once
 FACILITY_SURVEY = 2285              # set-up: the chosen facility class, surveyed
@@ -318,7 +319,9 @@ def operations_popups(k):
             ("POP_BZ", "Area plan", [("Priority", 2230, "area_plan_0"), ("Focus", 2231, "area_plan_1")]),
             ("POP_TH", "Theatre plan", [("Priority", 2232, "theatre_plan_0"), ("Attack", 2233, "theatre_plan_1"),
                                         ("Defence", 2234, "theatre_plan_2"), ("Reserve", 2235, "theatre_plan_3")])]:
-        kids = [m.shown(name + "WHERE", (16, 32, 344, 50), 2155, length=32, style_index=3)]
+        # The theatre of the selected hex by name (the theatre's own name code on the area plan).
+        kids = [m.shown(name + "WHERE", (16, 32, 344, 50), 2166 if name == "POP_BZ" else 2155, length=32,
+                        style_index=3)]
         for i, (label, code, what) in enumerate(fields):
             y = 58 + 30 * i
             kids += [m.text("%sL%d" % (name, i), 4, (16, y + 3, 110, y + 19), label, 16),
@@ -467,8 +470,11 @@ def defence_popups(k):
                     list_box(k, "DEFFACTH", (16, 52, 424, 200), DEFENCE_BY_THEATRE, "list_hex", row=DEFENCE_ROW,
                              header=THEATRE_HEAD),
                     m.text("DEFFACML", 3, (16, 206, 424, 224), "By the movement filter", 32),
-                    list_box(k, "DEFFACMV", (16, 226, 424, 376), DEFENCE_BY_MOVEMENT, "list_hex", row=DEFENCE_ROW,
-                             header=DEFENCE_HEAD))),
+                    list_box(k, "DEFFACMV", (16, 226, 424, 356), DEFENCE_BY_MOVEMENT, "list_hex", row=DEFENCE_ROW,
+                             header=DEFENCE_HEAD),
+                    # The selected hex when it holds a base of the filter's kind, else the word that none.
+                    m.text("DEFFACBL", 4, (16, 360, 136, 376), "Base here", 16),
+                    m.shown("DEFFACB", (136, 360, 424, 376), BASE_AT_HEX, length=48))),
            ("POP_DEFMIS", "The missile designs by launch group: those we may build and those we may use.",
             k.popup("POP_DEFMIS", (440, 420), "Missile designs",
                     m.text("DEFMISBL", 3, (16, 32, 424, 50), "We may build", 16),
@@ -592,15 +598,14 @@ def code_pages(p):
 
 def add_holders(p, layouts, find):
     """The holders of these departments' pages: the map panel beside the markers, the land tab on
-    the links page, the operations page and the theatre's queue panel on the plans page, the
+    the links page, the operations page on the plans page, the
     selection frame on the intelligence page, the class box and the category's build panel on the
     readiness page."""
     m = p.m
     w = gs.PAGE_W
     find(layouts, "LAN2_2")["children"].append(p.holder("LANMAPPANEL", (8, 192, w - 8, 392), 158))
     find(layouts, "LAN2_3")["children"].append(p.holder("LANTAB", (8, 72, w - 8, 392), 2662))
-    find(layouts, "OPS2_1")["children"] += [p.holder("OPSPAGE", (8, 64, w - 8, 128), 1579, xc=(0, 28, 0, 0)),
-                                            p.holder("OPSQUEUE", (8, 136, w - 8, 200), 2185)]
+    find(layouts, "OPS2_1")["children"].append(p.holder("OPSPAGE", (8, 64, w - 8, 128), 1579, xc=(0, 28, 0, 0)))
     # The treasury's bonds page lists our bonds: the chosen one is the one its Repay button repays
     # (the list keeps it in the context slot the button reads).
     find(layouts, "TRE2_3")["children"] += [

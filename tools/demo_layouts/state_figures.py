@@ -252,6 +252,8 @@ def ties_popup(k):
     kids.append(dict(k.button("STATIECAPITAL", (x0, 280, x1, 302), "Show its master's capital",
                               tip="Select and centre the capital of the nation that holds it as a colony.",
                               xc=CHOSEN, data=BY_MASTER, udef=1), action=ACT_MASTERS_CAPITAL))
+    kids.append(k.opener("STATIESPHERES", (x0, 306, x1, 326), "The spheres", "POP_STASPHERES", "open_centred",
+                         tip="The two spheres of nations and how many nations stand at each level."))
     # What we keep towards it (our own settings; shown for any nation but our own).
     y = 330
     ours = [m.text("STATIEOT", 3, (0, 0, 280, 18), "What we keep towards it", 32)]
@@ -342,5 +344,34 @@ def footing_popup(k):
             "mobilisation.", k.popup("POP_STAFOOT", (w, h), "War footing", *kids))
 
 
+# ---- The spheres ----
+
+ALLIANCE_NAME, SPHERE_LEVEL_NAME, SPHERE_LEVEL_TIP, NATIONS_AT_LEVEL = 2547, 2223, 2371, 2097
+
+
+def spheres_popup(k):
+    """The two spheres by name and the nations at each sphere level, from one sphere's heart to the
+    other's (shown where the scenario has spheres)."""
+    m = k.m
+    w, h = 400, 262
+    kids = [m.text("STASPHN", 4, (16, 34, w - 16, 50), "The nations' leanings between the two spheres:", 64)]
+    for i, label in enumerate(["One sphere", "The other"]):
+        y = 56 + 18 * i
+        kids += [m.text("STASPHA%dL" % i, 4, (16, y, 140, y + 16), label, 32),
+                 m.shown("STASPHA%d" % i, (140, y, w - 16, y + 16), ALLIANCE_NAME, udef=i, length=32)]
+    kids += [m.text("STASPHLT", 3, (16, 96, 260, 114), "Level", 16),
+             m.text("STASPHNT", 3, (260, 96, w - 16, 114), "Nations", 16, m.RIGHT)]
+    for level in range(5):
+        y = 116 + 18 * level
+        name = m.shown("STASPHL%d" % level, (16, y, 260, y + 16), SPHERE_LEVEL_NAME, udef=level, length=32)
+        kids += [name, m.ob(m.OBNULL, "STASPHT%d" % level, 0, (16, y, 260, y + 16), data=SPHERE_LEVEL_TIP,
+                            udef=level),
+                 m.shown("STASPHC%d" % level, (260, y, w - 16, y + 16), NATIONS_AT_LEVEL, udef=level, just=m.RIGHT,
+                         length=8)]
+    body = m.ob(m.OBNULL, "STASPHBODY", 0, (0, 0, w, h - 40), *kids, data=SPHERES_IN_PLAY)
+    return ("POP_STASPHERES", "The two spheres of nations by name and the nations at each level between them.",
+            k.popup("POP_STASPHERES", (w, h), "The spheres", body))
+
+
 def popups(k):
-    return [figures_popup(k), forces_popup(k), ties_popup(k), footing_popup(k)]
+    return [figures_popup(k), forces_popup(k), ties_popup(k), footing_popup(k), spheres_popup(k)]
