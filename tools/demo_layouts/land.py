@@ -281,15 +281,16 @@ def operations_pages(k):
 THEATRE_ROW = "POP_THEATRES_R"
 CHOSEN_THEATRE = (0, 19, 0, 0)  # the theatre chosen in the list or on the map, as the id
 CHOSEN_THEATRE_NAME, NATIONS_IN_THEATRE, CAPITAL_IN_CHOSEN_THEATRE = 2149, 2142, 2159
+THEATRE_NAME_OF_ID = 2163  # a theatre's name by its number (a row's id)
 
 
 def operations_popups(k):
     m = k.m
     out = []
-    # A theatre row by its id: the four plan settings of our region, each a picture whose tip
-    # names its level.
+    # A theatre row by its id: its name and the four plan settings of our region, each a picture
+    # whose tip names its level.
     row = m.ob(m.OBBOX, THEATRE_ROW, 2, (0, 0, 256, 20),
-               m.text(THEATRE_ROW + "T", 4, (4, 2, 120, 18), "Show the theatre", 24),
+               m.shown(THEATRE_ROW + "T", (4, 2, 126, 18), THEATRE_NAME_OF_ID, xc=ID_FROM_MODE, length=24),
                *[m.ob(m.OBDDBITMAP, "%sS%d" % (THEATRE_ROW, i), 40, (130 + 30 * i, 2, 146 + 30 * i, 18), data=2373,
                       udef=i, xc=ID_FROM_MODE) for i in range(4)],
                flags=m.NOTIFY | m.HOVER)

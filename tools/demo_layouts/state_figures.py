@@ -23,6 +23,7 @@ ROW_STEP = 18
 NUMBER, ONE_DECIMAL, PERCENT_DECIMAL, PERCENT, MONEY, PEOPLE, KM, ORDINAL, AREA = 0, 10, 11, 12, 21, 23, 25, 27, 35
 
 BRANCHES = ["Land", "Air", "Sea", "Missile"]
+COMMAND_UNIT, SATELLITES_HELD = 2581, 2685
 BUILD_CATEGORIES = ["Land units", "Aircraft", "Ships", "Missiles"]
 
 
@@ -149,7 +150,14 @@ def forces_popup(k):
                          [("Ready", 169), ("In reserve", 176)])
     y6 = y4 + 38 + ROW_STEP * 2 + 10
     kids += column(m, "STAWARL", 332, y6, "Roads and railways", LINK_ROWS)
-    bottom = max(y5 + 38 + ROW_STEP * 2, y6 + column_height(LINK_ROWS))
+    # Lines shown while they hold.
+    y7 = y5 + 38 + ROW_STEP * 2 + 10
+    for i, (name, label, code) in enumerate([("STAWARCMD", "We field a command unit.", COMMAND_UNIT),
+                                             ("STAWARSAT", "We hold satellites in orbit or in stock.",
+                                              SATELLITES_HELD)]):
+        kids.append(dict(m.text(name, 4, (16, y7 + ROW_STEP * i, 16 + COL_W, y7 + ROW_STEP * i + 16), label, 48),
+                         data=code))
+    bottom = max(y7 + ROW_STEP * 2, y6 + column_height(LINK_ROWS))
     return ("POP_STAWAR", "Our forces and war record: the armed forces, units by branch, missiles, readiness and "
             "its cost, the builds, the losses of the war and the roads and railways.",
             k.popup("POP_STAWAR", (648, bottom + 44), "Our forces and war record", *kids))
