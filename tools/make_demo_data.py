@@ -2951,8 +2951,10 @@ def write_world_texts(classes):
     f.comment("English texts of the Solvane Reach. The data set INI\\%s.INI includes this file from\n"
               "the language folder. Written by tools/make_demo_data.py." % DATA_SET)
     f.blank()
-    f.comment("Region texts: adjective, people, description, motto.")
-    positional(f, "REGIONTEXT", [(r["id"], r["adjective"], r["people"], r["about"], r["motto"]) for r in REGIONS]
+    # The four texts of a region id: its name as the screens show it, a longer name, its description
+    # and the adjective a colony's name takes from its master.
+    f.comment("Region texts: name, longer name, description, adjective of its colonies.")
+    positional(f, "REGIONTEXT", [(r["id"], r["name"], r["alt"][0], r["about"], r["adjective"]) for r in REGIONS]
                + [(0, "Concord", "the Concord", "The assembly of the nations of the Reach.", "Many shores, one sea")])
     f.comment("Theatres: index, name, second name, ordering value.")
     positional(f, "THEATRESTEXT", [(i, n, n2, order) for i, n, n2, _, _, order in THEATRES])
@@ -3227,7 +3229,7 @@ def write_variables():
         ("defcons", ["Peace", "Watch", "Alert", "Mobilised", "War"]),
         # The two spheres' names (the lower levels', then the upper ones'), and a level's name with
         # it (22 characters at most).
-        ("cwalliance", ["Concord", "Sound Pact"]),
+        ("cwalliance", ["Tide League", "Sound Pact"]),
         ("spherenames", ["In the %s", "Near the %s", "Unaligned", "Near the %s", "In the %s"]),
         ("milclass", KINDS),
         ("milclassshort", ["Infantry", "Armour", "Artillery", "Recce", "Engineers", "Air Defence", "Transport",
