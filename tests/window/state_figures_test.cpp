@@ -125,8 +125,12 @@ TEST_F(StateFiguresTest, ForcesAndWarRecordShowTheFootingAndTheReadiness) {
 // later (its box shows the executed setting).
 TEST_F(StateFiguresTest, OurTiesNameTheNationAndKeepASettingTowardsIt) {
     const ShownTexts ties = Texts("state-ties.txt");
+    // A nation is called by its name (not its people's adjective); a colony's name starts with its
+    // master's adjective.
     const std::string name = Text(ties, "STATIENAME");
-    EXPECT_FALSE(name.empty());
+    const bool named = name == "Drunmark" || name == "Quessaly" || name == "Ostrel" || name == "Yarrowind" ||
+                       name.find("Skellan Isles") != std::string::npos;
+    EXPECT_TRUE(named) << "the next nation is called \"" << name << "\"";
     EXPECT_NE(IsShown(ties, "STATIEWAR"), IsShown(ties, "STATIEPEACE")) << "at war and at peace with us at once";
     EXPECT_NE(IsShown(ties, "STATIEFREE"), IsShown(ties, "STATIECOLONY"));
     EXPECT_FALSE(Text(ties, "STATIEF0").empty()) << "no view of us";
