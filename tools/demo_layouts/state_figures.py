@@ -227,9 +227,9 @@ def ties_popup(k):
         kids += [dict(m.text("STATIEG%dL" % i, 4, (16, top, 150, top + 16), label, 32),
                       **({"data": code, "xc": xc} if code == GRIEVANCE else {})),
                  dict(m.slider("STATIEG%d" % i, 21, (150, top + 3, 290, top + 13)), data=code, xc=xc)]
-    # Its other names, as a word list (the names wrap).
+    # Its own name, without the adjective of a master it serves as a colony (a word list).
     top = y + 60
-    kids += [m.text("STATIEALSOL", 4, (16, top, 150, top + 16), "Also called", 32),
+    kids += [m.text("STATIEALSOL", 4, (16, top, 150, top + 16), "Its own name", 32),
              m.ob(m.OBWORDLIST_TYPE, "STATIEALSO", 4, (150, top, 290, top + 34), data=ALSO_CALLED, xc=CHOSEN)]
     # What it is: lines shown while they hold, at the right.
     x0, x1 = 310, 552
