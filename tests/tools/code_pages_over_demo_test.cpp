@@ -162,8 +162,8 @@ std::vector<PageCase> Cases() {
                      slot != world.simulation.localSlot && r && r->regionType == kRegionComputer)
                      ui.selectedRegionSlot = slot;
          }});
-    // Operations: the page by the chosen line; the queue panels (the theatre's on the operations
-    // page, the category's builds on the defence page) by the defence category.
+    // Operations: the page by the chosen line. The queue panels (the category's queue on the designs
+    // page, its builds on the readiness page) by the defence category.
     for (int id = 0; id < 5; ++id)
         add({"operations-" + std::to_string(id), {"OPS1", "OPS2_1"}, "OPS2_1", "OPSPAGE",
              "OPS2_3B" + std::to_string(std::min(id, 3) + 1), [id](InterfaceState& ui) { ui.operationsSelection = id; }});
@@ -174,7 +174,7 @@ std::vector<PageCase> Cases() {
         auto choose = [category](InterfaceState& ui) { ui.defenceCategory = category; };
         const std::string n = std::to_string(category);
         add({"defence-class-" + n, {"DEF1", "DEF2_1"}, "DEF2_1", "DEFCLASSBOX", classBoxes[category], choose});
-        add({"queue-s3-" + n, {"OPS1", "OPS2_1"}, "OPS2_1", "OPSQUEUE", missiles ? "DEF_S3_QM" : "DEF_S3_QU", choose});
+        add({"queue-s3-" + n, {"DEF1", "DEF2_2"}, "DEF2_2", "DEFQUEUEPANEL", missiles ? "DEF_S3_QM" : "DEF_S3_QU", choose});
         add({"queue-s4-" + n, {"DEF1", "DEF2_1"}, "DEF2_1", "DEFQUEUE", missiles ? "DEF_S4_QM" : "DEF_S4_QU", choose});
         add({"build-page-" + n, {"DEF1", "DEF2_2"}, "DEF2_2", "DEFBUILDPAGE", missiles ? "DEF2_7D" : "DEF2_7B", choose});
         add({"design-page-" + n, {"DEF1", "DEF2_2"}, "DEF2_2", "DEFDESIGNPAGE", missiles ? "DEF2_5C" : "DEF2_5A", choose});

@@ -107,7 +107,7 @@ TEST_F(DepartmentPagesTest, OperationsPagesShowProgrammesAndTheTheatrePlanTakesI
     if (!Play("operations")) return;
     EXPECT_GE(InkPixels(Shot("ops-programmes.png"), {606, 426, 1000, 500}), 3 * kRowInk)
         << "the programme group shows no satellite programme";
-    const PixelRect full{618, 334, 668, 350};
+    const PixelRect full{618, 266, 668, 282};
     EXPECT_GT(LitPixels(Shot("ops-theatre-full.png"), full), LitPixels(Shot("ops-theatre-before.png"), full))
         << "the theatre plan's Full button is not lit after its click";
     EXPECT_GT(LitPixels(Shot("ops-theatre-day.png"), full), 100)

@@ -56,8 +56,11 @@ STYLES = {
     # Pictures shown as they are: no box, a white tint.
     40: style(1, (0, 0, 0), (UI["white"], UI["white"], UI["white"])),                  # picture
     42: style(0, (0, 0, 0), (UI["clear"], 0x802A4A6A, 0x00202020), texts=(UI["text"], UI["hi"])),  # quantities
+    # The DEFCON word's text by level (51 - level): peace green to war red.
+    **{51 - level: style(texts=(colour, colour)) for level, colour in
+       enumerate([0xFF6FCF7F, 0xFF8FB8E8, 0xFFF2C14E, 0xFFF08A3A, 0xFFE8483A])},
 }
-STYLE_COUNT = 43  # entries 0..42; those not listed draw nothing
+STYLE_COUNT = 52  # entries 0..51; those not listed draw nothing
 PICTURE_STYLE = 40
 
 # Bitmap records by index: texture page, frame count, frames per row, a word the toolkit does

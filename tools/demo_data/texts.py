@@ -20,8 +20,10 @@ def write_world_texts(classes):
     f.comment("English texts of the Solvane Reach. The data set INI\\%s.INI includes this file from\n"
               "the language folder. Written by tools/make_demo_data.py." % DATA_SET)
     f.blank()
-    f.comment("Region texts: adjective, people, description, motto.")
-    positional(f, "REGIONTEXT", [(r["id"], r["adjective"], r["people"], r["about"], r["motto"]) for r in REGIONS]
+    # The four texts of a region id: its name as the screens show it, a longer name, its description
+    # and the adjective a colony's name takes from its master.
+    f.comment("Region texts: name, longer name, description, adjective of its colonies.")
+    positional(f, "REGIONTEXT", [(r["id"], r["name"], r["alt"][0], r["about"], r["adjective"]) for r in REGIONS]
                + [(0, "Concord", "the Concord", "The assembly of the nations of the Reach.", "Many shores, one sea")])
     f.comment("Theatres: index, name, second name, ordering value.")
     positional(f, "THEATRESTEXT", [(i, n, n2, order) for i, n, n2, _, _, order in THEATRES])
@@ -170,6 +172,8 @@ LOCAL_PHRASES = {
     89: "No report this time.", 93: "Region %d (%s) has surrendered.", 94: "Nothing selected",
     # The line above the quoted text of an e-mail being answered.
     18: "You wrote: ",
+    # The nation's footing: at peace with every nation in play, or at war with one.
+    15: "We are at peace.", 16: "We are at war.",
 }
 # 5 comes before the arrears of a trade line, 6 before an item offered for cancelling, 36 and 37
 # after missiles carried by units and missiles held by launch facilities; 10 follows a department
@@ -292,6 +296,10 @@ def write_variables():
                       "By distance", "By orders"]),
         ("emailresponses", padded(EMAIL_RESPONSES, 60)),
         ("defcons", ["Peace", "Watch", "Alert", "Mobilised", "War"]),
+        # The two spheres' names (the lower levels', then the upper ones'), and a level's name with
+        # it (22 characters at most).
+        ("cwalliance", ["Tide League", "Sound Pact"]),
+        ("spherenames", ["In the %s", "Near the %s", "Unaligned", "Near the %s", "In the %s"]),
         ("milclass", KINDS),
         ("milclassshort", ["Infantry", "Armour", "Artillery", "Recce", "Engineers", "Air Defence", "Transport",
                            "Helo", "Missile", "Fighter", "Bomber", "Multirole", "Drone", "Patrol", "Airlift",

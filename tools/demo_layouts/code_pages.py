@@ -183,12 +183,12 @@ def quick_panels(p):
     quick("RES1_Q3", "The chosen technology", [("Name", 416, 0, PANEL_TECH), ("Days left", 484, 0, PANEL_TECH)])
     quick("PRO1_Q1", "The chosen product", [("Balance", 878, 0, PRODUCT, 21), ("Covered", 814, 0, PRODUCT, 12)])
     quick("STA1_Q1", "Government", [("Player", 231), ("Leaning", 229)])
-    quick("STA1_Q2", "Readiness", [("DEFCON", 1330), ("World", 2262)])
+    state.readiness_quick_panel(p, W)
     quick("OPS1_Q1", "The chosen theatre", [("Theatre", 2155, 0, THEATRE), ("Forces", 2168, 0, THEATRE)])
     quick("OPS1_Q2", "Areas of the theatre", [("Areas", 2169, 0, THEATRE), ("Priority", 2510, 0, THEATRE)])
     quick("OPS1_Q3", "Spheres", [("Regions", 2097, 1), ("Pull", 2145, 0, THEATRE)])
     quick("OPS1_Q4", "War in the theatre", [("At war", 2147, 0, THEATRE), ("Capitals", 2148, 0, THEATRE)])
-    quick("DEF1_Q1", "Readiness", [("Our DEFCON", 1330), ("Designs", 1388)])
+    quick("DEF1_Q1", "Readiness", [("Our DEFCON", 141), ("Designs", 1388)])
     quick("DEF1_Q2", "Military builds", [("Builds", 1386, 1), ("Designs", 1388)])
     quick("DEF1_Q3", "Missiles", [("Kinds", 1389), ("Attack", 1385)])
     quick("UNI1_Q1", "The selection", [("Units", 1475), ("Strength", 1477, 0, None, 10)])
@@ -359,7 +359,9 @@ def state_pages(p):
                                                ("Standing", 1643, 0, SELECTED_REGION)]))
     p.sub("STA_UN", "The state page of the world organisation: the world's readiness and its leader.", (W, 110),
           "World organisation",
-          *p.figures("STAUNF", 8, 24, W - 16, [("World DEFCON", 2262), ("Leading", 2546)]))
+          *p.figures("STAUNF", 8, 24, W - 16, [("Leading", 2546)]),
+          m.text("STAUNDL", 4, (8, 44, W // 2, 60), "World DEFCON", 32),
+          state.world_defcon_row(m, "STAUND", (W // 2, 42, W - 8, 62)))
     state.region_list_rows(p)
     # The cabinet's posts (code 585 by the open department): each post's minister.
     for post, title in enumerate(["Head of government", "Industry", "Research", "Finance", "Interior",
@@ -415,8 +417,10 @@ def unit_pages(p):
                                           ("Buildable", 1763, 0, PICKED_CLASS)])]:
         p.sub(name, "The defence panel's page: %s." % title.lower(), (200, 64), title,
               *p.figures(name + "F", 6, 22, 188, rows))
-    p.header("DEF2_5_LB0", "The column headers of the defence panel's build list.",
-             [("Design", 30, 220, m.LEFT), ("Price", 220, 300, m.RIGHT), ("Built", 300, ROW_W - 4, m.RIGHT)])
+    # The build list's designs by kind: a heading names the kind (its id) and counts its designs.
+    p.header_row("DEF2_5_LB0", "A kind's heading of the defence panel's build list: its name and its designs.",
+                 m.shown("DEF25LB0N", (6, 2, 300, 18), 555, xc=ID_FROM_MODE, length=32),
+                 m.shown("DEF25LB0C", (300, 2, ROW_W - 6, 18), 892, xc=ID_FROM_MODE, just=m.RIGHT, length=8))
     p.header("ME_P3_1_LB1", "The column headers of the map editor's list of the hex region's classes.",
              [("Class", 30, 260, m.LEFT), ("Kind", 260, ROW_W - 4, m.LEFT)])
     # The defence class boxes by the defence category (code 2020).
@@ -429,12 +433,15 @@ def unit_pages(p):
           *p.figures("DS5FF", 8, 22, W - 16, [("Units", 1475), ("Strength", 1477, 0, None, 10)]))
     p.sub("DEF_S5_F2_G", "The selection frame with no unit selected.", (W, 64), "Selection",
           m.text("DS5GW", 4, (8, 26, W - 8, 42), "No unit is selected.", 32))
-    # The operations page's panel: the chosen theatre's forces; the defence page's: the category's
-    # building load and capacity.
+    # The category's queue on the designs page: the selected hex when its facilities build in the
+    # category (else the word that none does), their load and capacity there; the readiness page's:
+    # the category's building load and capacity over the nation.
     for q, title in [("QU", "Unit queue"), ("QM", "Missile queue")]:
         name = "DEF_S3_" + q
-        p.sub(name, "The theatre's %s." % title.lower(), (W, 64), title,
-              *p.figures(name + "F", 8, 22, W - 16, [("Theatre", 2155, 0, THEATRE), ("Forces", 2168, 0, THEATRE)]))
+        p.sub(name, "The defence category's %s at the selected hex." % title.lower(), (W, 62), title,
+              *p.figure(name + "H", 8, 22, W - 16, "Built at", 2164, split=100),
+              *p.figure(name + "L", 8, 40, W // 2 - 12, "Load here", 2216, udef=0, split=100),
+              *p.figure(name + "C", W // 2, 40, W // 2 - 8, "Capacity here", 2216, udef=1, split=100))
     for q, title in [("QU", "Unit builds"), ("QM", "Missile builds")]:
         name = "DEF_S4_" + q
         p.sub(name, "The defence category's %s: what is being built and what can be." % title.lower(), (W, 64),
@@ -498,10 +505,12 @@ def add_holders(p, layouts):
                                        xc=SELECTED_REGION)]
     # Defence: the designs' pages and list header.
     designs = find(layouts, "DEF2_2")
-    obj(designs, "DEFDESIGNS")["rect"] = (8, 8, gs.PAGE_W - 8, 160)
-    designs["children"] += [p.k.list_box("DEFBUILDLIST", (8, 164, gs.PAGE_W - 8, 236), BUILD_CLASSES),
-                            p.holder("DEFBUILDPAGE", (8, 240, 208, 304), BUILD_PAGE),
-                            p.holder("DEFDESIGNPAGE", (212, 240, gs.PAGE_W - 8, 304), DESIGN_PAGE)]
+    obj(designs, "DEFDESIGNS")["rect"] = (8, 8, gs.PAGE_W - 8, 112)
+    designs["children"] += [p.k.list_box("DEFBUILDLIST", (8, 116, gs.PAGE_W - 8, 172), BUILD_CLASSES),
+                            p.holder("DEFBUILDPAGE", (8, 176, 208, 240), BUILD_PAGE),
+                            p.holder("DEFDESIGNPAGE", (212, 176, gs.PAGE_W - 8, 240), DESIGN_PAGE),
+                            # The category's queue: where it builds and the load and capacity there.
+                            p.holder("DEFQUEUEPANEL", (8, 244, gs.PAGE_W - 8, 306), QUEUE_S3)]
     # Units: the picked unit's data sheet and the designs of the movement filter's kind, below the
     # order settings. (The movement box raises the defence category to at least 1: it shares no page
     # with the category's.)

@@ -676,7 +676,7 @@ def add_game_screens(m, layouts, hotkey_lines):
     for pages in (land_pages(k), production_pages(k), research_pages(k), treasury_pages(k), state_pages(k),
                   operations_pages(k), defence_pages(k), units_pages(k)):
         added += pages
-    added += [cabinet_view(k)] + popups(k, hotkey_lines) + land.popups(k) + units.popups(k)
+    added += [cabinet_view(k)] + popups(k, hotkey_lines) + land.popups(k) + units.popups(k) + state_figures.popups(k)
     for entry in added:
         let_clicks_through(entry[2])
         layouts[entry[0]] = [entry]
@@ -689,3 +689,4 @@ from demo_layouts import land  # noqa: E402
 from demo_layouts import periphery  # noqa: E402
 from demo_layouts import setup  # noqa: E402
 from demo_layouts import units  # noqa: E402
+from demo_layouts import state_figures  # noqa: E402

@@ -43,6 +43,7 @@ SURVEY_SLOT = (0, 0, 0, 41)         # the context slot of the surveyed facility 
 SITE_LIST, FACILITY_LIST, OPERATIONS_LIST, DEFENCE_LIST = 811, 2663, 816, 810
 DEFENCE_BY_THEATRE, DEFENCE_BY_MOVEMENT = 2133, 2134
 MISSILES_USABLE, MISSILES_BUILDABLE, DESIGNS_BUILDABLE = 397, 501, 502
+BASE_AT_HEX = 2165                  # the selected hex's name when it holds a base of the movement filter's kind
 THEATRE_LIST, BOND_LIST, MARKER_LIST = 2150, 940, 2664
 LAND_TAB_CHOICE = 2661              # set-up: the land tab, chosen once
 FACILITY_SURVEY = 2285              # set-up: the chosen facility class, surveyed
@@ -278,41 +279,99 @@ def operations_pages(k):
 
 
 THEATRE_ROW = "POP_THEATRES_R"
+CHOSEN_THEATRE = (0, 19, 0, 0)  # the theatre chosen in the list or on the map, as the id
+CHOSEN_THEATRE_NAME, NATIONS_IN_THEATRE, CAPITAL_IN_CHOSEN_THEATRE = 2149, 2142, 2159
+THEATRE_NAME_OF_ID = 2163  # a theatre's name by its number (a row's id)
 
 
 def operations_popups(k):
     m = k.m
     out = []
-    # A theatre row by its id: the four plan settings of our region, each a picture whose tip
-    # names its level.
+    # A theatre row by its id: its name and the four plan settings of our region, each a picture
+    # whose tip names its level.
     row = m.ob(m.OBBOX, THEATRE_ROW, 2, (0, 0, 256, 20),
-               m.text(THEATRE_ROW + "T", 4, (4, 2, 120, 18), "Show the theatre", 24),
+               m.shown(THEATRE_ROW + "T", (4, 2, 126, 18), THEATRE_NAME_OF_ID, xc=ID_FROM_MODE, length=24),
                *[m.ob(m.OBDDBITMAP, "%sS%d" % (THEATRE_ROW, i), 40, (130 + 30 * i, 2, 146 + 30 * i, 18), data=2373,
                       udef=i, xc=ID_FROM_MODE) for i in range(4)],
                flags=m.NOTIFY | m.HOVER)
     row["action"] = act("show_theatre")
     row["xc"] = ID_FROM_MODE
     out.append((THEATRE_ROW, "A row of the theatre list: a click shows the theatre on the map.", row))
-    out.append(("POP_THEATRES", "The theatres of the map; a click on one selects and shows it.",
-                k.popup("POP_THEATRES", (300, 300), "Theatres",
+    # The theatre chosen in the list: its name, the nations in it and whether our capital is there.
+    chosen = [m.text("THNAMEL", 4, (16, 254, 100, 270), "Chosen", 16),
+              m.shown("THNAME", (100, 254, 284, 270), CHOSEN_THEATRE_NAME, xc=CHOSEN_THEATRE, length=32)]
+    for i, (label, which) in enumerate([("Nations in it", 2), ("Free nations", 0), ("Colonies", 1)]):
+        y = 274 + 18 * i
+        chosen += [m.text("THNATIONS%dL" % i, 4, (16, y, 200, y + 16), label, 32),
+                   m.shown("THNATIONS%d" % i, (200, y, 284, y + 16), NATIONS_IN_THEATRE, udef=which,
+                           xc=CHOSEN_THEATRE, just=m.RIGHT, length=8)]
+    chosen.append(dict(m.text("THCAPITAL", 4, (16, 328, 284, 344), "Our capital lies in it.", 32),
+                       data=CAPITAL_IN_CHOSEN_THEATRE))
+    out.append(("POP_THEATRES", "The theatres of the map; a click on one selects and shows it, and tells the "
+                "nations in it.",
+                k.popup("POP_THEATRES", (300, 390), "Theatres",
                         list_box(k, "THLIST", (16, 36, 284, 226), THEATRE_LIST, row=THEATRE_ROW),
                         m.text("THCHOSENL", 4, (16, 234, 100, 250), "Shown", 16),
-                        m.shown("THCHOSEN", (100, 234, 284, 250), 2155, length=32))))
+                        m.shown("THCHOSEN", (100, 234, 284, 250), 2155, length=32),
+                        *chosen)))
     # The plans of the selected hex's area and theatre: each field 0..3 for the local region.
     levels = ["None", "Low", "High", "Full"]
     for name, title, fields in [
             ("POP_BZ", "Area plan", [("Priority", 2230, "area_plan_0"), ("Focus", 2231, "area_plan_1")]),
             ("POP_TH", "Theatre plan", [("Priority", 2232, "theatre_plan_0"), ("Attack", 2233, "theatre_plan_1"),
                                         ("Defence", 2234, "theatre_plan_2"), ("Reserve", 2235, "theatre_plan_3")])]:
-        kids = [m.shown(name + "WHERE", (16, 32, 344, 50), 2155, length=32, style_index=3)]
+        # The theatre of the selected hex by name (the theatre's own name code on the area plan).
+        kids = [m.shown(name + "WHERE", (16, 32, 344, 50), 2166 if name == "POP_BZ" else 2155, length=32,
+                        style_index=3)]
         for i, (label, code, what) in enumerate(fields):
             y = 58 + 30 * i
             kids += [m.text("%sL%d" % (name, i), 4, (16, y + 3, 110, y + 19), label, 16),
                      choice_group(k, "%sG%d" % (name, i), (110, y, 344, y + 22), levels, data=code, what=what)]
-        h = 58 + 30 * len(fields) + 44
-        out.append((name, "The plan of the %s of the selected hex for our region: each field from none to full." %
-                    title.split()[0].lower(), k.popup(name, (360, h), title, *kids)))
+        y = 58 + 30 * len(fields) + 4
+        kids += forces_table(k, name, y, area=name == "POP_BZ")
+        h = y + 24 + 18 * 6 + 44
+        out.append((name, "The plan of the %s of the selected hex for our region: each field from none to full, and "
+                    "our forces there by movement type." % title.split()[0].lower(), k.popup(name, (360, h), title,
+                                                                                            *kids)))
     return out
+
+
+# Our units in a theatre or area by movement type: active, in reserve, queued at a complex and
+# being built (a code a group, obUdef the movement type), and the share of our forces there (a
+# bar against all our forces for a theatre, against the theatre's for an area; obUdef 1 + type).
+MOVEMENT_TYPES = ["Land", "Air", "Sea", "Missiles"]
+THEATRE_COUNTS, AREA_COUNTS = (2244, 2245, 2246, 2247), (2248, 2249, 2250, 2251)
+THEATRE_SHARE, AREA_SHARE = 2252, 2253
+THEATRE_FORCES_HERE, AREA_FORCES_HERE = 2243, 2242
+THEATRE_CENTRE, AREA_CITY = 2196, 2195
+
+
+def forces_table(k, name, y, area):
+    m = k.m
+    counts = AREA_COUNTS if area else THEATRE_COUNTS
+    where = "area" if area else "theatre"
+    kids = [m.text(name + "FT", 3, (16, y, 200, y + 18), "Our forces here", 16),
+            # The area's mark is of the day before: units of ours stood in it yesterday.
+            dict(m.text(name + "FHERE", 4, (200, y + 2, 344, y + 18), "here yesterday" if area else "present", 16,
+                        m.RIGHT),
+                 data=AREA_FORCES_HERE if area else THEATRE_FORCES_HERE)]
+    kids += label_row(m, name + "FC", 16, y + 20, [("Active", 60, 110, m.RIGHT), ("Reserve", 110, 160, m.RIGHT),
+                                                   ("Queued", 160, 210, m.RIGHT), ("Building", 210, 260, m.RIGHT),
+                                                   ("Share", 268, 328, m.LEFT)])
+    for t, label in enumerate(MOVEMENT_TYPES):
+        top = y + 38 + 18 * t
+        kids.append(m.text("%sF%dL" % (name, t), 4, (16, top, 76, top + 16), label, 16))
+        kids += [m.shown("%sF%d_%d" % (name, t, g), (76 + 50 * g, top, 126 + 50 * g, top + 16), code, udef=t,
+                         just=m.RIGHT, length=8) for g, code in enumerate(counts)]
+        kids.append(dict(m.slider("%sF%dS" % (name, t), 21, (284, top + 3, 344, top + 13)),
+                         data=AREA_SHARE if area else THEATRE_SHARE, udef=t + 1))
+    top = y + 38 + 18 * len(MOVEMENT_TYPES)
+    kids.append(dict(m.text(name + "FREF", 4, (16, top, 344, top + 16),
+                            "The selected hex is the area's largest city." if area else
+                            "The selected hex is the theatre's centre.", 64),
+                     data=AREA_CITY if area else THEATRE_CENTRE))
+    kids[-1]["keys"]["ToolTip"] = "Shown while the selected hex is the %s's reference hex." % where
+    return kids
 
 
 def operations_rows(p):
@@ -412,8 +471,11 @@ def defence_popups(k):
                     list_box(k, "DEFFACTH", (16, 52, 424, 200), DEFENCE_BY_THEATRE, "list_hex", row=DEFENCE_ROW,
                              header=THEATRE_HEAD),
                     m.text("DEFFACML", 3, (16, 206, 424, 224), "By the movement filter", 32),
-                    list_box(k, "DEFFACMV", (16, 226, 424, 376), DEFENCE_BY_MOVEMENT, "list_hex", row=DEFENCE_ROW,
-                             header=DEFENCE_HEAD))),
+                    list_box(k, "DEFFACMV", (16, 226, 424, 356), DEFENCE_BY_MOVEMENT, "list_hex", row=DEFENCE_ROW,
+                             header=DEFENCE_HEAD),
+                    # The selected hex when it holds a base of the filter's kind, else the word that none.
+                    m.text("DEFFACBL", 4, (16, 360, 136, 376), "Base here", 16),
+                    m.shown("DEFFACB", (136, 360, 424, 376), BASE_AT_HEX, length=48))),
            ("POP_DEFMIS", "The missile designs by launch group: those we may build and those we may use.",
             k.popup("POP_DEFMIS", (440, 420), "Missile designs",
                     m.text("DEFMISBL", 3, (16, 32, 424, 50), "We may build", 16),
@@ -537,15 +599,14 @@ def code_pages(p):
 
 def add_holders(p, layouts, find):
     """The holders of these departments' pages: the map panel beside the markers, the land tab on
-    the links page, the operations page and the theatre's queue panel on the plans page, the
+    the links page, the operations page on the plans page, the
     selection frame on the intelligence page, the class box and the category's build panel on the
     readiness page."""
     m = p.m
     w = gs.PAGE_W
     find(layouts, "LAN2_2")["children"].append(p.holder("LANMAPPANEL", (8, 192, w - 8, 392), 158))
     find(layouts, "LAN2_3")["children"].append(p.holder("LANTAB", (8, 72, w - 8, 392), 2662))
-    find(layouts, "OPS2_1")["children"] += [p.holder("OPSPAGE", (8, 64, w - 8, 128), 1579, xc=(0, 28, 0, 0)),
-                                            p.holder("OPSQUEUE", (8, 136, w - 8, 200), 2185)]
+    find(layouts, "OPS2_1")["children"].append(p.holder("OPSPAGE", (8, 64, w - 8, 128), 1579, xc=(0, 28, 0, 0)))
     # The treasury's bonds page lists our bonds: the chosen one is the one its Repay button repays
     # (the list keeps it in the context slot the button reads).
     find(layouts, "TRE2_3")["children"] += [

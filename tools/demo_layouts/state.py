@@ -1,9 +1,9 @@
 """The State department's pages and the score pop-up's rows.
 
 The department has four sub-tabs: the government (the nation's name, its player and government,
-DEFCON, the advisers' hands and the policies), the relations with the nation chosen (arrows to step through
-the nations, its leader and stance, the diplomacy buttons and its relation and state pages), the
-nations (every nation by continent, the one chosen there being the one the relations speak of, and
+DEFCON, the initiative of its forces by branch and the policies), the relations with the nation
+chosen (arrows to step through the nations, its leader and stance, the diplomacy buttons and its
+relation and state pages), the nations (every nation by continent, the one chosen there being the one the relations speak of, and
 what the player sets towards it) and the region's own policies (the automatic builds, the parties,
 the government's fall).
 
@@ -26,6 +26,8 @@ ROW_W, ROW_H = 396, 20
 
 # Codes of this family (display codes by number where game_screens has no name for them).
 NAME, GOVERNMENT, DEFCON_WORD, DEFCON_ON, DEFCON_CAPTION = 102, 255, 141, 139, 1330
+TERM_END, ELECTION_DUE, ELECTED, DATE_SHORT = 1077, 1081, 1078, 32
+INITIATIVE_CHOICE = 167  # a branch's initiative as the choice 0..4 that is on (its members' tips too)
 REGION_LIST, STANDING, CONTINENT, TECH_LEVEL, INFLUENCE, GDP_PER_HEAD, ARMED_FORCES = 815, 1643, 825, 405, 226, 259, 160
 ACT_STEP_REGION, ACT_REGION_ROW, ACT_SCORE_TAB, ACT_SORT_SCORE = 0x501, 0x32F, 0x088, 0x190
 SCORE_TAB, SCORE_SORT = 136, 400
@@ -85,29 +87,37 @@ def government_page(k):
     defcon = choice_group(k, "STADEFCON", (8, 104, W - 8, 128), "defcon", DEFCON_LEVELS, member_code=DEFCON_ON)
     for level, member in enumerate(defcon["children"]):
         coded(member["children"][0], DEFCON_CAPTION, udef=level)
-    advisers = []
-    for i, label in enumerate(["Building", "Trade", "Research"]):
+    initiative = []
+    for i, label in enumerate(["Land forces", "Air forces", "Naval forces"]):
         y = 160 + 28 * i
-        advisers += [m.text("STAAIL%d" % i, 4, (8, y + 4, 116, y + 20), label, 16),
-                     k.group("STAAI%d" % i, (120, y, W - 8, y + 24), "ai_level", ["Off", "Low", "Half", "High", "Full"],
-                             udef=i)]
+        initiative += [m.text("STAAIL%d" % i, 4, (8, y + 4, 116, y + 20), label, 16),
+                     coded(k.group("STAAI%d" % i, (120, y, W - 8, y + 24), "ai_level",
+                                   ["Off", "Low", "Half", "High", "Full"], udef=i), INITIATIVE_CHOICE)]
     return [
         m.ob(m.OBDDBITMAP, "STAFLAG", 40, (8, 8, 38, 28), data=display("flag_and_name")),
         m.shown("STANAME", (46, 8, W - 8, 28), NAME, style_index=3),
         *labelled(m, "STALEADER", 36, "Player", m.shown("STALEADER", (0, 0, 1, 1), display("leader")), right=210),
         *labelled(m, "STAGOVT", 36, "Government", m.shown("STAGOVT", (0, 0, 1, 1), GOVERNMENT), x=214, split=90),
         *labelled(m, "STAPOL", 56, "Leaning", m.shown("STAPOL", (0, 0, 1, 1), display("politic")), right=210),
+        # The end of an elected government's term, shown while an election is due.
+        coded(m.ob(m.OBNULL, "STATERM", 0, (214, 56, W - 8, 72),
+                   m.text("STATERML", 4, (0, 0, 86, 16), "Term ends", 32),
+                   m.shown("STATERMD", (90, 0, W - 222, 16), TERM_END, fmt=DATE_SHORT, length=24)), ELECTION_DUE),
         m.text("STADEFCONL", 4, (8, 84, 116, 100), "DEFCON", 16),
         m.ob(m.OBDDBITMAP, "STADEFCONP", 40, (120, 80, 144, 104), data=display("defcon_picture")),
         m.shown("STADEFCONW", (150, 84, W - 8, 100), DEFCON_WORD),
         defcon,
-        m.text("STAAITITLE", 4, (8, 140, W - 8, 156), "The advisers' hand", 32),
-        *advisers,
+        m.text("STAAITITLE", 4, (8, 140, W - 8, 156), "Initiative our forces take on their own", 48),
+        *initiative,
         *[k.toggle("STAPOLICY%d" % i, (8 + 206 * i, 252, 202 + 206 * i, 276), label, "policy_bit", udef=bit,
                    data=display("policy_bit"))
           for i, (label, bit) in enumerate([("Conscription", 0), ("Martial law", 1)])],
         # The cabinet button stays where the cabinet's script finds it.
         k.button("STACABINET", (8, 316, 200, 340), "Cabinet", "cabinet_view", tip="The cabinet's seats."),
+        k.opener("STAFIGURES", (208, 316, W - 8, 340), "Figures", "POP_STAFIG", "open_centred",
+                 tip="Our people, approval, influence, economy and budget."),
+        k.opener("STAFORCES", (208, 346, W - 8, 370), "Forces and war record", "POP_STAWAR", "open_centred",
+                 tip="Our armed forces, readiness, builds and the losses of the war."),
     ]
 
 
@@ -125,6 +135,8 @@ def relations_page(k):
                   split=90),
         *labelled(m, "STASTANCE", 56, "Stance", m.shown("STASTANCE", (0, 0, 1, 1), display("stance"), xc=CHOSEN),
                   split=80, right=206),
+        k.opener("STATIES", (214, 54, W - 8, 74), "Our ties", "POP_STATIES", "open_centred",
+                 tip="Its standing with us, what we keep towards it, and the war and colony buttons."),
         *labelled(m, "STAALLIES", 76, "Allies", m.shown("STAALLIES", (0, 0, 1, 1), display("ally_count"), xc=CHOSEN),
                   split=80, right=206),
         *labelled(m, "STAENEMY", 76, "Enemies", m.shown("STAENEMY", (0, 0, 1, 1), display("enemy_count"), xc=CHOSEN),
@@ -158,10 +170,13 @@ def nations_page(k):
                  choice_group(k, "STALEV%d" % i, (140, y, W - 8, y + 22), act, words, code=code, xc=TOWARD_CHOSEN)]
     rows += [m.text("STAHOTL", 4, (8, 314, 136, 330), "Tension we keep", 32),
              choice_group(k, "STAHOT", (140, 310, W - 8, 332), 0xA1C, TENSION, code=2588, xc=TOWARD_CHOSEN)]
-    switches = [("STAWATCH", "Watch closely", 0x912, 2322, 0, "Our agents follow this nation's moves."),
+    # Our agents' programmes against it (each costs a share of our operations budget every day).
+    switches = [("STAWATCH", "Undermine its rule", 0x912, 2322, 0,
+                 "Our agents wear down the approval of its government by both its people and its forces."),
                 ("STANOOFFERS", "No trade offers", 0xA25, 2597, 0, "Its automatic trade offers are not taken."),
                 ("STAACCEPT", "Accept its offers", 0x92D, 0, 0, "Its offers are valued and taken without asking."),
-                ("STASHARE", "Share our maps", 0x913, 2323, 1, "Our maps are open to this nation.")]
+                ("STASHARE", "Turn its people", 0x913, 2323, 1,
+                 "Our agents turn its people against its government: their approval falls.")]
     for i, (name, label, act, code, udef, tip) in enumerate(switches):
         x, y = 8 + 206 * (i % 2), 340 + 28 * (i // 2)
         t = acting(k.toggle(name, (x, y, x + 198, y + 24), label, None, udef=udef, tip=tip, xc=TOWARD_CHOSEN), act)
@@ -192,7 +207,9 @@ def policies_page(k):
     kids.append(m.text("STAPLATL", 4, (8, 136, W - 8, 152), "Kinds of units the automatic builds make", 48))
     kids += [coded(acting(k.toggle("STAPLAT%d" % i, (8 + 81 * i, 156, 85 + 81 * i, 180), label, None, udef=i), 0x568), 1384)
              for i, label in enumerate(PLATFORMS)]
-    kids.append(m.text("STAPARTYT", 4, (8, 192, W - 8, 208), "Parties and their shares of the vote", 48))
+    # The parties stand for election only under an elected government.
+    kids.append(coded(m.text("STAPARTYT", 4, (8, 192, W - 8, 208), "Parties and their shares of the vote", 48),
+                      ELECTED))
     for p in range(4):
         y = 212 + 20 * p
         kids += [m.shown("STAPARTY%d" % p, (8, y, 300, y + 16), 2502, udef=p, length=64),
@@ -205,7 +222,7 @@ def policies_page(k):
 
 
 def state_pages(k):
-    return [gs.page(k, "STA", 1, "State: the nation, its leader and government, DEFCON, the advisers' hands and the "
+    return [gs.page(k, "STA", 1, "State: the nation, its leader and government, DEFCON, the initiative of its forces and "
                                  "policies.", *government_page(k)),
             gs.page(k, "STA", 2, "State: the nation chosen, its standing towards us and the diplomacy buttons.",
                     *relations_page(k)),
@@ -274,3 +291,30 @@ def score_tabs(k, rect):
     """The score pop-up's tabs: a radio group whose member on is the tab shown (code 136 turns it
     on; a click chooses the tab, action 0x88)."""
     return choice_group(k, "SCOTABS", rect, ACT_SCORE_TAB, [tab[0] for tab in SCORE_TABS], code=SCORE_TAB)
+
+
+# ---- Readiness ----
+WORLD_DEFCON, DEFCON_COLOURED = 2262, 148
+
+
+def world_defcon_row(m, name, rect):
+    """The world's DEFCON as five small buttons, 5 (peace) to 1 (war), the world's level lit."""
+    w = (rect[2] - rect[0]) // 5
+    h = rect[3] - rect[1]
+    members = [m.radio_button("%s%d" % (name, i), (w * i, 0, w * i + w - 2, h), str(5 - i), 5 - i) for i in range(5)]
+    for b in members:
+        b["flags"] |= m.CLICK_THROUGH
+    return m.ob(m.OBNULL, name, 0, rect, *members, flags=m.GROUP, data=WORLD_DEFCON)
+
+
+def readiness_quick_panel(p, w):
+    """The state department's quick panel of readiness: our DEFCON's word in its level's colour and
+    the world's DEFCON."""
+    m = p.m
+    half = (w - 8) // 2
+    p.sub("STA1_Q2", "A quick panel of the department: readiness, ours and the world's.", (w, 52), "Readiness",
+          m.text("STA1_Q2F0L", 4, (4, 30, 4 + half // 2, 46), "DEFCON", 32),
+          m.shown("STA1_Q2F0", (4 + half // 2, 30, half - 4, 46), DEFCON_COLOURED, length=32),
+          m.text("STA1_Q2F1L", 4, (half + 4, 30, half + 60, 46), "World", 32),
+          world_defcon_row(m, "STA1_Q2W", (half + 60, 28, w - 8, 48)))
+

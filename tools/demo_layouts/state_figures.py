@@ -1,0 +1,385 @@
+"""The State department's pop-ups of figures: the nation in figures (people, economy, approval and
+influence, each with its mark of the day's change), its forces and war record (the armed forces
+and units by branch, missiles, builds, readiness and what the war has cost), and our ties with the
+nation chosen on the relations page (its standing and sphere, the settings we keep towards it and
+the war and colony buttons).
+
+Every figure is a label and the value its display code writes beside it, in two columns; a mark
+beside a figure shows while it moved since yesterday and is lit when it fell."""
+
+from demo_layouts import game_screens as gs
+
+# Context operands (region, value, hex, slot).
+CHOSEN = (1, 0, 0, 0)              # the nation chosen on the relations page
+CHOSEN_TOWARD_US = (1, 10, 0, 0)   # the nation chosen; the id our own slot
+TOWARD_CHOSEN = (0, 11, 0, 0)      # our own nation; the id the chosen nation's slot
+
+COL_W = 300
+LABEL_W = 160
+TREND_W = 50
+ROW_STEP = 18
+
+# Value formats.
+NUMBER, ONE_DECIMAL, PERCENT_DECIMAL, PERCENT, MONEY, PEOPLE, KM, ORDINAL, AREA = 0, 10, 11, 12, 21, 23, 25, 27, 35
+
+BRANCHES = ["Land", "Air", "Sea", "Missile"]
+COMMAND_UNIT, SATELLITES_HELD = 2581, 2685
+BUILD_CATEGORIES = ["Land units", "Aircraft", "Ships", "Missiles"]
+
+
+def trend_mark(m, name, rect, code):
+    """The mark of a figure that moved since yesterday: shown while it moved, lit when it fell."""
+    t = m.text(name, 4, rect, "moved", 8, m.RIGHT)
+    t.update(data=code, flags=m.CLICK_THROUGH)
+    t["keys"]["ToolTip"] = "Moved since yesterday; lit when it fell."
+    return t
+
+
+def column(m, prefix, x, y, title, rows):
+    """A titled column of figures: rows of (label, code, fmt[, udef[, xc[, trend code]]])."""
+    kids = [m.text(prefix + "T", 3, (x, y, x + COL_W, y + 18), title, 32)]
+    for i, row in enumerate(rows):
+        label, code, fmt, udef, xc, trend = tuple(row) + (0, None, 0)[len(row) - 3:]
+        top = y + 20 + ROW_STEP * i
+        value_right = x + COL_W - TREND_W - 4
+        kids += [m.text("%s%dL" % (prefix, i), 4, (x, top, x + LABEL_W, top + 16), label, 32),
+                 m.shown("%s%d" % (prefix, i), (x + LABEL_W, top, value_right, top + 16), code, udef=udef, xc=xc,
+                         fmt=fmt, just=m.RIGHT, length=24)]
+        if trend:
+            kids.append(trend_mark(m, "%s%dM" % (prefix, i), (value_right + 4, top, x + COL_W, top + 16), trend))
+    return kids
+
+
+def column_height(rows):
+    return 20 + ROW_STEP * len(rows)
+
+
+# ---- The nation in figures ----
+
+PEOPLE_ROWS = [("Population", 257, PEOPLE, 0, None, 294), ("Births a year", 251, PEOPLE),
+               ("Deaths a year", 253, PEOPLE), ("Arriving a year", 289, PEOPLE), ("Leaving a year", 290, PEOPLE),
+               ("Net migration", 288, PEOPLE), ("Unemployment", 276, PERCENT_DECIMAL), ("Literacy", 241, PERCENT)]
+APPROVAL_ROWS = [("Civilian approval", 233, PERCENT, 0, None, 295), ("Military approval", 235, PERCENT, 0, None, 296),
+                 ("Influence", 226, ONE_DECIMAL), ("Influence yesterday", 228, ONE_DECIMAL),
+                 ("Rank in influence", 227, ORDINAL, 0, None, 299), ("Land area", 244, AREA, 0, None, 297)]
+ECONOMY_ROWS = [("Treasury", 280, MONEY, 0, None, 292), ("Product per head", 284, MONEY, 0, None, 293),
+                ("Debt", 263, MONEY), ("Credit rating", 287, PERCENT), ("Overall tax rate", 286, PERCENT_DECIMAL),
+                ("Inflation", 278, PERCENT_DECIMAL), ("Tourism", 243, ONE_DECIMAL),
+                ("Market trade balance", 273, MONEY), ("Today's balance", 274, MONEY)]
+BUDGET_ROWS = [("Income a year", 270, MONEY), ("Expenses a year", 271, MONEY), ("Balance a year", 272, MONEY),
+               ("Construction unpaid", 1744, MONEY), ("Unit costs unpaid", 1743, MONEY),
+               ("Payments missed", 1746, MONEY), ("Research unfunded", 1745, MONEY)]
+# The parts of our score (obUdef the part).
+SCORE_ROWS = [("Score", 1864, ONE_DECIMAL, 0), ("From our standing", 1864, ONE_DECIMAL, 1),
+              ("From our credit", 1864, ONE_DECIMAL, 2), ("From research", 1864, ONE_DECIMAL, 3),
+              ("From home affairs", 1864, ONE_DECIMAL, 4), ("From our forces", 1864, ONE_DECIMAL, 5)]
+# Approval as gauges: by the people and by the forces.
+APPROVAL_GAUGES = [("By the people", 2036), ("By the forces", 2037)]
+
+
+def figures_popup(k):
+    m = k.m
+    left = PEOPLE_ROWS, APPROVAL_ROWS
+    kids = column(m, "STAFIGP", 16, 34, "People", PEOPLE_ROWS)
+    kids += column(m, "STAFIGA", 16, 34 + column_height(PEOPLE_ROWS) + 10, "Approval and influence", APPROVAL_ROWS)
+    kids += column(m, "STAFIGE", 332, 34, "Economy", ECONOMY_ROWS)
+    kids += column(m, "STAFIGB", 332, 34 + column_height(ECONOMY_ROWS) + 10, "Budget", BUDGET_ROWS)
+    y = 34 + column_height(ECONOMY_ROWS) + 10 + column_height(BUDGET_ROWS) + 10
+    kids += column(m, "STAFIGS", 332, y, "Our score", SCORE_ROWS)
+    y = 34 + sum(column_height(r) + 10 for r in left)
+    kids.append(m.text("STAFIGGT", 3, (16, y, 16 + COL_W, y + 18), "Approval", 32))
+    for i, (label, code) in enumerate(APPROVAL_GAUGES):
+        top = y + 20 + ROW_STEP * i
+        kids += [m.text("STAFIGG%dL" % i, 4, (16, top, 16 + LABEL_W, top + 16), label, 32),
+                 dict(m.slider("STAFIGG%d" % i, 21, (16 + LABEL_W, top + 3, 16 + COL_W - TREND_W - 4, top + 13)),
+                      data=code)]
+    bottom = max(y + 20 + ROW_STEP * len(APPROVAL_GAUGES),
+                 34 + column_height(ECONOMY_ROWS) + column_height(BUDGET_ROWS) + column_height(SCORE_ROWS) + 20)
+    return ("POP_STAFIG", "Our nation in figures: its people, approval and influence, economy and budget, each "
+            "with the mark of the day's change.", k.popup("POP_STAFIG", (648, bottom + 44), "Our nation in figures",
+                                                          *kids))
+
+
+# ---- Forces and war ----
+
+FORCES_ROWS = [("Armed forces", 160, PEOPLE), ("In reserve", 161, PEOPLE), ("Under arms in all", 162, PEOPLE),
+               ("Morale sought", 163, PERCENT), ("Efficiency sought", 164, PERCENT),
+               ("Facilities", 200, NUMBER), ("Units being built", 199, NUMBER), ("Satellites", 201, NUMBER),
+               ("Missiles stocked", 190, NUMBER), ("Missiles being built", 197, NUMBER)]
+READINESS_ROWS = [("DEFCON", 140, NUMBER), ("Readiness", 148, NUMBER), ("Output for war", 142, PERCENT),
+                  ("Alert", 143, PERCENT), ("Readiness cost a day", 147, MONEY), ("Readiness cost a year", 171, MONEY)]
+WAR_ROWS = [("Units lost", 234, NUMBER), ("Enemy units destroyed", 232, NUMBER),
+            ("Soldiers fallen", 236, PEOPLE), ("Civilians fallen", 238, PEOPLE), ("Land won or lost", 240, AREA)]
+LINK_ROWS = [("Roads", 260, KM, 0), ("Railways", 260, KM, 1), ("Road upkeep", 261, MONEY, 0),
+             ("Rail upkeep", 261, MONEY, 1)]
+READINESS_ROWS += [("Bases' upkeep a year", 2059, MONEY), ("Share of units deployed", 2394, PERCENT)]
+
+
+def branch_table(m, prefix, x, y, title, heads, codes):
+    """Figures by branch: a column a branch, a row a code (label, code); the branch is the id."""
+    kids = [m.text(prefix + "T", 3, (x, y, x + COL_W, y + 18), title, 32)]
+    cw = (COL_W - 120) // len(heads)
+    kids += [m.text("%sH%d" % (prefix, j), 4, (x + 120 + cw * j, y + 20, x + 120 + cw * (j + 1), y + 36), head, 16,
+                    m.RIGHT) for j, head in enumerate(heads)]
+    for i, (label, code) in enumerate(codes):
+        top = y + 38 + ROW_STEP * i
+        kids.append(m.text("%s%dL" % (prefix, i), 4, (x, top, x + 120, top + 16), label, 32))
+        kids += [m.shown("%s%d_%d" % (prefix, i, j), (x + 120 + cw * j, top, x + 120 + cw * (j + 1), top + 16), code,
+                         udef=j, just=m.RIGHT, length=12) for j in range(len(heads))]
+    return kids
+
+
+def forces_popup(k):
+    m = k.m
+    kids = [m.shown("STAWARPH", (16, 34, 440, 50), 191, length=64, style_index=3),
+            k.opener("STAWARFOOT", (448, 30, 632, 52), "War footing", "POP_STAFOOT", "open_centred",
+                     tip="The nation our mobilisation aims at, and whom else it takes in.")]
+    y = 56
+    kids += column(m, "STAWARF", 16, y, "Forces", FORCES_ROWS)
+    y2 = y + column_height(FORCES_ROWS) + 10
+    kids += branch_table(m, "STAWARU", 16, y2, "Units by branch", BRANCHES,
+                         [("Active", 172), ("Deployed", 539), ("In reserve", 165)])
+    kids += column(m, "STAWARR", 332, y, "Readiness", READINESS_ROWS)
+    y3 = y + column_height(READINESS_ROWS) + 10
+    kids += column(m, "STAWARW", 332, y3, "War record", WAR_ROWS)
+    y4 = y3 + column_height(WAR_ROWS) + 10
+    kids += branch_table(m, "STAWARB", 332, y4, "Builds by category", ["Land", "Air", "Sea", "Missile"],
+                         [("Capacity", 193), ("Load", 186)])
+    y5 = y2 + 38 + ROW_STEP * 3 + 10
+    kids += branch_table(m, "STAWARM", 16, y5, "Missile strength by kind", ["1", "2", "3", "4"],
+                         [("Ready", 169), ("In reserve", 176)])
+    y6 = y4 + 38 + ROW_STEP * 2 + 10
+    kids += column(m, "STAWARL", 332, y6, "Roads and railways", LINK_ROWS)
+    # Lines shown while they hold.
+    y7 = y5 + 38 + ROW_STEP * 2 + 10
+    for i, (name, label, code) in enumerate([("STAWARCMD", "We field a command unit.", COMMAND_UNIT),
+                                             ("STAWARSAT", "We hold satellites in orbit or in stock.",
+                                              SATELLITES_HELD)]):
+        kids.append(dict(m.text(name, 4, (16, y7 + ROW_STEP * i, 16 + COL_W, y7 + ROW_STEP * i + 16), label, 48),
+                         data=code))
+    bottom = max(y7 + ROW_STEP * 2, y6 + column_height(LINK_ROWS))
+    return ("POP_STAWAR", "Our forces and war record: the armed forces, units by branch, missiles, readiness and "
+            "its cost, the builds, the losses of the war and the roads and railways.",
+            k.popup("POP_STAWAR", (648, bottom + 44), "Our forces and war record", *kids))
+
+
+# ---- Our ties with the nation chosen ----
+
+# Display codes of the chosen nation's standing and status.
+NAME, GOVERNMENT, FLAG = 1071, 1076, 2414
+VIEW_OF_US, STANDING_BAR, RELATION_GAUGE, SPHERE, TREATIES, BLOC_COUNT, LINKED = 2537, 2519, 2625, 2219, 2628, 2541, 2680
+BY_MASTER, MASTER_FLAG, OUR_COLONY, HAS_COLONIES, FRIEND = 2309, 2348, 2475, 2595, 2356
+AT_WAR_WITH_ID, AT_PEACE_WITH_US, AT_WAR_WITH_US, DEFUNCT, EXISTS = 53, 138, 207, 152, 29
+NEUTRAL_TO_ID, OTHER_PLAYER, AT_WAR_ANYWHERE, NOT_US, ALLIED_OR_NEUTRAL = 827, 860, 945, 1308, 2342
+DENY_PASSAGE, ANSWER_WITH_WAR, RIVAL_MARK, OPERATION_NAME = 1655, 1656, 1657, 2577
+GRIEVANCE, ALSO_CALLED = 1928, 1741
+TENSION_WORD, LEADS_SPHERE, AGENTS_AT_WORK, RELATION_COLOUR, SPHERES_IN_PLAY = 2586, 2418, 2474, 2218, 2689
+# The chosen nation's own figures.
+THEIR_ROWS = [("Population", 279, PEOPLE, 0, CHOSEN), ("Arriving a year", 237, PEOPLE, 0, CHOSEN),
+              ("Leaving a year", 239, PEOPLE, 0, CHOSEN), ("Armed forces", 242, PEOPLE, 0, CHOSEN),
+              ("Treasury", 2099, MONEY, 0, CHOSEN), ("Debt", 282, MONEY, 0, CHOSEN),
+              ("Today's balance", 322, MONEY, 0, CHOSEN), ("DEFCON", 265, NUMBER, 0, CHOSEN),
+              ("Readiness", 267, NUMBER, 0, CHOSEN), ("Land forces' initiative", 166, NUMBER, 0, CHOSEN)]
+# Actions towards the chosen nation.
+ACT_DENY_PASSAGE, ACT_ANSWER_WITH_WAR, ACT_RIVAL_MARK = 0x677, 0x678, 0x679
+# The pairs of programmes a switch's obUdef chooses between (0 the first, 1 the second).
+ACT_AID_PAIR, AID_PAIR, ACT_COLONY_PAIR, COLONY_PAIR = 0x913, 2323, 0x914, 2324
+ACT_OPERATION, ACT_CALL_OFF, ACT_DECLARE_WAR, ACT_MASTERS_CAPITAL = 0xA12, 0xA1B, 0x987, 0x92C
+ACT_RETURN_CLAIMS, ACT_MAKE_COLONY, ACT_TAKE_COLONIES, ACT_CONQUER, ACT_HAND_BACK, ACT_RELEASE = (
+    0x96A, 0x96B, 0x96C, 0xA75, 0xA7C, 0x9B9)
+# The covert operations our agents may keep running against a nation (their order rows).
+OPERATIONS = [("None", 0), ("Sabotage", 61), ("Theft", 62), ("Unrest", 64)]
+
+
+def status(m, name, rect, label, code, xc, udef=0):
+    """A line shown only while its display code finds it true."""
+    t = m.text(name, 4, rect, label, 64)
+    t.update(data=code, xc=xc, udef=udef)
+    return t
+
+
+def ties_popup(k):
+    m = k.m
+    w, h = 880, 642
+    # The flag in a frame of the colour of our relation with it.
+    kids = [m.ob(m.OBBOX, "STATIECOLOUR", 1, (14, 32, 48, 56), data=RELATION_COLOUR, xc=CHOSEN),
+            m.ob(m.OBDDBITMAP, "STATIEFLAG", 40, (16, 34, 46, 54), data=FLAG),
+            m.shown("STATIENAME", (54, 34, 330, 54), NAME, xc=CHOSEN, length=48, style_index=3),
+            m.shown("STATIEGOVT", (334, 36, w - 16, 52), GOVERNMENT, xc=CHOSEN, just=m.RIGHT, length=32)]
+    # Its standing: figures at the left.
+    figures = [("Its view of us", VIEW_OF_US, 0, CHOSEN), ("Its sphere", SPHERE, 0, CHOSEN),
+               ("Treaties with us", TREATIES, 0, CHOSEN), ("Its allies", BLOC_COUNT, 7, CHOSEN),
+               ("Its enemies", BLOC_COUNT, 6, CHOSEN), ("Its colonies", BLOC_COUNT, 8, CHOSEN),
+               ("Linked with", LINKED, 0, CHOSEN), ("Tension we keep", TENSION_WORD, 0, TOWARD_CHOSEN)]
+    kids.append(m.text("STATIEST", 3, (16, 60, 290, 78), "Standing", 32))
+    for i, (label, code, udef, xc) in enumerate(figures):
+        y = 80 + ROW_STEP * i
+        # The sphere's line stands only where the scenario has spheres.
+        kids += [dict(m.text("STATIEF%dL" % i, 4, (16, y, 150, y + 16), label, 32),
+                      **({"data": SPHERES_IN_PLAY} if code == SPHERE else {})),
+                 m.shown("STATIEF%d" % i, (150, y, 290, y + 16), code, udef=udef, xc=xc, just=m.RIGHT, length=32)]
+    y = 80 + ROW_STEP * len(figures)
+    for i, (label, code, xc) in enumerate([("Its standing with us", STANDING_BAR, CHOSEN_TOWARD_US),
+                                           ("Our relation", RELATION_GAUGE, CHOSEN),
+                                           ("Its grievance", GRIEVANCE, CHOSEN_TOWARD_US)]):
+        top = y + 20 * i
+        # The grievance shows for a neutral nation only: its label goes with it.
+        kids += [dict(m.text("STATIEG%dL" % i, 4, (16, top, 150, top + 16), label, 32),
+                      **({"data": code, "xc": xc} if code == GRIEVANCE else {})),
+                 dict(m.slider("STATIEG%d" % i, 21, (150, top + 3, 290, top + 13)), data=code, xc=xc)]
+    # Its own name, without the adjective of a master it serves as a colony (a word list).
+    top = y + 60
+    kids += [m.text("STATIEALSOL", 4, (16, top, 150, top + 16), "Its own name", 32),
+             m.ob(m.OBWORDLIST_TYPE, "STATIEALSO", 4, (150, top, 290, top + 34), data=ALSO_CALLED, xc=CHOSEN)]
+    # What it is: lines shown while they hold, at the right.
+    x0, x1 = 310, 552
+    # Two lines of a row never hold at once (at war or at peace with us, independent or a colony).
+    rows = [[("STATIEWAR", "At war with us", AT_WAR_WITH_ID, TOWARD_CHOSEN, 0),
+             ("STATIEPEACE", "At peace with us", AT_PEACE_WITH_US, CHOSEN, 0)],
+            [("STATIENEUTRAL", "Neutral towards us", NEUTRAL_TO_ID, CHOSEN_TOWARD_US, 0)],
+            [("STATIEFRIEND", "A friend of ours", FRIEND, TOWARD_CHOSEN, 0)],
+            [("STATIEFREE", "An independent nation", BY_MASTER, CHOSEN, 0),
+             ("STATIECOLONY", "A colony of", BY_MASTER, CHOSEN, 1)],
+            [("STATIEOURS", "Our colony", OUR_COLONY, CHOSEN, 1)],
+            [("STATIEHOLDS", "It holds colonies", HAS_COLONIES, CHOSEN, 0)],
+            [("STATIEFIGHTS", "At war with a nation in play", AT_WAR_ANYWHERE, CHOSEN, 0)],
+            [("STATIEPLAYER", "Led by another player", OTHER_PLAYER, CHOSEN, 0)],
+            [("STATIEGONE", "No longer a nation", DEFUNCT, CHOSEN, 0)],
+            [("STATIELEADS", "It leads a sphere of nations", LEADS_SPHERE, CHOSEN, 0)],
+            [("STATIEAGENTS", "Our agents are at work in it", AGENTS_AT_WORK, TOWARD_CHOSEN, 0)]]
+    kids.append(m.text("STATIEWT", 3, (x0, 60, x1, 78), "Where it stands", 32))
+    for i, row in enumerate(rows):
+        top = 80 + ROW_STEP * i
+        kids += [status(m, name, (x0, top, x1 - 40, top + 16), label, code, xc, udef)
+                 for name, label, code, xc, udef in row]
+    # Its own figures, as far as we know them.
+    kids += column(m, "STATIEN", 564, 60, "Its figures", THEIR_ROWS)
+    # The master's flag beside "A colony of".
+    kids.append(m.ob(m.OBDDBITMAP, "STATIEMASTER", 40, (x1 - 32, 80 + ROW_STEP * 3 - 2, x1 - 2, 80 + ROW_STEP * 3 + 18),
+                     data=MASTER_FLAG, xc=CHOSEN))
+    kids.append(dict(k.button("STATIECAPITAL", (x0, 280, x1, 302), "Show its master's capital",
+                              tip="Select and centre the capital of the nation that holds it as a colony.",
+                              xc=CHOSEN, data=BY_MASTER, udef=1), action=ACT_MASTERS_CAPITAL))
+    kids.append(k.opener("STATIESPHERES", (x0, 306, x1, 326), "The spheres", "POP_STASPHERES", "open_centred",
+                         tip="The two spheres of nations and how many nations stand at each level."))
+    # What we keep towards it (our own settings; shown for any nation but our own).
+    y = 330
+    ours = [m.text("STATIEOT", 3, (0, 0, 280, 18), "What we keep towards it", 32)]
+    for i, (name, label, act, code, tip) in enumerate([
+            ("STATIEPASS", "Close our land to its units", ACT_DENY_PASSAGE, DENY_PASSAGE,
+             "Its units may neither cross our land nor use our bases."),
+            ("STATIEANSWER", "Answer its attacks with war", ACT_ANSWER_WITH_WAR, ANSWER_WITH_WAR,
+             "An attack of its units on ours is taken as a declaration of war."),
+            ("STATIERIVAL", "Mark it as a rival", ACT_RIVAL_MARK, RIVAL_MARK,
+             "A mark of our own, kept with our relation to it."),
+            # Open aid and our agents' work among a colony's people (a colony only).
+            ("STATIEAID", "Aid its government", ACT_AID_PAIR, AID_PAIR,
+             "Money to its government every day: its people's approval rises."),
+            ("STATIESTIR", "Stir its colony's people", ACT_COLONY_PAIR, COLONY_PAIR,
+             "Our agents stir a colony's people against its master: their approval falls."),
+            ("STATIEBACK", "Back its colony's people", ACT_COLONY_PAIR, COLONY_PAIR,
+             "Open support for a colony's people: their approval rises.")]):
+        top = 22 + 26 * i
+        t = k.toggle(name, (0, top, 280, top + 22), label, None, tip=tip, data=code, xc=TOWARD_CHOSEN)
+        t["action"] = act
+        t["udef"] = 1 if name == "STATIEBACK" else 0
+        ours.append(t)
+    ops = []
+    for i, (label, row) in enumerate(OPERATIONS):
+        ops.append(m.radio_button("STATIEOP%d" % i, (68 * i, 0, 68 * i + 64, 22), label, row))
+    ours += [m.text("STATIEOPL", 4, (292, 0, 560, 18), "Our agents' standing operation", 48),
+             m.ob(m.OBNULL, "STATIEOPS", 0, (292, 22, 564, 44), *ops, flags=m.GROUP, action=ACT_OPERATION),
+             m.text("STATIEOPNL", 4, (292, 50, 380, 66), "Under way", 16),
+             m.shown("STATIEOPN", (380, 50, 564, 66), OPERATION_NAME, xc=TOWARD_CHOSEN, length=32),
+             dict(k.button("STATIEOPOFF", (292, 72, 564, 94), "Call the operation off",
+                           tip="Our agents stop their standing operation against this nation."), action=ACT_CALL_OFF)]
+    kids.append(m.ob(m.OBNULL, "STATIEOURS_", 0, (16, y, w - 16, y + 180), *ours, data=NOT_US,
+                     xc=CHOSEN_TOWARD_US))
+    # War and what follows it.
+    y = 514
+    war = [m.text("STATIEWART", 3, (0, 0, 560, 18), "War", 16),
+           dict(k.button("STATIEDECLARE", (0, 22, 180, 44), "Declare war",
+                         tip="War on this nation from the next minute.", xc=CHOSEN_TOWARD_US, data=ALLIED_OR_NEUTRAL),
+                action=ACT_DECLARE_WAR)]
+    beaten = []
+    for i, (label, act, tip) in enumerate([
+            ("Return its land", ACT_RETURN_CLAIMS, "The land we claim of it goes back to it."),
+            ("Make it our colony", ACT_MAKE_COLONY, "It keeps its land and serves us as a colony."),
+            ("Take its colonies", ACT_TAKE_COLONIES, "Its colonies become ours."),
+            ("Conquer it", ACT_CONQUER, "It surrenders to us and its land becomes ours.")]):
+        beaten.append(dict(k.button("STATIEBEAT%d" % i, (140 * i, 0, 140 * i + 136, 22), label, tip=tip),
+                           action=act))
+    war.append(m.ob(m.OBNULL, "STATIEBEATEN", 0, (0, 50, 564, 72), *beaten, data=AT_WAR_WITH_US, xc=CHOSEN))
+    war += [dict(k.button("STATIEHANDBACK", (188, 22, 376, 44), "Hand back all claims", xc=CHOSEN,
+                          tip="Every hex we claim of it goes back, and its colonies are free again."),
+                 action=ACT_HAND_BACK),
+            dict(k.button("STATIERELEASE", (384, 22, 564, 44), "Release the colony", xc=CHOSEN, data=OUR_COLONY,
+                          udef=1, tip="Our colony becomes a free nation."), action=ACT_RELEASE)]
+    kids.append(m.ob(m.OBNULL, "STATIEWAR_", 0, (16, y, w - 16, y + 76), *war, data=NOT_US, xc=CHOSEN_TOWARD_US))
+    kids.append(m.ob(m.OBNULL, "STATIEEXISTS", 0, (0, 0, 1, 1), data=EXISTS, xc=CHOSEN))
+    return ("POP_STATIES", "Our ties with the nation chosen: its standing and sphere, where it stands, what we "
+            "keep towards it, our agents' operation and the war and colony buttons.",
+            k.popup("POP_STATIES", (w, h), "Our ties", *kids))
+
+
+# ---- The war footing ----
+
+REGION_LIST, ACT_FOOTING_TARGET, ACT_FOOTING_SWITCH, ACT_MOBILISE = 815, 0xA77, 0xA76, 0x985
+
+
+def footing_popup(k):
+    """The nation our mobilisation aims at (a row of the nation list; a click on a continent's
+    heading clears it), whom else it takes in, and the mobilisation itself."""
+    from demo_layouts import state
+    m = k.m
+    w, h = 440, 432
+    kids = [m.text("STAFOOTN", 4, (16, 32, w - 16, 64),
+                   "The nation we mobilise against: open a continent and pick it. A click on a continent's "
+                   "heading clears the choice.", 160),
+            dict(k.list_box("STAFOOTLIST", (16, 68, w - 16, 268), REGION_LIST, row=state.REGION_ROW,
+                            header=state.CONTINENT_HEADER), action=ACT_FOOTING_TARGET)]
+    for i, (label, udef, tip) in enumerate([
+            ("Against every nation at war with us", 0, "Our mobilisation takes in every nation we are at war with."),
+            ("Against its allies too", 1, "Our mobilisation takes in the allies of the nation we aim at, and "
+                                          "declares war on those we are not yet at war with.")]):
+        t = k.toggle("STAFOOTS%d" % i, (16, 276 + 28 * i, w - 16, 300 + 28 * i), label, None, udef=udef, tip=tip)
+        t["action"] = ACT_FOOTING_SWITCH
+        kids.append(t)
+    kids.append(dict(k.button("STAFOOTGO", (16, 340, 216, 364), "Mobilise",
+                              tip="Our forces go on the war footing against the nation chosen."),
+                     action=ACT_MOBILISE))
+    return ("POP_STAFOOT", "Our war footing: the nation our mobilisation aims at, whom else it takes in, and the "
+            "mobilisation.", k.popup("POP_STAFOOT", (w, h), "War footing", *kids))
+
+
+# ---- The spheres ----
+
+ALLIANCE_NAME, SPHERE_LEVEL_NAME, SPHERE_LEVEL_TIP, NATIONS_AT_LEVEL = 2547, 2223, 2371, 2097
+
+
+def spheres_popup(k):
+    """The two spheres by name and the nations at each sphere level, from one sphere's heart to the
+    other's (shown where the scenario has spheres)."""
+    m = k.m
+    w, h = 400, 262
+    kids = [m.text("STASPHN", 4, (16, 34, w - 16, 50), "The nations' leanings between the two spheres:", 64)]
+    for i, label in enumerate(["One sphere", "The other"]):
+        y = 56 + 18 * i
+        kids += [m.text("STASPHA%dL" % i, 4, (16, y, 140, y + 16), label, 32),
+                 m.shown("STASPHA%d" % i, (140, y, w - 16, y + 16), ALLIANCE_NAME, udef=i, length=32)]
+    kids += [m.text("STASPHLT", 3, (16, 96, 260, 114), "Level", 16),
+             m.text("STASPHNT", 3, (260, 96, w - 16, 114), "Nations", 16, m.RIGHT)]
+    for level in range(5):
+        y = 116 + 18 * level
+        name = m.shown("STASPHL%d" % level, (16, y, 260, y + 16), SPHERE_LEVEL_NAME, udef=level, length=32)
+        kids += [name, m.ob(m.OBNULL, "STASPHT%d" % level, 0, (16, y, 260, y + 16), data=SPHERE_LEVEL_TIP,
+                            udef=level),
+                 m.shown("STASPHC%d" % level, (260, y, w - 16, y + 16), NATIONS_AT_LEVEL, udef=level, just=m.RIGHT,
+                         length=8)]
+    body = m.ob(m.OBNULL, "STASPHBODY", 0, (0, 0, w, h - 40), *kids, data=SPHERES_IN_PLAY)
+    return ("POP_STASPHERES", "The two spheres of nations by name and the nations at each level between them.",
+            k.popup("POP_STASPHERES", (w, h), "The spheres", body))
+
+
+def popups(k):
+    return [figures_popup(k), forces_popup(k), ties_popup(k), footing_popup(k), spheres_popup(k)]
