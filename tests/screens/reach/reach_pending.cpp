@@ -124,7 +124,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"keep_codes.cpp", 106, {
         0, 1}},
     {"keep_codes.cpp", 108, {
-        47, 170, 1515, 1898}},
+        47, 170, 1515}},
     {"design_codes.cpp", 106, {
         33, 34, 69, 205, 206}},
     {"design_codes.cpp", 107, {
@@ -236,7 +236,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_objects.cpp", 106, {
         6, 62, 63, 71, 79, 94, 96, 566, 1424, 1581, 2070, 2112, 2160}},
     {"setup_objects.cpp", 108, {
-        170, 735, 935, 1430, 1783, 1898, 1903, 2095, 2154, 2225, 2539, 2618, 2642, 2670, 2682}},
+        170, 735, 935, 1430, 1783, 1903, 2095, 2154, 2225, 2539, 2618, 2642, 2670, 2682}},
     {"setup_objects.cpp", 107, {
         1358}},
     {"setup_windows.cpp", 106, {
