@@ -1115,6 +1115,9 @@ TECHS = [
     (17, "Relay satellites", "Orbiting relays that carry a fleet's signals past the horizon.", 3, 2011, (16, 0), [(206, 1.0)], 240, 200, True),
     (18, "Watch satellites", "Satellites that keep a constant eye on the harbours of the Sound.", 3, 2016, (17, 0), [(207, 1.0)], 300, 260, True),
 ]
+# The research programmes' technologies (the programme pages show them by their numbers).
+from demo_layouts.research import PROGRAMME_TECHS  # noqa: E402
+TECHS += PROGRAMME_TECHS
 
 # The research pages' marks of a Tech (flag columns 13 and 15 of TTR, 0x4 and 0x10), which no rule
 # of the game reads: the marked Techs and their two bits.

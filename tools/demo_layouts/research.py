@@ -1,0 +1,378 @@
+"""The research department's own layouts beyond its two department pages: the technology pop-up,
+the research programmes (their pop-up, the chooser and the page of each), the chosen project's
+panel on the spending page and the rows of the technology and project lists.
+
+The programmes are four technologies of the demo's data (PROGRAMME_TECHS, which
+tools/make_demo_data.py adds to its technologies): the programme page of each shows the
+technology by its number (the chooser's value) and queues it.
+
+tools/demo_layouts/game_screens.py takes the pop-ups from here (popups), code_pages.py the rows and
+programme pages (add_code_pages) and the holders on the research pages (add_holders)."""
+
+from demo_layouts import economy
+from demo_layouts import game_screens as gs
+
+W = gs.PAGE_W - 16
+ROW_W = 396
+
+# Context operands (region, value, hex, slot).
+PANEL_TECH = (0, 21, 0, 0)        # the technology chosen in the research panel
+PROGRAMME = (0, 27, 0, 0)         # the programme chosen (its technology's number)
+ID_FROM_MODE = (0, 99, 0, 0)      # a list row: the row's id
+
+ACTIONS = {
+    "queue_tech": 0xA27, "prerequisite": 0x1A4, "open_centred": 0x00C,
+    # A technology list's row double-clicked, or its choice changed: the research panel's technology.
+    "tech_by_list": 0x8DA, "tech_by_list_b": 0x8DB, "tech_by_change": 0x8DC, "tech_by_row": 0x9C8,
+    "tech_by_value": 0x9C9,
+    # A programme's name double-clicked: its technology's pop-up at the pointer.
+    "tech_popup": 0x98E,
+    # The programme chooser: the choice kept.
+    "programme_choice": 0xA7A,
+    "project_hold": 0x2F7,
+    # A design row double-clicked: the design in the unit pop-up.
+    "design_popup": 0x217,
+}
+
+# Display codes.
+TECH_NAME, TECH_YEAR, TECH_COST, TECH_SIZE, TECH_PREREQUISITE, TECH_STATUS = 416, 417, 418, 419, 420, 421
+TECH_DESCRIPTION, TECH_DAYS, TECH_DAYS_AT_PACE = 426, 459, 460
+TECH_OPINION_PUBLIC, TECH_OPINION_MILITARY, TECH_EFFECT, PREREQUISITE_MISSING = 1639, 1640, 1641, 1661
+TECH_LABEL, TECH_MARK, KNOWN_SELECTED, KNOWN_SHOWN, UNKNOWN_UNQUEUED = 2312, 490, 2446, 2601, 2599
+NOT_QUEUED, PREREQUISITE_OF_ROW, LAST_CHOSEN, TECH_NOT_TRADED = 2524, 2504, 2521, 2046
+TECH_SUCCESSORS, TECH_TREE = 2266, 2267
+PROJECT_COST_LEFT, PROJECT_DAYS_AT_PACE, PROJECT_SIZE, PROJECT_MARKED = 483, 485, 486, 487
+PROJECT_PREREQUISITE, PROJECT_PROGRESS, PROJECT_READY, PROJECT_STATE, PROJECT_EFFECT = 488, 752, 757, 759, 1658
+PROJECT_OPINION_PUBLIC, PROJECT_OPINION_MILITARY = 1801, 1802
+PROJECT_NAME, PROJECT_STATUS, PROJECT_DAYS_LEFT = 214, 508, 484
+IF_PANEL_TECH, LEVEL_FRACTION = 626, 412
+PROGRAMME_CHOOSER, PROGRAMME_PAGE = 2682, 2683
+DESIGN_NAME, DESIGN_YEAR, DESIGN_PRICE, KIND_WORD, GROUP_COUNT = 424, 1757, 1759, 555, 892
+DESIGN_HEAD, DESIGN_ROW = "DEF2_5_LB0", "DEF2_5_R"
+RESEARCHABLE_TECHS, TECH_FIELD_WORD = 605, 415
+TRAINING_NAME, TRAINING_FEE, TRAINING_DAYS, TRAINING_TEXT = 522, 517, 518, 516
+FIELD_HEAD = "RES_FIELD_H"
+# The training programmes the training pop-up lists (the demo's first rows: the units' own courses).
+TRAINING_ROWS = range(1, 9)
+
+# The programmes: (technology number, chooser word, page name, title). The chooser's values are
+# the numbers the programme page code knows.
+PROGRAMMES = [(21, "Space", "POP_SPACE", "Space programme"), (56, "Atomic", "POP_ATOM", "Atomic programme"),
+              (58, "Network", "POP_INTERNET", "Network programme"),
+              (59, "Planetary", "POP_MARS", "Planetary programme")]
+
+# The programmes' technologies, in the demo data's technology rows: (index, name, description,
+# category 2..6, year, prerequisites, effects [(code, value)], days, cost in millions, granted by
+# level at load). Each is a long, costly step that no region knows at the start.
+PROGRAMME_TECHS = [
+    (21, "Orbital launchers", "Heavy rockets of our own that put our satellites in orbit without a foreign "
+     "launch pad.", 3, 2019, (16, 0), [(122, 0.05)], 360, 420, False),
+    (56, "Atomic energy", "Reactors for the grid and the fuel cycle behind them, under the eyes of the world's "
+     "inspectors.", 6, 2021, (12, 0), [(32, 0.2), (31, 0.04)], 420, 520, False),
+    (58, "National data network", "A fibre backbone joining every town, ministry and barracks of the nation.", 4,
+     2017, (4, 0), [(31, 0.06)], 300, 300, False),
+    (59, "Planetary expedition", "A crewed voyage beyond the Moon: the greatest prestige project of the age.", 3,
+     2032, (21, 0), [(31, 0.02)], 540, 900, False),
+]
+
+
+def act(name):
+    return ACTIONS[name]
+
+
+def label(m, name, rect, words, length=32):
+    return m.text(name, 4, rect, words, length)
+
+
+def button(k, name, rect, words, what, udef=0, xc=None, tip=None, data=0):
+    b = k.button(name, rect, words, None, udef, tip, xc, data=data)
+    b["action"] = act(what)
+    return b
+
+
+def figures(m, prefix, x, y, w, rows, xc, split=None, step=18):
+    """Rows of (label, code[, fmt, udef]) under one another, each value beside its label."""
+    cut = split or w // 2
+    kids = []
+    for i, row in enumerate(rows):
+        words, code = row[0], row[1]
+        fmt = row[2] if len(row) > 2 else 0
+        udef = row[3] if len(row) > 3 else 0
+        top = y + step * i
+        kids += [label(m, "%sL%d" % (prefix, i), (x, top, x + cut, top + 16), words),
+                 m.shown("%s%d" % (prefix, i), (x + cut, top, x + w, top + 16), code, udef=udef, xc=xc, fmt=fmt,
+                         length=48)]
+    return kids
+
+
+def note(m, name, rect, words, code, xc=None, udef=0):
+    """A fixed text that its display code shows or hides."""
+    t = m.text(name, 4, rect, words, 64)
+    t.update(data=code, xc=xc, udef=udef)
+    return t
+
+
+def gauge(m, name, rect, code, xc):
+    """A bar that shows a figure out of its range; nothing to drag."""
+    g = m.slider(name, 12, rect, m.SL_GAUGE | m.SL_FULL)
+    g.update(data=code, xc=xc)
+    return g
+
+
+def flag_box(k, name, rect, words, code, tip):
+    """A check box that its display code lights; a click changes nothing."""
+    b = k.button(name, rect, words, None, flags=k.m.CHECK_BOX, tip=tip, data=code)
+    b["xc"] = PANEL_TECH
+    return b
+
+
+def tech_list(k, name, rect, code, what, row):
+    lb = k.list_box(name, rect, code, row=row)
+    lb["action"] = act(what)
+    return lb
+
+
+# ---- The technology pop-up ----
+
+def technology_popup(k):
+    """The chosen technology: its figures, what the public and the military think of it, its
+    effects and prerequisites (each shown by a click, with whether we know it), the technologies it
+    needs first and those it leads to (a double click shows one), its project in our research
+    list, and its research button (shown while it is neither known nor queued)."""
+    m = k.m
+    w, h = 640, 470
+    left = 300
+    kids = figures(m, "PRESV", 16, 34, left - 16, [
+        ("Name", TECH_NAME), ("Year", TECH_YEAR), ("Cost", TECH_COST, 21), ("Size", TECH_SIZE),
+        ("Status", TECH_STATUS), ("Days", TECH_DAYS, 26), ("Days at our pace", TECH_DAYS_AT_PACE, 26),
+        ("Public opinion", TECH_OPINION_PUBLIC), ("Among the military", TECH_OPINION_MILITARY)], PANEL_TECH,
+        split=130)
+    y = 34 + 18 * 9 + 2
+    kids += [m.shown("PRESE%d" % i, (16, y + 18 * i, left, y + 18 * i + 16), TECH_EFFECT, udef=i, xc=PANEL_TECH,
+                     length=64) for i in range(2)]
+    y += 40
+    for n in range(2):
+        top = y + 22 * n
+        kids += [label(m, "PRESPL%d" % n, (16, top, 120, top + 16), ("First", "Second")[n] + " needed"),
+                 # A word list: the name is its text, lit while we do not know it.
+                 m.ob(m.OBWORDLIST_TYPE, "PRESPV%d" % n, 23, (120, top, left - 62, top + 18), data=TECH_PREREQUISITE,
+                      udef=n, xc=PANEL_TECH),
+                 button(k, "PRESPB%d" % n, (left - 56, top - 2, left, top + 18), "Show", "prerequisite", udef=n,
+                        xc=PANEL_TECH, tip="Show this prerequisite.")]
+    y += 46
+    kids += [note(m, "PRESMISS", (16, y, left, y + 16), "A prerequisite is still to be researched.",
+                  PREREQUISITE_MISSING, xc=PANEL_TECH),
+             note(m, "PRESTRADE", (16, y + 18, 150, y + 34), "Not offered in trade.", TECH_NOT_TRADED,
+                  xc=PANEL_TECH),
+             note(m, "PRESMARK", (156, y + 18, left, y + 34), "A key technology.", TECH_MARK, xc=PANEL_TECH),
+             # The description is a word list: it wraps its text.
+             m.ob(m.OBWORDLIST_TYPE, "PRESDESC", 23, (16, y + 38, left, h - 44), data=TECH_DESCRIPTION, xc=PANEL_TECH)]
+    # The right column: the technologies around it, then its project.
+    x0, x1 = left + 16, w - 16
+    kids += [label(m, "PRESNEEDL", (x0, 34, x1, 50), "It needs first (double-click to show)", 48),
+             tech_list(k, "PRESNEED", (x0, 52, x1, 128), TECH_TREE, "tech_by_list_b", "RES_TREE_R"),
+             label(m, "PRESNEXTL", (x0, 134, x1, 150), "It leads to (double-click to show)", 48),
+             tech_list(k, "PRESNEXT", (x0, 152, x1, 228), TECH_SUCCESSORS, "tech_by_list", "RES_TREE_R"),
+             m.text("PRESPROJT", 3, (x0, 236, x1, 254), "Its research", 32),
+             note(m, "PRESNOPROJ", (x0, 256, x1, 272), "Not in our research list.", NOT_QUEUED, xc=PANEL_TECH),
+             gauge(m, "PRESPROG", (x0, 258, x1, 270), PROJECT_PROGRESS, PANEL_TECH)]
+    kids += figures(m, "PRESJ", x0, 276, x1 - x0, [
+        ("Days left at our pace", PROJECT_DAYS_AT_PACE, 26), ("Cost still to pay", PROJECT_COST_LEFT, 21),
+        ("Size", PROJECT_SIZE), ("Public opinion", PROJECT_OPINION_PUBLIC),
+        ("Among the military", PROJECT_OPINION_MILITARY)], PANEL_TECH, split=150)
+    y = 276 + 18 * 5
+    kids += [m.shown("PRESJE", (x0, y, x1, y + 16), PROJECT_EFFECT, xc=PANEL_TECH, length=64),
+             note(m, "PRESJREADY", (x0, y + 18, x1, y + 34), "Every prerequisite is known.", PROJECT_READY,
+                  xc=PANEL_TECH),
+             flag_box(k, "PRESJPRIO", (x0, y + 38, x0 + 150, y + 58), "Ministry's priority", PROJECT_MARKED,
+                      "Lit while the ministry holds this research a priority."),
+             flag_box(k, "PRESKNOWN", (x0 + 158, y + 38, x1, y + 58), "We know it", KNOWN_SELECTED,
+                      "Lit once we know the technology."),
+             # Shown while the technology is neither known nor in the research list.
+             button(k, "RESPOPQUEUE", (16, h - 32, 176, h - 8), "Research it", "queue_tech", xc=PANEL_TECH,
+                    data=UNKNOWN_UNQUEUED, tip="Add the technology to our research list.")]
+    return k.popup("POP_RES", (w, h), "Technology", *kids)
+
+
+# ---- The programmes ----
+
+def programmes_popup(k):
+    """The research programmes: the chooser and the chosen programme's page."""
+    m = k.m
+    w, h = 460, 300
+    chooser = k.group("PROGCHOICE", (16, 34, w - 16, 58), None, [words for _, words, _, _ in PROGRAMMES])
+    for member, (number, _, _, _) in zip(chooser["children"], PROGRAMMES):
+        member["udef"] = number
+    chooser.update(action=act("programme_choice"), data=PROGRAMME_CHOOSER, udef=gs.NO_ID)
+    holder = m.ob(m.OBNULL, "PROGPAGE", 0, (16, 64, w - 16, 256), data=PROGRAMME_PAGE)
+    return k.popup("POP_PROG", (w, h), "Research programmes", chooser, holder)
+
+
+def programme_pages(p):
+    """The page of each programme, shown in the chooser's holder: its technology's figures and
+    description, and its research button."""
+    m, k = p.m, p.k
+    w, h = 428, 192
+    for number, _, name, title in PROGRAMMES:
+        prefix = name[4:7]
+        # The programme's technology by name; a double click shows it in the technology pop-up.
+        shown_name = m.shown(name + "N", (8, 22, w - 8, 38), TECH_NAME, xc=PROGRAMME, length=48)
+        shown_name.update(action=act("tech_popup"), udef=number, flags=m.NOTIFY | m.HOVER,
+                          keys=dict(shown_name["keys"], ToolTip="Double-click for the technology in full."))
+        kids = [shown_name]
+        kids += figures(m, "PG%sF" % prefix, 8, 40, w // 2 - 12, [
+            ("Year", TECH_YEAR), ("Cost", TECH_COST, 21), ("Days", TECH_DAYS, 26)], PROGRAMME, split=60)
+        kids += figures(m, "PG%sG" % prefix, w // 2, 40, w // 2 - 8, [
+            ("Status", TECH_STATUS), ("At our pace", TECH_DAYS_AT_PACE, 26)], PROGRAMME, split=90)
+        kids += [m.ob(m.OBWORDLIST_TYPE, name + "D", 23, (8, 98, w - 8, 160), data=TECH_DESCRIPTION, xc=PROGRAMME),
+                 button(k, name + "Q", (8, 164, 168, 186), "Research it", "queue_tech", xc=PROGRAMME,
+                        data=UNKNOWN_UNQUEUED, tip="Add the programme to our research list."),
+                 note(m, name + "M", (176, 167, w - 8, 183), "A prerequisite is still to be researched.",
+                      PREREQUISITE_MISSING, xc=PROGRAMME)]
+        p.sub(name, "The %s: its technology, cost, time and research button." % title.lower(), (w, h), title, *kids)
+
+
+def level_gauge(m, page):
+    """The technology level page's bar of the way to the next whole level (its tip the share)."""
+    if page != "B":
+        return []
+    g = gauge(m, "RS1BNEXT", (W // 2 + 8, 66, W - 16, 78), LEVEL_FRACTION, None)
+    return [label(m, "RS1BNEXTL", (8, 62, W // 2, 78), "Towards the next level"), g]
+
+
+# ---- Rows ----
+
+def add_code_pages(p):
+    m, k = p.m, p.k
+    programme_pages(p)
+    design_rows(p)
+    p.header_row(FIELD_HEAD, "A field heading of the technologies by field: the field and its technologies; a "
+                 "click opens or closes it.",
+                 m.shown("RESFIELDW", (6, 2, 260, 18), TECH_FIELD_WORD, xc=ID_FROM_MODE, length=32),
+                 m.shown("RESFIELDN", (260, 2, ROW_W - 6, 18), GROUP_COUNT, xc=ID_FROM_MODE, just=m.RIGHT,
+                         length=8))
+    # A technology of the pop-up's lists: its name, year, whether we know it, what it needs first
+    # and, while we neither know nor research it, its research button.
+    p.row("RES_TREE_R", "A row of the technology pop-up's lists: the technology, its year, whether we know it, "
+          "its first prerequisite and its research button.",
+          m.shown("RESTREEN", (4, 2, 150, 18), TECH_LABEL, xc=ID_FROM_MODE, length=32),
+          m.shown("RESTREEY", (150, 2, 190, 18), TECH_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
+          note(m, "RESTREEK", (196, 2, 236, 18), "known", KNOWN_SHOWN, xc=ID_FROM_MODE),
+          m.shown("RESTREEP", (240, 2, 320, 18), PREREQUISITE_OF_ROW, xc=ID_FROM_MODE, length=32),
+          button(k, "RESTREEQ", (324, 1, ROW_W - 2, 19), "Research", "queue_tech", xc=ID_FROM_MODE,
+                 data=UNKNOWN_UNQUEUED, tip="Add it to our research list."))
+
+
+def design_list(k, name, rect, code):
+    """A list of designs grouped by their kind (its code names the heading DESIGN_HEAD); a double
+    click on a design shows it in the unit pop-up."""
+    lb = k.list_box(name, rect, code, row=DESIGN_ROW)
+    lb["action"] = act("design_popup")
+    return lb
+
+
+def design_rows(p):
+    m = p.m
+    # The group heading the build list's code asks for by name: the kind and how many designs.
+    p.header_row(DESIGN_HEAD, "A kind heading of the defence panel's design list: the kind and its designs; a "
+                 "click opens or closes it.",
+                 m.shown("DEF25LB0K", (6, 2, 260, 18), KIND_WORD, xc=ID_FROM_MODE, length=32),
+                 m.shown("DEF25LB0N", (260, 2, ROW_W - 6, 18), GROUP_COUNT, xc=ID_FROM_MODE, just=m.RIGHT,
+                         length=8))
+    p.row(DESIGN_ROW, "A design of the defence panel's design list: its name, year and price.",
+          m.shown("DEF25RN", (16, 2, 240, 18), DESIGN_NAME, xc=ID_FROM_MODE, length=32),
+          m.shown("DEF25RY", (240, 2, 290, 18), DESIGN_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
+          m.shown("DEF25RP", (290, 2, ROW_W - 4, 18), DESIGN_PRICE, xc=ID_FROM_MODE, fmt=21, just=m.RIGHT))
+
+
+def chosen_project(k, y):
+    """The spending page's panel of the chosen technology's project: its progress, state, days
+    and cost left, and the openers of the technology and the programmes."""
+    m = k.m
+    w = gs.PAGE_W
+    kids = [m.shown("RESCHN", (0, 0, 200, 16), TECH_NAME, xc=PANEL_TECH, length=32),
+            gauge(m, "RESCHG", (204, 3, w - 16, 13), PROJECT_PROGRESS, PANEL_TECH),
+            note(m, "RESCHNQ", (204, 0, w - 16, 16), "not in our research list", NOT_QUEUED, xc=PANEL_TECH),
+            label(m, "RESCHDL", (0, 18, 110, 34), "Days at our pace"),
+            m.shown("RESCHD", (110, 18, 196, 34), PROJECT_DAYS_AT_PACE, xc=PANEL_TECH, fmt=26, just=m.RIGHT),
+            label(m, "RESCHCL", (214, 18, 300, 34), "Cost left"),
+            m.shown("RESCHC", (300, 18, w - 16, 34), PROJECT_COST_LEFT, xc=PANEL_TECH, fmt=21, just=m.RIGHT),
+            label(m, "RESCHSL", (0, 36, 110, 52), "Size"),
+            m.shown("RESCHS", (110, 36, 196, 52), PROJECT_SIZE, xc=PANEL_TECH, just=m.RIGHT),
+            # What the project waits for (lit while we do not know it), and whether it is held.
+            label(m, "RESCHWL", (214, 36, 252, 52), "Needs"),
+            m.ob(m.OBWORDLIST_TYPE, "RESCHW", 23, (252, 34, w - 70, 52), data=PROJECT_PREREQUISITE, xc=PANEL_TECH),
+            note(m, "RESCHH", (w - 66, 36, w - 16, 52), "held", PROJECT_STATE, xc=PANEL_TECH, udef=1)]
+    # Shown while a technology is chosen.
+    return m.ob(m.OBNULL, "RESCHOSEN", 0, (8, y, w - 8, y + 52), *kids, data=IF_PANEL_TECH)
+
+
+def add_holders(p, layouts, find):
+    """The research pages' panels: the chosen project and the programme opener on the spending
+    page; the research minister's last pick and the mark of the chosen technology on the
+    technologies page."""
+    m, k = p.m, p.k
+    w = gs.PAGE_W
+    # The defence designs page: the training programmes of the units.
+    find(layouts, "DEF2_2")["children"].append(
+        k.opener("DEFTRAINING", (8, 364, 136, 386), "Training...", "POP_TRAIN", "open_centred",
+                 tip="The training programmes our units may take."))
+    spending = find(layouts, "RES2_1")
+    spending["children"] += [
+        chosen_project(k, 322),
+        k.opener("RESPROGOPEN", (8, 376, 200, 398), "Programmes...", "POP_PROG", "open_centred",
+                 tip="The great research programmes: space, atomic energy, the network, the planets."),
+        k.opener("RESABOUT", (208, 376, w - 8, 398), "The chosen technology...", "POP_RES", "open_centred",
+                 tip="The chosen technology in full."),
+    ]
+    techs = find(layouts, "RES2_2")
+    gs.find(techs, "RESPANEL")["rect"] = (8, 284, w - 8, 374)
+    gs.find(techs, "RESINFO")["rect"] = (208, 256, 308, 278)
+    techs["children"] += [
+        k.opener("RESFIELDS", (312, 256, w - 8, 278), "By field...", "POP_FIELDS", "open_centred",
+                 tip="The technologies we may research, by field."),
+        label(m, "RESLASTL", (8, 378, 200, 394), "Our ministry's last pick"),
+        m.shown("RESLAST", (200, 378, w - 8, 394), LAST_CHOSEN, length=48),
+    ]
+
+
+def fields_popup(k):
+    """The technologies we may research, by field: a field's heading opens it; a double click on a
+    technology makes it the chosen one, which the opener beside shows in full."""
+    m = k.m
+    w, h = 460, 360
+    techs = k.list_box("FIELDLIST", (16, 34, w - 16, h - 72), RESEARCHABLE_TECHS, row="RESTECH_R", header=FIELD_HEAD)
+    techs["action"] = act("tech_by_value")
+    return k.popup("POP_FIELDS", (w, h), "Technologies by field",
+                   techs,
+                   m.text("FIELDNOTE", 4, (16, h - 66, w - 16, h - 50),
+                          "Click a field to open it; double-click a technology to choose it.", 80),
+                   k.opener("FIELDSHOW", (16, h - 32, 200, h - 8), "The chosen one...", "POP_RES", "open_centred",
+                            tip="The chosen technology in full."))
+
+
+def training_popup(k):
+    """The training programmes our units may take: each one's fee, length and what it is."""
+    m = k.m
+    w = 540
+    kids = [label(m, "TRAINHL0", (16, 32, 240, 48), "Programme"),
+            m.text("TRAINHL1", 4, (240, 32, 400, 48), "Fee a day per strength", 32, m.RIGHT),
+            m.text("TRAINHL2", 4, (400, 32, w - 16, 48), "Length", 16, m.RIGHT)]
+    for n, row in enumerate(TRAINING_ROWS):
+        y = 52 + 36 * n
+        kids += [m.shown("TRAIN%dN" % row, (16, y, 240, y + 16), TRAINING_NAME, udef=row, length=48),
+                 m.shown("TRAIN%dF" % row, (240, y, 400, y + 16), TRAINING_FEE, udef=row, fmt=21, just=m.RIGHT),
+                 m.shown("TRAIN%dD" % row, (400, y, w - 16, y + 16), TRAINING_DAYS, udef=row, fmt=26, just=m.RIGHT),
+                 m.shown("TRAIN%dT" % row, (32, y + 16, w - 16, y + 32), TRAINING_TEXT, udef=row, length=96)]
+    h = 52 + 36 * len(TRAINING_ROWS) + 40
+    return k.popup("POP_TRAIN", (w, h), "Training programmes", *kids)
+
+
+def popups(k):
+    return [("POP_FIELDS", "The technologies we may research, by field, and the opener of the chosen one.",
+             fields_popup(k)),
+            ("POP_TRAIN", "The training programmes of our units: fee, length and description.", training_popup(k)),
+            ("POP_RES", "The technology pop-up: the chosen technology, its figures, effects and prerequisites, "
+             "the technologies around it, its project and its research button.", technology_popup(k)),
+            ("POP_PROG", "The research programmes: the chooser and the chosen programme's page.",
+             programmes_popup(k))]
