@@ -32,6 +32,8 @@ ACTIONS = {
     "project_hold": 0x2F7,
     # A design row double-clicked: the design in the unit pop-up.
     "design_popup": 0x217,
+    # A design queued for research (not on the technology tab: a design).
+    "queue_design": 0x9DC,
 }
 
 # Display codes.
@@ -49,6 +51,10 @@ IF_PANEL_TECH, LEVEL_FRACTION = 626, 412
 PROGRAMME_CHOOSER, PROGRAMME_PAGE = 2682, 2683
 DESIGN_NAME, DESIGN_YEAR, DESIGN_PRICE, KIND_WORD, GROUP_COUNT = 424, 1757, 1759, 555, 892
 DESIGN_HEAD, DESIGN_ROW = "DEF2_5_LB0", "DEF2_5_R"
+ALL_DESIGNS, CLASS_NAME, CLASS_OURS, DESIGN_UNDER_RESEARCH, DESIGN_LACKS_TECH = 502, 33, 740, 1908, 1731
+IF_PANEL_DESIGN = 627
+CLASS_RESEARCHABLE = 2604
+DESIGN_RESEARCH_ROW = "DESRES_R"
 RESEARCHABLE_TECHS, TECH_FIELD_WORD = 605, 415
 TRAINING_NAME, TRAINING_FEE, TRAINING_DAYS, TRAINING_TEXT = 522, 517, 518, 516
 FIELD_HEAD = "RES_FIELD_H"
@@ -246,6 +252,7 @@ def add_code_pages(p):
     m, k = p.m, p.k
     programme_pages(p)
     design_rows(p)
+    design_research_row(p)
     p.header_row(FIELD_HEAD, "A field heading of the technologies by field: the field and its technologies; a "
                  "click opens or closes it.",
                  m.shown("RESFIELDW", (6, 2, 260, 18), TECH_FIELD_WORD, xc=ID_FROM_MODE, length=32),
@@ -285,6 +292,22 @@ def design_rows(p):
           m.shown("DEF25RP", (290, 2, ROW_W - 4, 18), DESIGN_PRICE, xc=ID_FROM_MODE, fmt=21, just=m.RIGHT))
 
 
+def design_research_row(p):
+    m, k = p.m, p.k
+    # A design project is found by the row's id as a class (obUdef 1: a design, not a Tech).
+    under_research = note(m, "DESRESRR", (236, 2, 340, 18), "researching", DESIGN_UNDER_RESEARCH, xc=ID_FROM_MODE,
+                          udef=1)
+    lacking = note(m, "DESRESRL", (236, 2, 340, 18), "needs a technology", DESIGN_LACKS_TECH, xc=ID_FROM_MODE)
+    p.row(DESIGN_RESEARCH_ROW, "A design of the unit designs pop-up: its name, year, whether we have it, research "
+          "it or lack a technology for it, and its research button.",
+          m.shown("DESRESRN", (4, 2, 150, 18), CLASS_NAME, xc=ID_FROM_MODE, length=32),
+          m.shown("DESRESRY", (150, 2, 190, 18), DESIGN_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
+          note(m, "DESRESRO", (196, 2, 232, 18), "yes", CLASS_OURS, xc=ID_FROM_MODE),
+          lacking, under_research,
+          button(k, "DESRESRQ", (344, 1, ROW_W - 2, 19), "Research", "queue_design", xc=ID_FROM_MODE,
+                 data=CLASS_RESEARCHABLE, tip="Research this design (shown while we may)."))
+
+
 def chosen_project(k, y):
     """The spending page's panel of the chosen technology's project: its progress, state, days
     and cost left, and the openers of the technology and the programmes."""
@@ -320,9 +343,11 @@ def add_holders(p, layouts, find):
     spending = find(layouts, "RES2_1")
     spending["children"] += [
         chosen_project(k, 322),
-        k.opener("RESPROGOPEN", (8, 376, 200, 398), "Programmes...", "POP_PROG", "open_centred",
+        k.opener("RESPROGOPEN", (8, 376, 140, 398), "Programmes...", "POP_PROG", "open_centred",
                  tip="The great research programmes: space, atomic energy, the network, the planets."),
-        k.opener("RESABOUT", (208, 376, w - 8, 398), "The chosen technology...", "POP_RES", "open_centred",
+        k.opener("RESDESOPEN", (144, 376, 276, 398), "Designs...", "POP_DESRES", "open_centred",
+                 tip="The unit designs we have, research or may research."),
+        k.opener("RESABOUT", (280, 376, w - 8, 398), "Chosen technology...", "POP_RES", "open_centred",
                  tip="The chosen technology in full."),
     ]
     techs = find(layouts, "RES2_2")
@@ -368,8 +393,30 @@ def training_popup(k):
     return k.popup("POP_TRAIN", (w, h), "Training programmes", *kids)
 
 
+def designs_popup(k):
+    """The unit designs of our builders: each one's year, whether we have it, are researching it or
+    lack a technology for it, and its research button while we may research it now. A double click
+    shows the design."""
+    m = k.m
+    w, h = 440, 380
+    # By kind, as the defence panel's design list: a kind's heading opens it.
+    designs = k.list_box("DESRESLIST", (16, 52, w - 16, h - 64), ALL_DESIGNS, row=DESIGN_RESEARCH_ROW,
+                         header=DESIGN_HEAD)
+    designs["action"] = act("design_popup")
+    return k.popup("POP_DESRES", (w, h), "Unit designs",
+                   note(m, "DESRESNOTE", (16, h - 60, w - 16, h - 44), "Click a kind to open it; double-click a design to see it.",
+                        IF_PANEL_DESIGN),
+                   *[m.text("DESRESH%d" % i, 4, (x0 + 16, 34, x1 + 16, 50), words, 24, just)
+                     for i, (words, x0, x1, just) in enumerate([
+                         ("Design", 4, 150, m.LEFT), ("Year", 150, 190, m.RIGHT), ("Ours", 196, 232, m.LEFT),
+                         ("Research", 236, 344, m.LEFT)])],
+                   designs)
+
+
 def popups(k):
-    return [("POP_FIELDS", "The technologies we may research, by field, and the opener of the chosen one.",
+    return [("POP_DESRES", "The unit designs of our builders: which we have, research or may research.",
+             designs_popup(k)),
+            ("POP_FIELDS", "The technologies we may research, by field, and the opener of the chosen one.",
              fields_popup(k)),
             ("POP_TRAIN", "The training programmes of our units: fee, length and description.", training_popup(k)),
             ("POP_RES", "The technology pop-up: the chosen technology, its figures, effects and prerequisites, "

@@ -86,7 +86,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"budget_stepper_actions.cpp", 106, {
         0x820}},
     {"programme_actions.cpp", 106, {
-        0x8DC, 0x933, 0x939, 0x93A, 0x969, 0x9C8, 0x9DC, 0xA61, 0xA62}},
+        0x8DC, 0x933, 0x939, 0x93A, 0x969, 0x9C8, 0xA61, 0xA62}},
     {"offer_editor_actions.cpp", 106, {
         0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE}},
     {"offer_editor_actions.cpp", 108, {
@@ -141,7 +141,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"keep_codes.cpp", 108, {
         47, 170, 1116, 1264, 1512, 1515, 1898}},
     {"design_codes.cpp", 106, {
-        33, 34, 69, 205, 206}},
+        34, 69, 205, 206}},
     {"design_codes.cpp", 107, {
         127, 128, 129, 130, 175, 178, 202, 204, 209, 211, 212, 213, 215, 216, 217, 222, 223, 285}},
     {"interface_codes.cpp", 106, {
@@ -235,11 +235,11 @@ const std::vector<PendingCodes> kPendingCodes{
     {"department_list_codes.cpp", 107, {
         818, 937, 976, 1015, 1050, 1056, 1094, 1298, 1299, 1358}},
     {"research_codes.cpp", 106, {
-        482, 627, 740, 758}},
+        482, 758}},
     {"tech_opinion_codes.cpp", 106, {
-        1731, 1907, 1908, 2045}},
+        1907, 2045}},
     {"tech_codes.cpp", 106, {
-        2354, 2370, 2374, 2375, 2376, 2471, 2604}},
+        2354, 2370, 2374, 2375, 2376, 2471}},
     {"mail_item_codes.cpp", 108, {
         820, 880, 999, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1009, 1011, 1012, 1013, 1014, 1063, 1064,
         1066, 1083, 1092, 1118, 1139, 1189, 1198, 1207, 1208}},
