@@ -43,6 +43,7 @@ RESEARCH_RATE_SLIDER, RESEARCH_RATE = 458, 461
 RESEARCH_PANEL_LIST, RESEARCH_PROJECTS, RESEARCHABLE_TECHS = 813, 613, 605
 PROJECT_NAME, PROJECT_STATUS, PROJECT_DAYS_LEFT, GROUP_COUNT = 214, 508, 484, 892
 TECH_NAME, TECH_YEAR, TECH_COST, TECH_DAYS = 416, 417, 418, 459
+TAB_TECH_NAME = 758               # a technology's name on the technologies tab
 TECH_DESIGNS = 2593
 DESIGN_NAME, DESIGN_YEAR, DESIGN_PRICE, DESIGN_BUILD_COST = 424, 1757, 1759, 1760
 DESIGN_SLOT = 8                   # the context slot whose first value the design pop-ups show
@@ -368,7 +369,7 @@ def add_code_pages(p):
                      tip="Hold the project, or let it go on."))
     # The technologies tab's list rows (RES1_LB3): a technology, its year and the days it takes.
     p.row("RES1_LB3", "A row of the technologies tab: the technology, its year and the days it takes.",
-          m.shown("RES1LB3N", (4, 2, 220, 18), TECH_NAME, xc=ID_FROM_MODE, length=32),
+          m.shown("RES1LB3N", (4, 2, 220, 18), TAB_TECH_NAME, xc=ID_FROM_MODE, length=32),
           m.shown("RES1LB3Y", (224, 2, 280, 18), TECH_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
           m.shown("RES1LB3D", (284, 2, 370, 18), TECH_DAYS, xc=ID_FROM_MODE, fmt=26, just=m.RIGHT))
     # The trade pages of the chosen product (312).

@@ -47,7 +47,7 @@ PROJECT_COST_LEFT, PROJECT_DAYS_AT_PACE, PROJECT_SIZE, PROJECT_MARKED = 483, 485
 PROJECT_PREREQUISITE, PROJECT_PROGRESS, PROJECT_READY, PROJECT_STATE, PROJECT_EFFECT = 488, 752, 757, 759, 1658
 PROJECT_OPINION_PUBLIC, PROJECT_OPINION_MILITARY = 1801, 1802
 PROJECT_NAME, PROJECT_STATUS, PROJECT_DAYS_LEFT = 214, 508, 484
-IF_PANEL_TECH, LEVEL_FRACTION = 626, 412
+IF_PANEL_TECH, LEVEL_FRACTION, NO_ID_SHOWN = 626, 412, 1907
 PROGRAMME_CHOOSER, PROGRAMME_PAGE = 2682, 2683
 DESIGN_NAME, DESIGN_YEAR, DESIGN_PRICE, KIND_WORD, GROUP_COUNT = 424, 1757, 1759, 555, 892
 DESIGN_HEAD, DESIGN_ROW = "DEF2_5_LB0", "DEF2_5_R"
@@ -343,6 +343,9 @@ def add_holders(p, layouts, find):
     spending = find(layouts, "RES2_1")
     spending["children"] += [
         chosen_project(k, 322),
+        # In its place while no technology is chosen.
+        note(m, "RESNOTECH", (8, 330, w - 8, 346), "No technology chosen: pick one on the technologies page.",
+             NO_ID_SHOWN, xc=PANEL_TECH),
         k.opener("RESPROGOPEN", (8, 376, 140, 398), "Programmes...", "POP_PROG", "open_centred",
                  tip="The great research programmes: space, atomic energy, the network, the planets."),
         k.opener("RESDESOPEN", (144, 376, 276, 398), "Designs...", "POP_DESRES", "open_centred",

@@ -235,9 +235,9 @@ const std::vector<PendingCodes> kPendingCodes{
     {"department_list_codes.cpp", 107, {
         818, 937, 976, 1015, 1050, 1056, 1094, 1298, 1299, 1358}},
     {"research_codes.cpp", 106, {
-        482, 758}},
+        482}},
     {"tech_opinion_codes.cpp", 106, {
-        1907, 2045}},
+        2045}},
     {"tech_codes.cpp", 106, {
         2354, 2370, 2374, 2375, 2376, 2471}},
     {"mail_item_codes.cpp", 108, {
