@@ -1,9 +1,9 @@
 // The research department played by the real program in the X server, in one run of its script
 // (tests/screens/scripts/window_research.txt): from the main menu through the demo's Solvane
 // scenario, the spending page, a technology chosen and shown in its pop-up, turned to one it leads
-// to and queued there, the chosen project on the spending page, and the programmes: one chosen and
-// queued, and a day later in the research list. The texts the script writes and its shots are read
-// back.
+// to and queued there, the chosen project on the spending page, the programmes (one chosen and
+// queued, and a day later in the research list) and the unit designs (one queued by its row's
+// button). The texts the script writes and its shots are read back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -105,6 +105,16 @@ TEST_F(ResearchPagesTest, ProgrammesShowTheirTechnologyAndQueueIt) {
     EXPECT_FALSE(Find(Texts("research-space-day.txt"), "POP_SPACEQ", "the space programme a day later").shown)
         << "the programme was not queued";
     Shot("research-space-day.png");
+}
+
+// The unit designs: the first kind opened lists the designs we may take up; the first one queued
+// by its row's button leaves that list, so a day later another design heads it.
+TEST_F(ResearchPagesTest, UnitDesignsOpenByKindAndQueueOne) {
+    const RgbaImage opened = Shot("research-designs.png");
+    const PixelRect firstDesign{312, 268, 440, 284};
+    EXPECT_GE(InkPixels(opened, firstDesign), kRowInk) << "the opened kind lists no design";
+    const PictureDifference changed = Compare(Cut(opened, firstDesign), Cut(Shot("research-designs-day.png"), firstDesign));
+    EXPECT_GT(changed.pixels, kRowInk) << "the queued design still heads the list: " << changed.Describe();
 }
 
 }  // namespace

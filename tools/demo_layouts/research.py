@@ -355,9 +355,9 @@ def add_holders(p, layouts, find):
     ]
     techs = find(layouts, "RES2_2")
     gs.find(techs, "RESPANEL")["rect"] = (8, 284, w - 8, 374)
-    gs.find(techs, "RESINFO")["rect"] = (208, 256, 308, 278)
+    gs.find(techs, "RESINFO")["rect"] = (208, 256, 330, 278)
     techs["children"] += [
-        k.opener("RESFIELDS", (312, 256, w - 8, 278), "By field...", "POP_FIELDS", "open_centred",
+        k.opener("RESFIELDS", (334, 256, w - 8, 278), "By field...", "POP_FIELDS", "open_centred",
                  tip="The technologies we may research, by field."),
         label(m, "RESLASTL", (8, 378, 200, 394), "Our ministry's last pick"),
         m.shown("RESLAST", (200, 378, w - 8, 394), LAST_CHOSEN, length=48),
