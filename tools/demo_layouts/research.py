@@ -52,7 +52,7 @@ PROGRAMME_CHOOSER, PROGRAMME_PAGE = 2682, 2683
 DESIGN_NAME, DESIGN_YEAR, DESIGN_PRICE, KIND_WORD, GROUP_COUNT = 424, 1757, 1759, 555, 892
 DESIGN_HEAD, DESIGN_ROW = "DEF2_5_LB0", "DEF2_5_R"
 ALL_DESIGNS, CLASS_NAME, CLASS_OURS, DESIGN_UNDER_RESEARCH, DESIGN_LACKS_TECH = 502, 33, 740, 1908, 1731
-IF_PANEL_DESIGN = 627
+IF_PANEL_DESIGN, DESIGN_TECHS = 627, 1769
 CLASS_RESEARCHABLE = 2604
 DESIGN_RESEARCH_ROW = "DESRES_R"
 RESEARCHABLE_TECHS, TECH_FIELD_WORD = 605, 415
@@ -398,22 +398,24 @@ def training_popup(k):
 
 def designs_popup(k):
     """The unit designs of our builders: each one's year, whether we have it, are researching it or
-    lack a technology for it, and its research button while we may research it now. A double click
-    shows the design."""
+    lack a technology for it, and its research button while we may research it now; below, the
+    technologies the chosen design needs. A double click shows the design."""
     m = k.m
-    w, h = 440, 380
+    w, h = 440, 460
     # By kind, as the defence panel's design list: a kind's heading opens it.
-    designs = k.list_box("DESRESLIST", (16, 52, w - 16, h - 64), ALL_DESIGNS, row=DESIGN_RESEARCH_ROW,
+    designs = k.list_box("DESRESLIST", (16, 52, w - 16, 290), ALL_DESIGNS, row=DESIGN_RESEARCH_ROW,
                          header=DESIGN_HEAD)
     designs["action"] = act("design_popup")
     return k.popup("POP_DESRES", (w, h), "Unit designs",
-                   note(m, "DESRESNOTE", (16, h - 60, w - 16, h - 44), "Click a kind to open it; double-click a design to see it.",
-                        IF_PANEL_DESIGN),
                    *[m.text("DESRESH%d" % i, 4, (x0 + 16, 34, x1 + 16, 50), words, 24, just)
                      for i, (words, x0, x1, just) in enumerate([
                          ("Design", 4, 150, m.LEFT), ("Year", 150, 190, m.RIGHT), ("Ours", 196, 232, m.LEFT),
                          ("Research", 236, 344, m.LEFT)])],
-                   designs)
+                   designs,
+                   note(m, "DESRESNOTE", (16, 294, w - 16, 310), "Click a kind to open it; double-click a design to see it.",
+                        IF_PANEL_DESIGN),
+                   label(m, "DESRESNEEDL", (16, 316, w - 16, 332), "Technologies the chosen design needs", 48),
+                   tech_list(k, "DESRESNEED", (16, 334, w - 16, h - 40), DESIGN_TECHS, "tech_by_list", "RES_TREE_R"))
 
 
 def popups(k):
