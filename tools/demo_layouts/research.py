@@ -42,7 +42,7 @@ TECH_DESCRIPTION, TECH_DAYS, TECH_DAYS_AT_PACE = 426, 459, 460
 TECH_OPINION_PUBLIC, TECH_OPINION_MILITARY, TECH_EFFECT, PREREQUISITE_MISSING = 1639, 1640, 1641, 1661
 TECH_LABEL, TECH_MARK, KNOWN_SELECTED, KNOWN_SHOWN, UNKNOWN_UNQUEUED = 2312, 490, 2446, 2601, 2599
 NOT_QUEUED, PREREQUISITE_OF_ROW, LAST_CHOSEN, TECH_NOT_TRADED = 2524, 2504, 2521, 2046
-TECH_SUCCESSORS, TECH_TREE = 2266, 2267
+TECH_SUCCESSORS, TECH_TREE, TECH_LEADS_TO = 2266, 2267, 2505
 PROJECT_COST_LEFT, PROJECT_DAYS_AT_PACE, PROJECT_SIZE, PROJECT_MARKED = 483, 485, 486, 487
 PROJECT_PREREQUISITE, PROJECT_PROGRESS, PROJECT_READY, PROJECT_STATE, PROJECT_EFFECT = 488, 752, 757, 759, 1658
 PROJECT_OPINION_PUBLIC, PROJECT_OPINION_MILITARY = 1801, 1802
@@ -366,15 +366,19 @@ def add_holders(p, layouts, find):
 
 def fields_popup(k):
     """The technologies we may research, by field: a field's heading opens it; a double click on a
-    technology makes it the chosen one, which the opener beside shows in full."""
+    technology makes it the chosen one, which the opener below shows in full; under it, what the
+    chosen one leads to (a double click chooses one of those)."""
     m = k.m
-    w, h = 460, 360
-    techs = k.list_box("FIELDLIST", (16, 34, w - 16, h - 72), RESEARCHABLE_TECHS, row="RESTECH_R", header=FIELD_HEAD)
+    w, h = 460, 440
+    techs = k.list_box("FIELDLIST", (16, 34, w - 16, 250), RESEARCHABLE_TECHS, row="RESTECH_R", header=FIELD_HEAD)
     techs["action"] = act("tech_by_value")
     return k.popup("POP_FIELDS", (w, h), "Technologies by field",
                    techs,
-                   m.text("FIELDNOTE", 4, (16, h - 66, w - 16, h - 50),
+                   m.text("FIELDNOTE", 4, (16, 254, w - 16, 270),
                           "Click a field to open it; double-click a technology to choose it.", 80),
+                   m.shown("FIELDCHOSEN", (16, 276, w - 16, 292), TECH_NAME, xc=PANEL_TECH, length=48, style_index=3),
+                   label(m, "FIELDNEXTL", (16, 296, w - 16, 312), "It leads to", 32),
+                   tech_list(k, "FIELDNEXT", (16, 314, w - 16, 396), TECH_LEADS_TO, "tech_by_row", "RES_TREE_R"),
                    k.opener("FIELDSHOW", (16, h - 32, 200, h - 8), "The chosen one...", "POP_RES", "open_centred",
                             tip="The chosen technology in full."))
 

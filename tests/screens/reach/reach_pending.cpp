@@ -86,7 +86,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"budget_stepper_actions.cpp", 106, {
         0x820}},
     {"programme_actions.cpp", 106, {
-        0x8DC, 0x933, 0x939, 0x93A, 0x969, 0x9C8, 0xA61, 0xA62}},
+        0x8DC, 0x933, 0x939, 0x93A, 0x969, 0xA61, 0xA62}},
     {"offer_editor_actions.cpp", 106, {
         0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE}},
     {"offer_editor_actions.cpp", 108, {
@@ -214,8 +214,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"department_page_codes.cpp", 107, {
         2005}},
     {"panel_list_codes.cpp", 106, {
-        2160, 2228, 2320, 2384, 2385, 2386, 2387, 2388, 2389, 2390, 2391, 2505, 2567, 2615, 2632, 2656, 2675,
-        2679}},
+        2160, 2228, 2320, 2384, 2385, 2386, 2387, 2388, 2389, 2390, 2391, 2567, 2615, 2632, 2656, 2675, 2679}},
     {"panel_list_codes.cpp", 107, {
         2380, 2381, 2382, 2383, 2572, 2578}},
     {"panel_list_codes.cpp", 108, {
