@@ -40,7 +40,6 @@ SALE_SHARE, BUY_LEVEL, PRICE_FACTOR_ABOVE, PRODUCTION_LEVEL = 366, 369, 363, 395
 IMPORT_SWITCH, BUILD_SWITCH_ON, PRODUCT_NAME, TRADE_BALANCE, MARGIN = 337, 356, 372, 878, 361
 PRODUCTION_PANEL_LIST, BANK_TRADE_LINES = 873, 307
 RESEARCH_RATE_SLIDER, RESEARCH_RATE = 458, 461
-RESEARCH_PAGE_CHOICE = 2070
 RESEARCH_PANEL_LIST, RESEARCH_PROJECTS, RESEARCHABLE_TECHS = 813, 613, 605
 PROJECT_NAME, PROJECT_STATUS, PROJECT_DAYS_LEFT, GROUP_COUNT = 214, 508, 484, 892
 TECH_NAME, TECH_YEAR, TECH_COST, TECH_DAYS = 416, 417, 418, 459
@@ -306,16 +305,15 @@ def research_pages(k):
 
 def research_page_choice(k, rect):
     """The research panel's page (0x816): technology levels, costs, the chosen technology, the
-    technologies tab, the projects. The group's code lights the page shown (and opens the panel on
-    its technologies tab)."""
+    technologies tab, the projects. The group keeps the member clicked; it carries no display code
+    of the page chosen, whose refresh would choose a page itself."""
     m = k.m
     pages = [(0, "Levels"), (3, "Costs"), (4, "Chosen"), (5, "Technologies"), (6, "Projects")]
     w = (rect[2] - rect[0]) // len(pages)
     h = rect[3] - rect[1]
     members = [m.radio_button("RESPAGE%d" % v, (w * i, 0, w * i + w - 4, h), words, v)
                for i, (v, words) in enumerate(pages)]
-    return m.ob(m.OBNULL, "RESPAGE", 0, rect, *members, flags=m.GROUP, action=act("research_page"),
-                data=RESEARCH_PAGE_CHOICE)
+    return m.ob(m.OBNULL, "RESPAGE", 0, rect, *members, flags=m.GROUP, action=act("research_page"))
 
 
 def research_row(k):
