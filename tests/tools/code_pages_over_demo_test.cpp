@@ -98,7 +98,7 @@ std::vector<PageCase> Cases() {
     const std::pair<int, const char*> programmes[] = {{21, "POP_SPACE"}, {56, "POP_ATOM"}, {58, "POP_INTERNET"},
                                                       {59, "POP_MARS"}, {20, ""}};
     for (const auto& [id, layout] : programmes)
-        add({"programme-" + std::to_string(id), {"RES1", "RES2_1"}, "RES2_1", "RESPROGRAMME", layout,
+        add({"programme-" + std::to_string(id), {"@POP_PROG"}, "POP_PROG", "PROGPAGE", layout,
              [id = id](InterfaceState& ui) { ui.chosenIdD = std::uint8_t(id); }});
     // The quick panels of each department, by the shown tab.
     const char* quick[8][4] = {{"LAN1_Q1", "LAN1_Q2", "LAN1_Q3", "LAN1_Q4"}, {"PRO1_Q1", "", "", ""},

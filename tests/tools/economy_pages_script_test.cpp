@@ -201,12 +201,12 @@ TEST_F(EconomyPagesScriptTest, ResearchBudgetsTabListsTechnologyPopupAndQueues) 
             ASSERT_GT(chosen, 0);
             ASSERT_LT(chosen, world.simulation.techCount);
             EXPECT_EQ(TextOf("RES2_2", "GRES1F0"), StrGet(world.techs[chosen].name));
-            EXPECT_NE(TextOf("RES2_2", "GRES1F2"), "") << "the year";
-            EXPECT_NE(TextOf("RES2_2", "GRES1F3"), "") << "the cost";
-            EXPECT_EQ(TextOf("RES2_2", "GRES1F4"), LocalizedText("techstatus", 0));
+            EXPECT_NE(TextOf("RES2_2", "GRES1F1"), "") << "the year";
+            EXPECT_NE(TextOf("RES2_2", "GRES1F2"), "") << "the cost";
+            EXPECT_EQ(TextOf("RES2_2", "GRES1F3"), LocalizedText("techstatus", 0));
         } else if (shot == "res-popup.png") {
             EXPECT_EQ(TextOf("POP_RES", "PRESV0"), StrGet(world.techs[chosen].name));
-            EXPECT_NE(TextOf("POP_RES", "PRESV6"), "") << "what the public thinks of it";
+            EXPECT_NE(TextOf("POP_RES", "PRESV8"), "") << "what the public thinks of it";
         } else if (shot == "res-queued.png") {
             const auto projects = LocalProjects(false);
             ASSERT_EQ(projects.size(), 2u);

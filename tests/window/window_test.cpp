@@ -397,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "research_pages.txt",
                         {{"res-spending.png", {754, 146, 848, 162}, "the basic research budget"},
                          {"res-tech-chosen.png", {806, 174, 1000, 190}, "the technology's name"},
-                         {"res-popup.png", {462, 232, 706, 248}, "the pop-up's technology"}},
+                         {"res-popup.png", {338, 183, 492, 199}, "the pop-up's technology"}},
                         {{"res-spending.png", "res-budgets.png", {604, 202, 1008, 214}, "the applied research slider"},
                          {"res-tab.png", "res-tab-queued.png", {612, 254, 1000, 280}, "the research projects"},
                          {"res-techs.png", "res-tech-chosen.png", {806, 174, 1000, 190}, "the chosen technology"},

@@ -35,6 +35,21 @@ TECHS = [
     (18, "Watch satellites", "Satellites that keep a constant eye on the harbours of the Sound.", 3, 2016, (17, 0), [(207, 1.0)], 300, 260, True),
 ]
 
+# The research programmes' technologies, which the programme pages show by their numbers: (index,
+# name, description, category 2..6, year, prerequisites, effects [(code, value)], days, cost in
+# millions, granted by level at load). Each is a long, costly step that no region knows at the start.
+PROGRAMME_TECHS = [
+    (21, "Orbital launchers", "Heavy rockets of our own that put our satellites in orbit without a foreign "
+     "launch pad.", 3, 2019, (16, 0), [(122, 0.05)], 360, 420, False),
+    (56, "Atomic energy", "Reactors for the grid and the fuel cycle behind them, under the eyes of the world's "
+     "inspectors.", 6, 2021, (12, 0), [(32, 0.2), (31, 0.04)], 420, 520, False),
+    (58, "National data network", "A fibre backbone joining every town, ministry and barracks of the nation.", 4,
+     2017, (4, 0), [(31, 0.06)], 300, 300, False),
+    (59, "Planetary expedition", "A crewed voyage beyond the Moon: the greatest prestige project of the age.", 3,
+     2032, (21, 0), [(31, 0.02)], 540, 900, False),
+]
+TECHS += PROGRAMME_TECHS
+
 # The research pages' marks of a Tech (flag columns 13 and 15 of TTR, 0x4 and 0x10), which no rule
 # of the game reads: the marked Techs and their two bits.
 TECH_MARKS = {8: (1, 0), 10: (1, 1), 13: (0, 1)}

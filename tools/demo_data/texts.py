@@ -275,7 +275,8 @@ def write_variables():
                         "Power plants", "Factories"]),
         ("prodtabsl", ["grain", "timber", "stone", "oil", "coal", "ore", "alloys", "power", "goods",
                        "machines", "supplies", "bonds", "money"]),
-        ("techcategoryu", ["LAND", "AIR", "SEA", "MISSILES", "INDUSTRY", "SOCIETY", "SPACE"]),
+        # By a Tech's category byte (TECHS: 2 land, 3 air and space, 4 society, 5 sea, 6 industry).
+        ("techcategoryu", ["GENERAL", "SCIENCE", "LAND", "AIR AND SPACE", "SOCIETY", "SEA", "INDUSTRY"]),
         ("prodimport", ["Scarce abroad", "Available abroad", "Plentiful abroad"]),
         ("prodexport", ["Hard to sell", "Sells", "Sells readily"]),
         ("proicons", ["No supply", "Short today", "Supplied", "Cheap abroad", "Very cheap abroad"]),
@@ -450,7 +451,7 @@ def write_variables():
         ("resinfounit", [Raw(""), "Statistics", "Costs", "Requirements"]),
         ("buildmilbranch", ["Build for the army", "Build for the air force", "Build for the navy",
                             "Build missiles"]),
-        ("techcategory", ["Land", "Air", "Sea", "Missiles", "Industry", "Society", "Space"]),
+        ("techcategory", ["General", "Science", "Land", "Air and space", "Society", "Sea", "Industry"]),
         # The research department: a Tech's status for the player (by the research item status),
         # a project's state (researched the last day, held, blocked, ready) and the public's
         # expected reception of a Tech (by its factors, worst first).

@@ -12,6 +12,7 @@ layout by its file's name)."""
 from demo_layouts import economy
 from demo_layouts import game_screens as gs
 from demo_layouts import land
+from demo_layouts import research
 from demo_layouts import state
 from demo_layouts import units
 
@@ -40,7 +41,7 @@ CLASS_OUTPUT_LAND, CLASS_OUTPUT_PANEL, PLACEMENT, PLACEMENT_MODE = 308, 742, 353
 UNIT_PAGE, SITE_KIND, MOVEMENT_BOX, BUILD_PAGE, DESIGN_PAGE, BUILD_CLASSES = 600, 601, 596, 760, 762, 535
 CABINET_POST, TAX_PAGE, SOCIAL_PAGE, OFFER_PAGE, CLASS_PANEL = 585, 929, 930, 1120, 1750
 OPERATION_PAGE, DEFENCE_CLASS_BOX, RESEARCH_CHOICE_PAGE = 1579, 2020, 2071
-QUEUE_S3, QUEUE_S4, SELECTION_FRAME, PROGRAMME_POPUP, DATA_SHEET = 2185, 2459, 2458, 2683, 498
+QUEUE_S3, QUEUE_S4, SELECTION_FRAME, DATA_SHEET = 2185, 2459, 2458, 498
 
 QUICK_PANELS = {0: ["LAN1_Q1", "LAN1_Q2", "LAN1_Q3", "LAN1_Q4"], 1: ["PRO1_Q1"],
                 2: ["RES1_Q1", "RES1_Q2", "RES1_Q3"], 4: ["STA1_Q1", "STA1_Q2"],
@@ -116,9 +117,8 @@ def research_pages(p):
     # The research page by display width: the wider the screen, the more of the chosen technology.
     widths = [(1024, "Technology"), (1280, "Technology and cost"), (1440, "Technology, cost and time"),
               (1600, "Technology in full"), (1680, "Technology in full, with its place")]
-    rows = [("Name", 416), ("Field", 415), ("Year", 417), ("Cost", 418, 0, None, 21), ("Status", 421),
-            ("Days", 459), ("Days at our pace", 460), ("Size", 419), ("Prerequisite", 420, 0, (0, 23, 0, 0)),
-            ("Places", 422)]
+    rows = [("Name", 416), ("Year", 417), ("Cost", 418, 0, None, 21), ("Status", 421), ("Size", 419),
+            ("Days", 459, 0, None, 26), ("Days at our pace", 460, 0, None, 26), ("Places", 422)]
     for n, (width, title) in enumerate(widths, 1):
         shown = rows[:4 + n + (1 if n == 5 else 0)]
         p.sub("GAM_P3_RES%d" % n, "The research page for a screen from %d pixels wide: %s." % (width, title.lower()),
@@ -133,14 +133,13 @@ def research_pages(p):
     for letter, title, rows in [
             ("A", "Projects", [("Basic rate", 461, 0), ("Applied rate", 461, 1), ("Weapons rate", 461, 2),
                                ("Free places", 2534)]),
-            ("B", "Technology levels", [("Basic level", 405, 0), ("Applied level", 405, 1),
-                                        ("Weapons level", 405, 2), ("Rank", 453)]),
+            ("B", "Technology level", [("Our level", 405), ("Rank among the nations", 453, 0, None, 27)]),
             ("C", "Costs by field", [("Basic", 455, 0, None, 21), ("Applied", 455, 1, None, 21),
                                      ("Weapons", 455, 2, None, 21)]),
             ("D", "The chosen technology", [("Name", 416, 0, PANEL_TECH), ("Year", 417, 0, PANEL_TECH),
                                             ("Status", 421, 0, PANEL_TECH), ("Days left", 484, 0, PANEL_TECH)])]:
         p.sub("RES_S1" + letter, "The research panel's page: %s." % title.lower(), (W, 122), title,
-              *p.figures("RS1%sF" % letter, 8, 26, W - 16, rows))
+              *p.figures("RS1%sF" % letter, 8, 26, W - 16, rows), *research.level_gauge(p.m, letter))
     economy.research_tab_page(p, W)
 
 
@@ -178,7 +177,7 @@ def quick_panels(p):
     quick("LAN1_Q2", "Facilities of the selected hex", [("Facilities", 894), ("Complex", 897)])
     quick("LAN1_Q3", "The selected hex", [("Hex", 709), ("People", 711, 0, None, 23)])
     quick("LAN1_Q4", "Manpower", [("Manpower", 611, 0, None, 23), ("Links", 688)])
-    quick("RES1_Q1", "Research levels", [("Basic", 405, 0), ("Applied", 405, 1), ("Weapons", 405, 2)])
+    quick("RES1_Q1", "Technology level", [("Level", 405), ("Rank", 453, 0, None, 27)])
     quick("RES1_Q2", "Research budget", [("Basic", 461, 0), ("Applied", 461, 1), ("Weapons", 461, 2)])
     quick("RES1_Q3", "The chosen technology", [("Name", 416, 0, PANEL_TECH), ("Days left", 484, 0, PANEL_TECH)])
     quick("PRO1_Q1", "The chosen product", [("Balance", 878, 0, PRODUCT, 21), ("Covered", 814, 0, PRODUCT, 12)])
@@ -417,10 +416,6 @@ def unit_pages(p):
                                           ("Buildable", 1763, 0, PICKED_CLASS)])]:
         p.sub(name, "The defence panel's page: %s." % title.lower(), (200, 64), title,
               *p.figures(name + "F", 6, 22, 188, rows))
-    # The build list's designs by kind: a heading names the kind (its id) and counts its designs.
-    p.header_row("DEF2_5_LB0", "A kind's heading of the defence panel's build list: its name and its designs.",
-                 m.shown("DEF25LB0N", (6, 2, 300, 18), 555, xc=ID_FROM_MODE, length=32),
-                 m.shown("DEF25LB0C", (300, 2, ROW_W - 6, 18), 892, xc=ID_FROM_MODE, just=m.RIGHT, length=8))
     p.header("ME_P3_1_LB1", "The column headers of the map editor's list of the hex region's classes.",
              [("Class", 30, 260, m.LEFT), ("Kind", 260, ROW_W - 4, m.LEFT)])
     # The defence class boxes by the defence category (code 2020).
@@ -451,14 +446,6 @@ def unit_pages(p):
         p.sub("OPS2_3B%d" % n, "The operations page: the %s." % title.lower(), (W, 64), title,
               *p.figures("O23B%dF" % n, 8, 22, W - 16, [("Theatre", 2155, 0, THEATRE),
                                                          ("Priority", 2510, 0, THEATRE)]))
-    # The programme pop-ups (code 2683).
-    for name, title, number in [("POP_SPACE", "Space programme", 21), ("POP_ATOM", "Atomic programme", 56),
-                                ("POP_INTERNET", "Network programme", 58), ("POP_MARS", "Planetary programme", 59)]:
-        p.sub(name, "The %s: its name, its cost, its time and what it brings." % title.lower(), (W, 80), title,
-              *p.figure(name + "N", 8, 22, W // 2 - 12, "Programme", 522, udef=number),
-              *p.figure(name + "C", W // 2, 22, W // 2 - 8, "Cost", 517, udef=number, fmt=21),
-              *p.figure(name + "T", 8, 40, W // 2 - 12, "Days", 518, udef=number),
-              m.shown(name + "D", (8, 58, W - 8, 76), 516, udef=number, length=255))
 
 
 # ---- Holders on the pages others wrote ----
@@ -487,10 +474,10 @@ def add_holders(p, layouts):
         p.holder("PROFRAME", (8, 150, gs.PAGE_W - 8, 250), PRODUCTION_FRAME),
         economy.list_box(p.k, "PROPANEL", (8, 336, gs.PAGE_W - 8, 396), economy.PRODUCTION_PANEL_LIST, "product_row",
                          row="PRO1_LB1", slot=economy.PRODUCT_SLOT)]
-    # Research: the research panel's page and the programme chosen.
-    find(layouts, "RES2_1")["children"] += [
-        p.holder("RESCHOICE", (8, 196, gs.PAGE_W - 8, 318), RESEARCH_CHOICE_PAGE),
-        p.holder("RESPROGRAMME", (8, 320, gs.PAGE_W - 8, 400), PROGRAMME_POPUP)]
+    # Research: the research panel's page; the chosen project and the programmes.
+    find(layouts, "RES2_1")["children"].append(p.holder("RESCHOICE", (8, 196, gs.PAGE_W - 8, 318),
+                                                        RESEARCH_CHOICE_PAGE))
+    research.add_holders(p, layouts, find)
     # Treasury: the tax and social pages of the chosen line, below the page's totals.
     find(layouts, "TRE2_1")["children"].append(p.holder("TRETAXPAGE", (8, 298, gs.PAGE_W - 8, 358), TAX_PAGE,
                                                         xc=TAX_LINE))
@@ -506,7 +493,7 @@ def add_holders(p, layouts):
     # Defence: the designs' pages and list header.
     designs = find(layouts, "DEF2_2")
     obj(designs, "DEFDESIGNS")["rect"] = (8, 8, gs.PAGE_W - 8, 112)
-    designs["children"] += [p.k.list_box("DEFBUILDLIST", (8, 116, gs.PAGE_W - 8, 172), BUILD_CLASSES),
+    designs["children"] += [research.design_list(p.k, "DEFBUILDLIST", (8, 116, gs.PAGE_W - 8, 172), BUILD_CLASSES),
                             p.holder("DEFBUILDPAGE", (8, 176, 208, 240), BUILD_PAGE),
                             p.holder("DEFDESIGNPAGE", (212, 176, gs.PAGE_W - 8, 240), DESIGN_PAGE),
                             # The category's queue: where it builds and the load and capacity there.
@@ -579,6 +566,7 @@ def add_code_pages(m, layouts):
     production_pages(p)
     treasury_pages(p)
     economy.add_code_pages(p)
+    research.add_code_pages(p)
     state_pages(p)
     unit_pages(p)
     land.code_pages(p)

@@ -1,6 +1,6 @@
 """The economy and research departments of the demo: the treasury's, production's and research's
-department pages, the pages their display codes place, the rows and headers of their lists and
-the technology pop-up.
+department pages, the pages their display codes place and the rows and headers of their lists
+(the research department's pop-ups are tools/demo_layouts/research.py's).
 
 Each control carries the action its label promises, and each slider the display code that puts it
 at the setting the action changes, so that a slider starts where the game stands. The department
@@ -23,7 +23,7 @@ ACTIONS = {
     "auto_build": 0x119, "product_row": 0x812, "design_row": 0x18D,
     # Research
     "research_slider": 0x1CA, "research_page": 0x816, "tech_row": 0x6EA, "queue_listed": 0x0DE,
-    "queue_tech": 0xA27, "project_hold": 0x2F7, "project_popup": 0x265, "prerequisite": 0x1A4,
+    "queue_tech": 0xA27, "project_hold": 0x2F7, "project_popup": 0x265,
     "open_centred": 0x00C,
 }
 
@@ -42,9 +42,8 @@ PRODUCTION_PANEL_LIST, BANK_TRADE_LINES = 873, 307
 RESEARCH_RATE_SLIDER, RESEARCH_RATE = 458, 461
 RESEARCH_PANEL_LIST, RESEARCH_PROJECTS, RESEARCHABLE_TECHS = 813, 613, 605
 PROJECT_NAME, PROJECT_STATUS, PROJECT_DAYS_LEFT, GROUP_COUNT = 214, 508, 484, 892
-TECH_NAME, TECH_FIELD, TECH_YEAR, TECH_COST, TECH_STATUS, TECH_DAYS = 416, 415, 417, 418, 421, 459
-TECH_PREREQUISITE, TECH_DESCRIPTION, TECH_OPINION_A, TECH_OPINION_B, TECH_EFFECT = 420, 426, 1639, 1640, 1641
-PREREQUISITE_MISSING = 1661
+TECH_NAME, TECH_YEAR, TECH_COST, TECH_DAYS = 416, 417, 418, 459
+TAB_TECH_NAME = 758               # a technology's name on the technologies tab
 TECH_DESIGNS = 2593
 DESIGN_NAME, DESIGN_YEAR, DESIGN_PRICE, DESIGN_BUILD_COST = 424, 1757, 1759, 1760
 DESIGN_SLOT = 8                   # the context slot whose first value the design pop-ups show
@@ -363,14 +362,14 @@ def add_code_pages(p):
                         ("RES1_LB2", "A row of the research project list")]:
         prefix = name.replace("_", "")
         p.row(name, notes + ": the project, its status and its days left; the button holds or resumes it.",
-              m.shown(prefix + "N", (4, 2, 150, 18), PROJECT_NAME, xc=ID_FROM_MODE, length=32),
-              m.shown(prefix + "S", (152, 2, 260, 18), PROJECT_STATUS, xc=ID_FROM_MODE, length=24),
-              m.shown(prefix + "D", (262, 2, 340, 18), PROJECT_DAYS_LEFT, xc=ID_FROM_MODE, just=m.RIGHT),
+              m.shown(prefix + "N", (4, 2, 138, 18), PROJECT_NAME, xc=ID_FROM_MODE, length=32),
+              m.shown(prefix + "S", (140, 2, 284, 18), PROJECT_STATUS, xc=ID_FROM_MODE, length=32),
+              m.shown(prefix + "D", (286, 2, 344, 18), PROJECT_DAYS_LEFT, xc=ID_FROM_MODE, fmt=26, just=m.RIGHT),
               button(k, prefix + "H", (348, 1, ROW_W - 2, 19), "Hold", "project_hold", xc=ID_FROM_MODE,
                      tip="Hold the project, or let it go on."))
     # The technologies tab's list rows (RES1_LB3): a technology, its year and the days it takes.
     p.row("RES1_LB3", "A row of the technologies tab: the technology, its year and the days it takes.",
-          m.shown("RES1LB3N", (4, 2, 220, 18), TECH_NAME, xc=ID_FROM_MODE, length=32),
+          m.shown("RES1LB3N", (4, 2, 220, 18), TAB_TECH_NAME, xc=ID_FROM_MODE, length=32),
           m.shown("RES1LB3Y", (224, 2, 280, 18), TECH_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
           m.shown("RES1LB3D", (284, 2, 370, 18), TECH_DAYS, xc=ID_FROM_MODE, fmt=26, just=m.RIGHT))
     # The trade pages of the chosen product (312).
@@ -388,36 +387,3 @@ def research_tab_page(p, width):
                    slot=TECH_LIST_SLOT),
           button(k, "RS1EQUEUE", (8, 98, 240, 118), "Research the listed one", "queue_listed",
                  xc=(0, 0, 0, TECH_LIST_SLOT), tip="Queue the technology chosen in the list."))
-
-
-def technology_popup(k):
-    """The technology pop-up: the chosen technology's figures, what the public thinks of it, its
-    effects, its two prerequisites (a click shows one) and its research button."""
-    m = k.m
-    w, h = 420, 372
-    rows = [("Name", TECH_NAME), ("Field", TECH_FIELD), ("Year", TECH_YEAR), ("Cost", TECH_COST, 21),
-            ("Status", TECH_STATUS), ("Days", TECH_DAYS), ("Public opinion", TECH_OPINION_A),
-            ("Among the military", TECH_OPINION_B)]
-    kids = []
-    for i, row in enumerate(rows):
-        y = 34 + 18 * i
-        kids += [label(m, "PRESL%d" % i, (16, y, 160, y + 16), row[0]),
-                 m.shown("PRESV%d" % i, (160, y, w - 16, y + 16), row[1], xc=PANEL_TECH, fmt=row[2] if len(row) > 2 else 0,
-                         length=48)]
-    y = 34 + 18 * len(rows) + 4
-    kids += [m.shown("PRESE%d" % i, (16, y + 18 * i, w - 16, y + 18 * i + 16), TECH_EFFECT, udef=i, xc=PANEL_TECH,
-                     length=64) for i in range(2)]
-    y += 40
-    for n in range(2):
-        kids += [label(m, "PRESPL%d" % n, (16, y + 22 * n, 160, y + 22 * n + 16), ("First", "Second")[n] + " prerequisite"),
-                 m.shown("PRESPV%d" % n, (160, y + 22 * n, w - 96, y + 22 * n + 16), TECH_PREREQUISITE, udef=n,
-                         xc=PANEL_TECH, length=48),
-                 button(k, "PRESPB%d" % n, (w - 88, y + 22 * n - 2, w - 16, y + 22 * n + 18), "Show", "prerequisite",
-                        udef=n, xc=PANEL_TECH, tip="Show this prerequisite.")]
-    y += 48
-    kids += [m.ob(m.OBSTRING, "PRESMISS", 4, (16, y, w - 16, y + 16), data=PREREQUISITE_MISSING, xc=PANEL_TECH,
-                  keys={"teText": "A prerequisite is still to be researched.", "teLen": 64, "teJust": m.LEFT}),
-             # The description is a word list: it wraps its text.
-             m.ob(m.OBWORDLIST_TYPE, "PRESDESC", 23, (16, y + 20, w - 16, h - 44), data=TECH_DESCRIPTION, xc=PANEL_TECH),
-             button(k, "RESPOPQUEUE", (16, h - 32, 176, h - 8), "Research it", "queue_tech", xc=PANEL_TECH)]
-    return k.popup("POP_RES", (w, h), "Technology", *kids)

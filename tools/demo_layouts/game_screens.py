@@ -383,9 +383,8 @@ def popups(k, hotkey_lines):
     add("POP_MIS", "The missile pop-up: the missile design in context slot 8.",
         k.popup("POP_MIS", (360, 200), "Missile",
                 m.text("MISNOTE", 4, (16, 40, 344, 120), "The missile design's range, payload and stock.", 96)))
-    from demo_layouts import economy
-    add("POP_RES", "The technology pop-up: the chosen technology, its figures, effects and prerequisites, and "
-        "its research button.", economy.technology_popup(k))
+    from demo_layouts import research
+    out += research.popups(k)
 
     from demo_layouts import state
     add("POP_SCO", "The score pop-up: the tabs, the column headers of the tab and the ranking.",

@@ -143,6 +143,9 @@ void ChooseContextId(RefreshContext& c, std::uint8_t byte1, const HapScreen& own
     const std::int32_t udef = c.object->obUdef;
     const std::int32_t rootUdef = GetRootUdef(&owner);
     const std::int32_t localSlot = world.simulation.localSlot;
+    // A byte that names the picked class with none picked leaves the object without a class: the
+    // id 0 it keeps must not fall back to class 0, a real row of the table.
+    const bool classByte = byte1 == 4 || byte1 == 5;
     switch (byte1) {
         case 0: c.id = udef; break;
         case 1: c.id = ui.panelSelection[c.panelIndex]; break;
@@ -203,7 +206,7 @@ void ChooseContextId(RefreshContext& c, std::uint8_t byte1, const HapScreen& own
         // Ids above 65535 name objects: a research project, or a news item when no item was chosen.
         if (ResolveInterfaceObjectWord(InterfaceHandleKind::kResearchProject, idWord)) c.projectWord = idWord;
         if (!c.item) c.item = static_cast<NewsItem*>(ResolveInterfaceObjectWord(InterfaceHandleKind::kNewsItem, idWord));
-    } else if (!c.unitClass && c.id >= 0 && c.id < world.simulation.unitClassCount) {
+    } else if (!c.unitClass && !classByte && c.id >= 0 && c.id < world.simulation.unitClassCount) {
         c.unitClass = UnitClassAt(world, std::uint32_t(c.id));
     }
 }

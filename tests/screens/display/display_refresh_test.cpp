@@ -123,6 +123,8 @@ TEST_F(DisplayRefreshTest, ContextBytesChooseHexIdUnitItemAndRegion) {
         {"class index past the count", 50, 0, 50, 25, [] {}, "id=25 class=-"},
         {"panel selection", 50, 1, 50, 0, [&] { ui.panelSelection[0] = 17; }, "id=17"},
         {"picked class", 50, 4, 50, 0, [&] { ui.pickedClass = &w.unitClasses[3]; }, "class=3"},
+        {"nothing picked is no class, not class 0", 50, 4, 50, 0, [] {}, "class=-"},
+        {"nor the second picked class", 50, 5, 50, 0, [] {}, "class=-"},
         {"picked slot and unit", 50, 7, 50, 0, [&] { ui.pickedSlot = 2, ui.pickedUnit = moverWord; },
          "id=2 unit=502 class=3"},
         {"panel unit", 50, 8, 50, 0, [&] { ui.panelUnit = siteWord; }, "unit=501 class=7"},

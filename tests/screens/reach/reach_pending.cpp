@@ -35,8 +35,8 @@ const std::vector<PendingCodes> kPendingCodes{
     {"display_option_actions.cpp", 106, {
         0x287}},
     {"interface_value_actions.cpp", 106, {
-        0x130, 0x214, 0x217, 0x244, 0x25E, 0x25F, 0x260, 0x35B, 0x446, 0x448, 0x449, 0x44A, 0x462, 0x463,
-        0x4DE, 0x62C, 0x69B, 0x69C, 0x69D, 0x6F2, 0x7AB, 0x94D, 0x94E, 0x94F}},
+        0x130, 0x214, 0x244, 0x25E, 0x25F, 0x260, 0x35B, 0x446, 0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE,
+        0x62C, 0x69B, 0x69C, 0x69D, 0x6F2, 0x7AB, 0x94D, 0x94E, 0x94F}},
     {"unit_order_setting_actions.cpp", 107, {
         0x3A6, 0x3A7, 0x402, 0x41A, 0x41D, 0x41E, 0x41F, 0x422, 0x423, 0x429, 0x485, 0x4A8, 0x4A9, 0x4AA,
         0x4AB, 0x4AC, 0x4AD, 0x4B9, 0x4DD, 0x5D5, 0x664}},
@@ -47,7 +47,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"command_actions.cpp", 106, {
         0x08B, 0x0A7, 0x0AF, 0x0D7, 0x0D8, 0x0D9, 0x0DA}},
     {"research_popup_actions.cpp", 106, {
-        0x217, 0x235, 0x2E5, 0x3D0}},
+        0x235, 0x2E5, 0x3D0}},
     {"cabinet_actions.cpp", 106, {
         0x244, 0x24A, 0x284, 0x2A8, 0x2A9, 0x2AF, 0x2D3}},
     {"saving_actions.cpp", 107, {
@@ -61,7 +61,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"settings_actions.cpp", 108, {
         0x7E9, 0x81A}},
     {"switch_link_actions.cpp", 108, {
-        0x90F, 0x9EB, 0xA51, 0xA52, 0xA6E, 0xA7A}},
+        0x90F, 0x9EB, 0xA51, 0xA52, 0xA6E}},
     {"quit_actions.cpp", 108, {
         0x026}},
     {"menu_actions.cpp", 108, {
@@ -77,7 +77,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"budget_stepper_actions.cpp", 106, {
         0x820}},
     {"programme_actions.cpp", 106, {
-        0x8DA, 0x8DB, 0x8DC, 0x933, 0x939, 0x93A, 0x969, 0x9C8, 0x9C9, 0x9DC, 0xA61, 0xA62, 0x98E}},
+        0x8DC, 0x933, 0x939, 0x93A, 0x969, 0xA61, 0xA62}},
     {"offer_editor_actions.cpp", 106, {
         0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE}},
     {"offer_editor_actions.cpp", 108, {
@@ -126,7 +126,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"keep_codes.cpp", 108, {
         47, 170, 1515}},
     {"design_codes.cpp", 106, {
-        33, 34, 69, 205, 206}},
+        34, 69, 205, 206}},
     {"design_codes.cpp", 107, {
         202, 204, 211, 212, 213, 215, 216, 217, 222, 223}},
     {"interface_codes.cpp", 106, {
@@ -169,11 +169,10 @@ const std::vector<PendingCodes> kPendingCodes{
     {"theatre_codes.cpp", 106, {
         2151, 2236, 2237, 2238, 2239, 2240, 2241, 2339, 2520, 2562, 2573, 2652, 2686}},
     {"department_page_codes.cpp", 106, {
-        1403, 1424, 1426, 1544, 1546, 1571, 1578, 1581, 1607, 1769, 1824, 1847, 1848, 1849, 1911, 1923, 1935,
-        1964, 1965, 1967, 1968, 1969, 2066, 2070, 2074, 2075, 2084, 2127, 2128, 2614}},
+        1403, 1424, 1426, 1544, 1546, 1571, 1578, 1581, 1607, 1824, 1847, 1848, 1849, 1911, 1923, 1935, 1964,
+        1965, 1967, 1968, 1969, 2066, 2070, 2074, 2075, 2084, 2127, 2128, 2614}},
     {"panel_list_codes.cpp", 106, {
-        2160, 2228, 2266, 2267, 2320, 2384, 2385, 2386, 2387, 2388, 2389, 2390, 2391, 2505, 2567, 2615, 2632,
-        2656, 2675, 2679}},
+        2160, 2228, 2320, 2384, 2385, 2386, 2387, 2388, 2389, 2390, 2391, 2567, 2615, 2632, 2656, 2675, 2679}},
     {"panel_list_codes.cpp", 107, {
         2578}},
     {"panel_list_codes.cpp", 108, {
@@ -192,11 +191,11 @@ const std::vector<PendingCodes> kPendingCodes{
     {"department_list_codes.cpp", 107, {
         1050, 1298, 1299, 1358}},
     {"research_codes.cpp", 106, {
-        412, 482, 483, 485, 486, 487, 488, 490, 626, 627, 740, 752, 757, 758, 759}},
+        482}},
     {"tech_opinion_codes.cpp", 106, {
-        1658, 1731, 1801, 1802, 1907, 1908, 2045, 2046}},
+        2045}},
     {"tech_codes.cpp", 106, {
-        2312, 2354, 2370, 2374, 2375, 2376, 2446, 2471, 2504, 2524, 2599, 2604, 2521, 2601}},
+        2354, 2370, 2374, 2375, 2376, 2471}},
     {"mail_item_codes.cpp", 108, {
         820, 880, 999, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1009, 1011, 1012, 1013, 1014, 1063, 1064,
         1066, 1083, 1092, 1118, 1139, 1189, 1198, 1207, 1208}},
@@ -236,7 +235,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_objects.cpp", 106, {
         6, 62, 63, 71, 79, 94, 96, 566, 1424, 1581, 2070, 2112, 2160}},
     {"setup_objects.cpp", 108, {
-        170, 735, 935, 1430, 1783, 1903, 2095, 2154, 2225, 2539, 2618, 2642, 2670, 2682}},
+        170, 735, 935, 1430, 1783, 1903, 2095, 2154, 2225, 2539, 2618, 2642, 2670}},
     {"setup_objects.cpp", 107, {
         1358}},
     {"setup_windows.cpp", 106, {

@@ -1,0 +1,421 @@
+"""The research department's own layouts beyond its two department pages: the technology pop-up,
+the research programmes (their pop-up, the chooser and the page of each), the chosen project's
+panel on the spending page and the rows of the technology and project lists.
+
+The programmes are four technologies of the demo's data (PROGRAMME_TECHS of
+tools/demo_data/tables.py): the programme page of each shows the
+technology by its number (the chooser's value) and queues it.
+
+tools/demo_layouts/game_screens.py takes the pop-ups from here (popups), code_pages.py the rows and
+programme pages (add_code_pages) and the holders on the research pages (add_holders)."""
+
+from demo_layouts import economy
+from demo_layouts import game_screens as gs
+
+W = gs.PAGE_W - 16
+ROW_W = 396
+
+# Context operands (region, value, hex, slot).
+PANEL_TECH = (0, 21, 0, 0)        # the technology chosen in the research panel
+PROGRAMME = (0, 27, 0, 0)         # the programme chosen (its technology's number)
+ID_FROM_MODE = (0, 99, 0, 0)      # a list row: the row's id
+
+ACTIONS = {
+    "queue_tech": 0xA27, "prerequisite": 0x1A4, "open_centred": 0x00C,
+    # A technology list's row double-clicked, or its choice changed: the research panel's technology.
+    "tech_by_list": 0x8DA, "tech_by_list_b": 0x8DB, "tech_by_change": 0x8DC, "tech_by_row": 0x9C8,
+    "tech_by_value": 0x9C9,
+    # A programme's name double-clicked: its technology's pop-up at the pointer.
+    "tech_popup": 0x98E,
+    # The programme chooser: the choice kept.
+    "programme_choice": 0xA7A,
+    "project_hold": 0x2F7,
+    # A design row double-clicked: the design in the unit pop-up.
+    "design_popup": 0x217,
+    # A design queued for research (not on the technology tab: a design).
+    "queue_design": 0x9DC,
+}
+
+# Display codes.
+TECH_NAME, TECH_YEAR, TECH_COST, TECH_SIZE, TECH_PREREQUISITE, TECH_STATUS = 416, 417, 418, 419, 420, 421
+TECH_DESCRIPTION, TECH_DAYS, TECH_DAYS_AT_PACE = 426, 459, 460
+TECH_OPINION_PUBLIC, TECH_OPINION_MILITARY, TECH_EFFECT, PREREQUISITE_MISSING = 1639, 1640, 1641, 1661
+TECH_LABEL, TECH_MARK, KNOWN_SELECTED, KNOWN_SHOWN, UNKNOWN_UNQUEUED = 2312, 490, 2446, 2601, 2599
+NOT_QUEUED, PREREQUISITE_OF_ROW, LAST_CHOSEN, TECH_NOT_TRADED = 2524, 2504, 2521, 2046
+TECH_SUCCESSORS, TECH_TREE, TECH_LEADS_TO = 2266, 2267, 2505
+PROJECT_COST_LEFT, PROJECT_DAYS_AT_PACE, PROJECT_SIZE, PROJECT_MARKED = 483, 485, 486, 487
+PROJECT_PREREQUISITE, PROJECT_PROGRESS, PROJECT_READY, PROJECT_STATE, PROJECT_EFFECT = 488, 752, 757, 759, 1658
+PROJECT_OPINION_PUBLIC, PROJECT_OPINION_MILITARY = 1801, 1802
+PROJECT_NAME, PROJECT_STATUS, PROJECT_DAYS_LEFT = 214, 508, 484
+IF_PANEL_TECH, LEVEL_FRACTION, NO_ID_SHOWN = 626, 412, 1907
+PROGRAMME_CHOOSER, PROGRAMME_PAGE = 2682, 2683
+DESIGN_NAME, DESIGN_YEAR, DESIGN_PRICE, KIND_WORD, GROUP_COUNT = 424, 1757, 1759, 555, 892
+DESIGN_HEAD, DESIGN_ROW = "DEF2_5_LB0", "DEF2_5_R"
+ALL_DESIGNS, CLASS_NAME, CLASS_OURS, DESIGN_UNDER_RESEARCH, DESIGN_LACKS_TECH = 502, 33, 740, 1908, 1731
+IF_PANEL_DESIGN, DESIGN_TECHS = 627, 1769
+CLASS_RESEARCHABLE = 2604
+DESIGN_RESEARCH_ROW = "DESRES_R"
+RESEARCHABLE_TECHS, TECH_FIELD_WORD = 605, 415
+TRAINING_NAME, TRAINING_FEE, TRAINING_DAYS, TRAINING_TEXT = 522, 517, 518, 516
+FIELD_HEAD = "RES_FIELD_H"
+# The training programmes the training pop-up lists (the demo's first rows: the units' own courses).
+TRAINING_ROWS = range(1, 9)
+
+# The programmes: (technology number, chooser word, page name, title). The chooser's values are
+# the numbers the programme page code knows.
+PROGRAMMES = [(21, "Space", "POP_SPACE", "Space programme"), (56, "Atomic", "POP_ATOM", "Atomic programme"),
+              (58, "Network", "POP_INTERNET", "Network programme"),
+              (59, "Planetary", "POP_MARS", "Planetary programme")]
+
+
+
+def act(name):
+    return ACTIONS[name]
+
+
+def label(m, name, rect, words, length=32):
+    return m.text(name, 4, rect, words, length)
+
+
+def button(k, name, rect, words, what, udef=0, xc=None, tip=None, data=0):
+    b = k.button(name, rect, words, None, udef, tip, xc, data=data)
+    b["action"] = act(what)
+    return b
+
+
+def figures(m, prefix, x, y, w, rows, xc, split=None, step=18):
+    """Rows of (label, code[, fmt, udef]) under one another, each value beside its label."""
+    cut = split or w // 2
+    kids = []
+    for i, row in enumerate(rows):
+        words, code = row[0], row[1]
+        fmt = row[2] if len(row) > 2 else 0
+        udef = row[3] if len(row) > 3 else 0
+        top = y + step * i
+        kids += [label(m, "%sL%d" % (prefix, i), (x, top, x + cut, top + 16), words),
+                 m.shown("%s%d" % (prefix, i), (x + cut, top, x + w, top + 16), code, udef=udef, xc=xc, fmt=fmt,
+                         length=48)]
+    return kids
+
+
+def note(m, name, rect, words, code, xc=None, udef=0):
+    """A fixed text that its display code shows or hides."""
+    t = m.text(name, 4, rect, words, 64)
+    t.update(data=code, xc=xc, udef=udef)
+    return t
+
+
+def gauge(m, name, rect, code, xc):
+    """A bar that shows a figure out of its range; nothing to drag."""
+    g = m.slider(name, 12, rect, m.SL_GAUGE | m.SL_FULL)
+    g.update(data=code, xc=xc)
+    return g
+
+
+def flag_box(k, name, rect, words, code, tip):
+    """A check box that its display code lights; a click changes nothing."""
+    b = k.button(name, rect, words, None, flags=k.m.CHECK_BOX, tip=tip, data=code)
+    b["xc"] = PANEL_TECH
+    return b
+
+
+def tech_list(k, name, rect, code, what, row):
+    lb = k.list_box(name, rect, code, row=row)
+    lb["action"] = act(what)
+    return lb
+
+
+# ---- The technology pop-up ----
+
+def technology_popup(k):
+    """The chosen technology: its figures, what the public and the military think of it, its
+    effects and prerequisites (each shown by a click, with whether we know it), the technologies it
+    needs first and those it leads to (a double click shows one), its project in our research
+    list, and its research button (shown while it is neither known nor queued)."""
+    m = k.m
+    w, h = 640, 470
+    left = 300
+    kids = figures(m, "PRESV", 16, 34, left - 16, [
+        ("Name", TECH_NAME), ("Year", TECH_YEAR), ("Cost", TECH_COST, 21), ("Size", TECH_SIZE),
+        ("Status", TECH_STATUS), ("Days", TECH_DAYS, 26), ("Days at our pace", TECH_DAYS_AT_PACE, 26),
+        ("Public opinion", TECH_OPINION_PUBLIC), ("Among the military", TECH_OPINION_MILITARY)], PANEL_TECH,
+        split=130)
+    y = 34 + 18 * 9 + 2
+    kids += [m.shown("PRESE%d" % i, (16, y + 18 * i, left, y + 18 * i + 16), TECH_EFFECT, udef=i, xc=PANEL_TECH,
+                     length=64) for i in range(2)]
+    y += 40
+    for n in range(2):
+        top = y + 22 * n
+        kids += [label(m, "PRESPL%d" % n, (16, top, 120, top + 16), ("First", "Second")[n] + " needed"),
+                 # A word list: the name is its text, lit while we do not know it.
+                 m.ob(m.OBWORDLIST_TYPE, "PRESPV%d" % n, 23, (120, top, left - 62, top + 18), data=TECH_PREREQUISITE,
+                      udef=n, xc=PANEL_TECH),
+                 button(k, "PRESPB%d" % n, (left - 56, top - 2, left, top + 18), "Show", "prerequisite", udef=n,
+                        xc=PANEL_TECH, tip="Show this prerequisite.")]
+    y += 46
+    kids += [note(m, "PRESMISS", (16, y, left, y + 16), "A prerequisite is still to be researched.",
+                  PREREQUISITE_MISSING, xc=PANEL_TECH),
+             note(m, "PRESTRADE", (16, y + 18, 150, y + 34), "Not offered in trade.", TECH_NOT_TRADED,
+                  xc=PANEL_TECH),
+             note(m, "PRESMARK", (156, y + 18, left, y + 34), "A key technology.", TECH_MARK, xc=PANEL_TECH),
+             # The description is a word list: it wraps its text.
+             m.ob(m.OBWORDLIST_TYPE, "PRESDESC", 23, (16, y + 38, left, h - 44), data=TECH_DESCRIPTION, xc=PANEL_TECH)]
+    # The right column: the technologies around it, then its project.
+    x0, x1 = left + 16, w - 16
+    kids += [label(m, "PRESNEEDL", (x0, 34, x1, 50), "It needs first (double-click to show)", 48),
+             tech_list(k, "PRESNEED", (x0, 52, x1, 128), TECH_TREE, "tech_by_list_b", "RES_TREE_R"),
+             label(m, "PRESNEXTL", (x0, 134, x1, 150), "It leads to (double-click to show)", 48),
+             tech_list(k, "PRESNEXT", (x0, 152, x1, 228), TECH_SUCCESSORS, "tech_by_list", "RES_TREE_R"),
+             m.text("PRESPROJT", 3, (x0, 236, x1, 254), "Its research", 32),
+             note(m, "PRESNOPROJ", (x0, 256, x1, 272), "Not in our research list.", NOT_QUEUED, xc=PANEL_TECH),
+             gauge(m, "PRESPROG", (x0, 258, x1, 270), PROJECT_PROGRESS, PANEL_TECH)]
+    kids += figures(m, "PRESJ", x0, 276, x1 - x0, [
+        ("Days left at our pace", PROJECT_DAYS_AT_PACE, 26), ("Cost still to pay", PROJECT_COST_LEFT, 21),
+        ("Size", PROJECT_SIZE), ("Public opinion", PROJECT_OPINION_PUBLIC),
+        ("Among the military", PROJECT_OPINION_MILITARY)], PANEL_TECH, split=150)
+    y = 276 + 18 * 5
+    kids += [m.shown("PRESJE", (x0, y, x1, y + 16), PROJECT_EFFECT, xc=PANEL_TECH, length=64),
+             note(m, "PRESJREADY", (x0, y + 18, x1, y + 34), "Every prerequisite is known.", PROJECT_READY,
+                  xc=PANEL_TECH),
+             flag_box(k, "PRESJPRIO", (x0, y + 38, x0 + 150, y + 58), "Ministry's priority", PROJECT_MARKED,
+                      "Lit while the ministry holds this research a priority."),
+             flag_box(k, "PRESKNOWN", (x0 + 158, y + 38, x1, y + 58), "We know it", KNOWN_SELECTED,
+                      "Lit once we know the technology."),
+             # Shown while the technology is neither known nor in the research list.
+             button(k, "RESPOPQUEUE", (16, h - 32, 176, h - 8), "Research it", "queue_tech", xc=PANEL_TECH,
+                    data=UNKNOWN_UNQUEUED, tip="Add the technology to our research list.")]
+    return k.popup("POP_RES", (w, h), "Technology", *kids)
+
+
+# ---- The programmes ----
+
+def programmes_popup(k):
+    """The research programmes: the chooser and the chosen programme's page."""
+    m = k.m
+    w, h = 460, 300
+    chooser = k.group("PROGCHOICE", (16, 34, w - 16, 58), None, [words for _, words, _, _ in PROGRAMMES])
+    for member, (number, _, _, _) in zip(chooser["children"], PROGRAMMES):
+        member["udef"] = number
+    chooser.update(action=act("programme_choice"), data=PROGRAMME_CHOOSER, udef=gs.NO_ID)
+    holder = m.ob(m.OBNULL, "PROGPAGE", 0, (16, 64, w - 16, 256), data=PROGRAMME_PAGE)
+    return k.popup("POP_PROG", (w, h), "Research programmes", chooser, holder)
+
+
+def programme_pages(p):
+    """The page of each programme, shown in the chooser's holder: its technology's figures and
+    description, and its research button."""
+    m, k = p.m, p.k
+    w, h = 428, 192
+    for number, _, name, title in PROGRAMMES:
+        prefix = name[4:7]
+        # The programme's technology by name; a double click shows it in the technology pop-up.
+        shown_name = m.shown(name + "N", (8, 22, w - 8, 38), TECH_NAME, xc=PROGRAMME, length=48)
+        shown_name.update(action=act("tech_popup"), udef=number, flags=m.NOTIFY | m.HOVER,
+                          keys=dict(shown_name["keys"], ToolTip="Double-click for the technology in full."))
+        kids = [shown_name]
+        kids += figures(m, "PG%sF" % prefix, 8, 40, w // 2 - 12, [
+            ("Year", TECH_YEAR), ("Cost", TECH_COST, 21), ("Days", TECH_DAYS, 26)], PROGRAMME, split=60)
+        kids += figures(m, "PG%sG" % prefix, w // 2, 40, w // 2 - 8, [
+            ("Status", TECH_STATUS), ("At our pace", TECH_DAYS_AT_PACE, 26)], PROGRAMME, split=90)
+        kids += [m.ob(m.OBWORDLIST_TYPE, name + "D", 23, (8, 98, w - 8, 160), data=TECH_DESCRIPTION, xc=PROGRAMME),
+                 button(k, name + "Q", (8, 164, 168, 186), "Research it", "queue_tech", xc=PROGRAMME,
+                        data=UNKNOWN_UNQUEUED, tip="Add the programme to our research list."),
+                 note(m, name + "M", (176, 167, w - 8, 183), "A prerequisite is still to be researched.",
+                      PREREQUISITE_MISSING, xc=PROGRAMME)]
+        p.sub(name, "The %s: its technology, cost, time and research button." % title.lower(), (w, h), title, *kids)
+
+
+def level_gauge(m, page):
+    """The technology level page's bar of the way to the next whole level (its tip the share)."""
+    if page != "B":
+        return []
+    g = gauge(m, "RS1BNEXT", (W // 2 + 8, 66, W - 16, 78), LEVEL_FRACTION, None)
+    return [label(m, "RS1BNEXTL", (8, 62, W // 2, 78), "Towards the next level"), g]
+
+
+# ---- Rows ----
+
+def add_code_pages(p):
+    m, k = p.m, p.k
+    programme_pages(p)
+    design_rows(p)
+    design_research_row(p)
+    p.header_row(FIELD_HEAD, "A field heading of the technologies by field: the field and its technologies; a "
+                 "click opens or closes it.",
+                 m.shown("RESFIELDW", (6, 2, 260, 18), TECH_FIELD_WORD, xc=ID_FROM_MODE, length=32),
+                 m.shown("RESFIELDN", (260, 2, ROW_W - 6, 18), GROUP_COUNT, xc=ID_FROM_MODE, just=m.RIGHT,
+                         length=8))
+    # A technology of the pop-up's lists: its name, year, whether we know it, what it needs first
+    # and, while we neither know nor research it, its research button.
+    p.row("RES_TREE_R", "A row of the technology pop-up's lists: the technology, its year, whether we know it, "
+          "its first prerequisite and its research button.",
+          m.shown("RESTREEN", (4, 2, 150, 18), TECH_LABEL, xc=ID_FROM_MODE, length=32),
+          m.shown("RESTREEY", (150, 2, 190, 18), TECH_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
+          note(m, "RESTREEK", (196, 2, 236, 18), "known", KNOWN_SHOWN, xc=ID_FROM_MODE),
+          m.shown("RESTREEP", (240, 2, 320, 18), PREREQUISITE_OF_ROW, xc=ID_FROM_MODE, length=32),
+          button(k, "RESTREEQ", (324, 1, ROW_W - 2, 19), "Research", "queue_tech", xc=ID_FROM_MODE,
+                 data=UNKNOWN_UNQUEUED, tip="Add it to our research list."))
+
+
+def design_list(k, name, rect, code):
+    """A list of designs grouped by their kind (its code names the heading DESIGN_HEAD); a double
+    click on a design shows it in the unit pop-up."""
+    lb = k.list_box(name, rect, code, row=DESIGN_ROW)
+    lb["action"] = act("design_popup")
+    return lb
+
+
+def design_rows(p):
+    m = p.m
+    # The group heading the build list's code asks for by name: the kind and how many designs.
+    p.header_row(DESIGN_HEAD, "A kind heading of the defence panel's design list: the kind and its designs; a "
+                 "click opens or closes it.",
+                 m.shown("DEF25LB0K", (6, 2, 260, 18), KIND_WORD, xc=ID_FROM_MODE, length=32),
+                 m.shown("DEF25LB0N", (260, 2, ROW_W - 6, 18), GROUP_COUNT, xc=ID_FROM_MODE, just=m.RIGHT,
+                         length=8))
+    p.row(DESIGN_ROW, "A design of the defence panel's design list: its name, year and price.",
+          m.shown("DEF25RN", (16, 2, 240, 18), DESIGN_NAME, xc=ID_FROM_MODE, length=32),
+          m.shown("DEF25RY", (240, 2, 290, 18), DESIGN_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
+          m.shown("DEF25RP", (290, 2, ROW_W - 4, 18), DESIGN_PRICE, xc=ID_FROM_MODE, fmt=21, just=m.RIGHT))
+
+
+def design_research_row(p):
+    m, k = p.m, p.k
+    # A design project is found by the row's id as a class (obUdef 1: a design, not a Tech).
+    under_research = note(m, "DESRESRR", (236, 2, 340, 18), "researching", DESIGN_UNDER_RESEARCH, xc=ID_FROM_MODE,
+                          udef=1)
+    lacking = note(m, "DESRESRL", (236, 2, 340, 18), "needs a technology", DESIGN_LACKS_TECH, xc=ID_FROM_MODE)
+    p.row(DESIGN_RESEARCH_ROW, "A design of the unit designs pop-up: its name, year, whether we have it, research "
+          "it or lack a technology for it, and its research button.",
+          m.shown("DESRESRN", (4, 2, 150, 18), CLASS_NAME, xc=ID_FROM_MODE, length=32),
+          m.shown("DESRESRY", (150, 2, 190, 18), DESIGN_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
+          note(m, "DESRESRO", (196, 2, 232, 18), "yes", CLASS_OURS, xc=ID_FROM_MODE),
+          lacking, under_research,
+          button(k, "DESRESRQ", (344, 1, ROW_W - 2, 19), "Research", "queue_design", xc=ID_FROM_MODE,
+                 data=CLASS_RESEARCHABLE, tip="Research this design (shown while we may)."))
+
+
+def chosen_project(k, y):
+    """The spending page's panel of the chosen technology's project: its progress, state, days
+    and cost left, and the openers of the technology and the programmes."""
+    m = k.m
+    w = gs.PAGE_W
+    kids = [m.shown("RESCHN", (0, 0, 200, 16), TECH_NAME, xc=PANEL_TECH, length=32),
+            gauge(m, "RESCHG", (204, 3, w - 16, 13), PROJECT_PROGRESS, PANEL_TECH),
+            note(m, "RESCHNQ", (204, 0, w - 16, 16), "not in our research list", NOT_QUEUED, xc=PANEL_TECH),
+            label(m, "RESCHDL", (0, 18, 110, 34), "Days at our pace"),
+            m.shown("RESCHD", (110, 18, 196, 34), PROJECT_DAYS_AT_PACE, xc=PANEL_TECH, fmt=26, just=m.RIGHT),
+            label(m, "RESCHCL", (214, 18, 300, 34), "Cost left"),
+            m.shown("RESCHC", (300, 18, w - 16, 34), PROJECT_COST_LEFT, xc=PANEL_TECH, fmt=21, just=m.RIGHT),
+            label(m, "RESCHSL", (0, 36, 110, 52), "Size"),
+            m.shown("RESCHS", (110, 36, 196, 52), PROJECT_SIZE, xc=PANEL_TECH, just=m.RIGHT),
+            # What the project waits for (lit while we do not know it), and whether it is held.
+            label(m, "RESCHWL", (214, 36, 252, 52), "Needs"),
+            m.ob(m.OBWORDLIST_TYPE, "RESCHW", 23, (252, 34, w - 70, 52), data=PROJECT_PREREQUISITE, xc=PANEL_TECH),
+            note(m, "RESCHH", (w - 66, 36, w - 16, 52), "held", PROJECT_STATE, xc=PANEL_TECH, udef=1)]
+    # Shown while a technology is chosen.
+    return m.ob(m.OBNULL, "RESCHOSEN", 0, (8, y, w - 8, y + 52), *kids, data=IF_PANEL_TECH)
+
+
+def add_holders(p, layouts, find):
+    """The research pages' panels: the chosen project and the programme opener on the spending
+    page; the research minister's last pick and the mark of the chosen technology on the
+    technologies page."""
+    m, k = p.m, p.k
+    w = gs.PAGE_W
+    # The defence designs page: the training programmes of the units.
+    find(layouts, "DEF2_2")["children"].append(
+        k.opener("DEFTRAINING", (8, 364, 136, 386), "Training...", "POP_TRAIN", "open_centred",
+                 tip="The training programmes our units may take."))
+    spending = find(layouts, "RES2_1")
+    spending["children"] += [
+        chosen_project(k, 322),
+        # In its place while no technology is chosen.
+        note(m, "RESNOTECH", (8, 330, w - 8, 346), "No technology chosen: pick one on the technologies page.",
+             NO_ID_SHOWN, xc=PANEL_TECH),
+        k.opener("RESPROGOPEN", (8, 376, 140, 398), "Programmes...", "POP_PROG", "open_centred",
+                 tip="The great research programmes: space, atomic energy, the network, the planets."),
+        k.opener("RESDESOPEN", (144, 376, 276, 398), "Designs...", "POP_DESRES", "open_centred",
+                 tip="The unit designs we have, research or may research."),
+        k.opener("RESABOUT", (280, 376, w - 8, 398), "Chosen technology...", "POP_RES", "open_centred",
+                 tip="The chosen technology in full."),
+    ]
+    techs = find(layouts, "RES2_2")
+    gs.find(techs, "RESPANEL")["rect"] = (8, 284, w - 8, 374)
+    gs.find(techs, "RESINFO")["rect"] = (208, 256, 330, 278)
+    techs["children"] += [
+        k.opener("RESFIELDS", (334, 256, w - 8, 278), "By field...", "POP_FIELDS", "open_centred",
+                 tip="The technologies we may research, by field."),
+        label(m, "RESLASTL", (8, 378, 200, 394), "Our ministry's last pick"),
+        m.shown("RESLAST", (200, 378, w - 8, 394), LAST_CHOSEN, length=48),
+    ]
+
+
+def fields_popup(k):
+    """The technologies we may research, by field: a field's heading opens it; a double click on a
+    technology makes it the chosen one, which the opener below shows in full; under it, what the
+    chosen one leads to (a double click chooses one of those)."""
+    m = k.m
+    w, h = 460, 440
+    techs = k.list_box("FIELDLIST", (16, 34, w - 16, 250), RESEARCHABLE_TECHS, row="RESTECH_R", header=FIELD_HEAD)
+    techs["action"] = act("tech_by_value")
+    return k.popup("POP_FIELDS", (w, h), "Technologies by field",
+                   techs,
+                   m.text("FIELDNOTE", 4, (16, 254, w - 16, 270),
+                          "Click a field to open it; double-click a technology to choose it.", 80),
+                   m.shown("FIELDCHOSEN", (16, 276, w - 16, 292), TECH_NAME, xc=PANEL_TECH, length=48, style_index=3),
+                   label(m, "FIELDNEXTL", (16, 296, w - 16, 312), "It leads to", 32),
+                   tech_list(k, "FIELDNEXT", (16, 314, w - 16, 396), TECH_LEADS_TO, "tech_by_row", "RES_TREE_R"),
+                   k.opener("FIELDSHOW", (16, h - 32, 200, h - 8), "The chosen one...", "POP_RES", "open_centred",
+                            tip="The chosen technology in full."))
+
+
+def training_popup(k):
+    """The training programmes our units may take: each one's fee, length and what it is."""
+    m = k.m
+    w = 540
+    kids = [label(m, "TRAINHL0", (16, 32, 240, 48), "Programme"),
+            m.text("TRAINHL1", 4, (240, 32, 400, 48), "Fee a day per strength", 32, m.RIGHT),
+            m.text("TRAINHL2", 4, (400, 32, w - 16, 48), "Length", 16, m.RIGHT)]
+    for n, row in enumerate(TRAINING_ROWS):
+        y = 52 + 36 * n
+        kids += [m.shown("TRAIN%dN" % row, (16, y, 240, y + 16), TRAINING_NAME, udef=row, length=48),
+                 m.shown("TRAIN%dF" % row, (240, y, 400, y + 16), TRAINING_FEE, udef=row, fmt=21, just=m.RIGHT),
+                 m.shown("TRAIN%dD" % row, (400, y, w - 16, y + 16), TRAINING_DAYS, udef=row, fmt=26, just=m.RIGHT),
+                 m.shown("TRAIN%dT" % row, (32, y + 16, w - 16, y + 32), TRAINING_TEXT, udef=row, length=96)]
+    h = 52 + 36 * len(TRAINING_ROWS) + 40
+    return k.popup("POP_TRAIN", (w, h), "Training programmes", *kids)
+
+
+def designs_popup(k):
+    """The unit designs of our builders: each one's year, whether we have it, are researching it or
+    lack a technology for it, and its research button while we may research it now; below, the
+    technologies the chosen design needs. A double click shows the design."""
+    m = k.m
+    w, h = 440, 460
+    # By kind, as the defence panel's design list: a kind's heading opens it.
+    designs = k.list_box("DESRESLIST", (16, 52, w - 16, 290), ALL_DESIGNS, row=DESIGN_RESEARCH_ROW,
+                         header=DESIGN_HEAD)
+    designs["action"] = act("design_popup")
+    return k.popup("POP_DESRES", (w, h), "Unit designs",
+                   *[m.text("DESRESH%d" % i, 4, (x0 + 16, 34, x1 + 16, 50), words, 24, just)
+                     for i, (words, x0, x1, just) in enumerate([
+                         ("Design", 4, 150, m.LEFT), ("Year", 150, 190, m.RIGHT), ("Ours", 196, 232, m.LEFT),
+                         ("Research", 236, 344, m.LEFT)])],
+                   designs,
+                   note(m, "DESRESNOTE", (16, 294, w - 16, 310), "Click a kind to open it; double-click a design to see it.",
+                        IF_PANEL_DESIGN),
+                   label(m, "DESRESNEEDL", (16, 316, w - 16, 332), "Technologies the chosen design needs", 48),
+                   tech_list(k, "DESRESNEED", (16, 334, w - 16, h - 40), DESIGN_TECHS, "tech_by_list", "RES_TREE_R"))
+
+
+def popups(k):
+    return [("POP_DESRES", "The unit designs of our builders: which we have, research or may research.",
+             designs_popup(k)),
+            ("POP_FIELDS", "The technologies we may research, by field, and the opener of the chosen one.",
+             fields_popup(k)),
+            ("POP_TRAIN", "The training programmes of our units: fee, length and description.", training_popup(k)),
+            ("POP_RES", "The technology pop-up: the chosen technology, its figures, effects and prerequisites, "
+             "the technologies around it, its project and its research button.", technology_popup(k)),
+            ("POP_PROG", "The research programmes: the chooser and the chosen programme's page.",
+             programmes_popup(k))]
