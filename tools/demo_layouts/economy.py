@@ -166,7 +166,8 @@ def treasury_pages(k):
     daily = button(k, "TREDAILY", (8, 336, 280, 360), "Daily figures", "day_annual", flags=m.CHECK_BOX,
                    tip="Show money figures per day instead of per year.")
     daily["data"] = DAILY_FIGURES
-    bonds.append(daily)
+    bonds += [daily, k.opener("TREBUDGET", (288, 336, PAGE_W - 8, 360), "Whole budget", BUDGET_POPUP, "open_centred",
+                              tip="Every line of the budget, the debt, the world organisation and each category.")]
     return [gs.page(k, "TRE", 1, "Treasury: the tax rates, overall and by category.", *taxes),
             gs.page(k, "TRE", 2, "Treasury: social and military spending.", *social),
             gs.page(k, "TRE", 3, "Treasury: bonds, income and expenses.", *bonds)]
@@ -212,6 +213,8 @@ def production_pages(k):
         gs.page(k, "PRO", 1, "Production: the chosen product's trade and production settings.",
                 m.ob(m.OBDDBITMAP, "PROPICTURE", 40, (8, 8, 40, 40), data=gs.display("product_picture"), xc=PRODUCT),
                 m.shown("PRONAME", (48, 0, 240, 24), PRODUCT_NAME, xc=PRODUCT, length=32, style_index=3),
+                k.opener("PROINFULL", (PAGE_W - 128, 2, PAGE_W - 8, 22), "In full", PRODUCT_POPUP, "open_centred",
+                         tip="The chosen product's making, prices and trade."),
                 label(m, "PROBALL", (48, 26, 180, 42), "Trade balance"),
                 m.shown("PROBAL", (180, 26, PAGE_W - 8, 42), gs.display("trade_balance"), xc=PRODUCT, fmt=21),
                 *sliders),
@@ -373,6 +376,10 @@ def add_code_pages(p):
           m.shown("RES1LB3N", (4, 2, 220, 18), TECH_NAME, xc=ID_FROM_MODE, length=32),
           m.shown("RES1LB3Y", (224, 2, 280, 18), TECH_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
           m.shown("RES1LB3D", (284, 2, 370, 18), TECH_DAYS, xc=ID_FROM_MODE, fmt=26, just=m.RIGHT))
+    cabinet_pages(p)
+    p.add(BUDGET_POPUP, "The budget in full: every line, the debt and bonds, the world organisation and each "
+          "tax and social category.", budget_popup(k))
+    p.add(PRODUCT_POPUP, "The chosen product in full: its making and use, its prices and its trade.", product_popup(k))
     # The trade pages of the chosen product (312).
     for imports in (False, True):
         p.add(*trade_page(k, imports))
@@ -421,3 +428,188 @@ def technology_popup(k):
              m.ob(m.OBWORDLIST_TYPE, "PRESDESC", 23, (16, y + 20, w - 16, h - 44), data=TECH_DESCRIPTION, xc=PANEL_TECH),
              button(k, "RESPOPQUEUE", (16, h - 32, 176, h - 8), "Research it", "queue_tech", xc=PANEL_TECH)]
     return k.popup("POP_RES", (w, h), "Technology", *kids)
+
+
+# ---- The budget in full and the product in full (pop-ups) ----
+
+BUDGET_POPUP, PRODUCT_POPUP = "POP_BUDGET", "POP_PRODUCT"
+EDITED_MONEY, EDITED_RATE = 916, 924           # the amount the category previews show
+TAX_WORD, SOCIAL_WORD, TAX_REVENUE, SOCIAL_COST, SOCIAL_RATING = 933, 931, 974, 932, 915
+TAX_SLIDER_WITH_TIP = 913
+
+
+def column(m, prefix, x, y, w, title, rows, step=18, split=None):
+    """A heading and rows of (label, code[, udef, fmt]) under it; the figures at the right."""
+    cut = split or w * 3 // 5
+    kids = [m.text(prefix + "H", 3, (x, y, x + w, y + 18), title, 48)]
+    for i, row in enumerate(rows):
+        words, code, udef, fmt = tuple(row) + (0, 21)[len(row) - 2:]
+        top = y + 20 + step * i
+        kids += [label(m, "%sL%d" % (prefix, i), (x, top, x + cut, top + 16), words, 40),
+                 m.shown("%sV%d" % (prefix, i), (x + cut, top, x + w, top + 16), code, udef=udef, fmt=fmt, length=24,
+                         just=m.RIGHT)]
+    return kids
+
+
+def budget_popup(k):
+    """The whole budget of the nation for a year (or a day, with "Daily figures" on): every income
+    and expense line, its debt and bonds, its place in the world organisation, and each tax and
+    social category with its yield, its slider and what it costs."""
+    m = k.m
+    w, h = 640, 664
+    cw = (w - 48) // 2
+    x0, x1 = 16, 32 + cw
+    kids = column(m, "BUDIN", x0, 32, cw, "Income", [
+        ("Taxes", 910), ("Interest earned", 984), ("Other income", 981), ("Sales abroad", 982),
+        ("Surplus of the day", 985)])
+    kids += column(m, "BUDDEBT", x0, 146, cw, "Debt and bonds", [
+        ("Debt since the start", 2294), ("Bonds issued", 947, 0, 0), ("Most it may borrow", 2293)])
+    kids += column(m, "BUDWO", x0, 224, cw, "World organisation", [
+        ("Its view of us", 992, 0, 0), ("Subsidy rating", 993, 0, 12), ("Our dues as a member", 994),
+        ("Its members", 995, 0, 0), ("Its treasury", 996)])
+    kids += column(m, "BUDOUT", x1, 32, cw, "Expenses", [
+        ("Social spending", 968), ("Its share of spending", 903, 0, 12), ("Military in all", 908),
+        ("Salaries and operations", 960), ("Full salaries", 888), ("Full operations", 898),
+        ("Other military costs", 961), ("Intelligence and programmes", 963), ("Intelligence upkeep", 776),
+        ("Programmes", 780), ("World organisation dues", 966), ("Research", 969), ("Facility upkeep", 970),
+        ("Industrial upkeep", 327), ("Roads and railways", 414), ("Interest on bonds", 972),
+        ("Overdraft interest", 986), ("Purchases abroad", 965), ("Unit upkeep", 907, 1),
+        ("Construction", 907, 5), ("Deficit of the day", 973)])
+    # Each tax: its name, its yield and its rate's slider (the tip gives the rate); each social
+    # category: its name, its cost and the people's rating of it.
+    y = 476
+    kids += [m.text("BUDTAXH", 3, (x0, y, x0 + cw, y + 18), "Taxes by category", 48),
+             m.text("BUDSOCH", 3, (x1, y, x1 + cw, y + 18), "Social spending by category", 48)]
+    for i in range(8):
+        top = y + 20 + 16 * i
+        kids += [m.shown("BUDTAXW%d" % i, (x0, top, x0 + 110, top + 14), TAX_WORD, udef=i, length=24),
+                 m.shown("BUDTAXV%d" % i, (x0 + 110, top, x0 + 180, top + 14), TAX_REVENUE, udef=i, fmt=21,
+                         length=16, just=m.RIGHT),
+                 slider(k, "BUDTAXS%d" % i, (x0 + 188, top + 1, x0 + cw, top + 13), "tax_slider",
+                        TAX_SLIDER_WITH_TIP, udef=i),
+                 m.shown("BUDSOCW%d" % i, (x1, top, x1 + 120, top + 14), SOCIAL_WORD, udef=i, length=24),
+                 m.shown("BUDSOCV%d" % i, (x1 + 120, top, x1 + 200, top + 14), SOCIAL_COST, udef=i, fmt=21,
+                         length=16, just=m.RIGHT),
+                 m.shown("BUDSOCR%d" % i, (x1 + 204, top, x1 + cw, top + 14), SOCIAL_RATING, udef=i, fmt=14,
+                         length=16, just=m.RIGHT)]
+    # A category looked up: the rate of the tax or the cost of the social category clicked.
+    y = 334
+    kids += [m.text("BUDLOOKH", 3, (x0, y, x0 + cw, y + 18), "Look up a category", 48),
+             label(m, "BUDLOOKTL", (x0, y + 20, x0 + 120, y + 36), "Tax rate"),
+             m.shown("BUDLOOKT", (x0 + 120, y + 20, x0 + cw, y + 36), EDITED_RATE, fmt=12, length=16, just=m.RIGHT),
+             lookup_group(k, "BUDLOOKTG", (x0, y + 38, x0 + cw, y + 78),
+                          ["Low", "Middle", "High", "Company", "Sales", "Property", "Tariffs", "Fuel"], "tax_preview"),
+             label(m, "BUDLOOKSL", (x0, y + 82, x0 + 120, y + 98), "Social cost"),
+             m.shown("BUDLOOKS", (x0 + 120, y + 82, x0 + cw, y + 98), EDITED_MONEY, fmt=21, length=16, just=m.RIGHT),
+             lookup_group(k, "BUDLOOKSG", (x0, y + 100, x0 + cw, y + 140),
+                          ["Health", "Schools", "Works", "Nature", "Families", "Policing", "Culture", "Welfare"],
+                          "social_preview")]
+    return k.popup(BUDGET_POPUP, (w, h), "The budget in full", *kids)
+
+
+def lookup_group(k, name, rect, words, action):
+    """Two rows of four buttons, one per category: the one clicked is looked up."""
+    m = k.m
+    w = (rect[2] - rect[0]) // 4
+    h = (rect[3] - rect[1]) // 2
+    members = [m.radio_button("%s%d" % (name, i), (w * (i % 4), h * (i // 4), w * (i % 4) + w - 2, h * (i // 4) + h - 2),
+                              words[i], i) for i in range(len(words))]
+    return m.ob(m.OBNULL, name, 0, rect, *members, flags=m.GROUP, action=act(action))
+
+
+def product_popup(k):
+    """The chosen product in full: what the nation makes, needs and holds of it, its prices at home
+    and abroad, its trade and the gauges of supply and demand."""
+    m = k.m
+    w, h = 600, 500
+    cw = (w - 48) // 2
+    x0, x1 = 16, 32 + cw
+
+    def rows(prefix, x, y, title, entries):
+        kids = [m.text(prefix + "H", 3, (x, y, x + cw, y + 18), title, 48)]
+        for i, (words, code, fmt) in enumerate(entries):
+            top = y + 20 + 18 * i
+            kids += [label(m, "%sL%d" % (prefix, i), (x, top, x + cw * 3 // 5, top + 16), words, 40),
+                     m.shown("%sV%d" % (prefix, i), (x + cw * 3 // 5, top, x + cw, top + 16), code, xc=PRODUCT, fmt=fmt,
+                             length=32, just=m.RIGHT)]
+        return kids
+
+    kids = [m.ob(m.OBDDBITMAP, "PPPICTURE", 40, (16, 32, 48, 64), data=gs.display("product_picture"), xc=PRODUCT),
+            m.shown("PPNAME", (56, 32, 300, 52), PRODUCT_NAME, xc=PRODUCT, length=32, style_index=3),
+            m.shown("PPMADEBY", (56, 52, 300, 68), 371, xc=PRODUCT, length=32)]
+    kids += rows("PPMAKE", x0, 76, "Making and using", [
+        ("Capacity", 343, 21), ("Production", 345, 21), ("Planned output", 333, 21), ("Production level", 370, 12),
+        ("Demand", 347, 21), ("Used in upkeep", 349, 21), ("Stock", 351, 23), ("Days the stock lasts", 334, 0),
+        ("Days until used up", 335, 0)])
+    kids += rows("PPPRICE", x1, 76, "Prices", [
+        ("Cost to make one", 354, 20), ("Our asking price", 364, 20), ("Mark-up", 363, 12), ("World price", 357, 20),
+        ("Buying abroad", 340, 0), ("Selling abroad", 346, 0), ("Held by the world bank", 319, 23)])
+    kids += rows("PPTRADE", x1, 224, "Trade", [
+        ("Net exports", 330, 23), ("Their value", 341, 21), ("Short of exports", 383, 23),
+        ("Short of imports", 377, 23),
+        ("Offered for sale", 387, 23), ("Standing order's cost", 368, 21), ("Trade setting", 314, 12)])
+    # Gauges: capacity against production, demand against the upkeep's use, the stock.
+    y = 262
+    for i, (words, code) in enumerate([("Capacity and production", 344), ("Demand and use", 348),
+                                       ("Stock", 352), ("Trade balance", 427)]):
+        top = y + 26 * i
+        gauge = m.slider("PPGAUGE%d" % i, 21, (x0 + 150, top + 3, x0 + cw, top + 17))
+        gauge.update(data=code, xc=PRODUCT)
+        kids += [label(m, "PPGAUGEL%d" % i, (x0, top + 2, x0 + 146, top + 18), words, 40), gauge]
+    return k.popup(PRODUCT_POPUP, (w, h), "The product in full", *kids)
+
+
+# ---- The cabinet's priorities (pop-up) ----
+
+CABINET_POPUP = "POP_CABPRI"
+PRIORITY_LIST, PRIORITY_NAME, PRIORITY_CHOSEN, PRIORITY_TEXT = 580, 643, 644, 699
+CONCERN_OFF, CONCERN_ON, MINISTER_GENDER, MINISTER_NAME, MINISTER_AGE = 581, 582, 573, 570, 574
+PRIORITY_SLOT = 20                # the context slot the priority list keeps its chosen row in
+ACTIONS.update({"priority_toggle_row": 0x244, "priority_toggle": 0x284, "priority_on": 0x245,
+                "priority_off": 0x246, "department_choice": 0x2A8, "picked_facility_page": 0x2D3})
+
+
+def cabinet_popup(k):
+    """The priorities of the minister of the open department: the list (the chosen ones first; a
+    double click switches one), the buttons that ask for the row picked, drop it or switch it, and
+    the choice of the department whose minister is asked."""
+    m = k.m
+    w, h = 480, 460
+    chosen = (0, 0, 0, PRIORITY_SLOT)
+    kids = [label(m, "CPRMINL", (16, 34, 120, 50), "Minister"),
+            m.shown("CPRMIN", (120, 34, 300, 50), MINISTER_NAME, length=32),
+            m.shown("CPRGENDER", (300, 34, 380, 50), MINISTER_GENDER, length=16),
+            m.shown("CPRAGE", (380, 34, w - 16, 50), MINISTER_AGE, length=8, just=m.RIGHT),
+            label(m, "CPRDEPL", (16, 56, w - 16, 72), "The minister of"),
+            k.group("CPRDEP", (16, 74, w - 16, 98), None, ["Prod.", "Research", "Treasury", "State", "Ops.",
+                                                            "Defence", "Units"], first=1),
+            m.text("CPRLISTL", 3, (16, 104, w - 16, 122), "Priorities (double-click one to switch it)", 48),
+            list_box(k, "CPRLIST", (16, 124, w - 16, 324), PRIORITY_LIST, "priority_toggle_row", row="CAB_PRI_R",
+                     slot=PRIORITY_SLOT),
+            # Asking for the priority picked shows while it is not asked for, dropping it while it is.
+            button(k, "CPRASK", (16, 332, 156, 356), "Ask for it", "priority_on", xc=chosen,
+                   tip="The minister takes up the priority picked in the list."),
+            button(k, "CPRDROP", (164, 332, 304, 356), "Drop it", "priority_off", xc=chosen,
+                   tip="The minister lets the priority picked in the list go."),
+            button(k, "CPRSWITCH", (312, 332, w - 16, 356), "Switch it", "priority_toggle", xc=(0, 1, 0, PRIORITY_SLOT),
+                   tip="Ask for the priority picked, or drop it."),
+            m.ob(m.OBSTRING, "CPRISOFF", 4, (16, 362, w - 16, 378), data=CONCERN_OFF, xc=chosen,
+                 keys={"teText": "The minister does not pursue it.", "teLen": 48, "teJust": m.LEFT}),
+            m.ob(m.OBSTRING, "CPRISON", 4, (16, 362, w - 16, 378), data=CONCERN_ON, xc=chosen,
+                 keys={"teText": "The minister pursues it.", "teLen": 48, "teJust": m.LEFT}),
+            button(k, "CPRFACILITY", (16, 388, 300, 412), "The picked facility's page", "picked_facility_page",
+                   tip="The land department's facilities, on the facility picked on the map.")]
+    kids[5]["action"] = act("department_choice")
+    return k.popup(CABINET_POPUP, (w, h), "The cabinet's priorities", *kids)
+
+
+def cabinet_pages(p):
+    m, k = p.m, p.k
+    p.row("CAB_PRI_R", "A row of the cabinet's priorities: lit while the minister pursues it; its name and what "
+          "it brings.",
+          m.ob(m.OBSTRING, "CABPRIRON", 4, (4, 2, 24, 18), data=PRIORITY_CHOSEN, xc=ID_FROM_MODE,
+               keys={"teText": "*", "teLen": 2, "teJust": m.CENTRED}),
+          m.shown("CABPRIRN", (28, 2, 200, 18), PRIORITY_NAME, xc=ID_FROM_MODE, length=48),
+          m.ob(m.OBWORDLIST_TYPE, "CABPRIRT", 23, (204, 2, ROW_W - 4, 18), data=PRIORITY_TEXT, xc=ID_FROM_MODE))
+    p.add(CABINET_POPUP, "The cabinet's priorities: the minister of a department, the priorities and the buttons "
+          "that ask for one, drop it or switch it.", cabinet_popup(k))
