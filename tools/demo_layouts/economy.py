@@ -583,8 +583,8 @@ def cabinet_popup(k):
             label(m, "CPRDEPL", (16, 56, w - 16, 72), "The minister of"),
             k.group("CPRDEP", (16, 74, w - 16, 98), None, ["Prod.", "Research", "Treasury", "State", "Ops.",
                                                             "Defence", "Units"], first=1),
-            m.text("CPRLISTL", 3, (16, 104, w - 16, 122), "Priorities (double-click one to switch it)", 48),
-            list_box(k, "CPRLIST", (16, 124, w - 16, 324), PRIORITY_LIST, "priority_toggle_row", row="CAB_PRI_R",
+            m.text("CPRLISTL", 3, (16, 102, w - 16, 124), "Priorities (double-click one to switch it)", 48),
+            list_box(k, "CPRLIST", (16, 128, w - 16, 324), PRIORITY_LIST, "priority_toggle_row", row="CAB_PRI_R",
                      slot=PRIORITY_SLOT),
             # Asking for the priority picked shows while it is not asked for, dropping it while it is.
             button(k, "CPRASK", (16, 332, 156, 356), "Ask for it", "priority_on", xc=chosen,
@@ -593,9 +593,9 @@ def cabinet_popup(k):
                    tip="The minister lets the priority picked in the list go."),
             button(k, "CPRSWITCH", (312, 332, w - 16, 356), "Switch it", "priority_toggle", xc=(0, 1, 0, PRIORITY_SLOT),
                    tip="Ask for the priority picked, or drop it."),
-            m.ob(m.OBSTRING, "CPRISOFF", 4, (16, 362, w - 16, 378), data=CONCERN_OFF, xc=chosen,
+            m.ob(m.OBSTRING, "CPRISOFF", 4, (16, 362, w - 16, 378), data=CONCERN_OFF, xc=(0, 1, 0, PRIORITY_SLOT),
                  keys={"teText": "The minister does not pursue it.", "teLen": 48, "teJust": m.LEFT}),
-            m.ob(m.OBSTRING, "CPRISON", 4, (16, 362, w - 16, 378), data=CONCERN_ON, xc=chosen,
+            m.ob(m.OBSTRING, "CPRISON", 4, (16, 362, w - 16, 378), data=CONCERN_ON, xc=(0, 1, 0, PRIORITY_SLOT),
                  keys={"teText": "The minister pursues it.", "teLen": 48, "teJust": m.LEFT}),
             button(k, "CPRFACILITY", (16, 388, 300, 412), "The picked facility's page", "picked_facility_page",
                    tip="The land department's facilities, on the facility picked on the map.")]
@@ -607,9 +607,10 @@ def cabinet_pages(p):
     m, k = p.m, p.k
     p.row("CAB_PRI_R", "A row of the cabinet's priorities: lit while the minister pursues it; its name and what "
           "it brings.",
-          m.ob(m.OBSTRING, "CABPRIRON", 4, (4, 2, 24, 18), data=PRIORITY_CHOSEN, xc=ID_FROM_MODE,
-               keys={"teText": "*", "teLen": 2, "teJust": m.CENTRED}),
-          m.shown("CABPRIRN", (28, 2, 200, 18), PRIORITY_NAME, xc=ID_FROM_MODE, length=48),
+          # Lit while pursued; the click goes through to the row.
+          dict(m.labelled_button("CABPRIRON", (2, 1, 26, 19), "", flags=m.CHECK_BOX | m.CLICK_THROUGH),
+               data=PRIORITY_CHOSEN, xc=ID_FROM_MODE),
+          m.shown("CABPRIRN", (30, 2, 200, 18), PRIORITY_NAME, xc=ID_FROM_MODE, length=48),
           m.ob(m.OBWORDLIST_TYPE, "CABPRIRT", 23, (204, 2, ROW_W - 4, 18), data=PRIORITY_TEXT, xc=ID_FROM_MODE))
     p.add(CABINET_POPUP, "The cabinet's priorities: the minister of a department, the priorities and the buttons "
           "that ask for one, drop it or switch it.", cabinet_popup(k))

@@ -1,0 +1,124 @@
+// The treasury, production and the cabinet played by the real program in the X server: one run
+// plays tests/screens/scripts/window_economy.txt from the main menu through the demo's Solvane
+// scenario. The texts the script writes are read back: the figures the pages show, a tax looked up
+// and slid in the whole budget, the chosen product in full, an automatic build switched on and a
+// minister's priority switched, each carried out a day later.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "tools/shown_texts.h"
+#include "window/window_run.h"
+
+namespace vt::test {
+namespace {
+
+namespace fs = std::filesystem;
+using sim_tool::ReadShownTexts;
+using sim_tool::ShownText;
+using sim_tool::ShownTexts;
+
+constexpr std::chrono::seconds kScriptLimit{600};
+
+// The shown object `name` of a texts file; a missing or hidden one fails the test.
+const ShownText& Shown(const ShownTexts& texts, const std::string& name, const std::string& where) {
+    static const ShownText none;
+    const ShownText* found = texts.Find(name);
+    EXPECT_NE(found, nullptr) << where << ": no object " << name;
+    if (!found) return none;
+    EXPECT_TRUE(found->shown) << where << ": " << name << " is hidden";
+    return *found;
+}
+
+// The whole number a figure starts with ("32 %" -> 32, " 16 %" -> 16); -1 for none.
+int Leading(const std::string& text) {
+    const std::size_t digit = text.find_first_of("0123456789");
+    return digit == std::string::npos ? -1 : std::stoi(text.substr(digit));
+}
+
+class EconomyPagesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (XDisplay().empty()) return;
+        run_ = new WindowRun;
+        const fs::path script = fs::path(VT_FIXTURES_DIR).parent_path() / "screens" / "scripts" / "window_economy.txt";
+        const ChildResult game = run_->PlayScript(run_->WriteScript("economy.txt", ReadFile(script)), kScriptLimit);
+        played_ = game.exitCode == 0;
+        if (!played_) failure_ = game.Describe("vantorel -script economy");
+    }
+    static void TearDownTestSuite() {
+        delete run_;
+        run_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_FALSE(XDisplay().empty()) << XServerError();
+        ASSERT_TRUE(played_) << failure_;
+    }
+    static ShownTexts Texts(const std::string& name) { return ReadShownTexts(run_->Shots() / name); }
+
+    static inline WindowRun* run_ = nullptr;
+    static inline bool played_ = false;
+    static inline std::string failure_;
+};
+
+// The overall rate and the salaries show their figures; the whole budget lists its lines, looks up
+// the middle incomes' rate, and its low-income slider sets that tax alone (the middle incomes keep
+// theirs), as the taxes page shows a day later.
+TEST_F(EconomyPagesTest, TreasuryShowsItsFiguresAndTheWholeBudgetSetsOneTax) {
+    const ShownTexts taxes = Texts("eco-taxes.txt");
+    const std::string overall = Shown(taxes, "TRETAXALLV", "the taxes page").text;
+    EXPECT_NE(overall.find('%'), std::string::npos) << "overall tax rate: " << overall;
+    EXPECT_NE(Shown(Texts("eco-spending.txt"), "TRESALV", "the spending page").text.find('$'), std::string::npos)
+        << "the salaries show no money";
+
+    const ShownTexts budget = Texts("eco-budget.txt");
+    for (const char* line : {"BUDINV0", "BUDOUTV0", "BUDOUTV2", "BUDTAXV0", "BUDSOCV0"})
+        EXPECT_NE(Shown(budget, line, "the whole budget").text.find('$'), std::string::npos) << line;
+    EXPECT_EQ(Shown(budget, "BUDTAXW0", "the whole budget").text, "Low incomes");
+    EXPECT_FALSE(Shown(budget, "BUDWOV0", "the whole budget").text.empty()) << "the world organisation's view";
+
+    const int middle = Leading(Shown(taxes, "TRETAX1V", "the taxes page").text);
+    EXPECT_EQ(Leading(Shown(Texts("eco-budget-lookup.txt"), "BUDLOOKT", "the looked-up tax").text), middle);
+
+    const int low = Leading(Shown(taxes, "TRETAX0V", "the taxes page").text);
+    const int slid = Leading(Shown(Texts("eco-budget-slid.txt"), "BUDTAXS0", "the low-income slider").toolTip);
+    EXPECT_GT(slid, 0);
+    EXPECT_LT(slid, low) << "the slider at a quarter of its range did not lower the rate";
+    const ShownTexts day = Texts("eco-taxes-day.txt");
+    EXPECT_EQ(Leading(Shown(day, "TRETAX0V", "the taxes page a day later").text), slid);
+    // The middle incomes keep their rate, give or take the day's own adjustment.
+    EXPECT_NEAR(Leading(Shown(day, "TRETAX1V", "the taxes page a day later").text), middle, 2)
+        << "the low-income slider changed another tax";
+}
+
+// The chosen product in full names it and prices it; the first automatic build, switched on, shows
+// as on at once and a day later.
+TEST_F(EconomyPagesTest, ProductionShowsTheProductInFullAndTakesAnAutomaticBuild) {
+    const ShownTexts product = Texts("eco-product.txt");
+    EXPECT_FALSE(Shown(product, "PPNAME", "the product in full").text.empty());
+    EXPECT_NE(Shown(product, "PPPRICEV3", "the product in full").text.find('$'), std::string::npos)
+        << "the world price";
+    EXPECT_FALSE(Shown(product, "PPMAKEV0", "the product in full").text.empty()) << "the capacity";
+    Shown(Texts("eco-automation-on.txt"), "PROAUTOON0", "the switch just clicked");
+    Shown(Texts("eco-automation-day.txt"), "PROAUTOON0", "the switch a day later");
+    // Kept for a person to look at.
+    for (const char* shot : {"eco-taxes.png", "eco-spending.png", "eco-budget.png", "eco-product.png",
+                             "eco-automation-on.png", "eco-cabinet.png", "eco-cabinet-day.png"})
+        run_->Shot(shot, shot);
+}
+
+// The cabinet's priorities name the minister; a priority picked in the list says whether the
+// minister pursues it.
+TEST_F(EconomyPagesTest, CabinetPrioritiesNameTheMinisterAndThePickedPriority) {
+    EXPECT_FALSE(Shown(Texts("eco-cabinet.txt"), "CPRMIN", "the priorities").text.empty());
+    const ShownTexts picked = Texts("eco-cabinet-picked.txt");
+    const ShownText* on = picked.Find("CPRISON");
+    const ShownText* off = picked.Find("CPRISOFF");
+    ASSERT_TRUE(on && off);
+    EXPECT_NE(on->shown, off->shown) << "the picked priority shows both or neither of its states";
+}
+
+}  // namespace
+}  // namespace vt::test
