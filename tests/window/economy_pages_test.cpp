@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -21,6 +23,19 @@ using sim_tool::ShownText;
 using sim_tool::ShownTexts;
 
 constexpr std::chrono::seconds kScriptLimit{600};
+// The colour of a lit choice (a radio member that is on).
+constexpr std::uint8_t kLit[3] = {122, 81, 17};
+
+// The pixels of the rectangle in the lit colour.
+std::int32_t LitPixels(const RgbaImage& image, PixelRect rect) {
+    std::int32_t lit = 0;
+    for (std::int32_t y = rect.top; y < rect.bottom; ++y)
+        for (std::int32_t x = rect.left; x < rect.right; ++x) {
+            const std::uint8_t* p = image.PixelAt(std::uint32_t(x), std::uint32_t(y));
+            lit += std::abs(p[0] - kLit[0]) + std::abs(p[1] - kLit[1]) + std::abs(p[2] - kLit[2]) <= kColourTolerance;
+        }
+    return lit;
+}
 
 // The shown object `name` of a texts file; a missing or hidden one fails the test.
 const ShownText& Shown(const ShownTexts& texts, const std::string& name, const std::string& where) {
@@ -78,6 +93,8 @@ TEST_F(EconomyPagesTest, TreasuryShowsItsFiguresAndTheWholeBudgetSetsOneTax) {
         EXPECT_NE(Shown(budget, line, "the whole budget").text.find('$'), std::string::npos) << line;
     EXPECT_EQ(Shown(budget, "BUDTAXW0", "the whole budget").text, "Low incomes");
     EXPECT_FALSE(Shown(budget, "BUDWOV0", "the whole budget").text.empty()) << "the world organisation's view";
+    for (const char* rank : {"BUDNATV0", "BUDNATV1"})
+        EXPECT_GT(Leading(Shown(budget, rank, "the whole budget").text), 0) << rank << ": no rank among the nations";
 
     const int middle = Leading(Shown(taxes, "TRETAX1V", "the taxes page").text);
     EXPECT_EQ(Leading(Shown(Texts("eco-budget-lookup.txt"), "BUDLOOKT", "the looked-up tax").text), middle);
@@ -101,6 +118,7 @@ TEST_F(EconomyPagesTest, ProductionShowsTheProductInFullAndTakesAnAutomaticBuild
     EXPECT_NE(Shown(product, "PPPRICEV3", "the product in full").text.find('$'), std::string::npos)
         << "the world price";
     EXPECT_FALSE(Shown(product, "PPMAKEV0", "the product in full").text.empty()) << "the capacity";
+    EXPECT_GT(Leading(Shown(product, "PPRANKV2", "the product in full").text), 0) << "no rank by production";
     Shown(Texts("eco-automation-on.txt"), "PROAUTOON0", "the switch just clicked");
     Shown(Texts("eco-automation-day.txt"), "PROAUTOON0", "the switch a day later");
     // Kept for a person to look at.
@@ -118,6 +136,15 @@ TEST_F(EconomyPagesTest, CabinetPrioritiesNameTheMinisterAndThePickedPriority) {
     const ShownText* off = picked.Find("CPRISOFF");
     ASSERT_TRUE(on && off);
     EXPECT_NE(on->shown, off->shown) << "the picked priority shows both or neither of its states";
+}
+
+// Each of the advisers' hands lights the level it stands at.
+TEST_F(EconomyPagesTest, AdvisersLevelsAreLit) {
+    const RgbaImage state = run_->Shot("eco-state.png", "eco-state.png");
+    for (std::int32_t adviser = 0; adviser < 3; ++adviser) {
+        const std::int32_t top = 300 + 28 * adviser;
+        EXPECT_GT(LitPixels(state, {716, top, 1008, top + 24}), 100) << "adviser " << adviser << " lights no level";
+    }
 }
 
 }  // namespace

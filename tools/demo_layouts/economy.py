@@ -456,9 +456,9 @@ def budget_popup(k):
     and expense line, its debt and bonds, its place in the world organisation, and each tax and
     social category with its yield, its slider and what it costs."""
     m = k.m
-    w, h = 640, 664
-    cw = (w - 48) // 2
-    x0, x1 = 16, 32 + cw
+    w, h = 920, 664
+    cw = (w - 64) // 3
+    x0, x1, x2 = 16, 32 + cw, 48 + 2 * cw
     kids = column(m, "BUDIN", x0, 32, cw, "Income", [
         ("Taxes", 910), ("Interest earned", 984), ("Other income", 981), ("Sales abroad", 982),
         ("Surplus of the day", 985)])
@@ -475,6 +475,23 @@ def budget_popup(k):
         ("Industrial upkeep", 327), ("Roads and railways", 414), ("Interest on bonds", 972),
         ("Overdraft interest", 986), ("Purchases abroad", 965), ("Unit upkeep", 907, 1),
         ("Construction", 907, 5), ("Deficit of the day", 973)])
+    # The day's money, and the nation beside the others: its ranks, its output per head, its credit
+    # and how its people rate the social services.
+    kids += column(m, "BUDDAY", x2, 32, cw, "Today", [
+        ("Revenue", 321), ("Expenses", 320), ("Purchases abroad", 326), ("Sales abroad", 328),
+        ("Research at full rates", 413), ("Fixed intelligence costs", 777), ("People", 411, 0, 23)])
+    kids += column(m, "BUDNAT", x2, 182, cw, "The nation", [
+        ("Rank by output per head", 2558, 0, 27), ("Rank by technology", 2522, 0, 27),
+        ("World output per head", 2557, 0, 21), ("Social services rated", 2624, 0, 14)])
+    y = 282
+    for i, (words, code) in enumerate([("Output per head", 2561), ("Credit rating", 2560),
+                                       ("Social services", 2559)]):
+        top = y + 24 * i
+        gauge = m.slider("BUDGAUGE%d" % i, 21, (x2 + 150, top + 3, x2 + cw, top + 17))
+        gauge["data"] = code
+        kids += [label(m, "BUDGAUGEL%d" % i, (x2, top + 2, x2 + 146, top + 18), words, 40), gauge]
+    kids.append(m.ob(m.OBSTRING, "BUDRESERVE", 4, (x2, 356, x2 + cw, 372), data=2627,
+                     keys={"teText": "The reserves of manpower run low.", "teLen": 48, "teJust": m.LEFT}))
     # Each tax: its name, its yield and its rate's slider (the tip gives the rate); each social
     # category: its name, its cost and the people's rating of it.
     y = 476
@@ -512,8 +529,9 @@ def lookup_group(k, name, rect, words, action):
     m = k.m
     w = (rect[2] - rect[0]) // 4
     h = (rect[3] - rect[1]) // 2
-    members = [m.radio_button("%s%d" % (name, i), (w * (i % 4), h * (i // 4), w * (i % 4) + w - 2, h * (i // 4) + h - 2),
-                              words[i], i) for i in range(len(words))]
+    members = [m.radio_button("%s%d" % (name, i),
+                              (w * (i % 4), h * (i // 4), w * (i % 4) + w - 2, h * (i // 4) + h - 2), words[i], i)
+               for i in range(len(words))]
     return m.ob(m.OBNULL, name, 0, rect, *members, flags=m.GROUP, action=act(action))
 
 
@@ -521,7 +539,7 @@ def product_popup(k):
     """The chosen product in full: what the nation makes, needs and holds of it, its prices at home
     and abroad, its trade and the gauges of supply and demand."""
     m = k.m
-    w, h = 600, 500
+    w, h = 600, 560
     cw = (w - 48) // 2
     x0, x1 = 16, 32 + cw
 
@@ -556,6 +574,13 @@ def product_popup(k):
         gauge = m.slider("PPGAUGE%d" % i, 21, (x0 + 150, top + 3, x0 + cw, top + 17))
         gauge.update(data=code, xc=PRODUCT)
         kids += [label(m, "PPGAUGEL%d" % i, (x0, top + 2, x0 + 146, top + 18), words, 40), gauge]
+    # Its standing among the nations, and what is left unmade or unmet.
+    kids += rows("PPRANK", x0, 370, "Standing", [
+        ("Rank by net exports", 2301, 27), ("Rank by net imports", 2302, 27), ("Rank by production", 2303, 27),
+        ("Rank by use", 2304, 27), ("Idle capacity", 2220, 23), ("Short of the planned output", 2221, 23),
+        ("Demand beyond upkeep", 2222, 23)])
+    # The supply of it, while it is not the ordinary one.
+    kids.append(m.shown("PPSUPPLY", (x1, 380, x1 + cw, 396), 2261, xc=PRODUCT, length=32))
     return k.popup(PRODUCT_POPUP, (w, h), "The product in full", *kids)
 
 
