@@ -121,6 +121,10 @@ TEST_F(EconomyPagesTest, ProductionShowsTheProductInFullAndTakesAnAutomaticBuild
     EXPECT_GT(Leading(Shown(product, "PPRANKV2", "the product in full").text), 0) << "no rank by production";
     Shown(Texts("eco-automation-on.txt"), "PROAUTOON0", "the switch just clicked");
     Shown(Texts("eco-automation-day.txt"), "PROAUTOON0", "the switch a day later");
+    // The orders list the land forces' classes (their button lit) and show the class picked.
+    const RgbaImage orders = run_->Shot("eco-orders.png", "eco-orders.png");
+    EXPECT_GT(LitPixels(orders, {370, 258, 455, 282}), 100) << "the land forces are not the ones listed";
+    EXPECT_GE(InkPixels(orders, {298, 308, 690, 326}), 40) << "the class picked shows no name or figures";
     // Kept for a person to look at.
     for (const char* shot : {"eco-taxes.png", "eco-spending.png", "eco-budget.png", "eco-product.png",
                              "eco-automation-on.png", "eco-cabinet.png", "eco-cabinet-day.png"})

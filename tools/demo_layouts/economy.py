@@ -209,6 +209,8 @@ def production_pages(k):
                      # Shown while the build switch is on in the pending copy.
                      m.ob(m.OBSTRING, "PROAUTOON%d" % i, 4, (248, y + 4, 340, y + 20), data=BUILD_SWITCH_ON, udef=i,
                           keys={"teText": "On", "teLen": 8, "teJust": m.LEFT})]
+    switches.append(k.opener("PROORDERS", (344, 8, PAGE_W - 8, 32), "Orders", BUILDS_POPUP, "open_centred",
+                             tip="Order units and facilities."))
     return [
         gs.page(k, "PRO", 1, "Production: the chosen product's trade and production settings.",
                 m.ob(m.OBDDBITMAP, "PROPICTURE", 40, (8, 8, 40, 40), data=gs.display("product_picture"), xc=PRODUCT),
@@ -262,10 +264,14 @@ def trade_page(k, imports):
                  m.shown("%sV%d" % (name, i), (150, y, w - 64, y + 16), code, xc=PRODUCT, fmt=fmt)]
         if step:
             # The step's action answers a change of the button's state: each click toggles it.
+            # Each step is blocked at its end of the setting (nothing sold or bought, all sold or
+            # the highest price allowed).
+            end = 391 if imports else 652
             kids += [button(k, "%sD%d" % (name, i), (w - 56, y - 2, w - 32, y + 16), "-", step, udef=0, xc=PRODUCT,
                             flags=m.CHECK_BOX),
                      button(k, "%sU%d" % (name, i), (w - 28, y - 2, w - 4, y + 16), "+", step, udef=1, xc=PRODUCT,
                             flags=m.CHECK_BOX)]
+            kids[-2]["data"] = kids[-1]["data"] = end
     for i, (action, code) in enumerate(sliders):
         y = 88 + 16 * i
         kids += [label(m, "%sSL%d" % (name, i), (8, y, 150, y + 16),
@@ -377,6 +383,8 @@ def add_code_pages(p):
           m.shown("RES1LB3Y", (224, 2, 280, 18), TECH_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
           m.shown("RES1LB3D", (284, 2, 370, 18), TECH_DAYS, xc=ID_FROM_MODE, fmt=26, just=m.RIGHT))
     cabinet_pages(p)
+    p.add(BUILDS_POPUP, "Orders of units and facilities: the classes of the forces chosen, ordered, built at the "
+          "selected hex or placed.", builds_popup(k))
     p.add(BUDGET_POPUP, "The budget in full: every line, the debt and bonds, the world organisation and each "
           "tax and social category.", budget_popup(k))
     p.add(PRODUCT_POPUP, "The chosen product in full: its making and use, its prices and its trade.", product_popup(k))
@@ -639,3 +647,36 @@ def cabinet_pages(p):
           m.ob(m.OBWORDLIST_TYPE, "CABPRIRT", 23, (204, 2, ROW_W - 4, 18), data=PRIORITY_TEXT, xc=ID_FROM_MODE))
     p.add(CABINET_POPUP, "The cabinet's priorities: the minister of a department, the priorities and the buttons "
           "that ask for one, drop it or switch it.", cabinet_popup(k))
+
+
+# ---- Orders of units and facilities (pop-up) ----
+
+BUILDS_POPUP = "POP_BUILDS"
+FORCES_SHOWN, BUILD_CLASS_LIST = 532, 535
+BUILD_SLOT = 34                   # the context slot the class list keeps its chosen class in
+ACTIONS.update({"forces_choice": 0x214, "build_class_row": 0x94D, "order_units": 0x1BA,
+                "build_here": 0x359, "place_class": 0x2E4})
+
+
+def builds_popup(k):
+    """Units and facilities ordered: the forces whose classes are listed and the classes the nation
+    can build; one picked is ordered by the count of its button, built whole at the selected hex or
+    placed on the map."""
+    m = k.m
+    w, h = 460, 320
+    picked = (0, 0, 0, BUILD_SLOT)
+    forces = k.group("BLDFORCES", (88, 34, w - 16, 58), None, ["Land", "Air", "Sea", "Missiles"])
+    forces.update(action=act("forces_choice"), data=FORCES_SHOWN)
+    kids = [label(m, "BLDFORCESL", (16, 38, 84, 54), "Forces"), forces,
+            list_box(k, "BLDCLASSES", (16, 64, w - 16, 214), BUILD_CLASS_LIST, "build_class_row", row="PRO_F3_R",
+                     slot=BUILD_SLOT)]
+    for i, n in enumerate([1, 5, 10]):
+        x = 16 + 144 * i
+        kids.append(button(k, "BLDORDER%d" % n, (x, 220, x + 136, 244), "Order %d" % n, "order_units", udef=n,
+                           xc=picked, tip="Order units of the class picked in the list."))
+    kids += [button(k, "BLDHERE", (16, 250, 224, 274), "Build it at the selected hex", "build_here", xc=picked,
+                    tip="A whole facility of the class picked, at the hex selected on the map."),
+             button(k, "BLDPLACE", (232, 250, w - 16, 274), "Place it on the map", "place_class",
+                    xc=(0, 1, 0, BUILD_SLOT), flags=m.CHECK_BOX,
+                    tip="While on, a click on the map places the class picked.")]
+    return k.popup(BUILDS_POPUP, (w, h), "Orders of units and facilities", *kids)

@@ -31,8 +31,8 @@ const std::vector<PendingCodes> kPendingCodes{
     {"display_option_actions.cpp", 107, {
         0x62D, 0x76A}},
     {"interface_value_actions.cpp", 106, {
-        0x130, 0x214, 0x217, 0x25E, 0x25F, 0x260, 0x35B, 0x446, 0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE,
-        0x62C, 0x69B, 0x69C, 0x69D, 0x6F2, 0x6F3, 0x7AB, 0x94D, 0x94E, 0x94F}},
+        0x130, 0x217, 0x25E, 0x25F, 0x260, 0x35B, 0x446, 0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE, 0x62C,
+        0x69B, 0x69C, 0x69D, 0x6F2, 0x6F3, 0x7AB, 0x94E, 0x94F}},
     {"unit_order_setting_actions.cpp", 107, {
         0x3A6, 0x3A7, 0x402, 0x41A, 0x41D, 0x41E, 0x41F, 0x422, 0x423, 0x429, 0x485, 0x4A8, 0x4A9, 0x4AA,
         0x4AB, 0x4AC, 0x4AD, 0x4B9, 0x4DD, 0x5D5, 0x664}},
@@ -120,7 +120,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"hex_edit_actions.cpp", 108, {
         0x01E, 0x039, 0x055}},
     {"production_facility_actions.cpp", 106, {
-        0x102, 0x135, 0x1BA, 0x240, 0x257, 0x25A, 0x293, 0x297, 0x2B1, 0x2BA, 0x2D7, 0x2E4, 0x328, 0x359}},
+        0x102, 0x135, 0x240, 0x257, 0x25A, 0x293, 0x297, 0x2B1, 0x2BA, 0x2D7, 0x328}},
     {"placement_actions.cpp", 107, {
         0x056, 0x058, 0x061, 0x32B}},
     {"placement_actions.cpp", 108, {
@@ -184,7 +184,7 @@ const std::vector<PendingCodes> kPendingCodes{
         1931, 1933, 1934, 1947, 1948, 1949, 1958, 1976, 1977, 1978, 1980, 1981, 2002, 2003, 2006, 2007, 2014,
         2019, 2123, 2174, 2177}},
     {"product_codes.cpp", 106, {
-        331, 342, 355, 359, 373, 374, 376, 391, 396, 633, 652, 875, 879, 887, 1271}},
+        331, 342, 355, 359, 373, 374, 376, 396, 633, 875, 879, 887, 1271}},
     {"treasury_codes.cpp", 106, {
         905, 921, 927}},
     {"class_statistics_codes.cpp", 107, {
@@ -266,14 +266,14 @@ const std::vector<PendingCodes> kPendingCodes{
         868, 871, 1096, 1097, 1098, 1122, 1123, 1124, 1125, 1128, 1131, 1132, 1136, 1138, 1246, 1269, 1273,
         1275, 1276, 1277, 1278, 1280, 1282, 1283, 1285, 1286, 1287, 1291}},
     {"facility_page_codes.cpp", 106, {
-        304, 305, 309, 311, 489, 499, 530, 531, 532, 534, 537, 566, 588, 589, 599, 602, 603, 604, 606, 607,
-        608, 648, 649, 650, 651, 654, 698, 727, 736, 784}},
+        304, 305, 309, 311, 489, 499, 530, 531, 534, 537, 566, 588, 589, 599, 602, 603, 604, 606, 607, 608,
+        648, 649, 650, 651, 654, 698, 727, 736, 784}},
     {"facility_page_codes.cpp", 107, {
         565}},
     {"facility_status_codes.cpp", 106, {
         1943, 2000}},
     {"setup_tips.cpp", 106, {
-        532, 606, 607, 608, 859}},
+        606, 607, 608, 859}},
     {"setup_tips.cpp", 108, {
         225, 515, 647, 680, 681, 687, 901, 909, 1136, 1153, 2062, 2491}},
     {"setup_objects.cpp", 106, {
