@@ -142,14 +142,5 @@ TEST_F(EconomyPagesTest, CabinetPrioritiesNameTheMinisterAndThePickedPriority) {
     EXPECT_NE(on->shown, off->shown) << "the picked priority shows both or neither of its states";
 }
 
-// Each of the advisers' hands lights the level it stands at.
-TEST_F(EconomyPagesTest, AdvisersLevelsAreLit) {
-    const RgbaImage state = run_->Shot("eco-state.png", "eco-state.png");
-    for (std::int32_t adviser = 0; adviser < 3; ++adviser) {
-        const std::int32_t top = 300 + 28 * adviser;
-        EXPECT_GT(LitPixels(state, {716, top, 1008, top + 24}), 100) << "adviser " << adviser << " lights no level";
-    }
-}
-
 }  // namespace
 }  // namespace vt::test

@@ -89,9 +89,8 @@ def government_page(k):
     for i, label in enumerate(["Building", "Trade", "Research"]):
         y = 160 + 28 * i
         advisers += [m.text("STAAIL%d" % i, 4, (8, y + 4, 116, y + 20), label, 16),
-                     # Lit at the adviser's level of the moment.
-                     dict(k.group("STAAI%d" % i, (120, y, W - 8, y + 24), "ai_level",
-                                  ["Off", "Low", "Half", "High", "Full"], udef=i), data=167)]
+                     k.group("STAAI%d" % i, (120, y, W - 8, y + 24), "ai_level", ["Off", "Low", "Half", "High", "Full"],
+                             udef=i)]
     return [
         m.ob(m.OBDDBITMAP, "STAFLAG", 40, (8, 8, 38, 28), data=display("flag_and_name")),
         m.shown("STANAME", (46, 8, W - 8, 28), NAME, style_index=3),
