@@ -93,6 +93,8 @@ TEST_F(EconomyPagesTest, TreasuryShowsItsFiguresAndTheWholeBudgetSetsOneTax) {
         EXPECT_NE(Shown(budget, line, "the whole budget").text.find('$'), std::string::npos) << line;
     EXPECT_EQ(Shown(budget, "BUDTAXW0", "the whole budget").text, "Low incomes");
     EXPECT_FALSE(Shown(budget, "BUDWOV0", "the whole budget").text.empty()) << "the world organisation's view";
+    EXPECT_EQ(Shown(budget, "BUDDEBTV0", "the whole budget").text, "$ 0") << "debt since the start on the first day";
+    EXPECT_GT(Leading(Shown(budget, "BUDFAITHV0", "the whole budget").text), 0) << "the first faith has no share";
     for (const char* rank : {"BUDNATV0", "BUDNATV1"})
         EXPECT_GT(Leading(Shown(budget, rank, "the whole budget").text), 0) << rank << ": no rank among the nations";
 

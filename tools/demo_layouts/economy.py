@@ -24,7 +24,7 @@ ACTIONS = {
     # Research
     "research_slider": 0x1CA, "research_page": 0x816, "tech_row": 0x6EA, "queue_listed": 0x0DE,
     "queue_tech": 0xA27, "project_hold": 0x2F7, "project_popup": 0x265, "prerequisite": 0x1A4,
-    "open_centred": 0x00C,
+    "open_centred": 0x00C, "research_design": 0x0DA,
 }
 
 # Display codes.
@@ -231,8 +231,10 @@ def production_pages(k):
                 *[m.text("PRODESC%d" % i, 4, (x0 + 8, 254, x1 + 8, 270), words, 16, m.RIGHT)
                   for i, (words, x0, x1) in enumerate([("Year", 200, 250), ("Price", 250, 320),
                                                        ("Build cost", 320, ROW_W - 4)])],
-                list_box(k, "PRODESIGNS", (8, 272, PAGE_W - 8, 332), TECH_DESIGNS, "design_row", row="PRO_F3_R",
-                         slot=DESIGN_SLOT)),
+                list_box(k, "PRODESIGNS", (8, 272, PAGE_W - 8, 308), TECH_DESIGNS, "design_row", row="PRO_F3_R",
+                         slot=DESIGN_SLOT),
+                button(k, "PRODESRES", (8, 310, 240, 332), "Research the chosen design", "research_design",
+                       xc=(0, 0, 0, DESIGN_SLOT), tip="Research the design chosen above, its prerequisites first.")),
     ]
 
 
@@ -459,6 +461,12 @@ def column(m, prefix, x, y, w, title, rows, step=18, split=None):
     return kids
 
 
+# The faiths of the demo's word list "religions", in its order.
+FAITHS = ["Old Faith", "Tideworship", "Way of the Hearth", "Free Thought", "Lantern Church", "Harvest Rite",
+          "Stone Circle", "Sea Kin", "Ember Creed", "Pilgrims of the Shore", "Quiet Order", "None"]
+FAITH_TIP, FAITH_SHARE = 632, 633
+
+
 def budget_popup(k):
     """The whole budget of the nation for a year (or a day, with "Daily figures" on): every income
     and expense line, its debt and bonds, its place in the world organisation, and each tax and
@@ -500,6 +508,13 @@ def budget_popup(k):
         kids += [label(m, "BUDGAUGEL%d" % i, (x2, top + 2, x2 + 146, top + 18), words, 40), gauge]
     kids.append(m.ob(m.OBSTRING, "BUDRESERVE", 4, (x2, 356, x2 + cw, 372), data=2627,
                      keys={"teText": "The reserves of manpower run low.", "teLen": 48, "teJust": m.LEFT}))
+    # The people's faiths: each one's share (its name's tip names it too).
+    kids.append(m.text("BUDFAITHH", 3, (x2, 380, x2 + cw, 398), "Faiths", 48))
+    for i, faith in enumerate(FAITHS):
+        top = 400 + 18 * i
+        kids += [dict(label(m, "BUDFAITHL%d" % i, (x2, top, x2 + cw * 3 // 5, top + 16), faith), data=FAITH_TIP, udef=i),
+                 m.shown("BUDFAITHV%d" % i, (x2 + cw * 3 // 5, top, x2 + cw, top + 16), FAITH_SHARE, udef=i, fmt=12,
+                         length=16, just=m.RIGHT)]
     # Each tax: its name, its yield and its rate's slider (the tip gives the rate); each social
     # category: its name, its cost and the people's rating of it.
     y = 476
@@ -587,6 +602,9 @@ def product_popup(k):
         ("Rank by net exports", 2301, 27), ("Rank by net imports", 2302, 27), ("Rank by production", 2303, 27),
         ("Rank by use", 2304, 27), ("Idle capacity", 2220, 23), ("Short of the planned output", 2221, 23),
         ("Demand beyond upkeep", 2222, 23)])
+    # Lit while the nation imports more of it than it exports.
+    kids.append(dict(m.labelled_button("PPIMPORTING", (x1, 400, x1 + cw, 420), "Imported on balance",
+                                       flags=m.CHECK_BOX | m.CLICK_THROUGH), data=331, xc=PRODUCT))
     # The supply of it, while it is not the ordinary one.
     kids.append(m.shown("PPSUPPLY", (x1, 380, x1 + cw, 396), 2261, xc=PRODUCT, length=32))
     return k.popup(PRODUCT_POPUP, (w, h), "The product in full", *kids)
@@ -598,7 +616,7 @@ CABINET_POPUP = "POP_CABPRI"
 PRIORITY_LIST, PRIORITY_NAME, PRIORITY_CHOSEN, PRIORITY_TEXT = 580, 643, 644, 699
 CONCERN_OFF, CONCERN_ON, MINISTER_GENDER, MINISTER_NAME, MINISTER_AGE = 581, 582, 573, 570, 574
 PRIORITY_SLOT = 20                # the context slot the priority list keeps its chosen row in
-ACTIONS.update({"priority_toggle_row": 0x244, "priority_toggle": 0x284, "priority_on": 0x245,
+ACTIONS.update({"seat_request": 0x820, "priority_toggle_row": 0x244, "priority_toggle": 0x284, "priority_on": 0x245,
                 "priority_off": 0x246, "department_choice": 0x2A8, "picked_facility_page": 0x2D3})
 
 
@@ -607,7 +625,7 @@ def cabinet_popup(k):
     double click switches one), the buttons that ask for the row picked, drop it or switch it, and
     the choice of the department whose minister is asked."""
     m = k.m
-    w, h = 480, 460
+    w, h = 480, 548
     chosen = (0, 0, 0, PRIORITY_SLOT)
     kids = [label(m, "CPRMINL", (16, 34, 120, 50), "Minister"),
             m.shown("CPRMIN", (120, 34, 300, 50), MINISTER_NAME, length=32),
@@ -632,6 +650,13 @@ def cabinet_popup(k):
                  keys={"teText": "The minister pursues it.", "teLen": 48, "teJust": m.LEFT}),
             button(k, "CPRFACILITY", (16, 388, 300, 412), "The picked facility's page", "picked_facility_page",
                    tip="The land department's facilities, on the facility picked on the map.")]
+    # Standing requests to a minister, by seat and bit (seat 2 finance, seat 5 defence).
+    kids.append(m.text("CPRREQH", 3, (16, 414, w - 16, 432), "Standing requests", 48))
+    for i, (words, value) in enumerate([("Keep research within the treasury", 204), ("Prefer cheap units", 505),
+                                        ("The army may go to war", 503)]):
+        y = 440 + 25 * i
+        kids.append(button(k, "CPRREQ%d" % i, (16, y, 300, y + 22), words, "seat_request", udef=value,
+                           flags=m.CHECK_BOX))
     kids[5]["action"] = act("department_choice")
     return k.popup(CABINET_POPUP, (w, h), "The cabinet's priorities", *kids)
 

@@ -41,7 +41,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"unit_selection_actions.cpp", 107, {
         0x764, 0x765, 0x767, 0x768, 0x76A, 0x76B, 0x7B8, 0x7BA, 0x7DA, 0x852}},
     {"command_actions.cpp", 106, {
-        0x08B, 0x0A7, 0x0AF, 0x0D7, 0x0D8, 0x0D9, 0x0DA}},
+        0x08B, 0x0A7, 0x0AF, 0x0D7, 0x0D8, 0x0D9}},
     {"research_popup_actions.cpp", 106, {
         0x217, 0x235, 0x2E5, 0x3D0}},
     {"cabinet_actions.cpp", 106, {
@@ -83,8 +83,6 @@ const std::vector<PendingCodes> kPendingCodes{
         0x92C, 0x96A, 0x96B, 0x96C, 0x987, 0x9B9, 0xA75, 0xA76, 0xA77, 0xA7C}},
     {"policy_actions.cpp", 106, {
         0x418}},
-    {"budget_stepper_actions.cpp", 106, {
-        0x820}},
     {"programme_actions.cpp", 106, {
         0x8DA, 0x8DB, 0x8DC, 0x933, 0x939, 0x93A, 0x969, 0x9C8, 0x9C9, 0x9DC, 0xA61, 0xA62, 0x98E}},
     {"offer_editor_actions.cpp", 106, {
@@ -184,7 +182,7 @@ const std::vector<PendingCodes> kPendingCodes{
         1931, 1933, 1934, 1947, 1948, 1949, 1958, 1976, 1977, 1978, 1980, 1981, 2002, 2003, 2006, 2007, 2014,
         2019, 2123, 2174, 2177}},
     {"product_codes.cpp", 106, {
-        331, 342, 355, 359, 373, 374, 376, 396, 633, 875, 879, 887, 1271}},
+        342, 355, 359, 373, 374, 376, 396, 879, 887, 1271}},
     {"treasury_codes.cpp", 106, {
         905, 921, 927}},
     {"class_statistics_codes.cpp", 107, {
@@ -257,7 +255,7 @@ const std::vector<PendingCodes> kPendingCodes{
         2178, 2179, 2187, 2269, 2341, 2427, 2440, 2447, 2493, 2494, 2526, 2527, 2566, 2575, 2582, 2598, 2629,
         2651, 2654, 2655, 2673, 2674}},
     {"cabinet_codes.cpp", 106, {
-        456, 457, 578, 579, 586, 632, 718, 719}},
+        456, 457, 578, 579, 586, 718, 719}},
     {"diplomacy_codes.cpp", 106, {
         399, 406, 432, 454, 540, 541, 542, 543, 545, 546, 547, 548, 550, 590, 592, 594, 597, 616, 617, 618,
         619, 620, 621, 622, 623, 624, 625, 653, 659, 663, 664, 686, 724, 725, 728, 753, 754, 763, 764, 770,
