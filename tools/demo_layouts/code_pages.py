@@ -291,7 +291,8 @@ def production_pages(p):
         # The product's picture and name, then its figures at the right.
         w = (ROW_W - 130) // len(figures)
         p.row(name, notes,
-              p.picture(name + "P", (2, 1, 20, 19), 809, xc=ID_FROM_MODE),
+              # The product's picture, its name as the picture's tip.
+              p.picture(name + "P", (2, 1, 20, 19), 886, xc=ID_FROM_MODE),
               m.shown(name + "N", (24, 2, 126, 18), name_code, xc=ID_FROM_MODE, length=32),
               *[m.shown("%sV%d" % (name, i), (130 + w * i, 2, 126 + w * (i + 1), 18), code, xc=ID_FROM_MODE, fmt=fmt,
                         length=24, just=m.RIGHT)

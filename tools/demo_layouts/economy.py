@@ -677,7 +677,7 @@ def cabinet_pages(p):
 # ---- Orders of units and facilities (pop-up) ----
 
 BUILDS_POPUP = "POP_BUILDS"
-FORCES_SHOWN, BUILD_CLASS_LIST = 532, 535
+FORCES_SHOWN, BUILD_CLASS_LIST, FORCES_WORD, FORCE_NAME = 532, 535, 534, 896
 BUILD_SLOT = 34                   # the context slot the class list keeps its chosen class in
 ACTIONS.update({"forces_choice": 0x214, "build_class_row": 0x94D, "order_units": 0x1BA,
                 "build_here": 0x359, "place_class": 0x2E4})
@@ -692,8 +692,12 @@ def builds_popup(k):
     picked = (0, 0, 0, BUILD_SLOT)
     forces = k.group("BLDFORCES", (88, 34, w - 16, 58), None, ["Land", "Air", "Sea", "Missiles"])
     forces.update(action=act("forces_choice"), data=FORCES_SHOWN)
+    # Each member's caption is the name of its forces.
+    for i, member in enumerate(forces["children"]):
+        member["children"][0].update(data=FORCE_NAME, udef=i)
     kids = [label(m, "BLDFORCESL", (16, 38, 84, 54), "Forces"), forces,
-            list_box(k, "BLDCLASSES", (16, 64, w - 16, 214), BUILD_CLASS_LIST, "build_class_row", row="PRO_F3_R",
+            m.shown("BLDLISTED", (16, 62, w - 16, 78), FORCES_WORD, length=48),
+            list_box(k, "BLDCLASSES", (16, 82, w - 16, 214), BUILD_CLASS_LIST, "build_class_row", row="PRO_F3_R",
                      slot=BUILD_SLOT)]
     for i, n in enumerate([1, 5, 10]):
         x = 16 + 144 * i
