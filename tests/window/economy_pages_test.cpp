@@ -112,8 +112,9 @@ TEST_F(EconomyPagesTest, TreasuryShowsItsFiguresAndTheWholeBudgetSetsOneTax) {
         << "the low-income slider changed another tax";
 }
 
-// The chosen product in full names it and prices it; the first automatic build, switched on, shows
-// as on at once and a day later.
+// The chosen product in full names it and prices it, and the trade page under it shows the net
+// trade as an amount; the first automatic build, switched on, shows as on at once and a day later;
+// the orders list the classes of the forces chosen.
 TEST_F(EconomyPagesTest, ProductionShowsTheProductInFullAndTakesAnAutomaticBuild) {
     const ShownTexts product = Texts("eco-product.txt");
     EXPECT_FALSE(Shown(product, "PPNAME", "the product in full").text.empty());
@@ -121,6 +122,10 @@ TEST_F(EconomyPagesTest, ProductionShowsTheProductInFullAndTakesAnAutomaticBuild
         << "the world price";
     EXPECT_FALSE(Shown(product, "PPMAKEV0", "the product in full").text.empty()) << "the capacity";
     EXPECT_GT(Leading(Shown(product, "PPRANKV2", "the product in full").text), 0) << "no rank by production";
+    // The net trade is an amount of the product, not money.
+    const std::string traded = Shown(product, "PROBAL", "the trade page").text;
+    EXPECT_GT(Leading(traded), 0);
+    EXPECT_EQ(traded.find('$'), std::string::npos) << "net trade shown as money: " << traded;
     Shown(Texts("eco-automation-on.txt"), "PROAUTOON0", "the switch just clicked");
     Shown(Texts("eco-automation-day.txt"), "PROAUTOON0", "the switch a day later");
     // The orders list the land forces' classes (their button lit) and show the class picked.

@@ -180,7 +180,8 @@ def quick_panels(p):
     quick("RES1_Q1", "Research levels", [("Basic", 405, 0), ("Applied", 405, 1), ("Weapons", 405, 2)])
     quick("RES1_Q2", "Research budget", [("Basic", 461, 0), ("Applied", 461, 1), ("Weapons", 461, 2)])
     quick("RES1_Q3", "The chosen technology", [("Name", 416, 0, PANEL_TECH), ("Days left", 484, 0, PANEL_TECH)])
-    quick("PRO1_Q1", "The chosen product", [("Balance", 878, 0, PRODUCT, 21), ("Covered", 814, 0, PRODUCT, 12)])
+    quick("PRO1_Q1", "The chosen product", [("Net trade", 878, 0, PRODUCT, economy.TRADED),
+                                            ("Covered", 814, 0, PRODUCT, 12)])
     quick("STA1_Q1", "Government", [("Player", 231), ("Leaning", 229)])
     quick("STA1_Q2", "Readiness", [("DEFCON", 1330), ("World", 2262)])
     quick("OPS1_Q1", "The chosen theatre", [("Theatre", 2155, 0, THEATRE), ("Forces", 2168, 0, THEATRE)])
@@ -297,13 +298,13 @@ def production_pages(p):
               *[m.shown("%sV%d" % (name, i), (130 + w * i, 2, 126 + w * (i + 1), 18), code, xc=ID_FROM_MODE, fmt=fmt,
                         length=24, just=m.RIGHT)
                 for i, (code, fmt) in enumerate(figures)])
-    product_row("PRO_ETT7_LB", "A product row of the production list: its trade balance and cover.",
-                [(878, 21), (814, 12)])
-    product_row("TRE_F1_LB", "A product row of the treasury list: its trade balance and the market's margin.",
-                [(878, 21), (361, 12)], name_code=875)
+    product_row("PRO_ETT7_LB", "A product row of the production list: its net trade and cover.",
+                [(878, economy.TRADED), (814, 12)])
+    product_row("TRE_F1_LB", "A product row of the treasury list: its net trade and the market's margin.",
+                [(878, economy.TRADED), (361, 12)], name_code=875)
     for letter, title in zip("ABCD", ["Stock", "Trade", "Prices", "Cover"]):
         product_row("STA_ETT4" + letter, "A product row of the state's %s page." % title.lower(),
-                    [(351, 21), (878, 21), (814, 12)][:3 if letter in "AB" else 2])
+                    [(351, economy.TRADED), (878, economy.TRADED), (814, 12)][:3 if letter in "AB" else 2])
 
 
 def treasury_pages(p):

@@ -38,6 +38,7 @@ SALE_SHARE_SLIDER, BUY_LEVEL_SLIDER, PRICE_FACTOR_SLIDER, PRODUCTION_SLIDER = 36
 RATE_SLIDER, STANDING_IMPORT_SLIDER, STANDING_PRICE_SLIDER, STOCK_WANTED_SLIDER, LOWEST_PRICE_SLIDER = 313, 378, 379, 385, 386
 SALE_SHARE, BUY_LEVEL, PRICE_FACTOR_ABOVE, PRODUCTION_LEVEL = 366, 369, 363, 395
 IMPORT_SWITCH, BUILD_SWITCH_ON, PRODUCT_NAME, TRADE_BALANCE, MARGIN = 337, 356, 372, 878, 361
+TRADED = 23                       # an amount of a product (the net trade, a stock): a count, not money
 PRODUCTION_PANEL_LIST, BANK_TRADE_LINES = 873, 307
 RESEARCH_RATE_SLIDER, RESEARCH_RATE = 458, 461
 RESEARCH_PANEL_LIST, RESEARCH_PROJECTS, RESEARCHABLE_TECHS = 813, 613, 605
@@ -217,8 +218,8 @@ def production_pages(k):
                 m.shown("PRONAME", (48, 0, 240, 24), PRODUCT_NAME, xc=PRODUCT, length=32, style_index=3),
                 k.opener("PROINFULL", (PAGE_W - 128, 2, PAGE_W - 8, 22), "In full", PRODUCT_POPUP, "open_centred",
                          tip="The chosen product's making, prices and trade."),
-                label(m, "PROBALL", (48, 26, 180, 42), "Trade balance"),
-                m.shown("PROBAL", (180, 26, PAGE_W - 8, 42), gs.display("trade_balance"), xc=PRODUCT, fmt=21),
+                label(m, "PROBALL", (48, 26, 180, 42), "Net trade"),
+                m.shown("PROBAL", (180, 26, PAGE_W - 8, 42), gs.display("trade_balance"), xc=PRODUCT, fmt=TRADED),
                 *sliders),
         gs.page(k, "PRO", 2, "Production: the automatic builds, the production choice, the picked class and the "
                 "designs of the chosen technology.",
@@ -258,8 +259,8 @@ def trade_page(k, imports):
                        xc=(0, 16, 0, PRODUCT_SLOT), tip="Buy the product on the world market.")
     importing["data"] = IMPORT_SWITCH
     kids = [m.text(name + "T", 3, (6, 2, w - 156, 20), title, 48), importing,
-            label(m, name + "BL", (8, 22, 150, 38), "Balance"),
-            m.shown(name + "B", (150, 22, w - 64, 38), TRADE_BALANCE, xc=PRODUCT, fmt=21)]
+            label(m, name + "BL", (8, 22, 150, 38), "Net trade"),
+            m.shown(name + "B", (150, 22, w - 64, 38), TRADE_BALANCE, xc=PRODUCT, fmt=TRADED)]
     for i, (words, step, code, fmt) in enumerate(rows):
         y = 38 + 16 * i
         kids += [label(m, "%sL%d" % (name, i), (8, y, 150, y + 16), words),
@@ -362,10 +363,10 @@ def add_code_pages(p):
                                  ("Price", DESIGN_PRICE, 0, PICKED_CLASS, 21),
                                  ("Build cost", DESIGN_BUILD_COST, 0, PICKED_CLASS, 21)]))
     # The production panel's product list (873): each product, its balance.
-    p.row("PRO1_LB1", "A row of the production panel's product list: the product and its trade balance.",
+    p.row("PRO1_LB1", "A row of the production panel's product list: the product and its net trade.",
           p.picture("PRO1LB1P", (2, 1, 20, 19), gs.display("product_picture"), xc=ID_FROM_MODE),
           m.shown("PRO1LB1N", (24, 2, 220, 18), PRODUCT_NAME, xc=ID_FROM_MODE, length=32),
-          m.shown("PRO1LB1B", (224, 2, ROW_W - 4, 18), TRADE_BALANCE, xc=ID_FROM_MODE, fmt=21, just=m.RIGHT))
+          m.shown("PRO1LB1B", (224, 2, ROW_W - 4, 18), TRADE_BALANCE, xc=ID_FROM_MODE, fmt=TRADED, just=m.RIGHT))
     # The research panel's project list (813): its heading with the count, then a row a project.
     p.header_row("RES1_LB0", "The heading of the research panel's projects: their number.",
                  m.text("RES1LB0T", 4, (6, 2, 200, 18), "Research projects", 32),
