@@ -53,7 +53,7 @@ int Leading(const std::string& text) {
     return digit == std::string::npos ? -1 : std::stoi(text.substr(digit));
 }
 
-class EconomyPagesTest : public ::testing::Test {
+class EconomyWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (XDisplay().empty()) return;
@@ -81,7 +81,7 @@ protected:
 // The overall rate and the salaries show their figures; the whole budget lists its lines, looks up
 // the middle incomes' rate, and its low-income slider sets that tax alone (the middle incomes keep
 // theirs), as the taxes page shows a day later.
-TEST_F(EconomyPagesTest, TreasuryShowsItsFiguresAndTheWholeBudgetSetsOneTax) {
+TEST_F(EconomyWindowTest, TreasuryShowsItsFiguresAndTheWholeBudgetSetsOneTax) {
     const ShownTexts taxes = Texts("eco-taxes.txt");
     const std::string overall = Shown(taxes, "TRETAXALLV", "the taxes page").text;
     EXPECT_NE(overall.find('%'), std::string::npos) << "overall tax rate: " << overall;
@@ -115,7 +115,7 @@ TEST_F(EconomyPagesTest, TreasuryShowsItsFiguresAndTheWholeBudgetSetsOneTax) {
 // The chosen product in full names it and prices it, and the trade page under it shows the net
 // trade as an amount; the first automatic build, switched on, shows as on at once and a day later;
 // the orders list the classes of the forces chosen.
-TEST_F(EconomyPagesTest, ProductionShowsTheProductInFullAndTakesAnAutomaticBuild) {
+TEST_F(EconomyWindowTest, ProductionShowsTheProductInFullAndTakesAnAutomaticBuild) {
     const ShownTexts product = Texts("eco-product.txt");
     EXPECT_FALSE(Shown(product, "PPNAME", "the product in full").text.empty());
     EXPECT_NE(Shown(product, "PPPRICEV3", "the product in full").text.find('$'), std::string::npos)
@@ -140,7 +140,7 @@ TEST_F(EconomyPagesTest, ProductionShowsTheProductInFullAndTakesAnAutomaticBuild
 
 // The cabinet's priorities name the minister; a priority picked in the list says whether the
 // minister pursues it.
-TEST_F(EconomyPagesTest, CabinetPrioritiesNameTheMinisterAndThePickedPriority) {
+TEST_F(EconomyWindowTest, CabinetPrioritiesNameTheMinisterAndThePickedPriority) {
     EXPECT_FALSE(Shown(Texts("eco-cabinet.txt"), "CPRMIN", "the priorities").text.empty());
     const ShownTexts picked = Texts("eco-cabinet-picked.txt");
     const ShownText* on = picked.Find("CPRISON");
