@@ -141,7 +141,7 @@ TradeItem* NewInitialBond(World& world, Region& region, std::uint32_t maturityDa
     return NewBond(region, itemId, kInitialBondDay, maturityDate, amount, prime, 1);
 }
 
-void CreateRegionDebt(World& world, Region& region) {
+void AddInitialBonds(World& world, Region& region) {
     region.bondSerial = 1;
     if (!(region.nationaldebtgdp > 0.0f)) return;
     GameDate maturity(world.simulation.currentDate);
@@ -160,6 +160,13 @@ void CreateRegionDebt(World& world, Region& region) {
         region.loanDebt += bond->amount;
         maturity.AddMonths(1);
     }
+}
+
+// The region's debt at the start of play, which the treasury's figures of the debt since then
+// compare with.
+void CreateRegionDebt(World& world, Region& region) {
+    AddInitialBonds(world, region);
+    region.debtAtStart = region.loanDebt;
 }
 
 }  // namespace

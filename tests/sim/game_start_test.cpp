@@ -150,6 +150,7 @@ TEST_F(GameStartTest, DebtBecomesTwelveMonthlyBondsMaturingOnThe15th) {
     }
     EXPECT_EQ(r.bondSerial, 13);
     EXPECT_FLOAT_EQ(r.loanDebt, 1000.0f + 720000.0f);
+    EXPECT_FLOAT_EQ(r.debtAtStart, r.loanDebt);  // the debt since the start is none yet
 }
 
 TEST_F(GameStartTest, TheFirstBondMaturesThisMonthUpToThe10th) {
@@ -194,6 +195,9 @@ TEST_F(GameStartTest, OnlyLedRegionsWithDebtGetBondsButEveryLedRegionRestartsIts
     EXPECT_EQ(region(2)->bondSerial, 1);
     EXPECT_EQ(world_->defaultRegion->bondSerial, 9);  // the world organisation issues none
     EXPECT_EQ(region(2)->loanDebt, 0.0f);
+    region(1)->loanDebt = 500.0f;  // a debt without bonds of the start counts as the start's
+    sim().CreateInitialDebt();
+    EXPECT_EQ(region(1)->debtAtStart, 500.0f);
 }
 
 // ---- Beginning play ----

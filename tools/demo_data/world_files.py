@@ -359,6 +359,11 @@ def write_regions(f):
     for rid, stocks in products.items():
         positional(f, "REGIONPRODUCTS", [(p, 0.0, 0.0, s) for p, s in sorted(stocks.items())], rid)
         positional(f, "REGIONSOCIALS", [(i, v) for i, v in enumerate(socials[rid])], rid)
+        # The people's faiths: shares of the word list "religions", a few a nation.
+        faiths = {101: [(0, 0.55), (3, 0.3), (11, 0.15)], 102: [(1, 0.6), (4, 0.25), (11, 0.15)],
+                  103: [(2, 0.5), (0, 0.3), (3, 0.2)], 104: [(5, 0.7), (6, 0.2), (11, 0.1)],
+                  105: [(7, 0.65), (8, 0.35)], 106: [(9, 0.5), (10, 0.4), (11, 0.1)]}[rid]
+        positional(f, "REGIONRELIGIONS", faiths, rid)
     f.blank()
     f.comment("Relations at the start (other region, treaty type, three relation values). Type 0\n"
               "sets the relation values only; type 1 is an alliance; -1 is a war (Velmora and Quessaly\n"

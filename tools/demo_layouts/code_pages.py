@@ -180,7 +180,8 @@ def quick_panels(p):
     quick("RES1_Q1", "Technology level", [("Level", 405), ("Rank", 453, 0, None, 27)])
     quick("RES1_Q2", "Research budget", [("Basic", 461, 0), ("Applied", 461, 1), ("Weapons", 461, 2)])
     quick("RES1_Q3", "The chosen technology", [("Name", 416, 0, PANEL_TECH), ("Days left", 484, 0, PANEL_TECH)])
-    quick("PRO1_Q1", "The chosen product", [("Balance", 878, 0, PRODUCT, 21), ("Covered", 814, 0, PRODUCT, 12)])
+    quick("PRO1_Q1", "The chosen product", [("Net trade", 878, 0, PRODUCT, economy.TRADED),
+                                            ("Covered", 814, 0, PRODUCT, 12)])
     quick("STA1_Q1", "Government", [("Player", 231), ("Leaning", 229)])
     state.readiness_quick_panel(p, W)
     quick("OPS1_Q1", "The chosen theatre", [("Theatre", 2155, 0, THEATRE), ("Forces", 2168, 0, THEATRE)])
@@ -287,22 +288,23 @@ def production_pages(p):
                                                          ("Branch", 2122, 0, PICKED_CLASS)]))
     # Rows of the product list (code 505), by InterfaceState::chosenIdD: production, treasury, and
     # the state's four training pages, which double as the state page's sub-layouts (code 2320).
-    def product_row(name, notes, figures):
+    def product_row(name, notes, figures, name_code=economy.PRODUCT_NAME):
         # The product's picture and name, then its figures at the right.
         w = (ROW_W - 130) // len(figures)
         p.row(name, notes,
-              p.picture(name + "P", (2, 1, 20, 19), 809, xc=ID_FROM_MODE),
-              m.shown(name + "N", (24, 2, 126, 18), economy.PRODUCT_NAME, xc=ID_FROM_MODE, length=32),
+              # The product's picture, its name as the picture's tip.
+              p.picture(name + "P", (2, 1, 20, 19), 886, xc=ID_FROM_MODE),
+              m.shown(name + "N", (24, 2, 126, 18), name_code, xc=ID_FROM_MODE, length=32),
               *[m.shown("%sV%d" % (name, i), (130 + w * i, 2, 126 + w * (i + 1), 18), code, xc=ID_FROM_MODE, fmt=fmt,
                         length=24, just=m.RIGHT)
                 for i, (code, fmt) in enumerate(figures)])
-    product_row("PRO_ETT7_LB", "A product row of the production list: its trade balance and cover.",
-                [(878, 21), (814, 12)])
-    product_row("TRE_F1_LB", "A product row of the treasury list: its trade balance and the market's margin.",
-                [(878, 21), (361, 12)])
+    product_row("PRO_ETT7_LB", "A product row of the production list: its net trade and cover.",
+                [(878, economy.TRADED), (814, 12)])
+    product_row("TRE_F1_LB", "A product row of the treasury list: its net trade and the market's margin.",
+                [(878, economy.TRADED), (361, 12)], name_code=875)
     for letter, title in zip("ABCD", ["Stock", "Trade", "Prices", "Cover"]):
         product_row("STA_ETT4" + letter, "A product row of the state's %s page." % title.lower(),
-                    [(351, 21), (878, 21), (814, 12)][:3 if letter in "AB" else 2])
+                    [(351, economy.TRADED), (878, economy.TRADED), (814, 12)][:3 if letter in "AB" else 2])
 
 
 def treasury_pages(p):

@@ -24,7 +24,7 @@ ACTIONS = {
     # Research
     "research_slider": 0x1CA, "research_page": 0x816, "tech_row": 0x6EA, "queue_listed": 0x0DE,
     "queue_tech": 0xA27, "project_hold": 0x2F7, "project_popup": 0x265,
-    "open_centred": 0x00C,
+    "open_centred": 0x00C, "research_design": 0x0DA,
 }
 
 # Display codes.
@@ -38,6 +38,7 @@ SALE_SHARE_SLIDER, BUY_LEVEL_SLIDER, PRICE_FACTOR_SLIDER, PRODUCTION_SLIDER = 36
 RATE_SLIDER, STANDING_IMPORT_SLIDER, STANDING_PRICE_SLIDER, STOCK_WANTED_SLIDER, LOWEST_PRICE_SLIDER = 313, 378, 379, 385, 386
 SALE_SHARE, BUY_LEVEL, PRICE_FACTOR_ABOVE, PRODUCTION_LEVEL = 366, 369, 363, 395
 IMPORT_SWITCH, BUILD_SWITCH_ON, PRODUCT_NAME, TRADE_BALANCE, MARGIN = 337, 356, 372, 878, 361
+TRADED = 23                       # an amount of a product (the net trade, a stock): a count, not money
 PRODUCTION_PANEL_LIST, BANK_TRADE_LINES = 873, 307
 RESEARCH_RATE_SLIDER, RESEARCH_RATE = 458, 461
 RESEARCH_PANEL_LIST, RESEARCH_PROJECTS, RESEARCHABLE_TECHS = 813, 613, 605
@@ -165,7 +166,8 @@ def treasury_pages(k):
     daily = button(k, "TREDAILY", (8, 336, 280, 360), "Daily figures", "day_annual", flags=m.CHECK_BOX,
                    tip="Show money figures per day instead of per year.")
     daily["data"] = DAILY_FIGURES
-    bonds.append(daily)
+    bonds += [daily, k.opener("TREBUDGET", (288, 336, PAGE_W - 8, 360), "Whole budget", BUDGET_POPUP, "open_centred",
+                              tip="Every line of the budget, the debt, the world organisation and each category.")]
     return [gs.page(k, "TRE", 1, "Treasury: the tax rates, overall and by category.", *taxes),
             gs.page(k, "TRE", 2, "Treasury: social and military spending.", *social),
             gs.page(k, "TRE", 3, "Treasury: bonds, income and expenses.", *bonds)]
@@ -207,12 +209,16 @@ def production_pages(k):
                      # Shown while the build switch is on in the pending copy.
                      m.ob(m.OBSTRING, "PROAUTOON%d" % i, 4, (248, y + 4, 340, y + 20), data=BUILD_SWITCH_ON, udef=i,
                           keys={"teText": "On", "teLen": 8, "teJust": m.LEFT})]
+    switches.append(k.opener("PROORDERS", (344, 8, PAGE_W - 8, 32), "Orders", BUILDS_POPUP, "open_centred",
+                             tip="Order units and facilities."))
     return [
         gs.page(k, "PRO", 1, "Production: the chosen product's trade and production settings.",
                 m.ob(m.OBDDBITMAP, "PROPICTURE", 40, (8, 8, 40, 40), data=gs.display("product_picture"), xc=PRODUCT),
                 m.shown("PRONAME", (48, 0, 240, 24), PRODUCT_NAME, xc=PRODUCT, length=32, style_index=3),
-                label(m, "PROBALL", (48, 26, 180, 42), "Trade balance"),
-                m.shown("PROBAL", (180, 26, PAGE_W - 8, 42), gs.display("trade_balance"), xc=PRODUCT, fmt=21),
+                k.opener("PROINFULL", (PAGE_W - 128, 2, PAGE_W - 8, 22), "In full", PRODUCT_POPUP, "open_centred",
+                         tip="The chosen product's making, prices and trade."),
+                label(m, "PROBALL", (48, 26, 180, 42), "Net trade"),
+                m.shown("PROBAL", (180, 26, PAGE_W - 8, 42), gs.display("trade_balance"), xc=PRODUCT, fmt=TRADED),
                 *sliders),
         gs.page(k, "PRO", 2, "Production: the automatic builds, the production choice, the picked class and the "
                 "designs of the chosen technology.",
@@ -225,8 +231,10 @@ def production_pages(k):
                 *[m.text("PRODESC%d" % i, 4, (x0 + 8, 254, x1 + 8, 270), words, 16, m.RIGHT)
                   for i, (words, x0, x1) in enumerate([("Year", 200, 250), ("Price", 250, 320),
                                                        ("Build cost", 320, ROW_W - 4)])],
-                list_box(k, "PRODESIGNS", (8, 272, PAGE_W - 8, 332), TECH_DESIGNS, "design_row", row="PRO_F3_R",
-                         slot=DESIGN_SLOT)),
+                list_box(k, "PRODESIGNS", (8, 272, PAGE_W - 8, 308), TECH_DESIGNS, "design_row", row="PRO_F3_R",
+                         slot=DESIGN_SLOT),
+                button(k, "PRODESRES", (8, 310, 240, 332), "Research the chosen design", "research_design",
+                       xc=(0, 0, 0, DESIGN_SLOT), tip="Research the design chosen above, its prerequisites first.")),
     ]
 
 
@@ -250,18 +258,22 @@ def trade_page(k, imports):
                        xc=(0, 16, 0, PRODUCT_SLOT), tip="Buy the product on the world market.")
     importing["data"] = IMPORT_SWITCH
     kids = [m.text(name + "T", 3, (6, 2, w - 156, 20), title, 48), importing,
-            label(m, name + "BL", (8, 22, 150, 38), "Balance"),
-            m.shown(name + "B", (150, 22, w - 64, 38), TRADE_BALANCE, xc=PRODUCT, fmt=21)]
+            label(m, name + "BL", (8, 22, 150, 38), "Net trade"),
+            m.shown(name + "B", (150, 22, w - 64, 38), TRADE_BALANCE, xc=PRODUCT, fmt=TRADED)]
     for i, (words, step, code, fmt) in enumerate(rows):
         y = 38 + 16 * i
         kids += [label(m, "%sL%d" % (name, i), (8, y, 150, y + 16), words),
                  m.shown("%sV%d" % (name, i), (150, y, w - 64, y + 16), code, xc=PRODUCT, fmt=fmt)]
         if step:
             # The step's action answers a change of the button's state: each click toggles it.
+            # Each step is blocked at its end of the setting (nothing sold or bought, all sold or
+            # the highest price allowed).
+            end = 391 if imports else 652
             kids += [button(k, "%sD%d" % (name, i), (w - 56, y - 2, w - 32, y + 16), "-", step, udef=0, xc=PRODUCT,
                             flags=m.CHECK_BOX),
                      button(k, "%sU%d" % (name, i), (w - 28, y - 2, w - 4, y + 16), "+", step, udef=1, xc=PRODUCT,
                             flags=m.CHECK_BOX)]
+            kids[-2]["data"] = kids[-1]["data"] = end
     for i, (action, code) in enumerate(sliders):
         y = 88 + 16 * i
         kids += [label(m, "%sSL%d" % (name, i), (8, y, 150, y + 16),
@@ -350,10 +362,10 @@ def add_code_pages(p):
                                  ("Price", DESIGN_PRICE, 0, PICKED_CLASS, 21),
                                  ("Build cost", DESIGN_BUILD_COST, 0, PICKED_CLASS, 21)]))
     # The production panel's product list (873): each product, its balance.
-    p.row("PRO1_LB1", "A row of the production panel's product list: the product and its trade balance.",
+    p.row("PRO1_LB1", "A row of the production panel's product list: the product and its net trade.",
           p.picture("PRO1LB1P", (2, 1, 20, 19), gs.display("product_picture"), xc=ID_FROM_MODE),
           m.shown("PRO1LB1N", (24, 2, 220, 18), PRODUCT_NAME, xc=ID_FROM_MODE, length=32),
-          m.shown("PRO1LB1B", (224, 2, ROW_W - 4, 18), TRADE_BALANCE, xc=ID_FROM_MODE, fmt=21, just=m.RIGHT))
+          m.shown("PRO1LB1B", (224, 2, ROW_W - 4, 18), TRADE_BALANCE, xc=ID_FROM_MODE, fmt=TRADED, just=m.RIGHT))
     # The research panel's project list (813): its heading with the count, then a row a project.
     p.header_row("RES1_LB0", "The heading of the research panel's projects: their number.",
                  m.text("RES1LB0T", 4, (6, 2, 200, 18), "Research projects", 32),
@@ -372,6 +384,12 @@ def add_code_pages(p):
           m.shown("RES1LB3N", (4, 2, 220, 18), TAB_TECH_NAME, xc=ID_FROM_MODE, length=32),
           m.shown("RES1LB3Y", (224, 2, 280, 18), TECH_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
           m.shown("RES1LB3D", (284, 2, 370, 18), TECH_DAYS, xc=ID_FROM_MODE, fmt=26, just=m.RIGHT))
+    cabinet_pages(p)
+    p.add(BUILDS_POPUP, "Orders of units and facilities: the classes of the forces chosen, ordered, built at the "
+          "selected hex or placed.", builds_popup(k))
+    p.add(BUDGET_POPUP, "The budget in full: every line, the debt and bonds, the world organisation and each "
+          "tax and social category.", budget_popup(k))
+    p.add(PRODUCT_POPUP, "The chosen product in full: its making and use, its prices and its trade.", product_popup(k))
     # The trade pages of the chosen product (312).
     for imports in (False, True):
         p.add(*trade_page(k, imports))
@@ -387,3 +405,274 @@ def research_tab_page(p, width):
                    slot=TECH_LIST_SLOT),
           button(k, "RS1EQUEUE", (8, 98, 240, 118), "Research the listed one", "queue_listed",
                  xc=(0, 0, 0, TECH_LIST_SLOT), tip="Queue the technology chosen in the list."))
+
+
+# ---- The budget in full and the product in full (pop-ups) ----
+
+BUDGET_POPUP, PRODUCT_POPUP = "POP_BUDGET", "POP_PRODUCT"
+EDITED_MONEY, EDITED_RATE = 916, 924           # the amount the category previews show
+TAX_WORD, SOCIAL_WORD, TAX_REVENUE, SOCIAL_COST, SOCIAL_RATING = 933, 931, 974, 932, 915
+TAX_SLIDER_WITH_TIP = 913
+
+
+def column(m, prefix, x, y, w, title, rows, step=18, split=None):
+    """A heading and rows of (label, code[, udef, fmt]) under it; the figures at the right."""
+    cut = split or w * 3 // 5
+    kids = [m.text(prefix + "H", 3, (x, y, x + w, y + 18), title, 48)]
+    for i, row in enumerate(rows):
+        words, code, udef, fmt = tuple(row) + (0, 21)[len(row) - 2:]
+        top = y + 20 + step * i
+        kids += [label(m, "%sL%d" % (prefix, i), (x, top, x + cut, top + 16), words, 40),
+                 m.shown("%sV%d" % (prefix, i), (x + cut, top, x + w, top + 16), code, udef=udef, fmt=fmt, length=24,
+                         just=m.RIGHT)]
+    return kids
+
+
+# The faiths of the demo's word list "religions", in its order.
+FAITHS = ["Old Faith", "Tideworship", "Way of the Hearth", "Free Thought", "Lantern Church", "Harvest Rite",
+          "Stone Circle", "Sea Kin", "Ember Creed", "Pilgrims of the Shore", "Quiet Order", "None"]
+FAITH_TIP, FAITH_SHARE = 632, 633
+
+
+def budget_popup(k):
+    """The whole budget of the nation for a year (or a day, with "Daily figures" on): every income
+    and expense line, its debt and bonds, its place in the world organisation, and each tax and
+    social category with its yield, its slider and what it costs."""
+    m = k.m
+    w, h = 920, 664
+    cw = (w - 64) // 3
+    x0, x1, x2 = 16, 32 + cw, 48 + 2 * cw
+    kids = column(m, "BUDIN", x0, 32, cw, "Income", [
+        ("Taxes", 910), ("Interest earned", 984), ("Other income", 981), ("Sales abroad", 982),
+        ("Surplus of the day", 985)])
+    kids += column(m, "BUDDEBT", x0, 146, cw, "Debt and bonds", [
+        ("Debt since the start", 2294), ("Bonds issued", 947, 0, 0), ("Most it may borrow", 2293)])
+    kids += column(m, "BUDWO", x0, 224, cw, "World organisation", [
+        ("Its view of us", 992, 0, 0), ("Subsidy rating", 993, 0, 12), ("Our dues as a member", 994),
+        ("Its members", 995, 0, 0), ("Its treasury", 996)])
+    kids += column(m, "BUDOUT", x1, 32, cw, "Expenses", [
+        ("Social spending", 968), ("Its share of spending", 903, 0, 12), ("Military in all", 908),
+        ("Salaries and operations", 960), ("Full salaries", 888), ("Full operations", 898),
+        ("Other military costs", 961), ("Intelligence and programmes", 963), ("Intelligence upkeep", 776),
+        ("Programmes", 780), ("World organisation dues", 966), ("Research", 969), ("Facility upkeep", 970),
+        ("Industrial upkeep", 327), ("Roads and railways", 414), ("Interest on bonds", 972),
+        ("Overdraft interest", 986), ("Purchases abroad", 965), ("Unit upkeep", 907, 1),
+        ("Construction", 907, 5), ("Deficit of the day", 973)])
+    # The day's money, and the nation beside the others: its ranks, its output per head, its credit
+    # and how its people rate the social services.
+    kids += column(m, "BUDDAY", x2, 32, cw, "Today", [
+        ("Revenue", 321), ("Expenses", 320), ("Purchases abroad", 326), ("Sales abroad", 328),
+        ("Research at full rates", 413), ("Fixed intelligence costs", 777), ("People", 411, 0, 23)])
+    kids += column(m, "BUDNAT", x2, 182, cw, "The nation", [
+        ("Rank by output per head", 2558, 0, 27), ("Rank by technology", 2522, 0, 27),
+        ("World output per head", 2557, 0, 21), ("Social services rated", 2624, 0, 14)])
+    y = 282
+    for i, (words, code) in enumerate([("Output per head", 2561), ("Credit rating", 2560),
+                                       ("Social services", 2559)]):
+        top = y + 24 * i
+        gauge = m.slider("BUDGAUGE%d" % i, 21, (x2 + 150, top + 3, x2 + cw, top + 17))
+        gauge["data"] = code
+        kids += [label(m, "BUDGAUGEL%d" % i, (x2, top + 2, x2 + 146, top + 18), words, 40), gauge]
+    kids.append(m.ob(m.OBSTRING, "BUDRESERVE", 4, (x2, 356, x2 + cw, 372), data=2627,
+                     keys={"teText": "The reserves of manpower run low.", "teLen": 48, "teJust": m.LEFT}))
+    # The people's faiths: each one's share (its name's tip names it too).
+    kids.append(m.text("BUDFAITHH", 3, (x2, 380, x2 + cw, 398), "Faiths", 48))
+    for i, faith in enumerate(FAITHS):
+        top = 400 + 18 * i
+        kids += [dict(label(m, "BUDFAITHL%d" % i, (x2, top, x2 + cw * 3 // 5, top + 16), faith), data=FAITH_TIP, udef=i),
+                 m.shown("BUDFAITHV%d" % i, (x2 + cw * 3 // 5, top, x2 + cw, top + 16), FAITH_SHARE, udef=i, fmt=12,
+                         length=16, just=m.RIGHT)]
+    # Each tax: its name, its yield and its rate's slider (the tip gives the rate); each social
+    # category: its name, its cost and the people's rating of it.
+    y = 476
+    kids += [m.text("BUDTAXH", 3, (x0, y, x0 + cw, y + 18), "Taxes by category", 48),
+             m.text("BUDSOCH", 3, (x1, y, x1 + cw, y + 18), "Social spending by category", 48)]
+    for i in range(8):
+        top = y + 20 + 16 * i
+        kids += [m.shown("BUDTAXW%d" % i, (x0, top, x0 + 110, top + 14), TAX_WORD, udef=i, length=24),
+                 m.shown("BUDTAXV%d" % i, (x0 + 110, top, x0 + 180, top + 14), TAX_REVENUE, udef=i, fmt=21,
+                         length=16, just=m.RIGHT),
+                 slider(k, "BUDTAXS%d" % i, (x0 + 188, top + 1, x0 + cw, top + 13), "tax_slider",
+                        TAX_SLIDER_WITH_TIP, udef=i),
+                 m.shown("BUDSOCW%d" % i, (x1, top, x1 + 120, top + 14), SOCIAL_WORD, udef=i, length=24),
+                 m.shown("BUDSOCV%d" % i, (x1 + 120, top, x1 + 200, top + 14), SOCIAL_COST, udef=i, fmt=21,
+                         length=16, just=m.RIGHT),
+                 m.shown("BUDSOCR%d" % i, (x1 + 204, top, x1 + cw, top + 14), SOCIAL_RATING, udef=i, fmt=14,
+                         length=16, just=m.RIGHT)]
+    # A category looked up: the rate of the tax or the cost of the social category clicked.
+    y = 334
+    kids += [m.text("BUDLOOKH", 3, (x0, y, x0 + cw, y + 18), "Look up a category", 48),
+             label(m, "BUDLOOKTL", (x0, y + 20, x0 + 120, y + 36), "Tax rate"),
+             m.shown("BUDLOOKT", (x0 + 120, y + 20, x0 + cw, y + 36), EDITED_RATE, fmt=12, length=16, just=m.RIGHT),
+             lookup_group(k, "BUDLOOKTG", (x0, y + 38, x0 + cw, y + 78),
+                          ["Low", "Middle", "High", "Company", "Sales", "Property", "Tariffs", "Fuel"], "tax_preview"),
+             label(m, "BUDLOOKSL", (x0, y + 82, x0 + 120, y + 98), "Social cost"),
+             m.shown("BUDLOOKS", (x0 + 120, y + 82, x0 + cw, y + 98), EDITED_MONEY, fmt=21, length=16, just=m.RIGHT),
+             lookup_group(k, "BUDLOOKSG", (x0, y + 100, x0 + cw, y + 140),
+                          ["Health", "Schools", "Works", "Nature", "Families", "Policing", "Culture", "Welfare"],
+                          "social_preview")]
+    return k.popup(BUDGET_POPUP, (w, h), "The budget in full", *kids)
+
+
+def lookup_group(k, name, rect, words, action):
+    """Two rows of four buttons, one per category: the one clicked is looked up."""
+    m = k.m
+    w = (rect[2] - rect[0]) // 4
+    h = (rect[3] - rect[1]) // 2
+    members = [m.radio_button("%s%d" % (name, i),
+                              (w * (i % 4), h * (i // 4), w * (i % 4) + w - 2, h * (i // 4) + h - 2), words[i], i)
+               for i in range(len(words))]
+    return m.ob(m.OBNULL, name, 0, rect, *members, flags=m.GROUP, action=act(action))
+
+
+def product_popup(k):
+    """The chosen product in full: what the nation makes, needs and holds of it, its prices at home
+    and abroad, its trade and the gauges of supply and demand."""
+    m = k.m
+    w, h = 600, 560
+    cw = (w - 48) // 2
+    x0, x1 = 16, 32 + cw
+
+    def rows(prefix, x, y, title, entries):
+        kids = [m.text(prefix + "H", 3, (x, y, x + cw, y + 18), title, 48)]
+        for i, (words, code, fmt) in enumerate(entries):
+            top = y + 20 + 18 * i
+            kids += [label(m, "%sL%d" % (prefix, i), (x, top, x + cw * 3 // 5, top + 16), words, 40),
+                     m.shown("%sV%d" % (prefix, i), (x + cw * 3 // 5, top, x + cw, top + 16), code, xc=PRODUCT, fmt=fmt,
+                             length=32, just=m.RIGHT)]
+        return kids
+
+    kids = [m.ob(m.OBDDBITMAP, "PPPICTURE", 40, (16, 32, 48, 64), data=gs.display("product_picture"), xc=PRODUCT),
+            m.shown("PPNAME", (56, 32, 300, 52), PRODUCT_NAME, xc=PRODUCT, length=32, style_index=3),
+            m.shown("PPMADEBY", (56, 52, 300, 68), 371, xc=PRODUCT, length=32)]
+    kids += rows("PPMAKE", x0, 76, "Making and using", [
+        ("Capacity", 343, 21), ("Production", 345, 21), ("Planned output", 333, 21), ("Production level", 370, 12),
+        ("Demand", 347, 21), ("Used in upkeep", 349, 21), ("Stock", 351, 23), ("Days the stock lasts", 334, 0),
+        ("Days until used up", 335, 0)])
+    kids += rows("PPPRICE", x1, 76, "Prices", [
+        ("Cost to make one", 354, 20), ("Our asking price", 364, 20), ("Mark-up", 363, 12), ("World price", 357, 20),
+        ("Buying abroad", 340, 0), ("Selling abroad", 346, 0), ("Held by the world bank", 319, 23)])
+    kids += rows("PPTRADE", x1, 224, "Trade", [
+        ("Net exports", 330, 23), ("Their value", 341, 21), ("Short of exports", 383, 23),
+        ("Short of imports", 377, 23),
+        ("Offered for sale", 387, 23), ("Standing order's cost", 368, 21), ("Trade setting", 314, 12)])
+    # Gauges: capacity against production, demand against the upkeep's use, the stock.
+    y = 262
+    for i, (words, code) in enumerate([("Capacity and production", 344), ("Demand and use", 348),
+                                       ("Stock", 352), ("Trade balance", 427)]):
+        top = y + 26 * i
+        gauge = m.slider("PPGAUGE%d" % i, 21, (x0 + 150, top + 3, x0 + cw, top + 17))
+        gauge.update(data=code, xc=PRODUCT)
+        kids += [label(m, "PPGAUGEL%d" % i, (x0, top + 2, x0 + 146, top + 18), words, 40), gauge]
+    # Its standing among the nations, and what is left unmade or unmet.
+    kids += rows("PPRANK", x0, 370, "Standing", [
+        ("Rank by net exports", 2301, 27), ("Rank by net imports", 2302, 27), ("Rank by production", 2303, 27),
+        ("Rank by use", 2304, 27), ("Idle capacity", 2220, 23), ("Short of the planned output", 2221, 23),
+        ("Demand beyond upkeep", 2222, 23)])
+    # Lit while the nation imports more of it than it exports.
+    kids.append(dict(m.labelled_button("PPIMPORTING", (x1, 400, x1 + cw, 420), "Imported on balance",
+                                       flags=m.CHECK_BOX | m.CLICK_THROUGH), data=331, xc=PRODUCT))
+    # The supply of it, while it is not the ordinary one.
+    kids.append(m.shown("PPSUPPLY", (x1, 380, x1 + cw, 396), 2261, xc=PRODUCT, length=32))
+    return k.popup(PRODUCT_POPUP, (w, h), "The product in full", *kids)
+
+
+# ---- The cabinet's priorities (pop-up) ----
+
+CABINET_POPUP = "POP_CABPRI"
+PRIORITY_LIST, PRIORITY_NAME, PRIORITY_CHOSEN, PRIORITY_TEXT = 580, 643, 644, 699
+CONCERN_OFF, CONCERN_ON, MINISTER_GENDER, MINISTER_NAME, MINISTER_AGE = 581, 582, 573, 570, 574
+PRIORITY_SLOT = 20                # the context slot the priority list keeps its chosen row in
+ACTIONS.update({"seat_request": 0x820, "priority_toggle_row": 0x244, "priority_toggle": 0x284, "priority_on": 0x245,
+                "priority_off": 0x246, "department_choice": 0x2A8, "picked_facility_page": 0x2D3})
+
+
+def cabinet_popup(k):
+    """The priorities of the minister of the open department: the list (the chosen ones first; a
+    double click switches one), the buttons that ask for the row picked, drop it or switch it, and
+    the choice of the department whose minister is asked."""
+    m = k.m
+    w, h = 480, 548
+    chosen = (0, 0, 0, PRIORITY_SLOT)
+    kids = [label(m, "CPRMINL", (16, 34, 120, 50), "Minister"),
+            m.shown("CPRMIN", (120, 34, 300, 50), MINISTER_NAME, length=32),
+            m.shown("CPRGENDER", (300, 34, 380, 50), MINISTER_GENDER, length=16),
+            m.shown("CPRAGE", (380, 34, w - 16, 50), MINISTER_AGE, length=8, just=m.RIGHT),
+            label(m, "CPRDEPL", (16, 56, w - 16, 72), "The minister of"),
+            k.group("CPRDEP", (16, 74, w - 16, 98), None, ["Prod.", "Research", "Treasury", "State", "Ops.",
+                                                            "Defence", "Units"], first=1),
+            m.text("CPRLISTL", 3, (16, 102, w - 16, 124), "Priorities (double-click one to switch it)", 48),
+            list_box(k, "CPRLIST", (16, 128, w - 16, 324), PRIORITY_LIST, "priority_toggle_row", row="CAB_PRI_R",
+                     slot=PRIORITY_SLOT),
+            # Asking for the priority picked shows while it is not asked for, dropping it while it is.
+            button(k, "CPRASK", (16, 332, 156, 356), "Ask for it", "priority_on", xc=chosen,
+                   tip="The minister takes up the priority picked in the list."),
+            button(k, "CPRDROP", (164, 332, 304, 356), "Drop it", "priority_off", xc=chosen,
+                   tip="The minister lets the priority picked in the list go."),
+            button(k, "CPRSWITCH", (312, 332, w - 16, 356), "Switch it", "priority_toggle", xc=(0, 1, 0, PRIORITY_SLOT),
+                   tip="Ask for the priority picked, or drop it."),
+            m.ob(m.OBSTRING, "CPRISOFF", 4, (16, 362, w - 16, 378), data=CONCERN_OFF, xc=(0, 1, 0, PRIORITY_SLOT),
+                 keys={"teText": "The minister does not pursue it.", "teLen": 48, "teJust": m.LEFT}),
+            m.ob(m.OBSTRING, "CPRISON", 4, (16, 362, w - 16, 378), data=CONCERN_ON, xc=(0, 1, 0, PRIORITY_SLOT),
+                 keys={"teText": "The minister pursues it.", "teLen": 48, "teJust": m.LEFT}),
+            button(k, "CPRFACILITY", (16, 388, 300, 412), "The picked facility's page", "picked_facility_page",
+                   tip="The land department's facilities, on the facility picked on the map.")]
+    # Standing requests to a minister, by seat and bit (seat 2 finance, seat 5 defence).
+    kids.append(m.text("CPRREQH", 3, (16, 414, w - 16, 432), "Standing requests", 48))
+    for i, (words, value) in enumerate([("Keep research within the treasury", 204), ("Prefer cheap units", 505),
+                                        ("The army may go to war", 503)]):
+        y = 440 + 25 * i
+        kids.append(button(k, "CPRREQ%d" % i, (16, y, 300, y + 22), words, "seat_request", udef=value,
+                           flags=m.CHECK_BOX))
+    kids[5]["action"] = act("department_choice")
+    return k.popup(CABINET_POPUP, (w, h), "The cabinet's priorities", *kids)
+
+
+def cabinet_pages(p):
+    m, k = p.m, p.k
+    p.row("CAB_PRI_R", "A row of the cabinet's priorities: lit while the minister pursues it; its name and what "
+          "it brings.",
+          # Lit while pursued; the click goes through to the row.
+          dict(m.labelled_button("CABPRIRON", (2, 1, 26, 19), "", flags=m.CHECK_BOX | m.CLICK_THROUGH),
+               data=PRIORITY_CHOSEN, xc=ID_FROM_MODE),
+          m.shown("CABPRIRN", (30, 2, 200, 18), PRIORITY_NAME, xc=ID_FROM_MODE, length=48),
+          m.ob(m.OBWORDLIST_TYPE, "CABPRIRT", 23, (204, 2, ROW_W - 4, 18), data=PRIORITY_TEXT, xc=ID_FROM_MODE))
+    p.add(CABINET_POPUP, "The cabinet's priorities: the minister of a department, the priorities and the buttons "
+          "that ask for one, drop it or switch it.", cabinet_popup(k))
+
+
+# ---- Orders of units and facilities (pop-up) ----
+
+BUILDS_POPUP = "POP_BUILDS"
+FORCES_SHOWN, BUILD_CLASS_LIST, FORCES_WORD, FORCE_NAME = 532, 535, 534, 896
+BUILD_SLOT = 34                   # the context slot the class list keeps its chosen class in
+ACTIONS.update({"forces_choice": 0x214, "build_class_row": 0x94D, "order_units": 0x1BA,
+                "build_here": 0x359, "place_class": 0x2E4})
+
+
+def builds_popup(k):
+    """Units and facilities ordered: the forces whose classes are listed and the classes the nation
+    can build; one picked is ordered by the count of its button, built whole at the selected hex or
+    placed on the map."""
+    m = k.m
+    w, h = 460, 320
+    picked = (0, 0, 0, BUILD_SLOT)
+    forces = k.group("BLDFORCES", (88, 34, w - 16, 58), None, ["Land", "Air", "Sea", "Missiles"])
+    forces.update(action=act("forces_choice"), data=FORCES_SHOWN)
+    # Each member's caption is the name of its forces.
+    for i, member in enumerate(forces["children"]):
+        member["children"][0].update(data=FORCE_NAME, udef=i)
+    kids = [label(m, "BLDFORCESL", (16, 38, 84, 54), "Forces"), forces,
+            m.shown("BLDLISTED", (16, 62, w - 16, 78), FORCES_WORD, length=48),
+            list_box(k, "BLDCLASSES", (16, 82, w - 16, 214), BUILD_CLASS_LIST, "build_class_row", row="PRO_F3_R",
+                     slot=BUILD_SLOT)]
+    for i, n in enumerate([1, 5, 10]):
+        x = 16 + 144 * i
+        kids.append(button(k, "BLDORDER%d" % n, (x, 220, x + 136, 244), "Order %d" % n, "order_units", udef=n,
+                           xc=picked, tip="Order units of the class picked in the list."))
+    kids += [button(k, "BLDHERE", (16, 250, 224, 274), "Build it at the selected hex", "build_here", xc=picked,
+                    tip="A whole facility of the class picked, at the hex selected on the map."),
+             button(k, "BLDPLACE", (232, 250, w - 16, 274), "Place it on the map", "place_class",
+                    xc=(0, 1, 0, BUILD_SLOT), flags=m.CHECK_BOX,
+                    tip="While on, a click on the map places the class picked.")]
+    return k.popup(BUILDS_POPUP, (w, h), "Orders of units and facilities", *kids)

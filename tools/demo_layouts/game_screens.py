@@ -323,6 +323,8 @@ def cabinet_view(k):
     seats.append(k.button("CABPRODUCTION", (8, 320, 272, 344), "Production of the picked facility",
                           "picked_facility_department", udef=11,
                           tip="The production department, on the main product of the facility picked on the map."))
+    seats.append(k.opener("CABPRIORITIES", (8, 486, 272, 512), "Priorities", "POP_CABPRI", "open_centred",
+                          tip="The priorities the ministers pursue, and the ones to ask of them."))
     root = m.window("CAB3", (0, 0, PANEL_W, PANEL_H), "Cabinet", *seats)
     return ("CAB3", "The cabinet view in GAM_B3: each seat's requests and lock.", root,
             {"defaultparhap": "GAM_ROOT", "defaultparob": PANEL_AREA})

@@ -286,6 +286,10 @@ private:
         }
     }
 
+    // A slider code that shows the setting of the slider code `posted` as that one does, with more
+    // beside it (the tax rate with the rate as its tip).
+    static bool ShowsTheSameSetting(std::int32_t code, std::int32_t posted) { return code == 913 && posted == 926; }
+
     // Every object of the data, reached or not: a list code on a list box, a slider code on a
     // slider, a value code on an object that shows text, and a slider's own code beside its action.
     void CheckPlacement() {
@@ -306,7 +310,8 @@ private:
                 // A slider that posts what a slider code shows must show that code, or it shows
                 // another figure than the one it changes.
                 std::string wrongSlider;
-                if (!why && type == kHapTypeSlideBar && o->obAction != code && sliders.count(o->obAction)) {
+                if (!why && type == kHapTypeSlideBar && o->obAction != code && sliders.count(o->obAction) &&
+                    !ShowsTheSameSetting(code, o->obAction)) {
                     wrongSlider = "posts " + Hex(o->obAction) + " but shows " +
                                   (code ? "code " + std::to_string(code) : std::string("nothing")) + ", not " +
                                   std::to_string(o->obAction);
