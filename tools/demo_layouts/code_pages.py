@@ -382,7 +382,7 @@ def state_pages(p):
               m.shown(name + "W", (8, 24, W - 48, 40), 1121, udef=n, length=32),
               *p.figures(name + "F", 8, 44, W - 56, [("Amount", 1134), ("Held", 1135), ("Value", 1130, 0, None, 21),
                                                      ("Count", 1127), ("Every", 1137)]),
-              p.k.slider(name + "S", (8, 134, W - 48, 146), "sale_share", data=1133))
+              p.k.slider(name + "S", (8, 134, W - 48, 146), "trade_amount", data=1133))
 
 
 # ---- Units, designs and defence ----
@@ -510,14 +510,8 @@ def add_holders(p, layouts):
     cabinet = find(layouts, "CAB3")
     cabinet["children"].append(p.holder("CABPOST", (8, 352, gs.PANEL_W - 8, 480), CABINET_POST))
     # The diplomacy window: the offer editor's page of the chosen item kind.
-    # It keeps its width and grows below the offer's lists by the page and the close button.
-    dip = find(layouts, "POP_DIP")
-    dip_w, dip_h = dip["rect"][2], dip["rect"][3] + 200
-    dip["rect"] = (0, 0, dip_w, dip_h)
-    obj(dip, "POP_DIPX")["rect"] = (dip_w - 96, dip_h - 32, dip_w - 12, dip_h - 8)
-    offer_top = dip_h - 200
-    dip["children"].append(p.holder("DIPOFFER", (20, offer_top, gs.PAGE_W - 20, offer_top + 150), OFFER_PAGE,
-                                    xc=OFFER_KIND))
+    from demo_layouts import diplomacy
+    diplomacy.place_offer_page(p, find(layouts, "POP_DIP"), OFFER_PAGE, OFFER_KIND)
     # The unit and missile pop-ups: their pages by obUdef.
     for base in ("POP_UNIT", "POP_MIS"):
         root = find(layouts, base)
