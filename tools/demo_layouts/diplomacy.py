@@ -37,6 +37,8 @@ NAME, FLAG, STANCE, OWN_NATION, OTHER_NATION = 2413, 2414, 230, 786, 598
 TREATIES, TRADE_ITEMS, HALF = 1093, 1095, 865
 COUNT, LINE_VALUE, NO_LIMIT_ON, AMOUNT_SLIDER, AMOUNT, HOLDING = 1127, 1130, 1131, 1133, 1134, 1135
 SCHEDULE, SCHEDULE_WORD, REQUESTING = 1136, 1137, 1125
+TREASURY = 280
+TREATY_LINE, KIND_WORD = 1269, 1121
 EXPIRY_DAYS, HALF_VALUE, LIKELY_ANSWER, SEND_BUTTON, HALF_CLEARED = 1278, 1285, 1286, 871, 1282
 # The news and e-mail item.
 SHORT_TEXT, SENDER, RECIPIENTS, ITEM_TEXT, UNREAD, ANSWER_LABEL, ANSWER_BUTTON = 2584, 1005, 1006, 1008, 999, 1139, 1118
@@ -64,7 +66,7 @@ def side_controls(k, prefix, side):
     # The chosen trade item of the side: money (ids 11 and up) or a product (0..10).
     chosen_line = (side, 1, 0, row_slot)
     title = "What we give" if side == 0 else "What we ask in return"
-    trades = k.list_box(prefix + "TRADES", (8, 42, PANE_W - 8, 102), TRADE_ITEMS, row="DIP_R")
+    trades = k.list_box(prefix + "TRADES", (8, 42, PANE_W - 8, 102), TRADE_ITEMS, row="DIP_TR")
     trades.update(action=ACT["trade"], xc=(0, 0, 0, row_slot))
     trades["keys"]["ToolTip"] = "Choose the item, set its amount below, then double-click it to put it on the table."
     amount = k.slider(prefix + "AMOUNT", (84, 110, 268, 122), "trade_amount")
@@ -117,10 +119,14 @@ def moved(objects, dx, dy):
 def diplomacy_popup(k):
     """The diplomacy window (the entries of the layouts table: the row, the window, its ask side)."""
     m = k.m
-    row_text = m.text("DIP_RT", 4, (4, 2, ROW_W - 4, 18), "", 63)
-    row_text["flags"] = m.CLICK_THROUGH
-    row = ("DIP_R", "A row of the diplomacy window's lists: a player picks it, and double-clicks it to add it.",
-           m.ob(m.OBBOX, "DIP_R", 2, (0, 0, ROW_W, 20), row_text, flags=m.TOGGLE | m.NOTIFY | m.HOVER))
+    def row_layout(name, code, what):
+        """A row of one of the window's candidate lists: its text the name of the row's item."""
+        text = m.shown(name + "T", (4, 2, ROW_W - 4, 18), code, xc=(0, 99, 0, 0), length=63)
+        text["flags"] |= m.CLICK_THROUGH
+        return (name, "A row of the diplomacy window's list of %s: a player picks it, and double-clicks it to add "
+                      "it." % what,
+                m.ob(m.OBBOX, name, 2, (0, 0, ROW_W, 20), text, flags=m.TOGGLE | m.NOTIFY | m.HOVER))
+    rows = [row_layout("DIP_R", TREATY_LINE, "treaties"), row_layout("DIP_TR", KIND_WORD, "trade items")]
 
     def other(b):
         """Shown while another nation than our own is chosen."""
@@ -164,13 +170,17 @@ def diplomacy_popup(k):
         m.text("DIPTREATYL", 4, (16, 94, 384, 110), "Treaties", 16),
         treaties,
         m.text("DIPWORTHT", 3, (404, 94, 784, 110), "The offer", 16),
-        m.text("DIPGIVENL", 4, (404, 116, 600, 132), "Worth of what we give", 32),
-        m.shown("DIPGIVEN", (600, 116, 784, 132), HALF_VALUE, udef=0, fmt=21, just=m.RIGHT, length=24),
-        m.text("DIPASKEDL", 4, (404, 136, 600, 152), "Worth of what we ask", 32),
-        m.shown("DIPASKED", (600, 136, 784, 152), HALF_VALUE, udef=1, fmt=21, just=m.RIGHT, length=24),
-        m.text("DIPLIKELYL", 4, (404, 160, 600, 176), "Their likely answer", 32),
-        dict(m.ob(m.OBDDBITMAP, "DIPLIKELY", 40, (600, 156, 624, 180), data=LIKELY_ANSWER)),
-        _k_button(k, "DIPCASH", (632, 156, 784, 180), "Balance with cash", "cash_until_yes",
+        m.text("DIPGIVENL", 4, (404, 114, 600, 130), "Worth of what we give", 32),
+        m.shown("DIPGIVEN", (600, 114, 784, 130), HALF_VALUE, udef=0, fmt=21, just=m.RIGHT, length=24),
+        m.text("DIPASKEDL", 4, (404, 132, 600, 148), "Worth of what we ask", 32),
+        m.shown("DIPASKED", (600, 132, 784, 148), HALF_VALUE, udef=1, fmt=21, just=m.RIGHT, length=24),
+        m.text("DIPOURSL", 4, (404, 154, 600, 170), "Our treasury", 32),
+        m.shown("DIPOURS", (600, 154, 784, 170), TREASURY, fmt=21, just=m.RIGHT, length=24),
+        m.text("DIPTHEIRSL", 4, (404, 172, 600, 188), "Their treasury", 32),
+        m.shown("DIPTHEIRS", (600, 172, 784, 188), TREASURY, xc=CHOSEN, fmt=21, just=m.RIGHT, length=24),
+        m.text("DIPLIKELYL", 4, (404, 514, 600, 530), "Their likely answer", 32),
+        m.ob(m.OBDDBITMAP, "DIPLIKELY", 40, (600, 510, 624, 534), data=LIKELY_ANSWER),
+        _k_button(k, "DIPCASH", (404, 542, 600, 566), "Balance with cash", "cash_until_yes",
                   tip="The least money that would win their consent, or the most they would still pay."),
         *give,
         ask_pane,
@@ -180,7 +190,7 @@ def diplomacy_popup(k):
         send)
     ask = ("POP_DIP_ASK", "The diplomacy window's side of what we ask in return, shown in mode 1.",
            m.ob(m.OBBOX, "POP_DIP_ASK", 0, (0, 0, PANE_W, PANE_H), *side_controls(k, "DIQ", 1), flags=m.CLICK_THROUGH))
-    return [row, ("POP_DIP", "The diplomacy window: the nation chosen, what can be done to it, and the offer "
+    return rows + [("POP_DIP", "The diplomacy window: the nation chosen, what can be done to it, and the offer "
                              "composed for it.", window), ask]
 
 
@@ -290,7 +300,7 @@ def ticker(k):
         b["children"] = [label]
         answers.append(b)
     return m.ob(m.OBBOX, "GAMTICKER", 1, (372, 700, 1016, 764),
-                m.shown("GAMTICKT", (8, 4, 636, 22), SHORT_TEXT, xc=item, style_index=3),
+                m.shown("GAMTICKT", (8, 6, 636, 22), SHORT_TEXT, xc=item),
                 m.shown("GAMTICKS", (8, 34, 296, 50), SENDER, xc=item),
                 *answers, data=TICKER_SHOWN)
 
