@@ -1,8 +1,9 @@
 // The diplomacy window and the news panel played by the real program in the X server: one run
 // plays tests/screens/scripts/window_diplomacy.txt from the main menu through the demo's Solvane
 // scenario. The texts the script writes and the shots are read back: the window opens on our own
-// nation and says how to choose another, the arrows choose one, a composed line of the offer is
-// worth its amount, and war declared on the nation chosen is war a day later.
+// nation and says how to choose another, the arrows choose one, a gift of money composed with an
+// amount and sent is carried out (both treasuries change), and war declared on the nation chosen
+// is war a day later.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -31,7 +32,15 @@ const ShownText& Find(const ShownTexts& texts, const std::string& name) {
     return found ? *found : none;
 }
 
-TEST(DiplomacyWindowTest, ANationIsChosenAnOfferComposedAndWarDeclaredOnIt) {
+// A sum shown as "$ 11,077 M": millions.
+double Millions(std::string text) {
+    std::string digits;
+    for (char ch : text)
+        if ((ch >= '0' && ch <= '9') || ch == '.' || ch == '-') digits += ch;
+    return digits.empty() ? 0.0 : std::stod(digits);
+}
+
+TEST(DiplomacyWindowTest, ANationIsChosenGivenMoneyAndWarDeclaredOnIt) {
     ASSERT_FALSE(XDisplay().empty()) << XServerError();
     WindowRun run;
     const std::string script =
@@ -39,7 +48,7 @@ TEST(DiplomacyWindowTest, ANationIsChosenAnOfferComposedAndWarDeclaredOnIt) {
     const ChildResult game = run.PlayScript(run.WriteScript("diplomacy.txt", script), kScriptLimit);
     ASSERT_EQ(game.exitCode, 0) << game.Describe("vantorel -script diplomacy");
     const auto texts = [&](const char* name) { return ReadShownTexts(run.Shots() / name); };
-    for (const char* shot : {"dip-own.png", "dip-chosen.png", "dip-composed.png", "dip-war.png", "news.png"})
+    for (const char* shot : {"dip-own.png", "dip-chosen.png", "dip-composed.png", "dip-given.png", "dip-war.png", "news.png"})
         run.Shot(shot, shot);
 
     // Our own nation: the window says so and offers nothing to do to it.
@@ -56,9 +65,18 @@ TEST(DiplomacyWindowTest, ANationIsChosenAnOfferComposedAndWarDeclaredOnIt) {
     EXPECT_NE(Find(chosen, "DIPSTANCE").text, "At war") << "the script's nation is at peace with us";
     EXPECT_NE(Find(chosen, "DIPTHEIRS").text, Find(chosen, "DIPOURS").text) << "their treasury is ours";
 
-    // The composed line is on the table: what we give is worth something.
+    // A gift composed (money, most of our treasury) and sent: two days later it is carried out, our
+    // treasury down by about the amount and theirs up by it.
     EXPECT_EQ(Find(chosen, "DIPGIVEN").text, "$ 0");
-    EXPECT_NE(Find(texts("dip-composed.txt"), "DIPGIVEN").text, "$ 0") << "the line did not reach the table";
+    const ShownTexts composed = texts("dip-composed.txt");
+    const double gift = Millions(Find(composed, "DIPGIVEN").text);
+    EXPECT_GT(gift, 5000.0) << "the line did not reach the table";
+    EXPECT_EQ(Find(composed, "DIPAMOUNTM").text, Find(composed, "DIPGIVEN").text) << "the amount shown is not the line's";
+    const ShownTexts given = texts("dip-given.txt");
+    EXPECT_EQ(Find(given, "DIPGIVEN").text, "$ 0") << "the editor did not start afresh";
+    const double ours = Millions(Find(chosen, "DIPOURS").text), theirs = Millions(Find(chosen, "DIPTHEIRS").text);
+    EXPECT_LT(Millions(Find(given, "DIPOURS").text), ours - gift * 0.8) << "our treasury kept the gift";
+    EXPECT_GT(Millions(Find(given, "DIPTHEIRS").text), theirs + gift * 0.8) << "their treasury did not receive it";
 
     // War declared on the nation chosen.
     const ShownTexts war = texts("dip-war.txt");

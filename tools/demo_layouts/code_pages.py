@@ -370,7 +370,9 @@ def state_pages(p):
                                                       ("Age", 574, post), ("Disposition", 567, post),
                                                       ("Concerns", 571, post)]),
               k.toggle(name + "LOCK", (8, 106, 72, 126), "Locked", "seat_lock", udef=post, data=584))
-    # The offer editor's pages by item kind (code 1120): page 7 has none.
+    # The offer editor's pages by item kind (code 1120): page 7 has none. Their figures are those of
+    # the line composed of what we give: the trade item chosen in the window's list (slot 6).
+    GIVEN_LINE = (0, 1, 0, 6)
     kinds = ["Money", "Products", "Technologies", "Units", "Missiles", "Treaties", "Territory", None, "Designs",
              "Relations"]
     for n, kind in enumerate(kinds):
@@ -380,9 +382,10 @@ def state_pages(p):
         p.sub(name, "The offer editor's page of the item kind %s: the amount, its value and how often." %
               kind.lower(), (W - 40, 150), kind,
               m.shown(name + "W", (8, 24, W - 48, 40), 1121, udef=n, length=32),
-              *p.figures(name + "F", 8, 44, W - 56, [("Amount", 1134), ("Held", 1135), ("Value", 1130, 0, None, 21),
-                                                     ("Count", 1127), ("Every", 1137)]),
-              p.k.slider(name + "S", (8, 134, W - 48, 146), "trade_amount", data=1133))
+              *p.figures(name + "F", 8, 44, W - 56, [("Amount", 1134, 0, GIVEN_LINE, 21), ("Held", 1135, 0, GIVEN_LINE, 21),
+                                                     ("Value", 1130, 0, GIVEN_LINE, 21), ("Count", 1127),
+                                                     ("Every", 1137)]),
+              dict(p.k.slider(name + "S", (8, 134, W - 48, 146), "trade_amount", data=1133), xc=GIVEN_LINE))
 
 
 # ---- Units, designs and defence ----

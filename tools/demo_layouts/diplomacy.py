@@ -38,7 +38,9 @@ TREATIES, TRADE_ITEMS, HALF = 1093, 1095, 865
 COUNT, LINE_VALUE, NO_LIMIT_ON, AMOUNT_SLIDER, AMOUNT, HOLDING = 1127, 1130, 1131, 1133, 1134, 1135
 SCHEDULE, SCHEDULE_WORD, REQUESTING = 1136, 1137, 1125
 TREASURY = 280
-TREATY_LINE, KIND_WORD = 1269, 1121
+# A trade item's name: the products 0..10, then bonds and money (ids 11 and 12).
+TREATY_LINE, PRODUCT_WORD = 1269, 372
+HALF_EMPTY = 1283
 EXPIRY_DAYS, HALF_VALUE, LIKELY_ANSWER, SEND_BUTTON, HALF_CLEARED = 1278, 1285, 1286, 871, 1282
 # The news and e-mail item.
 SHORT_TEXT, SENDER, RECIPIENTS, ITEM_TEXT, UNREAD, ANSWER_LABEL, ANSWER_BUTTON = 2584, 1005, 1006, 1008, 999, 1139, 1118
@@ -99,7 +101,12 @@ def side_controls(k, prefix, side):
         m.text(prefix + "WORTHL", 4, (8, 182, 160, 198), "Worth of the line", 32),
         m.shown(prefix + "WORTH", (164, 182, PANE_W - 8, 198), LINE_VALUE, xc=chosen_line, fmt=21, just=m.RIGHT,
                 length=24),
-        m.text(prefix + "HALFL", 4, (8, 204, PANE_W - 8, 220), "On the table", 32),
+        m.text(prefix + "HALFL", 4, (8, 204, 100, 220), "On the table", 32),
+        dict(m.text(prefix + "EMPTY", 4, (104, 204, 196, 220), "nothing yet", 16), data=HALF_EMPTY),
+        # An offer that gives (or asks) nothing on one side says so: then it can be sent.
+        _k_button(k, prefix + "NONE", (200, 202, PANE_W - 8, 220), "Nothing given" if side == 0 else "Nothing asked",
+                  "half_flag", data=HALF_CLEARED, flags=m.CHECK_BOX,
+                  tip="Offer it without anything on this side: a gift, or a plain request."),
         half,
         _k_button(k, prefix + "REMOVE", (8, 274, 124, 296), "Remove", "remove", xc=(0, 0, 0, half_slot),
                   tip="Take the chosen line off the table."),
@@ -126,7 +133,7 @@ def diplomacy_popup(k):
         return (name, "A row of the diplomacy window's list of %s: a player picks it, and double-clicks it to add "
                       "it." % what,
                 m.ob(m.OBBOX, name, 2, (0, 0, ROW_W, 20), text, flags=m.TOGGLE | m.NOTIFY | m.HOVER))
-    rows = [row_layout("DIP_R", TREATY_LINE, "treaties"), row_layout("DIP_TR", KIND_WORD, "trade items")]
+    rows = [row_layout("DIP_R", TREATY_LINE, "treaties"), row_layout("DIP_TR", PRODUCT_WORD, "trade items")]
 
     def other(b):
         """Shown while another nation than our own is chosen."""

@@ -90,7 +90,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"offer_editor_actions.cpp", 108, {
         0x467, 0x46C, 0x4FB}},
     {"offer_editing_actions.cpp", 108, {
-        0x502, 0x5D3, 0x6D8}},
+        0x5D3, 0x6D8}},
     {"diplomacy_editor_actions.cpp", 108, {
         0x76C, 0x7A1, 0x7AC, 0x7AE, 0x7AF}},
     {"diplomacy_editor_actions.cpp", 106, {
@@ -265,7 +265,7 @@ const std::vector<PendingCodes> kPendingCodes{
         773, 774, 785, 998, 2137}},
     {"offer_editor_codes.cpp", 108, {
         868, 1096, 1097, 1098, 1122, 1123, 1124, 1125, 1128, 1132, 1138, 1246, 1273, 1275, 1276, 1277, 1280,
-        1282, 1283, 1287, 1291}},
+        1287, 1291}},
     {"facility_page_codes.cpp", 106, {
         304, 305, 309, 311, 489, 499, 530, 531, 532, 534, 537, 566, 588, 589, 599, 602, 603, 604, 606, 607,
         608, 648, 649, 650, 651, 654, 698, 727, 736, 784}},
