@@ -86,7 +86,7 @@ TEST(DiplomacyWindowTest, ANationIsChosenGivenMoneyAndWarDeclaredOnIt) {
     // The news panel (drawn, not written: it is no layout the script opened): the item chosen shows
     // its sender and its text below the list.
     const RgbaImage news = run.Shot("news.png");
-    EXPECT_GE(InkPixels(news, {700, 342, 1000, 356}), kRowInk) << "the chosen item shows no sender";
+    EXPECT_GE(InkPixels(news, {720, 398, 1000, 410}), kRowInk) << "the chosen item shows no sender";
     EXPECT_GE(InkPixels(news, {644, 452, 1000, 466}), kRowInk) << "the chosen item shows no text";
 }
 

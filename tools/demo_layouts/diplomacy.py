@@ -19,6 +19,7 @@ from demo_layouts import game_screens as gs
 # Context operands (region, value, hex, slot).
 CHOSEN = (1, 0, 0, 0)        # the nation chosen (on the map, in the list, by the arrows)
 SELECTED_ITEM = 22           # value selector: the item chosen in the news list
+ITEM_SENDER = 13             # region selector: the sender of the context item
 
 # Actions of this family.
 ACT = {
@@ -54,7 +55,8 @@ ROW_W = 360
 
 def _k_button(k, name, rect, label, act, udef=0, tip=None, xc=None, data=0, flags=None):
     b = k.button(name, rect, label, None, udef, tip, xc, data, flags)
-    b["action"] = ACT[act]
+    if act:
+        b["action"] = ACT[act]
     return b
 
 
@@ -218,7 +220,7 @@ def news_row(k):
     unread["keys"]["ToolTip"] = "Not read yet."
     kids = [unread,
             m.shown("NEWS_RT", (16, 2, 356, 18), SHORT_TEXT, xc=item),
-            m.shown("NEWS_RS", (16, 20, 356, 34), SENDER, xc=item, style_index=4)]
+            m.shown("NEWS_RS", (16, 20, 356, 34), SENDER, xc=(ITEM_SENDER, 99, 0, 0), style_index=4)]
     for kid in kids:
         kid["flags"] |= m.CLICK_THROUGH
     return ("NEWS_R", "A row of the news and e-mail list: read or not, the item's short text and its sender.",
@@ -241,10 +243,10 @@ def news_panel(k, old):
 
     kept = {o["name"]: o for o in old["children"]}
     news_list = kept["NEWSLIST"]
-    news_list["rect"] = (8, 28, NEWS_W - 8, 208)
+    news_list["rect"] = (8, 28, NEWS_W - 8, 244)
     step = [kept[n] for n in ("NEWSOBJPREV", "NEWSOBJNEXT", "NEWSBRFPREV", "NEWSBRFNEXT")]
     for i, b in enumerate(step):
-        b["rect"] = (8 + 92 * i, 212, 92 + 92 * i, 232)
+        b["rect"] = (8 + 92 * i, 248, 92 + 92 * i, 268)
     # The answers the item's kind offers: each carried out for our nation.
     answers = []
     for i in range(4):
@@ -274,14 +276,14 @@ def news_panel(k, old):
     dismiss = kept["NEWSDISMISS"]
     dismiss["rect"] = (256, 2, 372, 24)
     view = [
-        m.text("NEWSITEMT", 3, (8, 240, NEWS_W - 8, 258), "The item chosen", 32),
-        m.text("NEWSFROML", 4, (8, 262, 60, 278), "From", 16),
-        on_item(m.shown("NEWSFROM", (64, 262, NEWS_W - 8, 278), SENDER)),
-        m.text("NEWSTOL", 4, (8, 280, 60, 296), "To", 16),
-        on_item(m.shown("NEWSTO", (64, 280, NEWS_W - 8, 296), RECIPIENTS)),
-        m.text("NEWSIMPL", 4, (8, 298, 80, 314), "Importance", 16),
-        on_item(m.shown("NEWSIMP", (84, 298, NEWS_W - 8, 314), IMPORTANCE)),
-        on_item(m.shown("NEWSBODY", (8, 318, NEWS_W - 8, 444), ITEM_TEXT, length=1023)),
+        m.text("NEWSITEMT", 3, (8, 294, NEWS_W - 8, 312), "The item chosen", 32),
+        m.text("NEWSFROML", 4, (8, 316, 80, 332), "From", 16),
+        dict(m.shown("NEWSFROM", (84, 316, NEWS_W - 8, 332), SENDER), xc=(ITEM_SENDER, SELECTED_ITEM, 0, 0)),
+        m.text("NEWSTOL", 4, (8, 334, 80, 350), "To", 16),
+        on_item(m.shown("NEWSTO", (84, 334, NEWS_W - 8, 350), RECIPIENTS)),
+        m.text("NEWSIMPL", 4, (8, 352, 80, 368), "Importance", 16),
+        on_item(m.shown("NEWSIMP", (84, 352, NEWS_W - 8, 368), IMPORTANCE)),
+        on_item(m.shown("NEWSBODY", (8, 372, NEWS_W - 8, 444), ITEM_TEXT, length=1023)),
     ]
     root = m.ob(m.OBBOX, "NEWSPANEL", 1, (0, 0, NEWS_W, NEWS_H),
                 m.text("NEWSTITLE", 3, (8, 4, 250, 24), "News and e-mail", 32),
@@ -294,21 +296,22 @@ TICKER_SHOWN = 2095
 
 
 def ticker(k):
-    """The news ticker at the foot of the map, beside the chat: shown while there is an item to tell,
+    """The news ticker over the top of the map: shown while there is an item to tell,
     with its text, its sender and the answers it offers, carried out at once."""
     m = k.m
     item = (0, TICKER_ITEM, 0, 0)
     answers = []
     for i in range(4):
-        b = _k_button(k, "GAMTICKA%d" % i, (304 + 84 * i, 30, 384 + 84 * i, 54), "", "perform", udef=i)
+        b = _k_button(k, "GAMTICKA%d" % i, (150 + 74 * i, 24, 220 + 74 * i, 44), "", "perform", udef=i)
         b.update(data=ANSWER_BUTTON, xc=item)
-        label = m.shown("GAMTICKAL%d" % i, (0, 4, 80, 20), ANSWER_LABEL, udef=i, xc=item, just=m.CENTRED, length=24)
+        label = m.shown("GAMTICKAL%d" % i, (0, 2, 70, 18), ANSWER_LABEL, udef=i, xc=item, just=m.CENTRED, length=24)
         label["flags"] |= m.CLICK_THROUGH
         b["children"] = [label]
         answers.append(b)
-    return m.ob(m.OBBOX, "GAMTICKER", 1, (372, 700, 1016, 764),
-                m.shown("GAMTICKT", (8, 6, 636, 22), SHORT_TEXT, xc=item),
-                m.shown("GAMTICKS", (8, 34, 296, 50), SENDER, xc=item),
+    # Over the top of the map, between the department buttons and the panels.
+    return m.ob(m.OBBOX, "GAMTICKER", 1, (144, 30, 596, 78),
+                m.shown("GAMTICKT", (8, 4, 444, 20), SHORT_TEXT, xc=item),
+                m.shown("GAMTICKS", (8, 26, 144, 42), SENDER, xc=(ITEM_SENDER, TICKER_ITEM, 0, 0)),
                 *answers, data=TICKER_SHOWN)
 
 
@@ -324,6 +327,10 @@ def extend(k, layouts):
         if entry[0] == "NEWS_R":
             cache[i] = news_row(k)
         elif entry[0] == "NEWSPANEL":
-            cache[i] = (entry[0], "The news and e-mail panel: the player's items, each with its date, sender and "
-                                  "whether it was read, and the chosen item in full with its answers.",
-                        news_panel(k, entry[2])) + tuple(entry[3:])
+            # It follows the inbox while it is out: the items that arrive, those read and dismissed.
+            keys = dict(entry[3]) if len(entry) > 3 else {}
+            keys["autorefresh"] = 1
+            panel = news_panel(k, entry[2])
+            cache[i] = (entry[0], "The news and e-mail panel: the player's items, each with its sender and whether "
+                                  "it was read, and the chosen item in full with its answers.",
+                        panel, keys)
