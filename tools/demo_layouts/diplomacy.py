@@ -51,6 +51,7 @@ W, H = 800, 700
 PANE_W, PANE_H = 380, 300
 PANE_TOP = 200
 ROW_W = 360
+DIGITS = 0x40  # a text entry's filter: digits and "-"
 
 
 def _k_button(k, name, rect, label, act, udef=0, tip=None, xc=None, data=0, flags=None):
@@ -96,8 +97,11 @@ def side_controls(k, prefix, side):
         m.shown(prefix + "PAYV", (84, 134, 124, 150), COUNT, length=8),
         _k_button(k, prefix + "PAYD", (128, 132, 152, 152), "-", "payments", udef=0, tip="One payment fewer."),
         _k_button(k, prefix + "PAYU", (156, 132, 180, 152), "+", "payments", udef=1, tip="One payment more."),
-        _k_button(k, prefix + "NOLIMIT", (188, 132, 300, 152), "No limit", "no_limit", data=NO_LIMIT_ON,
+        _k_button(k, prefix + "NOLIMIT", (188, 132, 296, 152), "No limit", "no_limit", data=NO_LIMIT_ON,
                   flags=m.CHECK_BOX, tip="Payments go on until the agreement is cancelled."),
+        dict(m.entry(prefix + "PAYE", 17, (304, 133, PANE_W - 8, 151), "", 3, DIGITS), action=ACT["typed_payments"],
+             keys=dict(m.entry("x", 17, (0, 0, 1, 1), "", 3, DIGITS)["keys"],
+                       ToolTip="Type the number of payments.")),
         m.text(prefix + "EVERYL", 4, (8, 158, 80, 174), "Paid", 16),
         schedule,
         m.text(prefix + "WORTHL", 4, (8, 182, 160, 198), "Worth of the line", 32),
@@ -203,9 +207,25 @@ def diplomacy_popup(k):
                              "composed for it.", window), ask]
 
 
+# The item kinds whose page the foot of the window shows (the kind numbers of the item pages).
+KINDS = [(0, "Money"), (1, "Goods"), (2, "Tech"), (3, "Units"), (4, "Missile"), (5, "Treaty"), (6, "Land"),
+         (8, "Designs"), (9, "Ties")]
+CHOOSE_VALUE = 0x3DF  # the group's value kept as its context slot's first value
+
+
 def place_offer_page(p, dip, holder_code, kind_xc):
-    """The chosen item kind's page at the foot of the diplomacy window, below what we give."""
-    dip["children"].append(p.holder("DIPOFFER", (16, PANE_TOP + PANE_H + 4, 396, H - 8), holder_code, xc=kind_xc))
+    """The chosen item kind's page at the foot of the diplomacy window, below what we give, and the
+    buttons that choose the kind (kept in the page's context slot)."""
+    m = p.m
+    top = PANE_TOP + PANE_H + 4
+    w = (396 - 16) // len(KINDS)
+    members = [m.radio_button("DIPKIND%d" % kind, (w * i, 0, w * i + w - 2, 20), label, kind)
+               for i, (kind, label) in enumerate(KINDS)]
+    kinds = m.ob(m.OBNULL, "DIPKINDS", 0, (16, top, 396, top + 20), *members, flags=m.GROUP, action=CHOOSE_VALUE,
+                 xc=(0, 0, 0, kind_xc[3]))
+    kinds["keys"]["ToolTip"] = "The kind of item whose page shows below."
+    gs.let_clicks_through(kinds)
+    dip["children"] += [kinds, p.holder("DIPOFFER", (16, top + 24, 396, H - 8), holder_code, xc=kind_xc)]
 
 
 # ---- The news and e-mail panel ----

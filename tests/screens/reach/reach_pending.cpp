@@ -88,7 +88,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"offer_editor_actions.cpp", 106, {
         0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE}},
     {"offer_editor_actions.cpp", 108, {
-        0x467, 0x46C, 0x4FB}},
+        0x46C, 0x4FB}},
     {"offer_editing_actions.cpp", 108, {
         0x5D3, 0x6D8}},
     {"diplomacy_editor_actions.cpp", 108, {
