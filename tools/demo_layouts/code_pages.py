@@ -379,6 +379,19 @@ def state_pages(p):
         if kind is None:
             continue
         name = "POP_DIP_A%d" % n
+        if n == 3:
+            # Units: the quantity each unit is offered with (0: the whole unit).
+            p.sub(name, "The offer editor's page of units: the quantity a unit is offered with.", (W - 40, 150), kind,
+                  m.shown(name + "W", (8, 24, W - 48, 40), 1121, udef=n, length=32),
+                  dict(p.k.toggle(name + "WHOLE", (8, 48, 160, 70), "Whole units", None,
+                                  tip="Units are offered whole, with all their strength."), action=0x7AC),
+                  m.text(name + "QL", 4, (8, 80, 160, 96), "Quantity of each", 32),
+                  dict(m.entry(name + "Q", 17, (164, 79, 224, 97), "", 3, 0x40), action=0x7AF),
+                  dict(p.k.button(name + "QD", (232, 76, 256, 98), "-", None, udef=0, tip="One fewer."),
+                       action=0x7AE),
+                  dict(p.k.button(name + "QU", (260, 76, 284, 98), "+", None, udef=1, tip="One more."),
+                       action=0x7AE))
+            continue
         p.sub(name, "The offer editor's page of the item kind %s: the amount, its value and how often." %
               kind.lower(), (W - 40, 150), kind,
               m.shown(name + "W", (8, 24, W - 48, 40), 1121, udef=n, length=32),

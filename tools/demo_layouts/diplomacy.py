@@ -41,7 +41,7 @@ SCHEDULE, SCHEDULE_WORD, REQUESTING = 1136, 1137, 1125
 TREASURY = 280
 # A trade item's name: the products 0..10, then bonds and money (ids 11 and 12).
 TREATY_LINE, PRODUCT_WORD = 1269, 372
-HALF_EMPTY = 1283
+HALF_EMPTY, HALF_LISTED, EXPIRY_CHOICE_DAYS = 1283, 868, 1287
 EXPIRY_DAYS, HALF_VALUE, LIKELY_ANSWER, SEND_BUTTON, HALF_CLEARED = 1278, 1285, 1286, 871, 1282
 # The news and e-mail item.
 SHORT_TEXT, SENDER, RECIPIENTS, ITEM_TEXT, UNREAD, ANSWER_LABEL, ANSWER_BUTTON = 2584, 1005, 1006, 1008, 999, 1139, 1118
@@ -114,9 +114,11 @@ def side_controls(k, prefix, side):
                   "half_flag", data=HALF_CLEARED, flags=m.CHECK_BOX,
                   tip="Offer it without anything on this side: a gift, or a plain request."),
         half,
+        # Shown while something is on the table.
         _k_button(k, prefix + "REMOVE", (8, 274, 124, 296), "Remove", "remove", xc=(0, 0, 0, half_slot),
-                  tip="Take the chosen line off the table."),
-        _k_button(k, prefix + "CLEAR", (130, 274, 246, 296), "Clear", "clear", tip="Take everything off this side."),
+                  data=HALF_LISTED, tip="Take the chosen line off the table."),
+        _k_button(k, prefix + "CLEAR", (130, 274, 246, 296), "Clear", "clear", data=HALF_LISTED,
+                  tip="Take everything off this side."),
         _k_button(k, prefix + "EVEN", (252, 274, PANE_W - 8, 296), "Even it out", "even_out",
                   tip="Add money to this side to make up what it falls short of the other."),
     ]
@@ -149,8 +151,11 @@ def diplomacy_popup(k):
     treaties = k.list_box("DIPTREATIES", (16, 112, 384, 192), TREATIES, row="DIP_R")
     treaties.update(action=ACT["treaty"], xc=(0, 0, 0, 5))
     treaties["keys"]["ToolTip"] = "Double-click a treaty to propose it: a treaty binds both sides."
-    validity = k.group("DIPVALID", (496, 600, 784, 620), None, ["7 days", "15 days", "30 days"])
+    # The term's choices, each captioned with its days.
+    validity = k.group("DIPVALID", (496, 600, 784, 620), None, ["", "", ""])
     validity["action"] = ACT["validity"]
+    for i, member in enumerate(validity["children"]):
+        member["children"][0].update(data=EXPIRY_CHOICE_DAYS, udef=i)
     send = _k_button(k, "DIPSEND", (584, 628, 784, 652), "Send the offer", "send",
                      tip="Send the offer to the nation; it answers within days.")
     send["data"] = SEND_BUTTON
@@ -197,7 +202,7 @@ def diplomacy_popup(k):
                   tip="The least money that would win their consent, or the most they would still pay."),
         *give,
         ask_pane,
-        m.text("DIPVALIDL", 4, (404, 580, 600, 596), "The offer stands for", 32),
+        m.text("DIPVALIDL", 4, (404, 580, 600, 596), "The offer stands for (days)", 32),
         m.shown("DIPVALIDV", (600, 580, 784, 596), EXPIRY_DAYS, just=m.RIGHT, length=8),
         validity,
         send)
