@@ -151,9 +151,9 @@ TEST(OfferEditorScriptTest, AnOfferOfATreatyAndATradeLineReachesTheComputerRegio
     ASSERT_TRUE(treatyRow && tradeRow) << "the editor lists treaties and trade items";
     const auto treaty = std::uint32_t(treatyRow->obUdef);
     ASSERT_TRUE(treaty >= 1 && treaty < std::uint32_t(kOfferTreatySlots)) << treaty;
-    // The amount slider reaches 1,000 at its right end.
-    amount->SetExpNum(0.0f);
-    amount->SetMaxValue(1000.0f);
+    // The amount slider of the first trade item (money) reaches the local treasury at its right end.
+    const float treasury = world.localRegion->treasury;
+    ASSERT_GT(treasury, 0.0f);
     const Rect bar = ScreenRect(amount);
 
     // ---- A treaty double-clicked: both halves ----
@@ -174,8 +174,9 @@ TEST(OfferEditorScriptTest, AnOfferOfATreatyAndATradeLineReachesTheComputerRegio
     ASSERT_EQ(offer.offered.tradeItems.Count(), 1) << "the composed line joined the offered half";
     const auto* line = static_cast<const TradeItem*>(RecordAddress(offer.offered.tradeItems.At(0)));
     EXPECT_EQ(line->count, 3) << "one payment, stepped up twice";
-    EXPECT_GT(line->payment, 100.0f);
-    EXPECT_LT(line->payment, 900.0f);
+    // Dragged to about the middle: a share of the treasury, neither nothing nor all of it.
+    EXPECT_GT(line->payment, treasury * 0.05f);
+    EXPECT_LT(line->payment, treasury * 0.9f);
     EXPECT_EQ(offer.requested.tradeItems.Count(), 0);
 
     EXPECT_GT(ChangedInside(half, opened, composed), 4) << "the offered half lists the treaty and the line";

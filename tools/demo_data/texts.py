@@ -180,11 +180,8 @@ LOCAL_PHRASES = {
 # in the sender line of a minister's report, 16 stands for the recipients of a report of the
 # player's own government.
 LOCAL_WORDS = {5: "owed", 6: "Cancel", 10: "minister", 13: "No facilities", 15: "At peace",
-               16: "Your government", 17: "None", 18: "All",
+               16: "Your government", 17: "None", 18: "All", 20: "no reach",
                21: "(none)", 24: "Re: ", 31: "No games found", 36: "carried", 37: "in silos"}
-# after missiles carried by units and missiles held by launch facilities.
-LOCAL_WORDS = {5: "owed", 6: "Cancel", 13: "No facilities", 15: "At peace", 16: "At war", 17: "None", 18: "All",
-               20: "no reach", 21: "(none)", 24: "Re: ", 31: "No games found", 36: "carried", 37: "in silos"}
 # The design panels' statistics by stat id (34 words) and the capability icons' words (30).
 MIL_STATS = ["Strength", "Personnel", "Speed", "Missile range", "Weight", "Sensor range", "Signature",
              "Initiative", "Attack on infantry", "Attack on armour", "Attack on artillery",

@@ -374,19 +374,35 @@ def state_pages(p):
                                                       ("Age", 574, post), ("Disposition", 567, post),
                                                       ("Concerns", 571, post)]),
               k.toggle(name + "LOCK", (8, 106, 72, 126), "Locked", "seat_lock", udef=post, data=584))
-    # The offer editor's pages by item kind (code 1120): page 7 has none.
+    # The offer editor's pages by item kind (code 1120): page 7 has none. Their figures are those of
+    # the line composed of what we give: the trade item chosen in the window's list (slot 6).
+    GIVEN_LINE = (0, 1, 0, 6)
     kinds = ["Money", "Products", "Technologies", "Units", "Missiles", "Treaties", "Territory", None, "Designs",
              "Relations"]
     for n, kind in enumerate(kinds):
         if kind is None:
             continue
         name = "POP_DIP_A%d" % n
+        if n == 3:
+            # Units: the quantity each unit is offered with (0: the whole unit).
+            p.sub(name, "The offer editor's page of units: the quantity a unit is offered with.", (W - 40, 150), kind,
+                  m.shown(name + "W", (8, 24, W - 48, 40), 1121, udef=n, length=32),
+                  dict(p.k.toggle(name + "WHOLE", (8, 48, 160, 70), "Whole units", None,
+                                  tip="Units are offered whole, with all their strength."), action=0x7AC),
+                  m.text(name + "QL", 4, (8, 80, 160, 96), "Quantity of each", 32),
+                  dict(m.entry(name + "Q", 17, (164, 79, 224, 97), "", 3, 0x40), action=0x7AF),
+                  dict(p.k.button(name + "QD", (232, 76, 256, 98), "-", None, udef=0, tip="One fewer."),
+                       action=0x7AE),
+                  dict(p.k.button(name + "QU", (260, 76, 284, 98), "+", None, udef=1, tip="One more."),
+                       action=0x7AE))
+            continue
         p.sub(name, "The offer editor's page of the item kind %s: the amount, its value and how often." %
               kind.lower(), (W - 40, 150), kind,
               m.shown(name + "W", (8, 24, W - 48, 40), 1121, udef=n, length=32),
-              *p.figures(name + "F", 8, 44, W - 56, [("Amount", 1134), ("Held", 1135), ("Value", 1130, 0, None, 21),
-                                                     ("Count", 1127), ("Every", 1137)]),
-              p.k.slider(name + "S", (8, 134, W - 48, 146), "sale_share", data=1133))
+              *p.figures(name + "F", 8, 44, W - 56, [("Amount", 1134, 0, GIVEN_LINE, 21), ("Held", 1135, 0, GIVEN_LINE, 21),
+                                                     ("Value", 1130, 0, GIVEN_LINE, 21), ("Count", 1127),
+                                                     ("Every", 1137)]),
+              dict(p.k.slider(name + "S", (8, 134, W - 48, 146), "trade_amount", data=1133), xc=GIVEN_LINE))
 
 
 # ---- Units, designs and defence ----
@@ -510,14 +526,8 @@ def add_holders(p, layouts):
     cabinet = find(layouts, "CAB3")
     cabinet["children"].append(p.holder("CABPOST", (8, 352, gs.PANEL_W - 8, 480), CABINET_POST))
     # The diplomacy window: the offer editor's page of the chosen item kind.
-    # It keeps its width and grows below the offer's lists by the page and the close button.
-    dip = find(layouts, "POP_DIP")
-    dip_w, dip_h = dip["rect"][2], dip["rect"][3] + 200
-    dip["rect"] = (0, 0, dip_w, dip_h)
-    obj(dip, "POP_DIPX")["rect"] = (dip_w - 96, dip_h - 32, dip_w - 12, dip_h - 8)
-    offer_top = dip_h - 200
-    dip["children"].append(p.holder("DIPOFFER", (20, offer_top, gs.PAGE_W - 20, offer_top + 150), OFFER_PAGE,
-                                    xc=OFFER_KIND))
+    from demo_layouts import diplomacy
+    diplomacy.place_offer_page(p, find(layouts, "POP_DIP"), OFFER_PAGE, OFFER_KIND)
     # The unit and missile pop-ups: their pages by obUdef.
     for base in ("POP_UNIT", "POP_MIS"):
         root = find(layouts, base)

@@ -134,7 +134,7 @@ PANEL_W, PANEL_H = PANEL_RECT[2] - PANEL_RECT[0], PANEL_RECT[3] - PANEL_RECT[1]
 PAGE_RECT = (0, 60, PANEL_W, 460)
 # The side panels' area at the right of the game screen: the news and objectives panels show there.
 SIDE_AREA = "GAMSIDE"
-SIDE_RECT = (636, 80, 1016, 364)
+SIDE_RECT = (636, 80, 1016, 640)
 SIDE_PANELS = ("NEWSPANEL", "OBJPANEL")
 PAGE_W, PAGE_H = PAGE_RECT[2] - PAGE_RECT[0], PAGE_RECT[3] - PAGE_RECT[1]
 
@@ -345,38 +345,7 @@ def popups(k, hotkey_lines):
             {"bpopupmenu": 1})
     land.mark_map_menus(k, out)
 
-    hex_owner = (1, 0, 0, 0)
-    row_text = m.text("DIP_RT", 4, (4, 2, 252, 18), "", 63)
-    row_text["flags"] = m.CLICK_THROUGH
-    add("DIP_R", "A row of the diplomacy window's lists: a player picks it, and double-clicks it to add it.",
-        m.ob(m.OBBOX, "DIP_R", 2, (0, 0, 256, 20), row_text, flags=m.TOGGLE | m.NOTIFY | m.HOVER))
-    add("POP_DIP", "The diplomacy window with the region chosen on the map.",
-        k.popup("POP_DIP", (560, 440), "Diplomacy",
-                m.ob(m.OBDDBITMAP, "DIPFLAG", 40, (16, 36, 46, 56), data=display("selected_region_flag")),
-                m.shown("DIPNAME", (54, 36, 364, 56), display("selected_region_name"), style_index=3),
-                m.text("DIPSTANCEL", 4, (16, 64, 120, 80), "Stance", 16),
-                m.shown("DIPSTANCE", (120, 64, 364, 80), display("stance"), xc=hex_owner),
-                k.button("DIPPROPOSE", (16, 100, 184, 124), "Propose a treaty", "treaty_proposal", xc=hex_owner),
-                k.button("DIPMOBILISE", (196, 100, 364, 124), "Mobilise", "mobilise", xc=hex_owner),
-                k.button("DIPWAR", (16, 132, 184, 156), "Declare war", "declare_war", xc=hex_owner),
-                # The offer editor: a double-clicked treaty joins both halves, a double-clicked
-                # trade item adds the line composed below it to the half the window's mode edits.
-                m.text("DIPTREATYL", 4, (16, 168, 272, 184), "Treaties", 16),
-                dict(k.list_box("DIPTREATIES", (16, 186, 272, 300), display("offer_treaties"), "offer_treaty",
-                                row="DIP_R"), xc=(0, 0, 0, 5)),
-                m.text("DIPTRADEL", 4, (288, 168, 544, 184), "Trade items", 16),
-                # Each list remembers its choice in a context slot of its own.
-                dict(k.list_box("DIPTRADES", (288, 186, 544, 250), display("offer_trade_items"), "offer_trade",
-                                row="DIP_R"), xc=(0, 0, 0, 6)),
-                k.slider("DIPAMOUNT", (288, 258, 544, 274), "trade_amount"),
-                m.text("DIPPAYL", 4, (288, 282, 400, 298), "Payments", 16),
-                m.shown("DIPPAYV", (400, 282, 488, 298), display("edited_count"), length=8),
-                k.button("DIPPAYD", (492, 280, 516, 300), "-", "payments_step"),
-                k.button("DIPPAYU", (520, 280, 544, 300), "+", "payments_step", udef=1),
-                m.text("DIPHALFL", 4, (16, 308, 272, 324), "The offer", 16),
-                k.list_box("DIPHALF", (16, 326, 544, 396), display("offer_half"), row="DIP_R"),
-                # The offer sent to the region as an e-mail; the editor then starts afresh.
-                k.button("DIPSEND", (400, 404, 544, 428), "Send the offer", "offer_send")))
+    # The diplomacy window: tools/demo_layouts/diplomacy.py.
     slot8 = (0, 1, 0, 8)
     add("POP_UNIT", "The unit class pop-up: the class in context slot 8.",
         k.popup("POP_UNIT", (360, 200), "Unit design",
@@ -683,6 +652,8 @@ def add_game_screens(m, layouts, hotkey_lines):
         layouts[entry[0]] = [entry]
     periphery.add_periphery(k, layouts)
     setup.add_setup_layouts(k, layouts)
+    from demo_layouts import diplomacy
+    diplomacy.extend(k, layouts)
 
 
 # The land, operations and defence departments' layouts, which build with this module's kit.

@@ -215,6 +215,8 @@ void ShowExpiryChoiceDays(RefreshContext& c) {
 }
 
 // ---- The edited trade line ----
+// Its amount is the payment the amount slider writes (what each payment hands over, the figure an
+// offer half copies); the line's `amount` field is a live contract's outstanding sum, not edited here.
 
 void ShowItemKindWord(RefreshContext& c) { c.ShowText(LocalizedTextOrEmpty("tradeitems", c.id)); }
 
@@ -234,7 +236,7 @@ void ShowEditedLineValue(RefreshContext& c) {
     const TradeItem& line = EditedLine(c);
     const ProductRecord* product = ProductOf(TheW().localRegion, c.id);
     const float price = product ? product->unitCost : 1.0f;
-    c.ShowFloat(price * line.amount * float(std::max<std::int32_t>(1, line.count)));
+    c.ShowFloat(price * line.payment * float(std::max<std::int32_t>(1, line.count)));
 }
 
 void SelectIfNoCount(RefreshContext& c) {
@@ -257,7 +259,7 @@ void ShowAmountSlider(RefreshContext& c) {
     c.StateOnly();
     if (!c.slider || c.id < 0) return;
     c.slider->SetExpNum(kAmountSliderExponent);
-    c.SetSliderRange(std::max(0.0f, Holding(*c.region, c.id)), EditedLine(c).amount);
+    c.SetSliderRange(std::max(0.0f, Holding(*c.region, c.id)), EditedLine(c).payment);
 }
 
 // 1134 and 1135 show the money variant (obUdef 0) for ids 11 and up, the product variant
@@ -270,7 +272,7 @@ bool VariantShown(const RefreshContext& c) {
 void ShowEditedAmount(RefreshContext& c) {
     c.visible = VariantShown(c);
     if (!c.visible) return c.ShowNothing();
-    c.ShowFloat(EditedLine(c).amount);
+    c.ShowFloat(EditedLine(c).payment);
 }
 
 void ShowHolding(RefreshContext& c) {

@@ -85,10 +85,11 @@ TEST_F(OfferEditorCodesTest, TheEditedLineIsTheOneOfTheScreensSideAndAnyNonZeroM
     TradeItem& requested = world().scratchTradeItems[1];
     offered.count = 4;
     offered.frequency = 3;
-    offered.amount = 10.0f;
+    offered.payment = 10.0f;
+    offered.amount = 999.0f;  // a live contract's outstanding sum: never the edited amount
     requested.count = 0;
     requested.frequency = 0;
-    requested.amount = 2.5f;
+    requested.payment = 2.5f;
     struct Case {
         std::int32_t mode;
         const TradeItem& line;
@@ -122,7 +123,9 @@ TEST_F(OfferEditorCodesTest, TheEditedLineIsTheOneOfTheScreensSideAndAnyNonZeroM
 }
 
 TEST_F(OfferEditorCodesTest, MoneyAndProductVariantsAreChosenByObUdef) {
-    world().scratchTradeItems[0].amount = 6.0f;
+    // The amount is the payment the amount slider writes, the figure the offer half copies.
+    world().scratchTradeItems[0].payment = 6.0f;
+    world().scratchTradeItems[0].amount = 999.0f;
     Local().treasury = 900.0f;
     Local().productRecords[10].stock = 55.0f;
     struct Case {
@@ -146,9 +149,12 @@ TEST_F(OfferEditorCodesTest, MoneyAndProductVariantsAreChosenByObUdef) {
         EXPECT_FALSE(Show(1134, -1).visible) << udef;
         EXPECT_FALSE(Show(1135, -1).visible) << udef;
     }
-    // 1133: the slider's maximum is what the region holds, never below 0.
-    Local().treasury = -50.0f;
+    // 1133: the slider stands at the payment it posts; its maximum is what the region holds, never
+    // below 0.
     auto* slider = static_cast<OBSLIDEBAR*>(Add({.type = kHapTypeSlideBar, .data = 1133, .udef = 11}));
+    Refresh(slider);
+    EXPECT_NEAR(slider->GetValueFloat(), 6.0f, 0.05f);
+    Local().treasury = -50.0f;
     Refresh(slider);
     EXPECT_FLOAT_EQ(slider->slideBar.expnum, 2.0f);
     EXPECT_GE(slider->MaxValue(), 0.0f);

@@ -68,8 +68,6 @@ const std::vector<PendingCodes> kPendingCodes{
         0x3AC}},
     {"campaign_actions.cpp", 108, {
         0x8B1, 0xA07}},
-    {"news_item_actions.cpp", 108, {
-        0x3E8, 0x3E9, 0x3EA, 0x3F5, 0x427, 0x428, 0x473, 0x4A5}},
     {"region_policy_actions.cpp", 106, {
         0x569, 0x587, 0x58A, 0x6D5}},
     {"policy_actions.cpp", 106, {
@@ -79,19 +77,19 @@ const std::vector<PendingCodes> kPendingCodes{
     {"offer_editor_actions.cpp", 106, {
         0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE}},
     {"offer_editor_actions.cpp", 108, {
-        0x467, 0x46B, 0x46C, 0x470, 0x4FB, 0x4FD}},
+        0x46C, 0x4FB}},
     {"offer_editing_actions.cpp", 108, {
-        0x502, 0x5A0, 0x5D3, 0x6D8}},
+        0x5D3, 0x6D8}},
     {"diplomacy_editor_actions.cpp", 108, {
-        0x76C, 0x79A, 0x7A1, 0x7AC, 0x7AE, 0x7AF, 0x7CB}},
+        0x76C, 0x7A1}},
     {"diplomacy_editor_actions.cpp", 106, {
         0x7AB}},
     {"relation_actions.cpp", 106, {
         0x9E7, 0xA0A}},
     {"offer_mail_chat_actions.cpp", 108, {
-        0x255, 0x304, 0x349, 0x361, 0x363, 0x364, 0x365}},
+        0x255, 0x304, 0x349, 0x365}},
     {"inbox_panel_actions.cpp", 108, {
-        0x99F, 0x9BB, 0xA08, 0xA4D, 0xA4F, 0xA54, 0xA56, 0xA58}},
+        0x99F, 0x9BB, 0xA08, 0xA4D, 0xA4F, 0xA54, 0xA58}},
     {"unit_popup_actions.cpp", 107, {
         0x50B, 0x54E, 0x5C7, 0x652, 0x653, 0x6CB, 0x6CC, 0x6E5}},
     {"unit_popup_actions.cpp", 106, {
@@ -191,13 +189,10 @@ const std::vector<PendingCodes> kPendingCodes{
     {"tech_codes.cpp", 106, {
         2354, 2370, 2374, 2375, 2376, 2471}},
     {"mail_item_codes.cpp", 108, {
-        820, 880, 999, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1009, 1011, 1012, 1013, 1014, 1063, 1064,
-        1066, 1083, 1092, 1118, 1139, 1189, 1198, 1207, 1208}},
+        820, 880, 1002, 1007, 1009, 1011, 1012, 1013, 1014, 1066, 1083, 1198, 1207, 1208}},
     {"state_panel_codes.cpp", 106, {
         1440, 1461, 1470, 1490, 1491, 1646, 1749, 1878, 1946, 1963, 1995, 1999, 2028, 2029, 2034, 2038, 2072,
         2080, 2085, 2086, 2091, 2093, 2098, 2107, 2112, 2114, 2115, 2116, 2119, 2143}},
-    {"state_panel_codes.cpp", 108, {
-        2095}},
     {"relation_setting_codes.cpp", 106, {
         2334, 2393, 2410, 2411, 2412, 2419, 2535, 2570, 2571, 2587, 2678}},
     {"context_hex_codes.cpp", 106, {
@@ -215,19 +210,18 @@ const std::vector<PendingCodes> kPendingCodes{
         619, 620, 621, 622, 623, 624, 625, 653, 659, 663, 664, 724, 725, 728, 753, 754, 763, 764, 770, 773,
         774, 785, 998, 2137}},
     {"offer_editor_codes.cpp", 108, {
-        868, 871, 1096, 1097, 1098, 1122, 1123, 1124, 1125, 1128, 1131, 1132, 1136, 1138, 1246, 1269, 1273,
-        1275, 1276, 1277, 1278, 1280, 1282, 1283, 1285, 1286, 1287, 1291}},
+        1096, 1097, 1098, 1122, 1123, 1124, 1125, 1128, 1132, 1138, 1246, 1273, 1275, 1276, 1277, 1280, 1291}},
     {"facility_page_codes.cpp", 106, {
         304, 305, 309, 311, 489, 499, 530, 531, 537, 566, 588, 589, 599, 602, 603, 604, 606, 607, 608, 648,
         649, 650, 651, 654, 698, 727, 736, 784}},
     {"setup_tips.cpp", 106, {
         606, 607, 608, 859}},
     {"setup_tips.cpp", 108, {
-        225, 515, 647, 680, 681, 687, 901, 909, 1136, 2062, 2491}},
+        225, 515, 647, 680, 681, 687, 901, 909, 2062, 2491}},
     {"setup_objects.cpp", 106, {
         6, 62, 63, 71, 79, 94, 96, 566, 1424, 1581, 2070, 2112, 2160}},
     {"setup_objects.cpp", 108, {
-        170, 735, 935, 1430, 1783, 1903, 2095, 2154, 2225, 2539, 2618, 2642, 2670}},
+        170, 735, 935, 1430, 1783, 1903, 2154, 2225, 2539, 2618, 2642, 2670}},
     {"setup_objects.cpp", 107, {
         1358}},
     {"setup_windows.cpp", 106, {
@@ -240,17 +234,6 @@ const std::vector<PendingCodes> kPendingCodes{
 
 // Codes on an object that cannot serve them.
 const std::vector<PendingPlacement> kPendingPlacements{
-    // Sliders that post one figure and show another (or none).
-    {0, "POP_DIP", "DIPAMOUNT", 108},     // the offer's amount
-    {1133, "POP_DIP_A0", "POP_DIP_A0S", 108},  // the item pages post the export share of product 0
-    {1133, "POP_DIP_A1", "POP_DIP_A1S", 108},
-    {1133, "POP_DIP_A2", "POP_DIP_A2S", 108},
-    {1133, "POP_DIP_A3", "POP_DIP_A3S", 108},
-    {1133, "POP_DIP_A4", "POP_DIP_A4S", 108},
-    {1133, "POP_DIP_A5", "POP_DIP_A5S", 108},
-    {1133, "POP_DIP_A6", "POP_DIP_A6S", 108},
-    {1133, "POP_DIP_A8", "POP_DIP_A8S", 108},
-    {1133, "POP_DIP_A9", "POP_DIP_A9S", 108},
 };
 
 // The row and header layouts the code asks for by name that the demo data lacks.
