@@ -531,6 +531,7 @@ def extend_game_root(k, root):
         date,
         buttons,
     ]
+    orders.extend_game_root(k, root)
 
 
 DIGITS = 0x40  # a text entry's filter: digits and "-"
@@ -704,7 +705,7 @@ def add_game_screens(m, layouts, hotkey_lines):
     for pages in (land_pages(k), production_pages(k), research_pages(k), treasury_pages(k), state_pages(k),
                   operations_pages(k), defence_pages(k), units_pages(k)):
         added += pages
-    added += [cabinet_view(k)] + popups(k, hotkey_lines) + land.popups(k)
+    added += [cabinet_view(k)] + popups(k, hotkey_lines) + land.popups(k) + orders.popups(k)
     for entry in added:
         let_clicks_through(entry[2])
         layouts[entry[0]] = [entry]
@@ -712,3 +713,4 @@ def add_game_screens(m, layouts, hotkey_lines):
 
 # The land, operations and defence departments' layouts, which build with this module's kit.
 from demo_layouts import land  # noqa: E402
+from demo_layouts import orders  # noqa: E402
