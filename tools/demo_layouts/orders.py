@@ -311,6 +311,97 @@ def transport_window(k):
     return k.popup("POP_TRANSP", (w, h), "Cargo and transport", *kids)
 
 
+# ---- Map tools ----
+
+SELECTED_HEX_OWNER = (18, 0, 0, 0)
+
+
+def map_tools_window(k):
+    m = k.m
+    w, h = 520, 560
+    half = w // 2
+    right = w - 16
+    kids = [
+        # The map's modes: what the next click on the map does.
+        heading(m, "MTMODEL", (16, 32, half - 8, 50), "The next map click"),
+        toggle(k, "MTCONSTRUCT", (16, 52, half - 8, 74), "Send builders", "construction_order",
+               tip="A click on the map sends the nearest construction unit there."),
+        button(k, "MTMARKMODE", (16, 78, half - 8, 100), "Place a marker", "marker_mode",
+               tip="A click on the map sets a marker there."),
+        button(k, "MTCANCEL", (16, 104, half - 8, 126), "Cancel the mode", "cancel_mode",
+               tip="The next map click selects again.", data=2188),
+        note(m, "MTMODE4", (16, 130, half - 8, 146), "Placing a marker", 2193, udef=4),
+        note(m, "MTMODE5", (16, 130, half - 8, 146), "Sending builders", 2193, udef=5),
+        note(m, "MTMODE8", (16, 130, half - 8, 146), "Building at bases", 2193, udef=8),
+        note(m, "MTMODE9", (16, 130, half - 8, 146), "Placing the design", 2193, udef=9),
+        # The picked design: placed, built at bases or ordered.
+        heading(m, "MTDESIGNL", (half + 8, 32, right, 50), "The picked design"),
+        m.shown("MTDESIGN", (half + 8, 52, right - 24, 68), 424, xc=PICKED_CLASS, length=32),
+        picture(m, "MTDESIGNB", (right - 20, 50, right, 70), 1329, xc=PICKED_CLASS),
+        toggle(k, "MTPLACE", (half + 8, 74, right, 96), "Place it on the map", "toggle_placement",
+               xc=PICKED_CLASS, tip="Each click on the map places one."),
+        toggle(k, "MTBASES", (half + 8, 100, right, 122), "Build at each base clicked", "build_at_bases",
+               xc=PICKED_CLASS, tip="Each base clicked builds one.", data=2611),
+        button(k, "MTORDER", (half + 8, 126, right, 148), "Order one (SHIFT: at bases)", "order_or_build", udef=1,
+               xc=PICKED_CLASS, tip="One ordered now; with SHIFT, built at each base clicked.", data=1218),
+        button(k, "MTHOMEBASE", (half + 8, 152, right, 174), "Home base here", "home_base", xc=PICKED_CLASS,
+               tip="The selected hex becomes the home base of the kind the design hosts.", data=2612),
+        label(m, "MTCAPL", (half + 8, 178, half + 100, 194), "Builds", 16),
+        m.shown("MTCAP", (half + 100, 178, right, 194), 1379, xc=PICKED_CLASS, length=12),
+        picture(m, "MTPROD0", (half + 8, 198, half + 28, 218), 1381, xc=PICKED_CLASS),
+        *[picture(m, "MTPROD%d" % (i + 1), (half + 40 + 24 * i, 198, half + 60 + 24 * i, 218), 1318, udef=i,
+                  xc=PICKED_CLASS) for i in range(4)],
+        button(k, "MTPLACEPAGE", (half + 8, 222, right, 244), "The placement page", "place_class", udef=21903,
+               tip="The department's placement page, laying a road."),
+        # The selected hex: its facilities by slot and what may be done there.
+        heading(m, "MTHEXL", (16, 156, half - 8, 174), "The selected hex"),
+        m.shown("MTHEXNAME", (16, 176, half - 8, 192), 2254, length=48),
+        note(m, "MTHEXNONE", (16, 194, half - 8, 210), "Nothing here", 2204),
+        note(m, "MTCONTESTED", (16, 194, 100, 210), "Contested", 2533),
+        note(m, "MTCLAIMED", (104, 194, half - 8, 210), "Claimed by another", 2602),
+        m.shown("MTCOUNTERS", (16, 212, half - 8, 228), 2565, length=32),
+        note(m, "MTCOUNTS", (16, 230, half - 8, 246), "Facilities count here", 2603),
+        m.shown("MTLINKWORK", (16, 248, half - 8, 264), 2610, length=32),
+        picture(m, "MTTERRAIN", (half - 28, 156, half - 8, 176), 2672),
+    ]
+    for slot in range(4):
+        y = 270 + 26 * slot
+        kids += [
+            button(k, "MTSLOT%d" % slot, (16, y, 136, y + 22), "Slot %d" % (slot + 1), "pick_slot", udef=slot,
+                   tip="Pick the facility in slot %d." % (slot + 1), data=2609),
+            button(k, "MTSLOTSEL%d" % slot, (140, y, 196, y + 22), "Choose", "facility_selection", udef=slot,
+                   tip="The facilities that may go in slot %d." % (slot + 1), data=2653),
+            button(k, "MTSLOTHOLD%d" % slot, (200, y, half - 8, y + 22), "Hold", "hold_facility", udef=slot,
+                   tip="The facility in slot %d holds its work." % (slot + 1)),
+        ]
+    kids += [
+        button(k, "MTCAPITAL", (16, 378, half - 8, 400), "Capital here", "capital_here",
+               tip="The capital moves to the selected hex.", data=2647),
+        button(k, "MTSTANDDOWN", (16, 404, half - 8, 426), "Stand down the complex", "stand_down_complex",
+               tip="The complex at the selected hex stands down."),
+        button(k, "MTRESUME", (16, 430, half - 8, 452), "Resume link building", "resume_link",
+               tip="The road or rail building at the selected hex goes on."),
+        button(k, "MTOURCAP", (16, 456, half - 8, 478), "Our capital", "region_capital",
+               tip="Select our capital; a double click shows it.", data=2616),
+        toggle(k, "MTBORDERS", (16, 482, half - 8, 504), "Today's borders", "current_borders",
+               tip="The borders as they stand today.", data=2660),
+        # Our map markers: a marker chosen is switched off, or shown with a double click.
+        heading(m, "MTMARKERSL", (half + 8, 250, right, 268), "Our markers"),
+        list_box(k, "MTMARKERS", (half + 8, 270, right, 380), MARKER_LIST, "list_row", xc=(0, 0, 0, MARKER_SLOT)),
+        button(k, "MTMARKEROFF", (half + 8, 384, right, 406), "Switch the marker off", "marker_off", xc=MARKER_ROW,
+               tip="The chosen marker is switched off."),
+        button(k, "MTCAPITAL1", (half + 8, 410, right, 432), "First player's capital", "player_capital", udef=0,
+               tip="The map on the capital of the first player's nation."),
+        button(k, "MTCAPITAL2", (half + 8, 436, right, 458), "Second player's capital", "player_capital", udef=1,
+               tip="The map on the capital of the second player's nation."),
+    ]
+    for i in range(5):
+        kids.append(m.shown("MTMARKSET%d" % i, (half + 8 + 48 * i, 462, half + 52 + 48 * i, 478), 2665 + i,
+                            xc=SELECTED_HEX_OWNER, length=8))
+    kids.append(note(m, "MTVIEWHEX", (half + 8, 482, right, 498), "The pointer is on the selected hex", 2258))
+    return k.popup("POP_MAPTOOL", (w, h), "Map tools", *kids)
+
+
 # ---- Wiring ----
 
 def popups(k):
@@ -320,18 +411,22 @@ def popups(k):
            ("POP_ORDSET", "The selection's order settings, the targets it engages, the settings kept for new "
             "units, and the next map marker's settings.", settings_window(k)),
            ("POP_TRANSP", "The units to carry and what could carry them, their transport missions, the transport "
-            "fleet, the command unit and new unit groups.", transport_window(k))]
+            "fleet, the command unit and new unit groups.", transport_window(k)),
+           ("POP_MAPTOOL", "The map's modes, the picked design placed or built, the selected hex's facilities "
+            "and what may be done there, and our markers.", map_tools_window(k))]
     return out
 
 
 def extend_game_root(k, root):
     """The order buttons under the screen buttons at the game screen's left."""
     m = k.m
-    strip = m.ob(m.OBNULL, "GAMORDERS", 0, (8, 472, 136, 528),
+    strip = m.ob(m.OBNULL, "GAMORDERS", 0, (8, 472, 136, 556),
                  k.opener("GAMORD", (0, 0, 128, 24), "Orders", "POP_ORD$1", "open_beside",
                           tip="The orders of the selected units and the unit in focus."),
                  k.opener("GAMTRANSP", (0, 28, 128, 52), "Transport", "POP_TRANSP$1", "open_beside",
-                          tip="Cargo, transport missions and new unit groups."))
+                          tip="Cargo, transport missions and new unit groups."),
+                 k.opener("GAMMAPTOOL", (0, 56, 128, 80), "Map tools", "POP_MAPTOOL$1", "open_beside",
+                          tip="The map's modes, the picked design, the selected hex and our markers."))
     root["children"].append(strip)
     return strip
 

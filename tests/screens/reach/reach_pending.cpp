@@ -46,8 +46,6 @@ const std::vector<PendingCodes> kPendingCodes{
     {"options_actions.cpp", 108, {
         0x481, 0x489, 0x48A, 0x48B, 0x48E, 0x48F, 0x490, 0x491, 0x493, 0x494, 0x495, 0x496, 0x498, 0x499,
         0x4A0, 0x4B0, 0x4D2, 0x4F2}},
-    {"saving_actions.cpp", 107, {
-        0x100}},
     {"saving_actions.cpp", 108, {
         0x1C8, 0x1C9, 0x24F, 0x251, 0x2AE, 0x2CB, 0x2CE, 0x2CF, 0x2DB, 0x33E, 0x35D}},
     {"clock_camera_actions.cpp", 108, {
@@ -106,7 +104,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"unit_popup_actions.cpp", 106, {
         0x69C, 0x69D, 0x6F2, 0x6F3, 0xA12}},
     {"unit_order_actions.cpp", 107, {
-        0x73B, 0x73F, 0x740, 0x774, 0x787, 0x7B9, 0x7D2, 0x7D3, 0x7DA, 0xA0C}},
+        0x740, 0x774, 0x787, 0x7B9, 0x7D2, 0x7D3, 0x7DA, 0xA0C}},
     {"unit_transport_actions.cpp", 107, {
         0xA48}},
     {"brush_actions.cpp", 108, {
@@ -118,20 +116,18 @@ const std::vector<PendingCodes> kPendingCodes{
     {"production_facility_actions.cpp", 106, {
         0x102, 0x135, 0x1BA, 0x240, 0x257, 0x25A, 0x293, 0x297, 0x2B1, 0x2BA, 0x2D7, 0x2E4, 0x328, 0x359}},
     {"placement_actions.cpp", 107, {
-        0x056, 0x058, 0x061, 0x32B}},
+        0x056, 0x32B}},
     {"placement_actions.cpp", 108, {
         0x09F}},
     {"map_action_mode_actions.cpp", 107, {
-        0x880, 0x8DD, 0x9A7, 0x9DD, 0xA19, 0xA30, 0xA33, 0xA57, 0xA5B}},
+        0x880}},
     {"window_actions.cpp", 108, {
         0x77C, 0x77F, 0x83A, 0x83D, 0x85F, 0x87C}},
     {"map_menu_actions.cpp", 107, {
-        0x59E, 0x5C1}},
+        0x59E}},
     {"unit_list_actions.cpp", 107, {
         0x26C, 0x26D, 0x26E, 0x26F, 0x270, 0x271, 0x274, 0x2A5, 0x32A, 0x32B, 0x32D, 0x330, 0x332, 0x369,
         0x656}},
-    {"map_marker_actions.cpp", 107, {
-        0x73D, 0x75C, 0x75D, 0x7B2}},
     {"keep_codes.cpp", 106, {
         0, 1}},
     {"keep_codes.cpp", 108, {
@@ -197,8 +193,7 @@ const std::vector<PendingCodes> kPendingCodes{
         2152, 2153, 2206, 2218, 2219, 2223, 2309, 2310, 2342, 2348, 2349, 2352, 2356, 2371, 2437, 2452, 2453,
         2454, 2474, 2475, 2519, 2523, 2537, 2538, 2541, 2542, 2547, 2595, 2625, 2628, 2638, 2680, 2689}},
     {"hex_codes.cpp", 107, {
-        2188, 2193, 2204, 2258, 2525, 2533, 2565, 2602, 2603, 2609, 2610, 2611, 2612, 2616, 2647, 2653, 2660,
-        2665, 2666, 2667, 2668, 2669, 2672}},
+        2525}},
     {"theatre_codes.cpp", 106, {
         2151, 2159, 2164, 2165, 2166, 2195, 2196, 2216, 2236, 2237, 2238, 2239, 2240, 2241, 2242, 2243, 2244,
         2245, 2246, 2247, 2248, 2249, 2250, 2251, 2252, 2253, 2339, 2520, 2562, 2573, 2652, 2685, 2686}},
@@ -248,7 +243,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"context_hex_codes.cpp", 106, {
         857, 872, 958, 1223, 1224, 1226, 1297}},
     {"unit_order_codes.cpp", 107, {
-        1026, 1051, 1052, 1213, 1218, 1233, 1318, 1329, 1379, 1381}},
+        1026, 1051, 1052, 1213, 1233}},
     {"unit_icon_codes.cpp", 107, {
         2178, 2179, 2187, 2269, 2341, 2427, 2440, 2447, 2493, 2494, 2526, 2527, 2566, 2575, 2582, 2598, 2629,
         2651, 2654, 2655, 2673, 2674}},
