@@ -55,6 +55,8 @@ A = {
     "brush_resource_up": 0x040,
 }
 
+DATE_SHORT = 32                     # the value format of a day number: "Sep 7, 2012"
+
 # Display codes.
 ORDERS_OF_SELECTION, ORDER_TABLE, STATUS_LINES, STANDING_ORDERS = 1050, 1358, 695, 2578
 MARKER_LIST, CARGO_LIST, UNITS_HERE = 2664, 1094, 177
@@ -124,8 +126,9 @@ def orders_window(k):
         list_box(k, "ORDSTATUS", (mid, 74, right, 174), STATUS_LINES, "row_facility", xc=FOCUS_UNIT),
         label(m, "ORDDISTL", (mid, 180, mid + 100, 196), "Distance", 16),
         m.shown("ORDDIST", (mid + 100, 180, right, 196), 957, xc=FOCUS_UNIT, length=16, just=m.RIGHT),
-        label(m, "ORDDAYL", (mid, 198, mid + 100, 214), "Order day", 16),
-        m.shown("ORDDAY", (mid + 100, 198, right, 214), 1363, xc=FOCUS_UNIT, length=16, just=m.RIGHT),
+        label(m, "ORDDAYL", (mid, 198, mid + 100, 214), "Ordered on", 16),
+        m.shown("ORDDAY", (mid + 100, 198, right, 214), 1363, xc=FOCUS_UNIT, fmt=DATE_SHORT, length=16,
+                just=m.RIGHT),
         label(m, "ORDUPKEEPL", (mid, 216, mid + 100, 232), "Upkeep", 16),
         m.shown("ORDUPKEEP", (mid + 100, 216, right, 232), 1230, xc=FOCUS_UNIT, fmt=21, length=16, just=m.RIGHT),
         label(m, "ORDSTRL", (mid, 236, mid + 100, 252), "Strength", 16),
@@ -134,8 +137,8 @@ def orders_window(k):
         note(m, "ORDHELD", (mid, 256, right, 272), "Work held", 1212, xc=FOCUS_UNIT),
         note(m, "ORDBUILD", (mid, 256, right, 272), "Under construction", 1214, xc=FOCUS_UNIT),
         note(m, "ORDSTANDDOWN", (mid, 256, right, 272), "Standing down", 1215, xc=FOCUS_UNIT),
-        # The order a right click on the map gives, from the orders of the table.
-        heading(m, "ORDMAPL", (left, 288, mid - 8, 306), "Right-click order"),
+        # The covert teams' operations: the one chosen is the order a right click on the map gives.
+        heading(m, "ORDMAPL", (left, 288, mid - 8, 306), "Covert operations"),
         list_box(k, "ORDMAP", (left, 308, mid - 8, 420), ORDER_TABLE, "choose_order", xc=(0, 0, 0, ORDER_SLOT)),
         button(k, "ORDATSEL", (left, 426, mid - 8, 448), "Give it at the selected hex", "order_at_selected",
                xc=CHOSEN_ORDER, tip="The chosen order to the selection, at the selected hex."),
@@ -145,7 +148,7 @@ def orders_window(k):
     # The focus unit's buttons, shown while it is in service.
     y = 288
     unit_buttons = [
-        ("ORDHOLD", "Hold", "hold", 0, "Hold the unit where it is, or let it go on."),
+        ("ORDHOLD", "Hold or go on", "hold", 0, "Hold the unit where it is, or let it go on."),
         ("ORDMISSILES", "Ready missiles", "ready_missiles", 0, "The missiles it carries readied to leave."),
         ("ORDCLASS", "Its design", "unit_class", 0, "The unit's design."),
         ("ORDDISBAND", "Disband", "disband", 0, "The unit disbanded."),
@@ -161,7 +164,7 @@ def orders_window(k):
                      data=1211, xc=FOCUS_UNIT))
     # The focus unit's order flags, as check boxes.
     flags_top = 452
-    for i, words in enumerate(["Stay in reserve", "Repeat the order", "Stand down", "Hold"]):
+    for i, words in enumerate(["Stay in reserve", "Repeat the order", "Stand down", "Held"]):
         x = mid + (i % 2) * ((right - mid) // 2)
         yy = flags_top + 26 * (i // 2)
         kids.append(toggle(k, "ORDFLAG%d" % i, (x, yy, x + (right - mid) // 2 - 4, yy + 22), words, "order_flag",
@@ -429,6 +432,19 @@ def extend_game_root(k, root):
                           tip="The map's modes, the picked design, the selected hex and our markers."))
     root["children"].append(strip)
     return strip
+
+
+VIEW_HEX = (0, 0, 2, 0)             # the hex under the pointer
+
+
+def fill_map_tooltip(m, layouts):
+    """The map's tool-tip names the hex under the pointer and its ground: it was an empty box."""
+    root = next(entry[2] for entry in layouts["HAPCACHE"] if entry[0] == "TOOLTIPMAP")
+    for child in root["children"]:
+        if child["name"] == "MAPTIPHEX":
+            child.update(data=2190, udef=1)
+        elif child["name"] == "MAPTIPTEXT":
+            child.update(data=2532, xc=VIEW_HEX)
 
 
 def minimap_panel(m, w):
