@@ -2,7 +2,8 @@
 // tests/screens/scripts/window_orders.txt from the main menu through the demo's Solvane scenario.
 // Two units are picked on the map, the target hex picked with CTRL, Move given from the orders
 // window's order list; picked again, their route shows on the map; two days later they stand at
-// the target. The texts the script writes and the shots are read back.
+// the target; the map's pop-up menu of a hex names its entries. The texts the script writes and the
+// shots are read back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,6 +33,8 @@ constexpr PixelRect kThirdStatusLine{362, 266, 556, 280};
 // Between the units' hex and the target hex, clear of both markers; and the target hex.
 constexpr PixelRect kRouteStretch{372, 222, 412, 262};
 constexpr PixelRect kTargetHex{410, 250, 442, 282};
+// The first entry of the map's pop-up menu opened at (280, 320).
+constexpr PixelRect kFirstMenuEntry{284, 343, 480, 359};
 
 std::string OrdersScript() {
     return ReadFile(fs::path(VT_FIXTURES_DIR).parent_path() / "screens" / "scripts" / "window_orders.txt");
@@ -90,6 +93,9 @@ TEST_F(UnitOrdersTest, AnOrderFromTheOrderListShowsItsRouteAndTheUnitsArrive) {
     ASSERT_FALSE(left.empty());
     EXPECT_EQ(std::stoi(left), 0) << "the unit is still on its way";
     Shot("orders-arrived-window.png");
+
+    // The map's pop-up menu names its entries.
+    EXPECT_GE(InkPixels(Shot("orders-map-menu.png"), kFirstMenuEntry), kRowInk) << "the map menu's entries are blank";
 }
 
 }  // namespace

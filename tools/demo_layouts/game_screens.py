@@ -687,6 +687,7 @@ def add_game_screens(m, layouts, hotkey_lines):
     editor_root = next(entry for entry in layouts["HAPCACHE"] if entry[0] == "ME_MAIN")
     extend_editor_root(k, editor_root[2])
     orders.fill_map_tooltip(m, layouts)
+    orders.name_map_menu_rows(layouts)
     lob_cam = next(entry for entry in layouts["LOB_CAM"] if entry[0] == "LOB_CAM")
     years = k.group("YEARBOX", (340, 166, 580, 188), "campaign_year", ["First year", "Second", "Third"], first=1)
     let_clicks_through(years)

@@ -447,6 +447,15 @@ def fill_map_tooltip(m, layouts):
             child.update(data=2532, xc=VIEW_HEX)
 
 
+MENU_ENTRY_NAME = 1578              # a map menu entry's name, by the row's id
+
+
+def name_map_menu_rows(layouts):
+    """A row of the map's menus names its entry: the rows were drawn empty."""
+    row = next(entry[2] for entry in layouts["HAPCACHE"] if entry[0] == "POPUPMENUMAP_R")
+    row["children"][0].update(data=MENU_ENTRY_NAME, xc=(0, 99, 0, 0))
+
+
 def minimap_panel(m, w):
     """The map panel's minimap: the panel attaches the minimap as it is set up and shows it while
     the map panel is on its minimap page; drawn by its owner, which lays it out again after the view
