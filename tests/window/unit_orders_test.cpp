@@ -2,8 +2,8 @@
 // tests/screens/scripts/window_orders.txt from the main menu through the demo's Solvane scenario.
 // Two units are picked on the map, the target hex picked with CTRL, Move given from the orders
 // window's order list; picked again, their route shows on the map; two days later they stand at
-// the target; the map's pop-up menu of a hex names its entries. The texts the script writes and the
-// shots are read back.
+// the target; the map's pop-up menu of a hex names its entries and the map panel shows the minimap.
+// The texts the script writes and the shots are read back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -35,6 +35,8 @@ constexpr PixelRect kRouteStretch{372, 222, 412, 262};
 constexpr PixelRect kTargetHex{410, 250, 442, 282};
 // The first entry of the map's pop-up menu opened at (280, 320).
 constexpr PixelRect kFirstMenuEntry{284, 343, 480, 359};
+// The minimap of the land department's markers page.
+constexpr PixelRect kMinimap{704, 358, 908, 522};
 
 std::string OrdersScript() {
     return ReadFile(fs::path(VT_FIXTURES_DIR).parent_path() / "screens" / "scripts" / "window_orders.txt");
@@ -46,6 +48,17 @@ std::string ShownOrFail(const ShownTexts& texts, const std::string& name, const 
     if (!found) return "";
     EXPECT_TRUE(found->shown) << where << ": " << name << " is hidden";
     return found->text;
+}
+
+// The pixels of `rect` that are white or nearly.
+std::int64_t WhitePixels(const RgbaImage& image, PixelRect rect) {
+    std::int64_t white = 0;
+    for (std::int32_t y = rect.top; y < rect.bottom; ++y)
+        for (std::int32_t x = rect.left; x < rect.right; ++x) {
+            const std::uint8_t* p = image.PixelAt(std::uint32_t(x), std::uint32_t(y));
+            white += p[0] > 235 && p[1] > 235 && p[2] > 235;
+        }
+    return white;
 }
 
 // The pixels of `rect` that differ between the two pictures.
@@ -96,6 +109,11 @@ TEST_F(UnitOrdersTest, AnOrderFromTheOrderListShowsItsRouteAndTheUnitsArrive) {
 
     // The map's pop-up menu names its entries.
     EXPECT_GE(InkPixels(Shot("orders-map-menu.png"), kFirstMenuEntry), kRowInk) << "the map menu's entries are blank";
+
+    // The minimap shows the map (the demo's map has no picture: its terrain), not a white box.
+    const RgbaImage minimap = Shot("orders-minimap.png");
+    EXPECT_LT(WhitePixels(minimap, kMinimap), 500) << "the minimap is blank";
+    EXPECT_GE(InkPixels(minimap, kMinimap), 1000) << "the minimap shows no land";
 }
 
 }  // namespace
