@@ -580,6 +580,7 @@ def extend_editor_root(k, root):
                 k.list_box("METERRAIN", (4, 180, 196, 240), 70, act="brush_terrain_type"),
                 m.text("MERESL", 3, (8, 244, 192, 262), "Resource", 32),
                 k.list_box("MERESOURCE", (4, 264, 196, 310), 0, act="brush_resource_field"))
+    orders.extend_editor(k, brush, [hexes])
     root["children"] += [brush, hexes, units, edit]
 
 
@@ -688,6 +689,8 @@ def add_game_screens(m, layouts, hotkey_lines):
     extend_editor_root(k, editor_root[2])
     orders.fill_map_tooltip(m, layouts)
     orders.name_map_menu_rows(layouts)
+    orders.choose_map_targets(layouts)
+    orders.tip_subject(k, layouts)
     lob_cam = next(entry for entry in layouts["LOB_CAM"] if entry[0] == "LOB_CAM")
     years = k.group("YEARBOX", (340, 166, 580, 188), "campaign_year", ["First year", "Second", "Third"], first=1)
     let_clicks_through(years)

@@ -35,7 +35,7 @@ A = {
     "order_target": 0x787, "standard_mission": 0x78C, "target_check": 0x78D, "option_check": 0x78E,
     "return_rows": 0x7B9, "ready_missiles": 0x7BB, "keep_reserve_rows": 0x7D2, "repeat_rows": 0x7D3,
     "centre_row_unit": 0x7DA, "centre_row_unit2": 0xA0C,
-    "flag_20000000": 0x41D, "flag_10000": 0x4DD, "option_7": 0x41E, "option_7b": 0x5D5, "option_1": 0x429,
+    "flag_800": 0x41B, "flag_4000": 0x41C, "flag_20000000": 0x41D, "flag_10000": 0x4DD, "option_7": 0x41E, "option_7b": 0x5D5, "option_1": 0x429,
     "option_bit": 0x41F, "settings_shown": 0x422, "keep_defaults": 0x423, "make_group_named": 0x485,
     "reserve_rows": 0x402,
     "board_slot": 0x4AD, "board_slot_attach": 0x4B9, "board_carrier": 0x4A8, "board_carrier_once": 0x4A9,
@@ -52,7 +52,7 @@ A = {
     "facility_selection": 0xA30, "build_at_bases": 0xA33, "capital_here": 0xA57, "hold_facility": 0xA5B,
     "row_hex": 0x056, "row_hex2": 0x32B, "pick_slot": 0x058, "region_capital": 0x061,
     "list_row": 0x94C, "list_hex": 0xA68, "current_borders": 0x100, "unit_row": 0x62D,
-    "brush_resource_up": 0x040,
+    "brush_fill": 0x040,
 }
 
 DATE_SHORT = 32                     # the value format of a day number: "Sep 7, 2012"
@@ -137,6 +137,10 @@ def orders_window(k):
         note(m, "ORDHELD", (mid, 256, right, 272), "Work held", 1212, xc=FOCUS_UNIT),
         note(m, "ORDBUILD", (mid, 256, right, 272), "Under construction", 1214, xc=FOCUS_UNIT),
         note(m, "ORDSTANDDOWN", (mid, 256, right, 272), "Standing down", 1215, xc=FOCUS_UNIT),
+        note(m, "ORDHELDWEAK", (mid, 256, right, 272), "Work held below strength", 1213, xc=FOCUS_UNIT),
+        note(m, "ORDHELDFULL", (mid, 256, right, 272), "Work held at full strength", 1213, xc=FOCUS_UNIT, udef=1),
+        # Without units picked, the order settings show the region's defaults.
+        m.ob(m.OBNULL, "ORDDEFAULTS", 0, (0, 0, 4, 4), data=2470),
         # The covert teams' operations: the one chosen is the order a right click on the map gives.
         heading(m, "ORDMAPL", (left, 288, mid - 8, 306), "Covert operations"),
         list_box(k, "ORDMAP", (left, 308, mid - 8, 420), ORDER_TABLE, "choose_order", xc=(0, 0, 0, ORDER_SLOT)),
@@ -176,6 +180,11 @@ def orders_window(k):
                xc=FOCUS_UNIT, tip="The unit acts on its own initiative."),
         k.opener("ORDSETTINGS", (left, 530, mid - 8, 554), "Order settings...", "POP_ORDSET$1", "open_beside",
                  tip="The selection's order settings and the next map marker's."),
+        k.opener("ORDATHEX", (left, 478, mid - 8, 500), "Right-click order...", "POP_ORDMENU$3", "open_beside",
+                 tip="The orders the picked units may take at the selected hex: the one chosen is what a "
+                     "right click on the map gives."),
+        label(m, "ORDSTANDL", (left, 504, 110, 520), "Toward them", 16),
+        list_box(k, "ORDSTAND", (110, 504, mid - 8, 524), STANDING_ORDERS, xc=(1, 11, 0, 0)),
         button(k, "ORDPIN", (mid, 530, mid + 100, 554), "Pin", "pin", tip="The window stays until it is closed."),
     ]
     return k.popup("POP_ORD", (w, H_ORD), "Orders", *kids)
@@ -192,6 +201,7 @@ def settings_window(k):
                tip="The selected units keep their own settings against the defaults."),
         toggle(k, "OSFLAG1", (208, 34, right, 56), "Own initiative", "flag_10000", data=1245,
                tip="The selected units act on their own initiative."),
+        m.ob(m.OBNULL, "OSDEFAULTS", 0, (0, 0, 4, 4), data=1119),
         label(m, "OSCONTACTL", (16, 64, 120, 80), "On contact", 16),
         picture(m, "OSCONTACTP", (120, 62, 140, 82), 1054),
         k.group("OSCONTACT", (146, 60, right, 82), None, ["Ignore", "Avoid", "Engage", "Pursue"]),
@@ -237,10 +247,14 @@ def settings_window(k):
                  picture(m, "OSMARK%dP" % i, (120, yy + 1, 140, yy + 21), pic),
                  g,
                  m.shown("OSMARK%dW" % i, (304, yy + 3, right, yy + 19), word, udef=0, length=24)]
-    kids += [label(m, "OSAUTOL", (16, 470, 120, 486), "Builds by", 16),
+    kids += [toggle(k, "OSFORMATION", (16, 494, 200, 516), "Keep formation", "flag_800", data=1051,
+                    tip="The selected units keep their formation."),
+             toggle(k, "OSAVOID", (208, 494, right, 516), "Avoid combat", "flag_4000", data=1052,
+                    tip="The selected units avoid combat."),
+             label(m, "OSAUTOL", (16, 470, 120, 486), "Builds by", 16),
              m.shown("OSAUTO1", (120, 470, 260, 486), 1382, udef=1, length=24),
              m.shown("OSAUTO2", (264, 470, right, 486), 1383, udef=1, length=24)]
-    return k.popup("POP_ORDSET", (w, 530), "Order settings", *kids)
+    return k.popup("POP_ORDSET", (w, 560), "Order settings", *kids)
 
 
 # ---- Cargo and transport ----
@@ -258,7 +272,7 @@ def transport_window(k):
     kids = [
         # What may be carried (by the focus unit's category) and what could carry the one chosen.
         heading(m, "TRSOURCEL", (16, 32, half - 8, 50), "Units to carry"),
-        list_box(k, "TRSOURCE", (16, 52, half - 8, 220), 937, "list_row", xc=SOURCE_ROWS),
+        list_box(k, "TRSOURCE", (16, 52, half - 8, 220), 937, "row_class", xc=SOURCE_ROWS),
         m.text("TRSORTS", 4, (16, 222, half - 8, 238), "Sorted backwards", 32),
         heading(m, "TRCARRIERL", (half + 8, 32, right, 50), "Could carry the chosen one"),
         list_box(k, "TRCARRIER", (half + 8, 52, right, 220), 1015, "list_row", xc=(0, 0, 0, CARRIER_SLOT)),
@@ -286,17 +300,27 @@ def transport_window(k):
             b["data"] = 1196
         kids.append(b)
     # The region's transport fleet takes the source list's rows.
-    y = 356
+    y = 354
     kids.append(heading(m, "TRFLEETL", (16, y, right, y + 18), "The transport fleet"))
     fleet = [("TRFBOARD", "Board", "transport_board"), ("TRFBOARDALL", "All board", "transport_board_all"),
              ("TRFBOARD1", "Board one", "transport_board_one"), ("TRFBOARD2", "Board and stay", "transport_board2"),
              ("TRFCARRY", "Carry", "transport_carry"), ("TRFCARRYALL", "Carry all", "transport_carry_all"),
              ("TRFSEND1", "Send one", "send_one"), ("TRFSEND", "Send", "send")]
     for i, (name, words, what) in enumerate(fleet):
-        x, y2 = 16 + (i % 4) * ((w - 32) // 4), y + 22 + 26 * (i // 4)
+        x, y2 = 16 + (i % 4) * ((w - 32) // 4), y + 20 + 26 * (i // 4)
         kids.append(button(k, name, (x, y2, x + (w - 32) // 4 - 4, y2 + 22), words, what,
                            xc=(0, 0, 0, SOURCE_SLOT),
                            tip="The source list's units and the region's transport fleet: %s." % words.lower()))
+    # What the chosen carrier's rows do: back to base, kept in reserve, the order repeated.
+    y = 328
+    kids += [button(k, "TRRETURN", (half + 8, y, right, y + 22), "Carriers back to base", "return_rows",
+                    tip="The chosen carriers return to base."),
+             toggle(k, "TRRESERVE", (16, y, 136, y + 22), "Keep in reserve", "keep_reserve_rows",
+                    tip="The chosen carriers stay in reserve."),
+             toggle(k, "TRREPEAT", (140, y, half - 8, y + 22), "Repeat the order", "repeat_rows",
+                    tip="The chosen carriers repeat their order."),
+             button(k, "TRCANCEL", (16, 510, half - 8, 532), "Cancel the carrier's orders", "cancel_unit_orders",
+                    xc=(0, 0, 0, CARRIER_SLOT), tip="The chosen carrier's orders cancelled.")]
     # The command unit; a group formed under the name typed for it.
     y = 436
     kids += [
@@ -311,7 +335,10 @@ def transport_window(k):
         kids += [button(k, "TRGROUP%d" % g, (x, y + 28, x + 64, y + 50), "Form %d" % g, "make_group_named", udef=g,
                         tip="The selection becomes group %d; its name is asked for." % g),
                  m.shown("TRGROUPN%d" % g, (x + 66, y + 30, x + 100, y + 46), 812, udef=g, length=8)]
-    return k.popup("POP_TRANSP", (w, h), "Cargo and transport", *kids)
+    # What the unit in focus carries; a double click shows a carried unit on the map.
+    kids += [heading(m, "TRCARGOL", (half + 8, 490, right, 508), "Carried by the unit in focus"),
+             list_box(k, "TRCARGO", (half + 8, 510, right, 600), CARGO_LIST, "centre_row_unit2", xc=FOCUS_UNIT)]
+    return k.popup("POP_TRANSP", (w, 660), "Cargo and transport", *kids)
 
 
 # ---- Map tools ----
@@ -342,7 +369,7 @@ def map_tools_window(k):
         m.shown("MTDESIGN", (half + 8, 52, right - 24, 68), 424, xc=PICKED_CLASS, length=32),
         picture(m, "MTDESIGNB", (right - 20, 50, right, 70), 1329, xc=PICKED_CLASS),
         toggle(k, "MTPLACE", (half + 8, 74, right, 96), "Place it on the map", "toggle_placement",
-               xc=PICKED_CLASS, tip="Each click on the map places one."),
+               xc=PICKED_CLASS, tip="Each click on the map places one.", data=2525),
         toggle(k, "MTBASES", (half + 8, 100, right, 122), "Build at each base clicked", "build_at_bases",
                xc=PICKED_CLASS, tip="Each base clicked builds one.", data=2611),
         button(k, "MTORDER", (half + 8, 126, right, 148), "Order one (SHIFT: at bases)", "order_or_build", udef=1,
@@ -364,7 +391,9 @@ def map_tools_window(k):
         note(m, "MTCLAIMED", (104, 194, half - 8, 210), "Claimed by another", 2602),
         m.shown("MTCOUNTERS", (16, 212, half - 8, 228), 2565, length=32),
         note(m, "MTCOUNTS", (16, 230, half - 8, 246), "Facilities count here", 2603),
-        m.shown("MTLINKWORK", (16, 248, half - 8, 264), 2610, length=32),
+        m.shown("MTLINKWORK", (16, 248, 140, 264), 2610, length=32),
+        label(m, "MTUPKEEPL", (140, 248, 190, 264), "Upkeep", 16),
+        m.shown("MTUPKEEP", (190, 248, half - 8, 264), 1233, fmt=21, length=16),
         picture(m, "MTTERRAIN", (half - 28, 156, half - 8, 176), 2672),
     ]
     for slot in range(4):
@@ -405,6 +434,49 @@ def map_tools_window(k):
     return k.popup("POP_MAPTOOL", (w, h), "Map tools", *kids)
 
 
+# ---- The orders menu at the selected hex ----
+
+def orders_menu(k):
+    """The orders the picked units may take at the selected hex, as a pop-up menu: the one chosen is
+    the order a right click on the map gives. An empty menu closes and drops the selection."""
+    m = k.m
+    lb = m.ob(m.OBLISTBOX_TYPE, "LB1", 19, (2, 22, 202, 118), flags=m.POPUP_LIST_FLAGS, data=1890,
+              action=act("choose_map_order"), keys={"defaultstyle": 24, "obUdefxp": "POPUPMENUMAP_R"})
+    return m.ob(m.OBBOX, "POP_ORDMENU", 10, (0, 0, 204, 120),
+                m.ob(m.OBBOX, "ORDMENUHEAD", 18, (0, 0, 204, 20),
+                     m.text("ORDMENUTITLE", 4, (4, 2, 200, 18), "Right-click order", 32)),
+                lb)
+
+
+def choose_map_targets(layouts):
+    """A target chosen in the map's target list gives the order to the picked units: the list had
+    no action, so a choice did nothing."""
+    root = next(entry[2] for entry in layouts["HAPCACHE"] if entry[0] == "POPUPMENUMAPT")
+    lb = next(child for child in root["children"] if child["name"] == "LB1")
+    lb["action"] = act("order_target")
+
+
+def extend_editor(k, brush, below):
+    """The map editor's brush fills the clicked terrain's area once; the boxes below move down."""
+    m = k.m
+    x0, y0, x1, y1 = brush["rect"]
+    brush["rect"] = (x0, y0, x1, y1 + 26)
+    brush["children"].append(toggle(k, "MEBRUSHFILL", (4, y1 - y0 - 4, x1 - x0 - 4, y1 - y0 + 18), "Fill once",
+                                    "brush_fill", tip="The next click fills the terrain's whole area."))
+    for box in below:
+        bx0, by0, bx1, by1 = box["rect"]
+        box["rect"] = (bx0, by0 + 26, bx1, by1 + 26)
+
+
+def tip_subject(k, layouts):
+    """The tip of the day opens its subject (the tip's window closes first)."""
+    root = layouts["POP_TIP"][0][2]
+    x0, y0, x1, y1 = root["rect"]
+    root["rect"] = (x0, y0, x1, y1 + 32)
+    root["children"].append(button(k, "TIPSUBJECT", (16, y1 - y0 - 4, 184, y1 - y0 + 20), "Show me", "tip_subject",
+                                   tip="The department the tip speaks of."))
+
+
 # ---- Wiring ----
 
 def popups(k):
@@ -416,7 +488,9 @@ def popups(k):
            ("POP_TRANSP", "The units to carry and what could carry them, their transport missions, the transport "
             "fleet, the command unit and new unit groups.", transport_window(k)),
            ("POP_MAPTOOL", "The map's modes, the picked design placed or built, the selected hex's facilities "
-            "and what may be done there, and our markers.", map_tools_window(k))]
+            "and what may be done there, and our markers.", map_tools_window(k)),
+           ("POP_ORDMENU", "The orders the picked units may take at the selected hex: the one chosen is the order "
+            "a right click on the map gives.", orders_menu(k), {"bpopupmenu": 1})]
     return out
 
 
