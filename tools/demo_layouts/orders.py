@@ -204,10 +204,10 @@ def settings_window(k):
         m.ob(m.OBNULL, "OSDEFAULTS", 0, (0, 0, 4, 4), data=1119),
         label(m, "OSCONTACTL", (16, 64, 120, 80), "On contact", 16),
         picture(m, "OSCONTACTP", (120, 62, 140, 82), 1054),
-        k.group("OSCONTACT", (146, 60, right, 82), None, ["Ignore", "Avoid", "Engage", "Pursue"]),
+        k.group("OSCONTACT", (146, 60, right, 82), None, ["Avoid", "Report", "Pursue"]),
         label(m, "OSROUTEL", (16, 90, 120, 106), "Route", 16),
         picture(m, "OSROUTEP", (120, 88, 140, 108), 1065),
-        k.group("OSROUTE", (146, 86, right, 108), None, ["Fastest", "Safest", "Roads", "Direct"]),
+        k.group("OSROUTE", (146, 86, right, 108), None, ["Direct", "Roads", "Cover", "Coast"]),
         m.shown("OSROUTEW", (146, 112, right, 128), 1068, udef=0, length=32),
         picture(m, "OSSPEEDP", (120, 112, 140, 132), 1060),
         picture(m, "OSCONTACTP2", (16, 112, 36, 132), 1493),
@@ -223,7 +223,7 @@ def settings_window(k):
                tip="Show the settings that rarely change."),
         m.ob(m.OBNULL, "OSMOREBOX", 0, (16, 216, right, 300),
              label(m, "OSCONTACT2L", (0, 2, 104, 18), "Contact again", 16),
-             k.group("OSCONTACT2", (104, 0, right - 16, 22), None, ["Ignore", "Avoid", "Engage", "Pursue"]),
+             k.group("OSCONTACT2", (104, 0, right - 16, 22), None, ["Avoid", "Report", "Pursue"]),
              picture(m, "OSFRAME", (0, 28, 20, 48), 1062),
              m.shown("OSINITW", (28, 30, 200, 46), 1293, udef=0, length=32),
              m.shown("OSMILW", (200, 30, right - 16, 46), 1187, udef=0, length=32),
@@ -236,10 +236,10 @@ def settings_window(k):
     kids[-3]["children"][1]["action"] = act("option_7b")
     # The next map marker's settings: each a picture of the choice and its word.
     kids.append(heading(m, "OSMARKL", (16, 340, right, 358), "The next map marker"))
-    for i, (words, pic, word, choices) in enumerate([("Units", 1347, 1351, ["Few", "Some", "Many"]),
+    for i, (words, pic, word, choices) in enumerate([("Units", 1347, 1351, ["Any", "A few", "Some", "Many"]),
                                                       ("Air support", 1348, 1352, ["None", "Some", "Full"]),
-                                                      ("Builds", 1349, 1353, ["None", "Some", "All"]),
-                                                      ("Kind", 1350, 1354, ["Watch", "Hold", "Take"])]):
+                                                      ("Builds", 1349, 1353, ["Manual", "Assisted", "Auto"]),
+                                                      ("Request", 1350, 1354, ["None", "Watch", "Hold", "Reinforce"])]):
         yy = 362 + 26 * i
         g = k.group("OSMARK%d" % i, (146, yy, 300, yy + 22), None, choices)
         g["action"] = act("marker_setting_%d" % i)
@@ -271,7 +271,7 @@ def transport_window(k):
     right = w - 16
     kids = [
         # What may be carried (by the focus unit's category) and what could carry the one chosen.
-        heading(m, "TRSOURCEL", (16, 32, half - 8, 50), "Units to carry"),
+        heading(m, "TRSOURCEL", (16, 32, half - 8, 50), "Stocks of its kind to carry"),
         list_box(k, "TRSOURCE", (16, 52, half - 8, 220), 937, "row_class", xc=SOURCE_ROWS),
         m.text("TRSORTS", 4, (16, 222, half - 8, 238), "Sorted backwards", 32),
         heading(m, "TRCARRIERL", (half + 8, 32, right, 50), "Could carry the chosen one"),
@@ -300,7 +300,7 @@ def transport_window(k):
             b["data"] = 1196
         kids.append(b)
     # The region's transport fleet takes the source list's rows.
-    y = 354
+    y = 382
     kids.append(heading(m, "TRFLEETL", (16, y, right, y + 18), "The transport fleet"))
     fleet = [("TRFBOARD", "Board", "transport_board"), ("TRFBOARDALL", "All board", "transport_board_all"),
              ("TRFBOARD1", "Board one", "transport_board_one"), ("TRFBOARD2", "Board and stay", "transport_board2"),
@@ -312,17 +312,17 @@ def transport_window(k):
                            xc=(0, 0, 0, SOURCE_SLOT),
                            tip="The source list's units and the region's transport fleet: %s." % words.lower()))
     # What the chosen carrier's rows do: back to base, kept in reserve, the order repeated.
-    y = 328
+    y = 352
     kids += [button(k, "TRRETURN", (half + 8, y, right, y + 22), "Carriers back to base", "return_rows",
                     tip="The chosen carriers return to base."),
              toggle(k, "TRRESERVE", (16, y, 136, y + 22), "Keep in reserve", "keep_reserve_rows",
                     tip="The chosen carriers stay in reserve."),
              toggle(k, "TRREPEAT", (140, y, half - 8, y + 22), "Repeat the order", "repeat_rows",
                     tip="The chosen carriers repeat their order."),
-             button(k, "TRCANCEL", (16, 510, half - 8, 532), "Cancel the carrier's orders", "cancel_unit_orders",
+             button(k, "TRCANCEL", (16, 538, half - 8, 560), "Cancel the carrier's orders", "cancel_unit_orders",
                     xc=(0, 0, 0, CARRIER_SLOT), tip="The chosen carrier's orders cancelled.")]
     # The command unit; a group formed under the name typed for it.
-    y = 436
+    y = 460
     kids += [
         button(k, "TRCOMMAND", (16, y, half - 8, y + 22), "Command unit", "command_unit",
                tip="Select our command unit (a double click shows it)."),
@@ -336,9 +336,9 @@ def transport_window(k):
                         tip="The selection becomes group %d; its name is asked for." % g),
                  m.shown("TRGROUPN%d" % g, (x + 66, y + 30, x + 100, y + 46), 812, udef=g, length=8)]
     # What the unit in focus carries; a double click shows a carried unit on the map.
-    kids += [heading(m, "TRCARGOL", (half + 8, 490, right, 508), "Carried by the unit in focus"),
-             list_box(k, "TRCARGO", (half + 8, 510, right, 600), CARGO_LIST, "centre_row_unit2", xc=FOCUS_UNIT)]
-    return k.popup("POP_TRANSP", (w, 660), "Cargo and transport", *kids)
+    kids += [heading(m, "TRCARGOL", (half + 8, 516, right, 534), "Carried by the unit in focus"),
+             list_box(k, "TRCARGO", (half + 8, 536, right, 626), CARGO_LIST, "centre_row_unit2", xc=FOCUS_UNIT)]
+    return k.popup("POP_TRANSP", (w, 680), "Cargo and transport", *kids)
 
 
 # ---- Map tools ----
@@ -386,7 +386,7 @@ def map_tools_window(k):
         # The selected hex: its facilities by slot and what may be done there.
         heading(m, "MTHEXL", (16, 156, half - 8, 174), "The selected hex"),
         m.shown("MTHEXNAME", (16, 176, half - 8, 192), 2254, length=48),
-        note(m, "MTHEXNONE", (16, 194, half - 8, 210), "Nothing here", 2204),
+        note(m, "MTHEXNONE", (16, 194, half - 8, 210), "", 2204),
         note(m, "MTCONTESTED", (16, 194, 100, 210), "Contested", 2533),
         note(m, "MTCLAIMED", (104, 194, half - 8, 210), "Claimed by another", 2602),
         m.shown("MTCOUNTERS", (16, 212, half - 8, 228), 2565, length=32),
