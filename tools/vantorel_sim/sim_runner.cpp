@@ -1687,7 +1687,10 @@ int PlayInGame(const RunnerArguments& a, const std::vector<ScriptStep>& script, 
         run.SetSavedGameLauncher(LaunchScriptSavedGame);
         run.SetDayRunner(RunScriptDays);
         run.EnterGame(view);
-        if (!run.OpenLayouts(a.layouts, error)) {
+        if (a.minimap && !run.OpenMinimap(error)) {
+            err << "vantorel-sim: " << error << "\n";
+            code = kExitFailure;
+        } else if (!run.OpenLayouts(a.layouts, error)) {
             err << "vantorel-sim: " << error << "\n";
             code = kExitFailure;
         } else {
