@@ -3,6 +3,7 @@
 // borders and the hex grid, the selection marks, the timed overlay sprites and the weather
 // overlay. The layers of later work are called at their places through their declarations.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 
@@ -10,6 +11,8 @@
 #include "mapview/map_layers.h"
 #include "mapview/map_view.h"
 #include "platform/fp_mode.h"
+#include "platform/paths.h"
+#include "platform/png_image.h"
 #include "platform/result_codes.h"
 #include "platform/window_codes.h"
 #include "platform/window_system.h"
@@ -27,6 +30,7 @@
 #include "world/hex.h"
 #include "world/hex_geometry.h"
 #include "world/terrain.h"
+#include "world/text_reader.h"
 #include "world/world.h"
 
 namespace vt {
@@ -540,8 +544,60 @@ void DrawHexTextureQuad(const MapView& view, Texture* texture) {
 
 namespace {
 constexpr std::uint32_t kMinimapSide = 256;
+constexpr const char* kTerrainSheetFile = "GRAPHICS\\TBITS.PNG";
 constexpr std::uint32_t kWorkTextureSide = 2048;
 }  // namespace
+
+namespace {
+
+// A terrain without a cell of the sheet to take its colour from, and open water.
+constexpr std::array<std::uint8_t, 4> kPlainLand{120, 150, 90, 255};
+constexpr std::array<std::uint8_t, 4> kOpenWater{40, 70, 120, 255};
+
+// The mean colour of the opaque pixels of a terrain type's atlas cell.
+std::array<std::uint8_t, 4> TerrainColour(const TerrainType& terrain, const RgbaImage* sheet) {
+    const bool water = terrain.terrainFlags & TerrainType::TerrainFlag::water;
+    if (!sheet || sheet->width == 0 || sheet->height == 0) return water ? kOpenWater : kPlainLand;
+    const auto clampTo = [](std::int32_t v, std::uint32_t most) {
+        return std::uint32_t(std::clamp<std::int64_t>(v, 0, std::int64_t(most)));
+    };
+    const std::uint32_t x0 = clampTo(terrain.atlasRect[TerrainType::kAtlasLeft], sheet->width);
+    const std::uint32_t x1 = clampTo(terrain.atlasRect[TerrainType::kAtlasRight], sheet->width);
+    const std::uint32_t y0 = clampTo(terrain.atlasRect[TerrainType::kAtlasTop], sheet->height);
+    const std::uint32_t y1 = clampTo(terrain.atlasRect[TerrainType::kAtlasBottom], sheet->height);
+    std::uint64_t sum[3] = {}, count = 0;
+    for (std::uint32_t y = y0; y < y1; ++y)
+        for (std::uint32_t x = x0; x < x1; ++x) {
+            const std::uint8_t* p = sheet->PixelAt(x, y);
+            if (p[3] < 128) continue;
+            for (int k = 0; k < 3; ++k) sum[k] += p[k];
+            ++count;
+        }
+    if (count == 0) return water ? kOpenWater : kPlainLand;
+    return {std::uint8_t(sum[0] / count), std::uint8_t(sum[1] / count), std::uint8_t(sum[2] / count), 255};
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> TerrainMinimapTexels(const World& world, const RgbaImage* sheet, std::uint32_t side) {
+    std::vector<std::uint8_t> texels(std::size_t(side) * side * 4, 0);
+    const std::int32_t width = world.mapHeader.width, height = world.mapHeader.height;
+    const std::int32_t terrains = world.simulation.terrainCount;
+    if (!world.hexes || width <= 0 || height <= 0 || side == 0) return texels;
+    std::vector<std::array<std::uint8_t, 4>> colours;
+    for (std::int32_t t = 0; t < terrains && world.terrainTypes; ++t)
+        colours.push_back(TerrainColour(world.terrainTypes[t], sheet));
+    for (std::uint32_t y = 0; y < side; ++y) {
+        const std::int64_t row = std::int64_t(y) * height / side;
+        for (std::uint32_t x = 0; x < side; ++x) {
+            const std::int64_t col = std::int64_t(x) * width / side;
+            const std::size_t t = std::size_t(world.hexes[row * width + col].TerrainIndex());
+            const std::array<std::uint8_t, 4>& c = t < colours.size() ? colours[t] : kPlainLand;
+            std::copy_n(c.data(), 4, texels.data() + (std::size_t(y) * side + x) * 4);
+        }
+    }
+    return texels;
+}
 
 std::int32_t CreateMinimapTexture() {
     GameUi& ui = TheGameUi();
@@ -551,15 +607,24 @@ std::int32_t CreateMinimapTexture() {
     ui.minimapTexture = new Texture(0, kMinimapSide, kMinimapSide, 0);
     if (!ui.minimapTexture->texture) return kResultFail;
     const Surface* surface = display.imagerySurface.get();
-    if (surface == nullptr || surface->image.width == 0 || surface->image.height == 0) return 0;
-    // The whole picture scaled down, one source pixel for each minimap pixel.
-    const RgbaImage& picture = surface->image;
-    std::vector<std::uint8_t> scaled(std::size_t(kMinimapSide) * kMinimapSide * 4);
-    for (std::uint32_t y = 0; y < kMinimapSide; ++y) {
-        const std::uint32_t sy = std::uint32_t(std::uint64_t(y) * picture.height / kMinimapSide);
-        for (std::uint32_t x = 0; x < kMinimapSide; ++x) {
-            const std::uint32_t sx = std::uint32_t(std::uint64_t(x) * picture.width / kMinimapSide);
-            std::copy_n(picture.PixelAt(sx, sy), 4, scaled.data() + (std::size_t(y) * kMinimapSide + x) * 4);
+    std::vector<std::uint8_t> scaled;
+    if (surface == nullptr || surface->image.width == 0 || surface->image.height == 0) {
+        // A map without a picture: its hexes in the colours of their terrain, as the terrain
+        // sheet draws them.
+        RgbaImage sheet;
+        const PathResult where = ResolveGamePath(DataRoot(), kTerrainSheetFile);
+        const bool haveSheet = where && LoadPngFile(where.path(), sheet);
+        scaled = TerrainMinimapTexels(TheWorld(), haveSheet ? &sheet : nullptr, kMinimapSide);
+    } else {
+        // The whole picture scaled down, one source pixel for each minimap pixel.
+        const RgbaImage& picture = surface->image;
+        scaled.resize(std::size_t(kMinimapSide) * kMinimapSide * 4);
+        for (std::uint32_t y = 0; y < kMinimapSide; ++y) {
+            const std::uint32_t sy = std::uint32_t(std::uint64_t(y) * picture.height / kMinimapSide);
+            for (std::uint32_t x = 0; x < kMinimapSide; ++x) {
+                const std::uint32_t sx = std::uint32_t(std::uint64_t(x) * picture.width / kMinimapSide);
+                std::copy_n(picture.PixelAt(sx, sy), 4, scaled.data() + (std::size_t(y) * kMinimapSide + x) * 4);
+            }
         }
     }
     if (DisplayDevice* device = display.Device())

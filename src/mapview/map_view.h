@@ -262,8 +262,12 @@ struct HexSpriteRect {
 HexSpriteRect HexSpriteCorner(const MapView& view, std::uint32_t packedHex);
 
 // The imagery display's texture half: the minimap texture from the imagery surface scaled down
-// (an empty one without a picture) and the two map work textures (hex and weather overlays).
+// (the hexes in their terrain's colours without a picture) and the two map work textures (hex and
+// weather overlays).
 std::int32_t CreateMinimapTexture();
+// A map without a picture: `side` x `side` RGBA texels of its hexes, each in the mean colour of
+// its terrain's cell of the terrain sheet (open water blue and other land green without the sheet).
+std::vector<std::uint8_t> TerrainMinimapTexels(const World& world, const RgbaImage* sheet, std::uint32_t side);
 void CreateMapWorkTextures();
 
 // The imagery loader thread: loads map imagery in the background until its quit event is set.

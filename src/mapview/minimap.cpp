@@ -23,6 +23,8 @@ constexpr float kRowHeight = 22.0f;
 // Both objects: click notice and hover highlight.
 constexpr std::uint32_t kMinimapObjectFlags = ObFlag::OBF_CLICK_NOTIFY | ObFlag::OBF_HOVER;
 constexpr std::int32_t kMinimapStyle = 28;
+// The view rectangle is a frame without fill: the part of the map the view shows stays seen.
+constexpr std::int32_t kViewRectStyle = 9;
 // The view rectangle is never drawn smaller than this many pixels a side.
 constexpr std::int32_t kSmallestViewRect = 2;
 
@@ -84,6 +86,7 @@ void MapView::AttachMinimap(HapObject* panel) {
         picture->owner = &view.minimapScreen;
         auto* rect = new OBBOX;
         rect->obFlags = kMinimapObjectFlags;
+        rect->obStyle = kViewRectStyle;
         rect->owner = &view.minimapDragScreen;
         picture->AddChild(rect);
         view.minimapObject = picture;

@@ -242,6 +242,7 @@ void InterfaceState::ClearSelection() {
     ui.selectionActive = 0;
     ui.selectionMade = 0;
     ui.showSelectionOrders = 0;
+    ui.showSelectedRoutes = 0;
     ui.targetOrderPending = 0;
     view.placementActive = 0;
     ClearSelectedFlags();
@@ -274,7 +275,11 @@ void InterfaceState::SelectUnitList(IntrusiveList<SortItem>& list, std::int32_t 
     ui.selectionActive = 1;
     ui.showSelectionOrders = 1;
     ui.selectionMade = 1;
+    // The selected units' routes show on the map while they stay selected.
+    ui.showSelectedRoutes = 1;
     ui.chosenOrder = TheOptions().unitorderdefault;
+    // The unit panels show a unit of the selection: the one they showed, when it is selected.
+    if (!list.IsEmpty() && !list.FindItem(panelUnit)) panelUnit = list.Head()->item;
     TheMapView().placementActive = 1;
     SetSelectedFlags(list);
     SummarizeSelectionOrders(list);

@@ -1,12 +1,15 @@
 // The minimap: letterboxing in its panel, the view rectangle that follows the camera, the click
 // that centres and drags on, the drag with the hand against the map's pan, the keys and wheel it
-// passes to the map, and a panel or map of no size.
+// passes to the map, a panel or map of no size, and the terrain picture of a map without imagery.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "gui/box.h"
 #include "map_fixture.h"
 #include "platform/window_codes.h"
 #include "platform/window_system.h"
+#include "world/terrain.h"
 
 namespace vt::test {
 namespace {
@@ -196,6 +199,42 @@ TEST_F(MinimapTest, APreparedMapDetachesItUntilAPanelTakesItAgain) {
     MapView::AttachMinimap(panel_);
     ASSERT_NE(View().minimapObject, nullptr);
     EXPECT_EQ(Picture().parent, panel_);
+}
+
+// A map without a picture shows its hexes in their terrain's colours: the mean of the opaque
+// pixels of the terrain's cell of the sheet; without the sheet, open water blue and land green.
+TEST_F(MinimapTest, AMapWithoutAPictureShowsItsTerrainColours) {
+    MakeMap(4, 2);
+    world().simulation.terrainCount = 2;
+    TerrainType& land = world().terrainTypes[0];
+    TerrainType& sea = world().terrainTypes[1];
+    const std::int32_t landCell[4] = {0, 0, 2, 1}, seaCell[4] = {2, 0, 4, 1};
+    std::copy_n(landCell, 4, land.atlasRect);
+    std::copy_n(seaCell, 4, sea.atlasRect);
+    sea.terrainFlags |= TerrainType::TerrainFlag::water;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) HexAtXY(x, y).SetTerrainIndex(x < 2 ? 0 : 1);
+    // Land: red 100 and 200 (the transparent pixel between them left out); sea: blue 90.
+    RgbaImage sheet;
+    sheet.width = 4;
+    sheet.height = 1;
+    sheet.pixels = {100, 0, 0, 255, 200, 0, 0, 255, 0, 0, 90, 255, 0, 0, 90, 255};
+    const auto texel = [](const std::vector<std::uint8_t>& t, std::uint32_t x, std::uint32_t y) {
+        const std::size_t at = (std::size_t(y) * 8 + x) * 4;
+        return std::vector<int>{t[at], t[at + 1], t[at + 2], t[at + 3]};
+    };
+    const std::vector<std::uint8_t> shown = TerrainMinimapTexels(world(), &sheet, 8);
+    ASSERT_EQ(shown.size(), 8u * 8u * 4u);
+    EXPECT_EQ(texel(shown, 0, 0), (std::vector<int>{150, 0, 0, 255})) << "the west half is the land's cell";
+    EXPECT_EQ(texel(shown, 7, 7), (std::vector<int>{0, 0, 90, 255})) << "the east half is the sea's cell";
+
+    const std::vector<std::uint8_t> plain = TerrainMinimapTexels(world(), nullptr, 8);
+    EXPECT_GT(texel(plain, 7, 0)[2], texel(plain, 7, 0)[1]) << "water without a sheet is blue";
+    EXPECT_GT(texel(plain, 0, 0)[1], texel(plain, 0, 0)[2]) << "land without a sheet is green";
+    // A map of no size gives an empty picture rather than reading hexes it has not.
+    world().mapHeader.width = 0;
+    const std::vector<std::uint8_t> none = TerrainMinimapTexels(world(), &sheet, 8);
+    EXPECT_EQ(std::count(none.begin(), none.end(), 0), std::ptrdiff_t(none.size()));
 }
 
 }  // namespace

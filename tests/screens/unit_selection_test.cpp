@@ -229,6 +229,8 @@ TEST_F(UnitSelectionTest, CommittingDropsUnitsThatMayNotStaySelectedAndShowsTheS
     EXPECT_EQ(ui.showSelectionOrders, 1);
     EXPECT_EQ(ui.selectionMade, 1);
     EXPECT_EQ(ui.chosenOrder, 7);
+    EXPECT_EQ(ui.showSelectedRoutes, 1) << "the selection's routes are drawn";
+    EXPECT_EQ(state().panelUnit, UnitInterfaceWord(mine)) << "the unit panels show a selected unit";
     EXPECT_EQ(TheMapView().placementActive, 1u);
     EXPECT_EQ(state().unitsDeptFromSelection, 1u);
     EXPECT_EQ(services.calls, (std::vector<std::string>{"BeginLinkPathPlacement 2", "SummarizeSelection 1",
@@ -252,6 +254,7 @@ TEST_F(UnitSelectionTest, ClearingTheSelectionEndsAnActiveOneAndKeepsTheOrdersSu
     units[3]->SetFlags3(kUnitSelected);
     state().orderOptions[0] = 3;
     TheGameUi().selectionActive = 1;
+    TheGameUi().showSelectedRoutes = 1;
     TheGameUi().targetOrderPending = 1;
     TheOptions().overlayFlags |= Options::OverlayFlag::ovshowtagsset | Options::OverlayFlag::ovshowgrid;
     TheMapView().placementClass = 21;
@@ -270,6 +273,7 @@ TEST_F(UnitSelectionTest, ClearingTheSelectionEndsAnActiveOneAndKeepsTheOrdersSu
     EXPECT_EQ(TheMapView().placementActive, 0u);
     EXPECT_EQ(TheGameUi().selectionActive, 0);
     EXPECT_EQ(TheGameUi().targetOrderPending, 0);
+    EXPECT_EQ(TheGameUi().showSelectedRoutes, 0) << "no routes without a selection";
     EXPECT_EQ(state().orderOptions[0], 3);
 
     // With no active selection only the lists and bits go.

@@ -215,5 +215,33 @@ TEST(LayoutRenderArguments, RenderOptionsAreCheckedAndAMissingLayoutFails) {
     EXPECT_NE(err.str().find("NOSUCHLAYOUT"), std::string::npos);
 }
 
+// A game's render with --minimap shows the minimap's panel over the lower right corner (it drew
+// nothing there): the corner differs from the same render without it.
+TEST(LayoutRenderArguments, AGamesRenderWithTheMinimapShowsItsPanelInTheCorner) {
+    test::TempFolder folder;
+    std::ostringstream out, err;
+    const fs::path plain = folder.path() / "game.png", withMinimap = folder.path() / "game-minimap.png";
+    ASSERT_EQ(RunRunner(std::vector<std::string_view>{"--data", VT_DATA_DIR, "--scenario", "Solvane", "--render",
+                                                      plain.string()},
+                        out, err),
+              kExitSuccess)
+        << err.str();
+    ASSERT_EQ(RunRunner(std::vector<std::string_view>{"--data", VT_DATA_DIR, "--scenario", "Solvane", "--render",
+                                                      withMinimap.string(), "--minimap"},
+                        out, err),
+              kExitSuccess)
+        << err.str();
+    RgbaImage a, b;
+    ASSERT_TRUE(LoadPngFile(plain, a));
+    ASSERT_TRUE(LoadPngFile(withMinimap, b));
+    ASSERT_EQ(a.width, 1024u);
+    ASSERT_EQ(b.width, 1024u);
+    // The panel (216 x 130) stands 8 pixels from the corner; its minimap fills most of it.
+    int changed = 0;
+    for (std::int32_t y = 640; y < 752; y += 4)
+        for (std::int32_t x = 808; x < 1008; x += 4) changed += Differing(a, b, x, y, 0);
+    EXPECT_GT(changed, 600) << "no minimap panel in the corner";
+}
+
 }  // namespace
 }  // namespace vt::sim_tool

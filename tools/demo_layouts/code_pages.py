@@ -12,6 +12,7 @@ layout by its file's name)."""
 from demo_layouts import economy
 from demo_layouts import game_screens as gs
 from demo_layouts import land
+from demo_layouts import orders
 from demo_layouts import research
 from demo_layouts import state
 from demo_layouts import units
@@ -148,7 +149,7 @@ def map_panel_pages(p):
     m = p.m
     size = (W, 200)
     p.sub("MMAP", "The map panel's minimap: the whole map and the view's place on it.", size, "The Reach",
-          m.ob(m.OBBOX, "MMAPDRAW", 0, (8, 24, W - 8, 192), action=0x62, flags=m.OWNER_DRAW))
+          orders.minimap_panel(m, W))
     p.sub("GAM_P3_MAIL", "The map panel's mail: the news and e-mail list and the count of each category.", size,
           "Mail",
           p.k.list_box("GMAILLIST", (8, 24, W - 8, 150), 159, row="NEWS_R"),

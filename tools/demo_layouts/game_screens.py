@@ -471,6 +471,7 @@ def extend_game_root(k, root):
         date,
         buttons,
     ]
+    orders.extend_game_root(k, root)
 
 
 DIGITS = 0x40  # a text entry's filter: digits and "-"
@@ -519,6 +520,7 @@ def extend_editor_root(k, root):
                 k.list_box("METERRAIN", (4, 180, 196, 240), 70, act="brush_terrain_type"),
                 m.text("MERESL", 3, (8, 244, 192, 262), "Resource", 32),
                 k.list_box("MERESOURCE", (4, 264, 196, 310), 0, act="brush_resource_field"))
+    orders.extend_editor(k, brush, [hexes])
     root["children"] += [brush, hexes, units, edit]
 
 
@@ -627,6 +629,9 @@ def add_game_screens(m, layouts, hotkey_lines):
             cache[i] = (entry[0], entry[1], entry[2], keys)
     editor_root = next(entry for entry in layouts["HAPCACHE"] if entry[0] == "ME_MAIN")
     extend_editor_root(k, editor_root[2])
+    orders.name_map_menu_rows(layouts)
+    orders.choose_map_targets(layouts)
+    orders.tip_subject(k, layouts)
     lob_cam = next(entry for entry in layouts["LOB_CAM"] if entry[0] == "LOB_CAM")
     years = k.group("YEARBOX", (340, 166, 580, 188), "campaign_year", ["First year", "Second", "Third"], first=1)
     let_clicks_through(years)
@@ -647,6 +652,7 @@ def add_game_screens(m, layouts, hotkey_lines):
                   operations_pages(k), defence_pages(k), units_pages(k)):
         added += pages
     added += [cabinet_view(k)] + popups(k, hotkey_lines) + land.popups(k) + units.popups(k) + state_figures.popups(k)
+    added += orders.popups(k)
     for entry in added:
         let_clicks_through(entry[2])
         layouts[entry[0]] = [entry]
@@ -662,3 +668,4 @@ from demo_layouts import periphery  # noqa: E402
 from demo_layouts import setup  # noqa: E402
 from demo_layouts import units  # noqa: E402
 from demo_layouts import state_figures  # noqa: E402
+from demo_layouts import orders  # noqa: E402

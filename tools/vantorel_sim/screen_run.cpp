@@ -1,6 +1,8 @@
 #include "screen_run.h"
 
+#include "gui/hap_object.h"
 #include "gui/layout_files.h"
+#include "mapview/map_view.h"
 #include "platform/display_device.h"
 #include "platform/log.h"
 #include "platform/png_image.h"
@@ -153,6 +155,25 @@ void ScreenRun::ShowGame(const MapRenderRequest& view) {
     input_.SetTimer(kInterfaceTimerId, kInterfaceTimerMs);
     // The map view last: the game screens set the zoom, the view asked for wins.
     scene_ = std::make_unique<MapScene>(*gl_.device, view);
+}
+
+bool ScreenRun::OpenMinimap(std::string& error) {
+    constexpr std::int32_t kMargin = 8;
+    HapScreen* layout = FindHap("MINIMAP");
+    HapObject* frame = layout ? layout->root : nullptr;
+    HapObject* panel = frame ? frame->FindByName("MINIMAPPANEL", -1) : nullptr;
+    if (!panel) {
+        error = "no layout MINIMAP with its panel MINIMAPPANEL";
+        return false;
+    }
+    const Rect size = frame->obRect;
+    if (!OpenHapAt("MINIMAP", kKeepCurrent, width_ - size.Width() - kMargin, height_ - size.Height() - kMargin,
+                   kKeepCurrent, 0)) {
+        error = "the layout MINIMAP could not be opened";
+        return false;
+    }
+    MapView::AttachMinimap(panel);
+    return true;
 }
 
 bool ScreenRun::PlayScript(const std::vector<ScriptStep>& steps, const std::filesystem::path& shotFolder,

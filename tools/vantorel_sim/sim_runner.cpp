@@ -1569,6 +1569,9 @@ MapRenderRequest MapViewOf(const RunnerArguments& a) {
     return request;
 }
 
+// A render's frames at least: the meshes a game's first frame asks for are drawn from the second.
+constexpr std::int32_t kFramesBeforeRender = 2;
+
 // The script played on a screen run, then the last frame written when --render asks for it.
 int PlayOnScreens(ScreenRun& run, const RunnerArguments& a, const std::vector<ScriptStep>& script, std::ostream& out,
                   std::ostream& err) {
@@ -1581,8 +1584,9 @@ int PlayOnScreens(ScreenRun& run, const RunnerArguments& a, const std::vector<Sc
         out << "input: " << script.size() << " steps, " << run.FramesDrawn() << " frames\n";
     }
     if (!a.render.empty()) {
-        // A frame at least, so that a render without a script shows the screens entered.
-        if (run.FramesDrawn() == 0) run.DrawFrame();
+        // Two frames at least, so that a render without a script shows the screens entered with
+        // what they draw: the first frame brings the meshes in, which the second draws.
+        while (run.FramesDrawn() < kFramesBeforeRender) run.DrawFrame();
         if (!run.WriteShot(a.render, error)) {
             err << "vantorel-sim: " << error << "\n";
             return kExitFailure;
@@ -1683,7 +1687,10 @@ int PlayInGame(const RunnerArguments& a, const std::vector<ScriptStep>& script, 
         run.SetSavedGameLauncher(LaunchScriptSavedGame);
         run.SetDayRunner(RunScriptDays);
         run.EnterGame(view);
-        if (!run.OpenLayouts(a.layouts, error)) {
+        if (a.minimap && !run.OpenMinimap(error)) {
+            err << "vantorel-sim: " << error << "\n";
+            code = kExitFailure;
+        } else if (!run.OpenLayouts(a.layouts, error)) {
             err << "vantorel-sim: " << error << "\n";
             code = kExitFailure;
         } else {

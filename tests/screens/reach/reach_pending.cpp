@@ -28,8 +28,6 @@ const std::vector<PendingCodes> kPendingCodes{
         0x001, 0x00E, 0x02F, 0x09A, 0x09F, 0x466, 0x49E, 0x56F, 0x572, 0x58B, 0x757, 0x87F}},
     {"layout_actions.cpp", 106, {
         0x208}},
-    {"layout_actions.cpp", 107, {
-        0xA67}},
     {"display_option_actions.cpp", 108, {
         0x033, 0x067, 0x09F, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0D2, 0x0E1}},
     {"display_option_actions.cpp", 106, {
@@ -38,8 +36,7 @@ const std::vector<PendingCodes> kPendingCodes{
         0x130, 0x25E, 0x25F, 0x260, 0x35B, 0x446, 0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE, 0x62C, 0x69B,
         0x69C, 0x69D, 0x6F2, 0x7AB, 0x94E, 0x94F}},
     {"unit_order_setting_actions.cpp", 107, {
-        0x3A6, 0x3A7, 0x402, 0x41A, 0x41D, 0x41E, 0x41F, 0x422, 0x423, 0x429, 0x485, 0x4A8, 0x4A9, 0x4AA,
-        0x4AB, 0x4AC, 0x4AD, 0x4B9, 0x4DD, 0x5D5, 0x664}},
+        0x3A7, 0x402, 0x664}},
     {"unit_order_setting_actions.cpp", 106, {
         0x446}},
     {"unit_selection_actions.cpp", 107, {
@@ -50,8 +47,6 @@ const std::vector<PendingCodes> kPendingCodes{
         0x235, 0x2E5, 0x3D0}},
     {"cabinet_actions.cpp", 106, {
         0x24A, 0x2A9, 0x2AF}},
-    {"saving_actions.cpp", 107, {
-        0x100}},
     {"saving_actions.cpp", 108, {
         0x2CB}},
     {"clock_camera_actions.cpp", 108, {
@@ -91,32 +86,23 @@ const std::vector<PendingCodes> kPendingCodes{
     {"inbox_panel_actions.cpp", 108, {
         0x99F, 0x9BB, 0xA08, 0xA4D, 0xA4F, 0xA54, 0xA58}},
     {"unit_popup_actions.cpp", 107, {
-        0x50B, 0x54E, 0x5C7, 0x652, 0x653, 0x6CB, 0x6CC, 0x6E5}},
+        0x50B, 0x5C7, 0x652, 0x653, 0x6CB, 0x6CC, 0x6E5}},
     {"unit_popup_actions.cpp", 106, {
         0x69C, 0x69D, 0x6F2}},
     {"unit_order_actions.cpp", 107, {
-        0x73B, 0x73F, 0x740, 0x745, 0x762, 0x774, 0x787, 0x78C, 0x78D, 0x78E, 0x7B9, 0x7BB, 0x7D2, 0x7D3,
-        0x80C, 0x80D, 0xA0C}},
+        0x774}},
     {"unit_transport_actions.cpp", 107, {
-        0x950, 0x951, 0x952, 0x953, 0x954, 0x955, 0x956, 0x957, 0x9DE, 0x9DF, 0x9E0, 0xA15, 0xA48, 0xA67}},
-    {"brush_actions.cpp", 107, {
-        0x040}},
+        0xA48}},
     {"production_facility_actions.cpp", 106, {
         0x102, 0x135, 0x240, 0x257, 0x25A, 0x293, 0x297, 0x2B1, 0x2BA, 0x2D7, 0x328}},
     {"placement_actions.cpp", 107, {
-        0x056, 0x058, 0x061, 0x32B}},
+        0x056, 0x32B}},
     {"placement_actions.cpp", 108, {
         0x09F}},
-    {"map_action_mode_actions.cpp", 107, {
-        0x880, 0x8DD, 0x9A7, 0x9DD, 0xA19, 0xA30, 0xA33, 0xA57, 0xA5B}},
     {"window_actions.cpp", 108, {
         0x83A, 0x83D, 0x87C}},
-    {"map_menu_actions.cpp", 107, {
-        0x543, 0x544, 0x545, 0x546, 0x54E, 0x59E, 0x5C1}},
     {"unit_list_actions.cpp", 107, {
         0x26E, 0x32A, 0x32B, 0x32D, 0x330, 0x369, 0x656}},
-    {"map_marker_actions.cpp", 107, {
-        0x73D, 0x75C, 0x75D, 0x7B2}},
     {"keep_codes.cpp", 106, {
         0, 1}},
     {"keep_codes.cpp", 108, {
@@ -127,8 +113,6 @@ const std::vector<PendingCodes> kPendingCodes{
         202, 204, 211, 212, 213, 215, 216, 217, 222, 223}},
     {"interface_codes.cpp", 106, {
         51, 56, 58, 81, 83, 87, 91, 92, 93, 99, 103}},
-    {"interface_codes.cpp", 107, {
-        98}},
     {"interface_codes.cpp", 108, {
         146, 150, 153, 208, 218, 219, 224, 225, 246, 250, 256, 258, 275, 291, 375, 442, 628, 647, 677, 1192,
         1193, 1197, 1209, 1892, 1893, 1894, 1897, 1932, 1979, 2136}},
@@ -138,12 +122,8 @@ const std::vector<PendingCodes> kPendingCodes{
         1074, 1606, 1748, 1791, 1808, 1809, 1936}},
     {"lobby_codes.cpp", 108, {
         1457, 1473, 1521, 1624, 1632, 1633, 1642, 1715, 1723, 1726, 1729, 1733, 1825, 1913}},
-    {"unit_class_codes.cpp", 107, {
-        695}},
     {"region_status_codes.cpp", 106, {
         876, 922, 1048}},
-    {"selection_codes.cpp", 107, {
-        1890}},
     {"product_codes.cpp", 106, {
         342, 355, 359, 373, 374, 376, 396, 879, 887, 1271}},
     {"treasury_codes.cpp", 106, {
@@ -155,18 +135,13 @@ const std::vector<PendingCodes> kPendingCodes{
         2432, 2455, 2548, 2564}},
     {"relation_codes.cpp", 106, {
         2152, 2153, 2206, 2310, 2349, 2352, 2437, 2452, 2453, 2454, 2523, 2538, 2542, 2638}},
-    {"hex_codes.cpp", 107, {
-        2188, 2193, 2204, 2258, 2525, 2533, 2565, 2602, 2603, 2609, 2610, 2611, 2612, 2616, 2647, 2653, 2660,
-        2665, 2666, 2667, 2668, 2669, 2672}},
     {"theatre_codes.cpp", 106, {
         2151, 2236, 2237, 2238, 2239, 2240, 2241, 2339, 2520, 2562, 2573, 2652, 2686}},
     {"department_page_codes.cpp", 106, {
-        1403, 1424, 1426, 1544, 1546, 1571, 1578, 1581, 1607, 1824, 1847, 1848, 1849, 1911, 1923, 1935, 1964,
-        1965, 1967, 1968, 1969, 2066, 2070, 2074, 2075, 2084, 2127, 2128, 2614}},
+        1403, 1424, 1426, 1544, 1546, 1571, 1581, 1607, 1824, 1847, 1848, 1849, 1911, 1923, 1935, 1964, 1965,
+        1967, 1968, 1969, 2066, 2070, 2074, 2075, 2084, 2127, 2128, 2614}},
     {"panel_list_codes.cpp", 106, {
         2160, 2228, 2320, 2384, 2385, 2386, 2387, 2388, 2389, 2390, 2391, 2567, 2615, 2632, 2656, 2675, 2679}},
-    {"panel_list_codes.cpp", 107, {
-        2578}},
     {"panel_list_codes.cpp", 108, {
         2634}},
     {"switch_stack_codes.cpp", 108, {
@@ -181,7 +156,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"department_list_codes.cpp", 106, {
         808, 821, 867, 877, 883, 1045, 1057, 1191}},
     {"department_list_codes.cpp", 107, {
-        1050, 1298, 1299, 1358}},
+        1298, 1299}},
     {"research_codes.cpp", 106, {
         482}},
     {"tech_opinion_codes.cpp", 106, {
@@ -198,9 +173,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"context_hex_codes.cpp", 106, {
         857, 872, 958, 1223, 1224, 1226, 1297}},
     {"unit_order_codes.cpp", 107, {
-        812, 957, 1026, 1051, 1052, 1053, 1054, 1055, 1058, 1060, 1061, 1062, 1065, 1068, 1187, 1194, 1195,
-        1196, 1210, 1211, 1212, 1213, 1214, 1215, 1218, 1230, 1233, 1245, 1293, 1307, 1318, 1329, 1347, 1348,
-        1349, 1350, 1351, 1352, 1353, 1354, 1361, 1363, 1379, 1381, 1382, 1383, 1493}},
+        1026}},
     {"unit_icon_codes.cpp", 107, {
         2178, 2179, 2187, 2269, 2575}},
     {"cabinet_codes.cpp", 106, {
@@ -222,12 +195,8 @@ const std::vector<PendingCodes> kPendingCodes{
         6, 62, 63, 71, 79, 94, 96, 566, 1424, 1581, 2070, 2112, 2160}},
     {"setup_objects.cpp", 108, {
         170, 735, 935, 1430, 1783, 1903, 2154, 2225, 2539, 2618, 2642, 2670}},
-    {"setup_objects.cpp", 107, {
-        1358}},
     {"setup_windows.cpp", 106, {
         82, 89, 99, 2567}},
-    {"setup_windows.cpp", 107, {
-        98, 1119, 2470}},
     {"setup_windows.cpp", 108, {
         1748, 2619, 2634}},
 };
