@@ -508,7 +508,6 @@ def extend_game_root(k, root):
     return strip
 
 
-VIEW_HEX = (0, 0, 2, 0)             # the hex under the pointer
 
 
 MENU_ENTRY_NAME = 1578              # a map menu entry's name, by the row's id
