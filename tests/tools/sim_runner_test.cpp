@@ -39,7 +39,7 @@ TEST(SimRunner, TheDemoScenarioSummaryCountsWhatItsFilesDefine) {
               "regions: 6\n"
               "unit_classes: 98\n"  // with the unit screens' six designs and four facilities
               "terrain_types: 19\n"
-              "techs: 18\n"  // with the three satellite technologies
+              "techs: 22\n"  // the satellite technologies and the programmes' four
               "persons: 44\n"
               "units: 121\n"  // with the border battery, Drunmark's covert team and its muster of eight,
                                // Velmora's missile cruiser and its cruise missile stock, the landing

@@ -495,9 +495,9 @@ def popups(k):
 
 
 def extend_game_root(k, root):
-    """The order buttons under the screen buttons at the game screen's left."""
+    """The order buttons at the game screen's left, under the screen buttons and the view's."""
     m = k.m
-    strip = m.ob(m.OBNULL, "GAMORDERS", 0, (8, 472, 136, 556),
+    strip = m.ob(m.OBNULL, "GAMORDERS", 0, (8, 558, 136, 638),
                  k.opener("GAMORD", (0, 0, 128, 24), "Orders", "POP_ORD$1", "open_beside",
                           tip="The orders of the selected units and the unit in focus."),
                  k.opener("GAMTRANSP", (0, 28, 128, 52), "Transport", "POP_TRANSP$1", "open_beside",
