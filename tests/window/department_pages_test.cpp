@@ -11,7 +11,7 @@
 #include <string>
 
 #include "tools/shown_texts.h"
-#include "window/window_run.h"
+#include "window/window_checks.h"
 
 namespace vt::test {
 namespace {
@@ -26,34 +26,6 @@ constexpr std::chrono::seconds kDepartmentLimit{600};
 // The strokes of a few words in a list's row, and of a row of text at all.
 constexpr std::int32_t kRowInk = 40;
 
-// The colour of a lit choice (a radio member or a department button that is on).
-constexpr std::uint8_t kLit[3] = {122, 81, 17};
-
-std::string DepartmentScript(const std::string& department) {
-    return ReadFile(fs::path(VT_FIXTURES_DIR).parent_path() / "screens" / "scripts" /
-                    ("window_" + department + ".txt"));
-}
-
-// The pixels of the rectangle in the lit colour.
-std::int32_t LitPixels(const RgbaImage& image, PixelRect rect) {
-    std::int32_t lit = 0;
-    for (std::int32_t y = rect.top; y < rect.bottom; ++y)
-        for (std::int32_t x = rect.left; x < rect.right; ++x) {
-            const std::uint8_t* p = image.PixelAt(std::uint32_t(x), std::uint32_t(y));
-            lit += std::abs(p[0] - kLit[0]) + std::abs(p[1] - kLit[1]) + std::abs(p[2] - kLit[2]) <= kColourTolerance;
-        }
-    return lit;
-}
-
-// The shown object `name` of a texts file; a missing or hidden one fails the test.
-const ShownText& Shown(const ShownTexts& texts, const std::string& name, const std::string& where) {
-    static const ShownText none;
-    const ShownText* found = texts.Find(name);
-    EXPECT_NE(found, nullptr) << where << ": no object " << name;
-    if (!found) return none;
-    EXPECT_TRUE(found->shown) << where << ": " << name << " is hidden";
-    return *found;
-}
 
 class DepartmentPagesTest : public ::testing::Test {
 protected:
@@ -62,7 +34,8 @@ protected:
     // The department's script played to its end; false (with the test failed) when it was not.
     bool Play(const std::string& department) {
         const ChildResult game =
-            run_.PlayScript(run_.WriteScript(department + ".txt", DepartmentScript(department)), kDepartmentLimit);
+            run_.PlayScript(run_.WriteScript(department + ".txt", WindowScript("window_" + department + ".txt")),
+                            kDepartmentLimit);
         EXPECT_EQ(game.exitCode, 0) << game.Describe("vantorel -script " + department);
         return game.exitCode == 0;
     }

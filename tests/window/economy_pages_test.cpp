@@ -12,7 +12,7 @@
 #include <string>
 
 #include "tools/shown_texts.h"
-#include "window/window_run.h"
+#include "window/window_checks.h"
 
 namespace vt::test {
 namespace {
@@ -22,60 +22,16 @@ using sim_tool::ReadShownTexts;
 using sim_tool::ShownText;
 using sim_tool::ShownTexts;
 
-constexpr std::chrono::seconds kScriptLimit{600};
-// The colour of a lit choice (a radio member that is on).
-constexpr std::uint8_t kLit[3] = {122, 81, 17};
-
-// The pixels of the rectangle in the lit colour.
-std::int32_t LitPixels(const RgbaImage& image, PixelRect rect) {
-    std::int32_t lit = 0;
-    for (std::int32_t y = rect.top; y < rect.bottom; ++y)
-        for (std::int32_t x = rect.left; x < rect.right; ++x) {
-            const std::uint8_t* p = image.PixelAt(std::uint32_t(x), std::uint32_t(y));
-            lit += std::abs(p[0] - kLit[0]) + std::abs(p[1] - kLit[1]) + std::abs(p[2] - kLit[2]) <= kColourTolerance;
-        }
-    return lit;
-}
-
-// The shown object `name` of a texts file; a missing or hidden one fails the test.
-const ShownText& Shown(const ShownTexts& texts, const std::string& name, const std::string& where) {
-    static const ShownText none;
-    const ShownText* found = texts.Find(name);
-    EXPECT_NE(found, nullptr) << where << ": no object " << name;
-    if (!found) return none;
-    EXPECT_TRUE(found->shown) << where << ": " << name << " is hidden";
-    return *found;
-}
-
 // The whole number a figure starts with ("32 %" -> 32, " 16 %" -> 16); -1 for none.
 int Leading(const std::string& text) {
     const std::size_t digit = text.find_first_of("0123456789");
     return digit == std::string::npos ? -1 : std::stoi(text.substr(digit));
 }
 
-class EconomyWindowTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (XDisplay().empty()) return;
-        run_ = new WindowRun;
-        const fs::path script = fs::path(VT_FIXTURES_DIR).parent_path() / "screens" / "scripts" / "window_economy.txt";
-        const ChildResult game = run_->PlayScript(run_->WriteScript("economy.txt", ReadFile(script)), kScriptLimit);
-        played_ = game.exitCode == 0;
-        if (!played_) failure_ = game.Describe("vantorel -script economy");
-    }
-    static void TearDownTestSuite() {
-        delete run_;
-        run_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_FALSE(XDisplay().empty()) << XServerError();
-        ASSERT_TRUE(played_) << failure_;
-    }
-    static ShownTexts Texts(const std::string& name) { return ReadShownTexts(run_->Shots() / name); }
-
-    static inline WindowRun* run_ = nullptr;
-    static inline bool played_ = false;
-    static inline std::string failure_;
+class EconomyWindowTest : public PlayedScriptTest<EconomyWindowTest> {
+public:
+    static constexpr const char* kScript = "window_economy.txt";
+    static constexpr std::chrono::seconds kLimit{600};
 };
 
 // The overall rate and the salaries show their figures; the whole budget lists its lines, looks up

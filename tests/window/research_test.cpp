@@ -11,7 +11,7 @@
 #include <string>
 
 #include "tools/shown_texts.h"
-#include "window/window_run.h"
+#include "window/window_checks.h"
 
 namespace vt::test {
 namespace {
@@ -21,8 +21,6 @@ using sim_tool::ReadShownTexts;
 using sim_tool::ShownText;
 using sim_tool::ShownTexts;
 
-// The script from the main menu, with a day in it, under the sanitizers.
-constexpr std::chrono::seconds kResearchLimit{600};
 // The strokes of a few words in a list's row.
 constexpr std::int32_t kRowInk = 40;
 
@@ -34,38 +32,10 @@ const ShownText& Find(const ShownTexts& texts, const std::string& name, const st
     return found ? *found : none;
 }
 
-// Its text, failing the test when it is hidden.
-std::string Shown(const ShownTexts& texts, const std::string& name, const std::string& where) {
-    const ShownText& t = Find(texts, name, where);
-    EXPECT_TRUE(t.shown) << where << ": " << name << " is hidden";
-    return t.text;
-}
-
-class ResearchPagesTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (XDisplay().empty()) return;
-        run_ = new WindowRun();
-        const std::string script =
-            ReadFile(fs::path(VT_FIXTURES_DIR).parent_path() / "screens" / "scripts" / "window_research.txt");
-        const ChildResult game = run_->PlayScript(run_->WriteScript("research.txt", script), kResearchLimit);
-        played_ = game.exitCode == 0;
-        if (!played_) failure_ = game.Describe("vantorel -script research");
-    }
-    static void TearDownTestSuite() {
-        delete run_;
-        run_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_FALSE(XDisplay().empty()) << XServerError();
-        ASSERT_TRUE(played_) << failure_;
-    }
-    static ShownTexts Texts(const std::string& name) { return ReadShownTexts(run_->Shots() / name); }
-    static RgbaImage Shot(const std::string& name) { return run_->Shot(name, name); }
-
-    static inline WindowRun* run_ = nullptr;
-    static inline bool played_ = false;
-    static inline std::string failure_;
+class ResearchPagesTest : public PlayedScriptTest<ResearchPagesTest> {
+public:
+    static constexpr const char* kScript = "window_research.txt";
+    static constexpr std::chrono::seconds kLimit{600};
 };
 
 // The technology pop-up shows the chosen technology whole; a double click on a technology it leads
@@ -73,23 +43,23 @@ protected:
 // the spending page then shows the project and lists it.
 TEST_F(ResearchPagesTest, TechnologyPopupShowsTheTechnologyAndQueuesIt) {
     const ShownTexts tech = Texts("research-tech.txt");
-    const std::string name = Shown(tech, "PRESV0", "the pop-up");
+    const std::string name = ShownTextOf(tech, "PRESV0", "the pop-up");
     EXPECT_FALSE(name.empty()) << "no technology chosen";
     for (const char* figure : {"PRESV1", "PRESV2", "PRESV4", "PRESV5"})
-        EXPECT_FALSE(Shown(tech, figure, "the pop-up").empty()) << figure << " is empty";
-    EXPECT_EQ(Shown(tech, "PRESV2", "the pop-up").rfind("$ ", 0), 0u) << "the cost is money";
+        EXPECT_FALSE(ShownTextOf(tech, figure, "the pop-up").empty()) << figure << " is empty";
+    EXPECT_EQ(ShownTextOf(tech, "PRESV2", "the pop-up").rfind("$ ", 0), 0u) << "the cost is money";
     EXPECT_TRUE(Find(tech, "RESPOPQUEUE", "the pop-up").shown) << "an unknown technology cannot be queued";
 
     const ShownTexts next = Texts("research-tech-next.txt");
-    const std::string successor = Shown(next, "PRESV0", "the pop-up after the double click");
+    const std::string successor = ShownTextOf(next, "PRESV0", "the pop-up after the double click");
     EXPECT_NE(successor, name) << "the double click did not turn the pop-up to the technology it leads to";
 
     const ShownTexts queued = Texts("research-tech-queued.txt");
     EXPECT_FALSE(Find(queued, "RESPOPQUEUE", "the queued technology").shown) << "queued, yet offered again";
-    EXPECT_EQ(Shown(queued, "PRESJ1", "the queued technology").rfind("$ ", 0), 0u) << "the cost left of its project";
+    EXPECT_EQ(ShownTextOf(queued, "PRESJ1", "the queued technology").rfind("$ ", 0), 0u) << "the cost left of its project";
 
     const ShownTexts spending = Texts("research-chosen.txt");
-    EXPECT_EQ(Shown(spending, "RESCHN", "the chosen project"), successor);
+    EXPECT_EQ(ShownTextOf(spending, "RESCHN", "the chosen project"), successor);
     EXPECT_FALSE(Find(spending, "RESCHNQ", "the chosen project").shown) << "it is in the research list";
     // The queued technology and the prerequisite it brought: two rows of the project list.
     EXPECT_GE(InkPixels(Shot("research-chosen.png"), {606, 254, 940, 290}), 2 * kRowInk) << "no project listed";
@@ -98,9 +68,9 @@ TEST_F(ResearchPagesTest, TechnologyPopupShowsTheTechnologyAndQueuesIt) {
 // The programmes: the atomic programme first; the space programme chosen shows its technology and
 // queues it, and a day later it is in the research list, so its button is gone.
 TEST_F(ResearchPagesTest, ProgrammesShowTheirTechnologyAndQueueIt) {
-    EXPECT_EQ(Shown(Texts("research-programmes.txt"), "POP_ATOMN", "the atomic programme"), "Atomic energy");
+    EXPECT_EQ(ShownTextOf(Texts("research-programmes.txt"), "POP_ATOMN", "the atomic programme"), "Atomic energy");
     const ShownTexts space = Texts("research-space.txt");
-    EXPECT_EQ(Shown(space, "POP_SPACEN", "the space programme"), "Orbital launchers");
+    EXPECT_EQ(ShownTextOf(space, "POP_SPACEN", "the space programme"), "Orbital launchers");
     EXPECT_TRUE(Find(space, "POP_SPACEQ", "the space programme").shown);
     EXPECT_FALSE(Find(Texts("research-space-day.txt"), "POP_SPACEQ", "the space programme a day later").shown)
         << "the programme was not queued";

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "tools/shown_texts.h"
-#include "window/window_run.h"
+#include "window/window_checks.h"
 
 namespace vt::test {
 namespace {
@@ -26,38 +26,14 @@ using sim_tool::ShownTexts;
 constexpr std::chrono::seconds kGameLimit{600};
 constexpr std::chrono::seconds kMenuLimit{180};
 
-// The colour of a lit choice (a radio member or a check box that is on).
-constexpr std::uint8_t kLit[3] = {122, 81, 17};
-
-std::string Script(const std::string& name) {
-    return ReadFile(fs::path(VT_FIXTURES_DIR).parent_path() / "screens" / "scripts" / ("window_" + name + ".txt"));
-}
-
-std::int32_t LitPixels(const RgbaImage& image, PixelRect rect) {
-    std::int32_t lit = 0;
-    for (std::int32_t y = rect.top; y < rect.bottom; ++y)
-        for (std::int32_t x = rect.left; x < rect.right; ++x) {
-            const std::uint8_t* p = image.PixelAt(std::uint32_t(x), std::uint32_t(y));
-            lit += std::abs(p[0] - kLit[0]) + std::abs(p[1] - kLit[1]) + std::abs(p[2] - kLit[2]) <= kColourTolerance;
-        }
-    return lit;
-}
-
-// The text of the shown object `name`; a missing or hidden one fails the test.
-std::string Shown(const ShownTexts& texts, const std::string& name, const std::string& where) {
-    const ShownText* found = texts.Find(name);
-    EXPECT_NE(found, nullptr) << where << ": no object " << name;
-    if (!found) return {};
-    EXPECT_TRUE(found->shown) << where << ": " << name << " is hidden";
-    return found->text;
-}
 
 class SetupTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(XDisplay().empty()) << XServerError(); }
 
     bool Play(const std::string& name, std::chrono::seconds limit) {
-        const ChildResult game = run_.PlayScript(run_.WriteScript(name + ".txt", Script(name)), limit);
+        const ChildResult game =
+            run_.PlayScript(run_.WriteScript(name + ".txt", WindowScript("window_" + name + ".txt")), limit);
         EXPECT_EQ(game.exitCode, 0) << game.Describe("vantorel -script " + name);
         return game.exitCode == 0;
     }
@@ -72,15 +48,15 @@ protected:
 // shows the length and the fog switch off); fog turned on in play lights the switch.
 TEST_F(SetupTest, LobbyRulesTakeEffectInTheGame) {
     if (!Play("setup_rules", kGameLimit)) return;
-    const std::string before = Shown(Texts("rules-before.txt"), "VALW5", "the rules window");
-    EXPECT_EQ(Shown(Texts("rules-after.txt"), "VALW5", "the rules window after the click"), "2 years");
+    const std::string before = ShownTextOf(Texts("rules-before.txt"), "VALW5", "the rules window");
+    EXPECT_EQ(ShownTextOf(Texts("rules-after.txt"), "VALW5", "the rules window after the click"), "2 years");
     EXPECT_NE(before, "2 years");
     // The fog switch (rules window at 122,104; the switch at 16,54) lit before its click only.
     const PixelRect lobbyFog{140, 160, 316, 178};
     EXPECT_GT(LitPixels(Shot("rules-before.png"), lobbyFog), 100) << "fog of war is not shown on in the scenario";
     EXPECT_LT(LitPixels(Shot("rules-after.png"), lobbyFog), 20) << "the click left fog of war on";
 
-    EXPECT_EQ(Shown(Texts("rules-game.txt"), "SETFACT3", "the game's settings"), "2 years")
+    EXPECT_EQ(ShownTextOf(Texts("rules-game.txt"), "SETFACT3", "the game's settings"), "2 years")
         << "the game did not keep the length chosen in the lobby";
     // The settings pop-up (at 232,184) and its fog switch (at 360,200).
     const PixelRect gameFog{596, 386, 776, 404};
@@ -93,10 +69,10 @@ TEST_F(SetupTest, LobbyRulesTakeEffectInTheGame) {
 // program starts anew: the way back to the main menu kept it in the options file.
 TEST_F(SetupTest, AnOptionSetInTheOptionsIsKept) {
     if (!Play("options_set", kMenuLimit)) return;
-    EXPECT_NE(Shown(Texts("options-files-before.txt"), "OFILAUTOV", "the files page"), "30");
-    EXPECT_EQ(Shown(Texts("options-files.txt"), "OFILAUTOV", "the files page after the click"), "30");
+    EXPECT_NE(ShownTextOf(Texts("options-files-before.txt"), "OFILAUTOV", "the files page"), "30");
+    EXPECT_EQ(ShownTextOf(Texts("options-files.txt"), "OFILAUTOV", "the files page after the click"), "30");
     if (!Play("options_kept", kMenuLimit)) return;
-    EXPECT_EQ(Shown(Texts("options-kept.txt"), "OFILAUTOV", "the files page after a new start"), "30")
+    EXPECT_EQ(ShownTextOf(Texts("options-kept.txt"), "OFILAUTOV", "the files page after a new start"), "30")
         << "the autosave chosen was not kept";
     for (const char* shot : {"options-general.png", "options-files.png", "options-back.png", "options-map.png",
                              "options-units.png", "options-display.png"})
@@ -106,8 +82,8 @@ TEST_F(SetupTest, AnOptionSetInTheOptionsIsKept) {
 // A classic campaign chosen in the campaign lobby's window: the lobby loads its scenario.
 TEST_F(SetupTest, TheCampaignLobbyLoadsAClassicCampaign) {
     if (!Play("classic_campaign", kMenuLimit)) return;
-    EXPECT_NE(Shown(Texts("campaign-before.txt"), "LOB_CAMCHOSEN", "the campaign lobby"), "HALVERN");
-    EXPECT_EQ(Shown(Texts("campaign-chosen.txt"), "LOB_CAMCHOSEN", "the campaign lobby after the choice"), "HALVERN");
+    EXPECT_NE(ShownTextOf(Texts("campaign-before.txt"), "LOB_CAMCHOSEN", "the campaign lobby"), "HALVERN");
+    EXPECT_EQ(ShownTextOf(Texts("campaign-chosen.txt"), "LOB_CAMCHOSEN", "the campaign lobby after the choice"), "HALVERN");
     for (const char* shot : {"campaign-classic.png", "campaign-chosen.png"}) Shot(shot);
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "tools/shown_texts.h"
-#include "window/window_run.h"
+#include "window/window_checks.h"
 
 namespace vt::test {
 namespace {
@@ -22,20 +22,7 @@ using sim_tool::ReadShownTexts;
 using sim_tool::ShownText;
 using sim_tool::ShownTexts;
 
-constexpr std::chrono::seconds kScriptLimit{600};
-// The colour of a lit check box.
-constexpr std::uint8_t kLit[3] = {122, 81, 17};
 constexpr const char* kDefconWords[] = {"Peace", "Watch", "Alert", "Mobilised", "War"};
-
-std::int32_t LitPixels(const RgbaImage& image, PixelRect rect) {
-    std::int32_t lit = 0;
-    for (std::int32_t y = rect.top; y < rect.bottom; ++y)
-        for (std::int32_t x = rect.left; x < rect.right; ++x) {
-            const std::uint8_t* p = image.PixelAt(std::uint32_t(x), std::uint32_t(y));
-            lit += std::abs(p[0] - kLit[0]) + std::abs(p[1] - kLit[1]) + std::abs(p[2] - kLit[2]) <= kColourTolerance;
-        }
-    return lit;
-}
 
 bool IsDefconWord(const std::string& text) {
     for (const char* word : kDefconWords)
@@ -43,45 +30,17 @@ bool IsDefconWord(const std::string& text) {
     return false;
 }
 
-class StateFiguresTest : public ::testing::Test {
+class StateFiguresTest : public PlayedScriptTest<StateFiguresTest> {
+public:
+    static constexpr const char* kScript = "window_state.txt";
+    static constexpr std::chrono::seconds kLimit{600};
+
 protected:
-    static void SetUpTestSuite() {
-        if (XDisplay().empty()) return;
-        run_ = new WindowRun;
-        const std::string script =
-            ReadFile(fs::path(VT_FIXTURES_DIR).parent_path() / "screens" / "scripts" / "window_state.txt");
-        const ChildResult game = run_->PlayScript(run_->WriteScript("state.txt", script), kScriptLimit);
-        played_ = game.exitCode == 0;
-        if (!played_) description_ = game.Describe("vantorel -script window_state.txt");
-    }
-    static void TearDownTestSuite() {
-        delete run_;
-        run_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_FALSE(XDisplay().empty()) << XServerError();
-        ASSERT_TRUE(played_) << description_;
-    }
-
-    static ShownTexts Texts(const std::string& name) { return ReadShownTexts(run_->Shots() / name); }
-    static RgbaImage Shot(const std::string& name) { return run_->Shot(name, name); }
-
-    // The text of a shown object; a missing or hidden one fails the test.
-    static std::string Text(const ShownTexts& texts, const std::string& name) {
-        const ShownText* found = texts.Find(name);
-        EXPECT_NE(found, nullptr) << "no object " << name;
-        if (!found) return {};
-        EXPECT_TRUE(found->shown) << name << " is hidden";
-        return found->text;
-    }
+    static std::string Text(const ShownTexts& texts, const std::string& name) { return ShownTextOf(texts, name, ""); }
     static bool IsShown(const ShownTexts& texts, const std::string& name) {
         const ShownText* found = texts.Find(name);
         return found && found->shown;
     }
-
-    static inline WindowRun* run_ = nullptr;
-    static inline bool played_ = false;
-    static inline std::string description_;
 };
 
 // The figures carry their units: people in millions, money in dollars, shares in per cent, the

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "tools/shown_texts.h"
-#include "window/window_run.h"
+#include "window/window_checks.h"
 
 namespace vt::test {
 namespace {
@@ -37,18 +37,6 @@ constexpr PixelRect kTargetHex{410, 250, 442, 282};
 constexpr PixelRect kFirstMenuEntry{284, 343, 480, 359};
 // The minimap of the land department's markers page.
 constexpr PixelRect kMinimap{704, 358, 908, 522};
-
-std::string OrdersScript() {
-    return ReadFile(fs::path(VT_FIXTURES_DIR).parent_path() / "screens" / "scripts" / "window_orders.txt");
-}
-
-std::string ShownOrFail(const ShownTexts& texts, const std::string& name, const std::string& where) {
-    const ShownText* found = texts.Find(name);
-    EXPECT_NE(found, nullptr) << where << ": no object " << name;
-    if (!found) return "";
-    EXPECT_TRUE(found->shown) << where << ": " << name << " is hidden";
-    return found->text;
-}
 
 // The pixels of `rect` that are white or nearly.
 std::int64_t WhitePixels(const RgbaImage& image, PixelRect rect) {
@@ -77,19 +65,20 @@ protected:
 };
 
 TEST_F(UnitOrdersTest, AnOrderFromTheOrderListShowsItsRouteAndTheUnitsArrive) {
-    const ChildResult game = run_.PlayScript(run_.WriteScript("orders.txt", OrdersScript()), kOrdersLimit);
+    const ChildResult game =
+        run_.PlayScript(run_.WriteScript("orders.txt", WindowScript("window_orders.txt")), kOrdersLimit);
     ASSERT_EQ(game.exitCode, 0) << game.Describe("vantorel -script orders.txt");
 
     // The picked units' orders are listed and the unit in focus is named.
     const ShownTexts window = Texts("orders-window.txt");
-    EXPECT_EQ(ShownOrFail(window, "SELV1475", "the selection box"), "2");
-    EXPECT_FALSE(ShownOrFail(window, "ORDFOCUS", "the orders window").empty()) << "no unit in focus";
+    EXPECT_EQ(ShownTextOf(window, "SELV1475", "the selection box"), "2");
+    EXPECT_FALSE(ShownTextOf(window, "ORDFOCUS", "the orders window").empty()) << "no unit in focus";
     EXPECT_GE(InkPixels(Shot("orders-window.png"), kFirstOrderRow), kRowInk) << "the order list is empty";
 
     // Move given: the unit heads for the target (its pending order has the destination), its
     // status lines name the order, the ground and the destination, and the selection ended.
     const ShownTexts given = Texts("orders-given.txt");
-    const std::string distance = ShownOrFail(given, "ORDDIST", "the orders window after the order");
+    const std::string distance = ShownTextOf(given, "ORDDIST", "the orders window after the order");
     ASSERT_FALSE(distance.empty());
     EXPECT_GT(std::stoi(distance), 0) << "the order went nowhere";
     EXPECT_GE(InkPixels(Shot("orders-given.png"), kThirdStatusLine), kRowInk) << "no destination line";
@@ -102,7 +91,7 @@ TEST_F(UnitOrdersTest, AnOrderFromTheOrderListShowsItsRouteAndTheUnitsArrive) {
     // Two days later they stand on the target and the focus unit has no way left to go.
     const RgbaImage arrived = Shot("orders-arrived.png");
     EXPECT_GE(Changed(route, arrived, kTargetHex), 100) << "no unit at the target hex";
-    const std::string left = ShownOrFail(Texts("orders-arrived.txt"), "ORDDIST", "the orders window two days later");
+    const std::string left = ShownTextOf(Texts("orders-arrived.txt"), "ORDDIST", "the orders window two days later");
     ASSERT_FALSE(left.empty());
     EXPECT_EQ(std::stoi(left), 0) << "the unit is still on its way";
     Shot("orders-arrived-window.png");

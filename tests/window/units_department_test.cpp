@@ -11,7 +11,7 @@
 #include <string>
 
 #include "tools/shown_texts.h"
-#include "window/window_run.h"
+#include "window/window_checks.h"
 
 namespace vt::test {
 namespace {
@@ -21,13 +21,8 @@ using sim_tool::ReadShownTexts;
 using sim_tool::ShownText;
 using sim_tool::ShownTexts;
 
-constexpr std::chrono::seconds kScriptLimit{600};
 // The strokes of a few words in a list's row.
 constexpr std::int32_t kRowInk = 40;
-
-std::string Script() {
-    return ReadFile(fs::path(VT_FIXTURES_DIR).parent_path() / "screens" / "scripts" / "window_units.txt");
-}
 
 // The number a figure shows ("1,857", "600.0", "85 %"): its digits before any decimal point; -1
 // for a text without one.
@@ -47,16 +42,6 @@ double Number(const std::string& text) {
     return any ? std::atof(digits.c_str()) : -1.0;
 }
 
-// The shown object `name` of a texts file; a missing or hidden one fails the test.
-const ShownText& Shown(const ShownTexts& texts, const std::string& name, const std::string& where) {
-    static const ShownText none;
-    const ShownText* found = texts.Find(name);
-    EXPECT_NE(found, nullptr) << where << ": no object " << name;
-    if (!found) return none;
-    EXPECT_TRUE(found->shown) << where << ": " << name << " is hidden";
-    return *found;
-}
-
 // The share of a slider's row lit in the fill's yellow: how far the slider stands.
 double SliderFill(const RgbaImage& image, PixelRect rect) {
     std::int32_t lit = 0;
@@ -68,29 +53,10 @@ double SliderFill(const RgbaImage& image, PixelRect rect) {
     return double(lit) / double(rect.right - rect.left);
 }
 
-class UnitsDepartmentTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (XDisplay().empty()) return;
-        run_ = new WindowRun;
-        const ChildResult game = run_->PlayScript(run_->WriteScript("units.txt", Script()), kScriptLimit);
-        played_ = game.exitCode == 0;
-        if (!played_) failure_ = game.Describe("vantorel -script units");
-    }
-    static void TearDownTestSuite() {
-        delete run_;
-        run_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_FALSE(XDisplay().empty()) << XServerError();
-        ASSERT_TRUE(played_) << failure_;
-    }
-    static ShownTexts Texts(const std::string& name) { return ReadShownTexts(run_->Shots() / name); }
-    static RgbaImage Shot(const std::string& name) { return run_->Shot(name, name); }
-
-    static inline WindowRun* run_ = nullptr;
-    static inline bool played_ = false;
-    static inline std::string failure_;
+class UnitsDepartmentTest : public PlayedScriptTest<UnitsDepartmentTest> {
+public:
+    static constexpr const char* kScript = "window_units.txt";
+    static constexpr std::chrono::seconds kLimit{600};
 };
 
 // A unit picked from our forces' list: its name, its strength (a share of its full size, not
