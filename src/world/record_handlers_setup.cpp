@@ -1,5 +1,6 @@
 // Handlers of the keyed sections that configure a game and the program: the localized word
 // lists, the game setup, the map and the cached saved game a scenario names, and the options.
+#include <filesystem>
 #include <string>
 
 #include "platform/log.h"
@@ -7,6 +8,7 @@
 #include "world/localized_word_lists.h"
 #include "world/record_handlers_internal.h"
 #include "world/saved_game.h"
+#include "world/text_reader.h"
 
 namespace vt::handlers {
 
@@ -50,8 +52,17 @@ void RegisterSetupHandlers() {
                              CurrentRecordServices().ReadMapFile(TheWorld(), name);
                          });
                      }));
-    SetRecordHandler(kSectionSav, Handler(TakeFileName, [](SectionFile&) {
-                         OpenNamedFile("cached saved game", [](const char* name) {
+    // A prepared game built before the scenario or its data last changed is left for the launch
+    // to build again: loading it would start the game from the old world.
+    SetRecordHandler(kSectionSav, Handler(TakeFileName, [](SectionFile& file) {
+                         OpenNamedFile("cached saved game", [&file](const char* name) {
+                             const std::filesystem::path scenario =
+                                 file.reader ? file.reader->ResolvedPath() : std::filesystem::path();
+                             if (BuiltPreparedGameIsOutdated(name, scenario)) {
+                                 LogLine("The prepared game %s is older than its scenario's data; it is built again",
+                                         name);
+                                 return;
+                             }
                              CurrentRecordServices().LoadSavedGame(name, kPreparedGameFolder);
                          });
                      }));

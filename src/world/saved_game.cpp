@@ -8,8 +8,10 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -509,6 +511,47 @@ PathResult FindSavedGameFile(const char* name, const char* folder) {
     if (folder) return ResolveGamePath(DataRoot(), std::string(folder) + fileName);
     if (const std::optional<fs::path> saves = SavedGameFolderByName()) return ResolvePlainFileName(*saves, fileName);
     return PathResult::Failed(PathError::kNotFound);
+}
+
+namespace {
+
+// The latest write time of `file`, or of the files directly in the folder `file`; nullopt when
+// there is nothing to read.
+std::optional<fs::file_time_type> LatestWriteTime(const fs::path& file) {
+    std::error_code error;
+    if (!fs::is_directory(file, error)) {
+        const fs::file_time_type time = fs::last_write_time(file, error);
+        return error ? std::nullopt : std::optional(time);
+    }
+    std::optional<fs::file_time_type> latest;
+    for (fs::directory_iterator it(file, error), end; !error && it != end; it.increment(error)) {
+        std::error_code kindError;
+        if (!it->is_regular_file(kindError)) continue;
+        const fs::file_time_type time = it->last_write_time(kindError);
+        if (!kindError && (!latest || time > *latest)) latest = time;
+    }
+    return latest;
+}
+
+}  // namespace
+
+bool BuiltPreparedGameIsOutdated(const char* name, const fs::path& scenarioFile) {
+    if (!name || !IsPlainFileName(name)) return false;
+    const std::optional<fs::path> built = BuiltPreparedGameFolder();
+    if (!built) return false;
+    const PathResult game = ResolvePlainFileName(*built, std::string(name) + kSavedGameExtension);
+    if (!game) return false;
+    const std::optional<fs::file_time_type> builtAt = LatestWriteTime(game.path());
+    if (!builtAt) return false;
+    std::vector<fs::path> sources;
+    if (!scenarioFile.empty()) sources.push_back(scenarioFile);
+    for (const char* folder : {"INI", "MAPS"})
+        if (const PathResult found = ResolveGamePath(DataRoot(), folder)) sources.push_back(found.path());
+    for (const fs::path& source : sources) {
+        const std::optional<fs::file_time_type> changed = LatestWriteTime(source);
+        if (changed && *changed > *builtAt) return true;
+    }
+    return false;
 }
 
 std::int32_t World::LoadSavedGame(const char* name, const char* folder, std::int32_t keepSetup) {

@@ -64,6 +64,12 @@ std::optional<std::filesystem::path> SavedGameFolderByName();
 // The file of saved game `name` (a plain file name, without its extension) in `folder` (a game
 // folder such as "Cache\", or null for the save folder by name), as World::LoadSavedGame reads it.
 PathResult FindSavedGameFile(const char* name, const char* folder);
+// True when the prepared game `name` that this player's launch built (in BuiltPreparedGameFolder)
+// is older than a file it was built from: `scenarioFile`, or a file of the data's "INI\" or
+// "MAPS\" folder. The data changed since the build, so the game would start from an old world
+// (events, regions, map): it is not loaded, and the launch builds the world again and replaces it.
+// False when there is no such game (the ones the data ships are part of the data).
+bool BuiltPreparedGameIsOutdated(const char* name, const std::filesystem::path& scenarioFile);
 
 // ---- Names ----
 

@@ -88,6 +88,8 @@ public:
     void OpenString(std::string_view source);
 
     bool HasText() const { return text != nullptr; }
+    // The file the text came from; empty for a text from memory.
+    const std::filesystem::path& ResolvedPath() const { return resolvedPath_; }
 
     // To the first non-blank character of the next line. Unless `raw`, directive lines ('#') are
     // run and passed over and a line beginning with "&&" sets atSectionEnd.

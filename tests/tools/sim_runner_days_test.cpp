@@ -317,7 +317,9 @@ TEST(SimRunnerDays, TheDemoYearsEventsFireAndTwoLoadsOfAMidYearSaveAgree) {
     EXPECT_NE(std::find(firstHalf.begin(), firstHalf.end(), "5"), firstHalf.end()) << first.out;
     // The event hex is marked on the first day.
     EXPECT_NE(std::find(firstHalf.begin(), firstHalf.end(), "96"), firstHalf.end()) << first.out;
-    EXPECT_NE(first.out.find("\nevents_fired: " + std::to_string(firstHalf.size()) + " of 23: "), std::string::npos)
+    // Ostrel's proposal to the player goes out on the fourth day.
+    EXPECT_NE(std::find(firstHalf.begin(), firstHalf.end(), "97"), firstHalf.end()) << first.out;
+    EXPECT_NE(first.out.find("\nevents_fired: " + std::to_string(firstHalf.size()) + " of 24: "), std::string::npos)
         << first.out;
 
     const std::vector<std::string_view> rest = {"--data", VT_DATA_DIR, "--load", mid, "--days", "185", "--summary",

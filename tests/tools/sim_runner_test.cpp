@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -91,6 +92,19 @@ TEST(SimRunner, TheLaunchBuildsThePreparedGameThenStartsFromIt) {
     const RunResult foundHash = RunWith({"--data", VT_DATA_DIR, "--scenario", "Solvane", "--days", "2", "--hash",
                                          "--cache", folder});
     EXPECT_EQ(builtHash.out.substr(builtHash.out.find("world-hash")), foundHash.out.substr(foundHash.out.find("world-hash")));
+
+    // A prepared game older than its scenario was built from earlier data (other events, other
+    // regions): it is not played but built again, and replaced.
+    const fs::path prepared = cache.path() / "CACHED - Solvane.SAV";
+    const fs::path scenario = fs::path(VT_DATA_DIR) / "SCENARIO" / "VESKAR" / "Solvane.Scenario";
+    ASSERT_TRUE(fs::exists(scenario));
+    fs::last_write_time(prepared, fs::last_write_time(scenario) - std::chrono::hours(1));
+    const RunResult outdated = RunWith(args);
+    ASSERT_EQ(outdated.exitCode, kExitSuccess) << outdated.err;
+    EXPECT_NE(outdated.out.find("launch: branch B, local slot 1, prepared game built\n"), std::string::npos);
+    EXPECT_GT(fs::last_write_time(prepared), fs::last_write_time(scenario)) << "the old prepared game was kept";
+    const RunResult rebuilt = RunWith(args);
+    EXPECT_NE(rebuilt.out.find("prepared game found\n"), std::string::npos);
 }
 
 TEST(SimRunner, BadCommandLinesAndMissingScenariosFailClearly) {

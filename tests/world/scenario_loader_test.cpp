@@ -117,7 +117,7 @@ TEST_F(ScenarioLoaderTest, TheDemoScenarioLoadsIntoTheWorldAndTheSetup) {
     EXPECT_EQ(w.regionTechGrants.Count(), 5);
     EXPECT_EQ(w.regionDesignGrants.Count(), 4);
     EXPECT_EQ(w.relationRecords.Count(), 12);  // with the Quessaly-Ostrel ties and the Drunmark-Quessaly grudge
-    EXPECT_EQ(w.scenarioEvents.Count(), 23);  // with the Isles' muster of two brigades, five disputed towns and the event hex
+    EXPECT_EQ(w.scenarioEvents.Count(), 24);  // with the Isles' muster of two brigades, five disputed towns, the event hex and Ostrel's offer
     EXPECT_EQ(w.scenarioEvents.Head()->event->eventId, 1u);  // due at once
     EXPECT_EQ(services.maps, (std::vector<std::string>{"Solvane"}));
     // with the border battery at (20, 20), Drunmark's covert team and its muster of eight, Velmora's

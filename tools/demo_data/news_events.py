@@ -551,6 +551,14 @@ EVENT_HEX_EVENTS = [
 ]
 EVENTS = EVENTS + EVENT_HEX_EVENTS
 
+# An early proposal to the player: in the first minute of the fourth day, after the day's reports,
+# Ostrel offers an exchange of embassies and pays 1,000 M for it (action 6, treaty type 2; f0 the
+# proposer's money), so that it heads the player's mail. Its own block and id.
+OFFER_EVENTS = [
+    (97, 3 * DAY + 1, 6, 2, 104, -1, [0, 0, 0, 0], [1000.0, 0.0, 0.0, 0.0], 0x0, 0, 70),
+]
+EVENTS = EVENTS + OFFER_EVENTS
+
 # The tutorial world's objectives and their states (not in the demo scenario, whose year stays as
 # it is): two objectives posted at once (condition 45, kind 9 with p1 5: the player's nation
 # stands), the first achieved on day 3 and the second failed on day 6 (action 61 sets the state
