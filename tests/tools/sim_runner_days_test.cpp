@@ -317,7 +317,7 @@ TEST(SimRunnerDays, TheDemoYearsEventsFireAndTwoLoadsOfAMidYearSaveAgree) {
     EXPECT_NE(std::find(firstHalf.begin(), firstHalf.end(), "5"), firstHalf.end()) << first.out;
     // The event hex is marked on the first day.
     EXPECT_NE(std::find(firstHalf.begin(), firstHalf.end(), "96"), firstHalf.end()) << first.out;
-    // Ostrel's proposal to the player goes out on the fourth day.
+    // Ostrel's proposal to the player goes out on the twentieth day.
     EXPECT_NE(std::find(firstHalf.begin(), firstHalf.end(), "97"), firstHalf.end()) << first.out;
     EXPECT_NE(first.out.find("\nevents_fired: " + std::to_string(firstHalf.size()) + " of 24: "), std::string::npos)
         << first.out;
