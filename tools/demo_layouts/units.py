@@ -364,7 +364,7 @@ def forces_popup(k):
                tip="The reserve units picked join the selection."),
         button(k, "FORDISALL", (400, 604, 520, 628), "Disband all", "disband_all",
                tip="Disband every unit of the list."),
-        k.opener("FORSPECOPEN", (528, 570, 648, 594), "Special units...", "POP_SPECIAL", "open_centred",
+        k.opener("FORRAREOPEN", (528, 570, 648, 594), "Special units...", "POP_RAREUNITS", "open_centred",
                  tip="The special units, in a list of their own."),
         k.opener("FORKEYOPEN", (528, 604, 648, 628), "Key...", "POP_UNITKEY", "open_centred",
                  tip="The words and symbols of the unit lists."),
@@ -398,9 +398,9 @@ def special_popup(k):
     """The special units, and every nation's units on the selected hex that we see: the special
     list stacks the pop-up's lists by their rows."""
     m = k.m
-    return ("POP_SPECIAL", "The special units of our forces, by kind, and the units we see on the selected hex; a "
+    return ("POP_RAREUNITS", "The special units of our forces, by kind, and the units we see on the selected hex; a "
             "double-click goes to the unit.",
-            k.popup("POP_SPECIAL", (440, 600), "Special units",
+            k.popup("POP_RAREUNITS", (440, 600), "Special units",
                     list_box(k, "SPECLIST", (16, 34, 424, 180), SPECIAL_LIST, "centre_select", header=KIND_HEAD),
                     m.text("SPECHEXL", 4, (16, 186, 424, 202), "Every unit seen on the selected hex", 48),
                     list_box(k, "SPECHEX", (16, 204, 424, 310), UNITS_ON_HEX, "centre_select"),
