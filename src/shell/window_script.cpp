@@ -210,16 +210,14 @@ std::vector<WindowScript::Stage> WindowScript::StagesOf(const ScriptStep& step) 
         case ScriptAction::kLaunch:
         case ScriptAction::kOpen:
         case ScriptAction::kEnd:
-            stage.action = [this, &step](std::string& why) { return game_.Run(step, why); };
-            stages.push_back(std::move(stage));
-            break;
         case ScriptAction::kConsole:
-            // The console opened with its line in focus, then the line typed and Enter pressed at
-            // the keyboard, a frame after each.
             stage.action = [this, &step](std::string& why) { return game_.Run(step, why); };
             stages.push_back(std::move(stage));
-            for (const ScriptStep& keys : ConsoleKeys(step))
-                for (Stage& typed : StagesOf(keys)) stages.push_back(std::move(typed));
+            // A console step opened the console with its line in focus: the line is typed and
+            // Enter pressed at the keyboard, a frame after each.
+            if (step.action == ScriptAction::kConsole)
+                for (const ScriptStep& keys : ConsoleKeys(step))
+                    for (Stage& typed : StagesOf(keys)) stages.push_back(std::move(typed));
             break;
     }
     return stages;

@@ -31,12 +31,10 @@ constexpr const char* kTerrainSheetFile = "GRAPHICS\\TBITS.PNG";
 constexpr const char* kUnitSheetFile = "GRAPHICS\\UGBITS0.PNG";
 constexpr const char* kEffectsSheetFile = "GRAPHICS\\EBITS.PNG";
 constexpr const char* kLineSheetFile = "GRAPHICS\\LINE.PNG";
-// The minimap's panel in the demo's layouts, its margin from the view's corner, and the style of
-// a frame without fill for the view rectangle.
+// The minimap's panel in the demo's layouts and its margin from the view's corner.
 constexpr const char* kMinimapLayout = "MINIMAP";
 constexpr const char* kMinimapPanel = "MINIMAPPANEL";
 constexpr std::int32_t kPanelMargin = 8;
-constexpr std::int32_t kViewRectStyle = 9;
 
 }  // namespace
 
@@ -121,9 +119,8 @@ bool ShowMinimapPanel(LayoutView& layouts, std::int32_t width, std::int32_t heig
     const Rect size = frame->obRect;
     frame->obRect = Rect{width - size.Width() - kPanelMargin, height - size.Height() - kPanelMargin, width - kPanelMargin,
                          height - kPanelMargin};
+    // The view rectangle is drawn as a frame by the attached minimap itself.
     MapView::AttachMinimap(panel);
-    // The game's panel draws the view rectangle itself; here the rectangle's own box shows it.
-    if (HapObject* rect = TheMapView().minimapViewRect) rect->obStyle = kViewRectStyle;
     return true;
 }
 
