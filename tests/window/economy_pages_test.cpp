@@ -62,8 +62,9 @@ TEST_F(EconomyWindowTest, TreasuryShowsItsFiguresAndTheWholeBudgetSetsOneTax) {
     EXPECT_GT(slid, 0);
     EXPECT_LT(slid, low) << "the slider at a quarter of its range did not lower the rate";
     const ShownTexts day = Texts("eco-taxes-day.txt");
-    EXPECT_EQ(Leading(Shown(day, "TRETAX0V", "the taxes page a day later").text), slid);
-    // The middle incomes keep their rate, give or take the day's own adjustment.
+    // The low incomes keep the rate slid to and the middle incomes theirs, each give or take the
+    // day's own adjustment.
+    EXPECT_NEAR(Leading(Shown(day, "TRETAX0V", "the taxes page a day later").text), slid, 2);
     EXPECT_NEAR(Leading(Shown(day, "TRETAX1V", "the taxes page a day later").text), middle, 2)
         << "the low-income slider changed another tax";
 }
