@@ -5,6 +5,7 @@
 #include "gui/layout_files.h"
 #include "mapview/map_view.h"
 #include "screens/game_ui.h"
+#include "screens/interface_state.h"
 #include "shell/display.h"
 #include "shell/sound.h"
 #include "shell/texture.h"
@@ -37,6 +38,9 @@ void GameUi::ReleaseMedia() {
     ReleasePortraits();
     TheDisplay().cursorSheet.reset();
     for (auto& list : TheWorld().tutorialLists) list.FreeAll();
+    // The running tutorial's step was one of the freed records: no tutorial runs without its steps.
+    TheInterface().tutorialStep = nullptr;
+    TheInterface().tutorialOpen = 0;
 }
 
 }  // namespace vt

@@ -17,7 +17,7 @@
 //   lobby MODE                                   a lobby entered (0 scenario .. 4 joining a game)
 //   choose NAME                                  the lobby's choice of the scenario NAME
 //   launch                                       the lobby's game launched and its screens shown
-//   open NAME                                    the pop-up layout NAME opened
+//   open NAME                                    the pop-up layout NAME opened (kept if open)
 //   end HOW                                      the game ended (1: with victory, 0: to the menu)
 //   post MESSAGE WPARAM LPARAM                   a window message posted as another thread posts
 //                                                it; MESSAGE a number, WM_CLOSE, WM_APP or WM_APP+N

@@ -108,7 +108,10 @@ std::vector<ScriptStep> ConsoleKeys(const ScriptStep& step) {
 
 bool ScriptGameSteps::OpenLayouts(const std::vector<std::string>& names, std::string& error) {
     for (const std::string& name : names) {
-        if (!OpenHapAt(name.c_str(), kKeepCurrent, -1, -1, kKeepCurrent, 0)) {
+        // A layout open as a window already stays as it is: the step asks only that it be open.
+        const HapScreen* shown = FindHap(name.c_str());
+        const bool open = shown && shown->root && WindowInFrame(shown->root->parent);
+        if (!open && !OpenHapAt(name.c_str(), kKeepCurrent, -1, -1, kKeepCurrent, 0)) {
             // A layout that exists may still be refused: shown already, or a window that blocks the
             // others is open.
             error = FindHap(name.c_str()) ? "the layout " + name + " could not be opened as a window (shown already?)"

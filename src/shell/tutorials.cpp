@@ -50,7 +50,9 @@ void StartTutorial(std::uint32_t index) {
     if (index >= std::uint32_t(kTutorialListCount)) return;
     ui.tutorialOpen = 1;
     TheGameUi().CloseTutorialPopup();
-    ui.tutorialStep = FirstStep(world, index);
+    // The step is picked once the tutorial's world is loaded: the launch reads the tutorial lists
+    // afresh, and a step picked before would point into the lists it freed.
+    ui.tutorialStep = nullptr;
     ui.tutorialIndex = index;
     if (FindSavedGameFile(kTutorialWorld, kPreparedGameFolder)) {
         world.lobbySettings.flags |= LobbySettings::savedGameFlag;
@@ -68,7 +70,8 @@ void StartTutorial(std::uint32_t index) {
         ui.tutorialStep = nullptr;
         return;
     }
-    world.simulation.currentDate = kTutorialStartDay;
+    ui.tutorialStep = FirstStep(TheWorld(), index);
+    TheWorld().simulation.currentDate = kTutorialStartDay;
     TheGameUi().ShowTutorialPopup();
 }
 
@@ -88,6 +91,7 @@ void AdvanceTutorial(std::int32_t next) {
         return;
     }
     ui.tutorialOpen = 0;
+    ui.tutorialStep = nullptr;  // the game's end frees the lists it points into
     TheGameUi().CloseTutorialPopup();
     TheLaunchServices().EndGame(0);
 }

@@ -13,9 +13,12 @@
 #include <sanitizer/asan_interface.h>
 #define VT_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define VT_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+// A freed block is poisoned whole, so a block whose first byte is poisoned is freed again.
+#define VT_FREED_ALREADY(p) __asan_address_is_poisoned(p)
 #else
 #define VT_POISON(p, n) ((void)(p), (void)(n))
 #define VT_UNPOISON(p, n) ((void)(p), (void)(n))
+#define VT_FREED_ALREADY(p) ((void)(p), false)
 #endif
 
 namespace vt {
@@ -94,6 +97,11 @@ void RecordFree(void* block, std::size_t size) {
     if (!block) return;
     Heap& heap = TheHeap();
     const std::size_t rounded = RoundUp(size == 0 ? 1 : size);
+    // Freed twice, the block would sit twice on its free list and be handed to two records.
+    if (VT_FREED_ALREADY(block)) {
+        std::fprintf(stderr, "fatal: a record freed twice\n");
+        std::abort();
+    }
     VT_POISON(block, rounded);
     std::lock_guard<std::mutex> guard(heap.lock);
     heap.FreeList(rounded).push_back(static_cast<char*>(block));

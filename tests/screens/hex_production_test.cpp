@@ -63,10 +63,6 @@ protected:
         AddFacilityUnit(2, kDeepMine, 1, 1, 1);
         AddFacilityUnit(3, kWorks, 1, 1, 2, 0.5f);
     }
-    void TearDown() override {
-        for (int id : {kMine, kDeepMine, kWorks}) DeleteRecord(world().unitClasses[id].outputTable.get());
-        FinishLoadTestBase::TearDown();
-    }
 
     Hex& Site() { return HexAtXY(1, 1); }
     void Producer(int id, float output, std::uint8_t effect, std::uint32_t flags2) {

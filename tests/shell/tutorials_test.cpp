@@ -59,6 +59,11 @@ protected:
         TheInterface().tutorialIndex = 0;
         TheInterface().refreshFlag = 0;
     }
+    // The steps are this test's world's, freed with it: no tutorial is left running on them.
+    void TearDown() override {
+        TheInterface().tutorialOpen = 0;
+        TheInterface().tutorialStep = nullptr;
+    }
 
     test::Machine m_{1};
     RecordingTutorialLaunch launch_;

@@ -66,7 +66,9 @@ TEST(DiplomacyWindowTest, ANationIsChosenGivenMoneyAndWarDeclaredOnIt) {
     EXPECT_NE(Find(chosen, "DIPTHEIRS").text, Find(chosen, "DIPOURS").text) << "their treasury is ours";
 
     // A gift composed (money, most of our treasury) and sent: two days later it is carried out, our
-    // treasury down by about the amount and theirs up by it.
+    // treasury down by about the amount and theirs up by it, less what their computer player spent
+    // in the two days (it plays by the clock, so that differs from run to run: a fifth of the gift
+    // in some runs).
     EXPECT_EQ(Find(chosen, "DIPGIVEN").text, "$ 0");
     const ShownTexts composed = texts("dip-composed.txt");
     const double gift = Millions(Find(composed, "DIPGIVEN").text);
@@ -76,7 +78,7 @@ TEST(DiplomacyWindowTest, ANationIsChosenGivenMoneyAndWarDeclaredOnIt) {
     EXPECT_EQ(Find(given, "DIPGIVEN").text, "$ 0") << "the editor did not start afresh";
     const double ours = Millions(Find(chosen, "DIPOURS").text), theirs = Millions(Find(chosen, "DIPTHEIRS").text);
     EXPECT_LT(Millions(Find(given, "DIPOURS").text), ours - gift * 0.8) << "our treasury kept the gift";
-    EXPECT_GT(Millions(Find(given, "DIPTHEIRS").text), theirs + gift * 0.8) << "their treasury did not receive it";
+    EXPECT_GT(Millions(Find(given, "DIPTHEIRS").text), theirs + gift * 0.5) << "their treasury did not receive it";
 
     // War declared on the nation chosen.
     const ShownTexts war = texts("dip-war.txt");
