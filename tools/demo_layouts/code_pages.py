@@ -330,9 +330,9 @@ def treasury_pages(p):
           economy.slider(k, "T21BS", (8, 42, W - 8, 56), "overall_tax_slider", economy.TAX_OVERALL_SLIDER))
     p.sub("TRE2_1B1", "The tax page of the chosen category: its rate and its revenue.", (W, 60), None,
           p.m.shown("T21B1W", (8, 4, W - 8, 20), 923, xc=tax, length=32, style_index=3),
-          *p.figure("T21B1R", 8, 22, W // 2 - 12, "Rate", 925, xc=tax, fmt=12),
-          *p.figure("T21B1V", W // 2, 22, W // 2 - 8, "Revenue", 928, xc=tax, fmt=21),
-          economy.slider(k, "T21B1S", (8, 42, W - 8, 56), "tax_slider", economy.TAX_RATE_SLIDER, xc=tax))
+          *p.figure("T21B1R", 8, 25, W // 2 - 12, "Rate", 925, xc=tax, fmt=12),
+          *p.figure("T21B1V", W // 2, 25, W // 2 - 8, "Revenue", 928, xc=tax, fmt=21),
+          economy.slider(k, "T21B1S", (8, 43, W - 8, 57), "tax_slider", economy.TAX_RATE_SLIDER, xc=tax))
     p.sub("TRE2_2B", "The social page with no category chosen: the whole cost and the average level.", (W, 60),
           "All social spending",
           *p.figures("T22BF", 8, 22, W - 16, [("Cost", 906, 0, None, 21)]),

@@ -43,6 +43,10 @@ TRADED = 23                       # an amount of a product (the net trade, a sto
 PRODUCTION_PANEL_LIST, BANK_TRADE_LINES = 873, 307
 RESEARCH_RATE_SLIDER, RESEARCH_RATE = 458, 461
 RESEARCH_RATE_WORDS = ["Technology level", "Research projects", "Research centres"]
+RESEARCH_RATE_TIPS = ["What the nation spends to raise its technology level, up to 100 %.",
+                      "What the nation spends on its research projects, up to 100 %.",
+                      "What the research centres spend, up to 200 %; it sets the technology level's rate with it "
+                      "(at most 100 %)."]
 RESEARCH_PANEL_LIST, RESEARCH_PROJECTS, RESEARCHABLE_TECHS = 813, 613, 605
 PROJECT_NAME, PROJECT_STATUS, PROJECT_DAYS_LEFT, GROUP_COUNT = 214, 508, 484, 892
 TECH_NAME, TECH_YEAR, TECH_COST, TECH_DAYS = 416, 417, 418, 459
@@ -56,7 +60,7 @@ PRODUCT = (0, 16, 0, 0)           # the product chosen in the production panel
 PANEL_TECH = (0, 21, 0, 0)        # the technology chosen in the research panel
 PICKED_CLASS = (0, 4, 0, 0)       # the class picked on the map or in a panel
 ID_FROM_MODE = (0, 99, 0, 0)      # a list row: the row's id
-TECH_LIST_SLOT = 30               # the context slot the technology lists keep their chosen row in
+TECH_LIST_SLOT = 38               # the context slot the technology lists keep their chosen row in
 TAX_PAGE_SLOT, SOCIAL_PAGE_SLOT = 30, 31   # the panel selections the treasury's category pages read
 SHOWS_ID = 991                    # a group's value: the context id
 TAX_CATEGORY_TIPS = 909           # the tax categories' tips; the tax page starts on all taxes
@@ -299,6 +303,7 @@ def research_pages(k):
                           shown=RESEARCH_RATE, fmt=12)
         kids.append(slider(k, "RESSL%d" % i, (8, y + 22, PAGE_W - 8, y + 34), "research_slider", RESEARCH_RATE_SLIDER,
                            udef=i))
+        kids[-1]["keys"] = {"ToolTip": RESEARCH_RATE_TIPS[i]}
     # The research projects (a double click shows one), then the research panel's page chosen below.
     kids += [list_box(k, "RESPROJECTS", (8, 112, PAGE_W - 8, 170), RESEARCH_PROJECTS, "project_popup",
                       row="RES1_LB2"),
@@ -763,7 +768,8 @@ KIND_ABBREVIATIONS = ["INF", "ARM", "ART", "REC", "ENG", "ADA", "LTR", "HEL", "M
 
 # ---- The land tabs' facility slots, the picked facility, the complex and the hex ----
 
-ACTIONS.update({"choose_slot": 0x135, "pick_in_slot": 0x240, "step_picked": 0x257, "step_complex": 0x25A,
+MARKER_LIST_SLOT = 39             # the context slot the markers' list keeps its chosen hex in
+ACTIONS.update({"centre_on_hex": 0x293, "choose_slot": 0x135, "pick_in_slot": 0x240, "step_picked": 0x257, "step_complex": 0x25A,
                 "centre_on_unit": 0x2BA, "stand_down": 0x2D7, "marker_priority": 0x297, "move_capital": 0x28E,
                 "zoom_slider": 0x102, "place_row": 0x328})
 FREE_SLOT, ANY_FACILITY, NTH_UNIT_ICON, MAP_TAG = 309, 1223, 1224, 1297
@@ -956,6 +962,13 @@ def tech_popup(k):
 
 # ---- The pages of other departments that this module extends ----
 
+# Each choice keeps its own context slot: a list sharing the tax page's would turn the page (and
+# a tax category clicked would become the technology its button queues).
+_SLOTS = [TECH_LIST_SLOT, TAX_PAGE_SLOT, SOCIAL_PAGE_SLOT, PRODUCT_SLOT, PRIORITY_SLOT, BUILD_SLOT, DESIGN_SLOT,
+          MARKER_LIST_SLOT]
+assert len(set(_SLOTS)) == len(_SLOTS), "two choices share a context slot: %s" % _SLOTS
+
+
 def add_reach(p, layouts, find):
     """Adds the openers of this module's pop-ups and the figures it places on pages others wrote."""
     m, k = p.m, p.k
@@ -989,6 +1002,25 @@ def add_more_reach(p, layouts, find):
     text["rect"] = (16, 40, 364, 100)
     victory["children"].append(dict(m.labelled_button("POP_VICLOST", (16, 104, 364, 124), "Our nation did not win",
                                                       flags=m.CHECK_BOX | m.CLICK_THROUGH), data=784))
+    # The links page's frame below: the facility picked, the hex's bases and slots, its complex,
+    # the placement, the links or the hex itself (the land tab, which the facilities page's
+    # department choice also sets).
+    frames = k.group("LANFRAMES", (142, 40, PAGE_W - 8, 62), None, ["Site", "Bases", "Cplx", "Place", "Links", "Hex"])
+    frames["action"] = 0xA65
+    for member, tip in zip(frames["children"], ["The facility picked on the selected hex.",
+                                                  "The selected hex's bases, slots and units.", "Its complex.",
+                                                  "The class or link being placed.", "Its roads and railways.",
+                                                  "The hex: its name, people, capital and marker."]):
+        member["keys"] = dict(member.get("keys") or {}, ToolTip=tip)
+    find(layouts, "LAN2_3")["children"].append(frames)
+    # The markers page: the map centred on the marker chosen in the list (the list keeps its
+    # row's hex in a context slot of its own).
+    markers = find(layouts, "LAN2_2")
+    marker_list = gs.find(markers, "LANMARKERS")
+    marker_list["xc"] = (0, 0, 0, MARKER_LIST_SLOT)
+    centre = button(k, "LANMARKCTR", (208, 160, PAGE_W - 8, 184), "Centre on the marker", "centre_on_hex",
+                    xc=(0, 0, 0, MARKER_LIST_SLOT), tip="Centre the map on the marker chosen in the list.")
+    markers["children"].append(centre)
     # The units panel's filter shows the movement type it keeps.
     units_filter = gs.find(find(layouts, "UNI2_1"), "UNIFILTER")
     if units_filter and not units_filter.get("data"):

@@ -98,7 +98,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"unit_transport_actions.cpp", 107, {
         0xA48}},
     {"production_facility_actions.cpp", 106, {
-        0x293, 0x2B1}},
+        0x2B1}},
     {"placement_actions.cpp", 107, {
         0x056, 0x32B}},
     {"placement_actions.cpp", 108, {
