@@ -986,8 +986,8 @@ def add_reach(p, layouts, find):
 
 
 def add_more_reach(p, layouts, find):
-    """The map's zoom on the menu's map page, the save name's marks, the lost game's mark, the
-    selection filter's choice shown, and the class list whose row is placed on the map."""
+    """The map's zoom on the menu's map page, the save name's marks, the lost game's mark and the
+    units panel's filter shown."""
     m, k = p.m, p.k
     menu = layouts["ESCMENU"]
     page = {entry[0]: entry[2] for entry in menu}
