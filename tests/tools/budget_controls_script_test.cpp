@@ -56,7 +56,7 @@ std::map<std::string, std::string> ShownFigures() {
     for (const char* page : {"TRE2_1", "TRE2_2"}) {
         HapScreen* screen = FindInRegistry(page);
         if (!screen || !screen->root) continue;
-        for (const char* name : {"TRETAX0V", "TRETOTIN254", "TRETOTOUT254", "TREOPSV", "TRETOTIN300", "TRETOTOUT300"})
+        for (const char* name : {"TRETAX0V", "TRETOTIN278", "TRETOTOUT278", "TREOPSV", "TRETOTIN300", "TRETOTOUT300"})
             if (HapObject* o = screen->root->FindByName(name, -1)) out[name] = StrGet(o->text.teText);
     }
     return out;
@@ -115,7 +115,7 @@ TEST(BudgetControlsScriptTest, TaxAndOperationsChangesShowAtOnceAndExecuteAtThei
     EXPECT_EQ(raised.pendingTax, taxBefore + 0.01f);
     EXPECT_EQ(raised.confirmedTax, taxes.confirmedTax);
     EXPECT_NE(raised.texts.at("TRETAX0V"), taxes.texts.at("TRETAX0V"));
-    EXPECT_NE(raised.texts.at("TRETOTIN254"), taxes.texts.at("TRETOTIN254"));
+    EXPECT_NE(raised.texts.at("TRETOTIN278"), taxes.texts.at("TRETOTIN278"));
 
     // The drag: the operations rate and the yearly expenses at once; the confirmed rate waits.
     EXPECT_NE(dragged.pendingOperations, operationsBefore);
@@ -140,7 +140,7 @@ TEST(BudgetControlsScriptTest, TaxAndOperationsChangesShowAtOnceAndExecuteAtThei
         return n;
     };
     EXPECT_GT(changedAlong(before, after, kPageX + 150, kPageX + 250, kPageY + 56 + 10), 0) << "the shown rate";
-    EXPECT_GT(changedAlong(before, after, kPageX + 150, kPageX + 410, kPageY + 254 + 8), 0) << "the yearly income";
+    EXPECT_GT(changedAlong(before, after, kPageX + 150, kPageX + 410, kPageY + 278 + 8), 0) << "the yearly income";
     const RgbaImage spendingShot = Shot(folder.path() / "budget-spending.png");
     const RgbaImage draggedShot = Shot(folder.path() / "budget-operations.png");
     EXPECT_GT(changedAlong(spendingShot, draggedShot, kPageX + 8, kPageX + 412, kPageY + 289), 0) << "the slider";

@@ -56,6 +56,7 @@ struct PageCase {
     std::int32_t screenWidth = 0;        // the width the research page is chosen by (0: the run's)
     std::string list, rowLayout;         // a list of the case and the row layout its code gives it
     bool keep = false;                   // the shot is kept in the build folder
+    bool chooseWhenShown = false;        // chosen once the pages are shown (their set-up starts the choice)
 };
 
 // The choices every case starts from.
@@ -140,8 +141,12 @@ std::vector<PageCase> Cases() {
     // Treasury: all categories (a selection below 0) or the chosen one.
     for (int chosen : {-1, 2}) {
         const bool all = chosen < 0;
-        add({"taxes-" + std::to_string(chosen), {"TRE1", "TRE2_1"}, "TRE2_1", "TRETAXPAGE", all ? "TRE2_1B" : "TRE2_1B1",
-             [chosen](InterfaceState& ui) { ui.panelSelection[kTaxPanel] = chosen; }});
+        // The tax list starts on all taxes whenever its page is shown: a category is chosen after.
+        PageCase taxes{"taxes-" + std::to_string(chosen), {"TRE1", "TRE2_1"}, "TRE2_1", "TRETAXPAGE",
+                       all ? "TRE2_1B" : "TRE2_1B1",
+                       [chosen](InterfaceState& ui) { ui.panelSelection[kTaxPanel] = chosen; }};
+        taxes.chooseWhenShown = true;
+        add(taxes);
         add({"social-" + std::to_string(chosen), {"TRE1", "TRE2_2"}, "TRE2_2", "TRESOCPAGE", all ? "TRE2_2B" : "TRE2_2B1",
              [chosen](InterfaceState& ui) { ui.panelSelection[kSocialPanel] = chosen; }});
     }
@@ -290,7 +295,7 @@ TEST_F(CodePagesOverDemoTest, EveryChoiceShowsItsPageWithItsRows) {
     for (const PageCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         ResetChoices(ui);
-        c.choose(ui);
+        if (!c.chooseWhenShown) c.choose(ui);
         for (HapScreen* p : popups) p->Close(0);
         popups.clear();
         // The holder starts empty, so that a choice that names no page shows none.
@@ -310,6 +315,7 @@ TEST_F(CodePagesOverDemoTest, EveryChoiceShowsItsPageWithItsRows) {
             ASSERT_TRUE(screen && screen->root) << name;
             if (popup) popups.push_back(screen);
         }
+        if (c.chooseWhenShown) c.choose(ui);
         // The page is placed in the refresh pass; a page that holds another (the land tabs') shows
         // it on the next pass.
         if (c.screenWidth) app.clientRect.right = c.screenWidth;

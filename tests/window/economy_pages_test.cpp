@@ -87,8 +87,8 @@ TEST_F(EconomyWindowTest, ProductionShowsTheProductInFullAndTakesAnAutomaticBuil
     Shown(Texts("eco-automation-day.txt"), "PROAUTOON0", "the switch a day later");
     // The orders list the land forces' classes (their button lit) and show the class picked.
     const RgbaImage orders = run_->Shot("eco-orders.png", "eco-orders.png");
-    EXPECT_GT(LitPixels(orders, {370, 258, 455, 282}), 100) << "the land forces are not the ones listed";
-    EXPECT_GE(InkPixels(orders, {298, 326, 690, 344}), 40) << "the class picked shows no name or figures";
+    EXPECT_GT(LitPixels(orders, {370, 118, 455, 142}), 100) << "the land forces are not the ones listed";
+    EXPECT_GE(InkPixels(orders, {298, 186, 690, 204}), 40) << "the class picked shows no name or figures";
     // Kept for a person to look at.
     for (const char* shot : {"eco-taxes.png", "eco-spending.png", "eco-budget.png", "eco-product.png",
                              "eco-automation-on.png", "eco-cabinet.png", "eco-cabinet-day.png"})

@@ -132,11 +132,11 @@ def research_pages(p):
                    xc=PANEL_TECH))
     # The research panel's pages by InterfaceState::researchPage.
     for letter, title, rows in [
-            ("A", "Projects", [("Basic rate", 461, 0), ("Applied rate", 461, 1), ("Weapons rate", 461, 2),
+            ("A", "Projects", [("Technology level", 461, 0), ("Projects", 461, 1), ("Research centres", 461, 2),
                                ("Free places", 2534)]),
             ("B", "Technology level", [("Our level", 405), ("Rank among the nations", 453, 0, None, 27)]),
-            ("C", "Costs by field", [("Basic", 455, 0, None, 21), ("Applied", 455, 1, None, 21),
-                                     ("Weapons", 455, 2, None, 21)]),
+            ("C", "Costs by rate", [("Technology level", 455, 0, None, 21), ("Projects", 455, 1, None, 21),
+                                    ("Research centres", 455, 2, None, 21)]),
             ("D", "The chosen technology", [("Name", 416, 0, PANEL_TECH), ("Year", 417, 0, PANEL_TECH),
                                             ("Status", 421, 0, PANEL_TECH), ("Days left", 484, 0, PANEL_TECH)])]:
         p.sub("RES_S1" + letter, "The research panel's page: %s." % title.lower(), (W, 122), title,
@@ -179,10 +179,11 @@ def quick_panels(p):
     quick("LAN1_Q3", "The selected hex", [("Hex", 709), ("People", 711, 0, None, 23)])
     quick("LAN1_Q4", "Manpower", [("Manpower", 611, 0, None, 23), ("Links", 688)])
     quick("RES1_Q1", "Technology level", [("Level", 405), ("Rank", 453, 0, None, 27)])
-    quick("RES1_Q2", "Research budget", [("Basic", 461, 0), ("Applied", 461, 1), ("Weapons", 461, 2)])
+    quick("RES1_Q2", "Research budget", [("Level", 461, 0), ("Projects", 461, 1), ("Centres", 461, 2)])
     quick("RES1_Q3", "The chosen technology", [("Name", 416, 0, PANEL_TECH), ("Days left", 484, 0, PANEL_TECH)])
     quick("PRO1_Q1", "The chosen product", [("Net trade", 878, 0, PRODUCT, economy.TRADED),
-                                            ("Covered", 814, 0, PRODUCT, 12)])
+                                            ("Covered", 814, 0, PRODUCT, 12),
+                                            ("World bank", 359, 0, PRODUCT, economy.TRADED)])
     quick("STA1_Q1", "Government", [("Player", 231), ("Leaning", 229)])
     state.readiness_quick_panel(p, W)
     quick("OPS1_Q1", "The chosen theatre", [("Theatre", 2155, 0, THEATRE), ("Forces", 2168, 0, THEATRE)])
@@ -206,15 +207,18 @@ def land_pages(p):
     frame = (W, 320)
     p.sub("LAN_F20", "Land tab 0: the facility picked on the selected hex, its class's output and the site.",
           frame, "Facilities",
-          p.holder("LANF20UNIT", (4, 22, W - 4, 142), UNIT_PAGE),
-          p.holder("LANF20SITE", (4, 146, 200, 258), SITE_KIND),
-          p.holder("LANF20OUT", (204, 146, W - 4, 202), CLASS_OUTPUT_LAND, xc=PICKED_CLASS),
-          p.holder("LANF20OUT2", (204, 206, W - 4, 258), CLASS_OUTPUT_PANEL, xc=PICKED_CLASS))
-    p.sub("LAN_F21", "Land tab 1: the selected hex's facilities by department.", frame, "Bases",
+          p.holder("LANF20UNIT", (4, 22, W - 4, 182), UNIT_PAGE),
+          p.holder("LANF20SITE", (4, 186, 200, 298), SITE_KIND),
+          p.holder("LANF20OUT", (204, 186, W - 4, 242), CLASS_OUTPUT_LAND, xc=PICKED_CLASS),
+          p.holder("LANF20OUT2", (204, 246, W - 4, 298), CLASS_OUTPUT_PANEL, xc=PICKED_CLASS))
+    p.sub("LAN_F21", "Land tab 1: the selected hex's facilities by department, its facility slots and the units "
+          "on it.", frame, "Bases",
           *p.figures("LANF21F", 8, 24, W - 16, [("Hex", 1022), ("Facilities", 894), ("Manned", 1221)]),
-          p.holder("LANF21FAC", (4, 84, W - 4, 204), FACILITY_PAGE))
+          p.holder("LANF21FAC", (4, 84, W - 4, 204), FACILITY_PAGE),
+          *economy.hex_slots(p, 208, W))
     p.sub("LAN_F22", "Land tab 2: the selected hex's complex and its levels.", frame, "Complex",
           p.picture("LANF22ICON", (8, 24, 40, 56), 895),
+          *economy.complex_steps(p, W),
           *p.figures("LANF22F", 48, 28, W - 56, [("Complex", 897), ("Facilities", 894)]),
           *[o for lvl in range(4) for o in (
               m.shown("LANF22L%d" % lvl, (8, 70 + 24 * lvl, 300, 86 + 24 * lvl), 977, udef=lvl, length=32),
@@ -222,13 +226,16 @@ def land_pages(p):
                        udef=0, data=978))])
     p.sub("LAN_F23", "Land tab 3: the unit or link being placed on the map.", frame, "Placement",
           p.holder("LANF23PLACE", (4, 24, W - 4, 124), PLACEMENT),
-          p.holder("LANF23MODE", (4, 128, W - 4, 228), PLACEMENT_MODE))
+          p.holder("LANF23MODE", (4, 128, W - 4, 228), PLACEMENT_MODE),
+          *economy.placement_list(p, 232, W))
     p.sub("LAN_F24", "Land tab 4: the roads and railways of the selected hex.", frame, "Links",
           *p.figures("LANF24F", 8, 24, W - 16, [("Links", 688), ("Length", 264), ("Upkeep", 262, 0, None, 21)]),
           m.shown("LANF24W", (8, 84, W - 8, 100), 689, length=48))
-    p.sub("LAN_F25", "Land tab 5: the selected hex's people, name and hotspot.", frame, "Hex",
+    p.sub("LAN_F25", "Land tab 5: the selected hex's people, name and hotspot, the capital and the marker's "
+          "priority.", frame, "Hex",
           *p.figures("LANF25F", 8, 24, W - 16, [("Name", 710), ("People", 711, 0, None, 23),
-                                                ("Manpower", 611, 0, None, 23), ("Hotspot", 761)]))
+                                                ("Manpower", 611, 0, None, 23), ("Hotspot", 761)]),
+          *economy.hex_page(p, 100, W))
     # The facility pages by department (code 196): a production facility, a research centre, a
     # treasury's bank and a base.
     for n, (title, rows) in enumerate([
@@ -241,7 +248,7 @@ def land_pages(p):
         p.sub("FAC2_B%d" % n, "The facility page of the department: the %s on the selected hex." % title.lower(),
               (W - 8, 120), title, *p.figures("FAC2B%dF" % n, 8, 26, W - 24, rows), *lines)
     # The picked facility's page by its kind (code 600); LAN2_2C1 when none is picked.
-    unit_page = (W - 8, 120)
+    unit_page = (W - 8, 160)
     p.sub("LAN2_2C1", "The facility page with no facility picked.", unit_page, "Facility",
           m.text("L22C1W", 4, (8, 30, W - 16, 46), "Pick a facility on the selected hex.", 64))
     kinds = {"A": "Headquarters", "B": "Factory", "C": "Refinery", "D": "Airfield", "E": "Port", "F": "Barracks",
@@ -250,16 +257,21 @@ def land_pages(p):
     for letter, kind in kinds.items():
         name = "LAN2_2C1" + letter
         p.sub(name, "The picked facility's page: a %s." % kind.lower(), unit_page, kind,
-              *p.figures(name + "F", 8, 24, W - 24, [("Facility", 423, 0, PICKED_UNIT), ("Strength", 123, 0, PICKED_UNIT),
-                                                     ("State", 126, 0, PICKED_UNIT), ("Personnel", 612, 0, None, 23)]),
-              k.button(name + "OUT", (8, 96, 140, 116), "Out of reserve", "facility_reserve_out"),
-              k.button(name + "IN", (144, 96, 276, 116), "Into reserve", "facility_reserve_in"),
-              k.button(name + "RUN", (280, 96, W - 16, 116), "Activate", "facility_activate"))
+              *p.figures(name + "F", 8, 24, 212, [("Facility", 423, 0, PICKED_UNIT), ("Strength", 123, 0, PICKED_UNIT),
+                                                  ("State", 126, 0, PICKED_UNIT), ("Personnel", 612, 0, None, 23),
+                                                  ("Where", 489, 0, PICKED_UNIT)], step=18),
+              *economy.picked_facility(p, name, W - 8),
+              k.button(name + "OUT", (8, 136, 100, 156), "Out of reserve", "facility_reserve_out"),
+              k.button(name + "IN", (104, 136, 196, 156), "Into reserve", "facility_reserve_in"),
+              k.button(name + "RUN", (200, 136, 292, 156), "Activate", "facility_activate"))
     # The site the picked class builds (code 601).
     for n, title in enumerate(["Facility site", "Base site", "Open site"], 1):
-        p.sub("LAN2_2B%d" % n, "The picked class's site: a %s." % title.lower(), (196, 112), title,
-              *p.figures("L22B%dF" % n, 6, 24, 184, [("Class", 424, 0, PICKED_CLASS), ("Cost", 433, 0, PICKED_CLASS, 21),
-                                                     ("Left", 713, 0, PICKED_CLASS, 21), ("Personnel", 440, 0, PICKED_CLASS)]))
+        p.sub("LAN2_2B%d" % n, "The picked class's site: a %s; the slot it would take." % title.lower(), (196, 112),
+              title,
+              *p.figures("L22B%dF" % n, 6, 22, 184, [("Class", 424, 0, PICKED_CLASS), ("Cost", 433, 0, PICKED_CLASS, 21),
+                                                     ("Left", 713, 0, PICKED_CLASS, 21), ("Personnel", 440, 0, PICKED_CLASS)],
+                         step=16),
+              economy.slot_choice(p, "L22B%dSLOT" % n, (6, 88, 190, 108)))
     # The class's output (codes 308 and 742): with a product table (B) or without (A).
     for name, size in [("LAN2_1_LB_ETTA", (196, 56)), ("LAN2_1_LB_ETTB", (196, 56)), ("LAN2_2_ETTA", (196, 52)),
                        ("LAN2_2_ETTB", (196, 52))]:
@@ -301,11 +313,12 @@ def production_pages(p):
                 for i, (code, fmt) in enumerate(figures)])
     product_row("PRO_ETT7_LB", "A product row of the production list: its net trade and cover.",
                 [(878, economy.TRADED), (814, 12)])
-    product_row("TRE_F1_LB", "A product row of the treasury list: its net trade and the market's margin.",
-                [(878, economy.TRADED), (361, 12)], name_code=875)
+    product_row("TRE_F1_LB", "A product row of the treasury list: its net trade, its value and the market's margin.",
+                [(878, economy.TRADED), (887, 21), (361, 12)], name_code=875)
     for letter, title in zip("ABCD", ["Stock", "Trade", "Prices", "Cover"]):
         product_row("STA_ETT4" + letter, "A product row of the state's %s page." % title.lower(),
-                    [(351, economy.TRADED), (878, economy.TRADED), (814, 12)][:3 if letter in "AB" else 2])
+                    [(351, economy.TRADED), (878, economy.TRADED), (814, 12)][:3 if letter in "AB" else 2],
+                    name_code=economy.PRODUCT_NAME if letter in "AB" else economy.LONG_PRODUCT_NAME)
 
 
 def treasury_pages(p):
@@ -317,9 +330,9 @@ def treasury_pages(p):
           economy.slider(k, "T21BS", (8, 42, W - 8, 56), "overall_tax_slider", economy.TAX_OVERALL_SLIDER))
     p.sub("TRE2_1B1", "The tax page of the chosen category: its rate and its revenue.", (W, 60), None,
           p.m.shown("T21B1W", (8, 4, W - 8, 20), 923, xc=tax, length=32, style_index=3),
-          *p.figure("T21B1R", 8, 22, W // 2 - 12, "Rate", 925, xc=tax, fmt=12),
-          *p.figure("T21B1V", W // 2, 22, W // 2 - 8, "Revenue", 928, xc=tax, fmt=21),
-          economy.slider(k, "T21B1S", (8, 42, W - 8, 56), "tax_slider", economy.TAX_RATE_SLIDER, xc=tax))
+          *p.figure("T21B1R", 8, 25, W // 2 - 12, "Rate", 925, xc=tax, fmt=12),
+          *p.figure("T21B1V", W // 2, 25, W // 2 - 8, "Revenue", 928, xc=tax, fmt=21),
+          economy.slider(k, "T21B1S", (8, 43, W - 8, 57), "tax_slider", economy.TAX_RATE_SLIDER, xc=tax))
     p.sub("TRE2_2B", "The social page with no category chosen: the whole cost and the average level.", (W, 60),
           "All social spending",
           *p.figures("T22BF", 8, 22, W - 16, [("Cost", 906, 0, None, 21)]),
@@ -498,7 +511,7 @@ def add_holders(p, layouts):
                                                         RESEARCH_CHOICE_PAGE))
     research.add_holders(p, layouts, find)
     # Treasury: the tax and social pages of the chosen line, below the page's totals.
-    find(layouts, "TRE2_1")["children"].append(p.holder("TRETAXPAGE", (8, 298, gs.PAGE_W - 8, 358), TAX_PAGE,
+    find(layouts, "TRE2_1")["children"].append(p.holder("TRETAXPAGE", (8, 318, gs.PAGE_W - 8, 378), TAX_PAGE,
                                                         xc=TAX_LINE))
     find(layouts, "TRE2_2")["children"].append(p.holder("TRESOCPAGE", (8, 340, gs.PAGE_W - 8, 400), SOCIAL_PAGE,
                                                         xc=SOCIAL_LINE))
@@ -585,6 +598,7 @@ def add_code_pages(m, layouts):
     land.code_pages(p)
     units.code_pages(p)
     add_holders(p, layouts)
+    economy.add_reach(p, layouts, find)
     hosts = [short + n for _, short, _ in gs.DEPARTMENTS for n in ("1",)] + gs.sub_page_names() + [
         "CAB3", "POP_DIP", "POP_UNIT", "POP_MIS"]
     for entry in p.out + [layouts[name][0] for name in hosts]:

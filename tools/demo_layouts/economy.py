@@ -38,9 +38,15 @@ SALE_SHARE_SLIDER, BUY_LEVEL_SLIDER, PRICE_FACTOR_SLIDER, PRODUCTION_SLIDER = 36
 RATE_SLIDER, STANDING_IMPORT_SLIDER, STANDING_PRICE_SLIDER, STOCK_WANTED_SLIDER, LOWEST_PRICE_SLIDER = 313, 378, 379, 385, 386
 SALE_SHARE, BUY_LEVEL, PRICE_FACTOR_ABOVE, PRODUCTION_LEVEL = 366, 369, 363, 395
 IMPORT_SWITCH, BUILD_SWITCH_ON, PRODUCT_NAME, TRADE_BALANCE, MARGIN = 337, 356, 372, 878, 361
+LONG_PRODUCT_NAME = 373
 TRADED = 23                       # an amount of a product (the net trade, a stock): a count, not money
 PRODUCTION_PANEL_LIST, BANK_TRADE_LINES = 873, 307
 RESEARCH_RATE_SLIDER, RESEARCH_RATE = 458, 461
+RESEARCH_RATE_WORDS = ["Technology level", "Research projects", "Research centres"]
+RESEARCH_RATE_TIPS = ["What the nation spends to raise its technology level, up to 100 %.",
+                      "What the nation spends on its research projects, up to 100 %.",
+                      "What the research centres spend, up to 200 %; it sets the technology level's rate with it "
+                      "(at most 100 %)."]
 RESEARCH_PANEL_LIST, RESEARCH_PROJECTS, RESEARCHABLE_TECHS = 813, 613, 605
 PROJECT_NAME, PROJECT_STATUS, PROJECT_DAYS_LEFT, GROUP_COUNT = 214, 508, 484, 892
 TECH_NAME, TECH_YEAR, TECH_COST, TECH_DAYS = 416, 417, 418, 459
@@ -54,8 +60,10 @@ PRODUCT = (0, 16, 0, 0)           # the product chosen in the production panel
 PANEL_TECH = (0, 21, 0, 0)        # the technology chosen in the research panel
 PICKED_CLASS = (0, 4, 0, 0)       # the class picked on the map or in a panel
 ID_FROM_MODE = (0, 99, 0, 0)      # a list row: the row's id
-TECH_LIST_SLOT = 30               # the context slot the technology lists keep their chosen row in
+TECH_LIST_SLOT = 38               # the context slot the technology lists keep their chosen row in
 TAX_PAGE_SLOT, SOCIAL_PAGE_SLOT = 30, 31   # the panel selections the treasury's category pages read
+SHOWS_ID = 991                    # a group's value: the context id
+TAX_CATEGORY_TIPS = 909           # the tax categories' tips; the tax page starts on all taxes
 PRODUCT_SLOT = 12                 # the context slot the product lists keep their chosen product in
 ROW_W, ROW_H = 396, 20
 
@@ -116,8 +124,9 @@ def treasury_pages(k):
     for i, words in enumerate(TAX_WORDS):
         taxes += k.stepper("TRETAX%d" % i, 8, 56 + 24 * i, words, "tax_down", "tax_up", udef=i,
                            shown=gs.display("tax_rate"), fmt=12)
-    taxes = category_chooser(k, "TRETAXC", taxes, TAX_WORDS, 56, 24, "tax_page", TAX_PAGE_SLOT)
-    taxes += budget_totals(k, 254)
+    taxes = category_chooser(k, "TRETAXC", taxes, TAX_WORDS, 56, 24, "tax_page", TAX_PAGE_SLOT, whole="All taxes",
+                             setup=TAX_CATEGORY_TIPS)
+    taxes += budget_totals(k, 278)
     # Social spending: the average (its steps and slider), one row per category.
     social = k.stepper("TRESOCALL", 8, 8, "All social spending", "all_social_down", "all_social_up",
                        shown=SOCIAL_TOTAL, fmt=21)
@@ -126,6 +135,8 @@ def treasury_pages(k):
         social += k.stepper("TRESOC%d" % i, 8, 54 + 20 * i, words, "social_down", "social_up", udef=i,
                             shown=SOCIAL_SPENDING, fmt=21)
     social = category_chooser(k, "TRESOCC", social, SOCIAL_WORDS, 54, 20, "social_page", SOCIAL_PAGE_SLOT)
+    # The member of the category the page below shows is the one on.
+    social[-1].update(data=SHOWS_ID, xc=(0, 1, 0, SOCIAL_PAGE_SLOT))
     # Military spending: salaries and operations, each its cost, its steps and its slider.
     military = []
     for n, (prefix, words, cost, step, action, code) in enumerate([
@@ -150,39 +161,35 @@ def treasury_pages(k):
              k.button("TREISSUE", (8, 86, 200, 110), "Issue a bond", "issue_bond", tip="Issue a twelve-month bond.",
                       data=gs.display("bond_issue")),
              k.button("TREREPAY", (208, 86, PAGE_W - 8, 110), "Repay", "repay_bond", tip="Repay the chosen bond.")]
-    # The budget's income and expense lines, by the line's number.
-    for col, (words, code, lines) in enumerate([
-            ("Income", gs.display("income_line"), [("Taxes and interest", 2), ("Trade", 3), ("Other", 1)]),
-            ("Expenses", gs.display("expense_line"), [("Home", 2), ("Production", 3), ("Research", 4),
-                                                      ("Military", 5), ("Abroad", 1)])]):
-        y0 = 122 + 76 * col
-        bonds.append(m.text("TRE%sT" % words[:3].upper(), 3, (8, y0, 200, y0 + 20), words, 16))
-        for i, (name, line) in enumerate(lines):
-            y = y0 + 22 + 18 * i
-            bonds += [label(m, "TRE%sL%d" % (words[:3].upper(), i), (8, y, 200, y + 16), name),
-                      m.shown("TRE%sV%d" % (words[:3].upper(), i), (200, y, PAGE_W - 8, y + 16), code, udef=line,
-                              fmt=21)]
-    # On while money figures are shown per day (the option the box toggles).
-    daily = button(k, "TREDAILY", (8, 336, 280, 360), "Daily figures", "day_annual", flags=m.CHECK_BOX,
+    # Below the bonds' list: money per day or per year, the budget's lines and the whole budget.
+    daily = button(k, "TREDAILY", (8, 308, 136, 332), "Daily figures", "day_annual", flags=m.CHECK_BOX,
                    tip="Show money figures per day instead of per year.")
     daily["data"] = DAILY_FIGURES
-    bonds += [daily, k.opener("TREBUDGET", (288, 336, PAGE_W - 8, 360), "Whole budget", BUDGET_POPUP, "open_centred",
-                              tip="Every line of the budget, the debt, the world organisation and each category.")]
+    bonds += [daily,
+              k.opener("TRELINES", (142, 308, 274, 332), "Budget lines", LINES_POPUP, "open_centred",
+                       tip="The income and expense lines, the further spending and the trade with the chosen region."),
+              k.opener("TREBUDGET", (280, 308, PAGE_W - 8, 332), "Whole budget", BUDGET_POPUP, "open_centred",
+                       tip="Every line of the budget, the debt, the world organisation and each category.")]
     return [gs.page(k, "TRE", 1, "Treasury: the tax rates, overall and by category.", *taxes),
             gs.page(k, "TRE", 2, "Treasury: social and military spending.", *social),
             gs.page(k, "TRE", 3, "Treasury: bonds, income and expenses.", *bonds)]
 
 
-def category_chooser(k, name, kids, words, top, pitch, action, slot):
+def category_chooser(k, name, kids, words, top, pitch, action, slot, whole=None, setup=0):
     """The category rows' labels become the members of a radio group: the category clicked is the
-    one the page below shows (the panel selection of `slot`, which the page's holder reads)."""
+    one the page below shows (the panel selection of `slot`, which the page's holder reads). With
+    `whole`, a last member (value -1) brings back the page of all categories; `setup` names the
+    group's tips, which also start it on that page with no member on."""
     m = k.m
     labels = {"%s%dL" % (name[:6], i) for i in range(len(words))}
     kids = [o for o in kids if o["name"] not in labels]
     members = [m.radio_button("%s%d" % (name, i), (0, pitch * i, 146, pitch * i + pitch - 4), w, i)
                for i, w in enumerate(words)]
-    group = m.ob(m.OBNULL, name, 0, (8, top, 154, top + pitch * len(words)), *members, flags=m.GROUP,
-                 action=act(action), xc=(0, 0, 0, slot))
+    if whole:
+        n = len(words)
+        members.append(m.radio_button(name + "ALL", (0, pitch * n, 146, pitch * n + pitch - 4), whole, -1))
+    group = m.ob(m.OBNULL, name, 0, (8, top, 154, top + pitch * len(members)), *members, flags=m.GROUP,
+                 action=act(action), xc=(0, 0, 0, slot), data=setup)
     return kids + [group]
 
 
@@ -288,12 +295,15 @@ def trade_page(k, imports):
 def research_pages(k):
     m = k.m
     kids = []
-    for i, words in enumerate(["Basic research", "Applied research", "Weapons research"]):
+    # Rate 0 pays for the technology level, rate 1 for the projects and rate 2 (up to 200 %) for
+    # the research centres' own work; the centres' rate sets the technology level's with it.
+    for i, words in enumerate(RESEARCH_RATE_WORDS):
         y = 4 + 36 * i
         kids += k.stepper("RESSTEP%d" % i, 8, y, words, "research_down", "research_up", udef=i,
                           shown=RESEARCH_RATE, fmt=12)
         kids.append(slider(k, "RESSL%d" % i, (8, y + 22, PAGE_W - 8, y + 34), "research_slider", RESEARCH_RATE_SLIDER,
                            udef=i))
+        kids[-1]["keys"] = {"ToolTip": RESEARCH_RATE_TIPS[i]}
     # The research projects (a double click shows one), then the research panel's page chosen below.
     kids += [list_box(k, "RESPROJECTS", (8, 112, PAGE_W - 8, 170), RESEARCH_PROJECTS, "project_popup",
                       row="RES1_LB2"),
@@ -365,7 +375,10 @@ def add_code_pages(p):
     p.row("PRO1_LB1", "A row of the production panel's product list: the product and its net trade.",
           p.picture("PRO1LB1P", (2, 1, 20, 19), gs.display("product_picture"), xc=ID_FROM_MODE),
           m.shown("PRO1LB1N", (24, 2, 220, 18), PRODUCT_NAME, xc=ID_FROM_MODE, length=32),
-          m.shown("PRO1LB1B", (224, 2, ROW_W - 4, 18), TRADE_BALANCE, xc=ID_FROM_MODE, fmt=TRADED, just=m.RIGHT))
+          m.shown("PRO1LB1B", (224, 2, ROW_W - 34, 18), TRADE_BALANCE, xc=ID_FROM_MODE, fmt=TRADED, just=m.RIGHT),
+          # Lit while the product is imported on balance.
+          dict(m.labelled_button("PRO1LB1I", (ROW_W - 30, 1, ROW_W - 2, 19), "In", "Imported on balance.",
+                                 flags=m.CHECK_BOX | m.CLICK_THROUGH), data=879, xc=ID_FROM_MODE))
     # The research panel's project list (813): its heading with the count, then a row a project.
     p.header_row("RES1_LB0", "The heading of the research panel's projects: their number.",
                  m.text("RES1LB0T", 4, (6, 2, 200, 18), "Research projects", 32),
@@ -387,6 +400,10 @@ def add_code_pages(p):
     cabinet_pages(p)
     p.add(BUILDS_POPUP, "Orders of units and facilities: the classes of the forces chosen, ordered, built at the "
           "selected hex or placed.", builds_popup(k))
+    p.add(LINES_POPUP, "The budget's lines: income and expenses, the further spending levels and the trade with the "
+          "chosen region.", lines_popup(k))
+    p.add(TECH_POPUP, "The technology tree: the technologies we know, what the chosen technology and design need.",
+          tech_popup(k))
     p.add(BUDGET_POPUP, "The budget in full: every line, the debt and bonds, the world organisation and each "
           "tax and social category.", budget_popup(k))
     p.add(PRODUCT_POPUP, "The chosen product in full: its making and use, its prices and its trade.", product_popup(k))
@@ -487,18 +504,42 @@ def budget_popup(k):
     y = 476
     kids += [m.text("BUDTAXH", 3, (x0, y, x0 + cw, y + 18), "Taxes by category", 48),
              m.text("BUDSOCH", 3, (x1, y, x1 + cw, y + 18), "Social spending by category", 48)]
+    # The debt's picture beside its heading; beside the totals, a mark while the change previewed
+    # moves them (lit when it raises them).
+    for name, code, tip in [("BUDINH", 2345, "The change previewed moves the income (lit: raises it)."),
+                            ("BUDOUTH", 2346, "The change previewed moves the expenses (lit: raises them)."),
+                            ("BUDDAYH", 2357, "The change previewed moves today's balance (lit: raises it)."),
+                            ("BUDDEBTH", 2548, None)]:
+        head = next(o for o in kids if o["name"] == name)
+        x0h, y0h, x1h, y1h = head["rect"]
+        head["rect"] = (x0h, y0h, x1h - 24, y1h)
+        if tip:
+            kids.append(dict(m.labelled_button(name + "M", (x1h - 20, y0h, x1h, y1h), "+", tip,
+                                               flags=m.CHECK_BOX | m.CLICK_THROUGH), data=code))
+        else:
+            kids.append(m.ob(m.OBDDBITMAP, name + "M", 40, (x1h - 20, y0h, x1h, y1h), data=code))
+    surplus = next(o for o in kids if o["name"] == "BUDINL4")
+    sx0, sy0, sx1, sy1 = surplus["rect"]
+    surplus["rect"] = (sx0, sy0, sx1 - 22, sy1)
+    kids.append(dict(m.labelled_button("BUDINL4M", (sx1 - 20, sy0, sx1, sy1), "+",
+                                       "The change previewed moves the surplus (lit: raises it).",
+                                       flags=m.CHECK_BOX | m.CLICK_THROUGH), data=2347))
     for i in range(8):
         top = y + 20 + 16 * i
-        kids += [m.shown("BUDTAXW%d" % i, (x0, top, x0 + 110, top + 14), TAX_WORD, udef=i, length=24),
+        kids += [p_icon(m, "BUDTAXI%d" % i, (x0, top, x0 + 14, top + 14), 927, i),
+                 m.shown("BUDTAXW%d" % i, (x0 + 18, top, x0 + 110, top + 14), TAX_WORD, udef=i, length=24),
                  m.shown("BUDTAXV%d" % i, (x0 + 110, top, x0 + 180, top + 14), TAX_REVENUE, udef=i, fmt=21,
                          length=16, just=m.RIGHT),
                  slider(k, "BUDTAXS%d" % i, (x0 + 188, top + 1, x0 + cw, top + 13), "tax_slider",
                         TAX_SLIDER_WITH_TIP, udef=i),
-                 m.shown("BUDSOCW%d" % i, (x1, top, x1 + 120, top + 14), SOCIAL_WORD, udef=i, length=24),
-                 m.shown("BUDSOCV%d" % i, (x1 + 120, top, x1 + 200, top + 14), SOCIAL_COST, udef=i, fmt=21,
+                 p_icon(m, "BUDSOCI%d" % i, (x1, top, x1 + 14, top + 14), 921, i),
+                 m.shown("BUDSOCW%d" % i, (x1 + 18, top, x1 + 110, top + 14), SOCIAL_WORD, udef=i, length=24),
+                 m.shown("BUDSOCV%d" % i, (x1 + 110, top, x1 + 180, top + 14), SOCIAL_COST, udef=i, fmt=21,
                          length=16, just=m.RIGHT),
-                 m.shown("BUDSOCR%d" % i, (x1 + 204, top, x1 + cw, top + 14), SOCIAL_RATING, udef=i, fmt=14,
-                         length=16, just=m.RIGHT)]
+                 m.shown("BUDSOCR%d" % i, (x1 + 182, top, x1 + 226, top + 14), SOCIAL_RATING, udef=i, fmt=14,
+                         length=16, just=m.RIGHT),
+                 # The people's rating of it on a gauge (its tip gives the rating).
+                 dict(m.slider("BUDSOCG%d" % i, 21, (x1 + 230, top + 2, x1 + cw, top + 12)), data=905, udef=i)]
     # A category looked up: the rate of the tax or the cost of the social category clicked.
     y = 334
     kids += [m.text("BUDLOOKH", 3, (x0, y, x0 + cw, y + 18), "Look up a category", 48),
@@ -512,6 +553,11 @@ def budget_popup(k):
                           ["Health", "Schools", "Works", "Nature", "Families", "Policing", "Culture", "Welfare"],
                           "social_preview")]
     return k.popup(BUDGET_POPUP, (w, h), "The budget in full", *kids)
+
+
+def p_icon(m, name, rect, code, udef):
+    """A picture of a category's strip, its word as the tip."""
+    return m.ob(m.OBDDBITMAP, name, 40, rect, data=code, udef=udef)
 
 
 def lookup_group(k, name, rect, words, action):
@@ -544,7 +590,10 @@ def product_popup(k):
 
     kids = [m.ob(m.OBDDBITMAP, "PPPICTURE", 40, (16, 32, 48, 64), data=gs.display("product_picture"), xc=PRODUCT),
             m.shown("PPNAME", (56, 32, 300, 52), PRODUCT_NAME, xc=PRODUCT, length=32, style_index=3),
-            m.shown("PPMADEBY", (56, 52, 300, 68), 371, xc=PRODUCT, length=32)]
+            m.shown("PPMADEBY", (56, 52, 300, 68), 371, xc=PRODUCT, length=32),
+            # The word the production tabs list it by.
+            label(m, "PPTABL", (x1, 34, x1 + cw * 3 // 5, 50), "Listed as"),
+            m.shown("PPTAB", (x1 + cw * 3 // 5, 34, x1 + cw, 50), 376, xc=PRODUCT, length=32, just=m.RIGHT)]
     kids += rows("PPMAKE", x0, 76, "Making and using", [
         ("Capacity", 343, 21), ("Production", 345, 21), ("Planned output", 333, 21), ("Production level", 370, 12),
         ("Demand", 347, 21), ("Used in upkeep", 349, 21), ("Stock", 351, 23), ("Days the stock lasts", 334, 0),
@@ -572,8 +621,19 @@ def product_popup(k):
     # Lit while the nation imports more of it than it exports.
     kids.append(dict(m.labelled_button("PPIMPORTING", (x1, 400, x1 + cw, 420), "Imported on balance",
                                        flags=m.CHECK_BOX | m.CLICK_THROUGH), data=331, xc=PRODUCT))
-    # The supply of it, while it is not the ordinary one.
-    kids.append(m.shown("PPSUPPLY", (x1, 380, x1 + cw, 396), 2261, xc=PRODUCT, length=32))
+    # The supply of it, while it is not the ordinary one; its icon (the word as the tip) beside.
+    kids += [m.shown("PPSUPPLY", (x1, 380, x1 + cw - 24, 396), 2261, xc=PRODUCT, length=32),
+             m.ob(m.OBDDBITMAP, "PPSUPPLYI", 40, (x1 + cw - 20, 378, x1 + cw, 398), data=2260, xc=PRODUCT)]
+    # Its trade in amount and value (lit below 0), its long name, whether people make it
+    # themselves and whether the mark-up stands at its lowest or highest.
+    kids += rows("PPMORE", x1, 406, "More", [("Net trade", 342, 23), ("Net trade's value", 396, 21),
+                                             ("Called", 1271, 0)])[1:]
+    kids += [m.ob(m.OBSTRING, "PPBYPEOPLE", 4, (x1, 482, x1 + cw, 498), data=374, xc=PRODUCT,
+                  keys={"teText": "People make it themselves too.", "teLen": 40, "teJust": m.LEFT}),
+             dict(m.labelled_button("PPMARKUPLOW", (x1, 502, x1 + cw // 2 - 2, 520), "Lowest mark-up",
+                                    flags=m.CHECK_BOX | m.CLICK_THROUGH), data=2409, udef=0, xc=PRODUCT),
+             dict(m.labelled_button("PPMARKUPHIGH", (x1 + cw // 2 + 2, 502, x1 + cw, 520), "Highest mark-up",
+                                    flags=m.CHECK_BOX | m.CLICK_THROUGH), data=2409, udef=1, xc=PRODUCT)]
     return k.popup(PRODUCT_POPUP, (w, h), "The product in full", *kids)
 
 
@@ -646,7 +706,8 @@ def cabinet_pages(p):
 BUILDS_POPUP = "POP_BUILDS"
 FORCES_SHOWN, BUILD_CLASS_LIST, FORCES_WORD, FORCE_NAME = 532, 535, 534, 896
 BUILD_SLOT = 34                   # the context slot the class list keeps its chosen class in
-ACTIONS.update({"forces_choice": 0x214, "build_class_row": 0x94D, "order_units": 0x1BA,
+ACTIONS.update({"branch_class": 0x25F, "platform_type": 0x260, "centre_select": 0x6DC,
+                "forces_choice": 0x214, "build_class_row": 0x94D, "order_units": 0x1BA,
                 "build_here": 0x359, "place_class": 0x2E4})
 
 
@@ -655,7 +716,7 @@ def builds_popup(k):
     can build; one picked is ordered by the count of its button, built whole at the selected hex or
     placed on the map."""
     m = k.m
-    w, h = 460, 320
+    w, h = 460, 600
     picked = (0, 0, 0, BUILD_SLOT)
     forces = k.group("BLDFORCES", (88, 34, w - 16, 58), None, ["Land", "Air", "Sea", "Missiles"])
     forces.update(action=act("forces_choice"), data=FORCES_SHOWN)
@@ -675,4 +736,300 @@ def builds_popup(k):
              button(k, "BLDPLACE", (232, 250, w - 16, 274), "Place it on the map", "place_class",
                     xc=(0, 1, 0, BUILD_SLOT), flags=m.CHECK_BOX,
                     tip="While on, a click on the map places the class picked.")]
+    # Building here shows only for a class that may stand at the selected hex, lit where it can.
+    kids[-2].update(data=857, xc=(0, 1, 0, BUILD_SLOT))
+    # The class kind and platform of the forces listed (each member's tip names it).
+    kinds = m.ob(m.OBNULL, "BLDKINDS", 0, (96, 280, w - 16, 324),
+                 *[m.radio_button("BLDKIND%d" % i, (31 * (i % 11), 22 * (i // 11), 31 * (i % 11) + 29,
+                                                    22 * (i // 11) + 20), word, i)
+                   for i, word in enumerate(KIND_ABBREVIATIONS)],
+                 flags=m.GROUP, action=act("branch_class"), data=607)
+    platforms = k.group("BLDPLATF", (96, 330, w - 16, 352), None, ["Ground", "Air", "Surface", "Subsurface", "Space"])
+    platforms.update(data=608, action=act("platform_type"))
+    kids += [label(m, "BLDKINDSL", (16, 282, 92, 298), "Class kind"), kinds,
+             label(m, "BLDPLATFL", (16, 332, 92, 348), "Platform"), platforms,
+             dict(m.labelled_button("BLDCHOSEN", (16, 360, 216, 380), "A class is chosen",
+                                    flags=m.CHECK_BOX | m.CLICK_THROUGH), data=537, xc=(0, 1, 0, BUILD_SLOT)),
+             # The hex selected on the map builds units of the forces listed.
+             dict(m.labelled_button("BLDHEXBUILDS", (16, 386, 216, 406), "The selected hex builds them",
+                                    flags=m.CHECK_BOX | m.CLICK_THROUGH), data=304),
+             m.ob(m.OBSTRING, "BLDHEXNOTE", 4, (16, 408, 216, 424), data=305,
+                  keys={"teText": "Order them there from its page.", "teLen": 40, "teJust": m.LEFT}),
+             # The class picked on the map or in a panel.
+             m.ob(m.OBNULL, "BLDCLASSBOX", 0, (228, 358, 428, 422), data=531, xc=(0, 4, 0, 0)),
+             m.text("BLDMAKINGL", 3, (16, 428, w - 16, 446), "Units in production", 48),
+             list_box(k, "BLDMAKING", (16, 448, w - 16, 556), 566, "centre_select", header="UNI1_LBK")]
     return k.popup(BUILDS_POPUP, (w, h), "Orders of units and facilities", *kids)
+
+
+KIND_ABBREVIATIONS = ["INF", "ARM", "ART", "REC", "ENG", "ADA", "LTR", "HEL", "MSL", "FTR", "BMB", "MRA", "UAV",
+                      "MPA", "ATR", "FFG", "DDG", "CG", "CV", "SS", "STR", "SOF"]
+
+
+# ---- The land tabs' facility slots, the picked facility, the complex and the hex ----
+
+MARKER_LIST_SLOT = 39             # the context slot the markers' list keeps its chosen hex in
+ACTIONS.update({"centre_on_hex": 0x293, "choose_slot": 0x135, "pick_in_slot": 0x240, "step_picked": 0x257, "step_complex": 0x25A,
+                "centre_on_unit": 0x2BA, "stand_down": 0x2D7, "marker_priority": 0x297, "move_capital": 0x28E,
+                "zoom_slider": 0x102, "place_row": 0x328})
+FREE_SLOT, ANY_FACILITY, NTH_UNIT_ICON, MAP_TAG = 309, 1223, 1224, 1297
+PICKED_UNIT = (0, 7, 0, 0)        # the facility picked on the selected hex
+SLOT_WORDS = ["1", "2", "3", "4", "5", "6", "Cx"]
+
+
+def slot_row(p, prefix, y, words, action, code=0):
+    """A label and the seven slot buttons of the selected hex (the sixth, Cx, the complex's)."""
+    m, k = p.m, p.k
+    kids = [label(m, prefix + "L", (8, y + 2, 96, y + 18), words)]
+    for i, caption in enumerate(SLOT_WORDS):
+        x = 100 + 42 * i
+        kids.append(k.button("%s%d" % (prefix, i), (x, y, x + 38, y + 20), caption, None, udef=i, data=code,
+                             tip="The complex's slot." if i == 6 else "Facility slot %d of the hex." % (i + 1)))
+        kids[-1]["action"] = act(action)
+    return kids
+
+
+def hex_slots(p, y, w):
+    """The selected hex's slots (the free ones chosen for a build; the facility in one picked), whether
+    facilities stand on it or it is marked on the map, and the first units on it."""
+    m = p.m
+    kids = slot_row(p, "LF21FREE", y, "Free slots", "choose_slot", FREE_SLOT)
+    kids += slot_row(p, "LF21PICK", y + 24, "Pick in slot", "pick_in_slot")
+    kids += [m.ob(m.OBSTRING, "LF21ANY", 4, (8, y + 48, w // 2, y + 64), data=ANY_FACILITY,
+                  keys={"teText": "Facilities stand on the hex.", "teLen": 48, "teJust": m.LEFT}),
+             m.ob(m.OBSTRING, "LF21TAG", 4, (w // 2, y + 48, w - 8, y + 64), data=MAP_TAG,
+                  keys={"teText": "Tagged on the map.", "teLen": 48, "teJust": m.LEFT}),
+             label(m, "LF21UNITSL", (8, y + 74, 96, y + 90), "Units on it")]
+    kids += [p.picture("LF21UNIT%d" % i, (100 + 28 * i, y + 68, 124 + 28 * i, y + 92), NTH_UNIT_ICON, udef=i)
+             for i in range(6)]
+    return kids
+
+
+def complex_steps(p, w):
+    """The complex's picture (its class in the tip) and the steps to the previous and next complex."""
+    k = p.k
+    return [p.picture("LANF22CX", (8, 176, 40, 208), 602),
+            button(k, "LANF22PREV", (48, 180, 220, 202), "Previous complex", "step_complex", udef=0,
+                   tip="Select the hex of the region's previous complex."),
+            button(k, "LANF22NEXT", (224, 180, w - 8, 202), "Next complex", "step_complex", udef=1,
+                   tip="Select the hex of the region's next complex.")]
+
+
+def hex_page(p, y, w):
+    """The selected hex's place name, whether it is ours, the capital switch and the priority of the
+    marker set there."""
+    m, k = p.m, p.k
+    capital = button(k, "LANF25CAP", (208, y + 22, w - 8, y + 42), "Our capital", "move_capital", flags=m.CHECK_BOX,
+                     tip="Move the capital to this city.")
+    capital["data"] = 654
+    priority = k.group("LANF25PRI", (120, y + 48, w - 8, y + 70), None, ["None", "Low", "Middle", "High"])
+    priority["action"] = act("marker_priority")
+    return [*p.figure("LANF25PLACE", 8, y, w - 16, "Place", 872),
+            m.ob(m.OBSTRING, "LANF25OURS", 4, (8, y + 24, 200, y + 40), data=311,
+                 keys={"teText": "One of our hexes.", "teLen": 32, "teJust": m.LEFT}),
+            capital,
+            label(m, "LANF25PRIL", (8, y + 50, 116, y + 66), "Marker priority"),
+            priority]
+
+
+def picked_facility(p, name, w):
+    """The picked facility's picture, the classes it links to, and its buttons: the map centred on
+    it, the previous and next of its class, the units it builds and its stand-down."""
+    m, k = p.m, p.k
+    kids = [p.picture(name + "PIC", (224, 24, 256, 56), 599, xc=PICKED_UNIT),
+            label(m, name + "LNKL", (264, 24, w - 8, 40), "Linked classes"),
+            p.picture(name + "LNK0", (264, 42, 296, 74), 1226, udef=0),
+            p.picture(name + "LNK1", (300, 42, 332, 74), 1226, udef=1)]
+    for x, (suffix, words, action, udef, code, tip) in zip((8, 104, 200), [
+            ("CTR", "Centre on it", "centre_on_unit", 0, 499, "Centre the map on the facility."),
+            ("PRV", "Previous", "step_picked", 0, 736, "The previous facility of its class."),
+            ("NXT", "Next", "step_picked", 1, 698, "The next facility of its class.")]):
+        b = button(k, name + suffix, (x, 114, x + 92, 134), words, action, udef=udef, xc=PICKED_UNIT, tip=tip)
+        b["data"] = code
+        kids.append(b)
+    orders = k.opener(name + "ORD", (296, 114, w - 8, 134), "Order units", BUILDS_POPUP, "open_centred",
+                      tip="Order units of the classes the facility builds.")
+    orders.update(data=958, xc=PICKED_UNIT)
+    kids += [orders, button(k, name + "DOWN", (296, 136, w - 8, 156), "Stand down", "stand_down", xc=PICKED_UNIT,
+                            tip="Stand the facility down; the complex takes its slots with it.")]
+    return kids
+
+
+def slot_choice(p, name, rect):
+    """Shown while the picked class is one that takes a facility slot (a city takes none)."""
+    m = p.m
+    return m.ob(m.OBSTRING, name, 4, rect, data=727, xc=(0, 4, 0, 0),
+                keys={"teText": "Takes a facility slot.", "teLen": 32, "teJust": m.LEFT})
+
+
+# ---- The budget's lines, the further spending and the trade with the chosen region (pop-up) ----
+
+LINES_POPUP = "POP_LINES"
+ACTIONS.update({"spending_up": 0x939, "spending_down": 0x93A, "spending_slider": 0x933})
+TOWARD_SELECTED = (0, 11, 0, 0)   # our region, the id the region chosen on the map or in a list
+# The four further spending levels: the first three are paid abroad (the budget's "Abroad" line).
+FURTHER_WORDS = ["Spending abroad 1", "Spending abroad 2", "Spending abroad 3", "Other spending"]
+
+
+def lines_popup(k):
+    """The budget's income and expense lines; each further spending level with its cost, its full
+    cost, its steps and slider; what the nation could trade with the region chosen."""
+    m = k.m
+    w, h = 560, 520
+    half = (w - 48) // 2
+    kids = []
+    for col, (words, code, lines) in enumerate([
+            ("Income", gs.display("income_line"), [("Taxes and interest", 2), ("Trade", 3), ("Other", 1)]),
+            ("Expenses", gs.display("expense_line"), [("Home", 2), ("Production", 3), ("Research", 4),
+                                                      ("Military", 5), ("Abroad", 1)])]):
+        x = 16 + (half + 16) * col
+        prefix = "TRE%s" % words[:3].upper()
+        kids.append(m.text(prefix + "T", 3, (x, 34, x + half, 52), words, 16))
+        for i, (name, line) in enumerate(lines):
+            y = 54 + 18 * i
+            kids += [label(m, "%sL%d" % (prefix, i), (x, y, x + half * 3 // 5, y + 16), name),
+                     m.shown("%sV%d" % (prefix, i), (x + half * 3 // 5, y, x + half, y + 16), code, udef=line, fmt=21,
+                             just=m.RIGHT)]
+    # Further spending: a line's level, its cost, its cost at the full level, its steps (each lit
+    # at its end) and its slider.
+    y = 150
+    kids += [m.text("TREFURH", 3, (16, y, w - 16, y + 18), "Further spending", 48),
+             *[m.text("TREFURC%d" % i, 4, (x0, y + 20, x1, y + 36), words, 16, m.RIGHT)
+               for i, (words, x0, x1) in enumerate([("Level", 170, 240), ("Cost", 240, 360), ("At full level", 360, 480)])]]
+    for i, words in enumerate(FURTHER_WORDS):
+        top = y + 40 + 40 * i
+        down = k.button("TREFUR%dD" % i, (16, top + 18, 40, top + 36), "-", None, udef=i, data=2362,
+                        tip="Lower the level by 2 %.")
+        up = k.button("TREFUR%dU" % i, (w - 40, top + 18, w - 16, top + 36), "+", None, udef=i, data=2361,
+                      tip="Raise the level by 2 %.")
+        down["action"], up["action"] = act("spending_down"), act("spending_up")
+        kids += [label(m, "TREFUR%dL" % i, (16, top, 170, top + 16), words),
+                 m.shown("TREFUR%dV" % i, (170, top, 240, top + 16), 2330, udef=i, fmt=12, just=m.RIGHT),
+                 m.shown("TREFUR%dC" % i, (240, top, 360, top + 16), 2329, udef=i, fmt=21, just=m.RIGHT),
+                 m.shown("TREFUR%dF" % i, (360, top, 480, top + 16), 2358, udef=i, fmt=21, just=m.RIGHT),
+                 down, slider(k, "TREFUR%dS" % i, (46, top + 20, w - 46, top + 34), "spending_slider", 2355, udef=i),
+                 up]
+    # The trade the nation could do with the region chosen on the map or in a list, a year's worth.
+    y = 360
+    kids += [m.text("TREPOTH", 3, (16, y, w - 16, y + 18), "Trade with the chosen region, a year", 48),
+             m.shown("TREPOTN", (16, y + 20, w - 16, y + 36), gs.display("selected_region_name"), length=48)]
+    rows = [("As a trading bloc", 2372, 0), ("Trade potential, high", 2426, 0), ("Trade potential, middle", 2426, 1),
+            ("Trade potential, low", 2426, 2), ("Wider trade, 1 %", 2430, 0), ("Wider trade, 4 %", 2430, 1),
+            ("Their people buying ours", 2432, 0)]
+    for i, (words, code, udef) in enumerate(rows):
+        x = 16 + (half + 16) * (i % 2)
+        top = y + 40 + 18 * (i // 2)
+        kids += [label(m, "TREPOT%dL" % i, (x, top, x + half * 3 // 5, top + 16), words),
+                 m.shown("TREPOT%dV" % i, (x + half * 3 // 5, top, x + half, top + 16), code, udef=udef,
+                         xc=TOWARD_SELECTED, fmt=21, just=m.RIGHT)]
+    return k.popup(LINES_POPUP, (w, h), "Budget lines", *kids)
+
+
+# ---- The chosen technology's tree (pop-up) ----
+
+TECH_POPUP = "POP_TECHTREE"
+KNOWN_TECHS, DESIGN_NEEDS, TECH_NEEDS, VIEW_ALL, VIEW_FOLLOWING = 604, 648, 649, 650, 651
+TECH_CATEGORY_TAB, CATEGORY_WORD = 606, 355
+ACTIONS.update({"list_tab": 0x25E})
+
+
+def tech_popup(k):
+    """The technologies the nation knows, the ones the chosen technology and the chosen design
+    need, and the category tab of the technology lists."""
+    m = k.m
+    w, h = 480, 500
+    tabs = k.group("TTTABS", (16, 54, w - 16, 76), None, ["General", "Science", "Land", "Air", "Society", "Sea",
+                                                           "Industry"])
+    tabs.update(data=TECH_CATEGORY_TAB, action=act("list_tab"))
+    # Each tab's caption is its category's word.
+    for i, member in enumerate(tabs["children"]):
+        member["children"][0].update(data=CATEGORY_WORD, udef=i)
+    chosen = m.ob(m.OBSTRING, "TTCHOSEN", 4, (250, 84, w - 16, 100), data=603, udef=1, xc=(0, 0, 0, TECH_LIST_SLOT),
+                  keys={"teText": "A technology is chosen.", "teLen": 32, "teJust": m.RIGHT})
+    kids = [label(m, "TTTABSL", (16, 34, w - 16, 50), "Category of the technology lists"), tabs,
+            m.text("TTKNOWNL", 3, (16, 82, 250, 100), "Technologies we know", 48), chosen,
+            list_box(k, "TTKNOWN", (16, 102, w - 16, 222), KNOWN_TECHS, "tech_row", slot=TECH_LIST_SLOT),
+            m.text("TTNEEDSL", 3, (16, 228, w - 16, 246), "What the chosen technology needs", 48),
+            m.ob(m.OBSTRING, "TTFOLLOW", 4, (16, 248, w - 16, 264), data=VIEW_FOLLOWING,
+                 keys={"teText": "Listed: what follows the chosen technology.", "teLen": 48, "teJust": m.LEFT}),
+            list_box(k, "TTNEEDS", (16, 266, w - 16, 346), TECH_NEEDS),
+            m.text("TTDESIGNL", 3, (16, 352, w - 16, 370), "What the chosen design needs", 48),
+            list_box(k, "TTDESIGN", (16, 372, w - 16, 444), DESIGN_NEEDS),
+            m.ob(m.OBSTRING, "TTALL", 4, (16, 448, w - 112, 464), data=VIEW_ALL,
+                 keys={"teText": "The lists of this view are empty.", "teLen": 48, "teJust": m.LEFT})]
+    return k.popup(TECH_POPUP, (w, h), "The technology tree", *kids)
+
+
+# ---- The pages of other departments that this module extends ----
+
+# Each choice keeps its own context slot: a list sharing the tax page's would turn the page (and
+# a tax category clicked would become the technology its button queues).
+_SLOTS = [TECH_LIST_SLOT, TAX_PAGE_SLOT, SOCIAL_PAGE_SLOT, PRODUCT_SLOT, PRIORITY_SLOT, BUILD_SLOT, DESIGN_SLOT,
+          MARKER_LIST_SLOT]
+assert len(set(_SLOTS)) == len(_SLOTS), "two choices share a context slot: %s" % _SLOTS
+
+
+def add_reach(p, layouts, find):
+    """Adds the openers of this module's pop-ups and the figures it places on pages others wrote."""
+    m, k = p.m, p.k
+    add_more_reach(p, layouts, find)
+    find(layouts, "PRO2_2")["children"].append(
+        k.opener("PROTECHTREE", (248, 310, PAGE_W - 8, 332), "Technology tree", TECH_POPUP, "open_centred",
+                 tip="The technologies we know and what the chosen technology and design need."))
+    # The defence commands of the designs page.
+    defence = find(layouts, "DEF2_2")
+    defence["children"].append(m.text("DEFNODESL", 4, (8, 314, 120, 330), "Defence commands", 32))
+    for i in range(3):
+        x = 124 + 96 * i
+        defence["children"] += [p.picture("DEFNODE%d" % i, (x, 312, x + 20, 332), 890, udef=i),
+                                m.shown("DEFNODEW%d" % i, (x + 22, 314, x + 94, 330), 891, udef=i, length=24)]
+
+
+def add_more_reach(p, layouts, find):
+    """The map's zoom on the menu's map page, the save name's marks, the lost game's mark and the
+    units panel's filter shown."""
+    m, k = p.m, p.k
+    menu = layouts["ESCMENU"]
+    page = {entry[0]: entry[2] for entry in menu}
+    zoom = slider(k, "ESCZOOM", (84, 238, 370, 252), "zoom_slider", 0)
+    page["ESC_B3"]["children"] += [label(m, "ESCZOOML", (10, 236, 80, 252), "Zoom"), zoom]
+    page["ESC_B1"]["children"].append(m.ob(m.OBSTRING, "ESCSAVEDAS", 4, (140, 166, 370, 182), data=588,
+                                           keys={"teText": "Saved under a name.", "teLen": 32, "teJust": m.LEFT}))
+    page["ESC_B2"]["children"].append(m.ob(m.OBSTRING, "ESCSAVEDBEFORE", 4, (260, 112, 370, 128), data=589,
+                                           keys={"teText": "Saved before.", "teLen": 32, "teJust": m.LEFT}))
+    victory = layouts["POP_VIC"][0][2]
+    text = gs.find(victory, "POP_VICTEXT")
+    text["rect"] = (16, 40, 364, 100)
+    victory["children"].append(dict(m.labelled_button("POP_VICLOST", (16, 104, 364, 124), "Our nation did not win",
+                                                      flags=m.CHECK_BOX | m.CLICK_THROUGH), data=784))
+    # The links page's frame below: the facility picked, the hex's bases and slots, its complex,
+    # the placement, the links or the hex itself (the land tab, which the facilities page's
+    # department choice also sets).
+    frames = k.group("LANFRAMES", (142, 40, PAGE_W - 8, 62), None, ["Site", "Bases", "Cplx", "Place", "Links", "Hex"])
+    frames["action"] = 0xA65
+    for member, tip in zip(frames["children"], ["The facility picked on the selected hex.",
+                                                  "The selected hex's bases, slots and units.", "Its complex.",
+                                                  "The class or link being placed.", "Its roads and railways.",
+                                                  "The hex: its name, people, capital and marker."]):
+        member["keys"] = dict(member.get("keys") or {}, ToolTip=tip)
+    find(layouts, "LAN2_3")["children"].append(frames)
+    # The markers page: the map centred on the marker chosen in the list (the list keeps its
+    # row's hex in a context slot of its own).
+    markers = find(layouts, "LAN2_2")
+    marker_list = gs.find(markers, "LANMARKERS")
+    marker_list["xc"] = (0, 0, 0, MARKER_LIST_SLOT)
+    centre = button(k, "LANMARKCTR", (208, 160, PAGE_W - 8, 184), "Centre on the marker", "centre_on_hex",
+                    xc=(0, 0, 0, MARKER_LIST_SLOT), tip="Centre the map on the marker chosen in the list.")
+    markers["children"].append(centre)
+    # The units panel's filter shows the movement type it keeps.
+    units_filter = gs.find(find(layouts, "UNI2_1"), "UNIFILTER")
+    if units_filter and not units_filter.get("data"):
+        units_filter["data"] = 530
+
+
+def placement_list(p, y, w):
+    """The classes the defence category builds: the row chosen is placed on the map (none chosen
+    ends the placement)."""
+    m, k = p.m, p.k
+    return [label(m, "LF23PLACEL", (8, y + 2, w - 8, y + 18), "Place a class on the map"),
+            list_box(k, "LF23PLACE", (4, y + 20, w - 4, y + 84), BUILD_CLASS_LIST, "place_row", row="PRO_F3_R")]

@@ -221,12 +221,13 @@ void ShowCategoryWord(RefreshContext& c) {
     c.ShowText(LocalizedText(list, c.id));
 }
 
-// 929, 930: the category's page, or the page of all categories for an id below 0.
+// 929 the tax page of the category (all taxes for id -1, none below), 930 the social page (all
+// categories for any id below 0).
 void ShowCategoryPage(RefreshContext& c) {
     c.StateOnly();
-    const bool social = c.object->obData == 929;
-    if (social && c.id < -1) return;
-    const char* page = social ? (c.id < 0 ? "TRE2_1B" : "TRE2_1B1") : (c.id < 0 ? "TRE2_2B" : "TRE2_2B1");
+    const bool taxes = c.object->obData == 929;
+    if (taxes && c.id < -1) return;
+    const char* page = taxes ? (c.id < 0 ? "TRE2_1B" : "TRE2_1B1") : (c.id < 0 ? "TRE2_2B" : "TRE2_2B1");
     ShowHap(page, 0, c.object, kKeepCurrent, 0);
 }
 

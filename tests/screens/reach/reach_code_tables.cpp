@@ -19,8 +19,7 @@ const std::vector<std::int32_t> kListCodes{
 // Codes whose body sets the range and value of the slider that carries it.
 const std::vector<std::int32_t> kSliderCodes{
     107, 113, 114, 119, 122, 313, 344, 348, 352, 365, 378, 379, 385, 386, 390, 392, 393, 427, 452, 458, 576, 658,
-    893, 900, 904, 905, 912, 913, 918, 926, 1133, 1307, 1414, 2036, 2037, 2252, 2253, 2329, 2330, 2355, 2358, 2361,
-    2362, 2559, 2560, 2561, 2650,
+    893, 900, 904, 905, 912, 913, 918, 926, 1133, 1307, 1414, 2036, 2037, 2252, 2253, 2355, 2559, 2560, 2561, 2650,
 };
 
 // Codes whose body gives only a value (a text or a figure): shown by a text, a text entry or a word

@@ -18,6 +18,10 @@ const std::vector<LeftOut> kLeftOut{
         1689, 1694, 1734, 1735, 1737, 1755, 1788, 1857, 1879, 1887, 1889, 1902, 1904, 2076, 2109, 2311, 2343,
         2472, 2507, 2589, 2590},
      "hides its object whatever the game's state: nothing a player could see or use is behind it"},
+    {"label_codes.cpp", {881, 882, 885, 951, 971, 983, 1395, 1396, 2186},
+     "gives its object a fixed 0 or a fixed look whatever the game's state: no figure of the game is behind it"},
+    {"budget_codes.cpp", {2217, 2292, 2455, 2564},
+     "shows region figures that nothing in the game keeps: they would read 0 whatever the player does"},
 };
 
 // By the file of the bodies, then the issue.
@@ -33,8 +37,8 @@ const std::vector<PendingCodes> kPendingCodes{
     {"display_option_actions.cpp", 106, {
         0x287}},
     {"interface_value_actions.cpp", 106, {
-        0x130, 0x25E, 0x25F, 0x260, 0x35B, 0x446, 0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE, 0x62C, 0x69B,
-        0x69C, 0x69D, 0x6F2, 0x7AB, 0x94E, 0x94F}},
+        0x130, 0x35B, 0x446, 0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE, 0x62C, 0x69B, 0x69C, 0x69D, 0x6F2,
+        0x7AB, 0x94E, 0x94F}},
     {"unit_order_setting_actions.cpp", 107, {
         0x3A7, 0x402, 0x664}},
     {"unit_order_setting_actions.cpp", 106, {
@@ -68,7 +72,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"policy_actions.cpp", 106, {
         0x418}},
     {"programme_actions.cpp", 106, {
-        0x8DC, 0x933, 0x939, 0x93A, 0x969, 0xA61, 0xA62}},
+        0x8DC, 0x969, 0xA61, 0xA62}},
     {"offer_editor_actions.cpp", 106, {
         0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE}},
     {"offer_editor_actions.cpp", 108, {
@@ -94,7 +98,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"unit_transport_actions.cpp", 107, {
         0xA48}},
     {"production_facility_actions.cpp", 106, {
-        0x102, 0x135, 0x240, 0x257, 0x25A, 0x293, 0x297, 0x2B1, 0x2BA, 0x2D7, 0x328}},
+        0x2B1}},
     {"placement_actions.cpp", 107, {
         0x056, 0x32B}},
     {"placement_actions.cpp", 108, {
@@ -124,15 +128,8 @@ const std::vector<PendingCodes> kPendingCodes{
         1457, 1473, 1521, 1624, 1632, 1633, 1642, 1715, 1723, 1726, 1729, 1733, 1825, 1913}},
     {"region_status_codes.cpp", 106, {
         876, 922, 1048}},
-    {"product_codes.cpp", 106, {
-        342, 355, 359, 373, 374, 376, 396, 879, 887, 1271}},
-    {"treasury_codes.cpp", 106, {
-        905, 921, 927}},
     {"label_codes.cpp", 106, {
-        859, 881, 882, 885, 890, 891, 951, 971, 983, 991, 1395, 1396, 2186}},
-    {"budget_codes.cpp", 106, {
-        2217, 2260, 2292, 2329, 2330, 2345, 2346, 2347, 2355, 2357, 2358, 2361, 2362, 2372, 2409, 2426, 2430,
-        2432, 2455, 2548, 2564}},
+        859}},
     {"relation_codes.cpp", 106, {
         2152, 2153, 2206, 2310, 2349, 2352, 2437, 2452, 2453, 2454, 2523, 2538, 2542, 2638}},
     {"theatre_codes.cpp", 106, {
@@ -170,8 +167,6 @@ const std::vector<PendingCodes> kPendingCodes{
         2080, 2085, 2086, 2091, 2093, 2098, 2107, 2112, 2114, 2115, 2116, 2119, 2143}},
     {"relation_setting_codes.cpp", 106, {
         2334, 2393, 2410, 2411, 2412, 2419, 2535, 2570, 2571, 2587, 2678}},
-    {"context_hex_codes.cpp", 106, {
-        857, 872, 958, 1223, 1224, 1226, 1297}},
     {"unit_order_codes.cpp", 107, {
         1026}},
     {"unit_icon_codes.cpp", 107, {
@@ -184,15 +179,12 @@ const std::vector<PendingCodes> kPendingCodes{
         774, 785, 998, 2137}},
     {"offer_editor_codes.cpp", 108, {
         1096, 1097, 1098, 1122, 1123, 1124, 1125, 1128, 1132, 1138, 1246, 1273, 1275, 1276, 1277, 1280, 1291}},
-    {"facility_page_codes.cpp", 106, {
-        304, 305, 309, 311, 489, 499, 530, 531, 537, 566, 588, 589, 599, 602, 603, 604, 606, 607, 608, 648,
-        649, 650, 651, 654, 698, 727, 736, 784}},
     {"setup_tips.cpp", 106, {
-        606, 607, 608, 859}},
+        859}},
     {"setup_tips.cpp", 108, {
-        225, 515, 647, 680, 681, 687, 901, 909, 2062, 2491}},
+        225, 515, 647, 680, 681, 687, 901, 2062, 2491}},
     {"setup_objects.cpp", 106, {
-        6, 62, 63, 71, 79, 94, 96, 566, 1424, 1581, 2070, 2112, 2160}},
+        6, 62, 63, 71, 79, 94, 96, 1424, 1581, 2070, 2112, 2160}},
     {"setup_objects.cpp", 108, {
         170, 735, 935, 1430, 1783, 1903, 2154, 2225, 2539, 2618, 2642, 2670}},
     {"setup_windows.cpp", 106, {
