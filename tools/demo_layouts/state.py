@@ -86,13 +86,14 @@ BRANCHES = ["Land forces", "Air forces", "Naval forces"]
 INITIATIVE_LEVELS = ["Off", "Low", "Half", "High", "Full"]
 
 
-def initiative_rows(k, name, y0, code, xc=None, read_only=False, x=8, split=112, right=W - 8, step=28, h=24):
+def initiative_rows(k, name, y0, code, xc=None, read_only=False, x=8, split=112, right=W - 8, step=28, h=24,
+                    labels=None):
     """A branch a row: its label and the five levels of initiative, the branch's level lit (the
     group's display code gives its value; the branch is the group's obUdef). Our own rows choose
     the level; another nation's are only shown (the pointer passes through them)."""
     m = k.m
     kids = []
-    for i, label in enumerate(BRANCHES):
+    for i, label in enumerate(labels or BRANCHES):
         y = y0 + step * i
         g = coded(k.group("%s%d" % (name, i), (x + split, y, right, y + h), "ai_level", INITIATIVE_LEVELS, udef=i),
                   code, xc=xc)

@@ -297,7 +297,7 @@ def ties_popup(k):
     top = 60 + column_height(THEIR_ROWS) + 2
     kids.append(m.text("STATIEAIT", 4, (564, top, w - 16, top + 16), "Its forces' initiative", 32))
     kids += state.initiative_rows(k, "STATIEAI", top + 18, state.INITIATIVE_SHOWN, CHOSEN, read_only=True, x=564,
-                                  split=60, right=w - 16, step=16, h=15)
+                                  split=64, right=w - 16, step=16, h=15, labels=["Land", "Air", "Naval"])
     # What we keep towards it (our own settings; shown for any nation but our own).
     y = 330
     ours = [m.text("STATIEOT", 3, (0, 0, 280, 18), "What we keep towards it", 32)]
@@ -454,9 +454,11 @@ def blocs_popup(k):
     lists = [("STABLOCA", "Its allies", NAMED_REGION_LIST, ALLIES_OF, 16, 60),
              ("STABLOCE", "At war with it", NAMED_REGION_LIST, ENEMIES_OF, 16 + lw + 16, 60),
              ("STABLOCC", "Its colonies", REGION_FIGURE_LIST, DEPENDANTS_OF, 16, 204),
-             ("STABLOCL", "Linked with it", LINKED_REGION_LIST, 0, 16 + lw + 16, 204)]
+             ("STABLOCL", "Every nation, its link picked", LINKED_REGION_LIST, 0, 16 + lw + 16, 204)]
     for name, title, code, which, x, y in lists:
-        lb = k.list_box(name + "LIST", (x, y + 20, x + lw, y + 136), code, row=state.REGION_ROW)
+        # The last list groups the nations by theatre, under the theatres' headings.
+        header = state.THEATRE_HEADER if code == LINKED_REGION_LIST else None
+        lb = k.list_box(name + "LIST", (x, y + 20, x + lw, y + 136), code, row=state.REGION_ROW, header=header)
         # A named list takes its name code from its obUdef, a figure list from its context id.
         lb.update(udef=which, xc=CHOSEN)
         kids += [m.text(name + "T", 3, (x, y, x + lw, y + 18), title, 32), lb]
