@@ -111,6 +111,7 @@ def budget_totals(k, y):
 # research rate (the id its rate), and the salaries and operations rates (id 0 the bottom).
 TAX_AT_TOP, TAX_AT_BOTTOM, RESEARCH_AT_TOP, RESEARCH_AT_BOTTOM = 2028, 2029, 2085, 2086
 MILITARY_RATE_AT_END = (2091, 2093)
+SOCIAL_SHARE = 2034  # a social category's share of all social spending
 
 
 def blocked_at_ends(kids, prefix, top, bottom):
@@ -142,6 +143,10 @@ def treasury_pages(k):
     for i, words in enumerate(SOCIAL_WORDS):
         social += k.stepper("TRESOC%d" % i, 8, 54 + 20 * i, words, "social_down", "social_up", udef=i,
                             shown=SOCIAL_SPENDING, fmt=21)
+    # Each category's share of all social spending, at the right of its steps.
+    social.append(m.text("TRESOCSHL", 4, (312, 10, PAGE_W - 8, 26), "Share", 16, m.RIGHT))
+    social += [m.shown("TRESOCSH%d" % i, (312, 56 + 20 * i, PAGE_W - 8, 72 + 20 * i), SOCIAL_SHARE, udef=i, fmt=12,
+                       length=12, just=m.RIGHT) for i in range(len(SOCIAL_WORDS))]
     social = category_chooser(k, "TRESOCC", social, SOCIAL_WORDS, 54, 20, "social_page", SOCIAL_PAGE_SLOT)
     # Military spending: salaries and operations, each its cost, its steps and its slider.
     military = []

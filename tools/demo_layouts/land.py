@@ -491,8 +491,25 @@ def defence_pages(k):
                        tip="The designs we may build and use; in the missile category, the missiles."),
                 m.text("DEFSURVEYL", 4, (8, 340, 136, 356), "Chosen class", 16),
                 opener(k, "DEFSURVEY", (142, 336, w - 8, 358), "Its facilities", "POP_SURVEY",
-                       tip="How many facilities of the chosen class stand, work and wait.")),
+                       tip="How many facilities of the chosen class stand, work and wait."),
+                # The forces the department's designs and lists are of.
+                m.text("DEFFORCESL", 4, (8, 368, 136, 384), "Forces", 16),
+                forces_choice(k, "DEFFORCES", (142, 364, w - 8, 388))),
     ]
+
+
+FORCES_SHOWN, FORCE_NAME, ACT_FORCES_CHOICE = 532, 896, 0x214
+DESIGNS_WORD = 1847  # the chosen forces' designs ("Missile designs")
+
+
+def forces_choice(k, name, rect):
+    """The forces the defence lists are of: a button each, captioned with its forces' name, the
+    forces shown lit."""
+    g = k.group(name, rect, None, ["Land", "Air", "Sea", "Missiles"])
+    g.update(action=ACT_FORCES_CHOICE, data=FORCES_SHOWN)
+    for i, member in enumerate(g["children"]):
+        member["children"][0].update(data=FORCE_NAME, udef=i)
+    return g
 
 
 def defence_popups(k):
@@ -511,7 +528,8 @@ def defence_popups(k):
                     m.shown("DEFFACB", (136, 360, 424, 376), BASE_AT_HEX, length=48))),
            ("POP_DEFMIS", "The missile designs by launch group: those we may build and those we may use.",
             k.popup("POP_DEFMIS", (440, 420), "Missile designs",
-                    m.text("DEFMISBL", 3, (16, 32, 424, 50), "We may build", 16),
+                    # The chosen forces' designs ("Missile designs" in the missile category).
+                    m.shown("DEFMISBL", (16, 32, 424, 50), DESIGNS_WORD, length=32, style_index=3),
                     # Missile designs in the missile category, the others' designs in any other:
                     # each list shows only in its own.
                     list_box(k, "DEFMISB", (16, 52, 424, 200), MISSILES_BUILDABLE, "build_class", row=MISSILE_ROW),
