@@ -2,8 +2,8 @@
 // (tests/screens/scripts/window_state_pages.txt): the leader's name on the government page, our
 // DEFCON and a branch's initiative set from the forces pop-up and the advisers' own builds
 // switched on the policies page (read back at once and a day later), the nation picker and the
-// chosen nation's allies and enemies, our ties' view of its forces' initiative, and a satellite
-// ordered on the operations page.
+// chosen nation's allies and enemies, our ties' view of its forces' initiative and its deals
+// refused, and a satellite ordered on the operations page.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -76,8 +76,10 @@ TEST_F(StatePagesTest, ANationPickedFromTheListShowsItsEnemies) {
     EXPECT_LT(InkPixels(shot, {90, 270, 502, 290}), 50) << "Quessaly has no allies in the demo";
 }
 
-// Our ties show the chosen nation's initiative by branch: a level lit, its word as the tip.
-TEST_F(StatePagesTest, OurTiesShowItsForcesInitiative) {
+// Our ties show the chosen nation's initiative by branch (a level lit, its word as the tip), and
+// its deals refused light their button as soon as the command is posted (the button shows the
+// setting itself: its caption is the switch).
+TEST_F(StatePagesTest, OurTiesShowItsForcesInitiativeAndRefuseItsDeals) {
     const ShownTexts ties = Texts("ties.txt");
     for (int branch = 0; branch < 3; ++branch) {
         const ShownText& group = Shown(ties, "STATIEAI" + std::to_string(branch), "ties");
@@ -85,6 +87,9 @@ TEST_F(StatePagesTest, OurTiesShowItsForcesInitiative) {
         const int y = 344 + 16 * branch;
         EXPECT_GT(LitPixels(Shot("ties.png"), {696, y, 932, y + 12}), 40) << "no level lit for branch " << branch;
     }
+    const PixelRect deals{668, 443, 920, 465};
+    EXPECT_LT(LitPixels(Shot("ties.png"), deals), 100) << "its deals refused before the click";
+    EXPECT_GT(LitPixels(Shot("ties-deals.png"), deals), 1000) << "its deals not refused by the click";
 }
 
 // A satellite of the chosen programme ordered: the order shows at once.

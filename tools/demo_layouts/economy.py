@@ -228,7 +228,7 @@ def production_pages(k):
                     m.shown("PROSLV%d" % i, (120, y, 196, y + 16), figure, xc=PRODUCT, fmt=fmt, just=m.RIGHT),
                     slider(k, "PROSL%d" % i, (204, y + 1, PAGE_W - 8, y + 15), action, code, xc=PRODUCT)]
     switches = []
-    for i, words in enumerate(["Build land units", "Build aircraft", "Build ships", "Build facilities"]):
+    for i, words in enumerate(["Build land units", "Build aircraft", "Build ships", "Build missiles"]):
         y = 8 + 24 * i
         switches += [button(k, "PROAUTO%d" % i, (8, y, 240, y + 20), words, "auto_build", udef=i, flags=m.CHECK_BOX),
                      # Shown while the build switch is on in the pending copy.

@@ -492,23 +492,23 @@ def defence_pages(k):
                 m.text("DEFSURVEYL", 4, (8, 340, 136, 356), "Chosen class", 16),
                 opener(k, "DEFSURVEY", (142, 336, w - 8, 358), "Its facilities", "POP_SURVEY",
                        tip="How many facilities of the chosen class stand, work and wait."),
-                # The forces the department's designs and lists are of.
-                m.text("DEFFORCESL", 4, (8, 368, 136, 384), "Forces", 16),
+                # The forces the department's designs and lists are of (beside the training opener).
                 forces_choice(k, "DEFFORCES", (142, 364, w - 8, 388))),
     ]
 
 
-FORCES_SHOWN, FORCE_NAME, ACT_FORCES_CHOICE = 532, 896, 0x214
+FORCES_SHOWN, ACT_FORCES_CHOICE = 532, 0x214
 DESIGNS_WORD = 1847  # the chosen forces' designs ("Missile designs")
+IN_MISSILES, OUTSIDE_MISSILES = 2128, 2614  # shown in the missile category, and outside it
 
 
 def forces_choice(k, name, rect):
-    """The forces the defence lists are of: a button each, captioned with its forces' name, the
-    forces shown lit."""
+    """The forces the defence lists are of: a button each, the forces shown lit, its forces' name as
+    its tip."""
     g = k.group(name, rect, None, ["Land", "Air", "Sea", "Missiles"])
     g.update(action=ACT_FORCES_CHOICE, data=FORCES_SHOWN)
-    for i, member in enumerate(g["children"]):
-        member["children"][0].update(data=FORCE_NAME, udef=i)
+    for member in g["children"]:
+        member["keys"]["ToolTip"] = "Show the designs and lists of these forces."
     return g
 
 
@@ -529,7 +529,12 @@ def defence_popups(k):
            ("POP_DEFMIS", "The missile designs by launch group: those we may build and those we may use.",
             k.popup("POP_DEFMIS", (440, 420), "Missile designs",
                     # The chosen forces' designs ("Missile designs" in the missile category).
-                    m.shown("DEFMISBL", (16, 32, 424, 50), DESIGNS_WORD, length=32, style_index=3),
+                    m.shown("DEFMISBL", (16, 32, 260, 50), DESIGNS_WORD, length=32, style_index=3),
+                    # What the list holds: the missiles by launch group, or the chosen forces' designs.
+                    dict(m.text("DEFMISBM", 4, (264, 34, 424, 50), "we may build, by group", 24, m.RIGHT),
+                         data=IN_MISSILES),
+                    dict(m.text("DEFMISBO", 4, (264, 34, 424, 50), "we may build", 24, m.RIGHT),
+                         data=OUTSIDE_MISSILES),
                     # Missile designs in the missile category, the others' designs in any other:
                     # each list shows only in its own.
                     list_box(k, "DEFMISB", (16, 52, 424, 200), MISSILES_BUILDABLE, "build_class", row=MISSILE_ROW),

@@ -213,6 +213,8 @@ ACT_DENY_PASSAGE, ACT_ANSWER_WITH_WAR, ACT_RIVAL_MARK = 0x677, 0x678, 0x679
 # The pairs of programmes a switch's obUdef chooses between (0 the first, 1 the second).
 ACT_AID_PAIR, AID_PAIR, ACT_COLONY_PAIR, COLONY_PAIR = 0x913, 2323, 0x914, 2324
 ACT_OPERATION, ACT_CALL_OFF, ACT_DECLARE_WAR, ACT_MASTERS_CAPITAL = 0xA12, 0xA1B, 0x987, 0x92C
+ACT_BREAK_TIES, NO_TREATIES = 0x79A, 1946
+ACT_RELATION_MASK, RELATION_BIT_ON, DEALS_REFUSED_BIT = 0x418, 1048, 6
 ACT_RETURN_CLAIMS, ACT_MAKE_COLONY, ACT_TAKE_COLONIES, ACT_CONQUER, ACT_HAND_BACK, ACT_RELEASE = (
     0x96A, 0x96B, 0x96C, 0xA75, 0xA7C, 0x9B9)
 # The covert operations our agents may keep running against a nation (their order rows).
@@ -329,6 +331,16 @@ def ties_popup(k):
              m.shown("STATIEOPN", (380, 50, 564, 66), OPERATION_NAME, xc=TOWARD_CHOSEN, length=32),
              dict(k.button("STATIEOPOFF", (292, 72, 564, 94), "Call the operation off",
                            tip="Our agents stop their standing operation against this nation."), action=ACT_CALL_OFF)]
+    # Its government's deals refused (bit 6 of what we keep towards it): the button is lit while
+    # the bit is set (read by its number); its caption is the switch, which sets the bit by its mask.
+    deals = k.button("STATIEDEALS", (580, 50, w - 48, 72), "Refuse its deals", xc=TOWARD_CHOSEN, data=RELATION_BIT_ON,
+                     udef=DEALS_REFUSED_BIT, tip="Its government makes us no offers of deals.")
+    deals["children"][0].update(flags=m.TOGGLE, action=ACT_RELATION_MASK, udef=1 << DEALS_REFUSED_BIT, xc=CHOSEN)
+    ours.append(deals)
+    # Every treaty and trade line with it cancelled on both sides; blocked while we have no treaty.
+    ours.append(dict(k.button("STATIEBREAK", (580, 22, w - 48, 44), "Break all ties", xc=CHOSEN, data=NO_TREATIES,
+                              tip="Every treaty and trade line between us and it is cancelled."),
+                     action=ACT_BREAK_TIES))
     kids.append(m.ob(m.OBNULL, "STATIEOURS_", 0, (16, y, w - 16, y + 180), *ours, data=NOT_US,
                      xc=CHOSEN_TOWARD_US))
     # War and what follows it.
