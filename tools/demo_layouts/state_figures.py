@@ -416,7 +416,7 @@ def spheres_popup(k):
         kids += [m.text("STASPHA%dL" % i, 4, (16, y, 140, y + 16), label, 32),
                  m.shown("STASPHA%d" % i, (140, y, w - 16, y + 16), ALLIANCE_NAME, udef=i, length=32)]
     kids += [m.text("STASPHLT", 3, (16, 96, 200, 114), "Level", 16),
-             m.text("STASPHGT", 3, (204, 96, 330, 114), "At it or beyond", 24),
+             m.text("STASPHGT", 3, (204, 96, 300, 114), "Share", 16),
              m.text("STASPHNT", 3, (330, 96, w - 16, 114), "Nations", 16, m.RIGHT)]
     for level in range(5):
         y = 116 + 18 * level
@@ -424,7 +424,8 @@ def spheres_popup(k):
         # The gauge: the share of the free nations at this level or nearer the other sphere's heart.
         kids += [name, m.ob(m.OBNULL, "STASPHT%d" % level, 0, (16, y, 200, y + 16), data=SPHERE_LEVEL_TIP,
                             udef=level),
-                 dict(m.slider("STASPHG%d" % level, 21, (204, y + 4, 330, y + 12)), data=SPHERE_GAUGE, udef=level),
+                 dict(m.slider("STASPHG%d" % level, 21, (204, y + 4, 330, y + 12)), data=SPHERE_GAUGE, udef=level,
+                      keys={"ToolTip": "The share of the free nations at this level or nearer the other sphere."}),
                  m.shown("STASPHC%d" % level, (334, y, w - 16, y + 16), NATIONS_AT_LEVEL, udef=level, just=m.RIGHT,
                          length=8)]
     body = m.ob(m.OBNULL, "STASPHBODY", 0, (0, 0, w, h - 40), *kids, data=SPHERES_IN_PLAY)
