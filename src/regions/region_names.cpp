@@ -253,12 +253,20 @@ const char* Region::GetDisplayName(std::uint32_t noParent) {
     return cache;
 }
 
+bool IsDefaultPlayerName(const char* name) { return !name || !*name || std::strcmp(name, "PLAYER") == 0; }
+
 const char* Region::GetLeaderName() {
     World& world = TheWorld();
     const bool networkGame = IsNetworkGame();
     if (networkGame && playerSlotIndex != 0 && playerSlotIndex < std::uint32_t(kPlayerSlots))
         return PlayerSlotName(world.playerSlots[playerSlotIndex]);
-    if (!networkGame && this == world.localRegion) return LocalPlayerName();
+    if (!networkGame && this == world.localRegion) {
+        // A player who never chose a name is not called by the default word: the nation is led
+        // by its head of state (the name stays where there is none).
+        const char* person =
+            IsDefaultPlayerName(TheNetStage().playerName) ? HeadOfStateName(world, headOfState, false) : "";
+        return *person ? person : LocalPlayerName();
+    }
     return HeadOfStateName(world, headOfState, networkGame);
 }
 

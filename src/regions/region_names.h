@@ -21,6 +21,9 @@ float HeadOfStateScore(const Region& region, const Person& person, std::int32_t 
 float CabinetSeatScore(const Region& region, const Person& person, std::int32_t index, int seat,
                        std::int32_t year, float random);
 
+// The name a player who never chose one has ("PLAYER"); an empty name counts as it too.
+bool IsDefaultPlayerName(const char* name);
+
 // The custom place name of the hex (x wrapped by the map width), or null when it has none.
 const char* CustomHexName(std::int32_t x, std::int32_t y);
 // The name of a location the screens show: its own text, else its hex's custom place name, else

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/achievements.h"
+#include "regions/region_names.h"
 #include "sim/transport.h"
 
 namespace vt {
@@ -35,10 +36,6 @@ const char* const kScenarioAchievementCodeTable[kScenarioAchievementCodes] = {
     "KM8EK", "4OLR3", "HFGYO", "3BE95",
 };
 
-namespace {
-constexpr const char* kDefaultPlayerName = "PLAYER";
-}  // namespace
-
 SteamStats& TheSteamStats() {
     static SteamStats* stats = new SteamStats;
     return *stats;
@@ -60,10 +57,7 @@ void SteamStats::Init() {
     NetStage& stage = TheNetStage();
     // A store that knows no persona (the local file) leaves the name as it is.
     const std::string persona = store.PersonaName();
-    if (!persona.empty() &&
-        (stage.playerName[0] == '\0' || std::strcmp(stage.playerName, kDefaultPlayerName) == 0)) {
-        stage.SetPlayerName(persona.c_str());
-    }
+    if (!persona.empty() && IsDefaultPlayerName(stage.playerName)) stage.SetPlayerName(persona.c_str());
 }
 
 void SteamStats::Shutdown() {

@@ -213,6 +213,24 @@ TEST_F(RegionNamesTest, LocalRegionOfASingleGameIsLedByThePlayer) {
     EXPECT_STREQ(r.GetLeaderName(), "AI - Ana Bel");
 }
 
+// A player who never chose a name is not shown as the default word: the head of state leads, and
+// the default stays only where the nation has nobody at its head.
+TEST_F(RegionNamesTest, PlayerWithoutANameLeadsUnderTheHeadOfStatesName) {
+    Region& r = AddRegion(1, 500, nullptr);
+    AddPerson(4, "Ana", "Bel");
+    r.headOfState = 4;
+    world().localRegion = &r;
+    for (const char* unset : {"PLAYER", ""}) {
+        TheNetStage().SetPlayerName(unset);
+        EXPECT_STREQ(r.GetLeaderName(), "Ana Bel") << '"' << unset << '"';
+    }
+    TheNetStage().SetPlayerName("Player");  // a name of the player's own, however close
+    EXPECT_STREQ(r.GetLeaderName(), "Player");
+    TheNetStage().SetPlayerName("PLAYER");
+    r.headOfState = 0;
+    EXPECT_STREQ(r.GetLeaderName(), "PLAYER");
+}
+
 TEST_F(RegionNamesTest, HeadOfStateNameNeedsBothNamesAndIsCutTo31Characters) {
     Region& r = AddRegion(1, 500, nullptr);
     Person& p = AddPerson(4, "Ana", "Bel");

@@ -205,7 +205,8 @@ TEST_F(ControllerScreenSetsTest, GameScreensSetTheFiguresAndMakeOneHiddenTutoria
     view.zoomMax = savedMax;
 }
 
-TEST_F(ControllerScreenSetsTest, TitleBarIsShownWhenPlayBeginsOnDepartmentZero) {
+// Play begins on the map: the department current is the one without a panel.
+TEST_F(ControllerScreenSetsTest, TitleBarIsShownWhenPlayBeginsWithNoDepartmentPanel) {
     GameUi& ui = TheGameUi();
     InterfaceState& state = TheInterface();
     HapScreen* title = AddLayout("TITLEBAR", Rect{0, 0, 300, 24});
@@ -215,7 +216,7 @@ TEST_F(ControllerScreenSetsTest, TitleBarIsShownWhenPlayBeginsOnDepartmentZero) 
     TheGameStartServices().ShowTitleBar();
     EXPECT_EQ(title->root->parent, ui.titleBox);
     EXPECT_EQ(title->mode, 5) << "the title bar keeps its mode";
-    EXPECT_EQ(state.currentDepartment, 0);
+    EXPECT_EQ(state.currentDepartment, InterfaceState::kDepartments - 1);
     EXPECT_EQ(ui.titleBarShown, 1);
     EXPECT_EQ(ui.departmentShown[0], 1);
     EXPECT_TRUE(ui.titleBox->obRect == (Rect{362, 0, 662, 24}));

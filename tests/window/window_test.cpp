@@ -220,12 +220,12 @@ TEST_F(WindowTest, StateDepartmentAndScorePopupShowNamesAndTakeTheirSettings) {
         return found ? found->text : std::string();
     };
 
-    // Government: the nation's name, the player, and the DEFCON level's word (never the caption
+    // Government: the nation's name, its leader, and the DEFCON level's word (never the caption
     // of a level out of reach).
     const sim_tool::ShownTexts government = texts("state-government.txt");
     const std::string own = text(government, "STANAME");
     EXPECT_FALSE(own.empty()) << "the nation has no name";
-    EXPECT_EQ(text(government, "STALEADERL"), "Player");
+    EXPECT_EQ(text(government, "STALEADERL"), "Leader");
     const std::string defcon = text(government, "STADEFCONW");
     EXPECT_TRUE(defcon == "Peace" || defcon == "Watch" || defcon == "Alert" || defcon == "Mobilised" || defcon == "War")
         << defcon;

@@ -174,7 +174,7 @@ def quick_panels(p):
             r[3] if len(r) > 3 else None, r[4] if len(r) > 4 else 0, split=(w - 8) // 2)]
         p.sub(name, "A quick panel of the department: %s." % title.lower(), (W, 52), title, *kids)
 
-    quick("LAN1_Q1", "Land and people", [("Area", 244, 0, None, 35), ("People", 1742, 0, None, 23)])
+    land.land_quick_panel(p, W)
     quick("LAN1_Q2", "Facilities of the selected hex", [("Facilities", 894), ("Complex", 897)])
     quick("LAN1_Q3", "The selected hex", [("Hex", 709), ("People", 711, 0, None, 23)])
     quick("LAN1_Q4", "Manpower", [("Manpower", 611, 0, None, 23), ("Links", 688)])
@@ -184,7 +184,7 @@ def quick_panels(p):
     quick("PRO1_Q1", "The chosen product", [("Net trade", 878, 0, PRODUCT, economy.TRADED),
                                             ("Covered", 814, 0, PRODUCT, 12),
                                             ("World bank", 359, 0, PRODUCT, economy.TRADED)])
-    quick("STA1_Q1", "Government", [("Player", 231), ("Leaning", 229)])
+    quick("STA1_Q1", "Government", [("Leader", 231), ("Leaning", 229)])
     state.readiness_quick_panel(p, W)
     quick("OPS1_Q1", "The chosen theatre", [("Theatre", 2155, 0, THEATRE), ("Forces", 2168, 0, THEATRE)])
     quick("OPS1_Q2", "Areas of the theatre", [("Areas", 2169, 0, THEATRE), ("Priority", 2510, 0, THEATRE)])

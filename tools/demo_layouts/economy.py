@@ -115,11 +115,29 @@ def budget_totals(k, y):
             m.shown("TRETOTOUT%d" % y, (150, y + 20, PAGE_W - 8, y + 36), gs.display("yearly_expenses"), fmt=21)]
 
 
+# The marks that block a stepper's button at the end of its range: the overall tax rate, a
+# research rate (the id its rate), and the salaries and operations rates (id 0 the bottom).
+TAX_AT_TOP, TAX_AT_BOTTOM, RESEARCH_AT_TOP, RESEARCH_AT_BOTTOM = 2028, 2029, 2085, 2086
+MILITARY_RATE_AT_END = (2091, 2093)
+SOCIAL_SHARE = 2034  # a social category's share of all social spending
+
+
+def blocked_at_ends(kids, prefix, top, bottom):
+    """A stepper's raise button blocked at the top of its range, its lower button at the bottom."""
+    for o in kids:
+        if o["name"] == prefix + "U":
+            o["data"] = top
+        elif o["name"] == prefix + "D":
+            o["data"] = bottom
+    return kids
+
+
 def treasury_pages(k):
     m = k.m
     # Taxes: the overall rate (its value, its steps and its slider), then one row per category.
     taxes = k.stepper("TRETAXALL", 8, 8, "Overall tax rate", "overall_tax_down", "overall_tax_up",
                       shown=TAX_OVERALL_RATE, fmt=12)
+    blocked_at_ends(taxes, "TRETAXALL", TAX_AT_TOP, TAX_AT_BOTTOM)
     taxes.append(slider(k, "TRETAXSL", (8, 32, PAGE_W - 8, 46), "overall_tax_slider", TAX_OVERALL_SLIDER))
     for i, words in enumerate(TAX_WORDS):
         taxes += k.stepper("TRETAX%d" % i, 8, 56 + 24 * i, words, "tax_down", "tax_up", udef=i,
@@ -134,6 +152,10 @@ def treasury_pages(k):
     for i, words in enumerate(SOCIAL_WORDS):
         social += k.stepper("TRESOC%d" % i, 8, 54 + 20 * i, words, "social_down", "social_up", udef=i,
                             shown=SOCIAL_SPENDING, fmt=21)
+    # Each category's share of all social spending, at the right of its steps.
+    social.append(m.text("TRESOCSHL", 4, (312, 10, PAGE_W - 8, 26), "Share", 16, m.RIGHT))
+    social += [m.shown("TRESOCSH%d" % i, (312, 56 + 20 * i, PAGE_W - 8, 72 + 20 * i), SOCIAL_SHARE, udef=i, fmt=12,
+                       length=12, just=m.RIGHT) for i in range(len(SOCIAL_WORDS))]
     social = category_chooser(k, "TRESOCC", social, SOCIAL_WORDS, 54, 20, "social_page", SOCIAL_PAGE_SLOT)
     # The member of the category the page below shows is the one on.
     social[-1].update(data=SHOWS_ID, xc=(0, 1, 0, SOCIAL_PAGE_SLOT))
@@ -146,8 +168,11 @@ def treasury_pages(k):
         y = 220 + 40 * n
         military += [label(m, prefix + "L", (8, y + 2, 150, y + 18), words, 16),
                      m.shown(prefix + "V", (150, y + 2, PAGE_W - 68, y + 18), cost, fmt=21),
-                     k.button(prefix + "D", (PAGE_W - 60, y, PAGE_W - 36, y + 20), "-", step, udef=0),
-                     k.button(prefix + "U", (PAGE_W - 32, y, PAGE_W - 8, y + 20), "+", step, udef=1),
+                     # Each button is blocked at its end of the rate (its obUdef tells which end).
+                     k.button(prefix + "D", (PAGE_W - 60, y, PAGE_W - 36, y + 20), "-", step, udef=0,
+                              data=MILITARY_RATE_AT_END[n]),
+                     k.button(prefix + "U", (PAGE_W - 32, y, PAGE_W - 8, y + 20), "+", step, udef=1,
+                              data=MILITARY_RATE_AT_END[n]),
                      slider(k, prefix + "SL", (8, y + 22, PAGE_W - 8, y + 36), action, code)]
     social += military + budget_totals(k, 300)
     # A twelve-month bond: its rate, the most the region may borrow and the day it would mature;
@@ -210,7 +235,7 @@ def production_pages(k):
                     m.shown("PROSLV%d" % i, (120, y, 196, y + 16), figure, xc=PRODUCT, fmt=fmt, just=m.RIGHT),
                     slider(k, "PROSL%d" % i, (204, y + 1, PAGE_W - 8, y + 15), action, code, xc=PRODUCT)]
     switches = []
-    for i, words in enumerate(["Build land units", "Build aircraft", "Build ships", "Build facilities"]):
+    for i, words in enumerate(["Build land units", "Build aircraft", "Build ships", "Build missiles"]):
         y = 8 + 24 * i
         switches += [button(k, "PROAUTO%d" % i, (8, y, 240, y + 20), words, "auto_build", udef=i, flags=m.CHECK_BOX),
                      # Shown while the build switch is on in the pending copy.
@@ -299,8 +324,9 @@ def research_pages(k):
     # the research centres' own work; the centres' rate sets the technology level's with it.
     for i, words in enumerate(RESEARCH_RATE_WORDS):
         y = 4 + 36 * i
-        kids += k.stepper("RESSTEP%d" % i, 8, y, words, "research_down", "research_up", udef=i,
-                          shown=RESEARCH_RATE, fmt=12)
+        step = k.stepper("RESSTEP%d" % i, 8, y, words, "research_down", "research_up", udef=i,
+                         shown=RESEARCH_RATE, fmt=12)
+        kids += blocked_at_ends(step, "RESSTEP%d" % i, RESEARCH_AT_TOP, RESEARCH_AT_BOTTOM)
         kids.append(slider(k, "RESSL%d" % i, (8, y + 22, PAGE_W - 8, y + 34), "research_slider", RESEARCH_RATE_SLIDER,
                            udef=i))
         kids[-1]["keys"] = {"ToolTip": RESEARCH_RATE_TIPS[i]}
@@ -643,6 +669,7 @@ CABINET_POPUP = "POP_CABPRI"
 PRIORITY_LIST, PRIORITY_NAME, PRIORITY_CHOSEN, PRIORITY_TEXT = 580, 643, 644, 699
 CONCERN_OFF, CONCERN_ON, MINISTER_GENDER, MINISTER_NAME, MINISTER_AGE = 581, 582, 573, 570, 574
 PRIORITY_SLOT = 20                # the context slot the priority list keeps its chosen row in
+SEAT_REQUEST_ON = 2080            # a seat's standing request, by 100 x seat + bit
 ACTIONS.update({"seat_request": 0x820, "priority_toggle_row": 0x244, "priority_toggle": 0x284, "priority_on": 0x245,
                 "priority_off": 0x246, "department_choice": 0x2A8, "picked_facility_page": 0x2D3})
 
@@ -682,8 +709,9 @@ def cabinet_popup(k):
     for i, (words, value) in enumerate([("Keep research within the treasury", 204), ("Prefer cheap units", 505),
                                         ("The army may go to war", 503)]):
         y = 440 + 25 * i
-        kids.append(button(k, "CPRREQ%d" % i, (16, y, 300, y + 22), words, "seat_request", udef=value,
-                           flags=m.CHECK_BOX))
+        # Lit while the seat holds the request (the same 100 x seat + bit names it).
+        kids.append(dict(button(k, "CPRREQ%d" % i, (16, y, 300, y + 22), words, "seat_request", udef=value,
+                                flags=m.CHECK_BOX), data=SEAT_REQUEST_ON))
     kids[5]["action"] = act("department_choice")
     return k.popup(CABINET_POPUP, (w, h), "The cabinet's priorities", *kids)
 

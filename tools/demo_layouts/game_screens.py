@@ -96,7 +96,7 @@ DISPLAYS = {
     "chat_recipient": 848, "selected_region_name": 2413, "selected_region_flag": 2414,
     "tax_rate": 925, "yearly_income": 270, "yearly_expenses": 271, "operations_spending": 899,
     "operations_slider": 900, "ally_count": 2201, "enemy_count": 2202, "speed_name": 1303, "pause_button": 1302,
-    "version": 93, "date": 100, "research_page": 157, "units_on_hex": 177,
+    "department_name": 2084, "version": 93, "date": 100, "research_page": 157, "units_on_hex": 177,
     "offer_half": 865, "offer_treaties": 1093, "offer_trade_items": 1095, "edited_count": 1127,
     "recent_chat": 828, "saved_games": 1523,
 }
@@ -256,7 +256,8 @@ def department_panel(k, number, title, short, tabs):
                     udef=NO_ID)
     root = m.ob(m.OBBOX, name, 1, (0, 0, PANEL_W, PANEL_H),
                 m.ob(m.OBBOX, name + "HEAD", 18, (0, 0, PANEL_W, 26),
-                     m.text(name + "TITLE", 3, (8, 2, 200, 26), title, 32),
+                     # The open department's name (its word of "departments").
+                     m.shown(name + "TITLE", (8, 2, 200, 26), display("department_name"), length=32, style_index=3),
                      m.shown(name + "SUBT", (200, 4, PANEL_W - 8, 24), display("sub_department_title"),
                              just=m.RIGHT, length=32)),
                 selector,

@@ -50,6 +50,7 @@ FACILITY_SURVEY = 2285              # set-up: the chosen facility class, surveye
 GROUP_COUNT = 892                   # a list heading's count
 WORLD_DEFCON = 2262                 # a group's value: the world's DEFCON
 PEOPLE = 23                         # the value format of a number of people: millions as " M"
+POPULATION, POPULATION_TREND = 1742, 294  # the region's people, and the mark of their change today
 
 # The land tab's categories (InterfaceState::landTab 2..5): the facilities by the department they
 # serve (research centres, the treasury's farms and mines, the state's intelligence posts, the
@@ -255,6 +256,37 @@ def land_rows(p):
 
 # ---- Operations ----
 
+# The satellite programme chosen in the operations list (its type by the list's choice).
+CHOSEN_PROGRAMME = (0, 28, 0, 0)
+PROGRAMME_NAME, PROGRAMME_ORDERED, PROGRAMME_STOCK, PROGRAMME_LAUNCHED, LAUNCH_SWITCH = 1417, 1412, 1406, 1416, 1418
+ACT_ORDER_STEP, ACT_LAUNCH = 0x587, 0x58A
+
+
+def satellite_orders(k, y):
+    """The chosen satellite programme's orders: its name, the satellites ordered, in stock and
+    launched, a satellite more or fewer ordered, and the launch of those in stock."""
+    m = k.m
+    w = gs.PAGE_W
+    kids = [m.text("OPSSATL", 4, (8, y, 96, y + 16), "Programme", 16),
+            m.shown("OPSSATN", (96, y, 200, y + 16), PROGRAMME_NAME, xc=CHOSEN_PROGRAMME, length=32)]
+    for i, (label, code) in enumerate([("Ordered", PROGRAMME_ORDERED), ("Stock", PROGRAMME_STOCK),
+                                       ("Launched", PROGRAMME_LAUNCHED)]):
+        x = 8 + 136 * i
+        kids += [m.text("OPSSATF%dL" % i, 4, (x, y + 20, x + 70, y + 36), label, 16),
+                 m.shown("OPSSATF%d" % i, (x + 70, y + 20, x + 128, y + 36), code, xc=CHOSEN_PROGRAMME, length=12)]
+    for i, (label, what, udef, tip) in enumerate([
+            ("Order one", ACT_ORDER_STEP, 1, "One more satellite of the programme is built."),
+            ("One fewer", ACT_ORDER_STEP, 0, "One satellite fewer is built."),
+            ("Launch", ACT_LAUNCH, 0, "The satellites in stock are launched.")]):
+        x = 8 + 136 * i
+        b = k.button("OPSSAT%d" % i, (x, y + 42, x + 128, y + 64), label, tip=tip, udef=udef, xc=CHOSEN_PROGRAMME)
+        b["action"] = what
+        if what == ACT_LAUNCH:
+            b["data"] = LAUNCH_SWITCH
+        kids.append(b)
+    return kids
+
+
 def operations_pages(k):
     m = k.m
     w = gs.PAGE_W
@@ -269,6 +301,7 @@ def operations_pages(k):
                        tip="The theatres: a click shows one on the map."),
                 k.button("OPSMEASURE", (8, 36, 136, 58), "Measure", "measure",
                          tip="Measure the distance from the selected hex."),
+                *satellite_orders(k, 134),
                 m.text("OPSLISTL", 4, (8, 206, w - 8, 222), "Groups: map markers, covert units, satellite programmes",
                        64),
                 list_box(k, "OPSLIST", (8, 224, w - 8, 396), OPERATIONS_LIST, "list_hex")),
@@ -392,7 +425,7 @@ def operations_rows(p):
             dict(m.text("OPSLB5C", 4, (150, 2, 230, 18), "Not yet open", 16), data=1408, xc=sat),
             dict(m.text("OPSLB5U", 4, (232, 2, 300, 18), "In use", 16), data=1415, xc=sat, udef=0),
             dict(m.text("OPSLB5G", 4, (302, 2, ROW_W - 4, 18), "Grid", 16), data=1418, xc=sat)]
-    for i, (label, code, fmt) in enumerate([("In orbit", 1412, 0), ("Stock", 1406, 0), ("Launched", 1416, 0),
+    for i, (label, code, fmt) in enumerate([("Ordered", 1412, 0), ("Stock", 1406, 0), ("Launched", 1416, 0),
                                             ("Level", 1407, 10)]):
         x = 4 + 98 * i
         kids += [m.text("OPSLB5L%d" % i, 4, (x, 22, x + 56, 38), label, 16),
@@ -458,8 +491,25 @@ def defence_pages(k):
                        tip="The designs we may build and use; in the missile category, the missiles."),
                 m.text("DEFSURVEYL", 4, (8, 340, 136, 356), "Chosen class", 16),
                 opener(k, "DEFSURVEY", (142, 336, w - 8, 358), "Its facilities", "POP_SURVEY",
-                       tip="How many facilities of the chosen class stand, work and wait.")),
+                       tip="How many facilities of the chosen class stand, work and wait."),
+                # The forces the department's designs and lists are of (beside the training opener).
+                forces_choice(k, "DEFFORCES", (142, 364, w - 8, 388))),
     ]
+
+
+FORCES_SHOWN, ACT_FORCES_CHOICE = 532, 0x214
+DESIGNS_WORD = 1847  # the chosen forces' designs ("Missile designs")
+IN_MISSILES, OUTSIDE_MISSILES = 2128, 2614  # shown in the missile category, and outside it
+
+
+def forces_choice(k, name, rect):
+    """The forces the defence lists are of: a button each, the forces shown lit, its forces' name as
+    its tip."""
+    g = k.group(name, rect, None, ["Land", "Air", "Sea", "Missiles"])
+    g.update(action=ACT_FORCES_CHOICE, data=FORCES_SHOWN)
+    for member in g["children"]:
+        member["keys"]["ToolTip"] = "Show the designs and lists of these forces."
+    return g
 
 
 def defence_popups(k):
@@ -478,7 +528,13 @@ def defence_popups(k):
                     m.shown("DEFFACB", (136, 360, 424, 376), BASE_AT_HEX, length=48))),
            ("POP_DEFMIS", "The missile designs by launch group: those we may build and those we may use.",
             k.popup("POP_DEFMIS", (440, 420), "Missile designs",
-                    m.text("DEFMISBL", 3, (16, 32, 424, 50), "We may build", 16),
+                    # The chosen forces' designs ("Missile designs" in the missile category).
+                    m.shown("DEFMISBL", (16, 32, 260, 50), DESIGNS_WORD, length=32, style_index=3),
+                    # What the list holds: the missiles by launch group, or the chosen forces' designs.
+                    dict(m.text("DEFMISBM", 4, (264, 34, 424, 50), "we may build, by group", 24, m.RIGHT),
+                         data=IN_MISSILES),
+                    dict(m.text("DEFMISBO", 4, (264, 34, 424, 50), "we may build", 24, m.RIGHT),
+                         data=OUTSIDE_MISSILES),
                     # Missile designs in the missile category, the others' designs in any other:
                     # each list shows only in its own.
                     list_box(k, "DEFMISB", (16, 52, 424, 200), MISSILES_BUILDABLE, "build_class", row=MISSILE_ROW),
@@ -533,6 +589,18 @@ def defence_rows(p):
 
 
 # ---- Wiring ----
+
+def land_quick_panel(p, w):
+    """The department's quick panel of the land and its people: the land area, the population and
+    the mark of its change since yesterday (shown while it moved, lit when it fell)."""
+    from demo_layouts import state_figures
+    m = p.m
+    half = (w - 8) // 2
+    p.sub("LAN1_Q1", "A quick panel of the department: land and people.", (w, 52), "Land and people",
+          *p.figure("LAN1_Q1F0", 4, 30, half - 8, "Area", gs.display("land_area"), fmt=35, split=(half - 8) // 2),
+          *p.figure("LAN1_Q1F1", 4 + half, 30, half - 64, "People", POPULATION, fmt=PEOPLE, split=(half - 8) // 2),
+          state_figures.trend_mark(m, "LAN1_Q1F1M", (w - 62, 30, w - 8, 46), POPULATION_TREND))
+
 
 def popups(k):
     return land_popups(k) + operations_popups(k) + defence_popups(k) + [resource_fields_popup(k)]

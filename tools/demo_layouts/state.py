@@ -22,12 +22,15 @@ TOWARD_CHOSEN = (0, 11, 0, 0)     # the player's own region; the id and value th
 
 TABS = ["Government", "Relations", "Nations", "Policies"]
 REGION_ROW, CONTINENT_HEADER, BLOCK_HEADER = "STA1_LB_REGIONS", "STA1_LB_CON", "STA1_LB_BLOCKS"
+THEATRE_HEADER = "STA1_LB_THEATRE"
+THEATRE_NAME_OF_ID = 2163
 ROW_W, ROW_H = 396, 20
 
 # Codes of this family (display codes by number where game_screens has no name for them).
 NAME, GOVERNMENT, DEFCON_WORD, DEFCON_ON, DEFCON_CAPTION = 102, 255, 141, 139, 1330
 TERM_END, ELECTION_DUE, ELECTED, DATE_SHORT = 1077, 1081, 1078, 32
 INITIATIVE_CHOICE = 167  # a branch's initiative as the choice 0..4 that is on (its members' tips too)
+INITIATIVE_SHOWN = 922   # the same with the level's word as its tip
 REGION_LIST, STANDING, CONTINENT, TECH_LEVEL, INFLUENCE, GDP_PER_HEAD, ARMED_FORCES = 815, 1643, 825, 405, 226, 259, 160
 ACT_STEP_REGION, ACT_REGION_ROW, ACT_SCORE_TAB, ACT_SORT_SCORE = 0x501, 0x32F, 0x088, 0x190
 SCORE_TAB, SCORE_SORT = 136, 400
@@ -79,6 +82,30 @@ def coded(b, code, xc=None, udef=None):
     return b
 
 
+BRANCHES = ["Land forces", "Air forces", "Naval forces"]
+INITIATIVE_LEVELS = ["Off", "Low", "Half", "High", "Full"]
+
+
+def initiative_rows(k, name, y0, code, xc=None, read_only=False, x=8, split=112, right=W - 8, step=28, h=24,
+                    labels=None):
+    """A branch a row: its label and the five levels of initiative, the branch's level lit (the
+    group's display code gives its value; the branch is the group's obUdef). Our own rows choose
+    the level; another nation's are only shown (the pointer passes through them)."""
+    m = k.m
+    kids = []
+    for i, label in enumerate(labels or BRANCHES):
+        y = y0 + step * i
+        g = coded(k.group("%s%d" % (name, i), (x + split, y, right, y + h), "ai_level", INITIATIVE_LEVELS, udef=i),
+                  code, xc=xc)
+        if read_only:
+            g["action"] = 0
+            for b in g["children"]:
+                b["flags"] |= m.CLICK_THROUGH
+        kids += [m.text("%sL%d" % (name, i), 4, (x, y + (h - 16) // 2, x + split - 4, y + (h + 16) // 2), label, 16),
+                 g]
+    return kids
+
+
 def government_page(k):
     m = k.m
     display = gs.display
@@ -87,16 +114,11 @@ def government_page(k):
     defcon = choice_group(k, "STADEFCON", (8, 104, W - 8, 128), "defcon", DEFCON_LEVELS, member_code=DEFCON_ON)
     for level, member in enumerate(defcon["children"]):
         coded(member["children"][0], DEFCON_CAPTION, udef=level)
-    initiative = []
-    for i, label in enumerate(["Land forces", "Air forces", "Naval forces"]):
-        y = 160 + 28 * i
-        initiative += [m.text("STAAIL%d" % i, 4, (8, y + 4, 116, y + 20), label, 16),
-                     coded(k.group("STAAI%d" % i, (120, y, W - 8, y + 24), "ai_level",
-                                   ["Off", "Low", "Half", "High", "Full"], udef=i), INITIATIVE_CHOICE)]
+    initiative = initiative_rows(k, "STAAI", 160, INITIATIVE_CHOICE)
     return [
         m.ob(m.OBDDBITMAP, "STAFLAG", 40, (8, 8, 38, 28), data=display("flag_and_name")),
         m.shown("STANAME", (46, 8, W - 8, 28), NAME, style_index=3),
-        *labelled(m, "STALEADER", 36, "Player", m.shown("STALEADER", (0, 0, 1, 1), display("leader")), right=210),
+        *labelled(m, "STALEADER", 36, "Leader", m.shown("STALEADER", (0, 0, 1, 1), display("leader")), right=210),
         *labelled(m, "STAGOVT", 36, "Government", m.shown("STAGOVT", (0, 0, 1, 1), GOVERNMENT), x=214, split=90),
         *labelled(m, "STAPOL", 56, "Leaning", m.shown("STAPOL", (0, 0, 1, 1), display("politic")), right=210),
         # The end of an elected government's term, shown while an election is due.
@@ -127,7 +149,9 @@ def relations_page(k):
     return [
         acting(k.button("STAPREV", (8, 6, 32, 30), "<", udef=0, tip="The previous nation."), ACT_STEP_REGION),
         m.ob(m.OBDDBITMAP, "STARELFLAG", 40, (40, 8, 70, 28), data=display("selected_region_flag")),
-        m.shown("STARELNAME", (78, 8, W - 40, 28), display("selected_region_name"), style_index=3),
+        m.shown("STARELNAME", (78, 8, 250, 28), display("selected_region_name"), style_index=3),
+        k.opener("STAPICK", (256, 6, W - 40, 30), "All nations", "POP_STAPICK", "open_centred",
+                 tip="Every nation by theatre: the one picked is the nation these pages speak of."),
         acting(k.button("STANEXT", (W - 32, 6, W - 8, 30), ">", udef=1, tip="The next nation."), ACT_STEP_REGION),
         *labelled(m, "STARELLEADER", 36, "Leader", m.shown("STARELLEADER", (0, 0, 1, 1), display("leader"), xc=CHOSEN),
                   split=80, right=206),
@@ -187,6 +211,8 @@ def nations_page(k):
     return [region_list, *rows]
 
 
+ACT_AUTO_BUILD, BUILD_SWITCH = 0x119, 281  # the advisers' own builds of category obUdef, and the switch's state
+
 # The automatic builds by unit category: how much is built without the player and how much the
 # ministers take part (the groups' tool-tips give the words of "autobuild1" and "autobuild2").
 CATEGORIES = ["Land units", "Aircraft", "Ships", "Missiles"]
@@ -207,16 +233,22 @@ def policies_page(k):
     kids.append(m.text("STAPLATL", 4, (8, 136, W - 8, 152), "Kinds of units the automatic builds make", 48))
     kids += [coded(acting(k.toggle("STAPLAT%d" % i, (8 + 81 * i, 156, 85 + 81 * i, 180), label, None, udef=i), 0x568), 1384)
              for i, label in enumerate(PLATFORMS)]
+    # The advisers' own builds by category: each switch shows whether they build on their own.
+    kids.append(m.text("STAADVL", 4, (8, 190, 116, 206), "Advisers build", 16))
+    kids += [coded(acting(k.toggle("STAADV%d" % i, (120 + 74 * i, 186, 190 + 74 * i, 208), label, None, udef=i,
+                                   tip="The advisers may build %s on their own." % CATEGORIES[i].lower()),
+                          ACT_AUTO_BUILD), BUILD_SWITCH)
+             for i, label in enumerate(["Land", "Air", "Sea", "Missiles"])]
     # The parties stand for election only under an elected government.
-    kids.append(coded(m.text("STAPARTYT", 4, (8, 192, W - 8, 208), "Parties and their shares of the vote", 48),
+    kids.append(coded(m.text("STAPARTYT", 4, (8, 216, W - 8, 232), "Parties and their shares of the vote", 48),
                       ELECTED))
     for p in range(4):
-        y = 212 + 20 * p
+        y = 236 + 20 * p
         kids += [m.shown("STAPARTY%d" % p, (8, y, 300, y + 16), 2502, udef=p, length=64),
                  m.shown("STAPARTYS%d" % p, (304, y, W - 8, y + 16), 2503, udef=p, fmt=12, just=m.RIGHT, length=16)]
-    kids += [coded(m.text("STAELECTION", 4, (8, 296, W - 8, 312), "Elections fall within the year.", 48), 2501),
-             coded(m.text("STASPHERE", 4, (8, 316, W - 8, 332), "We lead a sphere of nations.", 48), 2397),
-             acting(k.button("STAOVERTURN", (8, 352, 240, 376), "Overturn the government",
+    kids += [coded(m.text("STAELECTION", 4, (8, 318, W - 8, 334), "Elections fall within the year.", 48), 2501),
+             coded(m.text("STASPHERE", 4, (8, 338, W - 8, 354), "We lead a sphere of nations.", 48), 2397),
+             acting(k.button("STAOVERTURN", (8, 364, 240, 388), "Overturn the government",
                              tip="The government falls at once and a new one takes power."), 0x574)]
     return kids
 
@@ -243,6 +275,9 @@ def region_list_rows(p):
     # The continent headings (the continent's name by the group number the list gives as the id).
     p.header_row(CONTINENT_HEADER, "A continent heading of the state panel's region list: the continent's name.",
                  m.shown("STALBCN", (6, 2, ROW_W - 6, 18), CONTINENT, xc=ID_FROM_ROW, length=32))
+    # The theatre headings of the nation picker (the theatre by the group number the list gives).
+    p.header_row(THEATRE_HEADER, "A theatre heading of the nation picker: the theatre's name.",
+                 m.shown("STALBTN", (6, 2, ROW_W - 6, 18), THEATRE_NAME_OF_ID, xc=ID_FROM_ROW, length=32))
     # The list grouped by bloc: the nations stand in one bloc.
     p.header_row(BLOCK_HEADER, "A bloc heading of a region list grouped by bloc.",
                  m.text("STALBBN", 4, (6, 2, ROW_W - 6, 18), "Nations", 32))

@@ -129,6 +129,32 @@ def branch_table(m, prefix, x, y, title, heads, codes):
     return kids
 
 
+ACT_SET_DEFCON, ACT_SET_INITIATIVE, DEFCON_LEVEL_ON, DEFCON_CAPTION = 0x08B, 0x0A7, 139, 1330
+READINESS_CONTROLS_H = 22 + 28 + 3 * 24
+
+
+def readiness_controls(k, y):
+    """Our readiness set from the pop-up: the DEFCON (a button a level, ours lit; a level out of
+    reach says so) and the initiative each branch's forces take (the branch's level lit)."""
+    from demo_layouts import state
+    m = k.m
+    x0, x1 = 16, 632
+    defcon = state.choice_group(k, "STAWARDC", (x0 + 120, y + 22, x1, y + 46), 0, state.DEFCON_LEVELS,
+                                member_code=DEFCON_LEVEL_ON)
+    defcon["action"] = 0
+    for level, member in enumerate(defcon["children"]):
+        # The level is the button's value operand (its obUdef).
+        member["action"] = ACT_SET_DEFCON
+        member["children"][0].update(data=DEFCON_CAPTION, udef=level)
+    initiative = state.initiative_rows(k, "STAWARAI", y + 50, state.INITIATIVE_SHOWN, x=x0, split=120, right=x1,
+                                       step=24, h=22)
+    for o in initiative:
+        if o.get("action"):
+            o["action"] = ACT_SET_INITIATIVE
+    return [m.text("STAWARSETT", 3, (x0, y, x1, y + 18), "Our readiness", 32),
+            m.text("STAWARDCL", 4, (x0, y + 26, x0 + 116, y + 42), "DEFCON", 16), defcon, *initiative]
+
+
 def forces_popup(k):
     m = k.m
     kids = [m.shown("STAWARPH", (16, 34, 440, 50), 191, length=64, style_index=3),
@@ -158,6 +184,8 @@ def forces_popup(k):
         kids.append(dict(m.text(name, 4, (16, y7 + ROW_STEP * i, 16 + COL_W, y7 + ROW_STEP * i + 16), label, 48),
                          data=code))
     bottom = max(y7 + ROW_STEP * 2, y6 + column_height(LINK_ROWS))
+    kids += readiness_controls(k, bottom + 8)
+    bottom += 8 + READINESS_CONTROLS_H
     return ("POP_STAWAR", "Our forces and war record: the armed forces, units by branch, missiles, readiness and "
             "its cost, the builds, the losses of the war and the roads and railways.",
             k.popup("POP_STAWAR", (648, bottom + 44), "Our forces and war record", *kids))
@@ -185,6 +213,8 @@ ACT_DENY_PASSAGE, ACT_ANSWER_WITH_WAR, ACT_RIVAL_MARK = 0x677, 0x678, 0x679
 # The pairs of programmes a switch's obUdef chooses between (0 the first, 1 the second).
 ACT_AID_PAIR, AID_PAIR, ACT_COLONY_PAIR, COLONY_PAIR = 0x913, 2323, 0x914, 2324
 ACT_OPERATION, ACT_CALL_OFF, ACT_DECLARE_WAR, ACT_MASTERS_CAPITAL = 0xA12, 0xA1B, 0x987, 0x92C
+ACT_BREAK_TIES, NO_TREATIES = 0x79A, 1946
+ACT_RELATION_MASK, RELATION_BIT_ON, DEALS_REFUSED_BIT = 0x418, 1048, 6
 ACT_RETURN_CLAIMS, ACT_MAKE_COLONY, ACT_TAKE_COLONIES, ACT_CONQUER, ACT_HAND_BACK, ACT_RELEASE = (
     0x96A, 0x96B, 0x96C, 0xA75, 0xA7C, 0x9B9)
 # The covert operations our agents may keep running against a nation (their order rows).
@@ -260,8 +290,16 @@ def ties_popup(k):
     kids.append(dict(k.button("STATIECAPITAL", (x0, 280, x1, 302), "Show its master's capital",
                               tip="Select and centre the capital of the nation that holds it as a colony.",
                               xc=CHOSEN, data=BY_MASTER, udef=1), action=ACT_MASTERS_CAPITAL))
-    kids.append(k.opener("STATIESPHERES", (x0, 306, x1, 326), "The spheres", "POP_STASPHERES", "open_centred",
+    kids.append(k.opener("STATIESPHERES", (x0, 306, x0 + 100, 326), "The spheres", "POP_STASPHERES", "open_centred",
                          tip="The two spheres of nations and how many nations stand at each level."))
+    kids.append(k.opener("STATIEBLOCS", (x0 + 106, 306, x1, 326), "Allies and enemies", "POP_STABLOCS",
+                         "open_centred", tip="The nations allied with it, at war with it, and its colonies."))
+    # How freely its forces act on their own, by branch (its level lit, its word as the tip).
+    from demo_layouts import state
+    top = 60 + column_height(THEIR_ROWS) + 2
+    kids.append(m.text("STATIEAIT", 4, (564, top, w - 16, top + 16), "Its forces' initiative", 32))
+    kids += state.initiative_rows(k, "STATIEAI", top + 18, state.INITIATIVE_SHOWN, CHOSEN, read_only=True, x=564,
+                                  split=64, right=w - 16, step=16, h=15, labels=["Land", "Air", "Naval"])
     # What we keep towards it (our own settings; shown for any nation but our own).
     y = 330
     ours = [m.text("STATIEOT", 3, (0, 0, 280, 18), "What we keep towards it", 32)]
@@ -293,6 +331,16 @@ def ties_popup(k):
              m.shown("STATIEOPN", (380, 50, 564, 66), OPERATION_NAME, xc=TOWARD_CHOSEN, length=32),
              dict(k.button("STATIEOPOFF", (292, 72, 564, 94), "Call the operation off",
                            tip="Our agents stop their standing operation against this nation."), action=ACT_CALL_OFF)]
+    # Its government's deals refused (bit 6 of what we keep towards it): the button is lit while
+    # the bit is set (read by its number); its caption is the switch, which sets the bit by its mask.
+    deals = k.button("STATIEDEALS", (580, 50, w - 48, 72), "Refuse its deals", xc=TOWARD_CHOSEN, data=RELATION_BIT_ON,
+                     udef=DEALS_REFUSED_BIT, tip="Its government makes us no offers of deals.")
+    deals["children"][0].update(flags=m.TOGGLE, action=ACT_RELATION_MASK, udef=1 << DEALS_REFUSED_BIT, xc=CHOSEN)
+    ours.append(deals)
+    # Every treaty and trade line with it cancelled on both sides; blocked while we have no treaty.
+    ours.append(dict(k.button("STATIEBREAK", (580, 22, w - 48, 44), "Break all ties", xc=CHOSEN, data=NO_TREATIES,
+                              tip="Every treaty and trade line between us and it is cancelled."),
+                     action=ACT_BREAK_TIES))
     kids.append(m.ob(m.OBNULL, "STATIEOURS_", 0, (16, y, w - 16, y + 180), *ours, data=NOT_US,
                      xc=CHOSEN_TOWARD_US))
     # War and what follows it.
@@ -354,7 +402,7 @@ def footing_popup(k):
 
 # ---- The spheres ----
 
-ALLIANCE_NAME, SPHERE_LEVEL_NAME, SPHERE_LEVEL_TIP, NATIONS_AT_LEVEL = 2547, 2223, 2371, 2097
+ALLIANCE_NAME, SPHERE_LEVEL_NAME, SPHERE_LEVEL_TIP, NATIONS_AT_LEVEL, SPHERE_GAUGE = 2547, 2223, 2371, 2097, 2098
 
 
 def spheres_popup(k):
@@ -367,19 +415,71 @@ def spheres_popup(k):
         y = 56 + 18 * i
         kids += [m.text("STASPHA%dL" % i, 4, (16, y, 140, y + 16), label, 32),
                  m.shown("STASPHA%d" % i, (140, y, w - 16, y + 16), ALLIANCE_NAME, udef=i, length=32)]
-    kids += [m.text("STASPHLT", 3, (16, 96, 260, 114), "Level", 16),
-             m.text("STASPHNT", 3, (260, 96, w - 16, 114), "Nations", 16, m.RIGHT)]
+    kids += [m.text("STASPHLT", 3, (16, 96, 200, 114), "Level", 16),
+             m.text("STASPHGT", 3, (204, 96, 300, 114), "Share", 16),
+             m.text("STASPHNT", 3, (330, 96, w - 16, 114), "Nations", 16, m.RIGHT)]
     for level in range(5):
         y = 116 + 18 * level
-        name = m.shown("STASPHL%d" % level, (16, y, 260, y + 16), SPHERE_LEVEL_NAME, udef=level, length=32)
-        kids += [name, m.ob(m.OBNULL, "STASPHT%d" % level, 0, (16, y, 260, y + 16), data=SPHERE_LEVEL_TIP,
+        name = m.shown("STASPHL%d" % level, (16, y, 200, y + 16), SPHERE_LEVEL_NAME, udef=level, length=32)
+        # The gauge: the share of the free nations at this level or nearer the other sphere's heart.
+        kids += [name, m.ob(m.OBNULL, "STASPHT%d" % level, 0, (16, y, 200, y + 16), data=SPHERE_LEVEL_TIP,
                             udef=level),
-                 m.shown("STASPHC%d" % level, (260, y, w - 16, y + 16), NATIONS_AT_LEVEL, udef=level, just=m.RIGHT,
+                 dict(m.slider("STASPHG%d" % level, 21, (204, y + 4, 330, y + 12)), data=SPHERE_GAUGE, udef=level,
+                      keys={"ToolTip": "The share of the free nations at this level or nearer the other sphere."}),
+                 m.shown("STASPHC%d" % level, (334, y, w - 16, y + 16), NATIONS_AT_LEVEL, udef=level, just=m.RIGHT,
                          length=8)]
     body = m.ob(m.OBNULL, "STASPHBODY", 0, (0, 0, w, h - 40), *kids, data=SPHERES_IN_PLAY)
     return ("POP_STASPHERES", "The two spheres of nations by name and the nations at each level between them.",
             k.popup("POP_STASPHERES", (w, h), "The spheres", body))
 
 
+# ---- The nation picker and the nation's blocs ----
+
+REGION_PICK_LIST, NAMED_REGION_LIST, REGION_FIGURE_LIST, LINKED_REGION_LIST = 2160, 2228, 2675, 2679
+ACT_REGION_ROW = 0x32F
+# The region list's name codes (obUdef of a named list, the context id of a figure list).
+ALLIES_OF, ENEMIES_OF, DEPENDANTS_OF = 5, 6, 8
+
+
+def picker_popup(k):
+    """Every nation by the theatre of its capital (a heading a theatre, opened by a click), the
+    nation chosen on the relations page picked; a click on a row chooses it."""
+    from demo_layouts import state
+    m = k.m
+    w, h = 440, 360
+    kids = [m.text("STAPICKN", 4, (16, 32, w - 16, 48), "Open a theatre and pick a nation.", 64),
+            dict(k.list_box("STAPICKLIST", (16, 52, w - 16, 312), REGION_PICK_LIST, row=state.REGION_ROW,
+                            header=state.THEATRE_HEADER), action=ACT_REGION_ROW)]
+    return ("POP_STAPICK", "The nation picker: every nation by the theatre of its capital; the one picked is the "
+            "nation the relations page speaks of.", k.popup("POP_STAPICK", (w, h), "Choose a nation", *kids))
+
+
+def blocs_popup(k):
+    """The nations allied with the chosen one, those at war with it and its colonies; and every
+    nation by continent, opened where the nation it is linked with stands. The lists only show:
+    the relations page's arrows and picker choose the nation."""
+    from demo_layouts import state
+    m = k.m
+    w, h = 880, 392
+    lw = (w - 48) // 2
+    kids = [m.ob(m.OBDDBITMAP, "STABLOCFLAG", 40, (16, 34, 46, 54), data=FLAG),
+            m.shown("STABLOCNAME", (54, 34, w - 16, 54), NAME, xc=CHOSEN, length=48, style_index=3)]
+    lists = [("STABLOCA", "Its allies", NAMED_REGION_LIST, ALLIES_OF, 16, 60),
+             ("STABLOCE", "At war with it", NAMED_REGION_LIST, ENEMIES_OF, 16 + lw + 16, 60),
+             ("STABLOCC", "Its colonies", REGION_FIGURE_LIST, DEPENDANTS_OF, 16, 204),
+             ("STABLOCL", "Every nation, its link picked", LINKED_REGION_LIST, 0, 16 + lw + 16, 204)]
+    for name, title, code, which, x, y in lists:
+        # The last list groups the nations by theatre, under the theatres' headings.
+        header = state.THEATRE_HEADER if code == LINKED_REGION_LIST else None
+        lb = k.list_box(name + "LIST", (x, y + 20, x + lw, y + 136), code, row=state.REGION_ROW, header=header)
+        # A named list takes its name code from its obUdef, a figure list from its context id.
+        lb.update(udef=which, xc=CHOSEN)
+        kids += [m.text(name + "T", 3, (x, y, x + lw, y + 18), title, 32), lb]
+    return ("POP_STABLOCS", "The chosen nation's blocs: its allies, the nations at war with it, its colonies, and the "
+            "nation it is linked with among every nation.", k.popup("POP_STABLOCS", (w, h), "Its allies and enemies",
+                                                                    *kids))
+
+
 def popups(k):
-    return [figures_popup(k), forces_popup(k), ties_popup(k), footing_popup(k), spheres_popup(k)]
+    return [figures_popup(k), forces_popup(k), ties_popup(k), footing_popup(k), spheres_popup(k), picker_popup(k),
+            blocs_popup(k)]

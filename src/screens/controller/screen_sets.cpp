@@ -38,6 +38,9 @@ constexpr std::int32_t kTutorialPointerBitmap = 184;
 
 constexpr std::int32_t kTitleBarDepartment = 0;
 constexpr std::uint8_t kShownByTitleBar = 0x1;
+// The game opens on its map: the department current when play begins is the one without a panel,
+// so that no panel covers the map until the player opens a department.
+constexpr std::int32_t kOpeningDepartment = InterfaceState::kDepartments - 1;
 constexpr std::int32_t kScoreByRegionName = 1;
 
 Rect ClientRectangle() {
@@ -154,12 +157,12 @@ void GameUi::ShowTitleBar() {
     if (HapScreen* bar = FindHap("TITLEBAR"))
         ShowLayout("TITLEBAR", kKeepCurrent, bar->defaultContainer ? nullptr : titleBox);
     InterfaceState& state = TheInterface();
-    state.currentDepartment = kTitleBarDepartment;
+    state.currentDepartment = kOpeningDepartment;
     titleBarShown = 1;
     MapView::LayoutTitleLayers();
     departmentShown[kTitleBarDepartment] |= kShownByTitleBar;
     state.SelectGameDeptTab(state.gameDeptTab);
-    state.OpenDepartment(kTitleBarDepartment, -1);
+    state.OpenDepartment(kOpeningDepartment, -1);
 }
 
 }  // namespace vt
