@@ -1,4 +1,4 @@
-// Ostrel's proposal to the player in the demo: an exchange of embassies with 1,000 M from Ostrel,
+// Ostrel's proposal to the player in the demo: an exchange of embassies with 250 M from Ostrel,
 // raised by a scenario event on the twentieth day. The player answers it from the inbox as the news
 // panel's Accept does, and the offer is carried out at the command's minute. (The event once paid
 // $1,000 instead, which a treasury of some 9,000 M does not even register: its float steps there
@@ -39,11 +39,12 @@ TEST(DemoOffer, AcceptingOstrelsProposalPaysThePlayerTheMoneyItOffers) {
     const float ours = local->treasury, theirs = ostrel->treasury;
     local->RunNewsItemAction(*offer, kAccept);
     ASSERT_EQ(RunWholeDays(1), 0);
-    // A day's own income and spending move both treasuries too, by some 50 M: the 1,000 M stands
-    // out of them.
-    constexpr float kHalfTheSum = 5.0e8f;
-    EXPECT_GT(local->treasury - ours, kHalfTheSum) << "ours " << ours << " -> " << local->treasury;
-    EXPECT_LT(ostrel->treasury - theirs, -kHalfTheSum) << "theirs " << theirs << " -> " << ostrel->treasury;
+    // A day's own income and spending move both treasuries too, by some 50 to 200 M: the 250 M
+    // stands out of them.
+    constexpr float kOffered = 2.5e8f;
+    EXPECT_GT(local->treasury - ours, kOffered - 1.0e8f) << "ours " << ours << " -> " << local->treasury;
+    EXPECT_LT(local->treasury - ours, kOffered) << "ours " << ours << " -> " << local->treasury;
+    EXPECT_LT(ostrel->treasury - theirs, -kOffered + 1.5e8f) << "theirs " << theirs << " -> " << ostrel->treasury;
     EXPECT_TRUE(ostrel->confirmedState.treatySets[2].Has(local->slotIndex)) << "Ostrel keeps an embassy with us";
 }
 
