@@ -114,9 +114,9 @@ def news_panel(k, panel):
                           tip="The objectives and the briefing chosen.")
     objectives["action"] = ACT["objectives_out"]
     tools = [place, objectives,
-             _button(k, "NEWSALLKINDS", (132, 236, 252, 256), "Show all kinds", "show_all_kinds",
+             _button(k, "NEWSALLKINDS", (132, 236, 252, 256), "All kinds", "show_all_kinds",
                      tip="Show again every kind of item hidden."),
-             _button(k, "NEWSNOPAUSE", (256, 236, 372, 256), "Pause on none", "no_pause_kinds",
+             _button(k, "NEWSNOPAUSE", (256, 236, 372, 256), "No pauses", "no_pause_kinds",
                      tip="No kind of item pauses the game when it comes.")]
     # The item chosen: its heading with its kind and importance and a mark while unread, when
     # it came, who sent it to whom, and its body.
@@ -260,3 +260,66 @@ def extend(k, layouts):
         elif entry[0] == "GAM_ROOT":
             ticker_captions(k, entry[2])
     layouts["POP_HEXNEWS"] = [hex_news_popup(k)]
+    chat_and_map(k, layouts)
+
+
+# ---- The map panel's mail settings, the chat line, the hex box and the news panel's writer ----
+
+def _entry(out, name):
+    return next(entry for entry in out if entry[0] == name)
+
+
+def mail_settings(p):
+    """The mail settings page: beside each category's count a mark while it holds mail and a
+    button that clears it, the importance from which items are shown, and the hints."""
+    k, m = p.k, p.m
+    page = _entry(p.out, "GAM_P3_MAILOPT")[2]
+    w = page["rect"][2]
+    for o in page["children"]:
+        if o["name"].startswith("GMOPTN"):
+            x0, y0, _, y1 = o["rect"]
+            o["rect"] = (x0, y0, x0 + 60, y1)
+    for i in range(5):
+        y = 26 + 22 * i
+        page["children"] += [
+            dict(m.text("GMOPTM%d" % i, 4, (272, y, 320, y + 16), "new", 8), data=MAIL_OF_CATEGORY, udef=i),
+            _button(k, "GMOPTC%d" % i, (w - 72, y - 2, w - 8, y + 18), "Clear", "dismiss_category", udef=i,
+                    tip="Take this category's items out of view, those kept apart."),
+        ]
+    levels = k.group("GMOPTLVL", (96, 138, w - 8, 158), None, ["All", "Minor up", "Major up", "Critical"])
+    levels["action"] = ACT["thresholds"]
+    page["children"] += [
+        m.text("GMOPTLVLL", 4, (8, 140, 92, 156), "Show from", 16), levels,
+        _button(k, "GMOPTHL", (8, 166, 128, 188), "Highlights", "hints", udef=1, flags=m.CHECK_BOX,
+                tip="Switch the hints' highlights off or on."),
+        _button(k, "GMOPTBR", (132, 166, 252, 188), "Quiet briefs", "hints", udef=2, flags=m.CHECK_BOX,
+                tip="Briefings no longer bring out their panel."),
+        _button(k, "GMOPTDONE", (256, 166, w - 8, 188), "Hint done", "hints", udef=0,
+                tip="The current objective's hint is done, or wanted again."),
+    ]
+
+
+def code_pages(p):
+    mail_settings(p)
+
+
+def chat_and_map(k, layouts):
+    """The chat line sends what is typed; the hex box opens the diplomacy window on the nation
+    chosen; the news panel writes an e-mail to it."""
+    m = k.m
+    cache = layouts["HAPCACHE"]
+    chat = next(entry for entry in cache if entry[0] == "CHAT")[2]
+    line = _find(chat, "CHATENTRY")
+    if line:
+        line["action"] = 0x349
+    root = next(entry for entry in cache if entry[0] == "GAM_ROOT")[2]
+    hexbox = _find(root, "HEXBOX")
+    if hexbox:
+        hexbox["children"].append(_button(k, "HEXDIP", (8, 76, 120, 94), "Diplomacy", 0x76C,
+                                          tip="The diplomacy window on the nation chosen."))
+    panel = next(entry for entry in cache if entry[0] == "NEWSPANEL")[2]
+    tools = {o["name"]: o for o in panel["children"]}
+    for i, name in enumerate(("NEWSOBJ", "NEWSALLKINDS", "NEWSNOPAUSE")):
+        tools[name]["rect"] = (8 + 92 * i, 236, 92 + 92 * i, 256)
+    panel["children"].append(_button(k, "NEWSWRITE", (284, 236, 368, 256), "Write", "new_mail", udef=1,
+                                     xc=SELECTED_REGION, tip="Write an e-mail to the player of the nation chosen."))

@@ -74,15 +74,13 @@ const std::vector<PendingCodes> kPendingCodes{
     {"offer_editing_actions.cpp", 108, {
         0x5D3, 0x6D8}},
     {"diplomacy_editor_actions.cpp", 108, {
-        0x76C, 0x7A1}},
+        0x7A1}},
     {"diplomacy_editor_actions.cpp", 106, {
         0x7AB}},
     {"relation_actions.cpp", 106, {
         0x9E7, 0xA0A}},
-    {"offer_mail_chat_actions.cpp", 108, {
-        0x255, 0x349}},
     {"inbox_panel_actions.cpp", 108, {
-        0x99F, 0x9BB, 0xA4F, 0xA54, 0xA58}},
+        0xA4F, 0xA54}},
     {"unit_popup_actions.cpp", 107, {
         0x50B, 0x5C7, 0x652, 0x653, 0x6CB, 0x6CC, 0x6E5}},
     {"unit_popup_actions.cpp", 106, {
@@ -150,7 +148,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"editor_codes.cpp", 106, {
         23, 24, 57, 64, 72, 73, 74, 86, 88, 107}},
     {"news_codes.cpp", 108, {
-        2180, 2290, 2291, 2463}},
+        2180, 2290, 2291}},
     {"department_list_codes.cpp", 106, {
         808, 821, 867, 877, 883, 1045, 1057, 1191}},
     {"department_list_codes.cpp", 107, {
