@@ -301,6 +301,7 @@ def mail_settings(p):
 
 def code_pages(p):
     mail_settings(p)
+    offer_pages(p)
 
 
 def chat_and_map(k, layouts):
@@ -323,3 +324,83 @@ def chat_and_map(k, layouts):
         tools[name]["rect"] = (8 + 92 * i, 236, 92 + 92 * i, 256)
     panel["children"].append(_button(k, "NEWSWRITE", (284, 236, 368, 256), "Write", "new_mail", udef=1,
                                      xc=SELECTED_REGION, tip="Write an e-mail to the player of the nation chosen."))
+
+
+# ---- The offer editor's item pages ----
+# The pages of code 1120 (POP_DIP_A<n>) below the diplomacy window: the kinds that are not money
+# or goods show what of that kind can be put on the table, double-clicked to add it.
+TECH_ROW, TECH_HEAD = "RESTECH_R", "RES_FIELD_H"
+DESIGN_ROW, DESIGN_HEAD = "DEF2_5_R", "DEF2_5_LB0"
+OFFER_TECHS, OFFER_DESIGNS, OFFER_MISSILES, OFFER_ZONES = 1096, 1097, 1246, 1122
+TREATY_WORDS, TREATY_WORDS_TOO, TREATY_NAME, ZONE_AREA = 1124, 1280, 1276, 1273
+RUNNING_LINES, REQUESTING, REPEATED, COUNTED, EXPIRY_PICTURE = 1275, 1125, 1128, 1138, 1277
+ADD_ROW = {OFFER_TECHS: 0x448, OFFER_DESIGNS: 0x449, OFFER_MISSILES: 0x4DE, OFFER_ZONES: 0x462}
+CHOSEN_TREATY = (0, 1, 0, 5)  # the treaty chosen in the window's treaty list (its panel slot 5)
+
+
+def _offer_list(p, name, rect, code, row=None, header=None, hint=""):
+    k, m = p.k, p.m
+    box = k.list_box(name, rect, code, row=row, header=header)
+    box["action"] = ADD_ROW[code]
+    box["keys"]["ToolTip"] = hint or "Double-click an item to put it on the table."
+    return box
+
+
+def _page(p, n):
+    return _entry(p.out, "POP_DIP_A%d" % n)[2]
+
+
+def _keep_head(page):
+    """The page's title and kind word; the money figures and slider of the other pages go."""
+    page["children"] = [o for o in page["children"] if o["name"][len("POP_DIP_A0"):] in ("T", "W")]
+    return page
+
+
+def offer_pages(p):
+    m = p.m
+    w, h = _page(p, 0)["rect"][2], _page(p, 0)["rect"][3]
+    # Money: the agreements already running between us, which an offer can end, and whether the
+    # line composed repeats and is counted.
+    money = _page(p, 0)
+    money["children"] += [
+        dict(m.text("POP_DIP_A0R", 4, (w - 120, 24, w - 64, 40), "repeats", 16), data=REPEATED),
+        dict(m.text("POP_DIP_A0C", 4, (w - 60, 24, w - 8, 40), "counted", 16), data=COUNTED),
+    ]
+    goods = _page(p, 1)
+    goods["children"] += [
+        dict(m.text("POP_DIP_A1ASK", 4, (w - 120, 24, w - 8, 40), "asked of them", 24), data=REQUESTING),
+    ]
+    # Technologies by field, designs by kind, missiles by launcher.
+    _keep_head(_page(p, 2))["children"].append(
+        _offer_list(p, "POP_DIP_A2L", (8, 42, w - 8, h - 6), OFFER_TECHS, TECH_ROW, TECH_HEAD,
+                    "Technologies we know and they do not; double-click one to put it on the table."))
+    _keep_head(_page(p, 8))["children"].append(
+        _offer_list(p, "POP_DIP_A8L", (8, 42, w - 8, h - 6), OFFER_DESIGNS, DESIGN_ROW, DESIGN_HEAD,
+                    "Designs we build and they cannot; double-click one to put it on the table."))
+    _keep_head(_page(p, 4))["children"].append(
+        _offer_list(p, "POP_DIP_A4L", (8, 42, w - 8, h - 6), OFFER_MISSILES, DESIGN_ROW, DESIGN_HEAD,
+                    "Missiles we build and they cannot; double-click one to put it on the table."))
+    # Territory: the zones chosen on the map, and the first one's size.
+    land = _keep_head(_page(p, 6))
+    land["children"] += [
+        m.shown("POP_DIP_A6Z", (8, 42, w - 8, 58), ZONE_AREA, length=95),
+        _offer_list(p, "POP_DIP_A6L", (8, 62, w - 8, h - 6), OFFER_ZONES, hint="The zones chosen on the map; "
+                    "double-click one to put it on the table."),
+    ]
+    # Treaties: the treaty chosen in the window's list, named and described.
+    treaty = _keep_head(_page(p, 5))
+    treaty["children"] += [
+        m.shown("POP_DIP_A5N", (8, 42, w - 8, 58), TREATY_NAME, xc=CHOSEN_TREATY, length=63, style_index=3),
+        m.ob(m.OBWORDLIST_TYPE, "POP_DIP_A5D", 23, (8, 62, w - 8, h - 6), data=TREATY_WORDS, xc=CHOSEN_TREATY),
+    ]
+    # Ties: the agreements running between the two nations, and what the treaty chosen binds.
+    ties = _keep_head(_page(p, 9))
+    lines = p.k.list_box("POP_DIP_A9L", (8, 42, w - 8, 96), RUNNING_LINES, row="DIP_R")
+    lines["keys"]["ToolTip"] = "The trade lines running between us and them."
+    ties["children"] += [
+        lines,
+        m.ob(m.OBWORDLIST_TYPE, "POP_DIP_A9D", 23, (8, 100, w - 8, h - 6), data=TREATY_WORDS_TOO,
+             xc=CHOSEN_TREATY),
+    ]
+    # The offer's term as a picture beside its days.
+    money["children"].append(picture(m, "POP_DIP_A0E", (w - 28, 2, w - 8, 20), EXPIRY_PICTURE))

@@ -31,8 +31,8 @@ const std::vector<PendingCodes> kPendingCodes{
     {"display_option_actions.cpp", 106, {
         0x287}},
     {"interface_value_actions.cpp", 106, {
-        0x130, 0x25E, 0x25F, 0x260, 0x35B, 0x446, 0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE, 0x62C, 0x69B,
-        0x69C, 0x69D, 0x6F2, 0x7AB, 0x94E, 0x94F}},
+        0x130, 0x25E, 0x25F, 0x260, 0x35B, 0x446, 0x44A, 0x463, 0x62C, 0x69B, 0x69C, 0x69D, 0x6F2, 0x7AB,
+        0x94E, 0x94F}},
     {"unit_order_setting_actions.cpp", 107, {
         0x3A7, 0x402, 0x664}},
     {"unit_order_setting_actions.cpp", 106, {
@@ -68,7 +68,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"programme_actions.cpp", 106, {
         0x8DC, 0x933, 0x939, 0x93A, 0x969, 0xA61, 0xA62}},
     {"offer_editor_actions.cpp", 106, {
-        0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE}},
+        0x44A, 0x463}},
     {"offer_editor_actions.cpp", 108, {
         0x46C, 0x4FB}},
     {"offer_editing_actions.cpp", 108, {
@@ -179,7 +179,7 @@ const std::vector<PendingCodes> kPendingCodes{
         619, 620, 621, 622, 623, 624, 625, 653, 659, 663, 664, 724, 725, 728, 753, 754, 763, 764, 770, 773,
         774, 785, 998, 2137}},
     {"offer_editor_codes.cpp", 108, {
-        1096, 1097, 1098, 1122, 1123, 1124, 1125, 1128, 1132, 1138, 1246, 1273, 1275, 1276, 1277, 1280, 1291}},
+        1098, 1123, 1132, 1291}},
     {"facility_page_codes.cpp", 106, {
         304, 305, 309, 311, 489, 499, 530, 531, 537, 566, 588, 589, 599, 602, 603, 604, 606, 607, 608, 648,
         649, 650, 651, 654, 698, 727, 736, 784}},
