@@ -202,9 +202,9 @@ def objective_panel(k, panel):
         m.shown("OBJTEXT", (48, y + 24, OBJ_W - 8, y + 40), SHORT_TEXT, xc=CHOSEN_ITEM, length=63),
         m.shown("OBJSTATE", (48, y + 42, 160, y + 58), OBJECTIVE_WORD, xc=CHOSEN_ITEM, length=24),
         m.shown("OBJIMPORT", (164, y + 42, 270, y + 58), IMPORTANCE, xc=CHOSEN_ITEM, length=24),
-        dict(m.text("OBJOPEN", 4, (274, y + 42, OBJ_W - 8, y + 58), "still open", 16), data=BY_FIRED,
+        dict(m.text("OBJOPEN", 4, (274, y + 42, OBJ_W - 8, y + 58), "to be given", 16), data=BY_FIRED,
              xc=CHOSEN_ITEM),
-        dict(m.text("OBJDONE", 4, (274, y + 42, OBJ_W - 8, y + 58), "decided", 16), data=BY_FIRED, udef=1,
+        dict(m.text("OBJDONE", 4, (274, y + 42, OBJ_W - 8, y + 58), "given", 16), data=BY_FIRED, udef=1,
              xc=CHOSEN_ITEM),
         dict(m.text("OBJKINDO", 4, (48, y + 60, 160, y + 76), "Objective", 16), data=KIND_BIT, udef=3,
              xc=CHOSEN_ITEM),
@@ -240,7 +240,8 @@ def ticker_captions(k, root):
         if o["name"] == "GAMTICKS":
             o["rect"] = (8, 26, 100, 42)
     ticker["children"].append(_button(k, "GAMTICKR", (104, 24, 146, 44), "Read", "select_item",
-                                      tip="Choose this item in the news panel.", xc=TICKER_ITEM))
+                                      tip="Choose this item in the news panel.", xc=TICKER_ITEM,
+                                      data=HAS_TEMPLATE_TOO))
 
 
 def extend(k, layouts):
@@ -263,7 +264,7 @@ def extend(k, layouts):
     chat_and_map(k, layouts)
 
 
-# ---- The map panel's mail settings, the chat line, the hex box and the news panel's writer ----
+# ---- The map panel's mail settings, the hex box and the news panel's writer ----
 
 def _entry(out, name):
     return next(entry for entry in out if entry[0] == name)
@@ -305,14 +306,10 @@ def code_pages(p):
 
 
 def chat_and_map(k, layouts):
-    """The chat line sends what is typed; the hex box opens the diplomacy window on the nation
-    chosen; the news panel writes an e-mail to it."""
+    """The hex box opens the diplomacy window on the nation chosen; the news panel writes an e-mail
+    to it."""
     m = k.m
     cache = layouts["HAPCACHE"]
-    chat = next(entry for entry in cache if entry[0] == "CHAT")[2]
-    line = _find(chat, "CHATENTRY")
-    if line:
-        line["action"] = 0x349
     root = next(entry for entry in cache if entry[0] == "GAM_ROOT")[2]
     hexbox = _find(root, "HEXBOX")
     if hexbox:
@@ -351,8 +348,8 @@ def _page(p, n):
 
 
 def _keep_head(page):
-    """The page's title and kind word; the money figures and slider of the other pages go."""
-    page["children"] = [o for o in page["children"] if o["name"][len("POP_DIP_A0"):] in ("T", "W")]
+    """The page's title; the kind word and the money figures and slider of the trade pages go."""
+    page["children"] = [o for o in page["children"] if o["name"][len("POP_DIP_A0"):] == "T"]
     return page
 
 
@@ -391,7 +388,8 @@ def offer_pages(p):
     treaty = _keep_head(_page(p, 5))
     treaty["children"] += [
         m.shown("POP_DIP_A5N", (8, 42, w - 8, 58), TREATY_NAME, xc=CHOSEN_TREATY, length=63, style_index=3),
-        m.ob(m.OBWORDLIST_TYPE, "POP_DIP_A5D", 23, (8, 62, w - 8, h - 6), data=TREATY_WORDS, xc=CHOSEN_TREATY),
+        m.ob(m.OBWORDLIST_TYPE, "POP_DIP_A5D", 23, (8, 62, w - 8, h - 6), data=TREATY_WORDS, xc=CHOSEN_TREATY,
+             keys={"ToolTip": "What the treaty chosen in the list above binds both nations to."}),
     ]
     # Ties: the agreements running between the two nations, and what the treaty chosen binds.
     ties = _keep_head(_page(p, 9))

@@ -79,6 +79,8 @@ const std::vector<PendingCodes> kPendingCodes{
         0x7AB}},
     {"relation_actions.cpp", 106, {
         0x9E7, 0xA0A}},
+    {"offer_mail_chat_actions.cpp", 108, {
+        0x349}},
     {"inbox_panel_actions.cpp", 108, {
         0xA4F, 0xA54}},
     {"unit_popup_actions.cpp", 107, {
@@ -160,7 +162,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"tech_codes.cpp", 106, {
         2354, 2370, 2374, 2375, 2376, 2471}},
     {"mail_item_codes.cpp", 108, {
-        880, 1198}},
+        880}},
     {"state_panel_codes.cpp", 106, {
         1440, 1461, 1470, 1490, 1491, 1646, 1749, 1878, 1946, 1963, 1995, 1999, 2028, 2029, 2034, 2038, 2072,
         2080, 2085, 2086, 2091, 2093, 2098, 2107, 2112, 2114, 2115, 2116, 2119, 2143}},
