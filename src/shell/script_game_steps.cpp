@@ -37,6 +37,10 @@ bool HiddenUpTo(const HapObject* object, const HapObject* root) {
     return false;
 }
 
+// How far the scroll bar may set a list off the offset asked for: the arrow strips' height, which
+// the list's scrolling leaves out of its page while they show.
+constexpr std::int32_t kArrowStripSlack = 10;
+
 // The shown list box of the name, in any layout shown; null without one.
 OBLISTBOX* ShownListBox(const std::string& name) {
     for (HapScreen* screen = LayoutRegistryHead(); screen; screen = screen->nextScreen) {
@@ -85,8 +89,15 @@ ListRowSeek SeekListRow(const std::string& list, const std::string& text, bool f
         return ListRowSeek::kScrolled;
     }
     const std::int32_t top = box->scrollOffset;
+    // The next page begins with the first row not wholly in view below this one: a row cut by the
+    // page's foot is read whole on the next page.
+    std::int32_t next = -1;
     for (HapObject* row = box->FirstRow(); row; row = row->next) {
-        if (row->obRect.y0 < top || row->obRect.y1 > top + viewH || row->IsHidden()) continue;
+        if (row->obRect.y1 > top + viewH) {
+            if (next < 0 && row->obRect.y0 > top) next = row->obRect.y0;
+            continue;
+        }
+        if (row->obRect.y0 < top || row->IsHidden()) continue;
         if (RowTexts(row).find(text) == std::string::npos) continue;
         x = client.x0 + (row->obRect.x0 + row->obRect.x1) / 2;
         y = client.y0 + (row->obRect.y0 + row->obRect.y1) / 2 - top;
@@ -96,7 +107,11 @@ ListRowSeek SeekListRow(const std::string& list, const std::string& text, bool f
         error = "no row of " + list + " shows \"" + text + "\"";
         return ListRowSeek::kMissing;
     }
-    ScrollListTo(*box, top + std::max(1, viewH - 1), range);
+    // A row taller than the page moves it on by a page. The scroll bar's position lands the list
+    // within the arrow strips' height of the offset asked for: it is asked that much higher, so
+    // that the row is wholly in view.
+    if (next <= top) next = top + std::max(1, viewH - 1);
+    ScrollListTo(*box, std::max(top + 1, next - kArrowStripSlack), range);
     return ListRowSeek::kScrolled;
 }
 
