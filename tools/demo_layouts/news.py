@@ -264,7 +264,7 @@ def extend(k, layouts):
     chat_and_map(k, layouts)
 
 
-# ---- The map panel's mail settings, the hex box and the news panel's writer ----
+# ---- The map panel's mail settings, the chat line, the hex box and the news panel's writer ----
 
 def _entry(out, name):
     return next(entry for entry in out if entry[0] == name)
@@ -306,10 +306,14 @@ def code_pages(p):
 
 
 def chat_and_map(k, layouts):
-    """The hex box opens the diplomacy window on the nation chosen; the news panel writes an e-mail
-    to it."""
+    """The chat line sends what is typed; the hex box opens the diplomacy window on the nation
+    chosen; the news panel writes an e-mail to it."""
     m = k.m
     cache = layouts["HAPCACHE"]
+    chat = next(entry for entry in cache if entry[0] == "CHAT")[2]
+    line = _find(chat, "CHATENTRY")
+    if line:
+        line["action"] = 0x349
     root = next(entry for entry in cache if entry[0] == "GAM_ROOT")[2]
     hexbox = _find(root, "HEXBOX")
     if hexbox:

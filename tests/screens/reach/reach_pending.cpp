@@ -79,8 +79,6 @@ const std::vector<PendingCodes> kPendingCodes{
         0x7AB}},
     {"relation_actions.cpp", 106, {
         0x9E7, 0xA0A}},
-    {"offer_mail_chat_actions.cpp", 108, {
-        0x349}},
     {"inbox_panel_actions.cpp", 108, {
         0xA4F, 0xA54}},
     {"unit_popup_actions.cpp", 107, {
