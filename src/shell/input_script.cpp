@@ -173,6 +173,18 @@ bool ParseStep(std::string_view line, const std::vector<std::string_view>& words
         step.text = std::string(line.substr(start));
         return true;
     }
+    if (verb == "CLICKROW") {
+        step.action = ScriptAction::kClickRow;
+        // The list's name, then the text looked for: the rest of the line after the blank that
+        // ends the name, blanks included.
+        if (n < 3) {
+            why = "clickrow needs a list box's name and the text of its row";
+            return false;
+        }
+        step.list = std::string(words[1]);
+        step.text = std::string(line.substr(std::size_t(words[1].data() - line.data()) + words[1].size() + 1));
+        return true;
+    }
     if (verb == "WHEEL") {
         step.action = ScriptAction::kWheel;
         // A notch is 120 in the message's signed 16-bit turn.
@@ -244,7 +256,7 @@ bool ParseStep(std::string_view line, const std::vector<std::string_view>& words
         return true;
     }
     why = "unknown step " + std::string(words[0]) +
-          " (click, drag, move, key, char, wheel, frames, days, shot, texts, lobby, choose, launch, open, end, post or console)";
+          " (click, drag, move, key, char, wheel, frames, days, shot, texts, lobby, choose, launch, open, end, post, console or clickrow)";
     return false;
 }
 

@@ -13,6 +13,11 @@
 //   shot FILE                                    the current frame written as a PNG
 //   texts FILE                                   the texts of the layouts opened (open), or of every
 //                                                layout shown when none was, written one object a line
+//   clickrow LIST TEXT                           a click on the first row of the shown list box LIST
+//                                                whose texts hold TEXT (the rest of the line): the
+//                                                list is paged through from its top, as a player
+//                                                looks for a row, until the row shows; fails when
+//                                                no row holds it
 // Steps that drive the game's own routines, as the screens' buttons call them:
 //   lobby MODE                                   a lobby entered (0 scenario .. 4 joining a game)
 //   choose NAME                                  the lobby's choice of the scenario NAME
@@ -43,7 +48,7 @@ inline constexpr std::int32_t kMostScriptCount = 100000;  // frames, days, hold 
 
 enum class ScriptAction : std::uint8_t {
     kClick, kDrag, kMove, kKey, kChar, kWheel, kFrames, kDays, kShot, kTexts,
-    kLobby, kChoose, kLaunch, kOpen, kEnd, kPost, kConsole,
+    kLobby, kChoose, kLaunch, kOpen, kEnd, kPost, kConsole, kClickRow,
 };
 
 // The modifier keys of a click or a key.
@@ -67,7 +72,9 @@ struct ScriptStep {
     bool twice = false;          // a double click
     std::int32_t count = 0;      // frames, days, wheel notches, frames a key is held (0: pressed and released);
                                  // the lobby's mode, how a game ends
-    std::string text;            // typed text, the shot's or texts' file, the scenario or layout named
+    std::string text;            // typed text, the shot's or texts' file, the scenario or layout named, the
+                                 // text a clickrow step looks for
+    std::string list;            // the list box a clickrow step looks in
     std::uint32_t message = 0;   // a posted message and its parameters
     std::uint32_t wParam = 0;
     std::int32_t lParam = 0;

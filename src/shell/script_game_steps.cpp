@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <fstream>
 
+#include "gui/box.h"
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
+#include "gui/scroller.h"
 #include "gui/layout_files.h"
+#include "gui/list_box.h"
 #include "platform/window_codes.h"
 #include "screens/actions/front_end_actions.h"
 #include "screens/game_ui.h"
@@ -34,7 +37,83 @@ bool HiddenUpTo(const HapObject* object, const HapObject* root) {
     return false;
 }
 
+// How far the scroll bar may set a list off the offset asked for: the arrow strips' height, which
+// the list's scrolling leaves out of its page while they show.
+constexpr std::int32_t kArrowStripSlack = 10;
+
+// The shown list box of the name, in any layout shown; null without one.
+OBLISTBOX* ShownListBox(const std::string& name) {
+    for (HapScreen* screen = LayoutRegistryHead(); screen; screen = screen->nextScreen) {
+        HapObject* root = screen->root;
+        if (!root || !root->parent) continue;
+        HapObject* found = root->FindByName(name.c_str(), -1);
+        if (!found || found->Type() != kHapTypeListBox) continue;
+        HapObject* top = root;
+        while (top->parent) top = top->parent;
+        if (!HiddenUpTo(found, top)) return static_cast<OBLISTBOX*>(found);
+    }
+    return nullptr;
+}
+
+// Every text of the row's objects shown, one after the other.
+std::string RowTexts(HapObject* row) {
+    std::string texts;
+    row->ForEach(-1, 0, [&](HapObject* o) {
+        if (HiddenUpTo(o, row) || StrEmpty(o->text.teText)) return;
+        texts += StrGet(o->text.teText);
+        texts += '\n';
+    });
+    return texts;
+}
+
+void ScrollListTo(OBLISTBOX& list, std::int32_t offset, std::int32_t range) {
+    if (!list.scroller || range <= 0) return;
+    list.scroller->SetFloat(float(std::clamp(offset, 0, range)) / float(range), 1);
+}
+
 }  // namespace
+
+ListRowSeek SeekListRow(const std::string& list, const std::string& text, bool fromTop, std::int32_t& x,
+                        std::int32_t& y, std::string& error) {
+    OBLISTBOX* box = ShownListBox(list);
+    if (!box || !box->rowContainer) {
+        error = "no list box " + list + " is shown";
+        return ListRowSeek::kMissing;
+    }
+    const Rect client = box->GetClientRect();
+    const std::int32_t viewH = client.y1 - client.y0;
+    const HapObject* last = box->rowContainer->lastChild;
+    const std::int32_t range = last ? std::max(0, last->obRect.y1 - viewH) : 0;
+    if (fromTop) {
+        ScrollListTo(*box, 0, range);
+        return ListRowSeek::kScrolled;
+    }
+    const std::int32_t top = box->scrollOffset;
+    // The next page begins with the first row not wholly in view below this one: a row cut by the
+    // page's foot is read whole on the next page.
+    std::int32_t next = -1;
+    for (HapObject* row = box->FirstRow(); row; row = row->next) {
+        if (row->obRect.y1 > top + viewH) {
+            if (next < 0 && row->obRect.y0 > top) next = row->obRect.y0;
+            continue;
+        }
+        if (row->obRect.y0 < top || row->IsHidden()) continue;
+        if (RowTexts(row).find(text) == std::string::npos) continue;
+        x = client.x0 + (row->obRect.x0 + row->obRect.x1) / 2;
+        y = client.y0 + (row->obRect.y0 + row->obRect.y1) / 2 - top;
+        return ListRowSeek::kFound;
+    }
+    if (top >= range) {
+        error = "no row of " + list + " shows \"" + text + "\"";
+        return ListRowSeek::kMissing;
+    }
+    // A row taller than the page moves it on by a page. The scroll bar's position lands the list
+    // within the arrow strips' height of the offset asked for: it is asked that much higher, so
+    // that the row is wholly in view.
+    if (next <= top) next = top + std::max(1, viewH - 1);
+    ScrollListTo(*box, std::max(top + 1, next - kArrowStripSlack), range);
+    return ListRowSeek::kScrolled;
+}
 
 bool ScriptGameSteps::Run(const ScriptStep& step, std::string& error) {
     switch (step.action) {

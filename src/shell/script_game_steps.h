@@ -6,6 +6,7 @@
 // then the player types the line and presses Enter through the window (ConsoleKeys).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -42,6 +43,21 @@ struct ScriptGameSteps {
     // nothing is shown or the file cannot be written.
     bool WriteTexts(const std::filesystem::path& file, std::string& error) const;
 };
+
+// One look of a clickrow step at the list box named `list` among the layouts shown: with
+// `fromTop` the list is scrolled to its top first (nothing more is looked at: the rows are drawn,
+// and so filled, in the frames after). Otherwise the rows wholly in view are read (every text of a
+// row's objects); the first holding `text` gives its middle in client pixels (x, y) and kFound.
+// With none, the list is scrolled a page on (kScrolled: look again after its rows are drawn and
+// refreshed), or at its end kMissing with the reason, as when no such list is shown.
+enum class ListRowSeek : std::uint8_t { kFound, kScrolled, kMissing };
+ListRowSeek SeekListRow(const std::string& list, const std::string& text, bool fromTop, std::int32_t& x,
+                        std::int32_t& y, std::string& error);
+// The frames a clickrow step waits after a scroll: the rows drawn, then the interface's refresh
+// pass (250 ms) filling their texts.
+inline constexpr std::int32_t kListRowSeekFrames = 15;
+// The pages a clickrow step looks through before it gives up.
+inline constexpr std::int32_t kMostListRowPages = 60;
 
 // The console's layout and its line.
 inline constexpr const char* kConsoleLayout = "CONSOLE";

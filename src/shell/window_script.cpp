@@ -205,6 +205,27 @@ std::vector<WindowScript::Stage> WindowScript::StagesOf(const ScriptStep& step) 
             };
             stages.push_back(std::move(stage));
             break;
+        case ScriptAction::kClickRow: {
+            // Scrolled to the top, then a page looked at after each scroll's frames; the row found
+            // is clicked as a player clicks it, and the pages left are not looked at.
+            stage.action = [&step](std::string& why) {
+                std::int32_t x = 0, y = 0;
+                return SeekListRow(step.list, step.text, true, x, y, why) != ListRowSeek::kMissing;
+            };
+            stage.frames = kListRowSeekFrames;
+            stages.push_back(stage);
+            for (std::int32_t page = 0; page < kMostListRowPages; ++page) {
+                stage.action = [this, &step](std::string& why) { return ClickListRow(step, why); };
+                stages.push_back(stage);
+            }
+            stage.action = [&step](std::string& why) {
+                why = "no row of " + step.list + " shows \"" + step.text + "\" in " +
+                      std::to_string(kMostListRowPages) + " pages";
+                return false;
+            };
+            stages.push_back(std::move(stage));
+            break;
+        }
         case ScriptAction::kLobby:
         case ScriptAction::kChoose:
         case ScriptAction::kLaunch:
@@ -353,6 +374,25 @@ bool WindowScript::WriteShot(const ScriptStep& step, std::string& why) {
     // A shot right after writes the same frame; any other waits for frames of its own.
     if (!ShotNext()) display.KeepPresentedFrames(false);
     return written;
+}
+
+bool WindowScript::ClickListRow(const ScriptStep& step, std::string& why) {
+    std::int32_t x = 0, y = 0;
+    switch (SeekListRow(step.list, step.text, false, x, y, why)) {
+        case ListRowSeek::kMissing: return false;
+        case ListRowSeek::kScrolled: return true;
+        case ListRowSeek::kFound: break;
+    }
+    WindowSystem* window = TheApplication().window;
+    for (const InjectedInput& input : {Move(x, y), Button(x, y, false, true), Button(x, y, false, false)}) {
+        if (!window || !window->InjectInput(input)) {
+            why = "the window took none of the step's input";
+            return false;
+        }
+    }
+    // The row is clicked: the step ends after this stage's frames.
+    stages_.resize(stage_);
+    return true;
 }
 
 bool WindowScript::StartDays(const ScriptStep& step, std::string& why) {

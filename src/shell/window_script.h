@@ -64,6 +64,8 @@ private:
     void StartWait(std::int32_t frames, std::uint32_t leastMs);
     void Fail(const std::string& why);
     bool WriteShot(const ScriptStep& step, std::string& why);
+    // One look of a clickrow step at its list: the row found is clicked; false when it is not there.
+    bool ClickListRow(const ScriptStep& step, std::string& why);
     bool StartDays(const ScriptStep& step, std::string& why);
     bool DaysDone(std::string& why);
     void EndDays();

@@ -100,6 +100,7 @@ TEST(InputScriptParseTest, RefusesABadLineByItsNumber) {
         {"post WM_APP+0x4000 1 2", "line 2: post needs MESSAGE WPARAM LPARAM"},
         {"post WM_NONE 1 2", "line 2: post needs MESSAGE WPARAM LPARAM"},
         {"console", "line 2: console needs a text"},
+        {"clickrow NEWSLIST", "line 2: clickrow needs a list box's name and the text of its row"},
     };
     for (const Case& c : cases) {
         const ParsedInputScript parsed = ParseInputScript(std::string("frames 1\n") + c.line + "\nframes 1\n");
@@ -124,9 +125,14 @@ TEST(InputScriptParseTest, ARefusedLongLineIsNotEchoedWhole) {
 TEST(InputScriptParseTest, ReadsTheGameStepsAndPostedMessages) {
     const ParsedInputScript parsed = ParseInputScript(
         "lobby 3\nchoose Solvane\nlaunch\nopen POP_VIC\nend 1\npost WM_APP+2 99 0\n"
-        "post wm_app 0x8001 -2\npost WM_CLOSE 0 0\npost 0x8003 4 0xFFFFFFFF\nConsole cheat  Instantwin\n");
+        "post wm_app 0x8001 -2\npost WM_CLOSE 0 0\npost 0x8003 4 0xFFFFFFFF\nConsole cheat  Instantwin\n"
+        "clickrow NEWSLIST Offer from  Ostrel\n");
     ASSERT_TRUE(parsed.ok) << parsed.error;
-    ASSERT_EQ(parsed.steps.size(), 10u);
+    ASSERT_EQ(parsed.steps.size(), 11u);
+    // A row's text is the rest of the line, inner blanks included.
+    EXPECT_EQ(parsed.steps[10].action, ScriptAction::kClickRow);
+    EXPECT_EQ(parsed.steps[10].list, "NEWSLIST");
+    EXPECT_EQ(parsed.steps[10].text, "Offer from  Ostrel");
     // The console's text is kept as typed: its letter case and inner blanks count.
     EXPECT_EQ(parsed.steps[9].action, ScriptAction::kConsole);
     EXPECT_EQ(parsed.steps[9].text, "cheat  Instantwin");

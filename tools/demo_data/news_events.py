@@ -552,12 +552,13 @@ EVENT_HEX_EVENTS = [
 EVENTS = EVENTS + EVENT_HEX_EVENTS
 
 # An early proposal to the player: in the first minute of the twentieth day, after the day's
-# reports, Ostrel offers an exchange of embassies and pays 1,000 M for it (action 6, treaty type 2;
-# f0 the proposer's money), so that it heads the player's mail. It comes after the first days that
+# reports, Ostrel offers an exchange of embassies and pays 250 M for it (action 6, treaty type 2;
+# f0 the proposer's money, in the treasury's own units: 250 M is 2.5e8, a sum Ostrel can pay in
+# the days after, whatever its spending), so that it heads the player's mail. It comes after the first days that
 # the window tests' scripts play, so that no offer arrives in the middle of their clicks. Its own
 # block and id.
 OFFER_EVENTS = [
-    (97, 19 * DAY + 1, 6, 2, 104, -1, [0, 0, 0, 0], [1000.0, 0.0, 0.0, 0.0], 0x0, 0, 70),
+    (97, 19 * DAY + 1, 6, 2, 104, -1, [0, 0, 0, 0], [2.5e8, 0.0, 0.0, 0.0], 0x0, 0, 70),
 ]
 EVENTS = EVENTS + OFFER_EVENTS
 

@@ -12,6 +12,7 @@ layout by its file's name)."""
 from demo_layouts import economy
 from demo_layouts import game_screens as gs
 from demo_layouts import land
+from demo_layouts import news
 from demo_layouts import orders
 from demo_layouts import research
 from demo_layouts import state
@@ -597,6 +598,7 @@ def add_code_pages(m, layouts):
     unit_pages(p)
     land.code_pages(p)
     units.code_pages(p)
+    news.code_pages(p)
     add_holders(p, layouts)
     economy.add_reach(p, layouts, find)
     hosts = [short + n for _, short, _ in gs.DEPARTMENTS for n in ("1",)] + gs.sub_page_names() + [

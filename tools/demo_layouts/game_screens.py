@@ -661,6 +661,8 @@ def add_game_screens(m, layouts, hotkey_lines):
     setup.add_setup_layouts(k, layouts)
     from demo_layouts import diplomacy
     diplomacy.extend(k, layouts)
+    from demo_layouts import news
+    news.extend(k, layouts)
 
 
 # The land, operations and defence departments' layouts, which build with this module's kit.

@@ -115,7 +115,8 @@ void InputScriptPlayer::SendInput(const ScriptStep& step) {
         case ScriptAction::kLaunch:
         case ScriptAction::kOpen:
         case ScriptAction::kEnd:
-        case ScriptAction::kConsole: return;
+        case ScriptAction::kConsole:
+        case ScriptAction::kClickRow: return;
     }
 }
 
@@ -166,6 +167,27 @@ bool InputScriptPlayer::Play(const std::vector<ScriptStep>& steps, const std::fi
                     Frame();
                 }
                 continue;
+            case ScriptAction::kClickRow: {
+                // Scrolled to the top, then a page looked at after each scroll's frames; the row
+                // found is clicked as a player clicks it.
+                std::int32_t x = 0, y = 0;
+                ListRowSeek seek = SeekListRow(step.list, step.text, true, x, y, why);
+                for (std::int32_t page = 0; seek == ListRowSeek::kScrolled && page <= kMostListRowPages; ++page) {
+                    for (std::int32_t i = 0; i < kListRowSeekFrames; ++i) Frame();
+                    seek = SeekListRow(step.list, step.text, false, x, y, why);
+                }
+                if (seek != ListRowSeek::kFound) {
+                    if (why.empty()) why = "no row of " + step.list + " shows \"" + step.text + "\"";
+                    break;
+                }
+                ScriptStep click;
+                click.action = ScriptAction::kClick;
+                click.x = x;
+                click.y = y;
+                SendInput(click);
+                Frame();
+                continue;
+            }
             case ScriptAction::kDrag: {
                 // Pressed, then moved in four steps with the button held, a frame after each (the
                 // frame's pointer pass hands the moves to what lies under the pointer, and the map

@@ -102,7 +102,8 @@ void DismissItem(ActionContext& c) {
 }
 
 // 0xA56: the response of button obUdef (0..3; any other has none) run for the local region; one
-// carried out takes the item out of view.
+// carried out takes the item out of view and out of the choice of the news panel: an offer
+// accepted no longer stands chosen with its answers, to be accepted a second time.
 void CarryOutResponse(ActionContext& c) {
     NewsItem* item = c.ItemOperand();
     if (!item) return;
@@ -121,6 +122,7 @@ void CarryOutResponse(ActionContext& c) {
     if (local && local->RunNewsItemAction(*item, action) != 0) {
         std::lock_guard<std::recursive_mutex> guard(NewsLock());
         item->newsFlags |= NewsItem::removedFlag;
+        if (ui.currentBriefingItem == item) ui.currentBriefingItem = nullptr;
     }
     ui.DeleteMailItem(nullptr);
 }

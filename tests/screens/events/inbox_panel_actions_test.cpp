@@ -291,14 +291,18 @@ TEST_F(InboxPanelActionsTest, AResponseCarriedOutTakesTheItemOutOfView) {
     kinds[0] = 3;   // a response that keeps the item
     kinds[1] = 58;  // one that answers it
     ui.currentMailItem = mail;
+    ui.currentBriefingItem = mail;
     ui.newsViewMode = kNewsViewPopupMenu;
     Click(Button(0xA56, 0, kObjectiveItem));
     EXPECT_FALSE(Removed(mail));
+    EXPECT_EQ(ui.currentBriefingItem, mail) << "an item kept stays chosen";
     EXPECT_EQ(Services().popupMenusClosed, std::vector<std::int32_t>{0});
     ui.newsViewMode = 0;
     Click(Button(0xA56, 1, kObjectiveItem));
     EXPECT_TRUE(Removed(mail));
     EXPECT_TRUE(mail->newsFlags & NewsItem::answeredFlag);
+    // The item answered is no longer the one chosen, to be answered again.
+    EXPECT_EQ(ui.currentBriefingItem, nullptr);
     EXPECT_TRUE(Services().popupMenusClosed.empty()) << "shown in a panel: only the tool-tip closes";
 }
 

@@ -26,8 +26,6 @@ const std::vector<LeftOut> kLeftOut{
 
 // By the file of the bodies, then the issue.
 const std::vector<PendingCodes> kPendingCodes{
-    {"action_tables.cpp", 108, {
-        0x45A}},
     {"layout_actions.cpp", 108, {
         0x001, 0x00E, 0x02F, 0x09A, 0x09F, 0x466, 0x49E, 0x56F, 0x572, 0x58B, 0x757, 0x87F}},
     {"layout_actions.cpp", 106, {
@@ -37,8 +35,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"display_option_actions.cpp", 106, {
         0x287}},
     {"interface_value_actions.cpp", 106, {
-        0x130, 0x35B, 0x446, 0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE, 0x62C, 0x69B, 0x69C, 0x69D, 0x6F2,
-        0x7AB, 0x94E, 0x94F}},
+        0x130, 0x35B, 0x446, 0x44A, 0x463, 0x62C, 0x69B, 0x69C, 0x69D, 0x6F2, 0x7AB, 0x94E, 0x94F}},
     {"unit_order_setting_actions.cpp", 107, {
         0x3A7, 0x402, 0x664}},
     {"unit_order_setting_actions.cpp", 106, {
@@ -72,21 +69,19 @@ const std::vector<PendingCodes> kPendingCodes{
     {"programme_actions.cpp", 106, {
         0x8DC, 0x969, 0xA61, 0xA62}},
     {"offer_editor_actions.cpp", 106, {
-        0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE}},
+        0x44A, 0x463}},
     {"offer_editor_actions.cpp", 108, {
         0x46C, 0x4FB}},
     {"offer_editing_actions.cpp", 108, {
         0x5D3, 0x6D8}},
     {"diplomacy_editor_actions.cpp", 108, {
-        0x76C, 0x7A1}},
+        0x7A1}},
     {"diplomacy_editor_actions.cpp", 106, {
         0x7AB}},
     {"relation_actions.cpp", 106, {
         0x9E7, 0xA0A}},
-    {"offer_mail_chat_actions.cpp", 108, {
-        0x255, 0x304, 0x349, 0x365}},
     {"inbox_panel_actions.cpp", 108, {
-        0x99F, 0x9BB, 0xA08, 0xA4D, 0xA4F, 0xA54, 0xA58}},
+        0xA4F, 0xA54}},
     {"unit_popup_actions.cpp", 107, {
         0x50B, 0x5C7, 0x652, 0x653, 0x6CB, 0x6CC, 0x6E5}},
     {"unit_popup_actions.cpp", 106, {
@@ -112,7 +107,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"design_codes.cpp", 106, {
         34, 69, 205, 206}},
     {"design_codes.cpp", 107, {
-        202, 204, 211, 212, 213, 215, 216, 217, 222, 223}},
+        202, 211, 212, 213, 215, 216, 217, 222, 223}},
     {"interface_codes.cpp", 106, {
         51, 56, 58, 81, 83, 87, 91, 92, 93, 99, 103}},
     {"interface_codes.cpp", 108, {
@@ -147,7 +142,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"editor_codes.cpp", 106, {
         23, 24, 57, 64, 72, 73, 74, 86, 88, 107}},
     {"news_codes.cpp", 108, {
-        2154, 2180, 2198, 2290, 2291, 2463, 2545, 2549, 2553, 2576, 2580, 2606, 2620, 2635, 2637, 2645}},
+        2180, 2290, 2291}},
     {"department_list_codes.cpp", 106, {
         808, 821, 867, 877, 883, 1045, 1057, 1191}},
     {"department_list_codes.cpp", 107, {
@@ -159,7 +154,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"tech_codes.cpp", 106, {
         2354, 2370, 2374, 2375, 2376, 2471}},
     {"mail_item_codes.cpp", 108, {
-        820, 880, 1002, 1007, 1009, 1011, 1012, 1013, 1014, 1066, 1083, 1198, 1207, 1208}},
+        880}},
     {"state_panel_codes.cpp", 106, {
         1440, 1461, 1470, 1490, 1491, 1646, 1749, 1878, 1963, 1995, 1999, 2038, 2072, 2107, 2112, 2114, 2115,
         2116, 2119, 2143}},
@@ -176,7 +171,7 @@ const std::vector<PendingCodes> kPendingCodes{
         619, 620, 621, 622, 623, 624, 625, 653, 659, 663, 664, 724, 725, 728, 753, 754, 763, 764, 770, 773,
         774, 785, 998, 2137}},
     {"offer_editor_codes.cpp", 108, {
-        1096, 1097, 1098, 1122, 1123, 1124, 1125, 1128, 1132, 1138, 1246, 1273, 1275, 1276, 1277, 1280, 1291}},
+        1098, 1123, 1132, 1291}},
     {"setup_tips.cpp", 106, {
         859}},
     {"setup_tips.cpp", 108, {
@@ -184,7 +179,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_objects.cpp", 106, {
         6, 62, 63, 71, 79, 94, 96, 1424, 1581, 2070, 2112}},
     {"setup_objects.cpp", 108, {
-        170, 735, 935, 1430, 1783, 1903, 2154, 2225, 2539, 2618, 2642, 2670}},
+        170, 735, 935, 1430, 1783, 1903, 2225, 2539, 2618, 2642, 2670}},
     {"setup_windows.cpp", 106, {
         82, 89, 99, 2567}},
     {"setup_windows.cpp", 108, {

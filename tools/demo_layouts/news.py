@@ -1,0 +1,408 @@
+"""The news and e-mail panel's rows and chosen item, the objectives panel, the news of a place and
+the ticker's captions.
+
+A row of the news list (NEWS_R) shows, newest first, whether the item was read, its kind's icon,
+its short text, the day it came, its sender and its importance. Below the list the chosen item in
+full: its heading, sender, recipients, importance and date, then its body (an offer's body
+lists its terms), its answers and the buttons that show its place, reply, keep it, hide or pause
+on its kind and dismiss it. The panel's foot resets the kinds hidden and paused, and opens the
+objectives or the news of the place chosen on the map.
+
+The objectives panel (OBJPANEL) shows the scenario's picture, how many objectives there are, their
+list, and the one chosen: its state in picture and word, its importance, whether it is still
+open, its kind, its body and what follows when it is achieved or failed."""
+
+from demo_layouts import diplomacy as dip
+
+# Context operands.
+ROW_ITEM = (0, 99, 0, 0)            # the row's item
+ROW_SENDER = (13, 99, 0, 0)         # the sender of the row's item
+CHOSEN_ITEM = (0, 22, 0, 0)         # the item chosen in the news and objectives lists
+CHOSEN_SENDER = (13, 22, 0, 0)
+TICKER_ITEM = (0, 17, 0, 0)
+SELECTED_REGION = (1, 0, 0, 0)      # the region chosen on the map or in a list
+
+# Actions.
+ACT = {
+    "select_row": 0x9F8, "select_item": 0xA4D, "dismiss_item": 0xA55, "side_panel": 0xA3D,
+    "objectives_out": 0xA08, "briefing_out": 0xA4F, "briefing_toggle": 0xA54,
+    "show_all_kinds": 0x304, "no_pause_kinds": 0x365, "new_mail": 0x255, "dismiss_category": 0x99F,
+    "thresholds": 0x9BB, "hints": 0xA58, "answer": 0x3E8, "refresh": 0x45A,
+}
+
+# Display codes: the item.
+ITEM_DATE, CATEGORY_ICON, PRIORITY_ICON, BODY, PICTURE_TEXT = 204, 1014, 1083, 1011, 820
+UNREAD_NOTE, SECOND_RECIPIENTS, UNREAD_MARK, HAS_TEMPLATE, HAS_TEMPLATE_TOO = 1002, 1007, 1013, 1066, 1198
+READ_NETWORK, UNREAD_OWN, UNREAD_NETWORK, ANSWER_CAPTION = 1009, 1207, 1208, 1012
+KIND_ICON, KIND_BIT, BODY_VARIANT, IF_ITEM, IF_ITEM_TOO = 2198, 2606, 2635, 2637, 2645
+# The objectives, the place's news, the categories and the splash.
+OBJECTIVE_COUNT, OBJECTIVE_PICTURE, IF_OBJECTIVES, IMPORTANCE, BY_FIRED = 2545, 2549, 2553, 2576, 2580
+OBJECTIVE_WORD, HEX_NEWS, MAIL_OF_CATEGORY, MAP_SPLASH = 2550, 2154, 2463, 2620
+SHORT_TEXT = dip.SHORT_TEXT
+DATE_SHORT = 32  # "Sep 7, 2012"
+
+W, H = dip.NEWS_W, dip.NEWS_H
+ROW_W, ROW_H = 360, 36
+
+
+def _button(k, name, rect, label, act, udef=0, tip=None, xc=None, data=0, flags=None):
+    b = k.button(name, rect, label, None, udef, tip, xc, data, flags)
+    b["action"] = ACT[act] if isinstance(act, str) else act
+    return b
+
+
+def picture(m, name, rect, code, xc=None, udef=0):
+    return m.ob(m.OBDDBITMAP, name, 40, rect, data=code, xc=xc, udef=udef)
+
+
+def news_row(k):
+    """A row of the news list: read or not, the kind's icon, the short text and the day it came,
+    and under them the sender and the importance."""
+    m = k.m
+    unread = dict(m.text("NEWS_RU", 4, (2, 2, 14, 18), "*", 2), data=dip.UNREAD, xc=ROW_ITEM)
+    unread["keys"]["ToolTip"] = "Not read yet."
+    kids = [unread,
+            picture(m, "NEWS_RC", (2, 20, 14, 32), CATEGORY_ICON, xc=ROW_ITEM),
+            m.shown("NEWS_RT", (16, 2, 262, 18), SHORT_TEXT, xc=ROW_ITEM, length=63),
+            m.shown("NEWS_RD", (264, 2, ROW_W - 4, 18), ITEM_DATE, xc=ROW_ITEM, fmt=DATE_SHORT, just=m.RIGHT,
+                    length=16),
+            m.shown("NEWS_RS", (16, 20, ROW_W - 24, 34), dip.SENDER, xc=ROW_SENDER, style_index=4, length=63),
+            picture(m, "NEWS_RP", (ROW_W - 18, 20, ROW_W - 4, 34), PRIORITY_ICON, xc=ROW_ITEM)]
+    for kid in kids:
+        kid["flags"] |= m.CLICK_THROUGH
+    return ("NEWS_R", "A row of the news and e-mail list, newest first: read or not, the kind of item, its short "
+                      "text and the day it came, its sender and its importance.",
+            m.ob(m.OBBOX, "NEWS_R", 2, (0, 0, ROW_W, ROW_H), *kids, flags=m.NOTIFY | m.HOVER))
+
+
+def _find(root, name):
+    if root.get("name") == name:
+        return root
+    for kid in root.get("children", []):
+        found = _find(kid, name)
+        if found:
+            return found
+    return None
+
+
+def news_panel(k, panel):
+    """The chosen item's view laid out again below a shorter list, with the codes of a whole item,
+    and the panel's foot."""
+    m = k.m
+    kids = panel["children"]
+    by_name = {o["name"]: o for o in kids}
+
+    def at(name, rect):
+        by_name[name]["rect"] = rect
+        return by_name[name]
+
+    def chosen(o):
+        o["xc"] = CHOSEN_ITEM
+        return o
+
+    # The title row: the news of the place chosen on the map beside the dismissal.
+    at("NEWSTITLE", (8, 4, 180, 24))
+    place = k.opener("NEWSPLACE", (184, 2, 252, 24), "Here", "POP_HEXNEWS", None,
+                     tip="The news of the place chosen on the map.")
+    place["action"] = ACT["refresh"]
+    # Five rows of the list, the stepping buttons, then the panel's tools.
+    at("NEWSLIST", (8, 28, W - 8, 208))
+    for name in ("NEWSOBJPREV", "NEWSOBJNEXT", "NEWSBRFPREV", "NEWSBRFNEXT"):
+        x0, _, x1, _ = by_name[name]["rect"]
+        at(name, (x0, 212, x1, 232))
+    objectives = k.opener("NEWSOBJ", (8, 236, 128, 256), "Objectives", "OBJPANEL", None,
+                          tip="The objectives and the briefing chosen.")
+    objectives["action"] = ACT["objectives_out"]
+    tools = [place, objectives,
+             _button(k, "NEWSALLKINDS", (132, 236, 252, 256), "All kinds", "show_all_kinds",
+                     tip="Show again every kind of item hidden."),
+             _button(k, "NEWSNOPAUSE", (256, 236, 372, 256), "No pauses", "no_pause_kinds",
+                     tip="No kind of item pauses the game when it comes.")]
+    # The item chosen: its heading with its kind and importance and a mark while unread, when
+    # it came, who sent it to whom, and its body.
+    kids.remove(by_name["NEWSITEMT"])
+    y = 262
+    view = [
+        chosen(m.shown("NEWSHEAD", (8, y, 300, y + 18), dip.ITEM_TEXT, length=127, style_index=3)),
+        chosen(dict(m.text("NEWSNEW", 4, (300, y + 2, 334, y + 18), "new", 8), data=UNREAD_NOTE)),
+        chosen(picture(m, "NEWSKIND", (336, y + 1, 352, y + 17), KIND_ICON)),
+        chosen(picture(m, "NEWSPRIO", (356, y + 1, 372, y + 17), PRIORITY_ICON)),
+    ]
+    y = 284
+    at("NEWSIMPL", (8, y, 80, y + 16))
+    at("NEWSIMP", (84, y, 200, y + 16))
+    view += [m.text("NEWSDATEL", 4, (204, y, 250, y + 16), "Came", 16),
+             chosen(m.shown("NEWSDATE", (252, y, W - 8, y + 16), ITEM_DATE, fmt=DATE_SHORT, just=m.RIGHT,
+                            length=24))]
+    y = 316
+    at("NEWSFROML", (8, y, 80, y + 16))
+    at("NEWSFROM", (84, y, W - 8, y + 16))
+    at("NEWSTOL", (8, y + 18, 80, y + 34))
+    at("NEWSTO", (84, y + 18, W - 8, y + 34))
+    view += [m.text("NEWSALSOL", 4, (8, y + 36, 80, y + 52), "Also to", 16),
+             chosen(m.shown("NEWSALSO", (84, y + 36, W - 8, y + 52), SECOND_RECIPIENTS, length=127))]
+    # The body: the whole text, an offer's terms with it.
+    kids.remove(by_name["NEWSBODY"])
+    view.append(chosen(m.ob(m.OBWORDLIST_TYPE, "NEWSBODY", 23, (8, 370, W - 8, 444), data=BODY)))
+    # The kind's options only for an item of a kind.
+    kind_box = chosen(m.ob(m.OBNULL, "NEWSKINDOPT", 0, (8, 508, W - 8, 532), data=HAS_TEMPLATE))
+    for name in ("NEWSKEEP", "NEWSHIDE", "NEWSPAUSE"):
+        o = by_name[name]
+        kids.remove(o)
+        x0, y0, x1, y1 = o["rect"]
+        o["rect"] = (x0 - 8, 0, x1 - 8, y1 - y0)
+        kind_box["children"].append(o)
+    # Replies: to the sender, to all of a read item in a network game, and the composed answer sent.
+    by_name["NEWSSEND"]["data"] = UNREAD_OWN
+    view += [kind_box,
+             chosen(_button(k, "NEWSREPLYALL", (8, 534, 128, 556), "Reply to all", "answer", udef=1,
+                            tip="Write an answer to the sender and every other recipient.", data=READ_NETWORK)),
+             chosen(dict(m.text("NEWSPLAYER", 4, (8, 536, 128, 554), "from a player", 24), data=UNREAD_NETWORK))]
+    foot = tools
+    panel["children"] = kids + view + foot
+    return panel
+
+
+def hex_news_popup(k):
+    """The news of the place chosen on the map: a pop-up menu that lists them, opened upward from
+    the click."""
+    m = k.m
+    box = k.list_box("HEXNEWSLIST", (4, 24, ROW_W + 16, 140), HEX_NEWS, row="NEWS_R")
+    box["action"] = ACT["select_row"]
+    root = m.ob(m.OBBOX, "POP_HEXNEWS", 1, (0, 0, ROW_W + 20, 144),
+                m.text("HEXNEWST", 3, (8, 2, ROW_W, 20), "News of this place", 32), box)
+    return ("POP_HEXNEWS", "The news of the place chosen on the map, opened from the news panel.", root,
+            {"bpopupmenu": 1})
+
+
+OBJ_W, OBJ_H = W, H
+
+
+def objective_panel(k, panel):
+    """The objectives panel, as tall as the news panel: the scenario's picture, the count, the
+    list and the objective chosen."""
+    m = k.m
+    kids = {o["name"]: o for o in panel["children"]}
+    panel["rect"] = (0, 0, OBJ_W, OBJ_H)
+    kids["OBJTITLE"]["rect"] = (8, 132, 200, 152)
+    kids["OBJLIST"]["rect"] = (8, 176, OBJ_W - 8, 300)
+    y = 304
+    detail = [
+        picture(m, "OBJSPLASH", (8, 4, OBJ_W - 8, 128), MAP_SPLASH),
+        m.text("OBJCOUNTL", 4, (204, 134, 300, 150), "In all", 16),
+        m.shown("OBJCOUNT", (300, 134, OBJ_W - 8, 150), OBJECTIVE_COUNT, just=m.RIGHT, length=8),
+        m.text("OBJMAJORL", 4, (204, 152, 300, 168), "Vital", 16),
+        m.shown("OBJMAJOR", (300, 152, OBJ_W - 8, 168), OBJECTIVE_COUNT, udef=3, just=m.RIGHT, length=8),
+        dict(m.text("OBJNONE", 4, (8, 156, 200, 172), "The objectives so far", 32), data=IF_OBJECTIVES),
+        dict(m.text("OBJCHOSEN", 3, (8, y, 250, y + 18), "The objective chosen", 32), data=IF_ITEM, xc=CHOSEN_ITEM),
+        dict(m.text("OBJUNREAD", 4, (256, y + 2, 320, y + 18), "new", 8), data=UNREAD_MARK, xc=CHOSEN_ITEM),
+        dict(_button(k, "OBJDISMISS", (324, y, OBJ_W - 8, y + 20), "Dismiss", "dismiss_item",
+                     tip="Take the objective chosen out of view.", data=IF_ITEM_TOO), xc=CHOSEN_ITEM),
+        picture(m, "OBJSTATEP", (8, y + 24, 40, y + 56), OBJECTIVE_PICTURE, xc=CHOSEN_ITEM),
+        m.shown("OBJTEXT", (48, y + 24, OBJ_W - 8, y + 40), SHORT_TEXT, xc=CHOSEN_ITEM, length=63),
+        m.shown("OBJSTATE", (48, y + 42, 160, y + 58), OBJECTIVE_WORD, xc=CHOSEN_ITEM, length=24),
+        m.shown("OBJIMPORT", (164, y + 42, 270, y + 58), IMPORTANCE, xc=CHOSEN_ITEM, length=24),
+        dict(m.text("OBJOPEN", 4, (274, y + 42, OBJ_W - 8, y + 58), "to be given", 16), data=BY_FIRED,
+             xc=CHOSEN_ITEM),
+        dict(m.text("OBJDONE", 4, (274, y + 42, OBJ_W - 8, y + 58), "given", 16), data=BY_FIRED, udef=1,
+             xc=CHOSEN_ITEM),
+        dict(m.text("OBJKINDO", 4, (48, y + 60, 160, y + 76), "Objective", 16), data=KIND_BIT, udef=3,
+             xc=CHOSEN_ITEM),
+        dict(m.text("OBJKINDB", 4, (48, y + 60, 160, y + 76), "Briefing", 16), data=KIND_BIT, udef=4,
+             xc=CHOSEN_ITEM),
+        m.ob(m.OBWORDLIST_TYPE, "OBJBODY", 23, (8, y + 80, OBJ_W - 8, y + 160), data=PICTURE_TEXT, xc=CHOSEN_ITEM),
+    ]
+    y += 164
+    for i, (label, variant) in enumerate([("When achieved", 2), ("When failed", 3)]):
+        top = y + 44 * i
+        detail.append(m.ob(m.OBNULL, "OBJVAR%d" % i, 0, (8, top, OBJ_W - 8, top + 42),
+                           m.text("OBJVAR%dL" % i, 4, (0, 0, 120, 16), label, 24),
+                           m.ob(m.OBWORDLIST_TYPE, "OBJVAR%dT" % i, 23, (0, 18, OBJ_W - 16, 42), data=PICTURE_TEXT,
+                                udef=variant, xc=CHOSEN_ITEM),
+                           data=BODY_VARIANT, udef=i, xc=CHOSEN_ITEM))
+    detail.append(dict(k.opener("OBJNEWS", (8, OBJ_H - 26, 128, OBJ_H - 4), "News", "NEWSPANEL", None, udef=4),
+                       action=ACT["side_panel"]))
+    panel["children"] = list(panel["children"]) + detail
+    return panel
+
+
+def ticker_captions(k, root):
+    """The ticker's answers take the shared caption of their answer code, and a Read button
+    makes the ticker's item the one chosen in the news panel."""
+    m = k.m
+    ticker = _find(root, "GAMTICKER")
+    if not ticker:
+        return
+    for o in ticker["children"]:
+        if o["name"].startswith("GAMTICKA"):
+            for label in o.get("children", []):
+                label["data"] = ANSWER_CAPTION
+        if o["name"] == "GAMTICKS":
+            o["rect"] = (8, 26, 100, 42)
+    ticker["children"].append(_button(k, "GAMTICKR", (104, 24, 146, 44), "Read", "select_item",
+                                      tip="Choose this item in the news panel.", xc=TICKER_ITEM,
+                                      data=HAS_TEMPLATE_TOO))
+
+
+def extend(k, layouts):
+    """Lays the news rows, the news panel and the objectives panel out again, and adds the news of
+    a place."""
+    cache = layouts["HAPCACHE"]
+    for i, entry in enumerate(cache):
+        if entry[0] == "NEWS_R":
+            cache[i] = news_row(k)
+        elif entry[0] == "NEWSPANEL":
+            news_panel(k, entry[2])
+        elif entry[0] == "OBJPANEL":
+            keys = dict(entry[3]) if len(entry) > 3 else {}
+            keys["autorefresh"] = 1
+            cache[i] = (entry[0], "The objectives panel: the scenario's picture, the objectives and the one chosen "
+                                  "in full.", objective_panel(k, entry[2]), keys)
+        elif entry[0] == "GAM_ROOT":
+            ticker_captions(k, entry[2])
+    layouts["POP_HEXNEWS"] = [hex_news_popup(k)]
+    chat_and_map(k, layouts)
+
+
+# ---- The map panel's mail settings, the chat line, the hex box and the news panel's writer ----
+
+def _entry(out, name):
+    return next(entry for entry in out if entry[0] == name)
+
+
+def mail_settings(p):
+    """The mail settings page: beside each category's count a mark while it holds mail and a
+    button that clears it, the importance from which items are shown, and the hints."""
+    k, m = p.k, p.m
+    page = _entry(p.out, "GAM_P3_MAILOPT")[2]
+    w = page["rect"][2]
+    for o in page["children"]:
+        if o["name"].startswith("GMOPTN"):
+            x0, y0, _, y1 = o["rect"]
+            o["rect"] = (x0, y0, x0 + 60, y1)
+    for i in range(5):
+        y = 26 + 22 * i
+        page["children"] += [
+            dict(m.text("GMOPTM%d" % i, 4, (272, y, 320, y + 16), "new", 8), data=MAIL_OF_CATEGORY, udef=i),
+            _button(k, "GMOPTC%d" % i, (w - 72, y - 2, w - 8, y + 18), "Clear", "dismiss_category", udef=i,
+                    tip="Take this category's items out of view, those kept apart."),
+        ]
+    levels = k.group("GMOPTLVL", (96, 138, w - 8, 158), None, ["All", "Minor up", "Major up", "Critical"])
+    levels["action"] = ACT["thresholds"]
+    page["children"] += [
+        m.text("GMOPTLVLL", 4, (8, 140, 92, 156), "Show from", 16), levels,
+        _button(k, "GMOPTHL", (8, 166, 128, 188), "Highlights", "hints", udef=1, flags=m.CHECK_BOX,
+                tip="Switch the hints' highlights off or on."),
+        _button(k, "GMOPTBR", (132, 166, 252, 188), "Quiet briefs", "hints", udef=2, flags=m.CHECK_BOX,
+                tip="Briefings no longer bring out their panel."),
+        _button(k, "GMOPTDONE", (256, 166, w - 8, 188), "Hint done", "hints", udef=0,
+                tip="The current objective's hint is done, or wanted again."),
+    ]
+
+
+def code_pages(p):
+    mail_settings(p)
+    offer_pages(p)
+
+
+def chat_and_map(k, layouts):
+    """The chat line sends what is typed; the hex box opens the diplomacy window on the nation
+    chosen; the news panel writes an e-mail to it."""
+    m = k.m
+    cache = layouts["HAPCACHE"]
+    chat = next(entry for entry in cache if entry[0] == "CHAT")[2]
+    line = _find(chat, "CHATENTRY")
+    if line:
+        line["action"] = 0x349
+    root = next(entry for entry in cache if entry[0] == "GAM_ROOT")[2]
+    hexbox = _find(root, "HEXBOX")
+    if hexbox:
+        hexbox["children"].append(_button(k, "HEXDIP", (8, 76, 120, 94), "Diplomacy", 0x76C,
+                                          tip="The diplomacy window on the nation chosen."))
+    panel = next(entry for entry in cache if entry[0] == "NEWSPANEL")[2]
+    tools = {o["name"]: o for o in panel["children"]}
+    for i, name in enumerate(("NEWSOBJ", "NEWSALLKINDS", "NEWSNOPAUSE")):
+        tools[name]["rect"] = (8 + 92 * i, 236, 92 + 92 * i, 256)
+    panel["children"].append(_button(k, "NEWSWRITE", (284, 236, 368, 256), "Write", "new_mail", udef=1,
+                                     xc=SELECTED_REGION, tip="Write an e-mail to the player of the nation chosen."))
+
+
+# ---- The offer editor's item pages ----
+# The pages of code 1120 (POP_DIP_A<n>) below the diplomacy window: the kinds that are not money
+# or goods show what of that kind can be put on the table, double-clicked to add it.
+TECH_ROW, TECH_HEAD = "RESTECH_R", "RES_FIELD_H"
+DESIGN_ROW, DESIGN_HEAD = "DEF2_5_R", "DEF2_5_LB0"
+OFFER_TECHS, OFFER_DESIGNS, OFFER_MISSILES, OFFER_ZONES = 1096, 1097, 1246, 1122
+TREATY_WORDS, TREATY_WORDS_TOO, TREATY_NAME, ZONE_AREA = 1124, 1280, 1276, 1273
+RUNNING_LINES, REQUESTING, REPEATED, COUNTED, EXPIRY_PICTURE = 1275, 1125, 1128, 1138, 1277
+ADD_ROW = {OFFER_TECHS: 0x448, OFFER_DESIGNS: 0x449, OFFER_MISSILES: 0x4DE, OFFER_ZONES: 0x462}
+CHOSEN_TREATY = (0, 1, 0, 5)  # the treaty chosen in the window's treaty list (its panel slot 5)
+
+
+def _offer_list(p, name, rect, code, row=None, header=None, hint=""):
+    k, m = p.k, p.m
+    box = k.list_box(name, rect, code, row=row, header=header)
+    box["action"] = ADD_ROW[code]
+    box["keys"]["ToolTip"] = hint or "Double-click an item to put it on the table."
+    return box
+
+
+def _page(p, n):
+    return _entry(p.out, "POP_DIP_A%d" % n)[2]
+
+
+def _keep_head(page):
+    """The page's title; the kind word and the money figures and slider of the trade pages go."""
+    page["children"] = [o for o in page["children"] if o["name"][len("POP_DIP_A0"):] == "T"]
+    return page
+
+
+def offer_pages(p):
+    m = p.m
+    w, h = _page(p, 0)["rect"][2], _page(p, 0)["rect"][3]
+    # Money: the agreements already running between us, which an offer can end, and whether the
+    # line composed repeats and is counted.
+    money = _page(p, 0)
+    money["children"] += [
+        dict(m.text("POP_DIP_A0R", 4, (w - 120, 24, w - 64, 40), "repeats", 16), data=REPEATED),
+        dict(m.text("POP_DIP_A0C", 4, (w - 60, 24, w - 8, 40), "counted", 16), data=COUNTED),
+    ]
+    goods = _page(p, 1)
+    goods["children"] += [
+        dict(m.text("POP_DIP_A1ASK", 4, (w - 120, 24, w - 8, 40), "asked of them", 24), data=REQUESTING),
+    ]
+    # Technologies by field, designs by kind, missiles by launcher.
+    _keep_head(_page(p, 2))["children"].append(
+        _offer_list(p, "POP_DIP_A2L", (8, 42, w - 8, h - 6), OFFER_TECHS, TECH_ROW, TECH_HEAD,
+                    "Technologies we know and they do not; double-click one to put it on the table."))
+    _keep_head(_page(p, 8))["children"].append(
+        _offer_list(p, "POP_DIP_A8L", (8, 42, w - 8, h - 6), OFFER_DESIGNS, DESIGN_ROW, DESIGN_HEAD,
+                    "Designs we build and they cannot; double-click one to put it on the table."))
+    _keep_head(_page(p, 4))["children"].append(
+        _offer_list(p, "POP_DIP_A4L", (8, 42, w - 8, h - 6), OFFER_MISSILES, DESIGN_ROW, DESIGN_HEAD,
+                    "Missiles we build and they cannot; double-click one to put it on the table."))
+    # Territory: the zones chosen on the map, and the first one's size.
+    land = _keep_head(_page(p, 6))
+    land["children"] += [
+        m.shown("POP_DIP_A6Z", (8, 42, w - 8, 58), ZONE_AREA, length=95),
+        _offer_list(p, "POP_DIP_A6L", (8, 62, w - 8, h - 6), OFFER_ZONES, hint="The zones chosen on the map; "
+                    "double-click one to put it on the table."),
+    ]
+    # Treaties: the treaty chosen in the window's list, named and described.
+    treaty = _keep_head(_page(p, 5))
+    treaty["children"] += [
+        m.shown("POP_DIP_A5N", (8, 42, w - 8, 58), TREATY_NAME, xc=CHOSEN_TREATY, length=63, style_index=3),
+        m.ob(m.OBWORDLIST_TYPE, "POP_DIP_A5D", 23, (8, 62, w - 8, h - 6), data=TREATY_WORDS, xc=CHOSEN_TREATY,
+             keys={"ToolTip": "What the treaty chosen in the list above binds both nations to."}),
+    ]
+    # Ties: the agreements running between the two nations, and what the treaty chosen binds.
+    ties = _keep_head(_page(p, 9))
+    lines = p.k.list_box("POP_DIP_A9L", (8, 42, w - 8, 96), RUNNING_LINES, row="DIP_R")
+    lines["keys"]["ToolTip"] = "The trade lines running between us and them."
+    ties["children"] += [
+        lines,
+        m.ob(m.OBWORDLIST_TYPE, "POP_DIP_A9D", 23, (8, 100, w - 8, h - 6), data=TREATY_WORDS_TOO,
+             xc=CHOSEN_TREATY),
+    ]
+    # The offer's term as a picture beside its days.
+    money["children"].append(picture(m, "POP_DIP_A0E", (w - 28, 2, w - 8, 20), EXPIRY_PICTURE))
