@@ -25,7 +25,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"action_tables.cpp", 108, {
         0x45A}},
     {"layout_actions.cpp", 108, {
-        0x001, 0x00E, 0x02F, 0x09A, 0x09F, 0x466, 0x49E, 0x56F, 0x572, 0x58B, 0x757, 0x87F}},
+        0x001, 0x00E, 0x02F, 0x09A, 0x09F, 0x56F, 0x572, 0x58B, 0x757, 0x87F}},
     {"layout_actions.cpp", 106, {
         0x208}},
     {"display_option_actions.cpp", 108, {
@@ -50,9 +50,9 @@ const std::vector<PendingCodes> kPendingCodes{
     {"saving_actions.cpp", 108, {
         0x2CB}},
     {"clock_camera_actions.cpp", 108, {
-        0x3BF, 0x474, 0x475, 0x4A1}},
+        0x474, 0x4A1}},
     {"speed_switch_actions.cpp", 108, {
-        0x57C, 0x6D4}},
+        0x57C}},
     {"settings_actions.cpp", 108, {
         0x7E9, 0x81A}},
     {"switch_link_actions.cpp", 108, {
@@ -84,7 +84,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"offer_mail_chat_actions.cpp", 108, {
         0x255, 0x304, 0x349, 0x365}},
     {"inbox_panel_actions.cpp", 108, {
-        0x99F, 0x9BB, 0xA08, 0xA4D, 0xA4F, 0xA54, 0xA58}},
+        0x99F, 0x9BB, 0xA08, 0xA4D, 0xA4F, 0xA54}},
     {"unit_popup_actions.cpp", 107, {
         0x50B, 0x5C7, 0x652, 0x653, 0x6CB, 0x6CC, 0x6E5}},
     {"unit_popup_actions.cpp", 106, {
@@ -94,7 +94,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"unit_transport_actions.cpp", 107, {
         0xA48}},
     {"production_facility_actions.cpp", 106, {
-        0x102, 0x135, 0x240, 0x257, 0x25A, 0x293, 0x297, 0x2B1, 0x2BA, 0x2D7, 0x328}},
+        0x135, 0x240, 0x257, 0x25A, 0x293, 0x297, 0x2B1, 0x2BA, 0x2D7, 0x328}},
     {"placement_actions.cpp", 107, {
         0x056, 0x32B}},
     {"placement_actions.cpp", 108, {
@@ -114,12 +114,12 @@ const std::vector<PendingCodes> kPendingCodes{
     {"interface_codes.cpp", 106, {
         51, 56, 58, 81, 83, 87, 91, 92, 93, 99, 103}},
     {"interface_codes.cpp", 108, {
-        146, 150, 153, 208, 218, 219, 224, 225, 246, 250, 256, 258, 275, 291, 375, 442, 628, 647, 677, 1192,
-        1193, 1197, 1209, 1892, 1893, 1894, 1897, 1932, 1979, 2136}},
+        146, 150, 208, 218, 219, 224, 225, 246, 250, 256, 275, 291, 375, 442, 628, 647, 677, 1192, 1193, 1197,
+        1209, 1892, 1893, 1894, 1897, 1932, 1979, 2136}},
     {"region_codes.cpp", 106, {
         106, 149, 168, 173, 281, 298}},
     {"settings_codes.cpp", 108, {
-        1074, 1606, 1748, 1791, 1808, 1809, 1936}},
+        1074, 1606, 1791, 1808, 1809, 1936}},
     {"lobby_codes.cpp", 108, {
         1457, 1473, 1521, 1624, 1632, 1633, 1642, 1715, 1723, 1726, 1729, 1733, 1825, 1913}},
     {"region_status_codes.cpp", 106, {
@@ -145,8 +145,8 @@ const std::vector<PendingCodes> kPendingCodes{
     {"panel_list_codes.cpp", 108, {
         2634}},
     {"switch_stack_codes.cpp", 108, {
-        2268, 2274, 2319, 2421, 2457, 2460, 2461, 2490, 2491, 2492, 2495, 2497, 2498, 2508, 2513, 2514, 2515,
-        2516, 2517, 2536, 2540, 2543, 2568, 2583, 2613, 2618, 2619, 2621, 2648, 2649, 2681}},
+        2268, 2274, 2319, 2421, 2457, 2460, 2461, 2490, 2491, 2492, 2513, 2514, 2515, 2516, 2517, 2536, 2540,
+        2543, 2568, 2583, 2613, 2618, 2619, 2621, 2681}},
     {"editor_codes.cpp", 108, {
         110}},
     {"editor_codes.cpp", 106, {
@@ -198,7 +198,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_windows.cpp", 106, {
         82, 89, 99, 2567}},
     {"setup_windows.cpp", 108, {
-        1748, 2619, 2634}},
+        2619, 2634}},
 };
 
 // Codes on an object that cannot serve them.
