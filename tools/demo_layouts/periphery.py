@@ -36,7 +36,7 @@ ACTIONS = {
     # The console's typed line; the link table's entry of the obUdef opened beside the game.
     "console_line": 0x45C, "open_link": 0x9BA,
     # The tutorial pop-up: the next step; the next tutorial (obUdef 1) or the tutorial's end (0).
-    "tutorial_step": 0x77C, "tutorial_advance": 0x77F,
+    "tutorial_step": 0x77C, "tutorial_advance": 0x77F, "tutorial_pause": 0x4A1,
 }
 game_screens.ACTIONS.update({name: (code, 0) for name, code in ACTIONS.items()})
 
@@ -236,7 +236,10 @@ def tutorial_popup(k):
                dict(k.button("TUTNEXT", (154, h - 36, 254, h - 12), "Next", "tutorial_step",
                              tip="On to the next step."), data=DISPLAYS["tutorial_next"]),
                k.button("TUTCLOSE", (262, h - 36, w - 16, h - 12), "End the tutorial", "tutorial_advance",
-                        tip="Leave the tutorial and its game for the main menu.")]
+                        tip="Leave the tutorial and its game for the main menu."),
+               # The game stopped while the step is read, at the title's right.
+               k.button("TUTPAUSE", (w - 72, 3, w - 6, 23), "Pause", "tutorial_pause",
+                        tip="Stop the game while you read.")]
     for button in buttons:
         button["xc"] = TUTORIAL_OWN_CONTROL
     return m.ob(m.OBBOX, "POP_TUT", 1, (0, 0, w, h),

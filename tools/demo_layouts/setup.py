@@ -452,6 +452,9 @@ def files_page(k):
         m.text("OFILTIPL", 4, (20, BODY_TOP + 270, 300, BODY_TOP + 286), "Tool-tips show after, seconds", 32),
         m.shown("OFILTIPV", (300, BODY_TOP + 270, 400, BODY_TOP + 286), 1206, udef=TIP_DELAY, just=m.RIGHT),
         delay_group(k, "OFILTIP", (410, BODY_TOP + 266, 580, BODY_TOP + 290), TIP_DELAY),
+        # Said only when the program found the player's settings of an earlier start.
+        dict(m.text("OFILFOUND", 4, (20, BODY_TOP + 300, 580, BODY_TOP + 316),
+                    "Your settings of the last start were read.", 63), data=2421),
     ]
     return options_page(k, "OPT_FILES", "Files and saving", *kids)
 

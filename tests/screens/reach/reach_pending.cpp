@@ -18,6 +18,9 @@ const std::vector<LeftOut> kLeftOut{
         1689, 1694, 1734, 1735, 1737, 1755, 1788, 1857, 1879, 1887, 1889, 1902, 1904, 2076, 2109, 2311, 2343,
         2472, 2507, 2589, 2590},
      "hides its object whatever the game's state: nothing a player could see or use is behind it"},
+    {"clock_camera_actions.cpp", {0x474},
+     "runs the next turn of a game played in turns: every game of the demo runs in real time (the turn "
+     "type comes only from a hand-edited options file)"},
 };
 
 // By the file of the bodies, then the issue.
@@ -49,8 +52,6 @@ const std::vector<PendingCodes> kPendingCodes{
         0x24A, 0x2A9, 0x2AF}},
     {"saving_actions.cpp", 108, {
         0x2CB}},
-    {"clock_camera_actions.cpp", 108, {
-        0x474, 0x4A1}},
     {"speed_switch_actions.cpp", 108, {
         0x57C}},
     {"settings_actions.cpp", 108, {
@@ -145,8 +146,8 @@ const std::vector<PendingCodes> kPendingCodes{
     {"panel_list_codes.cpp", 108, {
         2634}},
     {"switch_stack_codes.cpp", 108, {
-        2268, 2274, 2319, 2421, 2457, 2460, 2461, 2490, 2491, 2492, 2513, 2514, 2515, 2516, 2517, 2536, 2540,
-        2543, 2568, 2583, 2613, 2618, 2619, 2621, 2681}},
+        2268, 2274, 2319, 2457, 2460, 2461, 2490, 2491, 2492, 2513, 2514, 2515, 2516, 2517, 2536, 2540, 2543,
+        2568, 2583, 2613, 2618, 2619, 2621, 2681}},
     {"editor_codes.cpp", 108, {
         110}},
     {"editor_codes.cpp", 106, {
