@@ -75,14 +75,16 @@ TEST_F(PeripheryMoreTest, SavingAndLoadingAreToldAndTheSettingsShowTheSave) {
 TEST_F(PeripheryMoreTest, TheViewPanelHasTheZoomSliderAndTheUnitsGoal) {
     const sim_tool::ShownTexts view = Texts("more-view.txt");
     Shown(view, "VIEWZOOMS", "the view panel");
-    EXPECT_EQ(ShownTextOf(view, "VIEWGO3", "the view panel"), "Unit's goal");
+    Shown(view, "VIEWGO3", "the view panel");
+    EXPECT_EQ(ShownTextOf(view, "VIEWGO3T", "the view panel"), "Unit's goal");
     Shot("more-view.png");
 }
 
 // The display window's notice shows when the window opens and hides once dismissed.
 TEST_F(PeripheryMoreTest, TheDisplayWindowsNoticeIsDismissed) {
     Shown(Texts("more-display.txt"), "DISPNOTICET", "the display window");
-    const sim_tool::ShownText* gone = Texts("more-notice-gone.txt").Find("DISPNOTICET");
+    const sim_tool::ShownTexts after = Texts("more-notice-gone.txt");
+    const sim_tool::ShownText* gone = after.Find("DISPNOTICET");
     EXPECT_TRUE(gone == nullptr || !gone->shown) << "the notice stayed after \"Got it\"";
     EXPECT_GT(InkPixels(Shot("more-display.png"), kNotice), InkPixels(Shot("more-notice-gone.png"), kNotice) + kLineInk);
 }

@@ -150,6 +150,27 @@ def rules_window(k):
     return root
 
 
+CAMPAIGN_CHOICES = 2  # the campaign buttons of the lobby (records 1 and 2 of the campaign list)
+
+
+def campaign_choices(k, lobby):
+    """The campaign lobby: the flag of the nation each campaign is played as, above its button's
+    right end (clear of the scenario's name at the left);
+    the start years offered are those the chosen campaign has a scenario for."""
+    m = k.m
+    box = gs.find(lobby, "CAMPBOX")
+    years = gs.find(lobby, "YEARBOX")
+    assert box and years, "LOB_CAM has no campaign or year box"
+    x0, y0, x1, y1 = box["rect"]
+    w = (x1 - x0) // CAMPAIGN_CHOICES
+    flags = [m.ob(m.OBDDBITMAP, "CAMPFLAG%d" % (i + 1), 40, (w * i + w - 28, 0, w * i + w - 4, 16), udef=i + 1)
+             for i in range(CAMPAIGN_CHOICES)]
+    row = m.ob(m.OBNULL, "CAMPFLAGS", 0, (x0, y0 - 46, x1, y0 - 30), *flags, data=2618)
+    gs.let_clicks_through(row)
+    lobby["children"].append(row)
+    years["data"] = 2619
+
+
 def lobby_additions(k, lobby):
     """The scenario and campaign lobbies: their rule boxes change the rules, and buttons open the
     rules window and go back to the scenario's own set-up."""
@@ -166,6 +187,7 @@ def lobby_additions(k, lobby):
     if name == "LOB_CAM":
         lobby["children"].append(k.opener("LOB_CAMCLASSIC", (460, 516, 580, 544), "Classic...", "LOB_CAMPS",
                                           "open_centred", tip="The classic campaigns."))
+        campaign_choices(k, lobby)
     # The lobby loads a scenario chosen again when it is shown anew (a rule changed since stays).
     lobby["data"] = 2607
     for child in lobby["children"]:

@@ -147,7 +147,7 @@ const std::vector<PendingCodes> kPendingCodes{
         2634}},
     {"switch_stack_codes.cpp", 108, {
         2268, 2274, 2319, 2457, 2460, 2461, 2490, 2491, 2492, 2513, 2514, 2515, 2516, 2517, 2536, 2540, 2543,
-        2568, 2583, 2613, 2618, 2619, 2621, 2681}},
+        2568, 2583, 2613, 2621, 2681}},
     {"editor_codes.cpp", 108, {
         110}},
     {"editor_codes.cpp", 106, {
@@ -195,11 +195,11 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_objects.cpp", 106, {
         6, 62, 63, 71, 79, 94, 96, 566, 1424, 1581, 2070, 2112, 2160}},
     {"setup_objects.cpp", 108, {
-        170, 735, 935, 1430, 1783, 1903, 2154, 2225, 2539, 2618, 2642, 2670}},
+        170, 735, 935, 1430, 1783, 1903, 2154, 2225, 2539, 2642, 2670}},
     {"setup_windows.cpp", 106, {
         82, 89, 99, 2567}},
     {"setup_windows.cpp", 108, {
-        2619, 2634}},
+        2634}},
 };
 
 // Codes on an object that cannot serve them.
