@@ -45,6 +45,7 @@ DISPLAYS = {
     "zoom_slider": 258,       # the camera's zoom on the slider's scale
     "score_tab_word": 153,    # the score tab's word of the obUdef
     "notice": 1748,           # shown anew each time its layout shows, until dismissed
+    "road_placement": 246, "rail_placement": 250,  # lit while the road or rail placement is on
     "marker_layer_on": 2256,  # the marker layer of the obUdef shown
     "unit_scale": 2650,       # the slider's range of the unit markers' scale
     "empty_on_show": 1116,    # an entry emptied whenever its layout shows
@@ -218,6 +219,21 @@ def add_periphery(k, layouts):
             cache[i] = (entry[0], entry[1], tutorial_popup(k)) + tuple(entry[3:])
         if entry[0] == "TOOLTIPMAP":
             fill_map_tooltip(entry[2])
+    light_link_placement(layouts)
+
+
+def light_link_placement(layouts):
+    """The land page's road and rail switches are lit while their placement is on the map, and go
+    out when it ends there."""
+    found = 0
+    for entries in layouts.values():
+        for entry in entries:
+            for name, code in (("LANROAD", DISPLAYS["road_placement"]), ("LANRAIL", DISPLAYS["rail_placement"])):
+                switch = game_screens.find(entry[2], name)
+                if switch:
+                    switch["data"] = code
+                    found += 1
+    assert found == 2, "the road and rail switches are not both in the layouts"
 
 
 def tutorial_popup(k):

@@ -282,6 +282,12 @@ def network_page_additions(k, layouts):
     address = m.entry("NETADDR", 17, (240, 354, 480, 372), "", 63)
     address.update(action=ACTIONS["host_address"], data=1512)
     page["children"] += [m.text("NETADDRL", 4, (150, 355, 236, 371), "Address", 16), address]
+    # This machine's own address under the games found, for the players who join it; the label is
+    # marked when the machine has none.
+    hosts = gs.find(page, "NETHOSTS")
+    hosts["rect"] = hosts["rect"][:3] + (320,)
+    page["children"] += [dict(m.text("NETMYADDRL", 4, (20, 324, 236, 340), "This machine's address", 32), data=2490),
+                         m.shown("NETMYADDR", (240, 324, 480, 340), 1500)]
 
 
 # ---- The options pages ----
