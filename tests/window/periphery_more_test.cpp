@@ -39,14 +39,16 @@ TEST_F(PeripheryMoreTest, TheRulesWindowTurnsTheWeatherOff) {
     EXPECT_LT(LitPixels(Shot("more-rules-after.png"), kWeatherSwitch), 20) << "the click left the weather on";
 }
 
-// The game menu shows today's date (on the first day, the game's start), its Pause stops the
-// running game, and the date has moved on a day later.
+// The game menu shows today's date (on the first day, the game's start), its speed list sets the
+// speed the clock above the map shows, its Pause stops the running game, and the date has moved
+// on a day later.
 TEST_F(PeripheryMoreTest, TheGameMenuShowsTodayAndPauses) {
     const sim_tool::ShownTexts menu = Texts("more-menu.txt");
     const std::string today = ShownTextOf(menu, "ESCTODAY", "the game menu");
     EXPECT_FALSE(today.empty());
     EXPECT_EQ(today, ShownTextOf(menu, "ESCSTART", "the game menu")) << "the first day is not the start";
     EXPECT_LT(LitPixels(Shot("more-running.png"), kMenuPause), 20) << "Run left the game paused";
+    EXPECT_EQ(Shown(Texts("more-fastest.txt"), "GAMLEVEL", "the clock's speed").toolTip, "Fastest");
     EXPECT_GT(LitPixels(Shot("more-paused.png"), kMenuPause), 100) << "Pause did not pause the game";
     const std::string next = ShownTextOf(Texts("more-next-day.txt"), "ESCTODAY", "the game menu a day later");
     EXPECT_NE(next, today) << "the date stood still";
@@ -54,7 +56,8 @@ TEST_F(PeripheryMoreTest, TheGameMenuShowsTodayAndPauses) {
 }
 
 // The quick save, the save under a typed name and the load of that game each leave a line in the
-// chat; the settings then show the version of the saved game and the time it was saved.
+// chat; the settings then show the version of the saved game, the time it was saved and the
+// length of the loaded game.
 TEST_F(PeripheryMoreTest, SavingAndLoadingAreToldAndTheSettingsShowTheSave) {
     const std::int32_t before = InkPixels(Shot("more-running.png"), kChatLines);
     const std::int32_t quick = InkPixels(Shot("more-quick-save.png"), kChatLines);
@@ -68,6 +71,8 @@ TEST_F(PeripheryMoreTest, SavingAndLoadingAreToldAndTheSettingsShowTheSave) {
     const std::string version = ShownTextOf(settings, "SETSAVEDV", "the settings");
     EXPECT_NE(version.find('.'), std::string::npos) << "no version: " << version;
     EXPECT_FALSE(ShownTextOf(settings, "SETSAVEDT", "the settings").empty()) << "no time of the last save";
+    // The loaded game lasts until the scenario's end date, as the game it was saved from did.
+    EXPECT_EQ(ShownTextOf(settings, "SETFACT3", "the settings"), "Apr 1, 2081");
     Shot("more-settings.png");
 }
 
