@@ -515,13 +515,13 @@ def general_page_additions(k, layouts):
     ]
     root["children"][-1]["data"] = 1179
     # The tutorials' help: the highlight of what a step asks to click, and whether a briefing
-    # brings out the hint panel by itself.
-    y = 350
+    # brings out the hint panel by itself. They take the left column under the map switches.
+    hy = 280
     root["children"] += [
-        switch(m, "OPTHELPLIGHT", (20, y, 290, y + 22), "Highlight what to click", "help_switch", 2648,
-                    tip="The tutorial's steps light up the control they ask for.", udef=1),
-        switch(m, "OPTBRIEFING", (300, y, 580, y + 22), "Briefings open their panel", "help_switch", 2648,
-                    tip="A briefing brings out the hint panel by itself.", udef=2),
+        switch(m, "OPTHELPLIGHT", (20, hy, 240, hy + 22), "Highlight what to click", "help_switch", 2648,
+               tip="The tutorial's steps light up the control they ask for.", udef=1),
+        switch(m, "OPTBRIEFING", (20, hy + 26, 240, hy + 48), "Briefings open their panel", "help_switch", 2648,
+               tip="A briefing brings out the hint panel by itself.", udef=2),
     ]
     root["children"].append(act(k.opener("OPTCREDITS", (430, y, 580, y + 22), "Credits", "POP_CREDITS",
                                          tip="The people who made the game."), "credits_refresh"))
