@@ -121,6 +121,16 @@ void CopySetupBlock(GameSetup& setup, const std::uint8_t* bytes) {
     setup.SettleRanges();
 }
 
+// A saved game whose game has an end date lasts until that date: the setup says so, with the
+// date itself (the setup's date lies beyond the block the file keeps, and the screens show the
+// length "until" it).
+void KeepVictoryDateInSetup(World& world) {
+    const std::uint32_t victoryDate = world.simulation.victoryDate;
+    if (victoryDate == 0) return;
+    world.gameSetup.gamelength = kGameLengthUntilVictoryDate;
+    world.gameSetup.victoryymd.dayNumber = victoryDate;
+}
+
 void ClearSetup(World& world) {
     world.gameSetup.Reset();
     world.scenarioTexts.Clear();
@@ -463,7 +473,7 @@ std::int32_t LoadSavedGameBytes(World& world, const std::uint8_t* bytes, std::si
         CopySetupBlock(world.gameSetup, bytes);
         world.gameSetup.programVersion = ProgramVersionWord();
     }
-    if (world.simulation.victoryDate != 0) world.gameSetup.gamelength = kGameLengthUntilVictoryDate;
+    KeepVictoryDateInSetup(world);
     if (world.simulation.version < kOldestGameImageVersion)
         return RejectLoad(world, keepSetup, label, "its game image is older than version 200");
 
@@ -579,7 +589,7 @@ std::int32_t LoadSavedGameDataBytes(World& world, const std::uint8_t* bytes, std
     CopySetupBlock(world.gameSetup, bytes);
     if (world.ReadGameFile(bytes + layout.gameImageOffset, layout.gameImageSize, 1) != kResultOk)
         return RejectLoad(world, 1, label, "its game image could not be read", WorldState::kAlreadyReset);
-    if (world.simulation.victoryDate != 0) world.gameSetup.gamelength = kGameLengthUntilVictoryDate;
+    KeepVictoryDateInSetup(world);
     return kResultOk;
 }
 

@@ -408,10 +408,14 @@ TEST_F(SavedGameTest, ASumOfZeroGivesSaveIdOneAndAVictoryDateTheFullGameLength) 
     ASSERT_EQ(world().LoadSavedGame("Edge", nullptr, 0), kResultOk);
     EXPECT_EQ(world().savedGameHeader.saveId, 1u);
     EXPECT_EQ(world().gameSetup.gamelength, 255);
+    // The length "until the victory date" names the game's date, not day 0.
+    EXPECT_EQ(world().gameSetup.victoryymd.dayNumber, DayNumberOf(2035, 1, 1));
 
     BuildSmallGame(world());
+    world().gameSetup.victoryymd.dayNumber = 0;
     ASSERT_EQ(world().LoadSavedGameData("Edge", 0), kResultOk);
     EXPECT_EQ(world().gameSetup.gamelength, 255);
+    EXPECT_EQ(world().gameSetup.victoryymd.dayNumber, DayNumberOf(2035, 1, 1));
 }
 
 TEST_F(SavedGameTest, TheLobbyReadLeavesOnlyTheHeaderSetupMarketAndRegions) {

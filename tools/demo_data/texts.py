@@ -381,6 +381,8 @@ def write_variables():
         ("airinit", ["Stay grounded", "Cover the base", "Escort", "calm", "strained"]),
         ("seainit", ["hostile", "Stay in port", "Coastal watch", "Open sea", "Strike"]),
         ("scorelistsort", padded(SCORE_COLUMNS, 128)),
+        # The score pop-up's first four tabs, by their number.
+        ("scorelisttitle", ["Overall", "Economy", "Military", "Land"]),
         ("localphrases", padded(LOCAL_PHRASES, 100)),
         ("hexspec", [HEX_INSPECTOR_WORDS.get(i, Raw("")) for i in range(16)]),
         # The cargo list of a unit that carries nothing and has no room for cargo (entry 1).

@@ -14,6 +14,9 @@ ACTIONS = {
     # The camera: zoom, tilt and jumps.
     "zoom_out": 0x479, "zoom_farthest": 0x47A, "zoom_in": 0x47B, "zoom_closest": 0x47C, "zoom_home": 0x487,
     "tilt_down": 0x47F, "tilt_up": 0x480, "to_selected_hex": 0x47D, "to_last_news": 0x47E,
+    "zoom_slider": 0x102, "to_unit_goal": 0x3BF,
+    # A notice dismissed: it hides until it is shown anew.
+    "dismiss_notice": 0x6D4,
     # The map's pop-up menus of the selected hex, at the pointer.
     "hex_menu": 0x012, "base_menu": 0x014, "facility_menu": 0x015, "plan_menu": 0x029,
     # The map's markers and overlays.
@@ -33,12 +36,16 @@ ACTIONS = {
     # The console's typed line; the link table's entry of the obUdef opened beside the game.
     "console_line": 0x45C, "open_link": 0x9BA,
     # The tutorial pop-up: the next step; the next tutorial (obUdef 1) or the tutorial's end (0).
-    "tutorial_step": 0x77C, "tutorial_advance": 0x77F,
+    "tutorial_step": 0x77C, "tutorial_advance": 0x77F, "tutorial_pause": 0x4A1,
 }
 game_screens.ACTIONS.update({name: (code, 0) for name, code in ACTIONS.items()})
 
 DISPLAYS = {
     "arm_auto_hide": 0x83C,   # the panel hides itself once the pointer has left it
+    "zoom_slider": 258,       # the camera's zoom on the slider's scale
+    "score_tab_word": 153,    # the score tab's word of the obUdef
+    "notice": 1748,           # shown anew each time its layout shows, until dismissed
+    "road_placement": 246, "rail_placement": 250,  # lit while the road or rail placement is on
     "marker_layer_on": 2256,  # the marker layer of the obUdef shown
     "unit_scale": 2650,       # the slider's range of the unit markers' scale
     "empty_on_show": 1116,    # an entry emptied whenever its layout shows
@@ -79,7 +86,10 @@ def view_panel(k):
     marker layers and overlays, and the pin that keeps it open. Opened by a click, it stays until the player unpins it and the
     pointer has left it."""
     m = k.m
-    kids = [m.text("VIEWCAML", 3, (8, 30, 200, 48), "Camera", 16)]
+    # The zoom's slider beside the title: a double click puts the camera back at its usual height.
+    zoom = k.slider("VIEWZOOMS", (84, 34, VIEW_W - 8, 46), "zoom_slider", data=DISPLAYS["zoom_slider"])
+    zoom["keys"]["ToolTip"] = "The camera's height; a double click puts it back."
+    kids = [m.text("VIEWCAML", 3, (8, 30, 80, 48), "Camera", 16), zoom]
     kids += row(k, "VIEWZOOM", 50, [("Zoom in", "zoom_in", "Closer to the map.", 0),
                                     ("Zoom out", "zoom_out", "Farther from the map.", 0),
                                     ("Closest", "zoom_closest", "As close as the camera goes.", 0),
@@ -88,9 +98,10 @@ def view_panel(k):
                                     ("Tilt up", "tilt_up", "Look farther ahead.", 0),
                                     ("Tilt down", "tilt_down", "Look straight down.", 0)])
     kids.append(m.text("VIEWGOL", 3, (8, 104, 200, 122), "Go to", 16))
-    kids += row(k, "VIEWGO", 124, [("Selected hex", "to_selected_hex", "The camera on the selected hex.", 0),
+    kids += row(k, "VIEWGO", 124, [("Hex", "to_selected_hex", "The camera on the selected hex.", 0),
                                    ("Last news", "to_last_news", "The hex of the last news shown on the map.", 0),
-                                   ("Capital", "centre_capital", "The camera on our capital.", 0)])
+                                   ("Capital", "centre_capital", "The camera on our capital.", 0),
+                                   ("Unit's goal", "to_unit_goal", "The selected unit's destination.", 0)])
     kids += row(k, "VIEWMENU", 150, [("Hex menu", "hex_menu", "The selected hex's menu of orders.", 0),
                                      ("Bases", "base_menu", "The selected hex's bases.", 0),
                                      ("Facilities", "facility_menu", "The selected hex's facilities.", 0),
@@ -143,8 +154,14 @@ def display_window(k):
     m = k.m
     w = 360
     scale = k.slider("DISPSCALE", (150, 168, w - 16, 184), "unit_scale", data=DISPLAYS["unit_scale"])
+    # A notice shown each time the window opens, until the player dismisses it.
+    notice = m.ob(m.OBBOX, "DISPNOTICE", 1, (16, 192, w - 16, 222),
+                  m.text("DISPNOTICET", 4, (8, 7, w - 112, 23), "The card's work changes at the next start.", 63),
+                  k.button("DISPNOTICEX", (w - 104, 4, w - 36, 26), "Got it", "dismiss_notice",
+                           tip="Hide this notice until the window opens again."),
+                  data=DISPLAYS["notice"])
     return ("POP_DISPLAY", "The display settings window.",
-            k.popup("POP_DISPLAY", (w, 260), "Display",
+            k.popup("POP_DISPLAY", (w, 260), "Display", notice,
                     dict(k.toggle("DISPCURSOR", (16, 36, w - 16, 58), "Hardware pointer", "hardware_cursor",
                                   tip="The graphics card draws the pointer (from the next start)."),
                          data=DISPLAYS["not_on_other_desktop"]),
@@ -202,6 +219,21 @@ def add_periphery(k, layouts):
             cache[i] = (entry[0], entry[1], tutorial_popup(k)) + tuple(entry[3:])
         if entry[0] == "TOOLTIPMAP":
             fill_map_tooltip(entry[2])
+    light_link_placement(layouts)
+
+
+def light_link_placement(layouts):
+    """The land page's road and rail switches are lit while their placement is on the map, and go
+    out when it ends there."""
+    found = 0
+    for entries in layouts.values():
+        for entry in entries:
+            for name, code in (("LANROAD", DISPLAYS["road_placement"]), ("LANRAIL", DISPLAYS["rail_placement"])):
+                switch = game_screens.find(entry[2], name)
+                if switch:
+                    switch["data"] = code
+                    found += 1
+    assert found == 2, "the road and rail switches are not both in the layouts"
 
 
 def tutorial_popup(k):
@@ -220,7 +252,10 @@ def tutorial_popup(k):
                dict(k.button("TUTNEXT", (154, h - 36, 254, h - 12), "Next", "tutorial_step",
                              tip="On to the next step."), data=DISPLAYS["tutorial_next"]),
                k.button("TUTCLOSE", (262, h - 36, w - 16, h - 12), "End the tutorial", "tutorial_advance",
-                        tip="Leave the tutorial and its game for the main menu.")]
+                        tip="Leave the tutorial and its game for the main menu."),
+               # The game stopped while the step is read, at the title's right.
+               k.button("TUTPAUSE", (w - 72, 3, w - 6, 23), "Pause", "tutorial_pause",
+                        tip="Stop the game while you read.")]
     for button in buttons:
         button["xc"] = TUTORIAL_OWN_CONTROL
     return m.ob(m.OBBOX, "POP_TUT", 1, (0, 0, w, h),
@@ -316,9 +351,15 @@ def extend_editor(k, root):
     root["children"].append(fields)
 
 
+SCORE_TAB_WORDS = 4
+
+
 def extend_score_popup(k, root):
-    """The score pop-up's arrows at its foot: the previous and the next page of the ranking."""
+    """The score pop-up's arrows at its foot: the previous and the next page of the ranking; its
+    first tabs captioned with the tab's word of the texts (which names four)."""
     h = root["rect"][3] - root["rect"][1]
+    for i, tab in enumerate(game_screens.find(root, "SCOTABS")["children"][:SCORE_TAB_WORDS]):
+        tab["children"][0].update(data=DISPLAYS["score_tab_word"], udef=i)
     root["children"] += [
         k.button("SCOPREV", (16, h - 32, 56, h - 8), "<", "score_page_step", tip="The previous page."),
         k.button("SCONEXT", (60, h - 32, 100, h - 8), ">", "score_page_step", udef=1, tip="The next page."),

@@ -40,6 +40,12 @@ ACTIONS = {
     "distance_in_hexes": 0x2CE, "mixed_lists": 0x2CF, "save_options_file": 0x2DB, "tip_step": 0x33E,
     # Leaving.
     "quit_program": 0x031, "forget_class_marks": 0x7D4,
+    # The game's clock.
+    "pause": 0x475,
+    # Buttons that only open their layout and refresh: the options' page buttons, the credits.
+    "page_refresh": 0x49E, "credits_refresh": 0x466,
+    # The help's switches: the highlights (obUdef 1), a briefing's panel (2).
+    "help_switch": 0xA58,
     # The campaign lobby's classic campaigns.
     "builtin_campaign": 0xA2F,
 }
@@ -65,9 +71,11 @@ RULES = [
     ("Restricted tech trade", "restrict_tech_trade", 1780, "Technologies may not be traded freely."),
     ("Units fall with nation", "units_fall", 1705, "A fallen nation's units perish with it."),
     ("Start without units", "no_units", 1994, "Every nation starts without units."),
-    ("Traded units are real", "traded_units_real", 0, "Units given in treaties change hands."),
-    ("No sale of electricity", "no_product_sale", 0, "Electricity stays off the world market."),
-    ("Weather", "weather", 0, "The weather changes and slows movement."),
+    # Lit while the rule is off: units traded in treaties stay where they are, and electricity may
+    # be sold on the world market.
+    ("Treaty units on paper", "traded_units_real", 2495, "Units given in treaties stay with the giver."),
+    ("Electricity for sale", "no_product_sale", 2497, "Electricity is sold on the world market."),
+    ("Weather", "weather", 2649, "The weather changes and slows movement."),
 ]
 
 # The set-up's values: (label, action, group code, word shown, word list entries as captions
@@ -86,6 +94,7 @@ VALUES = [
 ]
 
 RULES_SIZE = (780, 560)
+DATE_FORMAT = 30  # a shown day number written as a date
 
 
 def act(o, name):
@@ -141,6 +150,27 @@ def rules_window(k):
     return root
 
 
+CAMPAIGN_CHOICES = 2  # the campaign buttons of the lobby (records 1 and 2 of the campaign list)
+
+
+def campaign_choices(k, lobby):
+    """The campaign lobby: the flag of the nation each campaign is played as, above its button's
+    right end (clear of the scenario's name at the left);
+    the start years offered are those the chosen campaign has a scenario for."""
+    m = k.m
+    box = gs.find(lobby, "CAMPBOX")
+    years = gs.find(lobby, "YEARBOX")
+    assert box and years, "LOB_CAM has no campaign or year box"
+    x0, y0, x1, y1 = box["rect"]
+    w = (x1 - x0) // CAMPAIGN_CHOICES
+    flags = [m.ob(m.OBDDBITMAP, "CAMPFLAG%d" % (i + 1), 40, (w * i + w - 28, 0, w * i + w - 4, 16), udef=i + 1)
+             for i in range(CAMPAIGN_CHOICES)]
+    row = m.ob(m.OBNULL, "CAMPFLAGS", 0, (x0, y0 - 46, x1, y0 - 30), *flags, data=2618)
+    gs.let_clicks_through(row)
+    lobby["children"].append(row)
+    years["data"] = 2619
+
+
 def lobby_additions(k, lobby):
     """The scenario and campaign lobbies: their rule boxes change the rules, and buttons open the
     rules window and go back to the scenario's own set-up."""
@@ -157,6 +187,7 @@ def lobby_additions(k, lobby):
     if name == "LOB_CAM":
         lobby["children"].append(k.opener("LOB_CAMCLASSIC", (460, 516, 580, 544), "Classic...", "LOB_CAMPS",
                                           "open_centred", tip="The classic campaigns."))
+        campaign_choices(k, lobby)
     # The lobby loads a scenario chosen again when it is shown anew (a rule changed since stays).
     lobby["data"] = 2607
     for child in lobby["children"]:
@@ -251,6 +282,12 @@ def network_page_additions(k, layouts):
     address = m.entry("NETADDR", 17, (240, 354, 480, 372), "", 63)
     address.update(action=ACTIONS["host_address"], data=1512)
     page["children"] += [m.text("NETADDRL", 4, (150, 355, 236, 371), "Address", 16), address]
+    # This machine's own address under the games found, for the players who join it; the label is
+    # marked when the machine has none.
+    hosts = gs.find(page, "NETHOSTS")
+    hosts["rect"] = hosts["rect"][:3] + (320,)
+    page["children"] += [dict(m.text("NETMYADDRL", 4, (20, 324, 236, 340), "This machine's address", 32), data=2490),
+                         m.shown("NETMYADDR", (240, 324, 480, 340), 1500)]
 
 
 # ---- The options pages ----
@@ -269,6 +306,7 @@ def page_tabs(k, current):
     for i, (label, layout) in enumerate(OPTION_PAGES):
         t = k.opener("OPTTAB%d" % i, (20 + w * i, TAB_Y, 16 + w * (i + 1), TAB_Y + 24), label, layout,
                      tip="The %s options." % label.lower())
+        act(t, "page_refresh")
         if layout == current:
             t["state"] = m.SELECTED
         tabs.append(t)
@@ -442,6 +480,9 @@ def files_page(k):
         m.text("OFILTIPL", 4, (20, BODY_TOP + 270, 300, BODY_TOP + 286), "Tool-tips show after, seconds", 32),
         m.shown("OFILTIPV", (300, BODY_TOP + 270, 400, BODY_TOP + 286), 1206, udef=TIP_DELAY, just=m.RIGHT),
         delay_group(k, "OFILTIP", (410, BODY_TOP + 266, 580, BODY_TOP + 290), TIP_DELAY),
+        # Said only when the program found the player's settings of an earlier start.
+        dict(m.text("OFILFOUND", 4, (20, BODY_TOP + 300, 580, BODY_TOP + 316),
+                    "Your settings of the last start were read.", 63), data=2421),
     ]
     return options_page(k, "OPT_FILES", "Files and saving", *kids)
 
@@ -473,8 +514,17 @@ def general_page_additions(k, layouts):
             "mute_all"),
     ]
     root["children"][-1]["data"] = 1179
-    root["children"].append(k.opener("OPTCREDITS", (430, y, 580, y + 22), "Credits", "POP_CREDITS",
-                                     tip="The people who made the game."))
+    # The tutorials' help: the highlight of what a step asks to click, and whether a briefing
+    # brings out the hint panel by itself. They take the left column under the map switches.
+    hy = 280
+    root["children"] += [
+        switch(m, "OPTHELPLIGHT", (20, hy, 240, hy + 22), "Highlight what to click", "help_switch", 2648,
+               tip="The tutorial's steps light up the control they ask for.", udef=1),
+        switch(m, "OPTBRIEFING", (20, hy + 26, 240, hy + 48), "Briefings open their panel", "help_switch", 2648,
+               tip="A briefing brings out the hint panel by itself.", udef=2),
+    ]
+    root["children"].append(act(k.opener("OPTCREDITS", (430, y, 580, y + 22), "Credits", "POP_CREDITS",
+                                         tip="The people who made the game."), "credits_refresh"))
 
 
 def tip_additions(k, layouts):
@@ -519,6 +569,11 @@ def settings_additions(k, layouts):
         y = 54 + 20 * i
         facts += [m.text("SETFACTL%d" % i, 4, (x0, y, x0 + 80, y + 16), label, 16),
                   m.shown("SETFACT%d" % i, (x0 + 80, y, w - 12, y + 16), code, fmt=fmt)]
+    # The game's version and the time of its last save, from the saved game's header.
+    facts += [m.text("SETSAVEDL", 4, (x0, 280, x0 + 80, 296), "Version", 16),
+              m.shown("SETSAVEDV", (x0 + 80, 280, w - 12, 296), 2508, udef=0),
+              m.text("SETSAVEDAT", 4, (x0, 300, x0 + 80, 316), "Last saved", 16),
+              m.shown("SETSAVEDT", (x0 + 80, 300, w - 12, 316), 2508, udef=3)]
     facts += [switch(m, "SETFOG", (x0, 200, w - 12, 222), "Fog of war", "fog_of_war", 1703,
                      tip="Hide what your nation cannot see."),
               m.check_box("SETCHEATS", (x0, 228, w - 12, 250), "Cheats used", 1117)]
@@ -541,6 +596,18 @@ def settings_additions(k, layouts):
         if o["name"] == "SETFACTL6":
             o["data"] = 1080  # a game without an end date says nothing of one
     root["children"] += facts + left + notes
+
+
+def escape_additions(k, layouts):
+    """The game menu's first page: today's date under the game's start, and its Pause pauses
+    (Run goes on at the speed kept)."""
+    m = k.m
+    game = next(e[2] for e in layouts["ESCMENU"] if e[0] == "ESC_B1")
+    for o in game["children"]:
+        if o["name"] == "ESCPAUSE":
+            act(o, "pause")
+    game["children"] += [m.text("ESCTODAYL", 4, (10, 200, 130, 216), "Today", 32),
+                         m.shown("ESCTODAY", (130, 200, 370, 216), 2498, fmt=DATE_FORMAT)]
 
 
 def quit_additions(k, layouts):
@@ -621,6 +688,7 @@ def add_setup_layouts(k, layouts):
     tip_additions(k, layouts)
     settings_additions(k, layouts)
     quit_additions(k, layouts)
+    escape_additions(k, layouts)
     for entry in added:
         gs.let_clicks_through(entry[2])
         layouts[entry[0]] = [entry]

@@ -32,14 +32,15 @@ public:
         if (run_.launch_(error)) run_.ShowGame(MapRenderRequest{});
         else LogLine("The lobby's launch failed: %s", error.c_str());
     }
-    void LaunchSavedGame(const char* name) override {
-        if (!run_.savedLaunch_) {
-            FrontEndActionServices::LaunchSavedGame(name);
-            return;
-        }
+    bool LaunchSavedGame(const char* name) override {
+        if (!run_.savedLaunch_) return FrontEndActionServices::LaunchSavedGame(name);
         std::string error;
-        if (run_.savedLaunch_(name ? name : "", error)) run_.ShowGame(MapRenderRequest{});
-        else LogLine("The saved game's launch failed: %s", error.c_str());
+        if (run_.savedLaunch_(name ? name : "", error)) {
+            run_.ShowGame(MapRenderRequest{});
+            return true;
+        }
+        LogLine("The saved game's launch failed: %s", error.c_str());
+        return false;
     }
 
 private:

@@ -47,9 +47,9 @@ public:
     // GameUi::StartGame(0, 0) on the editor's world: its threads started again.
     virtual void StartEditorGame();
     // The game the lobby record names launched (LaunchGame), or the saved game `name` of the save
-    // folder (LaunchSavedGame).
+    // folder (LaunchSavedGame; true when the game started).
     virtual void LaunchGame();
-    virtual void LaunchSavedGame(const char* name);
+    virtual bool LaunchSavedGame(const char* name);
     // LaunchGame with the folder a saved game of the lobby record is read from.
     virtual void LaunchGameFrom(const char* savedGameFolder);
     // The map editor entered from the main menu, as -mapedit starts it (StartMapEditor).

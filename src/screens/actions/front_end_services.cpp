@@ -23,7 +23,10 @@ void FrontEndActionServices::EndGame(std::int32_t how) { TheGameUi().EndGame(how
 void FrontEndActionServices::StopGame() { TheGameUi().StopGame(); }
 void FrontEndActionServices::StartEditorGame() { TheGameUi().StartGame(0, 0); }
 void FrontEndActionServices::LaunchGame() { ::vt::LaunchGame(nullptr); }
-void FrontEndActionServices::LaunchSavedGame(const char* name) { ::vt::LaunchSavedGame(name, nullptr); }
+bool FrontEndActionServices::LaunchSavedGame(const char* name) {
+    ::vt::LaunchSavedGame(name, nullptr);
+    return LastLaunchReport().started;
+}
 void FrontEndActionServices::LaunchGameFrom(const char* savedGameFolder) { ::vt::LaunchGame(savedGameFolder); }
 void FrontEndActionServices::StartMapEditor() { ::vt::StartMapEditor(); }
 std::int32_t FrontEndActionServices::HostNetworkGame() { return TheNetStage().Host(); }

@@ -109,17 +109,20 @@ void RegisterTheatrePlanActions(ActionTables& tables);
 // Saving, loading and leaving a game, and the user's options (saving_actions.cpp).
 void RegisterSavingActions(ActionTables& tables);
 // The quick save: in a network game the save command, so that every machine saves at its minute;
-// otherwise the game written at once as "SAVE-<scenario>-<seed + minute>" and the name told in the
-// local chat lines.
+// otherwise the game written at once as "SAVE-<scenario>-<seed + minute>"; the local chat lines
+// tell the name, or that the save failed (with the refusal sound).
 void QuickSave();
 // QuickSave's name: the scenario part is always a plain file name (SaveNamePart).
 std::string QuickSaveName();
 // The save command CMD_SAVE_GAME (argument 0) posted for the local region.
 void PostNetworkSave();
 // The game saved under World::saveNameBuffer and the pop-up menus closed. An empty buffer does
-// nothing; a name that is not a plain file name saves nothing and plays the refusal sound. True
-// when the save was asked for.
+// nothing; a name that is not a plain file name saves nothing and plays the refusal sound. The
+// local chat lines tell the save, or its failure. True when the game was saved.
 bool SaveUnderChosenName();
+// The saved game `name` of the save folder launched; the game started says in the local chat
+// lines which saved game it is (a failed launch tells the player itself). True when it started.
+bool LaunchSavedGameAndTell(const std::string& name);
 // The save name was typed: the file list's refresh, which reports its chosen row again, leaves it
 // until the player picks another row or a save or load takes it.
 void NoteTypedSaveName();

@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "regions/region.h"
 #include "screens/actions/front_end_actions.h"
+#include "screens/actions/interface_actions.h"
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
 #include "screens/game_files.h"
@@ -155,7 +156,7 @@ void LaunchSavedGameByDoubleClick(ActionContext&) {
     World& world = TheWorld();
     if (IsNetworkGame() || world.saveNameBuffer[0] == '\0') return;
     const std::string name = world.saveNameBuffer;
-    TheFrontEndActionServices().LaunchSavedGame(name.c_str());
+    LaunchSavedGameAndTell(name);
 }
 
 // 0x6F9: the scenario's own setup again.

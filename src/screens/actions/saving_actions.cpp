@@ -77,13 +77,14 @@ void SaveGameButton(ActionContext& c) {
     else SaveUnderChosenName();
 }
 
-// 0x24D: the saved game chosen in the file list launched; nothing without a choice.
+// 0x24D: the saved game chosen in the file list launched; nothing without a choice. The game
+// launched says in its chat which saved game it is (a failed launch tells the player itself).
 void LoadChosenGame(ActionContext&) {
     g_nameTyped = false;
     const std::string name = NameBuffer();  // the launch empties the World the buffer is in
     if (name.empty()) return;
     ResetInterfaceModes();
-    TheFrontEndActionServices().LaunchSavedGame(name.c_str());
+    LaunchSavedGameAndTell(name);
     TheEventServices().ClosePopupMenus(0);
 }
 
@@ -165,6 +166,19 @@ std::string QuickSaveName() {
     return name;
 }
 
+namespace {
+
+// The game written under `name`; the chat tells the player it was, or that it was not (with the
+// refusal sound).
+bool SaveAndTell(const std::string& name) {
+    const bool saved = TheLaunchServices().SaveGameAs(name.c_str()) == 0;
+    if (!saved) TheEventServices().PlayUiSound(kRefusalSound);
+    SendChat(kChatToSelf, ((saved ? "Game saved as " : "The game could not be saved as ") + name).c_str());
+    return saved;
+}
+
+}  // namespace
+
 void PostNetworkSave() {
     PostLocalCommand(CMD_SAVE_GAME, {0});
 }
@@ -174,9 +188,13 @@ void QuickSave() {
         PostNetworkSave();
         return;
     }
-    const std::string name = QuickSaveName();
-    TheLaunchServices().SaveGameAs(name.c_str());  // a failed save says so in the log
-    SendChat(kChatToSelf, name.c_str());
+    SaveAndTell(QuickSaveName());
+}
+
+bool LaunchSavedGameAndTell(const std::string& name) {
+    const bool launched = TheFrontEndActionServices().LaunchSavedGame(name.c_str());
+    if (launched) SendChat(kChatToSelf, ("Loaded the saved game " + name).c_str());
+    return launched;
 }
 
 void NoteTypedSaveName() { g_nameTyped = true; }
@@ -191,9 +209,9 @@ bool SaveUnderChosenName() {
         TheEventServices().PlayUiSound(kRefusalSound);
         return false;
     }
-    TheLaunchServices().SaveGameAs(name.c_str());
+    const bool saved = SaveAndTell(name);
     TheEventServices().ClosePopupMenus(0);
-    return true;
+    return saved;
 }
 
 void RegisterSavingActions(ActionTables& tables) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,11 @@ class RecordingFrontEnd : public FrontEndActionServices {
 public:
     std::vector<std::string> calls;
     void EndGame(std::int32_t how) override { calls.push_back("end " + std::to_string(how)); }
-    void LaunchSavedGame(const char* name) override { calls.push_back(std::string("load ") + name); }
+    bool launches = true;  // whether a saved game's launch starts the game
+    bool LaunchSavedGame(const char* name) override {
+        calls.push_back(std::string("load ") + name);
+        return launches;
+    }
 };
 
 class SavingActionsTest : public EventHarness {
@@ -155,6 +160,37 @@ TEST_F(SavingActionsTest, AQuickSaveWritesItsPlainNameInTheSaveFolderAndTellsIt)
     const std::vector<std::string> chat = ChatTexts();
     ASSERT_EQ(chat.size(), 2u);
     EXPECT_NE(chat.back().find(expected), std::string::npos) << chat.back();
+}
+
+// Saving under a name and loading tell the player in the chat lines; a save that fails says it
+// failed, with the refusal sound, and a launch that fails says nothing of a loaded game.
+TEST_F(SavingActionsTest, SavesAndLoadsAreToldInTheChatAndAFailedSaveSaysSo) {
+    const auto lastChat = [this] {
+        const std::vector<std::string> chat = ChatTexts();
+        return chat.empty() ? std::string() : chat.back();
+    };
+    Change(NameEntry("Kept"));
+    EXPECT_TRUE(Click(Button(0x590)).sounds.empty());
+    EXPECT_TRUE(Saved("Kept"));
+    EXPECT_NE(lastChat().find("Game saved as Kept"), std::string::npos) << lastChat();
+
+    SetBuffer("Kept");
+    Click(Button(0x24D));
+    EXPECT_NE(lastChat().find("Loaded the saved game Kept"), std::string::npos) << lastChat();
+    frontEnd_.launches = false;
+    const std::size_t told = ChatTexts().size();
+    SetBuffer("Kept");
+    Click(Button(0x24D));
+    EXPECT_EQ(ChatTexts().size(), told) << lastChat();
+
+    // The save folder is a file: nothing can be written into it.
+    fs::remove_all(SaveFolderPath());
+    std::ofstream(SaveFolderPath()) << "not a folder";
+    Change(NameEntry("Lost"));
+    EXPECT_EQ(Click(Button(0x590)).sounds, std::vector<std::int32_t>{kRefusalSound});
+    EXPECT_NE(lastChat().find("could not be saved as Lost"), std::string::npos) << lastChat();
+    Click(Button(0x24C, 1));
+    EXPECT_NE(lastChat().find("could not be saved as SAVE-"), std::string::npos) << lastChat();
 }
 
 TEST_F(SavingActionsTest, InANetworkGameBothSaveButtonsPostTheSaveCommandAndWriteNothing) {

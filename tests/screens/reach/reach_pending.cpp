@@ -22,12 +22,15 @@ const std::vector<LeftOut> kLeftOut{
      "gives its object a fixed 0 or a fixed look whatever the game's state: no figure of the game is behind it"},
     {"budget_codes.cpp", {2217, 2292, 2455, 2564},
      "shows region figures that nothing in the game keeps: they would read 0 whatever the player does"},
+    {"clock_camera_actions.cpp", {0x474},
+     "runs the next turn of a game played in turns: every game of the demo runs in real time (the turn "
+     "type comes only from a hand-edited options file)"},
 };
 
 // By the file of the bodies, then the issue.
 const std::vector<PendingCodes> kPendingCodes{
     {"layout_actions.cpp", 108, {
-        0x001, 0x00E, 0x02F, 0x09A, 0x09F, 0x466, 0x49E, 0x56F, 0x572, 0x58B, 0x757, 0x87F}},
+        0x001, 0x00E, 0x02F, 0x09A, 0x09F, 0x56F, 0x572, 0x58B, 0x757, 0x87F}},
     {"layout_actions.cpp", 106, {
         0x208}},
     {"display_option_actions.cpp", 108, {
@@ -50,10 +53,8 @@ const std::vector<PendingCodes> kPendingCodes{
         0x24A, 0x2A9, 0x2AF}},
     {"saving_actions.cpp", 108, {
         0x2CB}},
-    {"clock_camera_actions.cpp", 108, {
-        0x3BF, 0x474, 0x475, 0x4A1}},
     {"speed_switch_actions.cpp", 108, {
-        0x57C, 0x6D4}},
+        0x57C}},
     {"settings_actions.cpp", 108, {
         0x7E9, 0x81A}},
     {"switch_link_actions.cpp", 108, {
@@ -111,12 +112,12 @@ const std::vector<PendingCodes> kPendingCodes{
     {"interface_codes.cpp", 106, {
         51, 56, 58, 81, 83, 87, 91, 92, 93, 99, 103}},
     {"interface_codes.cpp", 108, {
-        146, 150, 153, 208, 218, 219, 224, 225, 246, 250, 256, 258, 275, 291, 375, 442, 628, 647, 677, 1192,
-        1193, 1197, 1209, 1892, 1893, 1894, 1897, 1932, 1979, 2136}},
+        146, 150, 208, 218, 219, 224, 225, 256, 275, 291, 375, 442, 628, 647, 677, 1192, 1193, 1197, 1209,
+        1892, 1893, 1894, 1897, 1932, 1979, 2136}},
     {"region_codes.cpp", 106, {
         106, 149, 168, 173, 298}},
     {"settings_codes.cpp", 108, {
-        1074, 1606, 1748, 1791, 1808, 1809, 1936}},
+        1074, 1606, 1791, 1808, 1809, 1936}},
     {"lobby_codes.cpp", 108, {
         1457, 1473, 1521, 1624, 1632, 1633, 1642, 1715, 1723, 1726, 1729, 1733, 1825, 1913}},
     {"region_status_codes.cpp", 106, {
@@ -135,8 +136,8 @@ const std::vector<PendingCodes> kPendingCodes{
     {"panel_list_codes.cpp", 108, {
         2634}},
     {"switch_stack_codes.cpp", 108, {
-        2268, 2274, 2319, 2421, 2457, 2460, 2461, 2490, 2491, 2492, 2495, 2497, 2498, 2508, 2513, 2514, 2515,
-        2516, 2517, 2536, 2540, 2543, 2568, 2583, 2613, 2618, 2619, 2621, 2648, 2649, 2681}},
+        2268, 2274, 2319, 2457, 2460, 2461, 2491, 2492, 2513, 2514, 2515, 2516, 2517, 2536, 2540, 2543, 2568,
+        2583, 2613, 2621, 2681}},
     {"editor_codes.cpp", 108, {
         110}},
     {"editor_codes.cpp", 106, {
@@ -179,11 +180,11 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_objects.cpp", 106, {
         6, 62, 63, 71, 79, 94, 96, 1424, 1581, 2070, 2112}},
     {"setup_objects.cpp", 108, {
-        170, 735, 935, 1430, 1783, 1903, 2225, 2539, 2618, 2642, 2670}},
+        170, 735, 935, 1430, 1783, 1903, 2225, 2539, 2642, 2670}},
     {"setup_windows.cpp", 106, {
         82, 89, 99, 2567}},
     {"setup_windows.cpp", 108, {
-        1748, 2619, 2634}},
+        2634}},
 };
 
 // Codes on an object that cannot serve them.
