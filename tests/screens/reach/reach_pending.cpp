@@ -18,6 +18,8 @@ const std::vector<LeftOut> kLeftOut{
         1689, 1694, 1734, 1735, 1737, 1755, 1788, 1857, 1879, 1887, 1889, 1902, 1904, 2076, 2109, 2311, 2343,
         2472, 2507, 2589, 2590},
      "hides its object whatever the game's state: nothing a player could see or use is behind it"},
+    {"theatre_codes.cpp", {2686},
+     "shows its object only while a unit counter that no rule of the game raises is above zero: it never shows"},
 };
 
 // By the file of the bodies, then the issue.
@@ -44,7 +46,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"command_actions.cpp", 106, {
         0x08B, 0x0A7, 0x0AF, 0x0D7, 0x0D8, 0x0D9}},
     {"research_popup_actions.cpp", 106, {
-        0x235, 0x2E5, 0x3D0}},
+        0x235, 0x3D0}},
     {"cabinet_actions.cpp", 106, {
         0x24A, 0x2A9, 0x2AF}},
     {"saving_actions.cpp", 108, {
@@ -68,7 +70,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"policy_actions.cpp", 106, {
         0x418}},
     {"programme_actions.cpp", 106, {
-        0x8DC, 0x933, 0x939, 0x93A, 0x969, 0xA61, 0xA62}},
+        0x8DC, 0x933, 0x939, 0x93A, 0x969}},
     {"offer_editor_actions.cpp", 106, {
         0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE}},
     {"offer_editor_actions.cpp", 108, {
@@ -104,15 +106,15 @@ const std::vector<PendingCodes> kPendingCodes{
     {"unit_list_actions.cpp", 107, {
         0x26E, 0x32A, 0x32B, 0x32D, 0x330, 0x369, 0x656}},
     {"keep_codes.cpp", 106, {
-        0, 1}},
+        1}},
     {"keep_codes.cpp", 108, {
         47, 170, 1515}},
     {"design_codes.cpp", 106, {
-        34, 69, 205, 206}},
+        69, 205}},
     {"design_codes.cpp", 107, {
         202, 204, 211, 212, 213, 215, 216, 217, 222, 223}},
     {"interface_codes.cpp", 106, {
-        51, 56, 58, 81, 83, 87, 91, 92, 93, 99, 103}},
+        51, 56, 58, 93, 99, 103}},
     {"interface_codes.cpp", 108, {
         146, 150, 153, 208, 218, 219, 224, 225, 246, 250, 256, 258, 275, 291, 375, 442, 628, 647, 677, 1192,
         1193, 1197, 1209, 1892, 1893, 1894, 1897, 1932, 1979, 2136}},
@@ -135,8 +137,6 @@ const std::vector<PendingCodes> kPendingCodes{
         2432, 2455, 2548, 2564}},
     {"relation_codes.cpp", 106, {
         2152, 2153, 2206, 2310, 2349, 2352, 2437, 2452, 2453, 2454, 2523, 2538, 2542, 2638}},
-    {"theatre_codes.cpp", 106, {
-        2151, 2236, 2237, 2238, 2239, 2240, 2241, 2339, 2520, 2562, 2573, 2652, 2686}},
     {"department_page_codes.cpp", 106, {
         1403, 1424, 1426, 1544, 1546, 1571, 1581, 1607, 1824, 1847, 1848, 1849, 1911, 1923, 1935, 1964, 1965,
         1967, 1968, 1969, 2066, 2070, 2074, 2075, 2084, 2127, 2128, 2614}},
@@ -150,19 +150,13 @@ const std::vector<PendingCodes> kPendingCodes{
     {"editor_codes.cpp", 108, {
         110}},
     {"editor_codes.cpp", 106, {
-        23, 24, 57, 64, 72, 73, 74, 86, 88, 107}},
+        23, 24, 57, 86, 88}},
     {"news_codes.cpp", 108, {
         2154, 2180, 2198, 2290, 2291, 2463, 2545, 2549, 2553, 2576, 2580, 2606, 2620, 2635, 2637, 2645}},
     {"department_list_codes.cpp", 106, {
         808, 821, 867, 877, 883, 1045, 1057, 1191}},
     {"department_list_codes.cpp", 107, {
         1298, 1299}},
-    {"research_codes.cpp", 106, {
-        482}},
-    {"tech_opinion_codes.cpp", 106, {
-        2045}},
-    {"tech_codes.cpp", 106, {
-        2354, 2370, 2374, 2375, 2376, 2471}},
     {"mail_item_codes.cpp", 108, {
         820, 880, 1002, 1007, 1009, 1011, 1012, 1013, 1014, 1066, 1083, 1198, 1207, 1208}},
     {"state_panel_codes.cpp", 106, {
