@@ -60,6 +60,8 @@ TEST_F(ResearchPagesTest, TechnologyPopupShowsTheTechnologyAndQueuesIt) {
 
     const ShownTexts spending = Texts("research-chosen.txt");
     EXPECT_EQ(ShownTextOf(spending, "RESCHN", "the chosen project"), successor);
+    // The project's year is its technology's.
+    EXPECT_EQ(ShownTextOf(spending, "RESCHY", "the chosen project"), ShownTextOf(next, "PRESV1", "the pop-up"));
     EXPECT_FALSE(Find(spending, "RESCHNQ", "the chosen project").shown) << "it is in the research list";
     // The queued technology and the prerequisite it brought: two rows of the project list.
     EXPECT_GE(InkPixels(Shot("research-chosen.png"), {606, 254, 940, 290}), 2 * kRowInk) << "no project listed";

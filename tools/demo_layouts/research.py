@@ -519,27 +519,22 @@ def plan_popups(k, layouts, find):
             root["children"] += [
                 picture(m, "POP_THPIC", (220, y0 + 1, 236, y0 + 17), HEX_THEATRE_PICTURE,
                         tip="The theatre of the selected hex."),
-                note(m, "POP_THCAPRES", (16, h - 56, w - 16, h - 40),
+                note(m, "POP_THCAPRES", (16, h - 49, w - 16, h - 34),
                      "We keep a reserve in our capital's theatre.", THEATRE_MARKS)]
             where["rect"] = (x0, y0, 216, y1)
-        # The facility programmes: (label, action, value: tens the scope 0 area, 1 theatre, 2 nation).
+        # The facility programmes at the foot, beside Close: the tens of the value the scope (0 the
+        # area, 1 the theatre of the selected hex), the units what is done.
         scope = 0 if name == "POP_BZ" else 1
-        y = h - 36
-        root["rect"] = (root["rect"][0], root["rect"][1], root["rect"][2], root["rect"][3] + 28)
-        for child in root["children"]:
-            if child["name"] == name + "X":
-                cx0, cy0, cx1, cy1 = child["rect"]
-                child["rect"] = (cx0, cy0 + 28, cx1, cy1 + 28)
         where_word = "area" if scope == 0 else "theatre"
+        y = h - 32
         root["children"] += [
-            m.text(name + "PROGL", 4, (16, y + 4, 70, y + 20), "Facilities", 16),
-            button(k, name + "PROGON", (70, y, 130, y + 22), "On", "switch_facilities", udef=10 * scope,
+            button(k, name + "PROGON", (16, y, 72, y + 24), "All on", "switch_facilities", udef=10 * scope,
                    tip="Switch on every facility of ours in the %s of the selected hex." % where_word),
-            button(k, name + "PROGOFF", (134, y, 194, y + 22), "Off", "switch_facilities", udef=10 * scope + 1,
+            button(k, name + "PROGOFF", (76, y, 132, y + 24), "All off", "switch_facilities", udef=10 * scope + 1,
                    tip="Switch off every facility of ours in the %s of the selected hex." % where_word),
-            button(k, name + "PROGUP", (198, y, 268, y + 22), "Raise", "manage_facilities", udef=10 * scope,
+            button(k, name + "PROGUP", (136, y, 192, y + 24), "Raise", "manage_facilities", udef=10 * scope,
                    tip="Raise every complex of ours in the %s to its target level." % where_word),
-            button(k, name + "PROGDOWN", (272, y, 344, y + 22), "Lower", "manage_facilities", udef=10 * scope + 1,
+            button(k, name + "PROGDOWN", (196, y, 252, y + 24), "Lower", "manage_facilities", udef=10 * scope + 1,
                    tip="Lower every complex of ours in the %s to nothing." % where_word)]
     # The theatres: the chosen one's picture beside its name; a row's first setting by the row's id.
     theatres = find(layouts, "POP_THEATRES")

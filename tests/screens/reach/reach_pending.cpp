@@ -105,8 +105,6 @@ const std::vector<PendingCodes> kPendingCodes{
         0x83A, 0x83D, 0x87C}},
     {"unit_list_actions.cpp", 107, {
         0x26E, 0x32A, 0x32B, 0x32D, 0x330, 0x369, 0x656}},
-    {"keep_codes.cpp", 106, {
-        1}},
     {"keep_codes.cpp", 108, {
         47, 170, 1515}},
     {"design_codes.cpp", 106, {
