@@ -451,7 +451,7 @@ def designs_popup(k):
 
 
 def popups(k):
-    return [("POP_DESRES", "The unit designs of our builders: which we have, research or may research.",
+    return editor_tool_popups(k) + [("POP_DESRES", "The unit designs of our builders: which we have, research or may research.",
              designs_popup(k)),
             ("POP_FIELDS", "The technologies we may research, by field, and the opener of the chosen one.",
              fields_popup(k)),
@@ -590,7 +590,77 @@ def lights(p, layouts, find):
     inspector["children"].append(g)
 
 
+# ---- The map editor's tools ----
+
+EDITOR_CLASSES, HOVERED_FACILITIES, LAND_SITES, BRUSH_SLOT_ICON, SLOT_FACILITY_ICON = 23, 24, 86, 57, 88
+PAINT_TOOL, PLACE_TOOL = 82, 89
+EDITOR_CLASS_HEAD = "ME_P3_1_LB1"
+EDITOR_CLASS_PANEL = 70  # as code_pages.EDITOR_CLASS_PANEL
+FACILITY_SLOTS = 7
+
+
+def editor_tool_popups(k):
+    """The editor's two tools, each armed when its window opens: the paint brush (its window
+    lists the facilities of the hex under the pointer) and the placing of facilities (its window
+    lists the facility classes by site, the facilities of the selected hex by slot and the sites
+    of the hex's owner)."""
+    m = k.m
+    w = 300
+    paint = k.popup("POP_MEPAINT", (w, 250), "Paint",
+                    m.ob(m.OBNULL, "MEPAINTTOOL", 0, (16, 34, w - 16, 50), data=PAINT_TOOL),
+                    m.text("MEPAINTNOTE", 4, (16, 34, w - 16, 66),
+                           "A click on the map paints the hex with the brush's switches at the left.", 96),
+                    label(m, "MEPAINTHOVL", (16, 72, w - 16, 88), "Facilities under the pointer", 48),
+                    k.list_box("MEPAINTHOV", (16, 90, w - 16, 206), HOVERED_FACILITIES))
+    slots = [label(m, "MEPLACESLOTL", (16, 282, 120, 298), "By slot", 16)]
+    for s in range(FACILITY_SLOTS):
+        x = 120 + 22 * s
+        slots += [m.text("MEPLACESLOTN%d" % s, 4, (x, 268, x + 20, 282), str(s + 1), 2, m.CENTRED),
+                  m.ob(m.OBDDBITMAP, "MEPLACESLOT%d" % s, 40, (x, 282, x + 20, 298), data=BRUSH_SLOT_ICON, udef=s)]
+    classes = k.list_box("MEPLACECLASSES", (16, 52, w - 16, 250), EDITOR_CLASSES, act="editor_class",
+                         header=EDITOR_CLASS_HEAD)
+    # Its own panel index, where its fill counts the site groups its headings show.
+    classes["xc"] = (0, 0, 0, EDITOR_CLASS_PANEL)
+    place = k.popup("POP_MEPLACE", (w, 420), "Place facilities",
+                    m.ob(m.OBNULL, "MEPLACETOOL", 0, (16, 34, w - 16, 50), data=PLACE_TOOL),
+                    m.text("MEPLACENOTE", 4, (16, 34, w - 16, 50), "A click on the map places the class chosen.", 64),
+                    classes,
+                    m.text("MEPLACEHEAD", 4, (16, 254, w - 16, 268),
+                           "Open a site group; choose a class.", 48),
+                    *slots,
+                    label(m, "MEPLACESITESL", (16, 304, w - 16, 320), "Sites of the selected hex's owner", 48),
+                    k.list_box("MEPLACESITES", (16, 322, w - 16, 380), LAND_SITES))
+    return [("POP_MEPAINT", "The map editor's paint tool, armed as the window opens: the facilities under the "
+             "pointer.", paint),
+            ("POP_MEPLACE", "The map editor's placing of facilities, armed as the window opens: the classes by "
+             "site, the selected hex's facilities by slot and its owner's sites.", place)]
+
+
+def editor_tools(k, layouts):
+    """The editor's tool buttons open the tools' windows; the selected hex's slots show the
+    facility in each above the slot's button."""
+    m = k.m
+    editor = layout_root(layouts, "ME_MAIN")
+    tools = gs.find(editor, "METOOLS")
+    for i, (name, words, opens, tip) in enumerate([
+            ("METOOL0", "Paint...", "POP_MEPAINT", "The paint brush: a click on the map paints the hex."),
+            ("METOOL2", "Place...", "POP_MEPLACE", "Place facilities: a click on the map places the class chosen.")]):
+        at = next(n for n, c in enumerate(tools["children"]) if c["name"] == name)
+        tools["children"][at] = k.opener(name, tools["children"][at]["rect"], words, opens, "open_centred", tip=tip)
+    inspector = next(c for c in editor["children"] if c["name"] == "MEHEX" and c["rect"][0] > 500)
+    facilities = gs.find(inspector, "MEHEXFAC")
+    x0, y0, x1, y1 = facilities["rect"]
+    facilities["rect"] = (x0, y0, x1, y1 - 18)
+    for s in range(FACILITY_SLOTS):
+        button = gs.find(inspector, "MEHEXSLOT%d" % s)
+        bx0, by0, bx1, _ = button["rect"]
+        icon = m.ob(m.OBDDBITMAP, "MEHEXSLOTF%d" % s, 40, (bx0, by0 - 20, bx1, by0 - 4), data=SLOT_FACILITY_ICON, udef=s)
+        icon["keys"]["ToolTip"] = "The facility in slot %d; lit while it is the one picked." % (s + 1)
+        inspector["children"].append(icon)
+
+
 def wire(p, layouts, find):
     plan_popups(p.k, layouts, find)
     indicators(p, layouts, find)
     lights(p, layouts, find)
+    editor_tools(p.k, layouts)

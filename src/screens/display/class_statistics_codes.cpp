@@ -142,7 +142,7 @@ void ShowWeaponFigure(RefreshContext& c) {
 
 void ShowDesignYear(RefreshContext& c) {
     if (!c.unitClass) return c.ShowNothing();
-    c.ShowInt(c.unitClass->introYear);
+    c.ShowInt(c.unitClass->IntroducedIn());
 }
 
 void ShowCargoPlaces(RefreshContext& c) {

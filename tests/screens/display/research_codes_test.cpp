@@ -193,7 +193,7 @@ TEST_F(ResearchCodesTest, AProjectShowsItsYearCostsDaysSizeAndMark) {
     // The Tech's year as the Tech's own year code shows it (its byte counts from 1900).
     EXPECT_EQ(RefreshNew({.data = 482, .udef = t}).intValue, RefreshNew({.data = 417, .udef = 5}).intValue);
     EXPECT_EQ(RefreshNew({.data = 482, .udef = t}).intValue, 1945);
-    EXPECT_EQ(RefreshNew({.data = 482, .udef = d}).intValue, 88);
+    EXPECT_EQ(RefreshNew({.data = 482, .udef = d}).intValue, 1988);
     EXPECT_FLOAT_EQ(RefreshNew({.data = 484, .udef = t}).floatValue, 30.0f);
     EXPECT_FLOAT_EQ(RefreshNew({.data = 483, .udef = t}).floatValue, 60.0f / 120.0f * 30.0f);
     EXPECT_EQ(RefreshNew({.data = 486, .udef = t}).text,

@@ -147,8 +147,6 @@ const std::vector<PendingCodes> kPendingCodes{
         2516, 2517, 2536, 2540, 2543, 2568, 2583, 2613, 2618, 2619, 2621, 2648, 2649, 2681}},
     {"editor_codes.cpp", 108, {
         110}},
-    {"editor_codes.cpp", 106, {
-        23, 24, 57, 86, 88}},
     {"news_codes.cpp", 108, {
         2154, 2180, 2198, 2290, 2291, 2463, 2545, 2549, 2553, 2576, 2580, 2606, 2620, 2635, 2637, 2645}},
     {"department_list_codes.cpp", 106, {
@@ -188,7 +186,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_objects.cpp", 108, {
         170, 735, 935, 1430, 1783, 1903, 2154, 2225, 2539, 2618, 2642, 2670}},
     {"setup_windows.cpp", 106, {
-        82, 89, 99, 2567}},
+        99, 2567}},
     {"setup_windows.cpp", 108, {
         1748, 2619, 2634}},
 };
