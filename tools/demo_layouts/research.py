@@ -245,11 +245,16 @@ def programme_pages(p):
             ("Year", TECH_YEAR), ("Cost", TECH_COST, 21), ("Days", TECH_DAYS, 26)], PROGRAMME, split=60)
         kids += figures(m, "PG%sG" % prefix, w // 2, 40, w // 2 - 8, [
             ("Status", TECH_STATUS), ("At our pace", TECH_DAYS_AT_PACE, 26)], PROGRAMME, split=90)
-        kids += [m.ob(m.OBWORDLIST_TYPE, name + "D", 23, (8, 98, w - 8, 160), data=TECH_DESCRIPTION, xc=PROGRAMME),
+        # Pressed, the programme's technology becomes the chosen one of the research pages.
+        follow = k.group(name + "C", (176, 164, w - 8, 186), None, ["Choose for the research pages"])
+        follow.update(action=act("tech_by_change"), xc=PROGRAMME, udef=gs.NO_ID)
+        follow["keys"]["ToolTip"] = "The spending page's chosen project and the technology pop-up show it."
+        kids += [m.ob(m.OBWORDLIST_TYPE, name + "D", 23, (8, 98, w - 8, 142), data=TECH_DESCRIPTION, xc=PROGRAMME),
+                 note(m, name + "M", (8, 144, w - 8, 160), "A prerequisite is still to be researched.",
+                      PREREQUISITE_MISSING, xc=PROGRAMME),
                  button(k, name + "Q", (8, 164, 168, 186), "Research it", "queue_tech", xc=PROGRAMME,
                         data=UNKNOWN_UNQUEUED, tip="Add the programme to our research list."),
-                 note(m, name + "M", (176, 167, w - 8, 183), "A prerequisite is still to be researched.",
-                      PREREQUISITE_MISSING, xc=PROGRAMME)]
+                 follow]
         p.sub(name, "The %s: its technology, cost, time and research button." % title.lower(), (w, h), title, *kids)
 
 
@@ -437,7 +442,7 @@ def designs_popup(k):
     # By kind, as the defence panel's design list: a kind's heading opens it.
     designs = k.list_box("DESRESLIST", (16, 52, w - 16, 290), ALL_DESIGNS, row=DESIGN_RESEARCH_ROW,
                          header=DESIGN_HEAD)
-    designs["action"] = act("design_popup")
+    designs["action"] = act("class_row_popup")
     return k.popup("POP_DESRES", (w, h), "Unit designs",
                    *[m.text("DESRESH%d" % i, 4, (x0 + 16, 34, x1 + 16, 50), words, 24, just)
                      for i, (words, x0, x1, just) in enumerate([
@@ -594,6 +599,10 @@ def lights(p, layouts, find):
 
 EDITOR_CLASSES, HOVERED_FACILITIES, LAND_SITES, BRUSH_SLOT_ICON, SLOT_FACILITY_ICON = 23, 24, 86, 57, 88
 PAINT_TOOL, PLACE_TOOL = 82, 89
+# The set-up codes that place an object in its parent: at the edges its obUdef names (1 the right),
+# at the edges' centres (1 centred across), in the middle, and over the whole parent.
+TO_EDGES, TO_EDGE_CENTRES, CENTRE, FILL_PARENT = 62, 63, 79, 94
+RIGHT_EDGE, ACROSS = 1, 1
 EDITOR_CLASS_HEAD = "ME_P3_1_LB1"
 EDITOR_CLASS_PANEL = 70  # as code_pages.EDITOR_CLASS_PANEL
 FACILITY_SLOTS = 7
@@ -608,15 +617,23 @@ def editor_tool_popups(k):
     w = 300
     paint = k.popup("POP_MEPAINT", (w, 250), "Paint",
                     m.ob(m.OBNULL, "MEPAINTTOOL", 0, (16, 34, w - 16, 50), data=PAINT_TOOL),
-                    m.text("MEPAINTNOTE", 4, (16, 34, w - 16, 66),
-                           "A click on the map paints the hex with the brush's switches at the left.", 96),
+                    # The note centred in its band.
+                    m.ob(m.OBNULL, "MEPAINTBAND", 0, (16, 34, w - 16, 68),
+                         dict(m.text("MEPAINTNOTE", 4, (0, 0, 210, 16), "A click on the map paints the hex.", 48),
+                              data=CENTRE)),
                     label(m, "MEPAINTHOVL", (16, 72, w - 16, 88), "Facilities under the pointer", 48),
                     k.list_box("MEPAINTHOV", (16, 90, w - 16, 206), HOVERED_FACILITIES))
-    slots = [label(m, "MEPLACESLOTL", (16, 282, 120, 298), "By slot", 16)]
+    # The selected hex's facilities by slot: a framed strip (its frame fills it) kept at the right
+    # of its band, beside the band's label.
+    strip_w = 4 + 22 * FACILITY_SLOTS
+    strip = [m.ob(m.OBBOX, "MEPLACESLOTBG", 1, (0, 0, strip_w, 34), data=FILL_PARENT)]
     for s in range(FACILITY_SLOTS):
-        x = 120 + 22 * s
-        slots += [m.text("MEPLACESLOTN%d" % s, 4, (x, 268, x + 20, 282), str(s + 1), 2, m.CENTRED),
-                  m.ob(m.OBDDBITMAP, "MEPLACESLOT%d" % s, 40, (x, 282, x + 20, 298), data=BRUSH_SLOT_ICON, udef=s)]
+        x = 3 + 22 * s
+        strip += [m.text("MEPLACESLOTN%d" % s, 4, (x, 1, x + 20, 15), str(s + 1), 2, m.CENTRED),
+                  m.ob(m.OBDDBITMAP, "MEPLACESLOT%d" % s, 40, (x, 16, x + 20, 32), data=BRUSH_SLOT_ICON, udef=s)]
+    slots = [m.ob(m.OBNULL, "MEPLACESLOTS", 0, (16, 266, w - 16, 300),
+                  label(m, "MEPLACESLOTL", (0, 17, 90, 33), "By slot", 16),
+                  m.ob(m.OBNULL, "MEPLACESTRIP", 0, (0, 0, strip_w, 34), *strip, data=TO_EDGES, udef=RIGHT_EDGE))]
     classes = k.list_box("MEPLACECLASSES", (16, 52, w - 16, 250), EDITOR_CLASSES, act="editor_class",
                          header=EDITOR_CLASS_HEAD)
     # Its own panel index, where its fill counts the site groups its headings show.
@@ -625,8 +642,9 @@ def editor_tool_popups(k):
                     m.ob(m.OBNULL, "MEPLACETOOL", 0, (16, 34, w - 16, 50), data=PLACE_TOOL),
                     m.text("MEPLACENOTE", 4, (16, 34, w - 16, 50), "A click on the map places the class chosen.", 64),
                     classes,
-                    m.text("MEPLACEHEAD", 4, (16, 254, w - 16, 268),
-                           "Open a site group; choose a class.", 48),
+                    # Centred across the window.
+                    dict(m.text("MEPLACEHEAD", 4, (0, 252, 210, 266), "Open a site group; choose a class.", 48),
+                         data=TO_EDGE_CENTRES, udef=ACROSS),
                     *slots,
                     label(m, "MEPLACESITESL", (16, 304, w - 16, 320), "Sites of the selected hex's owner", 48),
                     k.list_box("MEPLACESITES", (16, 322, w - 16, 380), LAND_SITES))
@@ -659,7 +677,27 @@ def editor_tools(k, layouts):
         inspector["children"].append(icon)
 
 
+# Unit lists whose rows a double click shows: the map on the unit and its design in the pop-up.
+UNIT_ROW_LISTS = {("POP_UNITINFO", "UNIINFCARGOLIST"): 0x235, ("POP_RAREUNITS", "SPECRES"): 0x69D}
+PROGRAM_VERSION = 93
+
+
+def unit_lists_and_version(k, layouts):
+    """The cargo of the unit in its details and the reserve's holding show a double-clicked unit;
+    the game menu tells the program's version at its foot."""
+    m = k.m
+    for (layout, name), code in UNIT_ROW_LISTS.items():
+        lb = gs.find(layout_root(layouts, layout), name)
+        assert lb and not lb["action"], name
+        lb["action"] = code
+        lb["keys"]["ToolTip"] = "Double-click a unit to see it on the map with its design."
+    menu = layout_root(layouts, "ESCMENU")
+    menu["children"] += [m.text("ESCVERSIONL", 4, (12, 330, 80, 346), "Version", 16),
+                         m.shown("ESCVERSION", (80, 330, 270, 346), PROGRAM_VERSION, length=24)]
+
+
 def wire(p, layouts, find):
+    unit_lists_and_version(p.k, layouts)
     plan_popups(p.k, layouts, find)
     indicators(p, layouts, find)
     lights(p, layouts, find)
