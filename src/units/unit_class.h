@@ -202,8 +202,6 @@ struct UnitClass {
 
     bool InUse() const { return bool(name); }
     bool IsFacility() const { return (classFlags & ClassFlag::facility) != 0; }
-    // The year the design came into service, in full (the table keeps it from 1900 on).
-    std::int32_t IntroducedIn() const { return 1900 + introYear; }
     bool IsMissile() const { return (classFlags & ClassFlag::missile) != 0; }
 
     // Completes a UNITS row once its columns are read: derived figures, the money cost in full

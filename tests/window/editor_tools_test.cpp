@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "tools/shown_texts.h"
@@ -21,6 +22,17 @@ constexpr std::int32_t kRowInk = 40;
 // The field brush's "Raise" and "Lower" switches at the foot of the editor.
 constexpr PixelRect kRaise{250, 736, 318, 754};
 constexpr PixelRect kLower{326, 736, 394, 754};
+
+// The pixels of a switch's face in the warm colour of a switch that is on (the others are blue).
+std::int32_t WarmPixels(const RgbaImage& image, PixelRect rect) {
+    std::int32_t warm = 0;
+    for (std::int32_t y = rect.top; y < rect.bottom; ++y)
+        for (std::int32_t x = rect.left; x < rect.right; ++x) {
+            const std::uint8_t* p = image.PixelAt(std::uint32_t(x), std::uint32_t(y));
+            warm += p[0] > p[2] + 24;
+        }
+    return warm;
+}
 
 class EditorToolsTest : public PlayedScriptTest<EditorToolsTest> {
 public:
@@ -41,8 +53,8 @@ TEST_F(EditorToolsTest, EachToolsWindowArmsItsToolAsItOpens) {
         EXPECT_TRUE(Shown(paint, name, "the paint window").shown) << name;
     const RgbaImage painting = Shot("editor-paint.png");
     // The paint tool sets the brush's raise bit; the placing tool had left it clear.
-    EXPECT_GT(LitPixels(painting, kRaise), LitPixels(placing, kRaise) + 100) << "the paint tool did not raise the field";
-    EXPECT_GT(LitPixels(placing, kLower), LitPixels(painting, kLower) + 100) << "the placing tool left the raise bit";
+    EXPECT_GT(WarmPixels(painting, kRaise), WarmPixels(placing, kRaise) + 300) << "the paint tool did not raise the field";
+    EXPECT_GT(WarmPixels(placing, kLower), WarmPixels(painting, kLower) + 300) << "the placing tool left the raise bit";
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ const std::vector<PendingCodes> kPendingCodes{
         0x287}},
     {"interface_value_actions.cpp", 106, {
         0x130, 0x25E, 0x25F, 0x260, 0x35B, 0x446, 0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE, 0x62C, 0x69B,
-        0x69C, 0x69D, 0x6F2, 0x7AB, 0x94E, 0x94F}},
+        0x6F2, 0x7AB, 0x94E, 0x94F}},
     {"unit_order_setting_actions.cpp", 107, {
         0x3A7, 0x402, 0x664}},
     {"unit_order_setting_actions.cpp", 106, {
@@ -46,7 +46,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"command_actions.cpp", 106, {
         0x08B, 0x0A7, 0x0AF, 0x0D7, 0x0D8, 0x0D9}},
     {"research_popup_actions.cpp", 106, {
-        0x235, 0x3D0}},
+        0x3D0}},
     {"cabinet_actions.cpp", 106, {
         0x24A, 0x2A9, 0x2AF}},
     {"saving_actions.cpp", 108, {
@@ -70,7 +70,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"policy_actions.cpp", 106, {
         0x418}},
     {"programme_actions.cpp", 106, {
-        0x8DC, 0x933, 0x939, 0x93A, 0x969}},
+        0x933, 0x939, 0x93A, 0x969}},
     {"offer_editor_actions.cpp", 106, {
         0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE}},
     {"offer_editor_actions.cpp", 108, {
@@ -90,7 +90,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"unit_popup_actions.cpp", 107, {
         0x50B, 0x5C7, 0x652, 0x653, 0x6CB, 0x6CC, 0x6E5}},
     {"unit_popup_actions.cpp", 106, {
-        0x69C, 0x69D, 0x6F2}},
+        0x6F2}},
     {"unit_order_actions.cpp", 107, {
         0x774}},
     {"unit_transport_actions.cpp", 107, {
@@ -112,7 +112,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"design_codes.cpp", 107, {
         202, 204, 211, 212, 213, 215, 216, 217, 222, 223}},
     {"interface_codes.cpp", 106, {
-        51, 56, 58, 93, 99, 103}},
+        51, 56, 58, 99, 103}},
     {"interface_codes.cpp", 108, {
         146, 150, 153, 208, 218, 219, 224, 225, 246, 250, 256, 258, 275, 291, 375, 442, 628, 647, 677, 1192,
         1193, 1197, 1209, 1892, 1893, 1894, 1897, 1932, 1979, 2136}},
@@ -182,7 +182,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_tips.cpp", 108, {
         225, 515, 647, 680, 681, 687, 901, 909, 2062, 2491}},
     {"setup_objects.cpp", 106, {
-        6, 62, 63, 71, 79, 94, 96, 566, 1424, 1581, 2070, 2112, 2160}},
+        6, 71, 96, 566, 1424, 1581, 2070, 2112, 2160}},
     {"setup_objects.cpp", 108, {
         170, 735, 935, 1430, 1783, 1903, 2154, 2225, 2539, 2618, 2642, 2670}},
     {"setup_windows.cpp", 106, {
