@@ -1,8 +1,8 @@
 // The theatre and area plans played by the real program in the X server, in one run of its script
 // (tests/screens/scripts/window_plans.txt): from the main menu through the demo's Solvane scenario,
 // the operations department's theatre plan with each field's level and the facility programmes,
-// one programme run over the theatre, then the plan's switch to the area plan and a day. The texts
-// the script writes and its shots are read back.
+// one programme run over the theatre, then the plan's switch to the area plan and a day; the
+// defence facility list's scope. The texts the script writes and its shots are read back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -41,6 +41,15 @@ TEST_F(PlansTest, TheatrePlanShowsItsLevelsAndSwitchesToTheAreaPlan) {
             EXPECT_TRUE(Shown(area, level, shots).shown) << level << " is hidden";
     }
     Shot("plans-area.png");
+}
+
+// The defence facility list's scope: its groups count every nation's facilities otherwise than
+// ours alone (the counts at the right of the group headings).
+TEST_F(PlansTest, TheDefenceFacilityListTakesItsScope) {
+    const PixelRect counts{940, 436, 1000, 476};
+    const PictureDifference changed = Compare(Cut(Shot("plans-defence-ours.png"), counts),
+                                              Cut(Shot("plans-defence-all.png"), counts));
+    EXPECT_GT(changed.pixels, 10) << "every nation's facilities counted as ours alone: " << changed.Describe();
 }
 
 }  // namespace

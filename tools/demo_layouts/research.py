@@ -696,7 +696,23 @@ def unit_lists_and_version(k, layouts):
                          m.shown("ESCVERSION", (80, 330, 270, 346), PROGRAM_VERSION, length=24)]
 
 
+LIST_SCOPE, LIST_SCOPE_SHOWN = 0x033, 51
+
+
+def facility_scope(k, layouts):
+    """The defence facility list: ours alone or every nation's, chosen above it."""
+    page = layout_root(layouts, "DEF2_1")
+    facilities = gs.find(page, "DEFFACLIST")
+    x0, y0, x1, y1 = facilities["rect"]
+    facilities["rect"] = (x0, y0 + 24, x1, y1)
+    scope = k.group("DEFFACSCOPE", (x0 + 90, y0, x1, y0 + 20), None, ["Ours", "Every nation's"])
+    scope.update(action=LIST_SCOPE, data=LIST_SCOPE_SHOWN, udef=gs.NO_ID)
+    scope["keys"]["ToolTip"] = "The facilities listed: ours alone, or those of every nation."
+    page["children"] += [label(k.m, "DEFFACSCOPEL", (x0, y0 + 2, x0 + 86, y0 + 18), "Facilities", 16), scope]
+
+
 def wire(p, layouts, find):
+    facility_scope(p.k, layouts)
     unit_lists_and_version(p.k, layouts)
     plan_popups(p.k, layouts, find)
     indicators(p, layouts, find)

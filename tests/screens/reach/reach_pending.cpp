@@ -31,7 +31,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"layout_actions.cpp", 106, {
         0x208}},
     {"display_option_actions.cpp", 108, {
-        0x033, 0x067, 0x09F, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0D2, 0x0E1}},
+        0x067, 0x09F, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0D2, 0x0E1}},
     {"display_option_actions.cpp", 106, {
         0x287}},
     {"interface_value_actions.cpp", 106, {
@@ -112,7 +112,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"design_codes.cpp", 107, {
         202, 204, 211, 212, 213, 215, 216, 217, 222, 223}},
     {"interface_codes.cpp", 106, {
-        51, 56, 58, 99, 103}},
+        56, 58, 99, 103}},
     {"interface_codes.cpp", 108, {
         146, 150, 153, 208, 218, 219, 224, 225, 246, 250, 256, 258, 275, 291, 375, 442, 628, 647, 677, 1192,
         1193, 1197, 1209, 1892, 1893, 1894, 1897, 1932, 1979, 2136}},
