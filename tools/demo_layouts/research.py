@@ -290,6 +290,13 @@ def add_code_pages(p):
                  data=UNKNOWN_UNQUEUED, tip="Add it to our research list."))
 
 
+def fielded(m, name, rect):
+    """How many units of the row's design we field, in brackets after its name."""
+    o = m.shown(name, rect, ACTIVE_OF_DESIGN, just=m.RIGHT, length=8)
+    o["keys"]["ToolTip"] = "How many units of this design we field."
+    return o
+
+
 def design_list(k, name, rect, code):
     """A list of designs grouped by their kind (its code names the heading DESIGN_HEAD); a double
     click on a design shows it in the unit pop-up."""
@@ -316,7 +323,7 @@ def design_rows(p):
     p.row(DESIGN_ROW, "A design of the defence panel's design list: its name, how many we field, its year and price, "
           "and its build-at-bases switch.",
           m.shown("DEF25RN", (16, 2, 190, 18), DESIGN_NAME, xc=ID_FROM_MODE, length=32),
-          m.shown("DEF25RA", (190, 2, 226, 18), ACTIVE_OF_DESIGN, just=m.RIGHT, length=8),
+          fielded(m, "DEF25RA", (190, 2, 226, 18)),
           m.shown("DEF25RY", (226, 2, 266, 18), DESIGN_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
           m.shown("DEF25RP", (266, 2, ROW_W - 56, 18), DESIGN_PRICE, xc=ID_FROM_MODE, fmt=21, just=m.RIGHT),
           bases)
@@ -331,7 +338,7 @@ def design_research_row(p):
     p.row(DESIGN_RESEARCH_ROW, "A design of the unit designs pop-up: its name, year, whether we have it, research "
           "it or lack a technology for it, and its research button.",
           m.shown("DESRESRN", (4, 2, 118, 18), CLASS_NAME, xc=ID_FROM_MODE, length=32),
-          m.shown("DESRESRA", (118, 2, 150, 18), ACTIVE_OF_DESIGN, just=m.RIGHT, length=8),
+          fielded(m, "DESRESRA", (118, 2, 150, 18)),
           m.shown("DESRESRY", (150, 2, 190, 18), DESIGN_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
           note(m, "DESRESRO", (196, 2, 232, 18), "yes", CLASS_OURS, xc=ID_FROM_MODE),
           lacking, under_research,
