@@ -104,7 +104,7 @@ TEST_F(DepartmentPagesTest, DefencePagesShowTheWorldsDefconAndTheFacilityLists) 
     EXPECT_FALSE(Shown(Texts("def-readiness.txt"), "DEFOWN", "the readiness page").text.empty());
     EXPECT_FALSE(Shown(Texts("def-readiness-day.txt"), "DEFOWN", "the readiness page a day later").text.empty());
     // The summary row and the two groups' headings of the defence list.
-    EXPECT_GE(InkPixels(readiness, {606, 394, 1000, 450}), 3 * kRowInk) << "the defence list is empty";
+    EXPECT_GE(InkPixels(readiness, {606, 418, 1000, 474}), 3 * kRowInk) << "the defence list is empty";
     const ShownTexts survey = Texts("def-survey.txt");
     for (const char* name : {"SURVEYV0", "SURVEYV1", "SURVEYV2", "SURVEYV3"})
         EXPECT_FALSE(Shown(survey, name, "the class's facilities").text.empty()) << name;

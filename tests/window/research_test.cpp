@@ -60,13 +60,16 @@ TEST_F(ResearchPagesTest, TechnologyPopupShowsTheTechnologyAndQueuesIt) {
 
     const ShownTexts spending = Texts("research-chosen.txt");
     EXPECT_EQ(ShownTextOf(spending, "RESCHN", "the chosen project"), successor);
+    // The project's year is its technology's.
+    EXPECT_EQ(ShownTextOf(spending, "RESCHY", "the chosen project"), ShownTextOf(next, "PRESV1", "the pop-up"));
     EXPECT_FALSE(Find(spending, "RESCHNQ", "the chosen project").shown) << "it is in the research list";
     // The queued technology and the prerequisite it brought: two rows of the project list.
     EXPECT_GE(InkPixels(Shot("research-chosen.png"), {606, 254, 940, 290}), 2 * kRowInk) << "no project listed";
 }
 
 // The programmes: the atomic programme first; the space programme chosen shows its technology and
-// queues it, and a day later it is in the research list, so its button is gone.
+// queues it, and a day later it is in the research list, so its button is gone; chosen for the
+// research pages, it is the spending page's project.
 TEST_F(ResearchPagesTest, ProgrammesShowTheirTechnologyAndQueueIt) {
     EXPECT_EQ(ShownTextOf(Texts("research-programmes.txt"), "POP_ATOMN", "the atomic programme"), "Atomic energy");
     const ShownTexts space = Texts("research-space.txt");
@@ -74,6 +77,8 @@ TEST_F(ResearchPagesTest, ProgrammesShowTheirTechnologyAndQueueIt) {
     EXPECT_TRUE(Find(space, "POP_SPACEQ", "the space programme").shown);
     EXPECT_FALSE(Find(Texts("research-space-day.txt"), "POP_SPACEQ", "the space programme a day later").shown)
         << "the programme was not queued";
+    // Chosen for the research pages: the spending page's project is the programme's technology.
+    EXPECT_EQ(ShownTextOf(Texts("research-follow.txt"), "RESCHN", "the chosen project"), "Orbital launchers");
     Shot("research-space-day.png");
 }
 

@@ -34,6 +34,9 @@ TOWARD_SELECTED = (0, 11, 0, 0)   # the player's own region, the id the region c
 THEATRE = (0, 19, 0, 0)           # the theatre chosen on the map
 # Lines chosen in a panel: the panel selection of the panel index in the last byte.
 TAX_PANEL, SOCIAL_PANEL, OFFER_PANEL = 30, 31, 32
+# The panel index of the map editor's facility classes: its fill counts its site groups there, and
+# the group headings read their counts from it.
+EDITOR_CLASS_PANEL = 70
 TAX_LINE, SOCIAL_LINE, OFFER_KIND = (0, 1, 0, TAX_PANEL), (0, 1, 0, SOCIAL_PANEL), (0, 1, 0, OFFER_PANEL)
 
 # The holders' display codes.
@@ -449,8 +452,12 @@ def unit_pages(p):
                                           ("Buildable", 1763, 0, PICKED_CLASS)])]:
         p.sub(name, "The defence panel's page: %s." % title.lower(), (200, 64), title,
               *p.figures(name + "F", 6, 22, 188, rows))
-    p.header("ME_P3_1_LB1", "The column headers of the map editor's list of the hex region's classes.",
-             [("Class", 30, 260, m.LEFT), ("Kind", 260, ROW_W - 4, m.LEFT)])
+    # The map editor's facility classes come in site groups: this is a group's heading.
+    p.header_row("ME_P3_1_LB1", "A site group heading of the map editor's facility classes: the number of classes "
+                 "in it; a click opens or closes it.",
+                 m.text("MEP31LB1T", 4, (6, 2, 200, 18), "Site group", 16),
+                 m.shown("MEP31LB1N", (200, 2, ROW_W - 6, 18), 892, xc=(0, 99, 0, EDITOR_CLASS_PANEL),
+                           just=m.RIGHT, length=8))
     # The defence class boxes by the defence category (code 2020).
     for n, (name, title) in enumerate([("box_class", "All designs"), ("box_class1", "Land designs"),
                                        ("box_class2", "Air designs"), ("box_class3", "Missiles")]):

@@ -34,6 +34,10 @@ ACTIONS = {
     "design_popup": 0x217,
     # A design queued for research (not on the technology tab: a design).
     "queue_design": 0x9DC,
+    # A design built at every base clicked while the toggle is on.
+    "build_at_bases": 0xA33,
+    # A unit design row double-clicked: its design in the unit pop-up.
+    "class_row_popup": 0x69C,
 }
 
 # Display codes.
@@ -54,6 +58,14 @@ DESIGN_HEAD, DESIGN_ROW = "DEF2_5_LB0", "DEF2_5_R"
 ALL_DESIGNS, CLASS_NAME, CLASS_OURS, DESIGN_UNDER_RESEARCH, DESIGN_LACKS_TECH = 502, 33, 740, 1908, 1731
 IF_PANEL_DESIGN, DESIGN_TECHS = 627, 1769
 CLASS_RESEARCHABLE = 2604
+PROJECT_YEAR, PROJECT_NOT_TRADED, ACTIVE_OF_DESIGN, BUILD_AT_BASES_MARK, TECH_CATEGORY_PICTURE = 482, 2045, 34, 2471, 206
+# The marks of a technology: either of the research pages' marks (2376), the mark alone (2375), the
+# third mark (2354), an effect of the special kind (2370) and that effect without the third mark (2374).
+TECH_MARK_ICONS = [(2376, "Marked", "The technology carries one of the research pages' marks."),
+                   (2375, "Plain", "Marked, with no third mark and no special effect."),
+                   (2354, "Third", "The technology carries the third mark."),
+                   (2370, "Special", "One of its effects is of the special kind."),
+                   (2374, "Special only", "An effect of the special kind, without the third mark.")]
 DESIGN_RESEARCH_ROW = "DESRES_R"
 RESEARCHABLE_TECHS, TECH_FIELD_WORD = 605, 415
 TRAINING_NAME, TRAINING_FEE, TRAINING_DAYS, TRAINING_TEXT = 522, 517, 518, 516
@@ -140,6 +152,10 @@ def technology_popup(k):
         ("Status", TECH_STATUS), ("Days", TECH_DAYS, 26), ("Days at our pace", TECH_DAYS_AT_PACE, 26),
         ("Public opinion", TECH_OPINION_PUBLIC), ("Among the military", TECH_OPINION_MILITARY)], PANEL_TECH,
         split=130)
+    # The technology's field: a picture whose tip names it, at the name's right.
+    kids[1]["rect"] = (16 + 130, 34, left - 20, 50)
+    kids.append(m.ob(m.OBDDBITMAP, "PRESCAT", 40, (left - 18, 35, left - 2, 49), data=TECH_CATEGORY_PICTURE,
+                     xc=PANEL_TECH))
     y = 34 + 18 * 9 + 2
     kids += [m.shown("PRESE%d" % i, (16, y + 18 * i, left, y + 18 * i + 16), TECH_EFFECT, udef=i, xc=PANEL_TECH,
                      length=64) for i in range(2)]
@@ -157,9 +173,19 @@ def technology_popup(k):
                   PREREQUISITE_MISSING, xc=PANEL_TECH),
              note(m, "PRESTRADE", (16, y + 18, 150, y + 34), "Not offered in trade.", TECH_NOT_TRADED,
                   xc=PANEL_TECH),
-             note(m, "PRESMARK", (156, y + 18, left, y + 34), "A key technology.", TECH_MARK, xc=PANEL_TECH),
-             # The description is a word list: it wraps its text.
-             m.ob(m.OBWORDLIST_TYPE, "PRESDESC", 23, (16, y + 38, left, h - 44), data=TECH_DESCRIPTION, xc=PANEL_TECH)]
+             note(m, "PRESMARK", (156, y + 18, left, y + 34), "A key technology.", TECH_MARK, xc=PANEL_TECH)]
+    # Its marks, each shown while it holds; the two plain marks share a place (never both shown).
+    x = 16
+    for i, (code, words, tip) in enumerate(TECH_MARK_ICONS):
+        w_mark = 8 + 6 * len(words)
+        mark = note(m, "PRESK%d" % i, (x, y + 38, x + w_mark, y + 54), words, code, xc=PANEL_TECH)
+        mark["keys"]["ToolTip"] = tip
+        kids.append(mark)
+        x += w_mark + 2
+    assert x <= left + 2, "the technology's marks run past its column"
+    # The description is a word list: it wraps its text.
+    kids.append(m.ob(m.OBWORDLIST_TYPE, "PRESDESC", 23, (16, y + 58, left, h - 44), data=TECH_DESCRIPTION,
+                     xc=PANEL_TECH))
     # The right column: the technologies around it, then its project.
     x0, x1 = left + 16, w - 16
     kids += [label(m, "PRESNEEDL", (x0, 34, x1, 50), "It needs first (double-click to show)", 48),
@@ -175,7 +201,9 @@ def technology_popup(k):
         ("Among the military", PROJECT_OPINION_MILITARY)], PANEL_TECH, split=150)
     y = 276 + 18 * 5
     kids += [m.shown("PRESJE", (x0, y, x1, y + 16), PROJECT_EFFECT, xc=PANEL_TECH, length=64),
-             note(m, "PRESJREADY", (x0, y + 18, x1, y + 34), "Every prerequisite is known.", PROJECT_READY,
+             note(m, "PRESJREADY", (x0, y + 18, x0 + 180, y + 34), "Every prerequisite is known.", PROJECT_READY,
+                  xc=PANEL_TECH),
+             note(m, "PRESJNOTRADE", (x0 + 184, y + 18, x1, y + 34), "Not traded.", PROJECT_NOT_TRADED,
                   xc=PANEL_TECH),
              flag_box(k, "PRESJPRIO", (x0, y + 38, x0 + 150, y + 58), "Ministry's priority", PROJECT_MARKED,
                       "Lit while the ministry holds this research a priority."),
@@ -217,11 +245,16 @@ def programme_pages(p):
             ("Year", TECH_YEAR), ("Cost", TECH_COST, 21), ("Days", TECH_DAYS, 26)], PROGRAMME, split=60)
         kids += figures(m, "PG%sG" % prefix, w // 2, 40, w // 2 - 8, [
             ("Status", TECH_STATUS), ("At our pace", TECH_DAYS_AT_PACE, 26)], PROGRAMME, split=90)
-        kids += [m.ob(m.OBWORDLIST_TYPE, name + "D", 23, (8, 98, w - 8, 160), data=TECH_DESCRIPTION, xc=PROGRAMME),
+        # Pressed, the programme's technology becomes the chosen one of the research pages.
+        follow = k.group(name + "C", (176, 164, w - 8, 186), None, ["Choose for the research pages"])
+        follow.update(action=act("tech_by_change"), xc=PROGRAMME, udef=gs.NO_ID)
+        follow["keys"]["ToolTip"] = "The spending page's chosen project and the technology pop-up show it."
+        kids += [m.ob(m.OBWORDLIST_TYPE, name + "D", 23, (8, 98, w - 8, 142), data=TECH_DESCRIPTION, xc=PROGRAMME),
+                 note(m, name + "M", (8, 144, w - 8, 160), "A prerequisite is still to be researched.",
+                      PREREQUISITE_MISSING, xc=PROGRAMME),
                  button(k, name + "Q", (8, 164, 168, 186), "Research it", "queue_tech", xc=PROGRAMME,
                         data=UNKNOWN_UNQUEUED, tip="Add the programme to our research list."),
-                 note(m, name + "M", (176, 167, w - 8, 183), "A prerequisite is still to be researched.",
-                      PREREQUISITE_MISSING, xc=PROGRAMME)]
+                 follow]
         p.sub(name, "The %s: its technology, cost, time and research button." % title.lower(), (w, h), title, *kids)
 
 
@@ -257,6 +290,13 @@ def add_code_pages(p):
                  data=UNKNOWN_UNQUEUED, tip="Add it to our research list."))
 
 
+def fielded(m, name, rect):
+    """How many units of the row's design we field, in brackets after its name."""
+    o = m.shown(name, rect, ACTIVE_OF_DESIGN, just=m.RIGHT, length=8)
+    o["keys"]["ToolTip"] = "How many units of this design we field."
+    return o
+
+
 def design_list(k, name, rect, code):
     """A list of designs grouped by their kind (its code names the heading DESIGN_HEAD); a double
     click on a design shows it in the unit pop-up."""
@@ -273,10 +313,20 @@ def design_rows(p):
                  m.shown("DEF25LB0K", (6, 2, 260, 18), KIND_WORD, xc=ID_FROM_MODE, length=32),
                  m.shown("DEF25LB0N", (260, 2, ROW_W - 6, 18), GROUP_COUNT, xc=ID_FROM_MODE, just=m.RIGHT,
                          length=8))
-    p.row(DESIGN_ROW, "A design of the defence panel's design list: its name, year and price.",
-          m.shown("DEF25RN", (16, 2, 240, 18), DESIGN_NAME, xc=ID_FROM_MODE, length=32),
-          m.shown("DEF25RY", (240, 2, 290, 18), DESIGN_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
-          m.shown("DEF25RP", (290, 2, ROW_W - 4, 18), DESIGN_PRICE, xc=ID_FROM_MODE, fmt=21, just=m.RIGHT))
+    k = p.k
+    # The build-at-bases switch of the design: marked while we may not build it, lit while the map
+    # builds it at every base clicked.
+    bases = k.toggle("DEF25RB", (ROW_W - 52, 1, ROW_W - 2, 19), "Bases", None,
+                     tip="Build this design at every base clicked on the map (shown dim while we may not).",
+                     data=BUILD_AT_BASES_MARK, xc=ID_FROM_MODE)
+    bases["action"] = act("build_at_bases")
+    p.row(DESIGN_ROW, "A design of the defence panel's design list: its name, how many we field, its year and price, "
+          "and its build-at-bases switch.",
+          m.shown("DEF25RN", (16, 2, 190, 18), DESIGN_NAME, xc=ID_FROM_MODE, length=32),
+          fielded(m, "DEF25RA", (190, 2, 226, 18)),
+          m.shown("DEF25RY", (226, 2, 266, 18), DESIGN_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
+          m.shown("DEF25RP", (266, 2, ROW_W - 56, 18), DESIGN_PRICE, xc=ID_FROM_MODE, fmt=21, just=m.RIGHT),
+          bases)
 
 
 def design_research_row(p):
@@ -287,7 +337,8 @@ def design_research_row(p):
     lacking = note(m, "DESRESRL", (236, 2, 340, 18), "needs a technology", DESIGN_LACKS_TECH, xc=ID_FROM_MODE)
     p.row(DESIGN_RESEARCH_ROW, "A design of the unit designs pop-up: its name, year, whether we have it, research "
           "it or lack a technology for it, and its research button.",
-          m.shown("DESRESRN", (4, 2, 150, 18), CLASS_NAME, xc=ID_FROM_MODE, length=32),
+          m.shown("DESRESRN", (4, 2, 118, 18), CLASS_NAME, xc=ID_FROM_MODE, length=32),
+          fielded(m, "DESRESRA", (118, 2, 150, 18)),
           m.shown("DESRESRY", (150, 2, 190, 18), DESIGN_YEAR, xc=ID_FROM_MODE, just=m.RIGHT),
           note(m, "DESRESRO", (196, 2, 232, 18), "yes", CLASS_OURS, xc=ID_FROM_MODE),
           lacking, under_research,
@@ -300,7 +351,8 @@ def chosen_project(k, y):
     and cost left, and the openers of the technology and the programmes."""
     m = k.m
     w = gs.PAGE_W
-    kids = [m.shown("RESCHN", (0, 0, 200, 16), TECH_NAME, xc=PANEL_TECH, length=32),
+    kids = [m.shown("RESCHN", (0, 0, 160, 16), TECH_NAME, xc=PANEL_TECH, length=32),
+            m.shown("RESCHY", (160, 0, 198, 16), PROJECT_YEAR, xc=PANEL_TECH, just=m.RIGHT, length=8),
             gauge(m, "RESCHG", (204, 3, w - 16, 13), PROJECT_PROGRESS, PANEL_TECH),
             note(m, "RESCHNQ", (204, 0, w - 16, 16), "not in our research list", NOT_QUEUED, xc=PANEL_TECH),
             label(m, "RESCHDL", (0, 18, 110, 34), "Days at our pace"),
@@ -323,6 +375,7 @@ def add_holders(p, layouts, find):
     technologies page."""
     m, k = p.m, p.k
     w = gs.PAGE_W
+    wire(p, layouts, find)
     # The defence designs page: the training programmes of the units.
     find(layouts, "DEF2_2")["children"].append(
         k.opener("DEFTRAINING", (8, 364, 136, 386), "Training...", "POP_TRAIN", "open_centred",
@@ -396,7 +449,7 @@ def designs_popup(k):
     # By kind, as the defence panel's design list: a kind's heading opens it.
     designs = k.list_box("DESRESLIST", (16, 52, w - 16, 290), ALL_DESIGNS, row=DESIGN_RESEARCH_ROW,
                          header=DESIGN_HEAD)
-    designs["action"] = act("design_popup")
+    designs["action"] = act("class_row_popup")
     return k.popup("POP_DESRES", (w, h), "Unit designs",
                    *[m.text("DESRESH%d" % i, 4, (x0 + 16, 34, x1 + 16, 50), words, 24, just)
                      for i, (words, x0, x1, just) in enumerate([
@@ -410,7 +463,7 @@ def designs_popup(k):
 
 
 def popups(k):
-    return [("POP_DESRES", "The unit designs of our builders: which we have, research or may research.",
+    return editor_tool_popups(k) + [("POP_DESRES", "The unit designs of our builders: which we have, research or may research.",
              designs_popup(k)),
             ("POP_FIELDS", "The technologies we may research, by field, and the opener of the chosen one.",
              fields_popup(k)),
@@ -419,3 +472,258 @@ def popups(k):
              "the technologies around it, its project and its research button.", technology_popup(k)),
             ("POP_PROG", "The research programmes: the chooser and the chosen programme's page.",
              programmes_popup(k))]
+
+
+# ---- The theatre plans, the research and build indicators, the map's overlays, the editor ----
+
+AREA_SETTING_PICTURES, THEATRE_SETTING_PICTURES, HEX_THEATRE_PICTURE = (2236, 2237), (2238, 2239, 2240, 2241), 2339
+CHOSEN_THEATRE_PICTURE, THEATRE_ROW_PRIORITY, THEATRE_MARKS = 2151, 2652, 2573
+RESEARCH_PLACES_PICTURE, BUILD_LOAD_PICTURE = 2520, 2562
+# The overlay switches of the view panel and the display code that lights each.
+OVERLAY_LIGHTS = {"VIEWOV0": 81, "VIEWOV1": 83, "VIEWOV2": 87, "VIEWOV3": 91, "VIEWOV4": 92}
+# The map editor's brush switches and the display code that lights each.
+BRUSH_LIGHTS = {"MEBRUSHFILL": 64, "MEFIELDONE": 72, "MEFIELDUP": 73, "MEFIELDDOWN": 74}
+HEX_LEVEL_GAUGE = 107
+VIEW_PANEL = "VIEWPANEL"
+KEEP_TYPED = 1
+PLAN_ACTIONS = {"switch_facilities": 0xA61, "manage_facilities": 0xA62, "plan_popup": 0x2E5}
+ACTIONS.update(PLAN_ACTIONS)
+
+
+def picture(m, name, rect, code, xc=None, udef=0, tip=None):
+    o = m.ob(m.OBDDBITMAP, name, 40, rect, data=code, xc=xc, udef=udef)
+    if tip:
+        o["keys"]["ToolTip"] = tip
+    return o
+
+
+def layout_root(layouts, name):
+    """A layout's root wherever its file keeps it (a file may hold several, as HAPCACHE does)."""
+    return next(entry[2] for entries in layouts.values() for entry in entries if entry[0] == name)
+
+
+def in_pages(p, name):
+    """A page this run has added (the code pages join the layouts only once they are all built)."""
+    return next(entry[2] for entry in p.out if entry[0] == name)
+
+
+def plan_popups(k, layouts, find):
+    """The area and theatre plans: each field's level as a picture whose tip names it, the theatre's
+    own picture, a switch between the two plans, and the facility programmes over the area, the
+    theatre or the whole nation (raise or lower the complexes, switch the facilities on or off)."""
+    m = k.m
+    for name, codes in [("POP_BZ", AREA_SETTING_PICTURES), ("POP_TH", THEATRE_SETTING_PICTURES)]:
+        root = find(layouts, name)
+        w, h = root["rect"][2] - root["rect"][0], root["rect"][3] - root["rect"][1]
+        for i, code in enumerate(codes):
+            label = gs.find(root, "%sL%d" % (name, i))
+            x0, y0, _, y1 = label["rect"]
+            label["rect"] = (x0, y0, 88, y1)
+            root["children"].append(picture(m, "%sP%d" % (name, i), (90, y0, 106, y0 + 16), code))
+        where = gs.find(root, name + "WHERE")
+        x0, y0, x1, y1 = where["rect"]
+        where["rect"] = (x0, y0, 236, y1)
+        # The plan shown and the other one: a click on the other opens it.
+        switch = k.group(name + "SW", (240, y0, x1, y1), None, ["Area", "Theatre"])
+        switch.update(action=act("plan_popup"), udef=gs.NO_ID)
+        # The plan shown stands lit.
+        switch["children"][0 if name == "POP_BZ" else 1]["state"] |= m.SELECTED
+        root["children"].append(switch)
+        if name == "POP_TH":
+            root["children"] += [
+                picture(m, "POP_THPIC", (220, y0 + 1, 236, y0 + 17), HEX_THEATRE_PICTURE,
+                        tip="The theatre of the selected hex."),
+                note(m, "POP_THCAPRES", (16, h - 49, w - 16, h - 34),
+                     "We keep a reserve in our capital's theatre.", THEATRE_MARKS)]
+            where["rect"] = (x0, y0, 216, y1)
+        # The facility programmes at the foot, beside Close: the tens of the value the scope (0 the
+        # area, 1 the theatre of the selected hex), the units what is done.
+        scope = 0 if name == "POP_BZ" else 1
+        where_word = "area" if scope == 0 else "theatre"
+        y = h - 32
+        root["children"] += [
+            button(k, name + "PROGON", (16, y, 72, y + 24), "All on", "switch_facilities", udef=10 * scope,
+                   tip="Switch on every facility of ours in the %s of the selected hex." % where_word),
+            button(k, name + "PROGOFF", (76, y, 132, y + 24), "All off", "switch_facilities", udef=10 * scope + 1,
+                   tip="Switch off every facility of ours in the %s of the selected hex." % where_word),
+            button(k, name + "PROGUP", (136, y, 192, y + 24), "Raise", "manage_facilities", udef=10 * scope,
+                   tip="Raise every complex of ours in the %s to its target level." % where_word),
+            button(k, name + "PROGDOWN", (196, y, 252, y + 24), "Lower", "manage_facilities", udef=10 * scope + 1,
+                   tip="Lower every complex of ours in the %s to nothing." % where_word)]
+    # The theatres: the chosen one's picture beside its name; a row's first setting by the row's id.
+    theatres = find(layouts, "POP_THEATRES")
+    chosen = gs.find(theatres, "THNAME")
+    x0, y0, x1, y1 = chosen["rect"]
+    chosen["rect"] = (x0, y0, x1 - 20, y1)
+    theatres["children"].append(picture(m, "THPIC", (x1 - 16, y0, x1, y0 + 16), CHOSEN_THEATRE_PICTURE,
+                                        tip="The theatre chosen."))
+    row = find(layouts, "POP_THEATRES_R")
+    gs.find(row, "POP_THEATRES_RS0")["data"] = THEATRE_ROW_PRIORITY
+
+
+def indicators(p, layouts, find):
+    """The research page's free places and the defence queues' load, each with its picture."""
+    m = p.m
+    page = in_pages(p, "RES_S1A")
+    value = gs.find(page, "RS1AF3")
+    x0, y0, x1, y1 = value["rect"]
+    value["rect"] = (x0, y0, x1 - 20, y1)
+    page["children"].append(picture(m, "RS1APLACES", (x1 - 16, y0, x1, y0 + 16), RESEARCH_PLACES_PICTURE,
+                                    xc=(0, 10, 0, 0), tip="How our research centres are taken up."))
+    for q in ("QU", "QM"):
+        page = in_pages(p, "DEF_S3_" + q)
+        value = gs.find(page, "DEF_S3_%sL" % q)
+        x0, y0, x1, y1 = value["rect"]
+        value["rect"] = (x0, y0, x1 - 20, y1)
+        page["children"].append(picture(m, "DEF_S3_%sP" % q, (x1 - 16, y0, x1, y0 + 16), BUILD_LOAD_PICTURE,
+                                        tip="The category's building load against its capacity."))
+
+
+def lights(p, layouts, find):
+    """The view panel's overlay switches and the map editor's brush switches are lit by what is
+    on; the map editor's hex box shows the hex's level as a bar."""
+    m = p.m
+    for layout, names in [(VIEW_PANEL, OVERLAY_LIGHTS), ("ME_MAIN", BRUSH_LIGHTS)]:
+        root = layout_root(layouts, layout)
+        for name, code in names.items():
+            o = gs.find(root, name)
+            assert o, name
+            o["data"] = code
+    editor = layout_root(layouts, "ME_MAIN")
+    # The selected hex's block entry keeps what the player types until it is sent.
+    gs.find(editor, "MEHEXE3")["data"] = KEEP_TYPED
+    inspector = next(c for c in editor["children"] if c["name"] == "MEHEX" and c["rect"][0] > 500)
+    last = max((c for c in inspector["children"] if c["name"].startswith("MEHEXGL")), key=lambda c: c["rect"][1])
+    _, gy0, _, gy1 = last["rect"]
+    gauge_label = gs.find(inspector, "MEHEXMARK0")
+    mx0, my0, mx1, my1 = gauge_label["rect"]
+    w = inspector["rect"][2] - inspector["rect"][0]
+    inspector["children"] += [m.text("MEHEXGLEVEL", 4, (w - 140, my0, w - 100, my1), "Level", 16)]
+    g = m.slider("MEHEXGLV", 21, (w - 96, my0 + 2, w - 8, my1))
+    g["data"] = HEX_LEVEL_GAUGE
+    inspector["children"].append(g)
+
+
+# ---- The map editor's tools ----
+
+EDITOR_CLASSES, HOVERED_FACILITIES, LAND_SITES, BRUSH_SLOT_ICON, SLOT_FACILITY_ICON = 23, 24, 86, 57, 88
+PAINT_TOOL, PLACE_TOOL = 82, 89
+# The set-up codes that place an object in its parent: at the edges its obUdef names (1 the right),
+# at the edges' centres (1 centred across), in the middle, and over the whole parent.
+TO_EDGES, TO_EDGE_CENTRES, CENTRE, FILL_PARENT = 62, 63, 79, 94
+RIGHT_EDGE, ACROSS = 1, 1
+EDITOR_CLASS_HEAD = "ME_P3_1_LB1"
+EDITOR_CLASS_PANEL = 70  # as code_pages.EDITOR_CLASS_PANEL
+FACILITY_SLOTS = 7
+
+
+def editor_tool_popups(k):
+    """The editor's two tools, each armed when its window opens: the paint brush (its window
+    lists the facilities of the hex under the pointer) and the placing of facilities (its window
+    lists the facility classes by site, the facilities of the selected hex by slot and the sites
+    of the hex's owner)."""
+    m = k.m
+    w = 300
+    paint = k.popup("POP_MEPAINT", (w, 250), "Paint",
+                    m.ob(m.OBNULL, "MEPAINTTOOL", 0, (16, 34, w - 16, 50), data=PAINT_TOOL),
+                    # The note centred in its band.
+                    m.ob(m.OBNULL, "MEPAINTBAND", 0, (16, 34, w - 16, 68),
+                         dict(m.text("MEPAINTNOTE", 4, (0, 0, 210, 16), "A click on the map paints the hex.", 48),
+                              data=CENTRE)),
+                    label(m, "MEPAINTHOVL", (16, 72, w - 16, 88), "Facilities under the pointer", 48),
+                    k.list_box("MEPAINTHOV", (16, 90, w - 16, 206), HOVERED_FACILITIES))
+    # The selected hex's facilities by slot: a framed strip (its frame fills it) kept at the right
+    # of its band, beside the band's label.
+    strip_w = 4 + 22 * FACILITY_SLOTS
+    strip = [m.ob(m.OBBOX, "MEPLACESLOTBG", 1, (0, 0, strip_w, 34), data=FILL_PARENT)]
+    for s in range(FACILITY_SLOTS):
+        x = 3 + 22 * s
+        strip += [m.text("MEPLACESLOTN%d" % s, 4, (x, 1, x + 20, 15), str(s + 1), 2, m.CENTRED),
+                  m.ob(m.OBDDBITMAP, "MEPLACESLOT%d" % s, 40, (x, 16, x + 20, 32), data=BRUSH_SLOT_ICON, udef=s)]
+    slots = [m.ob(m.OBNULL, "MEPLACESLOTS", 0, (16, 266, w - 16, 300),
+                  label(m, "MEPLACESLOTL", (0, 17, 90, 33), "By slot", 16),
+                  m.ob(m.OBNULL, "MEPLACESTRIP", 0, (0, 0, strip_w, 34), *strip, data=TO_EDGES, udef=RIGHT_EDGE))]
+    classes = k.list_box("MEPLACECLASSES", (16, 52, w - 16, 250), EDITOR_CLASSES, act="editor_class",
+                         header=EDITOR_CLASS_HEAD)
+    # Its own panel index, where its fill counts the site groups its headings show.
+    classes["xc"] = (0, 0, 0, EDITOR_CLASS_PANEL)
+    place = k.popup("POP_MEPLACE", (w, 420), "Place facilities",
+                    m.ob(m.OBNULL, "MEPLACETOOL", 0, (16, 34, w - 16, 50), data=PLACE_TOOL),
+                    m.text("MEPLACENOTE", 4, (16, 34, w - 16, 50), "A click on the map places the class chosen.", 64),
+                    classes,
+                    # Centred across the window.
+                    dict(m.text("MEPLACEHEAD", 4, (0, 252, 210, 266), "Open a site group; choose a class.", 48),
+                         data=TO_EDGE_CENTRES, udef=ACROSS),
+                    *slots,
+                    label(m, "MEPLACESITESL", (16, 304, w - 16, 320), "Sites of the selected hex's owner", 48),
+                    k.list_box("MEPLACESITES", (16, 322, w - 16, 380), LAND_SITES))
+    return [("POP_MEPAINT", "The map editor's paint tool, armed as the window opens: the facilities under the "
+             "pointer.", paint),
+            ("POP_MEPLACE", "The map editor's placing of facilities, armed as the window opens: the classes by "
+             "site, the selected hex's facilities by slot and its owner's sites.", place)]
+
+
+def editor_tools(k, layouts):
+    """The editor's tool buttons open the tools' windows; the selected hex's slots show the
+    facility in each above the slot's button."""
+    m = k.m
+    editor = layout_root(layouts, "ME_MAIN")
+    tools = gs.find(editor, "METOOLS")
+    for i, (name, words, opens, tip) in enumerate([
+            ("METOOL0", "Paint...", "POP_MEPAINT", "The paint brush: a click on the map paints the hex."),
+            ("METOOL2", "Place...", "POP_MEPLACE", "Place facilities: a click on the map places the class chosen.")]):
+        at = next(n for n, c in enumerate(tools["children"]) if c["name"] == name)
+        tools["children"][at] = k.opener(name, tools["children"][at]["rect"], words, opens, "open_centred", tip=tip)
+    inspector = next(c for c in editor["children"] if c["name"] == "MEHEX" and c["rect"][0] > 500)
+    facilities = gs.find(inspector, "MEHEXFAC")
+    x0, y0, x1, y1 = facilities["rect"]
+    facilities["rect"] = (x0, y0, x1, y1 - 18)
+    for s in range(FACILITY_SLOTS):
+        button = gs.find(inspector, "MEHEXSLOT%d" % s)
+        bx0, by0, bx1, _ = button["rect"]
+        icon = m.ob(m.OBDDBITMAP, "MEHEXSLOTF%d" % s, 40, (bx0, by0 - 20, bx1, by0 - 4), data=SLOT_FACILITY_ICON, udef=s)
+        icon["keys"]["ToolTip"] = "The facility in slot %d; lit while it is the one picked." % (s + 1)
+        inspector["children"].append(icon)
+
+
+# Unit lists whose rows a double click shows: the map on the unit and its design in the pop-up.
+UNIT_ROW_LISTS = {("POP_UNITINFO", "UNIINFCARGOLIST"): 0x235, ("POP_RAREUNITS", "SPECRES"): 0x69D}
+PROGRAM_VERSION = 93
+
+
+def unit_lists_and_version(k, layouts):
+    """The cargo of the unit in its details and the reserve's holding show a double-clicked unit;
+    the game menu tells the program's version at its foot."""
+    m = k.m
+    for (layout, name), code in UNIT_ROW_LISTS.items():
+        lb = gs.find(layout_root(layouts, layout), name)
+        assert lb and not lb["action"], name
+        lb["action"] = code
+        lb["keys"]["ToolTip"] = "Double-click a unit to see it on the map with its design."
+    menu = layout_root(layouts, "ESCMENU")
+    menu["children"] += [m.text("ESCVERSIONL", 4, (12, 330, 80, 346), "Version", 16),
+                         m.shown("ESCVERSION", (80, 330, 270, 346), PROGRAM_VERSION, length=24)]
+
+
+LIST_SCOPE, LIST_SCOPE_SHOWN = 0x033, 51
+
+
+def facility_scope(k, layouts):
+    """The defence facility list: ours alone or every nation's, chosen above it."""
+    page = layout_root(layouts, "DEF2_1")
+    facilities = gs.find(page, "DEFFACLIST")
+    x0, y0, x1, y1 = facilities["rect"]
+    facilities["rect"] = (x0, y0 + 24, x1, y1)
+    scope = k.group("DEFFACSCOPE", (x0 + 90, y0, x1, y0 + 20), None, ["Ours", "Every nation's"])
+    scope.update(action=LIST_SCOPE, data=LIST_SCOPE_SHOWN, udef=gs.NO_ID)
+    scope["keys"]["ToolTip"] = "The facilities listed: ours alone, or those of every nation."
+    page["children"] += [label(k.m, "DEFFACSCOPEL", (x0, y0 + 2, x0 + 86, y0 + 18), "Facilities", 16), scope]
+
+
+def wire(p, layouts, find):
+    facility_scope(p.k, layouts)
+    unit_lists_and_version(p.k, layouts)
+    plan_popups(p.k, layouts, find)
+    indicators(p, layouts, find)
+    lights(p, layouts, find)
+    editor_tools(p.k, layouts)

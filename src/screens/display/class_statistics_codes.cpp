@@ -37,6 +37,8 @@ World& W() { return TheWorld(); }
 constexpr const char* kStatWords[] = {"milstats"};
 // A figure of no range shows entry 20 of `localwords`.
 constexpr int kNoRangeWord = 20;
+// A design's year byte counts from this year.
+constexpr std::int32_t kYearBase = 1900;
 // The price multipliers of the four categories (army, air, navy, submarine).
 constexpr float kCategoryMultiplier[4] = {3.0f, 2.0f, 0.5f, 1.0f};
 // The sub-layouts of code 1750 by obUdef: a normal class, a missile class.
@@ -140,9 +142,10 @@ void ShowWeaponFigure(RefreshContext& c) {
 
 // ---- Class columns and counts ----
 
+// The table keeps the year from 1900 on; a design without one (a year byte of 0) shows none.
 void ShowDesignYear(RefreshContext& c) {
-    if (!c.unitClass) return c.ShowNothing();
-    c.ShowInt(c.unitClass->introYear);
+    if (!c.unitClass || c.unitClass->introYear == 0) return c.ShowNothing();
+    c.ShowInt(kYearBase + c.unitClass->introYear);
 }
 
 void ShowCargoPlaces(RefreshContext& c) {

@@ -209,9 +209,10 @@ void ShowRate(RefreshContext& c) {
 void ShowProjectYear(RefreshContext& c) {
     const ResearchProject* p = c.ContextProject();
     if (!p) return c.ShowNothing();
-    if (const Tech* tech = ProjectTech(*p)) return c.ShowInt(tech->introYear);
+    // A Tech keeps its year from 1900 on, as the Tech's own year (417) shows it.
+    if (const Tech* tech = ProjectTech(*p)) return c.ShowInt(tech->introYear + kYearBase);
     if (p->kind == ResearchProject::kUnitDesign)
-        if (const UnitClass* cls = UnitClassAt(W(), std::uint32_t(p->item))) return c.ShowInt(cls->introYear);
+        if (const UnitClass* cls = UnitClassAt(W(), std::uint32_t(p->item))) return cls->introYear ? c.ShowInt(kYearBase + cls->introYear) : c.ShowNothing();
     c.ShowNothing();
 }
 

@@ -200,6 +200,18 @@ TEST_F(ClassStatisticsCodesTest, PricesAndCostFiguresAreTheGamesCostTerms) {
     EXPECT_FLOAT_EQ(Of(kGuns, 1760).floatValue, 4.0f);
 }
 
+// The table keeps a design's year from 1900 on; the player reads it in full, and a design without
+// a year (its byte 0) shows none.
+TEST_F(ClassStatisticsCodesTest, ADesignsYearIsShownInFull) {
+    C(kGuns).introYear = 95;
+    EXPECT_EQ(Of(kGuns, 1757).intValue, 1995);
+    C(kGuns).introYear = 112;
+    EXPECT_EQ(Of(kGuns, 1757).intValue, 2012);
+    C(kGuns).introYear = 0;
+    EXPECT_EQ(Of(kGuns, 1757).text, std::string());
+    EXPECT_EQ(Of(kGuns, 1757).intValue, kDisplayNoInt);
+}
+
 TEST_F(ClassStatisticsCodesTest, TheWeaponReachCountsWhatAWeaponsValueHasAbove200) {
     world().gameSetup.ruleFlags |= GameSetup::RuleFlag::norangemult;  // ranges as stored
     world().spottingRecords[5] = {50.0f, 400};

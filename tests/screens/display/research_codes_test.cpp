@@ -190,8 +190,10 @@ TEST_F(ResearchCodesTest, AProjectShowsItsYearCostsDaysSizeAndMark) {
     Design(12).introYear = 88;
     const std::uint32_t design = Project(ResearchProject::kUnitDesign, 12, 10.0f);
     const std::int32_t t = std::int32_t(tech), d = std::int32_t(design);
-    EXPECT_EQ(RefreshNew({.data = 482, .udef = t}).intValue, 45);
-    EXPECT_EQ(RefreshNew({.data = 482, .udef = d}).intValue, 88);
+    // The Tech's year as the Tech's own year code shows it (its byte counts from 1900).
+    EXPECT_EQ(RefreshNew({.data = 482, .udef = t}).intValue, RefreshNew({.data = 417, .udef = 5}).intValue);
+    EXPECT_EQ(RefreshNew({.data = 482, .udef = t}).intValue, 1945);
+    EXPECT_EQ(RefreshNew({.data = 482, .udef = d}).intValue, 1988);
     EXPECT_FLOAT_EQ(RefreshNew({.data = 484, .udef = t}).floatValue, 30.0f);
     EXPECT_FLOAT_EQ(RefreshNew({.data = 483, .udef = t}).floatValue, 60.0f / 120.0f * 30.0f);
     EXPECT_EQ(RefreshNew({.data = 486, .udef = t}).text,

@@ -25,6 +25,8 @@ const std::vector<LeftOut> kLeftOut{
     {"clock_camera_actions.cpp", {0x474},
      "runs the next turn of a game played in turns: every game of the demo runs in real time (the turn "
      "type comes only from a hand-edited options file)"},
+    {"theatre_codes.cpp", {2686},
+     "shows its object only while a unit counter that no rule of the game raises is above zero: it never shows"},
 };
 
 // By the file of the bodies, then the issue.
@@ -34,11 +36,11 @@ const std::vector<PendingCodes> kPendingCodes{
     {"layout_actions.cpp", 106, {
         0x208}},
     {"display_option_actions.cpp", 108, {
-        0x033, 0x067, 0x09F, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0D2, 0x0E1}},
+        0x067, 0x09F, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0D2, 0x0E1}},
     {"display_option_actions.cpp", 106, {
         0x287}},
     {"interface_value_actions.cpp", 106, {
-        0x130, 0x35B, 0x446, 0x44A, 0x463, 0x62C, 0x69B, 0x69C, 0x69D, 0x6F2, 0x7AB, 0x94E, 0x94F}},
+        0x130, 0x35B, 0x446, 0x44A, 0x463, 0x62C, 0x69B, 0x6F2, 0x7AB, 0x94E, 0x94F}},
     {"unit_order_setting_actions.cpp", 107, {
         0x3A7, 0x402, 0x664}},
     {"unit_order_setting_actions.cpp", 106, {
@@ -48,7 +50,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"command_actions.cpp", 106, {
         0x0AF, 0x0D7, 0x0D8, 0x0D9}},
     {"research_popup_actions.cpp", 106, {
-        0x235, 0x2E5, 0x3D0}},
+        0x3D0}},
     {"cabinet_actions.cpp", 106, {
         0x24A, 0x2A9, 0x2AF}},
     {"saving_actions.cpp", 108, {
@@ -68,7 +70,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"region_policy_actions.cpp", 106, {
         0x569, 0x6D5}},
     {"programme_actions.cpp", 106, {
-        0x8DC, 0x969, 0xA61, 0xA62}},
+        0x969}},
     {"offer_editor_actions.cpp", 106, {
         0x44A, 0x463}},
     {"offer_editor_actions.cpp", 108, {
@@ -86,7 +88,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"unit_popup_actions.cpp", 107, {
         0x50B, 0x5C7, 0x652, 0x653, 0x6CB, 0x6CC, 0x6E5}},
     {"unit_popup_actions.cpp", 106, {
-        0x69C, 0x69D, 0x6F2}},
+        0x6F2}},
     {"unit_order_actions.cpp", 107, {
         0x774}},
     {"unit_transport_actions.cpp", 107, {
@@ -101,16 +103,14 @@ const std::vector<PendingCodes> kPendingCodes{
         0x83A, 0x83D, 0x87C}},
     {"unit_list_actions.cpp", 107, {
         0x26E, 0x32A, 0x32B, 0x32D, 0x330, 0x369, 0x656}},
-    {"keep_codes.cpp", 106, {
-        0, 1}},
     {"keep_codes.cpp", 108, {
         47, 170, 1515}},
     {"design_codes.cpp", 106, {
-        34, 69, 205, 206}},
+        69, 205}},
     {"design_codes.cpp", 107, {
         202, 211, 212, 213, 215, 216, 217, 222, 223}},
     {"interface_codes.cpp", 106, {
-        51, 56, 58, 81, 83, 87, 91, 92, 93, 99, 103}},
+        56, 58, 99, 103}},
     {"interface_codes.cpp", 108, {
         146, 150, 208, 218, 219, 224, 225, 256, 275, 291, 375, 442, 628, 647, 677, 1192, 1193, 1197, 1209,
         1892, 1893, 1894, 1897, 1932, 1979, 2136}},
@@ -126,8 +126,6 @@ const std::vector<PendingCodes> kPendingCodes{
         859}},
     {"relation_codes.cpp", 106, {
         2152, 2153, 2206, 2310, 2349, 2352, 2437, 2452, 2453, 2454, 2523, 2538, 2542, 2638}},
-    {"theatre_codes.cpp", 106, {
-        2151, 2236, 2237, 2238, 2239, 2240, 2241, 2339, 2520, 2562, 2573, 2652, 2686}},
     {"department_page_codes.cpp", 106, {
         1403, 1424, 1426, 1544, 1546, 1571, 1581, 1607, 1824, 1848, 1849, 1911, 1923, 1935, 1964, 1965, 1967,
         1968, 1969, 2066, 2070, 2074, 2075, 2127}},
@@ -140,20 +138,12 @@ const std::vector<PendingCodes> kPendingCodes{
         2583, 2613, 2621, 2681}},
     {"editor_codes.cpp", 108, {
         110}},
-    {"editor_codes.cpp", 106, {
-        23, 24, 57, 64, 72, 73, 74, 86, 88, 107}},
     {"news_codes.cpp", 108, {
         2180, 2290, 2291}},
     {"department_list_codes.cpp", 106, {
         808, 821, 867, 877, 883, 1045, 1057, 1191}},
     {"department_list_codes.cpp", 107, {
         1298, 1299}},
-    {"research_codes.cpp", 106, {
-        482}},
-    {"tech_opinion_codes.cpp", 106, {
-        2045}},
-    {"tech_codes.cpp", 106, {
-        2354, 2370, 2374, 2375, 2376, 2471}},
     {"mail_item_codes.cpp", 108, {
         880}},
     {"state_panel_codes.cpp", 106, {
@@ -178,11 +168,11 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_tips.cpp", 108, {
         225, 515, 647, 680, 681, 687, 901, 2062, 2491}},
     {"setup_objects.cpp", 106, {
-        6, 62, 63, 71, 79, 94, 96, 1424, 1581, 2070, 2112}},
+        6, 71, 96, 1424, 1581, 2070, 2112}},
     {"setup_objects.cpp", 108, {
         170, 735, 935, 1430, 1783, 1903, 2225, 2539, 2642, 2670}},
     {"setup_windows.cpp", 106, {
-        82, 89, 99, 2567}},
+        99, 2567}},
     {"setup_windows.cpp", 108, {
         2634}},
 };

@@ -240,8 +240,10 @@ private:
             for (const std::string& name : SplitNames(names)) Open(name, "action " + Hex(code) + " on " + layout);
     }
 
+    // Display code 0 is the code of every object that names none: the refresh runs its body (the
+    // object keeps what it shows) for each of them, so any object reached carries it.
     void ReachData(std::int32_t code, const std::string& layout, const std::string& object) {
-        if (code == 0 || !reach_.data.emplace(code, Carrier{layout, object}).second) return;
+        if (!reach_.data.emplace(code, Carrier{layout, object}).second) return;
         for (const char* names : dataOpens_[code])
             for (const std::string& name : SplitNames(names))
                 Open(name, "display code " + std::to_string(code) + " on " + layout);
