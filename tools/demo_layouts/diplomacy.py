@@ -300,11 +300,11 @@ def relations_popup(k):
                  m.shown("DIPRORIG", (0, 0, 1, 1), UNIT_ORIGINS, xc=CHOSEN, length=32))
     rows += line("DIPRRES", y + 72, "Research projects under way",
                  m.shown("DIPRRES", (0, 0, 1, 1), RESEARCH_UNDER_WAY, xc=CHOSEN, just=m.RIGHT, length=8),
-                 right=440)
+                 right=560)
     rows += line("DIPRINT", y + 90, "Intelligence posts", m.shown("DIPRINT", (0, 0, 1, 1), INTELLIGENCE, xc=CHOSEN,
-                                                                    just=m.RIGHT, length=8), right=440)
+                                                                    just=m.RIGHT, length=8), right=560)
     rows += line("DIPRAGT", y + 108, "Of them at work", m.shown("DIPRAGT", (0, 0, 1, 1), AGENTS, udef=1, xc=CHOSEN,
-                                                                 just=m.RIGHT, length=8), right=440)
+                                                                 just=m.RIGHT, length=8), right=560)
     member = k.toggle("DIPRORG", (x0, y + 128, 620, y + 150), "A member of the world organisation", None,
                       data=WORLD_ORG_MEMBER, xc=CHOSEN, tip="Lit while it sits in the world organisation.")
     member["flags"] |= m.CLICK_THROUGH
@@ -316,7 +316,7 @@ def relations_popup(k):
         rows += [m.text("DIPRCNT%dL" % i, 4, (x0, top, x0 + 196, top + 16), label, 16),
                  m.ob(m.OBDDBITMAP, "DIPRCNT%dP" % i, 40, (x0 + 200, top, x0 + 216, top + 16), data=COUNT_PICTURE,
                       udef=i, xc=CHOSEN),
-                 m.shown("DIPRCNT%d" % i, (x0 + 220, top, 440, top + 16), code, udef=udef, xc=CHOSEN, just=m.RIGHT,
+                 m.shown("DIPRCNT%d" % i, (x0 + 220, top, 560, top + 16), code, udef=udef, xc=CHOSEN, just=m.RIGHT,
                          length=8)]
     # Gauges, each with its figure in its tool-tip.
     gauges = [("Its grievance against us", GRIEVANCE_GAUGE, CHOSEN_TOWARD_US),

@@ -1,0 +1,83 @@
+// Nations and relations played by the real program in the X server
+// (tests/screens/scripts/window_relations.txt): the cabinet's priorities, then the relations page's
+// diplomacy window and its list of the nations; another nation picked in the list, its relation
+// figures read, our agents' operation against it and our units' deployment changed, and a day
+// later the window read again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "tools/shown_texts.h"
+#include "window/window_checks.h"
+
+namespace vt::test {
+namespace {
+
+using sim_tool::ShownText;
+using sim_tool::ShownTexts;
+
+class RelationsWindowTest : public PlayedScriptTest<RelationsWindowTest> {
+public:
+    static constexpr const char* kScript = "window_relations.txt";
+    static constexpr std::chrono::seconds kLimit{600};
+
+protected:
+    static std::string Text(const ShownTexts& texts, const std::string& name) { return ShownTextOf(texts, name, ""); }
+};
+
+bool IsNumber(const std::string& text) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    std::strtol(text.c_str(), &end, 10);
+    return *end == '\0';
+}
+
+// The list chooses another nation than the one the window opened on, never our own, and its
+// figures are filled: stances both ways in words, the sphere, the counts as numbers.
+TEST_F(RelationsWindowTest, ANationPickedInTheListShowsItsRelations) {
+    const ShownTexts opened = Texts("rel-own.txt");
+    const ShownTexts chosen = Texts("rel-chosen.txt");
+    const std::string first = Text(opened, "DIPRNAME");
+    const std::string name = Text(chosen, "DIPRNAME");
+    ASSERT_FALSE(name.empty());
+    EXPECT_NE(name, first) << "the click in the list chose no other nation";
+    EXPECT_NE(name, "Velmora") << "our own nation was chosen";
+    for (const char* stance : {"DIPRUS", "DIPRTHEM"}) {
+        const std::string word = Text(chosen, stance);
+        EXPECT_TRUE(word == "Allied" || word == "Neutral" || word == "At war") << stance << " shows \"" << word << "\"";
+    }
+    EXPECT_FALSE(Text(chosen, "DIPRSPH").empty()) << "no sphere";
+    EXPECT_FALSE(Text(chosen, "DIPRORIG").empty()) << "no origin of its units";
+    for (const char* count : {"DIPRCNT0", "DIPRCNT1", "DIPRCNT2", "DIPRRES", "DIPRINT", "DIPRAGT"})
+        EXPECT_TRUE(IsNumber(Text(chosen, count))) << count << " shows \"" << Text(chosen, count) << "\"";
+    // The nation list's rows are drawn (flags and names) down the left column.
+    EXPECT_GE(InkPixels(Shot("rel-chosen.png"), {50, 128, 300, 244}), 600) << "the nation list is blank";
+}
+
+// Our agents' operation and our deployment: the choice shows before the day, and the executed
+// setting after it.
+TEST_F(RelationsWindowTest, TheOperationAndTheDeploymentTakeEffectADayLater) {
+    const PixelRect sabotage{398, 606, 462, 624};
+    EXPECT_LT(LitPixels(Shot("rel-chosen.png"), sabotage), 100) << "sabotage on before the click";
+    EXPECT_GT(LitPixels(Shot("rel-day.png"), sabotage), 100) << "sabotage not kept a day after the click";
+    EXPECT_EQ(Text(Texts("rel-chosen.txt"), "DIPRDEPN"), "25 %");
+    EXPECT_EQ(Text(Texts("rel-day.txt"), "DIPRDEPN"), "50 %") << "half of our units not deployed a day later";
+    EXPECT_EQ(Text(Texts("rel-day.txt"), "DIPRNAME"), Text(Texts("rel-chosen.txt"), "DIPRNAME"));
+}
+
+// The cabinet's priorities name the minister, and the priority picked says whether it is pursued.
+TEST_F(RelationsWindowTest, TheCabinetsPriorityPickedSaysWhetherItIsPursued) {
+    for (const char* file : {"rel-cabinet.txt", "rel-cabinet-day.txt"}) {
+        const ShownTexts texts = Texts(file);
+        EXPECT_FALSE(Text(texts, "CPRMIN").empty()) << file;
+        const ShownText* on = texts.Find("CPRISON");
+        const ShownText* off = texts.Find("CPRISOFF");
+        ASSERT_TRUE(on && off) << file;
+        EXPECT_NE(on->shown, off->shown) << file;
+    }
+}
+
+}  // namespace
+}  // namespace vt::test
