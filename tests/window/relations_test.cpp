@@ -1,5 +1,5 @@
 // Nations and relations played by the real program in the X server
-// (tests/screens/scripts/window_relations.txt): the cabinet's priorities, then the relations page's
+// (tests/screens/scripts/window_relations.txt): the treasury minister's priorities, then the relations page's
 // diplomacy window and its list of the nations; another nation picked in the list, its relation
 // figures read, our agents' operation against it and our units' deployment changed, and a day
 // later the window read again.
@@ -65,18 +65,32 @@ TEST_F(RelationsWindowTest, TheOperationAndTheDeploymentTakeEffectADayLater) {
     EXPECT_EQ(Text(Texts("rel-chosen.txt"), "DIPRDEPN"), "25 %");
     EXPECT_EQ(Text(Texts("rel-day.txt"), "DIPRDEPN"), "50 %") << "half of our units not deployed a day later";
     EXPECT_EQ(Text(Texts("rel-day.txt"), "DIPRNAME"), Text(Texts("rel-chosen.txt"), "DIPRNAME"));
+    EXPECT_EQ(Text(Texts("rel-chosen.txt"), "DIPROPN"), "");
+    EXPECT_EQ(Text(Texts("rel-day.txt"), "DIPROPN"), "Sabotage operation") << "the operation kept is not named";
 }
 
-// The cabinet's priorities name the minister, and the priority picked says whether it is pursued.
-TEST_F(RelationsWindowTest, TheCabinetsPriorityPickedSaysWhetherItIsPursued) {
-    for (const char* file : {"rel-cabinet.txt", "rel-cabinet-day.txt"}) {
-        const ShownTexts texts = Texts(file);
-        EXPECT_FALSE(Text(texts, "CPRMIN").empty()) << file;
-        const ShownText* on = texts.Find("CPRISON");
-        const ShownText* off = texts.Find("CPRISOFF");
-        ASSERT_TRUE(on && off) << file;
-        EXPECT_NE(on->shown, off->shown) << file;
+// The treasury minister's priority switched: before the day it is not pursued and the minister
+// has no concerns yet; a day later the priority is pursued, its row lit, and the day's review has
+// made concerns of the priorities and the treasury's figures.
+TEST_F(RelationsWindowTest, TheCabinetsPrioritySwitchedIsPursuedADayLater) {
+    const ShownTexts before = Texts("rel-cabinet.txt");
+    const ShownTexts after = Texts("rel-cabinet-day.txt");
+    for (const ShownTexts* texts : {&before, &after}) {
+        EXPECT_EQ(Text(*texts, "CPRMIN"), "Tobin Hale");
+        ASSERT_TRUE(texts->Find("CPRISON") && texts->Find("CPRISOFF"));
     }
+    EXPECT_TRUE(before.Find("CPRISOFF")->shown);
+    EXPECT_FALSE(before.Find("CPRISON")->shown);
+    EXPECT_TRUE(after.Find("CPRISON")->shown) << "the priority switched is not pursued a day later";
+    EXPECT_FALSE(after.Find("CPRISOFF")->shown);
+    // The priority's row mark.
+    const PixelRect mark{290, 240, 314, 256};
+    EXPECT_LT(LitPixels(Shot("rel-cabinet.png"), mark), 50);
+    EXPECT_GT(LitPixels(Shot("rel-cabinet-day.png"), mark), 100) << "the priority's row is not lit a day later";
+    // The finance post's concerns on the cabinet page behind the pop-up.
+    EXPECT_EQ(Text(before, "CAB3_B3F4"), "0");
+    const std::string concerns = Text(after, "CAB3_B3F4");
+    EXPECT_TRUE(IsNumber(concerns) && concerns != "0") << "no concerns a day later: \"" << concerns << "\"";
 }
 
 }  // namespace

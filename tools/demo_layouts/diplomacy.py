@@ -237,8 +237,12 @@ ALLY_COUNT, ENEMY_COUNT = 2201, 2202
 WORLD_ORG_MEMBER, UNIT_ORIGINS, RESEARCH_UNDER_WAY, INTELLIGENCE, AGENTS = 543, 406, 454, 724, 770
 GRIEVANCE_GAUGE, INTEGRITY_GAUGE, WORLD_ORG_GAUGE, SUBSIDY_GAUGE = 616, 617, 618, 619
 WE_PAY, THEY_PAY = 546, 547
-OPERATION_PICTURE, MOBILISATION_CHOICE, DEPLOYED_SHARE = 2587, 2393, 2394
+OPERATION_PICTURE, MOBILISATION_CHOICE, DEPLOYED_SHARE, OPERATION_NAME = 2587, 2393, 2394, 2577
 ACT_NATION_ROW, ACT_OPERATION, ACT_CALL_OFF, ACT_MOBILISATION = 0x32F, 0xA12, 0xA1B, 0x959
+ACT_PROPOSE, ACT_DECLARE_WAR, ACT_MOBILISE = ACT["propose"], ACT["declare_war"], ACT["mobilise"]
+# Greying marks by the nation chosen: our own; our own, our colony or the world organisation; our
+# own or the world organisation (a colony too in a network game).
+OWN_MARK, CANNOT_FIGHT, CANNOT_PROPOSE = 2452, 2453, 2454
 # The covert operations our agents may keep running against a nation (their order rows).
 OPERATIONS = [("None", 0), ("Sabotage", 61), ("Theft", 62), ("Unrest", 64)]
 
@@ -341,14 +345,27 @@ def relations_popup(k):
              dict(k.list_box("DIPRWEPAY", (x0, 448, 620, 520), WE_PAY), xc=CHOSEN),
              m.text("DIPRGETT", 3, (lx, 430, x1, 446), "What it pays us", 16),
              dict(k.list_box("DIPRTHEYPAY", (lx, 448, x1, 520), THEY_PAY), xc=CHOSEN)]
+    # What we may do to it, each greyed where it cannot be done: nothing to ourselves, no war on
+    # our own colonies or the world organisation, no peace offered to ourselves or to it.
+    deeds = [("DIPRPEACE", (lx, 360, 788, 382), "Propose peace", ACT_PROPOSE, CANNOT_PROPOSE,
+              "Propose a peace treaty to this nation."),
+             ("DIPRWAR", (796, 360, x1, 382), "Declare war", ACT_DECLARE_WAR, CANNOT_FIGHT,
+              "Declare war on this nation."),
+             ("DIPRMOB", (lx, 386, x1, 408), "Mobilise against it", ACT_MOBILISE, OWN_MARK,
+              "Put our forces on a war footing against this nation.")]
+    for name, rect, label, act, mark, tip in deeds:
+        kids.append(dict(k.button(name, rect, label, tip=tip), action=act, data=mark, xc=CHOSEN))
     # What we keep towards it: our agents' standing operation.
-    ops = [m.radio_button("DIPROP%d" % i, (72 * i, 0, 72 * i + 68, 22), label, row)
+    # Each choice posts its order when clicked; the group shows the order kept.
+    ops = [m.radio_button("DIPROP%d" % i, (72 * i, 0, 72 * i + 68, 22), label, row, ACT_OPERATION)
            for i, (label, row) in enumerate(OPERATIONS)]
     ours = [m.text("DIPROPL", 3, (0, 0, 300, 16), "Our agents' operation against it", 48),
-            m.ob(m.OBNULL, "DIPROPS", 0, (0, 20, 288, 42), *ops, flags=m.GROUP, action=ACT_OPERATION,
-                 data=OPERATION_PICTURE, xc=TOWARD_CHOSEN),
+            m.ob(m.OBNULL, "DIPROPS", 0, (0, 20, 288, 42), *ops, flags=m.GROUP, data=OPERATION_PICTURE,
+                 xc=TOWARD_CHOSEN),
             dict(k.button("DIPROPOFF", (296, 20, 456, 42), "Call it off",
-                          tip="Our agents stop their standing operation against this nation."), action=ACT_CALL_OFF)]
+                          tip="Our agents stop their standing operation against this nation."), action=ACT_CALL_OFF),
+            m.text("DIPROPNL", 4, (468, 23, 540, 39), "Under way", 16),
+            m.shown("DIPROPN", (540, 23, x1 - x0, 39), OPERATION_NAME, xc=TOWARD_CHOSEN, length=32)]
     kids.append(m.ob(m.OBNULL, "DIPROURS", 0, (x0, 530, x1, 574), *ours, data=NOT_OUR_OWN, xc=CHOSEN))
     # Our own deployment: the share of our units standing deployed.
     deploy = [m.radio_button("DIPRDEP%d" % i, (72 * i, 0, 72 * i + 68, 22), label, i)

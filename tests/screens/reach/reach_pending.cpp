@@ -18,6 +18,10 @@ const std::vector<LeftOut> kLeftOut{
         1689, 1694, 1734, 1735, 1737, 1755, 1788, 1857, 1879, 1887, 1889, 1902, 1904, 2076, 2109, 2311, 2343,
         2472, 2507, 2589, 2590},
      "hides its object whatever the game's state: nothing a player could see or use is behind it"},
+    {"cabinet_codes.cpp", {586},
+     "hides its object whatever the game's state: nothing a player could see or use is behind it"},
+    {"diplomacy_codes.cpp", {540, 541},
+     "shows a count that nothing in the game keeps: it would read 0 for every nation at every moment"},
 };
 
 // By the file of the bodies, then the issue.
@@ -177,9 +181,9 @@ const std::vector<PendingCodes> kPendingCodes{
     {"unit_icon_codes.cpp", 107, {
         2178, 2179, 2187, 2269, 2575}},
     {"cabinet_codes.cpp", 106, {
-        579, 586}},
+        579}},
     {"diplomacy_codes.cpp", 106, {
-        432, 540, 541, 542, 550, 590, 592, 594, 597, 620, 621, 622, 623, 624, 625, 659, 663, 664, 725, 728,
+        432, 542, 550, 590, 592, 594, 597, 620, 621, 622, 623, 624, 625, 659, 663, 664, 725, 728,
         753, 754, 763, 764, 773, 774, 998, 2137}},
     {"offer_editor_codes.cpp", 108, {
         1096, 1097, 1098, 1122, 1123, 1124, 1125, 1128, 1132, 1138, 1246, 1273, 1275, 1276, 1277, 1280, 1291}},
