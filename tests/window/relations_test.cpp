@@ -1,8 +1,8 @@
 // Nations and relations played by the real program in the X server
-// (tests/screens/scripts/window_relations.txt): the treasury minister's priorities, then the relations page's
-// diplomacy window and its list of the nations; another nation picked in the list, its relation
-// figures read, our agents' operation against it and our units' deployment changed, and a day
-// later the window read again.
+// (tests/screens/scripts/window_relations.txt): the treasury minister's priorities, then the
+// relations page's diplomacy window (a technology put on the table) and its list of the nations;
+// another nation picked in the list, its relation figures read, our agents' operation against it
+// and our units' deployment changed, and a day later the window read again.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -54,6 +54,20 @@ TEST_F(RelationsWindowTest, ANationPickedInTheListShowsItsRelations) {
         EXPECT_TRUE(IsNumber(Text(chosen, count))) << count << " shows \"" << Text(chosen, count) << "\"";
     // The nation list's rows are drawn (flags and names) down the left column.
     EXPECT_GE(InkPixels(Shot("rel-chosen.png"), {50, 128, 300, 244}), 600) << "the nation list is blank";
+}
+
+// A technology double-clicked in the offer's technologies page goes on the table: the side is no
+// longer empty and what we give is worth something.
+TEST_F(RelationsWindowTest, ATechnologyDoubleClickedGoesOnTheTable) {
+    const ShownTexts before = Texts("rel-techs.txt");
+    const ShownTexts after = Texts("rel-offer.txt");
+    ASSERT_TRUE(before.Find("DIPEMPTY") && after.Find("DIPEMPTY"));
+    EXPECT_TRUE(before.Find("DIPEMPTY")->shown);
+    EXPECT_EQ(Text(before, "DIPGIVEN"), "$ 0");
+    EXPECT_FALSE(after.Find("DIPEMPTY")->shown) << "nothing went on the table";
+    EXPECT_NE(Text(after, "DIPGIVEN"), "$ 0") << "the technology given is worth nothing";
+    // The line on the table is drawn.
+    EXPECT_GE(InkPixels(Shot("rel-offer.png"), {140, 458, 496, 476}), 40) << "the line on the table is blank";
 }
 
 // Our agents' operation and our deployment: the choice shows before the day, and the executed
