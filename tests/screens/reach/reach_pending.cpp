@@ -20,6 +20,8 @@ const std::vector<LeftOut> kLeftOut{
      "hides its object whatever the game's state: nothing a player could see or use is behind it"},
     {"cabinet_codes.cpp", {586},
      "hides its object whatever the game's state: nothing a player could see or use is behind it"},
+    {"cabinet_actions.cpp", {0x24A},
+     "switches a mark of the cabinet seat that only an object always hidden reads: nothing a player sees changes"},
     {"diplomacy_codes.cpp", {540, 541},
      "shows a count that nothing in the game keeps: it would read 0 for every nation at every moment"},
 };
@@ -37,8 +39,8 @@ const std::vector<PendingCodes> kPendingCodes{
     {"display_option_actions.cpp", 106, {
         0x287}},
     {"interface_value_actions.cpp", 106, {
-        0x130, 0x25E, 0x25F, 0x260, 0x35B, 0x446, 0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE, 0x62C, 0x69B,
-        0x69C, 0x69D, 0x6F2, 0x7AB, 0x94E, 0x94F}},
+        0x130, 0x25E, 0x25F, 0x260, 0x35B, 0x446, 0x463, 0x62C, 0x69B, 0x69C, 0x69D, 0x6F2, 0x7AB, 0x94E,
+        0x94F}},
     {"unit_order_setting_actions.cpp", 107, {
         0x3A7, 0x402, 0x664}},
     {"unit_order_setting_actions.cpp", 106, {
@@ -50,7 +52,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"research_popup_actions.cpp", 106, {
         0x235, 0x2E5, 0x3D0}},
     {"cabinet_actions.cpp", 106, {
-        0x24A, 0x2A9, 0x2AF}},
+        0x2A9, 0x2AF}},
     {"saving_actions.cpp", 108, {
         0x2CB}},
     {"clock_camera_actions.cpp", 108, {
@@ -74,7 +76,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"programme_actions.cpp", 106, {
         0x8DC, 0x933, 0x939, 0x93A, 0x969, 0xA61, 0xA62}},
     {"offer_editor_actions.cpp", 106, {
-        0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE}},
+        0x463}},
     {"offer_editor_actions.cpp", 108, {
         0x46C, 0x4FB}},
     {"offer_editing_actions.cpp", 108, {
@@ -138,7 +140,7 @@ const std::vector<PendingCodes> kPendingCodes{
         2217, 2260, 2292, 2329, 2330, 2345, 2346, 2347, 2355, 2357, 2358, 2361, 2362, 2372, 2409, 2426, 2430,
         2432, 2455, 2548, 2564}},
     {"relation_codes.cpp", 106, {
-        2310, 2349, 2437, 2452, 2453, 2454}},
+        2310, 2349, 2437}},
     {"theatre_codes.cpp", 106, {
         2151, 2236, 2237, 2238, 2239, 2240, 2241, 2339, 2520, 2562, 2573, 2652, 2686}},
     {"department_page_codes.cpp", 106, {
@@ -186,7 +188,7 @@ const std::vector<PendingCodes> kPendingCodes{
         432, 542, 550, 590, 592, 594, 597, 620, 621, 622, 623, 624, 625, 659, 663, 664, 725, 728,
         753, 754, 763, 764, 773, 774, 998, 2137}},
     {"offer_editor_codes.cpp", 108, {
-        1096, 1097, 1098, 1122, 1123, 1124, 1125, 1128, 1132, 1138, 1246, 1273, 1275, 1276, 1277, 1280, 1291}},
+        1123, 1124, 1125, 1128, 1132, 1138, 1273, 1275, 1276, 1277, 1280, 1291}},
     {"facility_page_codes.cpp", 106, {
         304, 305, 309, 311, 489, 499, 530, 531, 537, 566, 588, 589, 599, 602, 603, 604, 606, 607, 608, 648,
         649, 650, 651, 654, 698, 727, 736, 784}},
