@@ -45,6 +45,7 @@ SCHEDULE, SCHEDULE_WORD, REQUESTING = 1136, 1137, 1125
 TREASURY = 280
 PREDICTED_REPLY = 2542
 RELATIONS_POPUP = "POP_DIPREL"
+ORG_MEMBER_LIT = 998  # lit while the region sits in the world organisation
 NOT_OUR_OWN = 785  # shown while the region is not our own (as 598)
 # A trade item's name: the products 0..10, then bonds and money (ids 11 and 12).
 TREATY_LINE, PRODUCT_WORD = 1269, 372
@@ -163,6 +164,9 @@ def diplomacy_popup(k):
     validity["action"] = ACT["validity"]
     for i, member in enumerate(validity["children"]):
         member["children"][0].update(data=EXPIRY_CHOICE_DAYS, udef=i)
+    org_member = k.toggle("DIPORG", (604, 92, 784, 110), "World organisation member", None,
+                          tip="Lit while the nation sits in the world organisation.", data=ORG_MEMBER_LIT, xc=CHOSEN)
+    org_member["flags"] |= m.CLICK_THROUGH
     send = _k_button(k, "DIPSEND", (584, 628, 784, 652), "Send the offer", "send",
                      tip="Send the offer to the nation; it answers within days.")
     send["data"] = SEND_BUTTON
@@ -197,7 +201,9 @@ def diplomacy_popup(k):
              data=OWN_NATION, xc=CHOSEN),
         m.text("DIPTREATYL", 4, (16, 94, 384, 110), "Treaties", 16),
         treaties,
-        m.text("DIPWORTHT", 3, (404, 94, 784, 110), "The offer", 16),
+        m.text("DIPWORTHT", 3, (404, 94, 600, 110), "The offer", 16),
+        # Lit while the nation sits in the world organisation (whose treaties bind it).
+        org_member,
         m.text("DIPGIVENL", 4, (404, 114, 600, 130), "Worth of what we give", 32),
         m.shown("DIPGIVEN", (600, 114, 784, 130), HALF_VALUE, udef=0, fmt=21, just=m.RIGHT, length=24),
         m.text("DIPASKEDL", 4, (404, 132, 600, 148), "Worth of what we ask", 32),
