@@ -24,6 +24,14 @@ const std::vector<LeftOut> kLeftOut{
      "switches a mark of the cabinet seat that only an object always hidden reads: nothing a player sees changes"},
     {"diplomacy_codes.cpp", {540, 541},
      "shows a count that nothing in the game keeps: it would read 0 for every nation at every moment"},
+    {"diplomacy_codes.cpp", {542},
+     "lights by a set of nations that nothing in the game fills: it would be off for every nation at every moment"},
+    {"relation_codes.cpp", {2349},
+     "lights by a set of nations that nothing in the game fills: it would be off for every nation at every moment"},
+    {"relation_setting_codes.cpp", {2678},
+     "lights by a nation's flags that nothing in the game sets: it would be off for every nation at every moment"},
+    {"relation_codes.cpp", {2437},
+     "greys its object by a nation's link and flags that nothing in the game sets: it would grey it always"},
 };
 
 // By the file of the bodies, then the issue.
@@ -140,7 +148,7 @@ const std::vector<PendingCodes> kPendingCodes{
         2217, 2260, 2292, 2329, 2330, 2345, 2346, 2347, 2355, 2357, 2358, 2361, 2362, 2372, 2409, 2426, 2430,
         2432, 2455, 2548, 2564}},
     {"relation_codes.cpp", 106, {
-        2310, 2349, 2437}},
+        2310}},
     {"theatre_codes.cpp", 106, {
         2151, 2236, 2237, 2238, 2239, 2240, 2241, 2339, 2520, 2562, 2573, 2652, 2686}},
     {"department_page_codes.cpp", 106, {
@@ -175,7 +183,7 @@ const std::vector<PendingCodes> kPendingCodes{
         1440, 1461, 1470, 1490, 1491, 1646, 1749, 1878, 1946, 1963, 1995, 1999, 2028, 2029, 2034, 2038, 2072,
         2080, 2085, 2086, 2091, 2093, 2098, 2107, 2112, 2114, 2115, 2116, 2119, 2143}},
     {"relation_setting_codes.cpp", 106, {
-        2334, 2410, 2411, 2412, 2419, 2535, 2570, 2571, 2678}},
+        2334, 2410, 2411, 2412, 2419, 2535, 2570, 2571}},
     {"context_hex_codes.cpp", 106, {
         857, 872, 958, 1223, 1224, 1226, 1297}},
     {"unit_order_codes.cpp", 107, {
@@ -185,8 +193,8 @@ const std::vector<PendingCodes> kPendingCodes{
     {"cabinet_codes.cpp", 106, {
         579}},
     {"diplomacy_codes.cpp", 106, {
-        432, 542, 550, 590, 592, 594, 597, 620, 621, 622, 623, 624, 625, 659, 663, 664, 725, 728,
-        753, 754, 763, 764, 773, 774, 998, 2137}},
+        432, 550, 590, 592, 594, 597, 620, 621, 622, 623, 624, 625, 659, 663, 664, 725, 728, 753, 754, 763,
+        764, 773, 774, 2137}},
     {"offer_editor_codes.cpp", 108, {
         1123, 1124, 1125, 1128, 1132, 1138, 1273, 1275, 1276, 1277, 1280, 1291}},
     {"facility_page_codes.cpp", 106, {
