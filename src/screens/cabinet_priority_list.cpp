@@ -23,7 +23,8 @@ void FillCabinetPriorityList(OBLISTBOX* list) {
     const World& world = TheWorld();
     const int seat = ui.GetDepartmentCabinetSeat();
     const Region* local = world.localRegion;
-    const std::uint32_t chosen = local ? local->pendingState.cabinetSeats[seat].concernFlags : 0;
+    // The priorities asked for (the word their switches post), chosen ones first.
+    const std::uint32_t chosen = local ? local->pendingState.cabinetSeats[seat].postRequests : 0;
     // With headers the priorities are the first group's, collected only while it is open.
     if (fill.Wants(0)) {
         for (const bool takeChosen : {true, false}) {

@@ -89,7 +89,9 @@ TEST_F(CabinetPriorityListTest, NamedPrioritiesRunByNameTheChosenFirstAndTheFirs
     Priority(0, 7, "Borders");
     Priority(0, 9, nullptr);  // no name
     StrSet(world_->cabinetPriorities[0][11].texts[0], "Budget");  // not in use
-    world_->localRegion->pendingState.cabinetSeats[0].concernFlags = 1u << 7;
+    // The priorities asked for put entry 7 first; the concerns the review made do not order the list.
+    world_->localRegion->pendingState.cabinetSeats[0].postRequests = 1u << 7;
+    world_->localRegion->pendingState.cabinetSeats[0].concernFlags = 1u << 3;
     EXPECT_EQ(Fill(1), (std::vector<std::int32_t>{5, 7, 3}));
     EXPECT_EQ(list_.GetValue(), 5) << "with none selected, the first row is";
 

@@ -430,6 +430,7 @@ def write_variables():
         ("hexmaprtug", ["Units", "Land units", "Air units", "Sea units", "Missiles", "Facilities", "Reserves",
                         "In production", "Damaged", "Moving", "Idle"]),
         ("tradeaccept", ["Will refuse", "Undecided", "Will accept"]),
+        ("spherecolors", ["Deep blue", "Pale blue", "Grey", "Pale red", "Deep red"]),
         ("staterel", ["Hostile", "Cool", "Correct", "Cordial", "Close"]),
         ("landinit", ["Standing down", "Cautious", "Measured", "Bold", "Relentless"]),
         ("autobuild1", ["Manual", "Assisted", "Automatic"]),

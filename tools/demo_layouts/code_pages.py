@@ -9,6 +9,7 @@ tools/demo_layouts/game_screens.py writes. add_code_pages(m, layouts) takes the 
 tools/make_demo_data.py and adds the layouts to its LAYOUTS table, one file each (the code finds a
 layout by its file's name)."""
 
+from demo_layouts import diplomacy
 from demo_layouts import economy
 from demo_layouts import game_screens as gs
 from demo_layouts import land
@@ -401,6 +402,8 @@ def state_pages(p):
         if kind is None:
             continue
         name = "POP_DIP_A%d" % n
+        if diplomacy.offer_list_page(p, name, n, kind, (W - 40, 150)):
+            continue
         if n == 3:
             # Units: the quantity each unit is offered with (0: the whole unit).
             p.sub(name, "The offer editor's page of units: the quantity a unit is offered with.", (W - 40, 150), kind,
@@ -412,7 +415,8 @@ def state_pages(p):
                   dict(p.k.button(name + "QD", (232, 76, 256, 98), "-", None, udef=0, tip="One fewer."),
                        action=0x7AE),
                   dict(p.k.button(name + "QU", (260, 76, 284, 98), "+", None, udef=1, tip="One more."),
-                       action=0x7AE))
+                       action=0x7AE),
+                  diplomacy.offer_unit_list(p.k, name + "LIST", (8, 102, W - 48, 146)))
             continue
         p.sub(name, "The offer editor's page of the item kind %s: the amount, its value and how often." %
               kind.lower(), (W - 40, 150), kind,

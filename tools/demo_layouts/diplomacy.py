@@ -18,6 +18,10 @@ from demo_layouts import game_screens as gs
 
 # Context operands (region, value, hex, slot).
 CHOSEN = (1, 0, 0, 0)        # the nation chosen (on the map, in the list, by the arrows)
+TOWARD_CHOSEN = (0, 11, 0, 0)     # our own nation; the id the chosen nation's slot
+CHOSEN_TOWARD_US = (1, 10, 0, 0)  # the nation chosen; the id our own slot
+ROW_NATION = (99, 0, 0, 0)        # a nation list's row: its region
+US_TOWARD_ROW = (0, 99, 0, 0)     # our own nation; the id the row's nation
 SELECTED_ITEM = 22           # value selector: the item chosen in the news list
 ITEM_SENDER = 13             # region selector: the sender of the context item
 
@@ -39,6 +43,10 @@ TREATIES, TRADE_ITEMS, HALF = 1093, 1095, 865
 COUNT, LINE_VALUE, NO_LIMIT_ON, AMOUNT_SLIDER, AMOUNT, HOLDING = 1127, 1130, 1131, 1133, 1134, 1135
 SCHEDULE, SCHEDULE_WORD, REQUESTING = 1136, 1137, 1125
 TREASURY = 280
+PREDICTED_REPLY = 2542
+RELATIONS_POPUP = "POP_DIPREL"
+ORG_MEMBER_LIT = 998  # lit while the region sits in the world organisation
+NOT_OUR_OWN = 785  # shown while the region is not our own (as 598)
 # A trade item's name: the products 0..10, then bonds and money (ids 11 and 12).
 TREATY_LINE, PRODUCT_WORD = 1269, 372
 HALF_EMPTY, HALF_LISTED, EXPIRY_CHOICE_DAYS = 1283, 868, 1287
@@ -156,6 +164,9 @@ def diplomacy_popup(k):
     validity["action"] = ACT["validity"]
     for i, member in enumerate(validity["children"]):
         member["children"][0].update(data=EXPIRY_CHOICE_DAYS, udef=i)
+    org_member = k.toggle("DIPORG", (604, 92, 784, 110), "World organisation member", None,
+                          tip="Lit while the nation sits in the world organisation.", data=ORG_MEMBER_LIT, xc=CHOSEN)
+    org_member["flags"] |= m.CLICK_THROUGH
     send = _k_button(k, "DIPSEND", (584, 628, 784, 652), "Send the offer", "send",
                      tip="Send the offer to the nation; it answers within days.")
     send["data"] = SEND_BUTTON
@@ -171,8 +182,11 @@ def diplomacy_popup(k):
         m.ob(m.OBDDBITMAP, "DIPFLAG", 40, (48, 36, 78, 56), data=FLAG),
         m.shown("DIPNAME", (86, 36, 380, 56), NAME, style_index=3),
         _k_button(k, "DIPNEXT", (388, 34, 412, 58), ">", "step_nation", udef=1, tip="The next nation."),
-        m.text("DIPSTANCEL", 4, (430, 38, 500, 54), "Stance", 16),
-        m.shown("DIPSTANCE", (500, 38, 784, 54), STANCE, xc=CHOSEN),
+        m.text("DIPSTANCEL", 4, (424, 38, 484, 54), "Stance", 16),
+        m.shown("DIPSTANCE", (484, 38, 596, 54), STANCE, xc=CHOSEN),
+        # Every nation in a list, with its relations to us and what we keep towards it.
+        k.opener("DIPNATIONS", (604, 34, 784, 58), "Nations, relations", RELATIONS_POPUP, "open_centred",
+                 tip="Choose the nation from a list, and see its relations with us and with the world."),
         # What can be done to the nation chosen; a word of how to choose one while it is our own.
         other(_k_button(k, "DIPPROPOSE", (16, 66, 196, 90), "Propose peace", "propose",
                         tip="Propose a peace treaty to this nation.")),
@@ -183,11 +197,13 @@ def diplomacy_popup(k):
         other(_k_button(k, "DIPBREAK", (580, 66, 784, 90), "Break all ties", "break_ties",
                         tip="Cancel every treaty and every trade line with this nation.")),
         dict(m.text("DIPOWN", 4, (16, 66, 784, 90),
-                    "This is our own nation: choose another with the arrows above or on the map.", 96),
+                    "This is our own nation: choose another with the arrows, in Nations or on the map.", 96),
              data=OWN_NATION, xc=CHOSEN),
         m.text("DIPTREATYL", 4, (16, 94, 384, 110), "Treaties", 16),
         treaties,
-        m.text("DIPWORTHT", 3, (404, 94, 784, 110), "The offer", 16),
+        m.text("DIPWORTHT", 3, (404, 94, 600, 110), "The offer", 16),
+        # Lit while the nation sits in the world organisation (whose treaties bind it).
+        org_member,
         m.text("DIPGIVENL", 4, (404, 114, 600, 130), "Worth of what we give", 32),
         m.shown("DIPGIVEN", (600, 114, 784, 130), HALF_VALUE, udef=0, fmt=21, just=m.RIGHT, length=24),
         m.text("DIPASKEDL", 4, (404, 132, 600, 148), "Worth of what we ask", 32),
@@ -198,6 +214,7 @@ def diplomacy_popup(k):
         m.shown("DIPTHEIRS", (600, 172, 784, 188), TREASURY, xc=CHOSEN, fmt=21, just=m.RIGHT, length=24),
         m.text("DIPLIKELYL", 4, (404, 514, 600, 530), "Their likely answer", 32),
         m.ob(m.OBDDBITMAP, "DIPLIKELY", 40, (600, 510, 624, 534), data=LIKELY_ANSWER),
+        m.shown("DIPLIKELYW", (630, 514, 784, 530), PREDICTED_REPLY, xc=TOWARD_CHOSEN, length=32),
         _k_button(k, "DIPCASH", (404, 542, 600, 566), "Balance with cash", "cash_until_yes",
                   tip="The least money that would win their consent, or the most they would still pay."),
         *give,
@@ -210,6 +227,164 @@ def diplomacy_popup(k):
            m.ob(m.OBBOX, "POP_DIP_ASK", 0, (0, 0, PANE_W, PANE_H), *side_controls(k, "DIQ", 1), flags=m.CLICK_THROUGH))
     return rows + [("POP_DIP", "The diplomacy window: the nation chosen, what can be done to it, and the offer "
                              "composed for it.", window), ask]
+
+
+# ---- Nations and relations ----
+
+REL_W, REL_H = 960, 660
+NATION_ROW, NATION_ROW_W = "DIP_NAT_R", 244
+# Display codes of the relations window.
+NATIONS_SEEN_FROM = 399          # the nations, seen from a region; obUdef the list's kind
+EVERY_NATION, ITS_ALLIES, ITS_ENEMIES = 1, 5, 6
+REGION_NAME, REGION_FLAG, STANCE_WORD, STANCE_PICTURE = 102, 40, 545, 548
+RELATION_PICTURE, VIEW_PICTURE, COUNT_PICTURE, TREND_PICTURE = 2638, 2538, 2523, 2206
+SPHERE_COLOUR, SPHERE_PICTURE, LEADER_PORTRAIT, EMBLEM, DESCRIPTION = 2152, 2153, 578, 2352, 653
+ALLY_COUNT, ENEMY_COUNT = 2201, 2202
+WORLD_ORG_MEMBER, UNIT_ORIGINS, RESEARCH_UNDER_WAY, INTELLIGENCE, AGENTS = 543, 406, 454, 724, 770
+GRIEVANCE_GAUGE, INTEGRITY_GAUGE, WORLD_ORG_GAUGE, SUBSIDY_GAUGE = 616, 617, 618, 619
+WE_PAY, THEY_PAY = 546, 547
+OPERATION_PICTURE, MOBILISATION_CHOICE, DEPLOYED_SHARE, OPERATION_NAME = 2587, 2393, 2394, 2577
+ACT_NATION_ROW, ACT_OPERATION, ACT_CALL_OFF, ACT_MOBILISATION = 0x32F, 0xA12, 0xA1B, 0x959
+ACT_PROPOSE, ACT_DECLARE_WAR, ACT_MOBILISE = ACT["propose"], ACT["declare_war"], ACT["mobilise"]
+# Greying marks by the nation chosen: our own; our own, our colony or the world organisation; our
+# own or the world organisation (a colony too in a network game).
+OWN_MARK, CANNOT_FIGHT, CANNOT_PROPOSE = 2452, 2453, 2454
+# The covert operations our agents may keep running against a nation (their order rows).
+OPERATIONS = [("None", 0), ("Sabotage", 61), ("Theft", 62), ("Unrest", 64)]
+
+
+def nation_row(k):
+    """A row of a nation list: its flag and name, our stance towards it in a word and a picture,
+    and its view of us."""
+    m = k.m
+    kids = [m.ob(m.OBDDBITMAP, NATION_ROW + "F", 40, (2, 1, 26, 19), data=gs.display("flag_and_name"), xc=ROW_NATION),
+            m.shown(NATION_ROW + "N", (30, 2, 136, 18), REGION_NAME, xc=ROW_NATION, length=32),
+            m.ob(m.OBDDBITMAP, NATION_ROW + "P", 40, (138, 2, 154, 18), data=STANCE_PICTURE, xc=US_TOWARD_ROW),
+            m.shown(NATION_ROW + "S", (158, 2, 218, 18), STANCE_WORD, xc=US_TOWARD_ROW, length=16),
+            m.ob(m.OBDDBITMAP, NATION_ROW + "V", 40, (222, 2, 238, 18), data=VIEW_PICTURE, xc=ROW_NATION)]
+    for kid in kids:
+        kid["flags"] |= m.CLICK_THROUGH
+    return (NATION_ROW, "A row of a nation list: the nation's flag and name, our stance towards it and its view of "
+                        "us.", m.ob(m.OBBOX, NATION_ROW, 2, (0, 0, NATION_ROW_W, 20), *kids,
+                                    flags=m.TOGGLE | m.NOTIFY | m.HOVER))
+
+
+def nation_list(k, name, rect, kind, xc, act=None):
+    lb = k.list_box(name, rect, NATIONS_SEEN_FROM, row=NATION_ROW)
+    lb.update(udef=kind, xc=xc)
+    if act:
+        lb["action"] = act
+    return lb
+
+
+def relations_popup(k):
+    """Every nation in a list (a click chooses it), and the nation chosen: its stance and view of
+    us, its standing in the world, its allies and enemies, the money and goods that go between us,
+    and what we keep towards it (our agents' operation) with our own deployment."""
+    m = k.m
+    kids = [m.text("DIPRNT", 3, (16, 32, 276, 50), "Nations", 16),
+            m.text("DIPRNN", 4, (16, 52, 276, 68), "Click a nation to choose it.", 48),
+            nation_list(k, "DIPRNATIONS", (16, 72, 276, 440), EVERY_NATION, (0, 0, 0, 0), ACT_NATION_ROW)]
+    # The nation chosen: flag, name, leader, emblem.
+    x0, x1 = 292, REL_W - 16
+    kids += [m.ob(m.OBDDBITMAP, "DIPRFLAG", 40, (x0, 34, x0 + 30, 54), data=FLAG),
+             m.shown("DIPRNAME", (x0 + 38, 34, 620, 54), NAME, style_index=3),
+             m.ob(m.OBDDBITMAP, "DIPRREL", 40, (624, 34, 648, 58), data=RELATION_PICTURE, xc=TOWARD_CHOSEN),
+             m.ob(m.OBDDBITMAP, "DIPRLEADER", 40, (x1 - 64, 32, x1, 112), data=LEADER_PORTRAIT, xc=CHOSEN),
+             m.ob(m.OBDDBITMAP, "DIPREMBLEM", 40, (x1 - 104, 32, x1 - 72, 64), data=EMBLEM, xc=CHOSEN)]
+    kids.append(m.ob(m.OBWORDLIST_TYPE, "DIPRDESC", 4, (x0, 58, x1 - 112, 90), data=DESCRIPTION, xc=CHOSEN))
+
+    def line(name, y, label, value, x=x0, split=200, right=620):
+        value["rect"] = (x + split, y, right, y + 16)
+        return [m.text(name + "L", 4, (x, y, x + split - 4, y + 16), label, 48), value]
+
+    y = 96
+    rows = []
+    rows += line("DIPRUS", y, "Our stance towards it", m.shown("DIPRUS", (0, 0, 1, 1), STANCE_WORD, xc=TOWARD_CHOSEN,
+                                                                 length=16))
+    rows += line("DIPRTHEM", y + 18, "Its stance towards us",
+                 m.shown("DIPRTHEM", (0, 0, 1, 1), STANCE_WORD, xc=CHOSEN_TOWARD_US, length=16))
+    rows += line("DIPRSPH", y + 36, "Its sphere's colour on the map", m.shown("DIPRSPH", (0, 0, 1, 1), SPHERE_COLOUR, xc=CHOSEN, length=32))
+    rows.append(m.ob(m.OBDDBITMAP, "DIPRSPHP", 40, (600, y + 34, 620, y + 54), data=SPHERE_PICTURE, xc=CHOSEN))
+    rows += line("DIPRORIG", y + 54, "Its units are built in",
+                 m.shown("DIPRORIG", (0, 0, 1, 1), UNIT_ORIGINS, xc=CHOSEN, length=32))
+    rows += line("DIPRRES", y + 72, "Research projects under way",
+                 m.shown("DIPRRES", (0, 0, 1, 1), RESEARCH_UNDER_WAY, xc=CHOSEN, just=m.RIGHT, length=8),
+                 right=560)
+    rows += line("DIPRINT", y + 90, "Intelligence posts", m.shown("DIPRINT", (0, 0, 1, 1), INTELLIGENCE, xc=CHOSEN,
+                                                                    just=m.RIGHT, length=8), right=560)
+    rows += line("DIPRAGT", y + 108, "Of them at work", m.shown("DIPRAGT", (0, 0, 1, 1), AGENTS, udef=1, xc=CHOSEN,
+                                                                 just=m.RIGHT, length=8), right=560)
+    member = k.toggle("DIPRORG", (x0, y + 128, 620, y + 150), "A member of the world organisation", None,
+                      data=WORLD_ORG_MEMBER, xc=CHOSEN, tip="Lit while it sits in the world organisation.")
+    member["flags"] |= m.CLICK_THROUGH
+    rows.append(member)
+    # Its counts, each beside its picture (none, a few, several, many).
+    for i, (label, code, udef) in enumerate([("Allies", ALLY_COUNT, 0), ("Enemies", ENEMY_COUNT, 0),
+                                             ("Colonies", ALLY_COUNT, 2)]):
+        top = y + 158 + 18 * i
+        rows += [m.text("DIPRCNT%dL" % i, 4, (x0, top, x0 + 196, top + 16), label, 16),
+                 m.ob(m.OBDDBITMAP, "DIPRCNT%dP" % i, 40, (x0 + 200, top, x0 + 216, top + 16), data=COUNT_PICTURE,
+                      udef=i, xc=CHOSEN),
+                 m.shown("DIPRCNT%d" % i, (x0 + 220, top, 560, top + 16), code, udef=udef, xc=CHOSEN, just=m.RIGHT,
+                         length=8)]
+    # Gauges, each with its figure in its tool-tip.
+    gauges = [("Its grievance against us", GRIEVANCE_GAUGE, CHOSEN_TOWARD_US),
+              ("Faith in its treaties", INTEGRITY_GAUGE, CHOSEN),
+              ("The world organisation's view", WORLD_ORG_GAUGE, CHOSEN),
+              ("Its support at home", SUBSIDY_GAUGE, CHOSEN)]
+    for i, (label, code, xc) in enumerate(gauges):
+        top = y + 218 + 18 * i
+        rows += [m.text("DIPRG%dL" % i, 4, (x0, top, x0 + 196, top + 16), label, 48),
+                 dict(m.slider("DIPRG%d" % i, 21, (x0 + 200, top + 3, 620, top + 13)), data=code, xc=xc)]
+    # An arrow while the world's tension rises or falls.
+    rows += [m.text("DIPRTRENDL", 4, (x0, y + 294, x0 + 196, y + 310), "The world's tension moving", 32),
+             m.ob(m.OBDDBITMAP, "DIPRTREND", 40, (x0 + 200, y + 292, x0 + 220, y + 312), data=TREND_PICTURE)]
+    kids += rows
+    # Its allies and enemies, and what goes between us.
+    lx = 640
+    kids += [m.text("DIPRALLT", 3, (lx, 118, x1, 134), "Its allies", 16),
+             nation_list(k, "DIPRALLIES", (lx, 136, x1, 232), ITS_ALLIES, CHOSEN),
+             m.text("DIPRENET", 3, (lx, 238, x1, 254), "Its enemies", 16),
+             nation_list(k, "DIPRENEMIES", (lx, 256, x1, 352), ITS_ENEMIES, CHOSEN),
+             m.text("DIPRPAYT", 3, (x0, 430, 620, 446), "What we pay it", 16),
+             dict(k.list_box("DIPRWEPAY", (x0, 448, 620, 520), WE_PAY), xc=CHOSEN),
+             m.text("DIPRGETT", 3, (lx, 430, x1, 446), "What it pays us", 16),
+             dict(k.list_box("DIPRTHEYPAY", (lx, 448, x1, 520), THEY_PAY), xc=CHOSEN)]
+    # What we may do to it, each greyed where it cannot be done: nothing to ourselves, no war on
+    # our own colonies or the world organisation, no peace offered to ourselves or to it.
+    deeds = [("DIPRPEACE", (lx, 360, 788, 382), "Propose peace", ACT_PROPOSE, CANNOT_PROPOSE,
+              "Propose a peace treaty to this nation."),
+             ("DIPRWAR", (796, 360, x1, 382), "Declare war", ACT_DECLARE_WAR, CANNOT_FIGHT,
+              "Declare war on this nation."),
+             ("DIPRMOB", (lx, 386, x1, 408), "Mobilise against it", ACT_MOBILISE, OWN_MARK,
+              "Put our forces on a war footing against this nation.")]
+    for name, rect, label, act, mark, tip in deeds:
+        kids.append(dict(k.button(name, rect, label, tip=tip), action=act, data=mark, xc=CHOSEN))
+    # What we keep towards it: our agents' standing operation.
+    # Each choice posts its order when clicked; the group shows the order kept.
+    ops = [m.radio_button("DIPROP%d" % i, (72 * i, 0, 72 * i + 68, 22), label, row, ACT_OPERATION)
+           for i, (label, row) in enumerate(OPERATIONS)]
+    ours = [m.text("DIPROPL", 3, (0, 0, 300, 16), "Our agents' operation against it", 48),
+            m.ob(m.OBNULL, "DIPROPS", 0, (0, 20, 288, 42), *ops, flags=m.GROUP, data=OPERATION_PICTURE,
+                 xc=TOWARD_CHOSEN),
+            dict(k.button("DIPROPOFF", (296, 20, 456, 42), "Call it off",
+                          tip="Our agents stop their standing operation against this nation."), action=ACT_CALL_OFF),
+            m.text("DIPROPNL", 4, (468, 23, 540, 39), "Under way", 16),
+            m.shown("DIPROPN", (540, 23, x1 - x0, 39), OPERATION_NAME, xc=TOWARD_CHOSEN, length=32)]
+    kids.append(m.ob(m.OBNULL, "DIPROURS", 0, (x0, 530, x1, 574), *ours, data=NOT_OUR_OWN, xc=CHOSEN))
+    # Our own deployment: the share of our units standing deployed.
+    deploy = [m.radio_button("DIPRDEP%d" % i, (72 * i, 0, 72 * i + 68, 22), label, i)
+              for i, label in enumerate(["25 %", "50 %", "75 %", "All"])]
+    kids += [m.text("DIPRDEPL", 3, (16, 450, 276, 466), "Our units deployed", 32),
+             m.ob(m.OBNULL, "DIPRDEPS", 0, (16, 470, 276, 492), *deploy, flags=m.GROUP, action=ACT_MOBILISATION,
+                  data=MOBILISATION_CHOICE),
+             m.text("DIPRDEPNL", 4, (16, 498, 180, 514), "Deployed now", 16),
+             m.shown("DIPRDEPN", (180, 498, 276, 514), DEPLOYED_SHARE, fmt=12, just=m.RIGHT, length=8)]
+    return (RELATIONS_POPUP, "Nations and relations: every nation to choose from, and the one chosen with its "
+                             "stance, its standing, its allies and enemies, what goes between us and our agents' "
+                             "operation against it.", k.popup(RELATIONS_POPUP, (REL_W, REL_H), "Nations and relations",
+                                                              *kids))
 
 
 # The item kinds whose page the foot of the window shows (the kind numbers of the item pages).
@@ -231,6 +406,79 @@ def place_offer_page(p, dip, holder_code, kind_xc):
     kinds["keys"]["ToolTip"] = "The kind of item whose page shows below."
     gs.let_clicks_through(kinds)
     dip["children"] += [kinds, p.holder("DIPOFFER", (16, top + 24, 396, H - 8), holder_code, xc=kind_xc)]
+
+
+# ---- The offer editor's item pages with a list of their own ----
+
+# The item kinds whose page lists what could still go on the table: the page's number, the list's
+# code, the action of its double-click (and of its choice, which the page remembers), the
+# words over it.
+OFFER_TECH_ROW, OFFER_DESIGN_ROW, OFFER_UNIT_ROW = "DIP_TECH_R", "DIP_DESIGN_R", "DIP_UNIT_R"
+OFFER_LISTS = {
+    2: (1096, 0x448, "What one side knows and the other lacks: double-click to add.", OFFER_TECH_ROW),
+    4: (1246, 0x4DE, "Missile designs one side builds and the other cannot (listed while the defence page shows "
+                     "missiles): double-click to add.", OFFER_DESIGN_ROW),
+    6: (1122, 0x462, "Land that could change hands: double-click an area to add it.", None),
+    8: (1097, 0x449, "Designs one side builds and the other cannot: double-click to add.", OFFER_DESIGN_ROW),
+}
+UNIT_LIST, ACT_ADD_UNIT = 1098, 0x44A
+OFFER_ROW_W = 330
+# A row's id: the technology, the design or the unit of the row.
+TECH_LABEL, TECH_YEAR, DESIGN_NAME, UNIT_NAME, UNIT_STRENGTH = 2312, 417, 424, 795, 790
+ROW_ID, ROW_UNIT = (0, 99, 0, 0), (0, 89, 0, 0)
+_rows_added = set()
+
+
+def offer_rows(p):
+    """The rows of the offer pages' lists: a technology or a design by its name and year, a unit by
+    its name and strength (once per table of layouts)."""
+    if id(p) in _rows_added:
+        return
+    _rows_added.add(id(p))
+    m = p.m
+
+    def row(name, notes, *kids):
+        for kid in kids:
+            kid["flags"] |= m.CLICK_THROUGH
+        p.add(name, notes, m.ob(m.OBBOX, name, 2, (0, 0, OFFER_ROW_W, 20), *kids, flags=m.NOTIFY | m.HOVER))
+
+    row(OFFER_TECH_ROW, "A technology the offer could carry: its name and year.",
+        m.shown(OFFER_TECH_ROW + "N", (4, 2, OFFER_ROW_W - 60, 18), TECH_LABEL, xc=ROW_ID, length=40),
+        m.shown(OFFER_TECH_ROW + "Y", (OFFER_ROW_W - 56, 2, OFFER_ROW_W - 4, 18), TECH_YEAR, xc=ROW_ID,
+                just=m.RIGHT))
+    row(OFFER_DESIGN_ROW, "A unit design the offer could carry: its name.",
+        m.shown(OFFER_DESIGN_ROW + "N", (4, 2, OFFER_ROW_W - 4, 18), DESIGN_NAME, xc=ROW_ID, length=48))
+    row(OFFER_UNIT_ROW, "A unit the offer could carry: its name and strength.",
+        m.shown(OFFER_UNIT_ROW + "N", (4, 2, OFFER_ROW_W - 60, 18), UNIT_NAME, xc=ROW_UNIT, length=40),
+        m.shown(OFFER_UNIT_ROW + "S", (OFFER_ROW_W - 56, 2, OFFER_ROW_W - 4, 18), UNIT_STRENGTH, xc=ROW_UNIT,
+                just=m.RIGHT, length=12))
+
+
+def offer_list_page(p, name, n, title, size):
+    """The page of item kind `n` when its kind has a list of candidates: the kind's word and the
+    list (a double-click puts the row on the side of the table being composed). False for a
+    kind without one."""
+    if n not in OFFER_LISTS:
+        return False
+    m, k = p.m, p.k
+    w, h = size
+    offer_rows(p)
+    code, act, words, row = OFFER_LISTS[n]
+    lb = k.list_box(name + "LIST", (8, 44, w - 8, h - 6), code, row=row)
+    lb["action"] = act
+    p.sub(name, "The offer editor's page of %s: the candidates for the side of the table being composed, a "
+                "double-click puts one on it." % title.lower(), size, title,
+          m.text(name + "W", 4, (8, 24, w - 8, 40), words, 96), lb)
+    return True
+
+
+def offer_unit_list(k, name, rect):
+    """The units page's list of our units that could go on the table (a double-click adds one
+    with the quantity set above it)."""
+    lb = k.list_box(name, rect, UNIT_LIST, row=OFFER_UNIT_ROW)
+    lb["action"] = ACT_ADD_UNIT
+    lb["keys"]["ToolTip"] = "Units we could hand over; double-click one to put it on the table."
+    return lb
 
 
 # ---- The news and e-mail panel ----
@@ -342,7 +590,7 @@ def ticker(k):
 
 def extend(k, layouts):
     """Puts the diplomacy window, the news panel and the ticker in the layouts table."""
-    for entry in diplomacy_popup(k):
+    for entry in diplomacy_popup(k) + [nation_row(k), relations_popup(k)]:
         gs.let_clicks_through(entry[2])
         layouts[entry[0]] = [entry]
     cache = layouts["HAPCACHE"]

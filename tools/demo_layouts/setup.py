@@ -364,8 +364,8 @@ def units_page(k):
     rows = [("Equipment in unit lists", "equipment_in_lists", 1161), ("Labels on many units", "unit_hud_multi", 1163),
             ("Labels keep their size", "unit_no_zoom", 1167), ("Small labels", "unit_hud_small", 1168),
             ("Labels in player colour", "unit_player_colour", 1169), ("Every unit's path", "all_paths", 1171),
-            ("Labels centred", "unit_hud_centre", 1629), ("Distances in hexes", "distance_in_hexes", 0),
-            ("Mixed unit lists", "mixed_lists", 0)]
+            ("Labels centred", "unit_hud_centre", 1629), ("Distances in hexes", "distance_in_hexes", 718),
+            ("Mixed unit lists", "mixed_lists", 719)]
     # The first option word's bit 11 by its number: every speed level runs twice as fast.
     doubled = switch(m, "OUNIDOUBLE", (20, BODY_TOP + 26 * len(rows), 280, BODY_TOP + 26 * len(rows) + 22),
                      "Every speed doubled", "option_bit", 1200, udef=SPEED_DOUBLED_BIT)
@@ -378,9 +378,10 @@ def units_page(k):
              switch(m, "OUNIFORM1", (300, BODY_TOP + 46, 580, BODY_TOP + 68), "Keep the slowest unit's speed",
                     "formation_speed", 2035),
              m.text("OUNIBUILDL", 4, (300, BODY_TOP + 80, 580, BODY_TOP + 96), "New units", 32),
-             switch(m, "OUNIDEPLOY", (300, BODY_TOP + 100, 580, BODY_TOP + 122), "Deploy when built", "auto_deploy"),
+             switch(m, "OUNIDEPLOY", (300, BODY_TOP + 100, 580, BODY_TOP + 122), "Deploy when built", "auto_deploy",
+                    456),
              switch(m, "OUNICONT", (300, BODY_TOP + 126, 580, BODY_TOP + 148), "Build continuously",
-                    "continuous_build"),
+                    "continuous_build", 457),
              m.text("OUNIMARKL", 4, (300, BODY_TOP + 160, 580, BODY_TOP + 176), "Markers on the map", 32),
              act(k.button("OUNISYMBOLS", (300, BODY_TOP + 180, 436, BODY_TOP + 202), "Symbols",
                           tip="Step through the unit symbols' looks."), "unit_symbols"),

@@ -324,9 +324,9 @@ def ties_popup(k):
         ours.append(t)
     ops = []
     for i, (label, row) in enumerate(OPERATIONS):
-        ops.append(m.radio_button("STATIEOP%d" % i, (68 * i, 0, 68 * i + 64, 22), label, row))
+        ops.append(m.radio_button("STATIEOP%d" % i, (68 * i, 0, 68 * i + 64, 22), label, row, ACT_OPERATION))
     ours += [m.text("STATIEOPL", 4, (292, 0, 560, 18), "Our agents' standing operation", 48),
-             m.ob(m.OBNULL, "STATIEOPS", 0, (292, 22, 564, 44), *ops, flags=m.GROUP, action=ACT_OPERATION),
+             m.ob(m.OBNULL, "STATIEOPS", 0, (292, 22, 564, 44), *ops, flags=m.GROUP, data=2587, xc=TOWARD_CHOSEN),
              m.text("STATIEOPNL", 4, (292, 50, 380, 66), "Under way", 16),
              m.shown("STATIEOPN", (380, 50, 564, 66), OPERATION_NAME, xc=TOWARD_CHOSEN, length=32),
              dict(k.button("STATIEOPOFF", (292, 72, 564, 94), "Call the operation off",

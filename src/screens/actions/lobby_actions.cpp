@@ -39,16 +39,6 @@ namespace {
 
 constexpr std::int32_t kLastLeadableSlot = 255;
 
-// The value of the changed or clicked object: a slider's by its own routine; a radio button of a
-// group gives the value its group takes from it (its obUdef), since the button's click comes
-// before the group's change.
-std::int32_t ObjectValue(const ActionContext& c) {
-    if (c.sliderObject) return c.sliderObject->GetValueInt();
-    const HapObject& o = *c.object;
-    if ((o.obFlags & ObFlag::OBF_RADIO) && o.parent && (o.parent->obFlags & ObFlag::OBF_GROUP)) return o.obUdef;
-    return o.GetValue();
-}
-
 bool NetworkClient() { return IsNetworkGame() && !TheNetStage().isHost; }
 
 // The loaded scenario's name; "" before any load.
@@ -70,18 +60,18 @@ void StartNamedTutorial(std::int32_t slot) {
 
 // 0x5E0: the government type the player chose, 1..7.
 void ChooseGovernment(ActionContext& c) {
-    const std::int32_t type = ObjectValue(c) + 1;
+    const std::int32_t type = c.ChosenValue() + 1;
     if (type < kFirstGovernmentType || type > kLastGovernmentType) return;
     TheLobbyChoices().govtype = std::uint8_t(type);
 }
 
 // OnChange 0x5B5: the leaning of a three-position control, -1, 0 or 1.
-void ChooseLeaning(ActionContext& c) { TheLobbyChoices().politic = float(ObjectValue(c) - 1); }
+void ChooseLeaning(ActionContext& c) { TheLobbyChoices().politic = float(c.ChosenValue() - 1); }
 
 // OnChange 0x5E7: 0 lists scenarios, 1 saved games; a real change makes the next choice load
 // and be sent again, same name or not.
 void ChooseListKind(ActionContext& c) {
-    const std::int32_t kind = ObjectValue(c);
+    const std::int32_t kind = c.ChosenValue();
     InterfaceState& ui = TheInterface();
     ui.lobbyPage = kind;
     const bool listingSaves = (ui.stateWord & kInterfaceListsSavedGames) != 0;

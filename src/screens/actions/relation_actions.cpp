@@ -45,10 +45,11 @@ void SwitchByValue(ActionContext& c) {
     PostSwitch(c.object->obUdef != 0 ? kSwitchByValueOn : kSwitchByValueOff, std::uint32_t(c.value), c);
 }
 
-// A relation byte towards the region of the value operand (Slot = false) or the selected one.
+// A relation byte towards the region of the value operand (Slot = false) or the selected one:
+// the value the object chooses (a standing operation's radio button gives its order).
 template <std::uint32_t Code, bool BySelected>
 void SetRelationByte(ActionContext& c) {
-    PostLocalCommand(Code, {std::uint32_t(c.object->GetValue()), BySelected ? SelectedRegionSlotOrNone() : std::uint32_t(c.value)});
+    PostLocalCommand(Code, {std::uint32_t(c.ChosenValue()), BySelected ? SelectedRegionSlotOrNone() : std::uint32_t(c.value)});
 }
 
 // 0x92D: the region operand's automatic acceptance of offers from slot `value`; interface state

@@ -1,7 +1,8 @@
 // The display codes of the cabinet panel and of a few option check boxes: the minister of the
 // open department's post (name, portrait, age, gender, political leaning, disposition), the
-// concerns and priorities of the post's seat, the leader's portrait by the relation to the
-// region, and the check boxes that mirror user options.
+// concerns and priorities of the post's seat (the priorities are the bits the player asks for,
+// the concerns what the daily review makes of them and of the region's figures), the leader's
+// portrait by the relation to the region, and the check boxes that mirror user options.
 //
 // The seat is InterfaceState::GetDepartmentCabinetSeat (seat 4 advises no department); a post is
 // shown while the open department is 1..8. A seat's person index is set by a command of the
@@ -67,8 +68,13 @@ const Person* Minister(const RefreshContext& c) {
     return person && person->InUse() ? person : nullptr;
 }
 
-// The seat's concern word of the region.
+// The seat's concerns of the region: the word the daily cabinet review rebuilds from the
+// priorities asked for and from the region's figures.
 std::uint32_t Concerns(const Region& region) { return SharedRead(SeatOf(region).concernFlags); }
+
+// The seat's priorities of the region: one bit per priority entry, the word the priorities'
+// switches post (the review turns them into concerns a day later).
+std::uint32_t Priorities(const Region& region) { return SharedRead(SeatOf(region).postRequests); }
 
 // Bit `bit` of a 32-bit word; false for a bit outside it.
 bool HasBit(std::uint32_t word, std::int32_t bit) {
@@ -156,7 +162,7 @@ void ShowIfConcern(RefreshContext& c) {
         c.visible = false;
         return;
     }
-    c.visible = HasBit(Concerns(*local), c.id) == Set;
+    c.visible = HasBit(Priorities(*local), c.id) == Set;
 }
 
 void ShowCabinetLock(RefreshContext& c) {
@@ -187,7 +193,7 @@ void ShowPriorityName(RefreshContext& c) {
 void ShowIfPriorityChosen(RefreshContext& c) {
     c.StateOnly();
     const Region* local = TheWorld().localRegion;
-    c.selected = local && HasBit(Concerns(*local), c.id);
+    c.selected = local && HasBit(Priorities(*local), c.id);
 }
 
 void ShowPriorityText(RefreshContext& c) {

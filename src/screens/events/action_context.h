@@ -86,6 +86,10 @@ struct ActionContext {
     bool ObjectSelected() const;
     // The same as a command's 0/1 word.
     std::uint32_t ObjectSelectedWord() const { return ObjectSelected() ? 1u : 0u; }
+    // The value the event's object chooses: a slider's by its own routine; a radio button of a
+    // group gives the value its group takes from it (its obUdef), since the button's click comes
+    // before the group's change; any other object its own value. 0 without an object.
+    std::int32_t ChosenValue() const;
 
     // The operands resolved now: null when none, of another kind or gone.
     Unit* UnitOperand() const;

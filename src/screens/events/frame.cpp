@@ -484,6 +484,14 @@ bool Dispatch(ActionContext& c, const ActionTable& table) {
 
 bool ActionContext::ObjectSelected() const { return object && object->IsSelected(); }
 
+std::int32_t ActionContext::ChosenValue() const {
+    if (sliderObject) return sliderObject->GetValueInt();
+    if (!object) return 0;
+    const HapObject& o = *object;
+    if ((o.obFlags & ObFlag::OBF_RADIO) && o.parent && (o.parent->obFlags & ObFlag::OBF_GROUP)) return o.obUdef;
+    return o.GetValue();
+}
+
 Unit* ActionContext::UnitOperand() const { return unitWord >= kFirstUnitWord ? ResolveUnitWord(unitWord) : nullptr; }
 
 NewsItem* ActionContext::ItemOperand() const {

@@ -112,8 +112,11 @@ TEST_F(CabinetCodesTest, ASeatPersonOutsideThePersonTableOrUnnamedShowsNothing) 
 
 TEST_F(CabinetCodesTest, ConcernBitsAndPriorityEntriesAreBoundedToTheirWordsAndTable) {
     TheInterface().currentDepartment = 3;  // seat 2
-    SeatAt(2).concernFlags = (1u << 0) | (1u << 3) | (1u << 31);
-    EXPECT_EQ(Show(571).intValue, 3);
+    // The priorities asked for (the word the priorities' switches post) and the concerns the
+    // review made of them are two words: the count is of the concerns, the marks of the priorities.
+    SeatAt(2).postRequests = (1u << 0) | (1u << 3) | (1u << 31);
+    SeatAt(2).concernFlags = (1u << 8) | (1u << 9);
+    EXPECT_EQ(Show(571).intValue, 2);
     struct Case {
         std::int32_t bit;
         bool set;

@@ -509,6 +509,28 @@ TEST_F(OfferEditorActionsTest, RelationBytesPostTheChosenValue) {
     }
 }
 
+// The standing operation's choices are radio buttons of a group: the one clicked posts its own
+// order (the value its group takes from it), not its on-off state.
+TEST_F(OfferEditorActionsTest, AnOperationsRadioButtonPostsItsOrder) {
+    TheInterface().pickedSlot = 3;
+    HapObject* group = Choice(0, 0, nullptr, 6);
+    HapObject* sabotage = CreateHapObject(kBoxType);
+    sabotage->obFlags = ObFlag::OBF_RADIO;
+    sabotage->obUdef = 61;
+    sabotage->obAction = 0xA12;
+    sabotage->obUdefxc[1] = 6;
+    sabotage->owner = group->owner;
+    group->AddChild(sabotage);
+    const EventRecord r = Run([&] {
+        sabotage->SetState(sabotage->obState | ObState::OBS_SELECTED, 0, nullptr, 0, 0, 0, 0, 1);
+    });
+    ASSERT_EQ(r.posted.size(), 1u);
+    EXPECT_EQ(r.posted[0].code, std::uint32_t{CMD_SET_INDEX_BYTE_18});
+    EXPECT_EQ(r.posted[0].args[0], 61u) << "the button's state was posted, not its order";
+    EXPECT_EQ(r.posted[0].args[1], 2u);
+    EXPECT_EQ(group->GetValue(), 61);
+}
+
 TEST_F(OfferEditorActionsTest, AutomaticAcceptanceFollowsTheBoxForSlotsInRange) {
     Region& local = *world().localRegion;
     InterfaceState& ui = TheInterface();

@@ -27,6 +27,19 @@ const std::vector<LeftOut> kLeftOut{
      "type comes only from a hand-edited options file)"},
     {"theatre_codes.cpp", {2686},
      "shows its object only while a unit counter that no rule of the game raises is above zero: it never shows"},
+    {"cabinet_codes.cpp", {586},
+    {"cabinet_actions.cpp", {0x24A},
+     "switches a mark of the cabinet seat that only an object always hidden reads: nothing a player sees changes"},
+    {"diplomacy_codes.cpp", {540, 541},
+     "shows a count that nothing in the game keeps: it would read 0 for every nation at every moment"},
+    {"diplomacy_codes.cpp", {542},
+     "lights by a set of nations that nothing in the game fills: it would be off for every nation at every moment"},
+    {"relation_codes.cpp", {2349},
+     "lights by a set of nations that nothing in the game fills: it would be off for every nation at every moment"},
+    {"relation_setting_codes.cpp", {2678},
+     "lights by a nation's flags that nothing in the game sets: it would be off for every nation at every moment"},
+    {"relation_codes.cpp", {2437},
+     "greys its object by a nation's link and flags that nothing in the game sets: it would grey it always"},
 };
 
 // By the file of the bodies, then the issue.
@@ -40,7 +53,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"display_option_actions.cpp", 106, {
         0x287}},
     {"interface_value_actions.cpp", 106, {
-        0x130, 0x35B, 0x446, 0x44A, 0x463, 0x62C, 0x69B, 0x6F2, 0x7AB, 0x94E, 0x94F}},
+        0x130, 0x35B, 0x446, 0x463, 0x62C, 0x69B, 0x6F2, 0x7AB, 0x94E, 0x94F}},
     {"unit_order_setting_actions.cpp", 107, {
         0x3A7, 0x402, 0x664}},
     {"unit_order_setting_actions.cpp", 106, {
@@ -52,7 +65,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"research_popup_actions.cpp", 106, {
         0x3D0}},
     {"cabinet_actions.cpp", 106, {
-        0x24A, 0x2A9, 0x2AF}},
+        0x2A9, 0x2AF}},
     {"saving_actions.cpp", 108, {
         0x2CB}},
     {"speed_switch_actions.cpp", 108, {
@@ -72,7 +85,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"programme_actions.cpp", 106, {
         0x969}},
     {"offer_editor_actions.cpp", 106, {
-        0x44A, 0x463}},
+        0x463}},
     {"offer_editor_actions.cpp", 108, {
         0x46C, 0x4FB}},
     {"offer_editing_actions.cpp", 108, {
@@ -125,7 +138,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"label_codes.cpp", 106, {
         859}},
     {"relation_codes.cpp", 106, {
-        2152, 2153, 2206, 2310, 2349, 2352, 2437, 2452, 2453, 2454, 2523, 2538, 2542, 2638}},
+        2310}},
     {"department_page_codes.cpp", 106, {
         1403, 1424, 1426, 1544, 1546, 1571, 1581, 1607, 1824, 1848, 1849, 1911, 1923, 1935, 1964, 1965, 1967,
         1968, 1969, 2066, 2070, 2074, 2075, 2127}},
@@ -150,19 +163,18 @@ const std::vector<PendingCodes> kPendingCodes{
         1440, 1461, 1470, 1490, 1491, 1646, 1749, 1878, 1963, 1995, 1999, 2038, 2072, 2107, 2112, 2114, 2115,
         2116, 2119, 2143}},
     {"relation_setting_codes.cpp", 106, {
-        2334, 2393, 2410, 2411, 2412, 2419, 2535, 2570, 2571, 2587, 2678}},
+        2334, 2410, 2411, 2412, 2419, 2535, 2570, 2571}},
     {"unit_order_codes.cpp", 107, {
         1026}},
     {"unit_icon_codes.cpp", 107, {
         2178, 2179, 2187, 2269, 2575}},
     {"cabinet_codes.cpp", 106, {
-        456, 457, 578, 579, 586, 718, 719}},
+        579}},
     {"diplomacy_codes.cpp", 106, {
-        399, 406, 432, 454, 540, 541, 542, 543, 545, 546, 547, 548, 550, 590, 592, 594, 597, 616, 617, 618,
-        619, 620, 621, 622, 623, 624, 625, 653, 659, 663, 664, 724, 725, 728, 753, 754, 763, 764, 770, 773,
-        774, 785, 998, 2137}},
+        432, 550, 590, 592, 594, 597, 620, 621, 622, 623, 624, 625, 659, 663, 664, 725, 728, 753, 754, 763,
+        764, 773, 774, 2137}},
     {"offer_editor_codes.cpp", 108, {
-        1098, 1123, 1132, 1291}},
+        1123, 1132, 1291}},
     {"setup_tips.cpp", 106, {
         859}},
     {"setup_tips.cpp", 108, {
