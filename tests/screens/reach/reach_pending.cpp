@@ -28,6 +28,7 @@ const std::vector<LeftOut> kLeftOut{
     {"theatre_codes.cpp", {2686},
      "shows its object only while a unit counter that no rule of the game raises is above zero: it never shows"},
     {"cabinet_codes.cpp", {586},
+     "hides its object whatever the game's state: nothing a player could see or use is behind it"},
     {"cabinet_actions.cpp", {0x24A},
      "switches a mark of the cabinet seat that only an object always hidden reads: nothing a player sees changes"},
     {"diplomacy_codes.cpp", {540, 541},
