@@ -132,7 +132,7 @@ TEST_F(WindowScriptTest, BadScriptsAndFailedStepsEndTheRunWithTheLine) {
         {"", {"-script", missing}, kExitFailure, "vantorel: " + missing + ": no input script there\n", false},
         {"frames 1\n\n# a comment\nbogus 3\n", {}, kExitFailure,
          "vantorel: FILE: line 4: unknown step bogus (click, drag, move, key, char, wheel, frames, days, shot, "
-         "texts, lobby, choose, launch, open, end, post or console)\n",
+         "texts, lobby, choose, launch, open, end, post, console or clickrow)\n",
          false},
         {"shot ../out.png\n", {}, kExitFailure, "vantorel: FILE: line 1: the file ../out.png would lie outside the shots folder\n",
          false},

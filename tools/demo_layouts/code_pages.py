@@ -402,8 +402,6 @@ def state_pages(p):
         if kind is None:
             continue
         name = "POP_DIP_A%d" % n
-        if diplomacy.offer_list_page(p, name, n, kind, (W - 40, 150)):
-            continue
         if n == 3:
             # Units: the quantity each unit is offered with (0: the whole unit).
             p.sub(name, "The offer editor's page of units: the quantity a unit is offered with.", (W - 40, 150), kind,
@@ -416,7 +414,7 @@ def state_pages(p):
                        action=0x7AE),
                   dict(p.k.button(name + "QU", (260, 76, 284, 98), "+", None, udef=1, tip="One more."),
                        action=0x7AE),
-                  diplomacy.offer_unit_list(p.k, name + "LIST", (8, 102, W - 48, 146)))
+                  diplomacy.offer_unit_list(p, name + "LIST", (8, 102, W - 48, 146)))
             continue
         p.sub(name, "The offer editor's page of the item kind %s: the amount, its value and how often." %
               kind.lower(), (W - 40, 150), kind,

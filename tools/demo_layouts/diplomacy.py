@@ -408,74 +408,37 @@ def place_offer_page(p, dip, holder_code, kind_xc):
     dip["children"] += [kinds, p.holder("DIPOFFER", (16, top + 24, 396, H - 8), holder_code, xc=kind_xc)]
 
 
-# ---- The offer editor's item pages with a list of their own ----
+# ---- The offer editor's units page: its list of our units ----
 
-# The item kinds whose page lists what could still go on the table: the page's number, the list's
-# code, the action of its double-click (and of its choice, which the page remembers), the
-# words over it.
-OFFER_TECH_ROW, OFFER_DESIGN_ROW, OFFER_UNIT_ROW = "DIP_TECH_R", "DIP_DESIGN_R", "DIP_UNIT_R"
-OFFER_LISTS = {
-    2: (1096, 0x448, "What one side knows and the other lacks: double-click to add.", OFFER_TECH_ROW),
-    4: (1246, 0x4DE, "Missile designs one side builds and the other cannot (listed while the defence page shows "
-                     "missiles): double-click to add.", OFFER_DESIGN_ROW),
-    6: (1122, 0x462, "Land that could change hands: double-click an area to add it.", None),
-    8: (1097, 0x449, "Designs one side builds and the other cannot: double-click to add.", OFFER_DESIGN_ROW),
-}
+# (The other item pages' lists, with their field and kind headings, are the news module's.)
+OFFER_UNIT_ROW = "DIP_UNIT_R"
 UNIT_LIST, ACT_ADD_UNIT = 1098, 0x44A
 OFFER_ROW_W = 330
-# A row's id: the technology, the design or the unit of the row.
-TECH_LABEL, TECH_YEAR, DESIGN_NAME, UNIT_NAME, UNIT_STRENGTH = 2312, 417, 424, 795, 790
-ROW_ID, ROW_UNIT = (0, 99, 0, 0), (0, 89, 0, 0)
+UNIT_NAME, UNIT_STRENGTH = 795, 790
+ROW_UNIT = (0, 89, 0, 0)
 _rows_added = set()
 
 
-def offer_rows(p):
-    """The rows of the offer pages' lists: a technology or a design by its name and year, a unit by
-    its name and strength (once per table of layouts)."""
+def offer_unit_row(p):
+    """The units list's row: a unit by its name and strength (once per table of layouts)."""
     if id(p) in _rows_added:
         return
     _rows_added.add(id(p))
     m = p.m
-
-    def row(name, notes, *kids):
-        for kid in kids:
-            kid["flags"] |= m.CLICK_THROUGH
-        p.add(name, notes, m.ob(m.OBBOX, name, 2, (0, 0, OFFER_ROW_W, 20), *kids, flags=m.NOTIFY | m.HOVER))
-
-    row(OFFER_TECH_ROW, "A technology the offer could carry: its name and year.",
-        m.shown(OFFER_TECH_ROW + "N", (4, 2, OFFER_ROW_W - 60, 18), TECH_LABEL, xc=ROW_ID, length=40),
-        m.shown(OFFER_TECH_ROW + "Y", (OFFER_ROW_W - 56, 2, OFFER_ROW_W - 4, 18), TECH_YEAR, xc=ROW_ID,
-                just=m.RIGHT))
-    row(OFFER_DESIGN_ROW, "A unit design the offer could carry: its name.",
-        m.shown(OFFER_DESIGN_ROW + "N", (4, 2, OFFER_ROW_W - 4, 18), DESIGN_NAME, xc=ROW_ID, length=48))
-    row(OFFER_UNIT_ROW, "A unit the offer could carry: its name and strength.",
-        m.shown(OFFER_UNIT_ROW + "N", (4, 2, OFFER_ROW_W - 60, 18), UNIT_NAME, xc=ROW_UNIT, length=40),
-        m.shown(OFFER_UNIT_ROW + "S", (OFFER_ROW_W - 56, 2, OFFER_ROW_W - 4, 18), UNIT_STRENGTH, xc=ROW_UNIT,
-                just=m.RIGHT, length=12))
+    kids = [m.shown(OFFER_UNIT_ROW + "N", (4, 2, OFFER_ROW_W - 60, 18), UNIT_NAME, xc=ROW_UNIT, length=40),
+            m.shown(OFFER_UNIT_ROW + "S", (OFFER_ROW_W - 56, 2, OFFER_ROW_W - 4, 18), UNIT_STRENGTH, xc=ROW_UNIT,
+                    just=m.RIGHT, length=12)]
+    for kid in kids:
+        kid["flags"] |= m.CLICK_THROUGH
+    p.add(OFFER_UNIT_ROW, "A unit the offer could carry: its name and strength.",
+          m.ob(m.OBBOX, OFFER_UNIT_ROW, 2, (0, 0, OFFER_ROW_W, 20), *kids, flags=m.NOTIFY | m.HOVER))
 
 
-def offer_list_page(p, name, n, title, size):
-    """The page of item kind `n` when its kind has a list of candidates: the kind's word and the
-    list (a double-click puts the row on the side of the table being composed). False for a
-    kind without one."""
-    if n not in OFFER_LISTS:
-        return False
-    m, k = p.m, p.k
-    w, h = size
-    offer_rows(p)
-    code, act, words, row = OFFER_LISTS[n]
-    lb = k.list_box(name + "LIST", (8, 44, w - 8, h - 6), code, row=row)
-    lb["action"] = act
-    p.sub(name, "The offer editor's page of %s: the candidates for the side of the table being composed, a "
-                "double-click puts one on it." % title.lower(), size, title,
-          m.text(name + "W", 4, (8, 24, w - 8, 40), words, 96), lb)
-    return True
-
-
-def offer_unit_list(k, name, rect):
+def offer_unit_list(p, name, rect):
     """The units page's list of our units that could go on the table (a double-click adds one
     with the quantity set above it)."""
-    lb = k.list_box(name, rect, UNIT_LIST, row=OFFER_UNIT_ROW)
+    offer_unit_row(p)
+    lb = p.k.list_box(name, rect, UNIT_LIST, row=OFFER_UNIT_ROW)
     lb["action"] = ACT_ADD_UNIT
     lb["keys"]["ToolTip"] = "Units we could hand over; double-click one to put it on the table."
     return lb

@@ -351,8 +351,29 @@ def _page(p, n):
     return _entry(p.out, "POP_DIP_A%d" % n)[2]
 
 
-def _keep_head(page):
-    """The page's title; the kind word and the money figures and slider of the trade pages go."""
+# What the item pages rebuilt here hold, for their notes.
+KEPT_PAGE_NOTES = {
+    2: "The offer editor's page of technologies: "
+       "those we know and they do not, by field; a double-click puts one on the table.",
+    4: "The offer editor's page of missiles: "
+       "those we build and they cannot, by launcher; a double-click puts one on the table.",
+    5: "The offer editor's page of treaties: the treaty chosen in the window's list, named and described.",
+    6: "The offer editor's page of territory: "
+       "the zones chosen on the map; a double-click puts one on the table.",
+    8: "The offer editor's page of designs: "
+       "those we build and they cannot, by kind; a double-click puts one on the table.",
+    9: "The offer editor's page of ties: "
+       "the trade lines running between the two nations, and what the chosen treaty binds.",
+}
+
+
+def _keep_head(p, n):
+    """Page `n` keeps its title, and its notes say what it now holds; the kind word and the money
+    figures and slider of the trade pages go."""
+    notes = KEPT_PAGE_NOTES[n]
+    at = next(i for i, entry in enumerate(p.out) if entry[0] == "POP_DIP_A%d" % n)
+    page = p.out[at][2]
+    p.out[at] = (p.out[at][0], notes) + tuple(p.out[at][2:])
     page["children"] = [o for o in page["children"] if o["name"][len("POP_DIP_A0"):] == "T"]
     return page
 
@@ -372,31 +393,31 @@ def offer_pages(p):
         dict(m.text("POP_DIP_A1ASK", 4, (w - 120, 24, w - 8, 40), "asked of them", 24), data=REQUESTING),
     ]
     # Technologies by field, designs by kind, missiles by launcher.
-    _keep_head(_page(p, 2))["children"].append(
+    _keep_head(p, 2)["children"].append(
         _offer_list(p, "POP_DIP_A2L", (8, 42, w - 8, h - 6), OFFER_TECHS, TECH_ROW, TECH_HEAD,
                     "Technologies we know and they do not; double-click one to put it on the table."))
-    _keep_head(_page(p, 8))["children"].append(
+    _keep_head(p, 8)["children"].append(
         _offer_list(p, "POP_DIP_A8L", (8, 42, w - 8, h - 6), OFFER_DESIGNS, DESIGN_ROW, DESIGN_HEAD,
                     "Designs we build and they cannot; double-click one to put it on the table."))
-    _keep_head(_page(p, 4))["children"].append(
+    _keep_head(p, 4)["children"].append(
         _offer_list(p, "POP_DIP_A4L", (8, 42, w - 8, h - 6), OFFER_MISSILES, DESIGN_ROW, DESIGN_HEAD,
                     "Missiles we build and they cannot; double-click one to put it on the table."))
     # Territory: the zones chosen on the map, and the first one's size.
-    land = _keep_head(_page(p, 6))
+    land = _keep_head(p, 6)
     land["children"] += [
         m.shown("POP_DIP_A6Z", (8, 42, w - 8, 58), ZONE_AREA, length=95),
         _offer_list(p, "POP_DIP_A6L", (8, 62, w - 8, h - 6), OFFER_ZONES, hint="The zones chosen on the map; "
                     "double-click one to put it on the table."),
     ]
     # Treaties: the treaty chosen in the window's list, named and described.
-    treaty = _keep_head(_page(p, 5))
+    treaty = _keep_head(p, 5)
     treaty["children"] += [
         m.shown("POP_DIP_A5N", (8, 42, w - 8, 58), TREATY_NAME, xc=CHOSEN_TREATY, length=63, style_index=3),
         m.ob(m.OBWORDLIST_TYPE, "POP_DIP_A5D", 23, (8, 62, w - 8, h - 6), data=TREATY_WORDS, xc=CHOSEN_TREATY,
              keys={"ToolTip": "What the treaty chosen in the list above binds both nations to."}),
     ]
     # Ties: the agreements running between the two nations, and what the treaty chosen binds.
-    ties = _keep_head(_page(p, 9))
+    ties = _keep_head(p, 9)
     lines = p.k.list_box("POP_DIP_A9L", (8, 42, w - 8, 96), RUNNING_LINES, row="DIP_R")
     lines["keys"]["ToolTip"] = "The trade lines running between us and them."
     ties["children"] += [
