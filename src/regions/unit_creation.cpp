@@ -230,6 +230,7 @@ Unit* Region::RegisterUnit(Unit& unit) {
         if (!missile) TakeOrdinal(*this, unit);
     }
     unit.unitFlags &= ~kUnitUnregistered;
+    if (facility) UpdateFacilityMarkAt(world, unit);
     // A unit without a class (a region's anchor) is never built: it is not counted in production
     // and, as at every rebuild of the queues, stands in no queue.
     const bool classless = unit.classId == 0;

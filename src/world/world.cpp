@@ -172,6 +172,10 @@ void World::FreeMap() {
     hexUnitHeads = nullptr;
     std::free(hexFacilityMarks);
     hexFacilityMarks = nullptr;
+    std::free(hexComplexes);
+    hexComplexes = nullptr;
+    std::free(hexFacilitySlots);
+    hexFacilitySlots = nullptr;
     std::free(hexUnitOwners);
     hexUnitOwners = nullptr;
     std::free(visibilityMap);
