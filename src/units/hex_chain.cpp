@@ -63,7 +63,12 @@ Unit* LiveFacilityInSlot(const World& world, const Hex& hex, std::uint8_t slot) 
     const std::uint8_t slots =
         std::atomic_ref<std::uint8_t>(world.hexFacilitySlots[index]).load(std::memory_order_acquire);
     if (!(slots & FacilitySlotBit(slot))) return nullptr;
-    if (slot == kComplexSlot) return world.hexComplexes[index].LoadAcquire();
+    // The complex is taken from the index while it is still what it was entered as; one that
+    // has changed since without its hex's index being set again is looked for in the chain.
+    if (slot == kComplexSlot)
+        if (Unit* complex = world.hexComplexes[index].LoadAcquire();
+            complex && IsLiveFacility(*complex) && complex->facilitySlot == kComplexSlot)
+            return complex;
     return WalkForLiveFacility(world, hex, slot);
 }
 
@@ -92,6 +97,12 @@ void UpdateFacilityMark(World& world, std::int32_t index) {
 void UpdateFacilityMarkAt(World& world, const Unit& unit) {
     std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
     if (const Hex* hex = HexAt(world, unit.x, unit.y)) UpdateFacilityMark(world, HexIndexOf(world, *hex));
+}
+
+void SetFacilitySlot(World& world, Unit& unit, std::uint8_t slot) {
+    if (unit.facilitySlot == slot) return;
+    unit.facilitySlot = slot;
+    if (unit.unitFlags & kUnitFacility) UpdateFacilityMarkAt(world, unit);
 }
 
 void UpdateUnitOwnerMark(World& world, std::int32_t index) {

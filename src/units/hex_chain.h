@@ -61,6 +61,8 @@ Unit* LiveFacilityInSlot(const World& world, const Hex& hex, std::uint8_t slot);
 // excluded, registered, given or losing its class): UpdateFacilityMarkAt does it for a unit's hex.
 void UpdateFacilityMark(World& world, std::int32_t index);
 void UpdateFacilityMarkAt(World& world, const Unit& unit);
+// Puts `unit` in facility slot `slot`, the facility index of the hex it stands on kept.
+void SetFacilitySlot(World& world, Unit& unit, std::uint8_t slot);
 // Every hex's facility mark set again from its chain, as a load finishes.
 void RebuildFacilityMarks(World& world);
 

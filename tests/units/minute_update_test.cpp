@@ -143,10 +143,10 @@ TEST_F(MinuteUpdateTest, TheSchedulerWaitsTheDelayTheUpdateWrote) {
     regions[1]->confirmedState.defcon = 1;
     world().unitClasses[kInfantry].reaction = 0;
     world().RunUnitScheduler(0);
-    EXPECT_EQ(entry->delay, 41);
+    EXPECT_EQ(QueueEntryOf(world(), *unit)->delay, 41);
     world().RunUnitScheduler(0);
-    EXPECT_EQ(entry->delay, 40);
-    EXPECT_EQ(entry->elapsed, 1);
+    EXPECT_EQ(QueueEntryOf(world(), *unit)->delay, 40) << "read through the unit: the queue may wait";
+    EXPECT_EQ(QueueEntryOf(world(), *unit)->elapsed, 1);
 }
 
 TEST_F(MinuteUpdateTest, ADestroyedOrCarriedUnitWritesNoDelay) {

@@ -224,8 +224,9 @@ TEST_F(WideAreaSearchTest, EntriesAreFoundWhereTheyStandAfterMovesRefillsAndRebu
 
     unit->confirmedOrder.missionParameter = UnitHandle::None();
     enemy->x = 7;
+    newcomer->x = 15;
     world().BuildUnitQueues();
-    EXPECT_EQ(Search(*unit), enemy) << "the nearer of the two, both queued again";
+    EXPECT_EQ(Search(*unit), enemy) << "both queued again where they stand";
 }
 
 TEST_F(WideAreaSearchTest, UnderFogATargetIsSeenThroughItsQueueEntry) {
