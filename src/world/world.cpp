@@ -378,6 +378,8 @@ int World::FreeAll() {
 
     lastResearchProject = nullptr;
     lastFoundUnit = nullptr;
+    delete unitIdIndex;
+    unitIdIndex = nullptr;
     lastFoundTradeItem = nullptr;
 
     {

@@ -53,6 +53,7 @@ struct DiplomacyOffer;
 struct TutorialEntry;
 struct UnitQueueEntry;
 class UnitCells;
+class UnitIdIndex;
 enum class UnitQueueSet : std::uint8_t;
 struct RegionEvent;
 struct MapImageView;
@@ -364,6 +365,9 @@ public:
     std::atomic<ResearchProject*> lastResearchProject = nullptr;  // shared by every posting thread
     std::atomic<Unit*> lastFoundUnit{nullptr};
     std::atomic<std::uint32_t> lastFoundUnitHandle{0};
+    // The unit lookup's index by id (world/unit_id_index.h), read and kept under the unit-list
+    // lock; made at the first lookup, dropped with the game.
+    UnitIdIndex* unitIdIndex = nullptr;
     // Read by the offer valuations on the AI workers as well as on the simulation thread.
     std::atomic<TradeItem*> lastFoundTradeItem{nullptr};
 
