@@ -34,6 +34,7 @@
 #include "world/tech.h"
 #include "world/terrain.h"
 #include "world/tutorial_entry.h"
+#include "world/unit_id_index.h"
 
 namespace vt {
 
