@@ -120,12 +120,6 @@ private:
 // than a game minute at the top speed; between two holds it and the other workers go on.
 inline constexpr int kUnitsPerListHold = 1024;
 
-// Whether `unit` (resolved from a handle) still stands in the World's unit list: Unlink clears
-// both links, and only the head has no unit before it.
-inline bool StillInUnitList(const World& world, const Unit* unit) {
-    return unit && (IntrusiveList<Unit>::Prev(unit) || world.units.Head() == unit);
-}
-
 // Calls `visit(unit)` for the units of the World's unit list in list order, the lock taken afresh
 // for every kUnitsPerListHold units, until `visit` returns false. A hold ends at a unit every
 // machine shares and that stands (a record only this machine made may be dropped, and a

@@ -21,6 +21,7 @@
 #include "units/unit_rows.h"
 #include "world/hex.h"
 #include "world/lookups.h"
+#include "world/unit_id_index.h"
 #include "world/world.h"
 
 namespace vt {
@@ -226,10 +227,12 @@ Unit* Region::RegisterUnit(Unit& unit) {
         // The command's record of this machine becomes the shared unit, counted as the others count
         // theirs.
         unit.localMarks &= ~kUnitPostedHere;
+        EnterListedUnit(world, unit);  // no shared unit has its id
         if (facility) facilitiesUnderConstruction += 1;
         if (!missile) TakeOrdinal(*this, unit);
     }
     unit.unitFlags &= ~kUnitUnregistered;
+    if (facility) UpdateFacilityMarkAt(world, unit);
     // A unit without a class (a region's anchor) is never built: it is not counted in production
     // and, as at every rebuild of the queues, stands in no queue.
     const bool classless = unit.classId == 0;

@@ -311,7 +311,7 @@ void TopUpGarrison(Facility& f, const UnitClass& c) {
         if (!team) return;
         team->strength = float(n);
         team->targetSize = float(n);
-        team->facilitySlot = u.facilitySlot;
+        SetFacilitySlot(f.world, *team, u.facilitySlot);
     }
     u.garrisonCount[0] = std::uint8_t(u.garrisonCount[0] + n);
 }

@@ -47,24 +47,62 @@ void StoreOwnerMark(World& world, std::int32_t index, std::uint16_t mark) {
         std::atomic_ref<std::uint16_t>(world.hexUnitOwners[index]).store(mark, std::memory_order_release);
 }
 
-}  // namespace
+std::uint8_t FacilitySlotBit(std::uint8_t slot) { return std::uint8_t(1u << (slot < 7 ? slot : 7)); }
 
-Unit* LiveFacilityInSlot(const World& world, const Hex& hex, std::uint8_t slot) {
+Unit* WalkForLiveFacility(const World& world, const Hex& hex, std::uint8_t slot) {
     for (Unit* unit = FirstUnitOnHex(world, hex); unit; unit = NextOnHex(unit))
         if (IsLiveFacility(*unit) && unit->facilitySlot == slot) return unit;
     return nullptr;
 }
 
+}  // namespace
+
+Unit* LiveFacilityInSlot(const World& world, const Hex& hex, std::uint8_t slot) {
+    const std::ptrdiff_t index = &hex - world.hexes;
+    if (!world.hexComplexes || index < 0 || index >= world.HexCount()) return WalkForLiveFacility(world, hex, slot);
+    const std::uint8_t slots =
+        std::atomic_ref<std::uint8_t>(world.hexFacilitySlots[index]).load(std::memory_order_acquire);
+    if (!(slots & FacilitySlotBit(slot))) return nullptr;
+    // The complex is taken from the index while it is still what it was entered as; one that
+    // has changed since without its hex's index being set again is looked for in the chain.
+    if (slot == kComplexSlot)
+        if (Unit* complex = world.hexComplexes[index].LoadAcquire();
+            complex && IsLiveFacility(*complex) && complex->facilitySlot == kComplexSlot)
+            return complex;
+    return WalkForLiveFacility(world, hex, slot);
+}
+
 void UpdateFacilityMark(World& world, std::int32_t index) {
     if (!world.hexFacilityMarks || !world.hexUnitHeads || index < 0 || index >= world.HexCount()) return;
-    bool live = false;
-    for (const Unit* unit = LoadHead(world.hexUnitHeads[index]); unit && !live; unit = NextOnHex(unit))
-        live = IsLiveFacility(*unit);
+    std::uint8_t slots = 0;
+    Unit* complex = nullptr;
+    for (Unit* unit = LoadHead(world.hexUnitHeads[index]); unit; unit = NextOnHex(unit)) {
+        if (!IsLiveFacility(*unit)) continue;
+        if (unit->facilitySlot == kComplexSlot && !complex) complex = unit;
+        slots |= FacilitySlotBit(unit->facilitySlot);
+    }
+    if (world.hexComplexes) {
+        // The complex is published before the bit that sends readers to it.
+        world.hexComplexes[index].StoreRelease(complex);
+        std::atomic_ref<std::uint8_t>(world.hexFacilitySlots[index]).store(slots, std::memory_order_release);
+    }
+    const bool live = slots != 0;
     const std::uint64_t bit = std::uint64_t(1) << (index & 63);
     std::atomic_ref<std::uint64_t> word(world.hexFacilityMarks[index >> 6]);
     if (((word.load(std::memory_order_relaxed) & bit) != 0) == live) return;
     if (live) word.fetch_or(bit, std::memory_order_release);
     else word.fetch_and(~bit, std::memory_order_release);
+}
+
+void UpdateFacilityMarkAt(World& world, const Unit& unit) {
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
+    if (const Hex* hex = HexAt(world, unit.x, unit.y)) UpdateFacilityMark(world, HexIndexOf(world, *hex));
+}
+
+void SetFacilitySlot(World& world, Unit& unit, std::uint8_t slot) {
+    if (unit.facilitySlot == slot) return;
+    unit.facilitySlot = slot;
+    if (unit.unitFlags & kUnitFacility) UpdateFacilityMarkAt(world, unit);
 }
 
 void UpdateUnitOwnerMark(World& world, std::int32_t index) {

@@ -50,13 +50,19 @@ inline bool IsLiveFacility(const Unit& unit) {
            unit.classId != 0;
 }
 // The first facility of the hex's chain in facility slot `slot` that is live (not destroyed, of a
-// class, not excluded by flag 0x40000000), or null. Slot 6 is the hex's complex.
+// class, not excluded by flag 0x40000000), or null. Slot 6 is the hex's complex. Read from the
+// hex's facility index (World::hexComplexes, World::hexFacilitySlots) without walking the chain;
+// only another slot that holds a live facility walks it.
 Unit* LiveFacilityInSlot(const World& world, const Hex& hex, std::uint8_t slot);
 
-// The facility mark of hex `index` (World::hexFacilityMarks) set again from its chain: set when a
-// live facility stands in it. The chain's link and unlink call it; so must whatever makes a
-// facility in a chain live or not live (destroyed, excluded, given or losing its class).
+// The facility mark and facility index of hex `index` (World::hexFacilityMarks, hexComplexes,
+// hexFacilitySlots) set again from its chain. The chain's link and unlink call it; so must
+// whatever makes a facility in a chain live or not live or moves it to another slot (destroyed,
+// excluded, registered, given or losing its class): UpdateFacilityMarkAt does it for a unit's hex.
 void UpdateFacilityMark(World& world, std::int32_t index);
+void UpdateFacilityMarkAt(World& world, const Unit& unit);
+// Puts `unit` in facility slot `slot`, the facility index of the hex it stands on kept.
+void SetFacilitySlot(World& world, Unit& unit, std::uint8_t slot);
 // Every hex's facility mark set again from its chain, as a load finishes.
 void RebuildFacilityMarks(World& world);
 

@@ -7,6 +7,7 @@
 
 #include "regions/two_copy.h"
 #include "sim/visibility.h"
+#include "units/hex_chain.h"
 #include "units/move_path.h"
 #include "units/unit_class.h"
 #include "units/unit_queue.h"
@@ -149,6 +150,8 @@ void Unit::InitAsClass(bool confirmed, std::uint32_t classIndex, std::uint8_t sl
             CopySpottedByToQueueEntry(*this);
         }
     }
+    // A record in a chain may have become a live facility, stopped being one or changed slot.
+    UpdateFacilityMarkAt(world, *this);
     if (!confirmed) return;
     if (classIndex != 0 && !(unitFlags & kUnitDestroyed)) QueueUnitByState(world, *this);
     if (PendingOrderChangeCount(*this) == 0) pendingOrder = confirmedOrder;

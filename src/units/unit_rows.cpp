@@ -14,6 +14,7 @@
 #include "world/float_convert.h"
 #include "world/hex.h"
 #include "world/lookups.h"
+#include "world/unit_id_index.h"
 #include "world/world.h"
 
 namespace vt {
@@ -108,6 +109,7 @@ void InsertUnitById(IntrusiveList<Unit>& units, Unit* unit) {
     Unit* at = units.Tail();
     while (at && at->unitId > unit->unitId) at = IntrusiveList<Unit>::Prev(at);
     units.InsertAfter(at, unit);
+    if (&units == &TheWorld().units) EnterListedUnit(TheWorld(), *unit);
 }
 
 void Unit::AddFromOobRow() {

@@ -32,6 +32,7 @@
 #include "world/hex_name_pool.h"
 #include "world/map_file.h"
 #include "world/save_key_index.h"
+#include "world/unit_id_index.h"
 #include "world/world.h"
 
 namespace vt {
@@ -486,6 +487,7 @@ bool ImageReader::ReadUnits(SectionCursor& in) {
         Unit* unit = RestoreNew<Unit>(stored, kUnitLayout);
         if (!unit) return false;
         world_.units.PushBack(unit);
+        EnterListedUnit(world_, *unit);
         for (int p = 0; p < 2; ++p) {
             const std::uint32_t offset = StoredWord(stored, kUnitLayout, kUnitPathsOffset + 4 * p);
             const std::uint8_t* bytes = pool_.Bytes(offset, sizeof(MovePath));

@@ -14,6 +14,7 @@
 #include "units/unit_class.h"
 #include "world/float_convert.h"
 #include "world/tech.h"
+#include "world/unit_id_index.h"
 #include "world/world.h"
 
 namespace vt {
@@ -62,11 +63,20 @@ Unit* World::FindUnitRecordById(std::uint32_t id) {
     if (Unit* cached = CachedUnit(*this); cached && cached->unitId == id) return cached;
 
     std::lock_guard<std::recursive_mutex> guard(Lock(WorldLock::UnitList));
-    // A pending pass's record exists on this machine only: commands executed everywhere must not
-    // find it.
-    Unit* found = FindFromTail(units, [id](const Unit& unit) { return unit.unitId == id && !unit.IsPostedHere(); });
+    if (!unitIdIndex) unitIdIndex = new UnitIdIndex(*this);
+    Unit* found = unitIdIndex->Find(*this, id);
+    if (!found) {
+        // A pending pass's record exists on this machine only: commands executed everywhere must
+        // not find it.
+        found = FindFromTail(units, [id](const Unit& unit) { return unit.unitId == id && !unit.IsPostedHere(); });
+        if (found) unitIdIndex->Enter(*found);
+    }
     CacheUnit(*this, found);
     return found;
+}
+
+bool StillInUnitList(const World& world, const Unit* unit) {
+    return unit && (IntrusiveList<Unit>::Prev(unit) || world.units.Head() == unit);
 }
 
 ResearchProject* World::FindResearchProject(std::uint32_t id) {

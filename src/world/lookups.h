@@ -19,6 +19,12 @@ struct UnitClass;
 struct ResearchProject;
 struct Tech;
 
+// ---- Units ----
+
+// Whether `unit` stands in the World's unit list: Unlink clears both links, and only the head has
+// no unit before it.
+bool StillInUnitList(const World& world, const Unit* unit);
+
 // ---- Regions ----
 
 // The region's slot; 0 for no region, so that callers may pass what a lookup returned.

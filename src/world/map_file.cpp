@@ -133,7 +133,11 @@ bool AllocateMapArrays(World& world, std::int64_t hexCount, bool zeroHexes) {
     world.hexUnitHeads = static_cast<Ref<Unit>*>(std::calloc(std::size_t(hexCount), sizeof(Ref<Unit>)));
     world.hexFacilityMarks = static_cast<std::uint64_t*>(std::calloc(std::size_t(hexCount + 63) / 64, 8));
     world.hexUnitOwners = static_cast<std::uint16_t*>(std::calloc(std::size_t(hexCount), sizeof(std::uint16_t)));
-    if (!world.hexes || !world.hexUnitHeads || !world.hexFacilityMarks || !world.hexUnitOwners) return false;
+    world.hexComplexes = static_cast<Ref<Unit>*>(std::calloc(std::size_t(hexCount), sizeof(Ref<Unit>)));
+    world.hexFacilitySlots = static_cast<std::uint8_t*>(std::calloc(std::size_t(hexCount), 1));
+    if (!world.hexes || !world.hexUnitHeads || !world.hexFacilityMarks || !world.hexUnitOwners || !world.hexComplexes ||
+        !world.hexFacilitySlots)
+        return false;
     world.hexPopulation = HexWordsOf(world.hexes, hexCount);
     return true;
 }

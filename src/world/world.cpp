@@ -34,6 +34,7 @@
 #include "world/tech.h"
 #include "world/terrain.h"
 #include "world/tutorial_entry.h"
+#include "world/unit_id_index.h"
 
 namespace vt {
 
@@ -172,6 +173,10 @@ void World::FreeMap() {
     hexUnitHeads = nullptr;
     std::free(hexFacilityMarks);
     hexFacilityMarks = nullptr;
+    std::free(hexComplexes);
+    hexComplexes = nullptr;
+    std::free(hexFacilitySlots);
+    hexFacilitySlots = nullptr;
     std::free(hexUnitOwners);
     hexUnitOwners = nullptr;
     std::free(visibilityMap);
@@ -374,6 +379,8 @@ int World::FreeAll() {
 
     lastResearchProject = nullptr;
     lastFoundUnit = nullptr;
+    delete unitIdIndex;
+    unitIdIndex = nullptr;
     lastFoundTradeItem = nullptr;
 
     {

@@ -53,6 +53,7 @@ struct DiplomacyOffer;
 struct TutorialEntry;
 struct UnitQueueEntry;
 class UnitCells;
+class UnitIdIndex;
 enum class UnitQueueSet : std::uint8_t;
 struct RegionEvent;
 struct MapImageView;
@@ -252,6 +253,11 @@ public:
     // hex's unit chain, so that passes over many hexes read a chain only where one can stand. Kept
     // by UpdateFacilityMark (units/hex_chain.h), which the chain's link and unlink call.
     std::uint64_t* hexFacilityMarks = nullptr;
+    // Kept beside the marks by the same calls, so that a facility is found without walking a
+    // stack: per hex the first live facility of the complex slot, and a byte whose bit k is set
+    // when a live facility stands in slot k (bit 7 for any slot from 7 on).
+    Ref<Unit>* hexComplexes = nullptr;
+    std::uint8_t* hexFacilitySlots = nullptr;
     // One word per hex: the owner slot every unit of the hex's chain shares (units/hex_unit_owners.h),
     // kept by the chain's link and unlink and by whatever gives a unit in a chain another owner.
     std::uint16_t* hexUnitOwners = nullptr;
@@ -359,6 +365,9 @@ public:
     std::atomic<ResearchProject*> lastResearchProject = nullptr;  // shared by every posting thread
     std::atomic<Unit*> lastFoundUnit{nullptr};
     std::atomic<std::uint32_t> lastFoundUnitHandle{0};
+    // The unit lookup's index by id (world/unit_id_index.h), read and kept under the unit-list
+    // lock; made at the first lookup, dropped with the game.
+    UnitIdIndex* unitIdIndex = nullptr;
     // Read by the offer valuations on the AI workers as well as on the simulation thread.
     std::atomic<TradeItem*> lastFoundTradeItem{nullptr};
 

@@ -5,6 +5,7 @@
 #include "gui/hap_screen.h"
 #include "gui/layout_files.h"
 #include "unit_panel_list_fixture.h"
+#include "units/hex_chain.h"
 
 namespace vt::test {
 namespace {
@@ -77,12 +78,12 @@ TEST_F(MapMenuListTest, TheOwnersRelationOffersEntriesInTableOrder) {
 TEST_F(MapMenuListTest, FacilitiesAndUnitsOnTheHexOfferTheirEntries) {
     Unit* facility = OnHex(24, 3);
     EXPECT_EQ(Offered(3), (Ids{0, 1, 7})) << "a facility outside the complex";
-    facility->facilitySlot = 6;
+    SetFacilitySlot(*world_, *facility, 6);
     EXPECT_EQ(Offered(3), (Ids{0, 1, 5, 7}));
     facility->unitFlags |= kUnitDestroyed;
     EXPECT_EQ(Offered(3), (Ids{0, 1, 7}));
 
-    OnHex(24, 1)->facilitySlot = 6;
+    SetFacilitySlot(*world_, *OnHex(24, 1), 6);
     EXPECT_EQ(Offered(2), (Ids{1, 2, 7})) << "a facility of the player's is no unit for bit 28";
     OnHex(20, 1);
     EXPECT_EQ(Offered(2), (Ids{1, 2, 3, 7}));

@@ -19,6 +19,7 @@
 #include "regions/region_state.h"
 #include "regions/two_copy.h"
 #include "sim/region_lifecycle.h"
+#include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/game_setup.h"
@@ -158,6 +159,7 @@ protected:
         Ref<Unit>& head = world_->hexUnitHeads[hex];
         unit->nextOnHex = UnitHandle::Of(head.get());
         head = unit;
+        UpdateFacilityMark(*world_, hex);
         return unit;
     }
     std::vector<unsigned char> Snapshot() {

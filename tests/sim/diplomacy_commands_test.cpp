@@ -20,6 +20,7 @@
 #include "sim/region_lifecycle.h"
 #include "sim/trade_items.h"
 #include "sim/world_hash.h"
+#include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_queue.h"
 #include "units/unit_class.h"
@@ -136,6 +137,7 @@ public:
         Ref<Unit>& head = m().world().hexUnitHeads[hex];
         unit->nextOnHex = UnitHandle::Of(head.get());
         head = unit;
+        UpdateFacilityMark(m().world(), hex);
         return unit;
     }
 
@@ -412,6 +414,7 @@ TEST_F(DiplomacyCommandsTest, HomeBasesTheChosenOneTheNearestOrTheCapital) {
         Ref<Unit>& head = w.hexUnitHeads[hex];
         unit->nextOnHex = UnitHandle::Of(head.get());
         head = unit;
+        UpdateFacilityMark(w, hex);
         return unit;
     };
     airfield(3, 3);

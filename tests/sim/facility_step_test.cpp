@@ -20,6 +20,7 @@
 #include "shell/options.h"
 #include "sim/hex_scan.h"
 #include "sim/world_market.h"
+#include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "units/unit_queue.h"
@@ -212,6 +213,7 @@ protected:
         Unit* unit = Place(x, y, unitClass);
         unit->unitFlags = kUnitFacility;
         unit->facilitySlot = slot;
+        UpdateFacilityMark(*world_, y * 6 + x);  // the chain is built by hand
         At(x, y).presenceBits |= Hex::kPresenceFacility;
         return unit;
     }

@@ -14,6 +14,7 @@
 #include "regions/region.h"
 #include "sim/hex_scan.h"
 #include "sim/world_market.h"
+#include "units/hex_chain.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
 #include "world/hex.h"
@@ -185,6 +186,7 @@ protected:
         unit->unitFlags = kUnitFacility;
         unit->facilitySlot = kComplexSlot;
         unit->strength = strength;
+        UpdateFacilityMark(*world_, 2 * 6 + 2);  // the chain is built by hand
         return unit;
     }
 

@@ -11,6 +11,7 @@
 #include "support/area_news.h"
 #include "support/coast_map.h"
 #include "support/minute_update_context.h"
+#include "units/hex_chain.h"
 #include "units/unit_activity.h"
 #include "units/update/minute_update.h"
 #include "world/data_tables.h"
@@ -49,7 +50,7 @@ protected:
         ClassAt(kListeningPost).facilityRole = UnitClass::kRoleIntelligence;
         for (std::uint32_t id : {kPost, kListeningPost, kDepot, kTechVault, kDesignVault})
             ClassAt(id).classFlags = UnitClass::ClassFlag::facility;
-        Make(2, 2, kPost, 0, 1, 1.0f, kUnitFacility)->facilitySlot = kHomeSlot;
+        SetFacilitySlot(W(), *Make(2, 2, kPost, 0, 1, 1.0f, kUnitFacility), kHomeSlot);
         TrainingProgramme& row = W().trainingProgrammes[kRow];
         row.costPerStrength = 1.0f;
         row.days = 5.0f;
@@ -68,7 +69,7 @@ protected:
         At(x, y).UnlinkUnit(u);
         u->unitId = 1;  // the roll below assumes it
         At(x, y).LinkUnit(u);
-        u->facilitySlot = kHomeSlot;
+        SetFacilitySlot(W(), *u, kHomeSlot);
         u->quality = 0.5f;
         u->targetSize = strength;
         u->hexStepMinutes = 10;
@@ -95,7 +96,7 @@ protected:
 
     Unit* Facility(std::uint32_t classId, std::uint8_t slot, int owner = 2, int x = 7, int y = 3) {
         Unit* f = Make(x, y, classId, 0, owner, 1.0f, kUnitFacility);
-        f->facilitySlot = slot;
+        SetFacilitySlot(W(), *f, slot);
         return f;
     }
     // Tech t (1..) defined and known by the slots given.

@@ -243,6 +243,49 @@ TEST_F(FacilityStateTest, DestroyingAComplexTakesItsFacilitiesAndOnWaterItsLinks
     }
 }
 
+// The hex's facility index answers as a walk of its chain does, through each change that makes a
+// facility live or not or moves it to another slot.
+TEST_F(FacilityStateTest, TheFacilityOfASlotFollowsEveryChangeOfTheChain) {
+    Hex& hex = HexAtXY(3, 3);
+    const std::int32_t index = HexIndexOf(world(), hex);
+    const auto agrees = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (std::uint8_t slot = 0; slot < 10; ++slot) {
+            Unit* walked = nullptr;
+            for (Unit* u = FirstUnitOnHex(world(), hex); u && !walked; u = NextUnitOnHex(*u))
+                if (IsLiveFacility(*u) && u->facilitySlot == slot) walked = u;
+            EXPECT_EQ(LiveFacilityInSlot(world(), hex, slot), walked) << "slot " << int(slot);
+        }
+    };
+    Unit* troops = AddUnit(10, kFactory, 3, 3, 1);  // of a facility class, but no facility
+    hex.LinkUnit(troops);
+    Unit* complex = Facility(20, kComplex, 3, 3, kComplexSlot, 1.0f);
+    Unit* plant = Facility(21, kFactory, 3, 3, 2, 1.0f);
+    Unit* far = Facility(30, kFactory, 3, 3, 9, 1.0f);  // a slot past the six
+    agrees("linked");
+    EXPECT_EQ(LiveFacilityInSlot(world(), hex, kComplexSlot), complex);
+
+    Unit* older = Facility(4, kCity, 3, 3, kComplexSlot, 1.0f);
+    agrees("a smaller id comes first");
+    EXPECT_EQ(LiveFacilityInSlot(world(), hex, kComplexSlot), older);
+
+    older->DestroyFacility(0);  // takes the hex's plant with it
+    agrees("destroyed");
+    EXPECT_EQ(LiveFacilityInSlot(world(), hex, kComplexSlot), complex);
+    EXPECT_EQ(LiveFacilityInSlot(world(), hex, 2), nullptr);
+    EXPECT_EQ(plant->classId, 0);
+
+    complex->InitAsClass(true, kFactory, 1);
+    agrees("given a class in another slot");
+    EXPECT_EQ(LiveFacilityInSlot(world(), hex, kComplexSlot), nullptr);
+
+    for (Unit* u : {complex, troops}) hex.UnlinkUnit(u);
+    agrees("unlinked");
+    EXPECT_TRUE(world().HasFacilityMark(index)) << "the facility of slot 9 stands";
+    hex.UnlinkUnit(far);
+    EXPECT_FALSE(world().HasFacilityMark(index));
+}
+
 TEST_F(FacilityStateTest, AStoredGarrisonIsReleasedInWholeUnitsAndAHopelessAmountEnds) {
     GarrisonMaker maker;
     ScopedFacilityStepServices use(maker);

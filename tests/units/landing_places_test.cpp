@@ -6,6 +6,7 @@
 
 #include "support/coast_map.h"
 #include "units/auxiliary/landing_places.h"
+#include "units/hex_chain.h"
 #include "units/unit_order.h"
 
 namespace vt {
@@ -46,7 +47,7 @@ protected:
 
     Unit* Facility(int x, int y, std::uint32_t unitClass, std::uint32_t state = 0, std::uint32_t orderFlags = 0) {
         Unit* f = Make(x, y, unitClass, 0, 1, 1.0f, kUnitFacility);
-        f->facilitySlot = kComplexSlot;
+        SetFacilitySlot(W(), *f, kComplexSlot);
         f->confirmedOrder.orderState = state;
         f->confirmedOrder.orderFlags = orderFlags;
         return f;

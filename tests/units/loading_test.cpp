@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/coast_map.h"
+#include "units/hex_chain.h"
 #include "units/unit_movement_services.h"
 #include "units/unit_queue.h"
 
@@ -157,7 +158,7 @@ TEST_F(LoadingTest, ALandUnitBesideAShipBoardsFromTheCoastOnlyAsACoastalMoverOrF
     EXPECT_EQ(marines->carrier, ship->Handle());
 
     Unit* harbour = Make(9, 3, kPort, 0, 1, 1.0f, kUnitFacility);
-    harbour->facilitySlot = kComplexSlot;
+    SetFacilitySlot(W(), *harbour, kComplexSlot);
     troops->Loadinto(ship, 0);
     EXPECT_EQ(troops->carrier, ship->Handle());
     EXPECT_EQ(movement_.calls.size(), 1u);

@@ -13,6 +13,7 @@
 #include "regions/region.h"
 #include "support/area_news.h"
 #include "support/region_fixture.h"
+#include "units/hex_chain.h"
 #include "units/move_path.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -150,7 +151,7 @@ protected:
     }
     Unit* PlaceFacility(std::uint32_t unitClass, int x, int y, std::uint8_t slot, int owner = 1) {
         Unit* facility = Place(unitClass, x, y, owner);
-        facility->facilitySlot = slot;
+        SetFacilitySlot(*world_, *facility, slot);
         return facility;
     }
 
@@ -308,7 +309,7 @@ TEST_F(MoveOrderTest, ASeaTargetOnLandMovesToTheWater) {
         EXPECT_EQ(ship->pendingOrder.destination, ship->confirmedOrder.destination) << c.what;
     }
     // Only the first port of the hex is looked at: one facing land leaves the coast rule.
-    port->facilitySlot = 5;
+    SetFacilitySlot(*world_, *port, 5);
     Unit* ship = Place(kShip, kSeaColumn, 5);
     ship->SetMoveOrder(Packed(13, 2), false, true, nullptr);
     EXPECT_EQ(ship->confirmedOrder.destination, HexCoord(kSeaColumn, 2));

@@ -9,6 +9,7 @@
 #include "sim/diplomacy.h"
 #include "sim/simulation_services.h"
 #include "support/coast_map.h"
+#include "units/hex_chain.h"
 #include "units/unit_movement_services.h"
 
 namespace vt {
@@ -153,9 +154,8 @@ TEST_F(SortieTest, AHexStrikeOnAHexWithAnOwnArmyUnitIsRefused) {
 
 // Region 3 is at war with nobody: the strike at its complex is an intrusion and a declaration.
 TEST_F(SortieTest, AStrikeAtTheComplexOfARegionAtPeaceDeclaresWar) {
-    Unit* complex = Make(9, 5, kComplex, 0, 3);
-    complex->unitFlags = kUnitFacility;
-    complex->facilitySlot = kComplexSlot;
+    Unit* complex = Make(9, 5, kComplex, 0, 3, 1.0f, kUnitFacility);
+    SetFacilitySlot(W(), *complex, kComplexSlot);
     Unit* stock = Stock(kFighter, 3.0f, nullptr, Packed(9, 5));
     EXPECT_EQ(stock->LaunchSortie(2), 2);
     EXPECT_TRUE(RegionOf(3).invadedBy.Has(1));

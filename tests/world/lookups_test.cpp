@@ -15,6 +15,7 @@
 #include "regions/trade_item.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
+#include "units/unit_rows.h"
 #include "world/float_convert.h"
 #include "world/world.h"
 
@@ -106,6 +107,44 @@ TEST_F(LookupsTest, UnitLookupNeverReadsAFreedCachedRecord) {
     ReuseUnitRecord(reused)->unitId = 0x02800009;
     EXPECT_EQ(world().FindUnitById(0x02800002), nullptr);
     EXPECT_EQ(world().FindUnitById(0x02800009), reused);
+}
+
+// The lookup's index by id answers as the walk of the list does, whoever changed the list.
+TEST_F(LookupsTest, UnitLookupFollowsTheListThroughItsIndex) {
+    Unit* a = AddUnit(0x03800001);
+    Unit* b = AddUnit(0x03800002);
+    // Id 0 empties the one-entry cache first, so that each answer comes from the index or the walk.
+    const auto find = [&](std::uint32_t id) {
+        world().FindUnitRecordById(0);
+        return world().FindUnitRecordById(id);
+    };
+    ASSERT_EQ(find(0x03800001), a);  // the index is made here
+
+    Unit* newer = NewRecord<Unit>();
+    newer->unitId = 0x03800002;
+    InsertUnitById(world().units, newer);
+    EXPECT_EQ(find(0x03800002), newer) << "entered behind the older record";
+    world().units.Unlink(newer);
+    EXPECT_EQ(find(0x03800002), b) << "out of the list";
+    DeleteRecord(newer);
+
+    b->unitId = 0x03800005;
+    EXPECT_EQ(find(0x03800002), nullptr) << "renumbered";
+    EXPECT_EQ(find(0x03800005), b);
+
+    Unit* posted = NewRecord<Unit>();
+    posted->unitId = 0x03800007;
+    posted->localMarks |= kUnitPostedHere;
+    InsertUnitById(world().units, posted);
+    EXPECT_EQ(find(0x03800007), nullptr) << "this machine's record only";
+    posted->localMarks &= ~kUnitPostedHere;
+    EXPECT_EQ(find(0x03800007), posted) << "shared since";
+
+    Unit* late = AddUnit(0x03800009);  // past the index
+    EXPECT_EQ(find(0x03800009), late);
+    a->unitFlags |= kUnitDestroyed;
+    EXPECT_EQ(find(0x03800001), a) << "a destroyed record is found";
+    EXPECT_EQ(world().FindUnitById(0x03800001), nullptr);
 }
 
 // ---- Research projects and trade items ----

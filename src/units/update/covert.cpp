@@ -163,7 +163,7 @@ void StartOperation(World& world, Unit& u, Region& owner, float operationStrengt
         if (Unit* stays = made[0]) {
             stays->strength = u.strength - operationStrength;
             stays->targetSize = u.targetSize - operationStrength;
-            stays->facilitySlot = u.facilitySlot;
+            SetFacilitySlot(world, *stays, u.facilitySlot);
         }
         u.strength = operationStrength;
         u.targetSize = operationStrength;
