@@ -2,7 +2,8 @@
 // run of tests/screens/scripts/window_units_whole.txt: the first active unit of our forces' list is
 // picked and its figures read, it is ordered from the orders window's list to a hex three hexes
 // away, its route shows on the map, two days later it stands on the hex; it becomes group 1, is
-// dropped and called back; the arrow keys scroll the map under the hex box.
+// dropped and called back; the arrow keys scroll the map under the hex box; "Hold" of the order
+// settings' orders at the pointer holds it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -111,6 +112,18 @@ TEST_F(UnitsWholeTest, TheArrowKeysScrollTheMapUnderTheHexBox) {
     EXPECT_GE(Changed(before, after, kMap), 20000) << "the map did not scroll";
     EXPECT_FALSE(ShownTextOf(Texts("whole-scrolled.txt"), "HEXNAME", "the hex box").empty());
     EXPECT_GE(InkPixels(after, kHexBox), 4 * kRowInk) << "the hex box is gone";
+}
+
+// An order given at once from the order settings: the unit holds its ground, the selection ends,
+// and the order stands a day later.
+TEST_F(UnitsWholeTest, HoldFromTheOrderSettingsHoldsTheUnit) {
+    Shot("whole-settings.png");
+    for (const char* name : {"whole-hold.txt", "whole-hold-day.txt"}) {
+        const ShownTexts hold = Texts(name);
+        EXPECT_TRUE(Hidden(hold, "SELV1475")) << name << ": the selection stayed after the order";
+        EXPECT_NE(ShownTextOf(hold, "UNIQNAME", name).find(kUnit), std::string::npos) << name;
+        EXPECT_EQ(ShownTextOf(hold, "UNIQMIS", name), "Hold ground") << name;
+    }
 }
 
 }  // namespace

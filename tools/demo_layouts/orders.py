@@ -37,7 +37,7 @@ A = {
     "centre_row_unit": 0x7DA, "centre_row_unit2": 0xA0C,
     "flag_800": 0x41B, "flag_4000": 0x41C, "flag_20000000": 0x41D, "flag_10000": 0x4DD, "option_7": 0x41E, "option_7b": 0x5D5, "option_1": 0x429,
     "option_bit": 0x41F, "settings_shown": 0x422, "keep_defaults": 0x423, "make_group_named": 0x485,
-    "reserve_rows": 0x402,
+    "reserve_rows": 0x402, "keep_movement": 0x852, "unload_rows": 0x50B, "order_at_pointer_hex": 0x5C7,
     "board_slot": 0x4AD, "board_slot_attach": 0x4B9, "board_carrier": 0x4A8, "board_carrier_once": 0x4A9,
     "board_any": 0x4AA, "all_carrier": 0x4AB, "all_carrier_once": 0x4AC,
     "transport_board": 0x950, "transport_board_all": 0x951, "transport_board_one": 0x952,
@@ -254,7 +254,18 @@ def settings_window(k):
              label(m, "OSAUTOL", (16, 470, 120, 486), "Builds by", 16),
              m.shown("OSAUTO1", (120, 470, 260, 486), 1382, udef=1, length=24),
              m.shown("OSAUTO2", (264, 470, right, 486), 1383, udef=1, length=24)]
-    return k.popup("POP_ORDSET", (w, 560), "Order settings", *kids)
+    # The selection made afresh of the units panel's units that move one way (none, all, or by land,
+    # air, sea or under it), and the orders given at once where the pointer last stood on the map.
+    keep = k.group("OSMOVE", (100, 524, right, 546), None, ["None", "All", "Land", "Air", "Sea", "Subs"])
+    keep["action"] = act("keep_movement")
+    kids += [label(m, "OSMOVEL", (16, 527, 100, 543), "Select", 16), keep,
+             label(m, "OSNOWL", (16, 555, 100, 571), "At the pointer", 16)]
+    step = (right - 100) // 4
+    for i, (words, order) in enumerate([("Move", 1), ("Patrol", 2), ("Hold", 46), ("Stand by", 48)]):
+        kids.append(button(k, "OSNOW%d" % i, (100 + step * i, 552, 100 + step * (i + 1) - 4, 574), words,
+                           "order_at_pointer_hex", udef=order,
+                           tip="The selection ordered to %s at the hex last under the pointer." % words.lower()))
+    return k.popup("POP_ORDSET", (w, 620), "Order settings", *kids)
 
 
 # ---- Cargo and transport ----
@@ -271,10 +282,10 @@ def transport_window(k):
     right = w - 16
     kids = [
         # What may be carried (by the focus unit's category) and what could carry the one chosen.
-        heading(m, "TRSOURCEL", (16, 32, half - 8, 50), "Stocks of its kind to carry"),
+        heading(m, "TRSOURCEL", (16, 32, half - 8, 50), "To carry"),
         list_box(k, "TRSOURCE", (16, 52, half - 8, 220), 937, "row_class", xc=SOURCE_ROWS),
         m.text("TRSORTS", 4, (16, 222, half - 8, 238), "Sorted backwards", 32),
-        heading(m, "TRCARRIERL", (half + 8, 32, right, 50), "Could carry the chosen one"),
+        heading(m, "TRCARRIERL", (half + 8, 32, right, 50), "Carriers for it"),
         list_box(k, "TRCARRIER", (half + 8, 52, right, 220), 1015, "list_row", xc=(0, 0, 0, CARRIER_SLOT)),
         note(m, "TRROOM", (half + 8, 222, right, 238), "Room on the chosen carrier", 1195, xc=CHOSEN_CARRIER),
     ]
@@ -320,7 +331,10 @@ def transport_window(k):
              toggle(k, "TRREPEAT", (140, y, half - 8, y + 22), "Repeat the order", "repeat_rows",
                     tip="The chosen carriers repeat their order."),
              button(k, "TRCANCEL", (16, 538, half - 8, 560), "Cancel the carrier's orders", "cancel_unit_orders",
-                    xc=(0, 0, 0, CARRIER_SLOT), tip="The chosen carrier's orders cancelled.")]
+                    xc=(0, 0, 0, CARRIER_SLOT), tip="The chosen carrier's orders cancelled."),
+             button(k, "TRUNLOAD", (16, 564, half - 8, 586), "None of them to board", "unload_rows",
+                    xc=(0, 0, 0, SOURCE_SLOT),
+                    tip="Every unit listed to carry leaves its carrier's loading; one waiting to board stops.")]
     # The command unit; a group formed under the name typed for it.
     y = 460
     kids += [
@@ -336,7 +350,7 @@ def transport_window(k):
                         tip="The selection becomes group %d; its name is asked for." % g),
                  m.shown("TRGROUPN%d" % g, (x + 66, y + 30, x + 100, y + 46), 812, udef=g, length=8)]
     # What the unit in focus carries; a double click shows a carried unit on the map.
-    kids += [heading(m, "TRCARGOL", (half + 8, 516, right, 534), "Carried by the unit in focus"),
+    kids += [heading(m, "TRCARGOL", (half + 8, 516, right, 534), "Carried by the unit"),
              list_box(k, "TRCARGO", (half + 8, 536, right, 626), CARGO_LIST, "centre_row_unit2", xc=FOCUS_UNIT)]
     return k.popup("POP_TRANSP", (w, 680), "Cargo and transport", *kids)
 

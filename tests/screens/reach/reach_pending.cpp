@@ -35,12 +35,8 @@ const std::vector<PendingCodes> kPendingCodes{
     {"interface_value_actions.cpp", 106, {
         0x130, 0x25E, 0x25F, 0x260, 0x35B, 0x446, 0x448, 0x449, 0x44A, 0x462, 0x463, 0x4DE, 0x62C, 0x69B,
         0x69C, 0x69D, 0x6F2, 0x7AB, 0x94E, 0x94F}},
-    {"unit_order_setting_actions.cpp", 107, {
-        0x3A7, 0x402, 0x664}},
     {"unit_order_setting_actions.cpp", 106, {
         0x446}},
-    {"unit_selection_actions.cpp", 107, {
-        0x852}},
     {"command_actions.cpp", 106, {
         0x08B, 0x0A7, 0x0AF, 0x0D7, 0x0D8, 0x0D9}},
     {"research_popup_actions.cpp", 106, {
@@ -86,7 +82,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"inbox_panel_actions.cpp", 108, {
         0x99F, 0x9BB, 0xA08, 0xA4D, 0xA4F, 0xA54, 0xA58}},
     {"unit_popup_actions.cpp", 107, {
-        0x50B, 0x5C7, 0x652, 0x653, 0x6CB, 0x6CC, 0x6E5}},
+        0x50B, 0x652, 0x653, 0x6CB, 0x6CC, 0x6E5}},
     {"unit_popup_actions.cpp", 106, {
         0x69C, 0x69D, 0x6F2}},
     {"unit_order_actions.cpp", 107, {
@@ -174,8 +170,6 @@ const std::vector<PendingCodes> kPendingCodes{
         857, 872, 958, 1223, 1224, 1226, 1297}},
     {"unit_order_codes.cpp", 107, {
         1026}},
-    {"unit_icon_codes.cpp", 107, {
-        2178, 2179, 2187, 2269, 2575}},
     {"cabinet_codes.cpp", 106, {
         456, 457, 578, 579, 586, 718, 719}},
     {"diplomacy_codes.cpp", 106, {
