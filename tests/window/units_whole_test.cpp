@@ -96,12 +96,14 @@ TEST_F(UnitsWholeTest, TwoDaysLaterTheUnitStandsOnTheTarget) {
 }
 
 // Group 1 formed of the unit: dropped, the group's button brings it back, and the units panel
-// names it.
+// names it and labels it the group's first.
 TEST_F(UnitsWholeTest, TheUnitsGroupIsCalledBackByItsButton) {
     EXPECT_TRUE(Hidden(Texts("whole-dropped.txt"), "SELV1475")) << "the click on an empty hex kept the selection";
     const ShownTexts group = Texts("whole-group.txt");
     EXPECT_EQ(ShownTextOf(group, "SELV1475", "the selection box"), "1");
     EXPECT_NE(ShownTextOf(group, "UNIQNAME", "the units panel's unit").find(kUnit), std::string::npos);
+    // The group's only member counts as its first.
+    EXPECT_EQ(ShownTextOf(group, "UNIQLABEL", "the unit's label").rfind("1st ", 0), 0u);
     Shot("whole-group.png");
 }
 

@@ -104,6 +104,22 @@ def note(m, name, rect, words, code, xc=None, udef=0):
     return t
 
 
+def fit_members(group, width, gap=4):
+    """Shares a radio group's width among its members by the length of their words, so that a
+    long word ("Reinforce") keeps within its own button."""
+    members = group["children"]
+    wants = [12 + 6 * len(b["children"][0]["keys"]["teText"]) for b in members]
+    scale = width / sum(wants)
+    x = 0
+    for b, want in zip(members, wants):
+        w = int(want * scale)
+        r = b["rect"]
+        b["rect"] = (x, r[1], x + w - gap, r[3])
+        c = b["children"][0]["rect"]
+        b["children"][0]["rect"] = (0, c[1], w - gap, c[3])
+        x += w
+
+
 # ---- The orders window ----
 
 W_ORD, H_ORD = 440, 600
@@ -241,12 +257,13 @@ def settings_window(k):
                                                       ("Builds", 1349, 1353, ["Manual", "Assisted", "Auto"]),
                                                       ("Request", 1350, 1354, ["None", "Watch", "Hold", "Reinforce"])]):
         yy = 362 + 26 * i
-        g = k.group("OSMARK%d" % i, (146, yy, 300, yy + 22), None, choices)
+        g = k.group("OSMARK%d" % i, (110, yy, 316, yy + 22), None, choices)
+        fit_members(g, 316 - 110)
         g["action"] = act("marker_setting_%d" % i)
-        kids += [label(m, "OSMARK%dL" % i, (16, yy + 3, 120, yy + 19), words, 16),
-                 picture(m, "OSMARK%dP" % i, (120, yy + 1, 140, yy + 21), pic),
+        kids += [label(m, "OSMARK%dL" % i, (16, yy + 3, 84, yy + 19), words, 16),
+                 picture(m, "OSMARK%dP" % i, (86, yy + 1, 106, yy + 21), pic),
                  g,
-                 m.shown("OSMARK%dW" % i, (304, yy + 3, right, yy + 19), word, udef=0, length=24)]
+                 m.shown("OSMARK%dW" % i, (320, yy + 3, right, yy + 19), word, udef=0, length=24)]
     kids += [toggle(k, "OSFORMATION", (16, 494, 200, 516), "Keep formation", "flag_800", data=1051,
                     tip="The selected units keep their formation."),
              toggle(k, "OSAVOID", (208, 494, right, 516), "Avoid combat", "flag_4000", data=1052,
