@@ -3,7 +3,7 @@
 // picked and its figures read, it is ordered from the orders window's list to a hex three hexes
 // away, its route shows on the map, two days later it stands on the hex; it becomes group 1, is
 // dropped and called back; the arrow keys scroll the map under the hex box; "Hold" of the order
-// settings' orders at the pointer holds it.
+// settings' orders at the pointer holds it; chosen in the units panel, "Back to base" sends it back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -126,6 +126,18 @@ TEST_F(UnitsWholeTest, HoldFromTheOrderSettingsHoldsTheUnit) {
         EXPECT_NE(ShownTextOf(hold, "UNIQNAME", name).find(kUnit), std::string::npos) << name;
         EXPECT_EQ(ShownTextOf(hold, "UNIQMIS", name), "Hold ground") << name;
     }
+}
+
+// The group's unit chosen in the units panel and sent back by "Back to base": its mission reads
+// the order's name at once and a day later.
+TEST_F(UnitsWholeTest, BackToBaseFromThePanelSendsTheChosenUnitBack) {
+    EXPECT_EQ(ShownTextOf(Texts("whole-base-chosen.txt"), "UNIQMIS", "before"), "Hold ground");
+    for (const char* name : {"whole-base.txt", "whole-base-day.txt"}) {
+        const ShownTexts back = Texts(name);
+        EXPECT_NE(ShownTextOf(back, "UNIQNAME", name).find(kUnit), std::string::npos) << name;
+        EXPECT_EQ(ShownTextOf(back, "UNIQMIS", name), "Return to base") << name;
+    }
+    Shot("whole-base-day.png");
 }
 
 }  // namespace

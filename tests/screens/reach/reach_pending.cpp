@@ -82,7 +82,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"inbox_panel_actions.cpp", 108, {
         0x99F, 0x9BB, 0xA08, 0xA4D, 0xA4F, 0xA54, 0xA58}},
     {"unit_popup_actions.cpp", 107, {
-        0x652, 0x653, 0x6CB, 0x6CC, 0x6E5}},
+        0x6CB, 0x6CC, 0x6E5}},
     {"unit_popup_actions.cpp", 106, {
         0x69C, 0x69D, 0x6F2}},
     {"unit_order_actions.cpp", 107, {
