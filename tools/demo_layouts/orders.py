@@ -485,6 +485,9 @@ def choose_map_targets(layouts):
     root = next(entry[2] for entry in layouts["HAPCACHE"] if entry[0] == "POPUPMENUMAPT")
     lb = next(child for child in root["children"] if child["name"] == "LB1")
     lb["action"] = act("order_target")
+    # The stack's and the targets' unit rows name their unit (the lists fill rows, not texts).
+    row = next(entry[2] for entry in layouts["HAPCACHE"] if entry[0] == "POPUPMENUMAPU_R")
+    row["children"][0].update(data=788, xc=ROW_UNIT)
 
 
 def extend_editor(k, brush, below):
