@@ -4,6 +4,7 @@
 // away, its route shows on the map, two days later it stands on the hex; it becomes group 1, is
 // dropped and called back; the arrow keys scroll the map under the hex box; "Hold" of the order
 // settings' orders at the pointer holds it; chosen in the units panel, "Back to base" sends it back.
+// A second run loads the Rifles onto the lorry column at the capital.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -138,6 +139,32 @@ TEST_F(UnitsWholeTest, BackToBaseFromThePanelSendsTheChosenUnitBack) {
         EXPECT_EQ(ShownTextOf(back, "UNIQMIS", name), "Return to base") << name;
     }
     Shot("whole-base-day.png");
+}
+
+// The Asterhold Rifles board the lorry column beside them at the capital, in a run of their own
+// (tests/screens/scripts/window_units_transport.txt): Meet transport from the orders window's
+// list, the lorries chosen from the targets' list.
+class UnitsTransportTest : public PlayedScriptTest<UnitsTransportTest> {
+public:
+    static constexpr const char* kScript = "window_units_transport.txt";
+    static constexpr std::chrono::seconds kLimit{600};
+};
+
+// The targets' list names its units (the lorries' row, the last, carries ink); the order ends the
+// selection. A day later the capital's stack is one unit and the Rifles' strength short of the
+// five that stood there: the lorry column, the other brigade, the guns and the air defence (60 +
+// 600 + 24 + 18) are left, the Rifles ride the lorries.
+TEST_F(UnitsTransportTest, TheRiflesBoardTheLorriesChosenAsTheirTransport) {
+    const ShownTexts picked = Texts("transport-picked.txt");
+    EXPECT_EQ(ShownTextOf(picked, "SELV1475", "the selection box"), "1");
+    EXPECT_EQ(FigureNumber(ShownTextOf(picked, "SELV1477", "the selection box")), 600.0);
+    EXPECT_GE(InkPixels(Shot("transport-targets.png"), PixelRect{76, 686, 272, 698}), kRowInk)
+        << "the lorries' row of the targets' list is blank";
+    EXPECT_TRUE(Hidden(Texts("transport-given.txt"), "SELV1475")) << "the selection stayed after the order";
+    const ShownTexts day = Texts("transport-day.txt");
+    EXPECT_EQ(ShownTextOf(day, "SELV1475", "the capital's stack"), "4");
+    EXPECT_EQ(FigureNumber(ShownTextOf(day, "SELV1477", "the capital's stack")), 702.0);
+    Shot("transport-day.png");
 }
 
 }  // namespace

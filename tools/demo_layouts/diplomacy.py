@@ -327,17 +327,18 @@ def ticker(k):
     item = (0, TICKER_ITEM, 0, 0)
     answers = []
     for i in range(4):
-        b = _k_button(k, "GAMTICKA%d" % i, (150 + 74 * i, 40, 220 + 74 * i, 60), "", "perform", udef=i)
+        b = _k_button(k, "GAMTICKA%d" % i, (150 + 74 * i, 24, 220 + 74 * i, 44), "", "perform", udef=i)
         b.update(data=ANSWER_BUTTON, xc=item)
         label = m.shown("GAMTICKAL%d" % i, (0, 2, 70, 18), ANSWER_LABEL, udef=i, xc=item, just=m.CENTRED, length=24)
         label["flags"] |= m.CLICK_THROUGH
         b["children"] = [label]
         answers.append(b)
-    # Over the top of the map, between the department buttons and the panels; the text takes two
-    # lines, so that a briefing's sentence is read whole.
-    return m.ob(m.OBBOX, "GAMTICKER", 1, (144, 30, 596, 94),
-                m.shown("GAMTICKT", (8, 4, 444, 36), SHORT_TEXT, xc=item, length=160),
-                m.shown("GAMTICKS", (8, 42, 144, 58), SENDER, xc=(ITEM_SENDER, TICKER_ITEM, 0, 0)),
+    # Over the top of the map, between the department buttons and the panels. The text keeps as
+    # many characters as its line holds (about 80), so that a briefing's sentence is read whole and
+    # a longer one stops at the box's edge instead of running over the speed buttons.
+    return m.ob(m.OBBOX, "GAMTICKER", 1, (144, 30, 596, 78),
+                m.shown("GAMTICKT", (8, 4, 444, 20), SHORT_TEXT, xc=item, length=81),
+                m.shown("GAMTICKS", (8, 26, 144, 42), SENDER, xc=(ITEM_SENDER, TICKER_ITEM, 0, 0)),
                 *answers, data=TICKER_SHOWN)
 
 
