@@ -544,7 +544,6 @@ void DrawHexTextureQuad(const MapView& view, Texture* texture) {
 
 namespace {
 constexpr std::uint32_t kMinimapSide = 256;
-constexpr const char* kTerrainSheetFile = "GRAPHICS\\TBITS.PNG";
 constexpr std::uint32_t kWorkTextureSide = 2048;
 }  // namespace
 

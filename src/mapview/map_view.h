@@ -24,6 +24,11 @@ struct UnitClass;
 struct PicNum;
 struct MovePath;
 
+// The terrain sheet's file under the data root. Loaded as the game starts, the leading '-' defers
+// it to the first frame that draws; the map's own reads take it from the second character.
+inline constexpr char kDeferredTerrainSheetFile[] = "-GRAPHICS\\TBITS.PNG";
+inline constexpr const char* kTerrainSheetFile = kDeferredTerrainSheetFile + 1;
+
 // A timed animation of effects-sheet cells over the map (combat flashes, order marks, news).
 struct OverlaySprite {
     OverlaySprite* next = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "mapview/map_view.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "screens/game_ui.h"
@@ -24,7 +25,6 @@ using F = AppSettings::SettingFlag;
 constexpr const char* kCursorSheetFile = "GRAPHICS\\CURSORS.PNG";
 constexpr const char* kHexAlphaFile = "GRAPHICS\\HEXALPHA128.PNG";
 constexpr const char* kLineFile = "GRAPHICS\\LINE.PNG";
-constexpr const char* kTerrainFile = "-GRAPHICS\\TBITS.PNG";  // drawn late in a game's start: deferred
 constexpr const char* kUnitGroupPrefix = "GRAPHICS\\UGBITS";
 constexpr const char* kUnitIconFile = "GRAPHICS\\UBITS.PNG";
 constexpr const char* kEffectsFile = "GRAPHICS\\EBITS.PNG";
@@ -125,7 +125,7 @@ std::int32_t GameUi::LoadGameGraphics() {
     RemakeSlot(lineSheet, kLineFile, kFormatA8R8G8B8);
     FreeSlot(renderTexture);
     renderTexture = new Texture(0, kRenderTextureSide, kRenderTextureSide, 1);
-    RemakeSlot(terrainSheet, kTerrainFile, FormatBy(F::Tbitshires));
+    RemakeSlot(terrainSheet, kDeferredTerrainSheetFile, FormatBy(F::Tbitshires));
     const std::uint32_t unitFormat = FormatBy(F::Ubitshires);
     for (int i = 0; i < 5; ++i) {
         char file[64];

@@ -40,6 +40,26 @@ bool Listed(const IntrusiveList<SortItem>& list, const Unit* unit) {
     return false;
 }
 
+// Puts `unit` into `group` (0: out of every group). A unit that joins a group takes the lowest
+// member number no other unit of its owner in that group holds, so its label reads "1st", "2nd"
+// ...; a unit that stays in its group keeps its number, and one that leaves has none.
+void JoinGroup(Unit& unit, std::int32_t group) {
+    if (group == 0) {
+        unit.group = 0;
+        unit.groupMember = 0;
+        return;
+    }
+    if (unit.group == group && unit.groupMember != 0) return;
+    bool taken[256] = {};
+    for (const Unit* other : TheWorld().units)
+        if (other != &unit && IsLive(*other) && other->group == group && other->ownerSlot == unit.ownerSlot)
+            taken[other->groupMember] = true;
+    std::uint32_t member = 1;
+    while (member < 255 && taken[member]) ++member;
+    unit.group = std::uint8_t(group);
+    unit.groupMember = std::uint8_t(member);
+}
+
 void Append(IntrusiveList<SortItem>& list, const Unit& unit) {
     SortItem* node = NewRecord<SortItem>();
     node->item = UnitInterfaceWord(&unit);
@@ -63,10 +83,10 @@ void AssignSelectionToGroup(std::int32_t group, std::int32_t keep) {
     std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
     if (!keep)
         for (Unit* unit : world.units)
-            if (group == 0 || unit->group == group) unit->group = 0;
+            if (group == 0 || unit->group == group) JoinGroup(*unit, 0);
     const IntrusiveList<SortItem>& selection = TheInterface().selectedUnits;
     for (const SortItem* n = selection.Head(); n; n = IntrusiveList<SortItem>::Next(n))
-        if (Unit* unit = ResolveUnitWord(n->item)) unit->group = std::uint8_t(group);
+        if (Unit* unit = ResolveUnitWord(n->item)) JoinGroup(*unit, group);
 }
 
 std::int32_t AssignUnitsToNewGroup(const IntrusiveList<SortItem>& list) {
@@ -91,7 +111,7 @@ std::int32_t AssignUnitsToNewGroup(const IntrusiveList<SortItem>& list) {
     for (const SortItem* n = list.Head(); n; n = IntrusiveList<SortItem>::Next(n))
         if (Unit* unit = ResolveUnitWord(n->item); unit && IsLive(*unit)) {
             if (unit->group != number) ++joined;
-            unit->group = std::uint8_t(number);
+            JoinGroup(*unit, number);
         }
     if (joined == 0) return 0;
     ui.unitGroups[number].memberCount += joined;
@@ -99,7 +119,7 @@ std::int32_t AssignUnitsToNewGroup(const IntrusiveList<SortItem>& list) {
 }
 
 void RemoveUnitsFromGroups(const IntrusiveList<SortItem>& list) {
-    ForEachLiveListed(list, [](Unit& unit) { unit.group = 0; });
+    ForEachLiveListed(list, [](Unit& unit) { JoinGroup(unit, 0); });
 }
 
 void SelectGroupAdding(std::int32_t group) {
@@ -111,7 +131,7 @@ void DissolveGroup(std::int32_t group) {
     World& world = TheWorld();
     std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
     for (Unit* unit : world.units)
-        if (IsLive(*unit) && unit->group == group && !(unit->unitFlags & kUnitUnregistered)) unit->group = 0;
+        if (IsLive(*unit) && unit->group == group && !(unit->unitFlags & kUnitUnregistered)) JoinGroup(*unit, 0);
 }
 
 void InterfaceState::SelectGroup(std::int32_t group, std::int32_t add) {

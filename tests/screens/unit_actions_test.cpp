@@ -225,6 +225,36 @@ TEST_F(UnitActionsTest, NewGroupsTakeTheFirstFreeNumberKeepingOneToTenWithTheOpt
     EXPECT_EQ(taken->group, 1);  // left out of the counts: kept
 }
 
+// A unit's label counts it within its group ("1st", "2nd"): a number left free is handed out
+// again, a unit that stays keeps its number, a unit that leaves has none.
+TEST_F(UnitActionsTest, GroupMembersAreNumberedFromOneAndKeepTheirNumbers) {
+    Unit* a = OnHex(1, kInfantry, 5, 5);
+    Unit* b = OnHex(2, kTank, 6, 5);
+    Unit* c = OnHex(3, kTank, 6, 5);
+    Unit* d = OnHex(4, kTank, 6, 5);
+    Unit* foe = OnHex(5, kInfantry, 5, 5, 3);
+    foe->group = 2;
+    foe->groupMember = 1;  // another region's group 2 takes no number of ours
+    Select({a, b, c});
+    const std::int32_t g = AssignUnitsToNewGroup(TheInterface().selectedUnits);
+    ASSERT_EQ(g, 1);
+    EXPECT_EQ(std::vector<int>({a->groupMember, b->groupMember, c->groupMember}), std::vector<int>({1, 2, 3}));
+    Select({b});
+    RemoveUnitsFromGroups(TheInterface().selectedUnits);
+    EXPECT_EQ(b->group, 0);
+    EXPECT_EQ(b->groupMember, 0);
+    Select({a, d});
+    AssignSelectionToGroup(g, 1);  // a stays the 1st, d takes the free 2nd
+    EXPECT_EQ(a->groupMember, 1);
+    EXPECT_EQ(d->groupMember, 2);
+    EXPECT_EQ(c->groupMember, 3);
+    Select({c});
+    AssignSelectionToGroup(2, 0);
+    EXPECT_EQ(c->groupMember, 1);
+    DissolveGroup(g);
+    for (const Unit* u : {a, d}) EXPECT_EQ(u->groupMember, 0) << u->unitId;
+}
+
 TEST_F(UnitActionsTest, SelectingAGroupDropsReserveUnitsAddsWhenAskedAndCentresOnASecondClick) {
     Unit* a = OnHex(1, kInfantry, 6, 5);
     Unit* reserve = OnHex(2, kTank, 6, 5);

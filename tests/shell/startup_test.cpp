@@ -347,7 +347,6 @@ TEST_F(StartupTest, TheTranslationCheckSetsUpItsLogAndLoadsTheLayoutsOnlyWithATa
     EXPECT_TRUE(services_.Called("LoadHap HAPCACHE"));
     EXPECT_TRUE(services_.Called("LoadHap DEMOPANEL"));
     EXPECT_TRUE(services_.Called("LoadHap WIDGETS"));
-    EXPECT_TRUE(services_.Called("LoadHap MINIMAP"));
     EXPECT_TRUE(services_.Called("LoadHap VICTORY"));
     TheWorld().interfaceTables.Clear();
 }

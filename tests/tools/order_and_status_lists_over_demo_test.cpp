@@ -157,13 +157,13 @@ TEST(OrderAndStatusListsOverDemo, TheListsShowWhatTheSelectionMayDoAndWhereTheUn
         // The orders of the department's list that an army unit and an air unit may both receive:
         // every order the units department offers (menu bit 0x2) but those for one branch only
         // (meet transport and hold ground are the army's; patrol, area attack and stand by not)
-        // and the covert teams' operations.
+        // and the covert teams' operations; the two returns to base are for every branch.
         std::vector<std::int32_t> ids;
         for (const auto& [id, text] : Rows("ORDERLIST")) {
             ids.push_back(id);
             EXPECT_EQ(text, StrGet(world.orderRows[id].name)) << id;
         }
-        EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 4, 9, 250, 251}));
+        EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 4, 9, 39, 40, 250, 251}));
 
         // The panel unit's lines: its order first, then where it goes while it is on its way.
         const auto lines = Rows("STATUSLIST");

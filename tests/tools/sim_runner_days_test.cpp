@@ -85,8 +85,8 @@ TEST(SimRunnerDays, TheSummaryGivesTheDateReachedAndEveryRegionsFigures) {
     // active set), six of them still in production; the landing company at sea and the transport
     // the start made for it are active too, as are the garrison teams of the five signals
     // stations, and Drunmark's and Ostrel's reserves and the Sound and Harl magazines wait in the
-    // reserve set.
-    EXPECT_NE(r.out.find("\nqueued_active: 104\nqueued_reserve: 17\nqueued_incomplete: 6\n"), std::string::npos)
+    // reserve set; so does the lorry column at Velmora's capital.
+    EXPECT_NE(r.out.find("\nqueued_active: 105\nqueued_reserve: 17\nqueued_incomplete: 6\n"), std::string::npos)
         << r.out;
     // Drunmark's muster of eight on one hex is one company too many: the stack dispersal sends
     // one off to a neighbour.
@@ -222,8 +222,8 @@ TEST(SimRunnerDays, TheSummaryCountsEachRegionsForcesAndTheHexesTaken) {
     // on their own initiative (falling back when weak or short of supplies) and all come out of
     // the border fight.
     // One of Velmora's army units falls to the fire of Drunmark's battery at Harl; its army counts
-    // the garrison team of its signals station.
-    EXPECT_NE(first.out.find("\nforces 1: army=8 air=2 navy=3 submarine=0 owned_hexes="), std::string::npos)
+    // the garrison team of its signals station and the lorry column at its capital.
+    EXPECT_NE(first.out.find("\nforces 1: army=9 air=2 navy=3 submarine=0 owned_hexes="), std::string::npos)
         << first.out;
     // Drunmark's army counts its covert team, the garrison team of its signals station, its
     // pioneers, the eight companies of its crowded muster and the seven cruise missiles its battery

@@ -42,12 +42,13 @@ TEST(SimRunner, TheDemoScenarioSummaryCountsWhatItsFilesDefine) {
               "terrain_types: 19\n"
               "techs: 22\n"  // the satellite technologies and the programmes' four
               "persons: 44\n"
-              "units: 121\n"  // with the border battery, Drunmark's covert team and its muster of eight,
+              "units: 122\n"  // with the border battery, Drunmark's covert team and its muster of eight,
                                // Velmora's missile cruiser and its cruise missile stock, the landing
                                // company, the supply depot at Orrin Gate, the reserves of Drunmark and
                                // Ostrel, Ostrel's Sound magazine,
                                // Drunmark's battery at Harl and its magazine, the signals stations of
-                               // Quessaly, Ostrel and Yarrowind and three companies of pioneers
+                               // Quessaly, Ostrel and Yarrowind, three companies of pioneers and
+                               // the lorry column at Velmora's capital
               "start_date: 2031-04-01\n"
               "map: 96 x 64\n"
               "owned_hexes: 1827\n");
@@ -79,8 +80,8 @@ TEST(SimRunner, TheLaunchBuildsThePreparedGameThenStartsFromIt) {
               "launch-step: start game B\n" + workers +
               "launch-step: apply lobby choices\n"
               // with the garrison team each of the five signals stations keeps from the start
-              "launched_units: 134\n"
-              "units_by_owner: 0=1 1=29 2=37 3=18 4=31 5=13 6=5\n");
+              "launched_units: 135\n"
+              "units_by_owner: 0=1 1=30 2=37 3=18 4=31 5=13 6=5\n");
     EXPECT_TRUE(fs::exists(cache.path() / "CACHED - Solvane.SAV"));
 
     // The prepared game is found the next time, and a new game from it is the same game.

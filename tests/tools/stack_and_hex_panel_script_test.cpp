@@ -103,7 +103,9 @@ TEST(StackAndInspectorScriptTest, TheUnitMarkerOfAHoveredStackShowsItsColourAndA
             centred ? px[0] - 12 + (14 - std::min(14, ui.mapStackCount)) / 2 : px[0] - 16;
         const std::int32_t top = px[1] - 16;
         const std::uint8_t* bar = shot.PixelAt(std::uint32_t(left + 16), std::uint32_t(top + 5));
-        const std::uint8_t* box = shot.PixelAt(std::uint32_t(left + 22), std::uint32_t(top + 1));
+        // The box is read between the flag and the first bar: with five units the bars reach the
+        // box's right end.
+        const std::uint8_t* box = shot.PixelAt(std::uint32_t(left + 8), std::uint32_t(top + 1));
         EXPECT_GT(bar[0], bar[2] + 40) << "the bar";
         EXPECT_GT(box[2], box[0]) << "the marker's box";
     }

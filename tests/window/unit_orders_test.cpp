@@ -38,22 +38,6 @@ constexpr PixelRect kFirstMenuEntry{284, 343, 480, 359};
 // The minimap of the land department's markers page.
 constexpr PixelRect kMinimap{704, 358, 908, 522};
 
-// The pixels of `rect` that are white or nearly.
-std::int64_t WhitePixels(const RgbaImage& image, PixelRect rect) {
-    std::int64_t white = 0;
-    for (std::int32_t y = rect.top; y < rect.bottom; ++y)
-        for (std::int32_t x = rect.left; x < rect.right; ++x) {
-            const std::uint8_t* p = image.PixelAt(std::uint32_t(x), std::uint32_t(y));
-            white += p[0] > 235 && p[1] > 235 && p[2] > 235;
-        }
-    return white;
-}
-
-// The pixels of `rect` that differ between the two pictures.
-std::int64_t Changed(const RgbaImage& before, const RgbaImage& after, PixelRect rect) {
-    return Compare(Cut(before, rect), Cut(after, rect)).pixels;
-}
-
 class UnitOrdersTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(XDisplay().empty()) << XServerError(); }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -24,35 +23,6 @@ using sim_tool::ShownTexts;
 // The strokes of a few words in a list's row.
 constexpr std::int32_t kRowInk = 40;
 
-// The number a figure shows ("1,857", "600.0", "85 %"): its digits before any decimal point; -1
-// for a text without one.
-double Number(const std::string& text) {
-    std::string digits;
-    bool any = false;
-    for (char ch : text) {
-        if (ch >= '0' && ch <= '9') {
-            digits += ch;
-            any = true;
-        } else if (ch == '.') {
-            digits += ch;
-        } else if (ch != ',') {
-            if (any) break;
-        }
-    }
-    return any ? std::atof(digits.c_str()) : -1.0;
-}
-
-// The share of a slider's row lit in the fill's yellow: how far the slider stands.
-double SliderFill(const RgbaImage& image, PixelRect rect) {
-    std::int32_t lit = 0;
-    const std::int32_t y = (rect.top + rect.bottom) / 2;
-    for (std::int32_t x = rect.left; x < rect.right; ++x) {
-        const std::uint8_t* p = image.PixelAt(std::uint32_t(x), std::uint32_t(y));
-        lit += p[0] > 180 && p[1] > 140 && p[2] < 140;
-    }
-    return double(lit) / double(rect.right - rect.left);
-}
-
 class UnitsDepartmentTest : public PlayedScriptTest<UnitsDepartmentTest> {
 public:
     static constexpr const char* kScript = "window_units.txt";
@@ -64,8 +34,8 @@ public:
 TEST_F(UnitsDepartmentTest, AUnitPickedFromTheListShowsItsStrengthAndReadiness) {
     const ShownTexts picked = Texts("units-picked.txt");
     EXPECT_FALSE(Shown(picked, "UNIPNAME", "the picked unit").text.empty());
-    const double strength = Number(Shown(picked, "UNIPSTR", "the picked unit").text);
-    const double full = Number(Shown(picked, "UNIPFULL", "the picked unit").text);
+    const double strength = FigureNumber(Shown(picked, "UNIPSTR", "the picked unit").text);
+    const double full = FigureNumber(Shown(picked, "UNIPFULL", "the picked unit").text);
     EXPECT_GT(strength, 0.0) << "the picked unit's strength reads zero";
     EXPECT_LE(strength, full) << "stronger than its full size";
     Shown(picked, "UNIPREADY", "the picked unit");
@@ -83,21 +53,21 @@ TEST_F(UnitsDepartmentTest, AUnitPickedFromTheListShowsItsStrengthAndReadiness) 
 TEST_F(UnitsDepartmentTest, TheSelectionsFiguresAreItsUnitsAndFollowTheDay) {
     const ShownTexts band = Texts("units-band.txt");
     EXPECT_GE(InkPixels(Shot("units-band.png"), {606, 150, 1000, 166}), kRowInk) << "the units panel lists no unit";
-    const double count = Number(Shown(band, "SELV1475", "the selection box").text);
+    const double count = FigureNumber(Shown(band, "SELV1475", "the selection box").text);
     EXPECT_GE(count, 2.0) << "the rubber band took fewer than two units";
-    EXPECT_GT(Number(Shown(band, "SELV1477", "the selection box").text), 0.0) << "the selection's strength reads zero";
-    EXPECT_GT(Number(Shown(band, "SELV1476", "the selection box").text), 0.0) << "the manpower reads zero";
-    EXPECT_GT(Number(Shown(band, "SELV1478", "the selection box").text), 0.0) << "the readiness reads zero";
+    EXPECT_GT(FigureNumber(Shown(band, "SELV1477", "the selection box").text), 0.0) << "the selection's strength reads zero";
+    EXPECT_GT(FigureNumber(Shown(band, "SELV1476", "the selection box").text), 0.0) << "the manpower reads zero";
+    EXPECT_GT(FigureNumber(Shown(band, "SELV1478", "the selection box").text), 0.0) << "the readiness reads zero";
 
     for (const char* name : {"units-selection.txt", "units-day.txt"}) {
         const ShownTexts page = Texts(name);
         const std::string where = std::string("the selection page in ") + name;
-        EXPECT_EQ(Number(Shown(page, "UNIV0", where).text), count) << where;
-        const double strength = Number(Shown(page, "UNIV1", where).text);
+        EXPECT_EQ(FigureNumber(Shown(page, "UNIV0", where).text), count) << where;
+        const double strength = FigureNumber(Shown(page, "UNIV1", where).text);
         EXPECT_GT(strength, 0.0) << where;
-        EXPECT_EQ(strength, Number(Shown(page, "SELV1477", where).text)) << where;
-        EXPECT_GT(Number(Shown(page, "UNIV2", where).text), 0.0) << where;
-        EXPECT_GT(Number(Shown(page, "UNIV4", where).text), 0.0) << where;
+        EXPECT_EQ(strength, FigureNumber(Shown(page, "SELV1477", where).text)) << where;
+        EXPECT_GT(FigureNumber(Shown(page, "UNIV2", where).text), 0.0) << where;
+        EXPECT_GT(FigureNumber(Shown(page, "UNIV4", where).text), 0.0) << where;
     }
     // The selection box stands below the department panel: its title is not cut.
     EXPECT_GE(InkPixels(Shot("units-selection.png"), {820, 606, 940, 626}), kRowInk) << "the box's title is cut";
@@ -112,10 +82,10 @@ TEST_F(UnitsDepartmentTest, AUnitsDesignOpensUnderItsOwnName) {
     EXPECT_EQ(name.find("capital"), std::string::npos) << "the pop-up names another class: " << name;
     EXPECT_EQ(Shown(design, "UNSF28", "the design's figures").text, Shown(design, "UNSF00", "").text)
         << "the sheet's class word and kind disagree";
-    EXPECT_GT(Number(Shown(design, "POP_UNIT5F1", "the figures page").text), 0.0) << "the design's attack";
+    EXPECT_GT(FigureNumber(Shown(design, "POP_UNIT5F1", "the figures page").text), 0.0) << "the design's attack";
     const ShownTexts detail = Texts("units-detail.txt");
     EXPECT_FALSE(Shown(detail, "UNIINFNAME", "the unit's details").text.empty());
-    EXPECT_GT(Number(Shown(detail, "UNIINFSTR", "the unit's details").text), 0.0);
+    EXPECT_GT(FigureNumber(Shown(detail, "UNIINFSTR", "the unit's details").text), 0.0);
     for (const char* shot : {"units-day.png", "units-design.png", "units-detail.png"}) Shot(shot);
 }
 

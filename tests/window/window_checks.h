@@ -18,6 +18,17 @@ inline constexpr std::uint8_t kLit[3] = {122, 81, 17};
 // The pixels of the rectangle in the lit colour.
 std::int32_t LitPixels(const RgbaImage& image, PixelRect rect);
 
+// The share of a slider's middle row lit in the fill's yellow: how far the slider stands.
+double SliderFill(const RgbaImage& image, PixelRect rect);
+// The pixels of the rectangle that are white or nearly.
+std::int64_t WhitePixels(const RgbaImage& image, PixelRect rect);
+// The pixels of the rectangle that differ between the two pictures.
+std::int64_t Changed(const RgbaImage& before, const RgbaImage& after, PixelRect rect);
+
+// The number a figure shows ("1,857", "600.0", "85 %"): its digits up to the first other
+// character after them; -1 for a text without one.
+double FigureNumber(const std::string& text);
+
 // A script of tests/screens/scripts, read ("window_units.txt").
 std::string WindowScript(const std::string& fileName);
 

@@ -123,8 +123,9 @@ TEST_F(ScenarioLoaderTest, TheDemoScenarioLoadsIntoTheWorldAndTheSetup) {
     // with the border battery at (20, 20), Drunmark's covert team and its muster of eight, Velmora's
     // missile cruiser and its cruise missile stock, the landing company, the supply depot at Orrin
     // Gate, the reserves of Drunmark and Ostrel, Ostrel's Sound magazine, Drunmark's battery at Harl
-    // and its magazine, three signals stations and three companies of pioneers
-    EXPECT_EQ(services.units.size(), 117u);
+    // and its magazine, three signals stations, three companies of pioneers and the lorry column at
+    // Velmora's capital
+    EXPECT_EQ(services.units.size(), 118u);
     EXPECT_EQ(services.finishedClasses.size(), 98u);  // with the supply depot, the build planner's twelve, six designs and four facilities of the unit screens
     EXPECT_EQ(w.simulation.terrainCount, 19);
 

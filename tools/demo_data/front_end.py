@@ -381,16 +381,9 @@ LAYOUTS["BUILDERX"] = [
     ("BUILDERX", "The layout editor's panel: add objects, switch their bits, edit every property of the "
                  "selected object and of the edited layout, and open, save and close layouts.", builderx())]
 
-# The minimap's panel: the game's screens attach the minimap to MINIMAPPANEL (letterboxed to the
-# map's shape); the runner's --minimap shows the layout beside the map. The panel is drawn by its
-# owner first (action 0x62), which lays the minimap out again after the view moved.
+# An object its owner draws first (the map panel's minimap: action 0x62 lays the minimap out again
+# after the view moved).
 OWNER_DRAW = 0x2000000
-LAYOUTS["MINIMAP"] = [
-    ("MINIMAP", "The minimap's panel: a title and the 200 x 100 panel that holds the minimap and its "
-                "view rectangle.",
-     ob(OBBOX, "MINIMAPFRAME", 1, (0, 0, 216, 130),
-        text("MINIMAPTITLE", 3, (8, 2, 208, 22), "The Reach", 32, CENTRED),
-        ob(OBBOX, "MINIMAPPANEL", 0, (8, 24, 208, 124), action=0x62, flags=OWNER_DRAW)))]
 
 # The file panel of the load and save buttons (the player settings, saved games): its title, the
 # files of the folder it was opened on, the name typed or picked, and its two buttons. Kept loaded

@@ -75,6 +75,10 @@ ORDERS = [
     (11, "Attack area", 0x80000 | 0x100, 0),
     (46, "Hold ground", 0, 0),
     (48, "Stand by", 0, 0),
+    # The way back of the unit panels' buttons: a return request to the nearest base (39), or to
+    # the nearest of our own bases only (40).
+    (39, "Return to base", 0x2, 0),
+    (40, "Return to our bases", 0x2 | 0x4, 0),
     (250, "Cancel orders", 0, 0),
     (251, "Order line", 0, 0),
 ]
@@ -96,6 +100,8 @@ ORDER_SCREEN_FIELDS = {
     11: (ORDER_ON_MAP, (0, 0, 1, 1), NOWHERE, NOWHERE),
     46: (0, ANY_HEX, NOWHERE, NOWHERE),
     48: (0, ANY_HEX, NOWHERE, NOWHERE),
+    39: (0, ANY_HEX, NOWHERE, NOWHERE),
+    40: (0, ANY_HEX, NOWHERE, NOWHERE),
     250: (0, ANY_HEX, NOWHERE, NOWHERE),
     251: (ORDER_ON_MAP, ANY_HEX, NOWHERE, NOWHERE),
 }
@@ -114,6 +120,8 @@ ORDER_LISTS = {
     11: (0x3, (0, 1, 1, 1)),
     46: (0x3, (1, 0, 0, 0)),
     48: (0x3, (0, 1, 1, 1)),
+    39: (0x3, (1, 1, 1, 1)),
+    40: (0x3, (1, 1, 1, 1)),
     250: (0x3, (1, 1, 1, 1)),
     251: (0x6, (1, 1, 1, 1)),
     61: (0x3, (1, 1, 1, 1)),

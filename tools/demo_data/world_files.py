@@ -465,6 +465,15 @@ PIONEER_OOB = {
 for _rid, _rows in PIONEER_OOB.items():
     OOB[_rid] = OOB[_rid] + _rows
 
+# A lorry column at Velmora's capital, beside the Asterhold Rifles: the player's own transport,
+# which the rifles can board from the cargo and transport window. Kept in its own block (its row
+# joins the orders of battle).
+TRANSPORT_OOB = {
+    101: [(1105, 18, 28, 1.0, 0, "Asterhold Lorries")],
+}
+for _rid, _rows in TRANSPORT_OOB.items():
+    OOB[_rid] = OOB[_rid] + _rows
+
 # Cruise missiles at sea in the border war: a Velmoran missile cruiser on the Lusk coast at (12, 14),
 # beside Drunmark's picket frigate and nine hexes from the March Dragoons on the Harl march, and
 # Velmora's stock of cruise missiles (class 5001, which ships may carry) in the reserve, from which

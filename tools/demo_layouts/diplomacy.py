@@ -544,9 +544,11 @@ def ticker(k):
         label["flags"] |= m.CLICK_THROUGH
         b["children"] = [label]
         answers.append(b)
-    # Over the top of the map, between the department buttons and the panels.
+    # Over the top of the map, between the department buttons and the panels. The text keeps as
+    # many characters as its line holds (about 80), so that a briefing's sentence is read whole and
+    # a longer one stops at the box's edge instead of running over the speed buttons.
     return m.ob(m.OBBOX, "GAMTICKER", 1, (144, 30, 596, 78),
-                m.shown("GAMTICKT", (8, 4, 444, 20), SHORT_TEXT, xc=item),
+                m.shown("GAMTICKT", (8, 4, 444, 20), SHORT_TEXT, xc=item, length=81),
                 m.shown("GAMTICKS", (8, 26, 144, 42), SENDER, xc=(ITEM_SENDER, TICKER_ITEM, 0, 0)),
                 *answers, data=TICKER_SHOWN)
 

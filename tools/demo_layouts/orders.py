@@ -37,7 +37,7 @@ A = {
     "centre_row_unit": 0x7DA, "centre_row_unit2": 0xA0C,
     "flag_800": 0x41B, "flag_4000": 0x41C, "flag_20000000": 0x41D, "flag_10000": 0x4DD, "option_7": 0x41E, "option_7b": 0x5D5, "option_1": 0x429,
     "option_bit": 0x41F, "settings_shown": 0x422, "keep_defaults": 0x423, "make_group_named": 0x485,
-    "reserve_rows": 0x402,
+    "reserve_rows": 0x402, "keep_movement": 0x852, "unload_rows": 0x50B, "order_at_pointer_hex": 0x5C7,
     "board_slot": 0x4AD, "board_slot_attach": 0x4B9, "board_carrier": 0x4A8, "board_carrier_once": 0x4A9,
     "board_any": 0x4AA, "all_carrier": 0x4AB, "all_carrier_once": 0x4AC,
     "transport_board": 0x950, "transport_board_all": 0x951, "transport_board_one": 0x952,
@@ -102,6 +102,22 @@ def note(m, name, rect, words, code, xc=None, udef=0):
     t = m.text(name, 4, rect, words, 48)
     t.update(data=code, xc=xc, udef=udef)
     return t
+
+
+def fit_members(group, width, gap=4):
+    """Shares a radio group's width among its members by the length of their words, so that a
+    long word ("Reinforce") keeps within its own button."""
+    members = group["children"]
+    wants = [12 + 6 * len(b["children"][0]["keys"]["teText"]) for b in members]
+    scale = width / sum(wants)
+    x = 0
+    for b, want in zip(members, wants):
+        w = int(want * scale)
+        r = b["rect"]
+        b["rect"] = (x, r[1], x + w - gap, r[3])
+        c = b["children"][0]["rect"]
+        b["children"][0]["rect"] = (0, c[1], w - gap, c[3])
+        x += w
 
 
 # ---- The orders window ----
@@ -241,12 +257,13 @@ def settings_window(k):
                                                       ("Builds", 1349, 1353, ["Manual", "Assisted", "Auto"]),
                                                       ("Request", 1350, 1354, ["None", "Watch", "Hold", "Reinforce"])]):
         yy = 362 + 26 * i
-        g = k.group("OSMARK%d" % i, (146, yy, 300, yy + 22), None, choices)
+        g = k.group("OSMARK%d" % i, (110, yy, 316, yy + 22), None, choices)
+        fit_members(g, 316 - 110)
         g["action"] = act("marker_setting_%d" % i)
-        kids += [label(m, "OSMARK%dL" % i, (16, yy + 3, 120, yy + 19), words, 16),
-                 picture(m, "OSMARK%dP" % i, (120, yy + 1, 140, yy + 21), pic),
+        kids += [label(m, "OSMARK%dL" % i, (16, yy + 3, 84, yy + 19), words, 16),
+                 picture(m, "OSMARK%dP" % i, (86, yy + 1, 106, yy + 21), pic),
                  g,
-                 m.shown("OSMARK%dW" % i, (304, yy + 3, right, yy + 19), word, udef=0, length=24)]
+                 m.shown("OSMARK%dW" % i, (320, yy + 3, right, yy + 19), word, udef=0, length=24)]
     kids += [toggle(k, "OSFORMATION", (16, 494, 200, 516), "Keep formation", "flag_800", data=1051,
                     tip="The selected units keep their formation."),
              toggle(k, "OSAVOID", (208, 494, right, 516), "Avoid combat", "flag_4000", data=1052,
@@ -254,7 +271,18 @@ def settings_window(k):
              label(m, "OSAUTOL", (16, 470, 120, 486), "Builds by", 16),
              m.shown("OSAUTO1", (120, 470, 260, 486), 1382, udef=1, length=24),
              m.shown("OSAUTO2", (264, 470, right, 486), 1383, udef=1, length=24)]
-    return k.popup("POP_ORDSET", (w, 560), "Order settings", *kids)
+    # The selection made afresh of the units panel's units that move one way (none, all, or by land,
+    # air, sea or under it), and the orders given at once where the pointer last stood on the map.
+    keep = k.group("OSMOVE", (100, 524, right, 546), None, ["None", "All", "Land", "Air", "Sea", "Subs"])
+    keep["action"] = act("keep_movement")
+    kids += [label(m, "OSMOVEL", (16, 527, 100, 543), "Select", 16), keep,
+             label(m, "OSNOWL", (16, 555, 100, 571), "At the pointer", 16)]
+    step = (right - 100) // 4
+    for i, (words, order) in enumerate([("Move", 1), ("Patrol", 2), ("Hold", 46), ("Stand by", 48)]):
+        kids.append(button(k, "OSNOW%d" % i, (100 + step * i, 552, 100 + step * (i + 1) - 4, 574), words,
+                           "order_at_pointer_hex", udef=order,
+                           tip="The selection ordered to %s at the hex last under the pointer." % words.lower()))
+    return k.popup("POP_ORDSET", (w, 620), "Order settings", *kids)
 
 
 # ---- Cargo and transport ----
@@ -271,10 +299,10 @@ def transport_window(k):
     right = w - 16
     kids = [
         # What may be carried (by the focus unit's category) and what could carry the one chosen.
-        heading(m, "TRSOURCEL", (16, 32, half - 8, 50), "Stocks of its kind to carry"),
+        heading(m, "TRSOURCEL", (16, 32, half - 8, 50), "To carry"),
         list_box(k, "TRSOURCE", (16, 52, half - 8, 220), 937, "row_class", xc=SOURCE_ROWS),
         m.text("TRSORTS", 4, (16, 222, half - 8, 238), "Sorted backwards", 32),
-        heading(m, "TRCARRIERL", (half + 8, 32, right, 50), "Could carry the chosen one"),
+        heading(m, "TRCARRIERL", (half + 8, 32, right, 50), "Carriers for it"),
         list_box(k, "TRCARRIER", (half + 8, 52, right, 220), 1015, "list_row", xc=(0, 0, 0, CARRIER_SLOT)),
         note(m, "TRROOM", (half + 8, 222, right, 238), "Room on the chosen carrier", 1195, xc=CHOSEN_CARRIER),
     ]
@@ -320,7 +348,10 @@ def transport_window(k):
              toggle(k, "TRREPEAT", (140, y, half - 8, y + 22), "Repeat the order", "repeat_rows",
                     tip="The chosen carriers repeat their order."),
              button(k, "TRCANCEL", (16, 538, half - 8, 560), "Cancel the carrier's orders", "cancel_unit_orders",
-                    xc=(0, 0, 0, CARRIER_SLOT), tip="The chosen carrier's orders cancelled.")]
+                    xc=(0, 0, 0, CARRIER_SLOT), tip="The chosen carrier's orders cancelled."),
+             button(k, "TRUNLOAD", (16, 564, half - 8, 586), "None of them to board", "unload_rows",
+                    xc=(0, 0, 0, SOURCE_SLOT),
+                    tip="Every unit listed to carry leaves its carrier's loading; one waiting to board stops.")]
     # The command unit; a group formed under the name typed for it.
     y = 460
     kids += [
@@ -336,7 +367,7 @@ def transport_window(k):
                         tip="The selection becomes group %d; its name is asked for." % g),
                  m.shown("TRGROUPN%d" % g, (x + 66, y + 30, x + 100, y + 46), 812, udef=g, length=8)]
     # What the unit in focus carries; a double click shows a carried unit on the map.
-    kids += [heading(m, "TRCARGOL", (half + 8, 516, right, 534), "Carried by the unit in focus"),
+    kids += [heading(m, "TRCARGOL", (half + 8, 516, right, 534), "Carried by the unit"),
              list_box(k, "TRCARGO", (half + 8, 536, right, 626), CARGO_LIST, "centre_row_unit2", xc=FOCUS_UNIT)]
     return k.popup("POP_TRANSP", (w, 680), "Cargo and transport", *kids)
 
@@ -454,6 +485,9 @@ def choose_map_targets(layouts):
     root = next(entry[2] for entry in layouts["HAPCACHE"] if entry[0] == "POPUPMENUMAPT")
     lb = next(child for child in root["children"] if child["name"] == "LB1")
     lb["action"] = act("order_target")
+    # The stack's and the targets' unit rows name their unit (the lists fill rows, not texts).
+    row = next(entry[2] for entry in layouts["HAPCACHE"] if entry[0] == "POPUPMENUMAPU_R")
+    row["children"][0].update(data=788, xc=ROW_UNIT)
 
 
 def extend_editor(k, brush, below):

@@ -686,20 +686,12 @@ def editor_tools(k, layouts):
         inspector["children"].append(icon)
 
 
-# Unit lists whose rows a double click shows: the map on the unit and its design in the pop-up.
-UNIT_ROW_LISTS = {("POP_UNITINFO", "UNIINFCARGOLIST"): 0x235, ("POP_RAREUNITS", "SPECRES"): 0x69D}
 PROGRAM_VERSION = 93
 
 
-def unit_lists_and_version(k, layouts):
-    """The cargo of the unit in its details and the reserve's holding show a double-clicked unit;
-    the game menu tells the program's version at its foot."""
+def program_version(k, layouts):
+    """The game menu tells the program's version at its foot."""
     m = k.m
-    for (layout, name), code in UNIT_ROW_LISTS.items():
-        lb = gs.find(layout_root(layouts, layout), name)
-        assert lb and not lb["action"], name
-        lb["action"] = code
-        lb["keys"]["ToolTip"] = "Double-click a unit to see it on the map with its design."
     menu = layout_root(layouts, "ESCMENU")
     menu["children"] += [m.text("ESCVERSIONL", 4, (12, 330, 80, 346), "Version", 16),
                          m.shown("ESCVERSION", (80, 330, 270, 346), PROGRAM_VERSION, length=24)]
@@ -722,7 +714,7 @@ def facility_scope(k, layouts):
 
 def wire(p, layouts, find):
     facility_scope(p.k, layouts)
-    unit_lists_and_version(p.k, layouts)
+    program_version(p.k, layouts)
     plan_popups(p.k, layouts, find)
     indicators(p, layouts, find)
     lights(p, layouts, find)

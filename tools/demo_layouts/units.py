@@ -35,9 +35,10 @@ ACTIONS = {
     "standard_mission": 0x274, "activate": 0x2A5, "add_panel_rows": 0x7B8, "add_build_rows": 0x7BA,
     "select_group": 0x764, "dissolve_group": 0x765, "form_group": 0x767, "ungroup": 0x768,
     "movement_filter": 0x852, "unload_rows": 0x50B, "mission_a": 0x652, "mission_b": 0x653,
-    "return_rows": 0x6CA, "add_and_open": 0x65B, "hold_fire": 0x5CD, "design_mark": 0x6E5,
+    "return_rows": 0x6CA, "rows_to_base": 0x653, "rows_to_own_base": 0x652, "add_and_open": 0x65B, "hold_fire": 0x5CD, "design_mark": 0x6E5,
     "open_centred": 0x00C, "order_panel_flag": 0x68A, "select_alone": 0x551,
     "initiative": 0x5CB, "loss_tolerance": 0x5D7,
+    "call_up_listed": 0x402, "reserve_row_class": 0x3A7, "cargo_row_class": 0x664, "arm_team": 0x8DD,
 }
 
 # Row and heading layouts.
@@ -158,10 +159,12 @@ def picked_unit(k, prefix, x, y, w, extra=False):
                  gated(m, prefix + "WEAK", (x + 20, y + 274, x + half, y + 290), "Below full strength", 2651, xc=u),
                  gated(m, prefix + "WHOLE", (right, y + 274, x + w, y + 290), "At full strength", 2651, xc=u,
                        udef=1),
-                 m.text(prefix + "CARGOLL", 4, (x, y + 294, x + w - 110, y + 310), "What it carries", 32),
+                 m.text(prefix + "CARGOLL", 4, (x, y + 294, x + w - 110, y + 310), "What it carries (double-click: the design)",
+                        48),
                  m.text(prefix + "GRPL", 4, (x + w - 106, y + 294, x + w - 50, y + 310), "Group", 16),
                  m.shown(prefix + "GRP", (x + w - 48, y + 294, x + w, y + 310), 1958, xc=u, length=8),
-                 list_box(k, prefix + "CARGOLIST", (x, y + 312, x + w, y + 372), UNIT_CARGO, xc=u, row=None)]
+                 list_box(k, prefix + "CARGOLIST", (x, y + 312, x + w, y + 372), UNIT_CARGO, "cargo_row_class", xc=u,
+                          row=None)]
     box = m.ob(m.OBNULL, prefix + "SHEET", 0, (x, y, x + w, y + (376 if extra else 96)), data=1616, xc=u)
     for kid in kids:
         x0, y0, x1, y1 = kid["rect"]
@@ -215,6 +218,8 @@ def units_pages(k):
                tip="The units of the group chosen in the list join the selection."),
         button(k, "UNIGRPEND", (144, 256, 272, 276), "Dissolve it", "dissolve_group", xc=(0, 0, 0, 0),
                tip="The group chosen in the list is dissolved; its units stay."),
+        button(k, "UNICALLRES", (280, 256, w - 8, 276), "Call up reserve", "call_up_listed",
+               tip="Every unit listed under the open Reserves heading is called up."),
         *picked_unit(k, "UNIP", 8, 280, w - 16),
         k.opener("UNIMORE", (8, 380, 136, 400), "All forces...", "POP_FORCES", "open_centred",
                  tip="Every unit list: by region, category, hex, transport and the reserve's cargo."),
@@ -234,15 +239,20 @@ def units_pages(k):
         # marks never makes a selection the player dropped.
         list_box(k, "UNIPANEL", (8, 16, w - 8, 120), UNITS_PANEL, "centre_show_class"),
         *[b for g in range(1, 5) for b in (
-            k.button("UNIGRP%d" % g, (8, 100 + 30 * g, 136, 124 + 30 * g), "Group %d" % g, "select_group", udef=g),
-            k.button("UNIADD%d" % g, (144, 100 + 30 * g, 272, 124 + 30 * g), "Add %d" % g, "add_group", udef=g),
-            k.button("UNIMAKE%d" % g, (280, 100 + 30 * g, w - 8, 124 + 30 * g), "Form %d" % g,
+            k.button("UNIGRP%d" % g, (8, 100 + 26 * g, 136, 122 + 26 * g), "Group %d" % g, "select_group", udef=g),
+            k.button("UNIADD%d" % g, (144, 100 + 26 * g, 272, 122 + 26 * g), "Add %d" % g, "add_group", udef=g),
+            k.button("UNIMAKE%d" % g, (280, 100 + 26 * g, w - 8, 122 + 26 * g), "Form %d" % g,
                      "make_group", udef=g))],
-        button(k, "UNIFORM", (8, 252, 136, 274), "New group", "form_group",
+        button(k, "UNIFORM", (8, 230, 136, 252), "New group", "form_group",
                tip="The selected units form a group of the next free number."),
-        button(k, "UNIUNGROUP", (144, 252, 272, 274), "Leave groups", "ungroup",
+        button(k, "UNIUNGROUP", (144, 230, 272, 252), "Leave groups", "ungroup",
                tip="The selected units leave their groups."),
-        k.opener("UNIRENAME", (280, 252, w - 8, 274), "Name group...", "POP_GROUPNAME", "open_centred"),
+        k.opener("UNIRENAME", (280, 230, w - 8, 252), "Name group...", "POP_GROUPNAME", "open_centred"),
+        # The units chosen in the panel sent back: to the nearest base, or to one of our own.
+        button(k, "UNIROWBASE", (8, 256, 136, 278), "Back to base", "rows_to_base",
+               tip="The units chosen in the panel return to the nearest base."),
+        button(k, "UNIROWOWN", (144, 256, 272, 278), "To our bases", "rows_to_own_base",
+               tip="The units chosen in the panel return to the nearest of our own bases."),
         *picked_unit(k, "UNIQ", 8, 282, w - 16),
         dict(button(k, "UNIROWCANCEL", (8, 378, 96, 398), "Cancel", "return_rows",
                     tip="The units chosen in the panel drop their mission."), data=1738, xc=(0, 1, 0, 0)),
@@ -368,6 +378,8 @@ def forces_popup(k):
                  tip="The special units, in a list of their own."),
         k.opener("FORKEYOPEN", (528, 604, 648, 628), "Key...", "POP_UNITKEY", "open_centred",
                  tip="The words and symbols of the unit lists."),
+        k.opener("FORTRAINOPEN", (656, 570, 744, 594), "Teams...", "POP_UNITTEAMS", "open_centred",
+                 tip="The training of teams: what each course gives, how long it lasts and what it costs."),
     ]
     return ("POP_FORCES", "Our forces: the unit lists by group, category, transport, launch stock, "
             "production and hex, and the buttons that act on the units picked.",
@@ -406,8 +418,8 @@ def special_popup(k):
                     list_box(k, "SPECHEX", (16, 204, 424, 310), UNITS_ON_HEX, "centre_select"),
                     m.text("SPECBUILDL", 4, (16, 316, 424, 332), "Being built on the selected hex", 48),
                     list_box(k, "SPECBUILD", (16, 334, 424, 430), BUILDING_LIST, "centre_select", header=KIND_HEAD),
-                    m.text("SPECRESL", 4, (16, 436, 424, 452), "The reserve's holding", 48),
-                    list_box(k, "SPECRES", (16, 454, 424, 556), RESERVE_CARGO)))
+                    m.text("SPECRESL", 4, (16, 436, 424, 452), "The reserve's holding (double-click: the design)", 56),
+                    list_box(k, "SPECRES", (16, 454, 424, 556), RESERVE_CARGO, "reserve_row_class")))
 
 
 def key_popup(k):
@@ -455,8 +467,45 @@ def key_popup(k):
             k.popup("POP_UNITKEY", (w, h), "Key to the unit lists", *kids))
 
 
+# The training courses: the display codes of a course read its row as the id less 50.
+TEAM_ID_BASE = 50
+TEAM_ROWS = range(1, 9)
+COURSE_NAME, COURSE_GAIN, COURSE_DAYS, COURSE_COST = 522, 2178, 2179, 2187
+TEAM_NEEDS_NOTHING, TEAM_NEEDS_SELECTION = 2575, 2269
+
+
+def teams_popup(k):
+    """The courses of the teams: for each, what it adds, how many days it takes and its whole cost,
+    and the button that sends a team to the next hex clicked (lit while it is armed, dimmed while
+    the agents it needs are busy or, for the selection's course, while no unit is selected)."""
+    m = k.m
+    w = 600
+    kids = [m.text("TEAMHL0", 4, (16, 32, 220, 48), "Course", 16),
+            m.text("TEAMHL1", 4, (220, 32, 300, 48), "Adds", 16, m.RIGHT),
+            m.text("TEAMHL2", 4, (300, 32, 380, 48), "Days", 16, m.RIGHT),
+            m.text("TEAMHL3", 4, (380, 32, 470, 48), "Cost", 16, m.RIGHT)]
+    for n, row in enumerate(TEAM_ROWS):
+        y = 52 + 26 * n
+        team = TEAM_ID_BASE + row
+        first = n == 0
+        kids += [m.shown("TEAM%dN" % row, (16, y + 3, 220, y + 19), COURSE_NAME, udef=row, length=48),
+                 m.shown("TEAM%dG" % row, (220, y + 3, 300, y + 19), COURSE_GAIN, udef=team, fmt=10, just=m.RIGHT),
+                 m.shown("TEAM%dD" % row, (300, y + 3, 380, y + 19), COURSE_DAYS, udef=team, fmt=26, just=m.RIGHT),
+                 m.shown("TEAM%dC" % row, (380, y + 3, 470, y + 19), COURSE_COST, udef=team, fmt=21, just=m.RIGHT),
+                 dict(k.toggle("TEAM%dGO" % row, (478, y, w - 16, y + 22), "With them" if first else "Send",
+                               "order_flag_800",
+                               tip="The selected units' team goes to the next hex clicked." if first else
+                               "A team goes to the next hex clicked."),
+                      action=act("arm_team"), data=TEAM_NEEDS_SELECTION if first else TEAM_NEEDS_NOTHING,
+                      udef=team)]
+    h = 52 + 26 * len(TEAM_ROWS) + 44
+    return ("POP_UNITTEAMS", "The training courses of the teams: what each adds, its days and cost, and the "
+            "button that sends a team to the next hex clicked.",
+            k.popup("POP_UNITTEAMS", (w, h), "Teams and courses", *kids))
+
+
 def popups(k):
-    return [forces_popup(k), unit_popup(k), special_popup(k), key_popup(k)]
+    return [forces_popup(k), unit_popup(k), special_popup(k), key_popup(k), teams_popup(k)]
 
 
 # ---- Rows and headings ----

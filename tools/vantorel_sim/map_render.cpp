@@ -27,13 +27,10 @@ namespace vt {
 namespace {
 
 // The game textures of the map, as the controller's game graphics name them.
-constexpr const char* kTerrainSheetFile = "GRAPHICS\\TBITS.PNG";
 constexpr const char* kUnitSheetFile = "GRAPHICS\\UGBITS0.PNG";
 constexpr const char* kEffectsSheetFile = "GRAPHICS\\EBITS.PNG";
 constexpr const char* kLineSheetFile = "GRAPHICS\\LINE.PNG";
-// The minimap's panel in the demo's layouts and its margin from the view's corner.
-constexpr const char* kMinimapLayout = "MINIMAP";
-constexpr const char* kMinimapPanel = "MINIMAPPANEL";
+// The minimap page's margin from the view's corner.
 constexpr std::int32_t kPanelMargin = 8;
 
 }  // namespace
@@ -108,19 +105,16 @@ void MapScene::DrawFrame(std::uint32_t tick) {
     display.CreatePreparedTextures();
 }
 
+Rect MinimapPageRect(const Rect& page, std::int32_t width, std::int32_t height) {
+    return Rect{width - page.Width() - kPanelMargin, height - page.Height() - kPanelMargin, width - kPanelMargin,
+                height - kPanelMargin};
+}
+
 bool ShowMinimapPanel(LayoutView& layouts, std::int32_t width, std::int32_t height, std::string& error) {
-    if (!layouts.Show(kMinimapLayout, error)) return false;
-    HapObject* frame = FindHap(kMinimapLayout)->root;
-    HapObject* panel = frame->FindByName(kMinimapPanel, -1);
-    if (panel == nullptr) {
-        error = std::string("the layout ") + kMinimapLayout + " has no " + kMinimapPanel;
-        return false;
-    }
-    const Rect size = frame->obRect;
-    frame->obRect = Rect{width - size.Width() - kPanelMargin, height - size.Height() - kPanelMargin, width - kPanelMargin,
-                         height - kPanelMargin};
-    // The view rectangle is drawn as a frame by the attached minimap itself.
-    MapView::AttachMinimap(panel);
+    // Shown as the game shows it: the page's own set-up attaches the minimap.
+    if (!layouts.Show(kMinimapPage, error)) return false;
+    HapObject* page = FindHap(kMinimapPage)->root;
+    page->obRect = MinimapPageRect(page->obRect, width, height);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "gui/rect.h"
 #include "platform/png_image.h"
 
 namespace vt {
@@ -41,8 +42,13 @@ public:
     void DrawFrame(std::uint32_t tick);
 };
 
-// Shows the "MINIMAP" layout in the lower right corner of the view and attaches the minimap to
-// its panel; false, with the reason, when the layout or its panel is missing.
+// The game's page that holds the minimap (the map panel's first page): the page's set-up attaches
+// the minimap as it is shown, in the runner as in the game.
+inline constexpr const char* kMinimapPage = "MMAP";
+// Where the runner puts that page: the view's lower right corner.
+Rect MinimapPageRect(const Rect& page, std::int32_t width, std::int32_t height);
+// Shows the minimap's page in the lower right corner of the view; false, with the reason, when
+// the layout is missing.
 bool ShowMinimapPanel(LayoutView& layouts, std::int32_t width, std::int32_t height, std::string& error);
 
 // False, with the reason, when the hex the view selects lies off the loaded map.

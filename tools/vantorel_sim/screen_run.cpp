@@ -1,8 +1,8 @@
 #include "screen_run.h"
 
 #include "gui/hap_object.h"
+#include "gui/hap_screen.h"
 #include "gui/layout_files.h"
-#include "mapview/map_view.h"
 #include "platform/display_device.h"
 #include "platform/log.h"
 #include "platform/png_image.h"
@@ -159,21 +159,17 @@ void ScreenRun::ShowGame(const MapRenderRequest& view) {
 }
 
 bool ScreenRun::OpenMinimap(std::string& error) {
-    constexpr std::int32_t kMargin = 8;
-    HapScreen* layout = FindHap("MINIMAP");
-    HapObject* frame = layout ? layout->root : nullptr;
-    HapObject* panel = frame ? frame->FindByName("MINIMAPPANEL", -1) : nullptr;
-    if (!panel) {
-        error = "no layout MINIMAP with its panel MINIMAPPANEL";
+    // Opened as the game shows it: the page's own set-up attaches the minimap.
+    HapScreen* layout = FindHap(kMinimapPage);
+    if (!layout || !layout->root) {
+        error = std::string("no layout ") + kMinimapPage;
         return false;
     }
-    const Rect size = frame->obRect;
-    if (!OpenHapAt("MINIMAP", kKeepCurrent, width_ - size.Width() - kMargin, height_ - size.Height() - kMargin,
-                   kKeepCurrent, 0)) {
-        error = "the layout MINIMAP could not be opened";
+    const Rect at = MinimapPageRect(layout->root->obRect, width_, height_);
+    if (!OpenHapAt(kMinimapPage, kKeepCurrent, at.x0, at.y0, kKeepCurrent, 0)) {
+        error = std::string("the layout ") + kMinimapPage + " could not be opened";
         return false;
     }
-    MapView::AttachMinimap(panel);
     return true;
 }
 

@@ -37,8 +37,8 @@ public:
     // The game the World holds (launched and played so far), as game start shows its screens and
     // play begins: the game screens, the title bar and the map view of `view`.
     void EnterGame(const MapRenderRequest& view);
-    // The minimap's panel (the layout MINIMAP) opened over the lower right corner of the game's
-    // screens, with the minimap attached; false with `error` when the layout or its panel is missing.
+    // The map panel's minimap page opened over the lower right corner of the game's screens (its
+    // set-up attaches the minimap); false with `error` when the layout is missing.
     bool OpenMinimap(std::string& error);
     // The map editor, as start-up enters it for -mapedit: the editor's world loaded, its threads
     // started through the game's thread starter, its screens shown over the map view of `view`.

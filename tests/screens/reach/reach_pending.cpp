@@ -55,16 +55,12 @@ const std::vector<PendingCodes> kPendingCodes{
         0x287}},
     {"interface_value_actions.cpp", 106, {
         0x130, 0x35B, 0x446, 0x463, 0x62C, 0x69B, 0x6F2, 0x7AB, 0x94E, 0x94F}},
-    {"unit_order_setting_actions.cpp", 107, {
-        0x3A7, 0x402, 0x664}},
     {"unit_order_setting_actions.cpp", 106, {
         0x446}},
-    {"unit_selection_actions.cpp", 107, {
-        0x852}},
     {"command_actions.cpp", 106, {
         0x0AF, 0x0D7, 0x0D8, 0x0D9}},
     {"research_popup_actions.cpp", 106, {
-        0x3D0}},
+        0x235, 0x3D0}},
     {"cabinet_actions.cpp", 106, {
         0x2A9, 0x2AF}},
     {"saving_actions.cpp", 108, {
@@ -100,9 +96,9 @@ const std::vector<PendingCodes> kPendingCodes{
     {"inbox_panel_actions.cpp", 108, {
         0xA4F, 0xA54}},
     {"unit_popup_actions.cpp", 107, {
-        0x50B, 0x5C7, 0x652, 0x653, 0x6CB, 0x6CC, 0x6E5}},
+        0x6CB, 0x6CC, 0x6E5}},
     {"unit_popup_actions.cpp", 106, {
-        0x6F2}},
+        0x69D, 0x6F2}},
     {"unit_order_actions.cpp", 107, {
         0x774}},
     {"unit_transport_actions.cpp", 107, {
@@ -167,8 +163,6 @@ const std::vector<PendingCodes> kPendingCodes{
         2334, 2410, 2411, 2412, 2419, 2535, 2570, 2571}},
     {"unit_order_codes.cpp", 107, {
         1026}},
-    {"unit_icon_codes.cpp", 107, {
-        2178, 2179, 2187, 2269, 2575}},
     {"cabinet_codes.cpp", 106, {
         579}},
     {"diplomacy_codes.cpp", 106, {
