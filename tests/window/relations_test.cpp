@@ -22,9 +22,6 @@ class RelationsWindowTest : public PlayedScriptTest<RelationsWindowTest> {
 public:
     static constexpr const char* kScript = "window_relations.txt";
     static constexpr std::chrono::seconds kLimit{600};
-
-protected:
-    static std::string Text(const ShownTexts& texts, const std::string& name) { return ShownTextOf(texts, name, ""); }
 };
 
 bool IsNumber(const std::string& text) {

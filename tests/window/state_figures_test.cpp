@@ -36,7 +36,6 @@ public:
     static constexpr std::chrono::seconds kLimit{600};
 
 protected:
-    static std::string Text(const ShownTexts& texts, const std::string& name) { return ShownTextOf(texts, name, ""); }
     static bool IsShown(const ShownTexts& texts, const std::string& name) {
         const ShownText* found = texts.Find(name);
         return found && found->shown;

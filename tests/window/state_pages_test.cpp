@@ -22,9 +22,6 @@ class StatePagesTest : public PlayedScriptTest<StatePagesTest> {
 public:
     static constexpr const char* kScript = "window_state_pages.txt";
     static constexpr std::chrono::seconds kLimit{600};
-
-protected:
-    static std::string Text(const ShownTexts& texts, const std::string& name) { return ShownTextOf(texts, name, ""); }
 };
 
 // A player who never chose a name is led under the head of state's name, not the default word.

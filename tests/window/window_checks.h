@@ -61,6 +61,10 @@ protected:
     }
     static sim_tool::ShownTexts Texts(const std::string& name) { return sim_tool::ReadShownTexts(run_->Shots() / name); }
     static RgbaImage Shot(const std::string& name) { return run_->Shot(name, name); }
+    // The text of the shown object `name`; a missing or hidden one fails the test.
+    static std::string Text(const sim_tool::ShownTexts& texts, const std::string& name) {
+        return ShownTextOf(texts, name, "");
+    }
 
     static inline WindowRun* run_ = nullptr;
     static inline bool played_ = false;
