@@ -239,6 +239,11 @@ struct UnitClass {
     std::int32_t Index() const;
 };
 
+// A class's year as the screens show it: its year byte counts from 1900, and a byte of 0 is no
+// year (0 returned).
+inline constexpr std::int32_t kClassYearBase = 1900;
+inline std::int32_t ClassIntroYear(const UnitClass& c) { return c.introYear ? kClassYearBase + c.introYear : 0; }
+
 // A class's build time (its cost per unit of size) as a divisor: a class that gives none (0,
 // negative or not a number) counts as 1, so that build days, costs and replacement rates stay finite.
 float BuildTimeOf(const UnitClass& unitClass);

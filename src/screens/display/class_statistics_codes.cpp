@@ -37,8 +37,6 @@ World& W() { return TheWorld(); }
 constexpr const char* kStatWords[] = {"milstats"};
 // A figure of no range shows entry 20 of `localwords`.
 constexpr int kNoRangeWord = 20;
-// A design's year byte counts from this year.
-constexpr std::int32_t kYearBase = 1900;
 // The price multipliers of the four categories (army, air, navy, submarine).
 constexpr float kCategoryMultiplier[4] = {3.0f, 2.0f, 0.5f, 1.0f};
 // The sub-layouts of code 1750 by obUdef: a normal class, a missile class.
@@ -142,10 +140,11 @@ void ShowWeaponFigure(RefreshContext& c) {
 
 // ---- Class columns and counts ----
 
-// The table keeps the year from 1900 on; a design without one (a year byte of 0) shows none.
+// A design without a year shows none.
 void ShowDesignYear(RefreshContext& c) {
-    if (!c.unitClass || c.unitClass->introYear == 0) return c.ShowNothing();
-    c.ShowInt(kYearBase + c.unitClass->introYear);
+    const std::int32_t year = c.unitClass ? ClassIntroYear(*c.unitClass) : 0;
+    if (year == 0) return c.ShowNothing();
+    c.ShowInt(year);
 }
 
 void ShowCargoPlaces(RefreshContext& c) {

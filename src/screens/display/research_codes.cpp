@@ -211,9 +211,11 @@ void ShowProjectYear(RefreshContext& c) {
     if (!p) return c.ShowNothing();
     // A Tech keeps its year from 1900 on, as the Tech's own year (417) shows it.
     if (const Tech* tech = ProjectTech(*p)) return c.ShowInt(tech->introYear + kYearBase);
-    if (p->kind == ResearchProject::kUnitDesign)
-        if (const UnitClass* cls = UnitClassAt(W(), std::uint32_t(p->item))) return cls->introYear ? c.ShowInt(kYearBase + cls->introYear) : c.ShowNothing();
-    c.ShowNothing();
+    const UnitClass* cls =
+        p->kind == ResearchProject::kUnitDesign ? UnitClassAt(W(), std::uint32_t(p->item)) : nullptr;
+    const std::int32_t year = cls ? ClassIntroYear(*cls) : 0;
+    if (year == 0) return c.ShowNothing();
+    c.ShowInt(year);
 }
 
 void ShowProjectCostLeft(RefreshContext& c) {
