@@ -66,6 +66,16 @@ class Pages:
     def add(self, name, notes, root, keys=None):
         self.out.append((name, notes, root) + ((keys,) if keys else ()))
 
+    def page(self, name):
+        """The root of the page `name` this run has added (the pages join the layouts only once
+        they are all built)."""
+        return next(entry[2] for entry in self.out if entry[0] == name)
+
+    def renote(self, name, notes):
+        """The added page `name` described anew, when another family has rebuilt what it holds."""
+        at = next(i for i, entry in enumerate(self.out) if entry[0] == name)
+        self.out[at] = (name, notes) + tuple(self.out[at][2:])
+
     # ---- building blocks ----
     def figure(self, name, x, y, w, label, code, udef=0, xc=None, fmt=0, split=None):
         """A label and the value its display code writes beside it."""

@@ -13,6 +13,7 @@ list, and the one chosen: its state in picture and word, its importance, whether
 open, its kind, its body and what follows when it is achieved or failed."""
 
 from demo_layouts import diplomacy as dip
+from demo_layouts import game_screens as gs
 
 # Context operands.
 ROW_ITEM = (0, 99, 0, 0)            # the row's item
@@ -73,16 +74,6 @@ def news_row(k):
     return ("NEWS_R", "A row of the news and e-mail list, newest first: read or not, the kind of item, its short "
                       "text and the day it came, its sender and its importance.",
             m.ob(m.OBBOX, "NEWS_R", 2, (0, 0, ROW_W, ROW_H), *kids, flags=m.NOTIFY | m.HOVER))
-
-
-def _find(root, name):
-    if root.get("name") == name:
-        return root
-    for kid in root.get("children", []):
-        found = _find(kid, name)
-        if found:
-            return found
-    return None
 
 
 def news_panel(k, panel):
@@ -230,7 +221,7 @@ def ticker_captions(k, root):
     """The ticker's answers take the shared caption of their answer code, and a Read button
     makes the ticker's item the one chosen in the news panel."""
     m = k.m
-    ticker = _find(root, "GAMTICKER")
+    ticker = gs.find(root, "GAMTICKER")
     if not ticker:
         return
     for o in ticker["children"]:
@@ -266,15 +257,11 @@ def extend(k, layouts):
 
 # ---- The map panel's mail settings, the chat line, the hex box and the news panel's writer ----
 
-def _entry(out, name):
-    return next(entry for entry in out if entry[0] == name)
-
-
 def mail_settings(p):
     """The mail settings page: beside each category's count a mark while it holds mail and a
     button that clears it, the importance from which items are shown, and the hints."""
     k, m = p.k, p.m
-    page = _entry(p.out, "GAM_P3_MAILOPT")[2]
+    page = p.page("GAM_P3_MAILOPT")
     w = page["rect"][2]
     for o in page["children"]:
         if o["name"].startswith("GMOPTN"):
@@ -311,11 +298,11 @@ def chat_and_map(k, layouts):
     m = k.m
     cache = layouts["HAPCACHE"]
     chat = next(entry for entry in cache if entry[0] == "CHAT")[2]
-    line = _find(chat, "CHATENTRY")
+    line = gs.find(chat, "CHATENTRY")
     if line:
         line["action"] = 0x349
     root = next(entry for entry in cache if entry[0] == "GAM_ROOT")[2]
-    hexbox = _find(root, "HEXBOX")
+    hexbox = gs.find(root, "HEXBOX")
     if hexbox:
         hexbox["children"].append(_button(k, "HEXDIP", (8, 76, 120, 94), "Diplomacy", 0x76C,
                                           tip="The diplomacy window on the nation chosen."))
@@ -348,7 +335,7 @@ def _offer_list(p, name, rect, code, row=None, header=None, hint=""):
 
 
 def _page(p, n):
-    return _entry(p.out, "POP_DIP_A%d" % n)[2]
+    return p.page("POP_DIP_A%d" % n)
 
 
 # What the item pages rebuilt here hold, for their notes.
@@ -370,10 +357,8 @@ KEPT_PAGE_NOTES = {
 def _keep_head(p, n):
     """Page `n` keeps its title, and its notes say what it now holds; the kind word and the money
     figures and slider of the trade pages go."""
-    notes = KEPT_PAGE_NOTES[n]
-    at = next(i for i, entry in enumerate(p.out) if entry[0] == "POP_DIP_A%d" % n)
-    page = p.out[at][2]
-    p.out[at] = (p.out[at][0], notes) + tuple(p.out[at][2:])
+    p.renote("POP_DIP_A%d" % n, KEPT_PAGE_NOTES[n])
+    page = _page(p, n)
     page["children"] = [o for o in page["children"] if o["name"][len("POP_DIP_A0"):] == "T"]
     return page
 

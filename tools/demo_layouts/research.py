@@ -502,11 +502,6 @@ def layout_root(layouts, name):
     return next(entry[2] for entries in layouts.values() for entry in entries if entry[0] == name)
 
 
-def in_pages(p, name):
-    """A page this run has added (the code pages join the layouts only once they are all built)."""
-    return next(entry[2] for entry in p.out if entry[0] == name)
-
-
 def plan_popups(k, layouts, find):
     """The area and theatre plans: each field's level as a picture whose tip names it, the theatre's
     own picture, a switch between the two plans, and the facility programmes over the area, the
@@ -564,14 +559,14 @@ def plan_popups(k, layouts, find):
 def indicators(p, layouts, find):
     """The research page's free places and the defence queues' load, each with its picture."""
     m = p.m
-    page = in_pages(p, "RES_S1A")
+    page = p.page("RES_S1A")
     value = gs.find(page, "RS1AF3")
     x0, y0, x1, y1 = value["rect"]
     value["rect"] = (x0, y0, x1 - 20, y1)
     page["children"].append(picture(m, "RS1APLACES", (x1 - 16, y0, x1, y0 + 16), RESEARCH_PLACES_PICTURE,
                                     xc=(0, 10, 0, 0), tip="How our research centres are taken up."))
     for q in ("QU", "QM"):
-        page = in_pages(p, "DEF_S3_" + q)
+        page = p.page("DEF_S3_" + q)
         value = gs.find(page, "DEF_S3_%sL" % q)
         x0, y0, x1, y1 = value["rect"]
         value["rect"] = (x0, y0, x1 - 20, y1)
