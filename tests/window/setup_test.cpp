@@ -43,6 +43,18 @@ protected:
     WindowRun run_;
 };
 
+// The pop-ups a texts file shows, to tell what lay over a switch that did not light.
+std::string PopupsShown(const ShownTexts& texts) {
+    std::string shown, root;
+    for (const std::string& name : texts.order) {
+        if (name.rfind("POP_", 0) != 0 || !texts.byName.at(name).shown) continue;
+        if (!root.empty() && name.rfind(root, 0) == 0) continue;  // an object of the pop-up listed
+        root = name;
+        shown += name + " ";
+    }
+    return shown.empty() ? "none" : shown;
+}
+
 // Fog of war turned off and the length set to two years in the lobby's rules window: the window
 // shows both at once, and the game started from the lobby runs under them (its settings pop-up
 // shows the length and the fog switch off); fog turned on in play lights the switch.
@@ -61,7 +73,8 @@ TEST_F(SetupTest, LobbyRulesTakeEffectInTheGame) {
     // The settings pop-up (at 232,184) and its fog switch (at 360,200).
     const PixelRect gameFog{596, 386, 776, 404};
     EXPECT_LT(LitPixels(Shot("rules-game.png"), gameFog), 20) << "the game runs with fog of war";
-    EXPECT_GT(LitPixels(Shot("rules-fog-on.png"), gameFog), 100) << "fog of war turned on in play is not shown";
+    EXPECT_GT(LitPixels(Shot("rules-fog-on.png"), gameFog), 100)
+        << "fog of war turned on in play is not shown; pop-ups shown: " << PopupsShown(Texts("rules-fog-on.txt"));
     Shot("rules-lobby.png");
 }
 
