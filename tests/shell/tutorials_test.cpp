@@ -14,6 +14,7 @@
 #include "shell/lobby_settings.h"
 #include "sim/command_machines.h"
 #include "world/saved_game.h"
+#include "world/text_reader.h"
 #include "world/tutorial_entry.h"
 #include "world/world.h"
 
@@ -66,6 +67,9 @@ protected:
     }
 
     test::Machine m_{1};
+    // No data files: every launch of these tests fails, whatever an earlier test pointed the data at.
+    test::TempFolder noData_;
+    ScopedDataRoot dataRoot_{noData_.path()};
     RecordingTutorialLaunch launch_;
     ScopedLaunchServices useLaunch_{launch_};
 };
