@@ -415,7 +415,7 @@ def write_variables():
         ("ordimportance", ["", "Routine", "Notable", "Urgent", "Critical"]),
         ("regionoverview", ["Outcast", "Respected", "Admired"]),
         ("leadass", ["Weak", "Uncertain", "Steady", "Strong", "Commanding"]),
-        ("paydays", ["Single payment", "Weekly", "Monthly", "Every two months", "Quarterly"]),
+        ("paydays", ["One payment", "7 payments", "30 payments", "60 payments", "90 payments"]),
         ("unitinit", ["Default", "Off", "Limited", "Normal", "Strong"]),
         # The state and defence panels' tips: a region's stance (own, allied, neutral, at war), its
         # relation level to the player, the land initiative and automation levels, the platform

@@ -118,11 +118,15 @@ void AddRememberedEntry(ActionContext& c) {
 
 // ---- The composed trade line ----
 
+// 0x470: another schedule proposes its own count. The schedule the line already has keeps the
+// count the player set: the group showing the schedule echoes its value back through this action
+// whenever the line's schedule changes elsewhere (the payments menu's daily line of 30 or 90
+// payments), and that echo must not turn the count back to the schedule's first proposal.
 void ChooseSchedule(ActionContext& c) {
     TradeItem* line = ComposedOfferLine(c.screenMode);
     const std::int32_t schedule = c.object->GetValue();
     const std::int32_t count = DefaultPaymentCount(schedule);
-    if (!line || count < 0) return;
+    if (!line || count < 0 || schedule == line->frequency) return;
     line->frequency = std::uint8_t(schedule);
     line->count = std::int16_t(count);
 }
