@@ -431,28 +431,33 @@ ROW_EFFECT_OURS = (0, 99, 0, 0)     # our own nation; the id the row's effect
 ROW_EFFECT_CHOSEN = (1, 99, 0, 0)   # the nation chosen; the id the row's effect
 
 
-def edge_row(k):
-    """One gain: a scale along which the leaders of the upper and lower spheres and we stand by how
+def edge_row(k, effect):
+    """One gain (a layout of its own for each, so that each keeps its own mode, the gain's number):
+    a scale along which the leaders of the upper and lower spheres and we stand by how
     much it has grown for each (the further right, the greater; a gain of 60 % reaches the end),
     and the chosen nation's gain in tenths as lit pips."""
     m = k.m
-    markers = [dict(m.text(EDGE_ROW + "M%d" % i, 4, (0, 0, 14, 16), label, 2, m.CENTRED), data=EDGE_MARKER,
-                    udef=i, xc=ROW_EFFECT_OURS, keys={"ToolTip": tip})
-               for i, (label, tip) in enumerate([("1", "The leader of the upper spheres."),
-                                                 ("2", "The leader of the lower spheres.")])]
-    markers.append(m.ob(m.OBDDBITMAP, EDGE_ROW + "M2", 40, (0, 0, 22, 16), data=EDGE_MARKER, udef=2,
+    name = EDGE_ROW + str(effect)
+    markers = []
+    for i, (label, tip) in enumerate([("1", "The leader of the upper spheres."),
+                                      ("2", "The leader of the lower spheres.")]):
+        caption = m.text(name + "M%dT" % i, 4, (0, 0, 16, 16), label, 4, m.CENTRED)
+        caption["flags"] |= m.CLICK_THROUGH
+        markers.append(m.ob(m.OBBOX, name + "M%d" % i, 10, (0, 0, 16, 16), caption, data=EDGE_MARKER, udef=i,
+                            xc=ROW_EFFECT_OURS, keys={"ToolTip": tip}))
+    markers.append(m.ob(m.OBDDBITMAP, name + "M2", 40, (0, 0, 22, 16), data=EDGE_MARKER, udef=2,
                         xc=ROW_EFFECT_OURS, keys={"ToolTip": "Our nation."}))
-    scale = m.ob(m.OBBOX, EDGE_ROW + "S", 18, (0, 2, EDGE_SCALE_W, 18), *markers)
+    scale = m.ob(m.OBBOX, name + "S", 18, (0, 2, EDGE_SCALE_W, 18), *markers)
     pips = []
     for i in range(EDGE_PIPS):
-        pip = k.toggle(EDGE_ROW + "P%d" % i, (EDGE_SCALE_W + 12 + 18 * i, 3, EDGE_SCALE_W + 28 + 18 * i, 17), "",
+        pip = k.toggle(name + "P%d" % i, (EDGE_SCALE_W + 12 + 18 * i, 3, EDGE_SCALE_W + 28 + 18 * i, 17), "",
                        None, udef=i, data=EDGE_PIP, xc=ROW_EFFECT_CHOSEN,
                        tip="Lit for every tenth the chosen nation's technologies add.")
         pip["flags"] |= m.CLICK_THROUGH
         pips.append(pip)
-    root = m.ob(m.OBBOX, EDGE_ROW, 0, (0, 0, EDGE_SCALE_W + 12 + 18 * EDGE_PIPS, 20), scale, *pips)
-    return (EDGE_ROW, "A gain of the technology edge window: where the sphere leaders and we stand along its "
-                      "scale, and the chosen nation's gain in tenths; the row's mode is the gain's number.", root)
+    root = m.ob(m.OBBOX, name, 0, (0, 0, EDGE_SCALE_W + 12 + 18 * EDGE_PIPS, 20), scale, *pips)
+    return (name, "A gain of the technology edge window (number %d): where the sphere leaders and we stand "
+                  "along its scale, and the chosen nation's gain in tenths." % effect, root)
 
 
 def edge_popup(k):
@@ -460,8 +465,10 @@ def edge_popup(k):
     leaders and we have come, and how far the nation chosen has."""
     m = k.m
     kids = [m.shown("DIPEDGENAME", (16, 32, 400, 50), NAME, style_index=3),
+            # The nation's flag, hatched over unless it leads a sphere.
+            m.ob(m.OBDDBITMAP, "DIPEDGEFLAG", 40, (420, 32, 450, 50), data=FLAG),
             dict(m.ob(m.OBDDBITMAP, "DIPEDGELEAD", 40, (420, 32, 450, 50), xc=CHOSEN, data=NOT_SPHERE_LEADER),
-                 keys={"ToolTip": "Hatched unless the nation chosen leads a sphere."}),
+                 keys={"ToolTip": "Its flag is hatched unless the nation chosen leads a sphere."}),
             m.text("DIPEDGELEADL", 4, (456, 34, 620, 50), "Leads a sphere", 32),
             m.text("DIPEDGEHELP", 4, (16, 56, 620, 72),
                    "Along each scale: 1 the leader of the upper spheres, 2 of the lower ones, our flag us.", 96),
@@ -474,7 +481,7 @@ def edge_popup(k):
         y = 116 + 24 * i
         kids += [m.text("DIPEDGEL%d" % i, 4, (16, y + 2, 196, y + 18), label, 32),
                  m.ob(m.OBBOX, "DIPEDGE%d" % i, 0, (200, y, 200 + EDGE_SCALE_W + 12 + 18 * EDGE_PIPS, y + 20),
-                      udef=effect, keys={"obUdefxp": EDGE_ROW})]
+                      udef=effect, keys={"obUdefxp": EDGE_ROW + str(effect)})]
     return (EDGE_POPUP, "The technology edge: for each gain of the technologies, where the sphere leaders and we "
                         "stand, and how far the nation chosen has come.",
             k.popup(EDGE_POPUP, (640, 116 + 24 * len(EDGE_EFFECTS) + 44), "Technology edge", *kids))
@@ -659,7 +666,7 @@ def ticker(k):
 
 def extend(k, layouts):
     """Puts the diplomacy window, the news panel and the ticker in the layouts table."""
-    for entry in diplomacy_popup(k) + [nation_row(k), relations_popup(k), edge_row(k), edge_popup(k)]:
+    for entry in diplomacy_popup(k) + [nation_row(k), relations_popup(k), edge_popup(k)] + [edge_row(k, e) for e, _ in EDGE_EFFECTS]:
         gs.let_clicks_through(entry[2])
         layouts[entry[0]] = [entry]
     cache = layouts["HAPCACHE"]
