@@ -26,7 +26,7 @@ public:
 // shows "daily" afresh, once turned the count back to 7).
 TEST_F(DiplomacySettingsWindowTest, ADailyLineOf30PaymentsChosenFromTheMenuStays) {
     const ShownTexts before = Texts("pay-before.txt");
-    EXPECT_EQ(Text(before, "DIPPAYV"), "0");  // a fresh line: no limit
+    EXPECT_EQ(Text(before, "DIPPAYV"), "1");
     EXPECT_EQ(Shown(before, "DIPPAYMENU", "pay-before").toolTip, "One payment");
     for (const char* file : {"pay-chosen.txt", "pay-day.txt"}) {
         const ShownTexts after = Texts(file);

@@ -188,10 +188,11 @@ TEST_F(OfferEditorActionsTest, SchedulesProposeTheirCountsAndTheNoLimitBoxClears
 
 // The payments menu makes a daily line of 30 payments; the schedule group then shows "daily" and
 // hands that value back to its own action, which must leave the 30 alone. Another schedule still
-// brings its own count.
+// brings its own count, and a line not yet counted takes its schedule's proposal.
 TEST_F(OfferEditorActionsTest, TheScheduleTheLineAlreadyHasKeepsItsCount) {
     Line(0) = TradeItem{};
-    Line(0).count = 1;
+    Change(Choice(0x470, 0));
+    EXPECT_EQ(Line(0).count, 1);
     TheInterface().popupOpenerMode = 0;
     Click(Choice(0x9E7, 2));
     ASSERT_EQ(Line(0).frequency, 1);
