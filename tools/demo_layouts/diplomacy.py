@@ -421,7 +421,7 @@ def relations_popup(k):
 # ---- The technology edge: what technology gains each side ----
 
 EDGE_POPUP, EDGE_ROW = "POP_DIPEDGE", "DIP_EDGE_R"
-EDGE_MARKER, EDGE_PIP, NOT_SPHERE_LEADER = 2334, 2310, 2419
+EDGE_MARKER, EDGE_PIP, NOT_SPHERE_LEADER, SOME_NATION_CHOSEN = 2334, 2310, 2419, 659
 EDGE_SCALE_W, EDGE_PIPS = 300, 5
 # The gains the demo's technologies bring, by their effect numbers (the row's mode).
 EDGE_EFFECTS = [(8, "Training standards"), (17, "Urban development"), (30, "Agricultural yield"),
@@ -476,7 +476,9 @@ def edge_popup(k):
                    "The further right, the greater the gain; a gain of 60 % reaches the end.", 96),
             m.text("DIPEDGEGAINT", 3, (16, 96, 196, 112), "Gain", 16),
             m.text("DIPEDGESCALET", 3, (200, 96, 200 + EDGE_SCALE_W, 112), "Leaders and us", 32),
-            m.text("DIPEDGEPIPT", 3, (212 + EDGE_SCALE_W, 96, 620, 112), "The nation chosen", 32)]
+            # Shown while a nation is chosen.
+            dict(m.text("DIPEDGEPIPT", 3, (212 + EDGE_SCALE_W, 96, 620, 112), "The nation chosen", 32),
+                 data=SOME_NATION_CHOSEN, xc=(0, 11, 0, 0))]
     for i, (effect, label) in enumerate(EDGE_EFFECTS):
         y = 116 + 24 * i
         kids += [m.text("DIPEDGEL%d" % i, 4, (16, y + 2, 196, y + 18), label, 32),
@@ -553,6 +555,47 @@ def weighs_afresh(lb):
     lb["action"] = RECOMPUTE_SIDE
     lb["keys"]["ToolTip"] = lb["keys"].get("ToolTip", "") + " A double-click weighs our side of the offer afresh."
     return lb
+
+
+# ---- Players, languages, plans and satellites on the pages of other departments ----
+
+PLAYER_NAME, LANGUAGE_FOLDER, LANGUAGE_NAME, PLAN_KIND_WORD = 550, 590, 592, 725
+SATELLITE_TYPE_WORD, SATELLITE_TYPE_PICTURE = 773, 774
+
+
+def chat_player(k):
+    """The chat window's addressee: the name of the player the line goes to (the window's mode is
+    that player's slot)."""
+    m = k.m
+    return [m.text("CHATPLAYERL", 4, (16, 86, 60, 102), "To", 16),
+            m.shown("CHATPLAYER", (60, 86, 290, 102), PLAYER_NAME, xc=(0, 99, 0, 0), length=32)]
+
+
+def language_choice(k, rect, act):
+    """The language button of the options: its caption the language it chooses (the first of the
+    game's text folders, the only one the demo brings), and beside it the folder the texts are read
+    from now."""
+    m = k.m
+    x0, y0, x1, y1 = rect
+    button = k.button("OFILLANG", rect, "", tip="The game's texts in this language from the next start.")
+    button["action"] = act
+    caption = m.shown("OFILLANGW", (0, 3, x1 - x0, y1 - y0 - 3), LANGUAGE_NAME, udef=0, just=m.CENTRED, length=24)
+    caption["flags"] |= m.CLICK_THROUGH
+    button["children"] = [caption]
+    return [button,
+            m.text("OFILLANGFL", 4, (x1 + 10, y0 + 3, x1 + 90, y1 - 3), "Texts from", 16),
+            m.shown("OFILLANGF", (x1 + 90, y0 + 3, x1 + 190, y1 - 3), LANGUAGE_FOLDER, length=16)]
+
+
+def plan_kind(m, name, rect, kind):
+    """The plan window's kind in a word: the area's battle zone (0) or the theatre (1)."""
+    return m.shown(name + "KIND", rect, PLAN_KIND_WORD, udef=kind, just=m.RIGHT, length=16)
+
+
+def satellite_type(m, x, y, x1, xc):
+    """The satellite programme's type: its picture and its word."""
+    return [m.ob(m.OBDDBITMAP, "OPSSATTP", 40, (x, y, x + 16, y + 16), data=SATELLITE_TYPE_PICTURE, xc=xc),
+            m.shown("OPSSATT", (x + 20, y, x1, y + 16), SATELLITE_TYPE_WORD, xc=xc, length=24)]
 
 
 # ---- The news and e-mail panel ----

@@ -268,7 +268,8 @@ def satellite_orders(k, y):
     m = k.m
     w = gs.PAGE_W
     kids = [m.text("OPSSATL", 4, (8, y, 96, y + 16), "Programme", 16),
-            m.shown("OPSSATN", (96, y, 200, y + 16), PROGRAMME_NAME, xc=CHOSEN_PROGRAMME, length=32)]
+            m.shown("OPSSATN", (96, y, 200, y + 16), PROGRAMME_NAME, xc=CHOSEN_PROGRAMME, length=32),
+            *gs.diplomacy_module().satellite_type(m, 204, y, w - 8, CHOSEN_PROGRAMME)]
     for i, (label, code) in enumerate([("Ordered", PROGRAMME_ORDERED), ("Stock", PROGRAMME_STOCK),
                                        ("Launched", PROGRAMME_LAUNCHED)]):
         x = 8 + 136 * i
@@ -354,8 +355,8 @@ def operations_popups(k):
             ("POP_TH", "Theatre plan", [("Priority", 2232, "theatre_plan_0"), ("Attack", 2233, "theatre_plan_1"),
                                         ("Defence", 2234, "theatre_plan_2"), ("Reserve", 2235, "theatre_plan_3")])]:
         # The theatre of the selected hex by name (the theatre's own name code on the area plan).
-        kids = [m.shown(name + "WHERE", (16, 32, 344, 50), 2166 if name == "POP_BZ" else 2155, length=32,
-                        style_index=3)]
+        kids = [m.shown(name + "WHERE", (16, 32, 250, 50), 2166 if name == "POP_BZ" else 2155, length=32,
+                        style_index=3), gs.diplomacy_module().plan_kind(m, name, (254, 34, 344, 50), name == "POP_TH")]
         for i, (label, code, what) in enumerate(fields):
             y = 58 + 30 * i
             kids += [m.text("%sL%d" % (name, i), 4, (16, y + 3, 110, y + 19), label, 16),
