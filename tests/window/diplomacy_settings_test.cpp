@@ -60,5 +60,20 @@ TEST_F(DiplomacySettingsWindowTest, TheTechnologyEdgeWindowStandsTheLeadersAlong
         << "no marker near the end of the urban scale";
 }
 
+// The words other departments' pages take from the localized lists: the satellite programme's
+// type on the operations page, the area plan's kind, the language the language button chooses and
+// the folder the texts come from.
+TEST_F(DiplomacySettingsWindowTest, OtherPagesNameTheirKindsAndTheLanguage) {
+    const ShownTexts plan = Texts("plan.txt");
+    EXPECT_EQ(Text(plan, "OPSSATT"), "Survey satellite");
+    EXPECT_EQ(Text(plan, "POP_BZSW0W"), "Area");
+    EXPECT_EQ(Text(plan, "POP_BZSW1W"), "Theatre");
+    const ShownTexts files = Texts("files.txt");
+    EXPECT_EQ(Text(files, "OFILLANGW"), "English");
+    EXPECT_EQ(Text(files, "OFILLANGF"), "LOCALEN");
+    Shot("plan.png");
+    Shot("files.png");
+}
+
 }  // namespace
 }  // namespace vt::test

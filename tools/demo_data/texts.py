@@ -426,7 +426,7 @@ def write_variables():
         # battle zone and theatre words, the unit report's rows, and the predicted reply to an offer.
         ("cabinetdisposition", ["Loyal", "Reserved", "Restless", "Defiant"]),
         ("milregions", ["All regions"] + ["Region %s" % chr(64 + b) for b in range(1, 32)] + ["Several regions"]),
-        ("selbzth", ["Battle zone", "Theatre"]),
+        ("selbzth", ["Area", "Theatre"]),
         ("hexmaprtug", ["Units", "Land units", "Air units", "Sea units", "Missiles", "Facilities", "Reserves",
                         "In production", "Damaged", "Moving", "Idle"]),
         ("tradeaccept", ["Will refuse", "Undecided", "Will accept"]),

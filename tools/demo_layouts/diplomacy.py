@@ -587,15 +587,22 @@ def language_choice(k, rect, act):
             m.shown("OFILLANGF", (x1 + 90, y0 + 3, x1 + 190, y1 - 3), LANGUAGE_FOLDER, length=16)]
 
 
-def plan_kind(m, name, rect, kind):
-    """The plan window's kind in a word: the area's battle zone (0) or the theatre (1)."""
-    return m.shown(name + "KIND", rect, PLAN_KIND_WORD, udef=kind, just=m.RIGHT, length=16)
+def name_plan_switch(m, switch):
+    """The switch between the area's and the theatre's plans: each choice captioned by its kind's
+    word (member 0 the area, 1 the theatre)."""
+    for i, member in enumerate(switch["children"]):
+        x0, y0, x1, y1 = member["rect"]
+        caption = m.shown(member["name"] + "W", (0, 2, x1 - x0, y1 - y0 - 2), PLAN_KIND_WORD, udef=i, just=m.CENTRED,
+                          length=16)
+        caption["flags"] |= m.CLICK_THROUGH
+        member["children"] = [caption]
 
 
 def satellite_type(m, x, y, x1, xc):
     """The satellite programme's type: its picture and its word."""
-    return [m.ob(m.OBDDBITMAP, "OPSSATTP", 40, (x, y, x + 16, y + 16), data=SATELLITE_TYPE_PICTURE, xc=xc),
-            m.shown("OPSSATT", (x + 20, y, x1, y + 16), SATELLITE_TYPE_WORD, xc=xc, length=24)]
+    return [m.text("OPSSATTL", 4, (x, y, x + 36, y + 16), "Type", 8),
+            m.ob(m.OBDDBITMAP, "OPSSATTP", 40, (x + 38, y, x + 54, y + 16), data=SATELLITE_TYPE_PICTURE, xc=xc),
+            m.shown("OPSSATT", (x + 58, y, x1, y + 16), SATELLITE_TYPE_WORD, xc=xc, length=24)]
 
 
 # ---- The news and e-mail panel ----
@@ -683,6 +690,7 @@ def news_panel(k, old):
 
 TICKER_ITEM = 17  # value selector: the news ticker's item
 TICKER_SHOWN = 2095
+NOT_READ_YET = 597  # shown while the item is not read
 
 
 def ticker(k):
@@ -703,7 +711,10 @@ def ticker(k):
     # a longer one stops at the box's edge instead of running over the speed buttons.
     return m.ob(m.OBBOX, "GAMTICKER", 1, (144, 30, 596, 78),
                 m.shown("GAMTICKT", (8, 4, 444, 20), SHORT_TEXT, xc=item, length=81),
-                m.shown("GAMTICKS", (8, 26, 144, 42), SENDER, xc=(ITEM_SENDER, TICKER_ITEM, 0, 0)),
+                m.shown("GAMTICKS", (8, 26, 104, 42), SENDER, xc=(ITEM_SENDER, TICKER_ITEM, 0, 0)),
+                # Marked while the item is not read yet.
+                dict(m.text("GAMTICKNEW", 4, (108, 26, 146, 42), "New", 8), data=NOT_READ_YET, xc=item,
+                     keys={"ToolTip": "Not read yet."}),
                 *answers, data=TICKER_SHOWN)
 
 

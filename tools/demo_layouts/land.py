@@ -355,8 +355,8 @@ def operations_popups(k):
             ("POP_TH", "Theatre plan", [("Priority", 2232, "theatre_plan_0"), ("Attack", 2233, "theatre_plan_1"),
                                         ("Defence", 2234, "theatre_plan_2"), ("Reserve", 2235, "theatre_plan_3")])]:
         # The theatre of the selected hex by name (the theatre's own name code on the area plan).
-        kids = [m.shown(name + "WHERE", (16, 32, 250, 50), 2166 if name == "POP_BZ" else 2155, length=32,
-                        style_index=3), gs.diplomacy_module().plan_kind(m, name, (254, 34, 344, 50), name == "POP_TH")]
+        kids = [m.shown(name + "WHERE", (16, 32, 344, 50), 2166 if name == "POP_BZ" else 2155, length=32,
+                        style_index=3)]
         for i, (label, code, what) in enumerate(fields):
             y = 58 + 30 * i
             kids += [m.text("%sL%d" % (name, i), 4, (16, y + 3, 110, y + 19), label, 16),

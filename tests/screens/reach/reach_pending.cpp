@@ -171,7 +171,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"cabinet_codes.cpp", 106, {
         579}},
     {"diplomacy_codes.cpp", 106, {
-        432, 594, 597, 620, 621, 622, 623, 624, 625, 663, 664, 728, 753, 754, 2137}},
+        594, 620, 621, 622, 623, 624, 625, 663, 664, 728, 753, 754, 2137}},
     {"offer_editor_codes.cpp", 108, {
         1123, 1132, 1291}},
     {"setup_tips.cpp", 106, {
