@@ -415,7 +415,7 @@ def write_variables():
         ("ordimportance", ["", "Routine", "Notable", "Urgent", "Critical"]),
         ("regionoverview", ["Outcast", "Respected", "Admired"]),
         ("leadass", ["Weak", "Uncertain", "Steady", "Strong", "Commanding"]),
-        ("paydays", ["Single payment", "Weekly", "Monthly", "Every two months", "Quarterly"]),
+        ("paydays", ["One payment", "7 payments", "30 payments", "60 payments", "90 payments"]),
         ("unitinit", ["Default", "Off", "Limited", "Normal", "Strong"]),
         # The state and defence panels' tips: a region's stance (own, allied, neutral, at war), its
         # relation level to the player, the land initiative and automation levels, the platform
@@ -426,7 +426,7 @@ def write_variables():
         # battle zone and theatre words, the unit report's rows, and the predicted reply to an offer.
         ("cabinetdisposition", ["Loyal", "Reserved", "Restless", "Defiant"]),
         ("milregions", ["All regions"] + ["Region %s" % chr(64 + b) for b in range(1, 32)] + ["Several regions"]),
-        ("selbzth", ["Battle zone", "Theatre"]),
+        ("selbzth", ["Area", "Theatre"]),
         ("hexmaprtug", ["Units", "Land units", "Air units", "Sea units", "Missiles", "Facilities", "Reserves",
                         "In production", "Damaged", "Moving", "Idle"]),
         ("tradeaccept", ["Will refuse", "Undecided", "Will accept"]),

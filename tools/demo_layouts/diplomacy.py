@@ -101,15 +101,16 @@ def side_controls(k, prefix, side):
                 length=16),
         m.shown(prefix + "AMOUNTG", (272, 108, PANE_W - 8, 124), AMOUNT, udef=1, xc=chosen_line, just=m.RIGHT,
                 length=16),
-        m.text(prefix + "PAYL", 4, (8, 134, 80, 150), "Payments", 16),
-        m.shown(prefix + "PAYV", (84, 134, 124, 150), COUNT, length=8),
-        _k_button(k, prefix + "PAYD", (128, 132, 152, 152), "-", "payments", udef=0, tip="One payment fewer."),
-        _k_button(k, prefix + "PAYU", (156, 132, 180, 152), "+", "payments", udef=1, tip="One payment more."),
-        _k_button(k, prefix + "NOLIMIT", (188, 132, 296, 152), "No limit", "no_limit", data=NO_LIMIT_ON,
+        m.text(prefix + "PAYL", 4, (8, 134, 72, 150), "Payments", 16),
+        m.shown(prefix + "PAYV", (76, 134, 108, 150), COUNT, length=8),
+        _k_button(k, prefix + "PAYD", (110, 132, 130, 152), "-", "payments", udef=0, tip="One payment fewer."),
+        _k_button(k, prefix + "PAYU", (134, 132, 154, 152), "+", "payments", udef=1, tip="One payment more."),
+        _k_button(k, prefix + "NOLIMIT", (160, 132, 240, 152), "No limit", "no_limit", data=NO_LIMIT_ON,
                   flags=m.CHECK_BOX, tip="Payments go on until the agreement is cancelled."),
-        dict(m.entry(prefix + "PAYE", 17, (304, 133, PANE_W - 8, 151), "", 3, DIGITS), action=ACT["typed_payments"],
+        dict(m.entry(prefix + "PAYE", 17, (246, 133, 286, 151), "", 3, DIGITS), action=ACT["typed_payments"],
              keys=dict(m.entry("x", 17, (0, 0, 1, 1), "", 3, DIGITS)["keys"],
                        ToolTip="Type the number of payments.")),
+        payments_menu_opener(k, prefix + "PAYMENU", (292, 132, PANE_W - 8, 152)),
         m.text(prefix + "EVERYL", 4, (8, 158, 80, 174), "Paid", 16),
         schedule,
         m.text(prefix + "WORTHL", 4, (8, 182, 160, 198), "Worth of the line", 32),
@@ -132,6 +133,32 @@ def side_controls(k, prefix, side):
     ]
 
 
+# The payments menu: a single payment, or a daily line of 7, 30, 60 or 90 payments. Its opener
+# shows the choice that matches the line's number of payments in its tip (display code 2535, which
+# is also the action its rows take, 0x9E7); each row is named by its number (2571).
+PAYMENTS_ROW, PAYMENT_CHOICES, PAYMENT_CHOICE_WORD = "DIP_PAYS_R", 5, 2571
+CHOOSE_PAYMENTS = 0x9E7  # = display code 2535, the choice the line's count matches
+OPEN_DROP_DOWN = 0x10
+
+
+def payments_menu_opener(k, name, rect):
+    m = k.m
+    o = m.text(name, 7, rect, "Daily...", 16, m.CENTRED)
+    o.update(flags=m.SKIN | m.NOTIFY, action=OPEN_DROP_DOWN, data=CHOOSE_PAYMENTS)
+    o["keys"]["obUdefxp"] = PAYMENTS_ROW
+    o["keys"]["ToolTip"] = "A single payment, or a daily line of 7, 30, 60 or 90 payments."
+    return o
+
+
+def payments_row(k):
+    """A row of the payments menu: the choice of its number."""
+    m = k.m
+    row = m.numbered_row(PAYMENTS_ROW, PAYMENT_CHOICES, "")
+    row["children"][0].update(data=PAYMENT_CHOICE_WORD, xc=(0, 99, 0, 0))
+    return (PAYMENTS_ROW, "A row of the offer's payments menu: a single payment, or a daily line of so many "
+                          "payments (row 0 the single payment).", row)
+
+
 def moved(objects, dx, dy):
     for o in objects:
         x0, y0, x1, y1 = o["rect"]
@@ -149,7 +176,8 @@ def diplomacy_popup(k):
         return (name, "A row of the diplomacy window's list of %s: a player picks it, and double-clicks it to add "
                       "it." % what,
                 m.ob(m.OBBOX, name, 2, (0, 0, ROW_W, 20), text, flags=m.TOGGLE | m.NOTIFY | m.HOVER))
-    rows = [row_layout("DIP_R", TREATY_LINE, "treaties"), row_layout("DIP_TR", PRODUCT_WORD, "trade items")]
+    rows = [row_layout("DIP_R", TREATY_LINE, "treaties"), row_layout("DIP_TR", PRODUCT_WORD, "trade items"),
+            payments_row(k)]
 
     def other(b):
         """Shown while another nation than our own is chosen."""
@@ -373,6 +401,9 @@ def relations_popup(k):
             m.text("DIPROPNL", 4, (468, 23, 540, 39), "Under way", 16),
             m.shown("DIPROPN", (540, 23, x1 - x0, 39), OPERATION_NAME, xc=TOWARD_CHOSEN, length=32)]
     kids.append(m.ob(m.OBNULL, "DIPROURS", 0, (x0, 530, x1, 574), *ours, data=NOT_OUR_OWN, xc=CHOSEN))
+    kids.append(k.opener("DIPREDGE", (x0, 584, x0 + 200, 606), "Technology edge", EDGE_POPUP, "open_centred",
+                         tip="How far the sphere leaders, we and this nation have come with each gain of "
+                             "technology."))
     # Our own deployment: the share of our units standing deployed.
     deploy = [m.radio_button("DIPRDEP%d" % i, (72 * i, 0, 72 * i + 68, 22), label, i)
               for i, label in enumerate(["25 %", "50 %", "75 %", "All"])]
@@ -385,6 +416,77 @@ def relations_popup(k):
                              "stance, its standing, its allies and enemies, what goes between us and our agents' "
                              "operation against it.", k.popup(RELATIONS_POPUP, (REL_W, REL_H), "Nations and relations",
                                                               *kids))
+
+
+# ---- The technology edge: what technology gains each side ----
+
+EDGE_POPUP, EDGE_ROW = "POP_DIPEDGE", "DIP_EDGE_R"
+EDGE_MARKER, EDGE_PIP, NOT_SPHERE_LEADER, SOME_NATION_CHOSEN = 2334, 2310, 2419, 659
+EDGE_SCALE_W, EDGE_PIPS = 300, 5
+# The gains the demo's technologies bring, by their effect numbers (the row's mode).
+EDGE_EFFECTS = [(8, "Training standards"), (17, "Urban development"), (30, "Agricultural yield"),
+                (31, "Industrial output"), (32, "Grid efficiency"), (40, "Naval construction"),
+                (122, "Guided weapon range"), (124, "Signature management"), (126, "Gun range")]
+ROW_EFFECT_OURS = (0, 99, 0, 0)     # our own nation; the id the row's effect
+ROW_EFFECT_CHOSEN = (1, 99, 0, 0)   # the nation chosen; the id the row's effect
+
+
+def edge_row(k, effect):
+    """One gain (a layout of its own for each, so that each keeps its own mode, the gain's number):
+    a scale along which the leaders of the upper and lower spheres and we stand by how
+    much it has grown for each (the further right, the greater; a gain of 60 % reaches the end),
+    and the chosen nation's gain in tenths as lit pips."""
+    m = k.m
+    name = EDGE_ROW + str(effect)
+    markers = []
+    for i, (label, tip) in enumerate([("1", "The leader of the upper spheres."),
+                                      ("2", "The leader of the lower spheres.")]):
+        caption = m.text(name + "M%dT" % i, 4, (0, 0, 16, 16), label, 4, m.CENTRED)
+        caption["flags"] |= m.CLICK_THROUGH
+        markers.append(m.ob(m.OBBOX, name + "M%d" % i, 10, (0, 0, 16, 16), caption, data=EDGE_MARKER, udef=i,
+                            xc=ROW_EFFECT_OURS, keys={"ToolTip": tip}))
+    markers.append(m.ob(m.OBDDBITMAP, name + "M2", 40, (0, 0, 22, 16), data=EDGE_MARKER, udef=2,
+                        xc=ROW_EFFECT_OURS, keys={"ToolTip": "Our nation."}))
+    scale = m.ob(m.OBBOX, name + "S", 18, (0, 2, EDGE_SCALE_W, 18), *markers)
+    pips = []
+    for i in range(EDGE_PIPS):
+        pip = k.toggle(name + "P%d" % i, (EDGE_SCALE_W + 12 + 18 * i, 3, EDGE_SCALE_W + 28 + 18 * i, 17), "",
+                       None, udef=i, data=EDGE_PIP, xc=ROW_EFFECT_CHOSEN,
+                       tip="Lit for every tenth the chosen nation's technologies add.")
+        pip["flags"] |= m.CLICK_THROUGH
+        pips.append(pip)
+    root = m.ob(m.OBBOX, name, 0, (0, 0, EDGE_SCALE_W + 12 + 18 * EDGE_PIPS, 20), scale, *pips)
+    return (name, "A gain of the technology edge window (number %d): where the sphere leaders and we stand "
+                  "along its scale, and the chosen nation's gain in tenths." % effect, root)
+
+
+def edge_popup(k):
+    """The technology edge: for each gain the demo's technologies bring, how far the two sphere
+    leaders and we have come, and how far the nation chosen has."""
+    m = k.m
+    kids = [m.shown("DIPEDGENAME", (16, 32, 400, 50), NAME, style_index=3),
+            # The nation's flag, hatched over unless it leads a sphere.
+            m.ob(m.OBDDBITMAP, "DIPEDGEFLAG", 40, (420, 32, 450, 50), data=FLAG),
+            dict(m.ob(m.OBDDBITMAP, "DIPEDGELEAD", 40, (420, 32, 450, 50), xc=CHOSEN, data=NOT_SPHERE_LEADER),
+                 keys={"ToolTip": "Its flag is hatched unless the nation chosen leads a sphere."}),
+            m.text("DIPEDGELEADL", 4, (456, 34, 620, 50), "Leads a sphere", 32),
+            m.text("DIPEDGEHELP", 4, (16, 56, 620, 72),
+                   "Along each scale: 1 the leader of the upper spheres, 2 of the lower ones, our flag us.", 96),
+            m.text("DIPEDGEHELP2", 4, (16, 74, 620, 90),
+                   "The further right, the greater the gain; a gain of 60 % reaches the end.", 96),
+            m.text("DIPEDGEGAINT", 3, (16, 96, 196, 112), "Gain", 16),
+            m.text("DIPEDGESCALET", 3, (200, 96, 200 + EDGE_SCALE_W, 112), "Leaders and us", 32),
+            # Shown while a nation is chosen.
+            dict(m.text("DIPEDGEPIPT", 3, (212 + EDGE_SCALE_W, 96, 620, 112), "The nation chosen", 32),
+                 data=SOME_NATION_CHOSEN, xc=(0, 11, 0, 0))]
+    for i, (effect, label) in enumerate(EDGE_EFFECTS):
+        y = 116 + 24 * i
+        kids += [m.text("DIPEDGEL%d" % i, 4, (16, y + 2, 196, y + 18), label, 32),
+                 m.ob(m.OBBOX, "DIPEDGE%d" % i, 0, (200, y, 200 + EDGE_SCALE_W + 12 + 18 * EDGE_PIPS, y + 20),
+                      udef=effect, keys={"obUdefxp": EDGE_ROW + str(effect)})]
+    return (EDGE_POPUP, "The technology edge: for each gain of the technologies, where the sphere leaders and we "
+                        "stand, and how far the nation chosen has come.",
+            k.popup(EDGE_POPUP, (640, 116 + 24 * len(EDGE_EFFECTS) + 44), "Technology edge", *kids))
 
 
 # The item kinds whose page the foot of the window shows (the kind numbers of the item pages).
@@ -442,6 +544,65 @@ def offer_unit_list(p, name, rect):
     lb["action"] = ACT_ADD_UNIT
     lb["keys"]["ToolTip"] = "Units we could hand over; double-click one to put it on the table."
     return lb
+
+
+RECOMPUTE_SIDE = 0x463
+
+
+def weighs_afresh(lb):
+    """A list of the offer pages whose double-click weighs the side of the offer afresh (its worth
+    and lines recomputed, the treaties others imply taken off)."""
+    lb["action"] = RECOMPUTE_SIDE
+    lb["keys"]["ToolTip"] = lb["keys"].get("ToolTip", "") + " A double-click weighs our side of the offer afresh."
+    return lb
+
+
+# ---- Players, languages, plans and satellites on the pages of other departments ----
+
+PLAYER_NAME, LANGUAGE_FOLDER, LANGUAGE_NAME, PLAN_KIND_WORD = 550, 590, 592, 725
+SATELLITE_TYPE_WORD, SATELLITE_TYPE_PICTURE = 773, 774
+
+
+def chat_player(k):
+    """The chat window's addressee: the name of the player the line goes to (the window's mode is
+    that player's slot)."""
+    m = k.m
+    return [m.text("CHATPLAYERL", 4, (16, 86, 60, 102), "To", 16),
+            m.shown("CHATPLAYER", (60, 86, 290, 102), PLAYER_NAME, xc=(0, 99, 0, 0), length=32)]
+
+
+def language_choice(k, rect, act):
+    """The language button of the options: its caption the language it chooses (the first of the
+    game's text folders, the only one the demo brings), and beside it the folder the texts are read
+    from now."""
+    m = k.m
+    x0, y0, x1, y1 = rect
+    button = k.button("OFILLANG", rect, "", tip="The game's texts in this language from the next start.")
+    button["action"] = act
+    caption = m.shown("OFILLANGW", (0, 3, x1 - x0, y1 - y0 - 3), LANGUAGE_NAME, udef=0, just=m.CENTRED, length=24)
+    caption["flags"] |= m.CLICK_THROUGH
+    button["children"] = [caption]
+    return [button,
+            m.text("OFILLANGFL", 4, (x1 + 10, y0 + 3, x1 + 90, y1 - 3), "Texts from", 16),
+            m.shown("OFILLANGF", (x1 + 90, y0 + 3, x1 + 190, y1 - 3), LANGUAGE_FOLDER, length=16)]
+
+
+def name_plan_switch(m, switch):
+    """The switch between the area's and the theatre's plans: each choice captioned by its kind's
+    word (member 0 the area, 1 the theatre)."""
+    for i, member in enumerate(switch["children"]):
+        x0, y0, x1, y1 = member["rect"]
+        caption = m.shown(member["name"] + "W", (0, 2, x1 - x0, y1 - y0 - 2), PLAN_KIND_WORD, udef=i, just=m.CENTRED,
+                          length=16)
+        caption["flags"] |= m.CLICK_THROUGH
+        member["children"] = [caption]
+
+
+def satellite_type(m, x, y, x1, xc):
+    """The satellite programme's type: its picture and its word."""
+    return [m.text("OPSSATTL", 4, (x, y, x + 36, y + 16), "Type", 8),
+            m.ob(m.OBDDBITMAP, "OPSSATTP", 40, (x + 38, y, x + 54, y + 16), data=SATELLITE_TYPE_PICTURE, xc=xc),
+            m.shown("OPSSATT", (x + 58, y, x1, y + 16), SATELLITE_TYPE_WORD, xc=xc, length=24)]
 
 
 # ---- The news and e-mail panel ----
@@ -529,6 +690,7 @@ def news_panel(k, old):
 
 TICKER_ITEM = 17  # value selector: the news ticker's item
 TICKER_SHOWN = 2095
+NOT_READ_YET = 597  # shown while the item is not read
 
 
 def ticker(k):
@@ -549,13 +711,16 @@ def ticker(k):
     # a longer one stops at the box's edge instead of running over the speed buttons.
     return m.ob(m.OBBOX, "GAMTICKER", 1, (144, 30, 596, 78),
                 m.shown("GAMTICKT", (8, 4, 444, 20), SHORT_TEXT, xc=item, length=81),
-                m.shown("GAMTICKS", (8, 26, 144, 42), SENDER, xc=(ITEM_SENDER, TICKER_ITEM, 0, 0)),
+                m.shown("GAMTICKS", (8, 26, 104, 42), SENDER, xc=(ITEM_SENDER, TICKER_ITEM, 0, 0)),
+                # Marked while the item is not read yet.
+                dict(m.text("GAMTICKNEW", 4, (108, 26, 146, 42), "New", 8), data=NOT_READ_YET, xc=item,
+                     keys={"ToolTip": "Not read yet."}),
                 *answers, data=TICKER_SHOWN)
 
 
 def extend(k, layouts):
     """Puts the diplomacy window, the news panel and the ticker in the layouts table."""
-    for entry in diplomacy_popup(k) + [nation_row(k), relations_popup(k)]:
+    for entry in diplomacy_popup(k) + [nation_row(k), relations_popup(k), edge_popup(k)] + [edge_row(k, e) for e, _ in EDGE_EFFECTS]:
         gs.let_clicks_through(entry[2])
         layouts[entry[0]] = [entry]
     cache = layouts["HAPCACHE"]

@@ -149,6 +149,11 @@ def department_layout_names():
     return [short + "1" for _, short, _ in DEPARTMENTS]
 
 
+def diplomacy_module():
+    from demo_layouts import diplomacy
+    return diplomacy
+
+
 def sub_page_names():
     return ["%s2_%d" % (short, n + 1) for _, short, tabs in DEPARTMENTS for n in range(len(tabs))]
 
@@ -392,7 +397,7 @@ def popups(k, hotkey_lines):
     add("POP_CHAT", "A chat line to the player of the screen's mode.",
         k.popup("POP_CHAT", (400, 120), "Message",
                 m.shown("CHATTO", (16, 34, 384, 50), display("chat_recipient")),
-                m.entry("CHATTEXT", 17, (16, 56, 384, 74), "", 127)))
+                m.entry("CHATTEXT", 17, (16, 56, 384, 74), "", 127), *diplomacy_module().chat_player(k)))
     add("ALERT", "An alert: shown in the game screen's ALERTBOX or as a window of its own.",
         m.ob(m.OBBOX, "ALERT", 11, (0, 0, 300, 48),
              m.text("ALERTTEXT", 4, (8, 4, 292, 44), "Attention", 127)))

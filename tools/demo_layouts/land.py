@@ -268,7 +268,8 @@ def satellite_orders(k, y):
     m = k.m
     w = gs.PAGE_W
     kids = [m.text("OPSSATL", 4, (8, y, 96, y + 16), "Programme", 16),
-            m.shown("OPSSATN", (96, y, 200, y + 16), PROGRAMME_NAME, xc=CHOSEN_PROGRAMME, length=32)]
+            m.shown("OPSSATN", (96, y, 200, y + 16), PROGRAMME_NAME, xc=CHOSEN_PROGRAMME, length=32),
+            *gs.diplomacy_module().satellite_type(m, 204, y, w - 8, CHOSEN_PROGRAMME)]
     for i, (label, code) in enumerate([("Ordered", PROGRAMME_ORDERED), ("Stock", PROGRAMME_STOCK),
                                        ("Launched", PROGRAMME_LAUNCHED)]):
         x = 8 + 136 * i

@@ -405,6 +405,7 @@ def offer_pages(p):
     ties = _keep_head(p, 9)
     lines = p.k.list_box("POP_DIP_A9L", (8, 42, w - 8, 96), RUNNING_LINES, row="DIP_R")
     lines["keys"]["ToolTip"] = "The trade lines running between us and them."
+    dip.weighs_afresh(lines)
     ties["children"] += [
         lines,
         m.ob(m.OBWORDLIST_TYPE, "POP_DIP_A9D", 23, (8, 100, w - 8, h - 6), data=TREATY_WORDS_TOO,

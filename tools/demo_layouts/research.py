@@ -521,6 +521,7 @@ def plan_popups(k, layouts, find):
         # The plan shown and the other one: a click on the other opens it.
         switch = k.group(name + "SW", (240, y0, x1, y1), None, ["Area", "Theatre"])
         switch.update(action=act("plan_popup"), udef=gs.NO_ID)
+        gs.diplomacy_module().name_plan_switch(m, switch)
         # The plan shown stands lit.
         switch["children"][0 if name == "POP_BZ" else 1]["state"] |= m.SELECTED
         root["children"].append(switch)

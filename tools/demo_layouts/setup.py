@@ -473,8 +473,7 @@ def files_page(k):
                      tip="Keep the options in the file named."), "save_options_file"),
         act(k.button("OFILRESET", (20, BODY_TOP + 200, 200, BODY_TOP + 222), "Default options",
                      tip="Every option back to its default."), "reset_options"),
-        act(k.button("OFILLANG", (210, BODY_TOP + 200, 390, BODY_TOP + 222), "Language",
-                     tip="The language of the game's texts from the next start."), "language"),
+        *gs.diplomacy_module().language_choice(k, (210, BODY_TOP + 200, 390, BODY_TOP + 222), ACTIONS["language"]),
         switch(m, "OFILSYNC", (20, BODY_TOP + 236, 390, BODY_TOP + 258), "Pause when the players fall out of step",
                "sync_pause"),
         # How long the pointer rests on an object before its tool-tip shows (delay 2 of the options).

@@ -560,7 +560,7 @@ def design_sheet(p, prefix, x, y, w):
             ("Abbreviation", 431, 0), ("Branch short", 439, 0), ("First research", 1758, 0),
             ("Second research", 1758, 0), ("Cost to research", 1761, 21), ("Cost to build", 1761, 21),
             ("Value", 128, 10), ("Base's value", 129, 10), ("Base upkeep here", 130, 10), ("Base divisor here", 178, 10),
-            ("Design", 2427, 0), ("Covert teams", 2440, 0)]
+            ("Design", 2427, 0), ("Covert teams", 2440, 0), ("Built in", 432, 0)]
     second = {"Also needs": 1, "Second research": 1, "Cost to build": 1, "Base's value": 1}
     kids = []
     half = (w - 8) // 2

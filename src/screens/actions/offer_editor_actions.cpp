@@ -118,11 +118,16 @@ void AddRememberedEntry(ActionContext& c) {
 
 // ---- The composed trade line ----
 
+// 0x470: another schedule proposes its own count. The schedule the line already has keeps a count
+// of several payments: the group showing the schedule echoes its value back through this action
+// whenever the line's schedule changes elsewhere (the payments menu's daily line of 30 or 90
+// payments), and that echo must not turn the count back to the schedule's first proposal. A line
+// not yet counted (the window's first showing) still takes the proposal.
 void ChooseSchedule(ActionContext& c) {
     TradeItem* line = ComposedOfferLine(c.screenMode);
     const std::int32_t schedule = c.object->GetValue();
     const std::int32_t count = DefaultPaymentCount(schedule);
-    if (!line || count < 0) return;
+    if (!line || count < 0 || (schedule == line->frequency && line->count > 1)) return;
     line->frequency = std::uint8_t(schedule);
     line->count = std::int16_t(count);
 }

@@ -40,8 +40,8 @@ constexpr std::uint32_t kElectionNearDays = 365;
 constexpr std::int32_t kParties = 4;
 constexpr std::int32_t kPartyNameVariants = 6;
 constexpr int kRulingPartyPhrase = 86;
-// The payment choices of a trade line: days between payments, labelled by `paydays`.
-constexpr std::int32_t kPaymentDays[] = {1, 7, 30, 60, 90};
+// The payment choices of a trade line: its numbers of payments, labelled by `paydays`.
+constexpr std::int32_t kPaymentCounts[] = {1, 7, 30, 60, 90};
 constexpr std::uint32_t kTradeLineFlagBit4 = 0x10;
 // The tech-effect scale: a multiplier of 1.6 reaches its end.
 constexpr float kEffectScale = 1.6666666f;
@@ -180,8 +180,8 @@ void ShowPaymentChoicePicture(RefreshContext& c) {
     c.StateOnly();
     const std::int32_t count = EditedTradeLine().count;
     std::int32_t frame = 0;
-    for (std::int32_t k = 1; k < std::int32_t(std::size(kPaymentDays)); ++k)
-        if (kPaymentDays[k] == count) frame = k;
+    for (std::int32_t k = 1; k < std::int32_t(std::size(kPaymentCounts)); ++k)
+        if (kPaymentCounts[k] == count) frame = k;
     c.SetBitmapFrame(frame);
     HapObject::SetToolTip(c.object, LocalizedTextOrEmpty("paydays", frame), 0);
 }
@@ -192,7 +192,7 @@ void SelectIfTradeLineFlag(RefreshContext& c) {
 }
 
 void ShowPaymentChoiceWord(RefreshContext& c) {
-    c.ShowText(c.id >= 0 && c.id < std::int32_t(std::size(kPaymentDays)) ? LocalizedTextOrEmpty("paydays", c.id) : "");
+    c.ShowText(c.id >= 0 && c.id < std::int32_t(std::size(kPaymentCounts)) ? LocalizedTextOrEmpty("paydays", c.id) : "");
 }
 
 // ---- The tech-effect scale ----

@@ -186,6 +186,24 @@ TEST_F(OfferEditorActionsTest, SchedulesProposeTheirCountsAndTheNoLimitBoxClears
     EXPECT_EQ(Line(0).count, 30);
 }
 
+// The payments menu makes a daily line of 30 payments; the schedule group then shows "daily" and
+// hands that value back to its own action, which must leave the 30 alone. Another schedule still
+// brings its own count, and a line not yet counted takes its schedule's proposal.
+TEST_F(OfferEditorActionsTest, TheScheduleTheLineAlreadyHasKeepsItsCount) {
+    Line(0) = TradeItem{};
+    Change(Choice(0x470, 0));
+    EXPECT_EQ(Line(0).count, 1);
+    TheInterface().popupOpenerMode = 0;
+    Click(Choice(0x9E7, 2));
+    ASSERT_EQ(Line(0).frequency, 1);
+    ASSERT_EQ(Line(0).count, 30);
+    Change(Choice(0x470, 1));
+    EXPECT_EQ(Line(0).count, 30);
+    Change(Choice(0x470, 3));
+    EXPECT_EQ(Line(0).frequency, 3);
+    EXPECT_EQ(Line(0).count, 60);
+}
+
 TEST_F(OfferEditorActionsTest, ChoosingAnotherTradeItemStartsItsLineAfresh) {
     Line(0) = TradeItem{};
     Line(0).count = 30;

@@ -41,6 +41,21 @@ const std::vector<LeftOut> kLeftOut{
      "lights by a nation's flags that nothing in the game sets: it would be off for every nation at every moment"},
     {"relation_codes.cpp", {2437},
      "greys its object by a nation's link and flags that nothing in the game sets: it would grey it always"},
+    {"relation_actions.cpp", {0xA0A},
+     "switches a mark on the trade line being composed that nothing in the game reads, on the table or after: "
+     "nothing a player gives or gets changes"},
+    {"relation_setting_codes.cpp", {2570},
+     "lights by a mark of the trade line being composed that nothing in the game reads: a switch for it would "
+     "change nothing"},
+    {"relation_setting_codes.cpp", {2410, 2411, 2412},
+     "blocks a control by marks toward a nation that only a scenario's own events set, and no scenario of the "
+     "demo sets one: nothing would ever be blocked"},
+    {"diplomacy_editor_actions.cpp", {0x7AB},
+     "adds a double-clicked unit to the offer exactly as the offer's list of units already does with its own "
+     "code: a second list of the same units would only repeat it"},
+    {"diplomacy_codes.cpp", {763, 764},
+     "shows a chat line by a row id that no list of the game gives (the chat lists write their lines as plain "
+     "text rows, the sender's name first): it would stay empty"},
 };
 
 // By the file of the bodies, then the issue.
@@ -54,7 +69,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"display_option_actions.cpp", 106, {
         0x287}},
     {"interface_value_actions.cpp", 106, {
-        0x130, 0x35B, 0x446, 0x463, 0x62C, 0x69B, 0x6F2, 0x7AB, 0x94E, 0x94F}},
+        0x130, 0x35B, 0x446, 0x62C, 0x69B, 0x6F2, 0x7AB, 0x94E, 0x94F}},
     {"unit_order_setting_actions.cpp", 106, {
         0x446}},
     {"command_actions.cpp", 106, {
@@ -81,18 +96,12 @@ const std::vector<PendingCodes> kPendingCodes{
         0x569, 0x6D5}},
     {"programme_actions.cpp", 106, {
         0x969}},
-    {"offer_editor_actions.cpp", 106, {
-        0x463}},
     {"offer_editor_actions.cpp", 108, {
         0x46C, 0x4FB}},
     {"offer_editing_actions.cpp", 108, {
         0x5D3, 0x6D8}},
     {"diplomacy_editor_actions.cpp", 108, {
         0x7A1}},
-    {"diplomacy_editor_actions.cpp", 106, {
-        0x7AB}},
-    {"relation_actions.cpp", 106, {
-        0x9E7, 0xA0A}},
     {"inbox_panel_actions.cpp", 108, {
         0xA4F, 0xA54}},
     {"unit_popup_actions.cpp", 107, {
@@ -134,8 +143,6 @@ const std::vector<PendingCodes> kPendingCodes{
         876}},
     {"label_codes.cpp", 106, {
         859}},
-    {"relation_codes.cpp", 106, {
-        2310}},
     {"department_page_codes.cpp", 106, {
         1403, 1424, 1426, 1544, 1546, 1571, 1581, 1607, 1824, 1848, 1849, 1911, 1923, 1935, 1964, 1965, 1967,
         1968, 1969, 2066, 2070, 2074, 2075, 2127}},
@@ -159,15 +166,12 @@ const std::vector<PendingCodes> kPendingCodes{
     {"state_panel_codes.cpp", 106, {
         1440, 1461, 1470, 1490, 1491, 1646, 1749, 1878, 1963, 1995, 1999, 2038, 2072, 2107, 2112, 2114, 2115,
         2116, 2119, 2143}},
-    {"relation_setting_codes.cpp", 106, {
-        2334, 2410, 2411, 2412, 2419, 2535, 2570, 2571}},
     {"unit_order_codes.cpp", 107, {
         1026}},
     {"cabinet_codes.cpp", 106, {
         579}},
     {"diplomacy_codes.cpp", 106, {
-        432, 550, 590, 592, 594, 597, 620, 621, 622, 623, 624, 625, 659, 663, 664, 725, 728, 753, 754, 763,
-        764, 773, 774, 2137}},
+        594, 620, 621, 622, 623, 624, 625, 663, 664, 728, 753, 754, 2137}},
     {"offer_editor_codes.cpp", 108, {
         1123, 1132, 1291}},
     {"setup_tips.cpp", 106, {

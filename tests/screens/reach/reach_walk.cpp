@@ -182,6 +182,8 @@ constexpr std::int32_t kMapMenuListCode = 19;
 constexpr std::int32_t kFireMapMenuEntry = 0x624;
 // Bit 0 of an entry's flags: the row is a copy of the layout the entry names.
 constexpr std::uint32_t kEntryOwnLayout = 0x1;
+// The action of a drop-down opener: the general pop-up menu over the clicked object.
+constexpr std::int32_t kOpenDropDown = 0x010;
 
 class Walk {
 public:
@@ -258,6 +260,9 @@ private:
                 const std::string object = StrGet(o->obName);
                 ReachAction(o->obAction, layout, object);
                 ReachData(o->obData, layout, object);
+                // A drop-down opener's rows act as its data code: the general pop-up menu's list
+                // takes the opener's obData as its action.
+                if (o->obAction == kOpenDropDown && !StrEmpty(o->obUdefxp)) ReachAction(o->obData, layout, object);
                 for (const std::string& name : OwnLayoutList(StrGet(o->obUdefxp)))
                     Open(name, "named by " + layout + "/" + object);
                 if (IsListBox(o) && !StrEmpty(o->listBox.headerhap))
