@@ -38,6 +38,15 @@ ACTIONS = {
     "build_at_bases": 0xA33,
     # A unit design row double-clicked: its design in the unit pop-up.
     "class_row_popup": 0x69C,
+    # A missile design row double-clicked: the design in the missile pop-up.
+    "missile_row_popup": 0x6F2,
+    # A unit row double-clicked: the map on the unit, its design in the unit pop-up (a covert
+    # unit's design stays hidden on the hex's list); on the reserve's list a click chooses the row.
+    "unit_row_popup": 0x235, "carried_row_popup": 0x3D0, "hex_row_popup": 0x69D, "reserve_row": 0x446,
+    # The forces the lists show (land, air, sea, missiles).
+    "forces_choice": 0x214,
+    # The lists read again.
+    "refresh": 0x208,
 }
 
 # Display codes.
@@ -440,6 +449,52 @@ def training_popup(k):
     return k.popup("POP_TRAIN", (w, h), "Training programmes", *kids)
 
 
+MISSILE_DESIGNS, MISSILE_ROW = 501, "DEF2_5_LBR"
+UNIT_LIST, REGION_UNITS, CARRIED_UNITS, UNITS_ON_HEX = 976, 2380, 2382, 177
+UNIT_ROW, UNIT_HEAD, KIND_HEAD = "UNI1_LBR", "UNI1_LBH", "UNI1_LBK"
+UNITS_POPUP = "POP_OURUNITS"
+RESERVE_SLOT = 48                 # the panel index the reserve's list keeps its chosen unit in
+
+
+def forces_choice(k, prefix, y, w):
+    """The forces the lists below show: each member captioned by its forces' name."""
+    m = k.m
+    forces = k.group(prefix, (88, y, w - 16, y + 22), None, ["Land", "Air", "Sea", "Missiles"])
+    forces.update(action=act("forces_choice"), data=economy.FORCES_SHOWN)
+    for i, member in enumerate(forces["children"]):
+        member["children"][0].update(data=economy.FORCE_NAME, udef=i)
+    return [label(m, prefix + "L", (16, y + 3, 84, y + 19), "Forces"), forces]
+
+
+def units_popup(k):
+    """Our units of the forces chosen, as the research of designs sees them: the active ones by
+    kind, the reserve, those aboard carriers off the map, and every unit on the selected hex. A
+    double click puts the map on the unit and shows its design (a covert unit of the hex's list
+    keeps its design hidden); a click on the reserve's list chooses the unit."""
+    m = k.m
+    w, h = 460, 612
+    kids = forces_choice(k, "OURF", 34, w)
+    lists = [("OURALL", "Active units, by kind (double-click: the map on it, its design)", UNIT_LIST,
+              "unit_row_popup", KIND_HEAD, None),
+             ("OURRES", "In the reserve (double-click: its design)", REGION_UNITS, "reserve_row", UNIT_HEAD,
+              (0, 0, 0, RESERVE_SLOT)),
+             ("OURCARRIED", "Aboard carriers off the map (double-click: the map, its design)", CARRIED_UNITS,
+              "carried_row_popup", KIND_HEAD, None),
+             ("OURHEX", "Every unit on the selected hex (double-click: the map on it)", UNITS_ON_HEX,
+              "hex_row_popup", None, None)]
+    y = 62
+    for name, words, code, what, head, xc in lists:
+        lb = k.list_box(name, (16, y + 18, w - 16, y + 124), code, row=UNIT_ROW, header=head)
+        lb["action"] = act(what)
+        if xc:
+            lb["xc"] = xc
+        kids += [label(m, name + "L", (16, y, w - 16, y + 16), words, 64), lb]
+        y += 130
+    kids.append(button(k, "OURREFRESH", (16, h - 32, 120, h - 8), "Refresh", "refresh",
+                       tip="Read the lists again."))
+    return k.popup(UNITS_POPUP, (w, h), "Our units", *kids)
+
+
 def designs_popup(k):
     """The unit designs of our builders: each one's year, whether we have it, are researching it or
     lack a technology for it, and its research button while we may research it now; below, the
@@ -450,8 +505,16 @@ def designs_popup(k):
     designs = k.list_box("DESRESLIST", (16, 52, w - 16, 290), ALL_DESIGNS, row=DESIGN_RESEARCH_ROW,
                          header=DESIGN_HEAD)
     designs["action"] = act("class_row_popup")
+    # The missile designs in its place while the missiles are the forces chosen.
+    missiles = k.list_box("DESRESMIS", (16, 78, w - 16, 290), MISSILE_DESIGNS, row=MISSILE_ROW)
+    missiles["action"] = act("missile_row_popup")
+    designs["rect"] = (16, 78, w - 16, 290)
     return k.popup("POP_DESRES", (w, h), "Unit designs",
-                   *[m.text("DESRESH%d" % i, 4, (x0 + 16, 34, x1 + 16, 50), words, 24, just)
+                   *forces_choice(k, "DESRESF", 34, w),
+                   missiles,
+                   k.opener("DESRESUNITS", (16, h - 32, 176, h - 8), "Our units...", UNITS_POPUP, "open_centred",
+                            tip="Our units of these forces: where they stand and their designs."),
+                   *[m.text("DESRESH%d" % i, 4, (x0 + 16, 60, x1 + 16, 76), words, 24, just)
                      for i, (words, x0, x1, just) in enumerate([
                          ("Design", 4, 150, m.LEFT), ("Year", 150, 190, m.RIGHT), ("Ours", 196, 232, m.LEFT),
                          ("Research", 236, 344, m.LEFT)])],
@@ -471,7 +534,9 @@ def popups(k):
             ("POP_RES", "The technology pop-up: the chosen technology, its figures, effects and prerequisites, "
              "the technologies around it, its project and its research button.", technology_popup(k)),
             ("POP_PROG", "The research programmes: the chooser and the chosen programme's page.",
-             programmes_popup(k))]
+             programmes_popup(k)),
+            (UNITS_POPUP, "Our units of the forces chosen: active, in the reserve, aboard carriers and on the "
+             "selected hex; a double click shows one.", units_popup(k))]
 
 
 # ---- The theatre plans, the research and build indicators, the map's overlays, the editor ----

@@ -41,26 +41,21 @@ const std::vector<LeftOut> kLeftOut{
      "lights by a nation's flags that nothing in the game sets: it would be off for every nation at every moment"},
     {"relation_codes.cpp", {2437},
      "greys its object by a nation's link and flags that nothing in the game sets: it would grey it always"},
+    {"display_option_actions.cpp", {0x287},
+     "keeps a value for the panels' lists that no list or figure of the game reads: a control carrying it would "
+     "change nothing a player sees"},
 };
 
 // By the file of the bodies, then the issue.
 const std::vector<PendingCodes> kPendingCodes{
     {"layout_actions.cpp", 108, {
         0x001, 0x00E, 0x02F, 0x09A, 0x09F, 0x56F, 0x572, 0x58B, 0x757, 0x87F}},
-    {"layout_actions.cpp", 106, {
-        0x208}},
     {"display_option_actions.cpp", 108, {
         0x067, 0x09F, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0D2, 0x0E1}},
-    {"display_option_actions.cpp", 106, {
-        0x287}},
     {"interface_value_actions.cpp", 106, {
-        0x130, 0x35B, 0x446, 0x463, 0x62C, 0x69B, 0x6F2, 0x7AB, 0x94E, 0x94F}},
-    {"unit_order_setting_actions.cpp", 106, {
-        0x446}},
+        0x35B, 0x463, 0x62C, 0x7AB}},
     {"command_actions.cpp", 106, {
         0x0AF, 0x0D7, 0x0D8, 0x0D9}},
-    {"research_popup_actions.cpp", 106, {
-        0x235, 0x3D0}},
     {"cabinet_actions.cpp", 106, {
         0x2A9, 0x2AF}},
     {"saving_actions.cpp", 108, {
@@ -79,8 +74,6 @@ const std::vector<PendingCodes> kPendingCodes{
         0x8B1, 0xA07}},
     {"region_policy_actions.cpp", 106, {
         0x569, 0x6D5}},
-    {"programme_actions.cpp", 106, {
-        0x969}},
     {"offer_editor_actions.cpp", 106, {
         0x463}},
     {"offer_editor_actions.cpp", 108, {
@@ -97,8 +90,6 @@ const std::vector<PendingCodes> kPendingCodes{
         0xA4F, 0xA54}},
     {"unit_popup_actions.cpp", 107, {
         0x6CB, 0x6CC, 0x6E5}},
-    {"unit_popup_actions.cpp", 106, {
-        0x69D, 0x6F2}},
     {"unit_order_actions.cpp", 107, {
         0x774}},
     {"unit_transport_actions.cpp", 107, {
