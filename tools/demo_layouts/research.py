@@ -280,6 +280,7 @@ def level_gauge(m, page):
 def add_code_pages(p):
     m, k = p.m, p.k
     programme_pages(p)
+    mail_hint(p)
     design_rows(p)
     design_research_row(p)
     p.header_row(FIELD_HEAD, "A field heading of the technologies by field: the field and its technologies; a "
@@ -772,7 +773,83 @@ def facility_scope(k, layouts):
     page["children"] += [label(k.m, "DEFFACSCOPEL", (x0, y0 + 2, x0 + 86, y0 + 18), "Facilities", 16), scope]
 
 
+# The map panel's pages by its mode: the minimap, the mail, the mail's sorting; the switch shows the
+# mode and sets it. (Its fourth page, the land's figures, is the land panel's quick strip too,
+# where a switch of the map panel has no place: the switch offers the first three.)
+MAP_PANEL_PAGES = [("MMAP", "Map"), ("GAM_P3_MAIL", "Mail"), ("GAM_P3_MAILOPT", "Sorting")]
+MAP_PANEL_MODE, MAP_PANEL_SWITCH, MAIL_PAGE_SHOWN = 103, 0x067, 99
+NEWS_PANEL_ITEM = (0, 22, 0, 0)   # the item chosen in a news list
+ITEM_TEXT, ITEM_SEEN, CHOOSE_ITEM = 205, 69, 0x9F8
+BUILD_CLASS_CHOSEN, TIP_FITS_TEXT = 56, 6
+MAIL_HINT = "GAM_P3_MAILHINT"
+
+
+def mail_hint(p):
+    """The mail page's hint, shown inside its holder while the map panel is on the mail."""
+    m = p.m
+    w = gs.PAGE_W - 32
+    p.add(MAIL_HINT, "The map panel's mail: how to read an item, shown while the panel is on the mail.",
+          m.ob(m.OBNULL, MAIL_HINT, 0, (0, 0, w, 20),
+               m.text("GMAILHINTT", 4, (0, 2, w, 18), "Click an item to read it here; the list keeps it.", 64)))
+
+
+def map_panel_switch(p):
+    """Each page of the map panel heads itself with the switch between the pages, lit at its own."""
+    m, k = p.m, p.k
+    for name, _ in MAP_PANEL_PAGES:
+        page = p.page(name)
+        w = page["rect"][2] - page["rect"][0]
+        title = gs.find(page, name + "T")
+        if title:
+            title["rect"] = (6, 2, w - 200, 20)
+        switch = k.group(name + "SW", (w - 196, 1, w - 4, 21), None, [words for _, words in MAP_PANEL_PAGES])
+        switch.update(action=MAP_PANEL_SWITCH, data=MAP_PANEL_MODE, udef=gs.NO_ID)
+        switch["keys"]["ToolTip"] = "What the map panel shows: the map, the mail or the mail's sorting."
+        page["children"].append(switch)
+
+
+def mail_preview(p):
+    """The map panel's mail: a click on an item reads it below the list, which marks it seen."""
+    m = p.m
+    page = p.page("GAM_P3_MAIL")
+    w = page["rect"][2] - page["rect"][0]
+    mail = gs.find(page, "GMAILLIST")
+    x0, y0, x1, _ = mail["rect"]
+    mail["rect"] = (x0, y0, x1, 112)
+    mail["action"] = CHOOSE_ITEM
+    item = m.ob(m.OBWORDLIST_TYPE, "GMAILTEXT", 23, (8, 116, w - 8, 156), data=ITEM_TEXT, xc=NEWS_PANEL_ITEM)
+    item["keys"]["ToolTip"] = "The item chosen above, in full."
+    page["children"] += [
+        item,
+        m.ob(m.OBNULL, "GMAILSEEN", 0, (0, 0, 4, 4), data=ITEM_SEEN, xc=NEWS_PANEL_ITEM),
+        # Shown while the panel is on its mail: the page of its hint, set up inside it.
+        dict(m.ob(m.OBNULL, "GMAILHINT", 0, (8, 176, w - 8, 196), data=MAIL_PAGE_SHOWN),
+             keys={"obUdefxp": MAIL_HINT})]
+
+
+def fitted_tip(layouts):
+    """The tool-tip's box fits its text."""
+    tip = layout_root(layouts, "TOOLTIP")
+    text = gs.find(tip, "TIPTEXT")
+    x0, y0, x1, y1 = text["rect"]
+    text.update(rect=(4, 2, x1 - 2, y1 - 2), data=TIP_FITS_TEXT)
+
+
+def survey_choice(k, layouts):
+    """The facility survey lights a box while a facility class is chosen for it."""
+    m = k.m
+    survey = layout_root(layouts, "POP_SURVEY")
+    h = survey["rect"][3] - survey["rect"][1]
+    survey["children"].append(dict(m.labelled_button("SURVEYCHOSEN", (16, h - 30, 250, h - 10), "A class is chosen",
+                                                     tip="Lit while the survey has a facility class to count.",
+                                                     flags=m.CHECK_BOX | m.CLICK_THROUGH), data=BUILD_CLASS_CHOSEN))
+
+
 def wire(p, layouts, find):
+    map_panel_switch(p)
+    mail_preview(p)
+    fitted_tip(layouts)
+    survey_choice(p.k, layouts)
     facility_scope(p.k, layouts)
     program_version(p.k, layouts)
     plan_popups(p.k, layouts, find)

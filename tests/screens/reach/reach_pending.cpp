@@ -51,7 +51,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"layout_actions.cpp", 108, {
         0x001, 0x00E, 0x02F, 0x09A, 0x09F, 0x56F, 0x572, 0x58B, 0x757, 0x87F}},
     {"display_option_actions.cpp", 108, {
-        0x067, 0x09F, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0D2, 0x0E1}},
+        0x09F, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0D2, 0x0E1}},
     {"interface_value_actions.cpp", 106, {
         0x35B, 0x463, 0x62C, 0x7AB}},
     {"command_actions.cpp", 106, {
@@ -106,12 +106,10 @@ const std::vector<PendingCodes> kPendingCodes{
         0x26E, 0x32A, 0x32B, 0x32D, 0x330, 0x369, 0x656}},
     {"keep_codes.cpp", 108, {
         47, 170, 1515}},
-    {"design_codes.cpp", 106, {
-        69, 205}},
     {"design_codes.cpp", 107, {
         202, 211, 212, 213, 215, 216, 217, 222, 223}},
     {"interface_codes.cpp", 106, {
-        56, 58, 99, 103}},
+        58}},
     {"interface_codes.cpp", 108, {
         146, 150, 208, 218, 219, 224, 225, 256, 275, 291, 375, 442, 628, 647, 677, 1192, 1193, 1197, 1209,
         1892, 1893, 1894, 1897, 1932, 1979, 2136}},
@@ -166,11 +164,11 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_tips.cpp", 108, {
         225, 515, 647, 680, 681, 687, 901, 2062, 2491}},
     {"setup_objects.cpp", 106, {
-        6, 71, 96, 1424, 1581, 2070, 2112}},
+        71, 96, 1424, 1581, 2070, 2112}},
     {"setup_objects.cpp", 108, {
         170, 735, 935, 1430, 1783, 1903, 2225, 2539, 2642, 2670}},
     {"setup_windows.cpp", 106, {
-        99, 2567}},
+        2567}},
     {"setup_windows.cpp", 108, {
         2634}},
 };
