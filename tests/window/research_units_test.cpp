@@ -36,6 +36,7 @@ TEST_F(ResearchUnitsTest, MarkUpStepsDown) {
     const double after = FigureNumber(Text(Texts("runits-markup-down.txt"), "PROSLV2"));
     ASSERT_GT(before, 0.0) << "no mark-up shown";
     EXPECT_LT(after, before) << "the step left the mark-up where it was";
+    Shot("runits-markup-down.png");
 }
 
 // With the missiles chosen the designs window lists the missile designs in place of the others,
@@ -46,6 +47,7 @@ TEST_F(ResearchUnitsTest, MissileDesignsOpenTheMissileWindow) {
     EXPECT_FALSE(ShownIn(missiles, "DESRESLIST")) << "the other designs still show";
     EXPECT_GE(InkPixels(Shot("runits-missiles.png"), {312, 234, 700, 250}), kRowInk) << "no missile design listed";
     EXPECT_TRUE(ShownIn(Texts("runits-missile.txt"), "POP_MISTITLE")) << "the double click opened no missile window";
+    Shot("runits-missile.png");
 }
 
 // Our units window lists the land forces' active units by kind; the first unit of the first kind
@@ -56,7 +58,19 @@ TEST_F(ResearchUnitsTest, OurUnitsShowTheirDesign) {
         EXPECT_TRUE(ShownIn(units, list)) << list << " is not shown";
     EXPECT_GE(InkPixels(Shot("runits-kind.png"), {300, 180, 720, 196}), kRowInk) << "the opened kind lists no unit";
     EXPECT_FALSE(Text(Texts("runits-unit.txt"), "UNITCLASS").empty()) << "the unit window names no design";
-    Shot("runits-refreshed.png");
+    for (const char* shot : {"runits-units.png", "runits-unit.png", "runits-refreshed.png"}) Shot(shot);
+}
+
+// The map panel's switch turns it from the map to the mail, lit at "Mail"; an item clicked there is
+// read in full below the list.
+TEST_F(ResearchUnitsTest, MapPanelReadsItsMail) {
+    const ShownTexts mail = Texts("runits-mail.txt");
+    EXPECT_TRUE(ShownIn(mail, "GMAILLIST")) << "the switch did not turn the panel to the mail";
+    EXPECT_TRUE(ShownIn(mail, "GMAILHINTT")) << "the mail's hint is not shown";
+    EXPECT_GT(LitPixels(Shot("runits-mail.png"), {876, 334, 936, 352}), 100) << "the switch does not light its mail";
+    EXPECT_EQ(LitPixels(Shot("runits-mappanel.png"), {876, 334, 936, 352}), 0) << "the mail is lit on the map";
+    EXPECT_FALSE(Text(Texts("runits-mail-read.txt"), "GMAILTEXT").empty()) << "the item clicked is not read";
+    Shot("runits-mail-read.png");
 }
 
 }  // namespace

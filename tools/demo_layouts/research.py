@@ -450,9 +450,10 @@ def training_popup(k):
     return k.popup("POP_TRAIN", (w, h), "Training programmes", *kids)
 
 
-MISSILE_DESIGNS, MISSILE_ROW = 501, "DEF2_5_LBR"
+MISSILE_DESIGNS, MISSILE_ROW = 397, "DEF2_5_LBR"
+IN_MISSILES, OUTSIDE_MISSILES = 2128, 2614  # shown in the missile category, and outside it
 UNIT_LIST, REGION_UNITS, CARRIED_UNITS, UNITS_ON_HEX = 976, 2380, 2382, 177
-UNIT_ROW, UNIT_HEAD, KIND_HEAD = "UNI1_LBR", "UNI1_LBH", "UNI1_LBK"
+UNIT_ROW, KIND_HEAD = "UNI1_LBR", "UNI1_LBK"
 UNITS_POPUP = "POP_OURUNITS"
 RESERVE_SLOT = 48                 # the panel index the reserve's list keeps its chosen unit in
 
@@ -477,7 +478,7 @@ def units_popup(k):
     kids = forces_choice(k, "OURF", 34, w)
     lists = [("OURALL", "Active units, by kind (double-click: the map on it, its design)", UNIT_LIST,
               "unit_row_popup", KIND_HEAD, None),
-             ("OURRES", "In the reserve (double-click: its design)", REGION_UNITS, "reserve_row", UNIT_HEAD,
+             ("OURRES", "In the reserve (double-click: its design)", REGION_UNITS, "reserve_row", KIND_HEAD,
               (0, 0, 0, RESERVE_SLOT)),
              ("OURCARRIED", "Aboard carriers off the map (double-click: the map, its design)", CARRIED_UNITS,
               "carried_row_popup", KIND_HEAD, None),
@@ -515,10 +516,16 @@ def designs_popup(k):
                    missiles,
                    k.opener("DESRESUNITS", (16, h - 32, 176, h - 8), "Our units...", UNITS_POPUP, "open_centred",
                             tip="Our units of these forces: where they stand and their designs."),
-                   *[m.text("DESRESH%d" % i, 4, (x0 + 16, 60, x1 + 16, 76), words, 24, just)
-                     for i, (words, x0, x1, just) in enumerate([
-                         ("Design", 4, 150, m.LEFT), ("Year", 150, 190, m.RIGHT), ("Ours", 196, 232, m.LEFT),
-                         ("Research", 236, 344, m.LEFT)])],
+                   # The columns of the list on show: the designs' outside the missiles, the
+                   # missiles' among them.
+                   m.ob(m.OBNULL, "DESRESHD", 0, (16, 60, w - 16, 76),
+                        *[m.text("DESRESH%d" % i, 4, (x0, 0, x1, 16), words, 24, just)
+                          for i, (words, x0, x1, just) in enumerate([
+                              ("Design", 4, 150, m.LEFT), ("Year", 150, 190, m.RIGHT), ("Ours", 196, 232, m.LEFT),
+                              ("Research", 236, 344, m.LEFT)])], data=OUTSIDE_MISSILES),
+                   m.ob(m.OBNULL, "DESRESHM", 0, (16, 60, w - 16, 76),
+                        m.text("DESRESHM0", 4, (4, 0, 260, 16), "Missile we may use, by launch group", 48),
+                        m.text("DESRESHM1", 4, (264, 0, ROW_W - 4, 16), "Price", 16, m.RIGHT), data=IN_MISSILES),
                    designs,
                    note(m, "DESRESNOTE", (16, 294, w - 16, 310), "Click a kind to open it; double-click a design to see it.",
                         IF_PANEL_DESIGN),
@@ -790,7 +797,7 @@ def mail_hint(p):
     w = gs.PAGE_W - 32
     p.add(MAIL_HINT, "The map panel's mail: how to read an item, shown while the panel is on the mail.",
           m.ob(m.OBNULL, MAIL_HINT, 0, (0, 0, w, 20),
-               m.text("GMAILHINTT", 4, (0, 2, w, 18), "Click an item to read it here; the list keeps it.", 64)))
+               m.text("GMAILHINTT", 4, (0, 2, w, 18), "Click an item to read it above.", 64)))
 
 
 def map_panel_switch(p):
@@ -817,8 +824,8 @@ def mail_preview(p):
     x0, y0, x1, _ = mail["rect"]
     mail["rect"] = (x0, y0, x1, 112)
     mail["action"] = CHOOSE_ITEM
-    item = m.ob(m.OBWORDLIST_TYPE, "GMAILTEXT", 23, (8, 116, w - 8, 156), data=ITEM_TEXT, xc=NEWS_PANEL_ITEM)
-    item["keys"]["ToolTip"] = "The item chosen above, in full."
+    item = m.shown("GMAILTEXT", (8, 118, w - 8, 134), ITEM_TEXT, xc=NEWS_PANEL_ITEM, length=255)
+    item["keys"]["ToolTip"] = "The item chosen above: what it says."
     page["children"] += [
         item,
         m.ob(m.OBNULL, "GMAILSEEN", 0, (0, 0, 4, 4), data=ITEM_SEEN, xc=NEWS_PANEL_ITEM),
