@@ -47,6 +47,8 @@ ACTIONS = {
     "forces_choice": 0x214,
     # The lists read again.
     "refresh": 0x208,
+    # The map editor: the selected hex's link kind a step down (obUdef 0) or up.
+    "link_step": 0x2B1,
 }
 
 # Display codes.
@@ -731,11 +733,34 @@ def editor_tool_popups(k):
              "site, the selected hex's facilities by slot and its owner's sites.", place)]
 
 
+LINK_READOUT, LINK_STEP = 688, 0x2B1
+
+
+def link_steps(k, editor):
+    """Under the hex tools, the selected hex's link kind: its number, and the steps that turn it
+    down or up (0 to 15, round; a hex whose link is built keeps its kind)."""
+    m = k.m
+    hexes = next(c for c in editor["children"] if c["name"] == "MEHEX" and c["rect"][0] < 500)
+    x0, y0, x1, y1 = hexes["rect"]
+    hexes["rect"] = (x0, y0, x1, y1 + 26)
+    y = y1 - y0
+    readout = m.shown("MELINKKIND", (44, y, 76, y + 16), LINK_READOUT, length=8, just=m.RIGHT)
+    readout["keys"]["ToolTip"] = "The selected hex's link kind (the link type while the link is built)."
+    hexes["children"] += [
+        label(m, "MELINKKINDL", (4, y, 44, y + 16), "Kind", 8), readout,
+        button(k, "MELINKDOWN", (80, y - 2, 100, y + 20), "-", "link_step", udef=0,
+               tip="The selected hex's link kind one down (a built link keeps its kind)."),
+        button(k, "MELINKUP", (104, y - 2, 124, y + 20), "+", "link_step", udef=1,
+               tip="The selected hex's link kind one up (a built link keeps its kind).")]
+
+
 def editor_tools(k, layouts):
     """The editor's tool buttons open the tools' windows; the selected hex's slots show the
-    facility in each above the slot's button."""
+    facility in each above the slot's button; the selected hex's link kind steps under the hex
+    tools."""
     m = k.m
     editor = layout_root(layouts, "ME_MAIN")
+    link_steps(k, editor)
     tools = gs.find(editor, "METOOLS")
     for i, (name, words, opens, tip) in enumerate([
             ("METOOL0", "Paint...", "POP_MEPAINT", "The paint brush: a click on the map paints the hex."),

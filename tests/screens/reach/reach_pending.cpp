@@ -94,8 +94,6 @@ const std::vector<PendingCodes> kPendingCodes{
         0x774}},
     {"unit_transport_actions.cpp", 107, {
         0xA48}},
-    {"production_facility_actions.cpp", 106, {
-        0x2B1}},
     {"placement_actions.cpp", 107, {
         0x056, 0x32B}},
     {"placement_actions.cpp", 108, {
