@@ -43,6 +43,7 @@ RATE_SLIDER, STANDING_IMPORT_SLIDER, STANDING_PRICE_SLIDER, STOCK_WANTED_SLIDER,
 SALE_SHARE, BUY_LEVEL, PRICE_FACTOR_ABOVE, PRODUCTION_LEVEL = 366, 369, 363, 395
 IMPORT_SWITCH, BUILD_SWITCH_ON, PRODUCT_NAME, TRADE_BALANCE, MARGIN = 337, 356, 372, 878, 361
 LONG_PRODUCT_NAME = 373
+MARKUP_AT_END = 2409              # lit at the lowest mark-up (obUdef 0) or the highest (1)
 TRADED = 23                       # an amount of a product (the net trade, a stock): a count, not money
 PRODUCTION_PANEL_LIST, BANK_TRADE_LINES = 873, 307
 RESEARCH_RATE_SLIDER, RESEARCH_RATE = 458, 461
@@ -244,11 +245,14 @@ def production_pages(k):
                     slider(k, "PROSL%d" % i, (204, y + 1, right, y + 15), action, code, xc=PRODUCT)]
         if steps:
             # The step's action answers a change of the button's state: each click toggles it.
+            # Each step stands lit while the mark-up is at its end (the lowest, the highest we may
+            # ask), which also gives the button back its state after a click.
             sliders += [button(k, "PROSLD%d" % i, (PAGE_W - 60, y - 1, PAGE_W - 36, y + 17), "-", "price_factor_step",
                                udef=0, xc=PRODUCT, flags=m.CHECK_BOX, tip="Lower the mark-up by a hundredth."),
                         button(k, "PROSLU%d" % i, (PAGE_W - 32, y - 1, PAGE_W - 8, y + 17), "+", "price_factor_step",
                                udef=1, xc=PRODUCT, flags=m.CHECK_BOX,
                                tip="Raise the mark-up by a hundredth, up to the highest we may ask.")]
+            sliders[-2]["data"] = sliders[-1]["data"] = MARKUP_AT_END
     switches = []
     for i, words in enumerate(["Build land units", "Build aircraft", "Build ships", "Build missiles"]):
         y = 8 + 24 * i
@@ -672,9 +676,9 @@ def product_popup(k):
     kids += [m.ob(m.OBSTRING, "PPBYPEOPLE", 4, (x1, 482, x1 + cw, 498), data=374, xc=PRODUCT,
                   keys={"teText": "People make it themselves too.", "teLen": 40, "teJust": m.LEFT}),
              dict(m.labelled_button("PPMARKUPLOW", (x1, 502, x1 + cw // 2 - 2, 520), "Lowest mark-up",
-                                    flags=m.CHECK_BOX | m.CLICK_THROUGH), data=2409, udef=0, xc=PRODUCT),
+                                    flags=m.CHECK_BOX | m.CLICK_THROUGH), data=MARKUP_AT_END, udef=0, xc=PRODUCT),
              dict(m.labelled_button("PPMARKUPHIGH", (x1 + cw // 2 + 2, 502, x1 + cw, 520), "Highest mark-up",
-                                    flags=m.CHECK_BOX | m.CLICK_THROUGH), data=2409, udef=1, xc=PRODUCT)]
+                                    flags=m.CHECK_BOX | m.CLICK_THROUGH), data=MARKUP_AT_END, udef=1, xc=PRODUCT)]
     return k.popup(PRODUCT_POPUP, (w, h), "The product in full", *kids)
 
 
