@@ -1,7 +1,9 @@
-// Our units, the missile designs and the mark-up's steps played by the real program in the X
-// server, in one run of tests/screens/scripts/window_research_units.txt: the chosen product's
-// mark-up a hundredth down, the designs window turned to the missiles with one shown in the missile
-// window, and our units window with its first unit double-clicked. The texts and shots are read.
+// Our units, the missile designs, the mark-up's steps and the map panel's mail played by the real
+// program in the X server, in one run of tests/screens/scripts/window_research_units.txt: the
+// chosen product's mark-up a hundredth down, the designs window turned to the missiles with one
+// shown in the missile window, our units window with units double-clicked on its lists (a covert
+// team's design kept hidden), and the map panel turned to its mail with an item read there. The
+// texts and shots are read.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -59,6 +61,16 @@ TEST_F(ResearchUnitsTest, OurUnitsShowTheirDesign) {
     EXPECT_GE(InkPixels(Shot("runits-kind.png"), {300, 180, 720, 196}), kRowInk) << "the opened kind lists no unit";
     EXPECT_FALSE(Text(Texts("runits-unit.txt"), "UNITCLASS").empty()) << "the unit window names no design";
     for (const char* shot : {"runits-units.png", "runits-unit.png", "runits-refreshed.png"}) Shot(shot);
+}
+
+// On the list of every unit on the selected hex a double click on our covert team opens no unit
+// window (its design stays hidden), while one on an infantry unit shows its design: the unit
+// window covers the left panel's lower buttons, which stay as they were after the first.
+TEST_F(ResearchUnitsTest, CovertTeamKeepsItsDesignHidden) {
+    constexpr PixelRect kLeftButtons{80, 270, 134, 400};
+    const RgbaImage before = Shot("runits-refreshed.png");
+    EXPECT_LT(Changed(before, Shot("runits-covert.png"), kLeftButtons), 50) << "the covert team's design was shown";
+    EXPECT_GT(Changed(before, Shot("runits-hexunit.png"), kLeftButtons), 2000) << "the infantry unit's design is not shown";
 }
 
 // The map panel's switch turns it from the map to the mail, lit at "Mail"; an item clicked there is
