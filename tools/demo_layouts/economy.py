@@ -758,6 +758,17 @@ ACTIONS.update({"branch_class": 0x25F, "platform_type": 0x260, "centre_select": 
                 "build_here": 0x359, "place_class": 0x2E4})
 
 
+def forces_choice(k, name, rect):
+    """The forces a window's lists show (land, air, sea, missiles), each member captioned by its
+    forces' name, with its label at the left."""
+    forces = k.group(name, rect, None, ["Land", "Air", "Sea", "Missiles"])
+    forces.update(action=act("forces_choice"), data=FORCES_SHOWN)
+    for i, member in enumerate(forces["children"]):
+        member["children"][0].update(data=FORCE_NAME, udef=i)
+    x0, y0, _, y1 = rect
+    return [label(k.m, name + "L", (16, y0 + 4, x0 - 4, y1 - 4), "Forces"), forces]
+
+
 def builds_popup(k):
     """Units and facilities ordered: the forces whose classes are listed and the classes the nation
     can build; one picked is ordered by the count of its button, built whole at the selected hex or
@@ -765,12 +776,7 @@ def builds_popup(k):
     m = k.m
     w, h = 460, 600
     picked = (0, 0, 0, BUILD_SLOT)
-    forces = k.group("BLDFORCES", (88, 34, w - 16, 58), None, ["Land", "Air", "Sea", "Missiles"])
-    forces.update(action=act("forces_choice"), data=FORCES_SHOWN)
-    # Each member's caption is the name of its forces.
-    for i, member in enumerate(forces["children"]):
-        member["children"][0].update(data=FORCE_NAME, udef=i)
-    kids = [label(m, "BLDFORCESL", (16, 38, 84, 54), "Forces"), forces,
+    kids = [*forces_choice(k, "BLDFORCES", (88, 34, w - 16, 58)),
             m.shown("BLDLISTED", (16, 62, w - 16, 78), FORCES_WORD, length=48),
             list_box(k, "BLDCLASSES", (16, 82, w - 16, 214), BUILD_CLASS_LIST, "build_class_row", row="PRO_F3_R",
                      slot=BUILD_SLOT)]

@@ -43,8 +43,6 @@ ACTIONS = {
     # A unit row double-clicked: the map on the unit, its design in the unit pop-up (a covert
     # unit's design stays hidden on the hex's list); on the reserve's list a click chooses the row.
     "unit_row_popup": 0x235, "carried_row_popup": 0x3D0, "hex_row_popup": 0x69D, "reserve_row": 0x446,
-    # The forces the lists show (land, air, sea, missiles).
-    "forces_choice": 0x214,
     # The lists read again.
     "refresh": 0x208,
     # The map editor: the selected hex's link kind a step down (obUdef 0) or up.
@@ -460,16 +458,6 @@ UNITS_POPUP = "POP_OURUNITS"
 RESERVE_SLOT = 48                 # the panel index the reserve's list keeps its chosen unit in
 
 
-def forces_choice(k, prefix, y, w):
-    """The forces the lists below show: each member captioned by its forces' name."""
-    m = k.m
-    forces = k.group(prefix, (88, y, w - 16, y + 22), None, ["Land", "Air", "Sea", "Missiles"])
-    forces.update(action=act("forces_choice"), data=economy.FORCES_SHOWN)
-    for i, member in enumerate(forces["children"]):
-        member["children"][0].update(data=economy.FORCE_NAME, udef=i)
-    return [label(m, prefix + "L", (16, y + 3, 84, y + 19), "Forces"), forces]
-
-
 def units_popup(k):
     """Our units of the forces chosen, as the research of designs sees them: the active ones by
     kind, the reserve, those aboard carriers off the map, and every unit on the selected hex. A
@@ -477,7 +465,7 @@ def units_popup(k):
     keeps its design hidden); a click on the reserve's list chooses the unit."""
     m = k.m
     w, h = 460, 612
-    kids = forces_choice(k, "OURF", 34, w)
+    kids = economy.forces_choice(k, "OURF", (88, 34, w - 16, 56))
     lists = [("OURALL", "Active units, by kind (double-click: the map on it, its design)", UNIT_LIST,
               "unit_row_popup", KIND_HEAD, None),
              ("OURRES", "In the reserve (double-click: its design)", REGION_UNITS, "reserve_row", KIND_HEAD,
@@ -506,15 +494,14 @@ def designs_popup(k):
     m = k.m
     w, h = 440, 460
     # By kind, as the defence panel's design list: a kind's heading opens it.
-    designs = k.list_box("DESRESLIST", (16, 52, w - 16, 290), ALL_DESIGNS, row=DESIGN_RESEARCH_ROW,
+    designs = k.list_box("DESRESLIST", (16, 78, w - 16, 290), ALL_DESIGNS, row=DESIGN_RESEARCH_ROW,
                          header=DESIGN_HEAD)
     designs["action"] = act("class_row_popup")
     # The missile designs in its place while the missiles are the forces chosen.
     missiles = k.list_box("DESRESMIS", (16, 78, w - 16, 290), MISSILE_DESIGNS, row=MISSILE_ROW)
     missiles["action"] = act("missile_row_popup")
-    designs["rect"] = (16, 78, w - 16, 290)
     return k.popup("POP_DESRES", (w, h), "Unit designs",
-                   *forces_choice(k, "DESRESF", 34, w),
+                   *economy.forces_choice(k, "DESRESF", (88, 34, w - 16, 56)),
                    missiles,
                    k.opener("DESRESUNITS", (16, h - 32, 176, h - 8), "Our units...", UNITS_POPUP, "open_centred",
                             tip="Our units of these forces: where they stand and their designs."),
@@ -526,7 +513,7 @@ def designs_popup(k):
                               ("Design", 4, 150, m.LEFT), ("Year", 150, 190, m.RIGHT), ("Ours", 196, 232, m.LEFT),
                               ("Research", 236, 344, m.LEFT)])], data=OUTSIDE_MISSILES),
                    m.ob(m.OBNULL, "DESRESHM", 0, (16, 60, w - 16, 76),
-                        m.text("DESRESHM0", 4, (4, 0, 260, 16), "Missile we may use, by launch group", 48),
+                        m.text("DESRESHM0", 4, (4, 0, 260, 16), "Missiles we may use, by launch group", 48),
                         m.text("DESRESHM1", 4, (264, 0, ROW_W - 4, 16), "Price", 16, m.RIGHT), data=IN_MISSILES),
                    designs,
                    note(m, "DESRESNOTE", (16, 294, w - 16, 310), "Click a kind to open it; double-click a design to see it.",
@@ -733,7 +720,7 @@ def editor_tool_popups(k):
              "site, the selected hex's facilities by slot and its owner's sites.", place)]
 
 
-LINK_READOUT, LINK_STEP = 688, 0x2B1
+LINK_READOUT = 688
 
 
 def link_steps(k, editor):
