@@ -2,7 +2,7 @@
 // (tests/screens/scripts/window_editor_tools.txt): from the main menu into the map editor, the
 // placing window opened, closed, then the paint window. Each window arms its tool as it opens,
 // which the field brush's switches show: the paint tool raises the field, the placing tool leaves
-// the brush's bits clear.
+// the brush's bits clear. Last, the selected hex's link kind is stepped.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -55,6 +55,16 @@ TEST_F(EditorToolsTest, EachToolsWindowArmsItsToolAsItOpens) {
     // The paint tool sets the brush's raise bit; the placing tool had left it clear.
     EXPECT_GT(WarmPixels(painting, kRaise), WarmPixels(placing, kRaise) + 300) << "the paint tool did not raise the field";
     EXPECT_GT(WarmPixels(placing, kLower), WarmPixels(painting, kLower) + 300) << "the placing tool left the raise bit";
+}
+
+// The steps under the hex tools turn the selected hex's link kind (an open sea hex without links)
+// up twice, then down once; its readout follows.
+TEST_F(EditorToolsTest, LinkKindStepsUpAndDown) {
+    const double before = FigureNumber(Text(Texts("editor-link.txt"), "MELINKKIND"));
+    ASSERT_GE(before, 0.0) << "no link kind shown";
+    EXPECT_EQ(FigureNumber(Text(Texts("editor-link-up.txt"), "MELINKKIND")), before + 2);
+    EXPECT_EQ(FigureNumber(Text(Texts("editor-link-down.txt"), "MELINKKIND")), before + 1);
+    Shot("editor-link.png");
 }
 
 }  // namespace

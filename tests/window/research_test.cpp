@@ -86,7 +86,7 @@ TEST_F(ResearchPagesTest, ProgrammesShowTheirTechnologyAndQueueIt) {
 // by its row's button leaves that list, so a day later another design heads it.
 TEST_F(ResearchPagesTest, UnitDesignsOpenByKindAndQueueOne) {
     const RgbaImage opened = Shot("research-designs.png");
-    const PixelRect firstDesign{312, 228, 440, 244};
+    const PixelRect firstDesign{312, 254, 440, 270};
     EXPECT_GE(InkPixels(opened, firstDesign), kRowInk) << "the opened kind lists no design";
     const PictureDifference changed = Compare(Cut(opened, firstDesign), Cut(Shot("research-designs-day.png"), firstDesign));
     EXPECT_GT(changed.pixels, kRowInk) << "the queued design still heads the list: " << changed.Describe();

@@ -20,11 +20,15 @@ ACTIONS = {
     "sale_share": 0x16D, "buy_level": 0x186, "price_factor": 0x188, "production_level": 0x189,
     "trade_rate": 0x139, "import_switch": 0x151, "standing_import": 0x17A, "standing_price": 0x17B,
     "stock_target": 0x181, "lowest_price": 0x182, "buy_level_step": 0x187, "sale_share_step": 0x28C,
-    "auto_build": 0x119, "product_row": 0x812, "design_row": 0x18D,
+    "auto_build": 0x119, "product_row": 0x812, "design_row": 0x18D, "price_factor_step": 0x969,
     # Research
     "research_slider": 0x1CA, "research_page": 0x816, "tech_row": 0x6EA, "queue_listed": 0x0DE,
     "queue_tech": 0xA27, "project_hold": 0x2F7, "project_popup": 0x265,
     "open_centred": 0x00C, "research_design": 0x0DA,
+    # Choices kept in the chooser's context slot: a technology row of the tree's lists.
+    "needs_row": 0x69B, "design_needs_row": 0x94E, "panel_row": 0x94F,
+    # The build window's switch of the selected hex.
+    "hex_builds": 0x130,
 }
 
 # Display codes.
@@ -39,6 +43,7 @@ RATE_SLIDER, STANDING_IMPORT_SLIDER, STANDING_PRICE_SLIDER, STOCK_WANTED_SLIDER,
 SALE_SHARE, BUY_LEVEL, PRICE_FACTOR_ABOVE, PRODUCTION_LEVEL = 366, 369, 363, 395
 IMPORT_SWITCH, BUILD_SWITCH_ON, PRODUCT_NAME, TRADE_BALANCE, MARGIN = 337, 356, 372, 878, 361
 LONG_PRODUCT_NAME = 373
+MARKUP_AT_END = 2409              # lit at the lowest mark-up (obUdef 0) or the highest (1)
 TRADED = 23                       # an amount of a product (the net trade, a stock): a count, not money
 PRODUCTION_PANEL_LIST, BANK_TRADE_LINES = 873, 307
 RESEARCH_RATE_SLIDER, RESEARCH_RATE = 458, 461
@@ -61,6 +66,7 @@ PANEL_TECH = (0, 21, 0, 0)        # the technology chosen in the research panel
 PICKED_CLASS = (0, 4, 0, 0)       # the class picked on the map or in a panel
 ID_FROM_MODE = (0, 99, 0, 0)      # a list row: the row's id
 TECH_LIST_SLOT = 38               # the context slot the technology lists keep their chosen row in
+TECH_NEEDS_SLOT, DESIGN_NEEDS_SLOT = 46, 47   # the tree's lists of what a technology or a design needs
 TAX_PAGE_SLOT, SOCIAL_PAGE_SLOT = 30, 31   # the panel selections the treasury's category pages read
 SHOWS_ID = 991                    # a group's value: the context id
 TAX_CATEGORY_TIPS = 909           # the tax categories' tips; the tax page starts on all taxes
@@ -231,9 +237,22 @@ def production_pages(k):
     sliders = []
     for i, (words, action, code, figure, fmt) in enumerate(rows):
         y = 48 + 22 * i
+        # The mark-up also steps by a hundredth: its slider leaves room for the two steps.
+        steps = action == "price_factor"
+        right = PAGE_W - 64 if steps else PAGE_W - 8
         sliders += [label(m, "PROSLL%d" % i, (8, y, 120, y + 16), words),
                     m.shown("PROSLV%d" % i, (120, y, 196, y + 16), figure, xc=PRODUCT, fmt=fmt, just=m.RIGHT),
-                    slider(k, "PROSL%d" % i, (204, y + 1, PAGE_W - 8, y + 15), action, code, xc=PRODUCT)]
+                    slider(k, "PROSL%d" % i, (204, y + 1, right, y + 15), action, code, xc=PRODUCT)]
+        if steps:
+            # The step's action answers a change of the button's state: each click toggles it.
+            # Each step stands lit while the mark-up is at its end (the lowest, the highest we may
+            # ask), which also gives the button back its state after a click.
+            sliders += [button(k, "PROSLD%d" % i, (PAGE_W - 60, y - 1, PAGE_W - 36, y + 17), "-", "price_factor_step",
+                               udef=0, xc=PRODUCT, flags=m.CHECK_BOX, tip="Lower the mark-up by a hundredth."),
+                        button(k, "PROSLU%d" % i, (PAGE_W - 32, y - 1, PAGE_W - 8, y + 17), "+", "price_factor_step",
+                               udef=1, xc=PRODUCT, flags=m.CHECK_BOX,
+                               tip="Raise the mark-up by a hundredth, up to the highest we may ask.")]
+            sliders[-2]["data"] = sliders[-1]["data"] = MARKUP_AT_END
     switches = []
     for i, words in enumerate(["Build land units", "Build aircraft", "Build ships", "Build missiles"]):
         y = 8 + 24 * i
@@ -346,7 +365,7 @@ def research_pages(k):
                        tip="Queue the technology chosen in the list."),
                 k.opener("RESINFO", (208, 256, PAGE_W - 8, 278), "About it", "POP_RES", "open_centred",
                          tip="What the chosen technology brings."),
-                list_box(k, "RESPANEL", (8, 284, PAGE_W - 8, 392), RESEARCH_PANEL_LIST)),
+                list_box(k, "RESPANEL", (8, 284, PAGE_W - 8, 392), RESEARCH_PANEL_LIST, "panel_row")),
         research_row(k),
     ]
 
@@ -657,9 +676,9 @@ def product_popup(k):
     kids += [m.ob(m.OBSTRING, "PPBYPEOPLE", 4, (x1, 482, x1 + cw, 498), data=374, xc=PRODUCT,
                   keys={"teText": "People make it themselves too.", "teLen": 40, "teJust": m.LEFT}),
              dict(m.labelled_button("PPMARKUPLOW", (x1, 502, x1 + cw // 2 - 2, 520), "Lowest mark-up",
-                                    flags=m.CHECK_BOX | m.CLICK_THROUGH), data=2409, udef=0, xc=PRODUCT),
+                                    flags=m.CHECK_BOX | m.CLICK_THROUGH), data=MARKUP_AT_END, udef=0, xc=PRODUCT),
              dict(m.labelled_button("PPMARKUPHIGH", (x1 + cw // 2 + 2, 502, x1 + cw, 520), "Highest mark-up",
-                                    flags=m.CHECK_BOX | m.CLICK_THROUGH), data=2409, udef=1, xc=PRODUCT)]
+                                    flags=m.CHECK_BOX | m.CLICK_THROUGH), data=MARKUP_AT_END, udef=1, xc=PRODUCT)]
     return k.popup(PRODUCT_POPUP, (w, h), "The product in full", *kids)
 
 
@@ -739,6 +758,17 @@ ACTIONS.update({"branch_class": 0x25F, "platform_type": 0x260, "centre_select": 
                 "build_here": 0x359, "place_class": 0x2E4})
 
 
+def forces_choice(k, name, rect):
+    """The forces a window's lists show (land, air, sea, missiles), each member captioned by its
+    forces' name, with its label at the left."""
+    forces = k.group(name, rect, None, ["Land", "Air", "Sea", "Missiles"])
+    forces.update(action=act("forces_choice"), data=FORCES_SHOWN)
+    for i, member in enumerate(forces["children"]):
+        member["children"][0].update(data=FORCE_NAME, udef=i)
+    x0, y0, _, y1 = rect
+    return [label(k.m, name + "L", (16, y0 + 4, x0 - 4, y1 - 4), "Forces"), forces]
+
+
 def builds_popup(k):
     """Units and facilities ordered: the forces whose classes are listed and the classes the nation
     can build; one picked is ordered by the count of its button, built whole at the selected hex or
@@ -746,12 +776,7 @@ def builds_popup(k):
     m = k.m
     w, h = 460, 600
     picked = (0, 0, 0, BUILD_SLOT)
-    forces = k.group("BLDFORCES", (88, 34, w - 16, 58), None, ["Land", "Air", "Sea", "Missiles"])
-    forces.update(action=act("forces_choice"), data=FORCES_SHOWN)
-    # Each member's caption is the name of its forces.
-    for i, member in enumerate(forces["children"]):
-        member["children"][0].update(data=FORCE_NAME, udef=i)
-    kids = [label(m, "BLDFORCESL", (16, 38, 84, 54), "Forces"), forces,
+    kids = [*forces_choice(k, "BLDFORCES", (88, 34, w - 16, 58)),
             m.shown("BLDLISTED", (16, 62, w - 16, 78), FORCES_WORD, length=48),
             list_box(k, "BLDCLASSES", (16, 82, w - 16, 214), BUILD_CLASS_LIST, "build_class_row", row="PRO_F3_R",
                      slot=BUILD_SLOT)]
@@ -779,8 +804,10 @@ def builds_popup(k):
              dict(m.labelled_button("BLDCHOSEN", (16, 360, 216, 380), "A class is chosen",
                                     flags=m.CHECK_BOX | m.CLICK_THROUGH), data=537, xc=(0, 1, 0, BUILD_SLOT)),
              # The hex selected on the map builds units of the forces listed.
+             # A click marks it by hand until a list of the hex's builds finds it again.
              dict(m.labelled_button("BLDHEXBUILDS", (16, 386, 216, 406), "The selected hex builds them",
-                                    flags=m.CHECK_BOX | m.CLICK_THROUGH), data=304),
+                                    tip="Mark the selected hex as the one that builds these forces.",
+                                    flags=m.CHECK_BOX), data=304, action=act("hex_builds")),
              m.ob(m.OBSTRING, "BLDHEXNOTE", 4, (16, 408, 216, 424), data=305,
                   keys={"teText": "Order them there from its page.", "teLen": 40, "teJust": m.LEFT}),
              # The class picked on the map or in a panel.
@@ -980,9 +1007,9 @@ def tech_popup(k):
             m.text("TTNEEDSL", 3, (16, 228, w - 16, 246), "What the chosen technology needs", 48),
             m.ob(m.OBSTRING, "TTFOLLOW", 4, (16, 248, w - 16, 264), data=VIEW_FOLLOWING,
                  keys={"teText": "Listed: what follows the chosen technology.", "teLen": 48, "teJust": m.LEFT}),
-            list_box(k, "TTNEEDS", (16, 266, w - 16, 346), TECH_NEEDS),
+            list_box(k, "TTNEEDS", (16, 266, w - 16, 346), TECH_NEEDS, "needs_row", slot=TECH_NEEDS_SLOT),
             m.text("TTDESIGNL", 3, (16, 352, w - 16, 370), "What the chosen design needs", 48),
-            list_box(k, "TTDESIGN", (16, 372, w - 16, 444), DESIGN_NEEDS),
+            list_box(k, "TTDESIGN", (16, 372, w - 16, 444), DESIGN_NEEDS, "design_needs_row", slot=DESIGN_NEEDS_SLOT),
             m.ob(m.OBSTRING, "TTALL", 4, (16, 448, w - 112, 464), data=VIEW_ALL,
                  keys={"teText": "The lists of this view are empty.", "teLen": 48, "teJust": m.LEFT})]
     return k.popup(TECH_POPUP, (w, h), "The technology tree", *kids)
@@ -992,7 +1019,7 @@ def tech_popup(k):
 
 # Each choice keeps its own context slot: a list sharing the tax page's would turn the page (and
 # a tax category clicked would become the technology its button queues).
-_SLOTS = [TECH_LIST_SLOT, TAX_PAGE_SLOT, SOCIAL_PAGE_SLOT, PRODUCT_SLOT, PRIORITY_SLOT, BUILD_SLOT, DESIGN_SLOT,
+_SLOTS = [TECH_LIST_SLOT, TECH_NEEDS_SLOT, DESIGN_NEEDS_SLOT, TAX_PAGE_SLOT, SOCIAL_PAGE_SLOT, PRODUCT_SLOT, PRIORITY_SLOT, BUILD_SLOT, DESIGN_SLOT,
           MARKER_LIST_SLOT]
 assert len(set(_SLOTS)) == len(_SLOTS), "two choices share a context slot: %s" % _SLOTS
 

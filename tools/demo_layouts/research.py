@@ -38,6 +38,15 @@ ACTIONS = {
     "build_at_bases": 0xA33,
     # A unit design row double-clicked: its design in the unit pop-up.
     "class_row_popup": 0x69C,
+    # A missile design row double-clicked: the design in the missile pop-up.
+    "missile_row_popup": 0x6F2,
+    # A unit row double-clicked: the map on the unit, its design in the unit pop-up (a covert
+    # unit's design stays hidden on the hex's list); on the reserve's list a click chooses the row.
+    "unit_row_popup": 0x235, "carried_row_popup": 0x3D0, "hex_row_popup": 0x69D, "reserve_row": 0x446,
+    # The lists read again.
+    "refresh": 0x208,
+    # The map editor: the selected hex's link kind a step down (obUdef 0) or up.
+    "link_step": 0x2B1,
 }
 
 # Display codes.
@@ -271,6 +280,7 @@ def level_gauge(m, page):
 def add_code_pages(p):
     m, k = p.m, p.k
     programme_pages(p)
+    mail_hint(p)
     design_rows(p)
     design_research_row(p)
     p.header_row(FIELD_HEAD, "A field heading of the technologies by field: the field and its technologies; a "
@@ -440,6 +450,43 @@ def training_popup(k):
     return k.popup("POP_TRAIN", (w, h), "Training programmes", *kids)
 
 
+MISSILE_DESIGNS, MISSILE_ROW = 397, "DEF2_5_LBR"
+IN_MISSILES, OUTSIDE_MISSILES = 2128, 2614  # shown in the missile category, and outside it
+UNIT_LIST, REGION_UNITS, CARRIED_UNITS, UNITS_ON_HEX = 976, 2380, 2382, 177
+UNIT_ROW, KIND_HEAD = "UNI1_LBR", "UNI1_LBK"
+UNITS_POPUP = "POP_OURUNITS"
+RESERVE_SLOT = 48                 # the panel index the reserve's list keeps its chosen unit in
+
+
+def units_popup(k):
+    """Our units of the forces chosen, as the research of designs sees them: the active ones by
+    kind, the reserve, those aboard carriers off the map, and every unit on the selected hex. A
+    double click puts the map on the unit and shows its design (a covert unit of the hex's list
+    keeps its design hidden); a click on the reserve's list chooses the unit."""
+    m = k.m
+    w, h = 460, 612
+    kids = economy.forces_choice(k, "OURF", (88, 34, w - 16, 56))
+    lists = [("OURALL", "Active units, by kind (double-click: the map on it, its design)", UNIT_LIST,
+              "unit_row_popup", KIND_HEAD, None),
+             ("OURRES", "In the reserve (double-click: its design)", REGION_UNITS, "reserve_row", KIND_HEAD,
+              (0, 0, 0, RESERVE_SLOT)),
+             ("OURCARRIED", "Aboard carriers off the map (double-click: the map, its design)", CARRIED_UNITS,
+              "carried_row_popup", KIND_HEAD, None),
+             ("OURHEX", "Every unit on the selected hex (double-click: the map on it)", UNITS_ON_HEX,
+              "hex_row_popup", None, None)]
+    y = 62
+    for name, words, code, what, head, xc in lists:
+        lb = k.list_box(name, (16, y + 18, w - 16, y + 124), code, row=UNIT_ROW, header=head)
+        lb["action"] = act(what)
+        if xc:
+            lb["xc"] = xc
+        kids += [label(m, name + "L", (16, y, w - 16, y + 16), words, 64), lb]
+        y += 130
+    kids.append(button(k, "OURREFRESH", (16, h - 32, 120, h - 8), "Refresh", "refresh",
+                       tip="Read the lists again."))
+    return k.popup(UNITS_POPUP, (w, h), "Our units", *kids)
+
+
 def designs_popup(k):
     """The unit designs of our builders: each one's year, whether we have it, are researching it or
     lack a technology for it, and its research button while we may research it now; below, the
@@ -447,14 +494,27 @@ def designs_popup(k):
     m = k.m
     w, h = 440, 460
     # By kind, as the defence panel's design list: a kind's heading opens it.
-    designs = k.list_box("DESRESLIST", (16, 52, w - 16, 290), ALL_DESIGNS, row=DESIGN_RESEARCH_ROW,
+    designs = k.list_box("DESRESLIST", (16, 78, w - 16, 290), ALL_DESIGNS, row=DESIGN_RESEARCH_ROW,
                          header=DESIGN_HEAD)
     designs["action"] = act("class_row_popup")
+    # The missile designs in its place while the missiles are the forces chosen.
+    missiles = k.list_box("DESRESMIS", (16, 78, w - 16, 290), MISSILE_DESIGNS, row=MISSILE_ROW)
+    missiles["action"] = act("missile_row_popup")
     return k.popup("POP_DESRES", (w, h), "Unit designs",
-                   *[m.text("DESRESH%d" % i, 4, (x0 + 16, 34, x1 + 16, 50), words, 24, just)
-                     for i, (words, x0, x1, just) in enumerate([
-                         ("Design", 4, 150, m.LEFT), ("Year", 150, 190, m.RIGHT), ("Ours", 196, 232, m.LEFT),
-                         ("Research", 236, 344, m.LEFT)])],
+                   *economy.forces_choice(k, "DESRESF", (88, 34, w - 16, 56)),
+                   missiles,
+                   k.opener("DESRESUNITS", (16, h - 32, 176, h - 8), "Our units...", UNITS_POPUP, "open_centred",
+                            tip="Our units of these forces: where they stand and their designs."),
+                   # The columns of the list on show: the designs' outside the missiles, the
+                   # missiles' among them.
+                   m.ob(m.OBNULL, "DESRESHD", 0, (16, 60, w - 16, 76),
+                        *[m.text("DESRESH%d" % i, 4, (x0, 0, x1, 16), words, 24, just)
+                          for i, (words, x0, x1, just) in enumerate([
+                              ("Design", 4, 150, m.LEFT), ("Year", 150, 190, m.RIGHT), ("Ours", 196, 232, m.LEFT),
+                              ("Research", 236, 344, m.LEFT)])], data=OUTSIDE_MISSILES),
+                   m.ob(m.OBNULL, "DESRESHM", 0, (16, 60, w - 16, 76),
+                        m.text("DESRESHM0", 4, (4, 0, 260, 16), "Missiles we may use, by launch group", 48),
+                        m.text("DESRESHM1", 4, (264, 0, ROW_W - 4, 16), "Price", 16, m.RIGHT), data=IN_MISSILES),
                    designs,
                    note(m, "DESRESNOTE", (16, 294, w - 16, 310), "Click a kind to open it; double-click a design to see it.",
                         IF_PANEL_DESIGN),
@@ -471,7 +531,9 @@ def popups(k):
             ("POP_RES", "The technology pop-up: the chosen technology, its figures, effects and prerequisites, "
              "the technologies around it, its project and its research button.", technology_popup(k)),
             ("POP_PROG", "The research programmes: the chooser and the chosen programme's page.",
-             programmes_popup(k))]
+             programmes_popup(k)),
+            (UNITS_POPUP, "Our units of the forces chosen: active, in the reserve, aboard carriers and on the "
+             "selected hex; a double click shows one.", units_popup(k))]
 
 
 # ---- The theatre plans, the research and build indicators, the map's overlays, the editor ----
@@ -659,11 +721,34 @@ def editor_tool_popups(k):
              "site, the selected hex's facilities by slot and its owner's sites.", place)]
 
 
+LINK_READOUT = 688
+
+
+def link_steps(k, editor):
+    """Under the hex tools, the selected hex's link kind: its number, and the steps that turn it
+    down or up (0 to 15, round; a hex whose link is built keeps its kind)."""
+    m = k.m
+    hexes = next(c for c in editor["children"] if c["name"] == "MEHEX" and c["rect"][0] < 500)
+    x0, y0, x1, y1 = hexes["rect"]
+    hexes["rect"] = (x0, y0, x1, y1 + 26)
+    y = y1 - y0
+    readout = m.shown("MELINKKIND", (44, y, 76, y + 16), LINK_READOUT, length=8, just=m.RIGHT)
+    readout["keys"]["ToolTip"] = "The selected hex's link kind (the link type while the link is built)."
+    hexes["children"] += [
+        label(m, "MELINKKINDL", (4, y, 44, y + 16), "Kind", 8), readout,
+        button(k, "MELINKDOWN", (80, y - 2, 100, y + 20), "-", "link_step", udef=0,
+               tip="The selected hex's link kind one down (a built link keeps its kind)."),
+        button(k, "MELINKUP", (104, y - 2, 124, y + 20), "+", "link_step", udef=1,
+               tip="The selected hex's link kind one up (a built link keeps its kind).")]
+
+
 def editor_tools(k, layouts):
     """The editor's tool buttons open the tools' windows; the selected hex's slots show the
-    facility in each above the slot's button."""
+    facility in each above the slot's button; the selected hex's link kind steps under the hex
+    tools."""
     m = k.m
     editor = layout_root(layouts, "ME_MAIN")
+    link_steps(k, editor)
     tools = gs.find(editor, "METOOLS")
     for i, (name, words, opens, tip) in enumerate([
             ("METOOL0", "Paint...", "POP_MEPAINT", "The paint brush: a click on the map paints the hex."),
@@ -708,7 +793,83 @@ def facility_scope(k, layouts):
     page["children"] += [label(k.m, "DEFFACSCOPEL", (x0, y0 + 2, x0 + 86, y0 + 18), "Facilities", 16), scope]
 
 
+# The map panel's pages by its mode: the minimap, the mail, the mail's sorting; the switch shows the
+# mode and sets it. (Its fourth page, the land's figures, is the land panel's quick strip too,
+# where a switch of the map panel has no place: the switch offers the first three.)
+MAP_PANEL_PAGES = [("MMAP", "Map"), ("GAM_P3_MAIL", "Mail"), ("GAM_P3_MAILOPT", "Sorting")]
+MAP_PANEL_MODE, MAP_PANEL_SWITCH, MAIL_PAGE_SHOWN = 103, 0x067, 99
+NEWS_PANEL_ITEM = (0, 22, 0, 0)   # the item chosen in a news list
+ITEM_TEXT, ITEM_SEEN, CHOOSE_ITEM = 205, 69, 0x9F8
+BUILD_CLASS_CHOSEN, TIP_FITS_TEXT = 56, 6
+MAIL_HINT = "GAM_P3_MAILHINT"
+
+
+def mail_hint(p):
+    """The mail page's hint, shown inside its holder while the map panel is on the mail."""
+    m = p.m
+    w = gs.PAGE_W - 32
+    p.add(MAIL_HINT, "The map panel's mail: how to read an item, shown while the panel is on the mail.",
+          m.ob(m.OBNULL, MAIL_HINT, 0, (0, 0, w, 20),
+               m.text("GMAILHINTT", 4, (0, 2, w, 18), "Click an item to read it above.", 64)))
+
+
+def map_panel_switch(p):
+    """Each page of the map panel heads itself with the switch between the pages, lit at its own."""
+    m, k = p.m, p.k
+    for name, _ in MAP_PANEL_PAGES:
+        page = p.page(name)
+        w = page["rect"][2] - page["rect"][0]
+        title = gs.find(page, name + "T")
+        if title:
+            title["rect"] = (6, 2, w - 200, 20)
+        switch = k.group(name + "SW", (w - 196, 1, w - 4, 21), None, [words for _, words in MAP_PANEL_PAGES])
+        switch.update(action=MAP_PANEL_SWITCH, data=MAP_PANEL_MODE, udef=gs.NO_ID)
+        switch["keys"]["ToolTip"] = "What the map panel shows: the map, the mail or the mail's sorting."
+        page["children"].append(switch)
+
+
+def mail_preview(p):
+    """The map panel's mail: a click on an item reads it below the list, which marks it seen."""
+    m = p.m
+    page = p.page("GAM_P3_MAIL")
+    w = page["rect"][2] - page["rect"][0]
+    mail = gs.find(page, "GMAILLIST")
+    x0, y0, x1, _ = mail["rect"]
+    mail["rect"] = (x0, y0, x1, 112)
+    mail["action"] = CHOOSE_ITEM
+    item = m.shown("GMAILTEXT", (8, 118, w - 8, 134), ITEM_TEXT, xc=NEWS_PANEL_ITEM, length=255)
+    item["keys"]["ToolTip"] = "The item chosen above: what it says."
+    page["children"] += [
+        item,
+        m.ob(m.OBNULL, "GMAILSEEN", 0, (0, 0, 4, 4), data=ITEM_SEEN, xc=NEWS_PANEL_ITEM),
+        # Shown while the panel is on its mail: the page of its hint, set up inside it.
+        dict(m.ob(m.OBNULL, "GMAILHINT", 0, (8, 176, w - 8, 196), data=MAIL_PAGE_SHOWN),
+             keys={"obUdefxp": MAIL_HINT})]
+
+
+def fitted_tip(layouts):
+    """The tool-tip's box fits its text."""
+    tip = layout_root(layouts, "TOOLTIP")
+    text = gs.find(tip, "TIPTEXT")
+    x0, y0, x1, y1 = text["rect"]
+    text.update(rect=(4, 2, x1 - 2, y1 - 2), data=TIP_FITS_TEXT)
+
+
+def survey_choice(k, layouts):
+    """The facility survey lights a box while a facility class is chosen for it."""
+    m = k.m
+    survey = layout_root(layouts, "POP_SURVEY")
+    h = survey["rect"][3] - survey["rect"][1]
+    survey["children"].append(dict(m.labelled_button("SURVEYCHOSEN", (16, h - 30, 250, h - 10), "A class is chosen",
+                                                     tip="Lit while the survey has a facility class to count.",
+                                                     flags=m.CHECK_BOX | m.CLICK_THROUGH), data=BUILD_CLASS_CHOSEN))
+
+
 def wire(p, layouts, find):
+    map_panel_switch(p)
+    mail_preview(p)
+    fitted_tip(layouts)
+    survey_choice(p.k, layouts)
     facility_scope(p.k, layouts)
     program_version(p.k, layouts)
     plan_popups(p.k, layouts, find)

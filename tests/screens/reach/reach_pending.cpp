@@ -56,26 +56,21 @@ const std::vector<LeftOut> kLeftOut{
     {"diplomacy_codes.cpp", {763, 764},
      "shows a chat line by a row id that no list of the game gives (the chat lists write their lines as plain "
      "text rows, the sender's name first): it would stay empty"},
+    {"display_option_actions.cpp", {0x287},
+     "keeps a value for the panels' lists that no list or figure of the game reads: a control carrying it would "
+     "change nothing a player sees"},
 };
 
 // By the file of the bodies, then the issue.
 const std::vector<PendingCodes> kPendingCodes{
     {"layout_actions.cpp", 108, {
         0x001, 0x00E, 0x02F, 0x09A, 0x09F, 0x56F, 0x572, 0x58B, 0x757, 0x87F}},
-    {"layout_actions.cpp", 106, {
-        0x208}},
     {"display_option_actions.cpp", 108, {
-        0x067, 0x09F, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0D2, 0x0E1}},
-    {"display_option_actions.cpp", 106, {
-        0x287}},
+        0x09F, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0D2, 0x0E1}},
     {"interface_value_actions.cpp", 106, {
-        0x130, 0x35B, 0x446, 0x62C, 0x69B, 0x6F2, 0x7AB, 0x94E, 0x94F}},
-    {"unit_order_setting_actions.cpp", 106, {
-        0x446}},
+        0x35B, 0x62C, 0x7AB}},
     {"command_actions.cpp", 106, {
         0x0AF, 0x0D7, 0x0D8, 0x0D9}},
-    {"research_popup_actions.cpp", 106, {
-        0x235, 0x3D0}},
     {"cabinet_actions.cpp", 106, {
         0x2A9, 0x2AF}},
     {"saving_actions.cpp", 108, {
@@ -94,8 +89,6 @@ const std::vector<PendingCodes> kPendingCodes{
         0x8B1, 0xA07}},
     {"region_policy_actions.cpp", 106, {
         0x569, 0x6D5}},
-    {"programme_actions.cpp", 106, {
-        0x969}},
     {"offer_editor_actions.cpp", 108, {
         0x46C, 0x4FB}},
     {"offer_editing_actions.cpp", 108, {
@@ -106,14 +99,10 @@ const std::vector<PendingCodes> kPendingCodes{
         0xA4F, 0xA54}},
     {"unit_popup_actions.cpp", 107, {
         0x6CB, 0x6CC, 0x6E5}},
-    {"unit_popup_actions.cpp", 106, {
-        0x69D, 0x6F2}},
     {"unit_order_actions.cpp", 107, {
         0x774}},
     {"unit_transport_actions.cpp", 107, {
         0xA48}},
-    {"production_facility_actions.cpp", 106, {
-        0x2B1}},
     {"placement_actions.cpp", 107, {
         0x056, 0x32B}},
     {"placement_actions.cpp", 108, {
@@ -124,12 +113,10 @@ const std::vector<PendingCodes> kPendingCodes{
         0x26E, 0x32A, 0x32B, 0x32D, 0x330, 0x369, 0x656}},
     {"keep_codes.cpp", 108, {
         47, 170, 1515}},
-    {"design_codes.cpp", 106, {
-        69, 205}},
     {"design_codes.cpp", 107, {
         202, 211, 212, 213, 215, 216, 217, 222, 223}},
     {"interface_codes.cpp", 106, {
-        56, 58, 99, 103}},
+        58}},
     {"interface_codes.cpp", 108, {
         146, 150, 208, 218, 219, 224, 225, 256, 275, 291, 375, 442, 628, 647, 677, 1192, 1193, 1197, 1209,
         1892, 1893, 1894, 1897, 1932, 1979, 2136}},
@@ -179,11 +166,11 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_tips.cpp", 108, {
         225, 515, 647, 680, 681, 687, 901, 2062, 2491}},
     {"setup_objects.cpp", 106, {
-        6, 71, 96, 1424, 1581, 2070, 2112}},
+        71, 96, 1424, 1581, 2070, 2112}},
     {"setup_objects.cpp", 108, {
         170, 735, 935, 1430, 1783, 1903, 2225, 2539, 2642, 2670}},
     {"setup_windows.cpp", 106, {
-        99, 2567}},
+        2567}},
     {"setup_windows.cpp", 108, {
         2634}},
 };
