@@ -45,6 +45,7 @@ DISPLAYS = {
     "zoom_slider": 258,       # the camera's zoom on the slider's scale
     "score_tab_word": 153,    # the score tab's word of the obUdef
     "notice": 1748,           # shown anew each time its layout shows, until dismissed
+    "notice_read": 1791,      # the notice dismissed
     "road_placement": 246, "rail_placement": 250,  # lit while the road or rail placement is on
     "marker_layer_on": 2256,  # the marker layer of the obUdef shown
     "unit_scale": 2650,       # the slider's range of the unit markers' scale
@@ -172,6 +173,9 @@ def display_window(k):
                          data=DISPLAYS["map_drawing"]),
                     k.toggle("DISPLABELS", (16, 114, w - 16, 136), "Centred unit labels", "centred_labels",
                              tip="The unit markers' labels over their middle."),
+                    # Lit once the notice below has been dismissed; a click dismisses it.
+                    k.toggle("DISPNOTICEREAD", (16, 140, w - 16, 162), "Notice read", "dismiss_notice",
+                             data=DISPLAYS["notice_read"], tip="Hide the notice until the window opens again."),
                     m.text("DISPSCALEL", 4, (16, 168, 150, 184), "Unit marker size", 32),
                     scale,
                     k.button("DISPRESET", (16, 228, 200, 252), "Restore every option", "reset_options",

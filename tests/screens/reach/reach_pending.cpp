@@ -46,11 +46,11 @@ const std::vector<LeftOut> kLeftOut{
 // By the file of the bodies, then the issue.
 const std::vector<PendingCodes> kPendingCodes{
     {"layout_actions.cpp", 108, {
-        0x001, 0x00E, 0x02F, 0x09A, 0x09F, 0x56F, 0x572, 0x58B, 0x757, 0x87F}},
+        0x58B}},
     {"layout_actions.cpp", 106, {
         0x208}},
     {"display_option_actions.cpp", 108, {
-        0x067, 0x09F, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0D2, 0x0E1}},
+        0x067, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0D2, 0x0E1}},
     {"display_option_actions.cpp", 106, {
         0x287}},
     {"interface_value_actions.cpp", 106, {
@@ -107,8 +107,6 @@ const std::vector<PendingCodes> kPendingCodes{
         0x2B1}},
     {"placement_actions.cpp", 107, {
         0x056, 0x32B}},
-    {"placement_actions.cpp", 108, {
-        0x09F}},
     {"window_actions.cpp", 108, {
         0x83A, 0x83D, 0x87C}},
     {"unit_list_actions.cpp", 107, {
@@ -127,9 +125,9 @@ const std::vector<PendingCodes> kPendingCodes{
     {"region_codes.cpp", 106, {
         106, 149, 168, 173, 298}},
     {"settings_codes.cpp", 108, {
-        1074, 1606, 1791, 1808, 1809, 1936}},
+        1074, 1606, 1791, 1808}},
     {"lobby_codes.cpp", 108, {
-        1457, 1473, 1521, 1624, 1632, 1633, 1642, 1715, 1723, 1726, 1729, 1733, 1825, 1913}},
+        1473, 1521, 1729, 1733, 1913}},
     {"region_status_codes.cpp", 106, {
         876}},
     {"label_codes.cpp", 106, {
