@@ -695,6 +695,7 @@ def add_setup_layouts(k, layouts):
         layouts[entry[0]] = [entry]
     captions_additions(k, layouts)
     menu_additions(k, layouts)
+    department_additions(k, layouts)
 
 
 # ---- Captions in the player's language, pop-up menus' own entries and the lists' refresh ----
@@ -803,3 +804,53 @@ def menu_additions(k, layouts):
     load = root_of(layouts, "LOB_LOAD")
     load["children"].append(dict(k.button("LOADREFRESH", (150, 388, 270, 416), "Refresh",
                                           tip="Read the saved games again."), action=REFRESH_ON_CLICK[1]))
+
+
+# ---- The departments' tool-tips and choosers ----
+DEPARTMENT_TIPS = 680
+# The sub-tab buttons' tool-tips (the group's obUdef its department); the last also starts the
+# panel with no sub-tab pressed until the department presses its own. The sub-tabs are found by
+# their obUdef inside the selector, up to the first number missing: only a department whose
+# number is beyond its sub-tabs' count can name itself on the group.
+SUB_DEPARTMENT_TIPS = [("OPS1", 5, 681), ("UNI1", 7, 2062), ("DEF1", 6, 687)]
+# The production page's frame: the picked class, the picked missile class or the land designs
+# (their places in the frames' table), remembered between showings.
+FRAME_CHOICES = [("Class", 0), ("Missile", 1), ("Designs", 3)]
+FRAME_ACTION, FRAME_CHOICE = 0xA52, 2642
+# The satellite programmes of the operations page: a button per type, lit while it is the chosen.
+SATELLITE_TYPES = ["Survey", "Relay", "Watch"]
+SATELLITE_ACTION, SATELLITE_SHOWN = 0x57C, 1404
+# The title bar brought back, shown only while it is hidden.
+TITLE_BAR_ACTION, TITLE_BAR_HIDDEN = 0x7E9, 2019
+# A department's page opened by obUdef department x 10 + sub-tab: the state's nations.
+OPEN_DEPARTMENT_TAB, NATIONS_TAB = 0x0D2, 42
+
+
+def department_additions(k, layouts):
+    m = k.m
+    game = root_of(layouts, "GAM_ROOT")
+    gs.find(game, "MAINDEPT")["data"] = DEPARTMENT_TIPS
+    for panel, department, code in SUB_DEPARTMENT_TIPS:
+        group = gs.find(root_of(layouts, panel), "SUBDEPT")
+        assert len(group["children"]) < department, "%s's sub-tabs reach obUdef %d" % (panel, department)
+        group.update(data=code, udef=department)
+    production = root_of(layouts, "PRO2_2")
+    members = [m.radio_button("PROFRAME%d" % i, (66 * i, 0, 66 * i + 62, 18), label, place)
+               for i, (label, place) in enumerate(FRAME_CHOICES)]
+    production["children"].append(m.ob(m.OBNULL, "PROFRAMES", 0, (212, 104, 412, 122), *members, flags=m.GROUP,
+                                       action=FRAME_ACTION, data=FRAME_CHOICE))
+    operations = root_of(layouts, "OPS2_1")
+    for i, label in enumerate(SATELLITE_TYPES):
+        x = 204 + 70 * i
+        operations["children"].append(k.button("OPSSATTYPE%d" % i, (x, 132, x + 66, 152), label, udef=i,
+                                               data=SATELLITE_SHOWN, tip="The %s programme." % label.lower()))
+        operations["children"][-1]["action"] = SATELLITE_ACTION
+    settings = root_of(layouts, "POP_SETTINGS")
+    settings["children"].append(dict(k.button("SETTITLEBAR", (360, 326, 548, 350), "Title bar",
+                                              tip="Show the title bar again."),
+                                      action=TITLE_BAR_ACTION, data=TITLE_BAR_HIDDEN))
+    score = root_of(layouts, "POP_SCO")
+    h = score["rect"][3] - score["rect"][1]
+    score["children"].append(dict(k.button("SCONATIONS", (108, h - 32, 228, h - 8), "Nations page",
+                                           tip="The state department's page of the nations."),
+                                  action=OPEN_DEPARTMENT_TAB, udef=NATIONS_TAB))

@@ -45,12 +45,10 @@ const std::vector<LeftOut> kLeftOut{
 
 // By the file of the bodies, then the issue.
 const std::vector<PendingCodes> kPendingCodes{
-    {"layout_actions.cpp", 108, {
-        0x58B}},
     {"layout_actions.cpp", 106, {
         0x208}},
     {"display_option_actions.cpp", 108, {
-        0x067, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0D2, 0x0E1}},
+        0x067, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0E1}},
     {"display_option_actions.cpp", 106, {
         0x287}},
     {"interface_value_actions.cpp", 106, {
@@ -65,12 +63,10 @@ const std::vector<PendingCodes> kPendingCodes{
         0x2A9, 0x2AF}},
     {"saving_actions.cpp", 108, {
         0x2CB}},
-    {"speed_switch_actions.cpp", 108, {
-        0x57C}},
     {"settings_actions.cpp", 108, {
-        0x7E9, 0x81A}},
+        0x81A}},
     {"switch_link_actions.cpp", 108, {
-        0x90F, 0x9EB, 0xA51, 0xA52, 0xA6E}},
+        0x90F, 0x9EB, 0xA51, 0xA6E}},
     {"quit_actions.cpp", 108, {
         0x026}},
     {"menu_actions.cpp", 108, {
@@ -125,9 +121,9 @@ const std::vector<PendingCodes> kPendingCodes{
     {"region_codes.cpp", 106, {
         106, 149, 168, 173, 298}},
     {"settings_codes.cpp", 108, {
-        1074, 1606, 1791, 1808}},
+        1606}},
     {"lobby_codes.cpp", 108, {
-        1473, 1521, 1729, 1733, 1913}},
+        1473, 1521, 1733, 1913}},
     {"region_status_codes.cpp", 106, {
         876}},
     {"label_codes.cpp", 106, {
@@ -171,11 +167,11 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_tips.cpp", 106, {
         859}},
     {"setup_tips.cpp", 108, {
-        225, 515, 647, 680, 681, 687, 901, 2062, 2491}},
+        225, 515, 647, 901, 2491}},
     {"setup_objects.cpp", 106, {
         6, 71, 96, 1424, 1581, 2070, 2112}},
     {"setup_objects.cpp", 108, {
-        170, 735, 935, 1430, 1783, 1903, 2225, 2539, 2642, 2670}},
+        170, 735, 935, 1430, 1783, 1903, 2225, 2539, 2670}},
     {"setup_windows.cpp", 106, {
         99, 2567}},
     {"setup_windows.cpp", 108, {
