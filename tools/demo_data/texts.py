@@ -287,7 +287,7 @@ def write_variables():
         # The captions of the options and lobby pages: the volume channels; the same four delays
         # for the hover panels; the chat's names; the delay rows; the autosave choices.
         ("lobopt1231", ["Effects", "Music", "Voices"]),
-        ("lobopt120606", ["At once", "Half a second", "A second", "Two seconds"]),
+        ("lobopt120606", ["At once", "Half second", "One second", "Two seconds"]),
         ("lobopt120035", ["Chat lines name the nation", "Chat lines name the player"]),
         ("lobopt1249", ["Tool-tips show after", "Hover panels show after", "Hover panels hide after"]),
         ("lobopt1825", ["Never", "Daily", "Weekly", "Fortnightly", "Monthly"]),

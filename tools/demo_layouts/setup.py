@@ -786,11 +786,12 @@ def captions_additions(k, layouts):
 def menu_additions(k, layouts):
     m = k.m
     for name, code in MENU_CLOSERS:
+        # At the title's right end: the menu's list shrinks to its rows, its title stays.
         root = root_of(layouts, name)
-        x0, y0, x1, y1 = root["rect"]
-        w, h = x1 - x0, y1 - y0
-        root["rect"] = (x0, y0, x1, y1 + 24)
-        root["children"].append(dict(k.button(name + "CLOSE", (2, h + 1, w - 2, h + 21), "Close",
+        w = root["rect"][2] - root["rect"][0]
+        title = gs.find(root, name + "_TITLE")
+        title["rect"] = title["rect"][:2] + (w - 58,) + title["rect"][3:]
+        root["children"].append(dict(k.button(name + "CLOSE", (w - 54, 1, w - 2, 19), "Close",
                                               tip="Close this menu."), action=code))
     head = gs.find(root_of(layouts, "POPUPMENUMAP"), "POPUPMENUMAP_HEAD")
     head.update(action=KEEP_MENU_OPEN)
