@@ -2,10 +2,12 @@
 // of tests/screens/scripts/window_setup_more.txt: the options pages show their captions in the
 // language's words (the volume channels, the chat switches, the delay rows, the autosave choices),
 // the display page's hover delay and chat switch take a click; in the demo's game the game menu
-// tells the week's length and the map's menu closes by its Close entry.
+// tells the week's length and the map's menu closes by its Close entry; the map editor's units
+// panel keeps its buttons inside it.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "tools/shown_texts.h"
@@ -17,6 +19,11 @@ namespace {
 // The display page's chat switch "Chat lines name the player" (the page at 212,100; the switch at
 // 300,220).
 constexpr PixelRect kChatNameSwitch{514, 322, 790, 340};
+// The map editor's units panel (at 816,40, 200 wide) right of its "Remove unit" button (at 100,158,
+// 92 wide): the panel's own dark face, where the button ran on to the screen's edge.
+constexpr PixelRect kRightOfRemoveUnit{1010, 202, 1015, 216};
+// The blue of a button's face; the panel's face is far darker.
+constexpr std::uint8_t kButtonFaceBlue = 100;
 
 class SetupMoreTest : public PlayedScriptTest<SetupMoreTest> {
 public:
@@ -67,6 +74,17 @@ TEST_F(SetupMoreTest, TheGameMenuAndTheMapsMenu) {
     const sim_tool::ShownText* close = closed.Find("POPUPMENUMAPCLOSE");
     EXPECT_TRUE(close == nullptr || !close->shown) << "the menu stayed open after Close";
     Shot("setmore-closed.png");
+}
+
+// The editor's "Remove unit" ends where it is laid out, inside the units panel.
+TEST_F(SetupMoreTest, TheEditorsRemoveUnitStaysInsideItsPanel) {
+    Shown(Texts("setmore-editor.txt"), "MEREMOVEUNIT", "the map editor");
+    const RgbaImage editor = Shot("setmore-editor.png");
+    std::int32_t buttonFace = 0;
+    for (std::int32_t y = kRightOfRemoveUnit.top; y < kRightOfRemoveUnit.bottom; ++y)
+        for (std::int32_t x = kRightOfRemoveUnit.left; x < kRightOfRemoveUnit.right; ++x)
+            buttonFace += editor.PixelAt(std::uint32_t(x), std::uint32_t(y))[2] > kButtonFaceBlue;
+    EXPECT_EQ(buttonFace, 0) << "the button runs on past its right edge";
 }
 
 }  // namespace

@@ -336,7 +336,9 @@ def extend_editor(k, root):
     for name in ("MEHEXUNITS", "COMPONENTLIST"):
         lx0, ly0, lx1, ly1 = game_screens.find(units, name)["rect"]
         game_screens.find(units, name)["rect"] = (lx0, ly0, lx1, ly1 - 24)
-    units["children"] += [
+    # Ahead of the lists among the panel's objects: the object after a unit list is the frame
+    # that takes the list's width (the whole screen's here), which ran the button off the panel.
+    units["children"][1:1] = [
         k.button("MEREMOVEUNIT", (100, 158, 192, 180), "Remove unit", "remove_picked_unit",
                  tip="The unit picked in the list taken off the hex."),
         k.toggle("MEPLACEON", (100, 354, 192, 376), "Place on map", "place_switch",
