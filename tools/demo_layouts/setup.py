@@ -25,7 +25,7 @@ ACTIONS = {
     "scenario_defaults": 0x6F9, "victory_condition": 0x2AE,
     # The network lobby.
     "choose_player_slot": 0x5EF, "bind_slot": 0x5FF, "ready": 0x5ED, "start_network_game": 0x5EE,
-    "chat_line": 0x5EB, "host_address": 0x5E8,
+    "chat_line": 0x5EB, "host_address": 0x5E8, "choose_region": 0x5F0,
     # Options: map, units, display, files.
     "resource_overlay": 0x481, "resource_overlay_off": 0x494, "equipment_in_lists": 0x489,
     "unit_symbols": 0x48A, "unit_hud_multi": 0x48B, "high_ground": 0x48E, "unit_no_zoom": 0x48F,
@@ -245,6 +245,8 @@ def network_additions(k, layouts):
         elif o["name"] == "LOBREGIONS":
             o["rect"] = (340, 10, 650, 326)
             o["data"] = 1520  # the nations by group, the taken ones marked
+            # The nation chosen is the one the button below gives the chosen player (it chose none).
+            o["action"] = ACTIONS["choose_region"]
     take = act(k.button("LOBTAKE", (340, 334, 650, 358), "Give the chosen player this nation",
                         tip="The player chosen at the left leads the nation chosen at the right."), "bind_slot")
     take["data"] = 1535
@@ -825,6 +827,9 @@ SATELLITE_ACTION, SATELLITE_SHOWN = 0x57C, 1404
 TITLE_BAR_ACTION, TITLE_BAR_HIDDEN = 0x7E9, 2019
 # A department's page opened by obUdef department x 10 + sub-tab: the state's nations.
 OPEN_DEPARTMENT_TAB, NATIONS_TAB = 0x0D2, 42
+# The land's markers page: which page its map panel shows (the minimap, the mail, the mail's
+# options, the land's quick page), by the panel's mode.
+MAP_PANEL_ACTION, MAP_PANEL_PAGES = 0x067, ["Minimap", "Mail", "Mail options", "Quick"]
 
 
 def department_additions(k, layouts):
@@ -850,6 +855,14 @@ def department_additions(k, layouts):
     settings["children"].append(dict(k.button("SETTITLEBAR", (360, 326, 548, 350), "Title bar",
                                               tip="Show the title bar again."),
                                       action=TITLE_BAR_ACTION, data=TITLE_BAR_HIDDEN))
+    # Over the map panel's holder, which starts below it.
+    markers = root_of(layouts, "LAN2_2")
+    x0, y0, x1 = 8, 190, gs.PAGE_W - 8
+    w = (x1 - x0) // len(MAP_PANEL_PAGES)
+    pages = [m.radio_button("LANMAPPAGE%d" % i, (w * i, 0, w * i + w - 4, 20), label, i)
+             for i, label in enumerate(MAP_PANEL_PAGES)]
+    markers["children"].append(m.ob(m.OBNULL, "LANMAPPAGES", 0, (x0, y0, x1, y0 + 20), *pages, flags=m.GROUP,
+                                    action=MAP_PANEL_ACTION))
     score = root_of(layouts, "POP_SCO")
     h = score["rect"][3] - score["rect"][1]
     score["children"].append(dict(k.button("SCONATIONS", (108, h - 32, 228, h - 8), "Nations page",

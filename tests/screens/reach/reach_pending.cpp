@@ -41,6 +41,14 @@ const std::vector<LeftOut> kLeftOut{
      "lights by a nation's flags that nothing in the game sets: it would be off for every nation at every moment"},
     {"relation_codes.cpp", {2437},
      "greys its object by a nation's link and flags that nothing in the game sets: it would grey it always"},
+    {"display_option_actions.cpp", {0x0E1},
+     "keeps a list's value that nothing in the game reads: a player would see nothing change"},
+    {"switch_link_actions.cpp", {0xA51, 0xA6E},
+     "keeps a group's choice that nothing in the game reads: a player would see nothing change"},
+    {"setup_objects.cpp", {2670},
+     "starts a group on a kept choice that nothing in the game reads: a player would see nothing change"},
+    {"saving_actions.cpp", {0x2CB},
+     "clears a lobby choice that nothing in the lobby sets: it is cleared already whatever the player does"},
 };
 
 // By the file of the bodies, then the issue.
@@ -48,7 +56,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"layout_actions.cpp", 106, {
         0x208}},
     {"display_option_actions.cpp", 108, {
-        0x067, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0E1}},
+        0x0AA, 0x0B1, 0x0BC, 0x0CA}},
     {"display_option_actions.cpp", 106, {
         0x287}},
     {"interface_value_actions.cpp", 106, {
@@ -61,12 +69,10 @@ const std::vector<PendingCodes> kPendingCodes{
         0x235, 0x3D0}},
     {"cabinet_actions.cpp", 106, {
         0x2A9, 0x2AF}},
-    {"saving_actions.cpp", 108, {
-        0x2CB}},
     {"settings_actions.cpp", 108, {
         0x81A}},
     {"switch_link_actions.cpp", 108, {
-        0x90F, 0x9EB, 0xA51, 0xA6E}},
+        0x90F, 0x9EB}},
     {"quit_actions.cpp", 108, {
         0x026}},
     {"menu_actions.cpp", 108, {
@@ -171,7 +177,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_objects.cpp", 106, {
         6, 71, 96, 1424, 1581, 2070, 2112}},
     {"setup_objects.cpp", 108, {
-        170, 735, 935, 1430, 1783, 1903, 2225, 2539, 2670}},
+        170, 735, 935, 1430, 1783, 1903, 2225, 2539}},
     {"setup_windows.cpp", 106, {
         99, 2567}},
     {"setup_windows.cpp", 108, {
