@@ -2,8 +2,9 @@
 // of tests/screens/scripts/window_setup_more.txt: the options pages show their captions in the
 // language's words (the volume channels, the chat switches, the delay rows, the autosave choices),
 // the display page's hover delay and chat switch take a click; in the demo's game the game menu
-// tells the week's length and the map's menu closes by its Close entry; the map editor's units
-// panel keeps its buttons inside it.
+// tells the week's length and the map's menu closes by its Close entry; the departments' new
+// choices (the land's map panel, the production page's frame, the satellite programme) take their
+// clicks; the map editor's units panel keeps its buttons inside it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +20,8 @@ namespace {
 // The display page's chat switch "Chat lines name the player" (the page at 212,100; the switch at
 // 300,220).
 constexpr PixelRect kChatNameSwitch{514, 322, 790, 340};
+// The operations page's Relay programme button (the page's satellite row at 604,271).
+constexpr PixelRect kRelayButton{872, 274, 934, 288};
 // The map editor's units panel (at 816,40, 200 wide) right of its "Remove unit" button (at 100,158,
 // 92 wide): the panel's own dark face, where the button ran on to the screen's edge.
 constexpr PixelRect kRightOfRemoveUnit{1010, 202, 1015, 216};
@@ -74,6 +77,22 @@ TEST_F(SetupMoreTest, TheGameMenuAndTheMapsMenu) {
     const sim_tool::ShownText* close = closed.Find("POPUPMENUMAPCLOSE");
     EXPECT_TRUE(close == nullptr || !close->shown) << "the menu stayed open after Close";
     Shot("setmore-closed.png");
+}
+
+// Each choice shows its page: the land's map panel the mail instead of the minimap, the production
+// page's frame the picked missile class, the operations page the relay programme (lit, and named).
+TEST_F(SetupMoreTest, TheDepartmentsChoicesShowTheirPages) {
+    Shown(Texts("setmore-land-before.txt"), "MMAP", "the land's markers page");
+    Shown(Texts("setmore-land.txt"), "GAM_P3_MAIL", "the land's markers page after Mail");
+    Shown(Texts("setmore-production-before.txt"), "PRO_F3AT", "the production page");
+    EXPECT_EQ(ShownTextOf(Texts("setmore-production.txt"), "PRO_F3BT", "the production page after Missile"),
+              "Picked missile class");
+    EXPECT_EQ(ShownTextOf(Texts("setmore-operations.txt"), "OPSSATN", "the operations page after Relay"),
+              "Relay satellite");
+    EXPECT_LT(LitPixels(Shot("setmore-operations-before.png"), kRelayButton), 20) << "Relay starts chosen";
+    EXPECT_GT(LitPixels(Shot("setmore-operations.png"), kRelayButton), 100) << "Relay is not lit once chosen";
+    Shot("setmore-land.png");
+    Shot("setmore-production.png");
 }
 
 // The editor's "Remove unit" ends where it is laid out, inside the units panel.
