@@ -720,6 +720,7 @@ MENU_CLOSERS = [("POPUPMENUMAP", 0x00E), ("POPUPMENUMAPB", 0x09A), ("POPUPMENUMA
 KEEP_MENU_OPEN = 0x09F      # a click on the menu's title leaves the menu open
 REFRESH_ON_CHANGE = (0x001, 0x02F)
 REFRESH_ON_CLICK = (0x757, 0x87F)
+KEEP_TYPED = (1515, 47)
 
 
 def root_of(layouts, name):
@@ -787,6 +788,9 @@ def captions_additions(k, layouts):
 
 def menu_additions(k, layouts):
     m = k.m
+    # The typed names stay as typed: the game menu's save name, the settings files' name.
+    gs.find(next(e[2] for e in layouts["ESCMENU"] if e[0] == "ESC_B2"), "ESCSAVENAME")["data"] = KEEP_TYPED[0]
+    gs.find(root_of(layouts, "GAMEFILE"), "FILENAME")["data"] = KEEP_TYPED[1]
     for name, code in MENU_CLOSERS:
         # At the title's right end: the menu's list shrinks to its rows, its title stays.
         root = root_of(layouts, name)

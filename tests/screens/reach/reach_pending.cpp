@@ -114,7 +114,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"unit_list_actions.cpp", 107, {
         0x26E, 0x32A, 0x32B, 0x32D, 0x330, 0x369, 0x656}},
     {"keep_codes.cpp", 108, {
-        47, 170, 1515}},
+        170}},
     {"design_codes.cpp", 106, {
         69, 205}},
     {"design_codes.cpp", 107, {
