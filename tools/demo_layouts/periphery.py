@@ -271,9 +271,11 @@ def tutorial_popup(k):
 # ---- The map editor ----
 EDITOR_ACTIONS = {
     "place_switch": 0x038, "field_at_least_one": 0x048, "field_raise": 0x049, "field_lower": 0x04A,
-    "remove_picked_unit": 0x01E, "facility_in_slot": 0x039, "clear_link_slot": 0x055,
+    "remove_picked_unit": 0x01E, "facility_in_slot": 0x039, "clear_link_slot": 0x055, "autosave_map": 0x026,
 }
 game_screens.ACTIONS.update({name: (code, 0) for name, code in EDITOR_ACTIONS.items()})
+
+AUTOSAVE_W = 54  # the editor's Autosave button, left of Quit
 
 # Where the hex inspector goes: left of the editor's right column, clear of its "Selected hex"
 # panel, which covered the inspector's values.
@@ -344,6 +346,15 @@ def extend_editor(k, root):
         k.toggle("MEPLACEON", (100, 354, 192, 376), "Place on map", "place_switch",
                  tip="A click on the map places the class picked above."),
     ]
+    # The files' box: the autosave written at once shares Quit's row, at its left.
+    files = game_screens.find(root, "MEFILES")
+    quit_button = game_screens.find(files, "MEQUIT")
+    x0, y0, x1, y1 = quit_button["rect"]
+    split = x0 + AUTOSAVE_W
+    quit_button["rect"] = (split + 4, y0, x1, y1)
+    quit_button["children"][0]["rect"] = (0, 3, x1 - split - 4, 19)
+    files["children"].append(k.button("MEAUTOSAVE", (x0, y0, split, y1), "Autosave", "autosave_map",
+                                      tip="The map's autosave written now; the next comes ten minutes later."))
     # The resource field brush and the map's drawing.
     fields = m.ob(m.OBBOX, "MEFIELDBRUSH", 1, (144, 712, 536, 760),
                   m.text("MEFIELDBRUSHL", 3, (8, 2, 200, 20), "Field brush", 16),

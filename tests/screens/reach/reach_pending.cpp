@@ -73,8 +73,6 @@ const std::vector<PendingCodes> kPendingCodes{
         0x81A}},
     {"switch_link_actions.cpp", 108, {
         0x90F, 0x9EB}},
-    {"quit_actions.cpp", 108, {
-        0x026}},
     {"menu_actions.cpp", 108, {
         0x3AC}},
     {"campaign_actions.cpp", 108, {
