@@ -834,6 +834,7 @@ OPEN_DEPARTMENT_TAB, NATIONS_TAB = 0x0D2, 42
 # The land's markers page: which page its map panel shows (the minimap, the mail, the mail's
 # options, the land's quick page), by the panel's mode.
 MAP_PANEL_ACTION, MAP_PANEL_PAGES = 0x067, ["Minimap", "Mail", "Mail options", "Quick"]
+FIRST_MEMBER_ON = 1783  # the page opens on the minimap, its first member lit
 
 
 def department_additions(k, layouts):
@@ -866,7 +867,7 @@ def department_additions(k, layouts):
     pages = [m.radio_button("LANMAPPAGE%d" % i, (w * i, 0, w * i + w - 4, 20), label, i)
              for i, label in enumerate(MAP_PANEL_PAGES)]
     markers["children"].append(m.ob(m.OBNULL, "LANMAPPAGES", 0, (x0, y0, x1, y0 + 20), *pages, flags=m.GROUP,
-                                    action=MAP_PANEL_ACTION))
+                                    action=MAP_PANEL_ACTION, data=FIRST_MEMBER_ON))
     score = root_of(layouts, "POP_SCO")
     h = score["rect"][3] - score["rect"][1]
     score["children"].append(dict(k.button("SCONATIONS", (108, h - 32, 228, h - 8), "Nations page",

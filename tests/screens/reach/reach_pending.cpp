@@ -175,7 +175,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_objects.cpp", 106, {
         6, 71, 96, 1424, 1581, 2070, 2112}},
     {"setup_objects.cpp", 108, {
-        170, 735, 935, 1430, 1783, 1903, 2225, 2539}},
+        170, 735, 935, 1430, 1903, 2225, 2539}},
     {"setup_windows.cpp", 106, {
         99, 2567}},
     {"setup_windows.cpp", 108, {
