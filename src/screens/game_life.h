@@ -25,6 +25,9 @@ inline constexpr std::int32_t kVictoryAchievementBase = 11;
 // the scenario's name beside the editor's other backups (the documents folder's "BACKUPS\").
 inline constexpr std::uint32_t kAutosaveIntervalMs = 600000;
 inline constexpr const char* kAutosaveName = "AUTOSAVE";
+// The edited map's autosave pair written now, under the timer's name (kAutosaveName and the
+// scenario's); the write's result.
+std::int32_t WriteMapAutosave();
 
 // The volume entry of the options' volume table that the chat sound plays at.
 inline constexpr int kChatVolumeEntry = 9;

@@ -117,6 +117,14 @@ void GameUi::OnSimulationNotice(std::uint32_t code) {
     OpenEndOfGamePopup(popup);
 }
 
+std::int32_t WriteMapAutosave() {
+    // The scenario's name comes from its file: only a plain name joins the backup's name.
+    const char* scenario = TheWorld().simulation.scenarioName;
+    std::string name = kAutosaveName;
+    if (IsPlainFileName(scenario)) name += scenario;
+    return TheGameLifeServices().WriteMapBackup(name.c_str());
+}
+
 void AutosaveMapIfDue(std::int32_t restartOnly) {
     GameUi& ui = TheGameUi();
     const std::uint32_t now = TickCountMs();
@@ -129,12 +137,8 @@ void AutosaveMapIfDue(std::int32_t restartOnly) {
         const bool due = early ? !ui.earlyAutosaveDone : now - ui.lastAutosaveTick >= kAutosaveIntervalMs;
         if (!due) return;
         ui.earlyAutosaveDone = early;
-        // The scenario's name comes from its file: only a plain name joins the backup's name.
-        const char* scenario = TheWorld().simulation.scenarioName;
-        std::string name = kAutosaveName;
-        if (IsPlainFileName(scenario)) name += scenario;
         // A failed autosave is not reported: the next one comes after the interval.
-        TheGameLifeServices().WriteMapBackup(name.c_str());
+        WriteMapAutosave();
     }
     ui.lastAutosaveTick = now;
 }

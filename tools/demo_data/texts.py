@@ -284,6 +284,20 @@ def write_variables():
         ("payfrequency", ["once", "daily", "weekly", "monthly", "yearly"]),
         # The operation-delay choices of the options page, in seconds (read as numbers).
         ("lobopt1206", ["0", "0.5", "1", "2"]),
+        # The captions of the options and lobby pages: the volume channels; the same four delays
+        # for the hover panels; the chat's names; the delay rows; the autosave choices.
+        ("lobopt1231", ["Effects", "Music", "Voices"]),
+        ("lobopt120606", ["At once", "Half second", "One second", "Two seconds"]),
+        ("lobopt120035", ["Chat lines name the nation", "Chat lines name the player"]),
+        ("lobopt1249", ["Tool-tips show after", "Hover panels show after", "Hover panels hide after"]),
+        ("lobopt1825", ["Never", "Daily", "Weekly", "Fortnightly", "Monthly"]),
+        ("chatopt", ["Chat", "Lines in the player's colour", "Chat lines"]),
+        # A network game's clock: who may change the speed.
+        ("setspeedcontrol", ["Network games", "Pause when the players fall out of step"]),
+        # Words of the interface: the endings of the victory and defeat texts, and the display
+        # page's note on the graphics card's settings.
+        ("uitext", padded({8: " Your nation has prevailed.", 9: " The game is over for your nation.",
+                           12: "The graphics card's settings take effect at the next start."}, 20)),
         ("weaptype", ["ballistic missiles", "rockets", "cruise missiles", "guided missiles"]),
         # The defence department's titles by branch (land, air, sea, missiles) and the sort marker's
         # tool-tips of the two panel list rows, by sort column.
@@ -438,7 +452,7 @@ def write_variables():
         ("milplatformtype", ["Ground", "Air", "Surface", "Subsurface", "Space"]),
         ("missileattack", ["Ground targets", "Airfields", "Ports", "Cities", "Industry", "Ships at sea",
                            "Missile sites", "Any target"]),
-        ("setadvfogofwar", ["Standard fog", "Advanced fog"]),
+        ("setadvfogofwar", ["Fog of war", "Fog of war in play"]),
         ("satres", ["Standard imagery", "High-resolution imagery"]),
         ("colordepth", ["16-bit colour", "32-bit colour"]),
         # The objectives window: an objective's state, its importance (entries 1..4 by the item's

@@ -673,7 +673,8 @@ def add_holders(p, layouts, find):
     readiness page."""
     m = p.m
     w = gs.PAGE_W
-    find(layouts, "LAN2_2")["children"].append(p.holder("LANMAPPANEL", (8, 192, w - 8, 392), 158))
+    # Below the choice of the page it shows.
+    find(layouts, "LAN2_2")["children"].append(p.holder("LANMAPPANEL", (8, 214, w - 8, 392), 158))
     find(layouts, "LAN2_3")["children"].append(p.holder("LANTAB", (8, 72, w - 8, 392), 2662))
     find(layouts, "OPS2_1")["children"].append(p.holder("OPSPAGE", (8, 64, w - 8, 128), 1579, xc=(0, 28, 0, 0)))
     # The treasury's bonds page lists our bonds: the chosen one is the one its Repay button repays

@@ -45,6 +45,7 @@ DISPLAYS = {
     "zoom_slider": 258,       # the camera's zoom on the slider's scale
     "score_tab_word": 153,    # the score tab's word of the obUdef
     "notice": 1748,           # shown anew each time its layout shows, until dismissed
+    "notice_read": 1791,      # the notice dismissed
     "road_placement": 246, "rail_placement": 250,  # lit while the road or rail placement is on
     "marker_layer_on": 2256,  # the marker layer of the obUdef shown
     "unit_scale": 2650,       # the slider's range of the unit markers' scale
@@ -172,6 +173,9 @@ def display_window(k):
                          data=DISPLAYS["map_drawing"]),
                     k.toggle("DISPLABELS", (16, 114, w - 16, 136), "Centred unit labels", "centred_labels",
                              tip="The unit markers' labels over their middle."),
+                    # Lit once the notice below has been dismissed; a click dismisses it.
+                    k.toggle("DISPNOTICEREAD", (16, 140, w - 16, 162), "Notice read", "dismiss_notice",
+                             data=DISPLAYS["notice_read"], tip="Hide the notice until the window opens again."),
                     m.text("DISPSCALEL", 4, (16, 168, 150, 184), "Unit marker size", 32),
                     scale,
                     k.button("DISPRESET", (16, 228, 200, 252), "Restore every option", "reset_options",
@@ -267,9 +271,11 @@ def tutorial_popup(k):
 # ---- The map editor ----
 EDITOR_ACTIONS = {
     "place_switch": 0x038, "field_at_least_one": 0x048, "field_raise": 0x049, "field_lower": 0x04A,
-    "remove_picked_unit": 0x01E, "facility_in_slot": 0x039, "clear_link_slot": 0x055,
+    "remove_picked_unit": 0x01E, "facility_in_slot": 0x039, "clear_link_slot": 0x055, "autosave_map": 0x026,
 }
 game_screens.ACTIONS.update({name: (code, 0) for name, code in EDITOR_ACTIONS.items()})
+
+AUTOSAVE_W = 54  # the editor's Autosave button, left of Quit
 
 # Where the hex inspector goes: left of the editor's right column, clear of its "Selected hex"
 # panel, which covered the inspector's values.
@@ -332,12 +338,23 @@ def extend_editor(k, root):
     for name in ("MEHEXUNITS", "COMPONENTLIST"):
         lx0, ly0, lx1, ly1 = game_screens.find(units, name)["rect"]
         game_screens.find(units, name)["rect"] = (lx0, ly0, lx1, ly1 - 24)
-    units["children"] += [
+    # Ahead of the lists among the panel's objects: the object after a unit list is the frame
+    # that takes the list's width (the whole screen's here), which ran the button off the panel.
+    units["children"][1:1] = [
         k.button("MEREMOVEUNIT", (100, 158, 192, 180), "Remove unit", "remove_picked_unit",
                  tip="The unit picked in the list taken off the hex."),
         k.toggle("MEPLACEON", (100, 354, 192, 376), "Place on map", "place_switch",
                  tip="A click on the map places the class picked above."),
     ]
+    # The files' box: the autosave written at once shares Quit's row, at its left.
+    files = game_screens.find(root, "MEFILES")
+    quit_button = game_screens.find(files, "MEQUIT")
+    x0, y0, x1, y1 = quit_button["rect"]
+    split = x0 + AUTOSAVE_W
+    quit_button["rect"] = (split + 4, y0, x1, y1)
+    quit_button["children"][0]["rect"] = (0, 3, x1 - split - 4, 19)
+    files["children"].append(k.button("MEAUTOSAVE", (x0, y0, split, y1), "Autosave", "autosave_map",
+                                      tip="The map's autosave written now; the next comes ten minutes later."))
     # The resource field brush and the map's drawing.
     fields = m.ob(m.OBBOX, "MEFIELDBRUSH", 1, (144, 712, 536, 760),
                   m.text("MEFIELDBRUSHL", 3, (8, 2, 200, 20), "Field brush", 16),

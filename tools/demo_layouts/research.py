@@ -793,11 +793,9 @@ def facility_scope(k, layouts):
     page["children"] += [label(k.m, "DEFFACSCOPEL", (x0, y0 + 2, x0 + 86, y0 + 18), "Facilities", 16), scope]
 
 
-# The map panel's pages by its mode: the minimap, the mail, the mail's sorting; the switch shows the
-# mode and sets it. (Its fourth page, the land's figures, is the land panel's quick strip too,
-# where a switch of the map panel has no place: the switch offers the first three.)
-MAP_PANEL_PAGES = [("MMAP", "Map"), ("GAM_P3_MAIL", "Mail"), ("GAM_P3_MAILOPT", "Sorting")]
-MAP_PANEL_MODE, MAP_PANEL_SWITCH, MAIL_PAGE_SHOWN = 103, 0x067, 99
+# The map panel's mail page (the land's markers page chooses the panel's page): its hint is shown
+# while the panel is on the mail.
+MAIL_PAGE_SHOWN = 99
 NEWS_PANEL_ITEM = (0, 22, 0, 0)   # the item chosen in a news list
 ITEM_TEXT, ITEM_SEEN, CHOOSE_ITEM = 205, 69, 0x9F8
 BUILD_CLASS_CHOSEN, TIP_FITS_TEXT = 56, 6
@@ -811,21 +809,6 @@ def mail_hint(p):
     p.add(MAIL_HINT, "The map panel's mail: how to read an item, shown while the panel is on the mail.",
           m.ob(m.OBNULL, MAIL_HINT, 0, (0, 0, w, 20),
                m.text("GMAILHINTT", 4, (0, 2, w, 18), "Click an item to read it above.", 64)))
-
-
-def map_panel_switch(p):
-    """Each page of the map panel heads itself with the switch between the pages, lit at its own."""
-    m, k = p.m, p.k
-    for name, _ in MAP_PANEL_PAGES:
-        page = p.page(name)
-        w = page["rect"][2] - page["rect"][0]
-        title = gs.find(page, name + "T")
-        if title:
-            title["rect"] = (6, 2, w - 200, 20)
-        switch = k.group(name + "SW", (w - 196, 1, w - 4, 21), None, [words for _, words in MAP_PANEL_PAGES])
-        switch.update(action=MAP_PANEL_SWITCH, data=MAP_PANEL_MODE, udef=gs.NO_ID)
-        switch["keys"]["ToolTip"] = "What the map panel shows: the map, the mail or the mail's sorting."
-        page["children"].append(switch)
 
 
 def mail_preview(p):
@@ -866,7 +849,6 @@ def survey_choice(k, layouts):
 
 
 def wire(p, layouts, find):
-    map_panel_switch(p)
     mail_preview(p)
     fitted_tip(layouts)
     survey_choice(p.k, layouts)

@@ -25,7 +25,7 @@ ACTIONS = {
     "scenario_defaults": 0x6F9, "victory_condition": 0x2AE,
     # The network lobby.
     "choose_player_slot": 0x5EF, "bind_slot": 0x5FF, "ready": 0x5ED, "start_network_game": 0x5EE,
-    "chat_line": 0x5EB, "host_address": 0x5E8,
+    "chat_line": 0x5EB, "host_address": 0x5E8, "choose_region": 0x5F0,
     # Options: map, units, display, files.
     "resource_overlay": 0x481, "resource_overlay_off": 0x494, "equipment_in_lists": 0x489,
     "unit_symbols": 0x48A, "unit_hud_multi": 0x48B, "high_ground": 0x48E, "unit_no_zoom": 0x48F,
@@ -245,6 +245,8 @@ def network_additions(k, layouts):
         elif o["name"] == "LOBREGIONS":
             o["rect"] = (340, 10, 650, 326)
             o["data"] = 1520  # the nations by group, the taken ones marked
+            # The nation chosen is the one the button below gives the chosen player (it chose none).
+            o["action"] = ACTIONS["choose_region"]
     take = act(k.button("LOBTAKE", (340, 334, 650, 358), "Give the chosen player this nation",
                         tip="The player chosen at the left leads the nation chosen at the right."), "bind_slot")
     take["data"] = 1535
@@ -692,3 +694,180 @@ def add_setup_layouts(k, layouts):
     for entry in added:
         gs.let_clicks_through(entry[2])
         layouts[entry[0]] = [entry]
+    captions_additions(k, layouts)
+    menu_additions(k, layouts)
+    department_additions(k, layouts)
+
+
+# ---- Captions in the player's language, pop-up menus' own entries and the lists' refresh ----
+# Words of the lobby and options pages shown by their display codes (the word of the obUdef).
+VOLUME_WORDS, HOVER_DELAY_WORDS, CHAT_NAME_WORDS, DELAY_ROW_WORDS, AUTOSAVE_WORDS = 1624, 1632, 1633, 1642, 1825
+CHAT_WORDS, SPEED_CONTROL_WORDS, FOG_WORD, FOG_WORDS, INTERFACE_NOTE = 1457, 1723, 1715, 1726, 1936
+HIGH_RES_DEPTH, TRUE_COLOUR = 1808, 1809  # the colours of the high-resolution imagery: always 32-bit
+DAYS_A_WEEK = 1074
+NETWORK_WMD_WORDS = 1729
+# The option bits of the chat lines: the player's name instead of the nation's, the player's colour.
+CHAT_NAME_BIT, CHAT_COLOUR_BIT = 35, 36
+# The delays of the hover panels (the view panel): before it shows, before it hides.
+HOVER_SHOW_DELAY, HOVER_HIDE_DELAY = 6, 7
+NOTICE_READ = 1791  # lit once the display window's notice has been dismissed
+
+# The map's pop-up menus each get a Close entry at their foot: a click closes the menu (the first
+# asks for it outright, the others by the click's own end).
+MENU_CLOSERS = [("POPUPMENUMAP", 0x00E), ("POPUPMENUMAPB", 0x09A), ("POPUPMENUMAPF", 0x56F),
+                ("POPUPMENUMAPH", 0x572), ("POPUPMENUMAPT", 0x58B)]
+KEEP_MENU_OPEN = 0x09F      # a click on the menu's title leaves the menu open
+REFRESH_ON_CHANGE = (0x001, 0x02F)
+REFRESH_ON_CLICK = (0x757, 0x87F)
+KEEP_TYPED = (1515, 47)
+
+
+def root_of(layouts, name):
+    """The root of the layout `name`, in its own file or in the cache of pop-ups."""
+    found = [e[2] for entries in layouts.values() for e in entries if e[0] == name]
+    assert len(found) == 1, "%d layouts named %s" % (len(found), name)
+    return found[0]
+
+
+def caption(o, code, udef=0):
+    """The label of a button shown by a display code: the word of `udef`."""
+    o["children"][0].update(data=code, udef=udef)
+    return o
+
+
+def captions_additions(k, layouts):
+    m = k.m
+    general = root_of(layouts, "POP_OPTIONS")
+    for i in (1, 2):
+        label = gs.find(general, "OPTVOLLABEL%d" % i)
+        label.update(data=VOLUME_WORDS, udef=i - 1)
+    files = root_of(layouts, "OPT_FILES")
+    for member in gs.find(files, "OFILAUTO")["children"]:
+        caption(member, AUTOSAVE_WORDS, member["udef"])
+    gs.find(files, "OFILTIPL").update(data=DELAY_ROW_WORDS, udef=0)
+    caption(gs.find(files, "OFILSYNC"), SPEED_CONTROL_WORDS, 1)
+    caption(gs.find(root_of(layouts, "LOB_RULES"), "RULE00"), FOG_WORD)
+    caption(gs.find(root_of(layouts, "POP_SETTINGS"), "SETFOG"), FOG_WORDS, 0)
+    display = root_of(layouts, "OPT_DISPLAY")
+    # The chat lines under the screen sizes; the hover panels' delays across the page's foot.
+    chat = [dict(m.text("ODISCHATL", 4, (300, 200, 580, 216), "", 32), data=CHAT_WORDS, udef=0),
+            caption(switch(m, "ODISCHATNAME", (300, 220, 580, 242), "", "option_bit", 1200, udef=CHAT_NAME_BIT,
+                           tip="Each chat line begins with the player's name rather than the nation's."),
+                    CHAT_NAME_WORDS, 1),
+            caption(switch(m, "ODISCHATCOL", (300, 246, 580, 268), "", "option_bit", 1200, udef=CHAT_COLOUR_BIT,
+                           tip="Each chat line in its player's colour."), CHAT_WORDS, 1),
+            m.text("ODISHIRESL", 4, (20, 266, 160, 282), "High resolution:", 16),
+            m.shown("ODISDEPTH2", (160, 266, 280, 282), HIGH_RES_DEPTH, udef=1)]
+    for row, delay in enumerate((HOVER_SHOW_DELAY, HOVER_HIDE_DELAY)):
+        y = 292 + 28 * row
+        group = delay_group(k, "ODISHOVER%d" % row, (300, y - 2, 580, y + 20), delay)
+        for member in group["children"]:
+            caption(member, HOVER_DELAY_WORDS, member["udef"])
+        chat += [dict(m.text("ODISHOVERL%d" % row, 4, (20, y, 220, y + 16), "", 32), data=DELAY_ROW_WORDS,
+                      udef=row + 1),
+                 m.shown("ODISHOVERV%d" % row, (220, y, 292, y + 16), 1206, udef=delay, just=m.RIGHT), group]
+    chat.append(dict(m.text("ODISNOTE", 4, (160, 390, 580, 406), "", 63), data=INTERFACE_NOTE))
+    display["children"] += chat
+    # The game menu's screen page: the screen's size and its colours; its first page the week's
+    # length beside today (the autosave's and the payments' week).
+    screen = next(e[2] for e in layouts["ESCMENU"] if e[0] == "ESC_B3")
+    gs.find(screen, "ESCRES")["rect"] = (130, 150, 250, 166)
+    screen["children"].append(m.shown("ESCDEPTH", (250, 150, 370, 166), TRUE_COLOUR))
+    game = next(e[2] for e in layouts["ESCMENU"] if e[0] == "ESC_B1")
+    game["children"] += [m.text("ESCWEEKL", 4, (10, 224, 130, 240), "Days a week", 32),
+                         m.shown("ESCWEEK", (130, 224, 370, 240), DAYS_A_WEEK)]
+    # The host's set-up page: weapons of mass destruction beside the other values.
+    setup = next(e[2] for e in layouts["LOB_MUL1"] if e[0] == "LOB_MUL1B3")
+    label, action, code, word, _, members, udef = next(v for v in VALUES if v[1] == "wmd_effect")
+    setup["children"] += [m.text("LOBSETWMDL", 4, (420, 200, 650, 216), label, 32),
+                          m.shown("LOBSETWMDW", (420, 218, 650, 234), word, udef=udef),
+                          value_group(k, "LOBSETWMDG", (420, 236, 650, 260), action, code, (NETWORK_WMD_WORDS, 0),
+                                      members, udef)]
+
+
+def menu_additions(k, layouts):
+    m = k.m
+    # The typed names stay as typed: the game menu's save name, the settings files' name.
+    gs.find(next(e[2] for e in layouts["ESCMENU"] if e[0] == "ESC_B2"), "ESCSAVENAME")["data"] = KEEP_TYPED[0]
+    gs.find(root_of(layouts, "GAMEFILE"), "FILENAME")["data"] = KEEP_TYPED[1]
+    for name, code in MENU_CLOSERS:
+        # At the title's right end: the menu's list shrinks to its rows, its title stays.
+        root = root_of(layouts, name)
+        w = root["rect"][2] - root["rect"][0]
+        title = gs.find(root, name + "_TITLE")
+        title["rect"] = title["rect"][:2] + (w - 58,) + title["rect"][3:]
+        root["children"].append(dict(k.button(name + "CLOSE", (w - 54, 1, w - 2, 19), "Close",
+                                              tip="Close this menu."), action=code))
+    head = gs.find(root_of(layouts, "POPUPMENUMAP"), "POPUPMENUMAP_HEAD")
+    head.update(action=KEEP_MENU_OPEN)
+    head["children"][0]["flags"] |= m.CLICK_THROUGH
+    gs.find(root_of(layouts, "POPUPMENU"), "LB1")["action"] = REFRESH_ON_CHANGE[0]
+    gs.find(root_of(layouts, "POP_SCO"), "SCOLIST")["action"] = REFRESH_ON_CHANGE[1]
+    # The saved games' lists read the folder again.
+    saves = next(e[2] for e in layouts["ESCMENU"] if e[0] == "ESC_B2")
+    saves["children"].append(dict(k.button("ESCREFRESH", (260, 136, 370, 160), "Refresh",
+                                           tip="Read the saved games again."), action=REFRESH_ON_CLICK[0]))
+    load = root_of(layouts, "LOB_LOAD")
+    load["children"].append(dict(k.button("LOADREFRESH", (150, 388, 270, 416), "Refresh",
+                                          tip="Read the saved games again."), action=REFRESH_ON_CLICK[1]))
+
+
+# ---- The departments' tool-tips and choosers ----
+DEPARTMENT_TIPS = 680
+# The sub-tab buttons' tool-tips (the group's obUdef its department); the last also starts the
+# panel with no sub-tab pressed until the department presses its own. The sub-tabs are found by
+# their obUdef inside the selector, up to the first number missing: only a department whose
+# number is beyond its sub-tabs' count can name itself on the group.
+SUB_DEPARTMENT_TIPS = [("OPS1", 5, 681), ("UNI1", 7, 2062), ("DEF1", 6, 687)]
+# The production page's frame: the picked class, the picked missile class or the land designs
+# (their places in the frames' table), remembered between showings.
+FRAME_CHOICES = [("Class", 0), ("Missile", 1), ("Designs", 3)]
+FRAME_ACTION, FRAME_CHOICE = 0xA52, 2642
+# The satellite programmes of the operations page: a button per type, lit while it is the chosen.
+SATELLITE_TYPES = ["Survey", "Relay", "Watch"]
+SATELLITE_ACTION, SATELLITE_SHOWN = 0x57C, 1404
+# The title bar brought back, shown only while it is hidden.
+TITLE_BAR_ACTION, TITLE_BAR_HIDDEN = 0x7E9, 2019
+# A department's page opened by obUdef department x 10 + sub-tab: the state's nations.
+OPEN_DEPARTMENT_TAB, NATIONS_TAB = 0x0D2, 42
+# The land's markers page: which page its map panel shows (the minimap, the mail, the mail's
+# options, the land's quick page), set by the choice and shown lit by the panel's mode.
+MAP_PANEL_ACTION, MAP_PANEL_SHOWN, MAP_PANEL_PAGES = 0x067, 103, ["Minimap", "Mail", "Mail options", "Quick"]
+
+
+def department_additions(k, layouts):
+    m = k.m
+    game = root_of(layouts, "GAM_ROOT")
+    gs.find(game, "MAINDEPT")["data"] = DEPARTMENT_TIPS
+    for panel, department, code in SUB_DEPARTMENT_TIPS:
+        group = gs.find(root_of(layouts, panel), "SUBDEPT")
+        assert len(group["children"]) < department, "%s's sub-tabs reach obUdef %d" % (panel, department)
+        group.update(data=code, udef=department)
+    production = root_of(layouts, "PRO2_2")
+    members = [m.radio_button("PROFRAME%d" % i, (66 * i, 0, 66 * i + 62, 18), label, place)
+               for i, (label, place) in enumerate(FRAME_CHOICES)]
+    production["children"].append(m.ob(m.OBNULL, "PROFRAMES", 0, (212, 104, 412, 122), *members, flags=m.GROUP,
+                                       action=FRAME_ACTION, data=FRAME_CHOICE))
+    operations = root_of(layouts, "OPS2_1")
+    for i, label in enumerate(SATELLITE_TYPES):
+        x = 204 + 70 * i
+        operations["children"].append(k.button("OPSSATTYPE%d" % i, (x, 132, x + 66, 152), label, udef=i,
+                                               data=SATELLITE_SHOWN, tip="The %s programme." % label.lower()))
+        operations["children"][-1]["action"] = SATELLITE_ACTION
+    settings = root_of(layouts, "POP_SETTINGS")
+    settings["children"].append(dict(k.button("SETTITLEBAR", (360, 326, 548, 350), "Title bar",
+                                              tip="Show the title bar again."),
+                                      action=TITLE_BAR_ACTION, data=TITLE_BAR_HIDDEN))
+    # Over the map panel's holder, which starts below it.
+    markers = root_of(layouts, "LAN2_2")
+    x0, y0, x1 = 8, 190, gs.PAGE_W - 8
+    w = (x1 - x0) // len(MAP_PANEL_PAGES)
+    pages = [m.radio_button("LANMAPPAGE%d" % i, (w * i, 0, w * i + w - 4, 20), label, i)
+             for i, label in enumerate(MAP_PANEL_PAGES)]
+    markers["children"].append(m.ob(m.OBNULL, "LANMAPPAGES", 0, (x0, y0, x1, y0 + 20), *pages, flags=m.GROUP,
+                                    action=MAP_PANEL_ACTION, data=MAP_PANEL_SHOWN))
+    score = root_of(layouts, "POP_SCO")
+    h = score["rect"][3] - score["rect"][1]
+    score["children"].append(dict(k.button("SCONATIONS", (108, h - 32, 228, h - 8), "Nations page",
+                                           tip="The state department's page of the nations."),
+                                  action=OPEN_DEPARTMENT_TAB, udef=NATIONS_TAB))

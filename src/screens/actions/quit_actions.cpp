@@ -11,6 +11,7 @@
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
 #include "screens/game_files.h"
+#include "screens/game_life.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/app_settings.h"
@@ -74,8 +75,16 @@ void QuitEditor(ActionContext&) {
 
 void ReloadMap(ActionContext&) { ReloadEditedMap(); }
 
-// 0x026: the editor's autosave is the timer's (AutosaveMapIfDue); the button only refreshes.
-void AutosaveButton(ActionContext&) {}
+// 0x026: the editor's autosave written at once under the timer's name, whose interval starts
+// again; a write that fails is told, not taken for success.
+void AutosaveButton(ActionContext&) {
+    if (!InEditor("the map is autosaved")) return;
+    const bool written = WriteMapAutosave() == kResultOk;
+    AutosaveMapIfDue(1);
+    if (written) return;
+    LogLine("Map editor: the autosave of the map was not written");
+    TheEventServices().PlayUiSound(kRefusalSound);
+}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -486,6 +487,24 @@ TEST_F(EditorFilesTest, TheReloadKeepsOneBackupAndStopsTheThreadsBeforeTheWorldG
     frontEnd.calls.clear();
     Click(Button(0x025));
     EXPECT_TRUE(frontEnd.calls.empty());
+}
+
+// The editor's Autosave writes the timer's pair at once, named after the scenario; outside the
+// editor it writes nothing, and a pair that cannot be written is told.
+TEST_F(EditorFilesTest, TheAutosaveButtonWritesTheTimersPairAtOnce) {
+    std::snprintf(world().simulation.scenarioName, sizeof world().simulation.scenarioName, "Edited");
+    EXPECT_TRUE(Click(Button(0x026)).sounds.empty());
+    EXPECT_EQ(BackupFiles(), (std::vector<std::string>{"AUTOSAVEEdited.MAPX", "AUTOSAVEEdited.OOF"}));
+    fs::remove_all(Backups());
+    SetGameUiMode(kGameUiRunning);
+    EXPECT_TRUE(Click(Button(0x026)).sounds.empty());
+    EXPECT_FALSE(fs::exists(Backups()));
+
+    SetGameUiMode(kGameUiMapEditor);
+    std::ofstream(Backups()) << "a file where the backups' folder goes";
+    testing::LogCapture log;
+    EXPECT_EQ(Click(Button(0x026)).sounds, std::vector<std::int32_t>{kRefusalSound});
+    EXPECT_NE(log.Take().find("autosave"), std::string::npos);
 }
 
 TEST_F(EditorFilesTest, ASaveThatFailsIsToldWithTheFileItMeant) {

@@ -59,30 +59,30 @@ const std::vector<LeftOut> kLeftOut{
     {"display_option_actions.cpp", {0x287},
      "keeps a value for the panels' lists that no list or figure of the game reads: a control carrying it would "
      "change nothing a player sees"},
+    {"display_option_actions.cpp", {0x0E1},
+     "keeps a list's value that nothing in the game reads: a player would see nothing change"},
+    {"switch_link_actions.cpp", {0xA51, 0xA6E},
+     "keeps a group's choice that nothing in the game reads: a player would see nothing change"},
+    {"setup_objects.cpp", {2670},
+     "starts a group on a kept choice that nothing in the game reads: a player would see nothing change"},
+    {"saving_actions.cpp", {0x2CB},
+     "clears a lobby choice that nothing in the lobby sets: it is cleared already whatever the player does"},
 };
 
 // By the file of the bodies, then the issue.
 const std::vector<PendingCodes> kPendingCodes{
-    {"layout_actions.cpp", 108, {
-        0x001, 0x00E, 0x02F, 0x09A, 0x09F, 0x56F, 0x572, 0x58B, 0x757, 0x87F}},
     {"display_option_actions.cpp", 108, {
-        0x09F, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0D2, 0x0E1}},
+        0x0AA, 0x0B1, 0x0BC, 0x0CA}},
     {"interface_value_actions.cpp", 106, {
         0x35B, 0x62C, 0x7AB}},
     {"command_actions.cpp", 106, {
         0x0AF, 0x0D7, 0x0D8, 0x0D9}},
     {"cabinet_actions.cpp", 106, {
         0x2A9, 0x2AF}},
-    {"saving_actions.cpp", 108, {
-        0x2CB}},
-    {"speed_switch_actions.cpp", 108, {
-        0x57C}},
     {"settings_actions.cpp", 108, {
-        0x7E9, 0x81A}},
+        0x81A}},
     {"switch_link_actions.cpp", 108, {
-        0x90F, 0x9EB, 0xA51, 0xA52, 0xA6E}},
-    {"quit_actions.cpp", 108, {
-        0x026}},
+        0x90F, 0x9EB}},
     {"menu_actions.cpp", 108, {
         0x3AC}},
     {"campaign_actions.cpp", 108, {
@@ -105,14 +105,12 @@ const std::vector<PendingCodes> kPendingCodes{
         0xA48}},
     {"placement_actions.cpp", 107, {
         0x056, 0x32B}},
-    {"placement_actions.cpp", 108, {
-        0x09F}},
     {"window_actions.cpp", 108, {
         0x83A, 0x83D, 0x87C}},
     {"unit_list_actions.cpp", 107, {
         0x26E, 0x32A, 0x32B, 0x32D, 0x330, 0x369, 0x656}},
     {"keep_codes.cpp", 108, {
-        47, 170, 1515}},
+        170}},
     {"design_codes.cpp", 107, {
         202, 211, 212, 213, 215, 216, 217, 222, 223}},
     {"interface_codes.cpp", 106, {
@@ -123,9 +121,9 @@ const std::vector<PendingCodes> kPendingCodes{
     {"region_codes.cpp", 106, {
         106, 149, 168, 173, 298}},
     {"settings_codes.cpp", 108, {
-        1074, 1606, 1791, 1808, 1809, 1936}},
+        1606}},
     {"lobby_codes.cpp", 108, {
-        1457, 1473, 1521, 1624, 1632, 1633, 1642, 1715, 1723, 1726, 1729, 1733, 1825, 1913}},
+        1473, 1521, 1733, 1913}},
     {"region_status_codes.cpp", 106, {
         876}},
     {"label_codes.cpp", 106, {
@@ -164,11 +162,11 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_tips.cpp", 106, {
         859}},
     {"setup_tips.cpp", 108, {
-        225, 515, 647, 680, 681, 687, 901, 2062, 2491}},
+        225, 515, 647, 901, 2491}},
     {"setup_objects.cpp", 106, {
         71, 96, 1424, 1581, 2070, 2112}},
     {"setup_objects.cpp", 108, {
-        170, 735, 935, 1430, 1783, 1903, 2225, 2539, 2642, 2670}},
+        170, 735, 935, 1430, 1783, 1903, 2225, 2539}},
     {"setup_windows.cpp", 106, {
         2567}},
     {"setup_windows.cpp", 108, {
