@@ -253,9 +253,13 @@ def extend(k, layouts):
             ticker_captions(k, entry[2])
     layouts["POP_HEXNEWS"] = [hex_news_popup(k)]
     chat_and_map(k, layouts)
+    remainder(k, layouts)
 
 
 # ---- The map panel's mail settings, the chat line, the hex box and the news panel's writer ----
+
+LEVEL_VALUE, LEVEL_WORD = 2491, 2492
+
 
 def mail_settings(p):
     """The mail settings page: beside each category's count a mark while it holds mail and a
@@ -274,10 +278,16 @@ def mail_settings(p):
             _button(k, "GMOPTC%d" % i, (w - 72, y - 2, w - 8, y + 18), "Clear", "dismiss_category", udef=i,
                     tip="Take this category's items out of view, those kept apart."),
         ]
-    levels = k.group("GMOPTLVL", (96, 138, w - 8, 158), None, ["All", "Minor up", "Major up", "Critical"])
-    levels["action"] = ACT["thresholds"]
+    # The group shows the level in force (all items: 4; from minor, major or critical: 1 to 3)
+    # and chooses it, the word of that level beside the heading.
+    gw = (w - 84 - 96) // 4
+    members = [m.radio_button("GMOPTLVL%d" % value, (gw * i, 0, gw * i + gw - 4, 20), label, value)
+               for i, (value, label) in enumerate([(4, "All"), (1, "Minor up"), (2, "Major up"), (3, "Critical")])]
+    levels = m.ob(m.OBNULL, "GMOPTLVL", 0, (96, 138, w - 84, 158), *members, flags=m.GROUP,
+                  action=ACT["thresholds"], data=LEVEL_VALUE)
     page["children"] += [
         m.text("GMOPTLVLL", 4, (8, 140, 92, 156), "Show from", 16), levels,
+        m.shown("GMOPTLVLW", (w - 80, 140, w - 8, 156), LEVEL_WORD, just=m.RIGHT, length=24),
         _button(k, "GMOPTHL", (8, 166, 128, 188), "Highlights", "hints", udef=1, flags=m.CHECK_BOX,
                 tip="Switch the hints' highlights off or on."),
         _button(k, "GMOPTBR", (132, 166, 252, 188), "Quiet briefs", "hints", udef=2, flags=m.CHECK_BOX,
@@ -290,6 +300,8 @@ def mail_settings(p):
 def code_pages(p):
     mail_settings(p)
     offer_pages(p)
+    for entry in p.out:
+        grey_without_row(entry[2])
 
 
 def chat_and_map(k, layouts):
@@ -322,7 +334,8 @@ DESIGN_ROW, DESIGN_HEAD = "DEF2_5_R", "DEF2_5_LB0"
 OFFER_TECHS, OFFER_DESIGNS, OFFER_MISSILES, OFFER_ZONES = 1096, 1097, 1246, 1122
 TREATY_WORDS, TREATY_WORDS_TOO, TREATY_NAME, ZONE_AREA = 1124, 1280, 1276, 1273
 RUNNING_LINES, REQUESTING, REPEATED, COUNTED, EXPIRY_PICTURE = 1275, 1125, 1128, 1138, 1277
-ADD_ROW = {OFFER_TECHS: 0x448, OFFER_DESIGNS: 0x449, OFFER_MISSILES: 0x4DE, OFFER_ZONES: 0x462}
+OFFER_TIES = 1123
+ADD_ROW = {OFFER_TECHS: 0x448, OFFER_DESIGNS: 0x449, OFFER_MISSILES: 0x4DE, OFFER_ZONES: 0x462, OFFER_TIES: 0x4FB}
 CHOSEN_TREATY = (0, 1, 0, 5)  # the treaty chosen in the window's treaty list (its panel slot 5)
 
 
@@ -404,11 +417,165 @@ def offer_pages(p):
     # Ties: the agreements running between the two nations, and what the treaty chosen binds.
     ties = _keep_head(p, 9)
     lines = p.k.list_box("POP_DIP_A9L", (8, 42, w - 8, 96), RUNNING_LINES, row="DIP_R")
+    ties_offered = _offer_list(p, "POP_DIP_A9C", (w // 2 + 4, 100, w - 8, h - 6), OFFER_TIES,
+                               hint="The ties we can offer; double-click one to put it on the table.")
     lines["keys"]["ToolTip"] = "The trade lines running between us and them."
     ties["children"] += [
         lines,
-        m.ob(m.OBWORDLIST_TYPE, "POP_DIP_A9D", 23, (8, 100, w - 8, h - 6), data=TREATY_WORDS_TOO,
+        m.ob(m.OBWORDLIST_TYPE, "POP_DIP_A9D", 23, (8, 100, w // 2 - 4, h - 6), data=TREATY_WORDS_TOO,
              xc=CHOSEN_TREATY),
+        ties_offered,
     ]
     # The offer's term as a picture beside its days.
     money["children"].append(picture(m, "POP_DIP_A0E", (w - 28, 2, w - 8, 20), EXPIRY_PICTURE))
+
+
+# ---- The briefing panel, the alerts, the chosen item's deletion and its nation ----
+
+BRIEF_PANEL, BRIEF_TOGGLE = "BRIEFPANEL", 6   # the panel sliding down over the map, and its toggle
+SIDE_PANEL = 2634                              # a retractable panel: placed, slid out and back by its toggle
+PANEL_TOGGLE_FRAME, OBJECTIVES_OUT = 2621, 2568
+FIRST_REGION_PARAM = 880
+BRIEF_W, BRIEF_H = 448, 104
+ALERT_ACTS = {"alert_beside": 0x83A, "alert_in_box": 0x83D}
+
+
+def briefing_panel(k):
+    """The briefing chosen, over the map's top: its short text and its body, and the button that
+    slides the panel back up."""
+    m = k.m
+    root = m.ob(m.OBBOX, BRIEF_PANEL, 1, (0, 0, BRIEF_W, BRIEF_H),
+                m.text("BRIEFT", 3, (8, 2, 120, 20), "Briefing", 24),
+                m.shown("BRIEFS", (124, 3, BRIEF_W - 96, 19), SHORT_TEXT, xc=CHOSEN_ITEM, length=63),
+                _button(k, "BRIEFHIDE", (BRIEF_W - 88, 2, BRIEF_W - 8, 22), "Hide", 0xA54,
+                        tip="Slide the briefing back up."),
+                m.ob(m.OBWORDLIST_TYPE, "BRIEFBODY", 23, (8, 24, BRIEF_W - 8, BRIEF_H - 6), data=PICTURE_TEXT,
+                     xc=CHOSEN_ITEM))
+    return (BRIEF_PANEL, "The briefing panel: the briefing chosen in the news panel, slid down over the map's "
+                         "top by its button and back up by its own.", root)
+
+
+def game_screen_tools(k, root):
+    """The game screen keeps the briefing panel over the map; its side buttons bring it out and
+    show the latest alert beside them or in the alert box; the objectives button is lit while
+    its panel is out."""
+    m = k.m
+    holder = m.ob(m.OBNULL, "GAMBRIEF", 0, (144, 140, 144 + BRIEF_W, 140 + BRIEF_H), data=SIDE_PANEL,
+                  udef=BRIEF_TOGGLE, keys={"obUdefxp": BRIEF_PANEL})
+    root["children"].append(holder)
+    buttons = gs.find(root, "GAMBUTTONS")
+    brief = _button(k, "GAMBRIEFB", (0, 204, 106, 228), "Briefing", 0xA54,
+                    tip="Slide the briefing chosen down over the map, or back up.")
+    arrow = picture(m, "GAMBRIEFA", (108, 208, 124, 224), PANEL_TOGGLE_FRAME, udef=BRIEF_TOGGLE)
+    arrow["keys"]["ToolTip"] = "Down while the briefing is out."
+    buttons["children"] += [
+        brief, arrow,
+        _button(k, "GAMALERT", (0, 232, 62, 256), "Alert", ALERT_ACTS["alert_beside"],
+                tip="The latest alert, in a window beside this button."),
+        _button(k, "GAMALERTB", (66, 232, 128, 256), "In box", ALERT_ACTS["alert_in_box"],
+                tip="The latest alert, in the box under the map."),
+    ]
+    objectives = gs.find(buttons, "GAMOBJ")
+    if objectives:
+        objectives["data"] = OBJECTIVES_OUT
+
+
+def chosen_item_tools(k, panel):
+    """The chosen item can be deleted, and the nation it speaks of opened in the diplomacy window."""
+    kids = {o["name"]: o for o in panel["children"]}
+    kids["NEWSFROM"]["rect"] = (84, 316, 290, 332)
+    talks = k.m.ob(k.m.OBNULL, "NEWSTALKS", 0, (294, 314, 372, 334),
+                   _button(k, "NEWSTALKSB", (0, 0, 78, 20), "Talks", 0x7A1,
+                           tip="The diplomacy window on the nation this item speaks of."),
+                   data=FIRST_REGION_PARAM, xc=CHOSEN_ITEM)
+    panel["children"] += [
+        talks,
+        chosen(_button(k, "NEWSDELETE", (132, 534, 252, 556), "Delete", 0x87C,
+                       tip="Delete this item for good.")),
+    ]
+
+
+def chosen(o):
+    o["xc"] = CHOSEN_ITEM
+    return o
+
+
+def objectives_briefing_button(k, panel):
+    panel["children"].append(_button(k, "OBJBRIEF", (132, OBJ_H - 26, 252, OBJ_H - 4), "Briefing", "briefing_out",
+                                     tip="Bring the briefing chosen down over the map."))
+
+
+# ---- The unit markers' grades and kinds ----
+
+STACK_GRADE_A, STACK_GRADE_B, STACK_GRADE_COLOUR, STACK_BAR_PLAIN, STACK_KIND, STACK_COVERT = (
+    2513, 2514, 2515, 2516, 2517, 2274)
+
+
+def unit_marker_grades(k, layouts):
+    """The unit marker at the closest zoom shows, right of its bars, the stack's grade in its
+    colour, its kind, and a mark when a covert unit is in it; under the first bar the strength of
+    the first unit in plain red."""
+    m = k.m
+    entry = layouts.get("HUD_UNIT0")
+    if not entry:
+        return
+    root = entry[0][2]
+    w, h = root["rect"][2], root["rect"][3]
+    root["rect"] = (0, 0, w + 12, h)
+    root["children"] += [
+        picture(m, "HUDGRADEA", (w, 1, w + 6, 6), STACK_GRADE_A),
+        picture(m, "HUDGRADEB", (w + 6, 1, w + 12, 6), STACK_GRADE_B),
+        picture(m, "HUDGRADEC", (w, 7, w + 6, h - 1), STACK_GRADE_COLOUR),
+        picture(m, "HUDKIND", (w + 6, 7, w + 12, h - 1), STACK_KIND),
+        picture(m, "HUDCOVERT", (w + 6, 7, w + 12, h - 1), STACK_COVERT),
+        picture(m, "HUDPLAIN", (9, 10, 11, h - 1), STACK_BAR_PLAIN),
+    ]
+
+
+# ---- The unit list buttons greyed while their list has no row chosen ----
+
+# An action button whose display code of the same number greys it while its list has no row
+# chosen: the button takes its list's panel in its fourth context byte.
+GREYED_WITHOUT_ROW = (218, 442, 628, 677, 1192, 1193, 1197, 1209, 1892, 1893, 1894, 1897, 1932, 1979, 2136)
+
+
+def grey_without_row(root):
+    lists = []
+
+    def walk(o):
+        if o.get("type") == root.get("type_list_marker"):
+            pass
+        if o.get("data") and (o.get("keys") or {}).get("defaultstyle") == 24 and o.get("xc") and o["xc"][3]:
+            lists.append(o["xc"][3])
+        for c in o["children"]:
+            walk(c)
+    walk(root)
+    if not lists:
+        return
+    panel = lists[0]
+
+    def mark(o):
+        xc = o.get("xc") or (0, 0, 0, 0)
+        if o.get("action") in GREYED_WITHOUT_ROW and not o.get("data") and xc[:3] == (0, 0, 0) and xc[3] in (0, panel):
+            o["data"] = o["action"]
+            o["xc"] = (0, 0, 0, panel)
+        for c in o["children"]:
+            mark(c)
+    mark(root)
+
+
+def remainder(k, layouts):
+    cache = layouts["HAPCACHE"]
+    for entry in cache:
+        if entry[0] == "GAM_ROOT":
+            game_screen_tools(k, entry[2])
+        elif entry[0] == "NEWSPANEL":
+            chosen_item_tools(k, entry[2])
+        elif entry[0] == "OBJPANEL":
+            objectives_briefing_button(k, entry[2])
+    cache.append(briefing_panel(k))
+    unit_marker_grades(k, layouts)
+    for entries in layouts.values():
+        for entry in entries:
+            if isinstance(entry, tuple) and len(entry) >= 3 and isinstance(entry[2], dict):
+                grey_without_row(entry[2])

@@ -1,0 +1,60 @@
+// The news panel's tools through the real program's window: one run plays
+// tests/screens/scripts/window_news.txt from the main menu through the demo's Solvane scenario.
+// On the twentieth day Ostrel's proposal is chosen in the news panel by its text; the briefing
+// button slides it down over the map and back up, the Delete button takes it away for good, and
+// the Alert button opens the alert beside the side buttons.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "tools/shown_texts.h"
+#include "window/window_checks.h"
+
+namespace vt::test {
+namespace {
+
+using sim_tool::ShownTexts;
+
+class NewsWindowTest : public PlayedScriptTest<NewsWindowTest> {
+public:
+    static constexpr const char* kScript = "window_news.txt";
+    static constexpr std::chrono::seconds kLimit{600};
+};
+
+// Where the briefing panel stands while it is out, over the map's top.
+constexpr PixelRect kBriefing{144, 140, 592, 244};
+// Where the alert opens: right of the side buttons, level with the Alert button.
+constexpr PixelRect kAlertBeside{140, 470, 440, 546};
+// Pixels that differ where a panel of text is drawn and where the map shows.
+constexpr std::int64_t kPanelDrawn = 3000;
+
+TEST_F(NewsWindowTest, TheBriefingButtonSlidesTheChosenItemDownAndBackUp) {
+    const ShownTexts chosen = Texts("news-chosen.txt");
+    ASSERT_EQ(ShownTextOf(chosen, "NEWSHEAD", "the item chosen"), "Offer from Ostrel");
+    const ShownTexts out = Texts("news-briefing.txt");
+    EXPECT_EQ(ShownTextOf(out, "BRIEFS", "the briefing panel"), "Offer from Ostrel");
+    const RgbaImage before = Shot("news-chosen.png");
+    const RgbaImage brought = Shot("news-briefing.png");
+    const RgbaImage back = Shot("news-briefing-back.png");
+    EXPECT_GT(Changed(before, brought, kBriefing), kPanelDrawn) << "the briefing did not come down";
+    EXPECT_LT(Changed(before, back, kBriefing), kPanelDrawn / 10) << "the briefing did not go back up";
+}
+
+// Deleted, the proposal is no longer the item chosen, and its row has left the list.
+TEST_F(NewsWindowTest, DeleteTakesTheChosenItemAway) {
+    const ShownTexts after = Texts("news-deleted.txt");
+    ASSERT_NE(after.Find("NEWSHEAD"), nullptr);
+    for (const auto& [name, shown] : after.byName) {
+        if (name.rfind("NEWS", 0) != 0 || !shown.shown) continue;
+        EXPECT_EQ(shown.text.find("Offer from Ostrel"), std::string::npos) << name << " still shows the proposal";
+        EXPECT_EQ(shown.text.find("A proposal from abroad"), std::string::npos) << name << " still lists it";
+    }
+}
+
+TEST_F(NewsWindowTest, TheAlertOpensBesideItsButton) {
+    EXPECT_GT(Changed(Shot("news-deleted.png"), Shot("news-alert.png"), kAlertBeside), kPanelDrawn);
+}
+
+}  // namespace
+}  // namespace vt::test
