@@ -91,8 +91,10 @@ def news_panel(k, panel):
         o["xc"] = CHOSEN_ITEM
         return o
 
-    # The title row: the news of the place chosen on the map beside the dismissal.
-    at("NEWSTITLE", (8, 4, 180, 24))
+    # The title row: every nation and the news of the place chosen on the map beside the dismissal.
+    at("NEWSTITLE", (8, 4, 96, 24))
+    kids.append(k.opener("NEWSNATIONS", (100, 2, 180, 24), "Nations", "POP_NEWSNATIONS", "open_centred",
+                         tip="Every nation: double-click one to talk to it."))
     place = k.opener("NEWSPLACE", (184, 2, 252, 24), "Here", "POP_HEXNEWS", None,
                      tip="The news of the place chosen on the map.")
     place["action"] = ACT["refresh"]
@@ -166,6 +168,38 @@ def hex_news_popup(k):
             {"bpopupmenu": 1})
 
 
+def nations_popup(k):
+    """Every nation, opened from the news panel's title: a double-click chooses one, centres the
+    map on its capital and opens the diplomacy window on it."""
+    m = k.m
+    w = dip.NATION_ROW_W + 32
+    nations = dip.nation_list(k, "NEWSNATLIST", (8, 46, w - 8, 276), dip.EVERY_NATION, (0, 0, 0, 0), OPEN_NATION)
+    root = m.ob(m.OBBOX, "POP_NEWSNATIONS", 1, (0, 0, w, 312),
+                m.text("NEWSNATT", 3, (8, 2, w - 8, 20), "Nations", 32),
+                m.text("NEWSNATN", 4, (8, 24, w - 8, 40), "Double-click one to choose it and find it on the map.", 64),
+                nations,
+                # Greyed until a nation of the list is picked.
+                _button(k, "NEWSNATTALK", (8, 282, 128, 304), "Talks", 0x76C, data=GREY_UNPICKED[0],
+                        tip="The diplomacy window on the nation chosen."),
+                _button(k, "NEWSNATWRITE", (136, 282, w - 8, 304), "Write", "new_mail", udef=1, xc=SELECTED_REGION,
+                        data=GREY_UNPICKED[1], tip="Write an e-mail to the player of the nation chosen."))
+    return ("POP_NEWSNATIONS", "Every nation, opened from the news panel: a double-click chooses one and centres "
+                               "the map on it; the buttons open talks with it or write to it.", root,
+            {"bpopupmenu": 1})
+
+
+def schedule_row(k):
+    """A row of the offer line's schedule drop-down: the schedule of its number."""
+    m = k.m
+    row = m.numbered_row(SCHEDULE_ROW, 5, "")
+    row["children"][0].update(data=SCHEDULE_WORD, xc=(0, 99, 0, 0))
+    return (SCHEDULE_ROW, "A row of the offer line's schedule drop-down, named by its schedule (once to yearly).",
+            row)
+
+
+OPEN_NATION = 0x6D8
+# Greying while the layout's list has no row picked (the list and the button in panel 0).
+GREY_UNPICKED = (1894, 1897, 2136)
 OBJ_W, OBJ_H = W, H
 
 
@@ -252,6 +286,8 @@ def extend(k, layouts):
         elif entry[0] == "GAM_ROOT":
             ticker_captions(k, entry[2])
     layouts["POP_HEXNEWS"] = [hex_news_popup(k)]
+    layouts["POP_NEWSNATIONS"] = [nations_popup(k)]
+    layouts[SCHEDULE_ROW] = [schedule_row(k)]
     chat_and_map(k, layouts)
     remainder(k, layouts)
 
@@ -302,6 +338,12 @@ def code_pages(p):
     offer_pages(p)
     for entry in p.out:
         grey_without_row(entry[2])
+        if entry[0] in ("PRO2_1", "PRO1_LB1", "POP_PRODUCT"):
+            product_units(p.m, entry[2])
+        elif entry[0] == CABINET_POPUP:
+            cabinet_priority_picked(p.m, entry[2])
+        elif entry[0].startswith("POP_SCO_H"):
+            score_sort_words(entry[2])
 
 
 def chat_and_map(k, layouts):
@@ -335,6 +377,7 @@ OFFER_TECHS, OFFER_DESIGNS, OFFER_MISSILES, OFFER_ZONES = 1096, 1097, 1246, 1122
 TREATY_WORDS, TREATY_WORDS_TOO, TREATY_NAME, ZONE_AREA = 1124, 1280, 1276, 1273
 RUNNING_LINES, REQUESTING, REPEATED, COUNTED, EXPIRY_PICTURE = 1275, 1125, 1128, 1138, 1277
 OFFER_TIES = 1123
+SCHEDULE_ROW, CHOOSE_SCHEDULE, SCHEDULE_WORD = "DIPSCHED_R", 0x5D3, 1490
 ADD_ROW = {OFFER_TECHS: 0x448, OFFER_DESIGNS: 0x449, OFFER_MISSILES: 0x4DE, OFFER_ZONES: 0x462, OFFER_TIES: 0x4FB}
 CHOSEN_TREATY = (0, 1, 0, 5)  # the treaty chosen in the window's treaty list (its panel slot 5)
 
@@ -428,6 +471,16 @@ def offer_pages(p):
     ]
     # The offer's term as a picture beside its days.
     money["children"].append(picture(m, "POP_DIP_A0E", (w - 28, 2, w - 8, 20), EXPIRY_PICTURE))
+    # The title and the kind word leave room for the schedule's drop-down and the marks beside them.
+    for o in money["children"]:
+        if o["name"] == "POP_DIP_A0T":
+            o["rect"] = (6, 2, 180, 20)
+        elif o["name"] == "POP_DIP_A0W":
+            o["rect"] = (8, 24, 240, 40)
+    schedule = m.drop_opener("POP_DIP_A0P", (184, 2, w - 32, 20), "Paid...", SCHEDULE_ROW)
+    # Its value names the action of the row chosen; its tool-tip says the schedule in force.
+    schedule["data"] = CHOOSE_SCHEDULE
+    money["children"].append(schedule)
 
 
 # ---- The briefing panel, the alerts, the chosen item's deletion and its nation ----
@@ -437,6 +490,8 @@ SIDE_PANEL = 2634                              # a retractable panel: placed, sl
 PANEL_TOGGLE_FRAME, OBJECTIVES_OUT = 2621, 2568
 FIRST_REGION_PARAM = 880
 BRIEF_W, BRIEF_H = 448, 104
+UNITS_CHOSEN, SELECTION_ACTIVE, SELECTION_FRAME = 2457, 2460, 2583
+SORT_MARKER_BITMAP = 430  # the small arrow of the skin page
 ALERT_ACTS = {"alert_beside": 0x83A, "alert_in_box": 0x83D}
 
 
@@ -466,7 +521,8 @@ def game_screen_tools(k, root):
     buttons = gs.find(root, "GAMBUTTONS")
     brief = _button(k, "GAMBRIEFB", (0, 204, 106, 228), "Briefing", 0xA54,
                     tip="Slide the briefing chosen down over the map, or back up.")
-    arrow = picture(m, "GAMBRIEFA", (108, 208, 124, 224), PANEL_TOGGLE_FRAME, udef=BRIEF_TOGGLE)
+    arrow = picture(m, "GAMBRIEFA", (110, 210, 122, 222), PANEL_TOGGLE_FRAME, udef=BRIEF_TOGGLE)
+    arrow["keys"]["bitmapstyles"] = (SORT_MARKER_BITMAP, 0)
     arrow["keys"]["ToolTip"] = "Down while the briefing is out."
     buttons["children"] += [
         brief, arrow,
@@ -478,6 +534,20 @@ def game_screen_tools(k, root):
     objectives = gs.find(buttons, "GAMOBJ")
     if objectives:
         objectives["data"] = OBJECTIVES_OUT
+    # The orders button is lit while units are chosen; where the chosen units' box stands, a hint
+    # while none are.
+    orders = gs.find(root, "GAMORD")
+    if orders and not orders.get("data"):
+        orders["data"] = UNITS_CHOSEN
+    hint = m.ob(m.OBNULL, "GAMSELHINT", 0, (748, 744, 1012, 762),
+                m.text("GAMSELHINTT", 4, (0, 1, 264, 17), "Click a unit on the map to choose it.", 48, m.RIGHT),
+                data=SELECTION_ACTIVE, udef=1)
+    root["children"].append(hint)
+    box = gs.find(root, "SELBOX")
+    if box:
+        chosen_mark = picture(m, "SELMARK", (252, 6, 264, 18), SELECTION_FRAME)
+        chosen_mark["keys"]["bitmapstyles"] = (SORT_MARKER_BITMAP, 0)
+        box["children"].append(chosen_mark)
 
 
 def chosen_item_tools(k, panel):
@@ -490,7 +560,8 @@ def chosen_item_tools(k, panel):
                    data=FIRST_REGION_PARAM, xc=CHOSEN_ITEM)
     panel["children"] += [
         talks,
-        chosen(_button(k, "NEWSDELETE", (132, 534, 252, 556), "Delete", 0x87C,
+        # Greyed while no row of the list is picked.
+        chosen(_button(k, "NEWSDELETE", (132, 534, 252, 556), "Delete", 0x87C, data=GREY_UNPICKED[2],
                        tip="Delete this item for good.")),
     ]
 
@@ -522,7 +593,7 @@ def unit_marker_grades(k, layouts):
     root = entry[0][2]
     w, h = root["rect"][2], root["rect"][3]
     root["rect"] = (0, 0, w + 12, h)
-    root["children"] += [
+    marks = [
         picture(m, "HUDGRADEA", (w, 1, w + 6, 6), STACK_GRADE_A),
         picture(m, "HUDGRADEB", (w + 6, 1, w + 12, 6), STACK_GRADE_B),
         picture(m, "HUDGRADEC", (w, 7, w + 6, h - 1), STACK_GRADE_COLOUR),
@@ -530,6 +601,9 @@ def unit_marker_grades(k, layouts):
         picture(m, "HUDCOVERT", (w + 6, 7, w + 12, h - 1), STACK_COVERT),
         picture(m, "HUDPLAIN", (9, 10, 11, h - 1), STACK_BAR_PLAIN),
     ]
+    for mark in marks:
+        mark["keys"]["bitmapstyles"] = (m.STACK_BAR_BITMAP, 0)
+    root["children"] += marks
 
 
 # ---- The unit list buttons greyed while their list has no row chosen ----
@@ -540,19 +614,23 @@ GREYED_WITHOUT_ROW = (218, 442, 628, 677, 1192, 1193, 1197, 1209, 1892, 1893, 18
 
 
 def grey_without_row(root):
+    """The buttons take the panel of the layout's list: the first list kept in a panel of its
+    own, or the layout's one list (a list in no panel of its own keeps its row in panel 0)."""
     lists = []
 
     def walk(o):
-        if o.get("type") == root.get("type_list_marker"):
-            pass
-        if o.get("data") and (o.get("keys") or {}).get("defaultstyle") == 24 and o.get("xc") and o["xc"][3]:
-            lists.append(o["xc"][3])
+        if o.get("data") and (o.get("keys") or {}).get("defaultstyle") == 24:
+            lists.append((o.get("xc") or (0, 0, 0, 0))[3])
         for c in o["children"]:
             walk(c)
     walk(root)
-    if not lists:
+    own = [panel for panel in lists if panel]
+    if own:
+        panel = own[0]
+    elif len(lists) == 1:
+        panel = 0
+    else:
         return
-    panel = lists[0]
 
     def mark(o):
         xc = o.get("xc") or (0, 0, 0, 0)
@@ -562,6 +640,50 @@ def grey_without_row(root):
         for c in o["children"]:
             mark(c)
     mark(root)
+
+
+HEX_PRESENCE, SET_HEX_BLOCK = 110, 0x084
+
+
+def editor_block_field(m, root):
+    """Beside the map editor's Block field, the selected hex's block byte that field writes."""
+    kids = root["children"]
+    for i, o in enumerate(list(kids)):
+        if o.get("action") == SET_HEX_BLOCK and o["name"] + "NOW" not in (x["name"] for x in kids):
+            x0, y0, x1, y1 = o["rect"]
+            o["rect"] = (x0, y0, x0 + (x1 - x0) // 2 - 2, y1)
+            now = m.shown(o["name"] + "NOW", (x0 + (x1 - x0) // 2 + 2, y0 + 1, x1, y1 - 1), HEX_PRESENCE,
+                          just=m.RIGHT, length=8)
+            now["keys"]["ToolTip"] = "The selected hex's block byte as it stands."
+            kids.insert(i + 1, now)
+        else:
+            editor_block_field(m, o)
+
+
+SORT_WORD = 2540
+
+
+def score_sort_words(root):
+    """The score list's sort buttons are captioned with the word of the column they sort by."""
+    for o in root["children"]:
+        if o["name"].startswith("SCOH") and o.get("udef") and o["children"]:
+            label = o["children"][0]
+            label.update(data=SORT_WORD, udef=o["udef"])
+
+
+BY_UI_MODE = 2613
+# The file panel's line on what its list holds, by the interface's mode (10 + the mode: shown
+# only in it): the map editor, the menus, the running game.
+FILE_KINDS = [(10, "The maps of the scenarios, with their facilities."), (11, "Player settings files."),
+              (12, "The games saved, newest last.")]
+
+
+def file_panel_kind(m, root):
+    if any(o["name"] == "FILEKIND0" for o in root["children"]):
+        return
+    root["children"] += [m.ob(m.OBNULL, "FILEKIND%d" % i, 0, (16, 262, 344, 278),
+                              m.text("FILEKIND%dT" % i, 4, (0, 0, 328, 16), words, 64), data=BY_UI_MODE, udef=mode)
+                         for i, (mode, words) in enumerate(FILE_KINDS)]
 
 
 def remainder(k, layouts):
@@ -575,7 +697,79 @@ def remainder(k, layouts):
             objectives_briefing_button(k, entry[2])
     cache.append(briefing_panel(k))
     unit_marker_grades(k, layouts)
+    for entry in layouts["HAPCACHE"]:
+        if entry[0] == "GAMEFILE":
+            file_panel_kind(k.m, entry[2])
+    for n in range(1, 7):
+        for entry in layouts.get("POP_SCO_H%d" % n, []):
+            if isinstance(entry, tuple) and entry[0] == "POP_SCO_H%d" % n:
+                score_sort_words(entry[2])
+    for name in ("PRO2_1", "PRO1_LB1", "POP_PRODUCT"):
+        for entry in layouts.get(name, []):
+            if isinstance(entry, tuple) and entry[0] == name:
+                product_units(k.m, entry[2])
     for entries in layouts.values():
         for entry in entries:
             if isinstance(entry, tuple) and len(entry) >= 3 and isinstance(entry[2], dict):
                 grey_without_row(entry[2])
+                editor_block_field(k.m, entry[2])
+
+
+# ---- The units products are counted in ----
+
+UNIT_SHORT, UNIT_LONG, UNIT_LONG_TOO = 208, 224, 375
+PRODUCT = (0, 16, 0, 0)       # the product chosen in the production panel
+ROW_PRODUCT = (0, 99, 0, 0)   # a product row's product
+
+
+def product_units(m, root):
+    """The production panel's net trade, its product rows' balance and the product window say the
+    unit the product is counted in."""
+    if not root or any(o["name"].endswith("UNIT") for o in root["children"]):
+        return
+    kids = {o["name"]: o for o in root["children"]}
+    if root["name"] == "PRO2_1":
+        x0, y0, x1, y1 = kids["PROBAL"]["rect"]
+        kids["PROBAL"]["rect"] = (x0, y0, x1 - 52, y1)
+        root["children"].append(m.shown("PROBALUNIT", (x1 - 48, y0, x1, y1), UNIT_LONG_TOO, xc=PRODUCT, length=16))
+    elif root["name"] == "PRO1_LB1":
+        x0, y0, x1, y1 = kids["PRO1LB1B"]["rect"]
+        kids["PRO1LB1B"]["rect"] = (x0, y0, x1 - 28, y1)
+        unit = m.shown("PRO1LB1UNIT", (x1 - 26, y0, x1, y1), UNIT_SHORT, xc=ROW_PRODUCT, length=8)
+        unit["flags"] |= m.CLICK_THROUGH
+        root["children"].append(unit)
+    elif root["name"] == "POP_PRODUCT":
+        x0, _, x1, _ = kids["PPTABL"]["rect"]
+        _, _, x2, _ = kids["PPTAB"]["rect"]
+        root["children"] += [m.text("PPUNITL", 4, (x0, 52, x1, 68), "Counted in", 24),
+                             m.shown("PPUNIT", (x1, 52, x2, 68), UNIT_LONG, xc=PRODUCT, length=24, just=m.RIGHT)]
+
+
+# ---- The cabinet's priority picked, in full ----
+
+PRIORITY_RECORD_NAME, PRIORITY_RECORD_TEXT, FIRST_CABINET_LEVEL = 2290, 2291, 2180
+PICKED_PRIORITY = (0, 1, 0, 20)   # the row picked in the cabinet's priority list
+CABINET_POPUP = "POP_CABPRI"
+
+
+def cabinet_priority_picked(m, root):
+    """Below the standing requests, the priority picked in the list: its name and what it brings."""
+    if any(o["name"] == "CPRPICKH" for o in root["children"]):
+        return
+    x0, y0, w, h = root["rect"]
+    more = 76
+    root["rect"] = (x0, y0, w, h + more)
+    for o in root["children"]:
+        if o["name"] == CABINET_POPUP + "X":
+            a, b, c, d = o["rect"]
+            o["rect"] = (a, b + more, c, d + more)
+    y = h - 30
+    root["children"] += [
+        m.text("CPRPICKH", 3, (16, y, 220, y + 18), "The priority picked", 32),
+        # The scale of a minister's concern starts at this word.
+        m.text("CPRCALML", 4, (228, y + 2, 360, y + 18), "Least concern", 24),
+        m.shown("CPRCALM", (364, y + 2, w - 16, y + 18), FIRST_CABINET_LEVEL, length=24, just=m.RIGHT),
+        m.shown("CPRPICKN", (16, y + 20, w - 16, y + 36), PRIORITY_RECORD_NAME, xc=PICKED_PRIORITY, length=48),
+        m.ob(m.OBWORDLIST_TYPE, "CPRPICKT", 23, (16, y + 38, w - 16, y + 70), data=PRIORITY_RECORD_TEXT,
+             xc=PICKED_PRIORITY),
+    ]

@@ -87,8 +87,6 @@ const std::vector<PendingCodes> kPendingCodes{
         0x463}},
     {"offer_editor_actions.cpp", 108, {
         0x46C}},
-    {"offer_editing_actions.cpp", 108, {
-        0x5D3, 0x6D8}},
     {"diplomacy_editor_actions.cpp", 106, {
         0x7AB}},
     {"relation_actions.cpp", 106, {
@@ -118,7 +116,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"interface_codes.cpp", 106, {
         56, 58, 99, 103}},
     {"interface_codes.cpp", 108, {
-        146, 150, 208, 219, 224, 225, 275, 291, 375, 628, 647, 677, 1892, 1893, 1894, 1897, 1979, 2136}},
+        146, 150, 219, 225, 275, 291, 628, 647, 677, 1979}},
     {"region_codes.cpp", 106, {
         106, 149, 168, 173, 298}},
     {"settings_codes.cpp", 108, {
@@ -137,18 +135,14 @@ const std::vector<PendingCodes> kPendingCodes{
     {"panel_list_codes.cpp", 106, {
         2320, 2384, 2385, 2386, 2387, 2388, 2389, 2390, 2391, 2567, 2615, 2632, 2656}},
     {"switch_stack_codes.cpp", 108, {
-        2319, 2457, 2460, 2461, 2536, 2540, 2543, 2583, 2613, 2681}},
-    {"editor_codes.cpp", 108, {
-        110}},
-    {"news_codes.cpp", 108, {
-        2180, 2290, 2291}},
+        2319, 2461, 2536, 2543, 2681}},
     {"department_list_codes.cpp", 106, {
         808, 821, 867, 877, 883, 1045, 1057, 1191}},
     {"department_list_codes.cpp", 107, {
         1298, 1299}},
     {"state_panel_codes.cpp", 106, {
-        1440, 1461, 1470, 1490, 1491, 1646, 1749, 1878, 1963, 1995, 1999, 2038, 2072, 2107, 2112, 2114, 2115,
-        2116, 2119, 2143}},
+        1440, 1461, 1470, 1646, 1749, 1878, 1963, 1995, 1999, 2038, 2072, 2107, 2112, 2114, 2115, 2116, 2119,
+        2143}},
     {"relation_setting_codes.cpp", 106, {
         2334, 2410, 2411, 2412, 2419, 2535, 2570, 2571}},
     {"unit_order_codes.cpp", 107, {

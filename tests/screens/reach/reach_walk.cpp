@@ -182,6 +182,8 @@ constexpr std::int32_t kMapMenuListCode = 19;
 constexpr std::int32_t kFireMapMenuEntry = 0x624;
 // Bit 0 of an entry's flags: the row is a copy of the layout the entry names.
 constexpr std::uint32_t kEntryOwnLayout = 0x1;
+// The action that opens a drop-down over its opener: the list takes the opener's obData as its action.
+constexpr std::int32_t kOpenDropDown = 0x010;
 
 class Walk {
 public:
@@ -258,6 +260,8 @@ private:
                 const std::string object = StrGet(o->obName);
                 ReachAction(o->obAction, layout, object);
                 ReachData(o->obData, layout, object);
+                // A drop-down's rows fire what its opener carries as its value code.
+                if (o->obAction == kOpenDropDown && o->obData != 0) ReachAction(o->obData, layout, object);
                 for (const std::string& name : OwnLayoutList(StrGet(o->obUdefxp)))
                     Open(name, "named by " + layout + "/" + object);
                 if (IsListBox(o) && !StrEmpty(o->listBox.headerhap))
