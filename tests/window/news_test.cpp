@@ -1,11 +1,12 @@
 // The news panel's tools through the real program's window: one run plays
 // tests/screens/scripts/window_news.txt from the main menu through the demo's Solvane scenario.
-// On the twentieth day Ostrel's proposal is chosen in the news panel by its text; the briefing
-// button slides it down over the map and back up, the Delete button takes it away for good, and
-// the Alert button opens the alert beside the side buttons.
+// On the twentieth day Ostrel's proposal is chosen in the news panel by its text; the panel's
+// "Over the map" button slides it down over the map as a briefing and back up, the Delete button
+// takes it away for good, and the Alert button opens the alert beside the panel.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 
 #include "tools/shown_texts.h"
@@ -24,10 +25,12 @@ public:
 
 // Where the briefing panel stands while it is out, over the map's top.
 constexpr PixelRect kBriefing{144, 140, 592, 244};
-// Where the alert opens: right of the side buttons, level with the Alert button.
-constexpr PixelRect kAlertBeside{140, 470, 440, 546};
+// Where the alert opens: left of the news panel, level with the Alert button (the panel itself
+// slides away as it opens).
+constexpr PixelRect kAlertBeside{530, 292, 630, 336};
 // Pixels that differ where a panel of text is drawn and where the map shows.
 constexpr std::int64_t kPanelDrawn = 3000;
+constexpr std::int64_t kAlertDrawn = 1500;
 
 TEST_F(NewsWindowTest, TheBriefingButtonSlidesTheChosenItemDownAndBackUp) {
     const ShownTexts chosen = Texts("news-chosen.txt");
@@ -53,7 +56,20 @@ TEST_F(NewsWindowTest, DeleteTakesTheChosenItemAway) {
 }
 
 TEST_F(NewsWindowTest, TheAlertOpensBesideItsButton) {
-    EXPECT_GT(Changed(Shot("news-deleted.png"), Shot("news-alert.png"), kAlertBeside), kPanelDrawn);
+    EXPECT_GT(Changed(Shot("news-deleted.png"), Shot("news-alert.png"), kAlertBeside), kAlertDrawn);
+}
+
+// The nations pop-up of the news panel lists every other nation by name, Ostrel picked in it.
+TEST_F(NewsWindowTest, TheNationsPopupListsTheNations) {
+    // Every row repeats the row layout's names: the file's lines are read as they are.
+    std::ifstream file(run_->Shots() / "news-nations.txt");
+    ASSERT_TRUE(file) << "no texts of the nations pop-up";
+    std::string names, line;
+    while (std::getline(file, line))
+        if (line.rfind("DIP_NAT_RN\t", 0) == 0 && line.find("\tshown") != std::string::npos) names += line + ";";
+    for (const char* nation : {"Drunmark", "Quessaly", "Ostrel", "Yarrowind"})
+        EXPECT_NE(names.find(nation), std::string::npos) << nation << " is not listed: " << names;
+    Shot("news-nations.png");
 }
 
 }  // namespace

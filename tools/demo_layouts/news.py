@@ -44,6 +44,8 @@ DATE_SHORT = 32  # "Sep 7, 2012"
 
 W, H = dip.NEWS_W, dip.NEWS_H
 ROW_W, ROW_H = 360, 36
+# Under the list's four rows: the stepping buttons, the panel's tools, and the briefing and alerts.
+STEP_Y, TOOLS_Y, BRIEF_Y = 176, 200, 224
 
 
 def _button(k, name, rect, label, act, udef=0, tip=None, xc=None, data=0, flags=None):
@@ -99,17 +101,17 @@ def news_panel(k, panel):
                      tip="The news of the place chosen on the map.")
     place["action"] = ACT["refresh"]
     # Five rows of the list, the stepping buttons, then the panel's tools.
-    at("NEWSLIST", (8, 28, W - 8, 208))
+    at("NEWSLIST", (8, 28, W - 8, 28 + 4 * ROW_H))
     for name in ("NEWSOBJPREV", "NEWSOBJNEXT", "NEWSBRFPREV", "NEWSBRFNEXT"):
         x0, _, x1, _ = by_name[name]["rect"]
-        at(name, (x0, 212, x1, 232))
-    objectives = k.opener("NEWSOBJ", (8, 236, 128, 256), "Objectives", "OBJPANEL", None,
+        at(name, (x0, STEP_Y, x1, STEP_Y + 20))
+    objectives = k.opener("NEWSOBJ", (8, TOOLS_Y, 128, TOOLS_Y + 20), "Objectives", "OBJPANEL", None,
                           tip="The objectives and the briefing chosen.")
     objectives["action"] = ACT["objectives_out"]
     tools = [place, objectives,
-             _button(k, "NEWSALLKINDS", (132, 236, 252, 256), "All kinds", "show_all_kinds",
+             _button(k, "NEWSALLKINDS", (132, TOOLS_Y, 252, TOOLS_Y + 20), "All kinds", "show_all_kinds",
                      tip="Show again every kind of item hidden."),
-             _button(k, "NEWSNOPAUSE", (256, 236, 372, 256), "No pauses", "no_pause_kinds",
+             _button(k, "NEWSNOPAUSE", (256, TOOLS_Y, 372, TOOLS_Y + 20), "No pauses", "no_pause_kinds",
                      tip="No kind of item pauses the game when it comes.")]
     # The item chosen: its heading with its kind and importance and a mark while unread, when
     # it came, who sent it to whom, and its body.
@@ -199,7 +201,7 @@ def schedule_row(k):
 
 OPEN_NATION = 0x6D8
 # Greying while the layout's list has no row picked (the list and the button in panel 0).
-GREY_UNPICKED = (1894, 1897, 2136)
+GREY_UNPICKED = (1894, 1897)
 OBJ_W, OBJ_H = W, H
 
 
@@ -363,8 +365,8 @@ def chat_and_map(k, layouts):
     panel = next(entry for entry in cache if entry[0] == "NEWSPANEL")[2]
     tools = {o["name"]: o for o in panel["children"]}
     for i, name in enumerate(("NEWSOBJ", "NEWSALLKINDS", "NEWSNOPAUSE")):
-        tools[name]["rect"] = (8 + 92 * i, 236, 92 + 92 * i, 256)
-    panel["children"].append(_button(k, "NEWSWRITE", (284, 236, 368, 256), "Write", "new_mail", udef=1,
+        tools[name]["rect"] = (8 + 92 * i, TOOLS_Y, 92 + 92 * i, TOOLS_Y + 20)
+    panel["children"].append(_button(k, "NEWSWRITE", (284, TOOLS_Y, 368, TOOLS_Y + 20), "Write", "new_mail", udef=1,
                                      xc=SELECTED_REGION, tip="Write an e-mail to the player of the nation chosen."))
 
 
@@ -501,7 +503,7 @@ def briefing_panel(k):
     m = k.m
     root = m.ob(m.OBBOX, BRIEF_PANEL, 1, (0, 0, BRIEF_W, BRIEF_H),
                 m.text("BRIEFT", 3, (8, 2, 120, 20), "Briefing", 24),
-                m.shown("BRIEFS", (124, 3, BRIEF_W - 96, 19), SHORT_TEXT, xc=CHOSEN_ITEM, length=63),
+                m.shown("BRIEFS", (124, 3, BRIEF_W - 96, 19), dip.ITEM_TEXT, xc=CHOSEN_ITEM, length=63),
                 _button(k, "BRIEFHIDE", (BRIEF_W - 88, 2, BRIEF_W - 8, 22), "Hide", 0xA54,
                         tip="Slide the briefing back up."),
                 m.ob(m.OBWORDLIST_TYPE, "BRIEFBODY", 23, (8, 24, BRIEF_W - 8, BRIEF_H - 6), data=PICTURE_TEXT,
@@ -519,18 +521,6 @@ def game_screen_tools(k, root):
                   udef=BRIEF_TOGGLE, keys={"obUdefxp": BRIEF_PANEL})
     root["children"].append(holder)
     buttons = gs.find(root, "GAMBUTTONS")
-    brief = _button(k, "GAMBRIEFB", (0, 204, 106, 228), "Briefing", 0xA54,
-                    tip="Slide the briefing chosen down over the map, or back up.")
-    arrow = picture(m, "GAMBRIEFA", (110, 210, 122, 222), PANEL_TOGGLE_FRAME, udef=BRIEF_TOGGLE)
-    arrow["keys"]["bitmapstyles"] = (SORT_MARKER_BITMAP, 0)
-    arrow["keys"]["ToolTip"] = "Down while the briefing is out."
-    buttons["children"] += [
-        brief, arrow,
-        _button(k, "GAMALERT", (0, 232, 62, 256), "Alert", ALERT_ACTS["alert_beside"],
-                tip="The latest alert, in a window beside this button."),
-        _button(k, "GAMALERTB", (66, 232, 128, 256), "In box", ALERT_ACTS["alert_in_box"],
-                tip="The latest alert, in the box under the map."),
-    ]
     objectives = gs.find(buttons, "GAMOBJ")
     if objectives:
         objectives["data"] = OBJECTIVES_OUT
@@ -551,18 +541,29 @@ def game_screen_tools(k, root):
 
 
 def chosen_item_tools(k, panel):
-    """The chosen item can be deleted, and the nation it speaks of opened in the diplomacy window."""
+    """The chosen item can be slid over the map as a briefing, deleted, and the nation it speaks of
+    opened in the diplomacy window; the latest alert is shown beside the panel or below the map."""
+    m = k.m
     kids = {o["name"]: o for o in panel["children"]}
+    kids["NEWSTITLE"]["keys"]["teText"] = "News"
     kids["NEWSFROM"]["rect"] = (84, 316, 290, 332)
     talks = k.m.ob(k.m.OBNULL, "NEWSTALKS", 0, (294, 314, 372, 334),
                    _button(k, "NEWSTALKSB", (0, 0, 78, 20), "Talks", 0x7A1,
                            tip="The diplomacy window on the nation this item speaks of."),
                    data=FIRST_REGION_PARAM, xc=CHOSEN_ITEM)
+    brief = _button(k, "NEWSBRIEF", (8, BRIEF_Y, 160, BRIEF_Y + 20), "Over the map", 0xA54,
+                    tip="Slide the item chosen down over the map as a briefing, or back up.")
+    arrow = picture(m, "NEWSBRIEFA", (164, BRIEF_Y + 4, 176, BRIEF_Y + 16), PANEL_TOGGLE_FRAME, udef=BRIEF_TOGGLE)
+    arrow["keys"]["bitmapstyles"] = (SORT_MARKER_BITMAP, 0)
+    arrow["keys"]["ToolTip"] = "Whether the briefing is out over the map."
     panel["children"] += [
+        brief, arrow,
+        _button(k, "NEWSALERT", (192, BRIEF_Y, 280, BRIEF_Y + 20), "Alert", ALERT_ACTS["alert_beside"],
+                tip="The latest alert, in a window beside the panel."),
+        _button(k, "NEWSALERTB", (284, BRIEF_Y, 372, BRIEF_Y + 20), "Alert below", ALERT_ACTS["alert_in_box"],
+                tip="The latest alert, in the box under the map."),
         talks,
-        # Greyed while no row of the list is picked.
-        chosen(_button(k, "NEWSDELETE", (132, 534, 252, 556), "Delete", 0x87C, data=GREY_UNPICKED[2],
-                       tip="Delete this item for good.")),
+        chosen(_button(k, "NEWSDELETE", (132, 534, 252, 556), "Delete", 0x87C, tip="Delete this item for good.")),
     ]
 
 

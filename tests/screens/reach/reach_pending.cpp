@@ -116,7 +116,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"interface_codes.cpp", 106, {
         56, 58, 99, 103}},
     {"interface_codes.cpp", 108, {
-        146, 150, 219, 225, 275, 291, 628, 647, 677, 1979}},
+        146, 150, 219, 225, 275, 291, 628, 647, 677, 1979, 2136}},
     {"region_codes.cpp", 106, {
         106, 149, 168, 173, 298}},
     {"settings_codes.cpp", 108, {
