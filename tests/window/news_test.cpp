@@ -2,11 +2,12 @@
 // tests/screens/scripts/window_news.txt from the main menu through the demo's Solvane scenario.
 // On the twentieth day Ostrel's proposal is chosen in the news panel by its text; the panel's
 // "Over the map" button slides it down over the map as a briefing and back up, the Delete button
-// takes it away for good, and the Alert button opens the alert beside the panel.
+// takes it away for good, and the Alert button opens the alert beside the panel. A nation
+// double-clicked in the nations window is the one talks open with; in the diplomacy window the
+// money page's schedule drop-down sets the schedule of the line being composed.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 
 #include "tools/shown_texts.h"
@@ -31,6 +32,8 @@ constexpr PixelRect kAlertBeside{530, 292, 630, 336};
 // Pixels that differ where a panel of text is drawn and where the map shows.
 constexpr std::int64_t kPanelDrawn = 3000;
 constexpr std::int64_t kAlertDrawn = 1500;
+// The diplomacy window's title bar, the window centred on the screen.
+constexpr PixelRect kDiplomacyTitle{112, 34, 912, 60};
 
 TEST_F(NewsWindowTest, TheBriefingButtonSlidesTheChosenItemDownAndBackUp) {
     const ShownTexts chosen = Texts("news-chosen.txt");
@@ -59,17 +62,20 @@ TEST_F(NewsWindowTest, TheAlertOpensBesideItsButton) {
     EXPECT_GT(Changed(Shot("news-deleted.png"), Shot("news-alert.png"), kAlertBeside), kAlertDrawn);
 }
 
-// The nations pop-up of the news panel lists every other nation by name, Ostrel picked in it.
-TEST_F(NewsWindowTest, TheNationsPopupListsTheNations) {
-    // Every row repeats the row layout's names: the file's lines are read as they are.
-    std::ifstream file(run_->Shots() / "news-nations.txt");
-    ASSERT_TRUE(file) << "no texts of the nations pop-up";
-    std::string names, line;
-    while (std::getline(file, line))
-        if (line.rfind("DIP_NAT_RN\t", 0) == 0 && line.find("\tshown") != std::string::npos) names += line + ";";
-    for (const char* nation : {"Drunmark", "Quessaly", "Ostrel", "Yarrowind"})
-        EXPECT_NE(names.find(nation), std::string::npos) << nation << " is not listed: " << names;
-    Shot("news-nations.png");
+// A nation double-clicked in the nations window is the one chosen: its Talks button opens the
+// diplomacy window (its title bar drawn where the map was), on that nation.
+TEST_F(NewsWindowTest, TalksOpenOnTheNationDoubleClicked) {
+    EXPECT_GT(Changed(Shot("news-nations.png"), Shot("news-talks.png"), kDiplomacyTitle), kPanelDrawn)
+        << "Talks opened no diplomacy window";
+    EXPECT_EQ(ShownTextOf(Texts("news-schedule-before.txt"), "DIPNAME", "the diplomacy window"), "Ostrel");
+}
+
+// The money page's "Paid..." drop-down lists the schedules; the one chosen becomes the schedule of
+// the line being composed, which the page's "Every" figure shows.
+TEST_F(NewsWindowTest, TheScheduleDropDownSetsTheLinesSchedule) {
+    EXPECT_EQ(ShownTextOf(Texts("news-schedule-before.txt"), "POP_DIP_A0F4", "the line before"), "once");
+    EXPECT_EQ(ShownTextOf(Texts("news-schedule.txt"), "POP_DIP_A0F4", "the line after"), "weekly");
+    Shot("news-schedule-open.png");
 }
 
 }  // namespace

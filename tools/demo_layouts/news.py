@@ -171,23 +171,24 @@ def hex_news_popup(k):
 
 
 def nations_popup(k):
-    """Every nation, opened from the news panel's title: a double-click chooses one, centres the
-    map on its capital and opens the diplomacy window on it."""
+    """Every nation, opened from the news panel's title as a window: a double-click chooses one
+    and centres the map on its capital; its buttons open talks with the nation chosen or write
+    to it."""
     m = k.m
-    w = dip.NATION_ROW_W + 32
-    nations = dip.nation_list(k, "NEWSNATLIST", (8, 46, w - 8, 276), dip.EVERY_NATION, (0, 0, 0, 0), OPEN_NATION)
-    root = m.ob(m.OBBOX, "POP_NEWSNATIONS", 1, (0, 0, w, 312),
-                m.text("NEWSNATT", 3, (8, 2, w - 8, 20), "Nations", 32),
-                m.text("NEWSNATN", 4, (8, 24, w - 8, 40), "Double-click one to choose it and find it on the map.", 64),
-                nations,
-                # Greyed until a nation of the list is picked.
-                _button(k, "NEWSNATTALK", (8, 282, 128, 304), "Talks", 0x76C, data=GREY_UNPICKED[0],
-                        tip="The diplomacy window on the nation chosen."),
-                _button(k, "NEWSNATWRITE", (136, 282, w - 8, 304), "Write", "new_mail", udef=1, xc=SELECTED_REGION,
-                        data=GREY_UNPICKED[1], tip="Write an e-mail to the player of the nation chosen."))
+    w, h = dip.NATION_ROW_W + 40, 380
+    nations = dip.nation_list(k, "NEWSNATLIST", (12, 54, w - 12, h - 72), dip.EVERY_NATION, (0, 0, 0, 0),
+                              OPEN_NATION)
+    root = k.popup("POP_NEWSNATIONS", (w, h), "Nations",
+                   m.text("NEWSNATN", 4, (12, 32, w - 12, 48), "Double-click one to choose it.", 48),
+                   nations,
+                   # Greyed until a nation of the list is picked.
+                   _button(k, "NEWSNATTALK", (12, h - 66, 136, h - 42), "Talks", 0x76C, data=GREY_UNPICKED[0],
+                           tip="The diplomacy window on the nation chosen."),
+                   _button(k, "NEWSNATWRITE", (144, h - 66, w - 12, h - 42), "Write", "new_mail", udef=1,
+                           xc=SELECTED_REGION, data=GREY_UNPICKED[1],
+                           tip="Write an e-mail to the player of the nation chosen."))
     return ("POP_NEWSNATIONS", "Every nation, opened from the news panel: a double-click chooses one and centres "
-                               "the map on it; the buttons open talks with it or write to it.", root,
-            {"bpopupmenu": 1})
+                               "the map on it; the buttons open talks with it or write to it.", root)
 
 
 def schedule_row(k):
@@ -325,7 +326,9 @@ def mail_settings(p):
                   action=ACT["thresholds"], data=LEVEL_VALUE)
     page["children"] += [
         m.text("GMOPTLVLL", 4, (8, 140, 92, 156), "Show from", 16), levels,
-        m.shown("GMOPTLVLW", (w - 80, 140, w - 8, 156), LEVEL_WORD, just=m.RIGHT, length=24),
+        dict(m.shown("GMOPTLVLW", (w - 80, 140, w - 8, 156), LEVEL_WORD, just=m.RIGHT, length=24),
+             keys={"teText": "", "teLen": 24, "teJust": m.RIGHT, "obDatafmt": 0,
+                   "ToolTip": "How many of the items come in held back at this level."}),
         _button(k, "GMOPTHL", (8, 166, 128, 188), "Highlights", "hints", udef=1, flags=m.CHECK_BOX,
                 tip="Switch the hints' highlights off or on."),
         _button(k, "GMOPTBR", (132, 166, 252, 188), "Quiet briefs", "hints", udef=2, flags=m.CHECK_BOX,
@@ -673,18 +676,17 @@ def score_sort_words(root):
 
 
 BY_UI_MODE = 2613
-# The file panel's line on what its list holds, by the interface's mode (10 + the mode: shown
-# only in it): the map editor, the menus, the running game.
-FILE_KINDS = [(10, "The maps of the scenarios, with their facilities."), (11, "Player settings files."),
-              (12, "The games saved, newest last.")]
+# The file panel (which loads and saves the player's settings) says what its list holds, outside
+# the map editor (a context id under 10 hides its object in the interface mode of that number).
+EDITOR_MODE = 0
 
 
 def file_panel_kind(m, root):
-    if any(o["name"] == "FILEKIND0" for o in root["children"]):
+    if any(o["name"] == "FILEKIND" for o in root["children"]):
         return
-    root["children"] += [m.ob(m.OBNULL, "FILEKIND%d" % i, 0, (16, 262, 344, 278),
-                              m.text("FILEKIND%dT" % i, 4, (0, 0, 328, 16), words, 64), data=BY_UI_MODE, udef=mode)
-                         for i, (mode, words) in enumerate(FILE_KINDS)]
+    root["children"].append(m.ob(m.OBNULL, "FILEKIND", 0, (16, 262, 344, 278),
+                                 m.text("FILEKINDT", 4, (0, 0, 328, 16), "Your saved player settings.", 48),
+                                 data=BY_UI_MODE, udef=EDITOR_MODE))
 
 
 def remainder(k, layouts):
@@ -749,6 +751,7 @@ def product_units(m, root):
 # ---- The cabinet's priority picked, in full ----
 
 PRIORITY_RECORD_NAME, PRIORITY_RECORD_TEXT, FIRST_CABINET_LEVEL = 2290, 2291, 2180
+IF_PICKED = 1999                  # shown while the panel of its context has a row picked
 PICKED_PRIORITY = (0, 1, 0, 20)   # the row picked in the cabinet's priority list
 CABINET_POPUP = "POP_CABPRI"
 
@@ -770,7 +773,10 @@ def cabinet_priority_picked(m, root):
         # The scale of a minister's concern starts at this word.
         m.text("CPRCALML", 4, (228, y + 2, 360, y + 18), "Least concern", 24),
         m.shown("CPRCALM", (364, y + 2, w - 16, y + 18), FIRST_CABINET_LEVEL, length=24, just=m.RIGHT),
-        m.shown("CPRPICKN", (16, y + 20, w - 16, y + 36), PRIORITY_RECORD_NAME, xc=PICKED_PRIORITY, length=48),
-        m.ob(m.OBWORDLIST_TYPE, "CPRPICKT", 23, (16, y + 38, w - 16, y + 70), data=PRIORITY_RECORD_TEXT,
-             xc=PICKED_PRIORITY),
+        # Shown once a row of the list is picked.
+        m.ob(m.OBNULL, "CPRPICK", 0, (16, y + 20, w - 16, y + 70),
+             m.shown("CPRPICKN", (0, 0, w - 32, 16), PRIORITY_RECORD_NAME, xc=PICKED_PRIORITY, length=48),
+             m.ob(m.OBWORDLIST_TYPE, "CPRPICKT", 23, (0, 18, w - 32, 50), data=PRIORITY_RECORD_TEXT,
+                  xc=PICKED_PRIORITY),
+             data=IF_PICKED, xc=PICKED_PRIORITY),
     ]
