@@ -494,7 +494,10 @@ BRIEF_PANEL, BRIEF_TOGGLE = "BRIEFPANEL", 6   # the panel sliding down over the 
 SIDE_PANEL = 2634                              # a retractable panel: placed, slid out and back by its toggle
 PANEL_TOGGLE_FRAME, OBJECTIVES_OUT = 2621, 2568
 FIRST_REGION_PARAM = 880
-BRIEF_W, BRIEF_H = 448, 104
+BRIEF_W, BRIEF_H = 360, 104
+# Out, the briefing covers the title and the ticker at the screen's top, left of the map panel's
+# tabs, never the map where units are chosen; back up, it is above the screen (it slides 500 up).
+BRIEF_X, BRIEF_Y_TOP = 144, 0
 UNITS_CHOSEN, SELECTION_ACTIVE, SELECTION_FRAME = 2457, 2460, 2583
 SORT_MARKER_BITMAP = 430  # the small arrow of the skin page
 ALERT_ACTS = {"alert_beside": 0x83A, "alert_in_box": 0x83D}
@@ -516,11 +519,11 @@ def briefing_panel(k):
 
 
 def game_screen_tools(k, root):
-    """The game screen keeps the briefing panel over the map; its side buttons bring it out and
-    show the latest alert beside them or in the alert box; the objectives button is lit while
-    its panel is out."""
+    """The game screen keeps the briefing panel at its top; the objectives button is lit while its
+    panel is out, the orders button while units are chosen."""
     m = k.m
-    holder = m.ob(m.OBNULL, "GAMBRIEF", 0, (144, 140, 144 + BRIEF_W, 140 + BRIEF_H), data=SIDE_PANEL,
+    holder = m.ob(m.OBNULL, "GAMBRIEF", 0, (BRIEF_X, BRIEF_Y_TOP, BRIEF_X + BRIEF_W, BRIEF_Y_TOP + BRIEF_H),
+                  data=SIDE_PANEL,
                   udef=BRIEF_TOGGLE, keys={"obUdefxp": BRIEF_PANEL})
     root["children"].append(holder)
     buttons = gs.find(root, "GAMBUTTONS")
@@ -757,26 +760,24 @@ CABINET_POPUP = "POP_CABPRI"
 
 
 def cabinet_priority_picked(m, root):
-    """Below the standing requests, the priority picked in the list: its name and what it brings."""
+    """Beside the standing requests, the priority picked in the list: its name and what it brings
+    (once a row is picked); beside the close button, the word a minister's concern starts from."""
     if any(o["name"] == "CPRPICKH" for o in root["children"]):
         return
-    x0, y0, w, h = root["rect"]
-    more = 76
-    root["rect"] = (x0, y0, w, h + more)
+    w, h = root["rect"][2] - root["rect"][0], root["rect"][3] - root["rect"][1]
+    x, y = 312, 414
     for o in root["children"]:
-        if o["name"] == CABINET_POPUP + "X":
-            a, b, c, d = o["rect"]
-            o["rect"] = (a, b + more, c, d + more)
-    y = h - 30
+        if o["name"] == "CPRREQH":  # the standing requests' heading keeps to their column
+            x0, y0, _, y1 = o["rect"]
+            o["rect"] = (x0, y0, x - 8, y1)
     root["children"] += [
-        m.text("CPRPICKH", 3, (16, y, 220, y + 18), "The priority picked", 32),
-        # The scale of a minister's concern starts at this word.
-        m.text("CPRCALML", 4, (228, y + 2, 360, y + 18), "Least concern", 24),
-        m.shown("CPRCALM", (364, y + 2, w - 16, y + 18), FIRST_CABINET_LEVEL, length=24, just=m.RIGHT),
-        # Shown once a row of the list is picked.
-        m.ob(m.OBNULL, "CPRPICK", 0, (16, y + 20, w - 16, y + 70),
-             m.shown("CPRPICKN", (0, 0, w - 32, 16), PRIORITY_RECORD_NAME, xc=PICKED_PRIORITY, length=48),
-             m.ob(m.OBWORDLIST_TYPE, "CPRPICKT", 23, (0, 18, w - 32, 50), data=PRIORITY_RECORD_TEXT,
+        m.text("CPRPICKH", 3, (x, y, w - 16, y + 18), "Picked", 16),
+        m.ob(m.OBNULL, "CPRPICK", 0, (x, y + 24, w - 16, y + 98),
+             m.shown("CPRPICKN", (0, 0, w - 16 - x, 16), PRIORITY_RECORD_NAME, xc=PICKED_PRIORITY, length=48),
+             m.ob(m.OBWORDLIST_TYPE, "CPRPICKT", 23, (0, 18, w - 16 - x, 74), data=PRIORITY_RECORD_TEXT,
                   xc=PICKED_PRIORITY),
              data=IF_PICKED, xc=PICKED_PRIORITY),
+        # The scale of a minister's concern starts at this word.
+        m.text("CPRCALML", 4, (16, h - 28, 140, h - 12), "Least concern", 24),
+        m.shown("CPRCALM", (144, h - 28, 300, h - 12), FIRST_CABINET_LEVEL, length=24),
     ]
