@@ -24,8 +24,8 @@ public:
     static constexpr std::chrono::seconds kLimit{600};
 };
 
-// Where the briefing panel stands while it is out, at the screen's top left of the map's tabs.
-constexpr PixelRect kBriefing{144, 0, 504, 104};
+// Where the briefing panel stands while it is out, under the title bar, left of the map's tabs.
+constexpr PixelRect kBriefing{144, 30, 504, 134};
 // Where the alert opens: left of the news panel, level with the Alert button (the panel itself
 // slides away as it opens).
 constexpr PixelRect kAlertBeside{530, 292, 630, 336};

@@ -495,9 +495,9 @@ SIDE_PANEL = 2634                              # a retractable panel: placed, sl
 PANEL_TOGGLE_FRAME, OBJECTIVES_OUT = 2621, 2568
 FIRST_REGION_PARAM = 880
 BRIEF_W, BRIEF_H = 360, 104
-# Out, the briefing covers the title and the ticker at the screen's top, left of the map panel's
-# tabs, never the map where units are chosen; back up, it is above the screen (it slides 500 up).
-BRIEF_X, BRIEF_Y_TOP = 144, 0
+# Out, the briefing covers the ticker under the title bar, left of the map panel's tabs, never
+# the map's middle where units are chosen; back up, it is above the screen (it slides 500 up).
+BRIEF_X, BRIEF_Y_TOP = 144, 30
 UNITS_CHOSEN, SELECTION_ACTIVE, SELECTION_FRAME = 2457, 2460, 2583
 SORT_MARKER_BITMAP = 430  # the small arrow of the skin page
 ALERT_ACTS = {"alert_beside": 0x83A, "alert_in_box": 0x83D}
