@@ -181,6 +181,15 @@ void AppendCut(std::string& body, const std::string& more) {
     if (body.size() < kBodyTextSize - 1) body.append(more, 0, kBodyTextSize - 1 - body.size());
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// A part added after the item's own text (an offer's terms, the ranking, the poll) starts on a
+// line of its own, so the two never run together.
+void AppendSection(std::string& body, const std::string& more) {
+    if (!body.empty() && !more.empty() && !IsBlank(body.back()) && !IsBlank(more.front())) AppendCut(body, "\n");
+    AppendCut(body, more);
+}
+
 std::string DescriptionOf(const Region& region) {
     const World& world = TheWorld();
     if (region.regionId < kRegionIdCount) {
@@ -221,18 +230,18 @@ void NewsItem::ComposeText() {
         case 1: AppendCut(body, FormatPhraseWithTexts(StrGet(format), arguments)); break;
         case 20:
             AppendCut(body, FormatPhraseWithTexts(StrGet(format), arguments));
-            if (attachedText) AppendCut(body, TheNewsServices().OfferSummary(StrGet(attachedText)));
+            if (attachedText) AppendSection(body, TheNewsServices().OfferSummary(StrGet(attachedText)));
             break;
         case 25:
             AppendCut(body, FormatPhraseWithTexts(StrGet(format), arguments));
-            AppendCut(body, TheNewsServices().RegionRanking());
+            AppendSection(body, TheNewsServices().RegionRanking());
             break;
         case 26:
         case 27:
             AppendCut(body, FormatPhraseWithTexts(StrGet(format), arguments));
             if (recipientRegion) {
                 StrRef poll = recipientRegion->FormatPartyPoll();
-                AppendCut(body, StrGet(poll));
+                AppendSection(body, StrGet(poll));
                 StrFree(poll);
             }
             break;

@@ -255,6 +255,8 @@ bool ResolveChatLine(std::uint32_t handle, ChatLineView& out) {
 std::string ChatRowText(const World& world, std::uint32_t fromSlot, const char* text) {
     const char* name = "";
     if (fromSlot != 0 && fromSlot < std::uint32_t(kPlayerSlots)) name = world.playerSlots[fromSlot].GetDisplayName();
+    // A line with no sender to name (a notice of the game's own) is its text alone.
+    if (!name || !*name) return text ? text : "";
     return std::string(name) + " : " + (text ? text : "");
 }
 

@@ -50,8 +50,8 @@ public:
         name_ = "level " + std::to_string(level);
         return name_.c_str();
     }
-    std::string OfferSummary(const char*) override { return " +summary"; }
-    std::string RegionRanking() override { return " +ranking"; }
+    std::string OfferSummary(const char*) override { return "+summary"; }
+    std::string RegionRanking() override { return "+ranking"; }
     bool WouldAcceptOffer(Region&, const char*) override {
         calls.push_back("evaluate");
         return acceptOffers;
@@ -456,8 +456,9 @@ TEST_F(NewsTest, BodiesByTextAction) {
     const Case cases[] = {
         {0, "one", 1, "one"},
         {0, "", 1, "zero"},  // an empty variant falls back to variant 0
-        {20, nullptr, 0, "zero +summary"},
-        {25, nullptr, 0, "zero +ranking"},
+        {20, nullptr, 0, "zero\n+summary"},  // the terms start on a line of their own
+        {20, "one\n", 1, "one\n+summary"},   // not a second break after one the text ends with
+        {25, nullptr, 0, "zero\n+ranking"},
         {40, nullptr, 0, "Our land"},  // the body format is not used
         {7, nullptr, 0, ""},
     };

@@ -58,10 +58,10 @@ TEST_F(ChatListTest, RecentLinesAndSenders) {
     Append(0, "a notice");
     RecordingChatList all, recent;
     EXPECT_EQ(FillChatList(all, false), 2u);
-    EXPECT_EQ(all.rows, (std::vector<std::pair<std::string, std::uint32_t>>{{"Nadia : old words", 1}, {" : a notice", 2}}));
+    EXPECT_EQ(all.rows, (std::vector<std::pair<std::string, std::uint32_t>>{{"Nadia : old words", 1}, {"a notice", 2}}));
     EXPECT_EQ(all.shown, 1);
     EXPECT_EQ(FillChatList(recent, true), 1u);  // made 12 s ago, with 10 s counting as recent
-    EXPECT_EQ(recent.rows.at(0).first, " : a notice");
+    EXPECT_EQ(recent.rows.at(0).first, "a notice");
     EXPECT_FALSE(ChatChanged());
 }
 

@@ -268,9 +268,9 @@ TEST_F(WindowTest, StateDepartmentAndScorePopupShowNamesAndTakeTheirSettings) {
               200)
         << "the automatic builds' setting did not change";
 
-    // The score pop-up: the economy tab's header once its tab is clicked; the rows carry the
-    // nations' names and their figures, on both tabs.
-    EXPECT_EQ(text(texts("score-economy.txt"), "SCOH2FIGT"), "Product per head");
+    // The score pop-up: the economy tab's header (the word of the column it sorts by) once its tab
+    // is clicked; the rows carry the nations' names and their figures, on both tabs.
+    EXPECT_EQ(text(texts("score-economy.txt"), "SCOH2FIGT"), "GDP per person");
     constexpr PixelRect kScoreNames{280, 264, 540, 370};
     constexpr PixelRect kScoreFigures{600, 264, 772, 370};
     for (const char* shot : {"score-overall.png", "score-economy.png"}) {

@@ -44,6 +44,8 @@ DATE_SHORT = 32  # "Sep 7, 2012"
 
 W, H = dip.NEWS_W, dip.NEWS_H
 ROW_W, ROW_H = 360, 36
+# Under the list's four rows: the stepping buttons, the panel's tools, and the briefing and alerts.
+STEP_Y, TOOLS_Y, BRIEF_Y = 176, 200, 224
 
 
 def _button(k, name, rect, label, act, udef=0, tip=None, xc=None, data=0, flags=None):
@@ -91,23 +93,25 @@ def news_panel(k, panel):
         o["xc"] = CHOSEN_ITEM
         return o
 
-    # The title row: the news of the place chosen on the map beside the dismissal.
-    at("NEWSTITLE", (8, 4, 180, 24))
+    # The title row: every nation and the news of the place chosen on the map beside the dismissal.
+    at("NEWSTITLE", (8, 4, 96, 24))
+    kids.append(k.opener("NEWSNATIONS", (100, 2, 180, 24), "Nations", "POP_NEWSNATIONS", "open_centred",
+                         tip="Every nation: double-click one to talk to it."))
     place = k.opener("NEWSPLACE", (184, 2, 252, 24), "Here", "POP_HEXNEWS", None,
                      tip="The news of the place chosen on the map.")
     place["action"] = ACT["refresh"]
     # Five rows of the list, the stepping buttons, then the panel's tools.
-    at("NEWSLIST", (8, 28, W - 8, 208))
+    at("NEWSLIST", (8, 28, W - 8, 28 + 4 * ROW_H))
     for name in ("NEWSOBJPREV", "NEWSOBJNEXT", "NEWSBRFPREV", "NEWSBRFNEXT"):
         x0, _, x1, _ = by_name[name]["rect"]
-        at(name, (x0, 212, x1, 232))
-    objectives = k.opener("NEWSOBJ", (8, 236, 128, 256), "Objectives", "OBJPANEL", None,
+        at(name, (x0, STEP_Y, x1, STEP_Y + 20))
+    objectives = k.opener("NEWSOBJ", (8, TOOLS_Y, 128, TOOLS_Y + 20), "Objectives", "OBJPANEL", None,
                           tip="The objectives and the briefing chosen.")
     objectives["action"] = ACT["objectives_out"]
     tools = [place, objectives,
-             _button(k, "NEWSALLKINDS", (132, 236, 252, 256), "All kinds", "show_all_kinds",
+             _button(k, "NEWSALLKINDS", (132, TOOLS_Y, 252, TOOLS_Y + 20), "All kinds", "show_all_kinds",
                      tip="Show again every kind of item hidden."),
-             _button(k, "NEWSNOPAUSE", (256, 236, 372, 256), "No pauses", "no_pause_kinds",
+             _button(k, "NEWSNOPAUSE", (256, TOOLS_Y, 372, TOOLS_Y + 20), "No pauses", "no_pause_kinds",
                      tip="No kind of item pauses the game when it comes.")]
     # The item chosen: its heading with its kind and importance and a mark while unread, when
     # it came, who sent it to whom, and its body.
@@ -166,6 +170,39 @@ def hex_news_popup(k):
             {"bpopupmenu": 1})
 
 
+def nations_popup(k):
+    """Every nation, opened from the news panel's title as a window: a double-click chooses one
+    and centres the map on its capital; its buttons open talks with the nation chosen or write
+    to it."""
+    m = k.m
+    w, h = dip.NATION_ROW_W + 40, 380
+    nations = dip.nation_list(k, "NEWSNATLIST", (12, 54, w - 12, h - 72), dip.EVERY_NATION, (0, 0, 0, 0),
+                              OPEN_NATION)
+    root = k.popup("POP_NEWSNATIONS", (w, h), "Nations",
+                   m.text("NEWSNATN", 4, (12, 32, w - 12, 48), "Double-click one to choose it.", 48),
+                   nations,
+                   # Greyed until a nation of the list is picked.
+                   _button(k, "NEWSNATTALK", (12, h - 66, 136, h - 42), "Talks", 0x76C, data=GREY_UNPICKED[0],
+                           tip="The diplomacy window on the nation chosen."),
+                   _button(k, "NEWSNATWRITE", (144, h - 66, w - 12, h - 42), "Write", "new_mail", udef=1,
+                           xc=SELECTED_REGION, data=GREY_UNPICKED[1],
+                           tip="Write an e-mail to the player of the nation chosen."))
+    return ("POP_NEWSNATIONS", "Every nation, opened from the news panel: a double-click chooses one and centres "
+                               "the map on it; the buttons open talks with it or write to it.", root)
+
+
+def schedule_row(k):
+    """A row of the offer line's schedule drop-down: the schedule of its number."""
+    m = k.m
+    row = m.numbered_row(SCHEDULE_ROW, 5, "")
+    row["children"][0].update(data=SCHEDULE_WORD, xc=(0, 99, 0, 0))
+    return (SCHEDULE_ROW, "A row of the offer line's schedule drop-down, named by its schedule (once to yearly).",
+            row)
+
+
+OPEN_NATION = 0x6D8
+# Greying while the layout's list has no row picked (the list and the button in panel 0).
+GREY_UNPICKED = (1894, 1897)
 OBJ_W, OBJ_H = W, H
 
 
@@ -252,10 +289,16 @@ def extend(k, layouts):
         elif entry[0] == "GAM_ROOT":
             ticker_captions(k, entry[2])
     layouts["POP_HEXNEWS"] = [hex_news_popup(k)]
+    layouts["POP_NEWSNATIONS"] = [nations_popup(k)]
+    layouts[SCHEDULE_ROW] = [schedule_row(k)]
     chat_and_map(k, layouts)
+    remainder(k, layouts)
 
 
 # ---- The map panel's mail settings, the chat line, the hex box and the news panel's writer ----
+
+LEVEL_VALUE, LEVEL_WORD = 2491, 2492
+
 
 def mail_settings(p):
     """The mail settings page: beside each category's count a mark while it holds mail and a
@@ -274,10 +317,18 @@ def mail_settings(p):
             _button(k, "GMOPTC%d" % i, (w - 72, y - 2, w - 8, y + 18), "Clear", "dismiss_category", udef=i,
                     tip="Take this category's items out of view, those kept apart."),
         ]
-    levels = k.group("GMOPTLVL", (96, 138, w - 8, 158), None, ["All", "Minor up", "Major up", "Critical"])
-    levels["action"] = ACT["thresholds"]
+    # The group shows the level in force (all items: 4; from minor, major or critical: 1 to 3)
+    # and chooses it, the word of that level beside the heading.
+    gw = (w - 84 - 96) // 4
+    members = [m.radio_button("GMOPTLVL%d" % value, (gw * i, 0, gw * i + gw - 4, 20), label, value)
+               for i, (value, label) in enumerate([(4, "All"), (1, "Minor up"), (2, "Major up"), (3, "Critical")])]
+    levels = m.ob(m.OBNULL, "GMOPTLVL", 0, (96, 138, w - 84, 158), *members, flags=m.GROUP,
+                  action=ACT["thresholds"], data=LEVEL_VALUE)
     page["children"] += [
         m.text("GMOPTLVLL", 4, (8, 140, 92, 156), "Show from", 16), levels,
+        dict(m.shown("GMOPTLVLW", (w - 80, 140, w - 8, 156), LEVEL_WORD, just=m.RIGHT, length=24),
+             keys={"teText": "", "teLen": 24, "teJust": m.RIGHT, "obDatafmt": 0,
+                   "ToolTip": "How many of the items come in held back at this level."}),
         _button(k, "GMOPTHL", (8, 166, 128, 188), "Highlights", "hints", udef=1, flags=m.CHECK_BOX,
                 tip="Switch the hints' highlights off or on."),
         _button(k, "GMOPTBR", (132, 166, 252, 188), "Quiet briefs", "hints", udef=2, flags=m.CHECK_BOX,
@@ -290,6 +341,14 @@ def mail_settings(p):
 def code_pages(p):
     mail_settings(p)
     offer_pages(p)
+    for entry in p.out:
+        grey_without_row(entry[2])
+        if entry[0] in ("PRO2_1", "PRO1_LB1", "POP_PRODUCT"):
+            product_units(p.m, entry[2])
+        elif entry[0] == CABINET_POPUP:
+            cabinet_priority_picked(p.m, entry[2])
+        elif entry[0].startswith("POP_SCO_H"):
+            score_sort_words(entry[2])
 
 
 def chat_and_map(k, layouts):
@@ -309,8 +368,8 @@ def chat_and_map(k, layouts):
     panel = next(entry for entry in cache if entry[0] == "NEWSPANEL")[2]
     tools = {o["name"]: o for o in panel["children"]}
     for i, name in enumerate(("NEWSOBJ", "NEWSALLKINDS", "NEWSNOPAUSE")):
-        tools[name]["rect"] = (8 + 92 * i, 236, 92 + 92 * i, 256)
-    panel["children"].append(_button(k, "NEWSWRITE", (284, 236, 368, 256), "Write", "new_mail", udef=1,
+        tools[name]["rect"] = (8 + 92 * i, TOOLS_Y, 92 + 92 * i, TOOLS_Y + 20)
+    panel["children"].append(_button(k, "NEWSWRITE", (284, TOOLS_Y, 368, TOOLS_Y + 20), "Write", "new_mail", udef=1,
                                      xc=SELECTED_REGION, tip="Write an e-mail to the player of the nation chosen."))
 
 
@@ -322,7 +381,9 @@ DESIGN_ROW, DESIGN_HEAD = "DEF2_5_R", "DEF2_5_LB0"
 OFFER_TECHS, OFFER_DESIGNS, OFFER_MISSILES, OFFER_ZONES = 1096, 1097, 1246, 1122
 TREATY_WORDS, TREATY_WORDS_TOO, TREATY_NAME, ZONE_AREA = 1124, 1280, 1276, 1273
 RUNNING_LINES, REQUESTING, REPEATED, COUNTED, EXPIRY_PICTURE = 1275, 1125, 1128, 1138, 1277
-ADD_ROW = {OFFER_TECHS: 0x448, OFFER_DESIGNS: 0x449, OFFER_MISSILES: 0x4DE, OFFER_ZONES: 0x462}
+OFFER_TIES = 1123
+SCHEDULE_ROW, CHOOSE_SCHEDULE, SCHEDULE_WORD = "DIPSCHED_R", 0x5D3, 1490
+ADD_ROW = {OFFER_TECHS: 0x448, OFFER_DESIGNS: 0x449, OFFER_MISSILES: 0x4DE, OFFER_ZONES: 0x462, OFFER_TIES: 0x4FB}
 CHOSEN_TREATY = (0, 1, 0, 5)  # the treaty chosen in the window's treaty list (its panel slot 5)
 
 
@@ -404,12 +465,320 @@ def offer_pages(p):
     # Ties: the agreements running between the two nations, and what the treaty chosen binds.
     ties = _keep_head(p, 9)
     lines = p.k.list_box("POP_DIP_A9L", (8, 42, w - 8, 96), RUNNING_LINES, row="DIP_R")
+    ties_offered = _offer_list(p, "POP_DIP_A9C", (w // 2 + 4, 100, w - 8, h - 6), OFFER_TIES,
+                               hint="The ties we can offer; double-click one to put it on the table.")
     lines["keys"]["ToolTip"] = "The trade lines running between us and them."
     dip.weighs_afresh(lines)
     ties["children"] += [
         lines,
-        m.ob(m.OBWORDLIST_TYPE, "POP_DIP_A9D", 23, (8, 100, w - 8, h - 6), data=TREATY_WORDS_TOO,
+        m.ob(m.OBWORDLIST_TYPE, "POP_DIP_A9D", 23, (8, 100, w // 2 - 4, h - 6), data=TREATY_WORDS_TOO,
              xc=CHOSEN_TREATY),
+        ties_offered,
     ]
     # The offer's term as a picture beside its days.
     money["children"].append(picture(m, "POP_DIP_A0E", (w - 28, 2, w - 8, 20), EXPIRY_PICTURE))
+    # The title and the kind word leave room for the schedule's drop-down and the marks beside them.
+    for o in money["children"]:
+        if o["name"] == "POP_DIP_A0T":
+            o["rect"] = (6, 2, 180, 20)
+        elif o["name"] == "POP_DIP_A0W":
+            o["rect"] = (8, 24, 240, 40)
+    schedule = m.drop_opener("POP_DIP_A0P", (184, 2, w - 32, 20), "Paid...", SCHEDULE_ROW)
+    # Its value names the action of the row chosen; its tool-tip says the schedule in force.
+    schedule["data"] = CHOOSE_SCHEDULE
+    money["children"].append(schedule)
+
+
+# ---- The briefing panel, the alerts, the chosen item's deletion and its nation ----
+
+BRIEF_PANEL, BRIEF_TOGGLE = "BRIEFPANEL", 6   # the panel sliding down over the map, and its toggle
+SIDE_PANEL = 2634                              # a retractable panel: placed, slid out and back by its toggle
+PANEL_TOGGLE_FRAME, OBJECTIVES_OUT = 2621, 2568
+FIRST_REGION_PARAM = 880
+BRIEF_W, BRIEF_H = 360, 104
+# Out, the briefing covers the ticker under the title bar, left of the map panel's tabs, never
+# the map's middle where units are chosen; back up, it is above the screen (it slides 500 up).
+BRIEF_X, BRIEF_Y_TOP = 144, 30
+UNITS_CHOSEN, SELECTION_ACTIVE, SELECTION_FRAME = 2457, 2460, 2583
+SORT_MARKER_BITMAP = 430  # the small arrow of the skin page
+ALERT_ACTS = {"alert_beside": 0x83A, "alert_in_box": 0x83D}
+
+
+def briefing_panel(k):
+    """The briefing chosen, over the map's top: its short text and its body, and the button that
+    slides the panel back up."""
+    m = k.m
+    root = m.ob(m.OBBOX, BRIEF_PANEL, 1, (0, 0, BRIEF_W, BRIEF_H),
+                m.text("BRIEFT", 3, (8, 2, 120, 20), "Briefing", 24),
+                m.shown("BRIEFS", (124, 3, BRIEF_W - 96, 19), dip.ITEM_TEXT, xc=CHOSEN_ITEM, length=63),
+                _button(k, "BRIEFHIDE", (BRIEF_W - 88, 2, BRIEF_W - 8, 22), "Hide", 0xA54,
+                        tip="Slide the briefing back up."),
+                m.ob(m.OBWORDLIST_TYPE, "BRIEFBODY", 23, (8, 24, BRIEF_W - 8, BRIEF_H - 6), data=PICTURE_TEXT,
+                     xc=CHOSEN_ITEM))
+    return (BRIEF_PANEL, "The briefing panel: the briefing chosen in the news panel, slid down over the map's "
+                         "top by its button and back up by its own.", root)
+
+
+def game_screen_tools(k, root):
+    """The game screen keeps the briefing panel at its top; the objectives button is lit while its
+    panel is out, the orders button while units are chosen."""
+    m = k.m
+    holder = m.ob(m.OBNULL, "GAMBRIEF", 0, (BRIEF_X, BRIEF_Y_TOP, BRIEF_X + BRIEF_W, BRIEF_Y_TOP + BRIEF_H),
+                  data=SIDE_PANEL,
+                  udef=BRIEF_TOGGLE, keys={"obUdefxp": BRIEF_PANEL})
+    root["children"].append(holder)
+    buttons = gs.find(root, "GAMBUTTONS")
+    objectives = gs.find(buttons, "GAMOBJ")
+    if objectives:
+        objectives["data"] = OBJECTIVES_OUT
+    # The orders button is lit while units are chosen; where the chosen units' box stands, a hint
+    # while none are.
+    orders = gs.find(root, "GAMORD")
+    if orders and not orders.get("data"):
+        orders["data"] = UNITS_CHOSEN
+    hint = m.ob(m.OBNULL, "GAMSELHINT", 0, (748, 744, 1012, 762),
+                m.text("GAMSELHINTT", 4, (0, 1, 264, 17), "Click a unit on the map to choose it.", 48, m.RIGHT),
+                data=SELECTION_ACTIVE, udef=1)
+    root["children"].append(hint)
+    box = gs.find(root, "SELBOX")
+    if box:
+        chosen_mark = picture(m, "SELMARK", (252, 6, 264, 18), SELECTION_FRAME)
+        chosen_mark["keys"]["bitmapstyles"] = (SORT_MARKER_BITMAP, 0)
+        box["children"].append(chosen_mark)
+
+
+def chosen_item_tools(k, panel):
+    """The chosen item can be slid over the map as a briefing, deleted, and the nation it speaks of
+    opened in the diplomacy window; the latest alert is shown beside the panel or below the map."""
+    m = k.m
+    kids = {o["name"]: o for o in panel["children"]}
+    kids["NEWSTITLE"]["keys"]["teText"] = "News"
+    kids["NEWSFROM"]["rect"] = (84, 316, 290, 332)
+    talks = k.m.ob(k.m.OBNULL, "NEWSTALKS", 0, (294, 314, 372, 334),
+                   _button(k, "NEWSTALKSB", (0, 0, 78, 20), "Talks", 0x7A1,
+                           tip="The diplomacy window on the nation this item speaks of."),
+                   data=FIRST_REGION_PARAM, xc=CHOSEN_ITEM)
+    brief = _button(k, "NEWSBRIEF", (8, BRIEF_Y, 160, BRIEF_Y + 20), "Over the map", 0xA54,
+                    tip="Slide the item chosen down over the map as a briefing, or back up.")
+    arrow = picture(m, "NEWSBRIEFA", (164, BRIEF_Y + 4, 176, BRIEF_Y + 16), PANEL_TOGGLE_FRAME, udef=BRIEF_TOGGLE)
+    arrow["keys"]["bitmapstyles"] = (SORT_MARKER_BITMAP, 0)
+    arrow["keys"]["ToolTip"] = "Whether the briefing is out over the map."
+    panel["children"] += [
+        brief, arrow,
+        _button(k, "NEWSALERT", (192, BRIEF_Y, 280, BRIEF_Y + 20), "Alert", ALERT_ACTS["alert_beside"],
+                tip="The latest alert, in a window beside the panel."),
+        _button(k, "NEWSALERTB", (284, BRIEF_Y, 372, BRIEF_Y + 20), "Alert below", ALERT_ACTS["alert_in_box"],
+                tip="The latest alert, in the box under the map."),
+        talks,
+        chosen(_button(k, "NEWSDELETE", (132, 534, 252, 556), "Delete", 0x87C, tip="Delete this item for good.")),
+    ]
+
+
+def chosen(o):
+    o["xc"] = CHOSEN_ITEM
+    return o
+
+
+def objectives_briefing_button(k, panel):
+    panel["children"].append(_button(k, "OBJBRIEF", (132, OBJ_H - 26, 252, OBJ_H - 4), "Briefing", "briefing_out",
+                                     tip="Bring the briefing chosen down over the map."))
+
+
+# ---- The unit markers' grades and kinds ----
+
+STACK_GRADE_A, STACK_GRADE_B, STACK_GRADE_COLOUR, STACK_BAR_PLAIN, STACK_KIND, STACK_COVERT = (
+    2513, 2514, 2515, 2516, 2517, 2274)
+
+
+def unit_marker_grades(k, layouts):
+    """The unit marker at the closest zoom shows, right of its bars, the stack's grade in its
+    colour, its kind, and a mark when a covert unit is in it; under the first bar the strength of
+    the first unit in plain red."""
+    m = k.m
+    entry = layouts.get("HUD_UNIT0")
+    if not entry:
+        return
+    root = entry[0][2]
+    w, h = root["rect"][2], root["rect"][3]
+    root["rect"] = (0, 0, w + 12, h)
+    marks = [
+        picture(m, "HUDGRADEA", (w, 1, w + 6, 6), STACK_GRADE_A),
+        picture(m, "HUDGRADEB", (w + 6, 1, w + 12, 6), STACK_GRADE_B),
+        picture(m, "HUDGRADEC", (w, 7, w + 6, h - 1), STACK_GRADE_COLOUR),
+        picture(m, "HUDKIND", (w + 6, 7, w + 12, h - 1), STACK_KIND),
+        picture(m, "HUDCOVERT", (w + 6, 7, w + 12, h - 1), STACK_COVERT),
+        picture(m, "HUDPLAIN", (9, 10, 11, h - 1), STACK_BAR_PLAIN),
+    ]
+    for mark in marks:
+        mark["keys"]["bitmapstyles"] = (m.STACK_BAR_BITMAP, 0)
+    root["children"] += marks
+
+
+# ---- The unit list buttons greyed while their list has no row chosen ----
+
+# An action button whose display code of the same number greys it while its list has no row
+# chosen: the button takes its list's panel in its fourth context byte.
+GREYED_WITHOUT_ROW = (218, 442, 628, 677, 1192, 1193, 1197, 1209, 1892, 1893, 1894, 1897, 1932, 1979, 2136)
+
+
+def grey_without_row(root):
+    """The buttons take the panel of the layout's list: the first list kept in a panel of its
+    own, or the layout's one list (a list in no panel of its own keeps its row in panel 0)."""
+    lists = []
+
+    def walk(o):
+        if o.get("data") and (o.get("keys") or {}).get("defaultstyle") == 24:
+            lists.append((o.get("xc") or (0, 0, 0, 0))[3])
+        for c in o["children"]:
+            walk(c)
+    walk(root)
+    own = [panel for panel in lists if panel]
+    if own:
+        panel = own[0]
+    elif len(lists) == 1:
+        panel = 0
+    else:
+        return
+
+    def mark(o):
+        xc = o.get("xc") or (0, 0, 0, 0)
+        if o.get("action") in GREYED_WITHOUT_ROW and not o.get("data") and xc[:3] == (0, 0, 0) and xc[3] in (0, panel):
+            o["data"] = o["action"]
+            o["xc"] = (0, 0, 0, panel)
+        for c in o["children"]:
+            mark(c)
+    mark(root)
+
+
+HEX_PRESENCE, SET_HEX_BLOCK = 110, 0x084
+
+
+def editor_block_field(m, root):
+    """Beside the map editor's Block field, the selected hex's block byte that field writes."""
+    kids = root["children"]
+    for i, o in enumerate(list(kids)):
+        if o.get("action") == SET_HEX_BLOCK and o["name"] + "NOW" not in (x["name"] for x in kids):
+            x0, y0, x1, y1 = o["rect"]
+            o["rect"] = (x0, y0, x0 + (x1 - x0) // 2 - 2, y1)
+            now = m.shown(o["name"] + "NOW", (x0 + (x1 - x0) // 2 + 2, y0 + 1, x1, y1 - 1), HEX_PRESENCE,
+                          just=m.RIGHT, length=8)
+            now["keys"]["ToolTip"] = "The selected hex's block byte as it stands."
+            kids.insert(i + 1, now)
+        else:
+            editor_block_field(m, o)
+
+
+SORT_WORD = 2540
+
+
+def score_sort_words(root):
+    """The score list's sort buttons are captioned with the word of the column they sort by."""
+    for o in root["children"]:
+        if o["name"].startswith("SCOH") and o.get("udef") and o["children"]:
+            label = o["children"][0]
+            label.update(data=SORT_WORD, udef=o["udef"])
+
+
+BY_UI_MODE = 2613
+# The file panel (which loads and saves the player's settings) says what its list holds, outside
+# the map editor (a context id under 10 hides its object in the interface mode of that number).
+EDITOR_MODE = 0
+
+
+def file_panel_kind(m, root):
+    if any(o["name"] == "FILEKIND" for o in root["children"]):
+        return
+    root["children"].append(m.ob(m.OBNULL, "FILEKIND", 0, (16, 262, 344, 278),
+                                 m.text("FILEKINDT", 4, (0, 0, 328, 16), "Your saved player settings.", 48),
+                                 data=BY_UI_MODE, udef=EDITOR_MODE))
+
+
+def remainder(k, layouts):
+    cache = layouts["HAPCACHE"]
+    for entry in cache:
+        if entry[0] == "GAM_ROOT":
+            game_screen_tools(k, entry[2])
+        elif entry[0] == "NEWSPANEL":
+            chosen_item_tools(k, entry[2])
+        elif entry[0] == "OBJPANEL":
+            objectives_briefing_button(k, entry[2])
+    cache.append(briefing_panel(k))
+    unit_marker_grades(k, layouts)
+    for entry in layouts["HAPCACHE"]:
+        if entry[0] == "GAMEFILE":
+            file_panel_kind(k.m, entry[2])
+    for n in range(1, 7):
+        for entry in layouts.get("POP_SCO_H%d" % n, []):
+            if isinstance(entry, tuple) and entry[0] == "POP_SCO_H%d" % n:
+                score_sort_words(entry[2])
+    for name in ("PRO2_1", "PRO1_LB1", "POP_PRODUCT"):
+        for entry in layouts.get(name, []):
+            if isinstance(entry, tuple) and entry[0] == name:
+                product_units(k.m, entry[2])
+    for entries in layouts.values():
+        for entry in entries:
+            if isinstance(entry, tuple) and len(entry) >= 3 and isinstance(entry[2], dict):
+                grey_without_row(entry[2])
+                editor_block_field(k.m, entry[2])
+
+
+# ---- The units products are counted in ----
+
+UNIT_SHORT, UNIT_LONG, UNIT_LONG_TOO = 208, 224, 375
+PRODUCT = (0, 16, 0, 0)       # the product chosen in the production panel
+ROW_PRODUCT = (0, 99, 0, 0)   # a product row's product
+
+
+def product_units(m, root):
+    """The production panel's net trade, its product rows' balance and the product window say the
+    unit the product is counted in."""
+    if not root or any(o["name"].endswith("UNIT") for o in root["children"]):
+        return
+    kids = {o["name"]: o for o in root["children"]}
+    if root["name"] == "PRO2_1":
+        x0, y0, x1, y1 = kids["PROBAL"]["rect"]
+        kids["PROBAL"]["rect"] = (x0, y0, x1 - 52, y1)
+        root["children"].append(m.shown("PROBALUNIT", (x1 - 48, y0, x1, y1), UNIT_LONG_TOO, xc=PRODUCT, length=16))
+    elif root["name"] == "PRO1_LB1":
+        x0, y0, x1, y1 = kids["PRO1LB1B"]["rect"]
+        kids["PRO1LB1B"]["rect"] = (x0, y0, x1 - 28, y1)
+        unit = m.shown("PRO1LB1UNIT", (x1 - 26, y0, x1, y1), UNIT_SHORT, xc=ROW_PRODUCT, length=8)
+        unit["flags"] |= m.CLICK_THROUGH
+        root["children"].append(unit)
+    elif root["name"] == "POP_PRODUCT":
+        x0, _, x1, _ = kids["PPTABL"]["rect"]
+        _, _, x2, _ = kids["PPTAB"]["rect"]
+        root["children"] += [m.text("PPUNITL", 4, (x0, 52, x1, 68), "Counted in", 24),
+                             m.shown("PPUNIT", (x1, 52, x2, 68), UNIT_LONG, xc=PRODUCT, length=24, just=m.RIGHT)]
+
+
+# ---- The cabinet's priority picked, in full ----
+
+PRIORITY_RECORD_NAME, PRIORITY_RECORD_TEXT, FIRST_CABINET_LEVEL = 2290, 2291, 2180
+IF_PICKED = 1999                  # shown while the panel of its context has a row picked
+PICKED_PRIORITY = (0, 1, 0, 20)   # the row picked in the cabinet's priority list
+CABINET_POPUP = "POP_CABPRI"
+
+
+def cabinet_priority_picked(m, root):
+    """Beside the standing requests, the priority picked in the list: its name and what it brings
+    (once a row is picked); beside the close button, the word a minister's concern starts from."""
+    if any(o["name"] == "CPRPICKH" for o in root["children"]):
+        return
+    w, h = root["rect"][2] - root["rect"][0], root["rect"][3] - root["rect"][1]
+    x, y = 312, 414
+    for o in root["children"]:
+        if o["name"] == "CPRREQH":  # the standing requests' heading keeps to their column
+            x0, y0, _, y1 = o["rect"]
+            o["rect"] = (x0, y0, x - 8, y1)
+    root["children"] += [
+        m.text("CPRPICKH", 3, (x, y, w - 16, y + 18), "Picked", 16),
+        m.ob(m.OBNULL, "CPRPICK", 0, (x, y + 24, w - 16, y + 98),
+             m.shown("CPRPICKN", (0, 0, w - 16 - x, 16), PRIORITY_RECORD_NAME, xc=PICKED_PRIORITY, length=48),
+             m.ob(m.OBWORDLIST_TYPE, "CPRPICKT", 23, (0, 18, w - 16 - x, 74), data=PRIORITY_RECORD_TEXT,
+                  xc=PICKED_PRIORITY),
+             data=IF_PICKED, xc=PICKED_PRIORITY),
+        # The scale of a minister's concern starts at this word.
+        m.text("CPRCALML", 4, (16, h - 28, 140, h - 12), "Least concern", 24),
+        m.shown("CPRCALM", (144, h - 28, 300, h - 12), FIRST_CABINET_LEVEL, length=24),
+    ]

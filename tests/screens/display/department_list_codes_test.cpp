@@ -354,7 +354,7 @@ TEST_F(DepartmentListCodesTest, ChatListShowsTheRecentLinesScrolledToTheNewest) 
     AppendChatLine(NewRecord<ChatLine>(0u, 0u, "fresh words"));
     Refresh(list);
     ASSERT_EQ(list->GetRowCount(), 1);
-    EXPECT_STREQ(StrGet(list->FirstRow()->firstChild->text.teText), " : fresh words");
+    EXPECT_STREQ(StrGet(list->FirstRow()->firstChild->text.teText), "fresh words");  // no sender, no ": "
     ASSERT_NE(list->scroller, nullptr);
     EXPECT_FLOAT_EQ(list->scroller->GetFloat(), 1.0f);
     ClearChatLines(ChatLines());

@@ -180,7 +180,7 @@ TEST_F(DiplomacyCodesTest, ChatRowsResolveTheirLineHandleAndADroppedLineShowsNot
     AppendChatLine(fromNobody);
     AppendChatLine(fromMarek);
     const std::int32_t first = LineHandle(fromNobody), second = LineHandle(fromMarek);
-    EXPECT_EQ(Show(764, first).text, " : hello");
+    EXPECT_EQ(Show(764, first).text, "hello");  // no sender to name
     EXPECT_EQ(Show(764, second).text, std::string(world().playerSlots[2].GetDisplayName()) + " : truce?");
     EXPECT_FALSE(Show(763, first, kHapTypeBitmap).visible) << "slot 0 leads no region";
     EXPECT_TRUE(Show(763, second, kHapTypeBitmap).visible);

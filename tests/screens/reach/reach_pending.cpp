@@ -16,7 +16,6 @@ const std::vector<LeftOut> kLeftOut{
         248, 252, 514, 583, 629, 657, 685, 715, 716, 717, 726, 856, 975, 1003, 1126, 1281, 1294, 1323, 1390,
         1391, 1394, 1419, 1454, 1455, 1504, 1536, 1538, 1548, 1549, 1569, 1574, 1609, 1617, 1620, 1679, 1688,
         1689, 1694, 1734, 1735, 1737, 1755, 1788, 1857, 1879, 1887, 1889, 1902, 1904, 2076, 2109, 2311, 2343,
-        2472, 2507, 2589, 2590},
      "hides its object whatever the game's state: nothing a player could see or use is behind it"},
     {"label_codes.cpp", {881, 882, 885, 951, 971, 983, 1395, 1396, 2186},
      "gives its object a fixed 0 or a fixed look whatever the game's state: no figure of the game is behind it"},
@@ -67,6 +66,8 @@ const std::vector<LeftOut> kLeftOut{
      "starts a group on a kept choice that nothing in the game reads: a player would see nothing change"},
     {"saving_actions.cpp", {0x2CB},
      "clears a lobby choice that nothing in the lobby sets: it is cleared already whatever the player does"},
+    {"switch_stack_codes.cpp", {2268},
+        2472, 2507, 2589, 2590, 256},
 };
 
 // By the file of the bodies, then the issue.
@@ -90,13 +91,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"region_policy_actions.cpp", 106, {
         0x569, 0x6D5}},
     {"offer_editor_actions.cpp", 108, {
-        0x46C, 0x4FB}},
-    {"offer_editing_actions.cpp", 108, {
-        0x5D3, 0x6D8}},
-    {"diplomacy_editor_actions.cpp", 108, {
-        0x7A1}},
-    {"inbox_panel_actions.cpp", 108, {
-        0xA4F, 0xA54}},
+        0x46C}},
     {"unit_popup_actions.cpp", 107, {
         0x6CB, 0x6CC, 0x6E5}},
     {"unit_order_actions.cpp", 107, {
@@ -105,8 +100,6 @@ const std::vector<PendingCodes> kPendingCodes{
         0xA48}},
     {"placement_actions.cpp", 107, {
         0x056, 0x32B}},
-    {"window_actions.cpp", 108, {
-        0x83A, 0x83D, 0x87C}},
     {"unit_list_actions.cpp", 107, {
         0x26E, 0x32A, 0x32B, 0x32D, 0x330, 0x369, 0x656}},
     {"keep_codes.cpp", 108, {
@@ -116,8 +109,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"interface_codes.cpp", 106, {
         58}},
     {"interface_codes.cpp", 108, {
-        146, 150, 208, 218, 219, 224, 225, 256, 275, 291, 375, 442, 628, 647, 677, 1192, 1193, 1197, 1209,
-        1892, 1893, 1894, 1897, 1932, 1979, 2136}},
+        146, 150, 219, 225, 275, 291, 628, 647, 677, 1979, 2136}},
     {"region_codes.cpp", 106, {
         106, 149, 168, 173, 298}},
     {"settings_codes.cpp", 108, {
@@ -133,24 +125,14 @@ const std::vector<PendingCodes> kPendingCodes{
         1968, 1969, 2066, 2070, 2074, 2075, 2127}},
     {"panel_list_codes.cpp", 106, {
         2320, 2384, 2385, 2386, 2387, 2388, 2389, 2390, 2391, 2567, 2615, 2632, 2656}},
-    {"panel_list_codes.cpp", 108, {
-        2634}},
     {"switch_stack_codes.cpp", 108, {
-        2268, 2274, 2319, 2457, 2460, 2461, 2491, 2492, 2513, 2514, 2515, 2516, 2517, 2536, 2540, 2543, 2568,
-        2583, 2613, 2621, 2681}},
-    {"editor_codes.cpp", 108, {
-        110}},
-    {"news_codes.cpp", 108, {
-        2180, 2290, 2291}},
+        2319, 2461, 2536, 2543, 2681}},
     {"department_list_codes.cpp", 106, {
         808, 821, 867, 877, 883, 1045, 1057, 1191}},
     {"department_list_codes.cpp", 107, {
         1298, 1299}},
-    {"mail_item_codes.cpp", 108, {
-        880}},
     {"state_panel_codes.cpp", 106, {
-        1440, 1461, 1470, 1490, 1491, 1646, 1749, 1878, 1963, 1995, 1999, 2038, 2072, 2107, 2112, 2114, 2115,
-        2116, 2119, 2143}},
+        1440, 1461, 1470, 1646, 1749, 1878, 1963, 1995, 2038, 2072, 2107, 2112, 2114, 2115, 2116, 2119, 2143}},
     {"unit_order_codes.cpp", 107, {
         1026}},
     {"cabinet_codes.cpp", 106, {
@@ -158,19 +140,17 @@ const std::vector<PendingCodes> kPendingCodes{
     {"diplomacy_codes.cpp", 106, {
         594, 620, 621, 622, 623, 624, 625, 663, 664, 728, 753, 754, 2137}},
     {"offer_editor_codes.cpp", 108, {
-        1123, 1132, 1291}},
+        1132, 1291}},
     {"setup_tips.cpp", 106, {
         859}},
     {"setup_tips.cpp", 108, {
-        225, 515, 647, 901, 2491}},
+        225, 515, 647, 901}},
     {"setup_objects.cpp", 106, {
         71, 96, 1424, 1581, 2070, 2112}},
     {"setup_objects.cpp", 108, {
         170, 735, 935, 1430, 1783, 1903, 2225, 2539}},
     {"setup_windows.cpp", 106, {
         2567}},
-    {"setup_windows.cpp", 108, {
-        2634}},
 };
 
 // Codes on an object that cannot serve them.
