@@ -9,6 +9,7 @@ tools/demo_layouts/game_screens.py writes. add_code_pages(m, layouts) takes the 
 tools/make_demo_data.py and adds the layouts to its LAYOUTS table, one file each (the code finds a
 layout by its file's name)."""
 
+from demo_layouts import department_pages
 from demo_layouts import diplomacy
 from demo_layouts import economy
 from demo_layouts import game_screens as gs
@@ -572,6 +573,7 @@ def add_holders(p, layouts):
         root["children"] += [p.holder("%sPG%d" % (base[4:], i), (16, 120 + 102 * i, W + 16, 220 + 102 * i), CLASS_PANEL,
                                       udef=i, xc=PICKED_CLASS) for i in range(4)]
     units.add_holders(p, layouts, find)
+    department_pages.add_holders(p, layouts, find)
     return m
 
 
@@ -618,6 +620,7 @@ def add_code_pages(m, layouts):
     land.code_pages(p)
     units.code_pages(p)
     news.code_pages(p)
+    department_pages.code_pages(p)
     add_holders(p, layouts)
     economy.add_reach(p, layouts, find)
     hosts = [short + n for _, short, _ in gs.DEPARTMENTS for n in ("1",)] + gs.sub_page_names() + [

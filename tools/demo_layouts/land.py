@@ -49,6 +49,8 @@ LAND_TAB_CHOICE = 2661              # set-up: the land tab, chosen once
 FACILITY_SURVEY = 2285              # set-up: the chosen facility class, surveyed
 GROUP_COUNT = 892                   # a list heading's count
 WORLD_DEFCON = 2262                 # a group's value: the world's DEFCON
+NO_MEMBER_CHOSEN = 1824            # a group's value: none of its members
+UNITS_OF_HEX, NEWS_AT_POINTER, UNIT_ROW_ACTION = 1581, 1403, 0x62D
 PEOPLE = 23                         # the value format of a number of people: millions as " M"
 POPULATION, POPULATION_TREND = 1742, 294  # the region's people, and the mark of their change today
 
@@ -105,16 +107,19 @@ def land_pages(k):
     w = gs.PAGE_W
     cols = [(8, 136), (142, 276), (282, w - 8)]
 
-    def three(y, specs):
+    def three(y, specs, first=0):
         return [button(k, name, (cols[i][0], y, cols[i][1], y + 22), label, what, udef=udef, tip=tip)
-                for i, (name, label, what, udef, tip) in enumerate(specs)]
+                for i, (name, label, what, udef, tip) in enumerate(specs, first)]
 
     facilities = [
         choice_group(k, "LANCAT", (8, 8, w - 8, 30), LAND_TABS, first=2, data=LAND_TAB_CHOICE, what="land_tab"),
         list_box(k, "LANFACLIST", (8, 36, w - 8, 190), FACILITY_LIST, "list_hex", row=LAND_ROW),
-        *three(196, [("LANCAPITAL", "Move capital here", "move_capital", 0, "Move the capital to the selected hex."),
-                     ("LANCPXUP", "Raise complex", "complex_step", 0, "The selected hex's complex one level up."),
-                     ("LANCPXDOWN", "Lower complex", "complex_step", 1, "The complex one level down.")]),
+        # Moving the capital is asked once more (the window must be answered).
+        opener(k, "LANCAPITAL", (cols[0][0], 196, cols[0][1], 218), "Move capital here", "POP_CAPITALQ",
+               tip="Move the capital to the selected hex."),
+        *three(196, [("LANCPXUP", "Raise complex", "complex_step", 0, "The selected hex's complex one level up."),
+                     ("LANCPXDOWN", "Lower complex", "complex_step", 1, "The complex one level down.")],
+               first=1),
         *three(222, [("LANFACOUT", "Out of reserve", "reserve_out", 0, "The first slot's facility leaves the reserve."),
                      ("LANFACIN", "Into reserve", "reserve_in", 0, "The first slot's facility goes into reserve."),
                      ("LANFACRUN", "Activate", "activate", 0, "The facility in the first slot starts work.")]),
@@ -133,8 +138,12 @@ def land_pages(k):
                      ("LANCENTRE", "Centre on capital", "centre_capital", 0, "Show the capital."),
                      ("LANCPXCLEAR", "Clear complex", "complex_step", 2, "The complex down to level 0.")]),
         m.text("LANLEVELL", 4, (8, 329, 136, 345), "Complex level", 32),
-        *[button(k, "LANLEVEL%d" % (i + 1), (142 + 54 * i, 326, 192 + 54 * i, 348), str(i + 1), "complex_level",
-                 udef=i, tip="Set the selected hex's complex to level %d." % (i + 1)) for i in range(5)],
+        # The levels as a group that keeps no member lit: a click sets the level, and the level
+        # stands in the hex's own marks.
+        m.ob(m.OBNULL, "LANLEVELS", 0, (142, 326, 142 + 54 * 5, 348),
+             *[button(k, "LANLEVEL%d" % (i + 1), (54 * i, 0, 50 + 54 * i, 22), str(i + 1), "complex_level",
+                      udef=i, tip="Set the selected hex's complex to level %d." % (i + 1)) for i in range(5)],
+             flags=m.GROUP, data=NO_MEMBER_CHOSEN),
         opener(k, "LANSITESOPEN", (8, 352, 206, 374), "Sites of the region", "POP_LANSITES",
                tip="The sites of the selected hex's owner, by group."),
         opener(k, "LANHEXOPEN", (214, 352, w - 8, 374), "The hex's output", "POP_HEXOUT",
@@ -177,7 +186,9 @@ def land_popups(k):
                 k.popup("POP_LANSITES", (440, 380), "Sites of the region",
                         m.text("LANSITESNOTE", 4, (16, 32, 424, 48),
                                "Groups: facility sites, base sites, open sites. A site picks its hex.", 80),
-                        list_box(k, "LANSITES", (16, 52, 424, 340), SITE_LIST, "list_hex"))))
+                        list_box(k, "LANSITES", (16, 52, 424, 316), SITE_LIST, "list_hex"),
+                        opener(k, "LANSITESBUILD", (16, 322, 216, 344), "Facilities to build...", "POP_FACBUILD",
+                               tip="The facility classes we can build, by site group."))))
     # The selected hex: its place, marks, people class, victory and garrison, and its output by
     # product beside the chosen product's inputs.
     kids = [m.shown("HXPLACE", (16, 32, 300, 50), 2129, length=48, style_index=3),
@@ -225,8 +236,17 @@ def land_popups(k):
             t.update(data=code, udef=p)
             t["keys"]["ToolTip"] = tip
             kids.append(t)
-    out.append(("POP_HEXOUT", "The selected hex: its place, marks, settlement class, victory, garrison and "
-                "output by product.", k.popup("POP_HEXOUT", (440, 460), "The selected hex", *kids)))
+    # Our units on the hex (a click centres the map on one and shows its class), and the news
+    # placed at the hex under the pointer.
+    y = top + 18 + 16 * 11 + 8
+    kids += [m.text("HXUNITSL", 3, (16, y, 216, y + 18), "Units on the hex", 16),
+             list_box(k, "HXUNITS", (16, y + 20, 216, y + 160), UNITS_OF_HEX, row="UNI1_LB2"),
+             m.text("HXNEWSL", 3, (224, y, 424, y + 18), "News under the pointer", 32),
+             list_box(k, "HXNEWS", (224, y + 20, 424, y + 160), NEWS_AT_POINTER)]
+    kids[-3]["action"] = UNIT_ROW_ACTION
+    out.append(("POP_HEXOUT", "The selected hex: its place, marks, settlement class, victory, garrison, output by "
+                "product, our units there and the news under the pointer.",
+                k.popup("POP_HEXOUT", (440, y + 200), "The selected hex", *kids)))
     return out
 
 

@@ -57,8 +57,6 @@ const std::vector<PendingCodes> kPendingCodes{
         0x130, 0x35B, 0x446, 0x463, 0x62C, 0x69B, 0x6F2, 0x7AB, 0x94E, 0x94F}},
     {"unit_order_setting_actions.cpp", 106, {
         0x446}},
-    {"command_actions.cpp", 106, {
-        0x0AF, 0x0D7, 0x0D8, 0x0D9}},
     {"research_popup_actions.cpp", 106, {
         0x235, 0x3D0}},
     {"cabinet_actions.cpp", 106, {
@@ -137,10 +135,9 @@ const std::vector<PendingCodes> kPendingCodes{
     {"relation_codes.cpp", 106, {
         2310}},
     {"department_page_codes.cpp", 106, {
-        1403, 1424, 1426, 1544, 1546, 1571, 1581, 1607, 1824, 1848, 1849, 1911, 1923, 1935, 1964, 1965, 1967,
-        1968, 1969, 2066, 2070, 2074, 2075, 2127}},
+        1571, 1911, 1923, 2074, 2075}},
     {"panel_list_codes.cpp", 106, {
-        2320, 2384, 2385, 2386, 2387, 2388, 2389, 2390, 2391, 2567, 2615, 2632, 2656}},
+        2320, 2567}},
     {"panel_list_codes.cpp", 108, {
         2634}},
     {"switch_stack_codes.cpp", 108, {
@@ -151,7 +148,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"news_codes.cpp", 108, {
         2180, 2290, 2291}},
     {"department_list_codes.cpp", 106, {
-        808, 821, 867, 877, 883, 1045, 1057, 1191}},
+        821, 867, 1057, 1191}},
     {"department_list_codes.cpp", 107, {
         1298, 1299}},
     {"mail_item_codes.cpp", 108, {
@@ -175,7 +172,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_tips.cpp", 108, {
         225, 515, 647, 680, 681, 687, 901, 2062, 2491}},
     {"setup_objects.cpp", 106, {
-        6, 71, 96, 1424, 1581, 2070, 2112}},
+        6, 71, 96, 2112}},
     {"setup_objects.cpp", 108, {
         170, 735, 935, 1430, 1783, 1903, 2225, 2539, 2642, 2670}},
     {"setup_windows.cpp", 106, {
