@@ -12,6 +12,7 @@ from demo_layouts import game_screens as gs
 ROW_W = 396
 ID_FROM_MODE = (0, 99, 0, 0)
 PANEL_TECH = (0, 21, 0, 0)        # the technology chosen in the research panel
+CHOSEN_PRODUCT = (0, 16, 0, 0)    # the production panel's product
 
 # Action codes.
 ACT_OPEN_CENTRED, ACT_CLOSE = 0x00C, 0x00D
@@ -29,7 +30,7 @@ PRODUCT_CHOSEN = 2066             # a group showing the production panel's produ
 PRODUCT_INPUTS, PRODUCT_USES = 877, 883
 PRODUCT_NAME = 372                # the production panel's product, by name
 BUILD_BY_SITE_GROUP, BUILD_OF_SITE_GROUP = 808, 1607
-SITE_GROUP_HEAD = "DEF2_5_LB1"
+SITE_GROUP_HEAD, CLASS_ROW = "DEF2_5_LB1", "DEF2_5_LBR"
 MUST_ANSWER = 1935
 UNITS_OF_HEX, NEWS_AT_POINTER = 1581, 1403
 UNIT_ROW = "UNI1_LB2"
@@ -45,6 +46,11 @@ SORT_MARKER, SORTED_BACKWARDS, SELECTION_UNLESS_BACKWARDS = 2632, 2615, 2656
 TRANSPORT_MARKS = {"TRFBOARD": 2384, "TRFBOARDALL": 2385, "TRFBOARD1": 2386, "TRFBOARD2": 2387,
                    "TRFCARRY": 2388, "TRFCARRYALL": 2389, "TRFSEND1": 2390, "TRFSEND": 2391}
 RESEARCH_PAGE_SHOWN = 2070
+PORTRAIT = 1571                   # the picture of a person without a portrait of their own
+SEARCHING_BY_ADDRESS = 1911
+NATION_LIST, WITH_CHOSEN_ROW, NEWS_OF_REGION, CARGO_IN_FULL = 821, 867, 1057, 1191
+NATION_ROW, ACT_REGION_ROW, ACT_CARGO_ROW = "STA1_LB_REGIONS", 0x32F, 0x664
+SELECTED_REGION = (1, 11, 0, 0)   # the region chosen on the map or in a list
 
 PRODUCTS = ["Grain", "Timber", "Stone", "Petroleum", "Coal", "Ore", "Alloys", "Electricity", "Consumer goods",
             "Machinery", "Military supplies"]
@@ -55,6 +61,7 @@ SITE_GROUP_SLOT = 71
 
 PRODUCT_CHAIN, FACILITY_BUILD, FACILITY_GROUP, CAPITAL_ASK = "POP_PRODCHAIN", "POP_FACBUILD", "POP_FACGROUP", \
     "POP_CAPITALQ"
+NATIONS = "POP_NATIONS"
 
 
 def _button(k, name, rect, label, code, udef=0, tip=None, xc=None, data=0, flags=None):
@@ -102,7 +109,8 @@ def product_chain(k):
     return k.popup(PRODUCT_CHAIN, (w, h), "Product chain",
                    chooser,
                    m.text("PCHNAMEL", 4, (16, y, 90, y + 16), "Product", 16),
-                   m.shown("PCHNAME", (90, y, w - 16, y + 16), PRODUCT_NAME, length=32, style_index=3),
+                   m.shown("PCHNAME", (90, y, w - 16, y + 16), PRODUCT_NAME, xc=CHOSEN_PRODUCT, length=32,
+                           style_index=3),
                    m.text("PCHINL", 3, (16, y + 22, 16 + half, y + 40), "Made from", 16),
                    _list(k, "PCHIN", (16, y + 42, 16 + half, h - 40), PRODUCT_INPUTS, row="PRO1_LB1"),
                    m.text("PCHOUTL", 3, (24 + half, y + 22, w - 16, y + 40), "Goes into", 16),
@@ -116,6 +124,8 @@ def facility_build(k):
     w, h = 440, 430
     group = k.group("FBGROUP", (16, h - 96, w - 16, h - 74), None, SITE_GROUPS)
     group.update(action=ACT_CHOOSE_VALUE, xc=(0, 0, 0, SITE_GROUP_SLOT))
+    for member in group["children"]:
+        member["xc"] = (0, 0, 0, SITE_GROUP_SLOT)
     only = _opener(k, "FBONLY", (16, h - 66, 216, h - 44), "This group alone...", FACILITY_GROUP,
                    tip="The classes of the site group chosen above, to build at the selected hex.")
     only["xc"] = (0, 0, 0, SITE_GROUP_SLOT)
@@ -123,18 +133,22 @@ def facility_build(k):
                    m.text("FBNOTE", 4, (16, 32, w - 16, 48), "By site group; a class picked is placed on the map.",
                           64),
                    _list(k, "FBLIST", (16, 52, w - 16, h - 104), BUILD_BY_SITE_GROUP, ACT_PLACE_CLASS,
-                         row=SITE_GROUP_HEAD, header=SITE_GROUP_HEAD),
+                         row=CLASS_ROW, header=SITE_GROUP_HEAD),
                    group, only)
 
 
 def facility_group(k):
     """The facility classes of one site group (the window's mode): a click builds one at the
-    selected hex. The window fits its list."""
+    selected hex. The window fits its list, below the note and the close button."""
     m = k.m
-    return k.popup(FACILITY_GROUP, (300, 280), "Facilities of the group",
-                   m.text("FGNOTE", 4, (12, 30, 288, 46), "Built at the selected hex", 32),
-                   _list(k, "FGLIST", (12, 50, 288, 236), BUILD_OF_SITE_GROUP, ACT_BUILD_CLASS,
-                         header=SITE_GROUP_HEAD))
+    w = 420
+    return k.popup(FACILITY_GROUP, (w, 300), "Facilities of the group",
+                   m.text("FGNOTE", 4, (12, 32, w - 100, 48), "A click builds one at the selected hex.", 48),
+                   _button(k, "FGCLOSE", (w - 92, 28, w - 12, 50), "Close", gs.action("close"),
+                           tip="Close this window."),
+                   _list(k, "FGLIST", (12, 54, w - 12, 290), BUILD_OF_SITE_GROUP, ACT_BUILD_CLASS, row=CLASS_ROW,
+                         header=SITE_GROUP_HEAD),
+                   close=False)
 
 
 def capital_question(k):
@@ -149,8 +163,21 @@ def capital_question(k):
                            tip="The capital moves to the selected hex."))
 
 
+def nations(k):
+    """Every nation by continent: a click chooses the one the state and intelligence pages show."""
+    m = k.m
+    w, h = 440, 360
+    chosen = m.ob(m.OBNULL, "NATCHOSEN", 0, (16, h - 62, w - 16, h - 40),
+                  m.text("NATCHOSENT", 4, (0, 2, w - 32, 18), "The state and intelligence pages show the nation "
+                         "chosen.", 64), data=WITH_CHOSEN_ROW)
+    return k.popup(NATIONS, (w, h), "Nations",
+                   _list(k, "NATLIST", (16, 34, w - 16, h - 68), NATION_LIST, ACT_REGION_ROW, row=NATION_ROW),
+                   chosen)
+
+
 def code_pages(p):
     k = p.k
+    p.add(NATIONS, "Every nation by continent; a click chooses the nation the pages show.", nations(k))
     p.add(PRODUCT_CHAIN, "The product chain: a product chosen, what it is made from and what goes into it.",
           product_chain(k))
     p.add(FACILITY_BUILD, "The facility classes our region can build by site group; one picked is placed on the "
@@ -275,3 +302,37 @@ def add_holders(p, layouts, find):
     used["rect"] = (16, 206, 260, 224)
     mis["children"].append(dict(m.text("DEFMISLIT", 4, (264, 206, 424, 224), "Missile category", 24, m.RIGHT),
                                 data=IN_MISSILE_CATEGORY))
+    # The election lost: the face of the one the people chose.
+    elect = find(layouts, "POP_ELECT")
+    words = _find(elect, "POP_ELECTTEXT")
+    x0, y0, x1, y1 = words["rect"]
+    words["rect"] = (x0 + 80, y0, x1, y1)
+    elect["children"].append(p.picture("POP_ELECTFACE", (x0, y0, x0 + 72, y0 + 72), PORTRAIT))
+    # The network lobby: the search asks the typed address.
+    net = _page(layouts, "LOB_NET", "LOB_NET")
+    found = _find(net, "NETHOSTSLABEL")
+    fx0, fy0, fx1, fy1 = found["rect"]
+    found["rect"] = (fx0, fy0, fx0 + 240, fy1)
+    net["children"].append(dict(m.text("NETBYADDR", 4, (fx0 + 244, fy0, fx1, fy1), "Asking the address typed", 32,
+                                       m.RIGHT), data=SEARCHING_BY_ADDRESS))
+    # Intelligence: the news about the nation chosen, and the opener of the nations.
+    intel = find(layouts, "OPS2_2")
+    intel["children"] += [
+        _opener(k, "OPSNATIONS", (248, 210, w - 8, 234), "Nations...", NATIONS,
+                tip="Every nation by continent: a click chooses one."),
+        m.text("OPSNEWSL", 3, (8, 312, w - 8, 330), "News about the nation chosen", 32),
+        _list(k, "OPSNEWS", (8, 332, w - 8, 396), NEWS_OF_REGION, xc=SELECTED_REGION)]
+    # The unit in full: the missiles it carries, and everything aboard with its supplies.
+    info = find(layouts, "POP_UNITINFO")
+    sheet = _find(info, "UNIINFSHEET")
+    missiles = _find(sheet, "UNIINFCARGOLIST")
+    heading = _find(sheet, "UNIINFCARGOLL")
+    mx0, my0, mx1, my1 = missiles["rect"]
+    hx0, hy0, hx1, hy1 = heading["rect"]
+    half = (mx1 - mx0 - 4) // 2
+    missiles["rect"] = (mx0, my0, mx0 + half, my1)
+    heading["rect"] = (hx0, hy0, mx0 + half, hy1)
+    heading["keys"]["teText"] = "Missiles aboard (double-click: show)"
+    sheet["children"] += [m.text("UNIINFALLL", 4, (mx0 + half + 4, hy0, hx1, hy1), "All aboard", 16),
+                          _list(k, "UNIINFALL", (mx0 + half + 4, my0, mx1, my1), CARGO_IN_FULL, ACT_CARGO_ROW,
+                                xc=missiles.get("xc"))]

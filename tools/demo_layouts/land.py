@@ -49,6 +49,8 @@ LAND_TAB_CHOICE = 2661              # set-up: the land tab, chosen once
 FACILITY_SURVEY = 2285              # set-up: the chosen facility class, surveyed
 GROUP_COUNT = 892                   # a list heading's count
 WORLD_DEFCON = 2262                 # a group's value: the world's DEFCON
+NUMBERED_ROWS, PRODUCT_ROW = 1923, "POP_HEXOUT_R"   # as many rows as the row layout's obUdef
+TOGGLE_STORE, TOGGLE_SELECTED, TOGGLE_SHOWS, GARRISON_TOGGLE = 0x81A, 2074, 2075, 1
 NO_MEMBER_CHOSEN = 1824            # a group's value: none of its members
 UNITS_OF_HEX, NEWS_AT_POINTER, UNIT_ROW_ACTION = 1581, 1403, 0x62D
 PEOPLE = 23                         # the value format of a number of people: millions as " M"
@@ -209,7 +211,7 @@ def land_popups(k):
     kids += [m.text("HXVICTL", 4, (16, 98, 120, 114), "Victory", 16),
              m.shown("HXVICT", (120, 98, 424, 114), 1996, length=48),
              m.text("HXPLACE2L", 4, (16, 118, 120, 134), "Area", 16),
-             m.shown("HXPLACE2", (120, 118, 424, 134), 2167, length=48)]
+             m.shown("HXPLACE2", (120, 118, 320, 134), 2167, length=48)]
     # The garrison complex, shown while the player may see it.
     garrison = [m.text("HXGARL", 3, (0, 0, 120, 18), "Garrison", 16)]
     for i, (label, code, udef, fmt) in enumerate([("Value", 1610, 0, 21), ("Price", 1611, 0, 0),
@@ -218,29 +220,25 @@ def land_popups(k):
         x = 80 * i
         garrison += [m.text("HXGAR%dL" % i, 4, (x, 20, x + 76, 36), label, 16),
                      m.shown("HXGAR%d" % i, (x, 38, x + 76, 54), code, udef=udef, fmt=fmt, xc=HEX_OWNER, length=16)]
-    kids.append(m.ob(m.OBNULL, "HXGARRISON", 0, (16, 140, 424, 196), *garrison, data=1872))
-    # The output table: one row a product.
+    # The garrison shown on demand: the switch keeps its state in the interface's toggle bytes.
+    kids += [m.ob(m.OBNULL, "HXGARSHOWN", 0, (16, 140, 424, 196),
+                  m.ob(m.OBNULL, "HXGARRISON", 0, (0, 0, 408, 56), *garrison, data=1872),
+                  data=TOGGLE_SHOWS, udef=GARRISON_TOGGLE),
+             k.toggle("HXGARSWITCH", (324, 118, 424, 138), "Garrison", None, udef=GARRISON_TOGGLE,
+                      data=TOGGLE_SELECTED, tip="Show the garrison of the hex.")]
+    kids[-1]["action"] = TOGGLE_STORE
+    # The output table: a numbered row a product (the row layout's obUdef says how many).
     top = 204
     kids += label_row(m, "HXCOL", 16, top, [("Product", 0, 100, m.LEFT), ("Here", 100, 170, m.RIGHT),
                                             ("Uses chosen", 170, 250, m.RIGHT), ("Chosen uses", 250, 330, m.RIGHT),
                                             ("Unit", 336, 372, m.LEFT), ("Today", 372, 408, m.LEFT)])
-    for p in range(11):
-        y = top + 18 + 16 * p
-        kids += [m.shown("HXP%dN" % p, (16, y, 116, y + 16), 1869, udef=p, length=24),
-                 m.shown("HXP%dH" % p, (116, y, 186, y + 16), 1941, udef=p, fmt=10, length=16, just=m.RIGHT),
-                 m.shown("HXP%dI" % p, (186, y, 266, y + 16), 1868, udef=p, fmt=10, length=16, just=m.RIGHT),
-                 m.shown("HXP%dO" % p, (266, y, 346, y + 16), 1870, udef=p, fmt=10, length=16, just=m.RIGHT),
-                 m.shown("HXP%dU" % p, (352, y, 390, y + 16), 1871, udef=p, length=16)]
-        for j, (word, code, tip) in enumerate([("S", 1938, "Short today"), ("M", 1939, "Made today")]):
-            t = m.text("HXP%dF%d" % (p, j), 4, (392 + 14 * j, y, 404 + 14 * j, y + 16), word, 4)
-            t.update(data=code, udef=p)
-            t["keys"]["ToolTip"] = tip
-            kids.append(t)
+    products = k.list_box("HXPRODS", (16, top + 18, 424, top + 18 + 16 * 11), NUMBERED_ROWS, row=PRODUCT_ROW)
+    kids.append(products)
     # Our units on the hex (a click centres the map on one and shows its class), and the news
     # placed at the hex under the pointer.
     y = top + 18 + 16 * 11 + 8
     kids += [m.text("HXUNITSL", 3, (16, y, 216, y + 18), "Units on the hex", 16),
-             list_box(k, "HXUNITS", (16, y + 20, 216, y + 160), UNITS_OF_HEX, row="UNI1_LB2"),
+             list_box(k, "HXUNITS", (16, y + 20, 216, y + 160), UNITS_OF_HEX, row="UNI1_LBR"),
              m.text("HXNEWSL", 3, (224, y, 424, y + 18), "News under the pointer", 32),
              list_box(k, "HXNEWS", (224, y + 20, 424, y + 160), NEWS_AT_POINTER)]
     kids[-3]["action"] = UNIT_ROW_ACTION
@@ -252,6 +250,21 @@ def land_popups(k):
 
 def land_rows(p):
     m = p.m
+    # A product of the selected hex's output table, by the row's number.
+    xc = (18, 99, 0, 0)
+    kids = [m.shown("HXPN", (0, 0, 100, 16), 1869, xc=xc, length=24),
+            m.shown("HXPH", (100, 0, 170, 16), 1941, xc=xc, fmt=10, length=16, just=m.RIGHT),
+            m.shown("HXPI", (170, 0, 250, 16), 1868, xc=xc, fmt=10, length=16, just=m.RIGHT),
+            m.shown("HXPO", (250, 0, 330, 16), 1870, xc=xc, fmt=10, length=16, just=m.RIGHT),
+            m.shown("HXPU", (336, 0, 374, 16), 1871, xc=xc, length=16)]
+    for j, (word, code, tip) in enumerate([("S", 1938, "Short today"), ("M", 1939, "Made today")]):
+        t = m.text("HXPF%d" % j, 4, (376 + 14 * j, 0, 388 + 14 * j, 16), word, 4)
+        t.update(data=code, xc=xc)
+        t["keys"]["ToolTip"] = tip
+        kids.append(t)
+    p.add(PRODUCT_ROW, "A product of the selected hex's output table: its name, what the hex makes, its inputs "
+          "and uses against the chosen product, its unit and today's marks.",
+          m.ob(m.OBBOX, PRODUCT_ROW, 2, (0, 0, 408, 16), *kids, udef=11))
     # A facility of the facility list: its state, name, strength, main product and site marks.
     p.row(LAND_ROW, "A row of the land panel's facility list: the facility's state, name, strength and output.",
           p.picture(LAND_ROW + "S", (2, 2, 18, 18), 1524, xc=UNIT_FROM_MODE),
@@ -600,8 +613,9 @@ def defence_rows(p):
           m.shown(DEFENCE_ROW + "P", (224, 2, 300, 18), 123, xc=UNIT_FROM_MODE, fmt=12, length=16, just=m.RIGHT),
           dict(m.text(DEFENCE_ROW + "H", 4, (306, 2, ROW_W - 24, 18), "Building", 16), data=1971, xc=UNIT_FROM_MODE),
           p.picture(DEFENCE_ROW + "B", (ROW_W - 20, 2, ROW_W - 4, 18), 1970, xc=UNIT_FROM_MODE))
-    p.header_row("DEF2_5_LB1", "A launch group heading of the missile design lists: the designs in the group.",
-                 m.text("DEF25LB1T", 4, (6, 2, 200, 18), "Launch group", 16),
+    p.header_row("DEF2_5_LB1", "A group heading of the design and facility class lists (a launch group, a site "
+                 "group): the classes in the group.",
+                 m.text("DEF25LB1T", 4, (6, 2, 200, 18), "Group", 16),
                  m.shown("DEF25LB1N", (200, 2, ROW_W - 6, 18), GROUP_COUNT, xc=ID_FROM_MODE, just=m.RIGHT, length=8))
     p.row(MISSILE_ROW, "A missile design of the missile lists: its name and price.",
           m.shown("DEF25LBRN", (4, 2, 260, 18), 424, xc=ID_FROM_MODE, length=32),

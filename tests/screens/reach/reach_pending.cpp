@@ -66,7 +66,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"speed_switch_actions.cpp", 108, {
         0x57C}},
     {"settings_actions.cpp", 108, {
-        0x7E9, 0x81A}},
+        0x7E9}},
     {"switch_link_actions.cpp", 108, {
         0x90F, 0x9EB, 0xA51, 0xA52, 0xA6E}},
     {"quit_actions.cpp", 108, {
@@ -134,8 +134,6 @@ const std::vector<PendingCodes> kPendingCodes{
         859}},
     {"relation_codes.cpp", 106, {
         2310}},
-    {"department_page_codes.cpp", 106, {
-        1571, 1911, 1923, 2074, 2075}},
     {"panel_list_codes.cpp", 106, {
         2320, 2567}},
     {"panel_list_codes.cpp", 108, {
@@ -147,8 +145,6 @@ const std::vector<PendingCodes> kPendingCodes{
         110}},
     {"news_codes.cpp", 108, {
         2180, 2290, 2291}},
-    {"department_list_codes.cpp", 106, {
-        821, 867, 1057, 1191}},
     {"department_list_codes.cpp", 107, {
         1298, 1299}},
     {"mail_item_codes.cpp", 108, {
