@@ -89,5 +89,13 @@ TEST_F(PagesTest, TheProductChainShowsTheProductChosenInIt) {
     EXPECT_GT(LitPixels(Shot("pages-chain.png"), {614, 232, 712, 254}), 0) << "Electricity is not lit";
 }
 
+// The nations open from the intelligence page, every nation a row with its standing.
+TEST_F(PagesTest, TheNationsAreListed) {
+    Shown(Texts("pages-nations.txt"), "NATLIST", "the nations");
+    const RgbaImage shot = Shot("pages-nations.png");
+    for (int row = 0; row < 6; ++row)
+        EXPECT_GE(InkPixels(shot, {336, 240 + 20 * row, 512, 254 + 20 * row}), kRowInk / 2) << "nation " << row;
+}
+
 }  // namespace
 }  // namespace vt::test

@@ -45,7 +45,6 @@ WITH_PICKED_UNIT = 1969           # shown while the units panel's list has a pic
 SORT_MARKER, SORTED_BACKWARDS, SELECTION_UNLESS_BACKWARDS = 2632, 2615, 2656
 TRANSPORT_MARKS = {"TRFBOARD": 2384, "TRFBOARDALL": 2385, "TRFBOARD1": 2386, "TRFBOARD2": 2387,
                    "TRFCARRY": 2388, "TRFCARRYALL": 2389, "TRFSEND1": 2390, "TRFSEND": 2391}
-RESEARCH_PAGE_SHOWN = 2070
 PORTRAIT = 1571                   # the picture of a person without a portrait of their own
 SEARCHING_BY_ADDRESS = 1911
 NATION_LIST, WITH_CHOSEN_ROW, NEWS_OF_REGION, CARGO_IN_FULL = 821, 867, 1057, 1191
@@ -205,8 +204,7 @@ def add_holders(p, layouts, find):
     find(layouts, "PRO2_2")["children"].append(
         _opener(k, "PROCHAIN", (344, 40, 412, 62), "Chain...", PRODUCT_CHAIN,
                 tip="What the chosen product is made from and what is made from it."))
-    # Research: the chosen technology's project held, resumed or cancelled; the panel's page
-    # choice shows the page open.
+    # Research: the chosen technology's project held, resumed or cancelled.
     tech = find(layouts, "POP_RES")
     x0 = 16 + 176
     tech["children"] += [
@@ -216,7 +214,6 @@ def add_holders(p, layouts, find):
                 ACT_PROJECT_RESUME, xc=PANEL_TECH, tip="Our research of the technology goes on."),
         _button(k, "RESPOPDROP", (x0 + 200, tech["rect"][3] - 32, x0 + 296, tech["rect"][3] - 8), "Cancel",
                 ACT_PROJECT_CANCEL, xc=PANEL_TECH, tip="The technology leaves our research list.")]
-    _find(find(layouts, "RES2_1"), "RESPAGE")["data"] = RESEARCH_PAGE_SHOWN
     # The order settings: escorts among the targets the selection engages.
     settings = find(layouts, "POP_ORDSET")
     cats = [_find(settings, "OSCAT%d" % i) for i in range(4)]

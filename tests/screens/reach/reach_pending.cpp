@@ -134,6 +134,8 @@ const std::vector<PendingCodes> kPendingCodes{
         859}},
     {"relation_codes.cpp", 106, {
         2310}},
+    {"department_page_codes.cpp", 106, {
+        2070}},
     {"panel_list_codes.cpp", 106, {
         2320, 2567}},
     {"panel_list_codes.cpp", 108, {
@@ -168,7 +170,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_tips.cpp", 108, {
         225, 515, 647, 680, 681, 687, 901, 2062, 2491}},
     {"setup_objects.cpp", 106, {
-        6, 71, 96, 2112}},
+        6, 71, 96, 2070, 2112}},
     {"setup_objects.cpp", 108, {
         170, 735, 935, 1430, 1783, 1903, 2225, 2539, 2642, 2670}},
     {"setup_windows.cpp", 106, {
