@@ -242,8 +242,9 @@ def add_holders(p, layouts, find):
         _mark(m, "UNISORTBACK", (fx1 - 18, fy0 + 22, fx1, fy0 + 38), "v", SORTED_BACKWARDS,
               "The selection's units are listed last first."),
         _mark(m, "UNISORTSEL", (fx1 - 18, fy0 + 42, fx1, fy0 + 58), "*", SELECTION_UNLESS_BACKWARDS,
-              "Units are selected.")]
-    _find(units, "UNIDETAIL")["data"] = WITH_PICKED_UNIT
+              "Units are selected."),
+        _mark(m, "UNIPICKED", (fx1 - 18, fy0 + 62, fx1, fy0 + 78), ">", WITH_PICKED_UNIT,
+              "A unit is picked in the list: Unit details shows it.", udef=0)]
     # The save page: the file chosen and the day of the last save; the load page: the file chosen.
     save = _page(layouts, "ESCMENU", "ESC_B2")
     _find(save, "ESCSAVENAME")["data"] = CHOSEN_FILE_SAVE
