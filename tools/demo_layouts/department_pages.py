@@ -1,21 +1,21 @@
 """The department pages' remaining controls: the product chain of the production panel, the
-facilities to build by site group, the moving of the capital asked once more, the units and news of
-the selected hex, the chosen research project held, resumed or cancelled, the escort targets of the
-selection's orders, the file chosen in the save and load pages, the quantity of missiles offered,
-the defence category's words and the units panel's sort markers.
+facilities to build by site group, the moving of the capital asked once more, the chosen research
+project held, resumed or cancelled, the escort targets of the selection's orders, the transport
+fleet's buttons greyed without a row to carry, the file chosen in the save and load pages, the
+quantity of missiles offered, the defence category's words, the units panel's sort marks, the
+nations by continent and the news about the nation chosen, the unit's whole cargo, the election's
+portrait and the network search by address. (The selected hex's units, news, numbered products and
+garrison switch are the land department's, tools/demo_layouts/land.py.)
 
 tools/demo_layouts/code_pages.py calls code_pages(p) for the pop-ups added here and add_holders(p,
 layouts, find) for the objects put on pages other modules build."""
 
 from demo_layouts import game_screens as gs
 
-ROW_W = 396
-ID_FROM_MODE = (0, 99, 0, 0)
 PANEL_TECH = (0, 21, 0, 0)        # the technology chosen in the research panel
 CHOSEN_PRODUCT = (0, 16, 0, 0)    # the production panel's product
 
 # Action codes.
-ACT_OPEN_CENTRED, ACT_CLOSE = 0x00C, 0x00D
 ACT_CHOOSE_PRODUCT = 0x812        # a product chosen: the production panel's product
 ACT_CHOOSE_VALUE = 0x203          # the value chosen, kept as the slot's first value
 ACT_PLACE_CLASS = 0x328           # a facility class chosen: its placement starts
@@ -23,7 +23,6 @@ ACT_BUILD_CLASS = 0x0C3
 ACT_MOVE_CAPITAL = 0x28E
 ACT_PROJECT_HOLD, ACT_PROJECT_RESUME, ACT_PROJECT_CANCEL = 0x0D7, 0x0D8, 0x0D9
 ACT_ESCORT_TARGETS = 0x0AF
-ACT_UNIT_ROW = 0x62D              # a unit row: the map centred on it, its class shown
 
 # Display codes.
 PRODUCT_CHOSEN = 2066             # a group showing the production panel's product
@@ -32,8 +31,6 @@ PRODUCT_NAME = 372                # the production panel's product, by name
 BUILD_BY_SITE_GROUP, BUILD_OF_SITE_GROUP = 808, 1607
 SITE_GROUP_HEAD, CLASS_ROW = "DEF2_5_LB1", "DEF2_5_LBR"
 MUST_ANSWER = 1935
-UNITS_OF_HEX, NEWS_AT_POINTER = 1581, 1403
-UNIT_ROW = "UNI1_LB2"
 CHOSEN_FILE_SAVE, CHOSEN_FILE_PAGE, CHOSEN_FILE_LOAD, SAVED_DAY = 1424, 1426, 1544, 1546
 WHOLE_STOCK, QUANTITY_STEPPER, OFFER_QUANTITY, IN_OFFERED_HALF = 1964, 1965, 1967, 1968
 FACTORIES_WORD, RESERVES_WORD = 1848, 1849
