@@ -9,6 +9,7 @@ tools/demo_layouts/game_screens.py writes. add_code_pages(m, layouts) takes the 
 tools/make_demo_data.py and adds the layouts to its LAYOUTS table, one file each (the code finds a
 layout by its file's name)."""
 
+from demo_layouts import department_pages
 from demo_layouts import diplomacy
 from demo_layouts import economy
 from demo_layouts import game_screens as gs
@@ -544,12 +545,12 @@ def add_holders(p, layouts):
                                        xc=SELECTED_REGION)]
     # Defence: the designs' pages and list header.
     designs = find(layouts, "DEF2_2")
-    obj(designs, "DEFDESIGNS")["rect"] = (8, 8, gs.PAGE_W - 8, 112)
-    designs["children"] += [research.design_list(p.k, "DEFBUILDLIST", (8, 116, gs.PAGE_W - 8, 172), BUILD_CLASSES),
-                            p.holder("DEFBUILDPAGE", (8, 176, 208, 240), BUILD_PAGE),
-                            p.holder("DEFDESIGNPAGE", (212, 176, gs.PAGE_W - 8, 240), DESIGN_PAGE),
+    obj(designs, "DEFDESIGNS")["rect"] = (8, 8, gs.PAGE_W - 8, 90)
+    designs["children"] += [research.design_list(p.k, "DEFBUILDLIST", (8, 94, gs.PAGE_W - 8, 150), BUILD_CLASSES),
+                            p.holder("DEFBUILDPAGE", (8, 154, 208, 218), BUILD_PAGE),
+                            p.holder("DEFDESIGNPAGE", (212, 154, gs.PAGE_W - 8, 218), DESIGN_PAGE),
                             # The category's queue: where it builds and the load and capacity there.
-                            p.holder("DEFQUEUEPANEL", (8, 244, gs.PAGE_W - 8, 306), QUEUE_S3)]
+                            p.holder("DEFQUEUEPANEL", (8, 222, gs.PAGE_W - 8, 284), QUEUE_S3)]
     # Units: the picked unit's data sheet and the designs of the movement filter's kind, below the
     # order settings. (The movement box raises the defence category to at least 1: it shares no page
     # with the category's.)
@@ -572,6 +573,7 @@ def add_holders(p, layouts):
         root["children"] += [p.holder("%sPG%d" % (base[4:], i), (16, 120 + 102 * i, W + 16, 220 + 102 * i), CLASS_PANEL,
                                       udef=i, xc=PICKED_CLASS) for i in range(4)]
     units.add_holders(p, layouts, find)
+    department_pages.add_holders(p, layouts, find)
     return m
 
 
@@ -618,6 +620,7 @@ def add_code_pages(m, layouts):
     land.code_pages(p)
     units.code_pages(p)
     news.code_pages(p)
+    department_pages.code_pages(p)
     add_holders(p, layouts)
     economy.add_reach(p, layouts, find)
     hosts = [short + n for _, short, _ in gs.DEPARTMENTS for n in ("1",)] + gs.sub_page_names() + [

@@ -49,6 +49,10 @@ LAND_TAB_CHOICE = 2661              # set-up: the land tab, chosen once
 FACILITY_SURVEY = 2285              # set-up: the chosen facility class, surveyed
 GROUP_COUNT = 892                   # a list heading's count
 WORLD_DEFCON = 2262                 # a group's value: the world's DEFCON
+NUMBERED_ROWS, PRODUCT_ROW = 1923, "POP_HEXOUT_R"   # as many rows as the row layout's obUdef
+TOGGLE_STORE, TOGGLE_SELECTED, TOGGLE_SHOWS, GARRISON_TOGGLE = 0x81A, 2074, 2075, 1
+NO_MEMBER_CHOSEN = 1824            # a group's value: none of its members
+UNITS_OF_HEX, NEWS_AT_POINTER, UNIT_ROW_ACTION = 1581, 1403, 0x62D
 PEOPLE = 23                         # the value format of a number of people: millions as " M"
 POPULATION, POPULATION_TREND = 1742, 294  # the region's people, and the mark of their change today
 
@@ -105,16 +109,19 @@ def land_pages(k):
     w = gs.PAGE_W
     cols = [(8, 136), (142, 276), (282, w - 8)]
 
-    def three(y, specs):
+    def three(y, specs, first=0):
         return [button(k, name, (cols[i][0], y, cols[i][1], y + 22), label, what, udef=udef, tip=tip)
-                for i, (name, label, what, udef, tip) in enumerate(specs)]
+                for i, (name, label, what, udef, tip) in enumerate(specs, first)]
 
     facilities = [
         choice_group(k, "LANCAT", (8, 8, w - 8, 30), LAND_TABS, first=2, data=LAND_TAB_CHOICE, what="land_tab"),
         list_box(k, "LANFACLIST", (8, 36, w - 8, 190), FACILITY_LIST, "list_hex", row=LAND_ROW),
-        *three(196, [("LANCAPITAL", "Move capital here", "move_capital", 0, "Move the capital to the selected hex."),
-                     ("LANCPXUP", "Raise complex", "complex_step", 0, "The selected hex's complex one level up."),
-                     ("LANCPXDOWN", "Lower complex", "complex_step", 1, "The complex one level down.")]),
+        # Moving the capital is asked once more (the window must be answered).
+        opener(k, "LANCAPITAL", (cols[0][0], 196, cols[0][1], 218), "Move capital here", "POP_CAPITALQ",
+               tip="Move the capital to the selected hex."),
+        *three(196, [("LANCPXUP", "Raise complex", "complex_step", 0, "The selected hex's complex one level up."),
+                     ("LANCPXDOWN", "Lower complex", "complex_step", 1, "The complex one level down.")],
+               first=1),
         *three(222, [("LANFACOUT", "Out of reserve", "reserve_out", 0, "The first slot's facility leaves the reserve."),
                      ("LANFACIN", "Into reserve", "reserve_in", 0, "The first slot's facility goes into reserve."),
                      ("LANFACRUN", "Activate", "activate", 0, "The facility in the first slot starts work.")]),
@@ -133,8 +140,12 @@ def land_pages(k):
                      ("LANCENTRE", "Centre on capital", "centre_capital", 0, "Show the capital."),
                      ("LANCPXCLEAR", "Clear complex", "complex_step", 2, "The complex down to level 0.")]),
         m.text("LANLEVELL", 4, (8, 329, 136, 345), "Complex level", 32),
-        *[button(k, "LANLEVEL%d" % (i + 1), (142 + 54 * i, 326, 192 + 54 * i, 348), str(i + 1), "complex_level",
-                 udef=i, tip="Set the selected hex's complex to level %d." % (i + 1)) for i in range(5)],
+        # The levels as a group that keeps no member lit: a click sets the level, and the level
+        # stands in the hex's own marks.
+        m.ob(m.OBNULL, "LANLEVELS", 0, (142, 326, 142 + 54 * 5, 348),
+             *[button(k, "LANLEVEL%d" % (i + 1), (54 * i, 0, 50 + 54 * i, 22), str(i + 1), "complex_level",
+                      udef=i, tip="Set the selected hex's complex to level %d." % (i + 1)) for i in range(5)],
+             flags=m.GROUP, data=NO_MEMBER_CHOSEN),
         opener(k, "LANSITESOPEN", (8, 352, 206, 374), "Sites of the region", "POP_LANSITES",
                tip="The sites of the selected hex's owner, by group."),
         opener(k, "LANHEXOPEN", (214, 352, w - 8, 374), "The hex's output", "POP_HEXOUT",
@@ -177,7 +188,9 @@ def land_popups(k):
                 k.popup("POP_LANSITES", (440, 380), "Sites of the region",
                         m.text("LANSITESNOTE", 4, (16, 32, 424, 48),
                                "Groups: facility sites, base sites, open sites. A site picks its hex.", 80),
-                        list_box(k, "LANSITES", (16, 52, 424, 340), SITE_LIST, "list_hex"))))
+                        list_box(k, "LANSITES", (16, 52, 424, 316), SITE_LIST, "list_hex"),
+                        opener(k, "LANSITESBUILD", (16, 322, 216, 344), "Facilities to build...", "POP_FACBUILD",
+                               tip="The facility classes we can build, by site group."))))
     # The selected hex: its place, marks, people class, victory and garrison, and its output by
     # product beside the chosen product's inputs.
     kids = [m.shown("HXPLACE", (16, 32, 300, 50), 2129, length=48, style_index=3),
@@ -198,7 +211,7 @@ def land_popups(k):
     kids += [m.text("HXVICTL", 4, (16, 98, 120, 114), "Victory", 16),
              m.shown("HXVICT", (120, 98, 424, 114), 1996, length=48),
              m.text("HXPLACE2L", 4, (16, 118, 120, 134), "Area", 16),
-             m.shown("HXPLACE2", (120, 118, 424, 134), 2167, length=48)]
+             m.shown("HXPLACE2", (120, 118, 320, 134), 2167, length=48)]
     # The garrison complex, shown while the player may see it.
     garrison = [m.text("HXGARL", 3, (0, 0, 120, 18), "Garrison", 16)]
     for i, (label, code, udef, fmt) in enumerate([("Value", 1610, 0, 21), ("Price", 1611, 0, 0),
@@ -207,31 +220,51 @@ def land_popups(k):
         x = 80 * i
         garrison += [m.text("HXGAR%dL" % i, 4, (x, 20, x + 76, 36), label, 16),
                      m.shown("HXGAR%d" % i, (x, 38, x + 76, 54), code, udef=udef, fmt=fmt, xc=HEX_OWNER, length=16)]
-    kids.append(m.ob(m.OBNULL, "HXGARRISON", 0, (16, 140, 424, 196), *garrison, data=1872))
-    # The output table: one row a product.
+    # The garrison shown on demand: the switch keeps its state in the interface's toggle bytes.
+    kids += [m.ob(m.OBNULL, "HXGARSHOWN", 0, (16, 140, 424, 196),
+                  m.ob(m.OBNULL, "HXGARRISON", 0, (0, 0, 408, 56), *garrison, data=1872),
+                  data=TOGGLE_SHOWS, udef=GARRISON_TOGGLE),
+             k.toggle("HXGARSWITCH", (324, 118, 424, 138), "Garrison", None, udef=GARRISON_TOGGLE,
+                      data=TOGGLE_SELECTED, tip="Show the garrison of the hex.")]
+    kids[-1]["action"] = TOGGLE_STORE
+    # The output table: a numbered row a product (the row layout's obUdef says how many).
     top = 204
     kids += label_row(m, "HXCOL", 16, top, [("Product", 0, 100, m.LEFT), ("Here", 100, 170, m.RIGHT),
                                             ("Uses chosen", 170, 250, m.RIGHT), ("Chosen uses", 250, 330, m.RIGHT),
                                             ("Unit", 336, 372, m.LEFT), ("Today", 372, 408, m.LEFT)])
-    for p in range(11):
-        y = top + 18 + 16 * p
-        kids += [m.shown("HXP%dN" % p, (16, y, 116, y + 16), 1869, udef=p, length=24),
-                 m.shown("HXP%dH" % p, (116, y, 186, y + 16), 1941, udef=p, fmt=10, length=16, just=m.RIGHT),
-                 m.shown("HXP%dI" % p, (186, y, 266, y + 16), 1868, udef=p, fmt=10, length=16, just=m.RIGHT),
-                 m.shown("HXP%dO" % p, (266, y, 346, y + 16), 1870, udef=p, fmt=10, length=16, just=m.RIGHT),
-                 m.shown("HXP%dU" % p, (352, y, 390, y + 16), 1871, udef=p, length=16)]
-        for j, (word, code, tip) in enumerate([("S", 1938, "Short today"), ("M", 1939, "Made today")]):
-            t = m.text("HXP%dF%d" % (p, j), 4, (392 + 14 * j, y, 404 + 14 * j, y + 16), word, 4)
-            t.update(data=code, udef=p)
-            t["keys"]["ToolTip"] = tip
-            kids.append(t)
-    out.append(("POP_HEXOUT", "The selected hex: its place, marks, settlement class, victory, garrison and "
-                "output by product.", k.popup("POP_HEXOUT", (440, 460), "The selected hex", *kids)))
+    products = k.list_box("HXPRODS", (16, top + 18, 424, top + 18 + 16 * 11), NUMBERED_ROWS, row=PRODUCT_ROW)
+    kids.append(products)
+    # Our units on the hex (a click centres the map on one and shows its class), and the news
+    # placed at the hex under the pointer.
+    y = top + 18 + 16 * 11 + 8
+    kids += [m.text("HXUNITSL", 3, (16, y, 216, y + 18), "Units on the hex", 16),
+             list_box(k, "HXUNITS", (16, y + 20, 216, y + 160), UNITS_OF_HEX, row="UNI1_LBR"),
+             m.text("HXNEWSL", 3, (224, y, 424, y + 18), "News under the pointer", 32),
+             list_box(k, "HXNEWS", (224, y + 20, 424, y + 160), NEWS_AT_POINTER)]
+    kids[-3]["action"] = UNIT_ROW_ACTION
+    out.append(("POP_HEXOUT", "The selected hex: its place, marks, settlement class, victory, garrison, output by "
+                "product, our units there and the news under the pointer.",
+                k.popup("POP_HEXOUT", (440, y + 200), "The selected hex", *kids)))
     return out
 
 
 def land_rows(p):
     m = p.m
+    # A product of the selected hex's output table, by the row's number.
+    xc = (18, 99, 0, 0)
+    kids = [m.shown("HXPN", (0, 0, 100, 16), 1869, xc=xc, length=24),
+            m.shown("HXPH", (100, 0, 170, 16), 1941, xc=xc, fmt=10, length=16, just=m.RIGHT),
+            m.shown("HXPI", (170, 0, 250, 16), 1868, xc=xc, fmt=10, length=16, just=m.RIGHT),
+            m.shown("HXPO", (250, 0, 330, 16), 1870, xc=xc, fmt=10, length=16, just=m.RIGHT),
+            m.shown("HXPU", (336, 0, 374, 16), 1871, xc=xc, length=16)]
+    for j, (word, code, tip) in enumerate([("S", 1938, "Short today"), ("M", 1939, "Made today")]):
+        t = m.text("HXPF%d" % j, 4, (376 + 14 * j, 0, 388 + 14 * j, 16), word, 4)
+        t.update(data=code, xc=xc)
+        t["keys"]["ToolTip"] = tip
+        kids.append(t)
+    p.add(PRODUCT_ROW, "A product of the selected hex's output table: its name, what the hex makes, its inputs "
+          "and uses against the chosen product, its unit and today's marks.",
+          m.ob(m.OBBOX, PRODUCT_ROW, 2, (0, 0, 408, 16), *kids, udef=11))
     # A facility of the facility list: its state, name, strength, main product and site marks.
     p.row(LAND_ROW, "A row of the land panel's facility list: the facility's state, name, strength and output.",
           p.picture(LAND_ROW + "S", (2, 2, 18, 18), 1524, xc=UNIT_FROM_MODE),
@@ -484,11 +517,11 @@ def defence_pages(k):
         gs.page(k, "DEF", 2, "Defence: the unit designs that can be built, placed on the map with a pick, and the "
                 "openers of the facilities by theatre and the missile designs.",
                 k.list_box("DEFDESIGNS", (8, 8, w - 8, 300), gs.display("build_classes"), act="build_class"),
-                k.opener("DEFPICK", (8, 310, 136, 332), "Choose a facility", "SEL_FAC$3", "open_beside",
+                k.opener("DEFPICK", (8, 288, 136, 310), "Choose a facility", "SEL_FAC$3", "open_beside",
                          tip="The facilities that can be built at the selected hex."),
-                opener(k, "DEFBYTHEATRE", (142, 310, 276, 332), "By theatre", "POP_DEFFAC",
+                opener(k, "DEFBYTHEATRE", (142, 288, 276, 310), "By theatre", "POP_DEFFAC",
                        tip="Our defence facilities by theatre and by the movement filter."),
-                opener(k, "DEFMISSILES", (282, 310, w - 8, 332), "Designs", "POP_DEFMIS",
+                opener(k, "DEFMISSILES", (282, 288, w - 8, 310), "Designs", "POP_DEFMIS",
                        tip="The designs we may build and use; in the missile category, the missiles."),
                 m.text("DEFSURVEYL", 4, (8, 340, 136, 356), "Chosen class", 16),
                 opener(k, "DEFSURVEY", (142, 336, w - 8, 358), "Its facilities", "POP_SURVEY",
@@ -581,8 +614,9 @@ def defence_rows(p):
           m.shown(DEFENCE_ROW + "P", (224, 2, 300, 18), 123, xc=UNIT_FROM_MODE, fmt=12, length=16, just=m.RIGHT),
           dict(m.text(DEFENCE_ROW + "H", 4, (306, 2, ROW_W - 24, 18), "Building", 16), data=1971, xc=UNIT_FROM_MODE),
           p.picture(DEFENCE_ROW + "B", (ROW_W - 20, 2, ROW_W - 4, 18), 1970, xc=UNIT_FROM_MODE))
-    p.header_row("DEF2_5_LB1", "A launch group heading of the missile design lists: the designs in the group.",
-                 m.text("DEF25LB1T", 4, (6, 2, 200, 18), "Launch group", 16),
+    p.header_row("DEF2_5_LB1", "A group heading of the design and facility class lists (a launch group, a site "
+                 "group): the classes in the group.",
+                 m.text("DEF25LB1T", 4, (6, 2, 200, 18), "Group", 16),
                  m.shown("DEF25LB1N", (200, 2, ROW_W - 6, 18), GROUP_COUNT, xc=ID_FROM_MODE, just=m.RIGHT, length=8))
     p.row(MISSILE_ROW, "A missile design of the missile lists: its name and price.",
           m.shown("DEF25LBRN", (4, 2, 260, 18), 424, xc=ID_FROM_MODE, length=32),

@@ -268,10 +268,14 @@ void FillProductionRows(RefreshContext& c) {
     c.StateOnly();
     if (!c.list) return;
     InterfaceState& ui = Ui();
+    // The refill puts back the row selected before and tells of it, and the list's action makes
+    // that row the product: the product chosen meanwhile by another control is read first.
+    const std::int32_t chosen = ui.selectedProductionItem;
     ui.FillProductionPanelList(c.list, LocalSlot());
     // Product 0 is a product: the id 0 is a row's id here.
-    c.list->SelectRowById(ui.selectedProductionItem, false, true, true);
-    ui.panelSelection[0] = ui.selectedProductionItem;
+    c.list->SelectRowById(chosen, false, true, true);
+    ui.selectedProductionItem = chosen;
+    ui.panelSelection[0] = chosen;
 }
 
 template <std::uint32_t Filter>

@@ -265,6 +265,38 @@ TEST_F(DepartmentListCodesTest, NamedRegionListsBuildTheirFilterWordFromTheInter
     ui.stateWord = 0;
 }
 
+// The production panel's list tells of every change of its row, and the game then makes that row
+// the panel's product: a product chosen by another control (the product chain's buttons) must
+// survive the list's refill, which puts back the row that was selected before.
+TEST_F(DepartmentListCodesTest, ProductionListKeepsTheProductChosenElsewhere) {
+    struct ProductFollower : HapScreen {
+        void OnChange(HapObject* object) override { TheInterface().selectedProductionItem = object->GetValue(); }
+    } follower;
+    HapScreen rows;
+    rows.root = CreateHapObject(kBoxType);
+    rows.root->obRect = Rect{0, 0, 90, 10};
+    StrSet(rows.hapname, "PRO1_LB1");
+    LinkIntoLayoutRegistry(&rows);
+    InterfaceState& ui = TheInterface();
+    OBLISTBOX* list = List(873);
+    list->owner = &follower;
+    ui.selectedProductionItem = 0;
+    Refresh(list);
+    EXPECT_EQ(list->GetValue(), 0);
+    for (std::int32_t chosen : {3, 10, 0}) {
+        ui.selectedProductionItem = chosen;
+        Refresh(list);
+        EXPECT_EQ(ui.selectedProductionItem, chosen) << "the refill put the old row back as the product";
+        EXPECT_EQ(list->GetValue(), chosen);
+        EXPECT_EQ(ui.panelSelection[0], chosen);
+    }
+    list->Clear(false);
+    list->owner = &Screen();
+    UnlinkFromLayoutRegistry(&rows);
+    delete rows.root;
+    rows.root = nullptr;
+}
+
 // With nothing selected there is nothing to order: one row that cannot be chosen says so.
 TEST_F(DepartmentListCodesTest, OrderListWithNothingToOrderShowsOneUnselectableRow) {
     std::vector<std::string> phrases(100);

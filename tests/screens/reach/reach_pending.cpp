@@ -76,12 +76,8 @@ const std::vector<PendingCodes> kPendingCodes{
         0x0AA, 0x0B1, 0x0BC, 0x0CA}},
     {"interface_value_actions.cpp", 106, {
         0x35B, 0x62C, 0x7AB}},
-    {"command_actions.cpp", 106, {
-        0x0AF, 0x0D7, 0x0D8, 0x0D9}},
     {"cabinet_actions.cpp", 106, {
         0x2A9, 0x2AF}},
-    {"settings_actions.cpp", 108, {
-        0x81A}},
     {"switch_link_actions.cpp", 108, {
         0x90F, 0x9EB}},
     {"menu_actions.cpp", 108, {
@@ -121,14 +117,11 @@ const std::vector<PendingCodes> kPendingCodes{
     {"label_codes.cpp", 106, {
         859}},
     {"department_page_codes.cpp", 106, {
-        1403, 1424, 1426, 1544, 1546, 1571, 1581, 1607, 1824, 1848, 1849, 1911, 1923, 1935, 1964, 1965, 1967,
-        1968, 1969, 2066, 2070, 2074, 2075, 2127}},
+        2070}},
     {"panel_list_codes.cpp", 106, {
-        2320, 2384, 2385, 2386, 2387, 2388, 2389, 2390, 2391, 2567, 2615, 2632, 2656}},
+        2320, 2567}},
     {"switch_stack_codes.cpp", 108, {
         2319, 2461, 2536, 2543, 2681}},
-    {"department_list_codes.cpp", 106, {
-        808, 821, 867, 877, 883, 1045, 1057, 1191}},
     {"department_list_codes.cpp", 107, {
         1298, 1299}},
     {"state_panel_codes.cpp", 106, {
@@ -146,7 +139,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_tips.cpp", 108, {
         225, 515, 647, 901}},
     {"setup_objects.cpp", 106, {
-        71, 96, 1424, 1581, 2070, 2112}},
+        71, 96, 2070, 2112}},
     {"setup_objects.cpp", 108, {
         170, 735, 935, 1430, 1783, 1903, 2225, 2539}},
     {"setup_windows.cpp", 106, {
