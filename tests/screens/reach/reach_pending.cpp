@@ -95,30 +95,20 @@ const std::vector<PendingCodes> kPendingCodes{
         0x9E7, 0xA0A}},
     {"inbox_panel_actions.cpp", 108, {
         0xA4F, 0xA54}},
-    {"unit_popup_actions.cpp", 107, {
-        0x6CB, 0x6CC, 0x6E5}},
     {"unit_popup_actions.cpp", 106, {
         0x69D, 0x6F2}},
-    {"unit_order_actions.cpp", 107, {
-        0x774}},
-    {"unit_transport_actions.cpp", 107, {
-        0xA48}},
     {"production_facility_actions.cpp", 106, {
         0x2B1}},
-    {"placement_actions.cpp", 107, {
-        0x056, 0x32B}},
     {"placement_actions.cpp", 108, {
         0x09F}},
     {"window_actions.cpp", 108, {
         0x83A, 0x83D, 0x87C}},
-    {"unit_list_actions.cpp", 107, {
-        0x26E, 0x32A, 0x32B, 0x32D, 0x330, 0x369, 0x656}},
     {"keep_codes.cpp", 108, {
         47, 170, 1515}},
     {"design_codes.cpp", 106, {
         69, 205}},
     {"design_codes.cpp", 107, {
-        202, 211, 212, 213, 215, 216, 217, 222, 223}},
+        202}},
     {"interface_codes.cpp", 106, {
         56, 58, 99, 103}},
     {"interface_codes.cpp", 108, {
@@ -152,8 +142,6 @@ const std::vector<PendingCodes> kPendingCodes{
         2180, 2290, 2291}},
     {"department_list_codes.cpp", 106, {
         808, 821, 867, 877, 883, 1045, 1057, 1191}},
-    {"department_list_codes.cpp", 107, {
-        1298, 1299}},
     {"mail_item_codes.cpp", 108, {
         880}},
     {"state_panel_codes.cpp", 106, {
@@ -161,8 +149,6 @@ const std::vector<PendingCodes> kPendingCodes{
         2116, 2119, 2143}},
     {"relation_setting_codes.cpp", 106, {
         2334, 2410, 2411, 2412, 2419, 2535, 2570, 2571}},
-    {"unit_order_codes.cpp", 107, {
-        1026}},
     {"cabinet_codes.cpp", 106, {
         579}},
     {"diplomacy_codes.cpp", 106, {

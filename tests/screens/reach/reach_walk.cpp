@@ -182,6 +182,8 @@ constexpr std::int32_t kMapMenuListCode = 19;
 constexpr std::int32_t kFireMapMenuEntry = 0x624;
 // Bit 0 of an entry's flags: the row is a copy of the layout the entry names.
 constexpr std::uint32_t kEntryOwnLayout = 0x1;
+// The action of a drop-down opener: the list it opens takes the opener's value code as its action.
+constexpr std::int32_t kDropDownOpener = 0x010;
 
 class Walk {
 public:
@@ -257,7 +259,9 @@ private:
             screen->root->ForEach(-1, 0, [&](HapObject* o) {
                 const std::string object = StrGet(o->obName);
                 ReachAction(o->obAction, layout, object);
-                ReachData(o->obData, layout, object);
+                // A drop-down opener's value code is the action its list takes when a row is chosen.
+                if (o->obAction == kDropDownOpener) ReachAction(o->obData, layout, object);
+                else ReachData(o->obData, layout, object);
                 for (const std::string& name : OwnLayoutList(StrGet(o->obUdefxp)))
                     Open(name, "named by " + layout + "/" + object);
                 if (IsListBox(o) && !StrEmpty(o->listBox.headerhap))
