@@ -415,9 +415,7 @@ def map_tools_window(k):
         button(k, "MTPLACEPAGE", (half + 8, 222, right, 244), "The placement page", "place_class", udef=21903,
                tip="The department's placement page, laying a road."),
         # The selected hex: its facilities by slot and what may be done there.
-        heading(m, "MTHEXL", (16, 156, 130, 174), "The selected hex"),
-        k.opener("MTSTACK", (134, 154, half - 32, 174), "Who is here", "POP_HEXSTACK$1", "open_beside",
-                 tip="Every unit and facility we see on the selected hex."),
+        heading(m, "MTHEXL", (16, 156, half - 8, 174), "The selected hex"),
         m.shown("MTHEXNAME", (16, 176, half - 8, 192), 2254, length=48),
         note(m, "MTHEXNONE", (16, 194, half - 8, 210), "", 2204),
         note(m, "MTCONTESTED", (16, 194, 100, 210), "Contested", 2533),
@@ -450,6 +448,8 @@ def map_tools_window(k):
                tip="Select our capital; a double click shows it.", data=2616),
         toggle(k, "MTBORDERS", (16, 482, half - 8, 504), "Today's borders", "current_borders",
                tip="The borders as they stand today.", data=2660),
+        k.opener("MTSTACK", (16, 508, half - 8, 530), "Who is on the hex...", "POP_HEXSTACK", "open_centred",
+                 tip="Every unit and facility we see on the selected hex."),
         # Our map markers: a marker chosen is switched off, or shown with a double click.
         heading(m, "MTMARKERSL", (half + 8, 250, right, 268), "Our markers"),
         list_box(k, "MTMARKERS", (half + 8, 270, right, 380), MARKER_LIST, "list_row", xc=(0, 0, 0, MARKER_SLOT)),

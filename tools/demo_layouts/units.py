@@ -120,7 +120,7 @@ def picked_unit(k, prefix, x, y, w, extra=False):
         unit_slider(k, prefix + "QUAL", (right + half // 2, y + 42, x + w, y + 54), 658),
         *figure(m, prefix + "SUP", x, y + 60, half, "Supplies", 469, xc=u, fmt=10),
         *figure(m, prefix + "FUEL", right, y + 60, half, "Fuel", 467, xc=u, fmt=10),
-        *figure(m, prefix + "MIS", x, y + 80, half, "Mission", 782, xc=u),
+        *figure(m, prefix + "MIS", x, y + 80, half, "Mission", 782, xc=u, split=56),
         *figure(m, prefix + "WGT", right, y + 80, half, "Weight", 1774, xc=u, fmt=10),
     ]
     for kid in kids:
