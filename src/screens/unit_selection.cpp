@@ -448,7 +448,7 @@ void InterfaceState::SummarizeSelection(IntrusiveList<SortItem>* list) {
     commonClass = commonClassKind = commonMovementType = kSummaryUnset;
     if (!list) return;
     World& world = TheWorld();
-    SummaryValue classId, classKind, movementType;
+    SummaryValue classId, classKind, movementType, mission;
     std::int32_t counted = 0;
     // A stock with no room reads as full: a class without that stock never looks short of it.
     auto fill = [](float stock, float capacity) { return capacity == 0.0f ? 1.0f : stock / capacity; };
@@ -466,9 +466,14 @@ void InterfaceState::SummarizeSelection(IntrusiveList<SortItem>* list) {
             classId.Merge(unit->classId);
             classKind.Merge(c->kind);
             movementType.Merge(unit->movementType);
+            mission.Merge(unit->pendingOrder.missionWord);
             ++counted;
         });
     }
+    // The common mission follows the units: an order that keeps the selection (a panel's button,
+    // a day's march) changes it without a new selection, and the orders summary is taken only
+    // when the selection changes.
+    orderValues[0] = mission.Stored();
     commonClass = classId.Stored();
     commonClassKind = classKind.Stored();
     commonMovementType = movementType.Stored();

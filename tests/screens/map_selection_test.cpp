@@ -118,6 +118,27 @@ TEST_F(MapSelectionTest, TheSummaryWeighsStrengthAndAveragesTheFillsOfLiveUnits)
     EXPECT_EQ(s.commonMovementType, InterfaceState::kSummaryUnset);
 }
 
+// An order that keeps the selection changes the units' missions: the summary taken at each refresh
+// shows the mission they have now, not the one of the moment they were selected.
+TEST_F(MapSelectionTest, TheSummaryTakesTheUnitsMissionAsItIsNow) {
+    Unit* a = NewUnit(1, kInfantry, 5, 5, 1, 3.0f);
+    Unit* b = NewUnit(2, kInfantry, 6, 5, 1, 3.0f);
+    a->pendingOrder.missionWord = 46;
+    b->pendingOrder.missionWord = 46;
+    Select({a, b});
+    InterfaceState& s = TheInterface();
+    s.SummarizeSelectionOrders(s.selectedUnits);
+    EXPECT_EQ(s.orderValues[0], 46);
+
+    a->pendingOrder.missionWord = 39;
+    b->pendingOrder.missionWord = 39;
+    s.SummarizeSelection(&s.selectedUnits);
+    EXPECT_EQ(s.orderValues[0], 39);
+    b->pendingOrder.missionWord = 40;
+    s.SummarizeSelection(&s.selectedUnits);
+    EXPECT_EQ(s.orderValues[0], InterfaceState::kSummaryMixed);
+}
+
 // ---- OrderSelectionToHex ----
 
 TEST_F(MapSelectionTest, AFormationKeepsEachUnitsOffsetAndAircraftGoToTheClickedHex) {

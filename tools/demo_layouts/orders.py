@@ -52,7 +52,7 @@ A = {
     "facility_selection": 0xA30, "build_at_bases": 0xA33, "capital_here": 0xA57, "hold_facility": 0xA5B,
     "row_hex": 0x056, "row_hex2": 0x32B, "pick_slot": 0x058, "region_capital": 0x061,
     "list_row": 0x94C, "list_hex": 0xA68, "current_borders": 0x100, "unit_row": 0x62D,
-    "brush_fill": 0x040,
+    "brush_fill": 0x040, "centre_select": 0x6DC,
 }
 
 DATE_SHORT = 32                     # the value format of a day number: "Sep 7, 2012"
@@ -448,6 +448,8 @@ def map_tools_window(k):
                tip="Select our capital; a double click shows it.", data=2616),
         toggle(k, "MTBORDERS", (16, 482, half - 8, 504), "Today's borders", "current_borders",
                tip="The borders as they stand today.", data=2660),
+        k.opener("MTSTACK", (16, 508, half - 8, 530), "Who is on the hex...", "POP_HEXSTACK", "open_centred",
+                 tip="Every unit and facility we see on the selected hex."),
         # Our map markers: a marker chosen is switched off, or shown with a double click.
         heading(m, "MTMARKERSL", (half + 8, 250, right, 268), "Our markers"),
         list_box(k, "MTMARKERS", (half + 8, 270, right, 380), MARKER_LIST, "list_row", xc=(0, 0, 0, MARKER_SLOT)),
@@ -463,6 +465,33 @@ def map_tools_window(k):
                             xc=SELECTED_HEX_OWNER, length=8))
     kids.append(note(m, "MTVIEWHEX", (half + 8, 482, right, 498), "The pointer is on the selected hex", 2258))
     return k.popup("POP_MAPTOOL", (w, h), "Map tools", *kids)
+
+
+# ---- The stack of the selected hex ----
+
+STACK_UNITS, STACK_FACILITIES = 1298, 1299
+STACK_ROW = "POPUPMENUMAPU_R"
+STACK_W = 204
+
+
+def stack_window(k):
+    """Everything we see on the selected hex, one list of units above one of facilities: the lists
+    stack by their rows (the window grows with them), the foot below the last. A double click goes
+    to the unit and selects it."""
+    m = k.m
+    w = STACK_W
+
+    def rows(name, code):
+        lb = m.ob(m.OBLISTBOX_TYPE, name, 19, (2, 0, w - 2, 20), flags=m.LIST_RADIO, data=code,
+                  action=A["centre_select"], keys={"defaultstyle": 24, "obUdefxp": STACK_ROW})
+        return lb
+    head = m.ob(m.OBBOX, "LB0", 18, (0, 0, w, 22),
+                m.text("STACKTITLE", 4, (4, 3, w - 4, 19), "On the selected hex", 32))
+    foot = m.ob(m.OBBOX, "BOX3", 10, (0, 40, w, 90),
+                label(m, "STACKHINT", (4, 2, w - 4, 18), "Double-click: go to it", 32),
+                k.button("STACKX", (w - 76, 22, w - 4, 46), "Close", "close", tip="Close this list."))
+    return m.ob(m.OBBOX, "POP_HEXSTACK", 10, (0, 0, w, 90), head, rows("LB1", STACK_UNITS),
+                rows("LB2", STACK_FACILITIES), foot)
 
 
 # ---- The orders menu at the selected hex ----
@@ -524,7 +553,9 @@ def popups(k):
            ("POP_MAPTOOL", "The map's modes, the picked design placed or built, the selected hex's facilities "
             "and what may be done there, and our markers.", map_tools_window(k)),
            ("POP_ORDMENU", "The orders the picked units may take at the selected hex: the one chosen is the order "
-            "a right click on the map gives.", orders_menu(k), {"bpopupmenu": 1})]
+            "a right click on the map gives.", orders_menu(k), {"bpopupmenu": 1}),
+           ("POP_HEXSTACK", "The units, then the facilities, that we see on the selected hex, each list as long as "
+            "its rows; a double click goes to one.", stack_window(k))]
     return out
 
 

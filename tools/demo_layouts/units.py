@@ -39,7 +39,19 @@ ACTIONS = {
     "open_centred": 0x00C, "order_panel_flag": 0x68A, "select_alone": 0x551,
     "initiative": 0x5CB, "loss_tolerance": 0x5D7,
     "call_up_listed": 0x402, "reserve_row_class": 0x3A7, "cargo_row_class": 0x664, "arm_team": 0x8DD,
+    "disband_rows": 0x26E, "standard_rows": 0x656, "chosen_action": 0xA48, "chosen_to_base": 0x6CB,
+    "chosen_to_own_base": 0x6CC, "drop_down": 0x010,
+    # The department lists whose header tabs switch what their rows stand for.
+    "defence_row": 0x32A, "land_row": 0x32B, "research_row": 0x32D, "operations_row": 0x330,
+    "product_row": 0x369, "go_to_row_hex": 0x056, "project_design": 0x774,
 }
+
+# The context slot our forces' list keeps its chosen row in: the buttons under it act on the row
+# by the list's open tab.
+FORCES_SLOT = 61
+FORCES_ROW = (0, 8, 0, FORCES_SLOT)  # the unit picked in the list; the slot's first value
+# Shown while the forces list's reserve is open (dimmed while it is empty).
+RESERVE_OPEN = 1026
 
 # Row and heading layouts.
 UNIT_ROW, UNIT_HEAD, GROUP_ROW = "UNI1_LBR", "UNI1_LBH", "UNI1_LB2"
@@ -108,7 +120,7 @@ def picked_unit(k, prefix, x, y, w, extra=False):
         unit_slider(k, prefix + "QUAL", (right + half // 2, y + 42, x + w, y + 54), 658),
         *figure(m, prefix + "SUP", x, y + 60, half, "Supplies", 469, xc=u, fmt=10),
         *figure(m, prefix + "FUEL", right, y + 60, half, "Fuel", 467, xc=u, fmt=10),
-        *figure(m, prefix + "MIS", x, y + 80, half, "Mission", 782, xc=u),
+        *figure(m, prefix + "MIS", x, y + 80, half, "Mission", 782, xc=u, split=56),
         *figure(m, prefix + "WGT", right, y + 80, half, "Weight", 1774, xc=u, fmt=10),
     ]
     for kid in kids:
@@ -212,11 +224,13 @@ def units_pages(k):
                  tip="The selected units hold their ground; the selection is then released."),
         # Our forces: the selection's units, the active ones, the reserve and the groups, each
         # under its heading; a unit picked shows below.
-        list_box(k, "UNIFORCES", (8, 142, w - 8, 254), FORCES_LIST, "forces_row", header=UNIT_HEAD),
+        list_box(k, "UNIFORCES", (8, 142, w - 8, 222), FORCES_LIST, "forces_row", header=UNIT_HEAD,
+                 xc=(0, 0, 0, FORCES_SLOT)),
+        *forces_row_controls(k, 224, w - 8),
         # The group chosen under the list's groups heading.
-        button(k, "UNIGRPCALL", (8, 256, 136, 276), "Call the group", "select_group", xc=(0, 0, 0, 0),
+        button(k, "UNIGRPCALL", (8, 256, 136, 276), "Call the group", "select_group", xc=(0, 0, 0, FORCES_SLOT),
                tip="The units of the group chosen in the list join the selection."),
-        button(k, "UNIGRPEND", (144, 256, 272, 276), "Dissolve it", "dissolve_group", xc=(0, 0, 0, 0),
+        button(k, "UNIGRPEND", (144, 256, 272, 276), "Dissolve it", "dissolve_group", xc=(0, 0, 0, FORCES_SLOT),
                tip="The group chosen in the list is dissolved; its units stay."),
         button(k, "UNICALLRES", (280, 256, w - 8, 276), "Call up reserve", "call_up_listed",
                tip="Every unit listed under the open Reserves heading is called up."),
@@ -266,6 +280,33 @@ def units_pages(k):
         gs.page(k, "UNI", 3, "Units: the units panel (the selection's units, or the unit groups), the groups' "
                 "buttons and the unit picked in the panel.", *groups),
     ]
+
+
+def forces_row_controls(k, y, x1):
+    """Under our forces' list: what the open tab's chosen row takes (the first two buttons read the
+    tab: the picked units' tab cancels the unit's orders or sends it back to base, the active and
+    reserve tabs add it to the selection or call it up, the groups' tab calls or dissolves the
+    group), the picked and active units disbanded, the reserve's chosen units sent on their
+    standard mission; a note while the reserve is open."""
+    m = k.m
+    step = (x1 - 8) // 4
+    specs = [
+        ("UNIROWA", "Stop or select", "chosen_action", 0, FORCES_ROW,
+         "Picked units: the chosen unit's orders are cancelled. Active or reserve: it joins the selection. "
+         "Groups: the group is called."),
+        ("UNIROWB", "Back or call up", "chosen_action", 1, FORCES_ROW,
+         "Picked or active units: the chosen unit returns to base. Reserve: it is called up. "
+         "Groups: the group is dissolved."),
+        ("UNIROWDIS", "Disband", "disband_rows", 0, None,
+         "The picked or active units chosen in the list are disbanded."),
+        ("UNIROWSTD", "Standard mission", "standard_rows", 0, None,
+         "The reserve units chosen in the list take their standard mission."),
+    ]
+    out = [button(k, name, (8 + step * i, y + 14, 8 + step * (i + 1) - 4, y + 30), label, what, udef=udef, xc=xc,
+                  tip=tip) for i, (name, label, what, udef, xc, tip) in enumerate(specs)]
+    out.append(gated(m, "UNIRESOPEN", (8, y, x1, y + 14), "Reserve open: its chosen units take the orders below",
+                     RESERVE_OPEN, length=64))
+    return out
 
 
 def panel_row_controls(k, x0, y, x1):
@@ -388,11 +429,16 @@ def forces_popup(k):
 
 def unit_popup(k):
     m = k.m
-    w, h = 460, 500
+    w, h = 460, 526
     return ("POP_UNITINFO", "The unit picked in a unit list: its figures, stocks, state and marks; its hold-fire "
             "switch.",
             k.popup("POP_UNITINFO", (w, h), "The unit",
                     *picked_unit(k, "UNIINF", 16, 34, w - 32, extra=True),
+                    # The units chosen in the forces list (or the units panel) sent back.
+                    button(k, "UNIINFBASE", (16, h - 110, 150, h - 88), "Back to base", "chosen_to_base",
+                           tip="The units chosen in the forces list return to the nearest base."),
+                    button(k, "UNIINFOWN", (158, h - 110, 300, h - 88), "To our bases", "chosen_to_own_base",
+                           tip="The units chosen in the forces list return to the nearest of our own bases."),
                     button(k, "UNIINFADD", (16, h - 84, 150, h - 62), "Add to selection", "add_and_open",
                            xc=PANEL_UNIT, tip="The unit joins the selection; the units panel shows it."),
                     button(k, "UNIINFONLY", (158, h - 84, 300, h - 62), "Select it alone", "select_alone",
@@ -620,6 +666,100 @@ def design_sheet(p, prefix, x, y, w):
 
 def code_pages(p):
     unit_rows(p)
+    design_mark_rows(p)
+
+
+# ---- What the unit family adds to other departments' lists ----
+
+# The tabbed lists of the department pages, by page and name: the action that reads the list's
+# open tab and what its rows stand for.
+TABBED_LISTS = [("DEF2_1", "DEFFACLIST", "defence_row"), ("POP_LANSITES", "LANSITES", "land_row"),
+                ("RES2_2", "RESPANEL", "research_row"), ("OPS2_1", "OPSLIST", "operations_row"),
+                ("PRO2_2", "PROPANEL", "product_row")]
+
+# The research project rows' display codes: the project's kind as a picture, its progress, its
+# state.
+TECH_PROJECT, DESIGN_PROJECT, PROJECT_PROGRESS = 211, 212, 213
+PROJECT_WAITING, PROJECT_HELD, PROJECT_OPEN, PROJECT_NOT_QUEUED = 215, 216, 217, 222
+TECH_TEXT = 223                     # the text of the technology chosen in the research panel
+
+
+def tabbed_lists(m, layouts, find):
+    """The department lists with tabs act by the open tab: the defence list's facilities, the
+    site list's hexes, the research projects, the operations' markers, units and programmes, the
+    production panel's products; a double click on one of our markers goes to its hex. The chosen
+    technology's text shows under the research page's technology list."""
+    for page, name, what in TABBED_LISTS:
+        lb = gs.find(find(layouts, page), name)
+        assert lb, name
+        lb["action"] = act(what)
+    # The research page's technology list gives two lines at its foot to the chosen technology's text.
+    techs_page = find(layouts, "RES2_2")
+    techs = gs.find(techs_page, "RESTECHS")
+    x0, y0, x1, y1 = techs["rect"]
+    techs["rect"] = (x0, y0, x1, y1 - 34)
+    techs_page["children"].append(m.ob(m.OBWORDLIST_TYPE, "RESTECHTEXT", 23, (x0, y1 - 32, x1, y1), data=TECH_TEXT))
+    markers = gs.find(find(layouts, "LAN2_2"), "LANMARKERS")
+    markers["action"] = act("go_to_row_hex")
+    markers["keys"]["ToolTip"] = "Our map markers: a double click goes to the marker's hex."
+
+
+def project_rows(p, names):
+    """A research project row shows its kind (a technology's category, a design's kind), its
+    progress while it runs, its days while it is open, and holds or resumes it by its state; a
+    design project's button shows the design."""
+    m = p.m
+    row_id = ID_FROM_MODE
+    for name in names:
+        row = p.page(name)
+        kids = {kid["name"]: kid for kid in row["children"]}
+        prefix = name.replace("_", "")
+        kids[prefix + "N"]["rect"] = (22, 2, 118, 18)
+        kids[prefix + "S"]["rect"] = (164, 2, 236, 18)
+        days = kids[prefix + "D"]
+        x0, y0, x1, y1 = days["rect"]
+        days["rect"] = (0, 0, x1 - x0, y1 - y0)
+        hold = kids[prefix + "H"]
+        hold["data"] = PROJECT_WAITING
+        resume = dict(hold, name=prefix + "R", data=PROJECT_HELD,
+                      children=[dict(hold["children"][0], keys=dict(hold["children"][0]["keys"], teText="Go on"))]
+                      if hold["children"] else [])
+        resume["keys"] = dict(hold["keys"], ToolTip="Let the held project go on.")
+        design = p.k.button(prefix + "DES", (120, 1, 162, 19), "Design", tip="The design the project develops.",
+                            xc=row_id, data=DESIGN_PROJECT)
+        design["action"] = act("project_design")
+        progress = m.slider(prefix + "P", 21, (0, 3, 46, 11))
+        progress.update(data=PROJECT_PROGRESS, xc=row_id)
+        row["children"] = [
+            picture(m, prefix + "KT", (2, 2, 18, 18), TECH_PROJECT, xc=row_id),
+            picture(m, prefix + "KD", (2, 2, 18, 18), DESIGN_PROJECT, xc=row_id),
+            kids[prefix + "N"], design, kids[prefix + "S"],
+            m.ob(m.OBNULL, prefix + "PRUN", 0, (238, 2, 284, 18), progress, data=PROJECT_NOT_QUEUED, xc=row_id),
+            m.ob(m.OBNULL, prefix + "OPEN", 0, (x0, y0, x1, y1), days, data=PROJECT_OPEN, xc=row_id),
+            hold, resume]
+
+
+# The design marks a player gives a design: favourite, unmarked, excluded (the rows' numbers).
+MARK_ROW = "UNI_MARK_R"
+DESIGN_MARK_WORD = 1766
+
+
+def design_mark_rows(p):
+    m = p.m
+    caption = m.shown(MARK_ROW + "T", (4, 2, 136, 18), DESIGN_MARK_WORD, xc=ID_FROM_MODE, length=32)
+    caption["flags"] |= m.CLICK_THROUGH
+    root = m.ob(m.OBBOX, MARK_ROW, 2, (0, 0, 140, 20), caption, flags=m.NOTIFY | m.HOVER | m.KEEP_UDEF, udef=3)
+    p.add(MARK_ROW, "A row of the design mark drop-down: favourite, unmarked or excluded, by the row's number.",
+          root)
+
+
+def design_mark_opener(k, rect):
+    """The unit design pop-up's drop-down of the design's mark: the row chosen marks the design the
+    pop-up shows (its context slot 8)."""
+    o = k.opener("UNITMARK", rect, "Mark the design...", MARK_ROW, "drop_down",
+                 tip="Mark the design a favourite, or exclude it from the builds offered.")
+    o.update(data=act("design_mark"), xc=POPUP_CLASS)
+    return o
 
 
 def add_holders(p, layouts, find):
@@ -639,7 +779,8 @@ def add_holders(p, layouts, find):
     gs.find(unit, "POP_UNITTITLE")["rect"] = (0, 2, wide, 26)
     gs.find(unit, "POP_UNITX")["rect"] = (wide - 96, h - 32, wide - 12, h - 8)
     unit["children"] += [
-        m.text("UNITSHEETT", 3, (w, 36, wide - 16, 54), "The design's figures", 32),
+        m.text("UNITSHEETT", 3, (w, 36, wide - 176, 54), "The design's figures", 32),
+        design_mark_opener(p.k, (wide - 170, 34, wide - 16, 54)),
         *sheet,
         p.holder("UNITDATASHEET", (w, bottom + 4, wide - 16, bottom + 68), DATA_SHEET, xc=POPUP_CLASS),
     ]
@@ -651,3 +792,6 @@ def add_holders(p, layouts, find):
         for child in root["children"]:
             if child.get("data") == 1750:
                 child["xc"] = POPUP_CLASS
+    # Other departments' lists and rows.
+    tabbed_lists(m, layouts, find)
+    project_rows(p, ["RES1_LB1", "RES1_LB2"])

@@ -247,7 +247,10 @@ void ShowDesignMark(RefreshContext& c) {
     if (HasUserMark(index, UnitClass::kMarkExcluded)) frame = kMarkFrameExcluded;
     c.SetBitmapFrame(frame);
     SetTip(c, LocalizedText("mildesignfav", frame));
-    c.object->SetValue(frame, 0);
+    // The object's value word is the mark: a drop-down opened from it starts on the mark's row. A
+    // plain object is not lit by it; a radio group lights the member of the mark.
+    c.object->value = frame;
+    if (c.object->obFlags & ObFlag::OBF_GROUP) c.object->SetValue(frame, 0);
 }
 
 void ShowDesignMarkWord(RefreshContext& c) { c.ShowTextOrNothing(LocalizedText("mildesignfav", c.id)); }

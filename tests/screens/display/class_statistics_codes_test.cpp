@@ -274,10 +274,15 @@ TEST_F(ClassStatisticsCodesTest, PlatformBitsMarksCountsAndWords) {
     EXPECT_TRUE(air.stateBit6);
     for (std::int32_t udef : {5, 40, -1}) EXPECT_FALSE(Of(kFighter, 1654, udef, kHapTypeBitmap).visible) << udef;
 
-    // Design marks: excluded wins over favourite.
+    // Design marks: excluded wins over favourite. The mark is the object's value word, which a
+    // drop-down opened from it starts on; it lights nothing.
     EXPECT_EQ(Of(kGuns, 1765, 0, kHapTypeBitmap).frame, 1);
+    const OutputRecord unmarked = Of(kGuns, 1765);
+    EXPECT_EQ(unmarked.valueWord, 1);
+    EXPECT_FALSE(unmarked.selected);
     C(kGuns).userMarks = UnitClass::kMarkFavourite;
     EXPECT_EQ(Of(kGuns, 1765, 0, kHapTypeBitmap).toolTip, "Favourite");
+    EXPECT_EQ(Of(kGuns, 1765).valueWord, 0);
     C(kGuns).userMarks |= UnitClass::kMarkExcluded;
     EXPECT_EQ(Of(kGuns, 1765, 0, kHapTypeBitmap).frame, 2);
     EXPECT_FALSE(RefreshNew({.data = 1766, .udef = 3}).hasText);

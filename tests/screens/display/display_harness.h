@@ -60,6 +60,7 @@ struct OutputRecord {
     bool clearWhenEmpty = false;
     bool visible = true;
     bool selected = false;
+    std::int32_t valueWord = 0;  // the object's value word (what a group or a drop-down reads)
     bool stateBit3 = false;
     bool stateBit6 = false;
     bool attention = false;
@@ -192,6 +193,7 @@ protected:
         }
         out.visible = !o->IsHidden();
         out.selected = (o->obState & ObState::OBS_SELECTED) != 0;
+        out.valueWord = o->value;
         out.stateBit3 = (o->obState & 0x8) != 0;
         out.stateBit6 = (o->obState & 0x40) != 0;
         out.attention = (o->obState & ObState::OBS_ATTENTION) != 0;

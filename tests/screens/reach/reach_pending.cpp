@@ -88,20 +88,10 @@ const std::vector<PendingCodes> kPendingCodes{
         0x569, 0x6D5}},
     {"offer_editor_actions.cpp", 108, {
         0x46C}},
-    {"unit_popup_actions.cpp", 107, {
-        0x6CB, 0x6CC, 0x6E5}},
-    {"unit_order_actions.cpp", 107, {
-        0x774}},
-    {"unit_transport_actions.cpp", 107, {
-        0xA48}},
-    {"placement_actions.cpp", 107, {
-        0x056, 0x32B}},
-    {"unit_list_actions.cpp", 107, {
-        0x26E, 0x32A, 0x32B, 0x32D, 0x330, 0x369, 0x656}},
     {"keep_codes.cpp", 108, {
         170}},
     {"design_codes.cpp", 107, {
-        202, 211, 212, 213, 215, 216, 217, 222, 223}},
+        202}},
     {"interface_codes.cpp", 106, {
         58}},
     {"interface_codes.cpp", 108, {
@@ -122,12 +112,8 @@ const std::vector<PendingCodes> kPendingCodes{
         2320, 2567}},
     {"switch_stack_codes.cpp", 108, {
         2319, 2461, 2536, 2543, 2681}},
-    {"department_list_codes.cpp", 107, {
-        1298, 1299}},
     {"state_panel_codes.cpp", 106, {
         1440, 1461, 1470, 1646, 1749, 1878, 1963, 1995, 2038, 2072, 2107, 2112, 2114, 2115, 2116, 2119, 2143}},
-    {"unit_order_codes.cpp", 107, {
-        1026}},
     {"cabinet_codes.cpp", 106, {
         579}},
     {"diplomacy_codes.cpp", 106, {
