@@ -17,6 +17,7 @@ from demo_layouts import news
 from demo_layouts import orders
 from demo_layouts import research
 from demo_layouts import state
+from demo_layouts import state_figures
 from demo_layouts import units
 
 W = gs.PAGE_W - 16  # a holder's width on a department page
@@ -169,7 +170,9 @@ def map_panel_pages(p):
           "Mail",
           p.k.list_box("GMAILLIST", (8, 24, W - 8, 150), 159, row="NEWS_R"),
           *[o for i, label in enumerate(["Reports", "Diplomacy", "Military"]) for o in p.figure(
-              "GMAILN%d" % i, 8 + 130 * i, 160, 124, label, 2110, udef=i)])
+              "GMAILN%d" % i, 8 + 130 * i, 160, 124, label, 2110, udef=i)],
+          p.k.opener("GMAILCATS", (8, 178, W - 8, 196), "By category...", state_figures.MAIL_POPUP, "open_centred",
+                     tip="The e-mails of one category at a time."))
     p.sub("GAM_P3_MAILOPT", "The map panel's mail settings: the categories and how many items each holds.", size,
           "Mail settings",
           *[o for i, label in enumerate(["Reports", "Diplomacy", "Military", "Economy", "Research"]) for o in (
@@ -393,8 +396,11 @@ def state_pages(p):
           m.text("STAUNDL", 4, (8, 44, W // 2, 60), "World DEFCON", 32),
           state.world_defcon_row(m, "STAUND", (W // 2, 42, W - 8, 62)))
     state.region_list_rows(p)
+    state_figures.mail_rows(p)
     # The cabinet's posts (code 585 by the open department): each post's minister.
-    for post, title in enumerate(["Head of government", "Industry", "Research", "Finance", "Interior",
+    # (The department's post: production has the trade seat, state the foreign affairs seat, operations and
+    # defence the defence seat.)
+    for post, title in enumerate(["Head of government", "Trade", "Research", "Finance", "Foreign affairs",
                                   "Operations", "Defence"]):
         name = "CAB3_B%d" % post
         p.sub(name, "The cabinet post of %s: its minister, portrait and priorities." % title.lower(), (W, 128), title,

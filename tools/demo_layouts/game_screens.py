@@ -312,7 +312,8 @@ def units_pages(k):
 def cabinet_view(k):
     m = k.m
     seats = []
-    for s, label in enumerate(["Defence", "Finance", "Foreign affairs", "Interior", "Trade", "Research"]):
+    # The seats in their order (the people's seat masks and the cabinet groups of the data follow it).
+    for s, label in enumerate(["Trade", "Research", "Finance", "Foreign affairs", "Home affairs", "Defence"]):
         y = 40 + 44 * s
         seats += [m.text("CABSEAT%d" % s, 4, (8, y, 200, y + 16), label, 32),
                   k.button("CABREQ%d" % s, (8, y + 18, 136, y + 40), "Ask for more", "seat_request_on",
@@ -649,6 +650,8 @@ def add_game_screens(m, layouts, hotkey_lines):
                                            tip="The campaigns and their start years."))
 
     added = [department_panel(k, number, title, short, tabs) for number, (title, short, tabs) in enumerate(DEPARTMENTS)]
+    from demo_layouts import state
+    state.remember_sub_tabs(added)
     for pages in (land_pages(k), production_pages(k), research_pages(k), treasury_pages(k), state_pages(k),
                   operations_pages(k), defence_pages(k), units_pages(k)):
         added += pages
@@ -663,6 +666,8 @@ def add_game_screens(m, layouts, hotkey_lines):
     diplomacy.extend(k, layouts)
     from demo_layouts import news
     news.extend(k, layouts)
+    state_figures.add_stack_marks(k, layouts)
+    state_figures.add_offer_marks(k, layouts)
 
 
 # The land, operations and defence departments' layouts, which build with this module's kit.

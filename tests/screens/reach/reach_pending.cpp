@@ -27,6 +27,9 @@ const std::vector<LeftOut> kLeftOut{
      "type comes only from a hand-edited options file)"},
     {"theatre_codes.cpp", {2686},
      "shows its object only while a unit counter that no rule of the game raises is above zero: it never shows"},
+    {"region_status_codes.cpp", {876},
+     "shows an entry of a table of counts that nothing in the game fills: it would read 0 whatever the player "
+     "does"},
     {"cabinet_codes.cpp", {586},
      "hides its object whatever the game's state: nothing a player could see or use is behind it"},
     {"cabinet_actions.cpp", {0x24A},
