@@ -693,10 +693,7 @@ def cabinet_popup(k):
             label(m, "CPRDEPL", (16, 56, w - 16, 72), "The minister of"),
             k.group("CPRDEP", (16, 74, w - 16, 98), None, ["Prod.", "Research", "Treasury", "State", "Ops.",
                                                             "Defence", "Units"], first=1),
-            m.text("CPRLISTL", 3, (16, 102, 330, 124), "Priorities (double-click one to switch it)", 48),
-            # Shown while a row is picked: the buttons below act on it.
-            dict(m.text("CPRPICKED", 4, (334, 106, w - 16, 122), "one picked", 16, m.RIGHT), data=PICKED,
-                 xc=(0, 0, 0, PRIORITY_SLOT)),
+            m.text("CPRLISTL", 3, (16, 102, w - 16, 124), "Priorities (double-click one to switch it)", 48),
             list_box(k, "CPRLIST", (16, 128, w - 16, 324), PRIORITY_LIST, "priority_toggle_row", row="CAB_PRI_R",
                      slot=PRIORITY_SLOT),
             # Asking for the priority picked shows while it is not asked for, dropping it while it is.
@@ -711,7 +708,10 @@ def cabinet_popup(k):
             m.ob(m.OBSTRING, "CPRISON", 4, (16, 362, w - 16, 378), data=CONCERN_ON, xc=(0, 1, 0, PRIORITY_SLOT),
                  keys={"teText": "The minister pursues it.", "teLen": 48, "teJust": m.LEFT}),
             button(k, "CPRFACILITY", (16, 388, 300, 412), "The picked facility's page", "picked_facility_page",
-                   tip="The land department's facilities, on the facility picked on the map.")]
+                   tip="The land department's facilities, on the facility picked on the map."),
+            # Shown while a row is picked: the buttons above act on it.
+            dict(m.text("CPRPICKED", 4, (308, 392, w - 16, 408), "A priority is picked.", 32, m.RIGHT), data=PICKED,
+                 xc=(0, 0, 0, PRIORITY_SLOT))]
     # Standing requests to a minister, by seat and bit (seat 2 finance, seat 5 defence).
     kids.append(m.text("CPRREQH", 3, (16, 414, w - 16, 432), "Standing requests", 48))
     for i, (words, value) in enumerate([("Keep research within the treasury", 204), ("Prefer cheap units", 505),

@@ -30,7 +30,7 @@ ROW_W, ROW_H = 396, 20
 NAME, GOVERNMENT, DEFCON_WORD, DEFCON_ON, DEFCON_CAPTION = 102, 255, 141, 139, 1330
 TERM_END, ELECTION_DUE, ELECTED, DATE_SHORT = 1077, 1081, 1078, 32
 GOVERNMENT_PICTURE, CABINET_OPEN = 2038, 579
-GLANCE_TITLE, POPULATION, DEFCON_PICTURE, RELATION_MARK, PEOPLE = 168, 298, 149, 106, 23
+GLANCE_TITLE, POPULATION, POPULATION_MOVED, DEFCON_PICTURE, RELATION_MARK, PEOPLE = 168, 279, 298, 149, 106, 23
 INITIATIVE_CHOICE = 167  # a branch's initiative as the choice 0..4 that is on (its members' tips too)
 INITIATIVE_SHOWN = 922   # the same with the level's word as its tip
 REGION_LIST, STANDING, CONTINENT, TECH_LEVEL, INFLUENCE, GDP_PER_HEAD, ARMED_FORCES = 815, 1643, 825, 405, 226, 259, 160
@@ -186,7 +186,8 @@ def relations_page(k):
         # word as the tip, and the word beside it).
         m.shown("STAGLANCE", (8, 170, W - 8, 188), GLANCE_TITLE, xc=CHOSEN, length=48, style_index=3),
         *labelled(m, "STARELPEOPLE", 194, "People", m.shown("STARELPEOPLE", (0, 0, 1, 1), POPULATION, xc=CHOSEN,
-                                                            fmt=PEOPLE, length=24), split=80, right=206),
+                                                            fmt=PEOPLE, length=24), split=80, right=160),
+        people_moved(m, "STARELPEOPLEM", (164, 194, 206, 210)),
         m.text("STARELDEFCONL", 4, (214, 194, 300, 210), "DEFCON", 32),
         m.ob(m.OBDDBITMAP, "STARELDEFCONP", 40, (304, 190, 328, 214), data=DEFCON_PICTURE, xc=CHOSEN),
         m.shown("STARELDEFCON", (332, 194, W - 8, 210), DEFCON_WORD, xc=CHOSEN, length=16),
@@ -301,6 +302,14 @@ def remember_sub_tabs(added):
         bar = gs.find(panel, "SUBDEPT")
         assert department >= len(bar["children"]), "%s: the department's number is a sub-tab's" % name
         bar.update(action=act, udef=department)
+
+
+def people_moved(m, name, rect):
+    """The mark of the chosen nation's people that moved since yesterday (lit when they fell)."""
+    mark = m.text(name, 4, rect, "moved", 8, m.RIGHT)
+    mark.update(data=POPULATION_MOVED, xc=CHOSEN, flags=m.CLICK_THROUGH)
+    mark["keys"]["ToolTip"] = "Moved since yesterday; lit when it fell."
+    return mark
 
 
 def relation_mark(m, name, rect):
