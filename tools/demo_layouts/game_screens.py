@@ -322,7 +322,10 @@ def cabinet_view(k):
                            xc=(0, 0, 0, 20 + s)),
                   k.toggle("CABLOCK%d" % s, (280, y + 18, PANEL_W - 8, y + 40), "Locked", "seat_lock", udef=s)]
     # The production department on its automation page, on the picked facility's main product.
-    seats.append(k.button("CABPRODUCTION", (8, 320, 272, 344), "Production of the picked facility",
+    # The state department's pages, back from the cabinet.
+    from demo_layouts import state
+    seats += state.cabinet_way_back(k, (208, 320, PANEL_W - 8, 344))
+    seats.append(k.button("CABPRODUCTION", (8, 320, 200, 344), "Picked facility's production",
                           "picked_facility_department", udef=11,
                           tip="The production department, on the main product of the facility picked on the map."))
     seats.append(k.opener("CABPRIORITIES", (8, 486, 272, 512), "Priorities", "POP_CABPRI", "open_centred",
@@ -650,8 +653,6 @@ def add_game_screens(m, layouts, hotkey_lines):
                                            tip="The campaigns and their start years."))
 
     added = [department_panel(k, number, title, short, tabs) for number, (title, short, tabs) in enumerate(DEPARTMENTS)]
-    from demo_layouts import state
-    state.remember_sub_tabs(added)
     for pages in (land_pages(k), production_pages(k), research_pages(k), treasury_pages(k), state_pages(k),
                   operations_pages(k), defence_pages(k), units_pages(k)):
         added += pages

@@ -289,19 +289,23 @@ def state_pages(k):
                     *policies_page(k))]
 
 
-# The sub-tab bars that remember their department's page (the bar's obUdef the department) and
-# leave the cabinet view's title: the state department's and the operations department's.
-SUB_TAB_BARS = [("STA1", 4, 0x2A9), ("OPS1", 5, 0x2AF)]
+# The cabinet view's way back to the state department: a bar of its pages (the bar's obUdef the
+# department) that remembers the page chosen and leaves the cabinet's title, and the button that
+# opens the department on the page remembered.
+ACT_REMEMBER_SUB_TAB, STATE_DEPARTMENT = 0x2A9, 4
 
 
-def remember_sub_tabs(added):
-    """Gives the department panels of SUB_TAB_BARS their bar's action (`added` the new layouts).
-    A bar's obUdef is its department, which no sub-tab button of these panels carries."""
-    for name, department, act in SUB_TAB_BARS:
-        panel = next(entry[2] for entry in added if entry[0] == name)
-        bar = gs.find(panel, "SUBDEPT")
-        assert department >= len(bar["children"]), "%s: the department's number is a sub-tab's" % name
-        bar.update(action=act, udef=department)
+def cabinet_way_back(k, rect):
+    """The state department's page chosen in the cabinet view, and the button back to it."""
+    m = k.m
+    x0, y0, x1, y1 = rect
+    bar = k.group("CABBACK", (x0, y0, x1 - 72, y1), None, ["Gov", "Rel", "Nat", "Pol"])
+    bar.update(action=ACT_REMEMBER_SUB_TAB, udef=STATE_DEPARTMENT)
+    for member, page in zip(bar["children"], TABS):
+        member["keys"]["ToolTip"] = "The state department's %s page." % page.lower()
+    back = k.button("CABBACKGO", (x1 - 68, y0, x1, y1), "State", "department", udef=STATE_DEPARTMENT,
+                    tip="The state department, on the page chosen beside.")
+    return [bar, back]
 
 
 def people_moved(m, name, rect):

@@ -53,7 +53,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"layout_actions.cpp", 106, {
         0x208}},
     {"display_option_actions.cpp", 108, {
-        0x067, 0x09F, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0D2, 0x0E1}},
+        0x067, 0x09F, 0x0AA, 0x0B1, 0x0BC, 0x0CA, 0x0D2}},
     {"display_option_actions.cpp", 106, {
         0x287}},
     {"interface_value_actions.cpp", 106, {
@@ -65,7 +65,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"research_popup_actions.cpp", 106, {
         0x235, 0x3D0}},
     {"cabinet_actions.cpp", 106, {
-        0x2A9, 0x2AF}},
+        0x2AF}},
     {"saving_actions.cpp", 108, {
         0x2CB}},
     {"speed_switch_actions.cpp", 108, {
@@ -80,8 +80,6 @@ const std::vector<PendingCodes> kPendingCodes{
         0x3AC}},
     {"campaign_actions.cpp", 108, {
         0x8B1, 0xA07}},
-    {"region_policy_actions.cpp", 106, {
-        0x569, 0x6D5}},
     {"programme_actions.cpp", 106, {
         0x969}},
     {"offer_editor_actions.cpp", 106, {
@@ -125,10 +123,8 @@ const std::vector<PendingCodes> kPendingCodes{
     {"interface_codes.cpp", 106, {
         56, 58, 99, 103}},
     {"interface_codes.cpp", 108, {
-        146, 150, 208, 218, 219, 224, 225, 256, 275, 291, 375, 442, 628, 647, 677, 1192, 1193, 1197, 1209,
-        1892, 1893, 1894, 1897, 1932, 1979, 2136}},
-    {"region_codes.cpp", 106, {
-        106, 149, 168, 173, 298}},
+        146, 150, 208, 218, 219, 224, 256, 275, 291, 375, 442, 628, 647, 677, 1192, 1193, 1197, 1209, 1892,
+        1893, 1894, 1897, 1932, 1979, 2136}},
     {"settings_codes.cpp", 108, {
         1074, 1606, 1791, 1808, 1809, 1936}},
     {"lobby_codes.cpp", 108, {
@@ -160,14 +156,11 @@ const std::vector<PendingCodes> kPendingCodes{
     {"mail_item_codes.cpp", 108, {
         880}},
     {"state_panel_codes.cpp", 106, {
-        1440, 1461, 1470, 1490, 1491, 1646, 1749, 1878, 1963, 1995, 1999, 2038, 2072, 2107, 2112, 2114, 2115,
-        2116, 2119, 2143}},
+        1646, 1963}},
     {"relation_setting_codes.cpp", 106, {
         2334, 2410, 2411, 2412, 2419, 2535, 2570, 2571}},
     {"unit_order_codes.cpp", 107, {
         1026}},
-    {"cabinet_codes.cpp", 106, {
-        579}},
     {"diplomacy_codes.cpp", 106, {
         432, 550, 590, 592, 594, 597, 620, 621, 622, 623, 624, 625, 659, 663, 664, 725, 728, 753, 754, 763,
         764, 773, 774, 2137}},
@@ -176,9 +169,9 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_tips.cpp", 106, {
         859}},
     {"setup_tips.cpp", 108, {
-        225, 515, 647, 680, 681, 687, 901, 2062, 2491}},
+        515, 647, 680, 681, 687, 901, 2062, 2491}},
     {"setup_objects.cpp", 106, {
-        6, 71, 96, 1424, 1581, 2070, 2112}},
+        6, 71, 96, 1424, 1581, 2070}},
     {"setup_objects.cpp", 108, {
         170, 735, 935, 1430, 1783, 1903, 2225, 2539, 2642, 2670}},
     {"setup_windows.cpp", 106, {
