@@ -48,14 +48,13 @@ TEST_F(StateMoreTest, AMissileTargetOfTheAutomaticBuildsHoldsADayLater) {
     EXPECT_GT(LitPixels(Shot("policies-day.png"), airfields), 100) << "the target did not hold for a day";
 }
 
-// The chosen nation at a glance: its name in the heading, its people in millions, its DEFCON's
-// word; the nation list marks the nations at war with us.
+// The chosen nation's region page: "<name> at a glance" as its heading, its people in millions;
+// the nation list marks the nations at war with us.
 TEST_F(StateMoreTest, TheChosenNationAtAGlance) {
     const ShownTexts relations = Texts("relations.txt");
     const std::string name = Text(relations, "STARELNAME");
-    EXPECT_EQ(Text(relations, "STAGLANCE"), name + " at a glance");
-    EXPECT_NE(Text(relations, "STARELPEOPLE").find(" M"), std::string::npos) << Text(relations, "STARELPEOPLE");
-    EXPECT_FALSE(Text(relations, "STARELDEFCON").empty());
+    EXPECT_EQ(Text(relations, "STAS1T"), name + " at a glance");
+    EXPECT_NE(Text(relations, "STAS1F0").find(" M"), std::string::npos) << Text(relations, "STAS1F0");
     EXPECT_GT(LitPixels(Shot("nations.png"), {634, 190, 648, 224}), 40) << "no nation marked at war";
 }
 

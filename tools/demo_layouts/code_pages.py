@@ -385,7 +385,8 @@ def state_pages(p):
               *gauges,
               *[k.button("%sB%d" % (name, i), (8 + 200 * i, 82, 200 + 200 * i, 104), label, act, xc=SELECTED_REGION)
                 for i, (label, act) in enumerate(buttons)])
-    p.sub("STA_S1", "The state page of a region: its people, government and leaning.", (W, 110), "Region",
+    p.sub("STA_S1", "The state page of a region: its people, government and leaning.", (W, 110), None,
+          *state.region_glance(m, "STAS1", W, SELECTED_REGION),
           *p.figures("STAS1F", 8, 24, W - 16, [("People", 1742, 0, SELECTED_REGION, 23),
                                                ("Government", 1508, 0, SELECTED_REGION),
                                                ("Leaning", 1459, 0, SELECTED_REGION),

@@ -30,7 +30,7 @@ ROW_W, ROW_H = 396, 20
 NAME, GOVERNMENT, DEFCON_WORD, DEFCON_ON, DEFCON_CAPTION = 102, 255, 141, 139, 1330
 TERM_END, ELECTION_DUE, ELECTED, DATE_SHORT = 1077, 1081, 1078, 32
 GOVERNMENT_PICTURE, CABINET_OPEN = 2038, 579
-GLANCE_TITLE, POPULATION, POPULATION_MOVED, DEFCON_PICTURE, RELATION_MARK, PEOPLE = 168, 279, 298, 149, 106, 23
+GLANCE_TITLE, POPULATION_MOVED, DEFCON_PICTURE, RELATION_MARK = 168, 298, 149, 106
 INITIATIVE_CHOICE = 167  # a branch's initiative as the choice 0..4 that is on (its members' tips too)
 INITIATIVE_SHOWN = 922   # the same with the level's word as its tip
 REGION_LIST, STANDING, CONTINENT, TECH_LEVEL, INFLUENCE, GDP_PER_HEAD, ARMED_FORCES = 815, 1643, 825, 405, 226, 259, 160
@@ -182,15 +182,6 @@ def relations_page(k):
             k.button("STAWAR", (208, 136, W - 8, 160), "Declare war", "declare_war"))],
         coded(m.text("STAOWN", 4, (8, 108, W - 8, 156), "Our own nation: choose another with the arrows above.",
                      96), OWN_NATION, xc=CHOSEN),
-        # The chosen nation at a glance: its people and its readiness (the level's picture, its
-        # word as the tip, and the word beside it).
-        m.shown("STAGLANCE", (8, 170, W - 8, 188), GLANCE_TITLE, xc=CHOSEN, length=48, style_index=3),
-        *labelled(m, "STARELPEOPLE", 194, "People", m.shown("STARELPEOPLE", (0, 0, 1, 1), POPULATION, xc=CHOSEN,
-                                                            fmt=PEOPLE, length=24), split=80, right=160),
-        people_moved(m, "STARELPEOPLEM", (164, 194, 206, 210)),
-        m.text("STARELDEFCONL", 4, (214, 194, 300, 210), "DEFCON", 32),
-        m.ob(m.OBDDBITMAP, "STARELDEFCONP", 40, (304, 190, 328, 214), data=DEFCON_PICTURE, xc=CHOSEN),
-        m.shown("STARELDEFCON", (332, 194, W - 8, 210), DEFCON_WORD, xc=CHOSEN, length=16),
     ]
 
 
@@ -308,10 +299,19 @@ def cabinet_way_back(k, rect):
     return [bar, back]
 
 
-def people_moved(m, name, rect):
-    """The mark of the chosen nation's people that moved since yesterday (lit when they fell)."""
+def region_glance(m, name, w, xc):
+    """The region page's heading ("<name> at a glance"), its readiness picture (the DEFCON's word
+    as the tip) at the heading's right and the mark of its people moved since yesterday (lit when
+    they fell) at the right of its people's line; `xc` the region's context."""
+    return [m.shown(name + "T", (6, 2, w - 40, 20), GLANCE_TITLE, xc=xc, length=48, style_index=3),
+            m.ob(m.OBDDBITMAP, name + "DEFCON", 40, (w - 30, 2, w - 8, 20), data=DEFCON_PICTURE, xc=xc),
+            people_moved(m, name + "PM", (w - 60, 24, w - 8, 40), xc)]
+
+
+def people_moved(m, name, rect, xc):
+    """The mark of a region's people that moved since yesterday (lit when they fell)."""
     mark = m.text(name, 4, rect, "moved", 8, m.RIGHT)
-    mark.update(data=POPULATION_MOVED, xc=CHOSEN, flags=m.CLICK_THROUGH)
+    mark.update(data=POPULATION_MOVED, xc=xc, flags=m.CLICK_THROUGH)
     mark["keys"]["ToolTip"] = "Moved since yesterday; lit when it fell."
     return mark
 

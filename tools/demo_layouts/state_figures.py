@@ -536,7 +536,7 @@ def mail_popup(k):
 # ---- The unit stack under the map pointer, in the hex box ----
 
 STACK_OWNER, STACK_ROW = 2115, 2107
-STACK_MARKS = 12  # the first units of the stack, a coloured mark each
+STACK_MARKS = 7  # the first units of the stack, a coloured mark each
 
 
 def add_stack_marks(k, layouts):
@@ -546,9 +546,10 @@ def add_stack_marks(k, layouts):
     m = k.m
     cache = layouts["HAPCACHE"]
     hexbox = next(gs.find(entry[2], "HEXBOX") for entry in cache if gs.find(entry[2], "HEXBOX"))
-    kids = [m.text("HEXSTACKL", 4, (8, 78, 80, 94), "Units here", 16),
-            m.ob(m.OBDDBITMAP, "HEXSTACKF", 40, (84, 78, 108, 94), data=STACK_OWNER)]
-    kids += [m.ob(m.OBBOX, "HEXSTACK%d" % i, 1, (114 + 14 * i, 81, 124 + 14 * i, 91), data=STACK_ROW, udef=i)
+    # Right of the box's diplomacy button.
+    kids = [m.text("HEXSTACKL", 4, (128, 78, 184, 94), "Units", 16),
+            m.ob(m.OBDDBITMAP, "HEXSTACKF", 40, (188, 78, 212, 94), data=STACK_OWNER)]
+    kids += [m.ob(m.OBBOX, "HEXSTACK%d" % i, 1, (218 + 14 * i, 81, 228 + 14 * i, 91), data=STACK_ROW, udef=i)
              for i in range(STACK_MARKS)]
     hexbox["children"] += kids
 
