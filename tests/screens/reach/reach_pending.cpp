@@ -129,8 +129,6 @@ const std::vector<PendingCodes> kPendingCodes{
         1074, 1606, 1791, 1808, 1809, 1936}},
     {"lobby_codes.cpp", 108, {
         1457, 1473, 1521, 1624, 1632, 1633, 1642, 1715, 1723, 1726, 1729, 1733, 1825, 1913}},
-    {"region_status_codes.cpp", 106, {
-        876}},
     {"label_codes.cpp", 106, {
         859}},
     {"relation_codes.cpp", 106, {
