@@ -328,13 +328,12 @@ struct InterfaceState {
     // Pages and views: the map panel (0..3), the land panel (0..5), the research panel (0..6), the
     // escape menu (0..3), the network lobby (0..3), the research list's view (0..2).
     std::int32_t mapPanelMode = 0;
-    std::uint32_t panelListValue2 = 0;          // a value the panels' lists are filtered by
     std::uint32_t popupOpenerMode = 0;          // mode of the screen that opened the general pop-up menu
     std::int32_t landTab = 0;
     std::int32_t researchPage = 0;
     std::int32_t escMenuPage = 0;
     std::int32_t lobbyPage = 0;
-    std::int32_t listViewMode = 0;
+    std::int32_t listViewMode = 0;              // the technology list's view (0..2), set by its selector
     std::int32_t titleSwitch = 0;               // the title shows the spy-target word instead;
                                                 // 1 while the cabinet view fills the department panels
     std::uint32_t facilityPanelMode = 0;        // 1 or 2: the facility view a department opened from the map shows

@@ -79,6 +79,7 @@ public:
         HapObject* frame = root->parent;
         root->Unlink();
         if (frame) {
+            if (HapObject* opener = frame->parent; opener && opener->windowCount > 0) --opener->windowCount;
             frame->Unlink();
             delete frame;
         }
@@ -657,6 +658,62 @@ TEST_F(InputDispatchTest, ThePopupCatcherClosesOrRefusesAsTheFrameKindSays) {
         }
         TheApplication().ReleaseFocus();
     }
+}
+
+// A window's Close button over another object: the press closes the window and its release is
+// eaten, so the object under it (the map) takes neither; the next click reaches it whole. A right
+// press beside the window is handed on, and so is its release.
+TEST_F(InputDispatchTest, AReleaseOfAPressThatClosedAWindowGoesToNothing) {
+    class ClosingScreen : public RecordingScreen {
+    public:
+        void OnClick(HapObject* o) override {
+            RecordingScreen::OnClick(o);
+            TheApplication().ReleaseFocus();  // as the controller's close does
+            TheGuiServices().CloseWindow(root, 0, this);
+        }
+    };
+    Add("UNDER", Rect{0, 0, 1024, 768}, ObFlag::OBF_CLICK_NOTIFY);
+    ClosingScreen windowScreen;
+    const auto open = [&](OBBOX& window, OBBOX& close) {
+        HapObject* frame = new OBBOX;
+        frame->obRect = Rect{0, 0, 1024, 768};
+        frame->obFlags = ObFlag::OBF_CLICK_NOTIFY;
+        frame->owner = TheInterface().popupCatcher;
+        frame->runFlags = RunFlag::dynamic;
+        frame->windowKind = 0x80;
+        root_.AddChild(frame);
+        ++root_.windowCount;
+        StrSet(window.obName, "WINDOW");
+        window.obRect = Rect{400, 300, 600, 400};
+        window.owner = &windowScreen;
+        windowScreen.root = &window;
+        frame->AddChild(&window);
+        StrSet(close.obName, "CLOSE");
+        close.obRect = Rect{100, 60, 180, 90};
+        close.obFlags = ObFlag::OBF_CLICK_NOTIFY;
+        close.owner = &windowScreen;
+        if (!close.parent) window.AddChild(&close);
+    };
+    OBBOX window;
+    OBBOX close;
+    open(window, close);
+    Press(kWmLButtonDown, 520, 370);
+    Press(kWmLButtonUp, 520, 370);
+    EXPECT_EQ(Take(windowScreen.calls), (Calls{"Click CLOSE", "Input CLOSE 513"}));
+    EXPECT_EQ(Take(guiServices_.closed), Calls{"WINDOW 0"});
+    EXPECT_TRUE(Take(screen_.calls).empty()) << "the object under the Close button took the click";
+    EXPECT_EQ(root_.windowCount, 0);
+    // The next click on it is its own, press and release.
+    Press(kWmLButtonDown, 520, 370);
+    TheApplication().ReleaseFocus();
+    Press(kWmLButtonUp, 520, 370);
+    EXPECT_EQ(Take(screen_.calls), (Calls{"Click UNDER", "Input UNDER 513", "Input UNDER 514"}));
+    // A right press beside the window closes it and goes on, and its release with it.
+    open(window, close);
+    Press(kWmRButtonDown, 10, 10);
+    Press(kWmRButtonUp, 10, 10);
+    EXPECT_EQ(Take(screen_.calls), (Calls{"Input UNDER 516", "Input UNDER 517"}));
+    close.Unlink();
 }
 
 TEST_F(InputDispatchTest, TheWheelGoesToItsTargetElseToTheMapOutsideTheMenus) {

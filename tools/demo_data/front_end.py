@@ -568,7 +568,10 @@ def scenario_lobby(name, title, notes):
                   text(name + "LEANLABEL", 4, (20, 484, 120, 500), "Leaning", 32),
                   ob(OBNULL, name + "LEANING", 0, (120, 480, 396, 504),
                      *[radio_button("%sLEAN%d" % (name, i + 1), (92 * i, 0, 92 * i + 88, 24), label, i)
-                       for i, label in enumerate(["Left", "Centre", "Right"])], flags=GROUP, action=0x5B5),
+                       for i, label in enumerate(["Left", "Centre", "Right"])], flags=GROUP, action=0x5B5,
+                     data=1461),
+                  # The leaning chosen, in the word the game uses for it.
+                  shown(name + "LEANWORD", (400, 484, 456, 500), 1878, length=16),
                   labelled_button(name + "START", (460, 480, 580, 508), "Start", "Start the chosen scenario.",
                                   udef=0))
     page["children"][-1]["action"] = 0x5F1

@@ -234,24 +234,31 @@ VOTES = [
 ]
 
 # Cabinet groups 0..5 and their priorities (CABPRIORITIES) and concerns (CABCONCERNS).
-CABINET_GROUPS = ["Defence", "Finance", "Foreign affairs", "Interior", "Trade", "Research"]
+# The groups are the cabinet's seats, in the order of the people's seat masks below (bit s, seat s):
+# a department's minister holds the seat of the department's post (Production the first, Research,
+# Treasury, State; Operations and the rest the sixth, defence; the fifth, home affairs, no
+# department shows).
+CABINET_GROUPS = ["Trade", "Research", "Finance", "Foreign affairs", "Home affairs", "Defence"]
 CAB_PRIORITIES = [
     # group, entry, weight, flagged, shift; name, short name, description, prompt
-    (0, 1, 3, 1, 2, "Secure the borders", "Borders", "Keep enough units at home to hold every border hex.", "Our borders are thinly held."),
-    (0, 2, 2, 1, 3, "Modern equipment", "Equipment", "Replace obsolete designs with modern ones.", "Our forces use old equipment."),
-    (1, 1, 3, 1, 1, "Balanced budget", "Budget", "Spend no more than the treasury takes in.", "The budget is in deficit."),
-    (1, 2, 2, 1, 4, "Low debt", "Debt", "Keep the national debt below half of the GDP.", "The national debt is too high."),
-    (2, 1, 2, 1, 2, "Good neighbours", "Neighbours", "Keep friendly relations with every neighbour.", "A neighbour distrusts us."),
-    (2, 2, 1, 1, 5, "Concord standing", "Concord", "Stand well with the Concord of the Reach.", "The Concord frowns on us."),
-    (3, 1, 3, 1, 0, "Public order", "Order", "Keep crime and unrest low.", "Unrest is growing."),
-    (3, 2, 2, 1, 3, "Full employment", "Jobs", "Keep unemployment below six per cent.", "Too many are out of work."),
-    (4, 1, 2, 1, 2, "Export surplus", "Exports", "Sell more abroad than we buy.", "We import more than we export."),
-    (4, 2, 1, 1, 6, "Secure fuel", "Fuel", "Hold a month's petroleum in store.", "Our fuel stocks are low."),
-    (5, 1, 2, 1, 1, "Research programme", "Research", "Keep at least three projects running.", "Our laboratories stand idle."),
-    (5, 2, 1, 1, 4, "New designs", "Designs", "Bring new unit designs into service.", "Our designs are falling behind."),
+    (0, 1, 2, 1, 2, "Export surplus", "Exports", "Sell more abroad than we buy.", "We import more than we export."),
+    (0, 2, 1, 1, 6, "Secure fuel", "Fuel", "Hold a month's petroleum in store.", "Our fuel stocks are low."),
+    (1, 1, 2, 1, 1, "Research programme", "Research", "Keep at least three projects running.", "Our laboratories stand idle."),
+    (1, 2, 1, 1, 4, "New designs", "Designs", "Bring new unit designs into service.", "Our designs are falling behind."),
+    (2, 1, 3, 1, 1, "Balanced budget", "Budget", "Spend no more than the treasury takes in.", "The budget is in deficit."),
+    (2, 2, 2, 1, 4, "Low debt", "Debt", "Keep the national debt below half of the GDP.", "The national debt is too high."),
+    (3, 1, 2, 1, 2, "Good neighbours", "Neighbours", "Keep friendly relations with every neighbour.", "A neighbour distrusts us."),
+    (3, 2, 1, 1, 5, "Concord standing", "Concord", "Stand well with the Concord of the Reach.", "The Concord frowns on us."),
+    (4, 1, 3, 1, 0, "Public order", "Order", "Keep crime and unrest low.", "Unrest is growing."),
+    (4, 2, 2, 1, 3, "Full employment", "Jobs", "Keep unemployment below six per cent.", "Too many are out of work."),
+    (5, 1, 3, 1, 2, "Secure the borders", "Borders", "Keep enough units at home to hold every border hex.", "Our borders are thinly held."),
+    (5, 2, 2, 1, 3, "Modern equipment", "Equipment", "Replace obsolete designs with modern ones.", "Our forces use old equipment."),
 ]
-CAB_CONCERNS = {0: [(1, 0x3), (2, 0x4)], 1: [(1, 0x1), (2, 0x6)], 2: [(1, 0x2)],
-                3: [(1, 0x1), (2, 0x2)], 4: [(1, 0x1)], 5: [(1, 0x3)]}
+CAB_CONCERNS = {0: [(1, 0x1)], 1: [(1, 0x3)], 2: [(1, 0x1), (2, 0x6)], 3: [(1, 0x2)], 4: [(1, 0x1), (2, 0x2)], 5: [(1, 0x3), (2, 0x4)]}
+
+# The women among the people below (by id). A person's flag word carries the gender in its first
+# bit (the cabinet page's "Gender" reads it), so it is written from here and from nothing else.
+WOMEN = {1, 4, 7, 10, 12, 14, 16, 18, 20, 22, 25, 27, 29, 32, 34, 36, 38, 40, 42, 44}
 
 # People (PEOPLE): id, region id, first name, last name, title, office, role (1 head of state),
 # age, politic, race, cabinet trait, cabinet seat mask.

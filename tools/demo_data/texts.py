@@ -181,7 +181,7 @@ LOCAL_PHRASES = {
 # player's own government.
 LOCAL_WORDS = {5: "owed", 6: "Cancel", 10: "minister", 13: "No facilities", 15: "At peace",
                16: "Your government", 17: "None", 18: "All", 20: "no reach",
-               21: "(none)", 24: "Re: ", 31: "No games found", 36: "carried", 37: "in silos"}
+               21: "(none)", 24: "Re: ", 26: "%s at a glance", 31: "No games found", 36: "carried", 37: "in silos"}
 # The design panels' statistics by stat id (34 words) and the capability icons' words (30).
 MIL_STATS = ["Strength", "Personnel", "Speed", "Missile range", "Weight", "Sensor range", "Signature",
              "Initiative", "Attack on infantry", "Attack on armour", "Attack on artillery",

@@ -17,7 +17,7 @@ from demo_data.unit_classes import (
 from demo_data.terrain import TERRAIN, terrain_columns
 from demo_data.tables import (
     CABINET_GROUPS, CAB_CONCERNS, CAB_PRIORITIES, ORDERS, PEOPLE, TECHS, TECH_MARKS, TRAINING, TREATIES,
-    VOTES, W_TREATIES, ai_response_row, bits32, order_list_columns, order_screen_columns,
+    VOTES, WOMEN, W_TREATIES, ai_response_row, bits32, order_list_columns, order_screen_columns,
 )
 from demo_data.news_events import (
     EVENTS, NEWS, NEWS_ACTIONS, NEWS_SCHEDULES, TUTORIAL_OBJECTIVE_EVENTS, event_columns,
@@ -678,10 +678,10 @@ def write_world(classes):
     positional(f, "RAWPROD", [[cid] + [float(out.get(p, 0.0)) for p in range(12)]
                               for cid, out in sorted(all_rawprod().items())])
     f.blank()
-    f.comment("People: id, region id, first and last name, title, office, modern figure, role\n"
+    f.comment("People: id, region id, first and last name, title, office, flag word (bit 0 a woman), role\n"
               "(1 head of state), age, picture (GRAPHICS/PEOPLE/pic<id>.png; 20000 none), politics,\n"
               "three values, race, a value, cabinet trait, two values, cabinet seat mask, six words.")
-    positional(f, "PEOPLE", [(pid, rid, first, last, title, office, 1, role, age, pid, politic,
+    positional(f, "PEOPLE", [(pid, rid, first, last, title, office, int(pid in WOMEN), role, age, pid, politic,
                               0.5, 0.5, 0.5, race, 0, trait, 0.7, 0.5, Hex(seats),
                               Hex(0), Hex(0), Hex(0), Hex(0), Hex(0), Hex(0))
                              for pid, rid, first, last, title, office, role, age, politic, race, trait, seats in PEOPLE])

@@ -18,6 +18,7 @@ from demo_layouts import news
 from demo_layouts import orders
 from demo_layouts import research
 from demo_layouts import state
+from demo_layouts import state_figures
 from demo_layouts import units
 
 W = gs.PAGE_W - 16  # a holder's width on a department page
@@ -170,7 +171,9 @@ def map_panel_pages(p):
           "Mail",
           p.k.list_box("GMAILLIST", (8, 24, W - 8, 150), 159, row="NEWS_R"),
           *[o for i, label in enumerate(["Reports", "Diplomacy", "Military"]) for o in p.figure(
-              "GMAILN%d" % i, 8 + 130 * i, 160, 124, label, 2110, udef=i)])
+              "GMAILN%d" % i, 8 + 130 * i, 160, 124, label, 2110, udef=i)],
+          p.k.opener("GMAILCATS", (8, 178, W - 8, 196), "By category...", state_figures.MAIL_POPUP, "open_centred",
+                     tip="The e-mails of one category at a time."))
     p.sub("GAM_P3_MAILOPT", "The map panel's mail settings: the categories and how many items each holds.", size,
           "Mail settings",
           *[o for i, label in enumerate(["Reports", "Diplomacy", "Military", "Economy", "Research"]) for o in (
@@ -383,7 +386,8 @@ def state_pages(p):
               *gauges,
               *[k.button("%sB%d" % (name, i), (8 + 200 * i, 82, 200 + 200 * i, 104), label, act, xc=SELECTED_REGION)
                 for i, (label, act) in enumerate(buttons)])
-    p.sub("STA_S1", "The state page of a region: its people, government and leaning.", (W, 110), "Region",
+    p.sub("STA_S1", "The state page of a region: its people, government and leaning.", (W, 110), None,
+          *state.region_glance(m, "STAS1", W, SELECTED_REGION),
           *p.figures("STAS1F", 8, 24, W - 16, [("People", 1742, 0, SELECTED_REGION, 23),
                                                ("Government", 1508, 0, SELECTED_REGION),
                                                ("Leaning", 1459, 0, SELECTED_REGION),
@@ -394,8 +398,11 @@ def state_pages(p):
           m.text("STAUNDL", 4, (8, 44, W // 2, 60), "World DEFCON", 32),
           state.world_defcon_row(m, "STAUND", (W // 2, 42, W - 8, 62)))
     state.region_list_rows(p)
+    state_figures.mail_rows(p)
     # The cabinet's posts (code 585 by the open department): each post's minister.
-    for post, title in enumerate(["Head of government", "Industry", "Research", "Finance", "Interior",
+    # (The department's post: production has the trade seat, state the foreign affairs seat, operations and
+    # defence the defence seat.)
+    for post, title in enumerate(["Head of government", "Trade", "Research", "Finance", "Foreign affairs",
                                   "Operations", "Defence"]):
         name = "CAB3_B%d" % post
         p.sub(name, "The cabinet post of %s: its minister, portrait and priorities." % title.lower(), (W, 128), title,

@@ -679,6 +679,10 @@ def product_popup(k):
                                     flags=m.CHECK_BOX | m.CLICK_THROUGH), data=MARKUP_AT_END, udef=0, xc=PRODUCT),
              dict(m.labelled_button("PPMARKUPHIGH", (x1 + cw // 2 + 2, 502, x1 + cw, 520), "Highest mark-up",
                                     flags=m.CHECK_BOX | m.CLICK_THROUGH), data=MARKUP_AT_END, udef=1, xc=PRODUCT)]
+    # Its shortage kept from the trade minister (a lock of the trade seat, bit the product).
+    kids.append(dict(k.toggle("PPTRADELOCK", (x0, 528, x0 + 300, 550), "Keep its shortage from the minister", None,
+                              tip="The trade minister builds nothing of its own accord to meet its shortage.",
+                              xc=PRODUCT), action=0x6D5, data=1749))
     return k.popup(PRODUCT_POPUP, (w, h), "The product in full", *kids)
 
 
@@ -689,6 +693,7 @@ PRIORITY_LIST, PRIORITY_NAME, PRIORITY_CHOSEN, PRIORITY_TEXT = 580, 643, 644, 69
 CONCERN_OFF, CONCERN_ON, MINISTER_GENDER, MINISTER_NAME, MINISTER_AGE = 581, 582, 573, 570, 574
 PRIORITY_SLOT = 20                # the context slot the priority list keeps its chosen row in
 SEAT_REQUEST_ON = 2080            # a seat's standing request, by 100 x seat + bit
+PICKED = 1999                     # shown while the context slot's list has a row picked
 ACTIONS.update({"seat_request": 0x820, "priority_toggle_row": 0x244, "priority_toggle": 0x284, "priority_on": 0x245,
                 "priority_off": 0x246, "department_choice": 0x2A8, "picked_facility_page": 0x2D3})
 
@@ -722,7 +727,10 @@ def cabinet_popup(k):
             m.ob(m.OBSTRING, "CPRISON", 4, (16, 362, w - 16, 378), data=CONCERN_ON, xc=(0, 1, 0, PRIORITY_SLOT),
                  keys={"teText": "The minister pursues it.", "teLen": 48, "teJust": m.LEFT}),
             button(k, "CPRFACILITY", (16, 388, 300, 412), "The picked facility's page", "picked_facility_page",
-                   tip="The land department's facilities, on the facility picked on the map.")]
+                   tip="The land department's facilities, on the facility picked on the map."),
+            # Shown while a row is picked: the buttons above act on it.
+            dict(m.text("CPRPICKED", 4, (308, 392, w - 16, 408), "A priority is picked.", 32, m.RIGHT), data=PICKED,
+                 xc=(0, 0, 0, PRIORITY_SLOT))]
     # Standing requests to a minister, by seat and bit (seat 2 finance, seat 5 defence).
     kids.append(m.text("CPRREQH", 3, (16, 414, w - 16, 432), "Standing requests", 48))
     for i, (words, value) in enumerate([("Keep research within the treasury", 204), ("Prefer cheap units", 505),
@@ -985,6 +993,8 @@ def lines_popup(k):
 TECH_POPUP = "POP_TECHTREE"
 KNOWN_TECHS, DESIGN_NEEDS, TECH_NEEDS, VIEW_ALL, VIEW_FOLLOWING = 604, 648, 649, 650, 651
 TECH_CATEGORY_TAB, CATEGORY_WORD = 606, 355
+LIST_VIEW, ACT_LIST_VIEW = 225, 0x0E1
+END_OF_GAME_TEXT = 173  # the end of the game in words: the winner and the victory's kind  # the view of the technology lists, shown and set
 ACTIONS.update({"list_tab": 0x25E})
 
 
@@ -1012,6 +1022,11 @@ def tech_popup(k):
             list_box(k, "TTDESIGN", (16, 372, w - 16, 444), DESIGN_NEEDS, "design_needs_row", slot=DESIGN_NEEDS_SLOT),
             m.ob(m.OBSTRING, "TTALL", 4, (16, 448, w - 112, 464), data=VIEW_ALL,
                  keys={"teText": "The lists of this view are empty.", "teLen": 48, "teJust": m.LEFT})]
+    # The view of the lists: what the chosen technology and design need, what follows the chosen
+    # technology, or neither.
+    view = k.group("TTVIEW", (64, 470, w - 112, 492), None, ["Needs", "What follows", "Neither"])
+    view.update(data=LIST_VIEW, action=ACT_LIST_VIEW)
+    kids += [label(m, "TTVIEWL", (16, 474, 60, 490), "View"), view]
     return k.popup(TECH_POPUP, (w, h), "The technology tree", *kids)
 
 
@@ -1053,8 +1068,10 @@ def add_more_reach(p, layouts, find):
     page["ESC_B2"]["children"].append(m.ob(m.OBSTRING, "ESCSAVEDBEFORE", 4, (260, 112, 370, 128), data=589,
                                            keys={"teText": "Saved before.", "teLen": 32, "teJust": m.LEFT}))
     victory = layouts["POP_VIC"][0][2]
+    # The message says who won and how (a word list, as the text may run over several lines).
     text = gs.find(victory, "POP_VICTEXT")
-    text["rect"] = (16, 40, 364, 100)
+    words = m.ob(m.OBWORDLIST_TYPE, "POP_VICTEXT", 23, (16, 40, 364, 100), data=END_OF_GAME_TEXT)
+    victory["children"][victory["children"].index(text)] = words
     victory["children"].append(dict(m.labelled_button("POP_VICLOST", (16, 104, 364, 124), "Our nation did not win",
                                                       flags=m.CHECK_BOX | m.CLICK_THROUGH), data=784))
     # The links page's frame below: the facility picked, the hex's bases and slots, its complex,

@@ -317,7 +317,8 @@ def units_pages(k):
 def cabinet_view(k):
     m = k.m
     seats = []
-    for s, label in enumerate(["Defence", "Finance", "Foreign affairs", "Interior", "Trade", "Research"]):
+    # The seats in their order (the people's seat masks and the cabinet groups of the data follow it).
+    for s, label in enumerate(["Trade", "Research", "Finance", "Foreign affairs", "Home affairs", "Defence"]):
         y = 40 + 44 * s
         seats += [m.text("CABSEAT%d" % s, 4, (8, y, 200, y + 16), label, 32),
                   k.button("CABREQ%d" % s, (8, y + 18, 136, y + 40), "Ask for more", "seat_request_on",
@@ -326,7 +327,10 @@ def cabinet_view(k):
                            xc=(0, 0, 0, 20 + s)),
                   k.toggle("CABLOCK%d" % s, (280, y + 18, PANEL_W - 8, y + 40), "Locked", "seat_lock", udef=s)]
     # The production department on its automation page, on the picked facility's main product.
-    seats.append(k.button("CABPRODUCTION", (8, 320, 272, 344), "Production of the picked facility",
+    # The state department's pages, back from the cabinet.
+    from demo_layouts import state
+    seats += state.cabinet_way_back(k, (208, 320, PANEL_W - 8, 344))
+    seats.append(k.button("CABPRODUCTION", (8, 320, 200, 344), "Picked facility's production",
                           "picked_facility_department", udef=11,
                           tip="The production department, on the main product of the facility picked on the map."))
     seats.append(k.opener("CABPRIORITIES", (8, 486, 272, 512), "Priorities", "POP_CABPRI", "open_centred",
@@ -668,6 +672,8 @@ def add_game_screens(m, layouts, hotkey_lines):
     diplomacy.extend(k, layouts)
     from demo_layouts import news
     news.extend(k, layouts)
+    state_figures.add_stack_marks(k, layouts)
+    state_figures.add_offer_marks(k, layouts)
 
 
 # The land, operations and defence departments' layouts, which build with this module's kit.

@@ -88,9 +88,12 @@ def view_panel(k):
     pointer has left it."""
     m = k.m
     # The zoom's slider beside the title: a double click puts the camera back at its usual height.
-    zoom = k.slider("VIEWZOOMS", (84, 34, VIEW_W - 8, 46), "zoom_slider", data=DISPLAYS["zoom_slider"])
+    zoom = k.slider("VIEWZOOMS", (84, 34, VIEW_W - 64, 46), "zoom_slider", data=DISPLAYS["zoom_slider"])
     zoom["keys"]["ToolTip"] = "The camera's height; a double click puts it back."
-    kids = [m.text("VIEWCAML", 3, (8, 30, 80, 48), "Camera", 16), zoom]
+    # The zoom as a figure beside it (the map's scale: larger is closer).
+    zoom_figure = m.shown("VIEWZOOMV", (VIEW_W - 60, 32, VIEW_W - 8, 48), 2116, fmt=10, just=m.RIGHT, length=8)
+    zoom_figure["keys"]["ToolTip"] = "The map's zoom."
+    kids = [m.text("VIEWCAML", 3, (8, 30, 80, 48), "Camera", 16), zoom, zoom_figure]
     kids += row(k, "VIEWZOOM", 50, [("Zoom in", "zoom_in", "Closer to the map.", 0),
                                     ("Zoom out", "zoom_out", "Farther from the map.", 0),
                                     ("Closest", "zoom_closest", "As close as the camera goes.", 0),
@@ -140,8 +143,9 @@ def view_panel(k):
         k.button("VIEWCLEAR", (8, 352, 100, 374), "Clear", "clear_overlays", tip="Take every overlay off the map."),
         k.opener("VIEWDISPLAY", (104, 352, 196, 374), "Display...", "POP_DISPLAY", "open_centred",
                  tip="The display settings."),
+        # Lit while the panel is pinned.
         k.toggle("VIEWPIN", (200, 352, VIEW_W - 8, 374), "Pin", "pin",
-                 tip="Keep the panel open when the pointer leaves it."),
+                 tip="Keep the panel open when the pointer leaves it.", data=2143),
     ]
     root = m.window("VIEWPANEL", (0, 0, VIEW_W, VIEW_H), "View", *kids)
     root["data"] = DISPLAYS["arm_auto_hide"]

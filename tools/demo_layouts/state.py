@@ -29,6 +29,8 @@ ROW_W, ROW_H = 396, 20
 # Codes of this family (display codes by number where game_screens has no name for them).
 NAME, GOVERNMENT, DEFCON_WORD, DEFCON_ON, DEFCON_CAPTION = 102, 255, 141, 139, 1330
 TERM_END, ELECTION_DUE, ELECTED, DATE_SHORT = 1077, 1081, 1078, 32
+GOVERNMENT_PICTURE, CABINET_OPEN = 2038, 579
+GLANCE_TITLE, POPULATION_MOVED, DEFCON_PICTURE, RELATION_MARK = 168, 298, 149, 106
 INITIATIVE_CHOICE = 167  # a branch's initiative as the choice 0..4 that is on (its members' tips too)
 INITIATIVE_SHOWN = 922   # the same with the level's word as its tip
 REGION_LIST, STANDING, CONTINENT, TECH_LEVEL, INFLUENCE, GDP_PER_HEAD, ARMED_FORCES = 815, 1643, 825, 405, 226, 259, 160
@@ -119,7 +121,10 @@ def government_page(k):
         m.ob(m.OBDDBITMAP, "STAFLAG", 40, (8, 8, 38, 28), data=display("flag_and_name")),
         m.shown("STANAME", (46, 8, W - 8, 28), NAME, style_index=3),
         *labelled(m, "STALEADER", 36, "Leader", m.shown("STALEADER", (0, 0, 1, 1), display("leader")), right=210),
-        *labelled(m, "STAGOVT", 36, "Government", m.shown("STAGOVT", (0, 0, 1, 1), GOVERNMENT), x=214, split=90),
+        *labelled(m, "STAGOVT", 36, "Government", m.shown("STAGOVT", (0, 0, 1, 1), GOVERNMENT), x=214, split=90,
+                  right=W - 34),
+        # The form of government as its picture (a frame a form).
+        m.ob(m.OBDDBITMAP, "STAGOVTP", 40, (W - 30, 34, W - 8, 54), data=GOVERNMENT_PICTURE),
         *labelled(m, "STAPOL", 56, "Leaning", m.shown("STAPOL", (0, 0, 1, 1), display("politic")), right=210),
         # The end of an elected government's term, shown while an election is due.
         coded(m.ob(m.OBNULL, "STATERM", 0, (214, 56, W - 8, 72),
@@ -135,7 +140,9 @@ def government_page(k):
                    data=display("policy_bit"))
           for i, (label, bit) in enumerate([("Conscription", 0), ("Martial law", 1)])],
         # The cabinet button stays where the cabinet's script finds it.
-        k.button("STACABINET", (8, 316, 200, 340), "Cabinet", "cabinet_view", tip="The cabinet's seats."),
+        # It shows while the department has a minister, lit while the cabinet view is open.
+        coded(k.button("STACABINET", (8, 316, 200, 340), "Cabinet", "cabinet_view", tip="The cabinet's seats."),
+              CABINET_OPEN),
         k.opener("STAFIGURES", (208, 316, W - 8, 340), "Figures", "POP_STAFIG", "open_centred",
                  tip="Our people, approval, influence, economy and budget."),
         k.opener("STAFORCES", (208, 346, W - 8, 370), "Forces and war record", "POP_STAWAR", "open_centred",
@@ -216,7 +223,10 @@ ACT_AUTO_BUILD, BUILD_SWITCH = 0x119, 281  # the advisers' own builds of categor
 # The automatic builds by unit category: how much is built without the player and how much the
 # ministers take part (the groups' tool-tips give the words of "autobuild1" and "autobuild2").
 CATEGORIES = ["Land units", "Aircraft", "Ships", "Missiles"]
-PLATFORMS = ["Ground", "Air", "Surface", "Subsurface", "Space"]
+PLATFORMS = ["Ground", "Air", "Surface", "Subsea", "Space"]
+# The targets the automatic builds choose missiles for (the first words of "missileattack").
+ACT_MISSILE_TARGET, MISSILE_TARGET_TIP = 0x569, 1385
+MISSILE_TARGETS = ["Ground", "Airfields", "Ports", "Cities"]
 
 
 def policies_page(k):
@@ -230,9 +240,15 @@ def policies_page(k):
         weight = choice_group(k, "STAWGT%d" % c, (268, y, W - 8, y + 22), 0x56A, ["Idle", "Advise", "Act"], code=1386)
         amount["udef"] = weight["udef"] = c
         kids += [m.text("STABUILDL%d" % c, 4, (8, y + 4, 116, y + 20), label, 16), amount, weight]
-    kids.append(m.text("STAPLATL", 4, (8, 136, W - 8, 152), "Kinds of units the automatic builds make", 48))
-    kids += [coded(acting(k.toggle("STAPLAT%d" % i, (8 + 81 * i, 156, 85 + 81 * i, 180), label, None, udef=i), 0x568), 1384)
-             for i, label in enumerate(PLATFORMS)]
+    # The kinds of units the automatic builds make, and the targets of the missiles they build (each
+    # switch's tip names its target).
+    kids.append(m.text("STAPLATL", 4, (8, 140, 116, 156), "Kinds built", 16))
+    kids += [coded(acting(k.toggle("STAPLAT%d" % i, (120 + 58 * i, 136, 174 + 58 * i, 158), label, None, udef=i), 0x568),
+                   1384) for i, label in enumerate(PLATFORMS)]
+    kids.append(m.text("STAAIML", 4, (8, 164, 116, 180), "Missiles aim at", 16))
+    kids += [coded(acting(k.toggle("STAAIM%d" % i, (120 + 74 * i, 160, 190 + 74 * i, 182), label, None, udef=i),
+                          ACT_MISSILE_TARGET), MISSILE_TARGET_TIP)
+             for i, label in enumerate(MISSILE_TARGETS)]
     # The advisers' own builds by category: each switch shows whether they build on their own.
     kids.append(m.text("STAADVL", 4, (8, 190, 116, 206), "Advisers build", 16))
     kids += [coded(acting(k.toggle("STAADV%d" % i, (120 + 74 * i, 186, 190 + 74 * i, 208), label, None, udef=i,
@@ -264,12 +280,57 @@ def state_pages(k):
                     *policies_page(k))]
 
 
+# The cabinet view's way back to the state department: a bar of its pages (the bar's obUdef the
+# department) that remembers the page chosen and leaves the cabinet's title, and the button that
+# opens the department on the page remembered.
+ACT_REMEMBER_SUB_TAB, STATE_DEPARTMENT = 0x2A9, 4
+
+
+def cabinet_way_back(k, rect):
+    """The state department's page chosen in the cabinet view, and the button back to it."""
+    m = k.m
+    x0, y0, x1, y1 = rect
+    bar = k.group("CABBACK", (x0, y0, x1 - 72, y1), None, ["Gov", "Rel", "Nat", "Pol"])
+    bar.update(action=ACT_REMEMBER_SUB_TAB, udef=STATE_DEPARTMENT)
+    for member, page in zip(bar["children"], TABS):
+        member["keys"]["ToolTip"] = "The state department's %s page." % page.lower()
+    back = k.button("CABBACKGO", (x1 - 68, y0, x1, y1), "State", "department", udef=STATE_DEPARTMENT,
+                    tip="The state department, on the page chosen beside.")
+    return [bar, back]
+
+
+def region_glance(m, name, w, xc):
+    """The region page's heading ("<name> at a glance"), its readiness picture (the DEFCON's word
+    as the tip) at the heading's right and the mark of its people moved since yesterday (lit when
+    they fell) at the right of its people's line; `xc` the region's context."""
+    return [m.shown(name + "T", (6, 2, w - 40, 20), GLANCE_TITLE, xc=xc, length=48, style_index=3),
+            m.ob(m.OBDDBITMAP, name + "DEFCON", 40, (w - 30, 2, w - 8, 20), data=DEFCON_PICTURE, xc=xc),
+            people_moved(m, name + "PM", (w - 60, 24, w - 8, 40), xc)]
+
+
+def people_moved(m, name, rect, xc):
+    """The mark of a region's people that moved since yesterday (lit when they fell)."""
+    mark = m.text(name, 4, rect, "moved", 8, m.RIGHT)
+    mark.update(data=POPULATION_MOVED, xc=xc, flags=m.CLICK_THROUGH)
+    mark["keys"]["ToolTip"] = "Moved since yesterday; lit when it fell."
+    return mark
+
+
+def relation_mark(m, name, rect):
+    """A row's mark of its nation's alliance or war with us: a box lit while at war."""
+    mark = m.labelled_button(name, rect, "", flags=m.CHECK_BOX | m.CLICK_THROUGH)
+    mark.update(data=RELATION_MARK, xc=ROW_TOWARD_LOCAL)
+    return mark
+
+
 def region_list_rows(p):
     """The nation list's row and its group headers (Pages of code_pages: p.row, p.header_row)."""
     m = p.m
     p.row(REGION_ROW, "A row of the state panel's region list: the nation's flag, name, stance and standing.",
           m.ob(m.OBDDBITMAP, "STALBRP", 40, (2, 1, 26, 19), data=gs.display("flag_and_name"), xc=ROW_REGION),
-          m.shown("STALBRN", (30, 2, 210, 18), NAME, xc=ROW_REGION, length=32),
+          # Shown while it is allied with us or at war with us (lit at war; the stance as its tip).
+          relation_mark(m, "STALBRM", (30, 2, 44, 18)),
+          m.shown("STALBRN", (48, 2, 210, 18), NAME, xc=ROW_REGION, length=32),
           m.shown("STALBRT", (214, 2, 300, 18), gs.display("stance"), xc=ROW_REGION, length=16),
           m.shown("STALBRS", (304, 2, ROW_W - 4, 18), STANDING, xc=ROW_TOWARD_LOCAL, length=24))
     # The continent headings (the continent's name by the group number the list gives as the id).

@@ -66,6 +66,7 @@ ECONOMY_ROWS = [("Treasury", 280, MONEY, 0, None, 292), ("Product per head", 284
                 ("Debt", 263, MONEY), ("Credit rating", 287, PERCENT), ("Overall tax rate", 286, PERCENT_DECIMAL),
                 ("Inflation", 278, PERCENT_DECIMAL), ("Tourism", 243, ONE_DECIMAL),
                 ("Market trade balance", 273, MONEY), ("Today's balance", 274, MONEY)]
+CREDIT_ROW, CREDIT_PICTURE = 3, 2072
 BUDGET_ROWS = [("Income a year", 270, MONEY), ("Expenses a year", 271, MONEY), ("Balance a year", 272, MONEY),
                ("Construction unpaid", 1744, MONEY), ("Unit costs unpaid", 1743, MONEY),
                ("Payments missed", 1746, MONEY), ("Research unfunded", 1745, MONEY)]
@@ -83,6 +84,10 @@ def figures_popup(k):
     kids = column(m, "STAFIGP", 16, 34, "People", PEOPLE_ROWS)
     kids += column(m, "STAFIGA", 16, 34 + column_height(PEOPLE_ROWS) + 10, "Approval and influence", APPROVAL_ROWS)
     kids += column(m, "STAFIGE", 332, 34, "Economy", ECONOMY_ROWS)
+    # The credit rating's picture (a frame a quarter of the rating) in the mark's place of its row.
+    top = 34 + 20 + ROW_STEP * CREDIT_ROW
+    kids.append(m.ob(m.OBDDBITMAP, "STAFIGCREDITP", 40, (332 + COL_W - TREND_W + 4, top, 332 + COL_W - TREND_W + 20,
+                                                          top + 16), data=CREDIT_PICTURE))
     kids += column(m, "STAFIGB", 332, 34 + column_height(ECONOMY_ROWS) + 10, "Budget", BUDGET_ROWS)
     y = 34 + column_height(ECONOMY_ROWS) + 10 + column_height(BUDGET_ROWS) + 10
     kids += column(m, "STAFIGS", 332, y, "Our score", SCORE_ROWS)
@@ -482,4 +487,102 @@ def blocs_popup(k):
 
 def popups(k):
     return [figures_popup(k), forces_popup(k), ties_popup(k), footing_popup(k), spheres_popup(k), picker_popup(k),
-            blocs_popup(k)]
+            blocs_popup(k), mail_popup(k)]
+
+
+# ---- The mail by category ----
+
+MAIL_POPUP, MAIL_ROW = "POP_MAILCAT", "MAILCAT_R"
+MAIL_OF_CATEGORY, MAIL_TAB, MAIL_COUNT, CATEGORY_WORD, ITEM_CATEGORY, SUBJECT_FLAG = 2112, 2106, 2110, 2114, 2119, 1470
+ROW_ITEM = (0, 99, 0, 0)       # a list row's item
+ID_FROM_MODE = (0, 99, 0, 0)   # the pop-up's mode: the category it lists
+MAIL_CATEGORIES = ["All", "Home", "Economy", "Research", "Diplomacy", "Military", "World", "Other"]
+
+
+def mail_rows(p):
+    """A row of the mail by category: the flag of the nation it speaks of, its short text and
+    its category."""
+    from demo_layouts import diplomacy
+    m = p.m
+    kids = [m.ob(m.OBDDBITMAP, "MAILCATRF", 40, (2, 1, 26, 19), data=SUBJECT_FLAG, xc=ROW_ITEM),
+            m.shown("MAILCATRT", (30, 2, 300, 18), diplomacy.SHORT_TEXT, xc=ROW_ITEM, length=81),
+            m.shown("MAILCATRC", (304, 2, 392, 18), ITEM_CATEGORY, xc=ROW_ITEM, just=m.RIGHT, length=16)]
+    for kid in kids:
+        kid["flags"] |= m.CLICK_THROUGH
+    p.row(MAIL_ROW, "A row of the mail by category: the nation it speaks of, its short text and its category.",
+          *kids)
+
+
+def mail_popup(k):
+    """The e-mails of one category (the pop-up's mode): a tab a category (lit on the one listed,
+    dim while it holds nothing; its count beside), its name and its items."""
+    m = k.m
+    w, h = 440, 380
+    tw = (w - 32) // len(MAIL_CATEGORIES)
+    kids = []
+    for i, label in enumerate(MAIL_CATEGORIES):
+        tab = k.opener("MAILCATT%d" % i, (16 + tw * i, 32, 16 + tw * i + tw - 2, 52), label, MAIL_POPUP,
+                       "open_centred", udef=i, tip="The e-mails of this category.")
+        tab["data"] = MAIL_TAB
+        kids += [tab, m.shown("MAILCATN%d" % i, (16 + tw * i, 54, 16 + tw * i + tw - 2, 70), MAIL_COUNT, udef=i,
+                              just=m.CENTRED, length=8)]
+    kids += [m.shown("MAILCATNAME", (16, 76, w - 16, 94), CATEGORY_WORD, xc=ID_FROM_MODE, length=32, style_index=3),
+             k.list_box("MAILCATLIST", (16, 98, w - 16, 298), MAIL_OF_CATEGORY, row=MAIL_ROW)]
+    kids[-1]["xc"] = ID_FROM_MODE
+    return (MAIL_POPUP, "The e-mails of one category, by the categories' tabs.",
+            k.popup(MAIL_POPUP, (w, h), "Mail by category", *kids))
+
+
+# ---- The unit stack under the map pointer, in the hex box ----
+
+STACK_OWNER, STACK_ROW = 2115, 2107
+STACK_MARKS = 7  # the first units of the stack, a coloured mark each
+
+
+def add_stack_marks(k, layouts):
+    """The hex box under the map pointer shows the stack there: the flag of its owner (or the
+    mark of its relation to us when the owners are mixed) and a mark per unit in the colour of its
+    movement (land, air, sea)."""
+    m = k.m
+    cache = layouts["HAPCACHE"]
+    hexbox = next(gs.find(entry[2], "HEXBOX") for entry in cache if gs.find(entry[2], "HEXBOX"))
+    # Right of the box's diplomacy button.
+    kids = [m.text("HEXSTACKL", 4, (128, 78, 184, 94), "Units", 16),
+            m.ob(m.OBDDBITMAP, "HEXSTACKF", 40, (188, 78, 212, 94), data=STACK_OWNER)]
+    kids += [m.ob(m.OBBOX, "HEXSTACK%d" % i, 1, (218 + 14 * i, 81, 228 + 14 * i, 91), data=STACK_ROW, udef=i)
+             for i in range(STACK_MARKS)]
+    hexbox["children"] += kids
+
+
+# ---- The diplomacy window's warnings and the line's payment schedule ----
+
+UNBALANCED, REFUSED_AS_IT_STANDS, SCHEDULE_WORD, SCHEDULE_PICTURE = 1440, 1995, 1490, 1491
+
+
+def add_offer_marks(k, layouts):
+    """The diplomacy window warns while we ask far more than we give and while the other nation
+    would refuse the offer as it stands; each side's schedule choices are captioned with the
+    schedule's words, and the line composed shows its schedule as a picture (the word as its tip)."""
+    m = k.m
+    dip = layouts["POP_DIP"][0][2]
+    warn = [m.text("DIPREFUSED", 4, (604, 546, 784, 562), "Refused as it stands", 24),
+            m.text("DIPUNEVEN", 4, (404, 632, 580, 648), "We ask far more than we give", 32)]
+    warn[0].update(data=REFUSED_AS_IT_STANDS, flags=m.CLICK_THROUGH)
+    warn[1].update(data=UNBALANCED, flags=m.CLICK_THROUGH)
+    dip["children"] += warn
+    for layout, prefix in (("POP_DIP", "DIP"), ("POP_DIP_ASK", "DIQ")):
+        root = next(entry[2] for entry in layouts[layout] if entry[0] == layout)
+        label = gs.find(root, prefix + "EVERYL")
+        x0, y0, _, y1 = label["rect"]
+        label["rect"] = (x0, y0, x0 + 44, y1)
+        root_of_label = next(o for o in walk(root) if label in o["children"])
+        root_of_label["children"].append(m.ob(m.OBDDBITMAP, prefix + "EVERYP", 40, (x0 + 48, y0, x0 + 68, y1),
+                                              data=SCHEDULE_PICTURE))
+        for i, member in enumerate(gs.find(root, prefix + "EVERY")["children"]):
+            member["children"][0].update(data=SCHEDULE_WORD, udef=i)
+
+
+def walk(o):
+    yield o
+    for child in o["children"]:
+        yield from walk(child)

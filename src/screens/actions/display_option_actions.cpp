@@ -111,7 +111,8 @@ void SetPanelListScope(ActionContext& c) { TheGameUi().panelListMode = ObjectVal
 
 void SetMapPanelMode(ActionContext& c) { TheInterface().mapPanelMode = ObjectValue(c); }
 
-void SetPanelListValue2(ActionContext& c) { TheInterface().panelListValue2 = std::uint32_t(ObjectValue(c)); }
+// The technology list's view: the selector that shows it (display 225, 647) also sets it.
+void SetListViewMode(ActionContext& c) { TheInterface().listViewMode = ObjectValue(c); }
 
 // The list's rows carry news items; a row that names none (or one gone) leaves the panel's item.
 void ShowNewsPanelItem(ActionContext& c) {
@@ -171,8 +172,8 @@ void RegisterDisplayOptionActions(ActionTables& tables) {
     change.Register(0x76A, KeepRenameText);
     change.Register(0x0B1, ChooseListUnit);
     change.Register(0x62D, ChooseListUnit);
-    change.Register(0x0E1, SetPanelListValue2);
-    change.Register(0x287, SetPanelListValue2);
+    change.Register(0x0E1, SetListViewMode);
+    change.Register(0x287, SetListViewMode);
 }
 
 }  // namespace vt

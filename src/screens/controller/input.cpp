@@ -93,8 +93,13 @@ HapObject* ClickTargetInRows(OBLISTBOX& list, std::int32_t x, std::int32_t y) {
     return &list;
 }
 
-// Set while a press that closed a window is handed on, so that it is handed on once only.
+// Set while a press that closed a window is handed on, so that it is handed on once only; and
+// once it was, so that its release goes on as well.
 bool g_handingOnPress = false;
+bool g_pressHandedOn = false;
+// Set by a press that took a window down (its Close button, or a press beside it): the release
+// that follows belongs to nothing, so that what lay under the window does not take it.
+bool g_releaseEaten = false;
 
 }  // namespace
 
@@ -149,11 +154,19 @@ std::int64_t GameUi::OnKeyUp(std::uint32_t key) {
 std::int64_t GameUi::OnMouseButton(std::uint32_t msg, std::uint32_t keys, std::int32_t x, std::int32_t y) {
     ResetHover();
     Application& app = TheApplication();
-    // A release belongs to what the press gave the focus to, wherever the pointer is now.
-    if (IsButtonUp(msg) && app.focusObject) return app.focusObject->OnMouse(msg, keys, x, y);
+    // A release belongs to what the press gave the focus to, wherever the pointer is now; the
+    // release of a press that closed a window belongs to nothing.
+    const bool release = IsButtonUp(msg);
+    if (release && app.focusObject) return app.focusObject->OnMouse(msg, keys, x, y);
+    if (release && g_releaseEaten) {
+        g_releaseEaten = false;
+        return 1;
+    }
+    if (!release) g_releaseEaten = false;
     if (IsLeftPress(msg)) app.EndTextEntry();
 
-    HapObject* target = activeRoot ? activeRoot->HitTest(x, y, -1, 0) : nullptr;
+    HapObject* root = activeRoot;
+    HapObject* target = root ? root->HitTest(x, y, -1, 0) : nullptr;
     if (!target) return 0;
     if (IsListBox(target)) target = ClickTargetInRows(static_cast<OBLISTBOX&>(*target), x, y);
 
@@ -176,8 +189,12 @@ std::int64_t GameUi::OnMouseButton(std::uint32_t msg, std::uint32_t keys, std::i
     InputDispatchServices& services = TheInputDispatchServices();
     if (IsLeftPress(msg) && (target->obFlags & ObFlag::OBF_TOGGLE)) services.PlayUiSound(kToggleClickSound);
     const bool gaugeButton = target->Type() == kHapTypeSlideBar && (target->obFlags & kGaugeButton) == kGaugeButton;
+    const std::uint8_t windowsBefore = root->windowCount;
+    if (!g_handingOnPress) g_pressHandedOn = false;
     const std::int64_t result =
         gaugeButton ? target->HapObject::OnMouse(msg, keys, x, y) : target->OnMouse(msg, keys, x, y);
+    if (!release && !g_handingOnPress && activeRoot == root && root->windowCount < windowsBefore)
+        g_releaseEaten = !g_pressHandedOn;
 
     // The click may have ended or changed the tutorial, or its handler taken the match back: the
     // step moves on only from the step that was matched.
@@ -228,6 +245,7 @@ void PopupCatcherScreen::OnInput(std::uint32_t, std::uint32_t, std::int32_t, std
     g_handingOnPress = true;
     TheGameUi().OnMouseButton(msg, wParam, x, y);
     g_handingOnPress = false;
+    g_pressHandedOn = true;
     if (otherButton) services.MapButtonPressPending();
 }
 

@@ -19,7 +19,7 @@ void InterfaceState::ClearPanelTables() {
     pendingSortColumn = 0;
     shownListTab = 0;
     shownListTab3 = 0;
-    panelListValue2 = 0;
+    listViewMode = 0;
     popupOpenerMode = 0;
     orderListSelection = 0;
     // The picks name units, classes and slots of the game that ends: the classes are freed with

@@ -180,10 +180,12 @@ TEST_F(ValueActionsTest, PanelValuesTakeTheObjectsValue) {
     EXPECT_EQ(TheGameUi().panelListMode, 2);
     Change(Group(0x067, 3));
     EXPECT_EQ(TheInterface().mapPanelMode, 3);
+    // The technology list's view selectors set the view the list's codes read (650, 651 show
+    // while it is 2 and above 0).
     for (std::int32_t code : {0x0E1, 0x287}) {
-        TheInterface().panelListValue2 = 0;
-        Change(Group(code, 11));
-        EXPECT_EQ(TheInterface().panelListValue2, 11u) << code;
+        TheInterface().listViewMode = 0;
+        Change(Group(code, 2));
+        EXPECT_EQ(TheInterface().listViewMode, 2) << code;
     }
     // A plain object's value is its selected bit.
     HapObject* plain = Button(0x067);

@@ -68,6 +68,9 @@ const std::vector<LeftOut> kLeftOut{
      "clears a lobby choice that nothing in the lobby sets: it is cleared already whatever the player does"},
     {"switch_stack_codes.cpp", {2268},
         2472, 2507, 2589, 2590, 256},
+    {"region_status_codes.cpp", {876},
+     "shows an entry of a table of counts that nothing in the game fills: it would read 0 whatever the player "
+     "does"},
 };
 
 // By the file of the bodies, then the issue.
@@ -77,15 +80,13 @@ const std::vector<PendingCodes> kPendingCodes{
     {"interface_value_actions.cpp", 106, {
         0x35B, 0x62C, 0x7AB}},
     {"cabinet_actions.cpp", 106, {
-        0x2A9, 0x2AF}},
+        0x2AF}},
     {"switch_link_actions.cpp", 108, {
         0x90F, 0x9EB}},
     {"menu_actions.cpp", 108, {
         0x3AC}},
     {"campaign_actions.cpp", 108, {
         0x8B1, 0xA07}},
-    {"region_policy_actions.cpp", 106, {
-        0x569, 0x6D5}},
     {"offer_editor_actions.cpp", 108, {
         0x46C}},
     {"keep_codes.cpp", 108, {
@@ -95,15 +96,11 @@ const std::vector<PendingCodes> kPendingCodes{
     {"interface_codes.cpp", 106, {
         58}},
     {"interface_codes.cpp", 108, {
-        146, 150, 219, 225, 275, 291, 628, 647, 677, 1979, 2136}},
-    {"region_codes.cpp", 106, {
-        106, 149, 168, 173, 298}},
+        146, 150, 219, 275, 291, 628, 647, 677, 1979, 2136}},
     {"settings_codes.cpp", 108, {
         1606}},
     {"lobby_codes.cpp", 108, {
         1473, 1521, 1733, 1913}},
-    {"region_status_codes.cpp", 106, {
-        876}},
     {"label_codes.cpp", 106, {
         859}},
     {"department_page_codes.cpp", 106, {
@@ -113,9 +110,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"switch_stack_codes.cpp", 108, {
         2319, 2461, 2536, 2543, 2681}},
     {"state_panel_codes.cpp", 106, {
-        1440, 1461, 1470, 1646, 1749, 1878, 1963, 1995, 2038, 2072, 2107, 2112, 2114, 2115, 2116, 2119, 2143}},
-    {"cabinet_codes.cpp", 106, {
-        579}},
+        1646, 1963}},
     {"diplomacy_codes.cpp", 106, {
         594, 620, 621, 622, 623, 624, 625, 663, 664, 728, 753, 754, 2137}},
     {"offer_editor_codes.cpp", 108, {
@@ -123,9 +118,9 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_tips.cpp", 106, {
         859}},
     {"setup_tips.cpp", 108, {
-        225, 515, 647, 901}},
+        515, 647, 901}},
     {"setup_objects.cpp", 106, {
-        71, 96, 2070, 2112}},
+        71, 96, 2070}},
     {"setup_objects.cpp", 108, {
         170, 735, 935, 1430, 1783, 1903, 2225, 2539}},
     {"setup_windows.cpp", 106, {
