@@ -719,7 +719,9 @@ MENU_CLOSERS = [("POPUPMENUMAP", 0x00E), ("POPUPMENUMAPB", 0x09A), ("POPUPMENUMA
 KEEP_MENU_OPEN = 0x09F      # a click on the menu's title leaves the menu open
 REFRESH_ON_CHANGE = (0x001, 0x02F)
 REFRESH_ON_CLICK = (0x757, 0x87F)
-KEEP_TYPED = (1515, 47)
+# The settings file's typed name is kept while its window is open. (The save page's typed name
+# field shows the chosen file instead: department_pages.py.)
+KEEP_TYPED_FILE_NAME = 47
 
 
 def root_of(layouts, name):
@@ -788,8 +790,7 @@ def captions_additions(k, layouts):
 def menu_additions(k, layouts):
     m = k.m
     # The typed names stay as typed: the game menu's save name, the settings files' name.
-    gs.find(next(e[2] for e in layouts["ESCMENU"] if e[0] == "ESC_B2"), "ESCSAVENAME")["data"] = KEEP_TYPED[0]
-    gs.find(root_of(layouts, "GAMEFILE"), "FILENAME")["data"] = KEEP_TYPED[1]
+    gs.find(root_of(layouts, "GAMEFILE"), "FILENAME")["data"] = KEEP_TYPED_FILE_NAME
     for name, code in MENU_CLOSERS:
         # At the title's right end: the menu's list shrinks to its rows, its title stays.
         root = root_of(layouts, name)

@@ -12,10 +12,13 @@ const std::vector<LeftOut> kLeftOut{
      "switches a developer's test flag: a player meets it only through the console's cheat commands"},
     {"switch_stack_codes.cpp", {2255, 2518, 2671},
      "shows a developer's test flag, which a player switches only through the console's cheat commands"},
+    {"switch_stack_codes.cpp", {2268},
+     "hides its object whatever the game's state: nothing a player could see or use is behind it"},
     {"interface_codes.cpp", {
         248, 252, 514, 583, 629, 657, 685, 715, 716, 717, 726, 856, 975, 1003, 1126, 1281, 1294, 1323, 1390,
         1391, 1394, 1419, 1454, 1455, 1504, 1536, 1538, 1548, 1549, 1569, 1574, 1609, 1617, 1620, 1679, 1688,
         1689, 1694, 1734, 1735, 1737, 1755, 1788, 1857, 1879, 1887, 1889, 1902, 1904, 2076, 2109, 2311, 2343,
+        2472, 2507, 2589, 2590, 256},
      "hides its object whatever the game's state: nothing a player could see or use is behind it"},
     {"label_codes.cpp", {881, 882, 885, 951, 971, 983, 1395, 1396, 2186},
      "gives its object a fixed 0 or a fixed look whatever the game's state: no figure of the game is behind it"},
@@ -55,19 +58,12 @@ const std::vector<LeftOut> kLeftOut{
     {"diplomacy_codes.cpp", {763, 764},
      "shows a chat line by a row id that no list of the game gives (the chat lists write their lines as plain "
      "text rows, the sender's name first): it would stay empty"},
-    {"display_option_actions.cpp", {0x287},
-     "keeps a value for the panels' lists that no list or figure of the game reads: a control carrying it would "
-     "change nothing a player sees"},
-    {"display_option_actions.cpp", {0x0E1},
-     "keeps a list's value that nothing in the game reads: a player would see nothing change"},
     {"switch_link_actions.cpp", {0xA51, 0xA6E},
      "keeps a group's choice that nothing in the game reads: a player would see nothing change"},
     {"setup_objects.cpp", {2670},
      "starts a group on a kept choice that nothing in the game reads: a player would see nothing change"},
     {"saving_actions.cpp", {0x2CB},
      "clears a lobby choice that nothing in the lobby sets: it is cleared already whatever the player does"},
-    {"switch_stack_codes.cpp", {2268},
-        2472, 2507, 2589, 2590, 256},
     {"region_status_codes.cpp", {876},
      "shows an entry of a table of counts that nothing in the game fills: it would read 0 whatever the player "
      "does"},
@@ -77,8 +73,10 @@ const std::vector<LeftOut> kLeftOut{
 const std::vector<PendingCodes> kPendingCodes{
     {"display_option_actions.cpp", 108, {
         0x0AA, 0x0B1, 0x0BC, 0x0CA}},
+    {"display_option_actions.cpp", 106, {
+        0x287}},
     {"interface_value_actions.cpp", 106, {
-        0x35B, 0x62C, 0x7AB}},
+        0x35B, 0x62C, 0x7AB, 0x94F}},
     {"cabinet_actions.cpp", 106, {
         0x2AF}},
     {"switch_link_actions.cpp", 108, {
@@ -90,7 +88,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"offer_editor_actions.cpp", 108, {
         0x46C}},
     {"keep_codes.cpp", 108, {
-        170}},
+        170, 1515}},
     {"design_codes.cpp", 107, {
         202}},
     {"interface_codes.cpp", 106, {
