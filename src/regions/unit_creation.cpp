@@ -74,13 +74,17 @@ struct IdSearch {
     Unit* posted = nullptr;   // this machine's record of the command, waiting to be registered
 };
 
-// Walks the whole list itself: the id lookup answers none for destroyed units, and a destroyed
-// unit's id is taken all the same.
+// Walks the list itself: the id lookup answers none for destroyed units, and a destroyed unit's
+// id is taken all the same. A list in id order is walked from the tail only down to the id.
 IdSearch SearchId(World& world, std::uint32_t id) {
     IdSearch found;
     std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
+    const bool inIdOrder = world.unitsInIdOrder;
     for (Unit* unit = world.units.Tail(); unit; unit = IntrusiveList<Unit>::Prev(unit)) {
-        if (unit->unitId != id) continue;
+        if (unit->unitId != id) {
+            if (inIdOrder && unit->unitId < id) break;
+            continue;
+        }
         if (unit->IsPostedHere()) {
             if (!found.posted) found.posted = unit;
         } else if (!(unit->unitFlags & kUnitUnregistered)) {

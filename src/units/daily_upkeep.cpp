@@ -89,16 +89,11 @@ std::int64_t EntryHexIndex(const World& world, const UnitQueueEntry& entry) {
     return hex ? hex - world.hexes : -1;
 }
 
-void PrefetchRecord(const Unit* unit) {
-    const char* record = reinterpret_cast<const char*>(unit);
-    for (std::size_t line = 0; line <= sizeof(Unit); line += 64) __builtin_prefetch(record + line);
-}
-
 void ReadAhead(const World& world, const UnitQueueEntry* block, std::uint32_t i) {
     const std::uint32_t count = QueueBlockCount(block);
     if (i + kReadAheadFar < count) {
         const UnitQueueEntry& entry = block[i + kReadAheadFar];
-        if (const Unit* unit = entry.unit.get()) PrefetchRecord(unit);
+        if (const Unit* unit = entry.unit.get()) PrefetchUnitRecord(unit);
         const std::int64_t index = EntryHexIndex(world, entry);
         if (index >= 0) {
             const std::int64_t row = world.mapHeader.width;
@@ -111,7 +106,7 @@ void ReadAhead(const World& world, const UnitQueueEntry* block, std::uint32_t i)
     if (i + kReadAheadNear < count) {
         const std::int64_t index = EntryHexIndex(world, block[i + kReadAheadNear]);
         if (index >= 0)
-            if (const Unit* first = FirstUnitAtHexIndex(world.hexUnitHeads, index)) PrefetchRecord(first);
+            if (const Unit* first = FirstUnitAtHexIndex(world.hexUnitHeads, index)) PrefetchUnitRecord(first);
     }
 }
 

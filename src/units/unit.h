@@ -537,6 +537,14 @@ Unit* FoundBase();
 static_assert(sizeof(Unit) == 448);
 static_assert(std::is_trivially_copyable_v<Unit>);
 
+// Asks the processor for the whole record ahead of its use; the walks over many units call it some
+// units ahead, so that a record's first read is no cache miss. A record need not start on a cache
+// line, so the line its last byte may spill into is asked for as well.
+inline void PrefetchUnitRecord(const Unit* unit) {
+    const char* record = reinterpret_cast<const char*>(unit);
+    for (std::size_t line = 0; line <= sizeof(Unit); line += 64) __builtin_prefetch(record + line);
+}
+
 // Unit is not standard-layout (its list links live in the base class), which g++ still supports
 // for offsetof; the layout is the saved format, so it is checked field by field.
 #pragma GCC diagnostic push

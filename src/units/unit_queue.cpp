@@ -298,9 +298,40 @@ namespace {
 
 enum class Route { kUnit, kFacility, kReserve, kReserveMissile };
 
+// Due entries lie scattered through a block, and the first reads of a due unit's record and of its
+// hex miss the cache. While one due unit is updated, the next entry that is due by now (read only;
+// the walk still decides when it gets there) has its record and the hex its entry keeps fetched.
+constexpr std::uint32_t kDueReadAhead = 32;  // entries looked over past the one updated
+
+class DueReadAhead {
+public:
+    DueReadAhead(const World& world, std::uint32_t count) : world_(world), count_(count) {}
+
+    // Called before the update of entry `i`.
+    void Before(const UnitQueueEntry* block, std::uint32_t i) {
+        if (next_ <= i) next_ = i + 1;
+        const std::uint32_t end = std::min(count_, i + 1 + kDueReadAhead);
+        for (; next_ < end; ++next_) {
+            const UnitQueueEntry& entry = block[next_];
+            if (entry.delay != 0 || entry.unit.IsNone()) continue;
+            if (const Unit* unit = entry.unit.get()) PrefetchUnitRecord(unit);
+            if (world_.hexes && entry.hexY >= 0 && entry.hexY < world_.mapHeader.height && entry.hexX >= 0 &&
+                entry.hexX < world_.mapHeader.width)
+                __builtin_prefetch(world_.hexes + std::int64_t(entry.hexY) * world_.mapHeader.width + entry.hexX);
+            ++next_;
+            return;
+        }
+    }
+
+private:
+    const World& world_;
+    std::uint32_t count_;
+    std::uint32_t next_ = 0;  // the first entry not yet looked over
+};
+
 // Entries below the count read when the queue's walk began; the block is read again after every
 // update, which may have replaced it by a larger one.
-void WalkQueue(UnitQueueEntry* const* slotOfBlock, Route route, UnitUpdateServices& updates) {
+void WalkQueue(const World& world, UnitQueueEntry* const* slotOfBlock, Route route, UnitUpdateServices& updates) {
     UnitQueueEntry* block = *slotOfBlock;
     std::uint32_t* header = Header(block);
     if (header[kPendingMinutes] < header[kDelayBound]) {  // no entry is due this minute
@@ -311,6 +342,7 @@ void WalkQueue(UnitQueueEntry* const* slotOfBlock, Route route, UnitUpdateServic
     header[kDelayBound] = kNoBound;
     std::uint32_t least = kNoBound;  // the smallest delay the walk leaves
     const std::uint32_t count = QueueBlockCount(block);
+    DueReadAhead readAhead(world, count);
     for (std::uint32_t i = 1; i < count; ++i) {
         UnitQueueEntry& entry = block[i];
         if (entry.unit.IsNone()) continue;
@@ -328,6 +360,7 @@ void WalkQueue(UnitQueueEntry* const* slotOfBlock, Route route, UnitUpdateServic
             continue;
         }
         const std::int32_t minutes = std::int32_t(entry.elapsed) + 1;
+        readAhead.Before(block, i);
         switch (route) {
         case Route::kUnit:
             if (unit->carrier.IsNone()) updates.MinuteUpdate(*unit, minutes);
@@ -358,12 +391,12 @@ void World::RunUnitScheduler(std::int32_t minutesLeftInDay) {
         for (int queue = 0; queue <= kFacilityQueue; ++queue) {
             UnitQueueEntry** block = &activeUnitQueues[slot][queue];
             if (QueueBlockCount(*block) > 1)
-                WalkQueue(block, queue == kFacilityQueue ? Route::kFacility : Route::kUnit, updates);
+                WalkQueue(*this, block, queue == kFacilityQueue ? Route::kFacility : Route::kUnit, updates);
         }
         for (int queue : {0, 1, 2, 3, kMissileStockQueue}) {
             UnitQueueEntry** block = &reserveUnitQueues[slot][queue];
             if (QueueBlockCount(*block) > 1)
-                WalkQueue(block, queue == kMissileStockQueue ? Route::kReserveMissile : Route::kReserve, updates);
+                WalkQueue(*this, block, queue == kMissileStockQueue ? Route::kReserveMissile : Route::kReserve, updates);
         }
         slot = slot == regions ? 1 : slot + 1;
     } while (slot != start);

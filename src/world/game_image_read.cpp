@@ -486,6 +486,7 @@ bool ImageReader::ReadUnits(SectionCursor& in) {
 
         Unit* unit = RestoreNew<Unit>(stored, kUnitLayout);
         if (!unit) return false;
+        if (const Unit* tail = world_.units.Tail(); tail && tail->unitId > unit->unitId) world_.unitsInIdOrder = false;
         world_.units.PushBack(unit);
         EnterListedUnit(world_, *unit);
         for (int p = 0; p < 2; ++p) {

@@ -362,6 +362,7 @@ int World::FreeAll() {
     FreeRegions();
 
     units.DeleteAll();
+    unitsInIdOrder = true;
     FreeParkedRecords<Unit>(unitFreeList);
     FreeParkedRecords<Unit>(retiredUnits);
     FreeParkedRecords<TradeItem>(tradeItemFreeList);

@@ -262,6 +262,10 @@ public:
     // kept by the chain's link and unlink and by whatever gives a unit in a chain another owner.
     std::uint16_t* hexUnitOwners = nullptr;
     IntrusiveList<Unit> units;
+    // The unit list runs in id order, as the creation's insertion by id keeps it: a walk from the
+    // tail for an id may stop at the first smaller id. A load that appends a unit out of order
+    // clears it; the list's end with the game sets it again.
+    bool unitsInIdOrder = true;
     WorldMarket* worldMarket = nullptr;
     Region* regionsByIndex[kRegionTableSize] = {};
     Region* regionsBySlot[kRegionSlots] = {};

@@ -559,6 +559,23 @@ TEST_F(RegionUnitsTest, ATakenIdCreatesNothingAndDropsThePostedRecord) {
     EXPECT_EQ(IntrusiveList<Unit>::Next(removed), made);
 }
 
+// The check walks from the tail down to the id in a list kept in id order, and the whole of a list
+// that is not (one read from an image whose units were out of order).
+TEST_F(RegionUnitsTest, ATakenIdIsFoundBehindLargerIdsInAListOutOfIdOrder) {
+    Unit_(0x01000050, kTank, 2);
+    Unit_(0x01000090, kTank, 2);
+    EXPECT_EQ(region_->CreateUnit(true, 0x01000050, kTank, 1.0f, 0, 0), nullptr);
+    Unit* made = region_->CreateUnit(true, 0x01000070, kTank, 1.0f, 0, 0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(IntrusiveList<Unit>::Next(made), world().units.Tail());  // before 0x01000090
+
+    Unit* late = Unit_(0x01000060, kTank, 2);
+    world().units.Unlink(late);
+    world().units.PushBack(late);  // behind larger ids, as an image may list it
+    world().unitsInIdOrder = false;
+    EXPECT_EQ(region_->CreateUnit(true, 0x01000070, kTank, 1.0f, 0, 0), nullptr);
+}
+
 TEST_F(RegionUnitsTest, AnAnchorUnitIsNeitherCountedNorQueued) {
     Unit* anchor = region_->CreateUnit(true, 0x00800077, 0, 0.0f, 0, 0);
     ASSERT_NE(anchor, nullptr);

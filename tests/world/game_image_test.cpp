@@ -390,8 +390,10 @@ TEST_F(GameImageTest, AWrittenImageReadsBackToTheSameGameAndTheSameBytes) {
     EXPECT_EQ(w.localRegion, w.regionsBySlot[1]);
     EXPECT_EQ(w.worldMarket->products[3].worldPrice, 12.5f);
 
-    // Units: links by save key, paths without steps, the combat context's bit gone.
+    // Units: links by save key, paths without steps, the combat context's bit gone. The anchor was
+    // listed after a larger id, so the list read back is not taken to run in id order.
     ASSERT_EQ(w.units.Count(), 4);
+    EXPECT_FALSE(w.unitsInIdOrder);
     Unit* carrier = UnitById(kCarrierId);
     Unit* cargo = UnitById(kCargoId);
     Unit* lancer = UnitById(kLancerId);
