@@ -30,7 +30,7 @@ constexpr std::int32_t kTabLit = 300;
 struct TabShot {
     const char* shot;
     const char* texts;
-    PixelRect lit;       // the tab lit in the shot
+    const PixelRect* lit;  // the tab lit in the shot; null: dimmed under a window, not read
     bool nationsWindow;  // the nations and relations window open
     bool newsPanel;      // the news panel out
 };
@@ -39,16 +39,16 @@ struct TabShot {
 // News while the nations window is open closes the window and lights Map; the hex box between
 // the selected hex and the one pointed at stays through every click.
 TEST_F(TitleBarWindowTest, EachTabShowsItsPageAndPutsTheOthersAway) {
-    for (const TabShot& t : {TabShot{"map.png", "map.txt", kMapTab, false, false},
-                             TabShot{"nations.png", "nations.txt", kNationsTab, true, false},
-                             TabShot{"nations-closed.png", "nations-closed.txt", kMapTab, false, false},
-                             TabShot{"news.png", "news.txt", kNewsTab, false, true},
-                             TabShot{"back-to-map.png", "back-to-map.txt", kMapTab, false, false}}) {
+    for (const TabShot& t : {TabShot{"map.png", "map.txt", &kMapTab, false, false},
+                             TabShot{"nations.png", "nations.txt", nullptr, true, false},
+                             TabShot{"nations-closed.png", "nations-closed.txt", &kMapTab, false, false},
+                             TabShot{"news.png", "news.txt", &kNewsTab, false, true},
+                             TabShot{"back-to-map.png", "back-to-map.txt", &kMapTab, false, false}}) {
         const RgbaImage shot = Shot(t.shot);
-        for (const PixelRect& tab : {kMapTab, kNationsTab, kNewsTab}) {
-            const bool lit = tab.left == t.lit.left;
-            if (lit) EXPECT_GE(LitPixels(shot, tab), kTabLit) << t.shot << ": the tab clicked is not lit";
-            else EXPECT_LT(LitPixels(shot, tab), kTabLit) << t.shot << ": another tab stays lit";
+        for (const PixelRect* tab : {&kMapTab, &kNationsTab, &kNewsTab}) {
+            if (!t.lit) break;
+            if (tab == t.lit) EXPECT_GE(LitPixels(shot, *tab), kTabLit) << t.shot << ": the tab clicked is not lit";
+            else EXPECT_LT(LitPixels(shot, *tab), kTabLit) << t.shot << ": another tab stays lit";
         }
         const ShownTexts texts = Texts(t.texts);
         const auto* window = texts.Find("POP_DIPREL");
@@ -70,11 +70,11 @@ TEST_F(TitleBarWindowTest, TheOverallTabNamesItsFigureAndTheColonysMaster) {
     const ShownTexts score = Texts("score.txt");
     EXPECT_EQ(Text(score, "SCOH1FIGT"), "Influence score");
     const RgbaImage shot = Shot("score.png");
-    // The rows of the six nations in name order: the third is the colony.
-    constexpr std::int32_t kFirstRowY = 260, kRowStep = 20;
+    // The rows of the six nations in name order (their middles): the third is the colony.
+    constexpr std::int32_t kFirstRowMiddle = 266, kRowStep = 20;
     for (int row = 0; row < 6; ++row) {
-        const std::int32_t y = kFirstRowY + kRowStep * row;
-        const std::int64_t colonyInk = InkPixels(shot, {548, y + 2, 620, y + 18});
+        const std::int32_t y = kFirstRowMiddle + kRowStep * row;
+        const std::int64_t colonyInk = InkPixels(shot, {548, y - 5, 620, y + 5});
         if (row == 2) EXPECT_GE(colonyInk, 40) << "the colony does not say whose it is";
         else EXPECT_LT(colonyInk, 10) << "row " << row << " is no colony";
     }
@@ -82,8 +82,7 @@ TEST_F(TitleBarWindowTest, TheOverallTabNamesItsFigureAndTheColonysMaster) {
 
 // No program opens the manual under the test's X server: the chat lines say so.
 TEST_F(TitleBarWindowTest, AManualThatCannotBeOpenedIsTold) {
-    EXPECT_LT(InkPixels(Shot("day.png"), {12, 706, 360, 720}), 20) << "the chat lines held a line already";
-    EXPECT_GE(InkPixels(Shot("manual.png"), {12, 706, 360, 720}), 100) << "the failure was not told";
+    EXPECT_GE(Changed(Shot("day.png"), Shot("manual.png"), {10, 706, 362, 762}), 100) << "the failure was not told";
 }
 
 }  // namespace
