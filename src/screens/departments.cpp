@@ -2,9 +2,12 @@
 // sub-tab each department shows, the department tab bar, and the toggles of the panels that slide
 // in and out at the side. Window thread only.
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "gui/gui_services.h"
 #include "gui/hap_object.h"
+#include "gui/hap_screen.h"
 #include "gui/layout_files.h"
 #include "mapview/map_view.h"
 #include "screens/departments.h"
@@ -25,6 +28,11 @@ constexpr const char* kDeptSelector = "MAINDEPT";
 constexpr const char* kSubDeptSelector = "SUBDEPTX";
 
 constexpr std::int32_t kNewsPanel = 4;
+// The tab bar's tabs: the plain map, the nations (their window is the tab's layout) and the news,
+// which brings the news panel out.
+constexpr std::int32_t kNewsTab = 2;
+// Names are told apart by this many characters, as the layouts' own look-up does.
+constexpr std::size_t kNameChars = 12;
 constexpr std::uint8_t kPanelOut = 0;
 constexpr std::uint8_t kPanelRetracted = 1;
 // Bit of the active root's "$" digit that keeps the pop-up menus open while the side panels move.
@@ -68,7 +76,89 @@ private:
     std::uint8_t saved_;
 };
 
+bool IsNamed(const HapObject& object, const char* name) {
+    return object.obName && std::strncmp(StrGet(object.obName), name, kNameChars) == 0;
+}
+
+// The tab bar that holds `object`, or null.
+HapObject* TabBarOf(const HapObject& object) {
+    for (HapObject* p = object.parent; p; p = p->parent)
+        if (IsNamed(*p, kDeptTabBar)) return p;
+    return nullptr;
+}
+
+// Calls `visit` with each name of the layouts a tab opens (its obUdefxp, comma separated).
+template <class Visit>
+void ForEachLayoutOf(const HapObject& tab, Visit visit) {
+    if (!(tab.runFlags & RunFlag::ownsUdefxp) || StrEmpty(tab.obUdefxp)) return;
+    const std::string names = StrGet(tab.obUdefxp);
+    std::size_t at = 0;
+    while (at <= names.size()) {
+        std::size_t end = names.find(',', at);
+        if (end == std::string::npos) end = names.size();
+        std::string name = names.substr(at, end - at);
+        name.erase(0, name.find_first_not_of(" \t"));
+        name.erase(name.find_last_not_of(" \t") + 1);
+        if (!name.empty()) visit(name);
+        at = end + 1;
+    }
+}
+
+// Puts away the layouts a tab opens where they are shown: a window closes; a panel shown in a
+// place of the game screen (the news panel at the side) leaves it.
+void CloseLayoutsOf(const HapObject& tab) {
+    ForEachLayoutOf(tab, [](const std::string& name) {
+        HapScreen* screen = FindHap(name.c_str());
+        if (!screen || !screen->root || !screen->root->parent) return;
+        screen->Close(1);
+        if (HapObject* place = screen->root->parent) {
+            place->obState |= ObState::OBS_DIRTY;
+            screen->root->Unlink();
+        }
+    });
+}
+
 }  // namespace
+
+bool IsGameDeptTab(const HapObject& object) {
+    return (object.obFlags & ObFlag::OBF_RADIO) && TabBarOf(object) != nullptr;
+}
+
+void InterfaceState::ShowGameDeptTab(HapObject& tab) {
+    HapObject* bar = TabBarOf(tab);
+    // A click reaches the screen before a radio member turns itself on: the tab clicked is the one
+    // that ends up on.
+    if (!bar) return;
+    gameDeptTab = tab.obUdef - 1;
+    // What the other tabs show goes: their windows close, and the news panel goes in unless this
+    // is the news tab, which brings it out.
+    bar->ForEach(-1, 0, [&tab](HapObject* other) {
+        if (other != &tab && (other->obFlags & ObFlag::OBF_RADIO)) CloseLayoutsOf(*other);
+    });
+    SetPanelToggle(kNewsPanel, gameDeptTab == kNewsTab ? kPanelOut : kPanelRetracted);
+    // The side panels slide as their holders are refreshed.
+    RequestScreenRefresh();
+}
+
+void InterfaceState::GameDeptTabLayoutClosed(const HapScreen& screen) {
+    if (StrEmpty(screen.hapname)) return;
+    HapObject* root = TheGameUi().activeRoot;
+    HapObject* bar = root ? root->FindByName(kDeptTabBar, -1) : nullptr;
+    if (!bar) return;
+    const std::string closed = StrGet(screen.hapname);
+    bool opened = false;
+    bar->ForEach(-1, 0, [&](HapObject* tab) {
+        if ((tab->obFlags & ObFlag::OBF_RADIO) && tab->IsSelected())
+            ForEachLayoutOf(*tab, [&](const std::string& name) { opened = opened || name == closed; });
+    });
+    if (opened) SelectGameDeptTab(0);
+}
+
+void ShowGameDeptTabBar(bool shown) {
+    HapScreen* titleBar = FindHap("TITLEBAR");
+    HapObject* bar = titleBar && titleBar->root ? titleBar->root->FindByName(kDeptTabBar, -1) : nullptr;
+    if (bar) HapObject::ChangeState(bar, ObState::OBS_HIDDEN, !shown);
+}
 
 void InterfaceState::SelectGameDeptTab(std::int32_t tab) {
     gameDeptTab = tab;

@@ -583,6 +583,13 @@ struct InterfaceState {
     void OpenDepartment(std::int32_t department, std::int32_t subTab);
     // Remembers tab `tab` of the department tab bar and presses its button (obUdef tab + 1).
     void SelectGameDeptTab(std::int32_t tab);
+    // A pressed tab of the department tab bar shows its page: it is remembered as gameDeptTab
+    // (obUdef - 1), the layouts the other tabs open are closed, and the news panel comes out for
+    // the news tab (2) and goes in for the others. An object outside the bar is left alone.
+    void ShowGameDeptTab(HapObject& tab);
+    // A layout closed: when the lit tab of the department tab bar had opened it (the nations window
+    // closed by its own button), the bar goes back to its first tab, the map.
+    void GameDeptTabLayoutClosed(const HapScreen& screen);
     // Sets panel toggle `index` (0..7; others are ignored) to `value`: 0 brings the panel out, 1
     // retracts it. A change closes the tool-tip window and the pop-up menus and starts the slide.
     void SetPanelToggle(std::int32_t index, std::int32_t value);

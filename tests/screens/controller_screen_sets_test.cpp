@@ -222,6 +222,67 @@ TEST_F(ControllerScreenSetsTest, TitleBarIsShownWhenPlayBeginsWithNoDepartmentPa
     EXPECT_TRUE(ui.titleBox->obRect == (Rect{362, 0, 662, 24}));
 }
 
+// The title bar's tabs: the map editor hides them and the game shows them. A tab clicked is
+// remembered and puts away what the other tabs opened (a window closes, a panel leaves its place);
+// the news tab brings the news panel out, the others put it in. The nations window closed by
+// itself puts the bar back on the map's tab; a layout no lit tab opened changes nothing.
+TEST_F(ControllerScreenSetsTest, TitleBarTabsShowTheirPagesAndPutTheOthersAway) {
+    GameUi& ui = TheGameUi();
+    InterfaceState& state = TheInterface();
+    HapScreen* title = AddLayout("TITLEBAR", Rect{0, 0, 300, 24});
+    HapScreen* nations = AddLayout("NATIONS", Rect{0, 0, 200, 100});
+    HapScreen* news = AddLayout("NEWS", Rect{0, 0, 200, 100});
+    HapScreen* other = AddLayout("OTHER", Rect{0, 0, 200, 100});
+    HapObject* bar = MakeObject<OBBOX>("GAMEDEPT", Rect{0, 0, 300, 24});
+    title->root->AddChild(bar);
+    HapObject* tabs[3] = {};
+    const char* opens[3] = {nullptr, "NATIONS", " NEWS , OTHER"};
+    for (int i = 0; i < 3; ++i) {
+        tabs[i] = MakeObject<OBBOX>("TAB", Rect{100 * i, 0, 100 * i + 90, 24});
+        tabs[i]->obUdef = i + 1;
+        tabs[i]->obFlags = ObFlag::OBF_RADIO;
+        tabs[i]->owner = title;
+        if (opens[i]) {
+            StrSet(tabs[i]->obUdefxp, opens[i]);
+            tabs[i]->runFlags |= RunFlag::ownsUdefxp;
+        }
+        bar->AddChild(tabs[i]);
+    }
+    ui.ShowMapEditorScreens();
+    EXPECT_TRUE(bar->IsHidden()) << "the editor has no pages for the tabs";
+    ui.ShowTitleBar();
+    EXPECT_FALSE(bar->IsHidden());
+    EXPECT_TRUE(tabs[0]->IsSelected());
+
+    // The news and another panel shown in their places; the news tab clicked.
+    ui.mapAreaBox->AddChild(news->root);
+    ui.mapAreaBox->AddChild(other->root);
+    state.panelToggles[4] = 1;
+    state.ShowGameDeptTab(*tabs[2]);
+    EXPECT_EQ(state.gameDeptTab, 2);
+    EXPECT_EQ(state.panelToggles[4], 0) << "the news panel is not out";
+    // Nations: the news tab's panels leave their places, the news panel goes in.
+    state.ShowGameDeptTab(*tabs[1]);
+    EXPECT_EQ(state.gameDeptTab, 1);
+    EXPECT_EQ(news->root->parent, nullptr);
+    EXPECT_EQ(other->root->parent, nullptr) << "the second name of the list";
+    EXPECT_EQ(state.panelToggles[4], 1);
+
+    // The nations window closed by its own button while its tab is lit: back to the map's tab.
+    bar->ClearRadioGroup(0);
+    tabs[1]->obState |= ObState::OBS_SELECTED;
+    state.GameDeptTabLayoutClosed(*news);
+    EXPECT_EQ(state.gameDeptTab, 1) << "a layout the lit tab did not open";
+    state.GameDeptTabLayoutClosed(*nations);
+    EXPECT_EQ(state.gameDeptTab, 0);
+    EXPECT_TRUE(tabs[0]->IsSelected());
+    EXPECT_FALSE(tabs[1]->IsSelected());
+    // An object outside the bar is no tab.
+    state.ShowGameDeptTab(*news->root);
+    EXPECT_EQ(state.gameDeptTab, 0);
+    state.gameDeptTab = 0;
+}
+
 // A missing layout is skipped, and named in the log once however often it is asked for.
 TEST_F(ControllerScreenSetsTest, MissingLayoutsAreSkippedAndNamedOnce) {
     GameUi& ui = TheGameUi();

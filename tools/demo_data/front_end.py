@@ -43,7 +43,12 @@ MENU_ITEMS = [("FRAMENEW", "New game", "Choose a scenario and a nation, and star
               ("FRAMEOPT", "Options", "Sound, map and interface settings.", 0, 0, "POP_OPTIONS"),
               ("FRAMEQUIT", "Quit", "Leave the game.", 0x003, 5, None)]
 DEPARTMENTS = ["Land", "Production", "Research", "Treasury", "State", "Operations", "Defence", "Units"]
-TITLE_TABS = ["Map", "Nations", "News"]
+# The title bar's tabs: (label, tool-tip, action, the layouts the tab opens). The game remembers
+# the tab on (obUdef tab + 1) and shows its page: the map alone, the nations and relations window,
+# or the news panel slid out; each tab puts away what the others opened.
+TITLE_TABS = [("Map", "The map alone: the nations window closes and the news panel goes in.", 0, None),
+              ("Nations", "The nations and their relations with us.", 0x00C, "POP_DIPREL"),
+              ("News", "The news and e-mail panel.", 0, "NEWSPANEL")]
 
 
 def menu_entry(name, rect, label, tip, action=0, udef=0, opens=None):
@@ -94,9 +99,12 @@ def back_button(name, rect, network=False):
 
 
 def title_bar():
-    tabs = [labelled_button("TITLETAB%d" % (i + 1), (300 + 92 * i, 3, 388 + 92 * i, 25), label,
-                            "Show the %s page." % label.lower(), udef=i + 1, flags=MENU_BUTTON | TOGGLE | RADIO)
-            for i, label in enumerate(TITLE_TABS)]
+    # Each tab is a text, its label its own text: a box naming a layout would show it inside itself.
+    tabs = []
+    for i, (label, tip, action, opens) in enumerate(TITLE_TABS):
+        tab = menu_entry("TITLETAB%d" % (i + 1), (300 + 92 * i, 3, 388 + 92 * i, 25), label, tip, action, i + 1, opens)
+        tab["flags"] = MENU_BUTTON | TOGGLE | RADIO
+        tabs.append(tab)
     return ob(OBBOX, "TITLEBAR", 18, (0, 0, 600, 28),
               text("TITLENAME", 3, (8, 2, 200, 26), "Vantorel", 32),
               ob(OBNULL, "GAMEDEPT", 0, (0, 0, 600, 28), *tabs))

@@ -346,10 +346,13 @@ def region_list_rows(p):
 
 # The score pop-up's tabs: (tab, header of the figure, display code of the figure, its format, the
 # region column the figure's header sorts the list by, 0: none).
-SCORE_TABS = [("Overall", "Influence", INFLUENCE, 0, 42), ("Economy", "Product per head", GDP_PER_HEAD, 21, 24),
+SCORE_TABS = [("Overall", "Influence score", INFLUENCE, 0, 42), ("Economy", "Product per head", GDP_PER_HEAD, 21, 24),
               ("Military", "Armed forces", ARMED_FORCES, 0, 32), ("Land", "Land area", gs.display("land_area"), 0, 35),
               ("Research", "Technology level", TECH_LEVEL, 0, 26), ("Standing", "Standing", STANDING, 0, 0)]
 SORT_BY_NAME = 1
+# On the overall tab a colony says whose it is (shown only for a nation with a master), with the
+# master's flag: its influence counts for its master, so its own score stays 0.
+HAS_MASTER, MASTER_FLAG = 2309, 2348
 
 
 def sort_button(k, name, rect, label, column):
@@ -379,6 +382,10 @@ def score_rows(k):
                               xc=ROW_REGION),
                          m.shown("SCOR%dNAME" % n, (30, 2, 300, 18), NAME, xc=ROW_REGION, length=32),
                          m.shown("SCOR%dFIG" % n, (300, 2, 524, 18), code, xc=xc, fmt=fmt, just=m.RIGHT, length=24),
+                         *([dict(m.text("SCOR%dCOLONY" % n, 4, (316, 2, 384, 18), "colony of", 16), data=HAS_MASTER,
+                                 xc=ROW_REGION),
+                            m.ob(m.OBDDBITMAP, "SCOR%dMASTER" % n, 40, (388, 1, 412, 19), data=MASTER_FLAG,
+                                 xc=ROW_REGION)] if code == INFLUENCE else []),
                          flags=m.NOTIFY | m.HOVER)))
     return out
 

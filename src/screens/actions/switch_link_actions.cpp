@@ -7,17 +7,21 @@
 // of a layout, a data file or a peer reaches the desktop's opener, which is started without a
 // shell and takes only an http or https address or a file under the program folder.
 #include <cstdint>
+#include <string>
 
 #include "gui/hap_object.h"
 #include "platform/open_document.h"
+#include "screens/actions/front_end_actions.h"
 #include "screens/actions/interface_actions.h"
 #include "screens/actions/region_commands.h"
 #include "screens/events/action_context.h"
+#include "screens/events/event_services.h"
 #include "screens/interface_state.h"
 #include "shell/app_settings.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "shell/startup.h"
+#include "sim/chat.h"
 #include "world/text_reader.h"
 
 namespace vt {
@@ -76,12 +80,29 @@ bool LinkOfValue(std::int32_t value, AppSettings::LinkEntry& entry) {
     return true;
 }
 
-// 0x9BA: the link's entry opened by the desktop; a web entry left empty opens nothing, and the
-// manual is a document of the program folder (the data root).
+// Why a link did not open, in the player's words (short: the chat line holds about 65 letters).
+const char* RefusalForPlayer(OpenRefusal refusal) {
+    switch (refusal) {
+        case OpenRefusal::kEmpty: return "no address is set";
+        case OpenRefusal::kBadAddress:
+        case OpenRefusal::kNotUnderFolder: return "its setting is not valid";
+        case OpenRefusal::kNotFound: return "its file is missing";
+        case OpenRefusal::kStartFailed: return "no program here can open it";
+        case OpenRefusal::kNone: break;
+    }
+    return "it was refused";
+}
+
+// 0x9BA: the link's entry opened by the desktop; the manual is a document of the program folder
+// (the data root). A link that does not open is told to the player, with the refusal sound.
 void OpenLink(ActionContext& c) {
     AppSettings::LinkEntry entry{};
     if (!LinkOfValue(c.value, entry)) return;
-    OpenDocumentOrAddress(TheAppSettings().linkEntries[entry], DataRoot());
+    const OpenRefusal refusal = OpenDocumentOrAddress(TheAppSettings().linkEntries[entry], DataRoot());
+    if (refusal == OpenRefusal::kNone) return;
+    TheEventServices().PlayUiSound(kRefusalSound);
+    const std::string what = entry == AppSettings::kLinkManual ? "The manual" : "The web page";
+    SendChat(kChatToSelf, (what + " did not open: " + RefusalForPlayer(refusal) + ".").c_str());
 }
 
 // 0x975: the updater asked for (it is never fetched here), then the program closes whatever the

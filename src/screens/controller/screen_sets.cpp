@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/window_system.h"
 #include "screens/controller/controller_services.h"
+#include "screens/departments.h"
 #include "screens/game_ui.h"
 #include "screens/interface_state.h"
 #include "shell/app_settings.h"
@@ -131,6 +132,8 @@ void GameUi::ShowMapEditorScreens() {
     MapView::LayoutTitleLayers();
     ShowLayout("ME_MAIN", 0, fullScreenBox);
     ShowLayout("TITLEBAR", 0, titleBox);
+    // The tabs show the game's pages: the editor has none of them.
+    ShowGameDeptTabBar(false);
     TheOptions().miscFlags &= ~Options::MiscFlag::brepeatplace;
     placementHold = 0;
     if (!TheAppSettings().Has(AppSettings::SettingFlag::MapeditNoAutoBackup))
@@ -161,6 +164,7 @@ void GameUi::ShowTitleBar() {
     titleBarShown = 1;
     MapView::LayoutTitleLayers();
     departmentShown[kTitleBarDepartment] |= kShownByTitleBar;
+    ShowGameDeptTabBar(true);
     state.SelectGameDeptTab(state.gameDeptTab);
     state.OpenDepartment(kOpeningDepartment, -1);
 }

@@ -17,6 +17,7 @@
 #include "regions/news.h"
 #include "regions/region.h"
 #include "regions/research.h"
+#include "screens/departments.h"
 #include "screens/events/action_context.h"
 #include "screens/events/event_services.h"
 #include "screens/events/game_screen.h"
@@ -525,6 +526,8 @@ void GameScreen::OnClick(HapObject* object) {
     ActionContext c = NewContext(EventKind::kClick, object, this);
     SetTypedViews(c, false);
     CheckExpectedClick(c, world, ui);
+    // A tab of the title bar first puts away what the other tabs show, then opens its own.
+    if (IsGameDeptTab(*object)) ui.ShowGameDeptTab(*object);
     OpenOwnedLayouts(c);
 
     ReadSlot(c, ui, true);

@@ -127,6 +127,7 @@ void GameScreen::OnNotify(std::int32_t code, std::int32_t arg) {
                 ui.actionItem = nullptr;
             }
             ui.openEntryValue = -1;
+            ui.GameDeptTabLayoutClosed(*this);
             return;
         case ScreenNotice::sortHeaderClicked:
             if (arg == kRegionListAction) ui.selectedRegionSlot = TheWorld().simulation.localSlot;

@@ -19,7 +19,9 @@
 #include "shell/app_settings.h"
 #include "shell/game_options.h"
 #include "shell/options.h"
+#include "shell/chat_line.h"
 #include "shell/window_messages.h"
+#include "sim/chat.h"
 #include "world/text_reader.h"
 
 namespace vt::test {
@@ -178,6 +180,37 @@ TEST_F(SwitchLinkActionsTest, LinksOpenOnlyTheirTablesEntries) {
     Click(Button(0x9BA, 8));
     Click(Button(0x9BA, 5));
     EXPECT_TRUE(opener_.opened.empty());
+}
+
+// A link that does not open says so in the player's chat lines, with the reason; one that opens
+// says nothing.
+TEST_F(SwitchLinkActionsTest, ALinkThatDoesNotOpenIsToldToThePlayer) {
+    TempFolder program;
+    std::ofstream(program.path() / "Manual.txt") << "manual";
+    ScopedDataRoot root(program.path());
+    struct Case {
+        const char* manual;
+        bool startFails;
+        const char* told;  // a part of the line told, null: nothing
+    };
+    for (const Case& c : {Case{"Manual.txt", false, nullptr},
+                          Case{"Manual.txt", true, "The manual did not open: no program here can open it."},
+                          Case{"Missing.txt", false, "The manual did not open: its file is missing."},
+                          Case{"../outside.pdf", false, "The manual did not open: its setting is not valid."},
+                          Case{"", false, "The manual did not open: no address is set."}}) {
+        ClearChatLines(ChatLines());
+        SetLink(AppSettings::kLinkManual, c.manual);
+        opener_.startFails = c.startFails;
+        Click(Button(0x9BA, 8));
+        if (!c.told) {
+            EXPECT_EQ(ChatLines().Count(), 0) << c.manual;
+            continue;
+        }
+        ASSERT_EQ(ChatLines().Count(), 1) << c.manual;
+        EXPECT_NE(std::string(StrGet(ChatLines().Head()->text)).find(c.told), std::string::npos)
+            << StrGet(ChatLines().Head()->text);
+    }
+    ClearChatLines(ChatLines());
 }
 
 TEST_F(SwitchLinkActionsTest, TheUpdateClosesTheProgramThoughNoDownloadIsAvailable) {
