@@ -201,9 +201,10 @@ TEST(DemoContent, PicturesLoadThroughTheTextureLoaderAtTheirSizes) {
         EXPECT_EQ(surface->image.width, entry.first);
         EXPECT_EQ(surface->image.height, entry.second);
     }
-    EXPECT_EQ(pictures, 88u);  // with the map sheets, the in-game splash pictures, skin pages 0 and 5, the flag
+    EXPECT_EQ(pictures, 89u);  // with the map sheets, the in-game splash pictures, skin pages 0 and 5, the flag
                                // sheets, the image map's picture, the two fonts, the unit sheet, the hex
-                               // alpha mask, cabinet, avatar, the two backdrops and the 45 portraits
+                               // alpha mask, cabinet, avatar, the two backdrops, the 45 portraits and the
+                               // lost election's picture
     for (const char* splash : {"GRAPHICS\\PUBSPLASH.PNG", "GRAPHICS\\SPLASH.PNG", "GRAPHICS\\SPLASHBOX.PNG"}) {
         std::uint32_t width = 0, height = 0, format = 0, size = 0;
         ASSERT_EQ(ReadPngHeader(splash, width, height, format, size), kResultOk) << splash;

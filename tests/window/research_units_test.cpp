@@ -79,8 +79,8 @@ TEST_F(ResearchUnitsTest, MapPanelReadsItsMail) {
     const ShownTexts mail = Texts("runits-mail.txt");
     EXPECT_TRUE(ShownIn(mail, "GMAILLIST")) << "the switch did not turn the panel to the mail";
     EXPECT_TRUE(ShownIn(mail, "GMAILHINTT")) << "the mail's hint is not shown";
-    EXPECT_GT(LitPixels(Shot("runits-mail.png"), {712, 332, 792, 346}), 100) << "the switch does not light its mail";
-    EXPECT_EQ(LitPixels(Shot("runits-mappanel.png"), {712, 332, 792, 346}), 0) << "the mail is lit on the map";
+    EXPECT_GT(LitPixels(Shot("runits-mail.png"), {712, 310, 792, 324}), 100) << "the switch does not light its mail";
+    EXPECT_EQ(LitPixels(Shot("runits-mappanel.png"), {712, 310, 792, 324}), 0) << "the mail is lit on the map";
     EXPECT_FALSE(Text(Texts("runits-mail-read.txt"), "GMAILTEXT").empty()) << "the item clicked is not read";
     Shot("runits-mail-read.png");
 }

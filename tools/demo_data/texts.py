@@ -206,7 +206,7 @@ SCORE_COLUMNS = {
     29: "Units lost", 30: "Military casualties", 31: "Territory gained", 32: "Armed forces",
     33: "Facilities today", 34: "Government", 35: "Land area", 36: "Relation", 37: "Concord member",
     38: "World standing", 39: "Subsidies", 40: "Influence share", 41: "Influence rank",
-    42: "Influence", 43: "Politics", 49: "Facilities", 50: "Score", 51: "World score",
+    42: "Influence score", 43: "Politics", 49: "Facilities", 50: "Score", 51: "World score",
     52: "Credit score", 53: "Technology score", 54: "Domestic score", 55: "Military score",
     56: "Grievance", 57: "At war", 58: "Tension", 59: "Allies in play", 60: "Wars in play",
     105: "Sphere", 106: "Master", 107: "Covert operations",

@@ -1090,7 +1090,7 @@ def add_more_reach(p, layouts, find):
     markers = find(layouts, "LAN2_2")
     marker_list = gs.find(markers, "LANMARKERS")
     marker_list["xc"] = (0, 0, 0, MARKER_LIST_SLOT)
-    centre = button(k, "LANMARKCTR", (208, 160, PAGE_W - 8, 184), "Centre on the marker", "centre_on_hex",
+    centre = button(k, "LANMARKCTR", (208, 138, PAGE_W - 8, 162), "Centre on the marker", "centre_on_hex",
                     xc=(0, 0, 0, MARKER_LIST_SLOT), tip="Centre the map on the marker chosen in the list.")
     markers["children"].append(centre)
     # The units panel's filter shows the movement type it keeps.

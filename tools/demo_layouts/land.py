@@ -155,13 +155,13 @@ def land_pages(k):
     ]
     markers = [
         # A click picks the marker's hex; a change of row takes its settings for the next marker.
-        list_box(k, "LANMARKERS", (8, 8, w - 8, 120), MARKER_LIST, "list_hex"),
-        k.button("LANMARK", (8, 128, 200, 152), "Mark the hex", "map_marker", udef=1,
+        list_box(k, "LANMARKERS", (8, 8, w - 8, 98), MARKER_LIST, "list_hex"),
+        k.button("LANMARK", (8, 106, 200, 130), "Mark the hex", "map_marker", udef=1,
                  tip="Set a map marker on the selected hex."),
-        k.button("LANEVENT", (208, 128, w - 8, 152), "Event hex", "event_hex",
+        k.button("LANEVENT", (208, 106, w - 8, 130), "Event hex", "event_hex",
                  tip="Show the hex the scenario's events point at."),
         # A click turns the box on: its value 1 is the western theatre.
-        k.toggle("LANTHEATRE", (8, 160, 200, 184), "Western theatre", "theatre_jump", tip="Show the western theatre."),
+        k.toggle("LANTHEATRE", (8, 138, 200, 162), "Western theatre", "theatre_jump", tip="Show the western theatre."),
     ]
     links = [
         k.toggle("LANROAD", (8, 8, 136, 32), "Build road", "road", tip="Lay a road from the selected hex."),
@@ -708,7 +708,7 @@ def add_holders(p, layouts, find):
     m = p.m
     w = gs.PAGE_W
     # Below the choice of the page it shows.
-    find(layouts, "LAN2_2")["children"].append(p.holder("LANMAPPANEL", (8, 214, w - 8, 392), 158))
+    find(layouts, "LAN2_2")["children"].append(p.holder("LANMAPPANEL", (8, 192, w - 8, 392), 158))
     find(layouts, "LAN2_3")["children"].append(p.holder("LANTAB", (8, 72, w - 8, 392), 2662))
     find(layouts, "OPS2_1")["children"].append(p.holder("OPSPAGE", (8, 64, w - 8, 128), 1579, xc=(0, 28, 0, 0)))
     # The treasury's bonds page lists our bonds: the chosen one is the one its Repay button repays

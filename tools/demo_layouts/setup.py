@@ -861,7 +861,7 @@ def department_additions(k, layouts):
                                       action=TITLE_BAR_ACTION, data=TITLE_BAR_HIDDEN))
     # Over the map panel's holder, which starts below it.
     markers = root_of(layouts, "LAN2_2")
-    x0, y0, x1 = 8, 190, gs.PAGE_W - 8
+    x0, y0, x1 = 8, 168, gs.PAGE_W - 8
     w = (x1 - x0) // len(MAP_PANEL_PAGES)
     pages = [m.radio_button("LANMAPPAGE%d" % i, (w * i, 0, w * i + w - 4, 20), label, i)
              for i, label in enumerate(MAP_PANEL_PAGES)]
