@@ -101,6 +101,23 @@ ScopedLayoutTables::ScopedLayoutTables() {
 
 ScopedLayoutTables::~ScopedLayoutTables() { SetGuiRecordTables(previous_); }
 
+std::vector<std::string> LayoutNameList(const char* text) {
+    std::vector<std::string> names;
+    const std::string all = text ? text : "";
+    std::size_t at = 0;
+    while (at < all.size()) {
+        std::size_t end = all.find(',', at);
+        if (end == std::string::npos) end = all.size();
+        const std::size_t first = all.find_first_not_of(" \t", at);
+        if (first == std::string::npos || first >= end) break;
+        const std::size_t last = all.find_last_not_of(" \t", end - 1);
+        if (all[first] == '/' || all[first] == '\r' || all[first] == '\n') break;
+        names.push_back(all.substr(first, last - first + 1));
+        at = end + 1;
+    }
+    return names;
+}
+
 HapScreen* FindHap(const char* name) {
     if (!name || !*name) return nullptr;
     if (HapScreen* screen = FindInRegistry(name)) return screen;

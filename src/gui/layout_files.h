@@ -16,6 +16,10 @@ namespace vt {
 class HapObject;
 class HapScreen;
 
+// The layout names an object's text lists (an opener's obUdefxp, a map menu entry's text):
+// separated by commas, blanks around a name dropped, up to an empty name or one that begins with a
+// slash or a line break.
+std::vector<std::string> LayoutNameList(const char* text);
 // The registry's screen named `name`, read from its layout file when it is not there yet; null
 // for a null or empty name, a name that is not a plain file name, and a layout that is not found.
 HapScreen* FindHap(const char* name);

@@ -2,8 +2,8 @@
 // sub-tab each department shows, the department tab bar, and the toggles of the panels that slide
 // in and out at the side. Window thread only.
 #include <algorithm>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "gui/gui_services.h"
 #include "gui/hap_object.h"
@@ -31,8 +31,6 @@ constexpr std::int32_t kNewsPanel = 4;
 // The tab bar's tabs: the plain map, the nations (their window is the tab's layout) and the news,
 // which brings the news panel out.
 constexpr std::int32_t kNewsTab = 2;
-// Names are told apart by this many characters, as the layouts' own look-up does.
-constexpr std::size_t kNameChars = 12;
 constexpr std::uint8_t kPanelOut = 0;
 constexpr std::uint8_t kPanelRetracted = 1;
 // Bit of the active root's "$" digit that keeps the pop-up menus open while the side panels move.
@@ -76,46 +74,31 @@ private:
     std::uint8_t saved_;
 };
 
-bool IsNamed(const HapObject& object, const char* name) {
-    return object.obName && std::strncmp(StrGet(object.obName), name, kNameChars) == 0;
-}
-
 // The tab bar that holds `object`, or null.
 HapObject* TabBarOf(const HapObject& object) {
     for (HapObject* p = object.parent; p; p = p->parent)
-        if (IsNamed(*p, kDeptTabBar)) return p;
+        if (p->FindByName(kDeptTabBar, 0)) return p;
     return nullptr;
 }
 
-// Calls `visit` with each name of the layouts a tab opens (its obUdefxp, comma separated).
-template <class Visit>
-void ForEachLayoutOf(const HapObject& tab, Visit visit) {
-    if (!(tab.runFlags & RunFlag::ownsUdefxp) || StrEmpty(tab.obUdefxp)) return;
-    const std::string names = StrGet(tab.obUdefxp);
-    std::size_t at = 0;
-    while (at <= names.size()) {
-        std::size_t end = names.find(',', at);
-        if (end == std::string::npos) end = names.size();
-        std::string name = names.substr(at, end - at);
-        name.erase(0, name.find_first_not_of(" \t"));
-        name.erase(name.find_last_not_of(" \t") + 1);
-        if (!name.empty()) visit(name);
-        at = end + 1;
-    }
+// The names of the layouts a tab opens (its obUdefxp).
+std::vector<std::string> LayoutsOf(const HapObject& tab) {
+    if (!(tab.runFlags & RunFlag::ownsUdefxp)) return {};
+    return LayoutNameList(StrGet(tab.obUdefxp));
 }
 
 // Puts away the layouts a tab opens where they are shown: a window closes; a panel shown in a
 // place of the game screen (the news panel at the side) leaves it.
 void CloseLayoutsOf(const HapObject& tab) {
-    ForEachLayoutOf(tab, [](const std::string& name) {
+    for (const std::string& name : LayoutsOf(tab)) {
         HapScreen* screen = FindHap(name.c_str());
-        if (!screen || !screen->root || !screen->root->parent) return;
+        if (!screen || !screen->root || !screen->root->parent) continue;
         screen->Close(1);
         if (HapObject* place = screen->root->parent) {
             place->obState |= ObState::OBS_DIRTY;
             screen->root->Unlink();
         }
-    });
+    }
 }
 
 }  // namespace
@@ -148,8 +131,8 @@ void InterfaceState::GameDeptTabLayoutClosed(const HapScreen& screen) {
     const std::string closed = StrGet(screen.hapname);
     bool opened = false;
     bar->ForEach(-1, 0, [&](HapObject* tab) {
-        if ((tab->obFlags & ObFlag::OBF_RADIO) && tab->IsSelected())
-            ForEachLayoutOf(*tab, [&](const std::string& name) { opened = opened || name == closed; });
+        if (!(tab->obFlags & ObFlag::OBF_RADIO) || !tab->IsSelected()) return;
+        for (const std::string& name : LayoutsOf(*tab)) opened = opened || name == closed;
     });
     if (opened) SelectGameDeptTab(0);
 }

@@ -13,6 +13,7 @@
 #include "units/unit.h"
 #include "units/unit_cells.h"
 #include "units/unit_class.h"
+#include "world/hex.h"
 #include "world/lookups.h"
 #include "world/world.h"
 
@@ -315,9 +316,7 @@ public:
             const UnitQueueEntry& entry = block[next_];
             if (entry.delay != 0 || entry.unit.IsNone()) continue;
             if (const Unit* unit = entry.unit.get()) PrefetchUnitRecord(unit);
-            if (world_.hexes && entry.hexY >= 0 && entry.hexY < world_.mapHeader.height && entry.hexX >= 0 &&
-                entry.hexX < world_.mapHeader.width)
-                __builtin_prefetch(world_.hexes + std::int64_t(entry.hexY) * world_.mapHeader.width + entry.hexX);
+            if (const Hex* hex = HexAt(world_, entry.hexX, entry.hexY)) __builtin_prefetch(hex);
             ++next_;
             return;
         }

@@ -710,7 +710,6 @@ NETWORK_WMD_WORDS = 1729
 CHAT_NAME_BIT, CHAT_COLOUR_BIT = 35, 36
 # The delays of the hover panels (the view panel): before it shows, before it hides.
 HOVER_SHOW_DELAY, HOVER_HIDE_DELAY = 6, 7
-NOTICE_READ = 1791  # lit once the display window's notice has been dismissed
 
 # The map's pop-up menus each get a Close entry at their foot: a click closes the menu (the first
 # asks for it outright, the others by the click's own end).

@@ -8,6 +8,7 @@
 
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
+#include "gui/layout_files.h"
 #include "gui/list_box.h"
 #include "gui/slider.h"
 #include "mapview/map_view.h"
@@ -164,8 +165,7 @@ bool SkippedWhileHovering(const char* name) {
     return false;
 }
 
-// The object's obUdefxp as a list of layout names separated by commas: an empty field, one that
-// begins with a slash or a line break, or the end of the text ends it.
+// The layouts the object's obUdefxp lists (LayoutNameList).
 void OpenOwnedLayouts(const ActionContext& c) {
     const HapObject& object = *c.object;
     if (!OwnsLayoutNames(object)) return;
@@ -174,19 +174,9 @@ void OpenOwnedLayouts(const ActionContext& c) {
     const std::int32_t udef = GetRootUdef(object.owner);
     const std::int32_t arg = std::int32_t(InterfaceObjectWord(InterfaceHandleKind::kHapObject, &object));
     // A copy: showing a layout may run code that changes the object's text.
-    const std::string text = StrGet(object.obUdefxp);
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find(',', at);
-        if (end == std::string::npos) end = text.size();
-        std::string name = text.substr(at, end - at);
-        const std::size_t first = name.find_first_not_of(" \t");
-        name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(" \t") - first + 1);
-        if (name.empty() || name[0] == '/' || name[0] == '\r' || name[0] == '\n') break;
+    for (const std::string& name : LayoutNameList(StrGet(object.obUdefxp)))
         if (!hoverOpened || !SkippedWhileHovering(name.c_str()))
             TheEventServices().ShowLayout(name.c_str(), object.obUdef, nullptr, udef, arg);
-        at = end + 1;
-    }
 }
 
 // ---- Operands ----

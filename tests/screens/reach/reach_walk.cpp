@@ -8,6 +8,7 @@
 
 #include "gui/hap_object.h"
 #include "gui/hap_screen.h"
+#include "gui/layout_files.h"
 #include "gui/list_box.h"
 #include "screens/actions/front_end_actions.h"
 #include "screens/actions/interface_actions.h"
@@ -150,26 +151,6 @@ std::vector<std::string> SplitNames(const char* text) {
     return names;
 }
 
-// The names an object's text gives, as the frame reads a layout list: separated by commas, up to
-// an empty name or one that begins with a slash or a line break.
-std::vector<std::string> OwnLayoutList(const char* text) {
-    std::vector<std::string> names;
-    const std::string all = text ? text : "";
-    std::size_t at = 0;
-    while (at < all.size()) {
-        std::size_t end = all.find(',', at);
-        if (end == std::string::npos) end = all.size();
-        std::string name = all.substr(at, end - at);
-        const std::size_t first = name.find_first_not_of(" \t");
-        if (first == std::string::npos) break;
-        name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
-        if (name[0] == '/' || name[0] == '\r' || name[0] == '\n') break;
-        names.push_back(name);
-        at = end + 1;
-    }
-    return names;
-}
-
 std::string Hex(std::int32_t code) {
     std::ostringstream s;
     s << "0x" << std::hex << std::uppercase << code;
@@ -263,7 +244,7 @@ private:
                 // A drop-down opener's rows act as its data code: the general pop-up menu's list
                 // takes the opener's obData as its action.
                 if (o->obAction == kOpenDropDown && !StrEmpty(o->obUdefxp)) ReachAction(o->obData, layout, object);
-                for (const std::string& name : OwnLayoutList(StrGet(o->obUdefxp)))
+                for (const std::string& name : LayoutNameList(StrGet(o->obUdefxp)))
                     Open(name, "named by " + layout + "/" + object);
                 if (IsListBox(o) && !StrEmpty(o->listBox.headerhap))
                     Open(StrGet(o->listBox.headerhap), "the header of " + layout + "/" + object);
@@ -278,7 +259,7 @@ private:
                 const HotkeyEntry& entry = tables.hotkeys[column][modifier][key];
                 if (entry.action == 0) continue;
                 const std::string way = "hot key " + Hex(key) + " of mode " + std::to_string(column);
-                for (const std::string& name : OwnLayoutList(StrGet(entry.text))) Open(name, way);
+                for (const std::string& name : LayoutNameList(StrGet(entry.text))) Open(name, way);
                 ReachAction(entry.action, "(hot keys)", way);
             }
     }
