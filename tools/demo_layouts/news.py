@@ -495,7 +495,7 @@ BRIEF_PANEL, BRIEF_TOGGLE = "BRIEFPANEL", 6   # the panel sliding down over the 
 SIDE_PANEL = 2634                              # a retractable panel: placed, slid out and back by its toggle
 PANEL_TOGGLE_FRAME, OBJECTIVES_OUT = 2621, 2568
 FIRST_REGION_PARAM = 880
-BRIEF_W, BRIEF_H = 360, 104
+BRIEF_W, BRIEF_H = 452, 104   # as wide as the ticker it covers, so that no line of the ticker shows beside it
 # Out, the briefing covers the ticker under the title bar, left of the map panel's tabs, never
 # the map's middle where units are chosen; back up, it is above the screen (it slides 500 up).
 BRIEF_X, BRIEF_Y_TOP = 144, 30
@@ -508,7 +508,9 @@ def briefing_panel(k):
     """The briefing chosen, over the map's top: its short text and its body, and the button that
     slides the panel back up."""
     m = k.m
+    # Its title row is a title bar of the skin, which hides the ticker it slides over.
     root = m.ob(m.OBBOX, BRIEF_PANEL, 1, (0, 0, BRIEF_W, BRIEF_H),
+                m.ob(m.OBBOX, "BRIEFTITLEBAR", 18, (0, 0, BRIEF_W, 24)),
                 m.text("BRIEFT", 3, (8, 2, 120, 20), "Briefing", 24),
                 m.shown("BRIEFS", (124, 3, BRIEF_W - 96, 19), dip.ITEM_TEXT, xc=CHOSEN_ITEM, length=63),
                 _button(k, "BRIEFHIDE", (BRIEF_W - 88, 2, BRIEF_W - 8, 22), "Hide", 0xA54,
