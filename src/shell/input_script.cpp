@@ -196,13 +196,18 @@ bool ParseStep(std::string_view line, const std::vector<std::string_view>& words
         }
         return point(2);
     }
-    if (verb == "FRAMES" || verb == "DAYS") {
-        step.action = verb == "FRAMES" ? ScriptAction::kFrames : ScriptAction::kDays;
+    if (verb == "FRAMES" || verb == "DAYS" || verb == "MINUTES") {
+        step.action = verb == "FRAMES" ? ScriptAction::kFrames
+                      : verb == "DAYS" ? ScriptAction::kDays
+                                       : ScriptAction::kMinutes;
         if (n != 2) {
             why = std::string(words[0]) + " needs one number";
             return false;
         }
-        return count(words[1], 1, verb == "FRAMES" ? "the number of frames" : "the number of days");
+        return count(words[1], 1,
+                     verb == "FRAMES" ? "the number of frames"
+                     : verb == "DAYS" ? "the number of days"
+                                      : "the number of minutes");
     }
     if (verb == "SHOT" || verb == "TEXTS") {
         step.action = verb == "SHOT" ? ScriptAction::kShot : ScriptAction::kTexts;
@@ -256,7 +261,7 @@ bool ParseStep(std::string_view line, const std::vector<std::string_view>& words
         return true;
     }
     why = "unknown step " + std::string(words[0]) +
-          " (click, drag, move, key, char, wheel, frames, days, shot, texts, lobby, choose, launch, open, end, post, console or clickrow)";
+          " (click, drag, move, key, char, wheel, frames, days, minutes, shot, texts, lobby, choose, launch, open, end, post, console or clickrow)";
     return false;
 }
 

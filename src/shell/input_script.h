@@ -9,7 +9,10 @@
 //   char TEXT                                    typed text (the rest of the line)
 //   wheel N X Y                                  the wheel turned N notches (negative: toward the player)
 //   frames N                                     N frames with nothing done
-//   days N                                       N game days run (a game only)
+//   days N                                       N game days run (a game only), paused at the
+//                                                start of the day reached
+//   minutes N                                    N game minutes run, then paused (the program's
+//                                                window only)
 //   shot FILE                                    the current frame written as a PNG
 //   texts FILE                                   the texts of the layouts opened (open), or of every
 //                                                layout shown when none was, written one object a line
@@ -44,10 +47,10 @@ namespace vt {
 // The runner's clock starts here and moves this much for every frame.
 inline constexpr std::uint32_t kScriptClockStartMs = 100000;
 inline constexpr std::uint32_t kScriptFrameMs = 20;
-inline constexpr std::int32_t kMostScriptCount = 100000;  // frames, days, hold frames, wheel notches
+inline constexpr std::int32_t kMostScriptCount = 100000;  // frames, days, minutes, hold frames, wheel notches
 
 enum class ScriptAction : std::uint8_t {
-    kClick, kDrag, kMove, kKey, kChar, kWheel, kFrames, kDays, kShot, kTexts,
+    kClick, kDrag, kMove, kKey, kChar, kWheel, kFrames, kDays, kMinutes, kShot, kTexts,
     kLobby, kChoose, kLaunch, kOpen, kEnd, kPost, kConsole, kClickRow,
 };
 
@@ -70,7 +73,7 @@ struct ScriptStep {
     std::uint32_t modifiers = 0; // kScriptShift | kScriptCtrl | kScriptAlt
     bool right = false;          // a click of the right button
     bool twice = false;          // a double click
-    std::int32_t count = 0;      // frames, days, wheel notches, frames a key is held (0: pressed and released);
+    std::int32_t count = 0;      // frames, days, minutes, wheel notches, frames a key is held (0: pressed and released);
                                  // the lobby's mode, how a game ends
     std::string text;            // typed text, the shot's or texts' file, the scenario or layout named, the
                                  // text a clickrow step looks for

@@ -15,6 +15,7 @@
 #include "shell/startup.h"
 #include "shell/window_messages.h"
 #include "sim/command_executor.h"
+#include "sim/simulation_thread.h"
 #include "sim/speed.h"
 #include "world/world.h"
 
@@ -71,6 +72,10 @@ std::uint32_t CurrentDate() {
 
 std::int32_t VictoryCode() {
     return std::atomic_ref<std::int32_t>(TheWorld().simulation.victoryCode).load(std::memory_order_relaxed);
+}
+
+std::uint32_t CurrentMinute() {
+    return std::atomic_ref<std::uint32_t>(TheWorld().simulation.minute).load(std::memory_order_relaxed);
 }
 
 void RunAtTopSpeed() {
@@ -180,6 +185,7 @@ std::vector<WindowScript::Stage> WindowScript::StagesOf(const ScriptStep& step) 
             stages.push_back(std::move(stage));
             break;
         case ScriptAction::kDays:
+        case ScriptAction::kMinutes:
             stage.action = [this, &step](std::string& why) { return StartDays(step, why); };
             stage.days = true;
             stages.push_back(std::move(stage));
@@ -396,14 +402,18 @@ bool WindowScript::ClickListRow(const ScriptStep& step, std::string& why) {
 }
 
 bool WindowScript::StartDays(const ScriptStep& step, std::string& why) {
+    minutesRun_ = step.action == ScriptAction::kMinutes;
     if (GameUiMode() != kGameUiRunning) {
-        why = "days needs a game";
+        why = minutesRun_ ? "minutes needs a game" : "days needs a game";
         return false;
     }
     Options& options = TheOptions();
     daysRunning_ = true;
-    daysStart_ = CurrentDate();
+    daysStart_ = minutesRun_ ? CurrentMinute() : CurrentDate();
     daysWanted_ = step.count;
+    // The game stops itself where the step ends, whatever the speed of the machine.
+    ClockStop& stop = TheClockStop();
+    (minutesRun_ ? stop.minute : stop.date).store(daysStart_ + std::uint32_t(step.count), std::memory_order_relaxed);
     victoryBefore_ = VictoryCode();
     pauseFlagsBefore_ = options.miscFlags & kPauseOnNews;
     options.miscFlags &= ~kPauseOnNews;
@@ -417,12 +427,13 @@ bool WindowScript::DaysDone(std::string& why) {
         why = "the game ended before its days had passed";
         return false;
     }
-    if (CurrentDate() - daysStart_ >= std::uint32_t(daysWanted_)) return true;
+    const std::uint32_t passed = (minutesRun_ ? CurrentMinute() : CurrentDate()) - daysStart_;
+    if (passed >= std::uint32_t(daysWanted_)) return true;
     // The game's end stops its days: the script goes on with the end shown.
     if (victoryBefore_ == 0 && VictoryCode() != 0) return true;
     if (std::chrono::steady_clock::now() > daysDeadline_) {
-        why = std::to_string(daysWanted_) + " days did not pass in " + std::to_string(kScriptDaysLimit.count()) +
-              " minutes (" + std::to_string(CurrentDate() - daysStart_) + " did)";
+        why = std::to_string(daysWanted_) + (minutesRun_ ? " game minutes" : " days") + " did not pass in " +
+              std::to_string(kScriptDaysLimit.count()) + " minutes (" + std::to_string(passed) + " did)";
         return false;
     }
     // Something paused the game meanwhile (a pop-up that stops the clock): it runs on.
@@ -432,6 +443,8 @@ bool WindowScript::DaysDone(std::string& why) {
 
 void WindowScript::EndDays() {
     daysRunning_ = false;
+    TheClockStop().minute.store(0, std::memory_order_relaxed);
+    TheClockStop().date.store(0, std::memory_order_relaxed);
     TheOptions().miscFlags |= pauseFlagsBefore_;
     if (GameUiMode() == kGameUiRunning) SetSimulationSpeed(false, 0);
 }

@@ -3,8 +3,10 @@
 // window procedure as the player's input does; the game steps run the routines the screens' buttons
 // run. The main loop drives it: a step is taken at the start of a pass once the events of the one
 // before were handed on and a frame was drawn after them. The clocks are the program's own, so
-// `frames N` waits N frames and at least N x kScriptFrameMs; `days N` runs the game's threads at
-// the top speed until N more game days have passed. A step that cannot finish fails after a time
+// `frames N` waits N frames and at least N x kScriptFrameMs; `days N` and `minutes N` run the
+// game's threads at the top speed until N more game days or minutes have passed, and the game
+// pauses itself right there (ClockStop), so that what a script reads after them does not hang on
+// how fast the machine ran. A step that cannot finish fails after a time
 // limit. Window thread only.
 #pragma once
 
@@ -66,6 +68,7 @@ private:
     bool WriteShot(const ScriptStep& step, std::string& why);
     // One look of a clickrow step at its list: the row found is clicked; false when it is not there.
     bool ClickListRow(const ScriptStep& step, std::string& why);
+    // `days N` and `minutes N`: the game runs until they have passed, then is paused.
     bool StartDays(const ScriptStep& step, std::string& why);
     bool DaysDone(std::string& why);
     void EndDays();
@@ -93,6 +96,7 @@ private:
     std::chrono::steady_clock::time_point lastProgress_;
     // A days step under way.
     bool daysRunning_ = false;
+    bool minutesRun_ = false;       // counts game minutes, not days
     std::uint32_t daysStart_ = 0;
     std::int32_t daysWanted_ = 0;
     std::int32_t victoryBefore_ = 0;

@@ -36,6 +36,15 @@ std::uint8_t DayPeriodOf(std::int32_t minutesLeft) {
 
 bool QuitRequested() { return TheSimulationEvents().quit.IsSet(); }
 
+// The stop reached: cleared, and the game paused where it stands; true then.
+bool PauseAtStop(std::atomic<std::uint32_t>& stop, std::uint32_t reached, Simulation& sim) {
+    const std::uint32_t at = stop.load(std::memory_order_relaxed);
+    if (at == 0 || reached < at) return false;
+    stop.store(0, std::memory_order_relaxed);
+    SetMinutesPerSecond(sim, 0);
+    return true;
+}
+
 // Asked only while the gate is still shut: acknowledgements that came before the session ended
 // have opened it already.
 bool PeersGone(std::uint32_t minute, std::uint32_t heldSinceMs, std::uint32_t limitMs) {
@@ -60,6 +69,11 @@ SimulationEvents& TheSimulationEvents() {
     return *events;
 }
 
+ClockStop& TheClockStop() {
+    static ClockStop stop;
+    return stop;
+}
+
 AiWorkerEvents& TheAiWorkerEvents() {
     static AiWorkerEvents* events = new AiWorkerEvents;  // waited on until the very end
     return *events;
@@ -71,6 +85,7 @@ MinuteCycle::MinuteCycle(World& world) : world_(world) {}
 
 std::int32_t MinuteCycle::RunMinute() {
     if (const std::int32_t code = RunMinuteWork()) return code;
+    PauseAtStop(TheClockStop().minute, world_.simulation.minute, world_.simulation);
     if (const std::int32_t code = WaitAtGate()) return code;
     SleepForSpeed();
     return 0;
@@ -221,6 +236,7 @@ std::int32_t Simulation::RunDays(std::int32_t n) {
         flags ^= kSimDayParity;
         services.DailyUpdate();
         PostWindowMessage(kWmGameEvent, kGameEventDayEnded, 0);
+        if (PauseAtStop(TheClockStop().date, currentDate, *this)) break;
     }
     RunAutosaveCountdown(TheWorld());
     return 0;

@@ -49,6 +49,17 @@ struct SimulationThreadSettings {
 // Filled from the settings at start-up (AppSettings::Load, which owns the values' names).
 SimulationThreadSettings& TheSimulationThreadSettings();
 
+// A stop of the game's clock that a script sets while the game is paused, so that what it reads
+// next does not hang on how fast the machine ran: the thread pauses the game itself (rate 0) at
+// the end of the minute that brings Simulation::minute to `minute`, or at the end of the day
+// that brings Simulation::currentDate to `date`, its daily update run. 0: no stop; each is
+// cleared when it is reached.
+struct ClockStop {
+    std::atomic<std::uint32_t> minute{0};
+    std::atomic<std::uint32_t> date{0};
+};
+ClockStop& TheClockStop();
+
 // The pair of manual-reset events the thread waits on: quit ends it, run lets it go on. Pausing
 // resets run; a speed above 0 sets it again.
 struct SimulationEvents {

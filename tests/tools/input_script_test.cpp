@@ -35,9 +35,12 @@ TEST(InputScriptParseTest, ReadsEveryStepWithItsWords) {
         "wheel -2 5 6\n"
         "frames 30\n"
         "days 1\n"
-        "shot menu.png");
+        "shot menu.png\n"
+        "minutes 25");
     ASSERT_TRUE(parsed.ok) << parsed.error;
-    ASSERT_EQ(parsed.steps.size(), 9u);
+    ASSERT_EQ(parsed.steps.size(), 10u);
+    EXPECT_EQ(parsed.steps.back().action, ScriptAction::kMinutes);
+    EXPECT_EQ(parsed.steps.back().count, 25);
     const ScriptStep drag = parsed.steps[2];
     EXPECT_EQ(drag.action, ScriptAction::kDrag);
     EXPECT_EQ((std::vector<std::int32_t>{drag.x, drag.y, drag.toX, drag.toY}), (std::vector<std::int32_t>{5, 6, 70, 80}));
@@ -89,6 +92,7 @@ TEST(InputScriptParseTest, RefusesABadLineByItsNumber) {
         {"frames 0", "line 2: the number of frames must be"},
         {"frames -1", "line 2: the number of frames must be"},
         {"days 1 2", "line 2: days needs one number"},
+        {"minutes 0", "line 2: the number of minutes must be"},
         {"shot", "line 2: shot needs one PNG file name"},
         {"texts", "line 2: texts needs one file name"},
         {"texts a.txt b.txt", "line 2: texts needs one file name"},
@@ -307,6 +311,8 @@ TEST_F(InputScriptPlayTest, AFailingStepStopsThePlayWithItsLine) {
     EXPECT_EQ(shell_.events, std::vector<std::string>{"frame"});
     Play("days 2\n", &error);
     EXPECT_EQ(error, "line 1: no game here");
+    Play("minutes 30\n", &error);
+    EXPECT_EQ(error, "line 1: minutes is played in the program's window; the runner runs whole days");
     // A host that opens no layouts has no texts to write.
     Play("texts t.txt\n", &error);
     EXPECT_EQ(error, "line 1: this run opens no layouts whose texts it could write");

@@ -3,8 +3,8 @@
 // On the twentieth day Ostrel proposes an exchange of embassies with 250 M from its treasury. The
 // script finds the proposal's row in the news panel by its text (the day's other items come in an
 // order of their own), chooses it, reads both treasuries in the diplomacy window, accepts, lets
-// the game run a few minutes at its slowest speed, and reads them again: the agreement has been
-// carried out within those minutes.
+// the game run forty minutes, and reads them again: the agreement has been carried out within
+// those minutes.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -70,8 +70,8 @@ TEST_F(OfferWindowTest, AcceptingItMovesTheMoneyFromTheirTreasuryToOurs) {
     const double theirsAfter = Millions(ShownTextOf(after, "DIPTHEIRS", "their treasury after"));
     ASSERT_GT(oursBefore, 0.0);
     ASSERT_GT(theirsBefore, 0.0);
-    // The minutes the game runs also bring their own spending (a build's costs, and at midnight the
-    // day's budget): some tens of millions for us, hundreds for Ostrel, never 250 M our way.
+    // The forty minutes also bring their own spending and income (a build's costs, a sale), some
+    // tens of millions, never 250 M either way.
     EXPECT_NEAR(oursAfter - oursBefore, 250.0, 100.0) << oursBefore << " M -> " << oursAfter << " M";
     EXPECT_LE(theirsAfter - theirsBefore, -150.0) << theirsBefore << " M -> " << theirsAfter << " M";
 }

@@ -108,6 +108,7 @@ void InputScriptPlayer::SendInput(const ScriptStep& step) {
         case ScriptAction::kDrag:  // played by Play over several frames
         case ScriptAction::kFrames:
         case ScriptAction::kDays:
+        case ScriptAction::kMinutes:
         case ScriptAction::kShot:
         case ScriptAction::kTexts:
         case ScriptAction::kLobby:
@@ -139,6 +140,11 @@ bool InputScriptPlayer::Play(const std::vector<ScriptStep>& steps, const std::fi
                 if (!host_.RunDays(step.count, why)) break;
                 Frame();
                 continue;
+            case ScriptAction::kMinutes:
+                // The runner's game runs whole days on its own thread; a part of one is the
+                // window's, whose clock runs as a player's does.
+                why = "minutes is played in the program's window; the runner runs whole days";
+                break;
             case ScriptAction::kShot: {
                 const std::filesystem::path file(step.text);
                 if (host_.WriteShot(file.is_absolute() ? file : shotFolder / file, why)) continue;

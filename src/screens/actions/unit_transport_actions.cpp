@@ -141,7 +141,7 @@ void ActOnListViewUnit(ActionContext& c) {
 Unit* FindCommandUnit() {
     World& world = TheWorld();
     const std::int32_t localSlot = world.simulation.localSlot;
-    UnitHandle found;
+    UnitHandle found = UnitHandle::None();
     {
         std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::UnitList));
         for (const Unit* unit : world.units) {
