@@ -432,7 +432,7 @@ def state_pages(p):
                        action=0x7AE),
                   dict(p.k.button(name + "QU", (260, 76, 284, 98), "+", None, udef=1, tip="One more."),
                        action=0x7AE),
-                  diplomacy.offer_unit_list(p, name + "LIST", (8, 102, W - 48, 146)))
+                  *diplomacy.offer_unit_controls(p, name, (8, 102, W - 48, 146)))
             continue
         p.sub(name, "The offer editor's page of the item kind %s: the amount, its value and how often." %
               kind.lower(), (W - 40, 150), kind,

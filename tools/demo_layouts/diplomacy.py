@@ -274,6 +274,8 @@ WE_PAY, THEY_PAY = 546, 547
 OPERATION_PICTURE, MOBILISATION_CHOICE, DEPLOYED_SHARE, OPERATION_NAME = 2587, 2393, 2394, 2577
 ACT_NATION_ROW, ACT_OPERATION, ACT_CALL_OFF, ACT_MOBILISATION = 0x32F, 0xA12, 0xA1B, 0x959
 ACT_PROPOSE, ACT_DECLARE_WAR, ACT_MOBILISE = ACT["propose"], ACT["declare_war"], ACT["mobilise"]
+# Remembers the page chosen of the department of its obUdef and leaves the cabinet's view.
+ACT_STATE_PAGE, STATE_DEPARTMENT = 0x2AF, 4
 # Greying marks by the nation chosen: our own; our own, our colony or the world organisation; our
 # own or the world organisation (a colony too in a network game).
 OWN_MARK, CANNOT_FIGHT, CANNOT_PROPOSE = 2452, 2453, 2454
@@ -412,6 +414,15 @@ def relations_popup(k):
                   data=MOBILISATION_CHOICE),
              m.text("DIPRDEPNL", 4, (16, 498, 180, 514), "Deployed now", 16),
              m.shown("DIPRDEPN", (180, 498, 276, 514), DEPLOYED_SHARE, fmt=12, just=m.RIGHT, length=8)]
+    # The State department on a page chosen here (the page is remembered, the cabinet's view left).
+    state_pages = k.group("DIPRSTATE", (16, 564, 208, 586), None, ["Gov", "Rel", "Nat", "Pol"])
+    state_pages.update(action=ACT_STATE_PAGE, udef=STATE_DEPARTMENT)
+    for member, page in zip(state_pages["children"], ["government", "relations", "nations", "policies"]):
+        member["keys"]["ToolTip"] = "The State department opens on its %s page." % page
+    kids += [m.text("DIPRSTATEL", 3, (16, 544, 276, 560), "The State department on", 32),
+             state_pages,
+             k.button("DIPRSTATEGO", (212, 564, 276, 586), "Open", "department", udef=STATE_DEPARTMENT,
+                      tip="The State department, on the page chosen beside.")]
     return (RELATIONS_POPUP, "Nations and relations: every nation to choose from, and the one chosen with its "
                              "stance, its standing, its allies and enemies, what goes between us and our agents' "
                              "operation against it.", k.popup(RELATIONS_POPUP, (REL_W, REL_H), "Nations and relations",
@@ -492,7 +503,9 @@ def edge_popup(k):
 # The item kinds whose page the foot of the window shows (the kind numbers of the item pages).
 KINDS = [(0, "Money"), (1, "Goods"), (2, "Tech"), (3, "Units"), (4, "Missile"), (5, "Treaty"), (6, "Land"),
          (8, "Designs"), (9, "Ties")]
-CHOOSE_VALUE = 0x3DF  # the group's value kept as its context slot's first value
+# The kind chosen is kept as the first value of the group's context slot; a new kind empties the
+# entries chosen in the slots of the ask side's table (9) and of the ties (11).
+CHOOSE_KIND = 0x35B
 
 
 def place_offer_page(p, dip, holder_code, kind_xc):
@@ -503,7 +516,7 @@ def place_offer_page(p, dip, holder_code, kind_xc):
     w = (396 - 16) // len(KINDS)
     members = [m.radio_button("DIPKIND%d" % kind, (w * i, 0, w * i + w - 2, 20), label, kind)
                for i, (kind, label) in enumerate(KINDS)]
-    kinds = m.ob(m.OBNULL, "DIPKINDS", 0, (16, top, 396, top + 20), *members, flags=m.GROUP, action=CHOOSE_VALUE,
+    kinds = m.ob(m.OBNULL, "DIPKINDS", 0, (16, top, 396, top + 20), *members, flags=m.GROUP, action=CHOOSE_KIND,
                  xc=(0, 0, 0, kind_xc[3]))
     kinds["keys"]["ToolTip"] = "The kind of item whose page shows below."
     gs.let_clicks_through(kinds)
@@ -544,6 +557,30 @@ def offer_unit_list(p, name, rect):
     lb["action"] = ACT_ADD_UNIT
     lb["keys"]["ToolTip"] = "Units we could hand over; double-click one to put it on the table."
     return lb
+
+
+# The units page's list and its add button share this context slot: the list keeps the unit
+# chosen there, and the button adds it with the quantity set above (the page tells the button the
+# kind it adds).
+OFFER_UNIT_SLOT = 33
+ACT_ADD_CHOSEN, ADD_SHOWN, LIST_EMPTY_DIM = 0x46C, 1132, 1291
+
+
+def offer_unit_controls(p, prefix, rect):
+    """The units page's list of our units, and beside it the button that puts the unit chosen on
+    the table (shown while a unit is chosen) over a note dimmed while no unit is listed."""
+    m = p.m
+    x0, y0, x1, y1 = rect
+    slot = (0, 0, 0, OFFER_UNIT_SLOT)
+    lb = offer_unit_list(p, prefix + "LIST", (x0, y0, x1 - 84, y1))
+    lb["xc"] = slot
+    add = p.k.button(prefix + "ADD", (x1 - 80, y0, x1, y0 + 22), "Add", tip="Put the unit chosen in the list on "
+                     "the table, with the quantity set above.", xc=slot, data=ADD_SHOWN)
+    add["action"] = ACT_ADD_CHOSEN
+    note = dict(m.text(prefix + "ADDL", 4, (x1 - 80, y0 + 26, x1, y1), "choose one", 16, m.CENTRED),
+                data=LIST_EMPTY_DIM, xc=slot)
+    note["keys"]["ToolTip"] = "Choose a unit in the list, then Add; dimmed while no unit can be handed over."
+    return [lb, add, note]
 
 
 RECOMPUTE_SIDE = 0x463

@@ -836,6 +836,7 @@ ACTIONS.update({"centre_on_hex": 0x293, "choose_slot": 0x135, "pick_in_slot": 0x
                 "centre_on_unit": 0x2BA, "stand_down": 0x2D7, "marker_priority": 0x297, "move_capital": 0x28E,
                 "zoom_slider": 0x102, "place_row": 0x328})
 FREE_SLOT, ANY_FACILITY, NTH_UNIT_ICON, MAP_TAG = 309, 1223, 1224, 1297
+MARKER_INITIATIVE, INITIATIVE_WORD = 663, 664
 PICKED_UNIT = (0, 7, 0, 0)        # the facility picked on the selected hex
 SLOT_WORDS = ["1", "2", "3", "4", "5", "6", "Cx"]
 
@@ -885,13 +886,18 @@ def hex_page(p, y, w):
     capital = button(k, "LANF25CAP", (208, y + 22, w - 8, y + 42), "Our capital", "move_capital", flags=m.CHECK_BOX,
                      tip="Move the capital to this city.")
     capital["data"] = 654
-    priority = k.group("LANF25PRI", (120, y + 48, w - 8, y + 70), None, ["None", "Low", "Middle", "High"])
-    priority["action"] = act("marker_priority")
+    # The initiative of the units the marker gathers, kept with the marker: the group shows the
+    # choice kept (display 663), each member captioned by its word (664).
+    priority = k.group("LANF25PRI", (120, y + 48, w - 8, y + 70), None, ["", "", ""])
+    priority.update(action=act("marker_priority"), data=MARKER_INITIATIVE)
+    priority["keys"]["ToolTip"] = "How boldly the units at the marker act."
+    for i, member in enumerate(priority["children"]):
+        member["children"][0].update(data=INITIATIVE_WORD, udef=i)
     return [*p.figure("LANF25PLACE", 8, y, w - 16, "Place", 872),
             m.ob(m.OBSTRING, "LANF25OURS", 4, (8, y + 24, 200, y + 40), data=311,
                  keys={"teText": "One of our hexes.", "teLen": 32, "teJust": m.LEFT}),
             capital,
-            label(m, "LANF25PRIL", (8, y + 50, 116, y + 66), "Marker priority"),
+            label(m, "LANF25PRIL", (8, y + 50, 116, y + 66), "Initiative there"),
             priority]
 
 

@@ -532,17 +532,19 @@ def defence_pages(k):
 
 
 FORCES_SHOWN, ACT_FORCES_CHOICE = 532, 0x214
+FORCES_WORD = 728  # "Land units", "Air units", "Sea units", "Missiles" by the forces' number
 DESIGNS_WORD = 1847  # the chosen forces' designs ("Missile designs")
 IN_MISSILES, OUTSIDE_MISSILES = 2128, 2614  # shown in the missile category, and outside it
 
 
 def forces_choice(k, name, rect):
-    """The forces the defence lists are of: a button each, the forces shown lit, its forces' name as
-    its tip."""
-    g = k.group(name, rect, None, ["Land", "Air", "Sea", "Missiles"])
+    """The forces the defence lists are of: a button each captioned by its forces' word, the forces
+    shown lit."""
+    g = k.group(name, rect, None, ["", "", "", ""])
     g.update(action=ACT_FORCES_CHOICE, data=FORCES_SHOWN)
-    for member in g["children"]:
+    for i, member in enumerate(g["children"]):
         member["keys"]["ToolTip"] = "Show the designs and lists of these forces."
+        member["children"][0].update(data=FORCES_WORD, udef=i)
     return g
 
 

@@ -52,6 +52,11 @@ FORCES_SLOT = 61
 FORCES_ROW = (0, 8, 0, FORCES_SLOT)  # the unit picked in the list; the slot's first value
 # Shown while the forces list's reserve is open (dimmed while it is empty).
 RESERVE_OPEN = 1026
+# Shown by the forces list's open tab and choice: the picked (dimmed while nothing is chosen) or
+# the active tab; the picked tab with a unit chosen; the chosen unit not held or held; the active
+# tab (dimmed while it lists nothing); something chosen.
+ON_PICKED_TAB, ON_ACTIVE_TAB, PICKED_CHOSEN, NOT_HELD, HELD, ACTIVE_TAB_LISTED = 620, 622, 621, 623, 624, 625
+CHOSEN_IN_FORCES, SOMETHING_CHOSEN = 2137, 594
 
 # Row and heading layouts.
 UNIT_ROW, UNIT_HEAD, GROUP_ROW = "UNI1_LBR", "UNI1_LBH", "UNI1_LB2"
@@ -402,19 +407,39 @@ def forces_popup(k):
         m.text("FORHEXL", 4, (x2, 450, w - 16, 466), "Units on the selected hex (a click picks one)", 48),
         list_box(k, "FORHEX", (x2, 468, w - 16, 560), HEX_UNITS, "row_unit", header=KIND_HEAD),
     ]
+    # The buttons on the units chosen in our forces' list (on the Units page, context slot
+    # FORCES_SLOT), each shown by that list's open tab and what is chosen: Hold or Release by the
+    # chosen unit's hold mark, Disband (greyed while nothing is chosen) on the picked and on the
+    # active units, Keep them on the picked units chosen, Disband all on the active tab.
+    forces = (0, 0, 0, FORCES_SLOT)
+    chosen_unit = (0, 1, 0, FORCES_SLOT)
+    hold_release = m.ob(m.OBNULL, "FORROWHOLD", 0, (16, 570, 136, 594),
+                        button(k, "FORHOLD", (0, 0, 120, 24), "Hold", "hold", xc=chosen_unit,
+                               tip="The units chosen in our forces' list hold where they are."),
+                        button(k, "FORRELEASE", (0, 0, 120, 24), "Release", "release", xc=chosen_unit,
+                               tip="The units chosen are free to act again."),
+                        data=CHOSEN_IN_FORCES, xc=forces)
+    hold_release["children"][0]["data"] = NOT_HELD
+    hold_release["children"][1]["data"] = HELD
     buttons = [
-        button(k, "FORHOLD", (16, 570, 136, 594), "Hold", "hold", tip="The units picked in our forces' list hold."),
-        button(k, "FORRELEASE", (144, 570, 264, 594), "Release", "release", tip="They are free to act again."),
-        button(k, "FORDISBAND", (272, 570, 392, 594), "Disband", "disband", tip="Disband the units picked."),
-        button(k, "FORKEEP", (400, 570, 520, 594), "Keep them", "cancel_disband", tip="Take back their disbanding."),
-        button(k, "FORACTIVATE", (16, 604, 136, 628), "Call up", "activate",
-               tip="The reserve units picked are called up."),
-        button(k, "FORSTANDARD", (144, 604, 264, 628), "Standard mission", "standard_mission",
-               tip="The reserve units picked take their standard mission."),
-        button(k, "FORADDRES", (272, 604, 392, 628), "Select reserve", "add_build_rows",
-               tip="The reserve units picked join the selection."),
-        button(k, "FORDISALL", (400, 604, 520, 628), "Disband all", "disband_all",
-               tip="Disband every unit of the list."),
+        hold_release,
+        dict(button(k, "FORDISBAND", (272, 570, 392, 594), "Disband", "disband", xc=forces,
+                    tip="Disband the picked units chosen in our forces' list."), data=ON_PICKED_TAB),
+        dict(button(k, "FORDISACTIVE", (272, 570, 392, 594), "Disband", "disband_rows", xc=forces,
+                    tip="Disband the active units chosen in our forces' list."), data=ON_ACTIVE_TAB),
+        dict(button(k, "FORKEEP", (400, 570, 520, 594), "Keep them", "cancel_disband", xc=forces,
+                    tip="Take back the disbanding of the picked units chosen."), data=PICKED_CHOSEN),
+        # The reserve's buttons, shown while units are chosen in our forces' list.
+        m.ob(m.OBNULL, "FORRESERVE", 0, (16, 604, 392, 628),
+             button(k, "FORACTIVATE", (0, 0, 120, 24), "Call up", "activate",
+                    tip="The reserve units picked are called up."),
+             button(k, "FORSTANDARD", (128, 0, 248, 24), "Standard mission", "standard_mission",
+                    tip="The reserve units picked take their standard mission."),
+             button(k, "FORADDRES", (256, 0, 376, 24), "Select reserve", "add_build_rows",
+                    tip="The reserve units picked join the selection."),
+             data=SOMETHING_CHOSEN, xc=forces),
+        dict(button(k, "FORDISALL", (400, 604, 520, 628), "Disband all", "disband_all", xc=forces,
+                    tip="Disband every active unit of our forces' list."), data=ACTIVE_TAB_LISTED),
         k.opener("FORRAREOPEN", (528, 570, 648, 594), "Special units...", "POP_RAREUNITS", "open_centred",
                  tip="The special units, in a list of their own."),
         k.opener("FORKEYOPEN", (528, 604, 648, 628), "Key...", "POP_UNITKEY", "open_centred",

@@ -16,6 +16,8 @@
 #include "screens/actions/offer_editor.h"
 #include "screens/events/action_context.h"
 #include "screens/interface_state.h"
+#include "units/interface_handle.h"
+#include "units/unit.h"
 #include "world/world.h"
 
 namespace vt {
@@ -48,6 +50,13 @@ void RecomputeOfferHalf(OfferHalf& half) {
 bool EditsOffer(const ActionContext& c) { return c.offer && c.offerSide && ComposedOfferLine(c.screenMode); }
 
 void AddOfferItem(const ActionContext& c, OfferHalf& half, std::int32_t kind, std::uint32_t value) {
+    // The unit lists name a unit by its interface word; the offer keeps the unit's handle. A row
+    // that names no unit (gone since the list was filled) adds nothing.
+    if (kind == OfferHalf::kItemUnit) {
+        const Unit* unit = ResolveUnitWord(value);
+        if (!unit) return;
+        value = unit->tableWord;
+    }
     const std::int32_t* quantity = OfferUnitQuantity(c.screenMode);
     half.AddItem(kind, value, std::uint8_t(c.partnerSlot), c.screenMode != 0, true,
                  quantity ? std::uint32_t(std::max(0, *quantity)) : 0u);

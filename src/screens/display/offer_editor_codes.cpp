@@ -45,7 +45,7 @@ constexpr std::int32_t kProducts = 11;           // ids 0..10 are products, 11 a
 constexpr std::array<std::int32_t, kOfferValidityChoices> kExpiryDays = {7, 15, 30};
 constexpr std::int32_t kCancelWord = 6;           // `localwords`: the cancel prefix
 constexpr std::int32_t kZonePhrase = 38;          // `localphrases`: zone number, area, hexes
-constexpr std::int32_t kOfferButtonPanel = 15;    // panelSelection entry of the offer button 1132
+constexpr std::int32_t kOfferButtonPanel = 15;    // panelSelection entry of the kind the add button adds
 constexpr float kAmountSliderExponent = 2.0f;
 
 // The item pages, one set per side; page 7 has none.
@@ -53,6 +53,13 @@ constexpr std::int32_t kOfferPages = 10;
 constexpr std::array<const char*, kOfferPages> kOfferPageNames = {
     "POP_DIP_A0", "POP_DIP_A1", "POP_DIP_A2", "POP_DIP_A3", "POP_DIP_A4",
     "POP_DIP_A5", "POP_DIP_A6", nullptr,      "POP_DIP_A8", "POP_DIP_A9"};
+// The kind of item each page's add button puts on the table (OfferHalf::AddItem): money and
+// goods the composed trade line, then technologies, units, missiles (a design), treaties,
+// territory and designs; the ties page adds by its own lists only.
+constexpr std::array<std::int32_t, kOfferPages> kOfferPageKinds = {
+    OfferHalf::kItemTradeLine, OfferHalf::kItemTradeLine, OfferHalf::kItemTech, OfferHalf::kItemUnit,
+    OfferHalf::kItemUnitClass, OfferHalf::kItemTreaty,    OfferHalf::kItemHexList, 0,
+    OfferHalf::kItemUnitClass, 0};
 
 World& TheW() { return TheWorld(); }
 InterfaceState& Ui() { return TheInterface(); }
@@ -117,8 +124,11 @@ void LoadOfferPages() {
     }
 }
 
+// The page of the chosen kind; the kind its add button adds is kept in context slot 15, where the
+// button reads it (the page's list keeps the entry chosen in the slot it shares with the button).
 void ShowOfferPage(RefreshContext& c) {
     c.StateOnly();
+    if (const std::int32_t* kind = CheckedEntry(kOfferPageKinds, c.id)) Ui().panelSelection[kOfferButtonPanel] = *kind;
     if (!g_pagesLoaded) LoadOfferPages();
     const std::uint32_t* word = CheckedEntry(g_pageRoots[std::size_t(Side(c))], c.id);
     HapObject* root = word && *word ? static_cast<HapObject*>(ResolveInterfaceObjectWord(

@@ -5,6 +5,7 @@
 // and more.
 #include <set>
 #include <string>
+#include <utility>
 
 #include "display_harness.h"
 #include "gui/list_box.h"
@@ -254,6 +255,15 @@ TEST_F(OfferEditorCodesTest, PagesListsAndTheirMarks) {
         Refresh(page);
         EXPECT_EQ(page->childCount, 0) << id;
     }
+    // The page chosen tells its add button (0x46C) the kind it adds, in context slot 15; an id
+    // outside the pages leaves the kind as it was.
+    for (const auto& [id, kind] : {std::pair{3, OfferHalf::kItemUnit}, std::pair{2, OfferHalf::kItemTech},
+                                   std::pair{5, OfferHalf::kItemTreaty}, std::pair{9, 0}, std::pair{6, OfferHalf::kItemHexList}}) {
+        Refresh(Add({.type = kBoxType, .data = 1120, .udef = id}));
+        EXPECT_EQ(TheInterface().panelSelection[15], kind) << id;
+    }
+    Refresh(Add({.type = kBoxType, .data = 1120, .udef = 12}));
+    EXPECT_EQ(TheInterface().panelSelection[15], OfferHalf::kItemHexList);
     // 1275: the lines between the two regions; the empty list marks the interface word.
     auto* lines = static_cast<OBLISTBOX*>(Add({.type = kHapTypeListBox, .data = 1275}));
     Refresh(lines);

@@ -14,6 +14,7 @@
 #include "gui/text.h"
 #include "regions/auto_accept.h"
 #include "regions/diplomacy_offer.h"
+#include "regions/offer_items.h"
 #include "regions/region.h"
 #include "regions/trade_item.h"
 #include "screens/actions/interface_actions.h"
@@ -21,6 +22,8 @@
 #include "shell/game_options.h"
 #include "shell/options.h"
 #include "sim/game_command.h"
+#include "units/interface_handle.h"
+#include "units/unit.h"
 #include "world/record_heap.h"
 #include "world/world.h"
 
@@ -275,6 +278,20 @@ TEST_F(OfferEditorActionsTest, TreatiesAreAddedToBothHalves) {
     EXPECT_EQ(Offer().offered.hexListMask, 0u);
 }
 
+// The add button puts on the table the unit chosen in the list that shares its context slot: the
+// list's choice is the unit's interface word, the offer keeps the unit.
+TEST_F(OfferEditorActionsTest, TheAddButtonAddsTheUnitChosenInItsList) {
+    const Unit* unit = ListedUnit(1);
+    TheInterface().offerQuantity[0] = 3;
+    TheInterface().panelSelection[15] = OfferHalf::kItemUnit;
+    TheInterface().panelSelection[33] = std::int32_t(UnitInterfaceWord(unit));
+    Click(Button(0x46C, 0, nullptr, 0, 33));
+    ASSERT_EQ(Offer().offered.units.Count(), 1);
+    EXPECT_EQ(OfferUnit(Offer().offered, 0), unit);
+    EXPECT_EQ(Offer().offered.quantities.At(0), 3u);
+    EXPECT_EQ(Offer().requested.units.Count(), 0);
+}
+
 TEST_F(OfferEditorActionsTest, TreatyRowsAbove128AddOthersOnlyRecompute) {
     Offer().offered.value = 77.0f;
     DoubleClick(Row(0x4FB, 120));
@@ -286,15 +303,22 @@ TEST_F(OfferEditorActionsTest, TreatyRowsAbove128AddOthersOnlyRecompute) {
 }
 
 TEST_F(OfferEditorActionsTest, UnitsJoinOnceWithTheirSidesQuantity) {
+    // A unit list's row names its unit by the unit's interface word; the offer keeps the unit
+    // itself, which its worth and its lines read back.
+    const Unit* unit = ListedUnit(1);
+    const std::int32_t row = std::int32_t(UnitInterfaceWord(unit));
     TheInterface().offerQuantity[0] = 5;
-    for (std::int32_t code : {0x44A, 0x7AB, 0x44A}) DoubleClick(Row(code, 4242));
+    for (std::int32_t code : {0x44A, 0x7AB, 0x44A}) DoubleClick(Row(code, row));
     ASSERT_EQ(Offer().offered.units.Count(), 1);
-    EXPECT_EQ(Offer().offered.units.At(0), 4242u);
+    EXPECT_EQ(OfferUnit(Offer().offered, 0), unit);
     EXPECT_EQ(Offer().offered.quantities.At(0), 5u);
+    // A row that names no unit adds nothing.
+    DoubleClick(Row(0x44A, 4242));
+    EXPECT_EQ(Offer().offered.units.Count(), 1);
 
     Click(Toggle(0x7AC, true, 0, &Requesting()));
     EXPECT_EQ(TheInterface().offerQuantity[1], 0);
-    DoubleClick(Row(0x7AB, 99, &Requesting()));
+    DoubleClick(Row(0x7AB, std::int32_t(UnitInterfaceWord(ListedUnit(2))), &Requesting()));
     EXPECT_EQ(Offer().requested.quantities.At(0), 0u);
     Click(Toggle(0x7AC, false, 0, &Requesting()));
     EXPECT_EQ(TheInterface().offerQuantity[1], 1);

@@ -55,6 +55,9 @@ const std::vector<LeftOut> kLeftOut{
     {"diplomacy_editor_actions.cpp", {0x7AB},
      "adds a double-clicked unit to the offer exactly as the offer's list of units already does with its own "
      "code: a second list of the same units would only repeat it"},
+    {"interface_value_actions.cpp", {0x7AB},
+     "remembers the unit chosen in a list of units to offer exactly as the offer's list of units already does "
+     "with its own code: only a second list of the same units would carry it"},
     {"diplomacy_codes.cpp", {763, 764},
      "shows a chat line by a row id that no list of the game gives (the chat lists write their lines as plain "
      "text rows, the sender's name first): it would stay empty"},
@@ -76,17 +79,13 @@ const std::vector<PendingCodes> kPendingCodes{
     {"display_option_actions.cpp", 106, {
         0x287}},
     {"interface_value_actions.cpp", 106, {
-        0x35B, 0x62C, 0x7AB, 0x94F}},
-    {"cabinet_actions.cpp", 106, {
-        0x2AF}},
+        0x62C, 0x94F}},
     {"switch_link_actions.cpp", 108, {
         0x90F, 0x9EB}},
     {"menu_actions.cpp", 108, {
         0x3AC}},
     {"campaign_actions.cpp", 108, {
         0x8B1, 0xA07}},
-    {"offer_editor_actions.cpp", 108, {
-        0x46C}},
     {"keep_codes.cpp", 108, {
         170, 1515}},
     {"design_codes.cpp", 107, {
@@ -110,9 +109,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"state_panel_codes.cpp", 106, {
         1646, 1963}},
     {"diplomacy_codes.cpp", 106, {
-        594, 620, 621, 622, 623, 624, 625, 663, 664, 728, 753, 754, 2137}},
-    {"offer_editor_codes.cpp", 108, {
-        1132, 1291}},
+        753, 754}},
     {"setup_tips.cpp", 106, {
         859}},
     {"setup_tips.cpp", 108, {
