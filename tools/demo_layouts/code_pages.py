@@ -423,7 +423,7 @@ def state_pages(p):
         if n == 3:
             # Units: the quantity each unit is offered with (0: the whole unit).
             p.sub(name, "The offer editor's page of units: the quantity a unit is offered with.", (W - 40, 150), kind,
-                  m.shown(name + "W", (8, 24, W - 48, 40), 1121, udef=n, length=32),
+                  m.text(name + "W", 4, (8, 24, W - 48, 40), "Our units they may take: choose one, then Add", 48),
                   dict(p.k.toggle(name + "WHOLE", (8, 48, 160, 70), "Whole units", None,
                                   tip="Units are offered whole, with all their strength."), action=0x7AC),
                   m.text(name + "QL", 4, (8, 80, 160, 96), "Quantity of each", 32),
