@@ -407,7 +407,7 @@ def relations_popup(k):
                          tip="How far the sphere leaders, we and this nation have come with each gain of "
                              "technology."))
     # Our own deployment: the share of our units standing deployed.
-    deploy = [m.radio_button("DIPRDEP%d" % i, (72 * i, 0, 72 * i + 68, 22), label, i)
+    deploy = [m.radio_button("DIPRDEP%d" % i, (65 * i, 0, 65 * i + 61, 22), label, i)
               for i, label in enumerate(["25 %", "50 %", "75 %", "All"])]
     kids += [m.text("DIPRDEPL", 3, (16, 450, 276, 466), "Our units deployed", 32),
              m.ob(m.OBNULL, "DIPRDEPS", 0, (16, 470, 276, 492), *deploy, flags=m.GROUP, action=ACT_MOBILISATION,
