@@ -1,6 +1,7 @@
-// The marker's initiative, the forces pop-up's buttons, the offer's units page and the way from the
-// nations window to the State department, played by the real program in the X server
-// (tests/screens/scripts/window_diplomacy_more.txt, one run shared by the tests).
+// The marker's initiative, the forces pop-up's buttons, the defence forces' words, the offer's
+// units page and the way from the nations window to the State department, played by the real
+// program in the X server (tests/screens/scripts/window_diplomacy_more.txt, one run shared by the
+// tests).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -55,6 +56,13 @@ TEST_F(DiplomacyMoreWindowTest, TheForcesButtonsFollowTheListsOpenTab) {
     EXPECT_TRUE(IsShown(forces, "FORDISALL"));
     EXPECT_FALSE(IsShown(forces, "FORDISBAND")) << "the picked units' disbanding on the active tab";
     EXPECT_FALSE(IsShown(forces, "FORKEEP"));
+}
+
+// The defence designs' choice of forces is captioned by the forces' words.
+TEST_F(DiplomacyMoreWindowTest, TheDefenceForcesAreNamedByTheirWords) {
+    const ShownTexts defence = Texts("dmore-defence.txt");
+    const char* const words[] = {"Land units", "Air units", "Sea units", "Missiles"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Text(defence, "DEFFORCES" + std::to_string(i) + "T"), words[i]);
 }
 
 // The units page lists the units the ally may take; its Add button shows once one is chosen and
