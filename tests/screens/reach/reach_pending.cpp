@@ -71,8 +71,6 @@ const std::vector<LeftOut> kLeftOut{
 
 // By the file of the bodies, then the issue.
 const std::vector<PendingCodes> kPendingCodes{
-    {"display_option_actions.cpp", 108, {
-        0x0AA, 0x0B1, 0x0BC, 0x0CA}},
     {"display_option_actions.cpp", 106, {
         0x287}},
     {"interface_value_actions.cpp", 106, {
@@ -87,16 +85,12 @@ const std::vector<PendingCodes> kPendingCodes{
         0x8B1, 0xA07}},
     {"offer_editor_actions.cpp", 108, {
         0x46C}},
-    {"keep_codes.cpp", 108, {
-        170, 1515}},
     {"design_codes.cpp", 107, {
         202}},
     {"interface_codes.cpp", 106, {
         58}},
     {"interface_codes.cpp", 108, {
-        146, 150, 219, 275, 291, 628, 647, 677, 1979, 2136}},
-    {"settings_codes.cpp", 108, {
-        1606}},
+        146, 647}},
     {"lobby_codes.cpp", 108, {
         1473, 1521, 1733, 1913}},
     {"label_codes.cpp", 106, {
@@ -106,7 +100,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"panel_list_codes.cpp", 106, {
         2320, 2567}},
     {"switch_stack_codes.cpp", 108, {
-        2319, 2461, 2536, 2543, 2681}},
+        2319, 2461, 2543, 2681}},
     {"state_panel_codes.cpp", 106, {
         1646, 1963}},
     {"diplomacy_codes.cpp", 106, {
@@ -120,7 +114,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_objects.cpp", 106, {
         71, 96, 2070}},
     {"setup_objects.cpp", 108, {
-        170, 735, 935, 1430, 1783, 1903, 2225, 2539}},
+        735, 935, 1430, 1783, 1903, 2225, 2539}},
     {"setup_windows.cpp", 106, {
         2567}},
 };
