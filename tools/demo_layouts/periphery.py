@@ -478,8 +478,8 @@ def rename_from_forces(k, layouts):
     holder = parent_of(entry_named(layouts, "UNI2_1"), "UNIPLABEL")
     label = game_screens.find(holder, "UNIPLABEL")
     x0, y0, _, y1 = label["rect"]
-    label["rect"] = (x0, y0, x0 + 120, y1)
-    opener = k.opener("UNIPRENAME", (x0 + 124, y0, x0 + 198, y1), "Rename", RENAME_POPUP,
+    label["rect"] = (x0, y0, x0 + 132, y1)
+    opener = k.opener("UNIPRENAME", (x0 + 134, y0, x0 + 198, y1), "Rename", RENAME_POPUP,
                       tip="Give the unit picked in the list a name of its own.")
     opener.update(action=ACT_OPEN_CENTRED, xc=(0, 0, 0, units.FORCES_SLOT))
     holder["children"].append(opener)
@@ -526,7 +526,12 @@ def code_pages(p):
     """What this module adds to the pages the display codes place: the links frame of the land
     page tells what the road and rail placement waits for."""
     m = p.m
-    frame = next(entry[2] for entry in p.out if entry[0] == "LAN_F24")
+    i = next(i for i, entry in enumerate(p.out) if entry[0] == "LAN_F24")
+    name, notes, frame = p.out[i][:3]
+    keys = dict(p.out[i][3]) if len(p.out[i]) > 3 else {}
+    # Its path's length and cost follow the pointer, and its notes the placement's steps.
+    keys["autorefresh"] = 1
+    p.out[i] = (name, notes, frame, keys)
     w = frame["rect"][2] - frame["rect"][0]
     for i, words in enumerate(["Laying a link: click the hex where it ends.",
                                "Build road or Build rail, then click the link's first hex."]):
@@ -536,12 +541,14 @@ def code_pages(p):
 
 
 def reporting_department(k, layouts):
-    """The news panel's chosen item: the department that reported it, opened beside the heading."""
+    """The news panel's chosen item: the department that reported it, opened from the end of the
+    row of its importance and date, above the talks' button."""
     panel = entry_named(layouts, "NEWSPANEL")
-    head = game_screens.find(panel, "NEWSHEAD")
-    x0, y0, x1, y1 = head["rect"]
-    head["rect"] = (x0, y0, x1 - 62, y1)
-    button = k.button("NEWSDEPT", (x1 - 58, y0, x1 - 2, y1), "Source", tip="The department that reported the item.",
+    row = [game_screens.find(panel, name) for name in ("NEWSIMP", "NEWSDATEL", "NEWSDATE")]
+    y0, y1 = row[0]["rect"][1], row[0]["rect"][3]
+    for o, (x0, x1) in zip(row, [(84, 160), (164, 204), (206, 290)]):
+        o["rect"] = (x0, y0, x1, y1)
+    button = k.button("NEWSDEPT", (294, y0 - 1, 372, y1 + 1), "Source", tip="The department that reported the item.",
                       xc=CHOSEN_NEWS_ITEM)
     button["action"] = ACT_REPORTING_DEPARTMENT
     panel["children"].append(button)
