@@ -3,7 +3,8 @@
 // tutorial is chosen; a unit picked in our forces' list is renamed from beside its name and keeps
 // the name a day later; the news panel's chosen item opens the department that reported it; the
 // social categories are captioned from their word list; the land page's links frame follows the
-// road placement's steps; and a line typed in the game screen's chat line is sent.
+// road placement's steps; a line typed in the game screen's chat line is sent; and the nations
+// window lists every nation or only those at war with us.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,6 +21,9 @@ constexpr PixelRect kLandButton{12, 44, 132, 66};
 constexpr PixelRect kUnitsButton{12, 226, 132, 248};
 // The chat lines under the game screen's buttons.
 constexpr PixelRect kChatLines{8, 704, 364, 764};
+// The nations window's list and its "At war" choice (the window centred).
+constexpr PixelRect kNationsList{308, 238, 716, 496};
+constexpr PixelRect kAtWarChoice{468, 532, 544, 556};
 // The strokes of a line of text.
 constexpr std::int32_t kLineInk = 60;
 
@@ -88,6 +92,19 @@ TEST_F(PeripheryThirdTest, ALineTypedInTheChatLineIsSent) {
     Shown(Texts("third-chat.txt"), "GAMCHATLINE", "the game screen");
     EXPECT_GT(InkPixels(Shot("third-chat.png"), kChatLines), InkPixels(Shot("third-laying.png"), kChatLines) + kLineInk)
         << "the line typed did not show in the chat lines";
+}
+
+// The demo's six nations, of which two are at war with us: the list keeps about a third of its
+// rows, and the choice is lit.
+TEST_F(PeripheryThirdTest, TheNationsWindowListsOnlyTheNationsChosen) {
+    Shown(Texts("third-nations-all.txt"), "NATSHOW", "the nations window");
+    const RgbaImage all = Shot("third-nations-all.png");
+    const RgbaImage war = Shot("third-nations-war.png");
+    const std::int32_t allInk = InkPixels(all, kNationsList);
+    const std::int32_t warInk = InkPixels(war, kNationsList);
+    EXPECT_GT(warInk, kLineInk) << "no nation at war listed";
+    EXPECT_LT(warInk * 2, allInk) << "the list kept the nations not at war";
+    EXPECT_GT(LitPixels(war, kAtWarChoice), 100) << "the choice is not lit";
 }
 
 }  // namespace

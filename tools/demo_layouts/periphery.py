@@ -431,6 +431,10 @@ CHOSEN_NEWS_ITEM = (0, 22, 0, 0)
 # game of one player); the field keeps what is typed until then.
 ACT_SEND_CHAT, CHAT_LINE_KEEPS = 0x5EB, 1515
 CHAT_LINE_RECT = (8, 680, 364, 700)
+# The nations window's choice of the nations listed: every nation by name, our allies, the
+# nations at war with us, our dependents (the list's column codes).
+ACT_NATIONS_SHOWN = 0x9EB
+NATIONS_SHOWN = [("All", 1), ("Allies", 5), ("At war", 6), ("Dependents", 8)]
 # The movement filter's picture: its kind's frame and word.
 MOVEMENT_FILTER_PICTURE = 2536
 
@@ -532,6 +536,7 @@ def code_pages(p):
     # Its path's length and cost follow the pointer, and its notes the placement's steps.
     keys["autorefresh"] = 1
     p.out[i] = (name, notes, frame, keys)
+    nations_shown(p)
     w = frame["rect"][2] - frame["rect"][0]
     for i, words in enumerate(["Laying a link: click the hex where it ends.",
                                "Build road or Build rail, then click the link's first hex."]):
@@ -572,3 +577,18 @@ def movement_filter_picture(k, layouts):
     label["rect"] = (x0 + 18, y0, x1, y1)
     picture = k.m.ob(k.m.OBDDBITMAP, "UNIFILTERP", 40, (x0, y0, x0 + 16, y0 + 16), data=MOVEMENT_FILTER_PICTURE)
     entry_named(layouts, "UNI2_1")["children"].append(picture)
+
+
+def nations_shown(p):
+    """The nations window lists every nation, our allies, the nations at war with us or our
+    dependents, as chosen at its foot."""
+    m = p.m
+    window = p.page("POP_NATIONS")
+    w = 80
+    members = [m.radio_button("NATSHOW%d" % i, (w * i, 0, w * i + w - 4, 24), words, column)
+               for i, (words, column) in enumerate(NATIONS_SHOWN)]
+    group = m.ob(m.OBNULL, "NATSHOW", 0, (16, 328, 16 + w * len(members), 352), *members, flags=m.GROUP,
+                 action=ACT_NATIONS_SHOWN)
+    group["keys"]["ToolTip"] = "The nations the list shows."
+    window["children"].append(group)
+
