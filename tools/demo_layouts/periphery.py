@@ -424,6 +424,7 @@ LINK_PATH_NOTE = 275
 # A chosen unit's list pick for the unit panels, and the unit's rename pop-up's opener.
 ACT_LIST_UNIT, ACT_OPEN_CENTRED = 0x0B1, 0x00C
 RENAME_POPUP = "POP_RENAME"
+PANEL_UNIT_NAME = 788
 # The news item chosen: the department that reported it opened.
 ACT_REPORTING_DEPARTMENT = 0x0CA
 CHOSEN_NEWS_ITEM = (0, 22, 0, 0)
@@ -467,7 +468,7 @@ def finish_periphery(k, layouts):
     """The controls this module places on pages other modules lay out: called once they are all
     laid out (the news panel's last)."""
     rename_from_forces(k, layouts)
-    pick_hex_unit(layouts)
+    pick_hex_unit(k, layouts)
     mark_list_buttons(layouts)
     words_of_lists(layouts)
     reporting_department(k, layouts)
@@ -489,13 +490,19 @@ def rename_from_forces(k, layouts):
     holder["children"].append(opener)
 
 
-def pick_hex_unit(layouts):
+def pick_hex_unit(k, layouts):
     """A click on a unit seen on the selected hex makes it the unit the unit panels show."""
     hex_list = object_named(layouts, "POP_RAREUNITS", "SPECHEX")
     hex_list["action"] = ACT_LIST_UNIT
     hex_list["keys"]["ToolTip"] = "A click shows the unit in the unit panels."
     object_named(layouts, "POP_RAREUNITS", "SPECHEXL")["keys"]["teText"] = \
-        "Every unit seen on the selected hex (a click: its details)"
+        "Every unit seen on the selected hex (a click picks it)"
+    # The unit the panels show, at the pop-up's foot.
+    from demo_layouts import units
+    m = k.m
+    popup = entry_named(layouts, "POP_RAREUNITS")
+    popup["children"] += [m.text("SPECPICKEDL", 4, (16, 572, 80, 588), "Picked", 16),
+                          m.shown("SPECPICKED", (80, 572, 336, 588), PANEL_UNIT_NAME, xc=units.PANEL_UNIT, length=48)]
 
 
 def mark_list_buttons(layouts):
