@@ -441,11 +441,8 @@ MOVEMENT_FILTER_PICTURE = 2536
 
 
 def entry_named(layouts, name):
-    for entries in layouts.values():
-        for entry in entries:
-            if entry[0] == name:
-                return entry[2]
-    raise AssertionError("no layout %s" % name)
+    from demo_layouts import research
+    return research.layout_root(layouts, name)
 
 
 def object_named(layouts, layout, name):
@@ -506,8 +503,9 @@ def pick_hex_unit(k, layouts):
 
 
 def mark_list_buttons(layouts):
-    """The forces pop-up's buttons that act on the reserve's picked units are blocked while none is
-    picked; so is the focus unit's missile button while the order page's list has no pick."""
+    """The forces pop-up's buttons that act on the reserve's picked units are marked blocked while
+    none is picked; the focus unit's missile button carries the same mark, read from the order
+    page's first context slot."""
     object_named(layouts, "POP_FORCES", "FORBUILD")["xc"] = (0, 0, 0, RESERVE_PICK_SLOT)
     for name, what in (("FORSTANDARD", "standard_mission"), ("FORACTIVATE", "activate"),
                        ("FORADDRES", "select_reserve")):
@@ -535,20 +533,25 @@ def words_of_lists(layouts):
 
 def code_pages(p):
     """What this module adds to the pages the display codes place: the links frame of the land
-    page tells what the road and rail placement waits for."""
+    page, which follows the road and rail placement, and the nations window's choice."""
+    links_frame(p)
+    nations_shown(p)
+
+
+def links_frame(p):
+    """The land page's links frame refreshes itself, as its path's length and cost follow the
+    pointer, and tells what the road and rail placement waits for."""
     m = p.m
     i = next(i for i, entry in enumerate(p.out) if entry[0] == "LAN_F24")
     name, notes, frame = p.out[i][:3]
     keys = dict(p.out[i][3]) if len(p.out[i]) > 3 else {}
-    # Its path's length and cost follow the pointer, and its notes the placement's steps.
     keys["autorefresh"] = 1
     p.out[i] = (name, notes, frame, keys)
-    nations_shown(p)
     w = frame["rect"][2] - frame["rect"][0]
-    for i, words in enumerate(["Laying a link: click the hex where it ends.",
+    for n, words in enumerate(["Laying a link: click the hex where it ends.",
                                "Build road or Build rail, then click the link's first hex."]):
-        note = m.text("LANF24PATH%d" % i, 4, (8, 108, w - 8, 124), words, 64)
-        note.update(data=LINK_PATH_NOTE, udef=i)
+        note = m.text("LANF24PATH%d" % n, 4, (8, 108, w - 8, 124), words, 64)
+        note.update(data=LINK_PATH_NOTE, udef=n)
         frame["children"].append(note)
 
 
