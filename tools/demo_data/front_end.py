@@ -811,8 +811,9 @@ def tutorial_page():
                   ob(OBLISTBOX_TYPE, "TUTLIST", 19, (20, 40, 480, 360), data=1605, action=0x645, xc=chosen,
                      flags=LIST_RADIO | LIST_ARROWS, keys={"defaultstyle": 24}),
                   back_button("TUTBACK", (20, 388, 140, 416)),
+                  # Shown once a tutorial is chosen.
                   page_button("TUTSTART", (360, 388, 480, 416), "Start", "Start the tutorial chosen.", 0x646,
-                              xc=chosen))
+                              data=1606, xc=(0, 1, 0, TUTORIAL_SLOT)))
 
 
 def network_page():

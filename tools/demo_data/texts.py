@@ -281,6 +281,8 @@ def write_variables():
         ("defdept", ["Army", "Air force", "Navy", "Missile forces"]),
         # Indexed by the movement filter: 0 for none, k + 1 for movement type k (submarines, 4, show no word).
         ("defdep", ["All forces", "Army", "Air force", "Navy"]),
+        # The research budgets, by their number.
+        ("resdept", ["Technology level", "Research projects", "Research centres"]),
         ("payfrequency", ["once", "daily", "weekly", "monthly", "yearly"]),
         # The operation-delay choices of the options page, in seconds (read as numbers).
         ("lobopt1206", ["0", "0.5", "1", "2"]),

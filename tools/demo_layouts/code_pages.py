@@ -16,6 +16,7 @@ from demo_layouts import game_screens as gs
 from demo_layouts import land
 from demo_layouts import news
 from demo_layouts import orders
+from demo_layouts import periphery
 from demo_layouts import research
 from demo_layouts import state
 from demo_layouts import state_figures
@@ -628,6 +629,7 @@ def add_code_pages(m, layouts):
     units.code_pages(p)
     news.code_pages(p)
     department_pages.code_pages(p)
+    periphery.code_pages(p)
     add_holders(p, layouts)
     economy.add_reach(p, layouts, find)
     hosts = [short + n for _, short, _ in gs.DEPARTMENTS for n in ("1",)] + gs.sub_page_names() + [

@@ -674,6 +674,7 @@ def add_game_screens(m, layouts, hotkey_lines):
     news.extend(k, layouts)
     state_figures.add_stack_marks(k, layouts)
     state_figures.add_offer_marks(k, layouts)
+    periphery.finish_periphery(k, layouts)
 
 
 # The land, operations and defence departments' layouts, which build with this module's kit.

@@ -408,3 +408,197 @@ def fill_map_tooltip(root):
     for o in root["children"]:
         if o["name"] in ("MAPTIPHEX", "MAPTIPTEXT"):
             o.update(data=77 if o["name"] == "MAPTIPHEX" else 26, xc=HOVERED_HEX)
+
+
+# ---- Controls placed on other modules' pages, once every page is laid out ----
+
+# The context slot of the forces pop-up's reserve list: the buttons that act on its picked rows
+# are marked while none is picked.
+RESERVE_PICK_SLOT = 83
+# Marks of a button whose units come from a list's picked rows: blocked while none is picked.
+WITHOUT_PICK = {"standard_mission": 628, "activate": 677, "ready_missiles": 1979, "select_reserve": 2136}
+# Words of the interface's own lists, by the object's context id.
+DEPARTMENT_WORD, RESEARCH_RATE_WORD, SOCIAL_WORD = 150, 219, 291
+# The link path's notes: id 0 while a road or rail is being laid, id 1 while none is.
+LINK_PATH_NOTE = 275
+# A chosen unit's list pick for the unit panels, and the unit's rename pop-up's opener.
+ACT_LIST_UNIT, ACT_OPEN_CENTRED = 0x0B1, 0x00C
+RENAME_POPUP = "POP_RENAME"
+PANEL_UNIT_NAME = 788
+# The news item chosen: the department that reported it opened.
+ACT_REPORTING_DEPARTMENT = 0x0CA
+CHOSEN_NEWS_ITEM = (0, 22, 0, 0)
+# The game screen's chat line: the line typed is sent with Enter (shown in the chat lines in a
+# game of one player); the field keeps what is typed until then.
+ACT_SEND_CHAT, CHAT_LINE_KEEPS = 0x5EB, 1515
+CHAT_LINE_RECT = (8, 680, 364, 700)
+# The nations window's choice of the nations listed: every nation by name, our allies, the
+# nations at war with us, our dependents (the list's column codes).
+ACT_NATIONS_SHOWN = 0x9EB
+NATIONS_SHOWN = [("All", 1), ("Allies", 5), ("At war", 6), ("Dependents", 8)]
+# The movement filter's picture: its kind's frame and word.
+MOVEMENT_FILTER_PICTURE = 2536
+
+
+def entry_named(layouts, name):
+    from demo_layouts import research
+    return research.layout_root(layouts, name)
+
+
+def object_named(layouts, layout, name):
+    found = game_screens.find(entry_named(layouts, layout), name)
+    assert found, "%s has no object %s" % (layout, name)
+    return found
+
+
+def parent_of(root, name):
+    for child in root["children"]:
+        if child["name"] == name:
+            return root
+        found = parent_of(child, name)
+        if found:
+            return found
+    return None
+
+
+def finish_periphery(k, layouts):
+    """The controls this module places on pages other modules lay out: called once they are all
+    laid out (the news panel's last)."""
+    rename_from_forces(k, layouts)
+    pick_hex_unit(k, layouts)
+    mark_list_buttons(layouts)
+    words_of_lists(layouts)
+    reporting_department(k, layouts)
+    chat_line(k, layouts)
+    movement_filter_picture(k, layouts)
+
+
+def rename_from_forces(k, layouts):
+    """The unit picked in our forces' list is renamed from beside its name: the opener gives the
+    rename pop-up the list's chosen row (the unit) as its mode."""
+    from demo_layouts import units
+    holder = parent_of(entry_named(layouts, "UNI2_1"), "UNIPLABEL")
+    label = game_screens.find(holder, "UNIPLABEL")
+    x0, y0, _, y1 = label["rect"]
+    label["rect"] = (x0, y0, x0 + 132, y1)
+    opener = k.opener("UNIPRENAME", (x0 + 134, y0, x0 + 198, y1), "Rename", RENAME_POPUP,
+                      tip="Give the unit picked in the list a name of its own.")
+    opener.update(action=ACT_OPEN_CENTRED, xc=(0, 0, 0, units.FORCES_SLOT))
+    holder["children"].append(opener)
+
+
+def pick_hex_unit(k, layouts):
+    """A click on a unit seen on the selected hex makes it the unit the unit panels show."""
+    hex_list = object_named(layouts, "POP_RAREUNITS", "SPECHEX")
+    hex_list["action"] = ACT_LIST_UNIT
+    hex_list["keys"]["ToolTip"] = "A click shows the unit in the unit panels."
+    object_named(layouts, "POP_RAREUNITS", "SPECHEXL")["keys"]["teText"] = \
+        "Every unit seen on the selected hex (a click picks it)"
+    # The unit the panels show, at the pop-up's foot.
+    from demo_layouts import units
+    m = k.m
+    popup = entry_named(layouts, "POP_RAREUNITS")
+    popup["children"] += [m.text("SPECPICKEDL", 4, (16, 572, 80, 588), "Picked", 16),
+                          m.shown("SPECPICKED", (80, 572, 336, 588), PANEL_UNIT_NAME, xc=units.PANEL_UNIT, length=48)]
+
+
+def mark_list_buttons(layouts):
+    """The forces pop-up's buttons that act on the reserve's picked units are marked blocked while
+    none is picked; the focus unit's missile button carries the same mark, read from the order
+    page's first context slot."""
+    object_named(layouts, "POP_FORCES", "FORBUILD")["xc"] = (0, 0, 0, RESERVE_PICK_SLOT)
+    for name, what in (("FORSTANDARD", "standard_mission"), ("FORACTIVATE", "activate"),
+                       ("FORADDRES", "select_reserve")):
+        button = object_named(layouts, "POP_FORCES", name)
+        button.update(data=WITHOUT_PICK[what], xc=(0, 0, 0, RESERVE_PICK_SLOT))
+    missiles = object_named(layouts, "POP_ORD", "ORDMISSILES")
+    missiles["data"] = WITHOUT_PICK["ready_missiles"]
+
+
+def words_of_lists(layouts):
+    """Captions read from the interface's word lists: the department buttons (by their number),
+    the research budgets and the social spending categories."""
+    for i in range(len(game_screens.DEPARTMENTS)):
+        button = object_named(layouts, "GAM_ROOT", "DEPT%d" % i)
+        assert button["udef"] == i, "department button %d carries %d" % (i, button["udef"])
+        button["data"] = DEPARTMENT_WORD
+    for i in range(3):
+        object_named(layouts, "RES2_1", "RESSTEP%dL" % i).update(data=RESEARCH_RATE_WORD, udef=i)
+    group = object_named(layouts, "TRE2_2", "TRESOCC")
+    for i, member in enumerate(group["children"]):
+        caption = member["children"][0]
+        assert member["udef"] == i and caption["type"] == 3, "TRESOCC member %d" % i
+        caption.update(data=SOCIAL_WORD, udef=i)
+
+
+def code_pages(p):
+    """What this module adds to the pages the display codes place: the links frame of the land
+    page, which follows the road and rail placement, and the nations window's choice."""
+    links_frame(p)
+    nations_shown(p)
+
+
+def links_frame(p):
+    """The land page's links frame refreshes itself, as its path's length and cost follow the
+    pointer, and tells what the road and rail placement waits for."""
+    m = p.m
+    i = next(i for i, entry in enumerate(p.out) if entry[0] == "LAN_F24")
+    name, notes, frame = p.out[i][:3]
+    keys = dict(p.out[i][3]) if len(p.out[i]) > 3 else {}
+    keys["autorefresh"] = 1
+    p.out[i] = (name, notes, frame, keys)
+    w = frame["rect"][2] - frame["rect"][0]
+    for n, words in enumerate(["Laying a link: click the hex where it ends.",
+                               "Build road or Build rail, then click the link's first hex."]):
+        note = m.text("LANF24PATH%d" % n, 4, (8, 108, w - 8, 124), words, 64)
+        note.update(data=LINK_PATH_NOTE, udef=n)
+        frame["children"].append(note)
+
+
+def reporting_department(k, layouts):
+    """The news panel's chosen item: the department that reported it, opened from the end of the
+    row of its importance and date, above the talks' button."""
+    panel = entry_named(layouts, "NEWSPANEL")
+    row = [game_screens.find(panel, name) for name in ("NEWSIMP", "NEWSDATEL", "NEWSDATE")]
+    y0, y1 = row[0]["rect"][1], row[0]["rect"][3]
+    for o, (x0, x1) in zip(row, [(84, 160), (164, 204), (206, 290)]):
+        o["rect"] = (x0, y0, x1, y1)
+    button = k.button("NEWSDEPT", (294, y0 - 1, 372, y1 + 1), "Source", tip="The department that reported the item.",
+                      xc=CHOSEN_NEWS_ITEM)
+    button["action"] = ACT_REPORTING_DEPARTMENT
+    panel["children"].append(button)
+
+
+def chat_line(k, layouts):
+    """Above the game screen's chat lines, the line the player types to the other players."""
+    m = k.m
+    root = entry_named(layouts, "GAM_ROOT")
+    x0, y0, x1, y1 = CHAT_LINE_RECT
+    line = m.entry("GAMCHATLINE", 17, (x0 + 40, y0, x1, y1), "", 127)
+    line.update(action=ACT_SEND_CHAT, data=CHAT_LINE_KEEPS)
+    line["keys"]["ToolTip"] = "Type a line to the other players, then press Enter."
+    root["children"] += [m.text("GAMCHATLINEL", 4, (x0, y0 + 2, x0 + 38, y1), "Say", 8), line]
+
+
+def movement_filter_picture(k, layouts):
+    """The units page's movement filter shown by its kind's picture, at the left of its label."""
+    label = object_named(layouts, "UNI2_1", "UNIFILTERL")
+    x0, y0, x1, y1 = label["rect"]
+    label["rect"] = (x0 + 18, y0, x1, y1)
+    picture = k.m.ob(k.m.OBDDBITMAP, "UNIFILTERP", 40, (x0, y0, x0 + 16, y0 + 16), data=MOVEMENT_FILTER_PICTURE)
+    entry_named(layouts, "UNI2_1")["children"].append(picture)
+
+
+def nations_shown(p):
+    """The nations window lists every nation, our allies, the nations at war with us or our
+    dependents, as chosen at its foot."""
+    m = p.m
+    window = p.page("POP_NATIONS")
+    w = 80
+    members = [m.radio_button("NATSHOW%d" % i, (w * i, 0, w * i + w - 4, 24), words, column)
+               for i, (words, column) in enumerate(NATIONS_SHOWN)]
+    group = m.ob(m.OBNULL, "NATSHOW", 0, (16, 328, 16 + w * len(members), 352), *members, flags=m.GROUP,
+                 action=ACT_NATIONS_SHOWN)
+    group["keys"]["ToolTip"] = "The nations the list shows."
+    window["children"].append(group)
+

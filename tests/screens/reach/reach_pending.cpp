@@ -14,6 +14,19 @@ const std::vector<LeftOut> kLeftOut{
      "shows a developer's test flag, which a player switches only through the console's cheat commands"},
     {"switch_stack_codes.cpp", {2268},
      "hides its object whatever the game's state: nothing a player could see or use is behind it"},
+    {"switch_stack_codes.cpp", {2461},
+     "marks the lobby of a sandbox game, which the demo does not have: in its scenario and campaign lobbies the "
+     "mark would never change"},
+    {"switch_stack_codes.cpp", {2543},
+     "chooses between a layout for displays at least 1050 lines high and one for shorter displays: the demo's "
+     "screens have one layout for every window size"},
+    {"switch_stack_codes.cpp", {2681},
+     "shows its object by whether a context number is in the running game's range (12 and above): no list of the "
+     "demo numbers its entries so, and the object would never change whatever the player does"},
+    {"interface_codes.cpp", {146},
+     "sends a page about a foreign nation back to the State department while no foreign nation is chosen: the "
+     "demo shows the chosen nation's pages inside the State department itself, so there is no such page "
+     "elsewhere to send back"},
     {"interface_codes.cpp", {
         248, 252, 514, 583, 629, 657, 685, 715, 716, 717, 726, 856, 975, 1003, 1126, 1281, 1294, 1323, 1390,
         1391, 1394, 1419, 1454, 1455, 1504, 1536, 1538, 1548, 1549, 1569, 1574, 1609, 1617, 1620, 1679, 1688,
@@ -74,28 +87,22 @@ const std::vector<LeftOut> kLeftOut{
 
 // By the file of the bodies, then the issue.
 const std::vector<PendingCodes> kPendingCodes{
-    {"display_option_actions.cpp", 108, {
-        0x0AA, 0x0B1, 0x0BC, 0x0CA}},
     {"display_option_actions.cpp", 106, {
         0x287}},
     {"interface_value_actions.cpp", 106, {
         0x62C, 0x94F}},
     {"switch_link_actions.cpp", 108, {
-        0x90F, 0x9EB}},
+        0x90F}},
     {"menu_actions.cpp", 108, {
         0x3AC}},
     {"campaign_actions.cpp", 108, {
         0x8B1, 0xA07}},
-    {"keep_codes.cpp", 108, {
-        170, 1515}},
     {"design_codes.cpp", 107, {
         202}},
     {"interface_codes.cpp", 106, {
         58}},
     {"interface_codes.cpp", 108, {
-        146, 150, 219, 275, 291, 628, 647, 677, 1979, 2136}},
-    {"settings_codes.cpp", 108, {
-        1606}},
+        647}},
     {"lobby_codes.cpp", 108, {
         1473, 1521, 1733, 1913}},
     {"label_codes.cpp", 106, {
@@ -105,7 +112,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"panel_list_codes.cpp", 106, {
         2320, 2567}},
     {"switch_stack_codes.cpp", 108, {
-        2319, 2461, 2536, 2543, 2681}},
+        2319}},
     {"state_panel_codes.cpp", 106, {
         1646, 1963}},
     {"diplomacy_codes.cpp", 106, {
@@ -117,7 +124,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_objects.cpp", 106, {
         71, 96, 2070}},
     {"setup_objects.cpp", 108, {
-        170, 735, 935, 1430, 1783, 1903, 2225, 2539}},
+        735, 935, 1430, 1783, 1903, 2225, 2539}},
     {"setup_windows.cpp", 106, {
         2567}},
 };
