@@ -84,21 +84,19 @@ const std::vector<PendingCodes> kPendingCodes{
     {"menu_actions.cpp", 108, {
         0x3AC}},
     {"campaign_actions.cpp", 108, {
-        0x8B1, 0xA07}},
+        0xA07}},
     {"offer_editor_actions.cpp", 108, {
         0x46C}},
     {"keep_codes.cpp", 108, {
         170, 1515}},
     {"design_codes.cpp", 107, {
         202}},
-    {"interface_codes.cpp", 106, {
-        58}},
     {"interface_codes.cpp", 108, {
         146, 150, 219, 275, 291, 628, 647, 677, 1979, 2136}},
     {"settings_codes.cpp", 108, {
         1606}},
     {"lobby_codes.cpp", 108, {
-        1473, 1521, 1733, 1913}},
+        1733}},
     {"label_codes.cpp", 106, {
         859}},
     {"department_page_codes.cpp", 106, {
@@ -118,9 +116,9 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_tips.cpp", 108, {
         515, 647, 901}},
     {"setup_objects.cpp", 106, {
-        71, 96, 2070}},
+        96, 2070}},
     {"setup_objects.cpp", 108, {
-        170, 735, 935, 1430, 1783, 1903, 2225, 2539}},
+        170, 935, 1903, 2539}},
     {"setup_windows.cpp", 106, {
         2567}},
 };
