@@ -2,8 +2,8 @@
 // tests/screens/scripts/window_lobby_more.txt and one of window_lobby_editor.txt: a hosted network
 // game's players page titles its lists and offers the host no Ready before a nation is chosen; the
 // scenario and campaign lobbies show which of the two is open and lead to each other; the campaign
-// lobby's "Lead" starts the game as the campaign's nation; the map editor's resource list chooses
-// the field the map shows.
+// lobby's "Lead" starts the game as the campaign's nation; the tutorials page starts a practice
+// game; the map editor's resource list chooses the field the map shows.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -76,6 +76,14 @@ TEST_F(LobbyMoreTest, LeadStartsTheGameAsTheCampaignsNation) {
     EXPECT_GT(LitPixels(Shot("lobby-lead.png"), kSecondLead), 200) << "the Lead clicked is not lit";
     EXPECT_EQ(ShownTextOf(Texts("lobby-game.txt"), "BRIEFS", "the game started"), "Briefing: Drunmark");
     Shot("lobby-game.png");
+}
+
+// The tutorials page lists the practice game of the tutorials' folder; started by a double click,
+// the game is the tutorials' world, which begins on the last day of 2019.
+TEST_F(LobbyMoreTest, APracticeGameStartsFromTheTutorialsPage) {
+    Shown(Texts("lobby-tutorials.txt"), "TUTGAMES", "the tutorials page");
+    EXPECT_EQ(ShownTextOf(Texts("lobby-practice.txt"), "GAMDATE", "the practice game"), "Dec 31, 2019");
+    Shot("lobby-practice.png");
 }
 
 class LobbyEditorTest : public PlayedScriptTest<LobbyEditorTest> {

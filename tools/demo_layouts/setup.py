@@ -744,6 +744,24 @@ def other_additions(k, layouts):
     resources = gs.find(root_of(layouts, "ME_MAIN"), "MERESOURCE")
     assert resources, "ME_MAIN has no object MERESOURCE"
     resources["data"] = RESOURCE_FIELD_WORDS
+    tutorial_games(k, root_of(layouts, "LOB_TUT"))
+
+
+# The tutorials page's games: the scenarios of the tutorials' folder (the page is then a lobby of
+# that folder); a row chosen loads its game, a double click starts it.
+TUTORIAL_GAMES, TUTORIAL_GAME_ROW = 2567, 0xA07
+
+
+def tutorial_games(k, page):
+    m = k.m
+    tutorials = gs.find(page, "TUTLIST")
+    assert tutorials, "LOB_TUT has no object TUTLIST"
+    x0, y0, x1, y1 = tutorials["rect"]
+    tutorials["rect"] = (x0, y0, x1, 220)
+    games = k.list_box("TUTGAMES", (x0, 250, x1, y1), TUTORIAL_GAMES)
+    games["action"] = TUTORIAL_GAME_ROW
+    page["children"] += [m.text("TUTGAMESL", 4, (x0, 230, x1, 246), "Practice games (double-click one to play it)",
+                                64), games]
 
 
 def add_setup_layouts(k, layouts):

@@ -64,6 +64,9 @@ const std::vector<LeftOut> kLeftOut{
      "starts a group on a kept choice that nothing in the game reads: a player would see nothing change"},
     {"saving_actions.cpp", {0x2CB},
      "clears a lobby choice that nothing in the lobby sets: it is cleared already whatever the player does"},
+    {"lobby_codes.cpp", {1733},
+     "captions the choices of weapons of mass destruction exactly as codes 1725 (the rules window) and 1729 (the "
+     "network lobby's set-up page) already do: a third copy of the same choice would only repeat it"},
     {"region_status_codes.cpp", {876},
      "shows an entry of a table of counts that nothing in the game fills: it would read 0 whatever the player "
      "does"},
@@ -83,8 +86,6 @@ const std::vector<PendingCodes> kPendingCodes{
         0x90F, 0x9EB}},
     {"menu_actions.cpp", 108, {
         0x3AC}},
-    {"campaign_actions.cpp", 108, {
-        0xA07}},
     {"offer_editor_actions.cpp", 108, {
         0x46C}},
     {"keep_codes.cpp", 108, {
@@ -95,14 +96,12 @@ const std::vector<PendingCodes> kPendingCodes{
         146, 150, 219, 275, 291, 628, 647, 677, 1979, 2136}},
     {"settings_codes.cpp", 108, {
         1606}},
-    {"lobby_codes.cpp", 108, {
-        1733}},
     {"label_codes.cpp", 106, {
         859}},
     {"department_page_codes.cpp", 106, {
         2070}},
     {"panel_list_codes.cpp", 106, {
-        2320, 2567}},
+        2320}},
     {"switch_stack_codes.cpp", 108, {
         2319, 2461, 2536, 2543, 2681}},
     {"state_panel_codes.cpp", 106, {
@@ -119,8 +118,6 @@ const std::vector<PendingCodes> kPendingCodes{
         96, 2070}},
     {"setup_objects.cpp", 108, {
         170, 935, 1903, 2539}},
-    {"setup_windows.cpp", 106, {
-        2567}},
 };
 
 // Codes on an object that cannot serve them.
