@@ -161,8 +161,8 @@ ONLY_SINGLE_PLAYER = 2684
 
 def lobby_tabs(k, name):
     """The lobby's kinds as tabs in its title bar's left end: the scenario lobby and the campaign
-    lobby, the one shown pressed. (A button over the title bar takes only a lobby's first showing's
-    click: the scenario lobby's way to the campaigns stays below the chosen scenario's name.)"""
+    lobby, the one shown pressed. (The scenario lobby's way to the campaigns stays below the chosen
+    scenario's name: moved over the title bar, it took the click only once in a run.)"""
     m = k.m
     if name == "LOB_SCN":
         # The scenario lobby's own tab, hidden in a network game.
@@ -263,9 +263,6 @@ def player_row(m):
     for o in row["children"] + [ready]:
         o["flags"] |= m.CLICK_THROUGH
     return row
-
-
-RESOURCE_FIELD_WORDS = 71
 
 
 # The network lobby's nations: a nation's row marks it while a player leads it.
@@ -720,6 +717,9 @@ def campaigns_window(k):
         kids.append(b)
     group = m.ob(m.OBNULL, "CAMPSGROUP", 0, (0, 0, 360, 110), *kids[1:], flags=m.GROUP)
     return k.popup("LOB_CAMPS", (360, 150), "Classic campaigns", kids[0], group)
+
+
+RESOURCE_FIELD_WORDS = 71
 
 
 def other_additions(k, layouts):
