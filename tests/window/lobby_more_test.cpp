@@ -1,6 +1,7 @@
 // The lobbies played by the real program in the X server, one run of
 // tests/screens/scripts/window_lobby_more.txt and one of window_lobby_editor.txt: a hosted network
-// game's players page titles its lists and offers the host no Ready before a nation is chosen; the
+// game's players page titles its lists and offers the host no Ready before a nation is chosen, and
+// once the host chose a scenario and took a nation, marks it taken and offers Ready; the
 // scenario and campaign lobbies show which of the two is open and lead to each other; the campaign
 // lobby's "Lead" starts the game as the campaign's nation; the tutorials page starts a practice
 // game; the map editor's resource list chooses the field the map shows.
@@ -26,6 +27,10 @@ constexpr PixelRect kSecondLead{720, 134, 760, 150};
 // box stands once the player has a nation.
 constexpr PixelRect kRowHuman{340, 185, 380, 199};
 constexpr PixelRect kRowReady{402, 184, 450, 202};
+// The nations list's first continent opened (the list at 522,182): the right ends of its first two
+// nations' rows, where "Taken" marks a nation a player leads.
+constexpr PixelRect kFirstNationTaken{760, 204, 818, 220};
+constexpr PixelRect kSecondNationTaken{760, 226, 818, 242};
 // The farmland of the island at the editor's right: tinted by the farming field, not by quarrying.
 constexpr PixelRect kFarmland{560, 290, 650, 420};
 
@@ -53,6 +58,17 @@ TEST_F(LobbyMoreTest, TheHostsRowOffersNoReadyBeforeANation) {
     const RgbaImage shot = Shot("lobby-network.png");
     EXPECT_GT(TextPixels(shot, kRowHuman), 20) << "the host's row is missing";
     EXPECT_EQ(TextPixels(shot, kRowReady), 0) << "Ready is offered to a player without a nation";
+}
+
+// The host chooses the scenario on the set-up page; a continent's heading opens its nations, and
+// the first, given to the host, is marked taken while the host's row now offers Ready.
+TEST_F(LobbyMoreTest, TheHostsNationIsMarkedTakenAndReadyOffered) {
+    EXPECT_EQ(ShownTextOf(Texts("lobby-network-setup.txt"), "LOBMULSCEN", "the network lobby's set-up page"),
+              "Solvane");
+    const RgbaImage taken = Shot("lobby-network-taken.png");
+    EXPECT_GT(TextPixels(taken, kFirstNationTaken), 20) << "the nation given to the host is not marked taken";
+    EXPECT_EQ(TextPixels(taken, kSecondNationTaken), 0) << "a nation nobody leads is marked taken";
+    EXPECT_GT(TextPixels(taken, kRowReady), 20) << "the host with a nation is offered no Ready";
 }
 
 // Each lobby lights its own kind; the campaign lobby's Scenarios tab leads back, and its classic

@@ -26,7 +26,7 @@ ACTIONS = {
     "scenario_defaults": 0x6F9, "victory_condition": 0x2AE,
     # The network lobby.
     "choose_player_slot": 0x5EF, "bind_slot": 0x5FF, "ready": 0x5ED, "start_network_game": 0x5EE,
-    "chat_line": 0x5EB, "host_address": 0x5E8, "choose_region": 0x5F0,
+    "chat_line": 0x5EB, "host_address": 0x5E8, "choose_region": 0x5F0, "choose_scenario": 0x5FE,
     # Options: map, units, display, files.
     "resource_overlay": 0x481, "resource_overlay_off": 0x494, "equipment_in_lists": 0x489,
     "unit_symbols": 0x48A, "unit_hud_multi": 0x48B, "high_ground": 0x48E, "unit_no_zoom": 0x48F,
@@ -269,12 +269,15 @@ def player_row(m):
 HUMAN_WITH_NATION, NATION_TAKEN = 1473, 1521
 FORGET_CHOSEN_NATION, SHOWN = 2225, 1430
 ROW_REGION = (99, 99, 0, 0)  # a list row's region: the row's id is the region's slot
+CONTINENT_HEADER = "STA1_LB_CON"
+NATION_NAME = 102
 
 
 def nation_row(m):
     row = m.ob(m.OBBOX, "LOB_REG_R", 2, (0, 0, 300, 22),
-               m.ob(m.OBDDBITMAP, "LOBREGFLAG", 40, (4, 2, 200, 20), data=gs.display("flag_and_name"),
+               m.ob(m.OBDDBITMAP, "LOBREGFLAG", 40, (4, 2, 30, 20), data=gs.display("flag_and_name"),
                     xc=ROW_REGION),
+               m.shown("LOBREGNAME", (34, 3, 206, 19), NATION_NAME, xc=ROW_REGION, length=32),
                dict(m.text("LOBREGTAKEN", 4, (210, 3, 296, 19), "Taken", 16, m.RIGHT), data=NATION_TAKEN,
                     xc=ROW_REGION),
                flags=m.NOTIFY | m.HOVER)
@@ -306,6 +309,8 @@ def network_additions(k, layouts):
             o["rect"] = (340, 30, 650, 326)
             o["data"] = 1520  # the nations by group, the taken ones marked
             o["keys"]["obUdefxp"] = "LOB_REG_R"
+            # Grouped by continent under the state panel's continent headings, a click opening one.
+            o["keys"]["headerhap"] = CONTINENT_HEADER
             # The nation chosen is the one the button below gives the chosen player (it chose none).
             o["action"] = ACTIONS["choose_region"]
     # The lists' titles; the page starts with no nation chosen, so that the button below gives none
@@ -336,6 +341,11 @@ def network_additions(k, layouts):
             m.shown("LOBSETVALW%d" % i, (190, y, 390, y + 16), word, udef=udef),
             value_group(k, "LOBSETVALG%d" % i, (0, y + 18, 390, y + 42), action, code, caption, members, udef)]
     # A player who joined sees the host's choices above; only the host's lobby can change them.
+    # The host chooses the game's scenario among the network games' (a player who joined sees the
+    # host's choice: the list leaves its rows unchosen for them).
+    scenarios = k.list_box("LOBSETSCEN", (420, 52, 650, 190), 1534)
+    scenarios["action"] = ACTIONS["choose_scenario"]
+    setup["children"] += [m.text("LOBSETSCENL", 4, (420, 34, 650, 50), "Scenario", 32), scenarios]
     setup["children"] += [m.ob(m.OBNULL, "LOBSETVALUES", 0, (10, 200, 400, 344), *values, data=1509),
                           m.text("LOBSETCOUNTL", 4, (420, 10, 580, 26), "Set-up sent", 16),
                           m.shown("LOBSETCOUNT", (580, 10, 650, 26), 1675)]
