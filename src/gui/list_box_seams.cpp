@@ -20,8 +20,10 @@ std::uint32_t ListBoxRegions::FilterFlags() const { return list_.listFilter; }
 
 std::uint32_t ListBoxRegions::SortMode() const { return list_.listMode; }
 
+// The list's first sort column is the open group's number + 1, which a click on the group's
+// header sets (the header's sort code) and a second click closes.
 std::uint32_t ListBoxRegions::ExpandedGroup() const {
-    return (list_.sortFlags[0] & 1) ? std::uint32_t(list_.sortColumn[0]) + 1 : 0;
+    return (list_.sortFlags[0] & 1) ? std::uint32_t(list_.sortColumn[0]) : 0;
 }
 
 // A list without a row layout shows each region as a text row of its name.
@@ -36,7 +38,9 @@ void ListBoxRegions::SaveSelectionAndClear() {
 
 void ListBoxRegions::AddHeaderRow(std::uint32_t group) {
     HapObject* row = list_.AddLayoutRow(0, 0, list_.headerScreen, std::int32_t(group), false, false, false);
-    if (row) row->value = std::int32_t(group) + 1;
+    if (!row) return;
+    row->value = std::int32_t(group) + 1;
+    row->obSysuse = std::int16_t(group + 1);
 }
 
 void ListBoxRegions::AddRegionRow(std::uint32_t slot, bool clickable) {

@@ -101,7 +101,7 @@ TEST_F(ListBoxSeamsTest, TheLobbysRegionListHasHeadersForTheCountedGroups) {
     list_.rowScreen = &rowLayout;
     list_.headerScreen = &headerLayout;
     list_.listMode = 99;  // by slot, the highest first
-    list_.sortColumn[0] = 0;  // group 0 open
+    list_.sortColumn[0] = 1;  // group 0 open (its number + 1)
     list_.sortFlags[0] = 1;
     ListBoxRegions rows(list_);
     FillRegionList(rows, true);
@@ -130,6 +130,15 @@ TEST_F(ListBoxSeamsTest, TheLobbysRegionListHasHeadersForTheCountedGroups) {
     EXPECT_EQ(list_.GetRowCount(), 5);
     EXPECT_EQ(list_.GetValue(), 2);
     EXPECT_EQ(list_.scrollOffset, offset);
+
+    // A click on a group's header opens that group and closes the other; a second click closes it.
+    list_.OnSortRowClick(list_.rowContainer->lastChild);
+    FillRegionList(rows, true);
+    ASSERT_EQ(list_.GetRowCount(), 3);
+    EXPECT_EQ(list_.rowContainer->lastChild->obUdef, 4) << "the southern group's region";
+    list_.OnSortRowClick(list_.rowContainer->lastChild->prev);
+    FillRegionList(rows, true);
+    EXPECT_EQ(list_.GetRowCount(), 2) << "the open group's header closed it";
 
     list_.Clear(true);
     for (int c = 0; c < 2; ++c) world_->continents[c].Destroy();

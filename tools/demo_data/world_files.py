@@ -115,12 +115,18 @@ def write_map_editor_scenario():
 
 def write_scenarios():
     """The demo scenario for the scenario lobby, the same for the campaign lobby (its default
-    campaign), and the tutorials' world."""
+    campaign) and the network games, and the tutorials' world (in the scenario lobby and the
+    tutorials' folder)."""
     write_scenario("SCENARIO/VESKAR/%s.Scenario" % SCENARIO, SCENARIO)
     write_scenario("CAMPAIGN/%s.Scenario" % SCENARIO, SCENARIO)
     for name in CAMPAIGN_SCENARIOS:
         write_scenario("CAMPAIGN/%s.Scenario" % name, name)
     write_scenario("SCENARIO/VESKAR/%s.Scenario" % TUTORIAL_WORLD, TUTORIAL_WORLD)
+    # The tutorials' folder holds the same world as a game of its own, which the tutorials page
+    # lists and starts.
+    write_scenario("Tutorials/%s.Scenario" % TUTORIAL_WORLD, TUTORIAL_WORLD)
+    # The network lobby's host chooses among the scenarios of the network games' folder.
+    write_scenario("MULTIPLAYER/%s.Scenario" % SCENARIO, SCENARIO)
     write_scenario("SCENARIO/VESKAR/%s.Scenario" % SPRINT, SPRINT)
     write_image_map_scenario()
 

@@ -9,6 +9,7 @@ time in the front end's frame (the general page POP_OPTIONS, then OPT_MAP, OPT_U
 and OPT_FILES), each with the same row of page buttons at its top and the way back to the main menu
 (which keeps the options in the options file) at its foot."""
 
+from demo_data.hotkeys_campaigns import CAMPAIGNS
 from demo_layouts import game_screens as gs
 
 ACTIONS = {
@@ -25,7 +26,7 @@ ACTIONS = {
     "scenario_defaults": 0x6F9, "victory_condition": 0x2AE,
     # The network lobby.
     "choose_player_slot": 0x5EF, "bind_slot": 0x5FF, "ready": 0x5ED, "start_network_game": 0x5EE,
-    "chat_line": 0x5EB, "host_address": 0x5E8, "choose_region": 0x5F0,
+    "chat_line": 0x5EB, "host_address": 0x5E8, "choose_region": 0x5F0, "choose_scenario": 0x5FE,
     # Options: map, units, display, files.
     "resource_overlay": 0x481, "resource_overlay_off": 0x494, "equipment_in_lists": 0x489,
     "unit_symbols": 0x48A, "unit_hud_multi": 0x48B, "high_ground": 0x48E, "unit_no_zoom": 0x48F,
@@ -46,8 +47,9 @@ ACTIONS = {
     "page_refresh": 0x49E, "credits_refresh": 0x466,
     # The help's switches: the highlights (obUdef 1), a briefing's panel (2).
     "help_switch": 0xA58,
-    # The campaign lobby's classic campaigns.
-    "builtin_campaign": 0xA2F,
+    # The campaign lobby's classic campaigns; the nation a campaign is played as, led; the way
+    # back to the scenario lobby.
+    "builtin_campaign": 0xA2F, "lead_by_id": 0x8B1, "scenario_lobby": 0x6FD,
 }
 
 # Display codes of the set-up: rule boxes (selected while the rule is as the label says).
@@ -151,6 +153,29 @@ def rules_window(k):
 
 
 CAMPAIGN_CHOICES = 2  # the campaign buttons of the lobby (records 1 and 2 of the campaign list)
+# The lobbies' kinds: shown only in the campaign lobby, pressed in a lobby of one folder, on in a
+# layout shown in the campaign lobby's mode; a group that starts with no member on.
+IN_CAMPAIGN_LOBBY, SINGLE_FOLDER_LOBBY, ON_IN_CAMPAIGN_MODE, NO_MEMBER_ON = 58, 1913, 735, 1783
+ONLY_SINGLE_PLAYER = 2684
+
+
+def lobby_tabs(k, name):
+    """The lobby's kinds as tabs in its title bar's left end: the scenario lobby and the campaign
+    lobby, the one shown pressed. (The scenario lobby's way to the campaigns stays below the chosen
+    scenario's name: moved over the title bar, it took the click only once in a run.)"""
+    m = k.m
+    if name == "LOB_SCN":
+        # The scenario lobby's own tab, hidden in a network game.
+        tab = k.button("LOB_SCNTAB", (6, 3, 96, 23), "Scenarios", tip="The scenarios of the five folders.",
+                       data=ONLY_SINGLE_PLAYER)
+        tab["state"] = m.SELECTED
+        return tab
+    scenarios = dict(k.button("LOB_CAMSCN", (6, 3, 96, 23), "Scenarios",
+                              tip="Back to the scenario lobby: the scenarios of the five folders."),
+                     action=ACTIONS["scenario_lobby"], udef=0)
+    campaign = k.button("LOB_CAMTAB", (100, 3, 190, 23), "Campaigns", data=ON_IN_CAMPAIGN_MODE,
+                        tip="The campaign lobby: the campaigns and their start years.")
+    return m.ob(m.OBNULL, "LOB_CAMTABS", 0, (0, 0, 196, 26), scenarios, campaign)
 
 
 def campaign_choices(k, lobby):
@@ -168,6 +193,16 @@ def campaign_choices(k, lobby):
     row = m.ob(m.OBNULL, "CAMPFLAGS", 0, (x0, y0 - 46, x1, y0 - 30), *flags, data=2618)
     gs.let_clicks_through(row)
     lobby["children"].append(row)
+    # Left of each flag, the way to lead that campaign's nation at once (the button's value is the
+    # nation's id); no button is pressed when the lobby shows.
+    lead = [m.radio_button("CAMPLEAD%d" % (i + 1), (w * i + w - 72, 0, w * i + w - 32, 16), "Lead", region_id,
+                           ACTIONS["lead_by_id"])
+            for i, (_, region_id, _) in enumerate(CAMPAIGNS[:CAMPAIGN_CHOICES])]
+    for b in lead:
+        b["keys"] = dict(b.get("keys") or {}, ToolTip="Lead the nation this campaign is played as.")
+    group = m.ob(m.OBNULL, "CAMPLEAD", 0, (x0, y0 - 46, x1, y0 - 30), *lead, flags=m.GROUP, data=NO_MEMBER_ON)
+    gs.let_clicks_through(group)
+    lobby["children"].append(group)
     years["data"] = 2619
 
 
@@ -185,9 +220,12 @@ def lobby_additions(k, lobby):
                      tip="Every rule and value of the new game.")
     rules["data"] = 1429  # a single player's lobby: the network lobby has a set-up page of its own
     if name == "LOB_CAM":
-        lobby["children"].append(k.opener("LOB_CAMCLASSIC", (460, 516, 580, 544), "Classic...", "LOB_CAMPS",
-                                          "open_centred", tip="The classic campaigns."))
+        classic = k.opener("LOB_CAMCLASSIC", (460, 516, 580, 544), "Classic...", "LOB_CAMPS", "open_centred",
+                           tip="The classic campaigns.")
+        classic["data"] = IN_CAMPAIGN_LOBBY
+        lobby["children"].append(classic)
         campaign_choices(k, lobby)
+    lobby["children"].append(lobby_tabs(k, name))
     # The lobby loads a scenario chosen again when it is shown anew (a rule changed since stays).
     lobby["data"] = 2607
     for child in lobby["children"]:
@@ -201,7 +239,8 @@ def lobby_additions(k, lobby):
         elif child["name"] == name + "START":
             child["data"] = 1059  # the way into the game flashes
         elif child["name"] == "LOB_SCNCAMP":
-            child["data"] = 2684  # no campaigns in a network game
+            # The way to the campaigns: pressed in a lobby of one folder (a campaign's).
+            child["data"] = SINGLE_FOLDER_LOBBY
     lobby["children"] += [rules,
                           act(k.button(name + "DEFAULTS", (310, 516, 450, 544), "Scenario's set-up",
                                        tip="Every rule and value as the scenario sets them."), "scenario_defaults")]
@@ -211,12 +250,36 @@ def lobby_additions(k, lobby):
 def player_row(m):
     """A row of the network lobby's player list: the slot's human mark, its player's nation (flag
     and name), ready, and whether the slot's machine has answered."""
+    ready = dict(m.check_box("LOBROWREADY", (0, 0, 50, 20), "Ready", 1547), xc=m.ID_FROM_MODE)
     row = m.ob(m.OBBOX, "LOB_MUL_R", 2, (0, 0, 300, 22),
                m.ob(m.OBDDBITMAP, "LOBROWFLAG", 40, (4, 2, 150, 20), data=1551, xc=m.ID_FROM_MODE),
                dict(m.text("LOBROWHUMAN", 4, (154, 3, 206, 19), "Human", 16), data=1456, xc=m.ID_FROM_MODE),
-               dict(m.check_box("LOBROWREADY", (210, 1, 260, 21), "Ready", 1547), xc=m.ID_FROM_MODE),
+               # Ready is for a player who has chosen a nation: its holder shows only then.
+               m.ob(m.OBNULL, "LOBROWREADYH", 0, (210, 1, 260, 21), ready, data=HUMAN_WITH_NATION,
+                    xc=m.ID_FROM_MODE),
                dict(m.text("LOBROWWAIT", 4, (264, 3, 298, 19), "...", 8), data=1452, xc=m.ID_FROM_MODE),
                dict(m.text("LOBROWOK", 4, (264, 3, 298, 19), "OK", 8), data=1453, xc=m.ID_FROM_MODE),
+               flags=m.NOTIFY | m.HOVER)
+    for o in row["children"] + [ready]:
+        o["flags"] |= m.CLICK_THROUGH
+    return row
+
+
+# The network lobby's nations: a nation's row marks it while a player leads it.
+HUMAN_WITH_NATION, NATION_TAKEN = 1473, 1521
+FORGET_CHOSEN_NATION, SHOWN = 2225, 1430
+ROW_REGION = (99, 99, 0, 0)  # a list row's region: the row's id is the region's slot
+CONTINENT_HEADER = "STA1_LB_CON"
+NATION_NAME = 102
+
+
+def nation_row(m):
+    row = m.ob(m.OBBOX, "LOB_REG_R", 2, (0, 0, 300, 22),
+               m.ob(m.OBDDBITMAP, "LOBREGFLAG", 40, (4, 2, 30, 20), data=gs.display("flag_and_name"),
+                    xc=ROW_REGION),
+               m.shown("LOBREGNAME", (34, 3, 206, 19), NATION_NAME, xc=ROW_REGION, length=32),
+               dict(m.text("LOBREGTAKEN", 4, (210, 3, 296, 19), "Taken", 16, m.RIGHT), data=NATION_TAKEN,
+                    xc=ROW_REGION),
                flags=m.NOTIFY | m.HOVER)
     for o in row["children"]:
         o["flags"] |= m.CLICK_THROUGH
@@ -239,14 +302,22 @@ def network_additions(k, layouts):
                 act(box, rule)
     for o in players["children"]:
         if o["name"] == "LOBPLAYERS":
-            o["rect"] = (10, 10, 320, 326)
+            o["rect"] = (10, 30, 320, 326)
             o.update(action=ACTIONS["choose_player_slot"])
             o["keys"]["obUdefxp"] = "LOB_MUL_R"
         elif o["name"] == "LOBREGIONS":
-            o["rect"] = (340, 10, 650, 326)
+            o["rect"] = (340, 30, 650, 326)
             o["data"] = 1520  # the nations by group, the taken ones marked
+            o["keys"]["obUdefxp"] = "LOB_REG_R"
+            # Grouped by continent under the state panel's continent headings, a click opening one.
+            o["keys"]["headerhap"] = CONTINENT_HEADER
             # The nation chosen is the one the button below gives the chosen player (it chose none).
             o["action"] = ACTIONS["choose_region"]
+    # The lists' titles; the page starts with no nation chosen, so that the button below gives none
+    # that was chosen before.
+    players["children"] += [dict(m.text("LOBPLAYERSL", 4, (10, 10, 320, 26), "Players", 32), data=SHOWN),
+                            dict(m.text("LOBREGIONSL", 4, (340, 10, 650, 26), "Nations", 32),
+                                 data=FORGET_CHOSEN_NATION)]
     take = act(k.button("LOBTAKE", (340, 334, 650, 358), "Give the chosen player this nation",
                         tip="The player chosen at the left leads the nation chosen at the right."), "bind_slot")
     take["data"] = 1535
@@ -270,11 +341,18 @@ def network_additions(k, layouts):
             m.shown("LOBSETVALW%d" % i, (190, y, 390, y + 16), word, udef=udef),
             value_group(k, "LOBSETVALG%d" % i, (0, y + 18, 390, y + 42), action, code, caption, members, udef)]
     # A player who joined sees the host's choices above; only the host's lobby can change them.
+    # The host chooses the game's scenario among the network games' (a player who joined sees the
+    # host's choice: the list leaves its rows unchosen for them).
+    scenarios = k.list_box("LOBSETSCEN", (420, 52, 650, 190), 1534)
+    scenarios["action"] = ACTIONS["choose_scenario"]
+    setup["children"] += [m.text("LOBSETSCENL", 4, (420, 34, 650, 50), "Scenario", 32), scenarios]
     setup["children"] += [m.ob(m.OBNULL, "LOBSETVALUES", 0, (10, 200, 400, 344), *values, data=1509),
                           m.text("LOBSETCOUNTL", 4, (420, 10, 580, 26), "Set-up sent", 16),
                           m.shown("LOBSETCOUNT", (580, 10, 650, 26), 1675)]
     return [("LOB_MUL_R", "A row of the network lobby's player list: the player's nation, ready and answer.",
-             player_row(m))]
+             player_row(m)),
+            ("LOB_REG_R", "A row of the network lobby's nations: the nation, marked while a player leads it.",
+             nation_row(m))]
 
 
 def network_page_additions(k, layouts):
@@ -651,6 +729,9 @@ def campaigns_window(k):
     return k.popup("LOB_CAMPS", (360, 150), "Classic campaigns", kids[0], group)
 
 
+RESOURCE_FIELD_WORDS = 71
+
+
 def other_additions(k, layouts):
     """Codes of set-up carried by other families' pop-ups: the rename entries take the name they
     rename, the chat line starts empty, the end of a game must be answered."""
@@ -668,6 +749,29 @@ def other_additions(k, layouts):
     assert play_on, "POP_VIC has no object POP_VICON"
     play_on["data"] = 1393
     layouts["POP_CONQUER"][0][2]["data"] = 2415
+    # The map editor's resource fields, by the words of the industries that draw on them: the one
+    # chosen is the field the brush's resource edit changes and the map's overlay shows.
+    resources = gs.find(root_of(layouts, "ME_MAIN"), "MERESOURCE")
+    assert resources, "ME_MAIN has no object MERESOURCE"
+    resources["data"] = RESOURCE_FIELD_WORDS
+    tutorial_games(k, root_of(layouts, "LOB_TUT"))
+
+
+# The tutorials page's games: the scenarios of the tutorials' folder (the page is then a lobby of
+# that folder); a row chosen loads its game, a double click starts it.
+TUTORIAL_GAMES, TUTORIAL_GAME_ROW = 2567, 0xA07
+
+
+def tutorial_games(k, page):
+    m = k.m
+    tutorials = gs.find(page, "TUTLIST")
+    assert tutorials, "LOB_TUT has no object TUTLIST"
+    x0, y0, x1, y1 = tutorials["rect"]
+    tutorials["rect"] = (x0, y0, x1, 220)
+    games = k.list_box("TUTGAMES", (x0, 250, x1, y1), TUTORIAL_GAMES)
+    games["action"] = TUTORIAL_GAME_ROW
+    page["children"] += [m.text("TUTGAMESL", 4, (x0, 230, x1, 246), "Practice games (double-click one to play it)",
+                                64), games]
 
 
 def add_setup_layouts(k, layouts):

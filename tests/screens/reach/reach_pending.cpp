@@ -80,6 +80,9 @@ const std::vector<LeftOut> kLeftOut{
      "starts a group on a kept choice that nothing in the game reads: a player would see nothing change"},
     {"saving_actions.cpp", {0x2CB},
      "clears a lobby choice that nothing in the lobby sets: it is cleared already whatever the player does"},
+    {"lobby_codes.cpp", {1733},
+     "captions the choices of weapons of mass destruction exactly as codes 1725 (the rules window) and 1729 (the "
+     "network lobby's set-up page) already do: a third copy of the same choice would only repeat it"},
     {"region_status_codes.cpp", {876},
      "shows an entry of a table of counts that nothing in the game fills: it would read 0 whatever the player "
      "does"},
@@ -95,22 +98,16 @@ const std::vector<PendingCodes> kPendingCodes{
         0x90F}},
     {"menu_actions.cpp", 108, {
         0x3AC}},
-    {"campaign_actions.cpp", 108, {
-        0x8B1, 0xA07}},
     {"design_codes.cpp", 107, {
         202}},
-    {"interface_codes.cpp", 106, {
-        58}},
     {"interface_codes.cpp", 108, {
         647}},
-    {"lobby_codes.cpp", 108, {
-        1473, 1521, 1733, 1913}},
     {"label_codes.cpp", 106, {
         859}},
     {"department_page_codes.cpp", 106, {
         2070}},
     {"panel_list_codes.cpp", 106, {
-        2320, 2567}},
+        2320}},
     {"switch_stack_codes.cpp", 108, {
         2319}},
     {"state_panel_codes.cpp", 106, {
@@ -122,11 +119,9 @@ const std::vector<PendingCodes> kPendingCodes{
     {"setup_tips.cpp", 108, {
         515, 647, 901}},
     {"setup_objects.cpp", 106, {
-        71, 96, 2070}},
+        96, 2070}},
     {"setup_objects.cpp", 108, {
-        735, 935, 1430, 1783, 1903, 2225, 2539}},
-    {"setup_windows.cpp", 106, {
-        2567}},
+        935, 1903, 2539}},
 };
 
 // Codes on an object that cannot serve them.
