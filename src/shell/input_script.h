@@ -20,7 +20,8 @@
 //                                                whose texts hold TEXT (the rest of the line): the
 //                                                list is paged through from its top, as a player
 //                                                looks for a row, until the row shows; fails when
-//                                                no row holds it
+//                                                no row holds it; TEXT|MORE asks for a row that
+//                                                holds each part
 // Steps that drive the game's own routines, as the screens' buttons call them:
 //   lobby MODE                                   a lobby entered (0 scenario .. 4 joining a game)
 //   choose NAME                                  the lobby's choice of the scenario NAME

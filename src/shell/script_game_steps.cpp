@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string_view>
 
 #include "gui/box.h"
 #include "gui/hap_object.h"
@@ -66,6 +67,18 @@ std::string RowTexts(HapObject* row) {
     return texts;
 }
 
+// Whether the row's texts hold every part of `text` ("A proposal from abroad|Ostrel": both, in
+// any of its texts).
+bool RowHolds(HapObject* row, std::string_view text) {
+    const std::string texts = RowTexts(row);
+    for (;;) {
+        const std::size_t bar = text.find('|');
+        if (texts.find(text.substr(0, bar)) == std::string::npos) return false;
+        if (bar == std::string_view::npos) return true;
+        text.remove_prefix(bar + 1);
+    }
+}
+
 void ScrollListTo(OBLISTBOX& list, std::int32_t offset, std::int32_t range) {
     if (!list.scroller || range <= 0) return;
     list.scroller->SetFloat(float(std::clamp(offset, 0, range)) / float(range), 1);
@@ -98,7 +111,7 @@ ListRowSeek SeekListRow(const std::string& list, const std::string& text, bool f
             continue;
         }
         if (row->obRect.y0 < top || row->IsHidden()) continue;
-        if (RowTexts(row).find(text) == std::string::npos) continue;
+        if (!RowHolds(row, text)) continue;
         x = client.x0 + (row->obRect.x0 + row->obRect.x1) / 2;
         y = client.y0 + (row->obRect.y0 + row->obRect.y1) / 2 - top;
         return ListRowSeek::kFound;

@@ -131,7 +131,7 @@ TEST_F(WindowScriptTest, BadScriptsAndFailedStepsEndTheRunWithTheLine) {
     const Case cases[] = {
         {"", {"-script", missing}, kExitFailure, "vantorel: " + missing + ": no input script there\n", false},
         {"frames 1\n\n# a comment\nbogus 3\n", {}, kExitFailure,
-         "vantorel: FILE: line 4: unknown step bogus (click, drag, move, key, char, wheel, frames, days, shot, "
+         "vantorel: FILE: line 4: unknown step bogus (click, drag, move, key, char, wheel, frames, days, minutes, shot, "
          "texts, lobby, choose, launch, open, end, post, console or clickrow)\n",
          false},
         {"shot ../out.png\n", {}, kExitFailure, "vantorel: FILE: line 1: the file ../out.png would lie outside the shots folder\n",
