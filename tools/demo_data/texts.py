@@ -479,8 +479,10 @@ def write_variables():
         ("ugstatshort", ["Active", "Reserve", "Building", "Standing down", "Work held", "Building held",
                          "Building afield"]),
         ("emailcontrols", ["Reply", "Forward", "Delete", "Keep", "Previous", "Next", "Close", "(no text)"]),
-        ("tradeitems", ["Money", "Grain", "Timber", "Stone", "Oil", "Coal", "Ore", "Alloys", "Power", "Goods",
-                        "Machines", "Technology", "Units"]),
+        # The kinds of item an offer is composed of, by the offer editor's page (the kind buttons'
+        # tips and each page's heading); 7 has no page.
+        ("tradeitems", ["Money", "Goods", "Technologies", "Units", "Missiles", "Treaties", "Territory", "Zones",
+                        "Designs", "Ties", "Services", "Aid", "Other"]),
         ("bzpriority", ["Low priority", "Normal priority", "High priority", "Top priority"]),
         ("bzfocus", ["Hold", "Defend", "Contest", "Take"]),
         ("thfocus", ["Defence", "Balance", "Offence", "All-out"]),

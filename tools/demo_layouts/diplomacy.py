@@ -493,6 +493,7 @@ def edge_popup(k):
 KINDS = [(0, "Money"), (1, "Goods"), (2, "Tech"), (3, "Units"), (4, "Missile"), (5, "Treaty"), (6, "Land"),
          (8, "Designs"), (9, "Ties")]
 CHOOSE_VALUE = 0x3DF  # the group's value kept as its context slot's first value
+KIND_SHOWN = 859      # the group's value: the kind its slot holds; its buttons' tips the kinds' words
 
 
 def place_offer_page(p, dip, holder_code, kind_xc):
@@ -503,8 +504,10 @@ def place_offer_page(p, dip, holder_code, kind_xc):
     w = (396 - 16) // len(KINDS)
     members = [m.radio_button("DIPKIND%d" % kind, (w * i, 0, w * i + w - 2, 20), label, kind)
                for i, (kind, label) in enumerate(KINDS)]
+    # The group shows the kind its slot holds (so the page's kind is lit when the window opens
+    # again) and names each kind in its button's tip.
     kinds = m.ob(m.OBNULL, "DIPKINDS", 0, (16, top, 396, top + 20), *members, flags=m.GROUP, action=CHOOSE_VALUE,
-                 xc=(0, 0, 0, kind_xc[3]))
+                 xc=kind_xc, data=KIND_SHOWN)
     kinds["keys"]["ToolTip"] = "The kind of item whose page shows below."
     gs.let_clicks_through(kinds)
     dip["children"] += [kinds, p.holder("DIPOFFER", (16, top + 24, 396, H - 8), holder_code, xc=kind_xc)]
@@ -673,7 +676,9 @@ def news_panel(k, old):
     dismiss = kept["NEWSDISMISS"]
     dismiss["rect"] = (256, 2, 372, 24)
     view = [
-        m.text("NEWSITEMT", 3, (8, 294, NEWS_W - 8, 312), "The item chosen", 32),
+        m.text("NEWSITEMT", 3, (8, 294, NEWS_W - 34, 312), "The item chosen", 32),
+        # The department that reports the item, as its picture (its name the tip).
+        on_item(m.ob(m.OBDDBITMAP, "NEWSREPORTER", 40, (NEWS_W - 28, 292, NEWS_W - 8, 312)), REPORTER_PICTURE),
         m.text("NEWSFROML", 4, (8, 316, 80, 332), "From", 16),
         dict(m.shown("NEWSFROM", (84, 316, NEWS_W - 8, 332), SENDER), xc=(ITEM_SENDER, SELECTED_ITEM, 0, 0)),
         m.text("NEWSTOL", 4, (8, 334, 80, 350), "To", 16),
@@ -688,6 +693,7 @@ def news_panel(k, old):
     return root
 
 
+REPORTER_PICTURE = 202  # the reporting department's picture of an item from our own cabinet
 TICKER_ITEM = 17  # value selector: the news ticker's item
 TICKER_SHOWN = 2095
 NOT_READ_YET = 597  # shown while the item is not read

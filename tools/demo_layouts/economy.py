@@ -55,6 +55,7 @@ RESEARCH_RATE_TIPS = ["What the nation spends to raise its technology level, up 
 RESEARCH_PANEL_LIST, RESEARCH_PROJECTS, RESEARCHABLE_TECHS = 813, 613, 605
 PROJECT_NAME, PROJECT_STATUS, PROJECT_DAYS_LEFT, GROUP_COUNT = 214, 508, 484, 892
 TECH_NAME, TECH_YEAR, TECH_COST, TECH_DAYS = 416, 417, 418, 459
+RESEARCH_PAGE_CHOICE = 2070       # the research panel's page, shown; the technologies tab when opened
 TAB_TECH_NAME = 758               # a technology's name on the technologies tab
 TECH_DESIGNS = 2593
 DESIGN_NAME, DESIGN_YEAR, DESIGN_PRICE, DESIGN_BUILD_COST = 424, 1757, 1759, 1760
@@ -372,15 +373,16 @@ def research_pages(k):
 
 def research_page_choice(k, rect):
     """The research panel's page (0x816): technology levels, costs, the chosen technology, the
-    technologies tab, the projects. The group keeps the member clicked; it carries no display code
-    of the page chosen, whose refresh would choose a page itself."""
+    technologies tab, the projects. The group opens on the technologies tab and shows the page the
+    panel stands on (RESEARCH_PAGE_CHOICE), so that a page chosen elsewhere lights its member."""
     m = k.m
     pages = [(0, "Levels"), (3, "Costs"), (4, "Chosen"), (5, "Technologies"), (6, "Projects")]
     w = (rect[2] - rect[0]) // len(pages)
     h = rect[3] - rect[1]
     members = [m.radio_button("RESPAGE%d" % v, (w * i, 0, w * i + w - 4, h), words, v)
                for i, (v, words) in enumerate(pages)]
-    return m.ob(m.OBNULL, "RESPAGE", 0, rect, *members, flags=m.GROUP, action=act("research_page"))
+    return m.ob(m.OBNULL, "RESPAGE", 0, rect, *members, flags=m.GROUP, action=act("research_page"),
+                data=RESEARCH_PAGE_CHOICE)
 
 
 def research_row(k):
@@ -993,7 +995,7 @@ def lines_popup(k):
 TECH_POPUP = "POP_TECHTREE"
 KNOWN_TECHS, DESIGN_NEEDS, TECH_NEEDS, VIEW_ALL, VIEW_FOLLOWING = 604, 648, 649, 650, 651
 TECH_CATEGORY_TAB, CATEGORY_WORD = 606, 355
-LIST_VIEW, ACT_LIST_VIEW = 225, 0x0E1
+LIST_VIEW, ACT_LIST_VIEW, ACT_NEEDS_VIEW = 225, 0x0E1, 0x287
 END_OF_GAME_TEXT = 173  # the end of the game in words: the winner and the victory's kind  # the view of the technology lists, shown and set
 ACTIONS.update({"list_tab": 0x25E})
 
@@ -1011,10 +1013,17 @@ def tech_popup(k):
         member["children"][0].update(data=CATEGORY_WORD, udef=i)
     chosen = m.ob(m.OBSTRING, "TTCHOSEN", 4, (250, 84, w - 16, 100), data=603, udef=1, xc=(0, 0, 0, TECH_LIST_SLOT),
                   keys={"teText": "A technology is chosen.", "teLen": 32, "teJust": m.RIGHT})
+    # Beside the list of what the chosen technology needs: that list, or what follows the
+    # technology (the same view as the choice at the foot, which also offers neither).
+    needs_view = k.group("TTNVIEW", (284, 226, w - 16, 246), None, ["Needs", "What follows"])
+    needs_view.update(data=LIST_VIEW, action=ACT_NEEDS_VIEW)
+    needs_view["keys"] = dict(needs_view.get("keys", {}), ToolTip="List what the chosen technology needs, or what "
+                              "it leads to.")
     kids = [label(m, "TTTABSL", (16, 34, w - 16, 50), "Category of the technology lists"), tabs,
             m.text("TTKNOWNL", 3, (16, 82, 250, 100), "Technologies we know", 48), chosen,
             list_box(k, "TTKNOWN", (16, 102, w - 16, 222), KNOWN_TECHS, "tech_row", slot=TECH_LIST_SLOT),
-            m.text("TTNEEDSL", 3, (16, 228, w - 16, 246), "What the chosen technology needs", 48),
+            m.text("TTNEEDSL", 3, (16, 228, 280, 246), "What the chosen technology needs", 48),
+            needs_view,
             m.ob(m.OBSTRING, "TTFOLLOW", 4, (16, 248, w - 16, 264), data=VIEW_FOLLOWING,
                  keys={"teText": "Listed: what follows the chosen technology.", "teLen": 48, "teJust": m.LEFT}),
             list_box(k, "TTNEEDS", (16, 266, w - 16, 346), TECH_NEEDS, "needs_row", slot=TECH_NEEDS_SLOT),

@@ -73,8 +73,6 @@ const std::vector<LeftOut> kLeftOut{
 const std::vector<PendingCodes> kPendingCodes{
     {"display_option_actions.cpp", 108, {
         0x0AA, 0x0B1, 0x0BC, 0x0CA}},
-    {"display_option_actions.cpp", 106, {
-        0x287}},
     {"interface_value_actions.cpp", 106, {
         0x35B, 0x62C, 0x7AB, 0x94F}},
     {"cabinet_actions.cpp", 106, {
@@ -89,8 +87,6 @@ const std::vector<PendingCodes> kPendingCodes{
         0x46C}},
     {"keep_codes.cpp", 108, {
         170, 1515}},
-    {"design_codes.cpp", 107, {
-        202}},
     {"interface_codes.cpp", 106, {
         58}},
     {"interface_codes.cpp", 108, {
@@ -99,26 +95,20 @@ const std::vector<PendingCodes> kPendingCodes{
         1606}},
     {"lobby_codes.cpp", 108, {
         1473, 1521, 1733, 1913}},
-    {"label_codes.cpp", 106, {
-        859}},
-    {"department_page_codes.cpp", 106, {
-        2070}},
     {"panel_list_codes.cpp", 106, {
         2320, 2567}},
     {"switch_stack_codes.cpp", 108, {
         2319, 2461, 2536, 2543, 2681}},
     {"state_panel_codes.cpp", 106, {
-        1646, 1963}},
+        1963}},
     {"diplomacy_codes.cpp", 106, {
         594, 620, 621, 622, 623, 624, 625, 663, 664, 728, 753, 754, 2137}},
     {"offer_editor_codes.cpp", 108, {
         1132, 1291}},
-    {"setup_tips.cpp", 106, {
-        859}},
     {"setup_tips.cpp", 108, {
         515, 647, 901}},
     {"setup_objects.cpp", 106, {
-        71, 96, 2070}},
+        71, 96}},
     {"setup_objects.cpp", 108, {
         170, 735, 935, 1430, 1783, 1903, 2225, 2539}},
     {"setup_windows.cpp", 106, {
