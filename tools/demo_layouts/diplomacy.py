@@ -676,9 +676,7 @@ def news_panel(k, old):
     dismiss = kept["NEWSDISMISS"]
     dismiss["rect"] = (256, 2, 372, 24)
     view = [
-        m.text("NEWSITEMT", 3, (8, 294, NEWS_W - 34, 312), "The item chosen", 32),
-        # The department that reports the item, as its picture (its name the tip).
-        on_item(m.ob(m.OBDDBITMAP, "NEWSREPORTER", 40, (NEWS_W - 28, 292, NEWS_W - 8, 312)), REPORTER_PICTURE),
+        m.text("NEWSITEMT", 3, (8, 294, NEWS_W - 8, 312), "The item chosen", 32),
         m.text("NEWSFROML", 4, (8, 316, 80, 332), "From", 16),
         dict(m.shown("NEWSFROM", (84, 316, NEWS_W - 8, 332), SENDER), xc=(ITEM_SENDER, SELECTED_ITEM, 0, 0)),
         m.text("NEWSTOL", 4, (8, 334, 80, 350), "To", 16),
@@ -693,7 +691,6 @@ def news_panel(k, old):
     return root
 
 
-REPORTER_PICTURE = 202  # the reporting department's picture of an item from our own cabinet
 TICKER_ITEM = 17  # value selector: the news ticker's item
 TICKER_SHOWN = 2095
 NOT_READ_YET = 597  # shown while the item is not read

@@ -269,6 +269,8 @@ def production_pages(k):
                 m.shown("PRONAME", (48, 0, 240, 24), PRODUCT_NAME, xc=PRODUCT, length=32, style_index=3),
                 k.opener("PROINFULL", (PAGE_W - 128, 2, PAGE_W - 8, 22), "In full", PRODUCT_POPUP, "open_centred",
                          tip="The chosen product's making, prices and trade."),
+                k.opener("PROINDUSTRY", (PAGE_W - 252, 2, PAGE_W - 132, 22), "Industries", INDUSTRY_POPUP,
+                         "open_centred", tip="Our industries: what each one makes, how much, and at what price."),
                 label(m, "PROBALL", (48, 26, 180, 42), "Net trade"),
                 m.shown("PROBAL", (180, 26, PAGE_W - 8, 42), gs.display("trade_balance"), xc=PRODUCT, fmt=TRADED),
                 *sliders),
@@ -454,6 +456,8 @@ def add_code_pages(p):
     p.add(BUDGET_POPUP, "The budget in full: every line, the debt and bonds, the world organisation and each "
           "tax and social category.", budget_popup(k))
     p.add(PRODUCT_POPUP, "The chosen product in full: its making and use, its prices and its trade.", product_popup(k))
+    p.add(INDUSTRY_POPUP, "Our industries: the one chosen, what it makes, how much and at what price.",
+          industry_popup(k))
     # The trade pages of the chosen product (312).
     for imports in (False, True):
         p.add(*trade_page(k, imports))
@@ -473,7 +477,7 @@ def research_tab_page(p, width):
 
 # ---- The budget in full and the product in full (pop-ups) ----
 
-BUDGET_POPUP, PRODUCT_POPUP = "POP_BUDGET", "POP_PRODUCT"
+BUDGET_POPUP, PRODUCT_POPUP, INDUSTRY_POPUP = "POP_BUDGET", "POP_PRODUCT", "POP_INDUSTRY"
 EDITED_MONEY, EDITED_RATE = 916, 924           # the amount the category previews show
 TAX_WORD, SOCIAL_WORD, TAX_REVENUE, SOCIAL_COST, SOCIAL_RATING = 933, 931, 974, 932, 915
 TAX_SLIDER_WITH_TIP = 913
@@ -616,6 +620,41 @@ def lookup_group(k, name, rect, words, action):
                               (w * (i % 4), h * (i // 4), w * (i % 4) + w - 2, h * (i // 4) + h - 2), words[i], i)
                for i in range(len(words))]
     return m.ob(m.OBNULL, name, 0, rect, *members, flags=m.GROUP, action=act(action))
+
+
+# The industries: industry i makes product i (its word is the product's "made by"). The one
+# chosen is kept in its own context slot, which the figures below the choice read as the product.
+INDUSTRY_WORD, INDUSTRIES, INDUSTRY_SLOT = 371, 8, 78
+ACTIONS["industry"] = 0x62C
+INDUSTRY_ROWS = [("Makes", PRODUCT_NAME, 0), ("Capacity", 343, TRADED), ("Production", 345, TRADED),
+                 ("Demand", 347, TRADED), ("Stock", 351, TRADED), ("Net trade", 878, TRADED),
+                 ("Cost to make one", 354, 20), ("World price", 357, 20)]
+
+
+def industry_popup(k):
+    """The industries as buttons, each captioned with its word; under them the product the one
+    chosen makes: our capacity, production, demand, stock and net trade, its cost and world price."""
+    m = k.m
+    w, per_row = 480, INDUSTRIES // 2
+    bw = (w - 32) // per_row
+    members = []
+    for i in range(INDUSTRIES):
+        x, y = bw * (i % per_row), 24 * (i // per_row)
+        member = m.radio_button("INDUSTRY%d" % i, (x, y, x + bw - 4, y + 20), "", i)
+        member["children"][0].update(data=INDUSTRY_WORD, udef=i)
+        members.append(member)
+    chosen = (0, 1, 0, INDUSTRY_SLOT)
+    # The group lights the industry kept (the figures' one), also when the pop-up opens again.
+    choice = m.ob(m.OBNULL, "INDUSTRIES", 0, (16, 52, w - 16, 96), *members, flags=m.GROUP, action=act("industry"),
+                  xc=chosen, data=SHOWS_ID)
+    choice["keys"]["ToolTip"] = "Choose an industry: what it makes shows below."
+    kids = [label(m, "INDUSTRYL", (16, 32, w - 16, 48), "Choose an industry", 32), choice]
+    for i, (words, code, fmt) in enumerate(INDUSTRY_ROWS):
+        top = 108 + 20 * i
+        kids += [label(m, "INDUSTRYF%dL" % i, (16, top, 220, top + 16), words),
+                 m.shown("INDUSTRYF%d" % i, (220, top, w - 16, top + 16), code, xc=chosen, fmt=fmt, length=32,
+                         just=m.RIGHT)]
+    return k.popup(INDUSTRY_POPUP, (w, 108 + 20 * len(INDUSTRY_ROWS) + 44), "Our industries", *kids)
 
 
 def product_popup(k):
@@ -1013,20 +1052,20 @@ def tech_popup(k):
         member["children"][0].update(data=CATEGORY_WORD, udef=i)
     chosen = m.ob(m.OBSTRING, "TTCHOSEN", 4, (250, 84, w - 16, 100), data=603, udef=1, xc=(0, 0, 0, TECH_LIST_SLOT),
                   keys={"teText": "A technology is chosen.", "teLen": 32, "teJust": m.RIGHT})
-    # Beside the list of what the chosen technology needs: that list, or what follows the
+    # Over the list of what the chosen technology needs: that list, or what follows the
     # technology (the same view as the choice at the foot, which also offers neither).
-    needs_view = k.group("TTNVIEW", (284, 226, w - 16, 246), None, ["Needs", "What follows"])
+    needs_view = k.group("TTNVIEW", (270, 250, w - 16, 266), None, ["Needs", "What follows"])
     needs_view.update(data=LIST_VIEW, action=ACT_NEEDS_VIEW)
     needs_view["keys"] = dict(needs_view.get("keys", {}), ToolTip="List what the chosen technology needs, or what "
                               "it leads to.")
     kids = [label(m, "TTTABSL", (16, 34, w - 16, 50), "Category of the technology lists"), tabs,
             m.text("TTKNOWNL", 3, (16, 82, 250, 100), "Technologies we know", 48), chosen,
             list_box(k, "TTKNOWN", (16, 102, w - 16, 222), KNOWN_TECHS, "tech_row", slot=TECH_LIST_SLOT),
-            m.text("TTNEEDSL", 3, (16, 228, 280, 246), "What the chosen technology needs", 48),
+            m.text("TTNEEDSL", 3, (16, 228, w - 16, 246), "What the chosen technology needs", 48),
             needs_view,
-            m.ob(m.OBSTRING, "TTFOLLOW", 4, (16, 248, w - 16, 264), data=VIEW_FOLLOWING,
+            m.ob(m.OBSTRING, "TTFOLLOW", 4, (16, 250, 266, 266), data=VIEW_FOLLOWING,
                  keys={"teText": "Listed: what follows the chosen technology.", "teLen": 48, "teJust": m.LEFT}),
-            list_box(k, "TTNEEDS", (16, 266, w - 16, 346), TECH_NEEDS, "needs_row", slot=TECH_NEEDS_SLOT),
+            list_box(k, "TTNEEDS", (16, 268, w - 16, 346), TECH_NEEDS, "needs_row", slot=TECH_NEEDS_SLOT),
             m.text("TTDESIGNL", 3, (16, 352, w - 16, 370), "What the chosen design needs", 48),
             list_box(k, "TTDESIGN", (16, 372, w - 16, 444), DESIGN_NEEDS, "design_needs_row", slot=DESIGN_NEEDS_SLOT),
             m.ob(m.OBSTRING, "TTALL", 4, (16, 448, w - 112, 464), data=VIEW_ALL,

@@ -74,7 +74,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"display_option_actions.cpp", 108, {
         0x0AA, 0x0B1, 0x0BC, 0x0CA}},
     {"interface_value_actions.cpp", 106, {
-        0x35B, 0x62C, 0x7AB, 0x94F}},
+        0x35B, 0x7AB}},
     {"cabinet_actions.cpp", 106, {
         0x2AF}},
     {"switch_link_actions.cpp", 108, {
@@ -99,8 +99,6 @@ const std::vector<PendingCodes> kPendingCodes{
         2320, 2567}},
     {"switch_stack_codes.cpp", 108, {
         2319, 2461, 2536, 2543, 2681}},
-    {"state_panel_codes.cpp", 106, {
-        1963}},
     {"diplomacy_codes.cpp", 106, {
         594, 620, 621, 622, 623, 624, 625, 663, 664, 728, 753, 754, 2137}},
     {"offer_editor_codes.cpp", 108, {
