@@ -1,8 +1,8 @@
 // The department pages' choices played by the real program in the X server
 // (tests/screens/scripts/window_pages_more.txt): the research page's choice of page, the
 // technology tree's view switched over its list, the scale under the approval gauges, the offer
-// editor's kind kept and its missile page, our industries, the product clicked in a hex's output
-// table and the reporting department of a news item.
+// editor's kind kept and its missile page, our industries, our goods by page, the product clicked
+// in a hex's output table and the reporting department of a news item.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -65,6 +65,24 @@ TEST_F(PagesMoreTest, TheApprovalGaugesHaveTheScaleOfALeadersStanding) {
     const ShownTexts figures = Texts("pm-figures.txt");
     const char* const words[] = {"Weak", "Uncertain", "Steady", "Strong", "Commanding"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(Text(figures, "STAFIGLW" + std::to_string(i)), words[i]) << i;
+}
+
+// Our goods open on their stock; Prices turns the page (the cost and world price of each
+// product) and stays chosen when the pop-up opens again.
+TEST_F(PagesMoreTest, OurGoodsTurnToThePageChosen) {
+    constexpr PixelRect kStock{304, 242, 400, 256};
+    constexpr PixelRect kPrices{514, 242, 610, 256};
+    constexpr PixelRect kPage{304, 270, 720, 510};
+    const RgbaImage stock = Shot("pm-goods.png");
+    EXPECT_GT(LitPixels(stock, kStock), 0) << "the stock is not the page first shown";
+    EXPECT_GE(InkPixels(stock, {304, 306, 720, 320}), 20) << "no product's stock";
+    const RgbaImage prices = Shot("pm-goods-prices.png");
+    EXPECT_GT(LitPixels(prices, kPrices), 0) << "Prices not lit once chosen";
+    EXPECT_EQ(LitPixels(prices, kStock), 0);
+    EXPECT_GT(Changed(stock, prices, kPage), 500) << "the page did not turn to the prices";
+    const RgbaImage again = Shot("pm-goods-again.png");
+    EXPECT_GT(LitPixels(again, kPrices), 0) << "the page chosen is not kept";
+    EXPECT_EQ(Changed(prices, again, kPage), 0) << "the prices' page not shown again";
 }
 
 // The offer editor's kind buttons are named in their tips; the missile page lists the designs

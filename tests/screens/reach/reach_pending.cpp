@@ -64,6 +64,12 @@ const std::vector<LeftOut> kLeftOut{
      "starts a group on a kept choice that nothing in the game reads: a player would see nothing change"},
     {"saving_actions.cpp", {0x2CB},
      "clears a lobby choice that nothing in the lobby sets: it is cleared already whatever the player does"},
+    {"panel_list_codes.cpp", {2567},
+     "lists the scenario files of the tutorials' folder, which the demo leaves empty: its tutorials are "
+     "played in the world of one scenario and are listed and started from the Tutorials page's own list"},
+    {"setup_windows.cpp", {2567},
+     "opens a lobby on the scenario files of the tutorials' folder, which the demo leaves empty: its "
+     "tutorials are listed and started from the Tutorials page"},
     {"region_status_codes.cpp", {876},
      "shows an entry of a table of counts that nothing in the game fills: it would read 0 whatever the player "
      "does"},
@@ -78,7 +84,7 @@ const std::vector<PendingCodes> kPendingCodes{
     {"cabinet_actions.cpp", 106, {
         0x2AF}},
     {"switch_link_actions.cpp", 108, {
-        0x90F, 0x9EB}},
+        0x9EB}},
     {"menu_actions.cpp", 108, {
         0x3AC}},
     {"campaign_actions.cpp", 108, {
@@ -95,10 +101,8 @@ const std::vector<PendingCodes> kPendingCodes{
         1606}},
     {"lobby_codes.cpp", 108, {
         1473, 1521, 1733, 1913}},
-    {"panel_list_codes.cpp", 106, {
-        2320, 2567}},
     {"switch_stack_codes.cpp", 108, {
-        2319, 2461, 2536, 2543, 2681}},
+        2461, 2536, 2543, 2681}},
     {"diplomacy_codes.cpp", 106, {
         594, 620, 621, 622, 623, 624, 625, 663, 664, 728, 753, 754, 2137}},
     {"offer_editor_codes.cpp", 108, {
@@ -109,8 +113,6 @@ const std::vector<PendingCodes> kPendingCodes{
         71, 96}},
     {"setup_objects.cpp", 108, {
         170, 735, 935, 1430, 1783, 1903, 2225, 2539}},
-    {"setup_windows.cpp", 106, {
-        2567}},
 };
 
 // Codes on an object that cannot serve them.
