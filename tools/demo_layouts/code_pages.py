@@ -318,8 +318,9 @@ def production_pages(p):
               % {"LAND": "land", "AIR": "air", "NAVY": "naval"}[kind], (W, 100), kind.capitalize() + " designs",
               *p.figures("BCL%sF" % kind, 8, 24, W - 16, [("Showing", 1850), ("Designs", 2120, 0, PICKED_CLASS),
                                                          ("Branch", 2122, 0, PICKED_CLASS)]))
-    # Rows of the product list (code 505), by InterfaceState::chosenIdD: production, treasury (the
-    # state's four pages of our goods that the list would also take stand with state.goods_pages).
+    # Rows of the product list (code 505), by InterfaceState::chosenIdD: production and treasury;
+    # the layouts the list would take for the choices 2..5 are the state's four pages of our goods
+    # (state.goods_pages), which no choice of the demo asks of the list.
     def product_row(name, notes, figures, name_code=economy.PRODUCT_NAME):
         # The product's picture and name, then its figures at the right.
         w = (ROW_W - 130) // len(figures)

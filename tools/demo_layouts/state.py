@@ -424,7 +424,6 @@ def readiness_quick_panel(p, w):
           world_defcon_row(m, "STA1_Q2W", (half + 60, 28, w - 8, 48)))
 
 
-
 # ---- Our goods ----
 
 # Every product of ours on one of four pages, chosen by the buttons over them: the stock, the net
