@@ -232,6 +232,59 @@ void ForEachHexInSquare(const HexMapShape& map, HexCoord at, std::int32_t radius
     }
 }
 
+// The marks of the `count` (1 to 64) hexes from index `start` on, the first in bit 0.
+std::uint64_t MarkRun(const std::uint64_t* marks, std::int64_t start, std::int32_t count) {
+    const std::int64_t word = start >> 6;
+    const int shift = int(start & 63);
+    std::uint64_t bits = __atomic_load_n(&marks[word], __ATOMIC_ACQUIRE) >> shift;
+    if (shift != 0 && shift + count > 64) bits |= __atomic_load_n(&marks[word + 1], __ATOMIC_ACQUIRE) << (64 - shift);
+    return count == 64 ? bits : bits & ((std::uint64_t(1) << count) - 1);
+}
+
+// Visits the hexes of ForEachHexInSquare whose unit chain is not empty, in the same order, reading
+// the World's unit marks (a row of the square is a word or two of them) instead of every chain.
+// Without marks, or for a square too large for a word, it walks every hex.
+template <class Visit>
+void ForEachHexWithUnitsInSquare(const World& world, const HexMapShape& map, HexCoord at, std::int32_t radius,
+                                 Visit visit) {
+    constexpr std::int32_t kMostRows = 64;
+    if (radius < 0 || map.width <= 0 || map.height <= 0) return;
+    const std::int32_t top = std::int32_t(std::max<std::int64_t>(0, std::int64_t(at.y) - radius));
+    const std::int32_t bottom = std::int32_t(std::min<std::int64_t>(map.height - 1, std::int64_t(at.y) + radius));
+    const std::int32_t rows = bottom - top + 1;
+    const ColumnSpan columns = ColumnsAround(map, at.x, radius);
+    const std::uint64_t* marks = world.hexUnitMarks;
+    if (!marks || columns.count > 64 || rows > kMostRows || std::int64_t(map.width) * map.height > world.HexCount()) {
+        ForEachHexInSquare(map, at, radius, visit);
+        return;
+    }
+    if (columns.count <= 0 || rows <= 0) return;
+    // The span's columns as at most two stretches of rising x: from `firstX` to the map's east
+    // edge (or the span's end), then from column 0 on.
+    const std::int32_t firstX = columns.wraps ? WrapHexColumn(columns.first, map.width) : columns.first;
+    const std::int32_t firstStretch = std::min(columns.count, map.width - firstX);
+    std::uint64_t rowMarks[kMostRows];
+    std::uint64_t anyRow = 0;
+    for (std::int32_t r = 0; r < rows; ++r) {
+        const std::int64_t rowStart = std::int64_t(top + r) * map.width;
+        std::uint64_t bits = MarkRun(marks, rowStart + firstX, firstStretch);
+        if (firstStretch < columns.count) bits |= MarkRun(marks, rowStart, columns.count - firstStretch) << firstStretch;
+        rowMarks[r] = bits;
+        anyRow |= bits;
+    }
+    while (anyRow != 0) {
+        const int i = __builtin_ctzll(anyRow);
+        anyRow &= anyRow - 1;
+        const std::int32_t x = i < firstStretch ? firstX + i : i - firstStretch;
+        for (std::int32_t r = 0; r < rows; ++r) {
+            if (!((rowMarks[r] >> i) & 1u)) continue;
+            const std::int32_t y = top + r;
+            if (x == 0 && y == 0) continue;
+            visit(HexCoord{std::uint16_t(x), std::uint16_t(y)});
+        }
+    }
+}
+
 // Paints a sensor of reach `reach` (whole hexes) and strength `strength` round `at`.
 void PaintSensor(SightContext& ctx, HexCoord at, std::int32_t reach, std::int32_t strength) {
     if (reach <= 0) return;  // no hex lies nearer than nothing
@@ -372,7 +425,7 @@ void AddNearbyWatchers(const SightContext& ctx, Unit& unit, std::int32_t signatu
     const HexCoord to(std::uint16_t(unit.x), std::uint16_t(unit.y));
     HexMapShape searched = ctx.map;
     if (RulesOf(ctx.rules).watchersWrapEveryMap) searched.wrapsEastWest = true;
-    ForEachHexInSquare(searched, to, ctx.watcherRadius, [&](HexCoord from) {
+    ForEachHexWithUnitsInSquare(ctx.world, searched, to, ctx.watcherRadius, [&](HexCoord from) {
         const std::int64_t index = ctx.map.IndexOf(from);
         const Hex& hex = ctx.hexes[index];
         const Unit* first = FirstUnitOnHex(ctx.world, hex);
@@ -410,7 +463,10 @@ void UpdateSpottedBy(const SightContext& ctx, Unit& unit, const UnitClass& unitC
 void SpotWithSensor(const SightContext& ctx, const Region& owner, HexCoord at, float reach, std::int32_t strength) {
     const std::int32_t whole = TruncateToInt32(reach);
     const float power = float(strength);
-    ForEachHexInSquare(ctx.map, at, whole, [&](HexCoord where) {
+    ForEachHexWithUnitsInSquare(ctx.world, ctx.map, at, whole, [&](HexCoord where) {
+        // The corners of the square lie beyond the sensor: their chains are not read.
+        const std::int32_t d = HexDistance(ctx.map, at, where);
+        if (d >= whole) return;
         const std::int64_t index = ctx.map.IndexOf(where);
         const Hex& hex = ctx.hexes[index];
         Unit* target = FirstUnitOnHex(ctx.world, hex);
@@ -419,8 +475,6 @@ void SpotWithSensor(const SightContext& ctx, const Region& owner, HexCoord at, f
         if (const std::int32_t sole = SoleUnitOwnerAtIndex(ctx.world.hexUnitOwners, index);
             sole == owner.slotIndex || (sole >= 0 && owner.SharedSightings().Has(sole)))
             return;
-        const std::int32_t d = HexDistance(ctx.map, at, where);
-        if (d >= whole) return;
         const std::int32_t value = TruncateToInt32((reach - float(d)) / reach * power);
         for (; target; target = NextUnitOnHex(*target)) {
             if (target->unitFlags & kUnitFacility) continue;

@@ -47,6 +47,17 @@ void StoreOwnerMark(World& world, std::int32_t index, std::uint16_t mark) {
         std::atomic_ref<std::uint16_t>(world.hexUnitOwners[index]).store(mark, std::memory_order_release);
 }
 
+// The unit mark of hex `index` (World::hexUnitMarks) set to whether its chain holds a unit; under
+// the chain lock, after the link that changed it is published.
+void StoreUnitMark(World& world, std::int32_t index, bool occupied) {
+    if (!world.hexUnitMarks || index < 0) return;
+    const std::uint64_t bit = std::uint64_t(1) << (index & 63);
+    std::atomic_ref<std::uint64_t> word(world.hexUnitMarks[index >> 6]);
+    if (((word.load(std::memory_order_relaxed) & bit) != 0) == occupied) return;
+    if (occupied) word.fetch_or(bit, std::memory_order_release);
+    else word.fetch_and(~bit, std::memory_order_release);
+}
+
 std::uint8_t FacilitySlotBit(std::uint8_t slot) { return std::uint8_t(1u << (slot < 7 ? slot : 7)); }
 
 Unit* WalkForLiveFacility(const World& world, const Hex& hex, std::uint8_t slot) {
@@ -130,6 +141,12 @@ void RebuildFacilityMarks(World& world) {
     for (std::int32_t i = 0; i < count; ++i) UpdateFacilityMark(world, i);
 }
 
+void UpdateUnitMark(World& world, std::int32_t index) {
+    if (!world.hexUnitHeads || index < 0 || index >= world.HexCount()) return;
+    std::lock_guard<std::recursive_mutex> guard(world.Lock(WorldLock::HexChains));
+    StoreUnitMark(world, index, LoadHead(world.hexUnitHeads[index]) != nullptr);
+}
+
 void Hex::LinkUnit(Unit* unit) {
     World& world = TheWorld();
     Ref<Unit>* head = HeadOf(world, *this);
@@ -167,6 +184,7 @@ void Hex::LinkUnit(Unit* unit) {
     const std::int32_t index = HexIndexOf(world, *this);
     UpdateFacilityMark(world, index);
     StoreOwnerMark(world, index, ownerMark);
+    StoreUnitMark(world, index, true);
 }
 
 std::int32_t Hex::UnlinkUnit(Unit* unit) {
@@ -195,8 +213,10 @@ std::int32_t Hex::UnlinkUnit(Unit* unit) {
     }
     // A walker standing on the unit now ends its walk here.
     PublishLink(unit->nextOnHex, UnitHandle::None());
-    UpdateFacilityMark(world, HexIndexOf(world, *this));
-    UpdateUnitOwnerMark(world, HexIndexOf(world, *this));
+    const std::int32_t index = HexIndexOf(world, *this);
+    UpdateFacilityMark(world, index);
+    UpdateUnitOwnerMark(world, index);
+    StoreUnitMark(world, index, LoadHead(*head) != nullptr);
     return removed;
 }
 

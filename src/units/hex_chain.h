@@ -66,4 +66,8 @@ void SetFacilitySlot(World& world, Unit& unit, std::uint8_t slot);
 // Every hex's facility mark set again from its chain, as a load finishes.
 void RebuildFacilityMarks(World& world);
 
+// The unit mark of hex `index` (World::hexUnitMarks) set again from whether its chain holds a
+// unit. The chain's link and unlink keep the marks; a chain put together by hand calls this.
+void UpdateUnitMark(World& world, std::int32_t index);
+
 }  // namespace vt

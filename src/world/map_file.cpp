@@ -135,8 +135,9 @@ bool AllocateMapArrays(World& world, std::int64_t hexCount, bool zeroHexes) {
     world.hexUnitOwners = static_cast<std::uint16_t*>(std::calloc(std::size_t(hexCount), sizeof(std::uint16_t)));
     world.hexComplexes = static_cast<Ref<Unit>*>(std::calloc(std::size_t(hexCount), sizeof(Ref<Unit>)));
     world.hexFacilitySlots = static_cast<std::uint8_t*>(std::calloc(std::size_t(hexCount), 1));
+    world.hexUnitMarks = static_cast<std::uint64_t*>(std::calloc(std::size_t(hexCount + 63) / 64, 8));
     if (!world.hexes || !world.hexUnitHeads || !world.hexFacilityMarks || !world.hexUnitOwners || !world.hexComplexes ||
-        !world.hexFacilitySlots)
+        !world.hexFacilitySlots || !world.hexUnitMarks)
         return false;
     world.hexPopulation = HexWordsOf(world.hexes, hexCount);
     return true;

@@ -179,6 +179,8 @@ void World::FreeMap() {
     hexFacilitySlots = nullptr;
     std::free(hexUnitOwners);
     hexUnitOwners = nullptr;
+    std::free(hexUnitMarks);
+    hexUnitMarks = nullptr;
     std::free(visibilityMap);
     visibilityMap = nullptr;
     std::free(newsHexMarkers);

@@ -258,6 +258,10 @@ public:
     // when a live facility stands in slot k (bit 7 for any slot from 7 on).
     Ref<Unit>* hexComplexes = nullptr;
     std::uint8_t* hexFacilitySlots = nullptr;
+    // One bit per hex, laid out as the facility marks: set exactly while the hex's unit chain holds
+    // a unit, so that a search over a square of hexes reads only the chains that are not empty.
+    // Kept by the chain's link and unlink (units/hex_chain.h); null: every chain is read.
+    std::uint64_t* hexUnitMarks = nullptr;
     // One word per hex: the owner slot every unit of the hex's chain shares (units/hex_unit_owners.h),
     // kept by the chain's link and unlink and by whatever gives a unit in a chain another owner.
     std::uint16_t* hexUnitOwners = nullptr;

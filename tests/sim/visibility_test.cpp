@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "platform/fp_mode.h"
 #include "regions/region.h"
+#include "units/hex_chain.h"
 #include "units/hex_unit_owners.h"
 #include "units/unit.h"
 #include "units/unit_class.h"
@@ -132,6 +134,7 @@ protected:
         Ref<Unit>& head = world_->hexUnitHeads[y * kWidth + x];
         unit->nextOnHex = UnitHandle::Of(head.get());
         head = unit;
+        UpdateUnitMark(*world_, y * kWidth + x);
         return *unit;
     }
     Unit& PlaceAirborne(int x, int y, int owner, std::uint16_t unitClass = kSpotter) {
@@ -816,6 +819,41 @@ TEST_F(SightInPlayTest, ASensorPassesOverOnlyStacksWhoseEveryUnitItSeesAlready) 
     EXPECT_TRUE(foreign.spottedBy.Has(1));
     EXPECT_TRUE(foreign2.spottedBy.Has(1));
     EXPECT_FALSE(shared.spottedBy.Has(1));  // not added: region 1 sees it through region 3
+}
+
+// Both searches read only the hexes that hold units, in the order of the whole square: columns
+// from the west (across the seam of a wrapping map), rows from the north. The order shows where a
+// region that shares another's sight is asked only after that one has seen the unit. Without the
+// unit marks every hex is read, with the same answers.
+TEST_F(SightInPlayTest, SearchesMeetUnitsInTheSquaresOrderAcrossTheSeam) {
+    world_->mapHeader.flags |= kMapWrapsEastWest;
+    R(3).SharedSightings().Add(2);
+    R(4).SharedSightings().Add(2);
+    Unit& unit = Target(1, 6, 1);
+    Place(19, 5, 4, kTwoRows);  // across the seam, the first column and row searched
+    Place(19, 6, 2, kTwoRows);  // the same column, a row further south
+    Place(3, 6, 3, kTwoRows);   // east of the unit: region 2 already sees it
+    Unit& spotter = Place(0, 2, 1, kSpotter);
+    Unit& west = Target(18, 2, 2);
+    Unit& east = Target(2, 2, 3);
+    Unit& corner = Target(0, 0, 2);  // the corner hex is never looked at
+    for (const bool marks : {true, false}) {
+        if (!marks) {
+            std::free(world_->hexUnitMarks);
+            world_->hexUnitMarks = nullptr;
+        }
+        unit.spottedBy = SlotSet();
+        BuildLocalVisibilityMap();
+        EXPECT_TRUE(unit.spottedBy.Has(4)) << marks;
+        EXPECT_TRUE(unit.spottedBy.Has(2)) << marks;
+        EXPECT_FALSE(unit.spottedBy.Has(3)) << marks;
+
+        for (Unit* u : {&west, &east, &corner}) u->spottedBy = SlotSet();
+        RefreshDaily(spotter);
+        EXPECT_TRUE(west.spottedBy.Has(1)) << marks;
+        EXPECT_TRUE(east.spottedBy.Has(1)) << marks;
+        EXPECT_FALSE(corner.spottedBy.Has(1)) << marks;
+    }
 }
 
 TEST_F(SightInPlayTest, WhatTheRefreshLeavesOutByTheUnitsState) {

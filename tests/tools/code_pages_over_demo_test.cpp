@@ -91,11 +91,15 @@ std::vector<PageCase> Cases() {
     for (int i = 0; i < 5; ++i)
         add({"research-" + std::to_string(widths[i]), {"RES1", "RES2_2"}, "RES2_2", "RESPAGES",
              "GAM_P3_RES" + std::to_string(i + 1), [](InterfaceState&) {}, widths[i]});
-    // The research panel's page and the programmes.
+    // The research panel's page and the programmes. The page's choice turns the panel to the
+    // technologies whenever it is shown: a page is chosen after.
     const char* researchPages[] = {"RES_S1B", "RES_S1B", "RES_S1B", "RES_S1C", "RES_S1D", "RES_S1E", "RES_S1A"};
-    for (int page = 0; page < 7; ++page)
-        add({"research-choice-" + std::to_string(page), {"RES1", "RES2_1"}, "RES2_1", "RESCHOICE",
-             researchPages[page], [page](InterfaceState& ui) { ui.researchPage = page; }});
+    for (int page = 0; page < 7; ++page) {
+        PageCase research{"research-choice-" + std::to_string(page), {"RES1", "RES2_1"}, "RES2_1", "RESCHOICE",
+                          researchPages[page], [page](InterfaceState& ui) { ui.researchPage = page; }};
+        research.chooseWhenShown = true;
+        add(research);
+    }
     const std::pair<int, const char*> programmes[] = {{21, "POP_SPACE"}, {56, "POP_ATOM"}, {58, "POP_INTERNET"},
                                                       {59, "POP_MARS"}, {20, ""}};
     for (const auto& [id, layout] : programmes)

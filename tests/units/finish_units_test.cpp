@@ -662,6 +662,9 @@ TEST_F(FinishUnitsTest, TheHexChainKeepsIdOrderAndThePresenceSummary) {
         hex.LinkUnit(units.back());
     }
     EXPECT_EQ(ChainIds(world(), hex), (std::vector<std::uint32_t>{5, 9, 12}));
+    const std::int32_t index = HexIndexOf(world(), hex);
+    auto unitMark = [&] { return (world().hexUnitMarks[index >> 6] >> (index & 63) & 1u) != 0; };
+    EXPECT_TRUE(unitMark());
     Unit* ten = AddUnit(10, kInfantry, 1, 1, 1);
     hex.LinkUnit(ten);
     Unit* three = AddUnit(3, kInfantry, 1, 1, 1);
@@ -674,11 +677,14 @@ TEST_F(FinishUnitsTest, TheHexChainKeepsIdOrderAndThePresenceSummary) {
     stranger->nextOnHex = UnitHandle::Of(three);
     EXPECT_EQ(hex.UnlinkUnit(stranger), 0);
     EXPECT_TRUE(stranger->nextOnHex.IsNone());
-    EXPECT_EQ(hex.UnlinkUnit(units[0]), 1);  // one of several: the summary stays
+    EXPECT_EQ(hex.UnlinkUnit(units[0]), 1);  // one of several: the summary and the mark stay
     EXPECT_EQ(hex.presenceBits, 0xE3);
+    EXPECT_TRUE(unitMark());
     for (Unit* u : {three, units[1], ten, units[2]}) EXPECT_EQ(hex.UnlinkUnit(u), 1);
     EXPECT_EQ(hex.presenceBits, 0xE0);
     EXPECT_EQ(FirstUnitOnHex(world(), hex), nullptr);
+    EXPECT_FALSE(unitMark());
+    for (std::int32_t i = 0; i < world().HexCount(); i += 64) EXPECT_EQ(world().hexUnitMarks[i >> 6], 0u) << i;
 }
 
 // The facility mark of every hex against its chain: set exactly where a live facility stands.

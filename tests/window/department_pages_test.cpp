@@ -61,7 +61,7 @@ TEST_F(DepartmentPagesTest, LandPagesListFacilitiesSitesAndTheHexAndRaiseTheComp
     const ShownTexts hex = Texts("land-hex.txt");
     const ShownTexts day = Texts("land-hex-day.txt");
     // The output table's first row: a product's name and the hex's output of it.
-    EXPECT_GE(InkPixels(Shot("land-hex.png"), {308, 304, 716, 318}), kRowInk) << "the hex's output lists no product";
+    EXPECT_GE(InkPixels(Shot("land-hex.png"), {308, 492, 716, 506}), kRowInk) << "the hex's output lists no product";
     Shown(hex, "HXMARK1", "the picked site");  // a site carries facilities
     const std::string before = Shown(hex, "HXGAR4", "the site's complex").text;
     const std::string after = Shown(day, "HXGAR4", "the site's complex a day later").text;

@@ -34,10 +34,10 @@ TEST_F(PagesTest, TheHexShowsItsGarrisonOnItsSwitchItsProductsAndItsUnits) {
     EXPECT_FALSE(Text(hex, "HXGAR1").empty()) << "the garrison's price";
     Shown(Texts("pages-hex-day.txt"), "HXGAR4", "the hex a day later");
     const RgbaImage shot = Shot("pages-hex.png");
-    EXPECT_GT(LitPixels(shot, {616, 199, 716, 219}), 0) << "the garrison switch is not lit";
-    EXPECT_GE(InkPixels(shot, {308, 304, 716, 318}), kRowInk) << "no product in the output table";
-    EXPECT_GE(InkPixels(shot, {308, 400, 716, 414}), kRowInk) << "the output table stops short of its 11 rows";
-    EXPECT_GE(InkPixels(shot, {310, 510, 506, 524}), kRowInk) << "no unit listed on the capital's hex";
+    EXPECT_GT(LitPixels(shot, {616, 219, 716, 239}), 0) << "the garrison switch is not lit";
+    EXPECT_GE(InkPixels(shot, {308, 492, 716, 506}), kRowInk) << "no product in the output table";
+    EXPECT_GE(InkPixels(shot, {308, 652, 716, 666}), kRowInk) << "the output table stops short of its 11 rows";
+    EXPECT_GE(InkPixels(shot, {310, 327, 506, 341}), kRowInk) << "no unit listed on the capital's hex";
 }
 
 // The capital's move is asked in a window of its own before anything else is done.

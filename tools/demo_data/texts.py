@@ -268,8 +268,9 @@ def write_variables():
                       "Policing", "Culture", "Welfare"]),
         ("taxest", ["Low incomes", "Middle incomes", "High incomes", "Companies", "Sales", "Property",
                     "Tariffs", "Fuel"]),
-        ("production", ["Farming", "Forestry", "Quarrying", "Oil wells", "Mining", "Smelting",
-                        "Power plants", "Factories"]),
+        # The industry that makes product i (grain .. electricity).
+        ("production", ["Farming", "Forestry", "Quarrying", "Oil wells", "Coal mining", "Ore mining",
+                        "Smelting", "Power plants"]),
         ("prodtabsl", ["grain", "timber", "stone", "oil", "coal", "ore", "alloys", "power", "goods",
                        "machines", "supplies", "bonds", "money"]),
         # By a Tech's category byte (TECHS: 2 land, 3 air and space, 4 society, 5 sea, 6 industry).
@@ -463,7 +464,9 @@ def write_variables():
         ("objtype", ["Objective", "Minor", "Useful", "Important", "Vital"]),
         ("cilevel", ["Calm", "Attentive", "Busy", "Pressed", "Strained", "Overwhelmed"]),
         # The tool-tips of the panels' button groups.
-        ("resinfo", [Raw(""), "Costs", "Effects", "Requirements"]),
+        # The views of the technology tree's lists (entries 1..3 the tips of its view choices).
+        ("resinfo", [Raw(""), "List what the chosen technology and the chosen design need",
+                     "List what the chosen technology leads to", "List neither"]),
         ("resinfounit", [Raw(""), "Statistics", "Costs", "Requirements"]),
         ("buildmilbranch", ["Build for the army", "Build for the air force", "Build for the navy",
                             "Build missiles"]),
@@ -481,8 +484,10 @@ def write_variables():
         ("ugstatshort", ["Active", "Reserve", "Building", "Standing down", "Work held", "Building held",
                          "Building afield"]),
         ("emailcontrols", ["Reply", "Forward", "Delete", "Keep", "Previous", "Next", "Close", "(no text)"]),
-        ("tradeitems", ["Money", "Grain", "Timber", "Stone", "Oil", "Coal", "Ore", "Alloys", "Power", "Goods",
-                        "Machines", "Technology", "Units"]),
+        # The kinds of item an offer is composed of, by the offer editor's page (the kind buttons'
+        # tips and each page's heading); 7 has no page.
+        ("tradeitems", ["Money", "Goods", "Technologies", "Units", "Missiles", "Treaties", "Territory", "Zones",
+                        "Designs", "Ties", "Services", "Aid", "Other"]),
         ("bzpriority", ["Low priority", "Normal priority", "High priority", "Top priority"]),
         ("bzfocus", ["Hold", "Defend", "Contest", "Take"]),
         ("thfocus", ["Defence", "Balance", "Offence", "All-out"]),

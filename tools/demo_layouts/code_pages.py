@@ -319,8 +319,9 @@ def production_pages(p):
               % {"LAND": "land", "AIR": "air", "NAVY": "naval"}[kind], (W, 100), kind.capitalize() + " designs",
               *p.figures("BCL%sF" % kind, 8, 24, W - 16, [("Showing", 1850), ("Designs", 2120, 0, PICKED_CLASS),
                                                          ("Branch", 2122, 0, PICKED_CLASS)]))
-    # Rows of the product list (code 505), by InterfaceState::chosenIdD: production, treasury, and
-    # the state's four training pages, which double as the state page's sub-layouts (code 2320).
+    # Rows of the product list (code 505), by InterfaceState::chosenIdD: production and treasury;
+    # the layouts the list would take for the choices 2..5 are the state's four pages of our goods
+    # (state.goods_pages), which no choice of the demo asks of the list.
     def product_row(name, notes, figures, name_code=economy.PRODUCT_NAME):
         # The product's picture and name, then its figures at the right.
         w = (ROW_W - 130) // len(figures)
@@ -335,10 +336,7 @@ def production_pages(p):
                 [(878, economy.TRADED), (814, 12)])
     product_row("TRE_F1_LB", "A product row of the treasury list: its net trade, its value and the market's margin.",
                 [(878, economy.TRADED), (887, 21), (361, 12)], name_code=875)
-    for letter, title in zip("ABCD", ["Stock", "Trade", "Prices", "Cover"]):
-        product_row("STA_ETT4" + letter, "A product row of the state's %s page." % title.lower(),
-                    [(351, economy.TRADED), (878, economy.TRADED), (814, 12)][:3 if letter in "AB" else 2],
-                    name_code=economy.PRODUCT_NAME if letter in "AB" else economy.LONG_PRODUCT_NAME)
+    state.goods_pages(p)
 
 
 def treasury_pages(p):

@@ -506,6 +506,7 @@ KINDS = [(0, "Money"), (1, "Goods"), (2, "Tech"), (3, "Units"), (4, "Missile"), 
 # The kind chosen is kept as the first value of the group's context slot; a new kind empties the
 # entries chosen in the slots of the ask side's table (9) and of the ties (11).
 CHOOSE_KIND = 0x35B
+KIND_SHOWN = 859      # the group's value: the kind its slot holds; its buttons' tips the kinds' words
 
 
 def place_offer_page(p, dip, holder_code, kind_xc):
@@ -516,8 +517,10 @@ def place_offer_page(p, dip, holder_code, kind_xc):
     w = (396 - 16) // len(KINDS)
     members = [m.radio_button("DIPKIND%d" % kind, (w * i, 0, w * i + w - 2, 20), label, kind)
                for i, (kind, label) in enumerate(KINDS)]
+    # The group shows the kind its slot holds (so the page's kind is lit when the window opens
+    # again) and names each kind in its button's tip.
     kinds = m.ob(m.OBNULL, "DIPKINDS", 0, (16, top, 396, top + 20), *members, flags=m.GROUP, action=CHOOSE_KIND,
-                 xc=(0, 0, 0, kind_xc[3]))
+                 xc=kind_xc, data=KIND_SHOWN)
     kinds["keys"]["ToolTip"] = "The kind of item whose page shows below."
     gs.let_clicks_through(kinds)
     dip["children"] += [kinds, p.holder("DIPOFFER", (16, top + 24, 396, H - 8), holder_code, xc=kind_xc)]

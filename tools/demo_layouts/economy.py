@@ -55,6 +55,7 @@ RESEARCH_RATE_TIPS = ["What the nation spends to raise its technology level, up 
 RESEARCH_PANEL_LIST, RESEARCH_PROJECTS, RESEARCHABLE_TECHS = 813, 613, 605
 PROJECT_NAME, PROJECT_STATUS, PROJECT_DAYS_LEFT, GROUP_COUNT = 214, 508, 484, 892
 TECH_NAME, TECH_YEAR, TECH_COST, TECH_DAYS = 416, 417, 418, 459
+RESEARCH_PAGE_CHOICE = 2070       # the research panel's page, shown; the technologies tab when opened
 TAB_TECH_NAME = 758               # a technology's name on the technologies tab
 TECH_DESIGNS = 2593
 DESIGN_NAME, DESIGN_YEAR, DESIGN_PRICE, DESIGN_BUILD_COST = 424, 1757, 1759, 1760
@@ -268,6 +269,8 @@ def production_pages(k):
                 m.shown("PRONAME", (48, 0, 240, 24), PRODUCT_NAME, xc=PRODUCT, length=32, style_index=3),
                 k.opener("PROINFULL", (PAGE_W - 128, 2, PAGE_W - 8, 22), "In full", PRODUCT_POPUP, "open_centred",
                          tip="The chosen product's making, prices and trade."),
+                k.opener("PROINDUSTRY", (PAGE_W - 252, 2, PAGE_W - 132, 22), "Industries", INDUSTRY_POPUP,
+                         "open_centred", tip="Our industries: what each one makes, how much, and at what price."),
                 label(m, "PROBALL", (48, 26, 180, 42), "Net trade"),
                 m.shown("PROBAL", (180, 26, PAGE_W - 8, 42), gs.display("trade_balance"), xc=PRODUCT, fmt=TRADED),
                 *sliders),
@@ -372,15 +375,16 @@ def research_pages(k):
 
 def research_page_choice(k, rect):
     """The research panel's page (0x816): technology levels, costs, the chosen technology, the
-    technologies tab, the projects. The group keeps the member clicked; it carries no display code
-    of the page chosen, whose refresh would choose a page itself."""
+    technologies tab, the projects. The group opens on the technologies tab and shows the page the
+    panel stands on (RESEARCH_PAGE_CHOICE), so that a page chosen elsewhere lights its member."""
     m = k.m
     pages = [(0, "Levels"), (3, "Costs"), (4, "Chosen"), (5, "Technologies"), (6, "Projects")]
     w = (rect[2] - rect[0]) // len(pages)
     h = rect[3] - rect[1]
     members = [m.radio_button("RESPAGE%d" % v, (w * i, 0, w * i + w - 4, h), words, v)
                for i, (v, words) in enumerate(pages)]
-    return m.ob(m.OBNULL, "RESPAGE", 0, rect, *members, flags=m.GROUP, action=act("research_page"))
+    return m.ob(m.OBNULL, "RESPAGE", 0, rect, *members, flags=m.GROUP, action=act("research_page"),
+                data=RESEARCH_PAGE_CHOICE)
 
 
 def research_row(k):
@@ -452,6 +456,8 @@ def add_code_pages(p):
     p.add(BUDGET_POPUP, "The budget in full: every line, the debt and bonds, the world organisation and each "
           "tax and social category.", budget_popup(k))
     p.add(PRODUCT_POPUP, "The chosen product in full: its making and use, its prices and its trade.", product_popup(k))
+    p.add(INDUSTRY_POPUP, "Our industries: the one chosen, what it makes, how much and at what price.",
+          industry_popup(k))
     # The trade pages of the chosen product (312).
     for imports in (False, True):
         p.add(*trade_page(k, imports))
@@ -471,7 +477,7 @@ def research_tab_page(p, width):
 
 # ---- The budget in full and the product in full (pop-ups) ----
 
-BUDGET_POPUP, PRODUCT_POPUP = "POP_BUDGET", "POP_PRODUCT"
+BUDGET_POPUP, PRODUCT_POPUP, INDUSTRY_POPUP = "POP_BUDGET", "POP_PRODUCT", "POP_INDUSTRY"
 EDITED_MONEY, EDITED_RATE = 916, 924           # the amount the category previews show
 TAX_WORD, SOCIAL_WORD, TAX_REVENUE, SOCIAL_COST, SOCIAL_RATING = 933, 931, 974, 932, 915
 TAX_SLIDER_WITH_TIP = 913
@@ -614,6 +620,41 @@ def lookup_group(k, name, rect, words, action):
                               (w * (i % 4), h * (i // 4), w * (i % 4) + w - 2, h * (i // 4) + h - 2), words[i], i)
                for i in range(len(words))]
     return m.ob(m.OBNULL, name, 0, rect, *members, flags=m.GROUP, action=act(action))
+
+
+# The industries: industry i makes product i (its word is the product's "made by"). The one
+# chosen is kept in its own context slot, which the figures below the choice read as the product.
+INDUSTRY_WORD, INDUSTRIES, INDUSTRY_SLOT = 371, 8, 78
+ACTIONS["industry"] = 0x62C
+INDUSTRY_ROWS = [("Makes", PRODUCT_NAME, 0), ("Capacity", 343, TRADED), ("Production", 345, TRADED),
+                 ("Demand", 347, TRADED), ("Stock", 351, TRADED), ("Net trade", 878, TRADED),
+                 ("Cost to make one", 354, 20), ("World price", 357, 20)]
+
+
+def industry_popup(k):
+    """The industries as buttons, each captioned with its word; under them the product the one
+    chosen makes: our capacity, production, demand, stock and net trade, its cost and world price."""
+    m = k.m
+    w, per_row = 480, INDUSTRIES // 2
+    bw = (w - 32) // per_row
+    members = []
+    for i in range(INDUSTRIES):
+        x, y = bw * (i % per_row), 24 * (i // per_row)
+        member = m.radio_button("INDUSTRY%d" % i, (x, y, x + bw - 4, y + 20), "", i)
+        member["children"][0].update(data=INDUSTRY_WORD, udef=i)
+        members.append(member)
+    chosen = (0, 1, 0, INDUSTRY_SLOT)
+    # The group lights the industry kept (the figures' one), also when the pop-up opens again.
+    choice = m.ob(m.OBNULL, "INDUSTRIES", 0, (16, 52, w - 16, 96), *members, flags=m.GROUP, action=act("industry"),
+                  xc=chosen, data=SHOWS_ID)
+    choice["keys"]["ToolTip"] = "Choose an industry: what it makes shows below."
+    kids = [label(m, "INDUSTRYL", (16, 32, w - 16, 48), "Choose an industry", 32), choice]
+    for i, (words, code, fmt) in enumerate(INDUSTRY_ROWS):
+        top = 108 + 20 * i
+        kids += [label(m, "INDUSTRYF%dL" % i, (16, top, 220, top + 16), words),
+                 m.shown("INDUSTRYF%d" % i, (220, top, w - 16, top + 16), code, xc=chosen, fmt=fmt, length=32,
+                         just=m.RIGHT)]
+    return k.popup(INDUSTRY_POPUP, (w, 108 + 20 * len(INDUSTRY_ROWS) + 44), "Our industries", *kids)
 
 
 def product_popup(k):
@@ -999,7 +1040,7 @@ def lines_popup(k):
 TECH_POPUP = "POP_TECHTREE"
 KNOWN_TECHS, DESIGN_NEEDS, TECH_NEEDS, VIEW_ALL, VIEW_FOLLOWING = 604, 648, 649, 650, 651
 TECH_CATEGORY_TAB, CATEGORY_WORD = 606, 355
-LIST_VIEW, ACT_LIST_VIEW = 225, 0x0E1
+LIST_VIEW, ACT_LIST_VIEW, ACT_NEEDS_VIEW = 225, 0x0E1, 0x287
 END_OF_GAME_TEXT = 173  # the end of the game in words: the winner and the victory's kind  # the view of the technology lists, shown and set
 ACTIONS.update({"list_tab": 0x25E})
 
@@ -1017,13 +1058,20 @@ def tech_popup(k):
         member["children"][0].update(data=CATEGORY_WORD, udef=i)
     chosen = m.ob(m.OBSTRING, "TTCHOSEN", 4, (250, 84, w - 16, 100), data=603, udef=1, xc=(0, 0, 0, TECH_LIST_SLOT),
                   keys={"teText": "A technology is chosen.", "teLen": 32, "teJust": m.RIGHT})
+    # Over the list of what the chosen technology needs: that list, or what follows the
+    # technology (the same view as the choice at the foot, which also offers neither).
+    needs_view = k.group("TTNVIEW", (270, 250, w - 16, 266), None, ["Needs", "What follows"])
+    needs_view.update(data=LIST_VIEW, action=ACT_NEEDS_VIEW)
+    needs_view["keys"] = dict(needs_view.get("keys", {}), ToolTip="List what the chosen technology needs, or what "
+                              "it leads to.")
     kids = [label(m, "TTTABSL", (16, 34, w - 16, 50), "Category of the technology lists"), tabs,
             m.text("TTKNOWNL", 3, (16, 82, 250, 100), "Technologies we know", 48), chosen,
             list_box(k, "TTKNOWN", (16, 102, w - 16, 222), KNOWN_TECHS, "tech_row", slot=TECH_LIST_SLOT),
             m.text("TTNEEDSL", 3, (16, 228, w - 16, 246), "What the chosen technology needs", 48),
-            m.ob(m.OBSTRING, "TTFOLLOW", 4, (16, 248, w - 16, 264), data=VIEW_FOLLOWING,
+            needs_view,
+            m.ob(m.OBSTRING, "TTFOLLOW", 4, (16, 250, 266, 266), data=VIEW_FOLLOWING,
                  keys={"teText": "Listed: what follows the chosen technology.", "teLen": 48, "teJust": m.LEFT}),
-            list_box(k, "TTNEEDS", (16, 266, w - 16, 346), TECH_NEEDS, "needs_row", slot=TECH_NEEDS_SLOT),
+            list_box(k, "TTNEEDS", (16, 268, w - 16, 346), TECH_NEEDS, "needs_row", slot=TECH_NEEDS_SLOT),
             m.text("TTDESIGNL", 3, (16, 352, w - 16, 370), "What the chosen design needs", 48),
             list_box(k, "TTDESIGN", (16, 372, w - 16, 444), DESIGN_NEEDS, "design_needs_row", slot=DESIGN_NEEDS_SLOT),
             m.ob(m.OBSTRING, "TTALL", 4, (16, 448, w - 112, 464), data=VIEW_ALL,

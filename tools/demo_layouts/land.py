@@ -22,7 +22,7 @@ ACTIONS = {
     "facility_destination": 0x3BE, "build_another": 0x4C2, "complex_level": 0x3D1, "complex_step": 0x3D2,
     "move_capital": 0x28E, "centre_capital": 0x486,
     # The land tab (the facility list's category and the links page's frame), a list's hex.
-    "land_tab": 0xA65, "list_hex": 0xA68,
+    "land_tab": 0xA65, "list_hex": 0xA68, "output_row": 0x94F,
     # The facility survey of the chosen class.
     "survey_reserve_out": 0x4E6, "survey_reserve_in": 0x4E7, "survey_build": 0x4E8,
     "survey_stand_down_working": 0x4E9, "survey_stand_down_building": 0x4EA,
@@ -50,6 +50,11 @@ FACILITY_SURVEY = 2285              # set-up: the chosen facility class, surveye
 GROUP_COUNT = 892                   # a list heading's count
 WORLD_DEFCON = 2262                 # a group's value: the world's DEFCON
 NUMBERED_ROWS, PRODUCT_ROW = 1923, "POP_HEXOUT_R"   # as many rows as the row layout's obUdef
+# The product clicked in the hex's output table (kept in its own context slot): its name, our
+# stock of it and its world price.
+OUTPUT_ROW_SLOT = 77
+HEX_POPUP_W, OUTPUT_ROWS = 440, 11
+PRODUCT_WORD, PRODUCT_STOCK, WORLD_PRICE = 372, 351, 357
 TOGGLE_STORE, TOGGLE_SELECTED, TOGGLE_SHOWS, GARRISON_TOGGLE = 0x81A, 2074, 2075, 1
 NO_MEMBER_CHOSEN = 1824            # a group's value: none of its members
 UNITS_OF_HEX, NEWS_AT_POINTER, UNIT_ROW_ACTION = 1581, 1403, 0x62D
@@ -227,44 +232,59 @@ def land_popups(k):
              k.toggle("HXGARSWITCH", (324, 118, 424, 138), "Garrison", None, udef=GARRISON_TOGGLE,
                       data=TOGGLE_SELECTED, tip="Show the garrison of the hex.")]
     kids[-1]["action"] = TOGGLE_STORE
-    # The output table: a numbered row a product (the row layout's obUdef says how many).
-    top = 204
+    # Our units on the hex (a click centres the map on one and shows its class), and the news
+    # placed at the hex under the pointer.
+    y = 204
+    kids += [m.text("HXUNITSL", 3, (16, y, 216, y + 18), "Units on the hex", 16),
+             list_box(k, "HXUNITS", (16, y + 20, 216, y + 140), UNITS_OF_HEX, row="UNI1_LBR"),
+             m.text("HXNEWSL", 3, (224, y, 424, y + 18), "News under the pointer", 32),
+             list_box(k, "HXNEWS", (224, y + 20, 424, y + 140), NEWS_AT_POINTER)]
+    kids[-3]["action"] = UNIT_ROW_ACTION
+    # The product clicked in the output table below: our stock of it and the world market's price.
+    y += 146
+    clicked = (0, 1, 0, OUTPUT_ROW_SLOT)
+    kids += [m.shown("HXPICK", (16, y, 140, y + 16), PRODUCT_WORD, xc=clicked, length=24, style_index=3),
+             m.text("HXPICKSL", 4, (140, y, 200, y + 16), "Stock", 16),
+             m.shown("HXPICKS", (200, y, 290, y + 16), PRODUCT_STOCK, xc=clicked, fmt=10, length=16, just=m.RIGHT),
+             m.text("HXPICKPL", 4, (300, y, 360, y + 16), "Price", 16),
+             m.shown("HXPICKP", (360, y, 424, y + 16), WORLD_PRICE, xc=clicked, fmt=21, length=16, just=m.RIGHT)]
+    # The output table last, across the window: its list fits the window to its numbered rows (a
+    # product each, the row layout's obUdef says how many), so the window ends where it ends and
+    # its close button stands at the top.
+    top = y + 22
     kids += label_row(m, "HXCOL", 16, top, [("Product", 0, 100, m.LEFT), ("Here", 100, 170, m.RIGHT),
                                             ("Uses chosen", 170, 250, m.RIGHT), ("Chosen uses", 250, 330, m.RIGHT),
                                             ("Unit", 336, 372, m.LEFT), ("Today", 372, 408, m.LEFT)])
-    products = k.list_box("HXPRODS", (16, top + 18, 424, top + 18 + 16 * 11), NUMBERED_ROWS, row=PRODUCT_ROW)
-    kids.append(products)
-    # Our units on the hex (a click centres the map on one and shows its class), and the news
-    # placed at the hex under the pointer.
-    y = top + 18 + 16 * 11 + 8
-    kids += [m.text("HXUNITSL", 3, (16, y, 216, y + 18), "Units on the hex", 16),
-             list_box(k, "HXUNITS", (16, y + 20, 216, y + 160), UNITS_OF_HEX, row="UNI1_LBR"),
-             m.text("HXNEWSL", 3, (224, y, 424, y + 18), "News under the pointer", 32),
-             list_box(k, "HXNEWS", (224, y + 20, 424, y + 160), NEWS_AT_POINTER)]
-    kids[-3]["action"] = UNIT_ROW_ACTION
-    out.append(("POP_HEXOUT", "The selected hex: its place, marks, settlement class, victory, garrison, output by "
-                "product, our units there and the news under the pointer.",
-                k.popup("POP_HEXOUT", (440, y + 200), "The selected hex", *kids)))
+    bottom = top + 18 + 16 * OUTPUT_ROWS
+    products = k.list_box("HXPRODS", (0, top + 18, HEX_POPUP_W, bottom), NUMBERED_ROWS, row=PRODUCT_ROW)
+    products.update(action=ACTIONS["output_row"], xc=(0, 0, 0, OUTPUT_ROW_SLOT))
+    products["keys"]["ToolTip"] = "Click a product for our stock of it and its price on the world market."
+    kids += [products, k.button("POP_HEXOUTX", (HEX_POPUP_W - 96, 28, HEX_POPUP_W - 12, 50), "Close", "close",
+                                tip="Close this window.")]
+    out.append(("POP_HEXOUT", "The selected hex: its place, marks, settlement class, victory, garrison, our units "
+                "there, the news under the pointer, the product clicked and the output by product.",
+                k.popup("POP_HEXOUT", (HEX_POPUP_W, bottom), "The selected hex", *kids, close=False)))
     return out
 
 
 def land_rows(p):
     m = p.m
     # A product of the selected hex's output table, by the row's number.
+    # (The row spans the window, as its list does: its columns stand under the table's labels.)
     xc = (18, 99, 0, 0)
-    kids = [m.shown("HXPN", (0, 0, 100, 16), 1869, xc=xc, length=24),
-            m.shown("HXPH", (100, 0, 170, 16), 1941, xc=xc, fmt=10, length=16, just=m.RIGHT),
-            m.shown("HXPI", (170, 0, 250, 16), 1868, xc=xc, fmt=10, length=16, just=m.RIGHT),
-            m.shown("HXPO", (250, 0, 330, 16), 1870, xc=xc, fmt=10, length=16, just=m.RIGHT),
-            m.shown("HXPU", (336, 0, 374, 16), 1871, xc=xc, length=16)]
+    kids = [m.shown("HXPN", (16, 0, 116, 16), 1869, xc=xc, length=24),
+            m.shown("HXPH", (116, 0, 186, 16), 1941, xc=xc, fmt=10, length=16, just=m.RIGHT),
+            m.shown("HXPI", (186, 0, 266, 16), 1868, xc=xc, fmt=10, length=16, just=m.RIGHT),
+            m.shown("HXPO", (266, 0, 346, 16), 1870, xc=xc, fmt=10, length=16, just=m.RIGHT),
+            m.shown("HXPU", (352, 0, 390, 16), 1871, xc=xc, length=16)]
     for j, (word, code, tip) in enumerate([("S", 1938, "Short today"), ("M", 1939, "Made today")]):
-        t = m.text("HXPF%d" % j, 4, (376 + 14 * j, 0, 388 + 14 * j, 16), word, 4)
+        t = m.text("HXPF%d" % j, 4, (392 + 14 * j, 0, 404 + 14 * j, 16), word, 4)
         t.update(data=code, xc=xc)
         t["keys"]["ToolTip"] = tip
         kids.append(t)
     p.add(PRODUCT_ROW, "A product of the selected hex's output table: its name, what the hex makes, its inputs "
           "and uses against the chosen product, its unit and today's marks.",
-          m.ob(m.OBBOX, PRODUCT_ROW, 2, (0, 0, 408, 16), *kids, udef=11))
+          m.ob(m.OBBOX, PRODUCT_ROW, 2, (0, 0, HEX_POPUP_W, 16), *kids, udef=OUTPUT_ROWS))
     # A facility of the facility list: its state, name, strength, main product and site marks.
     p.row(LAND_ROW, "A row of the land panel's facility list: the facility's state, name, strength and output.",
           p.picture(LAND_ROW + "S", (2, 2, 18, 18), 1524, xc=UNIT_FROM_MODE),

@@ -130,8 +130,11 @@ def news_panel(k, panel):
              chosen(m.shown("NEWSDATE", (252, y, W - 8, y + 16), ITEM_DATE, fmt=DATE_SHORT, just=m.RIGHT,
                             length=24))]
     y = 316
-    at("NEWSFROML", (8, y, 80, y + 16))
+    at("NEWSFROML", (8, y, 56, y + 16))
     at("NEWSFROM", (84, y, W - 8, y + 16))
+    # Between the label and the sender: the department of our cabinet that reports the item, as
+    # its picture (the department's name its tip).
+    view.append(chosen(picture(m, "NEWSREPORTER", (60, y, 76, y + 16), REPORTER_PICTURE)))
     at("NEWSTOL", (8, y + 18, 80, y + 34))
     at("NEWSTO", (84, y + 18, W - 8, y + 34))
     view += [m.text("NEWSALSOL", 4, (8, y + 36, 80, y + 52), "Also to", 16),
@@ -382,6 +385,8 @@ OFFER_TECHS, OFFER_DESIGNS, OFFER_MISSILES, OFFER_ZONES = 1096, 1097, 1246, 1122
 TREATY_WORDS, TREATY_WORDS_TOO, TREATY_NAME, ZONE_AREA = 1124, 1280, 1276, 1273
 RUNNING_LINES, REQUESTING, REPEATED, COUNTED, EXPIRY_PICTURE = 1275, 1125, 1128, 1138, 1277
 OFFER_TIES = 1123
+REPORTER_PICTURE = 202  # the reporting department's picture, for an item from our own cabinet
+MISSILES_HELD = 1963  # the missiles we hold that could go on the table
 SCHEDULE_ROW, CHOOSE_SCHEDULE, SCHEDULE_WORD = "DIPSCHED_R", 0x5D3, 1490
 ADD_ROW = {OFFER_TECHS: 0x448, OFFER_DESIGNS: 0x449, OFFER_MISSILES: 0x4DE, OFFER_ZONES: 0x462, OFFER_TIES: 0x4FB}
 CHOSEN_TREATY = (0, 1, 0, 5)  # the treaty chosen in the window's treaty list (its panel slot 5)
@@ -404,7 +409,8 @@ KEPT_PAGE_NOTES = {
     2: "The offer editor's page of technologies: "
        "those we know and they do not, by field; a double-click puts one on the table.",
     4: "The offer editor's page of missiles: "
-       "those we build and they cannot, by launcher; a double-click puts one on the table.",
+       "the designs we build and they cannot, and the missiles we hold, by launcher; a double-click puts one "
+       "on the table.",
     5: "The offer editor's page of treaties: the treaty chosen in the window's list, named and described.",
     6: "The offer editor's page of territory: "
        "the zones chosen on the map; a double-click puts one on the table.",
@@ -445,9 +451,19 @@ def offer_pages(p):
     _keep_head(p, 8)["children"].append(
         _offer_list(p, "POP_DIP_A8L", (8, 42, w - 8, h - 6), OFFER_DESIGNS, DESIGN_ROW, DESIGN_HEAD,
                     "Designs we build and they cannot; double-click one to put it on the table."))
-    _keep_head(p, 4)["children"].append(
-        _offer_list(p, "POP_DIP_A4L", (8, 42, w - 8, h - 6), OFFER_MISSILES, DESIGN_ROW, DESIGN_HEAD,
+    # Missiles: the designs above, the missiles we hold below (both while the missiles are the
+    # forces chosen).
+    split = (42 + h - 6) // 2 - 6
+    missiles = _keep_head(p, 4)
+    missiles["children"].append(
+        _offer_list(p, "POP_DIP_A4L", (8, 42, w - 8, split - 2), OFFER_MISSILES, DESIGN_ROW, DESIGN_HEAD,
                     "Missiles we build and they cannot; double-click one to put it on the table."))
+    dip.offer_unit_row(p)
+    missiles["children"].append(m.text("POP_DIP_A4SL", 4, (8, split, w - 8, split + 16), "Missiles we hold", 32))
+    stock = p.k.list_box("POP_DIP_A4S", (8, split + 18, w - 8, h - 6), MISSILES_HELD, row=dip.OFFER_UNIT_ROW)
+    stock["action"] = dip.ACT_ADD_UNIT
+    stock["keys"]["ToolTip"] = "Missiles we hold, by launcher; double-click one to put it on the table."
+    missiles["children"].append(stock)
     # Territory: the zones chosen on the map, and the first one's size.
     land = _keep_head(p, 6)
     land["children"] += [

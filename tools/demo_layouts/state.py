@@ -147,6 +147,8 @@ def government_page(k):
                  tip="Our people, approval, influence, economy and budget."),
         k.opener("STAFORCES", (208, 346, W - 8, 370), "Forces and war record", "POP_STAWAR", "open_centred",
                  tip="Our armed forces, readiness, builds and the losses of the war."),
+        k.opener("STAGOODS", (8, 346, 200, 370), "Our goods", GOODS_POPUP, "open_centred",
+                 tip="Every product we make: our stock, the trade, the prices and how long the stock lasts."),
     ]
 
 
@@ -421,3 +423,41 @@ def readiness_quick_panel(p, w):
           m.text("STA1_Q2F1L", 4, (half + 4, 30, half + 60, 46), "World", 32),
           world_defcon_row(m, "STA1_Q2W", (half + 60, 28, w - 8, 48)))
 
+
+# ---- Our goods ----
+
+# Every product of ours on one of four pages, chosen by the buttons over them: the stock, the net
+# trade, the cost and the world price, and the days the stock covers. The choice is kept by the
+# interface (GOODS_CHOICE shows it, ACT_GOODS_PAGE sets it) and the holder shows its page.
+GOODS_POPUP, GOODS_CHOICE, ACT_GOODS_PAGE, GOODS_PAGE = "POP_STAGOODS", 2319, 0x90F, 2320
+# (The pages of prices and cover name each product in full.)
+PRODUCT_WORD, PRODUCT_IN_FULL = 372, 373
+GOODS_PAGES = [("STA_ETT4A", "Stock", PRODUCT_WORD, [("Stock", 351, 23)]),
+               ("STA_ETT4B", "Net trade", PRODUCT_WORD, [("Net trade", 878, 23)]),
+               ("STA_ETT4C", "Prices", PRODUCT_IN_FULL, [("Cost to make one", 354, 20), ("World price", 357, 20)]),
+               ("STA_ETT4D", "Cover", PRODUCT_IN_FULL, [("Days the stock covers", 814, 12)])]
+GOODS_PRODUCTS, GOODS_W, GOODS_ROW = 11, 420, 18
+
+
+def goods_pages(p):
+    """The four pages of our goods (a product a row, its figures at the right) and the pop-up that
+    chooses among them."""
+    m = p.m
+    h = 24 + GOODS_ROW * GOODS_PRODUCTS
+    for name, title, product_word, figures in GOODS_PAGES:
+        cw = (GOODS_W - 180) // len(figures)
+        kids = [m.text("%sH%d" % (name, j), 4, (180 + cw * j, 22, 176 + cw * (j + 1), 38), words, 24, m.RIGHT)
+                for j, (words, _, _) in enumerate(figures)]
+        for i in range(GOODS_PRODUCTS):
+            y = 40 + GOODS_ROW * i
+            kids.append(m.shown("%sN%d" % (name, i), (6, y, 176, y + 16), product_word, udef=i, length=32))
+            kids += [m.shown("%sV%d_%d" % (name, i, j), (180 + cw * j, y, 176 + cw * (j + 1), y + 16), code, udef=i,
+                             fmt=fmt, length=24, just=m.RIGHT)
+                     for j, (_, code, fmt) in enumerate(figures)]
+        p.sub(name, "Our goods: the %s of each product." % title.lower(), (GOODS_W, h + 24), title, *kids)
+    choice = p.k.group("STAGOODSC", (16, 34, 16 + GOODS_W, 56), None, [page[1] for page in GOODS_PAGES])
+    choice.update(data=GOODS_CHOICE, action=ACT_GOODS_PAGE)
+    choice["keys"] = dict(choice.get("keys") or {}, ToolTip="The figures of our goods shown below.")
+    p.window(GOODS_POPUP, "Our goods: every product's stock, trade, prices or cover, by the page chosen.",
+             (GOODS_W + 32, h + 24 + 112), "Our goods", choice,
+             p.holder("STAGOODSP", (16, 62, 16 + GOODS_W, 62 + h + 24), GOODS_PAGE))

@@ -76,6 +76,8 @@ SCORE_ROWS = [("Score", 1864, ONE_DECIMAL, 0), ("From our standing", 1864, ONE_D
               ("From home affairs", 1864, ONE_DECIMAL, 4), ("From our forces", 1864, ONE_DECIMAL, 5)]
 # Approval as gauges: by the people and by the forces.
 APPROVAL_GAUGES = [("By the people", 2036), ("By the forces", 2037)]
+GAUGE_STEP = 32
+LEADER_WORD, LEADER_WORDS = 1646, 5   # the words of a leader's standing, weak (0) to commanding (4)
 
 
 def figures_popup(k):
@@ -93,12 +95,18 @@ def figures_popup(k):
     kids += column(m, "STAFIGS", 332, y, "Our score", SCORE_ROWS)
     y = 34 + sum(column_height(r) + 10 for r in left)
     kids.append(m.text("STAFIGGT", 3, (16, y, 16 + COL_W, y + 18), "Approval", 32))
+    # Each gauge under its label, across the column, and under both the scale of how firmly the
+    # leader stands, from weak at the left to commanding at the right.
     for i, (label, code) in enumerate(APPROVAL_GAUGES):
-        top = y + 20 + ROW_STEP * i
-        kids += [m.text("STAFIGG%dL" % i, 4, (16, top, 16 + LABEL_W, top + 16), label, 32),
-                 dict(m.slider("STAFIGG%d" % i, 21, (16 + LABEL_W, top + 3, 16 + COL_W - TREND_W - 4, top + 13)),
-                      data=code)]
-    bottom = max(y + 20 + ROW_STEP * len(APPROVAL_GAUGES),
+        top = y + 20 + GAUGE_STEP * i
+        kids += [m.text("STAFIGG%dL" % i, 4, (16, top, 16 + COL_W, top + 16), label, 32),
+                 dict(m.slider("STAFIGG%d" % i, 21, (16, top + 18, 16 + COL_W, top + 28)), data=code)]
+    top = y + 20 + GAUGE_STEP * len(APPROVAL_GAUGES)
+    cell = COL_W // LEADER_WORDS
+    kids += [m.shown("STAFIGLW%d" % i, (16 + cell * i, top, 16 + cell * (i + 1), top + 16), LEADER_WORD, udef=i,
+                     just=m.CENTRED, length=16)
+             for i in range(LEADER_WORDS)]
+    bottom = max(top + 16,
                  34 + column_height(ECONOMY_ROWS) + column_height(BUDGET_ROWS) + column_height(SCORE_ROWS) + 20)
     return ("POP_STAFIG", "Our nation in figures: its people, approval and influence, economy and budget, each "
             "with the mark of the day's change.", k.popup("POP_STAFIG", (648, bottom + 44), "Our nation in figures",

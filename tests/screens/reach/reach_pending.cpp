@@ -90,36 +90,16 @@ const std::vector<LeftOut> kLeftOut{
 
 // By the file of the bodies, then the issue.
 const std::vector<PendingCodes> kPendingCodes{
-    {"display_option_actions.cpp", 106, {
-        0x287}},
-    {"interface_value_actions.cpp", 106, {
-        0x62C, 0x94F}},
-    {"switch_link_actions.cpp", 108, {
-        0x90F}},
     {"menu_actions.cpp", 108, {
         0x3AC}},
-    {"design_codes.cpp", 107, {
-        202}},
     {"interface_codes.cpp", 108, {
         647}},
-    {"label_codes.cpp", 106, {
-        859}},
-    {"department_page_codes.cpp", 106, {
-        2070}},
-    {"panel_list_codes.cpp", 106, {
-        2320}},
-    {"switch_stack_codes.cpp", 108, {
-        2319}},
-    {"state_panel_codes.cpp", 106, {
-        1646, 1963}},
     {"diplomacy_codes.cpp", 106, {
         753, 754}},
-    {"setup_tips.cpp", 106, {
-        859}},
     {"setup_tips.cpp", 108, {
         515, 647, 901}},
     {"setup_objects.cpp", 106, {
-        96, 2070}},
+        96}},
     {"setup_objects.cpp", 108, {
         935, 1903, 2539}},
 };
