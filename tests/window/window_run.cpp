@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <system_error>
 #include <thread>
 
+#include "platform/settings_store.h"
+#include "platform/user_folders.h"
 #include "tools/map_pixels.h"
 
 namespace vt::test {
@@ -186,6 +189,11 @@ WindowRun::WindowRun() {
     EXPECT_FALSE(error) << "copying " << VT_DATA_DIR << ": " << error.message();
     for (const char* sub : {"home/.local/share", "home/.config", "shots"})
         fs::create_directories(Folder() / sub);
+    // A game hosted in a script listens on any free port: the fixed port of the settings may be
+    // taken by another test running beside it, or by anything else on the machine.
+    const fs::path settings = Folder() / "home/.config" / kProductFolderName / kUserSettingsFileName;
+    fs::create_directories(settings.parent_path());
+    std::ofstream(settings) << "\"Session Port\" = number:0\n";
 }
 
 std::vector<std::string> WindowRun::Environment() const {
