@@ -89,7 +89,7 @@ TEST_F(PeripheryThirdTest, TheLinksFrameFollowsTheRoadPlacement) {
 }
 
 TEST_F(PeripheryThirdTest, ALineTypedInTheChatLineIsSent) {
-    Shown(Texts("third-chat.txt"), "GAMCHATLINE", "the game screen");
+    Shown(Texts("third-chat.txt"), "CHATENTRY", "the game screen");
     EXPECT_GT(InkPixels(Shot("third-chat.png"), kChatLines), InkPixels(Shot("third-laying.png"), kChatLines) + kLineInk)
         << "the line typed did not show in the chat lines";
 }

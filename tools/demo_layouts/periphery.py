@@ -428,10 +428,8 @@ PANEL_UNIT_NAME = 788
 # The news item chosen: the department that reported it opened.
 ACT_REPORTING_DEPARTMENT = 0x0CA
 CHOSEN_NEWS_ITEM = (0, 22, 0, 0)
-# The game screen's chat line: the line typed is sent with Enter (shown in the chat lines in a
-# game of one player); the field keeps what is typed until then.
-ACT_SEND_CHAT, CHAT_LINE_KEEPS = 0x5EB, 1515
-CHAT_LINE_RECT = (8, 680, 364, 700)
+# The chat box's entry keeps what is typed until Enter sends it.
+CHAT_LINE_KEEPS = 1515
 # The nations window's choice of the nations listed: every nation by name, our allies, the
 # nations at war with us, our dependents (the list's column codes).
 ACT_NATIONS_SHOWN = 0x9EB
@@ -570,14 +568,12 @@ def reporting_department(k, layouts):
 
 
 def chat_line(k, layouts):
-    """Above the game screen's chat lines, the line the player types to the other players."""
-    m = k.m
-    root = entry_named(layouts, "GAM_ROOT")
-    x0, y0, x1, y1 = CHAT_LINE_RECT
-    line = m.entry("GAMCHATLINE", 17, (x0 + 40, y0, x1, y1), "", 127)
-    line.update(action=ACT_SEND_CHAT, data=CHAT_LINE_KEEPS)
+    """The chat box's entry over the map keeps what is typed until Enter sends it (the box's own
+    entry: a second line beside it would only cover it)."""
+    chat = next(entry for entry in layouts["HAPCACHE"] if entry[0] == "CHAT")[2]
+    line = game_screens.find(chat, "CHATENTRY")
+    line["data"] = CHAT_LINE_KEEPS
     line["keys"]["ToolTip"] = "Type a line to the other players, then press Enter."
-    root["children"] += [m.text("GAMCHATLINEL", 4, (x0, y0 + 2, x0 + 38, y1), "Say", 8), line]
 
 
 def movement_filter_picture(k, layouts):
