@@ -409,7 +409,7 @@ bool WindowScript::StartDays(const ScriptStep& step, std::string& why) {
     }
     Options& options = TheOptions();
     daysRunning_ = true;
-    daysStart_ = minutesRun_ ? CurrentMinute() : CurrentDate();
+    daysStart_ = ClockCount();
     daysWanted_ = step.count;
     // The game stops itself where the step ends, whatever the speed of the machine.
     ClockStop& stop = TheClockStop();
@@ -427,7 +427,7 @@ bool WindowScript::DaysDone(std::string& why) {
         why = "the game ended before its days had passed";
         return false;
     }
-    const std::uint32_t passed = (minutesRun_ ? CurrentMinute() : CurrentDate()) - daysStart_;
+    const std::uint32_t passed = ClockCount() - daysStart_;
     if (passed >= std::uint32_t(daysWanted_)) return true;
     // The game's end stops its days: the script goes on with the end shown.
     if (victoryBefore_ == 0 && VictoryCode() != 0) return true;
@@ -440,6 +440,8 @@ bool WindowScript::DaysDone(std::string& why) {
     if (MinutesPerSecond(TheWorld().simulation) == 0) RunAtTopSpeed();
     return false;
 }
+
+std::uint32_t WindowScript::ClockCount() const { return minutesRun_ ? CurrentMinute() : CurrentDate(); }
 
 void WindowScript::EndDays() {
     daysRunning_ = false;

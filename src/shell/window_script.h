@@ -71,6 +71,8 @@ private:
     // `days N` and `minutes N`: the game runs until they have passed, then is paused.
     bool StartDays(const ScriptStep& step, std::string& why);
     bool DaysDone(std::string& why);
+    // The clock the step under way counts: the game minute or the date.
+    std::uint32_t ClockCount() const;
     void EndDays();
 
     std::vector<ScriptStep> steps_;

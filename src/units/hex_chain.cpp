@@ -47,15 +47,19 @@ void StoreOwnerMark(World& world, std::int32_t index, std::uint16_t mark) {
         std::atomic_ref<std::uint16_t>(world.hexUnitOwners[index]).store(mark, std::memory_order_release);
 }
 
-// The unit mark of hex `index` (World::hexUnitMarks) set to whether its chain holds a unit; under
-// the chain lock, after the link that changed it is published.
-void StoreUnitMark(World& world, std::int32_t index, bool occupied) {
-    if (!world.hexUnitMarks || index < 0) return;
+// Bit `index` of a mark array of one bit per hex (the facility and unit marks) set to `on`, written
+// only when it changes; under the chain lock, after what it describes is published.
+void StoreHexBit(std::uint64_t* marks, std::int32_t index, bool on) {
     const std::uint64_t bit = std::uint64_t(1) << (index & 63);
-    std::atomic_ref<std::uint64_t> word(world.hexUnitMarks[index >> 6]);
-    if (((word.load(std::memory_order_relaxed) & bit) != 0) == occupied) return;
-    if (occupied) word.fetch_or(bit, std::memory_order_release);
+    std::atomic_ref<std::uint64_t> word(marks[index >> 6]);
+    if (((word.load(std::memory_order_relaxed) & bit) != 0) == on) return;
+    if (on) word.fetch_or(bit, std::memory_order_release);
     else word.fetch_and(~bit, std::memory_order_release);
+}
+
+// The unit mark of hex `index` (World::hexUnitMarks) set to whether its chain holds a unit.
+void StoreUnitMark(World& world, std::int32_t index, bool occupied) {
+    if (world.hexUnitMarks && index >= 0) StoreHexBit(world.hexUnitMarks, index, occupied);
 }
 
 std::uint8_t FacilitySlotBit(std::uint8_t slot) { return std::uint8_t(1u << (slot < 7 ? slot : 7)); }
@@ -97,12 +101,7 @@ void UpdateFacilityMark(World& world, std::int32_t index) {
         world.hexComplexes[index].StoreRelease(complex);
         std::atomic_ref<std::uint8_t>(world.hexFacilitySlots[index]).store(slots, std::memory_order_release);
     }
-    const bool live = slots != 0;
-    const std::uint64_t bit = std::uint64_t(1) << (index & 63);
-    std::atomic_ref<std::uint64_t> word(world.hexFacilityMarks[index >> 6]);
-    if (((word.load(std::memory_order_relaxed) & bit) != 0) == live) return;
-    if (live) word.fetch_or(bit, std::memory_order_release);
-    else word.fetch_and(~bit, std::memory_order_release);
+    StoreHexBit(world.hexFacilityMarks, index, slots != 0);
 }
 
 void UpdateFacilityMarkAt(World& world, const Unit& unit) {

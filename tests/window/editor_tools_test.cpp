@@ -25,13 +25,7 @@ constexpr PixelRect kLower{326, 736, 394, 754};
 
 // The pixels of a switch's face in the warm colour of a switch that is on (the others are blue).
 std::int32_t WarmPixels(const RgbaImage& image, PixelRect rect) {
-    std::int32_t warm = 0;
-    for (std::int32_t y = rect.top; y < rect.bottom; ++y)
-        for (std::int32_t x = rect.left; x < rect.right; ++x) {
-            const std::uint8_t* p = image.PixelAt(std::uint32_t(x), std::uint32_t(y));
-            warm += p[0] > p[2] + 24;
-        }
-    return warm;
+    return CountPixels(image, rect, [](const std::uint8_t* p) { return p[0] > p[2] + 24; });
 }
 
 class EditorToolsTest : public PlayedScriptTest<EditorToolsTest> {

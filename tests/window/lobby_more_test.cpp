@@ -36,13 +36,7 @@ constexpr PixelRect kFarmland{560, 290, 650, 420};
 
 // Pixels of the light text colour.
 std::int32_t TextPixels(const RgbaImage& image, PixelRect rect) {
-    std::int32_t count = 0;
-    for (std::int32_t y = rect.top; y < rect.bottom; ++y)
-        for (std::int32_t x = rect.left; x < rect.right; ++x) {
-            const std::uint8_t* p = image.PixelAt(std::uint32_t(x), std::uint32_t(y));
-            count += p[0] > 200 && p[1] > 200 && p[2] > 200;
-        }
-    return count;
+    return CountPixels(image, rect, [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; });
 }
 
 class LobbyMoreTest : public PlayedScriptTest<LobbyMoreTest> {

@@ -6,13 +6,9 @@
 namespace vt::test {
 
 std::int32_t LitPixels(const RgbaImage& image, PixelRect rect) {
-    std::int32_t lit = 0;
-    for (std::int32_t y = rect.top; y < rect.bottom; ++y)
-        for (std::int32_t x = rect.left; x < rect.right; ++x) {
-            const std::uint8_t* p = image.PixelAt(std::uint32_t(x), std::uint32_t(y));
-            lit += std::abs(p[0] - kLit[0]) + std::abs(p[1] - kLit[1]) + std::abs(p[2] - kLit[2]) <= kColourTolerance;
-        }
-    return lit;
+    return CountPixels(image, rect, [](const std::uint8_t* p) {
+        return std::abs(p[0] - kLit[0]) + std::abs(p[1] - kLit[1]) + std::abs(p[2] - kLit[2]) <= kColourTolerance;
+    });
 }
 
 double SliderFill(const RgbaImage& image, PixelRect rect) {
@@ -26,13 +22,7 @@ double SliderFill(const RgbaImage& image, PixelRect rect) {
 }
 
 std::int64_t WhitePixels(const RgbaImage& image, PixelRect rect) {
-    std::int64_t white = 0;
-    for (std::int32_t y = rect.top; y < rect.bottom; ++y)
-        for (std::int32_t x = rect.left; x < rect.right; ++x) {
-            const std::uint8_t* p = image.PixelAt(std::uint32_t(x), std::uint32_t(y));
-            white += p[0] > 235 && p[1] > 235 && p[2] > 235;
-        }
-    return white;
+    return CountPixels(image, rect, [](const std::uint8_t* p) { return p[0] > 235 && p[1] > 235 && p[2] > 235; });
 }
 
 std::int64_t Changed(const RgbaImage& before, const RgbaImage& after, PixelRect rect) {

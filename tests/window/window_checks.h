@@ -15,6 +15,17 @@ namespace vt::test {
 
 // The colour of a lit choice (a radio member or a check box that is on).
 inline constexpr std::uint8_t kLit[3] = {122, 81, 17};
+// The pixels of the rectangle whose red, green, blue bytes `match` takes: the one loop behind the
+// colour counts below and the suites' own.
+template <class Match>
+std::int32_t CountPixels(const RgbaImage& image, PixelRect rect, Match match) {
+    std::int32_t count = 0;
+    for (std::int32_t y = rect.top; y < rect.bottom; ++y)
+        for (std::int32_t x = rect.left; x < rect.right; ++x)
+            count += match(image.PixelAt(std::uint32_t(x), std::uint32_t(y))) ? 1 : 0;
+    return count;
+}
+
 // The pixels of the rectangle in the lit colour.
 std::int32_t LitPixels(const RgbaImage& image, PixelRect rect);
 
